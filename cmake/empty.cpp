@@ -1,0 +1,1 @@
+// Anchor for a target that has no sources of its own yet.
