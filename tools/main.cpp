@@ -1,9 +1,59 @@
+#include "tools/command.h"
+
 #include <QCoreApplication>
+#include <QGuiApplication>
+#include <QMap>
 #include <cstdio>
+
+namespace tarvo::dw {
+
+namespace {
+struct Entry {
+    const char* usage;
+    CommandFn fn;
+};
+QMap<QString, Entry>& commands()
+{
+    static QMap<QString, Entry> m;
+    return m;
+}
+} // namespace
+
+CommandRegistration::CommandRegistration(const char* name, const char* usage, CommandFn fn)
+{
+    commands().insert(QString::fromUtf8(name), {usage, fn});
+}
+
+void out(const QString& line)
+{
+    const QByteArray b = line.toUtf8();
+    std::fwrite(b.constData(), 1, b.size(), stdout);
+    std::fputc('\n', stdout);
+}
+
+void err(const QString& line)
+{
+    const QByteArray b = line.toUtf8();
+    std::fwrite(b.constData(), 1, b.size(), stderr);
+    std::fputc('\n', stderr);
+}
+
+} // namespace tarvo::dw
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    std::fprintf(stderr, "usage: tarvo-dw <command> ...\n");
-    return 2;
+    using namespace tarvo::dw;
+    // Layout work measures text, which needs a GUI application; offscreen is enough.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    QStringList args = app.arguments().mid(1);
+    if (args.isEmpty() || !commands().contains(args.first())) {
+        err("usage: tarvo-dw <command> ...");
+        for (auto it = commands().cbegin(); it != commands().cend(); ++it)
+            err("  tarvo-dw " + QString::fromUtf8(it->usage));
+        return 2;
+    }
+    const Entry e = commands().value(args.takeFirst());
+    return e.fn(args);
 }
