@@ -1,24 +1,76 @@
-#include <QApplication>
-#include <QDir>
-#include <QLibrary>
-#include <QStringList>
-#include <cstdio>
+#include "runtime/app/classregistry.h"
+#include "runtime/app/dialogs.h"
+#include "runtime/app/libraries.h"
+#include "runtime/app/session.h"
+#include "runtime/ui/application.h"
+#include "runtime/ui/window.h"
 
-// The client host: loads the client libraries of the search list by name,
-// from the folder of this program, in order.
+#include <QStringList>
+#include <QTimer>
+#include <cstdio>
+#include <memory>
+
+// The client host: loads the client libraries of the search list by name
+// from the folder of this program, in order (a class registered by an
+// earlier library wins), creates the application object that delivo
+// registers and runs it with the command line. The program folder is the
+// current folder.
+//
+// Switch (removed from the command line the application sees):
+//   --quit-after-first-window  as soon as the first window of the
+//       application shows, print "tarvo: first window: <class>: <title>"
+//       to stdout and exit with 0, running no close event. For the start-up
+//       test and the start-up benchmark.
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    const QStringList searchList = {"delivo", "frame", "brix_public", "bizcore", "pos", "repdesign"};
+    rt::Application app(argc, argv);
+    QStringList args = app.arguments().mid(1);
+    const bool quitAfterFirstWindow = args.removeAll(QStringLiteral("--quit-after-first-window")) > 0;
+    const QString commandLine = args.join(QLatin1Char(' '));
+
+    const QStringList searchList = {QStringLiteral("delivo"), QStringLiteral("frame"), QStringLiteral("brix_public"),
+                                    QStringLiteral("bizcore"), QStringLiteral("pos"), QStringLiteral("repdesign")};
     const QString binDir = QCoreApplication::applicationDirPath();
-    int missing = 0;
+    QStringList failed;
     for (const QString& name : searchList) {
-        QLibrary lib(QDir(binDir).filePath("lib" + name));
-        if (!lib.load()) {
-            std::fprintf(stderr, "tarvo: library %s could not be loaded: %s\n", qPrintable(name),
-                         qPrintable(lib.errorString()));
-            ++missing;
+        const rt::LibraryLoad load = rt::loadLibrary(name, binDir);
+        if (!load.loaded) {
+            std::fprintf(stderr, "tarvo: library %s could not be loaded from %s: %s\n", qPrintable(name),
+                         qPrintable(load.path), qPrintable(load.error));
+            failed << name + QStringLiteral(": ") + load.error;
+        } else if (!load.error.isEmpty()) {
+            std::fprintf(stderr, "tarvo: library %s: %s\n", qPrintable(name), qPrintable(load.error));
+            failed << name + QStringLiteral(": ") + load.error;
         }
     }
-    return missing ? 1 : 0;
+    // A box would wait for an answer nobody gives in an unattended run.
+    if (!failed.isEmpty() && !quitAfterFirstWindow)
+        rt::messageBox(QStringLiteral("tarvo"), QStringLiteral("以下程序库无法加载：\n") + failed.join(QLatin1Char('\n')),
+                       rt::Icon::StopSign);
+
+    const rt::ClassEntry* appClass = rt::ClassRegistry::global().findClass(QStringLiteral("delivo"), QStringLiteral("delivo"));
+    std::unique_ptr<QObject> object(appClass && appClass->kind == rt::ClassKind::Application && appClass->factory
+                                         ? appClass->factory()
+                                         : nullptr);
+    auto* application = qobject_cast<rt::ApplicationObject*>(object.get());
+    if (!application) {
+        std::fprintf(stderr, "tarvo: the application library delivo registers no application object\n");
+        return 1;
+    }
+
+    rt::Session& session = rt::Session::instance();
+    if (quitAfterFirstWindow) {
+        QObject::connect(&session, &rt::Session::windowShown, &app, [](QObject* window) {
+            static bool seen = false;
+            if (seen)
+                return;
+            seen = true;
+            auto* w = qobject_cast<rt::Window*>(window);
+            std::printf("tarvo: first window: %s: %s\n", w ? qPrintable(w->className()) : "?",
+                        w ? w->title().toUtf8().constData() : "");
+            std::fflush(stdout);
+            QTimer::singleShot(0, [] { rt::Session::instance().quit(0); });
+        });
+    }
+    return session.run(application, commandLine);
 }

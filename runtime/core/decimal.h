@@ -15,6 +15,14 @@ namespace rt {
 // is half away from zero. A result that cannot be held throws
 // rt::RuntimeError (overflow), division by zero throws
 // RuntimeError::DivideByZero.
+//
+// Result scales: + and - keep the larger scale, * the sum of the scales;
+// where the exact result needs more than 38 digits or a scale above MaxScale,
+// decimals are rounded away, and only a too long integer part overflows. A
+// quotient never rounds away integer digits (one above 10^28 keeps them all,
+// rounded to whole units); it drops the trailing zeros of its working
+// precision but keeps the dividend's scale less the divisor's
+// (10.00 / 2 = 5.00, 10 / 4 = 2.5).
 class Decimal {
 public:
     static constexpr int MaxScale = 28;
@@ -23,6 +31,7 @@ public:
     constexpr Decimal() = default;
     Decimal(int v) : Decimal(static_cast<int64_t>(v)) {}
     Decimal(int64_t v);
+    Decimal(long long v) : Decimal(static_cast<int64_t>(v)) {} // qint64
     // From a coefficient and a scale: fromParts(12345, 2) is 123.45.
     static Decimal fromParts(__int128 coefficient, int scale);
     // Nearest decimal to a double, with at most 15 significant digits (what a

@@ -8,8 +8,11 @@ namespace rt {
 // The per-user registry: an ini file ($TARVO_REGISTRY, else
 // $XDG_CONFIG_HOME/tarvo/registry.ini, else ~/.config/tarvo/registry.ini)
 // keyed by the full key path ("HKEY_CURRENT_USER\Software\tarvosoft01").
-// Keys and value names compare without regard to case. Writing a value
-// creates missing keys. A corrupt file is set aside and recreated empty.
+// Keys and value names compare without regard to case; the spelling first
+// written stays in the file. Values are texts or 32-bit numbers and are read
+// only as the type they were written as. Writing a value creates missing keys;
+// every write replaces the file atomically. A corrupt file is set aside
+// ("registry.ini.corrupt") and recreated empty.
 class Registry {
 public:
     static Registry& user();

@@ -1,0 +1,76 @@
+// Start-up of the client host to its first window, against a bare Qt
+// program that opens one window. Goal: tarvo takes at most 1.5 times the
+// bare program's time.
+//
+// The bare program is this benchmark started again with --bare-window (it
+// links the runtime like every benchmark, so loading librt is part of both
+// measurements; the difference is what the host adds: loading the client
+// libraries, registering their classes and running the application object).
+// Both run offscreen and exit as soon as their window shows.
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QWidget>
+
+namespace {
+
+QString g_self;
+QString g_tarvo; // beside this program: every executable is built into one folder
+
+void runToFirstWindow(benchmark::State& state, const QString& program, const QStringList& args)
+{
+    QTemporaryDir folder;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    for (auto _ : state) {
+        QProcess p;
+        p.setWorkingDirectory(folder.path());
+        p.setProcessEnvironment(env);
+        p.start(program, args);
+        if (!p.waitForFinished(60000) || p.exitCode() != 0) {
+            state.SkipWithError("the program did not reach its first window");
+            return;
+        }
+    }
+}
+
+void BM_BareQtWindow(benchmark::State& state) { runToFirstWindow(state, g_self, {"--bare-window"}); }
+void BM_TarvoFirstWindow(benchmark::State& state)
+{
+    runToFirstWindow(state, g_tarvo, {"--quit-after-first-window"});
+}
+
+BENCHMARK(BM_BareQtWindow)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_TarvoFirstWindow)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+int bareWindow(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QWidget w;
+    w.setWindowTitle(QStringLiteral("bare"));
+    w.resize(900, 600);
+    w.show();
+    QTimer::singleShot(0, &app, [] { QCoreApplication::exit(0); });
+    return app.exec();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i)
+        if (qstrcmp(argv[i], "--bare-window") == 0)
+            return bareWindow(argc, argv);
+    QCoreApplication app(argc, argv);
+    g_self = QCoreApplication::applicationFilePath();
+    g_tarvo = QCoreApplication::applicationDirPath() + QStringLiteral("/tarvo");
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

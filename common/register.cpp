@@ -1,0 +1,35 @@
+#include "common/capital_figures.h"
+#include "common/money_words.h"
+#include "common/pinyin.h"
+#include "common/text_utils.h"
+
+#include "runtime/app/classregistry.h"
+
+// The library's global functions by name, for the scripts of other libraries
+// and for layout expressions. A missing argument is null. f_split is not
+// among them: its array result has no rt::Value form, and its callers sit
+// above this library and include its header.
+
+namespace {
+
+rt::Value arg(const QList<rt::Value>& args, int i)
+{
+    return i < args.size() ? args[i] : rt::Value();
+}
+
+} // namespace
+
+TARVO_REGISTER(r)
+{
+    using Args = const QList<rt::Value>&;
+    r.function(QStringLiteral("f_strtofile"), [](Args a) { return rt::Value(f_strtofile(arg(a, 0), arg(a, 1))); });
+    r.function(QStringLiteral("f_replace"), [](Args a) { return f_replace(arg(a, 0), arg(a, 1), arg(a, 2)); });
+    r.function(QStringLiteral("f_zdzh"), [](Args a) { return rt::Value(f_zdzh(arg(a, 0), arg(a, 1), arg(a, 2))); });
+    r.function(QStringLiteral("f_getpy"), [](Args a) { return rt::Value(f_getpy(arg(a, 0))); });
+    r.function(QStringLiteral("f_chnmoney"), [](Args a) { return rt::Value(f_chnmoney(arg(a, 0))); });
+    // What the expression builder offers for the amount in words.
+    r.function(QStringLiteral("f_sys_chineseamount"), [](Args a) { return rt::Value(f_chnmoney(arg(a, 0))); });
+    r.function(QStringLiteral("f_bignum"), [](Args a) { return rt::Value(f_bignum(arg(a, 0))); });
+    r.function(QStringLiteral("f_bigdate"), [](Args a) { return rt::Value(f_bigdate(arg(a, 0), arg(a, 1))); });
+    r.function(QStringLiteral("f_chnmoney2"), [](Args a) { return rt::Value(f_chnmoney2(arg(a, 0), arg(a, 1))); });
+}

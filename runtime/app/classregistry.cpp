@@ -1,0 +1,185 @@
+#include "runtime/app/classregistry.h"
+
+#include "runtime/core/error.h"
+
+#include <cstdio>
+
+namespace rt {
+
+ClassRegistry& ClassRegistry::global()
+{
+    static ClassRegistry* registry = [] {
+        auto* r = new ClassRegistry; // never destroyed: libraries may call it while unloading
+        setGlobalFunctionResolver([r](const QString& lowerName) { return r->findFunction(lowerName); });
+        setLayoutResolver([r](const QString& lowerName) { return r->layout(lowerName); });
+        return r;
+    }();
+    return *registry;
+}
+
+namespace {
+// The hooks of core must answer even before anyone asked for the registry.
+[[maybe_unused]] const bool hooksInstalled = (ClassRegistry::global(), true);
+} // namespace
+
+void splitQualifiedName(const QString& qualified, QString& library, QString& name)
+{
+    const int at = qualified.indexOf(QLatin1String("::"));
+    if (at < 0) {
+        library.clear();
+        name = qualified;
+    } else {
+        library = qualified.left(at);
+        name = qualified.mid(at + 2);
+    }
+}
+
+void ClassRegistry::addLibrary(const QString& library)
+{
+    for (const QString& l : m_libraries)
+        if (l.compare(library, Qt::CaseInsensitive) == 0)
+            return;
+    m_libraries.append(library);
+}
+
+int ClassRegistry::rank(const QString& library) const
+{
+    for (int i = 0; i < m_libraries.size(); ++i)
+        if (m_libraries.at(i).compare(library, Qt::CaseInsensitive) == 0)
+            return i;
+    return static_cast<int>(m_libraries.size());
+}
+
+template <class T>
+bool ClassRegistry::add(Table<T>& table, const QString& library, const QString& name, std::shared_ptr<T> item,
+                        const char* what)
+{
+    addLibrary(library);
+    auto& list = table[name.toLower()];
+    for (const auto& n : list) {
+        if (n.library.compare(library, Qt::CaseInsensitive) == 0) {
+            std::fprintf(stderr, "rt: %s %s registered twice by %s; the first stays\n", what, qPrintable(name),
+                         qPrintable(library));
+            return false;
+        }
+    }
+    // Kept in search order so that the first entry is the one that wins.
+    const int r = rank(library);
+    int pos = 0;
+    while (pos < list.size() && rank(list.at(pos).library) <= r)
+        ++pos;
+    list.insert(pos, Named<T>{library, std::move(item)});
+    return true;
+}
+
+template <class T>
+const T* ClassRegistry::find(const Table<T>& table, const QString& name) const
+{
+    QString library, bare;
+    splitQualifiedName(name, library, bare);
+    if (!library.isEmpty())
+        return find(table, bare, library);
+    const auto it = table.constFind(bare.toLower());
+    if (it == table.constEnd() || it->isEmpty())
+        return nullptr;
+    return it->first().item.get();
+}
+
+template <class T>
+const T* ClassRegistry::find(const Table<T>& table, const QString& name, const QString& library) const
+{
+    const auto it = table.constFind(name.toLower());
+    if (it == table.constEnd())
+        return nullptr;
+    for (const auto& n : *it)
+        if (n.library.compare(library, Qt::CaseInsensitive) == 0)
+            return n.item.get();
+    return nullptr;
+}
+
+void ClassRegistry::addClass(ClassEntry entry)
+{
+    const QString library = entry.library;
+    const QString name = entry.name;
+    add(m_classes, library, name, std::make_shared<ClassEntry>(std::move(entry)), "class");
+}
+
+void ClassRegistry::addFunction(const QString& library, const QString& name, GlobalFunction fn)
+{
+    add(m_functions, library, name, std::make_shared<GlobalFunction>(std::move(fn)), "function");
+}
+
+void ClassRegistry::addLayout(const QString& library, const QString& name, const QString& text)
+{
+    add(m_layouts, library, name, std::make_shared<QString>(text), "layout");
+}
+
+const ClassEntry* ClassRegistry::findClass(const QString& name) const { return find(m_classes, name); }
+
+const ClassEntry* ClassRegistry::findClass(const QString& name, const QString& library) const
+{
+    return find(m_classes, name, library);
+}
+
+const GlobalFunction* ClassRegistry::findFunction(const QString& name) const { return find(m_functions, name); }
+
+const GlobalFunction* ClassRegistry::findFunction(const QString& name, const QString& library) const
+{
+    return find(m_functions, name, library);
+}
+
+QString ClassRegistry::layout(const QString& name) const
+{
+    const QString* text = find(m_layouts, name);
+    return text ? *text : QString();
+}
+
+QString ClassRegistry::layout(const QString& name, const QString& library) const
+{
+    const QString* text = find(m_layouts, name, library);
+    return text ? *text : QString();
+}
+
+QObject* ClassRegistry::create(const QString& name, ClassKind kind) const
+{
+    const ClassEntry* entry = findClass(name);
+    if (!entry || entry->kind != kind || !entry->factory)
+        throw RuntimeError(QStringLiteral("类 %1 不存在").arg(name), RuntimeError::UnknownClass);
+    QObject* object = entry->factory();
+    if (!object)
+        throw RuntimeError(QStringLiteral("类 %1 无法创建").arg(name), RuntimeError::UnknownClass);
+    return object;
+}
+
+Value ClassRegistry::call(const QString& name, const QList<Value>& args) const
+{
+    const GlobalFunction* fn = findFunction(name);
+    if (!fn || !*fn)
+        throw RuntimeError(QStringLiteral("函数 %1 不存在").arg(name), RuntimeError::UnknownFunction);
+    return (*fn)(args);
+}
+
+void ClassRegistry::clear()
+{
+    m_libraries.clear();
+    m_classes.clear();
+    m_functions.clear();
+    m_layouts.clear();
+}
+
+void Registrar::add(ClassKind kind, const QString& name, ClassFactory factory, OpenMode mode)
+{
+    ClassEntry e;
+    e.name = name;
+    e.library = m_library;
+    e.kind = kind;
+    e.factory = std::move(factory);
+    e.openMode = mode;
+    m_registry.addClass(std::move(e));
+}
+
+void Registrar::function(const QString& name, GlobalFunction fn) { m_registry.addFunction(m_library, name, std::move(fn)); }
+
+void Registrar::layout(const QString& name, const QString& text) { m_registry.addLayout(m_library, name, text); }
+
+} // namespace rt

@@ -1,0 +1,423 @@
+#include "runtime/dw/buffers.h"
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+namespace rt {
+
+ColumnType ColumnType::parse(const QString& declared)
+{
+    const QString t = declared.trimmed().toLower();
+    ColumnType c;
+    const auto open = t.indexOf(u'(');
+    const QString base = (open < 0 ? t : t.left(open)).trimmed();
+    if (base == u"decimal" || base == u"dec" || base == u"numeric") {
+        c.type = Type::Decimal;
+        if (open >= 0) {
+            bool ok = false;
+            const int n = t.mid(open + 1).chopped(t.endsWith(u')') ? 1 : 0).section(u',', -1).trimmed().toInt(&ok);
+            if (ok && n >= 0 && n <= Decimal::MaxScale)
+                c.scale = n;
+        }
+    } else if (base == u"long" || base == u"ulong" || base == u"int" || base == u"integer" || base == u"uint") {
+        c.type = Type::Long;
+    } else if (base == u"number" || base == u"real" || base == u"double") {
+        c.type = Type::Double;
+    } else if (base == u"date") {
+        c.type = Type::Date;
+    } else if (base == u"datetime" || base == u"timestamp") {
+        c.type = Type::DateTime;
+    } else if (base == u"time") {
+        c.type = Type::Time;
+    } else if (base == u"blob") {
+        c.type = Type::Blob;
+    } else {
+        c.type = Type::String; // char(n), string, varchar(n), …
+    }
+    return c;
+}
+
+namespace {
+
+std::optional<Decimal> textNumber(const QString& s)
+{
+    return Decimal::parse(s);
+}
+
+} // namespace
+
+std::optional<Value> toColumnType(const Value& v, const ColumnType& type, bool strict)
+{
+    if (v.isNull())
+        return Value();
+    if (type.type == Type::String)
+        return v.isString() ? v : Value(v.toString());
+    if (type.type == Type::Blob)
+        return v.type() == Type::Blob ? v : Value::blob(v.toBlob());
+
+    QString text;
+    if (v.isString()) {
+        text = v.asString().trimmed();
+        if (text.isEmpty())
+            return Value();
+    }
+    switch (type.type) {
+    case Type::Long:
+        switch (v.type()) {
+        case Type::Long: return v;
+        case Type::Boolean: return Value(int64_t(v.asBool() ? 1 : 0));
+        case Type::Decimal: return Value(v.asDecimal().round(0).toInt64());
+        case Type::Double: {
+            const double d = v.asDouble();
+            if (!std::isfinite(d))
+                return strict ? std::nullopt : std::optional<Value>(Value(int64_t(0)));
+            return Value(int64_t(std::llround(d)));
+        }
+        case Type::String:
+            if (auto d = textNumber(text))
+                return Value(d->round(0).toInt64());
+            break;
+        default: break;
+        }
+        return strict ? std::nullopt : std::optional<Value>(Value(int64_t(0)));
+    case Type::Decimal: {
+        std::optional<Decimal> d;
+        switch (v.type()) {
+        case Type::Long: d = Decimal(v.asLong()); break;
+        case Type::Boolean: d = Decimal(v.asBool() ? 1 : 0); break;
+        case Type::Decimal: d = v.asDecimal(); break;
+        case Type::Double: d = Decimal::fromDouble(v.asDouble()); break;
+        case Type::String: d = textNumber(text); break;
+        default: break;
+        }
+        if (!d)
+            return strict ? std::nullopt : std::optional<Value>(Value(Decimal(0)));
+        if (type.scale >= 0 && d->scale() != type.scale)
+            d = d->round(type.scale);
+        return Value(*d);
+    }
+    case Type::Double:
+        switch (v.type()) {
+        case Type::Double: return v;
+        case Type::Long:
+        case Type::Decimal:
+        case Type::Boolean: return Value(v.toDouble());
+        case Type::String:
+            if (auto d = textNumber(text))
+                return Value(d->toDouble());
+            break;
+        default: break;
+        }
+        return strict ? std::nullopt : std::optional<Value>(Value(0.0));
+    case Type::Date: {
+        QDate d;
+        if (v.type() == Type::Date)
+            return v;
+        if (v.type() == Type::DateTime)
+            d = v.asDateTime().date();
+        else if (v.isString()) {
+            d = Value(text).toDate();
+            if (!d.isValid())
+                d = Value(text).toDateTime().date();
+        }
+        if (!d.isValid())
+            return strict ? std::nullopt : std::optional<Value>(Value());
+        return Value(d);
+    }
+    case Type::DateTime: {
+        QDateTime dt;
+        if (v.type() == Type::DateTime)
+            return v;
+        if (v.type() == Type::Date)
+            dt = QDateTime(v.asDate(), QTime(0, 0));
+        else if (v.isString())
+            dt = Value(text).toDateTime();
+        if (!dt.isValid())
+            return strict ? std::nullopt : std::optional<Value>(Value());
+        return Value(dt);
+    }
+    case Type::Time: {
+        QTime t;
+        if (v.type() == Type::Time)
+            return v;
+        if (v.type() == Type::DateTime)
+            t = v.asDateTime().time();
+        else if (v.isString()) {
+            t = Value(text).toTime();
+            if (!t.isValid())
+                t = Value(text).toDateTime().time();
+        }
+        if (!t.isValid())
+            return strict ? std::nullopt : std::optional<Value>(Value());
+        return Value(t);
+    }
+    default:
+        return v;
+    }
+}
+
+// --- Cell ---------------------------------------------------------------
+
+namespace {
+constexpr int64_t msPerDay = 86400000;
+}
+
+Cell::Cell(const Value& v)
+{
+    m_u.i = 0;
+    switch (v.type()) {
+    case Type::Null: break;
+    case Type::Boolean: m_tag = Bool; m_u.i = v.asBool() ? 1 : 0; break;
+    case Type::Long: m_tag = Long; m_u.i = v.asLong(); break;
+    case Type::Decimal: {
+        const Decimal& d = v.asDecimal();
+        const __int128 c = d.coefficient();
+        if (c >= std::numeric_limits<int64_t>::min() && c <= std::numeric_limits<int64_t>::max()) {
+            m_tag = SmallDecimal;
+            m_u.i = int64_t(c);
+        } else {
+            m_tag = BigDecimal;
+            m_u.dec = new Decimal(d);
+        }
+        m_scale = uint8_t(d.scale());
+        break;
+    }
+    case Type::Double: m_tag = Double; m_u.d = v.asDouble(); break;
+    case Type::String: {
+        const QString& s = v.asString();
+        m_tag = String;
+        m_size = uint32_t(s.size());
+        if (m_size) {
+            m_u.s = new char16_t[m_size];
+            std::memcpy(m_u.s, s.utf16(), m_size * sizeof(char16_t));
+        }
+        break;
+    }
+    case Type::Date: m_tag = Date; m_u.i = v.asDate().toJulianDay(); break;
+    case Type::Time: m_tag = Time; m_u.i = v.asTime().msecsSinceStartOfDay(); break;
+    case Type::DateTime: {
+        const QDateTime& dt = v.asDateTime();
+        m_tag = DateTime;
+        m_u.i = dt.date().toJulianDay() * msPerDay + dt.time().msecsSinceStartOfDay();
+        break;
+    }
+    case Type::Blob: m_tag = Blob; m_u.blob = new QByteArray(v.asBlob()); break;
+    }
+}
+
+void Cell::release() noexcept
+{
+    switch (m_tag) {
+    case String: delete[] m_u.s; break;
+    case BigDecimal: delete m_u.dec; break;
+    case Blob: delete m_u.blob; break;
+    default: break;
+    }
+    m_tag = Null;
+    m_u.i = 0;
+    m_size = 0;
+}
+
+void Cell::copyFrom(const Cell& o)
+{
+    m_tag = o.m_tag;
+    m_scale = o.m_scale;
+    m_size = o.m_size;
+    switch (o.m_tag) {
+    case String:
+        m_u.s = nullptr;
+        if (m_size) {
+            m_u.s = new char16_t[m_size];
+            std::memcpy(m_u.s, o.m_u.s, m_size * sizeof(char16_t));
+        }
+        break;
+    case BigDecimal: m_u.dec = new Decimal(*o.m_u.dec); break;
+    case Blob: m_u.blob = new QByteArray(*o.m_u.blob); break;
+    default: m_u = o.m_u; break;
+    }
+}
+
+Cell::Cell(const Cell& o)
+{
+    copyFrom(o);
+}
+
+Cell::Cell(Cell&& o) noexcept : m_tag(o.m_tag), m_scale(o.m_scale), m_size(o.m_size), m_u(o.m_u)
+{
+    o.m_tag = Null;
+    o.m_size = 0;
+    o.m_u.i = 0;
+}
+
+Cell& Cell::operator=(const Cell& o)
+{
+    if (this != &o) {
+        release();
+        copyFrom(o);
+    }
+    return *this;
+}
+
+Cell& Cell::operator=(Cell&& o) noexcept
+{
+    if (this != &o) {
+        release();
+        m_tag = o.m_tag;
+        m_scale = o.m_scale;
+        m_size = o.m_size;
+        m_u = o.m_u;
+        o.m_tag = Null;
+        o.m_size = 0;
+        o.m_u.i = 0;
+    }
+    return *this;
+}
+
+Value Cell::value() const
+{
+    switch (m_tag) {
+    case Null: return Value();
+    case Bool: return Value(m_u.i != 0);
+    case Long: return Value(m_u.i);
+    case SmallDecimal: return Value(Decimal::fromParts(m_u.i, m_scale));
+    case BigDecimal: return Value(*m_u.dec);
+    case Double: return Value(m_u.d);
+    case String: return Value(m_size ? QString(reinterpret_cast<const QChar*>(m_u.s), qsizetype(m_size)) : QString());
+    case Date: return Value(QDate::fromJulianDay(m_u.i));
+    case Time: return Value(QTime::fromMSecsSinceStartOfDay(int(m_u.i)));
+    case DateTime: {
+        int64_t day = m_u.i / msPerDay;
+        int64_t ms = m_u.i % msPerDay;
+        if (ms < 0) {
+            ms += msPerDay;
+            --day;
+        }
+        return Value(QDateTime(QDate::fromJulianDay(day), QTime::fromMSecsSinceStartOfDay(int(ms))));
+    }
+    case Blob: return Value::blob(*m_u.blob);
+    }
+    return Value();
+}
+
+Type Cell::type() const
+{
+    switch (m_tag) {
+    case Null: return Type::Null;
+    case Bool: return Type::Boolean;
+    case Long: return Type::Long;
+    case SmallDecimal:
+    case BigDecimal: return Type::Decimal;
+    case Double: return Type::Double;
+    case String: return Type::String;
+    case Date: return Type::Date;
+    case Time: return Type::Time;
+    case DateTime: return Type::DateTime;
+    case Blob: return Type::Blob;
+    }
+    return Type::Null;
+}
+
+// --- DataRow ------------------------------------------------------------
+
+DataRow DataRow::clone() const
+{
+    DataRow r;
+    r.m_cells = m_cells;
+    r.m_status = m_status;
+    if (m_changes)
+        r.m_changes = std::make_unique<Changes>(*m_changes);
+    return r;
+}
+
+void DataRow::set(int c, Cell cell)
+{
+    const bool isNew = m_status == RowStatus::New || m_status == RowStatus::NewModified;
+    if (!isNew && !itemModified(c)) {
+        if (!m_changes)
+            m_changes = std::make_unique<Changes>();
+        m_changes->originals.emplace_back(c, std::move(m_cells[c]));
+    }
+    m_cells[c] = std::move(cell);
+    setItemModified(c, true);
+    m_status = isNew ? RowStatus::NewModified : RowStatus::DataModified;
+}
+
+void DataRow::setStatus(RowStatus s)
+{
+    m_status = s;
+    if (s == RowStatus::NotModified || s == RowStatus::New)
+        m_changes.reset();
+}
+
+bool DataRow::itemModified(int c) const
+{
+    if (!m_changes || size_t(c / 64) >= m_changes->flags.size())
+        return false;
+    return (m_changes->flags[c / 64] >> (c % 64)) & 1u;
+}
+
+void DataRow::setItemModified(int c, bool on)
+{
+    if (!on && !m_changes)
+        return;
+    if (!m_changes)
+        m_changes = std::make_unique<Changes>();
+    auto& f = m_changes->flags;
+    if (f.size() <= size_t(c / 64))
+        f.resize(c / 64 + 1, 0);
+    if (on)
+        f[c / 64] |= uint64_t(1) << (c % 64);
+    else {
+        f[c / 64] &= ~(uint64_t(1) << (c % 64));
+        auto& o = m_changes->originals;
+        for (auto it = o.begin(); it != o.end(); ++it) {
+            if (it->first == c) {
+                o.erase(it);
+                break;
+            }
+        }
+    }
+}
+
+Value DataRow::original(int c) const
+{
+    if (m_changes) {
+        for (const auto& [col, cell] : m_changes->originals) {
+            if (col == c)
+                return cell.value();
+        }
+    }
+    return m_cells[c].value();
+}
+
+void DataRow::clearChanges()
+{
+    m_status = RowStatus::NotModified;
+    m_changes.reset();
+}
+
+void DataRow::remap(const std::vector<int>& map)
+{
+    std::vector<Cell> cells(map.size());
+    for (size_t i = 0; i < map.size(); ++i) {
+        if (map[i] >= 0 && map[i] < int(m_cells.size()))
+            cells[i] = std::move(m_cells[map[i]]);
+    }
+    m_cells = std::move(cells);
+    if (!m_changes)
+        return;
+    std::unique_ptr<Changes> old = std::move(m_changes);
+    for (size_t i = 0; i < map.size(); ++i) {
+        const int from = map[i];
+        if (from < 0 || size_t(from / 64) >= old->flags.size() || !((old->flags[from / 64] >> (from % 64)) & 1u))
+            continue;
+        setItemModified(int(i), true);
+        for (auto& [col, cell] : old->originals) {
+            if (col == from)
+                m_changes->originals.emplace_back(int(i), std::move(cell));
+        }
+    }
+}
+
+} // namespace rt

@@ -1,0 +1,650 @@
+#include "runtime/dw/datastore_p.h"
+
+#include "runtime/core/error.h"
+#include "runtime/core/functionhook.h"
+#include "runtime/core/textfile.h"
+#include "runtime/dw/layoutregistry.h"
+#include "runtime/sql/transaction.h"
+
+#include <algorithm>
+
+namespace rt {
+
+const char* rowStatusName(RowStatus s)
+{
+    switch (s) {
+    case RowStatus::NotModified: return "NotModified";
+    case RowStatus::DataModified: return "DataModified";
+    case RowStatus::New: return "New";
+    case RowStatus::NewModified: return "NewModified";
+    }
+    return "?";
+}
+
+// --- expression context ---------------------------------------------------
+
+bool DataStoreContext::hasComputed(const QString& name) const
+{
+    return m_ds.m_compiled && m_ds.m_compiled->byName.contains(name.toLower());
+}
+
+Value DataStoreContext::computed(const QString& name, int row) const
+{
+    const DataStore::Compiled* c = m_ds.m_compiled.get();
+    if (!c)
+        return Value();
+    const auto it = c->byName.constFind(name.toLower());
+    if (it == c->byName.cend())
+        return Value();
+    const auto& comp = c->computes[*it];
+    // A field that reads itself, directly or through others, gives null.
+    if (!comp.expr || c->depth > 32)
+        return Value();
+    ++c->depth;
+    const Value v = comp.expr->evaluate(*this, row);
+    --c->depth;
+    return v;
+}
+
+// --- life cycle -----------------------------------------------------------
+
+DataStore::DataStore() : m_data(std::make_shared<Shared>()), m_compiled(std::make_unique<Compiled>()) {}
+
+DataStore::~DataStore() = default;
+
+int DataStore::setDataObject(const QString& name)
+{
+    std::optional<QString> text;
+    if (const QString hooked = findLayoutText(name); !hooked.isNull())
+        text = hooked;
+    else
+        text = LayoutRegistry::instance().find(name);
+    if (!text)
+        return -1;
+    if (create(*text) != 1)
+        return -1;
+    m_name = name.mid(std::max(name.lastIndexOf(u'/'), name.lastIndexOf(u':')) + 1);
+    return 1;
+}
+
+int DataStore::create(const QString& layoutText, QString* error)
+{
+    if (layoutText.trimmed().isEmpty()) {
+        if (error)
+            *error = QStringLiteral("empty layout text");
+        return -1;
+    }
+    SyntaxError se;
+    std::optional<Layout> parsed = Layout::parse(layoutText, &se);
+    if (!parsed) {
+        if (error)
+            *error = se.message();
+        return -1;
+    }
+    m_layout = std::make_unique<Layout>(std::move(*parsed));
+    m_layout->setEvaluator([this](const QString& expr, int row) { return evaluate(expr, row); });
+    m_name.clear();
+    m_trans = nullptr;
+    m_children.clear();
+    m_data = std::make_shared<Shared>();
+    m_currentRow = 0;
+    m_sortText.clear();
+    reload();
+    // The layout's stored filter and sort, and its stored rows.
+    const QString storedFilter = m_layout->table().value(u"filter");
+    if (!storedFilter.isEmpty())
+        setFilter(storedFilter);
+    m_sortText = m_layout->table().value(u"sort");
+    setSort(m_sortText);
+    for (const LayoutStatement& s : m_layout->statements()) {
+        if (s.keyword.compare(u"data", Qt::CaseInsensitive) != 0)
+            continue;
+        LayoutReader r(s.body);
+        QList<Value> values;
+        for (;;) {
+            r.skipSpace();
+            while (r.take(u','))
+                r.skipSpace();
+            if (r.atEnd() || r.failed())
+                break;
+            LayoutAttribute a;
+            if (!r.readValue(&a, false))
+                break;
+            values.append(a.quote == Quote::None && a.value.compare(u"null", Qt::CaseInsensitive) == 0 ? Value() : Value(a.value));
+        }
+        const int n = columnCount();
+        for (int i = 0; n > 0 && i + n <= values.size(); i += n) {
+            DataRow row(n);
+            for (int c = 0; c < n; ++c)
+                row.put(c, Cell(toColumnType(values[i + c], m_types[c], false).value_or(Value())));
+            m_data->buffers.primary.push_back(std::move(row));
+        }
+    }
+    filter();
+    sort();
+    clampCurrentRow();
+    return 1;
+}
+
+void DataStore::reload()
+{
+    m_types.clear();
+    auto compiled = std::make_unique<Compiled>();
+    if (m_layout) {
+        for (int c = 1; c <= m_layout->columnCount(); ++c)
+            m_types.push_back(ColumnType::parse(m_layout->columnType(c)));
+        for (const LayoutObject& o : m_layout->objects()) {
+            if (o.kind != u"compute")
+                continue;
+            Compiled::Compute comp;
+            comp.name = o.name();
+            comp.band = o.band().toLower();
+            comp.expr = Expression::compile(o.attrs.value(u"expression"));
+            compiled->byName.insert(comp.name.toLower(), int(compiled->computes.size()));
+            compiled->computes.push_back(std::move(comp));
+        }
+    }
+    m_compiled = std::move(compiled);
+}
+
+void DataStore::remapRows(const QStringList& oldNames)
+{
+    QStringList names;
+    for (int c = 1; c <= columnCount(); ++c)
+        names.append(columnName(c));
+    if (names == oldNames)
+        return;
+    std::vector<int> map;
+    for (const QString& n : names) {
+        int from = -1;
+        for (int i = 0; i < oldNames.size(); ++i) {
+            if (oldNames[i].compare(n, Qt::CaseInsensitive) == 0)
+                from = i;
+        }
+        map.push_back(from);
+    }
+    for (Rows* rows : {&m_data->buffers.primary, &m_data->buffers.filtered, &m_data->buffers.deleted}) {
+        for (DataRow& r : *rows)
+            r.remap(map);
+    }
+}
+
+QString DataStore::describe(const QString& request) const
+{
+    return m_layout ? m_layout->describe(request) : QStringLiteral("!");
+}
+
+QString DataStore::modify(const QString& command)
+{
+    if (!m_layout)
+        return QStringLiteral("Column 1: no layout");
+    QStringList oldNames;
+    for (int c = 1; c <= columnCount(); ++c)
+        oldNames.append(columnName(c));
+    const QString oldFilter = m_layout->table().value(u"filter");
+    const QString oldSort = m_layout->table().value(u"sort");
+    const QString answer = m_layout->modify(command);
+    reload();
+    remapRows(oldNames);
+    const QString newFilter = m_layout->table().value(u"filter");
+    if (newFilter != oldFilter && newFilter != m_data->filterText)
+        setFilter(newFilter);
+    const QString newSort = m_layout->table().value(u"sort");
+    if (newSort != oldSort)
+        setSort(newSort);
+    else
+        setSort(m_sortText); // sort keys may name computed fields that changed
+    return answer;
+}
+
+Value DataStore::evaluateValue(const QString& expression, int row, QString* error) const
+{
+    QString why;
+    const std::optional<Expression> e = Expression::compile(expression, &why);
+    if (!e) {
+        if (error)
+            *error = why;
+        return Value();
+    }
+    const DataStoreContext ctx(*this, m_data->buffers.primary);
+    const Value v = e->evaluate(ctx, row, &why);
+    if (error)
+        *error = why;
+    return v;
+}
+
+QString DataStore::evaluate(const QString& expression, int row) const
+{
+    QString why;
+    const Value v = evaluateValue(expression, row, &why);
+    if (!why.isEmpty())
+        return QStringLiteral("!");
+    return v.isNull() ? QString() : v.toString();
+}
+
+int DataStore::setTransObject(Transaction& t)
+{
+    m_trans = &t;
+    return 1;
+}
+
+// --- columns ----------------------------------------------------------------
+
+int DataStore::columnCount() const
+{
+    return m_layout ? m_layout->columnCount() : 0;
+}
+
+int DataStore::columnNumber(const QString& name) const
+{
+    if (!m_layout)
+        return 0;
+    QStringView n = QStringView(name).trimmed();
+    if (n.startsWith(u'#')) {
+        bool ok = false;
+        const int c = n.mid(1).toInt(&ok);
+        return ok && c >= 1 && c <= columnCount() ? c : 0;
+    }
+    return m_layout->columnNumber(n);
+}
+
+QString DataStore::columnName(int column) const
+{
+    return m_layout ? m_layout->columnName(column) : QString();
+}
+
+ColumnType DataStore::columnType(int column) const
+{
+    return column >= 1 && column <= int(m_types.size()) ? m_types[column - 1] : ColumnType();
+}
+
+// --- rows -------------------------------------------------------------------
+
+const Rows& DataStore::rowsOf(Buffer b) const
+{
+    return m_data->buffers.of(b);
+}
+
+Rows& DataStore::rowsOf(Buffer b)
+{
+    return m_data->buffers.of(b);
+}
+
+int DataStore::rowCount() const
+{
+    return int(m_data->buffers.primary.size());
+}
+
+int DataStore::filteredCount() const
+{
+    return int(m_data->buffers.filtered.size());
+}
+
+int DataStore::deletedCount() const
+{
+    return int(m_data->buffers.deleted.size());
+}
+
+int DataStore::modifiedCount() const
+{
+    int n = 0;
+    for (const Rows* rows : {&m_data->buffers.primary, &m_data->buffers.filtered}) {
+        for (const DataRow& r : *rows)
+            n += r.status() == RowStatus::DataModified || r.status() == RowStatus::NewModified;
+    }
+    return n;
+}
+
+void DataStore::clampCurrentRow()
+{
+    const int n = rowCount();
+    if (m_currentRow > n)
+        m_currentRow = n;
+    if (m_currentRow < 1 && n > 0)
+        m_currentRow = 1;
+    if (n == 0)
+        m_currentRow = 0;
+}
+
+int DataStore::setRow(int row)
+{
+    if (row < 1 || row > rowCount())
+        return -1;
+    m_currentRow = row;
+    return 1;
+}
+
+DataRow DataStore::newRow() const
+{
+    DataRow row(columnCount(), RowStatus::New);
+    for (int c = 1; c <= columnCount(); ++c) {
+        const LayoutAttribute* a = m_layout->columns()[c - 1].find(u"initial");
+        if (!a || a->value.isEmpty())
+            continue;
+        Value init(a->value);
+        const QString lower = a->value.toLower();
+        if (lower == u"today")
+            init = Value(QDateTime(QDate::currentDate(), QTime(0, 0)));
+        else if (lower == u"now")
+            init = Value(QDateTime::currentDateTime());
+        else if (lower == u"null")
+            continue;
+        row.put(c - 1, Cell(toColumnType(init, m_types[c - 1], true).value_or(Value())));
+    }
+    return row;
+}
+
+int DataStore::insertRow(int before)
+{
+    if (!m_layout)
+        return -1;
+    Rows& rows = m_data->buffers.primary;
+    if (before < 0 || before > int(rows.size()))
+        return before == int(rows.size()) + 1 ? insertRow(0) : -1;
+    const int at = before == 0 ? int(rows.size()) : before - 1;
+    rows.insert(rows.begin() + at, newRow());
+    if (m_currentRow >= at + 1 && before != 0)
+        ++m_currentRow;
+    if (m_currentRow == 0)
+        m_currentRow = 1;
+    return at + 1;
+}
+
+int DataStore::deleteRow(int row)
+{
+    if (row == 0)
+        row = m_currentRow;
+    Rows& rows = m_data->buffers.primary;
+    if (row < 1 || row > int(rows.size()))
+        return -1;
+    DataRow r = std::move(rows[row - 1]);
+    rows.erase(rows.begin() + (row - 1));
+    // A row the database never saw leaves no trace.
+    if (r.status() != RowStatus::New && r.status() != RowStatus::NewModified)
+        m_data->buffers.deleted.push_back(std::move(r));
+    if (m_currentRow > row)
+        --m_currentRow;
+    clampCurrentRow();
+    return 1;
+}
+
+int DataStore::rowsDiscard(int start, int end, Buffer buffer)
+{
+    Rows& rows = rowsOf(buffer);
+    if (start < 1 || end < start || start > int(rows.size()))
+        return -1;
+    end = std::min(end, int(rows.size()));
+    rows.erase(rows.begin() + (start - 1), rows.begin() + end);
+    clampCurrentRow();
+    return 1;
+}
+
+int DataStore::moveRows(int start, int end, Buffer from, DataStore& target, int before, Buffer to, bool copy)
+{
+    Rows& src = rowsOf(from);
+    if (start < 1 || end < start || start > int(src.size()) || target.columnCount() != columnCount())
+        return -1;
+    end = std::min(end, int(src.size()));
+    const bool sameData = target.m_data == m_data;
+    Rows taken;
+    for (int i = start - 1; i < end; ++i) {
+        if (copy) {
+            taken.push_back(src[i].clone());
+        } else {
+            taken.push_back(std::move(src[i]));
+        }
+    }
+    if (!copy)
+        src.erase(src.begin() + (start - 1), src.begin() + end);
+    if (copy || !sameData) {
+        for (DataRow& r : taken) {
+            r.clearChanges();
+            r.setStatus(RowStatus::NewModified);
+        }
+    }
+    Rows& dst = target.rowsOf(to);
+    int at = before <= 0 ? int(dst.size()) : before - 1;
+    // Moving down within one buffer: "before" counts the rows as they were.
+    if (!copy && sameData && from == to && before > end)
+        at -= end - start + 1;
+    at = std::clamp(at, 0, int(dst.size()));
+    dst.insert(dst.begin() + at, std::make_move_iterator(taken.begin()), std::make_move_iterator(taken.end()));
+    clampCurrentRow();
+    target.clampCurrentRow();
+    return 1;
+}
+
+int DataStore::rowsMove(int start, int end, Buffer from, DataStore& target, int before, Buffer to)
+{
+    return moveRows(start, end, from, target, before, to, false);
+}
+
+int DataStore::rowsCopy(int start, int end, Buffer from, DataStore& target, int before, Buffer to)
+{
+    return moveRows(start, end, from, target, before, to, true);
+}
+
+int DataStore::reset()
+{
+    m_data->buffers.clear();
+    m_currentRow = 0;
+    return 1;
+}
+
+int DataStore::resetUpdate()
+{
+    for (Rows* rows : {&m_data->buffers.primary, &m_data->buffers.filtered}) {
+        for (DataRow& r : *rows)
+            r.clearChanges();
+    }
+    m_data->buffers.deleted.clear();
+    return 1;
+}
+
+// --- items ------------------------------------------------------------------
+
+int DataStore::resolveColumn(const QString& name) const
+{
+    const int c = columnNumber(name);
+    if (c == 0)
+        throw RuntimeError(QStringLiteral("unknown column '%1'").arg(name), RuntimeError::BadIndex);
+    return c;
+}
+
+const DataRow& DataStore::rowAt(int row, int column, Buffer b) const
+{
+    const Rows& rows = rowsOf(b);
+    if (row < 1 || row > int(rows.size()))
+        throw RuntimeError(QStringLiteral("row %1 out of range (1 to %2)").arg(row).arg(rows.size()), RuntimeError::BadIndex);
+    if (column < 1 || column > columnCount())
+        throw RuntimeError(QStringLiteral("column %1 out of range (1 to %2)").arg(column).arg(columnCount()),
+                           RuntimeError::BadIndex);
+    return rows[row - 1];
+}
+
+Value DataStore::computedValue(const QString& name, int row) const
+{
+    const auto it = m_compiled->byName.constFind(name.toLower());
+    const Compiled::Compute& comp = m_compiled->computes[*it];
+    // Header, summary and footer fields answer on any row, also of an empty store.
+    const bool detail = comp.band == u"detail";
+    if (row < 1 || row > std::max(rowCount(), detail ? 0 : 1))
+        throw RuntimeError(QStringLiteral("row %1 out of range (1 to %2)").arg(row).arg(rowCount()), RuntimeError::BadIndex);
+    const DataStoreContext ctx(*this, m_data->buffers.primary);
+    return ctx.computed(name, row);
+}
+
+Value DataStore::getItem(int row, int column, Buffer buffer, bool original) const
+{
+    const DataRow& r = rowAt(row, column, buffer);
+    return original ? r.original(column - 1) : r.value(column - 1);
+}
+
+Value DataStore::getItem(int row, const QString& column, Buffer buffer, bool original) const
+{
+    const int c = columnNumber(column);
+    if (c == 0 && buffer == Buffer::Primary && m_compiled->byName.contains(column.trimmed().toLower()))
+        return computedValue(column.trimmed(), row);
+    return getItem(row, resolveColumn(column), buffer, original);
+}
+
+QString DataStore::getItemString(int row, const QString& column, Buffer buffer, bool original) const
+{
+    const Value v = getItem(row, column, buffer, original);
+    return v.isNull() ? QString() : v.toString();
+}
+
+QString DataStore::getItemString(int row, int column, Buffer buffer, bool original) const
+{
+    const Value v = getItem(row, column, buffer, original);
+    return v.isNull() ? QString() : v.toString();
+}
+
+double DataStore::getItemNumber(int row, const QString& column, Buffer buffer, bool original) const
+{
+    return getItem(row, column, buffer, original).toDouble();
+}
+
+double DataStore::getItemNumber(int row, int column, Buffer buffer, bool original) const
+{
+    return getItem(row, column, buffer, original).toDouble();
+}
+
+Decimal DataStore::getItemDecimal(int row, const QString& column, Buffer buffer, bool original) const
+{
+    return getItem(row, column, buffer, original).toDecimal();
+}
+
+Decimal DataStore::getItemDecimal(int row, int column, Buffer buffer, bool original) const
+{
+    return getItem(row, column, buffer, original).toDecimal();
+}
+
+QDateTime DataStore::getItemDateTime(int row, const QString& column, Buffer buffer, bool original) const
+{
+    return getItem(row, column, buffer, original).toDateTime();
+}
+
+QDateTime DataStore::getItemDateTime(int row, int column, Buffer buffer, bool original) const
+{
+    return getItem(row, column, buffer, original).toDateTime();
+}
+
+QDate DataStore::getItemDate(int row, const QString& column, Buffer buffer, bool original) const
+{
+    return getItem(row, column, buffer, original).toDate();
+}
+
+QDate DataStore::getItemDate(int row, int column, Buffer buffer, bool original) const
+{
+    return getItem(row, column, buffer, original).toDate();
+}
+
+QTime DataStore::getItemTime(int row, const QString& column, Buffer buffer, bool original) const
+{
+    return getItem(row, column, buffer, original).toTime();
+}
+
+int DataStore::setItem(int row, const QString& column, const Value& value)
+{
+    const int c = columnNumber(column);
+    if (c == 0 && m_compiled->byName.contains(column.trimmed().toLower()))
+        return -1;
+    return setItem(row, resolveColumn(column), value);
+}
+
+int DataStore::setItem(int row, int column, const Value& value)
+{
+    rowAt(row, column, Buffer::Primary);
+    const std::optional<Value> v = toColumnType(value, m_types[column - 1], true);
+    if (!v)
+        return -1;
+    m_data->buffers.primary[row - 1].set(column - 1, Cell(*v));
+    return 1;
+}
+
+RowStatus DataStore::getItemStatus(int row, int column, Buffer buffer) const
+{
+    if (column == 0) {
+        const Rows& rows = rowsOf(buffer);
+        if (row < 1 || row > int(rows.size()))
+            throw RuntimeError(QStringLiteral("row %1 out of range (1 to %2)").arg(row).arg(rows.size()), RuntimeError::BadIndex);
+        return rows[row - 1].status();
+    }
+    return rowAt(row, column, buffer).itemModified(column - 1) ? RowStatus::DataModified : RowStatus::NotModified;
+}
+
+RowStatus DataStore::getItemStatus(int row, const QString& column, Buffer buffer) const
+{
+    return getItemStatus(row, resolveColumn(column), buffer);
+}
+
+int DataStore::setItemStatus(int row, int column, Buffer buffer, RowStatus status)
+{
+    Rows& rows = rowsOf(buffer);
+    if (row < 1 || row > int(rows.size()) || column < 0 || column > columnCount())
+        return -1;
+    DataRow& r = rows[row - 1];
+    if (column == 0) {
+        r.setStatus(status);
+        return 1;
+    }
+    if (status != RowStatus::DataModified && status != RowStatus::NotModified)
+        return -1;
+    r.setItemModified(column - 1, status == RowStatus::DataModified);
+    if (status == RowStatus::DataModified && r.status() == RowStatus::NotModified)
+        r.setStatus(RowStatus::DataModified);
+    if (status == RowStatus::DataModified && r.status() == RowStatus::New)
+        r.setStatus(RowStatus::NewModified);
+    return 1;
+}
+
+// --- drop-down children and shared data -------------------------------------
+
+DataStore* DataStore::getChild(const QString& column)
+{
+    if (!m_layout)
+        return nullptr;
+    const int c = columnNumber(column);
+    const LayoutObject* o = c ? m_layout->columnObject(c) : m_layout->object(column);
+    if (!o)
+        return nullptr;
+    const QString child = o->attrs.value(u"dddw.name");
+    if (child.isEmpty())
+        return nullptr;
+    for (auto& [name, ds] : m_children) {
+        if (name.compare(column, Qt::CaseInsensitive) == 0)
+            return ds.get();
+    }
+    auto ds = std::make_unique<DataStore>();
+    if (ds->setDataObject(child) != 1)
+        return nullptr;
+    if (m_trans && !ds->getSQLSelect().isEmpty()) {
+        ds->setTransObject(*m_trans);
+        ds->retrieve();
+    }
+    m_children.emplace_back(column, std::move(ds));
+    return m_children.back().second.get();
+}
+
+int DataStore::shareData(DataStore& target)
+{
+    if (&target == this || target.columnCount() != columnCount() || !m_layout)
+        return -1;
+    for (int c = 1; c <= columnCount(); ++c) {
+        if (target.columnType(c).type != columnType(c).type)
+            return -1;
+    }
+    target.m_data = m_data;
+    target.clampCurrentRow();
+    return 1;
+}
+
+int DataStore::shareDataOff()
+{
+    m_data = std::make_shared<Shared>();
+    m_currentRow = 0;
+    return 1;
+}
+
+} // namespace rt

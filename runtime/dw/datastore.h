@@ -1,0 +1,215 @@
+#pragma once
+
+#include "runtime/core/value.h"
+#include "runtime/dw/buffers.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+namespace rt {
+
+class Layout;
+class Transaction;
+
+// The headless data window: a layout, its rows in three buffers (primary,
+// filter, delete) with row and item status, retrieval and update through a
+// transaction, filter, sort, find, import and save-as. Rows and columns
+// count from 1; columns also by name without regard to case, and computed
+// fields by name where values are read. Item access with a bad row or an
+// unknown column throws RuntimeError; row operations answer -1.
+class DataStore {
+public:
+    DataStore();
+    ~DataStore();
+    DataStore(const DataStore&) = delete;
+    DataStore& operator=(const DataStore&) = delete;
+
+    // --- layout ---
+    // A layout by name: the application's registry (through the core hook),
+    // else LayoutRegistry. 1, or -1 when no layout of
+    // that name exists or its text does not parse (the old one stays).
+    int setDataObject(const QString& name);
+    QString dataObject() const { return m_name; }
+    // Replaces layout, query and rows from layout text and drops the
+    // transaction binding. 1, or -1 (nothing changes) for empty or invalid
+    // text, with the reason in *error.
+    int create(const QString& layoutText, QString* error = nullptr);
+    bool hasLayout() const { return m_layout != nullptr; }
+    const Layout* layout() const { return m_layout.get(); }
+    QString describe(const QString& request) const;
+    // Forwards to the layout; columns, computed fields, the stored sort and
+    // filter are read again afterwards.
+    QString modify(const QString& command);
+    // evaluate('expr', row) of describe: the value's text, "!" on an error.
+    QString evaluate(const QString& expression, int row) const;
+    // The value of an expression over the shown rows; null and the reason in
+    // *error when it does not compile or fails.
+    Value evaluateValue(const QString& expression, int row, QString* error = nullptr) const;
+
+    int setTransObject(Transaction& t);
+    Transaction* transObject() const { return m_trans; }
+
+    // --- columns ---
+    int columnCount() const;
+    int columnNumber(const QString& name) const; // 0 when unknown
+    QString columnName(int column) const;
+    ColumnType columnType(int column) const;
+
+    // --- retrieval ---
+    // Runs the SELECT with the arguments bound by the layout's argument list
+    // (":name" in the text becomes "?"); replaces every row, applies the
+    // filter and the stored sort, row 1 becomes current. The number of
+    // shown rows, or -1 (rows unchanged; the status is in the transaction).
+    int retrieve(const QList<Value>& args = {});
+    QString getSQLSelect() const;
+    int setSQLSelect(const QString& sql);
+
+    // Called with every statement retrieve() and update() send, before it
+    // is sent, with its bound values.
+    using SqlPreview = std::function<void(const QString& sql, const QList<Value>& params)>;
+    void setSqlPreview(SqlPreview p) { m_preview = std::move(p); }
+
+    // --- rows ---
+    int rowCount() const;
+    int filteredCount() const;
+    int deletedCount() const;
+    int modifiedCount() const; // rows DataModified or NewModified in primary and filter
+    // Before row (0 appends); the new row takes the columns' initial values
+    // and has status New. The new row's number, or -1.
+    int insertRow(int before);
+    // To the delete buffer (rows never inserted by update are dropped); 0 is
+    // the current row. 1 or -1.
+    int deleteRow(int row);
+    // Drops rows start..end of a buffer without a trace. 1 or -1.
+    int rowsDiscard(int start, int end, Buffer buffer);
+    // Moves or copies rows start..end of a buffer to before row `before` of
+    // a buffer of target (which may be this one; 0 appends). Copies, and rows
+    // moved to another data store, become NewModified there. 1 or -1.
+    int rowsMove(int start, int end, Buffer from, DataStore& target, int before, Buffer to);
+    int rowsCopy(int start, int end, Buffer from, DataStore& target, int before, Buffer to);
+    // Removes every row of every buffer.
+    int reset();
+    // Every row NotModified, item flags and originals cleared, the delete
+    // buffer emptied.
+    int resetUpdate();
+    int getRow() const { return m_currentRow; }
+    int setRow(int row);
+
+    // --- items ---
+    Value getItem(int row, int column, Buffer buffer = Buffer::Primary, bool original = false) const;
+    Value getItem(int row, const QString& column, Buffer buffer = Buffer::Primary, bool original = false) const;
+    QString getItemString(int row, const QString& column, Buffer buffer = Buffer::Primary, bool original = false) const;
+    QString getItemString(int row, int column, Buffer buffer = Buffer::Primary, bool original = false) const;
+    double getItemNumber(int row, const QString& column, Buffer buffer = Buffer::Primary, bool original = false) const;
+    double getItemNumber(int row, int column, Buffer buffer = Buffer::Primary, bool original = false) const;
+    Decimal getItemDecimal(int row, const QString& column, Buffer buffer = Buffer::Primary, bool original = false) const;
+    Decimal getItemDecimal(int row, int column, Buffer buffer = Buffer::Primary, bool original = false) const;
+    QDateTime getItemDateTime(int row, const QString& column, Buffer buffer = Buffer::Primary, bool original = false) const;
+    QDateTime getItemDateTime(int row, int column, Buffer buffer = Buffer::Primary, bool original = false) const;
+    QDate getItemDate(int row, const QString& column, Buffer buffer = Buffer::Primary, bool original = false) const;
+    QDate getItemDate(int row, int column, Buffer buffer = Buffer::Primary, bool original = false) const;
+    QTime getItemTime(int row, const QString& column, Buffer buffer = Buffer::Primary, bool original = false) const;
+    // The value converted to the column's type (null keeps null). 1, or -1
+    // when the value does not convert (a text that is no number for a
+    // number column) or the column is a computed field.
+    int setItem(int row, const QString& column, const Value& value);
+    int setItem(int row, int column, const Value& value);
+
+    // Column 0: the row's status; else whether the item changed
+    // (DataModified) or not (NotModified).
+    RowStatus getItemStatus(int row, int column, Buffer buffer = Buffer::Primary) const;
+    RowStatus getItemStatus(int row, const QString& column, Buffer buffer = Buffer::Primary) const;
+    // Column 0 sets the row's status, else the item's flag (DataModified or
+    // NotModified; NotModified forgets the original). 1 or -1.
+    int setItemStatus(int row, int column, Buffer buffer, RowStatus status);
+
+    // --- filter, sort, find, groups ---
+    // "" removes the filter. 1, or -1 for an expression that does not compile
+    // or names unknown columns (the old filter stays).
+    int setFilter(const QString& expression);
+    QString filterText() const;
+    // Applies the filter to all rows (hidden ones included). 1 or -1.
+    int filter();
+    // "col A, col2 D": keys (columns, computed fields or expressions) and
+    // directions, separated by commas or blanks; a key alone ascends. 1 or -1.
+    int setSort(const QString& keys);
+    QString sortText() const;
+    int sort();
+    // The first shown row in start..end (backwards when start > end) where
+    // the expression is true; 0 when none; -1 for an invalid expression.
+    int find(const QString& expression, int start, int end) const;
+    // Recomputes the group breaks of the current rows. 1, or -1 without groups.
+    int groupCalc();
+    // The first row at or after row that begins a group of level (or of a
+    // level above it); 0 when none, -1 for an unknown level.
+    int findGroupChange(int row, int level) const;
+
+    // The data store of a drop-down data window column, loaded on first use
+    // (retrieved through this store's transaction, or the rows stored in its
+    // layout); nullptr when the column has none.
+    DataStore* getChild(const QString& column);
+
+    // target shows and edits this store's rows (same columns). 1 or -1.
+    int shareData(DataStore& target);
+    // Stops sharing: this store gets rows of its own (none).
+    int shareDataOff();
+
+    // --- import and export ---
+    // Tab-separated text without a heading line (a field in double quotes may
+    // hold tabs and line ends, quotes doubled), or XML rows (<NewDataSet>
+    // <Table><col>…</col></Table>…). Rows are appended as NewModified.
+    // The number of rows imported; -1 no rows, -4 a field that does not
+    // convert (nothing is imported), -5 file not readable.
+    int importString(const QString& text);
+    int importFile(const QString& path);
+    enum class SaveAsType { Text, CSV, HTML, XLSX };
+    // The shown rows, data columns in layout order (computed fields left
+    // out); headings are the column names. 1 or -1.
+    int saveAs(const QString& path, SaveAsType type, bool headings = true) const;
+    // Tab text of the shown rows, as saveAs(Text) writes it.
+    QString exportText(bool headings) const;
+
+    // Update properties and update(): DELETE, INSERT and UPDATE statements
+    // for the update table through the bound transaction; never commits.
+    // 1, or -1 (status and text in the transaction, or lastError()).
+    int update(bool resetFlags = true);
+    QString lastError() const { return m_lastError; }
+
+private:
+    friend class DataStoreContext;
+    struct Shared;
+    struct Compiled;
+
+    void reload();
+    void remapRows(const QStringList& oldNames);
+    int resolveColumn(const QString& name) const;
+    const Rows& rowsOf(Buffer b) const;
+    Rows& rowsOf(Buffer b);
+    const DataRow& rowAt(int row, int column, Buffer b) const;
+    DataRow newRow() const;
+    Value computedValue(const QString& name, int row) const;
+    int moveRows(int start, int end, Buffer from, DataStore& target, int before, Buffer to, bool copy);
+    bool applySortKeys(Rows& rows) const;
+    void clampCurrentRow();
+    bool bindRetrieve(const QString& sql, const QList<Value>& args, QString* outSql, QList<Value>* params, QString* error) const;
+    void preview(const QString& sql, const QList<Value>& params) const;
+
+    std::unique_ptr<Layout> m_layout;
+    QString m_name;
+    Transaction* m_trans = nullptr;
+    std::shared_ptr<Shared> m_data;
+    std::vector<ColumnType> m_types;
+    std::unique_ptr<Compiled> m_compiled;
+    QString m_sortText;
+    int m_currentRow = 0;
+    SqlPreview m_preview;
+    QString m_lastError;
+    std::vector<std::pair<QString, std::unique_ptr<DataStore>>> m_children;
+};
+
+const char* rowStatusName(RowStatus s);
+
+} // namespace rt

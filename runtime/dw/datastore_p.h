@@ -1,0 +1,67 @@
+#pragma once
+
+// Internals shared by the data store's source files.
+
+#include "runtime/dw/datastore.h"
+#include "runtime/dw/expression.h"
+#include "runtime/dw/layout.h"
+
+#include <QHash>
+#include <optional>
+#include <vector>
+
+namespace rt {
+
+// What shareData shares: the rows and the filter that chooses among them.
+struct DataStore::Shared {
+    DataBuffers buffers;
+    QString filterText;
+    std::optional<Expression> filter;
+};
+
+struct DataStore::Compiled {
+    struct Compute {
+        QString name;
+        QString band;
+        std::optional<Expression> expr;
+    };
+    struct SortKey {
+        int column = 0; // a plain column: read directly
+        std::optional<Expression> expr;
+        bool descending = false;
+    };
+    std::vector<Compute> computes;
+    QHash<QString, int> byName; // lower-case name → computes index
+    std::vector<SortKey> sort;
+    mutable int depth = 0; // computed fields reading computed fields
+};
+
+// Expressions over a list of rows of a data store (its primary buffer, or
+// all rows while a filter is applied).
+class DataStoreContext : public ExpressionContext {
+public:
+    DataStoreContext(const DataStore& ds, const Rows& rows) : m_ds(ds), m_rows(rows) {}
+    int columnNumber(const QString& name) const override { return m_ds.columnNumber(name); }
+    int columnCount() const override { return m_ds.columnCount(); }
+    int rowCount() const override { return int(m_rows.size()); }
+    Value item(int row, int column) const override
+    {
+        if (row < 1 || row > int(m_rows.size()) || column < 1 || column > m_rows[row - 1].size())
+            return Value();
+        return m_rows[row - 1].value(column - 1);
+    }
+    bool hasComputed(const QString& name) const override;
+    Value computed(const QString& name, int row) const override;
+    int currentRow() const override { return m_ds.getRow(); }
+    QString describe(const QString& path) const override { return m_ds.describe(path); }
+
+private:
+    const DataStore& m_ds;
+    const Rows& m_rows;
+};
+
+// Quoted field of tab text: "…" with quotes doubled, when the value holds a
+// tab, a line end or starts with a quote.
+QString tabField(const QString& text);
+
+} // namespace rt

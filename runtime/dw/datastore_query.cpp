@@ -1,0 +1,421 @@
+// Retrieval, filter, sort, find and groups of the data store.
+
+#include "runtime/dw/datastore_p.h"
+
+#include "runtime/core/textfile.h"
+#include "runtime/sql/transaction.h"
+
+#include <QRegularExpression>
+#include <algorithm>
+#include <numeric>
+
+namespace rt {
+
+namespace {
+
+// A probe row of nulls shows whether an expression names only what exists:
+// an unknown name is an evaluation error even when every item is null.
+bool namesResolve(const DataStore& ds, const Expression& e, int columns)
+{
+    Rows probe;
+    probe.emplace_back(columns);
+    const DataStoreContext ctx(ds, probe);
+    QString why;
+    e.evaluate(ctx, 1, &why);
+    return why.isEmpty();
+}
+
+bool isSimpleName(const QString& w)
+{
+    static const QRegularExpression re(QStringLiteral("^(#\\d+|[A-Za-z_$\\x{80}-\\x{FFFF}][\\w$]*)$"));
+    return re.match(w).hasMatch();
+}
+
+bool isDirection(const QString& w)
+{
+    return w.compare(u"a", Qt::CaseInsensitive) == 0 || w.compare(u"d", Qt::CaseInsensitive) == 0;
+}
+
+// "col A, col2 D", "BillDate,BillNO,IID", "billno A sortid D", "a A, b D, ".
+QList<std::pair<QString, bool>> splitSortKeys(const QString& text)
+{
+    QList<std::pair<QString, bool>> keys;
+    static const QRegularExpression blanks(QStringLiteral("\\s+"));
+    for (const QString& part : text.split(u',')) {
+        const QString item = part.trimmed();
+        if (item.isEmpty())
+            continue;
+        const QStringList words = item.split(blanks, Qt::SkipEmptyParts);
+        if (std::all_of(words.begin(), words.end(), isSimpleName)) {
+            bool directed = true;
+            for (const QString& w : words) {
+                if (isDirection(w) && !directed) {
+                    keys.last().second = w.compare(u"d", Qt::CaseInsensitive) == 0;
+                    directed = true;
+                } else {
+                    keys.append({w, false});
+                    directed = false;
+                }
+            }
+        } else if (words.size() > 1 && isDirection(words.last())) {
+            keys.append({item.left(item.lastIndexOf(words.last())).trimmed(),
+                         words.last().compare(u"d", Qt::CaseInsensitive) == 0});
+        } else {
+            keys.append({item, false});
+        }
+    }
+    return keys;
+}
+
+struct KeyValue {
+    Value v;
+    QByteArray gb; // texts order by their GB2312 codes, as the runtime sorted them
+
+    static KeyValue of(Value v)
+    {
+        KeyValue k;
+        if (v.isString())
+            k.gb = gbKey(v.asString());
+        k.v = std::move(v);
+        return k;
+    }
+    static int compare(const KeyValue& a, const KeyValue& b)
+    {
+        if (a.v.isString() && b.v.isString()) {
+            const int c = a.gb.compare(b.gb);
+            return c < 0 ? -1 : (c > 0 ? 1 : 0);
+        }
+        return Value::order(a.v, b.v);
+    }
+};
+
+} // namespace
+
+// --- retrieval ----------------------------------------------------------------
+
+bool DataStore::bindRetrieve(const QString& sql, const QList<Value>& args, QString* outSql, QList<Value>* params,
+                             QString* error) const
+{
+    const QList<RetrievalArgument> declared = m_layout->arguments();
+    QString out;
+    out.reserve(sql.size());
+    const qsizetype n = sql.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = sql.at(i);
+        if (c == u'\'' || c == u'"') {
+            // A literal or quoted name: ":x" inside it is text.
+            qsizetype j = i + 1;
+            for (; j < n; ++j) {
+                if (sql.at(j) == c) {
+                    if (j + 1 < n && sql.at(j + 1) == c) {
+                        ++j;
+                        continue;
+                    }
+                    break;
+                }
+            }
+            out += QStringView(sql).mid(i, std::min(j, n - 1) - i + 1);
+            i = j;
+            continue;
+        }
+        if (c == u'-' && i + 1 < n && sql.at(i + 1) == u'-') {
+            const qsizetype eol = sql.indexOf(u'\n', i);
+            const qsizetype end = eol < 0 ? n : eol;
+            out += QStringView(sql).mid(i, end - i);
+            i = end - 1;
+            continue;
+        }
+        if (c == u':' && i + 1 < n && sql.at(i + 1) == u':') {
+            out += QStringLiteral("::");
+            ++i;
+            continue;
+        }
+        if (c == u':' && i + 1 < n && (sql.at(i + 1).isLetter() || sql.at(i + 1) == u'_')) {
+            qsizetype j = i + 1;
+            while (j < n && (sql.at(j).isLetterOrNumber() || sql.at(j) == u'_'))
+                ++j;
+            const QString name = sql.mid(i + 1, j - i - 1);
+            int index = -1;
+            for (int k = 0; k < declared.size(); ++k) {
+                if (declared[k].name.compare(name, Qt::CaseInsensitive) == 0)
+                    index = k;
+            }
+            if (index < 0) {
+                *error = QStringLiteral("the SELECT names the argument :%1 that the layout does not declare").arg(name);
+                return false;
+            }
+            const Value a = args.value(index);
+            const QString type = declared[index].type;
+            Value bound = a;
+            if (a.isNull()) {
+                bound = Value();
+            } else if (type.startsWith(u"string") || type.startsWith(u"char")) {
+                bound = Value(a.toString());
+            } else if (type == u"date" || type == u"datetime" || type == u"time") {
+                bound = toColumnType(a, ColumnType::parse(type), false).value_or(Value());
+            } else if (type == u"number" || type == u"decimal" || type == u"long" || type == u"integer"
+                       || type == u"ulong" || type == u"real") {
+                if (!a.isNumber())
+                    bound = Value(a.toDecimal());
+            }
+            params->append(bound);
+            out += u'?';
+            i = j - 1;
+            continue;
+        }
+        out += c;
+    }
+    *outSql = out;
+    return true;
+}
+
+void DataStore::preview(const QString& sql, const QList<Value>& params) const
+{
+    if (m_preview)
+        m_preview(sql, params);
+}
+
+int DataStore::retrieve(const QList<Value>& args)
+{
+    m_lastError.clear();
+    if (!m_layout || !m_trans) {
+        m_lastError = m_layout ? QStringLiteral("no transaction object") : QStringLiteral("no layout");
+        return -1;
+    }
+    QString sql;
+    QList<Value> params;
+    if (!bindRetrieve(getSQLSelect(), args, &sql, &params, &m_lastError))
+        return -1;
+    preview(sql, params);
+    Cursor cursor = m_trans->query(sql, params);
+    if (!cursor.isValid()) {
+        m_lastError = m_trans->sqlErrText();
+        return -1;
+    }
+    const int columns = columnCount();
+    const int read = std::min(columns, cursor.columnCount());
+    Rows rows;
+    while (cursor.next()) {
+        DataRow row(columns);
+        for (int c = 0; c < read; ++c) {
+            const Value v = cursor.value(c + 1);
+            const ColumnType& t = m_types[c];
+            // Already of the column's type (the usual case): no conversion.
+            if (v.isNull() || (v.type() == t.type && (t.type != Type::Decimal || t.scale < 0 || v.asDecimal().scale() == t.scale)))
+                row.put(c, Cell(v));
+            else
+                row.put(c, Cell(toColumnType(v, t, false).value_or(Value())));
+        }
+        rows.push_back(std::move(row));
+    }
+    if (m_trans->sqlCode() == -1) {
+        m_lastError = m_trans->sqlErrText();
+        return -1;
+    }
+    cursor.close();
+    DataBuffers& b = m_data->buffers;
+    b.clear();
+    b.primary = std::move(rows);
+    m_currentRow = 0;
+    filter();
+    sort();
+    clampCurrentRow();
+    return rowCount();
+}
+
+QString DataStore::getSQLSelect() const
+{
+    return m_layout ? m_layout->retrieveText() : QString();
+}
+
+int DataStore::setSQLSelect(const QString& sql)
+{
+    if (!m_layout || sql.trimmed().isEmpty())
+        return -1;
+    const bool modified = m_layout->isModified();
+    const QString answer = m_layout->modify(QStringLiteral("rizazarori.table.select=") + writeLayoutValue(sql, Quote::Double));
+    m_layout->setModified(modified);
+    return answer.isEmpty() ? 1 : -1;
+}
+
+// --- filter -----------------------------------------------------------------
+
+int DataStore::setFilter(const QString& expression)
+{
+    std::optional<Expression> e;
+    if (!expression.trimmed().isEmpty()) {
+        e = Expression::compile(expression);
+        if (!e || !namesResolve(*this, *e, columnCount()))
+            return -1;
+    }
+    m_data->filterText = expression.trimmed().isEmpty() ? QString() : expression;
+    m_data->filter = std::move(e);
+    if (m_layout && m_layout->table().value(u"filter") != m_data->filterText) {
+        // Describe of the table's filter answers the filter in force.
+        const bool modified = m_layout->isModified();
+        m_layout->modify(QStringLiteral("rizazarori.table.filter=") + writeLayoutValue(m_data->filterText, Quote::Double));
+        m_layout->setModified(modified);
+    }
+    return 1;
+}
+
+QString DataStore::filterText() const
+{
+    return m_data->filterText;
+}
+
+int DataStore::filter()
+{
+    DataBuffers& b = m_data->buffers;
+    if (!m_data->filter) {
+        if (!b.filtered.empty()) {
+            std::move(b.filtered.begin(), b.filtered.end(), std::back_inserter(b.primary));
+            b.filtered.clear();
+        }
+        clampCurrentRow();
+        return 1;
+    }
+    // Every row, hidden ones included; shown rows keep their order and rows
+    // that return follow them.
+    Rows all = std::move(b.primary);
+    all.reserve(all.size() + b.filtered.size());
+    std::move(b.filtered.begin(), b.filtered.end(), std::back_inserter(all));
+    b.primary.clear();
+    b.filtered.clear();
+    std::vector<char> keep(all.size());
+    {
+        const DataStoreContext ctx(*this, all);
+        for (size_t i = 0; i < all.size(); ++i)
+            keep[i] = m_data->filter->evaluate(ctx, int(i) + 1).toBool();
+    }
+    for (size_t i = 0; i < all.size(); ++i)
+        (keep[i] ? b.primary : b.filtered).push_back(std::move(all[i]));
+    clampCurrentRow();
+    return 1;
+}
+
+// --- sort -------------------------------------------------------------------
+
+int DataStore::setSort(const QString& keys)
+{
+    std::vector<Compiled::SortKey> compiled;
+    for (const auto& [text, descending] : splitSortKeys(keys)) {
+        Compiled::SortKey k;
+        k.descending = descending;
+        k.column = columnNumber(text);
+        if (k.column == 0) {
+            k.expr = Expression::compile(text);
+            if (!k.expr || !namesResolve(*this, *k.expr, columnCount()))
+                return -1;
+        }
+        compiled.push_back(std::move(k));
+    }
+    m_sortText = keys;
+    m_compiled->sort = std::move(compiled);
+    return 1;
+}
+
+QString DataStore::sortText() const
+{
+    return m_sortText;
+}
+
+bool DataStore::applySortKeys(Rows& rows) const
+{
+    const auto& keys = m_compiled->sort;
+    if (keys.empty() || rows.size() < 2)
+        return true;
+    const size_t n = rows.size(), k = keys.size();
+    std::vector<KeyValue> values(n * k);
+    {
+        const DataStoreContext ctx(*this, rows);
+        for (size_t r = 0; r < n; ++r) {
+            for (size_t j = 0; j < k; ++j) {
+                const auto& key = keys[j];
+                values[r * k + j] = KeyValue::of(key.column ? rows[r].value(key.column - 1) : key.expr->evaluate(ctx, int(r) + 1));
+            }
+        }
+    }
+    std::vector<int> order(n);
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+        for (size_t j = 0; j < k; ++j) {
+            const int c = KeyValue::compare(values[a * k + j], values[b * k + j]);
+            if (c != 0)
+                return keys[j].descending ? c > 0 : c < 0;
+        }
+        return false;
+    });
+    Rows sorted;
+    sorted.reserve(n);
+    for (int i : order)
+        sorted.push_back(std::move(rows[i]));
+    rows = std::move(sorted);
+    return true;
+}
+
+int DataStore::sort()
+{
+    return applySortKeys(m_data->buffers.primary) ? 1 : -1;
+}
+
+// --- find and groups ----------------------------------------------------------
+
+int DataStore::find(const QString& expression, int start, int end) const
+{
+    const std::optional<Expression> e = Expression::compile(expression);
+    if (!e || !namesResolve(*this, *e, columnCount()))
+        return -1;
+    const Rows& rows = m_data->buffers.primary;
+    const int n = int(rows.size());
+    if (n == 0)
+        return 0;
+    const DataStoreContext ctx(*this, rows);
+    const int step = start <= end ? 1 : -1;
+    start = std::clamp(start, 1, n);
+    end = std::clamp(end, 1, n);
+    if ((step > 0 && start > end) || (step < 0 && start < end))
+        return 0;
+    for (int r = start;; r += step) {
+        QString why;
+        if (e->evaluate(ctx, r, &why).toBool())
+            return r;
+        if (r == end)
+            break;
+    }
+    return 0;
+}
+
+int DataStore::groupCalc()
+{
+    return m_layout && !m_layout->groups().isEmpty() ? 1 : -1;
+}
+
+int DataStore::findGroupChange(int row, int level) const
+{
+    if (!m_layout || !m_layout->group(level))
+        return -1;
+    std::vector<int> by;
+    for (const LayoutGroup& g : m_layout->groups()) {
+        if (g.level > level)
+            continue;
+        for (const QString& name : g.by) {
+            QString n = name;
+            n.remove(u'"');
+            if (const int c = columnNumber(n.trimmed()))
+                by.push_back(c - 1);
+        }
+    }
+    const Rows& rows = m_data->buffers.primary;
+    for (int r = std::max(row, 1); r <= int(rows.size()); ++r) {
+        if (r == 1)
+            return 1;
+        for (int c : by) {
+            if (Value::order(rows[r - 1].value(c), rows[r - 2].value(c)) != 0)
+                return r;
+        }
+    }
+    return 0;
+}
+
+} // namespace rt

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "runtime/core/value.h"
+
+#include <QString>
+#include <memory>
+#include <optional>
+
+namespace rt {
+
+// The rows an aggregate covers: FOR ALL, FOR GROUP n, FOR PAGE.
+enum class AggregateScope { All, Group, Page };
+
+// What an expression reads: the rows of a data window and the state of
+// the page being drawn. Rows and columns count from 1.
+class ExpressionContext {
+public:
+    virtual ~ExpressionContext() = default;
+    // Column number by name (without regard to case); 0 when unknown.
+    virtual int columnNumber(const QString& name) const = 0;
+    virtual int columnCount() const = 0;
+    virtual int rowCount() const = 0;
+    virtual Value item(int row, int column) const = 0;
+    // Computed fields by name, evaluated on a row.
+    virtual bool hasComputed(const QString& name) const { return false; }
+    virtual Value computed(const QString& name, int row) const { return Value(); }
+    virtual int currentRow() const { return 0; }
+    virtual int page() const { return 1; }
+    virtual int pageCount() const { return 1; }
+    virtual int pageCountAcross() const { return 1; }
+    // The rows [first, last] that an aggregate of the scope covers when
+    // evaluated on a row (level: the group level). By default FOR ALL covers
+    // every row and the others are refused (they need groups and pages).
+    virtual bool aggregateRows(AggregateScope scope, int level, int row, int* first, int* last) const
+    {
+        if (scope != AggregateScope::All)
+            return false;
+        *first = 1;
+        *last = rowCount();
+        return true;
+    }
+    // describe('path') inside an expression.
+    virtual QString describe(const QString& path) const { return QStringLiteral("!"); }
+};
+
+// The layout expression language: parsed once, evaluated per row.
+// Operators + - * / ^, unary -, = <> < > <= >=, AND OR NOT, LIKE (% and _,
+// case-sensitive), IN (…); texts in single or double quotes with ~
+// escapes; numbers; dates and datetimes written bare (2017-12-01,
+// 2017-12-01 08:30:00); columns by name or #n; computed fields by name;
+// if(), case(x WHEN v THEN r … ELSE e), aggregates sum/count/max/min/avg
+// (x FOR ALL | FOR GROUP n | FOR PAGE; without FOR: all rows), getrow(), currentrow(), page(), pagecount(),
+// pagecountacross(), rgb(), bitmap(), describe(); the runtime's built-ins;
+// and the registered global functions. Null follows rt::Value's rules.
+class Expression {
+public:
+    struct Node;
+
+    // nullopt and the reason in *error when the text does not parse.
+    static std::optional<Expression> compile(const QString& text, QString* error = nullptr);
+
+    // The value on a row; on a failure (unknown name, division by zero, a
+    // failing function) null, with the reason in *error. Never throws.
+    Value evaluate(const ExpressionContext& context, int row, QString* error = nullptr) const;
+
+    const QString& text() const { return m_text; }
+
+private:
+    QString m_text;
+    std::shared_ptr<const Node> m_root;
+};
+
+} // namespace rt

@@ -1,0 +1,374 @@
+#include "runtime/dw/layouttext.h"
+
+namespace rt {
+
+using namespace Qt::StringLiterals;
+
+int AttributeList::indexOf(QStringView name) const
+{
+    for (int i = 0; i < m_items.size(); ++i) {
+        if (m_items[i].name.compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
+}
+
+const LayoutAttribute* AttributeList::find(QStringView name) const
+{
+    const int i = indexOf(name);
+    return i < 0 ? nullptr : &m_items[i];
+}
+
+QString AttributeList::value(QStringView name, const QString& fallback) const
+{
+    const LayoutAttribute* a = find(name);
+    return a ? a->value : fallback;
+}
+
+void AttributeList::set(const QString& name, const QString& value, Quote quote)
+{
+    const int i = indexOf(name);
+    if (i >= 0) {
+        m_items[i].value = value;
+        m_items[i].quote = quote;
+    } else {
+        m_items.append(LayoutAttribute{name, value, quote});
+    }
+}
+
+bool AttributeList::remove(QStringView name)
+{
+    const int i = indexOf(name);
+    if (i < 0)
+        return false;
+    m_items.removeAt(i);
+    return true;
+}
+
+bool AttributeList::operator==(const AttributeList& o) const
+{
+    if (m_items.size() != o.m_items.size())
+        return false;
+    for (int i = 0; i < m_items.size(); ++i) {
+        const LayoutAttribute& a = m_items[i];
+        const LayoutAttribute& b = o.m_items[i];
+        if (a.name.compare(b.name, Qt::CaseInsensitive) != 0 || a.value != b.value)
+            return false;
+        if ((a.quote == Quote::List) != (b.quote == Quote::List))
+            return false;
+    }
+    return true;
+}
+
+QString SyntaxError::message() const
+{
+    return QStringLiteral("line %1, column %2: expected %3").arg(line).arg(column).arg(expected);
+}
+
+QString unescapeLayoutText(QStringView text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c != u'~' || i + 1 >= text.size()) {
+            out += c;
+            continue;
+        }
+        const QChar n = text[++i];
+        switch (n.unicode()) {
+        case u'"': case u'\'': case u'~': out += n; break;
+        case u't': case u'T': out += u'\t'; break;
+        case u'r': case u'R': out += u'\r'; break;
+        case u'n': case u'N': out += u'\n'; break;
+        default: out += c; out += n; break;
+        }
+    }
+    return out;
+}
+
+QString escapeLayoutText(QStringView text, QChar quote)
+{
+    QString out;
+    out.reserve(text.size() + 8);
+    for (const QChar c : text) {
+        if (c == u'~' || c == quote) {
+            out += u'~';
+            out += c;
+        } else if (c == u'\t') {
+            out += u"~t";
+        } else if (c == u'\r') {
+            out += u"~r";
+        } else if (c == u'\n') {
+            out += u"~n";
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+static bool canStandBare(const QString& v)
+{
+    if (v.isEmpty())
+        return false;
+    int depth = 0;
+    for (const QChar c : v) {
+        if (c.isSpace() || c == u'=' || c == u'\'' || c == u'"' || c == u'~' || c == u',' || c.category() == QChar::Other_Control)
+            return false;
+        if (c == u'(')
+            ++depth;
+        else if (c == u')' && --depth < 0)
+            return false;
+    }
+    return depth == 0 && v.at(0) != u'(';
+}
+
+QString writeLayoutValue(const QString& value, Quote quote)
+{
+    switch (quote) {
+    case Quote::List:
+        return u'(' + value + u')';
+    case Quote::Single:
+        return u'\'' + escapeLayoutText(value, u'\'') + u'\'';
+    case Quote::None:
+        if (canStandBare(value))
+            return value;
+        [[fallthrough]];
+    case Quote::Double:
+        break;
+    }
+    return u'"' + escapeLayoutText(value, u'"') + u'"';
+}
+
+QString quoteLiteral(const QString& userText)
+{
+    // Double quotes are escaped too, so the literal also survives inside a
+    // double-quoted layout value.
+    QString out = QStringLiteral("'");
+    for (const QChar c : userText) {
+        if (c == u'~' || c == u'\'' || c == u'"') {
+            out += u'~';
+            out += c;
+        } else if (c == u'\t') {
+            out += u"~t";
+        } else if (c == u'\r') {
+            out += u"~r";
+        } else if (c == u'\n') {
+            out += u"~n";
+        } else {
+            out += c;
+        }
+    }
+    out += u'\'';
+    return out;
+}
+
+bool isPropertyExpression(QStringView value)
+{
+    return value.contains(u'\t');
+}
+
+QString propertyDefault(const QString& value)
+{
+    const qsizetype tab = value.indexOf(u'\t');
+    return tab < 0 ? value : value.left(tab);
+}
+
+QString propertyExpression(const QString& value)
+{
+    const qsizetype tab = value.indexOf(u'\t');
+    return tab < 0 ? QString() : value.mid(tab + 1);
+}
+
+void LayoutReader::skipSpace()
+{
+    while (m_pos < m_text.size() && m_text.at(m_pos).isSpace())
+        ++m_pos;
+}
+
+bool LayoutReader::take(QChar c)
+{
+    if (peek() != c)
+        return false;
+    ++m_pos;
+    return true;
+}
+
+bool LayoutReader::fail(const QString& expected, int position)
+{
+    if (m_failed)
+        return false;
+    m_failed = true;
+    const int p = qBound(0, position < 0 ? m_pos : position, int(m_text.size()));
+    m_error.position = p;
+    m_error.expected = expected;
+    m_error.line = 1;
+    int lineStart = 0;
+    for (int i = 0; i < p; ++i) {
+        if (m_text.at(i) == u'\n') {
+            ++m_error.line;
+            lineStart = i + 1;
+        }
+    }
+    m_error.column = p - lineStart + 1;
+    return false;
+}
+
+static bool endsWord(QChar c)
+{
+    return c.isSpace() || c == u'=' || c == u'(' || c == u')' || c == u'\'' || c == u'"' || c == u',' || c == u';';
+}
+
+QString LayoutReader::readWord()
+{
+    const int start = m_pos;
+    while (m_pos < m_text.size() && !endsWord(m_text.at(m_pos)))
+        ++m_pos;
+    return m_text.mid(start, m_pos - start);
+}
+
+bool LayoutReader::readQuoted(QString* out)
+{
+    const int start = m_pos;
+    const QChar q = m_text.at(m_pos++);
+    const int from = m_pos;
+    while (m_pos < m_text.size()) {
+        const QChar c = m_text.at(m_pos);
+        if (c == u'~' && m_pos + 1 < m_text.size()) {
+            m_pos += 2;
+            continue;
+        }
+        if (c == q) {
+            *out = unescapeLayoutText(QStringView(m_text).mid(from, m_pos - from));
+            ++m_pos;
+            return true;
+        }
+        ++m_pos;
+    }
+    return fail(QStringLiteral("the closing %1 of the text begun here").arg(q), start);
+}
+
+bool LayoutReader::readValue(LayoutAttribute* out, bool stopAtParen)
+{
+    const QChar c = peek();
+    if (c == u'\'' || c == u'"') {
+        out->quote = c == u'\'' ? Quote::Single : Quote::Double;
+        return readQuoted(&out->value);
+    }
+    if (c == u'(') {
+        ++m_pos;
+        out->quote = Quote::List;
+        return readList(&out->value);
+    }
+    const int start = m_pos;
+    int depth = 0;
+    while (m_pos < m_text.size()) {
+        const QChar d = m_text.at(m_pos);
+        if (d.isSpace() && depth == 0)
+            break;
+        if (d == u')' && depth == 0 && stopAtParen)
+            break;
+        if (d == u'(') {
+            ++depth;
+        } else if (d == u')') {
+            --depth;
+        } else if ((d == u'\'' || d == u'"') && depth > 0) {
+            QString ignored;
+            if (!readQuoted(&ignored))
+                return false;
+            continue;
+        }
+        ++m_pos;
+    }
+    if (depth > 0)
+        return fail(QStringLiteral("')'"));
+    if (m_pos == start)
+        return fail(QStringLiteral("a value"));
+    out->quote = Quote::None;
+    out->value = m_text.mid(start, m_pos - start);
+    return true;
+}
+
+bool LayoutReader::readList(QString* canonical)
+{
+    enum Kind { Start, Word, Text, List, Comma, Equals };
+    Kind prev = Start;
+    QString out;
+    auto append = [&](const QString& token, Kind kind) {
+        const bool blank = prev != Start && prev != Equals && kind != Comma && kind != Equals
+            && !(kind == List && prev == Word);
+        if (blank)
+            out += u' ';
+        out += token;
+        prev = kind;
+    };
+    const int open = m_pos - 1;
+    for (;;) {
+        skipSpace();
+        if (atEnd())
+            return fail(QStringLiteral("')' closing the list begun here"), open);
+        const QChar c = peek();
+        if (c == u')') {
+            ++m_pos;
+            *canonical = out;
+            return true;
+        }
+        if (c == u'(') {
+            ++m_pos;
+            QString inner;
+            if (!readList(&inner))
+                return false;
+            append(u'(' + inner + u')', List);
+        } else if (c == u'\'' || c == u'"') {
+            QString text;
+            if (!readQuoted(&text))
+                return false;
+            append(writeLayoutValue(text, c == u'\'' ? Quote::Single : Quote::Double), Text);
+        } else if (c == u',') {
+            ++m_pos;
+            append(QStringLiteral(","), Comma);
+        } else if (c == u'=') {
+            ++m_pos;
+            append(QStringLiteral("="), Equals);
+        } else {
+            const QString w = readWord();
+            if (w.isEmpty())
+                return fail(QStringLiteral("a list item"));
+            append(w, Word);
+        }
+    }
+}
+
+bool LayoutReader::readAttributes(AttributeList* out, QList<AttributeList>* columns)
+{
+    for (;;) {
+        skipSpace();
+        if (atEnd())
+            return fail(QStringLiteral("')'"));
+        if (peek() == u')')
+            return true;
+        const QString key = readWord();
+        if (key.isEmpty())
+            return fail(QStringLiteral("an attribute name"));
+        skipSpace();
+        if (!take(u'='))
+            return fail(QStringLiteral("'=' after '%1'").arg(key));
+        skipSpace();
+        if (columns && peek() == u'(' && key.compare(u"column", Qt::CaseInsensitive) == 0) {
+            ++m_pos;
+            AttributeList column;
+            if (!readAttributes(&column))
+                return false;
+            ++m_pos; // the ')' readAttributes stopped at
+            columns->append(column);
+            continue;
+        }
+        LayoutAttribute a;
+        if (!readValue(&a))
+            return false;
+        out->set(key, a.value, a.quote);
+    }
+}
+
+} // namespace rt

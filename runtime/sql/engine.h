@@ -1,0 +1,72 @@
+#pragma once
+
+#include "runtime/core/value.h"
+
+#include <QList>
+#include <QString>
+#include <memory>
+
+// The database engine behind rt::Transaction. Nothing outside runtime/sql/
+// sees an engine; a second engine (PostgreSQL) implements the same two
+// interfaces. Columns are 0-based here; the transaction's API is 1-based.
+namespace rt::sqlengine {
+
+// How a column's stored values read back, decided by its declared type.
+enum class ColumnKind : uint8_t { Any, Long, Decimal, Double, String, Date, DateTime, Time, Boolean, Blob };
+
+ColumnKind columnKind(const QString& declaredType);
+
+struct ErrorInfo {
+    int dbCode = 0;
+    QString text;
+};
+
+class Statement {
+public:
+    enum class Step { Row, Done, Error };
+
+    virtual ~Statement() = default;
+    // Binds the values to ?1..?n; clears what an earlier run left.
+    virtual bool bind(const QList<Value>& params) = 0;
+    // Binds bytes as text to one parameter (0-based), for templates stored as text.
+    virtual bool bindTextBytes(int index, const QByteArray& utf8) = 0;
+    virtual Step step() = 0;
+    // Back to before the first step; keeps the statement for another run.
+    virtual void reset() = 0;
+    virtual int parameterCount() const = 0;
+    virtual int columnCount() const = 0;
+    virtual QString columnName(int column) const = 0;
+    virtual QString declaredType(int column) const = 0;
+    // The current row's value, mapped by the column's declared type.
+    virtual Value value(int column) const = 0;
+    virtual QByteArray bytes(int column) const = 0;
+    virtual bool isNull(int column) const = 0;
+    // True when the statement cannot change the database.
+    virtual bool readOnly() const = 0;
+    virtual ErrorInfo error() const = 0;
+};
+
+class Engine {
+public:
+    virtual ~Engine() = default;
+    // create: make the file when it is missing (database creation only).
+    virtual bool open(const QString& target, bool create) = 0;
+    virtual void close() = 0;
+    virtual bool isOpen() const = 0;
+    // One statement; *tail receives what follows it (may be only blanks).
+    virtual std::unique_ptr<Statement> prepare(const QString& sql, QString* tail = nullptr) = 0;
+    // Statements separated by ";" run in order, stopping at the first failure;
+    // *failedLine tells where that statement starts (1-based).
+    virtual bool executeScript(const QString& script, int* failedLine = nullptr) = 0;
+    // Takes the write lock at once (waits for it up to the busy time-out).
+    virtual bool beginWrite() = 0;
+    virtual bool commit() = 0;
+    virtual bool rollback() = 0;
+    virtual bool inTransaction() const = 0;
+    virtual qint64 changes() const = 0;
+    virtual ErrorInfo error() const = 0;
+};
+
+std::unique_ptr<Engine> createSqliteEngine();
+
+} // namespace rt::sqlengine

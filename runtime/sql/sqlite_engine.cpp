@@ -1,0 +1,544 @@
+// SQLite through QtSql: Qt's driver opens and closes the file; statements run
+// on its sqlite3 handle directly, which gives the declared column types, the
+// exact stored text of numbers and the rows-affected count that the
+// transaction object reports, without a QVariant per value.
+
+#include "runtime/sql/engine.h"
+#include "runtime/sql/sqlite_support.h"
+
+#include <QAtomicInt>
+#include <QFileInfo>
+#include <QSet>
+#include <QSqlDatabase>
+#include <QSqlDriver>
+#include <QSqlError>
+
+#include <sqlite3.h>
+
+#include <cmath>
+
+namespace rt::sqlengine {
+
+ColumnKind columnKind(const QString& declaredType)
+{
+    const QString t = declaredType.trimmed().toUpper();
+    if (t.isEmpty())
+        return ColumnKind::Any;
+    if (t.contains(QLatin1String("DATETIME")) || t.contains(QLatin1String("TIMESTAMP")))
+        return ColumnKind::DateTime;
+    if (t.startsWith(QLatin1String("DATE")))
+        return ColumnKind::Date;
+    if (t.startsWith(QLatin1String("TIME")))
+        return ColumnKind::Time;
+    if (t.contains(QLatin1String("DEC")) || t.contains(QLatin1String("NUMERIC")) || t.contains(QLatin1String("MONEY"))
+        || t.contains(QLatin1String("CURRENCY")))
+        return ColumnKind::Decimal;
+    if (t.startsWith(QLatin1String("BOOL")) || t == QLatin1String("BIT"))
+        return ColumnKind::Boolean;
+    if (t.contains(QLatin1String("INT")))
+        return ColumnKind::Long;
+    if (t.contains(QLatin1String("CHAR")) || t.contains(QLatin1String("TEXT")) || t.contains(QLatin1String("CLOB"))
+        || t.contains(QLatin1String("MEMO")))
+        return ColumnKind::String;
+    if (t.contains(QLatin1String("BLOB")) || t.contains(QLatin1String("BINARY")))
+        return ColumnKind::Blob;
+    if (t.contains(QLatin1String("REAL")) || t.contains(QLatin1String("FLOA")) || t.contains(QLatin1String("DOUB")))
+        return ColumnKind::Double;
+    return ColumnKind::Any;
+}
+
+namespace {
+
+class SqliteStatement;
+
+// Shared by the engine and its statements so that a statement outliving its
+// connection finds the handle gone instead of dangling.
+struct Connection {
+    sqlite3* db = nullptr;
+    QSet<SqliteStatement*> live;
+};
+
+ErrorInfo errorOf(sqlite3* db)
+{
+    if (!db)
+        return {SQLITE_MISUSE, QStringLiteral("Not connected to a database")};
+    return {sqlite3_extended_errcode(db), QString::fromUtf8(sqlite3_errmsg(db))};
+}
+
+// Decimals go in as what keeps them exact: whole numbers as integers, up to
+// 15 significant digits as doubles (they read back as the same digits), and
+// longer ones as their text.
+int bindDecimal(sqlite3_stmt* st, int i, const Decimal& d)
+{
+    if (d.isInteger()) {
+        const Decimal whole = d.truncate(0);
+        if (whole.coefficient() >= INT64_MIN && whole.coefficient() <= INT64_MAX)
+            return sqlite3_bind_int64(st, i, static_cast<sqlite3_int64>(whole.coefficient()));
+    }
+    const Decimal n = d.normalized();
+    __int128 c = n.coefficient() < 0 ? -n.coefficient() : n.coefficient();
+    int digits = 0;
+    while (c > 0) {
+        c /= 10;
+        ++digits;
+    }
+    if (digits <= 15)
+        return sqlite3_bind_double(st, i, n.toDouble());
+    const QByteArray text = n.toString().toUtf8();
+    return sqlite3_bind_text(st, i, text.constData(), text.size(), SQLITE_TRANSIENT);
+}
+
+// "yyyy-mm-dd hh:mm:ss", the stored form of every moment; written by hand
+// because QDateTime::toString costs more than the rest of a bind.
+int bindMoment(sqlite3_stmt* st, int i, QDate d, QTime t)
+{
+    char buf[24];
+    const int y = d.year();
+    auto two = [](char* p, int v) {
+        p[0] = char('0' + v / 10 % 10);
+        p[1] = char('0' + v % 10);
+    };
+    if (y < 0 || y > 9999) {
+        const QByteArray text = (d.toString(QStringLiteral("yyyy-MM-dd ")) + t.toString(QStringLiteral("hh:mm:ss"))).toUtf8();
+        return sqlite3_bind_text(st, i, text.constData(), text.size(), SQLITE_TRANSIENT);
+    }
+    two(buf, y / 100);
+    two(buf + 2, y % 100);
+    buf[4] = '-';
+    two(buf + 5, d.month());
+    buf[7] = '-';
+    two(buf + 8, d.day());
+    buf[10] = ' ';
+    two(buf + 11, t.hour());
+    buf[13] = ':';
+    two(buf + 14, t.minute());
+    buf[16] = ':';
+    two(buf + 17, t.second());
+    return sqlite3_bind_text(st, i, buf, 19, SQLITE_TRANSIENT);
+}
+
+int bindText(sqlite3_stmt* st, int i, const QString& s)
+{
+    const QByteArray b = s.toUtf8();
+    return sqlite3_bind_text(st, i, b.constData(), b.size(), SQLITE_TRANSIENT);
+}
+
+class SqliteStatement final : public Statement {
+public:
+    SqliteStatement(std::shared_ptr<Connection> conn, sqlite3_stmt* st) : m_conn(std::move(conn)), m_st(st)
+    {
+        m_conn->live.insert(this);
+        const int n = sqlite3_column_count(m_st);
+        m_kinds.reserve(n);
+        for (int i = 0; i < n; ++i)
+            m_kinds.append(columnKind(QString::fromUtf8(sqlite3_column_decltype(m_st, i))));
+    }
+
+    ~SqliteStatement() override
+    {
+        finalize();
+        m_conn->live.remove(this);
+    }
+
+    void finalize()
+    {
+        if (m_st)
+            sqlite3_finalize(m_st);
+        m_st = nullptr;
+    }
+
+    bool bind(const QList<Value>& params) override
+    {
+        if (!alive())
+            return false;
+        sqlite3_reset(m_st);
+        sqlite3_clear_bindings(m_st);
+        const int expected = sqlite3_bind_parameter_count(m_st);
+        if (params.size() != expected) {
+            m_error = {SQLITE_RANGE,
+                QStringLiteral("The statement takes %1 parameters, %2 were given").arg(expected).arg(params.size())};
+            return false;
+        }
+        for (int i = 0; i < params.size(); ++i) {
+            if (bindOne(i + 1, params.at(i)) != SQLITE_OK) {
+                m_error = errorOf(m_conn->db);
+                return false;
+            }
+        }
+        return true;
+    }
+
+    bool bindTextBytes(int index, const QByteArray& utf8) override
+    {
+        if (!alive())
+            return false;
+        if (sqlite3_bind_text(m_st, index + 1, utf8.constData(), utf8.size(), SQLITE_TRANSIENT) != SQLITE_OK) {
+            m_error = errorOf(m_conn->db);
+            return false;
+        }
+        return true;
+    }
+
+    Step step() override
+    {
+        if (!alive())
+            return Step::Error;
+        const int rc = sqlite3_step(m_st);
+        if (rc == SQLITE_ROW)
+            return Step::Row;
+        if (rc == SQLITE_DONE)
+            return Step::Done;
+        m_error = errorOf(m_conn->db);
+        // The error stays readable after the reset that releases the statement's locks.
+        sqlite3_reset(m_st);
+        return Step::Error;
+    }
+
+    void reset() override
+    {
+        if (m_st)
+            sqlite3_reset(m_st);
+    }
+
+    int parameterCount() const override { return m_st ? sqlite3_bind_parameter_count(m_st) : 0; }
+    int columnCount() const override { return m_kinds.size(); }
+
+    QString columnName(int c) const override
+    {
+        return m_st ? QString::fromUtf8(sqlite3_column_name(m_st, c)) : QString();
+    }
+
+    QString declaredType(int c) const override
+    {
+        return m_st ? QString::fromUtf8(sqlite3_column_decltype(m_st, c)) : QString();
+    }
+
+    bool isNull(int c) const override { return sqlite3_column_type(m_st, c) == SQLITE_NULL; }
+
+    QByteArray bytes(int c) const override
+    {
+        const void* p = sqlite3_column_blob(m_st, c);
+        return QByteArray(static_cast<const char*>(p), sqlite3_column_bytes(m_st, c));
+    }
+
+    Value value(int c) const override;
+
+    bool readOnly() const override { return m_st && sqlite3_stmt_readonly(m_st); }
+    ErrorInfo error() const override { return m_error; }
+
+private:
+    bool alive()
+    {
+        if (m_st && m_conn->db)
+            return true;
+        m_error = errorOf(nullptr);
+        return false;
+    }
+
+    int bindOne(int i, const Value& v)
+    {
+        switch (v.type()) {
+        case Type::Null:
+            return sqlite3_bind_null(m_st, i);
+        case Type::Boolean:
+            return sqlite3_bind_int(m_st, i, v.asBool() ? 1 : 0);
+        case Type::Long:
+            return sqlite3_bind_int64(m_st, i, v.asLong());
+        case Type::Decimal:
+            return bindDecimal(m_st, i, v.asDecimal());
+        case Type::Double:
+            return sqlite3_bind_double(m_st, i, v.asDouble());
+        case Type::String:
+            return bindText(m_st, i, v.asString());
+        case Type::Date:
+            return bindMoment(m_st, i, v.asDate(), QTime(0, 0));
+        case Type::Time:
+            return bindText(m_st, i, v.asTime().toString(QStringLiteral("hh:mm:ss")));
+        case Type::DateTime:
+            return bindMoment(m_st, i, v.asDateTime().date(), v.asDateTime().time());
+        case Type::Blob: {
+            const QByteArray& b = v.asBlob();
+            return sqlite3_bind_blob(m_st, i, b.constData(), b.size(), SQLITE_TRANSIENT);
+        }
+        }
+        return SQLITE_MISUSE;
+    }
+
+    std::shared_ptr<Connection> m_conn;
+    sqlite3_stmt* m_st;
+    QList<ColumnKind> m_kinds;
+    ErrorInfo m_error;
+};
+
+Value textValue(sqlite3_stmt* st, int c)
+{
+    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, c));
+    return Value(QString::fromUtf8(p, sqlite3_column_bytes(st, c)));
+}
+
+Value decimalOfReal(double d)
+{
+    return Value(Decimal::fromDouble(d));
+}
+
+Value SqliteStatement::value(int c) const
+{
+    const int storage = sqlite3_column_type(m_st, c);
+    if (storage == SQLITE_NULL)
+        return Value();
+    switch (m_kinds.at(c)) {
+    case ColumnKind::Any:
+        break;
+    case ColumnKind::Long:
+        if (storage == SQLITE_INTEGER)
+            return Value(static_cast<int64_t>(sqlite3_column_int64(m_st, c)));
+        if (storage == SQLITE_FLOAT) {
+            const double d = sqlite3_column_double(m_st, c);
+            if (d == std::trunc(d) && std::fabs(d) < 9.2e18)
+                return Value(static_cast<int64_t>(d));
+            return decimalOfReal(d);
+        }
+        if (storage == SQLITE_TEXT) {
+            const Value text = textValue(m_st, c);
+            bool ok = false;
+            const qint64 n = text.asString().trimmed().toLongLong(&ok);
+            if (ok)
+                return Value(static_cast<int64_t>(n));
+            if (auto d = Decimal::parse(text.asString()))
+                return Value(*d);
+            return text;
+        }
+        break;
+    case ColumnKind::Decimal:
+        if (storage == SQLITE_INTEGER)
+            return Value(Decimal(static_cast<int64_t>(sqlite3_column_int64(m_st, c))));
+        if (storage == SQLITE_FLOAT)
+            return decimalOfReal(sqlite3_column_double(m_st, c));
+        if (storage == SQLITE_TEXT) {
+            const Value text = textValue(m_st, c);
+            if (auto d = Decimal::parse(text.asString()))
+                return Value(*d);
+            return text;
+        }
+        break;
+    case ColumnKind::Double:
+        if (storage == SQLITE_INTEGER || storage == SQLITE_FLOAT)
+            return Value(sqlite3_column_double(m_st, c));
+        if (storage == SQLITE_TEXT) {
+            const Value text = textValue(m_st, c);
+            bool ok = false;
+            const double d = text.asString().trimmed().toDouble(&ok);
+            return ok ? Value(d) : text;
+        }
+        break;
+    case ColumnKind::String:
+        // Numbers in a text column read as the text SQLite gives them; bytes
+        // written through a blob update read as their UTF-8 text.
+        return textValue(m_st, c);
+    case ColumnKind::Date:
+    case ColumnKind::DateTime:
+    case ColumnKind::Time:
+        if (storage == SQLITE_TEXT) {
+            const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(m_st, c));
+            const int n = sqlite3_column_bytes(m_st, c);
+            if (m_kinds.at(c) == ColumnKind::Date) {
+                const QDate d = parseIsoDate(p, n);
+                if (d.isValid())
+                    return Value(d);
+            } else if (m_kinds.at(c) == ColumnKind::DateTime) {
+                const QDateTime dt = parseIsoDateTime(p, n);
+                if (dt.isValid())
+                    return Value(dt);
+            } else {
+                const QTime t = parseIsoTime(p, n);
+                if (t.isValid())
+                    return Value(t);
+            }
+            return Value(QString::fromUtf8(p, n));
+        }
+        break;
+    case ColumnKind::Boolean:
+        if (storage == SQLITE_INTEGER)
+            return Value(sqlite3_column_int64(m_st, c) != 0);
+        break;
+    case ColumnKind::Blob:
+        return Value::blob(bytes(c));
+    }
+    switch (storage) {
+    case SQLITE_INTEGER:
+        return Value(static_cast<int64_t>(sqlite3_column_int64(m_st, c)));
+    case SQLITE_FLOAT:
+        return Value(sqlite3_column_double(m_st, c));
+    case SQLITE_TEXT:
+        return textValue(m_st, c);
+    default:
+        return Value::blob(bytes(c));
+    }
+}
+
+int lineAt(const QByteArray& text, int offset)
+{
+    int i = offset;
+    while (i < text.size() && QChar::isSpace(static_cast<unsigned char>(text.at(i))))
+        ++i;
+    return text.left(i).count('\n') + 1;
+}
+
+class SqliteEngine final : public Engine {
+public:
+    SqliteEngine() : m_conn(std::make_shared<Connection>()) {}
+    ~SqliteEngine() override { close(); }
+
+    bool open(const QString& target, bool create) override
+    {
+        close();
+        // The driver would make a missing file; a connect must find it.
+        if (!create && !QFileInfo(target).isFile()) {
+            m_error = {SQLITE_CANTOPEN, QStringLiteral("Database file not found: %1").arg(target)};
+            return false;
+        }
+        static QAtomicInt counter;
+        m_name = QStringLiteral("rt-sqlite-%1").arg(counter.fetchAndAddRelaxed(1) + 1);
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
+            db.setDatabaseName(target);
+            if (!db.open()) {
+                m_error = {db.lastError().nativeErrorCode().toInt(), db.lastError().text()};
+                db = QSqlDatabase();
+                QSqlDatabase::removeDatabase(m_name);
+                m_name.clear();
+                return false;
+            }
+            const QVariant h = db.driver()->handle();
+            if (h.isValid() && qstrcmp(h.typeName(), "sqlite3*") == 0)
+                m_conn->db = *static_cast<sqlite3* const*>(h.constData());
+            m_db = db;
+        }
+        if (!m_conn->db) {
+            m_error = {SQLITE_MISUSE, QStringLiteral("The SQLite driver gave no database handle")};
+            close();
+            return false;
+        }
+        sqlite3_busy_timeout(m_conn->db, 10000);
+        sqlite3_exec(m_conn->db, "PRAGMA foreign_keys = OFF", nullptr, nullptr, nullptr);
+        if (!registerSqliteFunctions(m_conn->db)) {
+            m_error = errorOf(m_conn->db);
+            close();
+            return false;
+        }
+        return true;
+    }
+
+    void close() override
+    {
+        // Qt's close fails while statements of ours are open on the handle.
+        for (SqliteStatement* s : std::as_const(m_conn->live))
+            s->finalize();
+        m_conn->db = nullptr;
+        if (!m_name.isEmpty()) {
+            m_db.close();
+            m_db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(m_name);
+            m_name.clear();
+        }
+    }
+
+    bool isOpen() const override { return m_conn->db != nullptr; }
+
+    std::unique_ptr<Statement> prepare(const QString& sql, QString* tail) override
+    {
+        if (tail)
+            tail->clear();
+        if (!m_conn->db) {
+            m_error = errorOf(nullptr);
+            return nullptr;
+        }
+        const QByteArray text = adaptToSqlite(sql.toUtf8());
+        sqlite3_stmt* st = nullptr;
+        const char* rest = nullptr;
+        if (sqlite3_prepare_v2(m_conn->db, text.constData(), text.size(), &st, &rest) != SQLITE_OK) {
+            m_error = errorOf(m_conn->db);
+            return nullptr;
+        }
+        if (!st) {
+            m_error = {SQLITE_MISUSE, QStringLiteral("No statement to run")};
+            return nullptr;
+        }
+        if (tail && rest)
+            *tail = QString::fromUtf8(rest, text.constData() + text.size() - rest);
+        return std::make_unique<SqliteStatement>(m_conn, st);
+    }
+
+    bool executeScript(const QString& script, int* failedLine) override
+    {
+        if (!m_conn->db) {
+            m_error = errorOf(nullptr);
+            return false;
+        }
+        const QByteArray text = adaptToSqlite(script.toUtf8());
+        const char* begin = text.constData();
+        const char* end = begin + text.size();
+        const char* p = begin;
+        while (p < end) {
+            sqlite3_stmt* st = nullptr;
+            const char* rest = nullptr;
+            int rc = sqlite3_prepare_v2(m_conn->db, p, int(end - p), &st, &rest);
+            if (rc == SQLITE_OK && st) {
+                do
+                    rc = sqlite3_step(st);
+                while (rc == SQLITE_ROW);
+                if (rc == SQLITE_DONE)
+                    rc = SQLITE_OK;
+                if (rc != SQLITE_OK)
+                    m_error = errorOf(m_conn->db);
+                sqlite3_finalize(st);
+            } else if (rc != SQLITE_OK) {
+                m_error = errorOf(m_conn->db);
+            }
+            if (rc != SQLITE_OK) {
+                if (failedLine)
+                    *failedLine = lineAt(text, int(p - begin));
+                return false;
+            }
+            if (!rest || rest == p)
+                break;
+            p = rest;
+        }
+        return true;
+    }
+
+    bool run(const char* sql)
+    {
+        if (!m_conn->db) {
+            m_error = errorOf(nullptr);
+            return false;
+        }
+        if (sqlite3_exec(m_conn->db, sql, nullptr, nullptr, nullptr) != SQLITE_OK) {
+            m_error = errorOf(m_conn->db);
+            return false;
+        }
+        return true;
+    }
+
+    bool beginWrite() override { return run("BEGIN IMMEDIATE"); }
+    bool commit() override { return run("COMMIT"); }
+    bool rollback() override { return run("ROLLBACK"); }
+    bool inTransaction() const override { return m_conn->db && !sqlite3_get_autocommit(m_conn->db); }
+    qint64 changes() const override { return m_conn->db ? sqlite3_changes64(m_conn->db) : 0; }
+    ErrorInfo error() const override { return m_error; }
+
+private:
+    std::shared_ptr<Connection> m_conn;
+    QSqlDatabase m_db;
+    QString m_name;
+    ErrorInfo m_error;
+};
+
+} // namespace
+
+std::unique_ptr<Engine> createSqliteEngine()
+{
+    return std::make_unique<SqliteEngine>();
+}
+
+} // namespace rt::sqlengine

@@ -1,0 +1,651 @@
+#include "runtime/sql/transaction.h"
+
+#include "runtime/sql/data_source.h"
+#include "runtime/sql/engine.h"
+
+#include <QCoreApplication>
+#include <QHash>
+
+namespace rt {
+
+using sqlengine::Statement;
+
+namespace {
+
+constexpr int kCachedStatements = 64;
+
+const QString& notConnectedText()
+{
+    static const QString t = QStringLiteral("Not connected to a database");
+    return t;
+}
+
+// The first word of a statement, upper case, after blanks, comments and "(".
+QString leadingKeyword(const QString& sql)
+{
+    int i = 0;
+    const int n = sql.size();
+    for (;;) {
+        while (i < n && (sql.at(i).isSpace() || sql.at(i) == QLatin1Char('(')))
+            ++i;
+        if (i + 1 < n && sql.at(i) == QLatin1Char('-') && sql.at(i + 1) == QLatin1Char('-')) {
+            while (i < n && sql.at(i) != QLatin1Char('\n'))
+                ++i;
+        } else if (i + 1 < n && sql.at(i) == QLatin1Char('/') && sql.at(i + 1) == QLatin1Char('*')) {
+            const int end = sql.indexOf(QLatin1String("*/"), i + 2);
+            i = end < 0 ? n : end + 2;
+        } else {
+            break;
+        }
+    }
+    const int start = i;
+    while (i < n && sql.at(i).isLetter())
+        ++i;
+    return sql.mid(start, i - start).toUpper();
+}
+
+bool onlySeparators(const QString& tail)
+{
+    for (QChar c : tail) {
+        if (!c.isSpace() && c != QLatin1Char(';'))
+            return false;
+    }
+    return true;
+}
+
+// "COMMIT", "END", "ROLLBACK", optionally with TRANSACTION or WORK.
+bool isSettling(const QString& sql)
+{
+    QString s = sql.trimmed();
+    while (s.endsWith(QLatin1Char(';')))
+        s.chop(1);
+    const QStringList words = s.simplified().toUpper().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (words.isEmpty() || words.size() > 2)
+        return false;
+    if (words.size() == 2 && words.at(1) != QLatin1String("TRANSACTION") && words.at(1) != QLatin1String("WORK")
+        && words.at(1) != QLatin1String("TRAN"))
+        return false;
+    return words.at(0) == QLatin1String("COMMIT") || words.at(0) == QLatin1String("END")
+        || words.at(0) == QLatin1String("ROLLBACK");
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- RowSet
+
+int RowSet::column(const QString& name) const
+{
+    for (int i = 0; i < m_names.size(); ++i) {
+        if (m_names.at(i).compare(name, Qt::CaseInsensitive) == 0)
+            return i + 1;
+    }
+    return 0;
+}
+
+void RowSet::clear()
+{
+    m_names.clear();
+    m_types.clear();
+    m_values.clear();
+    m_columns = 0;
+}
+
+// ---------------------------------------------------------------- Transaction
+
+struct Transaction::Private {
+    QString dbms = QStringLiteral("ODBC");
+    QString dbParm;
+    bool autoCommit = false;
+    std::unique_ptr<sqlengine::Engine> engine;
+    QString path;
+
+    int code = 0;
+    int dbCode = 0;
+    QString errText;
+    qint64 nRows = 0;
+
+    QHash<QString, std::shared_ptr<Statement>> cache;
+
+    int unitDepth = 0;
+    bool unitFailed = false;
+    QString unitFailure;
+
+    bool connected() const { return engine && engine->isOpen(); }
+
+    int ok(qint64 rows = 0)
+    {
+        code = 0;
+        dbCode = 0;
+        errText.clear();
+        nRows = rows;
+        return 0;
+    }
+
+    int notFound()
+    {
+        code = 100;
+        dbCode = 0;
+        errText.clear();
+        nRows = 0;
+        return 100;
+    }
+
+    int fail(const sqlengine::ErrorInfo& e)
+    {
+        code = -1;
+        dbCode = e.dbCode;
+        errText = e.text;
+        nRows = 0;
+        // A failed statement fails the unit it belongs to: the unit must
+        // not commit the statements around it.
+        if (unitDepth > 0 && !unitFailed) {
+            unitFailed = true;
+            unitFailure = e.text;
+        }
+        return -1;
+    }
+
+    int failNotConnected() { return fail({0, notConnectedText()}); }
+
+    // A prepared, bound statement, or null with the status set. Statements
+    // without a further statement behind them are kept for the next run.
+    std::shared_ptr<Statement> prepare(const QString& sql, const QList<Value>& params)
+    {
+        if (!connected()) {
+            failNotConnected();
+            return nullptr;
+        }
+        std::shared_ptr<Statement> st = cache.value(sql);
+        if (!st) {
+            QString tail;
+            std::unique_ptr<Statement> fresh = engine->prepare(sql, &tail);
+            if (!fresh) {
+                fail(engine->error());
+                return nullptr;
+            }
+            if (!onlySeparators(tail)) {
+                fail({0, QStringLiteral("Only one statement can run at a time: \"%1\" follows it").arg(tail.trimmed())});
+                return nullptr;
+            }
+            st = std::move(fresh);
+            if (cache.size() >= kCachedStatements)
+                cache.clear();
+            cache.insert(sql, st);
+        }
+        if (!st->bind(params)) {
+            fail(st->error());
+            st->reset();
+            return nullptr;
+        }
+        return st;
+    }
+
+    // Opens the transaction a writing statement belongs to.
+    bool beforeWrite(const Statement& st)
+    {
+        if (autoCommit || st.readOnly() || engine->inTransaction())
+            return true;
+        if (engine->beginWrite())
+            return true;
+        fail(engine->error());
+        return false;
+    }
+
+    void clearCache() { cache.clear(); }
+};
+
+Transaction::Transaction() : d(std::make_unique<Private>()) {}
+
+Transaction::~Transaction()
+{
+    if (d->connected()) {
+        if (d->engine->inTransaction())
+            d->engine->rollback();
+        d->clearCache();
+        d->engine->close();
+    }
+}
+
+QString Transaction::dbms() const { return d->dbms; }
+void Transaction::setDbms(const QString& dbms) { d->dbms = dbms; }
+QString Transaction::dbParm() const { return d->dbParm; }
+void Transaction::setDbParm(const QString& dbParm) { d->dbParm = dbParm; }
+bool Transaction::autoCommit() const { return d->autoCommit; }
+
+void Transaction::setAutoCommit(bool on)
+{
+    // Switching it on settles nothing by itself; what is pending stays
+    // pending until the next commit or rollback.
+    d->autoCommit = on;
+}
+
+int Transaction::connect() { return connect(d->dbParm); }
+
+int Transaction::connect(const QString& dbParm)
+{
+    d->dbParm = dbParm;
+    if (d->connected())
+        disconnect();
+    QString path, why;
+    if (!resolveDatabasePath(dbParm, &path, &why))
+        return d->fail({0, why});
+    if (!d->engine)
+        d->engine = sqlengine::createSqliteEngine();
+    if (!d->engine->open(path, false))
+        return d->fail(d->engine->error());
+    d->path = path;
+    return d->ok();
+}
+
+int Transaction::disconnect()
+{
+    if (!d->connected())
+        return d->failNotConnected();
+    bool committed = true;
+    sqlengine::ErrorInfo err;
+    if (d->engine->inTransaction()) {
+        if (d->unitDepth > 0) {
+            d->engine->rollback();
+        } else if (!d->engine->commit()) {
+            committed = false;
+            err = d->engine->error();
+            d->engine->rollback();
+        }
+    }
+    if (d->unitDepth > 0) {
+        d->unitFailed = true;
+        d->unitFailure = QStringLiteral("Disconnected inside a unit of work");
+    }
+    d->clearCache();
+    d->engine->close();
+    d->path.clear();
+    return committed ? d->ok() : d->fail(err);
+}
+
+bool Transaction::isConnected() const { return d->connected(); }
+QString Transaction::databasePath() const { return d->connected() ? d->path : QString(); }
+
+int Transaction::sqlCode() const { return d->code; }
+int Transaction::sqlDBCode() const { return d->dbCode; }
+QString Transaction::sqlErrText() const { return d->errText; }
+qint64 Transaction::sqlNRows() const { return d->nRows; }
+
+int Transaction::execute(const QString& sql, const QList<Value>& params)
+{
+    // Settling goes through commit() and rollback() so that a unit of work
+    // keeps its meaning when a script sends the words as text.
+    const QString kw = leadingKeyword(sql);
+    const bool commitWord = kw == QLatin1String("COMMIT") || kw == QLatin1String("END");
+    if ((commitWord || kw == QLatin1String("ROLLBACK")) && params.isEmpty() && isSettling(sql))
+        return commitWord ? commit() : rollback();
+    if (kw == QLatin1String("BEGIN") && !d->autoCommit && d->connected())
+        return d->fail({0, QStringLiteral("A transaction opens by itself with the first change")});
+    std::shared_ptr<Statement> st = d->prepare(sql, params);
+    if (!st)
+        return d->code;
+    if (!d->beforeWrite(*st)) {
+        st->reset();
+        return d->code;
+    }
+    qint64 rows = 0;
+    Statement::Step s;
+    while ((s = st->step()) == Statement::Step::Row)
+        ++rows;
+    if (s == Statement::Step::Error) {
+        d->fail(st->error());
+        return -1;
+    }
+    st->reset();
+    if (kw == QLatin1String("UPDATE") || kw == QLatin1String("DELETE")) {
+        const qint64 changed = d->engine->changes();
+        return changed == 0 ? d->notFound() : d->ok(changed);
+    }
+    if (kw == QLatin1String("INSERT") || kw == QLatin1String("REPLACE"))
+        return d->ok(d->engine->changes());
+    return d->ok(rows);
+}
+
+int Transaction::selectInto(const QString& sql, const QList<Value>& params, QList<Value>& row)
+{
+    std::shared_ptr<Statement> st = d->prepare(sql, params);
+    if (!st)
+        return d->code;
+    if (!d->beforeWrite(*st)) {
+        st->reset();
+        return d->code;
+    }
+    Statement::Step s = st->step();
+    if (s == Statement::Step::Error) {
+        d->fail(st->error());
+        return -1;
+    }
+    if (s == Statement::Step::Done) {
+        st->reset();
+        return d->notFound();
+    }
+    const int n = st->columnCount();
+    row.resize(n);
+    for (int i = 0; i < n; ++i)
+        row[i] = st->value(i);
+    s = st->step();
+    st->reset();
+    if (s == Statement::Step::Row)
+        return d->fail({0, QStringLiteral("Select returned more than one row")});
+    if (s == Statement::Step::Error) {
+        d->fail(st->error());
+        return -1;
+    }
+    return d->ok(1);
+}
+
+int Transaction::select(const QString& sql, const QList<Value>& params, RowSet& out)
+{
+    out.clear();
+    Cursor c = query(sql, params);
+    if (!c.isValid())
+        return d->code;
+    out.m_columns = c.columnCount();
+    out.m_names = c.columnNames();
+    out.m_types = c.declaredTypes();
+    Statement& st = *c.m_statement;
+    const int n = out.m_columns;
+    qint64 rows = 0;
+    Statement::Step s;
+    while ((s = st.step()) == Statement::Step::Row) {
+        for (int i = 0; i < n; ++i)
+            out.m_values.append(st.value(i));
+        ++rows;
+    }
+    if (s == Statement::Step::Error) {
+        out.m_values.clear();
+        d->fail(st.error());
+        return -1;
+    }
+    return d->ok(rows);
+}
+
+Cursor Transaction::query(const QString& sql, const QList<Value>& params)
+{
+    Cursor c;
+    c.m_transaction = this;
+    if (!d->connected()) {
+        d->failNotConnected();
+        return c;
+    }
+    // A cursor owns its statement: it may stay open while others run.
+    QString tail;
+    std::unique_ptr<Statement> st = d->engine->prepare(sql, &tail);
+    if (!st) {
+        d->fail(d->engine->error());
+        return c;
+    }
+    if (!onlySeparators(tail)) {
+        d->fail({0, QStringLiteral("Only one statement can run at a time: \"%1\" follows it").arg(tail.trimmed())});
+        return c;
+    }
+    if (!st->bind(params)) {
+        d->fail(st->error());
+        return c;
+    }
+    if (!d->beforeWrite(*st))
+        return c;
+    c.m_statement = std::move(st);
+    d->ok();
+    return c;
+}
+
+int Transaction::selectBlob(const QString& sql, const QList<Value>& params, QByteArray& out)
+{
+    std::shared_ptr<Statement> st = d->prepare(sql, params);
+    if (!st)
+        return d->code;
+    if (st->columnCount() < 1) {
+        st->reset();
+        return d->fail({0, QStringLiteral("A blob select must read one column")});
+    }
+    Statement::Step s = st->step();
+    if (s == Statement::Step::Error) {
+        d->fail(st->error());
+        return -1;
+    }
+    if (s == Statement::Step::Done) {
+        st->reset();
+        return d->notFound();
+    }
+    const QByteArray bytes = st->isNull(0) ? QByteArray() : st->bytes(0);
+    s = st->step();
+    st->reset();
+    if (s == Statement::Step::Row)
+        return d->fail({0, QStringLiteral("Select returned more than one row")});
+    out = bytes;
+    return d->ok(1);
+}
+
+int Transaction::updateBlob(const QString& sql, const QByteArray& data, const QList<Value>& params)
+{
+    QList<Value> all;
+    all.reserve(params.size() + 1);
+    all.append(Value());
+    all.append(params);
+    std::shared_ptr<Statement> st = d->prepare(sql, all);
+    if (!st)
+        return d->code;
+    if (!st->bindTextBytes(0, data)) {
+        d->fail(st->error());
+        st->reset();
+        return -1;
+    }
+    if (!d->beforeWrite(*st)) {
+        st->reset();
+        return d->code;
+    }
+    Statement::Step s;
+    while ((s = st->step()) == Statement::Step::Row) {
+    }
+    if (s == Statement::Step::Error) {
+        d->fail(st->error());
+        return -1;
+    }
+    st->reset();
+    const qint64 changed = d->engine->changes();
+    return changed == 0 ? d->notFound() : d->ok(changed);
+}
+
+int Transaction::executeScript(const QString& script)
+{
+    if (!d->connected())
+        return d->failNotConnected();
+    // Schema changes make kept statements stale.
+    d->clearCache();
+    int line = 0;
+    if (!d->engine->executeScript(script, &line)) {
+        sqlengine::ErrorInfo e = d->engine->error();
+        e.text = QStringLiteral("line %1: %2").arg(line).arg(e.text);
+        d->fail(e);
+        return -1;
+    }
+    return d->ok();
+}
+
+int Transaction::commit()
+{
+    if (!d->connected())
+        return d->failNotConnected();
+    if (d->unitDepth > 0)
+        return d->ok();
+    if (d->engine->inTransaction() && !d->engine->commit())
+        return d->fail(d->engine->error());
+    return d->ok();
+}
+
+int Transaction::rollback()
+{
+    if (!d->connected())
+        return d->failNotConnected();
+    if (d->unitDepth > 0 && !d->unitFailed) {
+        d->unitFailed = true;
+        d->unitFailure = QStringLiteral("The unit of work was rolled back");
+    }
+    if (d->engine->inTransaction() && !d->engine->rollback())
+        return d->fail(d->engine->error());
+    return d->ok();
+}
+
+bool Transaction::inUnitOfWork() const { return d->unitDepth > 0; }
+
+// ---------------------------------------------------------------- Cursor
+
+Cursor::Cursor() = default;
+Cursor::Cursor(Cursor&&) noexcept = default;
+Cursor& Cursor::operator=(Cursor&&) noexcept = default;
+Cursor::~Cursor() = default;
+
+int Cursor::columnCount() const { return m_statement ? m_statement->columnCount() : 0; }
+
+QStringList Cursor::columnNames() const
+{
+    QStringList out;
+    for (int i = 0; i < columnCount(); ++i)
+        out << m_statement->columnName(i);
+    return out;
+}
+
+QStringList Cursor::declaredTypes() const
+{
+    QStringList out;
+    for (int i = 0; i < columnCount(); ++i)
+        out << m_statement->declaredType(i);
+    return out;
+}
+
+bool Cursor::next()
+{
+    if (!m_statement) {
+        if (m_transaction)
+            m_transaction->d->fail({0, QStringLiteral("The cursor is not open")});
+        return false;
+    }
+    Transaction::Private& t = *m_transaction->d;
+    const Statement::Step s = m_statement->step();
+    if (s == Statement::Step::Row) {
+        ++m_rows;
+        t.ok(m_rows);
+        return true;
+    }
+    if (s == Statement::Step::Error) {
+        t.fail(m_statement->error());
+    } else {
+        t.notFound();
+        t.nRows = m_rows;
+    }
+    m_statement.reset();
+    return false;
+}
+
+Value Cursor::value(int column) const
+{
+    if (!m_statement || column < 1 || column > m_statement->columnCount())
+        return Value();
+    return m_statement->value(column - 1);
+}
+
+void Cursor::close() { m_statement.reset(); }
+
+// ---------------------------------------------------------------- UnitOfWork
+
+UnitOfWork::UnitOfWork(Transaction& t) : m_t(t)
+{
+    Transaction::Private& p = *m_t.d;
+    if (p.unitDepth++ > 0)
+        return;
+    p.unitFailed = false;
+    p.unitFailure.clear();
+    if (!p.connected()) {
+        p.failNotConnected();
+        return;
+    }
+    // Work left pending before the unit already holds the write lock and
+    // becomes part of the unit.
+    if (!p.engine->inTransaction() && !p.engine->beginWrite()) {
+        p.fail(p.engine->error());
+        return;
+    }
+    p.ok();
+}
+
+UnitOfWork::~UnitOfWork()
+{
+    if (!m_done) {
+        Transaction::Private& p = *m_t.d;
+        if (!p.unitFailed) {
+            p.unitFailed = true;
+            p.unitFailure = QStringLiteral("The unit of work ended without commit");
+        }
+        // An inner unit's failure fails the outer one too: undo at once.
+        if (p.connected() && p.engine->inTransaction())
+            p.engine->rollback();
+    }
+    Transaction::Private& p = *m_t.d;
+    if (--p.unitDepth == 0) {
+        p.unitFailed = false;
+        p.unitFailure.clear();
+    }
+}
+
+bool UnitOfWork::commit()
+{
+    Transaction::Private& p = *m_t.d;
+    if (m_done)
+        return !p.unitFailed;
+    m_done = true;
+    if (p.unitFailed) {
+        if (p.connected() && p.engine->inTransaction())
+            p.engine->rollback();
+        const QString why = p.unitFailure;
+        p.code = -1;
+        p.dbCode = 0;
+        p.errText = why;
+        p.nRows = 0;
+        return false;
+    }
+    if (p.unitDepth > 1) {
+        p.ok();
+        return true;
+    }
+    if (!p.connected()) {
+        p.failNotConnected();
+        return false;
+    }
+    if (p.engine->inTransaction() && !p.engine->commit()) {
+        const sqlengine::ErrorInfo e = p.engine->error();
+        p.engine->rollback();
+        p.unitFailed = true;
+        p.unitFailure = e.text;
+        p.code = -1;
+        p.dbCode = e.dbCode;
+        p.errText = e.text;
+        p.nRows = 0;
+        return false;
+    }
+    p.ok();
+    return true;
+}
+
+bool UnitOfWork::failed() const { return m_t.d->unitFailed; }
+
+// ---------------------------------------------------------------- sqlca
+
+Transaction& sqlca()
+{
+    // Never destroyed with the other statics: QtSql's own may be gone by
+    // then. The application object's end disconnects it.
+    static Transaction* t = [] {
+        auto* created = new Transaction;
+        if (QCoreApplication::instance())
+            qAddPostRoutine([] { sqlca().disconnect(); });
+        return created;
+    }();
+    return *t;
+}
+
+} // namespace rt

@@ -1,0 +1,173 @@
+#pragma once
+
+#include "runtime/core/value.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+namespace rt {
+
+namespace sqlengine {
+class Statement;
+}
+
+class Transaction;
+
+// Rows of a query held in memory: column names, declared types and values
+// (one flat list, row after row). Rows and columns count from 1.
+class RowSet {
+public:
+    int rowCount() const { return m_columns ? int(m_values.size() / m_columns) : 0; }
+    int columnCount() const { return m_columns; }
+    const QStringList& columnNames() const { return m_names; }
+    // As the table declares them ("NUMERIC", "TEXT", ...); "" for an expression.
+    const QStringList& declaredTypes() const { return m_types; }
+    // The column of a name without regard to case; 0 when there is none.
+    int column(const QString& name) const;
+    const Value& value(int row, int column) const { return m_values.at((row - 1) * m_columns + (column - 1)); }
+    QList<Value> row(int row) const { return m_values.mid((row - 1) * m_columns, m_columns); }
+    const QList<Value>& values() const { return m_values; }
+    void clear();
+
+private:
+    friend class Transaction;
+    QStringList m_names;
+    QStringList m_types;
+    QList<Value> m_values;
+    int m_columns = 0;
+};
+
+// A query read row by row. next() sets the transaction's status: 0 with a
+// row, 100 after the last one, -1 on an error. A cursor must not outlive its
+// transaction; a disconnect ends it (next() then fails).
+class Cursor {
+public:
+    Cursor();
+    Cursor(Cursor&&) noexcept;
+    Cursor& operator=(Cursor&&) noexcept;
+    ~Cursor();
+
+    // False when the statement could not be prepared or bound.
+    bool isValid() const { return m_statement != nullptr; }
+    int columnCount() const;
+    QStringList columnNames() const;
+    QStringList declaredTypes() const;
+    bool next();
+    // The current row's value, 1-based.
+    Value value(int column) const;
+    void close();
+
+private:
+    friend class Transaction;
+    Transaction* m_transaction = nullptr;
+    std::unique_ptr<sqlengine::Statement> m_statement;
+    qint64 m_rows = 0;
+};
+
+// The runtime's transaction object: one database connection with the status
+// of its last statement. Nothing commits by itself (unless autoCommit is set):
+// the first statement that writes after a connect, commit or rollback opens a
+// transaction holding the write lock, and commit() or rollback() settles it.
+// Reads outside a transaction see what others committed.
+//
+// Status after every call: sqlCode() 0 success, 100 no row (a select-into
+// that found none, an UPDATE or DELETE that changed none), -1 error with the
+// engine's text in sqlErrText() and its code in sqlDBCode(); sqlNRows() the
+// rows changed, or read. Failures are statuses, never exceptions.
+// Parameters are "?" placeholders bound in order.
+class Transaction {
+public:
+    Transaction();
+    ~Transaction(); // rolls back what is pending and disconnects
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+
+    // Properties as the scripts set them before connect().
+    QString dbms() const;
+    void setDbms(const QString& dbms);
+    QString dbParm() const;
+    void setDbParm(const QString& dbParm);
+    bool autoCommit() const;
+    void setAutoCommit(bool on);
+
+    // dbParm: "ConnectString='DSN=<name>;UID=…;PWD=…'" (the data source is
+    // looked up in the per-user registry, its DBQ value is the database path),
+    // "ConnectString='DBQ=<path>'", or a plain file path. The file must exist.
+    int connect();
+    int connect(const QString& dbParm);
+    // Commits what is pending (an open unit of work is rolled back instead),
+    // then closes the connection.
+    int disconnect();
+    bool isConnected() const;
+    // The file connected to; "" when not connected.
+    QString databasePath() const;
+
+    int sqlCode() const;
+    int sqlDBCode() const;
+    QString sqlErrText() const;
+    qint64 sqlNRows() const;
+
+    // One statement (a trailing ";" is allowed).
+    int execute(const QString& sql, const QList<Value>& params = {});
+    // A query of one row into row (as many values as columns). No row: 100
+    // and row unchanged. More than one row: -1, and row holds the first.
+    int selectInto(const QString& sql, const QList<Value>& params, QList<Value>& row);
+    // All rows of a query; 0 also when there are none (sqlNRows() counts them).
+    int select(const QString& sql, const QList<Value>& params, RowSet& out);
+    Cursor query(const QString& sql, const QList<Value>& params = {});
+    // The first column of the one row as its stored bytes (a template's text
+    // in UTF-8). No row: 100 and out unchanged.
+    int selectBlob(const QString& sql, const QList<Value>& params, QByteArray& out);
+    // An UPDATE whose first "?" takes data (stored as text, byte for byte);
+    // params bind the placeholders after it.
+    int updateBlob(const QString& sql, const QByteArray& data, const QList<Value>& params = {});
+    // Statements separated by ";", run as written (the script's own BEGIN and
+    // COMMIT hold; without them each statement settles itself unless a
+    // transaction is already open). Stops at the first failure.
+    int executeScript(const QString& script);
+
+    // Inside a unit of work commit() only joins the unit (status 0) and
+    // rollback() undoes the whole unit and marks it failed.
+    int commit();
+    int rollback();
+    bool inUnitOfWork() const;
+
+private:
+    friend class Cursor;
+    friend class UnitOfWork;
+    struct Private;
+    std::unique_ptr<Private> d;
+};
+
+// The process's global transaction (the scripts' sqlca). It disconnects when
+// the application object ends.
+Transaction& sqlca();
+
+// One user action's database work: begins with the write lock (waiting for it
+// up to 10 s), so that keys read as the largest IID + 1 and document numbers
+// stay unique across clients; work left pending before it becomes part of
+// it. Inside it the transaction's commits join the
+// unit; a rollback, a failed statement or leaving the scope without commit()
+// rolls the whole unit back. A unit opened inside another joins the outer
+// one: only the outermost commit() commits.
+class UnitOfWork {
+public:
+    explicit UnitOfWork(Transaction& t = sqlca());
+    ~UnitOfWork();
+    UnitOfWork(const UnitOfWork&) = delete;
+    UnitOfWork& operator=(const UnitOfWork&) = delete;
+
+    // True when the unit's work is (or, for an inner unit, may still be)
+    // committed; false when it was rolled back. Sets the transaction's status.
+    bool commit();
+    bool failed() const;
+
+private:
+    Transaction& m_t;
+    bool m_done = false;
+};
+
+} // namespace rt

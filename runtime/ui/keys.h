@@ -1,0 +1,18 @@
+#pragma once
+
+#include <Qt>
+
+class QKeyEvent;
+
+namespace rt {
+
+// Key codes as the runtime's scripts know them (the Windows virtual-key
+// codes): 9 Tab, 13 Enter, 27 Esc, 37-40 arrows, 48-57 digits, 65-90
+// letters, 96-105 keypad digits, 112-123 F1-F12, 187 "=+", 189 "-_", ...
+// 0 for a key without a code.
+int virtualKeyCode(int qtKey, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+int virtualKeyCode(const QKeyEvent* event);
+// The keyflags argument of key events: 1 Shift, 2 Ctrl (added).
+int keyFlags(Qt::KeyboardModifiers modifiers);
+
+} // namespace rt

@@ -1,0 +1,421 @@
+#include "runtime/ui/window.h"
+
+#include "runtime/app/classregistry.h"
+#include "runtime/app/message.h"
+#include "runtime/app/session.h"
+#include "runtime/core/error.h"
+#include "runtime/core/units.h"
+#include "runtime/ui/keys.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QEventLoop>
+#include <QKeyEvent>
+#include <QResizeEvent>
+#include <QScreen>
+
+namespace rt {
+
+Window::Window(WindowKind kind) : m_kind(kind)
+{
+    m_client = new QWidget(this);
+    m_client->setObjectName(QStringLiteral("client"));
+    setCentralWidget(m_client);
+    // Closing goes through closeWindow; the toolkit must not end the program
+    // on its own when the last window goes.
+    setAttribute(Qt::WA_QuitOnClose, false);
+}
+
+Window::~Window()
+{
+    if (m_modalLoop)
+        m_modalLoop->exit(0);
+    if (m_state != State::Created && m_state != State::Closed) {
+        m_state = State::Closed;
+        Session::instance().windowClosed(this);
+    }
+}
+
+QString Window::className() const
+{
+    return m_className.isEmpty() ? QString::fromLatin1(metaObject()->className()) : m_className;
+}
+
+void Window::setGeometryUnits(int x, int y, int width, int height)
+{
+    moveUnits(x, y);
+    resizeUnits(width, height);
+}
+
+void Window::moveUnits(int x, int y)
+{
+    m_unitsGeometry.moveTo(x, y);
+    m_hasUnitsPosition = true;
+    if (isVisible())
+        move(unitsToPixels(x, Axis::X), unitsToPixels(y, Axis::Y));
+}
+
+void Window::resizeUnits(int width, int height)
+{
+    m_unitsGeometry.setSize(QSize(std::max(0, width), std::max(0, height)));
+    m_hasUnitsSize = true;
+    if (isVisible())
+        QMainWindow::resize(unitsToPixels(m_unitsGeometry.width(), Axis::X),
+                            unitsToPixels(m_unitsGeometry.height(), Axis::Y));
+}
+
+int Window::xUnits() const { return pixelsToUnits(pos().x(), Axis::X); }
+int Window::yUnits() const { return pixelsToUnits(pos().y(), Axis::Y); }
+int Window::widthUnits() const { return pixelsToUnits(QMainWindow::width(), Axis::X); }
+int Window::heightUnits() const { return pixelsToUnits(QMainWindow::height(), Axis::Y); }
+
+void Window::applyGeometry()
+{
+    if (m_hasUnitsSize)
+        QMainWindow::resize(unitsToPixels(m_unitsGeometry.width(), Axis::X),
+                            unitsToPixels(m_unitsGeometry.height(), Axis::Y));
+    if (m_centered) {
+        QRect area;
+        if (m_kind == WindowKind::Child && parentWidget())
+            area = parentWidget()->rect();
+        else if (QScreen* s = screen())
+            area = s->availableGeometry();
+        if (area.isValid()) {
+            QRect r(QPoint(0, 0), size());
+            r.moveCenter(area.center());
+            move(r.topLeft());
+        }
+    } else if (m_hasUnitsPosition) {
+        move(unitsToPixels(m_unitsGeometry.x(), Axis::X), unitsToPixels(m_unitsGeometry.y(), Axis::Y));
+    }
+}
+
+Value Window::triggerEvent(const QString& name, const QList<Value>& args) { return rt::triggerEvent(this, name, args); }
+
+void Window::postEvent(const QString& name, const QList<Value>& args) { rt::postEvent(this, name, args); }
+
+bool Window::closeWindow(bool askCloseQuery, const std::function<void()>& writeResult)
+{
+    if (m_state != State::Open && m_state != State::Opening)
+        return false;
+    if (askCloseQuery) {
+        int keep = 0;
+        {
+            EventScope scope(className(), QStringLiteral("closequery"));
+            keep = closeQuery();
+        }
+        if (keep == 1 || m_state == State::Closing || m_state == State::Closed)
+            return false;
+    }
+    m_state = State::Closing;
+    QPointer<Window> self(this);
+    std::exception_ptr error;
+    // Windows it owns go first, without asking them.
+    for (Window* w : findChildren<Window*>()) {
+        if (w->parentWidget() && w->isLive()) {
+            try {
+                w->closeWindow(false);
+            } catch (...) {
+                if (!error)
+                    error = std::current_exception();
+            }
+        }
+    }
+    if (writeResult)
+        writeResult();
+    try {
+        EventScope scope(className(), QStringLiteral("close"));
+        close();
+    } catch (...) {
+        // The window closes all the same; the error then stops the caller.
+        if (!error)
+            error = std::current_exception();
+    }
+    if (!self) {
+        if (error)
+            std::rethrow_exception(error);
+        return true;
+    }
+    m_state = State::Closed;
+    hide();
+    if (m_modalLoop)
+        m_modalLoop->exit(0);
+    Q_EMIT windowClosed();
+    Session::instance().windowClosed(this);
+    deleteLater();
+    if (error)
+        std::rethrow_exception(error);
+    return true;
+}
+
+void Window::closeEvent(QCloseEvent* event)
+{
+    // The toolkit never closes a window by itself: the close box asks
+    // closequery and closes through closeWindow like every other way.
+    event->ignore();
+    if (isLive() && m_state != State::Closing)
+        runEventBoundary(className(), QStringLiteral("close"), [this] { closeWindow(true); });
+}
+
+bool Window::event(QEvent* e)
+{
+    switch (e->type()) {
+    case QEvent::WindowActivate:
+        if (m_state == State::Open)
+            runEventBoundary(className(), QStringLiteral("activate"), [this] { activate(); });
+        break;
+    case QEvent::WindowDeactivate:
+        if (m_state == State::Open)
+            runEventBoundary(className(), QStringLiteral("deactivate"), [this] { deactivate(); });
+        break;
+    default:
+        break;
+    }
+    return QMainWindow::event(e);
+}
+
+void Window::resizeEvent(QResizeEvent* e)
+{
+    QMainWindow::resizeEvent(e);
+    if (m_state != State::Open && m_state != State::Opening)
+        return;
+    const int sizeType = isMinimized() ? 1 : (isMaximized() ? 2 : 0);
+    const int w = pixelsToUnits(e->size().width(), Axis::X);
+    const int h = pixelsToUnits(e->size().height(), Axis::Y);
+    runEventBoundary(className(), QStringLiteral("resize"), [&] { resize(sizeType, w, h); });
+}
+
+void Window::keyPressEvent(QKeyEvent* e)
+{
+    if (m_state == State::Open) {
+        const int code = virtualKeyCode(e);
+        const int flags = keyFlags(e->modifiers());
+        runEventBoundary(className(), QStringLiteral("key"), [&] { key(code, flags); });
+    }
+    QMainWindow::keyPressEvent(e);
+}
+
+Window* WindowRef::operator->() const
+{
+    Window* w = get();
+    if (!w)
+        throw RuntimeError(QStringLiteral("窗口不存在或已关闭"), RuntimeError::NullObject);
+    return w;
+}
+
+Window* activeWindow()
+{
+    for (QWidget* w = QApplication::activeWindow(); w; w = w->parentWidget())
+        if (auto* rw = qobject_cast<Window*>(w); rw && rw->isLive())
+            return rw;
+    return nullptr;
+}
+
+// The open sequence, a friend of Window.
+class WindowOpener {
+public:
+    // out receives the reference as soon as the window is opening, so that
+    // an opener outside any event still gets it when the open event fails.
+    static void open(Window* w, Window* parent, const QString& className, const QString& library,
+                     const std::function<void()>& setMessage, WindowRef& out)
+    {
+        Session& session = Session::instance();
+        if (!w)
+            throw RuntimeError(QStringLiteral("窗口不存在"), RuntimeError::NullObject);
+        if (w->m_state != Window::State::Created) {
+            if (w->isLive()) {
+                bringToFront(w);
+                out = WindowRef(w);
+                return;
+            }
+            throw RuntimeError(QStringLiteral("窗口 %1 已关闭").arg(w->className()), RuntimeError::NullObject);
+        }
+        if (session.ended()) {
+            delete w;
+            throw Halted{};
+        }
+        if (!className.isEmpty())
+            w->m_className = className;
+        place(w, parent);
+        message().clear();
+        if (setMessage)
+            setMessage();
+
+        QPointer<Window> self(w);
+        const bool topLevel = w->m_kind != WindowKind::Child || !w->parentWidget();
+        w->m_state = Window::State::Opening;
+        session.windowOpened(w, w->className(), topLevel, library);
+        out = WindowRef(w);
+        std::exception_ptr error;
+        try {
+            EventScope scope(w->className(), QStringLiteral("open"));
+            w->open();
+        } catch (...) {
+            error = std::current_exception();
+        }
+        if (session.halted()) {
+            if (self && self->m_state == Window::State::Opening)
+                self->deleteLater();
+            throw Halted{};
+        }
+        // A window may close itself in its open event; then it is not shown.
+        if (self && self->m_state == Window::State::Opening) {
+            self->m_state = Window::State::Open;
+            self->applyGeometry();
+            session.windowShowing(self);
+            self->show();
+            if (self && self->m_kind != WindowKind::Child)
+                self->activateWindow();
+            if (self && self->m_kind == WindowKind::Response && self->isLive()) {
+                QEventLoop loop;
+                self->m_modalLoop = &loop;
+                session.execModal(loop);
+                if (self)
+                    self->m_modalLoop = nullptr;
+                if (session.halted())
+                    throw Halted{};
+            }
+        }
+        if (error)
+            std::rethrow_exception(error);
+    }
+
+    static bool close(Window* w, const std::function<void()>& writeResult)
+    {
+        return w->closeWindow(true, writeResult);
+    }
+
+    static void bringToFront(Window* w)
+    {
+        if (w->isMinimized())
+            w->showNormal();
+        w->raise();
+        w->activateWindow();
+    }
+
+private:
+    static void place(Window* w, Window* parent)
+    {
+        switch (w->m_kind) {
+        case WindowKind::Main:
+            break;
+        case WindowKind::Popup:
+            if (parent)
+                w->setParent(parent, Qt::Window);
+            break;
+        case WindowKind::Child:
+            if (!parent)
+                parent = activeWindow();
+            if (parent)
+                w->setParent(parent->client(), Qt::Widget);
+            break;
+        case WindowKind::Response:
+            if (!parent)
+                parent = activeWindow();
+            w->setParent(parent, Qt::Dialog);
+            w->setWindowModality(Qt::ApplicationModal);
+            break;
+        }
+    }
+};
+
+namespace {
+
+WindowRef openByName(const QString& className, Window* parent, std::function<void()> setMessage)
+{
+    WindowRef ref;
+    runEvent(className, QStringLiteral("open"), [&] {
+        const ClassEntry* entry = ClassRegistry::global().findClass(className);
+        if (!entry || entry->kind != ClassKind::Window)
+            throw RuntimeError(QStringLiteral("窗口类 %1 不存在").arg(className), RuntimeError::UnknownClass);
+        if (entry->openMode == OpenMode::ActivateOpen) {
+            auto* openOne = qobject_cast<Window*>(Session::instance().findOpenWindow(entry->library + QStringLiteral("::") + entry->name));
+            if (openOne && openOne->isLive()
+                && (openOne->kind() == WindowKind::Main || openOne->kind() == WindowKind::Popup)) {
+                WindowOpener::bringToFront(openOne);
+                ref = WindowRef(openOne);
+                return;
+            }
+        }
+        QObject* object = entry->factory ? entry->factory() : nullptr;
+        auto* window = qobject_cast<Window*>(object);
+        if (!window) {
+            delete object;
+            throw RuntimeError(QStringLiteral("类 %1 不是窗口").arg(className), RuntimeError::UnknownClass);
+        }
+        WindowOpener::open(window, parent, entry->name, entry->library, setMessage, ref);
+    });
+    return ref;
+}
+
+WindowRef openInstance(Window* window, Window* parent, std::function<void()> setMessage)
+{
+    WindowRef ref;
+    const QString cls = window ? window->className() : QString();
+    runEvent(cls, QStringLiteral("open"), [&] { WindowOpener::open(window, parent, {}, {}, setMessage, ref); });
+    return ref;
+}
+
+} // namespace
+
+WindowRef open(const QString& className, Window* parent) { return openByName(className, parent, {}); }
+
+WindowRef openWithParm(const QString& className, const Value& parm, Window* parent)
+{
+    return openByName(className, parent, [parm] { message().setParm(parm); });
+}
+
+WindowRef openWithObject(const QString& className, std::any object, Window* parent)
+{
+    return openByName(className, parent, [object] { message().setObject(object); });
+}
+
+WindowRef open(Window* window, Window* parent) { return openInstance(window, parent, {}); }
+
+WindowRef openWithParm(Window* window, const Value& parm, Window* parent)
+{
+    return openInstance(window, parent, [parm] { message().setParm(parm); });
+}
+
+namespace {
+int closeWith(Window* window, const std::function<void()>& writeResult)
+{
+    if (!window || !window->isLive())
+        return -1;
+    bool closed = false;
+    runEvent(window->className(), QStringLiteral("close"),
+             [&] { closed = WindowOpener::close(window, writeResult); });
+    return closed ? 1 : -1;
+}
+} // namespace
+
+int close(Window* window) { return closeWith(window, {}); }
+
+int closeWithReturn(Window* window, const Value& result)
+{
+    return closeWith(window, [result] {
+        message().clear();
+        message().setParm(result);
+    });
+}
+
+int closeWithObject(Window* window, std::any result)
+{
+    return closeWith(window, [result] {
+        message().clear();
+        message().setObject(result);
+    });
+}
+
+bool relayEvent(const WindowRef& target, const QString& eventName, const std::function<void()>& before)
+{
+    Window* w = target.get();
+    if (!w)
+        return false;
+    if (before)
+        before();
+    w->triggerEvent(eventName);
+    return true;
+}
+
+} // namespace rt

@@ -1,0 +1,88 @@
+#include "tests/support/program_folder.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QtTest>
+
+// Starts the built host the way a user does: in a program folder, here
+// offscreen and with --quit-after-first-window, which makes it exit with 0 as
+// soon as the application's first window shows.
+class TestHost : public QObject {
+    Q_OBJECT
+
+    static QString bin(const QString& file) { return QStringLiteral(TARVO_BINARY_DIR "/bin/") + file; }
+
+    struct Run {
+        int exitCode = -1;
+        QString out;
+        QString err;
+    };
+
+    static Run start(const QString& program, const QString& folder, const QStringList& args)
+    {
+        QProcess p;
+        p.setWorkingDirectory(folder);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        p.setProcessEnvironment(env);
+        p.start(program, args);
+        Run r;
+        if (!p.waitForStarted(30000))
+            return r;
+        if (!p.waitForFinished(60000)) {
+            p.kill();
+            p.waitForFinished();
+            return r;
+        }
+        r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -2;
+        r.out = QString::fromUtf8(p.readAllStandardOutput());
+        r.err = QString::fromUtf8(p.readAllStandardError());
+        return r;
+    }
+
+private Q_SLOTS:
+    void opensTheMainWindow()
+    {
+        QVERIFY2(QFile::exists(bin("tarvo")), "build the tarvo target first");
+        tarvo::test::ProgramFolder folder;
+        const Run r = start(bin("tarvo"), folder.path(), {"--quit-after-first-window"});
+        QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+        QVERIFY2(r.out.contains("tarvo: first window: "), qPrintable(r.out));
+        QVERIFY2(r.out.contains("Kelmora送货单管理系统"), qPrintable(r.out));
+        QVERIFY2(!r.err.contains("could not be loaded"), qPrintable(r.err));
+    }
+
+    // The host loads the libraries from its own folder: a folder holding only
+    // some of them shows which are missing.
+    void missingLibrariesAreReported_data()
+    {
+        QTest::addColumn<QStringList>("files");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QStringList>("reported");
+        QTest::newRow("only the application library")
+            << QStringList{"librt.so", "libdelivo.so"} << 0
+            << QStringList{"frame", "brix_public", "bizcore", "pos", "repdesign"};
+        QTest::newRow("no application library")
+            << QStringList{"librt.so", "libframe.so"} << 1
+            << QStringList{"delivo", "registers no application object"};
+    }
+    void missingLibrariesAreReported()
+    {
+        QFETCH(QStringList, files);
+        QFETCH(int, exitCode);
+        QFETCH(QStringList, reported);
+        tarvo::test::ProgramFolder folder;
+        QDir().mkpath(folder.filePath("bin"));
+        for (const QString& f : files + QStringList{"tarvo"})
+            QVERIFY2(QFile::copy(bin(f), folder.filePath("bin/" + f)), qPrintable(f));
+        const Run r = start(folder.filePath("bin/tarvo"), folder.path(), {"--quit-after-first-window"});
+        QCOMPARE(r.exitCode, exitCode);
+        for (const QString& what : reported)
+            QVERIFY2(r.err.contains(what), qPrintable(what + " not in: " + r.err));
+        if (exitCode == 0)
+            QVERIFY(r.out.contains("Kelmora送货单管理系统"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestHost)
+#include "test_host.moc"

@@ -1,0 +1,215 @@
+#include "runtime/core/profile.h"
+#include "runtime/core/paths.h"
+
+#include "tests/support/program_folder.h"
+
+#include <QtTest>
+
+using tarvo::test::ProgramFolder;
+
+namespace {
+// A System.ini as installations carry it: CR LF, comments, blanks, odd case,
+// a repeated section and key, and lines that are nothing.
+const QByteArray kIni = "; settings of the client\r\n"
+                        "[Server]\r\n"
+                        "Server=\r\n"
+                        "  DbVer = 1  \r\n"
+                        "Lang=2\r\n"
+                        "garbage line without equals\r\n"
+                        "=no key\r\n"
+                        "Title=Kelmora=送货;单\r\n"
+                        "Lang=3\r\n"
+                        "ReadCard= 12 \r\n"
+                        "Debug=x1\r\n"
+                        "\r\n"
+                        "[ user ]\r\n"
+                        "UserID=admin\r\n"
+                        ";UserPwd=commented\r\n"
+                        "[Server]\r\n"
+                        "Help=second section is not read\r\n";
+} // namespace
+
+class TestProfile : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void reads_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("section");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("expected");
+
+        QTest::newRow("present, empty") << "System.ini" << "Server" << "Server" << "";
+        QTest::newRow("trimmed") << "System.ini" << "Server" << "DbVer" << "1";
+        QTest::newRow("case of section and key") << "SYSTEM.INI" << "sErVeR" << "dbver" << "1";
+        QTest::newRow("first of a repeated key") << "System.ini" << "Server" << "Lang" << "2";
+        QTest::newRow("'=' and ';' inside the value") << "System.ini" << "Server" << "Title"
+                                                      << QString::fromUtf8("Kelmora=送货;单");
+        QTest::newRow("blanks inside brackets") << "System.ini" << "User" << "UserID" << "admin";
+        QTest::newRow("commented key") << "System.ini" << "User" << "UserPwd" << "<default>";
+        QTest::newRow("missing key") << "System.ini" << "Server" << "SysType" << "<default>";
+        QTest::newRow("missing section") << "System.ini" << "Print" << "Printer" << "<default>";
+        QTest::newRow("only the first section of a name") << "System.ini" << "Server" << "Help" << "<default>";
+        QTest::newRow("missing file") << "Other.ini" << "Server" << "Server" << "<default>";
+        QTest::newRow("windows path") << "\\system.ini" << "server" << "Lang" << "2";
+    }
+
+    void reads()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, section);
+        QFETCH(QString, key);
+        QFETCH(QString, expected);
+        ProgramFolder folder(QString::fromUtf8(kIni));
+        QCOMPARE(rt::profileString(file, section, key, "<default>"), expected);
+    }
+
+    void readsNumbers_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("trimmed number") << "ReadCard" << 12;
+        QTest::newRow("not a number") << "Debug" << -7;
+        QTest::newRow("empty") << "Server" << -7;
+        QTest::newRow("missing") << "Nothing" << -7;
+    }
+
+    void readsNumbers()
+    {
+        QFETCH(QString, key);
+        QFETCH(int, expected);
+        ProgramFolder folder(QString::fromUtf8(kIni));
+        QCOMPARE(rt::profileInt("System.ini", "Server", key, -7), expected);
+    }
+
+    void readsLegacyEncodings_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        const QString text = QString::fromUtf8("[Card]\r\nReader=神思\r\n");
+        QTest::newRow("utf-8") << text.toUtf8();
+        QTest::newRow("utf-8 with BOM") << QByteArray("\xEF\xBB\xBF") + text.toUtf8();
+        QTest::newRow("utf-16 LE with BOM") << QByteArray(QStringEncoder(QStringEncoder::Utf16LE, QStringEncoder::Flag::WriteBom)(text));
+        QTest::newRow("utf-16 BE with BOM") << QByteArray(QStringEncoder(QStringEncoder::Utf16BE, QStringEncoder::Flag::WriteBom)(text));
+        // 神 C9F1, 思 CBBC
+        QTest::newRow("gb18030") << QByteArray("[Card]\r\nReader=\xC9\xF1\xCB\xBC\r\n");
+    }
+
+    void readsLegacyEncodings()
+    {
+        QFETCH(QByteArray, bytes);
+        ProgramFolder folder;
+        QVERIFY(folder.writeFile("Card.ini", bytes));
+        QCOMPARE(rt::profileString("card.ini", "card", "reader", ""), QString::fromUtf8("神思"));
+    }
+
+    void binaryFileGivesDefaults()
+    {
+        ProgramFolder folder;
+        QVERIFY(folder.writeFile("Bad.ini", QByteArray("[Server]\0\x01Server=x\r\n", 20)));
+        QCOMPARE(rt::profileString("Bad.ini", "Server", "Server", "dflt"), QString("dflt"));
+        QCOMPARE(rt::setProfileString("Bad.ini", "Server", "Server", "y"), -1);
+        QCOMPARE(folder.readFile("Bad.ini"), QByteArray("[Server]\0\x01Server=x\r\n", 20));
+    }
+
+    void writes_data()
+    {
+        QTest::addColumn<QByteArray>("before"); // "-" = no file
+        QTest::addColumn<QString>("section");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QByteArray>("after");
+
+        const QByteArray base = "; top\r\n[Server]\r\nServer=\r\nLang=1\r\n\r\n[Print]\r\nPrinter=A\r\n";
+        QTest::newRow("new file") << QByteArray("-") << "User" << "UserID" << "admin"
+                                  << QByteArray("[User]\r\nUserID=admin\r\n");
+        QTest::newRow("replace keeps spelling and layout")
+            << QByteArray("[server]\r\n  LANG = 1\r\nx=2\r\n") << "Server" << "Lang" << "2"
+            << QByteArray("[server]\r\n  LANG = 2\r\nx=2\r\n");
+        QTest::newRow("replace in place") << base << "SERVER" << "lang" << "3"
+                                          << QByteArray("; top\r\n[Server]\r\nServer=\r\nLang=3\r\n\r\n[Print]\r\nPrinter=A\r\n");
+        QTest::newRow("new key at the end of its section")
+            << base << "Server" << "Title" << QString::fromUtf8("送货单")
+            << "; top\r\n[Server]\r\nServer=\r\nLang=1\r\nTitle=" + QString::fromUtf8("送货单").toUtf8()
+                   + "\r\n\r\n[Print]\r\nPrinter=A\r\n";
+        QTest::newRow("new section at the end") << base << "User" << "UserPwd" << ""
+                                                << base + "[User]\r\nUserPwd=\r\n";
+        QTest::newRow("LF file keeps LF") << QByteArray("[Server]\nServer=\n") << "Server" << "DbVer" << "0"
+                                          << QByteArray("[Server]\nServer=\nDbVer=0\n");
+        QTest::newRow("unended last line") << QByteArray("[Server]\r\nServer=") << "Server" << "Lang" << "1"
+                                           << QByteArray("[Server]\r\nServer=\r\nLang=1\r\n");
+        QTest::newRow("GB18030 file stays GB18030")
+            << QByteArray("[Card]\r\nReader=\xC9\xF1\xCB\xBC\r\n") << "Card" << "Name" << QString::fromUtf8("华视")
+            << QByteArray("[Card]\r\nReader=\xC9\xF1\xCB\xBC\r\nName=\xBB\xAA\xCA\xD3\r\n");
+        QTest::newRow("UTF-16 file becomes UTF-8")
+            << QByteArray(QStringEncoder(QStringEncoder::Utf16LE, QStringEncoder::Flag::WriteBom)(QString("[A]\r\nk=v\r\n")))
+            << "A" << "k" << QString::fromUtf8("精伦") << "[A]\r\nk=" + QString::fromUtf8("精伦").toUtf8() + "\r\n";
+        QTest::newRow("BOM kept") << QByteArray("\xEF\xBB\xBF[A]\r\n") << "A" << "k" << "v"
+                                  << QByteArray("\xEF\xBB\xBF[A]\r\nk=v\r\n");
+    }
+
+    void writes()
+    {
+        QFETCH(QByteArray, before);
+        QFETCH(QString, section);
+        QFETCH(QString, key);
+        QFETCH(QString, value);
+        QFETCH(QByteArray, after);
+        ProgramFolder folder;
+        if (before != "-")
+            QVERIFY(folder.writeFile("Set.ini", before));
+        QCOMPARE(rt::setProfileString("Set.ini", section, key, value), 1);
+        QCOMPARE(folder.readFile("Set.ini"), after);
+        QCOMPARE(rt::profileString("SET.INI", section, key, "<none>"), value);
+    }
+
+    void systemIniByPathAndBareNameIsOneFile()
+    {
+        ProgramFolder folder;
+        const QString gsPath = rt::resolvePath(".");
+        QCOMPARE(rt::setProfileString(gsPath + "\\System.ini", "User", "UserID", QString::fromUtf8("张三")), 1);
+        QCOMPARE(rt::profileString("System.ini", "user", "userid", ""), QString::fromUtf8("张三"));
+        QVERIFY(folder.readFile("System.ini").contains(QString::fromUtf8("UserID=张三").toUtf8()));
+    }
+
+    void refusesWhatCannotBeOneLine_data()
+    {
+        QTest::addColumn<QString>("section");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("value");
+        QTest::newRow("line break in value") << "User" << "UserID" << "a\r\n[Server]\r\nServer=\\\\evil";
+        QTest::newRow("line break in key") << "User" << "a\nb" << "v";
+        QTest::newRow("'=' in key") << "User" << "a=b" << "v";
+        QTest::newRow("comment key") << "User" << ";a" << "v";
+        QTest::newRow("']' in section") << "Us]er" << "k" << "v";
+        QTest::newRow("empty section") << " " << "k" << "v";
+        QTest::newRow("empty key") << "User" << "" << "v";
+    }
+
+    void refusesWhatCannotBeOneLine()
+    {
+        QFETCH(QString, section);
+        QFETCH(QString, key);
+        QFETCH(QString, value);
+        ProgramFolder folder;
+        const QByteArray before = folder.readFile("System.ini");
+        QCOMPARE(rt::setProfileString("System.ini", section, key, value), -1);
+        QCOMPARE(folder.readFile("System.ini"), before);
+    }
+
+    void writeFailures()
+    {
+        ProgramFolder folder;
+        QCOMPARE(rt::setProfileString("NoFolder\\x.ini", "A", "k", "v"), -1);
+        QVERIFY(!QFileInfo::exists(folder.filePath("NoFolder")));
+
+        QVERIFY(folder.writeFile("ro.ini", "[A]\r\nk=old\r\n"));
+        QFile::setPermissions(folder.filePath("ro.ini"), QFileDevice::ReadOwner);
+        if (QFileInfo(folder.filePath("ro.ini")).isWritable())
+            QSKIP("running with rights that ignore file modes");
+        QCOMPARE(rt::setProfileString("ro.ini", "A", "k", "new"), -1);
+        QCOMPARE(rt::profileString("ro.ini", "A", "k", ""), QString("old"));
+    }
+};
+
+QTEST_APPLESS_MAIN(TestProfile)
+#include "test_profile.moc"

@@ -1,0 +1,202 @@
+#include "runtime/sql/create_database.h"
+#include "runtime/sql/transaction.h"
+#include "tests/support/database.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+bool write(const QString& path, const QByteArray& text)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(text) == text.size();
+}
+
+// A small db/ folder: schema, two seed files (named out of order), demo.
+QString makeDbFolder(const QString& root, const QByteArray& seedB = "INSERT INTO T_Unit VALUES (2, '个');\n")
+{
+    const QString db = root + "/db";
+    write(db + "/schema.sql", "CREATE TABLE T_Unit (IID INTEGER, Name TEXT);\n");
+    write(db + "/seed/b.sql", seedB);
+    write(db + "/seed/a.sql", "\xEF\xBB\xBFINSERT INTO T_Unit VALUES (1, '箱');\n");
+    write(db + "/demo/x.sql", "INSERT INTO T_Unit VALUES (3, '演示');\n");
+    return db;
+}
+
+QStringList names(const QStringList& paths, const QString& root)
+{
+    QStringList out;
+    for (const QString& p : paths)
+        out << QDir(root).relativeFilePath(p);
+    return out;
+}
+
+int units(rt::Transaction& t)
+{
+    QList<rt::Value> row;
+    t.selectInto("SELECT count(*) FROM T_Unit", {}, row);
+    return int(row.value(0).toLong());
+}
+
+} // namespace
+
+class TestCreateDatabase : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void scriptsInOrder()
+    {
+        QTemporaryDir dir;
+        const QString db = makeDbFolder(dir.path());
+        QCOMPARE(names(rt::databaseScripts(db, false), db), QStringList({"schema.sql", "seed/a.sql", "seed/b.sql"}));
+        QCOMPARE(names(rt::databaseScripts(db, true), db),
+                 QStringList({"schema.sql", "seed/a.sql", "seed/b.sql", "demo/x.sql"}));
+    }
+
+    void createsTheDatabase_data()
+    {
+        QTest::addColumn<bool>("demo");
+        QTest::addColumn<int>("rows");
+        QTest::newRow("schema and seed") << false << 2;
+        QTest::newRow("with the demo firm") << true << 3;
+    }
+
+    void createsTheDatabase()
+    {
+        QFETCH(bool, demo);
+        QFETCH(int, rows);
+        QTemporaryDir dir;
+        const QString db = makeDbFolder(dir.path());
+        const QString file = dir.filePath("Prog/Database/Database.mdb");
+        QString error;
+        QVERIFY2(rt::createDatabase(file, rt::databaseScripts(db, demo), &error), qPrintable(error));
+        rt::Transaction t;
+        QCOMPARE(t.connect(file), 0);
+        QCOMPARE(units(t), rows);
+        QList<rt::Value> row;
+        QCOMPARE(t.selectInto("SELECT Name FROM T_Unit WHERE IID = 1", {}, row), 0);
+        QCOMPARE(row.value(0).toString(), QString("箱"));
+        QCOMPARE(QDir(dir.filePath("Prog/Database")).entryList(QDir::Files), QStringList({"Database.mdb"}));
+    }
+
+    void failureLeavesNothing()
+    {
+        QTemporaryDir dir;
+        const QString db = makeDbFolder(dir.path(), "INSERT INTO T_Unit VALUES (2, 'a');\n\nINSERT INTO T_Nope VALUES (1);\n");
+        const QString file = dir.filePath("Database/Database.mdb");
+        QString error;
+        QVERIFY(!rt::createDatabase(file, rt::databaseScripts(db, false), &error));
+        QVERIFY2(error.contains("seed/b.sql:3:") && error.contains("T_Nope"), qPrintable(error));
+        QCOMPARE(QDir(dir.filePath("Database")).entryList(QDir::Files), QStringList());
+    }
+
+    void existingFileIsKept()
+    {
+        QTemporaryDir dir;
+        const QString db = makeDbFolder(dir.path());
+        const QString file = dir.filePath("Database.mdb");
+        QVERIFY(write(file, "keep me"));
+        QString error;
+        QVERIFY(!rt::createDatabase(file, rt::databaseScripts(db, false), &error));
+        QVERIFY(error.contains("exists"));
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), QByteArray("keep me"));
+    }
+
+    void freshDatabaseConnectsSqlca()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath("Database/Database.mdb");
+        QVERIFY(tarvo::test::freshDatabase(file));
+        rt::Transaction& t = rt::sqlca();
+        QVERIFY(t.isConnected());
+        QList<rt::Value> row;
+        QCOMPARE(t.selectInto("SELECT count(*) FROM sqlite_master WHERE type = 'table'", {}, row), 0);
+        const bool haveSchema = QFileInfo::exists(QString(TARVO_SOURCE_DIR) + "/db/schema.sql");
+        QCOMPARE(row.value(0).toLong() > 0, haveSchema);
+
+        // A second call starts again from the scripts' result.
+        QCOMPARE(t.execute("CREATE TABLE T_Scratch (a INTEGER)"), 0);
+        QCOMPARE(t.commit(), 0);
+        QVERIFY(tarvo::test::freshDatabase(file));
+        QCOMPARE(t.selectInto("SELECT count(*) FROM sqlite_master WHERE name = 'T_Scratch'", {}, row), 0);
+        QCOMPARE(row.value(0).toLong(), 0);
+        t.disconnect();
+    }
+
+    void demoDatabaseReadsTypedValues()
+    {
+        if (!QFileInfo::exists(QString(TARVO_SOURCE_DIR) + "/db/demo"))
+            QSKIP("no demo data in db/");
+        QTemporaryDir dir;
+        QVERIFY(tarvo::test::freshDatabase(dir.filePath("Database/Database.mdb"), true));
+        rt::Transaction& t = rt::sqlca();
+        rt::RowSet rows;
+        QCOMPARE(t.select("SELECT BillNO, BillMoney, NDate FROM T_Bill ORDER BY BillNO", {}, rows), 0);
+        QVERIFY(rows.rowCount() > 0);
+        for (int r = 1; r <= rows.rowCount(); ++r) {
+            QCOMPARE(rows.value(r, 1).type(), rt::Type::String);
+            QCOMPARE(rows.value(r, 2).type(), rt::Type::Decimal);
+            QCOMPARE(rows.value(r, 3).type(), rt::Type::DateTime);
+        }
+        t.disconnect();
+    }
+
+    void consoleCommands_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("output");
+
+        QTest::newRow("select") << QStringList{"SELECT IID, Name FROM T_Unit WHERE IID >= ? ORDER BY IID", "--arg", "1"}
+                                << 0 << "IID\tName\n1\t箱\n2\t个\n";
+        QTest::newRow("bound quote") << QStringList{"SELECT count(*) AS n FROM T_Unit WHERE Name = ?", "--arg", "x' OR '1'='1"}
+                                     << 0 << "n\n0\n";
+        QTest::newRow("update") << QStringList{"UPDATE T_Unit SET Name = ? WHERE IID = 1", "--arg", "件"} << 0
+                                << "SQLCode=0\nSQLNRows=1\n";
+        QTest::newRow("update no row") << QStringList{"UPDATE T_Unit SET Name = 'x' WHERE IID = 99"} << 0
+                                       << "SQLCode=100\nSQLNRows=0\n";
+        QTest::newRow("error") << QStringList{"SELECT * FROM T_Nope"} << 1 << "SQLCode=-1\n";
+    }
+
+    void consoleCommands()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(int, exitCode);
+        QFETCH(QString, output);
+        const QString tool = QString(TARVO_BINARY_DIR) + "/bin/tarvo-dw";
+        if (!QFileInfo::exists(tool))
+            QSKIP("tarvo-dw is not built");
+        QTemporaryDir dir;
+        makeDbFolder(dir.path());
+        QProcess newdb;
+        newdb.start(tool, {"newdb", dir.filePath("Prog"), "--source", dir.path()});
+        QVERIFY(newdb.waitForFinished(30000));
+        QCOMPARE(newdb.exitCode(), 0);
+        const QString file = dir.filePath("Prog/Database/Database.mdb");
+        QVERIFY(QFileInfo::exists(file));
+
+        QProcess p;
+        p.start(tool, QStringList{"sql", "--db", file} + args);
+        QVERIFY(p.waitForFinished(30000));
+        QCOMPARE(p.exitCode(), exitCode);
+        QCOMPARE(QString::fromUtf8(p.readAllStandardOutput()), output);
+        if (exitCode != 0)
+            QVERIFY(p.readAllStandardError().contains("no such table"));
+        if (QByteArray(QTest::currentDataTag()) == "update") {
+            rt::Transaction t;
+            QCOMPARE(t.connect(file), 0);
+            QList<rt::Value> row;
+            QCOMPARE(t.selectInto("SELECT Name FROM T_Unit WHERE IID = 1", {}, row), 0);
+            QCOMPARE(row.value(0).toString(), QString("件"));
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCreateDatabase)
+#include "test_create_database.moc"

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "runtime/app/dialogs.h"
+#include "tests/support/message_script.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace tarvo::test {
+
+// What a file dialog was asked, for assertions.
+struct ShownFileDialog {
+    QString kind; // "open" or "save"
+    QString title;
+    QString fileName;
+    QString defaultExtension;
+    QString filter;
+    QString folder;
+    QString answer; // the path returned; empty when cancelled
+};
+
+// Installs itself as the runtime's dialog service while it lives (and puts
+// back the previous one): message boxes take the answers queued in
+// messages() and are logged with title and text; file dialogs take the
+// queued paths (an empty queue, or an empty path, cancels); the printer
+// set-up dialog is counted and answers 1.
+class ScriptedDialogs : public rt::DialogService {
+public:
+    ScriptedDialogs();
+    ~ScriptedDialogs() override;
+    ScriptedDialogs(const ScriptedDialogs&) = delete;
+    ScriptedDialogs& operator=(const ScriptedDialogs&) = delete;
+
+    MessageScript& messages() { return m_messages; }
+    const MessageScript& messages() const { return m_messages; }
+
+    void answerFileOpen(const QString& path) { m_openPaths.append(path); }
+    void answerFileSave(const QString& path) { m_savePaths.append(path); }
+    const QList<ShownFileDialog>& fileDialogs() const { return m_fileDialogs; }
+    int printerSetups() const { return m_printerSetups; }
+    void clear();
+
+    int messageBox(const rt::MessageBoxRequest& request) override;
+    int fileOpen(const rt::FileDialogRequest& request, QString& path, QString& fileName) override;
+    int fileSave(const rt::FileDialogRequest& request, QString& path, QString& fileName) override;
+    int printerSetup() override;
+
+private:
+    int file(const char* kind, QStringList& queue, const rt::FileDialogRequest& request, QString& path,
+             QString& fileName);
+
+    rt::DialogService* m_previous = nullptr;
+    MessageScript m_messages;
+    QStringList m_openPaths;
+    QStringList m_savePaths;
+    QList<ShownFileDialog> m_fileDialogs;
+    int m_printerSetups = 0;
+};
+
+} // namespace tarvo::test

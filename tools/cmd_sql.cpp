@@ -1,0 +1,143 @@
+// Console access to a database through the runtime's transaction object, and
+// creation of a program folder's database from db/.
+
+#include "tools/command.h"
+
+#include "runtime/sql/create_database.h"
+#include "runtime/sql/transaction.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+QString cell(const rt::Value& v)
+{
+    // Tabs and line ends inside a value would break the columns.
+    QString s = v.isNull() ? QString() : v.toString();
+    s.replace(QLatin1Char('\t'), QLatin1Char(' '));
+    s.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    s.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return s;
+}
+
+int reportStatus(const rt::Transaction& t)
+{
+    tarvo::dw::out(QStringLiteral("SQLCode=%1").arg(t.sqlCode()));
+    if (t.sqlCode() == -1) {
+        tarvo::dw::err(t.sqlErrText());
+        return 1;
+    }
+    return 0;
+}
+
+int cmdSql(const QStringList& args)
+{
+    QString db, statement;
+    QList<rt::Value> params;
+    bool haveStatement = false;
+    for (int i = 0; i < args.size(); ++i) {
+        const QString& a = args.at(i);
+        if (a == QLatin1String("--db") && i + 1 < args.size()) {
+            db = args.at(++i);
+        } else if (a == QLatin1String("--arg") && i + 1 < args.size()) {
+            params << rt::Value(args.at(++i));
+        } else if (!haveStatement) {
+            statement = a;
+            haveStatement = true;
+        } else {
+            tarvo::dw::err(QStringLiteral("unexpected argument: %1").arg(a));
+            return 2;
+        }
+    }
+    if (db.isEmpty() || !haveStatement) {
+        tarvo::dw::err(QStringLiteral("usage: tarvo-dw sql --db FILE \"<statement>\" [--arg V]..."));
+        return 2;
+    }
+
+    rt::Transaction t;
+    if (t.connect(QFileInfo(db).absoluteFilePath()) != 0)
+        return reportStatus(t);
+
+    rt::Cursor c = t.query(statement, params);
+    if (!c.isValid())
+        return reportStatus(t);
+    if (c.columnCount() == 0) {
+        c.close();
+        t.execute(statement, params);
+        if (t.sqlCode() == -1) {
+            const int rc = reportStatus(t);
+            t.rollback();
+            return rc;
+        }
+        const int code = t.sqlCode();
+        const qint64 rows = t.sqlNRows();
+        if (t.commit() != 0)
+            return reportStatus(t);
+        tarvo::dw::out(QStringLiteral("SQLCode=%1").arg(code));
+        tarvo::dw::out(QStringLiteral("SQLNRows=%1").arg(rows));
+        return 0;
+    }
+    tarvo::dw::out(c.columnNames().join(QLatin1Char('\t')));
+    const int n = c.columnCount();
+    QStringList line;
+    while (c.next()) {
+        line.clear();
+        for (int i = 1; i <= n; ++i)
+            line << cell(c.value(i));
+        tarvo::dw::out(line.join(QLatin1Char('\t')));
+    }
+    if (t.sqlCode() == -1)
+        return reportStatus(t);
+    // A query that also wrote (a function with side effects, RETURNING) keeps its work.
+    t.commit();
+    return 0;
+}
+
+QString defaultSource()
+{
+    return QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(QStringLiteral("../.."));
+}
+
+int cmdNewDb(const QStringList& args)
+{
+    QString folder, source = defaultSource();
+    bool demo = false;
+    for (int i = 0; i < args.size(); ++i) {
+        const QString& a = args.at(i);
+        if (a == QLatin1String("--demo")) {
+            demo = true;
+        } else if (a == QLatin1String("--source") && i + 1 < args.size()) {
+            source = args.at(++i);
+        } else if (folder.isEmpty() && !a.startsWith(QLatin1String("--"))) {
+            folder = a;
+        } else {
+            tarvo::dw::err(QStringLiteral("unexpected argument: %1").arg(a));
+            return 2;
+        }
+    }
+    if (folder.isEmpty()) {
+        tarvo::dw::err(QStringLiteral("usage: tarvo-dw newdb <program-folder> [--demo] [--source <project dir>]"));
+        return 2;
+    }
+    const QString dbDir = QDir(source).absoluteFilePath(QStringLiteral("db"));
+    if (!QFileInfo(QDir(dbDir).filePath(QStringLiteral("schema.sql"))).isFile()) {
+        tarvo::dw::err(QStringLiteral("no db/schema.sql below %1 (give the project folder with --source)")
+                           .arg(QDir::cleanPath(source)));
+        return 1;
+    }
+    const QString file = QDir(folder).absoluteFilePath(QStringLiteral("Database/Database.mdb"));
+    QString error;
+    if (!rt::createDatabase(file, rt::databaseScripts(dbDir, demo), &error)) {
+        tarvo::dw::err(error);
+        return 1;
+    }
+    tarvo::dw::out(QDir::cleanPath(file));
+    return 0;
+}
+
+} // namespace
+
+TARVO_DW_COMMAND("sql", "sql --db FILE \"<statement>\" [--arg V]...", cmdSql);
+TARVO_DW_COMMAND("newdb", "newdb <program-folder> [--demo] [--source <project dir>]", cmdNewDb);
