@@ -1,5 +1,6 @@
 #include "common/capital_figures.h"
 #include "common/money_words.h"
+#include "common/options.h"
 #include "common/pinyin.h"
 #include "common/text_utils.h"
 
@@ -32,4 +33,14 @@ TARVO_REGISTER(r)
     r.function(QStringLiteral("f_bignum"), [](Args a) { return rt::Value(f_bignum(arg(a, 0))); });
     r.function(QStringLiteral("f_bigdate"), [](Args a) { return rt::Value(f_bigdate(arg(a, 0), arg(a, 1))); });
     r.function(QStringLiteral("f_chnmoney2"), [](Args a) { return rt::Value(f_chnmoney2(arg(a, 0), arg(a, 1))); });
+
+    // Options, rights, the operation log and the clock. Layout expressions
+    // call f_getkey and f_getuser too.
+    r.function(QStringLiteral("f_getoption"), [](Args a) { return rt::Value(f_getoption(arg(a, 0))); });
+    r.function(QStringLiteral("f_getcs"), [](Args a) { return rt::Value(f_getcs(arg(a, 0))); });
+    r.function(QStringLiteral("f_getkey"), [](Args a) { return rt::Value(f_getkey(arg(a, 0))); });
+    r.function(QStringLiteral("f_getright"), [](Args a) { return rt::Value(f_getright(arg(a, 0))); });
+    r.function(QStringLiteral("f_log"), [](Args a) { return rt::Value(f_log(arg(a, 0))); });
+    r.function(QStringLiteral("f_getdate"), [](Args) { return rt::Value(f_getdate()); });
+    r.function(QStringLiteral("f_getuser"), [](Args) { return f_getuser(); });
 }

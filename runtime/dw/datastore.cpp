@@ -25,7 +25,7 @@ const char* rowStatusName(RowStatus s)
 
 bool DataStoreContext::hasComputed(const QString& name) const
 {
-    return m_ds.m_compiled && m_ds.m_compiled->byName.contains(name.toLower());
+    return m_ds.m_compiled && m_ds.m_compiled->computeIndex(name) >= 0;
 }
 
 Value DataStoreContext::computed(const QString& name, int row) const
@@ -33,10 +33,10 @@ Value DataStoreContext::computed(const QString& name, int row) const
     const DataStore::Compiled* c = m_ds.m_compiled.get();
     if (!c)
         return Value();
-    const auto it = c->byName.constFind(name.toLower());
-    if (it == c->byName.cend())
+    const int i = c->computeIndex(name);
+    if (i < 0)
         return Value();
-    const auto& comp = c->computes[*it];
+    const auto& comp = c->computes[i];
     // A field that reads itself, directly or through others, gives null.
     if (!comp.expr || c->depth > 32)
         return Value();
@@ -110,7 +110,13 @@ int DataStore::create(const QString& layoutText, QString* error)
             LayoutAttribute a;
             if (!r.readValue(&a, false))
                 break;
-            values.append(a.quote == Quote::None && a.value.compare(u"null", Qt::CaseInsensitive) == 0 ? Value() : Value(a.value));
+            if (a.quote != Quote::None) {
+                values.append(Value(a.value));
+                continue;
+            }
+            // A bare value runs to the next blank: "0," or "1,2" are items too.
+            for (const QString& item : a.value.split(u',', Qt::SkipEmptyParts))
+                values.append(item.compare(u"null", Qt::CaseInsensitive) == 0 ? Value() : Value(item));
         }
         const int n = columnCount();
         for (int i = 0; n > 0 && i + n <= values.size(); i += n) {
@@ -239,13 +245,21 @@ int DataStore::columnNumber(const QString& name) const
 {
     if (!m_layout)
         return 0;
+    const auto it = m_compiled->columnLookup.constFind(name);
+    if (it != m_compiled->columnLookup.cend())
+        return *it;
     QStringView n = QStringView(name).trimmed();
+    int c = 0;
     if (n.startsWith(u'#')) {
         bool ok = false;
-        const int c = n.mid(1).toInt(&ok);
-        return ok && c >= 1 && c <= columnCount() ? c : 0;
+        c = n.mid(1).toInt(&ok);
+        if (!ok || c < 1 || c > columnCount())
+            c = 0;
+    } else {
+        c = m_layout->columnNumber(n);
     }
-    return m_layout->columnNumber(n);
+    m_compiled->columnLookup.insert(name, c);
+    return c;
 }
 
 QString DataStore::columnName(int column) const
@@ -434,8 +448,14 @@ int DataStore::reset()
 int DataStore::resetUpdate()
 {
     for (Rows* rows : {&m_data->buffers.primary, &m_data->buffers.filtered}) {
-        for (DataRow& r : *rows)
+        for (DataRow& r : *rows) {
+            // An untouched new row is still not in the database: given values
+            // later, it must be inserted, not updated.
+            const bool untouched = r.status() == RowStatus::New;
             r.clearChanges();
+            if (untouched)
+                r.setStatus(RowStatus::New);
+        }
     }
     m_data->buffers.deleted.clear();
     return 1;
@@ -464,8 +484,7 @@ const DataRow& DataStore::rowAt(int row, int column, Buffer b) const
 
 Value DataStore::computedValue(const QString& name, int row) const
 {
-    const auto it = m_compiled->byName.constFind(name.toLower());
-    const Compiled::Compute& comp = m_compiled->computes[*it];
+    const Compiled::Compute& comp = m_compiled->computes[m_compiled->computeIndex(name)];
     // Header, summary and footer fields answer on any row, also of an empty store.
     const bool detail = comp.band == u"detail";
     if (row < 1 || row > std::max(rowCount(), detail ? 0 : 1))
@@ -483,7 +502,7 @@ Value DataStore::getItem(int row, int column, Buffer buffer, bool original) cons
 Value DataStore::getItem(int row, const QString& column, Buffer buffer, bool original) const
 {
     const int c = columnNumber(column);
-    if (c == 0 && buffer == Buffer::Primary && m_compiled->byName.contains(column.trimmed().toLower()))
+    if (c == 0 && buffer == Buffer::Primary && m_compiled->computeIndex(column) >= 0)
         return computedValue(column.trimmed(), row);
     return getItem(row, resolveColumn(column), buffer, original);
 }
@@ -548,7 +567,7 @@ QTime DataStore::getItemTime(int row, const QString& column, Buffer buffer, bool
 int DataStore::setItem(int row, const QString& column, const Value& value)
 {
     const int c = columnNumber(column);
-    if (c == 0 && m_compiled->byName.contains(column.trimmed().toLower()))
+    if (c == 0 && m_compiled->computeIndex(column) >= 0)
         return -1;
     return setItem(row, resolveColumn(column), value);
 }

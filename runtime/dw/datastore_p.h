@@ -34,6 +34,20 @@ struct DataStore::Compiled {
     QHash<QString, int> byName; // lower-case name → computes index
     std::vector<SortKey> sort;
     mutable int depth = 0; // computed fields reading computed fields
+    // Names as expressions spell them → column number (0 unknown) or
+    // computes index (-1 unknown): expressions look names up on every row.
+    mutable QHash<QString, int> columnLookup;
+    mutable QHash<QString, int> computeLookup;
+
+    int computeIndex(const QString& name) const
+    {
+        const auto it = computeLookup.constFind(name);
+        if (it != computeLookup.cend())
+            return *it;
+        const int i = byName.value(name.trimmed().toLower(), -1);
+        computeLookup.insert(name, i);
+        return i;
+    }
 };
 
 // Expressions over a list of rows of a data store (its primary buffer, or

@@ -41,7 +41,29 @@ QList<std::pair<QString, bool>> splitSortKeys(const QString& text)
 {
     QList<std::pair<QString, bool>> keys;
     static const QRegularExpression blanks(QStringLiteral("\\s+"));
-    for (const QString& part : text.split(u',')) {
+    // Commas inside parentheses or quotes belong to an expression key.
+    QStringList parts;
+    int depth = 0;
+    QChar quote;
+    qsizetype from = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+        } else if (c == u'\'' || c == u'"') {
+            quote = c;
+        } else if (c == u'(') {
+            ++depth;
+        } else if (c == u')') {
+            --depth;
+        } else if (c == u',' && depth == 0) {
+            parts.append(text.mid(from, i - from));
+            from = i + 1;
+        }
+    }
+    parts.append(text.mid(from));
+    for (const QString& part : parts) {
         const QString item = part.trimmed();
         if (item.isEmpty())
             continue;
@@ -67,26 +89,76 @@ QList<std::pair<QString, bool>> splitSortKeys(const QString& text)
     return keys;
 }
 
-struct KeyValue {
-    Value v;
-    QByteArray gb; // texts order by their GB2312 codes, as the runtime sorted them
-
-    static KeyValue of(Value v)
+// The values of one sort key over all rows. Keys of one kind (the usual
+// case) compare without going through rt::Value; texts compare by their
+// GB2312 codes, as the runtime sorted them.
+class KeyColumn {
+public:
+    explicit KeyColumn(std::vector<Value> values) : m_values(std::move(values))
     {
-        KeyValue k;
-        if (v.isString())
-            k.gb = gbKey(v.asString());
-        k.v = std::move(v);
-        return k;
+        const size_t n = m_values.size();
+        m_null.resize(n);
+        Type kind = Type::Null;
+        bool mixed = false;
+        for (size_t i = 0; i < n; ++i) {
+            const Value& v = m_values[i];
+            m_null[i] = v.isNull();
+            if (v.isNull())
+                continue;
+            if (kind == Type::Null)
+                kind = v.type();
+            else if (v.type() != kind)
+                mixed = true;
+        }
+        m_kind = mixed ? Type::Null : kind;
+        if (m_kind == Type::String || mixed) {
+            m_gb.resize(n);
+            for (size_t i = 0; i < n; ++i) {
+                if (m_values[i].isString())
+                    m_gb[i] = gbKey(m_values[i].asString());
+            }
+        }
+        if (m_kind == Type::Double) {
+            m_number.resize(n);
+            for (size_t i = 0; i < n; ++i) {
+                if (!m_null[i])
+                    m_number[i] = m_values[i].asDouble();
+            }
+        }
     }
-    static int compare(const KeyValue& a, const KeyValue& b)
+
+    int compare(size_t a, size_t b) const
     {
-        if (a.v.isString() && b.v.isString()) {
-            const int c = a.gb.compare(b.gb);
+        if (m_null[a] || m_null[b])
+            return m_null[a] == m_null[b] ? 0 : (m_null[a] ? -1 : 1);
+        switch (m_kind) {
+        case Type::Long: {
+            const int64_t x = m_values[a].asLong(), y = m_values[b].asLong();
+            return x < y ? -1 : (x > y ? 1 : 0);
+        }
+        case Type::Double: {
+            const double x = m_number[a], y = m_number[b];
+            return x < y ? -1 : (x > y ? 1 : 0);
+        }
+        case Type::Decimal: {
+            const auto c = m_values[a].asDecimal() <=> m_values[b].asDecimal();
             return c < 0 ? -1 : (c > 0 ? 1 : 0);
         }
-        return Value::order(a.v, b.v);
+        case Type::String: return sign(m_gb[a].compare(m_gb[b]));
+        default:
+            if (m_values[a].isString() && m_values[b].isString())
+                return sign(m_gb[a].compare(m_gb[b]));
+            return Value::order(m_values[a], m_values[b]);
+        }
     }
+
+private:
+    static int sign(int c) { return c < 0 ? -1 : (c > 0 ? 1 : 0); }
+    std::vector<Value> m_values;
+    std::vector<char> m_null;
+    std::vector<QByteArray> m_gb;
+    std::vector<double> m_number;
+    Type m_kind = Type::Null;
 };
 
 } // namespace
@@ -326,21 +398,23 @@ bool DataStore::applySortKeys(Rows& rows) const
     if (keys.empty() || rows.size() < 2)
         return true;
     const size_t n = rows.size(), k = keys.size();
-    std::vector<KeyValue> values(n * k);
+    std::vector<KeyColumn> columns;
+    columns.reserve(k);
     {
         const DataStoreContext ctx(*this, rows);
-        for (size_t r = 0; r < n; ++r) {
-            for (size_t j = 0; j < k; ++j) {
-                const auto& key = keys[j];
-                values[r * k + j] = KeyValue::of(key.column ? rows[r].value(key.column - 1) : key.expr->evaluate(ctx, int(r) + 1));
-            }
+        for (size_t j = 0; j < k; ++j) {
+            const auto& key = keys[j];
+            std::vector<Value> values(n);
+            for (size_t r = 0; r < n; ++r)
+                values[r] = key.column ? rows[r].value(key.column - 1) : key.expr->evaluate(ctx, int(r) + 1);
+            columns.emplace_back(std::move(values));
         }
     }
     std::vector<int> order(n);
     std::iota(order.begin(), order.end(), 0);
     std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
         for (size_t j = 0; j < k; ++j) {
-            const int c = KeyValue::compare(values[a * k + j], values[b * k + j]);
+            const int c = columns[j].compare(size_t(a), size_t(b));
             if (c != 0)
                 return keys[j].descending ? c > 0 : c < 0;
         }

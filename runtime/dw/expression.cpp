@@ -84,7 +84,11 @@ public:
                 t.kind = Token::Text;
                 t.value = Value(readQuoted(c));
             } else if (c.isDigit() || (c == u'.' && m_pos + 1 < m_text.size() && m_text.at(m_pos + 1).isDigit())) {
-                if (!readTemporal(&t))
+                // After an arithmetic operator "2000-10-05" stays arithmetic:
+                // users write sums like price*2000-10-05.
+                const bool afterArithmetic = !out.empty() && out.back().kind == Token::Symbol
+                    && QStringView(u"+-*/^").contains(out.back().text);
+                if (afterArithmetic || !readTemporal(&t))
                     readNumber(&t);
             } else if (c == u'#') {
                 ++m_pos;
@@ -140,11 +144,11 @@ private:
         throw CompileError{QStringLiteral("position %1: the text begun here has no closing %2").arg(start + 1).arg(q)};
     }
 
-    // 2017-12-01, 2017-12-01 08:30[:00], 08:30[:00]
+    // 2017-12-01, 2017-12-01 08:30[:00], 08:30[:00] (month and day of two digits)
     bool readTemporal(Token* t)
     {
         static const QRegularExpression re(QStringLiteral(
-            "\\G(?:(\\d{4})-(\\d{1,2})-(\\d{1,2})(?:[ T](\\d{1,2}):(\\d{2})(?::(\\d{2}))?)?|(\\d{1,2}):(\\d{2})(?::(\\d{2}))?)(?![\\w.:])"));
+            "\\G(?:(\\d{4})-(\\d{2})-(\\d{2})(?:[ T](\\d{1,2}):(\\d{2})(?::(\\d{2}))?)?|(\\d{1,2}):(\\d{2})(?::(\\d{2}))?)(?![\\w.:])"));
         const QRegularExpressionMatch m = re.match(m_text, m_pos);
         if (!m.hasMatch())
             return false;
@@ -415,9 +419,10 @@ private:
     NodePtr parsePower()
     {
         NodePtr a = parsePrimary();
-        while (isSymbol(cur(), u"^")) {
+        // 2 ^ -1 takes the sign; 2 ^ 3 ^ 2 is 2 ^ (3 ^ 2).
+        if (isSymbol(cur(), u"^")) {
             ++m_i;
-            a = binary(Node::Pow, a, parsePrimary());
+            a = binary(Node::Pow, a, parseUnary());
         }
         return a;
     }

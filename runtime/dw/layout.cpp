@@ -164,6 +164,9 @@ std::optional<Layout> LayoutParser::run(const QString& text, SyntaxError* error)
 {
     Layout l;
     LayoutReader r(text);
+    // Texts saved by Windows editors may begin with a byte-order mark.
+    if (text.startsWith(QChar(0xFEFF)))
+        r.setPosition(1);
     QList<int> objectStarts;
     bool any = false;
     while (!r.failed()) {

@@ -63,12 +63,17 @@ public:
     QString syntax() const;
 
     // Answers one or more blank-separated property paths (several answers
-    // are joined by LF). "!" unknown object or path, "?" no value.
+    // are joined by LF). "!" unknown object or path, "?" no value, "" for
+    // the position and size of a column without display object. Values
+    // answer as held, without the quotes they were written in; a property
+    // expression answers "default TAB expression" in double quotes.
     QString describe(const QString& request) const;
 
     // Applies a run of clauses: name.path=value, create kind(…), destroy
     // name, destroy column name. "" when everything was applied; otherwise
-    // an error text "Column N: …" and the layout is unchanged.
+    // an error text "Column N: …" (N: 1-based position of the fault in the
+    // command) and nothing of the run is applied: callers that ignore the
+    // answer never leave a layout half changed.
     QString modify(const QString& command);
 
     // Moves an object into a band and to the front (true) or back of the
@@ -132,7 +137,8 @@ private:
     QString assign(const QString& path, const LayoutAttribute& value);
     QString assignRoot(const QString& path, const LayoutAttribute& value);
     QString assignObject(const Target& t, const QString& path, const LayoutAttribute& value);
-    QString create(const QString& kind, AttributeList attrs);
+    // *at: where in the command the fault lies, when it lies in one attribute.
+    QString create(const QString& kind, AttributeList attrs, const QList<int>& positions, int* at);
     QString destroy(const QString& name);
     QString destroyColumn(const QString& name);
     QString checkBand(const QString& band) const;

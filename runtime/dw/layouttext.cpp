@@ -340,7 +340,7 @@ bool LayoutReader::readList(QString* canonical)
     }
 }
 
-bool LayoutReader::readAttributes(AttributeList* out, QList<AttributeList>* columns)
+bool LayoutReader::readAttributes(AttributeList* out, QList<AttributeList>* columns, QList<int>* positions)
 {
     for (;;) {
         skipSpace();
@@ -348,6 +348,7 @@ bool LayoutReader::readAttributes(AttributeList* out, QList<AttributeList>* colu
             return fail(QStringLiteral("')'"));
         if (peek() == u')')
             return true;
+        const int start = m_pos;
         const QString key = readWord();
         if (key.isEmpty())
             return fail(QStringLiteral("an attribute name"));
@@ -367,6 +368,13 @@ bool LayoutReader::readAttributes(AttributeList* out, QList<AttributeList>* colu
         LayoutAttribute a;
         if (!readValue(&a))
             return false;
+        if (positions) {
+            const int i = out->indexOf(key);
+            if (i >= 0)
+                (*positions)[i] = start;
+            else
+                positions->append(start);
+        }
         out->set(key, a.value, a.quote);
     }
 }

@@ -94,7 +94,8 @@ public:
     bool readValue(LayoutAttribute* out, bool stopAtParen = true);
     // name=value pairs up to the closing ')' (not consumed). When columns
     // is given, "column=(…)" entries are read as nested attribute lists.
-    bool readAttributes(AttributeList* out, QList<AttributeList>* columns = nullptr);
+    // positions, when given, receives where each attribute of out begins.
+    bool readAttributes(AttributeList* out, QList<AttributeList>* columns = nullptr, QList<int>* positions = nullptr);
     // A parenthesised list after its '(' up to and including its ')',
     // returned as canonical one-line text.
     bool readList(QString* canonical);

@@ -42,6 +42,7 @@ QString Layout::modify(const QString& command)
         if (r.atEnd())
             break;
         const int start = r.position();
+        int at = start;
         const QString word = r.readWord();
         QString error;
         if (word.isEmpty()) {
@@ -56,9 +57,10 @@ QString Layout::modify(const QString& command)
                 r.fail(QStringLiteral("'(' after 'create %1'").arg(kind));
             } else {
                 AttributeList attrs;
-                if (r.readAttributes(&attrs)) {
+                QList<int> positions;
+                if (r.readAttributes(&attrs, nullptr, &positions)) {
                     r.take(u')');
-                    error = work.create(kind, attrs);
+                    error = work.create(kind, attrs, positions, &at);
                 }
             }
         } else if (word.compare(u"destroy", Qt::CaseInsensitive) == 0) {
@@ -90,7 +92,7 @@ QString Layout::modify(const QString& command)
         if (r.failed())
             return QStringLiteral("Column %1: expected %2").arg(r.error().position + 1).arg(r.error().expected);
         if (!error.isEmpty())
-            return QStringLiteral("Column %1: %2").arg(start + 1).arg(error);
+            return QStringLiteral("Column %1: %2").arg(at + 1).arg(error);
     }
     *this = std::move(work);
     return QString();
@@ -245,17 +247,24 @@ QString Layout::assignObject(const Target& t, const QString& path, const LayoutA
     return QString();
 }
 
-QString Layout::create(const QString& kindText, AttributeList attrs)
+QString Layout::create(const QString& kindText, AttributeList attrs, const QList<int>& positions, int* at)
 {
     const QString kind = kindText.toLower();
     if (!isLayoutObjectKind(kind))
         return QStringLiteral("unknown object kind '%1'").arg(kindText);
-    for (const LayoutAttribute& x : attrs.items()) {
+    for (int i = 0; i < attrs.size(); ++i) {
+        const LayoutAttribute& x = attrs.items()[i];
+        QString why;
         if (!schema::isKnownAttribute(kind, x.name) || x.name.compare(u"type", Qt::CaseInsensitive) == 0
             || x.name.compare(u"attributes", Qt::CaseInsensitive) == 0)
-            return QStringLiteral("unknown attribute '%1' of a %2").arg(x.name, kind);
-        if (const QString why = checkValue(kind, x.name, x.value); !why.isEmpty())
+            why = QStringLiteral("unknown attribute '%1' of a %2").arg(x.name, kind);
+        else
+            why = checkValue(kind, x.name, x.value);
+        if (!why.isEmpty()) {
+            if (i < positions.size())
+                *at = positions[i];
             return why;
+        }
     }
     int id = 0;
     if (kind == u"column") {

@@ -667,6 +667,7 @@ void TestUoPrinter::paperByNameOnAPrinter()
 
 void TestUoPrinter::betterScale_data()
 {
+    QTest::addColumn<int>("printWidth");
     QTest::addColumn<int>("orientation");
     QTest::addColumn<int>("portraitPage");
     QTest::addColumn<int>("landscapePage");
@@ -675,30 +676,36 @@ void TestUoPrinter::betterScale_data()
     QTest::addColumn<int>("zoom");
     QTest::addColumn<int>("finalOrientation");
     QTest::addColumn<QList<int>>("zooms");
+    QTest::addColumn<int>("firstSearchTrials");
 
-    // The print is 10000 units wide at 100 %; the grid enters at zoom 120.
-    QTest::newRow("fits at 100") << 2 << 10000 << 10000 << 40 << true << 100 << 2 << QList<int>{100};
-    QTest::newRow("fits first at 73") << 2 << 7300 << 7300 << 40 << true << 73 << 2 << descending(100, 73);
+    // The print is printWidth units wide at 100 %; the grid enters at zoom 120.
+    QTest::newRow("fits at 100") << 10000 << 2 << 10000 << 10000 << 40 << true << 100 << 2 << QList<int>{100} << 1;
+    QTest::newRow("fits first at 73") << 10000 << 2 << 7300 << 7300 << 40 << true << 73 << 2 << descending(100, 73)
+                                      << 28;
     QTest::newRow("landscape after portrait fails at 41")
-        << 2 << 4000 << 6000 << 40 << true << 60 << 1 << descending(100, 41) + QList<int>{100} + descending(100, 60);
+        << 10000 << 2 << 4000 << 6000 << 40 << true << 60 << 1
+        << descending(100, 41) + QList<int>{100} + descending(100, 60) << 60;
     QTest::newRow("printer default orientation turns too")
-        << 0 << 4000 << 6000 << 40 << true << 60 << 1 << descending(100, 41) + QList<int>{100} + descending(100, 60);
+        << 10000 << 0 << 4000 << 6000 << 40 << true << 60 << 1
+        << descending(100, 41) + QList<int>{100} + descending(100, 60) << 60;
     QTest::newRow("landscape does not fit either")
-        << 2 << 4000 << 4000 << 40 << false << 120 << 1
-        << descending(100, 41) + QList<int>{100} + descending(100, 41) + QList<int>{120};
+        << 10000 << 2 << 4000 << 4000 << 40 << false << 120 << 1
+        << descending(100, 41) + QList<int>{100} + descending(100, 41) + QList<int>{120} << 60;
     QTest::newRow("landscape one page at 100 skips the second search")
-        << 2 << 4000 << 10000 << 40 << false << 120 << 1 << descending(100, 41) + QList<int>{100, 120};
-    QTest::newRow("already landscape") << 1 << 4000 << 4000 << 40 << false << 120 << 1
-                                       << descending(100, 41) + QList<int>{120};
-    QTest::newRow("minimum 100 tries nothing") << 0 << 4000 << 6000 << 100 << false << 120 << 1
-                                               << QList<int>{100, 120};
-    QTest::newRow("null minimum") << 2 << 4000 << 4000 << -1 << false << 120 << 1 << QList<int>{100, 120};
-    QTest::newRow("one page at the zoom of entry") << 2 << 4000 << 4000 << 100 << false << 120 << 2
-                                                   << QList<int>{120};
+        << 10000 << 2 << 4000 << 10000 << 40 << false << 120 << 1 << descending(100, 41) + QList<int>{100, 120} << 60;
+    QTest::newRow("already landscape") << 10000 << 1 << 4000 << 4000 << 40 << false << 120 << 1
+                                       << descending(100, 41) + QList<int>{120} << 60;
+    QTest::newRow("minimum 100 tries nothing") << 10000 << 0 << 4000 << 6000 << 100 << false << 120 << 1
+                                               << QList<int>{100, 120} << 0;
+    QTest::newRow("null minimum") << 10000 << 2 << 4000 << 4000 << -1 << false << 120 << 1 << QList<int>{100, 120}
+                                  << 0;
+    QTest::newRow("one page at the zoom of entry") << 3000 << 2 << 4000 << 4000 << 100 << false << 120 << 2
+                                                   << QList<int>{120} << 0;
 }
 
 void TestUoPrinter::betterScale()
 {
+    QFETCH(int, printWidth);
     QFETCH(int, orientation);
     QFETCH(int, portraitPage);
     QFETCH(int, landscapePage);
@@ -707,12 +714,12 @@ void TestUoPrinter::betterScale()
     QFETCH(int, zoom);
     QFETCH(int, finalOrientation);
     QFETCH(QList<int>, zooms);
+    QFETCH(int, firstSearchTrials);
     FakeGrid grid;
+    grid.printWidth = printWidth;
     grid.orientation = orientation;
     grid.portraitPage = portraitPage;
     grid.landscapePage = landscapePage;
-    if (QByteArray(QTest::currentDataTag()) == "one page at the zoom of entry")
-        grid.printWidth = 3000; // 3600 at 120 %: one page
     const std::optional<int16_t> min = minScale < 0 ? std::nullopt : std::optional<int16_t>(minScale);
 
     QCOMPARE(uo_printer().of_getbetterscale(&grid, min), result);
@@ -720,14 +727,11 @@ void TestUoPrinter::betterScale()
     QCOMPARE(grid.orientation, finalOrientation);
     QCOMPARE(grid.zooms, zooms);
     QVERIFY(grid.redraw);
+    QVERIFY(grid.counts.size() >= firstSearchTrials);
     QCOMPARE(grid.redrawOffWhileZooming, grid.counts.size());
     // The first search asks with a leading blank, every other count without.
-    const int firstSearch = (min && *min < 100) ? qMin<int>(zooms.size(), 100 - *min) : 0;
     for (int i = 0; i < grid.counts.size(); ++i)
-        if (i < firstSearch && !(result && i >= zooms.size()))
-            QCOMPARE(grid.counts[i], QStringLiteral("blank"));
-        else if (i >= firstSearch)
-            QCOMPARE(grid.counts[i], QStringLiteral("plain"));
+        QCOMPARE(grid.counts[i], i < firstSearchTrials ? QStringLiteral("blank") : QStringLiteral("plain"));
 }
 
 void TestUoPrinter::betterScaleRestoresPreview()

@@ -2,6 +2,7 @@
 
 #include "runtime/platform/printers/papers.h"
 
+#include <QApplication>
 #include <QPageSetupDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -56,6 +57,7 @@ InputSlots inputSlots(const QString& printer)
         return result;
     const QByteArray file(path);
     if (ppd_file_t* ppd = ppdOpenFile(file.constData())) {
+        ppdLocalize(ppd); // bin names in the user's language where the description has them
         if (ppd_option_t* option = ppdFindOption(ppd, "InputSlot")) {
             int driverCode = FirstDriverBinCode;
             for (int i = 0; i < option->num_choices; ++i) {
@@ -278,6 +280,9 @@ int CupsPrinterSystem::propertiesDialog(quintptr parentWindow, const QString& pr
     const QPrinterInfo pi = QPrinterInfo::printerInfo(printer);
     if (pi.isNull())
         return -1;
+    // Without a widget application there is no dialog to show.
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+        return 0;
     // The choices made there belong to this dialog only: the print paths
     // keep paper and orientation in their own job, not in the printer.
     QPrinter device(pi);

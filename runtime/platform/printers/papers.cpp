@@ -26,7 +26,7 @@ const StandardEntry standardEntries[] = {
     {4, QPageSize::Ledger, "Ledger"},
     {5, QPageSize::Legal, "Legal"},
     {6, QPageSize::Statement, "Statement"},
-    {7, QPageSize::Executive, "Executive"},
+    {7, QPageSize::ExecutiveStandard, "Executive"}, // 7.25 x 10.5 in; Qt's Executive is 7.5 x 10
     {8, QPageSize::A3, "A3"},
     {9, QPageSize::A4, "A4"},
     {10, QPageSize::A4Small, "A4 Small"},

@@ -88,7 +88,8 @@ public:
     // Jobs waiting or printing; -1 no such printer.
     virtual int jobCount(const QString& printer) = 0;
     // The printer's properties dialog, owned by the window with that id
-    // (0: none); returns when the user closes it. 1 shown, -1 no such printer.
+    // (0: none); returns when the user closes it. 1 shown, -1 no such
+    // printer, 0 when no dialog can be shown here.
     virtual int propertiesDialog(quintptr parentWindow, const QString& printer) = 0;
 
     std::optional<PrinterInfo> printer(const QString& name);

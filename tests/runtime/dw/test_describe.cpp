@@ -236,7 +236,8 @@ private Q_SLOTS:
         QTest::newRow("name of an object") << "create text(name=billno x=1)" << 1;
         QTest::newRow("name of a column") << "create text(name=rem x=1)" << 1;
         QTest::newRow("unknown kind") << "create widget(name=w)" << 1;
-        QTest::newRow("unknown attribute in create") << "create text(name=t bogus=1)" << 1;
+        QTest::newRow("unknown attribute in create") << "create text(name=t bogus=1)" << 20;
+        QTest::newRow("bad value in create") << "create line(name=l_9 x1='0' y1=zero)" << 29;
         QTest::newRow("unclosed create") << "create text(name=t x=1" << 23;
         QTest::newRow("missing paren") << "create text name=t" << 13;
         QTest::newRow("column without table column") << "create column(name=c id=9)" << 1;
@@ -288,7 +289,7 @@ private Q_SLOTS:
         QCOMPARE(statementOf(l, name), statement);
     }
 
-    // Texts the designer builds, piece by piece as it builds them.
+    // Commands as the designer builds them, blanks and quoting included.
     void designerCreateTextsAreAccepted_data()
     {
         QTest::addColumn<QString>("command");

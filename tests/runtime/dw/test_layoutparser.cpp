@@ -100,6 +100,13 @@ private Q_SLOTS:
         QCOMPARE(second.syntax(), written);
     }
 
+    void acceptsByteOrderMark()
+    {
+        const Layout l = parsed(QChar(0xFEFF) + kHead);
+        QCOMPARE(l.columnCount(), 2);
+        QVERIFY(!l.syntax().startsWith(QChar(0xFEFF)));
+    }
+
     void unnamedObjectsGetFreeNames()
     {
         const Layout l = parsed(kHead + "line(band=header x1=0 y1=1 x2=2 y2=3) line(name=line_1 band=header x1=0 y1=1 x2=2 y2=3) text(band=detail text='a')");
@@ -245,6 +252,30 @@ private Q_SLOTS:
         QCOMPARE(text.indexOf(QStringLiteral("processing=")), text.indexOf(QStringLiteral("processing=1")));
     }
 
+    // Saving a design replaces every group statement: from the first
+    // "group(level=" to three characters past the ")" that follows the last
+    // one's by list and its closing ")".
+    void groupReplacementCutFindsTheStatementEnds()
+    {
+        const Layout l = parsed(kHead
+            + "group(level=1 header.height=40 trailer.height=30 by=(\"billno\") sort=\"billno A\") "
+              "group(level=2 header.height=20 trailer.height=0 by=(\"billmoney\")) "
+              "text(name=t_1 band=header.2 text='a')");
+        const QString text = l.syntax();
+        const qsizetype p = text.indexOf(QStringLiteral("group(level="));
+        const qsizetype q = text.lastIndexOf(QStringLiteral("group(level="));
+        const qsizetype r = text.indexOf(u')', q);
+        const qsizetype s = text.indexOf(u')', r + 1);
+        const QString replacement = QStringLiteral(
+            "group(level=1 header.height=50 trailer.height=10 by=(\"billmoney\" ) header.color='255' trailer.color='536870912'  )\r\n");
+        const Layout saved = parsed(text.left(p) + "\r\n" + replacement + "\r\n" + text.mid(s + 3));
+        QCOMPARE(saved.groups().size(), 1);
+        QCOMPARE(saved.groups()[0].by, QStringList{QStringLiteral("billmoney")});
+        QCOMPARE(saved.describe(QStringLiteral("RizaZarori.header.1.height RizaZarori.header.1.color")), QStringLiteral("50\n255"));
+        QCOMPARE(saved.objects().size(), 1);
+        QCOMPARE(saved.columnCount(), 2);
+    }
+
     void syntaxErrors_data()
     {
         QTest::addColumn<QString>("text");
@@ -274,6 +305,33 @@ private Q_SLOTS:
         QCOMPARE(e.column, column);
         QVERIFY2(e.expected.startsWith(expected), qPrintable(e.expected));
         QVERIFY(e.message().startsWith(QStringLiteral("line %1, column %2: expected ").arg(line).arg(column)));
+    }
+
+    // Cut anywhere, the text either reads or reports where it breaks; it
+    // never takes the reader down.
+    void everyTruncationReadsOrFails()
+    {
+        const QString text = fixture(QStringLiteral("all_kinds.dwo"));
+        int failed = 0;
+        for (qsizetype n = 0; n < text.size(); ++n) {
+            rt::SyntaxError e;
+            const std::optional<Layout> l = Layout::parse(text.left(n), &e);
+            if (!l) {
+                ++failed;
+                QVERIFY(e.line >= 1 && e.column >= 1 && !e.expected.isEmpty());
+            }
+        }
+        QVERIFY(failed > 0);
+        Layout l = parsed(text);
+        const QString command = QStringLiteral(
+            "create text(band=detail name=t_9 x='1' text='a~'b') t_9.x=5 destroy l_1 rizazarori.zoom=80 billno.values='a\tb/'");
+        for (qsizetype n = 0; n <= command.size(); ++n) {
+            Layout copy = l;
+            const QString error = copy.modify(command.left(n));
+            QVERIFY(error.isEmpty() || error.startsWith(QStringLiteral("Column ")));
+            if (!error.isEmpty())
+                QCOMPARE(copy.syntax(), l.syntax());
+        }
     }
 
     void propertyExpressionParts()

@@ -34,6 +34,7 @@ void TestPrinters::paperByName_data()
     QTest::newRow("A4") << "A4" << 9 << QSize(2100, 2970);
     QTest::newRow("Letter") << "Letter" << 1 << QSize(2159, 2794);
     QTest::newRow("Legal") << "Legal" << 5 << QSize(2159, 3556);
+    QTest::newRow("Executive") << "Executive" << 7 << QSize(1842, 2667);
     QTest::newRow("A3") << "A3" << 8 << QSize(2970, 4200);
     QTest::newRow("A5") << "A5" << 11 << QSize(1480, 2100);
     QTest::newRow("B5 (JIS)") << "B5 (JIS)" << 13 << QSize(1820, 2570);

@@ -149,6 +149,12 @@ public:
 };
 QString w_odd_open::mode;
 
+class w_child_probe : public rt::ChildWindow {
+    Q_OBJECT
+public:
+    void close() override { g_log << "child close"; }
+};
+
 class w_popup_probe : public rt::PopupWindow {
     Q_OBJECT
 public:
@@ -223,6 +229,7 @@ private Q_SLOTS:
         test.window<w_pick>("w_pick");
         test.window<w_opens_pick>("w_opens_pick");
         test.window<w_popup_probe>("w_popup_probe");
+        test.window<w_child_probe>("w_child_probe");
         test.window<w_login_probe>("w_login_probe");
         test.window<w_odd_open>("w_odd_open", rt::OpenMode::NewInstance);
         rt::Registrar a(rt::ClassRegistry::global(), "libA");
@@ -468,6 +475,19 @@ private Q_SLOTS:
         QVERIFY(!ref.isValid());
         QCOMPARE(g_log, QStringList{"odd close"});
         QVERIFY(!rt::Session::instance().findOpenWindow("w_odd_open"));
+    }
+
+    void childWindowLivesInItsParent()
+    {
+        rt::WindowRef owner = rt::open("w_probe");
+        const int topLevel = rt::Session::instance().openTopLevelCount();
+        rt::WindowRef child = rt::open("w_child_probe", owner.get());
+        QCOMPARE(child->parentWidget(), owner->client());
+        QVERIFY(!child->isWindow());
+        QCOMPARE(rt::Session::instance().openTopLevelCount(), topLevel); // does not keep the program alive
+        rt::close(owner.get());
+        QVERIFY(!child.isValid());
+        QCOMPARE(g_log.filter("close"), QStringList({"child close", "close w_probe"}));
     }
 
     void popupClosesWithItsOwner()

@@ -1,0 +1,110 @@
+#include "common/options.h"
+
+#include "client/globals.h"
+#include "runtime/app/dialogs.h"
+#include "runtime/core/clock.h"
+#include "runtime/sql/transaction.h"
+
+namespace {
+
+// One select-into; a failed query, no row, more than one row and a null value
+// all leave "".
+QString optionBy(const QString& sql, const rt::Value& key)
+{
+    QList<rt::Value> row;
+    if (rt::sqlca().selectInto(sql, {key}, row) != 0 || row.isEmpty() || row.first().isNull())
+        return QStringLiteral("");
+    return row.first().toString();
+}
+
+rt::Value textOrNull(const QString& s)
+{
+    return s.isNull() ? rt::Value() : rt::Value(s);
+}
+
+QString logKey(const QDateTime& moment)
+{
+    return moment.toString(QStringLiteral("yyyyMMddHHmmss"));
+}
+
+// Refuses the log row: the database's text goes to the user once, and the
+// connection's pending work (the caller's included) is discarded.
+int refuseLog()
+{
+    const QString text = rt::sqlca().sqlErrText();
+    rt::sqlca().rollback();
+    rt::messageBox(gs_msgtitle, text, rt::Icon::Information, rt::Buttons::Ok);
+    return 0;
+}
+
+} // namespace
+
+QString f_getoption(const rt::Value& ls_iid)
+{
+    return optionBy(QStringLiteral("SELECT KeyData FROM T_Sys_Option WHERE IID = ?"), ls_iid);
+}
+
+QString f_getcs(const rt::Value& ls_cs)
+{
+    return f_getoption(ls_cs);
+}
+
+QString f_getkey(const rt::Value& ls_keyname)
+{
+    return optionBy(QStringLiteral("SELECT KeyData FROM T_Sys_Option WHERE KeyName = ?"), ls_keyname);
+}
+
+int f_getright(const rt::Value& ls_right)
+{
+    if (gs_userid == QLatin1String("admin"))
+        return 1;
+    // No login yet: nobody to hold a right.
+    if (gs_userid.isEmpty())
+        return 0;
+    QList<rt::Value> row;
+    if (rt::sqlca().selectInto(QStringLiteral("SELECT Count(*) FROM T_Sys_User_Right WHERE LoginID = ? AND RightID = ?"),
+                               {rt::Value(gs_userid), ls_right}, row) != 0
+        || row.isEmpty() || row.first().isNull())
+        return 0;
+    return row.first().toLong() > 0 ? 1 : 0;
+}
+
+int f_log(const rt::Value& ls_log)
+{
+    rt::Transaction& t = rt::sqlca();
+    const QDateTime moment = f_getdate();
+
+    // The log viewer deletes entries by IID, so a second entry within the
+    // same second takes the next free second instead of colliding.
+    QDateTime keyMoment = moment;
+    for (;;) {
+        QList<rt::Value> row;
+        if (t.selectInto(QStringLiteral("SELECT Count(*) FROM T_Sys_Log WHERE IID = ?"), {rt::Value(logKey(keyMoment))},
+                         row) != 0
+            || row.isEmpty() || row.first().toLong() == 0)
+            break; // a failing table shows itself at the insert
+        keyMoment = keyMoment.addSecs(1);
+    }
+
+    if (t.execute(QStringLiteral("INSERT INTO T_Sys_Log (IID, NDate, UserName, Log) VALUES (?, ?, ?, ?)"),
+                  {rt::Value(logKey(keyMoment)), rt::Value(moment), textOrNull(gs_username), ls_log})
+        != 0)
+        return refuseLog();
+    // A commit that fails has not stored the row either.
+    if (t.commit() != 0)
+        return refuseLog();
+    return 1;
+}
+
+QDateTime f_getdate()
+{
+    QDateTime moment = rt::now();
+    const QTime time = moment.time();
+    moment.setTime(QTime(time.hour(), time.minute(), time.second()));
+    return moment;
+}
+
+rt::Value f_getuser()
+{
+    return textOrNull(gs_username);
+}

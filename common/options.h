@@ -1,0 +1,38 @@
+#pragma once
+
+#include "runtime/core/value.h"
+
+#include <QDateTime>
+#include <QString>
+
+// Options, the right test, the operation log and the clock, on the one
+// connection sqlca(). Nothing is cached: every lookup and every right test is
+// one query, so a change saved elsewhere counts from the next call.
+
+// KeyData of the T_Sys_Option row whose IID is ls_iid, exactly as stored.
+// A missing row, a null value and a failed query all give "".
+QString f_getoption(const rt::Value& ls_iid);
+// The same lookup under the second name callers use.
+QString f_getcs(const rt::Value& ls_cs);
+// KeyData of the T_Sys_Option row whose KeyName is ls_keyname; "" as above.
+QString f_getkey(const rt::Value& ls_keyname);
+
+// 1 when the logged-in user (by login id, gs_userid) holds the right code
+// ls_right, else 0. The login id "admin", exactly so, holds every right
+// without a query; any other spelling of it is decided by the table. A
+// failed query denies the right.
+int f_getright(const rt::Value& ls_right);
+
+// Appends ls_log to the operation log T_Sys_Log under gs_username and
+// commits (inside a unit of work the commit joins the unit). The row's IID is
+// the moment as "yyyyMMddhhmmss"; when a row already holds that IID, the
+// next free second is taken, while NDate keeps the real moment. 1 on success;
+// 0 when the database refused the row or the commit: its error text has been
+// shown in a message box titled gs_msgtitle and sqlca() rolled back.
+int f_log(const rt::Value& ls_log);
+
+// The current local moment, fraction of a second dropped.
+QDateTime f_getdate();
+
+// gs_username unchanged; null when it is null.
+rt::Value f_getuser();
