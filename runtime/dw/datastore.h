@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <type_traits>
 
 namespace rt {
 
@@ -64,6 +65,13 @@ public:
     // filter and the stored sort, row 1 becomes current. The number of
     // shown rows, or -1 (rows unchanged; the status is in the transaction).
     int retrieve(const QList<Value>& args = {});
+    // retrieve(ls_cust, ldt_from): the arguments as the scripts pass them.
+    template <class... A>
+        requires(sizeof...(A) > 0 && (std::is_constructible_v<Value, const A&> && ...))
+    int retrieve(const A&... args)
+    {
+        return retrieve(QList<Value>{Value(args)...});
+    }
     QString getSQLSelect() const;
     int setSQLSelect(const QString& sql);
 

@@ -17,6 +17,7 @@ struct UpdateColumn {
     bool key = false;
     bool updatable = false;
     bool where = false; // compared in the WHERE of updatewhere=1
+    bool identity = false; // the database assigns it on insert
 };
 
 bool yes(const AttributeList& a, QStringView name)
@@ -63,6 +64,7 @@ int DataStore::update(bool resetFlags)
         u.key = yes(a, u"key");
         u.updatable = yes(a, u"update");
         u.where = yes(a, u"updatewhereclause");
+        u.identity = yes(a, u"identity");
         if ((u.key || u.updatable) && !isIdentifier(u.db)) {
             m_lastError = QStringLiteral("the column name '%1' is no plain name").arg(u.db);
             return -1;
@@ -107,7 +109,7 @@ int DataStore::update(bool resetFlags)
         const QString sql = QStringLiteral("DELETE FROM %1 WHERE %2").arg(target, whereOf(r, &params));
         return run(sql, params, true);
     };
-    auto insert = [&](const DataRow& r) {
+    auto insert = [&](DataRow& r) {
         QStringList names, marks;
         QList<Value> params;
         // Null items are left to the table's defaults.
@@ -121,9 +123,23 @@ int DataStore::update(bool resetFlags)
         const QString sql = names.isEmpty()
             ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(target)
             : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(target, names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
-        return run(sql, params, false);
+        if (!run(sql, params, false))
+            return false;
+        // A key the database assigned is read back into the row.
+        for (const UpdateColumn& u : cols) {
+            if (!u.identity || !r.cell(u.index).isNull())
+                continue;
+            const bool postgres = m_trans->dbms().contains(QLatin1String("postgres"), Qt::CaseInsensitive);
+            QList<Value> key;
+            if (m_trans->selectInto(postgres ? QStringLiteral("SELECT lastval()") : QStringLiteral("SELECT last_insert_rowid()"), {}, key) != 0) {
+                m_lastError = m_trans->sqlErrText();
+                return false;
+            }
+            r.put(u.index, Cell(toColumnType(key.value(0), m_types[u.index], false).value_or(Value())));
+        }
+        return true;
     };
-    auto change = [&](const DataRow& r) {
+    auto change = [&](DataRow& r) {
         bool keyChanged = false;
         QStringList sets;
         QList<Value> params;
@@ -157,8 +173,8 @@ int DataStore::update(bool resetFlags)
         if (r.status() != RowStatus::New && r.status() != RowStatus::NewModified && !remove(r))
             return -1;
     }
-    for (const Rows* rows : {&b.primary, &b.filtered}) {
-        for (const DataRow& r : *rows) {
+    for (Rows* rows : {&b.primary, &b.filtered}) {
+        for (DataRow& r : *rows) {
             bool ok = true;
             if (r.status() == RowStatus::NewModified)
                 ok = insert(r);

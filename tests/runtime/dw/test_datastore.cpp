@@ -479,6 +479,21 @@ private slots:
         QVERIFY(sent.isEmpty());
     }
 
+    void updateReadsBackAssignedKey()
+    {
+        DataStore ds;
+        QString text = QString::fromUtf8(kLayout);
+        text.replace("column=(type=long key=yes name=iid", "column=(type=long key=yes identity=yes name=iid");
+        QCOMPARE(ds.create(text), 1);
+        ds.setTransObject(m_t);
+        ds.retrieve({Value("")});
+        const int r = ds.insertRow(0);
+        ds.setItem(r, "code", Value("K01"));
+        QCOMPARE(ds.update(), 1);
+        QCOMPARE(ds.getItem(r, "iid"), Value(int64_t(4)));
+        QCOMPARE(dbRows("IID = 4"), QStringList{"4|K01|<null>|1.5|<null>|<null>"});
+    }
+
     void updateDetectsRowChangedMeanwhile()
     {
         DataStore ds;
@@ -725,6 +740,9 @@ private slots:
         QCOMPARE(reg.find("D_Goods").value(), QString::fromUtf8(kLayout));
         QCOMPARE(reg.find("d_goods", "bizcore").value(), QStringLiteral("release 2;"));
         QCOMPARE(reg.find("bizcore/d_goods").value(), QStringLiteral("release 2;"));
+        QCOMPARE(reg.find("BIZCORE::d_goods").value(), QStringLiteral("release 2;"));
+        QVERIFY(!reg.find("pos::d_goods"));
+        QCOMPARE(reg.loadLibrary("no_such_library"), 0);
         QCOMPARE(reg.libraryOf("d_goods"), QStringLiteral("brix_public"));
         QVERIFY(!reg.find("d_none"));
         DataStore ds;
@@ -759,29 +777,125 @@ private slots:
         rt::LayoutRegistry::instance().clear();
     }
 
+    void groupChanges_data()
+    {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<int>("level");
+        QTest::addColumn<int>("found");
+        // Sorted by kind then code: A/A01, A/A03, B/B02; level 2 also breaks on qty.
+        QTest::newRow("first row") << 1 << 1 << 1;
+        QTest::newRow("next group") << 2 << 1 << 3;
+        QTest::newRow("after last") << 4 << 1 << 0;
+        QTest::newRow("inner level") << 2 << 2 << 2;
+        QTest::newRow("unknown level") << 1 << 3 << -1;
+    }
+    void groupChanges()
+    {
+        QFETCH(int, row);
+        QFETCH(int, level);
+        QFETCH(int, found);
+        QString text = QString::fromUtf8(kLayout);
+        text.replace("ORDER BY IID", "ORDER BY Code").replace(" sort=\"price D\"", "");
+        text.replace("column=(type=long update=yes", "column=(type=char(1) name=kind) column=(type=long update=yes");
+        text.replace("SELECT IID, Code, Name, Price, Qty, NDate", "SELECT IID, Code, Name, Price, substr(Code, 1, 1), Qty, NDate");
+        text += "group(level=1 header.height=40 trailer.height=30 by=(\"kind\" ) header.color='536870912' trailer.color='536870912' )\r\n"
+                "group(level=2 header.height=40 trailer.height=30 by=(\"qty\" ) header.color='536870912' trailer.color='536870912' )\r\n";
+        DataStore ds;
+        QCOMPARE(ds.create(text), 1);
+        ds.setTransObject(m_t);
+        QCOMPARE(ds.retrieve(QStringLiteral("")), 3);
+        QCOMPARE(column(ds, "kind"), (QStringList{"A", "A", "B"}));
+        QCOMPARE(ds.groupCalc(), 1);
+        QCOMPARE(ds.findGroupChange(row, level), found);
+    }
+
+    void modifyKeepsItemsOfRemainingColumns()
+    {
+        DataStore ds;
+        open(ds);
+        ds.setItem(1, "qty", Value(8));
+        QCOMPARE(ds.modify("destroy column name"), QString());
+        QCOMPARE(ds.columnCount(), 5);
+        QCOMPARE(ds.getItemString(1, "code"), QStringLiteral("A01"));
+        QCOMPARE(ds.getItemString(1, "qty"), QStringLiteral("8"));
+        QCOMPARE(ds.getItemString(1, "qty", Buffer::Primary, true), QStringLiteral("3"));
+        QCOMPARE(ds.getItemStatus(1, "qty"), RowStatus::DataModified);
+        QCOMPARE(ds.getItemStatus(1, "price"), RowStatus::NotModified);
+        QVERIFY_THROWS_EXCEPTION(rt::RuntimeError, ds.getItem(1, "name"));
+    }
+
+    void itemStatusCanBeSet()
+    {
+        DataStore ds;
+        open(ds);
+        ds.setItem(1, "qty", Value(8));
+        QCOMPARE(ds.setItemStatus(1, 5, Buffer::Primary, RowStatus::NotModified), 1);
+        QCOMPARE(ds.getItemStatus(1, "qty"), RowStatus::NotModified);
+        QCOMPARE(ds.getItemString(1, "qty", Buffer::Primary, true), QStringLiteral("8"));
+        QCOMPARE(ds.setItemStatus(2, 0, Buffer::Primary, RowStatus::NewModified), 1);
+        QList<QString> sent;
+        ds.setSqlPreview([&](const QString& sql, const QList<Value>&) { sent << sql; });
+        QCOMPARE(ds.update(), -1); // A03 exists: the insert fails on the key
+        QCOMPARE(sent.size(), 1);
+        QVERIFY(sent[0].startsWith("INSERT INTO T_Goods"));
+        m_t.rollback();
+    }
+
     // --- console ---
 
-    void consoleRetrieve()
+    void console_data()
     {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("output");
+        // LAYOUT and DB stand for the fixture's files.
+        QTest::newRow("retrieve") << QStringList{"retrieve", "--layout", "LAYOUT", "--db", "DB", "--arg", "A"}
+                                  << QStringLiteral("iid\tcode\tname\tprice\tqty\tndate\n"
+                                                    "1\tA01\t螺丝\t12.50\t3\t2017-12-09 08:05:31\n"
+                                                    "3\tA03\t垫圈\t2.00\t0\t\n");
+        QTest::newRow("eval over rows") << QStringList{"eval", "s_amount + 1", "--layout", "LAYOUT", "--db", "DB", "--arg", ""}
+                                        << QStringLiteral("39.50\n");
+        QTest::newRow("eval on a row") << QStringList{"eval", "name + string(getrow())", "--layout", "LAYOUT", "--db", "DB", "--arg", "", "--row", "3"}
+                                       << QStringLiteral("螺母3\n");
+        QTest::newRow("eval with a global") << QStringList{"eval", "f_lang('日期') + '!'", "--global", "f_lang=Date"}
+                                            << QStringLiteral("Date!\n");
+        QTest::newRow("describe") << QStringList{"describe", "--layout", "LAYOUT", "code.x", "nosuch.x", "rizazarori.table.sort"}
+                                  << QStringLiteral("9\n!\nprice D\n");
+        QTest::newRow("modify") << QStringList{"modify", "--layout", "LAYOUT", "code.x=120", "--describe", "code.x"}
+                                << QStringLiteral("\n120\n");
+    }
+    void console()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QString, output);
         const QString layout = m_dir.filePath("goods.dwo");
         QFile f(layout);
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write(kLayout);
         f.close();
         m_t.disconnect();
+        args.replaceInStrings(QRegularExpression("^LAYOUT$"), layout);
+        args.replaceInStrings(QRegularExpression("^DB$"), m_db);
         QProcess p;
-        p.start(QString::fromUtf8(TARVO_BINARY_DIR) + "/bin/tarvo-dw",
-                {"retrieve", "--layout", layout, "--db", m_db, "--arg", "A"});
+        p.start(QString::fromUtf8(TARVO_BINARY_DIR) + "/bin/tarvo-dw", args);
         QVERIFY(p.waitForFinished(60000));
         QCOMPARE(p.exitCode(), 0);
-        QCOMPARE(QString::fromUtf8(p.readAllStandardOutput()),
-                 QStringLiteral("iid\tcode\tname\tprice\tqty\tndate\n"
-                                "1\tA01\t螺丝\t12.50\t3\t2017-12-09 08:05:31\n"
-                                "3\tA03\t垫圈\t2.00\t0\t\n"));
-        p.start(QString::fromUtf8(TARVO_BINARY_DIR) + "/bin/tarvo-dw",
-                {"eval", "s_amount + 1", "--layout", layout, "--db", m_db, "--arg", ""});
+        QCOMPARE(QString::fromUtf8(p.readAllStandardOutput()), output);
+    }
+
+    void consoleModifyShowsSyntax()
+    {
+        const QString layout = m_dir.filePath("goods.dwo");
+        QFile f(layout);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(kLayout);
+        f.close();
+        QProcess p;
+        p.start(QString::fromUtf8(TARVO_BINARY_DIR) + "/bin/tarvo-dw", {"modify", "--layout", layout, "nosuch.x=1", "--syntax"});
         QVERIFY(p.waitForFinished(60000));
-        QCOMPARE(QString::fromUtf8(p.readAllStandardOutput()).trimmed(), QStringLiteral("39.50"));
+        const QStringList lines = QString::fromUtf8(p.readAllStandardOutput()).split(u'\n');
+        QVERIFY2(lines.value(0).contains("Column"), qPrintable(lines.value(0)));
+        QCOMPARE(lines.value(1), QStringLiteral("release 1;"));
+        QVERIFY(lines.contains("compute(name=s_amount visible=\"1\" band=summary expression=\"sum(price * qty for all)\" x=\"320\" y=\"4\" height=\"68\" width=\"300\")"));
     }
 };
 

@@ -1,0 +1,110 @@
+// The band renderer on a document of 100 A4 pages (5,580 lines of a grid with
+// header, page footer and total). Goals: pagination in under 50 ms; each
+// page drawn into a 96-dpi image in under 20 ms, so that a preview turns
+// pages without waiting.
+
+#include "runtime/dw/renderer.h"
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+constexpr int kRows = 5580;
+
+const char* kLayout = R"dwo(release 1;
+rizazarori(units=0 processing=1 color=16777215 print.paper.size=9)
+header(height=160 color="536870912")
+detail(height=72 color="536870912")
+summary(height=80 color="536870912")
+footer(height=72 color="536870912")
+table(column=(type=char(20) name=productid dbname="productid")
+ column=(type=char(50) name=productname dbname="productname")
+ column=(type=decimal(2) name=amount dbname="amount")
+ column=(type=decimal(2) name=price dbname="price")
+ column=(type=decimal(2) name=billmoney dbname="billmoney")
+ retrieve="SELECT productid, productname, amount, price, billmoney FROM t")
+text(name=t_title visible="1" band=header alignment="2" text="商品销售明细" x="0" y="4" height="84" width="3000" font.face="黑体" font.height="-14" font.weight="700")
+text(name=productid_t visible="1" band=header alignment="2" text="产品编码" x="9" y="92" height="64" width="400" font.face="宋体" font.height="-10")
+text(name=productname_t visible="1" band=header alignment="2" text="产品名称" x="420" y="92" height="64" width="1000" font.face="宋体" font.height="-10")
+text(name=amount_t visible="1" band=header alignment="2" text="数量" x="1430" y="92" height="64" width="400" font.face="宋体" font.height="-10")
+text(name=price_t visible="1" band=header alignment="2" text="单价" x="1840" y="92" height="64" width="400" font.face="宋体" font.height="-10")
+text(name=billmoney_t visible="1" band=header alignment="2" text="金额" x="2250" y="92" height="64" width="540" font.face="宋体" font.height="-10")
+column(name=productid visible="1" band=detail id=1 x="9" y="4" height="64" width="400" font.face="宋体" font.height="-10")
+column(name=productname visible="1" band=detail id=2 x="420" y="4" height="64" width="1000" font.face="宋体" font.height="-10")
+column(name=amount visible="1" band=detail id=3 alignment="1" x="1430" y="4" height="64" width="400" format="########" font.face="宋体" font.height="-10")
+column(name=price visible="1" band=detail id=4 alignment="1" x="1840" y="4" height="64" width="400" format="########0.00" font.face="宋体" font.height="-10")
+column(name=billmoney visible="1" band=detail id=5 alignment="1" color="0~tif(billmoney > 1000, 255, 0)" x="2250" y="4" height="64" width="540" format="########0.00;-########0.00; " font.face="宋体" font.height="-10")
+compute(name=s_billmoney visible="1" band=summary alignment="1" expression="sum(billmoney for all)" format="########0.00" x="2250" y="8" height="64" width="540" font.face="宋体" font.height="-10")
+compute(name=c_page visible="1" band=footer alignment="2" expression="'第' + string(page()) + '页  共' + string(pagecount()) + '页'" x="0" y="4" height="64" width="3000" font.face="宋体" font.height="-9")
+)dwo";
+
+class Rows : public rt::RenderSource {
+public:
+    Rows() : m_layout(*rt::Layout::parse(QString::fromUtf8(kLayout)))
+    {
+        for (int i = 0; i < kRows; ++i) {
+            const rt::Decimal amount(i % 50 + 1);
+            const rt::Decimal price = *rt::Decimal::parse(u"23.75");
+            m_rows.append({rt::Value(QStringLiteral("P%1").arg(10000 + i)), rt::Value(QStringLiteral("不锈钢螺丝 规格%1").arg(i % 17)),
+                           rt::Value(amount), rt::Value(price), rt::Value(amount * price)});
+        }
+    }
+    const rt::Layout& layout() const override { return m_layout; }
+    int rowCount() const override { return int(m_rows.size()); }
+    rt::Value item(int row, int column) const override { return m_rows.at(row - 1).value(column - 1); }
+
+private:
+    rt::Layout m_layout;
+    QList<QList<rt::Value>> m_rows;
+};
+
+const Rows& rows()
+{
+    static const Rows r;
+    return r;
+}
+
+void BM_Paginate(benchmark::State& state)
+{
+    const rt::PageGeometry g = rt::PageGeometry::fromLayout(rows().layout());
+    for (auto _ : state) {
+        const rt::Pagination p = rt::Pagination::compute(rows(), g);
+        benchmark::DoNotOptimize(p.pageCount());
+    }
+    state.counters["pages"] = rt::Pagination::compute(rows(), g).pageCount();
+}
+BENCHMARK(BM_Paginate)->Unit(benchmark::kMillisecond);
+
+void BM_RenderPages(benchmark::State& state)
+{
+    rt::Renderer r(rows());
+    const int pages = r.pageCount();
+    QImage image(r.pageSizePixels(96, 96).toSize(), QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        for (int i = 0; i < pages; ++i) {
+            image.fill(Qt::white);
+            QPainter p(&image);
+            r.renderPage(p, i);
+        }
+    }
+    state.counters["pages"] = pages;
+    state.SetItemsProcessed(state.iterations() * pages);
+}
+BENCHMARK(BM_RenderPages)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

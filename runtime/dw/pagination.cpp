@@ -1,0 +1,274 @@
+#include "runtime/dw/pagination.h"
+
+#include "runtime/core/units.h"
+
+#include <QPageSize>
+#include <algorithm>
+#include <cmath>
+
+namespace rt {
+
+namespace {
+
+qreal number(const QString& text, qreal fallback)
+{
+    bool ok = false;
+    const qreal v = propertyDefault(text).trimmed().toDouble(&ok);
+    return ok && std::isfinite(v) ? v : fallback;
+}
+
+qreal rootNumber(const Layout& l, QStringView name, qreal fallback)
+{
+    const LayoutAttribute* a = l.root().find(name);
+    return a ? number(a->value, fallback) : fallback;
+}
+
+bool yes(const QString& v)
+{
+    const QString t = propertyDefault(v).trimmed();
+    return t.compare(u"yes", Qt::CaseInsensitive) == 0 || t == u"1" || t.compare(u"true", Qt::CaseInsensitive) == 0;
+}
+
+qreal mmToUnits(qreal mm, Axis axis) { return pixelsToUnitsF(mm / 25.4 * ScreenDpi, axis); }
+
+struct Item {
+    PageBand band;
+    qreal height = 0;
+    bool newPage = false;
+};
+
+} // namespace
+
+QSizeF paperSizeMillimetres(int paperCode)
+{
+    if (paperCode > 0 && paperCode != 256) {
+        const QPageSize::PageSizeId id = QPageSize::id(paperCode);
+        if (id != QPageSize::Custom) {
+            const QSizeF s = QPageSize::size(id, QPageSize::Millimeter);
+            if (s.isValid() && !s.isEmpty())
+                return s;
+        }
+    }
+    return QPageSize::size(QPageSize::A4, QPageSize::Millimeter);
+}
+
+PageGeometry PageGeometry::fromMillimetres(qreal widthMm, qreal heightMm)
+{
+    PageGeometry g;
+    g.width = mmToUnits(widthMm, Axis::X);
+    g.height = mmToUnits(heightMm, Axis::Y);
+    return g;
+}
+
+PageGeometry PageGeometry::fromLayout(const Layout& layout)
+{
+    const int code = int(rootNumber(layout, u"print.paper.size", 0));
+    QSizeF mm = paperSizeMillimetres(code);
+    if (code == 256) {
+        const qreal w = rootNumber(layout, u"print.custompage.width", 0);
+        const qreal h = rootNumber(layout, u"print.custompage.length", 0);
+        if (w > 0 && h > 0)
+            mm = QSizeF(w, h);
+    }
+    const int orientation = int(rootNumber(layout, u"print.orientation", 0));
+    if ((orientation == 1 && mm.width() < mm.height()) || (orientation == 2 && mm.width() > mm.height()))
+        mm.transpose();
+    PageGeometry g = fromMillimetres(mm.width(), mm.height());
+    // A quarter inch: 24 screen pixels each way.
+    const qreal defaultX = pixelsToUnitsF(24, Axis::X);
+    const qreal defaultY = pixelsToUnitsF(24, Axis::Y);
+    g.marginLeft = std::max<qreal>(0, rootNumber(layout, u"print.margin.left", defaultX));
+    g.marginRight = std::max<qreal>(0, rootNumber(layout, u"print.margin.right", defaultX));
+    g.marginTop = std::max<qreal>(0, rootNumber(layout, u"print.margin.top", defaultY));
+    g.marginBottom = std::max<qreal>(0, rootNumber(layout, u"print.margin.bottom", defaultY));
+    return g;
+}
+
+qreal layoutBandHeight(const Layout& layout, const QString& band)
+{
+    const qsizetype dot = band.indexOf(u'.');
+    if (dot > 0) {
+        const QStringView kind = QStringView(band).left(dot);
+        const LayoutGroup* g = layout.group(QStringView(band).mid(dot + 1).toInt());
+        if (!g)
+            return 0;
+        const QString attr = kind.compare(u"header", Qt::CaseInsensitive) == 0 ? QStringLiteral("header.height")
+                                                                                : QStringLiteral("trailer.height");
+        return std::max<qreal>(0, number(g->attrs.value(attr), 0));
+    }
+    const LayoutBand* b = layout.band(band);
+    return b ? std::max<qreal>(0, number(b->attrs.value(u"height"), 0)) : 0;
+}
+
+int Pagination::pageOfRow(int row) const
+{
+    for (int i = 0; i < m_pages.size(); ++i) {
+        if (m_pages[i].firstRow > 0 && row >= m_pages[i].firstRow && row <= m_pages[i].lastRow)
+            return i;
+    }
+    return -1;
+}
+
+Pagination Pagination::compute(const RenderSource& source, const PageGeometry& geometry, const BandHeight& bandHeight)
+{
+    Pagination p;
+    p.m_geometry = geometry;
+    const Layout& layout = source.layout();
+    const int rows = source.rowCount();
+    auto height = [&](const QString& band, int row) {
+        if (bandHeight) {
+            const qreal h = bandHeight(band, row);
+            if (h >= 0)
+                return h;
+        }
+        return layoutBandHeight(layout, band);
+    };
+
+    const QRectF area = geometry.printable();
+    const QString header = QStringLiteral("header");
+    const QString footer = QStringLiteral("footer");
+    const qreal headerHeight = height(header, 0);
+    const qreal footerHeight = height(footer, 0);
+    const qreal bodyTop = area.top() + headerHeight;
+    const qreal bodyBottom = area.bottom() - footerHeight;
+    constexpr qreal eps = 1e-6;
+
+    // Finishes a page around its body bands.
+    auto finish = [&](QList<PageBand> body, int first, int last, int fallbackRow) {
+        Page page;
+        page.firstRow = first;
+        page.lastRow = last;
+        const int top = first > 0 ? first : fallbackRow;
+        const int bottom = last > 0 ? last : fallbackRow;
+        auto whole = [&](PageBand::Kind kind, const QString& band, int row, QRectF rect) {
+            PageBand b;
+            b.kind = kind;
+            b.band = band;
+            b.row = row;
+            b.rect = rect;
+            page.bands.append(b);
+        };
+        whole(PageBand::Background, QStringLiteral("background"), top, area);
+        whole(PageBand::Header, header, top, QRectF(area.left(), area.top(), area.width(), headerHeight));
+        page.bands.append(body);
+        whole(PageBand::Footer, footer, bottom,
+              QRectF(area.left(), area.bottom() - footerHeight, area.width(), footerHeight));
+        whole(PageBand::Foreground, QStringLiteral("foreground"), top, area);
+        p.m_pages.append(page);
+    };
+
+    if (int(rootNumber(layout, u"processing", 0)) == 2) {
+        // Labels: a grid of detail bands, across then down unless label.topdown.
+        qreal contentWidth = 0;
+        for (const LayoutObject& o : layout.objects()) {
+            if (o.band().compare(u"detail", Qt::CaseInsensitive) == 0)
+                contentWidth = std::max(contentWidth, number(o.attrs.value(u"x"), 0) + number(o.attrs.value(u"width"), 0));
+        }
+        const qreal w = std::max<qreal>(1, rootNumber(layout, u"label.width", contentWidth > 0 ? contentWidth : area.width()));
+        const qreal h = std::max<qreal>(1, rootNumber(layout, u"label.height", height(QStringLiteral("detail"), 1)));
+        const qreal sx = std::max<qreal>(0, rootNumber(layout, u"label.columns.spacing", 0));
+        const qreal sy = std::max<qreal>(0, rootNumber(layout, u"label.rows.spacing", 0));
+        const int across = std::max(1, int(rootNumber(layout, u"label.columns", std::floor((area.width() + sx) / (w + sx)))));
+        const int down = std::max(1, int(rootNumber(layout, u"label.rows", std::floor((bodyBottom - bodyTop + sy) / (h + sy)))));
+        const bool topDown = yes(layout.root().value(u"label.topdown"));
+        const int perPage = across * down;
+        for (int first = 1; first <= std::max(rows, 1); first += perPage) {
+            QList<PageBand> body;
+            const int last = std::min(rows, first + perPage - 1);
+            for (int r = first; r <= last; ++r) {
+                const int i = r - first;
+                const int col = topDown ? i / down : i % across;
+                const int line = topDown ? i % down : i / across;
+                PageBand b;
+                b.band = QStringLiteral("detail");
+                b.row = r;
+                b.rect = QRectF(area.left() + col * (w + sx), bodyTop + line * (h + sy), w, h);
+                body.append(b);
+            }
+            finish(body, rows > 0 ? first : 0, rows > 0 ? last : 0, rows > 0 ? first : 0);
+        }
+        return p;
+    }
+
+    // The body as one run of bands.
+    QList<int> levels;
+    for (const LayoutGroup& g : layout.groups())
+        levels.append(g.level);
+    std::sort(levels.begin(), levels.end());
+    QList<Item> items;
+    QHash<int, int> groupFirst; // level -> first row of the open group
+    for (int r = 1; r <= rows; ++r) {
+        for (int level : levels) {
+            if (!source.isGroupStart(level, r))
+                continue;
+            int end = r;
+            while (end < rows && !source.isGroupStart(level, end + 1))
+                ++end;
+            groupFirst[level] = r;
+            Item it;
+            it.band.kind = PageBand::GroupHeader;
+            it.band.band = QStringLiteral("header.%1").arg(level);
+            it.band.level = level;
+            it.band.row = r;
+            it.band.firstRow = r;
+            it.band.lastRow = end;
+            it.height = height(it.band.band, r);
+            const LayoutGroup* g = layout.group(level);
+            it.newPage = r > 1 && g && yes(g->attrs.value(u"newpage"));
+            items.append(it);
+        }
+        Item d;
+        d.band.band = QStringLiteral("detail");
+        d.band.row = r;
+        d.height = height(d.band.band, r);
+        items.append(d);
+        for (auto level = levels.rbegin(); level != levels.rend(); ++level) {
+            if (r < rows && !source.isGroupStart(*level, r + 1))
+                continue;
+            Item it;
+            it.band.kind = PageBand::GroupTrailer;
+            it.band.band = QStringLiteral("trailer.%1").arg(*level);
+            it.band.level = *level;
+            it.band.row = r;
+            it.band.firstRow = groupFirst.value(*level, 1);
+            it.band.lastRow = r;
+            it.height = height(it.band.band, r);
+            items.append(it);
+        }
+    }
+    {
+        Item s;
+        s.band.kind = PageBand::Summary;
+        s.band.band = QStringLiteral("summary");
+        s.band.row = rows;
+        s.height = height(s.band.band, rows);
+        if (s.height > 0)
+            items.append(s);
+    }
+
+    QList<PageBand> body;
+    int first = 0, last = 0, lastShown = rows > 0 ? 1 : 0;
+    qreal y = bodyTop;
+    for (Item& it : items) {
+        if (!body.isEmpty() && (it.newPage || y + it.height > bodyBottom + eps)) {
+            finish(body, first, last, lastShown);
+            body.clear();
+            first = last = 0;
+            y = bodyTop;
+        }
+        it.band.rect = QRectF(area.left(), y, area.width(), it.height);
+        y += it.height;
+        if (it.band.kind == PageBand::Detail) {
+            if (first == 0)
+                first = it.band.row;
+            last = it.band.row;
+            lastShown = last;
+        }
+        body.append(it.band);
+    }
+    if (!body.isEmpty() || p.m_pages.isEmpty())
+        finish(body, first, last, lastShown);
+    return p;
+}
+
+} // namespace rt

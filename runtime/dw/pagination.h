@@ -1,0 +1,89 @@
+#pragma once
+
+#include "runtime/dw/rendersource.h"
+
+#include <QList>
+#include <QRectF>
+#include <QString>
+#include <functional>
+
+namespace rt {
+
+// A printed page in layout units: the paper and its margins.
+struct PageGeometry {
+    qreal width = 0;  // across, X units
+    qreal height = 0; // down, Y units
+    qreal marginLeft = 0;
+    qreal marginTop = 0;
+    qreal marginRight = 0;
+    qreal marginBottom = 0;
+
+    QRectF printable() const
+    {
+        return QRectF(marginLeft, marginTop, std::max<qreal>(0, width - marginLeft - marginRight),
+                      std::max<qreal>(0, height - marginTop - marginBottom));
+    }
+
+    // A paper of the given size in millimetres, without margins.
+    static PageGeometry fromMillimetres(qreal widthMm, qreal heightMm);
+    // The layout's print properties: print.paper.size (paper codes of the
+    // printer drivers; 0 = A4, 256 = custom), print.custompage.width and
+    // .length (mm), print.orientation (1 landscape), print.margin.* (units;
+    // absent margins are a quarter inch, as the original defaults).
+    static PageGeometry fromLayout(const Layout& layout);
+};
+
+// The paper size in millimetres for a driver's paper code; A4 for 0 and for
+// codes nobody knows.
+QSizeF paperSizeMillimetres(int paperCode);
+
+// One band drawn on a page.
+struct PageBand {
+    enum Kind { Background, Header, GroupHeader, Detail, GroupTrailer, Summary, Footer, Foreground };
+    Kind kind = Detail;
+    QString band;  // the band name the objects carry: "detail", "header.1", "trailer.1", …
+    int level = 0; // group level of group bands
+    int row = 0;   // the row its columns show; 0 when there is none
+    int firstRow = 1; // the rows its aggregates cover
+    int lastRow = 0;
+    QRectF rect; // on the page, layout units, margins included
+};
+
+struct Page {
+    int firstRow = 0; // detail rows on the page; 0 when none
+    int lastRow = 0;
+    QList<PageBand> bands; // in drawing order
+};
+
+// Which rows and bands go on which page. Header and footer on every page,
+// group headers and trailers where the by-columns change, the summary after
+// the last row, the foreground and background over the whole printable
+// area. Grid, tabular and free form stack one detail band per row; the
+// label style (processing=2) puts label.columns × label.rows detail bands
+// on a page.
+class Pagination {
+public:
+    // The height of a band on a row when it differs from the layout's (a
+    // band that grows with a nested report). Return < 0 for the layout's.
+    using BandHeight = std::function<qreal(const QString& band, int row)>;
+
+    static Pagination compute(const RenderSource& source, const PageGeometry& geometry,
+                              const BandHeight& bandHeight = {});
+
+    int pageCount() const { return int(m_pages.size()); }
+    const Page& page(int index) const { return m_pages.at(index); }
+    const QList<Page>& pages() const { return m_pages; }
+    const PageGeometry& geometry() const { return m_geometry; }
+    // 0-based page that holds a row's detail band; -1 when none does.
+    int pageOfRow(int row) const;
+
+private:
+    PageGeometry m_geometry;
+    QList<Page> m_pages;
+};
+
+// Height of a band of the layout in Y units: the fixed bands from their
+// statements, group bands from their group's header.height/trailer.height.
+qreal layoutBandHeight(const Layout& layout, const QString& band);
+
+} // namespace rt

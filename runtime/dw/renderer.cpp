@@ -1,0 +1,315 @@
+#include "runtime/dw/renderer.h"
+
+#include "runtime/core/colour.h"
+#include "runtime/dw/layoutschema.h"
+#include "runtime/dw/renderprivate.h"
+
+#include <QPagedPaintDevice>
+#include <QPainter>
+#include <cmath>
+#include <optional>
+
+namespace rt {
+
+namespace {
+
+qreal toNumber(const QString& text, qreal fallback)
+{
+    bool ok = false;
+    const qreal v = text.trimmed().toDouble(&ok);
+    return ok && std::isfinite(v) ? v : fallback;
+}
+
+bool sameBand(const LayoutObject& o, const QString& band)
+{
+    return o.band().compare(band, Qt::CaseInsensitive) == 0;
+}
+
+bool isAutosizeReport(const LayoutObject& o)
+{
+    if (o.kind != u"report")
+        return false;
+    const QString v = propertyDefault(o.attrs.value(u"height.autosize")).trimmed();
+    return v.compare(u"yes", Qt::CaseInsensitive) == 0 || v == u"1";
+}
+
+} // namespace
+
+UnitMapper UnitMapper::forDevice(qreal dpiX, qreal dpiY, qreal zoomPercent)
+{
+    UnitMapper m;
+    m.zoom = zoomPercent > 0 ? zoomPercent / 100.0 : 1.0;
+    m.sx = 7.0 / 32.0 * (dpiX / 96.0) * m.zoom;
+    m.sy = 0.25 * (dpiY / 96.0) * m.zoom;
+    m.dpiY = dpiY;
+    return m;
+}
+
+QRectF UnitMapper::rect(const QRectF& u) const
+{
+    const qreal l = std::round(x(u.left()));
+    const qreal t = std::round(y(u.top()));
+    const qreal r = std::round(x(u.right()));
+    const qreal b = std::round(y(u.bottom()));
+    return QRectF(QPointF(l, t), QPointF(r, b)).normalized();
+}
+
+Renderer::Renderer(const RenderSource& source, RenderOptions options)
+    : m_source(source), m_options(std::move(options)), m_geometry(PageGeometry::fromLayout(source.layout())),
+      m_cache(std::make_unique<Cache>())
+{
+}
+
+Renderer::~Renderer() = default;
+
+void Renderer::setGeometry(const PageGeometry& geometry)
+{
+    m_geometry = geometry;
+    m_cache->pagination.reset();
+}
+
+void Renderer::paginate()
+{
+    m_cache->pagination.reset();
+    m_cache->nested.clear();
+    m_cache->pictures.clear(); // a script may have written a picture anew
+    pagination();
+}
+
+const Pagination& Renderer::pagination() const
+{
+    if (!m_cache->pagination) {
+        m_cache->autosizeReports = false;
+        for (const LayoutObject& o : m_source.layout().objects())
+            m_cache->autosizeReports = m_cache->autosizeReports || (isAutosizeReport(o) && m_options.nestedSource);
+        Pagination::BandHeight height;
+        if (m_cache->autosizeReports)
+            height = [this](const QString& band, int row) { return bandHeight(band, row); };
+        m_cache->pagination = Pagination::compute(m_source, m_geometry, height);
+    }
+    return *m_cache->pagination;
+}
+
+// A band grows to hold the nested reports in it that size themselves.
+qreal Renderer::bandHeight(const QString& band, int row) const
+{
+    const Layout& l = m_source.layout();
+    const qreal h = layoutBandHeight(l, band);
+    qreal grow = 0;
+    for (const LayoutObject& o : l.objects()) {
+        if (!isAutosizeReport(o) || !sameBand(o, band))
+            continue;
+        const RenderScope scope;
+        const qreal w = propNumber(o, u"width", row, scope, 0);
+        const qreal objectHeight = propNumber(o, u"height", row, scope, 0);
+        grow = std::max(grow, nestedContentHeight(o, row, w) - objectHeight);
+    }
+    return h + grow;
+}
+
+std::shared_ptr<RenderSource> Renderer::nested(const LayoutObject& report, int row) const
+{
+    if (!m_options.nestedSource)
+        return nullptr;
+    const QString key = report.name().toLower() + u'/' + QString::number(row);
+    auto it = m_cache->nested.find(key);
+    if (it == m_cache->nested.end())
+        it = m_cache->nested.insert(key, m_options.nestedSource(report, row));
+    return it.value();
+}
+
+qreal Renderer::nestedContentHeight(const LayoutObject& report, int row, qreal width) const
+{
+    const std::shared_ptr<RenderSource> s = nested(report, row);
+    if (!s)
+        return 0;
+    // One tall page without margins, so that nothing breaks.
+    PageGeometry g;
+    g.width = width;
+    g.height = 1e9;
+    const Pagination p = Pagination::compute(*s, g);
+    const Layout& l = s->layout();
+    qreal body = 0;
+    for (const PageBand& b : p.page(0).bands) {
+        if (b.kind != PageBand::Header && b.kind != PageBand::Footer && b.kind != PageBand::Background
+            && b.kind != PageBand::Foreground)
+            body = std::max(body, b.rect.bottom());
+    }
+    const qreal header = layoutBandHeight(l, QStringLiteral("header"));
+    return std::max(body, header) + layoutBandHeight(l, QStringLiteral("footer"));
+}
+
+Value Renderer::prop(const LayoutObject& o, QStringView attr, int row, const RenderScope& scope) const
+{
+    const LayoutAttribute* a = o.attrs.find(attr);
+    if (!a)
+        return Value();
+    if (a->quote != Quote::List && isPropertyExpression(a->value) && schema::canHoldExpression(attr)) {
+        const Value v = m_source.evaluate(propertyExpression(a->value), row, scope);
+        if (!v.isNull())
+            return v;
+        return Value(propertyDefault(a->value));
+    }
+    return Value(a->value);
+}
+
+QString Renderer::propText(const LayoutObject& o, QStringView attr, int row, const RenderScope& scope,
+                           const QString& fallback) const
+{
+    if (!o.attrs.contains(attr))
+        return fallback;
+    const Value v = prop(o, attr, row, scope);
+    return v.isNull() ? fallback : v.toString();
+}
+
+qreal Renderer::propNumber(const LayoutObject& o, QStringView attr, int row, const RenderScope& scope,
+                           qreal fallback) const
+{
+    if (!o.attrs.contains(attr))
+        return fallback;
+    const Value v = prop(o, attr, row, scope);
+    if (v.isNull())
+        return fallback;
+    if (v.isNumber())
+        return v.toDouble();
+    if (v.type() == Type::Boolean)
+        return v.toBool() ? 1 : 0;
+    return toNumber(v.toString(), fallback);
+}
+
+QList<PlacedObject> Renderer::placeBand(const PageBand& band, const RenderScope& scope) const
+{
+    QList<PlacedObject> out;
+    const Layout& l = m_source.layout();
+    const QPointF origin = band.rect.topLeft();
+    for (const LayoutObject& o : l.objects()) {
+        if (!sameBand(o, band.band) || schema::isCarriedKind(o.kind))
+            continue;
+        try {
+            if (propNumber(o, u"visible", band.row, scope, 1) == 0)
+                continue;
+            PlacedObject p;
+            p.object = &o;
+            p.band = band.band;
+            p.row = band.row;
+            p.scope = scope;
+            if (o.kind == u"line") {
+                p.line = QLineF(origin + QPointF(propNumber(o, u"x1", band.row, scope, 0), propNumber(o, u"y1", band.row, scope, 0)),
+                                origin + QPointF(propNumber(o, u"x2", band.row, scope, 0), propNumber(o, u"y2", band.row, scope, 0)));
+                p.rect = QRectF(p.line.p1(), p.line.p2()).normalized();
+            } else {
+                p.rect = QRectF(origin.x() + propNumber(o, u"x", band.row, scope, 0),
+                                origin.y() + propNumber(o, u"y", band.row, scope, 0),
+                                std::max<qreal>(0, propNumber(o, u"width", band.row, scope, 0)),
+                                std::max<qreal>(0, propNumber(o, u"height", band.row, scope, 0)));
+                if (isAutosizeReport(o) && m_options.nestedSource)
+                    p.rect.setHeight(std::max(p.rect.height(), nestedContentHeight(o, band.row, p.rect.width())));
+            }
+            out.append(p);
+        } catch (const std::exception&) {
+            // A source that refuses a row leaves the object out, not the page.
+        }
+    }
+    return out;
+}
+
+QList<PlacedObject> Renderer::pageObjects(int pageIndex) const
+{
+    QList<PlacedObject> out;
+    const Pagination& pg = pagination();
+    if (pageIndex < 0 || pageIndex >= pg.pageCount())
+        return out;
+    for (const PageBand& b : pg.page(pageIndex).bands) {
+        const RenderScope scope{pageIndex + 1, pg.pageCount(), b.firstRow, b.lastRow};
+        out.append(placeBand(b, scope));
+    }
+    return out;
+}
+
+QSizeF Renderer::pageSizePixels(qreal dpiX, qreal dpiY, qreal zoomPercent) const
+{
+    const UnitMapper m = UnitMapper::forDevice(dpiX, dpiY, zoomPercent);
+    return QSizeF(std::round(m.x(m_geometry.width)), std::round(m.y(m_geometry.height)));
+}
+
+void Renderer::paintBand(QPainter& p, const UnitMapper& m, const PageBand& band, const RenderScope& scope) const
+{
+    const Layout& l = m_source.layout();
+    QString color;
+    if (band.kind == PageBand::GroupHeader || band.kind == PageBand::GroupTrailer) {
+        if (const LayoutGroup* g = l.group(band.level))
+            color = g->attrs.value(band.kind == PageBand::GroupHeader ? u"header.color" : u"trailer.color");
+    } else if (const LayoutBand* b = l.band(band.band)) {
+        color = b->attrs.value(u"color");
+    }
+    if (!color.isEmpty() && band.rect.height() > 0) {
+        const QColor c = colour(qint64(toNumber(propertyDefault(color), ColorCode::Transparent)));
+        if (c.alpha() > 0)
+            p.fillRect(m.rect(band.rect), c);
+    }
+    for (const PlacedObject& o : placeBand(band, scope)) {
+        try {
+            paintObject(p, m, o);
+        } catch (const std::exception&) {
+        }
+    }
+    paintGridLines(p, m, band);
+}
+
+void Renderer::renderPage(QPainter& painter, int pageIndex, qreal zoomPercent) const
+{
+    const Pagination& pg = pagination();
+    if (pageIndex < 0 || pageIndex >= pg.pageCount())
+        return;
+    QPaintDevice* device = painter.device();
+    const qreal dpiX = device ? device->logicalDpiX() : 96;
+    const qreal dpiY = device ? device->logicalDpiY() : 96;
+    const UnitMapper m = UnitMapper::forDevice(dpiX, dpiY, zoomPercent);
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setRenderHint(QPainter::TextAntialiasing, true);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    const QColor paper = colour(qint64(toNumber(m_source.layout().root().value(u"color", QStringLiteral("1073741824")), 0)));
+    if (paper.alpha() > 0)
+        painter.fillRect(QRectF(QPointF(0, 0), pageSizePixels(dpiX, dpiY, zoomPercent)), paper);
+    for (const PageBand& b : pg.page(pageIndex).bands) {
+        const RenderScope scope{pageIndex + 1, pg.pageCount(), b.firstRow, b.lastRow};
+        paintBand(painter, m, b, scope);
+    }
+    painter.restore();
+}
+
+QImage Renderer::renderImage(int pageIndex, qreal zoomPercent) const
+{
+    const QSize size = pageSizePixels(96, 96, zoomPercent).toSize();
+    QImage image(size.expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
+    image.setDotsPerMeterX(qRound(96 / 0.0254));
+    image.setDotsPerMeterY(qRound(96 / 0.0254));
+    image.fill(Qt::white);
+    QPainter p(&image);
+    renderPage(p, pageIndex, zoomPercent);
+    p.end();
+    return image;
+}
+
+bool Renderer::print(QPagedPaintDevice& device) const
+{
+    const QSizeF mm(m_geometry.width * 7.0 / 32.0 / 96.0 * 25.4, m_geometry.height / 4.0 / 96.0 * 25.4);
+    const bool landscape = mm.width() > mm.height();
+    device.setPageLayout(QPageLayout(QPageSize(landscape ? mm.transposed() : mm, QPageSize::Millimeter, QString(),
+                                               QPageSize::ExactMatch),
+                                     landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
+    QPainter p;
+    if (!p.begin(&device))
+        return false;
+    const int pages = pageCount();
+    for (int i = 0; i < pages; ++i) {
+        if (i > 0)
+            device.newPage();
+        renderPage(p, i, 100);
+    }
+    p.end();
+    return true;
+}
+
+} // namespace rt

@@ -1,0 +1,120 @@
+#pragma once
+
+#include "runtime/dw/pagination.h"
+#include "runtime/dw/rendersource.h"
+
+#include <QHash>
+#include <QImage>
+#include <QLineF>
+#include <QRectF>
+#include <functional>
+#include <memory>
+
+class QPainter;
+class QPagedPaintDevice;
+
+namespace rt {
+
+// An object as it stands on one page: its place in layout units on the
+// page (margins included) and the row whose values it shows.
+struct PlacedObject {
+    const LayoutObject* object = nullptr;
+    QString band;
+    int row = 0;
+    RenderScope scope;
+    QRectF rect; // x, y, width, height after property expressions
+    QLineF line; // lines: x1 y1 x2 y2
+};
+
+struct RenderOptions {
+    // Drawing for the screen rather than for paper (a preview is paper):
+    // grid.lines 2 shows the grid lines on screen only, 3 on paper only, and
+    // system colour codes follow the desktop's palette instead of the light
+    // scheme of paper.
+    bool screen = false;
+    // The source of a nested report object on a row of the outer layout;
+    // null draws the report's frame only.
+    std::function<std::shared_ptr<RenderSource>(const LayoutObject& report, int row)> nestedSource;
+};
+
+// Maps layout units onto a device: 32 units across are 7 pixels and 4 down
+// 1 pixel at 96 dpi, scaled by the device's resolution and the zoom.
+struct UnitMapper {
+    qreal sx = 7.0 / 32.0; // device pixels per X unit
+    qreal sy = 0.25;       // device pixels per Y unit
+    qreal zoom = 1.0;      // 1 = 100 %
+    qreal dpiY = 96;
+
+    static UnitMapper forDevice(qreal dpiX, qreal dpiY, qreal zoomPercent);
+    qreal x(qreal units) const { return units * sx; }
+    qreal y(qreal units) const { return units * sy; }
+    QPointF point(QPointF units) const { return QPointF(x(units.x()), y(units.y())); }
+    // Edges rounded to whole device pixels, so neighbouring objects meet.
+    QRectF rect(const QRectF& units) const;
+};
+
+// The band renderer: pages of a source at a page geometry, drawn onto any
+// painter (widget, image, PDF or printer). Pages count from 0 here;
+// page() in expressions counts from 1.
+class Renderer {
+public:
+    explicit Renderer(const RenderSource& source, RenderOptions options = {});
+    ~Renderer();
+
+    // The page geometry; by default the layout's print properties.
+    void setGeometry(const PageGeometry& geometry);
+    const PageGeometry& geometry() const { return m_geometry; }
+
+    // Computes the pages again (after the rows or the layout changed).
+    void paginate();
+    const Pagination& pagination() const;
+    int pageCount() const { return pagination().pageCount(); }
+
+    // The objects drawn on a page, in drawing order, hidden ones left out.
+    QList<PlacedObject> pageObjects(int pageIndex) const;
+
+    // The text an object shows on its row: a text's text, a column's item
+    // through its code table and display format, a computed field's value
+    // in its format. "" for the other kinds.
+    QString objectText(const PlacedObject& object) const;
+
+    // Size of a page on a device in pixels.
+    QSizeF pageSizePixels(qreal dpiX, qreal dpiY, qreal zoomPercent = 100) const;
+
+    // Draws one page with the paper's top left corner at the painter's
+    // origin, at the device's resolution and the given zoom (percent).
+    void renderPage(QPainter& painter, int pageIndex, qreal zoomPercent = 100) const;
+
+    // A page as an image at 96 dpi (what a preview shows), white paper.
+    QImage renderImage(int pageIndex, qreal zoomPercent = 100) const;
+
+    // Every page onto a paged device (PDF writer or printer), whose page is
+    // set to the paper size without margins. False when nothing could be
+    // drawn (the device does not open).
+    bool print(QPagedPaintDevice& device) const;
+
+private:
+    struct Cache;
+    QList<PlacedObject> placeBand(const PageBand& band, const RenderScope& scope) const;
+    void paintBand(QPainter& p, const UnitMapper& m, const PageBand& band, const RenderScope& scope) const;
+    void paintGridLines(QPainter& p, const UnitMapper& m, const PageBand& band) const;
+    void paintObject(QPainter& p, const UnitMapper& m, const PlacedObject& o) const;
+    void paintNested(QPainter& p, const UnitMapper& m, const PlacedObject& o) const;
+    QImage picture(const QString& fileName) const;
+    QColor colour(qint64 code) const;
+    qreal bandHeight(const QString& band, int row) const;
+    std::shared_ptr<RenderSource> nested(const LayoutObject& report, int row) const;
+    qreal nestedContentHeight(const LayoutObject& report, int row, qreal width) const;
+
+    Value prop(const LayoutObject& o, QStringView attr, int row, const RenderScope& scope) const;
+    QString propText(const LayoutObject& o, QStringView attr, int row, const RenderScope& scope,
+                     const QString& fallback = QString()) const;
+    qreal propNumber(const LayoutObject& o, QStringView attr, int row, const RenderScope& scope, qreal fallback) const;
+
+    const RenderSource& m_source;
+    RenderOptions m_options;
+    PageGeometry m_geometry;
+    std::unique_ptr<Cache> m_cache;
+};
+
+} // namespace rt

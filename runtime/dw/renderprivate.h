@@ -1,0 +1,18 @@
+#pragma once
+
+#include "runtime/dw/renderer.h"
+
+#include <optional>
+
+namespace rt {
+
+// What a renderer keeps between pages: the pages, pictures by resolved
+// path, and the sources of nested reports.
+struct Renderer::Cache {
+    std::optional<Pagination> pagination;
+    QHash<QString, std::shared_ptr<RenderSource>> nested; // "name/row"
+    QHash<QString, QImage> pictures;                      // a failed load is a null image
+    bool autosizeReports = false;
+};
+
+} // namespace rt

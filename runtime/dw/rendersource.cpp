@@ -1,0 +1,171 @@
+#include "runtime/dw/rendersource.h"
+
+#include "runtime/core/format.h"
+#include "runtime/dw/expression.h"
+
+#include <QRegularExpression>
+
+namespace rt {
+
+namespace {
+
+// The expression context of one evaluation: the source's rows, narrowed to
+// the scope's rows so that aggregates in a group band cover that group.
+class ScopedContext : public ExpressionContext {
+public:
+    ScopedContext(const RenderSource& s, const RenderScope& scope) : m_s(s), m_scope(scope)
+    {
+        const int rows = s.rowCount();
+        m_first = std::clamp(scope.firstRow, 1, std::max(rows, 1));
+        m_last = scope.lastRow <= 0 ? rows : std::min(scope.lastRow, rows);
+    }
+
+    int toLocal(int row) const { return row - m_first + 1; }
+
+    int columnNumber(const QString& name) const override { return m_s.layout().columnNumber(name); }
+    int columnCount() const override { return m_s.layout().columnCount(); }
+    int rowCount() const override { return std::max(0, m_last - m_first + 1); }
+    Value item(int row, int column) const override
+    {
+        const int r = row + m_first - 1;
+        if (r < 1 || r > m_s.rowCount() || column < 1 || column > columnCount())
+            return Value();
+        return m_s.item(r, column);
+    }
+    bool hasComputed(const QString& name) const override
+    {
+        const LayoutObject* o = m_s.layout().object(name);
+        return o && o->kind == u"compute";
+    }
+    Value computed(const QString& name, int row) const override
+    {
+        return m_s.computed(name, row + m_first - 1, m_scope);
+    }
+    int currentRow() const override { return m_s.currentRow(); }
+    int page() const override { return m_scope.page; }
+    int pageCount() const override { return m_scope.pageCount; }
+    QString describe(const QString& path) const override { return m_s.describe(path); }
+
+private:
+    const RenderSource& m_s;
+    RenderScope m_scope;
+    int m_first = 1;
+    int m_last = 0;
+};
+
+bool sameValue(const Value& a, const Value& b)
+{
+    if (a.isNull() || b.isNull())
+        return a.isNull() && b.isNull();
+    return Value::order(a, b) == 0;
+}
+
+} // namespace
+
+RenderSource::~RenderSource() = default;
+
+QList<QPair<QString, QString>> codeTableEntries(const QString& values)
+{
+    QList<QPair<QString, QString>> out;
+    for (const QString& entry : values.split(u'/', Qt::SkipEmptyParts)) {
+        const qsizetype tab = entry.indexOf(u'\t');
+        if (tab < 0)
+            out.append({entry, entry});
+        else
+            out.append({entry.left(tab), entry.mid(tab + 1)});
+    }
+    return out;
+}
+
+QString RenderSource::itemText(int row, int column, const QString& format) const
+{
+    const Value v = item(row, column);
+    const Layout& l = layout();
+    QString values;
+    if (column >= 1 && column <= l.columnCount())
+        values = l.columns().at(column - 1).value(u"values");
+    if (values.isEmpty()) {
+        if (const LayoutObject* o = l.columnObject(column))
+            values = o->attrs.value(u"values");
+    }
+    if (!values.isEmpty() && !values.contains(u'/') && !values.contains(u'\t'))
+        values.clear(); // not a code table
+    if (!values.isEmpty()) {
+        const QString text = v.isNull() ? QString() : v.toString();
+        for (const auto& [display, data] : codeTableEntries(values)) {
+            if (data == text)
+                return display;
+            // 1 and 1.00 are one code of a numeric column.
+            if (v.isNumber() && !data.isEmpty() && sameValue(v, Value(data).toDecimal()))
+                return display;
+        }
+    }
+    return rt::format(v, format.isEmpty() ? QStringLiteral("[general]") : format);
+}
+
+const Expression* RenderSource::compiled(const QString& text, QString* error) const
+{
+    auto it = m_expressions.find(text);
+    if (it == m_expressions.end()) {
+        QString why;
+        auto e = std::make_shared<const std::optional<Expression>>(Expression::compile(text, &why));
+        it = m_expressions.insert(text, e);
+        if (!*e && error)
+            *error = why;
+    }
+    return it.value()->has_value() ? &**it.value() : nullptr;
+}
+
+Value RenderSource::evaluate(const QString& expression, int row, const RenderScope& scope, QString* error) const
+{
+    const Expression* e = compiled(expression, error);
+    if (!e) {
+        if (error && error->isEmpty())
+            *error = QStringLiteral("expression does not compile");
+        return Value();
+    }
+    // "for all" keeps an aggregate on every row inside a group band too.
+    static const QRegularExpression forAll(QStringLiteral("\\bfor\\s+all\\b"), QRegularExpression::CaseInsensitiveOption);
+    RenderScope s = scope;
+    if (expression.contains(forAll)) {
+        s.firstRow = 1;
+        s.lastRow = 0;
+    }
+    ScopedContext context(*this, s);
+    return e->evaluate(context, context.toLocal(row), error);
+}
+
+Value RenderSource::computed(const QString& name, int row, const RenderScope& scope) const
+{
+    const LayoutObject* o = layout().object(name);
+    if (!o || o->kind != u"compute")
+        return Value();
+    // Two computed fields that name each other would recurse for ever.
+    if (m_depth > 32)
+        return Value();
+    ++m_depth;
+    const Value v = evaluate(o->attrs.value(u"expression"), row, scope);
+    --m_depth;
+    return v;
+}
+
+bool RenderSource::isGroupStart(int level, int row) const
+{
+    if (row <= 1)
+        return true;
+    if (row > rowCount())
+        return false;
+    const Layout& l = layout();
+    for (const LayoutGroup& g : l.groups()) {
+        if (g.level > level)
+            continue;
+        for (const QString& by : g.by) {
+            const int c = l.columnNumber(by);
+            if (c > 0 && !sameValue(item(row, c), item(row - 1, c)))
+                return true;
+        }
+    }
+    return false;
+}
+
+} // namespace rt

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "runtime/core/value.h"
+#include "runtime/dw/layout.h"
+
+#include <QHash>
+#include <QString>
+#include <memory>
+#include <optional>
+
+namespace rt {
+
+class Expression;
+
+// Where an expression is evaluated while a page is drawn: the page it is on
+// and the rows its aggregates cover (a group's rows in group bands, all rows
+// elsewhere). Rows count from 1; lastRow 0 means "up to the last row".
+struct RenderScope {
+    int page = 1;
+    int pageCount = 1;
+    int firstRow = 1;
+    int lastRow = 0;
+};
+
+// What the band renderer draws from: a layout and its rows. A data store
+// implements it over its primary buffer; tests over a few rows in memory.
+// Rows and columns count from 1.
+class RenderSource {
+public:
+    virtual ~RenderSource();
+
+    virtual const Layout& layout() const = 0;
+    virtual int rowCount() const = 0;
+    virtual Value item(int row, int column) const = 0;
+    virtual int currentRow() const { return 0; }
+
+    // The text column `column` shows on a row: the display value of its
+    // code table ("disp TAB data / …") when it has one, else the item under
+    // the display format (a null item shows as "").
+    virtual QString itemText(int row, int column, const QString& format) const;
+
+    // A computed field by name on a row; null for an unknown name or a
+    // failing expression.
+    virtual Value computed(const QString& name, int row, const RenderScope& scope) const;
+
+    // Any expression of the layout (property expressions, visible, compute
+    // expressions) on a row. Null on failure, with the reason in *error.
+    virtual Value evaluate(const QString& expression, int row, const RenderScope& scope,
+                           QString* error = nullptr) const;
+
+    // Whether `row` begins a new group of `level`: the first row, or a row
+    // where any by-column of that level or of an outer level differs from
+    // the row before.
+    virtual bool isGroupStart(int level, int row) const;
+
+    // describe('…') inside expressions.
+    virtual QString describe(const QString& path) const { return layout().describe(path); }
+
+private:
+    const Expression* compiled(const QString& text, QString* error) const;
+    mutable QHash<QString, std::shared_ptr<const std::optional<Expression>>> m_expressions;
+    mutable int m_depth = 0; // computed fields that name each other
+};
+
+// Splits a code table "disp TAB data / disp TAB data /" into pairs.
+QList<QPair<QString, QString>> codeTableEntries(const QString& values);
+
+} // namespace rt
