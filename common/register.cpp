@@ -44,3 +44,7 @@ TARVO_REGISTER(r)
     r.function(QStringLiteral("f_getdate"), [](Args) { return rt::Value(f_getdate()); });
     r.function(QStringLiteral("f_getuser"), [](Args) { return f_getuser(); });
 }
+
+// --- Grid export (f_dwtoexcel) ---
+// Not registered by name: its grid argument has no rt::Value form. Its
+// callers sit above this library and include common/dwtoexcel.h.

@@ -168,6 +168,8 @@ private slots:
     void bitmaps();
     void textLayout_data();
     void textLayout();
+    void underlineInABoxOneEmHigh_data();
+    void underlineInABoxOneEmHigh();
     void borders_data();
     void borders();
     void foregroundOnEveryPage();
@@ -638,6 +640,28 @@ void TestRenderer::textLayout()
     QTEST(inked(img, QRect(105, 0, 35, 32)), "right");
     QVERIFY(inked(img, QRect(0, 0, 140, 32)));
     QVERIFY(!inked(img, QRect(0, 32, 200, 20))); // clipped to its box
+}
+
+void TestRenderer::underlineInABoxOneEmHigh_data()
+{
+    QTest::addColumn<int>("underline");
+    QTest::newRow("underlined") << 1;
+    QTest::newRow("plain") << 0;
+}
+
+void TestRenderer::underlineInABoxOneEmHigh()
+{
+    // 10 points are 13.3 px; the box is 54 units = 13.5 px high. "一" inks
+    // only the middle rows, so ink in the lowest rows is the underline.
+    QFETCH(int, underline);
+    const QString objects = QStringLiteral("text(name=t_1 visible=\"1\" band=detail text=\"一一一\" x=\"0\" y=\"0\" height=\"54\" "
+                                           "width=\"640\" font.face=\"宋体\" font.height=\"-10\" font.underline=\"%1\")\n").arg(underline);
+    FakeSource s(parse(layoutText(0, 80, 0, 0, objects)), amountRows(1));
+    Renderer r(s);
+    r.setGeometry(page(3000, 2000));
+    const QImage img = r.renderImage(0);
+    QVERIFY(inked(img, QRect(0, 4, 40, 6)));
+    QCOMPARE(inked(img, QRect(0, 11, 40, 3)), underline == 1);
 }
 
 void TestRenderer::borders_data()
