@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QProcess>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWidget>
@@ -27,6 +28,14 @@ void runToFirstWindow(benchmark::State& state, const QString& program, const QSt
     QTemporaryDir folder;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("QT_QPA_PLATFORM", "offscreen");
+    // The client connects before its first window: give it a database.
+    if (program == g_tarvo) {
+        const QString console = QFileInfo(g_tarvo).absolutePath() + QStringLiteral("/tarvo-dw");
+        if (QProcess::execute(console, {QStringLiteral("newdb"), folder.path()}) != 0) {
+            state.SkipWithError("tarvo-dw newdb failed");
+            return;
+        }
+    }
     for (auto _ : state) {
         QProcess p;
         p.setWorkingDirectory(folder.path());

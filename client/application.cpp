@@ -1,18 +1,101 @@
 #include "client/application.h"
 
+#include "client/backup.h"
+#include "client/f_lang.h"
+#include "client/globals.h"
+#include "client/startup.h"
+#include "client/w_login.h"
 #include "runtime/app/classregistry.h"
+#include "runtime/app/dialogs.h"
+#include "runtime/app/session.h"
+#include "runtime/core/clock.h"
+#include "runtime/core/files.h"
+#include "runtime/core/profile.h"
+#include "runtime/sql/transaction.h"
 #include "runtime/ui/window.h"
+
+#include <QCoreApplication>
+
+void delivo::create()
+{
+    QCoreApplication::setApplicationName(QStringLiteral("delivo"));
+    startup::makeCaches();
+}
 
 void delivo::open(const QString& commandline)
 {
-    auto* w = new rt::MainWindow;
-    w->setTitle(QStringLiteral("Kelmora送货单管理系统"));
-    w->resizeUnits(4110, 2400);
-    w->setCentered(true);
-    rt::open(w);
+    const QString server = startup::readSettings();
+    const QString dbPath = startup::databasePath(server, rt::currentDirectory());
+    startup::writeLog();
+    startup::writeDataSource(dbPath);
+    if (!startup::connectDatabase()) {
+        rt::messageBox(QStringLiteral("connect"), QStringLiteral("database connect filt"), rt::Icon::Information,
+                       rt::Buttons::Ok);
+        rt::halt();
+    }
+    startup::loadLanguageTable();
+
+    gs_userid = QString();
+    rt::open(QStringLiteral("w_login"));
+    if (gs_userid.isEmpty())
+        rt::halt();
+
+    startup::loadTillSettings();
+    startup::readCompany();
+    startup::readProductColumns();
+    startup::armIdle();
+
+    m_mainWindow = commandline == QLatin1String("pos") ? QStringLiteral("w_pos") : QStringLiteral("w_frame");
+    rt::open(m_mainWindow);
+}
+
+void delivo::idle()
+{
+    rt::Session& session = rt::Session::instance();
+    if (session.findOpenWindow(QStringLiteral("w_login")))
+        return;
+    const QString before = gs_userid;
+    rt::open(QStringLiteral("w_login"));
+    if (gs_userid == before)
+        return;
+    // Another user must not go on in the windows, menu, desk and rights
+    // built for the one before: they close and the main window is built
+    // anew for the new user. The application does not end meanwhile, since
+    // its end is checked only after this event.
+    for (QObject* o : session.openWindows()) {
+        auto* w = qobject_cast<rt::Window*>(o);
+        if (w && w->isLive() && w->kind() != rt::WindowKind::Child)
+            rt::close(w);
+    }
+    rt::open(m_mainWindow.isEmpty() ? QStringLiteral("w_frame") : m_mainWindow);
+}
+
+void delivo::close()
+{
+    const QString server = rt::profileString(QStringLiteral("System.ini"), QStringLiteral("Server"), QStringLiteral("Server"),
+                                             QStringLiteral("localhost"));
+    const QString folder = rt::currentDirectory();
+    if (gv_dbver == QLatin1String("1")) {
+        const backup::Files files = backup::backupFiles(server, folder, rt::now());
+        QString error;
+        if (!backup::backupDatabase(files.source, files.target, &error))
+            rt::messageBox(gs_msgtitle, QStringLiteral("数据库备份没有成功！\n") + error, rt::Icon::Exclamation,
+                           rt::Buttons::Ok);
+    }
+    rt::sqlca().disconnect();
+}
+
+void delivo::destroy()
+{
+    // gds_lang and gds_posset stay until the process ends: windows still
+    // closing may translate a caption or read a till setting.
 }
 
 TARVO_REGISTER(r)
 {
     r.application<delivo>(QStringLiteral("delivo"));
+    r.window<w_login>(QStringLiteral("w_login"), rt::OpenMode::NewInstance);
+    r.function(QStringLiteral("f_lang"), [](const QList<rt::Value>& a) {
+        return rt::Value(f_lang(a.isEmpty() ? QString() : a.first().toString()));
+    });
 }

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryFile>
 #include <QUrl>
@@ -22,6 +23,8 @@
 #include <map>
 #include <vector>
 
+#include <sys/stat.h>
+
 namespace {
 
 ExcelOpener& installedOpener()
@@ -30,8 +33,19 @@ ExcelOpener& installedOpener()
     return opener;
 }
 
+// Handing a file to xdg-open succeeds even when no program takes the type,
+// so ask the desktop's type table first where it can be asked.
 bool openWithDesktop(const QString& path)
 {
+    const QString xdgMime = QStandardPaths::findExecutable(QStringLiteral("xdg-mime"));
+    if (!xdgMime.isEmpty()) {
+        QProcess query;
+        query.start(xdgMime, {QStringLiteral("query"), QStringLiteral("default"),
+                              QStringLiteral("application/vnd.openxmlformats-officedocument.spreadsheetml.sheet")});
+        if (query.waitForFinished(5000) && query.exitStatus() == QProcess::NormalExit
+            && query.readAllStandardOutput().trimmed().isEmpty())
+            return false;
+    }
     return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }
 
@@ -160,7 +174,10 @@ public:
         if (it != m_formats.end())
             return it->second;
         lxw_format* f = workbook_add_format(m_wb);
-        if (s.numFormat)
+        // "@" by its built-in number, which every reader knows as text.
+        if (s.numFormat && qstrcmp(s.numFormat, "@") == 0)
+            format_set_num_format_index(f, 49);
+        else if (s.numFormat)
             format_set_num_format(f, s.numFormat);
         if (s.align != LXW_ALIGN_NONE)
             format_set_align(f, s.align);
@@ -314,6 +331,11 @@ QString writeWorkbook(const QString& path, const rt::DataStore& ds, const std::v
     if (e != LXW_NO_ERROR)
         return QString::fromUtf8(lxw_strerror(e));
 
+    // The temporary file was made private; the workbook gets the modes of
+    // any new file of the user.
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::chmod(partName.constData(), 0666 & ~mask);
     if (std::rename(partName.constData(), QFile::encodeName(target.absoluteFilePath()).constData()) != 0)
         return QString::fromLocal8Bit(std::strerror(errno));
     part.setAutoRemove(false);

@@ -18,10 +18,14 @@ rt::Value arg(const QList<rt::Value>& args, int i)
     return i < args.size() ? args[i] : rt::Value();
 }
 
+// Printing and preview: at the end of this file.
+void registerPrinting(rt::Registrar& r);
+
 } // namespace
 
 TARVO_REGISTER(r)
 {
+    registerPrinting(r);
     using Args = const QList<rt::Value>&;
     r.function(QStringLiteral("f_strtofile"), [](Args a) { return rt::Value(f_strtofile(arg(a, 0), arg(a, 1))); });
     r.function(QStringLiteral("f_replace"), [](Args a) { return f_replace(arg(a, 0), arg(a, 1), arg(a, 2)); });
@@ -48,3 +52,40 @@ TARVO_REGISTER(r)
 // --- Grid export (f_dwtoexcel) ---
 // Not registered by name: its grid argument has no rt::Value form. Its
 // callers sit above this library and include common/dwtoexcel.h.
+
+// --- Printing and preview ---
+// f_print, f_printds and f_printview take their grid as the second argument:
+// a value cannot carry one, so callers by name pass it as an rt::DataStore*
+// in the message object's object slot (rt::message().setObject). Without a
+// grid there the call is the runtime's null-object error.
+#include "common/f_print.h"
+#include "common/w_pagesetup.h"
+#include "common/w_printview.h"
+#include "runtime/app/message.h"
+#include "runtime/core/error.h"
+
+namespace {
+
+rt::DataStore& gridArgument(const char* function)
+{
+    rt::DataStore* const* grid = rt::message().object<rt::DataStore*>();
+    if (!grid || !*grid)
+        throw rt::RuntimeError(QStringLiteral("%1: no grid to print").arg(QLatin1String(function)),
+                               rt::RuntimeError::NullObject);
+    return **grid;
+}
+
+
+void registerPrinting(rt::Registrar& r)
+{
+    using Args = const QList<rt::Value>&;
+    r.window<w_printview>(QStringLiteral("w_printview"));
+    r.window<w_pagesetup>(QStringLiteral("w_pagesetup"));
+    r.function(QStringLiteral("f_print"), [](Args a) { return rt::Value(f_print(arg(a, 0), gridArgument("f_print"))); });
+    r.function(QStringLiteral("f_printds"),
+               [](Args a) { return rt::Value(f_printds(arg(a, 0), gridArgument("f_printds"))); });
+    r.function(QStringLiteral("f_printview"),
+               [](Args a) { return rt::Value(f_printview(arg(a, 0), gridArgument("f_printview"))); });
+}
+
+} // namespace

@@ -20,13 +20,16 @@
 //   --quit-after-first-window  as soon as the first window of the
 //       application shows, print "tarvo: first window: <class>: <title>"
 //       to stdout and exit with 0, running no close event. For the start-up
-//       test and the start-up benchmark.
+//       test and the start-up benchmark. Message boxes are then written to
+//       stderr and answered with their default button instead of waiting.
 int main(int argc, char** argv)
 {
     rt::Application app(argc, argv);
     QStringList args = app.arguments().mid(1);
     const bool quitAfterFirstWindow = args.removeAll(QStringLiteral("--quit-after-first-window")) > 0;
     const QString commandLine = args.join(QLatin1Char(' '));
+    if (quitAfterFirstWindow)
+        rt::setDialogService(nullptr);
 
     const QStringList searchList = {QStringLiteral("delivo"), QStringLiteral("frame"), QStringLiteral("brix_public"),
                                     QStringLiteral("bizcore"), QStringLiteral("pos"), QStringLiteral("repdesign")};

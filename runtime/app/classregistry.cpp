@@ -9,13 +9,19 @@ namespace rt {
 ClassRegistry& ClassRegistry::global()
 {
     static ClassRegistry* registry = [] {
-        auto* r = new ClassRegistry; // never destroyed: libraries may call it while unloading
+        // Never destroyed: libraries may call it while unloading.
+        auto* r = new ClassRegistry(LayoutStore::global());
         setGlobalFunctionResolver([r](const QString& lowerName) { return r->findFunction(lowerName); });
-        setLayoutResolver([r](const QString& lowerName) { return r->layout(lowerName); });
         return r;
     }();
     return *registry;
 }
+
+ClassRegistry::ClassRegistry() : m_ownLayouts(std::make_unique<LayoutStore>()), m_layouts(m_ownLayouts.get()) {}
+
+ClassRegistry::ClassRegistry(LayoutStore& layouts) : m_layouts(&layouts) {}
+
+ClassRegistry::~ClassRegistry() = default;
 
 namespace {
 // The hooks of core must answer even before anyone asked for the registry.
@@ -111,7 +117,10 @@ void ClassRegistry::addFunction(const QString& library, const QString& name, Glo
 
 void ClassRegistry::addLayout(const QString& library, const QString& name, const QString& text)
 {
-    add(m_layouts, library, name, std::make_shared<QString>(text), "layout");
+    addLibrary(library);
+    if (m_layouts->add(name, text, library) == LayoutStore::Added::Duplicate)
+        std::fprintf(stderr, "rt: layout %s registered twice by %s; the first stays\n", qPrintable(name),
+                     qPrintable(library));
 }
 
 const ClassEntry* ClassRegistry::findClass(const QString& name) const { return find(m_classes, name); }
@@ -128,16 +137,11 @@ const GlobalFunction* ClassRegistry::findFunction(const QString& name, const QSt
     return find(m_functions, name, library);
 }
 
-QString ClassRegistry::layout(const QString& name) const
-{
-    const QString* text = find(m_layouts, name);
-    return text ? *text : QString();
-}
+QString ClassRegistry::layout(const QString& name) const { return m_layouts->find(name); }
 
 QString ClassRegistry::layout(const QString& name, const QString& library) const
 {
-    const QString* text = find(m_layouts, name, library);
-    return text ? *text : QString();
+    return m_layouts->find(name, library);
 }
 
 QObject* ClassRegistry::create(const QString& name, ClassKind kind) const
@@ -164,7 +168,7 @@ void ClassRegistry::clear()
     m_libraries.clear();
     m_classes.clear();
     m_functions.clear();
-    m_layouts.clear();
+    m_layouts->clear();
 }
 
 void Registrar::add(ClassKind kind, const QString& name, ClassFactory factory, OpenMode mode)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "runtime/core/functionhook.h"
+#include "runtime/core/layoutstore.h"
 
 #include <QHash>
 #include <QList>
@@ -34,16 +35,22 @@ struct ClassEntry {
 // The registry of everything that crosses a library boundary by name:
 // classes (application objects, windows, menus), global functions and
 // layouts. Names compare without regard to case. When two libraries register
-// the same name, the library that registered first (the earlier one of the
-// search list) wins an unqualified lookup; "library::name" or the two-argument
-// forms reach a given library's entry.
+// the same class or function name, the earlier library of the search list
+// wins an unqualified lookup; "library::name" or the two-argument forms reach
+// a given library's entry. Layouts live in a LayoutStore, where the first
+// registration wins (libraries register their layouts as they load, in
+// search order).
 class ClassRegistry {
 public:
-    // The process's registry; it answers the global-function and layout
-    // hooks of core.
+    // The process's registry; it answers the global-function hook of core,
+    // and its layouts are LayoutStore::global(), which answers the layout hook.
     static ClassRegistry& global();
 
-    ClassRegistry() = default;
+    // With a layout store of its own.
+    ClassRegistry();
+    // Its layouts are kept in layouts, which must outlive it.
+    explicit ClassRegistry(LayoutStore& layouts);
+    ~ClassRegistry();
     ClassRegistry(const ClassRegistry&) = delete;
     ClassRegistry& operator=(const ClassRegistry&) = delete;
 
@@ -97,7 +104,8 @@ private:
     QStringList m_libraries;
     Table<ClassEntry> m_classes;
     Table<GlobalFunction> m_functions;
-    Table<QString> m_layouts;
+    std::unique_ptr<LayoutStore> m_ownLayouts;
+    LayoutStore* m_layouts;
 };
 
 // Splits "library::name"; library is empty for an unqualified name.

@@ -1,18 +1,15 @@
 #include "runtime/core/functionhook.h"
 
+#include "runtime/core/layoutstore.h"
+
 namespace rt {
 
 namespace {
-// Function-local statics: the resolvers are installed from static
+// A function-local static: the resolver is installed from static
 // initialisers of other files, whose order is not defined.
 std::function<const GlobalFunction*(const QString&)>& functionResolver()
 {
     static std::function<const GlobalFunction*(const QString&)> r;
-    return r;
-}
-std::function<QString(const QString&)>& layoutResolver()
-{
-    static std::function<QString(const QString&)> r;
     return r;
 }
 } // namespace
@@ -28,15 +25,9 @@ const GlobalFunction* findGlobalFunction(const QString& name)
     return r ? r(name.toLower()) : nullptr;
 }
 
-void setLayoutResolver(std::function<QString(const QString& lowerName)> resolver)
-{
-    layoutResolver() = std::move(resolver);
-}
-
 QString findLayoutText(const QString& name)
 {
-    const auto& r = layoutResolver();
-    return r ? r(name.toLower()) : QString();
+    return LayoutStore::global().find(name);
 }
 
 } // namespace rt

@@ -21,8 +21,9 @@ void setGlobalFunctionResolver(std::function<const GlobalFunction*(const QString
 const GlobalFunction* findGlobalFunction(const QString& name);
 
 // Layouts (data-window objects) by name, for assigning a layout by name to a
-// datastore: the resolver returns the layout text, or a null QString.
-void setLayoutResolver(std::function<QString(const QString& lowerName)> resolver);
+// datastore: the text from LayoutStore::global() (where app registers the
+// libraries' layouts), or a null QString. "library::name" reaches one
+// library's own.
 QString findLayoutText(const QString& name);
 
 } // namespace rt

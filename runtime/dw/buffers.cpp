@@ -170,19 +170,7 @@ Cell::Cell(const Value& v)
     case Type::Null: break;
     case Type::Boolean: m_tag = Bool; m_u.i = v.asBool() ? 1 : 0; break;
     case Type::Long: m_tag = Long; m_u.i = v.asLong(); break;
-    case Type::Decimal: {
-        const Decimal& d = v.asDecimal();
-        const __int128 c = d.coefficient();
-        if (c >= std::numeric_limits<int64_t>::min() && c <= std::numeric_limits<int64_t>::max()) {
-            m_tag = SmallDecimal;
-            m_u.i = int64_t(c);
-        } else {
-            m_tag = BigDecimal;
-            m_u.dec = new Decimal(d);
-        }
-        m_scale = uint8_t(d.scale());
-        break;
-    }
+    case Type::Decimal: *this = Cell(v.asDecimal()); break;
     case Type::Double: m_tag = Double; m_u.d = v.asDouble(); break;
     case Type::String: {
         const QString& s = v.asString();
@@ -204,6 +192,121 @@ Cell::Cell(const Value& v)
     }
     case Type::Blob: m_tag = Blob; m_u.blob = new QByteArray(v.asBlob()); break;
     }
+}
+
+Cell::Cell(const Decimal& d)
+{
+    const __int128 c = d.coefficient();
+    if (c >= std::numeric_limits<int64_t>::min() && c <= std::numeric_limits<int64_t>::max()) {
+        m_tag = SmallDecimal;
+        m_u.i = int64_t(c);
+    } else {
+        m_tag = BigDecimal;
+        m_u.dec = new Decimal(d);
+    }
+    m_scale = uint8_t(d.scale());
+}
+
+Cell Cell::ofLong(int64_t v)
+{
+    Cell c;
+    c.m_tag = Long;
+    c.m_u.i = v;
+    return c;
+}
+
+Cell Cell::ofDouble(double v)
+{
+    Cell c;
+    c.m_tag = Double;
+    c.m_u.d = v;
+    return c;
+}
+
+Cell Cell::ofDate(int64_t julianDay)
+{
+    Cell c;
+    c.m_tag = Date;
+    c.m_u.i = julianDay;
+    return c;
+}
+
+Cell Cell::ofDateTime(int64_t julianDay, int msecsOfDay)
+{
+    Cell c;
+    c.m_tag = DateTime;
+    c.m_u.i = julianDay * msPerDay + msecsOfDay;
+    return c;
+}
+
+namespace {
+
+// The code point of the well-formed sequence at p[i] (advancing i), or -1
+// for anything QString::fromUtf8 might read otherwise.
+int32_t nextCodePoint(const unsigned char* p, int n, int& i)
+{
+    const unsigned char b = p[i];
+    if (b < 0x80) {
+        ++i;
+        return b;
+    }
+    int len;
+    uint32_t cp, least;
+    if ((b & 0xE0) == 0xC0) {
+        len = 2, cp = b & 0x1F, least = 0x80;
+    } else if ((b & 0xF0) == 0xE0) {
+        len = 3, cp = b & 0x0F, least = 0x800;
+    } else if ((b & 0xF8) == 0xF0) {
+        len = 4, cp = b & 0x07, least = 0x10000;
+    } else {
+        return -1;
+    }
+    if (i + len > n)
+        return -1;
+    for (int k = 1; k < len; ++k) {
+        const unsigned char cb = p[i + k];
+        if ((cb & 0xC0) != 0x80)
+            return -1;
+        cp = cp << 6 | (cb & 0x3F);
+    }
+    if (cp < least || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF) || (cp >= 0xFDD0 && cp <= 0xFDEF)
+        || (cp & 0xFFFE) == 0xFFFE)
+        return -1;
+    i += len;
+    return int32_t(cp);
+}
+
+} // namespace
+
+std::optional<Cell> Cell::ofUtf8(const char* text, int size)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(text);
+    if (size >= 3 && p[0] == 0xEF && p[1] == 0xBB && p[2] == 0xBF)
+        return std::nullopt;
+    uint32_t units = 0;
+    for (int i = 0; i < size;) {
+        const int32_t cp = nextCodePoint(p, size, i);
+        if (cp < 0)
+            return std::nullopt;
+        units += cp >= 0x10000 ? 2 : 1;
+    }
+    Cell c;
+    c.m_tag = String;
+    c.m_size = units;
+    if (units == 0)
+        return c;
+    c.m_u.s = new char16_t[units];
+    char16_t* out = c.m_u.s;
+    for (int i = 0; i < size;) {
+        const int32_t cp = nextCodePoint(p, size, i);
+        if (cp >= 0x10000) {
+            *out++ = char16_t(0xD800 + ((cp - 0x10000) >> 10));
+            *out++ = char16_t(0xDC00 + ((cp - 0x10000) & 0x3FF));
+        } else {
+            *out++ = char16_t(cp);
+        }
+    }
+    return c;
 }
 
 void Cell::release() noexcept

@@ -34,6 +34,17 @@ class Cell {
 public:
     Cell() noexcept { m_u.i = 0; }
     explicit Cell(const Value& v);
+    explicit Cell(const Decimal& d);
+    // The items a retrieve reads in parts, without an rt::Value between:
+    // each makes the cell that Cell(Value(...)) of the same value makes.
+    static Cell ofLong(int64_t v);
+    static Cell ofDouble(double v);
+    static Cell ofDate(int64_t julianDay);
+    static Cell ofDateTime(int64_t julianDay, int msecsOfDay);
+    // Text from UTF-8; nullopt for bytes that are not plain well-formed
+    // UTF-8 (a byte-order mark, invalid or non-character sequences), which
+    // the caller reads through QString instead.
+    static std::optional<Cell> ofUtf8(const char* text, int size);
     Cell(const Cell& o);
     Cell(Cell&& o) noexcept;
     Cell& operator=(const Cell& o);
@@ -82,6 +93,15 @@ public:
     DataRow clone() const;
 
     int size() const { return int(m_cells.size()); }
+    // Asks the processor to load the items: passes over many rows (filter,
+    // sort keys) touch rows whose items lie anywhere on the heap.
+    void prefetch() const
+    {
+        if (!m_cells.empty()) {
+            __builtin_prefetch(m_cells.data());
+            __builtin_prefetch(m_cells.data() + m_cells.size() - 1);
+        }
+    }
     const Cell& cell(int c) const { return m_cells[c]; } // 0-based
     Value value(int c) const { return m_cells[c].value(); }
     // Sets an item, keeping the value it had before the first change and

@@ -3,7 +3,6 @@
 #include "runtime/core/error.h"
 #include "runtime/core/functionhook.h"
 #include "runtime/core/textfile.h"
-#include "runtime/dw/layoutregistry.h"
 #include "runtime/sql/transaction.h"
 
 #include <algorithm>
@@ -54,14 +53,10 @@ DataStore::~DataStore() = default;
 
 int DataStore::setDataObject(const QString& name)
 {
-    std::optional<QString> text;
-    if (const QString hooked = findLayoutText(name); !hooked.isNull())
-        text = hooked;
-    else
-        text = LayoutRegistry::instance().find(name);
-    if (!text)
+    const QString text = findLayoutText(name);
+    if (text.isNull())
         return -1;
-    if (create(*text) != 1)
+    if (create(text) != 1)
         return -1;
     m_name = name.mid(std::max(name.lastIndexOf(u'/'), name.lastIndexOf(u':')) + 1);
     return 1;

@@ -29,9 +29,10 @@ public:
     DataStore& operator=(const DataStore&) = delete;
 
     // --- layout ---
-    // A layout by name: the application's registry (through the core hook),
-    // else LayoutRegistry. 1, or -1 when no layout of
-    // that name exists or its text does not parse (the old one stays).
+    // A layout by name from the process's layout store (LayoutRegistry; the
+    // libraries' layouts); "library/name" or "library::name" picks one
+    // library's. 1, or -1 when no layout of that name exists or its text
+    // does not parse (the old one stays).
     int setDataObject(const QString& name);
     QString dataObject() const { return m_name; }
     // Replaces layout, query and rows from layout text and drops the
@@ -155,6 +156,13 @@ public:
     // level above it); 0 when none, -1 for an unknown level.
     int findGroupChange(int row, int level) const;
 
+    // The rows first..last (of the shown rows) of the page being drawn, which
+    // sum(x FOR PAGE) and the other page aggregates cover. The renderer sets
+    // it before it evaluates the objects of a page and clears it with
+    // clearPageRows() afterwards; without it page aggregates fail (null).
+    void setPageRows(int first, int last);
+    void clearPageRows() { setPageRows(0, -1); }
+
     // The data store of a drop-down data window column, loaded on first use
     // (retrieved through this store's transaction, or the rows stored in its
     // layout); nullptr when the column has none.
@@ -204,6 +212,7 @@ private:
     void clampCurrentRow();
     bool bindRetrieve(const QString& sql, const QList<Value>& args, QString* outSql, QList<Value>* params, QString* error) const;
     void preview(const QString& sql, const QList<Value>& params) const;
+    std::vector<int> groupColumns(int level) const;
 
     std::unique_ptr<Layout> m_layout;
     QString m_name;
@@ -213,6 +222,8 @@ private:
     std::unique_ptr<Compiled> m_compiled;
     QString m_sortText;
     int m_currentRow = 0;
+    int m_pageFirst = 0; // 0: no page is being drawn
+    int m_pageLast = -1;
     SqlPreview m_preview;
     QString m_lastError;
     std::vector<std::pair<QString, std::unique_ptr<DataStore>>> m_children;

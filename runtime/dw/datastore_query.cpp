@@ -89,19 +89,23 @@ QList<std::pair<QString, bool>> splitSortKeys(const QString& text)
     return keys;
 }
 
+// How many rows ahead a pass over the rows asks for their items.
+constexpr size_t kPrefetchAhead = 8;
+
 // The values of one sort key over all rows. Keys of one kind (the usual
-// case) compare without going through rt::Value; texts compare by their
-// GB2312 codes, as the runtime sorted them.
+// case) are kept in a flat array of that kind and compare without going
+// through rt::Value; texts compare by their GB2312 codes, as the runtime
+// sorted them.
 class KeyColumn {
 public:
-    explicit KeyColumn(std::vector<Value> values) : m_values(std::move(values))
+    explicit KeyColumn(std::vector<Value> values)
     {
-        const size_t n = m_values.size();
+        const size_t n = values.size();
         m_null.resize(n);
         Type kind = Type::Null;
         bool mixed = false;
         for (size_t i = 0; i < n; ++i) {
-            const Value& v = m_values[i];
+            const Value& v = values[i];
             m_null[i] = v.isNull();
             if (v.isNull())
                 continue;
@@ -111,20 +115,42 @@ public:
                 mixed = true;
         }
         m_kind = mixed ? Type::Null : kind;
-        if (m_kind == Type::String || mixed) {
-            m_gb.resize(n);
-            for (size_t i = 0; i < n; ++i) {
-                if (m_values[i].isString())
-                    m_gb[i] = gbKey(m_values[i].asString());
-            }
-        }
-        if (m_kind == Type::Double) {
+        switch (m_kind) {
+        case Type::Long:
+            m_long.resize(n);
+            for (size_t i = 0; i < n; ++i)
+                m_long[i] = m_null[i] ? 0 : values[i].asLong();
+            return;
+        case Type::Double:
             m_number.resize(n);
+            for (size_t i = 0; i < n; ++i)
+                m_number[i] = m_null[i] ? 0 : values[i].asDouble();
+            return;
+        case Type::Decimal:
+            m_decimal.resize(n);
             for (size_t i = 0; i < n; ++i) {
                 if (!m_null[i])
-                    m_number[i] = m_values[i].asDouble();
+                    m_decimal[i] = values[i].asDecimal();
+            }
+            return;
+        case Type::String:
+            m_gb.resize(n);
+            for (size_t i = 0; i < n; ++i) {
+                if (!m_null[i])
+                    m_gb[i] = gbKey(values[i].asString());
+            }
+            return;
+        default:
+            break;
+        }
+        if (mixed) {
+            m_gb.resize(n);
+            for (size_t i = 0; i < n; ++i) {
+                if (values[i].isString())
+                    m_gb[i] = gbKey(values[i].asString());
             }
         }
+        m_values = std::move(values);
     }
 
     int compare(size_t a, size_t b) const
@@ -133,7 +159,7 @@ public:
             return m_null[a] == m_null[b] ? 0 : (m_null[a] ? -1 : 1);
         switch (m_kind) {
         case Type::Long: {
-            const int64_t x = m_values[a].asLong(), y = m_values[b].asLong();
+            const int64_t x = m_long[a], y = m_long[b];
             return x < y ? -1 : (x > y ? 1 : 0);
         }
         case Type::Double: {
@@ -141,7 +167,7 @@ public:
             return x < y ? -1 : (x > y ? 1 : 0);
         }
         case Type::Decimal: {
-            const auto c = m_values[a].asDecimal() <=> m_values[b].asDecimal();
+            const auto c = m_decimal[a] <=> m_decimal[b];
             return c < 0 ? -1 : (c > 0 ? 1 : 0);
         }
         case Type::String: return sign(m_gb[a].compare(m_gb[b]));
@@ -154,10 +180,12 @@ public:
 
 private:
     static int sign(int c) { return c < 0 ? -1 : (c > 0 ? 1 : 0); }
-    std::vector<Value> m_values;
+    std::vector<Value> m_values; // only for keys of mixed kinds (and dates, times, ...)
     std::vector<char> m_null;
     std::vector<QByteArray> m_gb;
+    std::vector<int64_t> m_long;
     std::vector<double> m_number;
+    std::vector<Decimal> m_decimal;
     Type m_kind = Type::Null;
 };
 
@@ -270,9 +298,55 @@ int DataStore::retrieve(const QList<Value>& args)
     while (cursor.next()) {
         DataRow row(columns);
         for (int c = 0; c < read; ++c) {
-            const Value v = cursor.value(c + 1);
             const ColumnType& t = m_types[c];
-            // Already of the column's type (the usual case): no conversion.
+            const RawItem raw = cursor.raw(c + 1);
+            // Items already of the column's type (the usual case) go into
+            // their cells directly; the rest through a Value and conversion.
+            switch (raw.kind) {
+            case RawItem::Null:
+                continue;
+            case RawItem::Long:
+                if (t.type == Type::Long) {
+                    row.put(c, Cell::ofLong(raw.i));
+                    continue;
+                }
+                break;
+            case RawItem::Decimal:
+                if (t.type == Type::Decimal && (t.scale < 0 || raw.dec.scale() == t.scale)) {
+                    row.put(c, Cell(raw.dec));
+                    continue;
+                }
+                break;
+            case RawItem::Double:
+                if (t.type == Type::Double) {
+                    row.put(c, Cell::ofDouble(raw.d));
+                    continue;
+                }
+                break;
+            case RawItem::Text:
+                if (t.type == Type::String) {
+                    if (std::optional<Cell> cell = Cell::ofUtf8(raw.text, raw.size)) {
+                        row.put(c, std::move(*cell));
+                        continue;
+                    }
+                }
+                break;
+            case RawItem::Date:
+                if (t.type == Type::Date) {
+                    row.put(c, Cell::ofDate(raw.i));
+                    continue;
+                }
+                break;
+            case RawItem::DateTime:
+                if (t.type == Type::DateTime) {
+                    row.put(c, Cell::ofDateTime(raw.i, raw.ms));
+                    continue;
+                }
+                break;
+            default:
+                break;
+            }
+            const Value v = cursor.value(c + 1);
             if (v.isNull() || (v.type() == t.type && (t.type != Type::Decimal || t.scale < 0 || v.asDecimal().scale() == t.scale)))
                 row.put(c, Cell(v));
             else
@@ -357,8 +431,11 @@ int DataStore::filter()
     std::vector<char> keep(all.size());
     {
         const DataStoreContext ctx(*this, all);
-        for (size_t i = 0; i < all.size(); ++i)
+        for (size_t i = 0; i < all.size(); ++i) {
+            if (i + kPrefetchAhead < all.size())
+                all[i + kPrefetchAhead].prefetch();
             keep[i] = m_data->filter->evaluate(ctx, int(i) + 1).toBool();
+        }
     }
     for (size_t i = 0; i < all.size(); ++i)
         (keep[i] ? b.primary : b.filtered).push_back(std::move(all[i]));
@@ -398,18 +475,23 @@ bool DataStore::applySortKeys(Rows& rows) const
     if (keys.empty() || rows.size() < 2)
         return true;
     const size_t n = rows.size(), k = keys.size();
-    std::vector<KeyColumn> columns;
-    columns.reserve(k);
+    // Every key of a row at once: the row's items are read while in cache.
+    std::vector<std::vector<Value>> values(k, std::vector<Value>(n));
     {
         const DataStoreContext ctx(*this, rows);
-        for (size_t j = 0; j < k; ++j) {
-            const auto& key = keys[j];
-            std::vector<Value> values(n);
-            for (size_t r = 0; r < n; ++r)
-                values[r] = key.column ? rows[r].value(key.column - 1) : key.expr->evaluate(ctx, int(r) + 1);
-            columns.emplace_back(std::move(values));
+        for (size_t r = 0; r < n; ++r) {
+            if (r + kPrefetchAhead < n)
+                rows[r + kPrefetchAhead].prefetch();
+            for (size_t j = 0; j < k; ++j) {
+                const auto& key = keys[j];
+                values[j][r] = key.column ? rows[r].value(key.column - 1) : key.expr->evaluate(ctx, int(r) + 1);
+            }
         }
     }
+    std::vector<KeyColumn> columns;
+    columns.reserve(k);
+    for (size_t j = 0; j < k; ++j)
+        columns.emplace_back(std::move(values[j]));
     std::vector<int> order(n);
     std::iota(order.begin(), order.end(), 0);
     std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
@@ -465,11 +547,13 @@ int DataStore::groupCalc()
     return m_layout && !m_layout->groups().isEmpty() ? 1 : -1;
 }
 
-int DataStore::findGroupChange(int row, int level) const
+// 0-based columns of the by lists of the levels up to level: a break of an
+// outer group also breaks the inner ones. Empty for an unknown level.
+std::vector<int> DataStore::groupColumns(int level) const
 {
-    if (!m_layout || !m_layout->group(level))
-        return -1;
     std::vector<int> by;
+    if (!m_layout || !m_layout->group(level))
+        return by;
     for (const LayoutGroup& g : m_layout->groups()) {
         if (g.level > level)
             continue;
@@ -480,16 +564,75 @@ int DataStore::findGroupChange(int row, int level) const
                 by.push_back(c - 1);
         }
     }
+    return by;
+}
+
+namespace {
+
+// Whether row r (1-based, r >= 2) begins a new group over the columns.
+bool breaksBefore(const Rows& rows, int r, const std::vector<int>& by)
+{
+    for (int c : by) {
+        if (Value::order(rows[r - 1].value(c), rows[r - 2].value(c)) != 0)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+int DataStore::findGroupChange(int row, int level) const
+{
+    if (!m_layout || !m_layout->group(level))
+        return -1;
+    const std::vector<int> by = groupColumns(level);
     const Rows& rows = m_data->buffers.primary;
     for (int r = std::max(row, 1); r <= int(rows.size()); ++r) {
-        if (r == 1)
-            return 1;
-        for (int c : by) {
-            if (Value::order(rows[r - 1].value(c), rows[r - 2].value(c)) != 0)
-                return r;
-        }
+        if (r == 1 || breaksBefore(rows, r, by))
+            return r;
     }
     return 0;
+}
+
+void DataStore::setPageRows(int first, int last)
+{
+    m_pageFirst = first;
+    m_pageLast = last;
+}
+
+bool DataStoreContext::aggregateRows(AggregateScope scope, int level, int row, int* first, int* last) const
+{
+    const int n = int(m_rows.size());
+    switch (scope) {
+    case AggregateScope::All:
+        return ExpressionContext::aggregateRows(scope, level, row, first, last);
+    case AggregateScope::Page:
+        if (m_ds.m_pageFirst < 1)
+            return false;
+        *first = m_ds.m_pageFirst;
+        *last = std::min(m_ds.m_pageLast, n);
+        return true;
+    case AggregateScope::Group: {
+        if (!m_ds.m_layout || !m_ds.m_layout->group(level))
+            return false;
+        if (row < 1 || row > n) {
+            // No rows, or a row outside them: nothing to aggregate.
+            *first = 1;
+            *last = 0;
+            return true;
+        }
+        const std::vector<int> by = m_ds.groupColumns(level);
+        int a = row, b = row;
+        while (a > 1 && !breaksBefore(m_rows, a, by))
+            --a;
+        while (b < n && !breaksBefore(m_rows, b + 1, by))
+            ++b;
+        *first = a;
+        *last = b;
+        return true;
+    }
+    }
+    return false;
 }
 
 } // namespace rt

@@ -6,10 +6,11 @@
 
 namespace rt {
 
-// The process's layouts by name: the built-in ones of every library and
-// any a caller registers. Names match without regard to case; the first
-// registration of a name wins (libraries register in their load order), and
-// "library/name" or find(name, library) reaches one library's own.
+// The process's layouts by name, as dw code sees them: a view of
+// LayoutStore::global(), the one store that the library loader fills too.
+// Names match without regard to case; the first registration of a name wins
+// (libraries register in their load order), and "library/name",
+// "library::name" or find(name, library) reach one library's own.
 class LayoutRegistry {
 public:
     static LayoutRegistry& instance();
@@ -25,20 +26,17 @@ public:
     QStringList names(const QString& library = QString()) const;
 
     // Registers every "*.dwo" below ":/layouts/<library>/" by file name
-    // (without ".dwo"); returns how many were new. A library loader calls
-    // it after loading each library, in load order.
+    // (without ".dwo"); returns how many were new.
     int loadLibrary(const QString& library);
     // Loads every library folder under ":/layouts/" not loaded yet (name
     // order): the fallback for lookups before the loader ran.
     int loadResources();
 
-    // Tests only.
+    // Tests only: empties the whole store.
     void clear();
 
 private:
     LayoutRegistry() = default;
-    struct Private;
-    Private* d() const;
 };
 
 } // namespace rt

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "runtime/core/value.h"
+#include "runtime/sql/rawitem.h"
 
 #include <QList>
 #include <QString>
@@ -39,6 +40,12 @@ public:
     virtual QString declaredType(int column) const = 0;
     // The current row's value, mapped by the column's declared type.
     virtual Value value(int column) const = 0;
+    // The same item in parts; Other when only value() gives it.
+    virtual RawItem raw(int column) const
+    {
+        (void)column;
+        return {};
+    }
     virtual QByteArray bytes(int column) const = 0;
     virtual bool isNull(int column) const = 0;
     // True when the statement cannot change the database.

@@ -15,6 +15,7 @@
 
 #include <sqlite3.h>
 
+#include <charconv>
 #include <cmath>
 
 namespace rt::sqlengine {
@@ -222,6 +223,7 @@ public:
     }
 
     Value value(int c) const override;
+    RawItem raw(int c) const override;
 
     bool readOnly() const override { return m_st && sqlite3_stmt_readonly(m_st); }
     ErrorInfo error() const override { return m_error; }
@@ -276,9 +278,43 @@ Value textValue(sqlite3_stmt* st, int c)
     return Value(QString::fromUtf8(p, sqlite3_column_bytes(st, c)));
 }
 
+// Decimal::fromDouble without its trip through text for the magnitudes
+// money and quantities have: the same fifteen significant digits, trailing
+// zeros removed. Other magnitudes go the general way.
+Decimal decimalOfDouble(double v)
+{
+    const double a = std::fabs(v);
+    if (!(a >= 1e-10 && a < 1e15))
+        return Decimal::fromDouble(v);
+    char buf[32];
+    const auto res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific, 14);
+    // [-]d.dddddddddddddde±xx
+    const char* p = buf;
+    const char* end = res.ptr;
+    const bool negative = *p == '-';
+    if (negative)
+        ++p;
+    if (end - p < 18 || p[1] != '.' || p[16] != 'e')
+        return Decimal::fromDouble(v);
+    int64_t c = p[0] - '0';
+    for (int k = 2; k < 16; ++k)
+        c = c * 10 + (p[k] - '0');
+    int exponent = 0;
+    for (const char* q = p + 18; q < end; ++q)
+        exponent = exponent * 10 + (*q - '0');
+    if (p[17] == '-')
+        exponent = -exponent;
+    int scale = 14 - exponent;
+    while (scale > 0 && c % 10 == 0) {
+        c /= 10;
+        --scale;
+    }
+    return Decimal::fromParts(negative ? -c : c, scale);
+}
+
 Value decimalOfReal(double d)
 {
-    return Value(Decimal::fromDouble(d));
+    return Value(decimalOfDouble(d));
 }
 
 Value SqliteStatement::value(int c) const
@@ -374,6 +410,83 @@ Value SqliteStatement::value(int c) const
     default:
         return Value::blob(bytes(c));
     }
+}
+
+// The cases of value() that need no QString, QDateTime or parse of a number
+// text; everything else is Other and goes through value().
+RawItem SqliteStatement::raw(int c) const
+{
+    RawItem r;
+    const int storage = sqlite3_column_type(m_st, c);
+    if (storage == SQLITE_NULL) {
+        r.kind = RawItem::Null;
+        return r;
+    }
+    auto text = [&] {
+        r.kind = RawItem::Text;
+        r.text = reinterpret_cast<const char*>(sqlite3_column_text(m_st, c));
+        r.size = sqlite3_column_bytes(m_st, c);
+    };
+    switch (m_kinds.at(c)) {
+    case ColumnKind::Any:
+        if (storage == SQLITE_INTEGER) {
+            r.kind = RawItem::Long;
+            r.i = sqlite3_column_int64(m_st, c);
+        } else if (storage == SQLITE_FLOAT) {
+            r.kind = RawItem::Double;
+            r.d = sqlite3_column_double(m_st, c);
+        } else if (storage == SQLITE_TEXT) {
+            text();
+        }
+        break;
+    case ColumnKind::Long:
+        if (storage == SQLITE_INTEGER) {
+            r.kind = RawItem::Long;
+            r.i = sqlite3_column_int64(m_st, c);
+        }
+        break;
+    case ColumnKind::Decimal:
+        if (storage == SQLITE_INTEGER) {
+            r.kind = RawItem::Decimal;
+            r.dec = Decimal(static_cast<int64_t>(sqlite3_column_int64(m_st, c)));
+        } else if (storage == SQLITE_FLOAT) {
+            r.kind = RawItem::Decimal;
+            r.dec = decimalOfDouble(sqlite3_column_double(m_st, c));
+        }
+        break;
+    case ColumnKind::Double:
+        if (storage == SQLITE_INTEGER || storage == SQLITE_FLOAT) {
+            r.kind = RawItem::Double;
+            r.d = sqlite3_column_double(m_st, c);
+        }
+        break;
+    case ColumnKind::String:
+        text();
+        break;
+    case ColumnKind::Date:
+    case ColumnKind::DateTime:
+        if (storage == SQLITE_TEXT) {
+            const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(m_st, c));
+            const int n = sqlite3_column_bytes(m_st, c);
+            QDate d;
+            QTime t;
+            if (m_kinds.at(c) == ColumnKind::Date) {
+                d = parseIsoDate(p, n);
+                if (d.isValid()) {
+                    r.kind = RawItem::Date;
+                    r.i = d.toJulianDay();
+                }
+            } else if (parseIsoMoment(p, n, &d, &t)) {
+                r.kind = RawItem::DateTime;
+                r.i = d.toJulianDay();
+                r.ms = t.msecsSinceStartOfDay();
+            }
+        }
+        break;
+    default:
+        break;
+    }
+    return r;
 }
 
 int lineAt(const QByteArray& text, int offset)

@@ -85,19 +85,26 @@ QDate parseIsoDate(const char* s, int n)
     return timePart(s, n, i, t) ? d : QDate();
 }
 
-QDateTime parseIsoDateTime(const char* s, int n)
+bool parseIsoMoment(const char* s, int n, QDate* date, QTime* time)
 {
     int i = 0;
-    QDate d;
-    if (!datePart(s, n, i, d))
-        return {};
-    if (onlyBlanks(s, n, i))
-        return QDateTime(d, QTime(0, 0));
+    if (!datePart(s, n, i, *date))
+        return false;
+    if (onlyBlanks(s, n, i)) {
+        *time = QTime(0, 0);
+        return true;
+    }
     if (s[i] != ' ' && s[i] != 'T')
-        return {};
+        return false;
     ++i;
+    return timePart(s, n, i, *time);
+}
+
+QDateTime parseIsoDateTime(const char* s, int n)
+{
+    QDate d;
     QTime t;
-    if (!timePart(s, n, i, t))
+    if (!parseIsoMoment(s, n, &d, &t))
         return {};
     return QDateTime(d, t);
 }

@@ -25,5 +25,7 @@ QByteArray adaptToSqlite(const QByteArray& utf8);
 QDate parseIsoDate(const char* s, int n);
 QDateTime parseIsoDateTime(const char* s, int n);
 QTime parseIsoTime(const char* s, int n);
+// parseIsoDateTime in parts: false where it gives an invalid result.
+bool parseIsoMoment(const char* s, int n, QDate* date, QTime* time);
 
 } // namespace rt::sqlengine

@@ -549,6 +549,16 @@ Value Cursor::value(int column) const
     return m_statement->value(column - 1);
 }
 
+RawItem Cursor::raw(int column) const
+{
+    if (!m_statement || column < 1 || column > m_statement->columnCount()) {
+        RawItem r;
+        r.kind = RawItem::Null;
+        return r;
+    }
+    return m_statement->raw(column - 1);
+}
+
 void Cursor::close() { m_statement.reset(); }
 
 // ---------------------------------------------------------------- UnitOfWork

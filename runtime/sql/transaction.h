@@ -1,6 +1,7 @@
 #pragma once
 
 #include "runtime/core/value.h"
+#include "runtime/sql/rawitem.h"
 
 #include <QByteArray>
 #include <QList>
@@ -58,6 +59,10 @@ public:
     bool next();
     // The current row's value, 1-based.
     Value value(int column) const;
+    // The same item in parts, for readers that store values in their own
+    // form (the data store's cells): no rt::Value, QString or QDateTime is
+    // built. Kind Other: read it with value(). Texts are valid until next().
+    RawItem raw(int column) const;
     void close();
 
 private:

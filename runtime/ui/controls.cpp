@@ -1,15 +1,22 @@
 #include "runtime/ui/controls.h"
 
-#include "runtime/app/events.h"
+#include "runtime/core/clock.h"
+#include "runtime/core/colour.h"
+#include "runtime/core/units.h"
+#include "runtime/ui/controls_p.h"
 #include "runtime/ui/keys.h"
+#include "runtime/ui/stockpictures.h"
 #include "runtime/ui/window.h"
 
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QTextBlock>
 
 namespace rt {
 
-namespace {
+namespace detail {
 
 QString ownerClass(const QWidget* w)
 {
@@ -19,22 +26,85 @@ QString ownerClass(const QWidget* w)
     return {};
 }
 
-QString eventOf(const QWidget* control, const char* event)
+QString controlEvent(const QWidget* control, const char* event)
 {
     const QString name = control->objectName();
     return name.isEmpty() ? QString::fromLatin1(event) : name + QLatin1Char('.') + QString::fromLatin1(event);
 }
 
-// Runs a control's handler as an event of its window.
-template <class F>
-void raiseEvent(const QWidget* control, const char* event, F&& fn)
+} // namespace detail
+
+using detail::raiseEvent;
+
+// --- common ---
+
+void setGeometryUnits(QWidget* control, int x, int y, int width, int height)
 {
-    runEventBoundary(ownerClass(control), eventOf(control, event), std::forward<F>(fn));
+    control->setGeometry(unitsToPixels(x, Axis::X), unitsToPixels(y, Axis::Y), unitsToPixels(width, Axis::X),
+                         unitsToPixels(height, Axis::Y));
 }
 
-} // namespace
+void moveUnits(QWidget* control, int x, int y) { control->move(unitsToPixels(x, Axis::X), unitsToPixels(y, Axis::Y)); }
 
-SingleLineEdit::SingleLineEdit(QWidget* parent) : QLineEdit(parent) {}
+void resizeUnits(QWidget* control, int width, int height)
+{
+    control->resize(unitsToPixels(width, Axis::X), unitsToPixels(height, Axis::Y));
+}
+
+QRect geometryUnits(const QWidget* control)
+{
+    const QRect g = control->geometry();
+    return {pixelsToUnits(g.x(), Axis::X), pixelsToUnits(g.y(), Axis::Y), pixelsToUnits(g.width(), Axis::X),
+            pixelsToUnits(g.height(), Axis::Y)};
+}
+
+void setTextColorCode(QWidget* control, qint64 code)
+{
+    QPalette p = control->palette();
+    const QColor c = colorFromCode(code, p);
+    for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        p.setColor(role, c);
+    control->setPalette(p);
+}
+
+void setBackColorCode(QWidget* control, qint64 code)
+{
+    QPalette p = control->palette();
+    if (isTransparentCode(code)) {
+        control->setAutoFillBackground(false);
+        for (auto role : {QPalette::Window, QPalette::Base, QPalette::Button})
+            p.setColor(role, Qt::transparent);
+    } else {
+        const QColor c = colorFromCode(code, p);
+        for (auto role : {QPalette::Window, QPalette::Base, QPalette::Button})
+            p.setColor(role, c);
+        control->setAutoFillBackground(true);
+    }
+    control->setPalette(p);
+}
+
+QFont runtimeFont(const QString& face, int height, int weight, bool italic, bool underline)
+{
+    QFont f(face.isEmpty() ? QStringLiteral("宋体") : face);
+    if (height != 0)
+        f.setPointSizeF(std::max<qreal>(1, fontPointsFromHeight(height)));
+    f.setWeight(QFont::Weight(std::clamp(weight > 0 ? weight : 400, 100, 900)));
+    f.setItalic(italic);
+    f.setUnderline(underline);
+    return f;
+}
+
+void setControlFont(QWidget* control, const QString& face, int height, int weight, bool italic, bool underline)
+{
+    control->setFont(runtimeFont(face, height, weight, italic, underline));
+}
+
+// --- single-line edit ---
+
+SingleLineEdit::SingleLineEdit(QWidget* parent) : QLineEdit(parent)
+{
+    connect(this, &QLineEdit::returnPressed, this, [this] { raiseModified(); });
+}
 
 void SingleLineEdit::selectText(int start, int length)
 {
@@ -44,6 +114,15 @@ void SingleLineEdit::selectText(int start, int length)
         deselect();
     else
         setSelection(from, n);
+}
+
+void SingleLineEdit::raiseModified()
+{
+    if (!isModified())
+        return;
+    setModified(false);
+    if (onModified)
+        raiseEvent(this, "modified", onModified);
 }
 
 void SingleLineEdit::focusInEvent(QFocusEvent* event)
@@ -62,6 +141,13 @@ void SingleLineEdit::focusOutEvent(QFocusEvent* event)
 {
     QLineEdit::focusOutEvent(event);
     m_reselectAfterPress = false;
+    // A popup (completer, context menu) taking the focus is no leaving.
+    if (event->reason() != Qt::PopupFocusReason) {
+        QPointer<SingleLineEdit> self(this);
+        raiseModified();
+        if (!self)
+            return;
+    }
     if (onLoseFocus)
         raiseEvent(this, "losefocus", onLoseFocus);
 }
@@ -88,6 +174,95 @@ void SingleLineEdit::keyPressEvent(QKeyEvent* event)
     QLineEdit::keyPressEvent(event);
 }
 
+// --- multi-line edit ---
+
+MultiLineEdit::MultiLineEdit(QWidget* parent) : QPlainTextEdit(parent)
+{
+    setTabChangesFocus(true);
+    connect(this, &QPlainTextEdit::textChanged, this, [this] {
+        if (m_settingText)
+            return;
+        if (m_limit > 0 && toPlainText().size() > m_limit) {
+            // A paste beyond the limit is cut back to it.
+            const QSignalBlocker block(this);
+            QTextCursor c = textCursor();
+            c.setPosition(m_limit);
+            c.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+            c.removeSelectedText();
+        }
+        m_userChanged = true;
+    });
+}
+
+void MultiLineEdit::setText(const QString& text)
+{
+    m_settingText = true;
+    setPlainText(m_limit > 0 ? text.left(m_limit) : text);
+    m_settingText = false;
+    m_userChanged = false;
+}
+
+void MultiLineEdit::selectText(int start, int length)
+{
+    const int size = int(toPlainText().size());
+    const int from = std::clamp(start - 1, 0, size);
+    QTextCursor c = textCursor();
+    c.setPosition(from);
+    c.setPosition(std::min(size, from + std::max(0, length)), QTextCursor::KeepAnchor);
+    setTextCursor(c);
+}
+
+QString MultiLineEdit::selectedText() const
+{
+    // Qt marks line ends in a selection with U+2029.
+    return textCursor().selectedText().replace(QChar(0x2029), QLatin1Char('\n'));
+}
+
+void MultiLineEdit::replaceText(const QString& text)
+{
+    m_settingText = true;
+    textCursor().insertText(text);
+    m_settingText = false;
+}
+
+int MultiLineEdit::position() const { return textCursor().position() + 1; }
+
+int MultiLineEdit::selectedStart() const { return textCursor().selectionStart() + 1; }
+
+int MultiLineEdit::selectedLength() const { return textCursor().selectionEnd() - textCursor().selectionStart(); }
+
+void MultiLineEdit::focusInEvent(QFocusEvent* event)
+{
+    QPlainTextEdit::focusInEvent(event);
+    if (onGetFocus)
+        raiseEvent(this, "getfocus", onGetFocus);
+}
+
+void MultiLineEdit::focusOutEvent(QFocusEvent* event)
+{
+    QPlainTextEdit::focusOutEvent(event);
+    if (event->reason() == Qt::PopupFocusReason)
+        return;
+    QPointer<MultiLineEdit> self(this);
+    if (m_userChanged) {
+        m_userChanged = false;
+        if (onModified)
+            raiseEvent(this, "modified", onModified);
+    }
+    if (self && onLoseFocus)
+        raiseEvent(this, "losefocus", onLoseFocus);
+}
+
+void MultiLineEdit::keyPressEvent(QKeyEvent* event)
+{
+    const bool typing = !event->text().isEmpty() && event->text().at(0).isPrint();
+    if (m_limit > 0 && typing && !textCursor().hasSelection() && toPlainText().size() >= m_limit)
+        return;
+    QPlainTextEdit::keyPressEvent(event);
+}
+
+// --- buttons ---
+
 CommandButton::CommandButton(const QString& text, QWidget* parent) : QPushButton(text, parent)
 {
     setAutoDefault(false);
@@ -112,6 +287,255 @@ void CommandButton::keyPressEvent(QKeyEvent* event)
             return;
     }
     QPushButton::keyPressEvent(event);
+}
+
+PictureButton::PictureButton(const QString& pictureName, QWidget* parent) : CommandButton({}, parent)
+{
+    setPictureName(pictureName);
+}
+
+void PictureButton::setPictureName(const QString& name)
+{
+    m_picture = name;
+    rebuildIcon();
+}
+
+void PictureButton::setDisabledName(const QString& name)
+{
+    m_disabledPicture = name;
+    rebuildIcon();
+}
+
+void PictureButton::rebuildIcon()
+{
+    const QIcon enabled = pictureIcon(m_picture);
+    m_hasPicture = !enabled.isNull();
+    QIcon icon;
+    // Files show in their original size; stock pictures at toolbar size.
+    const QList<QSize> sizes = enabled.availableSizes();
+    const QSize size = isStockPictureName(m_picture) || sizes.isEmpty() ? QSize(24, 24) : sizes.constFirst();
+    icon.addPixmap(enabled.pixmap(size), QIcon::Normal);
+    const QIcon disabled = pictureIcon(m_disabledPicture);
+    if (!disabled.isNull())
+        icon.addPixmap(disabled.pixmap(size), QIcon::Disabled);
+    setIcon(m_hasPicture ? icon : QIcon());
+    setIconSize(size);
+}
+
+CheckBox::CheckBox(const QString& text, QWidget* parent) : QCheckBox(text, parent)
+{
+    connect(this, &QCheckBox::clicked, this, [this] {
+        if (onClicked)
+            raiseEvent(this, "clicked", onClicked);
+    });
+}
+
+void CheckBox::setThirdState(bool on)
+{
+    if (on && isTristate())
+        setCheckState(Qt::PartiallyChecked);
+    else if (!on && thirdState())
+        setCheckState(Qt::Unchecked);
+}
+
+RadioButton::RadioButton(const QString& text, QWidget* parent) : QRadioButton(text, parent)
+{
+    connect(this, &QRadioButton::clicked, this, [this] {
+        if (onClicked)
+            raiseEvent(this, "clicked", onClicked);
+    });
+}
+
+// --- static text and group box ---
+
+StaticText::StaticText(const QString& text, QWidget* parent) : QLabel(text, parent)
+{
+    setTextFormat(Qt::PlainText);
+}
+
+void StaticText::setAlignmentKind(Alignment a)
+{
+    const Qt::Alignment h = a == Alignment::Center ? Qt::AlignHCenter
+                            : a == Alignment::Right ? Qt::AlignRight
+                                                    : Qt::AlignLeft;
+    setAlignment(h | Qt::AlignVCenter);
+}
+
+void StaticText::setLinkLook(bool on)
+{
+    m_linkLook = on;
+    QFont f = font();
+    f.setUnderline(on);
+    setFont(f);
+    if (on) {
+        setTextColorCode(this, 16711680); // blue
+        setCursor(Qt::PointingHandCursor);
+    } else {
+        setTextColorCode(this, ColorCode::WindowText);
+        unsetCursor();
+    }
+    setFocusPolicy(Qt::NoFocus);
+}
+
+void StaticText::mouseReleaseEvent(QMouseEvent* event)
+{
+    QLabel::mouseReleaseEvent(event);
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && onClicked)
+        raiseEvent(this, "clicked", onClicked);
+}
+
+void StaticText::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    QLabel::mouseDoubleClickEvent(event);
+    if (event->button() == Qt::LeftButton && onDoubleClicked)
+        raiseEvent(this, "doubleclicked", onDoubleClicked);
+}
+
+GroupBox::GroupBox(const QString& text, QWidget* parent) : QGroupBox(text, parent) {}
+
+// --- tab control ---
+
+TabControl::TabControl(QWidget* parent) : QTabWidget(parent)
+{
+    connect(this, &QTabWidget::currentChanged, this, [this](int index) {
+        const int oldIndex = m_current;
+        const int newIndex = index + 1;
+        m_current = newIndex;
+        if (!onSelectionChanged || oldIndex == newIndex || newIndex == 0)
+            return;
+        auto run = [&] { onSelectionChanged(oldIndex, newIndex); };
+        if (m_codeSelects > 0)
+            detail::raiseEventFromCode(this, "selectionchanged", run);
+        else
+            raiseEvent(this, "selectionchanged", run);
+    });
+}
+
+int TabControl::addPage(const QString& caption, QWidget* page)
+{
+    if (!page)
+        page = new QWidget;
+    // The first page becomes current on adding: that is no selection change.
+    ++m_codeSelects;
+    const QSignalBlocker block(this);
+    const int index = addTab(page, caption) + 1;
+    m_current = currentIndex() + 1;
+    --m_codeSelects;
+    return index;
+}
+
+QWidget* TabControl::page(int index) const { return widget(index - 1); }
+
+int TabControl::selectTab(int index)
+{
+    if (index < 1 || index > count() || !isTabVisible(index - 1))
+        return -1;
+    ++m_codeSelects;
+    setCurrentIndex(index - 1);
+    --m_codeSelects;
+    return 1;
+}
+
+int TabControl::selectTab(QWidget* page) { return selectTab(indexOf(page) + 1); }
+
+void TabControl::setPageCaption(int index, const QString& caption) { setTabText(index - 1, caption); }
+
+QString TabControl::pageCaption(int index) const { return tabText(index - 1); }
+
+void TabControl::setPageVisible(int index, bool visible) { setTabVisible(index - 1, visible); }
+
+bool TabControl::pageVisible(int index) const { return isTabVisible(index - 1); }
+
+// --- date picker ---
+
+namespace {
+
+// The runtime's date picture as a Qt display format: m is a month unless it
+// follows an hour.
+QString qtDateFormat(const QString& picture)
+{
+    QString out;
+    bool afterHour = false;
+    for (QChar c : picture) {
+        const QChar l = c.toLower();
+        if (l == u'y' || l == u'd') {
+            out += l;
+        } else if (l == u'm') {
+            out += afterHour ? u'm' : u'M';
+        } else if (l == u'h') {
+            out += u'H';
+            afterHour = true;
+        } else if (l == u's') {
+            out += u's';
+        } else {
+            if (c.isLetter()) { // literal text such as 年
+                out += u'\'';
+                out += c;
+                out += u'\'';
+            } else {
+                out += c;
+            }
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+DatePicker::DatePicker(QWidget* parent) : QDateTimeEdit(parent)
+{
+    setCalendarPopup(true);
+    setMinimumDate(QDate(1800, 1, 1));
+    setMaximumDate(QDate(2999, 12, 31));
+    setFormat(QStringLiteral("yyyy-mm-dd"));
+    setValue(now());
+    connect(this, &QDateTimeEdit::dateTimeChanged, this, [this] {
+        if (m_codeSets == 0 && onValueChanged)
+            raiseEvent(this, "valuechanged", onValueChanged);
+    });
+}
+
+Value DatePicker::value() const { return Value(dateTime()); }
+
+void DatePicker::setValue(const QDateTime& value)
+{
+    ++m_codeSets;
+    setDateTime(value);
+    --m_codeSets;
+}
+
+void DatePicker::setValue(const Value& value)
+{
+    if (value.isNull())
+        return;
+    setValue(value.toDateTime());
+}
+
+void DatePicker::setFormat(const QString& picture)
+{
+    m_picture = picture;
+    setDisplayFormat(qtDateFormat(picture));
+}
+
+// --- progress bar ---
+
+ProgressBar::ProgressBar(QWidget* parent) : QProgressBar(parent)
+{
+    setRange(0, 100);
+    setValue(0);
+    setTextVisible(false);
+}
+
+int ProgressBar::stepIt()
+{
+    const int before = value();
+    int next = before + m_step;
+    if (next > maximum() || next < minimum()) {
+        const int span = maximum() - minimum() + 1;
+        next = span > 0 ? minimum() + ((next - minimum()) % span + span) % span : minimum();
+    }
+    setValue(next);
+    return before;
 }
 
 void enterMovesFocus(SingleLineEdit* from, QWidget* to)

@@ -1,7 +1,17 @@
 #pragma once
 
+#include "runtime/core/value.h"
+
+#include <QCheckBox>
+#include <QDateTimeEdit>
+#include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
 #include <functional>
 
 namespace rt {
@@ -10,11 +20,38 @@ namespace rt {
 // handlers the window sets (onKey is the ue_key event, onClicked clicked,
 // ...); each runs as an event of the window that holds the control (a
 // runtime error stops that event only). Setting a value from code raises no
-// event.
+// event unless a control says otherwise.
+//
+// Lists: controls_lists.h; masked edits: maskededit.h; tree view: treeview.h.
+
+// --- What every control has: layout units, colour codes, fonts ---
+
+// Position and size in layout units, relative to the parent.
+void setGeometryUnits(QWidget* control, int x, int y, int width, int height);
+void moveUnits(QWidget* control, int x, int y);
+void resizeUnits(QWidget* control, int width, int height);
+// The control's geometry in layout units.
+QRect geometryUnits(const QWidget* control);
+
+// Text colour by colour code (window text 33554432, RGB codes, ...).
+void setTextColorCode(QWidget* control, qint64 code);
+// Background by colour code; a transparent code (553648127, 536870912) lets
+// the parent show through.
+void setBackColorCode(QWidget* control, qint64 code);
+
+// A font as layouts and windows give it: face ("宋体", mapped to installed
+// fonts by the fontconfig alias file), height (negative: points), weight
+// (400 normal, 700 bold).
+QFont runtimeFont(const QString& face, int height, int weight = 400, bool italic = false, bool underline = false);
+void setControlFont(QWidget* control, const QString& face, int height, int weight = 400, bool italic = false,
+                    bool underline = false);
+
+// --- Edits and buttons ---
 
 // Single-line edit. onKey (ue_key) runs on every key-down with the key code and
 // flags of keys.h, before the edit handles the key; Enter with Shift or Ctrl
-// is Enter all the same (the handler ignores keyflags).
+// is Enter all the same (the handler ignores keyflags). onModified runs
+// when the user has changed the text and then presses Enter or leaves.
 class SingleLineEdit : public QLineEdit {
     Q_OBJECT
 public:
@@ -26,20 +63,68 @@ public:
     bool selectOnFocus() const { return m_selectOnFocus; }
     // Selects length characters from start (1-based), as the runtime's selectText.
     void selectText(int start, int length);
+    // Display-only: shown and selectable, not editable.
+    void setDisplayOnly(bool on) { setReadOnly(on); }
+    bool displayOnly() const { return isReadOnly(); }
+    // The length limit; 0 is none.
+    void setLimit(int limit) { setMaxLength(limit > 0 ? limit : 32767); }
+    int limit() const { return maxLength() == 32767 ? 0 : maxLength(); }
 
     std::function<void(int key, int keyflags)> onKey;
     std::function<void()> onGetFocus;
     std::function<void()> onLoseFocus;
+    std::function<void()> onModified;
 
 protected:
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    // Raises modified when the user changed the text since the last time.
+    void raiseModified();
 
 private:
     bool m_selectOnFocus = false;
     bool m_reselectAfterPress = false;
+};
+
+// Multi-line edit: Enter is a new line, Tab moves on. onModified as for
+// single-line edits (user change, then leaving).
+class MultiLineEdit : public QPlainTextEdit {
+    Q_OBJECT
+public:
+    explicit MultiLineEdit(QWidget* parent = nullptr);
+
+    QString text() const { return toPlainText(); }
+    // From code: no modified event.
+    void setText(const QString& text);
+    void setDisplayOnly(bool on) { setReadOnly(on); }
+    bool displayOnly() const { return isReadOnly(); }
+    void setLimit(int limit) { m_limit = std::max(0, limit); }
+    int limit() const { return m_limit; }
+    void selectText(int start, int length);
+    QString selectedText() const;
+    // Replaces the selection (or inserts at the caret).
+    void replaceText(const QString& text);
+    // The caret position, 1-based; selectedStart is the selection's first
+    // character (the caret when nothing is selected).
+    int position() const;
+    int selectedStart() const;
+    int selectedLength() const;
+
+    std::function<void()> onModified;
+    std::function<void()> onGetFocus;
+    std::function<void()> onLoseFocus;
+
+protected:
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    int m_limit = 0;
+    bool m_userChanged = false;
+    bool m_settingText = false;
 };
 
 // Command button: clicked also runs from code (triggerClicked, as a script
@@ -58,6 +143,168 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+};
+
+// Picture button: a stock picture ("Preview!") or a picture file in its
+// original size, no text, a tooltip; a second picture for the disabled
+// state (without one the enabled picture is greyed).
+class PictureButton : public CommandButton {
+    Q_OBJECT
+public:
+    explicit PictureButton(const QString& pictureName = {}, QWidget* parent = nullptr);
+
+    QString pictureName() const { return m_picture; }
+    void setPictureName(const QString& name);
+    QString disabledName() const { return m_disabledPicture; }
+    void setDisabledName(const QString& name);
+    // Whether the picture has a picture at all (a missing file has none).
+    bool hasPicture() const { return m_hasPicture; }
+
+private:
+    void rebuildIcon();
+    QString m_picture;
+    QString m_disabledPicture;
+    bool m_hasPicture = false;
+};
+
+// Check box: checked, and a third state where threeState is on.
+class CheckBox : public QCheckBox {
+    Q_OBJECT
+public:
+    explicit CheckBox(const QString& text = {}, QWidget* parent = nullptr);
+
+    bool checked() const { return checkState() == Qt::Checked; }
+    void setChecked(bool on) { setCheckState(on ? Qt::Checked : Qt::Unchecked); }
+    bool threeState() const { return isTristate(); }
+    void setThreeState(bool on) { setTristate(on); }
+    bool thirdState() const { return checkState() == Qt::PartiallyChecked; }
+    // The third state; only where threeState is on. Off leaves it unchecked.
+    void setThirdState(bool on);
+
+    // Runs after the new state is set.
+    std::function<void()> onClicked;
+};
+
+// Radio button: the radio buttons of one parent form one exclusive group
+// (no group box needed); the new state is set before clicked runs.
+class RadioButton : public QRadioButton {
+    Q_OBJECT
+public:
+    explicit RadioButton(const QString& text = {}, QWidget* parent = nullptr);
+
+    bool checked() const { return isChecked(); }
+    std::function<void()> onClicked;
+};
+
+// Static text: alignment, colour codes with a transparent background, and
+// the "link look" (blue, underlined, hand pointer) for texts that act as
+// buttons.
+class StaticText : public QLabel {
+    Q_OBJECT
+public:
+    enum class Alignment { Left, Center, Right };
+    explicit StaticText(const QString& text = {}, QWidget* parent = nullptr);
+
+    void setAlignmentKind(Alignment a);
+    void setLinkLook(bool on);
+    bool linkLook() const { return m_linkLook; }
+
+    std::function<void()> onClicked;
+    std::function<void()> onDoubleClicked;
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+private:
+    bool m_linkLook = false;
+};
+
+// Group box: a frame with a caption; transparent unless a colour is set.
+class GroupBox : public QGroupBox {
+    Q_OBJECT
+public:
+    explicit GroupBox(const QString& text = {}, QWidget* parent = nullptr);
+
+    QString text() const { return title(); }
+    void setText(const QString& text) { setTitle(text); }
+};
+
+// Tab control: pages by 1-based index. selectTab runs selectionchanged
+// (old index, new index) as a user's pick does; a pick of the selected page
+// runs nothing.
+class TabControl : public QTabWidget {
+    Q_OBJECT
+public:
+    explicit TabControl(QWidget* parent = nullptr);
+
+    // Adds a page (a plain widget for the page's controls); its 1-based index.
+    int addPage(const QString& caption, QWidget* page = nullptr);
+    QWidget* page(int index) const;
+    int totalPages() const { return count(); }
+    // 1 on success, -1 for an index out of range.
+    int selectTab(int index);
+    int selectTab(QWidget* page);
+    // The selected page's 1-based index; 0 when none.
+    int selectedTab() const { return currentIndex() + 1; }
+    void setPageCaption(int index, const QString& caption);
+    QString pageCaption(int index) const;
+    // Page show/hide: a hidden page loses its tab.
+    void setPageVisible(int index, bool visible);
+    bool pageVisible(int index) const;
+
+    std::function<void(int oldIndex, int newIndex)> onSelectionChanged;
+
+private:
+    int m_current = 0;
+    int m_codeSelects = 0;
+};
+
+// Date picker: short date "yyyy-mm-dd", range 1800-01-01 to 2999-12-31.
+// Starts at today; a value set when the window is built (its stored value)
+// is kept until a script or the user changes it.
+class DatePicker : public QDateTimeEdit {
+    Q_OBJECT
+public:
+    explicit DatePicker(QWidget* parent = nullptr);
+
+    // A datetime; its date part is what the picker shows.
+    Value value() const;
+    void setValue(const Value& value);
+    void setValue(const QDateTime& value);
+    QString text() const { return QDateTimeEdit::text(); }
+    // The runtime's date picture ("yyyy-mm-dd", "yyyy/mm/dd", "yyyy年m月d日").
+    void setFormat(const QString& picture);
+    QString format() const { return m_picture; }
+
+    std::function<void()> onValueChanged;
+
+private:
+    QString m_picture;
+    int m_codeSets = 0;
+};
+
+// Horizontal progress bar with the runtime's position and step.
+class ProgressBar : public QProgressBar {
+    Q_OBJECT
+public:
+    explicit ProgressBar(QWidget* parent = nullptr);
+
+    int position() const { return value(); }
+    void setPosition(int position) { setValue(std::clamp(position, minimum(), maximum())); }
+    int minPosition() const { return minimum(); }
+    void setMinPosition(int v) { setMinimum(v); }
+    int maxPosition() const { return maximum(); }
+    void setMaxPosition(int v) { setMaximum(v); }
+    // The runtime's SetStep property.
+    int step() const { return m_step; }
+    void setStep(int step) { m_step = step; }
+    // Advances by the step; past the end it starts over from the beginning,
+    // as the system's bar does. Returns the position before the step.
+    int stepIt();
+
+private:
+    int m_step = 10;
 };
 
 // The Enter chain of Part-style forms: Enter in from moves the focus to to.

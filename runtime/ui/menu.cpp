@@ -11,7 +11,11 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
-#include <QStyle>
+#include <QGridLayout>
+#include <QKeySequence>
+#include <QPointer>
+#include <QToolButton>
+#include <QWidgetAction>
 #include <QToolBar>
 
 namespace rt {
@@ -23,6 +27,23 @@ std::function<WindowRef()>& relayTarget()
     static std::function<WindowRef()> t;
     return t;
 }
+
+bool& toolbarTextFlag()
+{
+    static bool on = true;
+    return on;
+}
+
+} // namespace
+
+// Menus with a toolbar, for the application's toolbartext flag.
+static QList<QPointer<Menu>>& liveMenus()
+{
+    static QList<QPointer<Menu>> menus;
+    return menus;
+}
+
+namespace {
 
 std::function<void(int)>& printFlag()
 {
@@ -76,36 +97,6 @@ bool relayMenuEvent(const QString& eventName, int printBig)
     });
 }
 
-QIcon pictureIcon(const QString& picture)
-{
-    if (picture.isEmpty())
-        return {};
-    if (picture.endsWith(QLatin1Char('!'))) {
-        static const QHash<QString, QStyle::StandardPixmap> stock{
-            {QStringLiteral("vcrfirst!"), QStyle::SP_MediaSkipBackward},
-            {QStringLiteral("vcrprior!"), QStyle::SP_MediaSeekBackward},
-            {QStringLiteral("vcrnext!"), QStyle::SP_MediaSeekForward},
-            {QStringLiteral("vcrlast!"), QStyle::SP_MediaSkipForward},
-            {QStringLiteral("print!"), QStyle::SP_FileDialogDetailedView},
-            {QStringLiteral("preview!"), QStyle::SP_FileDialogContentsView},
-            {QStringLiteral("save!"), QStyle::SP_DialogSaveButton},
-            {QStringLiteral("open!"), QStyle::SP_DialogOpenButton},
-            {QStringLiteral("new!"), QStyle::SP_FileIcon},
-            {QStringLiteral("exit!"), QStyle::SP_DialogCloseButton},
-            {QStringLiteral("copy!"), QStyle::SP_FileLinkIcon},
-            {QStringLiteral("retrieve!"), QStyle::SP_BrowserReload},
-            {QStringLiteral("update5!"), QStyle::SP_DialogApplyButton},
-            {QStringLiteral("notfound!"), QStyle::SP_MessageBoxWarning},
-        };
-        const auto it = stock.constFind(picture.toLower());
-        if (it != stock.constEnd() && QApplication::style())
-            return QApplication::style()->standardIcon(*it);
-        return {};
-    }
-    const QString path = resolvePath(picture);
-    return QFileInfo::exists(path) ? QIcon(path) : QIcon();
-}
-
 Menu* createMenu(const QString& name, QObject* parent)
 {
     QObject* object = ClassRegistry::global().create(name, ClassKind::Menu);
@@ -142,9 +133,83 @@ QAction* Menu::newAction(const MenuItem& item, QObject* owner, bool forToolbar)
     a->setText(forToolbar ? (item.toolbarText.isEmpty() ? withoutAccessKey(item.text) : item.toolbarText) : item.text);
     a->setIcon(pictureIcon(forToolbar ? item.toolbarPicture : item.menuPicture));
     a->setEnabled(item.enabled);
+    if (item.checked) {
+        a->setCheckable(true);
+        a->setChecked(true);
+    }
+    if (!forToolbar && !item.shortcut.isEmpty())
+        a->setShortcut(QKeySequence(item.shortcut, QKeySequence::PortableText));
     const QString name = item.name;
-    connect(a, &QAction::triggered, this, [this, name] { click(name); });
+    connect(a, &QAction::triggered, this, [this, a, name] {
+        // A check mark is the script's to set: undo Qt's own toggle.
+        if (a->isCheckable())
+            if (const MenuItem* i = this->item(name))
+                a->setChecked(i->checked);
+        click(name);
+    });
     return a;
+}
+
+QAction* Menu::newDropDown(const MenuItem& cascade)
+{
+    auto* button = newAction(cascade, m_toolbar, true);
+    auto* popup = new QMenu(m_toolbar);
+    QList<QAction*> children;
+    for (const MenuItem& child : cascade.items) {
+        if (child.text == QLatin1String("-") || !child.toolbarVisible)
+            continue;
+        QAction* c = newAction(child, popup, true);
+        if (c->icon().isNull())
+            c->setIcon(pictureIcon(child.menuPicture));
+        m_toolbarActions.insert(child.name.toLower(), c);
+        children << c;
+        const QString cascadeName = cascade.name.toLower();
+        const QString childName = child.name;
+        connect(c, &QAction::triggered, this, [this, button, c, cascadeName, childName] {
+            // The button takes the picture of the item last chosen and runs it next.
+            m_lastChosen.insert(cascadeName, childName);
+            button->setIcon(c->icon());
+        });
+    }
+    if (cascade.dropDownColumns > 1) {
+        // A palette of the items' pictures in n columns.
+        auto* grid = new QWidget(popup);
+        auto* layout = new QGridLayout(grid);
+        layout->setContentsMargins(2, 2, 2, 2);
+        layout->setSpacing(1);
+        for (int i = 0; i < children.size(); ++i) {
+            auto* tb = new QToolButton(grid);
+            tb->setDefaultAction(children.at(i));
+            tb->setAutoRaise(true);
+            tb->setToolButtonStyle(Qt::ToolButtonIconOnly);
+            tb->setToolTip(children.at(i)->text());
+            connect(tb, &QToolButton::triggered, popup, &QMenu::close);
+            layout->addWidget(tb, i / cascade.dropDownColumns, i % cascade.dropDownColumns);
+        }
+        auto* palette = new QWidgetAction(popup);
+        palette->setDefaultWidget(grid);
+        popup->addAction(palette);
+    } else {
+        popup->addActions(children);
+    }
+    if (button->icon().isNull() && !children.isEmpty())
+        button->setIcon(children.first()->icon());
+    if (!children.isEmpty() && !cascade.items.isEmpty())
+        for (const MenuItem& child : cascade.items)
+            if (child.text != QLatin1String("-") && child.toolbarVisible) {
+                m_lastChosen.insert(cascade.name.toLower(), child.name);
+                break;
+            }
+    // The button itself runs the item last chosen; it never relays the cascade.
+    disconnect(button, &QAction::triggered, this, nullptr);
+    const QString cascadeName = cascade.name.toLower();
+    connect(button, &QAction::triggered, this, [this, cascadeName] {
+        const QString chosen = m_lastChosen.value(cascadeName);
+        if (!chosen.isEmpty())
+            click(chosen);
+    });
+    button->setMenu(popup);
+    return button;
 }
 
 void Menu::addItems(QMenu* menu, const QList<MenuItem>& items)
@@ -161,6 +226,25 @@ void Menu::addItems(QMenu* menu, const QList<MenuItem>& items)
         m_menuActions.insert(i.name.toLower(), a);
     }
 }
+
+namespace {
+
+// The toolbar's items: those naming a picture, drop-down cascades as one
+// (their items are inside the button), in ascending order, ties in table order.
+void toolbarItems(const QList<MenuItem>& items, QList<const MenuItem*>& out)
+{
+    for (const MenuItem& i : items) {
+        if (i.text == QLatin1String("-"))
+            continue;
+        const bool dropDown = i.dropDown && !i.items.isEmpty();
+        if (i.toolbarVisible && (dropDown || !i.toolbarPicture.isEmpty()))
+            out << &i;
+        if (!dropDown)
+            toolbarItems(i.items, out);
+    }
+}
+
+} // namespace
 
 void Menu::build(QMainWindow* window)
 {
@@ -180,21 +264,45 @@ void Menu::build(QMainWindow* window)
     }
     bar->setVisible(anyOnBar);
 
-    QList<const MenuItem*> all;
-    collect(m_items, all);
-    for (const MenuItem* i : all) {
-        if (i->toolbarPicture.isEmpty() || i->text == QLatin1String("-"))
-            continue;
+    QList<const MenuItem*> onToolbar;
+    toolbarItems(m_items, onToolbar);
+    std::stable_sort(onToolbar.begin(), onToolbar.end(),
+                     [](const MenuItem* a, const MenuItem* b) { return a->toolbarOrder < b->toolbarOrder; });
+    for (const MenuItem* i : onToolbar) {
         if (!m_toolbar) {
             m_toolbar = window->addToolBar(className());
             m_toolbar->setMovable(false);
-            m_toolbar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+            applyToolbarText();
         }
-        QAction* a = newAction(*i, m_toolbar, true);
+        if (i->toolbarSpace > 0 && !m_toolbar->actions().isEmpty())
+            m_toolbar->addSeparator();
+        const bool dropDown = i->dropDown && !i->items.isEmpty();
+        QAction* a = dropDown ? newDropDown(*i) : newAction(*i, m_toolbar, true);
         m_toolbar->addAction(a);
+        if (dropDown)
+            if (auto* tb = qobject_cast<QToolButton*>(m_toolbar->widgetForAction(a)))
+                tb->setPopupMode(QToolButton::MenuButtonPopup);
         m_toolbarActions.insert(i->name.toLower(), a);
     }
+    liveMenus().append(this);
 }
+
+void Menu::applyToolbarText()
+{
+    if (m_toolbar)
+        m_toolbar->setToolButtonStyle(toolbarTextFlag() ? Qt::ToolButtonTextUnderIcon : Qt::ToolButtonIconOnly);
+}
+
+void setToolbarText(bool on)
+{
+    toolbarTextFlag() = on;
+    auto& menus = liveMenus();
+    menus.removeAll(nullptr);
+    for (const QPointer<Menu>& m : menus)
+        m->applyToolbarText();
+}
+
+bool toolbarText() { return toolbarTextFlag(); }
 
 void Menu::attach(QMainWindow* window)
 {
@@ -236,6 +344,41 @@ void Menu::setItemEnabled(const QString& itemName, bool enabled)
         a->setEnabled(enabled);
 }
 
+void Menu::setItemVisible(const QString& itemName, bool visible)
+{
+    if (MenuItem* i = findItem(itemName))
+        i->visible = visible;
+    if (QAction* a = menuAction(itemName))
+        a->setVisible(visible);
+}
+
+void Menu::setToolbarItemVisible(const QString& itemName, bool visible)
+{
+    if (MenuItem* i = findItem(itemName))
+        i->toolbarVisible = visible;
+    if (QAction* a = toolbarAction(itemName))
+        a->setVisible(visible);
+}
+
+void Menu::setItemChecked(const QString& itemName, bool checked)
+{
+    MenuItem* i = findItem(itemName);
+    if (!i)
+        return;
+    i->checked = checked;
+    for (QAction* a : {menuAction(itemName), toolbarAction(itemName)})
+        if (a && !a->isSeparator()) {
+            a->setCheckable(true);
+            a->setChecked(checked);
+        }
+}
+
+bool Menu::itemChecked(const QString& itemName) const
+{
+    const MenuItem* i = item(itemName);
+    return i && i->checked;
+}
+
 void Menu::click(const QString& itemName)
 {
     const MenuItem* i = item(itemName);
@@ -246,6 +389,12 @@ void Menu::click(const QString& itemName)
     runEventBoundary(className() + QStringLiteral(".") + copy.name, QStringLiteral("clicked"), [&] { clicked(copy); });
 }
 
-void Menu::clicked(const MenuItem& item) { relayMenuEvent(item.event, item.printBig); }
+void Menu::clicked(const MenuItem& item)
+{
+    if (item.onClicked)
+        item.onClicked();
+    else
+        relayMenuEvent(item.event, item.printBig);
+}
 
 } // namespace rt

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "runtime/ui/stockpictures.h"
 #include "runtime/ui/window.h"
 
 #include <QHash>
@@ -28,6 +29,17 @@ struct MenuItem {
     bool enabled = true;
     QString toolbarText;    // empty: the caption without its access key
     QList<MenuItem> items;  // a cascading item's own items
+    bool checked = false;
+    bool toolbarVisible = true; // false: no toolbar button even with a picture
+    int toolbarOrder = 0;       // buttons go in ascending order across all groups; equal orders keep table order
+    int toolbarSpace = 0;       // > 0: a gap (separator) before the button
+    QString shortcut;           // key sequence in portable text ("Ctrl+S", "F5"); menu bar only
+    // A cascade shown on the toolbar as one drop-down button holding its
+    // items' pictures, in dropDownColumns columns (0 or 1: a plain list).
+    bool dropDown = false;
+    int dropDownColumns = 0;
+    // The item's own clicked script; without one the item relays event.
+    std::function<void()> onClicked;
 };
 
 // A menu: a menu bar and a toolbar built from an item table, one instance
@@ -55,6 +67,11 @@ public:
     void setItemText(const QString& itemName, const QString& text);
     void setToolbarItemText(const QString& itemName, const QString& text);
     void setItemEnabled(const QString& itemName, bool enabled);
+    // On the menu bar only: a hidden item keeps its toolbar button.
+    void setItemVisible(const QString& itemName, bool visible);
+    void setToolbarItemVisible(const QString& itemName, bool visible);
+    void setItemChecked(const QString& itemName, bool checked);
+    bool itemChecked(const QString& itemName) const;
 
     // A click on the item, as from the menu bar or the toolbar.
     void click(const QString& itemName);
@@ -66,12 +83,16 @@ private:
     void build(QMainWindow* window);
     void addItems(QMenu* menu, const QList<MenuItem>& items);
     QAction* newAction(const MenuItem& item, QObject* owner, bool forToolbar);
+    QAction* newDropDown(const MenuItem& cascade);
+    void applyToolbarText();
+    friend void setToolbarText(bool on);
     MenuItem* findItem(const QString& name);
 
     QString m_className;
     QList<MenuItem> m_items;
     QHash<QString, QAction*> m_menuActions;    // by small name
     QHash<QString, QAction*> m_toolbarActions; // by small name
+    QHash<QString, QString> m_lastChosen;      // drop-down cascade -> the item its button runs
     QToolBar* m_toolbar = nullptr;
     bool m_attached = false;
 };
@@ -83,11 +104,13 @@ void setPrintFlagHandler(std::function<void(int)> handler);
 // The relay of one item by the hooks above; true when it triggered.
 bool relayMenuEvent(const QString& eventName, int printBig = -1);
 
+// The application's toolbartext flag: toolbar buttons show their text under
+// the picture (on, the default) or the picture only. Applies to every menu.
+void setToolbarText(bool on);
+bool toolbarText();
+
 // Makes the menu class registered under name; UnknownClass when none.
 Menu* createMenu(const QString& name, QObject* parent = nullptr);
 
-// A stock picture ("Print!", any case) or a picture file below the program
-// folder ("icons\\candle.gif"); a null icon when there is none.
-QIcon pictureIcon(const QString& picture);
 
 } // namespace rt

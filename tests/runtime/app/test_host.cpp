@@ -1,3 +1,4 @@
+#include "tests/support/database.h"
 #include "tests/support/program_folder.h"
 
 #include <QFile>
@@ -45,6 +46,7 @@ private Q_SLOTS:
     {
         QVERIFY2(QFile::exists(bin("tarvo")), "build the tarvo target first");
         tarvo::test::ProgramFolder folder;
+        QVERIFY(tarvo::test::freshDatabase(folder.filePath("Database/Database.mdb")));
         const Run r = start(bin("tarvo"), folder.path(), {"--quit-after-first-window"});
         QVERIFY2(r.exitCode == 0, qPrintable(r.err));
         QVERIFY2(r.out.contains("tarvo: first window: "), qPrintable(r.out));
@@ -59,9 +61,11 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("files");
         QTest::addColumn<int>("exitCode");
         QTest::addColumn<QStringList>("reported");
+        // Without brix_public the start-up cannot call its functions: the
+        // runtime error stops it before any window opens.
         QTest::newRow("only the application library")
             << QStringList{"librt.so", "libdelivo.so"} << 0
-            << QStringList{"frame", "brix_public", "bizcore", "pos", "repdesign"};
+            << QStringList{"frame", "brix_public", "bizcore", "pos", "repdesign", "f_strtofile"};
         QTest::newRow("no application library")
             << QStringList{"librt.so", "libframe.so"} << 1
             << QStringList{"delivo", "registers no application object"};
@@ -72,6 +76,7 @@ private Q_SLOTS:
         QFETCH(int, exitCode);
         QFETCH(QStringList, reported);
         tarvo::test::ProgramFolder folder;
+        QVERIFY(tarvo::test::freshDatabase(folder.filePath("Database/Database.mdb")));
         QDir().mkpath(folder.filePath("bin"));
         for (const QString& f : files + QStringList{"tarvo"})
             QVERIFY2(QFile::copy(bin(f), folder.filePath("bin/" + f)), qPrintable(f));
@@ -79,8 +84,7 @@ private Q_SLOTS:
         QCOMPARE(r.exitCode, exitCode);
         for (const QString& what : reported)
             QVERIFY2(r.err.contains(what), qPrintable(what + " not in: " + r.err));
-        if (exitCode == 0)
-            QVERIFY(r.out.contains("Kelmora送货单管理系统"));
+        QVERIFY2(!r.out.contains("first window"), qPrintable(r.out));
     }
 };
 

@@ -145,6 +145,23 @@ private Q_SLOTS:
         QVERIFY(r.layout("dw_broken").isNull());
     }
 
+    void theGlobalRegistryKeepsLayoutsInTheGlobalStore()
+    {
+        rt::Registrar frame(rt::ClassRegistry::global(), "frame");
+        frame.layout("dw_Lang", "release 12;");
+        QCOMPARE(rt::LayoutStore::global().find("frame::DW_LANG"), QString("release 12;"));
+        // Registered into the store by other code: the registry answers too.
+        QCOMPARE(rt::LayoutStore::global().add("d_goods", "release 1;", "brix_public"), rt::LayoutStore::Added::New);
+        QCOMPARE(rt::ClassRegistry::global().layout("D_GOODS"), QString("release 1;"));
+        // A registry of its own keeps its layouts apart.
+        rt::ClassRegistry local;
+        rt::Registrar(local, "pos").layout("d_local", "release 3;");
+        QCOMPARE(local.layout("d_local"), QString("release 3;"));
+        QVERIFY(rt::findLayoutText("d_local").isNull());
+        rt::ClassRegistry::global().clear();
+        QVERIFY(rt::findLayoutText("dw_lang").isNull());
+    }
+
     void loadingTheBuiltLibraries()
     {
         const QString bin = QStringLiteral(TARVO_BINARY_DIR "/bin");

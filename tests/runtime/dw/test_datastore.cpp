@@ -50,6 +50,23 @@ compute(name=s_amount visible="1" band=summary expression="sum(price * qty for a
 compute(name=s_camount visible="1" band=summary expression="sum(c_amount for all) + count(iid for all)" x="640" y="4" height="68" width="300")
 )dw";
 
+// Two group levels: kind, then sub within kind; each trailer sums its group.
+const char* kGrouped = R"dw(release 1;
+rizazarori(units=0 processing=0)
+header(height=80)
+detail(height=80)
+summary(height=80)
+table(column=(type=char(1) name=kind dbname="kind")
+ column=(type=char(1) name=sub dbname="sub")
+ column=(type=decimal(2) name=amount dbname="amount"))
+group(level=1 header.height=40 trailer.height=30 by=("kind" ) )
+group(level=2 header.height=40 trailer.height=30 by=("sub" ) )
+compute(name=s_kind visible="1" band=trailer.1 expression="sum(amount for group 1)" x="320" y="4" height="68" width="300")
+compute(name=s_sub visible="1" band=trailer.2 expression="sum(amount for group 2)" x="320" y="4" height="68" width="300")
+compute(name=s_all visible="1" band=summary expression="sum(amount for all)" x="320" y="4" height="68" width="300")
+compute(name=s_page visible="1" band=footer expression="sum(amount for page)" x="320" y="4" height="68" width="300")
+)dw";
+
 QStringList column(const DataStore& ds, const char* name)
 {
     QStringList out;
@@ -158,6 +175,66 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(rt::RuntimeError, ds.getItem(4, "code"));
         QVERIFY_THROWS_EXCEPTION(rt::RuntimeError, ds.getItem(1, "nosuch"));
         QCOMPARE(ds.getItemStatus(1, 0), RowStatus::NotModified);
+    }
+
+    void retrieveReadsItemsAsTheTransactionDoes_data()
+    {
+        QTest::addColumn<QString>("declared"); // the table's column type
+        QTest::addColumn<QString>("stored");   // SQL of the stored value
+        QTest::addColumn<QString>("type");     // the layout's column type
+        QTest::newRow("integer") << "INTEGER" << "42" << "long";
+        QTest::newRow("integer into decimal") << "INTEGER" << "42" << "decimal(2)";
+        QTest::newRow("integer into text") << "INTEGER" << "5" << "char(4)";
+        QTest::newRow("real decimal") << "NUMERIC" << "12.35" << "decimal(2)";
+        QTest::newRow("decimal of other scale") << "NUMERIC" << "12.5" << "decimal(2)";
+        QTest::newRow("decimal of no scale") << "DECIMAL(18,4)" << "7.125" << "decimal";
+        QTest::newRow("decimal stored as text") << "NUMERIC" << "'3.10'" << "decimal(2)";
+        QTest::newRow("real") << "REAL" << "0.1" << "number";
+        QTest::newRow("chinese") << "TEXT" << "'不锈钢螺丝 M5'" << "char(20)";
+        QTest::newRow("beyond the basic plane") << "TEXT" << "'a😀b'" << "char(4)";
+        QTest::newRow("empty text") << "TEXT" << "''" << "char(4)";
+        QTest::newRow("byte-order mark") << "TEXT" << "CAST(X'EFBBBF41' AS TEXT)" << "char(4)";
+        QTest::newRow("broken sequence") << "TEXT" << "CAST(X'C328' AS TEXT)" << "char(4)";
+        QTest::newRow("overlong slash") << "TEXT" << "CAST(X'C0AF' AS TEXT)" << "char(4)";
+        QTest::newRow("encoded surrogate") << "TEXT" << "CAST(X'EDA080' AS TEXT)" << "char(4)";
+        QTest::newRow("non-character") << "TEXT" << "CAST(X'EFBFBE' AS TEXT)" << "char(4)";
+        QTest::newRow("cut off at the end") << "TEXT" << "CAST(X'41E89E' AS TEXT)" << "char(4)";
+        QTest::newRow("text into long") << "TEXT" << "'123'" << "long";
+        QTest::newRow("datetime") << "DATETIME" << "'2017-12-09 08:05:31'" << "datetime";
+        QTest::newRow("datetime with milliseconds") << "DATETIME" << "'2017-12-09 08:05:31.25'" << "datetime";
+        QTest::newRow("datetime of a date") << "DATETIME" << "'2017-12-09'" << "datetime";
+        QTest::newRow("datetime not a date") << "DATETIME" << "'soon'" << "datetime";
+        QTest::newRow("datetime into date") << "DATETIME" << "'2017-12-09 08:05:31'" << "date";
+        QTest::newRow("date") << "DATE" << "'2017-12-09'" << "date";
+        QTest::newRow("time") << "TIME" << "'08:05'" << "time";
+        QTest::newRow("null") << "INTEGER" << "NULL" << "long";
+        QTest::newRow("untyped expression") << "" << "'x'" << "char(4)";
+    }
+    void retrieveReadsItemsAsTheTransactionDoes()
+    {
+        QFETCH(QString, declared);
+        QFETCH(QString, stored);
+        QFETCH(QString, type);
+        QCOMPARE(m_t.execute(QStringLiteral("CREATE TABLE T_Mix (v %1)").arg(declared)), 0);
+        QCOMPARE(m_t.execute(QStringLiteral("INSERT INTO T_Mix VALUES (%1)").arg(stored)), 0);
+        // What the transaction reads, converted to the column's type where it is of another.
+        rt::RowSet rs;
+        QCOMPARE(m_t.select(QStringLiteral("SELECT v FROM T_Mix"), {}, rs), 0);
+        const rt::ColumnType t = rt::ColumnType::parse(type);
+        Value expected = rs.value(1, 1);
+        if (!expected.isNull() && (expected.type() != t.type || (t.type == rt::Type::Decimal && t.scale >= 0 && expected.asDecimal().scale() != t.scale)))
+            expected = rt::toColumnType(expected, t, false).value_or(Value());
+        DataStore ds;
+        QCOMPARE(ds.create(QStringLiteral("release 1;\r\ntable(column=(type=%1 name=v dbname=\"T_Mix.v\") retrieve=\"SELECT v FROM T_Mix\")\r\n").arg(type)), 1);
+        ds.setTransObject(m_t);
+        QCOMPARE(ds.retrieve(), 1);
+        const Value got = ds.getItem(1, "v");
+        QCOMPARE(got.type(), expected.type());
+        QCOMPARE(got.isNull() ? QString() : got.toString(), expected.isNull() ? QString() : expected.toString());
+        if (got.type() == rt::Type::DateTime)
+            QCOMPARE(got.asDateTime(), expected.asDateTime());
+        if (got.type() == rt::Type::String)
+            QCOMPARE(got.asString().size(), expected.asString().size());
     }
 
     void retrieveFailsWithoutChangingRows()
@@ -807,6 +884,61 @@ private slots:
         QCOMPARE(column(ds, "kind"), (QStringList{"A", "A", "B"}));
         QCOMPARE(ds.groupCalc(), 1);
         QCOMPARE(ds.findGroupChange(row, level), found);
+    }
+
+    void groupTrailersSumTheirGroup_data()
+    {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QString>("group1");
+        QTest::addColumn<QString>("group2");
+        // Rows: A/x 1, A/x 2, A/y 4, B/y 8, B/y 16 (kind, sub, amount).
+        QTest::newRow("first of A/x") << 1 << "7.00" << "3.00";
+        QTest::newRow("last of A/x") << 2 << "7.00" << "3.00";
+        QTest::newRow("A/y alone") << 3 << "7.00" << "4.00";
+        // The same sub on both sides of the outer break stays two groups.
+        QTest::newRow("first of B") << 4 << "24.00" << "24.00";
+        QTest::newRow("last row") << 5 << "24.00" << "24.00";
+    }
+    void groupTrailersSumTheirGroup()
+    {
+        QFETCH(int, row);
+        QFETCH(QString, group1);
+        QFETCH(QString, group2);
+        DataStore ds;
+        QCOMPARE(ds.create(QString::fromUtf8(kGrouped)), 1);
+        QCOMPARE(ds.importString(QStringLiteral("A\tx\t1\nA\tx\t2\nA\ty\t4\nB\ty\t8\nB\ty\t16\n")), 5);
+        QCOMPARE(ds.getItemString(row, "s_kind"), group1);
+        QCOMPARE(ds.getItemString(row, "s_sub"), group2);
+        QCOMPARE(ds.getItemString(row, "s_all"), QStringLiteral("31.00"));
+    }
+
+    void pageAggregatesCoverThePageRows()
+    {
+        DataStore ds;
+        QCOMPARE(ds.create(QString::fromUtf8(kGrouped)), 1);
+        QCOMPARE(ds.importString(QStringLiteral("A\tx\t1\nA\tx\t2\nA\ty\t4\nB\ty\t8\nB\ty\t16\n")), 5);
+        // Not drawing a page: the aggregate fails instead of covering other rows.
+        QString error;
+        QVERIFY(ds.evaluateValue(QStringLiteral("sum(amount for page)"), 1, &error).isNull());
+        QVERIFY(!error.isEmpty());
+        QVERIFY(ds.getItem(1, "s_page").isNull());
+        ds.setPageRows(2, 4);
+        QCOMPARE(ds.getItemString(1, "s_page"), QStringLiteral("14.00"));
+        QCOMPARE(ds.evaluate(QStringLiteral("count(amount for page)"), 5), QStringLiteral("3"));
+        // A page reaching past the last row (rows discarded meanwhile) stops at it.
+        ds.setPageRows(4, 9);
+        QCOMPARE(ds.getItemString(1, "s_page"), QStringLiteral("24.00"));
+        ds.clearPageRows();
+        QCOMPARE(ds.evaluate(QStringLiteral("sum(amount for page)"), 1), QStringLiteral("!"));
+    }
+
+    void groupAggregateOfUnknownLevelFails()
+    {
+        DataStore ds;
+        QCOMPARE(ds.create(QString::fromUtf8(kGrouped)), 1);
+        QCOMPARE(ds.importString(QStringLiteral("A\tx\t1\n")), 1);
+        QCOMPARE(ds.evaluate(QStringLiteral("sum(amount for group 3)"), 1), QStringLiteral("!"));
+        QCOMPARE(ds.evaluate(QStringLiteral("sum(amount for group 1)"), 1), QStringLiteral("1.00"));
     }
 
     void modifyKeepsItemsOfRemainingColumns()

@@ -221,12 +221,30 @@ private Q_SLOTS:
         QVERIFY2(error.startsWith(reason), qPrintable(error));
     }
 
-    void groupAggregatesCoverTheRowsTheContextGives()
+    void scopedAggregatesCoverTheRowsTheContextGives_data()
     {
-        // Rows 2 and 3 form the group of row 3.
-        class Grouped : public Rows {
+        QTest::addColumn<QString>("expr");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QString>("expected");
+        // The context: rows 2 and 3 form the group of row 3; the page shows rows 1 and 2.
+        QTest::newRow("group with all") << "sum(amount for group 1) * 10 + sum(amount for all)" << 3 << "57";
+        QTest::newRow("group of row 1") << "sum(amount for group 1) * 10 + sum(amount for all)" << 1 << "27";
+        QTest::newRow("count page") << "count(billno for page)" << 3 << "2";
+        QTest::newRow("sum page") << "sum(billmoney * amount for page)" << 1 << "32.25";
+        QTest::newRow("max page") << "max(billno for page)" << 1 << "B002";
+        QTest::newRow("avg group") << "avg(amount for group 1)" << 2 << "2.5";
+        QTest::newRow("min group") << "min(billmoney for group 1)" << 2 << "0.25";
+    }
+    void scopedAggregatesCoverTheRowsTheContextGives()
+    {
+        class Scoped : public Rows {
             bool aggregateRows(rt::AggregateScope scope, int level, int row, int* first, int* last) const override
             {
+                if (scope == rt::AggregateScope::Page) {
+                    *first = 1;
+                    *last = 2;
+                    return true;
+                }
                 if (scope != rt::AggregateScope::Group || level != 1)
                     return Rows::aggregateRows(scope, level, row, first, last);
                 *first = row == 1 ? 1 : 2;
@@ -234,10 +252,24 @@ private Q_SLOTS:
                 return true;
             }
         };
-        const std::optional<Expression> e = Expression::compile(QStringLiteral("sum(amount for group 1) * 10 + sum(amount for all)"));
+        QFETCH(QString, expr);
+        QFETCH(int, row);
+        QFETCH(QString, expected);
+        const std::optional<Expression> e = Expression::compile(expr);
         QVERIFY(e);
-        QCOMPARE(e->evaluate(Grouped(), 3).toString(), QStringLiteral("57"));
-        QCOMPARE(e->evaluate(Grouped(), 1).toString(), QStringLiteral("27"));
+        QString error;
+        QCOMPARE(e->evaluate(Scoped(), row, &error).toString(), expected);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+    }
+
+    void groupLevelWithoutContextSupportFails()
+    {
+        // Level 2 is not answered by the context: a failure, not a sum over all rows.
+        const std::optional<Expression> e = Expression::compile(QStringLiteral("sum(amount for group 2)"));
+        QVERIFY(e);
+        QString error;
+        QVERIFY(e->evaluate(Rows(), 1, &error).isNull());
+        QVERIFY2(error.startsWith(QStringLiteral("FOR GROUP 2 needs")), qPrintable(error));
     }
 
     void globalFunctionsThroughTheHook()

@@ -254,6 +254,34 @@ private Q_SLOTS:
         QVERIFY2(row.value(0).same(expected), qPrintable(row.value(0).debugString() + " vs " + expected.debugString()));
     }
 
+    void realsInDecimalColumnsReadAsFifteenDigits_data()
+    {
+        QTest::addColumn<double>("stored");
+        QTest::newRow("money") << 12.35;
+        QTest::newRow("negative") << -0.1;
+        QTest::newRow("whole") << 25.0;
+        QTest::newRow("a third") << 1.0 / 3.0;
+        QTest::newRow("binary noise") << 0.1 + 0.2;
+        QTest::newRow("rounds up to a power of ten") << 9.9999999999999995;
+        QTest::newRow("largest ordinary") << 999999999999999.9;
+        QTest::newRow("fifteen digits whole") << 123456789012345.0;
+        QTest::newRow("small") << 1.5e-10;
+        QTest::newRow("below the ordinary") << 1.25e-12;
+        QTest::newRow("large") << 3.5e17;
+        QTest::newRow("zero") << 0.0;
+        QTest::newRow("negative zero") << -0.0;
+    }
+    void realsInDecimalColumnsReadAsFifteenDigits()
+    {
+        QFETCH(double, stored);
+        QCOMPARE(m_t.execute("INSERT INTO T_Item (IID, Price) VALUES (9, ?)", {Value(stored)}), 0);
+        QList<Value> row;
+        QCOMPARE(m_t.selectInto("SELECT Price FROM T_Item WHERE IID = 9", {}, row), 0);
+        const Value expected(Decimal::fromDouble(stored));
+        QVERIFY2(row.value(0).same(expected), qPrintable(row.value(0).debugString() + " vs " + expected.debugString()));
+        QCOMPARE(row.value(0).asDecimal().scale(), expected.asDecimal().scale());
+    }
+
     void boundValuesRoundTrip_data()
     {
         QTest::addColumn<QString>("column");

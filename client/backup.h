@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+namespace backup {
+
+// Source and target of the backup on exit for the "Server" setting, as the
+// scripts spell paths: "" and "localhost" take the program folder's
+// "\DataBase\DataBase.mdb", another value names the shared folder.
+struct Files {
+    QString source;
+    QString target;
+};
+Files backupFiles(const QString& server, const QString& currentDirectory, const QDateTime& moment);
+
+// Copies the database source into a new file target with SQLite's online
+// backup, so that a connection still open on the source (sqlca) cannot leave
+// a torn copy. The folder of target is made when missing; an existing target
+// is never replaced. False with the reason in *error.
+bool backupDatabase(const QString& source, const QString& target, QString* error);
+
+} // namespace backup

@@ -1,0 +1,223 @@
+#include "client/startup.h"
+
+#include "client/globals.h"
+#include "runtime/app/classregistry.h"
+#include "runtime/app/session.h"
+#include "runtime/core/clock.h"
+#include "runtime/core/files.h"
+#include "runtime/core/functionhook.h"
+#include "runtime/core/paths.h"
+#include "runtime/core/profile.h"
+#include "runtime/core/registry.h"
+#include "runtime/dw/datastore.h"
+#include "runtime/platform/protect/protect.h"
+#include "runtime/sql/data_source.h"
+#include "runtime/sql/transaction.h"
+
+#include <limits>
+
+namespace startup {
+
+namespace {
+
+const QString kIni = QStringLiteral("System.ini");
+const QString kServer = QStringLiteral("Server");
+const QString kLogFile = QStringLiteral("c:\\TarvoLog.txt");
+
+QString ini(const QString& key, const QString& dflt) { return rt::profileString(kIni, kServer, key, dflt); }
+
+// A registry value read into target only when the key holds it.
+void fromRegistry(const QString& name, QString& target)
+{
+    QString value;
+    if (rt::Registry::user().getString(gs_key, name, value))
+        target = value;
+}
+
+rt::Value callByName(const QString& name, const QList<rt::Value>& args)
+{
+    return rt::callGlobalFunction(name, args);
+}
+
+// A fresh datastore in a global reference; what it held before goes.
+rt::DataStore* renew(rt::DataStore*& global)
+{
+    delete global;
+    global = new rt::DataStore;
+    return global;
+}
+
+} // namespace
+
+QString productTitle(const QString& systype)
+{
+    if (systype == QLatin1String("1"))
+        return QStringLiteral("Kelmora送货单管理系统");
+    if (systype == QLatin1String("2"))
+        return QStringLiteral("Kelmora进销存管理系统");
+    return QStringLiteral("Kelmora通用收据管理系统");
+}
+
+qint16 toInteger(const QString& text)
+{
+    bool ok = false;
+    const int n = text.trimmed().toInt(&ok);
+    if (!ok || n < std::numeric_limits<qint16>::min() || n > std::numeric_limits<qint16>::max())
+        return 0;
+    return qint16(n);
+}
+
+QString readSettings()
+{
+    QString server = ini(QStringLiteral("Server"), QString());
+    gv_dbver = ini(QStringLiteral("DbVer"), QStringLiteral("1"));
+    gv_lang = ini(QStringLiteral("Lang"), QStringLiteral("1"));
+    gv_systype = ini(QStringLiteral("SysType"), QStringLiteral("1"));
+    gv_isreadcard = toInteger(ini(QStringLiteral("ReadCard"), QStringLiteral("0")));
+    gs_msgtitle = ini(QStringLiteral("Title"), QString());
+    gs_path = rt::currentDirectory();
+    gs_keytype = QStringLiteral("1");
+    if (server.isEmpty()) {
+        gs_keytype = QStringLiteral("2");
+        QString readCard;
+        fromRegistry(QStringLiteral("Server"), server);
+        fromRegistry(QStringLiteral("DbVer"), gv_dbver);
+        fromRegistry(QStringLiteral("Lang"), gv_lang);
+        fromRegistry(QStringLiteral("SysType"), gv_systype);
+        fromRegistry(QStringLiteral("ReadCard"), readCard);
+        fromRegistry(QStringLiteral("Title"), gs_msgtitle);
+        gv_isreadcard = toInteger(readCard);
+        if (gv_systype.isEmpty())
+            gv_systype = QStringLiteral("1");
+    }
+    if (gs_msgtitle.isEmpty())
+        gs_msgtitle = productTitle(gv_systype);
+    return server;
+}
+
+QString databasePath(const QString& server, const QString& currentDirectory)
+{
+    if (server.isEmpty() || server == QLatin1String("localhost"))
+        return currentDirectory + QStringLiteral("\\Database\\Database.mdb");
+    return server + QStringLiteral("\\Database.mdb");
+}
+
+QString logLine(const QDateTime& moment)
+{
+    return moment.date().toString(QStringLiteral("yyyy-MM-dd")) + moment.time().toString(QStringLiteral("HH:mm:ss"))
+           + QStringLiteral("系统启动");
+}
+
+void writeLog()
+{
+    rt::fileDelete(rt::resolvePath(kLogFile));
+    callByName(QStringLiteral("f_strtofile"), {rt::Value(logLine(rt::now())), rt::Value(kLogFile)});
+}
+
+void writeDataSource(const QString& dbPath)
+{
+    rt::Registry& reg = rt::Registry::user();
+    const QString key = rt::dataSourceKey(kDataSource);
+    reg.setString(key, QStringLiteral("Driver"), QStringLiteral("C:\\WINDOWS\\\\system32\\odbcjt32.dll"));
+    reg.setString(key, QStringLiteral("DBQ"), dbPath);
+    reg.setDword(key, QStringLiteral("DriverId"), 25);
+    reg.setString(key, QStringLiteral("FIL"), QStringLiteral("MS Access;"));
+    reg.setDword(key, QStringLiteral("SafeTransactions"), 0);
+    reg.setString(key, QStringLiteral("UID"), QString());
+    const QString jet = key + QStringLiteral("\\Engines\\Jet");
+    reg.setString(jet, QStringLiteral("ImplicitCommitSync"), QString());
+    reg.setDword(jet, QStringLiteral("MaxBufferSize"), 2048);
+    reg.setDword(jet, QStringLiteral("PageTimeout"), 5);
+    reg.setDword(jet, QStringLiteral("Threads"), 3);
+    reg.setString(jet, QStringLiteral("UserCommitSync"), QStringLiteral("Yes"));
+}
+
+QString databasePassword()
+{
+    // The shipped database's password is the default; an installation that
+    // changes it keeps the new one here, preferably protected.
+    const QString setting = ini(QStringLiteral("DbPwd"), QStringLiteral("qzxtrpanel58"));
+    return rt::unprotectText(setting);
+}
+
+bool connectDatabase()
+{
+    rt::Transaction& t = rt::sqlca();
+    t.setDbms(QStringLiteral("ODBC"));
+    t.setAutoCommit(false);
+    t.setDbParm(QStringLiteral("ConnectString='DSN=%1;UID=admin;PWD=%2'").arg(kDataSource, databasePassword()));
+    t.connect();
+    return t.sqlCode() == 0;
+}
+
+void loadLanguageTable()
+{
+    rt::DataStore* ds = renew(gds_lang);
+    ds->setDataObject(QStringLiteral("dw_Lang"));
+    ds->setTransObject(rt::sqlca());
+    ds->retrieve();
+}
+
+void loadTillSettings()
+{
+    rt::DataStore* ds = renew(gds_posset);
+    ds->setDataObject(QStringLiteral("dw_Pos_Set"));
+    ds->importFile(rt::resolvePath(QStringLiteral("PosSet.txt")));
+}
+
+void makeCaches()
+{
+    for (rt::DataStore** cache : {&gds_dict, &gds_ywy, &gds_size})
+        if (!*cache)
+            *cache = new rt::DataStore;
+}
+
+void readCompany()
+{
+    QList<rt::Value> row;
+    if (rt::sqlca().selectInto(QStringLiteral("SELECT KeyData FROM T_Sys_Option ORDER BY SortID, IID LIMIT 1"), {}, row) == 0
+        && !row.isEmpty() && !row.first().isNull() && !row.first().toString().isEmpty())
+        gv_reguser = row.first().toString();
+    const QString regid = ini(QStringLiteral("RegID"), QString()).trimmed();
+    bool ok = false;
+    const qint32 n = regid.toInt(&ok);
+    if (ok)
+        gv_regid = n;
+}
+
+void readProductColumns()
+{
+    rt::Transaction& t = rt::sqlca();
+    const QString sql = QStringLiteral("SELECT ColLen, CnName FROM T_Bill_Col WHERE TableFlag = ? AND ColName = ? LIMIT 1");
+    // A missing row hides its column: a flag that followed the length read
+    // for the column before it would show a column nobody configured.
+    auto column = [&](const char* flag, const char* name, qint16* shown, QString* caption) {
+        QList<rt::Value> row;
+        const bool found = t.selectInto(sql, {rt::Value(QString::fromLatin1(flag)), rt::Value(QString::fromLatin1(name))}, row) == 0
+                           && row.size() == 2;
+        if (shown)
+            *shown = found && !row.at(0).isNull() && row.at(0).toLong() != 0 ? 1 : 0;
+        if (caption && found)
+            *caption = row.at(1).isNull() ? QString() : row.at(1).toString();
+    };
+    column("1", "Ck", nullptr, &gv_ckname);
+    column("2", "GG", &gv_showgg, nullptr);
+    column("2", "Ys", &gv_showys, nullptr);
+    column("2", "Size", &gv_showsize, &gv_sizename);
+    column("2", "Ph", &gv_showph, &gv_phname);
+}
+
+int armIdle()
+{
+    bool ok = false;
+    const qint32 seconds = callByName(QStringLiteral("f_getcs"), {rt::Value(QStringLiteral("33"))}).toString().trimmed().toInt(&ok);
+    if (!ok || seconds <= 0)
+        return 0;
+    // The timer takes a 16-bit count; a longer time is the longest one, not a
+    // wrapped short one.
+    const int armed = std::min<qint32>(seconds, std::numeric_limits<qint16>::max());
+    rt::idle(armed);
+    return armed;
+}
+
+} // namespace startup

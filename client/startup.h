@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+// The steps of the client's start-up, one function each so that the open
+// event reads as the sequence it is and each rule can be tested alone.
+namespace startup {
+
+// The data source the start-up registers and connects through.
+inline const QString kDataSource = QStringLiteral("brixsoftdb01");
+
+// Reads the six [Server] settings of "System.ini" (the registry key gs_key
+// when the file names no server) into gv_dbver, gv_lang, gv_systype,
+// gv_isreadcard and gs_msgtitle (the edition's title when it stays empty),
+// sets gs_path and gs_keytype, and returns the server value.
+QString readSettings();
+// The product title of an edition.
+QString productTitle(const QString& systype);
+// The database file as the data source names it: "" and "localhost" (exactly
+// so) the program folder's "\Database\Database.mdb", else the server value
+// followed by "\Database.mdb".
+QString databasePath(const QString& server, const QString& currentDirectory);
+// A text converted to a 16-bit whole number; what is no such number gives 0.
+qint16 toInteger(const QString& text);
+
+// The start-up log line: date, time and "系统启动" without blanks.
+QString logLine(const QDateTime& moment);
+// Replaces "c:\TarvoLog.txt" with the line of now.
+void writeLog();
+// Registers the data source for the current user with the database path.
+void writeDataSource(const QString& dbPath);
+// The database password: the setting "DbPwd" of [Server] (in protected form,
+// or in clear as an administrator may have typed it), by default the password
+// of the shipped database file.
+QString databasePassword();
+// Sets up and connects sqlca through the data source; true when connected.
+bool connectDatabase();
+
+// The global datastores: gds_lang retrieved from t_sys_lang, gds_posset
+// imported from "PosSet.txt"; the networked edition's caches made empty.
+void loadLanguageTable();
+void loadTillSettings();
+void makeCaches();
+// gv_reguser from the company-name option row (the one with the lowest
+// SortID), gv_regid from the [Server] setting "RegID"; missing values leave
+// them as they are.
+void readCompany();
+// Captions and show flags of the configurable product columns.
+void readProductColumns();
+// Option 33, the idle seconds before the re-login; arms the idle timer when
+// above 0. Returns the seconds armed (0 when none).
+int armIdle();
+
+} // namespace startup

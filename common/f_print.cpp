@@ -1,0 +1,305 @@
+#include "common/f_print.h"
+
+#include "client/globals.h"
+#include "runtime/core/units.h"
+#include "runtime/dw/datastore.h"
+#include "runtime/dw/layout.h"
+#include "runtime/dw/renderdatastore.h"
+#include "runtime/dw/renderer.h"
+#include "runtime/platform/printers/printersystem.h"
+#include "runtime/sql/transaction.h"
+
+#include <QPainter>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <cmath>
+
+namespace {
+
+PrintResult g_lastResult = PrintResult::PreviewedOnly;
+QString g_outputFile;
+
+// The runtime's text-to-number conversion: a text that is no number is 0.
+double number(const rt::Value& v)
+{
+    if (v.isNull())
+        return 0;
+    if (v.isNumber())
+        return v.toDouble();
+    bool ok = false;
+    const double d = v.toString().trimmed().toDouble(&ok);
+    return ok && std::isfinite(d) ? d : 0;
+}
+
+// Whole numbers of the 16-bit pixel count: what does not fit is clamped
+// rather than wrapped into a nonsense margin.
+int pixels16(double cm)
+{
+    const double px = std::round(cm * rt::PixelsPerCm);
+    return int(std::clamp(px, -32768.0, 32767.0));
+}
+
+rt::Value unitsFromCm(const rt::Value& text, rt::Axis axis)
+{
+    if (text.isNull())
+        return {};
+    return rt::Value(rt::pixelsToUnits(pixels16(number(text)), axis));
+}
+
+rt::Value millimetresFromCm(const rt::Value& text)
+{
+    if (text.isNull())
+        return {};
+    return rt::Value(int64_t(std::llround(number(text) * 10)));
+}
+
+bool describedNumber(const QString& text, double& out)
+{
+    bool ok = false;
+    out = text.trimmed().toDouble(&ok);
+    return ok;
+}
+
+} // namespace
+
+QString printResultName(PrintResult result)
+{
+    switch (result) {
+    case PrintResult::Printed: return QStringLiteral("Printed");
+    case PrintResult::PreviewedOnly: return QStringLiteral("PreviewedOnly");
+    case PrintResult::Cancelled: return QStringLiteral("Cancelled");
+    case PrintResult::Failed: return QStringLiteral("Failed");
+    }
+    return {};
+}
+
+PrintResult lastPrintResult() { return g_lastResult; }
+void setLastPrintResult(PrintResult result) { g_lastResult = result; }
+
+QString propertyAssignment(const QString& path, const rt::Value& value)
+{
+    QString text = value.toString();
+    if (!value.isNumber()) {
+        bool ok = false;
+        text.toDouble(&ok);
+        if (!ok)
+            text = QLatin1Char('\'') + text.replace(QLatin1Char('~'), QStringLiteral("~~")).replace(QLatin1Char('\''), QStringLiteral("~'")) +
+                   QLatin1Char('\'');
+    }
+    return path + QLatin1Char('=') + text;
+}
+
+QString DataStorePrintGrid::describe(const QString& request) { return m_store.describe(request); }
+QString DataStorePrintGrid::modify(const QString& command) { return m_store.modify(command); }
+rt::Value DataStorePrintGrid::objectProperty(const QString& path) { return rt::Value(m_store.describe(path)); }
+void DataStorePrintGrid::setObjectProperty(const QString& path, const rt::Value& value)
+{
+    // A null value has no text form: the property keeps what it had.
+    if (!value.isNull())
+        m_store.modify(propertyAssignment(path, value));
+}
+
+rt::Value printPaperName(const rt::Value& ps_paper)
+{
+    if (ps_paper.isNull())
+        return {};
+    const QString name = ps_paper.toString();
+    return rt::Value(name.isEmpty() ? QStringLiteral("A4") : name);
+}
+
+rt::Value lookupPaperCode(const rt::Value& name, QString* printerName, QString* portName, QString* driverName,
+                          QString* comment, QList<int16_t>* codes)
+{
+    uo_printer lnvo_printer;
+    QString printer, port, driver, note;
+    lnvo_printer.of_getdefaultprinter(printer, port, driver, note);
+    QList<QString> names;
+    QList<int16_t> localCodes;
+    QList<int16_t>& list = codes ? *codes : localCodes;
+    const int n = lnvo_printer.of_getpapernamelist(printer, port, names);
+    lnvo_printer.of_getpapercodelist(printer, port, list);
+    if (printerName)
+        *printerName = printer;
+    if (portName)
+        *portName = port;
+    if (driverName)
+        *driverName = driver;
+    if (comment)
+        *comment = note;
+    if (name.isNull())
+        return rt::Value(0);
+    const QString wanted = name.toString();
+    for (int i = 0; i < n && i < names.size(); ++i) {
+        if (names[i] == wanted)
+            return i < list.size() ? rt::Value(int(list[i])) : rt::Value();
+    }
+    return rt::Value(0);
+}
+
+TemplateGeometry TemplateGeometry::normalise(const rt::Value& billWidth, const rt::Value& billHeight,
+                                             const rt::Value& billTop, const rt::Value& billLeft,
+                                             const rt::Value& moveTop, const rt::Value& moveLeft)
+{
+    TemplateGeometry g;
+    g.width = millimetresFromCm(billWidth);
+    g.height = millimetresFromCm(billHeight);
+    g.top = unitsFromCm(billTop, rt::Axis::Y);
+    g.left = unitsFromCm(billLeft, rt::Axis::X);
+    g.moveTop = unitsFromCm(moveTop, rt::Axis::Y);
+    g.moveLeft = unitsFromCm(moveLeft, rt::Axis::X);
+    return g;
+}
+
+TemplateGeometry TemplateGeometry::read(int styleId)
+{
+    QList<rt::Value> row;
+    const rt::Value empty{QString()};
+    const int rc = rt::sqlca().selectInto(
+        QStringLiteral("SELECT BillWidth, BillHeight, BillTop, BillLeft, MoveTop, MoveLeft FROM T_Bill_Style WHERE IID = ?"),
+        {rt::Value(styleId)}, row);
+    if (rc != 0 || row.size() < 6)
+        return normalise(empty, empty, empty, empty, empty, empty);
+    return normalise(row[0], row[1], row[2], row[3], row[4], row[5]);
+}
+
+bool TemplateGeometry::hasCustomPage() const { return !width.isNull() && width.toLong() > 0; }
+
+bool applyTemplateGeometry(uo_printgrid& grid, const TemplateGeometry& g)
+{
+    if (!g.hasCustomPage())
+        return false;
+    grid.setObjectProperty(QStringLiteral("rizazarori.print.custompage.width"), g.width);
+    grid.setObjectProperty(QStringLiteral("rizazarori.print.custompage.length"), g.height);
+    grid.setObjectProperty(QStringLiteral("rizazarori.print.paper.size"), rt::Value(QStringLiteral("256")));
+    grid.setObjectProperty(QStringLiteral("rizazarori.print.margin.top"), g.top);
+    grid.setObjectProperty(QStringLiteral("rizazarori.print.margin.left"), g.left);
+    grid.setObjectProperty(QStringLiteral("rizazarori.print.margin.bottom"), rt::Value(0));
+    grid.setObjectProperty(QStringLiteral("rizazarori.print.margin.right"), rt::Value(0));
+
+    const int64_t dy = g.moveTop.isNull() ? 0 : g.moveTop.toLong();
+    const int64_t dx = g.moveLeft.isNull() ? 0 : g.moveLeft.toLong();
+    if (dx == 0 && dy == 0)
+        return true;
+    const QStringList names = grid.describe(QStringLiteral("RizaZarori.Objects")).split(QLatin1Char('\t'), Qt::SkipEmptyParts);
+    for (const QString& name : names) {
+        double visible = 0;
+        if (!describedNumber(grid.describe(name + QStringLiteral(".Visible")), visible) || visible != 1)
+            continue;
+        double x = 0, y = 0;
+        // Lines have no X and Y: the engine refuses them and they stay.
+        if (!describedNumber(grid.describe(name + QStringLiteral(".X")), x) ||
+            !describedNumber(grid.describe(name + QStringLiteral(".Y")), y))
+            continue;
+        grid.modify(name + QStringLiteral(".X=") + QString::number(int64_t(x) + dx));
+        grid.modify(name + QStringLiteral(".Y=") + QString::number(int64_t(y) + dy));
+    }
+    return true;
+}
+
+PrintToFileScope::PrintToFileScope(const QString& pdfPath) : m_previous(g_outputFile) { g_outputFile = pdfPath; }
+PrintToFileScope::~PrintToFileScope() { g_outputFile = m_previous; }
+
+PrintResult printDataStore(const rt::DataStore& store)
+{
+    if (!store.hasLayout())
+        return PrintResult::Failed;
+
+    // One printer object per job: choosing it here never touches the
+    // application's current printer.
+    QPrinter printer(QPrinter::HighResolution);
+    if (!g_outputFile.isEmpty()) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(g_outputFile);
+    } else {
+        QString name = store.describe(QStringLiteral("rizazarori.print.printername")).trimmed();
+        if (name == u"!" || name == u"?")
+            name.clear();
+        if (name.isEmpty())
+            name = rt::PrinterSystem::instance().currentPrinter().section(QLatin1Char('\t'), 0, 0);
+        if (name.isEmpty())
+            return PrintResult::Failed;
+        if (QPrinterInfo::printerInfo(name).isNull())
+            return PrintResult::Failed;
+        printer.setOutputFormat(QPrinter::NativeFormat);
+        printer.setPrinterName(name);
+        if (printer.printerName() != name || !printer.isValid())
+            return PrintResult::Failed;
+    }
+    printer.setDocName(store.dataObject().isEmpty() ? QStringLiteral("tarvo") : store.dataObject());
+    printer.setFullPage(true);
+
+    rt::DataStoreRenderSource source(store);
+    rt::Renderer renderer(source);
+    const rt::PageGeometry paper = renderer.geometry();
+    // The zoom scales the report on the same paper: pages are laid out on a
+    // page 100/zoom as large and drawn at the zoom.
+    double zoom = 100;
+    if (!describedNumber(store.describe(QStringLiteral("rizazarori.zoom")), zoom) || zoom <= 0)
+        zoom = 100;
+    if (zoom != 100) {
+        rt::PageGeometry g = paper;
+        const qreal f = 100.0 / zoom;
+        g.width *= f;
+        g.height *= f;
+        g.marginLeft *= f;
+        g.marginTop *= f;
+        g.marginRight *= f;
+        g.marginBottom *= f;
+        renderer.setGeometry(g);
+    }
+    renderer.paginate();
+
+    const QSizeF mm(rt::unitsToPixelsF(paper.width, rt::Axis::X) / rt::ScreenDpi * 25.4,
+                    rt::unitsToPixelsF(paper.height, rt::Axis::Y) / rt::ScreenDpi * 25.4);
+    if (mm.width() <= 0 || mm.height() <= 0)
+        return PrintResult::Failed;
+    const bool landscape = mm.width() > mm.height();
+    printer.setPageLayout(QPageLayout(QPageSize(landscape ? mm.transposed() : mm, QPageSize::Millimeter, QString(),
+                                                QPageSize::ExactMatch),
+                                      landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
+                                      QMarginsF(0, 0, 0, 0)));
+
+    QPainter painter;
+    if (!painter.begin(&printer))
+        return PrintResult::Failed;
+    const int pages = renderer.pageCount();
+    for (int i = 0; i < pages; ++i) {
+        if (i > 0 && !printer.newPage()) {
+            painter.end();
+            return PrintResult::Failed;
+        }
+        renderer.renderPage(painter, i, zoom);
+    }
+    if (!painter.end())
+        return PrintResult::Failed;
+    if (printer.printerState() == QPrinter::Error || printer.printerState() == QPrinter::Aborted)
+        return PrintResult::Failed;
+    return PrintResult::Printed;
+}
+
+namespace {
+
+int printOnNamedPaper(const rt::Value& ps_paper, rt::DataStore& dw_print, bool withTemplate)
+{
+    const rt::Value paper = printPaperName(ps_paper);
+    gs_paper = paper.isNull() ? QString() : paper.toString();
+    const rt::Value code = lookupPaperCode(paper);
+    DataStorePrintGrid grid(dw_print);
+    bool custom = false;
+    if (withTemplate && gv_styleid > 0)
+        custom = applyTemplateGeometry(grid, TemplateGeometry::read(gv_styleid));
+    if (!custom)
+        grid.setObjectProperty(QStringLiteral("rizazarori.print.paper.size"), code);
+    const PrintResult result = printDataStore(dw_print);
+    setLastPrintResult(result);
+    return result == PrintResult::Printed ? 1 : -1;
+}
+
+} // namespace
+
+int f_print(const rt::Value& ps_paper, rt::DataStore& dw_print) { return printOnNamedPaper(ps_paper, dw_print, true); }
+
+int f_printds(const rt::Value& ps_paper, rt::DataStore& dw_print)
+{
+    return printOnNamedPaper(ps_paper, dw_print, false);
+}

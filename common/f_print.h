@@ -1,0 +1,115 @@
+#pragma once
+
+#include "common/uo_printer.h"
+#include "runtime/core/value.h"
+
+#include <QList>
+#include <QString>
+#include <cstdint>
+
+namespace rt {
+class DataStore;
+}
+
+// What a print job came to. Only Printed counts as printed: a caller marks a
+// document printed on Printed alone, never on a preview closed without
+// printing, a cancelled job or a failed one.
+enum class PrintResult { Printed, PreviewedOnly, Cancelled, Failed };
+
+QString printResultName(PrintResult result);
+
+// The result of the last job of f_print, f_printds, the preview's print
+// button or f_printview (PreviewedOnly when the preview closed without
+// printing).
+PrintResult lastPrintResult();
+void setLastPrintResult(PrintResult result);
+
+// A data store seen as the grid that the print functions set up: describe,
+// modify and print properties by path ("rizazarori.print.paper.size").
+class DataStorePrintGrid : public uo_printgrid {
+public:
+    explicit DataStorePrintGrid(rt::DataStore& store) : m_store(store) {}
+    QString describe(const QString& request) override;
+    QString modify(const QString& command) override;
+    rt::Value objectProperty(const QString& path) override;
+    void setObjectProperty(const QString& path, const rt::Value& value) override;
+    void setRedraw(bool) override {}
+
+private:
+    rt::DataStore& m_store;
+};
+
+// The text a direct property assignment hands to modify: numbers as they
+// are, other texts quoted.
+QString propertyAssignment(const QString& path, const rt::Value& value);
+
+// The paper name the print functions work with: "A4" for an empty name, a
+// null name stays null.
+rt::Value printPaperName(const rt::Value& ps_paper);
+
+// The code of the paper called `name` among the papers of the printer that
+// uo_printer::of_getdefaultprinter names: exact text, case counting, first
+// match; 0 when none matches (or the printer reports no papers); null when
+// the match lies beyond the codes the printer reported. Fills the printer's
+// name and port and its code list for callers that keep them.
+rt::Value lookupPaperCode(const rt::Value& name, QString* printerName = nullptr, QString* portName = nullptr,
+                          QString* driverName = nullptr, QString* comment = nullptr,
+                          QList<int16_t>* codes = nullptr);
+
+// A print template's page geometry: the six texts of T_Bill_Style
+// (centimetres) after normalisation. Width and height are whole
+// millimetres, margins and shifts layout units along their axis.
+struct TemplateGeometry {
+    rt::Value width;
+    rt::Value height;
+    rt::Value top;
+    rt::Value left;
+    rt::Value moveTop;
+    rt::Value moveLeft;
+
+    // From the raw centimetre texts: widths x 10 whole millimetres, margins
+    // and shifts x 38 whole pixels, then layout units.
+    static TemplateGeometry normalise(const rt::Value& billWidth, const rt::Value& billHeight,
+                                      const rt::Value& billTop, const rt::Value& billLeft,
+                                      const rt::Value& moveTop, const rt::Value& moveLeft);
+    // The template row of `styleId` through sqlca; empty texts when there is
+    // no such row or the query fails.
+    static TemplateGeometry read(int styleId);
+
+    bool hasCustomPage() const;
+};
+
+// Applies a template's custom page, margins and object shift to a grid
+// (nothing when its width is not a whole number above 0). True when the
+// custom page was applied.
+bool applyTemplateGeometry(uo_printgrid& grid, const TemplateGeometry& geometry);
+
+// One print job of a data store on a printer of its own: the layout's
+// print.printername when it names one, else the application's current
+// printer (the system's default until one is set). The application's
+// current printer is never changed. Failed for a store without layout, an
+// unknown printer or output that cannot be written.
+PrintResult printDataStore(const rt::DataStore& store);
+
+// While it lives, print jobs go to a PDF file instead of a printer (print
+// to file).
+class PrintToFileScope {
+public:
+    explicit PrintToFileScope(const QString& pdfPath);
+    ~PrintToFileScope();
+    PrintToFileScope(const PrintToFileScope&) = delete;
+    PrintToFileScope& operator=(const PrintToFileScope&) = delete;
+
+private:
+    QString m_previous;
+};
+
+// Prints a laid-out document at once with the page geometry of the print
+// template gv_styleid, or on the paper named ps_paper ("" is "A4"). 1 when
+// the document printed, -1 when the job failed: a failed job never reads as
+// printed. The grid's print properties and object positions stay set.
+int f_print(const rt::Value& ps_paper, rt::DataStore& dw_print);
+
+// Prints a grid or datastore on the paper named ps_paper, without template.
+// 1 printed, -1 failed.
+int f_printds(const rt::Value& ps_paper, rt::DataStore& dw_print);

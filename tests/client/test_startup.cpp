@@ -1,0 +1,492 @@
+#include "client/application.h"
+#include "client/backup.h"
+#include "client/startup.h"
+#include "client/w_login.h"
+#include "runtime/app/events.h"
+#include "runtime/core/paths.h"
+#include "runtime/core/profile.h"
+#include "runtime/core/registry.h"
+#include "runtime/dw/datastore.h"
+#include "runtime/platform/protect/protect.h"
+#include "runtime/sql/data_source.h"
+#include "runtime/ui/application.h"
+#include "tests/client/client_fixture.h"
+#include "tests/support/scripted_dialogs.h"
+
+#include <QComboBox>
+#include <QFile>
+
+using clienttest::Installation;
+
+namespace {
+
+const QDateTime kStart(QDate(2017, 12, 9), QTime(8, 5, 31));
+
+QString iniWith(const QString& dbver) { return "[Server]\r\nServer=localhost\r\nDbVer=" + dbver + "\r\nLang=1\r\nSysType=1\r\n"; }
+
+// Logs in as the user of that display name when the login dialog opens.
+void loginAs(const QString& name, const QString& password)
+{
+    clienttest::whenModal([name, password] {
+        auto* w = clienttest::openWindow<w_login>("w_login");
+        if (!w)
+            return;
+        w->ddlb_user->setCurrentIndex(w->ddlb_user->findText(name));
+        w->sle_pwd->setText(password);
+        w->cb_ok->triggerClicked();
+        if (w->isLive())
+            w->cb_cancel->triggerClicked();
+    });
+}
+
+void cancelLogin()
+{
+    clienttest::whenModal([] {
+        if (auto* w = clienttest::openWindow<w_login>("w_login"))
+            w->cb_cancel->triggerClicked();
+    });
+}
+
+} // namespace
+
+class TestStartup : public QObject {
+    Q_OBJECT
+    QList<int> m_quits;
+
+    // A process's start: sqlca not yet connected, then create and open.
+    bool start(delivo& app, const QString& commandline = QString())
+    {
+        if (rt::sqlca().isConnected())
+            rt::sqlca().disconnect();
+        return rt::Session::instance().start(&app, commandline);
+    }
+
+private Q_SLOTS:
+    void initTestCase() { QVERIFY(clienttest::loadClientLibraries()); }
+    void init()
+    {
+        clienttest::resetSession(&m_quits);
+        m_quits.clear();
+    }
+    void cleanup() { clienttest::resetSession(nullptr); }
+
+    // Before anything runs, as declared; the create event names the application.
+    void initialGlobals()
+    {
+        QCOMPARE(gs_msgtitle, QStringLiteral("Kelmora送货单管理系统"));
+        QCOMPARE(gs_key, QStringLiteral("HKEY_CURRENT_USER\\Software\\tarvosoft01"));
+        QCOMPARE(gs_userid, QString());
+        QVERIFY(!gv_window.isValid());
+        delivo app;
+        app.create();
+        QCOMPARE(QCoreApplication::applicationName(), QStringLiteral("delivo"));
+        QVERIFY(gds_dict && gds_ywy && gds_size); // empty, for their first reader
+    }
+
+    void databasePassword_data()
+    {
+        QTest::addColumn<QString>("ini");
+        QTest::addColumn<QString>("password");
+        QTest::newRow("shipped database") << "[Server]\nServer=localhost\n" << "qzxtrpanel58";
+        QTest::newRow("typed in clear") << "[Server]\nDbPwd=s3cret\n" << "s3cret";
+        QTest::newRow("protected") << "protect" << "s3cret";
+    }
+    void databasePassword()
+    {
+        QFETCH(QString, ini);
+        QFETCH(QString, password);
+        tarvo::test::ProgramFolder folder(ini == "protect" ? QStringLiteral("[Server]\n") : ini);
+        if (ini == "protect")
+            rt::setProfileString("System.ini", "Server", "DbPwd", rt::protectText("s3cret"));
+        QCOMPARE(startup::databasePassword(), password);
+    }
+
+    void settings_data()
+    {
+        QTest::addColumn<QString>("ini");      // "-" = no System.ini
+        QTest::addColumn<QStringList>("reg"); // name=value pairs under gs_key
+        QTest::addColumn<QString>("server");
+        QTest::addColumn<QString>("keytype");
+        QTest::addColumn<QStringList>("expected"); // dbver, lang, systype, readcard, title
+        const QString full = "[Server]\nServer=\\\\nas\\shared\nDbVer=0\nLang=2\nSysType=2\nReadCard=1\nTitle=恒远\n";
+        QTest::newRow("file")
+            << full << QStringList{"Server=reg"} << "\\\\nas\\shared" << "1" << QStringList{"0", "2", "2", "1", "恒远"};
+        QTest::newRow("no file, no key")
+            << "-" << QStringList{} << "" << "2" << QStringList{"1", "1", "1", "0", "Kelmora送货单管理系统"};
+        QTest::newRow("server from the registry")
+            << "[Server]\nServer=\nReadCard=1\n" << QStringList{"Server=\\\\nas\\shared", "SysType=2"} << "\\\\nas\\shared"
+            << "2" << QStringList{"1", "1", "2", "0", "Kelmora进销存管理系统"};
+        QTest::newRow("registry reader")
+            << "[Server]\nReadCard=0\n" << QStringList{"ReadCard=1", "Lang=3", "Title=店"} << "" << "2"
+            << QStringList{"1", "3", "1", "1", "店"};
+        QTest::newRow("empty edition in the file")
+            << "[Server]\nServer=localhost\nSysType=\n" << QStringList{} << "localhost" << "1"
+            << QStringList{"1", "1", "", "0", "Kelmora通用收据管理系统"};
+        QTest::newRow("empty edition in the registry")
+            << "[Server]\n" << QStringList{"SysType="} << "" << "2" << QStringList{"1", "1", "1", "0", "Kelmora送货单管理系统"};
+        QTest::newRow("title wins")
+            << "[Server]\nServer=localhost\nSysType=3\nTitle=自定义\n" << QStringList{} << "localhost" << "1"
+            << QStringList{"1", "1", "3", "0", "自定义"};
+        QTest::newRow("reader no number")
+            << "[Server]\nServer=localhost\nReadCard=yes\n" << QStringList{} << "localhost" << "1"
+            << QStringList{"1", "1", "1", "0", "Kelmora送货单管理系统"};
+    }
+    void settings()
+    {
+        QFETCH(QString, ini);
+        QFETCH(QStringList, reg);
+        QFETCH(QString, server);
+        QFETCH(QString, keytype);
+        QFETCH(QStringList, expected);
+        tarvo::test::ProgramFolder folder(ini == "-" ? QStringLiteral("x") : ini);
+        if (ini == "-")
+            QVERIFY(QFile::remove(folder.filePath("System.ini")));
+        clienttest::resetGlobals();
+        for (const QString& pair : reg)
+            rt::Registry::user().setString(gs_key, pair.section('=', 0, 0), pair.section('=', 1));
+        QCOMPARE(startup::readSettings(), server);
+        QCOMPARE(gs_keytype, keytype);
+        QCOMPARE(QStringList({gv_dbver, gv_lang, gv_systype, QString::number(gv_isreadcard), gs_msgtitle}), expected);
+        QCOMPARE(gs_path, folder.path());
+    }
+
+    void databasePath_data()
+    {
+        QTest::addColumn<QString>("server");
+        QTest::addColumn<QString>("path");
+        QTest::newRow("empty") << "" << "/pf\\Database\\Database.mdb";
+        QTest::newRow("localhost") << "localhost" << "/pf\\Database\\Database.mdb";
+        QTest::newRow("Localhost is a folder") << "Localhost" << "Localhost\\Database.mdb";
+        QTest::newRow("share") << "\\\\nas\\data" << "\\\\nas\\data\\Database.mdb";
+        QTest::newRow("trailing backslash") << "\\\\nas\\data\\" << "\\\\nas\\data\\\\Database.mdb";
+        QTest::newRow("relative") << "data" << "data\\Database.mdb";
+    }
+    void databasePath()
+    {
+        QFETCH(QString, server);
+        QFETCH(QString, path);
+        QCOMPARE(startup::databasePath(server, "/pf"), path);
+    }
+
+    void dataSourceKeys()
+    {
+        tarvo::test::ProgramFolder folder;
+        startup::writeDataSource("/pf\\Database\\Database.mdb");
+        rt::Registry& reg = rt::Registry::user();
+        const QString key = "HKEY_CURRENT_USER\\Software\\ODBC\\ODBC.INI\\brixsoftdb01";
+        const QString jet = key + "\\Engines\\Jet";
+        const QList<std::tuple<QString, QString, QString>> texts = {
+            {key, "Driver", "C:\\WINDOWS\\\\system32\\odbcjt32.dll"}, {key, "DBQ", "/pf\\Database\\Database.mdb"},
+            {key, "FIL", "MS Access;"}, {key, "UID", ""}, {jet, "ImplicitCommitSync", ""}, {jet, "UserCommitSync", "Yes"}};
+        for (const auto& [k, name, value] : texts) {
+            QString got = "?";
+            QVERIFY2(reg.getString(k, name, got), qPrintable(name));
+            QCOMPARE(got, value);
+        }
+        const QList<std::tuple<QString, QString, uint32_t>> numbers = {
+            {key, "DriverId", 25}, {key, "SafeTransactions", 0}, {jet, "MaxBufferSize", 2048}, {jet, "PageTimeout", 5}, {jet, "Threads", 3}};
+        for (const auto& [k, name, value] : numbers) {
+            uint32_t got = 99;
+            QVERIFY2(reg.getDword(k, name, got), qPrintable(name));
+            QCOMPARE(got, value);
+        }
+        // The transaction finds the database through it.
+        QString resolved;
+        QVERIFY(rt::resolveDatabasePath("ConnectString='DSN=brixsoftdb01;UID=admin;PWD=x'", &resolved, nullptr));
+        QCOMPARE(resolved, rt::resolvePath("/pf\\Database\\Database.mdb"));
+    }
+
+    void startupLogHoldsTheLastStart()
+    {
+        tarvo::test::ProgramFolder folder;
+        QCOMPARE(startup::logLine(kStart), QStringLiteral("2017-12-09") + "08:05:31" + "系统启动");
+        {
+            rt::FixedClock clock(kStart.addDays(-1));
+            startup::writeLog();
+        }
+        rt::FixedClock clock(kStart);
+        startup::writeLog();
+        const QString log = QString::fromUtf8(folder.readFile("TarvoLog.txt"));
+        QCOMPARE(log.trimmed(), QStringLiteral("2017-12-0908:05:31系统启动"));
+        QCOMPARE(log.count('\n'), 1);
+    }
+
+    void refusedConnectionEndsAtOnce()
+    {
+        tarvo::test::ProgramFolder folder(iniWith("1")); // no database file
+        clienttest::resetGlobals();
+        tarvo::test::ScriptedDialogs dialogs;
+        rt::FixedClock clock(kStart);
+        delivo app;
+        QVERIFY(!start(app));
+        QCOMPARE(rt::Session::instance().state(), rt::Session::State::Halted);
+        QCOMPARE(dialogs.messages().shown().size(), 1);
+        QCOMPARE(dialogs.messages().shown().first().title, QStringLiteral("connect"));
+        QCOMPARE(dialogs.messages().shown().first().text, QStringLiteral("database connect filt"));
+        QVERIFY(rt::Session::instance().openWindows().isEmpty());
+        QVERIFY(!QDir(folder.filePath("Backup")).exists()); // no close event
+        QVERIFY(folder.readFile("TarvoLog.txt").startsWith("2017-12-0908:05:31"));
+    }
+
+    void startsTheMainWindowOrTheTill_data()
+    {
+        QTest::addColumn<QString>("commandline");
+        QTest::addColumn<bool>("till");
+        QTest::newRow("none") << "" << false;
+        QTest::newRow("pos") << "pos" << true;
+        QTest::newRow("capitals") << "POS" << false;
+        QTest::newRow("blank after") << "pos " << false;
+        QTest::newRow("more words") << "pos x" << false;
+    }
+    void startsTheMainWindowOrTheTill()
+    {
+        QFETCH(QString, commandline);
+        QFETCH(bool, till);
+        Installation db;
+        QVERIFY(db.ok);
+        QVERIFY(db.exec("UPDATE T_Sys_Option SET KeyData = '300' WHERE IID = '33'"));
+        QVERIFY(db.exec("UPDATE T_Sys_Option SET KeyData = '恒远贸易' WHERE IID = '1'"));
+        QVERIFY(db.folder.writeFile("PosSet.txt", "Printer\tEPSON\nTitle\t我的店\n"));
+        tarvo::test::ScriptedDialogs dialogs;
+        const int errorsBefore = rt::runtimeErrorCount();
+        loginAs("admin", "888888");
+        delivo app;
+        start(app, commandline);
+        QCOMPARE(gs_userid, QStringLiteral("admin"));
+        QCOMPARE(gs_username, QStringLiteral("admin"));
+        QVERIFY(gds_lang && gds_lang->rowCount() > 0);
+        QVERIFY(gds_posset);
+        QCOMPARE(gds_posset->rowCount(), 2);
+        QCOMPARE(gds_posset->getItemString(2, "keydata"), QStringLiteral("我的店"));
+        QCOMPARE(gv_reguser, QStringLiteral("恒远贸易"));
+        QCOMPARE(gv_ckname, QStringLiteral("仓库"));
+        QCOMPARE(rt::Session::instance().idleSeconds(), 300);
+        auto* frame = qobject_cast<rt::Window*>(rt::Session::instance().findOpenWindow("w_frame"));
+        if (till) {
+            QVERIFY(!frame);
+            QCOMPARE(rt::runtimeErrorCount(), errorsBefore + 1);
+            QVERIFY(rt::lastRuntimeError().reason.contains("w_pos"));
+            // No window could open: the client ends as after its last window.
+            QCOMPARE(rt::Session::instance().state(), rt::Session::State::Ended);
+        } else {
+            QVERIFY(frame);
+            QVERIFY(rt::sqlca().isConnected());
+            QCOMPARE(rt::sqlca().databasePath(), rt::resolvePath(db.folder.path() + "\\Database\\Database.mdb"));
+            QCOMPARE(frame->title(), QStringLiteral("Kelmora送货单管理系统"));
+            QCOMPARE(rt::runtimeErrorCount(), errorsBefore);
+        }
+    }
+
+    void noLoginEndsAtOnce()
+    {
+        Installation db(iniWith("1"));
+        QVERIFY(db.ok);
+        cancelLogin();
+        delivo app;
+        QVERIFY(!start(app));
+        QCOMPARE(rt::Session::instance().state(), rt::Session::State::Halted);
+        QCOMPARE(gv_ckname, QString()); // nothing after the login ran
+        QVERIFY(!QDir(db.folder.filePath("Backup")).exists());
+    }
+
+    void productColumns_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QStringList>("expected"); // ckname gg ys size sizename ph phname
+        QTest::newRow("shipped") << "" << QStringList{"仓库", "1", "0", "0", "尺码", "0", "批号"};
+        QTest::newRow("size shown")
+            << "UPDATE T_Bill_Col SET ColLen = 5, CnName = '码' WHERE TableFlag = '2' AND ColName = 'Size'"
+            << QStringList{"仓库", "1", "0", "1", "码", "0", "批号"};
+        QTest::newRow("null length hides")
+            << "UPDATE T_Bill_Col SET ColLen = NULL WHERE TableFlag = '2' AND ColName = 'GG'"
+            << QStringList{"仓库", "0", "0", "0", "尺码", "0", "批号"};
+        QTest::newRow("missing row after a shown one")
+            << "DELETE FROM T_Bill_Col WHERE TableFlag = '2' AND ColName = 'Ys'"
+            << QStringList{"仓库", "1", "0", "0", "尺码", "0", "批号"};
+        QTest::newRow("missing caption rows")
+            << "DELETE FROM T_Bill_Col WHERE ColName IN ('Ck', 'Ph')" << QStringList{"", "1", "0", "0", "尺码", "0", ""};
+    }
+    void productColumns()
+    {
+        QFETCH(QString, change);
+        QFETCH(QStringList, expected);
+        Installation db;
+        QVERIFY(db.ok);
+        if (!change.isEmpty())
+            QVERIFY(db.exec(change));
+        startup::readProductColumns();
+        QCOMPARE(QStringList({gv_ckname, QString::number(gv_showgg), QString::number(gv_showys), QString::number(gv_showsize),
+                              gv_sizename, QString::number(gv_showph), gv_phname}),
+                 expected);
+    }
+
+    void idleSeconds_data()
+    {
+        QTest::addColumn<rt::Value>("keydata");
+        QTest::addColumn<int>("armed");
+        QTest::newRow("300") << rt::Value("300") << 300;
+        QTest::newRow("empty") << rt::Value("") << 0;
+        QTest::newRow("null") << rt::Value() << 0;
+        QTest::newRow("zero") << rt::Value("0") << 0;
+        QTest::newRow("negative") << rt::Value("-5") << 0;
+        QTest::newRow("letters") << rt::Value("abc") << 0;
+        QTest::newRow("beyond 16 bits") << rt::Value("40000") << 32767;
+    }
+    void idleSeconds()
+    {
+        QFETCH(rt::Value, keydata);
+        QFETCH(int, armed);
+        Installation db;
+        QVERIFY(db.ok);
+        QVERIFY(db.exec("UPDATE T_Sys_Option SET KeyData = ? WHERE IID = '33'", {keydata}));
+        QCOMPARE(startup::armIdle(), armed);
+        QCOMPARE(rt::Session::instance().idleSeconds(), armed);
+    }
+
+    void tillSettingsWithoutFile()
+    {
+        Installation db;
+        QVERIFY(db.ok);
+        startup::loadTillSettings();
+        QVERIFY(gds_posset);
+        QCOMPARE(gds_posset->rowCount(), 0);
+    }
+
+    void idleReLogin_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("password");
+        QTest::newRow("another user") << "李四" << "pw";
+        QTest::newRow("the same user") << "admin" << "888888";
+    }
+    void idleReLogin()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, password);
+        Installation db;
+        QVERIFY(db.ok);
+        QVERIFY(db.exec("INSERT INTO T_User (IID, LoginID, UserName, Pwd, IsCancel) VALUES ('2', 'u2', '李四', 'pw', 0)"));
+        loginAs("admin", "888888");
+        delivo app;
+        QVERIFY(start(app));
+        const QString ckname = gv_ckname;
+        rt::WindowRef frame(qobject_cast<rt::Window*>(rt::Session::instance().findOpenWindow("w_frame")));
+        auto* module = new rt::MainWindow;
+        rt::WindowRef moduleRef = rt::open(module);
+        int loginsDuringLogin = 0;
+        clienttest::whenModal([&] {
+            app.idle(); // a second time out while the dialog waits: nothing
+            for (QObject* w : rt::Session::instance().openWindows())
+                loginsDuringLogin += qobject_cast<w_login*>(w) ? 1 : 0;
+            auto* w = clienttest::openWindow<w_login>("w_login");
+            w->ddlb_user->setCurrentIndex(w->ddlb_user->findText(name));
+            w->sle_pwd->setText(password);
+            w->cb_ok->triggerClicked();
+        });
+        app.idle();
+        QCOMPARE(loginsDuringLogin, 1);
+        QCOMPARE(gs_username, name);
+        QCOMPARE(gv_ckname, ckname);
+        rt::WindowRef frameAfter(qobject_cast<rt::Window*>(rt::Session::instance().findOpenWindow("w_frame")));
+        QVERIFY(frameAfter.isValid());
+        const bool sameUser = name == "admin";
+        // Another user gets a main window built for them; nothing of the
+        // first user's stays open.
+        QCOMPARE(frame.isValid(), sameUser);
+        QCOMPARE(moduleRef.isValid(), sameUser);
+        QCoreApplication::processEvents();
+        QCOMPARE(rt::Session::instance().state(), rt::Session::State::Running);
+    }
+
+    // Giving up the re-login still ends the program, but through the close
+    // event, so that the backup is made.
+    void cancelledReLoginBacksUp()
+    {
+        Installation db(iniWith("1"));
+        QVERIFY(db.ok);
+        loginAs("admin", "888888");
+        delivo app;
+        QVERIFY(start(app));
+        rt::FixedClock clock(QDateTime(QDate(2017, 12, 9), QTime(18, 30, 5)));
+        cancelLogin();
+        app.idle();
+        QCOMPARE(rt::Session::instance().state(), rt::Session::State::Halted);
+        QVERIFY(QFile::exists(db.folder.filePath("Backup/DB20171209183005.mdb")));
+        QVERIFY(!rt::sqlca().isConnected());
+    }
+
+    void backupOnClose_data()
+    {
+        QTest::addColumn<QString>("dbver");
+        QTest::addColumn<bool>("existing");
+        QTest::addColumn<bool>("made");
+        QTest::newRow("DbVer 1") << "1" << false << true;
+        QTest::newRow("DbVer 0") << "0" << false << false;
+        QTest::newRow("DbVer 1, name taken") << "1" << true << false;
+    }
+    void backupOnClose()
+    {
+        QFETCH(QString, dbver);
+        QFETCH(bool, existing);
+        QFETCH(bool, made);
+        Installation db(iniWith(dbver));
+        QVERIFY(db.ok);
+        const QString target = db.folder.filePath("Backup/DB20171209183005.mdb");
+        if (existing)
+            QVERIFY(db.folder.writeFile("Backup/DB20171209183005.mdb", "older backup"));
+        tarvo::test::ScriptedDialogs dialogs;
+        loginAs("admin", "888888");
+        delivo app;
+        QVERIFY(start(app));
+        // Work still pending in sqlca does not get into the copy half-written.
+        QVERIFY(rt::sqlca().execute("UPDATE T_User SET Tel = 'pending' WHERE IID = '0'") == 0);
+        rt::FixedClock clock(QDateTime(QDate(2017, 12, 9), QTime(18, 30, 5)));
+        rt::close(qobject_cast<rt::Window*>(rt::Session::instance().findOpenWindow("w_frame")));
+        QTRY_COMPARE(rt::Session::instance().state(), rt::Session::State::Ended);
+        QVERIFY(!rt::sqlca().isConnected());
+        if (existing) {
+            QCOMPARE(db.folder.readFile("Backup/DB20171209183005.mdb"), QByteArray("older backup"));
+            QCOMPARE(dialogs.messages().shown().size(), 1);
+            QVERIFY(dialogs.messages().texts().first().startsWith("数据库备份没有成功！"));
+            return;
+        }
+        QCOMPARE(QFile::exists(target), made);
+        QCOMPARE(QDir(db.folder.filePath("Backup")).exists(), made);
+        if (made) {
+            rt::Transaction copy;
+            QCOMPARE(copy.connect(target), 0);
+            QList<rt::Value> row;
+            QCOMPARE(copy.selectInto("SELECT LoginID FROM T_User WHERE IID = '0'", {}, row), 0);
+            QCOMPARE(row.first().toString(), QStringLiteral("admin"));
+            QVERIFY(dialogs.messages().shown().isEmpty());
+        }
+    }
+
+    void backupFiles_data()
+    {
+        QTest::addColumn<QString>("server");
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QString>("target");
+        QTest::newRow("local") << "localhost" << "/pf\\DataBase\\DataBase.mdb" << "/pf\\Backup\\DB20171209183005.mdb";
+        QTest::newRow("empty") << "" << "/pf\\DataBase\\DataBase.mdb" << "/pf\\Backup\\DB20171209183005.mdb";
+        QTest::newRow("shared") << "\\\\nas\\d" << "\\\\nas\\d\\DataBase.mdb" << "\\\\nas\\d\\Backup\\DB20171209183005.mdb";
+    }
+    void backupFiles()
+    {
+        QFETCH(QString, server);
+        QFETCH(QString, source);
+        QFETCH(QString, target);
+        const backup::Files f = backup::backupFiles(server, "/pf", QDateTime(QDate(2017, 12, 9), QTime(18, 30, 5)));
+        QCOMPARE(f.source, source);
+        QCOMPARE(f.target, target);
+    }
+};
+
+int main(int argc, char** argv)
+{
+    rt::Application app(argc, argv);
+    TestStartup test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "test_startup.moc"

@@ -1,0 +1,562 @@
+#include "client/globals.h"
+#include "common/f_print.h"
+#include "common/uo_button.h"
+#include "common/w_printview.h"
+#include "runtime/app/classregistry.h"
+#include "runtime/app/libraries.h"
+#include "runtime/app/message.h"
+#include "runtime/core/units.h"
+#include "runtime/dw/datastore.h"
+#include "runtime/platform/printers/fakeprintersystem.h"
+#include "runtime/sql/transaction.h"
+#include "tests/support/database.h"
+#include "tests/support/program_folder.h"
+#include "tests/support/scripted_dialogs.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QProcess>
+#include <QScopeGuard>
+#include <QTimer>
+#include <QtTest>
+#include <functional>
+#include <memory>
+
+using rt::Axis;
+using rt::FakePrinterSystem;
+using rt::Value;
+
+namespace {
+
+// A product list of `rows` rows that fills 3 A4 pages with 120 rows.
+QString listLayout()
+{
+    return QStringLiteral(
+        "release 1;\n"
+        "rizazarori(units=0 processing=0 print.margin.top=96 print.margin.bottom=96 print.margin.left=260 "
+        "print.margin.right=260)\n"
+        "header(height=200)\n"
+        "detail(height=80)\n"
+        "table(column=(type=char(20) name=code dbname=\"code\")\n"
+        " column=(type=char(40) name=name dbname=\"name\")\n"
+        " column=(type=decimal(2) name=price dbname=\"price\")\n"
+        " retrieve=\"SELECT code, name, price FROM t\")\n"
+        "text(name=t_title visible=\"1\" band=header alignment=\"2\" text=\"商品价格表 PRICE LIST\" x=\"0\" y=\"16\" "
+        "height=\"90\" width=\"3000\" font.face=\"黑体\" font.height=\"-16\" font.weight=\"700\")\n"
+        "text(name=t_code visible=\"1\" band=header text=\"编码\" x=\"20\" y=\"130\" height=\"64\" width=\"500\" "
+        "font.face=\"宋体\" font.height=\"-10\" font.weight=\"700\")\n"
+        "text(name=t_name visible=\"1\" band=header text=\"名称\" x=\"540\" y=\"130\" height=\"64\" width=\"1400\" "
+        "font.face=\"宋体\" font.height=\"-10\" font.weight=\"700\")\n"
+        "text(name=t_price visible=\"1\" band=header alignment=\"1\" text=\"单价\" x=\"2000\" y=\"130\" "
+        "height=\"64\" width=\"600\" font.face=\"宋体\" font.height=\"-10\" font.weight=\"700\")\n"
+        "line(name=l_head visible=\"1\" band=header x1=\"0\" y1=\"196\" x2=\"3000\" y2=\"196\")\n"
+        "column(name=code visible=\"1\" band=detail id=1 x=\"20\" y=\"8\" height=\"64\" width=\"500\" "
+        "font.face=\"宋体\" font.height=\"-10\")\n"
+        "column(name=name visible=\"1\" band=detail id=2 x=\"540\" y=\"8\" height=\"64\" width=\"1400\" "
+        "font.face=\"宋体\" font.height=\"-10\")\n"
+        "column(name=price visible=\"1\" band=detail id=3 alignment=\"1\" x=\"2000\" y=\"8\" height=\"64\" "
+        "width=\"600\" format=\"#,##0.00\" font.face=\"宋体\" font.height=\"-10\")\n");
+}
+
+void fill(rt::DataStore& ds, int rows)
+{
+    static const QStringList names = {QStringLiteral("绿茶 250g"), QStringLiteral("红茶 500g"),
+                                      QStringLiteral("乌龙茶礼盒"), QStringLiteral("茉莉花茶"), QStringLiteral("普洱茶饼")};
+    for (int i = 1; i <= rows; ++i) {
+        const int r = ds.insertRow(0);
+        ds.setItem(r, QStringLiteral("code"), Value(QStringLiteral("P%1").arg(i, 4, 10, QLatin1Char('0'))));
+        ds.setItem(r, QStringLiteral("name"), Value(names[(i - 1) % names.size()]));
+        ds.setItem(r, QStringLiteral("price"), Value(12.5 * i));
+    }
+}
+
+w_printview* openPreview()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* p = qobject_cast<w_printview*>(w); p && p->isLive())
+            return p;
+    return nullptr;
+}
+
+// Runs f_printview and, once the preview is open, `inside` on it; inside
+// must close the preview (or it is closed for it).
+int previewWith(rt::DataStore& source, const Value& paper, const std::function<void(w_printview*)>& inside)
+{
+    QTimer::singleShot(0, [inside] {
+        w_printview* w = openPreview();
+        if (!w) {
+            qWarning("no preview open");
+            return;
+        }
+        auto closer = qScopeGuard([w] {
+            if (w->isLive())
+                rt::close(w);
+        });
+        inside(w);
+    });
+    return f_printview(paper, source);
+}
+
+void click(uo_button* b)
+{
+    b->lbuttondown(1, 10, 10);
+    b->lbuttonup(0, 10, 10);
+}
+
+int px(int units) { return rt::unitsToPixels(units, Axis::X); }
+int py(int units) { return rt::unitsToPixels(units, Axis::Y); }
+
+} // namespace
+
+class TestPrintView : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void cleanupTestCase();
+
+    void opensCopyOnPaperByName();
+    void templateGeometryOnTheCopyOnly();
+    void zoomList_data();
+    void zoomList();
+    void pageButtons();
+    void rulersToggle();
+    void printClosesWithP();
+    void failedPrintIsNoP();
+    void exportWritesTheRows();
+    void pageSetupOpensOnPress();
+    void screenshot();
+
+    void buttonLayout_data();
+    void buttonLayout();
+    void buttonLeaveTest_data();
+    void buttonLeaveTest();
+    void buttonLooks();
+    void checkButton();
+
+private:
+    std::unique_ptr<tarvo::test::ProgramFolder> m_folder;
+    std::unique_ptr<tarvo::test::ScriptedDialogs> m_dialogs;
+    FakePrinterSystem m_fake;
+    std::unique_ptr<FakePrinterSystem::Scope> m_scope;
+    QTemporaryDir m_out;
+};
+
+void TestPrintView::initTestCase()
+{
+    m_folder = std::make_unique<tarvo::test::ProgramFolder>();
+    QVERIFY(tarvo::test::freshDatabase(m_folder->filePath(QStringLiteral("Database/Database.mdb"))));
+    FakePrinterSystem::Printer& p = m_fake.addPrinter({QStringLiteral("Office"), QStringLiteral("room 2"), {}, {}});
+    p.papers = {{1, QStringLiteral("Letter"), QSize(2159, 2794)},
+                {9, QStringLiteral("A4"), QSize(2100, 2970)},
+                {11, QStringLiteral("A5"), QSize(1480, 2100)}};
+    m_fake.setDefault(QStringLiteral("Office"));
+    const rt::LibraryLoad load = rt::loadLibrary(QStringLiteral("brix_public"), QStringLiteral(TARVO_BINARY_DIR "/bin"));
+    QVERIFY2(load.loaded && load.hasEntryPoint, qPrintable(load.error));
+}
+
+void TestPrintView::init()
+{
+    m_scope = std::make_unique<FakePrinterSystem::Scope>(m_fake);
+    m_dialogs = std::make_unique<tarvo::test::ScriptedDialogs>();
+    gv_styleid = 0;
+}
+
+void TestPrintView::cleanup()
+{
+    m_dialogs.reset();
+    m_scope.reset();
+    gv_styleid = 0;
+}
+
+void TestPrintView::cleanupTestCase()
+{
+    rt::sqlca().disconnect();
+    m_folder.reset();
+}
+
+void TestPrintView::opensCopyOnPaperByName()
+{
+    rt::DataStore source;
+    QCOMPARE(source.create(listLayout()), 1);
+    fill(source, 120);
+    const QString layoutBefore = source.describe(QStringLiteral("rizazarori.syntax"));
+    bool seen = false;
+    const int rc = previewWith(source, Value(QString(QLatin1String(""))), [&](w_printview* w) {
+        seen = true;
+        rt::DataStore& copy = w->dw_print->store();
+        QCOMPARE(copy.rowCount(), 120);
+        QCOMPARE(copy.getItemString(1, QStringLiteral("code")), QStringLiteral("P0001"));
+        QCOMPARE(copy.getItemString(120, QStringLiteral("code")), QStringLiteral("P0120"));
+        QCOMPARE(w->ii_papersize, int16_t(9));
+        QCOMPARE(w->is_printername, QStringLiteral("Office"));
+        QCOMPARE(w->ii_paperslist, (QList<int16_t>{1, 9, 11}));
+        QCOMPARE(copy.describe(QStringLiteral("rizazarori.print.paper.size")).toInt(), 9);
+        QCOMPARE(copy.describe(QStringLiteral("rizazarori.print.preview")).toLower(), QStringLiteral("yes"));
+        QVERIFY(w->dw_print->rulersShown());
+        QCOMPARE(w->ddlb_pre->currentIndex(), -1);
+        QCOMPARE(w->ddlb_pre->count(), 9);
+        QCOMPARE(w->dw_print->pageCount(), 3);
+        QCOMPARE(w->dw_print->currentPage(), 1);
+        QCOMPARE(w->st_page->text(), QStringLiteral("第 1 页 / 共 3 页"));
+        QCOMPARE(w->title(), QStringLiteral("打印预览"));
+        w->uo_exit->lbuttondown(1, 10, 10);
+        w->uo_exit->lbuttonup(0, 9999, 9999); // released off the button: still closes
+        QVERIFY(!w->isLive());
+    });
+    QVERIFY(seen);
+    QCOMPARE(rc, 1);
+    QCOMPARE(gs_paper, QStringLiteral("A4"));
+    QCOMPARE(lastPrintResult(), PrintResult::PreviewedOnly);
+    QVERIFY(rt::message().stringParm.toString() != QStringLiteral("P"));
+    // The source is only read.
+    QCOMPARE(source.rowCount(), 120);
+    QCOMPARE(source.describe(QStringLiteral("rizazarori.syntax")), layoutBefore);
+
+    previewWith(source, Value(QStringLiteral("A5")), [&](w_printview* w) {
+        QCOMPARE(w->dw_print->store().describe(QStringLiteral("rizazarori.print.paper.size")).toInt(), 11);
+    });
+    QCOMPARE(gs_paper, QStringLiteral("A5"));
+}
+
+void TestPrintView::templateGeometryOnTheCopyOnly()
+{
+    QCOMPARE(rt::sqlca().execute(QStringLiteral("INSERT INTO T_Bill_Style (IID, StyleName, ReportDw, BillWidth, BillHeight, "
+                                                "BillTop, BillLeft, MoveTop, MoveLeft) VALUES (950, 'p', 'd_p950', "
+                                                "'24.1', '14', '1', '1.5', '0.5', '0')")),
+             0);
+    gv_styleid = 950;
+    rt::DataStore source;
+    QCOMPARE(source.create(listLayout()), 1);
+    fill(source, 5);
+    QList<int> ys;
+    for (int pass = 0; pass < 2; ++pass) {
+        previewWith(source, Value(QStringLiteral("A4")), [&](w_printview* w) {
+            rt::DataStore& copy = w->dw_print->store();
+            QCOMPARE(copy.describe(QStringLiteral("rizazarori.print.paper.size")).toInt(), 256);
+            QCOMPARE(copy.describe(QStringLiteral("rizazarori.print.custompage.width")).toInt(), 241);
+            QCOMPARE(copy.describe(QStringLiteral("rizazarori.print.custompage.length")).toInt(), 140);
+            QCOMPARE(copy.describe(QStringLiteral("rizazarori.print.margin.top")).toInt(), 152);
+            QCOMPARE(copy.describe(QStringLiteral("rizazarori.print.margin.left")).toInt(), 261);
+            QCOMPARE(w->ii_papersize, int16_t(0));
+            QVERIFY(w->is_printername.isEmpty());
+            ys << copy.describe(QStringLiteral("t_title.y")).toInt();
+        });
+    }
+    // A fresh copy each time, the source untouched.
+    QCOMPARE(ys, (QList<int>{16 + 76, 16 + 76}));
+    QCOMPARE(source.describe(QStringLiteral("t_title.y")).toInt(), 16);
+    QVERIFY(source.describe(QStringLiteral("rizazarori.print.paper.size")).toInt() != 256);
+    rt::sqlca().execute(QStringLiteral("DELETE FROM T_Bill_Style WHERE IID = 950"));
+}
+
+void TestPrintView::zoomList_data()
+{
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<int>("zoom");
+    QTest::newRow("125%") << QStringLiteral("125%") << 125;
+    QTest::newRow("10%") << QStringLiteral("10%") << 10;
+    QTest::newRow("500%") << QStringLiteral("500%") << 500;
+}
+
+void TestPrintView::zoomList()
+{
+    QFETCH(QString, item);
+    QFETCH(int, zoom);
+    rt::DataStore source;
+    QCOMPARE(source.create(listLayout()), 1);
+    fill(source, 120);
+    previewWith(source, Value(QStringLiteral("A4")), [&](w_printview* w) {
+        const QSize at100 = w->dw_print->pageImage().size();
+        w->ddlb_pre->setCurrentIndex(w->ddlb_pre->findText(item));
+        w->ue_zoom();
+        QCOMPARE(w->dw_print->previewZoom(), zoom);
+        // The page is drawn at the zoom; the rulers and the border stay.
+        const QSize now = w->dw_print->pageImage().size();
+        const int chrome = 20 + 2 * 12;
+        QVERIFY2(qAbs((now.width() - chrome) - (at100.width() - chrome) * zoom / 100) <= 2,
+                 qPrintable(QStringLiteral("%1 vs %2").arg(now.width()).arg(at100.width())));
+        QCOMPARE(w->dw_print->pageCount(), 3);
+    });
+}
+
+void TestPrintView::pageButtons()
+{
+    rt::DataStore source;
+    QCOMPARE(source.create(listLayout()), 1);
+    fill(source, 120);
+    previewWith(source, Value(QStringLiteral("A4")), [&](w_printview* w) {
+        const auto page = [w] { return w->dw_print->currentPage(); };
+        click(w->uo_prev);
+        QCOMPARE(page(), 1);
+        click(w->uo_next);
+        QCOMPARE(page(), 2);
+        QCOMPARE(w->st_page->text(), QStringLiteral("第 2 页 / 共 3 页"));
+        click(w->uo_end);
+        QCOMPARE(page(), 3);
+        click(w->uo_next);
+        QCOMPARE(page(), 3);
+        click(w->uo_prev);
+        QCOMPARE(page(), 2);
+        click(w->uo_first);
+        QCOMPARE(page(), 1);
+        QVERIFY(m_dialogs->messages().shown().isEmpty());
+    });
+
+    rt::DataStore empty;
+    QCOMPARE(empty.create(listLayout()), 1);
+    previewWith(empty, Value(QStringLiteral("A4")), [&](w_printview* w) {
+        QCOMPARE(w->dw_print->store().rowCount(), 0);
+        click(w->uo_end); // scrolls to row 0: nothing happens
+        QCOMPARE(w->dw_print->currentPage(), 1);
+    });
+}
+
+void TestPrintView::rulersToggle()
+{
+    rt::DataStore source;
+    QCOMPARE(source.create(listLayout()), 1);
+    fill(source, 3);
+    previewWith(source, Value(QStringLiteral("A4")), [&](w_printview* w) {
+        QVERIFY(w->dw_print->rulersShown());
+        const QSize withRulers = w->dw_print->pageImage().size();
+        click(w->uo_role);
+        QVERIFY(w->uo_role->ib_buttonchecked);
+        QVERIFY(w->dw_print->rulersShown());
+        QCOMPARE(w->uo_role->effect(), 3); // stays pressed
+        click(w->uo_role);
+        QVERIFY(!w->uo_role->ib_buttonchecked);
+        QVERIFY(!w->dw_print->rulersShown());
+        QCOMPARE(w->dw_print->pageImage().width(), withRulers.width() - 20);
+        click(w->uo_role);
+        QVERIFY(w->dw_print->rulersShown());
+    });
+}
+
+void TestPrintView::printClosesWithP()
+{
+    rt::DataStore source;
+    QCOMPARE(source.create(listLayout()), 1);
+    fill(source, 120);
+    const QString pdf = m_out.filePath(QStringLiteral("preview.pdf"));
+    PrintToFileScope toFile(pdf);
+    previewWith(source, Value(QStringLiteral("A4")), [&](w_printview* w) {
+        w->ddlb_pre->setCurrentIndex(w->ddlb_pre->findText(QStringLiteral("50%")));
+        w->ue_zoom(); // a preview zoom is no print zoom
+        click(w->uo_print);
+        QVERIFY(!w->isLive());
+    });
+    QCOMPARE(rt::message().stringParm.toString(), QStringLiteral("P"));
+    QCOMPARE(lastPrintResult(), PrintResult::Printed);
+    QProcess info;
+    info.start(QStringLiteral("pdfinfo"), {pdf});
+    QVERIFY(info.waitForFinished(60000));
+    const QString out = QString::fromUtf8(info.readAllStandardOutput());
+    QVERIFY2(out.contains(QRegularExpression(QStringLiteral("Pages:\\s+3\\b"))), qPrintable(out));
+    QVERIFY2(out.contains(QRegularExpression(QStringLiteral("Page size:\\s+595(\\.\\d+)? x 84[12]"))), qPrintable(out));
+}
+
+void TestPrintView::failedPrintIsNoP()
+{
+    // The fake's printer is no queue here: the job fails.
+    rt::DataStore source;
+    QCOMPARE(source.create(listLayout()), 1);
+    fill(source, 3);
+    previewWith(source, Value(QStringLiteral("A4")), [&](w_printview* w) {
+        click(w->uo_print);
+        QVERIFY(!w->isLive());
+    });
+    QVERIFY(rt::message().stringParm.toString() != QStringLiteral("P"));
+    QCOMPARE(lastPrintResult(), PrintResult::Failed);
+}
+
+void TestPrintView::exportWritesTheRows()
+{
+    rt::DataStore source;
+    QCOMPARE(source.create(listLayout()), 1);
+    fill(source, 3);
+    const QString csv = m_out.filePath(QStringLiteral("rows.csv"));
+    m_dialogs->answerFileSave(csv);
+    previewWith(source, Value(QStringLiteral("A4")), [&](w_printview* w) {
+        click(w->uo_export);
+        QVERIFY(w->isLive()); // the preview stays open
+        click(w->uo_export);  // cancelled: nothing happens
+        QVERIFY(w->isLive());
+    });
+    QCOMPARE(m_dialogs->fileDialogs().size(), 2);
+    QFile f(csv);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(f.readAll());
+    QVERIFY(text.contains(QStringLiteral("P0003")));
+    QVERIFY(text.contains(QStringLiteral("乌龙茶礼盒")));
+}
+
+void TestPrintView::pageSetupOpensOnPress()
+{
+    rt::DataStore source;
+    QCOMPARE(source.create(listLayout()), 1);
+    fill(source, 3);
+    bool opened = false;
+    previewWith(source, Value(QStringLiteral("A4")), [&](w_printview* w) {
+        QTimer::singleShot(0, [&] {
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (auto* d = qobject_cast<rt::Window*>(top); d && d->isLive() && d->className() == u"w_pagesetup") {
+                    opened = true;
+                    rt::close(d);
+                }
+        });
+        w->uo_setup->lbuttondown(1, 10, 10); // returns when the dialog has closed
+        QVERIFY(opened);
+        w->uo_setup->lbuttonup(0, 10, 10);
+    });
+    QVERIFY(opened);
+}
+
+void TestPrintView::screenshot()
+{
+    rt::DataStore source;
+    QCOMPARE(source.create(listLayout()), 1);
+    fill(source, 120);
+    const QString dir = tarvo::test::sourcePath(QStringLiteral("docs/screens"));
+    QVERIFY(QDir().mkpath(dir));
+    previewWith(source, Value(QStringLiteral("A4")), [&](w_printview* w) {
+        w->ddlb_pre->setCurrentIndex(w->ddlb_pre->findText(QStringLiteral("75%")));
+        w->ue_zoom();
+        click(w->uo_next);
+        QApplication::processEvents();
+        QVERIFY(w->grab().save(dir + QStringLiteral("/printview.png")));
+    });
+    QVERIFY(QFileInfo(dir + QStringLiteral("/printview.png")).size() > 0);
+}
+
+// --- the picture button ---
+
+void TestPrintView::buttonLayout_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QSize>("button");
+    QTest::addColumn<QRect>("captionRect");
+    QTest::addColumn<QPoint>("picture");
+
+    QTest::newRow("picture left") << 1 << QStringLiteral("打印") << QSize(338, 90) << QRect(100, 15, 234, 55)
+                                  << QPoint(10, 10);
+    QTest::newRow("above, 4 characters") << 2 << QStringLiteral("页面设置") << QSize(260, 160)
+                                         << QRect(77, 80, 125, 55) << QPoint(93, 10);
+    QTest::newRow("above, 5 characters") << 2 << QStringLiteral("页面设置一") << QSize(260, 160)
+                                         << QRect(44, 80, 192, 55) << QPoint(93, 10);
+    QTest::newRow("above, 6 characters") << 2 << QStringLiteral("计算最佳比例") << QSize(260, 160)
+                                         << QRect(50, 80, 180, 55) << QPoint(93, 10);
+    QTest::newRow("above, 8 characters") << 2 << QStringLiteral("一二三四五六七八") << QSize(260, 160)
+                                         << QRect(22, 80, 235, 55) << QPoint(93, 10);
+}
+
+void TestPrintView::buttonLayout()
+{
+    QFETCH(int, type);
+    QFETCH(QString, caption);
+    QFETCH(QSize, button);
+    QFETCH(QRect, captionRect);
+    QFETCH(QPoint, picture);
+    uo_button b;
+    b.setGeometryUnits(0, 0, 338, 84);
+    b.ii_buttontype = type;
+    b.is_buttontext = caption;
+    b.is_picnormal = QStringLiteral("res\\print.bmp");
+    b.constructor();
+    QCOMPARE(QSize(b.widthUnits(), b.heightUnits()), button);
+    QCOMPARE(b.st_1->text(), caption);
+    QCOMPARE(b.st_1->geometry(), QRect(px(captionRect.x()), py(captionRect.y()), px(captionRect.width()),
+                                       py(captionRect.height())));
+    QCOMPARE(b.p_1->geometry(), QRect(px(picture.x()), py(picture.y()), px(73), py(64)));
+    QCOMPARE(b.shownPicture(), QStringLiteral("res\\print.bmp"));
+}
+
+void TestPrintView::buttonLeaveTest_data()
+{
+    QTest::addColumn<int>("x");
+    QTest::addColumn<int>("y");
+    QTest::addColumn<bool>("left");
+    QTest::newRow("right border") << 338 << 10 << false;
+    QTest::newRow("past the right") << 339 << 10 << true;
+    QTest::newRow("past the left") << -1 << 10 << true;
+    QTest::newRow("bottom border") << 10 << 84 << false;
+    QTest::newRow("past the bottom") << 10 << 85 << true;
+    QTest::newRow("above") << 10 << -1 << true;
+}
+
+void TestPrintView::buttonLeaveTest()
+{
+    QFETCH(int, x);
+    QFETCH(int, y);
+    QFETCH(bool, left);
+    uo_button b;
+    b.is_picnormal = QStringLiteral("n.bmp");
+    b.is_picmouseover = QStringLiteral("o.bmp");
+    b.mousemove(0, 5, 5);
+    QVERIFY(b.ib_mousecaptured);
+    b.mousemove(0, x, y);
+    QCOMPARE(b.ib_mousecaptured, !left);
+    QCOMPARE(b.effect(), left ? 1 : 2);
+}
+
+void TestPrintView::buttonLooks()
+{
+    uo_button b;
+    b.is_picnormal = QStringLiteral("n.bmp");
+    b.is_picmouseover = QStringLiteral("o.bmp");
+    b.is_picclickdown = QStringLiteral("d.bmp");
+    QSignalSpy clicked(&b, &uo_button::clicked);
+
+    // Coming in with the left button alone held: capture, no hover.
+    b.mousemove(1, 5, 5);
+    QVERIFY(b.ib_mousecaptured);
+    QCOMPARE(b.effect(), 1);
+    b.mousemove(0, -5, 5);
+    // With another key held as well the hover edge shows.
+    b.mousemove(1 | 4, 5, 5);
+    QCOMPARE(b.effect(), 2);
+    QCOMPARE(b.shownPicture(), QStringLiteral("o.bmp"));
+
+    b.lbuttondown(1, 5, 5);
+    QCOMPARE(b.effect(), 3);
+    QCOMPARE(b.shownPicture(), QStringLiteral("d.bmp"));
+    b.lbuttonup(0, 5, 5);
+    QCOMPARE(b.effect(), 2);
+    QVERIFY(b.ib_mousecaptured);
+
+    // Dragged off and released: normal again, and the click still comes.
+    b.lbuttondown(1, 5, 5);
+    b.lbuttonup(0, 400, 5);
+    QCOMPARE(b.effect(), 1);
+    QVERIFY(!b.ib_mousecaptured);
+    QCOMPARE(clicked.size(), 0); // posted, not sent
+    QTRY_COMPARE(clicked.size(), 2);
+    QVERIFY(!b.ib_buttonchecked); // a push button never checks
+}
+
+void TestPrintView::checkButton()
+{
+    uo_button b;
+    b.ii_buttonstyle = 1;
+    bool checkedInUp = false;
+    b.onLButtonUp = [&] { checkedInUp = b.ib_buttonchecked; };
+    b.lbuttondown(1, 5, 5);
+    QVERIFY(b.ib_buttonchecked);
+    b.lbuttonup(0, 5, 5);
+    QVERIFY(checkedInUp); // the owner sees the new state
+    QCOMPARE(b.effect(), 3);
+    b.mousemove(0, 500, 5); // the pointer leaves: still pressed
+    QCOMPARE(b.effect(), 3);
+    b.lbuttondown(1, 5, 5);
+    QVERIFY(!b.ib_buttonchecked);
+    b.lbuttonup(0, 5, 5);
+    QCOMPARE(b.effect(), 2);
+    b.mousemove(0, 500, 5);
+    QCOMPARE(b.effect(), 1);
+}
+
+QTEST_MAIN(TestPrintView)
+#include "test_printview.moc"
