@@ -81,6 +81,7 @@ PrintPreviewControl::PrintPreviewControl(QWidget* parent) : QScrollArea(parent)
 {
     m_canvas = new Canvas(this);
     setWidget(m_canvas);
+    m_canvas->setAutoFillBackground(false); // around the page the viewport shows
     setWidgetResizable(false);
     setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     setFrameShape(QFrame::StyledPanel);
@@ -205,7 +206,7 @@ void PrintPreviewControl::repaintPage()
         const QPoint origin(PaperGap + (rulers ? RulerPx : 0), PaperGap + (rulers ? RulerPx : 0));
         img = QImage(page.width() + origin.x() + PaperGap, page.height() + origin.y() + PaperGap,
                      QImage::Format_ARGB32_Premultiplied);
-        img.fill(viewport()->palette().color(QPalette::Dark));
+        img.fill(Qt::transparent); // the viewport shows through around the page
         QPainter p(&img);
         p.fillRect(QRect(origin + QPoint(3, 3), page.size()), QColor(64, 64, 64)); // the page's shadow
         p.drawImage(origin, page);

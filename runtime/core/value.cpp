@@ -207,23 +207,39 @@ Value arithmetic(Op op, const Value& a, const Value& b)
 // move a datetime by the seconds they stand for.
 Value moveTemporal(const Value& t, const Value& amount, bool backwards)
 {
-    const Value n = numeric(amount);
+    // Negate before converting: the smallest long has no positive twin, and
+    // unary minus promotes it instead of overflowing.
+    Value n = numeric(amount);
+    if (backwards)
+        n = -n;
+    // Far beyond any calendar: no date (and no overflow inside Qt's arithmetic).
+    constexpr int64_t MaxDays = int64_t(1) << 40;
+    constexpr int64_t MaxSeconds = MaxDays * SecondsPerDay;
     switch (t.type()) {
     case Type::Date: {
         const int64_t days = n.toLong();
-        return t.asDate().addDays(backwards ? -days : days);
+        if (days > MaxDays || days < -MaxDays)
+            return Value();
+        return t.asDate().addDays(days);
     }
     case Type::Time: {
         const int64_t secs = n.toLong() % SecondsPerDay;
-        return t.asTime().addSecs(static_cast<int>(backwards ? -secs : secs));
+        return t.asTime().addSecs(static_cast<int>(secs));
     }
     case Type::DateTime: {
         qint64 secs;
-        if (n.type() == Type::Double)
-            secs = std::llround(n.asDouble() * SecondsPerDay);
-        else
-            secs = (n.toDecimal() * Decimal(SecondsPerDay)).round(0).toInt64();
-        return t.asDateTime().addSecs(backwards ? -secs : secs);
+        if (n.type() == Type::Double) {
+            const double x = n.asDouble() * SecondsPerDay;
+            if (!std::isfinite(x) || x > double(MaxSeconds) || x < -double(MaxSeconds))
+                return Value();
+            secs = std::llround(x);
+        } else {
+            const Decimal d = n.toDecimal();
+            if (d > Decimal(MaxDays) || d < Decimal(-MaxDays))
+                return Value();
+            secs = (d * Decimal(SecondsPerDay)).round(0).toInt64();
+        }
+        return t.asDateTime().addSecs(secs);
     }
     default:
         return Value();

@@ -32,6 +32,7 @@ struct Expression::Node {
     const BuiltinFunction* builtin = nullptr;
     AggregateScope scope = AggregateScope::All;
     int level = 0;
+    int height = 1; // levels of nodes down to the deepest leaf
 };
 
 namespace {
@@ -286,17 +287,60 @@ private:
         ++m_i;
     }
 
-    static NodePtr binary(Node::Op op, NodePtr a, NodePtr b)
+    // Evaluating and destroying a tree recurse once per level, and so does
+    // parsing per nested parenthesis, NOT or sign: bounded, so that no text
+    // (a user's, or one from a file) can exhaust the stack.
+    static constexpr int kMaxNesting = 400;
+    static constexpr int kMaxHeight = 1000;
+
+    struct Deeper {
+        explicit Deeper(Parser& p) : m_p(p)
+        {
+            if (++m_p.m_nesting > kMaxNesting) {
+                --m_p.m_nesting;
+                m_p.tooDeep();
+            }
+        }
+        ~Deeper() { --m_p.m_nesting; }
+        Parser& m_p;
+    };
+
+    [[noreturn]] void tooDeep() const
+    {
+        throw CompileError{QStringLiteral("position %1: the expression is nested too deeply").arg(cur().position + 1)};
+    }
+
+    // Records the node's height once its children are in place.
+    void seal(Node& n) const
+    {
+        int h = 0;
+        for (const NodePtr& a : n.args)
+            h = std::max(h, a->height);
+        for (const auto& [values, result] : n.branches) {
+            for (const NodePtr& v : values)
+                h = std::max(h, v->height);
+            h = std::max(h, result->height);
+        }
+        if (n.otherwise)
+            h = std::max(h, n.otherwise->height);
+        n.height = h + 1;
+        if (n.height > kMaxHeight)
+            tooDeep();
+    }
+
+    NodePtr binary(Node::Op op, NodePtr a, NodePtr b) const
     {
         auto n = std::make_shared<Node>();
         n->kind = Node::Binary;
         n->op = op;
         n->args = {std::move(a), std::move(b)};
+        seal(*n);
         return n;
     }
 
     NodePtr parseOr()
     {
+        const Deeper guard(*this);
         NodePtr a = parseAnd();
         while (isKeyword(cur(), u"or")) {
             ++m_i;
@@ -319,9 +363,11 @@ private:
     {
         if (isKeyword(cur(), u"not")) {
             ++m_i;
+            const Deeper guard(*this);
             auto n = std::make_shared<Node>();
             n->kind = Node::Not;
             n->args = {parseNot()};
+            seal(*n);
             return n;
         }
         return parseComparison();
@@ -349,6 +395,7 @@ private:
             n->kind = Node::Like;
             n->negated = negated;
             n->args = {a, parseAdditive()};
+            seal(*n);
             return n;
         }
         if (isKeyword(cur(), u"in")) {
@@ -362,6 +409,7 @@ private:
                 n->args.push_back(parseOr());
             } while (isSymbol(cur(), u",") && (++m_i, true));
             expectSymbol(u")");
+            seal(*n);
             return n;
         }
         return a;
@@ -402,11 +450,13 @@ private:
     // -2^2 is -(2^2).
     NodePtr parseUnary()
     {
+        const Deeper guard(*this); // signs and powers nest through here
         if (isSymbol(cur(), u"-")) {
             ++m_i;
             auto n = std::make_shared<Node>();
             n->kind = Node::Negate;
             n->args = {parseUnary()};
+            seal(*n);
             return n;
         }
         if (isSymbol(cur(), u"+")) {
@@ -510,6 +560,7 @@ private:
         const int at = t.position + 1;
         expectSymbol(u")");
         n->args = std::move(args);
+        seal(*n);
         const int count = int(n->args.size());
         auto arity = [&](int lo, int hi) {
             if (count < lo || count > hi)
@@ -568,11 +619,13 @@ private:
             n->otherwise = parseOr();
         }
         expectSymbol(u")");
+        seal(*n);
         return n;
     }
 
     std::vector<Token> m_t;
     size_t m_i = 0;
+    int m_nesting = 0;
 };
 
 // % any run of characters, _ one character; everything else literal and

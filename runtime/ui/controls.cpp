@@ -489,20 +489,11 @@ DatePicker::DatePicker(QWidget* parent) : QDateTimeEdit(parent)
     setMaximumDate(QDate(2999, 12, 31));
     setFormat(QStringLiteral("yyyy-mm-dd"));
     setValue(now());
-    connect(this, &QDateTimeEdit::dateTimeChanged, this, [this] {
-        if (m_codeSets == 0 && onValueChanged)
-            raiseEvent(this, "valuechanged", onValueChanged);
-    });
 }
 
 Value DatePicker::value() const { return Value(dateTime()); }
 
-void DatePicker::setValue(const QDateTime& value)
-{
-    ++m_codeSets;
-    setDateTime(value);
-    --m_codeSets;
-}
+void DatePicker::setValue(const QDateTime& value) { setDateTime(value); }
 
 void DatePicker::setValue(const Value& value)
 {

@@ -277,11 +277,8 @@ public:
     void setFormat(const QString& picture);
     QString format() const { return m_picture; }
 
-    std::function<void()> onValueChanged;
-
 private:
     QString m_picture;
-    int m_codeSets = 0;
 };
 
 // Horizontal progress bar with the runtime's position and step.

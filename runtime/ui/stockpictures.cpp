@@ -3,6 +3,7 @@
 #include "runtime/core/paths.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
@@ -247,7 +248,16 @@ QStringList stockPictureNames()
 
 QIcon stockPicture(const QString& name)
 {
-    static QHash<QString, QIcon> cache;
+    // Pixmaps must not outlive the application: the cache goes with it.
+    static QHash<QString, QIcon>* cachePtr = nullptr;
+    if (!cachePtr) {
+        cachePtr = new QHash<QString, QIcon>;
+        qAddPostRoutine([] {
+            delete cachePtr;
+            cachePtr = nullptr;
+        });
+    }
+    QHash<QString, QIcon>& cache = *cachePtr;
     const QString key = name.trimmed().toLower();
     if (const auto it = cache.constFind(key); it != cache.constEnd())
         return *it;

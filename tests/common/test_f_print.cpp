@@ -1,5 +1,9 @@
 #include "client/globals.h"
 #include "common/f_print.h"
+#include "runtime/app/classregistry.h"
+#include "runtime/app/libraries.h"
+#include "runtime/app/message.h"
+#include "runtime/core/error.h"
 #include "runtime/core/units.h"
 #include "runtime/dw/datastore.h"
 #include "runtime/platform/printers/fakeprintersystem.h"
@@ -110,6 +114,7 @@ private slots:
     void failedJobs_data();
     void failedJobs();
     void printsToCupsQueue();
+    void byName();
 
 private:
     QString dbPath() const { return m_folder->filePath(QStringLiteral("Database/Database.mdb")); }
@@ -418,6 +423,25 @@ void TestFPrint::printsToCupsQueue()
     QCOMPARE(lastPrintResult(), PrintResult::Printed);
     // A job of its own: the application's printer is what it was.
     QCOMPARE(rt::PrinterSystem::instance().currentPrinter(), before);
+}
+
+void TestFPrint::byName()
+{
+    const rt::LibraryLoad load = rt::loadLibrary(QStringLiteral("brix_public"), QStringLiteral(TARVO_BINARY_DIR "/bin"));
+    QVERIFY2(load.loaded && load.hasEntryPoint, qPrintable(load.error));
+    rt::DataStore store;
+    QCOMPARE(store.create(listLayout()), 1);
+    fill(store, 2);
+    PrintToFileScope toFile(m_out->filePath(QStringLiteral("byname.pdf")));
+    rt::message().clear();
+    rt::message().setObject(&store);
+    QCOMPARE(rt::ClassRegistry::global().call(QStringLiteral("f_printds"), {Value(QStringLiteral("A5"))}).toLong(), 1);
+    QCOMPARE(number(store, QStringLiteral("rizazarori.print.paper.size")), 11);
+    QCOMPARE(rt::ClassRegistry::global().call(QStringLiteral("F_Print"), {Value(QStringLiteral("Letter"))}).toLong(), 1);
+    QCOMPARE(number(store, QStringLiteral("rizazarori.print.paper.size")), 1);
+    // Without a grid the call is the runtime's null-object error.
+    rt::message().clear();
+    QVERIFY_THROWS_EXCEPTION(rt::RuntimeError, rt::ClassRegistry::global().call(QStringLiteral("f_print"), {Value("A4")}));
 }
 
 QTEST_MAIN(TestFPrint)

@@ -1,6 +1,7 @@
 #include "client/globals.h"
 #include "common/f_print.h"
 #include "common/uo_button.h"
+#include "common/w_pagesetup.h"
 #include "common/w_printview.h"
 #include "runtime/app/classregistry.h"
 #include "runtime/app/libraries.h"
@@ -397,21 +398,29 @@ void TestPrintView::pageSetupOpensOnPress()
 {
     rt::DataStore source;
     QCOMPARE(source.create(listLayout()), 1);
-    fill(source, 3);
+    fill(source, 120);
     bool opened = false;
     previewWith(source, Value(QStringLiteral("A4")), [&](w_printview* w) {
+        QCOMPARE(w->dw_print->pageCount(), 3);
         QTimer::singleShot(0, [&] {
             for (QWidget* top : QApplication::topLevelWidgets())
-                if (auto* d = qobject_cast<rt::Window*>(top); d && d->isLive() && d->className() == u"w_pagesetup") {
+                if (auto* d = qobject_cast<w_pagesetup*>(top); d && d->isLive()) {
                     opened = true;
-                    rt::close(d);
+                    QCOMPARE(d->ddlb_papernames->currentText(), QStringLiteral("A4"));
+                    d->rb_landscape->setChecked(true);
+                    d->cb_ok->triggerClicked();
                 }
         });
         w->uo_setup->lbuttondown(1, 10, 10); // returns when the dialog has closed
         QVERIFY(opened);
+        // The dialog wrote into the preview's own copy, which shows it at once.
+        QCOMPARE(w->dw_print->store().describe(QStringLiteral("rizazarori.print.orientation")).toInt(), 1);
+        QVERIFY2(w->dw_print->pageCount() > 3, qPrintable(QString::number(w->dw_print->pageCount())));
+        QVERIFY(w->dw_print->pageImage().width() > w->dw_print->pageImage().height());
         w->uo_setup->lbuttonup(0, 10, 10);
     });
     QVERIFY(opened);
+    QCOMPARE(source.describe(QStringLiteral("rizazarori.print.orientation")).toInt(), 0);
 }
 
 void TestPrintView::screenshot()

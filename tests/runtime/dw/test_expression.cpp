@@ -185,6 +185,42 @@ private Q_SLOTS:
         QVERIFY2(error.startsWith(reason), qPrintable(error));
     }
 
+    void nestingIsBounded_data()
+    {
+        QTest::addColumn<QString>("expr");
+        QTest::addColumn<bool>("compiles");
+        QTest::addColumn<QString>("value");
+        auto times = [](const char* piece, int n) { return QString::fromLatin1(piece).repeated(n); };
+        QTest::newRow("parentheses in bounds") << times("(", 150) + "1" + times(")", 150) << true << "1";
+        QTest::newRow("chain in bounds") << times("amount+", 900) + "1" << true << "1801";
+        QTest::newRow("signs in bounds") << times("-", 150) + "1" << true << "1";
+        QTest::newRow("parentheses beyond") << times("(", 5000) + "1" + times(")", 5000) << false << "";
+        QTest::newRow("chain beyond") << times("amount+", 5000) + "1" << false << "";
+        QTest::newRow("signs beyond") << times("-", 5000) + "1" << false << "";
+        QTest::newRow("plus signs beyond") << times("+", 5000) + "1" << false << "";
+        QTest::newRow("not beyond") << times("not ", 5000) + "true" << false << "";
+        QTest::newRow("powers beyond") << times("1^", 5000) + "1" << false << "";
+        QTest::newRow("nested if beyond") << times("if(amount,", 5000) + "1" + times(",amount)", 5000) << false << "";
+        // Each operand shallow, but a chain of them inside a chain.
+        QTest::newRow("chains of chains") << times("(" + times("amount+", 100).toLatin1() + "1)+", 20) + "1" << true << "4021";
+    }
+    void nestingIsBounded()
+    {
+        QFETCH(QString, expr);
+        QFETCH(bool, compiles);
+        QFETCH(QString, value);
+        QString error;
+        const std::optional<Expression> e = Expression::compile(expr, &error);
+        QCOMPARE(bool(e), compiles);
+        if (!e) {
+            QVERIFY2(error.contains(QStringLiteral("nested too deeply")), qPrintable(error));
+            return;
+        }
+        QString why;
+        QCOMPARE(e->evaluate(Rows(), 1, &why).toString(), value);
+        QVERIFY2(why.isEmpty(), qPrintable(why));
+    }
+
     void everyTruncationCompilesOrFails()
     {
         const QString text = QStringLiteral(

@@ -8,6 +8,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QFileInfo>
 #include <QtTest>
 
 using rt::Decimal;
@@ -252,6 +253,15 @@ private Q_SLOTS:
         QList<Value> row;
         QCOMPARE(m_t.selectInto(QString("SELECT %1 FROM T_Item WHERE IID = 9").arg(column), {}, row), 0);
         QVERIFY2(row.value(0).same(expected), qPrintable(row.value(0).debugString() + " vs " + expected.debugString()));
+    }
+
+    void localTimeZoneIsNamedOnceLoaded()
+    {
+        // Unset, every local date and time the cursor builds would look at
+        // /etc/localtime again; the runtime names it when it loads.
+        if (!QFileInfo(QStringLiteral("/etc/localtime")).isReadable())
+            QSKIP("no /etc/localtime");
+        QVERIFY(qEnvironmentVariableIsSet("TZ"));
     }
 
     void realsInDecimalColumnsReadAsFifteenDigits_data()

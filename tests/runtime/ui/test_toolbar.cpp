@@ -1,0 +1,167 @@
+#include "runtime/ui/application.h"
+#include "runtime/ui/menu.h"
+#include "tests/support/scripted_dialogs.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+#include <QToolBar>
+#include <QToolButton>
+#include <QtTest>
+
+namespace {
+
+rt::MenuItem item(const char* name, const char* text, const char* picture = "", int order = 0)
+{
+    rt::MenuItem i;
+    i.name = QString::fromUtf8(name);
+    i.text = QString::fromUtf8(text);
+    i.toolbarPicture = QString::fromUtf8(picture);
+    i.toolbarOrder = order;
+    return i;
+}
+
+QStringList toolbarTexts(const rt::Menu& m)
+{
+    QStringList out;
+    for (QAction* a : m.toolbar()->actions())
+        out << (a->isSeparator() ? QStringLiteral("|") : a->text());
+    return out;
+}
+
+} // namespace
+
+class TestToolbar : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    // The till's toolbar: one row in ascending order across the groups.
+    void orderAcrossGroupsSpacesAndHiddenButtons()
+    {
+        rt::MenuItem goods = item("m_goods", "商品");
+        goods.items = {item("m_in", "入库", "custom043!", 3), item("m_sep", "-"), item("m_out", "出库", "custom033!", 2)};
+        rt::MenuItem cash = item("m_cash", "收银");
+        rt::MenuItem sale = item("m_sale", "销售", "formatdollar!", 2); // equal order: table order
+        sale.toolbarSpace = 1;
+        rt::MenuItem hidden = item("m_hidden", "隐藏", "print!", 4);
+        hidden.toolbarVisible = false;
+        rt::MenuItem noPicture = item("m_plain", "无图");
+        cash.items = {sale, hidden, noPicture};
+        rt::MenuItem shop = item("m_shop", "门店设置", "preferences!", 1);
+        rt::MenuItem quit = item("m_quit", "退出(&X)", "exit!", 99);
+        quit.toolbarText = "退出";
+        rt::MainWindow w;
+        rt::Menu& menu = *new rt::Menu({quit, goods, cash, shop}, &w);
+        menu.attach(&w);
+        QCOMPARE(toolbarTexts(menu), (QStringList{"门店设置", "出库", "|", "销售", "入库", "退出"}));
+        QVERIFY(!menu.toolbarAction("m_hidden"));
+        QVERIFY(menu.menuAction("m_hidden")); // still on the menu
+        QVERIFY(menu.menuAction("m_sep")->isSeparator());
+        QCOMPARE(menu.toolbar()->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
+        menu.setToolbarItemVisible("m_sale", false);
+        QVERIFY(!menu.toolbarAction("m_sale")->isVisible());
+        QVERIFY(menu.menuAction("m_sale")->isVisible());
+        menu.setItemVisible("m_sale", false);
+        QVERIFY(!menu.menuAction("m_sale")->isVisible());
+    }
+
+    void toolbarTextFlagAppliesToEveryMenu()
+    {
+        rt::MainWindow wa, wb;
+        rt::Menu& a = *new rt::Menu({item("m_a", "甲", "save!")}, &wa);
+        rt::Menu& b = *new rt::Menu({item("m_b", "乙", "print!")}, &wb);
+        a.attach(&wa);
+        rt::setToolbarText(false);
+        b.attach(&wb);
+        QCOMPARE(a.toolbar()->toolButtonStyle(), Qt::ToolButtonIconOnly);
+        QCOMPARE(b.toolbar()->toolButtonStyle(), Qt::ToolButtonIconOnly);
+        rt::setToolbarText(true);
+        QCOMPARE(a.toolbar()->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
+        QVERIFY(rt::toolbarText());
+    }
+
+    void clickHandlerCheckedAndShortcut()
+    {
+        int runs = 0;
+        rt::MenuItem grid = item("m_grid", "网格", "listview!");
+        grid.onClicked = [&] { ++runs; };
+        grid.shortcut = "Ctrl+G";
+        rt::MenuItem off = item("m_off", "禁用", "print!");
+        off.enabled = false;
+        off.onClicked = [&] { runs += 100; };
+        rt::MainWindow w;
+        rt::Menu& menu = *new rt::Menu({grid, off}, &w);
+        menu.attach(&w);
+        QCOMPARE(menu.menuAction("m_grid")->shortcut(), QKeySequence("Ctrl+G"));
+        QVERIFY(menu.toolbarAction("m_grid")->shortcut().isEmpty()); // one binding only
+        menu.toolbarAction("m_grid")->trigger();
+        QCOMPARE(runs, 1);
+        menu.click("m_off"); // disabled: nothing
+        QCOMPARE(runs, 1);
+
+        // The check mark is the script's: a click does not toggle it.
+        menu.setItemChecked("m_grid", true);
+        QVERIFY(menu.menuAction("m_grid")->isChecked());
+        QVERIFY(menu.toolbarAction("m_grid")->isChecked());
+        menu.menuAction("m_grid")->trigger();
+        QVERIFY(menu.menuAction("m_grid")->isChecked());
+        QVERIFY(menu.itemChecked("M_GRID"));
+        QCOMPARE(runs, 2);
+        menu.setItemChecked("m_grid", false);
+        QVERIFY(!menu.toolbarAction("m_grid")->isChecked());
+    }
+
+    void cascadeAsToolbarDropDown_data()
+    {
+        QTest::addColumn<int>("columns");
+        QTest::newRow("plain list") << 0;
+        QTest::newRow("palette in three columns") << 3;
+    }
+    void cascadeAsToolbarDropDown()
+    {
+        QFETCH(int, columns);
+        QStringList log;
+        rt::MenuItem align = item("m_align", "对齐", "alignleft!", 5);
+        align.dropDown = true;
+        align.dropDownColumns = columns;
+        for (const char* n : {"alignleft", "alignhcenter", "alignright", "aligntop"}) {
+            rt::MenuItem i = item(n, n, (QByteArray(n) + "!").constData());
+            const QString name = QString::fromLatin1(n);
+            i.onClicked = [&log, name] { log << name; };
+            align.items << i;
+        }
+        rt::MainWindow w;
+        rt::Menu& menu = *new rt::Menu({item("m_save", "保存", "save!", 1), align}, &w);
+        menu.attach(&w);
+        // One button for the cascade, none for its items.
+        QCOMPARE(toolbarTexts(menu), (QStringList{"保存", "对齐"}));
+        QAction* button = menu.toolbarAction("m_align");
+        auto* tb = qobject_cast<QToolButton*>(menu.toolbar()->widgetForAction(button));
+        QVERIFY(tb);
+        QCOMPARE(tb->popupMode(), QToolButton::MenuButtonPopup);
+        QVERIFY(button->menu());
+        button->trigger(); // runs the first item until another is chosen
+        QCOMPARE(log, QStringList{"alignleft"});
+        QAction* right = menu.toolbarAction("alignright");
+        QVERIFY(right);
+        right->trigger(); // chosen from the drop-down
+        QCOMPARE(log, (QStringList{"alignleft", "alignright"}));
+        QCOMPARE(button->icon().pixmap(24).toImage(), rt::stockPicture("alignright!").pixmap(24).toImage());
+        button->trigger();
+        QCOMPARE(log.last(), QString("alignright"));
+        if (columns > 1) {
+            const auto buttons = button->menu()->findChildren<QToolButton*>();
+            QCOMPARE(buttons.size(), 4);
+        }
+        // On the menu bar the cascade stays a sub-menu of all items.
+        QCOMPARE(menu.menuAction("m_align")->menu()->actions().size(), 4);
+    }
+};
+
+int main(int argc, char** argv)
+{
+    rt::Application app(argc, argv);
+    TestToolbar test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "test_toolbar.moc"
