@@ -177,6 +177,8 @@ void w_pagesetup::buildPaperPage()
     st_9->setBuddy(ddlb_papernames);
     st_12->setBuddy(ddlb_printquality);
     st_14->setBuddy(em_scale);
+    st_10->setBuddy(em_paperwidth);
+    st_11->setBuddy(em_paperheight);
 }
 
 void w_pagesetup::buildMarginsPage()

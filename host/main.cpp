@@ -31,8 +31,7 @@ int main(int argc, char** argv)
     if (quitAfterFirstWindow)
         rt::setDialogService(nullptr);
 
-    const QStringList searchList = {QStringLiteral("delivo"), QStringLiteral("frame"), QStringLiteral("brix_public"),
-                                    QStringLiteral("bizcore"), QStringLiteral("pos"), QStringLiteral("repdesign")};
+    const QStringList& searchList = rt::clientSearchList();
     const QString binDir = QCoreApplication::applicationDirPath();
     QStringList failed;
     for (const QString& name : searchList) {

@@ -1,6 +1,9 @@
 #include "tools/command.h"
 
+#include "runtime/app/libraries.h"
+
 #include <QCoreApplication>
+#include <QFile>
 #include <QGuiApplication>
 #include <QMap>
 #include <cstdio>
@@ -53,6 +56,13 @@ int main(int argc, char** argv)
         for (auto it = commands().cbegin(); it != commands().cend(); ++it)
             err("  tarvo-dw " + QString::fromUtf8(it->usage));
         return 2;
+    }
+    // Client libraries built beside the console make their global functions
+    // and layouts reachable by name, as in the client.
+    const QString binDir = QCoreApplication::applicationDirPath();
+    for (const QString& name : rt::clientSearchList()) {
+        if (QFile::exists(binDir + QStringLiteral("/lib") + name + QStringLiteral(".so")))
+            rt::loadLibrary(name, binDir);
     }
     const Entry e = commands().value(args.takeFirst());
     return e.fn(args);

@@ -75,4 +75,11 @@ LibraryLoad loadLibrary(const QString& name, const QString& folder, ClassRegistr
     return result;
 }
 
+const QStringList& clientSearchList()
+{
+    static const QStringList list = {QStringLiteral("delivo"), QStringLiteral("frame"), QStringLiteral("brix_public"),
+                                     QStringLiteral("bizcore"), QStringLiteral("pos"), QStringLiteral("repdesign")};
+    return list;
+}
+
 } // namespace rt

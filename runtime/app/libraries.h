@@ -22,6 +22,10 @@ struct LibraryLoad {
 // calls its entry point tarvo_register, if it has one, with a Registrar
 // tagged with the library's name. A file that does not carry
 // tarvo_library_name() is no client library and is not registered.
+// The client libraries in search-list order: delivo (the application
+// library) first; a class registered by an earlier one wins.
+const QStringList& clientSearchList();
+
 LibraryLoad loadLibrary(const QString& name, const QString& folder, ClassRegistry& registry = ClassRegistry::global());
 
 // Registers the layouts under "<root>/<library>/" (the library's resources by
