@@ -1,0 +1,266 @@
+#pragma once
+
+#include "runtime/app/events.h"
+#include "runtime/core/value.h"
+#include "runtime/dw/datastore.h"
+
+#include <QAbstractScrollArea>
+#include <QHash>
+#include <QList>
+#include <QPointer>
+#include <QSet>
+#include <functional>
+#include <memory>
+#include <tuple>
+
+namespace rt {
+
+class DwCellEditor;
+class Transaction;
+class Window;
+
+namespace detail {
+
+template <class F>
+struct CallableTraits : CallableTraits<decltype(&F::operator())> {};
+template <class C, class R, class... A>
+struct CallableTraits<R (C::*)(A...) const> {
+    using Result = R;
+    using Args = std::tuple<std::decay_t<A>...>;
+    static constexpr std::size_t arity = sizeof...(A);
+};
+template <class C, class R, class... A>
+struct CallableTraits<R (C::*)(A...)> : CallableTraits<R (C::*)(A...) const> {};
+
+template <class F, class... A, std::size_t... I>
+Value callWithArgs(F& f, const QList<Value>& args, std::tuple<A...>*, std::index_sequence<I...>)
+{
+    using R = typename CallableTraits<F>::Result;
+    if constexpr (sizeof...(A) == 1 && (std::is_same_v<A, QList<Value>> && ...)) {
+        if constexpr (std::is_void_v<R>) {
+            f(args);
+            return Value(0);
+        } else {
+            return Value(f(args));
+        }
+    } else if constexpr (std::is_void_v<R>) {
+        f(eventArg<A>(args, qsizetype(I))...);
+        return Value(0);
+    } else {
+        return Value(f(eventArg<A>(args, qsizetype(I))...));
+    }
+}
+
+} // namespace detail
+
+// The interactive data window: a scrolling view of a data store drawn by
+// the band renderer, with a cell editor over the current column of the
+// current row. Its events run by name (see on()/triggerEvent) as events of
+// the window that holds it; a subclass may declare them in its own table
+// (RT_USER_EVENTS(MyGrid, rt::DataWindow)). Rows and columns count from 1.
+//
+// Events raised, with their arguments: clicked, doubleclicked, rbuttondown
+// (xpos, ypos, row, dwo; clicked 1 keeps the focus where it is);
+// rowfocuschanging (currentrow, newrow; 1 keeps the old row);
+// rowfocuschanged (currentrow); itemchanged (row, dwo, data; 1 refuses and
+// keeps the focus, 2 refuses and restores the old value); itemerror (row,
+// dwo, data; 1 no message, 2 takes the value, 3 drops it silently);
+// itemfocuschanged (row, dwo); editchanged (row, dwo, data); getfocus,
+// losefocus; retrievestart (1 no retrieval, 2 appends), retrieveend
+// (rowcount); updatestart (1 no update), updateend (inserted, updated,
+// deleted); dberror (code, text; 1 no message); sqlpreview (sql);
+// ue_key (key, keyflags) on every key-down; ue_keyenter on Enter (1 handled).
+class DataWindow : public QAbstractScrollArea, public EventTarget {
+    Q_OBJECT
+public:
+    using Handler = std::function<Value(const QList<Value>&)>;
+    enum class RowFocusIndicator { Off, FocusRect, Hand };
+    // What Enter does when ue_keyenter leaves it to the grid.
+    enum class EnterAction { NextRow, NextColumn };
+
+    explicit DataWindow(QWidget* parent = nullptr);
+    ~DataWindow() override;
+
+    // The store itself, for operations the control does not forward; after
+    // changing its layout in place (modify) through it, call refresh().
+    DataStore& dataStore() { return *m_store; }
+    const DataStore& dataStore() const { return *m_store; }
+
+    // --- layout and data (the data store's operations) ---
+    int setDataObject(const QString& name);
+    QString dataObject() const { return m_store->dataObject(); }
+    int create(const QString& layoutText, QString* error = nullptr);
+    int setTransObject(Transaction& t);
+    int retrieve(const QList<Value>& args = {});
+    template <class... A>
+        requires(sizeof...(A) > 0 && (std::is_constructible_v<Value, const A&> && ...))
+    int retrieve(const A&... args)
+    {
+        return retrieve(QList<Value>{Value(args)...});
+    }
+    int update(bool resetFlags = true);
+    int reset();
+    int resetUpdate();
+    int rowCount() const { return m_store->rowCount(); }
+    int insertRow(int before);
+    int deleteRow(int row);
+    QString describe(const QString& request) const { return m_store->describe(request); }
+    QString modify(const QString& command);
+    int setFilter(const QString& expression) { return m_store->setFilter(expression); }
+    int filter();
+    int setSort(const QString& keys) { return m_store->setSort(keys); }
+    int sort();
+    int find(const QString& expression, int start, int end) const { return m_store->find(expression, start, end); }
+    int importString(const QString& text);
+    int shareData(DataWindow& target);
+
+    Value getItem(int row, const QString& column) const { return m_store->getItem(row, column); }
+    QString getItemString(int row, const QString& column) const { return m_store->getItemString(row, column); }
+    double getItemNumber(int row, const QString& column) const { return m_store->getItemNumber(row, column); }
+    Decimal getItemDecimal(int row, const QString& column) const { return m_store->getItemDecimal(row, column); }
+    QDateTime getItemDateTime(int row, const QString& column) const { return m_store->getItemDateTime(row, column); }
+    QDate getItemDate(int row, const QString& column) const { return m_store->getItemDate(row, column); }
+    // A write from code; on the current cell it also replaces the editor's
+    // text (a pending edit there is discarded).
+    int setItem(int row, const QString& column, const Value& value);
+    int setItem(int row, int column, const Value& value);
+    // A queued write: runs after the current event; the cell editor's pending
+    // text is committed first, so this write wins.
+    void postSetItem(int row, const QString& column, const Value& value);
+
+    // --- rows, columns, selection ---
+    int getRow() const { return m_store->getRow(); }
+    int setRow(int row);
+    int scrollToRow(int row);
+    int scrollNextPage();
+    int scrollPriorPage();
+    int getColumn() const { return m_column; }
+    QString getColumnName() const;
+    int setColumn(int column);
+    int setColumn(const QString& column);
+    // Highlight independent of the current row; row 0 means every row.
+    int selectRow(int row, bool select);
+    bool isSelected(int row) const { return m_selected.contains(row); }
+    // The first selected row after row (0: from the start); 0 when none.
+    int getSelectedRow(int after) const;
+    void setRowFocusIndicator(RowFocusIndicator indicator);
+    RowFocusIndicator rowFocusIndicator() const { return m_indicator; }
+    void setEnterAction(EnterAction a) { m_enterAction = a; }
+    EnterAction enterAction() const { return m_enterAction; }
+    // The row of the last click (0 on a heading or empty space).
+    int clickedRow() const { return m_clickedRow; }
+
+    // --- editing ---
+    // Validates and stores the pending edit of the current cell (raising
+    // itemchanged, or itemerror for a value the column refuses). 1, or -1
+    // when the value was refused and the focus must stay.
+    int acceptText();
+    QString getText() const;
+    int setText(const QString& text);
+    int selectText(int start, int length);
+    // The Tab key: the next (or previous) editable cell, row after row. 1
+    // when the cell changed, 0 at the end, -1 when the pending edit was refused.
+    int advance(bool backward = false);
+    bool hasPendingEdit() const { return m_pending; }
+    DwCellEditor* cellEditor() const { return m_editor; }
+
+    // --- drawing and hit testing ---
+    void setRedraw(bool on);
+    // Draws again from the store (after changes made through dataStore()).
+    void refresh();
+    // "name TAB row" of the object under the mouse pointer; "" over empty space.
+    QString objectAtPointer() const;
+    // The object at a point of the viewport and the row under it.
+    QString objectAt(const QPoint& viewportPos, int* row = nullptr) const;
+    // A cell's rectangle in viewport pixels (empty when not shown).
+    QRect cellRect(int row, const QString& column) const;
+    QRect objectRect(const QString& name, int row) const;
+
+    // --- events ---
+    // A handler for an event by name (case-insensitive); replaces any
+    // earlier one. Typed arguments are converted by position.
+    void setEvent(const QString& name, Handler handler);
+    template <class F>
+    void on(const QString& name, F f)
+    {
+        using Args = typename detail::CallableTraits<F>::Args;
+        setEvent(name, [f = std::move(f)](const QList<Value>& args) mutable -> Value {
+            return detail::callWithArgs(f, args, static_cast<Args*>(nullptr),
+                                        std::make_index_sequence<std::tuple_size_v<Args>>{});
+        });
+    }
+    // Runs an event now (from code: dw_det.ue_keyenter); null when nobody
+    // handles it.
+    Value triggerEvent(const QString& name, const QList<Value>& args = {});
+
+    // EventTarget
+    QString eventClassName() const override;
+    QObject* eventObject() override { return this; }
+    bool runUserEvent(const QString& lowerName, const QList<Value>& args, Value& result) override;
+
+Q_SIGNALS:
+    void rowFocusChanged(int row);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    struct View;
+    struct Hit;
+
+    Window* ownerWindow() const;
+    Value raise(const QString& name, const QList<Value>& args = {});
+    int raiseInt(const QString& name, const QList<Value>& args = {});
+
+    void invalidate();
+    void ensureView() const;
+    void updateScrollBars();
+    Hit hitTest(const QPoint& viewportPos) const;
+    QPointF toPage(const QPoint& viewportPos, int* region) const;
+    QRect toViewport(const QRectF& pageUnits, int region) const;
+    QList<int> tabColumns() const;
+    bool isEditable(int column, int row) const;
+    bool isProtected(int column, int row) const;
+    int moveTo(int row, int column);
+    int changeRow(int row);
+    void rebuildEditor();
+    void placeEditor();
+    void loadEditor();
+    bool handleKey(QKeyEvent* event);
+    QString dwoOf(int column) const;
+    QPoint unitsOf(const QPoint& viewportPos) const;
+    void syncRowAfterChange(int oldRow);
+    int resizeColumn(const QString& header, qreal newWidth);
+
+    std::unique_ptr<DataStore> m_store;
+    mutable std::unique_ptr<View> m_view;
+    QHash<QString, Handler> m_handlers;
+    QSet<int> m_selected;
+    int m_column = 0;
+    int m_clickedRow = 0;
+    RowFocusIndicator m_indicator = RowFocusIndicator::Off;
+    EnterAction m_enterAction = EnterAction::NextRow;
+    QPointer<DwCellEditor> m_editor;
+    int m_editorRow = 0, m_editorColumn = 0;
+    bool m_pending = false;
+    bool m_inItemChanged = false;
+    bool m_redraw = true;
+    QMetaObject::Connection m_focusWatch;
+    bool m_swappingEditor = false;
+    bool m_focusInside = false;
+    // Header drag: the heading object being widened and where it started.
+    QString m_resizing;
+    qreal m_resizeStartX = 0;
+    qreal m_resizeStartWidth = 0;
+};
+
+} // namespace rt

@@ -1,0 +1,333 @@
+#include "runtime/ui/dwedit.h"
+
+#include "runtime/dw/datastore.h"
+#include "runtime/dw/layout.h"
+#include "runtime/dw/rendersource.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QRadioButton>
+
+namespace rt {
+
+namespace {
+
+QString attr(const LayoutObject& o, QStringView name)
+{
+    return propertyDefault(o.attrs.value(name)).trimmed();
+}
+
+bool yes(const QString& v)
+{
+    return v.compare(u"yes", Qt::CaseInsensitive) == 0 || v == u"1" || v.compare(u"true", Qt::CaseInsensitive) == 0;
+}
+
+bool hasPrefix(const LayoutObject& o, QStringView prefix)
+{
+    for (const LayoutAttribute& a : o.attrs.items()) {
+        if (a.name.startsWith(prefix, Qt::CaseInsensitive))
+            return true;
+    }
+    return false;
+}
+
+QChar caseOf(const QString& v)
+{
+    if (v.startsWith(u"u", Qt::CaseInsensitive))
+        return u'u';
+    if (v.startsWith(u"l", Qt::CaseInsensitive))
+        return u'l';
+    return {};
+}
+
+QString applyCase(const QString& s, QChar mode)
+{
+    if (mode == u'u')
+        return s.toUpper();
+    if (mode == u'l')
+        return s.toLower();
+    return s;
+}
+
+} // namespace
+
+EditStyle EditStyle::of(const LayoutObject& o, const QString& tableValues)
+{
+    EditStyle s;
+    const QString values = o.attrs.value(u"values");
+    s.values = codeTableEntries(values.isEmpty() ? tableValues : values);
+    if (o.attrs.contains(u"checkbox.on") || o.attrs.contains(u"checkbox.off")) {
+        s.kind = Kind::CheckBox;
+        s.on = o.attrs.contains(u"checkbox.on") ? attr(o, u"checkbox.on") : QStringLiteral("1");
+        s.off = o.attrs.contains(u"checkbox.off") ? attr(o, u"checkbox.off") : QStringLiteral("0");
+        s.checkText = attr(o, u"checkbox.text");
+    } else if (hasPrefix(o, u"radiobuttons.")) {
+        s.kind = Kind::RadioButtons;
+    } else if (o.attrs.contains(u"dddw.name")) {
+        s.kind = Kind::DropDownDataWindow;
+        s.dddwName = attr(o, u"dddw.name");
+        s.displayColumn = attr(o, u"dddw.displaycolumn");
+        s.dataColumn = attr(o, u"dddw.datacolumn");
+        s.allowEdit = yes(attr(o, u"dddw.allowedit"));
+        s.limit = attr(o, u"dddw.limit").toInt();
+        s.caseMode = caseOf(attr(o, u"dddw.case"));
+    } else if (hasPrefix(o, u"ddlb.")) {
+        s.kind = Kind::DropDownList;
+        s.allowEdit = yes(attr(o, u"ddlb.allowedit"));
+        s.limit = attr(o, u"ddlb.limit").toInt();
+        s.caseMode = caseOf(attr(o, u"ddlb.case"));
+    } else if (o.attrs.contains(u"editmask.mask")) {
+        s.kind = Kind::EditMask;
+        s.mask = o.attrs.value(u"editmask.mask");
+    } else {
+        s.limit = attr(o, u"edit.limit").toInt();
+        s.caseMode = caseOf(attr(o, u"edit.case"));
+        s.password = yes(attr(o, u"edit.password"));
+    }
+    return s;
+}
+
+QString EditStyle::displayOf(const QString& data) const
+{
+    for (const auto& [display, d] : values) {
+        if (d == data)
+            return display;
+    }
+    return data;
+}
+
+QString EditStyle::dataOf(const QString& display) const
+{
+    for (const auto& [d, data] : values) {
+        if (d == display)
+            return data;
+    }
+    return display;
+}
+
+DwValidator::DwValidator(const QString& mask, QChar caseMode, QObject* parent)
+    : QValidator(parent), m_mask(mask.isEmpty() ? nullptr : std::make_unique<EditMask>(mask)), m_case(caseMode)
+{
+}
+
+QValidator::State DwValidator::validate(QString& input, int& pos) const
+{
+    Q_UNUSED(pos);
+    if (!m_case.isNull())
+        input = applyCase(input, m_case);
+    if (!m_mask)
+        return Acceptable;
+    switch (m_mask->check(input)) {
+    case EditMask::State::Invalid:
+        return Invalid;
+    case EditMask::State::Intermediate:
+        return Intermediate;
+    case EditMask::State::Acceptable:
+        break;
+    }
+    return Acceptable;
+}
+
+DwCellEditor::DwCellEditor(const EditStyle& style, DataStore* child, QWidget* parent)
+    : QWidget(parent), m_style(style)
+{
+    auto* box = new QHBoxLayout(this);
+    box->setContentsMargins(0, 0, 0, 0);
+    box->setSpacing(0);
+    switch (style.kind) {
+    case EditStyle::Kind::Edit:
+    case EditStyle::Kind::EditMask: {
+        m_line = new QLineEdit(this);
+        m_line->setFrame(false);
+        if (style.limit > 0)
+            m_line->setMaxLength(style.limit);
+        if (style.password)
+            m_line->setEchoMode(QLineEdit::Password);
+        if (!style.caseMode.isNull() || !style.mask.isEmpty())
+            m_line->setValidator(new DwValidator(style.mask, style.caseMode, m_line));
+        connect(m_line, &QLineEdit::textEdited, this, &DwCellEditor::edited);
+        m_input = m_line;
+        break;
+    }
+    case EditStyle::Kind::CheckBox:
+        m_check = new QCheckBox(style.checkText, this);
+        connect(m_check, &QCheckBox::clicked, this, [this] {
+            Q_EMIT edited(text());
+            Q_EMIT picked();
+        });
+        m_input = m_check;
+        break;
+    case EditStyle::Kind::DropDownList:
+    case EditStyle::Kind::DropDownDataWindow: {
+        m_combo = new QComboBox(this);
+        m_combo->setFrame(false);
+        m_combo->setEditable(style.allowEdit);
+        if (style.kind == EditStyle::Kind::DropDownList) {
+            m_entries = style.values;
+        } else if (child) {
+            const QString disp = style.displayColumn, data = style.dataColumn.isEmpty() ? disp : style.dataColumn;
+            for (int r = 1; r <= child->rowCount(); ++r)
+                m_entries.append({child->getItemString(r, disp), child->getItemString(r, data)});
+        }
+        for (const auto& e : m_entries)
+            m_combo->addItem(e.first, e.second);
+        m_combo->setCurrentIndex(-1);
+        if (style.allowEdit && m_combo->lineEdit()) {
+            if (style.limit > 0)
+                m_combo->lineEdit()->setMaxLength(style.limit);
+            if (!style.caseMode.isNull())
+                m_combo->lineEdit()->setValidator(new DwValidator({}, style.caseMode, m_combo));
+            connect(m_combo->lineEdit(), &QLineEdit::textEdited, this, &DwCellEditor::edited);
+        }
+        connect(m_combo, &QComboBox::activated, this, [this] {
+            Q_EMIT edited(text());
+            Q_EMIT picked();
+        });
+        m_input = m_combo;
+        break;
+    }
+    case EditStyle::Kind::RadioButtons: {
+        m_radios = new QButtonGroup(this);
+        m_radios->setExclusive(true);
+        for (int i = 0; i < style.values.size(); ++i)
+            addRadio(style.values.at(i).first, i);
+        connect(m_radios, &QButtonGroup::idClicked, this, [this] {
+            Q_EMIT edited(text());
+            Q_EMIT picked();
+        });
+        m_input = m_radios->buttons().value(0, nullptr);
+        break;
+    }
+    }
+    if (m_input && m_input->parentWidget() == this && !m_radios)
+        box->addWidget(m_input);
+    if (!m_input) {
+        // A radio column without values: nothing to pick, but focus must land somewhere.
+        m_input = new QWidget(this);
+        m_input->setFocusPolicy(Qt::StrongFocus);
+        box->addWidget(m_input);
+    }
+    setFocusProxy(m_input);
+    setAutoFillBackground(true);
+}
+
+void DwCellEditor::addRadio(const QString& display, int index)
+{
+    auto* b = new QRadioButton(display, this);
+    m_radios->addButton(b, index);
+    layout()->addWidget(b);
+}
+
+void DwCellEditor::load(const QString& data)
+{
+    m_loaded = data;
+    if (m_line) {
+        m_line->setText(data);
+    } else if (m_check) {
+        m_check->setChecked(data == m_style.on);
+    } else if (m_combo) {
+        int index = -1;
+        for (int i = 0; i < m_entries.size(); ++i) {
+            if (m_entries.at(i).second == data) {
+                index = i;
+                break;
+            }
+        }
+        m_combo->setCurrentIndex(index);
+        if (index < 0 && m_combo->isEditable())
+            m_combo->setEditText(data);
+    } else if (m_radios) {
+        for (QAbstractButton* b : m_radios->buttons()) {
+            const int id = m_radios->id(b);
+            b->setChecked(id >= 0 && id < m_style.values.size() && m_style.values.at(id).second == data);
+        }
+    }
+}
+
+QString DwCellEditor::dataText() const
+{
+    if (m_line)
+        return m_line->text();
+    if (m_check)
+        return m_check->isChecked() ? m_style.on : m_style.off;
+    if (m_combo) {
+        const QString shown = m_combo->currentText();
+        const int index = m_combo->currentIndex();
+        if (index >= 0 && index < m_entries.size() && m_entries.at(index).first == shown)
+            return m_entries.at(index).second;
+        for (const auto& e : m_entries) {
+            if (e.first == shown)
+                return e.second;
+        }
+        return m_combo->isEditable() ? shown : m_loaded;
+    }
+    if (m_radios) {
+        const int id = m_radios->checkedId();
+        return id >= 0 && id < m_style.values.size() ? m_style.values.at(id).second : m_loaded;
+    }
+    return m_loaded;
+}
+
+QString DwCellEditor::text() const
+{
+    if (m_line)
+        return m_line->text();
+    if (m_combo)
+        return m_combo->currentText();
+    return dataText();
+}
+
+void DwCellEditor::setText(const QString& text)
+{
+    if (m_line) {
+        QString t = text;
+        if (!m_style.caseMode.isNull())
+            t = applyCase(t, m_style.caseMode);
+        m_line->setText(t);
+    } else if (m_combo) {
+        const int index = m_combo->findText(text);
+        if (index >= 0)
+            m_combo->setCurrentIndex(index);
+        else if (m_combo->isEditable())
+            m_combo->setEditText(text);
+        else
+            load(text); // a data value given as text
+    } else {
+        load(text);
+    }
+}
+
+void DwCellEditor::selectText(int start, int length)
+{
+    QLineEdit* e = m_line ? m_line : (m_combo ? m_combo->lineEdit() : nullptr);
+    if (!e)
+        return;
+    const int from = std::clamp(start - 1, 0, int(e->text().size()));
+    e->setSelection(from, std::clamp(length, 0, int(e->text().size()) - from));
+}
+
+void DwCellEditor::setReadOnly(bool on)
+{
+    if (m_line)
+        m_line->setReadOnly(on);
+    if (m_combo)
+        m_combo->setEnabled(!on);
+    if (m_check)
+        m_check->setEnabled(!on);
+    if (m_radios) {
+        for (QAbstractButton* b : m_radios->buttons())
+            b->setEnabled(!on);
+    }
+}
+
+bool DwCellEditor::isAcceptable() const
+{
+    if (!m_line || m_style.mask.isEmpty())
+        return true;
+    return EditMask(m_style.mask).isAcceptable(m_line->text());
+}
+
+} // namespace rt

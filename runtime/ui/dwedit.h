@@ -1,0 +1,99 @@
+#pragma once
+
+#include "runtime/core/editmask.h"
+
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QValidator>
+#include <QWidget>
+#include <memory>
+
+class QButtonGroup;
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+
+namespace rt {
+
+struct LayoutObject;
+class DataStore;
+
+// How a column of a data window is edited, read from its display object.
+struct EditStyle {
+    enum class Kind { Edit, EditMask, CheckBox, DropDownList, DropDownDataWindow, RadioButtons };
+    Kind kind = Kind::Edit;
+    int limit = 0;             // 0: no limit
+    QChar caseMode;            // 'u' upper, 'l' lower, null any
+    bool password = false;
+    QString mask;              // editmask.mask
+    QString on = QStringLiteral("1"), off = QStringLiteral("0"), checkText;
+    QList<QPair<QString, QString>> values; // display, data
+    bool allowEdit = false;    // drop-downs that also take typed text
+    QString dddwName, displayColumn, dataColumn;
+
+    // tableValues: the values list of the table column, used when the
+    // display object has none.
+    static EditStyle of(const LayoutObject& column, const QString& tableValues = QString());
+    // Display text of a data value through the values list ("" when absent
+    // and the list does not allow editing; the value itself otherwise).
+    QString displayOf(const QString& data) const;
+    // Data value of a display text; the text itself when no entry matches.
+    QString dataOf(const QString& display) const;
+};
+
+// Validates typed text against an edit mask and applies the column's case.
+class DwValidator : public QValidator {
+public:
+    DwValidator(const QString& mask, QChar caseMode, QObject* parent);
+    State validate(QString& input, int& pos) const override;
+
+private:
+    std::unique_ptr<EditMask> m_mask;
+    QChar m_case;
+};
+
+// The cell editor of a data window: one widget over the current cell, made
+// for the column's edit style. Works with data texts (what the column
+// stores); a drop-down shows the display texts of its list.
+class DwCellEditor : public QWidget {
+    Q_OBJECT
+public:
+    // child: the rows of a drop-down data window column (may be null).
+    DwCellEditor(const EditStyle& style, DataStore* child, QWidget* parent);
+
+    const EditStyle& style() const { return m_style; }
+    // The value from the data, without marking a change.
+    void load(const QString& data);
+    // The pending data text the user (or setText) made.
+    QString dataText() const;
+    // The text as the editor shows it.
+    QString text() const;
+    // From code: counts as typed (validated on acceptText).
+    void setText(const QString& text);
+    void selectText(int start, int length);
+    void setReadOnly(bool on);
+    // The widget that takes the keyboard focus and the keys.
+    QWidget* input() const { return m_input; }
+    bool isAcceptable() const;
+
+Q_SIGNALS:
+    // The user changed the text (each key).
+    void edited(const QString& text);
+    // A pick or a toggle: the change is complete and is committed at once.
+    void picked();
+
+private:
+    void addRadio(const QString& display, int index);
+
+    EditStyle m_style;
+    QWidget* m_input = nullptr;
+    QLineEdit* m_line = nullptr;
+    QComboBox* m_combo = nullptr;
+    QCheckBox* m_check = nullptr;
+    QButtonGroup* m_radios = nullptr;
+    QList<QPair<QString, QString>> m_entries; // display, data of the drop-down
+    QString m_loaded;
+};
+
+} // namespace rt

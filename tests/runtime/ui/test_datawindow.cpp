@@ -1,0 +1,708 @@
+#include "runtime/core/error.h"
+#include "runtime/dw/layoutregistry.h"
+#include "runtime/sql/create_database.h"
+#include "runtime/sql/transaction.h"
+#include "runtime/ui/application.h"
+#include "runtime/ui/datawindow.h"
+#include "runtime/ui/dwedit.h"
+#include "runtime/ui/window.h"
+#include "tests/support/scripted_dialogs.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPainter>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using rt::DataWindow;
+using rt::Value;
+
+namespace {
+
+// A detail grid: code (upper case, 10), name, qty (edit mask), kind (drop-down
+// list), flag (check box Y/N), price (plain decimal), c_find (a picture cell).
+const char* kGrid = R"(release 1;
+rizazarori(units=0 processing=1 color=16777215)
+header(height=80 color="536870912")
+detail(height=76 color="536870912")
+summary(height=0 color="536870912")
+footer(height=0 color="536870912")
+table(column=(type=char(10) name=code dbname="t_line.code")
+ column=(type=char(20) name=name dbname="t_line.name")
+ column=(type=decimal(2) name=qty dbname="t_line.qty")
+ column=(type=char(1) name=kind dbname="t_line.kind" values="零售~tR/批发~tW/")
+ column=(type=char(1) name=flag dbname="t_line.flag")
+ column=(type=decimal(2) name=price dbname="t_line.price")
+ retrieve="SELECT code, name, qty, kind, flag, price FROM t_line ORDER BY code")
+text(name=code_t band=header alignment="2" text="编码" border="6" color="0" x="9" y="4" height="72" width="300" font.face="宋体" font.height="-10" background.mode="0" background.color="12632256")
+text(name=name_t band=header alignment="2" text="名称" border="6" color="0" x="319" y="4" height="72" width="400" font.face="宋体" font.height="-10" background.mode="0" background.color="12632256")
+text(name=qty_t band=header alignment="2" text="数量" border="6" color="0" x="729" y="4" height="72" width="300" font.face="宋体" font.height="-10" background.mode="0" background.color="12632256")
+text(name=kind_t band=header alignment="2" text="类别" border="6" color="0" x="1039" y="4" height="72" width="300" font.face="宋体" font.height="-10" background.mode="0" background.color="12632256")
+text(name=flag_t band=header alignment="2" text="标记" border="6" color="0" x="1349" y="4" height="72" width="150" font.face="宋体" font.height="-10" background.mode="0" background.color="12632256")
+text(name=price_t band=header alignment="2" text="单价" border="6" color="0" x="1509" y="4" height="72" width="300" font.face="宋体" font.height="-10" background.mode="0" background.color="12632256")
+column(name=code band=detail id=1 tabsequence=10 border="0" color="0" x="9" y="4" height="68" width="300" edit.limit=10 edit.case=upper font.face="宋体" font.height="-10")
+column(name=name band=detail id=2 tabsequence=20 border="0" color="0" x="319" y="4" height="68" width="400" font.face="宋体" font.height="-10")
+column(name=qty band=detail id=3 tabsequence=30 alignment="1" border="0" color="0" x="729" y="4" height="68" width="300" format="0.00" editmask.mask="###,##0.00" font.face="宋体" font.height="-10")
+column(name=kind band=detail id=4 tabsequence=40 border="0" color="0" x="1039" y="4" height="68" width="300" ddlb.limit=0 ddlb.allowedit=no font.face="宋体" font.height="-10")
+column(name=flag band=detail id=5 tabsequence=50 alignment="2" border="0" color="0" x="1349" y="4" height="68" width="150" checkbox.on="Y" checkbox.off="N" font.face="宋体" font.height="-10")
+column(name=price band=detail id=6 tabsequence=60 alignment="1" border="0" color="0" x="1509" y="4" height="68" width="300" format="0.00" font.face="宋体" font.height="-10")
+)";
+
+const char* kRows = "A1\t螺丝\t5\tR\tY\t1.50\n"
+                    "B2\t螺母\t12\tW\tN\t0.80\n"
+                    "C3\t垫片\t100\tR\tN\t0.05\n";
+
+struct Call {
+    QString event;
+    QList<Value> args;
+};
+
+struct Grid {
+    tarvo::test::ScriptedDialogs dialogs;
+    QList<Call> calls;
+    rt::MainWindow window;
+    DataWindow* dw = nullptr;
+    bool active = false;
+
+    explicit Grid(const QString& layout = QString::fromUtf8(kGrid), bool rows = true)
+    {
+        dw = new DataWindow(window.client());
+        dw->setObjectName("dw_det");
+        dw->setGeometry(0, 0, 520, 200);
+        window.QWidget::resize(540, 220);
+        QString error;
+        if (dw->create(layout, &error) != 1)
+            qWarning("layout: %s", qPrintable(error));
+        if (rows)
+            dw->importString(QString::fromUtf8(kRows));
+        for (const char* e : {"clicked", "doubleclicked", "itemchanged", "itemerror", "itemfocuschanged",
+                              "rowfocuschanged", "retrievestart", "retrieveend"})
+            record(e);
+        window.show();
+        window.activateWindow();
+        active = QTest::qWaitForWindowActive(&window);
+        dw->setFocus();
+    }
+    void record(const QString& e, Value result = Value())
+    {
+        dw->setEvent(e, [this, e, result](const QList<Value>& args) {
+            calls.append({e, args});
+            return result;
+        });
+    }
+    QList<Call> of(const QString& e) const
+    {
+        QList<Call> out;
+        for (const Call& c : calls)
+            if (c.event == e)
+                out.append(c);
+        return out;
+    }
+    QWidget* input() const { return dw->cellEditor() ? dw->cellEditor()->input() : nullptr; }
+    void click(const QPoint& p) { QTest::mouseClick(dw->viewport(), Qt::LeftButton, {}, p); }
+    void clickCell(int row, const QString& column) { click(dw->cellRect(row, column).center()); }
+    // Replaces the current cell's text as a user would.
+    void type(const QString& text)
+    {
+        dw->selectText(1, 100);
+        // Key by key, with the text Chinese input would deliver.
+        for (QChar c : text) {
+            const int key = c.unicode() < 128 ? QChar(c).toUpper().unicode() : 0;
+            QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(input(), &press);
+            QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(input(), &release);
+        }
+    }
+};
+
+QString args(const Call& c)
+{
+    QStringList out;
+    for (const Value& v : c.args)
+        out << v.toString();
+    return out.join(u'|');
+}
+
+} // namespace
+
+class TestDataWindow : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+
+private Q_SLOTS:
+    void retrievesAndDrawsAGrid()
+    {
+        const QString db = m_dir.filePath("lines.db");
+        const QString script = m_dir.filePath("lines.sql");
+        {
+            QFile f(script);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("CREATE TABLE t_line(code TEXT, name TEXT, qty NUMERIC, kind TEXT, flag TEXT, price NUMERIC);\n"
+                    "INSERT INTO t_line VALUES ('A1', '螺丝', 5, 'R', 'Y', 1.5);\n"
+                    "INSERT INTO t_line VALUES ('B2', '螺母', 12, 'W', 'N', 0.8);\n"
+                    "INSERT INTO t_line VALUES ('C3', '垫片', 100, 'R', 'N', 0.05);\n");
+        }
+        QString error;
+        QVERIFY2(rt::createDatabase(db, {script}, &error), qPrintable(error));
+        rt::Transaction t;
+        QCOMPARE(t.connect(db), 0);
+
+        Grid g(QString::fromUtf8(kGrid), false);
+        QVERIFY(g.active);
+        QStringList previews;
+        g.dw->on("sqlpreview", [&](QString sql) { previews << sql; });
+        g.dw->setTransObject(t);
+        QCOMPARE(g.dw->retrieve(), 3);
+        QCOMPARE(g.of("retrievestart").size(), 1);
+        QCOMPARE(args(g.of("retrieveend").value(0)), QString("3"));
+        QCOMPARE(previews.size(), 1);
+        QVERIFY(previews.first().startsWith("SELECT code"));
+        QCOMPARE(g.dw->getRow(), 1);
+        QCOMPARE(g.dw->getColumnName(), QString("code"));
+        QCOMPARE(g.dw->getItemString(2, "name"), QString("螺母"));
+        g.dw->selectRow(3, true);
+        g.dw->setRowFocusIndicator(DataWindow::RowFocusIndicator::Hand);
+
+        const QImage shot = g.dw->grab().toImage();
+        QVERIFY(shot.save("/tmp/dw_grid.png"));
+        // The heading band is grey (12632256 = 192,192,192); the rows are white.
+        QCOMPARE(shot.pixelColor(g.dw->objectRect("name_t", 0).center() + QPoint(30, 0)), QColor(192, 192, 192));
+        const QRect third = g.dw->cellRect(3, "name");
+        QVERIFY(!third.isEmpty());
+        QVERIFY(shot.pixelColor(third.right() - 2, third.center().y()) != QColor(Qt::white)); // selected
+        QCOMPARE(shot.pixelColor(g.dw->cellRect(2, "name").right() - 2, g.dw->cellRect(2, "name").center().y()),
+                 QColor(Qt::white));
+    }
+
+    void clickReportsRowAndObject_data()
+    {
+        QTest::addColumn<QString>("where");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QString>("dwo");
+        QTest::addColumn<int>("currentRow");
+        QTest::newRow("cell") << "cell" << 2 << "name" << 2;
+        QTest::newRow("heading") << "heading" << 0 << "price_t" << 1;
+        QTest::newRow("below the rows") << "empty" << 0 << "" << 1;
+        QTest::newRow("row, between cells") << "gap" << 3 << "" << 3;
+    }
+    void clickReportsRowAndObject()
+    {
+        QFETCH(QString, where);
+        QFETCH(int, row);
+        QFETCH(QString, dwo);
+        QFETCH(int, currentRow);
+        Grid g;
+        QVERIFY(g.active);
+        QPoint p;
+        if (where == "cell")
+            p = g.dw->cellRect(2, "name").center();
+        else if (where == "heading")
+            p = g.dw->objectRect("price_t", 0).center();
+        else if (where == "empty")
+            p = QPoint(40, g.dw->cellRect(3, "code").bottom() + 30);
+        else
+            p = QPoint(g.dw->cellRect(3, "qty").left() - 1, g.dw->cellRect(3, "name").center().y());
+        g.click(p);
+        const QList<Call> clicked = g.of("clicked");
+        QCOMPARE(clicked.size(), 1);
+        QCOMPARE(clicked.first().args.value(2).toLong(), row);
+        QCOMPARE(clicked.first().args.value(3).toString(), dwo);
+        QCOMPARE(g.dw->getRow(), currentRow);
+        QCOMPARE(g.dw->clickedRow(), row);
+        if (where == "cell") {
+            QCOMPARE(g.dw->getColumnName(), QString("name"));
+            QCOMPARE(args(g.of("rowfocuschanged").value(0)), QString("2"));
+            QCOMPARE(args(g.of("itemfocuschanged").value(0)), QString("2|name"));
+            QCOMPARE(g.dw->objectAt(p), QString("name"));
+        }
+    }
+
+    void clickedReturningOneKeepsTheFocus()
+    {
+        Grid g;
+        QVERIFY(g.active);
+        g.record("clicked", Value(1));
+        g.clickCell(3, "price");
+        QCOMPARE(g.of("clicked").size(), 1);
+        QCOMPARE(g.dw->getRow(), 1);
+        QCOMPARE(g.dw->getColumnName(), QString("code"));
+    }
+
+    void typingThenTabRaisesItemChanged()
+    {
+        Grid g;
+        QVERIFY(g.active);
+        g.clickCell(2, "name");
+        g.calls.clear();
+        g.type("垫圈");
+        QVERIFY(g.dw->hasPendingEdit());
+        QCOMPARE(g.dw->getItemString(2, "name"), QString("螺母")); // not stored before it is accepted
+        QTest::keyClick(g.input(), Qt::Key_Tab);
+        QCOMPARE(g.of("itemchanged").size(), 1);
+        QCOMPARE(args(g.of("itemchanged").first()), QString("2|name|垫圈"));
+        QCOMPARE(g.dw->getItemString(2, "name"), QString("垫圈"));
+        QCOMPARE(g.dw->getColumnName(), QString("qty"));
+        QCOMPARE(args(g.of("itemfocuschanged").value(0)), QString("2|qty"));
+    }
+
+    void itemChangedResult_data()
+    {
+        QTest::addColumn<int>("result");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("0 accepts") << 0 << "垫圈" << "qty" << "";
+        QTest::newRow("1 refuses, focus stays") << 1 << "螺母" << "name" << "垫圈";
+        QTest::newRow("2 refuses, old value back") << 2 << "螺母" << "qty" << "";
+    }
+    void itemChangedResult()
+    {
+        QFETCH(int, result);
+        QFETCH(QString, stored);
+        QFETCH(QString, column);
+        QFETCH(QString, shown);
+        Grid g;
+        QVERIFY(g.active);
+        g.record("itemchanged", Value(result));
+        g.clickCell(2, "name");
+        g.type("垫圈");
+        QTest::keyClick(g.input(), Qt::Key_Tab);
+        QCOMPARE(g.of("itemchanged").size(), 1);
+        QCOMPARE(g.dw->getItemString(2, "name"), stored);
+        QCOMPARE(g.dw->getColumnName(), column);
+        if (!shown.isEmpty())
+            QCOMPARE(g.dw->getText(), shown);
+        if (result == 2) {
+            // Back on the cell, the editor shows the value kept.
+            QTest::keyClick(g.input(), Qt::Key_Backtab);
+            QCOMPARE(g.dw->getText(), QString("螺母"));
+        }
+    }
+
+    void acceptTextInsideItemChangedStoresWithoutRaisingAgain()
+    {
+        Grid g;
+        QVERIFY(g.active);
+        int raised = 0;
+        QString seenInside;
+        g.dw->on("itemchanged", [&](int row, QString dwo, QString data) {
+            ++raised;
+            g.dw->acceptText();
+            seenInside = g.dw->getItemString(row, dwo);
+            return 0;
+        });
+        g.clickCell(1, "name");
+        g.type("新名");
+        QCOMPARE(g.dw->acceptText(), 1);
+        QCOMPARE(raised, 1);
+        QCOMPARE(seenInside, QString("新名"));
+        QCOMPARE(g.dw->getItemString(1, "name"), QString("新名"));
+    }
+
+    void dropDownListStoresDataShowsDisplay()
+    {
+        Grid g;
+        QVERIFY(g.active);
+        g.clickCell(1, "kind");
+        auto* combo = qobject_cast<QComboBox*>(g.input());
+        QVERIFY(combo);
+        QCOMPARE(combo->currentText(), QString("零售")); // R
+        QCOMPARE(combo->count(), 2);
+        combo->setCurrentIndex(1);
+        Q_EMIT combo->activated(1);
+        QCOMPARE(g.dw->getItemString(1, "kind"), QString("W"));
+        QCOMPARE(args(g.of("itemchanged").value(0)), QString("1|kind|W"));
+        QCOMPARE(g.dw->getText(), QString("批发"));
+    }
+
+    void checkBoxClickTogglesOnOffValues()
+    {
+        Grid g;
+        QVERIFY(g.active);
+        g.clickCell(2, "flag");
+        QCOMPARE(g.dw->getItemString(2, "flag"), QString("Y"));
+        QCOMPARE(args(g.of("itemchanged").value(0)), QString("2|flag|Y"));
+        g.clickCell(1, "flag"); // Y -> N
+        QCOMPARE(g.dw->getItemString(1, "flag"), QString("N"));
+    }
+
+    void editMaskRefusesLetters()
+    {
+        Grid g;
+        QVERIFY(g.active);
+        g.clickCell(1, "qty");
+        g.type("1a2b.5x");
+        QCOMPARE(g.dw->getText(), QString("12.5"));
+        QTest::keyClick(g.input(), Qt::Key_Tab);
+        QCOMPARE(g.dw->getItemDecimal(1, "qty").toString(), QString("12.50"));
+    }
+
+    void caseAndLimitOfAPlainEdit()
+    {
+        Grid g;
+        QVERIFY(g.active);
+        g.clickCell(1, "code");
+        g.type("abcdefghijklm");
+        QCOMPARE(g.dw->getText(), QString("ABCDEFGHIJ"));
+    }
+
+    void refusedValueRaisesItemError_data()
+    {
+        QTest::addColumn<int>("result");
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<int>("messages");
+        QTest::newRow("3 drops it silently, focus moves") << 3 << "code" << 0;
+        QTest::newRow("1 keeps the focus, no message") << 1 << "price" << 0;
+        QTest::newRow("0 shows the message") << 0 << "price" << 1;
+    }
+    void refusedValueRaisesItemError()
+    {
+        QFETCH(int, result);
+        QFETCH(QString, column);
+        QFETCH(int, messages);
+        Grid g;
+        QVERIFY(g.active);
+        g.record("itemerror", Value(result));
+        g.clickCell(1, "price");
+        g.type("x1");
+        QTest::keyClick(g.input(), Qt::Key_Tab);
+        QCOMPARE(g.of("itemerror").size(), 1);
+        QCOMPARE(args(g.of("itemerror").first()), QString("1|price|x1"));
+        QCOMPARE(g.of("itemchanged").size(), 0);
+        QCOMPARE(g.dw->getItemDecimal(1, "price").toString(), QString("1.50"));
+        QCOMPARE(g.dw->getColumnName(), column); // Tab from the last column goes to row 2's first
+        QCOMPARE(int(g.dialogs.messages().shown().size()), messages);
+    }
+
+    void enterMovesAsConfigured_data()
+    {
+        QTest::addColumn<int>("action");
+        QTest::addColumn<int>("keyEnterResult");
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QString>("column");
+        QTest::newRow("next row") << 0 << 0 << "name" << 2 << "name";
+        QTest::newRow("next column") << 1 << 0 << "name" << 1 << "qty";
+        QTest::newRow("next column wraps") << 1 << 0 << "price" << 2 << "code";
+        QTest::newRow("ue_keyenter handled") << 1 << 1 << "name" << 1 << "name";
+    }
+    void enterMovesAsConfigured()
+    {
+        QFETCH(int, action);
+        QFETCH(int, keyEnterResult);
+        QFETCH(QString, from);
+        QFETCH(int, row);
+        QFETCH(QString, column);
+        Grid g;
+        QVERIFY(g.active);
+        g.dw->setEnterAction(action ? DataWindow::EnterAction::NextColumn : DataWindow::EnterAction::NextRow);
+        int keyEnter = 0;
+        QList<int> keys;
+        g.dw->on("ue_keyenter", [&] { ++keyEnter; return keyEnterResult; });
+        g.dw->on("ue_key", [&](int key, int) { keys << key; });
+        QCOMPARE(g.dw->setColumn(from), 1);
+        g.type("7");
+        QTest::keyClick(g.input(), Qt::Key_Return);
+        QCOMPARE(keyEnter, 1);
+        QCOMPARE(keys.last(), 13);
+        QCOMPARE(g.dw->getRow(), row);
+        QCOMPARE(g.dw->getColumnName(), column);
+        // Enter accepts the cell unless ue_keyenter took the key.
+        QCOMPARE(g.of("itemchanged").size(), keyEnterResult == 1 ? 0 : 1);
+    }
+
+    void headerDragChangesTheColumnWidth()
+    {
+        Grid g;
+        QVERIFY(g.active);
+        QCOMPARE(g.dw->describe("code.width"), QString("300"));
+        const QRect h = g.dw->objectRect("code_t", 0);
+        const QPoint edge(h.right() + 1, h.center().y());
+        QTest::mousePress(g.dw->viewport(), Qt::LeftButton, {}, edge);
+        QMouseEvent move(QEvent::MouseMove, QPointF(edge + QPoint(35, 0)), g.dw->viewport()->mapToGlobal(QPointF(edge + QPoint(35, 0))),
+                         Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(g.dw->viewport(), &move);
+        QTest::mouseRelease(g.dw->viewport(), Qt::LeftButton, {}, edge + QPoint(35, 0));
+        QCOMPARE(g.of("clicked").size(), 0);
+        const int width = g.dw->describe("code.width").toInt();
+        QVERIFY2(std::abs(width - 460) <= 5, qPrintable(g.dw->describe("code.width"))); // 35 px = 160 units
+        QCOMPARE(g.dw->describe("code_t.width").toInt(), width);
+        QCOMPARE(g.dw->describe("name.x").toInt(), 319 + width - 300);
+        QCOMPARE(g.dw->describe("name_t.x").toInt(), 319 + width - 300);
+    }
+
+    void postedWriteWinsOverPendingText()
+    {
+        Grid g;
+        QVERIFY(g.active);
+        g.clickCell(1, "name");
+        g.type("typed");
+        g.dw->postSetItem(1, "name", Value("posted"));
+        QCOMPARE(g.dw->getItemString(1, "name"), QString("螺丝"));
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        QCOMPARE(g.of("itemchanged").size(), 1);
+        QCOMPARE(args(g.of("itemchanged").first()), QString("1|name|typed"));
+        QCOMPARE(g.dw->getItemString(1, "name"), QString("posted"));
+        QCOMPARE(g.dw->getText(), QString("posted"));
+        QVERIFY(!g.dw->hasPendingEdit());
+    }
+
+    void writePostedFromEnterRunsAfterTheGridsOwnHandling()
+    {
+        Grid g;
+        QVERIFY(g.active);
+        g.dw->on("ue_keyenter", [&] {
+            g.dw->postSetItem(1, "code", Value(""));
+            return 0; // the grid goes on: accepts the cell and moves down
+        });
+        QCOMPARE(g.dw->setColumn("code"), 1);
+        g.type("xyz");
+        QTest::keyClick(g.input(), Qt::Key_Enter);
+        QCOMPARE(g.dw->getRow(), 2);
+        QCOMPARE(args(g.of("itemchanged").value(0)), QString("1|code|XYZ"));
+        QCOMPARE(g.dw->getItemString(1, "code"), QString("XYZ"));
+        QCoreApplication::processEvents();
+        QCOMPARE(g.dw->getItemString(1, "code"), QString(""));
+    }
+
+    void rowFocusChangingCanKeepTheRow()
+    {
+        Grid g;
+        QVERIFY(g.active);
+        g.record("rowfocuschanging", Value(1));
+        g.clickCell(3, "name");
+        QCOMPARE(g.dw->getRow(), 1);
+        QCOMPARE(g.dw->setRow(2), -1);
+        QCOMPARE(g.of("rowfocuschanged").size(), 0);
+    }
+
+    void scrollingKeepsTheHeadingAndShowsTheCurrentRow()
+    {
+        Grid g;
+        QVERIFY(g.active);
+        for (int i = 0; i < 30; ++i)
+            g.dw->importString(QString("Z%1\t行%1\t1\tR\tN\t1\n").arg(i));
+        QCOMPARE(g.dw->rowCount(), 33);
+        QCOMPARE(g.dw->scrollToRow(30), 1);
+        QVERIFY(g.dw->verticalScrollBar()->value() > 0);
+        const QRect cell = g.dw->cellRect(30, "name");
+        QVERIFY(cell.top() >= g.dw->objectRect("name_t", 0).bottom());
+        QVERIFY(cell.bottom() < g.dw->viewport()->height());
+        // The heading stays where it was.
+        QCOMPARE(g.dw->objectAt(g.dw->objectRect("code_t", 0).center()), QString("code_t"));
+        QTest::keyClick(g.dw, Qt::Key_PageDown);
+        QVERIFY(g.dw->getRow() > 1);
+        g.clickCell(30, "name");
+        QCOMPARE(g.dw->getRow(), 30);
+        QVERIFY(g.dw->cellEditor()->isVisible());
+        QCOMPARE(g.dw->cellEditor()->geometry(), g.dw->cellRect(30, "name"));
+
+        g.dw->resize(200, 200);
+        QVERIFY(g.dw->horizontalScrollBar()->maximum() > 0);
+        const int x0 = g.dw->objectRect("price_t", 0).left();
+        g.dw->horizontalScrollBar()->setValue(50);
+        QCOMPARE(g.dw->objectRect("price_t", 0).left(), x0 - 50);
+        QCOMPARE(g.dw->objectAt(g.dw->objectRect("price_t", 0).center()), QString("price_t"));
+    }
+
+    void objectAtPointerNamesObjectAndRow()
+    {
+        Grid g;
+        QVERIFY(g.active);
+        QCursor::setPos(g.dw->viewport()->mapToGlobal(g.dw->cellRect(2, "price").center()));
+        if (QCursor::pos() != g.dw->viewport()->mapToGlobal(g.dw->cellRect(2, "price").center()))
+            QSKIP("the platform does not move the pointer");
+        QCOMPARE(g.dw->objectAtPointer(), QString("price\t2"));
+        QCursor::setPos(g.dw->viewport()->mapToGlobal(QPoint(10, 190)));
+        QCOMPARE(g.dw->objectAtPointer(), QString());
+    }
+
+    void insertAndDeleteKeepSelectionOnTheirRows()
+    {
+        Grid g;
+        QVERIFY(g.active);
+        g.dw->selectRow(2, true);
+        QCOMPARE(g.dw->insertRow(1), 1);
+        QCOMPARE(g.dw->rowCount(), 4);
+        QVERIFY(g.dw->isSelected(3));
+        QVERIFY(!g.dw->isSelected(2));
+        QCOMPARE(g.dw->getSelectedRow(0), 3);
+        QCOMPARE(g.dw->deleteRow(1), 1);
+        QCOMPARE(g.dw->getSelectedRow(0), 2);
+        QCOMPARE(g.dw->getItemString(2, "code"), QString("B2"));
+        QCOMPARE(g.dw->insertRow(0), 4);
+        QVERIFY(!g.dw->cellRect(4, "name").isEmpty());
+    }
+
+    void freeFormPictureAndClickedText()
+    {
+        QImage pic(40, 40, QImage::Format_RGB32);
+        pic.fill(QColor(200, 0, 0));
+        const QString file = m_dir.filePath("desk1.png");
+        QVERIFY(pic.save(file));
+        const QString layout = QString(R"(release 1;
+rizazarori(units=0 processing=0 color=16777215)
+header(height=0)
+detail(height=600)
+summary(height=0)
+footer(height=0)
+table(column=(type=char(10) name=dummy dbname="dummy"))
+bitmap(name=p_1 band=detail filename="%1" x="265" y="80" height="224" width="274" border="0" tag="w_log")
+text(name=t_1 band=detail text="日志" tag="w_log" alignment="2" border="0" color="0" x="165" y="340" height="140" width="466" font.face="幼圆" font.height="-12")
+)").arg(file);
+        Grid g(layout, false);
+        QVERIFY(g.active);
+        g.dw->insertRow(0);
+        const QRect t = g.dw->objectRect("t_1", 1);
+        QVERIFY(!t.isEmpty());
+        g.click(t.center());
+        g.click(g.dw->objectRect("p_1", 1).center());
+        g.click(QPoint(t.right() + 30, 10));
+        const QList<Call> clicked = g.of("clicked");
+        QCOMPARE(clicked.size(), 3);
+        QCOMPARE(clicked.at(0).args.value(3).toString(), QString("t_1"));
+        QCOMPARE(clicked.at(0).args.value(2).toLong(), 1);
+        QCOMPARE(clicked.at(1).args.value(3).toString(), QString("p_1"));
+        QCOMPARE(clicked.at(2).args.value(3).toString(), QString());
+        QCOMPARE(g.dw->describe(clicked.at(0).args.value(3).toString() + ".tag"), QString("w_log"));
+        const QImage shot = g.dw->grab().toImage();
+        shot.save("/tmp/dw_desk.png");
+        QCOMPARE(shot.pixelColor(g.dw->objectRect("p_1", 1).center()), QColor(200, 0, 0));
+    }
+
+    void dropDownDataWindowStoresDataShowsDisplay()
+    {
+        QVERIFY(rt::LayoutRegistry::instance().registerLayout("d_kind_list", QString::fromUtf8(R"(release 1;
+rizazarori(units=0 processing=1)
+detail(height=64)
+table(column=(type=char(1) name=kcode dbname="kcode")
+ column=(type=char(10) name=kname dbname="kname"))
+data("R","零售价","W","批发价")
+)")));
+        Grid g;
+        QVERIFY(g.active);
+        QCOMPARE(g.dw->modify("kind.dddw.name=d_kind_list kind.dddw.displaycolumn=kname kind.dddw.datacolumn=kcode"),
+                 QString());
+        g.clickCell(2, "kind");
+        auto* combo = qobject_cast<QComboBox*>(g.input());
+        QVERIFY(combo);
+        QCOMPARE(combo->count(), 2);
+        QCOMPARE(g.dw->getText(), QString("批发价"));
+        combo->setCurrentIndex(0);
+        Q_EMIT combo->activated(0);
+        QCOMPARE(g.dw->getItemString(2, "kind"), QString("R"));
+        QCOMPARE(args(g.of("itemchanged").value(0)), QString("2|kind|R"));
+    }
+
+    void radioButtonsPickAValue()
+    {
+        Grid g;
+        QVERIFY(g.active);
+        QCOMPARE(g.dw->modify("kind.radiobuttons.columns=2 kind.width=600"), QString());
+        g.clickCell(1, "kind");
+        const QList<QRadioButton*> radios = g.dw->cellEditor()->findChildren<QRadioButton*>();
+        QCOMPARE(radios.size(), 2);
+        QVERIFY(radios.at(0)->isChecked()); // R
+        radios.at(1)->click();
+        QCOMPARE(g.dw->getItemString(1, "kind"), QString("W"));
+    }
+
+    void protectAndTabSequenceDecideWhatIsEditable()
+    {
+        Grid g;
+        QVERIFY(g.active);
+        QCOMPARE(g.dw->modify("qty.tabsequence=0 name.protect=\"0~tif(code = 'B2', 1, 0)\""), QString());
+        QCOMPARE(g.dw->setColumn("qty"), -1);
+        g.clickCell(1, "name");
+        QTest::keyClick(g.input(), Qt::Key_Tab);
+        QCOMPARE(g.dw->getColumnName(), QString("kind")); // qty is skipped
+        g.clickCell(2, "name");
+        QCOMPARE(g.dw->getColumnName(), QString("name"));
+        g.type("改");
+        QCOMPARE(g.dw->getText(), QString("螺母")); // protected on this row
+        g.clickCell(1, "name");
+        g.type("改");
+        QCOMPARE(g.dw->getText(), QString("改"));
+    }
+
+    void focusEventsOnEnteringAndLeaving()
+    {
+        Grid g;
+        auto* other = new QLineEdit(g.window.client());
+        other->setGeometry(0, 205, 100, 20);
+        other->show();
+        QVERIFY(g.active);
+        g.record("getfocus");
+        g.record("losefocus");
+        other->setFocus();
+        QCoreApplication::processEvents();
+        g.calls.clear();
+        g.clickCell(1, "name");
+        QCOMPARE(g.of("getfocus").size(), 1);
+        QTest::keyClick(g.input(), Qt::Key_Tab); // moving inside the grid is no focus change
+        QCOMPARE(g.of("losefocus").size(), 0);
+        other->setFocus();
+        QCOMPARE(g.of("losefocus").size(), 1);
+        QCOMPARE(g.of("getfocus").size(), 1);
+    }
+
+    void databaseErrorRaisesDbError_data()
+    {
+        QTest::addColumn<int>("result");
+        QTest::addColumn<int>("messages");
+        QTest::newRow("1: no message") << 1 << 0;
+        QTest::newRow("0: the engine's message") << 0 << 1;
+    }
+    void databaseErrorRaisesDbError()
+    {
+        QFETCH(int, result);
+        QFETCH(int, messages);
+        const QString db = m_dir.filePath("empty.db");
+        const QString script = m_dir.filePath("empty.sql");
+        {
+            QFile f(script);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("CREATE TABLE t_other(x TEXT);\n");
+        }
+        QFile::remove(db);
+        QString error;
+        QVERIFY2(rt::createDatabase(db, {script}, &error), qPrintable(error));
+        rt::Transaction t;
+        QCOMPARE(t.connect(db), 0);
+        Grid g(QString::fromUtf8(kGrid), false);
+        QVERIFY(g.active);
+        g.record("dberror", Value(result));
+        g.dw->setTransObject(t);
+        QCOMPARE(g.dw->retrieve(), -1);
+        QCOMPARE(g.of("dberror").size(), 1);
+        QVERIFY(!g.of("dberror").first().args.value(1).toString().isEmpty());
+        QCOMPARE(g.of("retrieveend").size(), 0);
+        QCOMPARE(int(g.dialogs.messages().shown().size()), messages);
+    }
+
+    void runtimeErrorInAnEventStopsThatEventOnly()
+    {
+        Grid g;
+        QVERIFY(g.active);
+        g.dw->on("clicked", [](const QList<Value>&) -> Value { throw rt::RuntimeError("boom"); });
+        const int before = rt::runtimeErrorCount();
+        g.clickCell(2, "name");
+        QCOMPARE(rt::runtimeErrorCount(), before + 1);
+        QCOMPARE(g.dw->getRow(), 2); // the grid goes on with its own handling
+    }
+};
+
+int main(int argc, char** argv)
+{
+    rt::Application app(argc, argv);
+    TestDataWindow test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "test_datawindow.moc"
