@@ -395,23 +395,17 @@ QString DataWindow::modify(const QString& command)
     return r;
 }
 
-int DataWindow::filter()
-{
-    const int oldRow = getRow();
-    m_pending = false;
-    const int r = m_store->filter();
-    m_selected.clear();
-    m_editorRow = 0;
-    invalidate();
-    syncRowAfterChange(oldRow);
-    return r;
-}
+int DataWindow::filter() { return reorder([this] { return m_store->filter(); }); }
 
-int DataWindow::sort()
+int DataWindow::sort() { return reorder([this] { return m_store->sort(); }); }
+
+// Filter and sort move rows under the editor and the selection: both start
+// over, and the current row follows its row where it can.
+int DataWindow::reorder(const std::function<int()>& operation)
 {
     const int oldRow = getRow();
     m_pending = false;
-    const int r = m_store->sort();
+    const int r = operation();
     m_selected.clear();
     m_editorRow = 0;
     invalidate();

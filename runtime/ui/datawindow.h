@@ -239,6 +239,7 @@ private:
     QString dwoOf(int column) const;
     QPoint unitsOf(const QPoint& viewportPos) const;
     void syncRowAfterChange(int oldRow);
+    int reorder(const std::function<int()>& operation);
     int resizeColumn(const QString& header, qreal newWidth);
 
     std::unique_ptr<DataStore> m_store;
