@@ -72,7 +72,7 @@ extern QString gv_sizename;
 extern QString gv_value1;
 extern QString gv_possyntax;
 extern QString gv_ck;
-// 1 = show the specification, batch, colour and size columns.
+// 1 = show the model (规格), batch, colour and size columns.
 extern qint16 gv_showgg;
 extern qint16 gv_showph;
 extern qint16 gv_showys;

@@ -239,7 +239,7 @@ QString locate()
     if (!explicitPath.isEmpty())
         return explicitPath;
     const QString xdg = qEnvironmentVariable("XDG_CONFIG_HOME");
-    // The base directory specification ignores a relative XDG_CONFIG_HOME.
+    // XDG base-directory rules ignore a relative XDG_CONFIG_HOME.
     if (!xdg.isEmpty() && QDir::isAbsolutePath(xdg))
         return xdg + QStringLiteral("/tarvo/registry.ini");
     return QDir::homePath() + QStringLiteral("/.config/tarvo/registry.ini");
