@@ -2,13 +2,12 @@
 // and modify layouts, retrieve and save rows.
 
 #include "tools/command.h"
+#include "tools/dw_common.h"
 
 #include "runtime/core/functionhook.h"
-#include "runtime/core/textfile.h"
 #include "runtime/dw/datastore.h"
 #include "runtime/sql/transaction.h"
 
-#include <QFileInfo>
 #include <QHash>
 #include <map>
 #include <memory>
@@ -16,100 +15,11 @@
 namespace {
 
 using tarvo::dw::err;
+using tarvo::dw::openStore;
+using tarvo::dw::Options;
 using tarvo::dw::out;
-
-struct Options {
-    QString layout, db, type, outFile;
-    QList<rt::Value> args;
-    QStringList describes;
-    QStringList positional;
-    QHash<QString, QString> globals;
-    int row = 1;
-    bool syntax = false;
-};
-
-bool parseOptions(const QStringList& a, Options* o)
-{
-    for (int i = 0; i < a.size(); ++i) {
-        const QString& s = a.at(i);
-        const bool hasValue = i + 1 < a.size();
-        if (s == u"--layout" && hasValue)
-            o->layout = a.at(++i);
-        else if (s == u"--db" && hasValue)
-            o->db = a.at(++i);
-        else if (s == u"--arg" && hasValue)
-            o->args.append(rt::Value(a.at(++i)));
-        else if (s == u"--row" && hasValue)
-            o->row = a.at(++i).toInt();
-        else if (s == u"--type" && hasValue)
-            o->type = a.at(++i).toLower();
-        else if (s == u"--out" && hasValue)
-            o->outFile = a.at(++i);
-        else if (s == u"--describe" && hasValue)
-            o->describes.append(a.at(++i));
-        else if (s == u"--global" && hasValue) {
-            const QString g = a.at(++i);
-            const qsizetype eq = g.indexOf(u'=');
-            if (eq <= 0) {
-                err(QStringLiteral("--global needs NAME=VALUE, not %1").arg(g));
-                return false;
-            }
-            o->globals.insert(g.left(eq).toLower(), g.mid(eq + 1));
-        } else if (s == u"--syntax")
-            o->syntax = true;
-        else if (s.startsWith(u"--")) {
-            err(QStringLiteral("unknown or incomplete option: %1").arg(s));
-            return false;
-        } else
-            o->positional.append(s);
-    }
-    return true;
-}
-
-// The layout of --layout in a data store, retrieved when --db is given.
-bool openStore(const Options& o, rt::DataStore& ds, rt::Transaction& t, bool retrieve)
-{
-    if (o.layout.isEmpty()) {
-        err(QStringLiteral("--layout FILE is needed"));
-        return false;
-    }
-    bool ok = false;
-    const QString text = rt::readTextFile(o.layout, &ok);
-    if (!ok) {
-        err(QStringLiteral("cannot read %1").arg(o.layout));
-        return false;
-    }
-    QString why;
-    if (ds.create(text, &why) != 1) {
-        err(QStringLiteral("%1: %2").arg(o.layout, why));
-        return false;
-    }
-    if (!retrieve)
-        return true;
-    if (o.db.isEmpty()) {
-        err(QStringLiteral("--db FILE is needed"));
-        return false;
-    }
-    if (t.connect(QFileInfo(o.db).absoluteFilePath()) != 0) {
-        err(QStringLiteral("cannot connect to %1: %2").arg(o.db, t.sqlErrText()));
-        return false;
-    }
-    ds.setTransObject(t);
-    if (ds.retrieve(o.args) < 0) {
-        err(QStringLiteral("retrieve failed: %1").arg(ds.lastError()));
-        return false;
-    }
-    return true;
-}
-
-void printText(const QString& text)
-{
-    QString s = text;
-    s.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    if (s.endsWith(u'\n'))
-        s.chop(1);
-    out(s);
-}
+using tarvo::dw::parseOptions;
+using tarvo::dw::printText;
 
 int cmdEval(const QStringList& a)
 {

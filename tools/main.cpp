@@ -4,7 +4,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QGuiApplication>
+#include <QApplication>
 #include <QMap>
 #include <cstdio>
 
@@ -46,10 +46,11 @@ void err(const QString& line)
 int main(int argc, char** argv)
 {
     using namespace tarvo::dw;
-    // Layout work measures text, which needs a GUI application; offscreen is enough.
+    // Layout work measures text and shot draws a widget, so a widget
+    // application is needed; offscreen is enough.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    QApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
     if (args.isEmpty() || !commands().contains(args.first())) {
         err("usage: tarvo-dw <command> ...");
