@@ -6,12 +6,15 @@
 
 #include <QPagedPaintDevice>
 #include <QPainter>
+#include <atomic>
 #include <cmath>
 #include <optional>
 
 namespace rt {
 
 namespace {
+
+std::atomic<qint64> detailBandsPainted{0};
 
 qreal toNumber(const QString& text, qreal fallback)
 {
@@ -213,16 +216,26 @@ QList<PlacedObject> Renderer::placeBand(const PageBand& band, const RenderScope&
     return out;
 }
 
+RenderScope Renderer::scopeOf(int pageIndex, const PageBand& band) const
+{
+    const Pagination& pg = pagination();
+    const Page& page = pg.page(pageIndex);
+    RenderScope scope{pageIndex + 1, pg.pageCount(), band.firstRow, band.lastRow};
+    scope.onPage = true;
+    // A page without detail rows has nothing to aggregate FOR PAGE.
+    scope.pageFirstRow = page.firstRow > 0 ? page.firstRow : 1;
+    scope.pageLastRow = page.firstRow > 0 ? page.lastRow : 0;
+    return scope;
+}
+
 QList<PlacedObject> Renderer::pageObjects(int pageIndex) const
 {
     QList<PlacedObject> out;
     const Pagination& pg = pagination();
     if (pageIndex < 0 || pageIndex >= pg.pageCount())
         return out;
-    for (const PageBand& b : pg.page(pageIndex).bands) {
-        const RenderScope scope{pageIndex + 1, pg.pageCount(), b.firstRow, b.lastRow};
-        out.append(placeBand(b, scope));
-    }
+    for (const PageBand& b : pg.page(pageIndex).bands)
+        out.append(placeBand(b, scopeOf(pageIndex, b)));
     return out;
 }
 
@@ -242,6 +255,8 @@ void Renderer::paintBand(QPainter& p, const UnitMapper& m, const PageBand& band,
     } else if (const LayoutBand* b = l.band(band.band)) {
         color = b->attrs.value(u"color");
     }
+    if (band.kind == PageBand::Detail)
+        detailBandsPainted.fetch_add(1, std::memory_order_relaxed);
     if (!color.isEmpty() && band.rect.height() > 0) {
         const QColor c = colour(qint64(toNumber(propertyDefault(color), ColorCode::Transparent)));
         if (c.alpha() > 0)
@@ -258,6 +273,26 @@ void Renderer::paintBand(QPainter& p, const UnitMapper& m, const PageBand& band,
 
 void Renderer::renderPage(QPainter& painter, int pageIndex, qreal zoomPercent) const
 {
+    paint(painter, pageIndex, zoomPercent, nullptr);
+}
+
+void Renderer::renderRange(QPainter& painter, int pageIndex, const QRectF& visibleUnits, qreal zoomPercent) const
+{
+    paint(painter, pageIndex, zoomPercent, &visibleUnits);
+}
+
+qint64 Renderer::paintedDetailBands()
+{
+    return detailBandsPainted.load(std::memory_order_relaxed);
+}
+
+void Renderer::resetPaintedDetailBands()
+{
+    detailBandsPainted.store(0, std::memory_order_relaxed);
+}
+
+void Renderer::paint(QPainter& painter, int pageIndex, qreal zoomPercent, const QRectF* visible) const
+{
     const Pagination& pg = pagination();
     if (pageIndex < 0 || pageIndex >= pg.pageCount())
         return;
@@ -270,11 +305,18 @@ void Renderer::renderPage(QPainter& painter, int pageIndex, qreal zoomPercent) c
     painter.setRenderHint(QPainter::TextAntialiasing, true);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
     const QColor paper = colour(qint64(toNumber(m_source.layout().root().value(u"color", QStringLiteral("1073741824")), 0)));
-    if (paper.alpha() > 0)
-        painter.fillRect(QRectF(QPointF(0, 0), pageSizePixels(dpiX, dpiY, zoomPercent)), paper);
+    if (paper.alpha() > 0) {
+        QRectF sheet(QPointF(0, 0), pageSizePixels(dpiX, dpiY, zoomPercent));
+        if (visible)
+            sheet = sheet.intersected(m.rect(*visible));
+        painter.fillRect(sheet, paper);
+    }
     for (const PageBand& b : pg.page(pageIndex).bands) {
-        const RenderScope scope{pageIndex + 1, pg.pageCount(), b.firstRow, b.lastRow};
-        paintBand(painter, m, b, scope);
+        // Vertical test only: a band is drawn across its whole width, and
+        // its bottom edge belongs to it (grid lines sit there).
+        if (visible && (b.rect.top() > visible->bottom() || b.rect.bottom() < visible->top()))
+            continue;
+        paintBand(painter, m, b, scopeOf(pageIndex, b));
     }
     painter.restore();
 }

@@ -84,6 +84,15 @@ public:
     // Draws one page with the paper's top left corner at the painter's
     // origin, at the device's resolution and the given zoom (percent).
     void renderPage(QPainter& painter, int pageIndex, qreal zoomPercent = 100) const;
+    // Like renderPage, but only the bands that reach into `visibleUnits`
+    // (layout units on the page) are drawn: what a scrolled view shows of a
+    // tall page, without the cost of the rows it does not show.
+    void renderRange(QPainter& painter, int pageIndex, const QRectF& visibleUnits, qreal zoomPercent = 100) const;
+
+    // Detail bands drawn by all renderers since the last reset: lets a test
+    // see how much a paint touched.
+    static qint64 paintedDetailBands();
+    static void resetPaintedDetailBands();
 
     // A page as an image at 96 dpi (what a preview shows), white paper.
     QImage renderImage(int pageIndex, qreal zoomPercent = 100) const;
@@ -96,6 +105,8 @@ public:
 private:
     struct Cache;
     QList<PlacedObject> placeBand(const PageBand& band, const RenderScope& scope) const;
+    void paint(QPainter& painter, int pageIndex, qreal zoomPercent, const QRectF* visibleUnits) const;
+    RenderScope scopeOf(int pageIndex, const PageBand& band) const;
     void paintBand(QPainter& p, const UnitMapper& m, const PageBand& band, const RenderScope& scope) const;
     void paintGridLines(QPainter& p, const UnitMapper& m, const PageBand& band) const;
     void paintObject(QPainter& p, const UnitMapper& m, const PlacedObject& o) const;

@@ -42,6 +42,20 @@ public:
         return m_s.computed(name, row + m_first - 1, m_scope);
     }
     int currentRow() const override { return m_s.currentRow(); }
+    bool aggregateRows(AggregateScope scope, int level, int row, int* first, int* last) const override
+    {
+        if (scope != AggregateScope::Page)
+            return ExpressionContext::aggregateRows(scope, level, row, first, last);
+        if (!m_scope.onPage)
+            return false;
+        // The page's rows may lie outside a group band's narrowed rows;
+        // item() and computed() reach them through the same offset.
+        const int a = std::max(m_scope.pageFirstRow, 1);
+        const int b = std::min(m_scope.pageLastRow, m_s.rowCount());
+        *first = toLocal(a);
+        *last = b >= a ? toLocal(b) : *first - 1;
+        return true;
+    }
     int page() const override { return m_scope.page; }
     int pageCount() const override { return m_scope.pageCount; }
     QString describe(const QString& path) const override { return m_s.describe(path); }

@@ -20,6 +20,11 @@ struct RenderScope {
     int pageCount = 1;
     int firstRow = 1;
     int lastRow = 0;
+    // The detail rows of the page being drawn, for FOR PAGE aggregates;
+    // without a page (onPage false) they have no rows to answer from.
+    bool onPage = false;
+    int pageFirstRow = 1;
+    int pageLastRow = 0;
 };
 
 // What the band renderer draws from: a layout and its rows. A data store

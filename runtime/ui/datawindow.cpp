@@ -1060,6 +1060,15 @@ QPoint DataWindow::unitsOf(const QPoint& pos) const
     return QPoint(int(std::lround(pos.x() / m_view->m.sx)), int(std::lround(pos.y() / m_view->m.sy)));
 }
 
+// Page pixels of the screen page to layout units, a pixel wider on each side
+// so that rounding at the edges leaves no band out.
+QRectF DataWindow::visibleUnits(const QRect& pagePixels) const
+{
+    const UnitMapper& m = m_view->m;
+    const QRectF px = QRectF(pagePixels).adjusted(-1, -1, 1, 1);
+    return QRectF(QPointF(px.left() / m.sx, px.top() / m.sy), QPointF(px.right() / m.sx, px.bottom() / m.sy));
+}
+
 void DataWindow::paintEvent(QPaintEvent*)
 {
     QPainter p(viewport());
@@ -1077,7 +1086,8 @@ void DataWindow::paintEvent(QPaintEvent*)
     p.save();
     p.setClipRect(QRect(0, hPx, vr.width(), std::max(0, vr.height() - hPx - fPx)));
     p.translate(-sx, -sy);
-    v.renderer->renderPage(p, 0);
+    const int bodyH = std::max(0, vr.height() - hPx - fPx);
+    v.renderer->renderRange(p, 0, visibleUnits(QRect(sx, sy + hPx, vr.width(), bodyH)));
     QColor hl = palette().color(QPalette::Highlight);
     hl.setAlpha(110);
     for (int r : m_selected) {
@@ -1109,14 +1119,15 @@ void DataWindow::paintEvent(QPaintEvent*)
         p.save();
         p.setClipRect(QRect(0, 0, vr.width(), hPx));
         p.translate(-sx, 0);
-        v.renderer->renderPage(p, 0);
+        v.renderer->renderRange(p, 0, visibleUnits(QRect(sx, 0, vr.width(), hPx)));
         p.restore();
     }
     if (fPx > 0) {
         p.save();
         p.setClipRect(QRect(0, vr.height() - fPx, vr.width(), fPx));
-        p.translate(-sx, vr.height() - fPx - v.m.y(v.footerTopU));
-        v.renderer->renderPage(p, 0);
+        const qreal footerTopPx = v.m.y(v.footerTopU);
+        p.translate(-sx, vr.height() - fPx - footerTopPx);
+        v.renderer->renderRange(p, 0, visibleUnits(QRect(sx, int(std::lround(footerTopPx)), vr.width(), fPx)));
         p.restore();
     }
 }

@@ -227,6 +227,7 @@ private:
     Hit hitTest(const QPoint& viewportPos) const;
     QPointF toPage(const QPoint& viewportPos, int* region) const;
     QRect toViewport(const QRectF& pageUnits, int region) const;
+    QRectF visibleUnits(const QRect& pagePixels) const;
     QList<int> tabColumns() const;
     bool isEditable(int column, int row) const;
     bool isProtected(int column, int row) const;

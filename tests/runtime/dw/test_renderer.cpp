@@ -154,6 +154,8 @@ private slots:
     void groupNewPage();
     void pageNumbersInExpressions();
     void headerShowsFirstRowOfPage();
+    void pageAggregates();
+    void renderRangeDrawsOnlyVisibleBands();
     void pageGeometryFromLayout_data();
     void pageGeometryFromLayout();
     void objectGeometry_data();
@@ -344,6 +346,66 @@ void TestRenderer::headerShowsFirstRowOfPage()
     QCOMPARE(r.objectText(*findPlaced(r.pageObjects(0), "cust")), QStringLiteral("C1"));
     QCOMPARE(r.objectText(*findPlaced(r.pageObjects(1), "cust")), QStringLiteral("C11"));
     QCOMPARE(r.objectText(*findPlaced(r.pageObjects(1), "name")), QStringLiteral("n20"));
+}
+
+void TestRenderer::pageAggregates()
+{
+    // Each row is a group of its own, so the trailer's rows (one) differ
+    // from its page's rows.
+    const QString groups = QStringLiteral("group(level=1 header.height=0 trailer.height=20 by=(\"cust\" ))\n");
+    const QString objects = QStringLiteral(
+        "compute(name=c_psum visible=\"1\" band=footer expression=\"sum(amount for page)\" x=\"0\" y=\"0\" height=\"60\" width=\"300\")\n"
+        "compute(name=c_pcount visible=\"1\" band=header expression=\"count(amount for page)\" x=\"0\" y=\"0\" height=\"60\" width=\"300\")\n"
+        "compute(name=c_tsum visible=\"1\" band=trailer.1 expression=\"sum(amount for page)\" x=\"0\" y=\"0\" height=\"20\" width=\"300\")\n");
+    // 1000 - 100 - 100 leaves 800: eight rows of 80 + 20.
+    FakeSource s(parse(layoutText(100, 80, 0, 100, objects, QString(), groups)), amountRows(20));
+    Renderer r(s);
+    r.setGeometry(page(3000, 1000));
+    QCOMPARE(rowsPerPage(r.pagination()), QStringLiteral("1-8|9-16|17-20"));
+    const QStringList sums = {QStringLiteral("36"), QStringLiteral("100"), QStringLiteral("74")};
+    const QStringList counts = {QStringLiteral("8"), QStringLiteral("8"), QStringLiteral("4")};
+    for (int i = 0; i < 3; ++i) {
+        const QList<rt::PlacedObject> objs = r.pageObjects(i);
+        QCOMPARE(r.objectText(*findPlaced(objs, "c_psum")), sums.at(i));
+        QCOMPARE(r.objectText(*findPlaced(objs, "c_pcount")), counts.at(i));
+    }
+    QCOMPARE(r.objectText(*findPlaced(r.pageObjects(0), "c_tsum", 3)), QStringLiteral("36"));
+    QCOMPARE(r.objectText(*findPlaced(r.pageObjects(2), "c_tsum", 18)), QStringLiteral("74"));
+}
+
+void TestRenderer::renderRangeDrawsOnlyVisibleBands()
+{
+    const QString objects = QStringLiteral(
+        "column(name=cust visible=\"1\" band=detail id=1 x=\"0\" y=\"0\" height=\"60\" width=\"300\" color=\"0\")\n");
+    FakeSource s(parse(layoutText(0, 80, 0, 0, objects)), amountRows(200));
+    Renderer r(s);
+    r.setGeometry(page(400, 200 * 80));
+    QCOMPARE(r.pageCount(), 1);
+    const QImage full = r.renderImage(0);
+
+    // Rows 11 to 15 and the edges of 10 and 16.
+    const QRectF visible(0, 790, 400, 420);
+    QImage part(full.size(), QImage::Format_ARGB32_Premultiplied);
+    part.setDotsPerMeterX(full.dotsPerMeterX());
+    part.setDotsPerMeterY(full.dotsPerMeterY());
+    part.fill(Qt::transparent); // what the range leaves alone stays clear
+    Renderer::resetPaintedDetailBands();
+    {
+        QPainter p(&part);
+        r.renderRange(p, 0, visible);
+    }
+    QCOMPARE(Renderer::paintedDetailBands(), 7);
+    const QRect px = rt::UnitMapper::forDevice(96, 96, 100).rect(visible).toRect();
+    QCOMPARE(part.copy(px), full.copy(px));
+    QImage white(px.size(), part.format());
+    white.fill(Qt::white);
+    QVERIFY(part.copy(px) != white); // the rows' texts are there
+    // Rows 10 and 16 are drawn whole; nothing above row 10 (180 px) nor
+    // below row 16 (320 px).
+    QImage clear(QSize(full.width(), 180), part.format());
+    clear.fill(Qt::transparent);
+    QCOMPARE(part.copy(QRect(0, 0, full.width(), 180)), clear);
+    QCOMPARE(part.copy(QRect(0, 320, full.width(), 180)), clear);
 }
 
 void TestRenderer::pageGeometryFromLayout_data()

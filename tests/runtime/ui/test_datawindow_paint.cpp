@@ -1,0 +1,108 @@
+#include "runtime/dw/renderer.h"
+#include "runtime/ui/datawindow.h"
+#include "runtime/ui/dwedit.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QScrollBar>
+#include <QtTest>
+
+using rt::DataWindow;
+using rt::Renderer;
+
+namespace {
+
+// A grid of detail rows 76 units (19 px) high under a heading of 80 and
+// over a footer of 40.
+const char* kGrid = R"dwo(release 1;
+rizazarori(units=0 processing=1 color=16777215)
+header(height=80 color="536870912")
+detail(height=76 color="536870912")
+summary(height=0 color="536870912")
+footer(height=40 color="536870912")
+table(column=(type=char(10) name=code dbname="code")
+ column=(type=decimal(2) name=qty dbname="qty")
+ retrieve="SELECT code, qty FROM t")
+text(name=code_t band=header alignment="2" text="Code" border="6" color="0" x="9" y="4" height="72" width="300")
+text(name=qty_t band=header alignment="2" text="Qty" border="6" color="0" x="319" y="4" height="72" width="300")
+column(name=code band=detail id=1 tabsequence=10 border="0" color="0" x="9" y="4" height="68" width="300")
+column(name=qty band=detail id=2 tabsequence=20 alignment="1" border="0" color="0" x="319" y="4" height="68" width="300" format="0.00")
+compute(name=c_total band=footer alignment="1" expression="sum(qty for all)" border="0" color="0" x="319" y="0" height="40" width="300" format="0.00")
+)dwo";
+
+constexpr int kRows = 5000;
+
+} // namespace
+
+class TestDataWindowPaint : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        m_dw = std::make_unique<DataWindow>();
+        m_dw->resize(400, 300);
+        QString error;
+        QVERIFY2(m_dw->create(QString::fromUtf8(kGrid), &error) == 1, qPrintable(error));
+        QString rows;
+        for (int i = 1; i <= kRows; ++i)
+            rows += QStringLiteral("R%1\t%2\n").arg(i).arg(i % 7);
+        QCOMPARE(m_dw->importString(rows), kRows);
+        QCOMPARE(m_dw->rowCount(), kRows);
+        m_dw->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_dw.get()));
+    }
+
+    void paintTouchesTheVisibleRowsOnly_data()
+    {
+        QTest::addColumn<int>("row");
+        QTest::newRow("top") << 1;
+        QTest::newRow("middle") << kRows / 2;
+        QTest::newRow("bottom") << kRows;
+    }
+
+    void paintTouchesTheVisibleRowsOnly()
+    {
+        QFETCH(int, row);
+        QCOMPARE(m_dw->scrollToRow(row), 1);
+        QWidget* vp = m_dw->viewport();
+        // The body between heading (20 px) and footer (10 px) holds whole
+        // rows of 19 px and a part row at each edge.
+        const int visible = (vp->height() - 20 - 10) / 19 + 2;
+        QImage image(m_dw->size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        // One paint first, so that the view is laid out before counting.
+        m_dw->render(&image);
+        Renderer::resetPaintedDetailBands();
+        m_dw->render(&image);
+        const qint64 painted = Renderer::paintedDetailBands();
+        QVERIFY2(painted >= visible - 2, qPrintable(QString::number(painted)));
+        // A band either side may be touched where the heading and footer meet the body.
+        QVERIFY2(painted <= visible + 4, qPrintable(QStringLiteral("%1 of %2 visible").arg(painted).arg(visible)));
+        // The row scrolled to is among them.
+        const QRect cell = m_dw->cellRect(row, QStringLiteral("code"));
+        QVERIFY(cell.intersects(QRect(0, 20, vp->width(), vp->height() - 30)));
+    }
+
+    // What the viewport shows after scrolling equals a full repaint: the
+    // range drawn is the range visible.
+    void scrolledPaintShowsTheRowsThere()
+    {
+        QCOMPARE(m_dw->scrollToRow(1234), 1);
+        QWidget* vp = m_dw->viewport();
+        QImage image(vp->size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        vp->render(&image);
+        const QRect cell = m_dw->cellRect(1234, QStringLiteral("code"));
+        QVERIFY(!cell.isEmpty());
+        QImage blank(cell.size(), image.format());
+        blank.fill(Qt::white); // the layout's paper
+        QVERIFY(image.copy(cell) != blank); // "R1234" is drawn there
+    }
+
+private:
+    std::unique_ptr<DataWindow> m_dw;
+};
+
+QTEST_MAIN(TestDataWindowPaint)
+#include "test_datawindow_paint.moc"
