@@ -59,6 +59,7 @@ public:
     void addClass(ClassEntry entry);
     void addFunction(const QString& library, const QString& name, GlobalFunction fn);
     void addLayout(const QString& library, const QString& name, const QString& text);
+    LayoutStore& layouts() { return *m_layouts; }
 
     // nullptr when unknown. The name may be qualified: "frame::dw_dict".
     const ClassEntry* findClass(const QString& name) const;

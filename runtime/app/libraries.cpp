@@ -1,9 +1,7 @@
 #include "runtime/app/libraries.h"
 
-#include "runtime/core/textfile.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QLibrary>
@@ -14,22 +12,7 @@ namespace rt {
 
 int registerLayouts(const QString& library, ClassRegistry& registry, const QString& root)
 {
-    int count = 0;
-    QDirIterator it(root + QLatin1Char('/') + library, {QStringLiteral("*.dwo")}, QDir::Files,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        QFile f(path);
-        if (!f.open(QIODevice::ReadOnly))
-            continue;
-        bool ok = false;
-        const QString text = decodeText(f.readAll(), &ok);
-        if (!ok)
-            continue;
-        registry.addLayout(library, QFileInfo(path).completeBaseName(), text);
-        ++count;
-    }
-    return count;
+    return registry.layouts().loadLibrary(library, root);
 }
 
 LibraryLoad loadLibrary(const QString& name, const QString& folder, ClassRegistry& registry)

@@ -29,7 +29,8 @@ const QStringList& clientSearchList();
 LibraryLoad loadLibrary(const QString& name, const QString& folder, ClassRegistry& registry = ClassRegistry::global());
 
 // Registers the layouts under "<root>/<library>/" (the library's resources by
-// default); returns how many. A file that is no text is skipped.
+// default) in the registry's layout store; returns how many names are new.
+// A file that is no text is skipped.
 int registerLayouts(const QString& library, ClassRegistry& registry = ClassRegistry::global(),
                     const QString& root = QStringLiteral(":/layouts"));
 
