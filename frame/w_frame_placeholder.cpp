@@ -3,6 +3,7 @@
 // with its registration when w_frame arrives.
 #include "client/globals.h"
 
+#include "frame/frame_register.h"
 #include "runtime/app/classregistry.h"
 #include "runtime/ui/window.h"
 
@@ -23,7 +24,7 @@ public:
 
 } // namespace
 
-TARVO_REGISTER(r)
+void frame::registerMainWindow(rt::Registrar& r)
 {
     r.window<w_frame_placeholder>(QStringLiteral("w_frame"));
 }

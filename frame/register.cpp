@@ -1,0 +1,9 @@
+#include "frame/frame_register.h"
+
+#include "runtime/app/classregistry.h"
+
+TARVO_REGISTER(r)
+{
+    frame::registerMainWindow(r);
+    frame::registerTools(r);
+}
