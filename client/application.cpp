@@ -56,7 +56,8 @@ void delivo::idle()
         return;
     const QString before = gs_userid;
     rt::open(QStringLiteral("w_login"));
-    if (gs_userid == before)
+    // A cancelled login has ended the program: nothing is left to rebuild.
+    if (session.ended() || gs_userid == before)
         return;
     // Another user must not go on in the windows, menu, desk and rights
     // built for the one before: they close and the main window is built

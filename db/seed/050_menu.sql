@@ -5,7 +5,7 @@
 -- w_bill_in_list appears twice: captioned 采购管理 it lists purchases, under
 -- any other caption purchase returns.
 -- The networked-edition modules (group 80) are shown in no edition of this client.
--- ImageName names the picture files shipped beside the program.
+-- ImageName names a picture of the program's image folder (program/image).
 
 INSERT INTO T_Menu (IID, parentid, MenuName, MenuName2, MenuName3, ImageName, WindowName, sortid, SysType1, SysType2, SysType3) VALUES
   (10, 0, '销售管理', '销售管理', '销售管理', 'g10.png', NULL, 1, 1, 1, 1),

@@ -373,8 +373,11 @@ private Q_SLOTS:
                                                        {"记住密码", "Remember"}, {"确定 ", " OK "},
                                                        {"取消", "Cancel"},       {"Kelmora送货单管理系统", "Delivery Notes"}};
         int id = 9000;
-        for (const auto& [cn, en] : rows)
+        // The fixture's wording replaces any shipped row of the same text.
+        for (const auto& [cn, en] : rows) {
+            QVERIFY(db.exec("DELETE FROM t_sys_lang WHERE cn = ?", {rt::Value(cn)}));
             QVERIFY(db.exec("INSERT INTO t_sys_lang (IID, cn, ft, en) VALUES (?, ?, '', ?)", {rt::Value(++id), rt::Value(cn), rt::Value(en)}));
+        }
         gv_lang = QStringLiteral("3");
         startup::loadLanguageTable();
         QStringList seen;

@@ -1,0 +1,393 @@
+#include "frame/w_frame.h"
+
+#include "client/f_lang.h"
+#include "client/globals.h"
+#include "common/options.h"
+#include "frame/frame_register.h"
+#include "runtime/app/classregistry.h"
+#include "runtime/app/dialogs.h"
+#include "runtime/app/session.h"
+#include "runtime/core/builtins.h"
+#include "runtime/core/clock.h"
+#include "runtime/core/paths.h"
+#include "runtime/core/profile.h"
+#include "runtime/core/units.h"
+#include "runtime/sql/transaction.h"
+#include "runtime/ui/stockpictures.h"
+
+#include <QEvent>
+#include <QFrame>
+#include <QMouseEvent>
+#include <QPixmap>
+#include <QScreen>
+#include <algorithm>
+
+namespace frame {
+
+// The vendor's support chat and telephone numbers, fixed in the build.
+const QString kSupportChat = QStringLiteral("2861057394");
+const QString kSupportPhone = QStringLiteral("400-870-5163");
+const QString kDefaultHelp = QStringLiteral("技术支持 QQ:") + kSupportChat + QStringLiteral(" 电话：") + kSupportPhone;
+
+FrameLayout frameLayout(int W, int H)
+{
+    FrameLayout l;
+    l.dw_top_width = std::max(0, W - 20);
+    l.ln_top_x2 = W;
+    l.p_exit_x = W - 480;
+    l.st_exit_x = W - 400;
+    l.dw_local_width = l.dw_top_width;
+    l.dw_desk_width = l.dw_local_width;
+    l.dw_menu_height = std::max(0, H - 530);
+    l.dw_desk_height = std::max(0, H - 670);
+    l.dw_bottom_width = std::max(0, W);
+    l.dw_bottom_y = H - 240;
+    l.p_help_x = W - 1000;
+    l.st_help_x = W - 900;
+    l.st_date_x = l.p_exit_x - 150;
+    return l;
+}
+
+rt::WindowRef openByName(const QString& className, bool say)
+{
+    const rt::ClassEntry* entry = rt::ClassRegistry::global().findClass(className);
+    if (!entry || entry->kind != rt::ClassKind::Window) {
+        if (say)
+            rt::messageBox(gs_msgtitle, f_lang(QStringLiteral("该功能暂未提供！")), rt::Icon::Information, rt::Buttons::Ok);
+        return {};
+    }
+    return rt::open(className);
+}
+
+} // namespace frame
+
+namespace {
+
+const QString kIni = QStringLiteral("System.ini");
+const QString kServer = QStringLiteral("Server");
+constexpr qint64 kWhite = 16777215;
+constexpr qint64 kTransparent = 553648127;
+
+rt::StaticText* text(QWidget* parent, const char* name, const QString& caption, const QString& face, int height,
+                     int weight, qint64 colour)
+{
+    auto* t = new rt::StaticText(caption, parent);
+    t->setObjectName(QString::fromLatin1(name));
+    rt::setControlFont(t, face, height, weight);
+    rt::setTextColorCode(t, colour);
+    rt::setBackColorCode(t, kTransparent);
+    t->setFocusPolicy(Qt::NoFocus);
+    return t;
+}
+
+rt::StaticText* picture(QWidget* parent, const char* name, const QString& file)
+{
+    auto* p = new rt::StaticText(QString(), parent);
+    p->setObjectName(QString::fromLatin1(name));
+    p->setScaledContents(true);
+    p->setFocusPolicy(Qt::NoFocus);
+    rt::setBackColorCode(p, kTransparent);
+    const QPixmap pm(rt::resolvePath(file));
+    if (!pm.isNull())
+        p->setPixmap(pm);
+    return p;
+}
+
+rt::DataWindow* dataWindow(QWidget* parent, const char* name, const QString& layout, bool bar)
+{
+    auto* dw = new rt::DataWindow(parent);
+    dw->setObjectName(QString::fromLatin1(name));
+    dw->setFrameShape(QFrame::NoFrame);
+    dw->setDataObject(layout);
+    if (bar) {
+        dw->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        dw->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    }
+    return dw;
+}
+
+} // namespace
+
+w_frame::w_frame()
+{
+    setTitle(QStringLiteral("管理系统"));
+    setWindowIcon(rt::stockPicture(QStringLiteral("AppIcon!")));
+    // The restored size, centred; the open event maximizes the window. Set
+    // here rather than through the runtime's geometry, which the opening
+    // would apply again after the open event and so undo the maximizing.
+    QMainWindow::resize(rt::unitsToPixels(4110, rt::Axis::X), rt::unitsToPixels(1936, rt::Axis::Y));
+    if (QScreen* s = screen()) {
+        QRect r(QPoint(0, 0), size());
+        r.moveCenter(s->availableGeometry().center());
+        move(r.topLeft());
+    }
+
+    QWidget* c = client();
+    QPalette bg = c->palette();
+    bg.setColor(QPalette::Window, QColor(166, 202, 240));
+    c->setPalette(bg);
+    c->setAutoFillBackground(true);
+
+    dw_user_right = dataWindow(c, "dw_user_right", QStringLiteral("dw_user_right"), false);
+    rt::setGeometryUnits(dw_user_right, 1422, 1108, 686, 400);
+    dw_user_right->hide();
+
+    p_help = picture(c, "p_help", QStringLiteral(".\\image\\help.gif"));
+    rt::setGeometryUnits(p_help, 3077, 172, 69, 60);
+    p_help->setCursor(Qt::PointingHandCursor);
+
+    st_help = text(c, "st_help", QStringLiteral("使用说明"), QStringLiteral("Arial"), -10, 700, kWhite);
+    rt::setGeometryUnits(st_help, 3159, 172, 329, 80);
+    st_help->setCursor(Qt::PointingHandCursor);
+
+    st_2 = text(c, "st_2", QString(), QStringLiteral("宋体"), -12, 400, kWhite);
+    rt::setGeometryUnits(st_2, 434, 168, 2007, 92);
+
+    st_date = text(c, "st_date", QStringLiteral("日期："), QStringLiteral("Arial"), -12, 400, kWhite);
+    rt::setGeometryUnits(st_date, 3264, 316, 782, 72);
+
+    dw_menusub = dataWindow(c, "dw_menusub", QStringLiteral("dw_menu_sub"), false);
+    rt::setGeometryUnits(dw_menusub, 1746, 488, 686, 400);
+    dw_menusub->hide();
+
+    dw_bottom = dataWindow(c, "dw_bottom", QStringLiteral("dw_bottom"), true);
+    rt::setGeometryUnits(dw_bottom, 0, 1672, 4041, 124);
+
+    st_exit = text(c, "st_exit", QStringLiteral("退出系统"), QStringLiteral("Arial"), -10, 700, kWhite);
+    rt::setGeometryUnits(st_exit, 3621, 172, 329, 80);
+    st_exit->setCursor(Qt::PointingHandCursor);
+
+    p_exit = picture(c, "p_exit", QStringLiteral(".\\image\\exit.gif"));
+    rt::setGeometryUnits(p_exit, 3534, 172, 69, 60);
+    p_exit->setCursor(Qt::PointingHandCursor);
+
+    dw_menu = dataWindow(c, "dw_menu", QStringLiteral("dw_menu"), false);
+    dw_menu->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    rt::setGeometryUnits(dw_menu, 0, 284, 800, 1380);
+
+    p_2 = new rt::StaticText(QString(), c);
+    p_2->setObjectName(QStringLiteral("p_2"));
+    p_2->setFocusPolicy(Qt::NoFocus);
+    rt::setGeometryUnits(p_2, 850, 320, 73, 64);
+    p_2->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    p_2->setPixmap(rt::stockPicture(QStringLiteral("Having!")).pixmap(p_2->size()));
+
+    st_1 = text(c, "st_1", QString(), QStringLiteral("宋体"), -16, 400, kWhite);
+    rt::setGeometryUnits(st_1, 421, 68, 2007, 108);
+
+    dw_local = dataWindow(c, "dw_local", QStringLiteral("dw_top"), true);
+    rt::setGeometryUnits(dw_local, 818, 284, 3232, 136);
+
+    dw_desk = dataWindow(c, "dw_desk", QStringLiteral("dw_desk"), false);
+    dw_desk->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    rt::setGeometryUnits(dw_desk, 818, 424, 3218, 1240);
+
+    dw_top = dataWindow(c, "dw_top", QStringLiteral("dw_formtop"), true);
+    rt::setGeometryUnits(dw_top, 0, 0, 4059, 276);
+
+    ln_top = new QWidget(c);
+    ln_top->setObjectName(QStringLiteral("ln_top"));
+    QPalette line = ln_top->palette();
+    line.setColor(QPalette::Window, QColor(232, 240, 250));
+    ln_top->setPalette(line);
+    ln_top->setAutoFillBackground(true);
+    rt::setGeometryUnits(ln_top, 0, 280, 4059, 4);
+
+    // The first control of the list lies in front: the title lines and links
+    // over the banner, the heading picture over the heading bar.
+    const QList<QWidget*> controls{dw_user_right, p_help, st_help, st_2,  st_date,  dw_menusub, dw_bottom, st_exit,
+                                   p_exit,        dw_menu, p_2,    st_1, dw_local, dw_desk,    dw_top,    ln_top};
+    for (QWidget* w : controls)
+        w->lower();
+    // Texts without events of their own let the banner see its double-click.
+    for (QWidget* w : {static_cast<QWidget*>(st_1), static_cast<QWidget*>(st_2), static_cast<QWidget*>(st_date),
+                       static_cast<QWidget*>(p_2)})
+        w->setAttribute(Qt::WA_TransparentForMouseEvents);
+
+    setTabOrder(dw_desk, dw_top);
+    setTabOrder(dw_top, dw_menu);
+    setTabOrder(dw_menu, dw_menusub);
+    setTabOrder(dw_menusub, dw_user_right);
+    setTabOrder(dw_user_right, dw_bottom);
+
+    dw_menu->on(QStringLiteral("clicked"), [this](int, int, int row, const QString&) { dw_menu_clicked(row); });
+    dw_desk->on(QStringLiteral("clicked"),
+                [this](int x, int y, int row, const QString& dwo) { dw_desk_clicked(x, y, row, dwo); });
+    dw_top->on(QStringLiteral("doubleclicked"), [this](int, int, int, const QString&) { dw_top_doubleclicked(); });
+    st_exit->onClicked = [this] { st_exit_clicked(); };
+    st_help->onClicked = [this] { st_help_clicked(); };
+    p_help->onClicked = [this] { p_help_clicked(); };
+
+    for (rt::DataWindow* dw : {dw_menu, dw_desk}) {
+        dw->viewport()->setMouseTracking(true);
+        dw->viewport()->installEventFilter(this);
+    }
+}
+
+void w_frame::fu_layout(int W, int H)
+{
+    using rt::Axis;
+    const frame::FrameLayout l = frame::frameLayout(W, H);
+    const auto setWidth = [](QWidget* w, int units) {
+        const QRect g = rt::geometryUnits(w);
+        rt::setGeometryUnits(w, g.x(), g.y(), units, g.height());
+    };
+    const auto setHeight = [](QWidget* w, int units) {
+        const QRect g = rt::geometryUnits(w);
+        rt::setGeometryUnits(w, g.x(), g.y(), g.width(), units);
+    };
+    const auto setX = [](QWidget* w, int units) {
+        const QRect g = rt::geometryUnits(w);
+        rt::moveUnits(w, units, g.y());
+    };
+    setWidth(dw_top, l.dw_top_width);
+    setWidth(ln_top, l.ln_top_x2);
+    setX(p_exit, l.p_exit_x);
+    setX(st_exit, l.st_exit_x);
+    setWidth(dw_local, l.dw_local_width);
+    setWidth(dw_desk, l.dw_desk_width);
+    setHeight(dw_menu, l.dw_menu_height);
+    setHeight(dw_desk, l.dw_desk_height);
+    setWidth(dw_bottom, l.dw_bottom_width);
+    rt::moveUnits(dw_bottom, rt::geometryUnits(dw_bottom).x(), l.dw_bottom_y);
+    setX(p_help, l.p_help_x);
+    setX(st_help, l.st_help_x);
+    setX(st_date, l.st_date_x);
+}
+
+void w_frame::resize(int, int, int)
+{
+    // The rule is written for the window's outer size, frame included.
+    const QSize outer = frameGeometry().size();
+    fu_layout(rt::pixelsToUnits(outer.width(), rt::Axis::X), rt::pixelsToUnits(outer.height(), rt::Axis::Y));
+}
+
+void w_frame::open()
+{
+    setTitle(gs_msgtitle);
+    st_date->setText(f_lang(QStringLiteral("日期")) + QStringLiteral(":") + rt::today().toString(QStringLiteral("yyyy-MM-dd")));
+    dw_desk->setTransObject(rt::sqlca());
+
+    const int li_systype = int(rt::longValue(rt::Value(gv_systype)).toLong());
+    dw_menu->setTransObject(rt::sqlca());
+    dw_menu->retrieve(li_systype);
+    keepEdition(dw_menu);
+
+    if (gs_username != QLatin1String("admin")) {
+        dw_user_right->setTransObject(rt::sqlca());
+        dw_user_right->retrieve(gs_userid);
+        for (int i = 1; i <= dw_menu->rowCount(); ++i) {
+            dw_menusub->setTransObject(rt::sqlca());
+            dw_menusub->retrieve(dw_menu->getItem(i, QStringLiteral("iid")));
+            for (int j = 1; j <= dw_menusub->rowCount(); ++j) {
+                if (!holdsRightOf(long(dw_menusub->getItem(j, QStringLiteral("iid")).toLong()))) {
+                    dw_menusub->dataStore().rowsDiscard(j, j, rt::Buffer::Primary);
+                    --j;
+                }
+            }
+            if (dw_menusub->rowCount() == 0) {
+                dw_menu->dataStore().rowsDiscard(i, i, rt::Buffer::Primary);
+                --i;
+            }
+        }
+        dw_menu->refresh();
+    }
+
+    st_1->setText(f_lang(gs_msgtitle));
+    st_exit->setText(f_lang(st_exit->text()));
+    setTitle(f_lang(title()));
+
+    if (dw_menu->rowCount() >= 1)
+        fu_setdesk(1);
+
+    f_log(rt::Value(QStringLiteral("登录系统")));
+
+    st_2->setText(rt::profileString(kIni, kServer, QStringLiteral("Title2"), QStringLiteral("Tarvo Manage System Ver 6.0")));
+    const QString ls_help = rt::profileString(kIni, kServer, QStringLiteral("Help"), frame::kDefaultHelp);
+
+    const QString colon = QStringLiteral("：");
+    const QString status = QStringLiteral("  ") + f_lang(QStringLiteral("使用单位")) + colon + gv_reguser + QStringLiteral("  ")
+        + f_lang(QStringLiteral("当前用户")) + colon + gs_username + QStringLiteral("  ") + f_lang(QStringLiteral("版本"))
+        + QStringLiteral("：6.0  ") + ls_help;
+    dw_bottom->modify(QStringLiteral("t_title.text=") + frame::layoutQuoted(status));
+
+    if (!ls_help.contains(frame::kSupportPhone)) {
+        st_help->hide();
+        p_help->hide();
+        st_2->setText(QStringLiteral("Vazuvera Rura Rozera Ruvoda Zod 6.0"));
+    }
+
+    setWindowState(windowState() | Qt::WindowMaximized);
+    show();
+
+    if (f_getcs(rt::Value(QStringLiteral("44"))) == QStringLiteral("是"))
+        frame::openByName(QStringLiteral("w_fhtx"), false);
+}
+
+void w_frame::dw_menu_clicked(int row)
+{
+    if (row >= 1)
+        fu_setdesk(row);
+}
+
+void w_frame::close()
+{
+    // Once the program has ended (a cancelled re-login) the database is
+    // closed: the line could not be written, and its error box would only
+    // hold up the ending.
+    if (rt::Session::instance().ended())
+        return;
+    f_log(rt::Value(QStringLiteral("退出系统")));
+}
+
+void w_frame::st_exit_clicked()
+{
+    const int answer = rt::messageBox(gs_msgtitle, QStringLiteral("您确定要退出《") + gs_msgtitle + QStringLiteral("》吗？"),
+                                      rt::Icon::Question, rt::Buttons::YesNo, 1);
+    if (answer != 1)
+        return;
+    rt::close(this);
+}
+
+void w_frame::st_help_clicked()
+{
+    frame::openByName(QStringLiteral("w_help"), true);
+}
+
+void w_frame::p_help_clicked()
+{
+    st_help_clicked();
+}
+
+void w_frame::dw_top_doubleclicked()
+{
+    const QString debug = rt::profileString(gs_path + QStringLiteral("\\System.ini"), kServer, QStringLiteral("Debug"),
+                                            QStringLiteral("0"));
+    if (debug == QLatin1String("1"))
+        frame::openByName(QStringLiteral("w_pos"), true);
+}
+
+bool w_frame::eventFilter(QObject* watched, QEvent* event)
+{
+    // The hand pointer over the objects whose layout asks for it.
+    if (event->type() == QEvent::MouseMove) {
+        for (rt::DataWindow* dw : {dw_menu, dw_desk}) {
+            if (watched != dw->viewport())
+                continue;
+            const QPoint pos = static_cast<QMouseEvent*>(event)->position().toPoint();
+            const QString name = dw->objectAt(pos);
+            const bool hand = !name.isEmpty()
+                && dw->describe(name + QStringLiteral(".pointer")).contains(QLatin1String("HyperLink"), Qt::CaseInsensitive);
+            if (hand)
+                dw->viewport()->setCursor(Qt::PointingHandCursor);
+            else
+                dw->viewport()->unsetCursor();
+        }
+    }
+    return rt::MainWindow::eventFilter(watched, event);
+}
+
+void frame::registerMainWindow(rt::Registrar& r)
+{
+    r.window<w_frame>(QStringLiteral("w_frame"));
+}
