@@ -1,7 +1,7 @@
 // Scrolling a grid of 100,000 rows: the data window is moved to 100
 // positions from top to bottom and painted into an image at each. The time
 // per paint should stay near that of a short grid, since only the rows in
-// view are drawn.
+// view are drawn; so should an edit of one cell and the paint after it.
 
 #include "runtime/ui/datawindow.h"
 #include "runtime/ui/dwedit.h"
@@ -99,5 +99,30 @@ void BM_ScrollAndPaint(benchmark::State& state)
 // Each iteration is one paint; 100 of them walk through the whole grid.
 // Argument 1 adds the footer total.
 BENCHMARK(BM_ScrollAndPaint)->Arg(0)->Arg(1)->Iterations(kPositions)->Unit(benchmark::kMillisecond);
+
+// An edit of one cell of the 100,000 rows and the paint after it, the row in
+// view: the cost should not grow with the rows the view does not show.
+// Argument 1 adds the footer total, which the edit changes.
+void BM_EditAndPaint(benchmark::State& state)
+{
+    const std::unique_ptr<rt::DataWindow> dw = makeGrid(state.range(0) != 0);
+    if (!dw) {
+        state.SkipWithError("the grid could not be made");
+        return;
+    }
+    QImage image(dw->size(), QImage::Format_ARGB32_Premultiplied);
+    dw->scrollToRow(kRows / 2);
+    dw->render(&image);
+    int n = 0;
+    for (auto _ : state) {
+        dw->setItem(kRows / 2 + n % 10, QStringLiteral("qty"), rt::Value(n % 97));
+        ++n;
+        image.fill(Qt::white);
+        dw->render(&image);
+        benchmark::DoNotOptimize(image.constBits());
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_EditAndPaint)->Arg(0)->Arg(1)->Iterations(20)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -1,13 +1,22 @@
 // The band renderer on a document of 100 A4 pages (5,580 lines of a grid with
 // header, page footer and total). Goals: pagination in under 50 ms; each
 // page drawn into a 96-dpi image in under 20 ms, so that a preview turns
-// pages without waiting.
+// pages without waiting; the whole report to PDF in at most twice the time
+// QPainter takes to draw the same text boxes straight onto a PDF
+// (BM_PdfRendererVsDirect reports the ratio it measured in one run).
 
 #include "runtime/dw/renderer.h"
 
+#include "runtime/core/units.h"
+
+#include <QBuffer>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QImage>
+#include <QPageLayout>
+#include <QPageSize>
 #include <QPainter>
+#include <QPdfWriter>
 
 #include <benchmark/benchmark.h>
 
@@ -95,6 +104,115 @@ void BM_RenderPages(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * pages);
 }
 BENCHMARK(BM_RenderPages)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The text boxes the report prints, page by page, with their fonts and
+// alignment: what a hand-written QPainter report would draw.
+struct TextBox {
+    QRectF units;
+    QString text;
+    QFont font;
+    int flags = 0;
+};
+
+QList<QList<TextBox>> textBoxes(const rt::Renderer& r)
+{
+    QList<QList<TextBox>> pages;
+    for (int i = 0; i < r.pageCount(); ++i) {
+        QList<TextBox> boxes;
+        for (const rt::PlacedObject& o : r.pageObjects(i)) {
+            const QString text = r.objectText(o);
+            if (text.isEmpty())
+                continue;
+            TextBox b;
+            b.units = o.rect;
+            b.text = text;
+            const QString face = rt::propertyDefault(o.object->attrs.value(u"font.face"));
+            b.font = QFont(face.isEmpty() ? QStringLiteral("宋体") : face);
+            b.font.setPointSizeF(-rt::propertyDefault(o.object->attrs.value(u"font.height")).toDouble());
+            b.font.setWeight(QFont::Weight(std::clamp(rt::propertyDefault(o.object->attrs.value(u"font.weight", QStringLiteral("400"))).toInt(), 100, 900)));
+            const int a = rt::propertyDefault(o.object->attrs.value(u"alignment")).toInt();
+            b.flags = Qt::AlignVCenter | (a == 1 ? Qt::AlignRight : a == 2 ? Qt::AlignHCenter : Qt::AlignLeft);
+            boxes.append(b);
+        }
+        pages.append(boxes);
+    }
+    return pages;
+}
+
+QPageLayout a4()
+{
+    return QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0));
+}
+
+qint64 directToPdf(const QList<QList<TextBox>>& pages)
+{
+    QBuffer out;
+    out.open(QIODevice::WriteOnly);
+    QPdfWriter w(&out);
+    w.setPageLayout(a4());
+    QPainter p(&w);
+    const rt::UnitMapper m = rt::UnitMapper::forDevice(w.logicalDpiX(), w.logicalDpiY(), 100);
+    for (int i = 0; i < pages.size(); ++i) {
+        if (i > 0)
+            w.newPage();
+        for (const TextBox& b : pages[i]) {
+            p.setFont(b.font);
+            p.drawText(m.rect(b.units), b.flags, b.text);
+        }
+    }
+    p.end();
+    return out.size();
+}
+
+qint64 rendererToPdf(const rt::Renderer& r)
+{
+    QBuffer out;
+    out.open(QIODevice::WriteOnly);
+    QPdfWriter w(&out);
+    r.print(w);
+    return out.size();
+}
+
+void BM_ReportToPdf(benchmark::State& state)
+{
+    rt::Renderer r(rows());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(rendererToPdf(r));
+    state.counters["pages"] = r.pageCount();
+}
+BENCHMARK(BM_ReportToPdf)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_DirectTextToPdf(benchmark::State& state)
+{
+    const rt::Renderer r(rows());
+    const QList<QList<TextBox>> pages = textBoxes(r);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(directToPdf(pages));
+    state.counters["pages"] = pages.size();
+}
+BENCHMARK(BM_DirectTextToPdf)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Both in turn, timed alike, so that the ratio compares runs on the same
+// machine at the same moment.
+void BM_PdfRendererVsDirect(benchmark::State& state)
+{
+    rt::Renderer r(rows());
+    const QList<QList<TextBox>> pages = textBoxes(r);
+    qint64 renderer = 0, direct = 0;
+    for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
+        benchmark::DoNotOptimize(rendererToPdf(r));
+        renderer += t.nsecsElapsed();
+        t.restart();
+        benchmark::DoNotOptimize(directToPdf(pages));
+        direct += t.nsecsElapsed();
+    }
+    state.counters["renderer_ms"] = renderer / 1e6 / state.iterations();
+    state.counters["direct_ms"] = direct / 1e6 / state.iterations();
+    state.counters["ratio"] = direct > 0 ? double(renderer) / double(direct) : 0;
+}
+BENCHMARK(BM_PdfRendererVsDirect)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 

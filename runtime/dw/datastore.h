@@ -162,6 +162,10 @@ public:
     // clearPageRows() afterwards; without it page aggregates fail (null).
     void setPageRows(int first, int last);
     void clearPageRows() { setPageRows(0, -1); }
+    // What pagecountacross() answers in this store's expressions (describe
+    // "evaluate(…)"): the control that previews the store sets it; 1 else.
+    void setPagesAcross(int pages) { m_pagesAcross = pages > 1 ? pages : 1; }
+    int pagesAcross() const { return m_pagesAcross; }
 
     // The data store of a drop-down data window column, loaded on first use
     // (retrieved through this store's transaction, or the rows stored in its
@@ -224,6 +228,7 @@ private:
     int m_currentRow = 0;
     int m_pageFirst = 0; // 0: no page is being drawn
     int m_pageLast = -1;
+    int m_pagesAcross = 1;
     SqlPreview m_preview;
     QString m_lastError;
     std::vector<std::pair<QString, std::unique_ptr<DataStore>>> m_children;

@@ -67,6 +67,7 @@ public:
     bool hasComputed(const QString& name) const override;
     Value computed(const QString& name, int row) const override;
     int currentRow() const override { return m_ds.getRow(); }
+    int pageCountAcross() const override { return m_ds.pagesAcross(); }
     // FOR GROUP n: the rows between the group breaks around the row; FOR
     // PAGE: the rows the renderer said the current page shows.
     bool aggregateRows(AggregateScope scope, int level, int row, int* first, int* last) const override;

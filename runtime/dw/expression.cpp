@@ -766,6 +766,16 @@ private:
         if (!m_c.aggregateRows(n.scope, n.level, row, &first, &last))
             throw EvalError{n.scope == AggregateScope::Page ? QStringLiteral("FOR PAGE needs the page being drawn")
                                                             : QStringLiteral("FOR GROUP %1 needs the groups of the rows").arg(n.level)};
+        Value kept;
+        if (m_c.cachedAggregate(&n, first, last, &kept))
+            return kept;
+        const Value v = aggregateOver(n, first, last);
+        m_c.keepAggregate(&n, first, last, v);
+        return v;
+    }
+
+    Value aggregateOver(const Node& n, int first, int last) const
+    {
         Value acc;
         int64_t count = 0;
         for (int r = first; r <= last; ++r) {

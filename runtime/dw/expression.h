@@ -41,6 +41,11 @@ public:
     }
     // describe('path') inside an expression.
     virtual QString describe(const QString& path) const { return QStringLiteral("!"); }
+    // A context whose rows stay as they are between evaluations may keep
+    // aggregate values: the aggregate `node` over rows [first, last] (this
+    // context's numbering). False: not kept (compute it).
+    virtual bool cachedAggregate(const void* node, int first, int last, Value* value) const { return false; }
+    virtual void keepAggregate(const void* node, int first, int last, const Value& value) const {}
 };
 
 // The layout expression language: parsed once, evaluated per row.

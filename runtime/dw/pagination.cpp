@@ -84,6 +84,39 @@ PageGeometry PageGeometry::fromLayout(const Layout& layout)
     return g;
 }
 
+PageGeometry PageGeometry::zoomedOut(qreal percent) const
+{
+    if (!(percent > 0) || percent == 100)
+        return *this;
+    const qreal f = 100.0 / percent;
+    PageGeometry g = *this;
+    g.width *= f;
+    g.height *= f;
+    g.marginLeft *= f;
+    g.marginTop *= f;
+    g.marginRight *= f;
+    g.marginBottom *= f;
+    return g;
+}
+
+int pagesAcross(const Layout& layout, const PageGeometry& geometry)
+{
+    const qreal printable = geometry.printable().width();
+    if (printable <= 0)
+        return 1;
+    qreal right = 0;
+    for (const LayoutObject& o : layout.objects()) {
+        if (number(o.attrs.value(u"visible"), 1) == 0 && !isPropertyExpression(o.attrs.value(u"visible")))
+            continue;
+        if (o.kind == u"line")
+            right = std::max({right, number(o.attrs.value(u"x1"), 0), number(o.attrs.value(u"x2"), 0)});
+        else if (o.attrs.contains(u"width"))
+            right = std::max(right, number(o.attrs.value(u"x"), 0) + number(o.attrs.value(u"width"), 0));
+    }
+    // A unit of slack: layouts are drawn to fill the paper exactly.
+    return std::max(1, int(std::ceil((right - 1) / printable)));
+}
+
 qreal layoutBandHeight(const Layout& layout, const QString& band)
 {
     const qsizetype dot = band.indexOf(u'.');

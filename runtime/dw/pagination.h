@@ -31,7 +31,16 @@ struct PageGeometry {
     // .length (mm), print.orientation (1 landscape), print.margin.* (units;
     // absent margins are a quarter inch, as the original defaults).
     static PageGeometry fromLayout(const Layout& layout);
+
+    // The paper as a report zoomed to `percent` sees it: every length times
+    // 100/percent, so that drawing at the zoom fills the same paper.
+    PageGeometry zoomedOut(qreal percent) const;
 };
+
+// How many sheets side by side a page of the layout needs on the
+// geometry: the right edge of its widest object against the printable
+// width. At least 1.
+int pagesAcross(const Layout& layout, const PageGeometry& geometry);
 
 // The paper size in millimetres for a driver's paper code; A4 for 0 and for
 // codes nobody knows.

@@ -69,11 +69,13 @@ void Renderer::setGeometry(const PageGeometry& geometry)
 {
     m_geometry = geometry;
     m_cache->pagination.reset();
+    m_cache->pagesAcross = 0;
 }
 
 void Renderer::paginate()
 {
     m_cache->pagination.reset();
+    m_cache->pagesAcross = 0;
     m_cache->nested.clear();
     m_cache->pictures.clear(); // a script may have written a picture anew
     pagination();
@@ -225,7 +227,27 @@ RenderScope Renderer::scopeOf(int pageIndex, const PageBand& band) const
     // A page without detail rows has nothing to aggregate FOR PAGE.
     scope.pageFirstRow = page.firstRow > 0 ? page.firstRow : 1;
     scope.pageLastRow = page.firstRow > 0 ? page.lastRow : 0;
+    scope.pagesAcross = pagesAcross();
     return scope;
+}
+
+QList<PlacedObject> Renderer::bandObjects(int pageIndex, const PageBand& band) const
+{
+    if (pageIndex < 0 || pageIndex >= pagination().pageCount())
+        return {};
+    return placeBand(band, scopeOf(pageIndex, band));
+}
+
+void Renderer::dropItemCaches()
+{
+    m_cache->nested.clear();
+    m_cache->pictures.clear();
+}
+
+bool Renderer::bandsGrow() const
+{
+    pagination();
+    return m_cache->autosizeReports;
 }
 
 QList<PlacedObject> Renderer::pageObjects(int pageIndex) const
@@ -291,7 +313,22 @@ void Renderer::resetPaintedDetailBands()
     detailBandsPainted.store(0, std::memory_order_relaxed);
 }
 
-void Renderer::paint(QPainter& painter, int pageIndex, qreal zoomPercent, const QRectF* visible) const
+int Renderer::pagesAcross() const
+{
+    if (m_cache->pagesAcross == 0)
+        m_cache->pagesAcross = rt::pagesAcross(m_source.layout(), m_geometry);
+    return m_cache->pagesAcross;
+}
+
+void Renderer::renderSheet(QPainter& painter, int sheet, qreal zoomPercent) const
+{
+    const int across = pagesAcross();
+    if (sheet < 0)
+        return;
+    paint(painter, sheet / across, zoomPercent, nullptr, sheet % across);
+}
+
+void Renderer::paint(QPainter& painter, int pageIndex, qreal zoomPercent, const QRectF* visible, int slice) const
 {
     const Pagination& pg = pagination();
     if (pageIndex < 0 || pageIndex >= pg.pageCount())
@@ -310,6 +347,16 @@ void Renderer::paint(QPainter& painter, int pageIndex, qreal zoomPercent, const 
         if (visible)
             sheet = sheet.intersected(m.rect(*visible));
         painter.fillRect(sheet, paper);
+    }
+    if (slice > 0) {
+        // The next printable width of the bands, moved under the left margin.
+        const QRectF area = m_geometry.printable();
+        painter.setClipRect(m.rect(QRectF(area.left(), 0, area.width(), m_geometry.height)), Qt::IntersectClip);
+        painter.translate(-std::round(m.x(slice * area.width())), 0);
+    } else if (slice == 0 && pagesAcross() > 1) {
+        // What the next sheet shows stays off this one.
+        const QRectF area = m_geometry.printable();
+        painter.setClipRect(m.rect(QRectF(0, 0, area.right(), m_geometry.height)), Qt::IntersectClip);
     }
     for (const PageBand& b : pg.page(pageIndex).bands) {
         // Vertical test only: a band is drawn across its whole width, and
@@ -334,24 +381,37 @@ QImage Renderer::renderImage(int pageIndex, qreal zoomPercent) const
     return image;
 }
 
-bool Renderer::print(QPagedPaintDevice& device) const
+bool Renderer::print(QPagedPaintDevice& device, qreal zoomPercent,
+                     const std::function<bool(int sheet, int sheets)>& beforeSheet) const
 {
-    const QSizeF mm(m_geometry.width * 7.0 / 32.0 / 96.0 * 25.4, m_geometry.height / 4.0 / 96.0 * 25.4);
+    const qreal z = zoomPercent > 0 ? zoomPercent / 100.0 : 1.0;
+    const QSizeF mm(m_geometry.width * z * 7.0 / 32.0 / 96.0 * 25.4, m_geometry.height * z / 4.0 / 96.0 * 25.4);
+    if (!(mm.width() > 0) || !(mm.height() > 0))
+        return false;
     const bool landscape = mm.width() > mm.height();
     device.setPageLayout(QPageLayout(QPageSize(landscape ? mm.transposed() : mm, QPageSize::Millimeter, QString(),
                                                QPageSize::ExactMatch),
                                      landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
+    const int sheets = sheetCount();
+    if (beforeSheet && !beforeSheet(0, sheets))
+        return false;
     QPainter p;
     if (!p.begin(&device))
         return false;
-    const int pages = pageCount();
-    for (int i = 0; i < pages; ++i) {
-        if (i > 0)
-            device.newPage();
-        renderPage(p, i, 100);
+    for (int i = 0; i < sheets; ++i) {
+        if (i > 0) {
+            if (beforeSheet && !beforeSheet(i, sheets)) {
+                p.end();
+                return false;
+            }
+            if (!device.newPage()) {
+                p.end();
+                return false;
+            }
+        }
+        renderSheet(p, i, zoomPercent);
     }
-    p.end();
-    return true;
+    return p.end();
 }
 
 } // namespace rt

@@ -72,6 +72,15 @@ public:
 
     // The objects drawn on a page, in drawing order, hidden ones left out.
     QList<PlacedObject> pageObjects(int pageIndex) const;
+    // The objects of one band of a page (pagination().page(i).bands).
+    QList<PlacedObject> bandObjects(int pageIndex, const PageBand& band) const;
+    // Forgets what was drawn from the items (nested reports, pictures) but
+    // keeps the pages: after an edit that moves no group break and grows no
+    // band.
+    void dropItemCaches();
+    // Whether bands grow with their content (nested reports that size
+    // themselves): then an edit may move the pages.
+    bool bandsGrow() const;
 
     // The text an object shows on its row: a text's text, a column's item
     // through its code table and display format, a computed field's value
@@ -82,12 +91,22 @@ public:
     QSizeF pageSizePixels(qreal dpiX, qreal dpiY, qreal zoomPercent = 100) const;
 
     // Draws one page with the paper's top left corner at the painter's
-    // origin, at the device's resolution and the given zoom (percent).
+    // origin, at the device's resolution and the given zoom (percent),
+    // wider than the paper if the layout is (renderSheet cuts it in sheets).
     void renderPage(QPainter& painter, int pageIndex, qreal zoomPercent = 100) const;
     // Like renderPage, but only the bands that reach into `visibleUnits`
     // (layout units on the page) are drawn: what a scrolled view shows of a
     // tall page, without the cost of the rows it does not show.
     void renderRange(QPainter& painter, int pageIndex, const QRectF& visibleUnits, qreal zoomPercent = 100) const;
+
+    // Pages across: a layout wider than the printable width goes on that
+    // many sheets side by side, each showing the next slice of every band.
+    // Sheets count page by page, across first: sheet = page * across + slice.
+    int pagesAcross() const;
+    int sheetCount() const { return pageCount() * pagesAcross(); }
+    // The page a sheet belongs to.
+    int pageOfSheet(int sheet) const { return sheet / pagesAcross(); }
+    void renderSheet(QPainter& painter, int sheet, qreal zoomPercent = 100) const;
 
     // Detail bands drawn by all renderers since the last reset: lets a test
     // see how much a paint touched.
@@ -97,15 +116,20 @@ public:
     // A page as an image at 96 dpi (what a preview shows), white paper.
     QImage renderImage(int pageIndex, qreal zoomPercent = 100) const;
 
-    // Every page onto a paged device (PDF writer or printer), whose page is
-    // set to the paper size without margins. False when nothing could be
-    // drawn (the device does not open).
-    bool print(QPagedPaintDevice& device) const;
+    // Every sheet onto a paged device (PDF writer or printer), whose page is
+    // set to the paper size without margins. With a zoom the geometry is the
+    // paper zoomed out (PageGeometry::zoomedOut) and the paper is the
+    // geometry times the zoom. `beforeSheet(sheet, sheets)` runs before each
+    // sheet; false from it stops the job. False when nothing could be
+    // drawn (the device does not open) or the job was stopped.
+    bool print(QPagedPaintDevice& device, qreal zoomPercent = 100,
+               const std::function<bool(int sheet, int sheets)>& beforeSheet = {}) const;
 
 private:
     struct Cache;
     QList<PlacedObject> placeBand(const PageBand& band, const RenderScope& scope) const;
-    void paint(QPainter& painter, int pageIndex, qreal zoomPercent, const QRectF* visibleUnits) const;
+    // slice: the sheet across of the page (renderSheet); -1 the whole page.
+    void paint(QPainter& painter, int pageIndex, qreal zoomPercent, const QRectF* visibleUnits, int slice = -1) const;
     RenderScope scopeOf(int pageIndex, const PageBand& band) const;
     void paintBand(QPainter& p, const UnitMapper& m, const PageBand& band, const RenderScope& scope) const;
     void paintGridLines(QPainter& p, const UnitMapper& m, const PageBand& band) const;

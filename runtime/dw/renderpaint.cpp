@@ -151,23 +151,32 @@ void drawText(QPainter& p, const QRectF& r, QString text, int alignment, const Q
     const qreal dpiY = p.device() ? p.device()->logicalDpiY() : 96;
     const qreal em = font.pointSizeF() * dpiY / 72.0;
     const qreal advance = 1.15 * em;
-    const bool wraps = text.contains(u'\n') || (fm.horizontalAdvance(text) > r.width() && r.height() >= 1.8 * advance);
-    p.save();
-    p.setClipRect(r, Qt::IntersectClip);
+    const qreal width = fm.horizontalAdvance(text);
+    const bool wraps = text.contains(u'\n') || (width > r.width() && r.height() >= 1.8 * advance);
     if (!wraps) {
         // Centred on the ideographs' em box (0.88 em above the baseline to
         // 0.12 below), not on the taller line box, so that a box one em high
         // holds the glyphs and their underline.
-        const qreal width = fm.horizontalAdvance(text);
         qreal x = r.left();
         if (alignment == 1)
             x = r.right() - width;
         else if (alignment == 2)
             x = r.left() + (r.width() - width) / 2;
-        p.drawText(QPointF(x, r.center().y() + 0.38 * em), text);
-        p.restore();
+        const qreal baseline = r.center().y() + 0.38 * em;
+        // Text that stays inside its box needs no clip (clips are what makes
+        // a page of text slow on PDF).
+        const bool inside = width <= r.width() && baseline - 0.88 * em >= r.top() - 0.5 && baseline + 0.12 * em <= r.bottom() + 0.5;
+        if (!inside) {
+            p.save();
+            p.setClipRect(r, Qt::IntersectClip);
+        }
+        p.drawText(QPointF(x, baseline), text);
+        if (!inside)
+            p.restore();
         return;
     }
+    p.save();
+    p.setClipRect(r, Qt::IntersectClip);
     QTextOption option(horizontal(alignment));
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     qreal baseline = em; // from the box's top

@@ -13,6 +13,7 @@ struct Renderer::Cache {
     QHash<QString, std::shared_ptr<RenderSource>> nested; // "name/row"
     QHash<QString, QImage> pictures;                      // a failed load is a null image
     bool autosizeReports = false;
+    int pagesAcross = 0; // 0: not counted yet
 };
 
 } // namespace rt

@@ -7,8 +7,6 @@
 
 namespace rt {
 
-namespace {
-
 // The expression context of one evaluation: the source's rows, narrowed to
 // the scope's rows so that aggregates in a group band cover that group.
 class ScopedContext : public ExpressionContext {
@@ -44,6 +42,8 @@ public:
     int currentRow() const override { return m_s.currentRow(); }
     bool aggregateRows(AggregateScope scope, int level, int row, int* first, int* last) const override
     {
+        if (scope == AggregateScope::Group)
+            return groupRows(level, row, first, last);
         if (scope != AggregateScope::Page)
             return ExpressionContext::aggregateRows(scope, level, row, first, last);
         if (!m_scope.onPage)
@@ -58,14 +58,56 @@ public:
     }
     int page() const override { return m_scope.page; }
     int pageCount() const override { return m_scope.pageCount; }
+    int pageCountAcross() const override { return std::max(1, m_scope.pagesAcross); }
     QString describe(const QString& path) const override { return m_s.describe(path); }
+    bool cachedAggregate(const void* node, int first, int last, Value* value) const override
+    {
+        if (!m_s.m_keepAggregates)
+            return false;
+        const auto it = m_s.m_aggregates.constFind({node, first + m_first - 1, last + m_first - 1});
+        if (it == m_s.m_aggregates.constEnd())
+            return false;
+        *value = it.value();
+        return true;
+    }
+    void keepAggregate(const void* node, int first, int last, const Value& value) const override
+    {
+        if (m_s.m_keepAggregates)
+            m_s.m_aggregates.insert({node, first + m_first - 1, last + m_first - 1}, value);
+    }
 
 private:
+    // FOR GROUP n: the rows of the level-n group that holds the row, found
+    // through the source's group breaks (outside the narrowed rows too).
+    bool groupRows(int level, int row, int* first, int* last) const
+    {
+        const Layout& l = m_s.layout();
+        if (!l.group(level))
+            return false;
+        const int rows = m_s.rowCount();
+        const int r = row + m_first - 1;
+        if (r < 1 || r > rows) {
+            *first = 1;
+            *last = 0;
+            return true;
+        }
+        int a = r, b = r;
+        while (a > 1 && !m_s.isGroupStart(level, a))
+            --a;
+        while (b < rows && !m_s.isGroupStart(level, b + 1))
+            ++b;
+        *first = toLocal(a);
+        *last = toLocal(b);
+        return true;
+    }
+
     const RenderSource& m_s;
     RenderScope m_scope;
     int m_first = 1;
     int m_last = 0;
 };
+
+namespace {
 
 bool sameValue(const Value& a, const Value& b)
 {

@@ -25,6 +25,7 @@ struct RenderScope {
     bool onPage = false;
     int pageFirstRow = 1;
     int pageLastRow = 0;
+    int pagesAcross = 1; // pagecountacross()
 };
 
 // What the band renderer draws from: a layout and its rows. A data store
@@ -60,6 +61,31 @@ public:
 
     // describe('…') inside expressions.
     virtual QString describe(const QString& path) const { return layout().describe(path); }
+
+    // Keeps aggregate values (a footer's sum(x for all)) from one paint to
+    // the next. Only for an owner that calls dropCaches() whenever an item
+    // or the rows change.
+    void setKeepAggregates(bool keep)
+    {
+        m_keepAggregates = keep;
+        m_aggregates.clear();
+    }
+    bool keepsAggregates() const { return m_keepAggregates; }
+    void dropCaches() { m_aggregates.clear(); }
+
+private:
+    friend class ScopedContext;
+    struct AggregateKey {
+        const void* node;
+        int first, last;
+        bool operator==(const AggregateKey&) const = default;
+    };
+    friend size_t qHash(const AggregateKey& k, size_t seed = 0)
+    {
+        return qHashMulti(seed, quintptr(k.node), k.first, k.last);
+    }
+    bool m_keepAggregates = false;
+    mutable QHash<AggregateKey, Value> m_aggregates; // rows of the source
 
 private:
     const Expression* compiled(const QString& text, QString* error) const;

@@ -7,11 +7,18 @@
 #include "runtime/dw/renderer.h"
 #include "runtime/sql/transaction.h"
 #include "runtime/ui/dwedit.h"
+#include "runtime/ui/dwpreview.h"
+#include "runtime/platform/printers/printersystem.h"
 #include "runtime/ui/keys.h"
 #include "runtime/ui/window.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFileInfo>
+#include <QPdfWriter>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QProgressDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -78,8 +85,51 @@ struct DataWindow::View {
     qreal footerTopU = 0; // where the footer band lies on the page
     qreal bodyBottomU = 0;
     qreal pageWidthU = 0;
-    QList<PlacedObject> placed;
     QHash<int, QRectF> rows; // detail band of each row, page units
+    // The bands of the one screen page, by index into its band list: those
+    // of the body top-down, the others (header, footer, background,
+    // foreground) apart. Objects are placed when first asked for, so that
+    // only the bands in view cost anything.
+    QList<int> body;
+    QList<int> fixed;
+    QHash<int, int> rowBand;
+    qreal contentRightU = 0;
+    mutable QHash<int, QList<PlacedObject>> placedBands;
+
+    const Page& page() const { return renderer->pagination().page(0); }
+    const QList<PlacedObject>& objects(int band) const
+    {
+        auto it = placedBands.find(band);
+        if (it == placedBands.end())
+            it = placedBands.insert(band, renderer->bandObjects(0, page().bands.at(band)));
+        return it.value();
+    }
+    const QList<PlacedObject>& rowObjects(int row) const
+    {
+        static const QList<PlacedObject> none;
+        const auto it = rowBand.constFind(row);
+        return it == rowBand.constEnd() ? none : objects(it.value());
+    }
+    // The body bands that reach into [top, bottom] (page units), top-down.
+    QList<int> bodyIn(qreal top, qreal bottom) const
+    {
+        const QList<PageBand>& bands = page().bands;
+        auto it = std::lower_bound(body.begin(), body.end(), top,
+                                   [&](int i, qreal y) { return bands.at(i).rect.bottom() <= y; });
+        QList<int> out;
+        for (; it != body.end() && bands.at(*it).rect.top() <= bottom; ++it)
+            out.append(*it);
+        return out;
+    }
+    const QList<PlacedObject>& fixedBand(PageBand::Kind kind) const
+    {
+        static const QList<PlacedObject> none;
+        for (int i : fixed) {
+            if (page().bands.at(i).kind == kind)
+                return objects(i);
+        }
+        return none;
+    }
     bool grid = false;
     const Layout* layout = nullptr; // what the view was made for
     int rowCount = 0;
@@ -183,9 +233,41 @@ Value DataWindow::triggerEvent(const QString& name, const QList<Value>& args)
 
 // --- layout and data --------------------------------------------------------
 
-void DataWindow::invalidate()
+// An item changed in place: the pages stay unless the column breaks groups
+// or bands grow with their content; what was placed or summed goes.
+void DataWindow::itemEdited(int column)
+{
+    m_preview.reset();
+    if (!m_view)
+        return;
+    const Layout* l = m_store->layout();
+    const QString name = m_store->columnName(column);
+    bool breaks = m_view->renderer->bandsGrow();
+    for (const LayoutGroup& g : l->groups()) {
+        for (const QString& by : g.by) {
+            QString b = by;
+            b.remove(u'"');
+            breaks = breaks || b.trimmed().compare(name, Qt::CaseInsensitive) == 0;
+        }
+    }
+    if (breaks) {
+        m_view.reset();
+        return;
+    }
+    m_view->source->dropCaches();
+    m_view->renderer->dropItemCaches();
+    m_view->placedBands.clear();
+}
+
+void DataWindow::dropViews() const
 {
     m_view.reset();
+    m_preview.reset();
+}
+
+void DataWindow::invalidate()
+{
+    dropViews();
     if (m_redraw) {
         updateScrollBars();
         placeEditor();
@@ -200,7 +282,7 @@ int DataWindow::setDataObject(const QString& name)
         m_selected.clear();
         m_pending = false;
         m_column = tabColumns().value(0, 0);
-        m_view.reset();
+        dropViews();
         rebuildEditor();
         invalidate();
     }
@@ -214,7 +296,7 @@ int DataWindow::create(const QString& layoutText, QString* error)
         m_selected.clear();
         m_pending = false;
         m_column = tabColumns().value(0, 0);
-        m_view.reset();
+        dropViews();
         rebuildEditor();
         invalidate();
     }
@@ -265,7 +347,7 @@ int DataWindow::retrieve(const QList<Value>& args)
     m_selected.clear();
     if (m_column == 0 || !tabColumns().contains(m_column))
         m_column = tabColumns().value(0, 0);
-    m_view.reset();
+    dropViews();
     rebuildEditor();
     invalidate();
     const int rows = n < 0 ? n : m_store->rowCount();
@@ -379,7 +461,7 @@ QString DataWindow::modify(const QString& command)
 {
     const QString r = m_store->modify(command);
     if (r.isEmpty()) {
-        m_view.reset();
+        dropViews();
         if (m_column > m_store->columnCount())
             m_column = tabColumns().value(0, 0);
         const QString pendingText = m_pending && m_editor ? m_editor->text() : QString();
@@ -448,7 +530,7 @@ int DataWindow::setItem(int row, int column, const Value& value)
             loadEditor();
             m_pending = false;
         }
-        m_view.reset();
+        itemEdited(column);
         if (m_redraw)
             viewport()->update();
     }
@@ -589,6 +671,14 @@ void DataWindow::placeEditor()
 {
     if (!m_editor)
         return;
+    if (isPreview()) {
+        // Printed pages are not edited.
+        const bool focus = m_editor->input()->hasFocus();
+        m_editor->hide();
+        if (focus)
+            setFocus();
+        return;
+    }
     const QRect r = cellRect(m_editorRow, m_store->columnName(m_editorColumn));
     ensureView();
     const int top = m_view ? m_view->headerPx() : 0;
@@ -619,7 +709,7 @@ int DataWindow::acceptText()
         if (m_store->setItem(row, column, value.value_or(Value(data))) != 1)
             return -1;
         m_pending = false;
-        m_view.reset();
+        itemEdited(column);
         viewport()->update();
         return 1;
     };
@@ -806,7 +896,7 @@ void DataWindow::setRowFocusIndicator(RowFocusIndicator indicator)
 
 void DataWindow::refresh()
 {
-    m_view.reset();
+    dropViews();
     m_editorRow = 0;
     rebuildEditor();
     invalidate();
@@ -817,7 +907,7 @@ void DataWindow::setRedraw(bool on)
     m_redraw = on;
     viewport()->setUpdatesEnabled(on);
     if (on) {
-        m_view.reset();
+        dropViews();
         updateScrollBars();
         placeEditor();
         viewport()->update();
@@ -826,6 +916,16 @@ void DataWindow::setRedraw(bool on)
 
 int DataWindow::scrollToRow(int row)
 {
+    if (preview()) {
+        // The page that holds the row; before the first row the first page,
+        // after the last the last one.
+        if (rowCount() == 0)
+            return row < 0 ? -1 : 1;
+        const int sheet = preview()->sheetOfRow(std::clamp(row, 1, rowCount()));
+        if (sheet >= 0)
+            showSheet(sheet);
+        return 1;
+    }
     if (row < 1 || row > rowCount())
         return -1;
     ensureView();
@@ -847,6 +947,10 @@ int DataWindow::scrollToRow(int row)
 
 int DataWindow::scrollNextPage()
 {
+    if (DwPreview* pv = preview()) {
+        showSheet(pv->sheet() + 1);
+        return 1;
+    }
     QScrollBar* v = verticalScrollBar();
     v->setValue(v->value() + v->pageStep());
     return 1;
@@ -854,6 +958,10 @@ int DataWindow::scrollNextPage()
 
 int DataWindow::scrollPriorPage()
 {
+    if (DwPreview* pv = preview()) {
+        showSheet(pv->sheet() - 1);
+        return 1;
+    }
     QScrollBar* v = verticalScrollBar();
     v->setValue(v->value() - v->pageStep());
     return 1;
@@ -865,7 +973,7 @@ void DataWindow::ensureView() const
 {
     // Rows or a layout changed through dataStore() directly.
     if (m_view && (m_view->layout != m_store->layout() || m_view->rowCount != m_store->rowCount()))
-        m_view.reset();
+        dropViews();
     if (m_view || !m_store->hasLayout())
         return;
     auto v = std::make_unique<View>();
@@ -882,6 +990,7 @@ void DataWindow::ensureView() const
         contentW = std::max(contentW, right);
     }
     v->pageWidthU = std::max(contentW + 4, viewport()->width() / v->m.sx);
+    v->contentRightU = contentW;
     qreal perRow = v->detailU;
     for (const LayoutGroup& g : l.groups())
         perRow += layoutBandHeight(l, QStringLiteral("header.%1").arg(g.level))
@@ -892,6 +1001,7 @@ void DataWindow::ensureView() const
     v->layout = &l;
     v->rowCount = m_store->rowCount();
     v->source = std::make_unique<DwRenderSource>(*m_store);
+    v->source->setKeepAggregates(true); // itemEdited() drops them
     RenderOptions options;
     options.screen = true;
     v->renderer = std::make_unique<Renderer>(*v->source, options);
@@ -908,20 +1018,40 @@ void DataWindow::ensureView() const
     v->footerTopU = v->renderer->geometry().height - v->footerU;
     const Pagination& pg = v->renderer->pagination();
     if (pg.pageCount() > 0) {
-        for (const PageBand& b : pg.page(0).bands) {
-            if (b.kind == PageBand::Detail && b.row > 0)
+        const QList<PageBand>& bands = pg.page(0).bands;
+        v->rows.reserve(v->rowCount);
+        v->rowBand.reserve(v->rowCount);
+        for (int i = 0; i < bands.size(); ++i) {
+            const PageBand& b = bands.at(i);
+            if (b.kind == PageBand::Detail && b.row > 0) {
                 v->rows.insert(b.row, b.rect);
+                v->rowBand.insert(b.row, i);
+            }
             if (b.kind == PageBand::Detail || b.kind == PageBand::GroupHeader || b.kind == PageBand::GroupTrailer
-                || b.kind == PageBand::Summary)
+                || b.kind == PageBand::Summary) {
                 v->bodyBottomU = std::max(v->bodyBottomU, b.rect.bottom());
+                v->body.append(i);
+            } else {
+                v->fixed.append(i);
+            }
         }
-        v->placed = v->renderer->pageObjects(0);
     }
     m_view = std::move(v);
 }
 
 void DataWindow::updateScrollBars()
 {
+    if (const DwPreview* pv = preview()) {
+        const QSize content = pv->contentSize();
+        const QSize vp = viewport()->size();
+        verticalScrollBar()->setRange(0, std::max(0, content.height() - vp.height()));
+        verticalScrollBar()->setPageStep(std::max(1, vp.height()));
+        verticalScrollBar()->setSingleStep(20);
+        horizontalScrollBar()->setRange(0, std::max(0, content.width() - vp.width()));
+        horizontalScrollBar()->setPageStep(std::max(1, vp.width()));
+        horizontalScrollBar()->setSingleStep(20);
+        return;
+    }
     ensureView();
     if (!m_view) {
         verticalScrollBar()->setRange(0, 0);
@@ -934,10 +1064,7 @@ void DataWindow::updateScrollBars()
     verticalScrollBar()->setRange(0, std::max(0, contentH - bodyH));
     verticalScrollBar()->setPageStep(std::max(1, bodyH));
     verticalScrollBar()->setSingleStep(std::max(1, int(std::lround(v.m.y(v.detailU)))));
-    qreal contentW = 0;
-    for (const PlacedObject& o : v.placed)
-        contentW = std::max(contentW, o.rect.right());
-    const int w = int(std::lround(v.m.x(contentW))) + 2;
+    const int w = int(std::lround(v.m.x(v.contentRightU))) + 2;
     horizontalScrollBar()->setRange(0, std::max(0, w - viewport()->width()));
     horizontalScrollBar()->setPageStep(std::max(1, viewport()->width()));
     horizontalScrollBar()->setSingleStep(16);
@@ -988,21 +1115,30 @@ DataWindow::Hit DataWindow::hitTest(const QPoint& pos) const
         return hit;
     const QPointF u = toPage(pos, &hit.region);
     if (hit.region == BodyRegion) {
-        for (auto it = m_view->rows.constBegin(); it != m_view->rows.constEnd(); ++it) {
-            if (u.y() >= it.value().top() && u.y() < it.value().bottom()) {
-                hit.row = it.key();
+        for (int b : m_view->bodyIn(u.y(), u.y())) {
+            const PageBand& band = m_view->page().bands.at(b);
+            if (band.kind == PageBand::Detail && u.y() >= band.rect.top() && u.y() < band.rect.bottom()) {
+                hit.row = band.row;
                 break;
             }
         }
     }
-    for (qsizetype i = m_view->placed.size() - 1; i >= 0; --i) {
-        const PlacedObject& o = m_view->placed.at(i);
-        if (!o.object || o.object->kind == u"line" || regionOfBand(o.band) != hit.region)
-            continue;
-        if (o.rect.contains(u)) {
-            hit.name = o.object->name();
-            hit.object = &o;
-            break;
+    // Topmost first: the bands in reverse drawing order, and their objects.
+    const View& v = *m_view;
+    QList<int> bands = v.fixed;
+    bands.append(v.bodyIn(u.y(), u.y()));
+    std::sort(bands.begin(), bands.end(), std::greater<int>());
+    for (int b : bands) {
+        const QList<PlacedObject>& objects = v.objects(b);
+        for (qsizetype i = objects.size() - 1; i >= 0; --i) {
+            const PlacedObject& o = objects.at(i);
+            if (!o.object || o.object->kind == u"line" || regionOfBand(o.band) != hit.region)
+                continue;
+            if (o.rect.contains(u)) {
+                hit.name = o.object->name();
+                hit.object = &o;
+                return hit;
+            }
         }
     }
     return hit;
@@ -1029,10 +1165,37 @@ QRect DataWindow::objectRect(const QString& name, int row) const
     ensureView();
     if (!m_view)
         return {};
-    for (const PlacedObject& o : m_view->placed) {
-        if (o.object && o.object->name().compare(name, Qt::CaseInsensitive) == 0
-            && (row == 0 || o.row == row || regionOfBand(o.band) != BodyRegion))
-            return toViewport(o.rect, regionOfBand(o.band));
+    const View& v = *m_view;
+    const LayoutObject* target = m_store->layout()->object(name);
+    if (!target)
+        return {};
+    auto find = [&](int band) -> QRect {
+        for (const PlacedObject& o : v.objects(band)) {
+            if (o.object == target)
+                return toViewport(o.rect, regionOfBand(o.band));
+        }
+        return {};
+    };
+    const QList<PageBand>& bands = v.page().bands;
+    const QString band = target->band();
+    if (band.compare(u"detail", Qt::CaseInsensitive) == 0) {
+        const auto it = v.rowBand.constFind(row > 0 ? row : 1);
+        return it == v.rowBand.constEnd() ? QRect() : find(it.value());
+    }
+    // Header, footer, summary, group bands: the first band of its name
+    // (for a row, the one that row's group shows).
+    for (const QList<int>* list : {&v.fixed, &v.body}) {
+        for (int i : *list) {
+            const PageBand& b = bands.at(i);
+            if (b.band.compare(band, Qt::CaseInsensitive) != 0)
+                continue;
+            if (row > 0 && b.kind != PageBand::Header && b.kind != PageBand::Footer && b.kind != PageBand::Summary
+                && (row < b.firstRow || (b.lastRow > 0 && row > b.lastRow)) && b.row != row)
+                continue;
+            const QRect r = find(i);
+            if (!r.isEmpty())
+                return r;
+        }
     }
     return {};
 }
@@ -1045,8 +1208,8 @@ QRect DataWindow::cellRect(int row, const QString& column) const
     if (!o || row < 1)
         return {};
     ensureView();
-    for (const PlacedObject& p : m_view->placed) {
-        if (p.object == o && p.row == row)
+    for (const PlacedObject& p : m_view->rowObjects(row)) {
+        if (p.object == o)
             return toViewport(p.rect, BodyRegion);
     }
     return {};
@@ -1072,6 +1235,10 @@ QRectF DataWindow::visibleUnits(const QRect& pagePixels) const
 void DataWindow::paintEvent(QPaintEvent*)
 {
     QPainter p(viewport());
+    if (const DwPreview* pv = preview()) {
+        pv->paint(p, viewport()->size(), QPoint(horizontalScrollBar()->value(), verticalScrollBar()->value()), palette());
+        return;
+    }
     ensureView();
     const QRect vr = viewport()->rect();
     if (!m_view) {
@@ -1135,7 +1302,7 @@ void DataWindow::paintEvent(QPaintEvent*)
 void DataWindow::resizeEvent(QResizeEvent* event)
 {
     QAbstractScrollArea::resizeEvent(event);
-    m_view.reset();
+    m_view.reset(); // the printed pages do not depend on the control's size
     updateScrollBars();
     placeEditor();
 }
@@ -1144,6 +1311,321 @@ void DataWindow::scrollContentsBy(int, int)
 {
     placeEditor();
     viewport()->update();
+}
+
+// --- preview and printing -----------------------------------------------------
+
+namespace {
+
+bool yesText(const QString& v)
+{
+    const QString t = propertyDefault(v).trimmed();
+    return t.compare(u"yes", Qt::CaseInsensitive) == 0 || t == u"1" || t.compare(u"true", Qt::CaseInsensitive) == 0;
+}
+
+// The items of a describe request: blank-separated, where quotes and
+// parentheses keep an item together (evaluate('a + b', 1)).
+QStringList describeItems(const QString& request)
+{
+    QStringList items;
+    QString cur;
+    int depth = 0;
+    QChar quote;
+    for (const QChar c : request) {
+        if (!quote.isNull()) {
+            cur += c;
+            if (c == quote)
+                quote = QChar();
+            continue;
+        }
+        if (c == u'\'' || c == u'"')
+            quote = c;
+        else if (c == u'(')
+            ++depth;
+        else if (c == u')')
+            depth = std::max(0, depth - 1);
+        if (c.isSpace() && depth == 0) {
+            if (!cur.isEmpty())
+                items.append(cur);
+            cur.clear();
+            continue;
+        }
+        cur += c;
+    }
+    if (!cur.isEmpty())
+        items.append(cur);
+    return items;
+}
+
+} // namespace
+
+bool DataWindow::isPreview() const
+{
+    const Layout* l = m_store->layout();
+    return l && yesText(l->root().value(u"print.preview"));
+}
+
+DwPreview* DataWindow::preview() const
+{
+    if (!isPreview()) {
+        m_preview.reset();
+        m_previewSheet = 0;
+        return nullptr;
+    }
+    const Layout& l = *m_store->layout();
+    QString key = QString::number(quintptr(&l), 16) + u'/' + QString::number(m_store->rowCount());
+    for (const LayoutAttribute& a : l.root().items()) {
+        if (a.name.startsWith(u"print.", Qt::CaseInsensitive) || a.name.compare(u"zoom", Qt::CaseInsensitive) == 0)
+            key += u'/' + a.name.toLower() + u'=' + a.value;
+    }
+    if (m_preview && key == m_previewKey)
+        return m_preview.get();
+    if (m_preview)
+        m_previewSheet = m_preview->sheet();
+    auto source = std::make_unique<DwRenderSource>(*m_store);
+    source->setKeepAggregates(true); // every change drops the preview
+    m_preview = std::make_unique<DwPreview>(std::move(source));
+    m_preview->setSheet(m_previewSheet);
+    m_previewSheet = m_preview->sheet();
+    m_previewKey = key;
+    return m_preview.get();
+}
+
+int DataWindow::previewSheet() const
+{
+    const DwPreview* pv = preview();
+    return pv ? pv->sheet() + 1 : 0;
+}
+
+int DataWindow::previewSheetCount() const
+{
+    const DwPreview* pv = preview();
+    return pv ? pv->sheetCount() : 0;
+}
+
+void DataWindow::showSheet(int sheet)
+{
+    DwPreview* pv = preview();
+    if (!pv)
+        return;
+    if (pv->setSheet(sheet)) {
+        m_previewSheet = pv->sheet();
+        verticalScrollBar()->setValue(0);
+    }
+    if (m_redraw)
+        viewport()->update();
+}
+
+// The keys of a page viewer: Page Down and Up turn sheets, Home and End go
+// to the first and last, the arrows move over a sheet larger than the view.
+bool DataWindow::previewKey(QKeyEvent* event)
+{
+    DwPreview* pv = preview();
+    QScrollBar* v = verticalScrollBar();
+    QScrollBar* h = horizontalScrollBar();
+    switch (event->key()) {
+    case Qt::Key_PageDown:
+        showSheet(pv->sheet() + 1);
+        return true;
+    case Qt::Key_PageUp:
+        showSheet(pv->sheet() - 1);
+        return true;
+    case Qt::Key_Home:
+        showSheet(0);
+        return true;
+    case Qt::Key_End:
+        showSheet(pv->sheetCount() - 1);
+        return true;
+    case Qt::Key_Down:
+        v->setValue(v->value() + v->singleStep());
+        return true;
+    case Qt::Key_Up:
+        v->setValue(v->value() - v->singleStep());
+        return true;
+    case Qt::Key_Right:
+        h->setValue(h->value() + h->singleStep());
+        return true;
+    case Qt::Key_Left:
+        h->setValue(h->value() - h->singleStep());
+        return true;
+    case Qt::Key_Space:
+        // Down a screen, then on to the next sheet.
+        if (v->value() < v->maximum())
+            v->setValue(v->value() + v->pageStep());
+        else
+            showSheet(pv->sheet() + 1);
+        return true;
+    default:
+        return false;
+    }
+}
+
+int DataWindow::firstRowInView() const
+{
+    int first = 0, last = 0;
+    rowsInView(&first, &last);
+    return first;
+}
+
+int DataWindow::lastRowInView() const
+{
+    int first = 0, last = 0;
+    rowsInView(&first, &last);
+    return last;
+}
+
+void DataWindow::rowsInView(int* first, int* last) const
+{
+    ensureView();
+    if (!m_view || m_store->rowCount() == 0)
+        return;
+    const int body = std::max(0, viewport()->height() - m_view->headerPx() - m_view->footerPx());
+    const qreal top = (verticalScrollBar()->value() + m_view->headerPx()) / m_view->m.sy;
+    const qreal bottom = top + body / m_view->m.sy;
+    for (int b : m_view->bodyIn(top, bottom)) {
+        const PageBand& band = m_view->page().bands.at(b);
+        if (band.kind != PageBand::Detail || band.rect.bottom() <= top || band.rect.top() >= bottom)
+            continue;
+        if (*first == 0)
+            *first = band.row;
+        *last = band.row;
+    }
+}
+
+QString DataWindow::describe(const QString& request) const
+{
+    if (!m_store->hasLayout())
+        return m_store->describe(request);
+    const DwPreview* pv = preview();
+    m_store->setPagesAcross(pv ? pv->pagesAcross() : 1);
+    if (!request.contains(u"rowonpage", Qt::CaseInsensitive))
+        return m_store->describe(request);
+    const QStringList items = describeItems(request);
+    QStringList answers;
+    for (const QString& item : items) {
+        const QString path = item.toLower();
+        if (path == u"rizazarori.firstrowonpage")
+            answers.append(QString::number(pv ? pv->firstRowOnPage() : firstRowInView()));
+        else if (path == u"rizazarori.lastrowonpage")
+            answers.append(QString::number(pv ? pv->lastRowOnPage() : lastRowInView()));
+        else
+            answers.append(m_store->describe(item));
+    }
+    return answers.join(u'\n');
+}
+
+int DataWindow::print(bool cancelDialog)
+{
+    const Layout* l = m_store->layout();
+    if (!l)
+        return -1;
+    if (acceptText() < 0)
+        return -1;
+    QPrinter printer(QPrinter::HighResolution);
+    const QString file = PrintFileScope::current();
+    if (!file.isEmpty()) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(file);
+    } else {
+        QString name = propertyDefault(l->root().value(u"print.printername")).trimmed();
+        if (name.isEmpty())
+            name = PrinterSystem::instance().currentPrinter().section(u'\t', 0, 0);
+        if (name.isEmpty() || QPrinterInfo::printerInfo(name).isNull())
+            return -1;
+        printer.setOutputFormat(QPrinter::NativeFormat);
+        printer.setPrinterName(name);
+        if (printer.printerName() != name || !printer.isValid())
+            return -1;
+    }
+    const QString doc = propertyDefault(l->root().value(u"print.documentname")).trimmed();
+    printer.setDocName(!doc.isEmpty() ? doc : !dataObject().isEmpty() ? dataObject() : QStringLiteral("tarvo"));
+    printer.setFullPage(true);
+    applyPrinterSettings(*l, printer);
+
+    std::unique_ptr<QProgressDialog> dialog;
+    if (cancelDialog) {
+        dialog = std::make_unique<QProgressDialog>(QStringLiteral("正在打印…"), QStringLiteral("取消"), 0, 1, this);
+        dialog->setWindowTitle(QStringLiteral("打印"));
+        dialog->setWindowModality(Qt::WindowModal);
+        dialog->setMinimumDuration(0);
+        dialog->setAutoClose(false);
+        dialog->setAutoReset(false);
+    }
+    QPointer<DataWindow> self(this);
+    DwRenderSource source(*m_store);
+    source.setKeepAggregates(true); // the rows stand still for the job
+    const bool ok = printSource(source, printer, {}, [&](int sheet, int sheets) {
+        if (dialog) {
+            dialog->setMaximum(sheets);
+            dialog->setLabelText(QStringLiteral("正在打印第 %1 页，共 %2 页").arg(sheet + 1).arg(sheets));
+            dialog->setValue(sheet);
+            dialog->show();
+        }
+        if (self)
+            Q_EMIT printProgress(sheet + 1, sheets);
+        if (!dialog)
+            return true;
+        QApplication::processEvents();
+        return self && !dialog->wasCanceled();
+    });
+    if (!ok) {
+        if (printer.printerState() == QPrinter::Active)
+            printer.abort();
+        return -1;
+    }
+    if (printer.printerState() == QPrinter::Error || printer.printerState() == QPrinter::Aborted)
+        return -1;
+    return 1;
+}
+
+int DataWindow::saveAs(const QString& path, DataStore::SaveAsType type, bool headings)
+{
+    if (acceptText() < 0)
+        return -1;
+    return m_store->saveAs(path, type, headings);
+}
+
+int DataWindow::saveAsPdf(const QString& path)
+{
+    if (!m_store->hasLayout() || path.isEmpty() || acceptText() < 0)
+        return -1;
+    // Written next to the target and renamed, so that a failed job leaves
+    // no half file under the name asked for.
+    const QString part = path + QStringLiteral(".part");
+    bool ok = false;
+    {
+        QPdfWriter writer(part);
+        writer.setCreator(QStringLiteral("tarvo"));
+        DwRenderSource source(*m_store);
+        source.setKeepAggregates(true);
+        ok = printSource(source, writer);
+    }
+    if (!ok) {
+        QFile::remove(part);
+        return -1;
+    }
+    QFile::remove(path);
+    return QFile::rename(part, path) ? 1 : -1;
+}
+
+int DataWindow::saveAs()
+{
+    QString path, name;
+    const QString filter = QStringLiteral("Excel 文件 (*.xlsx),*.xlsx,文本文件 (*.txt),*.txt,CSV 文件 (*.csv),*.csv,"
+                                          "HTML 文件 (*.htm;*.html),*.htm;*.html,PDF 文件 (*.pdf),*.pdf,");
+    if (getFileSaveName(QStringLiteral("另存为"), path, name, QStringLiteral("xlsx"), filter) != 1)
+        return 0;
+    const QString ext = QFileInfo(path).suffix().toLower();
+    if (ext == u"pdf")
+        return saveAsPdf(path);
+    DataStore::SaveAsType type = DataStore::SaveAsType::Text;
+    if (ext == u"xlsx" || ext == u"xls")
+        type = DataStore::SaveAsType::XLSX;
+    else if (ext == u"csv")
+        type = DataStore::SaveAsType::CSV;
+    else if (ext == u"htm" || ext == u"html")
+        type = DataStore::SaveAsType::HTML;
+    return saveAs(path, type) == 1 ? 1 : -1;
 }
 
 // --- column widths -------------------------------------------------------------
@@ -1206,6 +1688,23 @@ QString headerEdgeAt(const QList<PlacedObject>& placed, qreal ux, qreal toleranc
 void DataWindow::mousePressEvent(QMouseEvent* event)
 {
     const QPoint pos = event->position().toPoint();
+    if (const DwPreview* pv = preview()) {
+        // The object on the printed page; the page is only looked at.
+        setFocus(Qt::MouseFocusReason);
+        int row = 0;
+        QPointF u;
+        const QString name = pv->objectAt(pv->contentPoint(pos, viewport()->size(),
+                                                            QPoint(horizontalScrollBar()->value(), verticalScrollBar()->value())),
+                                          &row, &u);
+        const QList<Value> args{Value(qRound(u.x())), Value(qRound(u.y())), Value(row), Value(name)};
+        if (event->button() == Qt::LeftButton) {
+            m_clickedRow = row;
+            raise(QStringLiteral("clicked"), args);
+        } else if (event->button() == Qt::RightButton) {
+            raise(QStringLiteral("rbuttondown"), args);
+        }
+        return;
+    }
     ensureView();
     if (!m_view) {
         QAbstractScrollArea::mousePressEvent(event);
@@ -1213,7 +1712,7 @@ void DataWindow::mousePressEvent(QMouseEvent* event)
     }
     if (event->button() == Qt::LeftButton && m_view->grid && pos.y() < m_view->headerPx()) {
         const QPointF u = toPage(pos, nullptr);
-        const QString edge = headerEdgeAt(m_view->placed, u.x(), 4 / m_view->m.sx);
+        const QString edge = headerEdgeAt(m_view->fixedBand(PageBand::Header), u.x(), 4 / m_view->m.sx);
         if (!edge.isEmpty()) {
             m_resizing = edge;
             m_resizeStartX = u.x();
@@ -1264,6 +1763,10 @@ void DataWindow::mousePressEvent(QMouseEvent* event)
 void DataWindow::mouseMoveEvent(QMouseEvent* event)
 {
     const QPoint pos = event->position().toPoint();
+    if (preview()) {
+        viewport()->unsetCursor();
+        return;
+    }
     ensureView();
     if (!m_view)
         return;
@@ -1273,7 +1776,7 @@ void DataWindow::mouseMoveEvent(QMouseEvent* event)
         return;
     }
     if (m_view->grid && pos.y() < m_view->headerPx()
-        && !headerEdgeAt(m_view->placed, u.x(), 4 / m_view->m.sx).isEmpty())
+        && !headerEdgeAt(m_view->fixedBand(PageBand::Header), u.x(), 4 / m_view->m.sx).isEmpty())
         viewport()->setCursor(Qt::SplitHCursor);
     else
         viewport()->unsetCursor();
@@ -1296,6 +1799,15 @@ void DataWindow::mouseDoubleClickEvent(QMouseEvent* event)
     if (event->button() != Qt::LeftButton)
         return;
     const QPoint pos = event->position().toPoint();
+    if (const DwPreview* pv = preview()) {
+        int row = 0;
+        QPointF u;
+        const QString name = pv->objectAt(pv->contentPoint(pos, viewport()->size(),
+                                                            QPoint(horizontalScrollBar()->value(), verticalScrollBar()->value())),
+                                          &row, &u);
+        raise(QStringLiteral("doubleclicked"), {Value(qRound(u.x())), Value(qRound(u.y())), Value(row), Value(name)});
+        return;
+    }
     const Hit hit = hitTest(pos);
     const QPoint u = unitsOf(pos);
     raise(QStringLiteral("doubleclicked"), {Value(u.x()), Value(u.y()), Value(hit.row), Value(hit.name)});
@@ -1307,6 +1819,8 @@ bool DataWindow::handleKey(QKeyEvent* event)
     raise(QStringLiteral("ue_key"), {Value(virtualKeyCode(event)), Value(keyFlags(event->modifiers()))});
     if (!self)
         return true;
+    if (preview())
+        return previewKey(event);
     const bool combo = m_editor && qobject_cast<QComboBox*>(m_editor->input());
     switch (event->key()) {
     case Qt::Key_Return:

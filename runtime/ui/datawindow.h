@@ -16,6 +16,7 @@
 namespace rt {
 
 class DwCellEditor;
+class DwPreview;
 class Transaction;
 class Window;
 
@@ -104,7 +105,10 @@ public:
     int rowCount() const { return m_store->rowCount(); }
     int insertRow(int before);
     int deleteRow(int row);
-    QString describe(const QString& request) const { return m_store->describe(request); }
+    // The store's describe, with what only the control knows: firstrowonpage
+    // and lastrowonpage of the page in view (preview) or of the rows in view,
+    // and pagecountacross() in evaluate(…) while previewing.
+    QString describe(const QString& request) const;
     QString modify(const QString& command);
     int setFilter(const QString& expression) { return m_store->setFilter(expression); }
     int filter();
@@ -164,6 +168,27 @@ public:
     bool hasPendingEdit() const { return m_pending; }
     DwCellEditor* cellEditor() const { return m_editor; }
 
+    // --- printing and preview ---
+    // Prints on the layout's printer (print.printername, else the current
+    // printer) with its print properties; with the cancel dialog the user
+    // may stop the job between sheets. 1 printed, -1 failed or cancelled.
+    int print(bool cancelDialog = true);
+    // The rows as a file of a format (the store's saveAs), or as the
+    // printed pages in a PDF file. 1 or -1.
+    int saveAs(const QString& path, DataStore::SaveAsType type, bool headings = true);
+    int saveAsPdf(const QString& path);
+    // Asks for a file name and a format (Excel, text, CSV, HTML, PDF). 1
+    // written, 0 cancelled, -1 failed.
+    int saveAs();
+    // Preview mode (rizazarori.print.preview): the control shows the
+    // printed pages, one sheet at a time; scrollNextPage/scrollPriorPage
+    // turn sheets, scrollToRow shows the page of a row.
+    bool isPreview() const;
+    // The sheet in view in preview (1-based) and the number of sheets; 0
+    // outside preview.
+    int previewSheet() const;
+    int previewSheetCount() const;
+
     // --- drawing and hit testing ---
     void setRedraw(bool on);
     // Draws again from the store (after changes made through dataStore()).
@@ -200,6 +225,8 @@ public:
 
 Q_SIGNALS:
     void rowFocusChanged(int row);
+    // Before each sheet of a print job (sheet from 1).
+    void printProgress(int sheet, int sheets);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -222,6 +249,14 @@ private:
     int raiseInt(const QString& name, const QList<Value>& args = {});
 
     void invalidate();
+    void dropViews() const;
+    DwPreview* preview() const;
+    int firstRowInView() const;
+    int lastRowInView() const;
+    void rowsInView(int* first, int* last) const;
+    void itemEdited(int column);
+    bool previewKey(QKeyEvent* event);
+    void showSheet(int sheet);
     void ensureView() const;
     void updateScrollBars();
     Hit hitTest(const QPoint& viewportPos) const;
@@ -245,6 +280,9 @@ private:
 
     std::unique_ptr<DataStore> m_store;
     mutable std::unique_ptr<View> m_view;
+    mutable std::unique_ptr<DwPreview> m_preview;
+    mutable QString m_previewKey; // the print properties the preview was laid out for
+    mutable int m_previewSheet = 0; // kept while the preview is laid out again
     QHash<QString, Handler> m_handlers;
     QSet<int> m_selected;
     int m_column = 0;

@@ -428,7 +428,8 @@ void TestPrintView::screenshot()
     rt::DataStore source;
     QCOMPARE(source.create(listLayout()), 1);
     fill(source, 120);
-    const QString dir = tarvo::test::sourcePath(QStringLiteral("docs/screens"));
+    // Written beside the build, not into the source tree; docs/screens keeps a copy.
+    const QString dir = qEnvironmentVariable("TARVO_BINARY_DIR", QDir::tempPath()) + QStringLiteral("/screens");
     QVERIFY(QDir().mkpath(dir));
     previewWith(source, Value(QStringLiteral("A4")), [&](w_printview* w) {
         w->ddlb_pre->setCurrentIndex(w->ddlb_pre->findText(QStringLiteral("75%")));

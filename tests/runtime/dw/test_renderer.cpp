@@ -152,6 +152,11 @@ private slots:
     void groups();
     void groupAggregatesCoverTheirGroup();
     void groupNewPage();
+    void forGroupAggregates();
+    void pagesAcross_data();
+    void pagesAcross();
+    void sheetsAcross();
+    void keptAggregatesUntilDropped();
     void pageNumbersInExpressions();
     void headerShowsFirstRowOfPage();
     void pageAggregates();
@@ -311,6 +316,144 @@ void TestRenderer::groupAggregatesCoverTheirGroup()
     QCOMPARE(r.objectText(*findPlaced(objs, "g_first", 1)), QStringLiteral("A:2"));
     QCOMPARE(r.objectText(*findPlaced(objs, "g_first", 3)), QStringLiteral("B:1"));
     QCOMPARE(r.objectText(*findPlaced(objs, "s_sum")), QStringLiteral("13"));
+}
+
+void TestRenderer::forGroupAggregates()
+{
+    // FOR GROUP 1 in a detail band and in a trailer: the rows of the group
+    // of the row drawn, even where the band's own rows are all rows.
+    const QString groups = QStringLiteral("group(level=1 header.height=0 trailer.height=40 by=(\"cust\" ) )\n");
+    const QString objects = QStringLiteral(
+        "compute(name=d_share visible=\"1\" band=detail expression=\"string(amount) + '/' + string(sum(amount for group 1))\" x=\"0\" y=\"0\" height=\"40\" width=\"300\")\n"
+        "compute(name=t_max visible=\"1\" band=trailer.1 expression=\"max(amount for group 1)\" x=\"0\" y=\"0\" height=\"40\" width=\"300\")\n"
+        "compute(name=s_groups visible=\"1\" band=summary expression=\"sum(amount for group 1)\" x=\"0\" y=\"0\" height=\"40\" width=\"300\")\n");
+    QList<QList<Value>> rows = {{Value("A"), Value(int64_t(1)), Value("x")},
+                                {Value("A"), Value(int64_t(2)), Value("x")},
+                                {Value("B"), Value(int64_t(10)), Value("x")},
+                                {Value("C"), Value(int64_t(5)), Value("x")},
+                                {Value("C"), Value(int64_t(7)), Value("x")}};
+    FakeSource s(parse(layoutText(0, 50, 40, 0, objects, QString(), groups)), rows);
+    Renderer r(s);
+    r.setGeometry(page(3000, 100000));
+    const QList<rt::PlacedObject> objs = r.pageObjects(0);
+    QCOMPARE(r.objectText(*findPlaced(objs, "d_share", 1)), QStringLiteral("1/3"));
+    QCOMPARE(r.objectText(*findPlaced(objs, "d_share", 2)), QStringLiteral("2/3"));
+    QCOMPARE(r.objectText(*findPlaced(objs, "d_share", 3)), QStringLiteral("10/10"));
+    QCOMPARE(r.objectText(*findPlaced(objs, "d_share", 5)), QStringLiteral("7/12"));
+    QCOMPARE(r.objectText(*findPlaced(objs, "t_max", 2)), QStringLiteral("2"));
+    QCOMPARE(r.objectText(*findPlaced(objs, "t_max", 5)), QStringLiteral("7"));
+    // The summary stands on the last row: its group.
+    QCOMPARE(r.objectText(*findPlaced(objs, "s_groups")), QStringLiteral("12"));
+    // A level the layout does not have is still refused.
+    const QString bad = QStringLiteral(
+        "compute(name=d_bad visible=\"1\" band=detail expression=\"sum(amount for group 2)\" x=\"0\" y=\"0\" height=\"40\" width=\"300\")\n");
+    FakeSource s2(parse(layoutText(0, 50, 0, 0, bad, QString(), groups)), rows);
+    Renderer r2(s2);
+    QCOMPARE(r2.objectText(*findPlaced(r2.pageObjects(0), "d_bad", 1)), QString());
+}
+
+void TestRenderer::pagesAcross_data()
+{
+    QTest::addColumn<int>("right");     // right edge of the widest object, units
+    QTest::addColumn<int>("printable"); // page width less margins
+    QTest::addColumn<int>("across");
+    QTest::newRow("narrow") << 1000 << 3000 << 1;
+    QTest::newRow("exactly the width") << 3000 << 3000 << 1;
+    QTest::newRow("a unit over") << 3002 << 3000 << 2;
+    QTest::newRow("twice and a bit") << 6100 << 3000 << 3;
+    QTest::newRow("no room") << 100 << 0 << 1;
+}
+
+void TestRenderer::pagesAcross()
+{
+    QFETCH(int, right);
+    QFETCH(int, printable);
+    QFETCH(int, across);
+    const QString objects = QStringLiteral(
+        "column(name=cust visible=\"1\" band=detail id=1 x=\"0\" y=\"0\" height=\"40\" width=\"300\")\n"
+        "line(name=l_1 visible=\"1\" band=header x1=\"0\" y1=\"0\" x2=\"%1\" y2=\"0\")\n"
+        "text(name=t_hidden visible=\"0\" band=header text=\"x\" x=\"0\" y=\"0\" height=\"40\" width=\"90000\")\n")
+                                .arg(right);
+    const Layout l = parse(layoutText(40, 50, 0, 0, objects));
+    PageGeometry g = page(printable + 200, 5000);
+    g.marginLeft = 100;
+    g.marginRight = 100;
+    QCOMPARE(rt::pagesAcross(l, g), across);
+}
+
+void TestRenderer::sheetsAcross()
+{
+    // Two columns on a page that holds one: two sheets a page, the second
+    // showing the right column under the left margin.
+    const QString objects = QStringLiteral(
+        "column(name=cust visible=\"1\" band=detail id=1 x=\"0\" y=\"0\" height=\"40\" width=\"1000\")\n"
+        "column(name=name visible=\"1\" band=detail id=3 x=\"1000\" y=\"0\" height=\"40\" width=\"1000\")\n");
+    FakeSource s(parse(layoutText(0, 50, 0, 0, objects)), amountRows(30));
+    Renderer r(s);
+    PageGeometry g = page(1128, 1000); // 1,000 printable: 20 rows a page
+    g.marginLeft = 64;
+    g.marginRight = 64;
+    r.setGeometry(g);
+    QCOMPARE(r.pageCount(), 2);
+    QCOMPARE(r.pagesAcross(), 2);
+    QCOMPARE(r.sheetCount(), 4);
+    QCOMPARE(r.pageOfSheet(3), 1);
+    // Sheet 2 (the right half of page 1) is ink where the second column
+    // stands moved left by the printable width, and blank where the first
+    // column would be drawn beyond the margin.
+    auto sheet = [&](int i) {
+        QImage img(r.pageSizePixels(96, 96).toSize(), QImage::Format_ARGB32_Premultiplied);
+        img.fill(Qt::white);
+        QPainter p(&img);
+        r.renderSheet(p, i);
+        return img;
+    };
+    auto inkIn = [](const QImage& img, QRect area) {
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x)
+                if (qGray(img.pixel(x, y)) < 128)
+                    return true;
+        return false;
+    };
+    const QImage left = sheet(0), right = sheet(1);
+    // Row 1's text: 14 px in from the margin (64 units), 10 px tall.
+    const QRect firstCell(14, 0, 200, 10);
+    QVERIFY(inkIn(left, firstCell));
+    QVERIFY(inkIn(right, firstCell)); // "n1" moved to the left edge
+    QVERIFY(left != right);
+    // Nothing of the sheet's neighbour spills into the right margin.
+    QVERIFY(!inkIn(left, QRect(int(1064 * 7 / 32.0) + 1, 0, 12, 200)));
+}
+
+void TestRenderer::keptAggregatesUntilDropped()
+{
+    // A source that keeps aggregates answers the kept total until told the
+    // rows changed; one that does not sees every change at once.
+    class Editable : public FakeSource {
+    public:
+        using FakeSource::FakeSource;
+        Value item(int row, int column) const override
+        {
+            if (row == 1 && column == 2 && !first.isNull())
+                return first;
+            return FakeSource::item(row, column);
+        }
+        Value first;
+    };
+    const QString objects = QStringLiteral(
+        "compute(name=f_all visible=\"1\" band=footer expression=\"sum(amount for all)\" x=\"0\" y=\"0\" height=\"40\" width=\"300\")\n");
+    for (const bool keep : {false, true}) {
+        Editable s(parse(layoutText(0, 50, 0, 40, objects)), amountRows(4)); // 1+2+3+4
+        s.setKeepAggregates(keep);
+        Renderer r(s);
+        r.setGeometry(page(3000, 100000));
+        const rt::PlacedObject footer = *findPlaced(r.pageObjects(0), "f_all");
+        QCOMPARE(r.objectText(footer), QStringLiteral("10"));
+        s.first = Value(int64_t(101));
+        QCOMPARE(r.objectText(footer), keep ? QStringLiteral("10") : QStringLiteral("110"));
+        s.dropCaches();
+        QCOMPARE(r.objectText(footer), QStringLiteral("110"));
+    }
 }
 
 void TestRenderer::groupNewPage()

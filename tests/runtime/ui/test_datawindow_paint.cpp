@@ -100,6 +100,38 @@ private slots:
         QVERIFY(image.copy(cell) != blank); // "R1234" is drawn there
     }
 
+    // The footer's total follows an edit at once: what the view keeps
+    // between paints is dropped by the edit, and the strip equals one drawn
+    // from scratch.
+    void footerTotalFollowsEdits()
+    {
+        QWidget* vp = m_dw->viewport();
+        auto footer = [&] {
+            QImage image(vp->size(), QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::white);
+            vp->render(&image);
+            return image.copy(0, vp->height() - 10, vp->width(), 10);
+        };
+        const QImage before = footer();
+        const rt::Value old = m_dw->getItem(kRows, QStringLiteral("qty"));
+        QCOMPARE(m_dw->setItem(kRows, QStringLiteral("qty"), rt::Value(9000)), 1);
+        const QImage edited = footer();
+        QVERIFY(edited != before);
+        m_dw->refresh();
+        QCOMPARE(footer(), edited);
+        // Typed into the cell, too.
+        QCOMPARE(m_dw->setRow(2), 1);
+        QCOMPARE(m_dw->setColumn(QStringLiteral("qty")), 1);
+        QCOMPARE(m_dw->setText(QStringLiteral("8000")), 1);
+        QCOMPARE(m_dw->acceptText(), 1);
+        const QImage typed = footer();
+        QVERIFY(typed != edited);
+        m_dw->refresh();
+        QCOMPARE(footer(), typed);
+        m_dw->setItem(kRows, QStringLiteral("qty"), old);
+        m_dw->setItem(2, QStringLiteral("qty"), rt::Value(2 % 7));
+    }
+
 private:
     std::unique_ptr<DataWindow> m_dw;
 };
