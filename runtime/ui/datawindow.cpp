@@ -1905,3 +1905,8 @@ bool DataWindow::eventFilter(QObject* watched, QEvent* event)
 }
 
 } // namespace rt
+
+rt::DwCellEditor* rt::DataWindow::cellEditor() const
+{
+    return m_editor;
+}

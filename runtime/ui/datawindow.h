@@ -166,7 +166,7 @@ public:
     // when the cell changed, 0 at the end, -1 when the pending edit was refused.
     int advance(bool backward = false);
     bool hasPendingEdit() const { return m_pending; }
-    DwCellEditor* cellEditor() const { return m_editor; }
+    DwCellEditor* cellEditor() const;
 
     // --- printing and preview ---
     // Prints on the layout's printer (print.printername, else the current
