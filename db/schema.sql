@@ -236,7 +236,9 @@ CREATE TABLE T_Store (
   RegID       VARCHAR(50) COLLATE NOCASE            -- shop key of the networked edition; NULL here
 );
 CREATE INDEX ix_store_address ON T_Store (PID, Ck, Ph);
-CREATE INDEX ix_store_ck ON T_Store (Ck);
+-- Store first as well: a store's stock, and one row of it even where the
+-- planner prefers the store to the product.
+CREATE INDEX ix_store_ck ON T_Store (Ck, PID, Ph);
 
 -- Change journal (append only).
 CREATE TABLE T_UploadData (
@@ -547,7 +549,8 @@ CREATE TABLE T_BillDetail (
   RegID       VARCHAR(50) COLLATE NOCASE            -- shop key of the networked edition; NULL here
 );
 CREATE INDEX ix_billdetail_billno ON T_BillDetail (BillNO);
-CREATE INDEX ix_billdetail_product ON T_BillDetail (ProductID, Ck, Ph);
+-- The stock sums read the quantity from the index alone.
+CREATE INDEX ix_billdetail_product ON T_BillDetail (ProductID, Ck, Ph, IsCancel, Amount);
 CREATE INDEX ix_billdetail_custid ON T_BillDetail (CustID, ProductID);
 CREATE INDEX ix_billdetail_ndate ON T_BillDetail (NDate);
 
@@ -910,7 +913,7 @@ CREATE TABLE T_BillInDetail (
   RegID       VARCHAR(50) COLLATE NOCASE            -- shop key of the networked edition; NULL here
 );
 CREATE INDEX ix_billindetail_billno ON T_BillInDetail (BillNO);
-CREATE INDEX ix_billindetail_product ON T_BillInDetail (ProductID, Ck, Ph);
+CREATE INDEX ix_billindetail_product ON T_BillInDetail (ProductID, Ck, Ph, Amount);
 CREATE INDEX ix_billindetail_suppid ON T_BillInDetail (SuppID, ProductID);
 CREATE INDEX ix_billindetail_ndate ON T_BillInDetail (NDate);
 
@@ -1126,8 +1129,8 @@ CREATE TABLE T_BillDbDetail (
   RegID       VARCHAR(50) COLLATE NOCASE            -- shop key of the networked edition; NULL here
 );
 CREATE INDEX ix_billdbdetail_billno ON T_BillDbDetail (BillNO);
-CREATE INDEX ix_billdbdetail_product ON T_BillDbDetail (ProductID, Ck, Ph);
-CREATE INDEX ix_billdbdetail_product_to ON T_BillDbDetail (ProductID, Drck, Ph);
+CREATE INDEX ix_billdbdetail_product ON T_BillDbDetail (ProductID, Ck, Ph, Amount);
+CREATE INDEX ix_billdbdetail_product_to ON T_BillDbDetail (ProductID, Drck, Ph, Amount);
 CREATE INDEX ix_billdbdetail_ndate ON T_BillDbDetail (NDate);
 
 -- Loss and overflow heads.
@@ -1239,7 +1242,7 @@ CREATE TABLE T_BillSyDetail (
   Rem20       DECIMAL(18,6)
 );
 CREATE INDEX ix_billsydetail_billno ON T_BillSyDetail (BillNO);
-CREATE INDEX ix_billsydetail_product ON T_BillSyDetail (ProductID, Ck, Ph);
+CREATE INDEX ix_billsydetail_product ON T_BillSyDetail (ProductID, Ck, Ph, Amount);
 CREATE INDEX ix_billsydetail_ndate ON T_BillSyDetail (NDate);
 
 -- Stocktaking heads.
@@ -1353,7 +1356,7 @@ CREATE TABLE T_BillPdDetail (
   RegID       VARCHAR(50) COLLATE NOCASE            -- shop key of the networked edition; NULL here
 );
 CREATE INDEX ix_billpddetail_billno ON T_BillPdDetail (BillNO);
-CREATE INDEX ix_billpddetail_product ON T_BillPdDetail (ProductID, Ck, Ph);
+CREATE INDEX ix_billpddetail_product ON T_BillPdDetail (ProductID, Ck, Ph, Amount);
 CREATE INDEX ix_billpddetail_ndate ON T_BillPdDetail (NDate);
 
 -- Courier waybills (at most one per delivery note).

@@ -43,9 +43,16 @@ int cmdEval(const QStringList& a)
         });
     }
     rt::DataStore ds;
-    rt::Transaction t;
-    if (!o.layout.isEmpty() && !openStore(o, ds, t, !o.db.isEmpty()))
+    // Global functions read through sqlca, so --db connects it and the
+    // layout retrieves through it too.
+    rt::Transaction& t = rt::sqlca();
+    if (!o.layout.isEmpty()) {
+        if (!openStore(o, ds, t, !o.db.isEmpty()))
+            return 1;
+    } else if (!o.db.isEmpty() && t.connect(QFileInfo(o.db).absoluteFilePath()) != 0) {
+        err(QStringLiteral("cannot connect to %1: %2").arg(o.db, t.sqlErrText()));
         return 1;
+    }
     QString why;
     const rt::Value v = ds.evaluateValue(o.positional.first(), o.row, &why);
     if (!why.isEmpty()) {

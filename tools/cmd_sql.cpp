@@ -3,11 +3,13 @@
 
 #include "tools/command.h"
 
+#include "runtime/core/functionhook.h"
 #include "runtime/sql/create_database.h"
 #include "runtime/sql/transaction.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 namespace {
@@ -100,6 +102,35 @@ QString defaultSource()
     return QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(QStringLiteral("../.."));
 }
 
+// The demo firm's stock rows and partner totals are the program's own
+// recalculation over its documents: bizcore's f_recalc_all, reached by name
+// (the console links no client library; main() loads those built beside it).
+bool recalculateDemo(const QString& file, QString* error)
+{
+    const rt::GlobalFunction* recalc = rt::findGlobalFunction(QStringLiteral("f_recalc_all"));
+    if (!recalc) {
+        *error = QStringLiteral("f_recalc_all is not registered: build bizcore beside tarvo-dw");
+        return false;
+    }
+    rt::Transaction& t = rt::sqlca();
+    if (t.connect(file) != 0) {
+        *error = t.sqlErrText();
+        return false;
+    }
+    bool ok = false;
+    {
+        rt::UnitOfWork unit(t);
+        // Stock rows come from the documents alone, whatever a script left.
+        t.execute(QStringLiteral("DELETE FROM T_Store"));
+        ok = t.sqlCode() != -1 && (*recalc)({}).toBool();
+        ok = unit.commit() && ok;
+        if (!ok)
+            *error = QStringLiteral("recalculating the demo failed: %1").arg(t.sqlErrText());
+    }
+    t.disconnect();
+    return ok;
+}
+
 int cmdNewDb(const QStringList& args)
 {
     QString folder, source = defaultSource();
@@ -130,6 +161,11 @@ int cmdNewDb(const QStringList& args)
     const QString file = QDir(folder).absoluteFilePath(QStringLiteral("Database/Database.mdb"));
     QString error;
     if (!rt::createDatabase(file, rt::databaseScripts(dbDir, demo), &error)) {
+        tarvo::dw::err(error);
+        return 1;
+    }
+    if (demo && !recalculateDemo(file, &error)) {
+        QFile::remove(file);
         tarvo::dw::err(error);
         return 1;
     }

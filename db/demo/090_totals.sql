@@ -1,5 +1,8 @@
 -- Derived totals of the demo firm, rebuilt from its documents by the same
--- rules as the stock and account recalculation of the program.
+-- rules as the stock and account recalculation of the program, for builds
+-- that run the scripts alone. tarvo-dw newdb --demo drops these stock rows
+-- and rebuilds stock and totals with the program's own recalculation
+-- (f_recalc_all); the stock tests check that both give the same figures.
 
 -- Stock rows: per store, product and batch, purchases + losses/overflows +
 -- stocktaking differences + transfers in - transfers out - delivered lines

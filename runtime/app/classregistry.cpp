@@ -115,6 +115,33 @@ void ClassRegistry::addFunction(const QString& library, const QString& name, Glo
     add(m_functions, library, name, std::make_shared<GlobalFunction>(std::move(fn)), "function");
 }
 
+void ClassRegistry::addFunction(const QString& library, const QString& name, int argCount, GlobalFunction fn)
+{
+    const QString key = library.toLower() + QLatin1String("::") + name.toLower();
+    auto forms = m_overloads.value(key);
+    if (!forms) {
+        forms = std::make_shared<QHash<int, GlobalFunction>>();
+        const std::weak_ptr<QHash<int, GlobalFunction>> weak = forms;
+        GlobalFunction dispatch = [weak, name](const QList<Value>& args) -> Value {
+            const auto f = weak.lock();
+            const auto it = f ? f->constFind(int(args.size())) : QHash<int, GlobalFunction>::const_iterator();
+            if (!f || it == f->constEnd())
+                throw RuntimeError(QStringLiteral("函数 %1 没有 %2 个参数的形式").arg(name).arg(args.size()),
+                                   RuntimeError::UnknownFunction);
+            return (*it)(args);
+        };
+        if (!add(m_functions, library, name, std::make_shared<GlobalFunction>(std::move(dispatch)), "function"))
+            return;
+        m_overloads.insert(key, forms);
+    }
+    if (forms->contains(argCount)) {
+        std::fprintf(stderr, "rt: function %s with %d arguments registered twice by %s; the first stays\n",
+                     qPrintable(name), argCount, qPrintable(library));
+        return;
+    }
+    forms->insert(argCount, std::move(fn));
+}
+
 void ClassRegistry::addLayout(const QString& library, const QString& name, const QString& text)
 {
     addLibrary(library);
@@ -168,6 +195,7 @@ void ClassRegistry::clear()
     m_libraries.clear();
     m_classes.clear();
     m_functions.clear();
+    m_overloads.clear();
     m_layouts->clear();
 }
 
@@ -183,6 +211,11 @@ void Registrar::add(ClassKind kind, const QString& name, ClassFactory factory, O
 }
 
 void Registrar::function(const QString& name, GlobalFunction fn) { m_registry.addFunction(m_library, name, std::move(fn)); }
+
+void Registrar::function(const QString& name, int argCount, GlobalFunction fn)
+{
+    m_registry.addFunction(m_library, name, argCount, std::move(fn));
+}
 
 void Registrar::layout(const QString& name, const QString& text) { m_registry.addLayout(m_library, name, text); }
 

@@ -58,6 +58,12 @@ public:
     // reported on stderr): within one library a name means one thing.
     void addClass(ClassEntry entry);
     void addFunction(const QString& library, const QString& name, GlobalFunction fn);
+    // One form of a function overloaded by argument count: a call takes the
+    // form of its number of arguments, and throws RuntimeError
+    // UnknownFunction when the name has no form of that count. All forms of
+    // a name come from the same library; a plain entry of the same name and
+    // library rules the overloads out (and the other way round).
+    void addFunction(const QString& library, const QString& name, int argCount, GlobalFunction fn);
     void addLayout(const QString& library, const QString& name, const QString& text);
     LayoutStore& layouts() { return *m_layouts; }
 
@@ -105,6 +111,9 @@ private:
     QStringList m_libraries;
     Table<ClassEntry> m_classes;
     Table<GlobalFunction> m_functions;
+    // The forms of overloaded functions by "library::name" in small letters;
+    // the entry in m_functions dispatches into them.
+    QHash<QString, std::shared_ptr<QHash<int, GlobalFunction>>> m_overloads;
     std::unique_ptr<LayoutStore> m_ownLayouts;
     LayoutStore* m_layouts;
 };
@@ -140,6 +149,7 @@ public:
     }
     void add(ClassKind kind, const QString& name, ClassFactory factory, OpenMode mode = OpenMode::ActivateOpen);
     void function(const QString& name, GlobalFunction fn);
+    void function(const QString& name, int argCount, GlobalFunction fn);
     void layout(const QString& name, const QString& text);
 
 private:

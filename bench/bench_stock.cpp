@@ -1,0 +1,149 @@
+// A 50-line delivery note saved with its recalculation (insert the lines,
+// RecalcSet over them, one commit) against inserting the same 50 lines raw
+// in one transaction, on databases of 10,000 and of 1,000,000 document
+// lines, in the same run.
+// Goals: the saved note takes at most 2x the raw insert, and the large
+// database at most 1.2x the small one (the recalculation reads the lines of
+// the note's products only, through the line tables' product indexes).
+//
+// Links bizcore (RecalcSet, f_store).
+
+#include "business/stock/recalcset.h"
+
+#include "runtime/sql/create_database.h"
+#include "runtime/sql/transaction.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <map>
+
+namespace {
+
+constexpr int kProducts = 2000;
+constexpr int kNoteLines = 50;
+
+QTemporaryDir& folder()
+{
+    static QTemporaryDir dir;
+    return dir;
+}
+
+// The project's db/ folder: TARVO_SOURCE_DIR, else two levels above the
+// program (build-*/bin).
+QString sourceDb()
+{
+    const QString root = qEnvironmentVariableIsSet("TARVO_SOURCE_DIR")
+                             ? qEnvironmentVariable("TARVO_SOURCE_DIR")
+                             : QCoreApplication::applicationDirPath() + QStringLiteral("/../..");
+    return QDir(root).absoluteFilePath(QStringLiteral("db"));
+}
+
+// Schema and seed, products, customers, and `lines` delivery and purchase
+// lines spread over the products and two stores, with stock rows.
+QString database(int lines)
+{
+    static std::map<int, QString> made;
+    if (made.count(lines))
+        return made[lines];
+    // TARVO_BENCH_DIR keeps the databases for a look afterwards.
+    const QString keep = qEnvironmentVariable("TARVO_BENCH_DIR");
+    const QString file = (keep.isEmpty() ? folder().path() : keep) + QStringLiteral("/stock-%1.db").arg(lines);
+    QFile::remove(file);
+    rt::createDatabase(file, rt::databaseScripts(sourceDb(), false));
+    rt::Transaction t;
+    t.connect(file);
+    // Product codes 00001..02000; line i is of product i mod 2000 + 1, in
+    // either store.
+    auto fill = [&](const char* table, const char* extraColumn, const char* extraValue) {
+        t.execute(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
+                                 "INSERT INTO ") + QLatin1String(table) +
+                      QStringLiteral(" (IID, BillNO, NDate, ProductID, Ck, Ph, Amount, InPrice, Price") +
+                      QLatin1String(extraColumn) +
+                      QStringLiteral(") SELECT i, 'B' || (i / 50), '2026-01-01 08:00:00', printf('%05d', i % ? + 1), "
+                                     "CASE WHEN i % 3 = 0 THEN '门市部' ELSE '总仓' END, '', 1 + i % 7, 1.5, 2.5") +
+                      QLatin1String(extraValue) + QStringLiteral(" FROM n"),
+                  {rt::Value(lines / 2), rt::Value(kProducts)});
+    };
+    t.execute(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
+                             "INSERT INTO T_Product (IID, ProductID, ProductName, ProductType, InPrice, Price) "
+                             "SELECT i, printf('%05d', i), '商品' || i, '类别', 1.5, 2.5 FROM n"),
+              {rt::Value(kProducts)});
+    t.execute(QStringLiteral("INSERT INTO T_Customer (IID, CustID, CustName) VALUES (1, 'C1', '客户')"));
+    fill("T_BillInDetail", "", "");
+    fill("T_BillDetail", ", IsCancel", ", 0");
+    t.execute(QStringLiteral("INSERT INTO T_Store (IID, Ck, PID, Ph, Amount, InPrice, Price) "
+                             "SELECT ROW_NUMBER() OVER (), Ck, ProductID, '', 0, 1.5, 2.5 FROM "
+                             "(SELECT DISTINCT Ck, ProductID FROM T_BillInDetail)"));
+    t.commit();
+    t.execute(QStringLiteral("ANALYZE"));
+    t.disconnect();
+    made[lines] = file;
+    return file;
+}
+
+// Numbers of the notes inserted: every run of a benchmark adds new ones.
+int serial = 0;
+
+// Inserts one note of 50 lines of different products into the open unit.
+void insertNote(rt::Transaction& t, int serial)
+{
+    const QString billNo = QStringLiteral("BENCH%1").arg(serial);
+    const qint64 base = 10000000 + qint64(serial) * kNoteLines;
+    t.execute(QStringLiteral("INSERT INTO T_Bill (IID, BillNO, CustID, YsMoney, PayMoney, QkMoney, IsCancel) "
+                             "VALUES (?, ?, 'C1', 125, 0, 125, 0)"),
+              {rt::Value(qint64(1000000 + serial)), rt::Value(billNo)});
+    for (int i = 0; i < kNoteLines; ++i) {
+        t.execute(QStringLiteral("INSERT INTO T_BillDetail (IID, BillNO, NDate, CustID, ProductID, Ck, Ph, Amount, "
+                                 "InPrice, Price, IsCancel) VALUES (?, ?, '2026-03-01 09:00:00', 'C1', ?, '总仓', '', "
+                                 "1, 1.5, 2.5, 0)"),
+                  {rt::Value(base + i), rt::Value(billNo),
+                   rt::Value(QString::number((serial * 37 + i * 41) % kProducts + 1).rightJustified(5, u'0'))});
+    }
+}
+
+void BM_RawNote(benchmark::State& state)
+{
+    rt::Transaction& t = rt::sqlca();
+    t.connect(database(int(state.range(0))));
+    for (auto _ : state) {
+        rt::UnitOfWork unit(t);
+        insertNote(t, ++serial);
+        unit.commit();
+    }
+    t.disconnect();
+}
+
+void BM_NoteWithRecalcSet(benchmark::State& state)
+{
+    rt::Transaction& t = rt::sqlca();
+    t.connect(database(int(state.range(0))));
+    for (auto _ : state) {
+        rt::UnitOfWork unit(t);
+        insertNote(t, ++serial);
+        bizcore::RecalcSet set;
+        set.addStored(bizcore::DocKind::Delivery, QStringLiteral("BENCH%1").arg(serial));
+        if (!set.run())
+            state.SkipWithError(qPrintable(set.failure() + QStringLiteral(": ") + t.sqlErrText()));
+        unit.commit();
+    }
+    t.disconnect();
+}
+
+BENCHMARK(BM_RawNote)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NoteWithRecalcSet)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

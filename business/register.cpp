@@ -1,0 +1,12 @@
+#include "runtime/app/classregistry.h"
+
+// The library registers its classes and functions in one place; each area of
+// the library hands its own part.
+namespace bizcore {
+void registerStock(rt::Registrar& r);
+} // namespace bizcore
+
+TARVO_REGISTER(r)
+{
+    bizcore::registerStock(r);
+}

@@ -1,0 +1,152 @@
+#include "business/stock/stock.h"
+#include "business/stock/writer_p.h"
+
+#include "client/globals.h"
+#include "runtime/app/dialogs.h"
+
+using rt::Decimal;
+using rt::Value;
+using namespace bizcore::detail;
+
+namespace {
+
+QString text(const Value& v) { return v.isNull() ? QString() : v.toString(); }
+
+} // namespace
+
+bool f_store(const Value& ls_ck, const Value& ls_pid, const Value& ls_ph)
+{
+    rt::Transaction& t = rt::sqlca();
+    const QString ph = text(ls_ph);
+    const bool batchForm = !ph.isEmpty();
+
+    // The store-level form counts the lines of every batch; the batch form
+    // those of its batch. Cancelled delivery lines count in neither.
+    const QString inBatch = batchForm ? QStringLiteral(" AND Ph = ?") : QString();
+    QList<Value> key{ls_pid, ls_ck};
+    if (batchForm)
+        key.append(ph);
+    auto sum = [&](const char* table, const char* storeColumn, const char* extra = "") {
+        return QStringLiteral("(SELECT SUM(Amount) FROM %1 WHERE ProductID = ? AND %2 = ?%3%4)")
+            .arg(QLatin1String(table), QLatin1String(storeColumn), inBatch, QLatin1String(extra));
+    };
+    // The six sums in one statement, in the order the quantity names them.
+    const QString sums = QStringLiteral("SELECT ") +
+                         QStringList{sum("T_BillInDetail", "Ck"), sum("T_BillDetail", "Ck", " AND COALESCE(IsCancel, 0) = 0"),
+                                     sum("T_BillDbDetail", "DrCk"), sum("T_BillDbDetail", "Ck"),
+                                     sum("T_BillSyDetail", "Ck"), sum("T_BillPdDetail", "Ck")}
+                             .join(QStringLiteral(", "));
+    QList<Value> sumParams;
+    for (int i = 0; i < 6; ++i)
+        sumParams += key;
+    QList<Value> amounts;
+    t.selectInto(sums, sumParams, amounts);
+    auto amount = [&](int i) { return exactSum(i < amounts.size() ? amounts.at(i) : Value(), 6); };
+    const Decimal lde_inamount = amount(0);
+    const Decimal lde_outamount = amount(1);
+    const Decimal lde_dramount = amount(2);
+    const Decimal lde_dcamount = amount(3);
+    const Decimal lde_syamount = amount(4);
+    const Decimal lde_pdamount = amount(5);
+    const Decimal lde_yeamount =
+        lde_inamount + lde_syamount + lde_pdamount + lde_dramount - lde_outamount - lde_dcamount;
+
+    // The stock row: in the store-level form only the row without a batch.
+    // Should there be several, the oldest is the one journalled.
+    const QList<Value> row{ls_ck, ls_pid, ph};
+    const QString whereRow = QStringLiteral(" WHERE Ck = ? AND PID = ? AND COALESCE(Ph, '') = ?");
+    const qint64 ll_iid = selectValue(t, QStringLiteral("SELECT MIN(IID) FROM T_Store") + whereRow, row).toLong();
+
+    if (ll_iid > 0) {
+        t.execute(QStringLiteral("UPDATE T_Store SET Amount = ?") + whereRow, QList<Value>{lde_yeamount} + row);
+        if (t.sqlCode() != 0) {
+            rollbackAlone(t);
+            return false;
+        }
+        commitAlone(t);
+        t.execute(QStringLiteral("DELETE FROM T_Store") + whereRow + QStringLiteral(" AND Amount = 0"), row);
+        if (t.sqlCode() == -1) {
+            rollbackAlone(t);
+            return false;
+        }
+        commitAlone(t);
+        const int journalled =
+            f_upload(QStringLiteral("t_store"), lde_yeamount.isZero() ? QStringLiteral("delete") : QStringLiteral("update"),
+                     ll_iid);
+        // Alone the stock row stays written whatever the journal did; inside
+        // a unit a failed journal has failed the unit, so say so.
+        return journalled == 1 || !t.inUnitOfWork();
+    }
+
+    QList<Value> product;
+    const bool known =
+        t.selectInto(QStringLiteral("SELECT ProductName, ProductType, InPrice, Price, Spell, GG, Unit "
+                                    "FROM T_Product WHERE ProductID = ?"),
+                     {ls_pid}, product) != 100 &&
+        product.size() == 7;
+    auto productItem = [&](int i) { return known ? product.at(i) : Value(QString()); };
+    QString ls_type = text(productItem(1));
+    if (ls_type.isEmpty())
+        ls_type = QStringLiteral("无");
+    Value lde_inprice = known ? product.at(2) : Value();
+    Value lde_price = known ? product.at(3) : Value();
+
+    // Where several lines of the store, product and batch match, the newest
+    // by NDate supplies the values; with none, Scrq and Dqsj stay null.
+    const QString lineWhere =
+        QStringLiteral(" WHERE ProductID = ? AND COALESCE(Ph, '') = ? AND Ck = ? ORDER BY NDate DESC, IID DESC LIMIT 1");
+    const QList<Value> line{ls_pid, ph, ls_ck};
+    QList<Value> found;
+    if (lde_price.isNull() || lde_price.toDecimal().isZero()) {
+        found.clear();
+        if (t.selectInto(QStringLiteral("SELECT InPrice, Price FROM T_BillDetail") + lineWhere, line, found) == 0) {
+            lde_inprice = found.at(0);
+            lde_price = found.at(1);
+        }
+    }
+    const qint64 ll_count =
+        selectValue(t, QStringLiteral("SELECT COUNT(*) FROM T_BillInDetail WHERE ProductID = ? AND COALESCE(Ph, '') = ? AND Ck = ?"),
+                    line)
+            .toLong();
+    QString ls_cd, ls_bzq;
+    Value ldt_scrq, ldt_dqsj;
+    found.clear();
+    const QString source = ll_count > 0 ? QStringLiteral("T_BillInDetail") : QStringLiteral("T_BillDetail");
+    if (t.selectInto(QStringLiteral("SELECT CD, Scrq, Bzq, Dqsj, InPrice FROM %1").arg(source) + lineWhere, line, found) == 0) {
+        ls_cd = text(found.at(0));
+        ldt_scrq = found.at(1);
+        ls_bzq = text(found.at(2));
+        ldt_dqsj = found.at(3);
+        lde_inprice = found.at(4);
+    }
+
+    // The key is taken by the insert itself, which holds the write lock, so
+    // two clients recalculating at once never take the same one.
+    t.execute(QStringLiteral("INSERT INTO T_Store (IID, Ck, PID, PName, Spell, GG, Unit, ProductType, Ph, InPrice, "
+                             "Price, PrePrice, Amount, CD, Scrq, Bzq, Dqsj) "
+                             "SELECT COALESCE(MAX(IID), 0) + 1, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ? FROM T_Store"),
+              {ls_ck, ls_pid, productItem(0), productItem(4), productItem(5), productItem(6), ls_type, ph, lde_inprice,
+               lde_price, lde_price, lde_yeamount, ls_cd, ldt_scrq, ls_bzq, ldt_dqsj});
+    if (t.sqlCode() != 0) {
+        rollbackAlone(t);
+        return false;
+    }
+    const qint64 ll_new = selectValue(t, QStringLiteral("SELECT MAX(IID) FROM T_Store"), {}).toLong();
+    commitAlone(t);
+    return f_upload(QStringLiteral("t_store"), QStringLiteral("insert"), ll_new) == 1 || !t.inUnitOfWork();
+}
+
+int f_upload(const Value& ls_tablename, const Value& ls_uploadtype, const Value& ll_dataid)
+{
+    rt::Transaction& t = rt::sqlca();
+    t.execute(QStringLiteral("INSERT INTO T_UploadData (IID, TableName, UploadType, DataID) "
+                             "SELECT COALESCE(MAX(IID), 0) + 1, ?, ?, ? FROM T_UploadData"),
+              {ls_tablename, ls_uploadtype, ll_dataid});
+    if (t.sqlCode() == 0) {
+        commitAlone(t);
+        return 1;
+    }
+    rollbackAlone(t);
+    rt::messageBox(gs_msgtitle, QStringLiteral("保存上传数据没有成功！"));
+    return 0;
+}

@@ -1,0 +1,158 @@
+#include "business/stock/recalcset.h"
+
+#include "business/stock/stock.h"
+
+#include "runtime/dw/datastore.h"
+#include "runtime/sql/transaction.h"
+
+using rt::Value;
+
+namespace bizcore {
+
+namespace {
+
+struct Tables {
+    const char* head;
+    const char* lines;      // nullptr: no stock lines
+    const char* partner;    // head column of the partner code; nullptr: none
+    bool supplier = false;
+};
+
+Tables tablesOf(DocKind kind)
+{
+    switch (kind) {
+    case DocKind::Delivery: return {"T_Bill", "T_BillDetail", "CustID"};
+    case DocKind::Purchase: return {"T_BillIn", "T_BillInDetail", "SuppID", true};
+    case DocKind::Transfer: return {"T_BillDb", "T_BillDbDetail", nullptr};
+    case DocKind::Loss: return {"T_BillSy", "T_BillSyDetail", nullptr};
+    case DocKind::Stocktaking: return {"T_BillPd", "T_BillPdDetail", nullptr};
+    case DocKind::Receipt: return {"T_BillOutPay", nullptr, "CustID"};
+    case DocKind::SupplierPayment: return {"T_BillInPay", nullptr, "SuppID", true};
+    case DocKind::Invoice: return {"T_BillOutFp", nullptr, "CustID"};
+    }
+    return {"", nullptr, nullptr};
+}
+
+QString text(const Value& v) { return v.isNull() ? QString() : v.toString(); }
+
+} // namespace
+
+void RecalcSet::addStock(const Value& ck, const Value& pid, const Value& ph)
+{
+    if (pid.isNull())
+        return;
+    const QString batch = text(ph);
+    // Product codes and batches compare without regard to case, as the
+    // database compares them; store names as they are written.
+    const QString seen = text(ck) + QChar(0) + text(pid).toLower() + QChar(0) + batch.toLower();
+    if (m_stockSeen.contains(seen))
+        return;
+    m_stockSeen.insert(seen);
+    m_stock.append({ck, pid, batch});
+}
+
+void RecalcSet::addPartner(QList<Value>& list, QSet<QString>& seen, const Value& code)
+{
+    const QString key = text(code).toLower();
+    if (key.isEmpty() || seen.contains(key))
+        return;
+    seen.insert(key);
+    list.append(code);
+}
+
+void RecalcSet::addCustomer(const Value& custid) { addPartner(m_customers, m_customersSeen, custid); }
+
+void RecalcSet::addSupplier(const Value& suppid) { addPartner(m_suppliers, m_suppliersSeen, suppid); }
+
+void RecalcSet::collect(DocKind kind, const QString& where, const QList<Value>& params)
+{
+    rt::Transaction& t = rt::sqlca();
+    const Tables tb = tablesOf(kind);
+    rt::RowSet rows;
+    if (tb.lines) {
+        const QString from = QString::fromLatin1(tb.lines) + where;
+        QString sql = QStringLiteral("SELECT DISTINCT Ck, ProductID, Ph FROM ") + from;
+        // A transfer moves stock out of Ck and into DrCk.
+        if (kind == DocKind::Transfer)
+            sql += QStringLiteral(" UNION SELECT DISTINCT DrCk, ProductID, Ph FROM ") + from;
+        QList<Value> all = params;
+        if (kind == DocKind::Transfer)
+            all += params;
+        if (t.select(sql, all, rows) == 0)
+            for (int r = 1; r <= rows.rowCount(); ++r)
+                addStock(rows.value(r, 1), rows.value(r, 2), rows.value(r, 3));
+    }
+    if (tb.partner) {
+        const QString sql = QStringLiteral("SELECT DISTINCT %1 FROM %2").arg(QLatin1String(tb.partner), QLatin1String(tb.head)) + where;
+        if (t.select(sql, params, rows) == 0)
+            for (int r = 1; r <= rows.rowCount(); ++r)
+                tb.supplier ? addSupplier(rows.value(r, 1)) : addCustomer(rows.value(r, 1));
+    }
+}
+
+void RecalcSet::addStored(DocKind kind, const QString& billNo)
+{
+    collect(kind, QStringLiteral(" WHERE BillNO = ?"), {billNo});
+}
+
+void RecalcSet::addEveryStored(DocKind kind) { collect(kind, QString(), {}); }
+
+void RecalcSet::addLines(DocKind kind, const rt::DataStore& lines)
+{
+    const int ck = lines.columnNumber(QStringLiteral("ck"));
+    const int pid = lines.columnNumber(QStringLiteral("productid"));
+    const int ph = lines.columnNumber(QStringLiteral("ph"));
+    const int drck = kind == DocKind::Transfer ? lines.columnNumber(QStringLiteral("drck")) : 0;
+    if (ck == 0 || pid == 0)
+        return;
+    const struct {
+        rt::Buffer buffer;
+        int count;
+    } buffers[] = {{rt::Buffer::Primary, lines.rowCount()},
+                   {rt::Buffer::Filter, lines.filteredCount()},
+                   {rt::Buffer::Delete, lines.deletedCount()}};
+    for (const auto& b : buffers) {
+        for (int r = 1; r <= b.count; ++r) {
+            // A line whose product or store was changed in the editor also
+            // takes stock away from where it stood when it was read.
+            for (bool original : {false, true}) {
+                const Value p = lines.getItem(r, pid, b.buffer, original);
+                const Value batch = ph ? lines.getItem(r, ph, b.buffer, original) : Value();
+                addStock(lines.getItem(r, ck, b.buffer, original), p, batch);
+                if (drck)
+                    addStock(lines.getItem(r, drck, b.buffer, original), p, batch);
+            }
+        }
+    }
+}
+
+bool RecalcSet::run()
+{
+    m_failure.clear();
+    rt::UnitOfWork unit(rt::sqlca());
+    for (const StockKey& k : m_stock) {
+        if (!f_store(k.ck, k.pid, k.ph)) {
+            m_failure = QStringLiteral("f_store(%1, %2, %3)").arg(text(k.ck), text(k.pid), k.ph);
+            return false;
+        }
+    }
+    for (const Value& c : m_customers) {
+        if (!f_custacc(c)) {
+            m_failure = QStringLiteral("f_custacc(%1)").arg(text(c));
+            return false;
+        }
+    }
+    for (const Value& s : m_suppliers) {
+        if (!f_suppacc(s)) {
+            m_failure = QStringLiteral("f_suppacc(%1)").arg(text(s));
+            return false;
+        }
+    }
+    if (!unit.commit()) {
+        m_failure = rt::sqlca().sqlErrText();
+        return false;
+    }
+    return true;
+}
+
+} // namespace bizcore
