@@ -5,11 +5,10 @@
 #include "runtime/dw/datastore.h"
 #include "runtime/dw/layout.h"
 #include "runtime/dw/renderdatastore.h"
-#include "runtime/dw/renderer.h"
 #include "runtime/platform/printers/printersystem.h"
 #include "runtime/sql/transaction.h"
+#include "runtime/ui/dwpreview.h"
 
-#include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <cmath>
@@ -17,7 +16,6 @@
 namespace {
 
 PrintResult g_lastResult = PrintResult::PreviewedOnly;
-QString g_outputFile;
 
 // The runtime's text-to-number conversion: a text that is no number is 0.
 double number(const rt::Value& v)
@@ -196,20 +194,19 @@ bool applyTemplateGeometry(uo_printgrid& grid, const TemplateGeometry& g)
     return true;
 }
 
-PrintToFileScope::PrintToFileScope(const QString& pdfPath) : m_previous(g_outputFile) { g_outputFile = pdfPath; }
-PrintToFileScope::~PrintToFileScope() { g_outputFile = m_previous; }
-
 PrintResult printDataStore(const rt::DataStore& store)
 {
-    if (!store.hasLayout())
+    const rt::Layout* layout = store.layout();
+    if (!layout)
         return PrintResult::Failed;
 
     // One printer object per job: choosing it here never touches the
     // application's current printer.
     QPrinter printer(QPrinter::HighResolution);
-    if (!g_outputFile.isEmpty()) {
+    const QString file = rt::PrintFileScope::current();
+    if (!file.isEmpty()) {
         printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(g_outputFile);
+        printer.setOutputFileName(file);
     } else {
         QString name = store.describe(QStringLiteral("rizazarori.print.printername")).trimmed();
         if (name == u"!" || name == u"?")
@@ -227,51 +224,15 @@ PrintResult printDataStore(const rt::DataStore& store)
     }
     printer.setDocName(store.dataObject().isEmpty() ? QStringLiteral("tarvo") : store.dataObject());
     printer.setFullPage(true);
+    rt::applyPrinterSettings(*layout, printer);
 
+    // The runtime's job: paper, zoom and pages across as the data window prints.
     rt::DataStoreRenderSource source(store);
-    rt::Renderer renderer(source);
-    const rt::PageGeometry paper = renderer.geometry();
-    // The zoom scales the report on the same paper: pages are laid out on a
-    // page 100/zoom as large and drawn at the zoom.
-    double zoom = 100;
-    if (!describedNumber(store.describe(QStringLiteral("rizazarori.zoom")), zoom) || zoom <= 0)
-        zoom = 100;
-    if (zoom != 100) {
-        rt::PageGeometry g = paper;
-        const qreal f = 100.0 / zoom;
-        g.width *= f;
-        g.height *= f;
-        g.marginLeft *= f;
-        g.marginTop *= f;
-        g.marginRight *= f;
-        g.marginBottom *= f;
-        renderer.setGeometry(g);
+    if (!rt::printSource(source, printer)) {
+        if (printer.printerState() == QPrinter::Active)
+            printer.abort();
+        return PrintResult::Failed;
     }
-    renderer.paginate();
-
-    const QSizeF mm(rt::unitsToPixelsF(paper.width, rt::Axis::X) / rt::ScreenDpi * 25.4,
-                    rt::unitsToPixelsF(paper.height, rt::Axis::Y) / rt::ScreenDpi * 25.4);
-    if (mm.width() <= 0 || mm.height() <= 0)
-        return PrintResult::Failed;
-    const bool landscape = mm.width() > mm.height();
-    printer.setPageLayout(QPageLayout(QPageSize(landscape ? mm.transposed() : mm, QPageSize::Millimeter, QString(),
-                                                QPageSize::ExactMatch),
-                                      landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
-                                      QMarginsF(0, 0, 0, 0)));
-
-    QPainter painter;
-    if (!painter.begin(&printer))
-        return PrintResult::Failed;
-    const int pages = renderer.pageCount();
-    for (int i = 0; i < pages; ++i) {
-        if (i > 0 && !printer.newPage()) {
-            painter.end();
-            return PrintResult::Failed;
-        }
-        renderer.renderPage(painter, i, zoom);
-    }
-    if (!painter.end())
-        return PrintResult::Failed;
     if (printer.printerState() == QPrinter::Error || printer.printerState() == QPrinter::Aborted)
         return PrintResult::Failed;
     return PrintResult::Printed;

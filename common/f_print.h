@@ -86,23 +86,11 @@ bool applyTemplateGeometry(uo_printgrid& grid, const TemplateGeometry& geometry)
 
 // One print job of a data store on a printer of its own: the layout's
 // print.printername when it names one, else the application's current
-// printer (the system's default until one is set). The application's
-// current printer is never changed. Failed for a store without layout, an
-// unknown printer or output that cannot be written.
+// printer (the system's default until one is set), or the PDF file of an
+// rt::PrintFileScope. The application's current printer is never changed.
+// Failed for a store without layout, an unknown printer or output that
+// cannot be written.
 PrintResult printDataStore(const rt::DataStore& store);
-
-// While it lives, print jobs go to a PDF file instead of a printer (print
-// to file).
-class PrintToFileScope {
-public:
-    explicit PrintToFileScope(const QString& pdfPath);
-    ~PrintToFileScope();
-    PrintToFileScope(const PrintToFileScope&) = delete;
-    PrintToFileScope& operator=(const PrintToFileScope&) = delete;
-
-private:
-    QString m_previous;
-};
 
 // Prints a laid-out document at once with the page geometry of the print
 // template gv_styleid, or on the paper named ps_paper ("" is "A4"). 1 when

@@ -5,59 +5,14 @@
 #include "runtime/app/dialogs.h"
 #include "runtime/app/message.h"
 #include "runtime/core/error.h"
-#include "runtime/core/units.h"
-#include "runtime/dw/pagination.h"
 #include "runtime/dw/renderdatastore.h"
-#include "runtime/dw/renderer.h"
 #include "runtime/platform/printers/printersystem.h"
 #include "runtime/sql/transaction.h"
 #include "runtime/ui/controls.h"
+#include "runtime/ui/dwpreview.h"
 
 #include <QFileInfo>
 #include <QPainter>
-#include <cmath>
-
-namespace {
-
-constexpr int RulerPx = 20;  // ruler strips along the top and the left, pixels
-constexpr int PaperGap = 12; // grey border around the page
-
-bool isYes(const QString& text)
-{
-    const QString t = text.trimmed().toLower();
-    return t == u"yes" || t == u"1" || t == u"true";
-}
-
-void drawRulers(QPainter& p, QSize page, QPoint origin, qreal zoom)
-{
-    const QColor face(240, 240, 240);
-    p.fillRect(QRect(0, 0, origin.x() + page.width() + PaperGap, RulerPx), face);
-    p.fillRect(QRect(0, 0, RulerPx, origin.y() + page.height() + PaperGap), face);
-    p.setPen(QColor(96, 96, 96));
-    QFont f = p.font();
-    f.setPixelSize(9);
-    p.setFont(f);
-    // Ticks every millimetre of paper, longer at half and whole centimetres.
-    const qreal mmPx = rt::ScreenDpi / 25.4 * zoom;
-    for (int mm = 0; mm * mmPx <= page.width(); ++mm) {
-        const int x = origin.x() + int(std::lround(mm * mmPx));
-        const int len = mm % 10 == 0 ? 10 : mm % 5 == 0 ? 6 : 3;
-        if (mmPx >= 2 || mm % 5 == 0)
-            p.drawLine(x, RulerPx - len, x, RulerPx - 1);
-        if (mm % 10 == 0 && mm > 0)
-            p.drawText(QPoint(x + 2, 9), QString::number(mm / 10));
-    }
-    for (int mm = 0; mm * mmPx <= page.height(); ++mm) {
-        const int y = origin.y() + int(std::lround(mm * mmPx));
-        const int len = mm % 10 == 0 ? 10 : mm % 5 == 0 ? 6 : 3;
-        if (mmPx >= 2 || mm % 5 == 0)
-            p.drawLine(RulerPx - len, y, RulerPx - 1, y);
-        if (mm % 10 == 0 && mm > 0)
-            p.drawText(QPoint(1, y + 10), QString::number(mm / 10));
-    }
-}
-
-} // namespace
 
 // --- the preview control ---
 
@@ -81,7 +36,7 @@ PrintPreviewControl::PrintPreviewControl(QWidget* parent) : QScrollArea(parent)
 {
     m_canvas = new Canvas(this);
     setWidget(m_canvas);
-    m_canvas->setAutoFillBackground(false); // around the page the viewport shows
+    m_canvas->setAutoFillBackground(false); // the preview image covers it
     setWidgetResizable(false);
     setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     setFrameShape(QFrame::StyledPanel);
@@ -119,8 +74,7 @@ void PrintPreviewControl::setRedraw(bool on)
 
 int PrintPreviewControl::create(const QString& layoutText)
 {
-    m_renderer.reset();
-    m_source.reset();
+    m_preview.reset();
     const int rc = m_store.create(layoutText);
     refresh();
     return rc;
@@ -133,44 +87,30 @@ void PrintPreviewControl::refresh()
         return;
     }
     m_dirty = false;
-    if (!m_store.hasLayout()) {
-        m_renderer.reset();
-        m_source.reset();
-        repaintPage();
-        return;
+    // A new preview takes the layout's print properties as they are now.
+    m_preview.reset();
+    if (m_store.hasLayout()) {
+        m_preview = std::make_unique<rt::DwPreview>(std::make_unique<rt::DataStoreRenderSource>(m_store));
+        m_page = std::clamp(m_page, 1, m_preview->sheetCount());
     }
-    if (!m_source)
-        m_source = std::make_unique<rt::DataStoreRenderSource>(m_store);
-    // A new renderer takes the layout's print properties as they are now.
-    m_renderer = std::make_unique<rt::Renderer>(*m_source);
-    m_renderer->paginate();
-    m_page = std::clamp(m_page, 1, std::max(1, m_renderer->pageCount()));
     repaintPage();
 }
 
-int PrintPreviewControl::pageCount() const { return m_renderer ? m_renderer->pageCount() : 0; }
+int PrintPreviewControl::pageCount() const { return m_preview ? m_preview->sheetCount() : 0; }
 
-int PrintPreviewControl::previewZoom() const
-{
-    bool ok = false;
-    const int z = m_store.describe(QStringLiteral("rizazarori.print.preview.zoom")).trimmed().toInt(&ok);
-    return ok && z > 0 ? z : 100;
-}
+int PrintPreviewControl::previewZoom() const { return m_preview ? m_preview->zoom() : 100; }
 
-bool PrintPreviewControl::rulersShown() const
-{
-    return isYes(m_store.describe(QStringLiteral("rizazarori.print.preview.rulers")));
-}
+bool PrintPreviewControl::rulersShown() const { return m_preview && m_preview->rulers(); }
 
 int PrintPreviewControl::scrollToRow(int row)
 {
-    if (!m_renderer)
+    if (!m_preview)
         return -1;
     if (row < 1)
         return 1;
-    const int page = m_renderer->pagination().pageOfRow(std::min(row, m_store.rowCount()));
-    if (page >= 0 && page + 1 != m_page) {
-        m_page = page + 1;
+    const int sheet = m_preview->sheetOfRow(std::min(row, m_store.rowCount()));
+    if (sheet >= 0 && sheet + 1 != m_page) {
+        m_page = sheet + 1;
         repaintPage();
     }
     return 1;
@@ -199,21 +139,12 @@ QImage PrintPreviewControl::pageImage() const { return m_canvas->image; }
 void PrintPreviewControl::repaintPage()
 {
     QImage img;
-    if (m_renderer && m_renderer->pageCount() > 0) {
-        const qreal zoom = previewZoom();
-        const QImage page = m_renderer->renderImage(m_page - 1, zoom);
-        const bool rulers = rulersShown();
-        const QPoint origin(PaperGap + (rulers ? RulerPx : 0), PaperGap + (rulers ? RulerPx : 0));
-        img = QImage(page.width() + origin.x() + PaperGap, page.height() + origin.y() + PaperGap,
-                     QImage::Format_ARGB32_Premultiplied);
-        img.fill(Qt::transparent); // the viewport shows through around the page
+    if (m_preview) {
+        m_preview->setSheet(m_page - 1);
+        const QSize size = m_preview->contentSize();
+        img = QImage(size, QImage::Format_ARGB32_Premultiplied);
         QPainter p(&img);
-        p.fillRect(QRect(origin + QPoint(3, 3), page.size()), QColor(64, 64, 64)); // the page's shadow
-        p.drawImage(origin, page);
-        p.setPen(Qt::black);
-        p.drawRect(QRect(origin, page.size()).adjusted(0, 0, -1, -1));
-        if (rulers)
-            drawRulers(p, page.size(), origin, zoom / 100.0);
+        m_preview->paint(p, size, QPoint(0, 0), palette());
     }
     m_canvas->image = img;
     m_canvas->resize(img.isNull() ? QSize(1, 1) : img.size());

@@ -14,14 +14,15 @@
 #include <memory>
 
 namespace rt {
-class Renderer;
-class DataStoreRenderSource;
+class DwPreview;
 }
 
-// The preview control: a data store of its own shown as printed pages at
-// the preview zoom, one page at a time, with rulers in centimetres along the
-// top and left when print.preview.rulers is on. It is the grid the page
-// setup dialog and the print functions work on.
+// The preview control: a data store of its own shown as printed sheets at
+// the preview zoom, one sheet at a time, with rulers in centimetres along
+// the top and left when print.preview.rulers is on (the runtime's preview
+// pages, so that it shows what printing puts on paper, wide layouts on
+// sheets side by side). It is the grid the page setup dialog and the print
+// functions work on.
 class PrintPreviewControl : public QScrollArea, public uo_printgrid {
     Q_OBJECT
 public:
@@ -41,6 +42,7 @@ public:
     // Rebuilds from layout text (the engine's create). 1 or -1.
     int create(const QString& layoutText);
 
+    // Sheets: pages times the sheets across of a wide layout.
     int pageCount() const;
     int currentPage() const { return m_page; } // from 1
     // Preview zoom in percent (print.preview.zoom; 100 when unset).
@@ -72,8 +74,7 @@ private:
     void repaintPage();
 
     rt::DataStore m_store;
-    std::unique_ptr<rt::DataStoreRenderSource> m_source;
-    std::unique_ptr<rt::Renderer> m_renderer;
+    std::unique_ptr<rt::DwPreview> m_preview;
     Canvas* m_canvas = nullptr;
     int m_page = 1;
     bool m_redraw = true;

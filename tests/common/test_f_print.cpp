@@ -9,6 +9,7 @@
 #include "runtime/platform/printers/fakeprintersystem.h"
 #include "runtime/platform/printers/printersystem.h"
 #include "runtime/sql/transaction.h"
+#include "runtime/ui/dwpreview.h"
 #include "tests/support/database.h"
 #include "tests/support/program_folder.h"
 
@@ -82,6 +83,35 @@ QSizeF pdfPageMillimetres(const QString& pdf)
     return QSizeF(m.captured(1).toDouble() / 72 * 25.4, m.captured(2).toDouble() / 72 * 25.4);
 }
 
+// Each page of `pdftotext -bbox`: its words and their left edges in points.
+struct PdfWord {
+    QString text;
+    qreal xMin = 0;
+};
+
+QList<QList<PdfWord>> pdfWords(const QString& pdf)
+{
+    const QString html = run(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+    QList<QList<PdfWord>> pages;
+    static const QRegularExpression word(QStringLiteral("<word xMin=\"([0-9.]+)\"[^>]*>([^<]*)</word>"));
+    const QStringList parts = html.split(QStringLiteral("<page "));
+    for (qsizetype i = 1; i < parts.size(); ++i) {
+        QList<PdfWord> words;
+        for (const QRegularExpressionMatch& m : word.globalMatch(parts.at(i)))
+            words.append({m.captured(2), m.captured(1).toDouble()});
+        pages.append(words);
+    }
+    return pages;
+}
+
+const PdfWord* findWord(const QList<PdfWord>& words, const QString& text)
+{
+    for (const PdfWord& w : words)
+        if (w.text == text)
+            return &w;
+    return nullptr;
+}
+
 int pdfPages(const QString& pdf)
 {
     const QRegularExpressionMatch m =
@@ -110,6 +140,7 @@ private slots:
     void shiftMovesVisibleObjectsOnly();
     void printsToPdf();
     void zoomKeepsThePaper();
+    void wideLayoutPrintsSheetsAcross();
     void printdsIgnoresTheTemplate();
     void failedJobs_data();
     void failedJobs();
@@ -226,7 +257,7 @@ void TestFPrint::paperByName()
         QCOMPARE(store.create(listLayout()), 1);
         fill(store, 2);
         const QString pdf = m_out->filePath(QStringLiteral("paper.pdf"));
-        PrintToFileScope toFile(pdf);
+        rt::PrintFileScope toFile(pdf);
         QCOMPARE(ds ? f_printds(paper, store) : f_print(paper, store), 1);
         QCOMPARE(gs_paper, gsPaper);
         QCOMPARE(gs_paper.isNull(), paper.isNull());
@@ -246,7 +277,7 @@ void TestFPrint::templateGeometry()
     fill(store, 3);
     const QString pdf = m_out->filePath(QStringLiteral("template.pdf"));
     {
-        PrintToFileScope toFile(pdf);
+        rt::PrintFileScope toFile(pdf);
         QCOMPARE(f_print(Value(QStringLiteral("A5")), store), 1);
     }
     QCOMPARE(gs_paper, QStringLiteral("A5"));
@@ -282,7 +313,7 @@ void TestFPrint::templateWithoutUsableWidth()
     gv_styleid = 902;
     rt::DataStore store;
     QCOMPARE(store.create(listLayout()), 1);
-    PrintToFileScope toFile(m_out->filePath(QStringLiteral("nowidth.pdf")));
+    rt::PrintFileScope toFile(m_out->filePath(QStringLiteral("nowidth.pdf")));
     QCOMPARE(f_print(Value(QStringLiteral("A5")), store), 1);
     // The paper by name, the layout's margins, nothing shifted.
     QCOMPARE(number(store, QStringLiteral("rizazarori.print.paper.size")), 11);
@@ -299,7 +330,7 @@ void TestFPrint::shiftMovesVisibleObjectsOnly()
     fill(store, 1);
     const int dy = rt::pixelsToUnits(19, Axis::Y);
     const int dx = rt::pixelsToUnits(-19, Axis::X);
-    PrintToFileScope toFile(m_out->filePath(QStringLiteral("shift.pdf")));
+    rt::PrintFileScope toFile(m_out->filePath(QStringLiteral("shift.pdf")));
     QCOMPARE(f_print(Value(QStringLiteral("A4")), store), 1);
     QCOMPARE(number(store, QStringLiteral("t_title.y")), 10 + dy);
     QCOMPARE(number(store, QStringLiteral("t_title.x")), 20 + dx);
@@ -321,7 +352,7 @@ void TestFPrint::printsToPdf()
     fill(store, 150);
     const QString pdf = m_out->filePath(QStringLiteral("list.pdf"));
     {
-        PrintToFileScope toFile(pdf);
+        rt::PrintFileScope toFile(pdf);
         QCOMPARE(f_printds(Value(QStringLiteral("Letter")), store), 1);
     }
     const QSizeF mm = pdfPageMillimetres(pdf);
@@ -349,17 +380,70 @@ void TestFPrint::zoomKeepsThePaper()
     const QString full = m_out->filePath(QStringLiteral("full.pdf"));
     const QString half = m_out->filePath(QStringLiteral("half.pdf"));
     {
-        PrintToFileScope toFile(half);
+        rt::PrintFileScope toFile(half);
         QCOMPARE(f_printds(Value(QStringLiteral("A4")), store), 1);
     }
     store.modify(QStringLiteral("rizazarori.zoom=100"));
     {
-        PrintToFileScope toFile(full);
+        rt::PrintFileScope toFile(full);
         QCOMPARE(f_printds(Value(QStringLiteral("A4")), store), 1);
     }
     // The same paper; half the size puts twice the rows on a page.
     QCOMPARE(pdfPageMillimetres(half).toSize(), pdfPageMillimetres(full).toSize());
     QVERIFY2(pdfPages(half) < pdfPages(full), qPrintable(QStringLiteral("%1 vs %2").arg(pdfPages(half)).arg(pdfPages(full))));
+}
+
+void TestFPrint::wideLayoutPrintsSheetsAcross()
+{
+    // A 10 x 14 cm template with a left margin of 0.5 cm (87 units): 1640.7
+    // units across to print on, 24 rows a page. The name column lies wholly
+    // right of that, so every page needs a second sheet beside it.
+    addTemplate(905, {Value("10"), Value("14"), Value("0.5"), Value("0.5"), Value("0"), Value("0")});
+    gv_styleid = 905;
+    rt::DataStore store;
+    QCOMPARE(store.create(QStringLiteral(
+                 "release 1;\n"
+                 "rizazarori(units=0 processing=0)\n"
+                 "header(height=120)\n"
+                 "detail(height=80)\n"
+                 "table(column=(type=char(20) name=code dbname=\"code\")\n"
+                 " column=(type=char(40) name=name dbname=\"name\")\n"
+                 " retrieve=\"SELECT code, name FROM t\")\n"
+                 "text(name=t_left band=header text=\"LEFTHEAD\" x=\"20\" y=\"10\" height=\"64\" width=\"800\" "
+                 "font.face=\"Arial\" font.height=\"-10\")\n"
+                 "text(name=t_right band=header text=\"RIGHTHEAD\" x=\"1800\" y=\"10\" height=\"64\" width=\"1200\" "
+                 "font.face=\"Arial\" font.height=\"-10\")\n"
+                 "column(name=code band=detail id=1 x=\"20\" y=\"8\" height=\"64\" width=\"500\" "
+                 "font.face=\"Arial\" font.height=\"-10\")\n"
+                 "column(name=name band=detail id=2 x=\"1800\" y=\"8\" height=\"64\" width=\"1200\" "
+                 "font.face=\"Arial\" font.height=\"-10\")\n")),
+             1);
+    fill(store, 30);
+    const QString pdf = m_out->filePath(QStringLiteral("wide.pdf"));
+    {
+        rt::PrintFileScope toFile(pdf);
+        QCOMPARE(f_print(Value(QStringLiteral("A4")), store), 1);
+    }
+    QCOMPARE(pdfPageMillimetres(pdf).toSize(), QSize(100, 140));
+    // Two pages down, each on two sheets: left, right, left, right.
+    QCOMPARE(pdfPages(pdf), 4);
+    const QList<QList<PdfWord>> sheets = pdfWords(pdf);
+    QCOMPARE(sheets.size(), 4);
+    QVERIFY(findWord(sheets[0], QStringLiteral("LEFTHEAD")));
+    QVERIFY(findWord(sheets[0], QStringLiteral("P0001")));
+    QVERIFY(!findWord(sheets[0], QStringLiteral("RIGHTHEAD")));
+    QVERIFY(!findWord(sheets[1], QStringLiteral("LEFTHEAD")));
+    QVERIFY(!findWord(sheets[1], QStringLiteral("P0001")));
+    QVERIFY(findWord(sheets[1], QStringLiteral("RIGHTHEAD")));
+    QVERIFY(findWord(sheets[1], QStringLiteral("24")));  // "Item 24": the last row of page 1
+    QVERIFY(!findWord(sheets[1], QStringLiteral("25")));
+    QVERIFY(findWord(sheets[2], QStringLiteral("P0030")));
+    QVERIFY(findWord(sheets[3], QStringLiteral("RIGHTHEAD")));
+    QVERIFY(findWord(sheets[3], QStringLiteral("30")));
+    // The right slice starts where the left one ends: x 1800 sits at
+    // 87 + 1800 - 1640.7 = 246.3 units, 40.4 pt from the sheet's left edge.
+    const PdfWord* right = findWord(sheets[1], QStringLiteral("RIGHTHEAD"));
+    QVERIFY2(right->xMin > 36 && right->xMin < 48, qPrintable(QString::number(right->xMin)));
 }
 
 void TestFPrint::printdsIgnoresTheTemplate()
@@ -368,7 +452,7 @@ void TestFPrint::printdsIgnoresTheTemplate()
     gv_styleid = 904;
     rt::DataStore store;
     QCOMPARE(store.create(listLayout()), 1);
-    PrintToFileScope toFile(m_out->filePath(QStringLiteral("ds.pdf")));
+    rt::PrintFileScope toFile(m_out->filePath(QStringLiteral("ds.pdf")));
     QCOMPARE(f_printds(Value(QStringLiteral("A5")), store), 1);
     QCOMPARE(number(store, QStringLiteral("rizazarori.print.paper.size")), 11);
     QCOMPARE(number(store, QStringLiteral("rizazarori.print.margin.top")), 40);
@@ -394,9 +478,9 @@ void TestFPrint::failedJobs()
                                                        : QStringLiteral("print.printername=\"%1\"").arg(printer))),
              1);
     fill(store, 2);
-    std::unique_ptr<PrintToFileScope> toFile;
+    std::unique_ptr<rt::PrintFileScope> toFile;
     if (!output.isEmpty())
-        toFile = std::make_unique<PrintToFileScope>(output);
+        toFile = std::make_unique<rt::PrintFileScope>(output);
     setLastPrintResult(PrintResult::Printed);
     QCOMPARE(f_print(Value(QStringLiteral("A4")), store), -1);
     QCOMPARE(lastPrintResult(), PrintResult::Failed);
@@ -432,7 +516,7 @@ void TestFPrint::byName()
     rt::DataStore store;
     QCOMPARE(store.create(listLayout()), 1);
     fill(store, 2);
-    PrintToFileScope toFile(m_out->filePath(QStringLiteral("byname.pdf")));
+    rt::PrintFileScope toFile(m_out->filePath(QStringLiteral("byname.pdf")));
     rt::message().clear();
     rt::message().setObject(&store);
     QCOMPARE(rt::ClassRegistry::global().call(QStringLiteral("f_printds"), {Value(QStringLiteral("A5"))}).toLong(), 1);

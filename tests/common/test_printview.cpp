@@ -10,6 +10,7 @@
 #include "runtime/dw/datastore.h"
 #include "runtime/platform/printers/fakeprintersystem.h"
 #include "runtime/sql/transaction.h"
+#include "runtime/ui/dwpreview.h"
 #include "tests/support/database.h"
 #include "tests/support/program_folder.h"
 #include "tests/support/scripted_dialogs.h"
@@ -126,6 +127,8 @@ private slots:
     void rulersToggle();
     void printClosesWithP();
     void failedPrintIsNoP();
+    void sheetsAsPrinted_data();
+    void sheetsAsPrinted();
     void exportWritesTheRows();
     void pageSetupOpensOnPress();
     void screenshot();
@@ -342,7 +345,7 @@ void TestPrintView::printClosesWithP()
     QCOMPARE(source.create(listLayout()), 1);
     fill(source, 120);
     const QString pdf = m_out.filePath(QStringLiteral("preview.pdf"));
-    PrintToFileScope toFile(pdf);
+    rt::PrintFileScope toFile(pdf);
     previewWith(source, Value(QStringLiteral("A4")), [&](w_printview* w) {
         w->ddlb_pre->setCurrentIndex(w->ddlb_pre->findText(QStringLiteral("50%")));
         w->ue_zoom(); // a preview zoom is no print zoom
@@ -371,6 +374,47 @@ void TestPrintView::failedPrintIsNoP()
     });
     QVERIFY(rt::message().stringParm.toString() != QStringLiteral("P"));
     QCOMPARE(lastPrintResult(), PrintResult::Failed);
+}
+
+void TestPrintView::sheetsAsPrinted_data()
+{
+    QTest::addColumn<QString>("paper");
+    QTest::addColumn<QString>("root");
+    QTest::addColumn<int>("sheets");
+    // A5 prints 2037 units across, too narrow for the 3000 of the title and
+    // the rule: 4 pages of 34 rows, each on two sheets side by side.
+    QTest::newRow("wider than the paper") << QStringLiteral("A5") << QString() << 8;
+    // At a report zoom of 50 % an A4 page holds 104 rows.
+    QTest::newRow("report zoom") << QStringLiteral("A4") << QStringLiteral("rizazarori.zoom=50") << 2;
+}
+
+void TestPrintView::sheetsAsPrinted()
+{
+    QFETCH(QString, paper);
+    QFETCH(QString, root);
+    QFETCH(int, sheets);
+    rt::DataStore source;
+    QCOMPARE(source.create(listLayout()), 1);
+    if (!root.isEmpty())
+        QCOMPARE(source.modify(root), QString());
+    fill(source, 120);
+    const QString pdf = m_out.filePath(QStringLiteral("sheets.pdf"));
+    QFile::remove(pdf);
+    rt::PrintFileScope toFile(pdf);
+    previewWith(source, Value(paper), [&](w_printview* w) {
+        QCOMPARE(w->dw_print->pageCount(), sheets);
+        QCOMPARE(w->st_page->text(), QStringLiteral("第 1 页 / 共 %1 页").arg(sheets));
+        click(w->uo_next);
+        QCOMPARE(w->dw_print->currentPage(), 2);
+        click(w->uo_print);
+    });
+    QCOMPARE(lastPrintResult(), PrintResult::Printed);
+    // The preview showed what went on paper.
+    QProcess info;
+    info.start(QStringLiteral("pdfinfo"), {pdf});
+    QVERIFY(info.waitForFinished(60000));
+    const QString out = QString::fromUtf8(info.readAllStandardOutput());
+    QVERIFY2(out.contains(QRegularExpression(QStringLiteral("Pages:\\s+%1\\b").arg(sheets))), qPrintable(out));
 }
 
 void TestPrintView::exportWritesTheRows()

@@ -100,22 +100,43 @@ private slots:
         QTest::addColumn<QString>("max");
         QTest::addColumn<QStringList>("extra");
         QTest::addColumn<int>("pages");
-        QTest::newRow("one full page") << "20" << QStringList{} << 1;
-        QTest::newRow("no rows still a page") << "0" << QStringList{} << 1;
+        QTest::addColumn<QString>("root"); // more print properties of the layout
+        QTest::addColumn<bool>("wide");    // with a header text out to 2400 units
+        QTest::newRow("one full page") << "20" << QStringList{} << 1 << "" << false;
+        QTest::newRow("no rows still a page") << "0" << QStringList{} << 1 << "" << false;
         // At 200 % the page holds 1133.9 units: the header and 8 rows.
-        QTest::newRow("zoomed in") << "16" << QStringList{"--zoom", "200"} << 2;
-        QTest::newRow("zoomed in, one row over") << "17" << QStringList{"--zoom", "200"} << 3;
-        QTest::newRow("zoomed out") << "20" << QStringList{"--zoom", "50"} << 1;
+        QTest::newRow("zoomed in") << "16" << QStringList{"--zoom", "200"} << 2 << "" << false;
+        QTest::newRow("zoomed in, one row over") << "17" << QStringList{"--zoom", "200"} << 3 << "" << false;
+        QTest::newRow("zoomed out") << "20" << QStringList{"--zoom", "50"} << 1 << "" << false;
+        // The paper is 1727.7 units across: a wide layout goes on a second
+        // sheet beside the first, unless the report is zoomed out.
+        QTest::newRow("wide: two sheets across") << "20" << QStringList{} << 2 << "" << true;
+        QTest::newRow("wide: the layout's zoom fits it") << "20" << QStringList{} << 1 << "zoom=50" << true;
+        QTest::newRow("wide: --zoom over the layout's") << "20" << QStringList{"--zoom", "100"} << 2 << "zoom=50" << true;
     }
     void renderPdf()
     {
         QFETCH(QString, max);
         QFETCH(QStringList, extra);
         QFETCH(int, pages);
+        QFETCH(QString, root);
+        QFETCH(bool, wide);
+        QString layout = m_layout;
+        if (wide || !root.isEmpty()) {
+            layout = m_dir.filePath(QStringLiteral("variant.dwo"));
+            QString text = QString::fromUtf8(kLayout).replace(QStringLiteral("print.margin.right=0)"),
+                                                              QStringLiteral("print.margin.right=0 %1)").arg(root));
+            if (wide)
+                text += QStringLiteral("text(name=far_t band=header text=\"FARRIGHT\" x=\"1900\" y=\"8\" height=\"64\" "
+                                       "width=\"500\")\n");
+            QFile l(layout);
+            QVERIFY(l.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            l.write(text.toUtf8());
+        }
         const QString pdf = m_dir.filePath(QStringLiteral("out.pdf"));
         QFile::remove(pdf);
         QString error;
-        QCOMPARE(run(QStringList{"render", "--layout", m_layout, "--db", m_db, "--arg", max, "--pdf", pdf} + extra, &error), 0);
+        QCOMPARE(run(QStringList{"render", "--layout", layout, "--db", m_db, "--arg", max, "--pdf", pdf} + extra, &error), 0);
         int n = 0;
         QSizeF size;
         QVERIFY2(pdfInfo(pdf, &n, &size), qPrintable(error));
@@ -123,6 +144,15 @@ private slots:
         // The layout's own paper whatever the zoom: 100 x 150 mm.
         QVERIFY2(qAbs(size.width() - 283.46) < 1 && qAbs(size.height() - 425.2) < 1,
                  qPrintable(QStringLiteral("%1 x %2").arg(size.width()).arg(size.height())));
+        if (!wide)
+            return;
+        // The far text on the last sheet; the rows' names on the first only.
+        QProcess text;
+        text.start(QStringLiteral("pdftotext"), {QStringLiteral("-f"), QString::number(pages), pdf, QStringLiteral("-")});
+        QVERIFY(text.waitForFinished(60000));
+        const QString last = QString::fromUtf8(text.readAllStandardOutput());
+        QVERIFY2(last.contains(QStringLiteral("FARRIGHT")), qPrintable(last));
+        QCOMPARE(last.contains(QStringLiteral("item20")), pages == 1);
     }
 
     void renderRowsOverAPage()
