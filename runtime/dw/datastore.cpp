@@ -5,6 +5,7 @@
 #include "runtime/core/textfile.h"
 #include "runtime/sql/transaction.h"
 
+#include <QVarLengthArray>
 #include <algorithm>
 
 namespace rt {
@@ -47,9 +48,47 @@ Value DataStoreContext::computed(const QString& name, int row) const
 
 // --- life cycle -----------------------------------------------------------
 
-DataStore::DataStore() : m_data(std::make_shared<Shared>()), m_compiled(std::make_unique<Compiled>()) {}
+DataStore::DataStore() : m_compiled(std::make_unique<Compiled>())
+{
+    joinData(std::make_shared<Shared>());
+}
 
-DataStore::~DataStore() = default;
+DataStore::~DataStore()
+{
+    joinData(nullptr);
+}
+
+void DataStore::joinData(std::shared_ptr<Shared> data)
+{
+    if (m_data)
+        std::erase(m_data->members, this);
+    m_data = std::move(data);
+    if (m_data)
+        m_data->members.push_back(this);
+}
+
+void DataStore::changed(Change change, int row, int column)
+{
+    if (m_quiet > 0)
+        return;
+    // A handler may share, unshare or destroy stores while we go: only
+    // those still showing these rows are told.
+    const std::shared_ptr<Shared> data = m_data;
+    const QVarLengthArray<DataStore*, 4> members(data->members.begin(), data->members.end());
+    for (DataStore* m : members) {
+        if (std::find(data->members.begin(), data->members.end(), m) == data->members.end())
+            continue;
+        // Another view's change may have taken the row it stood on.
+        m->clampCurrentRow();
+        m->tell(change, row, column);
+    }
+}
+
+void DataStore::tell(Change change, int row, int column) const
+{
+    if (m_onChange)
+        m_onChange(change, row, column);
+}
 
 int DataStore::setDataObject(const QString& name)
 {
@@ -81,9 +120,10 @@ int DataStore::create(const QString& layoutText, QString* error)
     m_name.clear();
     m_trans = nullptr;
     m_children.clear();
-    m_data = std::make_shared<Shared>();
+    joinData(std::make_shared<Shared>());
     m_currentRow = 0;
     m_sortText.clear();
+    ++m_quiet; // a new layout is no change of rows to report
     reload();
     // The layout's stored filter and sort, and its stored rows.
     const QString storedFilter = m_layout->table().value(u"filter");
@@ -123,6 +163,7 @@ int DataStore::create(const QString& layoutText, QString* error)
     }
     filter();
     sort();
+    --m_quiet;
     clampCurrentRow();
     return 1;
 }
@@ -356,6 +397,7 @@ int DataStore::insertRow(int before)
         ++m_currentRow;
     if (m_currentRow == 0)
         m_currentRow = 1;
+    changed(Change::Rows);
     return at + 1;
 }
 
@@ -374,6 +416,7 @@ int DataStore::deleteRow(int row)
     if (m_currentRow > row)
         --m_currentRow;
     clampCurrentRow();
+    changed(Change::Rows);
     return 1;
 }
 
@@ -385,6 +428,7 @@ int DataStore::rowsDiscard(int start, int end, Buffer buffer)
     end = std::min(end, int(rows.size()));
     rows.erase(rows.begin() + (start - 1), rows.begin() + end);
     clampCurrentRow();
+    changed(Change::Rows);
     return 1;
 }
 
@@ -420,6 +464,9 @@ int DataStore::moveRows(int start, int end, Buffer from, DataStore& target, int 
     dst.insert(dst.begin() + at, std::make_move_iterator(taken.begin()), std::make_move_iterator(taken.end()));
     clampCurrentRow();
     target.clampCurrentRow();
+    changed(Change::Rows);
+    if (!sameData)
+        target.changed(Change::Rows);
     return 1;
 }
 
@@ -437,6 +484,7 @@ int DataStore::reset()
 {
     m_data->buffers.clear();
     m_currentRow = 0;
+    changed(Change::Rows);
     return 1;
 }
 
@@ -574,6 +622,7 @@ int DataStore::setItem(int row, int column, const Value& value)
     if (!v)
         return -1;
     m_data->buffers.primary[row - 1].set(column - 1, Cell(*v));
+    changed(Change::Item, row, column);
     return 1;
 }
 
@@ -649,15 +698,17 @@ int DataStore::shareData(DataStore& target)
         if (target.columnType(c).type != columnType(c).type)
             return -1;
     }
-    target.m_data = m_data;
+    target.joinData(m_data);
     target.clampCurrentRow();
+    target.tell(Change::Rows, 0, 0);
     return 1;
 }
 
 int DataStore::shareDataOff()
 {
-    m_data = std::make_shared<Shared>();
+    joinData(std::make_shared<Shared>());
     m_currentRow = 0;
+    tell(Change::Rows, 0, 0);
     return 1;
 }
 

@@ -42,6 +42,10 @@ public:
     bool hasLayout() const { return m_layout != nullptr; }
     const Layout* layout() const { return m_layout.get(); }
     QString describe(const QString& request) const;
+    // The items of a describe request, each answered on a line of its own:
+    // blank-separated, where quotes (with ~ escapes) and parentheses keep an
+    // item together (evaluate('a + b', 1)).
+    static QStringList describeItems(const QString& request);
     // Forwards to the layout; columns, computed fields, the stored sort and
     // filter are read again afterwards.
     QString modify(const QString& command);
@@ -177,6 +181,16 @@ public:
     // Stops sharing: this store gets rows of its own (none).
     int shareDataOff();
 
+    // What a change to the rows touched: one item, or the rows as a whole
+    // (inserted, deleted, moved, filtered, sorted, retrieved, imported, reset,
+    // shared).
+    enum class Change { Item, Rows };
+    using ChangeHandler = std::function<void(Change change, int row, int column)>;
+    // Called after each change to the rows this store shows, whichever of the
+    // stores sharing them made it; row and column name the item of an Item
+    // change (0 else). Layout changes (create, modify) are not reported.
+    void setChangeHandler(ChangeHandler h) { m_onChange = std::move(h); }
+
     // --- import and export ---
     // Tab-separated text without a heading line (a field in double quotes may
     // hold tabs and line ends, quotes doubled), or XML rows (<NewDataSet>
@@ -217,6 +231,10 @@ private:
     bool bindRetrieve(const QString& sql, const QList<Value>& args, QString* outSql, QList<Value>* params, QString* error) const;
     void preview(const QString& sql, const QList<Value>& params) const;
     std::vector<int> groupColumns(int level) const;
+    void joinData(std::shared_ptr<Shared> data);
+    // Tells every store showing these rows; held back while m_quiet.
+    void changed(Change change, int row = 0, int column = 0);
+    void tell(Change change, int row, int column) const;
 
     std::unique_ptr<Layout> m_layout;
     QString m_name;
@@ -232,6 +250,8 @@ private:
     SqlPreview m_preview;
     QString m_lastError;
     std::vector<std::pair<QString, std::unique_ptr<DataStore>>> m_children;
+    ChangeHandler m_onChange;
+    int m_quiet = 0; // inside an operation that reports once at its end
 };
 
 const char* rowStatusName(RowStatus s);

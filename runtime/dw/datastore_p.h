@@ -12,11 +12,13 @@
 
 namespace rt {
 
-// What shareData shares: the rows and the filter that chooses among them.
+// What shareData shares: the rows and the filter that chooses among them,
+// and who shows them (told of every change).
 struct DataStore::Shared {
     DataBuffers buffers;
     QString filterText;
     std::optional<Expression> filter;
+    std::vector<DataStore*> members;
 };
 
 struct DataStore::Compiled {

@@ -363,9 +363,12 @@ int DataStore::retrieve(const QList<Value>& args)
     b.clear();
     b.primary = std::move(rows);
     m_currentRow = 0;
+    ++m_quiet;
     filter();
     sort();
+    --m_quiet;
     clampCurrentRow();
+    changed(Change::Rows);
     return rowCount();
 }
 
@@ -419,6 +422,7 @@ int DataStore::filter()
             b.filtered.clear();
         }
         clampCurrentRow();
+        changed(Change::Rows);
         return 1;
     }
     // Every row, hidden ones included; shown rows keep their order and rows
@@ -440,6 +444,7 @@ int DataStore::filter()
     for (size_t i = 0; i < all.size(); ++i)
         (keep[i] ? b.primary : b.filtered).push_back(std::move(all[i]));
     clampCurrentRow();
+    changed(Change::Rows);
     return 1;
 }
 
@@ -512,7 +517,10 @@ bool DataStore::applySortKeys(Rows& rows) const
 
 int DataStore::sort()
 {
-    return applySortKeys(m_data->buffers.primary) ? 1 : -1;
+    if (!applySortKeys(m_data->buffers.primary))
+        return -1;
+    changed(Change::Rows);
+    return 1;
 }
 
 // --- find and groups ----------------------------------------------------------

@@ -1,3 +1,4 @@
+#include "runtime/dw/datastore.h"
 #include "runtime/dw/layout.h"
 #include "runtime/dw/layoutschema.h"
 
@@ -51,9 +52,10 @@ QString answer(QStringView attr, const QString& value)
     return schema::canHoldExpression(attr) ? answer(value) : value;
 }
 
-// Blank-separated items of a describe request; blanks inside quotes and
-// parentheses belong to the item (evaluate('a + b', 1)).
-QStringList requestItems(const QString& request)
+
+} // namespace
+
+QStringList DataStore::describeItems(const QString& request)
 {
     QStringList items;
     QString cur;
@@ -88,11 +90,9 @@ QStringList requestItems(const QString& request)
     return items;
 }
 
-} // namespace
-
 QString Layout::describe(const QString& request) const
 {
-    const QStringList items = requestItems(request);
+    const QStringList items = DataStore::describeItems(request);
     if (items.isEmpty())
         return QStringLiteral("!");
     QStringList answers;

@@ -205,6 +205,7 @@ int DataStore::importString(const QString& text)
     primary.reserve(primary.size() + rows.size());
     std::move(rows.begin(), rows.end(), std::back_inserter(primary));
     clampCurrentRow();
+    changed(Change::Rows);
     return int(rows.size());
 }
 

@@ -24,6 +24,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QWheelEvent>
 
 namespace rt {
 
@@ -151,6 +152,7 @@ DataWindow::DataWindow(QWidget* parent) : QAbstractScrollArea(parent), m_store(s
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_store->setSqlPreview([this](const QString& sql, const QList<Value>&) { raise(QStringLiteral("sqlpreview"), {Value(sql)}); });
+    m_store->setChangeHandler([this](DataStore::Change change, int row, int column) { storeChanged(change, row, column); });
     m_focusWatch = connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
         if (m_swappingEditor)
             return; // the focus passes between our own editors
@@ -169,6 +171,7 @@ DataWindow::~DataWindow()
     // Focus moves while the children go; no event may run on a half-destroyed grid.
     disconnect(m_focusWatch);
     m_handlers.clear();
+    m_store->setChangeHandler({});
 }
 
 // --- events -----------------------------------------------------------------
@@ -204,15 +207,24 @@ void DataWindow::setEvent(const QString& name, Handler handler)
     m_handlers.insert(name.toLower(), std::move(handler));
 }
 
-Value DataWindow::raise(const QString& name, const QList<Value>& args)
+Value DataWindow::runNamed(const QString& name, const QList<Value>& args, bool ownEvent)
 {
     const QString lower = name.toLower();
     const QString event = objectName().isEmpty() ? lower : objectName() + u'.' + lower;
     Value result;
+    const auto body = [&] { runUserEvent(lower, args, result); };
+    if (ownEvent)
+        runEventBoundary(eventClassName(), event, body);
+    else
+        runEvent(eventClassName(), event, body);
+    return result;
+}
+
+Value DataWindow::raise(const QString& name, const QList<Value>& args)
+{
     // Each grid event is an event of its own: an error stops that handler,
     // and the grid goes on with its own handling (the default result).
-    runEventBoundary(eventClassName(), event, [&] { runUserEvent(lower, args, result); });
-    return result;
+    return runNamed(name, args, true);
 }
 
 int DataWindow::raiseInt(const QString& name, const QList<Value>& args)
@@ -224,11 +236,7 @@ int DataWindow::raiseInt(const QString& name, const QList<Value>& args)
 Value DataWindow::triggerEvent(const QString& name, const QList<Value>& args)
 {
     // Called by a script: an error also stops the calling script.
-    const QString lower = name.toLower();
-    const QString event = objectName().isEmpty() ? lower : objectName() + u'.' + lower;
-    Value result;
-    runEvent(eventClassName(), event, [&] { runUserEvent(lower, args, result); });
-    return result;
+    return runNamed(name, args, false);
 }
 
 // --- layout and data --------------------------------------------------------
@@ -265,6 +273,30 @@ void DataWindow::dropViews() const
     m_preview.reset();
 }
 
+// A change of the rows not made by one of our own operations: through
+// dataStore(), or by another view of the same rows.
+void DataWindow::storeChanged(DataStore::Change change, int row, int column)
+{
+    if (m_storeBusy > 0)
+        return;
+    if (change == DataStore::Change::Item) {
+        if (m_editor && row == m_editorRow && column == m_editorColumn && !m_pending)
+            loadEditor();
+        itemEdited(column);
+        if (m_redraw)
+            viewport()->update();
+        return;
+    }
+    // Which row is which is not known any more: as after a filter, the
+    // selection and a pending edit start over.
+    const int oldRow = m_editorRow;
+    m_pending = false;
+    m_selected.clear();
+    m_editorRow = 0;
+    invalidate();
+    syncRowAfterChange(oldRow);
+}
+
 void DataWindow::invalidate()
 {
     dropViews();
@@ -275,31 +307,30 @@ void DataWindow::invalidate()
     }
 }
 
+// A new layout: its rows, columns and editor start over.
+void DataWindow::layoutReplaced()
+{
+    m_selected.clear();
+    m_pending = false;
+    m_column = tabColumns().value(0, 0);
+    dropViews();
+    rebuildEditor();
+    invalidate();
+}
+
 int DataWindow::setDataObject(const QString& name)
 {
     const int r = m_store->setDataObject(name);
-    if (r == 1) {
-        m_selected.clear();
-        m_pending = false;
-        m_column = tabColumns().value(0, 0);
-        dropViews();
-        rebuildEditor();
-        invalidate();
-    }
+    if (r == 1)
+        layoutReplaced();
     return r;
 }
 
 int DataWindow::create(const QString& layoutText, QString* error)
 {
     const int r = m_store->create(layoutText, error);
-    if (r == 1) {
-        m_selected.clear();
-        m_pending = false;
-        m_column = tabColumns().value(0, 0);
-        dropViews();
-        rebuildEditor();
-        invalidate();
-    }
+    if (r == 1)
+        layoutReplaced();
     return r;
 }
 
@@ -317,6 +348,22 @@ QString dbErrorText(const DataStore& s)
 }
 } // namespace
 
+namespace {
+
+// Around a call into our own store: what it reports is the caller's to show.
+class StoreCall {
+public:
+    explicit StoreCall(int& depth) : m_depth(depth) { ++m_depth; }
+    ~StoreCall() { --m_depth; }
+    StoreCall(const StoreCall&) = delete;
+    StoreCall& operator=(const StoreCall&) = delete;
+
+private:
+    int& m_depth;
+};
+
+} // namespace
+
 int DataWindow::retrieve(const QList<Value>& args)
 {
     const int oldRow = getRow();
@@ -327,13 +374,17 @@ int DataWindow::retrieve(const QList<Value>& args)
     std::unique_ptr<DataStore> kept;
     if (start == 2 && m_store->rowCount() > 0 && m_store->layout()) {
         kept = std::make_unique<DataStore>();
+        const StoreCall call(m_storeBusy);
         if (kept->create(m_store->layout()->syntax()) == 1)
             m_store->rowsCopy(1, m_store->rowCount(), Buffer::Primary, *kept, 0, Buffer::Primary);
         else
             kept.reset();
     }
     m_pending = false;
-    const int n = m_store->retrieve(args);
+    const int n = [&] {
+        const StoreCall call(m_storeBusy);
+        return m_store->retrieve(args);
+    }();
     if (n < 0) {
         Transaction* t = m_store->transObject();
         const int code = t ? t->sqlDBCode() : -1;
@@ -341,6 +392,7 @@ int DataWindow::retrieve(const QList<Value>& args)
         if (raiseInt(QStringLiteral("dberror"), {Value(code), Value(text)}) != 1)
             messageBox(QStringLiteral("数据窗口错误"), text, Icon::StopSign);
     } else if (kept && kept->rowCount() > 0) {
+        const StoreCall call(m_storeBusy);
         kept->rowsMove(1, kept->rowCount(), Buffer::Primary, *m_store, 1, Buffer::Primary);
         m_store->setRow(1);
     }
@@ -389,7 +441,10 @@ int DataWindow::reset()
 {
     const int oldRow = getRow();
     m_pending = false;
-    const int r = m_store->reset();
+    const int r = [&] {
+        const StoreCall call(m_storeBusy);
+        return m_store->reset();
+    }();
     m_selected.clear();
     rebuildEditor();
     invalidate();
@@ -417,7 +472,10 @@ void DataWindow::syncRowAfterChange(int oldRow)
 int DataWindow::insertRow(int before)
 {
     const int oldRow = getRow();
-    const int r = m_store->insertRow(before);
+    const int r = [&] {
+        const StoreCall call(m_storeBusy);
+        return m_store->insertRow(before);
+    }();
     if (r > 0) {
         QSet<int> moved;
         for (int s : std::as_const(m_selected))
@@ -441,7 +499,10 @@ int DataWindow::deleteRow(int row)
     if (target == m_editorRow)
         m_pending = false;
     const int oldRow = getRow();
-    const int r = m_store->deleteRow(row);
+    const int r = [&] {
+        const StoreCall call(m_storeBusy);
+        return m_store->deleteRow(row);
+    }();
     if (r == 1) {
         QSet<int> moved;
         for (int s : std::as_const(m_selected)) {
@@ -487,7 +548,10 @@ int DataWindow::reorder(const std::function<int()>& operation)
 {
     const int oldRow = getRow();
     m_pending = false;
-    const int r = operation();
+    const int r = [&] {
+        const StoreCall call(m_storeBusy);
+        return operation();
+    }();
     m_selected.clear();
     m_editorRow = 0;
     invalidate();
@@ -498,7 +562,10 @@ int DataWindow::reorder(const std::function<int()>& operation)
 int DataWindow::importString(const QString& text)
 {
     const int oldRow = getRow();
-    const int r = m_store->importString(text);
+    const int r = [&] {
+        const StoreCall call(m_storeBusy);
+        return m_store->importString(text);
+    }();
     if (m_column == 0)
         m_column = tabColumns().value(0, 0);
     invalidate();
@@ -508,7 +575,10 @@ int DataWindow::importString(const QString& text)
 
 int DataWindow::shareData(DataWindow& target)
 {
-    const int r = m_store->shareData(*target.m_store);
+    const int r = [&] {
+        const StoreCall call(target.m_storeBusy);
+        return m_store->shareData(*target.m_store);
+    }();
     target.invalidate();
     target.syncRowAfterChange(-1);
     return r;
@@ -524,7 +594,10 @@ int DataWindow::setItem(int row, const QString& column, const Value& value)
 
 int DataWindow::setItem(int row, int column, const Value& value)
 {
-    const int r = m_store->setItem(row, column, value);
+    const int r = [&] {
+        const StoreCall call(m_storeBusy);
+        return m_store->setItem(row, column, value);
+    }();
     if (r == 1) {
         if (m_editor && row == m_editorRow && column == m_editorColumn) {
             loadEditor();
@@ -706,8 +779,11 @@ int DataWindow::acceptText()
     QPointer<DataWindow> self(this);
 
     auto store = [&]() -> int {
-        if (m_store->setItem(row, column, value.value_or(Value(data))) != 1)
-            return -1;
+        {
+            const StoreCall call(m_storeBusy);
+            if (m_store->setItem(row, column, value.value_or(Value(data))) != 1)
+                return -1;
+        }
         m_pending = false;
         itemEdited(column);
         viewport()->update();
@@ -1323,39 +1399,6 @@ bool yesText(const QString& v)
     return t.compare(u"yes", Qt::CaseInsensitive) == 0 || t == u"1" || t.compare(u"true", Qt::CaseInsensitive) == 0;
 }
 
-// The items of a describe request: blank-separated, where quotes and
-// parentheses keep an item together (evaluate('a + b', 1)).
-QStringList describeItems(const QString& request)
-{
-    QStringList items;
-    QString cur;
-    int depth = 0;
-    QChar quote;
-    for (const QChar c : request) {
-        if (!quote.isNull()) {
-            cur += c;
-            if (c == quote)
-                quote = QChar();
-            continue;
-        }
-        if (c == u'\'' || c == u'"')
-            quote = c;
-        else if (c == u'(')
-            ++depth;
-        else if (c == u')')
-            depth = std::max(0, depth - 1);
-        if (c.isSpace() && depth == 0) {
-            if (!cur.isEmpty())
-                items.append(cur);
-            cur.clear();
-            continue;
-        }
-        cur += c;
-    }
-    if (!cur.isEmpty())
-        items.append(cur);
-    return items;
-}
 
 } // namespace
 
@@ -1416,14 +1459,32 @@ void DataWindow::showSheet(int sheet)
         viewport()->update();
 }
 
+// Down (pixels > 0) or up over the sheet in view; past its end the next
+// sheet shows from its top, past its top the prior one from its end.
+void DataWindow::previewScroll(int pixels)
+{
+    DwPreview* pv = preview();
+    QScrollBar* v = verticalScrollBar();
+    if (pixels > 0 && v->value() >= v->maximum()) {
+        showSheet(pv->sheet() + 1);
+    } else if (pixels < 0 && v->value() <= v->minimum()) {
+        if (pv->sheet() == 0)
+            return;
+        showSheet(pv->sheet() - 1);
+        updateScrollBars();
+        v->setValue(v->maximum());
+    } else {
+        v->setValue(v->value() + pixels);
+    }
+}
+
 // The keys of a page viewer: Page Down and Up turn sheets, Home and End go
 // to the first and last, the arrows move over a sheet larger than the view.
 bool DataWindow::previewKey(QKeyEvent* event)
 {
     DwPreview* pv = preview();
-    QScrollBar* v = verticalScrollBar();
-    QScrollBar* h = horizontalScrollBar();
-    switch (event->key()) {
+    const int key = event->key();
+    switch (key) {
     case Qt::Key_PageDown:
         showSheet(pv->sheet() + 1);
         return true;
@@ -1437,27 +1498,50 @@ bool DataWindow::previewKey(QKeyEvent* event)
         showSheet(pv->sheetCount() - 1);
         return true;
     case Qt::Key_Down:
-        v->setValue(v->value() + v->singleStep());
-        return true;
     case Qt::Key_Up:
-        v->setValue(v->value() - v->singleStep());
-        return true;
     case Qt::Key_Right:
-        h->setValue(h->value() + h->singleStep());
+    case Qt::Key_Left: {
+        QScrollBar* bar = key == Qt::Key_Down || key == Qt::Key_Up ? verticalScrollBar() : horizontalScrollBar();
+        const int sign = key == Qt::Key_Down || key == Qt::Key_Right ? 1 : -1;
+        bar->setValue(bar->value() + sign * bar->singleStep());
         return true;
-    case Qt::Key_Left:
-        h->setValue(h->value() - h->singleStep());
-        return true;
+    }
     case Qt::Key_Space:
         // Down a screen, then on to the next sheet.
-        if (v->value() < v->maximum())
-            v->setValue(v->value() + v->pageStep());
-        else
-            showSheet(pv->sheet() + 1);
+        previewScroll(verticalScrollBar()->pageStep());
         return true;
     default:
         return false;
     }
+}
+
+// The wheel of a page viewer: it scrolls the sheet and, at its end, turns
+// to the next or prior sheet, a notch at a time. The preview's zoom is the
+// caller's (print.preview.zoom), so Ctrl with the wheel does nothing here.
+void DataWindow::wheelEvent(QWheelEvent* event)
+{
+    if (!isPreview()) {
+        m_wheelRest = {};
+        QAbstractScrollArea::wheelEvent(event);
+        return;
+    }
+    event->accept();
+    if (event->modifiers() & Qt::ControlModifier)
+        return;
+    QPoint delta = event->angleDelta();
+    if ((event->modifiers() & Qt::ShiftModifier) && delta.x() == 0)
+        delta = QPoint(delta.y(), 0);
+    // Fine-grained wheels (touchpads) add up to whole notches of 120.
+    m_wheelRest += delta;
+    const int down = -m_wheelRest.y() / 120;
+    const int right = -m_wheelRest.x() / 120;
+    m_wheelRest += QPoint(right * 120, down * 120);
+    const int lines = QApplication::wheelScrollLines();
+    QScrollBar* h = horizontalScrollBar();
+    if (right != 0)
+        h->setValue(h->value() + right * lines * h->singleStep());
+    for (int i = 0; i < std::abs(down); ++i)
+        previewScroll((down > 0 ? 1 : -1) * lines * verticalScrollBar()->singleStep());
 }
 
 int DataWindow::firstRowInView() const
@@ -1500,7 +1584,7 @@ QString DataWindow::describe(const QString& request) const
     m_store->setPagesAcross(pv ? pv->pagesAcross() : 1);
     if (!request.contains(u"rowonpage", Qt::CaseInsensitive))
         return m_store->describe(request);
-    const QStringList items = describeItems(request);
+    const QStringList items = DataStore::describeItems(request);
     QStringList answers;
     for (const QString& item : items) {
         const QString path = item.toLower();

@@ -82,8 +82,10 @@ public:
     explicit DataWindow(QWidget* parent = nullptr);
     ~DataWindow() override;
 
-    // The store itself, for operations the control does not forward; after
-    // changing its layout in place (modify) through it, call refresh().
+    // The store itself, for operations the control does not forward. Its
+    // changes of rows and items show at once (also those of stores sharing
+    // its rows); after changing its layout in place (modify) through it,
+    // call refresh().
     DataStore& dataStore() { return *m_store; }
     const DataStore& dataStore() const { return *m_store; }
 
@@ -182,7 +184,8 @@ public:
     int saveAs();
     // Preview mode (rizazarori.print.preview): the control shows the
     // printed pages, one sheet at a time; scrollNextPage/scrollPriorPage
-    // turn sheets, scrollToRow shows the page of a row.
+    // turn sheets, scrollToRow shows the page of a row; the mouse wheel
+    // scrolls a sheet and turns to the next or prior one at its ends.
     bool isPreview() const;
     // The sheet in view in preview (1-based) and the number of sheets; 0
     // outside preview.
@@ -191,7 +194,8 @@ public:
 
     // --- drawing and hit testing ---
     void setRedraw(bool on);
-    // Draws again from the store (after changes made through dataStore()).
+    // Draws again from the store (after layout changes made through
+    // dataStore(); its changes of rows and items show by themselves).
     void refresh();
     // "name TAB row" of the object under the mouse pointer; "" over empty space.
     QString objectAtPointer() const;
@@ -237,6 +241,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -245,17 +250,21 @@ private:
     struct Hit;
 
     Window* ownerWindow() const;
+    Value runNamed(const QString& name, const QList<Value>& args, bool ownEvent);
     Value raise(const QString& name, const QList<Value>& args = {});
     int raiseInt(const QString& name, const QList<Value>& args = {});
 
     void invalidate();
     void dropViews() const;
+    void storeChanged(DataStore::Change change, int row, int column);
+    void layoutReplaced();
     DwPreview* preview() const;
     int firstRowInView() const;
     int lastRowInView() const;
     void rowsInView(int* first, int* last) const;
     void itemEdited(int column);
     bool previewKey(QKeyEvent* event);
+    void previewScroll(int pixels);
     void showSheet(int sheet);
     void ensureView() const;
     void updateScrollBars();
@@ -294,6 +303,8 @@ private:
     bool m_pending = false;
     bool m_inItemChanged = false;
     bool m_redraw = true;
+    QPoint m_wheelRest; // wheel turns short of a notch (preview)
+    int m_storeBusy = 0; // inside our own store call, which redraws by itself
     QMetaObject::Connection m_focusWatch;
     bool m_swappingEditor = false;
     bool m_focusInside = false;

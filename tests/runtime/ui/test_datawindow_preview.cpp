@@ -13,6 +13,7 @@
 #include <QScrollBar>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QWheelEvent>
 #include <QtTest>
 
 using rt::DataWindow;
@@ -61,6 +62,19 @@ std::unique_ptr<DataWindow> report(int rows, const QString& extra = {})
         qFatal("rows not imported");
     if (!extra.isEmpty() && !dw->modify(extra).isEmpty())
         qFatal("modify %s: %s", qPrintable(extra), qPrintable(dw->modify(extra)));
+    return dw;
+}
+
+// The report of 100 rows previewed (three sheets), on screen at a sheet
+// (from 1); null when it does not show.
+std::unique_ptr<DataWindow> shownAtSheet(int sheet)
+{
+    auto dw = report(100, QStringLiteral("rizazarori.print.preview=yes"));
+    dw->show();
+    if (!QTest::qWaitForWindowExposed(dw.get()))
+        return nullptr;
+    for (int i = 1; i < sheet; ++i)
+        dw->scrollNextPage();
     return dw;
 }
 
@@ -143,6 +157,9 @@ private slots:
     void pageNavigation();
     void keysTurnPages_data();
     void keysTurnPages();
+    void wheelScrollsAndTurnsPages_data();
+    void wheelScrollsAndTurnsPages();
+    void wheelOutsidePreviewScrollsRows();
     void rowsOnPageOutsidePreview();
     void previewZoomAndRulers();
     void reportZoomLaysOutMoreRows();
@@ -242,17 +259,86 @@ void TestDataWindowPreview::keysTurnPages()
     QFETCH(int, startSheet);
     QFETCH(int, key);
     QFETCH(int, sheet);
-    auto dw = report(100, QStringLiteral("rizazarori.print.preview=yes"));
-    dw->show();
-    QVERIFY(QTest::qWaitForWindowExposed(dw.get()));
-    for (int i = 1; i < startSheet; ++i)
-        dw->scrollNextPage();
+    auto dw = shownAtSheet(startSheet);
+    QVERIFY(dw);
     QCOMPARE(dw->previewSheet(), startSheet);
     const int rowBefore = dw->getRow();
     QTest::keyClick(dw.get(), Qt::Key(key));
     QCOMPARE(dw->previewSheet(), sheet);
     // Turning pages is no move of the current row.
     QCOMPARE(dw->getRow(), rowBefore);
+}
+
+namespace {
+
+void wheel(DataWindow& dw, int angle, Qt::KeyboardModifiers modifiers = {})
+{
+    const QPointF at(dw.viewport()->rect().center());
+    QWheelEvent e(at, dw.viewport()->mapToGlobal(at), QPoint(), QPoint(0, angle), Qt::NoButton, modifiers, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(dw.viewport(), &e);
+}
+
+} // namespace
+
+// A page viewer's wheel: down scrolls the sheet, past its end it turns to
+// the next sheet's top; up past the top turns to the prior sheet's end.
+void TestDataWindowPreview::wheelScrollsAndTurnsPages_data()
+{
+    QTest::addColumn<int>("startSheet");
+    QTest::addColumn<bool>("startAtEnd");
+    QTest::addColumn<QList<int>>("angles"); // one wheel event each; 120 a notch, < 0 down
+    QTest::addColumn<bool>("ctrl");
+    QTest::addColumn<int>("sheet");
+    QTest::addColumn<QString>("position"); // top, end, between
+
+    QTest::newRow("down scrolls the sheet") << 1 << false << QList<int>{-120} << false << 1 << "between";
+    QTest::newRow("down at its end turns") << 1 << true << QList<int>{-120} << false << 2 << "top";
+    QTest::newRow("down at the last sheet's end stays") << 3 << true << QList<int>{-120} << false << 3 << "end";
+    QTest::newRow("up at the top turns back") << 2 << false << QList<int>{120} << false << 1 << "end";
+    QTest::newRow("up at the first sheet's top stays") << 1 << false << QList<int>{120} << false << 1 << "top";
+    QTest::newRow("half notches add up") << 1 << true << QList<int>{-60, -60} << false << 2 << "top";
+    QTest::newRow("one half notch does nothing") << 1 << true << QList<int>{-60} << false << 1 << "end";
+    QTest::newRow("ctrl does not scroll") << 1 << true << QList<int>{-120} << true << 1 << "end";
+}
+
+void TestDataWindowPreview::wheelScrollsAndTurnsPages()
+{
+    QFETCH(int, startSheet);
+    QFETCH(bool, startAtEnd);
+    QFETCH(QList<int>, angles);
+    QFETCH(bool, ctrl);
+    QFETCH(int, sheet);
+    QFETCH(QString, position);
+    auto dw = shownAtSheet(startSheet);
+    QVERIFY(dw);
+    QCOMPARE(dw->previewSheet(), startSheet);
+    QScrollBar* v = dw->verticalScrollBar();
+    QVERIFY2(v->maximum() > 3 * v->singleStep() * QApplication::wheelScrollLines(), "the sheet must be taller than the view");
+    v->setValue(startAtEnd ? v->maximum() : 0);
+    const int rowBefore = dw->getRow();
+    for (int a : angles)
+        wheel(*dw, a, ctrl ? Qt::ControlModifier : Qt::NoModifier);
+    QCOMPARE(dw->previewSheet(), sheet);
+    if (position == u"top")
+        QCOMPARE(v->value(), 0);
+    else if (position == u"end")
+        QCOMPARE(v->value(), v->maximum());
+    else
+        QVERIFY(v->value() > 0 && v->value() < v->maximum());
+    QCOMPARE(dw->getRow(), rowBefore);
+}
+
+// Outside preview the wheel scrolls the rows as any scrolling view does.
+void TestDataWindowPreview::wheelOutsidePreviewScrollsRows()
+{
+    auto dw = report(100);
+    dw->show();
+    QVERIFY(QTest::qWaitForWindowExposed(dw.get()));
+    QScrollBar* v = dw->verticalScrollBar();
+    QCOMPARE(v->value(), 0);
+    wheel(*dw, -120);
+    QVERIFY(v->value() > 0);
+    QCOMPARE(dw->previewSheet(), 0);
 }
 
 void TestDataWindowPreview::rowsOnPageOutsidePreview()
