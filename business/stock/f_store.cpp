@@ -12,6 +12,32 @@ namespace {
 
 QString text(const Value& v) { return v.isNull() ? QString() : v.toString(); }
 
+// The six line sums of a key, in the order the quantity names them, and the
+// journalled stock row (the oldest, should there be several; in the
+// store-level form only a row without a batch): one statement per key.
+// Parameters: product and store for each sum (then the batch in the batch
+// form), then store, product and batch of the row.
+const QString& stockSql(bool batchForm)
+{
+    auto build = [](bool batch) {
+        const QString inBatch = batch ? QStringLiteral(" AND Ph = ?") : QString();
+        auto sum = [&](const char* table, const char* storeColumn, const char* extra = "") {
+            return QStringLiteral("(SELECT SUM(Amount) FROM %1 WHERE ProductID = ? AND %2 = ?%3%4)")
+                .arg(QLatin1String(table), QLatin1String(storeColumn), inBatch, QLatin1String(extra));
+        };
+        // Cancelled delivery lines count in neither form.
+        return QStringLiteral("SELECT ") +
+               QStringList{sum("T_BillInDetail", "Ck"), sum("T_BillDetail", "Ck", " AND COALESCE(IsCancel, 0) = 0"),
+                           sum("T_BillDbDetail", "DrCk"), sum("T_BillDbDetail", "Ck"), sum("T_BillSyDetail", "Ck"),
+                           sum("T_BillPdDetail", "Ck"),
+                           QStringLiteral("(SELECT MIN(IID) FROM T_Store WHERE Ck = ? AND PID = ? AND COALESCE(Ph, '') = ?)")}
+                   .join(QStringLiteral(", "));
+    };
+    static const QString storeLevel = build(false);
+    static const QString batch = build(true);
+    return batchForm ? batch : storeLevel;
+}
+
 } // namespace
 
 bool f_store(const Value& ls_ck, const Value& ls_pid, const Value& ls_ph)
@@ -21,27 +47,24 @@ bool f_store(const Value& ls_ck, const Value& ls_pid, const Value& ls_ph)
     const bool batchForm = !ph.isEmpty();
 
     // The store-level form counts the lines of every batch; the batch form
-    // those of its batch. Cancelled delivery lines count in neither.
-    const QString inBatch = batchForm ? QStringLiteral(" AND Ph = ?") : QString();
+    // those of its batch.
     QList<Value> key{ls_pid, ls_ck};
     if (batchForm)
         key.append(ph);
-    auto sum = [&](const char* table, const char* storeColumn, const char* extra = "") {
-        return QStringLiteral("(SELECT SUM(Amount) FROM %1 WHERE ProductID = ? AND %2 = ?%3%4)")
-            .arg(QLatin1String(table), QLatin1String(storeColumn), inBatch, QLatin1String(extra));
-    };
-    // The six sums in one statement, in the order the quantity names them.
-    const QString sums = QStringLiteral("SELECT ") +
-                         QStringList{sum("T_BillInDetail", "Ck"), sum("T_BillDetail", "Ck", " AND COALESCE(IsCancel, 0) = 0"),
-                                     sum("T_BillDbDetail", "DrCk"), sum("T_BillDbDetail", "Ck"),
-                                     sum("T_BillSyDetail", "Ck"), sum("T_BillPdDetail", "Ck")}
-                             .join(QStringLiteral(", "));
-    QList<Value> sumParams;
+    const QList<Value> row{ls_ck, ls_pid, ph};
+    QList<Value> params;
+    params.reserve(6 * key.size() + row.size());
     for (int i = 0; i < 6; ++i)
-        sumParams += key;
-    QList<Value> amounts;
-    t.selectInto(sums, sumParams, amounts);
-    auto amount = [&](int i) { return exactSum(i < amounts.size() ? amounts.at(i) : Value(), 6); };
+        params += key;
+    params += row;
+    QList<Value> found;
+    // The query always gives its one row: anything else is a failure, and a
+    // quantity not read must not overwrite the stock row.
+    if (t.selectInto(stockSql(batchForm), params, found) != 0 || found.size() != 7) {
+        rollbackAlone(t);
+        return false;
+    }
+    auto amount = [&](int i) { return exactSum(found.at(i), 6); };
     const Decimal lde_inamount = amount(0);
     const Decimal lde_outamount = amount(1);
     const Decimal lde_dramount = amount(2);
@@ -50,13 +73,9 @@ bool f_store(const Value& ls_ck, const Value& ls_pid, const Value& ls_ph)
     const Decimal lde_pdamount = amount(5);
     const Decimal lde_yeamount =
         lde_inamount + lde_syamount + lde_pdamount + lde_dramount - lde_outamount - lde_dcamount;
+    const qint64 ll_iid = found.at(6).toLong();
 
-    // The stock row: in the store-level form only the row without a batch.
-    // Should there be several, the oldest is the one journalled.
-    const QList<Value> row{ls_ck, ls_pid, ph};
     const QString whereRow = QStringLiteral(" WHERE Ck = ? AND PID = ? AND COALESCE(Ph, '') = ?");
-    const qint64 ll_iid = selectValue(t, QStringLiteral("SELECT MIN(IID) FROM T_Store") + whereRow, row).toLong();
-
     if (ll_iid > 0) {
         t.execute(QStringLiteral("UPDATE T_Store SET Amount = ?") + whereRow, QList<Value>{lde_yeamount} + row);
         if (t.sqlCode() != 0) {
@@ -64,12 +83,16 @@ bool f_store(const Value& ls_ck, const Value& ls_pid, const Value& ls_ph)
             return false;
         }
         commitAlone(t);
-        t.execute(QStringLiteral("DELETE FROM T_Store") + whereRow + QStringLiteral(" AND Amount = 0"), row);
-        if (t.sqlCode() == -1) {
-            rollbackAlone(t);
-            return false;
+        // Every row of the key now holds the new amount: only a zero one
+        // leaves rows to delete.
+        if (lde_yeamount.isZero()) {
+            t.execute(QStringLiteral("DELETE FROM T_Store") + whereRow + QStringLiteral(" AND Amount = 0"), row);
+            if (t.sqlCode() == -1) {
+                rollbackAlone(t);
+                return false;
+            }
+            commitAlone(t);
         }
-        commitAlone(t);
         const int journalled =
             f_upload(QStringLiteral("t_store"), lde_yeamount.isZero() ? QStringLiteral("delete") : QStringLiteral("update"),
                      ll_iid);
@@ -90,34 +113,41 @@ bool f_store(const Value& ls_ck, const Value& ls_pid, const Value& ls_ph)
         ls_type = QStringLiteral("无");
     Value lde_inprice = known ? product.at(2) : Value();
     Value lde_price = known ? product.at(3) : Value();
+    const bool needPrice = lde_price.isNull() || lde_price.toDecimal().isZero();
 
     // Where several lines of the store, product and batch match, the newest
-    // by NDate supplies the values; with none, Scrq and Dqsj stay null.
+    // by NDate supplies the values: a purchase line when the key has one,
+    // else a delivery line, which then gives the price as well. With none,
+    // Scrq and Dqsj stay null.
     const QString lineWhere =
         QStringLiteral(" WHERE ProductID = ? AND COALESCE(Ph, '') = ? AND Ck = ? ORDER BY NDate DESC, IID DESC LIMIT 1");
     const QList<Value> line{ls_pid, ph, ls_ck};
-    QList<Value> found;
-    if (lde_price.isNull() || lde_price.toDecimal().isZero()) {
+    const bool purchased =
+        selectValue(t,
+                    QStringLiteral("SELECT EXISTS (SELECT 1 FROM T_BillInDetail "
+                                   "WHERE ProductID = ? AND COALESCE(Ph, '') = ? AND Ck = ?)"),
+                    line)
+            .toLong() > 0;
+    if (purchased && needPrice) {
         found.clear();
         if (t.selectInto(QStringLiteral("SELECT InPrice, Price FROM T_BillDetail") + lineWhere, line, found) == 0) {
             lde_inprice = found.at(0);
             lde_price = found.at(1);
         }
     }
-    const qint64 ll_count =
-        selectValue(t, QStringLiteral("SELECT COUNT(*) FROM T_BillInDetail WHERE ProductID = ? AND COALESCE(Ph, '') = ? AND Ck = ?"),
-                    line)
-            .toLong();
     QString ls_cd, ls_bzq;
     Value ldt_scrq, ldt_dqsj;
     found.clear();
-    const QString source = ll_count > 0 ? QStringLiteral("T_BillInDetail") : QStringLiteral("T_BillDetail");
-    if (t.selectInto(QStringLiteral("SELECT CD, Scrq, Bzq, Dqsj, InPrice FROM %1").arg(source) + lineWhere, line, found) == 0) {
+    const QString source = purchased ? QStringLiteral("T_BillInDetail") : QStringLiteral("T_BillDetail");
+    if (t.selectInto(QStringLiteral("SELECT CD, Scrq, Bzq, Dqsj, InPrice, Price FROM %1").arg(source) + lineWhere, line,
+                     found) == 0) {
         ls_cd = text(found.at(0));
         ldt_scrq = found.at(1);
         ls_bzq = text(found.at(2));
         ldt_dqsj = found.at(3);
         lde_inprice = found.at(4);
+        if (!purchased && needPrice)
+            lde_price = found.at(5);
     }
 
     // The key is taken by the insert itself, which holds the write lock, so

@@ -56,6 +56,7 @@ private slots:
     void failedInsertRollsBackAlone();
     void failedUpdateWritesNothing();
     void failedDeleteKeepsTheCommittedUpdateAlone();
+    void unreadSumsLeaveTheStockAlone();
     void failedJournal_data();
     void failedJournal();
     void journalKeysAndTexts();
@@ -194,6 +195,17 @@ void TestFStore::failedDeleteKeepsTheCommittedUpdateAlone()
     refuse("BEFORE DELETE ON T_Store");
     QVERIFY(!f_store("A", "P1", ""));
     QCOMPARE(rows("SELECT IID, Amount FROM T_Store"), QStringList{"7|0"});
+    QCOMPARE(rows(kJournal), QStringList{});
+}
+
+// A quantity that could not be read must not be written as 0.
+void TestFStore::unreadSumsLeaveTheStockAlone()
+{
+    QVERIFY(stocktest::run(ST + "(7, 'A', 'P1', '', 3, '矿泉水', 1.5, 2);" + kBought10));
+    QCOMPARE(rt::sqlca().execute("ALTER TABLE T_BillSyDetail RENAME TO T_BillSyDetail_gone"), 0);
+    QCOMPARE(rt::sqlca().commit(), 0);
+    QVERIFY(!f_store("A", "P1", ""));
+    QCOMPARE(rows("SELECT IID, Amount FROM T_Store"), QStringList{"7|3"});
     QCOMPARE(rows(kJournal), QStringList{});
 }
 
