@@ -203,28 +203,11 @@ PrintResult printDataStore(const rt::DataStore& store)
     // One printer object per job: choosing it here never touches the
     // application's current printer.
     QPrinter printer(QPrinter::HighResolution);
-    const QString file = rt::PrintFileScope::current();
-    if (!file.isEmpty()) {
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(file);
-    } else {
-        QString name = store.describe(QStringLiteral("rizazarori.print.printername")).trimmed();
-        if (name == u"!" || name == u"?")
-            name.clear();
-        if (name.isEmpty())
-            name = rt::PrinterSystem::instance().currentPrinter().section(QLatin1Char('\t'), 0, 0);
-        if (name.isEmpty())
-            return PrintResult::Failed;
-        if (QPrinterInfo::printerInfo(name).isNull())
-            return PrintResult::Failed;
-        printer.setOutputFormat(QPrinter::NativeFormat);
-        printer.setPrinterName(name);
-        if (printer.printerName() != name || !printer.isValid())
-            return PrintResult::Failed;
-    }
-    printer.setDocName(store.dataObject().isEmpty() ? QStringLiteral("tarvo") : store.dataObject());
-    printer.setFullPage(true);
-    rt::applyPrinterSettings(*layout, printer);
+    QString name = store.describe(QStringLiteral("rizazarori.print.printername"));
+    if (name == u"!" || name == u"?")
+        name.clear();
+    if (!rt::setUpPrinter(printer, *layout, name, store.dataObject()))
+        return PrintResult::Failed;
 
     // The runtime's job: paper, zoom and pages across as the data window prints.
     rt::DataStoreRenderSource source(store);

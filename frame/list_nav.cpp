@@ -1,5 +1,9 @@
 #include "frame/list_nav.h"
 
+#include "runtime/ui/controls.h"
+
+#include <QFrame>
+
 namespace frame {
 
 int seekRow(rt::DataWindow& dw, int li_flag)
@@ -48,3 +52,17 @@ void useListGridRules(rt::DataWindow& dw)
 }
 
 } // namespace frame
+
+rt::DataWindow* frame::backgroundPanel(QWidget* parent, int width, int height)
+{
+    auto* dw = new rt::DataWindow(parent);
+    dw->setObjectName(QStringLiteral("dw_bg"));
+    dw->setDataObject(QStringLiteral("dw_bg"));
+    dw->setFrameShape(QFrame::NoFrame);
+    dw->setFocusPolicy(Qt::NoFocus);
+    dw->setAttribute(Qt::WA_TransparentForMouseEvents);
+    dw->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    dw->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    rt::setGeometryUnits(dw, 0, 0, width, height);
+    return dw;
+}

@@ -63,4 +63,8 @@ void highlightOnly(rt::DataWindow& dw, int row);
 // The row-focus-changed and key-press events of a list grid.
 void useListGridRules(rt::DataWindow& dw);
 
+// The passive background panel of layout dw_bg at the top left corner of a
+// window, behind its other controls; sizes in layout units.
+rt::DataWindow* backgroundPanel(QWidget* parent, int width, int height);
+
 } // namespace frame

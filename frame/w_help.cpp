@@ -11,10 +11,7 @@ w_help::w_help()
     setFixedSize(rt::unitsToPixels(3822, rt::Axis::X), rt::unitsToPixels(1980, rt::Axis::Y));
     setCentered(true);
     QWidget* c = client();
-    QPalette p = c->palette();
-    p.setColor(QPalette::Window, p.color(QPalette::Button));
-    c->setPalette(p);
-    c->setAutoFillBackground(true);
+    setBackColor(c->palette().color(QPalette::Button));
 
     ole_web = new rt::WebBrowser(c);
     ole_web->setObjectName(QStringLiteral("ole_web"));

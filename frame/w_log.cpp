@@ -3,6 +3,7 @@
 #include "client/f_lang.h"
 #include "client/globals.h"
 #include "common/w_printview.h"
+#include "frame/list_nav.h"
 #include "frame/m_log.h"
 #include "runtime/app/dialogs.h"
 #include "runtime/sql/transaction.h"
@@ -24,24 +25,13 @@ w_log::w_log()
     resizeUnits(3351, 1920);
     setCentered(true);
     QWidget* c = client();
-    QPalette p = c->palette();
-    p.setColor(QPalette::Window, QColor(236, 243, 252));
-    c->setPalette(p);
-    c->setAutoFillBackground(true);
+    setBackColor(QColor(236, 243, 252));
 
     menu = new m_log;
     menu->setParent(this);
     menu->attachTo(this);
 
-    dw_bg = new rt::DataWindow(c);
-    dw_bg->setObjectName(QStringLiteral("dw_bg"));
-    dw_bg->setDataObject(QStringLiteral("dw_bg"));
-    dw_bg->setFrameShape(QFrame::NoFrame);
-    dw_bg->setFocusPolicy(Qt::NoFocus);
-    dw_bg->setAttribute(Qt::WA_TransparentForMouseEvents);
-    dw_bg->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    dw_bg->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    rt::setGeometryUnits(dw_bg, 0, 0, 3374, 1740);
+    dw_bg = frame::backgroundPanel(c, 3374, 1740);
 
     dw_list = new rt::DataWindow(c);
     dw_list->setObjectName(QStringLiteral("dw_list"));

@@ -1,6 +1,7 @@
 #include "frame/w_showlog.h"
 
 #include "client/globals.h"
+#include "frame/list_nav.h"
 #include "runtime/app/message.h"
 
 w_showlog::w_showlog()
@@ -9,20 +10,9 @@ w_showlog::w_showlog()
     resizeUnits(3305, 1848);
     setCentered(true);
     QWidget* c = client();
-    QPalette p = c->palette();
-    p.setColor(QPalette::Window, QColor(236, 243, 252));
-    c->setPalette(p);
-    c->setAutoFillBackground(true);
+    setBackColor(QColor(236, 243, 252));
 
-    dw_bg = new rt::DataWindow(c);
-    dw_bg->setObjectName(QStringLiteral("dw_bg"));
-    dw_bg->setDataObject(QStringLiteral("dw_bg"));
-    dw_bg->setFrameShape(QFrame::NoFrame);
-    dw_bg->setFocusPolicy(Qt::NoFocus);
-    dw_bg->setAttribute(Qt::WA_TransparentForMouseEvents);
-    dw_bg->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    dw_bg->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    rt::setGeometryUnits(dw_bg, 0, 0, 3374, 1752);
+    dw_bg = frame::backgroundPanel(c, 3374, 1752);
 
     mle_1 = new rt::MultiLineEdit(c);
     mle_1->setObjectName(QStringLiteral("mle_1"));

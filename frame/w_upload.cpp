@@ -16,10 +16,7 @@ w_upload::w_upload()
     setFixedSize(rt::unitsToPixels(2619, rt::Axis::X), rt::unitsToPixels(732, rt::Axis::Y));
     setCentered(true);
     QWidget* c = client();
-    QPalette p = c->palette();
-    p.setColor(QPalette::Window, p.color(QPalette::Button));
-    c->setPalette(p);
-    c->setAutoFillBackground(true);
+    setBackColor(c->palette().color(QPalette::Button));
 
     gb_1 = new rt::GroupBox(QString(), c);
     gb_1->setObjectName(QStringLiteral("gb_1"));

@@ -1606,25 +1606,10 @@ int DataWindow::print(bool cancelDialog)
     if (acceptText() < 0)
         return -1;
     QPrinter printer(QPrinter::HighResolution);
-    const QString file = PrintFileScope::current();
-    if (!file.isEmpty()) {
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(file);
-    } else {
-        QString name = propertyDefault(l->root().value(u"print.printername")).trimmed();
-        if (name.isEmpty())
-            name = PrinterSystem::instance().currentPrinter().section(u'\t', 0, 0);
-        if (name.isEmpty() || QPrinterInfo::printerInfo(name).isNull())
-            return -1;
-        printer.setOutputFormat(QPrinter::NativeFormat);
-        printer.setPrinterName(name);
-        if (printer.printerName() != name || !printer.isValid())
-            return -1;
-    }
     const QString doc = propertyDefault(l->root().value(u"print.documentname")).trimmed();
-    printer.setDocName(!doc.isEmpty() ? doc : !dataObject().isEmpty() ? dataObject() : QStringLiteral("tarvo"));
-    printer.setFullPage(true);
-    applyPrinterSettings(*l, printer);
+    if (!setUpPrinter(printer, *l, propertyDefault(l->root().value(u"print.printername")),
+                      doc.isEmpty() ? dataObject() : doc))
+        return -1;
 
     std::unique_ptr<QProgressDialog> dialog;
     if (cancelDialog) {

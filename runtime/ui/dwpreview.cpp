@@ -2,10 +2,12 @@
 
 #include "runtime/core/units.h"
 #include "runtime/dw/layout.h"
+#include "runtime/platform/printers/printersystem.h"
 
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <cmath>
 
 namespace rt {
@@ -43,6 +45,29 @@ bool printSource(const RenderSource& source, QPagedPaintDevice& device, const Re
     Renderer r(source, options);
     r.setGeometry(printGeometry(source.layout()));
     return r.print(device, printZoom(source.layout()), beforeSheet);
+}
+
+bool setUpPrinter(QPrinter& printer, const Layout& layout, const QString& printerName, const QString& docName)
+{
+    const QString file = PrintFileScope::current();
+    if (!file.isEmpty()) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(file);
+    } else {
+        QString name = printerName.trimmed();
+        if (name.isEmpty())
+            name = PrinterSystem::instance().currentPrinter().section(u'\t', 0, 0);
+        if (name.isEmpty() || QPrinterInfo::printerInfo(name).isNull())
+            return false;
+        printer.setOutputFormat(QPrinter::NativeFormat);
+        printer.setPrinterName(name);
+        if (printer.printerName() != name || !printer.isValid())
+            return false;
+    }
+    printer.setDocName(docName.isEmpty() ? QStringLiteral("tarvo") : docName);
+    printer.setFullPage(true);
+    applyPrinterSettings(layout, printer);
+    return true;
 }
 
 void applyPrinterSettings(const Layout& layout, QPrinter& printer)

@@ -33,6 +33,11 @@ bool printSource(const RenderSource& source, QPagedPaintDevice& device, const Re
 // geometry: copies, collation and paper source (the drivers' bin codes).
 void applyPrinterSettings(const Layout& layout, QPrinter& printer);
 
+// Points a job at the print-to-file scope's PDF, else at the named printer,
+// else at the application's current one, then applies the layout's
+// settings. False when there is no such printer: nothing is printed then.
+bool setUpPrinter(QPrinter& printer, const Layout& layout, const QString& printerName, const QString& docName);
+
 // While it lives, printing from a data window writes a PDF file instead of
 // going to a printer (print to file; tests and the console use it).
 class PrintFileScope {

@@ -41,6 +41,14 @@ QString Window::className() const
     return m_className.isEmpty() ? QString::fromLatin1(metaObject()->className()) : m_className;
 }
 
+void Window::setBackColor(const QColor& colour)
+{
+    QPalette p = m_client->palette();
+    p.setColor(QPalette::Window, colour);
+    m_client->setPalette(p);
+    m_client->setAutoFillBackground(true);
+}
+
 void Window::setGeometryUnits(int x, int y, int width, int height)
 {
     moveUnits(x, y);

@@ -3,6 +3,7 @@
 #include "runtime/app/events.h"
 #include "runtime/core/value.h"
 
+#include <QColor>
 #include <QMainWindow>
 #include <QPointer>
 #include <any>
@@ -44,6 +45,8 @@ public:
     QString className() const;
     // The client area: below the menu bar and toolbar, where controls go.
     QWidget* client() const { return m_client; }
+    // The colour of the client area behind the controls.
+    void setBackColor(const QColor& colour);
 
     // Window events.
     virtual void open() {}
