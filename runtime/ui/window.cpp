@@ -13,6 +13,7 @@
 #include <QKeyEvent>
 #include <QResizeEvent>
 #include <QScreen>
+#include <QToolBar>
 
 namespace rt {
 
@@ -79,9 +80,18 @@ int Window::heightUnits() const { return pixelsToUnits(QMainWindow::height(), Ax
 
 void Window::applyGeometry()
 {
-    if (m_hasUnitsSize)
+    if (m_hasUnitsSize) {
+        // The menu bar and toolbar come on top of the designed size: the
+        // controls were placed for the area below them.
+        int bars = 0;
+        if (QWidget* m = menuWidget(); m && !m->isHidden())
+            bars += m->sizeHint().height();
+        for (QToolBar* t : findChildren<QToolBar*>(Qt::FindDirectChildrenOnly))
+            if (!t->isHidden() && toolBarArea(t) == Qt::TopToolBarArea)
+                bars += t->sizeHint().height();
         QMainWindow::resize(unitsToPixels(m_unitsGeometry.width(), Axis::X),
-                            unitsToPixels(m_unitsGeometry.height(), Axis::Y));
+                            unitsToPixels(m_unitsGeometry.height(), Axis::Y) + bars);
+    }
     if (m_centered) {
         QRect area;
         if (m_kind == WindowKind::Child && parentWidget())
