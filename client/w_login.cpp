@@ -70,8 +70,7 @@ QString trimmed(const QString& s) { return rt::trim(rt::Value(s)).toString(); }
 w_login::w_login()
 {
     setTitle(QStringLiteral("用户登录"));
-    resizeUnits(1733, 1044);
-    setFixedSize(rt::unitsToPixels(1733, rt::Axis::X), rt::unitsToPixels(1044, rt::Axis::Y));
+    setFixedSizeUnits(1733, 1044);
     setCentered(true);
 
     QWidget* c = client();

@@ -5,7 +5,6 @@
 #include "runtime/dw/datastore.h"
 #include "runtime/dw/layouttext.h"
 #include "runtime/ui/datawindow.h"
-#include "runtime/ui/dwedit.h" // DataWindow holds its cell editor by QPointer
 
 #include <QDir>
 #include <QFileInfo>

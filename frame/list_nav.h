@@ -2,7 +2,6 @@
 
 #include "runtime/app/events.h"
 #include "runtime/ui/datawindow.h"
-#include "runtime/ui/dwedit.h" // DataWindow holds its cell editor by QPointer
 #include "runtime/ui/window.h"
 
 // What the list windows and document editors of the system share: the close

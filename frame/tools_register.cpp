@@ -12,7 +12,6 @@
 #include "runtime/core/error.h"
 #include "runtime/dw/datastore.h"
 #include "runtime/ui/datawindow.h"
-#include "runtime/ui/dwedit.h" // DataWindow holds its cell editor by QPointer
 
 namespace {
 

@@ -2,7 +2,6 @@
 
 #include "runtime/ui/controls.h"
 #include "runtime/ui/datawindow.h"
-#include "runtime/ui/dwedit.h"
 #include "runtime/ui/window.h"
 
 #include <QString>

@@ -1,14 +1,12 @@
 #include "frame/w_help.h"
 
-#include "runtime/core/units.h"
 
 #include <QDir>
 
 w_help::w_help()
 {
     setTitle(QStringLiteral("使用说明"));
-    resizeUnits(3822, 1980);
-    setFixedSize(rt::unitsToPixels(3822, rt::Axis::X), rt::unitsToPixels(1980, rt::Axis::Y));
+    setFixedSizeUnits(3822, 1980);
     setCentered(true);
     QWidget* c = client();
     setBackColor(c->palette().color(QPalette::Button));

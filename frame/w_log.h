@@ -2,7 +2,6 @@
 
 #include "frame/list_nav.h"
 #include "runtime/ui/datawindow.h"
-#include "runtime/ui/dwedit.h" // DataWindow holds its cell editor by QPointer
 #include "runtime/ui/window.h"
 
 class m_log;

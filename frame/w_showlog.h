@@ -2,7 +2,6 @@
 
 #include "runtime/ui/controls.h"
 #include "runtime/ui/datawindow.h"
-#include "runtime/ui/dwedit.h" // DataWindow holds its cell editor by QPointer
 #include "runtime/ui/window.h"
 
 // One log entry in full; opened with the entry's text.

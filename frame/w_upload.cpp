@@ -3,7 +3,6 @@
 #include "client/f_lang.h"
 #include "client/globals.h"
 #include "runtime/app/dialogs.h"
-#include "runtime/core/units.h"
 
 namespace {
 constexpr char kInstalledVersion[] = "6.0";
@@ -12,8 +11,7 @@ constexpr char kInstalledVersion[] = "6.0";
 w_upload::w_upload()
 {
     setTitle(QStringLiteral("在线升级"));
-    resizeUnits(2619, 732);
-    setFixedSize(rt::unitsToPixels(2619, rt::Axis::X), rt::unitsToPixels(732, rt::Axis::Y));
+    setFixedSizeUnits(2619, 732);
     setCentered(true);
     QWidget* c = client();
     setBackColor(c->palette().color(QPalette::Button));

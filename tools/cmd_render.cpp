@@ -8,7 +8,6 @@
 #include "runtime/dw/renderdatastore.h"
 #include "runtime/sql/transaction.h"
 #include "runtime/ui/datawindow.h"
-#include "runtime/ui/dwedit.h"
 #include "runtime/ui/dwpreview.h"
 
 #include <QApplication>

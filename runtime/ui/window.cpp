@@ -73,6 +73,12 @@ void Window::resizeUnits(int width, int height)
                             unitsToPixels(m_unitsGeometry.height(), Axis::Y));
 }
 
+void Window::setFixedSizeUnits(int width, int height)
+{
+    resizeUnits(width, height);
+    setFixedSize(unitsToPixels(m_unitsGeometry.width(), Axis::X), unitsToPixels(m_unitsGeometry.height(), Axis::Y));
+}
+
 int Window::xUnits() const { return pixelsToUnits(pos().x(), Axis::X); }
 int Window::yUnits() const { return pixelsToUnits(pos().y(), Axis::Y); }
 int Window::widthUnits() const { return pixelsToUnits(QMainWindow::width(), Axis::X); }

@@ -69,6 +69,8 @@ public:
     void setGeometryUnits(int x, int y, int width, int height);
     void moveUnits(int x, int y);
     void resizeUnits(int width, int height);
+    // A size the user cannot change.
+    void setFixedSizeUnits(int width, int height);
     int xUnits() const;
     int yUnits() const;
     int widthUnits() const;
