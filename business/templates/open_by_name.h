@@ -1,0 +1,13 @@
+#pragma once
+
+#include "runtime/core/value.h"
+#include "runtime/ui/window.h"
+
+namespace bizcore {
+
+// Opens a window of another area by class name with a text parameter. A
+// class that no library registered is not an error of the caller: a message
+// box names it and the result is an invalid reference.
+rt::WindowRef openByName(const QString& className, const rt::Value& parm, rt::Window* parent = nullptr);
+
+} // namespace bizcore

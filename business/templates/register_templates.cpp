@@ -1,0 +1,19 @@
+#include "business/templates/w_bill_import.h"
+#include "business/templates/w_bill_name.h"
+#include "business/templates/w_bill_style.h"
+#include "business/templates/w_djsj.h"
+
+#include "runtime/app/classregistry.h"
+
+namespace bizcore {
+
+// The template windows and dialogs by class name.
+void registerTemplates(rt::Registrar& r)
+{
+    r.window<w_djsj>(QStringLiteral("w_djsj"));
+    r.window<w_bill_style>(QStringLiteral("w_bill_style"));
+    r.window<w_bill_name>(QStringLiteral("w_bill_name"));
+    r.window<w_bill_import>(QStringLiteral("w_bill_import"));
+}
+
+} // namespace bizcore

@@ -1,0 +1,285 @@
+#include "business/templates/template_store.h"
+
+#include "client/globals.h"
+#include "runtime/core/clock.h"
+#include "runtime/dw/datastore.h"
+#include "runtime/dw/layout.h"
+#include "runtime/sql/transaction.h"
+
+namespace bizcore {
+
+namespace {
+
+const QString kCopySuffix = QStringLiteral("-副本");
+
+QString text(const rt::Value& v) { return v.isNull() ? QString() : v.toString(); }
+
+} // namespace
+
+TemplateStore::TemplateStore(rt::Transaction& t) : m_t(t) {}
+
+TemplateStore::TemplateStore() : m_t(rt::sqlca()) {}
+
+QString TemplateStore::decode(const QByteArray& stored) { return rt::Value::blob(stored).toString(); }
+
+QByteArray TemplateStore::encode(const QString& text) { return rt::Value(text).toBlob(); }
+
+int TemplateStore::countNamed(const QString& name, const QString& except) const
+{
+    QList<rt::Value> row;
+    // Exact comparison: the name column ignores case for lookups, but a
+    // rename that only changes letter case is still the template's own name.
+    const int rc = except.isNull()
+                       ? m_t.selectInto(QStringLiteral("SELECT COUNT(*) FROM T_Bill_Style WHERE ReportDw = ?"),
+                                        {rt::Value(name)}, row)
+                       : m_t.selectInto(QStringLiteral("SELECT COUNT(*) FROM T_Bill_Style WHERE ReportDw = ? "
+                                                       "AND ReportDw <> ? COLLATE BINARY"),
+                                        {rt::Value(name), rt::Value(except)}, row);
+    if (rc != 0 || row.isEmpty()) {
+        m_error = m_t.sqlErrText();
+        return -1;
+    }
+    return int(row.first().toLong());
+}
+
+QString TemplateStore::copyName(const QString& source, bool* ok) const
+{
+    QString name = source + kCopySuffix;
+    for (;;) {
+        const int n = countNamed(name);
+        if (n < 0) {
+            if (ok)
+                *ok = false;
+            return QString();
+        }
+        if (n == 0)
+            break;
+        name += kCopySuffix;
+    }
+    if (ok)
+        *ok = true;
+    return name;
+}
+
+int TemplateStore::defaultOf(const QString& kind) const
+{
+    rt::RowSet rs;
+    if (m_t.select(QStringLiteral("SELECT IID FROM T_Bill_Style WHERE IsDefault = '1' AND BillType = ? "
+                                  "COLLATE BINARY ORDER BY IID"),
+                   {rt::Value(kind)}, rs)
+        != 0) {
+        m_error = m_t.sqlErrText();
+        return -1;
+    }
+    return rs.rowCount() > 0 ? int(rs.value(1, 1).toLong()) : 0;
+}
+
+rt::Value TemplateStore::nameOf(int iid) const
+{
+    QList<rt::Value> row;
+    if (m_t.selectInto(QStringLiteral("SELECT ReportDw FROM T_Bill_Style WHERE IID = ?"), {rt::Value(iid)}, row) != 0)
+        return {};
+    return row.value(0);
+}
+
+rt::Value TemplateStore::kindOf(int iid) const
+{
+    QList<rt::Value> row;
+    if (m_t.selectInto(QStringLiteral("SELECT BillType FROM T_Bill_Style WHERE IID = ?"), {rt::Value(iid)}, row) != 0)
+        return {};
+    return row.value(0);
+}
+
+bool TemplateStore::lineLayout(int iid, int* rows, int* isShowSort) const
+{
+    QList<rt::Value> row;
+    if (m_t.selectInto(QStringLiteral("SELECT Row, IsShowSort FROM T_Bill_Style WHERE IID = ?"), {rt::Value(iid)}, row)
+        != 0)
+        return false;
+    // Row is a whole number held as text; "" reads as 0.
+    if (rows)
+        *rows = int(text(row.value(0)).trimmed().toLong());
+    if (isShowSort)
+        *isShowSort = int(row.value(1).toLong());
+    return true;
+}
+
+StoredLayout TemplateStore::readLayout(const QString& where, const rt::Value& key) const
+{
+    StoredLayout out;
+    QByteArray bytes;
+    const int rc = m_t.selectBlob(QStringLiteral("SELECT DwSyntax FROM T_Bill_Style WHERE ") + where
+                                      + QStringLiteral(" ORDER BY IID LIMIT 1"),
+                                  {key}, bytes);
+    if (rc == 100)
+        return out;
+    if (rc != 0) {
+        out.status = StoredLayout::Status::Failed;
+        out.error = m_error = m_t.sqlErrText();
+        return out;
+    }
+    out.text = decode(bytes);
+    if (out.text.trimmed().isEmpty())
+        return out;
+    rt::SyntaxError err;
+    if (!rt::Layout::parse(out.text, &err)) {
+        out.status = StoredLayout::Status::Broken;
+        out.error = m_error = err.message();
+        return out;
+    }
+    out.status = StoredLayout::Status::Found;
+    return out;
+}
+
+StoredLayout TemplateStore::layoutById(int iid) const { return readLayout(QStringLiteral("IID = ?"), rt::Value(iid)); }
+
+StoredLayout TemplateStore::layoutByName(const QString& reportDw) const
+{
+    return readLayout(QStringLiteral("ReportDw = ?"), rt::Value(reportDw));
+}
+
+StoredLayout TemplateStore::layoutByStyle(const QString& styleName) const
+{
+    return readLayout(QStringLiteral("StyleName = ?"), rt::Value(styleName));
+}
+
+int TemplateStore::createView(rt::DataStore& view, const StoredLayout& layout, QString* error)
+{
+    if (!layout.ok()) {
+        if (error)
+            *error = layout.error;
+        return -1;
+    }
+    return view.create(layout.text, error);
+}
+
+bool TemplateStore::write(const QString& sql, const QList<rt::Value>& params, bool mustHit)
+{
+    const int rc = m_t.execute(sql, params);
+    if (rc == 0 || (rc == 100 && !mustHit))
+        return true;
+    m_error = rc == 100 ? QString() : m_t.sqlErrText();
+    return false;
+}
+
+int TemplateStore::copy(int source, const QString& name, int* newIid)
+{
+    rt::UnitOfWork unit(m_t);
+    QList<rt::Value> row;
+    if (m_t.selectInto(QStringLiteral("SELECT MAX(IID) FROM T_Bill_Style"), {}, row) != 0) {
+        m_error = m_t.sqlErrText();
+        return 0;
+    }
+    const qint64 top = row.value(0).isNull() ? 0 : row.value(0).toLong();
+    const int iid = top < 1 ? 1 : int(top + 1);
+
+    // The source's values; a missing source leaves them empty and the copy
+    // is made all the same.
+    QList<rt::Value> src;
+    rt::Value isShowSort(0), rows{QString()}, width{QString()}, height{QString()}, topMargin{QString()},
+        leftMargin{QString()};
+    const int rc = m_t.selectInto(QStringLiteral("SELECT IsShowSort, Row, BillWidth, BillHeight, BillTop, BillLeft "
+                                                 "FROM T_Bill_Style WHERE IID = ?"),
+                                  {rt::Value(source)}, src);
+    if (rc == 0) {
+        isShowSort = src.value(0);
+        rows = src.value(1);
+        width = src.value(2);
+        height = src.value(3);
+        topMargin = src.value(4);
+        leftMargin = src.value(5);
+    } else if (rc != 100) {
+        m_error = m_t.sqlErrText();
+        return 0;
+    }
+    QByteArray layout;
+    const int brc = m_t.selectBlob(QStringLiteral("SELECT DwSyntax FROM T_Bill_Style WHERE IID = ?"),
+                                   {rt::Value(source)}, layout);
+    if (brc != 0 && brc != 100) {
+        m_error = m_t.sqlErrText();
+        return 0;
+    }
+    const rt::Value syntax = brc == 0 && !layout.isNull() ? rt::Value(decode(layout)) : rt::Value();
+    const QString today = rt::today().toString(QStringLiteral("yyyy-MM-dd"));
+    if (!write(QStringLiteral("INSERT INTO T_Bill_Style (IID, ReportDw, Maker, MakeDate, BillWidth, BillHeight, "
+                              "BillTop, BillLeft, Row, IsShowSort, DwSyntax, BillType) "
+                              "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, '1')"),
+               {rt::Value(iid), rt::Value(name), rt::Value(gs_username), rt::Value(today), width, height, topMargin,
+                leftMargin, rows, isShowSort.isNull() ? rt::Value(0) : isShowSort, syntax},
+               true))
+        return 0;
+    if (!unit.commit()) {
+        m_error = m_t.sqlErrText();
+        return 0;
+    }
+    if (newIid)
+        *newIid = iid;
+    return 1;
+}
+
+bool TemplateStore::rename(int iid, const QString& name)
+{
+    rt::UnitOfWork unit(m_t);
+    return write(QStringLiteral("UPDATE T_Bill_Style SET ReportDw = ? WHERE IID = ?"), {rt::Value(name), rt::Value(iid)},
+                 true)
+           && unit.commit();
+}
+
+bool TemplateStore::remove(int iid)
+{
+    rt::UnitOfWork unit(m_t);
+    return write(QStringLiteral("DELETE FROM T_Bill_Style WHERE IID = ?"), {rt::Value(iid)}, true) && unit.commit();
+}
+
+bool TemplateStore::setDefault(int iid, const QString& kind)
+{
+    rt::UnitOfWork unit(m_t);
+    // Kinds compare as text and exactly: "1" never matches "10".
+    return write(QStringLiteral("UPDATE T_Bill_Style SET IsDefault = '' WHERE IsDefault = '1' AND BillType = ? "
+                                "COLLATE BINARY"),
+                 {rt::Value(kind)}, false)
+           && write(QStringLiteral("UPDATE T_Bill_Style SET IsDefault = '1' WHERE IID = ? AND BillType = ? "
+                                   "COLLATE BINARY"),
+                    {rt::Value(iid), rt::Value(kind)}, true)
+           && unit.commit();
+}
+
+bool TemplateStore::setGeometry(int iid, const TemplateGeometryTexts& g)
+{
+    rt::UnitOfWork unit(m_t);
+    return write(QStringLiteral("UPDATE T_Bill_Style SET BillWidth = ?, BillHeight = ?, BillTop = ?, BillLeft = ?, "
+                                "Row = ? WHERE IID = ?"),
+                 {rt::Value(g.width), rt::Value(g.height), rt::Value(g.top), rt::Value(g.left), rt::Value(g.row),
+                  rt::Value(iid)},
+                 true)
+           && unit.commit();
+}
+
+bool TemplateStore::replaceLayout(const QString& where, const QString& key, const QString& layoutText)
+{
+    rt::SyntaxError err;
+    if (!rt::Layout::parse(layoutText, &err)) {
+        m_error = err.message();
+        return false;
+    }
+    rt::UnitOfWork unit(m_t);
+    const int rc = m_t.updateBlob(QStringLiteral("UPDATE T_Bill_Style SET DwSyntax = ? WHERE ") + where,
+                                  encode(layoutText), {rt::Value(key)});
+    if (rc != 0) {
+        m_error = rc == 100 ? QString() : m_t.sqlErrText();
+        return false;
+    }
+    return unit.commit();
+}
+
+bool TemplateStore::replaceLayoutByName(const QString& reportDw, const QString& layoutText)
+{
+    return replaceLayout(QStringLiteral("ReportDw = ?"), reportDw, layoutText);
+}
+
+bool TemplateStore::replaceLayoutByStyle(const QString& styleName, const QString& layoutText)
+{
+    return replaceLayout(QStringLiteral("StyleName = ?"), styleName, layoutText);
+}
+
+} // namespace bizcore

@@ -1,0 +1,135 @@
+#pragma once
+
+// The print-template store: every reader and writer of T_Bill_Style goes
+// through this class (template list, picker, name dialog, layout import,
+// cheque window, and the document printing and designer that come later).
+//
+// A template is one row: a unique name (ReportDw), a style name shared by
+// copies (StyleName), its kind (BillType, compared as text: "1" is not "10"),
+// the default mark of its kind (IsDefault = "1", at most one per kind), page
+// geometry in centimetres and the complete layout text (DwSyntax).
+//
+// Layout texts travel through one codec: stored as UTF-8 text, read back as
+// the stored bytes and decoded by the runtime's one blob conversion, so a
+// text reads back unchanged through every reader whatever storage class a
+// row holds. A layout is parsed before anything is built from it; a text
+// that does not parse is reported as Broken, never handed to a view.
+//
+// Writers each run in one unit of work (joining one the caller opened):
+// either the whole change is stored or nothing is. Every statement's status
+// is tested; a failure leaves the database as it was and the transaction's
+// error text says why.
+
+#include "runtime/core/value.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+namespace rt {
+class DataStore;
+class Transaction;
+} // namespace rt
+
+namespace bizcore {
+
+// Kind codes of T_Bill_Style.BillType.
+namespace kinds {
+inline const QString Delivery = QStringLiteral("1");
+inline const QString Waybill = QStringLiteral("2");
+inline const QString Cheque = QStringLiteral("3");
+inline const QString Purchase = QStringLiteral("4");
+inline const QString Statement = QStringLiteral("5");
+inline const QString Order = QStringLiteral("6");
+inline const QString Quotation = QStringLiteral("7");
+inline const QString SupplierStatement = QStringLiteral("8");
+inline const QString Receipt = QStringLiteral("10");
+inline const QString Label = QStringLiteral("11");
+} // namespace kinds
+
+// The page geometry columns as stored (texts, centimetres; Row a whole number).
+struct TemplateGeometryTexts {
+    QString width;
+    QString height;
+    QString top;
+    QString left;
+    QString row;
+};
+
+// A layout text read from a template, with what became of the read.
+struct StoredLayout {
+    enum class Status {
+        Found,   // text parses
+        Missing, // no such row, or the row holds no layout
+        Broken,  // a text that does not parse (error says where)
+        Failed,  // the read itself failed (error is the database's text)
+    };
+    Status status = Status::Missing;
+    QString text;
+    QString error;
+    bool ok() const { return status == Status::Found; }
+};
+
+class TemplateStore {
+public:
+    explicit TemplateStore(rt::Transaction& t);
+    TemplateStore(); // on sqlca
+
+    // ---- the one text codec of DwSyntax ----
+    static QString decode(const QByteArray& stored);
+    static QByteArray encode(const QString& text);
+
+    // ---- reads ----
+    // Rows whose ReportDw equals name (exactly as stored, after the caller's
+    // trimming), leaving out rows named except; -1 when the count failed.
+    int countNamed(const QString& name, const QString& except = QString()) const;
+    // source + "-副本", with "-副本" appended again while a row bears the
+    // name. Empty (and *ok false) when a count failed.
+    QString copyName(const QString& source, bool* ok = nullptr) const;
+    // IID of the default template of a kind; 0 when none, -1 on failure.
+    int defaultOf(const QString& kind) const;
+    // ReportDw of a row; null when none.
+    rt::Value nameOf(int iid) const;
+    rt::Value kindOf(int iid) const;
+    // Row and IsShowSort of a template's line layout (false when no row).
+    bool lineLayout(int iid, int* rows, int* isShowSort) const;
+
+    StoredLayout layoutById(int iid) const;
+    StoredLayout layoutByName(const QString& reportDw) const;
+    // The first row bearing the style name (cheques, waybills, the import).
+    StoredLayout layoutByStyle(const QString& styleName) const;
+
+    // Builds a view from a stored layout: only a Found layout is handed to
+    // the engine. 1, or -1 with the reason in *error (store unchanged).
+    static int createView(rt::DataStore& view, const StoredLayout& layout, QString* error = nullptr);
+
+    // ---- writes (each one unit of work) ----
+    // A new kind-"1" template from the row source (geometry, lines per page,
+    // IsShowSort and layout; all empty when source does not exist) under
+    // name, made by the user logged in today, never the default. The new
+    // IID (largest + 1, at least 1) is taken inside the unit. 1 or 0.
+    int copy(int source, const QString& name, int* newIid = nullptr);
+    bool rename(int iid, const QString& name);
+    bool remove(int iid);
+    // Clears the default mark of every row of kind, then marks iid (of that
+    // kind): both or neither. False also when iid is no template of kind.
+    bool setDefault(int iid, const QString& kind);
+    bool setGeometry(int iid, const TemplateGeometryTexts& geometry);
+    // Replaces the layout of the named template / of every row of a style.
+    // A text that does not parse is refused (false, nothing written).
+    bool replaceLayoutByName(const QString& reportDw, const QString& text);
+    bool replaceLayoutByStyle(const QString& styleName, const QString& text);
+
+    // The error text of the last failed operation.
+    QString lastError() const { return m_error; }
+
+private:
+    StoredLayout readLayout(const QString& where, const rt::Value& key) const;
+    bool write(const QString& sql, const QList<rt::Value>& params, bool mustHit);
+    bool replaceLayout(const QString& where, const QString& key, const QString& text);
+
+    rt::Transaction& m_t;
+    mutable QString m_error;
+};
+
+} // namespace bizcore

@@ -1,0 +1,142 @@
+#include "business/templates/w_bill_style.h"
+
+#include "business/templates/open_by_name.h"
+#include "business/templates/template_store.h"
+#include "client/f_lang.h"
+#include "client/globals.h"
+#include "frame/list_nav.h"
+#include "runtime/app/dialogs.h"
+#include "runtime/app/message.h"
+#include "runtime/sql/transaction.h"
+
+#include <QGuiApplication>
+
+w_bill_style::w_bill_style()
+{
+    setTitle(QStringLiteral("模板选择"));
+    resizeUnits(2697, 1520);
+    setCentered(true);
+    QWidget* c = client();
+
+    dw_bg = frame::backgroundPanel(c, 2697, 1520);
+
+    st_msg = new rt::StaticText(QStringLiteral("如果系统中没有适合您使用的样式，公司可免费为您量身订做样式！"), c);
+    st_msg->setObjectName(QStringLiteral("st_msg"));
+    rt::setControlFont(st_msg, QStringLiteral("宋体"), -10);
+    rt::setGeometryUnits(st_msg, 37, 1300, 1500, 72);
+
+    dw_style = new rt::DataWindow(c);
+    dw_style->setObjectName(QStringLiteral("dw_style"));
+    dw_style->setDataObject(QStringLiteral("dw_bill_style"));
+    dw_style->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    rt::setGeometryUnits(dw_style, 37, 32, 2615, 1220);
+    frame::useListGridRules(*dw_style);
+    dw_style->on(QStringLiteral("clicked"), [this](int, int, int row, const QString&) {
+        frame::highlightOnly(*dw_style, row);
+    });
+    dw_style->on(QStringLiteral("doubleclicked"),
+                 [this](int, int, int row, const QString&) { dw_style_doubleclicked(row); });
+
+    // The sales statement layout, held and never retrieved or shown.
+    dw_1 = new rt::DataWindow(c);
+    dw_1->setObjectName(QStringLiteral("dw_1"));
+    dw_1->setDataObject(QStringLiteral("dw_print_tmp"));
+    dw_1->setVisible(false);
+
+    cb_default = new rt::CommandButton(QStringLiteral("设为默认样式"), c);
+    cb_default->setObjectName(QStringLiteral("cb_default"));
+    rt::setGeometryUnits(cb_default, 1545, 1288, 402, 112);
+    cb_default->onClicked = [this] { cb_default_clicked(); };
+
+    cb_ok = new rt::CommandButton(QStringLiteral("确认(&O)"), c);
+    cb_ok->setObjectName(QStringLiteral("cb_ok"));
+    rt::setGeometryUnits(cb_ok, 1966, 1288, 329, 112);
+    cb_ok->onClicked = [this] { cb_ok_clicked(); };
+
+    cb_cancel = new rt::CommandButton(QStringLiteral("取消(&C)"), c);
+    cb_cancel->setObjectName(QStringLiteral("cb_cancel"));
+    rt::setGeometryUnits(cb_cancel, 2322, 1288, 329, 112);
+    cb_cancel->onClicked = [this] { cb_cancel_clicked(); };
+}
+
+void w_bill_style::open()
+{
+    ii_styleid = 0;
+    st_msg->setText(f_lang(st_msg->text()));
+    cb_default->setText(f_lang(cb_default->text()));
+    cb_ok->setText(f_lang(cb_ok->text()));
+    cb_cancel->setText(f_lang(cb_cancel->text()));
+
+    const rt::Value parm = rt::message().stringParm;
+    is_billtype = parm.isNull() || parm.toString().isEmpty() ? QStringLiteral("1") : parm.toString();
+
+    dw_style->setTransObject(rt::sqlca());
+    dw_style->retrieve(rt::Value(is_billtype));
+    const int found = dw_style->find(QStringLiteral("isdefault = '1'"), 1, dw_style->rowCount());
+    if (found > 0) {
+        dw_style->setRow(found);
+        dw_style->scrollToRow(found);
+        frame::highlightOnly(*dw_style, found);
+    } else {
+        frame::highlightOnly(*dw_style, dw_style->getRow());
+    }
+}
+
+void w_bill_style::cb_ok_clicked()
+{
+    const int row = dw_style->getRow();
+    if (row <= 0) {
+        rt::messageBox(gs_msgtitle, QStringLiteral("请选择样式后再确定！"));
+        return;
+    }
+    ii_styleid = int(dw_style->getItem(row, QStringLiteral("iid")).toLong());
+    rt::close(this);
+}
+
+void w_bill_style::cb_cancel_clicked()
+{
+    ii_styleid = 0;
+    rt::close(this);
+}
+
+void w_bill_style::cb_default_clicked()
+{
+    const int row = dw_style->getRow();
+    if (row <= 0) {
+        rt::messageBox(gs_msgtitle, QStringLiteral("请选择样式后再设置默认！"));
+        return;
+    }
+    const int iid = int(dw_style->getItem(row, QStringLiteral("iid")).toLong());
+    // The result becomes this template only once its default change is
+    // stored; a failed change keeps the old default and the old result.
+    bizcore::TemplateStore store;
+    if (!store.setDefault(iid, is_billtype)) {
+        rt::messageBox(gs_msgtitle, QStringLiteral("数据保存没有成功，可能是数据库正忙！"));
+        return;
+    }
+    ii_styleid = iid;
+    dw_style->setRedraw(false);
+    dw_style->retrieve(rt::Value(is_billtype));
+    if (row <= dw_style->rowCount()) {
+        dw_style->setRow(row);
+        frame::highlightOnly(*dw_style, row);
+    }
+    dw_style->setRedraw(true);
+}
+
+void w_bill_style::dw_style_doubleclicked(int)
+{
+    if (!(QGuiApplication::keyboardModifiers() & Qt::ControlModifier))
+        return;
+    const int row = dw_style->getRow();
+    if (row <= 0)
+        return;
+    const rt::Value style = dw_style->getItem(row, QStringLiteral("stylename"));
+    bizcore::openByName(QStringLiteral("w_bill_import"), style.isNull() ? style : rt::Value(style.toString().trimmed()));
+}
+
+void w_bill_style::close()
+{
+    rt::message().clear();
+    rt::message().setParm(rt::Value(ii_styleid));
+}

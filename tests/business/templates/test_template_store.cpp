@@ -1,0 +1,221 @@
+#include "business/templates/template_store.h"
+#include "runtime/dw/datastore.h"
+#include "tests/business/templates/templates_fixture.h"
+
+using bizcore::StoredLayout;
+using bizcore::TemplateStore;
+using rt::Value;
+using tmpltest::rows;
+using tmpltest::run;
+using tmpltest::value;
+
+namespace {
+
+const char* kLayout = "release 1;\r\n"
+                      "rizazarori(units=0 processing=0)\r\n"
+                      "detail(height=76)\r\n"
+                      "table(column=(type=char(20) name=a dbname=\"a\") retrieve=\"SELECT 'x' AS a\")\r\n"
+                      "text(name=t_title band=detail text=\"恒源~\"商行~\" 'A~~B'\" x=\"0\" y=\"0\" height=\"64\" "
+                      "width=\"900\")\r\n";
+
+// Rows of T_Bill_Style for a case: IID, ReportDw, BillType, IsDefault.
+bool seedRows(const QString& spec)
+{
+    QString sql = QStringLiteral("DELETE FROM T_Bill_Style;");
+    for (const QString& r : spec.split(u';', Qt::SkipEmptyParts)) {
+        const QStringList f = r.split(u',');
+        sql += QStringLiteral("INSERT INTO T_Bill_Style (IID, ReportDw, BillType, IsDefault, BillWidth, BillHeight, "
+                              "BillTop, BillLeft, Row, IsShowSort, StyleName) VALUES (%1, '%2', '%3', %4, '21', '14', "
+                              "'0.5', '0.6', '8', 1, 's%1');")
+                   .arg(f[0], f[1], f[2], f.value(3).isEmpty() ? QStringLiteral("NULL") : "'" + f[3] + "'");
+    }
+    return run(sql);
+}
+
+} // namespace
+
+class TestTemplateStore : public QObject {
+    Q_OBJECT
+    tmpltest::Fixture fx;
+
+private Q_SLOTS:
+    void init() { QVERIFY(fx.setUp()); }
+    void cleanup() { fx.tearDown(); }
+
+    void copy_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<int>("source");
+        QTest::addColumn<QString>("expected"); // the new row
+        QTest::newRow("into an empty table") << "" << 1
+                                           << "1|新模板|1|~||||||0|~|测试员|2026-03-14";
+        QTest::newRow("source of another kind")
+            << "5,收据一,10,1" << 5 << "6|新模板|1|~|21|14|0.5|0.6|8|1|~|测试员|2026-03-14";
+        QTest::newRow("source missing") << "5,收据一,10,1" << 9 << "6|新模板|1|~||||||0|~|测试员|2026-03-14";
+        QTest::newRow("largest plus one") << "3,a,1,1;70,b,5,1" << 3 << "71|新模板|1|~|21|14|0.5|0.6|8|1|~|测试员|2026-03-14";
+    }
+    void copy()
+    {
+        QFETCH(QString, table);
+        QFETCH(int, source);
+        QFETCH(QString, expected);
+        QVERIFY(seedRows(table));
+        TemplateStore store;
+        int iid = 0;
+        QCOMPARE(store.copy(source, QStringLiteral("新模板"), &iid), 1);
+        QCOMPARE(rows("SELECT IID, ReportDw, BillType, IsDefault, BillWidth, BillHeight, BillTop, BillLeft, Row, "
+                      "IsShowSort, StyleName, Maker, MakeDate FROM T_Bill_Style WHERE ReportDw = '新模板'"),
+                 QStringList{expected});
+        QCOMPARE(QString::number(iid), expected.section(u'|', 0, 0));
+    }
+
+    void copyCarriesLayoutUnchanged()
+    {
+        QVERIFY(seedRows("5,收据一,10,1"));
+        TemplateStore store;
+        QVERIFY(store.replaceLayoutByName(QStringLiteral("收据一"), QString::fromUtf8(kLayout)));
+        int iid = 0;
+        QCOMPARE(store.copy(5, QStringLiteral("副本"), &iid), 1);
+        const StoredLayout back = store.layoutById(iid);
+        QCOMPARE(int(back.status), int(StoredLayout::Status::Found));
+        QCOMPARE(back.text, QString::fromUtf8(kLayout));
+    }
+
+    void copyRefusesATakenNameOfAnyKind()
+    {
+        QVERIFY(seedRows("1,送货单,1,1;2,标签一,11,1"));
+        TemplateStore store;
+        QCOMPARE(store.copy(1, QStringLiteral("标签一")), 0);
+        QCOMPARE(value("SELECT COUNT(*) FROM T_Bill_Style"), QStringLiteral("2"));
+        QCOMPARE(store.countNamed(QStringLiteral("标签一")), 1);
+        QCOMPARE(store.countNamed(QStringLiteral("标签一"), QStringLiteral("标签一")), 0);
+    }
+
+    void copyNames_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("free") << "1,N,1" << "N-副本";
+        QTest::newRow("taken once") << "1,N,1;2,N-副本,1" << "N-副本-副本";
+        QTest::newRow("taken in another kind") << "1,N,1;2,N-副本,10;3,N-副本-副本,2" << "N-副本-副本-副本";
+    }
+    void copyNames()
+    {
+        QFETCH(QString, table);
+        QFETCH(QString, expected);
+        QVERIFY(seedRows(table));
+        bool ok = false;
+        QCOMPARE(TemplateStore().copyName(QStringLiteral("N"), &ok), expected);
+        QVERIFY(ok);
+    }
+
+    void setDefault_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<int>("iid");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<QString>("defaults"); // IID:IsDefault of every row
+        const QString t = "1,a,1,1;2,b,1;3,c,10,1;4,d,10;5,e,11,1";
+        QTest::newRow("receipt") << t << 4 << "10" << true << "1:1 2:~ 3: 4:1 5:1";
+        QTest::newRow("delivery, 1 is not 10") << t << 2 << "1" << true << "1: 2:1 3:1 4:~ 5:1";
+        QTest::newRow("two stored defaults") << "1,a,1,1;2,b,1,1;3,c,1" << 3 << "1" << true << "1: 2: 3:1";
+        QTest::newRow("already the default") << t << 1 << "1" << true << "1:1 2:~ 3:1 4:~ 5:1";
+        // A row that is no template of the kind: the old default stays.
+        QTest::newRow("wrong kind keeps old default") << t << 3 << "1" << false << "1:1 2:~ 3:1 4:~ 5:1";
+        QTest::newRow("missing row") << t << 99 << "10" << false << "1:1 2:~ 3:1 4:~ 5:1";
+    }
+    void setDefault()
+    {
+        QFETCH(QString, table);
+        QFETCH(int, iid);
+        QFETCH(QString, kind);
+        QFETCH(bool, ok);
+        QFETCH(QString, defaults);
+        QVERIFY(seedRows(table));
+        TemplateStore store;
+        QCOMPARE(store.setDefault(iid, kind), ok);
+        QCOMPARE(rows("SELECT IID || ':' || COALESCE(IsDefault, '~') FROM T_Bill_Style ORDER BY IID").join(u' '),
+                 defaults);
+        QCOMPARE(store.defaultOf(kind), ok ? iid : store.defaultOf(kind));
+    }
+
+    void renameAndRemoveTestTheirStatus()
+    {
+        QVERIFY(seedRows("1,a,1,1;2,b,1"));
+        TemplateStore store;
+        QVERIFY(store.rename(2, QStringLiteral("c")));
+        QVERIFY(!store.rename(2, QStringLiteral("a"))); // the unique name index
+        QVERIFY(!store.rename(9, QStringLiteral("z")));
+        QCOMPARE(rows("SELECT ReportDw FROM T_Bill_Style ORDER BY IID"), QStringList({"a", "c"}));
+        QVERIFY(store.remove(2));
+        QVERIFY(!store.remove(2));
+        QCOMPARE(value("SELECT COUNT(*) FROM T_Bill_Style"), QStringLiteral("1"));
+    }
+
+    void geometry()
+    {
+        QVERIFY(seedRows("1,a,1,1;2,b,1"));
+        QVERIFY(TemplateStore().setGeometry(2, {"24.1", "9.3", "1", "0.2", "6"}));
+        QCOMPARE(rows("SELECT IID, BillWidth, BillHeight, BillTop, BillLeft, Row FROM T_Bill_Style ORDER BY IID"),
+                 QStringList({"1|21|14|0.5|0.6|8", "2|24.1|9.3|1|0.2|6"}));
+        int lines = 0, sort = 0;
+        QVERIFY(TemplateStore().lineLayout(2, &lines, &sort));
+        QCOMPARE(lines, 6);
+        QCOMPARE(sort, 1);
+    }
+
+    void layoutReads_data()
+    {
+        QTest::addColumn<QString>("stored"); // SQL value of DwSyntax
+        QTest::addColumn<int>("status");
+        QTest::newRow("null") << "NULL" << int(StoredLayout::Status::Missing);
+        QTest::newRow("empty") << "''" << int(StoredLayout::Status::Missing);
+        QTest::newRow("broken") << "'release 1; rizazarori(units=0 detail(height='" << int(StoredLayout::Status::Broken);
+        QTest::newRow("as a blob") << "CAST('release 1;\nrizazarori(units=0)\ndetail(height=40)\n' AS BLOB)"
+                                   << int(StoredLayout::Status::Found);
+    }
+    void layoutReads()
+    {
+        QFETCH(QString, stored);
+        QFETCH(int, status);
+        QVERIFY(seedRows("1,a,1,1"));
+        QVERIFY(run("UPDATE T_Bill_Style SET DwSyntax = " + stored + " WHERE IID = 1"));
+        TemplateStore store;
+        for (const StoredLayout& l : {store.layoutById(1), store.layoutByName("a"), store.layoutByStyle("s1")})
+            QCOMPARE(int(l.status), status);
+        QCOMPARE(int(store.layoutById(2).status), int(StoredLayout::Status::Missing));
+        // Nothing but a layout that parses reaches the engine.
+        rt::DataStore ds;
+        QString error;
+        QCOMPARE(TemplateStore::createView(ds, store.layoutById(1), &error), status == 0 ? 1 : -1);
+        QCOMPARE(ds.hasLayout(), status == 0);
+    }
+
+    void layoutWritesRefuseBrokenText()
+    {
+        QVERIFY(seedRows("1,a,3;2,b,3"));
+        QVERIFY(run("UPDATE T_Bill_Style SET StyleName = 'zp' "));
+        TemplateStore store;
+        QVERIFY(!store.replaceLayoutByStyle(QStringLiteral("zp"), QStringLiteral("release 1; table(")));
+        QVERIFY(!store.lastError().isEmpty());
+        QCOMPARE(value("SELECT COUNT(*) FROM T_Bill_Style WHERE DwSyntax IS NOT NULL"), QStringLiteral("0"));
+        QVERIFY(store.replaceLayoutByStyle(QStringLiteral("zp"), QString::fromUtf8(kLayout)));
+        QCOMPARE(value("SELECT COUNT(*) FROM T_Bill_Style WHERE DwSyntax IS NOT NULL"), QStringLiteral("2"));
+        QVERIFY(!store.replaceLayoutByName(QStringLiteral("none"), QString::fromUtf8(kLayout)));
+    }
+
+    void seededTemplatesParse()
+    {
+        // Every layout the installation ships reads back and parses.
+        const QStringList ids = rows("SELECT IID FROM T_Bill_Style WHERE DwSyntax IS NOT NULL ORDER BY IID");
+        QVERIFY(ids.contains("1"));
+        for (const QString& id : ids) {
+            const StoredLayout l = TemplateStore().layoutById(id.toInt());
+            QVERIFY2(l.ok(), qPrintable(id + ": " + l.error));
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(TestTemplateStore)
+#include "test_template_store.moc"
