@@ -113,6 +113,8 @@ PagedPicker::PagedPicker(const QString& title, const QString& dataObject, const 
     dw_select->setObjectName(QStringLiteral("dw_select"));
     dw_select->setDataObject(dataObject);
     rt::setGeometryUnits(dw_select, 32, 24, 3278, 1348);
+    dw_select->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    dw_select->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     dw_select->on(QStringLiteral("ue_key"), [this](int key, int flags) { dw_select_ue_key(key, flags); });
     dw_select->on(QStringLiteral("rowfocuschanged"), [this](int row) { dw_select_rowfocuschanged(row); });
     dw_select->on(QStringLiteral("doubleclicked"),
