@@ -5,10 +5,12 @@
 namespace bizcore {
 void registerStock(rt::Registrar& r);
 void registerTemplates(rt::Registrar& r);
+void registerMasterdata(rt::Registrar& r);
 } // namespace bizcore
 
 TARVO_REGISTER(r)
 {
     bizcore::registerStock(r);
     bizcore::registerTemplates(r);
+    bizcore::registerMasterdata(r);
 }

@@ -1,0 +1,396 @@
+#include "business/masterdata/w_product.h"
+
+#include "business/masterdata/references.h"
+#include "business/menus/m_product.h"
+#include "business/templates/column_settings.h"
+#include "client/f_lang.h"
+#include "client/globals.h"
+#include "common/dwtoexcel.h"
+#include "common/paged_picker.h"
+#include "common/w_printview.h"
+#include "frame/f_width.h"
+#include "runtime/app/dialogs.h"
+#include "runtime/app/message.h"
+#include "runtime/dw/layouttext.h"
+#include "runtime/sql/transaction.h"
+#include "runtime/ui/controls.h"
+#include "runtime/ui/datawindow.h"
+#include "runtime/ui/stockpictures.h"
+#include "runtime/ui/treeview.h"
+
+#include <QFrame>
+
+const rt::EventTable<w_product>& w_product::userEvents()
+{
+    static const rt::EventTable<w_product> table{
+        {"ue_refresh", &w_product::ue_refresh}, {"ue_add", &w_product::ue_add},
+        {"ue_edit", &w_product::ue_edit},       {"ue_del", &w_product::ue_del},
+        {"ue_delall", &w_product::ue_delall},   {"ue_export", &w_product::ue_export},
+        {"ue_print", &w_product::ue_print},     {"ue_barcodeprint", &w_product::ue_barcodeprint},
+    };
+    return table;
+}
+
+namespace {
+
+const QString kBusy = QStringLiteral("数据删除没有成功，可能是数据库正忙！");
+
+rt::DataWindow* hidden(QWidget* parent, const char* name, const QString& dataObject)
+{
+    auto* dw = new rt::DataWindow(parent);
+    dw->setObjectName(QString::fromLatin1(name));
+    dw->setDataObject(dataObject);
+    dw->setFocusPolicy(Qt::NoFocus);
+    dw->hide();
+    return dw;
+}
+
+rt::PictureButton* picture(QWidget* parent, const char* name, const QString& file, const QString& tip, int x)
+{
+    auto* b = new rt::PictureButton(file, parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setToolTip(tip);
+    rt::setGeometryUnits(b, x, 228, 110, 96);
+    return b;
+}
+
+void info(const QString& text) { rt::messageBox(gs_msgtitle, text, rt::Icon::Information, rt::Buttons::Ok); }
+
+bool ask(const QString& text)
+{
+    return rt::messageBox(gs_msgtitle, text, rt::Icon::Question, rt::Buttons::YesNo, 1) == 1;
+}
+
+QString blanksTrimmed(const QString& s)
+{
+    qsizetype b = 0, e = s.size();
+    while (b < e && s.at(b) == u' ')
+        ++b;
+    while (e > b && s.at(e - 1) == u' ')
+        --e;
+    return s.mid(b, e - b);
+}
+
+} // namespace
+
+w_product::w_product()
+{
+    setTitle(QStringLiteral("商品管理"));
+    resizeUnits(3351, 1920);
+    setCentered(true);
+    setWindowIcon(rt::stockPicture(QStringLiteral("AppIcon!")));
+    setBackColor(QColor(236, 243, 252));
+    QWidget* c = client();
+
+    menu = new m_product;
+    menu->setParent(this);
+    menu->attachTo(this);
+
+    pb_edit = picture(c, "pb_edit", QStringLiteral("icons\\edit.gif"), QStringLiteral("修改类别"), 686);
+    pb_del = picture(c, "pb_del", QStringLiteral("icons\\delete.gif"), QStringLiteral("减少类别"), 800);
+    pb_add = picture(c, "pb_add", QStringLiteral("icons\\add.gif"), QStringLiteral("增加类别"), 571);
+    pb_add->onClicked = [this] { pb_add_clicked(); };
+    pb_edit->onClicked = [this] { pb_edit_clicked(); };
+    pb_del->onClicked = [this] { pb_del_clicked(); };
+
+    tab_1 = new rt::TabControl(c);
+    tab_1->setObjectName(QStringLiteral("tab_1"));
+    tab_1->addTab(new QWidget, QStringLiteral("商品类别"));
+    rt::setControlFont(tab_1, QStringLiteral("宋体"), -12, 400);
+    rt::setGeometryUnits(tab_1, 27, 212, 901, 120);
+    tab_1->lower();
+
+    dw_type2 = hidden(c, "dw_type2", QStringLiteral("bizcore::dw_dict"));
+    dw_type = hidden(c, "dw_type", QStringLiteral("bizcore::dw_dict"));
+
+    tv_1 = new rt::TreeView(c);
+    tv_1->setObjectName(QStringLiteral("tv_1"));
+    rt::setControlFont(tv_1, QStringLiteral("宋体"), -12, 400);
+    rt::setGeometryUnits(tv_1, 23, 344, 891, 1392);
+
+    dw_dict = hidden(c, "dw_dict", QStringLiteral("bizcore::dw_dict"));
+
+    st_1 = new rt::StaticText(QStringLiteral("查询："), c);
+    st_1->setObjectName(QStringLiteral("st_1"));
+    rt::setControlFont(st_1, QStringLiteral("宋体"), -12, 400);
+    rt::setGeometryUnits(st_1, 1088, 240, 517, 76);
+
+    sle_name = new rt::SingleLineEdit(c);
+    sle_name->setObjectName(QStringLiteral("sle_name"));
+    rt::setControlFont(sle_name, QStringLiteral("宋体"), -12, 400);
+    rt::setGeometryUnits(sle_name, 1289, 220, 974, 92);
+    sle_name->onKey = [this](int key, int) {
+        if (key == 13)
+            ue_refresh();
+    };
+    sle_name->raise();
+
+    pb_find = new rt::PictureButton(QStringLiteral("Preview!"), c);
+    pb_find->setObjectName(QStringLiteral("pb_find"));
+    rt::setGeometryUnits(pb_find, 2277, 216, 110, 96);
+    pb_find->onClicked = [this] { ue_refresh(); };
+
+    dw_list = new rt::DataWindow(c);
+    dw_list->setObjectName(QStringLiteral("dw_list"));
+    dw_list->setDataObject(QStringLiteral("dw_product_brow"));
+    dw_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    dw_list->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    rt::setGeometryUnits(dw_list, 933, 344, 2377, 1392);
+    frame::useListGridRules(*dw_list);
+    dw_list->on(QStringLiteral("clicked"), [this](int, int, int row, const QString&) {
+        if (row >= 1)
+            dw_list->setRow(row);
+    });
+
+    ln_1 = new QFrame(c);
+    ln_1->setObjectName(QStringLiteral("ln_1"));
+    ln_1->setFrameShape(QFrame::HLine);
+    rt::setGeometryUnits(ln_1, 0, 192, 3749, 8);
+
+    setTabOrder(sle_name, pb_find);
+    setTabOrder(pb_find, dw_list);
+    setTabOrder(dw_list, tv_1);
+
+    tree = std::make_unique<bizcore::CategoryTree>(*tv_1, dw_type->dataStore(), dw_type2->dataStore());
+    tv_1->onClicked = [this](long h) { tree->clicked(h, *dw_list); };
+}
+
+void w_product::open()
+{
+    setTitle(f_lang(title()));
+    menu->translate({QStringLiteral("新增"), QStringLiteral("修改"), QStringLiteral("删除"), QStringLiteral("导入"),
+                     QStringLiteral("导出"), QStringLiteral("打印"), QStringLiteral("退出")});
+    st_1->setText(f_lang(st_1->text()));
+    if (gv_systype == QStringLiteral("3"))
+        setTitle(QStringLiteral("收费项目管理"));
+    auto heading = [this](const QString& column) {
+        const QString name = column + QStringLiteral("_t");
+        QString text = dw_list->describe(name + QStringLiteral(".text"));
+        if (text.startsWith(u'"') && text.endsWith(u'"'))
+            text = text.mid(1, text.size() - 2);
+        return text;
+    };
+    auto setHeading = [this](const QString& column, const QString& text) {
+        dw_list->modify(column + QStringLiteral("_t.text=") + rt::quoteLiteral(text));
+    };
+    for (const char* col : {"productid", "productname", "producttype", "gg", "spell", "unit", "zl", "inprice", "price",
+                            "price2", "price3", "price4", "price5", "manufacturer", "bzs", "maxnum", "minnum"}) {
+        const QString c = QString::fromLatin1(col);
+        setHeading(c, f_lang(heading(c)));
+    }
+    tree->build();
+    dw_dict->setTransObject(rt::sqlca());
+    dw_dict->retrieve(rt::Value(QStringLiteral("产品属性")));
+    for (int r = 1; r <= dw_dict->rowCount() && r <= 6; ++r)
+        setHeading(QStringLiteral("rem%1").arg(r), blanksTrimmed(dw_dict->getItemString(r, QStringLiteral("name"))));
+    for (const char* col : {"rem", "rem1", "rem2", "rem3", "rem4", "rem5", "rem6"}) {
+        const QString c = QString::fromLatin1(col);
+        setHeading(c, f_lang(heading(c)));
+    }
+    // The delivery lines' price format: the prices shown here are sale prices.
+    const QString format = bizcore::colFormat(QStringLiteral("2"), QStringLiteral("Price"));
+    for (const char* col : {"inprice", "price", "price2", "price3", "price4", "price5"})
+        dw_list->modify(QString::fromLatin1(col) + QStringLiteral(".format=") + rt::quoteLiteral(format));
+    f_setwidth(*dw_list);
+    ue_refresh();
+}
+
+void w_product::close() { f_getwidth(*dw_list); }
+
+void w_product::activate() { gv_window = this; }
+
+void w_product::resize(int, int, int)
+{
+    const int w = widthUnits();
+    const int h = heightUnits();
+    rt::setGeometryUnits(ln_1, 0, 192, std::max(0, w), 8);
+    rt::setGeometryUnits(dw_list, 933, 344, std::max(200, w - 933 - 41), std::max(200, h - 500));
+    rt::setGeometryUnits(tv_1, 23, 344, 891, std::max(200, h - 500));
+}
+
+QString w_product::listFilter(const QString& typeCode, const QString& key)
+{
+    QString filter;
+    if (!typeCode.isEmpty())
+        filter = QStringLiteral("(TypeCode = %1) OR (Left(TypeCode,%2) = %1)")
+                     .arg(rt::quoteLiteral(typeCode))
+                     .arg(typeCode.size());
+    if (key.isEmpty())
+        return filter;
+    const QString search =
+        QStringLiteral("((ProductID Like %1) OR (ProductName LIKE %2) OR (Lower(Spell) LIKE %3) OR (Lower(gg) LIKE %3))")
+            .arg(rt::quoteLiteral(key + u'%'), rt::quoteLiteral(u'%' + key + u'%'),
+                 rt::quoteLiteral(u'%' + key.toLower() + u'%'));
+    return filter.isEmpty() ? search : QStringLiteral("(") + filter + QStringLiteral(") AND ") + search;
+}
+
+void w_product::ue_refresh()
+{
+    dw_list->setTransObject(rt::sqlca());
+    dw_list->retrieve();
+    QString code;
+    rt::TreeViewItem item;
+    const long h = tv_1->findItem(rt::TreeNavigation::CurrentTreeItem, 0);
+    if (h > 0 && tv_1->getItem(h, item) == 1)
+        code = item.data.toString();
+    dw_list->setFilter(listFilter(code, blanksTrimmed(sle_name->text())));
+    dw_list->filter();
+    if (dw_list->rowCount() > 0) {
+        dw_list->setRow(1);
+        frame::highlightOnly(*dw_list, 1);
+    }
+}
+
+void w_product::ue_add()
+{
+    brix::openByNameOrSay(QStringLiteral("w_product_edit"), rt::Value(QString()));
+    ue_refresh();
+}
+
+void w_product::ue_edit()
+{
+    const int row = dw_list->getRow();
+    if (row <= 0)
+        return;
+    const QString iid = dw_list->getItemDecimal(row, QStringLiteral("iid")).toShortString();
+    brix::openByNameOrSay(QStringLiteral("w_product_edit"), rt::Value(iid));
+    ue_refresh();
+}
+
+void w_product::ue_del()
+{
+    const int row = dw_list->getRow();
+    if (row <= 0)
+        return;
+    if (!ask(QStringLiteral("您确定要删除当前记录吗？")))
+        return;
+    const rt::Value iid = dw_list->getItem(row, QStringLiteral("iid"));
+    const QString pid = blanksTrimmed(dw_list->getItemString(row, QStringLiteral("productid")));
+    rt::UnitOfWork unit;
+    if (bizcore::productHasStock(pid)) {
+        info(QStringLiteral("该商品还有库存，不允许删除！"));
+        return;
+    }
+    if (bizcore::productInDocuments(pid)) {
+        info(QStringLiteral("该商品已有单据记录，不允许删除！"));
+        return;
+    }
+    rt::Transaction& t = rt::sqlca();
+    t.execute(QStringLiteral("DELETE FROM T_Product WHERE IID = ?"), {iid});
+    if (t.sqlCode() != 0 || !unit.commit()) {
+        t.rollback();
+        info(kBusy);
+        return;
+    }
+    dw_list->deleteRow(row);
+}
+
+void w_product::ue_delall()
+{
+    if (dw_list->rowCount() <= 0)
+        return;
+    if (!ask(QStringLiteral("您当前的操作，将会删除系统中的所有产品信息，您确定删除吗？")))
+        return;
+    rt::UnitOfWork unit;
+    if (bizcore::anyProductReferenced()) {
+        info(QStringLiteral("有商品还有库存或单据记录，不允许全部删除！"));
+        return;
+    }
+    rt::Transaction& t = rt::sqlca();
+    t.execute(QStringLiteral("DELETE FROM T_Product"));
+    if ((t.sqlCode() != 0 && t.sqlCode() != 100) || !unit.commit()) {
+        t.rollback();
+        info(kBusy);
+        return;
+    }
+    dw_list->reset();
+}
+
+void w_product::ue_export()
+{
+    dw_list->setRedraw(false);
+    f_dwtoexcel(dw_list->dataStore(), rt::Value(f_lang(QStringLiteral("商品信息"))), rt::Value(QString()));
+    dw_list->setRedraw(true);
+}
+
+void w_product::ue_print()
+{
+    rt::printSetup();
+    f_printview(rt::Value(QString()), dw_list->dataStore());
+}
+
+void w_product::ue_barcodeprint() { brix::openByNameOrSay(QStringLiteral("w_barcode_print")); }
+
+void w_product::pb_add_clicked()
+{
+    const long h = tv_1->findItem(rt::TreeNavigation::CurrentTreeItem, 0);
+    rt::TreeViewItem item;
+    if (h <= 0 || tv_1->getItem(h, item) != 1) {
+        info(QStringLiteral("请选择上级分类后再增加！"));
+        return;
+    }
+    const QString parent = item.data.toString();
+    if (parent.size() >= 2 * bizcore::CategoryTree::kMaxLevel) {
+        info(QStringLiteral("已经是末级分类，不能再增加！"));
+        return;
+    }
+    const QString code = tree->nextChildCode(parent);
+    if (code.isEmpty()) {
+        info(QStringLiteral("该分类下已有99个下级分类，不能再增加！"));
+        return;
+    }
+    const rt::WindowRef dlg = brix::openByNameOrSay(QStringLiteral("w_prodtype_edit"), rt::Value(code + u','));
+    Q_UNUSED(dlg);
+    const QString name = rt::message().stringParm.toString();
+    if (name.isEmpty())
+        return;
+    tree->added(h, code, name);
+}
+
+void w_product::pb_edit_clicked()
+{
+    const long h = tv_1->findItem(rt::TreeNavigation::CurrentTreeItem, 0);
+    rt::TreeViewItem item;
+    if (h <= 0 || tv_1->getItem(h, item) != 1 || item.data.toString().isEmpty()) {
+        info(QStringLiteral("请选择分类后再修改！"));
+        return;
+    }
+    brix::openByNameOrSay(QStringLiteral("w_prodtype_edit"), rt::Value(item.data.toString() + u',' + item.label));
+    const QString name = rt::message().stringParm.toString();
+    if (name.isEmpty())
+        return;
+    tree->renamed(h, name);
+}
+
+void w_product::pb_del_clicked()
+{
+    const long h = tv_1->findItem(rt::TreeNavigation::CurrentTreeItem, 0);
+    rt::TreeViewItem item;
+    if (h <= 0 || tv_1->getItem(h, item) != 1)
+        return;
+    const QString code = item.data.toString();
+    const QString name = item.label;
+    if (code.isEmpty()) {
+        info(QStringLiteral("不能删除全部类别！"));
+        return;
+    }
+    if (item.children || tree->hasChildren(code)) {
+        info(QStringLiteral("请先删除【") + name + QStringLiteral("】的下级分类后，再删除该分类！"));
+        return;
+    }
+    if (!ask(QStringLiteral("您确定要删除【") + name + QStringLiteral("】吗？")))
+        return;
+    rt::UnitOfWork unit;
+    if (bizcore::categoryHoldsProducts(code)) {
+        info(QStringLiteral("【") + name + QStringLiteral("】下还有产品，不能删除该分类！"));
+        return;
+    }
+    rt::Transaction& t = rt::sqlca();
+    t.execute(QStringLiteral("DELETE FROM T_Sys_Dict WHERE DictName = '商品类别' AND Code = ?"), {rt::Value(code)});
+    if (t.sqlCode() != 0 || !unit.commit()) {
+        t.rollback();
+        info(kBusy);
+        return;
+    }
+    tree->removed(h);
+}

@@ -1,0 +1,356 @@
+#include "business/masterdata/w_product_find.h"
+
+#include "client/f_lang.h"
+#include "common/options.h"
+#include "frame/f_width.h"
+#include "runtime/app/message.h"
+#include "runtime/core/paths.h"
+#include "runtime/dw/datastore.h"
+#include "runtime/dw/layouttext.h"
+#include "runtime/sql/transaction.h"
+#include "runtime/ui/controls.h"
+#include "runtime/ui/datawindow.h"
+#include "runtime/ui/stockpictures.h"
+#include "runtime/ui/treeview.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QHash>
+#include <QLabel>
+#include <QPixmap>
+
+namespace {
+
+rt::DataWindow* hiddenGrid(QWidget* parent, const char* name, const QString& dataObject)
+{
+    auto* dw = new rt::DataWindow(parent);
+    dw->setObjectName(QString::fromLatin1(name));
+    dw->setDataObject(dataObject);
+    dw->setFocusPolicy(Qt::NoFocus);
+    dw->hide();
+    return dw;
+}
+
+rt::StaticText* label(QWidget* parent, const char* name, const QString& text, int points)
+{
+    auto* t = new rt::StaticText(text, parent);
+    t->setObjectName(QString::fromLatin1(name));
+    rt::setControlFont(t, QStringLiteral("宋体"), -points, 400);
+    return t;
+}
+
+QString trimBlanks(const QString& s)
+{
+    qsizetype b = 0, e = s.size();
+    while (b < e && s.at(b) == u' ')
+        ++b;
+    while (e > b && s.at(e - 1) == u' ')
+        --e;
+    return s.mid(b, e - b);
+}
+
+} // namespace
+
+w_product_find::w_product_find()
+{
+    setTitle(QStringLiteral("产品查找"));
+    setFixedSizeUnits(4576, 1868);
+    setCentered(true);
+    setWindowIcon(rt::stockPicture(QStringLiteral("AppIcon!")));
+    setBackColor(QColor(236, 243, 252));
+    QWidget* c = client();
+
+    st_gg = label(c, "st_gg", QString(), 12);
+    rt::setGeometryUnits(st_gg, 3607, 1360, 891, 76);
+    st_name = label(c, "st_name", QString(), 12);
+    rt::setGeometryUnits(st_name, 3607, 1168, 891, 76);
+
+    dw_type2 = hiddenGrid(c, "dw_type2", QStringLiteral("bizcore::dw_dict"));
+    dw_type = hiddenGrid(c, "dw_type", QStringLiteral("bizcore::dw_dict"));
+
+    tv_1 = new rt::TreeView(c);
+    tv_1->setObjectName(QStringLiteral("tv_1"));
+    rt::setControlFont(tv_1, QStringLiteral("宋体"), -12, 400);
+    rt::setGeometryUnits(tv_1, 27, 184, 855, 1368);
+
+    dw_cp = hiddenGrid(c, "dw_cp", QStringLiteral("dw_product_find"));
+    dw_kc = hiddenGrid(c, "dw_kc", QStringLiteral("dw_store"));
+
+    cb_1 = new rt::CommandButton(QStringLiteral("选择(&O)"), c);
+    cb_1->setObjectName(QStringLiteral("cb_1"));
+    rt::setControlFont(cb_1, QStringLiteral("宋体"), -10, 400);
+    rt::setGeometryUnits(cb_1, 2583, 1588, 457, 108);
+    cb_1->onClicked = [this] { cb_1_clicked(); };
+
+    st_5 = label(c, "st_5", QStringLiteral("[选择产品后双击记录或按回车确认]"), 10);
+    rt::setGeometryUnits(st_5, 32, 1612, 1682, 72);
+    st_2 = label(c, "st_2", QStringLiteral("[可输入产品编码、名称、助记码进行查找]"), 10);
+    rt::setGeometryUnits(st_2, 1390, 68, 1682, 72);
+
+    p_image = new QLabel(c);
+    p_image->setObjectName(QStringLiteral("p_image"));
+    p_image->setScaledContents(true);
+    rt::setGeometryUnits(p_image, 3579, 192, 928, 832);
+
+    pb_find = new rt::PictureButton(QStringLiteral("Preview!"), c);
+    pb_find->setObjectName(QStringLiteral("pb_find"));
+    rt::setGeometryUnits(pb_find, 1225, 48, 110, 96);
+    pb_find->onClicked = [this] { pb_find_clicked(); };
+
+    dw_product = new rt::DataWindow(c);
+    dw_product->setObjectName(QStringLiteral("dw_product"));
+    dw_product->setDataObject(QStringLiteral("dw_product_find"));
+    dw_product->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    dw_product->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    rt::setGeometryUnits(dw_product, 905, 184, 2656, 1368);
+    dw_product->on(QStringLiteral("clicked"),
+                   [this](int, int, int row, const QString& dwo) { dw_product_clicked(row, dwo); });
+    dw_product->on(QStringLiteral("rowfocuschanged"), [this](int row) { dw_product_rowfocuschanged(row); });
+    dw_product->on(QStringLiteral("doubleclicked"),
+                   [this](int, int, int row, const QString&) { dw_product_doubleclicked(row); });
+    dw_product->on(QStringLiteral("ue_keyenter"), [this] { return dw_product_ue_keyenter(); });
+
+    // Over the tick column's heading, above the grid.
+    cbx_all = new rt::CheckBox(QString(), c);
+    cbx_all->setObjectName(QStringLiteral("cbx_all"));
+    cbx_all->setFocusPolicy(Qt::ClickFocus);
+    rt::setGeometryUnits(cbx_all, 997, 188, 96, 76);
+    cbx_all->onClicked = [this] { cbx_all_clicked(); };
+    cbx_all->raise();
+
+    gb_1 = new rt::GroupBox(QString(), c);
+    gb_1->setObjectName(QStringLiteral("gb_1"));
+    rt::setControlFont(gb_1, QStringLiteral("宋体"), -8, 400);
+    rt::setGeometryUnits(gb_1, 18, 0, 4530, 172);
+    gb_1->lower();
+
+    st_1 = label(c, "st_1", QStringLiteral("查找条件："), 12);
+    rt::setGeometryUnits(st_1, 73, 60, 370, 64);
+    st_1->raise();
+
+    sle_find = new rt::SingleLineEdit(c);
+    sle_find->setObjectName(QStringLiteral("sle_find"));
+    rt::setControlFont(sle_find, QStringLiteral("宋体"), -12, 400);
+    rt::setGeometryUnits(sle_find, 411, 48, 777, 92);
+    sle_find->onKey = [this](int key, int) {
+        if (key == 13)
+            pb_find_clicked();
+    };
+    sle_find->raise();
+
+    setTabOrder(sle_find, pb_find);
+    setTabOrder(pb_find, dw_product);
+    setTabOrder(dw_product, tv_1);
+    setTabOrder(tv_1, cb_1);
+
+    tree = std::make_unique<bizcore::CategoryTree>(*tv_1, dw_type->dataStore(), dw_type2->dataStore());
+    tv_1->onClicked = [this](long h) { tree->clicked(h, *dw_product); };
+}
+
+void w_product_find::splitParm(const QString& parm, QString* store, QString* search)
+{
+    const qsizetype pos = parm.indexOf(u',');
+    *store = pos < 0 ? QString() : parm.left(pos);
+    *search = pos < 0 ? parm : parm.mid(pos + 1);
+}
+
+QString w_product_find::searchExpression(const QString& text)
+{
+    const QString any = rt::quoteLiteral(u'%' + text + u'%');
+    const QString anyLower = rt::quoteLiteral(u'%' + text.toLower() + u'%');
+    return QStringLiteral("(ProductID Like %1) OR (ProductName Like %1) OR (Lower(Spell) Like %2) OR (Lower(gg) Like %2)")
+        .arg(any, anyLower);
+}
+
+void w_product_find::open()
+{
+    setTitle(f_lang(title()));
+    for (rt::StaticText* t : {st_1, st_2, st_5})
+        t->setText(f_lang(t->text()));
+    cb_1->setText(f_lang(cb_1->text()));
+    dw_product->setRedraw(false);
+
+    dw_cp->setTransObject(rt::sqlca());
+    dw_cp->retrieve();
+    if (f_getright(rt::Value(QStringLiteral("100104"))) == 0)
+        dw_product->modify(QStringLiteral("price.Visible = 0 price_t.Visible = 0"));
+
+    QString store, search;
+    splitParm(rt::message().stringParm.toString(), &store, &search);
+    if (!search.isEmpty()) {
+        dw_cp->setFilter(searchExpression(search));
+        dw_cp->filter();
+    }
+    dw_kc->setTransObject(rt::sqlca());
+    dw_kc->retrieve(rt::Value(store), rt::Value(QString()), rt::Value(QString()));
+    loadLines(store);
+
+    is_ok.clear();
+    is_productid.clear();
+    m_result = ProductPickResult();
+    dw_product->setRedraw(true);
+    if (dw_product->rowCount() > 0) {
+        dw_product->setRow(1);
+        dw_product->selectRow(0, false);
+        dw_product->selectRow(1, true);
+        dw_product_rowfocuschanged(1);
+    }
+    dw_product->setFocus();
+    tree->build();
+    f_setwidth(*dw_product);
+}
+
+void w_product_find::loadLines(const QString& store)
+{
+    // The stock rows grouped by product in one pass. A store the caller
+    // names is compared whole: "门市" does not take the rows of "门市部".
+    QHash<QString, QList<int>> stock;
+    rt::DataStore& kc = dw_kc->dataStore();
+    for (int r = 1; r <= kc.rowCount(); ++r) {
+        if (!store.isEmpty() && kc.getItemString(r, QStringLiteral("ck")) != store)
+            continue;
+        stock[trimBlanks(kc.getItemString(r, QStringLiteral("pid"))).toLower()].append(r);
+    }
+    rt::DataStore& cp = dw_cp->dataStore();
+    rt::DataStore& out = dw_product->dataStore();
+    out.reset();
+    static const QStringList own = {QStringLiteral("ProductID"), QStringLiteral("ProductName"),
+                                    QStringLiteral("TypeCode"),  QStringLiteral("GG"),
+                                    QStringLiteral("Ys"),        QStringLiteral("ImageFile"),
+                                    QStringLiteral("Spell")};
+    auto line = [&](int product) {
+        const int row = out.insertRow(0);
+        for (const QString& col : own)
+            out.setItem(row, col, cp.getItem(product, col));
+        return row;
+    };
+    for (int p = 1; p <= cp.rowCount(); ++p) {
+        const auto it = stock.constFind(trimBlanks(cp.getItemString(p, QStringLiteral("ProductID"))).toLower());
+        if (it == stock.constEnd()) {
+            const int row = line(p);
+            out.setItem(row, QStringLiteral("InPrice"), cp.getItem(p, QStringLiteral("InPrice")));
+            out.setItem(row, QStringLiteral("Price"), cp.getItem(p, QStringLiteral("Price")));
+            out.setItem(row, QStringLiteral("Ph"), rt::Value(QString()));
+            out.setItem(row, QStringLiteral("Amount"), rt::Value(0));
+            out.setItem(row, QStringLiteral("Ck"), rt::Value(QString()));
+            continue;
+        }
+        for (int k : *it) {
+            const int row = line(p);
+            out.setItem(row, QStringLiteral("InPrice"), kc.getItem(k, QStringLiteral("InPrice")));
+            out.setItem(row, QStringLiteral("Price"), kc.getItem(k, QStringLiteral("Price")));
+            out.setItem(row, QStringLiteral("Ph"), rt::Value(trimBlanks(kc.getItemString(k, QStringLiteral("Ph")))));
+            out.setItem(row, QStringLiteral("Amount"), kc.getItem(k, QStringLiteral("Amount")));
+            out.setItem(row, QStringLiteral("Ck"), kc.getItem(k, QStringLiteral("Ck")));
+        }
+    }
+}
+
+void w_product_find::close()
+{
+    f_getwidth(*dw_product);
+    if (is_ok != QStringLiteral("1")) {
+        m_result = ProductPickResult();
+        is_productid.clear();
+    }
+    m_result.text = is_ok == QStringLiteral("1") ? is_productid : QString();
+    m_result.cancelled = m_result.picks.isEmpty();
+    rt::message().clear();
+    rt::message().setParm(rt::Value(m_result.text));
+    rt::message().setObject(m_result);
+}
+
+void w_product_find::cbx_all_clicked()
+{
+    const int on = cbx_all->checked() ? 1 : 0;
+    for (int r = 1; r <= dw_product->rowCount(); ++r)
+        dw_product->setItem(r, QStringLiteral("CheckIT"), rt::Value(on));
+}
+
+void w_product_find::pb_find_clicked()
+{
+    const QString key = trimBlanks(sle_find->text());
+    const int row = dw_product->find(searchExpression(key), 1, dw_product->rowCount());
+    if (row <= 0)
+        return;
+    dw_product->setRow(row);
+    dw_product->scrollToRow(row);
+    dw_product->selectRow(0, false);
+    dw_product->selectRow(row, true);
+}
+
+void w_product_find::dw_product_clicked(int row, const QString& dwo)
+{
+    const QString name = dwo.section(u'\t', 0, 0).toLower();
+    if (name.endsWith(QStringLiteral("_t"))) {
+        if (name == QStringLiteral("checkit_t"))
+            return;
+        dw_product->setSort(name.left(name.size() - 2));
+        dw_product->sort();
+        return;
+    }
+    if (row < 1)
+        return;
+    dw_product->setRow(row);
+    dw_product->selectRow(0, false);
+    dw_product->selectRow(row, true);
+}
+
+void w_product_find::dw_product_rowfocuschanged(int currentrow)
+{
+    if (currentrow < 1 || currentrow > dw_product->rowCount())
+        return;
+    st_name->setText(dw_product->getItemString(currentrow, QStringLiteral("ProductName")));
+    st_gg->setText(dw_product->getItemString(currentrow, QStringLiteral("GG")));
+    const QString file = dw_product->getItemString(currentrow, QStringLiteral("ImageFile"));
+    QPixmap picture;
+    if (!file.isEmpty())
+        picture.load(rt::resolvePath(QDir::currentPath() + QStringLiteral("/ProductImg/") + file));
+    p_image->setPixmap(picture);
+    dw_product->selectRow(0, false);
+    dw_product->selectRow(currentrow, true);
+}
+
+void w_product_find::choose(const QList<int>& rows)
+{
+    QStringList pairs;
+    m_result.picks.clear();
+    for (int r : rows) {
+        ProductPick pick{dw_product->getItemString(r, QStringLiteral("ProductID")),
+                         dw_product->getItemString(r, QStringLiteral("Ph")),
+                         dw_product->getItemString(r, QStringLiteral("Ck"))};
+        pairs << pick.productId + u'^' + pick.ph;
+        m_result.picks << pick;
+    }
+    is_productid = pairs.join(u',');
+    is_ok = QStringLiteral("1");
+    rt::close(this);
+}
+
+void w_product_find::cb_1_clicked()
+{
+    dw_product->acceptText();
+    QList<int> ticked;
+    for (int r = 1; r <= dw_product->rowCount(); ++r)
+        if (dw_product->getItem(r, QStringLiteral("CheckIT")).isNumber()
+            && dw_product->getItemNumber(r, QStringLiteral("CheckIT")) == 1)
+            ticked << r;
+    if (ticked.isEmpty() && dw_product->getRow() > 0)
+        ticked << dw_product->getRow();
+    choose(ticked);
+}
+
+void w_product_find::dw_product_doubleclicked(int row)
+{
+    if (row < 1 || row > dw_product->rowCount())
+        return;
+    choose({row});
+}
+
+int w_product_find::dw_product_ue_keyenter()
+{
+    const int row = dw_product->getRow();
+    if (row >= 1 && row <= dw_product->rowCount())
+        choose({row});
+    return 1;
+}

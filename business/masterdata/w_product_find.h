@@ -1,0 +1,91 @@
+#pragma once
+
+#include "business/masterdata/category_tree.h"
+#include "runtime/ui/window.h"
+
+#include <QList>
+#include <memory>
+
+class QLabel;
+
+namespace rt {
+class CheckBox;
+class CommandButton;
+class DataWindow;
+class GroupBox;
+class PictureButton;
+class SingleLineEdit;
+class StaticText;
+class TreeView;
+} // namespace rt
+
+// One chosen line: the product, its batch and the store of its stock row
+// ("" for a product line).
+struct ProductPick {
+    QString productId;
+    QString ph;
+    QString ck;
+};
+
+// What the picker hands back in the message's object slot beside its text
+// result "code^batch,code^batch…".
+struct ProductPickResult {
+    QString text;
+    bool cancelled = true;
+    QList<ProductPick> picks;
+};
+
+// The product picker. The parameter is "store,search text" (no comma: all
+// search text); the lines are every matching product, one per stock row of
+// the store (or of every store), a product without stock rows once.
+class w_product_find : public rt::ResponseWindow {
+    Q_OBJECT
+public:
+    w_product_find();
+
+    void open() override;
+    void close() override;
+
+    void cbx_all_clicked();
+    void pb_find_clicked();
+    void cb_1_clicked();
+    void dw_product_clicked(int row, const QString& dwo);
+    void dw_product_rowfocuschanged(int currentrow);
+    void dw_product_doubleclicked(int row);
+    int dw_product_ue_keyenter();
+
+    // The filter of a search text over code, name, pinyin code and
+    // specification (typed % and _ stay wildcards).
+    static QString searchExpression(const QString& text);
+    // Store part and search text of the parameter.
+    static void splitParm(const QString& parm, QString* store, QString* search);
+
+    QString is_ok;
+    QString is_productid;
+    const ProductPickResult& result() const { return m_result; }
+
+    rt::StaticText* st_gg = nullptr;
+    rt::StaticText* st_name = nullptr;
+    rt::CheckBox* cbx_all = nullptr;
+    rt::DataWindow* dw_type2 = nullptr;
+    rt::DataWindow* dw_type = nullptr;
+    rt::TreeView* tv_1 = nullptr;
+    rt::DataWindow* dw_cp = nullptr;
+    rt::DataWindow* dw_kc = nullptr;
+    rt::CommandButton* cb_1 = nullptr;
+    rt::StaticText* st_5 = nullptr;
+    rt::StaticText* st_2 = nullptr;
+    QLabel* p_image = nullptr;
+    rt::PictureButton* pb_find = nullptr;
+    rt::DataWindow* dw_product = nullptr;
+    rt::StaticText* st_1 = nullptr;
+    rt::GroupBox* gb_1 = nullptr;
+    rt::SingleLineEdit* sle_find = nullptr;
+    std::unique_ptr<bizcore::CategoryTree> tree;
+
+private:
+    void loadLines(const QString& store);
+    void choose(const QList<int>& rows);
+
+    ProductPickResult m_result;
+};

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "runtime/core/value.h"
+
+#include <QList>
+#include <QString>
+
+namespace rt {
+class DataStore;
+}
+
+namespace bizcore {
+
+// One row of T_Bill_Col as the windows read it.
+struct ColumnSetting {
+    QString colName;    // as stored (the hiding pass uses it untrimmed)
+    QString cnName;     // as stored
+    rt::Value colLen;   // null, or a number
+    QString editType;   // as stored: "选择" asks for a drop-down list
+    QString dictName;
+    QString colDefault; // null reads as ""
+    QString showFormat;
+};
+
+// The column settings of one document part (TableFlag): read in SortID
+// order and applied to a grid. Applying runs, over all rows: a hiding pass
+// by the stored name; then for each row whose width is above 0 its heading,
+// width and show, the drop-down of its dictionary ("选择") and its initial
+// value; its edit mask last, also for hidden columns. A later row wins.
+// Names are checked against the grid's columns, values always quoted.
+class ColumnSettings {
+public:
+    // The width factor: ColLen × factor units (10 for the customer rows,
+    // flag "9"; 1 for the others).
+    explicit ColumnSettings(const QString& tableFlag);
+    ColumnSettings(const QString& tableFlag, int widthFactor);
+
+    // Reads the rows of the flag from T_Bill_Col. The number of rows, or -1
+    // when the read failed (no rows then).
+    int load();
+    void setRows(const QList<ColumnSetting>& rows) { m_rows = rows; }
+    const QList<ColumnSetting>& rows() const { return m_rows; }
+    QString tableFlag() const { return m_flag; }
+    int widthFactor() const { return m_factor; }
+
+    // Applies the rows to grid; the modify commands sent, for tests.
+    QStringList apply(rt::DataStore& grid) const;
+    // The width a row gives (ColLen × factor, whole units), or -1 for none.
+    int widthOf(const ColumnSetting& row) const;
+
+private:
+    QString m_flag;
+    int m_factor;
+    QList<ColumnSetting> m_rows;
+};
+
+// The display format of a column of a document kind: the ShowFormat of the
+// kind's own row (TableFlag flag, ColName), else fallback.
+QString colFormat(const QString& tableFlag, const QString& colName, const QString& fallback = QString());
+
+} // namespace bizcore

@@ -1,0 +1,280 @@
+#include "business/masterdata/w_product.h"
+#include "frame/w_prodtype_edit.h"
+#include "runtime/app/message.h"
+#include "runtime/ui/application.h"
+#include "runtime/ui/controls.h"
+#include "runtime/ui/datawindow.h"
+#include "runtime/ui/treeview.h"
+#include "tests/business/masterdata/masterdata_fixture.h"
+#include "tests/support/scripted_dialogs.h"
+
+using clienttest::Installation;
+
+namespace {
+
+const char* kData =
+    "INSERT INTO T_Sys_Dict (IID, DictType, DictName, Code, Name) VALUES "
+    "('000101', '0001', '商品类别', '01', '饮料'), ('00010101', '0001', '商品类别', '0101', '水'), "
+    "('00010102', '0001', '商品类别', '0102', '果汁'), ('000102', '0001', '商品类别', '02', '日用'), "
+    "('000103', '0001', '商品类别', '03', '空类');"
+    "INSERT INTO T_Product (IID, ProductID, ProductName, Spell, GG, TypeCode) VALUES "
+    "(1, 'P1', '矿泉水', 'kqs', '550ML', '0101'), (2, 'P2', '橙汁', 'CZ', '1L', '0102'), "
+    "(3, 'P3', '纸巾', 'zj', '10抽', '02'), (4, 'X1', '水杯', 'sb', NULL, ''), (5, 'P10', 'O''Neil', 'on', NULL, '02');"
+    "INSERT INTO T_Store (IID, Ck, PID, Ph, Amount) VALUES (1, '总仓', 'P1', '', 5), (2, '总仓', 'P3', '', 0);"
+    "INSERT INTO T_BillDetail (IID, BillNO, ProductID) VALUES (1, 'N1', 'P2')";
+
+QString ids(rt::DataWindow* dw)
+{
+    QStringList out;
+    for (int r = 1; r <= dw->rowCount(); ++r)
+        out << dw->getItemString(r, "productid");
+    return out.join(',');
+}
+
+long itemOf(rt::TreeView* tv, const QString& code)
+{
+    for (long h = 1; h <= 200; ++h) {
+        rt::TreeViewItem item;
+        if (tv->getItem(h, item) == 1 && item.data.toString() == code && (code.isEmpty() ? item.level == 1 : true))
+            return h;
+    }
+    return 0;
+}
+
+// Answers the category dialog with a name ("" cancels).
+void answerCategory(const QString& name, QString* parm)
+{
+    clienttest::whenModal([name, parm] {
+        auto* d = clienttest::openWindow<w_prodtype_edit>("w_prodtype_edit");
+        if (!d)
+            return;
+        *parm = d->st_code->text() + "," + d->sle_name->text();
+        if (name.isEmpty()) {
+            d->cb_cancel->triggerClicked();
+            return;
+        }
+        d->sle_name->setText(name);
+        d->cb_ok->triggerClicked();
+    });
+}
+
+} // namespace
+
+class TestWProduct : public QObject {
+    Q_OBJECT
+
+    w_product* openList()
+    {
+        rt::WindowRef ref = rt::open(QStringLiteral("w_product"));
+        return ref.as<w_product>();
+    }
+
+private Q_SLOTS:
+    void initTestCase() { QVERIFY(mdtest::loadLibraries()); }
+    void cleanup()
+    {
+        clienttest::resetSession(nullptr);
+        gv_window.clear();
+    }
+
+    void filter_data()
+    {
+        QTest::addColumn<QString>("category");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("all") << "" << "" << "P1,P2,P3,X1,P10";
+        QTest::newRow("a category and those below") << "01" << "" << "P1,P2";
+        QTest::newRow("code begins with the key") << "" << "P1" << "P1,P10";
+        QTest::newRow("pinyin in capitals") << "" << "KQS" << "P1";
+        QTest::newRow("specification in small letters") << "" << "550ml" << "P1";
+        QTest::newRow("name anywhere") << "" << "水" << "P1,X1";
+        QTest::newRow("category and key together") << "01" << "水" << "P1";
+        QTest::newRow("a quote is text") << "" << "O'Neil" << "P10";
+        QTest::newRow("blanks around the key") << "02" << "  zj " << "P3";
+    }
+    void filter()
+    {
+        QFETCH(QString, category);
+        QFETCH(QString, key);
+        QFETCH(QString, shown);
+        Installation db;
+        QVERIFY(db.ok);
+        QVERIFY(mdtest::run(db, kData));
+        w_product* w = openList();
+        QVERIFY(w);
+        if (!category.isEmpty()) {
+            w->tv_1->expandItem(itemOf(w->tv_1, "01"));
+            w->tv_1->selectItem(itemOf(w->tv_1, category));
+        }
+        w->sle_name->setText(key);
+        w->sle_name->onKey(13, 0);
+        QCOMPARE(ids(w->dw_list), shown);
+        QCOMPARE(w->dw_list->getRow(), shown.isEmpty() ? 0 : 1);
+    }
+
+    void attributesCaptionTheSpareColumns()
+    {
+        Installation db;
+        QVERIFY(db.ok);
+        w_product* w = openList();
+        QVERIFY(w);
+        QCOMPARE(w->dw_list->describe("rem1_t.text").remove('"'), QStringLiteral("属性一"));
+        rt::close(w);
+        QVERIFY(db.exec("UPDATE T_Sys_Dict SET Name = '  产地 ' WHERE IID = '00090001'"));
+        w = openList();
+        QCOMPARE(w->dw_list->describe("rem1_t.text").remove('"'), QStringLiteral("产地"));
+        QCOMPARE(w->dw_list->describe("rem6_t.text").remove('"'), QStringLiteral("属性六"));
+        QCOMPARE(w->title(), QStringLiteral("商品管理"));
+    }
+
+    void deletes_data()
+    {
+        QTest::addColumn<QString>("product");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<bool>("gone");
+        QTest::newRow("with stock: refused") << "P1" << "该商品还有库存，不允许删除！" << false;
+        QTest::newRow("in a document: refused") << "P2" << "该商品已有单据记录，不允许删除！" << false;
+        QTest::newRow("stock 0: deleted") << "P3" << "" << true;
+        QTest::newRow("never used: deleted") << "X1" << "" << true;
+    }
+    void deletes()
+    {
+        QFETCH(QString, product);
+        QFETCH(QString, message);
+        QFETCH(bool, gone);
+        Installation db;
+        QVERIFY(db.ok);
+        QVERIFY(mdtest::run(db, kData));
+        tarvo::test::ScriptedDialogs dialogs;
+        w_product* w = openList();
+        const int row = w->dw_list->find("productid = '" + product + "'", 1, w->dw_list->rowCount());
+        w->dw_list->setRow(row);
+        dialogs.messages().answer(1);
+        w->triggerEvent("ue_Del");
+        QStringList expected{"您确定要删除当前记录吗？"};
+        if (!message.isEmpty())
+            expected << message;
+        QCOMPARE(dialogs.messages().texts(), expected);
+        QCOMPARE(db.value("SELECT COUNT(*) FROM T_Product WHERE ProductID = ?", {rt::Value(product)}).toLong(),
+                 gone ? 0 : 1);
+        QCOMPARE(w->dw_list->rowCount(), gone ? 4 : 5);
+        // No answers No.
+        dialogs.messages().answer(2);
+        w->triggerEvent("ue_Del");
+        QCOMPARE(w->dw_list->rowCount(), gone ? 4 : 5);
+    }
+
+    void deleteAllWhileReferenced()
+    {
+        Installation db;
+        QVERIFY(db.ok);
+        QVERIFY(mdtest::run(db, kData));
+        tarvo::test::ScriptedDialogs dialogs;
+        w_product* w = openList();
+        w->triggerEvent("ue_DelAll");
+        QCOMPARE(db.value("SELECT COUNT(*) FROM T_Product").toLong(), 5);
+        QVERIFY(mdtest::run(db, "DELETE FROM T_Store; DELETE FROM T_BillDetail"));
+        w->triggerEvent("ue_DelAll");
+        QCOMPARE(db.value("SELECT COUNT(*) FROM T_Product").toLong(), 0);
+        QCOMPARE(w->dw_list->rowCount(), 0);
+        QCOMPARE(dialogs.messages().texts().size(), 3);
+    }
+
+    void categories()
+    {
+        Installation db;
+        QVERIFY(db.ok);
+        QVERIFY(mdtest::run(db, kData));
+        tarvo::test::ScriptedDialogs dialogs;
+        w_product* w = openList();
+        rt::TreeView* tv = w->tv_1;
+        // Add below 01 before it was expanded: 0103 shows once.
+        tv->selectItem(itemOf(tv, "01"));
+        QString parm;
+        answerCategory("茶", &parm);
+        w->pb_add->triggerClicked();
+        QCOMPARE(parm, QStringLiteral("0103,"));
+        QCOMPARE(db.value("SELECT Name FROM T_Sys_Dict WHERE IID = '00010103'").toString(), QStringLiteral("茶"));
+        QStringList under;
+        for (long h = tv->findItem(rt::TreeNavigation::ChildTreeItem, itemOf(tv, "01")); h > 0;
+             h = tv->findItem(rt::TreeNavigation::NextTreeItem, h))
+            under << tv->label(h);
+        QCOMPARE(under, QStringList({"水", "果汁", "茶"}));
+        // Cancel adds nothing.
+        answerCategory("", &parm);
+        w->pb_add->triggerClicked();
+        QCOMPARE(db.value("SELECT COUNT(*) FROM T_Sys_Dict WHERE DictName = '商品类别' AND Code IS NOT NULL").toLong(), 6);
+        // Rename.
+        tv->selectItem(itemOf(tv, "0101"));
+        answerCategory("矿泉水类", &parm);
+        w->pb_edit->triggerClicked();
+        QCOMPARE(parm, QStringLiteral("0101,水"));
+        QCOMPARE(tv->label(itemOf(tv, "0101")), QStringLiteral("矿泉水类"));
+        // Deletes: a parent, one holding products, the top item, an empty one.
+        dialogs.messages().clear();
+        tv->selectItem(itemOf(tv, "01"));
+        w->pb_del->triggerClicked();
+        tv->selectItem(itemOf(tv, "02"));
+        dialogs.messages().answer(1);
+        w->pb_del->triggerClicked();
+        tv->selectItem(itemOf(tv, ""));
+        w->pb_del->triggerClicked();
+        tv->selectItem(itemOf(tv, "03"));
+        dialogs.messages().answer(1);
+        w->pb_del->triggerClicked();
+        QCOMPARE(dialogs.messages().texts(),
+                 QStringList({"请先删除【饮料】的下级分类后，再删除该分类！", "您确定要删除【日用】吗？",
+                              "【日用】下还有产品，不能删除该分类！", "不能删除全部类别！", "您确定要删除【空类】吗？"}));
+        QCOMPARE(itemOf(tv, "03"), 0L);
+        QCOMPARE(db.value("SELECT COUNT(*) FROM T_Sys_Dict WHERE DictName = '商品类别' AND Code IS NOT NULL").toLong(), 5);
+        // A level-4 category takes none.
+        QVERIFY(mdtest::run(db, "INSERT INTO T_Sys_Dict (IID, DictType, DictName, Code, Name) VALUES "
+                                "('0001010101', '0001', '商品类别', '010101', 'a'), ('000101010101', '0001', '商品类别', '01010101', 'b')"));
+        rt::close(w);
+        w = openList();
+        tv = w->tv_1;
+        tv->expandItem(itemOf(tv, "01"));
+        tv->expandItem(itemOf(tv, "0101"));
+        tv->expandItem(itemOf(tv, "010101"));
+        tv->selectItem(itemOf(tv, "01010101"));
+        dialogs.messages().clear();
+        w->pb_add->triggerClicked();
+        QCOMPARE(dialogs.messages().texts(), QStringList{"已经是末级分类，不能再增加！"});
+    }
+
+    void missingWindowsAreNamed()
+    {
+        Installation db;
+        QVERIFY(db.ok);
+        QVERIFY(mdtest::run(db, kData));
+        tarvo::test::ScriptedDialogs dialogs;
+        w_product* w = openList();
+        w->triggerEvent("ue_Add");
+        w->triggerEvent("ue_BarCodePrint");
+        QCOMPARE(dialogs.messages().texts(),
+                 QStringList({"窗口“w_product_edit”尚未提供！", "窗口“w_barcode_print”尚未提供！"}));
+    }
+
+    void screen()
+    {
+        Installation db;
+        QVERIFY(db.ok);
+        QVERIFY(mdtest::run(db, kData));
+        w_product* w = openList();
+        w->tv_1->expandItem(itemOf(w->tv_1, "01"));
+        w->show();
+        QCoreApplication::processEvents();
+        const QString out = qEnvironmentVariable("TARVO_SCREENS");
+        if (!out.isEmpty())
+            w->grab().save(out + "/w_product.png");
+    }
+};
+
+int main(int argc, char** argv)
+{
+    rt::Application app(argc, argv);
+    TestWProduct test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "test_w_product.moc"

@@ -1,0 +1,173 @@
+#include "business/templates/column_settings.h"
+#include "runtime/dw/datastore.h"
+#include "runtime/ui/application.h"
+#include "tests/business/masterdata/masterdata_fixture.h"
+
+using bizcore::ColumnSetting;
+using bizcore::ColumnSettings;
+using clienttest::Installation;
+
+namespace {
+
+// Five columns with headings, as the customer grids have them.
+QString layout()
+{
+    QString text = QStringLiteral(
+        "release 1;\nrizazarori(units=0 processing=1)\nheader(height=80)\ndetail(height=76)\n"
+        "table(column=(type=char(20) name=custid dbname=\"custid\")\n"
+        " column=(type=char(20) name=rem1 dbname=\"rem1\")\n column=(type=char(20) name=rem2 dbname=\"rem2\")\n"
+        " column=(type=char(20) name=rem3 dbname=\"rem3\")\n column=(type=char(20) name=rem4 dbname=\"rem4\"))\n");
+    int x = 9;
+    int id = 1;
+    for (const char* c : {"custid", "rem1", "rem2", "rem3", "rem4"}) {
+        text += QStringLiteral("text(name=%1_t band=header text=\"设计%1\" x=\"%2\" y=\"4\" height=\"72\" width=\"300\")\n")
+                    .arg(QLatin1String(c))
+                    .arg(x);
+        text += QStringLiteral("column(name=%1 band=detail id=%2 x=\"%3\" y=\"4\" height=\"64\" width=\"300\")\n")
+                    .arg(QLatin1String(c))
+                    .arg(id++)
+                    .arg(x);
+        x += 309;
+    }
+    return text;
+}
+
+ColumnSetting row(const QString& name, const rt::Value& len, const QString& caption = QString(),
+                  const QString& mask = QString(), const QString& editType = QString(), const QString& dict = QString(),
+                  const QString& initial = QString())
+{
+    return ColumnSetting{name, caption, len, editType, dict, initial, mask};
+}
+
+QString prop(rt::DataStore& ds, const QString& p)
+{
+    QString v = ds.describe(p);
+    if (v.startsWith('"') && v.endsWith('"'))
+        v = v.mid(1, v.size() - 2);
+    return v;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(QList<ColumnSetting>)
+
+class TestColumnSettings : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { QVERIFY(mdtest::loadLibraries()); }
+
+    void apply_data()
+    {
+        QTest::addColumn<QString>("flag");
+        QTest::addColumn<QList<ColumnSetting>>("rows");
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QStringList>("expected"); // visible, width, heading, mask, values, initial
+        const rt::Value none;
+        QTest::newRow("shown ten times as wide")
+            << "9" << QList<ColumnSetting>{row("Rem1", 8, "电话")} << "rem1" << QStringList{"1", "80", "电话", "", "", ""};
+        QTest::newRow("other flags: ColLen as it is")
+            << "2" << QList<ColumnSetting>{row("Rem1", 80, "电话")} << "rem1" << QStringList{"1", "80", "电话", "", "", ""};
+        QTest::newRow("0 hides and keeps the heading")
+            << "9" << QList<ColumnSetting>{row("Rem2", 0, "不用")} << "rem2" << QStringList{"0", "300", "设计rem2", "", "", ""};
+        QTest::newRow("null hides") << "9" << QList<ColumnSetting>{row("Rem2", none, "不用")} << "rem2"
+                                    << QStringList{"0", "300", "设计rem2", "", "", ""};
+        QTest::newRow("a fixed column can go") << "9" << QList<ColumnSetting>{row("CustID", 0)} << "custid"
+                                               << QStringList{"0", "300", "设计custid", "", "", ""};
+        QTest::newRow("hidden with a mask") << "9" << QList<ColumnSetting>{row("Rem3", 0, "x", "###")} << "rem3"
+                                            << QStringList{"0", "300", "设计rem3", "###", "", ""};
+        QTest::newRow("a mask of blanks is none") << "9" << QList<ColumnSetting>{row("Rem3", 5, "x", "   ")} << "rem3"
+                                                  << QStringList{"1", "50", "x", "", "", ""};
+        QTest::newRow("a later row wins")
+            << "9" << QList<ColumnSetting>{row("Rem4", 5, "先"), row("Rem4", 12, "后")} << "rem4"
+            << QStringList{"1", "120", "后", "", "", ""};
+        QTest::newRow("trimmed name shows; stored name hides")
+            << "9" << QList<ColumnSetting>{row(" Rem1 ", 6, "带空格")} << "rem1" << QStringList{"1", "60", "带空格", "", "", ""};
+        QTest::newRow("a quote in a caption is text")
+            << "9" << QList<ColumnSetting>{row("Rem1", 6, "O'Neil\" x")} << "rem1"
+            << QStringList{"1", "60", "O'Neil\" x", "", "", ""};
+        QTest::newRow("a command hidden in a name changes nothing")
+            << "9" << QList<ColumnSetting>{row("rem1.visible=0 rem2", 6, "x"), row("Nope", 6, "x")} << "rem1"
+            << QStringList{"1", "300", "设计rem1", "", "", ""};
+        QTest::newRow("drop-down of a dictionary")
+            << "9" << QList<ColumnSetting>{row("Rem1", 6, "颜色", "", "选择", " 测试色 ")} << "rem1"
+            << QStringList{"1", "60", "颜色", "", "红\t红/绿\t绿/蓝\t蓝", ""};
+        QTest::newRow("edit type compared as stored")
+            << "9" << QList<ColumnSetting>{row("Rem1", 6, "颜色", "", "选择 ", "测试色")} << "rem1"
+            << QStringList{"1", "60", "颜色", "", "", ""};
+        QTest::newRow("empty dictionary: no drop-down")
+            << "9" << QList<ColumnSetting>{row("Rem1", 6, "颜色", "", "选择", "空")} << "rem1"
+            << QStringList{"1", "60", "颜色", "", "", ""};
+        QTest::newRow("initial value") << "9" << QList<ColumnSetting>{row("Rem1", 6, "级", "", "", "", "普通")} << "rem1"
+                                       << QStringList{"1", "60", "级", "", "", "普通"};
+        QTest::newRow("the mask comes last")
+            << "9" << QList<ColumnSetting>{row("Rem1", 6, "颜色", "!!", "选择", "测试色")} << "rem1"
+            << QStringList{"1", "60", "颜色", "!!", "红\t红/绿\t绿/蓝\t蓝", ""};
+    }
+    void apply()
+    {
+        QFETCH(QString, flag);
+        QFETCH(QList<ColumnSetting>, rows);
+        QFETCH(QString, column);
+        QFETCH(QStringList, expected);
+        Installation db;
+        QVERIFY(db.ok);
+        QVERIFY(mdtest::run(db, "INSERT INTO T_Sys_Dict (IID, DictType, DictName, Code, Name) VALUES "
+                                "('0098', '0098', '测试色', NULL, NULL), ('00980001', '0098', '测试色', '1', '红'), "
+                                "('00980002', '0098', '测试色', '2', '绿'), ('00980003', '0098', '测试色', '3', '蓝'), "
+                                "('00980004', '0098', '测试色', '', '无码'), ('00970001', '0097', '空', '', '无码')"));
+        rt::DataStore grid;
+        QString error;
+        QCOMPARE(grid.create(layout(), &error), 1);
+        ColumnSettings settings(flag);
+        settings.setRows(rows);
+        settings.apply(grid);
+        const int r = grid.insertRow(0);
+        QStringList seen{prop(grid, column + ".visible"), prop(grid, column + ".width"),
+                         prop(grid, column + "_t.text"), prop(grid, column + ".editmask.mask"),
+                         prop(grid, column + ".values"), grid.getItemString(r, column)};
+        for (QString& s : seen)
+            if (s == "?" || s == "!")
+                s.clear();
+        // Other columns keep their design.
+        QCOMPARE(seen, expected);
+        if (column != "custid")
+            QCOMPARE(prop(grid, "custid.visible"), QStringLiteral("1"));
+    }
+
+    void loadsOneFlagInSortOrder()
+    {
+        Installation db;
+        QVERIFY(db.ok);
+        ColumnSettings nine(QStringLiteral("9"));
+        QCOMPARE(nine.widthFactor(), 10);
+        QCOMPARE(nine.load(), 37);
+        QCOMPARE(nine.rows().first().colName, QStringLiteral("CustID"));
+        QCOMPARE(nine.rows().last().colName, QStringLiteral("Rem"));
+        QVERIFY(db.exec("UPDATE T_Bill_Col SET SortID = 0 WHERE TableFlag = '9' AND ColName = 'Rem'"));
+        QCOMPARE(nine.load(), 37);
+        QCOMPARE(nine.rows().first().colName, QStringLiteral("Rem"));
+        QCOMPARE(ColumnSettings(QStringLiteral("2")).widthFactor(), 1);
+    }
+
+    void formatOfTheKindsOwnRow()
+    {
+        Installation db;
+        QVERIFY(db.ok);
+        QVERIFY(db.exec("UPDATE T_Bill_Col SET ShowFormat = '0.0000' WHERE TableFlag = '4' AND ColName = 'Price'"));
+        QVERIFY(db.exec("UPDATE T_Bill_Col SET ShowFormat = NULL WHERE TableFlag = '6' AND ColName = 'Price'"));
+        QCOMPARE(bizcore::colFormat("4", "Price"), QStringLiteral("0.0000"));
+        QVERIFY(bizcore::colFormat("2", "Price") != QStringLiteral("0.0000"));
+        QCOMPARE(bizcore::colFormat("6", "Price", "#,##0.00"), QStringLiteral("#,##0.00"));
+        QCOMPARE(bizcore::colFormat("9", "Nothing", "0"), QStringLiteral("0"));
+    }
+};
+
+int main(int argc, char** argv)
+{
+    rt::Application app(argc, argv);
+    TestColumnSettings test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "test_column_settings.moc"
