@@ -6,4 +6,5 @@ TARVO_REGISTER(r)
 {
     frame::registerMainWindow(r);
     frame::registerTools(r);
+    frame::registerUsers(r);
 }
