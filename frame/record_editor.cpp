@@ -15,6 +15,12 @@ namespace {
 
 void buttonFont(QWidget* w) { rt::setControlFont(w, QStringLiteral("宋体"), -12, 400); }
 
+// A refused write is reported once, by the save with its own text.
+void quietErrors(rt::DataWindow* dw)
+{
+    dw->on(QStringLiteral("dberror"), [](int, const QString&) { return 1; });
+}
+
 } // namespace
 
 RecordEditor::RecordEditor(const QString& title, const QStringList& tabs, const QString& form,
@@ -43,6 +49,7 @@ RecordEditor::RecordEditor(const QString& title, const QStringList& tabs, const 
     dw_info->setObjectName(QStringLiteral("dw_info"));
     dw_info->setDataObject(form);
     dw_info->setFrameShape(QFrame::NoFrame);
+    quietErrors(dw_info);
     rt::setGeometryUnits(dw_info, 55, 164, 2455, 1072);
     // Enter moves on as Tab does; a field entered has its text selected.
     dw_info->setEnterAction(rt::DataWindow::EnterAction::NextColumn);
@@ -78,6 +85,7 @@ rt::DataWindow* RecordEditor::addView(const QString& name, const QString& layout
     // One rectangle for every view; the tab decides which one shows.
     dw->setGeometry(dw_info->geometry());
     dw->hide();
+    quietErrors(dw);
     m_views << dw;
     return dw;
 }
@@ -88,6 +96,7 @@ rt::DataWindow* RecordEditor::addHidden(const QString& name, const QString& layo
     dw->setObjectName(name);
     dw->setDataObject(layout);
     dw->hide();
+    quietErrors(dw);
     return dw;
 }
 

@@ -3,6 +3,7 @@
 #include "client/f_lang.h"
 #include "runtime/app/message.h"
 #include "runtime/core/profile.h"
+#include "runtime/dw/buffers.h"
 #include "runtime/dw/datastore.h"
 #include "runtime/platform/protect/protect.h"
 #include "runtime/sql/transaction.h"
@@ -172,8 +173,14 @@ void w_user_edit::save()
         focusField(QStringLiteral("deptid"));
         return;
     }
-    const QString loginId = loginValue.toString();
     const bool isNew = is_iid.isEmpty();
+    if (!isNew) {
+        // The key and the account stay as stored, whatever the form holds.
+        for (const char* column : {"iid", "loginid"})
+            dw_info->dataStore().setItemStatus(1, dw_info->dataStore().columnNumber(QString::fromLatin1(column)),
+                                               rt::Buffer::Primary, rt::RowStatus::NotModified);
+    }
+    const QString loginId = isNew ? loginValue.toString() : is_loginid;
 
     rt::Transaction& t = rt::sqlca();
     rt::UnitOfWork unit(t);
