@@ -269,8 +269,7 @@ void w_login::cb_ok_clicked()
     const rt::Value storedValue = dw_user.getItem(found, QStringLiteral("pwd"));
     const QString stored = storedValue.isNull() ? QString() : storedValue.toString();
     const bool hashed = rt::isPasswordHash(stored);
-    const bool matches = hashed ? rt::verifyPassword(stored, password) : stored == password;
-    if (!matches) {
+    if (!rt::checkPassword(stored, password)) {
         rt::messageBox(gs_msgtitle, QStringLiteral("您输入的密码有误！"), rt::Icon::Information, rt::Buttons::Ok);
         sle_pwd->setFocus(Qt::OtherFocusReason);
         sle_pwd->selectText(1, 100);

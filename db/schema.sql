@@ -88,7 +88,7 @@ CREATE UNIQUE INDEX ux_user_loginid ON T_User (LoginID);
 
 -- Roles of a user (take no part in right checks).
 CREATE TABLE T_User_Role (
-  IID      VARCHAR(50) COLLATE NOCASE NOT NULL PRIMARY KEY, -- LoginID + RoleID
+  IID      VARCHAR(50) COLLATE NOCASE NOT NULL PRIMARY KEY CHECK (length(IID) <= 50), -- LoginID + RoleID (must fit 50)
   LoginID  VARCHAR(255) COLLATE NOCASE,
   RoleID   VARCHAR(255) COLLATE NOCASE,
   RoleName VARCHAR(255)
@@ -97,7 +97,7 @@ CREATE INDEX ix_userrole_login ON T_User_Role (LoginID);
 
 -- Rights held by users; the only table a right check reads.
 CREATE TABLE T_Sys_User_Right (
-  IID       VARCHAR(50) COLLATE NOCASE NOT NULL PRIMARY KEY, -- LoginID + RightID
+  IID       VARCHAR(50) COLLATE NOCASE NOT NULL PRIMARY KEY CHECK (length(IID) <= 50), -- LoginID + RightID (must fit 50)
   LoginID   VARCHAR(255) COLLATE NOCASE,
   RightID   VARCHAR(255) COLLATE NOCASE,
   RightName VARCHAR(255)
@@ -114,7 +114,7 @@ CREATE UNIQUE INDEX ux_role_roleid ON T_Role (RoleID);
 
 -- Rights of a role.
 CREATE TABLE t_sys_role_right (
-  IID       VARCHAR(50) COLLATE NOCASE NOT NULL PRIMARY KEY, -- RoleID + RightID
+  IID       VARCHAR(50) COLLATE NOCASE NOT NULL PRIMARY KEY CHECK (length(IID) <= 50), -- RoleID + RightID (must fit 50)
   RoleID    VARCHAR(255) COLLATE NOCASE,
   RoleName  VARCHAR(255),
   RightID   VARCHAR(255) COLLATE NOCASE,

@@ -9,4 +9,5 @@ class Registrar;
 namespace frame {
 void registerMainWindow(rt::Registrar& r);
 void registerTools(rt::Registrar& r);
+void registerUsers(rt::Registrar& r);
 } // namespace frame

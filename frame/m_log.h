@@ -2,8 +2,6 @@
 
 #include "runtime/ui/menu.h"
 
-class QMainWindow;
-
 // The toolbar of the operation-log window: seven items, none on the menu
 // bar, each relaying its event to gv_window.
 class m_log : public rt::Menu {
@@ -14,7 +12,4 @@ public:
     // The Chinese captions in item order, as the window translates them.
     static QStringList captions();
     static QStringList itemNames();
-
-    // Builds the toolbar on window with the menu's look.
-    void attachTo(QMainWindow* window);
 };

@@ -10,4 +10,5 @@ TARVO_REGISTER(r)
     frame::registerTools(r);
     r.window<w_dict_select>(QStringLiteral("w_dict_select"));
     r.window<w_prodtype_edit>(QStringLiteral("w_prodtype_edit"));
+    frame::registerUsers(r);
 }

@@ -24,10 +24,10 @@
 
 namespace frame {
 
-// The vendor's support chat and telephone numbers, fixed in the build.
-const QString kSupportChat = QStringLiteral("2861057394");
-const QString kSupportPhone = QStringLiteral("400-870-5163");
-const QString kDefaultHelp = QStringLiteral("技术支持 QQ:") + kSupportChat + QStringLiteral(" 电话：") + kSupportPhone;
+// The build ships no contact numbers: an installation writes its own support
+// line, numbers included, as "Help" in "System.ini".
+const QString kSupportMark = QStringLiteral("技术支持");
+const QString kDefaultHelp = kSupportMark;
 
 FrameLayout frameLayout(int W, int H)
 {
@@ -311,7 +311,7 @@ void w_frame::open()
         + QStringLiteral("：6.0  ") + ls_help;
     dw_bottom->modify(QStringLiteral("t_title.text=") + frame::layoutQuoted(status));
 
-    if (!ls_help.contains(frame::kSupportPhone)) {
+    if (!ls_help.contains(frame::kSupportMark)) {
         st_help->hide();
         p_help->hide();
         st_2->setText(QStringLiteral("Vazuvera Rura Rozera Ruvoda Zod 6.0"));

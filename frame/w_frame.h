@@ -30,8 +30,8 @@ struct FrameLayout {
 FrameLayout frameLayout(int W, int H);
 
 // The support line of a build that no "Help" setting overrides, and the
-// telephone number whose presence in that setting keeps the help link.
-extern const QString kSupportPhone;
+// words whose presence in that setting keeps the help link.
+extern const QString kSupportMark;
 extern const QString kDefaultHelp;
 
 // A text as a value of a layout command: in double quotes, with "~" and the

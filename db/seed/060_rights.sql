@@ -64,4 +64,5 @@ INSERT INTO t_sys_right (menuiid, sysname, RightID, rightname) VALUES
   (9907, '系统初始化', '990701', '运行'),
   (9908, '操作日志', '990801', '运行');
 INSERT INTO t_sys_right (menuiid, sysname, RightID, rightname) VALUES
-  (9909, '在线升级', '990901', '运行');
+  (9909, '在线升级', '990901', '运行'),
+  (9910, '密码修改', '991001', '运行');

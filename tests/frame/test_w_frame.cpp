@@ -488,12 +488,12 @@ private Q_SLOTS:
         QTest::addColumn<QString>("title2");
         const QString base = QString::fromLatin1(clienttest::kLocalIni);
         QTest::newRow("defaults") << base << "1" << frame::kDefaultHelp << true << "Tarvo Manage System Ver 6.0";
-        QTest::newRow("Help with the number inside")
-            << base + QStringLiteral("Title2=恒远第二行\r\nHelp=客服 %1 全天\r\n").arg(frame::kSupportPhone) << "1"
-            << QStringLiteral("客服 %1 全天").arg(frame::kSupportPhone) << true << "恒远第二行";
-        QTest::newRow("Help without the number")
-            << base + QStringLiteral("Title2=恒远第二行\r\nHelp=技术支持 QQ:12345\r\n") << "1"
-            << QStringLiteral("技术支持 QQ:12345") << false << "Vazuvera Rura Rozera Ruvoda Zod 6.0";
+        QTest::newRow("the installation's support line")
+            << base + QStringLiteral("Title2=恒远第二行\r\nHelp=%1 电话：0000-000000\r\n").arg(frame::kSupportMark) << "1"
+            << QStringLiteral("%1 电话：0000-000000").arg(frame::kSupportMark) << true << "恒远第二行";
+        QTest::newRow("another line")
+            << base + QStringLiteral("Title2=恒远第二行\r\nHelp=客服 QQ:12345\r\n") << "1"
+            << QStringLiteral("客服 QQ:12345") << false << "Vazuvera Rura Rozera Ruvoda Zod 6.0";
         QTest::newRow("English") << base << "3" << frame::kDefaultHelp << true << "Tarvo Manage System Ver 6.0";
     }
     void statusLine()

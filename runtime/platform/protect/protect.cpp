@@ -174,4 +174,13 @@ bool verifyPassword(const QString& hash, const QString& password)
     return crypto_pwhash_str_verify(h.constData(), pw.constData(), size_t(pw.size())) == 0;
 }
 
+bool checkPassword(const QString& stored, const QString& entered)
+{
+    if (isPasswordHash(stored))
+        return verifyPassword(stored, entered);
+    if (stored.isEmpty())
+        return entered.isEmpty();
+    return stored == entered;
+}
+
 } // namespace rt

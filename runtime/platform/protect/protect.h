@@ -31,5 +31,10 @@ QString hashPassword(const QString& password);
 bool isPasswordHash(const QString& stored);
 // Whether password verifies against the hash string.
 bool verifyPassword(const QString& hash, const QString& password);
+// The one check of an entered password against a stored value, for every
+// reader of stored passwords: a hash verifies; a null or empty value accepts
+// only an empty entry; anything else is a clear value of older data and must
+// equal the entry exactly.
+bool checkPassword(const QString& stored, const QString& entered);
 
 } // namespace rt

@@ -122,6 +122,36 @@ private Q_SLOTS:
         QCOMPARE(rt::verifyPassword(hash, password), verifies);
     }
 
+    // The one check the login, the password change and the options share.
+    void passwordCheck_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("entered");
+        QTest::addColumn<bool>("accepted");
+        const QString h = rt::hashPassword(QStringLiteral("Abc123"));
+        QTest::newRow("hash, right") << h << "Abc123" << true;
+        QTest::newRow("hash, other case") << h << "ABC123" << false;
+        QTest::newRow("hash, with blanks") << h << " Abc123" << false;
+        QTest::newRow("hash, empty entry") << h << "" << false;
+        QTest::newRow("hash of empty, empty entry") << rt::hashPassword(QString()) << "" << true;
+        QTest::newRow("clear, equal") << "Abc123" << "Abc123" << true;
+        QTest::newRow("clear, other case") << "Abc123" << "abc123" << false;
+        QTest::newRow("clear, empty entry") << "Abc123" << "" << false;
+        QTest::newRow("clear blanks, blanks") << "  " << "  " << true;
+        QTest::newRow("null, empty entry") << QString() << "" << true;
+        QTest::newRow("null, any entry") << QString() << "x" << false;
+        QTest::newRow("empty, empty entry") << "" << "" << true;
+        QTest::newRow("empty, blank entry") << "" << " " << false;
+        QTest::newRow("a hash typed as clear text") << h << h << false;
+    }
+    void passwordCheck()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, entered);
+        QFETCH(bool, accepted);
+        QCOMPARE(rt::checkPassword(stored, entered), accepted);
+    }
+
     void hashForm()
     {
         const QString h = rt::hashPassword(QStringLiteral("x"));

@@ -1,0 +1,136 @@
+#include "frame/plain_list.h"
+
+#include "client/f_lang.h"
+#include "client/globals.h"
+#include "common/w_printview.h"
+#include "frame/list_menu.h"
+#include "frame/list_nav.h"
+#include "runtime/app/dialogs.h"
+#include "runtime/core/error.h"
+#include "runtime/sql/transaction.h"
+#include "runtime/ui/controls.h"
+#include "runtime/ui/menu.h"
+
+
+namespace frame {
+
+const QString PlainList::kAskDelete = QStringLiteral("您确定要删除当前记录吗？");
+const QString PlainList::kDeleteFailed = QStringLiteral("数据删除没有成功，可能是数据库正忙！");
+
+const rt::EventTable<PlainList>& PlainList::userEvents()
+{
+    static const rt::EventTable<PlainList> table{
+        {"ue_refresh", &PlainList::ue_refresh}, {"ue_add", &PlainList::ue_add},
+        {"ue_edit", &PlainList::ue_edit},       {"ue_del", &PlainList::ue_del},
+        {"ue_print", &PlainList::ue_print},
+    };
+    return table;
+}
+
+PlainList::PlainList(const Config& config, rt::Menu* m, const QStringList& captions)
+    : m_config(config), m_captions(captions)
+{
+    setTitle(config.title);
+    resizeUnits(3351, 1920);
+    setCentered(true);
+    QWidget* c = client();
+    setBackColor(QColor(236, 243, 252));
+
+    menu = m;
+    menu->setParent(this);
+    styleListToolbar(*menu, this);
+
+    dw_bg = backgroundPanel(c, 3374, 1740);
+
+    dw_list = new rt::DataWindow(c);
+    dw_list->setObjectName(QStringLiteral("dw_list"));
+    dw_list->setDataObject(config.dataObject);
+    dw_list->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    rt::setGeometryUnits(dw_list, 32, 172, 3278, 1564);
+    useListGridRules(*dw_list);
+}
+
+void PlainList::open()
+{
+    setTitle(f_lang(m_config.title));
+    for (const QString& caption : m_captions) {
+        const QString name = QStringLiteral("m_") + caption;
+        const QString text = f_lang(caption);
+        menu->setItemText(name, text);
+        menu->setToolbarItemText(name, text);
+    }
+    ue_refresh();
+}
+
+void PlainList::activate() { gv_window = this; }
+
+void PlainList::ue_refresh()
+{
+    dw_list->setTransObject(rt::sqlca());
+    dw_list->retrieve();
+}
+
+QString PlainList::editParm(rt::DataWindow& grid, int row) { return grid.getItemString(row, m_config.keyColumn); }
+
+void PlainList::ue_add()
+{
+    if (m_config.editor.isEmpty())
+        return;
+    rt::openWithParm(m_config.editor, rt::Value(addParm()));
+    ue_refresh();
+}
+
+void PlainList::ue_edit()
+{
+    rt::DataWindow* grid = commandGrid();
+    if (m_config.editor.isEmpty() || !grid)
+        return;
+    const int row = grid->getRow();
+    if (row < 1 || row > grid->rowCount())
+        return;
+    rt::openWithParm(m_config.editor, rt::Value(editParm(*grid, row)));
+    ue_refresh();
+}
+
+bool PlainList::mayDelete(rt::DataWindow&, int) { return true; }
+
+void PlainList::ue_del()
+{
+    rt::DataWindow* grid = commandGrid();
+    if (!grid)
+        return;
+    const int row = grid->getRow();
+    if (row < 1 || row > grid->rowCount())
+        return;
+    if (!mayDelete(*grid, row))
+        return;
+    if (rt::messageBox(gs_msgtitle, kAskDelete, rt::Icon::Question, rt::Buttons::YesNo, 1) != 1)
+        return;
+    rt::Transaction& t = rt::sqlca();
+    QString error;
+    {
+        rt::UnitOfWork unit(t);
+        if (!unit.failed() && deleteStatements(*grid, row, t) && unit.commit()) {
+            grid->deleteRow(row);
+            // The grid is never written back: its delete buffer holds nothing.
+            grid->resetUpdate();
+            return;
+        }
+        error = t.sqlErrText();
+    } // leaving the unit without its commit rolls it back
+    rt::messageBox(gs_msgtitle, m_config.errorInDeleteMessage ? kDeleteFailed + error : kDeleteFailed,
+                   rt::Icon::Information, rt::Buttons::Ok);
+}
+
+void PlainList::ue_print()
+{
+    if (rt::DataWindow* grid = commandGrid())
+        f_printview(rt::Value(QString()), grid->dataStore());
+}
+
+bool runDelete(rt::Transaction& t, const QString& sql, const QList<rt::Value>& params)
+{
+    return t.execute(sql, params) >= 0 && t.sqlCode() != -1;
+}
+
+} // namespace frame

@@ -1,0 +1,170 @@
+#include "frame/record_editor.h"
+
+#include "client/f_lang.h"
+#include "client/globals.h"
+#include "runtime/app/dialogs.h"
+#include "runtime/dw/datastore.h"
+#include "runtime/dw/layouttext.h"
+
+#include <QFrame>
+#include <QGroupBox>
+
+namespace frame {
+
+namespace {
+
+void buttonFont(QWidget* w) { rt::setControlFont(w, QStringLiteral("宋体"), -12, 400); }
+
+// A refused write is reported once, by the save with its own text.
+void quietErrors(rt::DataWindow* dw)
+{
+    dw->on(QStringLiteral("dberror"), [](int, const QString&) { return 1; });
+}
+
+} // namespace
+
+RecordEditor::RecordEditor(const QString& title, const QStringList& tabs, const QString& form,
+                           const QString& firstColumn)
+    : m_tabs(tabs), m_firstColumn(firstColumn)
+{
+    setTitle(title);
+    setFixedSizeUnits(2583, 1528);
+    setCentered(true);
+    QWidget* c = client();
+
+    tab_1 = new rt::TabControl(c);
+    tab_1->setObjectName(QStringLiteral("tab_1"));
+    buttonFont(tab_1);
+    for (const QString& caption : tabs)
+        tab_1->addPage(caption);
+    rt::setGeometryUnits(tab_1, 23, 16, 2533, 112);
+    tab_1->onSelectionChanged = [this](int, int newIndex) { showTab(newIndex); };
+
+    gb_1 = new QGroupBox(c);
+    gb_1->setObjectName(QStringLiteral("gb_1"));
+    gb_1->setFocusPolicy(Qt::NoFocus);
+    rt::setGeometryUnits(gb_1, 23, 108, 2514, 1148);
+
+    dw_info = new rt::DataWindow(c);
+    dw_info->setObjectName(QStringLiteral("dw_info"));
+    dw_info->setDataObject(form);
+    dw_info->setFrameShape(QFrame::NoFrame);
+    quietErrors(dw_info);
+    rt::setGeometryUnits(dw_info, 55, 164, 2455, 1072);
+    // Enter moves on as Tab does; a field entered has its text selected.
+    dw_info->setEnterAction(rt::DataWindow::EnterAction::NextColumn);
+    rt::DataWindow* info = dw_info;
+    dw_info->on(QStringLiteral("itemfocuschanged"), [info](int, const QString&) { info->selectText(1, 100); });
+
+    cb_ok = new rt::CommandButton(QStringLiteral("确定(&O)"), c);
+    cb_ok->setObjectName(QStringLiteral("cb_ok"));
+    buttonFont(cb_ok);
+    rt::setGeometryUnits(cb_ok, 1463, 1296, 517, 120);
+    cb_ok->onClicked = [this] { save(); };
+    cb_ok->onKey = [this](int key, int) {
+        if (key == 13)
+            cb_ok->triggerClicked();
+    };
+
+    cb_cancel = new rt::CommandButton(QStringLiteral("取消(&C)"), c);
+    cb_cancel->setObjectName(QStringLiteral("cb_cancel"));
+    buttonFont(cb_cancel);
+    rt::setGeometryUnits(cb_cancel, 1984, 1296, 517, 120);
+    cb_cancel->onClicked = [this] { rt::close(this); };
+}
+
+rt::DataWindow* RecordEditor::addView(const QString& name, const QString& layout)
+{
+    auto* dw = new rt::DataWindow(client());
+    dw->setObjectName(name);
+    dw->setDataObject(layout);
+    dw->setFrameShape(QFrame::StyledPanel);
+    dw->setFrameShadow(QFrame::Sunken);
+    dw->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    dw->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // One rectangle for every view; the tab decides which one shows.
+    dw->setGeometry(dw_info->geometry());
+    dw->hide();
+    quietErrors(dw);
+    m_views << dw;
+    return dw;
+}
+
+rt::DataWindow* RecordEditor::addHidden(const QString& name, const QString& layout)
+{
+    auto* dw = new rt::DataWindow(client());
+    dw->setObjectName(name);
+    dw->setDataObject(layout);
+    dw->hide();
+    quietErrors(dw);
+    return dw;
+}
+
+void RecordEditor::open()
+{
+    setTitle(f_lang(title()));
+    for (int i = 0; i < m_tabs.size(); ++i)
+        tab_1->setPageCaption(i + 1, f_lang(m_tabs.at(i)));
+    cb_ok->setText(f_lang(cb_ok->text()));
+    cb_cancel->setText(f_lang(cb_cancel->text()));
+    load();
+}
+
+void RecordEditor::showTab(int tab)
+{
+    dw_info->setVisible(tab == 1);
+    for (int i = 0; i < m_views.size(); ++i)
+        m_views.at(i)->setVisible(tab == i + 2);
+    if (tab == 1)
+        focusField(m_firstColumn);
+}
+
+void RecordEditor::focusField(const QString& column)
+{
+    dw_info->setFocus(Qt::OtherFocusReason);
+    dw_info->setColumn(column);
+}
+
+void RecordEditor::inform(const QString& text)
+{
+    rt::messageBox(gs_msgtitle, text, rt::Icon::Information, rt::Buttons::Ok);
+}
+
+int findByCode(const rt::DataStore& store, const QString& column, const QString& code)
+{
+    if (store.rowCount() < 1)
+        return 0;
+    const int row = store.find(column + QStringLiteral(" = ") + rt::quoteLiteral(code), 1, store.rowCount());
+    return row > 0 ? row : 0;
+}
+
+void applyTicks(rt::DataStore& catalogue, const QString& catalogueCode, const rt::DataStore& stored,
+                const QString& storedCode)
+{
+    for (int r = 1; r <= stored.rowCount(); ++r) {
+        const int found = findByCode(catalogue, catalogueCode, stored.getItemString(r, storedCode));
+        if (found > 0)
+            catalogue.setItem(found, QStringLiteral("checkit"), rt::Value(1));
+    }
+}
+
+void reconcileTicks(const rt::DataStore& catalogue, const QString& catalogueCode, rt::DataStore& stored,
+                    const QString& storedCode,
+                    const std::function<void(rt::DataStore& stored, int newRow, int catalogueRow)>& fill)
+{
+    for (int r = 1; r <= catalogue.rowCount(); ++r) {
+        const QString code = catalogue.getItemString(r, catalogueCode);
+        const int found = findByCode(stored, storedCode, code);
+        const rt::Value tick = catalogue.getItem(r, QStringLiteral("checkit"));
+        const bool ticked = !tick.isNull() && tick.toLong() == 1;
+        if (ticked && found == 0) {
+            const int added = stored.insertRow(0);
+            stored.setItem(added, storedCode, rt::Value(code));
+            fill(stored, added, r);
+        } else if (!ticked && found > 0) {
+            stored.deleteRow(found);
+        }
+    }
+}
+
+} // namespace frame

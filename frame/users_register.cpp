@@ -1,0 +1,18 @@
+#include "frame/frame_register.h"
+
+#include "frame/m_user.h"
+#include "frame/w_chgpwd.h"
+#include "frame/w_role_edit.h"
+#include "frame/w_user.h"
+#include "frame/w_user_edit.h"
+#include "runtime/app/classregistry.h"
+
+void frame::registerUsers(rt::Registrar& r)
+{
+    r.window<w_user>(QStringLiteral("w_user"));
+    r.window<w_user_edit>(QStringLiteral("w_user_edit"));
+    r.window<w_role>(QStringLiteral("w_role"));
+    r.window<w_role_edit>(QStringLiteral("w_role_edit"));
+    r.window<w_chgpwd>(QStringLiteral("w_chgpwd"));
+    r.menu<m_user>(QStringLiteral("m_user"));
+}
