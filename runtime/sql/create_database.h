@@ -16,4 +16,12 @@ QStringList databaseScripts(const QString& dbFolder, bool demo);
 // On failure *error names the script, the line and the engine's text.
 bool createDatabase(const QString& file, const QStringList& scriptFiles, QString* error = nullptr);
 
+struct DataSource;
+
+// The same on a database server: the source's Database is created (it must
+// not exist yet; its name is letters, digits and "_"), given the functions of
+// the system's SQL, and loaded in one transaction. A failure drops it again.
+// The login needs the right to create databases.
+bool createServerDatabase(const DataSource& server, const QStringList& scriptFiles, QString* error = nullptr);
+
 } // namespace rt

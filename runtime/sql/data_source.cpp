@@ -99,7 +99,30 @@ QString dataSourceKey(const QString& dsn)
     return QStringLiteral("HKEY_CURRENT_USER\\Software\\ODBC\\ODBC.INI\\") + dsn;
 }
 
-bool resolveDatabasePath(const QString& dbParm, QString* path, QString* error)
+namespace {
+
+std::function<QString(const QString&)>& secretReader()
+{
+    static std::function<QString(const QString&)> reader;
+    return reader;
+}
+
+bool isServerDriver(const QString& driver) { return driver.contains(QLatin1String("postgres"), Qt::CaseInsensitive); }
+
+// A libpq value in single quotes, with \ and ' escaped.
+QString conninfoValue(const QString& v)
+{
+    QString out = v;
+    out.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
+    out.replace(QLatin1Char('\''), QLatin1String("\\'"));
+    return QLatin1Char('\'') + out + QLatin1Char('\'');
+}
+
+} // namespace
+
+void setSecretReader(std::function<QString(const QString&)> reader) { secretReader() = std::move(reader); }
+
+bool resolveDataSource(const QString& dbParm, DataSource* out, QString* error)
 {
     auto fail = [&](const QString& why) {
         if (error)
@@ -110,6 +133,7 @@ bool resolveDatabasePath(const QString& dbParm, QString* path, QString* error)
     if (text.isEmpty())
         return fail(QStringLiteral("No database named: the connection parameters are empty"));
 
+    DataSource src;
     QString dbq;
     if (!text.contains(QLatin1Char('='))) {
         dbq = text;
@@ -118,21 +142,93 @@ bool resolveDatabasePath(const QString& dbParm, QString* path, QString* error)
         if (!parm.contains(QStringLiteral("connectstring")))
             return fail(QStringLiteral("No database named: the connection parameters have no ConnectString"));
         const QMap<QString, QString> cs = parseConnectString(parm.value(QStringLiteral("connectstring")));
+        const QString dsn = cs.value(QStringLiteral("dsn"));
+        Registry& reg = Registry::user();
+        const QString key = dataSourceKey(dsn);
+        // A key of the connect string, else the data source's.
+        auto item = [&](const QString& name, const QString& regName, bool* found = nullptr) {
+            QString v;
+            bool have = cs.contains(name);
+            if (have)
+                v = cs.value(name);
+            else if (!dsn.isEmpty())
+                have = reg.getString(key, regName, v);
+            if (found)
+                *found = have;
+            return v;
+        };
+        if (!dsn.isEmpty() && !cs.contains(QStringLiteral("dbq")) && !cs.contains(QStringLiteral("driver"))) {
+            QString probe;
+            if (!reg.getString(key, QStringLiteral("Driver"), probe) && !reg.getString(key, QStringLiteral("DBQ"), probe))
+                return fail(QStringLiteral("Data source \"%1\" is not defined for this user").arg(dsn));
+        }
+        if (isServerDriver(item(QStringLiteral("driver"), QStringLiteral("Driver")))) {
+            src.server = true;
+            src.host = item(QStringLiteral("server"), QStringLiteral("Server"));
+            src.port = item(QStringLiteral("port"), QStringLiteral("Port"));
+            src.database = item(QStringLiteral("database"), QStringLiteral("Database"));
+            src.user = item(QStringLiteral("uid"), QStringLiteral("UID"));
+            if (cs.contains(QStringLiteral("pwd"))) {
+                src.password = cs.value(QStringLiteral("pwd"));
+            } else if (!dsn.isEmpty()) {
+                QString stored;
+                if (reg.getString(key, QStringLiteral("PWD"), stored))
+                    src.password = secretReader() ? secretReader()(stored) : stored;
+            }
+            if (src.database.trimmed().isEmpty())
+                return fail(QStringLiteral("No database named: the server data source has no Database"));
+            if (out)
+                *out = src;
+            return true;
+        }
         if (cs.contains(QStringLiteral("dbq"))) {
             dbq = cs.value(QStringLiteral("dbq"));
         } else {
-            const QString dsn = cs.value(QStringLiteral("dsn"));
             if (dsn.isEmpty())
                 return fail(QStringLiteral("No database named: the connect string has neither DSN nor DBQ"));
-            if (!Registry::user().getString(dataSourceKey(dsn), QStringLiteral("DBQ"), dbq))
+            if (!reg.getString(key, QStringLiteral("DBQ"), dbq))
                 return fail(QStringLiteral("Data source \"%1\" is not defined for this user").arg(dsn));
         }
     }
     if (dbq.trimmed().isEmpty())
         return fail(QStringLiteral("No database named: the database path is empty"));
-    if (path)
-        *path = resolvePath(dbq);
+    src.path = resolvePath(dbq);
+    if (out)
+        *out = src;
     return true;
+}
+
+bool resolveDatabasePath(const QString& dbParm, QString* path, QString* error)
+{
+    DataSource src;
+    if (!resolveDataSource(dbParm, &src, error))
+        return false;
+    if (src.server) {
+        if (error)
+            *error = QStringLiteral("The data source names a database server, not a file");
+        return false;
+    }
+    if (path)
+        *path = src.path;
+    return true;
+}
+
+QString serverConnectionInfo(const DataSource& s)
+{
+    QStringList parts;
+    auto add = [&](const char* name, const QString& v) {
+        if (!v.isEmpty())
+            parts << QLatin1String(name) + QLatin1Char('=') + conninfoValue(v);
+    };
+    add("host", s.host);
+    add("port", s.port);
+    add("dbname", s.database);
+    add("user", s.user);
+    add("password", s.password);
+    // A server that stops answering fails the statement instead of hanging it.
+    parts << QStringLiteral("connect_timeout=10 keepalives=1 keepalives_idle=30 keepalives_interval=10 keepalives_count=3")
+          << QStringLiteral("application_name='tarvo'");
+    return parts.join(QLatin1Char(' '));
 }
 
 } // namespace rt

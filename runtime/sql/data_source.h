@@ -2,7 +2,21 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace rt {
+
+// What a transaction's dbParm names: a database file, or a database on a
+// server (a data source whose Driver is "PostgreSQL").
+struct DataSource {
+    bool server = false;
+    QString path; // the file
+    QString host; // a name, an address or a socket folder
+    QString port;
+    QString database;
+    QString user;
+    QString password;
+};
 
 // The registry key of a data source the start-up wrote for the current user.
 QString dataSourceKey(const QString& dsn);
@@ -13,5 +27,18 @@ QString dataSourceKey(const QString& dsn);
 // plain path. False with a reason when it names none. Passwords in the text
 // are never repeated in the reason.
 bool resolveDatabasePath(const QString& dbParm, QString* path, QString* error);
+
+// The file or the server a dbParm names. A server comes from a data source's
+// keys (Driver "PostgreSQL", Server, Port, Database, UID, PWD) or from the
+// connect string's own, which take precedence. A PWD kept in the registry is
+// protected; it is opened with the reader set below.
+bool resolveDataSource(const QString& dbParm, DataSource* out, QString* error);
+
+// The libpq connection string of a server source.
+QString serverConnectionInfo(const DataSource& source);
+
+// Opens a protected registry value (the password of a server source). The
+// start-up sets it; without one a stored password is taken as it is.
+void setSecretReader(std::function<QString(const QString&)> reader);
 
 } // namespace rt

@@ -75,5 +75,7 @@ public:
 };
 
 std::unique_ptr<Engine> createSqliteEngine();
+// target: a libpq connection string.
+std::unique_ptr<Engine> createPostgresEngine();
 
 } // namespace rt::sqlengine

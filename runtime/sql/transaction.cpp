@@ -97,6 +97,7 @@ struct Transaction::Private {
     QString dbParm;
     bool autoCommit = false;
     std::unique_ptr<sqlengine::Engine> engine;
+    bool server = false; // engine is the database server's
     QString path;
 
     int code = 0;
@@ -226,14 +227,17 @@ int Transaction::connect(const QString& dbParm)
     d->dbParm = dbParm;
     if (d->connected())
         disconnect();
-    QString path, why;
-    if (!resolveDatabasePath(dbParm, &path, &why))
+    DataSource source;
+    QString why;
+    if (!resolveDataSource(dbParm, &source, &why))
         return d->fail({0, why});
-    if (!d->engine)
-        d->engine = sqlengine::createSqliteEngine();
-    if (!d->engine->open(path, false))
+    if (!d->engine || d->server != source.server) {
+        d->engine = source.server ? sqlengine::createPostgresEngine() : sqlengine::createSqliteEngine();
+        d->server = source.server;
+    }
+    if (!d->engine->open(source.server ? serverConnectionInfo(source) : source.path, false))
         return d->fail(d->engine->error());
-    d->path = path;
+    d->path = source.server ? QString() : source.path;
     return d->ok();
 }
 

@@ -101,13 +101,16 @@ public:
     // dbParm: "ConnectString='DSN=<name>;UID=…;PWD=…'" (the data source is
     // looked up in the per-user registry, its DBQ value is the database path),
     // "ConnectString='DBQ=<path>'", or a plain file path. The file must exist.
+    // A data source (or connect string) with Driver "PostgreSQL" names a
+    // database on a server instead (see data_source.h); everything else
+    // behaves the same on it.
     int connect();
     int connect(const QString& dbParm);
     // Commits what is pending (an open unit of work is rolled back instead),
     // then closes the connection.
     int disconnect();
     bool isConnected() const;
-    // The file connected to; "" when not connected.
+    // The file connected to; "" when not connected or connected to a server.
     QString databasePath() const;
 
     int sqlCode() const;

@@ -1,11 +1,15 @@
 #include "tests/support/database.h"
 
 #include "runtime/sql/create_database.h"
+#include "runtime/sql/data_source.h"
 #include "runtime/sql/transaction.h"
 
+#include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QTemporaryDir>
 #include <QtDebug>
 
@@ -33,24 +37,170 @@ QString builtDatabase(bool demo)
     return path;
 }
 
+// ---------------------------------------------------------------- server
+
+// TARVO_TEST_PG: "host=… port=… user=…" (other keys are left to libpq's defaults).
+rt::DataSource serverOf(const QString& database)
+{
+    rt::DataSource s;
+    s.server = true;
+    const QStringList parts = qEnvironmentVariable("TARVO_TEST_PG").split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    for (const QString& p : parts) {
+        const int eq = p.indexOf(QLatin1Char('='));
+        const QString k = p.left(eq), v = p.mid(eq + 1);
+        if (k == QLatin1String("host"))
+            s.host = v;
+        else if (k == QLatin1String("port"))
+            s.port = v;
+        else if (k == QLatin1String("user"))
+            s.user = v;
+    }
+    s.database = database;
+    return s;
+}
+
+QString connectString(const rt::DataSource& s)
+{
+    return QStringLiteral("ConnectString='Driver=PostgreSQL;Server=%1;Port=%2;Database=%3;UID=%4'")
+        .arg(s.host, s.port, s.database, s.user);
+}
+
+// Statements on the server's maintenance database, each settling itself
+// (CREATE and DROP DATABASE run outside transactions).
+bool admin(const QString& sql, const QList<rt::Value>& params = {})
+{
+    rt::Transaction t;
+    t.setAutoCommit(true);
+    if (t.connect(connectString(serverOf(QStringLiteral("postgres")))) != 0 || t.execute(sql, params) == -1) {
+        qWarning().noquote() << "test database server:" << t.sqlErrText();
+        return false;
+    }
+    return true;
+}
+
+QHash<QString, QString>& serverNames()
+{
+    static QHash<QString, QString> names;
+    return names;
+}
+
+// Drops what this process made, when the application object ends (the
+// server itself is thrown away after the tests in any case).
+void dropServerDatabases()
+{
+    rt::Transaction& t = rt::sqlca();
+    if (t.isConnected())
+        t.disconnect();
+    for (const QString& name : std::as_const(serverNames()))
+        admin(QStringLiteral("DROP DATABASE IF EXISTS \"%1\" WITH (FORCE)").arg(name));
+    serverNames().clear();
+}
+
+// A new, empty name on the server for file; its database from before goes.
+QString newServerName(const QString& file)
+{
+    static int counter = 0;
+    static const bool cleanup = [] {
+        if (QCoreApplication::instance())
+            qAddPostRoutine(dropServerDatabases);
+        return true;
+    }();
+    (void)cleanup;
+    const QString key = QFileInfo(file).absoluteFilePath();
+    const QString old = serverNames().value(key);
+    if (!old.isEmpty())
+        admin(QStringLiteral("DROP DATABASE IF EXISTS \"%1\" WITH (FORCE)").arg(old));
+    const QString name = QStringLiteral("t_%1_%2").arg(QCoreApplication::applicationPid()).arg(++counter);
+    serverNames().insert(key, name);
+    return name;
+}
+
+// The schema-and-seed (or demo) database every test database on the server
+// is copied from: built once for the scripts' current text, whichever test
+// program comes first.
+QString serverTemplate(bool demo)
+{
+    static QString built[2];
+    QString& name = built[demo ? 1 : 0];
+    if (!name.isEmpty())
+        return name;
+    const QString db = QString::fromUtf8(TARVO_SOURCE_DIR) + QStringLiteral("/db");
+    const QStringList scripts = rt::databaseScripts(db, demo);
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    for (const QString& s : scripts) {
+        QFile f(s);
+        if (f.open(QIODevice::ReadOnly))
+            hash.addData(f.readAll());
+    }
+    const QString candidate = QStringLiteral("tpl_%1_%2").arg(demo ? 1 : 0).arg(QString::fromLatin1(hash.result().toHex().left(16)));
+
+    rt::Transaction t;
+    t.setAutoCommit(true);
+    if (t.connect(connectString(serverOf(QStringLiteral("postgres")))) != 0) {
+        qWarning().noquote() << "freshDatabase: server:" << t.sqlErrText();
+        return {};
+    }
+    // One builder at a time; the others find it made.
+    t.execute(QStringLiteral("SELECT pg_advisory_lock(7461727601)"));
+    QList<rt::Value> row;
+    const int found = t.selectInto(QStringLiteral("SELECT 1 FROM pg_database WHERE datname = ?"), {rt::Value(candidate)}, row);
+    bool ok = found == 0;
+    if (found == 100) {
+        QString error;
+        ok = rt::createServerDatabase(serverOf(candidate), scripts, &error);
+        if (!ok)
+            qWarning().noquote() << "freshDatabase:" << error;
+    }
+    t.execute(QStringLiteral("SELECT pg_advisory_unlock(7461727601)"));
+    if (ok)
+        name = candidate;
+    return name;
+}
+
 } // namespace
+
+bool onServer() { return !qEnvironmentVariableIsEmpty("TARVO_TEST_PG"); }
+
+QString databaseParm(const QString& file)
+{
+    const QString name = serverNames().value(QFileInfo(file).absoluteFilePath());
+    if (!name.isEmpty())
+        return connectString(serverOf(name));
+    return QFileInfo(file).absoluteFilePath();
+}
+
+bool createDatabase(const QString& file, const QStringList& scripts, QString* error)
+{
+    if (!onServer())
+        return rt::createDatabase(file, scripts, error);
+    return rt::createServerDatabase(serverOf(newServerName(file)), scripts, error);
+}
 
 bool freshDatabase(const QString& file, bool demo)
 {
     rt::Transaction& t = rt::sqlca();
     if (t.isConnected())
         t.disconnect();
-    const QString source = builtDatabase(demo);
-    if (source.isEmpty())
-        return false;
-    QDir().mkpath(QFileInfo(file).absolutePath());
-    QFile::remove(file);
-    if (!QFile::copy(source, file)) {
-        qWarning().noquote() << "freshDatabase: cannot copy the database to" << file;
-        return false;
+    if (onServer()) {
+        const QString source = serverTemplate(demo);
+        if (source.isEmpty())
+            return false;
+        const QString name = newServerName(file);
+        if (!admin(QStringLiteral("CREATE DATABASE \"%1\" TEMPLATE \"%2\" STRATEGY FILE_COPY").arg(name, source)))
+            return false;
+    } else {
+        const QString source = builtDatabase(demo);
+        if (source.isEmpty())
+            return false;
+        QDir().mkpath(QFileInfo(file).absolutePath());
+        QFile::remove(file);
+        if (!QFile::copy(source, file)) {
+            qWarning().noquote() << "freshDatabase: cannot copy the database to" << file;
+            return false;
+        }
+        QFile(file).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
     }
-    QFile(file).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
-    if (t.connect(QFileInfo(file).absoluteFilePath()) != 0) {
+    if (t.connect(databaseParm(file)) != 0) {
         qWarning().noquote() << "freshDatabase: connect failed:" << t.sqlErrText();
         return false;
     }

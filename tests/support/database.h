@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace tarvo::test {
 
@@ -9,6 +10,22 @@ namespace tarvo::test {
 // file at that path is replaced; sqlca() is disconnected first. The scripts
 // run once per process; later calls copy that result. False (with a warning
 // naming the failure) when the scripts fail or the connect does.
+//
+// With TARVO_TEST_PG set (a libpq connection string to a server, as
+// scripts/start-postgres prints it) the database is made on that server
+// instead, one per file path, and file only names it: connect other
+// transactions with databaseParm(file).
 bool freshDatabase(const QString& file, bool demo = false);
+
+// rt::createDatabase for a test's own scripts, on the server with
+// TARVO_TEST_PG set (connect with databaseParm(file) then).
+bool createDatabase(const QString& file, const QStringList& scripts, QString* error = nullptr);
+
+// What a transaction connects with to the database made for file: the file
+// itself, or the server's connect string.
+QString databaseParm(const QString& file);
+
+// Whether the tests run against a database server.
+bool onServer();
 
 } // namespace tarvo::test

@@ -1,0 +1,786 @@
+// PostgreSQL through libpq: the second engine behind the transaction, for a
+// shop whose clients share one database server. Statements are prepared once
+// (the server infers each parameter's type from its use) and values travel as
+// text, so numerics stay exact; results are read whole, so a cursor never
+// holds the connection and a reader never holds a lock.
+
+#include "runtime/core/clock.h"
+#include "runtime/sql/engine.h"
+#include "runtime/sql/pg_support.h"
+#include "runtime/sql/sqlite_support.h"
+
+#include <QList>
+#include <QRegularExpression>
+#include <QVarLengthArray>
+#include <QVector>
+
+#include <libpq-fe.h>
+
+#include <cstring>
+
+namespace rt::sqlengine {
+
+namespace {
+
+// Type oids of the server's catalogue (fixed across versions).
+enum : Oid {
+    kBool = 16,
+    kBytea = 17,
+    kInt8 = 20,
+    kInt2 = 21,
+    kInt4 = 23,
+    kText = 25,
+    kOid = 26,
+    kFloat4 = 700,
+    kFloat8 = 701,
+    kBpchar = 1042,
+    kVarchar = 1043,
+    kDate = 1082,
+    kTime = 1083,
+    kTimestamp = 1114,
+    kTimestampTz = 1184,
+    kNumeric = 1700,
+};
+
+// The codes of the SQLite engine for the same faults, so that callers
+// reading sqlDBCode() see one set.
+int codeOfState(const char* state)
+{
+    if (!state || std::strlen(state) != 5)
+        return 1;
+    const QByteArray s(state, 5);
+    if (s == "23505")
+        return 2067; // unique
+    if (s == "23502")
+        return 1299; // not null
+    if (s.startsWith("23"))
+        return 19; // constraint
+    if (s == "55P03" || s == "40P01" || s == "40001")
+        return 5; // busy
+    if (s.startsWith("08") || s.startsWith("57P"))
+        return 10; // connection lost
+    return 1;
+}
+
+ErrorInfo errorOfConnection(PGconn* c)
+{
+    if (!c)
+        return {21, QStringLiteral("Not connected to a database")};
+    QString text = QString::fromUtf8(PQerrorMessage(c)).trimmed();
+    if (text.isEmpty())
+        text = QStringLiteral("The database server did not answer");
+    return {PQstatus(c) == CONNECTION_BAD ? 10 : 1, text};
+}
+
+ErrorInfo errorOfResult(PGconn* c, const PGresult* r)
+{
+    if (!r)
+        return errorOfConnection(c);
+    const char* state = PQresultErrorField(r, PG_DIAG_SQLSTATE);
+    if (state && (std::strcmp(state, "55P03") == 0))
+        return {5, QStringLiteral("database is locked")};
+    const char* primary = PQresultErrorField(r, PG_DIAG_MESSAGE_PRIMARY);
+    QString text = primary ? QString::fromUtf8(primary) : QString::fromUtf8(PQresultErrorMessage(r)).trimmed();
+    if (text.isEmpty())
+        return errorOfConnection(c);
+    if (const char* detail = PQresultErrorField(r, PG_DIAG_MESSAGE_DETAIL))
+        text += QStringLiteral(" (%1)").arg(QString::fromUtf8(detail));
+    return {state ? codeOfState(state) : (PQstatus(c) == CONNECTION_BAD ? 10 : 1), text};
+}
+
+bool failed(const PGresult* r)
+{
+    const ExecStatusType s = r ? PQresultStatus(r) : PGRES_FATAL_ERROR;
+    return s != PGRES_COMMAND_OK && s != PGRES_TUPLES_OK;
+}
+
+struct Result {
+    PGresult* r = nullptr;
+    Result() = default;
+    explicit Result(PGresult* p) : r(p) {}
+    Result(Result&& o) noexcept : r(o.r) { o.r = nullptr; }
+    Result& operator=(Result&& o) noexcept
+    {
+        std::swap(r, o.r);
+        return *this;
+    }
+    ~Result()
+    {
+        if (r)
+            PQclear(r);
+    }
+};
+
+// Shared by the engine and its statements: a statement outliving its
+// connection finds it gone.
+struct Connection {
+    PGconn* conn = nullptr;
+    qint64 changes = 0;
+    int counter = 0;
+    Oid citext = 0;
+    // Prepared statements whose objects are gone, dropped in one go.
+    QList<QByteArray> stale;
+
+    void dropStale()
+    {
+        if (!conn || stale.isEmpty() || PQtransactionStatus(conn) == PQTRANS_INERROR)
+            return;
+        QByteArray sql;
+        for (const QByteArray& name : std::as_const(stale))
+            sql += "DEALLOCATE " + name + ";";
+        stale.clear();
+        Result r(PQexec(conn, sql.constData()));
+    }
+};
+
+bool isTextType(Oid t, Oid citext)
+{
+    return t == kText || t == kVarchar || t == kBpchar || (citext && t == citext) || t == 0 || t == 705 /*unknown*/ || t == 19;
+}
+
+QByteArray momentText(QDate d, QTime t, bool withTime)
+{
+    char buf[24];
+    const int y = d.year();
+    if (y < 1 || y > 9999)
+        return (d.toString(QStringLiteral("yyyy-MM-dd")) + (withTime ? t.toString(QStringLiteral(" hh:mm:ss")) : QString()))
+            .toUtf8();
+    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", y, d.month(), d.day());
+    if (!withTime)
+        return QByteArray(buf, 10);
+    std::snprintf(buf + 10, sizeof buf - 10, " %02d:%02d:%02d", t.hour(), t.minute(), t.second());
+    return QByteArray(buf, 19);
+}
+
+// "\x4142..." as the server sends bytea in text.
+QByteArray byteaOfText(const char* p, int n)
+{
+    if (n >= 2 && p[0] == '\\' && p[1] == 'x')
+        return QByteArray::fromHex(QByteArray::fromRawData(p + 2, n - 2));
+    size_t len = 0;
+    unsigned char* raw = PQunescapeBytea(reinterpret_cast<const unsigned char*>(p), &len);
+    QByteArray out(reinterpret_cast<const char*>(raw), int(len));
+    PQfreemem(raw);
+    return out;
+}
+
+bool writesData(const QString& sql, const QString& kw)
+{
+    if (kw == QLatin1String("SELECT") || kw == QLatin1String("VALUES") || kw == QLatin1String("SHOW")
+        || kw == QLatin1String("EXPLAIN") || kw == QLatin1String("TABLE")) {
+        return sql.contains(QLatin1String(" FOR UPDATE"), Qt::CaseInsensitive);
+    }
+    if (kw == QLatin1String("WITH")) {
+        static const QStringList words{QStringLiteral("INSERT"), QStringLiteral("UPDATE"), QStringLiteral("DELETE")};
+        const QString up = sql.toUpper();
+        for (const QString& w : words) {
+            if (up.contains(QRegularExpression(QStringLiteral("\\b%1\\b").arg(w))))
+                return true;
+        }
+        return false;
+    }
+    return true;
+}
+
+class PgStatement final : public Statement {
+public:
+    PgStatement(std::shared_ptr<Connection> conn, QByteArray text, int params, int nowParam, bool prepared,
+                QStringList after, bool readOnly)
+        : m_c(std::move(conn)), m_text(std::move(text)), m_params(params), m_nowParam(nowParam), m_prepared(prepared),
+          m_after(std::move(after)), m_readOnly(readOnly)
+    {
+    }
+
+    ~PgStatement() override
+    {
+        if (!m_name.isEmpty())
+            m_c->stale.append(m_name);
+    }
+
+    // Parses the statement on the server and learns its parameters' and
+    // columns' types. False with the error kept.
+    bool describe()
+    {
+        if (!m_prepared) {
+            m_paramTypes.fill(0, m_params + (m_nowParam > 0 ? 1 : 0));
+            return true;
+        }
+        m_c->dropStale();
+        const QByteArray name = "rt_" + QByteArray::number(++m_c->counter);
+        Result p(PQprepare(m_c->conn, name.constData(), m_text.constData(), 0, nullptr));
+        if (failed(p.r)) {
+            m_error = errorOfResult(m_c->conn, p.r);
+            return false;
+        }
+        m_name = name;
+        Result d(PQdescribePrepared(m_c->conn, name.constData()));
+        if (failed(d.r)) {
+            m_error = errorOfResult(m_c->conn, d.r);
+            return false;
+        }
+        const int np = PQnparams(d.r);
+        m_paramTypes.resize(np);
+        for (int i = 0; i < np; ++i)
+            m_paramTypes[i] = PQparamtype(d.r, i);
+        const int nf = PQnfields(d.r);
+        m_types.resize(nf);
+        m_mods.resize(nf);
+        m_fromTable.resize(nf);
+        m_names.clear();
+        for (int i = 0; i < nf; ++i) {
+            m_types[i] = PQftype(d.r, i);
+            m_mods[i] = PQfmod(d.r, i);
+            m_fromTable[i] = PQftable(d.r, i) != InvalidOid;
+            m_names << QString::fromUtf8(PQfname(d.r, i));
+        }
+        return true;
+    }
+
+    const ErrorInfo& lastError() const { return m_error; }
+
+    bool bind(const QList<Value>& params) override
+    {
+        reset();
+        if (!alive())
+            return false;
+        if (params.size() != m_params) {
+            m_error = {25, QStringLiteral("The statement takes %1 parameters, %2 were given").arg(m_params).arg(params.size())};
+            return false;
+        }
+        const int total = m_paramTypes.size();
+        m_values.resize(total);
+        m_null.fill(false, total);
+        m_binary.fill(0, total);
+        for (int i = 0; i < params.size(); ++i)
+            bindOne(i, params.at(i));
+        return true;
+    }
+
+    bool bindTextBytes(int index, const QByteArray& utf8) override
+    {
+        if (!alive())
+            return false;
+        if (index < 0 || index >= m_values.size()) {
+            m_error = {25, QStringLiteral("No parameter %1").arg(index + 1)};
+            return false;
+        }
+        m_values[index] = utf8;
+        m_null[index] = false;
+        m_binary[index] = m_paramTypes.value(index) == kBytea ? 1 : 0;
+        return true;
+    }
+
+    Step step() override
+    {
+        if (!alive())
+            return Step::Error;
+        if (!m_ran) {
+            m_ran = true;
+            if (!run())
+                return Step::Error;
+        }
+        if (!m_result.r)
+            return Step::Done;
+        if (++m_row < PQntuples(m_result.r))
+            return Step::Row;
+        m_result = Result();
+        return Step::Done;
+    }
+
+    void reset() override
+    {
+        m_result = Result();
+        m_ran = false;
+        m_row = -1;
+    }
+
+    int parameterCount() const override { return m_params; }
+    int columnCount() const override { return m_types.size(); }
+    QString columnName(int c) const override { return m_names.value(c); }
+    QString declaredType(int c) const override;
+    Value value(int c) const override;
+    RawItem raw(int c) const override;
+
+    QByteArray bytes(int c) const override
+    {
+        const char* p = PQgetvalue(m_result.r, m_row, c);
+        const int n = PQgetlength(m_result.r, m_row, c);
+        return m_types.at(c) == kBytea ? byteaOfText(p, n) : QByteArray(p, n);
+    }
+
+    bool isNull(int c) const override { return PQgetisnull(m_result.r, m_row, c); }
+    bool readOnly() const override { return m_readOnly; }
+    ErrorInfo error() const override { return m_error; }
+
+private:
+    bool alive()
+    {
+        if (m_c->conn)
+            return true;
+        m_error = errorOfConnection(nullptr);
+        return false;
+    }
+
+    void bindOne(int i, const Value& v)
+    {
+        const Oid t = m_paramTypes.value(i);
+        QByteArray& out = m_values[i];
+        switch (v.type()) {
+        case Type::Null:
+            m_null[i] = true;
+            return;
+        case Type::Boolean:
+            out = t == kBool ? (v.asBool() ? "true" : "false") : (v.asBool() ? "1" : "0");
+            return;
+        case Type::Long:
+            out = QByteArray::number(static_cast<qlonglong>(v.asLong()));
+            return;
+        case Type::Decimal:
+            out = v.asDecimal().toString().toUtf8();
+            return;
+        case Type::Double:
+            out = QByteArray::number(v.asDouble(), 'g', 17);
+            return;
+        case Type::String:
+            out = v.asString().toUtf8();
+            // SQLite keeps "" in a number or date column; the server takes
+            // no text there, and "" reads back as no value anyway.
+            if (out.trimmed().isEmpty() && !isTextType(t, m_c->citext) && t != kBytea)
+                m_null[i] = true;
+            return;
+        case Type::Date:
+            out = momentText(v.asDate(), QTime(0, 0), t != kDate);
+            return;
+        case Type::Time:
+            out = v.asTime().toString(QStringLiteral("hh:mm:ss")).toUtf8();
+            return;
+        case Type::DateTime:
+            out = momentText(v.asDateTime().date(), v.asDateTime().time(), t != kDate);
+            return;
+        case Type::Blob:
+            out = v.asBlob();
+            m_binary[i] = t == kBytea ? 1 : 0;
+            return;
+        }
+    }
+
+    bool run()
+    {
+        m_c->changes = 0;
+        if (m_nowParam > 0 && m_nowParam <= m_values.size()) {
+            const QDateTime n = rt::now();
+            m_values[m_nowParam - 1] = momentText(n.date(), n.time(), true);
+            m_null[m_nowParam - 1] = false;
+        }
+        const int n = m_values.size();
+        QVarLengthArray<const char*, 16> values(n);
+        QVarLengthArray<int, 16> lengths(n);
+        QVarLengthArray<int, 16> formats(n);
+        for (int i = 0; i < n; ++i) {
+            values[i] = m_null.at(i) ? nullptr : m_values.at(i).constData();
+            lengths[i] = m_values.at(i).size();
+            formats[i] = m_binary.at(i);
+        }
+        Result r(m_prepared ? PQexecPrepared(m_c->conn, m_name.constData(), n, values.data(), lengths.data(), formats.data(), 0)
+                            : PQexecParams(m_c->conn, m_text.constData(), n, nullptr, values.data(), lengths.data(),
+                                           formats.data(), 0));
+        if (failed(r.r)) {
+            m_error = errorOfResult(m_c->conn, r.r);
+            return false;
+        }
+        m_c->changes = QByteArray(PQcmdTuples(r.r)).toLongLong();
+        for (const QString& more : std::as_const(m_after)) {
+            Result a(PQexec(m_c->conn, more.toUtf8().constData()));
+            if (failed(a.r)) {
+                m_error = errorOfResult(m_c->conn, a.r);
+                return false;
+            }
+        }
+        if (PQresultStatus(r.r) == PGRES_TUPLES_OK && PQnfields(r.r) > 0) {
+            // A statement run without a description learns its columns here.
+            if (!m_prepared && m_types.isEmpty()) {
+                const int nf = PQnfields(r.r);
+                for (int i = 0; i < nf; ++i) {
+                    m_types << PQftype(r.r, i);
+                    m_mods << PQfmod(r.r, i);
+                    m_fromTable << (PQftable(r.r, i) != InvalidOid);
+                    m_names << QString::fromUtf8(PQfname(r.r, i));
+                }
+            }
+            m_result = std::move(r);
+            m_row = -1;
+        }
+        return true;
+    }
+
+    std::shared_ptr<Connection> m_c;
+    QByteArray m_text;
+    QByteArray m_name;
+    int m_params = 0;
+    int m_nowParam = 0;
+    bool m_prepared = true;
+    QStringList m_after;
+    bool m_readOnly = false;
+
+    QVector<Oid> m_paramTypes;
+    QVector<Oid> m_types;
+    QVector<int> m_mods;
+    QVector<bool> m_fromTable;
+    QStringList m_names;
+
+    QVector<QByteArray> m_values;
+    QVector<bool> m_null;
+    QVector<int> m_binary;
+
+    Result m_result;
+    int m_row = -1;
+    bool m_ran = false;
+    ErrorInfo m_error;
+};
+
+QString PgStatement::declaredType(int c) const
+{
+    // As SQLite reports it: a table's column has the schema's type, an
+    // expression none.
+    if (!m_fromTable.value(c))
+        return QString();
+    const Oid t = m_types.at(c);
+    const int mod = m_mods.at(c);
+    switch (t) {
+    case kInt2:
+    case kInt4:
+        return QStringLiteral("INTEGER");
+    case kInt8:
+        return QStringLiteral("BIGINT");
+    case kNumeric:
+        if (mod >= 4)
+            return QStringLiteral("DECIMAL(%1,%2)").arg(((mod - 4) >> 16) & 0xffff).arg((mod - 4) & 0xffff);
+        return QStringLiteral("DECIMAL");
+    case kFloat4:
+        return QStringLiteral("REAL");
+    case kFloat8:
+        return QStringLiteral("DOUBLE");
+    case kVarchar:
+    case kBpchar:
+        return mod >= 4 ? QStringLiteral("VARCHAR(%1)").arg(mod - 4) : QStringLiteral("VARCHAR");
+    case kTimestamp:
+    case kTimestampTz:
+        return QStringLiteral("DATETIME");
+    case kDate:
+        return QStringLiteral("DATE");
+    case kTime:
+        return QStringLiteral("TIME");
+    case kBool:
+        return QStringLiteral("BOOLEAN");
+    case kBytea:
+        return QStringLiteral("BLOB");
+    default:
+        return QStringLiteral("TEXT");
+    }
+}
+
+// A moment as the server writes it, without a zone suffix it may carry.
+int momentLength(const char* p, int n)
+{
+    for (int i = 19; i < n; ++i) {
+        if (p[i] == '+' || (p[i] == '-' && i > 10))
+            return i;
+    }
+    return n;
+}
+
+Value PgStatement::value(int c) const
+{
+    if (PQgetisnull(m_result.r, m_row, c))
+        return Value();
+    const char* p = PQgetvalue(m_result.r, m_row, c);
+    const int n = PQgetlength(m_result.r, m_row, c);
+    switch (m_types.at(c)) {
+    case kInt2:
+    case kInt4:
+    case kInt8:
+    case kOid:
+        return Value(static_cast<int64_t>(std::strtoll(p, nullptr, 10)));
+    case kBool:
+        // A comparison's result, an integer in SQLite.
+        return Value(static_cast<int64_t>(p[0] == 't' ? 1 : 0));
+    case kNumeric:
+        if (auto d = Decimal::parse(QString::fromLatin1(p, n)))
+            return Value(*d);
+        return Value(QString::fromLatin1(p, n));
+    case kFloat4:
+    case kFloat8:
+        return Value(std::strtod(p, nullptr));
+    case kDate:
+        if (const QDate d = parseIsoDate(p, n); d.isValid())
+            return Value(d);
+        break;
+    case kTimestamp:
+    case kTimestampTz:
+        if (const QDateTime dt = parseIsoDateTime(p, momentLength(p, n)); dt.isValid())
+            return Value(dt);
+        break;
+    case kTime:
+        if (const QTime t = parseIsoTime(p, n); t.isValid())
+            return Value(t);
+        break;
+    case kBytea:
+        return Value::blob(byteaOfText(p, n));
+    default:
+        break;
+    }
+    return Value(QString::fromUtf8(p, n));
+}
+
+RawItem PgStatement::raw(int c) const
+{
+    RawItem r;
+    if (PQgetisnull(m_result.r, m_row, c)) {
+        r.kind = RawItem::Null;
+        return r;
+    }
+    const char* p = PQgetvalue(m_result.r, m_row, c);
+    const int n = PQgetlength(m_result.r, m_row, c);
+    switch (m_types.at(c)) {
+    case kInt2:
+    case kInt4:
+    case kInt8:
+        r.kind = RawItem::Long;
+        r.i = std::strtoll(p, nullptr, 10);
+        break;
+    case kNumeric:
+        if (auto d = Decimal::parse(QString::fromLatin1(p, n))) {
+            r.kind = RawItem::Decimal;
+            r.dec = *d;
+        }
+        break;
+    case kFloat4:
+    case kFloat8:
+        r.kind = RawItem::Double;
+        r.d = std::strtod(p, nullptr);
+        break;
+    case kTimestamp: {
+        QDate d;
+        QTime t;
+        if (parseIsoMoment(p, n, &d, &t)) {
+            r.kind = RawItem::DateTime;
+            r.i = d.toJulianDay();
+            r.ms = t.msecsSinceStartOfDay();
+        }
+        break;
+    }
+    case kBytea:
+    case kBool:
+    case kDate:
+    case kTime:
+    case kTimestampTz:
+    case kOid:
+        break;
+    default:
+        r.kind = RawItem::Text;
+        r.text = p;
+        r.size = n;
+        break;
+    }
+    return r;
+}
+
+int lineAt(const QString& text, int offset)
+{
+    int i = offset;
+    while (i < text.size() && text.at(i).isSpace())
+        ++i;
+    return int(text.left(i).count(QLatin1Char('\n'))) + 1;
+}
+
+void quietNotices(void*, const char*) {}
+
+class PgEngine final : public Engine {
+public:
+    PgEngine() : m_c(std::make_shared<Connection>()) {}
+    ~PgEngine() override { close(); }
+
+    bool open(const QString& target, bool) override
+    {
+        close();
+        PGconn* conn = PQconnectdb(target.toUtf8().constData());
+        if (!conn || PQstatus(conn) != CONNECTION_OK) {
+            // libpq's text names host and user, never the password.
+            m_error = {10, QString::fromUtf8(conn ? PQerrorMessage(conn) : "out of memory").trimmed()};
+            if (conn)
+                PQfinish(conn);
+            return false;
+        }
+        PQsetNoticeProcessor(conn, quietNotices, nullptr);
+        m_c->conn = conn;
+        // Texts in and out are UTF-8; moments as ISO texts; a unit waits for
+        // another's write lock as long as SQLite's busy time-out.
+        Result s(PQexec(conn, "SET client_encoding = 'UTF8'; SET DateStyle = 'ISO, YMD'; SET lock_timeout = '10s'; "
+                              "SELECT oid FROM pg_type WHERE typname = 'citext'"));
+        if (failed(s.r)) {
+            m_error = errorOfResult(conn, s.r);
+            close();
+            return false;
+        }
+        m_c->citext = PQntuples(s.r) > 0 ? Oid(QByteArray(PQgetvalue(s.r, 0, 0)).toUInt()) : 0;
+        return true;
+    }
+
+    void close() override
+    {
+        if (m_c->conn)
+            PQfinish(m_c->conn);
+        m_c->conn = nullptr;
+        m_c->stale.clear();
+        // Statements still held see the connection gone.
+        m_c = std::make_shared<Connection>();
+    }
+
+    bool isOpen() const override { return m_c->conn != nullptr; }
+
+    std::unique_ptr<Statement> prepare(const QString& sql, QString* tail) override
+    {
+        if (tail)
+            tail->clear();
+        if (!m_c->conn) {
+            m_error = errorOfConnection(nullptr);
+            return nullptr;
+        }
+        const int end = pg::statementEnd(sql, 0);
+        QString one = sql.left(end);
+        if (tail)
+            *tail = sql.mid(end);
+        if (pg::isBlank(one)) {
+            m_error = {21, QStringLiteral("No statement to run")};
+            return nullptr;
+        }
+        if (one.endsWith(QLatin1Char(';')))
+            one.chop(1);
+        std::unique_ptr<PgStatement> st = make(one);
+        if (!st->describe()) {
+            m_error = st->lastError();
+            return nullptr;
+        }
+        return st;
+    }
+
+    bool executeScript(const QString& script, int* failedLine) override
+    {
+        if (!m_c->conn) {
+            m_error = errorOfConnection(nullptr);
+            return false;
+        }
+        int from = 0;
+        while (from < script.size()) {
+            const int end = pg::statementEnd(script, from);
+            QString one = script.mid(from, end - from);
+            if (!pg::isBlank(one)) {
+                if (one.endsWith(QLatin1Char(';')))
+                    one.chop(1);
+                std::unique_ptr<PgStatement> st = make(one, false);
+                st->bind({});
+                Statement::Step s;
+                while ((s = st->step()) == Statement::Step::Row) {
+                }
+                if (s == Statement::Step::Error) {
+                    m_error = st->error();
+                    if (failedLine)
+                        *failedLine = lineAt(script, from);
+                    return false;
+                }
+            }
+            from = end;
+        }
+        return true;
+    }
+
+    bool run(const char* sql)
+    {
+        if (!m_c->conn) {
+            m_error = errorOfConnection(nullptr);
+            return false;
+        }
+        Result r(PQexec(m_c->conn, sql));
+        if (failed(r.r)) {
+            m_error = errorOfResult(m_c->conn, r.r);
+            return false;
+        }
+        return true;
+    }
+
+    bool beginWrite() override
+    {
+        // One writer at a time per database, as SQLite's write lock: keys
+        // read as the largest + 1 stay unique across clients. Readers take
+        // no part in it.
+        const QByteArray sql = "BEGIN; SELECT pg_advisory_xact_lock(" + QByteArray::number(pg::kUnitLockKey) + ")";
+        if (run(sql.constData()))
+            return true;
+        const ErrorInfo e = m_error;
+        if (m_c->conn && PQtransactionStatus(m_c->conn) != PQTRANS_IDLE)
+            run("ROLLBACK");
+        m_error = e;
+        return false;
+    }
+
+    bool commit() override
+    {
+        if (!m_c->conn) {
+            m_error = errorOfConnection(nullptr);
+            return false;
+        }
+        Result r(PQexec(m_c->conn, "COMMIT"));
+        if (failed(r.r)) {
+            m_error = errorOfResult(m_c->conn, r.r);
+            return false;
+        }
+        // The server answers a commit of a failed transaction by rolling it back.
+        if (std::strcmp(PQcmdStatus(r.r), "ROLLBACK") == 0) {
+            m_error = {1, QStringLiteral("The transaction was rolled back: a statement in it had failed")};
+            return false;
+        }
+        return true;
+    }
+
+    bool rollback() override { return run("ROLLBACK"); }
+
+    bool inTransaction() const override
+    {
+        if (!m_c->conn)
+            return false;
+        const PGTransactionStatusType s = PQtransactionStatus(m_c->conn);
+        return s == PQTRANS_INTRANS || s == PQTRANS_INERROR || s == PQTRANS_ACTIVE;
+    }
+
+    qint64 changes() const override { return m_c->changes; }
+    ErrorInfo error() const override { return m_error; }
+
+private:
+    std::unique_ptr<PgStatement> make(const QString& one, bool prepared = true)
+    {
+        QStringList after;
+        const QString kw = pg::firstWord(one);
+        const QString ddl = pg::translateDdl(one, &after);
+        int params = 0, nowParam = 0;
+        const QByteArray text = pg::adaptStatement(ddl, &params, &nowParam);
+        const bool dml = kw == QLatin1String("SELECT") || kw == QLatin1String("INSERT") || kw == QLatin1String("UPDATE")
+            || kw == QLatin1String("DELETE") || kw == QLatin1String("WITH") || kw == QLatin1String("VALUES");
+        // Other statements (schema changes, settings) are not prepared: they
+        // run as they are, once.
+        auto st = std::make_unique<PgStatement>(m_c, text, params, nowParam, prepared && dml, after,
+                                                !writesData(one, kw));
+        return st;
+    }
+
+    std::shared_ptr<Connection> m_c;
+    ErrorInfo m_error;
+};
+
+} // namespace
+
+std::unique_ptr<Engine> createPostgresEngine()
+{
+    return std::make_unique<PgEngine>();
+}
+
+} // namespace rt::sqlengine

@@ -1,0 +1,375 @@
+// The system's SQL in the words PostgreSQL takes; see pg_support.h.
+
+#include "runtime/sql/pg_support.h"
+
+#include <QRegularExpression>
+
+namespace rt::sqlengine::pg {
+
+namespace {
+
+bool isWordChar(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_') || c.unicode() >= 0x80; }
+
+// Index past a quoted run starting at i (sql[i] is the opening quote).
+int skipQuoted(const QString& s, int i)
+{
+    const QChar open = s.at(i);
+    const QChar close = open == QLatin1Char('[') ? QLatin1Char(']') : open;
+    const int n = s.size();
+    ++i;
+    while (i < n) {
+        if (s.at(i) == close) {
+            if (close != QLatin1Char(']') && i + 1 < n && s.at(i + 1) == close) {
+                i += 2;
+                continue;
+            }
+            return i + 1;
+        }
+        ++i;
+    }
+    return n;
+}
+
+// Index past a comment at i, or i when none starts there.
+int skipComment(const QString& s, int i)
+{
+    const int n = s.size();
+    if (i + 1 < n && s.at(i) == QLatin1Char('-') && s.at(i + 1) == QLatin1Char('-')) {
+        while (i < n && s.at(i) != QLatin1Char('\n'))
+            ++i;
+        return i;
+    }
+    if (i + 1 < n && s.at(i) == QLatin1Char('/') && s.at(i + 1) == QLatin1Char('*')) {
+        const int end = s.indexOf(QLatin1String("*/"), i + 2);
+        return end < 0 ? n : end + 2;
+    }
+    return i;
+}
+
+// Index past a $tag$ ... $tag$ body at i, or i when none starts there.
+int skipDollar(const QString& s, int i)
+{
+    if (s.at(i) != QLatin1Char('$') || (i > 0 && isWordChar(s.at(i - 1))))
+        return i;
+    int j = i + 1;
+    while (j < s.size() && (s.at(j).isLetter() || s.at(j) == QLatin1Char('_')))
+        ++j;
+    if (j >= s.size() || s.at(j) != QLatin1Char('$'))
+        return i;
+    const QString tag = s.mid(i, j - i + 1);
+    const int end = s.indexOf(tag, j + 1);
+    return end < 0 ? s.size() : end + tag.size();
+}
+
+bool isQuote(QChar c)
+{
+    return c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('`') || c == QLatin1Char('[');
+}
+
+int skipBlanks(const QString& s, int i)
+{
+    while (i < s.size() && s.at(i).isSpace())
+        ++i;
+    return i;
+}
+
+QString withoutComments(const QString& s)
+{
+    QString out;
+    int i = 0;
+    const int n = s.size();
+    while (i < n) {
+        if (isQuote(s.at(i))) {
+            const int e = skipQuoted(s, i);
+            out += s.mid(i, e - i);
+            i = e;
+            continue;
+        }
+        const int c = skipComment(s, i);
+        if (c != i) {
+            out += QLatin1Char(' ');
+            i = c;
+            continue;
+        }
+        out += s.at(i++);
+    }
+    return out;
+}
+
+} // namespace
+
+int statementEnd(const QString& sql, int from)
+{
+    int i = from;
+    const int n = sql.size();
+    while (i < n) {
+        const QChar c = sql.at(i);
+        if (isQuote(c)) {
+            i = skipQuoted(sql, i);
+        } else if (const int e = skipComment(sql, i); e != i) {
+            i = e;
+        } else if (const int d = skipDollar(sql, i); d != i) {
+            i = d;
+        } else if (c == QLatin1Char(';')) {
+            return i + 1;
+        } else {
+            ++i;
+        }
+    }
+    return n;
+}
+
+bool isBlank(const QString& sql)
+{
+    int i = 0;
+    while (i < sql.size()) {
+        if (sql.at(i).isSpace() || sql.at(i) == QLatin1Char(';')) {
+            ++i;
+            continue;
+        }
+        const int e = skipComment(sql, i);
+        if (e == i)
+            return false;
+        i = e;
+    }
+    return true;
+}
+
+QString firstWord(const QString& sql)
+{
+    int i = 0;
+    for (;;) {
+        while (i < sql.size() && (sql.at(i).isSpace() || sql.at(i) == QLatin1Char('(')))
+            ++i;
+        const int e = i < sql.size() ? skipComment(sql, i) : i;
+        if (e == i)
+            break;
+        i = e;
+    }
+    const int start = i;
+    while (i < sql.size() && sql.at(i).isLetter())
+        ++i;
+    return sql.mid(start, i - start).toUpper();
+}
+
+QByteArray adaptStatement(const QString& sql, int* params, int* nowParam)
+{
+    // The clock is the parameter after the statement's own.
+    int marks = 0;
+    for (int i = 0; i < sql.size();) {
+        if (isQuote(sql.at(i))) {
+            i = skipQuoted(sql, i);
+        } else if (const int e = skipComment(sql, i); e != i) {
+            i = e;
+        } else if (const int d = skipDollar(sql, i); d != i) {
+            i = d;
+        } else {
+            if (sql.at(i) == QLatin1Char('?'))
+                ++marks;
+            ++i;
+        }
+    }
+    const int clock = marks + 1;
+    bool clockUsed = false;
+    int next = 0;
+    QString out;
+    out.reserve(sql.size() + 16);
+    int i = 0;
+    const int n = sql.size();
+    while (i < n) {
+        const QChar c = sql.at(i);
+        if (isQuote(c) && c != QLatin1Char('"')) {
+            // SQLite's [name] and `name` are quoted names.
+            const int e = skipQuoted(sql, i);
+            if (c == QLatin1Char('\''))
+                out += sql.mid(i, e - i);
+            else
+                out += QLatin1Char('"') + sql.mid(i + 1, e - i - 2) + QLatin1Char('"');
+            i = e;
+        } else if (c == QLatin1Char('"')) {
+            const int e = skipQuoted(sql, i);
+            out += sql.mid(i, e - i);
+            i = e;
+        } else if (const int e = skipComment(sql, i); e != i) {
+            out += sql.mid(i, e - i);
+            i = e;
+        } else if (const int e = skipDollar(sql, i); e != i) {
+            out += sql.mid(i, e - i);
+            i = e;
+        } else if (c == QLatin1Char('?')) {
+            out += QLatin1Char('$') + QString::number(++next);
+            ++i;
+        } else if (isWordChar(c) && !c.isDigit()) {
+            const int start = i;
+            while (i < n && isWordChar(sql.at(i)))
+                ++i;
+            const QString word = sql.mid(start, i - start).toLower();
+            const int after = skipBlanks(sql, i);
+            const bool call = after < n && sql.at(after) == QLatin1Char('(');
+            auto emptyCall = [&] {
+                const int close = skipBlanks(sql, after + 1);
+                return close < n && sql.at(close) == QLatin1Char(')') ? close + 1 : -1;
+            };
+            if (call && (word == QLatin1String("left") || word == QLatin1String("right") || word == QLatin1String("isnull")
+                         || word == QLatin1String("int"))) {
+                out += QLatin1String("rt_") + word;
+            } else if (call && (word == QLatin1String("now") || word == QLatin1String("getdate")) && emptyCall() > 0) {
+                out += QLatin1Char('$') + QString::number(clock) + QLatin1String("::timestamp");
+                clockUsed = true;
+                i = emptyCall();
+            } else if (call && word == QLatin1String("last_insert_rowid") && emptyCall() > 0) {
+                out += QLatin1String("rt_last_insert_id()");
+                i = emptyCall();
+            } else if (word == QLatin1String("like")) {
+                out += QLatin1String("ILIKE");
+            } else {
+                out += sql.mid(start, i - start);
+            }
+        } else if (c.isDigit()) {
+            const int start = i;
+            while (i < n && isWordChar(sql.at(i)))
+                ++i;
+            out += sql.mid(start, i - start);
+        } else {
+            out += c;
+            ++i;
+        }
+    }
+    if (params)
+        *params = marks;
+    if (nowParam)
+        *nowParam = clockUsed ? clock : 0;
+    return out.toUtf8();
+}
+
+QString translateDdl(const QString& sql, QStringList* after)
+{
+    const QString kw = firstWord(sql);
+    if (kw != QLatin1String("CREATE") && kw != QLatin1String("ALTER"))
+        return sql;
+    QString s = withoutComments(sql);
+    static const QRegularExpression table(QStringLiteral("^\\s*(CREATE|ALTER)\\s+(TEMP\\s+|TEMPORARY\\s+)?TABLE\\b"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    if (!table.match(s).hasMatch())
+        return sql;
+    static const QRegularExpression nocaseText(
+        QStringLiteral("\\b(N?VARCHAR|N?CHAR|TEXT|CHARACTER\\s+VARYING)\\s*(\\(\\s*\\d+\\s*\\))?\\s+COLLATE\\s+NOCASE\\b"),
+        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression nocase(QStringLiteral("\\s+COLLATE\\s+NOCASE\\b"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression datetime(QStringLiteral("\\bDATETIME\\b"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression blob(QStringLiteral("\\bBLOB\\b"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression dbl(QStringLiteral("\\bDOUBLE\\b(?!\\s+PRECISION)"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression stamp(QStringLiteral("\\bDEFAULT\\s+CURRENT_TIMESTAMP\\b"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    s.replace(nocaseText, QStringLiteral("CITEXT"));
+    s.replace(nocase, QString());
+    s.replace(datetime, QStringLiteral("TIMESTAMP"));
+    s.replace(blob, QStringLiteral("BYTEA"));
+    s.replace(dbl, QStringLiteral("DOUBLE PRECISION"));
+    s.replace(stamp, QStringLiteral("DEFAULT (CURRENT_TIMESTAMP(0) AT TIME ZONE 'UTC')"));
+
+    static const QRegularExpression created(
+        QStringLiteral("^\\s*CREATE\\s+(?:TEMP\\s+|TEMPORARY\\s+)?TABLE\\s+(?:IF\\s+NOT\\s+EXISTS\\s+)?([A-Za-z_][A-Za-z0-9_]*)\\s*\\("),
+        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression rowidKey(
+        QStringLiteral("[(,]\\s*([A-Za-z_][A-Za-z0-9_]*)\\s+INTEGER(?:\\s+NOT\\s+NULL)?\\s+PRIMARY\\s+KEY\\b"),
+        QRegularExpression::CaseInsensitiveOption);
+    if (after) {
+        const QRegularExpressionMatch m = created.match(s);
+        if (m.hasMatch()) {
+            const QRegularExpressionMatch k = rowidKey.match(s, m.capturedEnd() - 1);
+            if (k.hasMatch()) {
+                const QString t = m.captured(1).toLower();
+                *after << QStringLiteral("CREATE TRIGGER %1_rt_key BEFORE INSERT ON %1 FOR EACH ROW "
+                                         "EXECUTE FUNCTION rt_assign_key('%2')")
+                              .arg(t, k.captured(1).toLower());
+            }
+        }
+    }
+    return s;
+}
+
+QByteArray functionsScript()
+{
+    // Positions and lengths count characters. Date parts read the stored
+    // ISO texts as the SQLite engine does: "yyyy-mm-dd" or "yyyy/mm/dd",
+    // then blanks or a time; anything else gives null.
+    return QByteArrayLiteral(R"SQL(
+CREATE EXTENSION IF NOT EXISTS citext;
+
+CREATE OR REPLACE FUNCTION rt_left(s text, n bigint) RETURNS text LANGUAGE sql IMMUTABLE STRICT
+  AS $$ SELECT CASE WHEN n <= 0 THEN '' ELSE pg_catalog.left(s, LEAST(n, 2147483647)::int) END $$;
+CREATE OR REPLACE FUNCTION rt_right(s text, n bigint) RETURNS text LANGUAGE sql IMMUTABLE STRICT
+  AS $$ SELECT CASE WHEN n <= 0 THEN '' ELSE pg_catalog.right(s, LEAST(n, 2147483647)::int) END $$;
+CREATE OR REPLACE FUNCTION mid(s text, start bigint) RETURNS text LANGUAGE sql IMMUTABLE STRICT
+  AS $$ SELECT CASE WHEN start < 1 OR start > length(s) THEN '' ELSE substr(s, start::int) END $$;
+CREATE OR REPLACE FUNCTION mid(s text, start bigint, len bigint) RETURNS text LANGUAGE sql IMMUTABLE STRICT
+  AS $$ SELECT CASE WHEN start < 1 OR start > length(s) OR len <= 0 THEN ''
+               ELSE substr(s, start::int, LEAST(len, 2147483647)::int) END $$;
+CREATE OR REPLACE FUNCTION len(s text) RETURNS bigint LANGUAGE sql IMMUTABLE STRICT
+  AS $$ SELECT length(s)::bigint $$;
+CREATE OR REPLACE FUNCTION len(s numeric) RETURNS bigint LANGUAGE sql IMMUTABLE STRICT
+  AS $$ SELECT length(s::text)::bigint $$;
+
+CREATE OR REPLACE FUNCTION rt_date_of(s text) RETURNS date LANGUAGE plpgsql IMMUTABLE STRICT AS $$
+DECLARE
+  m text[];
+  y int; mo int; d int;
+BEGIN
+  m := regexp_match(s, '^([0-9]{1,4})([-/])([0-9]{1,2})\2([0-9]{1,2})(?:[ \t]*$|[ T]([0-9]{1,2}):([0-9]{1,2}))');
+  IF m IS NULL THEN RETURN NULL; END IF;
+  y := m[1]::int; mo := m[3]::int; d := m[4]::int;
+  IF m[5] IS NOT NULL AND (m[5]::int > 23 OR m[6]::int > 59) THEN RETURN NULL; END IF;
+  IF y < 1 OR mo < 1 OR mo > 12 OR d < 1 THEN RETURN NULL; END IF;
+  IF d > extract(day FROM (make_date(y, mo, 1) + interval '1 month - 1 day')) THEN RETURN NULL; END IF;
+  RETURN make_date(y, mo, d);
+END $$;
+CREATE OR REPLACE FUNCTION year(s text) RETURNS integer LANGUAGE sql IMMUTABLE STRICT
+  AS $$ SELECT extract(year FROM rt_date_of(s))::int $$;
+CREATE OR REPLACE FUNCTION month(s text) RETURNS integer LANGUAGE sql IMMUTABLE STRICT
+  AS $$ SELECT extract(month FROM rt_date_of(s))::int $$;
+CREATE OR REPLACE FUNCTION day(s text) RETURNS integer LANGUAGE sql IMMUTABLE STRICT
+  AS $$ SELECT extract(day FROM rt_date_of(s))::int $$;
+CREATE OR REPLACE FUNCTION year(t timestamp) RETURNS integer LANGUAGE sql IMMUTABLE STRICT
+  AS $$ SELECT extract(year FROM t)::int $$;
+CREATE OR REPLACE FUNCTION month(t timestamp) RETURNS integer LANGUAGE sql IMMUTABLE STRICT
+  AS $$ SELECT extract(month FROM t)::int $$;
+CREATE OR REPLACE FUNCTION day(t timestamp) RETURNS integer LANGUAGE sql IMMUTABLE STRICT
+  AS $$ SELECT extract(day FROM t)::int $$;
+
+CREATE OR REPLACE FUNCTION rt_int(x integer) RETURNS bigint LANGUAGE sql IMMUTABLE STRICT AS $$ SELECT x::bigint $$;
+CREATE OR REPLACE FUNCTION rt_int(x bigint) RETURNS bigint LANGUAGE sql IMMUTABLE STRICT AS $$ SELECT x $$;
+CREATE OR REPLACE FUNCTION rt_int(x numeric) RETURNS bigint LANGUAGE sql IMMUTABLE STRICT AS $$ SELECT floor(x)::bigint $$;
+CREATE OR REPLACE FUNCTION rt_int(x double precision) RETURNS bigint LANGUAGE sql IMMUTABLE STRICT
+  AS $$ SELECT floor(x)::bigint $$;
+CREATE OR REPLACE FUNCTION rt_int(x text) RETURNS bigint LANGUAGE sql IMMUTABLE STRICT
+  AS $$ SELECT CASE WHEN x ~ '^\s*[-+]?([0-9]+\.?[0-9]*|\.[0-9]+)([eE][-+]?[0-9]+)?\s*$'
+               THEN floor(trim(x)::numeric)::bigint ELSE 0 END $$;
+
+CREATE OR REPLACE FUNCTION rt_isnull(x anyelement) RETURNS integer LANGUAGE sql IMMUTABLE
+  AS $$ SELECT CASE WHEN x IS NULL THEN 1 ELSE 0 END $$;
+CREATE OR REPLACE FUNCTION rt_isnull(x anycompatible, y anycompatible) RETURNS anycompatible LANGUAGE sql IMMUTABLE
+  AS $$ SELECT coalesce(x, y) $$;
+CREATE OR REPLACE FUNCTION nz(x text) RETURNS text LANGUAGE sql IMMUTABLE AS $$ SELECT coalesce(x, '') $$;
+CREATE OR REPLACE FUNCTION nz(x anycompatible, y anycompatible) RETURNS anycompatible LANGUAGE sql IMMUTABLE
+  AS $$ SELECT coalesce(x, y) $$;
+
+CREATE OR REPLACE FUNCTION rt_last_insert_id() RETURNS bigint LANGUAGE sql STABLE
+  AS $$ SELECT nullif(current_setting('rt.last_insert_id', true), '')::bigint $$;
+
+CREATE OR REPLACE FUNCTION rt_assign_key() RETURNS trigger LANGUAGE plpgsql AS $$
+DECLARE
+  k bigint;
+BEGIN
+  k := (to_jsonb(NEW) ->> TG_ARGV[0])::bigint;
+  IF k IS NULL THEN
+    EXECUTE format('SELECT coalesce(max(%I), 0) + 1 FROM %I.%I', TG_ARGV[0], TG_TABLE_SCHEMA, TG_TABLE_NAME) INTO k;
+    NEW := jsonb_populate_record(NEW, jsonb_build_object(TG_ARGV[0], k));
+  END IF;
+  PERFORM set_config('rt.last_insert_id', k::text, false);
+  RETURN NEW;
+END $$;
+)SQL");
+}
+
+} // namespace rt::sqlengine::pg
