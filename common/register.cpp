@@ -13,11 +13,6 @@
 
 namespace {
 
-rt::Value arg(const QList<rt::Value>& args, int i)
-{
-    return i < args.size() ? args[i] : rt::Value();
-}
-
 // Printing and preview: at the end of this file.
 void registerPrinting(rt::Registrar& r);
 
@@ -26,27 +21,26 @@ void registerPrinting(rt::Registrar& r);
 TARVO_REGISTER(r)
 {
     registerPrinting(r);
-    using Args = const QList<rt::Value>&;
-    r.function(QStringLiteral("f_strtofile"), [](Args a) { return rt::Value(f_strtofile(arg(a, 0), arg(a, 1))); });
-    r.function(QStringLiteral("f_replace"), [](Args a) { return f_replace(arg(a, 0), arg(a, 1), arg(a, 2)); });
-    r.function(QStringLiteral("f_zdzh"), [](Args a) { return rt::Value(f_zdzh(arg(a, 0), arg(a, 1), arg(a, 2))); });
-    r.function(QStringLiteral("f_getpy"), [](Args a) { return rt::Value(f_getpy(arg(a, 0))); });
-    r.function(QStringLiteral("f_chnmoney"), [](Args a) { return rt::Value(f_chnmoney(arg(a, 0))); });
+    r.function(QStringLiteral("f_strtofile"), f_strtofile);
+    r.function(QStringLiteral("f_replace"), f_replace);
+    r.function(QStringLiteral("f_zdzh"), f_zdzh);
+    r.function(QStringLiteral("f_getpy"), f_getpy);
+    r.function(QStringLiteral("f_chnmoney"), f_chnmoney);
     // What the expression builder offers for the amount in words.
-    r.function(QStringLiteral("f_sys_chineseamount"), [](Args a) { return rt::Value(f_chnmoney(arg(a, 0))); });
-    r.function(QStringLiteral("f_bignum"), [](Args a) { return rt::Value(f_bignum(arg(a, 0))); });
-    r.function(QStringLiteral("f_bigdate"), [](Args a) { return rt::Value(f_bigdate(arg(a, 0), arg(a, 1))); });
-    r.function(QStringLiteral("f_chnmoney2"), [](Args a) { return rt::Value(f_chnmoney2(arg(a, 0), arg(a, 1))); });
+    r.function(QStringLiteral("f_sys_chineseamount"), f_chnmoney);
+    r.function(QStringLiteral("f_bignum"), f_bignum);
+    r.function(QStringLiteral("f_bigdate"), f_bigdate);
+    r.function(QStringLiteral("f_chnmoney2"), f_chnmoney2);
 
     // Options, rights, the operation log and the clock. Layout expressions
     // call f_getkey and f_getuser too.
-    r.function(QStringLiteral("f_getoption"), [](Args a) { return rt::Value(f_getoption(arg(a, 0))); });
-    r.function(QStringLiteral("f_getcs"), [](Args a) { return rt::Value(f_getcs(arg(a, 0))); });
-    r.function(QStringLiteral("f_getkey"), [](Args a) { return rt::Value(f_getkey(arg(a, 0))); });
-    r.function(QStringLiteral("f_getright"), [](Args a) { return rt::Value(f_getright(arg(a, 0))); });
-    r.function(QStringLiteral("f_log"), [](Args a) { return rt::Value(f_log(arg(a, 0))); });
-    r.function(QStringLiteral("f_getdate"), [](Args) { return rt::Value(f_getdate()); });
-    r.function(QStringLiteral("f_getuser"), [](Args) { return f_getuser(); });
+    r.function(QStringLiteral("f_getoption"), f_getoption);
+    r.function(QStringLiteral("f_getcs"), f_getcs);
+    r.function(QStringLiteral("f_getkey"), f_getkey);
+    r.function(QStringLiteral("f_getright"), f_getright);
+    r.function(QStringLiteral("f_log"), f_log);
+    r.function(QStringLiteral("f_getdate"), f_getdate);
+    r.function(QStringLiteral("f_getuser"), f_getuser);
 }
 
 // --- Grid export (f_dwtoexcel) ---
@@ -54,38 +48,28 @@ TARVO_REGISTER(r)
 // callers sit above this library and include common/dwtoexcel.h.
 
 // --- Printing and preview ---
-// f_print, f_printds and f_printview take their grid as the second argument:
-// a value cannot carry one, so callers by name pass it as an rt::DataStore*
-// in the message object's object slot (rt::message().setObject). Without a
-// grid there the call is the runtime's null-object error.
+// f_print, f_printds and f_printview take their grid as the second argument,
+// handed over in the message object (rt::withMessageGrid).
 #include "common/f_print.h"
 #include "common/w_pagesetup.h"
 #include "common/w_printview.h"
-#include "runtime/app/message.h"
-#include "runtime/core/error.h"
+#include "runtime/ui/gridargument.h"
 
 namespace {
 
-rt::DataStore& gridArgument(const char* function)
-{
-    rt::DataStore* const* grid = rt::message().object<rt::DataStore*>();
-    if (!grid || !*grid)
-        throw rt::RuntimeError(QStringLiteral("%1: no grid to print").arg(QLatin1String(function)),
-                               rt::RuntimeError::NullObject);
-    return **grid;
-}
-
-
 void registerPrinting(rt::Registrar& r)
 {
-    using Args = const QList<rt::Value>&;
     r.window<w_printview>(QStringLiteral("w_printview"));
     r.window<w_pagesetup>(QStringLiteral("w_pagesetup"));
-    r.function(QStringLiteral("f_print"), [](Args a) { return rt::Value(f_print(arg(a, 0), gridArgument("f_print"))); });
-    r.function(QStringLiteral("f_printds"),
-               [](Args a) { return rt::Value(f_printds(arg(a, 0), gridArgument("f_printds"))); });
-    r.function(QStringLiteral("f_printview"),
-               [](Args a) { return rt::Value(f_printview(arg(a, 0), gridArgument("f_printview"))); });
+    r.function(QStringLiteral("f_print"), [](const rt::Value& paper) {
+        return rt::withMessageGrid("f_print", [&](rt::DataStore& grid) { return f_print(paper, grid); });
+    });
+    r.function(QStringLiteral("f_printds"), [](const rt::Value& paper) {
+        return rt::withMessageGrid("f_printds", [&](rt::DataStore& grid) { return f_printds(paper, grid); });
+    });
+    r.function(QStringLiteral("f_printview"), [](const rt::Value& paper) {
+        return rt::withMessageGrid("f_printview", [&](rt::DataStore& grid) { return f_printview(paper, grid); });
+    });
 }
 
 } // namespace

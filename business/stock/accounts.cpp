@@ -1,6 +1,7 @@
 #include "business/stock/stock.h"
 #include "business/stock/till_sales.h"
 #include "business/stock/writer_p.h"
+#include "runtime/app/sourceanchor.h"
 
 using rt::Decimal;
 using rt::Value;
@@ -22,6 +23,7 @@ bool settleTotals(rt::Transaction& t)
 
 } // namespace
 
+TARVO_DEFINES(f_custacc);
 bool f_custacc(const Value& ls_custid)
 {
     rt::Transaction& t = rt::sqlca();
@@ -49,6 +51,7 @@ bool f_custacc(const Value& ls_custid)
     return settleTotals(t);
 }
 
+TARVO_DEFINES(f_suppacc);
 bool f_suppacc(const Value& ls_suppid)
 {
     rt::Transaction& t = rt::sqlca();

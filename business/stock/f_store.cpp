@@ -1,5 +1,6 @@
 #include "business/stock/stock.h"
 #include "business/stock/writer_p.h"
+#include "runtime/app/sourceanchor.h"
 
 #include "client/globals.h"
 #include "runtime/app/dialogs.h"
@@ -40,6 +41,7 @@ const QString& stockSql(bool batchForm)
 
 } // namespace
 
+TARVO_DEFINES(f_store);
 bool f_store(const Value& ls_ck, const Value& ls_pid, const Value& ls_ph)
 {
     rt::Transaction& t = rt::sqlca();
@@ -166,6 +168,7 @@ bool f_store(const Value& ls_ck, const Value& ls_pid, const Value& ls_ph)
     return f_upload(QStringLiteral("t_store"), QStringLiteral("insert"), ll_new) == 1 || !t.inUnitOfWork();
 }
 
+TARVO_DEFINES(f_upload);
 int f_upload(const Value& ls_tablename, const Value& ls_uploadtype, const Value& ll_dataid)
 {
     rt::Transaction& t = rt::sqlca();

@@ -1,5 +1,6 @@
 #include "business/stock/stock.h"
 #include "business/stock/writer_p.h"
+#include "runtime/app/sourceanchor.h"
 
 #include "runtime/core/builtins.h"
 #include "runtime/dw/datastore.h"
@@ -33,11 +34,13 @@ Decimal arrears(const QString& condition, QList<Value> params, const Value& ls_c
 
 } // namespace
 
+TARVO_DEFINES(f_qqqk);
 Decimal f_qqqk(const Value& ls_cust, const Value& ldt_start)
 {
     return arrears(QStringLiteral("SendDate < ?"), {moment(ldt_start)}, ls_cust, true);
 }
 
+TARVO_DEFINES(f_bqqk);
 Decimal f_bqqk(const Value& ls_cust, const Value& ldt_start)
 {
     return arrears(QStringLiteral("SendDate < ?"), {moment(ldt_start)}, ls_cust, false);
@@ -48,6 +51,7 @@ Decimal f_bqqk(const Value& ls_cust, const Value& ldt_start, const Value& ldt_en
     return arrears(QStringLiteral("SendDate >= ? AND SendDate < ?"), {moment(ldt_start), moment(ldt_end)}, ls_cust, true);
 }
 
+TARVO_DEFINES(f_getcust);
 Value f_getcust(const Value& ls_custid, const Value& ls_flag)
 {
     rt::DataStore ds;
@@ -67,6 +71,7 @@ Value f_getcust(const Value& ls_custid, const Value& ls_flag)
     return v.isNull() ? Value() : rt::string(v);
 }
 
+TARVO_DEFINES(f_product);
 QString f_product(const Value& ls_pid, const Value& ls_flag)
 {
     if (ls_flag.isNull() || ls_flag.toString() != u"1")

@@ -2,7 +2,9 @@
 
 #include "runtime/core/error.h"
 
+#include <QMultiHash>
 #include <cstdio>
+#include <cstring>
 
 namespace rt {
 
@@ -75,6 +77,12 @@ bool ClassRegistry::add(Table<T>& table, const QString& library, const QString& 
     while (pos < list.size() && rank(list.at(pos).library) <= r)
         ++pos;
     list.insert(pos, Named<T>{library, std::move(item)});
+    if (list.size() > 1) {
+        // Said at load: which of two libraries' entries a plain name reaches.
+        const QString& winner = list.first().library;
+        std::fprintf(stderr, "rt: %s %s registered by %s and by %s; %s's wins\n", what, qPrintable(name),
+                     qPrintable(pos == 0 ? list.at(1).library : winner), qPrintable(library), qPrintable(winner));
+    }
     return true;
 }
 
@@ -110,12 +118,15 @@ void ClassRegistry::addClass(ClassEntry entry)
     add(m_classes, library, name, std::make_shared<ClassEntry>(std::move(entry)), "class");
 }
 
-void ClassRegistry::addFunction(const QString& library, const QString& name, GlobalFunction fn)
+void ClassRegistry::addFunction(const QString& library, const QString& name, GlobalFunction fn, const QString& file)
 {
-    add(m_functions, library, name, std::make_shared<GlobalFunction>(std::move(fn)), "function");
+    if (add(m_functions, library, name, std::make_shared<GlobalFunction>(std::move(fn)), "function"))
+        m_functionNames.insert(library.toLower() + QLatin1String("::") + name.toLower(),
+                               {NameEntry::Kind::Function, name, library, file});
 }
 
-void ClassRegistry::addFunction(const QString& library, const QString& name, int argCount, GlobalFunction fn)
+void ClassRegistry::addFunction(const QString& library, const QString& name, int argCount, GlobalFunction fn,
+                                const QString& file)
 {
     const QString key = library.toLower() + QLatin1String("::") + name.toLower();
     auto forms = m_overloads.value(key);
@@ -133,6 +144,7 @@ void ClassRegistry::addFunction(const QString& library, const QString& name, int
         if (!add(m_functions, library, name, std::make_shared<GlobalFunction>(std::move(dispatch)), "function"))
             return;
         m_overloads.insert(key, forms);
+        m_functionNames.insert(key, {NameEntry::Kind::Function, name, library, file});
     }
     if (forms->contains(argCount)) {
         std::fprintf(stderr, "rt: function %s with %d arguments registered twice by %s; the first stays\n",
@@ -142,12 +154,17 @@ void ClassRegistry::addFunction(const QString& library, const QString& name, int
     forms->insert(argCount, std::move(fn));
 }
 
-void ClassRegistry::addLayout(const QString& library, const QString& name, const QString& text)
+void ClassRegistry::addLayout(const QString& library, const QString& name, const QString& text, const QString& file)
 {
     addLibrary(library);
-    if (m_layouts->add(name, text, library) == LayoutStore::Added::Duplicate)
+    const LayoutStore::Added added = m_layouts->add(name, text, library, file);
+    if (added == LayoutStore::Added::Duplicate)
         std::fprintf(stderr, "rt: layout %s registered twice by %s; the first stays\n", qPrintable(name),
                      qPrintable(library));
+    else if (added == LayoutStore::Added::Shadowed)
+        std::fprintf(stderr, "rt: layout %s registered by %s and by %s; %s's answers\n", qPrintable(name),
+                     qPrintable(m_layouts->libraryOf(name)), qPrintable(library),
+                     qPrintable(m_layouts->libraryOf(name)));
 }
 
 const ClassEntry* ClassRegistry::findClass(const QString& name) const { return find(m_classes, name); }
@@ -190,16 +207,142 @@ Value ClassRegistry::call(const QString& name, const QList<Value>& args) const
     return (*fn)(args);
 }
 
+QString nameKindText(NameEntry::Kind kind)
+{
+    switch (kind) {
+    case NameEntry::Kind::Application: return QStringLiteral("application");
+    case NameEntry::Kind::Window: return QStringLiteral("window");
+    case NameEntry::Kind::Menu: return QStringLiteral("menu");
+    case NameEntry::Kind::Function: return QStringLiteral("function");
+    case NameEntry::Kind::Layout: return QStringLiteral("layout");
+    }
+    return QString();
+}
+
+bool nameKindOf(const QString& text, NameEntry::Kind* kind)
+{
+    for (NameEntry::Kind k : {NameEntry::Kind::Application, NameEntry::Kind::Window, NameEntry::Kind::Menu,
+                              NameEntry::Kind::Function, NameEntry::Kind::Layout}) {
+        if (nameKindText(k).compare(text, Qt::CaseInsensitive) == 0) {
+            *kind = k;
+            return true;
+        }
+    }
+    return false;
+}
+
+QList<NameEntry> ClassRegistry::names() const
+{
+    QList<NameEntry> out;
+    for (const auto& list : m_classes) {
+        for (const auto& n : list) {
+            const ClassEntry& c = *n.item;
+            const NameEntry::Kind kind = c.kind == ClassKind::Application ? NameEntry::Kind::Application
+                                         : c.kind == ClassKind::Menu      ? NameEntry::Kind::Menu
+                                                                          : NameEntry::Kind::Window;
+            out.append({kind, c.name, n.library, c.file});
+        }
+    }
+    for (const NameEntry& f : m_functionNames)
+        out.append(f);
+    for (const LayoutStore::Source& s : m_layouts->sources())
+        out.append({NameEntry::Kind::Layout, s.name, s.library, s.file});
+    // The hashes keep no order: by library rank, then kind, then name.
+    std::stable_sort(out.begin(), out.end(), [this](const NameEntry& a, const NameEntry& b) {
+        const int ra = rank(a.library), rb = rank(b.library);
+        if (ra != rb)
+            return ra < rb;
+        if (a.kind != b.kind)
+            return a.kind < b.kind;
+        return a.name.compare(b.name, Qt::CaseInsensitive) < 0;
+    });
+    return out;
+}
+
+QList<NameEntry> ClassRegistry::which(const QString& name) const
+{
+    QList<NameEntry> out;
+    for (const NameEntry& e : names()) {
+        if (e.name.compare(name, Qt::CaseInsensitive) == 0)
+            out.append(e);
+    }
+    return out;
+}
+
 void ClassRegistry::clear()
 {
     m_libraries.clear();
     m_classes.clear();
     m_functions.clear();
     m_overloads.clear();
+    m_functionNames.clear();
     m_layouts->clear();
 }
 
-void Registrar::add(ClassKind kind, const QString& name, ClassFactory factory, OpenMode mode)
+namespace {
+
+// The project folder as the compiler names it for this file, so that every
+// file of the build is named below it.
+const QString& projectPrefix()
+{
+    static const QString prefix = [] {
+        const QString self = QString::fromUtf8(std::source_location::current().file_name());
+        const QLatin1String tail("runtime/app/classregistry.cpp");
+        return self.endsWith(tail) ? self.chopped(tail.size()) : QString();
+    }();
+    return prefix;
+}
+
+// Name (small letters) → the files that mark themselves as defining it.
+QMultiHash<QString, QString>& anchors()
+{
+    static QMultiHash<QString, QString> a;
+    return a;
+}
+
+int commonFolderLength(const QString& a, const QString& b)
+{
+    int n = 0, folders = 0;
+    while (n < a.size() && n < b.size() && a.at(n) == b.at(n)) {
+        if (a.at(n) == u'/')
+            ++folders;
+        ++n;
+    }
+    return folders;
+}
+
+} // namespace
+
+QString projectSourceFile(const char* file)
+{
+    const QString f = QString::fromUtf8(file);
+    const QString& prefix = projectPrefix();
+    return !prefix.isEmpty() && f.startsWith(prefix) ? f.mid(prefix.size()) : f;
+}
+
+SourceAnchor::SourceAnchor(const char* name, std::source_location where)
+{
+    anchors().insert(QString::fromUtf8(name).toLower(), projectSourceFile(where.file_name()));
+}
+
+QString Registrar::fileOf(const QString& name, const Where& where) const
+{
+    const QString site = projectSourceFile(where.file_name());
+    // Of two libraries' definitions of one name, the one beside the registration.
+    QString best;
+    int bestShared = -1;
+    const auto& a = anchors();
+    for (auto it = a.constFind(name.toLower()); it != a.cend() && it.key() == name.toLower(); ++it) {
+        const int shared = commonFolderLength(it.value(), site);
+        if (shared > bestShared) {
+            best = it.value();
+            bestShared = shared;
+        }
+    }
+    return best.isEmpty() || bestShared == 0 ? site : best;
+}
+
+void Registrar::add(ClassKind kind, const QString& name, ClassFactory factory, OpenMode mode, Where where)
 {
     ClassEntry e;
     e.name = name;
@@ -207,16 +350,23 @@ void Registrar::add(ClassKind kind, const QString& name, ClassFactory factory, O
     e.kind = kind;
     e.factory = std::move(factory);
     e.openMode = mode;
+    e.file = fileOf(name, where);
     m_registry.addClass(std::move(e));
 }
 
-void Registrar::function(const QString& name, GlobalFunction fn) { m_registry.addFunction(m_library, name, std::move(fn)); }
-
-void Registrar::function(const QString& name, int argCount, GlobalFunction fn)
+void Registrar::function(const QString& name, GlobalFunction fn, Where where)
 {
-    m_registry.addFunction(m_library, name, argCount, std::move(fn));
+    m_registry.addFunction(m_library, name, std::move(fn), fileOf(name, where));
 }
 
-void Registrar::layout(const QString& name, const QString& text) { m_registry.addLayout(m_library, name, text); }
+void Registrar::function(const QString& name, int argCount, GlobalFunction fn, Where where)
+{
+    m_registry.addFunction(m_library, name, argCount, std::move(fn), fileOf(name, where));
+}
+
+void Registrar::layout(const QString& name, const QString& text, Where where)
+{
+    m_registry.addLayout(m_library, name, text, fileOf(name, where));
+}
 
 } // namespace rt

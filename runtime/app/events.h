@@ -1,5 +1,6 @@
 #pragma once
 
+#include "runtime/core/calladapter.h"
 #include "runtime/core/error.h"
 #include "runtime/core/value.h"
 
@@ -37,37 +38,6 @@ public:
         return false;
     }
 };
-
-namespace detail {
-
-template <class A>
-std::decay_t<A> eventArg(const QList<Value>& args, qsizetype i)
-{
-    using T = std::decay_t<A>;
-    const Value v = i < args.size() ? args.at(i) : Value();
-    if constexpr (std::is_same_v<T, Value>)
-        return v;
-    else if constexpr (std::is_same_v<T, bool>)
-        return v.toBool();
-    else if constexpr (std::is_integral_v<T>)
-        return static_cast<T>(v.toLong());
-    else if constexpr (std::is_floating_point_v<T>)
-        return static_cast<T>(v.toDouble());
-    else if constexpr (std::is_same_v<T, QString>)
-        return v.toString();
-    else if constexpr (std::is_same_v<T, Decimal>)
-        return v.toDecimal();
-    else
-        static_assert(sizeof(T) == 0, "unsupported event argument type");
-}
-
-template <class R>
-Value eventResult(R&& r)
-{
-    return Value(std::forward<R>(r));
-}
-
-} // namespace detail
 
 // The user events of one class: a static table of name -> member function,
 // looked up without regard to case. A handler takes no argument, the whole

@@ -10,6 +10,7 @@
 #include <QList>
 #include <QMutex>
 #include <QSet>
+#include <cstdio>
 
 namespace rt {
 
@@ -18,6 +19,7 @@ struct LayoutStore::Private {
         QString name;
         QString library;
         QString text;
+        QString file;
     };
     bool resourcesOnMiss = false;
     mutable QMutex mutex;
@@ -57,7 +59,8 @@ void LayoutStore::split(const QString& qualified, QString* library, QString* nam
     }
 }
 
-LayoutStore::Added LayoutStore::add(const QString& name, const QString& text, const QString& library)
+LayoutStore::Added LayoutStore::add(const QString& name, const QString& text, const QString& library,
+                                    const QString& file)
 {
     const QString key = name.trimmed().toLower();
     if (key.isEmpty())
@@ -66,7 +69,7 @@ LayoutStore::Added LayoutStore::add(const QString& name, const QString& text, co
     const QString q = Private::qualified(library, key);
     if (d->byQualified.contains(q))
         return Added::Duplicate;
-    d->entries.append({name.trimmed(), library, text});
+    d->entries.append({name.trimmed(), library, text, file});
     const int i = int(d->entries.size()) - 1;
     d->byQualified.insert(q, i);
     if (d->byName.contains(key))
@@ -129,6 +132,16 @@ QStringList LayoutStore::names(const QString& library) const
     return out;
 }
 
+QList<LayoutStore::Source> LayoutStore::sources() const
+{
+    QMutexLocker lock(&d->mutex);
+    QList<Source> out;
+    out.reserve(d->entries.size());
+    for (const Private::Entry& e : d->entries)
+        out.append({e.name, e.library, e.file});
+    return out;
+}
+
 int LayoutStore::loadLibrary(const QString& library, const QString& root)
 {
     if (library.isEmpty())
@@ -168,8 +181,15 @@ int LayoutStore::loadLibrary(const QString& library, const QString& root)
         const QString text = decodeText(f.readAll(), &ok);
         if (!ok)
             continue;
-        if (add(QFileInfo(path).completeBaseName(), text, library) == Added::New)
+        const QString name = QFileInfo(path).completeBaseName();
+        const Added a = add(name, text, library, path);
+        if (a == Added::New)
             ++added;
+        else if (a == Added::Shadowed)
+            // One name, two libraries: said at load, so that the one that
+            // answers is no surprise.
+            std::fprintf(stderr, "rt: layout %s registered by %s and by %s; %s's answers\n", qPrintable(name),
+                         qPrintable(libraryOf(name)), qPrintable(library), qPrintable(libraryOf(name)));
     }
     return added;
 }

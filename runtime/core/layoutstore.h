@@ -33,7 +33,9 @@ public:
         Duplicate, // the library registered the name already; the first text stays
         Invalid,   // empty name
     };
-    Added add(const QString& name, const QString& text, const QString& library = QString());
+    // file: where the text came from, for the names index.
+    Added add(const QString& name, const QString& text, const QString& library = QString(),
+              const QString& file = QString());
 
     // The layout text; a null QString when unknown.
     QString find(const QString& name) const;
@@ -43,6 +45,13 @@ public:
     QString libraryOf(const QString& name) const;
     // Names as registered, in registration order; of one library or all.
     QStringList names(const QString& library = QString()) const;
+    struct Source {
+        QString name;
+        QString library;
+        QString file;
+    };
+    // Every registration with its library and file, in registration order.
+    QList<Source> sources() const;
 
     // Registers every "*.dwo" below "<root>/<library>/" (sub-folders too;
     // the folder's name is matched without regard to case) by file name

@@ -664,7 +664,7 @@ int DataStore::setItemStatus(int row, int column, Buffer buffer, RowStatus statu
 
 // --- drop-down children and shared data -------------------------------------
 
-DataStore* DataStore::getChild(const QString& column)
+DataStore* DataStore::getChild(const QString& column) const
 {
     if (!m_layout)
         return nullptr;

@@ -174,7 +174,7 @@ public:
     // The data store of a drop-down data window column, loaded on first use
     // (retrieved through this store's transaction, or the rows stored in its
     // layout); nullptr when the column has none.
-    DataStore* getChild(const QString& column);
+    DataStore* getChild(const QString& column) const;
 
     // target shows and edits this store's rows (same columns). 1 or -1.
     int shareData(DataStore& target);
@@ -249,7 +249,8 @@ private:
     int m_pagesAcross = 1;
     SqlPreview m_preview;
     QString m_lastError;
-    std::vector<std::pair<QString, std::unique_ptr<DataStore>>> m_children;
+    // Made and retrieved when first asked for, also through a const store.
+    mutable std::vector<std::pair<QString, std::unique_ptr<DataStore>>> m_children;
     ChangeHandler m_onChange;
     int m_quiet = 0; // inside an operation that reports once at its end
 };

@@ -20,12 +20,6 @@ struct UpdateColumn {
     bool identity = false; // the database assigns it on insert
 };
 
-bool yes(const AttributeList& a, QStringView name)
-{
-    const QString v = a.value(name).trimmed().toLower();
-    return v == u"yes" || v == u"1" || v == u"true";
-}
-
 // Names come from layout text, which users may design: only plain
 // identifiers reach the statement.
 bool isIdentifier(const QString& s)
@@ -50,8 +44,8 @@ int DataStore::update(bool resetFlags)
                                        : QStringLiteral("the update table '%1' is no plain name").arg(target);
         return -1;
     }
-    const int whereMode = table.value(u"updatewhere", QStringLiteral("0")).toInt();
-    const bool keyInPlace = yes(table, u"updatekeyinplace");
+    const int whereMode = int(table.number(u"updatewhere"));
+    const bool keyInPlace = table.flag(u"updatekeyinplace");
 
     std::vector<UpdateColumn> cols;
     for (int c = 0; c < columnCount(); ++c) {
@@ -61,10 +55,10 @@ int DataStore::update(bool resetFlags)
         QString db = a.value(u"dbname", a.value(u"name")).trimmed();
         db.remove(u'"');
         u.db = db.mid(db.lastIndexOf(u'.') + 1);
-        u.key = yes(a, u"key");
-        u.updatable = yes(a, u"update");
-        u.where = yes(a, u"updatewhereclause");
-        u.identity = yes(a, u"identity");
+        u.key = a.flag(u"key");
+        u.updatable = a.flag(u"update");
+        u.where = a.flag(u"updatewhereclause");
+        u.identity = a.flag(u"identity");
         if ((u.key || u.updatable) && !isIdentifier(u.db)) {
             m_lastError = QStringLiteral("the column name '%1' is no plain name").arg(u.db);
             return -1;

@@ -132,7 +132,7 @@ bool isLayoutObjectKind(QStringView kind)
 
 int LayoutObject::columnId() const
 {
-    return kind == u"column" ? attrs.value(u"id").trimmed().toInt() : 0;
+    return kind == u"column" ? int(attrs.number(u"id")) : 0;
 }
 
 void normalizeObject(LayoutObject* o)

@@ -1,5 +1,7 @@
 #include "runtime/dw/layouttext.h"
 
+#include <cmath>
+
 namespace rt {
 
 using namespace Qt::StringLiterals;
@@ -23,6 +25,24 @@ QString AttributeList::value(QStringView name, const QString& fallback) const
 {
     const LayoutAttribute* a = find(name);
     return a ? a->value : fallback;
+}
+
+bool AttributeList::flag(QStringView name, bool fallback) const
+{
+    const LayoutAttribute* a = find(name);
+    return a ? parseFlag(a->value).value_or(fallback) : fallback;
+}
+
+qreal AttributeList::number(QStringView name, qreal fallback) const
+{
+    const LayoutAttribute* a = find(name);
+    return a ? parseNumber(a->value).value_or(fallback) : fallback;
+}
+
+QString AttributeList::text(QStringView name, const QString& fallback) const
+{
+    const LayoutAttribute* a = find(name);
+    return a ? propertyDefault(a->value).trimmed() : fallback;
 }
 
 void AttributeList::set(const QString& name, const QString& value, Quote quote)
@@ -179,6 +199,28 @@ QString propertyExpression(const QString& value)
 {
     const qsizetype tab = value.indexOf(u'\t');
     return tab < 0 ? QString() : value.mid(tab + 1);
+}
+
+std::optional<bool> parseFlag(const QString& value)
+{
+    const qsizetype tab = value.indexOf(u'\t');
+    const QStringView v = QStringView(value).left(tab < 0 ? value.size() : tab).trimmed();
+    if (v == u"1" || v.compare(u"yes", Qt::CaseInsensitive) == 0 || v.compare(u"true", Qt::CaseInsensitive) == 0)
+        return true;
+    if (v == u"0" || v.compare(u"no", Qt::CaseInsensitive) == 0 || v.compare(u"false", Qt::CaseInsensitive) == 0)
+        return false;
+    return std::nullopt;
+}
+
+std::optional<qreal> parseNumber(const QString& value)
+{
+    const qsizetype tab = value.indexOf(u'\t');
+    const QStringView v = QStringView(value).left(tab < 0 ? value.size() : tab).trimmed();
+    bool ok = false;
+    const qreal n = v.toDouble(&ok);
+    if (!ok || !std::isfinite(n))
+        return std::nullopt;
+    return n;
 }
 
 void LayoutReader::skipSpace()

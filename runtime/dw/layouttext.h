@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringView>
 #include <cstdint>
+#include <optional>
 
 namespace rt {
 
@@ -25,6 +26,14 @@ public:
     bool contains(QStringView name) const { return indexOf(name) >= 0; }
     const LayoutAttribute* find(QStringView name) const;
     QString value(QStringView name, const QString& fallback = QString()) const;
+
+    // Typed readers: what layout text means by a value, read the one way
+    // everywhere (see parseFlag, parseNumber). They read the default of a
+    // property expression, without the blanks around it; a missing
+    // attribute, or a value of another kind, gives the fallback.
+    bool flag(QStringView name, bool fallback = false) const;
+    qreal number(QStringView name, qreal fallback = 0) const;
+    QString text(QStringView name, const QString& fallback = QString()) const;
     // Replaces the value in place, or appends the attribute.
     void set(const QString& name, const QString& value, Quote quote = Quote::None);
     bool remove(QStringView name);
@@ -71,6 +80,13 @@ QString quoteLiteral(const QString& userText);
 bool isPropertyExpression(QStringView value);
 QString propertyDefault(const QString& value);
 QString propertyExpression(const QString& value);
+
+// A flag as layout text writes it: yes/no, true/false (any case), 1/0.
+// Reads the default of a property expression; nullopt for anything else.
+std::optional<bool> parseFlag(const QString& value);
+// A finite decimal number ("12", "-3.5", " 7 "); nullopt for anything else.
+// Reads the default of a property expression.
+std::optional<qreal> parseNumber(const QString& value);
 
 // Reads the tokens of layout text and modify commands. Positions are
 // offsets into the whole text, so errors in a part of a command report

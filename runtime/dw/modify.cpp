@@ -120,7 +120,7 @@ QString Layout::assignRoot(const QString& path, const LayoutAttribute& v)
     if (p == u"syntax.modified") {
         if (!isYesNo(v.value))
             return QStringLiteral("'%1' needs yes or no").arg(path);
-        m_modified = v.value.compare(u"yes", Qt::CaseInsensitive) == 0;
+        m_modified = parseFlag(v.value).value_or(false);
         return QString();
     }
     if (p == u"syntax" || p == u"objects" || p == u"column.count")

@@ -10,25 +10,6 @@ namespace rt {
 
 namespace {
 
-qreal number(const QString& text, qreal fallback)
-{
-    bool ok = false;
-    const qreal v = propertyDefault(text).trimmed().toDouble(&ok);
-    return ok && std::isfinite(v) ? v : fallback;
-}
-
-qreal rootNumber(const Layout& l, QStringView name, qreal fallback)
-{
-    const LayoutAttribute* a = l.root().find(name);
-    return a ? number(a->value, fallback) : fallback;
-}
-
-bool yes(const QString& v)
-{
-    const QString t = propertyDefault(v).trimmed();
-    return t.compare(u"yes", Qt::CaseInsensitive) == 0 || t == u"1" || t.compare(u"true", Qt::CaseInsensitive) == 0;
-}
-
 qreal mmToUnits(qreal mm, Axis axis) { return pixelsToUnitsF(mm / 25.4 * ScreenDpi, axis); }
 
 struct Item {
@@ -62,25 +43,25 @@ PageGeometry PageGeometry::fromMillimetres(qreal widthMm, qreal heightMm)
 
 PageGeometry PageGeometry::fromLayout(const Layout& layout)
 {
-    const int code = int(rootNumber(layout, u"print.paper.size", 0));
+    const int code = int(layout.root().number(u"print.paper.size", 0));
     QSizeF mm = paperSizeMillimetres(code);
     if (code == 256) {
-        const qreal w = rootNumber(layout, u"print.custompage.width", 0);
-        const qreal h = rootNumber(layout, u"print.custompage.length", 0);
+        const qreal w = layout.root().number(u"print.custompage.width", 0);
+        const qreal h = layout.root().number(u"print.custompage.length", 0);
         if (w > 0 && h > 0)
             mm = QSizeF(w, h);
     }
-    const int orientation = int(rootNumber(layout, u"print.orientation", 0));
+    const int orientation = int(layout.root().number(u"print.orientation", 0));
     if ((orientation == 1 && mm.width() < mm.height()) || (orientation == 2 && mm.width() > mm.height()))
         mm.transpose();
     PageGeometry g = fromMillimetres(mm.width(), mm.height());
     // A quarter inch: 24 screen pixels each way.
     const qreal defaultX = pixelsToUnitsF(24, Axis::X);
     const qreal defaultY = pixelsToUnitsF(24, Axis::Y);
-    g.marginLeft = std::max<qreal>(0, rootNumber(layout, u"print.margin.left", defaultX));
-    g.marginRight = std::max<qreal>(0, rootNumber(layout, u"print.margin.right", defaultX));
-    g.marginTop = std::max<qreal>(0, rootNumber(layout, u"print.margin.top", defaultY));
-    g.marginBottom = std::max<qreal>(0, rootNumber(layout, u"print.margin.bottom", defaultY));
+    g.marginLeft = std::max<qreal>(0, layout.root().number(u"print.margin.left", defaultX));
+    g.marginRight = std::max<qreal>(0, layout.root().number(u"print.margin.right", defaultX));
+    g.marginTop = std::max<qreal>(0, layout.root().number(u"print.margin.top", defaultY));
+    g.marginBottom = std::max<qreal>(0, layout.root().number(u"print.margin.bottom", defaultY));
     return g;
 }
 
@@ -106,12 +87,12 @@ int pagesAcross(const Layout& layout, const PageGeometry& geometry)
         return 1;
     qreal right = 0;
     for (const LayoutObject& o : layout.objects()) {
-        if (number(o.attrs.value(u"visible"), 1) == 0 && !isPropertyExpression(o.attrs.value(u"visible")))
+        if (o.attrs.number(u"visible", 1) == 0 && !isPropertyExpression(o.attrs.value(u"visible")))
             continue;
         if (o.kind == u"line")
-            right = std::max({right, number(o.attrs.value(u"x1"), 0), number(o.attrs.value(u"x2"), 0)});
+            right = std::max({right, o.attrs.number(u"x1", 0), o.attrs.number(u"x2", 0)});
         else if (o.attrs.contains(u"width"))
-            right = std::max(right, number(o.attrs.value(u"x"), 0) + number(o.attrs.value(u"width"), 0));
+            right = std::max(right, o.attrs.number(u"x", 0) + o.attrs.number(u"width", 0));
     }
     // A unit of slack: layouts are drawn to fill the paper exactly.
     return std::max(1, int(std::ceil((right - 1) / printable)));
@@ -127,10 +108,10 @@ qreal layoutBandHeight(const Layout& layout, const QString& band)
             return 0;
         const QString attr = kind.compare(u"header", Qt::CaseInsensitive) == 0 ? QStringLiteral("header.height")
                                                                                 : QStringLiteral("trailer.height");
-        return std::max<qreal>(0, number(g->attrs.value(attr), 0));
+        return std::max<qreal>(0, g->attrs.number(attr, 0));
     }
     const LayoutBand* b = layout.band(band);
-    return b ? std::max<qreal>(0, number(b->attrs.value(u"height"), 0)) : 0;
+    return b ? std::max<qreal>(0, b->attrs.number(u"height", 0)) : 0;
 }
 
 int Pagination::pageOfRow(int row) const
@@ -190,20 +171,20 @@ Pagination Pagination::compute(const RenderSource& source, const PageGeometry& g
         p.m_pages.append(page);
     };
 
-    if (int(rootNumber(layout, u"processing", 0)) == 2) {
+    if (int(layout.root().number(u"processing", 0)) == 2) {
         // Labels: a grid of detail bands, across then down unless label.topdown.
         qreal contentWidth = 0;
         for (const LayoutObject& o : layout.objects()) {
             if (o.band().compare(u"detail", Qt::CaseInsensitive) == 0)
-                contentWidth = std::max(contentWidth, number(o.attrs.value(u"x"), 0) + number(o.attrs.value(u"width"), 0));
+                contentWidth = std::max(contentWidth, o.attrs.number(u"x", 0) + o.attrs.number(u"width", 0));
         }
-        const qreal w = std::max<qreal>(1, rootNumber(layout, u"label.width", contentWidth > 0 ? contentWidth : area.width()));
-        const qreal h = std::max<qreal>(1, rootNumber(layout, u"label.height", height(QStringLiteral("detail"), 1)));
-        const qreal sx = std::max<qreal>(0, rootNumber(layout, u"label.columns.spacing", 0));
-        const qreal sy = std::max<qreal>(0, rootNumber(layout, u"label.rows.spacing", 0));
-        const int across = std::max(1, int(rootNumber(layout, u"label.columns", std::floor((area.width() + sx) / (w + sx)))));
-        const int down = std::max(1, int(rootNumber(layout, u"label.rows", std::floor((bodyBottom - bodyTop + sy) / (h + sy)))));
-        const bool topDown = yes(layout.root().value(u"label.topdown"));
+        const qreal w = std::max<qreal>(1, layout.root().number(u"label.width", contentWidth > 0 ? contentWidth : area.width()));
+        const qreal h = std::max<qreal>(1, layout.root().number(u"label.height", height(QStringLiteral("detail"), 1)));
+        const qreal sx = std::max<qreal>(0, layout.root().number(u"label.columns.spacing", 0));
+        const qreal sy = std::max<qreal>(0, layout.root().number(u"label.rows.spacing", 0));
+        const int across = std::max(1, int(layout.root().number(u"label.columns", std::floor((area.width() + sx) / (w + sx)))));
+        const int down = std::max(1, int(layout.root().number(u"label.rows", std::floor((bodyBottom - bodyTop + sy) / (h + sy)))));
+        const bool topDown = layout.root().flag(u"label.topdown");
         const int perPage = across * down;
         for (int first = 1; first <= std::max(rows, 1); first += perPage) {
             QList<PageBand> body;
@@ -247,7 +228,7 @@ Pagination Pagination::compute(const RenderSource& source, const PageGeometry& g
             it.band.lastRow = end;
             it.height = height(it.band.band, r);
             const LayoutGroup* g = layout.group(level);
-            it.newPage = r > 1 && g && yes(g->attrs.value(u"newpage"));
+            it.newPage = r > 1 && g && g->attrs.flag(u"newpage");
             items.append(it);
         }
         Item d;

@@ -21,4 +21,24 @@ int DataStoreRenderSource::currentRow() const { return m_store.getRow(); }
 
 QString DataStoreRenderSource::describe(const QString& path) const { return m_store.describe(path); }
 
+QString DataStoreRenderSource::itemText(int row, int column, const QString& format) const
+{
+    const LayoutObject* o = layout().columnObject(column);
+    if (o && o->attrs.contains(u"dddw.name")) {
+        if (const DataStore* child = m_store.getChild(layout().columnName(column))) {
+            const QString display = o->attrs.text(u"dddw.displaycolumn");
+            QString dataColumn = o->attrs.text(u"dddw.datacolumn");
+            if (dataColumn.isEmpty())
+                dataColumn = display;
+            const Value v = item(row, column);
+            const QString data = v.isNull() ? QString() : v.toString();
+            for (int r = 1; r <= child->rowCount(); ++r) {
+                if (child->getItemString(r, dataColumn) == data)
+                    return child->getItemString(r, display);
+            }
+        }
+    }
+    return RenderSource::itemText(row, column, format);
+}
+
 } // namespace rt

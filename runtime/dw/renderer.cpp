@@ -16,13 +16,6 @@ namespace {
 
 std::atomic<qint64> detailBandsPainted{0};
 
-qreal toNumber(const QString& text, qreal fallback)
-{
-    bool ok = false;
-    const qreal v = text.trimmed().toDouble(&ok);
-    return ok && std::isfinite(v) ? v : fallback;
-}
-
 bool sameBand(const LayoutObject& o, const QString& band)
 {
     return o.band().compare(band, Qt::CaseInsensitive) == 0;
@@ -30,10 +23,7 @@ bool sameBand(const LayoutObject& o, const QString& band)
 
 bool isAutosizeReport(const LayoutObject& o)
 {
-    if (o.kind != u"report")
-        return false;
-    const QString v = propertyDefault(o.attrs.value(u"height.autosize")).trimmed();
-    return v.compare(u"yes", Qt::CaseInsensitive) == 0 || v == u"1";
+    return o.kind == u"report" && o.attrs.flag(u"height.autosize");
 }
 
 } // namespace
@@ -179,7 +169,7 @@ qreal Renderer::propNumber(const LayoutObject& o, QStringView attr, int row, con
         return v.toDouble();
     if (v.type() == Type::Boolean)
         return v.toBool() ? 1 : 0;
-    return toNumber(v.toString(), fallback);
+    return parseNumber(v.toString()).value_or(fallback);
 }
 
 QList<PlacedObject> Renderer::placeBand(const PageBand& band, const RenderScope& scope) const
@@ -280,7 +270,7 @@ void Renderer::paintBand(QPainter& p, const UnitMapper& m, const PageBand& band,
     if (band.kind == PageBand::Detail)
         detailBandsPainted.fetch_add(1, std::memory_order_relaxed);
     if (!color.isEmpty() && band.rect.height() > 0) {
-        const QColor c = colour(qint64(toNumber(propertyDefault(color), ColorCode::Transparent)));
+        const QColor c = colour(qint64(parseNumber(color).value_or(ColorCode::Transparent)));
         if (c.alpha() > 0)
             p.fillRect(m.rect(band.rect), c);
     }
@@ -341,7 +331,7 @@ void Renderer::paint(QPainter& painter, int pageIndex, qreal zoomPercent, const 
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setRenderHint(QPainter::TextAntialiasing, true);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
-    const QColor paper = colour(qint64(toNumber(m_source.layout().root().value(u"color", QStringLiteral("1073741824")), 0)));
+    const QColor paper = colour(qint64(parseNumber(m_source.layout().root().value(u"color", QStringLiteral("1073741824"))).value_or(0)));
     if (paper.alpha() > 0) {
         QRectF sheet(QPointF(0, 0), pageSizePixels(dpiX, dpiY, zoomPercent));
         if (visible)

@@ -457,13 +457,13 @@ void Renderer::paintGridLines(QPainter& p, const UnitMapper& m, const PageBand& 
 {
     const Layout& l = m_source.layout();
     const AttributeList& root = l.root();
-    if (propertyDefault(root.value(u"processing")).trimmed() != u"1")
+    if (root.number(u"processing") != 1)
         return;
     if (band.kind != PageBand::Header && band.kind != PageBand::Detail && band.kind != PageBand::Summary)
         return;
     if (band.rect.height() <= 0)
         return;
-    const int lines = propertyDefault(root.value(u"grid.lines", QStringLiteral("0"))).trimmed().toInt();
+    const int lines = int(root.number(u"grid.lines"));
     if (lines == 1 || (lines == 2 && !m_options.screen) || (lines == 3 && m_options.screen))
         return;
     struct Cell {
@@ -473,13 +473,12 @@ void Renderer::paintGridLines(QPainter& p, const UnitMapper& m, const PageBand& 
     for (const LayoutObject& o : l.objects()) {
         if (o.band().compare(u"detail", Qt::CaseInsensitive) != 0 || o.kind == u"line")
             continue;
-        if (propertyDefault(o.attrs.value(u"visible", QStringLiteral("1"))).trimmed() == u"0")
+        if (!o.attrs.flag(u"visible", true))
             continue;
-        bool ok1 = false, ok2 = false;
-        const qreal x = propertyDefault(o.attrs.value(u"x")).toDouble(&ok1);
-        const qreal w = propertyDefault(o.attrs.value(u"width")).toDouble(&ok2);
-        if (ok1 && ok2 && w > 0)
-            cells.append({x, x + w});
+        const std::optional<qreal> x = parseNumber(o.attrs.value(u"x"));
+        const qreal w = o.attrs.number(u"width");
+        if (x && w > 0)
+            cells.append({*x, *x + w});
     }
     if (cells.isEmpty())
         return;

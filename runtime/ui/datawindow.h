@@ -11,7 +11,6 @@
 #include <QSet>
 #include <functional>
 #include <memory>
-#include <tuple>
 
 namespace rt {
 
@@ -19,40 +18,6 @@ class DwCellEditor;
 class DwPreview;
 class Transaction;
 class Window;
-
-namespace detail {
-
-template <class F>
-struct CallableTraits : CallableTraits<decltype(&F::operator())> {};
-template <class C, class R, class... A>
-struct CallableTraits<R (C::*)(A...) const> {
-    using Result = R;
-    using Args = std::tuple<std::decay_t<A>...>;
-    static constexpr std::size_t arity = sizeof...(A);
-};
-template <class C, class R, class... A>
-struct CallableTraits<R (C::*)(A...)> : CallableTraits<R (C::*)(A...) const> {};
-
-template <class F, class... A, std::size_t... I>
-Value callWithArgs(F& f, const QList<Value>& args, std::tuple<A...>*, std::index_sequence<I...>)
-{
-    using R = typename CallableTraits<F>::Result;
-    if constexpr (sizeof...(A) == 1 && (std::is_same_v<A, QList<Value>> && ...)) {
-        if constexpr (std::is_void_v<R>) {
-            f(args);
-            return Value(0);
-        } else {
-            return Value(f(args));
-        }
-    } else if constexpr (std::is_void_v<R>) {
-        f(eventArg<A>(args, qsizetype(I))...);
-        return Value(0);
-    } else {
-        return Value(f(eventArg<A>(args, qsizetype(I))...));
-    }
-}
-
-} // namespace detail
 
 // The interactive data window: a scrolling view of a data store drawn by
 // the band renderer, with a cell editor over the current column of the
@@ -212,11 +177,7 @@ public:
     template <class F>
     void on(const QString& name, F f)
     {
-        using Args = typename detail::CallableTraits<F>::Args;
-        setEvent(name, [f = std::move(f)](const QList<Value>& args) mutable -> Value {
-            return detail::callWithArgs(f, args, static_cast<Args*>(nullptr),
-                                        std::make_index_sequence<std::tuple_size_v<Args>>{});
-        });
+        setEvent(name, adaptCall(std::move(f)));
     }
     // Runs an event now (from code: dw_det.ue_keyenter); null when nobody
     // handles it.

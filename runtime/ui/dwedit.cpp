@@ -15,15 +15,7 @@ namespace rt {
 
 namespace {
 
-QString attr(const LayoutObject& o, QStringView name)
-{
-    return propertyDefault(o.attrs.value(name)).trimmed();
-}
-
-bool yes(const QString& v)
-{
-    return v.compare(u"yes", Qt::CaseInsensitive) == 0 || v == u"1" || v.compare(u"true", Qt::CaseInsensitive) == 0;
-}
+QString attr(const LayoutObject& o, QStringView name) { return o.attrs.text(name); }
 
 bool hasPrefix(const LayoutObject& o, QStringView prefix)
 {
@@ -71,21 +63,21 @@ EditStyle EditStyle::of(const LayoutObject& o, const QString& tableValues)
         s.dddwName = attr(o, u"dddw.name");
         s.displayColumn = attr(o, u"dddw.displaycolumn");
         s.dataColumn = attr(o, u"dddw.datacolumn");
-        s.allowEdit = yes(attr(o, u"dddw.allowedit"));
-        s.limit = attr(o, u"dddw.limit").toInt();
+        s.allowEdit = o.attrs.flag(u"dddw.allowedit");
+        s.limit = int(o.attrs.number(u"dddw.limit"));
         s.caseMode = caseOf(attr(o, u"dddw.case"));
     } else if (hasPrefix(o, u"ddlb.")) {
         s.kind = Kind::DropDownList;
-        s.allowEdit = yes(attr(o, u"ddlb.allowedit"));
-        s.limit = attr(o, u"ddlb.limit").toInt();
+        s.allowEdit = o.attrs.flag(u"ddlb.allowedit");
+        s.limit = int(o.attrs.number(u"ddlb.limit"));
         s.caseMode = caseOf(attr(o, u"ddlb.case"));
     } else if (o.attrs.contains(u"editmask.mask")) {
         s.kind = Kind::EditMask;
         s.mask = o.attrs.value(u"editmask.mask");
     } else {
-        s.limit = attr(o, u"edit.limit").toInt();
+        s.limit = int(o.attrs.number(u"edit.limit"));
         s.caseMode = caseOf(attr(o, u"edit.case"));
-        s.password = yes(attr(o, u"edit.password"));
+        s.password = o.attrs.flag(u"edit.password");
     }
     return s;
 }

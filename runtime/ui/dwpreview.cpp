@@ -14,25 +14,18 @@ namespace rt {
 
 namespace {
 
-QString rootText(const Layout& l, QStringView name) { return propertyDefault(l.root().value(name)).trimmed(); }
-
-bool isYes(const QString& v)
+// A count or a percentage of the root: from 1 to 10000.
+int positive(const Layout& l, QStringView name, int fallback)
 {
-    return v.compare(u"yes", Qt::CaseInsensitive) == 0 || v == u"1" || v.compare(u"true", Qt::CaseInsensitive) == 0;
-}
-
-int positive(const QString& text, int fallback)
-{
-    bool ok = false;
-    const double v = text.toDouble(&ok);
-    return ok && v >= 1 && v <= 10000 ? int(std::lround(v)) : fallback;
+    const qreal v = l.root().number(name, 0);
+    return v >= 1 && v <= 10000 ? int(std::lround(v)) : fallback;
 }
 
 QString g_printFile;
 
 } // namespace
 
-qreal printZoom(const Layout& layout) { return positive(rootText(layout, u"zoom"), 100); }
+qreal printZoom(const Layout& layout) { return positive(layout, u"zoom", 100); }
 
 PageGeometry printGeometry(const Layout& layout)
 {
@@ -72,13 +65,12 @@ bool setUpPrinter(QPrinter& printer, const Layout& layout, const QString& printe
 
 void applyPrinterSettings(const Layout& layout, QPrinter& printer)
 {
-    printer.setCopyCount(positive(rootText(layout, u"print.copies"), 1));
-    const QString collate = rootText(layout, u"print.collate");
-    printer.setCollateCopies(collate.isEmpty() || isYes(collate));
+    printer.setCopyCount(positive(layout, u"print.copies", 1));
+    printer.setCollateCopies(layout.root().flag(u"print.collate", true));
     // Bin codes of the drivers: 1 upper … 11 large capacity follow Qt's
     // order one up; 14 cassette, 15 form source; 0 and the rest: the
     // printer's own choice.
-    const int bin = positive(rootText(layout, u"print.paper.source"), 0);
+    const int bin = positive(layout, u"print.paper.source", 0);
     if (bin >= 1 && bin <= 11)
         printer.setPaperSource(QPrinter::PaperSource(bin - 1));
     else if (bin == 14)
@@ -100,8 +92,8 @@ DwPreview::DwPreview(std::unique_ptr<RenderSource> source, RenderOptions options
 {
     const Layout& l = m_source->layout();
     m_printZoom = printZoom(l);
-    m_zoom = positive(rootText(l, u"print.preview.zoom"), 100);
-    m_rulers = isYes(rootText(l, u"print.preview.rulers"));
+    m_zoom = positive(l, u"print.preview.zoom", 100);
+    m_rulers = l.root().flag(u"print.preview.rulers");
     m_renderer.setGeometry(printGeometry(l));
     m_renderer.paginate();
 }

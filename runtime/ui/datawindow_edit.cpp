@@ -1,0 +1,584 @@
+#include "runtime/ui/datawindow_p.h"
+
+#include "runtime/app/dialogs.h"
+#include "runtime/dw/viewgeometry.h"
+#include "runtime/ui/dwedit.h"
+#include "runtime/ui/dwpreview.h"
+#include "runtime/ui/keys.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QWheelEvent>
+
+namespace rt {
+
+// --- columns and editing ------------------------------------------------------
+
+QList<int> DataWindow::tabColumns() const
+{
+    QList<QPair<int, int>> order; // tabsequence, column
+    const Layout* l = m_store->layout();
+    if (!l)
+        return {};
+    for (int c = 1; c <= l->columnCount(); ++c) {
+        const LayoutObject* o = l->columnObject(c);
+        if (!o)
+            continue;
+        const int seq = int(o->attrs.number(u"tabsequence"));
+        if (seq <= 0 || !o->attrs.flag(u"visible", true))
+            continue;
+        order.append({seq, c});
+    }
+    std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    QList<int> out;
+    for (const auto& p : order)
+        out.append(p.second);
+    return out;
+}
+
+bool DataWindow::isProtected(int column, int row) const
+{
+    const Layout* l = m_store->layout();
+    const LayoutObject* o = l ? l->columnObject(column) : nullptr;
+    if (!o)
+        return true;
+    const QString p = o->attrs.value(u"protect");
+    if (p.isEmpty())
+        return false;
+    if (isPropertyExpression(p)) {
+        const Value v = m_store->evaluateValue(propertyExpression(p), row);
+        return !v.isNull() && v.toLong() != 0;
+    }
+    return parseNumber(p).value_or(0) != 0;
+}
+
+bool DataWindow::isEditable(int column, int row) const
+{
+    return tabColumns().contains(column) && row >= 1 && row <= rowCount();
+}
+
+QString DataWindow::dwoOf(int column) const
+{
+    const Layout* l = m_store->layout();
+    if (!l || column < 1)
+        return {};
+    const LayoutObject* o = l->columnObject(column);
+    return o ? o->name() : l->columnName(column);
+}
+
+QString DataWindow::getColumnName() const
+{
+    return m_column > 0 ? m_store->columnName(m_column) : QString();
+}
+
+void DataWindow::rebuildEditor()
+{
+    const int row = getRow();
+    if (m_editor && m_editorRow == row && m_editorColumn == m_column) {
+        placeEditor();
+        return;
+    }
+    QWidget* focus = QApplication::focusWidget();
+    const bool focusInside = focus && (focus == this || isAncestorOf(focus));
+    const bool hadFocus = m_editor && m_editor->input() && m_editor->input()->hasFocus();
+    if (m_editor) {
+        m_swappingEditor = true;
+        if (hadFocus)
+            setFocus();
+        m_editor->hide();
+        m_editor->deleteLater();
+        m_editor = nullptr;
+        m_swappingEditor = false;
+        if (focusInside && !hasFocus())
+            setFocus(); // Qt passed it on while the old editor went away
+    }
+    m_pending = false;
+    m_editorRow = row;
+    m_editorColumn = m_column;
+    const Layout* l = m_store->layout();
+    if (!l || !isEditable(m_column, row))
+        return;
+    const LayoutObject* o = l->columnObject(m_column);
+    const EditStyle style = EditStyle::of(*o, l->columns().at(m_column - 1).value(u"values"));
+    DataStore* child = style.kind == EditStyle::Kind::DropDownDataWindow ? m_store->getChild(m_store->columnName(m_column)) : nullptr;
+    auto* ed = new DwCellEditor(style, child, viewport());
+    m_editor = ed;
+    ed->setReadOnly(isProtected(m_column, row) || !isEnabled());
+    connect(ed, &DwCellEditor::edited, this, [this, ed](const QString& text) {
+        if (ed != m_editor)
+            return;
+        m_pending = true;
+        raise(QStringLiteral("editchanged"), {Value(m_editorRow), Value(dwoOf(m_editorColumn)), Value(text)});
+    });
+    connect(ed, &DwCellEditor::picked, this, [this, ed] {
+        if (ed == m_editor)
+            acceptText();
+    });
+    ed->input()->installEventFilter(this);
+    if (auto* combo = qobject_cast<QComboBox*>(ed->input()); combo && combo->lineEdit())
+        combo->lineEdit()->installEventFilter(this);
+    loadEditor();
+    placeEditor();
+    if (hadFocus || hasFocus())
+        ed->input()->setFocus();
+}
+
+void DataWindow::loadEditor()
+{
+    if (!m_editor)
+        return;
+    const Value v = m_store->getItem(m_editorRow, m_editorColumn);
+    m_editor->load(v.isNull() ? QString() : v.toString());
+}
+
+void DataWindow::placeEditor()
+{
+    if (!m_editor)
+        return;
+    if (isPreview()) {
+        // Printed pages are not edited.
+        const bool focus = m_editor->input()->hasFocus();
+        m_editor->hide();
+        if (focus)
+            setFocus();
+        return;
+    }
+    const QRect r = cellRect(m_editorRow, m_store->columnName(m_editorColumn));
+    ensureView();
+    const int top = m_view ? m_view->headerPx() : 0;
+    const int bottom = viewport()->height() - (m_view ? m_view->footerPx() : 0);
+    if (r.isEmpty() || r.top() < top || r.bottom() >= bottom || !m_redraw) {
+        const bool focus = m_editor->input()->hasFocus();
+        m_editor->hide();
+        if (focus)
+            setFocus();
+        return;
+    }
+    m_editor->setGeometry(r);
+    m_editor->show();
+}
+
+int DataWindow::acceptText()
+{
+    if (!m_editor || !m_pending)
+        return 1;
+    const int row = m_editorRow, column = m_editorColumn;
+    const QString dwo = dwoOf(column);
+    const QString data = m_editor->dataText();
+    const ColumnType type = m_store->columnType(column);
+    const std::optional<Value> value = toColumnType(Value(data), type, true);
+    QPointer<DataWindow> self(this);
+
+    auto store = [&]() -> int {
+        {
+            const StoreCall call(m_storeBusy);
+            if (m_store->setItem(row, column, value.value_or(Value(data))) != 1)
+                return -1;
+        }
+        m_pending = false;
+        itemEdited(column);
+        viewport()->update();
+        return 1;
+    };
+    auto refuse = [&]() -> int {
+        const int r = raiseInt(QStringLiteral("itemerror"), {Value(row), Value(dwo), Value(data)});
+        if (!self)
+            return -1;
+        switch (r) {
+        case 1:
+            return -1;
+        case 2:
+            return store();
+        case 3:
+            m_pending = false;
+            loadEditor();
+            return 1;
+        default:
+            messageBox(QStringLiteral("数据窗口错误"), QStringLiteral("“%1”不是 %2 允许的值。").arg(data, dwo),
+                       Icon::Exclamation);
+            return -1;
+        }
+    };
+
+    if (!value || !m_editor->isAcceptable())
+        return refuse();
+    // acceptText inside itemchanged stores without raising it again.
+    if (m_inItemChanged)
+        return store();
+    m_inItemChanged = true;
+    const int r = raiseInt(QStringLiteral("itemchanged"), {Value(row), Value(dwo), Value(data)});
+    if (!self)
+        return -1;
+    m_inItemChanged = false;
+    if (row != m_editorRow || column != m_editorColumn)
+        return store() == 1 ? 1 : -1; // the handler moved the focus: the value still goes to its cell
+    switch (r) {
+    case 1:
+        return -1;
+    case 2:
+        m_pending = false;
+        loadEditor();
+        return 1;
+    default:
+        if (store() != 1)
+            return refuse();
+        return 1;
+    }
+}
+
+QString DataWindow::getText() const
+{
+    if (m_editor)
+        return m_editor->text();
+    return {};
+}
+
+int DataWindow::setText(const QString& text)
+{
+    if (!m_editor)
+        return -1;
+    m_editor->setText(text);
+    m_pending = true;
+    return 1;
+}
+
+int DataWindow::selectText(int start, int length)
+{
+    if (!m_editor)
+        return -1;
+    m_editor->selectText(start, length);
+    return 1;
+}
+
+int DataWindow::changeRow(int row)
+{
+    const int old = getRow();
+    if (row == old)
+        return 1;
+    if (raiseInt(QStringLiteral("rowfocuschanging"), {Value(old), Value(row)}) == 1)
+        return -1;
+    m_store->setRow(row);
+    if (m_redraw)
+        viewport()->update();
+    raise(QStringLiteral("rowfocuschanged"), {Value(getRow())});
+    Q_EMIT rowFocusChanged(getRow());
+    return 1;
+}
+
+int DataWindow::moveTo(int row, int column)
+{
+    if (acceptText() < 0)
+        return -1;
+    const int oldRow = getRow();
+    if (row != oldRow && changeRow(row) < 0)
+        return -1;
+    const bool changed = getRow() != oldRow || column != m_column;
+    m_column = column;
+    scrollToRow(getRow());
+    rebuildEditor();
+    if (changed && m_column > 0)
+        raise(QStringLiteral("itemfocuschanged"), {Value(getRow()), Value(dwoOf(m_column))});
+    return 1;
+}
+
+int DataWindow::setRow(int row)
+{
+    if (row < 1 || row > rowCount())
+        return -1;
+    return moveTo(row, m_column);
+}
+
+int DataWindow::setColumn(int column)
+{
+    if (!tabColumns().contains(column))
+        return -1;
+    return moveTo(getRow(), column);
+}
+
+int DataWindow::setColumn(const QString& column)
+{
+    return setColumn(m_store->columnNumber(column));
+}
+
+int DataWindow::advance(bool backward)
+{
+    const QList<int> cols = tabColumns();
+    if (cols.isEmpty() || rowCount() == 0)
+        return 0;
+    int row = std::max(1, getRow());
+    int i = cols.indexOf(m_column);
+    if (i < 0) {
+        i = backward ? int(cols.size()) : -1;
+    }
+    i += backward ? -1 : 1;
+    if (i >= cols.size()) {
+        if (row >= rowCount())
+            return acceptText() < 0 ? -1 : 0;
+        ++row;
+        i = 0;
+    } else if (i < 0) {
+        if (row <= 1)
+            return acceptText() < 0 ? -1 : 0;
+        --row;
+        i = int(cols.size()) - 1;
+    }
+    return moveTo(row, cols.at(i));
+}
+
+
+// --- column widths -------------------------------------------------------------
+
+int DataWindow::resizeColumn(const QString& header, qreal newWidth)
+{
+    const Layout* l = m_store->layout();
+    const std::optional<QString> command = l ? columnResizeCommand(*l, header, newWidth) : std::nullopt;
+    if (!command)
+        return -1;
+    return command->isEmpty() || modify(*command).isEmpty() ? 1 : -1;
+}
+
+// --- input ---------------------------------------------------------------------
+
+namespace {
+// The heading whose right edge lies under x (page units), within a few pixels.
+QString headerEdgeAt(const QList<PlacedObject>& placed, qreal ux, qreal tolerance)
+{
+    for (const PlacedObject& o : placed) {
+        if (!o.object || regionOfBand(o.band) != HeaderRegion || o.object->kind == u"line" || o.object->name().isEmpty())
+            continue;
+        if (std::abs(o.rect.right() - ux) <= tolerance)
+            return o.object->name();
+    }
+    return {};
+}
+} // namespace
+
+void DataWindow::mousePressEvent(QMouseEvent* event)
+{
+    const QPoint pos = event->position().toPoint();
+    if (const DwPreview* pv = preview()) {
+        // The object on the printed page; the page is only looked at.
+        setFocus(Qt::MouseFocusReason);
+        int row = 0;
+        QPointF u;
+        const QString name = pv->objectAt(pv->contentPoint(pos, viewport()->size(),
+                                                            QPoint(horizontalScrollBar()->value(), verticalScrollBar()->value())),
+                                          &row, &u);
+        const QList<Value> args{Value(qRound(u.x())), Value(qRound(u.y())), Value(row), Value(name)};
+        if (event->button() == Qt::LeftButton) {
+            m_clickedRow = row;
+            raise(QStringLiteral("clicked"), args);
+        } else if (event->button() == Qt::RightButton) {
+            raise(QStringLiteral("rbuttondown"), args);
+        }
+        return;
+    }
+    ensureView();
+    if (!m_view) {
+        QAbstractScrollArea::mousePressEvent(event);
+        return;
+    }
+    if (event->button() == Qt::LeftButton && m_view->grid && pos.y() < m_view->headerPx()) {
+        const QPointF u = toPage(pos, nullptr);
+        const QString edge = headerEdgeAt(m_view->fixedBand(PageBand::Header), u.x(), 4 / m_view->m.sx);
+        if (!edge.isEmpty()) {
+            m_resizing = edge;
+            m_resizeStartX = u.x();
+            m_resizeStartWidth = m_store->layout()->object(edge)->attrs.number(u"width");
+            return;
+        }
+    }
+    const Hit hit = hitTest(pos);
+    const QString name = hit.name;
+    const int row = hit.row;
+    const QPoint u = unitsOf(pos);
+    QPointer<DataWindow> self(this);
+    if (event->button() == Qt::RightButton) {
+        raise(QStringLiteral("rbuttondown"), {Value(u.x()), Value(u.y()), Value(row), Value(name)});
+        return;
+    }
+    if (event->button() != Qt::LeftButton)
+        return;
+    m_clickedRow = row;
+    const int r = raiseInt(QStringLiteral("clicked"), {Value(u.x()), Value(u.y()), Value(row), Value(name)});
+    if (!self || r == 1)
+        return;
+    if (row > 0 && row <= rowCount()) {
+        int column = m_column;
+        const int c = m_store->columnNumber(name);
+        const bool onColumn = c > 0 && tabColumns().contains(c) && m_store->layout()->columnObject(c)
+                              && m_store->layout()->columnObject(c)->name().compare(name, Qt::CaseInsensitive) == 0;
+        if (onColumn)
+            column = c;
+        if (moveTo(row, column) < 0 || !self)
+            return;
+        if (onColumn && m_editor && m_editor->style().kind == EditStyle::Kind::CheckBox && !isProtected(column, row)) {
+            // A click on a check box ticks it, whether or not it was current.
+            const EditStyle& s = m_editor->style();
+            m_editor->setText(m_editor->dataText() == s.on ? s.off : s.on);
+            m_pending = true;
+            acceptText();
+        }
+    }
+    if (self) {
+        if (m_editor && m_editor->isVisible())
+            m_editor->input()->setFocus(Qt::MouseFocusReason);
+        else
+            setFocus(Qt::MouseFocusReason);
+    }
+}
+
+void DataWindow::mouseMoveEvent(QMouseEvent* event)
+{
+    const QPoint pos = event->position().toPoint();
+    if (preview()) {
+        viewport()->unsetCursor();
+        return;
+    }
+    ensureView();
+    if (!m_view)
+        return;
+    const QPointF u = toPage(pos, nullptr);
+    if (!m_resizing.isEmpty()) {
+        resizeColumn(m_resizing, m_resizeStartWidth + (u.x() - m_resizeStartX));
+        return;
+    }
+    if (m_view->grid && pos.y() < m_view->headerPx()
+        && !headerEdgeAt(m_view->fixedBand(PageBand::Header), u.x(), 4 / m_view->m.sx).isEmpty())
+        viewport()->setCursor(Qt::SplitHCursor);
+    else
+        viewport()->unsetCursor();
+}
+
+void DataWindow::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (!m_resizing.isEmpty()) {
+        ensureView();
+        if (m_view)
+            resizeColumn(m_resizing, m_resizeStartWidth + (toPage(event->position().toPoint(), nullptr).x() - m_resizeStartX));
+        m_resizing.clear();
+        return;
+    }
+    QAbstractScrollArea::mouseReleaseEvent(event);
+}
+
+void DataWindow::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton)
+        return;
+    const QPoint pos = event->position().toPoint();
+    if (const DwPreview* pv = preview()) {
+        int row = 0;
+        QPointF u;
+        const QString name = pv->objectAt(pv->contentPoint(pos, viewport()->size(),
+                                                            QPoint(horizontalScrollBar()->value(), verticalScrollBar()->value())),
+                                          &row, &u);
+        raise(QStringLiteral("doubleclicked"), {Value(qRound(u.x())), Value(qRound(u.y())), Value(row), Value(name)});
+        return;
+    }
+    const Hit hit = hitTest(pos);
+    const QPoint u = unitsOf(pos);
+    raise(QStringLiteral("doubleclicked"), {Value(u.x()), Value(u.y()), Value(hit.row), Value(hit.name)});
+}
+
+bool DataWindow::handleKey(QKeyEvent* event)
+{
+    QPointer<DataWindow> self(this);
+    raise(QStringLiteral("ue_key"), {Value(virtualKeyCode(event)), Value(keyFlags(event->modifiers()))});
+    if (!self)
+        return true;
+    if (preview())
+        return previewKey(event);
+    const bool combo = m_editor && qobject_cast<QComboBox*>(m_editor->input());
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter: {
+        if (raiseInt(QStringLiteral("ue_keyenter")) == 1 || !self)
+            return true;
+        if (m_enterAction == EnterAction::NextColumn) {
+            advance(false);
+        } else if (acceptText() >= 0 && getRow() < rowCount()) {
+            moveTo(getRow() + 1, m_column);
+        }
+        return true;
+    }
+    case Qt::Key_Tab:
+        advance(event->modifiers() & Qt::ShiftModifier);
+        return true;
+    case Qt::Key_Backtab:
+        advance(true);
+        return true;
+    case Qt::Key_Up:
+        if (combo)
+            return false;
+        if (getRow() > 1)
+            moveTo(getRow() - 1, m_column);
+        return true;
+    case Qt::Key_Down:
+        if (combo)
+            return false;
+        if (getRow() < rowCount())
+            moveTo(getRow() + 1, m_column);
+        return true;
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown: {
+        ensureView();
+        const int perPage = m_view && m_view->detailU > 0
+                                ? std::max(1, int((viewport()->height() - m_view->headerPx() - m_view->footerPx())
+                                                  / m_view->m.y(m_view->detailU)))
+                                : 1;
+        const int target = std::clamp(getRow() + (event->key() == Qt::Key_PageDown ? perPage : -perPage), 1,
+                                      std::max(1, rowCount()));
+        if (rowCount() > 0)
+            moveTo(target, m_column);
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+void DataWindow::keyPressEvent(QKeyEvent* event)
+{
+    if (!handleKey(event))
+        QAbstractScrollArea::keyPressEvent(event);
+}
+
+void DataWindow::focusInEvent(QFocusEvent* event)
+{
+    QAbstractScrollArea::focusInEvent(event);
+    if (m_editor && m_editor->isVisible())
+        m_editor->input()->setFocus(event->reason());
+}
+
+bool DataWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (m_editor && (watched == m_editor->input() || watched->parent() == m_editor->input())) {
+        if (event->type() == QEvent::KeyPress) {
+            if (handleKey(static_cast<QKeyEvent*>(event)))
+                return true;
+        } else if (event->type() == QEvent::MouseButtonPress) {
+            // A click into the editor is still a click on the cell.
+            auto* me = static_cast<QMouseEvent*>(event);
+            if (me->button() == Qt::LeftButton) {
+                const QPoint pos = viewport()->mapFromGlobal(me->globalPosition().toPoint());
+                const Hit hit = hitTest(pos);
+                const QPoint u = unitsOf(pos);
+                m_clickedRow = hit.row;
+                raise(QStringLiteral("clicked"), {Value(u.x()), Value(u.y()), Value(hit.row), Value(hit.name)});
+            }
+        }
+    }
+    return QAbstractScrollArea::eventFilter(watched, event);
+}
+
+} // namespace rt
+
+rt::DwCellEditor* rt::DataWindow::cellEditor() const
+{
+    return m_editor;
+}

@@ -1,0 +1,112 @@
+#pragma once
+
+// The data window control's state behind its header, shared by its source
+// files: life cycle and data (datawindow.cpp), editing and input
+// (datawindow_edit.cpp), view, scrolling and paint (datawindow_view.cpp),
+// preview and print (datawindow_print.cpp).
+
+#include "runtime/dw/layout.h"
+#include "runtime/dw/renderdatastore.h"
+#include "runtime/dw/renderer.h"
+#include "runtime/ui/datawindow.h"
+
+#include <QHash>
+#include <QList>
+#include <QRectF>
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+namespace rt {
+
+enum Region { HeaderRegion = 0, BodyRegion = 1, FooterRegion = 2 };
+
+inline int regionOfBand(const QString& band)
+{
+    if (band.compare(u"header", Qt::CaseInsensitive) == 0)
+        return HeaderRegion;
+    if (band.compare(u"footer", Qt::CaseInsensitive) == 0)
+        return FooterRegion;
+    return BodyRegion;
+}
+
+// Around a call into our own store: what it reports is the caller's to show.
+class StoreCall {
+public:
+    explicit StoreCall(int& depth) : m_depth(depth) { ++m_depth; }
+    ~StoreCall() { --m_depth; }
+    StoreCall(const StoreCall&) = delete;
+    StoreCall& operator=(const StoreCall&) = delete;
+
+private:
+    int& m_depth;
+};
+
+struct DataWindow::View {
+    std::unique_ptr<DataStoreRenderSource> source;
+    std::unique_ptr<Renderer> renderer;
+    UnitMapper m;
+    qreal headerU = 0, footerU = 0, detailU = 0;
+    qreal footerTopU = 0; // where the footer band lies on the page
+    qreal bodyBottomU = 0;
+    qreal pageWidthU = 0;
+    QHash<int, QRectF> rows; // detail band of each row, page units
+    // The bands of the one screen page, by index into its band list: those
+    // of the body top-down, the others (header, footer, background,
+    // foreground) apart. Objects are placed when first asked for, so that
+    // only the bands in view cost anything.
+    QList<int> body;
+    QList<int> fixed;
+    QHash<int, int> rowBand;
+    qreal contentRightU = 0;
+    mutable QHash<int, QList<PlacedObject>> placedBands;
+
+    const Page& page() const { return renderer->pagination().page(0); }
+    const QList<PlacedObject>& objects(int band) const
+    {
+        auto it = placedBands.find(band);
+        if (it == placedBands.end())
+            it = placedBands.insert(band, renderer->bandObjects(0, page().bands.at(band)));
+        return it.value();
+    }
+    const QList<PlacedObject>& rowObjects(int row) const
+    {
+        static const QList<PlacedObject> none;
+        const auto it = rowBand.constFind(row);
+        return it == rowBand.constEnd() ? none : objects(it.value());
+    }
+    // The body bands that reach into [top, bottom] (page units), top-down.
+    QList<int> bodyIn(qreal top, qreal bottom) const
+    {
+        const QList<PageBand>& bands = page().bands;
+        auto it = std::lower_bound(body.begin(), body.end(), top,
+                                   [&](int i, qreal y) { return bands.at(i).rect.bottom() <= y; });
+        QList<int> out;
+        for (; it != body.end() && bands.at(*it).rect.top() <= bottom; ++it)
+            out.append(*it);
+        return out;
+    }
+    const QList<PlacedObject>& fixedBand(PageBand::Kind kind) const
+    {
+        static const QList<PlacedObject> none;
+        for (int i : fixed) {
+            if (page().bands.at(i).kind == kind)
+                return objects(i);
+        }
+        return none;
+    }
+    bool grid = false;
+    const Layout* layout = nullptr; // what the view was made for
+    int rowCount = 0;
+    int headerPx() const { return int(std::lround(m.y(headerU))); }
+    int footerPx() const { return int(std::lround(m.y(footerU))); }
+};
+
+struct DataWindow::Hit {
+    QString name;
+    int row = 0;
+    int region = BodyRegion;
+    const PlacedObject* object = nullptr;
+};
+
+} // namespace rt

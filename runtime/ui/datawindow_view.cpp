@@ -1,0 +1,459 @@
+#include "runtime/ui/datawindow_p.h"
+
+#include "runtime/dw/viewgeometry.h"
+#include "runtime/ui/dwedit.h"
+#include "runtime/ui/dwpreview.h"
+
+#include <QCursor>
+#include <QPainter>
+#include <QScrollBar>
+
+namespace rt {
+
+// --- rows, selection ---------------------------------------------------------
+
+int DataWindow::selectRow(int row, bool select)
+{
+    if (row == 0) {
+        m_selected.clear();
+        if (select) {
+            for (int r = 1; r <= rowCount(); ++r)
+                m_selected.insert(r);
+        }
+    } else if (row < 0 || row > rowCount()) {
+        return -1;
+    } else if (select) {
+        m_selected.insert(row);
+    } else {
+        m_selected.remove(row);
+    }
+    viewport()->update();
+    return 1;
+}
+
+int DataWindow::getSelectedRow(int after) const
+{
+    for (int r = std::max(0, after) + 1; r <= rowCount(); ++r) {
+        if (m_selected.contains(r))
+            return r;
+    }
+    return 0;
+}
+
+void DataWindow::setRowFocusIndicator(RowFocusIndicator indicator)
+{
+    m_indicator = indicator;
+    viewport()->update();
+}
+
+void DataWindow::refresh()
+{
+    dropViews();
+    m_editorRow = 0;
+    rebuildEditor();
+    invalidate();
+}
+
+void DataWindow::setRedraw(bool on)
+{
+    m_redraw = on;
+    viewport()->setUpdatesEnabled(on);
+    if (on) {
+        dropViews();
+        updateScrollBars();
+        placeEditor();
+        viewport()->update();
+    }
+}
+
+int DataWindow::scrollToRow(int row)
+{
+    if (preview()) {
+        // The page that holds the row; before the first row the first page,
+        // after the last the last one.
+        if (rowCount() == 0)
+            return row < 0 ? -1 : 1;
+        const int sheet = preview()->sheetOfRow(std::clamp(row, 1, rowCount()));
+        if (sheet >= 0)
+            showSheet(sheet);
+        return 1;
+    }
+    if (row < 1 || row > rowCount())
+        return -1;
+    ensureView();
+    if (!m_view)
+        return -1;
+    const QRectF band = m_view->rows.value(row);
+    if (band.isEmpty())
+        return -1;
+    const int bodyH = viewport()->height() - m_view->headerPx() - m_view->footerPx();
+    const int top = int(std::lround(m_view->m.y(band.top()))) - m_view->headerPx();
+    const int bottom = int(std::lround(m_view->m.y(band.bottom()))) - m_view->headerPx();
+    QScrollBar* v = verticalScrollBar();
+    if (top < v->value())
+        v->setValue(top);
+    else if (bottom > v->value() + bodyH)
+        v->setValue(std::min(top, bottom - bodyH));
+    return 1;
+}
+
+int DataWindow::scrollNextPage()
+{
+    if (DwPreview* pv = preview()) {
+        showSheet(pv->sheet() + 1);
+        return 1;
+    }
+    QScrollBar* v = verticalScrollBar();
+    v->setValue(v->value() + v->pageStep());
+    return 1;
+}
+
+int DataWindow::scrollPriorPage()
+{
+    if (DwPreview* pv = preview()) {
+        showSheet(pv->sheet() - 1);
+        return 1;
+    }
+    QScrollBar* v = verticalScrollBar();
+    v->setValue(v->value() - v->pageStep());
+    return 1;
+}
+
+// --- view ---------------------------------------------------------------------
+
+void DataWindow::ensureView() const
+{
+    // Rows or a layout changed through dataStore() directly.
+    if (m_view && (m_view->layout != m_store->layout() || m_view->rowCount != m_store->rowCount()))
+        dropViews();
+    if (m_view || !m_store->hasLayout())
+        return;
+    auto v = std::make_unique<View>();
+    const Layout& l = *m_store->layout();
+    v->m = UnitMapper::forDevice(viewport()->logicalDpiX(), viewport()->logicalDpiY(), 100);
+    const ViewGeometry geometry = ViewGeometry::of(l);
+    v->headerU = geometry.header;
+    v->footerU = geometry.footer;
+    v->detailU = geometry.detail;
+    v->grid = geometry.grid;
+    v->pageWidthU = geometry.pageWidth(viewport()->width() / v->m.sx);
+    v->contentRightU = geometry.contentRight;
+    const qreal viewBodyU = std::max<qreal>(0, (viewport()->height() - v->m.y(v->headerU) - v->m.y(v->footerU)) / v->m.sy);
+    qreal bodyU = geometry.bodyHeight(m_store->rowCount(), viewBodyU);
+    v->layout = &l;
+    v->rowCount = m_store->rowCount();
+    v->source = std::make_unique<DataStoreRenderSource>(*m_store);
+    v->source->setKeepAggregates(true); // itemEdited() drops them
+    RenderOptions options;
+    options.screen = true;
+    v->renderer = std::make_unique<Renderer>(*v->source, options);
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        PageGeometry g;
+        g.width = v->pageWidthU;
+        g.height = v->headerU + bodyU + v->footerU;
+        v->renderer->setGeometry(g);
+        v->renderer->paginate();
+        if (v->renderer->pageCount() <= 1)
+            break;
+        bodyU *= 2; // bands that grow with their content: make room
+    }
+    v->footerTopU = v->renderer->geometry().height - v->footerU;
+    const Pagination& pg = v->renderer->pagination();
+    if (pg.pageCount() > 0) {
+        const QList<PageBand>& bands = pg.page(0).bands;
+        v->rows.reserve(v->rowCount);
+        v->rowBand.reserve(v->rowCount);
+        for (int i = 0; i < bands.size(); ++i) {
+            const PageBand& b = bands.at(i);
+            if (b.kind == PageBand::Detail && b.row > 0) {
+                v->rows.insert(b.row, b.rect);
+                v->rowBand.insert(b.row, i);
+            }
+            if (b.kind == PageBand::Detail || b.kind == PageBand::GroupHeader || b.kind == PageBand::GroupTrailer
+                || b.kind == PageBand::Summary) {
+                v->bodyBottomU = std::max(v->bodyBottomU, b.rect.bottom());
+                v->body.append(i);
+            } else {
+                v->fixed.append(i);
+            }
+        }
+    }
+    m_view = std::move(v);
+}
+
+void DataWindow::updateScrollBars()
+{
+    if (const DwPreview* pv = preview()) {
+        const QSize content = pv->contentSize();
+        const QSize vp = viewport()->size();
+        verticalScrollBar()->setRange(0, std::max(0, content.height() - vp.height()));
+        verticalScrollBar()->setPageStep(std::max(1, vp.height()));
+        verticalScrollBar()->setSingleStep(20);
+        horizontalScrollBar()->setRange(0, std::max(0, content.width() - vp.width()));
+        horizontalScrollBar()->setPageStep(std::max(1, vp.width()));
+        horizontalScrollBar()->setSingleStep(20);
+        return;
+    }
+    ensureView();
+    if (!m_view) {
+        verticalScrollBar()->setRange(0, 0);
+        horizontalScrollBar()->setRange(0, 0);
+        return;
+    }
+    const View& v = *m_view;
+    const int bodyH = std::max(0, viewport()->height() - v.headerPx() - v.footerPx());
+    const int contentH = int(std::lround(v.m.y(v.bodyBottomU))) - v.headerPx();
+    verticalScrollBar()->setRange(0, std::max(0, contentH - bodyH));
+    verticalScrollBar()->setPageStep(std::max(1, bodyH));
+    verticalScrollBar()->setSingleStep(std::max(1, int(std::lround(v.m.y(v.detailU)))));
+    const int w = int(std::lround(v.m.x(v.contentRightU))) + 2;
+    horizontalScrollBar()->setRange(0, std::max(0, w - viewport()->width()));
+    horizontalScrollBar()->setPageStep(std::max(1, viewport()->width()));
+    horizontalScrollBar()->setSingleStep(16);
+}
+
+QPointF DataWindow::toPage(const QPoint& p, int* region) const
+{
+    ensureView();
+    const View& v = *m_view;
+    const int sx = horizontalScrollBar()->value(), sy = verticalScrollBar()->value();
+    const int h = viewport()->height();
+    qreal py;
+    int reg;
+    if (p.y() < v.headerPx()) {
+        reg = HeaderRegion;
+        py = p.y();
+    } else if (v.footerPx() > 0 && p.y() >= h - v.footerPx()) {
+        reg = FooterRegion;
+        py = p.y() - (h - v.footerPx()) + v.m.y(v.footerTopU);
+    } else {
+        reg = BodyRegion;
+        py = p.y() + sy;
+    }
+    if (region)
+        *region = reg;
+    return QPointF((p.x() + sx) / v.m.sx, py / v.m.sy);
+}
+
+QRect DataWindow::toViewport(const QRectF& units, int region) const
+{
+    const View& v = *m_view;
+    QRectF r = v.m.rect(units);
+    const int sx = horizontalScrollBar()->value(), sy = verticalScrollBar()->value();
+    if (region == HeaderRegion)
+        r.translate(-sx, 0);
+    else if (region == FooterRegion)
+        r.translate(-sx, viewport()->height() - v.footerPx() - v.m.y(v.footerTopU));
+    else
+        r.translate(-sx, -sy);
+    return r.toRect();
+}
+
+DataWindow::Hit DataWindow::hitTest(const QPoint& pos) const
+{
+    Hit hit;
+    ensureView();
+    if (!m_view)
+        return hit;
+    const QPointF u = toPage(pos, &hit.region);
+    if (hit.region == BodyRegion) {
+        for (int b : m_view->bodyIn(u.y(), u.y())) {
+            const PageBand& band = m_view->page().bands.at(b);
+            if (band.kind == PageBand::Detail && u.y() >= band.rect.top() && u.y() < band.rect.bottom()) {
+                hit.row = band.row;
+                break;
+            }
+        }
+    }
+    // Topmost first: the bands in reverse drawing order, and their objects.
+    const View& v = *m_view;
+    QList<int> bands = v.fixed;
+    bands.append(v.bodyIn(u.y(), u.y()));
+    std::sort(bands.begin(), bands.end(), std::greater<int>());
+    for (int b : bands) {
+        const QList<PlacedObject>& objects = v.objects(b);
+        for (qsizetype i = objects.size() - 1; i >= 0; --i) {
+            const PlacedObject& o = objects.at(i);
+            if (!o.object || o.object->kind == u"line" || regionOfBand(o.band) != hit.region)
+                continue;
+            if (o.rect.contains(u)) {
+                hit.name = o.object->name();
+                hit.object = &o;
+                return hit;
+            }
+        }
+    }
+    return hit;
+}
+
+QString DataWindow::objectAt(const QPoint& viewportPos, int* row) const
+{
+    const Hit h = hitTest(viewportPos);
+    if (row)
+        *row = h.row;
+    return h.name;
+}
+
+QString DataWindow::objectAtPointer() const
+{
+    const Hit h = hitTest(viewport()->mapFromGlobal(QCursor::pos()));
+    if (h.name.isEmpty())
+        return {};
+    return h.name + u'\t' + QString::number(h.object ? h.object->row : h.row);
+}
+
+QRect DataWindow::objectRect(const QString& name, int row) const
+{
+    ensureView();
+    if (!m_view)
+        return {};
+    const View& v = *m_view;
+    const LayoutObject* target = m_store->layout()->object(name);
+    if (!target)
+        return {};
+    auto find = [&](int band) -> QRect {
+        for (const PlacedObject& o : v.objects(band)) {
+            if (o.object == target)
+                return toViewport(o.rect, regionOfBand(o.band));
+        }
+        return {};
+    };
+    const QList<PageBand>& bands = v.page().bands;
+    const QString band = target->band();
+    if (band.compare(u"detail", Qt::CaseInsensitive) == 0) {
+        const auto it = v.rowBand.constFind(row > 0 ? row : 1);
+        return it == v.rowBand.constEnd() ? QRect() : find(it.value());
+    }
+    // Header, footer, summary, group bands: the first band of its name
+    // (for a row, the one that row's group shows).
+    for (const QList<int>* list : {&v.fixed, &v.body}) {
+        for (int i : *list) {
+            const PageBand& b = bands.at(i);
+            if (b.band.compare(band, Qt::CaseInsensitive) != 0)
+                continue;
+            if (row > 0 && b.kind != PageBand::Header && b.kind != PageBand::Footer && b.kind != PageBand::Summary
+                && (row < b.firstRow || (b.lastRow > 0 && row > b.lastRow)) && b.row != row)
+                continue;
+            const QRect r = find(i);
+            if (!r.isEmpty())
+                return r;
+        }
+    }
+    return {};
+}
+
+QRect DataWindow::cellRect(int row, const QString& column) const
+{
+    const Layout* l = m_store->layout();
+    const int c = m_store->columnNumber(column);
+    const LayoutObject* o = l && c ? l->columnObject(c) : nullptr;
+    if (!o || row < 1)
+        return {};
+    ensureView();
+    for (const PlacedObject& p : m_view->rowObjects(row)) {
+        if (p.object == o)
+            return toViewport(p.rect, BodyRegion);
+    }
+    return {};
+}
+
+QPoint DataWindow::unitsOf(const QPoint& pos) const
+{
+    ensureView();
+    if (!m_view)
+        return pos;
+    return QPoint(int(std::lround(pos.x() / m_view->m.sx)), int(std::lround(pos.y() / m_view->m.sy)));
+}
+
+// Page pixels of the screen page to layout units, a pixel wider on each side
+// so that rounding at the edges leaves no band out.
+QRectF DataWindow::visibleUnits(const QRect& pagePixels) const
+{
+    const UnitMapper& m = m_view->m;
+    const QRectF px = QRectF(pagePixels).adjusted(-1, -1, 1, 1);
+    return QRectF(QPointF(px.left() / m.sx, px.top() / m.sy), QPointF(px.right() / m.sx, px.bottom() / m.sy));
+}
+
+void DataWindow::paintEvent(QPaintEvent*)
+{
+    QPainter p(viewport());
+    if (const DwPreview* pv = preview()) {
+        pv->paint(p, viewport()->size(), QPoint(horizontalScrollBar()->value(), verticalScrollBar()->value()), palette());
+        return;
+    }
+    ensureView();
+    const QRect vr = viewport()->rect();
+    if (!m_view) {
+        p.fillRect(vr, palette().base());
+        return;
+    }
+    const View& v = *m_view;
+    const int sx = horizontalScrollBar()->value(), sy = verticalScrollBar()->value();
+    const int hPx = v.headerPx(), fPx = v.footerPx();
+    p.fillRect(vr, palette().base());
+
+    p.save();
+    p.setClipRect(QRect(0, hPx, vr.width(), std::max(0, vr.height() - hPx - fPx)));
+    p.translate(-sx, -sy);
+    const int bodyH = std::max(0, vr.height() - hPx - fPx);
+    v.renderer->renderRange(p, 0, visibleUnits(QRect(sx, sy + hPx, vr.width(), bodyH)));
+    QColor hl = palette().color(QPalette::Highlight);
+    hl.setAlpha(110);
+    for (int r : m_selected) {
+        const QRectF band = v.rows.value(r);
+        if (!band.isEmpty())
+            p.fillRect(v.m.rect(band), hl);
+    }
+    const int cur = getRow();
+    const QRectF band = v.rows.value(cur);
+    if (!band.isEmpty() && m_indicator != RowFocusIndicator::Off) {
+        const QRectF r = v.m.rect(band).adjusted(0, 0, -1, -1);
+        if (m_indicator == RowFocusIndicator::FocusRect) {
+            p.setPen(QPen(palette().color(QPalette::Text), 1, Qt::DotLine));
+            p.setBrush(Qt::NoBrush);
+            p.drawRect(r);
+        } else {
+            // A pointer at the row's left edge.
+            const qreal cy = r.center().y(), s = std::min<qreal>(6, r.height() / 2);
+            const QPointF tri[3] = {QPointF(r.left() + sx + 1, cy - s), QPointF(r.left() + sx + 1 + s, cy),
+                                    QPointF(r.left() + sx + 1, cy + s)};
+            p.setPen(Qt::NoPen);
+            p.setBrush(palette().color(QPalette::Text));
+            p.drawPolygon(tri, 3);
+        }
+    }
+    p.restore();
+
+    if (hPx > 0) {
+        p.save();
+        p.setClipRect(QRect(0, 0, vr.width(), hPx));
+        p.translate(-sx, 0);
+        v.renderer->renderRange(p, 0, visibleUnits(QRect(sx, 0, vr.width(), hPx)));
+        p.restore();
+    }
+    if (fPx > 0) {
+        p.save();
+        p.setClipRect(QRect(0, vr.height() - fPx, vr.width(), fPx));
+        const qreal footerTopPx = v.m.y(v.footerTopU);
+        p.translate(-sx, vr.height() - fPx - footerTopPx);
+        v.renderer->renderRange(p, 0, visibleUnits(QRect(sx, int(std::lround(footerTopPx)), vr.width(), fPx)));
+        p.restore();
+    }
+}
+
+void DataWindow::resizeEvent(QResizeEvent* event)
+{
+    QAbstractScrollArea::resizeEvent(event);
+    m_view.reset(); // the printed pages do not depend on the control's size
+    updateScrollBars();
+    placeEditor();
+}
+
+void DataWindow::scrollContentsBy(int, int)
+{
+    placeEditor();
+    viewport()->update();
+}
+
+
+} // namespace rt
