@@ -81,8 +81,9 @@ QByteArray mimeParameter(const QByteArray& contentType, const char* name)
 QString stripAngles(QString id)
 {
     id = id.trimmed();
+    // "< p >" names the same part as "<p>" and as a reference "cid:p".
     if (id.startsWith(u'<') && id.endsWith(u'>'))
-        id = id.mid(1, id.size() - 2);
+        id = id.mid(1, id.size() - 2).trimmed();
     return id;
 }
 
