@@ -10,19 +10,15 @@
 
 #include "runtime/dw/layout.h"
 
+#include "fuzz/support.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
-#include <cstdio>
-#include <cstdlib>
 
 namespace {
 
-[[noreturn]] void fail(const char* what, const QString& detail)
-{
-    std::fprintf(stderr, "fuzz_layout: %s\n%s\n", what, detail.toUtf8().constData());
-    std::abort();
-}
+[[noreturn]] void fail(const char* what, const QString& detail) { fuzz::fail("fuzz_layout", what, detail); }
 
 // Writes the layout, reads it back and checks both agree.
 void checkRoundTrip(const rt::Layout& layout, const char* stage)

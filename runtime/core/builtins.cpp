@@ -3,6 +3,7 @@
 #include "runtime/core/clock.h"
 #include "runtime/core/error.h"
 #include "runtime/core/format.h"
+#include "runtime/core/limits.h"
 
 #include <QRandomGenerator>
 #include <QRegularExpression>
@@ -411,10 +412,13 @@ Value replace(const Value& s, const Value& start, const Value& n, const Value& w
     const qint64 st = countOf(start);
     if (st < 1)
         return Value(t);
-    const qint64 k = std::max<qint64>(0, countOf(n));
+    const qint64 k = std::min<qint64>(std::max<qint64>(0, countOf(n)), t.size() - std::min<qint64>(st - 1, t.size()));
+    const QString w = textOf(with);
+    if (t.size() - k + w.size() > MaxTextLength)
+        return Value();
     if (st > t.size())
-        return Value(t + textOf(with));
-    t.replace(st - 1, std::min<qint64>(k, t.size() - (st - 1)), textOf(with));
+        return Value(t + w);
+    t.replace(st - 1, k, w);
     return Value(t);
 }
 
@@ -461,6 +465,8 @@ Value space(const Value& n)
     if (n.isNull())
         return Value();
     const qint64 k = countOf(n);
+    if (k > MaxTextLength)
+        return Value();
     return Value(k <= 0 ? QString() : QString(k, QLatin1Char(' ')));
 }
 
@@ -470,6 +476,8 @@ Value fill(const Value& chars, const Value& n)
         return Value();
     const QString c = textOf(chars);
     const qint64 k = countOf(n);
+    if (k > MaxTextLength)
+        return Value();
     if (k <= 0 || c.isEmpty())
         return Value(QString());
     QString out;
@@ -944,6 +952,18 @@ QList<BuiltinFunction> makeTable()
     const auto add2 = [&t](const char* name, Value (*fn)(const Value&, const Value&)) {
         t.append({QString::fromLatin1(name), 2, 2, [fn](const Args& a) { return fn(a.value(0), a.value(1)); }});
     };
+    // The built-ins whose arguments set the length of their result give null
+    // past the maximum text length; for an expression that is an error
+    // naming the limit. Null arguments give null without one.
+    const auto sized = [&t](const char* name, int args, std::function<Value(const Args&)> fn) {
+        const QString n = QString::fromLatin1(name);
+        t.append({n, args, args, [n, fn](const Args& a) {
+                      const Value v = fn(a);
+                      if (v.isNull() && std::none_of(a.begin(), a.end(), [](const Value& x) { return x.isNull(); }))
+                          throw RuntimeError(textTooLong(n + QStringLiteral("()")));
+                      return v;
+                  }});
+    };
     const auto add0 = [&t](const char* name, Value (*fn)()) {
         t.append({QString::fromLatin1(name), 0, 0, [fn](const Args&) { return fn(); }});
     };
@@ -957,15 +977,14 @@ QList<BuiltinFunction> makeTable()
     t.append({QStringLiteral("pos"), 2, 3, [](const Args& a) {
                   return a.size() >= 3 ? pos(a.value(0), a.value(1), a.value(2)) : pos(a.value(0), a.value(1));
               }});
-    t.append({QStringLiteral("replace"), 4, 4,
-              [](const Args& a) { return replace(a.value(0), a.value(1), a.value(2), a.value(3)); }});
+    sized("replace", 4, [](const Args& a) { return replace(a.value(0), a.value(1), a.value(2), a.value(3)); });
     add1("trim", trim);
     add1("lefttrim", leftTrim);
     add1("righttrim", rightTrim);
     add1("lower", lower);
     add1("upper", upper);
-    add1("space", space);
-    add2("fill", fill);
+    sized("space", 1, [](const Args& a) { return space(a.value(0)); });
+    sized("fill", 2, [](const Args& a) { return fill(a.value(0), a.value(1)); });
     add1("char", character);
     add1("asc", asc);
     t.append({QStringLiteral("string"), 1, 2, [](const Args& a) {

@@ -30,6 +30,9 @@ Value pos(const Value& s, const Value& sub);            // case-sensitive; 0 whe
 Value pos(const Value& s, const Value& sub, const Value& start); // start < 1: 0
 // Replaces n characters from start with the new text; a start past the end
 // appends, n past the end replaces to the end, n = 0 inserts.
+// space, fill and replace give null when the result would be longer than
+// MaxTextLength (runtime/core/limits.h); called by name they throw
+// RuntimeError with the limit's text instead, which an expression reports.
 Value replace(const Value& s, const Value& start, const Value& n, const Value& with);
 Value trim(const Value& s);                             // blanks (U+0020) only
 Value leftTrim(const Value& s);

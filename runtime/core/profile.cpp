@@ -93,14 +93,16 @@ bool sameName(const QString& a, const QString& b)
 // Reads and decodes the file; false when it is missing, unreadable or no text.
 bool loadText(const QString& path, QString* text, TextEncoding* enc)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
+    QString error;
+    const std::optional<QByteArray> bytes = readWholeFile(path, &error);
+    if (!bytes) {
+        // A missing file is the usual case of a default, not worth a word.
+        if (QFileInfo::exists(path))
+            qWarning("profile: %s", qPrintable(error));
         return false;
-    const QByteArray bytes = f.readAll();
-    if (f.error() != QFileDevice::NoError)
-        return false;
+    }
     bool ok = false;
-    *text = decodeText(bytes, &ok, enc);
+    *text = decodeText(*bytes, &ok, enc);
     return ok;
 }
 
@@ -150,8 +152,9 @@ int setProfileString(const QString& file, const QString& section, const QString&
     const QString wantSection = section.trimmed();
     const QString wantKey = key.trimmed();
     // What a reader would not give back as written is refused, not stored
-    // half-way: a line break would even start a new key or section.
-    if (wantSection.isEmpty() || wantKey.isEmpty() || hasLineBreak(section) || hasLineBreak(key)
+    // half-way: a line break would even start a new key or section, and a
+    // character that is no text would make the whole file unreadable.
+    if (!isText(section) || !isText(key) || !isText(value) || wantSection.isEmpty() || wantKey.isEmpty() || hasLineBreak(section) || hasLineBreak(key)
         || hasLineBreak(value) || wantSection.contains(QLatin1Char(']')) || wantKey.contains(QLatin1Char('='))
         || wantKey.startsWith(QLatin1Char(';')) || wantKey.startsWith(QLatin1Char('[')))
         return -1;

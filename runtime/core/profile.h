@@ -22,7 +22,8 @@ int profileInt(const QString& file, const QString& section, const QString& key, 
 // file gets CR LF. The file stays GB18030 when it was, and is UTF-8 otherwise.
 // 1 written, -1 failed: a read-only file, a missing folder, a file that is no
 // text, or a section, key or value that cannot live on one profile line
-// (line breaks, a key with '=', a section with ']', an empty section or key).
+// (line breaks or other characters that are no text, a key with '=', a
+// section with ']', an empty section or key).
 int setProfileString(const QString& file, const QString& section, const QString& key, const QString& value);
 
 } // namespace rt

@@ -1,5 +1,7 @@
 #include "runtime/core/registry.h"
 
+#include "runtime/core/textfile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -281,14 +283,13 @@ Tree load(const QString& path, bool* ok)
     const QFileInfo info(path);
     if (!info.exists() && !info.isSymLink())
         return {};
-    QFile f(path);
-    if (!info.isDir() && f.open(QIODevice::ReadOnly)) {
-        const QByteArray bytes = f.readAll();
-        const bool readOk = f.error() == QFileDevice::NoError;
-        f.close();
-        if (readOk) {
-            if (auto tree = parse(bytes))
+    if (!info.isDir()) {
+        QString error;
+        if (const std::optional<QByteArray> bytes = readWholeFile(path, &error)) {
+            if (auto tree = parse(*bytes))
                 return *tree;
+        } else {
+            qWarning("registry: %s", qPrintable(error));
         }
     }
     *ok = setAside(path);

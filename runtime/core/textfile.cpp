@@ -1,5 +1,6 @@
 #include "runtime/core/textfile.h"
 
+#include "runtime/core/limits.h"
 #include "runtime/core/paths.h"
 
 #include <QFile>
@@ -86,14 +87,6 @@ bool isTextChar(QChar ch)
     return u == '\t' || u == '\n' || u == '\r' || u == '\f' || u == '\v' || u == 0x1A || u == 0x1B;
 }
 
-bool allText(const QString& s)
-{
-    for (QChar ch : s) {
-        if (!isTextChar(ch))
-            return false;
-    }
-    return true;
-}
 
 bool startsWith(const QByteArray& b, const char* prefix, int n)
 {
@@ -128,12 +121,21 @@ QString decodeText(const QByteArray& bytes, bool* ok, TextEncoding* detected)
         }
     }
     if (good)
-        good = allText(text);
+        good = isText(text);
     if (ok)
         *ok = good;
     if (detected)
         *detected = enc;
     return good ? text : QString();
+}
+
+bool isText(QStringView text)
+{
+    for (QChar ch : text) {
+        if (!isTextChar(ch))
+            return false;
+    }
+    return true;
 }
 
 QByteArray encodeText(const QString& text, TextEncoding encoding)
@@ -155,17 +157,66 @@ QByteArray encodeText(const QString& text, TextEncoding encoding)
     return text.toUtf8();
 }
 
-QString readTextFile(const QString& path, bool* ok)
+std::optional<QByteArray> readWholeFile(const QString& path, QString* error)
+{
+    QFile f(path);
+    if (path.isEmpty() || !f.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = QStringLiteral("the file %1 cannot be opened").arg(path);
+        return std::nullopt;
+    }
+    if (f.size() > MaxFileBytes) {
+        if (error)
+            *error = fileTooLarge(path);
+        return std::nullopt;
+    }
+    QByteArray bytes;
+    if (!f.isSequential() && f.size() > 0) {
+        bytes = f.readAll();
+    } else {
+        // A device that reports no size is read in pieces up to the limit.
+        while (bytes.size() <= MaxFileBytes) {
+            const QByteArray piece = f.read(1 << 20);
+            if (piece.isEmpty())
+                break;
+            bytes += piece;
+        }
+    }
+    if (f.error() != QFileDevice::NoError) {
+        if (error)
+            *error = QStringLiteral("the file %1 cannot be read: %2").arg(path, f.errorString());
+        return std::nullopt;
+    }
+    if (bytes.size() > MaxFileBytes) {
+        if (error)
+            *error = fileTooLarge(path);
+        return std::nullopt;
+    }
+    return bytes;
+}
+
+QString readTextFile(const QString& path, bool* ok, QString* error)
 {
     if (ok)
         *ok = false;
-    QFile f(resolvePath(path));
-    if (path.isEmpty() || !f.open(QIODevice::ReadOnly))
+    const std::optional<QByteArray> bytes = readWholeFile(path.isEmpty() ? QString() : resolvePath(path), error);
+    if (!bytes)
         return {};
-    const QByteArray bytes = f.readAll();
-    if (f.error() != QFileDevice::NoError)
+    bool good = false;
+    const QString text = decodeText(*bytes, &good);
+    if (!good) {
+        if (error)
+            *error = QStringLiteral("the file %1 is no text").arg(path);
         return {};
-    return decodeText(bytes, ok);
+    }
+    if (text.size() > MaxTextLength) {
+        if (error)
+            *error = textTooLong(QStringLiteral("the text of the file %1").arg(path));
+        return {};
+    }
+    if (ok)
+        *ok = true;
+    return text;
 }
 
 bool writeTextFile(const QString& path, const QString& text, TextEncoding encoding)

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <optional>
 
 namespace rt {
 
@@ -20,11 +21,18 @@ enum class TextEncoding {
 // encoding found (Utf8 for empty input).
 QString decodeText(const QByteArray& bytes, bool* ok = nullptr, TextEncoding* detected = nullptr);
 QByteArray encodeText(const QString& text, TextEncoding encoding);
+// Whether every character is one decodeText accepts in a text file.
+bool isText(QStringView text);
 
 // The whole file, decoded as decodeText does; a missing or unreadable file
-// gives ok = false and "". Line ends are returned as they are in the file.
+// gives ok = false and "" (the reason in *error). Line ends are returned as they are in the file.
 // Paths go through resolvePath().
-QString readTextFile(const QString& path, bool* ok = nullptr);
+QString readTextFile(const QString& path, bool* ok = nullptr, QString* error = nullptr);
+// The bytes of a file (the path as it is, not resolved); nullopt when it is
+// missing, unreadable or larger than MaxFileBytes (runtime/core/limits.h),
+// with the reason in *error. Devices that never end are cut at the limit
+// and refused like a large file.
+std::optional<QByteArray> readWholeFile(const QString& path, QString* error = nullptr);
 // Replaces the file (atomically) with the text; the folder must exist.
 bool writeTextFile(const QString& path, const QString& text, TextEncoding encoding = TextEncoding::Utf8);
 // Appends the line and a line end, creating the file when it is missing.

@@ -1,6 +1,7 @@
 #include "runtime/core/value.h"
 
 #include "runtime/core/error.h"
+#include "runtime/core/limits.h"
 
 #include <QLocale>
 #include <QRegularExpression>
@@ -511,8 +512,15 @@ Value operator+(const Value& a, const Value& b)
 {
     if (a.isNull() || b.isNull())
         return Value();
-    if (a.isString() || b.isString())
-        return a.toString() + b.toString();
+    if (a.isString() || b.isString()) {
+        const QString x = a.toString();
+        const QString y = b.toString();
+        // Texts that grow by adding to themselves (computed fields that
+        // refer to each other) stop at the runtime's maximum text length.
+        if (x.size() + y.size() > MaxTextLength)
+            throw RuntimeError(textTooLong(u"joining texts with +"));
+        return x + y;
+    }
     if (a.isTemporal() && b.isNumber())
         return moveTemporal(a, b, false);
     if (a.isNumber() && b.isTemporal())

@@ -66,7 +66,7 @@ public:
     // Operators follow the runtime: a null operand gives null. Numbers mix
     // as Long < Decimal < Double (the wider wins); Long / Long gives Decimal.
     // Texts: '+' concatenates (a text with a non-text concatenates its
-    // general text form). Date/DateTime + or - a number moves by days
+    // general text form; past MaxTextLength it throws RuntimeError). Date/DateTime + or - a number moves by days
     // (seconds for Time). Division by zero throws RuntimeError.
     friend Value operator+(const Value& a, const Value& b);
     friend Value operator-(const Value& a, const Value& b);

@@ -195,8 +195,10 @@ public:
     // Tab-separated text without a heading line (a field in double quotes may
     // hold tabs and line ends, quotes doubled), or XML rows (<NewDataSet>
     // <Table><col>…</col></Table>…). Rows are appended as NewModified.
-    // The number of rows imported; -1 no rows, -4 a field that does not
-    // convert (nothing is imported), -5 file not readable.
+    // The number of rows imported; -1 no rows, -3 more cells than
+    // MaxImportCells, -4 a field that does not convert (nothing is imported
+    // on a failure), -5 file not readable or past MaxFileBytes (-3 and -5:
+    // the reason in lastError()).
     int importString(const QString& text);
     int importFile(const QString& path);
     enum class SaveAsType { Text, CSV, HTML, XLSX };

@@ -2,6 +2,7 @@
 
 #include "runtime/dw/datastore_p.h"
 
+#include "runtime/core/limits.h"
 #include "runtime/core/textfile.h"
 
 #include <QFile>
@@ -26,24 +27,38 @@ namespace {
 
 // Lines of tab text, each split into fields; a field that begins with a
 // quote runs to its closing quote (tabs and line ends inside it are kept).
-QList<QStringList> parseTabText(const QString& text)
+// Fields past `columns` have nowhere to go and are not kept; nullopt when
+// the lines would make more than MaxImportCells cells.
+std::optional<QList<QStringList>> parseTabText(const QString& text, int columns)
 {
     QList<QStringList> lines;
+    int64_t cells = 0;
+    bool tooMany = false;
     QStringList fields;
     QString field;
     const qsizetype n = text.size();
     qsizetype i = 0;
     bool lineHasData = false;
-    auto endLine = [&]() {
-        fields.append(field);
+    qsizetype fieldCount = 0; // of the line, kept or not
+    auto endField = [&]() {
+        if (fields.size() < columns)
+            fields.append(field);
         field.clear();
-        if (lineHasData || fields.size() > 1)
+        ++fieldCount;
+    };
+    auto endLine = [&]() {
+        endField();
+        if (lineHasData || fieldCount > 1) {
             lines.append(fields);
+            cells += columns;
+            tooMany = tooMany || cells > MaxImportCells;
+        }
         fields.clear();
+        fieldCount = 0;
         lineHasData = false;
     };
     bool atFieldStart = true;
-    while (i < n) {
+    while (i < n && !tooMany) {
         const QChar c = text.at(i);
         if (atFieldStart && c == u'"') {
             qsizetype j = i + 1;
@@ -73,8 +88,7 @@ QList<QStringList> parseTabText(const QString& text)
         }
         atFieldStart = false;
         if (c == u'\t') {
-            fields.append(field);
-            field.clear();
+            endField();
             atFieldStart = true;
             ++i;
         } else if (c == u'\r' || c == u'\n') {
@@ -87,8 +101,10 @@ QList<QStringList> parseTabText(const QString& text)
             ++i;
         }
     }
-    if (!field.isEmpty() || !fields.isEmpty() || lineHasData)
+    if (!field.isEmpty() || !fields.isEmpty() || fieldCount > 0 || lineHasData)
         endLine();
+    if (tooMany)
+        return std::nullopt;
     return lines;
 }
 
@@ -160,12 +176,18 @@ int DataStore::importString(const QString& text)
         rows.push_back(std::move(row));
     };
 
+    const auto tooMany = [this] {
+        m_lastError = limitExceeded(u"the import", MaxImportCells, u"cells (rows times columns)");
+        return -3;
+    };
     if (looksLikeXml(text)) {
         QXmlStreamReader xml(text);
         if (!xml.readNextStartElement())
             return -4;
         // root (NewDataSet) → one element per row (Table) → one per column
         while (xml.readNextStartElement()) {
+            if (int64_t(rows.size() + 1) * columns > MaxImportCells)
+                return tooMany();
             QList<std::optional<Value>> values(columns);
             while (xml.readNextStartElement()) {
                 const int c = columnNumber(xml.name().toString());
@@ -184,7 +206,10 @@ int DataStore::importString(const QString& text)
         if (xml.hasError())
             return -4;
     } else {
-        for (const QStringList& fields : parseTabText(text)) {
+        const std::optional<QList<QStringList>> lines = parseTabText(text, columns);
+        if (!lines)
+            return tooMany();
+        for (const QStringList& fields : *lines) {
             QList<std::optional<Value>> values;
             for (int c = 0; c < columns && c < fields.size(); ++c) {
                 if (fields[c].isEmpty()) {
@@ -212,7 +237,7 @@ int DataStore::importString(const QString& text)
 int DataStore::importFile(const QString& path)
 {
     bool ok = false;
-    const QString text = readTextFile(path, &ok);
+    const QString text = readTextFile(path, &ok, &m_lastError);
     if (!ok)
         return -5;
     return importString(text);

@@ -1,5 +1,6 @@
 #include "runtime/dw/layout.h"
 
+#include "runtime/core/limits.h"
 #include "runtime/dw/layoutschema.h"
 
 namespace rt {
@@ -218,6 +219,10 @@ std::optional<Layout> LayoutParser::run(const QString& text, SyntaxError* error)
         } else if (k == u"table") {
             if (!r.readAttributes(&l.m_table, &l.m_columns))
                 break;
+            if (l.m_columns.size() > MaxLayoutColumns) {
+                r.fail(QStringLiteral("at most %1 columns (the limit of a layout)").arg(MaxLayoutColumns), start);
+                break;
+            }
             l.m_hasTable = true;
         } else if (k == u"group") {
             AttributeList a;
@@ -256,6 +261,10 @@ std::optional<Layout> LayoutParser::run(const QString& text, SyntaxError* error)
             o.kind = k;
             if (!r.readAttributes(&o.attrs))
                 break;
+            if (l.m_objects.size() >= MaxLayoutObjects) {
+                r.fail(QStringLiteral("at most %1 objects (the limit of a layout)").arg(MaxLayoutObjects), start);
+                break;
+            }
             l.m_objects.append(o);
             objectStarts.append(start);
         } else {

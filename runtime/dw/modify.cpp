@@ -1,4 +1,6 @@
 #include "runtime/dw/layout.h"
+
+#include "runtime/core/limits.h"
 #include "runtime/dw/expression.h"
 #include "runtime/dw/layoutschema.h"
 
@@ -283,6 +285,8 @@ QString Layout::create(const QString& kindText, AttributeList attrs, const QList
     const int col = columnNumber(name);
     if (objectIndex(name) >= 0 || (col != 0 && col != id))
         return QStringLiteral("the name '%1' is taken").arg(name);
+    if (m_objects.size() >= MaxLayoutObjects)
+        return limitExceeded(u"the new object", MaxLayoutObjects, u"objects of a layout");
     LayoutObject o;
     o.kind = kind;
     o.attrs = attrs;

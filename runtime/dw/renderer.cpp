@@ -1,6 +1,7 @@
 #include "runtime/dw/renderer.h"
 
 #include "runtime/core/colour.h"
+#include "runtime/core/limits.h"
 #include "runtime/dw/layoutschema.h"
 #include "runtime/dw/renderprivate.h"
 
@@ -360,7 +361,11 @@ void Renderer::paint(QPainter& painter, int pageIndex, qreal zoomPercent, const 
 
 QImage Renderer::renderImage(int pageIndex, qreal zoomPercent) const
 {
-    const QSize size = pageSizePixels(96, 96, zoomPercent).toSize();
+    const QSizeF pixels = pageSizePixels(96, 96, zoomPercent);
+    // A paper size or zoom from the layout must not ask for gigabytes.
+    if (!(pixels.width() * pixels.height() <= qreal(MaxImagePixels)))
+        return QImage();
+    const QSize size = pixels.toSize();
     QImage image(size.expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
     image.setDotsPerMeterX(qRound(96 / 0.0254));
     image.setDotsPerMeterY(qRound(96 / 0.0254));

@@ -113,7 +113,8 @@ public:
     static qint64 paintedDetailBands();
     static void resetPaintedDetailBands();
 
-    // A page as an image at 96 dpi (what a preview shows), white paper.
+    // A page as an image at 96 dpi (what a preview shows), white paper; a
+    // null image past MaxImagePixels.
     QImage renderImage(int pageIndex, qreal zoomPercent = 100) const;
 
     // Every sheet onto a paged device (PDF writer or printer), whose page is

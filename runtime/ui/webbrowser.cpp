@@ -81,8 +81,9 @@ QByteArray mimeParameter(const QByteArray& contentType, const char* name)
 QString stripAngles(QString id)
 {
     id = id.trimmed();
+    // "< p >" names the same part as "<p>" and as a reference "cid:p".
     if (id.startsWith(u'<') && id.endsWith(u'>'))
-        id = id.mid(1, id.size() - 2);
+        id = id.mid(1, id.size() - 2).trimmed();
     return id;
 }
 
@@ -355,13 +356,16 @@ void WebBrowser::load(int serial, const QString& address)
     if (serial != m_serial)
         return; // a later navigation took over; it completes on its own
     m_file = localFileOfAddress(address);
-    QFile f(m_file);
-    m_loaded = !m_file.isEmpty() && f.open(QIODevice::ReadOnly);
+    QString error;
+    const std::optional<QByteArray> file = m_file.isEmpty() ? std::nullopt : readWholeFile(m_file, &error);
+    m_loaded = file.has_value();
     m_view->clearArchive();
     if (!m_loaded) {
+        if (!error.isEmpty())
+            qWarning("web browser: %s", qPrintable(error));
         m_view->setHtml(QStringLiteral("<p>无法显示该网页：%1</p>").arg(address.toHtmlEscaped()));
     } else {
-        const QByteArray data = f.readAll();
+        const QByteArray& data = *file;
         const QString suffix = QFileInfo(m_file).suffix().toLower();
         const QUrl base = QUrl::fromLocalFile(QFileInfo(m_file).absoluteFilePath());
         if (suffix == u"mht" || suffix == u"mhtml") {

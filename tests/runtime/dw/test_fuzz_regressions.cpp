@@ -1,14 +1,25 @@
-// Inputs the fuzz targets (fuzz/) found to crash the layout and expression
-// parsers. Each must be refused with a reason or handled; none may bring
-// the process down.
+// Inputs the fuzz targets (fuzz/) found to crash the runtime's parsers or
+// to break what they promise, and the size limits of runtime/core/limits.h
+// that keep such inputs from taking the process down. Each must be refused
+// with a reason or handled; none may bring the process down.
 
+#include "runtime/core/limits.h"
+#include "runtime/core/profile.h"
+#include "runtime/core/registry.h"
+#include "runtime/core/textfile.h"
+#include "runtime/dw/datastore.h"
 #include "runtime/dw/expression.h"
 #include "runtime/dw/layout.h"
+#include "runtime/dw/pagination.h"
+#include "runtime/dw/renderdatastore.h"
+#include "runtime/dw/renderer.h"
 
 #include <QFile>
+#include <QTemporaryDir>
 #include <QtTest>
 
 using rt::Expression;
+using rt::MaxTextLength;
 using rt::Value;
 
 namespace {
@@ -29,6 +40,35 @@ QString repeated(const char* piece, int n)
 // Deep enough to exhaust an 8 MB stack in a release build when parsing,
 // evaluating or destroying recurses once per level.
 constexpr int depth = 30000;
+
+const char* kLayout = R"dw(release 1;
+rizazarori(units=0 processing=1)
+header(height=80)
+detail(height=80)
+summary(height=80)
+table(column=(type=long name=iid dbname="iid")
+ column=(type=char(10) name=code dbname="code")
+ column=(type=char(255) name=rem dbname="rem"))
+compute(name=c_half band=detail expression="space(9000000)" x="9" y="4" height="68" width="300")
+compute(name=c_whole band=detail expression="c_half + c_half" x="9" y="4" height="68" width="300")
+)dw";
+
+void open(rt::DataStore& ds)
+{
+    QString error;
+    QVERIFY2(ds.create(QString::fromUtf8(kLayout), &error) == 1, qPrintable(error));
+    QCOMPARE(ds.insertRow(0), 1);
+}
+
+// A file of the size asked for without writing its bytes.
+void sparseFile(const QString& path, qint64 size)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QVERIFY(f.resize(size));
+}
+
+const QString kTextLimit = QStringLiteral("maximum text length");
 
 } // namespace
 
@@ -95,7 +135,196 @@ private Q_SLOTS:
         else
             QVERIFY(layout->object(u"c_deep"));
     }
+
+    void sizedBuiltins_data();
+    void sizedBuiltins();
+    void computedFieldsStopAtTheLimit();
+    void layoutPastTheLimits();
+    void importPastTheLimits();
+    void profilePastTheLimit();
+    void registryPastTheLimit();
+    void profileRefusesWhatIsNoText();
+    void pageImagePastTheLimit();
+
+private:
+    QTemporaryDir m_dir;
 };
 
-QTEST_APPLESS_MAIN(TestFuzzRegressions)
+// Each built-in whose argument sets its result's length, at the limit and
+// one past it; the expression reports which limit, the program goes on.
+void TestFuzzRegressions::sizedBuiltins_data()
+{
+    QTest::addColumn<QString>("expression");
+    QTest::addColumn<qint64>("length"); // -1: null, with the limit as the error
+    QTest::addColumn<QString>("error");
+    const QString at = QString::number(MaxTextLength);
+    const QString past = QString::number(MaxTextLength + 1);
+    const QString below = QString::number(MaxTextLength - 1);
+    // The first crash of the expression fuzzer: about 2^31 blanks, 4 GB.
+    QTest::newRow("space fuzz find") << "space(3/166-333--33/3*-1+3e333*336)" << qint64(-1) << "space()";
+    QTest::newRow("len space 2e9") << "len(space(2000000000))" << qint64(-1) << "space()";
+    QTest::newRow("space at") << "len(space(" + at + "))" << qint64(MaxTextLength) << QString();
+    QTest::newRow("space past") << "space(" + past + ")" << qint64(-1) << "space()";
+    QTest::newRow("space null") << "space(iid)" << qint64(-1) << QString();
+    QTest::newRow("fill at") << "len(fill('送货', " + at + "))" << qint64(MaxTextLength) << QString();
+    QTest::newRow("fill past") << "fill('ab', " + past + ")" << qint64(-1) << "fill()";
+    QTest::newRow("replace at") << "len(replace(space(" + below + "), 1, 0, 'x'))" << qint64(MaxTextLength) << QString();
+    QTest::newRow("replace past") << "replace(space(" + at + "), 1, 0, 'x')" << qint64(-1) << "replace()";
+    QTest::newRow("replace appends past") << "replace(space(" + at + "), " + past + ", 0, 'x')" << qint64(-1) << "replace()";
+    QTest::newRow("replace same length") << "len(replace(space(" + at + "), 1, 1, 'x'))" << qint64(MaxTextLength) << QString();
+    QTest::newRow("join at") << "len(space(" + below + ") + 'x')" << qint64(MaxTextLength) << QString();
+    QTest::newRow("join past") << "space(" + at + ") + 'x'" << qint64(-1) << "joining texts";
+}
+
+void TestFuzzRegressions::sizedBuiltins()
+{
+    QFETCH(QString, expression);
+    QFETCH(qint64, length);
+    QFETCH(QString, error);
+    rt::DataStore ds;
+    open(ds);
+    QString why;
+    const Value v = ds.evaluateValue(expression, 1, &why);
+    if (length < 0) {
+        QVERIFY(v.isNull());
+        if (error.isEmpty()) {
+            QVERIFY2(why.isEmpty(), qPrintable(why));
+        } else {
+            QVERIFY2(why.contains(error) && why.contains(kTextLimit) && why.contains(QString::number(MaxTextLength)),
+                     qPrintable(why));
+        }
+    } else {
+        QVERIFY2(why.isEmpty(), qPrintable(why));
+        QCOMPARE(v.toLong(), length);
+    }
+    // describe's evaluate answers "!" for the same failure.
+    if (!error.isEmpty())
+        QCOMPARE(ds.evaluate(expression, 1), QStringLiteral("!"));
+}
+
+void TestFuzzRegressions::computedFieldsStopAtTheLimit()
+{
+    rt::DataStore ds;
+    open(ds);
+    QCOMPARE(ds.getItem(1, QStringLiteral("c_half")).toString().size(), qsizetype(9000000));
+    QVERIFY(ds.getItem(1, QStringLiteral("c_whole")).isNull());
+    QString why;
+    QVERIFY(ds.evaluateValue(QStringLiteral("c_half + c_half"), 1, &why).isNull());
+    QVERIFY2(why.contains(kTextLimit), qPrintable(why));
+}
+
+void TestFuzzRegressions::layoutPastTheLimits()
+{
+    QString columns;
+    for (int c = 1; c <= rt::MaxLayoutColumns + 1; ++c)
+        columns += QStringLiteral(" column=(type=long name=c%1 dbname=\"c%1\")\n").arg(c);
+    const QString text = QStringLiteral("release 1;\ndetail(height=80)\ntable(") + columns + u')';
+    rt::DataStore ds;
+    open(ds);
+    QString error;
+    QCOMPARE(ds.create(text, &error), -1);
+    QVERIFY2(error.contains(QString::number(rt::MaxLayoutColumns)), qPrintable(error));
+    QCOMPARE(ds.columnCount(), 3); // the old layout stays
+
+    // One column fewer is a layout like any other.
+    const qsizetype cut = text.lastIndexOf(QStringLiteral(" column="));
+    QCOMPARE(ds.create(text.left(cut) + u')', &error), 1);
+    QCOMPARE(ds.columnCount(), rt::MaxLayoutColumns);
+
+    QString objects = QStringLiteral("release 1;\ndetail(height=80)\n");
+    for (int o = 1; o <= rt::MaxLayoutObjects + 1; ++o)
+        objects += QStringLiteral("text(name=t%1 band=detail text=\"x\" x=\"1\" y=\"1\" height=\"9\" width=\"9\")\n").arg(o);
+    rt::SyntaxError syntax;
+    QVERIFY(!rt::Layout::parse(objects, &syntax));
+    QVERIFY2(syntax.message().contains(QString::number(rt::MaxLayoutObjects)), qPrintable(syntax.message()));
+}
+
+void TestFuzzRegressions::importPastTheLimits()
+{
+    rt::DataStore ds;
+    open(ds);
+    // Empty lines of tabs: two characters a row, three cells each.
+    const qint64 rows = rt::MaxImportCells / 3 + 1;
+    QString text;
+    text.reserve(rows * 2);
+    for (qint64 r = 0; r < rows; ++r)
+        text += QStringLiteral("\t\n");
+    QCOMPARE(ds.importString(text), -3);
+    QVERIFY2(ds.lastError().contains(QString::number(rt::MaxImportCells)), qPrintable(ds.lastError()));
+    QCOMPARE(ds.rowCount(), 1);
+    // Fields past the last column are dropped as they are read.
+    QCOMPARE(ds.importString(QStringLiteral("7\tA\tx") + QString(1000000, u'\t') + u'\n'), 1);
+    QCOMPARE(ds.getItemString(2, QStringLiteral("rem")), QStringLiteral("x"));
+
+    const QString big = m_dir.filePath(QStringLiteral("big.txt"));
+    sparseFile(big, rt::MaxFileBytes + 1);
+    QCOMPARE(ds.importFile(big), -5);
+    QVERIFY2(ds.lastError().contains(QString::number(rt::MaxFileBytes)), qPrintable(ds.lastError()));
+    QCOMPARE(ds.rowCount(), 2);
+}
+
+void TestFuzzRegressions::profilePastTheLimit()
+{
+    const QString ini = m_dir.filePath(QStringLiteral("big.ini"));
+    sparseFile(ini, rt::MaxFileBytes + 1);
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("would pass the limit")));
+    QCOMPARE(rt::profileString(ini, QStringLiteral("Server"), QStringLiteral("ServerName"), QStringLiteral("dflt")),
+             QStringLiteral("dflt"));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("would pass the limit")));
+    QCOMPARE(rt::setProfileString(ini, QStringLiteral("Server"), QStringLiteral("ServerName"), QStringLiteral("x")), -1);
+    QCOMPARE(QFileInfo(ini).size(), rt::MaxFileBytes + 1);
+}
+
+void TestFuzzRegressions::registryPastTheLimit()
+{
+    const QString path = m_dir.filePath(QStringLiteral("registry.ini"));
+    sparseFile(path, rt::MaxFileBytes + 1);
+    qputenv("TARVO_REGISTRY", path.toUtf8());
+    rt::Registry& r = rt::Registry::user();
+    r.reload();
+    const QString key = QStringLiteral("HKEY_CURRENT_USER\\Software\\tarvosoft01");
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("would pass the limit")));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("damaged")));
+    QString out;
+    QVERIFY(!r.getString(key, QStringLiteral("UserName"), out));
+    // Set aside, not lost; the registry goes on with an empty file.
+    QCOMPARE(QFileInfo(path + QStringLiteral(".corrupt")).size(), rt::MaxFileBytes + 1);
+    QVERIFY(r.setString(key, QStringLiteral("UserName"), QStringLiteral("管理员")));
+    QCOMPARE(r.getString(key, QStringLiteral("UserName")), QStringLiteral("管理员"));
+    qunsetenv("TARVO_REGISTRY");
+    r.reload();
+}
+
+// The profile fuzzer: a value with a NUL was written and reported as
+// written, and every key of the file became unreadable.
+void TestFuzzRegressions::profileRefusesWhatIsNoText()
+{
+    const QString ini = m_dir.filePath(QStringLiteral("system.ini"));
+    QVERIFY(rt::writeTextFile(ini, QStringLiteral("[Server]\r\nServerName=host\r\n")));
+    const QString bad[] = {QStringLiteral("a\x01"), QString(QChar(0)), QStringLiteral("\x7f\x1f")};
+    for (const QString& v : bad) {
+        QCOMPARE(rt::setProfileString(ini, QStringLiteral("Server"), QStringLiteral("Port"), v), -1);
+        QCOMPARE(rt::setProfileString(ini, v, QStringLiteral("Port"), QStringLiteral("1")), -1);
+        QCOMPARE(rt::setProfileString(ini, QStringLiteral("Server"), v, QStringLiteral("1")), -1);
+    }
+    QCOMPARE(rt::profileString(ini, QStringLiteral("Server"), QStringLiteral("ServerName"), QString()), QStringLiteral("host"));
+    QCOMPARE(rt::setProfileString(ini, QStringLiteral("Server"), QStringLiteral("Port"), QStringLiteral("a\tb")), 1);
+    QCOMPARE(rt::profileString(ini, QStringLiteral("Server"), QStringLiteral("Port"), QString()), QStringLiteral("a\tb"));
+}
+
+void TestFuzzRegressions::pageImagePastTheLimit()
+{
+    rt::DataStore ds;
+    QCOMPARE(ds.create(QStringLiteral("release 1;\ndetail(height=80)\ntable(column=(type=long name=iid dbname=\"iid\"))")), 1);
+    rt::DataStoreRenderSource source(ds);
+    rt::Renderer r(source);
+    rt::PageGeometry g = rt::PageGeometry::fromMillimetres(210, 297);
+    r.setGeometry(g);
+    QVERIFY(!r.renderImage(0).isNull());
+    g = rt::PageGeometry::fromMillimetres(100000, 100000); // a custom paper of 100 m
+    r.setGeometry(g);
+    QVERIFY(r.renderImage(0).isNull());
+}
+
+QTEST_MAIN(TestFuzzRegressions)
 #include "test_fuzz_regressions.moc"
