@@ -2,6 +2,7 @@
 #include "business/templates/expression_check.h"
 #include "business/templates/w_bill_set.h"
 #include "business/templates/w_bill_set_exp.h"
+#include "business/templates/w_djsj.h"
 #include "runtime/app/message.h"
 #include "tests/business/templates/templates_fixture.h"
 
@@ -253,6 +254,27 @@ private Q_SLOTS:
         QVERIFY(run("CREATE TRIGGER t_no BEFORE UPDATE ON T_Bill_Col BEGIN SELECT RAISE(ABORT, 'busy'); END"));
         w->ue_save();
         QCOMPARE(fx.shown(), QStringList({"主数据保存失败！busy"}));
+    }
+
+    // Pictures of the two module windows over the seeded rows, for looking at.
+    void screens()
+    {
+        for (const char* f : {"icons/candle.gif", "icons/logout.gif"})
+            QVERIFY(fx.ship(QString::fromUtf8(f)));
+        const QString target = qEnvironmentVariable("TARVO_SCREENS_DIR");
+        const QString dir = target.isEmpty() ? QDir::tempPath() : target;
+        w_bill_set* set = openSet(QStringLiteral("OUT"));
+        set->tab_1->selectTab(2);
+        set->dw_det->setRow(3);
+        set->show();
+        QCoreApplication::processEvents();
+        QVERIFY(set->grab().save(dir + QStringLiteral("/w_bill_set.png")));
+        rt::close(set);
+        auto* list = rt::open(QStringLiteral("w_djsj")).as<w_djsj>();
+        list->dw_list->setRow(2);
+        list->show();
+        QCoreApplication::processEvents();
+        QVERIFY(list->grab().save(dir + QStringLiteral("/w_djsj.png")));
     }
 
     void refusedFunctions()
