@@ -8,7 +8,11 @@
 #include "tests/business/templates/templates_fixture.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QProcess>
+#include <QRegularExpression>
+
+#include <algorithm>
 
 using rt::Value;
 using tmpltest::rows;
@@ -251,6 +255,57 @@ private Q_SLOTS:
         }
         QCOMPARE(rows("SELECT IID, Skr FROM T_Bill_Pj WHERE IID > 12 ORDER BY IID"),
                  QStringList({"13| 示例供应商 ", "14| 示例供应商 "}));
+    }
+
+    void printsThroughCupsQueue()
+    {
+        if (!runTool(QStringLiteral("lpstat"), {QStringLiteral("-p"), QStringLiteral("PDF")}).contains(QStringLiteral("PDF")))
+            QSKIP("no CUPS queue \"PDF\" on this machine");
+        QVERIFY(fx.ship(QStringLiteral("ZpImg/工商银行支票.png")));
+        const QStringList dirs = {QDir::homePath() + QStringLiteral("/PDF"), QStringLiteral("/var/spool/cups-pdf/ANONYMOUS")};
+        auto pdfs = [&dirs] {
+            QStringList all;
+            for (const QString& d : dirs)
+                for (const QFileInfo& f : QDir(d).entryInfoList({QStringLiteral("*.pdf")}, QDir::Files))
+                    all << f.absoluteFilePath() + u'@' + QString::number(f.lastModified().toMSecsSinceEpoch());
+            return all;
+        };
+        const QStringList before = pdfs();
+        w_bill_pjdy* w = openWindow();
+        fill(w);
+        w->dw_print->modify(QStringLiteral("rizazarori.print.printername='PDF'"));
+        answerPreview(true);
+        w->ue_print();
+        QCOMPARE(value("SELECT COUNT(*) FROM T_Bill_Pj"), QStringLiteral("1"));
+        QString made;
+        for (int i = 0; i < 100 && made.isEmpty(); ++i) {
+            QTest::qWait(200);
+            for (const QString& f : pdfs())
+                if (!before.contains(f))
+                    made = f.section(u'@', 0, 0);
+        }
+        if (made.isEmpty())
+            QSKIP("the queue wrote no file where it is looked for");
+        QTest::qWait(500);
+        // The queue's file carries its text as drawn glyphs: look at the page.
+        const QString info = runTool(QStringLiteral("pdfinfo"), {made});
+        const QRegularExpressionMatch size = QRegularExpression(QStringLiteral("Page size:\\s+([0-9.]+) x ([0-9.]+)")).match(info);
+        QVERIFY2(size.hasMatch(), qPrintable(info));
+        QList<int> mm{qRound(size.captured(1).toDouble() / 72 * 25.4), qRound(size.captured(2).toDouble() / 72 * 25.4)};
+        std::sort(mm.begin(), mm.end());
+        QCOMPARE(mm, QList<int>({80, 225}));
+        QCOMPARE(runTool(QStringLiteral("pdfimages"), {QStringLiteral("-list"), made}).split(u'\n', Qt::SkipEmptyParts).size(), 2);
+        const QString png = out.filePath(QStringLiteral("cups"));
+        runTool(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("40"), QStringLiteral("-png"),
+                                             QStringLiteral("-singlefile"), made, png});
+        const QImage page(png + QStringLiteral(".png"));
+        QVERIFY(!page.isNull());
+        int ink = 0;
+        for (int y = 0; y < page.height(); ++y)
+            for (int x = 0; x < page.width(); ++x)
+                ink += qGray(page.pixel(x, y)) < 128;
+        // Fields, not a cheque picture: a little ink on a white page.
+        QVERIFY2(ink > 50 && ink < page.width() * page.height() / 20, qPrintable(QString::number(ink)));
     }
 
     void negativeAmountAsksFirst()
