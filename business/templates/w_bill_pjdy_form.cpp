@@ -4,7 +4,9 @@
 #include "business/templates/open_by_name.h"
 #include "business/templates/template_store.h"
 #include "business/templates/w_bill_pjdy.h"
+#include "client/globals.h"
 #include "common/capital_figures.h"
+#include "runtime/app/dialogs.h"
 #include "common/money_words.h"
 #include "runtime/app/message.h"
 #include "runtime/core/clock.h"
@@ -18,8 +20,10 @@ int w_bill_pjdy::fu_setdw()
         return 0;
     const QString style = dw_pj->getItemString(row, QStringLiteral("stylename"));
     // A stored text that does not parse builds nothing: the form keeps the
-    // layout it has and gets a fresh row.
+    // layout it has and gets a fresh row, and the user is told why.
     const bizcore::StoredLayout layout = bizcore::TemplateStore().layoutByStyle(style);
+    if (layout.status == bizcore::StoredLayout::Status::Broken)
+        rt::messageBox(gs_msgtitle, QStringLiteral("票据模板格式不正确！") + layout.error, rt::Icon::Exclamation);
     dw_zp->setRedraw(false);
     if (layout.ok()) {
         dw_zp->create(layout.text);

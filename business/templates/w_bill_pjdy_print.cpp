@@ -130,9 +130,3 @@ void w_bill_pjdy::ue_sj()
                         rt::Value(dw_pj->getItemString(row, QStringLiteral("reportdw")).trimmed()));
     ue_refresh();
 }
-
-void w_bill_pjdy::ue_new()
-{
-    bizcore::openByName(QStringLiteral("w_bill_in_edit"), rt::Value(QStringLiteral("0")));
-    ue_refresh();
-}

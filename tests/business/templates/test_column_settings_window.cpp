@@ -4,6 +4,7 @@
 #include "business/templates/w_bill_set_exp.h"
 #include "business/templates/w_djsj.h"
 #include "runtime/app/message.h"
+#include "runtime/dw/datastore.h"
 #include "tests/business/templates/templates_fixture.h"
 
 using rt::Value;
@@ -275,6 +276,33 @@ private Q_SLOTS:
         list->show();
         QCoreApplication::processEvents();
         QVERIFY(list->grab().save(dir + QStringLiteral("/w_djsj.png")));
+    }
+
+    // Every line row of the delivery note configures a column of the line
+    // layout; the head rows are the 27 names the editors look for.
+    void seedRowsMatchTheLayouts()
+    {
+        rt::DataStore det;
+        QCOMPARE(det.setDataObject(QStringLiteral("dw_bill_det")), 1);
+        QCOMPARE(det.columnCount(), 57);
+        // Size is read only for its caption and show flag (the till's size column).
+        QStringList missing;
+        for (const QString& name : rows("SELECT ColName FROM T_Bill_Col WHERE TableFlag = '2'"))
+            if (det.columnNumber(name) <= 0)
+                missing << name;
+        QCOMPARE(missing, QStringList({"Size"}));
+        QStringList head{"CustID", "CustName", "BillNO", "SendDate", "Ck", "SalesmanName", "PayType", "Address",
+                         "LinkMan", "Tel", "OrderNO", "Rem"};
+        for (int i = 1; i <= 15; ++i)
+            head << QStringLiteral("Rem%1").arg(i);
+        QStringList seeded = rows("SELECT ColName FROM T_Bill_Col WHERE TableFlag = '1'");
+        seeded.sort();
+        head.sort();
+        QCOMPARE(seeded, head);
+        // The same Price and Amount formats in every part.
+        QCOMPARE(rows("SELECT COUNT(DISTINCT ShowFormat) FROM T_Bill_Col WHERE ColName IN ('Price') "
+                      "AND TableFlag IN ('2','4','6')"),
+                 QStringList({"1"}));
     }
 
     void refusedFunctions()

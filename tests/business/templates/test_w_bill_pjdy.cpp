@@ -320,6 +320,19 @@ private Q_SLOTS:
         QCOMPARE(value("SELECT COUNT(*) FROM T_Bill_Pj"), QStringLiteral("0"));
     }
 
+    void brokenTemplateIsNamedNotBuilt()
+    {
+        QVERIFY(run("UPDATE T_Bill_Style SET DwSyntax = 'release 1; table(' WHERE BillType = '3'"));
+        auto* w = rt::open(QStringLiteral("w_bill_pjdy")).as<w_bill_pjdy>();
+        w->dw_pj->setRow(1);
+        fx.dialogs->messages().clear();
+        QCOMPARE(w->fu_setdw(), 1);
+        QCOMPARE(fx.shown().size(), 1);
+        QVERIFY(fx.shown().first().startsWith(QStringLiteral("票据模板格式不正确！")));
+        QCOMPARE(w->dw_zp->dataObject(), QStringLiteral("dw_zp_001"));
+        QCOMPARE(w->dw_zp->rowCount(), 1);
+    }
+
     void printBeforeAnyTemplate()
     {
         QVERIFY(run("DELETE FROM T_Bill_Style WHERE BillType = '3'"));
