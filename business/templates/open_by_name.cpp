@@ -6,15 +6,32 @@
 
 namespace bizcore {
 
-rt::WindowRef openByName(const QString& className, const rt::Value& parm, rt::Window* parent)
+namespace {
+
+bool registered(const QString& className)
 {
     const rt::ClassEntry* entry = rt::ClassRegistry::global().findClass(className);
-    if (!entry || entry->kind != rt::ClassKind::Window) {
-        rt::messageBox(gs_msgtitle, QStringLiteral("该功能暂未提供！") + QStringLiteral("（") + className
-                                        + QStringLiteral("）"));
+    if (entry && entry->kind == rt::ClassKind::Window)
+        return true;
+    rt::messageBox(gs_msgtitle, QStringLiteral("该功能暂未提供！") + QStringLiteral("（") + className + QStringLiteral("）"));
+    return false;
+}
+
+} // namespace
+
+rt::WindowRef openByName(const QString& className, const rt::Value& parm, rt::Window* parent)
+{
+    if (!registered(className))
         return {};
-    }
     return rt::openWithParm(className, parm, parent);
+}
+
+bool openDialogByName(const QString& className, const rt::Value& parm)
+{
+    if (!registered(className))
+        return false;
+    rt::openWithParm(className, parm);
+    return true;
 }
 
 } // namespace bizcore

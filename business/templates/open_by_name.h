@@ -10,4 +10,8 @@ namespace bizcore {
 // box names it and the result is an invalid reference.
 rt::WindowRef openByName(const QString& className, const rt::Value& parm, rt::Window* parent = nullptr);
 
+// A modal dialog by class name: false when no library registered it (after
+// the message box naming it); else its result is in rt::message().
+bool openDialogByName(const QString& className, const rt::Value& parm);
+
 } // namespace bizcore

@@ -189,7 +189,7 @@ void w_djsj::ue_save()
         return;
     dw_list->acceptText();
     rt::UnitOfWork unit;
-    if (dw_list->update() == 1 && unit.commit()) {
+    if (dw_list->dataStore().update() == 1 && unit.commit()) {
         failed(QStringLiteral("数据保存成功！"));
         ue_refresh();
         return;

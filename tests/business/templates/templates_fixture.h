@@ -108,6 +108,12 @@ struct Fixture {
         rt::setFixedClock(QDateTime());
     }
     QStringList shown() const { return dialogs->messages().texts(); }
+    // Copies a shipped file of program/ into the program folder.
+    bool ship(const QString& relative) const
+    {
+        QFile f(tarvo::test::sourcePath(QStringLiteral("program/") + relative));
+        return f.open(QIODevice::ReadOnly) && folder->writeFile(relative, f.readAll());
+    }
 
     std::unique_ptr<tarvo::test::ProgramFolder> folder;
     std::unique_ptr<tarvo::test::ScriptedDialogs> dialogs;

@@ -1,0 +1,171 @@
+#include "business/templates/w_bill_set.h"
+
+#include "business/menus/m_bill_set.h"
+#include "business/templates/w_bill_set_exp.h"
+#include "client/f_lang.h"
+#include "client/globals.h"
+#include "runtime/app/dialogs.h"
+#include "runtime/app/message.h"
+#include "runtime/sql/transaction.h"
+
+const rt::EventTable<w_bill_set>& w_bill_set::userEvents()
+{
+    static const rt::EventTable<w_bill_set> table{
+        {"ue_save", &w_bill_set::ue_save}, {"ue_up", &w_bill_set::ue_up},
+        {"ue_down", &w_bill_set::ue_down}, {"ue_exp", &w_bill_set::ue_exp},
+        {"ue_refresh", &w_bill_set::ue_refresh},
+    };
+    return table;
+}
+
+QPair<QString, QString> w_bill_set::flagsOf(const QString& kind)
+{
+    if (kind == QLatin1String("OUT"))
+        return {QStringLiteral("1"), QStringLiteral("2")};
+    if (kind == QLatin1String("IN"))
+        return {QStringLiteral("3"), QStringLiteral("4")};
+    if (kind == QLatin1String("DD"))
+        return {QStringLiteral("5"), QStringLiteral("6")};
+    if (kind == QLatin1String("CUSTER"))
+        return {QStringLiteral("0"), QStringLiteral("9")};
+    return {};
+}
+
+w_bill_set::w_bill_set()
+{
+    setTitle(QStringLiteral("项目设置"));
+    resizeUnits(3419, 1900);
+    setBackColor(QColor(236, 243, 252));
+    QWidget* c = client();
+
+    menu = new m_bill_set;
+    menu->setParent(this);
+    menu->attach(this);
+
+    dw_bg = frame::backgroundPanel(c, 3419, 1780);
+
+    tab_1 = new rt::TabControl(c);
+    tab_1->setObjectName(QStringLiteral("tab_1"));
+    tab_1->addPage(QStringLiteral("主信息"));
+    tab_1->addPage(QStringLiteral("商品信息"));
+    rt::setGeometryUnits(tab_1, 14, 12, 3369, 110);
+    tab_1->onSelectionChanged = [this](int, int) {
+        const bool first = tab_1->selectedTab() == 1;
+        dw_main->setVisible(first);
+        dw_det->setVisible(!first);
+    };
+
+    for (rt::DataWindow** dw : {&dw_main, &dw_det}) {
+        *dw = new rt::DataWindow(c);
+        (*dw)->setDataObject(QStringLiteral("dw_col"));
+        (*dw)->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        frame::useListGridRules(**dw);
+    }
+    dw_main->setObjectName(QStringLiteral("dw_main"));
+    dw_det->setObjectName(QStringLiteral("dw_det"));
+    rt::setGeometryUnits(dw_main, 14, 124, 3369, 1640);
+    rt::setGeometryUnits(dw_det, 40, 300, 1000, 600);
+}
+
+void w_bill_set::open()
+{
+    setTitle(f_lang(title()));
+    menu->translate();
+    is_type = rt::message().stringParm.isNull() ? QString() : rt::message().stringParm.toString();
+    dw_det->setGeometry(dw_main->geometry());
+    dw_main->setVisible(true);
+    dw_det->setVisible(false);
+    ue_refresh();
+}
+
+void w_bill_set::activate() { gv_window = this; }
+
+void w_bill_set::ue_refresh()
+{
+    dw_main->setTransObject(rt::sqlca());
+    dw_det->setTransObject(rt::sqlca());
+    const auto [head, lines] = flagsOf(is_type);
+    if (head.isEmpty())
+        return;
+    dw_main->retrieve(rt::Value(head));
+    dw_det->retrieve(rt::Value(lines));
+    if (is_type == QLatin1String("CUSTER"))
+        tab_1->setPageCaption(2, QStringLiteral("客户信息"));
+}
+
+void w_bill_set::move(int from, int to)
+{
+    dw_det->setRedraw(false);
+    dw_det->setItem(from, QStringLiteral("sortid"), rt::Value(to));
+    dw_det->setItem(to, QStringLiteral("sortid"), rt::Value(from));
+    dw_det->acceptText();
+    dw_det->sort();
+    dw_det->setRow(to);
+    dw_det->scrollToRow(to);
+    frame::highlightOnly(*dw_det, to);
+    dw_det->setRedraw(true);
+}
+
+void w_bill_set::ue_up()
+{
+    if (tab_1->selectedTab() == 1)
+        return;
+    const int r = dw_det->getRow();
+    if (r <= 1)
+        return;
+    move(r, r - 1);
+}
+
+void w_bill_set::ue_down()
+{
+    if (tab_1->selectedTab() == 1)
+        return;
+    const int r = dw_det->getRow();
+    if (r <= 0 || r == dw_det->rowCount())
+        return;
+    move(r, r + 1);
+}
+
+void w_bill_set::ue_exp()
+{
+    if (tab_1->selectedTab() == 1)
+        return;
+    const int r = dw_det->getRow();
+    if (r <= 0)
+        return;
+    rt::openWithParm(QStringLiteral("w_bill_set_exp"), rt::Value(dw_det->getItemString(r, QStringLiteral("colname"))));
+    // A cancelled dialog changes nothing.
+    const auto* outcome = rt::message().object<ExpDialogOutcome>();
+    if (!outcome || outcome->cancelled)
+        return;
+    dw_det->setItem(r, QStringLiteral("exp"), rt::message().stringParm);
+}
+
+void w_bill_set::ue_save()
+{
+    rt::Transaction& t = rt::sqlca();
+    // The flags of both grids stay until the unit commits, so that a save
+    // after a failed one writes both grids again.
+    rt::UnitOfWork unit(t);
+    dw_main->acceptText();
+    if (dw_main->dataStore().update(false) != 1 || t.sqlCode() == -1) {
+        const QString error = t.sqlErrText().isEmpty() ? dw_main->dataStore().lastError() : t.sqlErrText();
+        t.rollback();
+        rt::messageBox(gs_msgtitle, QStringLiteral("主数据保存失败！") + error);
+        return;
+    }
+    dw_det->acceptText();
+    if (dw_det->dataStore().update(false) != 1 || t.sqlCode() == -1) {
+        const QString error = t.sqlErrText().isEmpty() ? dw_det->dataStore().lastError() : t.sqlErrText();
+        t.rollback();
+        rt::messageBox(gs_msgtitle, QStringLiteral("明细数据保存失败！") + error);
+        return;
+    }
+    if (!unit.commit()) {
+        rt::messageBox(gs_msgtitle, QStringLiteral("明细数据保存失败！") + t.sqlErrText());
+        return;
+    }
+    dw_main->resetUpdate();
+    dw_det->resetUpdate();
+    rt::close(this);
+}

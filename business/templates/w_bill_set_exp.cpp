@@ -1,0 +1,108 @@
+#include "business/templates/w_bill_set_exp.h"
+
+#include "business/templates/expression_check.h"
+#include "business/templates/w_bill_set.h"
+#include "client/globals.h"
+#include "runtime/app/dialogs.h"
+#include "runtime/app/message.h"
+#include "runtime/app/session.h"
+#include "runtime/dw/datastore.h"
+#include "runtime/sql/transaction.h"
+
+w_bill_set_exp::w_bill_set_exp()
+{
+    setTitle(QStringLiteral("表达式"));
+    resizeUnits(2600, 1500);
+    setCentered(true);
+    QWidget* c = client();
+
+    mle_exp = new rt::MultiLineEdit(c);
+    mle_exp->setObjectName(QStringLiteral("mle_exp"));
+    rt::setControlFont(mle_exp, QStringLiteral("宋体"), -10);
+    rt::setGeometryUnits(mle_exp, 23, 20, 1500, 1280);
+
+    dw_list = new rt::DataWindow(c);
+    dw_list->setObjectName(QStringLiteral("dw_list"));
+    dw_list->setDataObject(QStringLiteral("dw_col_exp"));
+    dw_list->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    rt::setGeometryUnits(dw_list, 1550, 20, 1020, 1280);
+
+    cb_check = new rt::CommandButton(QStringLiteral("校验(&J)"), c);
+    cb_check->setObjectName(QStringLiteral("cb_check"));
+    rt::setGeometryUnits(cb_check, 1700, 1340, 402, 112);
+    cb_check->onClicked = [this] { cb_check_clicked(); };
+
+    cb_ok = new rt::CommandButton(QStringLiteral("确定(&O)"), c);
+    cb_ok->setObjectName(QStringLiteral("cb_ok"));
+    rt::setGeometryUnits(cb_ok, 2160, 1340, 402, 112);
+    cb_ok->onClicked = [this] { cb_ok_clicked(); };
+}
+
+void w_bill_set_exp::open()
+{
+    const rt::Value parm = rt::message().stringParm;
+    is_colname = parm.isNull() ? QString() : parm.toString().trimmed();
+    is_flag.clear();
+    if (auto* set = qobject_cast<w_bill_set*>(rt::Session::instance().findOpenWindow(QStringLiteral("w_bill_set")))) {
+        if (set->is_type == QLatin1String("OUT"))
+            is_flag = QStringLiteral("2");
+        else if (set->is_type == QLatin1String("IN"))
+            is_flag = QStringLiteral("4");
+        else if (set->is_type == QLatin1String("DD"))
+            is_flag = QStringLiteral("6");
+    }
+    QList<rt::Value> row;
+    if (rt::sqlca().selectInto(QStringLiteral("SELECT Exp FROM T_Bill_Col WHERE RTRIM(ColName) = ? COLLATE BINARY "
+                                              "AND TableFlag = ? COLLATE BINARY"),
+                               {rt::Value(is_colname), rt::Value(is_flag)}, row)
+            == 0
+        && !row.value(0).isNull())
+        is_exp = row.value(0).toString();
+    mle_exp->setText(is_exp);
+    dw_list->setTransObject(rt::sqlca());
+    dw_list->retrieve(rt::Value(is_flag));
+}
+
+int w_bill_set_exp::fu_check(const QString& text) const
+{
+    // User expressions may call only the allowed functions.
+    if (!bizcore::refusedFunctions(text).isEmpty())
+        return 0;
+    rt::DataStore line;
+    if (line.setDataObject(QStringLiteral("dw_bill_det")) != 1 || line.insertRow(0) != 1)
+        return 0;
+    QString error;
+    line.evaluateValue(text, 1, &error);
+    return error.isEmpty() ? 1 : 0;
+}
+
+void w_bill_set_exp::cb_check_clicked()
+{
+    rt::messageBox(gs_msgtitle, fu_check(mle_exp->text()) == 1 ? QStringLiteral("校验成功！")
+                                                               : QStringLiteral("表达式没有通过校验！"));
+}
+
+void w_bill_set_exp::cb_ok_clicked()
+{
+    const QString text = mle_exp->text().trimmed();
+    rt::Transaction& t = rt::sqlca();
+    rt::UnitOfWork unit(t);
+    const int rc = t.execute(QStringLiteral("UPDATE T_Bill_Col SET Exp = ? WHERE RTRIM(ColName) = ? COLLATE BINARY "
+                                            "AND TableFlag = ? COLLATE BINARY"),
+                             {rt::Value(text), rt::Value(is_colname), rt::Value(is_flag)});
+    // A column of no part (the customer kind) matches no row: nothing to
+    // store, and the dialog still hands the text back.
+    if ((rc != 0 && rc != 100) || !unit.commit()) {
+        t.rollback();
+        return;
+    }
+    is_exp = text;
+    ib_ok = true;
+    rt::close(this);
+}
+
+void w_bill_set_exp::close()
+{
+    rt::message().setParm(rt::Value(is_exp));
+    rt::message().setObject(ExpDialogOutcome{!ib_ok});
+}
