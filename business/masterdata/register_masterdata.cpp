@@ -1,3 +1,5 @@
+#include "business/masterdata/w_cust.h"
+#include "business/masterdata/w_cust_edit.h"
 #include "business/masterdata/w_cust_select.h"
 #include "business/masterdata/w_prodtype_select.h"
 #include "business/masterdata/w_product.h"
@@ -11,6 +13,8 @@ namespace bizcore {
 // Products, customers and the pickers most windows open by name.
 void registerMasterdata(rt::Registrar& r)
 {
+    r.window<w_cust>(QStringLiteral("w_cust"));
+    r.window<w_cust_edit>(QStringLiteral("w_cust_edit"));
     r.window<w_cust_select>(QStringLiteral("w_cust_select"));
     r.window<w_supp_select>(QStringLiteral("w_supp_select"));
     r.window<w_product>(QStringLiteral("w_product"));

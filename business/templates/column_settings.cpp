@@ -6,6 +6,8 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace bizcore {
 
 namespace {
@@ -75,9 +77,16 @@ QStringList ColumnSettings::apply(rt::DataStore& grid) const
         sent << command;
         grid.modify(command);
     };
+    // A heading goes and comes with its column.
+    auto hasHeading = [&](const QString& name) {
+        return grid.describe(name + QStringLiteral("_t.visible")) != QStringLiteral("!");
+    };
     for (const ColumnSetting& row : m_rows) {
-        if (isColumn(grid, row.colName))
-            send(row.colName + QStringLiteral(".Visible = 0"));
+        if (!isColumn(grid, row.colName))
+            continue;
+        send(row.colName + QStringLiteral(".Visible = 0"));
+        if (hasHeading(row.colName))
+            send(row.colName + QStringLiteral("_t.Visible = 0"));
     }
     for (const ColumnSetting& row : m_rows) {
         const QString name = blanksTrimmed(row.colName);
@@ -88,6 +97,8 @@ QStringList ColumnSettings::apply(rt::DataStore& grid) const
             send(name + QStringLiteral("_t.Text = ") + rt::quoteLiteral(row.cnName));
             send(name + QStringLiteral(".Width = ") + QString::number(width));
             send(name + QStringLiteral(".Visible = 1"));
+            if (hasHeading(name))
+                send(name + QStringLiteral("_t.Visible = 1"));
             if (row.editType == QStringLiteral("选择")) {
                 rt::DataStore dict;
                 dict.setDataObject(QStringLiteral("bizcore::dw_dict"));
@@ -110,7 +121,50 @@ QStringList ColumnSettings::apply(rt::DataStore& grid) const
         if (!mask.isEmpty())
             send(name + QStringLiteral(".EditMask.Mask=") + rt::quoteLiteral(mask));
     }
+    if (!m_rows.isEmpty())
+        closeGaps(grid, send);
     return sent;
+}
+
+// A grid shows its columns side by side: after columns were hidden or
+// widened, the shown ones (with their headings) move up against each other
+// in their designed order.
+void ColumnSettings::closeGaps(rt::DataStore& grid, const std::function<void(const QString&)>& send)
+{
+    if (grid.describe(QStringLiteral("rizazarori.processing")).remove(u'"') != QStringLiteral("1"))
+        return;
+    struct Col {
+        QString name;
+        int x;
+        int width;
+        bool visible;
+    };
+    QList<Col> cols;
+    for (int c = 1; c <= grid.columnCount(); ++c) {
+        const QString name = grid.columnName(c);
+        bool okX = false, okW = false;
+        const int x = grid.describe(name + QStringLiteral(".x")).remove(u'"').toInt(&okX);
+        const int w = grid.describe(name + QStringLiteral(".width")).remove(u'"').toInt(&okW);
+        if (!okX || !okW)
+            continue;
+        cols.append({name, x, w, grid.describe(name + QStringLiteral(".visible")).remove(u'"') != QStringLiteral("0")});
+    }
+    if (cols.isEmpty())
+        return;
+    std::stable_sort(cols.begin(), cols.end(), [](const Col& a, const Col& b) { return a.x < b.x; });
+    int x = cols.first().x;
+    for (const Col& c : cols) {
+        if (!c.visible)
+            continue;
+        if (c.x != x) {
+            send(c.name + QStringLiteral(".X = ") + QString::number(x));
+            if (grid.describe(c.name + QStringLiteral("_t.x")) != QStringLiteral("!"))
+                send(c.name + QStringLiteral("_t.X = ") + QString::number(x));
+        }
+        if (grid.describe(c.name + QStringLiteral("_t.width")) != QStringLiteral("!"))
+            send(c.name + QStringLiteral("_t.Width = ") + QString::number(c.width));
+        x += c.width + 9;
+    }
 }
 
 QString colFormat(const QString& tableFlag, const QString& colName, const QString& fallback)

@@ -5,6 +5,8 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 namespace rt {
 class DataStore;
 }
@@ -49,6 +51,8 @@ public:
     int widthOf(const ColumnSetting& row) const;
 
 private:
+    static void closeGaps(rt::DataStore& grid, const std::function<void(const QString&)>& send);
+
     QString m_flag;
     int m_factor;
     QList<ColumnSetting> m_rows;

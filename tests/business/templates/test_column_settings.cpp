@@ -129,8 +129,9 @@ private Q_SLOTS:
         for (QString& s : seen)
             if (s == "?" || s == "!")
                 s.clear();
-        // Other columns keep their design.
         QCOMPARE(seen, expected);
+        QCOMPARE(prop(grid, column + "_t.visible"), expected.at(0));
+        // Other columns keep their design.
         if (column != "custid")
             QCOMPARE(prop(grid, "custid.visible"), QStringLiteral("1"));
     }

@@ -1,0 +1,325 @@
+#include "business/masterdata/w_cust.h"
+
+#include "business/masterdata/references.h"
+#include "business/menus/m_cust.h"
+#include "business/stock/stock.h"
+#include "business/templates/column_settings.h"
+#include "client/f_lang.h"
+#include "client/globals.h"
+#include "common/dwtoexcel.h"
+#include "common/paged_picker.h"
+#include "common/pinyin.h"
+#include "common/w_printview.h"
+#include "runtime/app/dialogs.h"
+#include "runtime/core/profile.h"
+#include "runtime/dw/datastore.h"
+#include "runtime/dw/layouttext.h"
+#include "runtime/platform/workbook/workbook_reader.h"
+#include "runtime/sql/transaction.h"
+#include "runtime/ui/controls.h"
+#include "runtime/ui/datawindow.h"
+#include "runtime/ui/stockpictures.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QProgressDialog>
+#include <QSet>
+
+const rt::EventTable<w_cust>& w_cust::userEvents()
+{
+    static const rt::EventTable<w_cust> table{
+        {"ue_add", &w_cust::ue_add},         {"ue_edit", &w_cust::ue_edit},     {"ue_del", &w_cust::ue_del},
+        {"ue_refresh", &w_cust::ue_refresh}, {"ue_print", &w_cust::ue_print},   {"ue_import", &w_cust::ue_import},
+        {"ue_export", &w_cust::ue_export},   {"ue_set", &w_cust::ue_set},       {"ue_delall", &w_cust::ue_delall},
+    };
+    return table;
+}
+
+namespace {
+
+const QString kBusy = QStringLiteral("数据删除没有成功，可能是数据库正忙！");
+
+void info(const QString& text) { rt::messageBox(gs_msgtitle, text, rt::Icon::Information, rt::Buttons::Ok); }
+
+bool ask(const QString& text)
+{
+    return rt::messageBox(gs_msgtitle, text, rt::Icon::Question, rt::Buttons::YesNo, 1) == 1;
+}
+
+QString blanksTrimmed(const QString& s)
+{
+    qsizetype b = 0, e = s.size();
+    while (b < e && s.at(b) == u' ')
+        ++b;
+    while (e > b && s.at(e - 1) == u' ')
+        --e;
+    return s.mid(b, e - b);
+}
+
+} // namespace
+
+w_cust::w_cust()
+{
+    setTitle(QStringLiteral("客户管理"));
+    setFixedSizeUnits(3351, 1924);
+    setCentered(true);
+    setWindowIcon(rt::stockPicture(QStringLiteral("AppIcon!")));
+    setBackColor(QColor(236, 243, 252));
+    QWidget* c = client();
+
+    menu = new m_cust;
+    menu->setParent(this);
+    menu->attachTo(this);
+
+    dw_bg = frame::backgroundPanel(c, 3374, 1740);
+
+    st_1 = new rt::StaticText(QStringLiteral("查询:"), c);
+    st_1->setObjectName(QStringLiteral("st_1"));
+    rt::setControlFont(st_1, QStringLiteral("Tahoma"), -12, 400);
+    rt::setGeometryUnits(st_1, 46, 196, 219, 80);
+    st_1->onClicked = [this] { st_1_clicked(); };
+
+    sle_find = new rt::SingleLineEdit(c);
+    sle_find->setObjectName(QStringLiteral("sle_find"));
+    rt::setControlFont(sle_find, QStringLiteral("Tahoma"), -12, 400);
+    rt::setGeometryUnits(sle_find, 251, 192, 1394, 104);
+    sle_find->onKey = [this](int key, int) {
+        if (key == 13)
+            pb_find_clicked();
+    };
+
+    pb_find = new rt::PictureButton(QStringLiteral("Preview!"), c);
+    pb_find->setObjectName(QStringLiteral("pb_find"));
+    rt::setGeometryUnits(pb_find, 1673, 196, 110, 96);
+    pb_find->onClicked = [this] { pb_find_clicked(); };
+
+    dw_list = new rt::DataWindow(c);
+    dw_list->setObjectName(QStringLiteral("dw_list"));
+    dw_list->setDataObject(QStringLiteral("dw_cust"));
+    dw_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    dw_list->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    rt::setGeometryUnits(dw_list, 32, 320, 3278, 1412);
+    frame::useListGridRules(*dw_list);
+
+    setTabOrder(dw_list, sle_find);
+    setTabOrder(sle_find, pb_find);
+}
+
+void w_cust::open()
+{
+    menu->translate({QStringLiteral("新增"), QStringLiteral("修改"), QStringLiteral("删除"), QStringLiteral("导入"),
+                     QStringLiteral("导出"), QStringLiteral("打印"), QStringLiteral("设置"), QStringLiteral("退出")});
+    fu_setdw();
+    ue_refresh();
+}
+
+void w_cust::activate() { gv_window = this; }
+
+int w_cust::fu_setdw()
+{
+    bizcore::ColumnSettings settings(QStringLiteral("9"));
+    settings.load();
+    settings.apply(dw_list->dataStore());
+    dw_list->refresh();
+    return 1;
+}
+
+QString w_cust::searchFilter(const QString& text)
+{
+    const QString begins = rt::quoteLiteral(text + u'%');
+    return QStringLiteral("(CustID Like %1) OR (CustName LIKE %1) OR (Lower(Spell) LIKE %2) ")
+        .arg(begins, rt::quoteLiteral(text.toLower() + u'%'));
+}
+
+QString w_cust::maintenanceCode()
+{
+    // A setting of the program folder's System.ini, with the code the
+    // system has always used as its default.
+    return rt::profileString(QStringLiteral("System.ini"), QStringLiteral("Customer"), QStringLiteral("RecountCode"),
+                             QStringLiteral("71430"));
+}
+
+void w_cust::pb_find_clicked()
+{
+    const QString t = blanksTrimmed(sle_find->text());
+    dw_list->setFilter(t.isEmpty() ? QString() : searchFilter(t));
+    dw_list->filter();
+}
+
+void w_cust::st_1_clicked()
+{
+    if (sle_find->text() != maintenanceCode())
+        return;
+    const int n = dw_list->rowCount();
+    QProgressDialog progress(QStringLiteral("正在重新计算客户账款…"), QString(), 0, n, this);
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(500);
+    for (int r = 1; r <= n; ++r) {
+        progress.setValue(r - 1);
+        // One unit per customer: a failed one is rolled back, the next goes on.
+        f_custacc(rt::Value(blanksTrimmed(dw_list->getItemString(r, QStringLiteral("custid")))));
+    }
+    progress.setValue(n);
+}
+
+void w_cust::ue_refresh()
+{
+    dw_list->setTransObject(rt::sqlca());
+    dw_list->retrieve();
+}
+
+void w_cust::ue_add()
+{
+    brix::openByNameOrSay(QStringLiteral("w_cust_edit"), rt::Value(QString()));
+    ue_refresh();
+}
+
+void w_cust::ue_edit()
+{
+    const int row = dw_list->getRow();
+    if (row < 1)
+        return;
+    brix::openByNameOrSay(QStringLiteral("w_cust_edit"),
+                          rt::Value(QString::number(dw_list->getItemNumber(row, QStringLiteral("iid")), 'f', 0)));
+    ue_refresh();
+}
+
+void w_cust::ue_del()
+{
+    const int row = dw_list->getRow();
+    if (row < 1)
+        return;
+    if (!ask(QStringLiteral("您确定要删除当前记录吗？")))
+        return;
+    const rt::Value iid = dw_list->getItem(row, QStringLiteral("iid"));
+    rt::UnitOfWork unit;
+    if (bizcore::customerInDocuments(blanksTrimmed(dw_list->getItemString(row, QStringLiteral("custid"))))) {
+        info(QStringLiteral("该客户已有单据记录，不允许删除！"));
+        return;
+    }
+    rt::Transaction& t = rt::sqlca();
+    t.execute(QStringLiteral("DELETE FROM T_Customer WHERE IID = ?"), {iid});
+    if (t.sqlCode() != 0 || !unit.commit()) {
+        t.rollback();
+        info(kBusy);
+        return;
+    }
+    dw_list->deleteRow(row);
+}
+
+void w_cust::ue_delall()
+{
+    if (dw_list->getRow() < 1)
+        return;
+    if (!ask(QStringLiteral("您确定要删除全部客户资料吗？")))
+        return;
+    rt::UnitOfWork unit;
+    if (bizcore::anyCustomerReferenced()) {
+        info(QStringLiteral("有客户已有单据记录，不允许全部删除！"));
+        return;
+    }
+    rt::Transaction& t = rt::sqlca();
+    t.execute(QStringLiteral("DELETE FROM T_Customer"));
+    if ((t.sqlCode() != 0 && t.sqlCode() != 100) || !unit.commit()) {
+        t.rollback();
+        info(kBusy);
+        return;
+    }
+    dw_list->reset();
+}
+
+void w_cust::ue_print()
+{
+    rt::printSetup();
+    f_printview(rt::Value(QString()), dw_list->dataStore());
+}
+
+void w_cust::ue_export()
+{
+    dw_list->setRedraw(false);
+    f_dwtoexcel(dw_list->dataStore(), rt::Value(QStringLiteral("客户信息")), rt::Value(QString()));
+    dw_list->setRedraw(true);
+}
+
+void w_cust::ue_set() { brix::openByNameOrSay(QStringLiteral("w_bill_set"), rt::Value(QStringLiteral("CUSTER"))); }
+
+void w_cust::ue_import()
+{
+    const QString saved = QDir::currentPath();
+    QString path, name;
+    const int rc = rt::getFileOpenName(QStringLiteral("选择文件"), path, name, QStringLiteral("xls"),
+                                       QStringLiteral("Excel 文件 (*.xls;*.xlsx),*.xls;*.xlsx,"));
+    QDir::setCurrent(saved);
+    if (rc != 1)
+        return;
+    importFile(path);
+}
+
+void w_cust::importFile(const QString& path)
+{
+    rt::WorkbookReader wb;
+    if (!wb.open(path)) {
+        info(QStringLiteral("无法读取文件“%1”：%2").arg(QDir::toNativeSeparators(path), wb.error()));
+        return;
+    }
+    rt::Transaction& t = rt::sqlca();
+    rt::UnitOfWork unit(t);
+    QSet<QString> known;
+    {
+        rt::RowSet rs;
+        t.select(QStringLiteral("SELECT CustID FROM T_Customer"), {}, rs);
+        for (int r = 1; r <= rs.rowCount(); ++r)
+            known.insert(rs.value(r, 1).toString().toLower());
+    }
+    QList<rt::Value> max;
+    t.selectInto(QStringLiteral("SELECT MAX(IID) FROM T_Customer"), {}, max);
+    qint64 key = max.isEmpty() || max.first().isNull() ? 0 : max.first().toLong();
+    auto cell = [&](int row, int col) -> rt::Value {
+        return wb.has(row, col) ? rt::Value(wb.text(row, col)) : rt::Value();
+    };
+    int stored = 0, skipped = 0;
+    for (int row = 2; row <= wb.rowCount(); ++row) {
+        QList<rt::Value> v;
+        for (int col = 2; col <= 20; ++col)
+            v << cell(row, col);
+        const QString code = v.at(0).toString();
+        const QString name = v.at(1).toString();
+        bool blank = true;
+        for (const rt::Value& x : v)
+            blank = blank && x.toString().isEmpty();
+        if (blank)
+            continue;
+        if (code.isEmpty() || name.isEmpty() || known.contains(code.toLower())) {
+            ++skipped;
+            continue;
+        }
+        known.insert(code.toLower());
+        rt::Value spell = v.at(2);
+        if (spell.toString().isEmpty())
+            spell = rt::Value(f_getpy(rt::Value(name)));
+        ++key;
+        t.execute(QStringLiteral("INSERT INTO T_Customer (IID, CustID, CustName, CustLevel, Spell, Address, Tel, Bank, "
+                                 "AccNO, LinkMan, Province, City, Town, PhoneNO, ZipCode, Rem1, Rem2, Rem3, Rem4, Rem5) "
+                                 "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                  {rt::Value(key), v.at(0), v.at(1), v.at(3), spell, v.at(4), v.at(6), v.at(12), v.at(13), v.at(7),
+                   v.at(8), v.at(9), v.at(10), v.at(5), v.at(11), v.at(14), v.at(15), v.at(16), v.at(17), v.at(18)});
+        if (t.sqlCode() != 0) {
+            const QString error = t.sqlErrText();
+            t.rollback();
+            info(QStringLiteral("数据导入失败！") + error);
+            return;
+        }
+        ++stored;
+    }
+    if (!unit.commit()) {
+        const QString error = t.sqlErrText();
+        t.rollback();
+        info(QStringLiteral("数据导入失败！") + error);
+        return;
+    }
+    ue_refresh();
+    QString text = QStringLiteral("数据导入成功");
+    if (skipped > 0)
+        text += QStringLiteral("：导入 %1 条，跳过 %2 条（编码或名称为空、编码重复）").arg(stored).arg(skipped);
+    info(text);
+}

@@ -1,0 +1,351 @@
+#include "business/masterdata/w_cust_edit.h"
+
+#include "business/stock/st_readcard.h"
+#include "business/templates/column_settings.h"
+#include "client/f_lang.h"
+#include "client/globals.h"
+#include "common/paged_picker.h"
+#include "common/pinyin.h"
+#include "runtime/app/dialogs.h"
+#include "runtime/app/message.h"
+#include "runtime/core/builtins.h"
+#include "runtime/sql/transaction.h"
+#include "runtime/ui/controls.h"
+#include "runtime/ui/controls_lists.h"
+#include "runtime/ui/datawindow.h"
+#include "runtime/ui/keys.h"
+#include "runtime/ui/stockpictures.h"
+
+#include <QKeyEvent>
+
+namespace {
+
+QString blanksTrimmed(const QString& s)
+{
+    qsizetype b = 0, e = s.size();
+    while (b < e && s.at(b) == u' ')
+        ++b;
+    while (e > b && s.at(e - 1) == u' ')
+        --e;
+    return s.mid(b, e - b);
+}
+
+rt::StaticText* label(QWidget* parent, const char* name, const char* text, int x, int y, int w, int h)
+{
+    auto* t = new rt::StaticText(QString::fromUtf8(text), parent);
+    t->setObjectName(QString::fromLatin1(name));
+    rt::setControlFont(t, QStringLiteral("Arial"), -12, 400);
+    rt::setGeometryUnits(t, x, y, w, h);
+    return t;
+}
+
+rt::SingleLineEdit* edit(QWidget* parent, const char* name, int x, int y, int w)
+{
+    auto* e = new rt::SingleLineEdit(parent);
+    e->setObjectName(QString::fromLatin1(name));
+    rt::setControlFont(e, QStringLiteral("宋体"), -12, 400);
+    rt::setGeometryUnits(e, x, y, w, 112);
+    e->setSelectOnFocus(true);
+    return e;
+}
+
+} // namespace
+
+w_cust_edit::w_cust_edit()
+{
+    setTitle(QStringLiteral("客户资料"));
+    setFixedSizeUnits(2985, 1984);
+    setCentered(true);
+    setWindowIcon(rt::stockPicture(QStringLiteral("AppIcon!")));
+    setBackColor(QColor(236, 243, 252));
+    QWidget* c = client();
+
+    gb_1 = new rt::GroupBox(QString(), c);
+    gb_1->setObjectName(QStringLiteral("gb_1"));
+    rt::setGeometryUnits(gb_1, 64, 8, 2848, 1332);
+    gb_1->lower();
+
+    st_1 = label(c, "st_1", "编码：", 137, 124, 366, 80);
+    sle_code = edit(c, "sle_code", 517, 108, 699);
+    st_2 = label(c, "st_2", "名称：", 1280, 112, 379, 80);
+    sle_name = edit(c, "sle_name", 1678, 88, 1193);
+    st_3 = label(c, "st_3", "助记码：", 137, 296, 366, 80);
+    sle_pym = edit(c, "sle_pym", 517, 280, 699);
+    st_14 = label(c, "st_14", "会员等级：", 1280, 296, 379, 92);
+    ddlb_level = new rt::DropDownListBox(c);
+    ddlb_level->setObjectName(QStringLiteral("ddlb_level"));
+    rt::setControlFont(ddlb_level, QStringLiteral("宋体"), -12, 400);
+    rt::setGeometryUnits(ddlb_level, 1678, 292, 567, 112);
+    for (const char* level : {"", "普通会员", "中级会员", "高级会员", "特级会员"})
+        ddlb_level->addItem(QString::fromUtf8(level));
+    ddlb_level->selectItem(0 + 1);
+    st_17 = label(c, "st_17", "折扣：", 2277, 296, 261, 92);
+    sle_zk = edit(c, "sle_zk", 2501, 280, 361);
+    sle_zk->setFrame(false);
+    sle_zk->setText(QStringLiteral("0.00"));
+    st_4 = label(c, "st_4", "联系地址：", 123, 452, 379, 80);
+    sle_prov = edit(c, "sle_prov", 526, 444, 649);
+    st_9 = label(c, "st_9", "省", 1175, 452, 128, 80);
+    sle_city = edit(c, "sle_city", 1326, 444, 649);
+    st_10 = label(c, "st_10", "市", 1979, 452, 128, 80);
+    sle_town = edit(c, "sle_town", 2130, 444, 590);
+    st_11 = label(c, "st_11", "县", 2720, 452, 128, 80);
+    sle_address = edit(c, "sle_address", 517, 604, 2327);
+    st_5 = label(c, "st_5", "固定电话：", 123, 760, 379, 80);
+    sle_phoneno = edit(c, "sle_phoneno", 517, 744, 1193);
+    st_13 = label(c, "st_13", "手机号码：", 1737, 760, 489, 84);
+    sle_tel = edit(c, "sle_tel", 2231, 744, 613);
+    st_6 = label(c, "st_6", "联系人：", 123, 916, 379, 80);
+    sle_man = edit(c, "sle_man", 517, 900, 1193);
+    st_12 = label(c, "st_12", "邮编：", 1737, 916, 489, 84);
+    sle_zipcode = edit(c, "sle_zipcode", 2231, 900, 613);
+    st_7 = label(c, "st_7", "开户银行：", 123, 1056, 379, 80);
+    sle_bank = edit(c, "sle_bank", 517, 1040, 1193);
+    st_8 = label(c, "st_8", "银行账号：", 1737, 1056, 489, 80);
+    sle_accno = edit(c, "sle_accno", 2231, 1036, 613);
+    st_15 = label(c, "st_15", "累计积分：", 123, 1212, 379, 84);
+    sle_jf = edit(c, "sle_jf", 517, 1192, 1193);
+    sle_jf->setDisplayOnly(true);
+    sle_jf->setText(QStringLiteral("0"));
+    st_16 = label(c, "st_16", "会员卡余额：", 1737, 1212, 489, 84);
+    sle_ye = edit(c, "sle_ye", 2231, 1192, 613);
+    sle_ye->setDisplayOnly(true);
+    sle_ye->setText(QStringLiteral("0"));
+
+    dw_det = new rt::DataWindow(c);
+    dw_det->setObjectName(QStringLiteral("dw_det"));
+    dw_det->setDataObject(QStringLiteral("dw_cust_edit_ex"));
+    dw_det->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    rt::setGeometryUnits(dw_det, 73, 1364, 2839, 336);
+    // Enter moves on like Tab and keeps the focus in the grid.
+    dw_det->setEnterAction(rt::DataWindow::EnterAction::NextColumn);
+    dw_det->on(QStringLiteral("ue_keyenter"), [this] {
+        dw_det->advance();
+        dw_det->setFocus();
+        return 1;
+    });
+
+    cb_ok = new rt::CommandButton(QStringLiteral("确定(&O)"), c);
+    cb_ok->setObjectName(QStringLiteral("cb_ok"));
+    rt::setControlFont(cb_ok, QStringLiteral("宋体"), -12, 400);
+    rt::setGeometryUnits(cb_ok, 1865, 1740, 517, 120);
+    cb_ok->onClicked = [this] { cb_ok_clicked(); };
+    cb_ok->onKey = [this](int key, int) {
+        if (key == 13)
+            cb_ok->triggerClicked();
+    };
+    cb_cancel = new rt::CommandButton(QStringLiteral("取消(&C)"), c);
+    cb_cancel->setObjectName(QStringLiteral("cb_cancel"));
+    rt::setControlFont(cb_cancel, QStringLiteral("宋体"), -12, 400);
+    rt::setGeometryUnits(cb_cancel, 2386, 1740, 517, 120);
+    cb_cancel->onClicked = [this] { cb_cancel_clicked(); };
+
+    // The Enter chain, row by row; the name fills the pinyin code first.
+    rt::enterMovesFocus(sle_code, sle_name);
+    sle_name->onKey = [this](int key, int) {
+        if (key != 13)
+            return;
+        sle_pym->setText(f_getpy(rt::Value(sle_name->text())));
+        sle_pym->setFocus();
+    };
+    rt::enterMovesFocus(sle_pym, ddlb_level);
+    rt::enterMovesFocus(sle_zk, sle_prov);
+    rt::enterMovesFocus(sle_address, sle_phoneno);
+    rt::enterMovesFocus(sle_phoneno, sle_tel);
+    rt::enterMovesFocus(sle_tel, sle_man);
+    rt::enterMovesFocus(sle_man, sle_zipcode);
+    rt::enterMovesFocus(sle_zipcode, sle_bank);
+    rt::enterMovesFocus(sle_bank, sle_accno);
+    rt::enterMovesFocus(sle_accno, dw_det);
+    rt::enterMovesFocus(sle_jf, sle_accno);
+    rt::enterMovesFocus(sle_ye, dw_det);
+    ddlb_level->onKey = [this](int key, int) {
+        if (key == 13)
+            sle_zk->setFocus();
+    };
+    st_1->onClicked = [this] { st_1_clicked(); };
+
+    QWidget* order[] = {sle_code, sle_name, sle_pym, ddlb_level, sle_zk, sle_prov, sle_city, sle_town, sle_address,
+                        sle_tel, sle_zipcode, sle_phoneno, sle_bank, sle_man, sle_accno, dw_det, cb_ok, cb_cancel};
+    for (size_t i = 1; i < std::size(order); ++i)
+        setTabOrder(order[i - 1], order[i]);
+}
+
+QString w_cust_edit::proposedCode()
+{
+    // The numeric maximum of the all-digit codes: "9" and "10" give 11.
+    QList<rt::Value> row;
+    rt::sqlca().selectInto(QStringLiteral("SELECT MAX(CAST(CustID AS INTEGER)) FROM T_Customer WHERE CustID <> '' "
+                                          "AND CustID NOT GLOB '*[^0-9]*' AND length(CustID) <= 18"),
+                           {}, row);
+    const qint64 top = row.isEmpty() || row.first().isNull() ? 0 : row.first().toLong();
+    return rt::string(rt::Value(top + 1), rt::Value(QStringLiteral("00000"))).toString();
+}
+
+void w_cust_edit::open()
+{
+    setTitle(f_lang(title()));
+    cb_ok->setText(f_lang(cb_ok->text()));
+    cb_cancel->setText(f_lang(cb_cancel->text()));
+    ii_iid = rt::longValue(rt::Value(rt::message().stringParm.toString())).toLong();
+    fu_setdw();
+    dw_det->setTransObject(rt::sqlca());
+    if (ii_iid == 0) {
+        sle_code->setText(proposedCode());
+        ddlb_level->selectItem(1);
+        dw_det->insertRow(0);
+    } else {
+        QList<rt::Value> r;
+        rt::sqlca().selectInto(QStringLiteral("SELECT CustID, CustName, Spell, Address, Tel, Bank, AccNO, LinkMan, "
+                                              "Province, City, Town, PhoneNO, ZipCode, CustLevel, ZK, Jf, Ye FROM "
+                                              "T_Customer WHERE IID = ?"),
+                               {rt::Value(ii_iid)}, r);
+        if (r.size() == 17) {
+            rt::SingleLineEdit* boxes[] = {sle_code, sle_name, sle_pym, sle_address, sle_tel, sle_bank, sle_accno,
+                                           sle_man, sle_prov, sle_city, sle_town, sle_phoneno, sle_zipcode};
+            for (int i = 0; i < 13; ++i)
+                boxes[i]->setText(r.at(i).isNull() ? QString() : r.at(i).toString());
+            const QString level = blanksTrimmed(r.at(13).toString());
+            if (!r.at(13).isNull())
+                for (int i = 1; i <= ddlb_level->totalItems(); ++i)
+                    if (ddlb_level->text(i) == level) {
+                        ddlb_level->selectItem(i);
+                        break;
+                    }
+            sle_zk->setText(r.at(14).isNull() ? QString()
+                                              : rt::string(r.at(14), rt::Value(QStringLiteral("#0.00"))).toString());
+            sle_jf->setText(r.at(15).isNull() ? QString() : rt::string(r.at(15)).toString());
+            sle_ye->setText(r.at(16).isNull() ? QString() : rt::string(r.at(16)).toString());
+        }
+        sle_code->setDisplayOnly(true);
+        dw_det->retrieve(rt::Value(ii_iid));
+    }
+    sle_code->setFocus();
+}
+
+int w_cust_edit::fu_setdw()
+{
+    bizcore::ColumnSettings settings(QStringLiteral("9"));
+    settings.load();
+    // The labels of the fixed fields take the captions of their rows.
+    const QList<QPair<const char*, rt::StaticText*>> labels = {
+        {"CustID", st_1},   {"CustName", st_2}, {"Spell", st_3},    {"CustLevel", st_14}, {"Province", st_9},
+        {"City", st_10},    {"Town", st_11},    {"Address", st_4},  {"PhoneNO", st_5},    {"Tel", st_13},
+        {"LinkMan", st_6},  {"ZipCode", st_12}, {"Bank", st_7},     {"AccNO", st_8}};
+    for (const bizcore::ColumnSetting& row : settings.rows()) {
+        const QString name = blanksTrimmed(row.colName);
+        const QString caption = blanksTrimmed(row.cnName);
+        for (const auto& [col, st] : labels) {
+            if (name != QLatin1String(col))
+                continue;
+            const bool bare = name == u"Province" || name == u"City" || name == u"Town";
+            st->setText(bare ? caption : caption + u':');
+            if (caption.size() > 4)
+                rt::setControlFont(st, QStringLiteral("Arial"), -9, 400);
+        }
+    }
+    settings.apply(dw_det->dataStore());
+    dw_det->refresh();
+    return 1;
+}
+
+void w_cust_edit::cb_ok_clicked()
+{
+    const QString code = blanksTrimmed(sle_code->text());
+    const QString name = blanksTrimmed(sle_name->text());
+    const QString spell = blanksTrimmed(sle_pym->text());
+    dw_det->acceptText();
+    auto det = [this](const char* column) {
+        return dw_det->rowCount() >= 1 ? dw_det->getItem(1, QString::fromLatin1(column)) : rt::Value();
+    };
+    auto fail = [](const QString& text) {
+        rt::messageBox(gs_msgtitle, text, rt::Icon::Information, rt::Buttons::Ok);
+    };
+    if (code.isEmpty())
+        return fail(QStringLiteral("编码不能为空！"));
+    if (name.isEmpty())
+        return fail(QStringLiteral("名称不能为空！"));
+    if (spell.isEmpty())
+        return fail(QStringLiteral("助记码不能为空！"));
+    rt::Transaction& t = rt::sqlca();
+    rt::UnitOfWork unit(t);
+    QList<rt::Value> used;
+    t.selectInto(QStringLiteral("SELECT COUNT(*) FROM T_Customer WHERE CustID = ? AND IID <> ?"),
+                 {rt::Value(code), rt::Value(ii_iid)}, used);
+    if (used.isEmpty() || used.first().toLong() > 0)
+        return fail(QStringLiteral("客户编码已被使用，请选择其他编码！"));
+    QList<rt::Value> values = {rt::Value(code),
+                               rt::Value(name),
+                               rt::Value(spell),
+                               rt::Value(blanksTrimmed(sle_address->text())),
+                               rt::Value(blanksTrimmed(sle_tel->text())),
+                               rt::Value(blanksTrimmed(sle_bank->text())),
+                               rt::Value(blanksTrimmed(sle_accno->text())),
+                               rt::Value(blanksTrimmed(sle_man->text())),
+                               rt::Value(blanksTrimmed(sle_prov->text())),
+                               rt::Value(blanksTrimmed(sle_city->text())),
+                               rt::Value(blanksTrimmed(sle_town->text())),
+                               rt::Value(blanksTrimmed(sle_phoneno->text())),
+                               rt::Value(blanksTrimmed(sle_zipcode->text())),
+                               rt::Value(ddlb_level->text()),
+                               rt::dec(rt::Value(sle_zk->text())),
+                               det("Yszk"),
+                               det("Jf"),
+                               det("Rem")};
+    for (int i = 1; i <= 20; ++i)
+        values << det(QStringLiteral("Rem%1").arg(i).toLatin1().constData());
+    static const QString columns = QStringLiteral(
+        "CustID, CustName, Spell, Address, Tel, Bank, AccNO, LinkMan, Province, City, Town, PhoneNO, ZipCode, "
+        "CustLevel, Zk, Yszk, Jf, Rem, Rem1, Rem2, Rem3, Rem4, Rem5, Rem6, Rem7, Rem8, Rem9, Rem10, Rem11, Rem12, "
+        "Rem13, Rem14, Rem15, Rem16, Rem17, Rem18, Rem19, Rem20");
+    const bool isNew = ii_iid == 0;
+    if (isNew) {
+        QList<rt::Value> max;
+        t.selectInto(QStringLiteral("SELECT MAX(IID) FROM T_Customer"), {}, max);
+        const qint64 iid = (max.isEmpty() || max.first().isNull() ? 0 : max.first().toLong()) + 1;
+        values.prepend(rt::Value(iid));
+        t.execute(QStringLiteral("INSERT INTO T_Customer (IID, ") + columns + QStringLiteral(") VALUES (")
+                      + QStringList(values.size(), QStringLiteral("?")).join(QStringLiteral(", ")) + u')',
+                  values);
+    } else {
+        QStringList sets;
+        for (const QString& c : columns.split(QStringLiteral(", ")))
+            sets << c + QStringLiteral(" = ?");
+        values << rt::Value(ii_iid);
+        t.execute(QStringLiteral("UPDATE T_Customer SET ") + sets.join(QStringLiteral(", "))
+                      + QStringLiteral(" WHERE IID = ?"),
+                  values);
+    }
+    if (t.sqlCode() != 0 || !unit.commit()) {
+        const QString error = t.sqlErrText();
+        t.rollback();
+        return fail(QStringLiteral("数据保存没有成功！") + (isNew ? u'1' : u'2') + error);
+    }
+    rt::close(this);
+}
+
+void w_cust_edit::cb_cancel_clicked() { rt::close(this); }
+
+void w_cust_edit::st_1_clicked()
+{
+    if (gv_isreadcard != 1)
+        return;
+    rt::message().clear();
+    brix::openByNameOrSay(QStringLiteral("w_readcard"));
+    if (const st_readcard* card = rt::message().object<st_readcard>())
+        fillFromCard(*card);
+}
+
+void w_cust_edit::fillFromCard(const st_readcard& card)
+{
+    if (card.name.isEmpty())
+        return;
+    // A stored customer keeps the code its documents carry.
+    if (ii_iid == 0)
+        sle_code->setText(card.idno);
+    sle_name->setText(card.name);
+    sle_address->setText(card.addr);
+    sle_man->setText(card.name);
+    if (blanksTrimmed(sle_pym->text()).isEmpty())
+        sle_pym->setText(f_getpy(rt::Value(card.name)));
+}
