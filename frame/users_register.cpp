@@ -2,6 +2,8 @@
 
 #include "frame/m_user.h"
 #include "frame/w_chgpwd.h"
+#include "frame/w_dict.h"
+#include "frame/w_dict_edit.h"
 #include "frame/w_role_edit.h"
 #include "frame/w_user.h"
 #include "frame/w_user_edit.h"
@@ -15,4 +17,6 @@ void frame::registerUsers(rt::Registrar& r)
     r.window<w_role_edit>(QStringLiteral("w_role_edit"));
     r.window<w_chgpwd>(QStringLiteral("w_chgpwd"));
     r.menu<m_user>(QStringLiteral("m_user"));
+    r.window<w_dict>(QStringLiteral("w_dict"));
+    r.window<w_dict_edit>(QStringLiteral("w_dict_edit"));
 }
