@@ -4,6 +4,7 @@
 #include "frame/w_chgpwd.h"
 #include "frame/w_dict.h"
 #include "frame/w_dict_edit.h"
+#include "frame/w_option.h"
 #include "frame/w_role_edit.h"
 #include "frame/w_user.h"
 #include "frame/w_user_edit.h"
@@ -19,4 +20,5 @@ void frame::registerUsers(rt::Registrar& r)
     r.menu<m_user>(QStringLiteral("m_user"));
     r.window<w_dict>(QStringLiteral("w_dict"));
     r.window<w_dict_edit>(QStringLiteral("w_dict_edit"));
+    r.window<w_option>(QStringLiteral("w_option"));
 }
