@@ -3,6 +3,8 @@
 #include "client/globals.h"
 #include "runtime/app/dialogs.h"
 #include "runtime/core/clock.h"
+#include "runtime/core/registry.h"
+#include "runtime/platform/protect/protect.h"
 #include "runtime/sql/transaction.h"
 
 namespace {
@@ -53,6 +55,43 @@ QString f_getkey(const rt::Value& ls_keyname)
 {
     return optionBy(QStringLiteral("SELECT KeyData FROM T_Sys_Option WHERE KeyName = ?"), ls_keyname);
 }
+
+namespace {
+
+const QString kSmsPwd = QStringLiteral("SmsPwd");
+
+bool writeOption(const QString& sql, const rt::Value& key, const QString& value)
+{
+    rt::Transaction& t = rt::sqlca();
+    return t.execute(sql, {rt::Value(value), key}) >= 0 && t.sqlCode() != -1;
+}
+
+} // namespace
+
+bool f_setoption(const rt::Value& ls_iid, const QString& ls_value)
+{
+    const QString iid = ls_iid.isNull() ? QString() : ls_iid.toString();
+    if (iid == QLatin1String("11")) {
+        const QString sealed = ls_value.isEmpty() ? QString() : rt::protectText(ls_value);
+        if (!ls_value.isEmpty() && sealed.isEmpty())
+            return false;
+        return rt::Registry::user().setString(gs_key, kSmsPwd, sealed);
+    }
+    QString value = ls_value;
+    if (iid == QLatin1String("45") && !value.isEmpty()) {
+        value = rt::hashPassword(ls_value);
+        if (value.isEmpty())
+            return false;
+    }
+    return writeOption(QStringLiteral("UPDATE T_Sys_Option SET KeyData = ? WHERE IID = ?"), ls_iid, value);
+}
+
+bool f_setkey(const rt::Value& ls_keyname, const QString& ls_value)
+{
+    return writeOption(QStringLiteral("UPDATE T_Sys_Option SET KeyData = ? WHERE KeyName = ?"), ls_keyname, ls_value);
+}
+
+QString f_getsmspwd() { return rt::unprotectText(rt::Registry::user().getString(gs_key, kSmsPwd)); }
 
 int f_getright(const rt::Value& ls_right)
 {

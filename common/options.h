@@ -17,6 +17,18 @@ QString f_getcs(const rt::Value& ls_cs);
 // KeyData of the T_Sys_Option row whose KeyName is ls_keyname; "" as above.
 QString f_getkey(const rt::Value& ls_keyname);
 
+// The one writer of option values, on sqlca without committing (the caller's
+// unit of work commits). Option 45 is kept as the Argon2id hash of the value
+// ("" = no password asked; readers check it with rt::checkPassword); option
+// 11, the SMS gateway password, goes protected into the per-user settings and
+// never into the table. False when the database refused the write (its text
+// in sqlca) or a secret could not be hashed or protected.
+bool f_setoption(const rt::Value& ls_iid, const QString& ls_value);
+// The same for the row found by KeyName (the company name "公司名称").
+bool f_setkey(const rt::Value& ls_keyname, const QString& ls_value);
+// The SMS gateway password as option 11 stored it; "" when none.
+QString f_getsmspwd();
+
 // 1 when the logged-in user (by login id, gs_userid) holds the right code
 // ls_right, else 0. The login id "admin", exactly so, holds every right
 // without a query; any other spelling of it is decided by the table. A

@@ -72,11 +72,20 @@ void PlainList::ue_refresh()
 
 QString PlainList::editParm(rt::DataWindow& grid, int row) { return grid.getItemString(row, m_config.keyColumn); }
 
+bool PlainList::addParm(QString& parm)
+{
+    parm = QString();
+    return true;
+}
+
+bool PlainList::isCommandRow(rt::DataWindow& grid, int row) { return row >= 1 && row <= grid.rowCount(); }
+
 void PlainList::ue_add()
 {
-    if (m_config.editor.isEmpty())
+    QString parm;
+    if (m_config.editor.isEmpty() || !addParm(parm))
         return;
-    rt::openWithParm(m_config.editor, rt::Value(addParm()));
+    rt::openWithParm(m_config.editor, rt::Value(parm));
     ue_refresh();
 }
 
@@ -86,7 +95,7 @@ void PlainList::ue_edit()
     if (m_config.editor.isEmpty() || !grid)
         return;
     const int row = grid->getRow();
-    if (row < 1 || row > grid->rowCount())
+    if (!isCommandRow(*grid, row))
         return;
     rt::openWithParm(m_config.editor, rt::Value(editParm(*grid, row)));
     ue_refresh();
@@ -100,7 +109,7 @@ void PlainList::ue_del()
     if (!grid)
         return;
     const int row = grid->getRow();
-    if (row < 1 || row > grid->rowCount())
+    if (!isCommandRow(*grid, row))
         return;
     if (!mayDelete(*grid, row))
         return;
@@ -122,11 +131,7 @@ void PlainList::ue_del()
                    rt::Icon::Information, rt::Buttons::Ok);
 }
 
-void PlainList::ue_print()
-{
-    if (rt::DataWindow* grid = commandGrid())
-        f_printview(rt::Value(QString()), grid->dataStore());
-}
+void PlainList::ue_print() { f_printview(rt::Value(QString()), dw_list->dataStore()); }
 
 bool runDelete(rt::Transaction& t, const QString& sql, const QList<rt::Value>& params)
 {

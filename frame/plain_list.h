@@ -62,9 +62,12 @@ protected:
     // The delete statements of the row, inside the unit of work; false on
     // the first failure (the transaction holds its text).
     virtual bool deleteStatements(rt::DataWindow& grid, int row, rt::Transaction& t) = 0;
-    // What edit and add hand the editor.
+    // What edit and add hand the editor; false from addParm opens none
+    // (the list has said why).
     virtual QString editParm(rt::DataWindow& grid, int row);
-    virtual QString addParm() { return QString(); }
+    virtual bool addParm(QString& parm);
+    // Whether a row is one the commands act on (not a blank placeholder).
+    virtual bool isCommandRow(rt::DataWindow& grid, int row);
 
     const Config m_config;
     const QStringList m_captions;

@@ -1,7 +1,12 @@
 #include "frame/frame_register.h"
 
 #include "frame/m_user.h"
+#include "frame/w_backup.h"
 #include "frame/w_chgpwd.h"
+#include "frame/w_dict.h"
+#include "frame/w_dict_edit.h"
+#include "frame/w_init.h"
+#include "frame/w_option.h"
 #include "frame/w_role_edit.h"
 #include "frame/w_user.h"
 #include "frame/w_user_edit.h"
@@ -15,4 +20,10 @@ void frame::registerUsers(rt::Registrar& r)
     r.window<w_role_edit>(QStringLiteral("w_role_edit"));
     r.window<w_chgpwd>(QStringLiteral("w_chgpwd"));
     r.menu<m_user>(QStringLiteral("m_user"));
+    r.window<w_dict>(QStringLiteral("w_dict"));
+    r.window<w_dict_edit>(QStringLiteral("w_dict_edit"));
+    r.window<w_option>(QStringLiteral("w_option"));
+    r.window<w_backup>(QStringLiteral("w_backup"));
+    r.window<w_backup_re>(QStringLiteral("w_backup_re"));
+    r.window<w_init>(QStringLiteral("w_init"));
 }

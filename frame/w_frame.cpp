@@ -262,12 +262,8 @@ void w_frame::resize(int, int, int)
     fu_layout(rt::pixelsToUnits(outer.width(), rt::Axis::X), rt::pixelsToUnits(outer.height(), rt::Axis::Y));
 }
 
-void w_frame::open()
+void w_frame::fu_loadmenu()
 {
-    setTitle(gs_msgtitle);
-    st_date->setText(f_lang(QStringLiteral("日期")) + QStringLiteral(":") + rt::today().toString(QStringLiteral("yyyy-MM-dd")));
-    dw_desk->setTransObject(rt::sqlca());
-
     const int li_systype = int(rt::longValue(rt::Value(gv_systype)).toLong());
     dw_menu->setTransObject(rt::sqlca());
     dw_menu->retrieve(li_systype);
@@ -292,6 +288,15 @@ void w_frame::open()
         }
         dw_menu->refresh();
     }
+}
+
+void w_frame::open()
+{
+    setTitle(gs_msgtitle);
+    st_date->setText(f_lang(QStringLiteral("日期")) + QStringLiteral(":") + rt::today().toString(QStringLiteral("yyyy-MM-dd")));
+    dw_desk->setTransObject(rt::sqlca());
+
+    fu_loadmenu();
 
     st_1->setText(f_lang(gs_msgtitle));
     st_exit->setText(f_lang(st_exit->text()));

@@ -54,6 +54,9 @@ public:
 
     // Builds the desk for the group in row ll_row of dw_menu.
     int fu_setdesk(long ll_row);
+    // The menu groups and modules of the edition that the user holds rights
+    // of, read anew (at opening, and after the data changed under them).
+    void fu_loadmenu();
     // Places the size-dependent controls for an outer size of W × H units.
     void fu_layout(int W, int H);
 
