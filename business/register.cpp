@@ -4,9 +4,11 @@
 // the library hands its own part.
 namespace bizcore {
 void registerStock(rt::Registrar& r);
+void registerDelivery(rt::Registrar& r);
 } // namespace bizcore
 
 TARVO_REGISTER(r)
 {
     bizcore::registerStock(r);
+    bizcore::registerDelivery(r);
 }
