@@ -93,8 +93,8 @@ void w_bill_edit::clearLine(int row, bool pickerClosed)
     if (row < 1)
         return;
     const Value none;
-    const Value empty(QString());
-    const Value zero(Decimal(0));
+    const Value empty{QString()};
+    const Value zero{Decimal(0)};
     if (pickerClosed)
         dw_det->postSetItem(row, QStringLiteral("productid"), empty);
     for (const char* c : {"productname", "gg", "ys", "unit"})

@@ -5,6 +5,7 @@
 
 #include "business/delivery/bill_store.h"
 #include "client/globals.h"
+#include "client/startup.h"
 #include "runtime/core/clock.h"
 #include "runtime/dw/datastore.h"
 #include "tests/business/stock/stock_fixture.h"
@@ -77,6 +78,9 @@ public:
     {
         if (!stocktest::loadBizcore() || !stocktest::Fixture::setUp())
             return false;
+        startup::loadLanguageTable();
+        startup::makeCaches();
+        gv_lang = QStringLiteral("1");
         gs_userid = QStringLiteral("admin");
         gs_username = QStringLiteral("管理员");
         clock = std::make_unique<rt::FixedClock>(QDateTime(QDate(2017, 12, 8), QTime(10, 0, 0)));
