@@ -6,6 +6,7 @@ namespace bizcore {
 void registerStock(rt::Registrar& r);
 void registerTemplates(rt::Registrar& r);
 void registerMasterdata(rt::Registrar& r);
+void registerDelivery(rt::Registrar& r);
 } // namespace bizcore
 
 TARVO_REGISTER(r)
@@ -13,4 +14,5 @@ TARVO_REGISTER(r)
     bizcore::registerStock(r);
     bizcore::registerTemplates(r);
     bizcore::registerMasterdata(r);
+    bizcore::registerDelivery(r);
 }

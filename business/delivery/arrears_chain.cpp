@@ -1,0 +1,66 @@
+#include "business/delivery/arrears_chain.h"
+
+#include "runtime/dw/datastore.h"
+#include "runtime/sql/transaction.h"
+
+using rt::Decimal;
+using rt::Value;
+
+namespace bizcore::delivery::arrears {
+
+namespace {
+
+Decimal dec(const Value& v) { return v.isNull() ? Decimal(0) : v.toDecimal(); }
+
+bool later(rt::DataStore& ds, const QString& custId, const QDateTime& after)
+{
+    if (custId.isEmpty() || !after.isValid())
+        return false;
+    if (ds.setDataObject(QStringLiteral("dw_bill_out_qk")) != 1)
+        return false;
+    ds.setTransObject(rt::sqlca());
+    return ds.retrieve(custId, after) >= 0;
+}
+
+} // namespace
+
+bool carryForward(const QString& custId, const QDateTime& after, const Decimal& start)
+{
+    rt::DataStore ds;
+    if (!later(ds, custId, after))
+        return rt::sqlca().sqlCode() != -1;
+    Decimal balance = start;
+    for (int r = 1; r <= ds.rowCount(); ++r) {
+        const Decimal pay = dec(ds.getItem(r, QStringLiteral("paymoney")));
+        if (!pay.isZero()) {
+            balance -= pay;
+            continue;
+        }
+        const Decimal sum = balance + dec(ds.getItem(r, QStringLiteral("qkmoney")));
+        if (rt::sqlca().execute(QStringLiteral("UPDATE T_Bill SET PreArrears = ?, SumArrears = ? WHERE BillNO = ?"),
+                                {balance, sum, ds.getItemString(r, QStringLiteral("billno"))})
+            == -1)
+            return false;
+        balance = sum;
+    }
+    return true;
+}
+
+bool takeOut(const QString& custId, const QDateTime& after, const Decimal& amount)
+{
+    rt::DataStore ds;
+    if (!later(ds, custId, after))
+        return rt::sqlca().sqlCode() != -1;
+    for (int r = 1; r <= ds.rowCount(); ++r) {
+        if (!dec(ds.getItem(r, QStringLiteral("paymoney"))).isZero())
+            continue;
+        if (rt::sqlca().execute(QStringLiteral("UPDATE T_Bill SET PreArrears = COALESCE(PreArrears, 0) - ?, "
+                                               "SumArrears = COALESCE(SumArrears, 0) - ? WHERE BillNO = ?"),
+                                {amount, amount, ds.getItemString(r, QStringLiteral("billno"))})
+            == -1)
+            return false;
+    }
+    return true;
+}
+
+} // namespace bizcore::delivery::arrears

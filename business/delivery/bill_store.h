@@ -1,0 +1,83 @@
+#pragma once
+
+#include "runtime/core/decimal.h"
+#include "runtime/core/value.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace rt {
+class DataStore;
+}
+
+// Storing and deleting a delivery note: the database side of the editor's
+// ue_save and ue_del, without the window, so that the import and the tests
+// run the same unit. Each call is one unit of work on sqlca: it commits as a
+// whole or leaves the database exactly as it was.
+namespace bizcore::delivery {
+
+// One line column setting of T_Bill_Col (TableFlag "2") that the save reads.
+struct LineColumn {
+    QString colName;
+    QString cnName;
+    QString colType;
+    QString bt;
+};
+
+// The note as the editor's header holds it after its totals ran.
+struct BillHead {
+    bool isNew = true;         // ii_isnew
+    bool numberTyped = false;  // ii_iseditno
+    qint64 iid = 0;            // sle_iid of a stored note
+    QString billNo, showNo;    // sle_billno, sle_showno (a new, untyped number is proposed again)
+    QDate date;                // dp_date
+    QString custId, custName;  // trimmed
+    QString address;
+    QString salesman;          // ddlb_ywy, untrimmed
+    QString ck;                // ddlb_ck, untrimmed
+    QString payType, payTypeName;
+    QString linkMan, orderNo, tel, rem;
+    QString rems[15];          // Rem1..Rem15, trimmed
+    rt::Decimal zk, zkMoney, yfMoney, payMoney, qkMoney, preArrears, sumArrears;
+    QString prodText;          // is_prodtext: "修改前|…" of a loaded note
+    QStringList orderNos;      // BillNO of each row of dw_dd_d
+};
+
+struct SaveResult {
+    bool ok = false;
+    QString message;        // what to show when !ok ("" when something else already showed it)
+    bool translate = false; // the message passes through f_lang
+    QString focus;          // "sle_cust" when the focus moves there
+    int markRow = 0;        // the line to make current and highlight
+    qint64 iid = 0;         // the head's key
+    QString billNo, showNo; // as stored
+    QString custId;         // as stored (a generated code for a new customer)
+    QDateTime nDate, sendDate;
+    qint64 waybillIid = 0;  // the waybill written, 0 for none
+    bool wroteWaybill = false;
+};
+
+// Runs the checks and the save of a note. lines is the editor's detail grid
+// (layout dw_bill_det) after blank lines were dropped; generated product
+// codes are written into it. columns are the line column settings in their
+// order. now is the moment of the save (the clock in tests).
+SaveResult saveBill(const BillHead& head, rt::DataStore& lines, const QList<LineColumn>& columns,
+                    const QDateTime& now);
+
+struct DeleteResult {
+    bool ok = false;
+    QString message;
+    QString billNo;
+};
+
+// Deletes the stored note of key iid with its lines and waybill, takes its
+// arrears out of the customer's later notes and rebuilds stock and totals.
+DeleteResult deleteBill(qint64 iid);
+
+// "########0.00", the editor's money format.
+QString money(const rt::Decimal& d);
+
+} // namespace bizcore::delivery

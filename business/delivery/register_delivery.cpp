@@ -1,0 +1,14 @@
+#include "business/delivery/w_bill_edit.h"
+
+#include "runtime/app/classregistry.h"
+
+namespace bizcore {
+
+// The delivery-note editor and its menu, by name for the desk and the lists.
+void registerDelivery(rt::Registrar& r)
+{
+    r.window<w_bill_edit>(QStringLiteral("w_bill_edit"));
+    r.menu<m_bill>(QStringLiteral("m_bill"));
+}
+
+} // namespace bizcore

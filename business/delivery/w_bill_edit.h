@@ -1,0 +1,123 @@
+#pragma once
+
+#include "business/documents/document_editor.h"
+#include "business/menus/m_bill.h"
+
+#include <QString>
+
+namespace rt {
+class CommandButton;
+class DatePicker;
+class DropDownListBox;
+class MaskedEdit;
+class PictureButton;
+class SingleLineEdit;
+class StaticText;
+} // namespace rt
+
+// The delivery-note editor "开单管理": a note typed from the keyboard,
+// header, lines and money block, saved in one unit of work. Its .cpp files
+// follow its concerns: the window (w_bill_edit.cpp), the header
+// (w_bill_edit_header.cpp), the lines (w_bill_edit_lines.cpp), new, save,
+// delete and totals (w_bill_edit_save.cpp).
+class w_bill_edit : public bizcore::DocumentEditor {
+    Q_OBJECT
+    RT_USER_EVENTS(w_bill_edit, bizcore::DocumentEditor)
+public:
+    w_bill_edit();
+
+    static bizcore::DocumentSpec deliverySpec();
+
+    void open() override;
+    void activate() override;
+    void close() override;
+
+    // User events.
+    void ue_new();
+    void ue_save();
+    void ue_del();
+    void ue_delrow();
+    void ue_close();
+
+    // Window functions.
+    int fu_js() override;
+    int fu_getno();
+    int fu_loadbill(qint64 ll_iid);
+    int fu_setdw();
+    int fu_setdefault();
+    int fu_set_det_default(const QString& ls_pid, const QString& ls_ph);
+    int fu_print(const QString& ls_billno);
+
+    // Instance variables.
+    int ii_isnew = 0;
+    int ii_iseditno = 0;
+    int ii_isimport = 0;
+    int ii_isfind = 0;
+    QString is_sql;
+    QString is_isscan;
+    QString is_prodtext;
+
+    m_bill* menu = nullptr;
+
+    // Header.
+    rt::SingleLineEdit* sle_cust = nullptr;
+    rt::PictureButton* pb_search = nullptr;
+    rt::SingleLineEdit* sle_custname = nullptr;
+    rt::SingleLineEdit* sle_showno = nullptr;
+    rt::SingleLineEdit* sle_address = nullptr;
+    rt::SingleLineEdit* sle_linkman = nullptr;
+    rt::SingleLineEdit* sle_tel = nullptr;
+    rt::DatePicker* dp_date = nullptr;
+    rt::DropDownListBox* ddlb_ck = nullptr;
+    rt::DropDownListBox* ddlb_ywy = nullptr;
+    rt::DropDownListBox* ddlb_paytype = nullptr;
+    rt::SingleLineEdit* sle_orderno = nullptr;
+    rt::DropDownListBox* ddlb_orderno = nullptr;
+    rt::SingleLineEdit* sle_rems[15] = {};  // sle_rem1 .. sle_rem15
+    rt::DropDownListBox* ddlb_rems[15] = {};
+    rt::StaticText* rem_captions[16] = {};  // orderno_t, rem1_t .. rem15_t
+    rt::SingleLineEdit* sle_rem = nullptr;
+    rt::StaticText* st_msg = nullptr;
+
+    // Money block.
+    rt::MaskedEdit* em_billmoney = nullptr;
+    rt::MaskedEdit* em_zk = nullptr;
+    rt::MaskedEdit* em_yhje = nullptr;
+    rt::MaskedEdit* em_yf = nullptr;
+    rt::MaskedEdit* em_ssje = nullptr;
+    rt::MaskedEdit* em_qkje = nullptr;
+    rt::MaskedEdit* em_qqhk = nullptr;
+    rt::MaskedEdit* em_lqhk = nullptr;
+    QList<QWidget*> moneyControls; // captions and values, for the right
+
+    // Hidden working controls.
+    rt::SingleLineEdit* sle_iid = nullptr;
+    rt::SingleLineEdit* sle_billno = nullptr;
+    rt::DataWindow* dw_dd_d = nullptr;
+    rt::DataWindow* dw_bill = nullptr;
+    rt::DataWindow* dw_bill_m = nullptr;
+    rt::DataWindow* dw_bill_det = nullptr;
+    rt::DataWindow* dw_qk = nullptr;
+
+private:
+    void buildHeader();
+    void buildMoney();
+    void wireHeader();
+    void wireLines();
+    // Header.
+    void sle_cust_enter();
+    void pb_search_clicked();
+    void showCustomer(bool translateLabels);
+    void sle_showno_modified();
+    // Lines.
+    int dw_det_keyenter();
+    void fillLines(const QList<bizcore::PickedProduct>& items, int baseRow, const QString& custId, const QString& store);
+    void clearLine(int row, bool pickerClosed);
+    int dw_det_itemchanged(int row, const QString& dwo);
+    void scanned(int row);
+    // Opens a picker by class name with a text parameter; its text result,
+    // or a null value when there is no such window.
+    rt::Value openPicker(const QString& className, const QString& parm);
+    rt::Decimal em(rt::MaskedEdit* e) const;
+    void setEm(rt::MaskedEdit* e, const rt::Decimal& d);
+};

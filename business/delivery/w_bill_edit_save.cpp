@@ -1,0 +1,235 @@
+// New note, save, delete, line removal, numbering and totals of the
+// delivery-note editor. The database side is bill_store.cpp.
+
+#include "business/delivery/bill_store.h"
+#include "business/delivery/w_bill_edit.h"
+
+#include "client/f_lang.h"
+#include "client/globals.h"
+#include "common/options.h"
+#include "runtime/app/classregistry.h"
+#include "runtime/app/dialogs.h"
+#include "runtime/core/clock.h"
+#include "runtime/sql/transaction.h"
+#include "runtime/ui/controls.h"
+#include "runtime/ui/controls_lists.h"
+#include "runtime/ui/datawindow.h"
+#include "runtime/ui/maskededit.h"
+
+using rt::Decimal;
+using rt::Value;
+
+namespace {
+
+Decimal gridTotal(rt::DataWindow* dw, const QString& computed)
+{
+    if (dw->rowCount() < 1)
+        return Decimal(0);
+    const Value v = dw->getItem(1, computed);
+    return v.isNull() ? Decimal(0) : v.toDecimal();
+}
+
+} // namespace
+
+int w_bill_edit::fu_js()
+{
+    dw_det->acceptText();
+    em_billmoney->setText(gridTotal(dw_det, QStringLiteral("s_billmoney")).toString());
+    const Decimal r = em(em_billmoney);
+    const Decimal p = em(em_qqhk);
+    const Decimal d = em(em_yf);
+    if (em(em_yhje).isZero())
+        setEm(em_yhje, discountAmount(r, em(em_zk)));
+    const Decimal y = em(em_yhje);
+    const Decimal s = em(em_ssje);
+    const Decimal q = r - y - d - s;
+    setEm(em_qkje, q);
+    setEm(em_lqhk, p + q);
+    return 1;
+}
+
+int w_bill_edit::fu_getno()
+{
+    const bizcore::ProposedNumber n = bizcore::NumberService::propose(spec().numbers, dp_date->value().toDate());
+    sle_billno->setText(n.billNo);
+    sle_showno->setText(n.showNo);
+    return 1;
+}
+
+void w_bill_edit::ue_new()
+{
+    ii_isnew = 1;
+    sle_cust->setText(QString());
+    sle_custname->setText(QString());
+    for (rt::MaskedEdit* e : {em_billmoney, em_zk, em_yhje, em_ssje, em_qkje, em_qqhk, em_yf, em_lqhk})
+        e->setText(QStringLiteral("0.00"));
+    ddlb_paytype->setText(ddlb_paytype->totalItems() > 0 ? ddlb_paytype->itemText(0) : QString());
+    for (rt::SingleLineEdit* e : {sle_address, sle_linkman, sle_tel, sle_orderno, sle_rem})
+        e->setText(QString());
+    st_msg->setText(QString());
+    for (int r = 1; r <= dw_col_m->rowCount(); ++r) {
+        const QString col = dw_col_m->getItemString(r, QStringLiteral("colname")).trimmed();
+        const QString def = dw_col_m->getItemString(r, QStringLiteral("coldefault")).trimmed();
+        if (col == QStringLiteral("CustName"))
+            sle_custname->setText(def);
+        else if (col == QStringLiteral("Rem"))
+            sle_rem->setText(def);
+    }
+    selectSalesman(ddlb_ywy, gs_ywy);
+    fu_getno();
+    fu_setdefault();
+    dw_det->reset();
+    for (int i = 0; i < 20; ++i)
+        dw_det->insertRow(0);
+    sle_cust->setFocus(Qt::OtherFocusReason);
+}
+
+void w_bill_edit::ue_delrow()
+{
+    const int row = dw_det->getRow();
+    if (row <= 0)
+        return;
+    const qint64 iid = dw_det->getItem(row, QStringLiteral("iid")).toLong();
+    dw_det->deleteRow(row);
+    if (iid == 0)
+        return;
+    fu_js();
+}
+
+void w_bill_edit::ue_save()
+{
+    const QDate date = dp_date->value().toDate();
+    bool ok = false;
+    const int maxRows = f_getcs(QStringLiteral("39")).trimmed().toInt(&ok);
+    dw_det->acceptText();
+    if (ok && maxRows > 0 && dw_det->rowCount() > maxRows) {
+        inform(f_lang(QStringLiteral("送货单超出限制行数，请删除多余行数后再保存！")));
+        return;
+    }
+    for (int i = 1; i <= dw_det->rowCount(); ++i) {
+        if (dw_det->getItemString(i, QStringLiteral("productname")).trimmed().isEmpty()) {
+            dw_det->dataStore().rowsDiscard(i, i, rt::Buffer::Primary);
+            --i;
+        }
+    }
+    if (dw_det->rowCount() == 0)
+        return;
+    fu_js();
+
+    bizcore::delivery::BillHead h;
+    h.isNew = ii_isnew == 1;
+    h.numberTyped = ii_iseditno == 1;
+    h.iid = sle_iid->text().trimmed().toLongLong();
+    h.billNo = sle_billno->text();
+    h.showNo = sle_showno->text();
+    h.date = date;
+    h.custId = sle_cust->text().trimmed();
+    h.custName = sle_custname->text().trimmed();
+    h.address = sle_address->text();
+    h.salesman = ddlb_ywy->text();
+    h.ck = ddlb_ck->text();
+    h.payType = payTypeCode(ddlb_paytype->text());
+    h.payTypeName = payTypeName(ddlb_paytype->text());
+    h.linkMan = sle_linkman->text().trimmed();
+    gs_ywy = h.salesman.trimmed();
+    h.orderNo = (!sle_orderno->isHidden() ? sle_orderno->text() : ddlb_orderno->text()).trimmed();
+    h.tel = sle_tel->text().trimmed();
+    h.rem = sle_rem->text().trimmed();
+    for (int i = 0; i < 15; ++i)
+        h.rems[i] = (!sle_rems[i]->isHidden() ? sle_rems[i]->text() : ddlb_rems[i]->text()).trimmed();
+    h.zk = em(em_zk);
+    h.zkMoney = em(em_yhje);
+    h.yfMoney = em(em_yf);
+    h.payMoney = em(em_ssje);
+    h.qkMoney = em(em_qkje);
+    h.preArrears = em(em_qqhk);
+    h.sumArrears = em(em_lqhk);
+    h.prodText = is_prodtext;
+    for (int r = 1; r <= dw_dd_d->rowCount(); ++r)
+        h.orderNos << dw_dd_d->getItemString(r, QStringLiteral("billno"));
+
+    QList<bizcore::delivery::LineColumn> columns;
+    for (int r = 1; r <= dw_col->rowCount(); ++r)
+        columns.append({dw_col->getItemString(r, QStringLiteral("colname")),
+                        dw_col->getItemString(r, QStringLiteral("cnname")),
+                        dw_col->getItemString(r, QStringLiteral("coltype")), dw_col->getItemString(r, QStringLiteral("bt"))});
+
+    const bizcore::delivery::SaveResult res =
+        bizcore::delivery::saveBill(h, dw_det->dataStore(), columns, rt::now());
+    if (!res.ok) {
+        if (!res.message.isEmpty())
+            inform(res.translate ? f_lang(res.message) : res.message);
+        if (res.focus == QStringLiteral("sle_cust"))
+            sle_cust->setFocus(Qt::OtherFocusReason);
+        if (res.markRow > 0) {
+            dw_det->setRow(res.markRow);
+            dw_det->selectRow(0, false);
+            dw_det->selectRow(res.markRow, true);
+        }
+        return;
+    }
+
+    // The browse list keeps a row for the saved note.
+    int found = dw_bill->find(QStringLiteral("IID = %1").arg(res.iid), 1, dw_bill->rowCount());
+    if (found <= 0)
+        found = dw_bill->insertRow(0);
+    const QList<std::pair<const char*, Value>> cells{
+        {"iid", res.iid},          {"billno", res.billNo},       {"ndate", res.nDate},
+        {"senddate", res.sendDate}, {"custid", res.custId},      {"custname", h.custName},
+        {"address", h.address},    {"salesmanid", h.salesman},   {"salesmanname", h.salesman},
+        {"carid", QString()},      {"paytype", h.payType},       {"linkman", h.linkMan},
+        {"orderno", h.orderNo},    {"tel", h.tel},               {"rem", h.rem}};
+    for (const auto& [col, v] : cells)
+        dw_bill->setItem(found, QString::fromLatin1(col), v);
+    dw_bill->setRow(found);
+    dw_bill->acceptText();
+
+    ii_iseditno = 0;
+    dw_cust->setFilter(QString());
+    dw_cust->filter();
+    dw_cust->retrieve();
+    ii_isnew = 0;
+    if (ii_isimport == 0 && f_getcs(QStringLiteral("43")) == QStringLiteral("是"))
+        fu_print(res.billNo);
+    ue_new();
+    if (res.wroteWaybill && f_getcs(QStringLiteral("30")) == QStringLiteral("是")) {
+        if (rt::ClassRegistry::global().findClass(QStringLiteral("w_bill_exp")))
+            rt::openWithParm(QStringLiteral("w_bill_exp"), Value(QString::number(res.waybillIid)));
+        else
+            inform(QStringLiteral("w_bill_exp：") + f_lang(QStringLiteral("该功能暂未提供！")));
+    }
+    if (ii_isimport == 0 && f_getcs(QStringLiteral("31")) == QStringLiteral("是"))
+        rt::close(this);
+}
+
+void w_bill_edit::ue_del()
+{
+    const qint64 iid = sle_iid->text().trimmed().toLongLong();
+    QList<Value> row;
+    // A new note, also one started after a stored note was shown, has
+    // nothing stored to delete.
+    if (ii_isnew != 0 || iid <= 0
+        || (rt::sqlca().selectInto(QStringLiteral("SELECT COUNT(*) FROM T_Bill WHERE IID = ?"), {iid}, row) == 0
+            && !row.isEmpty() && row.first().toLong() == 0)) {
+        ue_new();
+        return;
+    }
+    if (f_getright(spec().deleteRight) == 0) {
+        inform(QStringLiteral("您没有删除权限，请联系管理员授权！"));
+        return;
+    }
+    if (rt::messageBox(gs_msgtitle, QStringLiteral("您确定要删除当前送货单吗？"), rt::Icon::Question, rt::Buttons::YesNo, 2) != 1)
+        return;
+    const bizcore::delivery::DeleteResult res = bizcore::delivery::deleteBill(iid);
+    if (!res.ok) {
+        if (!res.message.isEmpty())
+            inform(res.message);
+        return;
+    }
+    const int found = dw_bill->find(QStringLiteral("IID = %1").arg(iid), 1, dw_bill->rowCount());
+    if (found > 0)
+        dw_bill->deleteRow(found);
+    dw_bill->acceptText();
+    inform(QStringLiteral("送货单删除成功！"));
+    ue_new();
+}

@@ -1,0 +1,410 @@
+#include "business/documents/document_editor.h"
+
+#include "client/globals.h"
+#include "common/options.h"
+#include "runtime/app/classregistry.h"
+#include "runtime/app/dialogs.h"
+#include "runtime/core/builtins.h"
+#include "runtime/core/format.h"
+#include "runtime/dw/layouttext.h"
+#include "runtime/sql/transaction.h"
+#include "runtime/ui/controls.h"
+#include "runtime/ui/controls_lists.h"
+#include "runtime/ui/datawindow.h"
+#include "runtime/ui/keys.h"
+#include "runtime/ui/maskededit.h"
+
+#include <QRegularExpression>
+
+using rt::Decimal;
+using rt::Value;
+
+namespace bizcore {
+
+namespace {
+
+rt::DataWindow* hiddenGrid(QWidget* parent)
+{
+    auto* dw = new rt::DataWindow(parent);
+    dw->hide();
+    return dw;
+}
+
+// Functions an expression calls by name, outside its quoted texts.
+QStringList calledNames(const QString& expression)
+{
+    static const QRegularExpression quoted(QStringLiteral("'(?:~.|[^'~])*'|\"(?:~.|[^\"~])*\""));
+    static const QRegularExpression call(QStringLiteral("([A-Za-z_][A-Za-z0-9_]*)\\s*\\("));
+    QString bare = expression;
+    bare.replace(quoted, QStringLiteral("''"));
+    QStringList names;
+    for (auto it = call.globalMatch(bare); it.hasNext();)
+        names << it.next().captured(1);
+    return names;
+}
+
+} // namespace
+
+DocumentEditor::DocumentEditor(DocumentSpec spec) : m_spec(std::move(spec))
+{
+    dw_product = hiddenGrid(client());
+    dw_cust = hiddenGrid(client());
+    dw_dict = hiddenGrid(client());
+    dw_ywy = hiddenGrid(client());
+    dw_kc = hiddenGrid(client());
+    dw_col = hiddenGrid(client());
+    dw_col_m = hiddenGrid(client());
+}
+
+QString DocumentEditor::money(const Decimal& d) { return rt::format(Value(d), QStringLiteral("########0.00")); }
+
+Decimal DocumentEditor::amountOf(const QString& text)
+{
+    const auto d = Decimal::parse(text.trimmed());
+    return d ? *d : Decimal(0);
+}
+
+Decimal DocumentEditor::discountAmount(const Decimal& r, const Decimal& z)
+{
+    if (z.isZero())
+        return Decimal(0);
+    return r - (r * (z / Decimal(10))).round(2);
+}
+
+Decimal DocumentEditor::boundedRate(const Decimal& rate)
+{
+    if (rate < Decimal(0))
+        return Decimal(0);
+    if (rate > Decimal(10))
+        return Decimal(10);
+    return rate;
+}
+
+Decimal DocumentEditor::zkAsTenths(const Value& zk)
+{
+    if (zk.isNull())
+        return Decimal(0);
+    const Decimal z = zk.toDecimal();
+    if (z > Decimal(0) && z <= Decimal(1))
+        return z * Decimal(10);
+    return boundedRate(z);
+}
+
+Decimal DocumentEditor::zkAsFactor(const Value& zk)
+{
+    const Decimal t = zkAsTenths(zk);
+    return t.isZero() ? Decimal(1) : t / Decimal(10);
+}
+
+QList<PickedProduct> DocumentEditor::parsePicked(const QString& text)
+{
+    QList<PickedProduct> out;
+    if (text.isEmpty())
+        return out;
+    for (const QString& pair : text.split(u',')) {
+        const qsizetype at = pair.indexOf(u'^');
+        if (at < 0)
+            out.append({pair, QString()});
+        else
+            out.append({pair.left(at), pair.mid(at + 1)});
+    }
+    return out;
+}
+
+QString DocumentEditor::payTypeEntry(const QString& name, const QString& code)
+{
+    return name + QString(100, u' ') + code;
+}
+
+QString DocumentEditor::payTypeCode(const QString& entry) { return entry.right(10).trimmed(); }
+QString DocumentEditor::payTypeName(const QString& entry) { return entry.left(20).trimmed(); }
+
+QString DocumentEditor::productSearchFilter(const QString& text)
+{
+    const QString t = rt::quoteLiteral(QStringLiteral("%") + text + QStringLiteral("%"));
+    const QString l = rt::quoteLiteral(QStringLiteral("%") + text.toLower() + QStringLiteral("%"));
+    return QStringLiteral("(ProductID Like %1) OR (ProductName Like %1) OR (Lower(Spell) Like %2) OR (Lower(gg) Like %2)")
+        .arg(t, l);
+}
+
+QString DocumentEditor::customerSearchFilter(const QString& text)
+{
+    bool numeric = false;
+    text.toDouble(&numeric);
+    if (numeric && !text.isEmpty())
+        return QStringLiteral("(CustID Like %1)").arg(rt::quoteLiteral(text));
+    const QString any = rt::quoteLiteral(QStringLiteral("%") + text + QStringLiteral("%"));
+    return QStringLiteral("(CustName Like %1) OR (Lower(Spell) Like %2) OR (Tel Like %3) OR (Address Like %1)")
+        .arg(any, rt::quoteLiteral(QStringLiteral("%") + text.toLower() + QStringLiteral("%")),
+             rt::quoteLiteral(text + QStringLiteral("%")));
+}
+
+QString DocumentEditor::equalsFilter(const QString& column, const QString& value)
+{
+    return column + QStringLiteral(" = ") + rt::quoteLiteral(value);
+}
+
+void DocumentEditor::inform(const QString& text) { rt::messageBox(gs_msgtitle, text); }
+
+bool DocumentEditor::option(const QString& id, const QString& value) const
+{
+    return !id.isEmpty() && f_getoption(id) == value;
+}
+
+void DocumentEditor::loadLookups(rt::DropDownListBox* stores, rt::DropDownListBox* payTypes,
+                                 rt::DropDownListBox* salesmen)
+{
+    rt::Transaction& t = rt::sqlca();
+    dw_product->setDataObject(QStringLiteral("dw_product_find"));
+    dw_product->setTransObject(t);
+    dw_product->retrieve();
+    dw_cust->setDataObject(QStringLiteral("dw_cust"));
+    dw_cust->setTransObject(t);
+    dw_cust->retrieve();
+    dw_kc->setDataObject(QStringLiteral("dw_store"));
+    dw_kc->setTransObject(t);
+
+    dw_dict->setDataObject(QStringLiteral("dw_dict"));
+    dw_dict->setTransObject(t);
+    if (stores) {
+        stores->reset();
+        dw_dict->retrieve(QStringLiteral("仓库"));
+        for (int r = 1; r <= dw_dict->rowCount(); ++r)
+            stores->addItem(dw_dict->getItemString(r, QStringLiteral("name")));
+        if (stores->totalItems() > 0)
+            stores->selectItem(1);
+    }
+    if (payTypes) {
+        payTypes->reset();
+        dw_dict->retrieve(QStringLiteral("支付方式"));
+        for (int r = 1; r <= dw_dict->rowCount(); ++r)
+            payTypes->addItem(payTypeEntry(dw_dict->getItemString(r, QStringLiteral("name")),
+                                           dw_dict->getItemString(r, QStringLiteral("code"))));
+    }
+    if (salesmen) {
+        salesmen->reset();
+        dw_ywy->setDataObject(QStringLiteral("dw_ywy_list"));
+        dw_ywy->setTransObject(t);
+        dw_ywy->retrieve();
+        salesmen->addItem(QString());
+        for (int r = 1; r <= dw_ywy->rowCount(); ++r)
+            salesmen->addItem(dw_ywy->getItemString(r, QStringLiteral("name")));
+        selectSalesman(salesmen, gs_ywy);
+    }
+}
+
+void DocumentEditor::loadColumnSettings()
+{
+    static const QString kCol = QStringLiteral(
+        "release 1;\nrizazarori(units=0 processing=1)\ndetail(height=72)\n"
+        "table(column=(type=long name=iid dbname=\"T_Bill_Col.IID\" key=yes)\n"
+        " column=(type=char(50) name=colname dbname=\"T_Bill_Col.ColName\")\n"
+        " column=(type=char(255) name=cnname dbname=\"T_Bill_Col.CnName\")\n"
+        " column=(type=long name=collen dbname=\"T_Bill_Col.ColLen\")\n"
+        " column=(type=char(50) name=coltype dbname=\"T_Bill_Col.ColType\")\n"
+        " column=(type=char(1) name=bt dbname=\"T_Bill_Col.Bt\")\n"
+        " column=(type=char(255) name=showformat dbname=\"T_Bill_Col.ShowFormat\")\n"
+        " column=(type=char(255) name=dictname dbname=\"T_Bill_Col.DictName\")\n"
+        " column=(type=char(255) name=attribute dbname=\"T_Bill_Col.Attribute\")\n"
+        " column=(type=long name=sortid dbname=\"T_Bill_Col.SortID\")\n"
+        " column=(type=char(1) name=tableflag dbname=\"T_Bill_Col.TableFlag\")\n"
+        " column=(type=char(32766) name=exp dbname=\"T_Bill_Col.Exp\")\n"
+        " column=(type=char(255) name=coldefault dbname=\"T_Bill_Col.ColDefault\")\n"
+        " column=(type=char(50) name=edittype dbname=\"T_Bill_Col.EditType\")\n"
+        " retrieve=\"SELECT IID, ColName, CnName, ColLen, ColType, Bt, ShowFormat, DictName, Attribute, SortID, "
+        "TableFlag, Exp, ColDefault, EditType FROM T_Bill_Col WHERE TableFlag = :ls_Flag\"\n"
+        " arguments=((\"ls_Flag\", string)))\n");
+    // The settings grid of the column settings is theirs; until the layout
+    // from settings replaces this, the editor reads the rows itself.
+    for (auto [grid, flag] : {std::pair{dw_col, m_spec.lineFlag}, std::pair{dw_col_m, m_spec.headFlag}}) {
+        if (rt::ClassRegistry::global().layout(QStringLiteral("dw_col")).isNull())
+            grid->create(kCol);
+        else
+            grid->setDataObject(QStringLiteral("dw_col"));
+        grid->setTransObject(rt::sqlca());
+        grid->retrieve(flag);
+    }
+}
+
+QString DocumentEditor::navigationFilter(const QString& sql) const
+{
+    QString where = QStringLiteral(" WHERE NYear = %1 AND NMonth = %2").arg(gv_year).arg(gv_month);
+    if (gs_userid != QStringLiteral("admin") && !m_spec.allNotesRight.isEmpty()
+        && f_getright(m_spec.allNotesRight) == 0) {
+        QString name = gs_username;
+        where += QStringLiteral(" AND RcdMan = '") + name.replace(u'\'', QStringLiteral("''")) + u'\'';
+    }
+    return sql + where;
+}
+
+void DocumentEditor::selectSalesman(rt::DropDownListBox* list, const QString& name)
+{
+    for (int i = 0; i < list->totalItems(); ++i) {
+        const QString entry = list->itemText(i);
+        if (entry.trimmed() == name)
+            list->setText(entry);
+    }
+}
+
+void DocumentEditor::chain(QWidget* from, std::function<QWidget*()> next, std::function<void()> action)
+{
+    auto onEnter = [this, next, action](int key, int) {
+        if (key != 13)
+            return;
+        if (action)
+            action();
+        if (QWidget* to = next ? next() : nullptr)
+            to->setFocus(Qt::OtherFocusReason);
+    };
+    if (auto* e = qobject_cast<rt::SingleLineEdit*>(from))
+        e->onKey = onEnter;
+    else if (auto* d = qobject_cast<rt::DropDownListBox*>(from))
+        d->onKey = onEnter;
+    else
+        from->installEventFilter(this);
+    if (!qobject_cast<rt::SingleLineEdit*>(from) && !qobject_cast<rt::DropDownListBox*>(from))
+        m_enterChains.insert(from, onEnter);
+}
+
+bool DocumentEditor::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        auto* w = qobject_cast<QWidget*>(watched);
+        const auto it = m_enterChains.constFind(w);
+        const int key = rt::virtualKeyCode(static_cast<QKeyEvent*>(event));
+        if (it != m_enterChains.constEnd() && key == 13) {
+            const auto handler = it.value();
+            rt::runEventBoundary(className(), QStringLiteral("ue_key"), [&] { handler(13, 0); });
+            return true;
+        }
+    }
+    return rt::MainWindow::eventFilter(watched, event);
+}
+
+QWidget* DocumentEditor::firstVisible(std::initializer_list<QWidget*> controls, QWidget* fallback)
+{
+    for (QWidget* w : controls)
+        if (w && !w->isHidden())
+            return w;
+    return fallback;
+}
+
+int DocumentEditor::fu_calc()
+{
+    const int row = dw_det->getRow();
+    if (row <= 0)
+        return 0;
+    rt::DataStore& lines = dw_det->dataStore();
+    for (int i = 1; i <= dw_col->rowCount(); ++i) {
+        const QString col = dw_col->getItemString(i, QStringLiteral("colname")).trimmed();
+        const QString type = dw_col->getItemString(i, QStringLiteral("coltype")).trimmed();
+        const QString exp = dw_col->getItemString(i, QStringLiteral("exp")).trimmed();
+        if (exp.isEmpty())
+            continue;
+        QString why;
+        // Settings expressions compute from the line; they call no function
+        // of the libraries (which could write to the database).
+        for (const QString& name : calledNames(exp)) {
+            if (!rt::findBuiltin(name) && rt::ClassRegistry::global().findFunction(name)) {
+                why = name;
+                break;
+            }
+        }
+        Value v;
+        if (why.isEmpty())
+            v = lines.evaluateValue(exp, row, &why);
+        if (!why.isEmpty() || lines.describe(col + QStringLiteral(".type")) != QStringLiteral("column")) {
+            if (!m_badExpressions.contains(col.toLower())) {
+                m_badExpressions.insert(col.toLower());
+                inform(QStringLiteral("列计算公式有误：") + col + u' ' + exp);
+            }
+            continue;
+        }
+        if (type == QStringLiteral("数字"))
+            dw_det->setItem(row, col, v.isNull() ? v : Value(v.toDecimal()));
+        else
+            dw_det->setItem(row, col, v.isNull() ? v : Value(v.toString()));
+    }
+    fu_js();
+    return 1;
+}
+
+DocumentEditor::LinePrice DocumentEditor::linePrice(const QString& partner, const QString& productId,
+                                                    const QString& batch, const Value& price, int productRow,
+                                                    bool withQuotes) const
+{
+    LinePrice p{price, Value(Decimal(0))};
+    rt::Transaction& t = rt::sqlca();
+    Value previous;
+    if (option(m_spec.lastPriceOption, QStringLiteral("是")) && !partner.isEmpty()) {
+        QList<Value> r;
+        if (withQuotes && !m_spec.quoteLineTable.isEmpty()
+            && t.selectInto(QStringLiteral("SELECT Price FROM %1 WHERE CustID = ? AND ProductID = ? ORDER BY NDate DESC LIMIT 1")
+                                .arg(m_spec.quoteLineTable),
+                            {partner, productId}, r)
+                   == 0
+            && !r.isEmpty())
+            previous = r.first();
+        if (previous.isNull() || previous.toDecimal().isZero()) {
+            QString sql = QStringLiteral("SELECT Price FROM %1 WHERE CustID = ? AND ProductID = ?").arg(m_spec.lineTable);
+            QList<Value> args{partner, productId};
+            if (withQuotes) {
+                sql += QStringLiteral(" AND COALESCE(Ph, '') = ?");
+                args << batch;
+            }
+            r.clear();
+            if (t.selectInto(sql + QStringLiteral(" ORDER BY NDate DESC, IID DESC LIMIT 1"), args, r) == 0 && !r.isEmpty())
+                previous = r.first();
+        }
+    }
+    if (!previous.isNull() && previous.toDecimal() > Decimal(0)) {
+        p.price = previous;
+        if (!withQuotes)
+            return p; // a scanned code takes the last price and no level
+    }
+    QList<Value> r;
+    QString level;
+    if (!partner.isEmpty()
+        && t.selectInto(QStringLiteral("SELECT CustLevel FROM T_Customer WHERE CustID = ?"), {partner}, r) == 0
+        && !r.isEmpty() && !r.first().isNull())
+        level = r.first().toString();
+    static const QHash<QString, QString> kLevels{{QStringLiteral("普通会员"), QStringLiteral("price2")},
+                                                 {QStringLiteral("中级会员"), QStringLiteral("price3")},
+                                                 {QStringLiteral("高级会员"), QStringLiteral("price4")},
+                                                 {QStringLiteral("特级会员"), QStringLiteral("price5")}};
+    Value levelValue(Decimal(0));
+    if (kLevels.contains(level) && productRow > 0)
+        levelValue = dw_product->getItem(productRow, kLevels.value(level));
+    if (!level.isEmpty() && option(m_spec.levelPriceOption, QStringLiteral("2"))) {
+        // An empty or zero level price is no price: the one found before stays.
+        if (!levelValue.isNull() && !levelValue.toDecimal().isZero())
+            p.price = levelValue;
+        levelValue = Value(Decimal(0));
+    }
+    p.discount = levelValue;
+    return p;
+}
+
+void DocumentEditor::copyAttributes(int line, int productRow, bool convert)
+{
+    static const QHash<QString, QString> kWords{{QStringLiteral("属性一"), QStringLiteral("rem1")},
+                                                {QStringLiteral("属性二"), QStringLiteral("rem2")},
+                                                {QStringLiteral("属性三"), QStringLiteral("rem3")},
+                                                {QStringLiteral("属性四"), QStringLiteral("rem4")},
+                                                {QStringLiteral("属性五"), QStringLiteral("rem5")},
+                                                {QStringLiteral("属性六"), QStringLiteral("rem6")}};
+    for (int i = 1; i <= dw_col->rowCount(); ++i) {
+        const QString word = dw_col->getItemString(i, QStringLiteral("attribute")).trimmed();
+        if (!kWords.contains(word))
+            continue;
+        const QString col = dw_col->getItemString(i, QStringLiteral("colname")).trimmed();
+        const Value v = dw_product->getItem(productRow, kWords.value(word));
+        const Value text = v.isNull() ? v : Value(v.toString().trimmed());
+        if (!convert || dw_col->getItemString(i, QStringLiteral("coltype")).trimmed() == QStringLiteral("字符"))
+            dw_det->setItem(line, col, text);
+        else
+            dw_det->setItem(line, col, text.isNull() ? text : Value(amountOf(text.toString())));
+    }
+}
+
+} // namespace bizcore

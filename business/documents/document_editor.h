@@ -1,0 +1,155 @@
+#pragma once
+
+#include "business/documents/number_service.h"
+#include "business/stock/recalcset.h"
+#include "runtime/core/decimal.h"
+#include "runtime/core/value.h"
+#include "runtime/ui/window.h"
+
+#include <QHash>
+#include <QSet>
+#include <QString>
+#include <functional>
+
+namespace rt {
+class DataWindow;
+class DataStore;
+class DropDownListBox;
+} // namespace rt
+
+// The document editors (delivery note, order, purchase, quotation, transfer,
+// loss, stocktaking, repair) share one skeleton: lookup grids loaded at
+// open, a keyboard-first header with an Enter chain, a partner lookup with
+// its summary, line entry against the product list (search, the picker's
+// pairs, prices, attributes, scan merge), computed line columns, the money
+// block, the navigation list of the working month, a staged save in one
+// unit of work and the delete. DocumentEditor holds that skeleton once;
+// what differs between the editors is in DocumentSpec. Functions that share
+// a name but mean different things per editor (fu_js, fu_getno, ue_new, …)
+// stay with each editor.
+namespace bizcore {
+
+struct DocumentSpec {
+    DocKind kind = DocKind::Delivery;
+    QString headTable, lineTable;  // "T_Bill", "T_BillDetail"
+    QString headFlag, lineFlag;    // T_Bill_Col.TableFlag of head and lines
+    NumberRule numbers;
+    bool supplier = false;         // the partner is a supplier, not a customer
+    QString moneyRight;            // without it the money block is hidden ("100104")
+    QString allNotesRight;         // without it the navigation list holds the user's own notes ("100102")
+    QString deleteRight;           // "100203"
+    QString editRight;             // saving a stored document ("100202")
+    QString typedNumberOption;     // "是": the shown number may be typed ("21")
+    QString scanOption;            // "是": the product code cell takes scanned codes ("29")
+    QString lastPriceOption;       // "是": the partner's last price wins ("41")
+    QString levelPriceOption;      // "2": the member-level price becomes the unit price ("46")
+    QString repeatCodeOption;      // "是": a new line starts with the code above ("40")
+    QString quoteLineTable;        // quotation lines read for the last price ("T_BillBjDetail"); "" none
+};
+
+// A product picked for a line: code and batch (the picker's "code^batch").
+struct PickedProduct {
+    QString productId;
+    QString batch;
+};
+
+class DocumentEditor : public rt::MainWindow {
+    Q_OBJECT
+public:
+    explicit DocumentEditor(DocumentSpec spec);
+
+    const DocumentSpec& spec() const { return m_spec; }
+
+    // --- pure rules, shared by every editor ---
+    // "########0.00".
+    static QString money(const rt::Decimal& d);
+    // The amount a field shows; a text that is no number reads as 0.
+    static rt::Decimal amountOf(const QString& text);
+    // R − R × (Z ÷ 10) rounded to cents; 0 for a zero rate.
+    static rt::Decimal discountAmount(const rt::Decimal& receivable, const rt::Decimal& rate);
+    // A discount rate bounded to 0..10 tenths (a larger value is 10, a
+    // negative one 0).
+    static rt::Decimal boundedRate(const rt::Decimal& rate);
+    // A stored discount as tenths of the full price, whichever way it was
+    // written: a value in (0, 1] is a factor (0.9), one in (1, 10] tenths (9).
+    static rt::Decimal zkAsTenths(const rt::Value& zk);
+    // The same value as a price factor (0.9 for 9 tenths); 1 for none.
+    static rt::Decimal zkAsFactor(const rt::Value& zk);
+    // The picker's text: pairs separated by ",", each "code^batch".
+    static QList<PickedProduct> parsePicked(const QString& text);
+    // The pay-type entry: name, 100 spaces, code; and the two parts back.
+    static QString payTypeEntry(const QString& name, const QString& code);
+    static QString payTypeCode(const QString& entry);
+    static QString payTypeName(const QString& entry);
+    // The product search of a line: code or name contain the text, or pinyin
+    // initials or specification contain it in small letters. The text stays
+    // a literal whatever quotes it holds.
+    static QString productSearchFilter(const QString& text);
+    // The customer search: a numeric text is a code; any other text is
+    // searched in name, pinyin, telephone (from the start) and address.
+    static QString customerSearchFilter(const QString& text);
+    // An exact match of one column, quoted.
+    static QString equalsFilter(const QString& column, const QString& value);
+
+    // --- open ---
+    // Binds the lookup grids and loads products, partners, stores, pay
+    // types and salesmen. The lists are filled as the editors show them.
+    void loadLookups(rt::DropDownListBox* stores, rt::DropDownListBox* payTypes, rt::DropDownListBox* salesmen);
+    // The column settings of head and lines, in the order stored.
+    void loadColumnSettings();
+    // The navigation list's SELECT: the working period, and only the user's
+    // own documents without the all-documents right.
+    QString navigationFilter(const QString& sql) const;
+    // Sets the salesman list's text to the entry whose trimmed text is name
+    // (the last such entry); unchanged when none is.
+    static void selectSalesman(rt::DropDownListBox* list, const QString& name);
+
+    // --- header ---
+    // Enter in from runs action, then moves the focus to what next answers
+    // (nullptr keeps it). The successor is asked when Enter is pressed, so a
+    // hidden field can hand on to another.
+    void chain(QWidget* from, std::function<QWidget*()> next, std::function<void()> action = {});
+    // The first of the controls that is visible, else fallback.
+    static QWidget* firstVisible(std::initializer_list<QWidget*> controls, QWidget* fallback);
+
+    // --- lines ---
+    // Evaluates the computed line columns of the current line of dw_det from
+    // the line settings, then runs the editor's totals. 0 without a current
+    // line. A setting whose expression fails or calls an outside function
+    // leaves its column, and is named once.
+    int fu_calc();
+    virtual int fu_js() = 0;
+    // Unit price and discount value for a product and batch of a partner:
+    // the stock batch's price over the product's, the partner's last price
+    // (quotations first) when it is above 0, the member-level price last.
+    struct LinePrice {
+        rt::Value price;
+        rt::Value discount;
+    };
+    LinePrice linePrice(const QString& partner, const QString& productId, const QString& batch, const rt::Value& price,
+                        int productRow, bool withQuotes) const;
+    // Copies the product's attributes into the configured line columns.
+    void copyAttributes(int line, int productRow, bool convert);
+
+    rt::DataWindow* dw_det = nullptr;     // the lines
+    rt::DataWindow* dw_product = nullptr; // every product
+    rt::DataWindow* dw_cust = nullptr;    // every partner
+    rt::DataWindow* dw_dict = nullptr;
+    rt::DataWindow* dw_ywy = nullptr;
+    rt::DataWindow* dw_kc = nullptr;      // stock rows of the store
+    rt::DataWindow* dw_col = nullptr;     // line column settings
+    rt::DataWindow* dw_col_m = nullptr;   // head column settings
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    // Shows a message box titled gs_msgtitle (the information icon).
+    static void inform(const QString& text);
+    bool option(const QString& id, const QString& value) const;
+
+private:
+    DocumentSpec m_spec;
+    QSet<QString> m_badExpressions; // settings already named
+    QHash<QWidget*, std::function<void(int, int)>> m_enterChains; // controls without an onKey
+};
+
+} // namespace bizcore

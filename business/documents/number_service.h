@@ -1,0 +1,78 @@
+#pragma once
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+
+// Document numbers and keys, for every document kind.
+//
+// A number is date part + zero-filled serial; the shown number puts the
+// configured prefix and suffix around it. The serial is one above the
+// largest serial, compared as a number, among the stored numbers that carry
+// the same kind prefix and date part and nothing but digits after it: text
+// order and the NYear/NMonth columns play no part, and a serial that outgrows
+// its length makes the number one digit wider instead of repeating it.
+//
+// A proposal is only a proposal: a save proposes again inside its unit of
+// work (which holds the write lock), and the unique index on the number
+// column refuses what slipped through.
+namespace bizcore {
+
+struct NumberRule {
+    QString table;         // "T_Bill"
+    QString column;        // "BillNO"
+    QString kindPrefix;    // written into the number itself ("BS"); "" for none
+    QString prefixOption;  // option numbers of the shown prefix, suffix,
+    QString suffixOption;  // serial length and pattern; "" leaves the
+    QString lengthOption;  // setting out (no affix, length 1, plain serial)
+    QString patternOption;
+
+    // Delivery notes: options 6 to 9 on T_Bill.BillNO.
+    static NumberRule delivery();
+};
+
+// The settings a rule reads, as the options hold them.
+struct NumberSettings {
+    QString prefix;
+    QString suffix;
+    int length = 1;   // 1..10; an empty or unreadable option gives 1
+    QString pattern;  // "[年][月][日][流水号]", "[年][月][流水号]", "[年][流水号]", else plain
+
+    static NumberSettings read(const NumberRule& rule);
+};
+
+struct ProposedNumber {
+    QString billNo;
+    QString showNo;
+    bool ok = true; // false: the largest stored serial could not be read
+};
+
+class NumberService {
+public:
+    // The date part a pattern gives a date: "yyyyMMdd", "yyyyMM", "yyyy" or "".
+    static QString datePart(const QString& pattern, const QDate& date);
+    // The serial written with at least length digits.
+    static QString serialText(qint64 serial, int length);
+
+    // The next number of the date's period, on sqlca.
+    static ProposedNumber propose(const NumberRule& rule, const QDate& date);
+    static ProposedNumber propose(const NumberRule& rule, const NumberSettings& s, const QDate& date);
+
+    // Whether a stored row other than exceptKey (0: none) carries the number.
+    // A failed query answers true: a number that cannot be checked is not free.
+    static bool inUse(const NumberRule& rule, const QString& number, qint64 exceptKey = 0);
+
+    // The number typed into a shown-number field: the prefix is cut only when
+    // the text starts with all of it, the suffix only when it ends with all of it.
+    static QString fromShown(const QString& shown, const NumberSettings& s);
+
+    // Largest IID of a table + 1 (1 for an empty table); -1 when the query failed.
+    static qint64 nextKey(const QString& table);
+
+    // A code made from the clock ("yyyyMMddhhmmss" + tail), moved on second by
+    // second while table.column already holds it. "" when the query failed.
+    static QString clockCode(const QString& table, const QString& column, const QDateTime& at,
+                             const QString& tail = {});
+};
+
+} // namespace bizcore

@@ -1,0 +1,276 @@
+#include "business/delivery/w_bill_edit.h"
+
+#include "runtime/app/classregistry.h"
+#include "runtime/app/message.h"
+#include "runtime/ui/controls.h"
+#include "runtime/ui/controls_lists.h"
+#include "runtime/ui/datawindow.h"
+#include "runtime/ui/maskededit.h"
+#include "runtime/ui/menu.h"
+#include "tests/business/delivery/delivery_fixture.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QTimer>
+#include <QtTest>
+
+using deliverytest::rows;
+using deliverytest::run;
+
+namespace {
+
+// Scripted pickers under the names the editor opens: each open takes the
+// next queued answer and records its parameter.
+struct PickerScript {
+    QStringList answers;
+    QStringList parms;
+};
+PickerScript& script(const QString& name)
+{
+    static QHash<QString, PickerScript> scripts;
+    return scripts[name];
+}
+
+class PickerStandIn : public rt::ResponseWindow {
+public:
+    explicit PickerStandIn(QString name) : m_name(std::move(name)) {}
+    void open() override
+    {
+        PickerScript& s = script(m_name);
+        s.parms << rt::message().stringParm.toString();
+        const QString answer = s.answers.isEmpty() ? QString() : s.answers.takeFirst();
+        QTimer::singleShot(0, this, [this, answer] { rt::closeWithReturn(this, answer); });
+    }
+
+private:
+    QString m_name;
+};
+
+void registerStandIn(const QString& name)
+{
+    if (rt::ClassRegistry::global().findClass(name))
+        return;
+    rt::ClassEntry e;
+    e.name = name;
+    e.library = QStringLiteral("tests");
+    e.kind = rt::ClassKind::Window;
+    e.openMode = rt::OpenMode::NewInstance;
+    e.factory = [name] { return static_cast<QObject*>(new PickerStandIn(name)); };
+    rt::ClassRegistry::global().addClass(e);
+}
+
+void key(Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier)
+{
+    QWidget* w = QApplication::focusWidget();
+    QVERIFY(w);
+    QTest::keyClick(w, k, m);
+    QApplication::processEvents();
+}
+
+void type(const QString& text)
+{
+    QWidget* w = QApplication::focusWidget();
+    QVERIFY(w);
+    // One key event per character, as a keyboard with an input method sends them.
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, c.isDigit() ? Qt::Key_0 + c.digitValue() : 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(QApplication::focusWidget(), &press);
+        QKeyEvent release(QEvent::KeyRelease, c.isDigit() ? Qt::Key_0 + c.digitValue() : 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(QApplication::focusWidget(), &release);
+    }
+    QApplication::processEvents();
+}
+
+void enter() { key(Qt::Key_Return); }
+
+} // namespace
+
+class TestWBillEdit : public QObject {
+    Q_OBJECT
+    deliverytest::Fixture fx;
+    w_bill_edit* w = nullptr;
+
+    void openEditor()
+    {
+        rt::WindowRef ref = rt::open(QStringLiteral("w_bill_edit"));
+        w = ref.as<w_bill_edit>();
+        QVERIFY(w);
+        w->show();
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        QApplication::processEvents();
+    }
+
+    // Enter from cell to cell until the cursor stands in row, column.
+    void walkTo(int row, const char* column)
+    {
+        for (int i = 0; i < 60; ++i) {
+            if (w->dw_det->getRow() == row && w->dw_det->getColumnName().toLower() == QLatin1String(column))
+                return;
+            enter();
+        }
+        QFAIL(qPrintable(QStringLiteral("never reached %1 %2, at %3 %4").arg(row).arg(column).arg(w->dw_det->getRow()).arg(w->dw_det->getColumnName())));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        registerStandIn(QStringLiteral("w_product_find"));
+        registerStandIn(QStringLiteral("w_cust_select"));
+        // The client relays menu commands to the module window activated last.
+        rt::setMenuRelayTarget([] { return gv_window; });
+    }
+    void init()
+    {
+        QVERIFY(fx.setUp());
+        gv_year = 2017;
+        gv_month = 12;
+        QVERIFY(run("INSERT INTO T_Product (IID, ProductID, ProductName, Spell, GG, Unit, InPrice, Price) VALUES "
+                    "(1, 'P1', '钢管', 'GG', 'Φ20', '根', 8, 12.5), (2, 'P2', '角钢', 'JG', '40x40', '根', 20, 30),"
+                    "(3, 'P3', '角钢二号', 'JGEH', '50x50', '根', 25, 36);"
+                    "INSERT INTO T_Customer (IID, CustID, CustName, Spell, Address, Tel, LinkMan, Zk, AccMoney, SellMoney, PayMoney) "
+                    "VALUES (1, '1001', '示例五金店', 'SLWJD', '示例路1号', '0000-0000000', '王', 0, 80, 200, 120)"));
+    }
+    void cleanup()
+    {
+        if (w)
+            rt::close(w);
+        w = nullptr;
+        QApplication::processEvents();
+        fx.tearDown();
+    }
+
+    void opensAsTheDeskNamesIt()
+    {
+        QCOMPARE(rows("SELECT WindowName FROM T_Menu WHERE IID = 1001"), QStringList{"w_bill_edit"});
+        openEditor();
+        QCOMPARE(fx.dialogs->messages().texts(), QStringList());
+        QCOMPARE(w->title(), QStringLiteral("开单管理"));
+        QCOMPARE(w->ii_isnew, 1);
+        QCOMPARE(w->dw_det->rowCount(), 20);
+        QCOMPARE(w->sle_showno->text(), w->sle_billno->text());
+        QCOMPARE(w->sle_billno->text(), rt::today().toString("yyyyMMdd") + "0001");
+        QCOMPARE(w->dp_date->value().toDate(), rt::today());
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w->sle_cust));
+        QVERIFY(w->ddlb_ck->text() == QStringLiteral("产品库"));
+    }
+
+    void typedByKeyboard()
+    {
+        openEditor();
+        script("w_product_find").answers = {QStringLiteral("P2^")};
+        // Customer by code, then Enter through the header to the lines.
+        type("1001");
+        enter();
+        QCOMPARE(w->sle_custname->text(), QStringLiteral("示例五金店"));
+        QCOMPARE(w->em_qqhk->text(), QStringLiteral("80.00"));
+        QVERIFY(w->st_msg->text().contains(QStringLiteral("累计欠款金额：80.00")));
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w->sle_custname));
+        for (int i = 0; i < 64 && QApplication::focusWidget() != w->sle_rem; ++i)
+            enter();
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w->sle_rem));
+        type(QStringLiteral("上午送到"));
+        enter();
+        QVERIFY(w->dw_det->isAncestorOf(QApplication::focusWidget()) || QApplication::focusWidget() == w->dw_det);
+
+        // Line 1: a code that finds one product; Enter walks to the quantity.
+        QCOMPARE(w->dw_det->getRow(), 1);
+        QCOMPARE(w->dw_det->getColumnName().toLower(), QStringLiteral("productid"));
+        type("P1");
+        enter();
+        QCOMPARE(w->dw_det->getItemString(1, "productid"), QStringLiteral("P1"));
+        QCOMPARE(w->dw_det->getItemString(1, "productname"), QStringLiteral("钢管"));
+        QCOMPARE(w->dw_det->getItemDecimal(1, "price").toShortString(), QStringLiteral("12.5"));
+        walkTo(1, "amount");
+        key(Qt::Key_A, Qt::ControlModifier); // the cell keeps its 0 until it is replaced
+        type("4");
+        enter();
+        QCOMPARE(w->dw_det->getItemDecimal(1, "billmoney").toShortString(), QStringLiteral("50"));
+
+        // Line 2: a text that finds two products opens the picker.
+        walkTo(2, "productid");
+        type(QStringLiteral("角钢"));
+        enter();
+        // The window manager gives the editor back the focus the picker took.
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        QCOMPARE(script("w_product_find").parms.value(0), QStringLiteral("产品库,角钢"));
+        QCOMPARE(w->dw_det->getItemString(2, "productid"), QStringLiteral("P2"));
+        walkTo(2, "amount");
+        key(Qt::Key_A, Qt::ControlModifier);
+        type("2");
+        enter();
+        QCOMPARE(w->em_billmoney->text(), QStringLiteral("110.00"));
+        QCOMPARE(w->dw_det->getItemDecimal(2, "inprice").toShortString(), QStringLiteral("20"));
+        QCOMPARE(w->em_lqhk->text(), QStringLiteral("190.00"));
+
+        // The money block: 10.00 received (Tab leaves the grid for it).
+        w->em_ssje->setFocus(Qt::TabFocusReason);
+        type("10");
+        enter();
+        QCOMPARE(w->em_qkje->text(), QStringLiteral("100.00"));
+        QCOMPARE(w->em_lqhk->text(), QStringLiteral("180.00"));
+
+        QDir().mkpath(QStringLiteral(TARVO_SOURCE_DIR "/docs/screens"));
+        QVERIFY(w->grab().save(QStringLiteral(TARVO_SOURCE_DIR "/docs/screens/w_bill_edit_typed.png")));
+
+        // The save command of the editor's menu.
+        w->menu->click(QStringLiteral("m_保存"));
+        QCOMPARE(fx.dialogs->messages().texts(), QStringList());
+        QCOMPARE(rows("SELECT CustID, BillMoney, PayMoney, QkMoney, PreArrears, SumArrears, Rem FROM T_Bill"),
+                 QStringList{"1001|110|10|100|80|180|上午送到"});
+        QCOMPARE(rows("SELECT ProductID, Amount, Price, BillMoney FROM T_BillDetail ORDER BY IID"),
+                 (QStringList{"P1|4|12.5|50", "P2|2|30|60"}));
+        // The editor is on the next new note.
+        QCOMPARE(w->ii_isnew, 1);
+        QCOMPARE(w->sle_cust->text(), QString());
+        QCOMPARE(w->dw_det->rowCount(), 20);
+    }
+
+    void cancelledPicker()
+    {
+        openEditor();
+        script("w_product_find").answers = {QString()};
+        w->dw_det->setFocus();
+        w->dw_det->setRow(1);
+        w->dw_det->setColumn(QStringLiteral("productid"));
+        type(QStringLiteral("角钢"));
+        enter();
+        QApplication::processEvents();
+        QCOMPARE(w->dw_det->getItemString(1, "productid"), QString());
+        QCOMPARE(w->dw_det->getItemString(1, "productname"), QString());
+    }
+
+    void deleteAsksAndDeletes()
+    {
+        openEditor();
+        auto ls = deliverytest::lines({{"P1", "钢管", "1", "12.5"}});
+        const auto r = fx.save(deliverytest::head("1001", "示例五金店", *rt::Decimal::parse(QStringLiteral("12.5"))), *ls);
+        QVERIFY(r.ok);
+        QCOMPARE(w->fu_loadbill(r.iid), 1);
+        QCOMPARE(w->ii_isnew, 0);
+        QCOMPARE(w->is_prodtext, QStringLiteral("修改前|P1--1"));
+        fx.dialogs->messages().answer(2); // No
+        w->triggerEvent("ue_Del");
+        QCOMPARE(rows("SELECT COUNT(*) FROM T_Bill"), QStringList{"1"});
+        fx.dialogs->messages().answer(1); // Yes
+        w->triggerEvent("ue_Del");
+        QCOMPARE(rows("SELECT COUNT(*) FROM T_Bill"), QStringList{"0"});
+        QCOMPARE(fx.dialogs->messages().texts().last(), QStringLiteral("送货单删除成功！"));
+        QCOMPARE(w->ii_isnew, 1);
+        // A new note with the stored key still in sle_iid deletes nothing and says nothing.
+        const int shown = int(fx.dialogs->messages().shown().size());
+        w->sle_iid->setText(QString::number(r.iid));
+        w->triggerEvent("ue_del");
+        QCOMPARE(int(fx.dialogs->messages().shown().size()), shown);
+    }
+};
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    TestWBillEdit t;
+    return QTest::qExec(&t, argc, argv);
+}
+
+#include "test_w_bill_edit.moc"
