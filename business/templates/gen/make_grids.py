@@ -66,51 +66,6 @@ def write(name, lines):
         f.write("\r\n".join(lines) + "\r\n")
 
 
-def dw_bill_det():
-    T = "t_billdetail"
-    spec = [("iid", "long", None), ("billno", "char(255)", None), ("ndate", "datetime", None),
-            ("custid", "char(255)", None), ("salesmanid", "char(255)", None), ("productid", "char(50)", "产品编号"),
-            ("productname", "char(50)", "产品名称"), ("producttype", "char(255)", None), ("gg", "char(50)", "规格"),
-            ("unit", "char(50)", "单位"), ("amount", "decimal(6)", "数量"), ("inprice", "decimal(6)", "成本价"),
-            ("inmoney", "decimal(2)", None), ("price", "decimal(6)", "单价"), ("billmoney", "decimal(2)", "金额"),
-            ("lr", "decimal(2)", None), ("goodslength", "decimal(5)", "长"), ("goodswidth", "decimal(5)", "宽"),
-            ("goodsheigth", "decimal(5)", "高"), ("goodsarea", "decimal(5)", "材积"), ("zk", "decimal(2)", "折扣"),
-            ("zkmoney", "decimal(2)", "折扣金额"), ("bz", "char(255)", "包装"), ("ys", "char(255)", "颜色"),
-            ("sl", "decimal(2)", "税率"), ("ph", "char(255)", "批号"), ("zl", "decimal(6)", "单位重量"),
-            ("js", "long", "件数"), ("bzs", "long", None), ("rem", "char(255)", "备注")]
-    spec += [("rem%d" % i, "char(255)", "自定义%d" % i) for i in range(1, 11)]
-    spec += [("rem%d" % i, "decimal(6)", "自定义%d" % i) for i in range(11, 21)]
-    spec += [("zzl", "decimal(6)", "总重量"), ("ck", "char(255)", None), ("custname", "char(255)", None),
-             ("cd", "char(255)", "产地"), ("scrq", "datetime", "生产日期"), ("bzq", "char(255)", "保质期"),
-             ("dqsj", "datetime", "到期时间")]
-    assert len(spec) == 57
-    cols = [(n, t, "%s.%s" % (T, n), "key=yes updatewhereclause=yes" if n == "iid" else "update=yes")
-            for n, t, _ in spec]
-    captions = {n: c for n, _, c in spec}
-    order = ["productid", "productname", "gg", "unit", "amount", "inprice", "price", "billmoney", "rem", "zk",
-             "zkmoney", "bz", "ys", "sl", "ph", "zl", "zzl", "js"] + ["rem%d" % i for i in range(1, 11)] + [
-        "goodslength", "goodswidth", "goodsheigth", "goodsarea"] + ["rem%d" % i for i in range(11, 21)] + [
-        "cd", "scrq", "bzq", "dqsj"]
-    dims = {"goodslength", "goodswidth", "goodsheigth"}
-    shown = [("c_row", "", 120, "getrow()"), ("c_find", "", 64, "bitmap('Image\\\\find.jpg')")]
-    for n in order:
-        attrs = 'tabsequence=%d' % (10 * (order.index(n) + 1))
-        if n in dims:
-            attrs += " format=\"########~tif(mod(%s,1) > 0 ,'########.#####','########')\"" % n
-        if n == "productid":
-            attrs += ' tooltip.tip="在产品编码输入产品的编码、名称、助记码的全部或局部，回车后可调出产品信息。"'
-        shown.append((n, captions[n], 300 if n != "productname" else 500, attrs))
-    summary = {"productid": [("s_productid", "'合计：'", None)],
-               "amount": [("s_amount", "sum(amount for all)", "########;-########; ")],
-               "billmoney": [("s_billmoney", "sum(billmoney for all)", "########0.00;-########0.00; ")],
-               "zzl": [("s_zzl", "sum(zzl for all)", None)],
-               "goodsarea": [("s_goodsarea", "sum(goodsarea for all)", "########0.0000")]}
-    select = "SELECT %s FROM t_billdetail WHERE BillNO = :ls_BillNO" % ", ".join(n for n, _, _ in spec)
-    grid("dw_bill_det", cols, shown, select,
-         'update="t_billdetail" updatewhere=0 updatekeyinplace=no arguments=(("ls_BillNO", string))', summary,
-         lang=False)
-
-
 COL_COLUMNS = [("iid", "long", "IID", "key=yes updatewhereclause=yes"), ("colname", "char(50)", "ColName", "update=yes"),
                ("cnname", "char(255)", "CnName", "update=yes"), ("collen", "long", "ColLen", "update=yes"),
                ("coltype", "char(50)", "ColType", "update=yes"), ("bt", "char(1)", "Bt", "update=yes"),
@@ -276,7 +231,6 @@ def dw_zp_001():
 
 
 if __name__ == "__main__":
-    dw_bill_det()
     dw_col()
     dw_col_exp()
     dw_bill_zp()
