@@ -195,6 +195,26 @@ private Q_SLOTS:
                  QStringList({"1|24.1", "2|19.5"}));
     }
 
+    void failedSaveAndRenameAreReported()
+    {
+        w_djsj* w = openList();
+        w->dw_list->setItem(2, QStringLiteral("billwidth"), Value(QStringLiteral("19.5")));
+        QVERIFY(run("CREATE TRIGGER t_no BEFORE UPDATE ON T_Bill_Style BEGIN SELECT RAISE(ABORT, 'busy'); END"));
+        w->ue_save();
+        QCOMPARE(fx.shown(), QStringList({"数据保存没有成功，可能是数据库正忙！"}));
+        w->dw_list->setRow(2);
+        answerName(QStringLiteral("送货三"));
+        w->ue_rename();
+        QCOMPARE(fx.shown().size(), 2);
+        QVERIFY(fx.shown().at(1).endsWith(QStringLiteral("busy")));
+        QCOMPARE(names(*w->dw_list), QStringList({"送货单", "送货二"}));
+        // The reload after the rename dropped the typed width; a new one saves once the table is free.
+        QVERIFY(run("DROP TRIGGER t_no"));
+        w->dw_list->setItem(2, QStringLiteral("billwidth"), Value(QStringLiteral("18")));
+        w->ue_save();
+        QCOMPARE(value("SELECT BillWidth FROM T_Bill_Style WHERE IID = 2"), QStringLiteral("18"));
+    }
+
     void deleteAsksFirst()
     {
         w_djsj* w = openList();
