@@ -162,16 +162,50 @@ bool TemplateStore::write(const QString& sql, const QList<rt::Value>& params, bo
     return false;
 }
 
-int TemplateStore::copy(int source, const QString& name, int* newIid)
+int TemplateStore::nextIid(bool* ok) const
 {
-    rt::UnitOfWork unit(m_t);
     QList<rt::Value> row;
-    if (m_t.selectInto(QStringLiteral("SELECT MAX(IID) FROM T_Bill_Style"), {}, row) != 0) {
+    *ok = m_t.selectInto(QStringLiteral("SELECT MAX(IID) FROM T_Bill_Style"), {}, row) == 0;
+    if (!*ok) {
         m_error = m_t.sqlErrText();
         return 0;
     }
     const qint64 top = row.value(0).isNull() ? 0 : row.value(0).toLong();
-    const int iid = top < 1 ? 1 : int(top + 1);
+    return top < 1 ? 1 : int(top + 1);
+}
+
+int TemplateStore::create(const QString& name, const QString& kind, const QString& layoutText, int* newIid)
+{
+    rt::SyntaxError err;
+    if (!rt::Layout::parse(layoutText, &err)) {
+        m_error = err.message();
+        return 0;
+    }
+    rt::UnitOfWork unit(m_t);
+    bool ok = false;
+    const int iid = nextIid(&ok);
+    if (!ok)
+        return 0;
+    const QString today = rt::today().toString(QStringLiteral("yyyy-MM-dd"));
+    if (!write(QStringLiteral("INSERT INTO T_Bill_Style (IID, ReportDw, BillType, DwSyntax, Maker, MakeDate) "
+                              "VALUES (?, ?, ?, ?, ?, ?)"),
+               {rt::Value(iid), rt::Value(name), rt::Value(kind), rt::Value(layoutText), rt::Value(gs_username),
+                rt::Value(today)},
+               true)
+        || !unit.commit())
+        return 0;
+    if (newIid)
+        *newIid = iid;
+    return 1;
+}
+
+int TemplateStore::copy(int source, const QString& name, int* newIid)
+{
+    rt::UnitOfWork unit(m_t);
+    bool ok = false;
+    const int iid = nextIid(&ok);
+    if (!ok)
+        return 0;
 
     // The source's values; a missing source leaves them empty and the copy
     // is made all the same.

@@ -109,6 +109,11 @@ public:
     // name, made by the user logged in today, never the default. The new
     // IID (largest + 1, at least 1) is taken inside the unit. 1 or 0.
     int copy(int source, const QString& name, int* newIid = nullptr);
+    // A new template of a kind from a layout text (the designer's save-as and
+    // its store of a built-in layout under a new name): named columns, the
+    // largest IID + 1, the user logged in today. The text must parse and the
+    // name be free. 1 or 0.
+    int create(const QString& name, const QString& kind, const QString& layoutText, int* newIid = nullptr);
     bool rename(int iid, const QString& name);
     bool remove(int iid);
     // Clears the default mark of every row of kind, then marks iid (of that
@@ -124,6 +129,7 @@ public:
     QString lastError() const { return m_error; }
 
 private:
+    int nextIid(bool* ok) const;
     StoredLayout readLayout(const QString& where, const rt::Value& key) const;
     bool write(const QString& sql, const QList<rt::Value>& params, bool mustHit);
     bool replaceLayout(const QString& where, const QString& key, const QString& text);

@@ -83,7 +83,7 @@ void w_djsj::activate() { gv_window = this; }
 
 bool w_djsj::locked() const { return f_getoption(rt::Value(QStringLiteral("28"))) == QLatin1String("6.2"); }
 
-void w_djsj::failed(const QString& text) { rt::messageBox(gs_msgtitle, text); }
+void w_djsj::tell(const QString& text) { rt::messageBox(gs_msgtitle, text); }
 
 int w_djsj::fu_filter()
 {
@@ -114,10 +114,10 @@ void w_djsj::ue_add()
     if (name.isEmpty())
         return;
     if (fu_copy(1, name) == 1) {
-        failed(QStringLiteral("单据增加成功！"));
+        tell(QStringLiteral("单据增加成功！"));
         ue_refresh();
     } else {
-        failed(QStringLiteral("单据增加失败！"));
+        tell(QStringLiteral("单据增加失败！"));
     }
 }
 
@@ -140,7 +140,7 @@ void w_djsj::ue_del()
         return;
     const int iid = int(dw_list->getItem(row, QStringLiteral("iid")).toLong());
     if (!bizcore::TemplateStore().remove(iid)) {
-        failed(QStringLiteral("数据删除没有成功，可能是数据库正忙！"));
+        tell(QStringLiteral("数据删除没有成功，可能是数据库正忙！"));
         return;
     }
     // The row leaves the grid without a later save deleting it again.
@@ -160,10 +160,10 @@ void w_djsj::ue_copy()
     bool ok = false;
     const QString name = store.copyName(dw_list->getItemString(row, QStringLiteral("reportdw")), &ok);
     if (ok && fu_copy(iid, name) == 1) {
-        failed(QStringLiteral("单据复制成功！"));
+        tell(QStringLiteral("单据复制成功！"));
         ue_refresh();
     } else {
-        failed(QStringLiteral("单据复制失败！"));
+        tell(QStringLiteral("单据复制失败！"));
     }
 }
 
@@ -179,7 +179,7 @@ void w_djsj::ue_rename()
         return;
     // A failed rename is reported; the reload shows the name that is stored.
     if (!bizcore::TemplateStore().rename(iid, name))
-        failed(kSaveFailed + rt::sqlca().sqlErrText());
+        tell(kSaveFailed + rt::sqlca().sqlErrText());
     ue_refresh();
 }
 
@@ -189,26 +189,28 @@ void w_djsj::ue_save()
         return;
     dw_list->acceptText();
     rt::UnitOfWork unit;
-    if (dw_list->dataStore().update() == 1 && unit.commit()) {
-        failed(QStringLiteral("数据保存成功！"));
+    // The typed cells stay marked until the unit committed.
+    if (dw_list->dataStore().update(false) == 1 && unit.commit()) {
+        dw_list->resetUpdate();
+        tell(QStringLiteral("数据保存成功！"));
         ue_refresh();
         return;
     }
     rt::sqlca().rollback();
-    failed(kSaveFailed);
+    tell(kSaveFailed);
 }
 
 void w_djsj::ue_setdefault()
 {
     const int row = dw_list->getRow();
     if (row <= 0) {
-        failed(QStringLiteral("请选择样式后再设置默认！"));
+        tell(QStringLiteral("请选择样式后再设置默认！"));
         return;
     }
     const int iid = int(dw_list->getItem(row, QStringLiteral("iid")).toLong());
     const QString kind = dw_list->getItemString(row, QStringLiteral("billtype"));
     if (!bizcore::TemplateStore().setDefault(iid, kind)) {
-        failed(kSaveFailed);
+        tell(kSaveFailed);
         return;
     }
     rt::DataStore& ds = dw_list->dataStore();
@@ -224,5 +226,5 @@ void w_djsj::ue_setdefault()
         mark(r, QString());
     mark(row, QStringLiteral("1"));
     dw_list->acceptText();
-    failed(QStringLiteral("设置成功！"));
+    tell(QStringLiteral("设置成功！"));
 }

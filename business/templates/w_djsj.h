@@ -41,5 +41,5 @@ public:
 
 private:
     bool locked() const;
-    void failed(const QString& text);
+    void tell(const QString& text);
 };

@@ -133,7 +133,7 @@ ROW = 72
 MONEY = "########0.00;-########0.00; "
 HEADING = {"productid": "产品编码", "productname": "产品名称", "gg": "规格", "unit": "单位", "amount": "数量",
            "price": "单价", "billmoney": "金额", "rem": "备注", "sortid": "序号"}
-WIDTHS = {"sortid": 200, "productid": 440, "productname": 900, "gg": 480, "unit": 260, "amount": 340,
+WIDTHS = {"c_product": 700, **{"c_m%d" % k: 120 for k in range(1, 9)}, "sortid": 200, "productid": 440, "productname": 900, "gg": 480, "unit": 260, "amount": 340,
           "price": 400, "billmoney": 460, "rem": 620}
 FORMATS = {"amount": "########", "price": MONEY, "billmoney": MONEY, "sortid": "##"}
 ALIGN = {"amount": 1, "price": 1, "billmoney": 1, "sortid": 2, "unit": 2}

@@ -1,5 +1,7 @@
 // The column settings window and its expression dialog.
+#include "business/menus/m_bill_set.h"
 #include "business/templates/expression_check.h"
+#include "client/startup.h"
 #include "business/templates/w_bill_set.h"
 #include "business/templates/w_bill_set_exp.h"
 #include "business/templates/w_djsj.h"
@@ -303,6 +305,21 @@ private Q_SLOTS:
         QCOMPARE(rows("SELECT COUNT(DISTINCT ShowFormat) FROM T_Bill_Col WHERE ColName IN ('Price') "
                       "AND TableFlag IN ('2','4','6')"),
                  QStringList({"1"}));
+    }
+
+    void englishCaptions()
+    {
+        gv_lang = QStringLiteral("3");
+        startup::loadLanguageTable();
+        w_bill_set* w = openSet(QStringLiteral("OUT"));
+        QCOMPARE(w->title(), QStringLiteral("Column settings"));
+        QStringList items;
+        for (const QString& c : w->menu->captions())
+            items << w->menu->menuAction(bizcore::ItemTableMenu::itemName(c))->text();
+        QCOMPARE(items, QStringList({"Save", "Move up", "Move down", "Expression", "Exit"}));
+        const QString heading = w->dw_main->describe(QStringLiteral("cnname_t.text")).remove(u'"');
+        QCOMPARE(w->dw_main->dataStore().evaluate(heading.mid(heading.indexOf(u'\t') + 1), 1), QStringLiteral("Caption"));
+        gv_lang = QStringLiteral("1");
     }
 
     void refusedFunctions()

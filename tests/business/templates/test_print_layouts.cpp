@@ -51,6 +51,8 @@ private Q_SLOTS:
     {
         QVERIFY(fx.setUp());
         QVERIFY(tmpltest::run(QString::fromUtf8(kNote)));
+        QVERIFY(fx.ship(QStringLiteral("Logo.png")));
+        QVERIFY(fx.ship(QStringLiteral("Logo.jpg")));
     }
     void cleanup() { fx.tearDown(); }
 
@@ -79,6 +81,13 @@ private Q_SLOTS:
         QVERIFY2(text.contains(QStringLiteral("壹仟贰佰伍拾肆元伍")), qPrintable(text.right(600)));
         QVERIFY2(text.contains(QStringLiteral("1254.50")), qPrintable(text));
         QVERIFY(text.contains(QStringLiteral("规格三")));
+        // Layouts with the logo show the picture.
+        if (ds.describe(QStringLiteral("p_1.filename")) != QLatin1String("!")) {
+            QProcess images;
+            images.start(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf});
+            images.waitForFinished(30000);
+            QVERIFY(QString::fromUtf8(images.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts).size() > 2);
+        }
         // dw_bill_test names the customer through f_getcust, which this note has none for.
         QVERIFY(text.contains(QStringLiteral("示例客")) || layout == QLatin1String("dw_bill_test"));
     }

@@ -91,6 +91,22 @@ private Q_SLOTS:
         QCOMPARE(store.countNamed(QStringLiteral("标签一"), QStringLiteral("标签一")), 0);
     }
 
+    void createFromLayoutText()
+    {
+        QVERIFY(seedRows("1,送货单,1,1;7,标签一,11,1"));
+        TemplateStore store;
+        int iid = 0;
+        QCOMPARE(store.create(QStringLiteral("维修单"), QStringLiteral("1"), QString::fromUtf8(kLayout), &iid), 1);
+        QCOMPARE(iid, 8);
+        QCOMPARE(rows("SELECT IID, BillType, COALESCE(IsDefault, '~'), Maker, MakeDate FROM T_Bill_Style WHERE IID = 8"),
+                 QStringList({"8|1|~|测试员|2026-03-14"}));
+        QCOMPARE(store.layoutByName(QStringLiteral("维修单")).text, QString::fromUtf8(kLayout));
+        // A taken name or a text that does not parse makes nothing.
+        QCOMPARE(store.create(QStringLiteral("标签一"), QStringLiteral("1"), QString::fromUtf8(kLayout)), 0);
+        QCOMPARE(store.create(QStringLiteral("新"), QStringLiteral("1"), QStringLiteral("release 1; table(")), 0);
+        QCOMPARE(value("SELECT COUNT(*) FROM T_Bill_Style"), QStringLiteral("3"));
+    }
+
     void copyNames_data()
     {
         QTest::addColumn<QString>("table");

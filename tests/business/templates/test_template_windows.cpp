@@ -1,6 +1,7 @@
 // The template list, the name dialog and the picker, driven through their
 // events with scripted message boxes.
 #include "business/menus/m_djsj.h"
+#include "business/templates/w_bill_import.h"
 #include "business/templates/w_bill_name.h"
 #include "business/templates/w_bill_style.h"
 #include "business/templates/w_djsj.h"
@@ -194,6 +195,26 @@ private Q_SLOTS:
                  QStringList({"1|24.1", "2|19.5"}));
     }
 
+    void failedSaveAndRenameAreReported()
+    {
+        w_djsj* w = openList();
+        w->dw_list->setItem(2, QStringLiteral("billwidth"), Value(QStringLiteral("19.5")));
+        QVERIFY(run("CREATE TRIGGER t_no BEFORE UPDATE ON T_Bill_Style BEGIN SELECT RAISE(ABORT, 'busy'); END"));
+        w->ue_save();
+        QCOMPARE(fx.shown(), QStringList({"数据保存没有成功，可能是数据库正忙！"}));
+        w->dw_list->setRow(2);
+        answerName(QStringLiteral("送货三"));
+        w->ue_rename();
+        QCOMPARE(fx.shown().size(), 2);
+        QVERIFY(fx.shown().at(1).endsWith(QStringLiteral("busy")));
+        QCOMPARE(names(*w->dw_list), QStringList({"送货单", "送货二"}));
+        // The reload after the rename dropped the typed width; a new one saves once the table is free.
+        QVERIFY(run("DROP TRIGGER t_no"));
+        w->dw_list->setItem(2, QStringLiteral("billwidth"), Value(QStringLiteral("18")));
+        w->ue_save();
+        QCOMPARE(value("SELECT BillWidth FROM T_Bill_Style WHERE IID = 2"), QStringLiteral("18"));
+    }
+
     void deleteAsksFirst()
     {
         w_djsj* w = openList();
@@ -379,6 +400,34 @@ private Q_SLOTS:
         rt::openWithParm(QStringLiteral("w_bill_style"), Value(QStringLiteral("7")));
         QCOMPARE(fx.shown(), QStringList({"请选择样式后再确定！", "请选择样式后再设置默认！"}));
         QCOMPARE(rt::message().doubleParm.toLong(), 0);
+    }
+
+    void importRewritesEveryRowOfTheStyle()
+    {
+        QVERIFY(run("UPDATE T_Bill_Style SET StyleName = 'zp', DwSyntax = 'release 1;' || char(10) || "
+                    "'rizazarori(units=0)' || char(10) || 'detail(height=40)' || char(10) WHERE IID IN (3, 4)"));
+        const QString good = QStringLiteral("release 1;\nrizazarori(units=0)\ndetail(height=88)\n");
+        QString shownText;
+        whenModal([&] {
+            auto* d = openOf<w_bill_import>("w_bill_import");
+            QVERIFY(d);
+            shownText = d->mle_syntax->text();
+            d->mle_syntax->setText(QString());
+            d->cb_ok_clicked(); // empty: nothing
+            d->mle_syntax->setText(QStringLiteral("release 1; table("));
+            d->cb_ok_clicked(); // refused
+            d->mle_syntax->setText(good);
+            d->cb_ok_clicked();
+            QVERIFY(openOf<w_bill_import>("w_bill_import")); // stays open
+            rt::close(d);
+        });
+        rt::openWithParm(QStringLiteral("w_bill_import"), Value(QStringLiteral("zp")));
+        QVERIFY(shownText.contains(QStringLiteral("height=40")));
+        QCOMPARE(fx.shown().size(), 2);
+        QVERIFY(fx.shown().at(0).startsWith(QStringLiteral("模板导入没有成功！")));
+        QCOMPARE(fx.shown().at(1), QStringLiteral("模板导入成功！"));
+        QCOMPARE(rows("SELECT IID FROM T_Bill_Style WHERE DwSyntax LIKE '%height=88%' ORDER BY IID"),
+                 QStringList({"3", "4"}));
     }
 
     void ctrlDoubleClickOpensImport_data()

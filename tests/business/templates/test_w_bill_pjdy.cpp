@@ -1,5 +1,6 @@
 // The cheque window: the form from a template, capital words, checks,
 // printing and recording, the cheque list and the payment records.
+#include "business/menus/m_bill_pjdy.h"
 #include "business/templates/w_bill_pjdy.h"
 #include "common/f_print.h"
 #include "common/w_printview.h"
@@ -419,6 +420,20 @@ private Q_SLOTS:
         QCOMPARE(w->tab_1->selectedTab(), 1);
         w->dw_fkjl_doubleclicked(0);
         QCOMPARE(w->dw_zp->getItemString(1, "skr"), QStringLiteral("供应商乙"));
+    }
+
+    void menuReachesTheWindow()
+    {
+        w_bill_pjdy* w = openWindow();
+        QCOMPARE(w->menu->captions(), QStringList({"刷新", "打印", "设计", "首条", "上条", "下条", "末条", "退出"}));
+        gi_isprintbig = 1;
+        w->menu->click(bizcore::ItemTableMenu::itemName(QStringLiteral("打印")));
+        QCOMPARE(gi_isprintbig, 0);
+        QCOMPARE(fx.shown(), QStringList({"收款人不能为空，请重新输入！"}));
+        w->menu->click(bizcore::ItemTableMenu::itemName(QStringLiteral("设计")));
+        QVERIFY(fx.shown().last().contains(QStringLiteral("w_edit")));
+        w->menu->click(bizcore::ItemTableMenu::itemName(QStringLiteral("退出")));
+        QVERIFY(!rt::Session::instance().findOpenWindow(QStringLiteral("w_bill_pjdy")));
     }
 
     void screen()
