@@ -10,7 +10,10 @@
 #include "runtime/ui/application.h"
 #include "tests/frame/users_fixture.h"
 
+#include "runtime/ui/dwedit.h"
+
 #include <QAction>
+#include <QLineEdit>
 #include <QToolBar>
 
 using userstest::Installation;
@@ -368,6 +371,46 @@ private Q_SLOTS:
         QCOMPARE(rows("SELECT RightID FROM T_Sys_User_Right WHERE LoginID = ?", {rt::Value(login)}),
                  extra.isEmpty() ? QStringList{} : QStringList{extra});
         QCOMPARE(rows("SELECT COUNT(*) FROM T_User_Role WHERE LoginID = ?", {rt::Value(login)}), QStringList{"0"});
+    }
+
+    // Enter moves to the next field and selects its text; Enter on OK saves;
+    // tab 1 puts the cursor in the account.
+    void editorKeys()
+    {
+        Installation db;
+        QVERIFY(db.ok);
+        QVERIFY(addUser(db, "5", "li"));
+        startup::loadLanguageTable();
+        tarvo::test::ScriptedDialogs dialogs;
+        QString after, selected, current;
+        bool roleShown = false, infoShown = true;
+        withDialog<w_user_edit>("w_user_edit", "5", [&](w_user_edit* w) {
+            w->show();
+            QApplication::setActiveWindow(w);
+            (void)QTest::qWaitForWindowActive(w, 2000);
+            w->dw_info->setItem(1, "tel", rt::Value("0571-1"));
+            w->dw_info->setFocus();
+            w->dw_info->setColumn("username");
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            after = w->dw_info->getColumnName();
+            if (auto* edit = qobject_cast<QLineEdit*>(w->dw_info->cellEditor() ? w->dw_info->cellEditor()->input() : nullptr))
+                selected = edit->selectedText();
+            w->tab_1->selectTab(2);
+            roleShown = w->dw_role->isVisible();
+            infoShown = w->dw_info->isVisible();
+            w->tab_1->selectTab(1);
+            current = w->dw_info->getColumnName();
+            w->dw_info->setItem(1, "username", rt::Value("李四"));
+            w->cb_ok->setFocus();
+            QTest::keyClick(w->cb_ok, Qt::Key_Return);
+        });
+        QCOMPARE(after, QStringLiteral("tel"));
+        QCOMPARE(selected, QStringLiteral("0571-1"));
+        QVERIFY(roleShown);
+        QVERIFY(!infoShown);
+        QCOMPARE(current, QStringLiteral("loginid"));
+        QCOMPARE(dialogs.messages().texts(), QStringList{});
+        QCOMPARE(rows("SELECT UserName FROM T_User WHERE IID = '5'"), QStringList{"李四"});
     }
 
     void cancelWritesNothing()
