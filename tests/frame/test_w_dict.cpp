@@ -168,6 +168,9 @@ private Q_SLOTS:
             seen = e->sle_code->text() + "|" + e->sle_name->text() + "|" + e->sle_spell->text();
             wt = e->ii_worktype;
             codeLocked = e->sle_code->isReadOnly();
+            e->show();
+            QCoreApplication::processEvents();
+            e->grab().save(QDir::temp().filePath("w_dict_edit.png"));
         });
         QCOMPARE(seen, shown);
         QCOMPARE(wt, worktype);

@@ -413,6 +413,42 @@ private Q_SLOTS:
         QCOMPARE(rows("SELECT UserName FROM T_User WHERE IID = '5'"), QStringList{"李四"});
     }
 
+    // A count or key query that fails blocks the save instead of reading as 0.
+    void failedQueryBlocks_data()
+    {
+        QTest::addColumn<QString>("editor");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("user") << "w_user_edit" << "用户账号检查没有成功！";
+        QTest::newRow("role") << "w_role_edit" << "角色编码检查没有成功！";
+    }
+    void failedQueryBlocks()
+    {
+        QFETCH(QString, editor);
+        QFETCH(QString, message);
+        Installation db;
+        QVERIFY(db.ok);
+        startup::loadLanguageTable();
+        tarvo::test::ScriptedDialogs dialogs;
+        // The table the check counts in is renamed away while the dialog is open.
+        const QString table = editor == "w_user_edit" ? "T_User" : "T_Role";
+        auto script = [&](rt::DataWindow* info, rt::CommandButton* ok, const QStringList& values) {
+            const QStringList columns = editor == "w_user_edit" ? QStringList{"loginid", "username", "deptid"}
+                                                                : QStringList{"roleid", "rolename"};
+            for (int i = 0; i < columns.size(); ++i)
+                info->setItem(1, columns.at(i), rt::Value(values.at(i)));
+            QVERIFY(db.exec(QStringLiteral("ALTER TABLE %1 RENAME TO gone").arg(table)));
+            ok->triggerClicked();
+            QVERIFY(db.exec(QStringLiteral("ALTER TABLE gone RENAME TO %1").arg(table)));
+        };
+        if (editor == "w_user_edit")
+            withDialog<w_user_edit>(editor, "", [&](w_user_edit* w) { script(w->dw_info, w->cb_ok, {"zhang", "张三", "销售部"}); });
+        else
+            withDialog<w_role_edit>(editor, "", [&](w_role_edit* w) { script(w->dw_info, w->cb_ok, {"X", "新角色"}); });
+        QCOMPARE(dialogs.messages().texts().size(), 1);
+        QVERIFY2(dialogs.messages().texts().at(0).startsWith(message + "no such table"), qPrintable(dialogs.messages().texts().at(0)));
+        QCOMPARE(rows("SELECT COUNT(*) FROM " + table), QStringList{editor == "w_user_edit" ? "1" : "0"});
+    }
+
     void cancelWritesNothing()
     {
         Installation db;
