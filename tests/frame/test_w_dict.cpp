@@ -325,6 +325,14 @@ private Q_SLOTS:
         w->grab().save(tarvo::test::sourcePath("docs/screens/w_dict.png"));
     }
 
+    // The refused types are exactly those a new installation ships.
+    void shippedTypesAreTheSeedTypes()
+    {
+        Installation db;
+        QVERIFY(db.ok);
+        QCOMPARE(rows("SELECT DictType FROM T_Sys_Dict WHERE Code IS NULL ORDER BY DictType"), w_dict::shippedTypes());
+    }
+
     void addWithoutTypeIsRefused()
     {
         Installation db;
