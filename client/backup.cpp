@@ -62,7 +62,9 @@ bool backupDatabase(const QString& source, const QString& target, QString* error
         if (sqlite3_open_v2(QFile::encodeName(temp).constData(), &dst.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr)
             != SQLITE_OK) {
             why = QString::fromUtf8(sqlite3_errmsg(dst.db));
-        } else if (sqlite3_backup* b = sqlite3_backup_init(dst.db, "main", src.db, "main")) {
+        } else if (sqlite3_backup* b = (sqlite3_exec(dst.db, "PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF", nullptr,
+                                                     nullptr, nullptr),
+                                        sqlite3_backup_init(dst.db, "main", src.db, "main"))) {
             // A writer of another client may hold the file for a moment;
             // wait up to about ten seconds for it.
             int rc;
@@ -78,6 +80,13 @@ bool backupDatabase(const QString& source, const QString& target, QString* error
         } else {
             why = QString::fromUtf8(sqlite3_errmsg(dst.db));
         }
+    }
+    // The temporary file needs no journal: it becomes the backup only once
+    // complete, and is synced once before that instead of at every step.
+    if (why.isEmpty()) {
+        QFile written(temp);
+        if (!written.open(QIODevice::ReadWrite) || ::fsync(written.handle()) != 0)
+            why = QString::fromLocal8Bit(strerror(errno));
     }
     if (why.isEmpty() && ::link(QFile::encodeName(temp).constData(), QFile::encodeName(to).constData()) != 0)
         why = QFileInfo::exists(to) ? QStringLiteral("备份文件已存在：%1").arg(to) : QString::fromLocal8Bit(strerror(errno));

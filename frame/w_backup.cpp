@@ -238,7 +238,7 @@ int w_backup_re::fu_loadfile()
     dw_file->sort();
     dw_file->resetUpdate();
     if (dw_file->rowCount() > 0)
-        dw_file->setRow(1);
+        frame::highlightOnly(*dw_file, 1);
     dw_file->setFocus(Qt::OtherFocusReason);
     return 1;
 }

@@ -39,6 +39,7 @@ const QList<QPair<QString, QStringList>>& storedByName()
 
 } // namespace
 
+// The type rows of db/seed/020_dictionaries.sql (a test keeps the two alike).
 QStringList w_dict::shippedTypes()
 {
     QStringList types;

@@ -110,6 +110,9 @@ private Q_SLOTS:
         QVERIFY(!QDir(db.folder.filePath("Backup")).exists());
         for (int i = 0; i < (twice ? 2 : 1); ++i) {
             withDialog<w_backup>("w_backup", "", [](w_backup* w) {
+                w->show();
+                QCoreApplication::processEvents();
+                w->grab().save(QDir::temp().filePath("w_backup.png"));
                 QCOMPARE(w->hpb_1->position(), 0);
                 w->cb_backup->triggerClicked();
             });
@@ -165,6 +168,9 @@ private Q_SLOTS:
         withDialog<w_backup_re>("w_backup_re", "", [&](w_backup_re* w) {
             for (int r = 1; r <= w->dw_file->rowCount(); ++r)
                 listed << w->dw_file->getItemString(r, "backfile");
+            w->show();
+            QCoreApplication::processEvents();
+            w->grab().save(QDir::temp().filePath("w_backup_re.png"));
         });
         QCOMPARE(listed, QStringList({"DB20240131100000恢复前备份.mdb", "DB20240131094501.mdb", "DB20240130180000.mdb"}));
     }
@@ -272,7 +278,12 @@ private Q_SLOTS:
 
         // Not admin; then No: nothing changes.
         gs_userid = "Admin";
-        withDialog<w_init>("w_init", "", [](w_init* w) { w->cb_ok->triggerClicked(); });
+        withDialog<w_init>("w_init", "", [](w_init* w) {
+            w->show();
+            QCoreApplication::processEvents();
+            w->grab().save(QDir::temp().filePath("w_init.png"));
+            w->cb_ok->triggerClicked();
+        });
         QCOMPARE(dialogs.messages().texts(), QStringList{"对不起，您没有执行初始化的权限！"});
         gs_userid = "admin";
         dialogs.messages().clear();

@@ -168,6 +168,9 @@ private Q_SLOTS:
             seen = e->sle_code->text() + "|" + e->sle_name->text() + "|" + e->sle_spell->text();
             wt = e->ii_worktype;
             codeLocked = e->sle_code->isReadOnly();
+            e->show();
+            QCoreApplication::processEvents();
+            e->grab().save(QDir::temp().filePath("w_dict_edit.png"));
         });
         QCOMPARE(seen, shown);
         QCOMPARE(wt, worktype);
@@ -320,6 +323,14 @@ private Q_SLOTS:
         QCoreApplication::processEvents();
         QDir().mkpath(tarvo::test::sourcePath("docs/screens"));
         w->grab().save(tarvo::test::sourcePath("docs/screens/w_dict.png"));
+    }
+
+    // The refused types are exactly those a new installation ships.
+    void shippedTypesAreTheSeedTypes()
+    {
+        Installation db;
+        QVERIFY(db.ok);
+        QCOMPARE(rows("SELECT DictType FROM T_Sys_Dict WHERE Code IS NULL ORDER BY DictType"), w_dict::shippedTypes());
     }
 
     void addWithoutTypeIsRefused()

@@ -10,7 +10,10 @@
 #include "runtime/ui/application.h"
 #include "tests/frame/users_fixture.h"
 
+#include "runtime/ui/dwedit.h"
+
 #include <QAction>
+#include <QLineEdit>
 #include <QToolBar>
 
 using userstest::Installation;
@@ -368,6 +371,82 @@ private Q_SLOTS:
         QCOMPARE(rows("SELECT RightID FROM T_Sys_User_Right WHERE LoginID = ?", {rt::Value(login)}),
                  extra.isEmpty() ? QStringList{} : QStringList{extra});
         QCOMPARE(rows("SELECT COUNT(*) FROM T_User_Role WHERE LoginID = ?", {rt::Value(login)}), QStringList{"0"});
+    }
+
+    // Enter moves to the next field and selects its text; Enter on OK saves;
+    // tab 1 puts the cursor in the account.
+    void editorKeys()
+    {
+        Installation db;
+        QVERIFY(db.ok);
+        QVERIFY(addUser(db, "5", "li"));
+        startup::loadLanguageTable();
+        tarvo::test::ScriptedDialogs dialogs;
+        QString after, selected, current;
+        bool roleShown = false, infoShown = true;
+        withDialog<w_user_edit>("w_user_edit", "5", [&](w_user_edit* w) {
+            w->show();
+            QApplication::setActiveWindow(w);
+            (void)QTest::qWaitForWindowActive(w, 2000);
+            w->dw_info->setItem(1, "tel", rt::Value("0571-1"));
+            w->dw_info->setFocus();
+            w->dw_info->setColumn("username");
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            after = w->dw_info->getColumnName();
+            if (auto* edit = qobject_cast<QLineEdit*>(w->dw_info->cellEditor() ? w->dw_info->cellEditor()->input() : nullptr))
+                selected = edit->selectedText();
+            w->tab_1->selectTab(2);
+            roleShown = w->dw_role->isVisible();
+            infoShown = w->dw_info->isVisible();
+            w->tab_1->selectTab(1);
+            current = w->dw_info->getColumnName();
+            w->dw_info->setItem(1, "username", rt::Value("李四"));
+            w->cb_ok->setFocus();
+            QTest::keyClick(w->cb_ok, Qt::Key_Return);
+        });
+        QCOMPARE(after, QStringLiteral("tel"));
+        QCOMPARE(selected, QStringLiteral("0571-1"));
+        QVERIFY(roleShown);
+        QVERIFY(!infoShown);
+        QCOMPARE(current, QStringLiteral("loginid"));
+        QCOMPARE(dialogs.messages().texts(), QStringList{});
+        QCOMPARE(rows("SELECT UserName FROM T_User WHERE IID = '5'"), QStringList{"李四"});
+    }
+
+    // A count or key query that fails blocks the save instead of reading as 0.
+    void failedQueryBlocks_data()
+    {
+        QTest::addColumn<QString>("editor");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("user") << "w_user_edit" << "用户账号检查没有成功！";
+        QTest::newRow("role") << "w_role_edit" << "角色编码检查没有成功！";
+    }
+    void failedQueryBlocks()
+    {
+        QFETCH(QString, editor);
+        QFETCH(QString, message);
+        Installation db;
+        QVERIFY(db.ok);
+        startup::loadLanguageTable();
+        tarvo::test::ScriptedDialogs dialogs;
+        // The table the check counts in is renamed away while the dialog is open.
+        const QString table = editor == "w_user_edit" ? "T_User" : "T_Role";
+        auto script = [&](rt::DataWindow* info, rt::CommandButton* ok, const QStringList& values) {
+            const QStringList columns = editor == "w_user_edit" ? QStringList{"loginid", "username", "deptid"}
+                                                                : QStringList{"roleid", "rolename"};
+            for (int i = 0; i < columns.size(); ++i)
+                info->setItem(1, columns.at(i), rt::Value(values.at(i)));
+            QVERIFY(db.exec(QStringLiteral("ALTER TABLE %1 RENAME TO gone").arg(table)));
+            ok->triggerClicked();
+            QVERIFY(db.exec(QStringLiteral("ALTER TABLE gone RENAME TO %1").arg(table)));
+        };
+        if (editor == "w_user_edit")
+            withDialog<w_user_edit>(editor, "", [&](w_user_edit* w) { script(w->dw_info, w->cb_ok, {"zhang", "张三", "销售部"}); });
+        else
+            withDialog<w_role_edit>(editor, "", [&](w_role_edit* w) { script(w->dw_info, w->cb_ok, {"X", "新角色"}); });
+        QCOMPARE(dialogs.messages().texts().size(), 1);
+        QVERIFY2(dialogs.messages().texts().at(0).startsWith(message + "no such table"), qPrintable(dialogs.messages().texts().at(0)));
+        QCOMPARE(rows("SELECT COUNT(*) FROM " + table), QStringList{editor == "w_user_edit" ? "1" : "0"});
     }
 
     void cancelWritesNothing()

@@ -1,0 +1,122 @@
+// Backing up and restoring a database of about 500 MB against a plain copy
+// of its file. Goals: the backup (SQLite's online copy into a new file) takes
+// at most 1.5 times the plain copy; a restore (the file checked, the
+// pre-restore copy, the copy into the live file) at most 4 times.
+
+#include "client/backup.h"
+#include "frame/w_backup.h"
+#include "runtime/sql/transaction.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+constexpr int kMegabytes = 500;
+
+QTemporaryDir& dir()
+{
+    static QTemporaryDir d;
+    return d;
+}
+
+// A database of the tables a restore looks for, filled to the size.
+const QString& database()
+{
+    static QString file;
+    if (!file.isEmpty())
+        return file;
+    file = dir().filePath(QStringLiteral("live.mdb"));
+    QFile(file).open(QIODevice::WriteOnly);
+    rt::Transaction t;
+    t.connect(file);
+    t.executeScript(QStringLiteral(
+        "CREATE TABLE T_User (IID TEXT); CREATE TABLE T_Sys_Option (IID TEXT); CREATE TABLE T_Menu (IID INTEGER);"
+        "CREATE TABLE T_BillDetail (IID INTEGER PRIMARY KEY, Payload TEXT);"
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1)"
+        " INSERT INTO T_BillDetail SELECT i, hex(randomblob(480)) FROM n")
+                        .arg(kMegabytes * 1024));
+    t.commit();
+    t.disconnect();
+    return file;
+}
+
+int g_serial = 0;
+QString nextName(const char* stem) { return dir().filePath(QStringLiteral("%1%2.mdb").arg(QLatin1String(stem)).arg(++g_serial)); }
+
+void BM_PlainCopy(benchmark::State& state)
+{
+    const QString source = database();
+    for (auto _ : state) {
+        const QString target = nextName("copy");
+        benchmark::DoNotOptimize(QFile::copy(source, target));
+        state.PauseTiming();
+        QFile::remove(target);
+        state.ResumeTiming();
+    }
+}
+
+void BM_Backup(benchmark::State& state)
+{
+    const QString source = database();
+    for (auto _ : state) {
+        const QString target = nextName("backup");
+        QString error;
+        if (!backup::backupDatabase(source, target, &error))
+            state.SkipWithError(error.toUtf8().constData());
+        state.PauseTiming();
+        QFile::remove(target);
+        state.ResumeTiming();
+    }
+}
+
+void BM_Restore(benchmark::State& state)
+{
+    const QString live = database();
+    const QString chosen = dir().filePath(QStringLiteral("chosen.mdb"));
+    if (!QFile::exists(chosen))
+        QFile::copy(live, chosen);
+    for (auto _ : state) {
+        const QString before = nextName("before");
+        QString error;
+        const bool ok = frame::checkRestoreFile(chosen).isEmpty() && backup::backupDatabase(live, before, &error)
+                        && frame::copyInto(chosen, live, &error);
+        if (!ok)
+            state.SkipWithError(error.toUtf8().constData());
+        state.PauseTiming();
+        QFile::remove(before);
+        state.ResumeTiming();
+    }
+}
+
+// The restore's parts, to see where its time goes.
+void BM_Check(benchmark::State& state)
+{
+    const QString live = database();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(frame::checkRestoreFile(live));
+}
+
+void BM_CopyInto(benchmark::State& state)
+{
+    const QString live = database();
+    const QString chosen = dir().filePath(QStringLiteral("chosen.mdb"));
+    if (!QFile::exists(chosen))
+        QFile::copy(live, chosen);
+    for (auto _ : state) {
+        QString error;
+        if (!frame::copyInto(chosen, live, &error))
+            state.SkipWithError(error.toUtf8().constData());
+    }
+}
+
+} // namespace
+
+BENCHMARK(BM_Check)->Iterations(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CopyInto)->Iterations(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainCopy)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Backup)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Restore)->Iterations(3)->Unit(benchmark::kMillisecond);
