@@ -38,7 +38,7 @@ QString DataStoreRenderSource::itemText(int row, int column, const QString& form
             }
         }
     }
-    return RenderSource::itemText(row, column, format);
+    return codeTableText(row, column, o, format);
 }
 
 } // namespace rt

@@ -473,7 +473,7 @@ void Renderer::paintGridLines(QPainter& p, const UnitMapper& m, const PageBand& 
     for (const LayoutObject& o : l.objects()) {
         if (o.band().compare(u"detail", Qt::CaseInsensitive) != 0 || o.kind == u"line")
             continue;
-        if (!o.attrs.flag(u"visible", true))
+        if (o.attrs.number(u"visible", 1) == 0)
             continue;
         const std::optional<qreal> x = parseNumber(o.attrs.value(u"x"));
         const qreal w = o.attrs.number(u"width");

@@ -135,15 +135,18 @@ QList<QPair<QString, QString>> codeTableEntries(const QString& values)
 
 QString RenderSource::itemText(int row, int column, const QString& format) const
 {
+    return codeTableText(row, column, layout().columnObject(column), format);
+}
+
+QString RenderSource::codeTableText(int row, int column, const LayoutObject* o, const QString& format) const
+{
     const Value v = item(row, column);
     const Layout& l = layout();
     QString values;
     if (column >= 1 && column <= l.columnCount())
         values = l.columns().at(column - 1).value(u"values");
-    if (values.isEmpty()) {
-        if (const LayoutObject* o = l.columnObject(column))
-            values = o->attrs.value(u"values");
-    }
+    if (values.isEmpty() && o)
+        values = o->attrs.value(u"values");
     if (!values.isEmpty() && !values.contains(u'/') && !values.contains(u'\t'))
         values.clear(); // not a code table
     if (!values.isEmpty()) {

@@ -73,6 +73,10 @@ public:
     bool keepsAggregates() const { return m_keepAggregates; }
     void dropCaches() { m_aggregates.clear(); }
 
+protected:
+    // itemText for the column's display object o (may be null).
+    QString codeTableText(int row, int column, const LayoutObject* o, const QString& format) const;
+
 private:
     friend class ScopedContext;
     struct AggregateKey {

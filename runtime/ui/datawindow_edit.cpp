@@ -29,7 +29,7 @@ QList<int> DataWindow::tabColumns() const
         if (!o)
             continue;
         const int seq = int(o->attrs.number(u"tabsequence"));
-        if (seq <= 0 || !o->attrs.flag(u"visible", true))
+        if (seq <= 0 || o->attrs.number(u"visible", 1) == 0)
             continue;
         order.append({seq, c});
     }
