@@ -1,6 +1,7 @@
 #include "runtime/sql/transaction.h"
 
 #include "runtime/sql/data_source.h"
+#include "runtime/sql/database_check.h"
 #include "runtime/sql/engine.h"
 
 #include <QCoreApplication>
@@ -98,6 +99,7 @@ struct Transaction::Private {
     bool autoCommit = false;
     std::unique_ptr<sqlengine::Engine> engine;
     QString path;
+    QStringList requiredTables;
 
     int code = 0;
     int dbCode = 0;
@@ -212,6 +214,8 @@ QString Transaction::dbParm() const { return d->dbParm; }
 void Transaction::setDbParm(const QString& dbParm) { d->dbParm = dbParm; }
 bool Transaction::autoCommit() const { return d->autoCommit; }
 
+void Transaction::setRequiredTables(const QStringList& tables) { d->requiredTables = tables; }
+
 void Transaction::setAutoCommit(bool on)
 {
     // Switching it on settles nothing by itself; what is pending stays
@@ -233,6 +237,10 @@ int Transaction::connect(const QString& dbParm)
         d->engine = sqlengine::createSqliteEngine();
     if (!d->engine->open(path, false))
         return d->fail(d->engine->error());
+    if (const sqlengine::ErrorInfo e = sqlengine::checkTables(*d->engine, d->requiredTables); !e.text.isEmpty()) {
+        d->engine->close();
+        return d->fail(e);
+    }
     d->path = path;
     return d->ok();
 }

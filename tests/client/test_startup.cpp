@@ -15,6 +15,7 @@
 
 #include <QComboBox>
 #include <QFile>
+#include <QFileInfo>
 
 using clienttest::Installation;
 
@@ -226,6 +227,67 @@ private Q_SLOTS:
         QVERIFY(rt::Session::instance().openWindows().isEmpty());
         QVERIFY(!QDir(folder.filePath("Backup")).exists()); // no close event
         QVERIFY(folder.readFile("TarvoLog.txt").startsWith("2017-12-0908:05:31"));
+    }
+
+    // A file in the database's place that is no database of this system ends
+    // the start as a missing one does, and stays as it was.
+    void foreignFileEndsAtOnce_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("reason");
+        QByteArray noise(64 * 1024, '\0');
+        quint32 x = 2463534242u;
+        for (char& c : noise) {
+            x ^= x << 13;
+            x ^= x >> 17;
+            x ^= x << 5;
+            c = char(x);
+        }
+        QTest::newRow("random bytes") << noise << "file is not a database";
+        QTest::newRow("empty file") << QByteArray() << "no such table: T_Sys_Lang";
+        QTest::newRow("another schema") << QByteArray("other") << "no such table: T_Sys_Lang";
+    }
+    void foreignFileEndsAtOnce()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, reason);
+        tarvo::test::ProgramFolder folder(iniWith("1"));
+        clienttest::resetGlobals();
+        const QString file = folder.filePath("Database/Database.mdb");
+        QVERIFY(QDir().mkpath(QFileInfo(file).absolutePath()));
+        if (content == "other") {
+            // A sound SQLite database, of some other program.
+            rt::Transaction other;
+            QFile(file).open(QIODevice::WriteOnly);
+            QCOMPARE(other.connect(file), 0);
+            QCOMPARE(other.execute("CREATE TABLE Orders (id INTEGER PRIMARY KEY, name TEXT)"), 0);
+            QCOMPARE(other.execute("INSERT INTO Orders (name) VALUES ('x')"), 0);
+            QCOMPARE(other.commit(), 0);
+            QCOMPARE(other.disconnect(), 0);
+        } else {
+            QVERIFY(folder.writeFile("Database/Database.mdb", content));
+        }
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray before = f.readAll();
+        f.close();
+        const QDateTime modified = QFileInfo(file).lastModified();
+
+        tarvo::test::ScriptedDialogs dialogs;
+        delivo app;
+        QVERIFY(!start(app));
+        QCOMPARE(rt::Session::instance().state(), rt::Session::State::Halted);
+        QCOMPARE(dialogs.messages().texts(), QStringList{"database connect filt"});
+        QCOMPARE(dialogs.messages().shown().first().title, QStringLiteral("connect"));
+        QVERIFY(rt::Session::instance().openWindows().isEmpty());
+        QVERIFY(!rt::sqlca().isConnected());
+        QCOMPARE(rt::sqlca().sqlCode(), -1);
+        QCOMPARE(rt::sqlca().sqlErrText(), reason);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), before);
+        QCOMPARE(QFileInfo(file).lastModified(), modified);
+        QCOMPARE(QDir(QFileInfo(file).absolutePath()).entryList(QDir::Files), QStringList{"Database.mdb"});
+        QVERIFY(!QDir(folder.filePath("Backup")).exists());
     }
 
     void startsTheMainWindowOrTheTill_data()
