@@ -145,6 +145,7 @@ WalkStep walkWindow(const QString& className, CloseWay way, const WalkPlan& plan
     for (QWidget* w : QApplication::topLevelWidgets())
         topsBefore.insert(w);
     const int errorsBefore = runtimeErrorCount();
+    QPointer<QWidget> activeBefore = QApplication::activeWindow();
     const WalkEntry entry = plan.entries.value(className.toLower());
 
     AnsweringDialogs dialogs(step.boxes);
@@ -168,8 +169,12 @@ WalkStep walkWindow(const QString& className, CloseWay way, const WalkPlan& plan
         step.closed = step.offered && (!window || !window->isLive());
         if (window && window->isLive()) {
             rt::close(window);
-            if (window && window->isLive())
+            if (window && window->isLive()) {
+                // Its closequery keeps it: gone all the same, so that the
+                // loop of a dialog ends and the walk goes on.
                 step.faults << QStringLiteral("rt::close left it open");
+                delete window.data();
+            }
         }
     };
     QTimer::singleShot(0, QCoreApplication::instance(), act);
@@ -203,6 +208,8 @@ WalkStep walkWindow(const QString& className, CloseWay way, const WalkPlan& plan
         step.faults << QStringLiteral("modal state kept by %1").arg(describe(m));
     else if (QWindow* m = QGuiApplication::modalWindow())
         step.faults << QStringLiteral("modal state kept by the window %1").arg(m->title());
+    if (activeBefore && activeBefore->isVisible() && QApplication::activeWindow() != activeBefore)
+        step.faults << QStringLiteral("the window it was opened over is not active again");
     if (sqlca().inUnitOfWork())
         step.faults << QStringLiteral("a unit of work is still open");
     if (session.ended())

@@ -56,8 +56,9 @@ struct WalkStep {
 // Opens className as its callers do (with the plan's parameter), lets it
 // paint, grabs it, closes it by way (by rt::close when that way is not bound
 // or did not close it) and checks that nothing stays behind: the window is
-// destroyed, no other window it opened is left, no modal state, no open unit
-// of work, no runtime error, and the main window takes input.
+// destroyed, no other window it opened is left, no modal state, the window
+// that was active is active again, no open unit of work, no runtime error,
+// and the main window takes input.
 WalkStep walkWindow(const QString& className, CloseWay way, const WalkPlan& plan);
 
 // The window classes every library registered, by name.
