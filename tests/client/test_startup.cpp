@@ -13,7 +13,9 @@
 #include "tests/client/client_fixture.h"
 #include "tests/support/scripted_dialogs.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QPointer>
 #include <QFile>
 #include <QFileInfo>
 
@@ -457,6 +459,40 @@ private Q_SLOTS:
         QCOMPARE(frame.isValid(), sameUser);
         QCOMPARE(moduleRef.isValid(), sameUser);
         QCoreApplication::processEvents();
+        QCOMPARE(rt::Session::instance().state(), rt::Session::State::Running);
+    }
+
+    // The time out comes while a dialog waits in its loop (the upgrade
+    // entry, opened from the desk): another user's login closes it as any
+    // close does, so its loop ends, nothing stays modal, and the new main
+    // window is the active one.
+    void idleReLoginClosesAnOpenDialog()
+    {
+        Installation db;
+        QVERIFY(db.ok);
+        QVERIFY(db.exec("INSERT INTO T_User (IID, LoginID, UserName, Pwd, IsCancel) VALUES ('2', 'u2', '李四', 'pw', 0)"));
+        loginAs("admin", "888888");
+        delivo app;
+        QVERIFY(start(app));
+        QPointer<rt::Window> frame = qobject_cast<rt::Window*>(rt::Session::instance().findOpenWindow("w_frame"));
+        QVERIFY(frame);
+        QPointer<rt::Window> dialog;
+        clienttest::whenModal([&] {
+            dialog = qobject_cast<rt::Window*>(rt::Session::instance().findOpenWindow("w_upload"));
+            loginAs("李四", "pw");
+            app.idle();
+        });
+        rt::open(QStringLiteral("w_upload"));
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(gs_username, QStringLiteral("李四"));
+        QVERIFY(dialog.isNull());
+        QVERIFY(frame.isNull());
+        QCOMPARE(QApplication::activeModalWidget(), nullptr);
+        auto* frameAfter = qobject_cast<rt::Window*>(rt::Session::instance().findOpenWindow("w_frame"));
+        QVERIFY(frameAfter);
+        QCOMPARE(rt::activeWindow(), frameAfter);
+        QCOMPARE(rt::Session::instance().openWindows(), QList<QObject*>{frameAfter});
         QCOMPARE(rt::Session::instance().state(), rt::Session::State::Running);
     }
 
