@@ -11,6 +11,7 @@
 #include "tests/support/database.h"
 #include "tests/support/program_folder.h"
 
+#include <QPushButton>
 #include <QtTest>
 
 class TestWindows : public QObject {
@@ -40,6 +41,29 @@ private Q_SLOTS:
         rt::Session::instance().quit();
         rt::Session::instance().reset();
         rt::sqlca().disconnect();
+    }
+
+    // The walk's click reaches the main window the way a user's does: not
+    // while a modal window blocks it.
+    void clickIsBlockedByAModalWindow()
+    {
+        QWidget top;
+        auto* button = new QPushButton(QStringLiteral("组"), &top);
+        button->setGeometry(10, 10, 80, 30);
+        int clicks = 0;
+        connect(button, &QPushButton::clicked, [&clicks] { ++clicks; });
+        top.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&top));
+        walkplan::click(button, button->rect().center());
+        QCOMPARE(clicks, 1);
+        QWidget modal;
+        modal.setWindowModality(Qt::ApplicationModal);
+        modal.show();
+        walkplan::click(button, button->rect().center());
+        QCOMPARE(clicks, 1);
+        modal.hide();
+        walkplan::click(button, button->rect().center());
+        QCOMPARE(clicks, 2);
     }
 
     void everyWindowEveryWay_data()
