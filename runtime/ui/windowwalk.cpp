@@ -176,6 +176,19 @@ WalkStep walkWindow(const QString& className, CloseWay way, const WalkPlan& plan
                 delete window.data();
             }
         }
+        // Windows it opened and left: noted, and gone as well, since a dialog
+        // among them would hold the walk in its loop.
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        for (QObject* o : Session::instance().openWindows()) {
+            auto* w = qobject_cast<Window*>(o);
+            if (!w || before.contains(o) || !w->isLive())
+                continue;
+            step.faults << QStringLiteral("left open: %1").arg(w->className());
+            QPointer<Window> guard(w);
+            rt::close(w);
+            if (guard && guard->isLive())
+                delete guard.data();
+        }
     };
     QTimer::singleShot(0, QCoreApplication::instance(), act);
     if (entry.object)

@@ -78,6 +78,14 @@ class w_blank : public rt::MainWindow {
     Q_OBJECT
 };
 
+// Waits in its open event for a dialog it opens.
+class w_nests : public rt::MainWindow {
+    Q_OBJECT
+public:
+    w_nests() { fill(this); }
+    void open() override { rt::open(QStringLiteral("w_dialog")); }
+};
+
 } // namespace
 
 class TestWindowWalk : public QObject {
@@ -94,6 +102,7 @@ private Q_SLOTS:
         r.window<w_stubborn>(QStringLiteral("w_stubborn"));
         r.window<w_blocks>(QStringLiteral("w_blocks"));
         r.window<w_blank>(QStringLiteral("w_blank"));
+        r.window<w_nests>(QStringLiteral("w_nests"));
     }
     void init() { rt::Session::instance().reset(); }
     void cleanup()
@@ -139,6 +148,16 @@ private Q_SLOTS:
             QVERIFY2(!step.faults.isEmpty() && step.faults.first().contains(fault), qPrintable(step.faults.join("; ")));
         // Whatever it left, the walk cleared it away for the next window.
         QVERIFY(!rt::Session::instance().findOpenWindow(className));
+    }
+
+    // The walk gets control inside the inner dialog's loop; it must not
+    // stay there.
+    void dialogLeftWaitingDoesNotHoldTheWalk()
+    {
+        const rt::WalkStep step = rt::walkWindow(QStringLiteral("w_nests"), rt::CloseWay::Close, rt::WalkPlan{});
+        QVERIFY2(step.faults.contains("left open: w_dialog"), qPrintable(step.faults.join("; ")));
+        QVERIFY(rt::Session::instance().openWindows().isEmpty());
+        QCOMPARE(QApplication::activeModalWidget(), nullptr);
     }
 
     void boxesAnsweredAndMainWindowAsked()
