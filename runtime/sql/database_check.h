@@ -19,9 +19,8 @@ namespace rt::sqlengine {
 ErrorInfo checkSqliteFile(sqlite3* db);
 
 // Each table answers a query that reads no row; the first that does not
-// gives the engine's reason ("no such table: …"), all do: an empty text.
-// Names are plain
-// identifiers; anything else is refused without being sent.
+// gives the engine's reason ("no such table: …"); when all do, an empty
+// text. Names are plain identifiers; anything else is refused unsent.
 ErrorInfo checkTables(Engine& engine, const QStringList& tables);
 
 } // namespace rt::sqlengine
