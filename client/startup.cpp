@@ -145,6 +145,10 @@ bool connectDatabase()
     rt::Transaction& t = rt::sqlca();
     t.setDbms(QStringLiteral("ODBC"));
     t.setAutoCommit(false);
+    // What the start-up reads before anyone can log in: a database without
+    // them is none of this system, and must end the start as a missing one.
+    t.setRequiredTables({QStringLiteral("T_Sys_Lang"), QStringLiteral("T_User"), QStringLiteral("T_Sys_Option"),
+                         QStringLiteral("T_Bill_Col")});
     t.setDbParm(QStringLiteral("ConnectString='DSN=%1;UID=admin;PWD=%2'").arg(kDataSource, databasePassword()));
     t.connect();
     return t.sqlCode() == 0;

@@ -3,6 +3,7 @@
 #include "runtime/core/error.h"
 
 #include <QMultiHash>
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -168,6 +169,18 @@ void ClassRegistry::addLayout(const QString& library, const QString& name, const
 }
 
 const ClassEntry* ClassRegistry::findClass(const QString& name) const { return find(m_classes, name); }
+
+QList<const ClassEntry*> ClassRegistry::classes(ClassKind kind) const
+{
+    QList<const ClassEntry*> out;
+    for (auto it = m_classes.cbegin(); it != m_classes.cend(); ++it)
+        if (!it.value().isEmpty() && it.value().first().item->kind == kind)
+            out << it.value().first().item.get();
+    std::sort(out.begin(), out.end(), [](const ClassEntry* a, const ClassEntry* b) {
+        return a->name.compare(b->name, Qt::CaseInsensitive) < 0;
+    });
+    return out;
+}
 
 const ClassEntry* ClassRegistry::findClass(const QString& name, const QString& library) const
 {

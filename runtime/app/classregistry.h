@@ -93,6 +93,8 @@ public:
     // nullptr when unknown. The name may be qualified: "frame::dw_dict".
     const ClassEntry* findClass(const QString& name) const;
     const ClassEntry* findClass(const QString& name, const QString& library) const;
+    // The classes of a kind that unqualified names reach, ordered by name.
+    QList<const ClassEntry*> classes(ClassKind kind) const;
     const GlobalFunction* findFunction(const QString& name) const;
     const GlobalFunction* findFunction(const QString& name, const QString& library) const;
     // The layout text; a null QString when unknown.

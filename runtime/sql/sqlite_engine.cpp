@@ -3,6 +3,7 @@
 // exact stored text of numbers and the rows-affected count that the
 // transaction object reports, without a QVariant per value.
 
+#include "runtime/sql/database_check.h"
 #include "runtime/sql/engine.h"
 #include "runtime/sql/sqlite_support.h"
 
@@ -538,6 +539,15 @@ public:
             m_error = errorOf(m_conn->db);
             close();
             return false;
+        }
+        // Random bytes or a damaged header would otherwise connect and fail
+        // only at the first statement, looking like an empty database.
+        if (!create) {
+            if (ErrorInfo e = checkSqliteFile(m_conn->db); !e.text.isEmpty()) {
+                m_error = e;
+                close();
+                return false;
+            }
         }
         return true;
     }

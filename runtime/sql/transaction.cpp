@@ -1,6 +1,7 @@
 #include "runtime/sql/transaction.h"
 
 #include "runtime/sql/data_source.h"
+#include "runtime/sql/database_check.h"
 #include "runtime/sql/engine.h"
 
 #include <QCoreApplication>
@@ -99,6 +100,7 @@ struct Transaction::Private {
     std::unique_ptr<sqlengine::Engine> engine;
     bool server = false; // engine is the database server's
     QString path;
+    QStringList requiredTables;
 
     int code = 0;
     int dbCode = 0;
@@ -213,6 +215,8 @@ QString Transaction::dbParm() const { return d->dbParm; }
 void Transaction::setDbParm(const QString& dbParm) { d->dbParm = dbParm; }
 bool Transaction::autoCommit() const { return d->autoCommit; }
 
+void Transaction::setRequiredTables(const QStringList& tables) { d->requiredTables = tables; }
+
 void Transaction::setAutoCommit(bool on)
 {
     // Switching it on settles nothing by itself; what is pending stays
@@ -237,6 +241,10 @@ int Transaction::connect(const QString& dbParm)
     }
     if (!d->engine->open(source.server ? serverConnectionInfo(source) : source.path, false))
         return d->fail(d->engine->error());
+    if (const sqlengine::ErrorInfo e = sqlengine::checkTables(*d->engine, d->requiredTables); !e.text.isEmpty()) {
+        d->engine->close();
+        return d->fail(e);
+    }
     d->path = source.server ? QString() : source.path;
     return d->ok();
 }

@@ -97,10 +97,15 @@ public:
     void setDbParm(const QString& dbParm);
     bool autoCommit() const;
     void setAutoCommit(bool on);
+    // Tables a connect requires: a database without one of them is refused,
+    // as a file that is no database is.
+    void setRequiredTables(const QStringList& tables);
 
     // dbParm: "ConnectString='DSN=<name>;UID=…;PWD=…'" (the data source is
     // looked up in the per-user registry, its DBQ value is the database path),
-    // "ConnectString='DBQ=<path>'", or a plain file path. The file must exist.
+    // "ConnectString='DBQ=<path>'", or a plain file path. The file must exist
+    // and be a database holding the required tables; otherwise sqlErrText()
+    // says why and nothing stays connected.
     // A data source (or connect string) with Driver "PostgreSQL" names a
     // database on a server instead (see data_source.h); everything else
     // behaves the same on it.

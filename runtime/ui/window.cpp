@@ -161,11 +161,22 @@ bool Window::closeWindow(bool askCloseQuery, const std::function<void()>& writeR
         return true;
     }
     m_state = State::Closed;
+    // However it closed (close box, rt::close, its own button, the program),
+    // nothing of it may hold the program: it keeps no modality, the loop it
+    // waits in ends, the window it was opened over is active again (the
+    // next dialog opened from there needs an owner) and it is destroyed.
     hide();
+    if (windowModality() != Qt::NonModal)
+        setWindowModality(Qt::NonModal);
     if (m_modalLoop)
         m_modalLoop->exit(0);
     Q_EMIT windowClosed();
     Session::instance().windowClosed(this);
+    if (m_kind != WindowKind::Child && m_openedOver && m_openedOver->isVisible()) {
+        QWidget* active = QApplication::activeWindow();
+        if (!active || active == this || active == m_openedOver)
+            m_openedOver->activateWindow();
+    }
     deleteLater();
     if (error)
         std::rethrow_exception(error);
@@ -235,6 +246,23 @@ Window* activeWindow()
     return nullptr;
 }
 
+namespace {
+// The active window, else (the program has no focus, or the window that had
+// it just closed) the latest opened top-level window still shown.
+Window* activeOrLatestWindow()
+{
+    if (Window* w = activeWindow())
+        return w;
+    const QList<QObject*> open = Session::instance().openWindows();
+    for (auto it = open.crbegin(); it != open.crend(); ++it) {
+        auto* w = qobject_cast<Window*>(*it);
+        if (w && w->state() == Window::State::Open && w->isWindow() && w->isVisible())
+            return w;
+    }
+    return nullptr;
+}
+} // namespace
+
 // The open sequence, a friend of Window.
 class WindowOpener {
 public:
@@ -260,6 +288,7 @@ public:
         }
         if (!className.isEmpty())
             w->m_className = className;
+        w->m_openedOver = activeOrLatestWindow();
         place(w, parent);
         message().clear();
         if (setMessage)
@@ -329,13 +358,13 @@ private:
             break;
         case WindowKind::Child:
             if (!parent)
-                parent = activeWindow();
+                parent = activeOrLatestWindow();
             if (parent)
                 w->setParent(parent->client(), Qt::Widget);
             break;
         case WindowKind::Response:
             if (!parent)
-                parent = activeWindow();
+                parent = activeOrLatestWindow();
             w->setParent(parent, Qt::Dialog);
             w->setWindowModality(Qt::ApplicationModal);
             break;

@@ -109,6 +109,8 @@ private:
     QString m_className;
     QWidget* m_client = nullptr;
     QEventLoop* m_modalLoop = nullptr;
+    // The window that was active when it opened: active again once it closes.
+    QPointer<QWidget> m_openedOver;
     QRect m_unitsGeometry;
     bool m_hasUnitsPosition = false;
     bool m_hasUnitsSize = false;

@@ -13,8 +13,11 @@
 #include "tests/client/client_fixture.h"
 #include "tests/support/scripted_dialogs.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QPointer>
 #include <QFile>
+#include <QFileInfo>
 
 using clienttest::Installation;
 
@@ -228,6 +231,67 @@ private Q_SLOTS:
         QVERIFY(folder.readFile("TarvoLog.txt").startsWith("2017-12-0908:05:31"));
     }
 
+    // A file in the database's place that is no database of this system ends
+    // the start as a missing one does, and stays as it was.
+    void foreignFileEndsAtOnce_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("reason");
+        QByteArray noise(64 * 1024, '\0');
+        quint32 x = 2463534242u;
+        for (char& c : noise) {
+            x ^= x << 13;
+            x ^= x >> 17;
+            x ^= x << 5;
+            c = char(x);
+        }
+        QTest::newRow("random bytes") << noise << "file is not a database";
+        QTest::newRow("empty file") << QByteArray() << "no such table: T_Sys_Lang";
+        QTest::newRow("another schema") << QByteArray("other") << "no such table: T_Sys_Lang";
+    }
+    void foreignFileEndsAtOnce()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, reason);
+        tarvo::test::ProgramFolder folder(iniWith("1"));
+        clienttest::resetGlobals();
+        const QString file = folder.filePath("Database/Database.mdb");
+        QVERIFY(QDir().mkpath(QFileInfo(file).absolutePath()));
+        if (content == "other") {
+            // A sound SQLite database, of some other program.
+            rt::Transaction other;
+            QFile(file).open(QIODevice::WriteOnly);
+            QCOMPARE(other.connect(file), 0);
+            QCOMPARE(other.execute("CREATE TABLE Orders (id INTEGER PRIMARY KEY, name TEXT)"), 0);
+            QCOMPARE(other.execute("INSERT INTO Orders (name) VALUES ('x')"), 0);
+            QCOMPARE(other.commit(), 0);
+            QCOMPARE(other.disconnect(), 0);
+        } else {
+            QVERIFY(folder.writeFile("Database/Database.mdb", content));
+        }
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray before = f.readAll();
+        f.close();
+        const QDateTime modified = QFileInfo(file).lastModified();
+
+        tarvo::test::ScriptedDialogs dialogs;
+        delivo app;
+        QVERIFY(!start(app));
+        QCOMPARE(rt::Session::instance().state(), rt::Session::State::Halted);
+        QCOMPARE(dialogs.messages().texts(), QStringList{"database connect filt"});
+        QCOMPARE(dialogs.messages().shown().first().title, QStringLiteral("connect"));
+        QVERIFY(rt::Session::instance().openWindows().isEmpty());
+        QVERIFY(!rt::sqlca().isConnected());
+        QCOMPARE(rt::sqlca().sqlCode(), -1);
+        QCOMPARE(rt::sqlca().sqlErrText(), reason);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), before);
+        QCOMPARE(QFileInfo(file).lastModified(), modified);
+        QCOMPARE(QDir(QFileInfo(file).absolutePath()).entryList(QDir::Files), QStringList{"Database.mdb"});
+        QVERIFY(!QDir(folder.filePath("Backup")).exists());
+    }
+
     void startsTheMainWindowOrTheTill_data()
     {
         QTest::addColumn<QString>("commandline");
@@ -395,6 +459,40 @@ private Q_SLOTS:
         QCOMPARE(frame.isValid(), sameUser);
         QCOMPARE(moduleRef.isValid(), sameUser);
         QCoreApplication::processEvents();
+        QCOMPARE(rt::Session::instance().state(), rt::Session::State::Running);
+    }
+
+    // The time out comes while a dialog waits in its loop (the upgrade
+    // entry, opened from the desk): another user's login closes it as any
+    // close does, so its loop ends, nothing stays modal, and the new main
+    // window is the active one.
+    void idleReLoginClosesAnOpenDialog()
+    {
+        Installation db;
+        QVERIFY(db.ok);
+        QVERIFY(db.exec("INSERT INTO T_User (IID, LoginID, UserName, Pwd, IsCancel) VALUES ('2', 'u2', '李四', 'pw', 0)"));
+        loginAs("admin", "888888");
+        delivo app;
+        QVERIFY(start(app));
+        QPointer<rt::Window> frame = qobject_cast<rt::Window*>(rt::Session::instance().findOpenWindow("w_frame"));
+        QVERIFY(frame);
+        QPointer<rt::Window> dialog;
+        clienttest::whenModal([&] {
+            dialog = qobject_cast<rt::Window*>(rt::Session::instance().findOpenWindow("w_upload"));
+            loginAs("李四", "pw");
+            app.idle();
+        });
+        rt::open(QStringLiteral("w_upload"));
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(gs_username, QStringLiteral("李四"));
+        QVERIFY(dialog.isNull());
+        QVERIFY(frame.isNull());
+        QCOMPARE(QApplication::activeModalWidget(), nullptr);
+        auto* frameAfter = qobject_cast<rt::Window*>(rt::Session::instance().findOpenWindow("w_frame"));
+        QVERIFY(frameAfter);
+        QCOMPARE(rt::activeWindow(), frameAfter);
+        QCOMPARE(rt::Session::instance().openWindows(), QList<QObject*>{frameAfter});
         QCOMPARE(rt::Session::instance().state(), rt::Session::State::Running);
     }
 

@@ -1,10 +1,10 @@
 #include "client/startup.h"
 #include "frame/w_upload.h"
 #include "runtime/ui/application.h"
-#include "tests/client/client_fixture.h"
-#include "tests/support/scripted_dialogs.h"
+#include "tests/frame/test_w_frame_support.h"
 
 #include <QSignalSpy>
+#include <QWindow>
 
 using clienttest::Installation;
 
@@ -23,6 +23,22 @@ public:
         return ScriptedDialogs::messageBox(request);
     }
 };
+
+// A click as the window system delivers it, to the top-level window: a
+// window blocked by a modal one never gets it.
+void userClick(QWidget* target, const QPoint& at)
+{
+    QWidget* top = target->window();
+    QTest::mouseClick(top->windowHandle(), Qt::LeftButton, {}, target->mapTo(top, at), 20);
+}
+
+int deskSlot(w_frame* w, const QString& caption)
+{
+    const QStringList captions = frametest::deskCaptions(w);
+    return int(captions.indexOf(caption)) + 1;
+}
+
+int menuRow(w_frame* w, int iid) { return int(frametest::menuIds(w).indexOf(iid)) + 1; }
 
 } // namespace
 
@@ -96,6 +112,62 @@ private Q_SLOTS:
             closed = w->isClosed();
         });
         QVERIFY(closed);
+    }
+
+    // Opened from the desk as a user opens it and closed by the close box of
+    // its title bar (the close event the window system sends), more than
+    // once: each time the main window is active again and takes clicks, and
+    // nothing of the dialog stays behind.
+    void closeBoxLeavesTheDeskWorking()
+    {
+        Installation db;
+        QVERIFY(db.ok);
+        frametest::loggedIn("admin", "admin");
+        tarvo::test::ScriptedDialogs dialogs;
+        w_frame* frame = frametest::openFrame();
+        QVERIFY(frame);
+        QVERIFY(QTest::qWaitForWindowExposed(frame));
+        const int system = menuRow(frame, 99);
+        QVERIFY(system > 0);
+        userClick(frame->dw_menu->viewport(), frame->dw_menu->objectRect("c_image", system).center());
+        const int slot = deskSlot(frame, QStringLiteral("在线升级"));
+        QVERIFY2(slot > 0, qPrintable(frametest::deskCaptions(frame).join(',')));
+        const QStringList systemDesk = frametest::deskCaptions(frame);
+        const QPoint icon = frame->dw_desk->viewport()->mapTo(
+            frame, frame->dw_desk->objectRect(QStringLiteral("p_%1").arg(slot), 0).center());
+
+        for (int round = 1; round <= 2; ++round) {
+            QPointer<w_upload> seen;
+            bool wasModal = false;
+            bool ownedByTheFrame = false;
+            clienttest::whenModal([&] {
+                seen = clienttest::openWindow<w_upload>("w_upload");
+                if (!seen)
+                    return;
+                wasModal = QApplication::activeModalWidget() == seen;
+                ownedByTheFrame = seen->parentWidget() == frame;
+                // The button comes up over the main window, which the dialog
+                // blocks; then the title bar's close box is clicked.
+                QTest::mouseRelease(frame->windowHandle(), Qt::LeftButton, {}, icon, 20);
+                seen->windowHandle()->close();
+            });
+            QTest::mousePress(frame->windowHandle(), Qt::LeftButton, {}, icon, 20);
+            QCoreApplication::processEvents();
+            QVERIFY2(wasModal, qPrintable(QString::number(round)));
+            QVERIFY2(ownedByTheFrame, qPrintable(QString::number(round)));
+            QVERIFY(!clienttest::openWindow<w_upload>("w_upload"));
+            QVERIFY(seen.isNull());
+            QCOMPARE(QApplication::activeModalWidget(), nullptr);
+            QCOMPARE(QGuiApplication::modalWindow(), nullptr);
+            QCOMPARE(rt::activeWindow(), frame);
+
+            // A group of the desk switches on a click, and back.
+            userClick(frame->dw_menu->viewport(), frame->dw_menu->objectRect("c_image", 1).center());
+            QVERIFY(frametest::deskCaptions(frame) != systemDesk);
+            userClick(frame->dw_menu->viewport(), frame->dw_menu->objectRect("c_image", system).center());
+            QCOMPARE(frametest::deskCaptions(frame), systemDesk);
+        }
+        QVERIFY(dialogs.messages().shown().isEmpty());
     }
 
     void captionsTranslated_data()

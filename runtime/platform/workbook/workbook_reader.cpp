@@ -1,4 +1,5 @@
 #include "runtime/platform/workbook/workbook_reader.h"
+#include "runtime/platform/workbook/zip_archive.h"
 
 #include <QBuffer>
 #include <QDateTime>
@@ -8,8 +9,6 @@
 #include <QXmlStreamReader>
 
 #include <freexl.h>
-#include <quazip/quazip.h>
-#include <quazip/quazipfile.h>
 
 #include <cmath>
 #include <memory>
@@ -111,27 +110,9 @@ bool cellRef(QStringView ref, int* row, int* column)
     return true;
 }
 
-bool readPart(QuaZip& zip, const QString& name, QByteArray* out)
+bool readPart(const ZipArchive& zip, const QString& name, QByteArray* out)
 {
-    if (!zip.setCurrentFile(name, QuaZip::csInsensitive))
-        return false;
-    QuaZipFile f(&zip);
-    if (!f.open(QIODevice::ReadOnly))
-        return false;
-    out->clear();
-    char buf[65536];
-    for (;;) {
-        const qint64 n = f.read(buf, sizeof buf);
-        if (n < 0)
-            return false;
-        if (n == 0)
-            break;
-        if (out->size() + n > kMaxPart)
-            return false;
-        out->append(buf, n);
-    }
-    f.close();
-    return f.getZipError() == 0;
+    return zip.read(name, out, kMaxPart);
 }
 
 // The text of a <si> or <is> element: its <t> runs joined (phonetic runs
@@ -424,10 +405,8 @@ bool WorkbookReader::readXls(const QString& path)
 
 bool WorkbookReader::openXlsx(const QByteArray& bytes)
 {
-    QByteArray data = bytes;
-    QBuffer buffer(&data);
-    QuaZip zip(&buffer);
-    if (!zip.open(QuaZip::mdUnzip)) {
+    ZipArchive zip;
+    if (!zip.open(bytes)) {
         m_error = QStringLiteral("not a readable .xlsx file");
         return false;
     }

@@ -611,6 +611,55 @@ private Q_SLOTS:
         QCOMPARE(count(m_t, "SELECT count(*) FROM T_Key WHERE Owner = 'child'"), n);
     }
 
+    // A connect finds out what the file is: SQLite itself would open any file
+    // and fail only at the first statement.
+    void connectChecksTheFile_data()
+    {
+        QTest::addColumn<QByteArray>("content"); // "fixture": the test database
+        QTest::addColumn<QStringList>("required");
+        QTest::addColumn<QString>("error");
+        const QByteArray noise = QByteArray("no database here, only text that fills the page. ").repeated(40);
+        QTest::newRow("random bytes") << noise << QStringList() << "file is not a database";
+        QTest::newRow("a header of a database, then rubbish") << QByteArray("SQLite format 3").append('\0').append(noise)
+                                                               << QStringList() << "file is not a database";
+        QTest::newRow("empty file, nothing required") << QByteArray() << QStringList() << "";
+        QTest::newRow("empty file, a table required") << QByteArray() << QStringList{"T_Item"} << "no such table: T_Item";
+        QTest::newRow("tables there, any case") << QByteArray("fixture") << QStringList{"t_item", "T_Key"} << "";
+        QTest::newRow("one table missing") << QByteArray("fixture") << QStringList{"T_Item", "T_User"}
+                                           << "no such table: T_User";
+        QTest::newRow("no plain name") << QByteArray("fixture") << QStringList{"T_Item; DROP TABLE T_Item"}
+                                       << "Not a table name: \"T_Item; DROP TABLE T_Item\"";
+    }
+    void connectChecksTheFile()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QStringList, required);
+        QFETCH(QString, error);
+        const QString file = m_dir.filePath("other.db");
+        QFile::remove(file);
+        if (content == "fixture") {
+            QVERIFY(QFile::copy(m_db, file));
+        } else {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(content);
+        }
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray before = f.readAll();
+        f.close();
+        Transaction t;
+        t.setRequiredTables(required);
+        QCOMPARE(t.connect(file), error.isEmpty() ? 0 : -1);
+        QCOMPARE(t.sqlErrText(), error);
+        QCOMPARE(t.isConnected(), error.isEmpty());
+        if (t.isConnected())
+            QCOMPARE(t.disconnect(), 0);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), before);
+        QCOMPARE(count(t, "SELECT count(*) FROM T_Item"), -1);
+    }
+
     void dataSourceFromTheRegistry_data()
     {
         QTest::addColumn<QString>("dbq");         // written under the data source; "-" writes none

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "runtime/sql/engine.h"
+
+#include <QStringList>
+
+struct sqlite3;
+
+// What a connect checks before it reports success: that the file is a
+// database at all, and that the tables its user relies on are there. Both
+// read only the header and the schema, never the rows, so a connect stays
+// fast on a large file.
+namespace rt::sqlengine {
+
+// SQLite opens any file and finds out what it holds at the first statement;
+// this runs that first read (header and schema). An empty text when the file
+// is a database (an empty file is an empty one), else SQLite's code and
+// reason ("file is not a database").
+ErrorInfo checkSqliteFile(sqlite3* db);
+
+// Each table answers a query that reads no row; the first that does not
+// gives the engine's reason ("no such table: …"); when all do, an empty
+// text. Names are plain identifiers; anything else is refused unsent.
+ErrorInfo checkTables(Engine& engine, const QStringList& tables);
+
+} // namespace rt::sqlengine

@@ -1,0 +1,103 @@
+// Every window class the client libraries register, opened on the demo
+// database after the admin's login as its callers open it, and closed by
+// each way it offers; what the walk found wrong is the failure. Windows of
+// a new library or module join by being registered; a window that cannot be
+// opened by name says why in the plan's table (client/walkplan.h).
+
+#include "client/walkplan.h"
+#include "runtime/app/dialogs.h"
+#include "runtime/ui/application.h"
+#include "runtime/ui/windowwalk.h"
+#include "tests/support/database.h"
+#include "tests/support/program_folder.h"
+
+#include <QPushButton>
+#include <QtTest>
+
+class TestWindows : public QObject {
+    Q_OBJECT
+    std::unique_ptr<tarvo::test::ProgramFolder> m_folder;
+    std::unique_ptr<QObject> m_application;
+    rt::WalkPlan m_plan;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        const QStringList failed = walkplan::loadLibraries(QStringLiteral(TARVO_BINARY_DIR "/bin"));
+        QVERIFY2(failed.isEmpty(), qPrintable(failed.join('\n')));
+        m_folder = std::make_unique<tarvo::test::ProgramFolder>(
+            QStringLiteral("[Server]\r\nServer=localhost\r\nDbVer=0\r\nLang=1\r\nSysType=1\r\nReadCard=0\r\n"));
+        QVERIFY(tarvo::test::freshDatabase(m_folder->filePath("Database/Database.mdb"), true));
+        rt::sqlca().disconnect();
+        // Boxes of the start are answered with their default button.
+        rt::setDialogService(nullptr);
+        QString why;
+        QVERIFY2(walkplan::startAsAdmin(m_application, &why), qPrintable(why));
+        m_plan = walkplan::plan();
+        QVERIFY(m_plan.mainWindowAnswers().isEmpty());
+    }
+    void cleanupTestCase()
+    {
+        rt::Session::instance().quit();
+        rt::Session::instance().reset();
+        rt::sqlca().disconnect();
+    }
+
+    // The walk's click reaches the main window the way a user's does: not
+    // while a modal window blocks it.
+    void clickIsBlockedByAModalWindow()
+    {
+        QWidget top;
+        auto* button = new QPushButton(QStringLiteral("组"), &top);
+        button->setGeometry(10, 10, 80, 30);
+        int clicks = 0;
+        connect(button, &QPushButton::clicked, [&clicks] { ++clicks; });
+        top.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&top));
+        walkplan::click(button, button->rect().center());
+        QCOMPARE(clicks, 1);
+        QWidget modal;
+        modal.setWindowModality(Qt::ApplicationModal);
+        modal.show();
+        walkplan::click(button, button->rect().center());
+        QCOMPARE(clicks, 1);
+        modal.hide();
+        walkplan::click(button, button->rect().center());
+        QCOMPARE(clicks, 2);
+    }
+
+    void everyWindowEveryWay_data()
+    {
+        QTest::addColumn<QString>("className");
+        QTest::addColumn<int>("way");
+        const QStringList windows = rt::registeredWindows();
+        QVERIFY(windows.contains("w_upload") && windows.contains("w_login"));
+        for (const QString& cls : windows)
+            for (rt::CloseWay way : {rt::CloseWay::CloseBox, rt::CloseWay::Close, rt::CloseWay::Escape})
+                QTest::newRow(qPrintable(cls + ' ' + rt::closeWayName(way))) << cls << int(way);
+    }
+    void everyWindowEveryWay()
+    {
+        QFETCH(QString, className);
+        QFETCH(int, way);
+        const QString notWalked = m_plan.entries.value(className.toLower()).notWalked;
+        if (!notWalked.isEmpty())
+            QSKIP(qPrintable(notWalked));
+        const rt::WalkStep step = rt::walkWindow(className, rt::CloseWay(way), m_plan);
+        QVERIFY2(step.faults.isEmpty(), qPrintable(step.faults.join("; ") + " | boxes: " + step.boxes.join("; ")));
+        QVERIFY(step.shown);
+        QVERIFY2(step.painted, "the grab is empty");
+        // Esc closes only where the window binds it; the other ways always.
+        if (step.way != rt::CloseWay::Escape && step.offered)
+            QVERIFY2(step.closed, qPrintable(rt::closeWayName(step.way) + " did not close it"));
+    }
+};
+
+int main(int argc, char** argv)
+{
+    rt::Application app(argc, argv);
+    TestWindows test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "test_windows.moc"
