@@ -5,10 +5,12 @@
 namespace bizcore {
 void registerStock(rt::Registrar& r);
 void registerDelivery(rt::Registrar& r);
+void registerDocuments(rt::Registrar& r);
 } // namespace bizcore
 
 TARVO_REGISTER(r)
 {
     bizcore::registerStock(r);
     bizcore::registerDelivery(r);
+    bizcore::registerDocuments(r);
 }
