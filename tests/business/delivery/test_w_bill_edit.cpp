@@ -182,7 +182,6 @@ private slots:
         QCOMPARE(w->dw_det->getItemString(1, "productname"), QStringLiteral("钢管"));
         QCOMPARE(w->dw_det->getItemDecimal(1, "price").toShortString(), QStringLiteral("12.5"));
         walkTo(1, "amount");
-        key(Qt::Key_A, Qt::ControlModifier); // the cell keeps its 0 until it is replaced
         type("4");
         enter();
         QCOMPARE(w->dw_det->getItemDecimal(1, "billmoney").toShortString(), QStringLiteral("50"));
@@ -197,7 +196,6 @@ private slots:
         QCOMPARE(script("w_product_find").parms.value(0), QStringLiteral("产品库,角钢"));
         QCOMPARE(w->dw_det->getItemString(2, "productid"), QStringLiteral("P2"));
         walkTo(2, "amount");
-        key(Qt::Key_A, Qt::ControlModifier);
         type("2");
         enter();
         QCOMPARE(w->em_billmoney->text(), QStringLiteral("110.00"));

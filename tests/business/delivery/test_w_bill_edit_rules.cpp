@@ -224,6 +224,44 @@ private slots:
         QVERIFY(fx.dialogs->messages().texts().first().contains("Rem1"));
     }
 
+    void missingPickerIsNamed()
+    {
+        QVERIFY(run("INSERT INTO T_Product (IID, ProductID, ProductName) VALUES (1, 'P1', '角钢'), (2, 'P2', '角钢二')"));
+        openEditor();
+        w->dw_det->setRow(1);
+        w->dw_det->setColumn("productid");
+        w->dw_det->setText(QStringLiteral("角钢"));
+        w->dw_det->triggerEvent("ue_keyenter");
+        QCOMPARE(fx.dialogs->messages().texts(), QStringList{"w_product_find：该功能暂未提供！"});
+        QCOMPARE(w->dw_det->getItemString(1, "productid"), QStringLiteral("角钢"));
+        QCOMPARE(w->dw_det->getItemString(1, "productname"), QString());
+    }
+
+    void removeLine()
+    {
+        openEditor();
+        w->dw_det->reset();
+        for (const char* m : {"10", "20"}) {
+            const int r = w->dw_det->insertRow(0);
+            w->dw_det->setItem(r, "billmoney", d(m));
+        }
+        w->dw_det->setItem(2, "iid", 7);
+        w->fu_js();
+        QCOMPARE(w->em_billmoney->text(), QStringLiteral("30.00"));
+        // A line never stored leaves the block as it was.
+        w->dw_det->setRow(1);
+        w->triggerEvent("ue_DelRow");
+        QCOMPARE(w->dw_det->rowCount(), 1);
+        QCOMPARE(w->em_billmoney->text(), QStringLiteral("30.00"));
+        // A stored line refreshes it.
+        w->dw_det->setRow(1);
+        w->triggerEvent("ue_delrow");
+        QCOMPARE(w->dw_det->rowCount(), 0);
+        QCOMPARE(w->em_billmoney->text(), QStringLiteral("0"));
+        QCOMPARE(w->em_lqhk->text(), QStringLiteral("0.00"));
+        w->triggerEvent("ue_delrow"); // no current line: nothing
+    }
+
     void helpers()
     {
         QCOMPARE(DocumentEditor::payTypeCode(DocumentEditor::payTypeEntry("现金", "00020001")), QStringLiteral("00020001"));
