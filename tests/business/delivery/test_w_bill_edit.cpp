@@ -225,6 +225,55 @@ private slots:
         QCOMPARE(w->dw_det->rowCount(), 20);
     }
 
+    void hiddenCustomFieldHandsOnToTheRemark()
+    {
+        openEditor();
+        w->sle_rems[1]->hide();
+        w->sle_rems[0]->setFocus();
+        QApplication::processEvents();
+        enter();
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w->sle_rem));
+        w->sle_rems[1]->show();
+        w->sle_rems[0]->setFocus();
+        QApplication::processEvents();
+        enter();
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w->sle_rems[1]));
+    }
+
+    void refusedSaveKeepsTheNote()
+    {
+        QVERIFY(run("CREATE TRIGGER t_fail BEFORE INSERT ON T_BillDetail BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+        openEditor();
+        const QString number = w->sle_billno->text();
+        w->sle_cust->setText("1001");
+        w->sle_custname->setText(QStringLiteral("示例五金店"));
+        w->dw_det->setItem(1, "productid", QStringLiteral("P1"));
+        w->dw_det->setItem(1, "productname", QStringLiteral("钢管"));
+        w->triggerEvent("ue_save");
+        QCOMPARE(fx.dialogs->messages().texts().size(), 1);
+        QVERIFY(fx.dialogs->messages().texts().first().startsWith(QStringLiteral("数据保存没有成功5！")));
+        QCOMPARE(w->ii_isnew, 1);
+        QCOMPARE(w->sle_billno->text(), number);
+        QCOMPARE(w->sle_iid->text(), QString());
+        QCOMPARE(rows("SELECT COUNT(*) FROM T_Bill"), QStringList{"0"});
+    }
+
+    void opensAStoredNote()
+    {
+        auto ls = deliverytest::lines({{"P1", "钢管", "3", "12.5"}});
+        const auto r = fx.save(deliverytest::head("1001", "示例五金店", *rt::Decimal::parse(QStringLiteral("37.5"))), *ls);
+        QVERIFY(r.ok);
+        w = rt::openWithParm(QStringLiteral("w_bill_edit"), rt::Value(QString::number(r.iid))).as<w_bill_edit>();
+        QVERIFY(w);
+        QCOMPARE(w->ii_isnew, 0);
+        QCOMPARE(w->sle_iid->text(), QString::number(r.iid));
+        QCOMPARE(w->sle_custname->text(), QStringLiteral("示例五金店"));
+        QCOMPARE(w->dw_det->rowCount(), 1);
+        QCOMPARE(w->em_billmoney->text(), QStringLiteral("37.50"));
+        // Its browse list holds the working month's notes.
+        QCOMPARE(w->dw_bill->rowCount(), 1);
+    }
+
     void cancelledPicker()
     {
         openEditor();
