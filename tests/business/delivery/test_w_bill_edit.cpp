@@ -1,4 +1,5 @@
 #include "business/delivery/w_bill_edit.h"
+#include "business/stock/st_readcard.h"
 
 #include "runtime/app/classregistry.h"
 #include "runtime/app/message.h"
@@ -44,6 +45,22 @@ public:
 
 private:
     QString m_name;
+};
+
+// The card reader's window: hands back one reading.
+class CardStandIn : public rt::ResponseWindow {
+public:
+    void open() override
+    {
+        st_readcard card;
+        card.name = QStringLiteral("读卡人");
+        card.idno = QStringLiteral("000000000000000000");
+        card.addr = QStringLiteral("卡上地址");
+        card.sex = QStringLiteral("男");
+        card.birth = QStringLiteral("19800101");
+        card.nation = QStringLiteral("汉");
+        QTimer::singleShot(0, this, [this, card] { rt::closeWithObject(this, std::any(card)); });
+    }
 };
 
 void registerStandIn(const QString& name)
@@ -117,6 +134,12 @@ private slots:
     {
         registerStandIn(QStringLiteral("w_product_find"));
         registerStandIn(QStringLiteral("w_cust_select"));
+        rt::ClassEntry card;
+        card.name = QStringLiteral("w_readcard");
+        card.library = QStringLiteral("tests");
+        card.factory = [] { return static_cast<QObject*>(new CardStandIn); };
+        card.openMode = rt::OpenMode::NewInstance;
+        rt::ClassRegistry::global().addClass(card);
         // The client relays menu commands to the module window activated last.
         rt::setMenuRelayTarget([] { return gv_window; });
     }
@@ -272,6 +295,29 @@ private slots:
         QCOMPARE(w->em_billmoney->text(), QStringLiteral("37.50"));
         // Its browse list holds the working month's notes.
         QCOMPARE(w->dw_bill->rowCount(), 1);
+    }
+
+    void searchButtonReadsTheCard()
+    {
+        openEditor();
+        w->em_qqhk->setText(QStringLiteral("5.00"));
+        gv_isreadcard = 1;
+        w->pb_search->triggerClicked();
+        gv_isreadcard = 0;
+        QApplication::processEvents();
+        QCOMPARE(w->sle_cust->text(), QStringLiteral("000000000000000000"));
+        QCOMPARE(w->sle_custname->text(), QStringLiteral("读卡人"));
+        QCOMPARE(w->sle_linkman->text(), QStringLiteral("男"));
+        QCOMPARE(w->sle_orderno->text(), QStringLiteral("19800101"));
+        QCOMPARE(w->sle_rems[0]->text(), QStringLiteral("汉"));
+        QCOMPARE(w->em_qqhk->text(), QStringLiteral("5.00"));
+
+        // Without a reader the button offers the customer picker.
+        script("w_cust_select").answers = {QStringLiteral("1001")};
+        w->pb_search->triggerClicked();
+        QCOMPARE(script("w_cust_select").parms.last(), QString());
+        QCOMPARE(w->sle_custname->text(), QStringLiteral("示例五金店"));
+        QVERIFY(w->st_msg->text().startsWith(QStringLiteral("客户信息：示例五金店 累计应收金额：200.00")));
     }
 
     void cancelledPicker()
