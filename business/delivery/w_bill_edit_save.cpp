@@ -89,10 +89,8 @@ void w_bill_edit::ue_delrow()
     const int row = dw_det->getRow();
     if (row <= 0)
         return;
-    const qint64 iid = dw_det->getItem(row, QStringLiteral("iid")).toLong();
+    // The totals follow every removed line, stored or not.
     dw_det->deleteRow(row);
-    if (iid == 0)
-        return;
     fu_js();
 }
 

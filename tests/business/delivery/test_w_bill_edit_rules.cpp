@@ -248,12 +248,11 @@ private slots:
         w->dw_det->setItem(2, "iid", 7);
         w->fu_js();
         QCOMPARE(w->em_billmoney->text(), QStringLiteral("30.00"));
-        // A line never stored leaves the block as it was.
+        // A line never stored refreshes the block as a stored one does.
         w->dw_det->setRow(1);
         w->triggerEvent("ue_DelRow");
         QCOMPARE(w->dw_det->rowCount(), 1);
-        QCOMPARE(w->em_billmoney->text(), QStringLiteral("30.00"));
-        // A stored line refreshes it.
+        QCOMPARE(w->em_billmoney->text(), QStringLiteral("20.00"));
         w->dw_det->setRow(1);
         w->triggerEvent("ue_delrow");
         QCOMPARE(w->dw_det->rowCount(), 0);
