@@ -487,7 +487,7 @@ SaveResult saveBill(const BillHead& h, rt::DataStore& lines, const QList<LineCol
         if (db().execute(QStringLiteral("UPDATE T_Bill_Dd SET BillStatus = '已开单', IsOK = 1 WHERE BillNO = ?"),
                          {order.trimmed()})
             == -1)
-            return refuse(kSaveFailed.arg(9) + db().sqlErrText());
+            return refuse(QStringLiteral("数据保存没有成功！") + db().sqlErrText());
     }
 
     if (!unit.commit())

@@ -360,6 +360,17 @@ private slots:
         QCOMPARE(rows("SELECT SendBillID, BillNO, IsSign, Packs FROM T_Bill_Exp"), QStringList{"1|SF123|已签收|1"});
     }
 
+    void marksSourceOrders()
+    {
+        QVERIFY(run("INSERT INTO T_Bill_Dd (IID, BillNO, BillStatus, IsOK) VALUES (1, 'D1', '未开单', 0), (2, 'D2', '未开单', 0)"));
+        auto ls = lines({{"P1", "一", "1", "1"}});
+        BillHead h = head("C1", "甲", d("1"));
+        h.orderNos = {QStringLiteral(" D1 "), QStringLiteral("D1")};
+        QVERIFY(fx.save(h, *ls).ok);
+        QCOMPARE(rows("SELECT BillNO, BillStatus, IsOK FROM T_Bill_Dd ORDER BY IID"),
+                 (QStringList{"D1|已开单|1", "D2|未开单|0"}));
+    }
+
     void twoProcesses()
     {
         QVERIFY(run("INSERT INTO T_Customer (IID, CustID, CustName) VALUES (1, 'C1', '甲')"));
