@@ -18,6 +18,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "bench/bench_db.h"
+
 #include <benchmark/benchmark.h>
 
 #include <map>
@@ -27,22 +29,6 @@ namespace {
 constexpr int kProducts = 2000;
 constexpr int kNoteLines = 50;
 
-QTemporaryDir& folder()
-{
-    static QTemporaryDir dir;
-    return dir;
-}
-
-// The project's db/ folder: TARVO_SOURCE_DIR, else two levels above the
-// program (build-*/bin).
-QString sourceDb()
-{
-    const QString root = qEnvironmentVariableIsSet("TARVO_SOURCE_DIR")
-                             ? qEnvironmentVariable("TARVO_SOURCE_DIR")
-                             : QCoreApplication::applicationDirPath() + QStringLiteral("/../..");
-    return QDir(root).absoluteFilePath(QStringLiteral("db"));
-}
-
 // Schema and seed, products, customers, and `lines` delivery and purchase
 // lines spread over the products and two stores, with stock rows.
 QString database(int lines)
@@ -50,11 +36,7 @@ QString database(int lines)
     static std::map<int, QString> made;
     if (made.count(lines))
         return made[lines];
-    // TARVO_BENCH_DIR keeps the databases for a look afterwards.
-    const QString keep = qEnvironmentVariable("TARVO_BENCH_DIR");
-    const QString file = (keep.isEmpty() ? folder().path() : keep) + QStringLiteral("/stock-%1.db").arg(lines);
-    QFile::remove(file);
-    rt::createDatabase(file, rt::databaseScripts(sourceDb(), false));
+    const QString file = benchdb::freshFile(QStringLiteral("stock-%1.db").arg(lines));
     rt::Transaction t;
     t.connect(file);
     // Product codes 00001..02000; line i is of product i mod 2000 + 1, in

@@ -3,6 +3,9 @@
 
 #include "tools/command.h"
 #include "tools/dw_common.h"
+#include "tools/client_hooks.h"
+
+#include "runtime/app/classregistry.h"
 
 #include "runtime/core/functionhook.h"
 #include "runtime/dw/datastore.h"
@@ -27,7 +30,7 @@ int cmdEval(const QStringList& a)
     if (!parseOptions(a, &o))
         return 2;
     if (o.positional.size() != 1) {
-        err(QStringLiteral("usage: tarvo-dw eval <expr> [--layout F --db DB [--arg V]... --row N] [--global NAME=VALUE]..."));
+        err(QStringLiteral("usage: tarvo-dw eval <expr> [--layout F --db DB [--arg V]... --row N] [--global NAME=VALUE]... [--set NAME=VALUE]..."));
         return 2;
     }
     // Each --global stands for a registered global function answering VALUE.
@@ -37,11 +40,15 @@ int cmdEval(const QStringList& a)
         globals[it.key()] = [value](const QList<rt::Value>&) { return rt::Value(value); };
     }
     if (!globals.empty()) {
+        // The libraries' functions stay reachable beside the stand-ins.
         rt::setGlobalFunctionResolver([](const QString& lowerName) -> const rt::GlobalFunction* {
             const auto it = globals.find(lowerName);
-            return it == globals.end() ? nullptr : &it->second;
+            return it == globals.end() ? rt::ClassRegistry::global().findFunction(lowerName) : &it->second;
         });
     }
+    for (const auto& [name, value] : o.sets)
+        if (!tarvo::dw::setClientGlobal(name, value))
+            return 1;
     rt::DataStore ds;
     // Global functions read through sqlca, so --db connects it and the
     // layout retrieves through it too.
@@ -59,7 +66,7 @@ int cmdEval(const QStringList& a)
         err(why);
         return 1;
     }
-    out(v.isNull() ? QString() : v.toString());
+    out(tarvo::dw::valueText(v));
     return 0;
 }
 
@@ -147,7 +154,7 @@ int cmdSaveAs(const QStringList& a)
 
 } // namespace
 
-TARVO_DW_COMMAND("eval", "eval <expr> [--layout F --db DB [--arg V]... --row N] [--global NAME=VALUE]...", cmdEval);
+TARVO_DW_COMMAND("eval", "eval <expr> [--layout F --db DB [--arg V]... --row N] [--global NAME=VALUE]... [--set NAME=VALUE]...", cmdEval);
 TARVO_DW_COMMAND("describe", "describe --layout F <expr>...", cmdDescribe);
 TARVO_DW_COMMAND("modify", "modify --layout F <command> [--describe <expr>]... [--syntax]", cmdModify);
 TARVO_DW_COMMAND("retrieve", "retrieve --layout F --db DB [--arg V]...", cmdRetrieve);

@@ -22,6 +22,7 @@ struct Options {
     QStringList describes;
     QStringList positional;
     QHash<QString, QString> globals;
+    QList<std::pair<QString, QString>> sets; // --set NAME=VALUE, in order
     int row = 1;
     int zoom = 100;
     int width = 0, height = 0;
@@ -81,6 +82,14 @@ inline bool parseOptions(const QStringList& a, Options* o)
                 return false;
             }
             o->globals.insert(g.left(eq).toLower(), g.mid(eq + 1));
+        } else if (s == u"--set" && hasValue) {
+            const QString g = a.at(++i);
+            const qsizetype eq = g.indexOf(u'=');
+            if (eq <= 0) {
+                err(QStringLiteral("--set needs NAME=VALUE, not %1").arg(g));
+                return false;
+            }
+            o->sets.append({g.left(eq), g.mid(eq + 1)});
         } else if (s == u"--syntax")
             o->syntax = true;
         else if (s.startsWith(u"--")) {

@@ -320,7 +320,28 @@ SaveResult saveBill(const BillHead& h, rt::DataStore& lines, const QList<LineCol
         return failed(5);
     QString allGoods;
     Value packs = Value(qint64(0));
+    // The products the master data knows, read at once.
     QSet<QString> knownProducts;
+    {
+        QStringList codes;
+        for (int i = 1; i <= n; ++i)
+            codes << txt(lines.getItem(i, QStringLiteral("productid")));
+        codes.removeDuplicates();
+        for (qsizetype at = 0; at < codes.size(); at += 500) {
+            const QStringList part = codes.mid(at, 500);
+            QList<Value> params;
+            for (const QString& c : part)
+                params << c;
+            QString marks = QStringLiteral("?");
+            for (qsizetype k = 1; k < part.size(); ++k)
+                marks += QStringLiteral(", ?");
+            rt::RowSet known;
+            if (db().select(QStringLiteral("SELECT ProductID FROM T_Product WHERE ProductID IN (%1)").arg(marks), params, known) != 0)
+                return failed(6);
+            for (int k = 1; k <= known.rowCount(); ++k)
+                knownProducts.insert(txt(known.value(k, 1)).toLower());
+        }
+    }
     qint64 productIid = 0;
     for (int i = 1; i <= n; ++i, ++lineIid) {
         auto item = [&](const char* c) { return lines.getItem(i, QString::fromLatin1(c)); };
@@ -354,12 +375,7 @@ SaveResult saveBill(const BillHead& h, rt::DataStore& lines, const QList<LineCol
         const QString pid = txt(item("ProductID"));
         if (knownProducts.contains(pid.toLower()))
             continue;
-        QList<Value> c = row(QStringLiteral("SELECT COUNT(*) FROM T_Product WHERE ProductID = ?"), {pid});
-        if (c.isEmpty())
-            return failed(6);
         knownProducts.insert(pid.toLower());
-        if (c.first().toLong() > 0)
-            continue;
         productIid = productIid > 0 ? productIid + 1 : NumberService::nextKey(QStringLiteral("T_Product"));
         if (productIid <= 0)
             return failed(6);
@@ -471,7 +487,7 @@ SaveResult saveBill(const BillHead& h, rt::DataStore& lines, const QList<LineCol
         if (db().execute(QStringLiteral("UPDATE T_Bill_Dd SET BillStatus = '已开单', IsOK = 1 WHERE BillNO = ?"),
                          {order.trimmed()})
             == -1)
-            return refuse(kSaveFailed.arg(9) + db().sqlErrText());
+            return refuse(QStringLiteral("数据保存没有成功！") + db().sqlErrText());
     }
 
     if (!unit.commit())

@@ -2,6 +2,7 @@
 // lookup and its account summary, the money fields and the typed number.
 
 #include "business/delivery/w_bill_edit.h"
+#include "business/stock/st_readcard.h"
 
 #include "client/f_lang.h"
 #include "client/globals.h"
@@ -124,7 +125,19 @@ void w_bill_edit::pb_search_clicked()
             inform(QStringLiteral("w_readcard：") + f_lang(QStringLiteral("该功能暂未提供！")));
             return;
         }
+        rt::message().clear();
         rt::open(QStringLiteral("w_readcard"), this);
+        const st_readcard* card = rt::message().object<st_readcard>();
+        if (!card || card->name.isEmpty())
+            return;
+        // The card's fields go where the editor keeps them, nowhere else.
+        sle_cust->setText(card->idno);
+        sle_custname->setText(card->name);
+        sle_address->setText(card->addr);
+        sle_linkman->setText(card->sex);
+        sle_orderno->setText(card->birth);
+        sle_rems[0]->setText(card->nation);
+        sle_linkman->setFocus(Qt::OtherFocusReason);
         return;
     }
     const Value code = openPicker(QStringLiteral("w_cust_select"), QString());

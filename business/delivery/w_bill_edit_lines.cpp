@@ -23,11 +23,23 @@ void w_bill_edit::wireLines()
         // The find picture searches every product for that line.
         if (row < 1 || dwo.compare(QStringLiteral("c_find"), Qt::CaseInsensitive) != 0)
             return 0;
-        dw_det->setRow(row);
         dw_det->setColumn(QStringLiteral("productid"));
+        dw_det->setRow(row);
         ii_isfind = 1;
         dw_det_keyenter();
         ii_isfind = 0;
+        return 0;
+    });
+    dw_det->on(QStringLiteral("doubleclicked"), [this](int, int, int row, const QString& dwo) {
+        if (row > 0 && dwo.compare(QStringLiteral("productid"), Qt::CaseInsensitive) == 0)
+            dw_det_keyenter();
+        return 0;
+    });
+    // Entering a cell selects its value, so that typing replaces it. A value
+    // the cell refuses is reported by the grid's own message.
+    dw_det->on(QStringLiteral("itemfocuschanged"), [this](int, const QString&) {
+        // After the grid has loaded the cell into its editor.
+        rt::postCall(dw_det, className(), QStringLiteral("itemfocuschanged"), [this] { dw_det->selectText(1, 100); });
         return 0;
     });
 }

@@ -39,7 +39,7 @@ int w_bill_edit::fu_js()
     const Decimal p = em(em_qqhk);
     const Decimal d = em(em_yf);
     if (em(em_yhje).isZero())
-        setEm(em_yhje, discountAmount(r, em(em_zk)));
+        setEm(em_yhje, discountAmount(r, boundedRate(em(em_zk))));
     const Decimal y = em(em_yhje);
     const Decimal s = em(em_ssje);
     const Decimal q = r - y - d - s;
@@ -89,10 +89,8 @@ void w_bill_edit::ue_delrow()
     const int row = dw_det->getRow();
     if (row <= 0)
         return;
-    const qint64 iid = dw_det->getItem(row, QStringLiteral("iid")).toLong();
+    // The totals follow every removed line, stored or not.
     dw_det->deleteRow(row);
-    if (iid == 0)
-        return;
     fu_js();
 }
 
@@ -137,7 +135,7 @@ void w_bill_edit::ue_save()
     h.rem = sle_rem->text().trimmed();
     for (int i = 0; i < 15; ++i)
         h.rems[i] = (!sle_rems[i]->isHidden() ? sle_rems[i]->text() : ddlb_rems[i]->text()).trimmed();
-    h.zk = em(em_zk);
+    h.zk = boundedRate(em(em_zk));
     h.zkMoney = em(em_yhje);
     h.yfMoney = em(em_yf);
     h.payMoney = em(em_ssje);

@@ -1,4 +1,5 @@
 #include "business/documents/document_editor.h"
+#include "business/documents/zk.h"
 
 #include "client/globals.h"
 #include "common/options.h"
@@ -80,21 +81,9 @@ Decimal DocumentEditor::boundedRate(const Decimal& rate)
     return rate;
 }
 
-Decimal DocumentEditor::zkAsTenths(const Value& zk)
-{
-    if (zk.isNull())
-        return Decimal(0);
-    const Decimal z = zk.toDecimal();
-    if (z > Decimal(0) && z <= Decimal(1))
-        return z * Decimal(10);
-    return boundedRate(z);
-}
+Decimal DocumentEditor::zkAsTenths(const Value& zk) { return zk::asTenths(zk); }
 
-Decimal DocumentEditor::zkAsFactor(const Value& zk)
-{
-    const Decimal t = zkAsTenths(zk);
-    return t.isZero() ? Decimal(1) : t / Decimal(10);
-}
+Decimal DocumentEditor::zkAsFactor(const Value& zk) { return zk::asFactor(zk); }
 
 QList<PickedProduct> DocumentEditor::parsePicked(const QString& text)
 {

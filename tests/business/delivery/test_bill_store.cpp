@@ -97,6 +97,27 @@ private slots:
         QCOMPARE(rows("SELECT Sales FROM T_Bill WHERE IID = 2"), QStringList{"35.5"});
     }
 
+    void datesAndQuarter_data()
+    {
+        QTest::addColumn<QDate>("date");
+        QTest::addColumn<QString>("row");
+        QTest::newRow("January") << QDate(2018, 1, 31) << "2018|1|1|2018-01-31 10:00:00|2018-01-31 00:00:00|201801310001";
+        QTest::newRow("March") << QDate(2017, 3, 1) << "2017|3|1|2017-03-01 10:00:00|2017-03-01 00:00:00|201703010001";
+        QTest::newRow("April") << QDate(2017, 4, 30) << "2017|4|2|2017-04-30 10:00:00|2017-04-30 00:00:00|201704300001";
+        QTest::newRow("September") << QDate(2017, 9, 9) << "2017|9|3|2017-09-09 10:00:00|2017-09-09 00:00:00|201709090001";
+        QTest::newRow("October") << QDate(2017, 10, 1) << "2017|10|4|2017-10-01 10:00:00|2017-10-01 00:00:00|201710010001";
+        QTest::newRow("December 31") << QDate(2017, 12, 31) << "2017|12|4|2017-12-31 10:00:00|2017-12-31 00:00:00|201712310001";
+    }
+    void datesAndQuarter()
+    {
+        QFETCH(QDate, date);
+        auto ls = lines({{"P1", "一", "1", "1"}});
+        BillHead h = head("C1", "甲", d("1"));
+        h.date = date;
+        QVERIFY(fx.save(h, *ls).ok);
+        QTEST(rows("SELECT NYear, NMonth, Jd, NDate, SendDate, BillNO FROM T_Bill").value(0), "row");
+    }
+
     void resaveKeepsKeyAndStoredColumns()
     {
         auto ls = lines({{"P1", "一", "2", "10"}, {"P2", "二", "1", "5"}});
@@ -337,6 +358,17 @@ private slots:
         auto ls2 = lines({{"P1", "钢管", "1", "600"}});
         QVERIFY(fx.save(stored(1), *ls2).ok);
         QCOMPARE(rows("SELECT SendBillID, BillNO, IsSign, Packs FROM T_Bill_Exp"), QStringList{"1|SF123|已签收|1"});
+    }
+
+    void marksSourceOrders()
+    {
+        QVERIFY(run("INSERT INTO T_Bill_Dd (IID, BillNO, BillStatus, IsOK) VALUES (1, 'D1', '未开单', 0), (2, 'D2', '未开单', 0)"));
+        auto ls = lines({{"P1", "一", "1", "1"}});
+        BillHead h = head("C1", "甲", d("1"));
+        h.orderNos = {QStringLiteral(" D1 "), QStringLiteral("D1")};
+        QVERIFY(fx.save(h, *ls).ok);
+        QCOMPARE(rows("SELECT BillNO, BillStatus, IsOK FROM T_Bill_Dd ORDER BY IID"),
+                 (QStringList{"D1|已开单|1", "D2|未开单|0"}));
     }
 
     void twoProcesses()

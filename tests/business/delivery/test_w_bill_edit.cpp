@@ -1,4 +1,5 @@
 #include "business/delivery/w_bill_edit.h"
+#include "business/stock/st_readcard.h"
 
 #include "runtime/app/classregistry.h"
 #include "runtime/app/message.h"
@@ -44,6 +45,22 @@ public:
 
 private:
     QString m_name;
+};
+
+// The card reader's window: hands back one reading.
+class CardStandIn : public rt::ResponseWindow {
+public:
+    void open() override
+    {
+        st_readcard card;
+        card.name = QStringLiteral("读卡人");
+        card.idno = QStringLiteral("000000000000000000");
+        card.addr = QStringLiteral("卡上地址");
+        card.sex = QStringLiteral("男");
+        card.birth = QStringLiteral("19800101");
+        card.nation = QStringLiteral("汉");
+        QTimer::singleShot(0, this, [this, card] { rt::closeWithObject(this, std::any(card)); });
+    }
 };
 
 void registerStandIn(const QString& name)
@@ -117,6 +134,12 @@ private slots:
     {
         registerStandIn(QStringLiteral("w_product_find"));
         registerStandIn(QStringLiteral("w_cust_select"));
+        rt::ClassEntry card;
+        card.name = QStringLiteral("w_readcard");
+        card.library = QStringLiteral("tests");
+        card.factory = [] { return static_cast<QObject*>(new CardStandIn); };
+        card.openMode = rt::OpenMode::NewInstance;
+        rt::ClassRegistry::global().addClass(card);
         // The client relays menu commands to the module window activated last.
         rt::setMenuRelayTarget([] { return gv_window; });
     }
@@ -182,7 +205,6 @@ private slots:
         QCOMPARE(w->dw_det->getItemString(1, "productname"), QStringLiteral("钢管"));
         QCOMPARE(w->dw_det->getItemDecimal(1, "price").toShortString(), QStringLiteral("12.5"));
         walkTo(1, "amount");
-        key(Qt::Key_A, Qt::ControlModifier); // the cell keeps its 0 until it is replaced
         type("4");
         enter();
         QCOMPARE(w->dw_det->getItemDecimal(1, "billmoney").toShortString(), QStringLiteral("50"));
@@ -197,7 +219,6 @@ private slots:
         QCOMPARE(script("w_product_find").parms.value(0), QStringLiteral("产品库,角钢"));
         QCOMPARE(w->dw_det->getItemString(2, "productid"), QStringLiteral("P2"));
         walkTo(2, "amount");
-        key(Qt::Key_A, Qt::ControlModifier);
         type("2");
         enter();
         QCOMPARE(w->em_billmoney->text(), QStringLiteral("110.00"));
@@ -225,6 +246,78 @@ private slots:
         QCOMPARE(w->ii_isnew, 1);
         QCOMPARE(w->sle_cust->text(), QString());
         QCOMPARE(w->dw_det->rowCount(), 20);
+    }
+
+    void hiddenCustomFieldHandsOnToTheRemark()
+    {
+        openEditor();
+        w->sle_rems[1]->hide();
+        w->sle_rems[0]->setFocus();
+        QApplication::processEvents();
+        enter();
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w->sle_rem));
+        w->sle_rems[1]->show();
+        w->sle_rems[0]->setFocus();
+        QApplication::processEvents();
+        enter();
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w->sle_rems[1]));
+    }
+
+    void refusedSaveKeepsTheNote()
+    {
+        QVERIFY(run("CREATE TRIGGER t_fail BEFORE INSERT ON T_BillDetail BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+        openEditor();
+        const QString number = w->sle_billno->text();
+        w->sle_cust->setText("1001");
+        w->sle_custname->setText(QStringLiteral("示例五金店"));
+        w->dw_det->setItem(1, "productid", QStringLiteral("P1"));
+        w->dw_det->setItem(1, "productname", QStringLiteral("钢管"));
+        w->triggerEvent("ue_save");
+        QCOMPARE(fx.dialogs->messages().texts().size(), 1);
+        QVERIFY(fx.dialogs->messages().texts().first().startsWith(QStringLiteral("数据保存没有成功5！")));
+        QCOMPARE(w->ii_isnew, 1);
+        QCOMPARE(w->sle_billno->text(), number);
+        QCOMPARE(w->sle_iid->text(), QString());
+        QCOMPARE(rows("SELECT COUNT(*) FROM T_Bill"), QStringList{"0"});
+    }
+
+    void opensAStoredNote()
+    {
+        auto ls = deliverytest::lines({{"P1", "钢管", "3", "12.5"}});
+        const auto r = fx.save(deliverytest::head("1001", "示例五金店", *rt::Decimal::parse(QStringLiteral("37.5"))), *ls);
+        QVERIFY(r.ok);
+        w = rt::openWithParm(QStringLiteral("w_bill_edit"), rt::Value(QString::number(r.iid))).as<w_bill_edit>();
+        QVERIFY(w);
+        QCOMPARE(w->ii_isnew, 0);
+        QCOMPARE(w->sle_iid->text(), QString::number(r.iid));
+        QCOMPARE(w->sle_custname->text(), QStringLiteral("示例五金店"));
+        QCOMPARE(w->dw_det->rowCount(), 1);
+        QCOMPARE(w->em_billmoney->text(), QStringLiteral("37.50"));
+        // Its browse list holds the working month's notes.
+        QCOMPARE(w->dw_bill->rowCount(), 1);
+    }
+
+    void searchButtonReadsTheCard()
+    {
+        openEditor();
+        w->em_qqhk->setText(QStringLiteral("5.00"));
+        gv_isreadcard = 1;
+        w->pb_search->triggerClicked();
+        gv_isreadcard = 0;
+        QApplication::processEvents();
+        QCOMPARE(w->sle_cust->text(), QStringLiteral("000000000000000000"));
+        QCOMPARE(w->sle_custname->text(), QStringLiteral("读卡人"));
+        QCOMPARE(w->sle_linkman->text(), QStringLiteral("男"));
+        QCOMPARE(w->sle_orderno->text(), QStringLiteral("19800101"));
+        QCOMPARE(w->sle_rems[0]->text(), QStringLiteral("汉"));
+        QCOMPARE(w->em_qqhk->text(), QStringLiteral("5.00"));
+
+        // Without a reader the button offers the customer picker.
+        script("w_cust_select").answers = {QStringLiteral("1001")};
+        w->pb_search->triggerClicked();
+        QCOMPARE(script("w_cust_select").parms.last(), QString());
+        QCOMPARE(w->sle_custname->text(), QStringLiteral("示例五金店"));
+        QVERIFY(w->st_msg->text().startsWith(QStringLiteral("客户信息：示例五金店 累计应收金额：200.00")));
     }
 
     void cancelledPicker()
