@@ -1,5 +1,6 @@
 #include "business/masterdata/w_product_find.h"
 
+#include "business/templates/column_settings.h"
 #include "business/masterdata/trim.h"
 #include "client/f_lang.h"
 #include "common/options.h"
@@ -169,7 +170,10 @@ void w_product_find::open()
     dw_cp->setTransObject(rt::sqlca());
     dw_cp->retrieve();
     if (f_getright(rt::Value(QStringLiteral("100104"))) == 0)
+    {
         dw_product->modify(QStringLiteral("price.Visible = 0 price_t.Visible = 0"));
+        bizcore::closeGridGaps(dw_product->dataStore());
+    }
 
     QString store, search;
     splitParm(rt::message().stringParm.toString(), &store, &search);

@@ -114,14 +114,16 @@ QStringList ColumnSettings::apply(rt::DataStore& grid) const
             send(name + QStringLiteral(".EditMask.Mask=") + rt::quoteLiteral(mask));
     }
     if (!m_rows.isEmpty())
-        closeGaps(grid, send);
+        closeGridGaps(grid, send);
     return sent;
 }
 
-// A grid shows its columns side by side: after columns were hidden or
-// widened, the shown ones (with their headings) move up against each other
-// in their designed order.
-void ColumnSettings::closeGaps(rt::DataStore& grid, const std::function<void(const QString&)>& send)
+void closeGridGaps(rt::DataStore& grid)
+{
+    closeGridGaps(grid, [&grid](const QString& command) { grid.modify(command); });
+}
+
+void closeGridGaps(rt::DataStore& grid, const std::function<void(const QString&)>& send)
 {
     if (grid.describe(QStringLiteral("rizazarori.processing")).remove(u'"') != QStringLiteral("1"))
         return;
