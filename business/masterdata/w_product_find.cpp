@@ -218,9 +218,10 @@ void w_product_find::loadLines(const QString& store)
         stock[keyOf(kc.getItemString(r, kPid))].append(r);
     }
     rt::DataStore& cp = *dw_cp;
-    // Built apart from the grid and moved in at once: the grid is told of
-    // the new rows one time, not once per line.
-    rt::DataStore out;
+    // Built apart from the grid, which then shows these rows: it is told of
+    // them one time, not once per line.
+    m_lines = std::make_unique<rt::DataStore>();
+    rt::DataStore& out = *m_lines;
     out.setDataObject(QStringLiteral("dw_product_find"));
     // A line starts as a copy of its product's row (code, name, category,
     // specification, colour, picture, pinyin code, prices, maker); a stock
@@ -249,9 +250,7 @@ void w_product_find::loadLines(const QString& store)
             out.setItem(row, oCk, kc.getItem(k, kCk));
         }
     }
-    dw_product->reset();
-    if (out.rowCount() > 0)
-        out.rowsMove(1, out.rowCount(), rt::Buffer::Primary, dw_product->dataStore(), 0, rt::Buffer::Primary);
+    out.shareData(dw_product->dataStore());
 }
 
 void w_product_find::close()

@@ -91,4 +91,5 @@ private:
     void choose(const QList<int>& rows);
 
     ProductPickResult m_result;
+    std::unique_ptr<rt::DataStore> m_lines; // the rows dw_product shows
 };
