@@ -1,5 +1,6 @@
 #include "business/masterdata/category_tree.h"
 
+#include "business/masterdata/trim.h"
 #include "runtime/dw/datastore.h"
 #include "runtime/dw/layouttext.h"
 #include "runtime/sql/transaction.h"
@@ -12,16 +13,6 @@ const QString CategoryTree::kDictName = QStringLiteral("商品类别");
 
 namespace {
 
-QString trimmed(const QString& s)
-{
-    // Blanks only, as the runtime's trim.
-    qsizetype b = 0, e = s.size();
-    while (b < e && s.at(b) == u' ')
-        ++b;
-    while (e > b && s.at(e - 1) == u' ')
-        --e;
-    return s.mid(b, e - b);
-}
 
 rt::TreeViewItem categoryItem(const QString& code, const QString& name, bool children)
 {
@@ -87,8 +78,8 @@ void CategoryTree::build()
     m_type.setFilter(childFilter(QString()));
     m_type.filter();
     for (int r = 1; r <= m_type.rowCount(); ++r)
-        insert(m_root, trimmed(m_type.getItemString(r, QStringLiteral("code"))),
-               trimmed(m_type.getItemString(r, QStringLiteral("name"))));
+        insert(m_root, bizcore::blankTrim(m_type.getItemString(r, QStringLiteral("code"))),
+               bizcore::blankTrim(m_type.getItemString(r, QStringLiteral("name"))));
     m_tree.expandItem(m_root);
     m_tree.selectItem(m_root);
 }
@@ -112,8 +103,8 @@ void CategoryTree::populate(long handle)
     m_type.setFilter(f);
     m_type.filter();
     for (int r = 1; r <= m_type.rowCount(); ++r)
-        insert(handle, trimmed(m_type.getItemString(r, QStringLiteral("code"))),
-               trimmed(m_type.getItemString(r, QStringLiteral("name"))));
+        insert(handle, bizcore::blankTrim(m_type.getItemString(r, QStringLiteral("code"))),
+               bizcore::blankTrim(m_type.getItemString(r, QStringLiteral("name"))));
 }
 
 QString CategoryTree::filterOf(long handle) const
@@ -152,7 +143,7 @@ QString CategoryTree::nextChildCode(const QString& parentCode) const
     int highest = 0;
     const int n = parentCode.size();
     for (int r = 1; r <= m_type2.rowCount(); ++r) {
-        const QString code = trimmed(m_type2.getItemString(r, QStringLiteral("code")));
+        const QString code = bizcore::blankTrim(m_type2.getItemString(r, QStringLiteral("code")));
         if (code.size() != n + 2 || !code.startsWith(parentCode))
             continue;
         bool ok = false;

@@ -1,5 +1,6 @@
 #include "business/masterdata/w_cust.h"
 
+#include "business/masterdata/trim.h"
 #include "business/masterdata/references.h"
 #include "business/menus/m_cust.h"
 #include "business/stock/stock.h"
@@ -46,15 +47,6 @@ bool ask(const QString& text)
     return rt::messageBox(gs_msgtitle, text, rt::Icon::Question, rt::Buttons::YesNo, 1) == 1;
 }
 
-QString blanksTrimmed(const QString& s)
-{
-    qsizetype b = 0, e = s.size();
-    while (b < e && s.at(b) == u' ')
-        ++b;
-    while (e > b && s.at(e - 1) == u' ')
-        --e;
-    return s.mid(b, e - b);
-}
 
 } // namespace
 
@@ -141,7 +133,7 @@ QString w_cust::maintenanceCode()
 
 void w_cust::pb_find_clicked()
 {
-    const QString t = blanksTrimmed(sle_find->text());
+    const QString t = bizcore::blankTrim(sle_find->text());
     dw_list->setFilter(t.isEmpty() ? QString() : searchFilter(t));
     dw_list->filter();
 }
@@ -157,7 +149,7 @@ void w_cust::st_1_clicked()
     for (int r = 1; r <= n; ++r) {
         progress.setValue(r - 1);
         // One unit per customer: a failed one is rolled back, the next goes on.
-        f_custacc(rt::Value(blanksTrimmed(dw_list->getItemString(r, QStringLiteral("custid")))));
+        f_custacc(rt::Value(bizcore::blankTrim(dw_list->getItemString(r, QStringLiteral("custid")))));
     }
     progress.setValue(n);
 }
@@ -193,7 +185,7 @@ void w_cust::ue_del()
         return;
     const rt::Value iid = dw_list->getItem(row, QStringLiteral("iid"));
     rt::UnitOfWork unit;
-    if (bizcore::customerInDocuments(blanksTrimmed(dw_list->getItemString(row, QStringLiteral("custid"))))) {
+    if (bizcore::customerInDocuments(bizcore::blankTrim(dw_list->getItemString(row, QStringLiteral("custid"))))) {
         info(QStringLiteral("该客户已有单据记录，不允许删除！"));
         return;
     }

@@ -1,5 +1,6 @@
 #include "business/masterdata/w_cust_edit.h"
 
+#include "business/masterdata/trim.h"
 #include "business/stock/st_readcard.h"
 #include "business/templates/column_settings.h"
 #include "client/f_lang.h"
@@ -20,15 +21,6 @@
 
 namespace {
 
-QString blanksTrimmed(const QString& s)
-{
-    qsizetype b = 0, e = s.size();
-    while (b < e && s.at(b) == u' ')
-        ++b;
-    while (e > b && s.at(e - 1) == u' ')
-        --e;
-    return s.mid(b, e - b);
-}
 
 rt::StaticText* label(QWidget* parent, const char* name, const char* text, int x, int y, int w, int h)
 {
@@ -205,7 +197,7 @@ void w_cust_edit::open()
                                            sle_man, sle_prov, sle_city, sle_town, sle_phoneno, sle_zipcode};
             for (int i = 0; i < 13; ++i)
                 boxes[i]->setText(r.at(i).isNull() ? QString() : r.at(i).toString());
-            const QString level = blanksTrimmed(r.at(13).toString());
+            const QString level = bizcore::blankTrim(r.at(13).toString());
             if (!r.at(13).isNull())
                 for (int i = 1; i <= ddlb_level->totalItems(); ++i)
                     if (ddlb_level->text(i) == level) {
@@ -233,8 +225,8 @@ int w_cust_edit::fu_setdw()
         {"City", st_10},    {"Town", st_11},    {"Address", st_4},  {"PhoneNO", st_5},    {"Tel", st_13},
         {"LinkMan", st_6},  {"ZipCode", st_12}, {"Bank", st_7},     {"AccNO", st_8}};
     for (const bizcore::ColumnSetting& row : settings.rows()) {
-        const QString name = blanksTrimmed(row.colName);
-        const QString caption = blanksTrimmed(row.cnName);
+        const QString name = bizcore::blankTrim(row.colName);
+        const QString caption = bizcore::blankTrim(row.cnName);
         for (const auto& [col, st] : labels) {
             if (name != QLatin1String(col))
                 continue;
@@ -251,9 +243,9 @@ int w_cust_edit::fu_setdw()
 
 void w_cust_edit::cb_ok_clicked()
 {
-    const QString code = blanksTrimmed(sle_code->text());
-    const QString name = blanksTrimmed(sle_name->text());
-    const QString spell = blanksTrimmed(sle_pym->text());
+    const QString code = bizcore::blankTrim(sle_code->text());
+    const QString name = bizcore::blankTrim(sle_name->text());
+    const QString spell = bizcore::blankTrim(sle_pym->text());
     dw_det->acceptText();
     auto det = [this](const char* column) {
         return dw_det->rowCount() >= 1 ? dw_det->getItem(1, QString::fromLatin1(column)) : rt::Value();
@@ -277,16 +269,16 @@ void w_cust_edit::cb_ok_clicked()
     QList<rt::Value> values = {rt::Value(code),
                                rt::Value(name),
                                rt::Value(spell),
-                               rt::Value(blanksTrimmed(sle_address->text())),
-                               rt::Value(blanksTrimmed(sle_tel->text())),
-                               rt::Value(blanksTrimmed(sle_bank->text())),
-                               rt::Value(blanksTrimmed(sle_accno->text())),
-                               rt::Value(blanksTrimmed(sle_man->text())),
-                               rt::Value(blanksTrimmed(sle_prov->text())),
-                               rt::Value(blanksTrimmed(sle_city->text())),
-                               rt::Value(blanksTrimmed(sle_town->text())),
-                               rt::Value(blanksTrimmed(sle_phoneno->text())),
-                               rt::Value(blanksTrimmed(sle_zipcode->text())),
+                               rt::Value(bizcore::blankTrim(sle_address->text())),
+                               rt::Value(bizcore::blankTrim(sle_tel->text())),
+                               rt::Value(bizcore::blankTrim(sle_bank->text())),
+                               rt::Value(bizcore::blankTrim(sle_accno->text())),
+                               rt::Value(bizcore::blankTrim(sle_man->text())),
+                               rt::Value(bizcore::blankTrim(sle_prov->text())),
+                               rt::Value(bizcore::blankTrim(sle_city->text())),
+                               rt::Value(bizcore::blankTrim(sle_town->text())),
+                               rt::Value(bizcore::blankTrim(sle_phoneno->text())),
+                               rt::Value(bizcore::blankTrim(sle_zipcode->text())),
                                rt::Value(ddlb_level->text()),
                                rt::dec(rt::Value(sle_zk->text())),
                                det("Yszk"),
@@ -346,6 +338,6 @@ void w_cust_edit::fillFromCard(const st_readcard& card)
     sle_name->setText(card.name);
     sle_address->setText(card.addr);
     sle_man->setText(card.name);
-    if (blanksTrimmed(sle_pym->text()).isEmpty())
+    if (bizcore::blankTrim(sle_pym->text()).isEmpty())
         sle_pym->setText(f_getpy(rt::Value(card.name)));
 }

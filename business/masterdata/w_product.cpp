@@ -1,5 +1,6 @@
 #include "business/masterdata/w_product.h"
 
+#include "business/masterdata/trim.h"
 #include "business/masterdata/references.h"
 #include "business/menus/m_product.h"
 #include "business/templates/column_settings.h"
@@ -61,15 +62,6 @@ bool ask(const QString& text)
     return rt::messageBox(gs_msgtitle, text, rt::Icon::Question, rt::Buttons::YesNo, 1) == 1;
 }
 
-QString blanksTrimmed(const QString& s)
-{
-    qsizetype b = 0, e = s.size();
-    while (b < e && s.at(b) == u' ')
-        ++b;
-    while (e > b && s.at(e - 1) == u' ')
-        --e;
-    return s.mid(b, e - b);
-}
 
 } // namespace
 
@@ -182,7 +174,7 @@ void w_product::open()
     dw_dict->setTransObject(rt::sqlca());
     dw_dict->retrieve(rt::Value(QStringLiteral("产品属性")));
     for (int r = 1; r <= dw_dict->rowCount() && r <= 6; ++r)
-        setHeading(QStringLiteral("rem%1").arg(r), blanksTrimmed(dw_dict->getItemString(r, QStringLiteral("name"))));
+        setHeading(QStringLiteral("rem%1").arg(r), bizcore::blankTrim(dw_dict->getItemString(r, QStringLiteral("name"))));
     for (const char* col : {"rem", "rem1", "rem2", "rem3", "rem4", "rem5", "rem6"}) {
         const QString c = QString::fromLatin1(col);
         setHeading(c, f_lang(heading(c)));
@@ -233,7 +225,7 @@ void w_product::ue_refresh()
     const long h = tv_1->findItem(rt::TreeNavigation::CurrentTreeItem, 0);
     if (h > 0 && tv_1->getItem(h, item) == 1)
         code = item.data.toString();
-    dw_list->setFilter(listFilter(code, blanksTrimmed(sle_name->text())));
+    dw_list->setFilter(listFilter(code, bizcore::blankTrim(sle_name->text())));
     dw_list->filter();
     if (dw_list->rowCount() > 0) {
         dw_list->setRow(1);
@@ -265,7 +257,7 @@ void w_product::ue_del()
     if (!ask(QStringLiteral("您确定要删除当前记录吗？")))
         return;
     const rt::Value iid = dw_list->getItem(row, QStringLiteral("iid"));
-    const QString pid = blanksTrimmed(dw_list->getItemString(row, QStringLiteral("productid")));
+    const QString pid = bizcore::blankTrim(dw_list->getItemString(row, QStringLiteral("productid")));
     rt::UnitOfWork unit;
     if (bizcore::productHasStock(pid)) {
         info(QStringLiteral("该商品还有库存，不允许删除！"));

@@ -1,5 +1,7 @@
 #include "business/masterdata/w_product_find.h"
 
+#include "business/templates/column_settings.h"
+#include "business/masterdata/trim.h"
 #include "client/f_lang.h"
 #include "common/options.h"
 #include "frame/f_width.h"
@@ -39,15 +41,6 @@ rt::StaticText* label(QWidget* parent, const char* name, const QString& text, in
     return t;
 }
 
-QString trimBlanks(const QString& s)
-{
-    qsizetype b = 0, e = s.size();
-    while (b < e && s.at(b) == u' ')
-        ++b;
-    while (e > b && s.at(e - 1) == u' ')
-        --e;
-    return s.mid(b, e - b);
-}
 
 } // namespace
 
@@ -73,8 +66,10 @@ w_product_find::w_product_find()
     rt::setControlFont(tv_1, QStringLiteral("宋体"), -12, 400);
     rt::setGeometryUnits(tv_1, 27, 184, 855, 1368);
 
-    dw_cp = hiddenGrid(c, "dw_cp", QStringLiteral("dw_product_find"));
-    dw_kc = hiddenGrid(c, "dw_kc", QStringLiteral("dw_store"));
+    dw_cp = std::make_unique<rt::DataStore>();
+    dw_cp->setDataObject(QStringLiteral("dw_product_find"));
+    dw_kc = std::make_unique<rt::DataStore>();
+    dw_kc->setDataObject(QStringLiteral("dw_store"));
 
     cb_1 = new rt::CommandButton(QStringLiteral("选择(&O)"), c);
     cb_1->setObjectName(QStringLiteral("cb_1"));
@@ -169,11 +164,16 @@ void w_product_find::open()
         t->setText(f_lang(t->text()));
     cb_1->setText(f_lang(cb_1->text()));
     dw_product->setRedraw(false);
+    // Widths first, while the grid is empty: each one lays the rows out anew.
+    f_setwidth(*dw_product);
 
     dw_cp->setTransObject(rt::sqlca());
     dw_cp->retrieve();
     if (f_getright(rt::Value(QStringLiteral("100104"))) == 0)
+    {
         dw_product->modify(QStringLiteral("price.Visible = 0 price_t.Visible = 0"));
+        bizcore::closeGridGaps(dw_product->dataStore());
+    }
 
     QString store, search;
     splitParm(rt::message().stringParm.toString(), &store, &search);
@@ -188,16 +188,15 @@ void w_product_find::open()
     is_ok.clear();
     is_productid.clear();
     m_result = ProductPickResult();
-    dw_product->setRedraw(true);
     if (dw_product->rowCount() > 0) {
         dw_product->setRow(1);
         dw_product->selectRow(0, false);
         dw_product->selectRow(1, true);
         dw_product_rowfocuschanged(1);
     }
-    dw_product->setFocus();
     tree->build();
-    f_setwidth(*dw_product);
+    dw_product->setRedraw(true);
+    dw_product->setFocus();
 }
 
 void w_product_find::loadLines(const QString& store)
@@ -205,45 +204,53 @@ void w_product_find::loadLines(const QString& store)
     // The stock rows grouped by product in one pass. A store the caller
     // names is compared whole: "门市" does not take the rows of "门市部".
     QHash<QString, QList<int>> stock;
-    rt::DataStore& kc = dw_kc->dataStore();
-    for (int r = 1; r <= kc.rowCount(); ++r) {
-        if (!store.isEmpty() && kc.getItemString(r, QStringLiteral("ck")) != store)
-            continue;
-        stock[trimBlanks(kc.getItemString(r, QStringLiteral("pid"))).toLower()].append(r);
-    }
-    rt::DataStore& cp = dw_cp->dataStore();
-    rt::DataStore& out = dw_product->dataStore();
-    out.reset();
-    static const QStringList own = {QStringLiteral("ProductID"), QStringLiteral("ProductName"),
-                                    QStringLiteral("TypeCode"),  QStringLiteral("GG"),
-                                    QStringLiteral("Ys"),        QStringLiteral("ImageFile"),
-                                    QStringLiteral("Spell")};
-    auto line = [&](int product) {
-        const int row = out.insertRow(0);
-        for (const QString& col : own)
-            out.setItem(row, col, cp.getItem(product, col));
-        return row;
+    rt::DataStore& kc = *dw_kc;
+    // Codes compare as the stock table stores them: without case, blanks off.
+    auto keyOf = [](const QString& code) {
+        const bool padded = !code.isEmpty() && (code.front() == u' ' || code.back() == u' ');
+        return (padded ? bizcore::blankTrim(code) : code).toCaseFolded();
     };
+    const int kPid = kc.columnNumber(QStringLiteral("pid"));
+    const int kStore = kc.columnNumber(QStringLiteral("ck"));
+    for (int r = 1; r <= kc.rowCount(); ++r) {
+        if (!store.isEmpty() && kc.getItemString(r, kStore) != store)
+            continue;
+        stock[keyOf(kc.getItemString(r, kPid))].append(r);
+    }
+    rt::DataStore& cp = *dw_cp;
+    // Built apart from the grid, which then shows these rows: it is told of
+    // them one time, not once per line.
+    m_lines = std::make_unique<rt::DataStore>();
+    rt::DataStore& out = *m_lines;
+    out.setDataObject(QStringLiteral("dw_product_find"));
+    // A line starts as a copy of its product's row (code, name, category,
+    // specification, colour, picture, pinyin code, prices, maker); a stock
+    // line then takes the stock row's batch, prices, quantity and store.
+    auto col = [](rt::DataStore& ds, const char* name) { return ds.columnNumber(QString::fromLatin1(name)); };
+    const int oInPrice = col(out, "InPrice"), oPrice = col(out, "Price"), oPh = col(out, "Ph"),
+              oAmount = col(out, "Amount"), oCk = col(out, "Ck");
+    const int cProduct = col(cp, "ProductID");
+    const int kInPrice = col(kc, "InPrice"), kPrice = col(kc, "Price"), kPh = col(kc, "Ph"), kAmount = col(kc, "Amount"),
+              kCk = col(kc, "Ck");
+    const rt::Value zero{0};
     for (int p = 1; p <= cp.rowCount(); ++p) {
-        const auto it = stock.constFind(trimBlanks(cp.getItemString(p, QStringLiteral("ProductID"))).toLower());
+        const auto it = stock.constFind(keyOf(cp.getItemString(p, cProduct)));
         if (it == stock.constEnd()) {
-            const int row = line(p);
-            out.setItem(row, QStringLiteral("InPrice"), cp.getItem(p, QStringLiteral("InPrice")));
-            out.setItem(row, QStringLiteral("Price"), cp.getItem(p, QStringLiteral("Price")));
-            out.setItem(row, QStringLiteral("Ph"), rt::Value(QString()));
-            out.setItem(row, QStringLiteral("Amount"), rt::Value(0));
-            out.setItem(row, QStringLiteral("Ck"), rt::Value(QString()));
+            cp.rowsCopy(p, p, rt::Buffer::Primary, out, 0, rt::Buffer::Primary);
+            out.setItem(out.rowCount(), oAmount, zero);
             continue;
         }
         for (int k : *it) {
-            const int row = line(p);
-            out.setItem(row, QStringLiteral("InPrice"), kc.getItem(k, QStringLiteral("InPrice")));
-            out.setItem(row, QStringLiteral("Price"), kc.getItem(k, QStringLiteral("Price")));
-            out.setItem(row, QStringLiteral("Ph"), rt::Value(trimBlanks(kc.getItemString(k, QStringLiteral("Ph")))));
-            out.setItem(row, QStringLiteral("Amount"), kc.getItem(k, QStringLiteral("Amount")));
-            out.setItem(row, QStringLiteral("Ck"), kc.getItem(k, QStringLiteral("Ck")));
+            cp.rowsCopy(p, p, rt::Buffer::Primary, out, 0, rt::Buffer::Primary);
+            const int row = out.rowCount();
+            out.setItem(row, oInPrice, kc.getItem(k, kInPrice));
+            out.setItem(row, oPrice, kc.getItem(k, kPrice));
+            out.setItem(row, oPh, rt::Value(bizcore::blankTrim(kc.getItemString(k, kPh))));
+            out.setItem(row, oAmount, kc.getItem(k, kAmount));
+            out.setItem(row, oCk, kc.getItem(k, kCk));
         }
     }
+    out.shareData(dw_product->dataStore());
 }
 
 void w_product_find::close()
@@ -269,7 +276,7 @@ void w_product_find::cbx_all_clicked()
 
 void w_product_find::pb_find_clicked()
 {
-    const QString key = trimBlanks(sle_find->text());
+    const QString key = bizcore::blankTrim(sle_find->text());
     const int row = dw_product->find(searchExpression(key), 1, dw_product->rowCount());
     if (row <= 0)
         return;

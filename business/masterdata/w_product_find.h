@@ -10,6 +10,7 @@ class QLabel;
 
 namespace rt {
 class CheckBox;
+class DataStore;
 class CommandButton;
 class DataWindow;
 class GroupBox;
@@ -70,8 +71,10 @@ public:
     rt::DataWindow* dw_type2 = nullptr;
     rt::DataWindow* dw_type = nullptr;
     rt::TreeView* tv_1 = nullptr;
-    rt::DataWindow* dw_cp = nullptr;
-    rt::DataWindow* dw_kc = nullptr;
+    // The working lists of the opening, never shown: every product and the
+    // stock rows.
+    std::unique_ptr<rt::DataStore> dw_cp;
+    std::unique_ptr<rt::DataStore> dw_kc;
     rt::CommandButton* cb_1 = nullptr;
     rt::StaticText* st_5 = nullptr;
     rt::StaticText* st_2 = nullptr;
@@ -88,4 +91,5 @@ private:
     void choose(const QList<int>& rows);
 
     ProductPickResult m_result;
+    std::unique_ptr<rt::DataStore> m_lines; // the rows dw_product shows
 };

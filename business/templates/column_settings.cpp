@@ -1,5 +1,6 @@
 #include "business/templates/column_settings.h"
 
+#include "business/masterdata/trim.h"
 #include "runtime/dw/datastore.h"
 #include "runtime/dw/layouttext.h"
 #include "runtime/sql/transaction.h"
@@ -12,15 +13,6 @@ namespace bizcore {
 
 namespace {
 
-QString blanksTrimmed(const QString& s)
-{
-    qsizetype b = 0, e = s.size();
-    while (b < e && s.at(b) == u' ')
-        ++b;
-    while (e > b && s.at(e - 1) == u' ')
-        --e;
-    return s.mid(b, e - b);
-}
 
 // A name that can stand in a modify command and names a column of the grid.
 bool isColumn(const rt::DataStore& grid, const QString& name)
@@ -89,7 +81,7 @@ QStringList ColumnSettings::apply(rt::DataStore& grid) const
             send(row.colName + QStringLiteral("_t.Visible = 0"));
     }
     for (const ColumnSetting& row : m_rows) {
-        const QString name = blanksTrimmed(row.colName);
+        const QString name = bizcore::blankTrim(row.colName);
         if (!isColumn(grid, name))
             continue;
         const int width = widthOf(row);
@@ -103,7 +95,7 @@ QStringList ColumnSettings::apply(rt::DataStore& grid) const
                 rt::DataStore dict;
                 dict.setDataObject(QStringLiteral("bizcore::dw_dict"));
                 dict.setTransObject(rt::sqlca());
-                dict.retrieve(rt::Value(blanksTrimmed(row.dictName)));
+                dict.retrieve(rt::Value(bizcore::blankTrim(row.dictName)));
                 QStringList entries;
                 for (int r = 1; r <= dict.rowCount(); ++r) {
                     const QString n = dict.getItemString(r, QStringLiteral("name"));
@@ -117,19 +109,21 @@ QStringList ColumnSettings::apply(rt::DataStore& grid) const
             if (!row.colDefault.isEmpty())
                 send(name + QStringLiteral(".Initial = ") + rt::quoteLiteral(row.colDefault));
         }
-        const QString mask = blanksTrimmed(row.showFormat);
+        const QString mask = bizcore::blankTrim(row.showFormat);
         if (!mask.isEmpty())
             send(name + QStringLiteral(".EditMask.Mask=") + rt::quoteLiteral(mask));
     }
     if (!m_rows.isEmpty())
-        closeGaps(grid, send);
+        closeGridGaps(grid, send);
     return sent;
 }
 
-// A grid shows its columns side by side: after columns were hidden or
-// widened, the shown ones (with their headings) move up against each other
-// in their designed order.
-void ColumnSettings::closeGaps(rt::DataStore& grid, const std::function<void(const QString&)>& send)
+void closeGridGaps(rt::DataStore& grid)
+{
+    closeGridGaps(grid, [&grid](const QString& command) { grid.modify(command); });
+}
+
+void closeGridGaps(rt::DataStore& grid, const std::function<void(const QString&)>& send)
 {
     if (grid.describe(QStringLiteral("rizazarori.processing")).remove(u'"') != QStringLiteral("1"))
         return;
@@ -175,7 +169,7 @@ QString colFormat(const QString& tableFlag, const QString& colName, const QStrin
                                {rt::Value(tableFlag), rt::Value(colName)}, row)
             == 0
         && !row.isEmpty()) {
-        const QString f = blanksTrimmed(row.first().toString());
+        const QString f = bizcore::blankTrim(row.first().toString());
         if (!f.isEmpty())
             return f;
     }

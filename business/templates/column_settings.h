@@ -51,12 +51,17 @@ public:
     int widthOf(const ColumnSetting& row) const;
 
 private:
-    static void closeGaps(rt::DataStore& grid, const std::function<void(const QString&)>& send);
 
     QString m_flag;
     int m_factor;
     QList<ColumnSetting> m_rows;
 };
+
+// A grid shows its columns side by side: after columns were hidden or
+// widened, the shown ones (with their headings) move up against each other
+// in their designed order. Each modify command goes through send.
+void closeGridGaps(rt::DataStore& grid, const std::function<void(const QString&)>& send);
+void closeGridGaps(rt::DataStore& grid);
 
 // The display format of a column of a document kind: the ShowFormat of the
 // kind's own row (TableFlag flag, ColName), else fallback.

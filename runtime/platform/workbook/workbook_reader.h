@@ -9,7 +9,7 @@
 namespace rt {
 
 // The first sheet of a spreadsheet file, read whole: .xls (BIFF) through
-// FreeXL, .xlsx through our zip reader and Qt's XML reader; the kind is told by the
+// FreeXL, .xlsx as a zip archive (zlib) through Qt's XML reader; the kind is told by the
 // file's first bytes, not its name. Cells by row and column from 1, as
 // values: text, a whole number (Long), another number (Double), a date or a
 // date and time. A cell the sheet does not hold is missing (null), which

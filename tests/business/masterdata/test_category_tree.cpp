@@ -106,6 +106,19 @@ private Q_SLOTS:
         QVERIFY(under.isEmpty() || t.tv.label(h) == "类" + under);
     }
 
+    void blanksAroundCodesAndNames()
+    {
+        Installation db;
+        QVERIFY(db.ok);
+        QVERIFY(db.exec("INSERT INTO T_Sys_Dict (IID, DictType, DictName, Code, Name) VALUES "
+                        "('000101', '0001', '商品类别', '01', '  饮料 '), ('000102x', '0001', '商品类别', '02 ', '日用')"));
+        Tree t;
+        // The label is trimmed; a code with a blank counts the blank in its
+        // length, so "02 " is no level-1 code.
+        QCOMPARE(childrenOf(t.tv, t.tree->root()), QStringList({"01:3"}));
+        QCOMPARE(t.tv.label(childOf(t.tv, t.tree->root(), "01")), QStringLiteral("饮料"));
+    }
+
     void expandingTwiceAddsNothing()
     {
         Installation db;

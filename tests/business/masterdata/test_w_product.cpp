@@ -1,4 +1,5 @@
 #include "business/masterdata/w_product.h"
+#include "business/menus/m_product.h"
 #include "frame/w_prodtype_edit.h"
 #include "runtime/app/message.h"
 #include "runtime/ui/application.h"
@@ -240,6 +241,24 @@ private Q_SLOTS:
         dialogs.messages().clear();
         w->pb_add->triggerClicked();
         QCOMPARE(dialogs.messages().texts(), QStringList{"已经是末级分类，不能再增加！"});
+    }
+
+    void menuReachesTheWindow()
+    {
+        Installation db;
+        QVERIFY(db.ok);
+        QVERIFY(mdtest::run(db, kData));
+        tarvo::test::ScriptedDialogs dialogs;
+        w_product* w = openList();
+        gv_window = w;
+        QCOMPARE(w->menu->captions(), QStringList({"新增", "修改", "删除", "全部删除", "导入", "导出", "打印", "条码打印", "退出"}));
+        w->dw_list->setRow(4);
+        dialogs.messages().answer(1);
+        w->menu->click(QStringLiteral("m_删除"));
+        QCOMPARE(dialogs.messages().texts(), QStringList{"您确定要删除当前记录吗？"});
+        QCOMPARE(db.value("SELECT COUNT(*) FROM T_Product WHERE ProductID = 'X1'").toLong(), 0);
+        w->menu->click(QStringLiteral("m_退出"));
+        QVERIFY(!w->isLive());
     }
 
     void missingWindowsAreNamed()
