@@ -153,6 +153,7 @@ inline rt::WalkPlan plan()
     skip("w_login", "the login: the walk logs in through it, and closing it without a login ends the program by design");
     skip("w_frame", "the main window: every other window is walked over it, and closing it ends the program");
     skip("w_pagesetup", "opened only by a print grid for itself (a uo_printgrid object), never by name");
+    skip("w_fhtx", "the delivery reminder closes itself at once when no note is due today, and the demo notes fall due on their own dates, not on the day the walk runs");
     p.entries[QStringLiteral("w_showlog")].parm = rt::Value(QStringLiteral("2017-12-09 08:05 admin 登录系统"));
     p.entries[QStringLiteral("w_printview")].object = [] { return std::any(demoStore()); };
     p.mainWindowAnswers = mainWindowAnswers;

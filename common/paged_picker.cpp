@@ -255,15 +255,4 @@ void PagedPicker::close()
     rt::message().setObject(m_result);
 }
 
-rt::WindowRef openByNameOrSay(const QString& className, const rt::Value& parm)
-{
-    const rt::ClassEntry* entry = rt::ClassRegistry::global().findClass(className);
-    if (!entry || entry->kind != rt::ClassKind::Window) {
-        rt::messageBox(gs_msgtitle, QStringLiteral("窗口“%1”尚未提供！").arg(className), rt::Icon::Information,
-                       rt::Buttons::Ok);
-        return {};
-    }
-    return parm.isNull() ? rt::open(className) : rt::openWithParm(className, parm);
-}
-
 } // namespace brix

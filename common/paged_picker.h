@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/open_by_name.h"
+
 #include "runtime/core/value.h"
 #include "runtime/ui/window.h"
 
@@ -130,8 +132,5 @@ private:
     std::unique_ptr<PickerPages> m_pages;
 };
 
-// Opens a window class by name with a text parameter; a class no library
-// registered gets a message box naming it instead of a runtime error.
-rt::WindowRef openByNameOrSay(const QString& className, const rt::Value& parm = rt::Value());
 
 } // namespace brix

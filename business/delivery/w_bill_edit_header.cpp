@@ -2,6 +2,7 @@
 // lookup and its account summary, the money fields and the typed number.
 
 #include "business/delivery/w_bill_edit.h"
+#include "common/open_by_name.h"
 #include "business/stock/st_readcard.h"
 
 #include "client/f_lang.h"
@@ -83,10 +84,8 @@ void w_bill_edit::sle_showno_modified()
 
 Value w_bill_edit::openPicker(const QString& className, const QString& parm)
 {
-    if (!rt::ClassRegistry::global().findClass(className)) {
-        inform(className + QStringLiteral("：") + f_lang(QStringLiteral("该功能暂未提供！")));
+    if (!brix::windowClassOrSay(className))
         return Value();
-    }
     rt::openWithParm(className, Value(parm), this);
     const Value result = rt::message().stringParm;
     return result.isNull() ? Value(QString()) : Value(result.toString());
@@ -121,10 +120,8 @@ void w_bill_edit::sle_cust_enter()
 void w_bill_edit::pb_search_clicked()
 {
     if (gv_isreadcard == 1) {
-        if (!rt::ClassRegistry::global().findClass(QStringLiteral("w_readcard"))) {
-            inform(QStringLiteral("w_readcard：") + f_lang(QStringLiteral("该功能暂未提供！")));
+        if (!brix::windowClassOrSay(QStringLiteral("w_readcard")))
             return;
-        }
         rt::message().clear();
         rt::open(QStringLiteral("w_readcard"), this);
         const st_readcard* card = rt::message().object<st_readcard>();

@@ -3,6 +3,7 @@
 
 #include "business/delivery/bill_store.h"
 #include "business/delivery/w_bill_edit.h"
+#include "common/open_by_name.h"
 
 #include "client/f_lang.h"
 #include "client/globals.h"
@@ -191,10 +192,7 @@ void w_bill_edit::ue_save()
         fu_print(res.billNo);
     ue_new();
     if (res.wroteWaybill && f_getcs(QStringLiteral("30")) == QStringLiteral("是")) {
-        if (rt::ClassRegistry::global().findClass(QStringLiteral("w_bill_exp")))
-            rt::openWithParm(QStringLiteral("w_bill_exp"), Value(QString::number(res.waybillIid)));
-        else
-            inform(QStringLiteral("w_bill_exp：") + f_lang(QStringLiteral("该功能暂未提供！")));
+        brix::openByNameOrSay(QStringLiteral("w_bill_exp"), Value(QString::number(res.waybillIid)));
     }
     if (ii_isimport == 0 && f_getcs(QStringLiteral("31")) == QStringLiteral("是"))
         rt::close(this);

@@ -1,7 +1,7 @@
 // The cheque form: laid out from the chosen template, dates and amount typed
 // in figures and written out in capital words, pickers behind the payee,
 // bank and account fields.
-#include "business/templates/open_by_name.h"
+#include "common/paged_picker.h"
 #include "business/templates/template_store.h"
 #include "business/templates/w_bill_pjdy.h"
 #include "client/globals.h"
@@ -88,13 +88,29 @@ int w_bill_pjdy::dw_zp_keyenter()
     return 1;
 }
 
+namespace {
+
+// False when the picker is not there or was closed without a choice: then
+// the field keeps what it held.
+bool openPicker(const QString& className, const rt::Value& parm)
+{
+    if (!brix::windowClassOrSay(className))
+        return false;
+    rt::message().setObject(std::any());
+    rt::openWithParm(className, parm);
+    const brix::PickerResult* result = rt::message().object<brix::PickerResult>();
+    return !result || !result->cancelled;
+}
+
+} // namespace
+
 void w_bill_pjdy::dw_zp_doubleclicked(const QString& column)
 {
     const QString name = column.toLower();
     if (dw_zp->rowCount() < 1)
         return;
     if (name == QLatin1String("skr")) {
-        if (!bizcore::openDialogByName(QStringLiteral("w_supp_select"), rt::Value(QString())))
+        if (!openPicker(QStringLiteral("w_supp_select"), rt::Value(QString())))
             return;
         const QString key = rt::message().stringParm.toString();
         if (key.isEmpty())
@@ -105,9 +121,8 @@ void w_bill_pjdy::dw_zp_doubleclicked(const QString& column)
             dw_zp->setItem(1, QStringLiteral("skr"), rt::Value(dw_supp->getItemString(1, QStringLiteral("suppname"))));
     } else if (name == QLatin1String("bankname") || name == QLatin1String("bankacc")) {
         const QString type = name == QLatin1String("bankname") ? QStringLiteral("0007") : QStringLiteral("0008");
-        if (!bizcore::openDialogByName(QStringLiteral("w_dict_select"), rt::Value(type)))
+        if (!openPicker(QStringLiteral("w_dict_select"), rt::Value(type)))
             return;
-        // Closed without a choice: the field is emptied.
         dw_zp->setItem(1, name, rt::Value(rt::message().stringParm.toString()));
     }
 }

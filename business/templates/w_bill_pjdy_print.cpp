@@ -1,6 +1,6 @@
 // Issuing a cheque: the checks of the filled-in form, the print onto the
 // pre-printed cheque, and the record of every cheque that printed.
-#include "business/templates/open_by_name.h"
+#include "common/open_by_name.h"
 #include "business/templates/w_bill_pjdy.h"
 #include "client/globals.h"
 #include "common/f_print.h"
@@ -126,7 +126,7 @@ void w_bill_pjdy::ue_sj()
     const int row = dw_pj->getRow();
     if (row < 1)
         return;
-    bizcore::openByName(QStringLiteral("w_edit"),
+    brix::openByNameOrSay(QStringLiteral("w_edit"),
                         rt::Value(dw_pj->getItemString(row, QStringLiteral("reportdw")).trimmed()));
     ue_refresh();
 }

@@ -1,6 +1,6 @@
 #include "business/templates/w_bill_style.h"
 
-#include "business/templates/open_by_name.h"
+#include "common/open_by_name.h"
 #include "business/templates/template_store.h"
 #include "client/f_lang.h"
 #include "client/globals.h"
@@ -132,7 +132,7 @@ void w_bill_style::dw_style_doubleclicked(int)
     if (row <= 0)
         return;
     const rt::Value style = dw_style->getItem(row, QStringLiteral("stylename"));
-    bizcore::openByName(QStringLiteral("w_bill_import"), style.isNull() ? style : rt::Value(style.toString().trimmed()));
+    brix::openByNameOrSay(QStringLiteral("w_bill_import"), style.isNull() ? style : rt::Value(style.toString().trimmed()));
 }
 
 void w_bill_style::close()

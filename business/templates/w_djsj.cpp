@@ -1,7 +1,7 @@
 #include "business/templates/w_djsj.h"
 
 #include "business/menus/m_djsj.h"
-#include "business/templates/open_by_name.h"
+#include "common/open_by_name.h"
 #include "business/templates/template_store.h"
 #include "client/f_lang.h"
 #include "client/globals.h"
@@ -126,7 +126,7 @@ void w_djsj::ue_edit()
     const int row = dw_list->getRow();
     if (row <= 0 || locked())
         return;
-    bizcore::openByName(QStringLiteral("w_edit"), rt::Value(dw_list->getItemString(row, QStringLiteral("reportdw"))));
+    brix::openByNameOrSay(QStringLiteral("w_edit"), rt::Value(dw_list->getItemString(row, QStringLiteral("reportdw"))));
     ue_refresh();
 }
 

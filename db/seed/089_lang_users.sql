@@ -6,10 +6,6 @@ INSERT INTO T_Menu (IID, parentid, MenuName, MenuName2, MenuName3, ImageName, Wi
   (9910, 99, '密码修改', '密码修改', '密码修改', 'm9910.png', 'w_chgpwd', 10, 1, 1, 1);
 
 INSERT INTO t_sys_lang (IID, cn, ft, en) VALUES
-  (89001, '新增', '新增', 'Add'),
-  (89002, '修改', '修改', 'Edit'),
-  (89003, '删除', '刪除', 'Delete'),
-  (89004, '账号', '賬號', 'Account'),
   (89005, '用户名', '用戶名', 'User Name'),
   (89006, '部门', '部門', 'Department'),
   (89007, '状态', '狀態', 'State'),
@@ -23,8 +19,6 @@ INSERT INTO t_sys_lang (IID, cn, ft, en) VALUES
   (89015, '角色信息', '角色信息', 'Role'),
   (89016, '角色权限', '角色權限', 'Role Rights'),
   (89017, '角色名称', '角色名稱', 'Role Name'),
-  (89018, '确定(&O)', '確定(&O)', '&OK'),
-  (89019, '取消(&C)', '取消(&C)', '&Cancel'),
   (89020, '密码修改', '密碼修改', 'Change Password'),
   (89021, '原密码：', '原密碼：', 'Old password:'),
   (89022, '新密码：', '新密碼：', 'New password:'),

@@ -3,10 +3,6 @@
 
 INSERT INTO t_sys_lang (IID, cn, ft, en) VALUES
   (16000, '开单管理', '開單管理', 'Delivery Notes'),
-  (16001, '新增', '新增', 'New'),
-  (16002, '修改', '修改', 'Edit'),
-  (16003, '删除', '刪除', 'Delete'),
-  (16004, '保存', '保存', 'Save'),
   (16005, '增行', '增行', 'Add Line'),
   (16006, '减行', '減行', 'Remove Line'),
   (16007, '订单', '訂單', 'Orders'),
@@ -17,7 +13,6 @@ INSERT INTO t_sys_lang (IID, cn, ft, en) VALUES
   (16012, '下张', '下張', 'Next'),
   (16013, '末张', '末張', 'Last'),
   (16014, '签回', '簽回', 'Signed Back'),
-  (16015, '设置', '設置', 'Settings'),
   (16016, '应收金额:', '應收金額:', 'Receivable:'),
   (16017, '打折：', '打折：', 'Discount:'),
   (16018, '优惠金额:', '優惠金額:', 'Reduction:'),

@@ -9,6 +9,7 @@
 #include "runtime/ui/datawindow.h"
 #include "runtime/ui/maskededit.h"
 #include "tests/business/delivery/delivery_fixture.h"
+#include "tests/support/modal_closer.h"
 
 #include <QApplication>
 #include <QtTest>
@@ -224,15 +225,17 @@ private slots:
         QVERIFY(fx.dialogs->messages().texts().first().contains("Rem1"));
     }
 
-    void missingPickerIsNamed()
+    void cancelledPickerChangesNothing()
     {
         QVERIFY(run("INSERT INTO T_Product (IID, ProductID, ProductName) VALUES (1, 'P1', '角钢'), (2, 'P2', '角钢二')"));
         openEditor();
         w->dw_det->setRow(1);
         w->dw_det->setColumn("productid");
         w->dw_det->setText(QStringLiteral("角钢"));
+        QStringList opened;
+        tarvo::test::closeNextModal(&opened);
         w->dw_det->triggerEvent("ue_keyenter");
-        QCOMPARE(fx.dialogs->messages().texts(), QStringList{"w_product_find：该功能暂未提供！"});
+        QCOMPARE(opened, QStringList{"w_product_find"});
         QCOMPARE(w->dw_det->getItemString(1, "productid"), QStringLiteral("角钢"));
         QCOMPARE(w->dw_det->getItemString(1, "productname"), QString());
     }

@@ -260,7 +260,7 @@ private Q_SLOTS:
             gv_isreadcard = 1;
             w->st_1_clicked();
         });
-        QCOMPARE(shown, QStringList{"窗口“w_readcard”尚未提供！"});
+        QCOMPARE(shown, QStringList{"w_readcard：该功能暂未提供！"});
     }
 
     void listSearchAndDeletes()

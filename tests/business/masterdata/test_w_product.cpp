@@ -271,7 +271,7 @@ private Q_SLOTS:
         w->triggerEvent("ue_Add");
         w->triggerEvent("ue_BarCodePrint");
         QCOMPARE(dialogs.messages().texts(),
-                 QStringList({"窗口“w_product_edit”尚未提供！", "窗口“w_barcode_print”尚未提供！"}));
+                 QStringList({"w_product_edit：该功能暂未提供！", "w_barcode_print：该功能暂未提供！"}));
     }
 
     void screen()

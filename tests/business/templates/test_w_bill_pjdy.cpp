@@ -6,12 +6,15 @@
 #include "common/w_printview.h"
 #include "runtime/platform/protect/protect.h"
 #include "runtime/ui/dwpreview.h"
+#include "runtime/ui/window.h"
 #include "tests/business/templates/templates_fixture.h"
+#include "tests/support/modal_closer.h"
 
 #include <QApplication>
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -181,12 +184,15 @@ private Q_SLOTS:
     {
         w_bill_pjdy* w = openWindow();
         w->dw_zp->setItem(1, QStringLiteral("bankname"), Value(QStringLiteral("旧")));
+        // The master-data pickers open by name; closed without a choice, they change nothing.
+        QStringList opened;
+        tarvo::test::closeNextModal(&opened);
         w->dw_zp_doubleclicked(QStringLiteral("bankname"));
+        tarvo::test::closeNextModal(&opened);
         w->dw_zp_doubleclicked(QStringLiteral("skr"));
-        // The pickers of the master-data library are not there yet: named, nothing changes.
-        QCOMPARE(fx.shown().size(), 2);
-        QVERIFY(fx.shown().at(0).contains(QStringLiteral("w_dict_select")));
-        QVERIFY(fx.shown().at(1).contains(QStringLiteral("w_supp_select")));
+        QCOMPARE(opened.size(), 2);
+        QVERIFY2(opened.at(0).contains(QStringLiteral("w_dict_select")), qPrintable(opened.join(u',')));
+        QVERIFY2(opened.at(1).contains(QStringLiteral("w_supp_select")), qPrintable(opened.join(u',')));
         QCOMPARE(w->dw_zp->getItemString(1, "bankname"), QStringLiteral("旧"));
     }
 
