@@ -11,6 +11,7 @@
 #include "runtime/sql/data_source.h"
 #include "runtime/ui/application.h"
 #include "tests/client/client_fixture.h"
+#include "tests/support/database.h"
 #include "tests/support/scripted_dialogs.h"
 
 #include <QComboBox>
@@ -271,7 +272,8 @@ private Q_SLOTS:
         } else {
             QVERIFY(frame);
             QVERIFY(rt::sqlca().isConnected());
-            QCOMPARE(rt::sqlca().databasePath(), rt::resolvePath(db.folder.path() + "\\Database\\Database.mdb"));
+            QCOMPARE(rt::sqlca().databasePath(),
+                     tarvo::test::onServer() ? QString() : rt::resolvePath(db.folder.path() + "\\Database\\Database.mdb"));
             QCOMPARE(frame->title(), QStringLiteral("Kelmora送货单管理系统"));
             QCOMPARE(rt::runtimeErrorCount(), errorsBefore);
         }
@@ -411,7 +413,8 @@ private Q_SLOTS:
         cancelLogin();
         app.idle();
         QCOMPARE(rt::Session::instance().state(), rt::Session::State::Halted);
-        QVERIFY(QFile::exists(db.folder.filePath("Backup/DB20171209183005.mdb")));
+        // A server's database is backed up with the server's tools: nothing is written.
+        QCOMPARE(QFile::exists(db.folder.filePath("Backup/DB20171209183005.mdb")), !tarvo::test::onServer());
         QVERIFY(!rt::sqlca().isConnected());
     }
 
@@ -429,6 +432,11 @@ private Q_SLOTS:
         QFETCH(QString, dbver);
         QFETCH(bool, existing);
         QFETCH(bool, made);
+        if (tarvo::test::onServer()) {
+            if (existing)
+                QSKIP("no backup is tried on a server");
+            made = false;
+        }
         Installation db(iniWith(dbver));
         QVERIFY(db.ok);
         const QString target = db.folder.filePath("Backup/DB20171209183005.mdb");

@@ -3,6 +3,10 @@
 #include <QString>
 #include <QStringList>
 
+namespace rt {
+class Transaction;
+}
+
 namespace tarvo::test {
 
 // A database file built from the project's db/ scripts (schema and seed, and
@@ -27,5 +31,11 @@ QString databaseParm(const QString& file);
 
 // Whether the tests run against a database server.
 bool onServer();
+
+// A trigger that fails the statements it fires on with message, in the
+// connected engine's words: when is its head as SQLite writes it, "BEFORE
+// INSERT ON T_Store [WHEN NEW.PID = 'BAD']". True when it was made; t's
+// status tells otherwise.
+bool refuseChanges(rt::Transaction& t, const QString& name, const QString& when, const QString& message);
 
 } // namespace tarvo::test

@@ -116,7 +116,10 @@ private Q_SLOTS:
         rt::Transaction& t = rt::sqlca();
         QVERIFY(t.isConnected());
         QList<rt::Value> row;
-        QCOMPARE(t.selectInto("SELECT count(*) FROM sqlite_master WHERE type = 'table'", {}, row), 0);
+        const QString tables = tarvo::test::onServer()
+            ? "SELECT count(*) FROM information_schema.tables WHERE table_schema = 'public'"
+            : "SELECT count(*) FROM sqlite_master WHERE type = 'table'";
+        QCOMPARE(t.selectInto(tables, {}, row), 0);
         const bool haveSchema = QFileInfo::exists(QString(TARVO_SOURCE_DIR) + "/db/schema.sql");
         QCOMPARE(row.value(0).toLong() > 0, haveSchema);
 
@@ -124,7 +127,7 @@ private Q_SLOTS:
         QCOMPARE(t.execute("CREATE TABLE T_Scratch (a INTEGER)"), 0);
         QCOMPARE(t.commit(), 0);
         QVERIFY(tarvo::test::freshDatabase(file));
-        QCOMPARE(t.selectInto("SELECT count(*) FROM sqlite_master WHERE name = 'T_Scratch'", {}, row), 0);
+        QCOMPARE(t.selectInto(tables + (tarvo::test::onServer() ? " AND table_name = 't_scratch'" : " AND name = 'T_Scratch'"), {}, row), 0);
         QCOMPARE(row.value(0).toLong(), 0);
         t.disconnect();
     }
