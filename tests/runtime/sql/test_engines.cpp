@@ -218,6 +218,32 @@ private Q_SLOTS:
         QCOMPARE(row.value(0).toString(), QStringLiteral("new"));
     }
 
+    // A second writer waits for the first one's unit as long as SQLite's
+    // busy time-out, then fails with the same error.
+    void secondWriterWaitsThenFails()
+    {
+        Transaction other;
+        QCOMPARE(other.connect(tarvo::test::databaseParm(m_db)), 0);
+        UnitOfWork unit(m_t);
+        QCOMPARE(m_t.execute("UPDATE T_Thing SET Name = 'first' WHERE IID = 1"), 0);
+        QElapsedTimer clock;
+        clock.start();
+        {
+            UnitOfWork second(other);
+            QCOMPARE(other.sqlCode(), -1);
+            QCOMPARE(other.sqlDBCode(), 5);
+            QVERIFY2(other.sqlErrText().contains("database is locked"), qPrintable(other.sqlErrText()));
+            QVERIFY(!second.commit());
+        }
+        QVERIFY(clock.elapsed() >= 9000);
+        QVERIFY(unit.commit());
+        // The lock went with the first unit.
+        UnitOfWork third(other);
+        QCOMPARE(other.sqlCode(), 0);
+        QCOMPARE(other.execute("UPDATE T_Thing SET Name = 'second' WHERE IID = 1"), 0);
+        QVERIFY(third.commit());
+    }
+
     // The server ends the connection in the middle of a unit: the unit fails
     // whole and the next statement reports the loss at once.
     void connectionLostInAUnit()
