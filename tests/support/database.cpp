@@ -186,6 +186,8 @@ void pointProgramFolderAt(const QString& file, const rt::DataSource& s)
 
 } // namespace
 
+QString serverConnectString(const QString& database) { return connectString(serverOf(database)); }
+
 bool onServer() { return !qEnvironmentVariableIsEmpty("TARVO_TEST_PG"); }
 
 bool refuseChanges(rt::Transaction& t, const QString& name, const QString& when, const QString& message)

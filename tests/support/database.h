@@ -29,6 +29,10 @@ bool createDatabase(const QString& file, const QStringList& scripts, QString* er
 // itself, or the server's connect string.
 QString databaseParm(const QString& file);
 
+// The connect string of a database of that name on the tests' server
+// (TARVO_TEST_PG); the caller creates and drops it.
+QString serverConnectString(const QString& database);
+
 // Whether the tests run against a database server.
 bool onServer();
 

@@ -199,6 +199,43 @@ private Q_SLOTS:
             QCOMPARE(row.value(0).toString(), QString("件"));
         }
     }
+
+    // A shop's file database moves to the server whole.
+    void consoleMovesAFileToTheServer()
+    {
+        if (!tarvo::test::onServer())
+            QSKIP("needs the tests' database server");
+        const QString tool = QString(TARVO_BINARY_DIR) + "/bin/tarvo-dw";
+        if (!QFileInfo::exists(tool))
+            QSKIP("tarvo-dw is not built");
+        QTemporaryDir dir;
+        const QString file = dir.filePath("shop.db");
+        const QString db = QString(TARVO_SOURCE_DIR) + "/db";
+        QString error;
+        QVERIFY2(rt::createDatabase(file, rt::databaseScripts(db, true), &error), qPrintable(error));
+        const QString name = QStringLiteral("moved_%1").arg(QCoreApplication::applicationPid());
+        const QString target = tarvo::test::serverConnectString(name);
+        QProcess p;
+        p.start(tool, {"newdb", "--server", target, "--from", file, "--source", QString(TARVO_SOURCE_DIR)});
+        QVERIFY(p.waitForFinished(120000));
+        QVERIFY2(p.exitCode() == 0, p.readAllStandardError().constData());
+        const QString sums = "SELECT (SELECT count(*) FROM T_Bill), (SELECT sum(BillMoney) FROM T_Bill), "
+                             "(SELECT count(*) FROM T_BillDetail), (SELECT sum(Amount) FROM T_Store), (SELECT count(*) FROM T_Sys_Option)";
+        rt::Transaction from, to;
+        QCOMPARE(from.connect(file), 0);
+        QCOMPARE(to.connect(target), 0);
+        QList<rt::Value> a, b;
+        QCOMPARE(from.selectInto(sums, {}, a), 0);
+        QCOMPARE(to.selectInto(sums, {}, b), 0);
+        QCOMPARE(b.size(), a.size());
+        for (int i = 0; i < a.size(); ++i)
+            QCOMPARE(b.at(i).toDecimal(), a.at(i).toDecimal());
+        to.disconnect();
+        rt::Transaction admin;
+        admin.setAutoCommit(true);
+        QCOMPARE(admin.connect(tarvo::test::serverConnectString("postgres")), 0);
+        admin.execute(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestCreateDatabase)
