@@ -265,6 +265,38 @@ private Q_SLOTS:
         QCOMPARE(shown(scalar("SELECT Name FROM T_Thing WHERE IID = 1")), QStringLiteral("螺丝"));
     }
 
+    // A server source that cannot be reached fails the connect with the
+    // server's reason, never the password.
+    void unreachableServerSources_data()
+    {
+        QTest::addColumn<QString>("dbParm");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("no database named") << "ConnectString='Driver=PostgreSQL;Server=localhost;PWD=s3cret'" << "no Database";
+        QTest::newRow("server down") << "ConnectString='Driver=PostgreSQL;Server=/nonexistent-folder;Database=x;PWD=s3cret'"
+                                     << "/nonexistent-folder";
+        QTest::newRow("undefined data source") << "ConnectString='DSN=nowhere;PWD=s3cret'" << "not defined";
+    }
+
+    void unreachableServerSources()
+    {
+        QFETCH(QString, dbParm);
+        QFETCH(QString, reason);
+        Transaction t;
+        QCOMPARE(t.connect(dbParm), -1);
+        QVERIFY2(t.sqlErrText().contains(reason), qPrintable(t.sqlErrText()));
+        QVERIFY(!t.sqlErrText().contains("s3cret"));
+        QVERIFY(!t.isConnected());
+    }
+
+    void missingServerDatabase()
+    {
+        if (!tarvo::test::onServer())
+            QSKIP("needs the tests' database server");
+        Transaction t;
+        QCOMPARE(t.connect(tarvo::test::serverConnectString("no_such_database_here")), -1);
+        QVERIFY2(t.sqlErrText().contains("no_such_database_here"), qPrintable(t.sqlErrText()));
+    }
+
     // The schema's words in the server's.
     void ddlTranslation_data()
     {
