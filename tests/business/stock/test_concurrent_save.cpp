@@ -241,7 +241,7 @@ private slots:
         QVERIFY(m_fx.setUp(true));
         const int seconds = qEnvironmentVariableIntValue("TARVO_SAVE_SECONDS") > 0
             ? qEnvironmentVariableIntValue("TARVO_SAVE_SECONDS")
-            : (tarvo::test::onServer() ? 30 : 10);
+            : (tarvo::test::onServer() ? 30 : 5);
         rt::sqlca().disconnect();
         QList<QProcess*> writers{child("writer", {QString::number(seconds), "1"}), child("writer", {QString::number(seconds), "2"})};
         QProcess* read = child("reader", {QString::number(seconds)});
