@@ -76,7 +76,8 @@ void delivo::close()
     const QString server = rt::profileString(QStringLiteral("System.ini"), QStringLiteral("Server"), QStringLiteral("Server"),
                                              QStringLiteral("localhost"));
     const QString folder = rt::currentDirectory();
-    if (gv_dbver == QLatin1String("1")) {
+    // A server's database is backed up with the server's own tools.
+    if (gv_dbver == QLatin1String("1") && startup::databaseServer().isEmpty()) {
         const backup::Files files = backup::backupFiles(server, folder, rt::now());
         QString error;
         if (!backup::backupDatabase(files.source, files.target, &error))

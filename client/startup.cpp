@@ -114,10 +114,49 @@ void writeLog()
     callByName(QStringLiteral("f_strtofile"), {rt::Value(logLine(rt::now())), rt::Value(kLogFile)});
 }
 
+QString databaseServer() { return ini(QStringLiteral("DbServer"), QString()).trimmed(); }
+
+bool parseDatabaseServer(const QString& text, QString* host, QString* port, QString* database)
+{
+    const int slash = text.lastIndexOf(QLatin1Char('/'));
+    if (slash <= 0 || slash == text.size() - 1)
+        return false;
+    QString h = text.left(slash);
+    QString p = QStringLiteral("5432");
+    const int colon = h.lastIndexOf(QLatin1Char(':'));
+    if (colon > 0) {
+        bool ok = false;
+        h.mid(colon + 1).toUShort(&ok);
+        if (ok) {
+            p = h.mid(colon + 1);
+            h = h.left(colon);
+        }
+    }
+    *host = h;
+    *port = p;
+    *database = text.mid(slash + 1);
+    return !h.isEmpty();
+}
+
 void writeDataSource(const QString& dbPath)
 {
     rt::Registry& reg = rt::Registry::user();
     const QString key = rt::dataSourceKey(kDataSource);
+    QString host, port, database;
+    if (!databaseServer().isEmpty()) {
+        // One database server for every client of the shop. A setting that
+        // names none leaves the source without a database: the connect
+        // fails rather than open a file of this client's own.
+        parseDatabaseServer(databaseServer(), &host, &port, &database);
+        reg.setString(key, QStringLiteral("Driver"), QStringLiteral("PostgreSQL"));
+        reg.setString(key, QStringLiteral("Server"), host);
+        reg.setString(key, QStringLiteral("Port"), port);
+        reg.setString(key, QStringLiteral("Database"), database);
+        reg.setString(key, QStringLiteral("UID"), QStringLiteral("admin"));
+        reg.setString(key, QStringLiteral("PWD"), rt::protectText(databasePassword()));
+        reg.setString(key, QStringLiteral("DBQ"), QString());
+        return;
+    }
     reg.setString(key, QStringLiteral("Driver"), QStringLiteral("C:\\WINDOWS\\\\system32\\odbcjt32.dll"));
     reg.setString(key, QStringLiteral("DBQ"), dbPath);
     reg.setDword(key, QStringLiteral("DriverId"), 25);
@@ -142,6 +181,7 @@ QString databasePassword()
 
 bool connectDatabase()
 {
+    rt::setSecretReader([](const QString& stored) { return rt::unprotectText(stored); });
     rt::Transaction& t = rt::sqlca();
     t.setDbms(QStringLiteral("ODBC"));
     t.setAutoCommit(false);

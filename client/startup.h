@@ -29,7 +29,12 @@ QString logLine(const QDateTime& moment);
 // Replaces "c:\TarvoLog.txt" with the line of now.
 void writeLog();
 // Registers the data source for the current user with the database path.
+// With the [Server] setting "DbServer" ("host[:port]/database") the data
+// source names that database server instead of the file.
 void writeDataSource(const QString& dbPath);
+QString databaseServer();
+// "host[:port]/database" in parts (port 5432 when left out); false when malformed.
+bool parseDatabaseServer(const QString& text, QString* host, QString* port, QString* database);
 // The database password: the setting "DbPwd" of [Server] (in protected form,
 // or in clear as an administrator may have typed it), by default the password
 // of the shipped database file.

@@ -4,7 +4,9 @@
 #include "tools/command.h"
 
 #include "runtime/core/functionhook.h"
+#include "runtime/platform/protect/protect.h"
 #include "runtime/sql/create_database.h"
+#include "runtime/sql/data_source.h"
 #include "runtime/sql/transaction.h"
 
 #include <QCoreApplication>
@@ -13,6 +15,13 @@
 #include <QFileInfo>
 
 namespace {
+
+// --db takes a file or a connect string ("ConnectString='…'") naming a server.
+QString connectionOf(const QString& db)
+{
+    rt::setSecretReader([](const QString& stored) { return rt::unprotectText(stored); });
+    return db.contains(QLatin1Char('=')) ? db : QFileInfo(db).absoluteFilePath();
+}
 
 QString cell(const rt::Value& v)
 {
@@ -54,12 +63,12 @@ int cmdSql(const QStringList& args)
         }
     }
     if (db.isEmpty() || !haveStatement) {
-        tarvo::dw::err(QStringLiteral("usage: tarvo-dw sql --db FILE \"<statement>\" [--arg V]..."));
+        tarvo::dw::err(QStringLiteral("usage: tarvo-dw sql --db FILE|CONNECT \"<statement>\" [--arg V]..."));
         return 2;
     }
 
     rt::Transaction t;
-    if (t.connect(QFileInfo(db).absoluteFilePath()) != 0)
+    if (t.connect(connectionOf(db)) != 0)
         return reportStatus(t);
 
     rt::Cursor c = t.query(statement, params);
@@ -131,9 +140,60 @@ bool recalculateDemo(const QString& file, QString* error)
     return ok;
 }
 
+// Every row of every table of the file into the new server database, in one
+// unit of work: the shop's data moves with it.
+bool copyRows(const QString& file, const QString& connect, QString* error)
+{
+    rt::Transaction from, to;
+    if (from.connect(file) != 0 || to.connect(connect) != 0) {
+        *error = from.isConnected() ? to.sqlErrText() : from.sqlErrText();
+        return false;
+    }
+    rt::RowSet tables;
+    if (to.select(QStringLiteral("SELECT table_name FROM information_schema.tables WHERE table_schema = 'public' "
+                                 "AND table_type = 'BASE TABLE' ORDER BY table_name"),
+                  {}, tables)
+        != 0) {
+        *error = to.sqlErrText();
+        return false;
+    }
+    rt::UnitOfWork unit(to);
+    // Seed rows of the schema's load give way to the shop's own.
+    for (int r = 1; r <= tables.rowCount(); ++r) {
+        const QString table = tables.value(r, 1).toString();
+        to.execute(QStringLiteral("DELETE FROM %1").arg(table));
+        rt::Cursor rows = from.query(QStringLiteral("SELECT * FROM %1").arg(table));
+        if (!rows.isValid())
+            continue; // a table the file does not have
+        const QStringList names = rows.columnNames();
+        QStringList marks;
+        for (int i = 0; i < names.size(); ++i)
+            marks << QStringLiteral("?");
+        const QString insert = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, names.join(u','), marks.join(u','));
+        while (rows.next()) {
+            QList<rt::Value> values;
+            for (int c = 1; c <= names.size(); ++c)
+                values << rows.value(c);
+            if (to.execute(insert, values) != 0) {
+                *error = QStringLiteral("%1: %2").arg(table, to.sqlErrText());
+                return false;
+            }
+        }
+        if (from.sqlCode() == -1) {
+            *error = QStringLiteral("%1: %2").arg(table, from.sqlErrText());
+            return false;
+        }
+    }
+    if (!unit.commit()) {
+        *error = to.sqlErrText();
+        return false;
+    }
+    return true;
+}
+
 int cmdNewDb(const QStringList& args)
 {
-    QString folder, source = defaultSource();
+    QString folder, server, copyFrom, source = defaultSource();
     bool demo = false;
     for (int i = 0; i < args.size(); ++i) {
         const QString& a = args.at(i);
@@ -141,6 +201,10 @@ int cmdNewDb(const QStringList& args)
             demo = true;
         } else if (a == QLatin1String("--source") && i + 1 < args.size()) {
             source = args.at(++i);
+        } else if (a == QLatin1String("--server") && i + 1 < args.size()) {
+            server = args.at(++i);
+        } else if (a == QLatin1String("--from") && i + 1 < args.size()) {
+            copyFrom = args.at(++i);
         } else if (folder.isEmpty() && !a.startsWith(QLatin1String("--"))) {
             folder = a;
         } else {
@@ -148,8 +212,8 @@ int cmdNewDb(const QStringList& args)
             return 2;
         }
     }
-    if (folder.isEmpty()) {
-        tarvo::dw::err(QStringLiteral("usage: tarvo-dw newdb <program-folder> [--demo] [--source <project dir>]"));
+    if (folder.isEmpty() == server.isEmpty() || (!copyFrom.isEmpty() && (server.isEmpty() || demo))) {
+        tarvo::dw::err(QStringLiteral("usage: tarvo-dw newdb <program-folder> | --server CONNECT [--from FILE | --demo] [--source <project dir>]"));
         return 2;
     }
     const QString dbDir = QDir(source).absoluteFilePath(QStringLiteral("db"));
@@ -158,8 +222,30 @@ int cmdNewDb(const QStringList& args)
                            .arg(QDir::cleanPath(source)));
         return 1;
     }
-    const QString file = QDir(folder).absoluteFilePath(QStringLiteral("Database/Database.mdb"));
     QString error;
+    if (!server.isEmpty()) {
+        const QString connect = connectionOf(server);
+        rt::DataSource target;
+        if (!rt::resolveDataSource(connect, &target, &error) || !target.server) {
+            tarvo::dw::err(error.isEmpty() ? QStringLiteral("--server names no database server") : error);
+            return 1;
+        }
+        if (!rt::createServerDatabase(target, rt::databaseScripts(dbDir, demo), &error)) {
+            tarvo::dw::err(error);
+            return 1;
+        }
+        if (demo && !recalculateDemo(connect, &error)) {
+            tarvo::dw::err(error);
+            return 1;
+        }
+        if (!copyFrom.isEmpty() && !copyRows(QFileInfo(copyFrom).absoluteFilePath(), connect, &error)) {
+            tarvo::dw::err(error + QStringLiteral(" (the server database %1 is left as it is)").arg(target.database));
+            return 1;
+        }
+        tarvo::dw::out(target.database);
+        return 0;
+    }
+    const QString file = QDir(folder).absoluteFilePath(QStringLiteral("Database/Database.mdb"));
     if (!rt::createDatabase(file, rt::databaseScripts(dbDir, demo), &error)) {
         tarvo::dw::err(error);
         return 1;
@@ -175,5 +261,5 @@ int cmdNewDb(const QStringList& args)
 
 } // namespace
 
-TARVO_DW_COMMAND("sql", "sql --db FILE \"<statement>\" [--arg V]...", cmdSql);
-TARVO_DW_COMMAND("newdb", "newdb <program-folder> [--demo] [--source <project dir>]", cmdNewDb);
+TARVO_DW_COMMAND("sql", "sql --db FILE|CONNECT \"<statement>\" [--arg V]...", cmdSql);
+TARVO_DW_COMMAND("newdb", "newdb <program-folder> | --server CONNECT [--from FILE | --demo] [--source <project dir>]", cmdNewDb);

@@ -17,6 +17,7 @@
 #include <libpq-fe.h>
 
 #include <cstring>
+#include <optional>
 
 namespace rt::sqlengine {
 
@@ -479,6 +480,33 @@ QString PgStatement::declaredType(int c) const
     }
 }
 
+// A numeric as the server writes it ("-123.4500"), without a QString on the
+// way; other forms (exponents, NaN, more than 38 digits) go through parse.
+std::optional<Decimal> numericOf(const char* p, int n)
+{
+    __int128 c = 0;
+    int scale = 0, digits = 0, i = 0;
+    bool negative = false, point = false;
+    if (i < n && (p[i] == '-' || p[i] == '+'))
+        negative = p[i++] == '-';
+    for (; i < n; ++i) {
+        const char ch = p[i];
+        if (ch >= '0' && ch <= '9') {
+            if (++digits > 38)
+                return Decimal::parse(QString::fromLatin1(p, n));
+            c = c * 10 + (ch - '0');
+            scale += point ? 1 : 0;
+        } else if (ch == '.' && !point) {
+            point = true;
+        } else {
+            return Decimal::parse(QString::fromLatin1(p, n));
+        }
+    }
+    if (digits == 0 || scale > Decimal::MaxScale)
+        return Decimal::parse(QString::fromLatin1(p, n));
+    return Decimal::fromParts(negative ? -c : c, scale);
+}
+
 // A moment as the server writes it, without a zone suffix it may carry.
 int momentLength(const char* p, int n)
 {
@@ -505,7 +533,7 @@ Value PgStatement::value(int c) const
         // A comparison's result, an integer in SQLite.
         return Value(static_cast<int64_t>(p[0] == 't' ? 1 : 0));
     case kNumeric:
-        if (auto d = Decimal::parse(QString::fromLatin1(p, n)))
+        if (auto d = numericOf(p, n))
             return Value(*d);
         return Value(QString::fromLatin1(p, n));
     case kFloat4:
@@ -549,7 +577,7 @@ RawItem PgStatement::raw(int c) const
         r.i = std::strtoll(p, nullptr, 10);
         break;
     case kNumeric:
-        if (auto d = Decimal::parse(QString::fromLatin1(p, n))) {
+        if (auto d = numericOf(p, n)) {
             r.kind = RawItem::Decimal;
             r.dec = *d;
         }

@@ -214,7 +214,7 @@ QByteArray adaptStatement(const QString& sql, int* params, int* nowParam)
                          || word == QLatin1String("int"))) {
                 out += QLatin1String("rt_") + word;
             } else if (call && (word == QLatin1String("now") || word == QLatin1String("getdate")) && emptyCall() > 0) {
-                out += QLatin1Char('$') + QString::number(clock) + QLatin1String("::timestamp");
+                out += QLatin1Char('$') + QString::number(clock);
                 clockUsed = true;
                 i = emptyCall();
             } else if (call && word == QLatin1String("last_insert_rowid") && emptyCall() > 0) {
@@ -346,6 +346,8 @@ CREATE OR REPLACE FUNCTION rt_int(x text) RETURNS bigint LANGUAGE sql IMMUTABLE 
   AS $$ SELECT CASE WHEN x ~ '^\s*[-+]?([0-9]+\.?[0-9]*|\.[0-9]+)([eE][-+]?[0-9]+)?\s*$'
                THEN floor(trim(x)::numeric)::bigint ELSE 0 END $$;
 
+CREATE OR REPLACE FUNCTION rt_isnull(x text) RETURNS integer LANGUAGE sql IMMUTABLE
+  AS $$ SELECT CASE WHEN x IS NULL THEN 1 ELSE 0 END $$;
 CREATE OR REPLACE FUNCTION rt_isnull(x anyelement) RETURNS integer LANGUAGE sql IMMUTABLE
   AS $$ SELECT CASE WHEN x IS NULL THEN 1 ELSE 0 END $$;
 CREATE OR REPLACE FUNCTION rt_isnull(x anycompatible, y anycompatible) RETURNS anycompatible LANGUAGE sql IMMUTABLE

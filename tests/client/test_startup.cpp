@@ -11,6 +11,7 @@
 #include "runtime/sql/data_source.h"
 #include "runtime/ui/application.h"
 #include "tests/client/client_fixture.h"
+#include "tests/support/database.h"
 #include "tests/support/scripted_dialogs.h"
 
 #include <QApplication>
@@ -214,6 +215,57 @@ private Q_SLOTS:
         QCOMPARE(log.count('\n'), 1);
     }
 
+    // A server that does not answer ends the start-up as a missing file
+    // does; the password is nowhere in clear, neither in the registry nor
+    // in the message or the log.
+    void unreachableServerEndsAtOnce()
+    {
+        const QString secret = QStringLiteral("s3cret-Pa55");
+        tarvo::test::ProgramFolder folder(iniWith("1") + "DbPwd=" + secret + "\r\nDbServer=/nonexistent-socket-folder:5432/tarvo\r\n");
+        clienttest::resetGlobals();
+        tarvo::test::ScriptedDialogs dialogs;
+        rt::FixedClock clock(kStart);
+        delivo app;
+        QVERIFY(!start(app));
+        QCOMPARE(rt::Session::instance().state(), rt::Session::State::Halted);
+        QCOMPARE(dialogs.messages().shown().size(), 1);
+        QCOMPARE(dialogs.messages().shown().first().text, QStringLiteral("database connect filt"));
+        QVERIFY(!rt::sqlca().sqlErrText().contains(secret));
+        QVERIFY(!folder.readFile("TarvoLog.txt").contains(secret.toUtf8()));
+        QVERIFY(!QDir(folder.filePath("Backup")).exists());
+        const QString key = rt::dataSourceKey(startup::kDataSource);
+        QString driver, server, port, database, pwd;
+        rt::Registry& reg = rt::Registry::user();
+        QVERIFY(reg.getString(key, "Driver", driver) && reg.getString(key, "Server", server) && reg.getString(key, "Port", port)
+                && reg.getString(key, "Database", database) && reg.getString(key, "PWD", pwd));
+        const QStringList stored{driver, server, port, database};
+        const QStringList expected{"PostgreSQL", "/nonexistent-socket-folder", "5432", "tarvo"};
+        QCOMPARE(stored, expected);
+        QVERIFY(rt::isProtectedText(pwd));
+        QCOMPARE(rt::unprotectText(pwd), secret);
+        QVERIFY(!folder.readFile(".registry/registry.ini").contains(secret.toUtf8()));
+    }
+
+    void databaseServerSetting_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("parts");
+        QTest::newRow("host and database") << "shop-server/tarvo" << QStringList{"shop-server", "5432", "tarvo"};
+        QTest::newRow("with port") << "192.168.1.10:5433/tarvo" << QStringList{"192.168.1.10", "5433", "tarvo"};
+        QTest::newRow("socket folder") << "/run/postgresql:5432/shop" << QStringList{"/run/postgresql", "5432", "shop"};
+        QTest::newRow("no database") << "shop-server" << QStringList{};
+        QTest::newRow("empty database") << "shop-server/" << QStringList{};
+    }
+    void databaseServerSetting()
+    {
+        QFETCH(QString, text);
+        QFETCH(QStringList, parts);
+        QString host, port, database;
+        const bool ok = startup::parseDatabaseServer(text, &host, &port, &database);
+        const QStringList got = ok ? QStringList{host, port, database} : QStringList{};
+        QCOMPARE(got, parts);
+    }
+
     void refusedConnectionEndsAtOnce()
     {
         tarvo::test::ProgramFolder folder(iniWith("1")); // no database file
@@ -335,7 +387,8 @@ private Q_SLOTS:
         } else {
             QVERIFY(frame);
             QVERIFY(rt::sqlca().isConnected());
-            QCOMPARE(rt::sqlca().databasePath(), rt::resolvePath(db.folder.path() + "\\Database\\Database.mdb"));
+            QCOMPARE(rt::sqlca().databasePath(),
+                     tarvo::test::onServer() ? QString() : rt::resolvePath(db.folder.path() + "\\Database\\Database.mdb"));
             QCOMPARE(frame->title(), QStringLiteral("Kelmora送货单管理系统"));
             QCOMPARE(rt::runtimeErrorCount(), errorsBefore);
         }
@@ -509,7 +562,8 @@ private Q_SLOTS:
         cancelLogin();
         app.idle();
         QCOMPARE(rt::Session::instance().state(), rt::Session::State::Halted);
-        QVERIFY(QFile::exists(db.folder.filePath("Backup/DB20171209183005.mdb")));
+        // A server's database is backed up with the server's tools: nothing is written.
+        QCOMPARE(QFile::exists(db.folder.filePath("Backup/DB20171209183005.mdb")), !tarvo::test::onServer());
         QVERIFY(!rt::sqlca().isConnected());
     }
 
@@ -527,6 +581,11 @@ private Q_SLOTS:
         QFETCH(QString, dbver);
         QFETCH(bool, existing);
         QFETCH(bool, made);
+        if (tarvo::test::onServer()) {
+            if (existing)
+                QSKIP("no backup is tried on a server");
+            made = false;
+        }
         Installation db(iniWith(dbver));
         QVERIFY(db.ok);
         const QString target = db.folder.filePath("Backup/DB20171209183005.mdb");

@@ -117,7 +117,7 @@ void TestOptions::exec(const QString& sql, const QList<Value>& params)
 qint64 TestOptions::committedCount(const QString& sql, const QList<Value>& params) const
 {
     rt::Transaction other;
-    if (other.connect(dbPath()) != 0)
+    if (other.connect(tarvo::test::databaseParm(dbPath())) != 0)
         return -1;
     QList<Value> row;
     if (other.selectInto(sql, params, row) != 0)
@@ -134,8 +134,7 @@ Value TestOptions::scalar(const QString& sql, const QList<Value>& params) const
 
 void TestOptions::refuseLogRows()
 {
-    exec(QStringLiteral("CREATE TRIGGER tr_refuse_log BEFORE INSERT ON T_Sys_Log "
-                        "BEGIN SELECT RAISE(ABORT, '日志不能写入'); END"));
+    QVERIFY(tarvo::test::refuseChanges(rt::sqlca(), "tr_refuse_log", "BEFORE INSERT ON T_Sys_Log", "日志不能写入"));
     QCOMPARE(rt::sqlca().commit(), 0);
 }
 

@@ -9,6 +9,7 @@
 #include "runtime/dw/datastore.h"
 #include "runtime/ui/application.h"
 #include "tests/client/client_fixture.h"
+#include "tests/support/database.h"
 #include "tests/support/scripted_dialogs.h"
 
 #include <QAction>
@@ -245,7 +246,8 @@ private Q_SLOTS:
         QVERIFY(db.ok);
         QVERIFY(addThree(db));
         if (failing)
-            QVERIFY(db.exec("CREATE TRIGGER log_busy BEFORE DELETE ON T_Sys_Log BEGIN SELECT RAISE(ABORT, 'database is locked'); END"));
+            QVERIFY(tarvo::test::refuseChanges(rt::sqlca(), "log_busy", "BEFORE DELETE ON T_Sys_Log", "database is locked")
+                    && rt::sqlca().commit() == 0);
         startup::loadLanguageTable();
         tarvo::test::ScriptedDialogs dialogs;
         w_log* w = openLog();

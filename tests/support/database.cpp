@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtDebug>
 
@@ -157,9 +158,56 @@ QString serverTemplate(bool demo)
     return name;
 }
 
+// A program folder's "System.ini" ("Database/Database.mdb" below it) gets
+// the setting that moves a shop to the server, so that the start-up connects
+// there as well.
+void pointProgramFolderAt(const QString& file, const rt::DataSource& s)
+{
+    const QFileInfo info(file);
+    if (info.fileName().compare(QLatin1String("Database.mdb"), Qt::CaseInsensitive) != 0)
+        return;
+    QFile ini(QDir::cleanPath(info.absolutePath() + QStringLiteral("/../System.ini")));
+    if (!ini.exists() || !ini.open(QIODevice::ReadWrite))
+        return;
+    QByteArray text = ini.readAll();
+    const QByteArray line = QStringLiteral("DbServer=%1:%2/%3").arg(s.host, s.port, s.database).toUtf8();
+    static const QRegularExpression old(QStringLiteral("\\r?\\nDbServer=[^\\r\\n]*"));
+    QString t = QString::fromUtf8(text);
+    t.remove(old);
+    const int server = t.indexOf(QLatin1String("[Server]"), 0, Qt::CaseInsensitive);
+    if (server < 0)
+        return;
+    const int eol = t.indexOf(QLatin1Char('\n'), server);
+    t.insert(eol < 0 ? t.size() : eol + 1, QString::fromUtf8(line) + QStringLiteral("\r\n"));
+    ini.resize(0);
+    ini.seek(0);
+    ini.write(t.toUtf8());
+}
+
 } // namespace
 
+QString serverConnectString(const QString& database) { return connectString(serverOf(database)); }
+
 bool onServer() { return !qEnvironmentVariableIsEmpty("TARVO_TEST_PG"); }
+
+bool refuseChanges(rt::Transaction& t, const QString& name, const QString& when, const QString& message)
+{
+    QString quoted = message;
+    quoted.replace(QLatin1Char('\''), QLatin1String("''"));
+    if (!onServer())
+        return t.executeScript(QStringLiteral("CREATE TRIGGER %1 %2 BEGIN SELECT RAISE(ABORT, '%3'); END;").arg(name, when, quoted)) == 0;
+    static const QRegularExpression head(QStringLiteral("^\\s*(BEFORE|AFTER)\\s+(.+?)\\s+ON\\s+(\\w+)(?:\\s+WHEN\\s+(.*))?$"),
+                                         QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    const QRegularExpressionMatch m = head.match(when);
+    if (!m.hasMatch())
+        return false;
+    const QString condition = m.captured(4).trimmed();
+    return t.executeScript(QStringLiteral("CREATE FUNCTION %1_fn() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN RAISE EXCEPTION '%2'; END $$;"
+                                          "CREATE TRIGGER %1 %3 %4 ON %5 FOR EACH ROW %6 EXECUTE FUNCTION %1_fn();")
+                               .arg(name, quoted, m.captured(1), m.captured(2), m.captured(3),
+                                    condition.isEmpty() ? QString() : QStringLiteral("WHEN (%1)").arg(condition)))
+        == 0;
+}
 
 QString databaseParm(const QString& file)
 {
@@ -188,6 +236,7 @@ bool freshDatabase(const QString& file, bool demo)
         const QString name = newServerName(file);
         if (!admin(QStringLiteral("CREATE DATABASE \"%1\" TEMPLATE \"%2\" STRATEGY FILE_COPY").arg(name, source)))
             return false;
+        pointProgramFolderAt(file, serverOf(name));
     } else {
         const QString source = builtDatabase(demo);
         if (source.isEmpty())

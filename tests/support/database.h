@@ -3,6 +3,10 @@
 #include <QString>
 #include <QStringList>
 
+namespace rt {
+class Transaction;
+}
+
 namespace tarvo::test {
 
 // A database file built from the project's db/ scripts (schema and seed, and
@@ -25,7 +29,17 @@ bool createDatabase(const QString& file, const QStringList& scripts, QString* er
 // itself, or the server's connect string.
 QString databaseParm(const QString& file);
 
+// The connect string of a database of that name on the tests' server
+// (TARVO_TEST_PG); the caller creates and drops it.
+QString serverConnectString(const QString& database);
+
 // Whether the tests run against a database server.
 bool onServer();
+
+// A trigger that fails the statements it fires on with message, in the
+// connected engine's words: when is its head as SQLite writes it, "BEFORE
+// INSERT ON T_Store [WHEN NEW.PID = 'BAD']". True when it was made; t's
+// status tells otherwise.
+bool refuseChanges(rt::Transaction& t, const QString& name, const QString& when, const QString& message);
 
 } // namespace tarvo::test

@@ -87,7 +87,7 @@ void TestAccounts::customer()
     QVERIFY(f_custacc("C1"));
     QCOMPARE(rows(kCustomer), QStringList{after});
     rt::Transaction other;
-    QCOMPARE(other.connect(m_fx.dbPath()), 0);
+    QCOMPARE(other.connect(tarvo::test::databaseParm(m_fx.dbPath())), 0);
     QCOMPARE(rows(other, kCustomer), QStringList{after});
     // Another customer's totals stay.
     QCOMPARE(rows("SELECT SellNum FROM T_Customer WHERE CustID = 'C2'"), QStringList{"0"});
@@ -134,7 +134,7 @@ void TestAccounts::unknownCodeIsNothingToUpdate()
     if (unit)
         QVERIFY(unit->commit());
     rt::Transaction other;
-    QCOMPARE(other.connect(m_fx.dbPath()), 0);
+    QCOMPARE(other.connect(tarvo::test::databaseParm(m_fx.dbPath())), 0);
     QCOMPARE(rows(other, "SELECT COUNT(*) FROM T_Bill"), QStringList{"1"});
 }
 
@@ -148,7 +148,7 @@ void TestAccounts::failedUpdate_data()
 void TestAccounts::failedUpdate()
 {
     QFETCH(bool, inUnit);
-    QCOMPARE(rt::sqlca().execute("CREATE TRIGGER refuse BEFORE UPDATE ON T_Customer BEGIN SELECT RAISE(ABORT, 'no'); END"), 0);
+    QVERIFY(tarvo::test::refuseChanges(rt::sqlca(), "refuse", "BEFORE UPDATE ON T_Customer", "no"));
     QCOMPARE(rt::sqlca().commit(), 0);
     std::optional<rt::UnitOfWork> unit;
     if (inUnit)

@@ -64,7 +64,7 @@ private slots:
 private:
     static void refuse(const QString& when)
     {
-        QCOMPARE(rt::sqlca().execute("CREATE TRIGGER refuse " + when + " BEGIN SELECT RAISE(ABORT, 'refused'); END"), 0);
+        QVERIFY2(tarvo::test::refuseChanges(rt::sqlca(), "refuse", when, "refused"), qPrintable(rt::sqlca().sqlErrText()));
         QCOMPARE(rt::sqlca().commit(), 0);
     }
     stocktest::Fixture m_fx;
@@ -164,7 +164,7 @@ void TestFStore::scenario()
     QCOMPARE(rows(kJournal), journal);
     // Called alone it committed: a second connection sees the same.
     rt::Transaction other;
-    QCOMPARE(other.connect(m_fx.dbPath()), 0);
+    QCOMPARE(other.connect(tarvo::test::databaseParm(m_fx.dbPath())), 0);
     QCOMPARE(rows(other, kStoreColumns), store);
     QVERIFY(m_fx.dialogs->messages().shown().isEmpty());
 }
@@ -240,7 +240,7 @@ void TestFStore::journalKeysAndTexts()
     QCOMPARE(f_upload("T_BillDetail", "Insert", 0), 1);
     QCOMPARE(rows(kJournal), (QStringList{"1|t_bill|delete|12", "2|T_BillDetail|Insert|0"}));
     rt::Transaction other;
-    QCOMPARE(other.connect(m_fx.dbPath()), 0);
+    QCOMPARE(other.connect(tarvo::test::databaseParm(m_fx.dbPath())), 0);
     QCOMPARE(rows(other, "SELECT COUNT(*) FROM T_UploadData"), QStringList{"2"});
 }
 

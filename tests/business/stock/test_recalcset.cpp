@@ -148,9 +148,7 @@ void TestRecalcSet::failureLosesTheWholeUnit()
 {
     QFETCH(bool, callerUnit);
     QVERIFY(setUp());
-    QCOMPARE(rt::sqlca().execute("CREATE TRIGGER refuse BEFORE INSERT ON T_Store WHEN NEW.PID = 'BAD' "
-                                 "BEGIN SELECT RAISE(ABORT, 'refused'); END"),
-             0);
+    QVERIFY(tarvo::test::refuseChanges(rt::sqlca(), "refuse", "BEFORE INSERT ON T_Store WHEN NEW.PID = 'BAD'", "refused"));
     QCOMPARE(rt::sqlca().commit(), 0);
     std::optional<rt::UnitOfWork> unit;
     if (callerUnit)
@@ -165,7 +163,7 @@ void TestRecalcSet::failureLosesTheWholeUnit()
     if (unit)
         QVERIFY(!unit->commit());
     rt::Transaction other;
-    QCOMPARE(other.connect(m_fx.dbPath()), 0);
+    QCOMPARE(other.connect(tarvo::test::databaseParm(m_fx.dbPath())), 0);
     QCOMPARE(rows(other, "SELECT (SELECT COUNT(*) FROM T_Store), (SELECT COUNT(*) FROM T_UploadData), "
                          "(SELECT COUNT(*) FROM T_Bill), (SELECT SellNum FROM T_Customer WHERE CustID = 'C1')"),
              QStringList{"0|0|0|9"});
@@ -188,14 +186,14 @@ void TestRecalcSet::twoProcessesTakeDistinctKeys()
 {
     QVERIFY(setUp());
     QVERIFY(stocktest::run("INSERT INTO T_BillInDetail (IID, ProductID, Ck, Ph, Amount) "
-                           "SELECT IID * 2 + (s.Ck = 'B'), ProductID, s.Ck, '', 10 * IID FROM T_Product, "
+                           "SELECT IID * 2 + CASE WHEN s.Ck = 'B' THEN 1 ELSE 0 END, ProductID, s.Ck, '', 10 * IID FROM T_Product, "
                            "(SELECT 'A' AS Ck UNION SELECT 'B') s"));
     rt::sqlca().disconnect();
     QList<QProcess*> workers;
     for (const char* store : {"A", "B"}) {
         auto* p = new QProcess(this);
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("TARVO_STOCK_WORKER_DB", m_fx.dbPath());
+        env.insert("TARVO_STOCK_WORKER_DB", tarvo::test::databaseParm(m_fx.dbPath()));
         env.insert("TARVO_STOCK_WORKER_STORE", store);
         p->setProcessEnvironment(env);
         p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -207,7 +205,7 @@ void TestRecalcSet::twoProcessesTakeDistinctKeys()
         QCOMPARE(p->exitStatus(), QProcess::NormalExit);
         QCOMPARE(p->exitCode(), 0);
     }
-    QCOMPARE(rt::sqlca().connect(m_fx.dbPath()), 0);
+    QCOMPARE(rt::sqlca().connect(tarvo::test::databaseParm(m_fx.dbPath())), 0);
     // Every recalculation and every journal call left one journal row with
     // its own key, and each store and product has one stock row.
     QCOMPARE(rows("SELECT COUNT(*), COUNT(DISTINCT IID), MIN(IID), MAX(IID) FROM T_UploadData"),

@@ -116,7 +116,10 @@ private Q_SLOTS:
         rt::Transaction& t = rt::sqlca();
         QVERIFY(t.isConnected());
         QList<rt::Value> row;
-        QCOMPARE(t.selectInto("SELECT count(*) FROM sqlite_master WHERE type = 'table'", {}, row), 0);
+        const QString tables = tarvo::test::onServer()
+            ? "SELECT count(*) FROM information_schema.tables WHERE table_schema = 'public'"
+            : "SELECT count(*) FROM sqlite_master WHERE type = 'table'";
+        QCOMPARE(t.selectInto(tables, {}, row), 0);
         const bool haveSchema = QFileInfo::exists(QString(TARVO_SOURCE_DIR) + "/db/schema.sql");
         QCOMPARE(row.value(0).toLong() > 0, haveSchema);
 
@@ -124,7 +127,7 @@ private Q_SLOTS:
         QCOMPARE(t.execute("CREATE TABLE T_Scratch (a INTEGER)"), 0);
         QCOMPARE(t.commit(), 0);
         QVERIFY(tarvo::test::freshDatabase(file));
-        QCOMPARE(t.selectInto("SELECT count(*) FROM sqlite_master WHERE name = 'T_Scratch'", {}, row), 0);
+        QCOMPARE(t.selectInto(tables + (tarvo::test::onServer() ? " AND table_name = 't_scratch'" : " AND name = 'T_Scratch'"), {}, row), 0);
         QCOMPARE(row.value(0).toLong(), 0);
         t.disconnect();
     }
@@ -195,6 +198,43 @@ private Q_SLOTS:
             QCOMPARE(t.selectInto("SELECT Name FROM T_Unit WHERE IID = 1", {}, row), 0);
             QCOMPARE(row.value(0).toString(), QString("件"));
         }
+    }
+
+    // A shop's file database moves to the server whole.
+    void consoleMovesAFileToTheServer()
+    {
+        if (!tarvo::test::onServer())
+            QSKIP("needs the tests' database server");
+        const QString tool = QString(TARVO_BINARY_DIR) + "/bin/tarvo-dw";
+        if (!QFileInfo::exists(tool))
+            QSKIP("tarvo-dw is not built");
+        QTemporaryDir dir;
+        const QString file = dir.filePath("shop.db");
+        const QString db = QString(TARVO_SOURCE_DIR) + "/db";
+        QString error;
+        QVERIFY2(rt::createDatabase(file, rt::databaseScripts(db, true), &error), qPrintable(error));
+        const QString name = QStringLiteral("moved_%1").arg(QCoreApplication::applicationPid());
+        const QString target = tarvo::test::serverConnectString(name);
+        QProcess p;
+        p.start(tool, {"newdb", "--server", target, "--from", file, "--source", QString(TARVO_SOURCE_DIR)});
+        QVERIFY(p.waitForFinished(120000));
+        QVERIFY2(p.exitCode() == 0, p.readAllStandardError().constData());
+        const QString sums = "SELECT (SELECT count(*) FROM T_Bill), (SELECT sum(BillMoney) FROM T_Bill), "
+                             "(SELECT count(*) FROM T_BillDetail), (SELECT sum(Amount) FROM T_Store), (SELECT count(*) FROM T_Sys_Option)";
+        rt::Transaction from, to;
+        QCOMPARE(from.connect(file), 0);
+        QCOMPARE(to.connect(target), 0);
+        QList<rt::Value> a, b;
+        QCOMPARE(from.selectInto(sums, {}, a), 0);
+        QCOMPARE(to.selectInto(sums, {}, b), 0);
+        QCOMPARE(b.size(), a.size());
+        for (int i = 0; i < a.size(); ++i)
+            QCOMPARE(b.at(i).toDecimal(), a.at(i).toDecimal());
+        to.disconnect();
+        rt::Transaction admin;
+        admin.setAutoCommit(true);
+        QCOMPARE(admin.connect(tarvo::test::serverConnectString("postgres")), 0);
+        admin.execute(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name));
     }
 };
 

@@ -1,0 +1,345 @@
+// Several clients saving delivery notes into one database, and a client
+// killed in the middle of a save. A save here is what the delivery editor's
+// does: number and keys taken inside the unit of work, head and lines
+// inserted, stock and customer totals recalculated, one commit.
+
+#include "business/stock/recalcset.h"
+#include "runtime/core/clock.h"
+#include "runtime/core/functionhook.h"
+#include "tests/business/stock/stock_fixture.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QThread>
+
+#include <csignal>
+
+using bizcore::RecalcSet;
+using rt::Value;
+using stocktest::rows;
+
+namespace {
+
+const QString kStore = QStringLiteral("总仓");
+
+// The products and customers of the demo firm the saves use.
+QStringList column(rt::Transaction& t, const QString& sql)
+{
+    QStringList out;
+    rt::RowSet rs;
+    if (t.select(sql, {}, rs) == 0)
+        for (int r = 1; r <= rs.rowCount(); ++r)
+            out << rs.value(r, 1).toString();
+    return out;
+}
+
+// One delivery note of `lines` lines for the customer, saved in one unit of
+// work on sqlca. The number is the largest "XS" number + 1.
+bool saveNote(const QString& customer, const QStringList& products, int lines, QRandomGenerator& rng)
+{
+    rt::Transaction& t = rt::sqlca();
+    rt::UnitOfWork unit(t);
+    QList<Value> row;
+    if (t.selectInto(QStringLiteral("SELECT COALESCE(MAX(IID), 0) + 1 FROM T_Bill"), {}, row) != 0)
+        return false;
+    const Value iid = row.value(0);
+    if (t.selectInto(QStringLiteral("SELECT MAX(BillNO) FROM T_Bill WHERE BillNO LIKE 'XS%'"), {}, row) != 0)
+        return false;
+    const qint64 last = row.value(0).isNull() ? 0 : row.value(0).toString().mid(2).toLongLong();
+    const QString billNo = QStringLiteral("XS%1").arg(last + 1, 8, 10, QLatin1Char('0'));
+    if (t.selectInto(QStringLiteral("SELECT COALESCE(MAX(IID), 0) FROM T_BillDetail"), {}, row) != 0)
+        return false;
+    qint64 lineIid = row.value(0).toLong();
+    const QDateTime now = rt::now();
+    rt::Decimal total;
+    RecalcSet recalc;
+    for (int i = 0; i < lines; ++i) {
+        const QString product = products.at(int(rng.bounded(products.size())));
+        const rt::Decimal amount(int(rng.bounded(1, 5)));
+        const rt::Decimal price = rt::Decimal::fromParts(rng.bounded(100, 5000), 2);
+        const rt::Decimal money = amount * price;
+        total = total + money;
+        if (t.execute(QStringLiteral("INSERT INTO T_BillDetail (IID, BillNO, NDate, CustID, ProductID, Amount, Price, "
+                                     "BillMoney, Ph, Ck, IsCancel, BackAmount) VALUES (?, ?, ?, ?, ?, ?, ?, ?, '', ?, 0, 0)"),
+                      {Value(++lineIid), Value(billNo), Value(now), Value(customer), Value(product), Value(amount), Value(price),
+                       Value(money), Value(kStore)})
+            != 0)
+            return false;
+        recalc.addStock(Value(kStore), Value(product), Value());
+    }
+    if (t.execute(QStringLiteral("INSERT INTO T_Bill (IID, BillNO, NDate, BillDate, CustID, BillNum, BillMoney, YsMoney, "
+                                 "IsCancel, IsPos) VALUES (?, ?, ?, ?, ?, ?, ?, ?, 0, 0)"),
+                  {iid, Value(billNo), Value(now), Value(now), Value(customer), Value(lines), Value(total), Value(total)})
+        != 0)
+        return false;
+    recalc.addCustomer(Value(customer));
+    if (!recalc.run())
+        return false;
+    return unit.commit();
+}
+
+struct SaveData {
+    QStringList customers, products;
+};
+
+SaveData saveData(rt::Transaction& t)
+{
+    return {column(t, QStringLiteral("SELECT CustID FROM T_Customer ORDER BY CustID")),
+            column(t, QStringLiteral("SELECT ProductID FROM T_Product ORDER BY ProductID LIMIT 12"))};
+}
+
+// The derived totals as they are, and as a full recalculation makes them
+// (rolled back, so the database stays as it was).
+const QString kTotals = QStringLiteral(
+    "SELECT 'S', Ck, PID, Amount FROM T_Store UNION ALL "
+    "SELECT 'C', CustID, '', SellMoney FROM T_Customer UNION ALL "
+    "SELECT 'A', CustID, '', AccMoney FROM T_Customer ORDER BY 1, 2, 3");
+
+bool totalsMatchRecalculation(QString* why)
+{
+    const QStringList before = rows(kTotals);
+    const rt::GlobalFunction* recalc = rt::findGlobalFunction(QStringLiteral("f_recalc_all"));
+    if (!recalc) {
+        *why = QStringLiteral("f_recalc_all is not registered");
+        return false;
+    }
+    QStringList after;
+    {
+        rt::UnitOfWork unit;
+        rt::sqlca().execute(QStringLiteral("DELETE FROM T_Store"));
+        if (!(*recalc)({}).toBool()) {
+            *why = QStringLiteral("recalculation failed: ") + rt::sqlca().sqlErrText();
+            return false;
+        }
+        after = rows(kTotals);
+    }
+    // Rows of no stock may be dropped or kept by either; compare the rest.
+    auto significant = [](QStringList l) {
+        l.removeIf([](const QString& r) { return r.startsWith(QLatin1String("S|")) && r.endsWith(QLatin1String("|0")); });
+        return l;
+    };
+    if (significant(before) == significant(after))
+        return true;
+    *why = QStringLiteral("stored:\n%1\nrecalculated:\n%2").arg(significant(before).join('\n'), significant(after).join('\n'));
+    return false;
+}
+
+// Heads and lines agree: every note has all its lines, no line is without its note.
+QStringList halfWrittenNotes()
+{
+    return rows(QStringLiteral(
+        "SELECT b.BillNO FROM T_Bill b WHERE b.BillNO LIKE 'XS%' AND b.BillNum <> "
+        "(SELECT COUNT(*) FROM T_BillDetail d WHERE d.BillNO = b.BillNO) UNION ALL "
+        "SELECT d.BillNO FROM T_BillDetail d WHERE d.BillNO LIKE 'XS%' AND NOT EXISTS "
+        "(SELECT 1 FROM T_Bill b WHERE b.BillNO = d.BillNO)"));
+}
+
+// ---------------------------------------------------------------- children
+
+// Saves notes for the given seconds; exit code 0 when every save succeeded
+// or failed whole (a busy time-out), 1 on a fault. Prints the count.
+int writer(const QString& db, int seconds, quint32 seed)
+{
+    if (!stocktest::loadBizcore() || rt::sqlca().connect(db) != 0)
+        return 10;
+    const SaveData data = saveData(rt::sqlca());
+    QRandomGenerator rng(seed);
+    QElapsedTimer clock;
+    clock.start();
+    int saved = 0, failed = 0;
+    qint64 longest = 0;
+    while (clock.elapsed() < seconds * 1000) {
+        QElapsedTimer one;
+        one.start();
+        if (saveNote(data.customers.at(int(rng.bounded(data.customers.size()))), data.products, int(rng.bounded(1, 20)), rng))
+            ++saved;
+        else
+            ++failed;
+        longest = std::max(longest, one.elapsed());
+    }
+    std::printf("saved %d failed %d longest %lld\n", saved, failed, static_cast<long long>(longest));
+    return saved > 0 ? 0 : 1;
+}
+
+// Reads the lists a user browses while the others save; prints the longest wait.
+int reader(const QString& db, int seconds)
+{
+    rt::Transaction t;
+    if (t.connect(db) != 0)
+        return 10;
+    QElapsedTimer clock;
+    clock.start();
+    qint64 longest = 0;
+    int reads = 0;
+    while (clock.elapsed() < seconds * 1000) {
+        QElapsedTimer one;
+        one.start();
+        rt::RowSet rs;
+        if (t.select(QStringLiteral("SELECT BillNO, CustID, BillMoney FROM T_Bill ORDER BY IID DESC LIMIT 50"), {}, rs) != 0
+            || t.select(QStringLiteral("SELECT Ck, PID, Amount FROM T_Store ORDER BY PID"), {}, rs) != 0)
+            return 1;
+        longest = std::max(longest, one.elapsed());
+        ++reads;
+    }
+    std::printf("reads %d longest %lld\n", reads, static_cast<long long>(longest));
+    return 0;
+}
+
+// Saves one note when told to on standard input (so that the parent's kill
+// falls in the save, not in the start-up).
+int killable(const QString& db, quint32 seed)
+{
+    if (!stocktest::loadBizcore() || rt::sqlca().connect(db) != 0)
+        return 10;
+    const SaveData data = saveData(rt::sqlca());
+    QRandomGenerator rng(seed);
+    std::printf("ready\n");
+    std::fflush(stdout);
+    char go[8];
+    if (!std::fgets(go, sizeof go, stdin))
+        return 11;
+    return saveNote(data.customers.at(0), data.products, 50, rng) ? 0 : 1;
+}
+
+qint64 longestOf(const QByteArray& out)
+{
+    const int at = out.lastIndexOf("longest ");
+    return at < 0 ? -1 : out.mid(at + 8).trimmed().toLongLong();
+}
+
+} // namespace
+
+class TestConcurrentSave : public QObject {
+    Q_OBJECT
+
+    stocktest::Fixture m_fx;
+
+    QProcess* child(const QString& mode, const QStringList& args)
+    {
+        auto* p = new QProcess(this);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("TARVO_SAVE_CHILD"), mode);
+        env.insert(QStringLiteral("TARVO_SAVE_DB"), tarvo::test::databaseParm(m_fx.dbPath()));
+        env.insert(QStringLiteral("TARVO_SAVE_ARGS"), args.join(QLatin1Char(' ')));
+        p->setProcessEnvironment(env);
+        p->setProcessChannelMode(QProcess::SeparateChannels);
+        p->start(QCoreApplication::applicationFilePath(), {});
+        return p;
+    }
+
+private slots:
+    void initTestCase() { QVERIFY(stocktest::loadBizcore()); }
+    void cleanup() { m_fx.tearDown(); }
+
+    // Two writers and a reader at once: keys and numbers stay unique, the
+    // totals are what a recalculation gives, and a reader waits at most
+    // about as long as one unit of a writer takes.
+    void twoClientsSaveWhileOneReads()
+    {
+        QVERIFY(m_fx.setUp(true));
+        const int seconds = qEnvironmentVariableIntValue("TARVO_SAVE_SECONDS") > 0
+            ? qEnvironmentVariableIntValue("TARVO_SAVE_SECONDS")
+            : (tarvo::test::onServer() ? 30 : 5);
+        rt::sqlca().disconnect();
+        QList<QProcess*> writers{child("writer", {QString::number(seconds), "1"}), child("writer", {QString::number(seconds), "2"})};
+        QProcess* read = child("reader", {QString::number(seconds)});
+        qint64 writerLongest = 0;
+        for (QProcess* p : writers) {
+            QVERIFY(p->waitForFinished((seconds + 120) * 1000));
+            const QByteArray out = p->readAllStandardOutput();
+            QVERIFY2(p->exitStatus() == QProcess::NormalExit && p->exitCode() == 0,
+                     qPrintable(out + p->readAllStandardError()));
+            qInfo().noquote() << "writer:" << out.trimmed();
+            writerLongest = std::max(writerLongest, longestOf(out));
+        }
+        QVERIFY(read->waitForFinished((seconds + 120) * 1000));
+        const QByteArray out = read->readAllStandardOutput();
+        QVERIFY2(read->exitCode() == 0, qPrintable(out + read->readAllStandardError()));
+        qInfo().noquote() << "reader:" << out.trimmed();
+        // Blocked at most for one unit of a writer (with room for a loaded machine).
+        QVERIFY2(longestOf(out) <= 2 * writerLongest + 1000, qPrintable(out));
+
+        QCOMPARE(rt::sqlca().connect(tarvo::test::databaseParm(m_fx.dbPath())), 0);
+        QCOMPARE(rows("SELECT COUNT(*) - COUNT(DISTINCT IID), COUNT(*) - COUNT(DISTINCT BillNO) FROM T_Bill"),
+                 QStringList{"0|0"});
+        QCOMPARE(rows("SELECT COUNT(*) - COUNT(DISTINCT IID) FROM T_BillDetail"), QStringList{"0"});
+        QVERIFY(rows("SELECT COUNT(*) FROM T_Bill WHERE BillNO LIKE 'XS%'").first().toInt() > 2);
+        QCOMPARE(halfWrittenNotes(), QStringList());
+        QString why;
+        QVERIFY2(totalsMatchRecalculation(&why), qPrintable(why));
+    }
+
+    // kill -9 at seeded random moments of a save: each time the database
+    // holds the note whole or not at all, with totals to match.
+    void killedInTheMiddleOfASave()
+    {
+        QVERIFY(m_fx.setUp(true));
+        const int moments = qEnvironmentVariableIntValue("TARVO_KILL_MOMENTS") > 0 ? qEnvironmentVariableIntValue("TARVO_KILL_MOMENTS")
+                                                                                  : 200;
+        const quint32 seed = qEnvironmentVariableIntValue("TARVO_KILL_SEED") > 0 ? quint32(qEnvironmentVariableIntValue("TARVO_KILL_SEED"))
+                                                                               : 20260401u;
+        // How long a save takes here: the moments fall within it.
+        const SaveData data = saveData(rt::sqlca());
+        QRandomGenerator probeRng(1);
+        QElapsedTimer probe;
+        probe.start();
+        QVERIFY(saveNote(data.customers.at(0), data.products, 50, probeRng));
+        const qint64 saveMs = std::max<qint64>(probe.elapsed(), 5);
+        rt::sqlca().disconnect();
+
+        QRandomGenerator rng(seed);
+        QStringList tried;
+        int whole = 0, none = 0;
+        for (int k = 0; k < moments; ++k) {
+            QCOMPARE(rt::sqlca().connect(tarvo::test::databaseParm(m_fx.dbPath())), 0);
+            const int before = rows("SELECT COUNT(*) FROM T_Bill").first().toInt();
+            rt::sqlca().disconnect();
+
+            QProcess* p = child("killable", {QString::number(seed + quint32(k))});
+            QVERIFY(p->waitForReadyRead(60000));
+            QVERIFY(p->readLine().startsWith("ready"));
+            const int delayUs = int(rng.bounded(quint32(saveMs * 1200)));
+            p->write("go\n");
+            p->waitForBytesWritten(1000);
+            QThread::usleep(delayUs);
+            ::kill(pid_t(p->processId()), SIGKILL);
+            QVERIFY(p->waitForFinished(60000));
+            delete p;
+
+            QCOMPARE(rt::sqlca().connect(tarvo::test::databaseParm(m_fx.dbPath())), 0);
+            const int after = rows("SELECT COUNT(*) FROM T_Bill").first().toInt();
+            QVERIFY2(after == before || after == before + 1, qPrintable(QString("moment %1 us: %2 notes, then %3").arg(delayUs).arg(before).arg(after)));
+            QCOMPARE(halfWrittenNotes(), QStringList());
+            QString why;
+            QVERIFY2(totalsMatchRecalculation(&why), qPrintable(QString("moment %1 us: %2").arg(delayUs).arg(why)));
+            rt::sqlca().disconnect();
+            (after == before ? none : whole) += 1;
+            tried << QStringLiteral("%1%2").arg(delayUs).arg(after == before ? QString() : QStringLiteral("+"));
+        }
+        qInfo().noquote() << QString("seed %1, save %2 ms; %3 kills before the commit, %4 after; moments in us (+: note saved): %5")
+                                 .arg(seed).arg(saveMs).arg(none).arg(whole).arg(tried.join(' '));
+    }
+};
+
+int main(int argc, char** argv)
+{
+    const QString mode = qEnvironmentVariable("TARVO_SAVE_CHILD");
+    if (!mode.isEmpty()) {
+        QCoreApplication app(argc, argv);
+        const QString db = qEnvironmentVariable("TARVO_SAVE_DB");
+        const QStringList a = qEnvironmentVariable("TARVO_SAVE_ARGS").split(QLatin1Char(' '));
+        if (mode == QLatin1String("writer"))
+            return writer(db, a.value(0).toInt(), quint32(a.value(1).toUInt()));
+        if (mode == QLatin1String("reader"))
+            return reader(db, a.value(0).toInt());
+        return killable(db, quint32(a.value(0).toUInt()));
+    }
+    QApplication app(argc, argv);
+    TestConcurrentSave test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "test_concurrent_save.moc"

@@ -1,0 +1,357 @@
+// What every engine behind the transaction must give alike. The program runs
+// on the file database and, in the second test pass, on the database server.
+
+#include "runtime/core/clock.h"
+#include "runtime/sql/pg_support.h"
+#include "runtime/sql/transaction.h"
+#include "tests/support/database.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+using rt::Decimal;
+using rt::Transaction;
+using rt::UnitOfWork;
+using rt::Value;
+
+namespace {
+
+const char* kFixture = R"sql(
+CREATE TABLE T_Thing (
+  IID    INTEGER NOT NULL PRIMARY KEY,
+  Code   VARCHAR(20) COLLATE NOCASE,
+  Name   VARCHAR(50),
+  Amount DECIMAL(18,2),
+  Qty    DECIMAL(18,6),
+  NDate  DATETIME,
+  Data   BLOB
+);
+CREATE UNIQUE INDEX ux_thing_code ON T_Thing (Code);
+INSERT INTO T_Thing (IID, Code, Name, Amount, Qty, NDate) VALUES (1, 'P01', '螺丝', 12.50, 3.000001, '2026-03-05 10:20:30');
+)sql";
+
+// A value as text, so that both engines' kinds compare: null is "<null>".
+QString shown(const Value& v) { return v.isNull() ? QStringLiteral("<null>") : v.toString(); }
+
+} // namespace
+
+class TestEngines : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    QString m_db;
+    Transaction m_t;
+
+    Value scalar(const QString& sql, const QList<Value>& params = {})
+    {
+        QList<Value> row;
+        if (m_t.selectInto(sql, params, row) != 0)
+            return Value(QStringLiteral("<error %1: %2>").arg(m_t.sqlCode()).arg(m_t.sqlErrText()));
+        return row.value(0);
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        m_db = m_dir.filePath(QStringLiteral("engines.db"));
+        QFile::remove(m_db);
+        const QString script = m_dir.filePath(QStringLiteral("fixture.sql"));
+        QFile f(script);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(kFixture);
+        f.close();
+        QString error;
+        QVERIFY2(tarvo::test::createDatabase(m_db, {script}, &error), qPrintable(error));
+        QCOMPARE(m_t.connect(tarvo::test::databaseParm(m_db)), 0);
+    }
+
+    void cleanup() { m_t.disconnect(); }
+
+    void functions_data()
+    {
+        QTest::addColumn<QString>("expr");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("left") << "left('abcdef', 2)" << "ab";
+        QTest::newRow("left of Chinese") << "left('送货单管理', 2)" << "送货";
+        QTest::newRow("left 0") << "left('abc', 0)" << "";
+        QTest::newRow("left negative") << "left('abc', -1)" << "";
+        QTest::newRow("left past the end") << "left('abc', 9)" << "abc";
+        QTest::newRow("left of null") << "left(NULL, 2)" << "<null>";
+        QTest::newRow("right") << "right('abcdef', 2)" << "ef";
+        QTest::newRow("right negative") << "right('abc', -2)" << "";
+        QTest::newRow("mid to the end") << "mid('abcdef', 2)" << "bcdef";
+        QTest::newRow("mid with length") << "mid('abcdef', 2, 3)" << "bcd";
+        QTest::newRow("mid from 0") << "mid('abc', 0)" << "";
+        QTest::newRow("mid past the end") << "mid('abc', 4)" << "";
+        QTest::newRow("mid length 0") << "mid('abc', 2, 0)" << "";
+        QTest::newRow("len") << "len('送货单')" << "3";
+        QTest::newRow("len empty") << "len('')" << "0";
+        QTest::newRow("len null") << "len(NULL)" << "<null>";
+        QTest::newRow("year of a moment") << "year('2026-03-05 10:20:30')" << "2026";
+        QTest::newRow("month with slashes") << "month('2026/03/05')" << "3";
+        QTest::newRow("day of a date") << "day('2026-03-05')" << "5";
+        QTest::newRow("year with T") << "year('2026-03-05T08:00')" << "2026";
+        QTest::newRow("no such day") << "year('2026-02-30')" << "<null>";
+        QTest::newRow("no date") << "year('abc')" << "<null>";
+        QTest::newRow("year of a column") << "(SELECT year(NDate) FROM T_Thing WHERE IID = 1)" << "2026";
+        QTest::newRow("month of a column") << "(SELECT month(NDate) FROM T_Thing WHERE IID = 1)" << "3";
+        QTest::newRow("int down") << "int(12.7)" << "12";
+        QTest::newRow("int of negative") << "int(-1.5)" << "-2";
+        QTest::newRow("int of text") << "int('3.9')" << "3";
+        QTest::newRow("int of no number") << "int('abc')" << "0";
+        QTest::newRow("int of whole") << "int(7)" << "7";
+        QTest::newRow("int of null") << "int(NULL)" << "<null>";
+        QTest::newRow("int of a column") << "(SELECT int(Amount) FROM T_Thing WHERE IID = 1)" << "12";
+        QTest::newRow("isnull of null") << "isnull(NULL)" << "1";
+        QTest::newRow("isnull of a value") << "isnull(5)" << "0";
+        QTest::newRow("isnull with default") << "isnull(NULL, 'x')" << "x";
+        QTest::newRow("isnull keeps value") << "isnull('a', 'x')" << "a";
+        QTest::newRow("nz of null") << "nz(NULL)" << "";
+        QTest::newRow("nz of text") << "nz('a')" << "a";
+        QTest::newRow("nz with default") << "nz(NULL, 0)" << "0";
+        QTest::newRow("nz of a column") << "(SELECT nz(Name, '-') FROM T_Thing WHERE IID = 1)" << "螺丝";
+        QTest::newRow("now") << "now()" << "2026-04-01 09:30:00";
+        QTest::newRow("getdate") << "getdate()" << "2026-04-01 09:30:00";
+        QTest::newRow("year of now") << "year(now())" << "2026";
+        QTest::newRow("case-insensitive like") << "(SELECT count(*) FROM T_Thing WHERE Code LIKE 'p%')" << "1";
+    }
+
+    void functions()
+    {
+        QFETCH(QString, expr);
+        QFETCH(QString, expected);
+        rt::FixedClock clock(QDateTime(QDate(2026, 4, 1), QTime(9, 30, 0)));
+        QCOMPARE(shown(scalar("SELECT " + expr)), expected);
+    }
+
+    void parametersReachTheFunctions()
+    {
+        QCOMPARE(shown(scalar("SELECT left(?, ?)", {Value("abcdef"), Value(3)})), QStringLiteral("abc"));
+        QCOMPARE(shown(scalar("SELECT mid(?, ?, ?)", {Value("abcdef"), Value(2), Value(2)})), QStringLiteral("bc"));
+        QCOMPARE(shown(scalar("SELECT count(*) FROM T_Thing WHERE NDate < now() AND Code = ?", {Value("p01")})),
+                 QStringLiteral("1"));
+    }
+
+    void keysAndCodesIgnoreCase()
+    {
+        QCOMPARE(shown(scalar("SELECT Name FROM T_Thing WHERE Code = 'p01'")), QStringLiteral("螺丝"));
+        QCOMPARE(shown(scalar("SELECT Name FROM T_Thing WHERE Code = ?", {Value("p01")})), QStringLiteral("螺丝"));
+        // The unique code refuses the same code in other letters.
+        QCOMPARE(m_t.execute("INSERT INTO T_Thing (IID, Code) VALUES (2, 'p01')"), -1);
+        QVERIFY(!m_t.sqlErrText().isEmpty());
+        QCOMPARE(m_t.rollback(), 0);
+        // Names keep their case.
+        QCOMPARE(shown(scalar("SELECT count(*) FROM T_Thing WHERE Name = ?", {Value("螺丝")})), QStringLiteral("1"));
+    }
+
+    void valuesReadBackByType()
+    {
+        const Decimal amount = *Decimal::parse(u"1234567890123.45");
+        const Decimal qty = *Decimal::parse(u"0.000001");
+        QByteArray bytes;
+        for (int i = 0; i < 256; ++i)
+            bytes.append(char(i));
+        const QDateTime moment(QDate(2026, 1, 2), QTime(3, 4, 5));
+        QCOMPARE(m_t.execute("INSERT INTO T_Thing (IID, Code, Amount, Qty, NDate, Data) VALUES (?, ?, ?, ?, ?, ?)",
+                             {Value(2), Value("X"), Value(amount), Value(qty), Value(moment), Value::blob(bytes)}),
+                 0);
+        QCOMPARE(m_t.commit(), 0);
+        QList<Value> row;
+        QCOMPARE(m_t.selectInto("SELECT Amount, Qty, NDate, Data, IID, Code FROM T_Thing WHERE IID = 2", {}, row), 0);
+        QCOMPARE(row.at(0).type(), rt::Type::Decimal);
+        QCOMPARE(row.at(0).asDecimal(), amount);
+        QCOMPARE(row.at(1).asDecimal(), qty);
+        QCOMPARE(row.at(2).type(), rt::Type::DateTime);
+        QCOMPARE(row.at(2).asDateTime(), moment);
+        QCOMPARE(row.at(3).type(), rt::Type::Blob);
+        QCOMPARE(row.at(3).asBlob(), bytes);
+        QCOMPARE(row.at(4).type(), rt::Type::Long);
+        QCOMPARE(row.at(5).type(), rt::Type::String);
+        QByteArray blob;
+        QCOMPARE(m_t.selectBlob("SELECT Data FROM T_Thing WHERE IID = 2", {}, blob), 0);
+        QCOMPARE(blob, bytes);
+        // Money keeps its cents through arithmetic on the stored value.
+        QCOMPARE(shown(scalar("SELECT Amount * 2 FROM T_Thing WHERE IID = 1")).toDouble(), 25.0);
+    }
+
+    void statusCodes()
+    {
+        QCOMPARE(m_t.execute("UPDATE T_Thing SET Name = 'x' WHERE IID = ?", {Value(99)}), 100);
+        QCOMPARE(m_t.execute("UPDATE T_Thing SET Name = 'x' WHERE IID = ?", {Value(1)}), 0);
+        QCOMPARE(m_t.sqlNRows(), qint64(1));
+        QList<Value> row;
+        QCOMPARE(m_t.selectInto("SELECT Name FROM T_Thing WHERE IID = 99", {}, row), 100);
+        QCOMPARE(m_t.execute("SELECT * FROM T_Nope"), -1);
+        QVERIFY(!m_t.sqlErrText().isEmpty());
+        QVERIFY(m_t.sqlDBCode() != 0);
+        m_t.rollback();
+    }
+
+    void databaseAssignsTheKey()
+    {
+        QCOMPARE(m_t.execute("INSERT INTO T_Thing (Code) VALUES ('A')"), 0);
+        QCOMPARE(shown(scalar("SELECT last_insert_rowid()")), QStringLiteral("2"));
+        QCOMPARE(m_t.execute("INSERT INTO T_Thing (IID, Code) VALUES (10, 'B')"), 0);
+        QCOMPARE(m_t.execute("INSERT INTO T_Thing (Code) VALUES ('C')"), 0);
+        QCOMPARE(shown(scalar("SELECT IID FROM T_Thing WHERE Code = 'C'")), QStringLiteral("11"));
+        QCOMPARE(m_t.commit(), 0);
+    }
+
+    // A unit holds the write lock; readers go on and see what was committed.
+    void readersDoNotWaitForAUnit()
+    {
+        Transaction other;
+        QCOMPARE(other.connect(tarvo::test::databaseParm(m_db)), 0);
+        {
+            UnitOfWork unit(m_t);
+            QCOMPARE(m_t.execute("UPDATE T_Thing SET Name = 'new' WHERE IID = 1"), 0);
+            QElapsedTimer clock;
+            clock.start();
+            QList<Value> row;
+            QCOMPARE(other.selectInto("SELECT Name FROM T_Thing WHERE IID = 1", {}, row), 0);
+            QCOMPARE(row.value(0).toString(), QStringLiteral("螺丝"));
+            QVERIFY(clock.elapsed() < 5000);
+            QVERIFY(unit.commit());
+        }
+        QList<Value> row;
+        QCOMPARE(other.selectInto("SELECT Name FROM T_Thing WHERE IID = 1", {}, row), 0);
+        QCOMPARE(row.value(0).toString(), QStringLiteral("new"));
+    }
+
+    // A second writer waits for the first one's unit as long as SQLite's
+    // busy time-out, then fails with the same error.
+    void secondWriterWaitsThenFails()
+    {
+        Transaction other;
+        QCOMPARE(other.connect(tarvo::test::databaseParm(m_db)), 0);
+        UnitOfWork unit(m_t);
+        QCOMPARE(m_t.execute("UPDATE T_Thing SET Name = 'first' WHERE IID = 1"), 0);
+        QElapsedTimer clock;
+        clock.start();
+        {
+            UnitOfWork second(other);
+            QCOMPARE(other.sqlCode(), -1);
+            QCOMPARE(other.sqlDBCode(), 5);
+            QVERIFY2(other.sqlErrText().contains("database is locked"), qPrintable(other.sqlErrText()));
+            QVERIFY(!second.commit());
+        }
+        QVERIFY(clock.elapsed() >= 9000);
+        QVERIFY(unit.commit());
+        // The lock went with the first unit.
+        UnitOfWork third(other);
+        QCOMPARE(other.sqlCode(), 0);
+        QCOMPARE(other.execute("UPDATE T_Thing SET Name = 'second' WHERE IID = 1"), 0);
+        QVERIFY(third.commit());
+    }
+
+    // The server ends the connection in the middle of a unit: the unit fails
+    // whole and the next statement reports the loss at once.
+    void connectionLostInAUnit()
+    {
+        if (!tarvo::test::onServer())
+            QSKIP("a file database has no connection to lose");
+        const qint64 pid = scalar("SELECT pg_backend_pid()").toLong();
+        {
+            UnitOfWork unit(m_t);
+            QCOMPARE(m_t.execute("UPDATE T_Thing SET Name = 'half' WHERE IID = 1"), 0);
+            Transaction killer;
+            QCOMPARE(killer.connect(tarvo::test::databaseParm(m_db)), 0);
+            QCOMPARE(killer.execute("SELECT pg_terminate_backend(?)", {Value(pid)}), 0);
+            QCOMPARE(m_t.execute("UPDATE T_Thing SET Amount = 1 WHERE IID = 1"), -1);
+            QVERIFY(!unit.commit());
+        }
+        QCOMPARE(m_t.execute("SELECT 1"), -1);
+        QCOMPARE(m_t.connect(tarvo::test::databaseParm(m_db)), 0);
+        QCOMPARE(shown(scalar("SELECT Name FROM T_Thing WHERE IID = 1")), QStringLiteral("螺丝"));
+    }
+
+    // A server source that cannot be reached fails the connect with the
+    // server's reason, never the password.
+    void unreachableServerSources_data()
+    {
+        QTest::addColumn<QString>("dbParm");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("no database named") << "ConnectString='Driver=PostgreSQL;Server=localhost;PWD=s3cret'" << "no Database";
+        QTest::newRow("server down") << "ConnectString='Driver=PostgreSQL;Server=/nonexistent-folder;Database=x;PWD=s3cret'"
+                                     << "/nonexistent-folder";
+        QTest::newRow("undefined data source") << "ConnectString='DSN=nowhere;PWD=s3cret'" << "not defined";
+    }
+
+    void unreachableServerSources()
+    {
+        QFETCH(QString, dbParm);
+        QFETCH(QString, reason);
+        Transaction t;
+        QCOMPARE(t.connect(dbParm), -1);
+        QVERIFY2(t.sqlErrText().contains(reason), qPrintable(t.sqlErrText()));
+        QVERIFY(!t.sqlErrText().contains("s3cret"));
+        QVERIFY(!t.isConnected());
+    }
+
+    void missingServerDatabase()
+    {
+        if (!tarvo::test::onServer())
+            QSKIP("needs the tests' database server");
+        Transaction t;
+        QCOMPARE(t.connect(tarvo::test::serverConnectString("no_such_database_here")), -1);
+        QVERIFY2(t.sqlErrText().contains("no_such_database_here"), qPrintable(t.sqlErrText()));
+    }
+
+    // The schema's words in the server's.
+    void ddlTranslation_data()
+    {
+        QTest::addColumn<QString>("ddl");
+        QTest::addColumn<QString>("expected");
+        QTest::addColumn<QString>("trigger");
+        QTest::newRow("no case") << "CREATE TABLE T (a VARCHAR(50) COLLATE NOCASE, b TEXT)" << "CREATE TABLE T (a CITEXT, b TEXT)" << "";
+        QTest::newRow("moments and bytes") << "CREATE TABLE T (d DATETIME, b BLOB, r DOUBLE)"
+                                           << "CREATE TABLE T (d TIMESTAMP, b BYTEA, r DOUBLE PRECISION)" << "";
+        QTest::newRow("key by the database")
+            << "CREATE TABLE T_X (IID INTEGER NOT NULL PRIMARY KEY, -- the key's comment\n n TEXT)"
+            << "CREATE TABLE T_X (IID INTEGER NOT NULL PRIMARY KEY,  \n n TEXT)"
+            << "CREATE TRIGGER t_x_rt_key BEFORE INSERT ON t_x FOR EACH ROW EXECUTE FUNCTION rt_assign_key('iid')";
+        QTest::newRow("UTC default") << "CREATE TABLE T (d DATETIME DEFAULT CURRENT_TIMESTAMP)"
+                                     << "CREATE TABLE T (d TIMESTAMP DEFAULT (CURRENT_TIMESTAMP(0) AT TIME ZONE 'UTC'))" << "";
+        QTest::newRow("other statements alone") << "INSERT INTO T VALUES ('DATETIME')" << "INSERT INTO T VALUES ('DATETIME')" << "";
+    }
+
+    void ddlTranslation()
+    {
+        QFETCH(QString, ddl);
+        QFETCH(QString, expected);
+        QFETCH(QString, trigger);
+        QStringList after;
+        QCOMPARE(rt::sqlengine::pg::translateDdl(ddl, &after), expected);
+        QCOMPARE(after, trigger.isEmpty() ? QStringList() : QStringList{trigger});
+    }
+
+    void statementAdaptation_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("expected");
+        QTest::addColumn<int>("params");
+        QTest::addColumn<int>("nowParam");
+        QTest::newRow("placeholders") << "SELECT a FROM t WHERE b = ? AND c = '?' AND d = ?"
+                                      << "SELECT a FROM t WHERE b = $1 AND c = '?' AND d = $2" << 2 << 0;
+        QTest::newRow("functions") << "SELECT left(a, 2), isnull(b, 0), int(c) FROM t LEFT JOIN u ON 1 = 1"
+                                   << "SELECT rt_left(a, 2), rt_isnull(b, 0), rt_int(c) FROM t LEFT JOIN u ON 1 = 1" << 0 << 0;
+        QTest::newRow("clock") << "UPDATE t SET d = getdate() WHERE k = ?" << "UPDATE t SET d = $2 WHERE k = $1" << 1 << 2;
+        QTest::newRow("like") << "SELECT 1 FROM t WHERE a NOT LIKE ?" << "SELECT 1 FROM t WHERE a NOT ILIKE $1" << 1 << 0;
+        QTest::newRow("comments and names") << "SELECT [a b] -- left(?)\nFROM t" << "SELECT \"a b\" -- left(?)\nFROM t" << 0 << 0;
+    }
+
+    void statementAdaptation()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QString, expected);
+        QFETCH(int, params);
+        QFETCH(int, nowParam);
+        int p = -1, n = -1;
+        QCOMPARE(QString::fromUtf8(rt::sqlengine::pg::adaptStatement(sql, &p, &n)), expected);
+        QCOMPARE(p, params);
+        QCOMPARE(n, nowParam);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestEngines)
+#include "test_engines.moc"
