@@ -8,6 +8,7 @@
 #include "runtime/app/message.h"
 #include "runtime/ui/application.h"
 #include "tests/business/templates/templates_fixture.h"
+#include "tests/support/database.h"
 
 #include <QApplication>
 
@@ -154,8 +155,8 @@ private Q_SLOTS:
 
     void lockStopsSixOperations()
     {
-        QVERIFY(run("UPDATE T_Sys_Option SET KeyData = '6.2' WHERE IID = 28"));
-        QCOMPARE(value("SELECT KeyData FROM T_Sys_Option WHERE IID = 28"), QStringLiteral("6.2"));
+        QVERIFY(run("UPDATE T_Sys_Option SET KeyData = '6.2' WHERE IID = '28'"));
+        QCOMPARE(value("SELECT KeyData FROM T_Sys_Option WHERE IID = '28'"), QStringLiteral("6.2"));
         w_djsj* w = openList();
         w->dw_list->setRow(2);
         w->dw_list->setItem(2, QStringLiteral("billwidth"), Value(QStringLiteral("30")));
@@ -199,7 +200,7 @@ private Q_SLOTS:
     {
         w_djsj* w = openList();
         w->dw_list->setItem(2, QStringLiteral("billwidth"), Value(QStringLiteral("19.5")));
-        QVERIFY(run("CREATE TRIGGER t_no BEFORE UPDATE ON T_Bill_Style BEGIN SELECT RAISE(ABORT, 'busy'); END"));
+        QVERIFY(tarvo::test::refuseChanges(rt::sqlca(), "t_no", "BEFORE UPDATE ON T_Bill_Style", "busy"));
         w->ue_save();
         QCOMPARE(fx.shown(), QStringList({"数据保存没有成功，可能是数据库正忙！"}));
         w->dw_list->setRow(2);
@@ -367,8 +368,8 @@ private Q_SLOTS:
             if (how.startsWith(QLatin1String("default"))) {
                 d->dw_style->setRow(2);
                 if (how == QLatin1String("default-fails"))
-                    QVERIFY(run("CREATE TRIGGER t_no BEFORE UPDATE ON T_Bill_Style WHEN NEW.IsDefault = '1' "
-                                "BEGIN SELECT RAISE(ABORT, 'locked'); END"));
+                    QVERIFY(tarvo::test::refuseChanges(rt::sqlca(), "t_no", "BEFORE UPDATE ON T_Bill_Style WHEN NEW.IsDefault = '1'",
+                                                       "locked"));
                 d->cb_default->triggerClicked();
                 rowAfter = d->dw_style->getRow();
                 QVERIFY(openOf<w_bill_style>("w_bill_style")); // stays open
