@@ -13,6 +13,7 @@
 #include "runtime/dw/pagination.h"
 #include "runtime/dw/renderdatastore.h"
 #include "runtime/dw/renderer.h"
+#include "runtime/ui/webbrowser.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -145,6 +146,7 @@ private Q_SLOTS:
     void registryPastTheLimit();
     void profileRefusesWhatIsNoText();
     void pageImagePastTheLimit();
+    void helpArchivePartByPaddedId();
 
 private:
     QTemporaryDir m_dir;
@@ -324,6 +326,20 @@ void TestFuzzRegressions::pageImagePastTheLimit()
     g = rt::PageGeometry::fromMillimetres(100000, 100000); // a custom paper of 100 m
     r.setGeometry(g);
     QVERIFY(r.renderImage(0).isNull());
+}
+
+// The MHTML fuzzer: "Content-ID: < p >" kept the blanks, so "cid:p" found
+// another part, or none.
+void TestFuzzRegressions::helpArchivePartByPaddedId()
+{
+    const rt::MhtArchive a = rt::MhtArchive::parse(
+        "Content-Type: multipart/related; boundary=a\r\n\r\n--a\r\nContent-Type: text/html\r\n\r\n<img src=\"cid:p\">\r\n"
+        "--a\r\nContent-Type: image/png\r\nContent-ID: < p >\r\n\r\nx\r\n--a--\r\n");
+    QCOMPARE(a.parts().size(), qsizetype(2));
+    const rt::MhtPart* p = a.find(QStringLiteral("cid:p"));
+    QVERIFY(p);
+    QCOMPARE(p->contentType, QStringLiteral("image/png"));
+    QCOMPARE(a.find(QStringLiteral("cid:") + p->contentId), p);
 }
 
 QTEST_MAIN(TestFuzzRegressions)
