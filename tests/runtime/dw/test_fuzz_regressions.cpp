@@ -147,6 +147,7 @@ private Q_SLOTS:
     void profileRefusesWhatIsNoText();
     void pageImagePastTheLimit();
     void helpArchivePartByPaddedId();
+    void largeRealRoundTripsThroughTabText();
 
 private:
     QTemporaryDir m_dir;
@@ -340,6 +341,23 @@ void TestFuzzRegressions::helpArchivePartByPaddedId()
     QVERIFY(p);
     QCOMPARE(p->contentType, QStringLiteral("image/png"));
     QCOMPARE(a.find(QStringLiteral("cid:") + p->contentId), p);
+}
+
+// The import fuzzer: 38 nines in a number column were written back as
+// "1e+38", which the import then refused, so the saved rows did not load.
+void TestFuzzRegressions::largeRealRoundTripsThroughTabText()
+{
+    const QString layout = QStringLiteral("release 1;\ndetail(height=80)\ntable(column=(type=number name=rate dbname=\"rate\"))");
+    rt::DataStore ds;
+    QCOMPARE(ds.create(layout), 1);
+    QCOMPARE(ds.importString(QString(38, u'9') + QStringLiteral("\n-2.5e-300\n")), 2);
+    const QString written = ds.exportText(false);
+    rt::DataStore again;
+    QCOMPARE(again.create(layout), 1);
+    QCOMPARE(again.importString(written), 2);
+    QCOMPARE(again.getItem(1, 1), ds.getItem(1, 1));
+    QCOMPARE(again.getItem(2, 1), ds.getItem(2, 1));
+    QCOMPARE(again.importString(QStringLiteral("inf\n")), -4);
 }
 
 QTEST_MAIN(TestFuzzRegressions)
