@@ -1,6 +1,8 @@
 #include "common/text_utils.h"
 
 #include "runtime/core/decimal.h"
+#include "runtime/core/error.h"
+#include "runtime/core/limits.h"
 #include "runtime/core/textfile.h"
 
 QStringList f_split(const rt::Value& ps_allchar, const rt::Value& ps_char)
@@ -54,6 +56,10 @@ rt::Value f_replace(const rt::Value& ls_str, const rt::Value& ls_a, const rt::Va
     // occurrence ends before the one just replaced.
     const bool rescan = b.size() < a.size();
     while (p >= 0) {
+        // A replacement longer than what it replaces grows the text with
+        // every occurrence: f_replace(space(n), ' ', space(n)) is n².
+        if (text.size() - a.size() + b.size() > rt::MaxTextLength)
+            throw rt::RuntimeError(rt::textTooLong(u"f_replace()"));
         text.replace(p, a.size(), b);
         const qsizetype from = rescan ? qMax<qsizetype>(0, p - a.size() + 1) : p + b.size();
         p = text.indexOf(a, from);

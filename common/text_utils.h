@@ -22,7 +22,8 @@ int f_strtofile(const rt::Value& ls_str, const rt::Value& ls_file);
 // every replacement shortens the text; a replacement at least as long as what
 // it replaces is not searched again, so the replacing always ends. A null text
 // stays null; a null or empty ls_a leaves the text as it is; a null ls_b gives
-// null once there is something to replace.
+// null once there is something to replace. A result longer than the
+// runtime's maximum text length throws rt::RuntimeError naming the limit.
 rt::Value f_replace(const rt::Value& ls_str, const rt::Value& ls_a, const rt::Value& ls_b);
 
 // ls_str wrapped to the column width ll_collen by inserting CR LF, each

@@ -4,7 +4,8 @@
 //   - an import that fails adds no row;
 //   - importFile of the bytes agrees with importString of their decoding;
 //   - rows that were imported, written back as tab text and imported into
-//     a fresh store, come back with the same values.
+//     a fresh store, come back with the same values (times and dates as
+//     the text writes them) and write the same text again.
 
 #include "runtime/core/textfile.h"
 #include "runtime/dw/datastore.h"
@@ -89,8 +90,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const int back = again.importString(written);
     if (back != n + 1)
         fail("written rows do not import again", QString::number(back) + QStringLiteral(" of ") + QString::number(n + 1) + u'\n' + written);
+    // Tab text carries times to the second: a fraction read from the
+    // input is not written back, so those compare by what is written.
+    if (again.exportText(false) != written)
+        fail("written rows write back different", written + QStringLiteral("\n---\n") + again.exportText(false));
     for (int r = 1; r <= back; ++r) {
         for (int c = 1; c <= ds.columnCount(); ++c) {
+            if (ds.getItem(r, c).isTemporal())
+                continue;
             if (!(again.getItem(r, c) == ds.getItem(r, c)))
                 fail("a value changed on the way through tab text",
                      QStringLiteral("row %1 column %2: %3 / %4\n").arg(r).arg(c).arg(ds.getItem(r, c).debugString(), again.getItem(r, c).debugString())

@@ -3,7 +3,7 @@
 // breach aborts):
 //   - an import that fails adds no row;
 //   - rows that were imported, written back as XML rows and imported into a
-//     fresh store, come back with the same values.
+//     fresh store, come back with the same values (times to the second).
 
 #include "runtime/dw/datastore.h"
 
@@ -109,7 +109,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         fail("written rows do not import again", QString::number(back) + u'\n' + written);
     for (int r = 1; r <= back; ++r) {
         for (int c = 1; c <= ds.columnCount(); ++c) {
-            if (!(again.getItem(r, c) == ds.getItem(r, c)))
+            // Times are written to the second, as the service writes them.
+            const rt::Value a = again.getItem(r, c), b = ds.getItem(r, c);
+            if (b.isTemporal() ? a.toString() != b.toString() : !(a == b))
                 fail("a value changed on the way through XML rows",
                      QStringLiteral("row %1 column %2: %3 / %4\n").arg(r).arg(c).arg(ds.getItem(r, c).debugString(), again.getItem(r, c).debugString())
                          + written);

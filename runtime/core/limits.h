@@ -11,8 +11,8 @@ namespace rt {
 // file that size an allocation. Each lies far above any real document of
 // the suite and far below what the machine holds, so that an expression, a
 // layout or a file cannot take the process down by asking for gigabytes.
-// Past a limit the operation fails with limitExceeded()'s text; nothing is
-// half-changed.
+// Past a limit the operation fails with a text that names the limit (most
+// through limitExceeded()); nothing is half-changed.
 
 // UTF-16 code units of one text value (32 MB): a built-in or an operator
 // that would make a longer text gives null and this limit as the reason.

@@ -103,10 +103,16 @@ std::optional<Value> toColumnType(const Value& v, const ColumnType& type, bool s
         case Type::Long:
         case Type::Decimal:
         case Type::Boolean: return Value(v.toDouble());
-        case Type::String:
+        case Type::String: {
             if (auto d = textNumber(text))
                 return Value(d->toDouble());
+            // A double's own text form ("1e+38"), as saveAs writes it.
+            bool ok = false;
+            const double x = text.toDouble(&ok);
+            if (ok && std::isfinite(x))
+                return Value(x);
             break;
+        }
         default: break;
         }
         return strict ? std::nullopt : std::optional<Value>(Value(0.0));

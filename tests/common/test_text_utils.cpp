@@ -1,5 +1,7 @@
 #include "common/text_utils.h"
 
+#include "runtime/core/error.h"
+
 #include "tests/support/program_folder.h"
 
 #include <QtTest>
@@ -14,6 +16,7 @@ private slots:
     void split();
     void replace_data();
     void replace();
+    void replaceStopsAtTheTextLimit();
     void wrap_data();
     void wrap();
     void appendLines();
@@ -80,6 +83,14 @@ void TestTextUtils::replace()
     QFETCH(Value, with);
     QFETCH(Value, result);
     QCOMPARE(f_replace(text, find, with).debugString(), result.debugString());
+}
+
+void TestTextUtils::replaceStopsAtTheTextLimit()
+{
+    // 4096 blanks each made 8192 long: 32 million characters, past the limit.
+    const Value blanks(QString(4096, u' '));
+    QVERIFY_THROWS_EXCEPTION(rt::RuntimeError, f_replace(blanks, Value(" "), Value(QString(8192, u'x'))));
+    QCOMPARE(f_replace(blanks, Value(" "), Value(QString(4096, u'x'))).toString().size(), qsizetype(4096 * 4096));
 }
 
 void TestTextUtils::wrap_data()

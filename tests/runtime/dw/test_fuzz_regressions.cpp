@@ -13,6 +13,7 @@
 #include "runtime/dw/pagination.h"
 #include "runtime/dw/renderdatastore.h"
 #include "runtime/dw/renderer.h"
+#include "runtime/ui/webbrowser.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -145,6 +146,8 @@ private Q_SLOTS:
     void registryPastTheLimit();
     void profileRefusesWhatIsNoText();
     void pageImagePastTheLimit();
+    void helpArchivePartByPaddedId();
+    void largeRealRoundTripsThroughTabText();
 
 private:
     QTemporaryDir m_dir;
@@ -324,6 +327,37 @@ void TestFuzzRegressions::pageImagePastTheLimit()
     g = rt::PageGeometry::fromMillimetres(100000, 100000); // a custom paper of 100 m
     r.setGeometry(g);
     QVERIFY(r.renderImage(0).isNull());
+}
+
+// The MHTML fuzzer: "Content-ID: < p >" kept the blanks, so "cid:p" found
+// another part, or none.
+void TestFuzzRegressions::helpArchivePartByPaddedId()
+{
+    const rt::MhtArchive a = rt::MhtArchive::parse(
+        "Content-Type: multipart/related; boundary=a\r\n\r\n--a\r\nContent-Type: text/html\r\n\r\n<img src=\"cid:p\">\r\n"
+        "--a\r\nContent-Type: image/png\r\nContent-ID: < p >\r\n\r\nx\r\n--a--\r\n");
+    QCOMPARE(a.parts().size(), qsizetype(2));
+    const rt::MhtPart* p = a.find(QStringLiteral("cid:p"));
+    QVERIFY(p);
+    QCOMPARE(p->contentType, QStringLiteral("image/png"));
+    QCOMPARE(a.find(QStringLiteral("cid:") + p->contentId), p);
+}
+
+// The import fuzzer: 38 nines in a number column were written back as
+// "1e+38", which the import then refused, so the saved rows did not load.
+void TestFuzzRegressions::largeRealRoundTripsThroughTabText()
+{
+    const QString layout = QStringLiteral("release 1;\ndetail(height=80)\ntable(column=(type=number name=rate dbname=\"rate\"))");
+    rt::DataStore ds;
+    QCOMPARE(ds.create(layout), 1);
+    QCOMPARE(ds.importString(QString(38, u'9') + QStringLiteral("\n-2.5e-300\n")), 2);
+    const QString written = ds.exportText(false);
+    rt::DataStore again;
+    QCOMPARE(again.create(layout), 1);
+    QCOMPARE(again.importString(written), 2);
+    QCOMPARE(again.getItem(1, 1), ds.getItem(1, 1));
+    QCOMPARE(again.getItem(2, 1), ds.getItem(2, 1));
+    QCOMPARE(again.importString(QStringLiteral("inf\n")), -4);
 }
 
 QTEST_MAIN(TestFuzzRegressions)
