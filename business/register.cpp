@@ -7,6 +7,7 @@ void registerStock(rt::Registrar& r);
 void registerTemplates(rt::Registrar& r);
 void registerMasterdata(rt::Registrar& r);
 void registerDelivery(rt::Registrar& r);
+void registerSuppliers(rt::Registrar& r);
 } // namespace bizcore
 
 TARVO_REGISTER(r)
@@ -15,4 +16,5 @@ TARVO_REGISTER(r)
     bizcore::registerTemplates(r);
     bizcore::registerMasterdata(r);
     bizcore::registerDelivery(r);
+    bizcore::registerSuppliers(r);
 }
