@@ -8,6 +8,7 @@ void registerTemplates(rt::Registrar& r);
 void registerMasterdata(rt::Registrar& r);
 void registerDelivery(rt::Registrar& r);
 void registerSuppliers(rt::Registrar& r);
+void registerStockWindows(rt::Registrar& r);
 } // namespace bizcore
 
 TARVO_REGISTER(r)
@@ -17,4 +18,5 @@ TARVO_REGISTER(r)
     bizcore::registerMasterdata(r);
     bizcore::registerDelivery(r);
     bizcore::registerSuppliers(r);
+    bizcore::registerStockWindows(r);
 }
