@@ -77,7 +77,9 @@ const rt::EventTable<w_store>& w_store::userEvents()
 {
     static const rt::EventTable<w_store> table{{"ue_refresh", &w_store::ue_refresh},
                                                {"ue_print", &w_store::ue_print},
-                                               {"ue_export", &w_store::ue_export}};
+                                               {"ue_export", &w_store::ue_export},
+                                               {"ue_price", &w_store::ue_price},
+                                               {"ue_del", &w_store::ue_del}};
     return table;
 }
 
@@ -244,6 +246,41 @@ void w_store::ue_print() { f_printview(rt::Value(QString()), dw_bill->dataStore(
 void w_store::ue_export()
 {
     f_dwtoexcel(dw_bill->dataStore(), rt::Value(QStringLiteral("库存查询")), rt::Value(QString()));
+}
+
+void w_store::ue_price()
+{
+    const int row = dw_bill->getRow();
+    if (row < 1 || row > dw_bill->rowCount())
+        return;
+    rt::openWithParm(QStringLiteral("w_chg_price"), rt::Value(dw_bill->getItemString(row, QStringLiteral("iid"))));
+    ue_refresh();
+}
+
+void w_store::ue_del()
+{
+    const int row = dw_bill->getRow();
+    if (row < 1 || row > dw_bill->rowCount())
+        return;
+    const rt::Value amount = dw_bill->getItem(row, QStringLiteral("amount"));
+    if (!amount.isNull() && !amount.toDecimal().isZero()) {
+        rt::messageBox(gs_msgtitle, QStringLiteral("只能删除库存为0的记录！"), rt::Icon::Information, rt::Buttons::Ok);
+        return;
+    }
+    rt::Transaction& t = rt::sqlca();
+    QString error;
+    {
+        rt::UnitOfWork unit(t);
+        // The stored amount decides, not the one the grid was given.
+        t.execute(QStringLiteral("DELETE FROM T_Store WHERE IID = ? AND IFNULL(Amount, 0) = 0"),
+                  {rt::Value(dw_bill->getItemString(row, QStringLiteral("iid")))});
+        if (t.sqlCode() == 0 && unit.commit()) {
+            ue_refresh();
+            return;
+        }
+        error = t.sqlErrText();
+    }
+    rt::messageBox(gs_msgtitle, QStringLiteral("库存清除没有成功！") + error, rt::Icon::Information, rt::Buttons::Ok);
 }
 
 int w_store::fu_seek(int li_flag) { return frame::seekRow(*dw_bill, li_flag); }

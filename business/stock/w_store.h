@@ -40,6 +40,8 @@ public:
     void ue_refresh();
     void ue_print();
     void ue_export();
+    void ue_price();
+    void ue_del();
     int fu_seek(int li_flag) override;
     // Enter in the name field: find the product, pick among several.
     void sle_name_enter();

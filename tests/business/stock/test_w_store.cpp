@@ -1,3 +1,4 @@
+#include "business/stock/w_chg_price.h"
 #include "business/stock/w_store.h"
 #include "client/globals.h"
 #include "runtime/ui/application.h"
@@ -181,6 +182,139 @@ private Q_SLOTS:
         const QString out = qEnvironmentVariable("TARVO_SCREENS");
         if (!out.isEmpty())
             w->grab().save(out + "/w_store.png");
+    }
+
+    void deleteOnlyEmptyRows_data()
+    {
+        QTest::addColumn<QString>("amount");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("0") << "0" << "";
+        QTest::newRow("null") << "NULL" << "";
+        QTest::newRow("5") << "5" << "只能删除库存为0的记录！";
+        QTest::newRow("-5") << "-5" << "只能删除库存为0的记录！";
+    }
+    void deleteOnlyEmptyRows()
+    {
+        QFETCH(QString, amount);
+        QFETCH(QString, message);
+        Installation db;
+        QVERIFY(db.ok);
+        QVERIFY(mdtest::run(db, kStock));
+        QVERIFY(db.exec("UPDATE T_Store SET Amount = " + amount + " WHERE IID = 4"));
+        tarvo::test::ScriptedDialogs dialogs;
+        auto* w = rt::open("w_store").as<w_store>();
+        QVERIFY(w);
+        w->dw_bill->setRow(4);
+        w->triggerEvent("ue_Del");
+        QCOMPARE(dialogs.messages().texts(), message.isEmpty() ? QStringList{} : QStringList{message});
+        QCOMPARE(db.value("SELECT COUNT(*) FROM T_Store").toLong(), message.isEmpty() ? 3 : 4);
+        QCOMPARE(w->dw_bill->rowCount(), message.isEmpty() ? 3 : 4);
+    }
+
+    void priceDialogRights_data()
+    {
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QString>("right");
+        QTest::addColumn<QString>("inprice");
+        QTest::addColumn<QString>("price");
+        QTest::addColumn<QString>("shown");    // what the two fields show, and whether they are open
+        QTest::addColumn<QString>("stored");   // InPrice|Price afterwards
+        QTest::addColumn<QString>("message");
+        QTest::newRow("admin") << "admin" << "" << "2.5" << "6" << "2/1 5/1" << "2.5|6" << "";
+        QTest::newRow("retail only") << "u1" << "100104" << "9" << "7" << "/0 5/1" << "2|7" << "";
+        QTest::newRow("cost only") << "u1" << "100103" << "3" << "9" << "2/1 /0" << "3|5" << "";
+        QTest::newRow("not a number") << "admin" << "" << "2'" << "6" << "2/1 5/1" << "2|5"
+                                      << "价格修改没有成功！价格必须为数字！";
+    }
+    void priceDialogRights()
+    {
+        QFETCH(QString, user);
+        QFETCH(QString, right);
+        QFETCH(QString, inprice);
+        QFETCH(QString, price);
+        QFETCH(QString, shown);
+        QFETCH(QString, stored);
+        QFETCH(QString, message);
+        Installation db;
+        QVERIFY(db.ok);
+        QVERIFY(mdtest::run(db, kStock));
+        if (!right.isEmpty())
+            QVERIFY(db.exec("INSERT INTO T_Sys_User_Right (IID, LoginID, RightID) VALUES (1, 'u1', ?)", {rt::Value(right)}));
+        gs_userid = user;
+        tarvo::test::ScriptedDialogs dialogs;
+        QString seen;
+        bool open = false;
+        mdtest::runModal<w_chg_price>("w_chg_price", rt::Value("1"), [&](w_chg_price* w) {
+            seen = w->em_inprice->text() + "/" + QString::number(w->em_inprice->isEnabled()) + " " + w->em_price->text()
+                   + "/" + QString::number(w->em_price->isEnabled());
+            w->em_inprice->setText(inprice);
+            w->em_price->setText(price);
+            w->cb_ok->triggerClicked();
+            open = w->isLive();
+        });
+        QCOMPARE(seen, shown);
+        QCOMPARE(dialogs.messages().texts(), message.isEmpty() ? QStringList{} : QStringList{message});
+        QCOMPARE(open, !message.isEmpty());
+        QCOMPARE(db.value("SELECT CAST(InPrice AS TEXT) || '|' || CAST(Price AS TEXT) FROM T_Store WHERE IID = 1").toString(),
+                 stored);
+    }
+
+    void priceDialogGoneRow()
+    {
+        Installation db;
+        QVERIFY(db.ok);
+        gs_userid = "admin";
+        tarvo::test::ScriptedDialogs dialogs;
+        bool open = false;
+        mdtest::runModal<w_chg_price>("w_chg_price", rt::Value("99"), [&](w_chg_price* w) {
+            w->em_inprice->setText("1");
+            w->em_price->setText("2");
+            w->cb_ok->triggerClicked();
+            open = w->isLive();
+        });
+        QVERIFY(open);
+        QCOMPARE(dialogs.messages().texts().size(), 1);
+        QVERIFY(dialogs.messages().texts().first().startsWith("价格修改没有成功！"));
+    }
+
+    void productSearch_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("name");  // the name field afterwards
+        QTest::addColumn<QString>("pid");
+        QTest::addColumn<int>("rows");
+        QTest::newRow("none") << "橘子" << "" << "" << 4;
+        QTest::newRow("one by code") << "Q5" << "肥皂" << "Q5" << 1;
+        QTest::newRow("quote finds nothing") << "苹果'" << "" << "" << 4;
+        QTest::newRow("several, picker cancelled") << "苹果" << "苹果" << "P10" << 1;
+    }
+    void productSearch()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, name);
+        QFETCH(QString, pid);
+        QFETCH(int, rows);
+        Installation db;
+        QVERIFY(db.ok);
+        QVERIFY(mdtest::run(db, kStock));
+        auto* w = rt::open("w_store").as<w_store>();
+        QVERIFY(w);
+        const bool several = typed == "苹果";
+        if (several) {
+            // An earlier pick stays when the picker is cancelled.
+            w->sle_name->setText("苹果");
+            w->sle_pid->setText("P10");
+            w->triggerEvent("ue_Refresh");
+            clienttest::whenModal([] {
+                if (auto* picker = qobject_cast<rt::Window*>(rt::Session::instance().findOpenWindow("w_product_find")))
+                    rt::close(picker);
+            });
+        }
+        w->sle_name->setText(typed);
+        w->sle_name_enter();
+        QCOMPARE(w->sle_name->text(), name);
+        QCOMPARE(w->sle_pid->text(), pid);
+        QCOMPARE(w->dw_bill->rowCount(), rows);
     }
 
     void maintenanceCodeArmsTheLabels()
