@@ -73,6 +73,53 @@ QString formatOf(const char* column)
 
 } // namespace
 
+void bizcore::fillStoreChoice(rt::DropDownListBox& choice, rt::DataWindow& stores)
+{
+    stores.setTransObject(rt::sqlca());
+    stores.retrieve(rt::Value(QStringLiteral("0006")));
+    choice.addItem(QStringLiteral("全部"));
+    for (int r = 1; r <= stores.rowCount(); ++r)
+        choice.addItem(stores.getItemString(r, QStringLiteral("name")));
+    choice.selectItem(1);
+}
+
+QString bizcore::chosenStore(const rt::DropDownListBox& choice)
+{
+    return choice.text() == u"全部" ? QString() : choice.text();
+}
+
+bool bizcore::findProduct(rt::DataWindow& products, rt::SingleLineEdit& name, rt::SingleLineEdit& pid)
+{
+    const QString text = name.text().trimmed();
+    products.setFilter(text.isEmpty() ? QString() : w_product_find::searchExpression(text));
+    products.filter();
+    QString chosen;
+    if (products.rowCount() == 0) {
+        name.clear();
+        pid.clear();
+        name.setFocus();
+        return false;
+    }
+    if (products.rowCount() == 1) {
+        chosen = products.getItemString(1, QStringLiteral("productid"));
+    } else {
+        rt::message().clear();
+        // No store part: the comma keeps a comma in the text part of the search.
+        rt::openWithParm(QStringLiteral("w_product_find"), rt::Value(u',' + text));
+        const ProductPickResult* pick = rt::message().object<ProductPickResult>();
+        if (!pick || pick->cancelled || pick->picks.isEmpty())
+            return false; // a cancelled picker changes nothing
+        chosen = pick->picks.first().productId;
+    }
+    products.setFilter(QStringLiteral("productid = ") + rt::quoteLiteral(chosen));
+    products.filter();
+    if (products.rowCount() < 1)
+        return false;
+    name.setText(products.getItemString(1, QStringLiteral("productname")));
+    pid.setText(chosen);
+    return true;
+}
+
 const rt::EventTable<w_store>& w_store::userEvents()
 {
     static const rt::EventTable<w_store> table{{"ue_refresh", &w_store::ue_refresh},
@@ -176,12 +223,7 @@ void w_store::open()
     rt::Transaction& t = rt::sqlca();
     dw_product->setTransObject(t);
     dw_product->retrieve();
-    dw_dict->setTransObject(t);
-    dw_dict->retrieve(rt::Value(QStringLiteral("0006")));
-    ddplb_ck->addItem(QStringLiteral("全部"));
-    for (int r = 1; r <= dw_dict->rowCount(); ++r)
-        ddplb_ck->addItem(dw_dict->getItemString(r, QStringLiteral("name")));
-    ddplb_ck->selectItem(1);
+    bizcore::fillStoreChoice(*ddplb_ck, *dw_dict);
     // Formats from the column settings, without a document kind.
     const QString amount = formatOf("Amount");
     const QString price = formatOf("Price");
@@ -222,7 +264,7 @@ QString w_store::brandPrefix(const QString& typed)
 
 void w_store::ue_refresh()
 {
-    const QString ck = ddplb_ck->text() == u"全部" ? QString() : ddplb_ck->text();
+    const QString ck = bizcore::chosenStore(*ddplb_ck);
     if (sle_name->text().trimmed().isEmpty())
         sle_pid->setText(QString());
     const QString pid = sle_pid->text().trimmed();
@@ -287,34 +329,8 @@ int w_store::fu_seek(int li_flag) { return frame::seekRow(*dw_bill, li_flag); }
 
 void w_store::sle_name_enter()
 {
-    const QString text = sle_name->text().trimmed();
-    dw_product->setFilter(text.isEmpty() ? QString() : w_product_find::searchExpression(text));
-    dw_product->filter();
-    QString chosen;
-    if (dw_product->rowCount() == 0) {
-        sle_name->clear();
-        sle_pid->clear();
-        sle_name->setFocus();
-        return;
-    }
-    if (dw_product->rowCount() == 1) {
-        chosen = dw_product->getItemString(1, QStringLiteral("productid"));
-    } else {
-        rt::message().clear();
-        // No store part: the comma keeps a comma in the text part of the search.
-        rt::openWithParm(QStringLiteral("w_product_find"), rt::Value(u',' + text));
-        const ProductPickResult* pick = rt::message().object<ProductPickResult>();
-        if (!pick || pick->cancelled || pick->picks.isEmpty())
-            return; // a cancelled picker changes nothing
-        chosen = pick->picks.first().productId;
-    }
-    dw_product->setFilter(QStringLiteral("productid = ") + rt::quoteLiteral(chosen));
-    dw_product->filter();
-    if (dw_product->rowCount() < 1)
-        return;
-    sle_name->setText(dw_product->getItemString(1, QStringLiteral("productname")));
-    sle_pid->setText(chosen);
-    ue_refresh();
+    if (bizcore::findProduct(*dw_product, *sle_name, *sle_pid))
+        ue_refresh();
 }
 
 void w_store::st_recount_doubleclicked()

@@ -20,6 +20,18 @@ class StaticText;
 class TreeView;
 } // namespace rt
 
+namespace bizcore {
+// What both stock windows share: the store choice ("全部", then the store
+// names of dw_dict_list "0006") and the product search of the name field
+// over the hidden product list. The search takes a single match, offers
+// w_product_find (", " + text: the store part empty) for several, and
+// changes nothing when the picker is cancelled; true when a product was
+// chosen (name shows its name, pid holds its code).
+void fillStoreChoice(rt::DropDownListBox& choice, rt::DataWindow& stores);
+QString chosenStore(const rt::DropDownListBox& choice);
+bool findProduct(rt::DataWindow& products, rt::SingleLineEdit& name, rt::SingleLineEdit& pid);
+} // namespace bizcore
+
 // The stock query: the stock rows of T_Store narrowed by store, brand and a
 // picked product in one query (which also joins each product's limits and
 // open order quantity and blanks the prices the user may not see), then by
