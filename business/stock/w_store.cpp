@@ -73,13 +73,14 @@ QString formatOf(const char* column)
 
 } // namespace
 
-void bizcore::fillStoreChoice(rt::DropDownListBox& choice, rt::DataWindow& stores)
+void bizcore::fillStoreChoice(rt::DropDownListBox& choice)
 {
-    stores.setTransObject(rt::sqlca());
-    stores.retrieve(rt::Value(QStringLiteral("0006")));
+    rt::RowSet rs;
+    rt::sqlca().select(QStringLiteral("SELECT Name FROM T_Sys_Dict WHERE DictType = '0006' AND Code <> '' ORDER BY IID"),
+                       {}, rs);
     choice.addItem(QStringLiteral("全部"));
-    for (int r = 1; r <= stores.rowCount(); ++r)
-        choice.addItem(stores.getItemString(r, QStringLiteral("name")));
+    for (int r = 1; r <= rs.rowCount(); ++r)
+        choice.addItem(rs.value(r, 1).toString());
     choice.selectItem(1);
 }
 
@@ -171,7 +172,6 @@ w_store::w_store()
 
     dw_type2 = hidden(c, "dw_type2", QStringLiteral("bizcore::dw_dict"));
     dw_type = hidden(c, "dw_type", QStringLiteral("bizcore::dw_dict"));
-    dw_dict = hidden(c, "dw_dict", QStringLiteral("dw_dict_list"));
     dw_product = hidden(c, "dw_product", QStringLiteral("dw_product_find"));
 
     tv_1 = new rt::TreeView(c);
@@ -223,7 +223,7 @@ void w_store::open()
     rt::Transaction& t = rt::sqlca();
     dw_product->setTransObject(t);
     dw_product->retrieve();
-    bizcore::fillStoreChoice(*ddplb_ck, *dw_dict);
+    bizcore::fillStoreChoice(*ddplb_ck);
     // Formats from the column settings, without a document kind.
     const QString amount = formatOf("Amount");
     const QString price = formatOf("Price");

@@ -21,13 +21,13 @@ class TreeView;
 } // namespace rt
 
 namespace bizcore {
-// What both stock windows share: the store choice ("全部", then the store
-// names of dw_dict_list "0006") and the product search of the name field
+// What both stock windows share: the store choice ("全部", then the names
+// of the store dictionary "0006", as stored) and the product search of the name field
 // over the hidden product list. The search takes a single match, offers
 // w_product_find (", " + text: the store part empty) for several, and
 // changes nothing when the picker is cancelled; true when a product was
 // chosen (name shows its name, pid holds its code).
-void fillStoreChoice(rt::DropDownListBox& choice, rt::DataWindow& stores);
+void fillStoreChoice(rt::DropDownListBox& choice);
 QString chosenStore(const rt::DropDownListBox& choice);
 bool findProduct(rt::DataWindow& products, rt::SingleLineEdit& name, rt::SingleLineEdit& pid);
 } // namespace bizcore
@@ -74,8 +74,7 @@ public:
                        *sle_pid = nullptr;
     rt::PictureButton* pb_find = nullptr;
     rt::TreeView* tv_1 = nullptr;
-    rt::DataWindow *dw_bill = nullptr, *dw_type = nullptr, *dw_type2 = nullptr, *dw_dict = nullptr,
-                   *dw_product = nullptr;
+    rt::DataWindow *dw_bill = nullptr, *dw_type = nullptr, *dw_type2 = nullptr, *dw_product = nullptr;
 
 private:
     std::unique_ptr<bizcore::CategoryTree> m_tree;

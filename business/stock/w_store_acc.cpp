@@ -95,7 +95,6 @@ w_store_acc::w_store_acc()
     sle_pid = new rt::SingleLineEdit(c);
     sle_pid->setObjectName(QStringLiteral("sle_pid"));
     sle_pid->hide();
-    dw_dict = hidden(c, "dw_dict", QStringLiteral("dw_dict_list"));
 
     setTabOrder(dw_bill, pb_find);
     setTabOrder(pb_find, ddplb_ck);
@@ -116,7 +115,7 @@ void w_store_acc::open()
     st_2->setText(f_lang(st_2->text()));
     dw_product->setTransObject(rt::sqlca());
     dw_product->retrieve();
-    bizcore::fillStoreChoice(*ddplb_ck, *dw_dict);
+    bizcore::fillStoreChoice(*ddplb_ck);
     ue_refresh();
 }
 

@@ -38,5 +38,5 @@ public:
     rt::DropDownListBox* ddplb_ck = nullptr;
     rt::SingleLineEdit *sle_name = nullptr, *sle_pid = nullptr;
     rt::PictureButton* pb_find = nullptr;
-    rt::DataWindow *dw_bill = nullptr, *dw_product = nullptr, *dw_dict = nullptr;
+    rt::DataWindow *dw_bill = nullptr, *dw_product = nullptr;
 };
