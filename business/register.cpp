@@ -8,6 +8,8 @@ void registerTemplates(rt::Registrar& r);
 void registerMasterdata(rt::Registrar& r);
 void registerDelivery(rt::Registrar& r);
 void registerDocuments(rt::Registrar& r);
+void registerSuppliers(rt::Registrar& r);
+void registerStockWindows(rt::Registrar& r);
 } // namespace bizcore
 
 TARVO_REGISTER(r)
@@ -17,4 +19,6 @@ TARVO_REGISTER(r)
     bizcore::registerMasterdata(r);
     bizcore::registerDelivery(r);
     bizcore::registerDocuments(r);
+    bizcore::registerSuppliers(r);
+    bizcore::registerStockWindows(r);
 }

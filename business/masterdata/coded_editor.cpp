@@ -1,0 +1,225 @@
+#include "business/masterdata/coded_editor.h"
+
+#include "client/f_lang.h"
+#include "client/globals.h"
+#include "common/pinyin.h"
+#include "frame/list_nav.h"
+#include "runtime/app/dialogs.h"
+#include "runtime/app/message.h"
+#include "runtime/core/builtins.h"
+#include "runtime/sql/transaction.h"
+#include "runtime/ui/controls.h"
+#include "runtime/ui/stockpictures.h"
+
+#include <QHash>
+
+namespace bizcore {
+
+CodedEditor::CodedEditor(const Spec& spec) : m_spec(spec)
+{
+    setTitle(spec.title);
+    setFixedSizeUnits(spec.width, spec.height);
+    setCentered(true);
+    setWindowIcon(rt::stockPicture(QStringLiteral("AppIcon!")));
+    setBackColor(QColor(236, 243, 252));
+    QWidget* c = client();
+
+    frame::backgroundPanel(c, spec.width, spec.groupHeight + 40);
+    gb_1 = new rt::GroupBox(QString(), c);
+    gb_1->setObjectName(QStringLiteral("gb_1"));
+    rt::setGeometryUnits(gb_1, 64, 8, spec.width - 150, spec.groupHeight);
+
+    for (const Field& f : spec.fields) {
+        auto* st = new rt::StaticText(QString::fromUtf8(f.caption), c);
+        st->setObjectName(QString::fromLatin1(f.label));
+        rt::setControlFont(st, QStringLiteral("Arial"), -12, 400);
+        rt::setGeometryUnits(st, f.x - f.labelWidth - 10, f.y + 16, f.labelWidth, 80);
+        auto* e = new rt::SingleLineEdit(c);
+        e->setObjectName(QString::fromLatin1(f.edit));
+        rt::setControlFont(e, QStringLiteral("宋体"), -12, 400);
+        rt::setGeometryUnits(e, f.x, f.y, f.width, 112);
+        e->setSelectOnFocus(true);
+        m_labels << st;
+        m_edits << e;
+    }
+
+    const int by = spec.groupHeight + 60;
+    cb_ok = new rt::CommandButton(QStringLiteral("确定(&O)"), c);
+    cb_ok->setObjectName(QStringLiteral("cb_ok"));
+    rt::setControlFont(cb_ok, QStringLiteral("宋体"), -12, 400);
+    rt::setGeometryUnits(cb_ok, spec.width - 1200, by, 480, 120);
+    cb_ok->onClicked = [this] { cb_ok_clicked(); };
+    cb_ok->onKey = [this](int key, int) {
+        if (key == 13)
+            cb_ok->triggerClicked();
+    };
+    cb_cancel = new rt::CommandButton(QStringLiteral("取消(&C)"), c);
+    cb_cancel->setObjectName(QStringLiteral("cb_cancel"));
+    rt::setControlFont(cb_cancel, QStringLiteral("宋体"), -12, 400);
+    rt::setGeometryUnits(cb_cancel, spec.width - 680, by, 480, 120);
+    cb_cancel->onClicked = [this] { cb_cancel_clicked(); };
+
+    rt::SingleLineEdit* name = m_edits.value(1);
+    rt::SingleLineEdit* spell = m_edits.value(2);
+    for (const auto& [from, to] : spec.enterWalk) {
+        rt::SingleLineEdit* src = field(from);
+        QWidget* dst = to == u"cb_ok" ? static_cast<QWidget*>(cb_ok) : field(to);
+        if (!src || !dst)
+            continue;
+        if (src == name && dst == spell) {
+            // The typed name, untrimmed, gives the search code.
+            name->onKey = [name, spell](int key, int) {
+                if (key != 13)
+                    return;
+                spell->setText(f_getpy(rt::Value(name->text())).toLower());
+                spell->setFocus();
+            };
+        } else {
+            rt::enterMovesFocus(src, dst);
+        }
+    }
+    QList<QWidget*> order;
+    for (rt::SingleLineEdit* e : m_edits)
+        order << e;
+    order << cb_ok << cb_cancel;
+    for (qsizetype i = 1; i < order.size(); ++i)
+        setTabOrder(order.at(i - 1), order.at(i));
+}
+
+rt::SingleLineEdit* CodedEditor::field(const QString& editName) const
+{
+    for (int i = 0; i < m_spec.fields.size(); ++i)
+        if (editName == QLatin1String(m_spec.fields.at(i).edit)
+            || editName.compare(QLatin1String(m_spec.fields.at(i).column), Qt::CaseInsensitive) == 0)
+            return m_edits.at(i);
+    return nullptr;
+}
+
+bool CodedEditor::isAllDigits(const QString& s)
+{
+    if (s.isEmpty())
+        return false;
+    for (QChar ch : s)
+        if (ch < u'0' || ch > u'9')
+            return false;
+    return true;
+}
+
+QString CodedEditor::proposedCode() const
+{
+    QList<rt::Value> row;
+    rt::sqlca().selectInto(QStringLiteral("SELECT MAX(IID) FROM ") + m_spec.table, {}, row);
+    const qint64 top = row.isEmpty() || row.first().isNull() ? 0 : row.first().toLong();
+    return rt::string(rt::Value(top + 1), rt::Value(QStringLiteral("0000"))).toString();
+}
+
+void CodedEditor::open()
+{
+    setTitle(f_lang(title()));
+    for (rt::StaticText* st : m_labels)
+        st->setText(f_lang(st->text()));
+    cb_ok->setText(f_lang(cb_ok->text()));
+    cb_cancel->setText(f_lang(cb_cancel->text()));
+    ii_iid = rt::longValue(rt::Value(rt::message().stringParm.toString())).toLong();
+    rt::SingleLineEdit* code = m_edits.first();
+    if (ii_iid == 0) {
+        code->setText(proposedCode());
+    } else {
+        QStringList columns;
+        for (const Field& f : m_spec.fields)
+            columns << QString::fromLatin1(f.column);
+        QList<rt::Value> r;
+        rt::sqlca().selectInto(QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")) + QStringLiteral(" FROM ")
+                                   + m_spec.table + QStringLiteral(" WHERE IID = ?"),
+                               {rt::Value(ii_iid)}, r);
+        if (r.size() == m_edits.size())
+            for (int i = 0; i < r.size(); ++i)
+                m_edits.at(i)->setText(r.at(i).isNull() ? QString() : r.at(i).toString());
+        code->setDisplayOnly(true);
+    }
+    code->setFocus();
+}
+
+void CodedEditor::refuse(const QString& text)
+{
+    rt::messageBox(gs_msgtitle, text, rt::Icon::Information, rt::Buttons::Ok);
+}
+
+bool CodedEditor::write(rt::Transaction& t, const QList<QPair<QString, QString>>& values, QString& failText)
+{
+    QList<rt::Value> params;
+    QStringList columns;
+    for (const auto& [column, value] : values) {
+        columns << column;
+        params << rt::Value(value);
+    }
+    if (ii_iid == 0) {
+        failText = m_spec.insertFailed;
+        QList<rt::Value> max;
+        if (t.selectInto(QStringLiteral("SELECT MAX(IID) FROM ") + m_spec.table, {}, max) != 0 || max.isEmpty())
+            return false;
+        params.prepend(rt::Value((max.first().isNull() ? 0 : max.first().toLong()) + 1));
+        t.execute(QStringLiteral("INSERT INTO ") + m_spec.table + QStringLiteral(" (IID, ")
+                      + columns.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (")
+                      + QStringList(params.size(), QStringLiteral("?")).join(QStringLiteral(", ")) + u')',
+                  params);
+    } else {
+        failText = m_spec.updateFailed;
+        params << rt::Value(ii_iid);
+        t.execute(QStringLiteral("UPDATE ") + m_spec.table + QStringLiteral(" SET ")
+                      + columns.join(QStringLiteral(" = ?, ")) + QStringLiteral(" = ? WHERE IID = ?"),
+                  params);
+    }
+    // An update that found no row (the record went meanwhile) saved nothing.
+    return t.sqlCode() == 0;
+}
+
+void CodedEditor::cb_ok_clicked()
+{
+    QHash<QString, QString> v;
+    for (int i = 0; i < m_edits.size(); ++i)
+        v.insert(QString::fromLatin1(m_spec.fields.at(i).column), m_edits.at(i)->text().trimmed());
+    const QString codeColumn = QString::fromLatin1(m_spec.fields.at(0).column);
+    const QString code = v.value(codeColumn);
+    if (code.isEmpty())
+        return refuse(QStringLiteral("编码不能为空！"));
+    if (m_spec.numericCode && !isAllDigits(code))
+        return refuse(QStringLiteral("编码必须为数字！"));
+    if (v.value(QString::fromLatin1(m_spec.fields.at(1).column)).isEmpty())
+        return refuse(QStringLiteral("名称不能为空！"));
+    if (v.value(QString::fromLatin1(m_spec.fields.at(2).column)).isEmpty())
+        return refuse(QStringLiteral("助记码不能为空！"));
+
+    rt::Transaction& t = rt::sqlca();
+    QString failText = m_spec.insertFailed;
+    QString error;
+    {
+        rt::UnitOfWork unit(t);
+        QList<rt::Value> used;
+        // The key and the code are checked and taken under the unit's lock.
+        if (t.selectInto(QStringLiteral("SELECT COUNT(*) FROM ") + m_spec.table + QStringLiteral(" WHERE ")
+                             + codeColumn + QStringLiteral(" = ? AND IID <> ?"),
+                         {rt::Value(code), rt::Value(ii_iid)}, used)
+                != 0
+            || used.isEmpty()) {
+            error = t.sqlErrText();
+            t.rollback();
+            return refuse(QStringLiteral("数据保存没有成功！") + error);
+        }
+        if (used.first().toLong() > 0)
+            return refuse(m_spec.duplicateText);
+        QList<QPair<QString, QString>> values;
+        for (const QString& column : m_spec.saveOrder)
+            values << qMakePair(column, v.value(column));
+        if (write(t, values, failText) && unit.commit()) {
+            rt::close(this);
+            return;
+        }
+        error = t.sqlCode() == 100 ? QString() : t.sqlErrText();
+    } // leaving the unit without its commit rolls it back
+    refuse(failText + error);
+}
+
+void CodedEditor::cb_cancel_clicked() { rt::close(this); }
+
+} // namespace bizcore

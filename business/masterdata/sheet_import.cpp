@@ -1,0 +1,122 @@
+#include "business/masterdata/sheet_import.h"
+
+#include "runtime/app/dialogs.h"
+#include "runtime/platform/workbook/workbook_reader.h"
+#include "runtime/sql/transaction.h"
+
+#include <QDir>
+#include <QSet>
+#include <QStringList>
+
+namespace bizcore {
+
+bool SheetImport::chooseFile(QString& path)
+{
+    const QString saved = QDir::currentPath();
+    QString name;
+    const int rc = rt::getFileOpenName(QStringLiteral("选择文件"), path, name, QStringLiteral("xls"),
+                                       QStringLiteral("Excel 文件 (*.xls;*.xlsx),*.xls;*.xlsx,"));
+    QDir::setCurrent(saved);
+    return rc == 1;
+}
+
+SheetImport::Result SheetImport::run(const QString& path) const
+{
+    Result result;
+    rt::WorkbookReader wb;
+    if (!wb.open(path)) {
+        result.outcome = Result::Unreadable;
+        result.error = wb.error();
+        return result;
+    }
+    const Config& c = m_config;
+    auto cell = [&](int row, int col) -> rt::Value {
+        return col > 0 && wb.has(row, col) ? rt::Value(wb.text(row, col)) : rt::Value();
+    };
+    auto sheetColumn = [&](const QString& table) {
+        for (const Column& col : c.columns)
+            if (col.table == table)
+                return col.sheet;
+        return 0;
+    };
+    const int codeCol = sheetColumn(c.codeColumn);
+    const int nameCol = sheetColumn(c.nameColumn);
+
+    rt::Transaction& t = rt::sqlca();
+    rt::UnitOfWork unit(t);
+    auto fail = [&](Result::Outcome outcome) {
+        result.outcome = outcome;
+        result.error = t.sqlErrText();
+        result.stored = 0;
+        t.rollback();
+        return result;
+    };
+    QSet<QString> known;
+    {
+        rt::RowSet rs;
+        if (t.select(QStringLiteral("SELECT ") + c.codeColumn + QStringLiteral(" FROM ") + c.table, {}, rs) != 0)
+            return fail(Result::Refused);
+        for (int r = 1; r <= rs.rowCount(); ++r)
+            known.insert(rs.value(r, 1).toString().toLower());
+    }
+    QList<rt::Value> max;
+    if (t.selectInto(QStringLiteral("SELECT MAX(IID) FROM ") + c.table, {}, max) != 0 || max.isEmpty())
+        return fail(Result::Refused);
+    qint64 key = max.first().isNull() ? 0 : max.first().toLong();
+
+    QStringList names{QStringLiteral("IID")};
+    for (const Column& col : c.columns)
+        names << col.table;
+    const QString insert = QStringLiteral("INSERT INTO ") + c.table + QStringLiteral(" (")
+                           + names.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (")
+                           + QStringList(names.size(), QStringLiteral("?")).join(QStringLiteral(", ")) + u')';
+
+    for (int row = c.firstRow; row <= wb.rowCount(); ++row) {
+        const QString code = cell(row, codeCol).toString();
+        if (code.trimmed().isEmpty()) {
+            for (const Column& col : c.columns)
+                if (!cell(row, col.sheet).toString().trimmed().isEmpty()) {
+                    ++result.skipped;
+                    break;
+                }
+            break;
+        }
+        if (cell(row, nameCol).toString().trimmed().isEmpty() || known.contains(code.toLower())) {
+            ++result.skipped;
+            continue;
+        }
+        known.insert(code.toLower());
+        QHash<QString, rt::Value> values;
+        for (const Column& col : c.columns)
+            values.insert(col.table, cell(row, col.sheet));
+        if (c.complete)
+            c.complete(values);
+        QList<rt::Value> params{rt::Value(++key)};
+        for (const Column& col : c.columns)
+            params << values.value(col.table);
+        if (t.execute(insert, params) < 0 || t.sqlCode() != 0)
+            return fail(Result::Refused);
+        ++result.stored;
+    }
+    if (!unit.commit())
+        return fail(Result::Refused);
+    return result;
+}
+
+QString SheetImport::message(const Result& result, const QString& path)
+{
+    switch (result.outcome) {
+    case Result::Unreadable:
+        return QStringLiteral("无法读取文件“%1”：%2").arg(QDir::toNativeSeparators(path), result.error);
+    case Result::Refused:
+        return QStringLiteral("数据导入失败！") + result.error;
+    case Result::Imported:
+        break;
+    }
+    QString text = QStringLiteral("数据导入成功");
+    if (result.skipped > 0)
+        text += QStringLiteral("：导入 %1 条，跳过 %2 条（编码或名称为空、编码重复）").arg(result.stored).arg(result.skipped);
+    return text;
+}
+
+} // namespace bizcore

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "runtime/core/value.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <functional>
+
+// The spreadsheet import of the master-data lists (suppliers, and the
+// product and customer imports to move onto it): the first sheet of a .xls
+// or .xlsx file read by rt::WorkbookReader, one table row per sheet row,
+// all in one unit of work.
+//
+// Rows are read from firstRow down to the first row without a code; that
+// row is not imported (counted as skipped when it holds anything else).
+// A row is skipped and counted when its name is blank or its code occurs
+// earlier in the file or in the table (codes compare without regard to
+// case, as the code columns do). Keys are the table's largest IID + 1,
+// counting up per stored row. A refused insert rolls the whole run back.
+
+namespace bizcore {
+
+class SheetImport {
+public:
+    struct Column {
+        QString table; // the table column
+        int sheet = 0; // the sheet column (from 1); 0: filled by complete()
+    };
+    struct Config {
+        QString table;
+        QList<Column> columns; // insert order after IID; must hold codeColumn and nameColumn
+        QString codeColumn;
+        QString nameColumn;
+        int firstRow = 2;
+        // Fills the computed columns of a row about to be stored.
+        std::function<void(QHash<QString, rt::Value>& row)> complete;
+    };
+    struct Result {
+        enum Outcome { Imported, Unreadable, Refused } outcome = Imported;
+        int stored = 0;
+        int skipped = 0;
+        QString error; // the reader's or the database's text
+    };
+
+    explicit SheetImport(Config config) : m_config(std::move(config)) {}
+
+    // The open-file dialog of the imports ("选择文件", .xls and .xlsx); the
+    // process's working folder is kept. False when cancelled.
+    static bool chooseFile(QString& path);
+
+    // Runs the import of one file; the database holds all of it or none.
+    Result run(const QString& path) const;
+    // What the user is told: "数据导入成功" (with the counts when rows were
+    // skipped), "数据导入失败！" + the database's text, or that the file
+    // could not be read.
+    static QString message(const Result& result, const QString& path);
+
+private:
+    Config m_config;
+};
+
+} // namespace bizcore

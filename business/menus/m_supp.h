@@ -1,0 +1,22 @@
+#pragma once
+
+#include "runtime/ui/menu.h"
+
+#include <QStringList>
+
+// The supplier list's toolbar: add, edit, delete, import, print, exit, none
+// on the menu bar, each relaying its event to gv_window.
+class m_supp : public rt::Menu {
+    Q_OBJECT
+public:
+    m_supp();
+    static QStringList captions();
+};
+
+// The salesman list's toolbar: m_supp without import.
+class m_tool : public rt::Menu {
+    Q_OBJECT
+public:
+    m_tool();
+    static QStringList captions();
+};

@@ -1,0 +1,19 @@
+#include "business/menus/m_store.h"
+#include "business/stock/w_chg_price.h"
+#include "business/stock/w_store.h"
+#include "business/stock/w_store_acc.h"
+
+#include "runtime/app/classregistry.h"
+
+namespace bizcore {
+
+// The stock query, its price dialog, the movement query and their menu.
+void registerStockWindows(rt::Registrar& r)
+{
+    r.window<w_store>(QStringLiteral("w_store"));
+    r.window<w_chg_price>(QStringLiteral("w_chg_price"));
+    r.window<w_store_acc>(QStringLiteral("w_store_acc"));
+    r.menu<m_store>(QStringLiteral("m_store"));
+}
+
+} // namespace bizcore

@@ -1,0 +1,82 @@
+#include "business/stock/reorganise.h"
+
+#include "business/stock/recalcset.h"
+#include "business/stock/stock.h"
+#include "runtime/core/profile.h"
+#include "runtime/sql/transaction.h"
+
+namespace bizcore {
+
+QString stockMaintenanceCode()
+{
+    return rt::profileString(QStringLiteral("System.ini"), QStringLiteral("Store"), QStringLiteral("MaintenanceCode"),
+                             QStringLiteral("71430"));
+}
+
+namespace {
+
+bool runKeys(const QList<StockKey>& keys, QString& failure, const StockProgress& progress)
+{
+    rt::Transaction& t = rt::sqlca();
+    rt::UnitOfWork unit(t);
+    if (unit.failed()) {
+        failure = t.sqlErrText();
+        return false;
+    }
+    const int total = int(keys.size());
+    for (int i = 0; i < total; ++i) {
+        if (progress)
+            progress(i, total);
+        const StockKey& k = keys.at(i);
+        if (!f_store(k.ck, k.pid, k.ph)) {
+            failure = QStringLiteral("f_store(%1, %2, %3): %4")
+                          .arg(k.ck.toString(), k.pid.toString(), k.ph.toString(), t.sqlErrText());
+            return false; // leaving the unit rolls every key back
+        }
+    }
+    if (progress)
+        progress(total, total);
+    if (!unit.commit()) {
+        failure = t.sqlErrText();
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool recountStock(const QList<StockKey>& keys, QString& failure, const StockProgress& progress)
+{
+    return runKeys(keys, failure, progress);
+}
+
+bool reorganiseStock(QString& failure, const StockProgress& progress)
+{
+    rt::Transaction& t = rt::sqlca();
+    // Every key a stock row or a stock line names, once each; a null batch
+    // is the empty one, as f_store stores it.
+    static const QString keysSql = QStringLiteral(
+        "SELECT Ck, PID, IFNULL(Ph, '') FROM T_Store "
+        "UNION SELECT Ck, ProductID, IFNULL(Ph, '') FROM T_BillDetail "
+        "UNION SELECT Ck, ProductID, IFNULL(Ph, '') FROM T_BillInDetail "
+        "UNION SELECT Ck, ProductID, IFNULL(Ph, '') FROM T_BillDbDetail "
+        "UNION SELECT Drck, ProductID, IFNULL(Ph, '') FROM T_BillDbDetail "
+        "UNION SELECT Ck, ProductID, IFNULL(Ph, '') FROM T_BillSyDetail "
+        "UNION SELECT Ck, ProductID, IFNULL(Ph, '') FROM T_BillPdDetail");
+    rt::UnitOfWork unit(t);
+    rt::RowSet rs;
+    if (unit.failed() || t.select(keysSql, {}, rs) != 0) {
+        failure = t.sqlErrText();
+        return false;
+    }
+    QList<StockKey> keys;
+    for (int r = 1; r <= rs.rowCount(); ++r) {
+        if (rs.value(r, 1).isNull() || rs.value(r, 2).isNull())
+            continue;
+        keys.append({rs.value(r, 1), rs.value(r, 2), rs.value(r, 3)});
+    }
+    // The inner unit joins this one: the read and the rebuild are one.
+    return runKeys(keys, failure, progress) && unit.commit();
+}
+
+} // namespace bizcore

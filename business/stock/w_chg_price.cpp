@@ -1,0 +1,117 @@
+#include "business/stock/w_chg_price.h"
+
+#include "client/globals.h"
+#include "common/options.h"
+#include "runtime/app/dialogs.h"
+#include "runtime/app/message.h"
+#include "runtime/core/builtins.h"
+#include "runtime/sql/transaction.h"
+#include "runtime/ui/controls.h"
+#include "runtime/ui/stockpictures.h"
+
+#include <QRegularExpression>
+
+const QString w_chg_price::kFailed = QStringLiteral("价格修改没有成功！");
+
+namespace {
+
+rt::SingleLineEdit* priceEdit(QWidget* parent, const char* name, int y)
+{
+    auto* e = new rt::SingleLineEdit(parent);
+    e->setObjectName(QString::fromLatin1(name));
+    rt::setControlFont(e, QStringLiteral("宋体"), -12, 400);
+    rt::setGeometryUnits(e, 420, y, 700, 100);
+    e->setSelectOnFocus(true);
+    return e;
+}
+
+bool isNumber(const QString& text)
+{
+    static const QRegularExpression number(QStringLiteral("^[+-]?(\\d+(\\.\\d*)?|\\.\\d+)$"));
+    return number.match(text.trimmed()).hasMatch();
+}
+
+} // namespace
+
+w_chg_price::w_chg_price()
+{
+    setTitle(QStringLiteral("修改价格"));
+    setFixedSizeUnits(1300, 640);
+    setCentered(true);
+    setWindowIcon(rt::stockPicture(QStringLiteral("AppIcon!")));
+    setBackColor(QColor(236, 243, 252));
+    QWidget* c = client();
+    st_1 = new rt::StaticText(QStringLiteral("进货价:"), c);
+    st_1->setObjectName(QStringLiteral("st_1"));
+    rt::setGeometryUnits(st_1, 80, 76, 320, 80);
+    em_inprice = priceEdit(c, "em_inprice", 60);
+    st_price = new rt::StaticText(QStringLiteral("零售价:"), c);
+    st_price->setObjectName(QStringLiteral("st_price"));
+    rt::setGeometryUnits(st_price, 80, 236, 320, 80);
+    em_price = priceEdit(c, "em_price", 220);
+    cb_ok = new rt::CommandButton(QStringLiteral("确定"), c);
+    cb_ok->setObjectName(QStringLiteral("cb_ok"));
+    rt::setGeometryUnits(cb_ok, 700, 400, 420, 112);
+    cb_ok->onClicked = [this] { cb_ok_clicked(); };
+    cb_ok->onKey = [this](int key, int) {
+        if (key == 13)
+            cb_ok->triggerClicked();
+    };
+    rt::enterMovesFocus(em_inprice, cb_ok);
+    rt::enterMovesFocus(em_price, cb_ok);
+    setTabOrder(em_price, em_inprice);
+    setTabOrder(em_inprice, cb_ok);
+}
+
+void w_chg_price::open()
+{
+    ii_iid = rt::longValue(rt::Value(rt::message().stringParm.toString())).toLong();
+    QList<rt::Value> r;
+    rt::sqlca().selectInto(QStringLiteral("SELECT InPrice, Price FROM T_Store WHERE IID = ?"), {rt::Value(ii_iid)}, r);
+    auto show = [&](rt::SingleLineEdit* e, int i, const char* right) {
+        const bool may = f_getright(rt::Value(QString::fromLatin1(right))) == 1;
+        e->setText(may && r.size() == 2 && !r.at(i).isNull() ? r.at(i).toDecimal().toShortString() : QString());
+        e->setDisplayOnly(!may);
+        e->setEnabled(may);
+    };
+    show(em_inprice, 0, "100103");
+    show(em_price, 1, "100104");
+    (em_price->isEnabled() ? em_price : em_inprice)->setFocus();
+}
+
+void w_chg_price::cb_ok_clicked()
+{
+    QStringList sets;
+    QList<rt::Value> params;
+    for (const auto& [edit, column] : {std::pair{em_inprice, "InPrice"}, std::pair{em_price, "Price"}}) {
+        if (!edit->isEnabled())
+            continue; // a price the user may not see is not written
+        if (!isNumber(edit->text())) {
+            rt::messageBox(gs_msgtitle, kFailed + QStringLiteral("价格必须为数字！"), rt::Icon::Information,
+                           rt::Buttons::Ok);
+            edit->setFocus();
+            return;
+        }
+        sets << QString::fromLatin1(column) + QStringLiteral(" = ?");
+        params << rt::dec(rt::Value(edit->text().trimmed()));
+    }
+    if (sets.isEmpty()) {
+        rt::close(this);
+        return;
+    }
+    params << rt::Value(ii_iid);
+    rt::Transaction& t = rt::sqlca();
+    QString error;
+    {
+        rt::UnitOfWork unit(t);
+        t.execute(QStringLiteral("UPDATE T_Store SET ") + sets.join(QStringLiteral(", ")) + QStringLiteral(" WHERE IID = ?"),
+                  params);
+        // A row that went meanwhile changed nothing: no success either.
+        if (t.sqlCode() == 0 && unit.commit()) {
+            rt::close(this);
+            return;
+        }
+        error = t.sqlErrText();
+    }
+    rt::messageBox(gs_msgtitle, kFailed + error, rt::Icon::Information, rt::Buttons::Ok);
+}

@@ -1,0 +1,81 @@
+#pragma once
+
+#include "frame/list_nav.h"
+#include "runtime/ui/window.h"
+
+#include <memory>
+
+class m_store;
+
+namespace bizcore {
+class CategoryTree;
+}
+
+namespace rt {
+class DataWindow;
+class DropDownListBox;
+class PictureButton;
+class SingleLineEdit;
+class StaticText;
+class TreeView;
+} // namespace rt
+
+namespace bizcore {
+// What both stock windows share: the store choice ("全部", then the names
+// of the store dictionary "0006", as stored) and the product search of the name field
+// over the hidden product list. The search takes a single match, offers
+// w_product_find (", " + text: the store part empty) for several, and
+// changes nothing when the picker is cancelled; true when a product was
+// chosen (name shows its name, pid holds its code).
+void fillStoreChoice(rt::DropDownListBox& choice);
+QString chosenStore(const rt::DropDownListBox& choice);
+bool findProduct(rt::DataWindow& products, rt::SingleLineEdit& name, rt::SingleLineEdit& pid);
+} // namespace bizcore
+
+// The stock query: the stock rows of T_Store narrowed by store, brand and a
+// picked product in one query (which also joins each product's limits and
+// open order quantity and blanks the prices the user may not see), then by
+// the stock and shelf-life limits in memory; the category tree narrows the
+// rows shown. Typing the maintenance code into the name field arms the
+// hidden recount (double-click on 库存小于 or 保质期小于) and the
+// reorganisation (double-click on 商品名称).
+class w_store : public frame::ListNav<rt::MainWindow> {
+    Q_OBJECT
+    RT_USER_EVENTS(w_store, frame::ListNav<rt::MainWindow>)
+public:
+    w_store();
+    ~w_store() override;
+
+    void open() override;
+    void activate() override;
+
+    void ue_refresh();
+    void ue_print();
+    void ue_export();
+    void ue_price();
+    void ue_del();
+    int fu_seek(int li_flag) override;
+    // Enter in the name field: find the product, pick among several.
+    void sle_name_enter();
+    void st_recount_doubleclicked();
+    void st_2_doubleclicked();
+
+    // The in-memory filter of the two limits; a text that is not a number
+    // adds no condition.
+    static QString limitsFilter(const QString& num, const QString& days);
+    // A typed brand as a LIKE prefix whose own characters all match
+    // literally (escape character "!").
+    static QString brandPrefix(const QString& typed);
+
+    m_store* menu = nullptr;
+    rt::StaticText *st_1 = nullptr, *st_pp = nullptr, *st_2 = nullptr, *st_3 = nullptr, *st_4 = nullptr;
+    rt::DropDownListBox* ddplb_ck = nullptr;
+    rt::SingleLineEdit *sle_pp = nullptr, *sle_name = nullptr, *sle_num = nullptr, *sle_bzq = nullptr,
+                       *sle_pid = nullptr;
+    rt::PictureButton* pb_find = nullptr;
+    rt::TreeView* tv_1 = nullptr;
+    rt::DataWindow *dw_bill = nullptr, *dw_type = nullptr, *dw_type2 = nullptr, *dw_product = nullptr;
+
+private:
+    std::unique_ptr<bizcore::CategoryTree> m_tree;
+};

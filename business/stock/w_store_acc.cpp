@@ -1,0 +1,178 @@
+#include "business/stock/w_store_acc.h"
+
+#include "business/menus/m_store.h"
+#include "business/stock/w_store.h"
+#include "client/f_lang.h"
+#include "client/globals.h"
+#include "common/dwtoexcel.h"
+#include "common/options.h"
+#include "common/w_printview.h"
+#include "frame/list_menu.h"
+#include "runtime/app/dialogs.h"
+#include "runtime/dw/layouttext.h"
+#include "runtime/sql/transaction.h"
+#include "runtime/ui/controls.h"
+#include "runtime/ui/controls_lists.h"
+#include "runtime/ui/datawindow.h"
+#include "runtime/ui/stockpictures.h"
+
+#include <QFrame>
+
+namespace {
+
+rt::DataWindow* hidden(QWidget* parent, const char* name, const QString& layout)
+{
+    auto* dw = new rt::DataWindow(parent);
+    dw->setObjectName(QString::fromLatin1(name));
+    dw->setDataObject(layout);
+    dw->setFocusPolicy(Qt::NoFocus);
+    dw->hide();
+    return dw;
+}
+
+} // namespace
+
+const rt::EventTable<w_store_acc>& w_store_acc::userEvents()
+{
+    static const rt::EventTable<w_store_acc> table{{"ue_print", &w_store_acc::ue_print},
+                                                   {"ue_del", &w_store_acc::ue_del},
+                                                   {"ue_refresh", &w_store_acc::ue_refresh},
+                                                   {"ue_export", &w_store_acc::ue_export}};
+    return table;
+}
+
+w_store_acc::w_store_acc()
+{
+    setTitle(QStringLiteral("库存变动查询"));
+    resizeUnits(4686, 2416);
+    setCentered(true);
+    setWindowIcon(rt::stockPicture(QStringLiteral("AppIcon!")));
+    setBackColor(QColor(236, 243, 252));
+    QWidget* c = client();
+
+    menu = new m_store;
+    menu->setParent(this);
+    frame::styleListToolbar(*menu, this);
+
+    st_1 = new rt::StaticText(QStringLiteral("仓库："), c);
+    st_1->setObjectName(QStringLiteral("st_1"));
+    rt::setControlFont(st_1, QStringLiteral("宋体"), -12, 400);
+    rt::setGeometryUnits(st_1, 23, 240, 251, 76);
+    ddplb_ck = new rt::DropDownListBox(c);
+    ddplb_ck->setObjectName(QStringLiteral("ddplb_ck"));
+    rt::setControlFont(ddplb_ck, QStringLiteral("宋体"), -12, 400);
+    rt::setGeometryUnits(ddplb_ck, 261, 228, 603, 100);
+    st_2 = new rt::StaticText(QStringLiteral("商品名称："), c);
+    st_2->setObjectName(QStringLiteral("st_2"));
+    rt::setControlFont(st_2, QStringLiteral("宋体"), -12, 400);
+    rt::setGeometryUnits(st_2, 901, 240, 384, 76);
+    sle_name = new rt::SingleLineEdit(c);
+    sle_name->setObjectName(QStringLiteral("sle_name"));
+    rt::setControlFont(sle_name, QStringLiteral("宋体"), -12, 400);
+    rt::setGeometryUnits(sle_name, 1271, 228, 1056, 100);
+    sle_name->onKey = [this](int key, int) {
+        if (key == 13)
+            sle_name_enter();
+    };
+    pb_find = new rt::PictureButton(QStringLiteral("Preview!"), c);
+    pb_find->setObjectName(QStringLiteral("pb_find"));
+    rt::setGeometryUnits(pb_find, 2331, 228, 110, 96);
+    pb_find->onClicked = [this] { ue_refresh(); };
+    auto* ln_1 = new QFrame(c);
+    ln_1->setObjectName(QStringLiteral("ln_1"));
+    ln_1->setFrameShape(QFrame::HLine);
+    rt::setGeometryUnits(ln_1, 0, 196, 4622, 8);
+
+    dw_bill = new rt::DataWindow(c);
+    dw_bill->setObjectName(QStringLiteral("dw_bill"));
+    dw_bill->setDataObject(QStringLiteral("dw_store_acc"));
+    dw_bill->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    dw_bill->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    rt::setGeometryUnits(dw_bill, 0, 348, 4622, 1808);
+    frame::useListGridRules(*dw_bill);
+    dw_bill->setEnterAction(rt::DataWindow::EnterAction::NextColumn);
+    dw_product = hidden(c, "dw_product", QStringLiteral("dw_product_find"));
+    sle_pid = new rt::SingleLineEdit(c);
+    sle_pid->setObjectName(QStringLiteral("sle_pid"));
+    sle_pid->hide();
+
+    setTabOrder(dw_bill, pb_find);
+    setTabOrder(pb_find, ddplb_ck);
+    setTabOrder(ddplb_ck, sle_name);
+}
+
+void w_store_acc::open()
+{
+    setTitle(f_lang(title()));
+    QStringList captions = m_store::translatedCaptions();
+    captions << QStringLiteral("导出");
+    for (const QString& caption : captions) {
+        const QString name = QStringLiteral("m_") + caption;
+        menu->setItemText(name, f_lang(caption));
+        menu->setToolbarItemText(name, f_lang(caption));
+    }
+    st_1->setText(f_lang(st_1->text()));
+    st_2->setText(f_lang(st_2->text()));
+    dw_product->setTransObject(rt::sqlca());
+    dw_product->retrieve();
+    bizcore::fillStoreChoice(*ddplb_ck);
+    ue_refresh();
+}
+
+void w_store_acc::activate() { gv_window = this; }
+
+void w_store_acc::ue_refresh()
+{
+    const int row = dw_bill->getRow();
+    dw_bill->setRedraw(false);
+    dw_bill->setTransObject(rt::sqlca());
+    dw_bill->retrieve(rt::Value(bizcore::chosenStore(*ddplb_ck)), rt::Value(sle_pid->text().trimmed()));
+    if (row >= 1 && row <= dw_bill->rowCount())
+        frame::highlightOnly(*dw_bill, row);
+    QList<rt::Value> format;
+    rt::sqlca().selectInto(QStringLiteral("SELECT ShowFormat FROM T_Bill_Col WHERE ColName = 'Amount' AND "
+                                          "IFNULL(ShowFormat, '') <> '' ORDER BY IID LIMIT 1"),
+                           {}, format);
+    if (!format.isEmpty() && !format.first().isNull()) {
+        const QString f = rt::quoteLiteral(format.first().toString());
+        dw_bill->modify(QStringLiteral("amount.format=") + f + QStringLiteral(" s_amount.format=") + f);
+    }
+    dw_bill->setRedraw(true);
+}
+
+void w_store_acc::ue_print()
+{
+    if (dw_bill->rowCount() == 0)
+        return;
+    rt::printSetup();
+    f_printview(rt::Value(QStringLiteral("A4")), dw_bill->dataStore());
+}
+
+void w_store_acc::ue_del()
+{
+    if (f_getright(rt::Value(QStringLiteral("100203"))) == 0) {
+        rt::messageBox(gs_msgtitle, QStringLiteral("您没有删除权限，请联系管理员授权！"), rt::Icon::Information,
+                       rt::Buttons::Ok);
+        return;
+    }
+    if (rt::messageBox(gs_msgtitle, QStringLiteral("您确定要删除当前单据吗？"), rt::Icon::Question, rt::Buttons::YesNo, 2)
+        != 1)
+        return;
+    // The movement list offers no document to delete: nothing is written.
+    ue_refresh();
+}
+
+void w_store_acc::ue_export()
+{
+    dw_bill->setRedraw(false);
+    f_dwtoexcel(dw_bill->dataStore(), rt::Value(QStringLiteral("库存变动情况表")), rt::Value(QString()));
+    dw_bill->setRedraw(true);
+}
+
+int w_store_acc::fu_seek(int li_flag) { return frame::seekRow(*dw_bill, li_flag); }
+
+void w_store_acc::sle_name_enter()
+{
+    if (bizcore::findProduct(*dw_product, *sle_name, *sle_pid))
+        ue_refresh();
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "frame/list_nav.h"
+#include "runtime/ui/window.h"
+
+class m_store;
+
+namespace rt {
+class DataWindow;
+class DropDownListBox;
+class PictureButton;
+class SingleLineEdit;
+class StaticText;
+} // namespace rt
+
+// The stock movement query: every document line that moves stock, for the
+// chosen store and product (both exact), signed as it enters or leaves the
+// store; voided sales do not count. Delete keeps its right and question but
+// deletes nothing: the list offers no document to delete.
+class w_store_acc : public frame::ListNav<rt::MainWindow> {
+    Q_OBJECT
+    RT_USER_EVENTS(w_store_acc, frame::ListNav<rt::MainWindow>)
+public:
+    w_store_acc();
+
+    void open() override;
+    void activate() override;
+
+    void ue_refresh();
+    void ue_print();
+    void ue_del();
+    void ue_export();
+    int fu_seek(int li_flag) override;
+    void sle_name_enter();
+
+    m_store* menu = nullptr;
+    rt::StaticText *st_1 = nullptr, *st_2 = nullptr;
+    rt::DropDownListBox* ddplb_ck = nullptr;
+    rt::SingleLineEdit *sle_name = nullptr, *sle_pid = nullptr;
+    rt::PictureButton* pb_find = nullptr;
+    rt::DataWindow *dw_bill = nullptr, *dw_product = nullptr;
+};

@@ -1,0 +1,347 @@
+#include "business/stock/w_chg_price.h"
+#include "business/stock/w_store.h"
+#include "client/globals.h"
+#include "runtime/ui/application.h"
+#include "runtime/ui/controls.h"
+#include "runtime/ui/controls_lists.h"
+#include "runtime/ui/datawindow.h"
+#include "runtime/ui/treeview.h"
+#include "tests/business/masterdata/masterdata_fixture.h"
+#include "tests/support/scripted_dialogs.h"
+
+using clienttest::Installation;
+
+namespace {
+
+// Stores A and AB, brands with a prefix and a NULL one, products P1 and
+// P10, one expiring soon, limits on P1 (min 10) and P10 (max 100).
+const char* kStock =
+    "INSERT INTO T_Sys_Dict (IID, DictType, DictName, Code, Name) VALUES "
+    "('00069901', '0006', '仓库', 'A', 'A'), ('00069902', '0006', '仓库', 'AB', 'AB'), "
+    "('01019901', '0101', '商品类别', '01', '食品'), ('01019902', '0101', '商品类别', '0101', '饮料'), "
+    "('01019903', '0101', '商品类别', '02', '用品');"
+    "INSERT INTO T_Product (IID, ProductID, ProductName, Spell, MinNum, MaxNum) VALUES "
+    "(1, 'P1', '苹果汁', 'pgz', 10, 0), (2, 'P10', '苹果', 'pg', 0, 100), (3, 'Q5', '肥皂', 'fz', 0, 0);"
+    "INSERT INTO T_Store (IID, Ck, PID, PName, PP, TypeCode, Ph, Amount, InPrice, Price, Dqsj) VALUES "
+    "(1, 'A', 'P1', '苹果汁', '牌子', '0101', '', 3, 2, 5, date('now', '+3 days')), "
+    "(2, 'AB', 'P1', '苹果汁', '牌', '0101', '', 20, 2, 5, NULL), "
+    "(3, 'A', 'P10', '苹果', NULL, '01', '', 150, 1, 3, date('now', '-1 days')), "
+    "(4, 'A', 'Q5', '肥皂', '%牌', '02', '', 4, 1, 2, NULL)";
+
+QStringList pids(rt::DataWindow* dw)
+{
+    QStringList out;
+    for (int r = 1; r <= dw->rowCount(); ++r)
+        out << dw->getItemString(r, "ck") + "/" + dw->getItemString(r, "pid");
+    return out;
+}
+
+} // namespace
+
+class TestWStore : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { QVERIFY(mdtest::loadLibraries()); }
+    void cleanup()
+    {
+        clienttest::resetSession(nullptr);
+        gv_window.clear();
+        gs_userid.clear();
+    }
+
+    void limitsFilter_data()
+    {
+        QTest::addColumn<QString>("num");
+        QTest::addColumn<QString>("days");
+        QTest::addColumn<QString>("filter");
+        QTest::newRow("none") << "" << " " << "";
+        QTest::newRow("stock 5") << " 5 " << "" << "amount < 5";
+        QTest::newRow("letters add nothing") << "abc" << "7" << "daysafter(today(), date(dqsj)) <= 7";
+        QTest::newRow("both") << "-2.5" << "0" << "amount < -2.5 AND daysafter(today(), date(dqsj)) <= 0";
+        QTest::newRow("an expression is no number") << "1 or 1=1" << "5'" << "";
+    }
+    void limitsFilter()
+    {
+        QFETCH(QString, num);
+        QFETCH(QString, days);
+        QFETCH(QString, filter);
+        QCOMPARE(w_store::limitsFilter(num, days), filter);
+    }
+
+    void filters_data()
+    {
+        QTest::addColumn<QString>("store");
+        QTest::addColumn<QString>("brand");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("pid");
+        QTest::addColumn<QString>("num");
+        QTest::addColumn<QString>("days");
+        QTest::addColumn<QStringList>("rows");
+        QTest::newRow("all") << "全部" << "" << "" << "" << "" << "" << QStringList{"A/P1", "AB/P1", "A/P10", "A/Q5"};
+        QTest::newRow("A is not AB") << "A" << "" << "" << "" << "" << "" << QStringList{"A/P1", "A/P10", "A/Q5"};
+        QTest::newRow("brand prefix") << "全部" << "牌" << "" << "" << "" << "" << QStringList{"A/P1", "AB/P1"};
+        QTest::newRow("percent is literal") << "全部" << "%" << "" << "" << "" << "" << QStringList{"A/Q5"};
+        QTest::newRow("P1 is not P10") << "全部" << "" << "苹果汁" << "P1" << "" << "" << QStringList{"A/P1", "AB/P1"};
+        QTest::newRow("picked product dropped with the name") << "全部" << "" << "" << "P1" << "" << ""
+                                                              << QStringList{"A/P1", "AB/P1", "A/P10", "A/Q5"};
+        QTest::newRow("stock below 5") << "全部" << "" << "" << "" << "5" << "" << QStringList{"A/P1", "A/Q5"};
+        QTest::newRow("abc adds no limit") << "全部" << "" << "" << "" << "abc" << ""
+                                           << QStringList{"A/P1", "AB/P1", "A/P10", "A/Q5"};
+        QTest::newRow("expiring within 5 days") << "全部" << "" << "" << "" << "" << "5" << QStringList{"A/P1", "A/P10"};
+        QTest::newRow("both limits") << "A" << "" << "" << "" << "100" << "5" << QStringList{"A/P1"};
+    }
+    void filters()
+    {
+        QFETCH(QString, store);
+        QFETCH(QString, brand);
+        QFETCH(QString, name);
+        QFETCH(QString, pid);
+        QFETCH(QString, num);
+        QFETCH(QString, days);
+        QFETCH(QStringList, rows);
+        Installation db;
+        QVERIFY(db.ok);
+        QVERIFY(mdtest::run(db, kStock));
+        auto* w = rt::open("w_store").as<w_store>();
+        QVERIFY(w);
+        QCOMPARE(w->ddplb_ck->text(), QStringLiteral("全部"));
+        QCOMPARE(w->dw_bill->rowCount(), 4);
+        w->ddplb_ck->selectItem(store);
+        w->sle_pp->setText(brand);
+        w->sle_name->setText(name);
+        w->sle_pid->setText(pid);
+        w->sle_num->setText(num);
+        w->sle_bzq->setText(days);
+        w->triggerEvent("ue_Refresh");
+        QCOMPARE(pids(w->dw_bill), rows);
+    }
+
+    void rightsAndLimits_data()
+    {
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QString>("rights");
+        QTest::addColumn<QString>("prices"); // inprice/price of row 1
+        QTest::newRow("admin") << "admin" << "" << "2/5";
+        QTest::newRow("no rights") << "u1" << "" << "0/0";
+        QTest::newRow("cost only") << "u1" << "100103" << "2/0";
+        QTest::newRow("retail only") << "u1" << "100104" << "0/5";
+    }
+    void rightsAndLimits()
+    {
+        QFETCH(QString, user);
+        QFETCH(QString, rights);
+        QFETCH(QString, prices);
+        Installation db;
+        QVERIFY(db.ok);
+        QVERIFY(mdtest::run(db, kStock));
+        if (!rights.isEmpty())
+            QVERIFY(db.exec("INSERT INTO T_Sys_User_Right (IID, LoginID, RightID) VALUES (1, 'u1', ?)",
+                            {rt::Value(rights)}));
+        gs_userid = user;
+        auto* w = rt::open("w_store").as<w_store>();
+        QVERIFY(w);
+        rt::DataWindow* g = w->dw_bill;
+        QCOMPARE(g->getItemDecimal(1, "inprice").toShortString() + "/" + g->getItemDecimal(1, "price").toShortString(),
+                 prices);
+        // Limits from the product: min 10 on P1, max 100 on P10, none on Q5.
+        QStringList limits, red;
+        for (int r = 1; r <= g->rowCount(); ++r) {
+            limits << g->getItemString(r, "minnum") + "-" + g->getItemString(r, "maxnum");
+            red << g->describe(QStringLiteral("evaluate('%1', %2)")
+                                   .arg("if((minnum > 0 and amount < minnum) or (maxnum > 0 and amount > maxnum), 1, 0)")
+                                   .arg(r));
+        }
+        QCOMPARE(limits, QStringList({"10-0", "10-0", "0-100", "0-0"}));
+        QCOMPARE(red, QStringList({"1", "0", "1", "0"}));
+        QVERIFY(g->describe("ck.color").contains("minnum > 0 and amount < minnum"));
+    }
+
+    void treeNarrowsAndRefreshRestores()
+    {
+        Installation db;
+        QVERIFY(db.ok);
+        QVERIFY(mdtest::run(db, kStock));
+        gs_userid = "admin";
+        auto* w = rt::open("w_store").as<w_store>();
+        QVERIFY(w);
+        // Find the item of category 01 below the root.
+        const long root = w->tv_1->findItem(rt::TreeNavigation::RootTreeItem, 0);
+        long h = w->tv_1->findItem(rt::TreeNavigation::ChildTreeItem, root);
+        rt::TreeViewItem item;
+        QVERIFY(w->tv_1->getItem(h, item) == 1);
+        QCOMPARE(item.data.toString(), QStringLiteral("01"));
+        w->tv_1->onClicked(h);
+        QCOMPARE(pids(w->dw_bill), QStringList({"A/P1", "AB/P1", "A/P10"}));
+        w->dw_bill->setRow(3);
+        w->triggerEvent("ue_Refresh");
+        QCOMPARE(w->dw_bill->rowCount(), 4);
+        QCOMPARE(w->dw_bill->getRow(), 3);
+        w->show();
+        QCoreApplication::processEvents();
+        const QString out = qEnvironmentVariable("TARVO_SCREENS");
+        if (!out.isEmpty())
+            w->grab().save(out + "/w_store.png");
+    }
+
+    void deleteOnlyEmptyRows_data()
+    {
+        QTest::addColumn<QString>("amount");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("0") << "0" << "";
+        QTest::newRow("null") << "NULL" << "";
+        QTest::newRow("5") << "5" << "只能删除库存为0的记录！";
+        QTest::newRow("-5") << "-5" << "只能删除库存为0的记录！";
+    }
+    void deleteOnlyEmptyRows()
+    {
+        QFETCH(QString, amount);
+        QFETCH(QString, message);
+        Installation db;
+        QVERIFY(db.ok);
+        QVERIFY(mdtest::run(db, kStock));
+        QVERIFY(db.exec("UPDATE T_Store SET Amount = " + amount + " WHERE IID = 4"));
+        tarvo::test::ScriptedDialogs dialogs;
+        auto* w = rt::open("w_store").as<w_store>();
+        QVERIFY(w);
+        w->dw_bill->setRow(4);
+        w->triggerEvent("ue_Del");
+        QCOMPARE(dialogs.messages().texts(), message.isEmpty() ? QStringList{} : QStringList{message});
+        QCOMPARE(db.value("SELECT COUNT(*) FROM T_Store").toLong(), message.isEmpty() ? 3 : 4);
+        QCOMPARE(w->dw_bill->rowCount(), message.isEmpty() ? 3 : 4);
+    }
+
+    void priceDialogRights_data()
+    {
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QString>("right");
+        QTest::addColumn<QString>("inprice");
+        QTest::addColumn<QString>("price");
+        QTest::addColumn<QString>("shown");    // what the two fields show, and whether they are open
+        QTest::addColumn<QString>("stored");   // InPrice|Price afterwards
+        QTest::addColumn<QString>("message");
+        QTest::newRow("admin") << "admin" << "" << "2.5" << "6" << "2/1 5/1" << "2.5|6" << "";
+        QTest::newRow("retail only") << "u1" << "100104" << "9" << "7" << "/0 5/1" << "2|7" << "";
+        QTest::newRow("cost only") << "u1" << "100103" << "3" << "9" << "2/1 /0" << "3|5" << "";
+        QTest::newRow("not a number") << "admin" << "" << "2'" << "6" << "2/1 5/1" << "2|5"
+                                      << "价格修改没有成功！价格必须为数字！";
+    }
+    void priceDialogRights()
+    {
+        QFETCH(QString, user);
+        QFETCH(QString, right);
+        QFETCH(QString, inprice);
+        QFETCH(QString, price);
+        QFETCH(QString, shown);
+        QFETCH(QString, stored);
+        QFETCH(QString, message);
+        Installation db;
+        QVERIFY(db.ok);
+        QVERIFY(mdtest::run(db, kStock));
+        if (!right.isEmpty())
+            QVERIFY(db.exec("INSERT INTO T_Sys_User_Right (IID, LoginID, RightID) VALUES (1, 'u1', ?)", {rt::Value(right)}));
+        gs_userid = user;
+        tarvo::test::ScriptedDialogs dialogs;
+        QString seen;
+        bool open = false;
+        mdtest::runModal<w_chg_price>("w_chg_price", rt::Value("1"), [&](w_chg_price* w) {
+            seen = w->em_inprice->text() + "/" + QString::number(w->em_inprice->isEnabled()) + " " + w->em_price->text()
+                   + "/" + QString::number(w->em_price->isEnabled());
+            w->em_inprice->setText(inprice);
+            w->em_price->setText(price);
+            w->cb_ok->triggerClicked();
+            open = w->isLive();
+        });
+        QCOMPARE(seen, shown);
+        QCOMPARE(dialogs.messages().texts(), message.isEmpty() ? QStringList{} : QStringList{message});
+        QCOMPARE(open, !message.isEmpty());
+        QCOMPARE(db.value("SELECT CAST(InPrice AS TEXT) || '|' || CAST(Price AS TEXT) FROM T_Store WHERE IID = 1").toString(),
+                 stored);
+    }
+
+    void priceDialogGoneRow()
+    {
+        Installation db;
+        QVERIFY(db.ok);
+        gs_userid = "admin";
+        tarvo::test::ScriptedDialogs dialogs;
+        bool open = false;
+        mdtest::runModal<w_chg_price>("w_chg_price", rt::Value("99"), [&](w_chg_price* w) {
+            w->em_inprice->setText("1");
+            w->em_price->setText("2");
+            w->cb_ok->triggerClicked();
+            open = w->isLive();
+        });
+        QVERIFY(open);
+        QCOMPARE(dialogs.messages().texts().size(), 1);
+        QVERIFY(dialogs.messages().texts().first().startsWith("价格修改没有成功！"));
+    }
+
+    void productSearch_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("name");  // the name field afterwards
+        QTest::addColumn<QString>("pid");
+        QTest::addColumn<int>("rows");
+        QTest::newRow("none") << "橘子" << "" << "" << 4;
+        QTest::newRow("one by code") << "Q5" << "肥皂" << "Q5" << 1;
+        QTest::newRow("quote finds nothing") << "苹果'" << "" << "" << 4;
+        QTest::newRow("several, picker cancelled") << "苹果" << "苹果" << "P10" << 1;
+    }
+    void productSearch()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, name);
+        QFETCH(QString, pid);
+        QFETCH(int, rows);
+        Installation db;
+        QVERIFY(db.ok);
+        QVERIFY(mdtest::run(db, kStock));
+        auto* w = rt::open("w_store").as<w_store>();
+        QVERIFY(w);
+        const bool several = typed == "苹果";
+        if (several) {
+            // An earlier pick stays when the picker is cancelled.
+            w->sle_name->setText("苹果");
+            w->sle_pid->setText("P10");
+            w->triggerEvent("ue_Refresh");
+            clienttest::whenModal([] {
+                if (auto* picker = qobject_cast<rt::Window*>(rt::Session::instance().findOpenWindow("w_product_find")))
+                    rt::close(picker);
+            });
+        }
+        w->sle_name->setText(typed);
+        w->sle_name_enter();
+        QCOMPARE(w->sle_name->text(), name);
+        QCOMPARE(w->sle_pid->text(), pid);
+        QCOMPARE(w->dw_bill->rowCount(), rows);
+    }
+
+    void maintenanceCodeArmsTheLabels()
+    {
+        Installation db;
+        QVERIFY(db.ok);
+        QVERIFY(mdtest::run(db, kStock));
+        QVERIFY(db.exec("INSERT INTO T_BillInDetail (IID, BillNO, ProductID, Ck, Ph, Amount) VALUES (1, 'I1', 'P1', 'A', '', 8)"));
+        tarvo::test::ScriptedDialogs dialogs;
+        auto* w = rt::open("w_store").as<w_store>();
+        QVERIFY(w);
+        w->sle_name->setText(" 71430");
+        w->st_3->onDoubleClicked();
+        w->st_2->onDoubleClicked();
+        QCOMPARE(db.value("SELECT Amount FROM T_Store WHERE IID = 1").toLong(), 3);
+        QVERIFY(dialogs.messages().texts().isEmpty());
+        w->sle_name->setText("71430");
+        w->st_4->onDoubleClicked();
+        QCOMPARE(db.value("SELECT Amount FROM T_Store WHERE IID = 1").toLong(), 8);
+        QCOMPARE(db.value("SELECT PP FROM T_Store WHERE IID = 1").toString(), QStringLiteral("牌子"));
+        w->st_2->onDoubleClicked();
+        QCOMPARE(dialogs.messages().texts(), QStringList({"开始整理！", "整理完成！"}));
+        // Only P1 in A has documents: the others go, P1 keeps its columns.
+        QCOMPARE(db.value("SELECT COUNT(*) FROM T_Store").toLong(), 1);
+        QCOMPARE(db.value("SELECT TypeCode FROM T_Store WHERE PID = 'P1'").toString(), QStringLiteral("0101"));
+    }
+};
+
+QTEST_MAIN(TestWStore)
+#include "test_w_store.moc"
