@@ -1,6 +1,7 @@
 #include "business/menus/item_table_menu.h"
 
 #include "client/f_lang.h"
+#include "frame/list_menu.h"
 
 namespace bizcore {
 
@@ -15,6 +16,7 @@ QList<rt::MenuItem> itemTable(const QList<ItemTableMenu::Entry>& entries)
         i.name = ItemTableMenu::itemName(i.text);
         i.toolbarText = i.text;
         i.toolbarPicture = QString::fromUtf8(e.picture);
+        i.menuPicture = i.toolbarPicture;
         i.event = QString::fromUtf8(e.event);
         i.printBig = e.printBig;
         out << i;
@@ -29,6 +31,19 @@ ItemTableMenu::ItemTableMenu(const QString& className, const QList<Entry>& entri
     setClassName(className);
     for (const Entry& e : entries)
         m_captions << QString::fromUtf8(e.caption);
+}
+
+QStringList ItemTableMenu::itemNames() const
+{
+    QStringList names;
+    for (const QString& c : m_captions)
+        names << itemName(c);
+    return names;
+}
+
+void ItemTableMenu::attachTo(QMainWindow* window)
+{
+    frame::styleListToolbar(*this, window);
 }
 
 void ItemTableMenu::translate(const QStringList& captions)

@@ -4,6 +4,8 @@
 
 #include <QStringList>
 
+class QMainWindow;
+
 namespace bizcore {
 
 // A module window's menu given as an item table: every item is on the menu
@@ -21,6 +23,9 @@ public:
     ItemTableMenu(const QString& className, const QList<Entry>& entries);
 
     QStringList captions() const { return m_captions; }
+    QStringList itemNames() const;
+    // Builds the menu bar and the toolbar on window, in the list windows' look.
+    void attachTo(QMainWindow* window);
     static QString itemName(const QString& caption) { return QStringLiteral("m_") + caption; }
 
     // Sets text and toolbar text of the items with these captions to their

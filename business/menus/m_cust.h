@@ -1,10 +1,10 @@
 #pragma once
 
-#include "business/menus/menu_table.h"
+#include "business/menus/item_table_menu.h"
 
 // The customer list's menu: add, edit, delete, delete all, import, export,
 // print, column settings, close.
-class m_cust : public bizcore::MenuTable {
+class m_cust : public bizcore::ItemTableMenu {
     Q_OBJECT
 public:
     m_cust();

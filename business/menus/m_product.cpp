@@ -1,7 +1,7 @@
 #include "business/menus/m_product.h"
 
 m_product::m_product()
-    : MenuTable(QStringLiteral("m_product"), {{"新增", "icons\\add.gif", "ue_Add"},
+    : ItemTableMenu(QStringLiteral("m_product"), {{"新增", "icons\\add.gif", "ue_Add"},
                                              {"修改", "icons\\edit.gif", "ue_Edit"},
                                              {"删除", "icons\\candle.gif", "ue_Del"},
                                              {"全部删除", "icons\\candle.gif", "ue_DelAll"},
