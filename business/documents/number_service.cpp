@@ -78,13 +78,19 @@ ProposedNumber NumberService::propose(const NumberRule& rule, const NumberSettin
     const QString head = rule.kindPrefix + datePart(s.pattern, date);
     const int n = int(head.size());
     const QString col = rule.column;
+    // A serial is all digits: nothing is left once every digit is taken out.
+    QString rest = QStringLiteral("substr(%1, %2)").arg(col).arg(n + 1);
+    for (char d = '0'; d <= '9'; ++d)
+        rest = QStringLiteral("replace(%1, '%2', '')").arg(rest, QChar::fromLatin1(d));
+    // DECIMAL(18,0) holds every counted serial exactly on both engines.
     const QString sql =
-        QStringLiteral("SELECT MAX(CAST(substr(%1, %3) AS INTEGER)) FROM %2 WHERE %1 LIKE ? ESCAPE '!' "
-                       "AND length(%1) > %4 AND length(%1) <= %5 AND substr(%1, %3) NOT GLOB '*[^0-9]*'")
+        QStringLiteral("SELECT MAX(CAST(substr(%1, %3) AS DECIMAL(18,0))) FROM %2 WHERE %1 LIKE ? ESCAPE '!' "
+                       "AND length(%1) > %4 AND length(%1) <= %5 AND %6 = ''")
             .arg(col, rule.table)
             .arg(n + 1)
             .arg(n)
-            .arg(n + kMaxSerialDigits);
+            .arg(n + kMaxSerialDigits)
+            .arg(rest);
     rt::Transaction& t = rt::sqlca();
     QList<Value> row;
     ProposedNumber p;

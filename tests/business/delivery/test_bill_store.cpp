@@ -38,7 +38,7 @@ BillHead stored(qint64 iid)
 
 constexpr int kWorkerNotes = 40;
 
-// One of two processes saving notes of one day on one database file.
+// One of two processes saving notes of one day on one database.
 int worker(const QString& db, const QString& tag)
 {
     if (rt::sqlca().connect(db) != 0)
@@ -166,8 +166,9 @@ private slots:
 
     void failureLeavesNothing()
     {
-        QVERIFY(run("CREATE TRIGGER t_fail BEFORE INSERT ON T_BillDetail WHEN NEW.ProductID = 'BAD' "
-                    "BEGIN SELECT RAISE(ABORT, 'line refused'); END"));
+        QVERIFY(tarvo::test::refuseChanges(rt::sqlca(), "t_fail", "BEFORE INSERT ON T_BillDetail WHEN NEW.ProductID = 'BAD'",
+                                           "line refused"));
+        QCOMPARE(rt::sqlca().commit(), 0);
         auto ls = lines({{"P1", "一", "1", "1"}, {"P2", "二", "1", "1"}, {"BAD", "坏", "1", "1"}});
         const auto r = fx.save(head("C1", "甲", d("3")), *ls);
         QVERIFY(!r.ok);
@@ -379,14 +380,15 @@ private slots:
         for (const char* tag : {"A", "B"}) {
             auto* p = new QProcess(this);
             p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-            p->start(QCoreApplication::applicationFilePath(), {"--worker", fx.dbPath(), QString::fromLatin1(tag)});
+            p->start(QCoreApplication::applicationFilePath(),
+                     {"--worker", tarvo::test::databaseParm(fx.dbPath()), QString::fromLatin1(tag)});
             procs << p;
         }
         for (QProcess* p : procs) {
             QVERIFY(p->waitForFinished(120000));
             QCOMPARE(p->exitCode(), 0);
         }
-        QCOMPARE(rt::sqlca().connect(fx.dbPath()), 0);
+        QCOMPARE(rt::sqlca().connect(tarvo::test::databaseParm(fx.dbPath())), 0);
         QCOMPARE(count("T_Bill"), 2 * kWorkerNotes);
         QCOMPARE(rows("SELECT COUNT(DISTINCT BillNO), COUNT(DISTINCT IID) FROM T_Bill"),
                  QStringList{QStringLiteral("%1|%1").arg(2 * kWorkerNotes)});

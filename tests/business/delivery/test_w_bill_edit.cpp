@@ -265,7 +265,8 @@ private slots:
 
     void refusedSaveKeepsTheNote()
     {
-        QVERIFY(run("CREATE TRIGGER t_fail BEFORE INSERT ON T_BillDetail BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+        QVERIFY(tarvo::test::refuseChanges(rt::sqlca(), "t_fail", "BEFORE INSERT ON T_BillDetail", "refused"));
+        QCOMPARE(rt::sqlca().commit(), 0);
         openEditor();
         const QString number = w->sle_billno->text();
         w->sle_cust->setText("1001");

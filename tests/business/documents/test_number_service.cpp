@@ -55,6 +55,9 @@ private slots:
         QTest::newRow("year") << "" << "" << "4" << year << QDate(2017, 3, 2) << QStringList{"20170099"} << "20170100"
                               << "20170100";
         QTest::newRow("plain") << "" << "" << "6" << "" << d << QStringList{"000123"} << "000124" << "000124";
+        // Serials past 32 bits still count as numbers.
+        QTest::newRow("plain, long serial") << "" << "" << "6" << "" << d << QStringList{"123456789012345678", "99"}
+                                            << "123456789012345679" << "123456789012345679";
         QTest::newRow("plain, none") << "" << "" << "6" << "" << d << QStringList() << "000001" << "000001";
         QTest::newRow("length empty") << "" << "" << "" << day << d << QStringList{"201712085"} << "201712086"
                                       << "201712086";
