@@ -3,6 +3,7 @@
 #include "client/backup.h"
 #include "client/f_lang.h"
 #include "client/globals.h"
+#include "client/startup.h"
 #include "frame/list_nav.h"
 #include "frame/w_frame.h"
 #include "runtime/app/dialogs.h"
@@ -36,6 +37,14 @@ QString errorOf(sqlite3* db) { return QString::fromUtf8(sqlite3_errmsg(db)); }
 
 void inform(const QString& text) { rt::messageBox(gs_msgtitle, text, rt::Icon::Information, rt::Buttons::Ok); }
 
+// A server's database is no file of this client: copying a file here would
+// back up or overwrite something that is not the data.
+bool databaseOnServer()
+{
+    const rt::Transaction& t = rt::sqlca();
+    return !startup::databaseServer().isEmpty() || (t.isConnected() && t.databasePath().isEmpty());
+}
+
 } // namespace
 
 BackupPaths backupPaths(const QDateTime& moment)
@@ -68,14 +77,10 @@ QString checkRestoreFile(const QString& file)
     sqlite3_finalize(st);
     if (verdict != QLatin1String("ok"))
         return verdict.isEmpty() ? QStringLiteral("不是数据库文件") : verdict;
+    // The file's own schema, asked through SQLite's API (table names match
+    // without regard to case there).
     for (const char* table : {"T_User", "T_Sys_Option", "T_Menu"}) {
-        const QByteArray sql = QByteArray("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = '") + table
-                               + "' COLLATE NOCASE";
-        if (sqlite3_prepare_v2(d.db, sql.constData(), -1, &st, nullptr) != SQLITE_OK)
-            return errorOf(d.db);
-        const bool found = sqlite3_step(st) == SQLITE_ROW;
-        sqlite3_finalize(st);
-        if (!found)
+        if (sqlite3_table_column_metadata(d.db, "main", table, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr) != SQLITE_OK)
             return QStringLiteral("不是本系统的数据库（缺少 %1）").arg(QLatin1String(table));
     }
     return QString();
@@ -163,6 +168,10 @@ void w_backup::open()
 
 int w_backup::fu_backup()
 {
+    if (frame::databaseOnServer()) {
+        frame::inform(QStringLiteral("数据库备份没有成功！数据库在数据库服务器上，不是本机的文件，请在服务器上用 pg_dump 备份。"));
+        return 1;
+    }
     if (gv_dbver != QLatin1String("1")) {
         frame::inform(QStringLiteral("数据库备份没有成功！本机设置 DbVer 为 %1，只有 1 时备份数据库文件。").arg(gv_dbver));
         return 1;
@@ -245,6 +254,10 @@ int w_backup_re::fu_loadfile()
 
 void w_backup_re::cb_restore_clicked()
 {
+    if (frame::databaseOnServer()) {
+        frame::inform(QStringLiteral("数据还原没有成功！数据库在数据库服务器上，不能用本机的备份文件还原，请在服务器上用它的工具还原。"));
+        return;
+    }
     const int row = dw_file->getRow();
     if (row < 1 || row > dw_file->rowCount())
         return;

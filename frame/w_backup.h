@@ -34,7 +34,8 @@ bool copyInto(const QString& source, const QString& target, QString* error,
 
 } // namespace frame
 
-// Backs the database up on demand, as the client does when it ends.
+// Backs the database file up on demand, as the client does when it ends;
+// a server's database is backed up with the server's tools instead.
 class w_backup : public rt::ResponseWindow {
     Q_OBJECT
 public:
@@ -50,7 +51,8 @@ public:
     rt::CommandButton* cb_close = nullptr;
 };
 
-// Restores a backup of the connected database's "Backup" folder.
+// Restores a backup of the connected database's "Backup" folder into the
+// database file; with a server it copies nothing and says so.
 class w_backup_re : public rt::ResponseWindow {
     Q_OBJECT
 public:

@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <sqlite3.h>
 
 using userstest::Installation;
@@ -39,11 +40,35 @@ QString scalar(const QString& file, const char* sql)
     return out;
 }
 
+// A database file of the system's tables, written outside sqlca: what an
+// earlier file installation left in the folders.
+bool writeFileDatabase(const QString& file, const char* rows)
+{
+    QDir().mkpath(QFileInfo(file).absolutePath());
+    sqlite3* db = nullptr;
+    bool ok = sqlite3_open(QFile::encodeName(file).constData(), &db) == SQLITE_OK
+              && sqlite3_exec(db,
+                              "CREATE TABLE T_User (IID TEXT, LoginID TEXT); CREATE TABLE T_Sys_Option (IID TEXT);"
+                              "CREATE TABLE T_Menu (IID TEXT); CREATE TABLE T_Role (IID TEXT, RoleID TEXT, RoleName TEXT);",
+                              nullptr, nullptr, nullptr)
+                     == SQLITE_OK
+              && sqlite3_exec(db, rows, nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_close(db);
+    return ok;
+}
+
+const QString kServerBackup = QStringLiteral("数据库备份没有成功！数据库在数据库服务器上");
+const QString kServerRestore = QStringLiteral("数据还原没有成功！数据库在数据库服务器上");
+
 // Every table with its row count, for before-and-after comparisons.
 QStringList tableCounts()
 {
+    const QString tables = tarvo::test::onServer()
+                               ? QStringLiteral("SELECT table_name FROM information_schema.tables WHERE table_schema = current_schema() "
+                                                "AND table_type = 'BASE TABLE' ORDER BY table_name")
+                               : QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name");
     QStringList out;
-    for (const QString& table : rows("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name"))
+    for (const QString& table : rows(tables))
         out << table + "=" + rows(QStringLiteral("SELECT COUNT(*) FROM \"%1\"").arg(table)).value(0);
     return out;
 }
@@ -85,7 +110,9 @@ private Q_SLOTS:
     }
 
     // A backup on demand: a complete file, the folder made, no overwrite,
-    // nothing for DbVer other than 1, and said so.
+    // nothing for DbVer other than 1, and said so. With a server nothing is
+    // copied, whatever DbVer says, and the user is told to use the server's
+    // tools.
     void backup_data()
     {
         QTest::addColumn<QString>("dbver");
@@ -120,6 +147,13 @@ private Q_SLOTS:
         QStringList shown;
         for (const QString& t : dialogs.messages().texts())
             shown << (t.startsWith("数据库备份没有成功！") ? QStringLiteral("数据库备份没有成功！") : t);
+        if (tarvo::test::onServer()) {
+            QCOMPARE(dialogs.messages().texts(), QStringList(twice ? 2 : 1, dialogs.messages().texts().value(0)));
+            QVERIFY2(dialogs.messages().texts().value(0).startsWith(kServerBackup), qPrintable(dialogs.messages().texts().value(0)));
+            QVERIFY(!QDir(db.folder.filePath("Backup")).exists());
+            gv_dbver.clear();
+            return;
+        }
         QCOMPARE(shown, messages);
         if (messages.size() > 1 || dbver != "1")
             QVERIFY(dialogs.messages().texts().last().size() > QStringLiteral("数据库备份没有成功！").size()); // with the reason
@@ -132,7 +166,8 @@ private Q_SLOTS:
     }
 
     // Taken while another connection holds an open write: the copy is
-    // whole and holds committed rows only.
+    // whole and holds committed rows only. With a server, a database file
+    // left in the folder from before is not the data and is not copied.
     void backupDuringAnotherWrite()
     {
         Installation db;
@@ -141,6 +176,16 @@ private Q_SLOTS:
         startup::loadLanguageTable();
         tarvo::test::ScriptedDialogs dialogs;
         rt::FixedClock clock(kMoment);
+        if (tarvo::test::onServer()) {
+            QVERIFY(writeFileDatabase(db.folder.filePath("Database/Database.mdb"),
+                                      "INSERT INTO T_User VALUES ('1', 'admin')"));
+            withDialog<w_backup>("w_backup", "", [](w_backup* w) { w->cb_backup->triggerClicked(); });
+            QCOMPARE(dialogs.messages().texts().size(), 1);
+            QVERIFY2(dialogs.messages().texts().value(0).startsWith(kServerBackup), qPrintable(dialogs.messages().texts().value(0)));
+            QVERIFY(!QDir(db.folder.filePath("Backup")).exists());
+            gv_dbver.clear();
+            return;
+        }
         sqlite3* other = nullptr;
         QVERIFY(sqlite3_open(QFile::encodeName(db.folder.filePath("Database/Database.mdb")).constData(), &other) == SQLITE_OK);
         QCOMPARE(sqlite3_exec(other, "BEGIN; INSERT INTO T_Role (IID, RoleID, RoleName) VALUES ('x', 'x', 'pending')", nullptr,
@@ -176,7 +221,9 @@ private Q_SLOTS:
     }
 
     // A restore: the backup's data, a pre-restore copy of the old; a bad
-    // file or a copy failing midway leaves the old data.
+    // file or a copy failing midway leaves the old data. With a server no
+    // file is copied over anything: the user is told so, asked nothing, and
+    // the server's data stays.
     void restore_data()
     {
         QTest::addColumn<QString>("kind");
@@ -201,7 +248,12 @@ private Q_SLOTS:
         const QString chosen = db.folder.filePath("Backup/DB20240130180000.mdb");
         // The backup holds a role; afterwards the live file gets another.
         QVERIFY(db.exec("INSERT INTO T_Role (IID, RoleID, RoleName) VALUES ('old', 'old', '备份中的角色')"));
-        {
+        if (tarvo::test::onServer()) {
+            // A backup from the file installation before the server.
+            QVERIFY(writeFileDatabase(chosen, "INSERT INTO T_User VALUES ('1', 'admin');"
+                                              "INSERT INTO T_Role VALUES ('old', 'old', '备份中的角色')"));
+            QVERIFY(writeFileDatabase(live, "INSERT INTO T_User VALUES ('1', 'admin')"));
+        } else {
             rt::FixedClock clock(QDateTime(QDate(2024, 1, 30), QTime(18, 0, 0)));
             withDialog<w_backup>("w_backup", "", [](w_backup* w) { w->cb_backup->triggerClicked(); });
         }
@@ -239,13 +291,24 @@ private Q_SLOTS:
             QCOMPARE(w->dw_file->getItemString(1, "backfile"), QStringLiteral("DB20240130180000.mdb"));
             w->cb_restore->triggerClicked();
         });
+        const QString before = db.folder.filePath("Backup/DB20240131094501恢复前备份.mdb");
+        if (tarvo::test::onServer()) {
+            QCOMPARE(dialogs.messages().texts().size(), 1);
+            QVERIFY2(dialogs.messages().texts().value(0).startsWith(kServerRestore), qPrintable(dialogs.messages().texts().value(0)));
+            QVERIFY(rt::sqlca().isConnected());
+            QCOMPARE(rows("SELECT IID FROM T_Role"), QStringList{"new"});
+            QVERIFY(!QFile::exists(before));
+            QCOMPARE(scalar(live, "SELECT COUNT(*) FROM T_Role"), QStringLiteral("0")); // the stale file untouched
+            QCOMPARE(steps, 0);
+            gv_dbver.clear();
+            return;
+        }
         QCOMPARE(dialogs.messages().texts().value(0), kRestoreAsk);
         if (message.isEmpty())
             QCOMPARE(dialogs.messages().texts().size(), 1);
         else
             QVERIFY2(dialogs.messages().texts().value(1).startsWith(message), qPrintable(dialogs.messages().texts().value(1)));
         QVERIFY(rt::sqlca().isConnected());
-        const QString before = db.folder.filePath("Backup/DB20240131094501恢复前备份.mdb");
         if (kind == "good") {
             QCOMPARE(rows("SELECT IID FROM T_Role"), QStringList{"old"});
             QCOMPARE(scalar(before, "SELECT IID FROM T_Role"), QStringLiteral("new"));
@@ -294,7 +357,7 @@ private Q_SLOTS:
         QCOMPARE(tableCounts(), before);
 
         // A delete failing midway: every table as before, the bar back at 0.
-        QVERIFY(db.exec("CREATE TRIGGER busy BEFORE DELETE ON T_Product BEGIN SELECT RAISE(ABORT, 'locked'); END"));
+        QVERIFY(tarvo::test::refuseChanges(rt::sqlca(), "busy", "BEFORE DELETE ON T_Product", "locked") && rt::sqlca().commit() == 0);
         dialogs.messages().clear();
         int bar = -1;
         withDialog<w_init>("w_init", "", [&](w_init* w) {
@@ -304,7 +367,7 @@ private Q_SLOTS:
         QCOMPARE(dialogs.messages().texts(), QStringList({kInitAsk, "系统初始化没有成功！locked"}));
         QCOMPARE(bar, 0);
         QCOMPARE(tableCounts(), before);
-        QVERIFY(db.exec("DROP TRIGGER busy"));
+        QVERIFY(db.exec(tarvo::test::onServer() ? "DROP TRIGGER busy ON T_Product" : "DROP TRIGGER busy"));
 
         dialogs.messages().clear();
         withDialog<w_init>("w_init", "", [&](w_init* w) {

@@ -162,7 +162,7 @@ private Q_SLOTS:
         QVERIFY(db.ok);
         QVERIFY(db.exec("INSERT INTO T_User (IID, LoginID, UserName, Pwd, DeptID) VALUES ('1', 'u1', '张三', '', '')"));
         if (!rowGone)
-            QVERIFY(db.exec("CREATE TRIGGER busy BEFORE UPDATE ON T_User BEGIN SELECT RAISE(ABORT, 'locked'); END"));
+            QVERIFY(tarvo::test::refuseChanges(rt::sqlca(), "busy", "BEFORE UPDATE ON T_User", "locked") && rt::sqlca().commit() == 0);
         gs_userid = rowGone ? "nobody" : "u1";
         startup::loadLanguageTable();
         tarvo::test::ScriptedDialogs dialogs;

@@ -222,7 +222,7 @@ private Q_SLOTS:
         });
         QCOMPARE(rows("SELECT DISTINCT DictName FROM T_Sys_Dict WHERE DictType = '0030'"), QStringList{"样本"});
 
-        QVERIFY(db.exec("CREATE TRIGGER busy BEFORE INSERT ON T_Sys_Dict BEGIN SELECT RAISE(ABORT, 'locked'); END"));
+        QVERIFY(tarvo::test::refuseChanges(rt::sqlca(), "busy", "BEFORE INSERT ON T_Sys_Dict", "locked") && rt::sqlca().commit() == 0);
         QString kept;
         withDialog<w_dict_edit>("w_dict_edit", "10030", [&](w_dict_edit* e) {
             e->sle_name->setText("黄");

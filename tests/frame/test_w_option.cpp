@@ -155,7 +155,7 @@ private Q_SLOTS:
     {
         Installation db;
         QVERIFY(db.ok);
-        QVERIFY(db.exec("CREATE TRIGGER busy BEFORE UPDATE ON T_Sys_Option WHEN NEW.IID = '1' BEGIN SELECT RAISE(ABORT, 'locked'); END"));
+        QVERIFY(tarvo::test::refuseChanges(rt::sqlca(), "busy", "BEFORE UPDATE ON T_Sys_Option WHEN NEW.IID = '1'", "locked") && rt::sqlca().commit() == 0);
         startup::loadLanguageTable();
         tarvo::test::ScriptedDialogs dialogs;
         const QString title = gs_msgtitle;
@@ -164,7 +164,7 @@ private Q_SLOTS:
             w->cb_ok->triggerClicked();
             QVERIFY(w->isLive());
             QCOMPARE(f_getoption(rt::Value("8")), QStringLiteral("4"));
-            QVERIFY(db.exec("DROP TRIGGER busy"));
+            QVERIFY(db.exec(tarvo::test::onServer() ? "DROP TRIGGER busy ON T_Sys_Option" : "DROP TRIGGER busy"));
             w->cb_ok->triggerClicked();
         });
         QCOMPARE(dialogs.messages().texts(), QStringList{"数据保存失败！locked"});

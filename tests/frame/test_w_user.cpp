@@ -445,7 +445,10 @@ private Q_SLOTS:
         else
             withDialog<w_role_edit>(editor, "", [&](w_role_edit* w) { script(w->dw_info, w->cb_ok, {"X", "新角色"}); });
         QCOMPARE(dialogs.messages().texts().size(), 1);
-        QVERIFY2(dialogs.messages().texts().at(0).startsWith(message + "no such table"), qPrintable(dialogs.messages().texts().at(0)));
+        // The engine's own words for the missing table.
+        const QString missing = tarvo::test::onServer() ? QStringLiteral("relation \"%1\" does not exist").arg(table.toLower())
+                                                        : QStringLiteral("no such table");
+        QVERIFY2(dialogs.messages().texts().at(0).startsWith(message + missing), qPrintable(dialogs.messages().texts().at(0)));
         QCOMPARE(rows("SELECT COUNT(*) FROM " + table), QStringList{editor == "w_user_edit" ? "1" : "0"});
     }
 
@@ -520,7 +523,7 @@ private Q_SLOTS:
         QVERIFY(db.ok);
         QVERIFY(addUser(db, "5", "li"));
         QVERIFY(db.exec("INSERT INTO T_User_Role (IID, LoginID, RoleID, RoleName) VALUES ('liA', 'li', 'A', '开单')"));
-        QVERIFY(db.exec("CREATE TRIGGER busy BEFORE DELETE ON T_User_Role BEGIN SELECT RAISE(ABORT, 'locked'); END"));
+        QVERIFY(tarvo::test::refuseChanges(rt::sqlca(), "busy", "BEFORE DELETE ON T_User_Role", "locked") && rt::sqlca().commit() == 0);
         gs_userid = "admin";
         startup::loadLanguageTable();
         tarvo::test::ScriptedDialogs dialogs;
