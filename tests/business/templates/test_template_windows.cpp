@@ -156,8 +156,8 @@ private Q_SLOTS:
 
     void lockStopsSixOperations()
     {
-        QVERIFY(run("UPDATE T_Sys_Option SET KeyData = '6.2' WHERE IID = 28"));
-        QCOMPARE(value("SELECT KeyData FROM T_Sys_Option WHERE IID = 28"), QStringLiteral("6.2"));
+        QVERIFY(run("UPDATE T_Sys_Option SET KeyData = '6.2' WHERE IID = '28'"));
+        QCOMPARE(value("SELECT KeyData FROM T_Sys_Option WHERE IID = '28'"), QStringLiteral("6.2"));
         w_djsj* w = openList();
         w->dw_list->setRow(2);
         w->dw_list->setItem(2, QStringLiteral("billwidth"), Value(QStringLiteral("30")));
@@ -406,8 +406,8 @@ private Q_SLOTS:
 
     void importRewritesEveryRowOfTheStyle()
     {
-        QVERIFY(run("UPDATE T_Bill_Style SET StyleName = 'zp', DwSyntax = 'release 1;' || char(10) || "
-                    "'rizazarori(units=0)' || char(10) || 'detail(height=40)' || char(10) WHERE IID IN (3, 4)"));
+        QVERIFY(run("UPDATE T_Bill_Style SET StyleName = 'zp', DwSyntax = 'release 1;\nrizazarori(units=0)\n"
+                    "detail(height=40)\n' WHERE IID IN (3, 4)"));
         const QString good = QStringLiteral("release 1;\nrizazarori(units=0)\ndetail(height=88)\n");
         QString shownText;
         whenModal([&] {
