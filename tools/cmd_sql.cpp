@@ -2,6 +2,7 @@
 // creation of a program folder's database from db/.
 
 #include "tools/command.h"
+#include "tools/dw_common.h"
 
 #include "runtime/core/functionhook.h"
 #include "runtime/platform/protect/protect.h"
@@ -16,12 +17,7 @@
 
 namespace {
 
-// --db takes a file or a connect string ("ConnectString='…'") naming a server.
-QString connectionOf(const QString& db)
-{
-    rt::setSecretReader([](const QString& stored) { return rt::unprotectText(stored); });
-    return db.contains(QLatin1Char('=')) ? db : QFileInfo(db).absoluteFilePath();
-}
+using tarvo::dw::connectionOf;
 
 QString cell(const rt::Value& v)
 {

@@ -7,6 +7,8 @@
 #include "runtime/core/textfile.h"
 #include "runtime/core/value.h"
 #include "runtime/dw/datastore.h"
+#include "runtime/platform/protect/protect.h"
+#include "runtime/sql/data_source.h"
 #include "runtime/sql/transaction.h"
 
 #include <QFileInfo>
@@ -101,6 +103,13 @@ inline bool parseOptions(const QStringList& a, Options* o)
     return true;
 }
 
+// --db takes a file or a connect string ("ConnectString='…'") naming a server.
+inline QString connectionOf(const QString& db)
+{
+    rt::setSecretReader([](const QString& stored) { return rt::unprotectText(stored); });
+    return db.contains(QLatin1Char('=')) ? db : QFileInfo(db).absoluteFilePath();
+}
+
 inline const rt::DataStore& storeOf(const rt::DataStore& ds) { return ds; }
 template <class Control>
 const rt::DataStore& storeOf(const Control& c)
@@ -131,10 +140,10 @@ bool openStore(const Options& o, Target& ds, rt::Transaction& t, bool retrieve)
     if (!retrieve)
         return true;
     if (o.db.isEmpty()) {
-        err(QStringLiteral("--db FILE is needed"));
+        err(QStringLiteral("--db FILE|CONNECT is needed"));
         return false;
     }
-    if (t.connect(QFileInfo(o.db).absoluteFilePath()) != 0) {
+    if (t.connect(connectionOf(o.db)) != 0) {
         err(QStringLiteral("cannot connect to %1: %2").arg(o.db, t.sqlErrText()));
         return false;
     }

@@ -26,20 +26,19 @@ QByteArray TemplateStore::encode(const QString& text) { return rt::Value(text).t
 
 int TemplateStore::countNamed(const QString& name, const QString& except) const
 {
-    QList<rt::Value> row;
-    // Exact comparison: the name column ignores case for lookups, but a
-    // rename that only changes letter case is still the template's own name.
-    const int rc = except.isNull()
-                       ? m_t.selectInto(QStringLiteral("SELECT COUNT(*) FROM T_Bill_Style WHERE ReportDw = ?"),
-                                        {rt::Value(name)}, row)
-                       : m_t.selectInto(QStringLiteral("SELECT COUNT(*) FROM T_Bill_Style WHERE ReportDw = ? "
-                                                       "AND ReportDw <> ? COLLATE BINARY"),
-                                        {rt::Value(name), rt::Value(except)}, row);
-    if (rc != 0 || row.isEmpty()) {
+    rt::RowSet rs;
+    // The name column ignores case for lookups; a rename that only changes
+    // letter case is still the template's own name, so except compares
+    // exactly, here rather than in SQL where the engines differ on it.
+    if (m_t.select(QStringLiteral("SELECT ReportDw FROM T_Bill_Style WHERE ReportDw = ?"), {rt::Value(name)}, rs) != 0) {
         m_error = m_t.sqlErrText();
         return -1;
     }
-    return int(row.first().toLong());
+    int n = 0;
+    for (int r = 1; r <= rs.rowCount(); ++r)
+        if (except.isNull() || text(rs.value(r, 1)) != except)
+            ++n;
+    return n;
 }
 
 QString TemplateStore::copyName(const QString& source, bool* ok) const
@@ -64,8 +63,7 @@ QString TemplateStore::copyName(const QString& source, bool* ok) const
 int TemplateStore::defaultOf(const QString& kind) const
 {
     rt::RowSet rs;
-    if (m_t.select(QStringLiteral("SELECT IID FROM T_Bill_Style WHERE IsDefault = '1' AND BillType = ? "
-                                  "COLLATE BINARY ORDER BY IID"),
+    if (m_t.select(QStringLiteral("SELECT IID FROM T_Bill_Style WHERE IsDefault = '1' AND BillType = ? ORDER BY IID"),
                    {rt::Value(kind)}, rs)
         != 0) {
         m_error = m_t.sqlErrText();
@@ -268,12 +266,10 @@ bool TemplateStore::remove(int iid)
 bool TemplateStore::setDefault(int iid, const QString& kind)
 {
     rt::UnitOfWork unit(m_t);
-    // Kinds compare as text and exactly: "1" never matches "10".
-    return write(QStringLiteral("UPDATE T_Bill_Style SET IsDefault = '' WHERE IsDefault = '1' AND BillType = ? "
-                                "COLLATE BINARY"),
+    // Kinds compare as text: "1" never matches "10".
+    return write(QStringLiteral("UPDATE T_Bill_Style SET IsDefault = '' WHERE IsDefault = '1' AND BillType = ?"),
                  {rt::Value(kind)}, false)
-           && write(QStringLiteral("UPDATE T_Bill_Style SET IsDefault = '1' WHERE IID = ? AND BillType = ? "
-                                   "COLLATE BINARY"),
+           && write(QStringLiteral("UPDATE T_Bill_Style SET IsDefault = '1' WHERE IID = ? AND BillType = ?"),
                     {rt::Value(iid), rt::Value(kind)}, true)
            && unit.commit();
 }

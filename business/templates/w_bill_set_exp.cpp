@@ -52,8 +52,8 @@ void w_bill_set_exp::open()
             is_flag = QStringLiteral("6");
     }
     QList<rt::Value> row;
-    if (rt::sqlca().selectInto(QStringLiteral("SELECT Exp FROM T_Bill_Col WHERE RTRIM(ColName) = ? COLLATE BINARY "
-                                              "AND TableFlag = ? COLLATE BINARY"),
+    // RTRIM gives plain text on both engines: the column name compares exactly.
+    if (rt::sqlca().selectInto(QStringLiteral("SELECT Exp FROM T_Bill_Col WHERE RTRIM(ColName) = ? AND TableFlag = ?"),
                                {rt::Value(is_colname), rt::Value(is_flag)}, row)
             == 0
         && !row.value(0).isNull())
@@ -87,8 +87,7 @@ void w_bill_set_exp::cb_ok_clicked()
     const QString text = mle_exp->text().trimmed();
     rt::Transaction& t = rt::sqlca();
     rt::UnitOfWork unit(t);
-    const int rc = t.execute(QStringLiteral("UPDATE T_Bill_Col SET Exp = ? WHERE RTRIM(ColName) = ? COLLATE BINARY "
-                                            "AND TableFlag = ? COLLATE BINARY"),
+    const int rc = t.execute(QStringLiteral("UPDATE T_Bill_Col SET Exp = ? WHERE RTRIM(ColName) = ? AND TableFlag = ?"),
                              {rt::Value(text), rt::Value(is_colname), rt::Value(is_flag)});
     // A column of no part (the customer kind) matches no row: nothing to
     // store, and the dialog still hands the text back.

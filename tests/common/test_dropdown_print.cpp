@@ -155,7 +155,7 @@ void TestDropdownPrint::consoleRendersDisplayTexts()
     const QString pdf = m_out.filePath(QStringLiteral("console.pdf"));
     QProcess p;
     p.start(QStringLiteral(TARVO_BINARY_DIR "/bin/tarvo-dw"),
-            {QStringLiteral("render"), QStringLiteral("--layout"), layout, QStringLiteral("--db"), dbPath(),
+            {QStringLiteral("render"), QStringLiteral("--layout"), layout, QStringLiteral("--db"), tarvo::test::databaseParm(dbPath()),
              QStringLiteral("--pdf"), pdf});
     QVERIFY(p.waitForFinished(60000));
     QVERIFY2(p.exitCode() == 0, p.readAllStandardError().constData());

@@ -91,7 +91,7 @@ def dw_col():
              ("coldefault", "默认", 300, "tabsequence=80 edit.limit=255 edit.autoselect=yes"),
              ("exp", "表达式", 700, "tabsequence=32766 protect=\"1\"")]
     select = ("SELECT IID, ColName, CnName, ColLen, ColType, Bt, ShowFormat, DictName, Attribute, SortID, TableFlag, "
-              "Exp, ColDefault, EditType FROM T_Bill_Col WHERE TableFlag = :ls_Flag COLLATE BINARY")
+              "Exp, ColDefault, EditType FROM T_Bill_Col WHERE TableFlag = :ls_Flag")
     grid("dw_col", cols, shown, select,
          'update="T_Bill_Col" updatewhere=0 updatekeyinplace=no arguments=(("ls_Flag", string)) sort="sortid A"')
 
@@ -101,7 +101,7 @@ def dw_col_exp():
             ("sortid", "long", "T_Bill_Col.SortID", "")]
     shown = [("cnname", "项目名称", 500, ""), ("colname", "列名", 400, "")]
     grid("dw_col_exp", cols, shown,
-         "SELECT ColName, CnName, SortID FROM T_Bill_Col WHERE TableFlag = :ls_Flag COLLATE BINARY",
+         "SELECT ColName, CnName, SortID FROM T_Bill_Col WHERE TableFlag = :ls_Flag",
          'arguments=(("ls_Flag", string)) sort="sortid A"')
 
 
@@ -114,7 +114,7 @@ def dw_bill_zp():
                     'type=char(32766) name=dwsyntax dbname="T_Bill_Style.DwSyntax"',
                     'type=char(255) name=reportdw dbname="T_Bill_Style.ReportDw"'],
                    "SELECT IID, StyleName, IsDefault, Rem, DwSyntax, ReportDw FROM T_Bill_Style "
-                   "WHERE BillType = '3' COLLATE BINARY")
+                   "WHERE BillType = '3'")
     lines.append('bitmap(name=p_icon band=detail filename="icons\\\\candle.gif" invert="0" border="0" x="18" y="12" '
                  'height="64" width="73")')
     lines.append('column(name=reportdw band=detail id=6 alignment="0" %s x="110" y="12" height="64" width="780" %s)'

@@ -82,6 +82,28 @@ inline bool run(const QString& script)
     return rt::sqlca().commit() == 0;
 }
 
+// A trigger failing the updates of table (where condition holds) with
+// message (tarvo::test::refuseChanges), committed; allowChanges drops it.
+inline bool refuseChanges(const QString& table, const QString& condition = QString(),
+                          const QString& message = QStringLiteral("busy"))
+{
+    QString when = QStringLiteral("BEFORE UPDATE ON ") + table;
+    if (!condition.isEmpty())
+        when += QStringLiteral(" WHEN ") + condition;
+    if (!tarvo::test::refuseChanges(rt::sqlca(), QStringLiteral("t_no"), when, message)) {
+        qWarning().noquote() << "fixture:" << rt::sqlca().sqlErrText();
+        rt::sqlca().rollback();
+        return false;
+    }
+    return rt::sqlca().commit() == 0;
+}
+
+inline bool allowChanges(const QString& table)
+{
+    return run(tarvo::test::onServer() ? QStringLiteral("DROP TRIGGER t_no ON ") + table
+                                       : QStringLiteral("DROP TRIGGER t_no"));
+}
+
 // Per test: a program folder, a database of schema and seed, scripted boxes.
 struct Fixture {
     bool setUp()

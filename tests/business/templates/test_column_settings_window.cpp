@@ -10,6 +10,8 @@
 #include "tests/business/templates/templates_fixture.h"
 
 using rt::Value;
+using tmpltest::allowChanges;
+using tmpltest::refuseChanges;
 using tmpltest::rows;
 using tmpltest::run;
 using tmpltest::value;
@@ -235,15 +237,14 @@ private Q_SLOTS:
         w_bill_set* w = openSet(QStringLiteral("OUT"));
         w->dw_main->setItem(1, QStringLiteral("cnname"), Value(QStringLiteral("客户代码")));
         w->dw_det->setItem(1, QStringLiteral("cnname"), Value(QStringLiteral("件数量")));
-        QVERIFY(run("CREATE TRIGGER t_no BEFORE UPDATE ON T_Bill_Col WHEN NEW.TableFlag = '2' "
-                    "BEGIN SELECT RAISE(ABORT, 'busy'); END"));
+        QVERIFY(refuseChanges(QStringLiteral("T_Bill_Col"), QStringLiteral("NEW.TableFlag = '2'")));
         w->ue_save();
         QCOMPARE(fx.shown().size(), 1);
         QVERIFY(fx.shown().first().startsWith(QStringLiteral("明细数据保存失败！")));
         QVERIFY(fx.shown().first().contains(QStringLiteral("busy")));
         QVERIFY(openOf<w_bill_set>("w_bill_set"));
         QCOMPARE(value("SELECT CnName FROM T_Bill_Col WHERE TableFlag = '1' AND SortID = 1"), QStringLiteral("客户编号"));
-        QVERIFY(run("DROP TRIGGER t_no"));
+        QVERIFY(allowChanges(QStringLiteral("T_Bill_Col")));
         w->ue_save();
         QVERIFY(!openOf<w_bill_set>("w_bill_set"));
         QCOMPARE(value("SELECT CnName FROM T_Bill_Col WHERE TableFlag = '1' AND SortID = 1"), QStringLiteral("客户代码"));
@@ -254,7 +255,7 @@ private Q_SLOTS:
     {
         w_bill_set* w = openSet(QStringLiteral("OUT"));
         w->dw_main->setItem(1, QStringLiteral("cnname"), Value(QStringLiteral("客户代码")));
-        QVERIFY(run("CREATE TRIGGER t_no BEFORE UPDATE ON T_Bill_Col BEGIN SELECT RAISE(ABORT, 'busy'); END"));
+        QVERIFY(refuseChanges(QStringLiteral("T_Bill_Col")));
         w->ue_save();
         QCOMPARE(fx.shown(), QStringList({"主数据保存失败！busy"}));
     }

@@ -91,6 +91,16 @@ private Q_SLOTS:
         QCOMPARE(store.countNamed(QStringLiteral("标签一"), QStringLiteral("标签一")), 0);
     }
 
+    void namesIgnoreCaseButTheOwnNameIsExact()
+    {
+        QVERIFY(seedRows("1,Label,1,1"));
+        TemplateStore store;
+        QCOMPARE(store.countNamed(QStringLiteral("LABEL")), 1);
+        // Renaming Label to LABEL only changes its own name's case.
+        QCOMPARE(store.countNamed(QStringLiteral("LABEL"), QStringLiteral("Label")), 0);
+        QCOMPARE(store.countNamed(QStringLiteral("LABEL"), QStringLiteral("label")), 1);
+    }
+
     void createFromLayoutText()
     {
         QVERIFY(seedRows("1,送货单,1,1;7,标签一,11,1"));
@@ -183,20 +193,27 @@ private Q_SLOTS:
 
     void layoutReads_data()
     {
-        QTest::addColumn<QString>("stored"); // SQL value of DwSyntax
+        QTest::addColumn<QString>("stored"); // SQL value of DwSyntax; "?" binds the layout as bytes
         QTest::addColumn<int>("status");
         QTest::newRow("null") << "NULL" << int(StoredLayout::Status::Missing);
         QTest::newRow("empty") << "''" << int(StoredLayout::Status::Missing);
         QTest::newRow("broken") << "'release 1; rizazarori(units=0 detail(height='" << int(StoredLayout::Status::Broken);
-        QTest::newRow("as a blob") << "CAST('release 1;\nrizazarori(units=0)\ndetail(height=40)\n' AS BLOB)"
-                                   << int(StoredLayout::Status::Found);
+        QTest::newRow("as a blob") << "?" << int(StoredLayout::Status::Found);
     }
     void layoutReads()
     {
         QFETCH(QString, stored);
         QFETCH(int, status);
         QVERIFY(seedRows("1,a,1,1"));
-        QVERIFY(run("UPDATE T_Bill_Style SET DwSyntax = " + stored + " WHERE IID = 1"));
+        if (stored == QLatin1String("?")) {
+            const QByteArray bytes("release 1;\nrizazarori(units=0)\ndetail(height=40)\n");
+            QCOMPARE(rt::sqlca().execute(QStringLiteral("UPDATE T_Bill_Style SET DwSyntax = ? WHERE IID = 1"),
+                                         {rt::Value::blob(bytes)}),
+                     0);
+            QCOMPARE(rt::sqlca().commit(), 0);
+        } else {
+            QVERIFY(run("UPDATE T_Bill_Style SET DwSyntax = " + stored + " WHERE IID = 1"));
+        }
         TemplateStore store;
         for (const StoredLayout& l : {store.layoutById(1), store.layoutByName("a"), store.layoutByStyle("s1")})
             QCOMPARE(int(l.status), status);

@@ -8,11 +8,12 @@
 #include "runtime/app/message.h"
 #include "runtime/ui/application.h"
 #include "tests/business/templates/templates_fixture.h"
-#include "tests/support/database.h"
 
 #include <QApplication>
 
 using rt::Value;
+using tmpltest::allowChanges;
+using tmpltest::refuseChanges;
 using tmpltest::rows;
 using tmpltest::run;
 using tmpltest::value;
@@ -200,7 +201,7 @@ private Q_SLOTS:
     {
         w_djsj* w = openList();
         w->dw_list->setItem(2, QStringLiteral("billwidth"), Value(QStringLiteral("19.5")));
-        QVERIFY(tarvo::test::refuseChanges(rt::sqlca(), "t_no", "BEFORE UPDATE ON T_Bill_Style", "busy"));
+        QVERIFY(refuseChanges(QStringLiteral("T_Bill_Style")));
         w->ue_save();
         QCOMPARE(fx.shown(), QStringList({"数据保存没有成功，可能是数据库正忙！"}));
         w->dw_list->setRow(2);
@@ -210,7 +211,7 @@ private Q_SLOTS:
         QVERIFY(fx.shown().at(1).endsWith(QStringLiteral("busy")));
         QCOMPARE(names(*w->dw_list), QStringList({"送货单", "送货二"}));
         // The reload after the rename dropped the typed width; a new one saves once the table is free.
-        QVERIFY(run("DROP TRIGGER t_no"));
+        QVERIFY(allowChanges(QStringLiteral("T_Bill_Style")));
         w->dw_list->setItem(2, QStringLiteral("billwidth"), Value(QStringLiteral("18")));
         w->ue_save();
         QCOMPARE(value("SELECT BillWidth FROM T_Bill_Style WHERE IID = 2"), QStringLiteral("18"));
@@ -368,8 +369,8 @@ private Q_SLOTS:
             if (how.startsWith(QLatin1String("default"))) {
                 d->dw_style->setRow(2);
                 if (how == QLatin1String("default-fails"))
-                    QVERIFY(tarvo::test::refuseChanges(rt::sqlca(), "t_no", "BEFORE UPDATE ON T_Bill_Style WHEN NEW.IsDefault = '1'",
-                                                       "locked"));
+                    QVERIFY(refuseChanges(QStringLiteral("T_Bill_Style"), QStringLiteral("NEW.IsDefault = '1'"),
+                                          QStringLiteral("locked")));
                 d->cb_default->triggerClicked();
                 rowAfter = d->dw_style->getRow();
                 QVERIFY(openOf<w_bill_style>("w_bill_style")); // stays open
@@ -405,8 +406,8 @@ private Q_SLOTS:
 
     void importRewritesEveryRowOfTheStyle()
     {
-        QVERIFY(run("UPDATE T_Bill_Style SET StyleName = 'zp', DwSyntax = 'release 1;' || char(10) || "
-                    "'rizazarori(units=0)' || char(10) || 'detail(height=40)' || char(10) WHERE IID IN (3, 4)"));
+        QVERIFY(run("UPDATE T_Bill_Style SET StyleName = 'zp', DwSyntax = 'release 1;\nrizazarori(units=0)\n"
+                    "detail(height=40)\n' WHERE IID IN (3, 4)"));
         const QString good = QStringLiteral("release 1;\nrizazarori(units=0)\ndetail(height=88)\n");
         QString shownText;
         whenModal([&] {
