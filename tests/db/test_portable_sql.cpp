@@ -30,6 +30,7 @@ const Form kForms[] = {
     {"==", R"(==)"},
     {"LIMIT n, m", R"(\bLIMIT\s+\d+\s*,)"},
     {"COLLATE NOCASE outside a column", R"(\bCOLLATE\s+NOCASE\b)"},
+    {"COLLATE BINARY", R"(\bCOLLATE\s+BINARY\b)"},
 };
 
 // A statement's text: a string that starts with a statement's first word.
@@ -214,6 +215,7 @@ private Q_SLOTS:
         QTest::newRow("word inside a literal") << "SELECT 1 FROM T WHERE Note = 'rowid date(x)'" << true;
         QTest::newRow("system functions") << "SELECT left(Code, 2), isnull(Ck, ''), year(NDate) FROM T" << true;
         QTest::newRow("query collation") << "SELECT * FROM T ORDER BY Name COLLATE NOCASE" << false;
+        QTest::newRow("exact collation") << "SELECT * FROM T WHERE Kind = ? COLLATE BINARY" << false;
     }
 
     void formsAreRecognised()
