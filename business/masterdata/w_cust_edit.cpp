@@ -167,8 +167,11 @@ QString w_cust_edit::proposedCode()
 {
     // The numeric maximum of the all-digit codes: "9" and "10" give 11.
     QList<rt::Value> row;
-    rt::sqlca().selectInto(QStringLiteral("SELECT MAX(CAST(CustID AS INTEGER)) FROM T_Customer WHERE CustID <> '' "
-                                          "AND CustID NOT GLOB '*[^0-9]*' AND length(CustID) <= 18"),
+    // All digits: nothing is left once the digits are trimmed off. int() reads
+    // up to 18 digits on both engines (a cast to INTEGER stops at 32 bits on
+    // the server).
+    rt::sqlca().selectInto(QStringLiteral("SELECT MAX(int(CustID)) FROM T_Customer WHERE CustID <> '' "
+                                          "AND trim(CustID, '0123456789') = '' AND length(CustID) <= 18"),
                            {}, row);
     const qint64 top = row.isEmpty() || row.first().isNull() ? 0 : row.first().toLong();
     return rt::string(rt::Value(top + 1), rt::Value(QStringLiteral("00000"))).toString();

@@ -482,8 +482,15 @@ QString PgStatement::declaredType(int c) const
 
 // A numeric as the server writes it ("-123.4500"), without a QString on the
 // way; other forms (exponents, NaN, more than 38 digits) go through parse.
+// Trailing zeros of the column's scale go, as the file engine reads the same
+// value ("12.00" is 12, "3.50" is 3.5).
 std::optional<Decimal> numericOf(const char* p, int n)
 {
+    auto parsed = [&]() -> std::optional<Decimal> {
+        if (auto d = Decimal::parse(QString::fromLatin1(p, n)))
+            return d->normalized();
+        return std::nullopt;
+    };
     __int128 c = 0;
     int scale = 0, digits = 0, i = 0;
     bool negative = false, point = false;
@@ -493,18 +500,18 @@ std::optional<Decimal> numericOf(const char* p, int n)
         const char ch = p[i];
         if (ch >= '0' && ch <= '9') {
             if (++digits > 38)
-                return Decimal::parse(QString::fromLatin1(p, n));
+                return parsed();
             c = c * 10 + (ch - '0');
             scale += point ? 1 : 0;
         } else if (ch == '.' && !point) {
             point = true;
         } else {
-            return Decimal::parse(QString::fromLatin1(p, n));
+            return parsed();
         }
     }
     if (digits == 0 || scale > Decimal::MaxScale)
-        return Decimal::parse(QString::fromLatin1(p, n));
-    return Decimal::fromParts(negative ? -c : c, scale);
+        return parsed();
+    return Decimal::fromParts(negative ? -c : c, scale).normalized();
 }
 
 // A moment as the server writes it, without a zone suffix it may carry.

@@ -170,6 +170,13 @@ private Q_SLOTS:
         QByteArray blob;
         QCOMPARE(m_t.selectBlob("SELECT Data FROM T_Thing WHERE IID = 2", {}, blob), 0);
         QCOMPARE(blob, bytes);
+        // A decimal reads as its value without the column's trailing zeros,
+        // as the file engine gives it: the text shown is the same on both.
+        QCOMPARE(m_t.execute("UPDATE T_Thing SET Amount = 12, Qty = 3.5 WHERE IID = 2"), 0);
+        QCOMPARE(m_t.selectInto("SELECT Amount, Qty, Amount + Qty FROM T_Thing WHERE IID = 2", {}, row), 0);
+        QCOMPARE(QStringList({shown(row.at(0)), shown(row.at(1)), shown(row.at(2))}),
+                 QStringList({"12", "3.5", "15.5"}));
+        QCOMPARE(m_t.commit(), 0);
         // Money keeps its cents through arithmetic on the stored value.
         QCOMPARE(shown(scalar("SELECT Amount * 2 FROM T_Thing WHERE IID = 1")).toDouble(), 25.0);
     }
