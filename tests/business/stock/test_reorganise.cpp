@@ -19,7 +19,7 @@ const char* kStock =
     "(1, 'N1', 'P1', 'A', '', 4, 0), (2, 'N2', 'P1', 'A', '', 50, 1);"
     "INSERT INTO T_BillDbDetail (IID, BillNO, ProductID, Ck, Drck, Ph, Amount) VALUES (1, 'D1', 'P1', 'A', 'B', '', 2)";
 
-const QString kTable = "SELECT Ck, PID, IFNULL(Ph, ''), Amount, PP, TypeCode, HH, Ys, Size, TM, SuppName FROM T_Store "
+const QString kTable = "SELECT Ck, PID, COALESCE(Ph, ''), Amount, PP, TypeCode, HH, Ys, Size, TM, SuppName FROM T_Store "
                        "ORDER BY Ck, PID, Ph";
 
 } // namespace
