@@ -262,7 +262,8 @@ private Q_SLOTS:
         QCOMPARE(seen, shown);
         QCOMPARE(dialogs.messages().texts(), message.isEmpty() ? QStringList{} : QStringList{message});
         QCOMPARE(open, !message.isEmpty());
-        QCOMPARE(db.value("SELECT CAST(InPrice AS TEXT) || '|' || CAST(Price AS TEXT) FROM T_Store WHERE IID = 1").toString(),
+        QCOMPARE(db.value("SELECT InPrice FROM T_Store WHERE IID = 1").toDecimal().toShortString() + "|"
+                     + db.value("SELECT Price FROM T_Store WHERE IID = 1").toDecimal().toShortString(),
                  stored);
     }
 
