@@ -66,7 +66,7 @@ QString formatOf(const char* column)
 {
     QList<rt::Value> row;
     rt::sqlca().selectInto(QStringLiteral("SELECT ShowFormat FROM T_Bill_Col WHERE ColName = ? AND "
-                                          "IFNULL(ShowFormat, '') <> '' ORDER BY IID LIMIT 1"),
+                                          "COALESCE(ShowFormat, '') <> '' ORDER BY IID LIMIT 1"),
                            {rt::Value(QString::fromLatin1(column))}, row);
     return row.isEmpty() || row.first().isNull() ? QString() : row.first().toString();
 }
@@ -314,7 +314,7 @@ void w_store::ue_del()
     {
         rt::UnitOfWork unit(t);
         // The stored amount decides, not the one the grid was given.
-        t.execute(QStringLiteral("DELETE FROM T_Store WHERE IID = ? AND IFNULL(Amount, 0) = 0"),
+        t.execute(QStringLiteral("DELETE FROM T_Store WHERE IID = ? AND COALESCE(Amount, 0) = 0"),
                   {rt::Value(dw_bill->getItemString(row, QStringLiteral("iid")))});
         if (t.sqlCode() == 0 && unit.commit()) {
             ue_refresh();

@@ -131,7 +131,7 @@ void w_store_acc::ue_refresh()
         frame::highlightOnly(*dw_bill, row);
     QList<rt::Value> format;
     rt::sqlca().selectInto(QStringLiteral("SELECT ShowFormat FROM T_Bill_Col WHERE ColName = 'Amount' AND "
-                                          "IFNULL(ShowFormat, '') <> '' ORDER BY IID LIMIT 1"),
+                                          "COALESCE(ShowFormat, '') <> '' ORDER BY IID LIMIT 1"),
                            {}, format);
     if (!format.isEmpty() && !format.first().isNull()) {
         const QString f = rt::quoteLiteral(format.first().toString());

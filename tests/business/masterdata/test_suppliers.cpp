@@ -8,6 +8,7 @@
 #include "runtime/ui/datawindow.h"
 #include "runtime/ui/menu.h"
 #include "tests/business/masterdata/masterdata_fixture.h"
+#include "tests/support/database.h"
 #include "tests/support/scripted_dialogs.h"
 
 #include <QProcess>
@@ -278,7 +279,8 @@ private Q_SLOTS:
     {
         Installation db;
         QVERIFY(db.ok);
-        QVERIFY(db.exec("CREATE TRIGGER t_refuse BEFORE INSERT ON T_SaleMan BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+        QVERIFY(tarvo::test::refuseChanges(rt::sqlca(), "t_refuse", "BEFORE INSERT ON T_SaleMan", "refused"));
+        QCOMPARE(rt::sqlca().commit(), 0);
         bool open = false;
         QString code;
         const QStringList said = edit<w_sale_edit>(
@@ -407,8 +409,9 @@ private Q_SLOTS:
 
         // A row the database refuses undoes the run.
         QVERIFY(db.exec("DELETE FROM T_Supplier WHERE IID > 7"));
-        QVERIFY(db.exec("CREATE TRIGGER t_refuse BEFORE INSERT ON T_Supplier WHEN NEW.SuppID = 'A3' "
-                        "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+        QVERIFY(tarvo::test::refuseChanges(rt::sqlca(), "t_refuse", "BEFORE INSERT ON T_Supplier WHEN NEW.SuppID = 'A3'",
+                                           "refused"));
+        QCOMPARE(rt::sqlca().commit(), 0);
         dialogs.messages().clear();
         dialogs.answerFileOpen(path);
         w->triggerEvent("ue_Import");

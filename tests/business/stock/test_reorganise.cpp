@@ -1,5 +1,6 @@
 #include "business/stock/reorganise.h"
 #include "tests/business/stock/stock_fixture.h"
+#include "tests/support/database.h"
 
 using stocktest::rows;
 
@@ -19,7 +20,7 @@ const char* kStock =
     "(1, 'N1', 'P1', 'A', '', 4, 0), (2, 'N2', 'P1', 'A', '', 50, 1);"
     "INSERT INTO T_BillDbDetail (IID, BillNO, ProductID, Ck, Drck, Ph, Amount) VALUES (1, 'D1', 'P1', 'A', 'B', '', 2)";
 
-const QString kTable = "SELECT Ck, PID, IFNULL(Ph, ''), Amount, PP, TypeCode, HH, Ys, Size, TM, SuppName FROM T_Store "
+const QString kTable = "SELECT Ck, PID, COALESCE(Ph, ''), Amount, PP, TypeCode, HH, Ys, Size, TM, SuppName FROM T_Store "
                        "ORDER BY Ck, PID, Ph";
 
 } // namespace
@@ -56,16 +57,14 @@ private Q_SLOTS:
     {
         QVERIFY(m_fx.setUp());
         QVERIFY(stocktest::run(kStock));
-        QCOMPARE(rt::sqlca().execute("CREATE TRIGGER refuse BEFORE INSERT ON T_Store WHEN NEW.PID = 'P3' "
-                                     "BEGIN SELECT RAISE(ABORT, 'refused'); END"),
-                 0);
+        QVERIFY(tarvo::test::refuseChanges(rt::sqlca(), "refuse", "BEFORE INSERT ON T_Store WHEN NEW.PID = 'P3'", "refused"));
         QCOMPARE(rt::sqlca().commit(), 0);
         const QStringList before = rows(kTable);
         QString failure;
         QVERIFY(!bizcore::reorganiseStock(failure));
         QVERIFY2(failure.contains("P3"), qPrintable(failure));
         rt::Transaction other;
-        QCOMPARE(other.connect(m_fx.dbPath()), 0);
+        QCOMPARE(other.connect(tarvo::test::databaseParm(m_fx.dbPath())), 0);
         QCOMPARE(rows(other, kTable), before);
     }
 

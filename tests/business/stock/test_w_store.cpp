@@ -1,6 +1,7 @@
 #include "business/stock/w_chg_price.h"
 #include "business/stock/w_store.h"
 #include "client/globals.h"
+#include "runtime/core/clock.h"
 #include "runtime/ui/application.h"
 #include "runtime/ui/controls.h"
 #include "runtime/ui/controls_lists.h"
@@ -15,7 +16,11 @@ namespace {
 
 // Stores A and AB, brands with a prefix and a NULL one, products P1 and
 // P10, one expiring soon, limits on P1 (min 10) and P10 (max 100).
-const char* kStock =
+QString stockFixture()
+{
+    const QString soon = rt::today().addDays(3).toString(QStringLiteral("yyyy-MM-dd"));
+    const QString past = rt::today().addDays(-1).toString(QStringLiteral("yyyy-MM-dd"));
+    return QStringLiteral(
     "INSERT INTO T_Sys_Dict (IID, DictType, DictName, Code, Name) VALUES "
     "('00069901', '0006', '仓库', 'A', 'A'), ('00069902', '0006', '仓库', 'AB', 'AB'), "
     "('01019901', '0101', '商品类别', '01', '食品'), ('01019902', '0101', '商品类别', '0101', '饮料'), "
@@ -23,10 +28,12 @@ const char* kStock =
     "INSERT INTO T_Product (IID, ProductID, ProductName, Spell, MinNum, MaxNum) VALUES "
     "(1, 'P1', '苹果汁', 'pgz', 10, 0), (2, 'P10', '苹果', 'pg', 0, 100), (3, 'Q5', '肥皂', 'fz', 0, 0);"
     "INSERT INTO T_Store (IID, Ck, PID, PName, PP, TypeCode, Ph, Amount, InPrice, Price, Dqsj) VALUES "
-    "(1, 'A', 'P1', '苹果汁', '牌子', '0101', '', 3, 2, 5, date('now', '+3 days')), "
+    "(1, 'A', 'P1', '苹果汁', '牌子', '0101', '', 3, 2, 5, '%1'), "
     "(2, 'AB', 'P1', '苹果汁', '牌', '0101', '', 20, 2, 5, NULL), "
-    "(3, 'A', 'P10', '苹果', NULL, '01', '', 150, 1, 3, date('now', '-1 days')), "
-    "(4, 'A', 'Q5', '肥皂', '%牌', '02', '', 4, 1, 2, NULL)";
+    "(3, 'A', 'P10', '苹果', NULL, '01', '', 150, 1, 3, '%2'), "
+    "(4, 'A', 'Q5', '肥皂', '%牌', '02', '', 4, 1, 2, NULL)")
+        .arg(soon, past);
+}
 
 QStringList pids(rt::DataWindow* dw)
 {
@@ -102,7 +109,7 @@ private Q_SLOTS:
         QFETCH(QStringList, rows);
         Installation db;
         QVERIFY(db.ok);
-        QVERIFY(mdtest::run(db, kStock));
+        QVERIFY(mdtest::run(db, stockFixture()));
         auto* w = rt::open("w_store").as<w_store>();
         QVERIFY(w);
         QCOMPARE(w->ddplb_ck->text(), QStringLiteral("全部"));
@@ -134,7 +141,7 @@ private Q_SLOTS:
         QFETCH(QString, prices);
         Installation db;
         QVERIFY(db.ok);
-        QVERIFY(mdtest::run(db, kStock));
+        QVERIFY(mdtest::run(db, stockFixture()));
         if (!rights.isEmpty())
             QVERIFY(db.exec("INSERT INTO T_Sys_User_Right (IID, LoginID, RightID) VALUES (1, 'u1', ?)",
                             {rt::Value(rights)}));
@@ -161,7 +168,7 @@ private Q_SLOTS:
     {
         Installation db;
         QVERIFY(db.ok);
-        QVERIFY(mdtest::run(db, kStock));
+        QVERIFY(mdtest::run(db, stockFixture()));
         gs_userid = "admin";
         auto* w = rt::open("w_store").as<w_store>();
         QVERIFY(w);
@@ -199,7 +206,7 @@ private Q_SLOTS:
         QFETCH(QString, message);
         Installation db;
         QVERIFY(db.ok);
-        QVERIFY(mdtest::run(db, kStock));
+        QVERIFY(mdtest::run(db, stockFixture()));
         QVERIFY(db.exec("UPDATE T_Store SET Amount = " + amount + " WHERE IID = 4"));
         tarvo::test::ScriptedDialogs dialogs;
         auto* w = rt::open("w_store").as<w_store>();
@@ -237,7 +244,7 @@ private Q_SLOTS:
         QFETCH(QString, message);
         Installation db;
         QVERIFY(db.ok);
-        QVERIFY(mdtest::run(db, kStock));
+        QVERIFY(mdtest::run(db, stockFixture()));
         if (!right.isEmpty())
             QVERIFY(db.exec("INSERT INTO T_Sys_User_Right (IID, LoginID, RightID) VALUES (1, 'u1', ?)", {rt::Value(right)}));
         gs_userid = user;
@@ -255,7 +262,8 @@ private Q_SLOTS:
         QCOMPARE(seen, shown);
         QCOMPARE(dialogs.messages().texts(), message.isEmpty() ? QStringList{} : QStringList{message});
         QCOMPARE(open, !message.isEmpty());
-        QCOMPARE(db.value("SELECT CAST(InPrice AS TEXT) || '|' || CAST(Price AS TEXT) FROM T_Store WHERE IID = 1").toString(),
+        QCOMPARE(db.value("SELECT InPrice FROM T_Store WHERE IID = 1").toDecimal().toShortString() + "|"
+                     + db.value("SELECT Price FROM T_Store WHERE IID = 1").toDecimal().toShortString(),
                  stored);
     }
 
@@ -296,7 +304,7 @@ private Q_SLOTS:
         QFETCH(int, rows);
         Installation db;
         QVERIFY(db.ok);
-        QVERIFY(mdtest::run(db, kStock));
+        QVERIFY(mdtest::run(db, stockFixture()));
         auto* w = rt::open("w_store").as<w_store>();
         QVERIFY(w);
         const bool several = typed == "苹果";
@@ -321,7 +329,7 @@ private Q_SLOTS:
     {
         Installation db;
         QVERIFY(db.ok);
-        QVERIFY(mdtest::run(db, kStock));
+        QVERIFY(mdtest::run(db, stockFixture()));
         QVERIFY(db.exec("INSERT INTO T_BillInDetail (IID, BillNO, ProductID, Ck, Ph, Amount) VALUES (1, 'I1', 'P1', 'A', '', 8)"));
         tarvo::test::ScriptedDialogs dialogs;
         auto* w = rt::open("w_store").as<w_store>();
