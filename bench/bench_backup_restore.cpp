@@ -33,19 +33,23 @@ const QString& database()
     QFile(file).open(QIODevice::WriteOnly);
     rt::Transaction t;
     t.connect(file);
-    t.executeScript(QStringLiteral(
-        "CREATE TABLE T_User (IID TEXT); CREATE TABLE T_Sys_Option (IID TEXT); CREATE TABLE T_Menu (IID INTEGER);"
-        "CREATE TABLE T_BillDetail (IID INTEGER PRIMARY KEY, Payload TEXT);"
-        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1)"
-        " INSERT INTO T_BillDetail SELECT i, hex(randomblob(480)) FROM n")
-                        .arg(kMegabytes * 1024));
+    t.executeScript(
+        QStringLiteral(
+            "CREATE TABLE T_User (IID TEXT); CREATE TABLE T_Sys_Option (IID TEXT); CREATE TABLE T_Menu (IID INTEGER);"
+            "CREATE TABLE T_BillDetail (IID INTEGER PRIMARY KEY, Payload TEXT);"
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1)"
+            " INSERT INTO T_BillDetail SELECT i, hex(randomblob(480)) FROM n")
+            .arg(kMegabytes * 1024));
     t.commit();
     t.disconnect();
     return file;
 }
 
 int g_serial = 0;
-QString nextName(const char* stem) { return dir().filePath(QStringLiteral("%1%2.mdb").arg(QLatin1String(stem)).arg(++g_serial)); }
+QString nextName(const char* stem)
+{
+    return dir().filePath(QStringLiteral("%1%2.mdb").arg(QLatin1String(stem)).arg(++g_serial));
+}
 
 void BM_PlainCopy(benchmark::State& state)
 {
@@ -83,7 +87,7 @@ void BM_Restore(benchmark::State& state)
         const QString before = nextName("before");
         QString error;
         const bool ok = frame::checkRestoreFile(chosen).isEmpty() && backup::backupDatabase(live, before, &error)
-                        && frame::copyInto(chosen, live, &error);
+            && frame::copyInto(chosen, live, &error);
         if (!ok)
             state.SkipWithError(error.toUtf8().constData());
         state.PauseTiming();

@@ -54,16 +54,23 @@ QString database(int lines)
     rt::Transaction t;
     t.connect(file);
     const QString rec = QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) ");
-    t.execute(rec + QStringLiteral("INSERT INTO T_Product (IID, ProductID, ProductName, Spell, GG, Unit, InPrice, Price) "
-                                   "SELECT i, printf('%05d', i), '商品' || i, 'SP' || i, (i % 90) || 'mm', '个', 1.5, 2.5 FROM n"),
+    t.execute(rec
+                  + QStringLiteral(
+                      "INSERT INTO T_Product (IID, ProductID, ProductName, Spell, GG, Unit, InPrice, Price) "
+                      "SELECT i, printf('%05d', i), '商品' || i, 'SP' || i, (i % 90) || 'mm', '个', 1.5, 2.5 FROM n"),
               {kProducts});
-    t.execute(rec + QStringLiteral("INSERT INTO T_Customer (IID, CustID, CustName, Spell, Tel, Address) "
-                                   "SELECT i, printf('%06d', i), '客户' || i, 'KH' || i, '0000' || i, '地址' || i FROM n"),
-              {kCustomers});
-    t.execute(rec + QStringLiteral("INSERT INTO T_Bill (IID, BillNO, NDate, CustID, QkMoney, IsCancel, IsPos) "
-                                   "SELECT i, 'H' || i, '2016-01-01 08:00:00', printf('%06d', i % 20000 + 1), 1, 0, 0 FROM n"),
+    t.execute(
+        rec
+            + QStringLiteral("INSERT INTO T_Customer (IID, CustID, CustName, Spell, Tel, Address) "
+                             "SELECT i, printf('%06d', i), '客户' || i, 'KH' || i, '0000' || i, '地址' || i FROM n"),
+        {kCustomers});
+    t.execute(rec
+                  + QStringLiteral(
+                      "INSERT INTO T_Bill (IID, BillNO, NDate, CustID, QkMoney, IsCancel, IsPos) "
+                      "SELECT i, 'H' || i, '2016-01-01 08:00:00', printf('%06d', i % 20000 + 1), 1, 0, 0 FROM n"),
               {std::max(1, lines / kNoteLines)});
-    t.execute(rec + QStringLiteral("INSERT INTO T_BillDetail (IID, BillNO, NDate, CustID, ProductID, Ck, Ph, Amount, "
+    t.execute(rec
+                  + QStringLiteral("INSERT INTO T_BillDetail (IID, BillNO, NDate, CustID, ProductID, Ck, Ph, Amount, "
                                    "Price, BillMoney, IsCancel) SELECT i, 'H' || (i / 50 + 1), '2016-01-01 08:00:00', "
                                    "printf('%06d', (i / 50) % 20000 + 1), printf('%05d', i % 50000 + 1), '产品库', '', "
                                    "1, 2.5, 2.5, 0 FROM n"),
@@ -194,8 +201,8 @@ void BM_PlainSubstringLoop(benchmark::State& state)
         int hits = 0;
         for (int r = 1; r <= rows.rowCount(); ++r) {
             hits += rows.value(r, 1).toString().contains(text) || rows.value(r, 2).toString().contains(text)
-                    || rows.value(r, 3).toString().toLower().contains(text.toLower())
-                    || rows.value(r, 4).toString().toLower().contains(text.toLower());
+                || rows.value(r, 3).toString().toLower().contains(text.toLower())
+                || rows.value(r, 4).toString().toLower().contains(text.toLower());
         }
         benchmark::DoNotOptimize(hits);
     }

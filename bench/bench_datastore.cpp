@@ -39,12 +39,13 @@ const QString& database()
     QFile(file).open(QIODevice::WriteOnly);
     rt::Transaction t;
     t.connect(file);
-    t.executeScript(QStringLiteral(
-        "CREATE TABLE T_Line (IID INTEGER, ProductID TEXT COLLATE NOCASE, ProductName TEXT, Price NUMERIC, NDate DATETIME);"
-        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1)"
-        " INSERT INTO T_Line SELECT i, 'P' || printf('%08d', i), '不锈钢螺丝 M' || (i % 97), (i % 1000) * 0.25,"
-        " '2017-12-09 08:05:31' FROM n")
-                        .arg(kRows));
+    t.executeScript(
+        QStringLiteral(
+            "CREATE TABLE T_Line (IID INTEGER, ProductID TEXT COLLATE NOCASE, ProductName TEXT, Price NUMERIC, NDate DATETIME);"
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1)"
+            " INSERT INTO T_Line SELECT i, 'P' || printf('%08d', i), '不锈钢螺丝 M' || (i % 97), (i % 1000) * 0.25,"
+            " '2017-12-09 08:05:31' FROM n")
+            .arg(kRows));
     t.commit();
     return file;
 }
@@ -69,10 +70,13 @@ void BM_BareSqliteSelect(benchmark::State& state)
         while (sqlite3_step(st) == SQLITE_ROW) {
             BareRow r;
             r.iid = sqlite3_column_int64(st, 0);
-            r.productId = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)), sqlite3_column_bytes(st, 1));
-            r.productName = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 2)), sqlite3_column_bytes(st, 2));
+            r.productId = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)),
+                                            sqlite3_column_bytes(st, 1));
+            r.productName = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 2)),
+                                              sqlite3_column_bytes(st, 2));
             r.price = sqlite3_column_double(st, 3);
-            r.ndate = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 4)), sqlite3_column_bytes(st, 4));
+            r.ndate = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 4)),
+                                        sqlite3_column_bytes(st, 4));
             rows.push_back(std::move(r));
         }
         sqlite3_finalize(st);
@@ -154,9 +158,8 @@ void BM_StdSortOfExtractedKeys(benchmark::State& state)
                 keys.push_back({price * double(iid % 7), iid});
             }
         }
-        std::sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
-            return a.key != b.key ? a.key > b.key : a.iid < b.iid;
-        });
+        std::sort(keys.begin(), keys.end(),
+                  [](const Key& a, const Key& b) { return a.key != b.key ? a.key > b.key : a.iid < b.iid; });
         benchmark::DoNotOptimize(keys.data());
     }
 }

@@ -42,7 +42,8 @@ column(name=price band=detail id=4 tabsequence=40 alignment="1" border="0" color
 )dwo";
 
 // A footer total: an aggregate over every row, evaluated on each paint.
-const char* kTotal = R"dwo(compute(name=c_qty band=footer alignment="1" expression="sum(qty for all)" border="0" color="0" x="929" y="4" height="64" width="300" format="0.00" font.face="宋体" font.height="-10")
+const char* kTotal =
+    R"dwo(compute(name=c_qty band=footer alignment="1" expression="sum(qty for all)" border="0" color="0" x="929" y="4" height="64" width="300" format="0.00" font.face="宋体" font.height="-10")
 )dwo";
 
 QApplication& app()

@@ -24,8 +24,8 @@ inline QTemporaryDir& folder()
 inline QString sourceDb()
 {
     const QString root = qEnvironmentVariableIsSet("TARVO_SOURCE_DIR")
-                             ? qEnvironmentVariable("TARVO_SOURCE_DIR")
-                             : QCoreApplication::applicationDirPath() + QStringLiteral("/../..");
+        ? qEnvironmentVariable("TARVO_SOURCE_DIR")
+        : QCoreApplication::applicationDirPath() + QStringLiteral("/../..");
     return QDir(root).absoluteFilePath(QStringLiteral("db"));
 }
 

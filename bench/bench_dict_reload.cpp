@@ -36,15 +36,16 @@ w_dict* window()
         rt::Transaction& t = rt::sqlca();
         t.connect(file);
         // Twenty lists of a thousand entries each.
-        t.executeScript(QStringLiteral(
-            "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 19)"
-            " INSERT INTO T_Sys_Dict (IID, DictType, DictName) SELECT printf('%04d', 100 + i), printf('%04d', 100 + i),"
-            " '列表' || i FROM n;"
-            "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < %1)"
-            " INSERT INTO T_Sys_Dict (IID, DictType, DictName, Code, Name, Spell)"
-            " SELECT printf('%04d%04d', 100 + i / 1000, 1 + i % 1000), printf('%04d', 100 + i / 1000), '列表' || (i / 1000),"
-            " printf('%04d%04d', 100 + i / 1000, 1 + i % 1000), '项目' || i, 'xm' || i FROM n")
-                            .arg(kEntries - 1));
+        t.executeScript(
+            QStringLiteral(
+                "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 19)"
+                " INSERT INTO T_Sys_Dict (IID, DictType, DictName) SELECT printf('%04d', 100 + i), printf('%04d', 100 + i),"
+                " '列表' || i FROM n;"
+                "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < %1)"
+                " INSERT INTO T_Sys_Dict (IID, DictType, DictName, Code, Name, Spell)"
+                " SELECT printf('%04d%04d', 100 + i / 1000, 1 + i % 1000), printf('%04d', 100 + i / 1000), '列表' || (i / 1000),"
+                " printf('%04d%04d', 100 + i / 1000, 1 + i % 1000), '项目' || i, 'xm' || i FROM n")
+                .arg(kEntries - 1));
         t.commit();
         gv_lang = QStringLiteral("1");
         startup::loadLanguageTable();

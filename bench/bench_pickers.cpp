@@ -34,7 +34,7 @@ namespace {
 QString sourceRoot()
 {
     return qEnvironmentVariableIsSet("TARVO_SOURCE_DIR") ? qEnvironmentVariable("TARVO_SOURCE_DIR")
-                                                          : QCoreApplication::applicationDirPath() + "/../..";
+                                                         : QCoreApplication::applicationDirPath() + "/../..";
 }
 
 void setUpDatabase()
@@ -57,8 +57,8 @@ void setUpDatabase()
     }
     for (int i = 1; i <= 50000; ++i)
         t.execute("INSERT INTO T_Customer (IID, CustID, CustName, Spell, Tel) VALUES (?, ?, ?, ?, ?)",
-                  {i, QStringLiteral("%1").arg(100000 + i), QStringLiteral("客户%1").arg(i), QStringLiteral("kh%1").arg(i),
-                   QStringLiteral("139%1").arg(i, 8, 10, QLatin1Char('0'))});
+                  {i, QStringLiteral("%1").arg(100000 + i), QStringLiteral("客户%1").arg(i),
+                   QStringLiteral("kh%1").arg(i), QStringLiteral("139%1").arg(i, 8, 10, QLatin1Char('0'))});
     unit.commit();
 }
 

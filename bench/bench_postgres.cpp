@@ -38,7 +38,8 @@ CREATE TABLE T_Big (IID INTEGER NOT NULL PRIMARY KEY, ProductID VARCHAR(50) COLL
 const char* kMaxHead = "SELECT COALESCE(MAX(IID), 0) + 1 FROM T_Head";
 const char* kMaxLine = "SELECT COALESCE(MAX(IID), 0) FROM T_Line";
 const char* kInsertHead = "INSERT INTO T_Head (IID, BillNO, CustID, NDate, BillMoney) VALUES (?, ?, ?, ?, ?)";
-const char* kInsertLine = "INSERT INTO T_Line (IID, BillNO, ProductID, ProductName, Amount, Price, NDate) VALUES (?, ?, ?, ?, ?, ?, ?)";
+const char* kInsertLine =
+    "INSERT INTO T_Line (IID, BillNO, ProductID, ProductName, Amount, Price, NDate) VALUES (?, ?, ?, ?, ?, ?, ?)";
 const char* kSelectBig = "SELECT IID, ProductID, ProductName, Price, NDate FROM T_Big";
 
 QTemporaryDir& folder()
@@ -81,9 +82,10 @@ void fillBig(rt::Transaction& t)
     const rt::Value price(*rt::Decimal::parse(u"12.35"));
     const rt::Value when(QDateTime(QDate(2017, 12, 9), QTime(8, 5, 31)));
     for (int i = 1; i <= kRows; ++i)
-        t.execute(QStringLiteral("INSERT INTO T_Big (IID, ProductID, ProductName, Price, NDate) VALUES (?, ?, ?, ?, ?)"),
-                  {rt::Value(i), rt::Value(QStringLiteral("P%1").arg(i)), rt::Value(QStringLiteral("不锈钢螺丝 M%1").arg(i % 97)),
-                   price, when});
+        t.execute(
+            QStringLiteral("INSERT INTO T_Big (IID, ProductID, ProductName, Price, NDate) VALUES (?, ?, ?, ?, ?)"),
+            {rt::Value(i), rt::Value(QStringLiteral("P%1").arg(i)),
+             rt::Value(QStringLiteral("不锈钢螺丝 M%1").arg(i % 97)), price, when});
     unit.commit();
 }
 
@@ -131,10 +133,12 @@ void saveThrough(rt::Transaction& t, int note)
     const QString billNo = QStringLiteral("XS%1").arg(note, 8, 10, QLatin1Char('0'));
     for (int i = 0; i < kLines; ++i)
         t.execute(QString::fromLatin1(kInsertLine),
-                  {rt::Value(++line), rt::Value(billNo), rt::Value(QStringLiteral("P%1").arg(i)), rt::Value(QStringLiteral("商品%1").arg(i)),
-                   rt::Value(rt::Decimal(i + 1)), rt::Value(*rt::Decimal::parse(u"3.50")), when});
-    t.execute(QString::fromLatin1(kInsertHead),
-              {iid, rt::Value(billNo), rt::Value(QStringLiteral("C01")), when, rt::Value(*rt::Decimal::parse(u"4462.50"))});
+                  {rt::Value(++line), rt::Value(billNo), rt::Value(QStringLiteral("P%1").arg(i)),
+                   rt::Value(QStringLiteral("商品%1").arg(i)), rt::Value(rt::Decimal(i + 1)),
+                   rt::Value(*rt::Decimal::parse(u"3.50")), when});
+    t.execute(
+        QString::fromLatin1(kInsertHead),
+        {iid, rt::Value(billNo), rt::Value(QStringLiteral("C01")), when, rt::Value(*rt::Decimal::parse(u"4462.50"))});
     unit.commit();
 }
 
@@ -216,7 +220,8 @@ void BM_SaveBareLibpq(benchmark::State& state)
     prepare(c, "l", kMaxLine);
     prepare(c, "ih", kInsertHead);
     prepare(c, "il", kInsertLine);
-    const std::string lock = "BEGIN; SELECT pg_advisory_xact_lock(" + std::to_string(rt::sqlengine::pg::kUnitLockKey) + ")";
+    const std::string lock =
+        "BEGIN; SELECT pg_advisory_xact_lock(" + std::to_string(rt::sqlengine::pg::kUnitLockKey) + ")";
     static int note = 100000000;
     for (auto _ : state) {
         PQclear(PQexec(c, lock.c_str()));
@@ -228,10 +233,10 @@ void BM_SaveBareLibpq(benchmark::State& state)
         PQclear(r);
         const std::string billNo = "XS" + std::to_string(++note);
         for (int i = 0; i < kLines; ++i) {
-            const std::string id = std::to_string(++line), pid = "P" + std::to_string(i), name = "商品" + std::to_string(i),
-                              amount = std::to_string(i + 1);
-            const char* values[] = {id.c_str(), billNo.c_str(), pid.c_str(), name.c_str(), amount.c_str(), "3.50",
-                                    "2026-04-01 09:30:00"};
+            const std::string id = std::to_string(++line), pid = "P" + std::to_string(i),
+                              name = "商品" + std::to_string(i), amount = std::to_string(i + 1);
+            const char* values[] = {id.c_str(),     billNo.c_str(), pid.c_str(),          name.c_str(),
+                                    amount.c_str(), "3.50",         "2026-04-01 09:30:00"};
             PQclear(PQexecPrepared(c, "il", 7, values, nullptr, nullptr, 0));
         }
         const char* head[] = {iid.c_str(), billNo.c_str(), "C01", "2026-04-01 09:30:00", "4462.50"};

@@ -58,8 +58,9 @@ public:
         for (int i = 0; i < kRows; ++i) {
             const rt::Decimal amount(i % 50 + 1);
             const rt::Decimal price = *rt::Decimal::parse(u"23.75");
-            m_rows.append({rt::Value(QStringLiteral("P%1").arg(10000 + i)), rt::Value(QStringLiteral("不锈钢螺丝 规格%1").arg(i % 17)),
-                           rt::Value(amount), rt::Value(price), rt::Value(amount * price)});
+            m_rows.append({rt::Value(QStringLiteral("P%1").arg(10000 + i)),
+                           rt::Value(QStringLiteral("不锈钢螺丝 规格%1").arg(i % 17)), rt::Value(amount),
+                           rt::Value(price), rt::Value(amount * price)});
         }
     }
     const rt::Layout& layout() const override { return m_layout; }
@@ -129,7 +130,8 @@ QList<QList<TextBox>> textBoxes(const rt::Renderer& r)
             const QString face = rt::propertyDefault(o.object->attrs.value(u"font.face"));
             b.font = QFont(face.isEmpty() ? QStringLiteral("宋体") : face);
             b.font.setPointSizeF(-rt::propertyDefault(o.object->attrs.value(u"font.height")).toDouble());
-            b.font.setWeight(QFont::Weight(std::clamp(rt::propertyDefault(o.object->attrs.value(u"font.weight", QStringLiteral("400"))).toInt(), 100, 900)));
+            b.font.setWeight(QFont::Weight(std::clamp(
+                rt::propertyDefault(o.object->attrs.value(u"font.weight", QStringLiteral("400"))).toInt(), 100, 900)));
             const int a = rt::propertyDefault(o.object->attrs.value(u"alignment")).toInt();
             b.flags = Qt::AlignVCenter | (a == 1 ? Qt::AlignRight : a == 2 ? Qt::AlignHCenter : Qt::AlignLeft);
             boxes.append(b);
@@ -139,10 +141,7 @@ QList<QList<TextBox>> textBoxes(const rt::Renderer& r)
     return pages;
 }
 
-QPageLayout a4()
-{
-    return QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0));
-}
+QPageLayout a4() { return QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)); }
 
 qint64 directToPdf(const QList<QList<TextBox>>& pages)
 {

@@ -12,8 +12,8 @@
 
 #include <QApplication>
 #include <QCoreApplication>
-#include <QProcess>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWidget>
@@ -49,10 +49,7 @@ void runToFirstWindow(benchmark::State& state, const QString& program, const QSt
 }
 
 void BM_BareQtWindow(benchmark::State& state) { runToFirstWindow(state, g_self, {"--bare-window"}); }
-void BM_TarvoFirstWindow(benchmark::State& state)
-{
-    runToFirstWindow(state, g_tarvo, {"--quit-after-first-window"});
-}
+void BM_TarvoFirstWindow(benchmark::State& state) { runToFirstWindow(state, g_tarvo, {"--quit-after-first-window"}); }
 
 BENCHMARK(BM_BareQtWindow)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_TarvoFirstWindow)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -43,12 +43,13 @@ QString database(int lines)
     // either store.
     auto fill = [&](const char* table, const char* extraColumn, const char* extraValue) {
         t.execute(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
-                                 "INSERT INTO ") + QLatin1String(table) +
-                      QStringLiteral(" (IID, BillNO, NDate, ProductID, Ck, Ph, Amount, InPrice, Price") +
-                      QLatin1String(extraColumn) +
-                      QStringLiteral(") SELECT i, 'B' || (i / 50), '2026-01-01 08:00:00', printf('%05d', i % ? + 1), "
-                                     "CASE WHEN i % 3 = 0 THEN '门市部' ELSE '总仓' END, '', 1 + i % 7, 1.5, 2.5") +
-                      QLatin1String(extraValue) + QStringLiteral(" FROM n"),
+                                 "INSERT INTO ")
+                      + QLatin1String(table)
+                      + QStringLiteral(" (IID, BillNO, NDate, ProductID, Ck, Ph, Amount, InPrice, Price")
+                      + QLatin1String(extraColumn)
+                      + QStringLiteral(") SELECT i, 'B' || (i / 50), '2026-01-01 08:00:00', printf('%05d', i % ? + 1), "
+                                       "CASE WHEN i % 3 = 0 THEN '门市部' ELSE '总仓' END, '', 1 + i % 7, 1.5, 2.5")
+                      + QLatin1String(extraValue) + QStringLiteral(" FROM n"),
                   {rt::Value(lines / 2), rt::Value(kProducts)});
     };
     t.execute(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "

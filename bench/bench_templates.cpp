@@ -36,8 +36,8 @@ QTemporaryDir& folder()
 QString sourceDb()
 {
     const QString root = qEnvironmentVariableIsSet("TARVO_SOURCE_DIR")
-                             ? qEnvironmentVariable("TARVO_SOURCE_DIR")
-                             : QCoreApplication::applicationDirPath() + QStringLiteral("/../..");
+        ? qEnvironmentVariable("TARVO_SOURCE_DIR")
+        : QCoreApplication::applicationDirPath() + QStringLiteral("/../..");
     return QDir(root).absoluteFilePath(QStringLiteral("db"));
 }
 
@@ -78,14 +78,14 @@ bool throughTemplate()
     rt::DataStore ds;
     bizcore::TemplateStore store;
     return bizcore::TemplateStore::createView(ds, store.layoutById(1)) == 1
-           && printNote(ds, folder().filePath(QStringLiteral("template.pdf")));
+        && printNote(ds, folder().filePath(QStringLiteral("template.pdf")));
 }
 
 bool byName()
 {
     rt::DataStore ds;
     return ds.setDataObject(QStringLiteral("dw_print_001")) == 1
-           && printNote(ds, folder().filePath(QStringLiteral("named.pdf")));
+        && printNote(ds, folder().filePath(QStringLiteral("named.pdf")));
 }
 
 void BM_NoteThroughTemplate(benchmark::State& state)

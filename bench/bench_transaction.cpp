@@ -45,10 +45,7 @@ QString emptyDatabase(const char* name)
     return file;
 }
 
-QString productName(int i)
-{
-    return QStringLiteral("不锈钢螺丝 M%1").arg(i % 97);
-}
+QString productName(int i) { return QStringLiteral("不锈钢螺丝 M%1").arg(i % 97); }
 
 void BM_InsertTransaction(benchmark::State& state)
 {
@@ -62,7 +59,7 @@ void BM_InsertTransaction(benchmark::State& state)
         state.ResumeTiming();
         for (int i = 0; i < kRows; ++i) {
             t.execute(QString::fromLatin1(kInsert),
-                {rt::Value(i), rt::Value(QStringLiteral("P%1").arg(i)), rt::Value(productName(i)), price, when});
+                      {rt::Value(i), rt::Value(QStringLiteral("P%1").arg(i)), rt::Value(productName(i)), price, when});
         }
         t.commit();
     }
@@ -113,7 +110,7 @@ QString filledDatabase()
     const rt::Value when(QDateTime(QDate(2017, 12, 9), QTime(8, 5, 31)));
     for (int i = 0; i < kRows; ++i) {
         t.execute(QString::fromLatin1(kInsert),
-            {rt::Value(i), rt::Value(QStringLiteral("P%1").arg(i)), rt::Value(productName(i)), price, when});
+                  {rt::Value(i), rt::Value(QStringLiteral("P%1").arg(i)), rt::Value(productName(i)), price, when});
     }
     t.commit();
     return file;

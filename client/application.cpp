@@ -73,8 +73,8 @@ void delivo::idle()
 
 void delivo::close()
 {
-    const QString server = rt::profileString(QStringLiteral("System.ini"), QStringLiteral("Server"), QStringLiteral("Server"),
-                                             QStringLiteral("localhost"));
+    const QString server = rt::profileString(QStringLiteral("System.ini"), QStringLiteral("Server"),
+                                             QStringLiteral("Server"), QStringLiteral("localhost"));
     const QString folder = rt::currentDirectory();
     // A server's database is backed up with the server's own tools.
     if (gv_dbver == QLatin1String("1") && startup::databaseServer().isEmpty()) {

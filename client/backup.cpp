@@ -16,7 +16,7 @@ namespace backup {
 Files backupFiles(const QString& server, const QString& currentDirectory, const QDateTime& moment)
 {
     const QString name = QStringLiteral("\\Backup\\DB") + moment.date().toString(QStringLiteral("yyyyMMdd"))
-                         + moment.time().toString(QStringLiteral("HHmmss")) + QStringLiteral(".mdb");
+        + moment.time().toString(QStringLiteral("HHmmss")) + QStringLiteral(".mdb");
     if (server.isEmpty() || server == QLatin1String("localhost"))
         return {currentDirectory + QStringLiteral("\\DataBase\\DataBase.mdb"), currentDirectory + name};
     return {server + QStringLiteral("\\DataBase.mdb"), server + name};
@@ -59,11 +59,12 @@ bool backupDatabase(const QString& source, const QString& target, QString* error
         if (sqlite3_open_v2(QFile::encodeName(from).constData(), &src.db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
             return fail(QString::fromUtf8(sqlite3_errmsg(src.db)));
         sqlite3_busy_timeout(src.db, 10000);
-        if (sqlite3_open_v2(QFile::encodeName(temp).constData(), &dst.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr)
+        if (sqlite3_open_v2(QFile::encodeName(temp).constData(), &dst.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                            nullptr)
             != SQLITE_OK) {
             why = QString::fromUtf8(sqlite3_errmsg(dst.db));
-        } else if (sqlite3_backup* b = (sqlite3_exec(dst.db, "PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF", nullptr,
-                                                     nullptr, nullptr),
+        } else if (sqlite3_backup* b = (sqlite3_exec(dst.db, "PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF",
+                                                     nullptr, nullptr, nullptr),
                                         sqlite3_backup_init(dst.db, "main", src.db, "main"))) {
             // A writer of another client may hold the file for a moment;
             // wait up to about ten seconds for it.
@@ -89,7 +90,8 @@ bool backupDatabase(const QString& source, const QString& target, QString* error
             why = QString::fromLocal8Bit(strerror(errno));
     }
     if (why.isEmpty() && ::link(QFile::encodeName(temp).constData(), QFile::encodeName(to).constData()) != 0)
-        why = QFileInfo::exists(to) ? QStringLiteral("备份文件已存在：%1").arg(to) : QString::fromLocal8Bit(strerror(errno));
+        why = QFileInfo::exists(to) ? QStringLiteral("备份文件已存在：%1").arg(to)
+                                    : QString::fromLocal8Bit(strerror(errno));
     QFile::remove(temp);
     if (!why.isEmpty())
         return fail(why);

@@ -17,7 +17,8 @@ QString f_lang(const QString& ls_cn)
         const rt::Value cn = gds_lang->getItem(row, QStringLiteral("cn"));
         if (cn.isNull() || cn.toString() != ls_cn)
             continue;
-        const rt::Value word = gds_lang->getItem(row, gv_lang == QLatin1String("2") ? QStringLiteral("ft") : QStringLiteral("en"));
+        const rt::Value word =
+            gds_lang->getItem(row, gv_lang == QLatin1String("2") ? QStringLiteral("ft") : QStringLiteral("en"));
         return word.isNull() ? QString() : rt::trim(word).toString();
     }
     return ls_cn;

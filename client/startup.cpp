@@ -34,10 +34,7 @@ void fromRegistry(const QString& name, QString& target)
         target = value;
 }
 
-rt::Value callByName(const QString& name, const QList<rt::Value>& args)
-{
-    return rt::callGlobalFunction(name, args);
-}
+rt::Value callByName(const QString& name, const QList<rt::Value>& args) { return rt::callGlobalFunction(name, args); }
 
 // A fresh datastore in a global reference; what it held before goes.
 rt::DataStore* renew(rt::DataStore*& global)
@@ -105,7 +102,7 @@ QString databasePath(const QString& server, const QString& currentDirectory)
 QString logLine(const QDateTime& moment)
 {
     return moment.date().toString(QStringLiteral("yyyy-MM-dd")) + moment.time().toString(QStringLiteral("HH:mm:ss"))
-           + QStringLiteral("系统启动");
+        + QStringLiteral("系统启动");
 }
 
 void writeLog()
@@ -219,7 +216,8 @@ void makeCaches()
 void readCompany()
 {
     QList<rt::Value> row;
-    if (rt::sqlca().selectInto(QStringLiteral("SELECT KeyData FROM T_Sys_Option ORDER BY SortID, IID LIMIT 1"), {}, row) == 0
+    if (rt::sqlca().selectInto(QStringLiteral("SELECT KeyData FROM T_Sys_Option ORDER BY SortID, IID LIMIT 1"), {}, row)
+            == 0
         && !row.isEmpty() && !row.first().isNull() && !row.first().toString().isEmpty())
         gv_reguser = row.first().toString();
     const QString regid = ini(QStringLiteral("RegID"), QString()).trimmed();
@@ -232,13 +230,15 @@ void readCompany()
 void readProductColumns()
 {
     rt::Transaction& t = rt::sqlca();
-    const QString sql = QStringLiteral("SELECT ColLen, CnName FROM T_Bill_Col WHERE TableFlag = ? AND ColName = ? LIMIT 1");
+    const QString sql =
+        QStringLiteral("SELECT ColLen, CnName FROM T_Bill_Col WHERE TableFlag = ? AND ColName = ? LIMIT 1");
     // A missing row hides its column: a flag that followed the length read
     // for the column before it would show a column nobody configured.
     auto column = [&](const char* flag, const char* name, qint16* shown, QString* caption) {
         QList<rt::Value> row;
-        const bool found = t.selectInto(sql, {rt::Value(QString::fromLatin1(flag)), rt::Value(QString::fromLatin1(name))}, row) == 0
-                           && row.size() == 2;
+        const bool found =
+            t.selectInto(sql, {rt::Value(QString::fromLatin1(flag)), rt::Value(QString::fromLatin1(name))}, row) == 0
+            && row.size() == 2;
         if (shown)
             *shown = found && !row.at(0).isNull() && row.at(0).toLong() != 0 ? 1 : 0;
         if (caption && found)
@@ -254,7 +254,8 @@ void readProductColumns()
 int armIdle()
 {
     bool ok = false;
-    const qint32 seconds = callByName(QStringLiteral("f_getcs"), {rt::Value(QStringLiteral("33"))}).toString().trimmed().toInt(&ok);
+    const qint32 seconds =
+        callByName(QStringLiteral("f_getcs"), {rt::Value(QStringLiteral("33"))}).toString().trimmed().toInt(&ok);
     if (!ok || seconds <= 0)
         return 0;
     // The timer takes a 16-bit count; a longer time is the longest one, not a

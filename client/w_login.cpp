@@ -97,8 +97,8 @@ w_login::w_login()
     }
     place(p_logo, 37, 40, 343, 220);
 
-    st_title = label(c, "st_title", QStringLiteral("Kelmora送货单管理系统"), faceFont(QStringLiteral("Arial"), 16, true),
-                     Qt::white, kBandBlue);
+    st_title = label(c, "st_title", QStringLiteral("Kelmora送货单管理系统"),
+                     faceFont(QStringLiteral("Arial"), 16, true), Qt::white, kBandBlue);
     place(st_title, 389, 80, 1061, 116);
     st_3 = label(c, "st_3", QStringLiteral("brixsoft"), faceFont(QStringLiteral("华文彩云"), 18), Qt::white, kBandBlue);
     place(st_3, 1207, 196, 466, 92);

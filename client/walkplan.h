@@ -51,7 +51,8 @@ inline QStringList loadLibraries(const QString& folder)
 // window came up.
 inline bool startAsAdmin(std::unique_ptr<QObject>& application, QString* why)
 {
-    const rt::ClassEntry* entry = rt::ClassRegistry::global().findClass(QStringLiteral("delivo"), QStringLiteral("delivo"));
+    const rt::ClassEntry* entry =
+        rt::ClassRegistry::global().findClass(QStringLiteral("delivo"), QStringLiteral("delivo"));
     application.reset(entry && entry->factory ? entry->factory() : nullptr);
     auto* app = qobject_cast<rt::ApplicationObject*>(application.get());
     if (!app) {
@@ -149,11 +150,16 @@ inline rt::DataStore* demoStore()
 inline rt::WalkPlan plan()
 {
     rt::WalkPlan p;
-    auto skip = [&p](const char* cls, const char* why) { p.entries[QString::fromLatin1(cls)].notWalked = QString::fromUtf8(why); };
-    skip("w_login", "the login: the walk logs in through it, and closing it without a login ends the program by design");
+    auto skip = [&p](const char* cls, const char* why) {
+        p.entries[QString::fromLatin1(cls)].notWalked = QString::fromUtf8(why);
+    };
+    skip("w_login",
+         "the login: the walk logs in through it, and closing it without a login ends the program by design");
     skip("w_frame", "the main window: every other window is walked over it, and closing it ends the program");
     skip("w_pagesetup", "opened only by a print grid for itself (a uo_printgrid object), never by name");
-    skip("w_fhtx", "the delivery reminder closes itself at once when no note is due today, and the demo notes fall due on their own dates, not on the day the walk runs");
+    skip(
+        "w_fhtx",
+        "the delivery reminder closes itself at once when no note is due today, and the demo notes fall due on their own dates, not on the day the walk runs");
     p.entries[QStringLiteral("w_showlog")].parm = rt::Value(QStringLiteral("2017-12-09 08:05 admin 登录系统"));
     p.entries[QStringLiteral("w_printview")].object = [] { return std::any(demoStore()); };
     p.mainWindowAnswers = mainWindowAnswers;

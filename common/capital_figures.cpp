@@ -8,15 +8,9 @@ namespace {
 
 const QChar kFigures[10] = {u'零', u'壹', u'贰', u'叁', u'肆', u'伍', u'陆', u'柒', u'捌', u'玖'};
 
-bool isDigit(QChar c)
-{
-    return c >= u'0' && c <= u'9';
-}
+bool isDigit(QChar c) { return c >= u'0' && c <= u'9'; }
 
-QChar figure(QChar c)
-{
-    return isDigit(c) ? kFigures[c.unicode() - u'0'] : c;
-}
+QChar figure(QChar c) { return isDigit(c) ? kFigures[c.unicode() - u'0'] : c; }
 
 } // namespace
 

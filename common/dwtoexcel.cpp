@@ -40,8 +40,9 @@ bool openWithDesktop(const QString& path)
     const QString xdgMime = QStandardPaths::findExecutable(QStringLiteral("xdg-mime"));
     if (!xdgMime.isEmpty()) {
         QProcess query;
-        query.start(xdgMime, {QStringLiteral("query"), QStringLiteral("default"),
-                              QStringLiteral("application/vnd.openxmlformats-officedocument.spreadsheetml.sheet")});
+        query.start(xdgMime,
+                    {QStringLiteral("query"), QStringLiteral("default"),
+                     QStringLiteral("application/vnd.openxmlformats-officedocument.spreadsheetml.sheet")});
         if (query.waitForFinished(5000) && query.exitStatus() == QProcess::NormalExit
             && query.readAllStandardOutput().trimmed().isEmpty())
             return false;
@@ -55,10 +56,7 @@ QString ask(const rt::DataStore& ds, const QString& object, const char* property
 }
 
 // A describe answer read as a whole number; "!" and other non-numbers give 0.
-qint64 wholeNumber(const QString& answer)
-{
-    return rt::Value(answer.trimmed()).toLong();
-}
+qint64 wholeNumber(const QString& answer) { return rt::Value(answer.trimmed()).toLong(); }
 
 enum class Kind { Text, Number, Date, DateTime };
 
@@ -79,16 +77,15 @@ QStringList orderedHeadings(const rt::DataStore& ds)
         qint64 x;
     };
     std::vector<Heading> headings;
-    const QStringList objects = f_split(rt::Value(ds.describe(QStringLiteral("RizaZarori.Objects"))),
-                                        rt::Value(QStringLiteral("\t")));
+    const QStringList objects =
+        f_split(rt::Value(ds.describe(QStringLiteral("RizaZarori.Objects"))), rt::Value(QStringLiteral("\t")));
     for (const QString& name : objects) {
         if (name.size() < 2 || !name.endsWith(QLatin1String("_t"), Qt::CaseInsensitive)
             || name.startsWith(QLatin1String("t_"), Qt::CaseInsensitive))
             continue;
         headings.push_back({name, wholeNumber(ask(ds, name, "X"))});
     }
-    std::stable_sort(headings.begin(), headings.end(),
-                     [](const Heading& a, const Heading& b) { return a.x < b.x; });
+    std::stable_sort(headings.begin(), headings.end(), [](const Heading& a, const Heading& b) { return a.x < b.x; });
     QStringList out;
     for (const Heading& h : headings)
         out << h.name;
@@ -237,8 +234,8 @@ private:
 
 constexpr double kColumnWidth = 10;
 
-void fillSheet(SheetWriter& sheet, const rt::DataStore& ds, const std::vector<Column>& columns,
-               const QString& title, const QString& title2)
+void fillSheet(SheetWriter& sheet, const rt::DataStore& ds, const std::vector<Column>& columns, const QString& title,
+               const QString& title2)
 {
     using Style = SheetWriter::Style;
     const int numrows = ds.rowCount();
@@ -257,8 +254,8 @@ void fillSheet(SheetWriter& sheet, const rt::DataStore& ds, const std::vector<Co
         const bool isText = col.kind == Kind::Text;
         const char* textFormat = isText ? "@" : nullptr;
         const char* valueFormat = col.kind == Kind::Date ? "yyyy-mm-dd"
-                                  : col.kind == Kind::DateTime ? "yyyy-mm-dd hh:mm:ss"
-                                                               : textFormat;
+            : col.kind == Kind::DateTime                 ? "yyyy-mm-dd hh:mm:ss"
+                                                         : textFormat;
         lxw_format* cell = sheet.format(Style{textFormat, LXW_ALIGN_NONE, LXW_ALIGN_NONE, 0, true});
         lxw_format* valueCell = sheet.format(Style{valueFormat, LXW_ALIGN_NONE, LXW_ALIGN_NONE, 0, true});
 
@@ -274,9 +271,7 @@ void fillSheet(SheetWriter& sheet, const rt::DataStore& ds, const std::vector<Co
                 continue;
             }
             switch (col.kind) {
-            case Kind::Number:
-                sheet.number(row, c, ds.getItemDecimal(r, col.name).toDouble(), cell);
-                break;
+            case Kind::Number: sheet.number(row, c, ds.getItemDecimal(r, col.name).toDouble(), cell); break;
             case Kind::Date:
             case Kind::DateTime: {
                 const QDateTime v = ds.getItemDateTime(r, col.name);
@@ -287,9 +282,7 @@ void fillSheet(SheetWriter& sheet, const rt::DataStore& ds, const std::vector<Co
                     sheet.text(row, c, ds.getItemString(r, col.name), cell);
                 break;
             }
-            case Kind::Text:
-                sheet.text(row, c, ds.getItemString(r, col.name), cell);
-                break;
+            case Kind::Text: sheet.text(row, c, ds.getItemString(r, col.name), cell); break;
             }
         }
 
@@ -380,7 +373,8 @@ int f_dwtoexcel(const rt::DataStore& dw_data, const rt::Value& tabname, const rt
 
     const QString error = writeWorkbook(path, dw_data, columns, title, title2);
     if (!error.isEmpty()) {
-        rt::messageBox(gs_msgtitle, QStringLiteral("导出失败，文件无法写入：\n%1\n%2").arg(QDir::toNativeSeparators(path), error),
+        rt::messageBox(gs_msgtitle,
+                       QStringLiteral("导出失败，文件无法写入：\n%1\n%2").arg(QDir::toNativeSeparators(path), error),
                        rt::Icon::StopSign);
         return 0;
     }

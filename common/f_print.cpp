@@ -81,8 +81,9 @@ QString propertyAssignment(const QString& path, const rt::Value& value)
         bool ok = false;
         text.toDouble(&ok);
         if (!ok)
-            text = QLatin1Char('\'') + text.replace(QLatin1Char('~'), QStringLiteral("~~")).replace(QLatin1Char('\''), QStringLiteral("~'")) +
-                   QLatin1Char('\'');
+            text = QLatin1Char('\'')
+                + text.replace(QLatin1Char('~'), QStringLiteral("~~")).replace(QLatin1Char('\''), QStringLiteral("~'"))
+                + QLatin1Char('\'');
     }
     return path + QLatin1Char('=') + text;
 }
@@ -153,7 +154,8 @@ TemplateGeometry TemplateGeometry::read(int styleId)
     QList<rt::Value> row;
     const rt::Value empty{QString()};
     const int rc = rt::sqlca().selectInto(
-        QStringLiteral("SELECT BillWidth, BillHeight, BillTop, BillLeft, MoveTop, MoveLeft FROM T_Bill_Style WHERE IID = ?"),
+        QStringLiteral(
+            "SELECT BillWidth, BillHeight, BillTop, BillLeft, MoveTop, MoveLeft FROM T_Bill_Style WHERE IID = ?"),
         {rt::Value(styleId)}, row);
     if (rc != 0 || row.size() < 6)
         return normalise(empty, empty, empty, empty, empty, empty);
@@ -178,15 +180,16 @@ bool applyTemplateGeometry(uo_printgrid& grid, const TemplateGeometry& g)
     const int64_t dx = g.moveLeft.isNull() ? 0 : g.moveLeft.toLong();
     if (dx == 0 && dy == 0)
         return true;
-    const QStringList names = grid.describe(QStringLiteral("RizaZarori.Objects")).split(QLatin1Char('\t'), Qt::SkipEmptyParts);
+    const QStringList names =
+        grid.describe(QStringLiteral("RizaZarori.Objects")).split(QLatin1Char('\t'), Qt::SkipEmptyParts);
     for (const QString& name : names) {
         double visible = 0;
         if (!describedNumber(grid.describe(name + QStringLiteral(".Visible")), visible) || visible != 1)
             continue;
         double x = 0, y = 0;
         // Lines have no X and Y: the engine refuses them and they stay.
-        if (!describedNumber(grid.describe(name + QStringLiteral(".X")), x) ||
-            !describedNumber(grid.describe(name + QStringLiteral(".Y")), y))
+        if (!describedNumber(grid.describe(name + QStringLiteral(".X")), x)
+            || !describedNumber(grid.describe(name + QStringLiteral(".Y")), y))
             continue;
         grid.modify(name + QStringLiteral(".X=") + QString::number(int64_t(x) + dx));
         grid.modify(name + QStringLiteral(".Y=") + QString::number(int64_t(y) + dy));

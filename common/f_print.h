@@ -53,8 +53,7 @@ rt::Value printPaperName(const rt::Value& ps_paper);
 // the match lies beyond the codes the printer reported. Fills the printer's
 // name and port and its code list for callers that keep them.
 rt::Value lookupPaperCode(const rt::Value& name, QString* printerName = nullptr, QString* portName = nullptr,
-                          QString* driverName = nullptr, QString* comment = nullptr,
-                          QList<int16_t>* codes = nullptr);
+                          QString* driverName = nullptr, QString* comment = nullptr, QList<int16_t>* codes = nullptr);
 
 // A print template's page geometry: the six texts of T_Bill_Style
 // (centimetres) after normalisation. Width and height are whole
@@ -69,9 +68,8 @@ struct TemplateGeometry {
 
     // From the raw centimetre texts: widths x 10 whole millimetres, margins
     // and shifts x 38 whole pixels, then layout units.
-    static TemplateGeometry normalise(const rt::Value& billWidth, const rt::Value& billHeight,
-                                      const rt::Value& billTop, const rt::Value& billLeft,
-                                      const rt::Value& moveTop, const rt::Value& moveLeft);
+    static TemplateGeometry normalise(const rt::Value& billWidth, const rt::Value& billHeight, const rt::Value& billTop,
+                                      const rt::Value& billLeft, const rt::Value& moveTop, const rt::Value& moveLeft);
     // The template row of `styleId` through sqlca; empty texts when there is
     // no such row or the query fails.
     static TemplateGeometry read(int styleId);

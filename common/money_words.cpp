@@ -104,7 +104,4 @@ QString f_chnmoney(const rt::Value& ld_money)
     return moneyWords(ld_money, gv_lang == QLatin1String("1") ? u'万' : u'萬');
 }
 
-QString f_bignum(const rt::Value& ld_money)
-{
-    return moneyWords(ld_money, u'万');
-}
+QString f_bignum(const rt::Value& ld_money) { return moneyWords(ld_money, u'万'); }

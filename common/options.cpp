@@ -19,15 +19,9 @@ QString optionBy(const QString& sql, const rt::Value& key)
     return row.first().toString();
 }
 
-rt::Value textOrNull(const QString& s)
-{
-    return s.isNull() ? rt::Value() : rt::Value(s);
-}
+rt::Value textOrNull(const QString& s) { return s.isNull() ? rt::Value() : rt::Value(s); }
 
-QString logKey(const QDateTime& moment)
-{
-    return moment.toString(QStringLiteral("yyyyMMddHHmmss"));
-}
+QString logKey(const QDateTime& moment) { return moment.toString(QStringLiteral("yyyyMMddHHmmss")); }
 
 // Refuses the log row: the database's text goes to the user once, and the
 // connection's pending work (the caller's included) is discarded.
@@ -46,10 +40,7 @@ QString f_getoption(const rt::Value& ls_iid)
     return optionBy(QStringLiteral("SELECT KeyData FROM T_Sys_Option WHERE IID = ?"), ls_iid);
 }
 
-QString f_getcs(const rt::Value& ls_cs)
-{
-    return f_getoption(ls_cs);
-}
+QString f_getcs(const rt::Value& ls_cs) { return f_getoption(ls_cs); }
 
 QString f_getkey(const rt::Value& ls_keyname)
 {
@@ -101,8 +92,10 @@ int f_getright(const rt::Value& ls_right)
     if (gs_userid.isEmpty())
         return 0;
     QList<rt::Value> row;
-    if (rt::sqlca().selectInto(QStringLiteral("SELECT Count(*) FROM T_Sys_User_Right WHERE LoginID = ? AND RightID = ?"),
-                               {rt::Value(gs_userid), ls_right}, row) != 0
+    if (rt::sqlca().selectInto(
+            QStringLiteral("SELECT Count(*) FROM T_Sys_User_Right WHERE LoginID = ? AND RightID = ?"),
+            {rt::Value(gs_userid), ls_right}, row)
+            != 0
         || row.isEmpty() || row.first().isNull())
         return 0;
     return row.first().toLong() > 0 ? 1 : 0;
@@ -119,7 +112,8 @@ int f_log(const rt::Value& ls_log)
     for (;;) {
         QList<rt::Value> row;
         if (t.selectInto(QStringLiteral("SELECT Count(*) FROM T_Sys_Log WHERE IID = ?"), {rt::Value(logKey(keyMoment))},
-                         row) != 0
+                         row)
+                != 0
             || row.isEmpty() || row.first().toLong() == 0)
             break; // a failing table shows itself at the insert
         keyMoment = keyMoment.addSecs(1);
@@ -143,7 +137,4 @@ QDateTime f_getdate()
     return moment;
 }
 
-rt::Value f_getuser()
-{
-    return textOrNull(gs_username);
-}
+rt::Value f_getuser() { return textOrNull(gs_username); }

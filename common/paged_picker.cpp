@@ -74,13 +74,10 @@ int PickerPages::pageStep(int key)
 {
     switch (key) {
     case 187:
-    case 107:
-        return 1;
+    case 107: return 1;
     case 189:
-    case 109:
-        return -1;
-    default:
-        return 0;
+    case 109: return -1;
+    default: return 0;
     }
 }
 

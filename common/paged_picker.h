@@ -132,5 +132,4 @@ private:
     std::unique_ptr<PickerPages> m_pages;
 };
 
-
 } // namespace brix

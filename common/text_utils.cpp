@@ -73,18 +73,12 @@ namespace {
 rt::Decimal charWidth(qint64 font, bool narrow)
 {
     switch (font) {
-    case 8:
-        return rt::Decimal::fromParts(narrow ? 2740 : 5555, 2);
-    case 9:
-        return rt::Decimal::fromParts(narrow ? 2740 : 6173, 2);
-    case 10:
-        return rt::Decimal::fromParts(narrow ? 3225 : 6250, 2);
-    case 11:
-        return rt::Decimal::fromParts(narrow ? 3703 : 7142, 2);
-    case 12:
-        return rt::Decimal::fromParts(narrow ? 3740 : 7692, 2);
-    default:
-        return rt::Decimal::fromParts(0, 2);
+    case 8: return rt::Decimal::fromParts(narrow ? 2740 : 5555, 2);
+    case 9: return rt::Decimal::fromParts(narrow ? 2740 : 6173, 2);
+    case 10: return rt::Decimal::fromParts(narrow ? 3225 : 6250, 2);
+    case 11: return rt::Decimal::fromParts(narrow ? 3703 : 7142, 2);
+    case 12: return rt::Decimal::fromParts(narrow ? 3740 : 7692, 2);
+    default: return rt::Decimal::fromParts(0, 2);
     }
 }
 

@@ -117,18 +117,14 @@ void uo_button::constructor()
         st_1->hide();
         break;
     }
-    default:
-        break;
+    default: break;
     }
     rt::setBackColorCode(this, ll_toolbarrgb);
     rt::setBackColorCode(st_1, ll_toolbarrgb);
     setAutoFillBackground(true);
 }
 
-bool uo_button::outside(int xpos, int ypos) const
-{
-    return xpos < 0 || ypos < 0 || xpos > m_width || ypos > m_height;
-}
+bool uo_button::outside(int xpos, int ypos) const { return xpos < 0 || ypos < 0 || xpos > m_width || ypos > m_height; }
 
 void uo_button::capture()
 {

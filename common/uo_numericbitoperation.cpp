@@ -45,8 +45,7 @@ std::optional<QString> uo_numericbitoperation::of_binary(Long al_decimal) const
     return digits;
 }
 
-template <typename Rule>
-uo_numericbitoperation::Long uo_numericbitoperation::combine(Long a, Long b, Rule rule) const
+template <typename Rule> uo_numericbitoperation::Long uo_numericbitoperation::combine(Long a, Long b, Rule rule) const
 {
     if (!a || !b)
         return std::nullopt;

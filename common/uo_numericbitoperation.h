@@ -33,6 +33,5 @@ public:
     Long of_decimal(const std::optional<QString>& as_binary) const;
 
 private:
-    template <typename Rule>
-    Long combine(Long a, Long b, Rule rule) const;
+    template <typename Rule> Long combine(Long a, Long b, Rule rule) const;
 };

@@ -13,30 +13,20 @@
 
 namespace {
 
-rt::PrinterSystem& printing()
-{
-    return rt::PrinterSystem::instance();
-}
+rt::PrinterSystem& printing() { return rt::PrinterSystem::instance(); }
 
 // Writes logical position `position` (1-based) of a caller's array, growing
 // it when it is shorter; what lies beyond stays.
-template <typename T>
-void put(QList<T>& list, qsizetype position, const T& value)
+template <typename T> void put(QList<T>& list, qsizetype position, const T& value)
 {
     if (list.size() < position)
         list.resize(position);
     list[position - 1] = value;
 }
 
-int16_t toInt16(const QString& text)
-{
-    return int16_t(rt::integer(rt::Value(text)).toLong());
-}
+int16_t toInt16(const QString& text) { return int16_t(rt::integer(rt::Value(text)).toLong()); }
 
-int32_t toInt32(const QString& text)
-{
-    return int32_t(rt::longValue(rt::Value(text)).toLong());
-}
+int32_t toInt32(const QString& text) { return int32_t(rt::longValue(rt::Value(text)).toLong()); }
 
 str_devmode toDevmode(const rt::DeviceSettings& s)
 {
@@ -76,10 +66,7 @@ rt::DeviceSettings fromDevmode(const str_devmode& dm)
     return s;
 }
 
-int32_t ceilTenths(int tenths)
-{
-    return int32_t(std::ceil(tenths / 10.0));
-}
+int32_t ceilTenths(int tenths) { return int32_t(std::ceil(tenths / 10.0)); }
 
 } // namespace
 
@@ -206,8 +193,7 @@ int16_t uo_printer::of_setprintersettings(const QString& as_printername, int16_t
         dm.dmfields = dm_defaultsource;
         dm.dmdefaultsource = toInt16(as_printerparameter);
         break;
-    default:
-        break;
+    default: break;
     }
     rt::DeviceSettings changed = fromDevmode(dm);
     const int r = system.mergeSettings(as_printername, changed);
@@ -362,7 +348,8 @@ bool uo_printer::of_getbetterscale(uo_printgrid* adw_print, std::optional<int16_
 
     lb_isok = search(true);
     if (!lb_isok && pageCountAcross(false) > 1) {
-        const int16_t li_org = int16_t(rt::integer(dw.objectProperty(QStringLiteral("rizazarori.print.orientation"))).toLong());
+        const int16_t li_org =
+            int16_t(rt::integer(dw.objectProperty(QStringLiteral("rizazarori.print.orientation"))).toLong());
         // 2 portrait, 0 the printer's default: try landscape (1).
         if (li_org == 2 || li_org == 0) {
             dw.setObjectProperty(QStringLiteral("rizazarori.print.orientation"), rt::Value(1));
@@ -436,9 +423,11 @@ bool uo_printer::of_getbettercolwidth(uo_printgrid* adw_print)
             dw.describe(QStringLiteral(" evaluate(' max(Len(trim(string(#") + n + QStringLiteral("))) )', 1)")));
         if (li_maxlen < 1)
             continue;
-        const int32_t li_fontwidth = of_gettextwidth(adw_print, QLatin1Char('#') + n, QString(li_maxlen, QLatin1Char('1')));
+        const int32_t li_fontwidth =
+            of_gettextwidth(adw_print, QLatin1Char('#') + n, QString(li_maxlen, QLatin1Char('1')));
         li_betterwidth.insert(li_index, li_fontwidth);
-        dw.modify(QLatin1Char('#') + n + QStringLiteral(".Width='") + QString::number(li_fontwidth) + QLatin1Char('\''));
+        dw.modify(QLatin1Char('#') + n + QStringLiteral(".Width='") + QString::number(li_fontwidth)
+                  + QLatin1Char('\''));
     }
 
     const QString processing = dw.describe(QStringLiteral("RizaZarori.Processing"));
@@ -453,10 +442,11 @@ bool uo_printer::of_getbettercolwidth(uo_printgrid* adw_print)
                 : toInt32(dw.describe(QLatin1Char('#') + previous + QStringLiteral(".Width")));
             const QString x = QString::number(ll_startx);
             dw.modify(QLatin1Char('#') + n + QStringLiteral(".X=") + x);
-            const QString ls_titlename = dw.describe(QLatin1Char('#') + n + QStringLiteral(".Name")) + QStringLiteral("_t");
+            const QString ls_titlename =
+                dw.describe(QLatin1Char('#') + n + QStringLiteral(".Name")) + QStringLiteral("_t");
             dw.modify(ls_titlename + QStringLiteral(".X='") + x + QLatin1Char('\''));
-            dw.modify(ls_titlename + QStringLiteral(".Width='") + dw.describe(QLatin1Char('#') + n + QStringLiteral(".Width"))
-                      + QLatin1Char('\''));
+            dw.modify(ls_titlename + QStringLiteral(".Width='")
+                      + dw.describe(QLatin1Char('#') + n + QStringLiteral(".Width")) + QLatin1Char('\''));
         }
     }
 

@@ -275,7 +275,8 @@ void w_pagesetup::cbx_clicked()
 void w_pagesetup::open()
 {
     if (!lnvo_printer.of_isprinterinstalled()) {
-        rt::messageBox(QStringLiteral("信息"), QStringLiteral("您的系统尚未安装打印机，请您先安装打印机后，再使用本功能！"));
+        rt::messageBox(QStringLiteral("信息"),
+                       QStringLiteral("您的系统尚未安装打印机，请您先安装打印机后，再使用本功能！"));
         rt::close(this);
         return;
     }
@@ -290,9 +291,10 @@ void w_pagesetup::open()
 void w_pagesetup::keepSettings()
 {
     m_kept.clear();
-    for (const char* path : {"rizazarori.print.paper.size", "rizazarori.print.orientation", "rizazarori.print.paper.source",
-                             "rizazarori.zoom", "rizazarori.print.margin.left", "rizazarori.print.margin.right",
-                             "rizazarori.print.margin.top", "rizazarori.print.margin.bottom"}) {
+    for (const char* path :
+         {"rizazarori.print.paper.size", "rizazarori.print.orientation", "rizazarori.print.paper.source",
+          "rizazarori.zoom", "rizazarori.print.margin.left", "rizazarori.print.margin.right",
+          "rizazarori.print.margin.top", "rizazarori.print.margin.bottom"}) {
         const QString p = QString::fromLatin1(path);
         const QString value = idw_rizazaroritoprint->describe(p).trimmed();
         bool ok = false;
@@ -460,7 +462,8 @@ void w_pagesetup::wf_setmarginbottom()
 
 void w_pagesetup::wf_setpapersize()
 {
-    idw_rizazaroritoprint->setObjectProperty(QStringLiteral("rizazarori.print.paper.size"), rt::Value(int(ii_papersize)));
+    idw_rizazaroritoprint->setObjectProperty(QStringLiteral("rizazarori.print.paper.size"),
+                                             rt::Value(int(ii_papersize)));
 }
 
 void w_pagesetup::wf_setprintorientation()
@@ -517,10 +520,7 @@ void w_pagesetup::cb_ok_clicked()
 
 void w_pagesetup::cb_cancel_clicked() { rt::close(this); }
 
-void w_pagesetup::cb_option_clicked()
-{
-    lnvo_printer.of_getprinterproperty(quintptr(winId()), is_printername);
-}
+void w_pagesetup::cb_option_clicked() { lnvo_printer.of_getprinterproperty(quintptr(winId()), is_printername); }
 
 void w_pagesetup::cb_1_clicked()
 {

@@ -234,17 +234,36 @@ w_printview::w_printview()
     QWidget::setTabOrder(uo_end, ddlb_pre);
     QWidget::setTabOrder(ddlb_pre, uo_export);
 
-    uo_first->onLButtonUp = [this] { rt::runEventBoundary(className(), QStringLiteral("lbuttonup"), [this] { ue_first(); }); };
-    uo_prev->onLButtonUp = [this] { rt::runEventBoundary(className(), QStringLiteral("lbuttonup"), [this] { ue_prev(); }); };
-    uo_next->onLButtonUp = [this] { rt::runEventBoundary(className(), QStringLiteral("lbuttonup"), [this] { ue_next(); }); };
-    uo_end->onLButtonUp = [this] { rt::runEventBoundary(className(), QStringLiteral("lbuttonup"), [this] { ue_end(); }); };
-    uo_role->onLButtonUp = [this] { rt::runEventBoundary(className(), QStringLiteral("lbuttonup"), [this] { ue_role(); }); };
+    uo_first->onLButtonUp = [this] {
+        rt::runEventBoundary(className(), QStringLiteral("lbuttonup"), [this] { ue_first(); });
+    };
+    uo_prev->onLButtonUp = [this] {
+        rt::runEventBoundary(className(), QStringLiteral("lbuttonup"), [this] { ue_prev(); });
+    };
+    uo_next->onLButtonUp = [this] {
+        rt::runEventBoundary(className(), QStringLiteral("lbuttonup"), [this] { ue_next(); });
+    };
+    uo_end->onLButtonUp = [this] {
+        rt::runEventBoundary(className(), QStringLiteral("lbuttonup"), [this] { ue_end(); });
+    };
+    uo_role->onLButtonUp = [this] {
+        rt::runEventBoundary(className(), QStringLiteral("lbuttonup"), [this] { ue_role(); });
+    };
     // The page setup opens on the press, not on the release.
-    uo_setup->onLButtonDown = [this] { rt::runEventBoundary(className(), QStringLiteral("lbuttondown"), [this] { ue_setup(); }); };
-    uo_print->onLButtonUp = [this] { rt::runEventBoundary(className(), QStringLiteral("lbuttonup"), [this] { ue_print(); }); };
-    uo_export->onLButtonUp = [this] { rt::runEventBoundary(className(), QStringLiteral("lbuttonup"), [this] { ue_export(); }); };
-    uo_exit->onLButtonUp = [this] { rt::runEventBoundary(className(), QStringLiteral("lbuttonup"), [this] { ue_exit(); }); };
-    rt::connectEvent(ddlb_pre, qOverload<int>(&QComboBox::activated), this, QStringLiteral("modified"), [this] { ue_zoom(); });
+    uo_setup->onLButtonDown = [this] {
+        rt::runEventBoundary(className(), QStringLiteral("lbuttondown"), [this] { ue_setup(); });
+    };
+    uo_print->onLButtonUp = [this] {
+        rt::runEventBoundary(className(), QStringLiteral("lbuttonup"), [this] { ue_print(); });
+    };
+    uo_export->onLButtonUp = [this] {
+        rt::runEventBoundary(className(), QStringLiteral("lbuttonup"), [this] { ue_export(); });
+    };
+    uo_exit->onLButtonUp = [this] {
+        rt::runEventBoundary(className(), QStringLiteral("lbuttonup"), [this] { ue_exit(); });
+    };
+    rt::connectEvent(ddlb_pre, qOverload<int>(&QComboBox::activated), this, QStringLiteral("modified"),
+                     [this] { ue_zoom(); });
 }
 
 uo_button* w_printview::makeButton(const QString& caption, const QString& bitmap, int x, int width)
@@ -289,15 +308,12 @@ void w_printview::open()
     dw_print->refresh();
 }
 
-void w_printview::close()
-{
-    setLastPrintResult(m_result);
-}
+void w_printview::close() { setLastPrintResult(m_result); }
 
 rt::Value w_printview::fu_setpaper(const QString& ps_paper)
 {
-    return lookupPaperCode(ps_paper.isNull() ? rt::Value() : rt::Value(ps_paper), &is_printername,
-                           &is_portname, &is_drivername, &is_comment, &ii_paperslist);
+    return lookupPaperCode(ps_paper.isNull() ? rt::Value() : rt::Value(ps_paper), &is_printername, &is_portname,
+                           &is_drivername, &is_comment, &ii_paperslist);
 }
 
 QString w_printview::fu_getprinter()

@@ -3,7 +3,7 @@
 namespace rt {
 class DataWindow;
 class DataStore;
-}
+} // namespace rt
 
 // Remembered column widths: "Style\<layout>.txt" in the program folder, one
 // line "column<TAB>width" per column, named after the layout the grid shows

@@ -13,20 +13,11 @@ int seekRow(rt::DataWindow& dw, int li_flag)
         return 1;
     int row = dw.getRow();
     switch (li_flag) {
-    case 1:
-        row = 1;
-        break;
-    case 2:
-        row = row <= 1 ? 1 : row - 1;
-        break;
-    case 3:
-        row = row >= count ? count : row + 1;
-        break;
-    case 4:
-        row = count;
-        break;
-    default:
-        break;
+    case 1: row = 1; break;
+    case 2: row = row <= 1 ? 1 : row - 1; break;
+    case 3: row = row >= count ? count : row + 1; break;
+    case 4: row = count; break;
+    default: break;
     }
     if (li_flag >= 1 && li_flag <= 4)
         dw.setRow(row);

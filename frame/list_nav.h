@@ -12,16 +12,14 @@
 namespace frame {
 
 // ue_close closes the window that declares it; its close event then runs.
-template <class Base>
-class CloseEvent : public Base {
+template <class Base> class CloseEvent : public Base {
     RT_USER_EVENTS(CloseEvent, Base)
 public:
     using Base::Base;
     void ue_close() { rt::close(this); }
 };
 
-template <class Base>
-const rt::EventTable<CloseEvent<Base>>& CloseEvent<Base>::userEvents()
+template <class Base> const rt::EventTable<CloseEvent<Base>>& CloseEvent<Base>::userEvents()
 {
     static const rt::EventTable<CloseEvent<Base>> table{{"ue_close", &CloseEvent::ue_close}};
     return table;
@@ -29,8 +27,7 @@ const rt::EventTable<CloseEvent<Base>>& CloseEvent<Base>::userEvents()
 
 // ue_first, ue_prev, ue_next and ue_end call fu_seek with 1, 2, 3 and 4 and
 // ignore its result; what fu_seek does belongs to each window.
-template <class Base>
-class ListNav : public CloseEvent<Base> {
+template <class Base> class ListNav : public CloseEvent<Base> {
     RT_USER_EVENTS(ListNav, CloseEvent<Base>)
 public:
     using CloseEvent<Base>::CloseEvent;
@@ -41,8 +38,7 @@ public:
     void ue_end() { fu_seek(4); }
 };
 
-template <class Base>
-const rt::EventTable<ListNav<Base>>& ListNav<Base>::userEvents()
+template <class Base> const rt::EventTable<ListNav<Base>>& ListNav<Base>::userEvents()
 {
     static const rt::EventTable<ListNav<Base>> table{{"ue_first", &ListNav::ue_first},
                                                      {"ue_prev", &ListNav::ue_prev},

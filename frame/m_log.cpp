@@ -17,7 +17,7 @@ m_log::m_log()
 QStringList m_log::captions()
 {
     return {QStringLiteral("清除日志"), QStringLiteral("首条"), QStringLiteral("上条"), QStringLiteral("下条"),
-            QStringLiteral("末条"), QStringLiteral("打印"), QStringLiteral("退出")};
+            QStringLiteral("末条"),     QStringLiteral("打印"), QStringLiteral("退出")};
 }
 
 QStringList m_log::itemNames() { return frame::itemNamesOf(captions()); }

@@ -11,7 +11,6 @@
 #include "runtime/ui/controls.h"
 #include "runtime/ui/menu.h"
 
-
 namespace frame {
 
 const QString PlainList::kAskDelete = QStringLiteral("您确定要删除当前记录吗？");
@@ -20,9 +19,8 @@ const QString PlainList::kDeleteFailed = QStringLiteral("数据删除没有成�
 const rt::EventTable<PlainList>& PlainList::userEvents()
 {
     static const rt::EventTable<PlainList> table{
-        {"ue_refresh", &PlainList::ue_refresh}, {"ue_add", &PlainList::ue_add},
-        {"ue_edit", &PlainList::ue_edit},       {"ue_del", &PlainList::ue_del},
-        {"ue_print", &PlainList::ue_print},
+        {"ue_refresh", &PlainList::ue_refresh}, {"ue_add", &PlainList::ue_add},     {"ue_edit", &PlainList::ue_edit},
+        {"ue_del", &PlainList::ue_del},         {"ue_print", &PlainList::ue_print},
     };
     return table;
 }

@@ -28,11 +28,11 @@ class PlainList : public rt::MainWindow {
     RT_USER_EVENTS(PlainList, rt::MainWindow)
 public:
     struct Config {
-        QString title;         // Chinese; translated at open
-        QString dataObject;    // the grid's layout
-        QString editor;        // modal editor class; "" = none (add and edit do nothing)
+        QString title;                             // Chinese; translated at open
+        QString dataObject;                        // the grid's layout
+        QString editor;                            // modal editor class; "" = none (add and edit do nothing)
         QString keyColumn = QStringLiteral("iid"); // what edit hands the editor
-        bool errorInDeleteMessage = true; // the failure text followed by the database's
+        bool errorInDeleteMessage = true;          // the failure text followed by the database's
     };
     // menu: the window's own instance (taken over); captions: its items'
     // Chinese words in item order, names "m_" + word.

@@ -1,8 +1,8 @@
 #include "frame/frame_register.h"
 
-#include "runtime/app/classregistry.h"
 #include "frame/w_dict_select.h"
 #include "frame/w_prodtype_edit.h"
+#include "runtime/app/classregistry.h"
 
 TARVO_REGISTER(r)
 {

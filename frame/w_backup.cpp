@@ -49,8 +49,8 @@ bool databaseOnServer()
 
 BackupPaths backupPaths(const QDateTime& moment)
 {
-    const QString server = rt::profileString(QStringLiteral("System.ini"), QStringLiteral("Server"), QStringLiteral("Server"),
-                                             QStringLiteral("localhost"));
+    const QString server = rt::profileString(QStringLiteral("System.ini"), QStringLiteral("Server"),
+                                             QStringLiteral("Server"), QStringLiteral("localhost"));
     const backup::Files files = backup::backupFiles(server, rt::currentDirectory(), moment);
     BackupPaths p;
     p.database = rt::resolvePath(files.source);
@@ -80,7 +80,8 @@ QString checkRestoreFile(const QString& file)
     // The file's own schema, asked through SQLite's API (table names match
     // without regard to case there).
     for (const char* table : {"T_User", "T_Sys_Option", "T_Menu"}) {
-        if (sqlite3_table_column_metadata(d.db, "main", table, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr) != SQLITE_OK)
+        if (sqlite3_table_column_metadata(d.db, "main", table, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr)
+            != SQLITE_OK)
             return QStringLiteral("不是本系统的数据库（缺少 %1）").arg(QLatin1String(table));
     }
     return QString();
@@ -152,7 +153,8 @@ w_backup::w_backup()
     cb_close = new rt::CommandButton(QStringLiteral("关闭"), c);
     cb_close->setObjectName(QStringLiteral("cb_close"));
     rt::setGeometryUnits(cb_close, 2080, 468, 457, 128);
-    for (QWidget* w : {static_cast<QWidget*>(cb_backup), static_cast<QWidget*>(cb_restore), static_cast<QWidget*>(cb_close)})
+    for (QWidget* w :
+         {static_cast<QWidget*>(cb_backup), static_cast<QWidget*>(cb_restore), static_cast<QWidget*>(cb_close)})
         rt::setControlFont(w, QStringLiteral("Arial"), -12);
     cb_backup->onClicked = [this] { fu_backup(); };
     cb_restore->onClicked = [] { rt::open(QStringLiteral("w_backup_re")); };
@@ -169,11 +171,13 @@ void w_backup::open()
 int w_backup::fu_backup()
 {
     if (frame::databaseOnServer()) {
-        frame::inform(QStringLiteral("数据库备份没有成功！数据库在数据库服务器上，不是本机的文件，请在服务器上用 pg_dump 备份。"));
+        frame::inform(QStringLiteral(
+            "数据库备份没有成功！数据库在数据库服务器上，不是本机的文件，请在服务器上用 pg_dump 备份。"));
         return 1;
     }
     if (gv_dbver != QLatin1String("1")) {
-        frame::inform(QStringLiteral("数据库备份没有成功！本机设置 DbVer 为 %1，只有 1 时备份数据库文件。").arg(gv_dbver));
+        frame::inform(
+            QStringLiteral("数据库备份没有成功！本机设置 DbVer 为 %1，只有 1 时备份数据库文件。").arg(gv_dbver));
         return 1;
     }
     const frame::BackupPaths p = frame::backupPaths(rt::now());
@@ -255,13 +259,15 @@ int w_backup_re::fu_loadfile()
 void w_backup_re::cb_restore_clicked()
 {
     if (frame::databaseOnServer()) {
-        frame::inform(QStringLiteral("数据还原没有成功！数据库在数据库服务器上，不能用本机的备份文件还原，请在服务器上用它的工具还原。"));
+        frame::inform(QStringLiteral(
+            "数据还原没有成功！数据库在数据库服务器上，不能用本机的备份文件还原，请在服务器上用它的工具还原。"));
         return;
     }
     const int row = dw_file->getRow();
     if (row < 1 || row > dw_file->rowCount())
         return;
-    if (rt::messageBox(gs_msgtitle, QStringLiteral("数据恢复是非常危险的操作，会导致当前系统的数据被覆盖，您确定要恢复吗？"),
+    if (rt::messageBox(gs_msgtitle,
+                       QStringLiteral("数据恢复是非常危险的操作，会导致当前系统的数据被覆盖，您确定要恢复吗？"),
                        rt::Icon::Question, rt::Buttons::YesNo, 1)
         != 1)
         return;
@@ -285,7 +291,7 @@ void w_backup_re::cb_restore_clicked()
     }
     const QString live = t.isConnected() ? t.databasePath() : p.database;
     const QString before = p.folder + QStringLiteral("/DB") + moment.toString(QStringLiteral("yyyyMMddHHmmss"))
-                           + QStringLiteral("恢复前备份.mdb");
+        + QStringLiteral("恢复前备份.mdb");
     QString error;
     if (!backup::backupDatabase(live, before, &error)) {
         frame::inform(QStringLiteral("数据还原没有成功！无法保存还原前的备份：") + error);
@@ -302,14 +308,14 @@ void w_backup_re::cb_restore_clicked()
         return;
     }
     QList<rt::Value> users;
-    if (t.selectInto(QStringLiteral("SELECT COUNT(*) FROM T_User WHERE LoginID = ?"), {rt::Value(gs_userid)}, users) != 0) {
+    if (t.selectInto(QStringLiteral("SELECT COUNT(*) FROM T_User WHERE LoginID = ?"), {rt::Value(gs_userid)}, users)
+        != 0) {
         frame::inform(QStringLiteral("数据库无法读取，程序将退出。还原前的数据保存在：%1").arg(before));
         rt::halt();
     }
     frame::inform(QStringLiteral("数据还原成功！"));
     // Menus and rights come from the restored data, as after a new login.
-    if (auto* desk = qobject_cast<w_frame*>(rt::Session::instance().findOpenWindow(QStringLiteral("w_frame"))))
-    {
+    if (auto* desk = qobject_cast<w_frame*>(rt::Session::instance().findOpenWindow(QStringLiteral("w_frame")))) {
         desk->fu_loadmenu();
         if (desk->dw_menu->rowCount() >= 1)
             desk->fu_setdesk(1);

@@ -162,7 +162,7 @@ void w_chgpwd::cb_ok_clicked()
         if (!hash.isEmpty() && !unit.failed()
             && t.execute(QStringLiteral("UPDATE T_User SET Pwd = ? WHERE LoginID = ?"),
                          {rt::Value(hash), rt::Value(gs_userid)})
-                   == 0
+                == 0
             && t.sqlNRows() > 0 && unit.commit()) {
             inform(QStringLiteral("密码修改成功！"));
             rt::close(this);

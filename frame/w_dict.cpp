@@ -77,7 +77,8 @@ w_dict::w_dict() : frame::CloseEvent<frame::PlainList>(dictConfig(), new m_user,
     dw_type->on(QStringLiteral("clicked"), [this](int, int, int r, const QString&) { selectType(r); });
     dw_type->on(QStringLiteral("getfocus"), [this] { ii_focus = 1; });
     dw_list->on(QStringLiteral("getfocus"), [this] { ii_focus = 2; });
-    dw_list->on(QStringLiteral("clicked"), [this](int, int, int r, const QString&) { frame::highlightOnly(*dw_list, r); });
+    dw_list->on(QStringLiteral("clicked"),
+                [this](int, int, int r, const QString&) { frame::highlightOnly(*dw_list, r); });
 }
 
 void w_dict::open()
@@ -92,7 +93,8 @@ void w_dict::selectType(int r)
     if (r < 1 || r > dw_type->rowCount())
         return;
     frame::highlightOnly(*dw_type, r);
-    dw_list->setFilter(QStringLiteral("dicttype = ") + rt::quoteLiteral(dw_type->getItemString(r, QStringLiteral("dicttype"))));
+    dw_list->setFilter(QStringLiteral("dicttype = ")
+                       + rt::quoteLiteral(dw_type->getItemString(r, QStringLiteral("dicttype"))));
     dw_list->filter();
     if (dw_list->rowCount() == 0)
         dw_list->insertRow(0);
@@ -146,8 +148,8 @@ bool w_dict::addParm(QString& parm)
         return true;
     }
     const int row = dw_type->getRow();
-    const QString type = row >= 1 && row <= dw_type->rowCount() ? dw_type->getItemString(row, QStringLiteral("dicttype"))
-                                                                 : QString();
+    const QString type =
+        row >= 1 && row <= dw_type->rowCount() ? dw_type->getItemString(row, QStringLiteral("dicttype")) : QString();
     if (type.isEmpty()) {
         inform(QStringLiteral("请选择字典类别后再增加项目！"));
         return false;
@@ -175,7 +177,8 @@ bool w_dict::mayDelete(rt::DataWindow& grid, int row)
     for (const auto& [table, column] : usesOf(grid.getItemString(row, QStringLiteral("dictname")))) {
         QList<rt::Value> found;
         // Table and column come from the fixed table above, never from input.
-        if (t.selectInto(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ?").arg(table, column), {rt::Value(name)}, found)
+        if (t.selectInto(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ?").arg(table, column), {rt::Value(name)},
+                         found)
                 != 0
             || found.isEmpty()) {
             inform(PlainList::kDeleteFailed + t.sqlErrText());

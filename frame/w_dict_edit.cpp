@@ -170,11 +170,13 @@ bool w_dict_edit::write(rt::Transaction& t, const QString& name, const QString& 
     if (ii_type != 1) {
         if (ii_worktype == 1)
             // The entries carry the list's name too: both ways of finding them stay in step.
-            return ok(QStringLiteral("UPDATE T_Sys_Dict SET DictName = ? WHERE IID = ?"), {rt::Value(name), rt::Value(is_iid)})
-                   && t.execute(QStringLiteral("UPDATE T_Sys_Dict SET DictName = ? WHERE DictType = ? AND Code IS NOT NULL"),
-                                {rt::Value(name), rt::Value(sle_code->text())})
-                          >= 0
-                   && t.sqlCode() != -1;
+            return ok(QStringLiteral("UPDATE T_Sys_Dict SET DictName = ? WHERE IID = ?"),
+                      {rt::Value(name), rt::Value(is_iid)})
+                && t.execute(
+                       QStringLiteral("UPDATE T_Sys_Dict SET DictName = ? WHERE DictType = ? AND Code IS NOT NULL"),
+                       {rt::Value(name), rt::Value(sle_code->text())})
+                >= 0
+                && t.sqlCode() != -1;
         return ok(QStringLiteral("UPDATE T_Sys_Dict SET Name = ?, Spell = ? WHERE IID = ?"),
                   {rt::Value(name), rt::Value(spell), rt::Value(is_iid)});
     }
@@ -192,10 +194,12 @@ bool w_dict_edit::write(rt::Transaction& t, const QString& name, const QString& 
         return noCode(t);
     sle_code->setText(code);
     QList<rt::Value> row;
-    t.selectInto(QStringLiteral("SELECT DictName FROM T_Sys_Dict WHERE DictType = ? AND Code IS NULL"), {rt::Value(type)}, row);
+    t.selectInto(QStringLiteral("SELECT DictName FROM T_Sys_Dict WHERE DictType = ? AND Code IS NULL"),
+                 {rt::Value(type)}, row);
     const rt::Value dictName = row.isEmpty() ? rt::Value() : row.first();
-    return ok(QStringLiteral("INSERT INTO T_Sys_Dict (IID, DictType, DictName, Code, Name, Spell) VALUES (?, ?, ?, ?, ?, ?)"),
-              {rt::Value(code), rt::Value(type), dictName, rt::Value(code), rt::Value(name), rt::Value(spell)});
+    return ok(
+        QStringLiteral("INSERT INTO T_Sys_Dict (IID, DictType, DictName, Code, Name, Spell) VALUES (?, ?, ?, ?, ?, ?)"),
+        {rt::Value(code), rt::Value(type), dictName, rt::Value(code), rt::Value(name), rt::Value(spell)});
 }
 
 void w_dict_edit::cb_ok_clicked()

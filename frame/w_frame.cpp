@@ -53,7 +53,8 @@ rt::WindowRef openByName(const QString& className, bool say)
     const rt::ClassEntry* entry = rt::ClassRegistry::global().findClass(className);
     if (!entry || entry->kind != rt::ClassKind::Window) {
         if (say)
-            rt::messageBox(gs_msgtitle, f_lang(QStringLiteral("该功能暂未提供！")), rt::Icon::Information, rt::Buttons::Ok);
+            rt::messageBox(gs_msgtitle, f_lang(QStringLiteral("该功能暂未提供！")), rt::Icon::Information,
+                           rt::Buttons::Ok);
         return {};
     }
     return rt::open(className);
@@ -195,8 +196,8 @@ w_frame::w_frame()
 
     // The first control of the list lies in front: the title lines and links
     // over the banner, the heading picture over the heading bar.
-    const QList<QWidget*> controls{dw_user_right, p_help, st_help, st_2,  st_date,  dw_menusub, dw_bottom, st_exit,
-                                   p_exit,        dw_menu, p_2,    st_1, dw_local, dw_desk,    dw_top,    ln_top};
+    const QList<QWidget*> controls{dw_user_right, p_help,  st_help, st_2, st_date,  dw_menusub, dw_bottom, st_exit,
+                                   p_exit,        dw_menu, p_2,     st_1, dw_local, dw_desk,    dw_top,    ln_top};
     for (QWidget* w : controls)
         w->lower();
     // Texts without events of their own let the banner see its double-click.
@@ -293,7 +294,8 @@ void w_frame::fu_loadmenu()
 void w_frame::open()
 {
     setTitle(gs_msgtitle);
-    st_date->setText(f_lang(QStringLiteral("日期")) + QStringLiteral(":") + rt::today().toString(QStringLiteral("yyyy-MM-dd")));
+    st_date->setText(f_lang(QStringLiteral("日期")) + QStringLiteral(":")
+                     + rt::today().toString(QStringLiteral("yyyy-MM-dd")));
     dw_desk->setTransObject(rt::sqlca());
 
     fu_loadmenu();
@@ -307,13 +309,14 @@ void w_frame::open()
 
     f_log(rt::Value(QStringLiteral("登录系统")));
 
-    st_2->setText(rt::profileString(kIni, kServer, QStringLiteral("Title2"), QStringLiteral("Tarvo Manage System Ver 6.0")));
+    st_2->setText(
+        rt::profileString(kIni, kServer, QStringLiteral("Title2"), QStringLiteral("Tarvo Manage System Ver 6.0")));
     const QString ls_help = rt::profileString(kIni, kServer, QStringLiteral("Help"), frame::kDefaultHelp);
 
     const QString colon = QStringLiteral("：");
-    const QString status = QStringLiteral("  ") + f_lang(QStringLiteral("使用单位")) + colon + gv_reguser + QStringLiteral("  ")
-        + f_lang(QStringLiteral("当前用户")) + colon + gs_username + QStringLiteral("  ") + f_lang(QStringLiteral("版本"))
-        + QStringLiteral("：6.0  ") + ls_help;
+    const QString status = QStringLiteral("  ") + f_lang(QStringLiteral("使用单位")) + colon + gv_reguser
+        + QStringLiteral("  ") + f_lang(QStringLiteral("当前用户")) + colon + gs_username + QStringLiteral("  ")
+        + f_lang(QStringLiteral("版本")) + QStringLiteral("：6.0  ") + ls_help;
     dw_bottom->modify(QStringLiteral("t_title.text=") + frame::layoutQuoted(status));
 
     if (!ls_help.contains(frame::kSupportMark)) {
@@ -347,22 +350,17 @@ void w_frame::close()
 
 void w_frame::st_exit_clicked()
 {
-    const int answer = rt::messageBox(gs_msgtitle, QStringLiteral("您确定要退出《") + gs_msgtitle + QStringLiteral("》吗？"),
-                                      rt::Icon::Question, rt::Buttons::YesNo, 1);
+    const int answer =
+        rt::messageBox(gs_msgtitle, QStringLiteral("您确定要退出《") + gs_msgtitle + QStringLiteral("》吗？"),
+                       rt::Icon::Question, rt::Buttons::YesNo, 1);
     if (answer != 1)
         return;
     rt::close(this);
 }
 
-void w_frame::st_help_clicked()
-{
-    frame::openByName(QStringLiteral("w_help"), true);
-}
+void w_frame::st_help_clicked() { frame::openByName(QStringLiteral("w_help"), true); }
 
-void w_frame::p_help_clicked()
-{
-    st_help_clicked();
-}
+void w_frame::p_help_clicked() { st_help_clicked(); }
 
 void w_frame::dw_top_doubleclicked()
 {
@@ -382,7 +380,8 @@ bool w_frame::eventFilter(QObject* watched, QEvent* event)
             const QPoint pos = static_cast<QMouseEvent*>(event)->position().toPoint();
             const QString name = dw->objectAt(pos);
             const bool hand = !name.isEmpty()
-                && dw->describe(name + QStringLiteral(".pointer")).contains(QLatin1String("HyperLink"), Qt::CaseInsensitive);
+                && dw->describe(name + QStringLiteral(".pointer"))
+                       .contains(QLatin1String("HyperLink"), Qt::CaseInsensitive);
             if (hand)
                 dw->viewport()->setCursor(Qt::PointingHandCursor);
             else
@@ -392,7 +391,4 @@ bool w_frame::eventFilter(QObject* watched, QEvent* event)
     return rt::MainWindow::eventFilter(watched, event);
 }
 
-void frame::registerMainWindow(rt::Registrar& r)
-{
-    r.window<w_frame>(QStringLiteral("w_frame"));
-}
+void frame::registerMainWindow(rt::Registrar& r) { r.window<w_frame>(QStringLiteral("w_frame")); }

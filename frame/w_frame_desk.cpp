@@ -70,7 +70,8 @@ int w_frame::fu_setdesk(long ll_row)
 {
     const rt::Value ll_id = dw_menu->getItem(int(ll_row), QStringLiteral("iid"));
     const QString ls_name = trimmed(itemText(dw_menu, int(ll_row), QStringLiteral("menuname")));
-    dw_local->modify(QStringLiteral("t_local.text=") + frame::layoutQuoted(QString(8, QLatin1Char(' ')) + f_lang(ls_name)));
+    dw_local->modify(QStringLiteral("t_local.text=")
+                     + frame::layoutQuoted(QString(8, QLatin1Char(' ')) + f_lang(ls_name)));
 
     dw_menusub->setTransObject(rt::sqlca());
     dw_menusub->retrieve(ll_id);
@@ -145,8 +146,8 @@ void w_frame::dw_desk_clicked(int, int, int, const QString& dwo)
             {rt::Value(gs_userid), rt::Value(ls_right)}, count);
         // A count that failed grants nothing.
         if (rc != 0 || count.isEmpty() || count.first().toLong() <= 0) {
-            rt::messageBox(gs_msgtitle, QStringLiteral("您没有运行本模块的权限，请联系管理员授权！"), rt::Icon::Information,
-                           rt::Buttons::Ok);
+            rt::messageBox(gs_msgtitle, QStringLiteral("您没有运行本模块的权限，请联系管理员授权！"),
+                           rt::Icon::Information, rt::Buttons::Ok);
             return;
         }
     }

@@ -1,6 +1,5 @@
 #include "frame/w_help.h"
 
-
 #include <QDir>
 
 w_help::w_help()
@@ -19,7 +18,7 @@ w_help::w_help()
     st_1 = new rt::StaticText(QStringLiteral("正在载入在线帮助页面......"), c);
     st_1->setObjectName(QStringLiteral("st_1"));
     rt::setControlFont(st_1, QStringLiteral("宋体"), -10, 400);
-    rt::setTextColorCode(st_1, 16711680);  // blue
+    rt::setTextColorCode(st_1, 16711680); // blue
     rt::setBackColorCode(st_1, 16777215); // white
     rt::setGeometryUnits(st_1, 1573, 812, 800, 84);
     st_1->raise();

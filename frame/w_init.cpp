@@ -10,12 +10,12 @@
 const QList<QPair<QString, int>>& w_init::steps()
 {
     static const QList<QPair<QString, int>> list{
-        {"T_Bill", 0},         {"T_BillDetail", 200},   {"T_Bill_Bj", 0},       {"T_BillBjDetail", 0},
-        {"T_Bill_Exp", 0},     {"T_Bill_Dd", 0},        {"T_BillDdDetail", 300}, {"T_Bill_Pj", 0},
-        {"T_BillDb", 0},       {"T_BillDbDetail", 400}, {"T_BillIn", 0},        {"T_BillInDetail", 500},
-        {"T_BillInPay", 0},    {"T_BillOutPay", 600},   {"T_BillPd", 0},        {"T_BillPdDetail", 700},
-        {"T_BillSy", 0},       {"T_BillSyDetail", 800}, {"T_Customer", 0},      {"T_Product", 0},
-        {"T_SaleMan", 0},      {"T_BillOutFp", 900},    {"T_Store", 0},         {"T_Supplier", 1000},
+        {"T_Bill", 0},      {"T_BillDetail", 200},   {"T_Bill_Bj", 0},        {"T_BillBjDetail", 0},
+        {"T_Bill_Exp", 0},  {"T_Bill_Dd", 0},        {"T_BillDdDetail", 300}, {"T_Bill_Pj", 0},
+        {"T_BillDb", 0},    {"T_BillDbDetail", 400}, {"T_BillIn", 0},         {"T_BillInDetail", 500},
+        {"T_BillInPay", 0}, {"T_BillOutPay", 600},   {"T_BillPd", 0},         {"T_BillPdDetail", 700},
+        {"T_BillSy", 0},    {"T_BillSyDetail", 800}, {"T_Customer", 0},       {"T_Product", 0},
+        {"T_SaleMan", 0},   {"T_BillOutFp", 900},    {"T_Store", 0},          {"T_Supplier", 1000},
     };
     return list;
 }
@@ -59,7 +59,8 @@ void w_init::open()
 void w_init::cb_ok_clicked()
 {
     if (gs_userid != QLatin1String("admin")) {
-        rt::messageBox(gs_msgtitle, QStringLiteral("对不起，您没有执行初始化的权限！"), rt::Icon::Information, rt::Buttons::Ok);
+        rt::messageBox(gs_msgtitle, QStringLiteral("对不起，您没有执行初始化的权限！"), rt::Icon::Information,
+                       rt::Buttons::Ok);
         return;
     }
     if (rt::messageBox(gs_msgtitle,
@@ -90,7 +91,8 @@ void w_init::cb_ok_clicked()
     }
     if (!done) {
         hpb_1->setPosition(0);
-        rt::messageBox(gs_msgtitle, QStringLiteral("系统初始化没有成功！") + error, rt::Icon::Information, rt::Buttons::Ok);
+        rt::messageBox(gs_msgtitle, QStringLiteral("系统初始化没有成功！") + error, rt::Icon::Information,
+                       rt::Buttons::Ok);
         return;
     }
     rt::messageBox(gs_msgtitle, QStringLiteral("系统初始化成功，欢迎使用！"), rt::Icon::Information, rt::Buttons::Ok);

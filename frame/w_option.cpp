@@ -85,7 +85,8 @@ void w_option::dw_cs_rowfocuschanged(int row)
         return;
     frame::highlightOnly(*dw_cs, row);
     const bool secret = isSecret(dw_cs->getItemString(row, QStringLiteral("iid")));
-    dw_cs->modify(QStringLiteral("keydata.edit.password='%1'").arg(secret ? QStringLiteral("yes") : QStringLiteral("no")));
+    dw_cs->modify(
+        QStringLiteral("keydata.edit.password='%1'").arg(secret ? QStringLiteral("yes") : QStringLiteral("no")));
     st_rem->setText(f_lang(dw_cs->getItemString(row, QStringLiteral("rem"))));
 }
 
@@ -124,7 +125,8 @@ void w_option::cb_ok_clicked()
         rt::messageBox(gs_msgtitle, QStringLiteral("数据保存失败！") + error, rt::Icon::Information, rt::Buttons::Ok);
         return;
     }
-    if (m_secrets.contains(QStringLiteral("11")) && !f_setoption(rt::Value(QStringLiteral("11")), m_secrets.value("11"))) {
+    if (m_secrets.contains(QStringLiteral("11"))
+        && !f_setoption(rt::Value(QStringLiteral("11")), m_secrets.value("11"))) {
         rt::messageBox(gs_msgtitle, QStringLiteral("数据保存失败！短信平台密码无法加密保存"), rt::Icon::Information,
                        rt::Buttons::Ok);
         return;

@@ -107,22 +107,25 @@ void w_prodtype_edit::cb_ok_clicked()
     }
     rt::Transaction& t = rt::sqlca();
     if (ii_worktype == 1)
-        t.execute(QStringLiteral("INSERT INTO T_Sys_Dict (IID, DictType, Code, DictName, Name, Spell) VALUES (?, '0001', ?, "
-                                 "'商品类别', ?, ?)"),
-                  {rt::Value(QStringLiteral("0001") + is_code), rt::Value(is_code), rt::Value(name), rt::Value(spell)});
+        t.execute(
+            QStringLiteral("INSERT INTO T_Sys_Dict (IID, DictType, Code, DictName, Name, Spell) VALUES (?, '0001', ?, "
+                           "'商品类别', ?, ?)"),
+            {rt::Value(QStringLiteral("0001") + is_code), rt::Value(is_code), rt::Value(name), rt::Value(spell)});
     else
         t.execute(QStringLiteral("UPDATE T_Sys_Dict SET Name = ?, Spell = ? WHERE DictType = '0001' AND Code = ?"),
                   {rt::Value(name), rt::Value(spell), rt::Value(is_code)});
     if (t.sqlCode() != 0) {
         const QString error = t.sqlErrText();
         t.rollback();
-        rt::messageBox(gs_msgtitle, QStringLiteral("数据保存没有成功！") + error, rt::Icon::Information, rt::Buttons::Ok);
+        rt::messageBox(gs_msgtitle, QStringLiteral("数据保存没有成功！") + error, rt::Icon::Information,
+                       rt::Buttons::Ok);
         return;
     }
     if (t.commit() != 0) {
         const QString error = t.sqlErrText();
         t.rollback();
-        rt::messageBox(gs_msgtitle, QStringLiteral("数据保存没有成功！") + error, rt::Icon::Information, rt::Buttons::Ok);
+        rt::messageBox(gs_msgtitle, QStringLiteral("数据保存没有成功！") + error, rt::Icon::Information,
+                       rt::Buttons::Ok);
         return;
     }
     is_name = name;

@@ -35,7 +35,8 @@ void w_role_edit::load()
     dw_right->setTransObject(t);
     dw_right->retrieve();
     for (int r = 1; r <= dw_right->rowCount(); ++r) {
-        dw_right->setItem(r, QStringLiteral("sysname"), rt::Value(f_lang(dw_right->getItemString(r, "sysname").trimmed())));
+        dw_right->setItem(r, QStringLiteral("sysname"),
+                          rt::Value(f_lang(dw_right->getItemString(r, "sysname").trimmed())));
         dw_right->setItem(r, QStringLiteral("rightname"),
                           rt::Value(f_lang(dw_right->getItemString(r, "rightname").trimmed())));
     }
@@ -74,7 +75,7 @@ void w_role_edit::save()
     if (unit.failed()
         || t.selectInto(QStringLiteral("SELECT COUNT(*) FROM T_Role WHERE RoleID = ? AND IID <> ?"),
                         {rt::Value(roleId), rt::Value(is_iid)}, row)
-               != 0
+            != 0
         || row.isEmpty()) {
         inform(QStringLiteral("角色编码检查没有成功！") + t.sqlErrText());
         return;

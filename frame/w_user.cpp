@@ -20,7 +20,9 @@ void refuse(const QString& text) { rt::messageBox(gs_msgtitle, text, rt::Icon::I
 
 } // namespace
 
-w_user::w_user() : frame::CloseEvent<frame::PlainList>(listConfig("用户管理", "dw_user", "w_user_edit"), new m_user, m_user::captions())
+w_user::w_user()
+    : frame::CloseEvent<frame::PlainList>(listConfig("用户管理", "dw_user", "w_user_edit"), new m_user,
+                                          m_user::captions())
 {
 }
 
@@ -39,11 +41,13 @@ bool w_user::deleteStatements(rt::DataWindow& grid, int row, rt::Transaction& t)
     const rt::Value iid(grid.getItemString(row, QStringLiteral("iid")));
     const rt::Value loginId(grid.getItemString(row, QStringLiteral("loginid")));
     return frame::runDelete(t, QStringLiteral("DELETE FROM T_User WHERE IID = ?"), {iid})
-           && frame::runDelete(t, QStringLiteral("DELETE FROM T_Sys_User_Right WHERE LoginID = ?"), {loginId})
-           && frame::runDelete(t, QStringLiteral("DELETE FROM T_User_Role WHERE LoginID = ?"), {loginId});
+        && frame::runDelete(t, QStringLiteral("DELETE FROM T_Sys_User_Right WHERE LoginID = ?"), {loginId})
+        && frame::runDelete(t, QStringLiteral("DELETE FROM T_User_Role WHERE LoginID = ?"), {loginId});
 }
 
-w_role::w_role() : frame::CloseEvent<frame::PlainList>(listConfig("角色管理", "dw_role_brow", "w_role_edit"), new m_user, m_user::captions())
+w_role::w_role()
+    : frame::CloseEvent<frame::PlainList>(listConfig("角色管理", "dw_role_brow", "w_role_edit"), new m_user,
+                                          m_user::captions())
 {
 }
 
@@ -70,5 +74,5 @@ bool w_role::deleteStatements(rt::DataWindow& grid, int row, rt::Transaction& t)
     const rt::Value roleId(grid.getItemString(row, QStringLiteral("roleid")));
     return frame::runDelete(t, QStringLiteral("DELETE FROM T_Role WHERE IID = ?"),
                             {rt::Value(grid.getItemString(row, QStringLiteral("iid")))})
-           && frame::runDelete(t, QStringLiteral("DELETE FROM t_sys_role_right WHERE RoleID = ?"), {roleId});
+        && frame::runDelete(t, QStringLiteral("DELETE FROM t_sys_role_right WHERE RoleID = ?"), {roleId});
 }

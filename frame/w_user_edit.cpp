@@ -35,9 +35,8 @@ QSet<QString> roleRights(const QString& roleId)
 
 QString frame::initialPassword()
 {
-    return rt::unprotectText(
-        rt::profileString(QStringLiteral("System.ini"), QStringLiteral("Server"), QStringLiteral("InitPwd"),
-                          QStringLiteral("888888")));
+    return rt::unprotectText(rt::profileString(QStringLiteral("System.ini"), QStringLiteral("Server"),
+                                               QStringLiteral("InitPwd"), QStringLiteral("888888")));
 }
 
 w_user_edit::w_user_edit()

@@ -19,10 +19,7 @@
 
 namespace {
 
-rt::Value dec(const char* text)
-{
-    return rt::Value(*rt::Decimal::parse(QString::fromLatin1(text)));
-}
+rt::Value dec(const char* text) { return rt::Value(*rt::Decimal::parse(QString::fromLatin1(text))); }
 
 // Three rows of a text, a decimal and a real column, with nulls; one
 // computed field over them.
@@ -48,7 +45,10 @@ public:
             throw rt::RuntimeError(QStringLiteral("bad row or column"), rt::RuntimeError::BadIndex);
         return m_rows.at(row - 1).at(column - 1);
     }
-    bool hasComputed(const QString& name) const override { return name.compare(u"s_billmoney", Qt::CaseInsensitive) == 0; }
+    bool hasComputed(const QString& name) const override
+    {
+        return name.compare(u"s_billmoney", Qt::CaseInsensitive) == 0;
+    }
     rt::Value computed(const QString&, int row) const override { return m_total->evaluate(*this, row); }
     int currentRow() const override { return 2; }
     int page() const override { return 1; }
@@ -72,7 +72,9 @@ const QHash<QString, rt::GlobalFunction>& globals()
         {QStringLiteral("f_chnmoney"),
          [](const QList<rt::Value>& a) { return a.isEmpty() ? rt::Value() : rt::Value(a[0].toString() + u'元'); }},
         {QStringLiteral("f_fail"),
-         [](const QList<rt::Value>&) -> rt::Value { throw rt::RuntimeError(QStringLiteral("failed"), rt::RuntimeError::FailedCall); }},
+         [](const QList<rt::Value>&) -> rt::Value {
+             throw rt::RuntimeError(QStringLiteral("failed"), rt::RuntimeError::FailedCall);
+         }},
     };
     return table;
 }

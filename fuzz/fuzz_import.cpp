@@ -53,7 +53,8 @@ int importInto(rt::DataStore& ds, const QString& text)
     const int n = ds.importString(text);
     const int expected = 1 + (n > 0 ? n : 0);
     if (ds.rowCount() != expected)
-        fail("the row count does not match what the import reported", QString::number(n) + u' ' + QString::number(ds.rowCount()));
+        fail("the row count does not match what the import reported",
+             QString::number(n) + u' ' + QString::number(ds.rowCount()));
     return n;
 }
 
@@ -89,7 +90,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     create(again);
     const int back = again.importString(written);
     if (back != n + 1)
-        fail("written rows do not import again", QString::number(back) + QStringLiteral(" of ") + QString::number(n + 1) + u'\n' + written);
+        fail("written rows do not import again",
+             QString::number(back) + QStringLiteral(" of ") + QString::number(n + 1) + u'\n' + written);
     // Tab text carries times to the second: a fraction read from the
     // input is not written back, so those compare by what is written.
     if (again.exportText(false) != written)
@@ -100,7 +102,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 continue;
             if (!(again.getItem(r, c) == ds.getItem(r, c)))
                 fail("a value changed on the way through tab text",
-                     QStringLiteral("row %1 column %2: %3 / %4\n").arg(r).arg(c).arg(ds.getItem(r, c).debugString(), again.getItem(r, c).debugString())
+                     QStringLiteral("row %1 column %2: %3 / %4\n")
+                             .arg(r)
+                             .arg(c)
+                             .arg(ds.getItem(r, c).debugString(), again.getItem(r, c).debugString())
                          + written);
         }
     }

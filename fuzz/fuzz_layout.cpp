@@ -38,10 +38,14 @@ void checkRoundTrip(const rt::Layout& layout, const char* stage)
 void describeSome(const rt::Layout& layout, const QString& tail)
 {
     QStringList paths = {
-        QStringLiteral("RizaZarori.Syntax"),        QStringLiteral("RizaZarori.Objects"),
-        QStringLiteral("rizazarori.column.count"),  QStringLiteral("RizaZarori.Table.Select"),
-        QStringLiteral("RizaZarori.Table.Arguments"), QStringLiteral("RizaZarori.Header.Height"),
-        QStringLiteral("RizaZarori.detail.color"),  QStringLiteral("RizaZarori.Bands"),
+        QStringLiteral("RizaZarori.Syntax"),
+        QStringLiteral("RizaZarori.Objects"),
+        QStringLiteral("rizazarori.column.count"),
+        QStringLiteral("RizaZarori.Table.Select"),
+        QStringLiteral("RizaZarori.Table.Arguments"),
+        QStringLiteral("RizaZarori.Header.Height"),
+        QStringLiteral("RizaZarori.detail.color"),
+        QStringLiteral("RizaZarori.Bands"),
         QStringLiteral("RizaZarori.Print.Margin.Left RizaZarori.Zoom"),
         QStringLiteral("#1.name #1.dbname #1.coltype #1.x"),
         QStringLiteral("evaluate('1+1', 1)"),

@@ -96,10 +96,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             && names[i].second.compare(target.second, Qt::CaseInsensitive) == 0;
         if (same && written == 1) {
             if (after[i] != value)
-                fail("a written key does not read back", target.first + u'/' + target.second + u'=' + value + QStringLiteral(" read ") + after[i]);
+                fail("a written key does not read back",
+                     target.first + u'/' + target.second + u'=' + value + QStringLiteral(" read ") + after[i]);
         } else if (after[i] != before[i]) {
             fail("a key the write did not touch changed",
-                 names[i].first + u'/' + names[i].second + QStringLiteral(": ") + before[i] + QStringLiteral(" -> ") + after[i]);
+                 names[i].first + u'/' + names[i].second + QStringLiteral(": ") + before[i] + QStringLiteral(" -> ")
+                     + after[i]);
         }
     }
     return 0;

@@ -47,10 +47,7 @@ Names namesIn(const QString& text)
 }
 
 // Keys as the registry compares them: "a\\b\\" is the key "a\b".
-QString keyOf(const QString& key)
-{
-    return key.split(u'\\', Qt::SkipEmptyParts).join(u'\\').toLower();
-}
+QString keyOf(const QString& key) { return key.split(u'\\', Qt::SkipEmptyParts).join(u'\\').toLower(); }
 
 struct Read {
     bool hasText = false;
@@ -120,9 +117,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     rt::Registry::user().reload();
     const QList<Read> after = readAll(names);
     for (qsizetype i = 0; i < names.size(); ++i) {
-        const bool same = keyOf(names[i].first) == keyOf(key) && names[i].second.compare(name, Qt::CaseInsensitive) == 0;
-        const bool sameNumber = keyOf(names[i].first) == keyOf(key)
-            && names[i].second.compare(name + u'#', Qt::CaseInsensitive) == 0;
+        const bool same =
+            keyOf(names[i].first) == keyOf(key) && names[i].second.compare(name, Qt::CaseInsensitive) == 0;
+        const bool sameNumber =
+            keyOf(names[i].first) == keyOf(key) && names[i].second.compare(name + u'#', Qt::CaseInsensitive) == 0;
         if (sameNumber && wroteNumber)
             continue;
         if (same && wroteText) {

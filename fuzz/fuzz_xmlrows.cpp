@@ -113,7 +113,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             const rt::Value a = again.getItem(r, c), b = ds.getItem(r, c);
             if (b.isTemporal() ? a.toString() != b.toString() : !(a == b))
                 fail("a value changed on the way through XML rows",
-                     QStringLiteral("row %1 column %2: %3 / %4\n").arg(r).arg(c).arg(ds.getItem(r, c).debugString(), again.getItem(r, c).debugString())
+                     QStringLiteral("row %1 column %2: %3 / %4\n")
+                             .arg(r)
+                             .arg(c)
+                             .arg(ds.getItem(r, c).debugString(), again.getItem(r, c).debugString())
                          + written);
         }
     }

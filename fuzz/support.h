@@ -21,8 +21,9 @@ namespace fuzz {
 inline const QTemporaryDir& scratch()
 {
     static const QTemporaryDir* dir = [] {
-        auto* d = QDir(QStringLiteral("/dev/shm")).exists() ? new QTemporaryDir(QStringLiteral("/dev/shm/tarvo-fuzz-XXXXXX"))
-                                                           : new QTemporaryDir;
+        auto* d = QDir(QStringLiteral("/dev/shm")).exists()
+            ? new QTemporaryDir(QStringLiteral("/dev/shm/tarvo-fuzz-XXXXXX"))
+            : new QTemporaryDir;
         if (!d->isValid())
             std::abort();
         return d;

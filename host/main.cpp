@@ -47,13 +47,13 @@ int main(int argc, char** argv)
     }
     // A box would wait for an answer nobody gives in an unattended run.
     if (!failed.isEmpty() && !quitAfterFirstWindow)
-        rt::messageBox(QStringLiteral("tarvo"), QStringLiteral("以下程序库无法加载：\n") + failed.join(QLatin1Char('\n')),
-                       rt::Icon::StopSign);
+        rt::messageBox(QStringLiteral("tarvo"),
+                       QStringLiteral("以下程序库无法加载：\n") + failed.join(QLatin1Char('\n')), rt::Icon::StopSign);
 
-    const rt::ClassEntry* appClass = rt::ClassRegistry::global().findClass(QStringLiteral("delivo"), QStringLiteral("delivo"));
-    std::unique_ptr<QObject> object(appClass && appClass->kind == rt::ClassKind::Application && appClass->factory
-                                         ? appClass->factory()
-                                         : nullptr);
+    const rt::ClassEntry* appClass =
+        rt::ClassRegistry::global().findClass(QStringLiteral("delivo"), QStringLiteral("delivo"));
+    std::unique_ptr<QObject> object(
+        appClass && appClass->kind == rt::ClassKind::Application && appClass->factory ? appClass->factory() : nullptr);
     auto* application = qobject_cast<rt::ApplicationObject*>(object.get());
     if (!application) {
         std::fprintf(stderr, "tarvo: the application library delivo registers no application object\n");

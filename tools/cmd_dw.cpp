@@ -1,9 +1,9 @@
 // Console access to the data-window engine: evaluate expressions, describe
 // and modify layouts, retrieve and save rows.
 
+#include "tools/client_hooks.h"
 #include "tools/command.h"
 #include "tools/dw_common.h"
-#include "tools/client_hooks.h"
 
 #include "runtime/app/classregistry.h"
 
@@ -30,7 +30,8 @@ int cmdEval(const QStringList& a)
     if (!parseOptions(a, &o))
         return 2;
     if (o.positional.size() != 1) {
-        err(QStringLiteral("usage: tarvo-dw eval <expr> [--layout F --db DB [--arg V]... --row N] [--global NAME=VALUE]... [--set NAME=VALUE]..."));
+        err(QStringLiteral(
+            "usage: tarvo-dw eval <expr> [--layout F --db DB [--arg V]... --row N] [--global NAME=VALUE]... [--set NAME=VALUE]..."));
         return 2;
     }
     // Each --global stands for a registered global function answering VALUE.
@@ -138,7 +139,8 @@ int cmdSaveAs(const QStringList& a)
         {QStringLiteral("xlsx"), rt::DataStore::SaveAsType::XLSX},
     };
     if (!o.positional.isEmpty() || o.outFile.isEmpty() || !types.contains(o.type)) {
-        err(QStringLiteral("usage: tarvo-dw saveas --layout F --db DB --type text|csv|html|xlsx --out FILE [--arg V]..."));
+        err(QStringLiteral(
+            "usage: tarvo-dw saveas --layout F --db DB --type text|csv|html|xlsx --out FILE [--arg V]..."));
         return 2;
     }
     rt::DataStore ds;
@@ -154,7 +156,9 @@ int cmdSaveAs(const QStringList& a)
 
 } // namespace
 
-TARVO_DW_COMMAND("eval", "eval <expr> [--layout F --db DB [--arg V]... --row N] [--global NAME=VALUE]... [--set NAME=VALUE]...", cmdEval);
+TARVO_DW_COMMAND("eval",
+                 "eval <expr> [--layout F --db DB [--arg V]... --row N] [--global NAME=VALUE]... [--set NAME=VALUE]...",
+                 cmdEval);
 TARVO_DW_COMMAND("describe", "describe --layout F <expr>...", cmdDescribe);
 TARVO_DW_COMMAND("modify", "modify --layout F <command> [--describe <expr>]... [--syntax]", cmdModify);
 TARVO_DW_COMMAND("retrieve", "retrieve --layout F --db DB [--arg V]...", cmdRetrieve);

@@ -72,7 +72,8 @@ int cmdFormat(const QStringList& args)
         }
     }
     if (rest.size() != 2) {
-        tarvo::dw::err("usage: tarvo-dw format <value> <picture> [--type decimal|long|double|string|date|datetime|time]");
+        tarvo::dw::err(
+            "usage: tarvo-dw format <value> <picture> [--type decimal|long|double|string|date|datetime|time]");
         return 2;
     }
     static const QStringList types{"decimal", "long", "double", "string", "date", "datetime", "time"};
@@ -95,4 +96,5 @@ int cmdFormat(const QStringList& args)
 
 } // namespace
 
-TARVO_DW_COMMAND("format", "format <value> <picture> [--type decimal|long|double|string|date|datetime|time]", cmdFormat);
+TARVO_DW_COMMAND("format", "format <value> <picture> [--type decimal|long|double|string|date|datetime|time]",
+                 cmdFormat);

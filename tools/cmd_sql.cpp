@@ -165,7 +165,8 @@ bool copyRows(const QString& file, const QString& connect, QString* error)
         QStringList marks;
         for (int i = 0; i < names.size(); ++i)
             marks << QStringLiteral("?");
-        const QString insert = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, names.join(u','), marks.join(u','));
+        const QString insert =
+            QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, names.join(u','), marks.join(u','));
         while (rows.next()) {
             QList<rt::Value> values;
             for (int c = 1; c <= names.size(); ++c)
@@ -209,7 +210,8 @@ int cmdNewDb(const QStringList& args)
         }
     }
     if (folder.isEmpty() == server.isEmpty() || (!copyFrom.isEmpty() && (server.isEmpty() || demo))) {
-        tarvo::dw::err(QStringLiteral("usage: tarvo-dw newdb <program-folder> | --server CONNECT [--from FILE | --demo] [--source <project dir>]"));
+        tarvo::dw::err(QStringLiteral(
+            "usage: tarvo-dw newdb <program-folder> | --server CONNECT [--from FILE | --demo] [--source <project dir>]"));
         return 2;
     }
     const QString dbDir = QDir(source).absoluteFilePath(QStringLiteral("db"));
@@ -258,4 +260,5 @@ int cmdNewDb(const QStringList& args)
 } // namespace
 
 TARVO_DW_COMMAND("sql", "sql --db FILE|CONNECT \"<statement>\" [--arg V]...", cmdSql);
-TARVO_DW_COMMAND("newdb", "newdb <program-folder> | --server CONNECT [--from FILE | --demo] [--source <project dir>]", cmdNewDb);
+TARVO_DW_COMMAND("newdb", "newdb <program-folder> | --server CONNECT [--from FILE | --demo] [--source <project dir>]",
+                 cmdNewDb);

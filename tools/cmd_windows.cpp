@@ -98,7 +98,7 @@ int cmdWindows(const QStringList& args)
         for (rt::CloseWay way : {rt::CloseWay::CloseBox, rt::CloseWay::Close, rt::CloseWay::Escape}) {
             const rt::WalkStep step = rt::walkWindow(cls, way, plan);
             QString what = !step.offered ? QStringLiteral("not offered")
-                           : step.closed ? QStringLiteral("closed")
+                : step.closed            ? QStringLiteral("closed")
                                          : QStringLiteral("not bound");
             if (!step.painted && step.shown)
                 what += QStringLiteral(", nothing painted");

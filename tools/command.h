@@ -19,5 +19,4 @@ void err(const QString& line);
 
 } // namespace tarvo::dw
 
-#define TARVO_DW_COMMAND(name, usage, fn) \
-    static ::tarvo::dw::CommandRegistration tarvo_dw_cmd_##fn(name, usage, fn)
+#define TARVO_DW_COMMAND(name, usage, fn) static ::tarvo::dw::CommandRegistration tarvo_dw_cmd_##fn(name, usage, fn)

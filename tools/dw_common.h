@@ -111,16 +111,11 @@ inline QString connectionOf(const QString& db)
 }
 
 inline const rt::DataStore& storeOf(const rt::DataStore& ds) { return ds; }
-template <class Control>
-const rt::DataStore& storeOf(const Control& c)
-{
-    return c.dataStore();
-}
+template <class Control> const rt::DataStore& storeOf(const Control& c) { return c.dataStore(); }
 
 // The layout of --layout in a data store (or a control showing one),
 // retrieved when asked to; errors go to stderr.
-template <class Target>
-bool openStore(const Options& o, Target& ds, rt::Transaction& t, bool retrieve)
+template <class Target> bool openStore(const Options& o, Target& ds, rt::Transaction& t, bool retrieve)
 {
     if (o.layout.isEmpty()) {
         err(QStringLiteral("--layout FILE is needed"));

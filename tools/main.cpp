@@ -2,9 +2,9 @@
 
 #include "runtime/app/libraries.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QFile>
-#include <QApplication>
 #include <QMap>
 #include <cstdio>
 

@@ -48,18 +48,19 @@ struct Stored {
     QList<Value> kept;
 };
 
-const QStringList kKeptColumns{QStringLiteral("IsPrint"), QStringLiteral("CheckMan"), QStringLiteral("IsCancel"),
-                               QStringLiteral("IsPos"), QStringLiteral("TaxRate"), QStringLiteral("Tax"),
-                               QStringLiteral("CashTendered"), QStringLiteral("Change"), QStringLiteral("Jf"),
-                               QStringLiteral("JfHj"), QStringLiteral("HykYe")};
+const QStringList kKeptColumns{QStringLiteral("IsPrint"),      QStringLiteral("CheckMan"), QStringLiteral("IsCancel"),
+                               QStringLiteral("IsPos"),        QStringLiteral("TaxRate"),  QStringLiteral("Tax"),
+                               QStringLiteral("CashTendered"), QStringLiteral("Change"),   QStringLiteral("Jf"),
+                               QStringLiteral("JfHj"),         QStringLiteral("HykYe")};
 
 Stored readStored(qint64 iid)
 {
     Stored s;
-    const QList<Value> r = row(QStringLiteral("SELECT BillNO, CustID, Ck, NDate, BillDate, BillStatus, IsCheck, IsSk, "
-                                              "QkMoney, COALESCE(IsCancel, 0), COALESCE(IsPos, 0), ")
-                                   + kKeptColumns.join(QStringLiteral(", ")) + QStringLiteral(" FROM T_Bill WHERE IID = ?"),
-                               {iid});
+    const QList<Value> r =
+        row(QStringLiteral("SELECT BillNO, CustID, Ck, NDate, BillDate, BillStatus, IsCheck, IsSk, "
+                           "QkMoney, COALESCE(IsCancel, 0), COALESCE(IsPos, 0), ")
+                + kKeptColumns.join(QStringLiteral(", ")) + QStringLiteral(" FROM T_Bill WHERE IID = ?"),
+            {iid});
     if (r.isEmpty())
         return s;
     s.found = true;
@@ -80,8 +81,8 @@ Stored readStored(qint64 iid)
 
 // Waybill columns that the waybill window fills after the save; a second
 // save of the note writes them into its fresh waybill again.
-const QStringList kWaybillKept{QStringLiteral("BillType"), QStringLiteral("BillNO"), QStringLiteral("Weight"),
-                               QStringLiteral("Volume"), QStringLiteral("Send_Code"), QStringLiteral("IsSign"),
+const QStringList kWaybillKept{QStringLiteral("BillType"),  QStringLiteral("BillNO"),    QStringLiteral("Weight"),
+                               QStringLiteral("Volume"),    QStringLiteral("Send_Code"), QStringLiteral("IsSign"),
                                QStringLiteral("Sign_Time"), QStringLiteral("IsPrint")};
 
 // Sum of the line quantities of one store, product and batch: what the note
@@ -184,15 +185,18 @@ SaveResult saveBill(const BillHead& h, rt::DataStore& lines, const QList<LineCol
             if (!s.hasAmount)
                 continue;
             Decimal available;
-            QList<Value> r = row(QStringLiteral("SELECT SUM(Amount) FROM T_Store WHERE Ck = ? AND PID = ? AND COALESCE(Ph, '') = ?"),
-                                 {h.ck, s.pid, s.ph});
+            QList<Value> r =
+                row(QStringLiteral("SELECT SUM(Amount) FROM T_Store WHERE Ck = ? AND PID = ? AND COALESCE(Ph, '') = ?"),
+                    {h.ck, s.pid, s.ph});
             if (db().sqlCode() == -1)
                 return failed(3);
             if (!r.isEmpty())
                 available += dec(r.first());
             if (stored.found && stored.ck == h.ck) {
-                r = row(QStringLiteral("SELECT SUM(Amount) FROM T_BillDetail WHERE BillNO = ? AND ProductID = ? AND COALESCE(Ph, '') = ?"),
-                        {stored.billNo, s.pid, s.ph});
+                r = row(
+                    QStringLiteral(
+                        "SELECT SUM(Amount) FROM T_BillDetail WHERE BillNO = ? AND ProductID = ? AND COALESCE(Ph, '') = ?"),
+                    {stored.billNo, s.pid, s.ph});
                 if (db().sqlCode() == -1)
                     return failed(3);
                 if (!r.isEmpty())
@@ -208,21 +212,24 @@ SaveResult saveBill(const BillHead& h, rt::DataStore& lines, const QList<LineCol
     for (int r = 1; r <= n; ++r) {
         if (lines.getItemString(r, QStringLiteral("productid")).trimmed().isEmpty()) {
             const QString tail = r < 100 ? QString::number(r).rightJustified(2, u'0') : QString::number(r);
-            const QString code = NumberService::clockCode(QStringLiteral("T_Product"), QStringLiteral("ProductID"), now, tail);
+            const QString code =
+                NumberService::clockCode(QStringLiteral("T_Product"), QStringLiteral("ProductID"), now, tail);
             if (code.isEmpty())
                 return failed(6);
             lines.setItem(r, QStringLiteral("productid"), code);
         }
         for (const LineColumn& c : columns) {
-            if (c.bt != QStringLiteral("1") || lines.describe(c.colName.trimmed() + QStringLiteral(".type")) != QStringLiteral("column"))
+            if (c.bt != QStringLiteral("1")
+                || lines.describe(c.colName.trimmed() + QStringLiteral(".type")) != QStringLiteral("column"))
                 continue;
             const Value v = lines.getItem(r, c.colName.trimmed());
             if (v.isNull())
                 continue;
             const bool missing = c.colType.trimmed() == QStringLiteral("数字") ? v.toDecimal().isZero()
-                                                                              : v.toString().trimmed().isEmpty();
+                                                                               : v.toString().trimmed().isEmpty();
             if (missing)
-                return refuse(QStringLiteral("请输入") + c.cnName.trimmed() + QStringLiteral("后再进行保存！"), false, {}, r);
+                return refuse(QStringLiteral("请输入") + c.cnName.trimmed() + QStringLiteral("后再进行保存！"), false,
+                              {}, r);
         }
     }
 
@@ -277,15 +284,16 @@ SaveResult saveBill(const BillHead& h, rt::DataStore& lines, const QList<LineCol
     QList<Value> r = row(QStringLiteral("SELECT SUM(BillMoney) FROM T_Bill WHERE CustID = ?"), {custId});
     const Decimal sales = (r.isEmpty() ? Decimal(0) : dec(r.first())) + billMoney;
 
-    QList<Value> head{iid, billNo, showNo, h.date.year(), month, jd, nDate, billDate, sendDate, custId, h.custName,
-                      h.address, h.salesman, h.salesman, QString(), h.payType, h.payTypeName, h.linkMan, h.orderNo,
-                      h.tel, h.rem};
+    QList<Value> head{iid,       billNo,    showNo,        h.date.year(), month,     jd,         nDate,
+                      billDate,  sendDate,  custId,        h.custName,    h.address, h.salesman, h.salesman,
+                      QString(), h.payType, h.payTypeName, h.linkMan,     h.orderNo, h.tel,      h.rem};
     for (const QString& s : h.rems)
         head << s;
     head << billNum << billMoney << ysMoney << h.zk << h.zkMoney << h.yfMoney << h.payMoney << h.qkMoney << sales
          << h.preArrears << h.sumArrears << h.ck << gs_username << billStatus << isCheck << isSk;
-    QString cols = QStringLiteral("IID, BillNO, ShowNO, NYear, NMonth, Jd, NDate, BillDate, SendDate, CustID, CustName, "
-                                  "Address, SalesmanID, SalesmanName, CarID, PayType, PayTypeName, LinkMan, OrderNO, Tel, Rem");
+    QString cols =
+        QStringLiteral("IID, BillNO, ShowNO, NYear, NMonth, Jd, NDate, BillDate, SendDate, CustID, CustName, "
+                       "Address, SalesmanID, SalesmanName, CarID, PayType, PayTypeName, LinkMan, OrderNO, Tel, Rem");
     for (int i = 1; i <= 15; ++i)
         cols += QStringLiteral(", Rem%1").arg(i);
     cols += QStringLiteral(", BillNum, BillMoney, YsMoney, Zk, ZkMoney, YfMoney, PayMoney, QkMoney, Sales, PreArrears, "
@@ -302,11 +310,10 @@ SaveResult saveBill(const BillHead& h, rt::DataStore& lines, const QList<LineCol
 
     // The lines, each followed by the product check.
     static const QStringList kText1{"ProductID", "ProductName", "ProductType", "GG", "Unit"};
-    static const QStringList kDec1{"GoodsLength", "GoodsWidth", "GoodsHeigth", "GoodsArea", "Amount", "Price",
-                                   "InPrice", "InMoney", "BillMoney", "Lr"};
-    QString lineCols = QStringLiteral("IID, BillNO, NDate, CustID, CustName, SalesmanID, ") + kText1.join(u',')
-                       + u',' + kDec1.join(u',')
-                       + QStringLiteral(", Rem, Zk, ZkMoney, Bz, Ys, Sl, Ph, Zl, Zzl, Js, Bzs, Ck");
+    static const QStringList kDec1{"GoodsLength", "GoodsWidth", "GoodsHeigth", "GoodsArea", "Amount",
+                                   "Price",       "InPrice",    "InMoney",     "BillMoney", "Lr"};
+    QString lineCols = QStringLiteral("IID, BillNO, NDate, CustID, CustName, SalesmanID, ") + kText1.join(u',') + u','
+        + kDec1.join(u',') + QStringLiteral(", Rem, Zk, ZkMoney, Bz, Ys, Sl, Ph, Zl, Zzl, Js, Bzs, Ck");
     for (int i = 1; i <= 20; ++i)
         lineCols += QStringLiteral(", Rem%1").arg(i);
     lineCols += QStringLiteral(", CD, Scrq, Bzq, Dqsj");
@@ -336,7 +343,9 @@ SaveResult saveBill(const BillHead& h, rt::DataStore& lines, const QList<LineCol
             for (qsizetype k = 1; k < part.size(); ++k)
                 marks += QStringLiteral(", ?");
             rt::RowSet known;
-            if (db().select(QStringLiteral("SELECT ProductID FROM T_Product WHERE ProductID IN (%1)").arg(marks), params, known) != 0)
+            if (db().select(QStringLiteral("SELECT ProductID FROM T_Product WHERE ProductID IN (%1)").arg(marks),
+                            params, known)
+                != 0)
                 return failed(6);
             for (int k = 1; k <= known.rowCount(); ++k)
                 knownProducts.insert(txt(known.value(k, 1)).toLower());
@@ -359,8 +368,17 @@ SaveResult saveBill(const BillHead& h, rt::DataStore& lines, const QList<LineCol
         // A line without quantity adds nothing to the package count.
         if (!amount.isNull() && !packs.isNull())
             packs = Value(packs.toLong() + amount.toDecimal().toInt64());
-        QList<Value> v{lineIid, billNo, nDate, custId, h.custName, h.salesman, item("ProductID"), productName,
-                       item("ProductType"), textOr("GG"), item("Unit")};
+        QList<Value> v{lineIid,
+                       billNo,
+                       nDate,
+                       custId,
+                       h.custName,
+                       h.salesman,
+                       item("ProductID"),
+                       productName,
+                       item("ProductType"),
+                       textOr("GG"),
+                       item("Unit")};
         for (const QString& c : kDec1)
             v << lines.getItem(i, c);
         v << item("Rem") << item("Zk") << item("ZkMoney") << item("Bz") << item("Ys") << item("Sl") << textOr("Ph")
@@ -397,10 +415,11 @@ SaveResult saveBill(const BillHead& h, rt::DataStore& lines, const QList<LineCol
     if (r.first().toLong() == 0) {
         const qint64 cust = NumberService::nextKey(QStringLiteral("T_Customer"));
         if (cust <= 0
-            || db().execute(QStringLiteral("INSERT INTO T_Customer (IID, CustID, CustName, Spell, Address, Tel, LinkMan, "
-                                           "AccMoney) VALUES (?, ?, ?, ?, ?, ?, ?, 0)"),
-                            {cust, custId, h.custName, f_getpy(h.custName), h.address, h.tel, h.linkMan})
-                   != 0)
+            || db().execute(
+                   QStringLiteral("INSERT INTO T_Customer (IID, CustID, CustName, Spell, Address, Tel, LinkMan, "
+                                  "AccMoney) VALUES (?, ?, ?, ?, ?, ?, ?, 0)"),
+                   {cust, custId, h.custName, f_getpy(h.custName), h.address, h.tel, h.linkMan})
+                != 0)
             return failed(7);
     }
 
@@ -414,20 +433,53 @@ SaveResult saveBill(const BillHead& h, rt::DataStore& lines, const QList<LineCol
                                    {custId});
         if (c.size() != 6)
             return refuse(QStringLiteral("快递单保存没有成功8！") + db().sqlErrText());
-        auto join = [](const Value& a, const Value& b) { return a.isNull() || b.isNull() ? Value() : Value(a.toString() + b.toString()); };
-        QList<Value> w{iid, QString(), nDate, gs_username, QStringLiteral("0"), sendProvince + sendCity,
-                       join(c[1], c[2]), custId, h.linkMan, c[0], c[1], c[2], c[3], h.address, c[4], h.tel, c[5],
-                       allGoods, packs.isNull() ? Value() : Value(packs.toString()), QString(), QString(), sendName,
-                       gv_reguser, sendProvince, sendCity, f_getoption(QStringLiteral("19")),
-                       f_getoption(QStringLiteral("12")), f_getoption(QStringLiteral("13")),
-                       f_getoption(QStringLiteral("14")), f_getoption(QStringLiteral("16")),
-                       nDate.toDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")), QString(), sendName, QString(),
-                       QString(), money(billMoney), f_chnmoney(billMoney), h.rem};
-        QString wcols = QStringLiteral("SendBillID, BillType, NDate, Maker, IsPrint, Start, Target, Rec_Code, Rec_Name, "
-                                       "Rec_Unit, Rec_Province, Rec_City, Rec_Town, Rec_Address, Rec_Phone, Rec_Tel, "
-                                       "Rec_ZipCode, Goods, Packs, Weight, Volume, Send_Name, Send_Unit, Send_Province, "
-                                       "Send_City, Send_Town, Send_Address, Send_Phone, Send_Tel, Send_ZipCode, "
-                                       "Send_Time, Send_Code, Send_Sign, IsSign, Sign_Time, AgenFee, AgenFeeCn, Rem");
+        auto join = [](const Value& a, const Value& b) {
+            return a.isNull() || b.isNull() ? Value() : Value(a.toString() + b.toString());
+        };
+        QList<Value> w{iid,
+                       QString(),
+                       nDate,
+                       gs_username,
+                       QStringLiteral("0"),
+                       sendProvince + sendCity,
+                       join(c[1], c[2]),
+                       custId,
+                       h.linkMan,
+                       c[0],
+                       c[1],
+                       c[2],
+                       c[3],
+                       h.address,
+                       c[4],
+                       h.tel,
+                       c[5],
+                       allGoods,
+                       packs.isNull() ? Value() : Value(packs.toString()),
+                       QString(),
+                       QString(),
+                       sendName,
+                       gv_reguser,
+                       sendProvince,
+                       sendCity,
+                       f_getoption(QStringLiteral("19")),
+                       f_getoption(QStringLiteral("12")),
+                       f_getoption(QStringLiteral("13")),
+                       f_getoption(QStringLiteral("14")),
+                       f_getoption(QStringLiteral("16")),
+                       nDate.toDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")),
+                       QString(),
+                       sendName,
+                       QString(),
+                       QString(),
+                       money(billMoney),
+                       f_chnmoney(billMoney),
+                       h.rem};
+        QString wcols =
+            QStringLiteral("SendBillID, BillType, NDate, Maker, IsPrint, Start, Target, Rec_Code, Rec_Name, "
+                           "Rec_Unit, Rec_Province, Rec_City, Rec_Town, Rec_Address, Rec_Phone, Rec_Tel, "
+                           "Rec_ZipCode, Goods, Packs, Weight, Volume, Send_Name, Send_Unit, Send_Province, "
+                           "Send_City, Send_Town, Send_Address, Send_Phone, Send_Tel, Send_ZipCode, "
+                           "Send_Time, Send_Code, Send_Sign, IsSign, Sign_Time, AgenFee, AgenFeeCn, Rem");
         // What the waybill window filled into the note's earlier waybill.
         if (waybillKept.size() == kWaybillKept.size()) {
             const QStringList names = wcols.split(QStringLiteral(", "));
@@ -466,7 +518,7 @@ SaveResult saveBill(const BillHead& h, rt::DataStore& lines, const QList<LineCol
         QString prod = h.prodText + QStringLiteral("修改后");
         for (int i = 1; i <= n; ++i)
             prod += u'|' + lines.getItemString(i, QStringLiteral("productid")) + QStringLiteral("--")
-                    + dec(lines.getItem(i, QStringLiteral("amount"))).toShortString();
+                + dec(lines.getItem(i, QStringLiteral("amount"))).toShortString();
         log = QStringLiteral("修改送货单：") + billNo + prod.left(240);
     }
     if (f_log(log) != 1)

@@ -29,21 +29,21 @@ struct LineColumn {
 
 // The note as the editor's header holds it after its totals ran.
 struct BillHead {
-    bool isNew = true;         // ii_isnew
-    bool numberTyped = false;  // ii_iseditno
-    qint64 iid = 0;            // sle_iid of a stored note
-    QString billNo, showNo;    // sle_billno, sle_showno (a new, untyped number is proposed again)
-    QDate date;                // dp_date
-    QString custId, custName;  // trimmed
+    bool isNew = true;        // ii_isnew
+    bool numberTyped = false; // ii_iseditno
+    qint64 iid = 0;           // sle_iid of a stored note
+    QString billNo, showNo;   // sle_billno, sle_showno (a new, untyped number is proposed again)
+    QDate date;               // dp_date
+    QString custId, custName; // trimmed
     QString address;
-    QString salesman;          // ddlb_ywy, untrimmed
-    QString ck;                // ddlb_ck, untrimmed
+    QString salesman; // ddlb_ywy, untrimmed
+    QString ck;       // ddlb_ck, untrimmed
     QString payType, payTypeName;
     QString linkMan, orderNo, tel, rem;
-    QString rems[15];          // Rem1..Rem15, trimmed
+    QString rems[15]; // Rem1..Rem15, trimmed
     rt::Decimal zk, zkMoney, yfMoney, payMoney, qkMoney, preArrears, sumArrears;
-    QString prodText;          // is_prodtext: "修改前|…" of a loaded note
-    QStringList orderNos;      // BillNO of each row of dw_dd_d
+    QString prodText;     // is_prodtext: "修改前|…" of a loaded note
+    QStringList orderNos; // BillNO of each row of dw_dd_d
 };
 
 struct SaveResult {
@@ -56,7 +56,7 @@ struct SaveResult {
     QString billNo, showNo; // as stored
     QString custId;         // as stored (a generated code for a new customer)
     QDateTime nDate, sendDate;
-    qint64 waybillIid = 0;  // the waybill written, 0 for none
+    qint64 waybillIid = 0; // the waybill written, 0 for none
     bool wroteWaybill = false;
 };
 
@@ -64,8 +64,7 @@ struct SaveResult {
 // (layout dw_bill_det) after blank lines were dropped; generated product
 // codes are written into it. columns are the line column settings in their
 // order. now is the moment of the save (the clock in tests).
-SaveResult saveBill(const BillHead& head, rt::DataStore& lines, const QList<LineColumn>& columns,
-                    const QDateTime& now);
+SaveResult saveBill(const BillHead& head, rt::DataStore& lines, const QList<LineColumn>& columns, const QDateTime& now);
 
 struct DeleteResult {
     bool ok = false;

@@ -17,9 +17,8 @@ using rt::Value;
 const rt::EventTable<w_bill_edit>& w_bill_edit::userEvents()
 {
     static const rt::EventTable<w_bill_edit> table{
-        {"ue_new", &w_bill_edit::ue_new},       {"ue_save", &w_bill_edit::ue_save},
-        {"ue_del", &w_bill_edit::ue_del},       {"ue_delrow", &w_bill_edit::ue_delrow},
-        {"ue_close", &w_bill_edit::ue_close},
+        {"ue_new", &w_bill_edit::ue_new},       {"ue_save", &w_bill_edit::ue_save},   {"ue_del", &w_bill_edit::ue_del},
+        {"ue_delrow", &w_bill_edit::ue_delrow}, {"ue_close", &w_bill_edit::ue_close},
     };
     return table;
 }
@@ -168,11 +167,11 @@ void w_bill_edit::buildHeader()
         int cx, cy, cw, ex, ey, ew;
     };
     static const Place kPlaces[16] = {
-        {5, 624, 407, 411, 620, 581},      {1042, 632, 384, 1431, 620, 590}, {2039, 632, 384, 2423, 620, 590},
-        {3049, 632, 389, 3429, 620, 690},  {5, 736, 407, 411, 732, 581},     {1042, 744, 384, 1431, 732, 590},
-        {2039, 744, 384, 2423, 732, 590},  {3049, 744, 389, 3429, 732, 690}, {5, 848, 407, 411, 844, 581},
-        {1042, 856, 384, 1431, 844, 590},  {2039, 856, 384, 2423, 844, 590}, {3049, 856, 389, 3429, 844, 690},
-        {5, 960, 407, 411, 956, 581},      {1042, 968, 384, 1431, 956, 590}, {2039, 968, 384, 2423, 956, 590},
+        {5, 624, 407, 411, 620, 581},     {1042, 632, 384, 1431, 620, 590}, {2039, 632, 384, 2423, 620, 590},
+        {3049, 632, 389, 3429, 620, 690}, {5, 736, 407, 411, 732, 581},     {1042, 744, 384, 1431, 732, 590},
+        {2039, 744, 384, 2423, 732, 590}, {3049, 744, 389, 3429, 732, 690}, {5, 848, 407, 411, 844, 581},
+        {1042, 856, 384, 1431, 844, 590}, {2039, 856, 384, 2423, 844, 590}, {3049, 856, 389, 3429, 844, 690},
+        {5, 960, 407, 411, 956, 581},     {1042, 968, 384, 1431, 956, 590}, {2039, 968, 384, 2423, 956, 590},
         {3049, 968, 389, 3429, 956, 690}};
     for (int i = 0; i < 16; ++i) {
         const Place& p = kPlaces[i];
@@ -207,7 +206,9 @@ void w_bill_edit::buildMoney()
         moneyControls << e;
         return e;
     };
-    auto label = [&](const QString& text, int x, int y, int w, int h) { moneyControls << caption(c, text, x, y, w, h); };
+    auto label = [&](const QString& text, int x, int y, int w, int h) {
+        moneyControls << caption(c, text, x, y, w, h);
+    };
     label(QStringLiteral("应收金额:"), 5, 2180, 407, 64);
     em_billmoney = money("em_billmoney", "########0.00", 411, 2184, 581);
     em_billmoney->setDisplayOnly(true);
@@ -331,7 +332,7 @@ int w_bill_edit::fu_loadbill(qint64 ll_iid)
     is_prodtext = QStringLiteral("修改前");
     for (int r = 1; r <= dw_det->rowCount(); ++r)
         is_prodtext += u'|' + dw_det->getItemString(r, QStringLiteral("productid")) + QStringLiteral("--")
-                       + dw_det->getItemDecimal(r, QStringLiteral("amount")).toShortString();
+            + dw_det->getItemDecimal(r, QStringLiteral("amount")).toShortString();
     fu_js();
     return 1;
 }

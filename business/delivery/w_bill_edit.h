@@ -73,9 +73,9 @@ public:
     rt::DropDownListBox* ddlb_paytype = nullptr;
     rt::SingleLineEdit* sle_orderno = nullptr;
     rt::DropDownListBox* ddlb_orderno = nullptr;
-    rt::SingleLineEdit* sle_rems[15] = {};  // sle_rem1 .. sle_rem15
+    rt::SingleLineEdit* sle_rems[15] = {}; // sle_rem1 .. sle_rem15
     rt::DropDownListBox* ddlb_rems[15] = {};
-    rt::StaticText* rem_captions[16] = {};  // orderno_t, rem1_t .. rem15_t
+    rt::StaticText* rem_captions[16] = {}; // orderno_t, rem1_t .. rem15_t
     rt::SingleLineEdit* sle_rem = nullptr;
     rt::StaticText* st_msg = nullptr;
 
@@ -111,7 +111,8 @@ private:
     void sle_showno_modified();
     // Lines.
     int dw_det_keyenter();
-    void fillLines(const QList<bizcore::PickedProduct>& items, int baseRow, const QString& custId, const QString& store);
+    void fillLines(const QList<bizcore::PickedProduct>& items, int baseRow, const QString& custId,
+                   const QString& store);
     void clearLine(int row, bool pickerClosed);
     int dw_det_itemchanged(int row, const QString& dwo);
     void scanned(int row);

@@ -2,8 +2,8 @@
 // lookup and its account summary, the money fields and the typed number.
 
 #include "business/delivery/w_bill_edit.h"
-#include "common/open_by_name.h"
 #include "business/stock/st_readcard.h"
+#include "common/open_by_name.h"
 
 #include "client/f_lang.h"
 #include "client/globals.h"
@@ -50,24 +50,32 @@ void w_bill_edit::wireHeader()
         chain(sle_rems[n - 1], next);
         chain(ddlb_rems[n - 1], next);
     }
-    chain(sle_rem, [this] { return dw_det; }, [this] {
-        sle_cust->setFocus(Qt::OtherFocusReason);
-        if (dw_det->rowCount() == 0)
-            dw_det->insertRow(0);
-    });
+    chain(
+        sle_rem, [this] { return dw_det; },
+        [this] {
+            sle_cust->setFocus(Qt::OtherFocusReason);
+            if (dw_det->rowCount() == 0)
+                dw_det->insertRow(0);
+        });
 
     // The money block: each Enter recomputes the totals; the rate first
     // replaces the discount amount.
-    chain(em_zk, [this] { return em_yhje; }, [this] {
-        const Decimal rate = boundedRate(em(em_zk));
-        em_zk->setText(rt::format(Value(rate), QStringLiteral("#0.00")));
-        setEm(em_yhje, discountAmount(em(em_billmoney), rate));
-        fu_js();
-    });
-    chain(em_yhje, [this] { return em_yf; }, [this] { fu_js(); });
-    chain(em_yf, [this] { return em_ssje; }, [this] { fu_js(); });
-    chain(em_ssje, [this] { return em_qkje; }, [this] { fu_js(); });
-    chain(em_lqhk, [this] { return em_yf; }, [this] { fu_js(); });
+    chain(
+        em_zk, [this] { return em_yhje; },
+        [this] {
+            const Decimal rate = boundedRate(em(em_zk));
+            em_zk->setText(rt::format(Value(rate), QStringLiteral("#0.00")));
+            setEm(em_yhje, discountAmount(em(em_billmoney), rate));
+            fu_js();
+        });
+    chain(
+        em_yhje, [this] { return em_yf; }, [this] { fu_js(); });
+    chain(
+        em_yf, [this] { return em_ssje; }, [this] { fu_js(); });
+    chain(
+        em_ssje, [this] { return em_qkje; }, [this] { fu_js(); });
+    chain(
+        em_lqhk, [this] { return em_yf; }, [this] { fu_js(); });
     chain(em_qqhk, {}, [this] { fu_js(); });
 }
 

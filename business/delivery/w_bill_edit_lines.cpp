@@ -54,7 +54,8 @@ int w_bill_edit::dw_det_keyenter()
     if (column == QStringLiteral("productid")) {
         if (is_isscan == QStringLiteral("是"))
             return 0;
-        const QString text = ii_isfind == 1 ? QString() : dw_det->getItemString(baseRow, QStringLiteral("productid")).trimmed();
+        const QString text =
+            ii_isfind == 1 ? QString() : dw_det->getItemString(baseRow, QStringLiteral("productid")).trimmed();
         dw_product->setFilter(text.isEmpty() ? QString() : productSearchFilter(text));
         dw_product->filter();
         const int hits = dw_product->rowCount();
@@ -69,7 +70,8 @@ int w_bill_edit::dw_det_keyenter()
             dw_kc->setTransObject(rt::sqlca());
             dw_kc->retrieve(store, QString(), pid);
             if (dw_kc->rowCount() <= 1) {
-                const QString batch = dw_kc->rowCount() == 1 ? dw_kc->getItemString(1, QStringLiteral("ph")).trimmed() : QString();
+                const QString batch =
+                    dw_kc->rowCount() == 1 ? dw_kc->getItemString(1, QStringLiteral("ph")).trimmed() : QString();
                 fillLines({{pid, batch}}, baseRow, custId, store);
                 return 1;
             }

@@ -149,12 +149,11 @@ void w_bill_edit::ue_save()
 
     QList<bizcore::delivery::LineColumn> columns;
     for (int r = 1; r <= dw_col->rowCount(); ++r)
-        columns.append({dw_col->getItemString(r, QStringLiteral("colname")),
-                        dw_col->getItemString(r, QStringLiteral("cnname")),
-                        dw_col->getItemString(r, QStringLiteral("coltype")), dw_col->getItemString(r, QStringLiteral("bt"))});
+        columns.append(
+            {dw_col->getItemString(r, QStringLiteral("colname")), dw_col->getItemString(r, QStringLiteral("cnname")),
+             dw_col->getItemString(r, QStringLiteral("coltype")), dw_col->getItemString(r, QStringLiteral("bt"))});
 
-    const bizcore::delivery::SaveResult res =
-        bizcore::delivery::saveBill(h, dw_det->dataStore(), columns, rt::now());
+    const bizcore::delivery::SaveResult res = bizcore::delivery::saveBill(h, dw_det->dataStore(), columns, rt::now());
     if (!res.ok) {
         if (!res.message.isEmpty())
             inform(res.translate ? f_lang(res.message) : res.message);
@@ -172,12 +171,21 @@ void w_bill_edit::ue_save()
     int found = dw_bill->find(QStringLiteral("IID = %1").arg(res.iid), 1, dw_bill->rowCount());
     if (found <= 0)
         found = dw_bill->insertRow(0);
-    const QList<std::pair<const char*, Value>> cells{
-        {"iid", res.iid},          {"billno", res.billNo},       {"ndate", res.nDate},
-        {"senddate", res.sendDate}, {"custid", res.custId},      {"custname", h.custName},
-        {"address", h.address},    {"salesmanid", h.salesman},   {"salesmanname", h.salesman},
-        {"carid", QString()},      {"paytype", h.payType},       {"linkman", h.linkMan},
-        {"orderno", h.orderNo},    {"tel", h.tel},               {"rem", h.rem}};
+    const QList<std::pair<const char*, Value>> cells{{"iid", res.iid},
+                                                     {"billno", res.billNo},
+                                                     {"ndate", res.nDate},
+                                                     {"senddate", res.sendDate},
+                                                     {"custid", res.custId},
+                                                     {"custname", h.custName},
+                                                     {"address", h.address},
+                                                     {"salesmanid", h.salesman},
+                                                     {"salesmanname", h.salesman},
+                                                     {"carid", QString()},
+                                                     {"paytype", h.payType},
+                                                     {"linkman", h.linkMan},
+                                                     {"orderno", h.orderNo},
+                                                     {"tel", h.tel},
+                                                     {"rem", h.rem}};
     for (const auto& [col, v] : cells)
         dw_bill->setItem(found, QString::fromLatin1(col), v);
     dw_bill->setRow(found);
@@ -214,7 +222,9 @@ void w_bill_edit::ue_del()
         inform(QStringLiteral("您没有删除权限，请联系管理员授权！"));
         return;
     }
-    if (rt::messageBox(gs_msgtitle, QStringLiteral("您确定要删除当前送货单吗？"), rt::Icon::Question, rt::Buttons::YesNo, 2) != 1)
+    if (rt::messageBox(gs_msgtitle, QStringLiteral("您确定要删除当前送货单吗？"), rt::Icon::Question,
+                       rt::Buttons::YesNo, 2)
+        != 1)
         return;
     const bizcore::delivery::DeleteResult res = bizcore::delivery::deleteBill(iid);
     if (!res.ok) {

@@ -18,13 +18,18 @@ namespace {
 // The client's text and number globals a check from the shell may set.
 bool setGlobal(const QString& name, const QString& value)
 {
-    static const QHash<QString, QString*> texts{
-        {QStringLiteral("gv_lang"), &gv_lang},           {QStringLiteral("gs_userid"), &gs_userid},
-        {QStringLiteral("gs_username"), &gs_username},   {QStringLiteral("gs_ywy"), &gs_ywy},
-        {QStringLiteral("gs_msgtitle"), &gs_msgtitle},   {QStringLiteral("gv_systype"), &gv_systype},
-        {QStringLiteral("gv_reguser"), &gv_reguser},     {QStringLiteral("gs_paper"), &gs_paper},
-        {QStringLiteral("gv_ckname"), &gv_ckname},       {QStringLiteral("gv_phname"), &gv_phname},
-        {QStringLiteral("gs_priceformat"), &gs_priceformat}, {QStringLiteral("gs_amountformat"), &gs_amountformat}};
+    static const QHash<QString, QString*> texts{{QStringLiteral("gv_lang"), &gv_lang},
+                                                {QStringLiteral("gs_userid"), &gs_userid},
+                                                {QStringLiteral("gs_username"), &gs_username},
+                                                {QStringLiteral("gs_ywy"), &gs_ywy},
+                                                {QStringLiteral("gs_msgtitle"), &gs_msgtitle},
+                                                {QStringLiteral("gv_systype"), &gv_systype},
+                                                {QStringLiteral("gv_reguser"), &gv_reguser},
+                                                {QStringLiteral("gs_paper"), &gs_paper},
+                                                {QStringLiteral("gv_ckname"), &gv_ckname},
+                                                {QStringLiteral("gv_phname"), &gv_phname},
+                                                {QStringLiteral("gs_priceformat"), &gs_priceformat},
+                                                {QStringLiteral("gs_amountformat"), &gs_amountformat}};
     static const QHash<QString, qint16*> shorts{{QStringLiteral("gv_year"), &gv_year},
                                                 {QStringLiteral("gv_month"), &gv_month},
                                                 {QStringLiteral("gi_isprintbig"), &gi_isprintbig}};

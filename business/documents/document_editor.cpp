@@ -112,7 +112,8 @@ QString DocumentEditor::productSearchFilter(const QString& text)
 {
     const QString t = rt::quoteLiteral(QStringLiteral("%") + text + QStringLiteral("%"));
     const QString l = rt::quoteLiteral(QStringLiteral("%") + text.toLower() + QStringLiteral("%"));
-    return QStringLiteral("(ProductID Like %1) OR (ProductName Like %1) OR (Lower(Spell) Like %2) OR (Lower(gg) Like %2)")
+    return QStringLiteral(
+               "(ProductID Like %1) OR (ProductName Like %1) OR (Lower(Spell) Like %2) OR (Lower(gg) Like %2)")
         .arg(t, l);
 }
 
@@ -328,21 +329,24 @@ DocumentEditor::LinePrice DocumentEditor::linePrice(const QString& partner, cons
     if (option(m_spec.lastPriceOption, QStringLiteral("是")) && !partner.isEmpty()) {
         QList<Value> r;
         if (withQuotes && !m_spec.quoteLineTable.isEmpty()
-            && t.selectInto(QStringLiteral("SELECT Price FROM %1 WHERE CustID = ? AND ProductID = ? ORDER BY NDate DESC LIMIT 1")
-                                .arg(m_spec.quoteLineTable),
-                            {partner, productId}, r)
-                   == 0
+            && t.selectInto(
+                   QStringLiteral("SELECT Price FROM %1 WHERE CustID = ? AND ProductID = ? ORDER BY NDate DESC LIMIT 1")
+                       .arg(m_spec.quoteLineTable),
+                   {partner, productId}, r)
+                == 0
             && !r.isEmpty())
             previous = r.first();
         if (previous.isNull() || previous.toDecimal().isZero()) {
-            QString sql = QStringLiteral("SELECT Price FROM %1 WHERE CustID = ? AND ProductID = ?").arg(m_spec.lineTable);
+            QString sql =
+                QStringLiteral("SELECT Price FROM %1 WHERE CustID = ? AND ProductID = ?").arg(m_spec.lineTable);
             QList<Value> args{partner, productId};
             if (withQuotes) {
                 sql += QStringLiteral(" AND COALESCE(Ph, '') = ?");
                 args << batch;
             }
             r.clear();
-            if (t.selectInto(sql + QStringLiteral(" ORDER BY NDate DESC, IID DESC LIMIT 1"), args, r) == 0 && !r.isEmpty())
+            if (t.selectInto(sql + QStringLiteral(" ORDER BY NDate DESC, IID DESC LIMIT 1"), args, r) == 0
+                && !r.isEmpty())
                 previous = r.first();
         }
     }
@@ -376,12 +380,10 @@ DocumentEditor::LinePrice DocumentEditor::linePrice(const QString& partner, cons
 
 void DocumentEditor::copyAttributes(int line, int productRow, bool convert)
 {
-    static const QHash<QString, QString> kWords{{QStringLiteral("属性一"), QStringLiteral("rem1")},
-                                                {QStringLiteral("属性二"), QStringLiteral("rem2")},
-                                                {QStringLiteral("属性三"), QStringLiteral("rem3")},
-                                                {QStringLiteral("属性四"), QStringLiteral("rem4")},
-                                                {QStringLiteral("属性五"), QStringLiteral("rem5")},
-                                                {QStringLiteral("属性六"), QStringLiteral("rem6")}};
+    static const QHash<QString, QString> kWords{
+        {QStringLiteral("属性一"), QStringLiteral("rem1")}, {QStringLiteral("属性二"), QStringLiteral("rem2")},
+        {QStringLiteral("属性三"), QStringLiteral("rem3")}, {QStringLiteral("属性四"), QStringLiteral("rem4")},
+        {QStringLiteral("属性五"), QStringLiteral("rem5")}, {QStringLiteral("属性六"), QStringLiteral("rem6")}};
     for (int i = 1; i <= dw_col->rowCount(); ++i) {
         const QString word = dw_col->getItemString(i, QStringLiteral("attribute")).trimmed();
         if (!kWords.contains(word))

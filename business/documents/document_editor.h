@@ -31,20 +31,20 @@ namespace bizcore {
 
 struct DocumentSpec {
     DocKind kind = DocKind::Delivery;
-    QString headTable, lineTable;  // "T_Bill", "T_BillDetail"
-    QString headFlag, lineFlag;    // T_Bill_Col.TableFlag of head and lines
+    QString headTable, lineTable; // "T_Bill", "T_BillDetail"
+    QString headFlag, lineFlag;   // T_Bill_Col.TableFlag of head and lines
     NumberRule numbers;
-    bool supplier = false;         // the partner is a supplier, not a customer
-    QString moneyRight;            // without it the money block is hidden ("100104")
-    QString allNotesRight;         // without it the navigation list holds the user's own notes ("100102")
-    QString deleteRight;           // "100203"
-    QString editRight;             // saving a stored document ("100202")
-    QString typedNumberOption;     // "是": the shown number may be typed ("21")
-    QString scanOption;            // "是": the product code cell takes scanned codes ("29")
-    QString lastPriceOption;       // "是": the partner's last price wins ("41")
-    QString levelPriceOption;      // "2": the member-level price becomes the unit price ("46")
-    QString repeatCodeOption;      // "是": a new line starts with the code above ("40")
-    QString quoteLineTable;        // quotation lines read for the last price ("T_BillBjDetail"); "" none
+    bool supplier = false;     // the partner is a supplier, not a customer
+    QString moneyRight;        // without it the money block is hidden ("100104")
+    QString allNotesRight;     // without it the navigation list holds the user's own notes ("100102")
+    QString deleteRight;       // "100203"
+    QString editRight;         // saving a stored document ("100202")
+    QString typedNumberOption; // "是": the shown number may be typed ("21")
+    QString scanOption;        // "是": the product code cell takes scanned codes ("29")
+    QString lastPriceOption;   // "是": the partner's last price wins ("41")
+    QString levelPriceOption;  // "2": the member-level price becomes the unit price ("46")
+    QString repeatCodeOption;  // "是": a new line starts with the code above ("40")
+    QString quoteLineTable;    // quotation lines read for the last price ("T_BillBjDetail"); "" none
 };
 
 // A product picked for a line: code and batch (the picker's "code^batch").
@@ -136,9 +136,9 @@ public:
     rt::DataWindow* dw_cust = nullptr;    // every partner
     rt::DataWindow* dw_dict = nullptr;
     rt::DataWindow* dw_ywy = nullptr;
-    rt::DataWindow* dw_kc = nullptr;      // stock rows of the store
-    rt::DataWindow* dw_col = nullptr;     // line column settings
-    rt::DataWindow* dw_col_m = nullptr;   // head column settings
+    rt::DataWindow* dw_kc = nullptr;    // stock rows of the store
+    rt::DataWindow* dw_col = nullptr;   // line column settings
+    rt::DataWindow* dw_col_m = nullptr; // head column settings
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -148,7 +148,7 @@ protected:
 
 private:
     DocumentSpec m_spec;
-    QSet<QString> m_badExpressions; // settings already named
+    QSet<QString> m_badExpressions;                               // settings already named
     QHash<QWidget*, std::function<void(int, int)>> m_enterChains; // controls without an onKey
 };
 

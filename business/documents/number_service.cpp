@@ -35,8 +35,8 @@ QString likePrefix(const QString& text)
 
 NumberRule NumberRule::delivery()
 {
-    return {QStringLiteral("T_Bill"), QStringLiteral("BillNO"), QString(), QStringLiteral("6"), QStringLiteral("7"),
-            QStringLiteral("8"), QStringLiteral("9")};
+    return {QStringLiteral("T_Bill"), QStringLiteral("BillNO"), QString(),          QStringLiteral("6"),
+            QStringLiteral("7"),      QStringLiteral("8"),      QStringLiteral("9")};
 }
 
 NumberSettings NumberSettings::read(const NumberRule& rule)
@@ -109,7 +109,8 @@ ProposedNumber NumberService::propose(const NumberRule& rule, const NumberSettin
 bool NumberService::inUse(const NumberRule& rule, const QString& number, qint64 exceptKey)
 {
     QList<Value> row;
-    const QString sql = QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ? AND IID <> ?").arg(rule.table, rule.column);
+    const QString sql =
+        QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ? AND IID <> ?").arg(rule.table, rule.column);
     if (rt::sqlca().selectInto(sql, {number, exceptKey}, row) != 0 || row.isEmpty())
         return true;
     return row.first().toLong() > 0;
@@ -133,8 +134,7 @@ qint64 NumberService::nextKey(const QString& table)
     return (row.isEmpty() || row.first().isNull() ? 0 : row.first().toLong()) + 1;
 }
 
-QString NumberService::clockCode(const QString& table, const QString& column, const QDateTime& at,
-                                 const QString& tail)
+QString NumberService::clockCode(const QString& table, const QString& column, const QDateTime& at, const QString& tail)
 {
     const QString sql = QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ?").arg(table, column);
     QDateTime moment = at;

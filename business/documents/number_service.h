@@ -19,12 +19,12 @@
 namespace bizcore {
 
 struct NumberRule {
-    QString table;         // "T_Bill"
-    QString column;        // "BillNO"
-    QString kindPrefix;    // written into the number itself ("BS"); "" for none
-    QString prefixOption;  // option numbers of the shown prefix, suffix,
-    QString suffixOption;  // serial length and pattern; "" leaves the
-    QString lengthOption;  // setting out (no affix, length 1, plain serial)
+    QString table;        // "T_Bill"
+    QString column;       // "BillNO"
+    QString kindPrefix;   // written into the number itself ("BS"); "" for none
+    QString prefixOption; // option numbers of the shown prefix, suffix,
+    QString suffixOption; // serial length and pattern; "" leaves the
+    QString lengthOption; // setting out (no affix, length 1, plain serial)
     QString patternOption;
 
     // Delivery notes: options 6 to 9 on T_Bill.BillNO.
@@ -35,8 +35,8 @@ struct NumberRule {
 struct NumberSettings {
     QString prefix;
     QString suffix;
-    int length = 1;   // 1..10; an empty or unreadable option gives 1
-    QString pattern;  // "[年][月][日][流水号]", "[年][月][流水号]", "[年][流水号]", else plain
+    int length = 1;  // 1..10; an empty or unreadable option gives 1
+    QString pattern; // "[年][月][日][流水号]", "[年][月][流水号]", "[年][流水号]", else plain
 
     static NumberSettings read(const NumberRule& rule);
 };

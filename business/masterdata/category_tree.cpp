@@ -13,7 +13,6 @@ const QString CategoryTree::kDictName = QStringLiteral("商品类别");
 
 namespace {
 
-
 rt::TreeViewItem categoryItem(const QString& code, const QString& name, bool children)
 {
     rt::TreeViewItem item;

@@ -197,8 +197,8 @@ void CodedEditor::cb_ok_clicked()
         rt::UnitOfWork unit(t);
         QList<rt::Value> used;
         // The key and the code are checked and taken under the unit's lock.
-        if (t.selectInto(QStringLiteral("SELECT COUNT(*) FROM ") + m_spec.table + QStringLiteral(" WHERE ")
-                             + codeColumn + QStringLiteral(" = ? AND IID <> ?"),
+        if (t.selectInto(QStringLiteral("SELECT COUNT(*) FROM ") + m_spec.table + QStringLiteral(" WHERE ") + codeColumn
+                             + QStringLiteral(" = ? AND IID <> ?"),
                          {rt::Value(code), rt::Value(ii_iid)}, used)
                 != 0
             || used.isEmpty()) {

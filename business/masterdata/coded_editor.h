@@ -29,8 +29,8 @@ class CodedEditor : public rt::ResponseWindow {
     Q_OBJECT
 public:
     struct Field {
-        const char* edit;   // "sle_code"
-        const char* label;  // "st_1"
+        const char* edit;  // "sle_code"
+        const char* label; // "st_1"
         const char* caption;
         const char* column; // the table column, "" for none
         int x, y, width;    // the edit, in layout units; its label stands left of it
@@ -40,11 +40,11 @@ public:
         QString title;
         QString table;
         int width = 0, height = 0;
-        int groupHeight = 0;          // the group box around the fields
-        QList<Field> fields;          // the first three: code, name, search code
-        QList<QString> saveOrder;     // the columns in the order the statements write them
+        int groupHeight = 0;                      // the group box around the fields
+        QList<Field> fields;                      // the first three: code, name, search code
+        QList<QString> saveOrder;                 // the columns in the order the statements write them
         QList<QPair<QString, QString>> enterWalk; // edit → edit or "cb_ok"
-        bool numericCode = false;     // the code must be all digits
+        bool numericCode = false;                 // the code must be all digits
         QString duplicateText;
         QString insertFailed, updateFailed; // followed by the database's text
     };

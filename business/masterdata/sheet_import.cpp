@@ -68,8 +68,8 @@ SheetImport::Result SheetImport::run(const QString& path) const
     for (const Column& col : c.columns)
         names << col.table;
     const QString insert = QStringLiteral("INSERT INTO ") + c.table + QStringLiteral(" (")
-                           + names.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (")
-                           + QStringList(names.size(), QStringLiteral("?")).join(QStringLiteral(", ")) + u')';
+        + names.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (")
+        + QStringList(names.size(), QStringLiteral("?")).join(QStringLiteral(", ")) + u')';
 
     for (int row = c.firstRow; row <= wb.rowCount(); ++row) {
         const QString code = cell(row, codeCol).toString();
@@ -108,14 +108,14 @@ QString SheetImport::message(const Result& result, const QString& path)
     switch (result.outcome) {
     case Result::Unreadable:
         return QStringLiteral("无法读取文件“%1”：%2").arg(QDir::toNativeSeparators(path), result.error);
-    case Result::Refused:
-        return QStringLiteral("数据导入失败！") + result.error;
-    case Result::Imported:
-        break;
+    case Result::Refused: return QStringLiteral("数据导入失败！") + result.error;
+    case Result::Imported: break;
     }
     QString text = QStringLiteral("数据导入成功");
     if (result.skipped > 0)
-        text += QStringLiteral("：导入 %1 条，跳过 %2 条（编码或名称为空、编码重复）").arg(result.stored).arg(result.skipped);
+        text += QStringLiteral("：导入 %1 条，跳过 %2 条（编码或名称为空、编码重复）")
+                    .arg(result.stored)
+                    .arg(result.skipped);
     return text;
 }
 

@@ -1,7 +1,7 @@
 #include "business/masterdata/w_cust.h"
 
-#include "business/masterdata/trim.h"
 #include "business/masterdata/references.h"
+#include "business/masterdata/trim.h"
 #include "business/menus/m_cust.h"
 #include "business/stock/stock.h"
 #include "business/templates/column_settings.h"
@@ -29,9 +29,9 @@
 const rt::EventTable<w_cust>& w_cust::userEvents()
 {
     static const rt::EventTable<w_cust> table{
-        {"ue_add", &w_cust::ue_add},         {"ue_edit", &w_cust::ue_edit},     {"ue_del", &w_cust::ue_del},
-        {"ue_refresh", &w_cust::ue_refresh}, {"ue_print", &w_cust::ue_print},   {"ue_import", &w_cust::ue_import},
-        {"ue_export", &w_cust::ue_export},   {"ue_set", &w_cust::ue_set},       {"ue_delall", &w_cust::ue_delall},
+        {"ue_add", &w_cust::ue_add},         {"ue_edit", &w_cust::ue_edit},   {"ue_del", &w_cust::ue_del},
+        {"ue_refresh", &w_cust::ue_refresh}, {"ue_print", &w_cust::ue_print}, {"ue_import", &w_cust::ue_import},
+        {"ue_export", &w_cust::ue_export},   {"ue_set", &w_cust::ue_set},     {"ue_delall", &w_cust::ue_delall},
     };
     return table;
 }
@@ -46,7 +46,6 @@ bool ask(const QString& text)
 {
     return rt::messageBox(gs_msgtitle, text, rt::Icon::Question, rt::Buttons::YesNo, 1) == 1;
 }
-
 
 } // namespace
 
@@ -290,11 +289,12 @@ void w_cust::importFile(const QString& path)
         if (spell.toString().isEmpty())
             spell = rt::Value(f_getpy(rt::Value(name)));
         ++key;
-        t.execute(QStringLiteral("INSERT INTO T_Customer (IID, CustID, CustName, CustLevel, Spell, Address, Tel, Bank, "
-                                 "AccNO, LinkMan, Province, City, Town, PhoneNO, ZipCode, Rem1, Rem2, Rem3, Rem4, Rem5) "
-                                 "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                  {rt::Value(key), v.at(0), v.at(1), v.at(3), spell, v.at(4), v.at(6), v.at(12), v.at(13), v.at(7),
-                   v.at(8), v.at(9), v.at(10), v.at(5), v.at(11), v.at(14), v.at(15), v.at(16), v.at(17), v.at(18)});
+        t.execute(
+            QStringLiteral("INSERT INTO T_Customer (IID, CustID, CustName, CustLevel, Spell, Address, Tel, Bank, "
+                           "AccNO, LinkMan, Province, City, Town, PhoneNO, ZipCode, Rem1, Rem2, Rem3, Rem4, Rem5) "
+                           "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+            {rt::Value(key), v.at(0), v.at(1),  v.at(3), spell,    v.at(4),  v.at(6),  v.at(12), v.at(13), v.at(7),
+             v.at(8),        v.at(9), v.at(10), v.at(5), v.at(11), v.at(14), v.at(15), v.at(16), v.at(17), v.at(18)});
         if (t.sqlCode() != 0) {
             const QString error = t.sqlErrText();
             t.rollback();

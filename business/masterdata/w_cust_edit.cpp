@@ -21,7 +21,6 @@
 
 namespace {
 
-
 rt::StaticText* label(QWidget* parent, const char* name, const char* text, int x, int y, int w, int h)
 {
     auto* t = new rt::StaticText(QString::fromUtf8(text), parent);
@@ -157,8 +156,9 @@ w_cust_edit::w_cust_edit()
     };
     st_1->onClicked = [this] { st_1_clicked(); };
 
-    QWidget* order[] = {sle_code, sle_name, sle_pym, ddlb_level, sle_zk, sle_prov, sle_city, sle_town, sle_address,
-                        sle_tel, sle_zipcode, sle_phoneno, sle_bank, sle_man, sle_accno, dw_det, cb_ok, cb_cancel};
+    QWidget* order[] = {sle_code, sle_name, sle_pym,     ddlb_level, sle_zk,      sle_prov,
+                        sle_city, sle_town, sle_address, sle_tel,    sle_zipcode, sle_phoneno,
+                        sle_bank, sle_man,  sle_accno,   dw_det,     cb_ok,       cb_cancel};
     for (size_t i = 1; i < std::size(order); ++i)
         setTabOrder(order[i - 1], order[i]);
 }
@@ -196,8 +196,9 @@ void w_cust_edit::open()
                                               "T_Customer WHERE IID = ?"),
                                {rt::Value(ii_iid)}, r);
         if (r.size() == 17) {
-            rt::SingleLineEdit* boxes[] = {sle_code, sle_name, sle_pym, sle_address, sle_tel, sle_bank, sle_accno,
-                                           sle_man, sle_prov, sle_city, sle_town, sle_phoneno, sle_zipcode};
+            rt::SingleLineEdit* boxes[] = {sle_code, sle_name,    sle_pym,    sle_address, sle_tel,
+                                           sle_bank, sle_accno,   sle_man,    sle_prov,    sle_city,
+                                           sle_town, sle_phoneno, sle_zipcode};
             for (int i = 0; i < 13; ++i)
                 boxes[i]->setText(r.at(i).isNull() ? QString() : r.at(i).toString());
             const QString level = bizcore::blankTrim(r.at(13).toString());
@@ -224,9 +225,9 @@ int w_cust_edit::fu_setdw()
     settings.load();
     // The labels of the fixed fields take the captions of their rows.
     const QList<QPair<const char*, rt::StaticText*>> labels = {
-        {"CustID", st_1},   {"CustName", st_2}, {"Spell", st_3},    {"CustLevel", st_14}, {"Province", st_9},
-        {"City", st_10},    {"Town", st_11},    {"Address", st_4},  {"PhoneNO", st_5},    {"Tel", st_13},
-        {"LinkMan", st_6},  {"ZipCode", st_12}, {"Bank", st_7},     {"AccNO", st_8}};
+        {"CustID", st_1},  {"CustName", st_2}, {"Spell", st_3},   {"CustLevel", st_14}, {"Province", st_9},
+        {"City", st_10},   {"Town", st_11},    {"Address", st_4}, {"PhoneNO", st_5},    {"Tel", st_13},
+        {"LinkMan", st_6}, {"ZipCode", st_12}, {"Bank", st_7},    {"AccNO", st_8}};
     for (const bizcore::ColumnSetting& row : settings.rows()) {
         const QString name = bizcore::blankTrim(row.colName);
         const QString caption = bizcore::blankTrim(row.cnName);
@@ -253,9 +254,7 @@ void w_cust_edit::cb_ok_clicked()
     auto det = [this](const char* column) {
         return dw_det->rowCount() >= 1 ? dw_det->getItem(1, QString::fromLatin1(column)) : rt::Value();
     };
-    auto fail = [](const QString& text) {
-        rt::messageBox(gs_msgtitle, text, rt::Icon::Information, rt::Buttons::Ok);
-    };
+    auto fail = [](const QString& text) { rt::messageBox(gs_msgtitle, text, rt::Icon::Information, rt::Buttons::Ok); };
     if (code.isEmpty())
         return fail(QStringLiteral("编码不能为空！"));
     if (name.isEmpty())

@@ -35,10 +35,10 @@ public:
     long long ii_iid = 0;
 
     rt::GroupBox* gb_1 = nullptr;
-    rt::StaticText *st_1 = nullptr, *st_2 = nullptr, *st_3 = nullptr, *st_4 = nullptr, *st_5 = nullptr,
-                   *st_6 = nullptr, *st_7 = nullptr, *st_8 = nullptr, *st_9 = nullptr, *st_10 = nullptr,
-                   *st_11 = nullptr, *st_12 = nullptr, *st_13 = nullptr, *st_14 = nullptr, *st_15 = nullptr,
-                   *st_16 = nullptr, *st_17 = nullptr;
+    rt::StaticText *st_1 = nullptr, *st_2 = nullptr, *st_3 = nullptr, *st_4 = nullptr, *st_5 = nullptr, *st_6 = nullptr,
+                   *st_7 = nullptr, *st_8 = nullptr, *st_9 = nullptr, *st_10 = nullptr, *st_11 = nullptr,
+                   *st_12 = nullptr, *st_13 = nullptr, *st_14 = nullptr, *st_15 = nullptr, *st_16 = nullptr,
+                   *st_17 = nullptr;
     rt::SingleLineEdit *sle_code = nullptr, *sle_name = nullptr, *sle_pym = nullptr, *sle_zk = nullptr,
                        *sle_prov = nullptr, *sle_city = nullptr, *sle_town = nullptr, *sle_address = nullptr,
                        *sle_phoneno = nullptr, *sle_tel = nullptr, *sle_man = nullptr, *sle_zipcode = nullptr,

@@ -1,7 +1,7 @@
 #include "business/masterdata/w_product.h"
 
-#include "business/masterdata/trim.h"
 #include "business/masterdata/references.h"
+#include "business/masterdata/trim.h"
 #include "business/menus/m_product.h"
 #include "business/templates/column_settings.h"
 #include "client/f_lang.h"
@@ -61,7 +61,6 @@ bool ask(const QString& text)
 {
     return rt::messageBox(gs_msgtitle, text, rt::Icon::Question, rt::Buttons::YesNo, 1) == 1;
 }
-
 
 } // namespace
 
@@ -174,7 +173,8 @@ void w_product::open()
     dw_dict->setTransObject(rt::sqlca());
     dw_dict->retrieve(rt::Value(QStringLiteral("产品属性")));
     for (int r = 1; r <= dw_dict->rowCount() && r <= 6; ++r)
-        setHeading(QStringLiteral("rem%1").arg(r), bizcore::blankTrim(dw_dict->getItemString(r, QStringLiteral("name"))));
+        setHeading(QStringLiteral("rem%1").arg(r),
+                   bizcore::blankTrim(dw_dict->getItemString(r, QStringLiteral("name"))));
     for (const char* col : {"rem", "rem1", "rem2", "rem3", "rem4", "rem5", "rem6"}) {
         const QString c = QString::fromLatin1(col);
         setHeading(c, f_lang(heading(c)));
@@ -210,7 +210,8 @@ QString w_product::listFilter(const QString& typeCode, const QString& key)
     if (key.isEmpty())
         return filter;
     const QString search =
-        QStringLiteral("((ProductID Like %1) OR (ProductName LIKE %2) OR (Lower(Spell) LIKE %3) OR (Lower(gg) LIKE %3))")
+        QStringLiteral(
+            "((ProductID Like %1) OR (ProductName LIKE %2) OR (Lower(Spell) LIKE %3) OR (Lower(gg) LIKE %3))")
             .arg(rt::quoteLiteral(key + u'%'), rt::quoteLiteral(u'%' + key + u'%'),
                  rt::quoteLiteral(u'%' + key.toLower() + u'%'));
     return filter.isEmpty() ? search : QStringLiteral("(") + filter + QStringLiteral(") AND ") + search;

@@ -1,7 +1,7 @@
 #include "business/masterdata/w_product_find.h"
 
-#include "business/templates/column_settings.h"
 #include "business/masterdata/trim.h"
+#include "business/templates/column_settings.h"
 #include "client/f_lang.h"
 #include "common/options.h"
 #include "frame/f_width.h"
@@ -40,7 +40,6 @@ rt::StaticText* label(QWidget* parent, const char* name, const QString& text, in
     rt::setControlFont(t, QStringLiteral("宋体"), -points, 400);
     return t;
 }
-
 
 } // namespace
 
@@ -153,7 +152,8 @@ QString w_product_find::searchExpression(const QString& text)
 {
     const QString any = rt::quoteLiteral(u'%' + text + u'%');
     const QString anyLower = rt::quoteLiteral(u'%' + text.toLower() + u'%');
-    return QStringLiteral("(ProductID Like %1) OR (ProductName Like %1) OR (Lower(Spell) Like %2) OR (Lower(gg) Like %2)")
+    return QStringLiteral(
+               "(ProductID Like %1) OR (ProductName Like %1) OR (Lower(Spell) Like %2) OR (Lower(gg) Like %2)")
         .arg(any, anyLower);
 }
 
@@ -169,8 +169,7 @@ void w_product_find::open()
 
     dw_cp->setTransObject(rt::sqlca());
     dw_cp->retrieve();
-    if (f_getright(rt::Value(QStringLiteral("100104"))) == 0)
-    {
+    if (f_getright(rt::Value(QStringLiteral("100104"))) == 0) {
         dw_product->modify(QStringLiteral("price.Visible = 0 price_t.Visible = 0"));
         bizcore::closeGridGaps(dw_product->dataStore());
     }
@@ -230,8 +229,8 @@ void w_product_find::loadLines(const QString& store)
     const int oInPrice = col(out, "InPrice"), oPrice = col(out, "Price"), oPh = col(out, "Ph"),
               oAmount = col(out, "Amount"), oCk = col(out, "Ck");
     const int cProduct = col(cp, "ProductID");
-    const int kInPrice = col(kc, "InPrice"), kPrice = col(kc, "Price"), kPh = col(kc, "Ph"), kAmount = col(kc, "Amount"),
-              kCk = col(kc, "Ck");
+    const int kInPrice = col(kc, "InPrice"), kPrice = col(kc, "Price"), kPh = col(kc, "Ph"),
+              kAmount = col(kc, "Amount"), kCk = col(kc, "Ck");
     const rt::Value zero{0};
     for (int p = 1; p <= cp.rowCount(); ++p) {
         const auto it = stock.constFind(keyOf(cp.getItemString(p, cProduct)));

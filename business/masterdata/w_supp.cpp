@@ -11,7 +11,6 @@
 #include "runtime/sql/transaction.h"
 #include "runtime/ui/datawindow.h"
 
-
 namespace {
 
 frame::PlainList::Config listConfig(const char* title, const char* layout, const char* editor)
@@ -73,8 +72,8 @@ w_supp::w_supp()
 void w_supp::open()
 {
     // The grid's headings are stored in Chinese; the list translates them.
-    for (const char* heading : {"suppid_t", "suppname_t", "address_t", "phoneno_t", "tel_t", "linkman_t", "zipcode_t",
-                                "bank_t", "accno_t"}) {
+    for (const char* heading :
+         {"suppid_t", "suppname_t", "address_t", "phoneno_t", "tel_t", "linkman_t", "zipcode_t", "bank_t", "accno_t"}) {
         const QString name = QString::fromLatin1(heading);
         QString text = dw_list->describe(name + QStringLiteral(".text"));
         if (text.size() >= 2 && text.startsWith(u'"') && text.endsWith(u'"'))
@@ -113,8 +112,8 @@ void w_supp::importFile(const QString& path)
     c.table = QStringLiteral("T_Supplier");
     c.codeColumn = QStringLiteral("SuppID");
     c.nameColumn = QStringLiteral("SuppName");
-    c.columns = {{"SuppID", 1},   {"SuppName", 2}, {"Spell", 0},   {"Address", 6},  {"Tel", 8},      {"Bank", 10},
-                 {"AccNO", 11},   {"LinkMan", 12}, {"PhoneNO", 7}, {"ZipCode", 9}};
+    c.columns = {{"SuppID", 1}, {"SuppName", 2}, {"Spell", 0},    {"Address", 6}, {"Tel", 8},
+                 {"Bank", 10},  {"AccNO", 11},   {"LinkMan", 12}, {"PhoneNO", 7}, {"ZipCode", 9}};
     c.complete = [](QHash<QString, rt::Value>& row) {
         row.insert(QStringLiteral("Spell"), rt::Value(f_getpy(row.value(QStringLiteral("SuppName")))));
     };
@@ -127,9 +126,9 @@ void w_supp::importFile(const QString& path)
 const QString w_sale::kInUse = QStringLiteral("该业务员已有单据记录，不允许删除！");
 
 const QStringList w_sale::kDocumentHeads = {
-    QStringLiteral("T_Bill"),    QStringLiteral("T_Bill_Dd"), QStringLiteral("T_Bill_Bj"), QStringLiteral("T_BillDb"),
-    QStringLiteral("T_BillSy"),  QStringLiteral("T_BillPd"),  QStringLiteral("T_BillIn"),  QStringLiteral("T_Bill_Wx"),
-    QStringLiteral("t_bill_sc")};
+    QStringLiteral("T_Bill"),   QStringLiteral("T_Bill_Dd"), QStringLiteral("T_Bill_Bj"),
+    QStringLiteral("T_BillDb"), QStringLiteral("T_BillSy"),  QStringLiteral("T_BillPd"),
+    QStringLiteral("T_BillIn"), QStringLiteral("T_Bill_Wx"), QStringLiteral("t_bill_sc")};
 
 const rt::EventTable<w_sale>& w_sale::userEvents()
 {

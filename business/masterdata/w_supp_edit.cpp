@@ -22,9 +22,9 @@ bizcore::CodedEditor::Spec supplierSpec()
                 {"sle_bank", "st_7", "开户银行：", "Bank", 520, 900, 1190},
                 {"sle_accno", "st_8", "银行账号：", "AccNO", 520, 1060, 1190}};
     s.saveOrder = {"SuppID", "SuppName", "Spell", "Address", "Tel", "Bank", "AccNO", "LinkMan", "PhoneNO", "ZipCode"};
-    s.enterWalk = {{"sle_code", "sle_name"},     {"sle_name", "sle_pym"},     {"sle_pym", "sle_address"},
-                   {"sle_address", "sle_phoneno"}, {"sle_phoneno", "sle_tel"}, {"sle_tel", "sle_man"},
-                   {"sle_man", "sle_zipcode"},    {"sle_zipcode", "sle_bank"}, {"sle_bank", "sle_accno"},
+    s.enterWalk = {{"sle_code", "sle_name"},       {"sle_name", "sle_pym"},     {"sle_pym", "sle_address"},
+                   {"sle_address", "sle_phoneno"}, {"sle_phoneno", "sle_tel"},  {"sle_tel", "sle_man"},
+                   {"sle_man", "sle_zipcode"},     {"sle_zipcode", "sle_bank"}, {"sle_bank", "sle_accno"},
                    {"sle_accno", "cb_ok"}};
     s.duplicateText = QStringLiteral("客户编码已被使用，请选择其他编码！");
     s.insertFailed = QStringLiteral("数据保存没有成功！1");

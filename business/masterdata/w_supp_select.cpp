@@ -17,7 +17,8 @@ brix::PagedPicker::Geometry supplierGeometry()
 
 } // namespace
 
-w_supp_select::w_supp_select() : PagedPicker(QStringLiteral("供应商选择"), QStringLiteral("dw_supp"), supplierGeometry())
+w_supp_select::w_supp_select()
+    : PagedPicker(QStringLiteral("供应商选择"), QStringLiteral("dw_supp"), supplierGeometry())
 {
     rt::moveUnits(st_msg, 192, 1440);
 }

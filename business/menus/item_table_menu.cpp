@@ -41,10 +41,7 @@ QStringList ItemTableMenu::itemNames() const
     return names;
 }
 
-void ItemTableMenu::attachTo(QMainWindow* window)
-{
-    frame::styleListToolbar(*this, window);
-}
+void ItemTableMenu::attachTo(QMainWindow* window) { frame::styleListToolbar(*this, window); }
 
 void ItemTableMenu::translate(const QStringList& captions)
 {

@@ -16,8 +16,9 @@ rt::MenuItem billItem(const char* caption, const char* picture, const char* even
 } // namespace
 
 m_bill::m_bill()
-    : rt::Menu({billItem("新增", "insert!", "ue_New"), billItem("保存", "update!", "ue_Save"), billItem("删除", "deleterow!", "ue_Del"),
-                billItem("减行", "deleterow!", "ue_DelRow"), billItem("退出", "icons\\logout.gif", "ue_Close")})
+    : rt::Menu({billItem("新增", "insert!", "ue_New"), billItem("保存", "update!", "ue_Save"),
+                billItem("删除", "deleterow!", "ue_Del"), billItem("减行", "deleterow!", "ue_DelRow"),
+                billItem("退出", "icons\\logout.gif", "ue_Close")})
 {
     setClassName(QStringLiteral("m_bill"));
 }

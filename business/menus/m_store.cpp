@@ -17,10 +17,10 @@ rt::MenuItem priceItem()
 
 m_store::m_store()
     : rt::Menu({toolItem("刷新", "icons/refresh.gif", "icons\\add.gif", "ue_Refresh"),
-                toolItem("打印", "print!", "", "ue_Print"), priceItem(),
-                toolItem("删除", "custom080!", "", "ue_Del"), toolItem("首条", "vcrfirst!", "", "ue_First"),
-                toolItem("上条", "vcrprior!", "", "ue_Prev"), toolItem("下条", "vcrnext!", "", "ue_Next"),
-                toolItem("末条", "vcrlast!", "", "ue_End"), toolItem("导出", "custom043!", "", "ue_Export"),
+                toolItem("打印", "print!", "", "ue_Print"), priceItem(), toolItem("删除", "custom080!", "", "ue_Del"),
+                toolItem("首条", "vcrfirst!", "", "ue_First"), toolItem("上条", "vcrprior!", "", "ue_Prev"),
+                toolItem("下条", "vcrnext!", "", "ue_Next"), toolItem("末条", "vcrlast!", "", "ue_End"),
+                toolItem("导出", "custom043!", "", "ue_Export"),
                 toolItem("退出", "icons\\logout.gif", "icons\\logout.gif", "ue_Close")})
 {
     setClassName(QStringLiteral("m_store"));

@@ -28,26 +28,28 @@ bool f_custacc(const Value& ls_custid)
 {
     rt::Transaction& t = rt::sqlca();
     QList<Value> notes;
-    t.selectInto(QStringLiteral("SELECT COUNT(*), SUM(%1), SUM(%2) FROM T_Bill b "
-                                "WHERE b.CustID = ? AND COALESCE(b.IsCancel, 0) = 0")
-                     .arg(bizcore::tillsale::due(QStringLiteral("b")), bizcore::tillsale::paidOnNote(QStringLiteral("b"))),
-                 {ls_custid}, notes);
+    t.selectInto(
+        QStringLiteral("SELECT COUNT(*), SUM(%1), SUM(%2) FROM T_Bill b "
+                       "WHERE b.CustID = ? AND COALESCE(b.IsCancel, 0) = 0")
+            .arg(bizcore::tillsale::due(QStringLiteral("b")), bizcore::tillsale::paidOnNote(QStringLiteral("b"))),
+        {ls_custid}, notes);
     const qint64 ll_sellnum = notes.size() == 3 ? notes.at(0).toLong() : 0;
     const Decimal lde_sellmoney = exactSum(notes.size() == 3 ? notes.at(1) : Value(), 2);
     Decimal lde_paymoney = exactSum(notes.size() == 3 ? notes.at(2) : Value(), 2);
-    const Decimal lde_paymoney2 = exactSum(
-        selectValue(t,
-                    QStringLiteral("SELECT SUM(p.PayMoney) FROM T_BillOutPay p WHERE p.CustID = ? AND %1")
-                        .arg(bizcore::tillsale::isReceipt(QStringLiteral("p"))),
-                    {ls_custid}),
-        2);
-    const Decimal lde_fpmoney =
-        exactSum(selectValue(t, QStringLiteral("SELECT SUM(PayMoney) FROM T_BillOutFp WHERE CustID = ?"), {ls_custid}), 2);
+    const Decimal lde_paymoney2 =
+        exactSum(selectValue(t,
+                             QStringLiteral("SELECT SUM(p.PayMoney) FROM T_BillOutPay p WHERE p.CustID = ? AND %1")
+                                 .arg(bizcore::tillsale::isReceipt(QStringLiteral("p"))),
+                             {ls_custid}),
+                 2);
+    const Decimal lde_fpmoney = exactSum(
+        selectValue(t, QStringLiteral("SELECT SUM(PayMoney) FROM T_BillOutFp WHERE CustID = ?"), {ls_custid}), 2);
     lde_paymoney += lde_paymoney2;
     const Decimal lde_accmoney = lde_sellmoney - lde_paymoney;
-    t.execute(QStringLiteral("UPDATE T_Customer SET SellNum = ?, SellMoney = ?, PayMoney = ?, AccMoney = ?, FpMoney = ? "
-                             "WHERE CustID = ?"),
-              {ll_sellnum, lde_sellmoney, lde_paymoney, lde_accmoney, lde_fpmoney, ls_custid});
+    t.execute(
+        QStringLiteral("UPDATE T_Customer SET SellNum = ?, SellMoney = ?, PayMoney = ?, AccMoney = ?, FpMoney = ? "
+                       "WHERE CustID = ?"),
+        {ll_sellnum, lde_sellmoney, lde_paymoney, lde_accmoney, lde_fpmoney, ls_custid});
     return settleTotals(t);
 }
 
@@ -56,15 +58,16 @@ bool f_suppacc(const Value& ls_suppid)
 {
     rt::Transaction& t = rt::sqlca();
     QList<Value> bills;
-    t.selectInto(QStringLiteral("SELECT COUNT(*), SUM(YfMoney), SUM(PayMoney) FROM T_BillIn WHERE SuppID = ?"), {ls_suppid},
-                 bills);
+    t.selectInto(QStringLiteral("SELECT COUNT(*), SUM(YfMoney), SUM(PayMoney) FROM T_BillIn WHERE SuppID = ?"),
+                 {ls_suppid}, bills);
     const qint64 ll_sellnum = bills.size() == 3 ? bills.at(0).toLong() : 0;
     const Decimal lde_sellmoney = exactSum(bills.size() == 3 ? bills.at(1) : Value(), 2);
     Decimal lde_paymoney = exactSum(bills.size() == 3 ? bills.at(2) : Value(), 2);
-    lde_paymoney +=
-        exactSum(selectValue(t, QStringLiteral("SELECT SUM(PayMoney) FROM T_BillInPay WHERE SuppID = ?"), {ls_suppid}), 2);
+    lde_paymoney += exactSum(
+        selectValue(t, QStringLiteral("SELECT SUM(PayMoney) FROM T_BillInPay WHERE SuppID = ?"), {ls_suppid}), 2);
     const Decimal lde_accmoney = lde_sellmoney - lde_paymoney;
-    t.execute(QStringLiteral("UPDATE T_Supplier SET SellNum = ?, SellMoney = ?, PayMoney = ?, AccMoney = ? WHERE SuppID = ?"),
-              {ll_sellnum, lde_sellmoney, lde_paymoney, lde_accmoney, ls_suppid});
+    t.execute(
+        QStringLiteral("UPDATE T_Supplier SET SellNum = ?, SellMoney = ?, PayMoney = ?, AccMoney = ? WHERE SuppID = ?"),
+        {ll_sellnum, lde_sellmoney, lde_paymoney, lde_accmoney, ls_suppid});
     return settleTotals(t);
 }

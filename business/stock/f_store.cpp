@@ -27,12 +27,16 @@ const QString& stockSql(bool batchForm)
                 .arg(QLatin1String(table), QLatin1String(storeColumn), inBatch, QLatin1String(extra));
         };
         // Cancelled delivery lines count in neither form.
-        return QStringLiteral("SELECT ") +
-               QStringList{sum("T_BillInDetail", "Ck"), sum("T_BillDetail", "Ck", " AND COALESCE(IsCancel, 0) = 0"),
-                           sum("T_BillDbDetail", "DrCk"), sum("T_BillDbDetail", "Ck"), sum("T_BillSyDetail", "Ck"),
-                           sum("T_BillPdDetail", "Ck"),
-                           QStringLiteral("(SELECT MIN(IID) FROM T_Store WHERE Ck = ? AND PID = ? AND COALESCE(Ph, '') = ?)")}
-                   .join(QStringLiteral(", "));
+        return QStringLiteral("SELECT ")
+            + QStringList{sum("T_BillInDetail", "Ck"),
+                          sum("T_BillDetail", "Ck", " AND COALESCE(IsCancel, 0) = 0"),
+                          sum("T_BillDbDetail", "DrCk"),
+                          sum("T_BillDbDetail", "Ck"),
+                          sum("T_BillSyDetail", "Ck"),
+                          sum("T_BillPdDetail", "Ck"),
+                          QStringLiteral(
+                              "(SELECT MIN(IID) FROM T_Store WHERE Ck = ? AND PID = ? AND COALESCE(Ph, '') = ?)")}
+                  .join(QStringLiteral(", "));
     };
     static const QString storeLevel = build(false);
     static const QString batch = build(true);
@@ -96,19 +100,19 @@ bool f_store(const Value& ls_ck, const Value& ls_pid, const Value& ls_ph)
             commitAlone(t);
         }
         const int journalled =
-            f_upload(QStringLiteral("t_store"), lde_yeamount.isZero() ? QStringLiteral("delete") : QStringLiteral("update"),
-                     ll_iid);
+            f_upload(QStringLiteral("t_store"),
+                     lde_yeamount.isZero() ? QStringLiteral("delete") : QStringLiteral("update"), ll_iid);
         // Alone the stock row stays written whatever the journal did; inside
         // a unit a failed journal has failed the unit, so say so.
         return journalled == 1 || !t.inUnitOfWork();
     }
 
     QList<Value> product;
-    const bool known =
-        t.selectInto(QStringLiteral("SELECT ProductName, ProductType, InPrice, Price, Spell, GG, Unit "
-                                    "FROM T_Product WHERE ProductID = ?"),
-                     {ls_pid}, product) != 100 &&
-        product.size() == 7;
+    const bool known = t.selectInto(QStringLiteral("SELECT ProductName, ProductType, InPrice, Price, Spell, GG, Unit "
+                                                   "FROM T_Product WHERE ProductID = ?"),
+                                    {ls_pid}, product)
+            != 100
+        && product.size() == 7;
     auto productItem = [&](int i) { return known ? product.at(i) : Value(QString()); };
     QString ls_type = text(productItem(1));
     if (ls_type.isEmpty())
@@ -121,15 +125,15 @@ bool f_store(const Value& ls_ck, const Value& ls_pid, const Value& ls_ph)
     // by NDate supplies the values: a purchase line when the key has one,
     // else a delivery line, which then gives the price as well. With none,
     // Scrq and Dqsj stay null.
-    const QString lineWhere =
-        QStringLiteral(" WHERE ProductID = ? AND COALESCE(Ph, '') = ? AND Ck = ? ORDER BY NDate DESC, IID DESC LIMIT 1");
+    const QString lineWhere = QStringLiteral(
+        " WHERE ProductID = ? AND COALESCE(Ph, '') = ? AND Ck = ? ORDER BY NDate DESC, IID DESC LIMIT 1");
     const QList<Value> line{ls_pid, ph, ls_ck};
-    const bool purchased =
-        selectValue(t,
-                    QStringLiteral("SELECT EXISTS (SELECT 1 FROM T_BillInDetail "
-                                   "WHERE ProductID = ? AND COALESCE(Ph, '') = ? AND Ck = ?)"),
-                    line)
-            .toLong() > 0;
+    const bool purchased = selectValue(t,
+                                       QStringLiteral("SELECT EXISTS (SELECT 1 FROM T_BillInDetail "
+                                                      "WHERE ProductID = ? AND COALESCE(Ph, '') = ? AND Ck = ?)"),
+                                       line)
+                               .toLong()
+        > 0;
     if (purchased && needPrice) {
         found.clear();
         if (t.selectInto(QStringLiteral("SELECT InPrice, Price FROM T_BillDetail") + lineWhere, line, found) == 0) {
@@ -142,7 +146,8 @@ bool f_store(const Value& ls_ck, const Value& ls_pid, const Value& ls_ph)
     found.clear();
     const QString source = purchased ? QStringLiteral("T_BillInDetail") : QStringLiteral("T_BillDetail");
     if (t.selectInto(QStringLiteral("SELECT CD, Scrq, Bzq, Dqsj, InPrice, Price FROM %1").arg(source) + lineWhere, line,
-                     found) == 0) {
+                     found)
+        == 0) {
         ls_cd = text(found.at(0));
         ldt_scrq = found.at(1);
         ls_bzq = text(found.at(2));
@@ -154,11 +159,12 @@ bool f_store(const Value& ls_ck, const Value& ls_pid, const Value& ls_ph)
 
     // The key is taken by the insert itself, which holds the write lock, so
     // two clients recalculating at once never take the same one.
-    t.execute(QStringLiteral("INSERT INTO T_Store (IID, Ck, PID, PName, Spell, GG, Unit, ProductType, Ph, InPrice, "
-                             "Price, PrePrice, Amount, CD, Scrq, Bzq, Dqsj) "
-                             "SELECT COALESCE(MAX(IID), 0) + 1, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ? FROM T_Store"),
-              {ls_ck, ls_pid, productItem(0), productItem(4), productItem(5), productItem(6), ls_type, ph, lde_inprice,
-               lde_price, lde_price, lde_yeamount, ls_cd, ldt_scrq, ls_bzq, ldt_dqsj});
+    t.execute(
+        QStringLiteral("INSERT INTO T_Store (IID, Ck, PID, PName, Spell, GG, Unit, ProductType, Ph, InPrice, "
+                       "Price, PrePrice, Amount, CD, Scrq, Bzq, Dqsj) "
+                       "SELECT COALESCE(MAX(IID), 0) + 1, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ? FROM T_Store"),
+        {ls_ck, ls_pid, productItem(0), productItem(4), productItem(5), productItem(6), ls_type, ph, lde_inprice,
+         lde_price, lde_price, lde_yeamount, ls_cd, ldt_scrq, ls_bzq, ldt_dqsj});
     if (t.sqlCode() != 0) {
         rollbackAlone(t);
         return false;

@@ -14,16 +14,13 @@ namespace {
 const QString kUnpaid = QStringLiteral("未收款");
 
 // A moment as the database stores it; what is no moment matches nothing.
-Value moment(const Value& v)
-{
-    return v.isNull() ? Value() : Value(v.toDateTime());
-}
+Value moment(const Value& v) { return v.isNull() ? Value() : Value(v.toDateTime()); }
 
 // Arrears of unpaid notes that are not cancelled.
 Decimal arrears(const QString& condition, QList<Value> params, const Value& ls_cust, bool emptyMeansAll)
 {
-    QString sql = QStringLiteral("SELECT SUM(QkMoney) FROM T_Bill WHERE ") + condition +
-                  QStringLiteral(" AND IsSk = ? AND COALESCE(IsCancel, 0) = 0");
+    QString sql = QStringLiteral("SELECT SUM(QkMoney) FROM T_Bill WHERE ") + condition
+        + QStringLiteral(" AND IsSk = ? AND COALESCE(IsCancel, 0) = 0");
     params.append(kUnpaid);
     if (!(emptyMeansAll && ls_cust.isString() && ls_cust.toString().isEmpty())) {
         sql += QStringLiteral(" AND CustID = ?");
@@ -48,7 +45,8 @@ Decimal f_bqqk(const Value& ls_cust, const Value& ldt_start)
 
 Decimal f_bqqk(const Value& ls_cust, const Value& ldt_start, const Value& ldt_end)
 {
-    return arrears(QStringLiteral("SendDate >= ? AND SendDate < ?"), {moment(ldt_start), moment(ldt_end)}, ls_cust, true);
+    return arrears(QStringLiteral("SendDate >= ? AND SendDate < ?"), {moment(ldt_start), moment(ldt_end)}, ls_cust,
+                   true);
 }
 
 TARVO_DEFINES(f_getcust);

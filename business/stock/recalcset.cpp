@@ -13,8 +13,8 @@ namespace {
 
 struct Tables {
     const char* head;
-    const char* lines;      // nullptr: no stock lines
-    const char* partner;    // head column of the partner code; nullptr: none
+    const char* lines;   // nullptr: no stock lines
+    const char* partner; // head column of the partner code; nullptr: none
     bool supplier = false;
 };
 
@@ -83,7 +83,8 @@ void RecalcSet::collect(DocKind kind, const QString& where, const QList<Value>& 
                 addStock(rows.value(r, 1), rows.value(r, 2), rows.value(r, 3));
     }
     if (tb.partner) {
-        const QString sql = QStringLiteral("SELECT DISTINCT %1 FROM %2").arg(QLatin1String(tb.partner), QLatin1String(tb.head)) + where;
+        const QString sql =
+            QStringLiteral("SELECT DISTINCT %1 FROM %2").arg(QLatin1String(tb.partner), QLatin1String(tb.head)) + where;
         if (t.select(sql, params, rows) == 0)
             for (int r = 1; r <= rows.rowCount(); ++r)
                 tb.supplier ? addSupplier(rows.value(r, 1)) : addCustomer(rows.value(r, 1));

@@ -55,14 +55,13 @@ bool reorganiseStock(QString& failure, const StockProgress& progress)
     rt::Transaction& t = rt::sqlca();
     // Every key a stock row or a stock line names, once each; a null batch
     // is the empty one, as f_store stores it.
-    static const QString keysSql = QStringLiteral(
-        "SELECT Ck, PID, COALESCE(Ph, '') FROM T_Store "
-        "UNION SELECT Ck, ProductID, COALESCE(Ph, '') FROM T_BillDetail "
-        "UNION SELECT Ck, ProductID, COALESCE(Ph, '') FROM T_BillInDetail "
-        "UNION SELECT Ck, ProductID, COALESCE(Ph, '') FROM T_BillDbDetail "
-        "UNION SELECT Drck, ProductID, COALESCE(Ph, '') FROM T_BillDbDetail "
-        "UNION SELECT Ck, ProductID, COALESCE(Ph, '') FROM T_BillSyDetail "
-        "UNION SELECT Ck, ProductID, COALESCE(Ph, '') FROM T_BillPdDetail");
+    static const QString keysSql = QStringLiteral("SELECT Ck, PID, COALESCE(Ph, '') FROM T_Store "
+                                                  "UNION SELECT Ck, ProductID, COALESCE(Ph, '') FROM T_BillDetail "
+                                                  "UNION SELECT Ck, ProductID, COALESCE(Ph, '') FROM T_BillInDetail "
+                                                  "UNION SELECT Ck, ProductID, COALESCE(Ph, '') FROM T_BillDbDetail "
+                                                  "UNION SELECT Drck, ProductID, COALESCE(Ph, '') FROM T_BillDbDetail "
+                                                  "UNION SELECT Ck, ProductID, COALESCE(Ph, '') FROM T_BillSyDetail "
+                                                  "UNION SELECT Ck, ProductID, COALESCE(Ph, '') FROM T_BillPdDetail");
     rt::UnitOfWork unit(t);
     rt::RowSet rs;
     if (unit.failed() || t.select(keysSql, {}, rs) != 0) {

@@ -104,7 +104,8 @@ void w_chg_price::cb_ok_clicked()
     QString error;
     {
         rt::UnitOfWork unit(t);
-        t.execute(QStringLiteral("UPDATE T_Store SET ") + sets.join(QStringLiteral(", ")) + QStringLiteral(" WHERE IID = ?"),
+        t.execute(QStringLiteral("UPDATE T_Store SET ") + sets.join(QStringLiteral(", "))
+                      + QStringLiteral(" WHERE IID = ?"),
                   params);
         // A row that went meanwhile changed nothing: no success either.
         if (t.sqlCode() == 0 && unit.commit()) {

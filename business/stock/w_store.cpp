@@ -76,8 +76,8 @@ QString formatOf(const char* column)
 void bizcore::fillStoreChoice(rt::DropDownListBox& choice)
 {
     rt::RowSet rs;
-    rt::sqlca().select(QStringLiteral("SELECT Name FROM T_Sys_Dict WHERE DictType = '0006' AND Code <> '' ORDER BY IID"),
-                       {}, rs);
+    rt::sqlca().select(
+        QStringLiteral("SELECT Name FROM T_Sys_Dict WHERE DictType = '0006' AND Code <> '' ORDER BY IID"), {}, rs);
     choice.addItem(QStringLiteral("全部"));
     for (int r = 1; r <= rs.rowCount(); ++r)
         choice.addItem(rs.value(r, 1).toString());

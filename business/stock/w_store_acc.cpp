@@ -155,7 +155,8 @@ void w_store_acc::ue_del()
                        rt::Buttons::Ok);
         return;
     }
-    if (rt::messageBox(gs_msgtitle, QStringLiteral("您确定要删除当前单据吗？"), rt::Icon::Question, rt::Buttons::YesNo, 2)
+    if (rt::messageBox(gs_msgtitle, QStringLiteral("您确定要删除当前单据吗？"), rt::Icon::Question, rt::Buttons::YesNo,
+                       2)
         != 1)
         return;
     // The movement list offers no document to delete: nothing is written.

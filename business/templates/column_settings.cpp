@@ -13,7 +13,6 @@ namespace bizcore {
 
 namespace {
 
-
 // A name that can stand in a modify command and names a column of the grid.
 bool isColumn(const rt::DataStore& grid, const QString& name)
 {

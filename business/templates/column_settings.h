@@ -15,10 +15,10 @@ namespace bizcore {
 
 // One row of T_Bill_Col as the windows read it.
 struct ColumnSetting {
-    QString colName;    // as stored (the hiding pass uses it untrimmed)
-    QString cnName;     // as stored
-    rt::Value colLen;   // null, or a number
-    QString editType;   // as stored: "选择" asks for a drop-down list
+    QString colName;  // as stored (the hiding pass uses it untrimmed)
+    QString cnName;   // as stored
+    rt::Value colLen; // null, or a number
+    QString editType; // as stored: "选择" asks for a drop-down list
     QString dictName;
     QString colDefault; // null reads as ""
     QString showFormat;
@@ -51,7 +51,6 @@ public:
     int widthOf(const ColumnSetting& row) const;
 
 private:
-
     QString m_flag;
     int m_factor;
     QList<ColumnSetting> m_rows;

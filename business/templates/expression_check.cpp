@@ -9,8 +9,8 @@ namespace {
 bool allowed(const QString& lower)
 {
     static const QStringList language = {
-        QStringLiteral("if"),    QStringLiteral("case"),  QStringLiteral("sum"),          QStringLiteral("count"),
-        QStringLiteral("max"),   QStringLiteral("min"),   QStringLiteral("avg"),          QStringLiteral("getrow"),
+        QStringLiteral("if"), QStringLiteral("case"), QStringLiteral("sum"), QStringLiteral("count"),
+        QStringLiteral("max"), QStringLiteral("min"), QStringLiteral("avg"), QStringLiteral("getrow"),
         QStringLiteral("currentrow"), QStringLiteral("page"), QStringLiteral("pagecount"), QStringLiteral("rgb"),
         // global functions that compute a text and touch nothing
         QStringLiteral("f_chnmoney"), QStringLiteral("f_bigdate"), QStringLiteral("f_lang")};

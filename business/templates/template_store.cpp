@@ -30,7 +30,8 @@ int TemplateStore::countNamed(const QString& name, const QString& except) const
     // The name column ignores case for lookups; a rename that only changes
     // letter case is still the template's own name, so except compares
     // exactly, here rather than in SQL where the engines differ on it.
-    if (m_t.select(QStringLiteral("SELECT ReportDw FROM T_Bill_Style WHERE ReportDw = ?"), {rt::Value(name)}, rs) != 0) {
+    if (m_t.select(QStringLiteral("SELECT ReportDw FROM T_Bill_Style WHERE ReportDw = ?"), {rt::Value(name)}, rs)
+        != 0) {
         m_error = m_t.sqlErrText();
         return -1;
     }
@@ -225,8 +226,8 @@ int TemplateStore::copy(int source, const QString& name, int* newIid)
         return 0;
     }
     QByteArray layout;
-    const int brc = m_t.selectBlob(QStringLiteral("SELECT DwSyntax FROM T_Bill_Style WHERE IID = ?"),
-                                   {rt::Value(source)}, layout);
+    const int brc =
+        m_t.selectBlob(QStringLiteral("SELECT DwSyntax FROM T_Bill_Style WHERE IID = ?"), {rt::Value(source)}, layout);
     if (brc != 0 && brc != 100) {
         m_error = m_t.sqlErrText();
         return 0;
@@ -252,9 +253,9 @@ int TemplateStore::copy(int source, const QString& name, int* newIid)
 bool TemplateStore::rename(int iid, const QString& name)
 {
     rt::UnitOfWork unit(m_t);
-    return write(QStringLiteral("UPDATE T_Bill_Style SET ReportDw = ? WHERE IID = ?"), {rt::Value(name), rt::Value(iid)},
-                 true)
-           && unit.commit();
+    return write(QStringLiteral("UPDATE T_Bill_Style SET ReportDw = ? WHERE IID = ?"),
+                 {rt::Value(name), rt::Value(iid)}, true)
+        && unit.commit();
 }
 
 bool TemplateStore::remove(int iid)
@@ -269,9 +270,9 @@ bool TemplateStore::setDefault(int iid, const QString& kind)
     // Kinds compare as text: "1" never matches "10".
     return write(QStringLiteral("UPDATE T_Bill_Style SET IsDefault = '' WHERE IsDefault = '1' AND BillType = ?"),
                  {rt::Value(kind)}, false)
-           && write(QStringLiteral("UPDATE T_Bill_Style SET IsDefault = '1' WHERE IID = ? AND BillType = ?"),
-                    {rt::Value(iid), rt::Value(kind)}, true)
-           && unit.commit();
+        && write(QStringLiteral("UPDATE T_Bill_Style SET IsDefault = '1' WHERE IID = ? AND BillType = ?"),
+                 {rt::Value(iid), rt::Value(kind)}, true)
+        && unit.commit();
 }
 
 bool TemplateStore::setGeometry(int iid, const TemplateGeometryTexts& g)
@@ -282,7 +283,7 @@ bool TemplateStore::setGeometry(int iid, const TemplateGeometryTexts& g)
                  {rt::Value(g.width), rt::Value(g.height), rt::Value(g.top), rt::Value(g.left), rt::Value(g.row),
                   rt::Value(iid)},
                  true)
-           && unit.commit();
+        && unit.commit();
 }
 
 bool TemplateStore::replaceLayout(const QString& where, const QString& key, const QString& layoutText)

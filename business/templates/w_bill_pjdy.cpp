@@ -106,8 +106,7 @@ w_bill_pjdy::w_bill_pjdy()
     dw_zp->on(QStringLiteral("itemchanged"),
               [this](int row, const QString& dwo, const QString& data) { dw_zp_itemchanged(row, dwo, data); });
     dw_zp->on(QStringLiteral("ue_keyenter"), [this]() { return dw_zp_keyenter(); });
-    dw_zp->on(QStringLiteral("doubleclicked"),
-              [this](int, int, int, const QString& dwo) { dw_zp_doubleclicked(dwo); });
+    dw_zp->on(QStringLiteral("doubleclicked"), [this](int, int, int, const QString& dwo) { dw_zp_doubleclicked(dwo); });
     dw_zp->on(QStringLiteral("losefocus"), [this]() { dw_zp->acceptText(); });
 
     dw_list = grid(c, "dw_list", "dw_pj_list", 1344, 584, 686, 400);
@@ -119,7 +118,8 @@ w_bill_pjdy::w_bill_pjdy()
         dw->on(QStringLiteral("rowfocuschanged"), [dw](int row) { frame::highlightOnly(*dw, row); });
         dw->setVisible(false);
     }
-    dw_fkjl->on(QStringLiteral("doubleclicked"), [this](int, int, int row, const QString&) { dw_fkjl_doubleclicked(row); });
+    dw_fkjl->on(QStringLiteral("doubleclicked"),
+                [this](int, int, int row, const QString&) { dw_fkjl_doubleclicked(row); });
     dw_supp = grid(c, "dw_supp", "dw_supp", 1326, 1548, 686, 400);
     dw_supp->setVisible(false);
     dw_print = grid(c, "dw_print", "dw_zp_001", 2679, 1504, 686, 400);

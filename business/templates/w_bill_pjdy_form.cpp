@@ -1,13 +1,13 @@
 // The cheque form: laid out from the chosen template, dates and amount typed
 // in figures and written out in capital words, pickers behind the payee,
 // bank and account fields.
-#include "common/paged_picker.h"
 #include "business/templates/template_store.h"
 #include "business/templates/w_bill_pjdy.h"
 #include "client/globals.h"
 #include "common/capital_figures.h"
-#include "runtime/app/dialogs.h"
 #include "common/money_words.h"
+#include "common/paged_picker.h"
+#include "runtime/app/dialogs.h"
 #include "runtime/app/message.h"
 #include "runtime/core/clock.h"
 #include "runtime/dw/layouttext.h"
@@ -61,8 +61,8 @@ void w_bill_pjdy::dw_zp_itemchanged(int row, const QString& column, const QStrin
             return;
         const qint64 n = rt::Value(text).toLong();
         const QString kind = name == QLatin1String("date_yy") ? QStringLiteral("y")
-                             : name == QLatin1String("date_mm") ? QStringLiteral("m")
-                                                                : QStringLiteral("d");
+            : name == QLatin1String("date_mm")                ? QStringLiteral("m")
+                                                              : QStringLiteral("d");
         const int width = kind == QLatin1String("y") ? 4 : 2;
         dw_zp->postSetItem(1, name, rt::Value(f_bigdate(rt::Value(kind), rt::Value(n))));
         dw_zp->postSetItem(1, name.left(name.size() - 1),

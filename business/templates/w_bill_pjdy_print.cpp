@@ -1,9 +1,9 @@
 // Issuing a cheque: the checks of the filled-in form, the print onto the
 // pre-printed cheque, and the record of every cheque that printed.
-#include "common/open_by_name.h"
 #include "business/templates/w_bill_pjdy.h"
 #include "client/globals.h"
 #include "common/f_print.h"
+#include "common/open_by_name.h"
 #include "common/w_printview.h"
 #include "runtime/app/dialogs.h"
 #include "runtime/core/clock.h"
@@ -13,9 +13,9 @@
 namespace {
 
 // The columns of T_Bill_Pj in the order of the cheque layouts.
-const QStringList kColumns = {"IID",  "BillType", "BillNO", "NDate",     "Date_yy",  "Date_mm", "Date_dd",
-                              "Date_y", "Date_m", "Date_d", "Maker",     "IsPrint",  "Fjxx",    "Skr",
-                              "BillMoney", "BigMoney", "Yt", "Password", "BankName", "BankAcc", "BankNO"};
+const QStringList kColumns = {"IID",       "BillType", "BillNO", "NDate",    "Date_yy",  "Date_mm", "Date_dd",
+                              "Date_y",    "Date_m",   "Date_d", "Maker",    "IsPrint",  "Fjxx",    "Skr",
+                              "BillMoney", "BigMoney", "Yt",     "Password", "BankName", "BankAcc", "BankNO"};
 
 bool blank(const rt::Value& v) { return v.isNull() || v.toString().trimmed().isEmpty(); }
 
@@ -65,7 +65,7 @@ void w_bill_pjdy::ue_print()
     if (dw_zp->getItemDecimal(1, QStringLiteral("billmoney")).sign() < 0
         && rt::messageBox(gs_msgtitle, QStringLiteral("开票金额为负数，您确定要打印吗？"), rt::Icon::Question,
                           rt::Buttons::YesNo, 2)
-               != 1)
+            != 1)
         return;
 
     // The print copy shows the form's values without the cheque picture.
@@ -127,6 +127,6 @@ void w_bill_pjdy::ue_sj()
     if (row < 1)
         return;
     brix::openByNameOrSay(QStringLiteral("w_edit"),
-                        rt::Value(dw_pj->getItemString(row, QStringLiteral("reportdw")).trimmed()));
+                          rt::Value(dw_pj->getItemString(row, QStringLiteral("reportdw")).trimmed()));
     ue_refresh();
 }

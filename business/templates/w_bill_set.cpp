@@ -11,9 +11,8 @@
 const rt::EventTable<w_bill_set>& w_bill_set::userEvents()
 {
     static const rt::EventTable<w_bill_set> table{
-        {"ue_save", &w_bill_set::ue_save}, {"ue_up", &w_bill_set::ue_up},
-        {"ue_down", &w_bill_set::ue_down}, {"ue_exp", &w_bill_set::ue_exp},
-        {"ue_refresh", &w_bill_set::ue_refresh},
+        {"ue_save", &w_bill_set::ue_save}, {"ue_up", &w_bill_set::ue_up},           {"ue_down", &w_bill_set::ue_down},
+        {"ue_exp", &w_bill_set::ue_exp},   {"ue_refresh", &w_bill_set::ue_refresh},
     };
     return table;
 }

@@ -78,8 +78,9 @@ int w_bill_set_exp::fu_check(const QString& text) const
 
 void w_bill_set_exp::cb_check_clicked()
 {
-    rt::messageBox(gs_msgtitle, fu_check(mle_exp->text()) == 1 ? QStringLiteral("校验成功！")
-                                                               : QStringLiteral("表达式没有通过校验！"));
+    rt::messageBox(gs_msgtitle,
+                   fu_check(mle_exp->text()) == 1 ? QStringLiteral("校验成功！")
+                                                  : QStringLiteral("表达式没有通过校验！"));
 }
 
 void w_bill_set_exp::cb_ok_clicked()

@@ -1,9 +1,9 @@
 #include "business/templates/w_bill_style.h"
 
-#include "common/open_by_name.h"
 #include "business/templates/template_store.h"
 #include "client/f_lang.h"
 #include "client/globals.h"
+#include "common/open_by_name.h"
 #include "frame/list_nav.h"
 #include "runtime/app/dialogs.h"
 #include "runtime/app/message.h"
@@ -31,9 +31,8 @@ w_bill_style::w_bill_style()
     dw_style->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     rt::setGeometryUnits(dw_style, 37, 32, 2615, 1220);
     frame::useListGridRules(*dw_style);
-    dw_style->on(QStringLiteral("clicked"), [this](int, int, int row, const QString&) {
-        frame::highlightOnly(*dw_style, row);
-    });
+    dw_style->on(QStringLiteral("clicked"),
+                 [this](int, int, int row, const QString&) { frame::highlightOnly(*dw_style, row); });
     dw_style->on(QStringLiteral("doubleclicked"),
                  [this](int, int, int row, const QString&) { dw_style_doubleclicked(row); });
 
@@ -132,7 +131,8 @@ void w_bill_style::dw_style_doubleclicked(int)
     if (row <= 0)
         return;
     const rt::Value style = dw_style->getItem(row, QStringLiteral("stylename"));
-    brix::openByNameOrSay(QStringLiteral("w_bill_import"), style.isNull() ? style : rt::Value(style.toString().trimmed()));
+    brix::openByNameOrSay(QStringLiteral("w_bill_import"),
+                          style.isNull() ? style : rt::Value(style.toString().trimmed()));
 }
 
 void w_bill_style::close()

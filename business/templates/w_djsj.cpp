@@ -1,10 +1,10 @@
 #include "business/templates/w_djsj.h"
 
 #include "business/menus/m_djsj.h"
-#include "common/open_by_name.h"
 #include "business/templates/template_store.h"
 #include "client/f_lang.h"
 #include "client/globals.h"
+#include "common/open_by_name.h"
 #include "common/options.h"
 #include "runtime/app/dialogs.h"
 #include "runtime/app/message.h"
@@ -19,10 +19,14 @@ const QString kSaveFailed = QStringLiteral("数据保存没有成功，可能是
 const rt::EventTable<w_djsj>& w_djsj::userEvents()
 {
     static const rt::EventTable<w_djsj> table{
-        {"ue_add", &w_djsj::ue_add},         {"ue_save", &w_djsj::ue_save},
-        {"ue_edit", &w_djsj::ue_edit},       {"ue_del", &w_djsj::ue_del},
-        {"ue_rename", &w_djsj::ue_rename},   {"ue_copy", &w_djsj::ue_copy},
-        {"ue_setdefault", &w_djsj::ue_setdefault}, {"ue_refresh", &w_djsj::ue_refresh},
+        {"ue_add", &w_djsj::ue_add},
+        {"ue_save", &w_djsj::ue_save},
+        {"ue_edit", &w_djsj::ue_edit},
+        {"ue_del", &w_djsj::ue_del},
+        {"ue_rename", &w_djsj::ue_rename},
+        {"ue_copy", &w_djsj::ue_copy},
+        {"ue_setdefault", &w_djsj::ue_setdefault},
+        {"ue_refresh", &w_djsj::ue_refresh},
     };
     return table;
 }
@@ -135,7 +139,8 @@ void w_djsj::ue_del()
     const int row = dw_list->getRow();
     if (row <= 0 || locked())
         return;
-    if (rt::messageBox(gs_msgtitle, QStringLiteral("您确定要删除当前记录吗？"), rt::Icon::Question, rt::Buttons::YesNo, 1)
+    if (rt::messageBox(gs_msgtitle, QStringLiteral("您确定要删除当前记录吗？"), rt::Icon::Question, rt::Buttons::YesNo,
+                       1)
         != 1)
         return;
     const int iid = int(dw_list->getItem(row, QStringLiteral("iid")).toLong());
@@ -152,7 +157,8 @@ void w_djsj::ue_copy()
     const int row = dw_list->getRow();
     if (row <= 0 || locked())
         return;
-    if (rt::messageBox(gs_msgtitle, QStringLiteral("您确定要复制当前记录吗？"), rt::Icon::Question, rt::Buttons::YesNo, 1)
+    if (rt::messageBox(gs_msgtitle, QStringLiteral("您确定要复制当前记录吗？"), rt::Icon::Question, rt::Buttons::YesNo,
+                       1)
         != 1)
         return;
     const int iid = int(dw_list->getItem(row, QStringLiteral("iid")).toLong());

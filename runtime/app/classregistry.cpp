@@ -87,8 +87,7 @@ bool ClassRegistry::add(Table<T>& table, const QString& library, const QString& 
     return true;
 }
 
-template <class T>
-const T* ClassRegistry::find(const Table<T>& table, const QString& name) const
+template <class T> const T* ClassRegistry::find(const Table<T>& table, const QString& name) const
 {
     QString library, bare;
     splitQualifiedName(name, library, bare);
@@ -251,7 +250,7 @@ QList<NameEntry> ClassRegistry::names() const
         for (const auto& n : list) {
             const ClassEntry& c = *n.item;
             const NameEntry::Kind kind = c.kind == ClassKind::Application ? NameEntry::Kind::Application
-                                         : c.kind == ClassKind::Menu      ? NameEntry::Kind::Menu
+                : c.kind == ClassKind::Menu                               ? NameEntry::Kind::Menu
                                                                           : NameEntry::Kind::Window;
             out.append({kind, c.name, n.library, c.file});
         }

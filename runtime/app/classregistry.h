@@ -124,21 +124,17 @@ public:
     void clear();
 
 private:
-    template <class T>
-    struct Named {
+    template <class T> struct Named {
         QString library;
         std::shared_ptr<T> item;
     };
-    template <class T>
-    using Table = QHash<QString, QList<Named<T>>>;
+    template <class T> using Table = QHash<QString, QList<Named<T>>>;
 
     int rank(const QString& library) const;
     template <class T>
     bool add(Table<T>& table, const QString& library, const QString& name, std::shared_ptr<T> item, const char* what);
-    template <class T>
-    const T* find(const Table<T>& table, const QString& name) const;
-    template <class T>
-    const T* find(const Table<T>& table, const QString& name, const QString& library) const;
+    template <class T> const T* find(const Table<T>& table, const QString& name) const;
+    template <class T> const T* find(const Table<T>& table, const QString& name, const QString& library) const;
 
     QStringList m_libraries;
     Table<ClassEntry> m_classes;
@@ -180,35 +176,35 @@ public:
 
     using Where = std::source_location;
 
-    template <class T>
-    void application(const QString& name, Where where = Where::current())
+    template <class T> void application(const QString& name, Where where = Where::current())
     {
-        add(ClassKind::Application, name, [] { return static_cast<QObject*>(new T); }, OpenMode::NewInstance, where);
+        add(
+            ClassKind::Application, name, [] { return static_cast<QObject*>(new T); }, OpenMode::NewInstance, where);
     }
     template <class T>
     void window(const QString& name, OpenMode mode = OpenMode::ActivateOpen, Where where = Where::current())
     {
-        add(ClassKind::Window, name, [] { return static_cast<QObject*>(new T); }, mode, where);
+        add(
+            ClassKind::Window, name, [] { return static_cast<QObject*>(new T); }, mode, where);
     }
-    template <class T>
-    void menu(const QString& name, Where where = Where::current())
+    template <class T> void menu(const QString& name, Where where = Where::current())
     {
-        add(ClassKind::Menu, name, [] { return static_cast<QObject*>(new T); }, OpenMode::NewInstance, where);
+        add(
+            ClassKind::Menu, name, [] { return static_cast<QObject*>(new T); }, OpenMode::NewInstance, where);
     }
     void add(ClassKind kind, const QString& name, ClassFactory factory, OpenMode mode = OpenMode::ActivateOpen,
              Where where = Where::current());
     void function(const QString& name, GlobalFunction fn, Where where = Where::current());
     void function(const QString& name, int argCount, GlobalFunction fn, Where where = Where::current());
     template <class F>
-        requires(!std::is_convertible_v<F, GlobalFunction>)
-    void function(const QString& name, F fn, Where where = Where::current())
+    requires(!std::is_convertible_v<F, GlobalFunction>) void function(const QString& name, F fn,
+                                                                      Where where = Where::current())
     {
         function(name, GlobalFunction(adaptCall(std::move(fn))), where);
     }
     // One form of a function overloaded by argument count, the count being
     // its number of parameters.
-    template <class F>
-    void overload(const QString& name, F fn, Where where = Where::current())
+    template <class F> void overload(const QString& name, F fn, Where where = Where::current())
     {
         function(name, callArity<F>, GlobalFunction(adaptCall(std::move(fn))), where);
     }
@@ -233,5 +229,4 @@ inline Value callGlobalFunction(const QString& name, const QList<Value>& args = 
 // host calls it once, right after loading the library and registering the
 // library's layouts:
 //   TARVO_REGISTER(r) { r.application<delivo>("delivo"); r.window<w_login>("w_login"); }
-#define TARVO_REGISTER(r) \
-    extern "C" __attribute__((visibility("default"))) void tarvo_register(::rt::Registrar& r)
+#define TARVO_REGISTER(r) extern "C" __attribute__((visibility("default"))) void tarvo_register(::rt::Registrar& r)

@@ -58,15 +58,12 @@ DialogService* setDialogService(DialogService* service)
 int buttonCount(Buttons buttons)
 {
     switch (buttons) {
-    case Buttons::Ok:
-        return 1;
+    case Buttons::Ok: return 1;
     case Buttons::OkCancel:
     case Buttons::YesNo:
-    case Buttons::RetryCancel:
-        return 2;
+    case Buttons::RetryCancel: return 2;
     case Buttons::YesNoCancel:
-    case Buttons::AbortRetryIgnore:
-        return 3;
+    case Buttons::AbortRetryIgnore: return 3;
     }
     return 1;
 }
@@ -74,16 +71,11 @@ int buttonCount(Buttons buttons)
 QString iconName(Icon icon)
 {
     switch (icon) {
-    case Icon::None:
-        return QStringLiteral("none");
-    case Icon::Information:
-        return QStringLiteral("information");
-    case Icon::Question:
-        return QStringLiteral("question");
-    case Icon::Exclamation:
-        return QStringLiteral("exclamation");
-    case Icon::StopSign:
-        return QStringLiteral("stopsign");
+    case Icon::None: return QStringLiteral("none");
+    case Icon::Information: return QStringLiteral("information");
+    case Icon::Question: return QStringLiteral("question");
+    case Icon::Exclamation: return QStringLiteral("exclamation");
+    case Icon::StopSign: return QStringLiteral("stopsign");
     }
     return {};
 }
@@ -91,18 +83,12 @@ QString iconName(Icon icon)
 QString buttonsName(Buttons buttons)
 {
     switch (buttons) {
-    case Buttons::Ok:
-        return QStringLiteral("ok");
-    case Buttons::OkCancel:
-        return QStringLiteral("okcancel");
-    case Buttons::YesNo:
-        return QStringLiteral("yesno");
-    case Buttons::YesNoCancel:
-        return QStringLiteral("yesnocancel");
-    case Buttons::RetryCancel:
-        return QStringLiteral("retrycancel");
-    case Buttons::AbortRetryIgnore:
-        return QStringLiteral("abortretryignore");
+    case Buttons::Ok: return QStringLiteral("ok");
+    case Buttons::OkCancel: return QStringLiteral("okcancel");
+    case Buttons::YesNo: return QStringLiteral("yesno");
+    case Buttons::YesNoCancel: return QStringLiteral("yesnocancel");
+    case Buttons::RetryCancel: return QStringLiteral("retrycancel");
+    case Buttons::AbortRetryIgnore: return QStringLiteral("abortretryignore");
     }
     return {};
 }
@@ -110,16 +96,11 @@ QString buttonsName(Buttons buttons)
 QStringList buttonTexts(Buttons buttons)
 {
     switch (buttons) {
-    case Buttons::Ok:
-        return {QStringLiteral("确定")};
-    case Buttons::OkCancel:
-        return {QStringLiteral("确定"), QStringLiteral("取消")};
-    case Buttons::YesNo:
-        return {QStringLiteral("是(&Y)"), QStringLiteral("否(&N)")};
-    case Buttons::YesNoCancel:
-        return {QStringLiteral("是(&Y)"), QStringLiteral("否(&N)"), QStringLiteral("取消")};
-    case Buttons::RetryCancel:
-        return {QStringLiteral("重试(&R)"), QStringLiteral("取消")};
+    case Buttons::Ok: return {QStringLiteral("确定")};
+    case Buttons::OkCancel: return {QStringLiteral("确定"), QStringLiteral("取消")};
+    case Buttons::YesNo: return {QStringLiteral("是(&Y)"), QStringLiteral("否(&N)")};
+    case Buttons::YesNoCancel: return {QStringLiteral("是(&Y)"), QStringLiteral("否(&N)"), QStringLiteral("取消")};
+    case Buttons::RetryCancel: return {QStringLiteral("重试(&R)"), QStringLiteral("取消")};
     case Buttons::AbortRetryIgnore:
         return {QStringLiteral("中止(&A)"), QStringLiteral("重试(&R)"), QStringLiteral("忽略(&I)")};
     }

@@ -25,7 +25,7 @@ struct FileDialogRequest {
     // The runtime's filter list: "description,pattern,description,pattern,"
     // ("Excel 文件 (*.xls),*.xls,"; patterns joined by ';').
     QString filter;
-    QString folder;           // start folder; empty = the current folder
+    QString folder; // start folder; empty = the current folder
 };
 
 // The standard dialogs. Everything the runtime shows through them goes
@@ -70,8 +70,8 @@ QList<QPair<QString, QStringList>> parseFileFilter(const QString& filter);
 // The runtime's built-ins over the service. A message box that was open
 // while the application ended at once throws Halted on return, like a modal
 // window.
-int messageBox(const QString& title, const QString& text, Icon icon = Icon::Information,
-               Buttons buttons = Buttons::Ok, int defaultButton = 1);
+int messageBox(const QString& title, const QString& text, Icon icon = Icon::Information, Buttons buttons = Buttons::Ok,
+               int defaultButton = 1);
 int getFileOpenName(const QString& title, QString& path, QString& fileName, const QString& extension = {},
                     const QString& filter = {}, const QString& folder = {});
 int getFileSaveName(const QString& title, QString& path, QString& fileName, const QString& extension = {},

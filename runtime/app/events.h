@@ -33,10 +33,7 @@ public:
     virtual bool acceptsEvents() const { return true; }
     // Runs the user event lowerName (small letters) when the target declares
     // it and returns true; false for an undeclared name.
-    virtual bool runUserEvent(const QString& lowerName, const QList<Value>& args, Value& result)
-    {
-        return false;
-    }
+    virtual bool runUserEvent(const QString& lowerName, const QList<Value>& args, Value& result) { return false; }
 };
 
 // The user events of one class: a static table of name -> member function,
@@ -53,8 +50,7 @@ public:
 //       };
 //       return table;
 //   }
-template <class T>
-class EventTable {
+template <class T> class EventTable {
 public:
     using Handler = std::function<Value(T&, const QList<Value>&)>;
 
@@ -68,11 +64,9 @@ public:
         }
 
     private:
-        template <class R, class... A>
-        static Handler adapt(R (T::*member)(A...))
+        template <class R, class... A> static Handler adapt(R (T::*member)(A...))
         {
-            if constexpr (sizeof...(A) == 1
-                          && (std::is_same_v<std::decay_t<A>, QList<Value>> && ...)) {
+            if constexpr (sizeof...(A) == 1 && (std::is_same_v<std::decay_t<A>, QList<Value>> && ...)) {
                 return [member](T& t, const QList<Value>& args) -> Value {
                     if constexpr (std::is_void_v<R>) {
                         (t.*member)(args);
@@ -195,12 +189,12 @@ RuntimeErrorReport lastRuntimeError();
 // Declares the user-event table of a class (inside the class body, like
 // Q_OBJECT; leaves private access). Events the class does not declare are
 // looked up in Base's table.
-#define RT_USER_EVENTS(Class, Base)                                                                           \
-public:                                                                                                        \
-    static const ::rt::EventTable<Class>& userEvents();                                                      \
-    bool runUserEvent(const QString& lowerName, const QList<::rt::Value>& args, ::rt::Value& result) override \
-    {                                                                                                          \
-        return userEvents().run(*this, lowerName, args, result) || Base::runUserEvent(lowerName, args, result); \
-    }                                                                                                          \
-                                                                                                               \
+#define RT_USER_EVENTS(Class, Base)                                                                                    \
+public:                                                                                                                \
+    static const ::rt::EventTable<Class>& userEvents();                                                                \
+    bool runUserEvent(const QString& lowerName, const QList<::rt::Value>& args, ::rt::Value& result) override          \
+    {                                                                                                                  \
+        return userEvents().run(*this, lowerName, args, result) || Base::runUserEvent(lowerName, args, result);        \
+    }                                                                                                                  \
+                                                                                                                       \
 private:

@@ -1,6 +1,5 @@
 #include "runtime/app/libraries.h"
 
-
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -60,8 +59,8 @@ LibraryLoad loadLibrary(const QString& name, const QString& folder, ClassRegistr
 
 const QStringList& clientSearchList()
 {
-    static const QStringList list = {QStringLiteral("delivo"), QStringLiteral("frame"), QStringLiteral("brix_public"),
-                                     QStringLiteral("bizcore"), QStringLiteral("pos"), QStringLiteral("repdesign")};
+    static const QStringList list = {QStringLiteral("delivo"),  QStringLiteral("frame"), QStringLiteral("brix_public"),
+                                     QStringLiteral("bizcore"), QStringLiteral("pos"),   QStringLiteral("repdesign")};
     return list;
 }
 

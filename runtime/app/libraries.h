@@ -9,11 +9,11 @@ namespace rt {
 
 struct LibraryLoad {
     QString name;
-    QString path;      // the file that was tried
+    QString path; // the file that was tried
     bool loaded = false;
     bool hasEntryPoint = false;
-    int layouts = 0;   // layouts registered from the library's resources
-    QString error;     // why it could not be loaded; empty when loaded
+    int layouts = 0; // layouts registered from the library's resources
+    QString error;   // why it could not be loaded; empty when loaded
 };
 
 // Loads the client library "name" (lib<name>.so) from folder, keeps it

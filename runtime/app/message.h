@@ -37,16 +37,8 @@ public:
     void setObject(std::any object) { powerObjectParm = std::move(object); }
 
     // The object slot as a T, or nullptr when it holds no T.
-    template <class T>
-    T* object()
-    {
-        return std::any_cast<T>(&powerObjectParm);
-    }
-    template <class T>
-    const T* object() const
-    {
-        return std::any_cast<T>(&powerObjectParm);
-    }
+    template <class T> T* object() { return std::any_cast<T>(&powerObjectParm); }
+    template <class T> const T* object() const { return std::any_cast<T>(&powerObjectParm); }
 };
 
 // The process's message object.

@@ -14,10 +14,7 @@ void defaultQuit(int code)
         QCoreApplication::exit(code);
 }
 
-QString classOf(const QObject* o)
-{
-    return o ? QString::fromLatin1(o->metaObject()->className()) : QString();
-}
+QString classOf(const QObject* o) { return o ? QString::fromLatin1(o->metaObject()->className()) : QString(); }
 } // namespace
 
 Session& Session::instance()

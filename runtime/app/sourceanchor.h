@@ -15,6 +15,5 @@ struct SourceAnchor {
 } // namespace rt
 
 #define TARVO_DEFINES_CAT2(a, b) a##b
-#define TARVO_DEFINES_CAT(a, b) TARVO_DEFINES_CAT2(a, b)
-#define TARVO_DEFINES(name) \
-    static const ::rt::SourceAnchor TARVO_DEFINES_CAT(tarvo_defines_, __LINE__)(#name)
+#define TARVO_DEFINES_CAT(a, b)  TARVO_DEFINES_CAT2(a, b)
+#define TARVO_DEFINES(name)      static const ::rt::SourceAnchor TARVO_DEFINES_CAT(tarvo_defines_, __LINE__)(#name)

@@ -51,12 +51,9 @@ Value numeric(const Value& v)
     switch (v.type()) {
     case Type::Long:
     case Type::Decimal:
-    case Type::Double:
-        return v;
-    case Type::String:
-        return Value(parseNumberText(v.asString()).value_or(Decimal(int64_t(0))));
-    default:
-        return Value(v.toDecimal());
+    case Type::Double: return v;
+    case Type::String: return Value(parseNumberText(v.asString()).value_or(Decimal(int64_t(0))));
+    default: return Value(v.toDecimal());
     }
 }
 
@@ -73,12 +70,9 @@ double doubleOf(const Value& v)
 {
     const Value n = numeric(v);
     switch (n.type()) {
-    case Type::Long:
-        return double(n.asLong());
-    case Type::Decimal:
-        return n.asDecimal().toDouble();
-    default:
-        return n.asDouble();
+    case Type::Long: return double(n.asLong());
+    case Type::Decimal: return n.asDecimal().toDouble();
+    default: return n.asDouble();
     }
 }
 
@@ -141,29 +135,23 @@ Value roundLike(const Value& x, const Value& n, DecimalOp decOp, DoubleOp dblOp)
         const double f = std::pow(10.0, -k);
         return finiteOrNull(dblOp(d / f) * f);
     }
-    default:
-        return Value(decOp(v.asDecimal(), k));
+    default: return Value(decOp(v.asDecimal(), k));
     }
 }
 
-template <typename DecimalOp, typename DoubleOp>
-Value wholeLike(const Value& x, DecimalOp decOp, DoubleOp dblOp)
+template <typename DecimalOp, typename DoubleOp> Value wholeLike(const Value& x, DecimalOp decOp, DoubleOp dblOp)
 {
     if (x.isNull())
         return Value();
     const Value v = numeric(x);
     switch (v.type()) {
-    case Type::Long:
-        return v;
-    case Type::Double:
-        return finiteOrNull(dblOp(v.asDouble()));
-    default:
-        return Value(decOp(v.asDecimal()));
+    case Type::Long: return v;
+    case Type::Double: return finiteOrNull(dblOp(v.asDouble()));
+    default: return Value(decOp(v.asDecimal()));
     }
 }
 
-template <typename Fn>
-Value doubleFunction(const Value& x, Fn fn)
+template <typename Fn> Value doubleFunction(const Value& x, Fn fn)
 {
     if (x.isNull())
         return Value();
@@ -222,34 +210,28 @@ std::optional<Moment> parseMomentText(const QString& text)
 QDate dateOf(const Value& v)
 {
     switch (v.type()) {
-    case Type::Date:
-        return v.asDate();
-    case Type::DateTime:
-        return v.asDateTime().date();
+    case Type::Date: return v.asDate();
+    case Type::DateTime: return v.asDateTime().date();
     case Type::String: {
         const std::optional<Moment> m = parseMomentText(v.asString());
         return m && m->hasDate ? m->date : QDate();
     }
-    default:
-        return QDate();
+    default: return QDate();
     }
 }
 
 QTime timeOf(const Value& v)
 {
     switch (v.type()) {
-    case Type::Time:
-        return v.asTime();
-    case Type::DateTime:
-        return v.asDateTime().time();
+    case Type::Time: return v.asTime();
+    case Type::DateTime: return v.asDateTime().time();
     case Type::String: {
         if (v.asString().trimmed().isEmpty())
             return QTime(0, 0);
         const std::optional<Moment> m = parseMomentText(v.asString());
         return m ? m->time : QTime();
     }
-    default:
-        return QTime();
+    default: return QTime();
     }
 }
 
@@ -257,18 +239,15 @@ QTime timeOf(const Value& v)
 std::optional<QDateTime> momentOf(const Value& v)
 {
     switch (v.type()) {
-    case Type::DateTime:
-        return v.asDateTime();
-    case Type::Date:
-        return QDateTime(v.asDate(), QTime(0, 0));
+    case Type::DateTime: return v.asDateTime();
+    case Type::Date: return QDateTime(v.asDate(), QTime(0, 0));
     case Type::String: {
         const std::optional<Moment> m = parseMomentText(v.asString());
         if (m && m->hasDate)
             return QDateTime(m->date, m->time);
         return std::nullopt;
     }
-    default:
-        return std::nullopt;
+    default: return std::nullopt;
     }
 }
 
@@ -617,12 +596,9 @@ Value dec(const Value& v)
         return Value();
     const Value n = numeric(v);
     switch (n.type()) {
-    case Type::Long:
-        return Value(Decimal(n.asLong()));
-    case Type::Double:
-        return Value(Decimal::fromDouble(n.asDouble()));
-    default:
-        return n;
+    case Type::Long: return Value(Decimal(n.asLong()));
+    case Type::Double: return Value(Decimal::fromDouble(n.asDouble()));
+    default: return n;
     }
 }
 
@@ -670,12 +646,14 @@ Value truncate(const Value& x, const Value& n)
 
 Value intFloor(const Value& x)
 {
-    return wholeLike(x, [](const Decimal& d) { return d.floor(); }, [](double d) { return std::floor(d); });
+    return wholeLike(
+        x, [](const Decimal& d) { return d.floor(); }, [](double d) { return std::floor(d); });
 }
 
 Value ceiling(const Value& x)
 {
-    return wholeLike(x, [](const Decimal& d) { return d.ceiling(); }, [](double d) { return std::ceil(d); });
+    return wholeLike(
+        x, [](const Decimal& d) { return d.ceiling(); }, [](double d) { return std::ceil(d); });
 }
 
 Value abs(const Value& x)
@@ -688,10 +666,8 @@ Value abs(const Value& x)
         if (v.asLong() == std::numeric_limits<int64_t>::min())
             return Value(Decimal(v.asLong()).abs());
         return Value(int64_t(std::llabs(v.asLong())));
-    case Type::Double:
-        return Value(std::fabs(v.asDouble()));
-    default:
-        return Value(v.asDecimal().abs());
+    case Type::Double: return Value(std::fabs(v.asDouble()));
+    default: return Value(v.asDecimal().abs());
     }
 }
 
@@ -701,7 +677,9 @@ Value mod(const Value& x, const Value& y)
         return Value();
     const Value a = numeric(x);
     const Value b = numeric(y);
-    const auto divideByZero = [] { return RuntimeError(QStringLiteral("Divide by zero in mod"), RuntimeError::DivideByZero); };
+    const auto divideByZero = [] {
+        return RuntimeError(QStringLiteral("Divide by zero in mod"), RuntimeError::DivideByZero);
+    };
     if (a.type() == Type::Long && b.type() == Type::Long) {
         if (b.asLong() == 0)
             throw divideByZero();
@@ -728,14 +706,12 @@ Value sign(const Value& x)
         return Value();
     const Value v = numeric(x);
     switch (v.type()) {
-    case Type::Long:
-        return Value(int64_t(v.asLong() > 0 ? 1 : (v.asLong() < 0 ? -1 : 0)));
+    case Type::Long: return Value(int64_t(v.asLong() > 0 ? 1 : (v.asLong() < 0 ? -1 : 0)));
     case Type::Double: {
         const double d = v.asDouble();
         return Value(int64_t(d > 0 ? 1 : (d < 0 ? -1 : 0)));
     }
-    default:
-        return Value(int64_t(v.asDecimal().sign()));
+    default: return Value(int64_t(v.asDecimal().sign()));
     }
 }
 
@@ -754,7 +730,10 @@ Value sqrt(const Value& x)
     return doubleFunction(x, [](double d) { return d < 0 ? std::nan("") : std::sqrt(d); });
 }
 
-Value exp(const Value& x) { return doubleFunction(x, [](double d) { return std::exp(d); }); }
+Value exp(const Value& x)
+{
+    return doubleFunction(x, [](double d) { return std::exp(d); });
+}
 
 Value log(const Value& x)
 {
@@ -766,9 +745,18 @@ Value logTen(const Value& x)
     return doubleFunction(x, [](double d) { return d <= 0 ? std::nan("") : std::log10(d); });
 }
 
-Value sin(const Value& x) { return doubleFunction(x, [](double d) { return std::sin(d); }); }
-Value cos(const Value& x) { return doubleFunction(x, [](double d) { return std::cos(d); }); }
-Value tan(const Value& x) { return doubleFunction(x, [](double d) { return std::tan(d); }); }
+Value sin(const Value& x)
+{
+    return doubleFunction(x, [](double d) { return std::sin(d); });
+}
+Value cos(const Value& x)
+{
+    return doubleFunction(x, [](double d) { return std::cos(d); });
+}
+Value tan(const Value& x)
+{
+    return doubleFunction(x, [](double d) { return std::tan(d); });
+}
 
 Value pi(const Value& n)
 {
@@ -912,8 +900,7 @@ Value dayName(const Value& d)
 }
 
 namespace {
-template <typename Part>
-Value datePart(const Value& d, Part part)
+template <typename Part> Value datePart(const Value& d, Part part)
 {
     if (d.isNull())
         return Value();
@@ -921,8 +908,7 @@ Value datePart(const Value& d, Part part)
     return dd.isValid() ? Value(int64_t(part(dd))) : Value();
 }
 
-template <typename Part>
-Value timePart(const Value& t, Part part)
+template <typename Part> Value timePart(const Value& t, Part part)
 {
     if (t.isNull())
         return Value();
@@ -931,12 +917,30 @@ Value timePart(const Value& t, Part part)
 }
 } // namespace
 
-Value year(const Value& d) { return datePart(d, [](QDate x) { return x.year(); }); }
-Value month(const Value& d) { return datePart(d, [](QDate x) { return x.month(); }); }
-Value day(const Value& d) { return datePart(d, [](QDate x) { return x.day(); }); }
-Value hour(const Value& t) { return timePart(t, [](QTime x) { return x.hour(); }); }
-Value minute(const Value& t) { return timePart(t, [](QTime x) { return x.minute(); }); }
-Value second(const Value& t) { return timePart(t, [](QTime x) { return x.second(); }); }
+Value year(const Value& d)
+{
+    return datePart(d, [](QDate x) { return x.year(); });
+}
+Value month(const Value& d)
+{
+    return datePart(d, [](QDate x) { return x.month(); });
+}
+Value day(const Value& d)
+{
+    return datePart(d, [](QDate x) { return x.day(); });
+}
+Value hour(const Value& t)
+{
+    return timePart(t, [](QTime x) { return x.hour(); });
+}
+Value minute(const Value& t)
+{
+    return timePart(t, [](QTime x) { return x.minute(); });
+}
+Value second(const Value& t)
+{
+    return timePart(t, [](QTime x) { return x.second(); });
+}
 
 // --- by name -----------------------------------------------------------
 
@@ -987,9 +991,8 @@ QList<BuiltinFunction> makeTable()
     sized("fill", 2, [](const Args& a) { return fill(a.value(0), a.value(1)); });
     add1("char", character);
     add1("asc", asc);
-    t.append({QStringLiteral("string"), 1, 2, [](const Args& a) {
-                  return a.size() >= 2 ? string(a.value(0), a.value(1)) : string(a.value(0));
-              }});
+    t.append({QStringLiteral("string"), 1, 2,
+              [](const Args& a) { return a.size() >= 2 ? string(a.value(0), a.value(1)) : string(a.value(0)); }});
     add1("isnumber", isNumber);
     add1("isnull", isNull);
     add1("isdate", isDate);
@@ -1025,9 +1028,8 @@ QList<BuiltinFunction> makeTable()
     t.append({QStringLiteral("time"), 1, 3, [](const Args& a) {
                   return a.size() >= 2 ? time(a.value(0), a.value(1), a.value(2)) : time(a.value(0));
               }});
-    t.append({QStringLiteral("datetime"), 1, 2, [](const Args& a) {
-                  return a.size() >= 2 ? datetime(a.value(0), a.value(1)) : datetime(a.value(0));
-              }});
+    t.append({QStringLiteral("datetime"), 1, 2,
+              [](const Args& a) { return a.size() >= 2 ? datetime(a.value(0), a.value(1)) : datetime(a.value(0)); }});
     add0("today", todayValue);
     add0("now", nowValue);
     add2("relativedate", relativeDate);

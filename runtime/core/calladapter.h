@@ -17,8 +17,7 @@ namespace rt {
 // argument is null converted), the result converted back (nothing gives 0).
 namespace detail {
 
-template <class A>
-std::decay_t<A> eventArg(const QList<Value>& args, qsizetype i)
+template <class A> std::decay_t<A> eventArg(const QList<Value>& args, qsizetype i)
 {
     using T = std::decay_t<A>;
     const Value v = i < args.size() ? args.at(i) : Value();
@@ -38,30 +37,25 @@ std::decay_t<A> eventArg(const QList<Value>& args, qsizetype i)
         static_assert(sizeof(T) == 0, "unsupported argument type");
 }
 
-template <class R>
-Value eventResult(R&& r)
-{
-    return Value(std::forward<R>(r));
-}
+template <class R> Value eventResult(R&& r) { return Value(std::forward<R>(r)); }
 
 // Result and parameters of a function, a function pointer, or an object
 // with one call operator (a lambda).
-template <class F>
-struct CallableTraits : CallableTraits<decltype(&std::decay_t<F>::operator())> {};
-template <class R, class... A>
-struct CallableTraits<R(A...)> {
+template <class F> struct CallableTraits : CallableTraits<decltype(&std::decay_t<F>::operator())> {
+};
+template <class R, class... A> struct CallableTraits<R(A...)> {
     using Result = R;
     using Args = std::tuple<std::decay_t<A>...>;
     static constexpr std::size_t arity = sizeof...(A);
     // Takes the argument list as it comes.
     static constexpr bool takesList = sizeof...(A) == 1 && (std::is_same_v<std::decay_t<A>, QList<Value>> && ...);
 };
-template <class R, class... A>
-struct CallableTraits<R (*)(A...)> : CallableTraits<R(A...)> {};
-template <class C, class R, class... A>
-struct CallableTraits<R (C::*)(A...) const> : CallableTraits<R(A...)> {};
-template <class C, class R, class... A>
-struct CallableTraits<R (C::*)(A...)> : CallableTraits<R(A...)> {};
+template <class R, class... A> struct CallableTraits<R (*)(A...)> : CallableTraits<R(A...)> {
+};
+template <class C, class R, class... A> struct CallableTraits<R (C::*)(A...) const> : CallableTraits<R(A...)> {
+};
+template <class C, class R, class... A> struct CallableTraits<R (C::*)(A...)> : CallableTraits<R(A...)> {
+};
 
 template <class F, class... A, std::size_t... I>
 Value callWithArgs(F& f, const QList<Value>& args, std::tuple<A...>*, std::index_sequence<I...>)
@@ -86,12 +80,10 @@ Value callWithArgs(F& f, const QList<Value>& args, std::tuple<A...>*, std::index
 } // namespace detail
 
 // How many arguments a plain function takes.
-template <class F>
-constexpr int callArity = int(detail::CallableTraits<F>::arity);
+template <class F> constexpr int callArity = int(detail::CallableTraits<F>::arity);
 
 // A plain C++ function (or lambda) as one of the runtime's calls.
-template <class F>
-std::function<Value(const QList<Value>&)> adaptCall(F f)
+template <class F> std::function<Value(const QList<Value>&)> adaptCall(F f)
 {
     using Args = typename detail::CallableTraits<F>::Args;
     return [f = std::move(f)](const QList<Value>& args) mutable -> Value {

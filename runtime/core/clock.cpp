@@ -8,7 +8,7 @@ namespace rt {
 namespace {
 std::mutex g_mutex;
 QDateTime g_fixed; // null: the system clock
-}
+} // namespace
 
 QDateTime now()
 {

@@ -81,10 +81,8 @@ QColor systemColor(quint32 n, const QPalette& p)
         return p.color(QPalette::Light);
     case 22: // 3-D light
         return p.color(QPalette::Midlight);
-    case 23:
-        return p.color(QPalette::ToolTipText);
-    case 24:
-        return p.color(QPalette::ToolTipBase);
+    case 23: return p.color(QPalette::ToolTipText);
+    case 24: return p.color(QPalette::ToolTipBase);
     case 26: // hot-tracked item
         return p.color(QPalette::Link);
     default: // 0 scroll bar, 10 and 11 borders, 15 button face, unknown
@@ -111,20 +109,13 @@ QColor colorFromCode(qint64 code, const QPalette& palette)
     if (high == 0 || (high & 1))
         return rgb(low);
     switch (high) {
-    case 0x02:
-        return palette.color(QPalette::WindowText);
-    case 0x04:
-        return palette.color(QPalette::Button);
-    case 0x08:
-        return systemColor(low, palette);
-    case 0x10:
-        return palette.color(QPalette::Dark);
-    case 0x20:
-        return QColor(Qt::transparent);
-    case 0x40:
-        return palette.color(QPalette::Base);
-    default:
-        return rgb(low);
+    case 0x02: return palette.color(QPalette::WindowText);
+    case 0x04: return palette.color(QPalette::Button);
+    case 0x08: return systemColor(low, palette);
+    case 0x10: return palette.color(QPalette::Dark);
+    case 0x20: return QColor(Qt::transparent);
+    case 0x40: return palette.color(QPalette::Base);
+    default: return rgb(low);
     }
 }
 

@@ -182,15 +182,9 @@ int digitsU128(u128 v)
 // Safe for the most negative __int128 too, which fromParts may be handed.
 u128 magnitude(i128 v) { return v < 0 ? u128(0) - static_cast<u128>(v) : static_cast<u128>(v); }
 
-[[noreturn]] void overflow()
-{
-    throw RuntimeError(QStringLiteral("Decimal overflow"));
-}
+[[noreturn]] void overflow() { throw RuntimeError(QStringLiteral("Decimal overflow")); }
 
-[[noreturn]] void divideByZero()
-{
-    throw RuntimeError(QStringLiteral("Division by zero"), RuntimeError::DivideByZero);
-}
+[[noreturn]] void divideByZero() { throw RuntimeError(QStringLiteral("Division by zero"), RuntimeError::DivideByZero); }
 
 // Drops n trailing digits, rounding half away from zero on the magnitude:
 // only the most significant dropped digit decides.
@@ -394,10 +388,7 @@ QString Decimal::toString() const
     return out;
 }
 
-QString Decimal::toShortString() const
-{
-    return normalized().toString();
-}
+QString Decimal::toShortString() const { return normalized().toString(); }
 
 double Decimal::toDouble() const
 {
@@ -417,10 +408,7 @@ int64_t Decimal::toInt64() const
     return static_cast<int64_t>(whole);
 }
 
-bool Decimal::isInteger() const
-{
-    return m_coef % static_cast<i128>(pow10u(m_scale)) == 0;
-}
+bool Decimal::isInteger() const { return m_coef % static_cast<i128>(pow10u(m_scale)) == 0; }
 
 Decimal Decimal::round(int n) const
 {
@@ -471,10 +459,7 @@ Decimal Decimal::ceiling() const
     return t;
 }
 
-Decimal Decimal::abs() const
-{
-    return m_coef < 0 ? -*this : *this;
-}
+Decimal Decimal::abs() const { return m_coef < 0 ? -*this : *this; }
 
 Decimal Decimal::normalized() const
 {
@@ -487,10 +472,7 @@ Decimal Decimal::normalized() const
     return fromParts(c, s);
 }
 
-Decimal Decimal::operator-() const
-{
-    return fromParts(-m_coef, m_scale);
-}
+Decimal Decimal::operator-() const { return fromParts(-m_coef, m_scale); }
 
 namespace {
 
@@ -578,8 +560,7 @@ Decimal Decimal::operator/(const Decimal& o) const
     // we keep; the first dropped digit then decides the rounding.
     // Never below the divisor's excess scale either, so that the quotient's
     // scale is not negative and no integer digit is lost to rounding.
-    const int k = std::max({0, o.m_scale - m_scale,
-                            DivisionDigits + 2 + digitsU128(mb) - digitsU128(ma)});
+    const int k = std::max({0, o.m_scale - m_scale, DivisionDigits + 2 + digitsU128(mb) - digitsU128(ma)});
     U256 num(ma);
     num.mulPow10(k);
     U256 q, r;
@@ -624,10 +605,7 @@ Decimal Decimal::mod(const Decimal& divisor) const
     return makeDecimal(m_coef < 0 && !r.isZero(), r, al.scale);
 }
 
-bool Decimal::operator==(const Decimal& o) const
-{
-    return (*this <=> o) == std::strong_ordering::equal;
-}
+bool Decimal::operator==(const Decimal& o) const { return (*this <=> o) == std::strong_ordering::equal; }
 
 std::strong_ordering Decimal::operator<=>(const Decimal& o) const
 {

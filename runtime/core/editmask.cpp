@@ -23,14 +23,10 @@ struct FieldRange {
 FieldRange rangeOf(QChar field, int width)
 {
     switch (field.unicode()) {
-    case 'y':
-        return width >= 4 ? FieldRange{1, 9999} : FieldRange{0, 99};
-    case 'm':
-        return {1, 12};
-    case 'd':
-        return {1, 31};
-    case 'h':
-        return {0, 23};
+    case 'y': return width >= 4 ? FieldRange{1, 9999} : FieldRange{0, 99};
+    case 'm': return {1, 12};
+    case 'd': return {1, 31};
+    case 'h': return {0, 23};
     default: // minutes, seconds
         return {0, 59};
     }
@@ -46,8 +42,7 @@ int pow10(int n)
 
 } // namespace
 
-EditMask::EditMask(const QString& mask, bool allowNegative)
-    : m_mask(mask)
+EditMask::EditMask(const QString& mask, bool allowNegative) : m_mask(mask)
 {
     const QString first = mask.section(u';', 0, 0);
     m_negativeSection = mask.contains(u';');
@@ -130,12 +125,9 @@ EditMask::EditMask(const QString& mask, bool allowNegative)
 EditMask::State EditMask::check(const QString& text) const
 {
     switch (m_kind) {
-    case Kind::Number:
-        return checkNumber(text);
-    case Kind::DateTime:
-        return checkDateTime(text);
-    case Kind::Text:
-        break;
+    case Kind::Number: return checkNumber(text);
+    case Kind::DateTime: return checkDateTime(text);
+    case Kind::Text: break;
     }
     return State::Acceptable;
 }

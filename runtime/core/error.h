@@ -14,9 +14,9 @@ public:
     // Codes the runtime reports; callers compare with them.
     enum Code {
         General = 0,
-        NullObject = 20502,      // member access through a missing object
-        FailedCall = 25015,      // a call into an outside library failed or is missing
-        BadIndex = 20503,        // row, column or array index out of range
+        NullObject = 20502, // member access through a missing object
+        FailedCall = 25015, // a call into an outside library failed or is missing
+        BadIndex = 20503,   // row, column or array index out of range
         DivideByZero = 20504,
         UnknownClass = 20506,    // open or create of a class nobody registered
         UnknownFunction = 20507, // late-bound call of a function the object lacks

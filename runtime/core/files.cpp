@@ -62,10 +62,7 @@ qint64 fileLength(const QString& path)
     return QFileInfo(resolvePath(path)).size();
 }
 
-bool directoryExists(const QString& path)
-{
-    return !path.isEmpty() && QFileInfo(resolvePath(path)).isDir();
-}
+bool directoryExists(const QString& path) { return !path.isEmpty() && QFileInfo(resolvePath(path)).isDir(); }
 
 int createDirectory(const QString& path)
 {
@@ -75,10 +72,7 @@ int createDirectory(const QString& path)
     return QDir().mkdir(dir) ? 1 : -1;
 }
 
-QString currentDirectory()
-{
-    return QDir::currentPath();
-}
+QString currentDirectory() { return QDir::currentPath(); }
 
 int changeDirectory(const QString& path)
 {

@@ -8,8 +8,8 @@ namespace rt {
 // File and folder built-ins. Every path goes through resolvePath(), so the
 // scripts' Windows paths work as written.
 
-bool fileExists(const QString& path);   // a file, not a folder
-bool fileDelete(const QString& path);   // true when a file was deleted
+bool fileExists(const QString& path); // a file, not a folder
+bool fileDelete(const QString& path); // true when a file was deleted
 // Never replaces: 1 copied, -1 the source cannot be read, -2 the target
 // exists or cannot be written (a partly written target is removed).
 int fileCopy(const QString& source, const QString& target);

@@ -197,9 +197,7 @@ QString renderNumber(const NumberSection& sec, const QString& intDigits, const Q
     for (int i = 0; i < n; ++i) {
         const auto& t = sec.tokens[i];
         switch (t.kind) {
-        case NumberSection::Literal:
-            out += t.text;
-            break;
+        case NumberSection::Literal: out += t.text; break;
         case NumberSection::Point:
             putIntDigits(orphan);
             out += u'.';
@@ -314,9 +312,7 @@ std::optional<QString> formatNumber(const Value& v, const QString& picture)
     if (!positive.hasPlaceholders())
         return std::nullopt;
 
-    auto zeroIn = [](const NumberSection& sec) {
-        return renderNumber(sec, QString(), QString(sec.decimals, u'0'));
-    };
+    auto zeroIn = [](const NumberSection& sec) { return renderNumber(sec, QString(), QString(sec.decimals, u'0')); };
 
     if (num->sign == 0) {
         if (sections.size() >= 3) {
@@ -444,28 +440,16 @@ QString renderDate(const QList<DateToken>& tokens, QDate d, QTime t)
     QString out;
     for (const auto& tok : tokens) {
         switch (tok.letter.unicode()) {
-        case 0:
-            out += tok.text;
-            break;
+        case 0: out += tok.text; break;
         case 'y':
             out += tok.count >= 3 ? QString::number(d.year()).rightJustified(4, u'0')
                                   : QString::number(d.year() % 100).rightJustified(2, u'0');
             break;
-        case 'm':
-            out += num(d.month(), tok.count);
-            break;
-        case 'd':
-            out += num(d.day(), tok.count);
-            break;
-        case 'h':
-            out += num(t.hour(), tok.count);
-            break;
-        case 'n':
-            out += num(t.minute(), tok.count);
-            break;
-        case 's':
-            out += num(t.second(), tok.count);
-            break;
+        case 'm': out += num(d.month(), tok.count); break;
+        case 'd': out += num(d.day(), tok.count); break;
+        case 'h': out += num(t.hour(), tok.count); break;
+        case 'n': out += num(t.minute(), tok.count); break;
+        case 's': out += num(t.second(), tok.count); break;
         }
     }
     return out;
@@ -480,14 +464,10 @@ std::optional<QString> formatTemporal(const Value& v, const QString& picture)
     if (!hasDateTokens(tokens))
         return std::nullopt;
     switch (v.type()) {
-    case Type::Date:
-        return renderDate(tokens, v.asDate(), QTime(0, 0));
-    case Type::Time:
-        return renderDate(tokens, kBaseDate, v.asTime());
-    case Type::DateTime:
-        return renderDate(tokens, v.asDateTime().date(), v.asDateTime().time());
-    default:
-        return std::nullopt;
+    case Type::Date: return renderDate(tokens, v.asDate(), QTime(0, 0));
+    case Type::Time: return renderDate(tokens, kBaseDate, v.asTime());
+    case Type::DateTime: return renderDate(tokens, v.asDateTime().date(), v.asDateTime().time());
+    default: return std::nullopt;
     }
 }
 
@@ -540,14 +520,10 @@ QString formatChecked(const Value& v, const QString& picture)
     switch (v.type()) {
     case Type::Long:
     case Type::Decimal:
-    case Type::Double:
-        out = formatNumber(v, picture);
-        break;
+    case Type::Double: out = formatNumber(v, picture); break;
     case Type::Date:
     case Type::Time:
-    case Type::DateTime:
-        out = formatTemporal(v, picture);
-        break;
+    case Type::DateTime: out = formatTemporal(v, picture); break;
     case Type::String:
         switch (pictureKind(picture)) {
         case PictureKind::Number:
@@ -558,12 +534,10 @@ QString formatChecked(const Value& v, const QString& picture)
             if (const auto t = temporalOfText(v.asString()))
                 out = formatTemporal(*t, picture);
             break;
-        case PictureKind::Other:
-            break;
+        case PictureKind::Other: break;
         }
         break;
-    default:
-        break;
+    default: break;
     }
     return out ? *out : v.toString();
 }

@@ -25,9 +25,6 @@ const GlobalFunction* findGlobalFunction(const QString& name)
     return r ? r(name.toLower()) : nullptr;
 }
 
-QString findLayoutText(const QString& name)
-{
-    return LayoutStore::global().find(name);
-}
+QString findLayoutText(const QString& name) { return LayoutStore::global().find(name); }
 
 } // namespace rt

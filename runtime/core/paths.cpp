@@ -6,10 +6,7 @@
 
 namespace rt {
 
-QString programFolder()
-{
-    return QDir::currentPath();
-}
+QString programFolder() { return QDir::currentPath(); }
 
 namespace {
 
@@ -24,8 +21,8 @@ QString findEntry(const QString& dir, const QString& component)
 {
     if (QFileInfo::exists(dir + QLatin1Char('/') + component))
         return component;
-    const QStringList entries = QDir(dir).entryList(
-        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    const QStringList entries =
+        QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
     for (const QString& e : entries) {
         if (e.compare(component, Qt::CaseInsensitive) == 0)
             return e;

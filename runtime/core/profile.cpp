@@ -85,10 +85,7 @@ QVector<Line> splitLines(const QString& text)
     return lines;
 }
 
-bool sameName(const QString& a, const QString& b)
-{
-    return a.compare(b, Qt::CaseInsensitive) == 0;
-}
+bool sameName(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
 // Reads and decodes the file; false when it is missing, unreadable or no text.
 bool loadText(const QString& path, QString* text, TextEncoding* enc)
@@ -106,10 +103,7 @@ bool loadText(const QString& path, QString* text, TextEncoding* enc)
     return ok;
 }
 
-bool hasLineBreak(const QString& s)
-{
-    return s.contains(QLatin1Char('\n')) || s.contains(QLatin1Char('\r'));
-}
+bool hasLineBreak(const QString& s) { return s.contains(QLatin1Char('\n')) || s.contains(QLatin1Char('\r')); }
 
 } // namespace
 
@@ -154,9 +148,10 @@ int setProfileString(const QString& file, const QString& section, const QString&
     // What a reader would not give back as written is refused, not stored
     // half-way: a line break would even start a new key or section, and a
     // character that is no text would make the whole file unreadable.
-    if (!isText(section) || !isText(key) || !isText(value) || wantSection.isEmpty() || wantKey.isEmpty() || hasLineBreak(section) || hasLineBreak(key)
-        || hasLineBreak(value) || wantSection.contains(QLatin1Char(']')) || wantKey.contains(QLatin1Char('='))
-        || wantKey.startsWith(QLatin1Char(';')) || wantKey.startsWith(QLatin1Char('[')))
+    if (!isText(section) || !isText(key) || !isText(value) || wantSection.isEmpty() || wantKey.isEmpty()
+        || hasLineBreak(section) || hasLineBreak(key) || hasLineBreak(value) || wantSection.contains(QLatin1Char(']'))
+        || wantKey.contains(QLatin1Char('=')) || wantKey.startsWith(QLatin1Char(';'))
+        || wantKey.startsWith(QLatin1Char('[')))
         return -1;
 
     const QString path = resolvePath(file);
@@ -186,7 +181,7 @@ int setProfileString(const QString& file, const QString& section, const QString&
         }
     }
 
-    qsizetype sectionAt = -1;  // index of the section line
+    qsizetype sectionAt = -1;   // index of the section line
     qsizetype lastContent = -1; // last non-blank line of the section
     qsizetype keyAt = -1;
     for (qsizetype i = 0; i < lines.size(); ++i) {
@@ -234,8 +229,8 @@ int setProfileString(const QString& file, const QString& section, const QString&
     for (const Line& l : lines)
         out += l.text + l.end;
     const TextEncoding writeAs = enc == TextEncoding::Gb18030 ? TextEncoding::Gb18030
-        : enc == TextEncoding::Utf8Bom                      ? TextEncoding::Utf8Bom
-                                                            : TextEncoding::Utf8;
+        : enc == TextEncoding::Utf8Bom                        ? TextEncoding::Utf8Bom
+                                                              : TextEncoding::Utf8;
     const QByteArray bytes = encodeText(out, writeAs);
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly))

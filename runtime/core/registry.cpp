@@ -40,10 +40,7 @@ using Tree = QVector<Key>;
 
 const char* kHeader = "; Per-user registry of the tarvo client. Edit only while no client runs.\n";
 
-bool same(const QString& a, const QString& b)
-{
-    return a.compare(b, Qt::CaseInsensitive) == 0;
-}
+bool same(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
 // "HKEY_CURRENT_USER\\Software\\x\\" and "HKEY_CURRENT_USER\Software\x" are
 // the same key; control characters cannot live on a section line.
@@ -77,8 +74,7 @@ QString quote(const QString& s)
             out += QLatin1String("\\r");
         else if (c == QLatin1Char('\t'))
             out += QLatin1String("\\t");
-        else if (u < 0x20 || u == 0x7F
-                 || (c.isHighSurrogate() && !(i + 1 < s.size() && s.at(i + 1).isLowSurrogate()))
+        else if (u < 0x20 || u == 0x7F || (c.isHighSurrogate() && !(i + 1 < s.size() && s.at(i + 1).isLowSurrogate()))
                  || (c.isLowSurrogate() && !(i > 0 && s.at(i - 1).isHighSurrogate())))
             out += QStringLiteral("\\u%1").arg(u, 4, 16, QLatin1Char('0'));
         else
@@ -121,8 +117,7 @@ std::optional<QString> unquote(const QString& s, qsizetype& pos)
             pos += 4;
             break;
         }
-        default:
-            return std::nullopt;
+        default: return std::nullopt;
         }
     }
     return std::nullopt;
@@ -313,8 +308,7 @@ struct Registry::Data {
 
     // Read, change, write under a lock file, so that two processes writing
     // at once do not drop each other's values.
-    template <typename Change>
-    bool update(Change change)
+    template <typename Change> bool update(Change change)
     {
         if (path.isEmpty())
             return false;
@@ -333,10 +327,7 @@ struct Registry::Data {
     }
 };
 
-Registry::Registry() : d(new Data)
-{
-    d->path = locate();
-}
+Registry::Registry() : d(new Data) { d->path = locate(); }
 
 Registry& Registry::user()
 {

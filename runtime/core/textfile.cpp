@@ -87,7 +87,6 @@ bool isTextChar(QChar ch)
     return u == '\t' || u == '\n' || u == '\r' || u == '\f' || u == '\v' || u == 0x1A || u == 0x1B;
 }
 
-
 bool startsWith(const QByteArray& b, const char* prefix, int n)
 {
     return b.size() >= n && std::memcmp(b.constData(), prefix, size_t(n)) == 0;
@@ -141,18 +140,15 @@ bool isText(QStringView text)
 QByteArray encodeText(const QString& text, TextEncoding encoding)
 {
     switch (encoding) {
-    case TextEncoding::Utf8:
-        return text.toUtf8();
-    case TextEncoding::Utf8Bom:
-        return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
+    case TextEncoding::Utf8: return text.toUtf8();
+    case TextEncoding::Utf8Bom: return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
     case TextEncoding::Utf16LE:
     case TextEncoding::Utf16BE: {
         QStringEncoder enc(encoding == TextEncoding::Utf16LE ? QStringEncoder::Utf16LE : QStringEncoder::Utf16BE,
                            QStringEncoder::Flag::WriteBom);
         return enc(text);
     }
-    case TextEncoding::Gb18030:
-        return toGb18030(text);
+    case TextEncoding::Gb18030: return toGb18030(text);
     }
     return text.toUtf8();
 }
@@ -263,17 +259,10 @@ bool appendLine(const QString& path, const QString& line)
         add.prepend(QStringLiteral("\r\n"));
     QByteArray bytes;
     switch (enc) {
-    case TextEncoding::Utf16LE:
-        bytes = QStringEncoder(QStringEncoder::Utf16LE)(add);
-        break;
-    case TextEncoding::Utf16BE:
-        bytes = QStringEncoder(QStringEncoder::Utf16BE)(add);
-        break;
-    case TextEncoding::Gb18030:
-        bytes = toGb18030(add);
-        break;
-    default:
-        bytes = add.toUtf8();
+    case TextEncoding::Utf16LE: bytes = QStringEncoder(QStringEncoder::Utf16LE)(add); break;
+    case TextEncoding::Utf16BE: bytes = QStringEncoder(QStringEncoder::Utf16BE)(add); break;
+    case TextEncoding::Gb18030: bytes = toGb18030(add); break;
+    default: bytes = add.toUtf8();
     }
     if (!f.open(QIODevice::WriteOnly | QIODevice::Append))
         return false;
@@ -307,10 +296,7 @@ QString fromGb18030(const QByteArray& bytes, bool* ok)
     return s;
 }
 
-QByteArray gbKey(const QString& text)
-{
-    return toGb18030(text);
-}
+QByteArray gbKey(const QString& text) { return toGb18030(text); }
 
 int gb2312Compare(const QString& a, const QString& b)
 {

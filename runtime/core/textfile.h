@@ -7,7 +7,7 @@
 namespace rt {
 
 enum class TextEncoding {
-    Utf8,    // without BOM: what the system writes unless told otherwise
+    Utf8, // without BOM: what the system writes unless told otherwise
     Utf8Bom,
     Utf16LE, // with BOM, so that readers can tell it
     Utf16BE, // with BOM

@@ -15,10 +15,7 @@ namespace {
 
 constexpr qint64 SecondsPerDay = 86400;
 
-QString doubleText(double v)
-{
-    return QString::number(v, 'g', QLocale::FloatingPointShortest);
-}
+QString doubleText(double v) { return QString::number(v, 'g', QLocale::FloatingPointShortest); }
 
 // The number a text holds, or nothing. Whole numbers that fit stay Long,
 // other numbers are Decimal, and only what Decimal cannot hold is Double.
@@ -44,8 +41,7 @@ std::optional<Value> numberOfText(QStringView text)
     if (auto d = Decimal::parse(t))
         return Value(*d);
     // Same grammar, beyond Decimal's range ("1e300").
-    static const QRegularExpression number(
-        QStringLiteral("^[+-]?([0-9]+\\.?[0-9]*|\\.[0-9]+)([eE][+-]?[0-9]+)?$"));
+    static const QRegularExpression number(QStringLiteral("^[+-]?([0-9]+\\.?[0-9]*|\\.[0-9]+)([eE][+-]?[0-9]+)?$"));
     if (!number.match(t).hasMatch())
         return std::nullopt;
     QByteArray bytes = t.toLatin1();
@@ -73,15 +69,12 @@ bool isNumeric(const Value& v) { return v.isNumber() || v.isString(); }
 
 [[noreturn]] void badOperands(const char* op, const Value& a, const Value& b)
 {
-    throw RuntimeError(QStringLiteral("Operator '%1' cannot combine %2 and %3")
-                           .arg(QLatin1StringView(op), QLatin1StringView(typeName(a.type())),
-                                QLatin1StringView(typeName(b.type()))));
+    throw RuntimeError(
+        QStringLiteral("Operator '%1' cannot combine %2 and %3")
+            .arg(QLatin1StringView(op), QLatin1StringView(typeName(a.type())), QLatin1StringView(typeName(b.type()))));
 }
 
-[[noreturn]] void divideByZero()
-{
-    throw RuntimeError(QStringLiteral("Division by zero"), RuntimeError::DivideByZero);
-}
+[[noreturn]] void divideByZero() { throw RuntimeError(QStringLiteral("Division by zero"), RuntimeError::DivideByZero); }
 
 int cmp3(auto a, auto b) { return a < b ? -1 : (b < a ? 1 : 0); }
 
@@ -160,7 +153,6 @@ std::optional<int> compareValues(const Value& a, const Value& b)
         return cmp3(a.asBlob().compare(b.asBlob()), 0);
     return std::nullopt;
 }
-
 
 enum class Op { Add, Sub, Mul, Div };
 
@@ -242,8 +234,7 @@ Value moveTemporal(const Value& t, const Value& amount, bool backwards)
         }
         return t.asDateTime().addSecs(secs);
     }
-    default:
-        return Value();
+    default: return Value();
     }
 }
 
@@ -286,8 +277,7 @@ QTime parseTime(QStringView s)
             f += u'0';
         ms = f.toInt();
     }
-    return QTime(m.captured(1).toInt(), m.captured(2).toInt(),
-                 m.hasCaptured(3) ? m.captured(3).toInt() : 0, ms);
+    return QTime(m.captured(1).toInt(), m.captured(2).toInt(), m.hasCaptured(3) ? m.captured(3).toInt() : 0, ms);
 }
 
 // Reads "date", "date time" or "time" texts; the parts not given stay invalid.
@@ -584,8 +574,7 @@ Value Value::power(const Value& a, const Value& b)
     if (!isNumeric(a) || !isNumeric(b))
         badOperands("^", a, b);
     const Value x = numeric(a), y = numeric(b);
-    const bool integralExponent = y.type() == Type::Long
-        || (y.type() == Type::Decimal && y.asDecimal().isInteger());
+    const bool integralExponent = y.type() == Type::Long || (y.type() == Type::Decimal && y.asDecimal().isInteger());
     if (x.type() == Type::Double || !integralExponent) {
         const double r = std::pow(x.toDouble(), y.toDouble());
         if (std::isinf(r) && x.toDouble() == 0)

@@ -29,9 +29,9 @@ public:
     Value(double v) : m_v(v) {}
     Value(const QString& v) : m_v(v) {}
     Value(const char* utf8) : m_v(QString::fromUtf8(utf8)) {}
-    Value(QDate v);              // an invalid date is null
-    Value(QTime v);              // an invalid time is null
-    Value(const QDateTime& v);   // an invalid datetime is null
+    Value(QDate v);            // an invalid date is null
+    Value(QTime v);            // an invalid time is null
+    Value(const QDateTime& v); // an invalid datetime is null
     static Value blob(const QByteArray& bytes);
     static Value null() { return Value(); }
 

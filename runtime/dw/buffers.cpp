@@ -40,10 +40,7 @@ ColumnType ColumnType::parse(const QString& declared)
 
 namespace {
 
-std::optional<Decimal> textNumber(const QString& s)
-{
-    return Decimal::parse(s);
-}
+std::optional<Decimal> textNumber(const QString& s) { return Decimal::parse(s); }
 
 } // namespace
 
@@ -158,8 +155,7 @@ std::optional<Value> toColumnType(const Value& v, const ColumnType& type, bool s
             return strict ? std::nullopt : std::optional<Value>(Value());
         return Value(t);
     }
-    default:
-        return v;
+    default: return v;
     }
 }
 
@@ -174,10 +170,19 @@ Cell::Cell(const Value& v)
     m_u.i = 0;
     switch (v.type()) {
     case Type::Null: break;
-    case Type::Boolean: m_tag = Bool; m_u.i = v.asBool() ? 1 : 0; break;
-    case Type::Long: m_tag = Long; m_u.i = v.asLong(); break;
+    case Type::Boolean:
+        m_tag = Bool;
+        m_u.i = v.asBool() ? 1 : 0;
+        break;
+    case Type::Long:
+        m_tag = Long;
+        m_u.i = v.asLong();
+        break;
     case Type::Decimal: *this = Cell(v.asDecimal()); break;
-    case Type::Double: m_tag = Double; m_u.d = v.asDouble(); break;
+    case Type::Double:
+        m_tag = Double;
+        m_u.d = v.asDouble();
+        break;
     case Type::String: {
         const QString& s = v.asString();
         m_tag = String;
@@ -188,15 +193,24 @@ Cell::Cell(const Value& v)
         }
         break;
     }
-    case Type::Date: m_tag = Date; m_u.i = v.asDate().toJulianDay(); break;
-    case Type::Time: m_tag = Time; m_u.i = v.asTime().msecsSinceStartOfDay(); break;
+    case Type::Date:
+        m_tag = Date;
+        m_u.i = v.asDate().toJulianDay();
+        break;
+    case Type::Time:
+        m_tag = Time;
+        m_u.i = v.asTime().msecsSinceStartOfDay();
+        break;
     case Type::DateTime: {
         const QDateTime& dt = v.asDateTime();
         m_tag = DateTime;
         m_u.i = dt.date().toJulianDay() * msPerDay + dt.time().msecsSinceStartOfDay();
         break;
     }
-    case Type::Blob: m_tag = Blob; m_u.blob = new QByteArray(v.asBlob()); break;
+    case Type::Blob:
+        m_tag = Blob;
+        m_u.blob = new QByteArray(v.asBlob());
+        break;
     }
 }
 
@@ -347,10 +361,7 @@ void Cell::copyFrom(const Cell& o)
     }
 }
 
-Cell::Cell(const Cell& o)
-{
-    copyFrom(o);
-}
+Cell::Cell(const Cell& o) { copyFrom(o); }
 
 Cell::Cell(Cell&& o) noexcept : m_tag(o.m_tag), m_scale(o.m_scale), m_size(o.m_size), m_u(o.m_u)
 {

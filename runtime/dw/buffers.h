@@ -74,7 +74,7 @@ private:
 
 // Row status as the runtime reports it.
 enum class RowStatus : uint8_t {
-    NotModified, // retrieved (or updated) and unchanged since
+    NotModified,  // retrieved (or updated) and unchanged since
     DataModified, // retrieved and changed: update() writes an UPDATE
     New,          // inserted and untouched: update() skips it
     NewModified,  // inserted and given values (or imported): update() writes an INSERT

@@ -48,15 +48,9 @@ Value DataStoreContext::computed(const QString& name, int row) const
 
 // --- life cycle -----------------------------------------------------------
 
-DataStore::DataStore() : m_compiled(std::make_unique<Compiled>())
-{
-    joinData(std::make_shared<Shared>());
-}
+DataStore::DataStore() : m_compiled(std::make_unique<Compiled>()) { joinData(std::make_shared<Shared>()); }
 
-DataStore::~DataStore()
-{
-    joinData(nullptr);
-}
+DataStore::~DataStore() { joinData(nullptr); }
 
 void DataStore::joinData(std::shared_ptr<Shared> data)
 {
@@ -272,10 +266,7 @@ int DataStore::setTransObject(Transaction& t)
 
 // --- columns ----------------------------------------------------------------
 
-int DataStore::columnCount() const
-{
-    return m_layout ? m_layout->columnCount() : 0;
-}
+int DataStore::columnCount() const { return m_layout ? m_layout->columnCount() : 0; }
 
 int DataStore::columnNumber(const QString& name) const
 {
@@ -298,10 +289,7 @@ int DataStore::columnNumber(const QString& name) const
     return c;
 }
 
-QString DataStore::columnName(int column) const
-{
-    return m_layout ? m_layout->columnName(column) : QString();
-}
+QString DataStore::columnName(int column) const { return m_layout ? m_layout->columnName(column) : QString(); }
 
 ColumnType DataStore::columnType(int column) const
 {
@@ -310,30 +298,15 @@ ColumnType DataStore::columnType(int column) const
 
 // --- rows -------------------------------------------------------------------
 
-const Rows& DataStore::rowsOf(Buffer b) const
-{
-    return m_data->buffers.of(b);
-}
+const Rows& DataStore::rowsOf(Buffer b) const { return m_data->buffers.of(b); }
 
-Rows& DataStore::rowsOf(Buffer b)
-{
-    return m_data->buffers.of(b);
-}
+Rows& DataStore::rowsOf(Buffer b) { return m_data->buffers.of(b); }
 
-int DataStore::rowCount() const
-{
-    return int(m_data->buffers.primary.size());
-}
+int DataStore::rowCount() const { return int(m_data->buffers.primary.size()); }
 
-int DataStore::filteredCount() const
-{
-    return int(m_data->buffers.filtered.size());
-}
+int DataStore::filteredCount() const { return int(m_data->buffers.filtered.size()); }
 
-int DataStore::deletedCount() const
-{
-    return int(m_data->buffers.deleted.size());
-}
+int DataStore::deletedCount() const { return int(m_data->buffers.deleted.size()); }
 
 int DataStore::modifiedCount() const
 {
@@ -518,7 +491,8 @@ const DataRow& DataStore::rowAt(int row, int column, Buffer b) const
 {
     const Rows& rows = rowsOf(b);
     if (row < 1 || row > int(rows.size()))
-        throw RuntimeError(QStringLiteral("row %1 out of range (1 to %2)").arg(row).arg(rows.size()), RuntimeError::BadIndex);
+        throw RuntimeError(QStringLiteral("row %1 out of range (1 to %2)").arg(row).arg(rows.size()),
+                           RuntimeError::BadIndex);
     if (column < 1 || column > columnCount())
         throw RuntimeError(QStringLiteral("column %1 out of range (1 to %2)").arg(column).arg(columnCount()),
                            RuntimeError::BadIndex);
@@ -531,7 +505,8 @@ Value DataStore::computedValue(const QString& name, int row) const
     // Header, summary and footer fields answer on any row, also of an empty store.
     const bool detail = comp.band == u"detail";
     if (row < 1 || row > std::max(rowCount(), detail ? 0 : 1))
-        throw RuntimeError(QStringLiteral("row %1 out of range (1 to %2)").arg(row).arg(rowCount()), RuntimeError::BadIndex);
+        throw RuntimeError(QStringLiteral("row %1 out of range (1 to %2)").arg(row).arg(rowCount()),
+                           RuntimeError::BadIndex);
     const DataStoreContext ctx(*this, m_data->buffers.primary);
     return ctx.computed(name, row);
 }
@@ -631,7 +606,8 @@ RowStatus DataStore::getItemStatus(int row, int column, Buffer buffer) const
     if (column == 0) {
         const Rows& rows = rowsOf(buffer);
         if (row < 1 || row > int(rows.size()))
-            throw RuntimeError(QStringLiteral("row %1 out of range (1 to %2)").arg(row).arg(rows.size()), RuntimeError::BadIndex);
+            throw RuntimeError(QStringLiteral("row %1 out of range (1 to %2)").arg(row).arg(rows.size()),
+                               RuntimeError::BadIndex);
         return rows[row - 1].status();
     }
     return rowAt(row, column, buffer).itemModified(column - 1) ? RowStatus::DataModified : RowStatus::NotModified;

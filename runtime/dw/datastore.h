@@ -72,8 +72,7 @@ public:
     int retrieve(const QList<Value>& args = {});
     // retrieve(ls_cust, ldt_from): the arguments as the scripts pass them.
     template <class... A>
-        requires(sizeof...(A) > 0 && (std::is_constructible_v<Value, const A&> && ...))
-    int retrieve(const A&... args)
+    requires(sizeof...(A) > 0 && (std::is_constructible_v<Value, const A&> && ...)) int retrieve(const A&... args)
     {
         return retrieve(QList<Value>{Value(args)...});
     }
@@ -118,9 +117,11 @@ public:
     QString getItemString(int row, int column, Buffer buffer = Buffer::Primary, bool original = false) const;
     double getItemNumber(int row, const QString& column, Buffer buffer = Buffer::Primary, bool original = false) const;
     double getItemNumber(int row, int column, Buffer buffer = Buffer::Primary, bool original = false) const;
-    Decimal getItemDecimal(int row, const QString& column, Buffer buffer = Buffer::Primary, bool original = false) const;
+    Decimal getItemDecimal(int row, const QString& column, Buffer buffer = Buffer::Primary,
+                           bool original = false) const;
     Decimal getItemDecimal(int row, int column, Buffer buffer = Buffer::Primary, bool original = false) const;
-    QDateTime getItemDateTime(int row, const QString& column, Buffer buffer = Buffer::Primary, bool original = false) const;
+    QDateTime getItemDateTime(int row, const QString& column, Buffer buffer = Buffer::Primary,
+                              bool original = false) const;
     QDateTime getItemDateTime(int row, int column, Buffer buffer = Buffer::Primary, bool original = false) const;
     QDate getItemDate(int row, const QString& column, Buffer buffer = Buffer::Primary, bool original = false) const;
     QDate getItemDate(int row, int column, Buffer buffer = Buffer::Primary, bool original = false) const;
@@ -230,7 +231,8 @@ private:
     int moveRows(int start, int end, Buffer from, DataStore& target, int before, Buffer to, bool copy);
     bool applySortKeys(Rows& rows) const;
     void clampCurrentRow();
-    bool bindRetrieve(const QString& sql, const QList<Value>& args, QString* outSql, QList<Value>* params, QString* error) const;
+    bool bindRetrieve(const QString& sql, const QList<Value>& args, QString* outSql, QList<Value>* params,
+                      QString* error) const;
     void preview(const QString& sql, const QList<Value>& params) const;
     std::vector<int> groupColumns(int level) const;
     void joinData(std::shared_ptr<Shared> data);

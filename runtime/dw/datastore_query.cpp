@@ -140,8 +140,7 @@ public:
                     m_gb[i] = gbKey(values[i].asString());
             }
             return;
-        default:
-            break;
+        default: break;
         }
         if (mixed) {
             m_gb.resize(n);
@@ -303,8 +302,7 @@ int DataStore::retrieve(const QList<Value>& args)
             // Items already of the column's type (the usual case) go into
             // their cells directly; the rest through a Value and conversion.
             switch (raw.kind) {
-            case RawItem::Null:
-                continue;
+            case RawItem::Null: continue;
             case RawItem::Long:
                 if (t.type == Type::Long) {
                     row.put(c, Cell::ofLong(raw.i));
@@ -343,11 +341,11 @@ int DataStore::retrieve(const QList<Value>& args)
                     continue;
                 }
                 break;
-            default:
-                break;
+            default: break;
             }
             const Value v = cursor.value(c + 1);
-            if (v.isNull() || (v.type() == t.type && (t.type != Type::Decimal || t.scale < 0 || v.asDecimal().scale() == t.scale)))
+            if (v.isNull()
+                || (v.type() == t.type && (t.type != Type::Decimal || t.scale < 0 || v.asDecimal().scale() == t.scale)))
                 row.put(c, Cell(v));
             else
                 row.put(c, Cell(toColumnType(v, t, false).value_or(Value())));
@@ -372,17 +370,15 @@ int DataStore::retrieve(const QList<Value>& args)
     return rowCount();
 }
 
-QString DataStore::getSQLSelect() const
-{
-    return m_layout ? m_layout->retrieveText() : QString();
-}
+QString DataStore::getSQLSelect() const { return m_layout ? m_layout->retrieveText() : QString(); }
 
 int DataStore::setSQLSelect(const QString& sql)
 {
     if (!m_layout || sql.trimmed().isEmpty())
         return -1;
     const bool modified = m_layout->isModified();
-    const QString answer = m_layout->modify(QStringLiteral("rizazarori.table.select=") + writeLayoutValue(sql, Quote::Double));
+    const QString answer =
+        m_layout->modify(QStringLiteral("rizazarori.table.select=") + writeLayoutValue(sql, Quote::Double));
     m_layout->setModified(modified);
     return answer.isEmpty() ? 1 : -1;
 }
@@ -402,16 +398,14 @@ int DataStore::setFilter(const QString& expression)
     if (m_layout && m_layout->table().value(u"filter") != m_data->filterText) {
         // Describe of the table's filter answers the filter in force.
         const bool modified = m_layout->isModified();
-        m_layout->modify(QStringLiteral("rizazarori.table.filter=") + writeLayoutValue(m_data->filterText, Quote::Double));
+        m_layout->modify(QStringLiteral("rizazarori.table.filter=")
+                         + writeLayoutValue(m_data->filterText, Quote::Double));
         m_layout->setModified(modified);
     }
     return 1;
 }
 
-QString DataStore::filterText() const
-{
-    return m_data->filterText;
-}
+QString DataStore::filterText() const { return m_data->filterText; }
 
 int DataStore::filter()
 {
@@ -469,10 +463,7 @@ int DataStore::setSort(const QString& keys)
     return 1;
 }
 
-QString DataStore::sortText() const
-{
-    return m_sortText;
-}
+QString DataStore::sortText() const { return m_sortText; }
 
 bool DataStore::applySortKeys(Rows& rows) const
 {
@@ -550,10 +541,7 @@ int DataStore::find(const QString& expression, int start, int end) const
     return 0;
 }
 
-int DataStore::groupCalc()
-{
-    return m_layout && !m_layout->groups().isEmpty() ? 1 : -1;
-}
+int DataStore::groupCalc() { return m_layout && !m_layout->groups().isEmpty() ? 1 : -1; }
 
 // 0-based columns of the by lists of the levels up to level: a break of an
 // outer group also breaks the inner ones. Empty for an unknown level.
@@ -612,8 +600,7 @@ bool DataStoreContext::aggregateRows(AggregateScope scope, int level, int row, i
 {
     const int n = int(m_rows.size());
     switch (scope) {
-    case AggregateScope::All:
-        return ExpressionContext::aggregateRows(scope, level, row, first, last);
+    case AggregateScope::All: return ExpressionContext::aggregateRows(scope, level, row, first, last);
     case AggregateScope::Page:
         if (m_ds.m_pageFirst < 1)
             return false;

@@ -16,7 +16,7 @@ struct UpdateColumn {
     QString db;    // column name in the update table
     bool key = false;
     bool updatable = false;
-    bool where = false; // compared in the WHERE of updatewhere=1
+    bool where = false;    // compared in the WHERE of updatewhere=1
     bool identity = false; // the database assigns it on insert
 };
 
@@ -116,7 +116,8 @@ int DataStore::update(bool resetFlags)
         }
         const QString sql = names.isEmpty()
             ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(target)
-            : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(target, names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+            : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                  .arg(target, names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
         if (!run(sql, params, false))
             return false;
         // A key the database assigned is read back into the row.
@@ -125,7 +126,10 @@ int DataStore::update(bool resetFlags)
                 continue;
             const bool postgres = m_trans->dbms().contains(QLatin1String("postgres"), Qt::CaseInsensitive);
             QList<Value> key;
-            if (m_trans->selectInto(postgres ? QStringLiteral("SELECT lastval()") : QStringLiteral("SELECT last_insert_rowid()"), {}, key) != 0) {
+            if (m_trans->selectInto(postgres ? QStringLiteral("SELECT lastval()")
+                                             : QStringLiteral("SELECT last_insert_rowid()"),
+                                    {}, key)
+                != 0) {
                 m_lastError = m_trans->sqlErrText();
                 return false;
             }
@@ -151,14 +155,17 @@ int DataStore::update(bool resetFlags)
             return remove(r) && insert(r);
         if (sets.isEmpty())
             return true;
-        const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(target, sets.join(QStringLiteral(", ")), whereOf(r, &params));
+        const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+                                .arg(target, sets.join(QStringLiteral(", ")), whereOf(r, &params));
         return run(sql, params, true);
     };
 
     DataBuffers& b = m_data->buffers;
     const bool needsKey = !b.deleted.empty() || std::any_of(b.primary.begin(), b.primary.end(), [](const DataRow& r) {
         return r.status() == RowStatus::DataModified;
-    }) || std::any_of(b.filtered.begin(), b.filtered.end(), [](const DataRow& r) { return r.status() == RowStatus::DataModified; });
+    }) || std::any_of(b.filtered.begin(), b.filtered.end(), [](const DataRow& r) {
+        return r.status() == RowStatus::DataModified;
+    });
     if (needsKey && !hasKey) {
         m_lastError = QStringLiteral("the layout names no key column of %1").arg(target);
         return -1;

@@ -42,16 +42,12 @@ namespace {
 
 // A property expression answers with its quotes, as the layout holds it;
 // plain values answer bare.
-QString answer(const QString& value)
-{
-    return isPropertyExpression(value) ? u'"' + value + u'"' : value;
-}
+QString answer(const QString& value) { return isPropertyExpression(value) ? u'"' + value + u'"' : value; }
 
 QString answer(QStringView attr, const QString& value)
 {
     return schema::canHoldExpression(attr) ? answer(value) : value;
 }
-
 
 } // namespace
 
@@ -103,8 +99,7 @@ QString Layout::describe(const QString& request) const
 
 QString Layout::describeOne(const QString& path) const
 {
-    if (path.startsWith(u"evaluate", Qt::CaseInsensitive)
-        && QStringView(path).mid(8).trimmed().startsWith(u'('))
+    if (path.startsWith(u"evaluate", Qt::CaseInsensitive) && QStringView(path).mid(8).trimmed().startsWith(u'('))
         return describeEvaluate(path);
     const qsizetype dot = path.indexOf(u'.');
     if (dot <= 0 || dot == path.size() - 1)
@@ -171,8 +166,8 @@ QString Layout::describeRoot(const QString& path) const
         return a && !a->value.isEmpty() ? answer(a->value) : QStringLiteral("?");
     }
     const QStringList parts = p.split(u'.');
-    if (parts.size() == 2 && (parts[0] == u"header" || parts[0] == u"detail" || parts[0] == u"summary"
-                              || parts[0] == u"footer")) {
+    if (parts.size() == 2
+        && (parts[0] == u"header" || parts[0] == u"detail" || parts[0] == u"summary" || parts[0] == u"footer")) {
         if (!schema::isBandAttribute(parts[1]))
             return QStringLiteral("!");
         const LayoutBand* b = band(parts[0]);

@@ -15,7 +15,20 @@ using NodePtr = std::shared_ptr<const Expression::Node>;
 
 struct Expression::Node {
     enum Kind {
-        Literal, ColumnRef, Name, Negate, Not, Binary, Like, In, If, Case, Aggregate, Special, Builtin, Global
+        Literal,
+        ColumnRef,
+        Name,
+        Negate,
+        Not,
+        Binary,
+        Like,
+        In,
+        If,
+        Case,
+        Aggregate,
+        Special,
+        Builtin,
+        Global
     };
     enum Op { Add, Sub, Mul, Div, Pow, Eq, Ne, Lt, Le, Gt, Ge, And, Or };
 
@@ -54,15 +67,9 @@ struct EvalError {
     QString why;
 };
 
-bool isIdentStart(QChar c)
-{
-    return c.isLetter() || c == u'_' || c == u'$';
-}
+bool isIdentStart(QChar c) { return c.isLetter() || c == u'_' || c == u'$'; }
 
-bool isIdentPart(QChar c)
-{
-    return c.isLetterOrNumber() || c == u'_' || c == u'$';
-}
+bool isIdentPart(QChar c) { return c.isLetterOrNumber() || c == u'_' || c == u'$'; }
 
 class Lexer {
 public:
@@ -87,8 +94,8 @@ public:
             } else if (c.isDigit() || (c == u'.' && m_pos + 1 < m_text.size() && m_text.at(m_pos + 1).isDigit())) {
                 // After an arithmetic operator "2000-10-05" stays arithmetic:
                 // users write sums like price*2000-10-05.
-                const bool afterArithmetic = !out.empty() && out.back().kind == Token::Symbol
-                    && QStringView(u"+-*/^").contains(out.back().text);
+                const bool afterArithmetic =
+                    !out.empty() && out.back().kind == Token::Symbol && QStringView(u"+-*/^").contains(out.back().text);
                 if (afterArithmetic || !readTemporal(&t))
                     readNumber(&t);
             } else if (c == u'#') {
@@ -97,7 +104,8 @@ public:
                 while (m_pos < m_text.size() && m_text.at(m_pos).isDigit())
                     ++m_pos;
                 if (m_pos == start)
-                    throw CompileError{QStringLiteral("position %1: expected a column number after '#'").arg(t.position + 1)};
+                    throw CompileError{
+                        QStringLiteral("position %1: expected a column number after '#'").arg(t.position + 1)};
                 t.kind = Token::ColumnRef;
                 t.value = Value(int64_t(QStringView(m_text).mid(start, m_pos - start).toLongLong()));
             } else if (isIdentStart(c)) {
@@ -107,7 +115,8 @@ public:
                 t.kind = Token::Ident;
                 t.text = m_text.mid(start, m_pos - start);
             } else {
-                static const QStringList two = {QStringLiteral("<>"), QStringLiteral("<="), QStringLiteral(">="), QStringLiteral("!=")};
+                static const QStringList two = {QStringLiteral("<>"), QStringLiteral("<="), QStringLiteral(">="),
+                                                QStringLiteral("!=")};
                 const QString pair = m_text.mid(m_pos, 2);
                 t.kind = Token::Symbol;
                 if (two.contains(pair)) {
@@ -232,10 +241,7 @@ bool isKeyword(const Token& t, const char16_t* word)
     return t.kind == Token::Ident && t.text.compare(QStringView(word), Qt::CaseInsensitive) == 0;
 }
 
-bool isSymbol(const Token& t, const char16_t* s)
-{
-    return t.kind == Token::Symbol && t.text == QStringView(s);
-}
+bool isSymbol(const Token& t, const char16_t* s) { return t.kind == Token::Symbol && t.text == QStringView(s); }
 
 // Functions the engine answers itself, with their argument counts.
 struct SpecialFunction {
@@ -244,8 +250,8 @@ struct SpecialFunction {
     int maxArgs;
 };
 constexpr SpecialFunction kSpecials[] = {
-    {u"getrow", 0, 0}, {u"currentrow", 0, 0}, {u"page", 0, 0}, {u"pagecount", 0, 0},
-    {u"pagecountacross", 0, 0}, {u"rgb", 3, 3}, {u"bitmap", 1, 1}, {u"describe", 1, 1},
+    {u"getrow", 0, 0},          {u"currentrow", 0, 0}, {u"page", 0, 0},   {u"pagecount", 0, 0},
+    {u"pagecountacross", 0, 0}, {u"rgb", 3, 3},        {u"bitmap", 1, 1}, {u"describe", 1, 1},
 };
 
 const SpecialFunction* findSpecial(const QString& lower)
@@ -276,8 +282,11 @@ private:
     [[noreturn]] void fail(const QString& expected) const
     {
         const Token& t = cur();
-        const QString found = t.kind == Token::End ? QStringLiteral("the end") : QStringLiteral("'%1'").arg(t.text.isEmpty() ? t.value.toString() : t.text);
-        throw CompileError{QStringLiteral("position %1: expected %2, found %3").arg(t.position + 1).arg(expected, found)};
+        const QString found = t.kind == Token::End
+            ? QStringLiteral("the end")
+            : QStringLiteral("'%1'").arg(t.text.isEmpty() ? t.value.toString() : t.text);
+        throw CompileError{
+            QStringLiteral("position %1: expected %2, found %3").arg(t.position + 1).arg(expected, found)};
     }
 
     void expectSymbol(const char16_t* s)
@@ -376,8 +385,9 @@ private:
     NodePtr parseComparison()
     {
         NodePtr a = parseAdditive();
-        static const std::pair<const char16_t*, Node::Op> ops[] = {
-            {u"=", Node::Eq}, {u"<>", Node::Ne}, {u"<", Node::Lt}, {u"<=", Node::Le}, {u">", Node::Gt}, {u">=", Node::Ge}};
+        static const std::pair<const char16_t*, Node::Op> ops[] = {{u"=", Node::Eq}, {u"<>", Node::Ne},
+                                                                   {u"<", Node::Lt}, {u"<=", Node::Le},
+                                                                   {u">", Node::Gt}, {u">=", Node::Ge}};
         for (const auto& [s, op] : ops) {
             if (isSymbol(cur(), s)) {
                 ++m_i;
@@ -494,8 +504,7 @@ private:
             n->kind = Node::ColumnRef;
             n->column = int(t.value.asLong());
             return n;
-        case Token::Ident:
-            break;
+        case Token::Ident: break;
         case Token::Symbol:
             if (isSymbol(t, u"(")) {
                 ++m_i;
@@ -504,12 +513,12 @@ private:
                 return inner;
             }
             fail(QStringLiteral("a value"));
-        case Token::End:
-            fail(QStringLiteral("a value"));
+        case Token::End: fail(QStringLiteral("a value"));
         }
         ++m_i;
         if (!isSymbol(cur(), u"(")) {
-            if (t.text.compare(u"true", Qt::CaseInsensitive) == 0 || t.text.compare(u"false", Qt::CaseInsensitive) == 0) {
+            if (t.text.compare(u"true", Qt::CaseInsensitive) == 0
+                || t.text.compare(u"false", Qt::CaseInsensitive) == 0) {
                 n->kind = Node::Literal;
                 n->value = Value(t.text.compare(u"true", Qt::CaseInsensitive) == 0);
                 return n;
@@ -541,7 +550,8 @@ private:
                         n->scope = AggregateScope::Page;
                     } else if (isKeyword(cur(), u"group")) {
                         ++m_i;
-                        if (cur().kind != Token::Number || cur().value.type() != rt::Type::Long || cur().value.toLong() < 1)
+                        if (cur().kind != Token::Number || cur().value.type() != rt::Type::Long
+                            || cur().value.toLong() < 1)
                             fail(QStringLiteral("a group level after FOR GROUP"));
                         n->scope = AggregateScope::Group;
                         n->level = int(cur().value.toLong());
@@ -565,7 +575,10 @@ private:
         auto arity = [&](int lo, int hi) {
             if (count < lo || count > hi)
                 throw CompileError{QStringLiteral("position %1: %2() takes %3 arguments, not %4")
-                                       .arg(at).arg(t.text).arg(lo == hi ? QString::number(lo) : QStringLiteral("%1 to %2").arg(lo).arg(hi)).arg(count)};
+                                       .arg(at)
+                                       .arg(t.text)
+                                       .arg(lo == hi ? QString::number(lo) : QStringLiteral("%1 to %2").arg(lo).arg(hi))
+                                       .arg(count)};
         };
         const bool aggregateName = n->name == u"sum" || n->name == u"count" || n->name == u"avg"
             || ((n->name == u"max" || n->name == u"min") && (count == 1 || forAll));
@@ -660,8 +673,7 @@ public:
     Value eval(const Node& n, int row) const
     {
         switch (n.kind) {
-        case Node::Literal:
-            return n.value;
+        case Node::Literal: return n.value;
         case Node::ColumnRef:
             if (n.column < 1 || n.column > m_c.columnCount())
                 throw EvalError{QStringLiteral("no column #%1").arg(n.column)};
@@ -673,12 +685,9 @@ public:
                 return m_c.computed(n.name, row);
             throw EvalError{QStringLiteral("unknown name '%1'").arg(n.name)};
         }
-        case Node::Negate:
-            return -eval(*n.args[0], row);
-        case Node::Not:
-            return Value::logicalNot(eval(*n.args[0], row));
-        case Node::Binary:
-            return binary(n, row);
+        case Node::Negate: return -eval(*n.args[0], row);
+        case Node::Not: return Value::logicalNot(eval(*n.args[0], row));
+        case Node::Binary: return binary(n, row);
         case Node::Like: {
             const Value a = eval(*n.args[0], row);
             const Value p = eval(*n.args[1], row);
@@ -700,8 +709,7 @@ public:
             }
             return sawNull ? Value() : Value(n.negated);
         }
-        case Node::If:
-            return eval(*n.args[eval(*n.args[0], row).toBool() ? 1 : 2], row);
+        case Node::If: return eval(*n.args[eval(*n.args[0], row).toBool() ? 1 : 2], row);
         case Node::Case: {
             const Value subject = eval(*n.args[0], row);
             for (const auto& [values, result] : n.branches) {
@@ -712,12 +720,9 @@ public:
             }
             return n.otherwise ? eval(*n.otherwise, row) : Value();
         }
-        case Node::Aggregate:
-            return aggregate(n, row);
-        case Node::Special:
-            return special(n, row);
-        case Node::Builtin:
-            return n.builtin->call(arguments(n, row));
+        case Node::Aggregate: return aggregate(n, row);
+        case Node::Special: return special(n, row);
+        case Node::Builtin: return n.builtin->call(arguments(n, row));
         case Node::Global: {
             const GlobalFunction* f = findGlobalFunction(n.name);
             if (!f)
@@ -764,8 +769,9 @@ private:
     {
         int first = 1, last = 0;
         if (!m_c.aggregateRows(n.scope, n.level, row, &first, &last))
-            throw EvalError{n.scope == AggregateScope::Page ? QStringLiteral("FOR PAGE needs the page being drawn")
-                                                            : QStringLiteral("FOR GROUP %1 needs the groups of the rows").arg(n.level)};
+            throw EvalError{n.scope == AggregateScope::Page
+                                ? QStringLiteral("FOR PAGE needs the page being drawn")
+                                : QStringLiteral("FOR GROUP %1 needs the groups of the rows").arg(n.level)};
         Value kept;
         if (m_c.cachedAggregate(&n, first, last, &kept))
             return kept;

@@ -77,7 +77,8 @@ std::optional<QList<QStringList>> parseTabText(const QString& text, int columns)
                 q += text.at(j);
             }
             const qsizetype after = j + 1;
-            if (closed && (after >= n || text.at(after) == u'\t' || text.at(after) == u'\r' || text.at(after) == u'\n')) {
+            if (closed
+                && (after >= n || text.at(after) == u'\t' || text.at(after) == u'\r' || text.at(after) == u'\n')) {
                 field = q;
                 lineHasData = true;
                 i = after;
@@ -117,7 +118,8 @@ bool looksLikeXml(const QString& text)
 // 2017-12-01T08:30:00.000+08:00 → 2017-12-01 08:30:00, as data sets write them.
 QString xmlMoment(const QString& s)
 {
-    static const QRegularExpression re(QStringLiteral("^(\\d{4}-\\d{1,2}-\\d{1,2})[T ](\\d{1,2}:\\d{2}(?::\\d{2})?)(?:\\.\\d+)?(?:Z|[+-]\\d{2}:?\\d{2})?$"));
+    static const QRegularExpression re(QStringLiteral(
+        "^(\\d{4}-\\d{1,2}-\\d{1,2})[T ](\\d{1,2}:\\d{2}(?::\\d{2})?)(?:\\.\\d+)?(?:Z|[+-]\\d{2}:?\\d{2})?$"));
     const QRegularExpressionMatch m = re.match(s.trimmed());
     return m.hasMatch() ? m.captured(1) + u' ' + m.captured(2) : s;
 }
@@ -131,10 +133,7 @@ QString csvField(const QString& s)
     return u'"' + q + u'"';
 }
 
-QString cellText(const Value& v)
-{
-    return v.isNull() ? QString() : v.toString();
-}
+QString cellText(const Value& v) { return v.isNull() ? QString() : v.toString(); }
 
 bool writeBytes(const QString& path, const QByteArray& bytes)
 {
@@ -195,8 +194,11 @@ int DataStore::importString(const QString& text)
                 if (c == 0)
                     continue; // elements the layout does not know
                 const ColumnType& t = m_types[c - 1];
-                const QString s = (t.type == Type::DateTime || t.type == Type::Date || t.type == Type::Time) ? xmlMoment(content) : content;
-                std::optional<Value> v = t.type == Type::String ? std::optional<Value>(Value(s)) : toColumnType(Value(s), t, true);
+                const QString s = (t.type == Type::DateTime || t.type == Type::Date || t.type == Type::Time)
+                    ? xmlMoment(content)
+                    : content;
+                std::optional<Value> v =
+                    t.type == Type::String ? std::optional<Value>(Value(s)) : toColumnType(Value(s), t, true);
                 if (!v)
                     return -4;
                 values[c - 1] = v;
@@ -271,8 +273,7 @@ int DataStore::saveAs(const QString& path, SaveAsType type, bool headings) const
     const int columns = columnCount();
     const Rows& rows = m_data->buffers.primary;
     switch (type) {
-    case SaveAsType::Text:
-        return writeTextFile(path, exportText(headings)) ? 1 : -1;
+    case SaveAsType::Text: return writeTextFile(path, exportText(headings)) ? 1 : -1;
     case SaveAsType::CSV: {
         QString out;
         if (headings) {
@@ -290,8 +291,10 @@ int DataStore::saveAs(const QString& path, SaveAsType type, bool headings) const
         return writeTextFile(path, out) ? 1 : -1;
     }
     case SaveAsType::HTML: {
-        QString out = QStringLiteral("<!DOCTYPE html>\n<html>\n<head><meta charset=\"utf-8\"><title>%1</title></head>\n<body>\n<table border=\"1\">\n")
-                          .arg(m_name.toHtmlEscaped());
+        QString out =
+            QStringLiteral(
+                "<!DOCTYPE html>\n<html>\n<head><meta charset=\"utf-8\"><title>%1</title></head>\n<body>\n<table border=\"1\">\n")
+                .arg(m_name.toHtmlEscaped());
         if (headings) {
             out += QStringLiteral("<tr>");
             for (int c = 1; c <= columns; ++c)
@@ -303,8 +306,8 @@ int DataStore::saveAs(const QString& path, SaveAsType type, bool headings) const
             for (int c = 0; c < columns; ++c) {
                 const Value v = r.value(c);
                 const bool number = v.isNumber();
-                out += (number ? QStringLiteral("<td align=\"right\">") : QStringLiteral("<td>")) + cellText(v).toHtmlEscaped()
-                    + QStringLiteral("</td>");
+                out += (number ? QStringLiteral("<td align=\"right\">") : QStringLiteral("<td>"))
+                    + cellText(v).toHtmlEscaped() + QStringLiteral("</td>");
             }
             out += QStringLiteral("</tr>\n");
         }

@@ -11,10 +11,7 @@ namespace {
 
 const QString kEol = QStringLiteral("\r\n");
 
-bool isFixedBand(QStringView k)
-{
-    return k == u"header" || k == u"detail" || k == u"summary" || k == u"footer";
-}
+bool isFixedBand(QStringView k) { return k == u"header" || k == u"detail" || k == u"summary" || k == u"footer"; }
 
 // Items of a canonical list text: quoted texts unescaped, words as written,
 // nested lists as their inner text; commas and blanks separate.
@@ -89,13 +86,13 @@ QString groupText(const LayoutGroup& g)
     for (const QString& c : g.by)
         by.append(writeLayoutValue(c, Quote::Double));
     const AttributeList& a = g.attrs;
-    QString out = QStringLiteral("group(level=%1 header.height=%2 trailer.height=%3 by=(%4) header.color=%5 trailer.color=%6 ")
-                      .arg(g.level)
-                      .arg(writeLayoutValue(a.value(u"header.height", QStringLiteral("0")), Quote::None),
-                           writeLayoutValue(a.value(u"trailer.height", QStringLiteral("0")), Quote::None),
-                           by.join(u' '),
-                           writeLayoutValue(a.value(u"header.color", QStringLiteral("536870912")), Quote::Single),
-                           writeLayoutValue(a.value(u"trailer.color", QStringLiteral("536870912")), Quote::Single));
+    QString out =
+        QStringLiteral("group(level=%1 header.height=%2 trailer.height=%3 by=(%4) header.color=%5 trailer.color=%6 ")
+            .arg(g.level)
+            .arg(writeLayoutValue(a.value(u"header.height", QStringLiteral("0")), Quote::None),
+                 writeLayoutValue(a.value(u"trailer.height", QStringLiteral("0")), Quote::None), by.join(u' '),
+                 writeLayoutValue(a.value(u"header.color", QStringLiteral("536870912")), Quote::Single),
+                 writeLayoutValue(a.value(u"trailer.color", QStringLiteral("536870912")), Quote::Single));
     const QString sort = a.value(u"sort");
     if (!sort.isEmpty())
         out += u" sort="_s + writeLayoutValue(sort, Quote::Double);
@@ -118,11 +115,11 @@ QString groupText(const LayoutGroup& g)
 bool isLayoutObjectKind(QStringView kind)
 {
     static const QStringList kinds = {
-        QStringLiteral("text"), QStringLiteral("column"), QStringLiteral("compute"),
-        QStringLiteral("line"), QStringLiteral("rectangle"), QStringLiteral("roundrectangle"),
-        QStringLiteral("ellipse"), QStringLiteral("bitmap"), QStringLiteral("report"),
-        QStringLiteral("groupbox"), QStringLiteral("button"), QStringLiteral("graph"),
-        QStringLiteral("ole"), QStringLiteral("tableblob"), QStringLiteral("barcode"),
+        QStringLiteral("text"),     QStringLiteral("column"),    QStringLiteral("compute"),
+        QStringLiteral("line"),     QStringLiteral("rectangle"), QStringLiteral("roundrectangle"),
+        QStringLiteral("ellipse"),  QStringLiteral("bitmap"),    QStringLiteral("report"),
+        QStringLiteral("groupbox"), QStringLiteral("button"),    QStringLiteral("graph"),
+        QStringLiteral("ole"),      QStringLiteral("tableblob"), QStringLiteral("barcode"),
     };
     for (const QString& k : kinds) {
         if (kind.compare(k, Qt::CaseInsensitive) == 0)
@@ -131,10 +128,7 @@ bool isLayoutObjectKind(QStringView kind)
     return false;
 }
 
-int LayoutObject::columnId() const
-{
-    return kind == u"column" ? int(attrs.number(u"id")) : 0;
-}
+int LayoutObject::columnId() const { return kind == u"column" ? int(attrs.number(u"id")) : 0; }
 
 void normalizeObject(LayoutObject* o)
 {
@@ -145,10 +139,12 @@ void normalizeObject(LayoutObject* o)
     const int band = in.indexOf(u"band");
     AttributeList out;
     out.items().append({QStringLiteral("name"), name >= 0 ? in.items()[name].value : QString(), Quote::None});
-    out.items().append({QStringLiteral("visible"), visible >= 0 ? in.items()[visible].value : QStringLiteral("1"), Quote::Double});
+    out.items().append(
+        {QStringLiteral("visible"), visible >= 0 ? in.items()[visible].value : QStringLiteral("1"), Quote::Double});
     if (tag >= 0 && !in.items()[tag].value.isEmpty())
         out.items().append({QStringLiteral("tag"), in.items()[tag].value, Quote::Double});
-    out.items().append({QStringLiteral("band"), band >= 0 ? in.items()[band].value : QStringLiteral("detail"), Quote::None});
+    out.items().append(
+        {QStringLiteral("band"), band >= 0 ? in.items()[band].value : QStringLiteral("detail"), Quote::None});
     for (int i = 0; i < in.size(); ++i) {
         if (i != name && i != visible && i != tag && i != band)
             out.items().append(in.items()[i]);
@@ -243,9 +239,10 @@ std::optional<Layout> LayoutParser::run(const QString& text, SyntaxError* error)
             a.remove(u"level");
             a.remove(u"by");
             // The written group form always carries both heights and colours.
-            const std::pair<const char*, const char*> fixed[] = {
-                {"header.height", "0"}, {"trailer.height", "0"},
-                {"header.color", "536870912"}, {"trailer.color", "536870912"}};
+            const std::pair<const char*, const char*> fixed[] = {{"header.height", "0"},
+                                                                 {"trailer.height", "0"},
+                                                                 {"header.color", "536870912"},
+                                                                 {"trailer.color", "536870912"}};
             for (const auto& [attr, fallback] : fixed) {
                 const QString n = QString::fromLatin1(attr);
                 g.attrs.set(n, a.value(n, QString::fromLatin1(fallback)));
@@ -306,10 +303,7 @@ std::optional<Layout> LayoutParser::run(const QString& text, SyntaxError* error)
     return l;
 }
 
-std::optional<Layout> Layout::parse(const QString& text, SyntaxError* error)
-{
-    return LayoutParser::run(text, error);
-}
+std::optional<Layout> Layout::parse(const QString& text, SyntaxError* error) { return LayoutParser::run(text, error); }
 
 QString Layout::syntax() const
 {

@@ -26,17 +26,16 @@ bool hasPrefix(QStringView s, std::initializer_list<const char16_t*> list)
 
 // Shared by every object kind.
 constexpr std::initializer_list<const char16_t*> kBase = {
-    u"name", u"type", u"band", u"visible", u"tag", u"pointer", u"moveable", u"resizeable",
-    u"slideleft", u"slideup", u"transparency", u"attributes",
+    u"name",     u"type",       u"band",      u"visible", u"tag",          u"pointer",
+    u"moveable", u"resizeable", u"slideleft", u"slideup", u"transparency", u"attributes",
 };
 constexpr std::initializer_list<const char16_t*> kBox = {
     u"x", u"y", u"width", u"height", u"color", u"border", u"height.autosize", u"width.autosize",
 };
 constexpr std::initializer_list<const char16_t*> kTextual = {u"text", u"alignment"};
 constexpr std::initializer_list<const char16_t*> kColumn = {
-    u"id", u"format", u"tabsequence", u"protect", u"values", u"coltype", u"limit", u"bitmapname",
-    u"dbname", u"initial", u"validation", u"validationmsg", u"key", u"updatewhereclause", u"update",
-    u"identity",
+    u"id",     u"format",  u"tabsequence", u"protect",       u"values", u"coltype",           u"limit",  u"bitmapname",
+    u"dbname", u"initial", u"validation",  u"validationmsg", u"key",    u"updatewhereclause", u"update", u"identity",
 };
 constexpr std::initializer_list<const char16_t*> kColumnPrefixes = {
     u"edit.", u"ddlb.", u"dddw.", u"editmask.", u"checkbox.", u"radiobuttons.", u"criteria.",
@@ -44,10 +43,7 @@ constexpr std::initializer_list<const char16_t*> kColumnPrefixes = {
 
 } // namespace
 
-bool isCarriedKind(QStringView kind)
-{
-    return inList(kind, {u"graph", u"ole", u"tableblob", u"barcode"});
-}
+bool isCarriedKind(QStringView kind) { return inList(kind, {u"graph", u"ole", u"tableblob", u"barcode"}); }
 
 bool isKnownAttribute(QStringView kind, QStringView a)
 {
@@ -74,8 +70,9 @@ bool isKnownAttribute(QStringView kind, QStringView a)
         return textual || inList(a, {u"expression", u"format"});
     if (kind == u"button") {
         return textual
-            || inList(a, {u"action", u"htextalign", u"vtextalign", u"filename", u"disabledname",
-                          u"defaultpicture", u"suppresseventprocessing"});
+            || inList(a,
+                      {u"action", u"htextalign", u"vtextalign", u"filename", u"disabledname", u"defaultpicture",
+                       u"suppresseventprocessing"});
     }
     if (kind == u"column")
         return textual || inList(a, kColumn) || hasPrefix(a, kColumnPrefixes);
@@ -89,11 +86,11 @@ QStringList attributeNames(QStringView kind)
         for (const char16_t* e : l)
             names.append(QString::fromUtf16(e));
     };
-    add({u"name", u"type", u"band", u"visible", u"tag", u"pointer", u"moveable", u"resizeable",
-         u"background.mode", u"background.color"});
+    add({u"name", u"type", u"band", u"visible", u"tag", u"pointer", u"moveable", u"resizeable", u"background.mode",
+         u"background.color"});
     const std::initializer_list<const char16_t*> font = {
-        u"font.face", u"font.height", u"font.weight", u"font.italic", u"font.underline",
-        u"font.strikethrough", u"font.charset", u"font.family", u"font.pitch", u"font.width"};
+        u"font.face",          u"font.height",  u"font.weight", u"font.italic", u"font.underline",
+        u"font.strikethrough", u"font.charset", u"font.family", u"font.pitch",  u"font.width"};
     if (kind == u"line") {
         add({u"x1", u"y1", u"x2", u"y2", u"pen.style", u"pen.width", u"pen.color"});
         return names;
@@ -107,8 +104,7 @@ QStringList attributeNames(QStringView kind)
         add({u"filename", u"invert"});
     } else if (kind == u"report") {
         add({u"dataobject", u"nest_arguments", u"trail_footer", u"newpage"});
-    } else if (kind == u"text" || kind == u"groupbox" || kind == u"compute" || kind == u"button"
-               || kind == u"column") {
+    } else if (kind == u"text" || kind == u"groupbox" || kind == u"compute" || kind == u"button" || kind == u"column") {
         add({u"text", u"alignment"});
         add(font);
         if (kind == u"compute")
@@ -116,26 +112,27 @@ QStringList attributeNames(QStringView kind)
         else if (kind == u"button")
             add({u"action", u"htextalign", u"vtextalign", u"filename"});
         else if (kind == u"column")
-            add({u"id", u"format", u"tabsequence", u"protect", u"values", u"coltype", u"dbname",
-                 u"initial", u"validation", u"key", u"updatewhereclause", u"edit.limit", u"edit.case",
-                 u"edit.autoselect", u"edit.autohscroll", u"edit.autovscroll", u"ddlb.case",
-                 u"ddlb.allowedit", u"editmask.mask"});
+            add({u"id", u"format", u"tabsequence", u"protect", u"values", u"coltype", u"dbname", u"initial",
+                 u"validation", u"key", u"updatewhereclause", u"edit.limit", u"edit.case", u"edit.autoselect",
+                 u"edit.autohscroll", u"edit.autovscroll", u"ddlb.case", u"ddlb.allowedit", u"editmask.mask"});
     }
     return names;
 }
 
 bool isTableColumnAttribute(QStringView a)
 {
-    return inList(a, {u"dbname", u"initial", u"validation", u"validationmsg", u"key",
-                      u"updatewhereclause", u"update", u"values", u"identity"})
+    return inList(a,
+                  {u"dbname", u"initial", u"validation", u"validationmsg", u"key", u"updatewhereclause", u"update",
+                   u"values", u"identity"})
         || hasPrefix(a, {u"criteria."});
 }
 
 bool isNumericAttribute(QStringView a)
 {
     return isGeometryAttribute(a)
-        || inList(a, {u"id", u"tabsequence", u"ellipseheight", u"ellipsewidth", u"color",
-                      u"background.color", u"pen.color", u"brush.color"});
+        || inList(a,
+                  {u"id", u"tabsequence", u"ellipseheight", u"ellipsewidth", u"color", u"background.color",
+                   u"pen.color", u"brush.color"});
 }
 
 bool isGeometryAttribute(QStringView a)
@@ -247,8 +244,9 @@ bool isBandAttribute(QStringView a)
 
 bool isTableProperty(QStringView a)
 {
-    return inList(a, {u"retrieve", u"select", u"update", u"updatewhere", u"updatekeyinplace",
-                      u"arguments", u"filter", u"sort", u"procedure"});
+    return inList(a,
+                  {u"retrieve", u"select", u"update", u"updatewhere", u"updatekeyinplace", u"arguments", u"filter",
+                   u"sort", u"procedure"});
 }
 
 bool isWholeNumber(QStringView text)

@@ -97,11 +97,19 @@ QString unescapeLayoutText(QStringView text)
         }
         const QChar n = text[++i];
         switch (n.unicode()) {
-        case u'"': case u'\'': case u'~': out += n; break;
-        case u't': case u'T': out += u'\t'; break;
-        case u'r': case u'R': out += u'\r'; break;
-        case u'n': case u'N': out += u'\n'; break;
-        default: out += c; out += n; break;
+        case u'"':
+        case u'\'':
+        case u'~': out += n; break;
+        case u't':
+        case u'T': out += u'\t'; break;
+        case u'r':
+        case u'R': out += u'\r'; break;
+        case u'n':
+        case u'N': out += u'\n'; break;
+        default:
+            out += c;
+            out += n;
+            break;
         }
     }
     return out;
@@ -134,7 +142,8 @@ static bool canStandBare(const QString& v)
         return false;
     int depth = 0;
     for (const QChar c : v) {
-        if (c.isSpace() || c == u'=' || c == u'\'' || c == u'"' || c == u'~' || c == u',' || c.category() == QChar::Other_Control)
+        if (c.isSpace() || c == u'=' || c == u'\'' || c == u'"' || c == u'~' || c == u','
+            || c.category() == QChar::Other_Control)
             return false;
         if (c == u'(')
             ++depth;
@@ -147,16 +156,13 @@ static bool canStandBare(const QString& v)
 QString writeLayoutValue(const QString& value, Quote quote)
 {
     switch (quote) {
-    case Quote::List:
-        return u'(' + value + u')';
-    case Quote::Single:
-        return u'\'' + escapeLayoutText(value, u'\'') + u'\'';
+    case Quote::List: return u'(' + value + u')';
+    case Quote::Single: return u'\'' + escapeLayoutText(value, u'\'') + u'\'';
     case Quote::None:
         if (canStandBare(value))
             return value;
         [[fallthrough]];
-    case Quote::Double:
-        break;
+    case Quote::Double: break;
     }
     return u'"' + escapeLayoutText(value, u'"') + u'"';
 }
@@ -184,10 +190,7 @@ QString quoteLiteral(const QString& userText)
     return out;
 }
 
-bool isPropertyExpression(QStringView value)
-{
-    return value.contains(u'\t');
-}
+bool isPropertyExpression(QStringView value) { return value.contains(u'\t'); }
 
 QString propertyDefault(const QString& value)
 {
@@ -338,8 +341,8 @@ bool LayoutReader::readList(QString* canonical)
     Kind prev = Start;
     QString out;
     auto append = [&](const QString& token, Kind kind) {
-        const bool blank = prev != Start && prev != Equals && kind != Comma && kind != Equals
-            && !(kind == List && prev == Word);
+        const bool blank =
+            prev != Start && prev != Equals && kind != Comma && kind != Equals && !(kind == List && prev == Word);
         if (blank)
             out += u' ';
         out += token;

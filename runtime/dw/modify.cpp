@@ -28,10 +28,7 @@ bool isYesNo(const QString& v)
     return v.compare(u"yes", Qt::CaseInsensitive) == 0 || v.compare(u"no", Qt::CaseInsensitive) == 0;
 }
 
-QString unknownProperty(const QString& path)
-{
-    return QStringLiteral("unknown property '%1'").arg(path);
-}
+QString unknownProperty(const QString& path) { return QStringLiteral("unknown property '%1'").arg(path); }
 
 } // namespace
 
@@ -141,18 +138,18 @@ QString Layout::assignRoot(const QString& path, const LayoutAttribute& v)
     const QStringList parts = p.split(u'.');
     if (parts.size() >= 2 && schema::isBandAttribute(parts.last())) {
         const QString attr = parts.last();
-        if (attr == u"height" && (!schema::isWholeNumber(propertyDefault(v.value)) || propertyDefault(v.value).toInt() < 0))
+        if (attr == u"height"
+            && (!schema::isWholeNumber(propertyDefault(v.value)) || propertyDefault(v.value).toInt() < 0))
             return QStringLiteral("a band height needs a whole number of 0 or more, not '%1'").arg(v.value);
         if (attr == u"color" && !schema::isWholeNumber(propertyDefault(v.value)))
             return QStringLiteral("a colour needs a number, not '%1'").arg(v.value);
-        if (parts.size() == 2 && (parts[0] == u"header" || parts[0] == u"detail" || parts[0] == u"summary"
-                                  || parts[0] == u"footer")) {
+        if (parts.size() == 2
+            && (parts[0] == u"header" || parts[0] == u"detail" || parts[0] == u"summary" || parts[0] == u"footer")) {
             bandFor(parts[0]).attrs.set(attr, v.value, quote);
             m_modified = true;
             return QString();
         }
-        if (parts.size() == 3 && (parts[0] == u"header" || parts[0] == u"trailer")
-            && schema::isWholeNumber(parts[1])) {
+        if (parts.size() == 3 && (parts[0] == u"header" || parts[0] == u"trailer") && schema::isWholeNumber(parts[1])) {
             for (LayoutGroup& g : m_groups) {
                 if (g.level == parts[1].toInt()) {
                     g.attrs.set(parts[0] + u'.' + attr, v.value, quote);
@@ -222,8 +219,8 @@ QString Layout::assignObject(const Target& t, const QString& path, const LayoutA
         return QStringLiteral("'%1' cannot be changed").arg(path);
     if (!schema::isKnownAttribute(kind, a))
         return QStringLiteral("unknown attribute '%1' of a %2").arg(path, kind);
-    const bool onObject = t.object >= 0 && !(kind == u"column" && schema::isTableColumnAttribute(a)
-                                             && !m_objects[t.object].attrs.contains(a));
+    const bool onObject = t.object >= 0
+        && !(kind == u"column" && schema::isTableColumnAttribute(a) && !m_objects[t.object].attrs.contains(a));
     if (!onObject) {
         if (t.column == 0 || !schema::isTableColumnAttribute(a))
             return QStringLiteral("column '%1' has no display object").arg(columnName(t.column));

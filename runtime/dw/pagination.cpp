@@ -107,7 +107,7 @@ qreal layoutBandHeight(const Layout& layout, const QString& band)
         if (!g)
             return 0;
         const QString attr = kind.compare(u"header", Qt::CaseInsensitive) == 0 ? QStringLiteral("header.height")
-                                                                                : QStringLiteral("trailer.height");
+                                                                               : QStringLiteral("trailer.height");
         return std::max<qreal>(0, g->attrs.number(attr, 0));
     }
     const LayoutBand* b = layout.band(band);
@@ -178,12 +178,15 @@ Pagination Pagination::compute(const RenderSource& source, const PageGeometry& g
             if (o.band().compare(u"detail", Qt::CaseInsensitive) == 0)
                 contentWidth = std::max(contentWidth, o.attrs.number(u"x", 0) + o.attrs.number(u"width", 0));
         }
-        const qreal w = std::max<qreal>(1, layout.root().number(u"label.width", contentWidth > 0 ? contentWidth : area.width()));
+        const qreal w =
+            std::max<qreal>(1, layout.root().number(u"label.width", contentWidth > 0 ? contentWidth : area.width()));
         const qreal h = std::max<qreal>(1, layout.root().number(u"label.height", height(QStringLiteral("detail"), 1)));
         const qreal sx = std::max<qreal>(0, layout.root().number(u"label.columns.spacing", 0));
         const qreal sy = std::max<qreal>(0, layout.root().number(u"label.rows.spacing", 0));
-        const int across = std::max(1, int(layout.root().number(u"label.columns", std::floor((area.width() + sx) / (w + sx)))));
-        const int down = std::max(1, int(layout.root().number(u"label.rows", std::floor((bodyBottom - bodyTop + sy) / (h + sy)))));
+        const int across =
+            std::max(1, int(layout.root().number(u"label.columns", std::floor((area.width() + sx) / (w + sx)))));
+        const int down =
+            std::max(1, int(layout.root().number(u"label.rows", std::floor((bodyBottom - bodyTop + sy) / (h + sy)))));
         const bool topDown = layout.root().flag(u"label.topdown");
         const int perPage = across * down;
         for (int first = 1; first <= std::max(rows, 1); first += perPage) {

@@ -50,9 +50,9 @@ QSizeF paperSizeMillimetres(int paperCode);
 struct PageBand {
     enum Kind { Background, Header, GroupHeader, Detail, GroupTrailer, Summary, Footer, Foreground };
     Kind kind = Detail;
-    QString band;  // the band name the objects carry: "detail", "header.1", "trailer.1", …
-    int level = 0; // group level of group bands
-    int row = 0;   // the row its columns show; 0 when there is none
+    QString band;     // the band name the objects carry: "detail", "header.1", "trailer.1", …
+    int level = 0;    // group level of group bands
+    int row = 0;      // the row its columns show; 0 when there is none
     int firstRow = 1; // the rows its aggregates cover
     int lastRow = 0;
     QRectF rect; // on the page, layout units, margins included

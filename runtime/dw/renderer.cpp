@@ -17,15 +17,9 @@ namespace {
 
 std::atomic<qint64> detailBandsPainted{0};
 
-bool sameBand(const LayoutObject& o, const QString& band)
-{
-    return o.band().compare(band, Qt::CaseInsensitive) == 0;
-}
+bool sameBand(const LayoutObject& o, const QString& band) { return o.band().compare(band, Qt::CaseInsensitive) == 0; }
 
-bool isAutosizeReport(const LayoutObject& o)
-{
-    return o.kind == u"report" && o.attrs.flag(u"height.autosize");
-}
+bool isAutosizeReport(const LayoutObject& o) { return o.kind == u"report" && o.attrs.flag(u"height.autosize"); }
 
 } // namespace
 
@@ -190,8 +184,11 @@ QList<PlacedObject> Renderer::placeBand(const PageBand& band, const RenderScope&
             p.row = band.row;
             p.scope = scope;
             if (o.kind == u"line") {
-                p.line = QLineF(origin + QPointF(propNumber(o, u"x1", band.row, scope, 0), propNumber(o, u"y1", band.row, scope, 0)),
-                                origin + QPointF(propNumber(o, u"x2", band.row, scope, 0), propNumber(o, u"y2", band.row, scope, 0)));
+                p.line = QLineF(
+                    origin
+                        + QPointF(propNumber(o, u"x1", band.row, scope, 0), propNumber(o, u"y1", band.row, scope, 0)),
+                    origin
+                        + QPointF(propNumber(o, u"x2", band.row, scope, 0), propNumber(o, u"y2", band.row, scope, 0)));
                 p.rect = QRectF(p.line.p1(), p.line.p2()).normalized();
             } else {
                 p.rect = QRectF(origin.x() + propNumber(o, u"x", band.row, scope, 0),
@@ -294,15 +291,9 @@ void Renderer::renderRange(QPainter& painter, int pageIndex, const QRectF& visib
     paint(painter, pageIndex, zoomPercent, &visibleUnits);
 }
 
-qint64 Renderer::paintedDetailBands()
-{
-    return detailBandsPainted.load(std::memory_order_relaxed);
-}
+qint64 Renderer::paintedDetailBands() { return detailBandsPainted.load(std::memory_order_relaxed); }
 
-void Renderer::resetPaintedDetailBands()
-{
-    detailBandsPainted.store(0, std::memory_order_relaxed);
-}
+void Renderer::resetPaintedDetailBands() { detailBandsPainted.store(0, std::memory_order_relaxed); }
 
 int Renderer::pagesAcross() const
 {
@@ -332,7 +323,8 @@ void Renderer::paint(QPainter& painter, int pageIndex, qreal zoomPercent, const 
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setRenderHint(QPainter::TextAntialiasing, true);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
-    const QColor paper = colour(qint64(parseNumber(m_source.layout().root().value(u"color", QStringLiteral("1073741824"))).value_or(0)));
+    const QColor paper =
+        colour(qint64(parseNumber(m_source.layout().root().value(u"color", QStringLiteral("1073741824"))).value_or(0)));
     if (paper.alpha() > 0) {
         QRectF sheet(QPointF(0, 0), pageSizePixels(dpiX, dpiY, zoomPercent));
         if (visible)
@@ -384,9 +376,9 @@ bool Renderer::print(QPagedPaintDevice& device, qreal zoomPercent,
     if (!(mm.width() > 0) || !(mm.height() > 0))
         return false;
     const bool landscape = mm.width() > mm.height();
-    device.setPageLayout(QPageLayout(QPageSize(landscape ? mm.transposed() : mm, QPageSize::Millimeter, QString(),
-                                               QPageSize::ExactMatch),
-                                     landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
+    device.setPageLayout(QPageLayout(
+        QPageSize(landscape ? mm.transposed() : mm, QPageSize::Millimeter, QString(), QPageSize::ExactMatch),
+        landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
     const int sheets = sheetCount();
     if (beforeSheet && !beforeSheet(0, sheets))
         return false;

@@ -101,16 +101,12 @@ void drawBorder(QPainter& p, const QRectF& r, int border, qreal px)
         p.fillRect(QRectF(r.left() + 2 * px, r.bottom(), r.width(), 2 * px), dark);
         p.fillRect(QRectF(r.right(), r.top() + 2 * px, 2 * px, r.height()), dark);
         break;
-    case 2:
-        drawFrame(p, r, black, black, px);
-        break;
+    case 2: drawFrame(p, r, black, black, px); break;
     case 3:
         drawFrame(p, r.adjusted(-2 * px, -2 * px, 2 * px, 2 * px), face, dark, 2 * px);
         drawFrame(p, r, black, black, px);
         break;
-    case 4:
-        p.fillRect(QRectF(r.left(), r.bottom() - px, r.width(), px), black);
-        break;
+    case 4: p.fillRect(QRectF(r.left(), r.bottom() - px, r.width(), px), black); break;
     case 5:
         drawFrame(p, r, dark, light, px);
         drawFrame(p, r.adjusted(px, px, -px, -px), black, face, px);
@@ -119,8 +115,7 @@ void drawBorder(QPainter& p, const QRectF& r, int border, qreal px)
         drawFrame(p, r, light, dark, px);
         drawFrame(p, r.adjusted(px, px, -px, -px), face, black, px);
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -165,7 +160,8 @@ void drawText(QPainter& p, const QRectF& r, QString text, int alignment, const Q
         const qreal baseline = r.center().y() + 0.38 * em;
         // Text that stays inside its box needs no clip (clips are what makes
         // a page of text slow on PDF).
-        const bool inside = width <= r.width() && baseline - 0.88 * em >= r.top() - 0.5 && baseline + 0.12 * em <= r.bottom() + 0.5;
+        const bool inside =
+            width <= r.width() && baseline - 0.88 * em >= r.top() - 0.5 && baseline + 0.12 * em <= r.bottom() + 0.5;
         if (!inside) {
             p.save();
             p.setClipRect(r, Qt::IntersectClip);
@@ -359,7 +355,8 @@ void Renderer::paintObject(QPainter& p, const UnitMapper& m, const PlacedObject&
         // A check box: a square ticked when the item is the "on" value.
         const QString on = propText(o, u"checkbox.on", row, sc, QStringLiteral("1"));
         const Value v = m_source.item(row, id);
-        const bool checked = !v.isNull() && (v.toString() == on || (v.isNumber() && Value::order(v, Value(on).toDecimal()) == 0));
+        const bool checked =
+            !v.isNull() && (v.toString() == on || (v.isNumber() && Value::order(v, Value(on).toDecimal()) == 0));
         const qreal side = std::min(r.height(), std::round(13 * px));
         qreal left = r.left();
         if (alignment == 2)
@@ -381,7 +378,8 @@ void Renderer::paintObject(QPainter& p, const UnitMapper& m, const PlacedObject&
         }
         const QString label = propText(o, u"checkbox.text", row, sc);
         if (!label.isEmpty())
-            drawText(p, QRectF(box.right() + 3 * px, r.top(), r.right() - box.right() - 3 * px, r.height()), label, 0, font, fg);
+            drawText(p, QRectF(box.right() + 3 * px, r.top(), r.right() - box.right() - 3 * px, r.height()), label, 0,
+                     font, fg);
         drawBorder(p, r, border, px);
         return;
     }

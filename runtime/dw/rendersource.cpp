@@ -184,7 +184,8 @@ Value RenderSource::evaluate(const QString& expression, int row, const RenderSco
         return Value();
     }
     // "for all" keeps an aggregate on every row inside a group band too.
-    static const QRegularExpression forAll(QStringLiteral("\\bfor\\s+all\\b"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression forAll(QStringLiteral("\\bfor\\s+all\\b"),
+                                           QRegularExpression::CaseInsensitiveOption);
     RenderScope s = scope;
     if (expression.contains(forAll)) {
         s.firstRow = 1;

@@ -25,7 +25,7 @@ ViewGeometry ViewGeometry::of(const Layout& l)
     g.perRow = g.detail;
     for (const LayoutGroup& group : l.groups())
         g.perRow += layoutBandHeight(l, QStringLiteral("header.%1").arg(group.level))
-                    + layoutBandHeight(l, QStringLiteral("trailer.%1").arg(group.level));
+            + layoutBandHeight(l, QStringLiteral("trailer.%1").arg(group.level));
     return g;
 }
 
@@ -61,7 +61,9 @@ std::optional<QString> columnResizeCommand(const Layout& l, const QString& heade
     QStringList cmds;
     cmds << QStringLiteral("%1.width=%2").arg(h->name()).arg(newWidth);
     if (col && !col->name().isEmpty())
-        cmds << QStringLiteral("%1.width=%2").arg(col->name()).arg(std::max<qreal>(0, col->attrs.number(u"width") + delta));
+        cmds << QStringLiteral("%1.width=%2")
+                    .arg(col->name())
+                    .arg(std::max<qreal>(0, col->attrs.number(u"width") + delta));
     for (const LayoutObject& o : l.objects()) {
         if (&o == h || &o == col || o.name().isEmpty() || o.kind == u"line")
             continue;

@@ -112,7 +112,8 @@ bool createServerDatabase(const DataSource& server, const QStringList& scriptFil
     if (!admin->open(serverConnectionInfo(maintenance), false))
         return fail(admin->error().text);
     {
-        std::unique_ptr<sqlengine::Statement> exists = admin->prepare(QStringLiteral("SELECT 1 FROM pg_database WHERE datname = ?"));
+        std::unique_ptr<sqlengine::Statement> exists =
+            admin->prepare(QStringLiteral("SELECT 1 FROM pg_database WHERE datname = ?"));
         if (!exists || !exists->bind({Value(server.database)}))
             return fail(admin->error().text);
         const sqlengine::Statement::Step s = exists->step();
@@ -122,8 +123,9 @@ bool createServerDatabase(const DataSource& server, const QStringList& scriptFil
             return fail(QStringLiteral("The database %1 already exists on the server").arg(server.database));
     }
     // Byte order and ASCII-only case folding, as the file databases compare texts.
-    if (!admin->executeScript(QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 ENCODING 'UTF8' LC_COLLATE 'C' LC_CTYPE 'C'")
-                                  .arg(quotedName(server.database))))
+    if (!admin->executeScript(
+            QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 ENCODING 'UTF8' LC_COLLATE 'C' LC_CTYPE 'C'")
+                .arg(quotedName(server.database))))
         return fail(admin->error().text);
 
     QString failure;
@@ -143,7 +145,8 @@ bool createServerDatabase(const DataSource& server, const QStringList& scriptFil
         engine->close();
     }
     if (!failure.isEmpty()) {
-        admin->executeScript(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(quotedName(server.database)));
+        admin->executeScript(
+            QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(quotedName(server.database)));
         return fail(failure);
     }
     return true;

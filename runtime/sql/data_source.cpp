@@ -159,7 +159,8 @@ bool resolveDataSource(const QString& dbParm, DataSource* out, QString* error)
         };
         if (!dsn.isEmpty() && !cs.contains(QStringLiteral("dbq")) && !cs.contains(QStringLiteral("driver"))) {
             QString probe;
-            if (!reg.getString(key, QStringLiteral("Driver"), probe) && !reg.getString(key, QStringLiteral("DBQ"), probe))
+            if (!reg.getString(key, QStringLiteral("Driver"), probe)
+                && !reg.getString(key, QStringLiteral("DBQ"), probe))
                 return fail(QStringLiteral("Data source \"%1\" is not defined for this user").arg(dsn));
         }
         if (isServerDriver(item(QStringLiteral("driver"), QStringLiteral("Driver")))) {
@@ -226,7 +227,8 @@ QString serverConnectionInfo(const DataSource& s)
     add("user", s.user);
     add("password", s.password);
     // A server that stops answering fails the statement instead of hanging it.
-    parts << QStringLiteral("connect_timeout=10 keepalives=1 keepalives_idle=30 keepalives_interval=10 keepalives_count=3")
+    parts << QStringLiteral(
+        "connect_timeout=10 keepalives=1 keepalives_idle=30 keepalives_interval=10 keepalives_count=3")
           << QStringLiteral("application_name='tarvo'");
     return parts.join(QLatin1Char(' '));
 }

@@ -136,7 +136,8 @@ struct Connection {
 
 bool isTextType(Oid t, Oid citext)
 {
-    return t == kText || t == kVarchar || t == kBpchar || (citext && t == citext) || t == 0 || t == 705 /*unknown*/ || t == 19;
+    return t == kText || t == kVarchar || t == kBpchar || (citext && t == citext) || t == 0
+        || t == 705 /*unknown*/ || t == 19;
 }
 
 QByteArray momentText(QDate d, QTime t, bool withTime)
@@ -144,7 +145,8 @@ QByteArray momentText(QDate d, QTime t, bool withTime)
     char buf[24];
     const int y = d.year();
     if (y < 1 || y > 9999)
-        return (d.toString(QStringLiteral("yyyy-MM-dd")) + (withTime ? t.toString(QStringLiteral(" hh:mm:ss")) : QString()))
+        return (d.toString(QStringLiteral("yyyy-MM-dd"))
+                + (withTime ? t.toString(QStringLiteral(" hh:mm:ss")) : QString()))
             .toUtf8();
     std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", y, d.month(), d.day());
     if (!withTime)
@@ -245,7 +247,9 @@ public:
         if (!alive())
             return false;
         if (params.size() != m_params) {
-            m_error = {25, QStringLiteral("The statement takes %1 parameters, %2 were given").arg(m_params).arg(params.size())};
+            m_error = {
+                25,
+                QStringLiteral("The statement takes %1 parameters, %2 were given").arg(m_params).arg(params.size())};
             return false;
         }
         const int total = m_paramTypes.size();
@@ -327,21 +331,11 @@ private:
         const Oid t = m_paramTypes.value(i);
         QByteArray& out = m_values[i];
         switch (v.type()) {
-        case Type::Null:
-            m_null[i] = true;
-            return;
-        case Type::Boolean:
-            out = t == kBool ? (v.asBool() ? "true" : "false") : (v.asBool() ? "1" : "0");
-            return;
-        case Type::Long:
-            out = QByteArray::number(static_cast<qlonglong>(v.asLong()));
-            return;
-        case Type::Decimal:
-            out = v.asDecimal().toString().toUtf8();
-            return;
-        case Type::Double:
-            out = QByteArray::number(v.asDouble(), 'g', 17);
-            return;
+        case Type::Null: m_null[i] = true; return;
+        case Type::Boolean: out = t == kBool ? (v.asBool() ? "true" : "false") : (v.asBool() ? "1" : "0"); return;
+        case Type::Long: out = QByteArray::number(static_cast<qlonglong>(v.asLong())); return;
+        case Type::Decimal: out = v.asDecimal().toString().toUtf8(); return;
+        case Type::Double: out = QByteArray::number(v.asDouble(), 'g', 17); return;
         case Type::String:
             out = v.asString().toUtf8();
             // SQLite keeps "" in a number or date column; the server takes
@@ -349,15 +343,9 @@ private:
             if (out.trimmed().isEmpty() && !isTextType(t, m_c->citext) && t != kBytea)
                 m_null[i] = true;
             return;
-        case Type::Date:
-            out = momentText(v.asDate(), QTime(0, 0), t != kDate);
-            return;
-        case Type::Time:
-            out = v.asTime().toString(QStringLiteral("hh:mm:ss")).toUtf8();
-            return;
-        case Type::DateTime:
-            out = momentText(v.asDateTime().date(), v.asDateTime().time(), t != kDate);
-            return;
+        case Type::Date: out = momentText(v.asDate(), QTime(0, 0), t != kDate); return;
+        case Type::Time: out = v.asTime().toString(QStringLiteral("hh:mm:ss")).toUtf8(); return;
+        case Type::DateTime: out = momentText(v.asDateTime().date(), v.asDateTime().time(), t != kDate); return;
         case Type::Blob:
             out = v.asBlob();
             m_binary[i] = t == kBytea ? 1 : 0;
@@ -382,7 +370,8 @@ private:
             lengths[i] = m_values.at(i).size();
             formats[i] = m_binary.at(i);
         }
-        Result r(m_prepared ? PQexecPrepared(m_c->conn, m_name.constData(), n, values.data(), lengths.data(), formats.data(), 0)
+        Result r(m_prepared ? PQexecPrepared(m_c->conn, m_name.constData(), n, values.data(), lengths.data(),
+                                             formats.data(), 0)
                             : PQexecParams(m_c->conn, m_text.constData(), n, nullptr, values.data(), lengths.data(),
                                            formats.data(), 0));
         if (failed(r.r)) {
@@ -449,34 +438,23 @@ QString PgStatement::declaredType(int c) const
     const int mod = m_mods.at(c);
     switch (t) {
     case kInt2:
-    case kInt4:
-        return QStringLiteral("INTEGER");
-    case kInt8:
-        return QStringLiteral("BIGINT");
+    case kInt4: return QStringLiteral("INTEGER");
+    case kInt8: return QStringLiteral("BIGINT");
     case kNumeric:
         if (mod >= 4)
             return QStringLiteral("DECIMAL(%1,%2)").arg(((mod - 4) >> 16) & 0xffff).arg((mod - 4) & 0xffff);
         return QStringLiteral("DECIMAL");
-    case kFloat4:
-        return QStringLiteral("REAL");
-    case kFloat8:
-        return QStringLiteral("DOUBLE");
+    case kFloat4: return QStringLiteral("REAL");
+    case kFloat8: return QStringLiteral("DOUBLE");
     case kVarchar:
-    case kBpchar:
-        return mod >= 4 ? QStringLiteral("VARCHAR(%1)").arg(mod - 4) : QStringLiteral("VARCHAR");
+    case kBpchar: return mod >= 4 ? QStringLiteral("VARCHAR(%1)").arg(mod - 4) : QStringLiteral("VARCHAR");
     case kTimestamp:
-    case kTimestampTz:
-        return QStringLiteral("DATETIME");
-    case kDate:
-        return QStringLiteral("DATE");
-    case kTime:
-        return QStringLiteral("TIME");
-    case kBool:
-        return QStringLiteral("BOOLEAN");
-    case kBytea:
-        return QStringLiteral("BLOB");
-    default:
-        return QStringLiteral("TEXT");
+    case kTimestampTz: return QStringLiteral("DATETIME");
+    case kDate: return QStringLiteral("DATE");
+    case kTime: return QStringLiteral("TIME");
+    case kBool: return QStringLiteral("BOOLEAN");
+    case kBytea: return QStringLiteral("BLOB");
+    default: return QStringLiteral("TEXT");
     }
 }
 
@@ -534,8 +512,7 @@ Value PgStatement::value(int c) const
     case kInt2:
     case kInt4:
     case kInt8:
-    case kOid:
-        return Value(static_cast<int64_t>(std::strtoll(p, nullptr, 10)));
+    case kOid: return Value(static_cast<int64_t>(std::strtoll(p, nullptr, 10)));
     case kBool:
         // A comparison's result, an integer in SQLite.
         return Value(static_cast<int64_t>(p[0] == 't' ? 1 : 0));
@@ -544,8 +521,7 @@ Value PgStatement::value(int c) const
             return Value(*d);
         return Value(QString::fromLatin1(p, n));
     case kFloat4:
-    case kFloat8:
-        return Value(std::strtod(p, nullptr));
+    case kFloat8: return Value(std::strtod(p, nullptr));
     case kDate:
         if (const QDate d = parseIsoDate(p, n); d.isValid())
             return Value(d);
@@ -559,10 +535,8 @@ Value PgStatement::value(int c) const
         if (const QTime t = parseIsoTime(p, n); t.isValid())
             return Value(t);
         break;
-    case kBytea:
-        return Value::blob(byteaOfText(p, n));
-    default:
-        break;
+    case kBytea: return Value::blob(byteaOfText(p, n));
+    default: break;
     }
     return Value(QString::fromUtf8(p, n));
 }
@@ -609,8 +583,7 @@ RawItem PgStatement::raw(int c) const
     case kDate:
     case kTime:
     case kTimestampTz:
-    case kOid:
-        break;
+    case kOid: break;
     default:
         r.kind = RawItem::Text;
         r.text = p;
@@ -650,8 +623,9 @@ public:
         m_c->conn = conn;
         // Texts in and out are UTF-8; moments as ISO texts; a unit waits for
         // another's write lock as long as SQLite's busy time-out.
-        Result s(PQexec(conn, "SET client_encoding = 'UTF8'; SET DateStyle = 'ISO, YMD'; SET lock_timeout = '10s'; "
-                              "SELECT oid FROM pg_type WHERE typname = 'citext'"));
+        Result s(PQexec(conn,
+                        "SET client_encoding = 'UTF8'; SET DateStyle = 'ISO, YMD'; SET lock_timeout = '10s'; "
+                        "SELECT oid FROM pg_type WHERE typname = 'citext'"));
         if (failed(s.r)) {
             m_error = errorOfResult(conn, s.r);
             close();
@@ -715,8 +689,7 @@ public:
                 std::unique_ptr<PgStatement> st = make(one, false);
                 st->bind({});
                 Statement::Step s;
-                while ((s = st->step()) == Statement::Step::Row) {
-                }
+                while ((s = st->step()) == Statement::Step::Row) {}
                 if (s == Statement::Step::Error) {
                     m_error = st->error();
                     if (failedLine)
@@ -802,8 +775,8 @@ private:
             || kw == QLatin1String("DELETE") || kw == QLatin1String("WITH") || kw == QLatin1String("VALUES");
         // Other statements (schema changes, settings) are not prepared: they
         // run as they are, once.
-        auto st = std::make_unique<PgStatement>(m_c, text, params, nowParam, prepared && dml, after,
-                                                !writesData(one, kw));
+        auto st =
+            std::make_unique<PgStatement>(m_c, text, params, nowParam, prepared && dml, after, !writesData(one, kw));
         return st;
     }
 
@@ -813,9 +786,6 @@ private:
 
 } // namespace
 
-std::unique_ptr<Engine> createPostgresEngine()
-{
-    return std::make_unique<PgEngine>();
-}
+std::unique_ptr<Engine> createPostgresEngine() { return std::make_unique<PgEngine>(); }
 
 } // namespace rt::sqlengine

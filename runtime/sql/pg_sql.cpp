@@ -210,8 +210,9 @@ QByteArray adaptStatement(const QString& sql, int* params, int* nowParam)
                 const int close = skipBlanks(sql, after + 1);
                 return close < n && sql.at(close) == QLatin1Char(')') ? close + 1 : -1;
             };
-            if (call && (word == QLatin1String("left") || word == QLatin1String("right") || word == QLatin1String("isnull")
-                         || word == QLatin1String("int"))) {
+            if (call
+                && (word == QLatin1String("left") || word == QLatin1String("right") || word == QLatin1String("isnull")
+                    || word == QLatin1String("int"))) {
                 out += QLatin1String("rt_") + word;
             } else if (call && (word == QLatin1String("now") || word == QLatin1String("getdate")) && emptyCall() > 0) {
                 out += QLatin1Char('$') + QString::number(clock);
@@ -253,12 +254,16 @@ QString translateDdl(const QString& sql, QStringList* after)
     if (!table.match(s).hasMatch())
         return sql;
     static const QRegularExpression nocaseText(
-        QStringLiteral("\\b(N?VARCHAR|N?CHAR|TEXT|CHARACTER\\s+VARYING)\\s*(\\(\\s*\\d+\\s*\\))?\\s+COLLATE\\s+NOCASE\\b"),
+        QStringLiteral(
+            "\\b(N?VARCHAR|N?CHAR|TEXT|CHARACTER\\s+VARYING)\\s*(\\(\\s*\\d+\\s*\\))?\\s+COLLATE\\s+NOCASE\\b"),
         QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression nocase(QStringLiteral("\\s+COLLATE\\s+NOCASE\\b"), QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression datetime(QStringLiteral("\\bDATETIME\\b"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression nocase(QStringLiteral("\\s+COLLATE\\s+NOCASE\\b"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression datetime(QStringLiteral("\\bDATETIME\\b"),
+                                             QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression blob(QStringLiteral("\\bBLOB\\b"), QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression dbl(QStringLiteral("\\bDOUBLE\\b(?!\\s+PRECISION)"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression dbl(QStringLiteral("\\bDOUBLE\\b(?!\\s+PRECISION)"),
+                                        QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression stamp(QStringLiteral("\\bDEFAULT\\s+CURRENT_TIMESTAMP\\b"),
                                           QRegularExpression::CaseInsensitiveOption);
     s.replace(nocaseText, QStringLiteral("CITEXT"));
@@ -269,7 +274,8 @@ QString translateDdl(const QString& sql, QStringList* after)
     s.replace(stamp, QStringLiteral("DEFAULT (CURRENT_TIMESTAMP(0) AT TIME ZONE 'UTC')"));
 
     static const QRegularExpression created(
-        QStringLiteral("^\\s*CREATE\\s+(?:TEMP\\s+|TEMPORARY\\s+)?TABLE\\s+(?:IF\\s+NOT\\s+EXISTS\\s+)?([A-Za-z_][A-Za-z0-9_]*)\\s*\\("),
+        QStringLiteral(
+            "^\\s*CREATE\\s+(?:TEMP\\s+|TEMPORARY\\s+)?TABLE\\s+(?:IF\\s+NOT\\s+EXISTS\\s+)?([A-Za-z_][A-Za-z0-9_]*)\\s*\\("),
         QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression rowidKey(
         QStringLiteral("[(,]\\s*([A-Za-z_][A-Za-z0-9_]*)\\s+INTEGER(?:\\s+NOT\\s+NULL)?\\s+PRIMARY\\s+KEY\\b"),

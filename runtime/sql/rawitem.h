@@ -12,12 +12,12 @@ namespace rt {
 struct RawItem {
     enum Kind : uint8_t { Null, Long, Decimal, Double, Text, Date, Time, DateTime, Other };
     Kind kind = Other;
-    int64_t i = 0;            // Long; Date and DateTime: the Julian day
-    int ms = 0;               // Time and DateTime: milliseconds since midnight
-    double d = 0;             // Double
-    rt::Decimal dec;          // Decimal
+    int64_t i = 0;              // Long; Date and DateTime: the Julian day
+    int ms = 0;                 // Time and DateTime: milliseconds since midnight
+    double d = 0;               // Double
+    rt::Decimal dec;            // Decimal
     const char* text = nullptr; // Text: UTF-8, valid until the next step
-    int size = 0;             // Text: bytes
+    int size = 0;               // Text: bytes
 };
 
 } // namespace rt

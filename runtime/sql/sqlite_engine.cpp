@@ -101,7 +101,8 @@ int bindMoment(sqlite3_stmt* st, int i, QDate d, QTime t)
         p[1] = char('0' + v % 10);
     };
     if (y < 0 || y > 9999) {
-        const QByteArray text = (d.toString(QStringLiteral("yyyy-MM-dd ")) + t.toString(QStringLiteral("hh:mm:ss"))).toUtf8();
+        const QByteArray text =
+            (d.toString(QStringLiteral("yyyy-MM-dd ")) + t.toString(QStringLiteral("hh:mm:ss"))).toUtf8();
         return sqlite3_bind_text(st, i, text.constData(), text.size(), SQLITE_TRANSIENT);
     }
     two(buf, y / 100);
@@ -157,7 +158,8 @@ public:
         sqlite3_clear_bindings(m_st);
         const int expected = sqlite3_bind_parameter_count(m_st);
         if (params.size() != expected) {
-            m_error = {SQLITE_RANGE,
+            m_error = {
+                SQLITE_RANGE,
                 QStringLiteral("The statement takes %1 parameters, %2 were given").arg(expected).arg(params.size())};
             return false;
         }
@@ -241,24 +243,15 @@ private:
     int bindOne(int i, const Value& v)
     {
         switch (v.type()) {
-        case Type::Null:
-            return sqlite3_bind_null(m_st, i);
-        case Type::Boolean:
-            return sqlite3_bind_int(m_st, i, v.asBool() ? 1 : 0);
-        case Type::Long:
-            return sqlite3_bind_int64(m_st, i, v.asLong());
-        case Type::Decimal:
-            return bindDecimal(m_st, i, v.asDecimal());
-        case Type::Double:
-            return sqlite3_bind_double(m_st, i, v.asDouble());
-        case Type::String:
-            return bindText(m_st, i, v.asString());
-        case Type::Date:
-            return bindMoment(m_st, i, v.asDate(), QTime(0, 0));
-        case Type::Time:
-            return bindText(m_st, i, v.asTime().toString(QStringLiteral("hh:mm:ss")));
-        case Type::DateTime:
-            return bindMoment(m_st, i, v.asDateTime().date(), v.asDateTime().time());
+        case Type::Null: return sqlite3_bind_null(m_st, i);
+        case Type::Boolean: return sqlite3_bind_int(m_st, i, v.asBool() ? 1 : 0);
+        case Type::Long: return sqlite3_bind_int64(m_st, i, v.asLong());
+        case Type::Decimal: return bindDecimal(m_st, i, v.asDecimal());
+        case Type::Double: return sqlite3_bind_double(m_st, i, v.asDouble());
+        case Type::String: return bindText(m_st, i, v.asString());
+        case Type::Date: return bindMoment(m_st, i, v.asDate(), QTime(0, 0));
+        case Type::Time: return bindText(m_st, i, v.asTime().toString(QStringLiteral("hh:mm:ss")));
+        case Type::DateTime: return bindMoment(m_st, i, v.asDateTime().date(), v.asDateTime().time());
         case Type::Blob: {
             const QByteArray& b = v.asBlob();
             return sqlite3_bind_blob(m_st, i, b.constData(), b.size(), SQLITE_TRANSIENT);
@@ -313,10 +306,7 @@ Decimal decimalOfDouble(double v)
     return Decimal::fromParts(negative ? -c : c, scale);
 }
 
-Value decimalOfReal(double d)
-{
-    return Value(decimalOfDouble(d));
-}
+Value decimalOfReal(double d) { return Value(decimalOfDouble(d)); }
 
 Value SqliteStatement::value(int c) const
 {
@@ -324,8 +314,7 @@ Value SqliteStatement::value(int c) const
     if (storage == SQLITE_NULL)
         return Value();
     switch (m_kinds.at(c)) {
-    case ColumnKind::Any:
-        break;
+    case ColumnKind::Any: break;
     case ColumnKind::Long:
         if (storage == SQLITE_INTEGER)
             return Value(static_cast<int64_t>(sqlite3_column_int64(m_st, c)));
@@ -398,18 +387,13 @@ Value SqliteStatement::value(int c) const
         if (storage == SQLITE_INTEGER)
             return Value(sqlite3_column_int64(m_st, c) != 0);
         break;
-    case ColumnKind::Blob:
-        return Value::blob(bytes(c));
+    case ColumnKind::Blob: return Value::blob(bytes(c));
     }
     switch (storage) {
-    case SQLITE_INTEGER:
-        return Value(static_cast<int64_t>(sqlite3_column_int64(m_st, c)));
-    case SQLITE_FLOAT:
-        return Value(sqlite3_column_double(m_st, c));
-    case SQLITE_TEXT:
-        return textValue(m_st, c);
-    default:
-        return Value::blob(bytes(c));
+    case SQLITE_INTEGER: return Value(static_cast<int64_t>(sqlite3_column_int64(m_st, c)));
+    case SQLITE_FLOAT: return Value(sqlite3_column_double(m_st, c));
+    case SQLITE_TEXT: return textValue(m_st, c);
+    default: return Value::blob(bytes(c));
     }
 }
 
@@ -461,9 +445,7 @@ RawItem SqliteStatement::raw(int c) const
             r.d = sqlite3_column_double(m_st, c);
         }
         break;
-    case ColumnKind::String:
-        text();
-        break;
+    case ColumnKind::String: text(); break;
     case ColumnKind::Date:
     case ColumnKind::DateTime:
         if (storage == SQLITE_TEXT) {
@@ -484,8 +466,7 @@ RawItem SqliteStatement::raw(int c) const
             }
         }
         break;
-    default:
-        break;
+    default: break;
     }
     return r;
 }
@@ -659,9 +640,6 @@ private:
 
 } // namespace
 
-std::unique_ptr<Engine> createSqliteEngine()
-{
-    return std::make_unique<SqliteEngine>();
-}
+std::unique_ptr<Engine> createSqliteEngine() { return std::make_unique<SqliteEngine>(); }
 
 } // namespace rt::sqlengine

@@ -181,8 +181,7 @@ void fnLen(sqlite3_context* ctx, int argc, sqlite3_value** argv)
     sqlite3_result_int64(ctx, textArg(argv[0]).size());
 }
 
-template <int Part>
-void fnDatePart(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+template <int Part> void fnDatePart(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 {
     if (anyNull(argc, argv))
         return sqlite3_result_null(ctx);
@@ -198,18 +197,15 @@ void fnInt(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 {
     sqlite3_value* v = argv[0];
     switch (sqlite3_value_numeric_type(v)) {
-    case SQLITE_NULL:
-        return sqlite3_result_null(ctx);
-    case SQLITE_INTEGER:
-        return sqlite3_result_int64(ctx, sqlite3_value_int64(v));
+    case SQLITE_NULL: return sqlite3_result_null(ctx);
+    case SQLITE_INTEGER: return sqlite3_result_int64(ctx, sqlite3_value_int64(v));
     case SQLITE_FLOAT: {
         const double d = std::floor(sqlite3_value_double(v));
         if (d >= -9.2e18 && d <= 9.2e18)
             return sqlite3_result_int64(ctx, static_cast<sqlite3_int64>(d));
         return sqlite3_result_double(ctx, d);
     }
-    default:
-        return sqlite3_result_int64(ctx, 0);
+    default: return sqlite3_result_int64(ctx, 0);
     }
 }
 
@@ -266,7 +262,8 @@ bool registerSqliteFunctions(sqlite3* db)
     bool ok = true;
     for (const Fn& f : fns) {
         const int flags = SQLITE_UTF8 | (f.deterministic ? SQLITE_DETERMINISTIC : 0);
-        ok = sqlite3_create_function_v2(db, f.name, f.args, flags, nullptr, f.fn, nullptr, nullptr, nullptr) == SQLITE_OK
+        ok =
+            sqlite3_create_function_v2(db, f.name, f.args, flags, nullptr, f.fn, nullptr, nullptr, nullptr) == SQLITE_OK
             && ok;
     }
     return ok;

@@ -167,7 +167,8 @@ struct Transaction::Private {
                 return nullptr;
             }
             if (!onlySeparators(tail)) {
-                fail({0, QStringLiteral("Only one statement can run at a time: \"%1\" follows it").arg(tail.trimmed())});
+                fail(
+                    {0, QStringLiteral("Only one statement can run at a time: \"%1\" follows it").arg(tail.trimmed())});
                 return nullptr;
             }
             st = std::move(fresh);
@@ -452,8 +453,7 @@ int Transaction::updateBlob(const QString& sql, const QByteArray& data, const QL
         return d->code;
     }
     Statement::Step s;
-    while ((s = st->step()) == Statement::Step::Row) {
-    }
+    while ((s = st->step()) == Statement::Step::Row) {}
     if (s == Statement::Step::Error) {
         d->fail(st->error());
         return -1;

@@ -30,11 +30,8 @@ public:
         case QEvent::Wheel:
         case QEvent::TouchBegin:
         case QEvent::TouchUpdate:
-        case QEvent::TabletPress:
-            Session::instance().inputHappened();
-            break;
-        default:
-            break;
+        case QEvent::TabletPress: Session::instance().inputHappened(); break;
+        default: break;
         }
         return QObject::eventFilter(watched, event);
     }

@@ -348,16 +348,13 @@ RadioButton::RadioButton(const QString& text, QWidget* parent) : QRadioButton(te
 
 // --- static text and group box ---
 
-StaticText::StaticText(const QString& text, QWidget* parent) : QLabel(text, parent)
-{
-    setTextFormat(Qt::PlainText);
-}
+StaticText::StaticText(const QString& text, QWidget* parent) : QLabel(text, parent) { setTextFormat(Qt::PlainText); }
 
 void StaticText::setAlignmentKind(Alignment a)
 {
     const Qt::Alignment h = a == Alignment::Center ? Qt::AlignHCenter
-                            : a == Alignment::Right ? Qt::AlignRight
-                                                    : Qt::AlignLeft;
+        : a == Alignment::Right                    ? Qt::AlignRight
+                                                   : Qt::AlignLeft;
     setAlignment(h | Qt::AlignVCenter);
 }
 

@@ -21,8 +21,7 @@ namespace {
 // The order of a sorted list: GB2312 order, small and capital letters alike.
 bool before(const QString& a, const QString& b) { return gb2312Compare(a.toLower(), b.toLower()) < 0; }
 
-template <class TextAt>
-int sortedRow(int count, TextAt textAt, const QString& text)
+template <class TextAt> int sortedRow(int count, TextAt textAt, const QString& text)
 {
     int row = 0;
     while (row < count && !before(text, textAt(row)))
@@ -30,8 +29,7 @@ int sortedRow(int count, TextAt textAt, const QString& text)
     return row;
 }
 
-template <class TextAt>
-int findFrom(int count, TextAt textAt, const QString& text, int start)
+template <class TextAt> int findFrom(int count, TextAt textAt, const QString& text, int start)
 {
     for (int row = std::max(0, start); row < count; ++row)
         if (textAt(row).startsWith(text, Qt::CaseInsensitive))
@@ -95,7 +93,8 @@ void DropDownListBox::setAllowEdit(bool on)
 int DropDownListBox::placeFor(const QString& text, int index) const
 {
     if (m_sorted)
-        return sortedRow(count(), [this](int r) { return itemText(r); }, text);
+        return sortedRow(
+            count(), [this](int r) { return itemText(r); }, text);
     return std::clamp(index - 1, 0, int(count()));
 }
 
@@ -137,7 +136,8 @@ int DropDownListBox::deleteItem(int index)
 
 int DropDownListBox::findItem(const QString& text, int start) const
 {
-    return findFrom(count(), [this](int r) { return itemText(r); }, text, start);
+    return findFrom(
+        count(), [this](int r) { return itemText(r); }, text, start);
 }
 
 int DropDownListBox::selectItem(const QString& text, int start)
@@ -286,7 +286,8 @@ int ListBox::insertItem(const QString& text, int index)
 {
     if (index < 1)
         return -1;
-    const int row = m_sorted ? sortedRow(count(), [this](int r) { return item(r)->text(); }, text)
+    const int row = m_sorted ? sortedRow(
+                        count(), [this](int r) { return item(r)->text(); }, text)
                              : std::clamp(index - 1, 0, int(count()));
     ++m_codeChanges;
     QListWidget::insertItem(row, text);
@@ -306,7 +307,8 @@ int ListBox::deleteItem(int index)
 
 int ListBox::findItem(const QString& text, int start) const
 {
-    return findFrom(count(), [this](int r) { return item(r)->text(); }, text, start);
+    return findFrom(
+        count(), [this](int r) { return item(r)->text(); }, text, start);
 }
 
 int ListBox::selectItem(const QString& text, int start)
@@ -332,10 +334,7 @@ int ListBox::selectItem(int index)
     return result;
 }
 
-QString ListBox::text(int index) const
-{
-    return index >= 1 && index <= count() ? item(index - 1)->text() : QString();
-}
+QString ListBox::text(int index) const { return index >= 1 && index <= count() ? item(index - 1)->text() : QString(); }
 
 int ListBox::resetItems()
 {

@@ -17,8 +17,10 @@ DataWindow::DataWindow(QWidget* parent) : QAbstractScrollArea(parent), m_store(s
     viewport()->setMouseTracking(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    m_store->setSqlPreview([this](const QString& sql, const QList<Value>&) { raise(QStringLiteral("sqlpreview"), {Value(sql)}); });
-    m_store->setChangeHandler([this](DataStore::Change change, int row, int column) { storeChanged(change, row, column); });
+    m_store->setSqlPreview(
+        [this](const QString& sql, const QList<Value>&) { raise(QStringLiteral("sqlpreview"), {Value(sql)}); });
+    m_store->setChangeHandler(
+        [this](DataStore::Change change, int row, int column) { storeChanged(change, row, column); });
     m_focusWatch = connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
         if (m_swappingEditor)
             return; // the focus passes between our own editors
@@ -200,10 +202,7 @@ int DataWindow::create(const QString& layoutText, QString* error)
     return r;
 }
 
-int DataWindow::setTransObject(Transaction& t)
-{
-    return m_store->setTransObject(t);
-}
+int DataWindow::setTransObject(Transaction& t) { return m_store->setTransObject(t); }
 
 namespace {
 QString dbErrorText(const DataStore& s)
@@ -302,10 +301,7 @@ int DataWindow::reset()
     return r;
 }
 
-int DataWindow::resetUpdate()
-{
-    return m_store->resetUpdate();
-}
+int DataWindow::resetUpdate() { return m_store->resetUpdate(); }
 
 void DataWindow::syncRowAfterChange(int oldRow)
 {
@@ -388,9 +384,15 @@ QString DataWindow::modify(const QString& command)
     return r;
 }
 
-int DataWindow::filter() { return reorder([this] { return m_store->filter(); }); }
+int DataWindow::filter()
+{
+    return reorder([this] { return m_store->filter(); });
+}
 
-int DataWindow::sort() { return reorder([this] { return m_store->sort(); }); }
+int DataWindow::sort()
+{
+    return reorder([this] { return m_store->sort(); });
+}
 
 // Filter and sort move rows under the editor and the selection: both start
 // over, and the current row follows its row where it can.

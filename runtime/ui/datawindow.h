@@ -61,8 +61,7 @@ public:
     int setTransObject(Transaction& t);
     int retrieve(const QList<Value>& args = {});
     template <class... A>
-        requires(sizeof...(A) > 0 && (std::is_constructible_v<Value, const A&> && ...))
-    int retrieve(const A&... args)
+    requires(sizeof...(A) > 0 && (std::is_constructible_v<Value, const A&> && ...)) int retrieve(const A&... args)
     {
         return retrieve(QList<Value>{Value(args)...});
     }
@@ -174,11 +173,7 @@ public:
     // A handler for an event by name (case-insensitive); replaces any
     // earlier one. Typed arguments are converted by position.
     void setEvent(const QString& name, Handler handler);
-    template <class F>
-    void on(const QString& name, F f)
-    {
-        setEvent(name, adaptCall(std::move(f)));
-    }
+    template <class F> void on(const QString& name, F f) { setEvent(name, adaptCall(std::move(f))); }
     // Runs an event now (from code: dw_det.ue_keyenter); null when nobody
     // handles it.
     Value triggerEvent(const QString& name, const QList<Value>& args = {});
@@ -251,7 +246,7 @@ private:
     std::unique_ptr<DataStore> m_store;
     mutable std::unique_ptr<View> m_view;
     mutable std::unique_ptr<DwPreview> m_preview;
-    mutable QString m_previewKey; // the print properties the preview was laid out for
+    mutable QString m_previewKey;   // the print properties the preview was laid out for
     mutable int m_previewSheet = 0; // kept while the preview is laid out again
     QHash<QString, Handler> m_handlers;
     QSet<int> m_selected;
@@ -264,7 +259,7 @@ private:
     bool m_pending = false;
     bool m_inItemChanged = false;
     bool m_redraw = true;
-    QPoint m_wheelRest; // wheel turns short of a notch (preview)
+    QPoint m_wheelRest;  // wheel turns short of a notch (preview)
     int m_storeBusy = 0; // inside our own store call, which redraws by itself
     QMetaObject::Connection m_focusWatch;
     bool m_swappingEditor = false;

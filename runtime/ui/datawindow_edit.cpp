@@ -70,10 +70,7 @@ QString DataWindow::dwoOf(int column) const
     return o ? o->name() : l->columnName(column);
 }
 
-QString DataWindow::getColumnName() const
-{
-    return m_column > 0 ? m_store->columnName(m_column) : QString();
-}
+QString DataWindow::getColumnName() const { return m_column > 0 ? m_store->columnName(m_column) : QString(); }
 
 void DataWindow::rebuildEditor()
 {
@@ -104,7 +101,8 @@ void DataWindow::rebuildEditor()
         return;
     const LayoutObject* o = l->columnObject(m_column);
     const EditStyle style = EditStyle::of(*o, l->columns().at(m_column - 1).value(u"values"));
-    DataStore* child = style.kind == EditStyle::Kind::DropDownDataWindow ? m_store->getChild(m_store->columnName(m_column)) : nullptr;
+    DataStore* child =
+        style.kind == EditStyle::Kind::DropDownDataWindow ? m_store->getChild(m_store->columnName(m_column)) : nullptr;
     auto* ed = new DwCellEditor(style, child, viewport());
     m_editor = ed;
     ed->setReadOnly(isProtected(m_column, row) || !isEnabled());
@@ -189,10 +187,8 @@ int DataWindow::acceptText()
         if (!self)
             return -1;
         switch (r) {
-        case 1:
-            return -1;
-        case 2:
-            return store();
+        case 1: return -1;
+        case 2: return store();
         case 3:
             m_pending = false;
             loadEditor();
@@ -217,8 +213,7 @@ int DataWindow::acceptText()
     if (row != m_editorRow || column != m_editorColumn)
         return store() == 1 ? 1 : -1; // the handler moved the focus: the value still goes to its cell
     switch (r) {
-    case 1:
-        return -1;
+    case 1: return -1;
     case 2:
         m_pending = false;
         loadEditor();
@@ -299,10 +294,7 @@ int DataWindow::setColumn(int column)
     return moveTo(getRow(), column);
 }
 
-int DataWindow::setColumn(const QString& column)
-{
-    return setColumn(m_store->columnNumber(column));
-}
+int DataWindow::setColumn(const QString& column) { return setColumn(m_store->columnNumber(column)); }
 
 int DataWindow::advance(bool backward)
 {
@@ -329,7 +321,6 @@ int DataWindow::advance(bool backward)
     return moveTo(row, cols.at(i));
 }
 
-
 // --- column widths -------------------------------------------------------------
 
 int DataWindow::resizeColumn(const QString& header, qreal newWidth)
@@ -348,7 +339,8 @@ namespace {
 QString headerEdgeAt(const QList<PlacedObject>& placed, qreal ux, qreal tolerance)
 {
     for (const PlacedObject& o : placed) {
-        if (!o.object || regionOfBand(o.band) != HeaderRegion || o.object->kind == u"line" || o.object->name().isEmpty())
+        if (!o.object || regionOfBand(o.band) != HeaderRegion || o.object->kind == u"line"
+            || o.object->name().isEmpty())
             continue;
         if (std::abs(o.rect.right() - ux) <= tolerance)
             return o.object->name();
@@ -365,9 +357,10 @@ void DataWindow::mousePressEvent(QMouseEvent* event)
         setFocus(Qt::MouseFocusReason);
         int row = 0;
         QPointF u;
-        const QString name = pv->objectAt(pv->contentPoint(pos, viewport()->size(),
-                                                            QPoint(horizontalScrollBar()->value(), verticalScrollBar()->value())),
-                                          &row, &u);
+        const QString name =
+            pv->objectAt(pv->contentPoint(pos, viewport()->size(),
+                                          QPoint(horizontalScrollBar()->value(), verticalScrollBar()->value())),
+                         &row, &u);
         const QList<Value> args{Value(qRound(u.x())), Value(qRound(u.y())), Value(row), Value(name)};
         if (event->button() == Qt::LeftButton) {
             m_clickedRow = row;
@@ -411,7 +404,7 @@ void DataWindow::mousePressEvent(QMouseEvent* event)
         int column = m_column;
         const int c = m_store->columnNumber(name);
         const bool onColumn = c > 0 && tabColumns().contains(c) && m_store->layout()->columnObject(c)
-                              && m_store->layout()->columnObject(c)->name().compare(name, Qt::CaseInsensitive) == 0;
+            && m_store->layout()->columnObject(c)->name().compare(name, Qt::CaseInsensitive) == 0;
         if (onColumn)
             column = c;
         if (moveTo(row, column) < 0 || !self)
@@ -459,7 +452,8 @@ void DataWindow::mouseReleaseEvent(QMouseEvent* event)
     if (!m_resizing.isEmpty()) {
         ensureView();
         if (m_view)
-            resizeColumn(m_resizing, m_resizeStartWidth + (toPage(event->position().toPoint(), nullptr).x() - m_resizeStartX));
+            resizeColumn(m_resizing,
+                         m_resizeStartWidth + (toPage(event->position().toPoint(), nullptr).x() - m_resizeStartX));
         m_resizing.clear();
         return;
     }
@@ -474,9 +468,10 @@ void DataWindow::mouseDoubleClickEvent(QMouseEvent* event)
     if (const DwPreview* pv = preview()) {
         int row = 0;
         QPointF u;
-        const QString name = pv->objectAt(pv->contentPoint(pos, viewport()->size(),
-                                                            QPoint(horizontalScrollBar()->value(), verticalScrollBar()->value())),
-                                          &row, &u);
+        const QString name =
+            pv->objectAt(pv->contentPoint(pos, viewport()->size(),
+                                          QPoint(horizontalScrollBar()->value(), verticalScrollBar()->value())),
+                         &row, &u);
         raise(QStringLiteral("doubleclicked"), {Value(qRound(u.x())), Value(qRound(u.y())), Value(row), Value(name)});
         return;
     }
@@ -506,12 +501,8 @@ bool DataWindow::handleKey(QKeyEvent* event)
         }
         return true;
     }
-    case Qt::Key_Tab:
-        advance(event->modifiers() & Qt::ShiftModifier);
-        return true;
-    case Qt::Key_Backtab:
-        advance(true);
-        return true;
+    case Qt::Key_Tab: advance(event->modifiers() & Qt::ShiftModifier); return true;
+    case Qt::Key_Backtab: advance(true); return true;
     case Qt::Key_Up:
         if (combo)
             return false;
@@ -528,17 +519,16 @@ bool DataWindow::handleKey(QKeyEvent* event)
     case Qt::Key_PageDown: {
         ensureView();
         const int perPage = m_view && m_view->detailU > 0
-                                ? std::max(1, int((viewport()->height() - m_view->headerPx() - m_view->footerPx())
-                                                  / m_view->m.y(m_view->detailU)))
-                                : 1;
-        const int target = std::clamp(getRow() + (event->key() == Qt::Key_PageDown ? perPage : -perPage), 1,
-                                      std::max(1, rowCount()));
+            ? std::max(
+                1, int((viewport()->height() - m_view->headerPx() - m_view->footerPx()) / m_view->m.y(m_view->detailU)))
+            : 1;
+        const int target =
+            std::clamp(getRow() + (event->key() == Qt::Key_PageDown ? perPage : -perPage), 1, std::max(1, rowCount()));
         if (rowCount() > 0)
             moveTo(target, m_column);
         return true;
     }
-    default:
-        return false;
+    default: return false;
     }
 }
 
@@ -578,7 +568,4 @@ bool DataWindow::eventFilter(QObject* watched, QEvent* event)
 
 } // namespace rt
 
-rt::DwCellEditor* rt::DataWindow::cellEditor() const
-{
-    return m_editor;
-}
+rt::DwCellEditor* rt::DataWindow::cellEditor() const { return m_editor; }

@@ -103,18 +103,10 @@ bool DataWindow::previewKey(QKeyEvent* event)
     DwPreview* pv = preview();
     const int key = event->key();
     switch (key) {
-    case Qt::Key_PageDown:
-        showSheet(pv->sheet() + 1);
-        return true;
-    case Qt::Key_PageUp:
-        showSheet(pv->sheet() - 1);
-        return true;
-    case Qt::Key_Home:
-        showSheet(0);
-        return true;
-    case Qt::Key_End:
-        showSheet(pv->sheetCount() - 1);
-        return true;
+    case Qt::Key_PageDown: showSheet(pv->sheet() + 1); return true;
+    case Qt::Key_PageUp: showSheet(pv->sheet() - 1); return true;
+    case Qt::Key_Home: showSheet(0); return true;
+    case Qt::Key_End: showSheet(pv->sheetCount() - 1); return true;
     case Qt::Key_Down:
     case Qt::Key_Up:
     case Qt::Key_Right:
@@ -128,8 +120,7 @@ bool DataWindow::previewKey(QKeyEvent* event)
         // Down a screen, then on to the next sheet.
         previewScroll(verticalScrollBar()->pageStep());
         return true;
-    default:
-        return false;
+    default: return false;
     }
 }
 
@@ -225,8 +216,7 @@ int DataWindow::print(bool cancelDialog)
         return -1;
     QPrinter printer(QPrinter::HighResolution);
     const QString doc = l->root().text(u"print.documentname");
-    if (!setUpPrinter(printer, *l, l->root().text(u"print.printername"),
-                      doc.isEmpty() ? dataObject() : doc))
+    if (!setUpPrinter(printer, *l, l->root().text(u"print.printername"), doc.isEmpty() ? dataObject() : doc))
         return -1;
 
     std::unique_ptr<QProgressDialog> dialog;
@@ -314,6 +304,5 @@ int DataWindow::saveAs()
         type = DataStore::SaveAsType::HTML;
     return saveAs(path, type) == 1 ? 1 : -1;
 }
-
 
 } // namespace rt

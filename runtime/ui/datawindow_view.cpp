@@ -138,7 +138,8 @@ void DataWindow::ensureView() const
     v->grid = geometry.grid;
     v->pageWidthU = geometry.pageWidth(viewport()->width() / v->m.sx);
     v->contentRightU = geometry.contentRight;
-    const qreal viewBodyU = std::max<qreal>(0, (viewport()->height() - v->m.y(v->headerU) - v->m.y(v->footerU)) / v->m.sy);
+    const qreal viewBodyU =
+        std::max<qreal>(0, (viewport()->height() - v->m.y(v->headerU) - v->m.y(v->footerU)) / v->m.sy);
     qreal bodyU = geometry.bodyHeight(m_store->rowCount(), viewBodyU);
     v->layout = &l;
     v->rowCount = m_store->rowCount();
@@ -378,7 +379,8 @@ void DataWindow::paintEvent(QPaintEvent*)
 {
     QPainter p(viewport());
     if (const DwPreview* pv = preview()) {
-        pv->paint(p, viewport()->size(), QPoint(horizontalScrollBar()->value(), verticalScrollBar()->value()), palette());
+        pv->paint(p, viewport()->size(), QPoint(horizontalScrollBar()->value(), verticalScrollBar()->value()),
+                  palette());
         return;
     }
     ensureView();
@@ -454,6 +456,5 @@ void DataWindow::scrollContentsBy(int, int)
     placeEditor();
     viewport()->update();
 }
-
 
 } // namespace rt

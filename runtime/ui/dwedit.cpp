@@ -113,18 +113,14 @@ QValidator::State DwValidator::validate(QString& input, int& pos) const
     if (!m_mask)
         return Acceptable;
     switch (m_mask->check(input)) {
-    case EditMask::State::Invalid:
-        return Invalid;
-    case EditMask::State::Intermediate:
-        return Intermediate;
-    case EditMask::State::Acceptable:
-        break;
+    case EditMask::State::Invalid: return Invalid;
+    case EditMask::State::Intermediate: return Intermediate;
+    case EditMask::State::Acceptable: break;
     }
     return Acceptable;
 }
 
-DwCellEditor::DwCellEditor(const EditStyle& style, DataStore* child, QWidget* parent)
-    : QWidget(parent), m_style(style)
+DwCellEditor::DwCellEditor(const EditStyle& style, DataStore* child, QWidget* parent) : QWidget(parent), m_style(style)
 {
     auto* box = new QHBoxLayout(this);
     box->setContentsMargins(0, 0, 0, 0);

@@ -23,13 +23,13 @@ class DataStore;
 struct EditStyle {
     enum class Kind { Edit, EditMask, CheckBox, DropDownList, DropDownDataWindow, RadioButtons };
     Kind kind = Kind::Edit;
-    int limit = 0;             // 0: no limit
-    QChar caseMode;            // 'u' upper, 'l' lower, null any
+    int limit = 0;  // 0: no limit
+    QChar caseMode; // 'u' upper, 'l' lower, null any
     bool password = false;
-    QString mask;              // editmask.mask
+    QString mask; // editmask.mask
     QString on = QStringLiteral("1"), off = QStringLiteral("0"), checkText;
     QList<QPair<QString, QString>> values; // display, data
-    bool allowEdit = false;    // drop-downs that also take typed text
+    bool allowEdit = false;                // drop-downs that also take typed text
     QString dddwName, displayColumn, dataColumn;
 
     // tableValues: the values list of the table column, used when the

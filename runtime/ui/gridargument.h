@@ -15,8 +15,7 @@ namespace rt {
 // rt::DataWindow* or an rt::DataStore*. fn gets the control when it takes
 // one and a control was handed over, else the data store (a control's own
 // store). Without a grid there the call is the runtime's null-object error.
-template <class Fn>
-Value withMessageGrid(const char* function, Fn fn)
+template <class Fn> Value withMessageGrid(const char* function, Fn fn)
 {
     if (DataWindow* const* dw = message().object<DataWindow*>(); dw && *dw) {
         if constexpr (std::is_invocable_v<Fn, DataWindow&>)

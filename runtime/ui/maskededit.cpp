@@ -77,9 +77,7 @@ QString qtFormat(const QString& mask, bool* hasDate, bool* hasTime)
             out += QStringLiteral("HH");
             afterHour = *hasTime = true;
             break;
-        default:
-            out += QStringLiteral("ss");
-            *hasTime = true;
+        default: out += QStringLiteral("ss"); *hasTime = true;
         }
     }
     return out;
@@ -88,12 +86,9 @@ QString qtFormat(const QString& mask, bool* hasDate, bool* hasTime)
 QValidator::State toQt(EditMask::State s)
 {
     switch (s) {
-    case EditMask::State::Acceptable:
-        return QValidator::Acceptable;
-    case EditMask::State::Intermediate:
-        return QValidator::Intermediate;
-    default:
-        return QValidator::Invalid;
+    case EditMask::State::Acceptable: return QValidator::Acceptable;
+    case EditMask::State::Intermediate: return QValidator::Intermediate;
+    default: return QValidator::Invalid;
     }
 }
 
@@ -126,8 +121,7 @@ Value valueUnder(const EditMask& mask, const QString& text)
             return Value(QDate::fromString(text, f));
         return Value(QTime::fromString(text, f));
     }
-    default:
-        return Value(text);
+    default: return Value(text);
     }
 }
 
@@ -198,10 +192,7 @@ Decimal MaskedEdit::decimal() const
     return v.isNull() ? Decimal(0) : v.toDecimal();
 }
 
-void MaskedEdit::setValue(const Value& value)
-{
-    setText(value.isNull() ? QString() : m_mask.display(value));
-}
+void MaskedEdit::setValue(const Value& value) { setText(value.isNull() ? QString() : m_mask.display(value)); }
 
 void MaskedEdit::focusOutEvent(QFocusEvent* event)
 {
@@ -268,10 +259,7 @@ Decimal MaskedSpinEdit::decimal() const
     return v.isNull() ? Decimal(0) : v.toDecimal();
 }
 
-void MaskedSpinEdit::show(const Decimal& value)
-{
-    lineEdit()->setText(m_mask.display(Value(value)));
-}
+void MaskedSpinEdit::show(const Decimal& value) { lineEdit()->setText(m_mask.display(Value(value))); }
 
 void MaskedSpinEdit::setValue(const Value& value)
 {

@@ -7,16 +7,16 @@
 #include <QAction>
 #include <QApplication>
 #include <QFileInfo>
-#include <QRegularExpression>
+#include <QGridLayout>
+#include <QKeySequence>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
-#include <QGridLayout>
-#include <QKeySequence>
 #include <QPointer>
+#include <QRegularExpression>
+#include <QToolBar>
 #include <QToolButton>
 #include <QWidgetAction>
-#include <QToolBar>
 
 namespace rt {
 

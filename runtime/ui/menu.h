@@ -23,12 +23,12 @@ struct MenuItem {
     QString text;           // caption with "&" access key; "-" is a separator
     QString toolbarPicture; // stock picture ("vcrfirst!") or file ("icons\\candle.gif"); empty: no toolbar button
     QString menuPicture;
-    QString event;          // the user event the item relays to the menu target ("ue_First"); empty: none
-    int printBig = -1;      // 0 or 1: the print flag set before the relay; -1: not touched
-    bool visible = true;    // shown on the menu bar (a hidden item may still be a toolbar button)
+    QString event;       // the user event the item relays to the menu target ("ue_First"); empty: none
+    int printBig = -1;   // 0 or 1: the print flag set before the relay; -1: not touched
+    bool visible = true; // shown on the menu bar (a hidden item may still be a toolbar button)
     bool enabled = true;
-    QString toolbarText;    // empty: the caption without its access key
-    QList<MenuItem> items;  // a cascading item's own items
+    QString toolbarText;   // empty: the caption without its access key
+    QList<MenuItem> items; // a cascading item's own items
     bool checked = false;
     bool toolbarVisible = true; // false: no toolbar button even with a picture
     int toolbarOrder = 0;       // buttons go in ascending order across all groups; equal orders keep table order
@@ -111,6 +111,5 @@ bool toolbarText();
 
 // Makes the menu class registered under name; UnknownClass when none.
 Menu* createMenu(const QString& name, QObject* parent = nullptr);
-
 
 } // namespace rt

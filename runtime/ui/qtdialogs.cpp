@@ -25,16 +25,11 @@ std::function<int()>& printerSetupHandler()
 QMessageBox::Icon qtIcon(Icon icon)
 {
     switch (icon) {
-    case Icon::None:
-        return QMessageBox::NoIcon;
-    case Icon::Information:
-        return QMessageBox::Information;
-    case Icon::Question:
-        return QMessageBox::Question;
-    case Icon::Exclamation:
-        return QMessageBox::Warning;
-    case Icon::StopSign:
-        return QMessageBox::Critical;
+    case Icon::None: return QMessageBox::NoIcon;
+    case Icon::Information: return QMessageBox::Information;
+    case Icon::Question: return QMessageBox::Question;
+    case Icon::Exclamation: return QMessageBox::Warning;
+    case Icon::StopSign: return QMessageBox::Critical;
     }
     return QMessageBox::NoIcon;
 }
@@ -59,16 +54,12 @@ QString startPath(const FileDialogRequest& r)
 int escapeButton(Buttons buttons)
 {
     switch (buttons) {
-    case Buttons::Ok:
-        return 1;
+    case Buttons::Ok: return 1;
     case Buttons::OkCancel:
-    case Buttons::RetryCancel:
-        return 2;
-    case Buttons::YesNoCancel:
-        return 3;
+    case Buttons::RetryCancel: return 2;
+    case Buttons::YesNoCancel: return 3;
     case Buttons::YesNo:
-    case Buttons::AbortRetryIgnore:
-        return 0;
+    case Buttons::AbortRetryIgnore: return 0;
     }
     return 0;
 }
@@ -82,10 +73,12 @@ QString qtFileFilter(const QString& runtimeFilter)
         // parenthesis as the pattern list, so it must hold the real ones.
         if (description.endsWith(QLatin1Char(')')) && description.contains(QLatin1Char('('))) {
             const QString shown = description.mid(description.lastIndexOf(QLatin1Char('(')) + 1).chopped(1);
-            if (shown.split(QRegularExpression(QStringLiteral("[ ;]")), Qt::SkipEmptyParts).join(QLatin1Char(' '))
-                    .compare(joined, Qt::CaseInsensitive) == 0) {
+            if (shown.split(QRegularExpression(QStringLiteral("[ ;]")), Qt::SkipEmptyParts)
+                    .join(QLatin1Char(' '))
+                    .compare(joined, Qt::CaseInsensitive)
+                == 0) {
                 filters << description.left(description.lastIndexOf(QLatin1Char('('))) + QLatin1Char('(') + joined
-                               + QLatin1Char(')');
+                        + QLatin1Char(')');
                 continue;
             }
         }
@@ -143,6 +136,9 @@ int QtDialogService::printerSetup()
     return h ? h() : 0;
 }
 
-void QtDialogService::setPrinterSetupHandler(std::function<int()> handler) { printerSetupHandler() = std::move(handler); }
+void QtDialogService::setPrinterSetupHandler(std::function<int()> handler)
+{
+    printerSetupHandler() = std::move(handler);
+}
 
 } // namespace rt

@@ -17,9 +17,8 @@ TreeView::TreeView(QWidget* parent) : QTreeWidget(parent)
     setHeaderHidden(true);
     setColumnCount(1);
     setSelectionMode(SingleSelection);
-    connect(this, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* item) {
-        populate(item, m_codeExpands > 0);
-    });
+    connect(this, &QTreeWidget::itemExpanded, this,
+            [this](QTreeWidgetItem* item) { populate(item, m_codeExpands > 0); });
     connect(this, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* now, QTreeWidgetItem* before) {
         if (before && m_items.contains(handleOf(before)))
             applyPicture(before, false);
@@ -48,10 +47,7 @@ QTreeWidgetItem* TreeView::itemOf(long handle) const
     return it == m_items.constEnd() ? nullptr : it->item;
 }
 
-long TreeView::handleOf(const QTreeWidgetItem* item) const
-{
-    return item ? item->data(0, HandleRole).toLongLong() : 0;
-}
+long TreeView::handleOf(const QTreeWidgetItem* item) const { return item ? item->data(0, HandleRole).toLongLong() : 0; }
 
 void TreeView::applyPicture(QTreeWidgetItem* item, bool current)
 {
@@ -72,8 +68,7 @@ long TreeView::insertAt(long parent, int position, const TreeViewItem& data, boo
     auto childAt = [&](int i) { return parentItem ? parentItem->child(i) : topLevelItem(i); };
     if (sorted) {
         position = 0;
-        while (position < count
-               && gb2312Compare(childAt(position)->text(0).toLower(), data.label.toLower()) <= 0)
+        while (position < count && gb2312Compare(childAt(position)->text(0).toLower(), data.label.toLower()) <= 0)
             ++position;
     }
     position = std::clamp(position, 0, count);
@@ -222,26 +217,13 @@ long TreeView::findItem(TreeNavigation navigation, long handle) const
             return parent ? parent->child(r) : topLevelItem(r);
         };
         switch (navigation) {
-        case TreeNavigation::NextTreeItem:
-            item = sibling(row + 1);
-            break;
-        case TreeNavigation::PreviousTreeItem:
-            item = sibling(row - 1);
-            break;
-        case TreeNavigation::ParentTreeItem:
-            item = parent;
-            break;
-        case TreeNavigation::ChildTreeItem:
-            item = from->childCount() > 0 ? from->child(0) : nullptr;
-            break;
-        case TreeNavigation::NextVisibleTreeItem:
-            item = itemBelow(from);
-            break;
-        case TreeNavigation::PreviousVisibleTreeItem:
-            item = itemAbove(from);
-            break;
-        default:
-            break;
+        case TreeNavigation::NextTreeItem: item = sibling(row + 1); break;
+        case TreeNavigation::PreviousTreeItem: item = sibling(row - 1); break;
+        case TreeNavigation::ParentTreeItem: item = parent; break;
+        case TreeNavigation::ChildTreeItem: item = from->childCount() > 0 ? from->child(0) : nullptr; break;
+        case TreeNavigation::NextVisibleTreeItem: item = itemBelow(from); break;
+        case TreeNavigation::PreviousVisibleTreeItem: item = itemAbove(from); break;
+        default: break;
         }
     }
     return item ? handleOf(item) : -1;

@@ -18,10 +18,10 @@ struct TreeViewItem {
     bool children = false;        // has children: the item shows an expander and is populated on first expansion
     bool selected = false;
     bool expanded = false;
-    bool expandedOnce = false;    // populated (itempopulate has run or was not needed)
+    bool expandedOnce = false; // populated (itempopulate has run or was not needed)
     bool bold = false;
-    int level = 0;                // read only: 1 for the root level
-    long itemHandle = 0;          // read only
+    int level = 0;       // read only: 1 for the root level
+    long itemHandle = 0; // read only
 };
 
 // How findItem moves from an item.

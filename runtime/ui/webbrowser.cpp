@@ -348,7 +348,8 @@ void WebBrowser::navigate(const QString& address)
     Q_EMIT downloadBegin();
     // The caller does not wait for the page: it arrives from the event loop
     // (a posted call, so that it also arrives while a timer's handler runs).
-    QMetaObject::invokeMethod(this, [this, serial, address] { load(serial, address); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, serial, address] { load(serial, address); }, Qt::QueuedConnection);
 }
 
 void WebBrowser::load(int serial, const QString& address)

@@ -53,8 +53,16 @@ class WebView : public QTextBrowser {
     Q_OBJECT
 public:
     using QTextBrowser::QTextBrowser;
-    void setArchive(const MhtArchive& archive) { m_archive = archive; m_hasArchive = true; }
-    void clearArchive() { m_archive = {}; m_hasArchive = false; }
+    void setArchive(const MhtArchive& archive)
+    {
+        m_archive = archive;
+        m_hasArchive = true;
+    }
+    void clearArchive()
+    {
+        m_archive = {};
+        m_hasArchive = false;
+    }
     const MhtArchive& archive() const { return m_archive; }
     QVariant loadResource(int type, const QUrl& name) override;
 

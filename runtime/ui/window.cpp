@@ -203,8 +203,7 @@ bool Window::event(QEvent* e)
         if (m_state == State::Open)
             runEventBoundary(className(), QStringLiteral("deactivate"), [this] { deactivate(); });
         break;
-    default:
-        break;
+    default: break;
     }
     return QMainWindow::event(e);
 }
@@ -333,10 +332,7 @@ public:
             std::rethrow_exception(error);
     }
 
-    static bool close(Window* w, const std::function<void()>& writeResult)
-    {
-        return w->closeWindow(true, writeResult);
-    }
+    static bool close(Window* w, const std::function<void()>& writeResult) { return w->closeWindow(true, writeResult); }
 
     static void bringToFront(Window* w)
     {
@@ -350,8 +346,7 @@ private:
     static void place(Window* w, Window* parent)
     {
         switch (w->m_kind) {
-        case WindowKind::Main:
-            break;
+        case WindowKind::Main: break;
         case WindowKind::Popup:
             if (parent)
                 w->setParent(parent, Qt::Window);
@@ -382,7 +377,8 @@ WindowRef openByName(const QString& className, Window* parent, std::function<voi
         if (!entry || entry->kind != ClassKind::Window)
             throw RuntimeError(QStringLiteral("窗口类 %1 不存在").arg(className), RuntimeError::UnknownClass);
         if (entry->openMode == OpenMode::ActivateOpen) {
-            auto* openOne = qobject_cast<Window*>(Session::instance().findOpenWindow(entry->library + QStringLiteral("::") + entry->name));
+            auto* openOne = qobject_cast<Window*>(
+                Session::instance().findOpenWindow(entry->library + QStringLiteral("::") + entry->name));
             if (openOne && openOne->isLive()
                 && (openOne->kind() == WindowKind::Main || openOne->kind() == WindowKind::Popup)) {
                 WindowOpener::bringToFront(openOne);
@@ -436,8 +432,7 @@ int closeWith(Window* window, const std::function<void()>& writeResult)
     if (!window || !window->isLive())
         return -1;
     bool closed = false;
-    runEvent(window->className(), QStringLiteral("close"),
-             [&] { closed = WindowOpener::close(window, writeResult); });
+    runEvent(window->className(), QStringLiteral("close"), [&] { closed = WindowOpener::close(window, writeResult); });
     return closed ? 1 : -1;
 }
 } // namespace

@@ -154,11 +154,7 @@ public:
     // nullptr when invalid.
     Window* get() const { return isValid() ? m_window.data() : nullptr; }
     Window* operator->() const;
-    template <class T>
-    T* as() const
-    {
-        return qobject_cast<T*>(get());
-    }
+    template <class T> T* as() const { return qobject_cast<T*>(get()); }
     void clear() { m_window.clear(); }
     bool operator==(const WindowRef& o) const { return get() == o.get(); }
 

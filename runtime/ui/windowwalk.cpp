@@ -21,12 +21,9 @@ namespace rt {
 QString closeWayName(CloseWay way)
 {
     switch (way) {
-    case CloseWay::CloseBox:
-        return QStringLiteral("closebox");
-    case CloseWay::Close:
-        return QStringLiteral("close");
-    case CloseWay::Escape:
-        return QStringLiteral("esc");
+    case CloseWay::CloseBox: return QStringLiteral("closebox");
+    case CloseWay::Close: return QStringLiteral("close");
+    case CloseWay::Escape: return QStringLiteral("esc");
     }
     return {};
 }
@@ -105,9 +102,7 @@ bool closeBy(Window* w, CloseWay way)
             return false;
         w->windowHandle()->close();
         return true;
-    case CloseWay::Close:
-        rt::close(w);
-        return true;
+    case CloseWay::Close: rt::close(w); return true;
     case CloseWay::Escape: {
         QWidget* target = QApplication::focusWidget();
         if (!target || !w->isAncestorOf(target))
@@ -212,8 +207,9 @@ WalkStep walkWindow(const QString& className, CloseWay way, const WalkPlan& plan
     }
     for (QObject* o : session.openWindows())
         if (!before.contains(o))
-            step.faults << QStringLiteral("left open: %1").arg(qobject_cast<Window*>(o) ? qobject_cast<Window*>(o)->className()
-                                                                                        : QString::fromLatin1(o->metaObject()->className()));
+            step.faults << QStringLiteral("left open: %1")
+                               .arg(qobject_cast<Window*>(o) ? qobject_cast<Window*>(o)->className()
+                                                             : QString::fromLatin1(o->metaObject()->className()));
     for (QWidget* w : QApplication::topLevelWidgets())
         if (!topsBefore.contains(w) && qobject_cast<Window*>(w))
             step.faults << QStringLiteral("left behind: %1").arg(describe(w));

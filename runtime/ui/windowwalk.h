@@ -44,13 +44,13 @@ struct WalkPlan {
 struct WalkStep {
     QString className;
     CloseWay way = CloseWay::Close;
-    bool shown = false;    // it opened and was visible
-    QImage shot;           // what it showed
-    bool painted = false;  // the grab is not empty: more than one colour
-    bool closed = false;   // the way closed it (false for Esc where it is not bound)
-    bool offered = true;   // the window offers that way (a child window has no close box)
-    QStringList boxes;     // message boxes it raised, "title: text", answered with their default button
-    QStringList faults;    // what went wrong or was left behind
+    bool shown = false;   // it opened and was visible
+    QImage shot;          // what it showed
+    bool painted = false; // the grab is not empty: more than one colour
+    bool closed = false;  // the way closed it (false for Esc where it is not bound)
+    bool offered = true;  // the window offers that way (a child window has no close box)
+    QStringList boxes;    // message boxes it raised, "title: text", answered with their default button
+    QStringList faults;   // what went wrong or was left behind
 };
 
 // Opens className as its callers do (with the plan's parameter), lets it

@@ -27,7 +27,8 @@ inline bool loadClientLibraries()
 {
     static bool loaded = [] {
         for (const char* name : {"delivo", "frame", "brix_public"}) {
-            const rt::LibraryLoad load = rt::loadLibrary(QString::fromLatin1(name), QStringLiteral(TARVO_BINARY_DIR "/bin"));
+            const rt::LibraryLoad load =
+                rt::loadLibrary(QString::fromLatin1(name), QStringLiteral(TARVO_BINARY_DIR "/bin"));
             if (!load.loaded || !load.hasEntryPoint) {
                 qWarning("%s: %s", name, qPrintable(load.error));
                 return false;
@@ -89,13 +90,9 @@ struct Installation {
 
 // Runs fn as soon as the event loop turns, i.e. inside the modal loop of the
 // dialog the code under test is about to open.
-inline void whenModal(std::function<void()> fn)
-{
-    QTimer::singleShot(0, QCoreApplication::instance(), std::move(fn));
-}
+inline void whenModal(std::function<void()> fn) { QTimer::singleShot(0, QCoreApplication::instance(), std::move(fn)); }
 
-template <class W>
-W* openWindow(const QString& className)
+template <class W> W* openWindow(const QString& className)
 {
     return qobject_cast<W*>(rt::Session::instance().findOpenWindow(className));
 }

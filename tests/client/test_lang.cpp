@@ -44,19 +44,45 @@ private Q_SLOTS:
         QTest::addColumn<QString>("lang");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("result");
-        QTest::newRow("simplified, known") << "1" << "日期" << "日期";
-        QTest::newRow("simplified, apostrophe") << "1" << "它's" << "它's";
-        QTest::newRow("traditional, trimmed") << "2" << "日期" << "日 期";
-        QTest::newRow("english") << "3" << "日期" << "Date";
-        QTest::newRow("empty selector is english") << "" << "日期" << "Date";
-        QTest::newRow("no row keeps the blanks") << "2" << " 日期 " << " 日期 ";
-        QTest::newRow("apostrophe found") << "3" << "它's" << "It's";
-        QTest::newRow("apostrophe not found") << "3" << "它'" << "它'";
-        QTest::newRow("empty wording") << "2" << "空" << "";
-        QTest::newRow("null wording") << "3" << "空" << "";
-        QTest::newRow("empty text, empty cn") << "3" << "" << "Empty";
-        QTest::newRow("case counts") << "3" << "ABC" << "ABC";
-        QTest::newRow("null cn matches nothing") << "3" << "孤" << "孤";
+        QTest::newRow("simplified, known") << "1"
+                                           << "日期"
+                                           << "日期";
+        QTest::newRow("simplified, apostrophe") << "1"
+                                                << "它's"
+                                                << "它's";
+        QTest::newRow("traditional, trimmed") << "2"
+                                              << "日期"
+                                              << "日 期";
+        QTest::newRow("english") << "3"
+                                 << "日期"
+                                 << "Date";
+        QTest::newRow("empty selector is english") << ""
+                                                   << "日期"
+                                                   << "Date";
+        QTest::newRow("no row keeps the blanks") << "2"
+                                                 << " 日期 "
+                                                 << " 日期 ";
+        QTest::newRow("apostrophe found") << "3"
+                                          << "它's"
+                                          << "It's";
+        QTest::newRow("apostrophe not found") << "3"
+                                              << "它'"
+                                              << "它'";
+        QTest::newRow("empty wording") << "2"
+                                       << "空"
+                                       << "";
+        QTest::newRow("null wording") << "3"
+                                      << "空"
+                                      << "";
+        QTest::newRow("empty text, empty cn") << "3"
+                                              << ""
+                                              << "Empty";
+        QTest::newRow("case counts") << "3"
+                                     << "ABC"
+                                     << "ABC";
+        QTest::newRow("null cn matches nothing") << "3"
+                                                 << "孤"
+                                                 << "孤";
     }
     void translate()
     {

@@ -65,8 +65,10 @@ class TestLogin : public QObject {
     static bool addUser(Installation& db, const QString& iid, const QString& loginId, const QString& name,
                         const rt::Value& pwd, int cancelled = 0)
     {
-        return db.exec(QStringLiteral("INSERT INTO T_User (IID, LoginID, UserName, Pwd, DeptID, IsCancel) VALUES (?, ?, ?, ?, '', ?)"),
-                       {rt::Value(iid), rt::Value(loginId), rt::Value(name), pwd, rt::Value(cancelled)});
+        return db.exec(
+            QStringLiteral(
+                "INSERT INTO T_User (IID, LoginID, UserName, Pwd, DeptID, IsCancel) VALUES (?, ?, ?, ?, '', ?)"),
+            {rt::Value(iid), rt::Value(loginId), rt::Value(name), pwd, rt::Value(cancelled)});
     }
 
 private Q_SLOTS:
@@ -122,14 +124,15 @@ private Q_SLOTS:
             QVERIFY(stayedOpen);
             QCOMPARE(dialogs.messages().texts(), QStringList{"您输入的密码有误！"});
             QCOMPARE(dialogs.messages().shown().first().title, gs_msgtitle);
-            QCOMPARE(selected, typed); // selected for retyping
+            QCOMPARE(selected, typed);      // selected for retyping
             QCOMPARE(gs_userid, QString()); // the cancel that ended the dialog
             QCOMPARE(gs_username, QStringLiteral("before"));
         }
         // A clear password of older data is replaced by its hash; nothing
         // else changes what is stored.
         const rt::Value now = db.value("SELECT Pwd FROM T_User WHERE IID = '1'");
-        const bool upgraded = accepted && !stored.isNull() && !stored.toString().isEmpty() && !rt::isPasswordHash(stored.toString());
+        const bool upgraded =
+            accepted && !stored.isNull() && !stored.toString().isEmpty() && !rt::isPasswordHash(stored.toString());
         if (upgraded) {
             QVERIFY(rt::isPasswordHash(now.toString()));
             QVERIFY(rt::verifyPassword(now.toString(), typed.trimmed()));
@@ -195,12 +198,32 @@ private Q_SLOTS:
         QTest::addColumn<QString>("current"); // "" = no current item
         QTest::addColumn<QString>("shownPwd");
         const QString sealed = "protect"; // replaced by a protected "Abc123"
-        QTest::newRow("ini, protected") << "1" << "u2" << sealed << "李四" << "Abc123";
-        QTest::newRow("registry, protected") << "2" << "u2" << sealed << "李四" << "Abc123";
-        QTest::newRow("older clear value") << "1" << "u1" << "old" << "张三" << "old";
-        QTest::newRow("unknown login id") << "1" << "nobody" << "old" << "" << "old";
-        QTest::newRow("another machine's value") << "1" << "u1" << "tarvo-protect1:AAAA" << "张三" << "";
-        QTest::newRow("nothing remembered") << "1" << "" << "" << "" << "";
+        QTest::newRow("ini, protected") << "1"
+                                        << "u2" << sealed << "李四"
+                                        << "Abc123";
+        QTest::newRow("registry, protected") << "2"
+                                             << "u2" << sealed << "李四"
+                                             << "Abc123";
+        QTest::newRow("older clear value") << "1"
+                                           << "u1"
+                                           << "old"
+                                           << "张三"
+                                           << "old";
+        QTest::newRow("unknown login id") << "1"
+                                          << "nobody"
+                                          << "old"
+                                          << ""
+                                          << "old";
+        QTest::newRow("another machine's value") << "1"
+                                                 << "u1"
+                                                 << "tarvo-protect1:AAAA"
+                                                 << "张三"
+                                                 << "";
+        QTest::newRow("nothing remembered") << "1"
+                                            << ""
+                                            << ""
+                                            << ""
+                                            << "";
     }
     void rememberedValuesAreRead()
     {
@@ -369,14 +392,15 @@ private Q_SLOTS:
     {
         Installation db;
         QVERIFY(db.ok);
-        const QList<QPair<QString, QString>> rows = {{"用户账号", "User"},      {"密码", "Password"},
-                                                       {"记住密码", "Remember"}, {"确定 ", " OK "},
-                                                       {"取消", "Cancel"},       {"Kelmora送货单管理系统", "Delivery Notes"}};
+        const QList<QPair<QString, QString>> rows = {
+            {"用户账号", "User"}, {"密码", "Password"}, {"记住密码", "Remember"},
+            {"确定 ", " OK "},    {"取消", "Cancel"},   {"Kelmora送货单管理系统", "Delivery Notes"}};
         int id = 9000;
         // The fixture's wording replaces any shipped row of the same text.
         for (const auto& [cn, en] : rows) {
             QVERIFY(db.exec("DELETE FROM t_sys_lang WHERE cn = ?", {rt::Value(cn)}));
-            QVERIFY(db.exec("INSERT INTO t_sys_lang (IID, cn, ft, en) VALUES (?, ?, '', ?)", {rt::Value(++id), rt::Value(cn), rt::Value(en)}));
+            QVERIFY(db.exec("INSERT INTO t_sys_lang (IID, cn, ft, en) VALUES (?, ?, '', ?)",
+                            {rt::Value(++id), rt::Value(cn), rt::Value(en)}));
         }
         gv_lang = QStringLiteral("3");
         startup::loadLanguageTable();
@@ -387,8 +411,9 @@ private Q_SLOTS:
             w->grab().save("/tmp/login_en.png");
         });
         gv_lang = QStringLiteral("1");
-        QCOMPARE(seen, QStringList({"Delivery Notes", "Delivery Notes", "User", "Password", "Remember", "OK", "Cancel",
-                                    "brixsoft", "初始账号admin"}));
+        QCOMPARE(seen,
+                 QStringList({"Delivery Notes", "Delivery Notes", "User", "Password", "Remember", "OK", "Cancel",
+                              "brixsoft", "初始账号admin"}));
     }
 
     void looksAsDesigned()

@@ -16,9 +16,9 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QPointer>
 #include <QFile>
 #include <QFileInfo>
+#include <QPointer>
 
 using clienttest::Installation;
 
@@ -26,7 +26,10 @@ namespace {
 
 const QDateTime kStart(QDate(2017, 12, 9), QTime(8, 5, 31));
 
-QString iniWith(const QString& dbver) { return "[Server]\r\nServer=localhost\r\nDbVer=" + dbver + "\r\nLang=1\r\nSysType=1\r\n"; }
+QString iniWith(const QString& dbver)
+{
+    return "[Server]\r\nServer=localhost\r\nDbVer=" + dbver + "\r\nLang=1\r\nSysType=1\r\n";
+}
 
 // Logs in as the user of that display name when the login dialog opens.
 void loginAs(const QString& name, const QString& password)
@@ -91,9 +94,12 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("ini");
         QTest::addColumn<QString>("password");
-        QTest::newRow("shipped database") << "[Server]\nServer=localhost\n" << "qzxtrpanel58";
-        QTest::newRow("typed in clear") << "[Server]\nDbPwd=s3cret\n" << "s3cret";
-        QTest::newRow("protected") << "protect" << "s3cret";
+        QTest::newRow("shipped database") << "[Server]\nServer=localhost\n"
+                                          << "qzxtrpanel58";
+        QTest::newRow("typed in clear") << "[Server]\nDbPwd=s3cret\n"
+                                        << "s3cret";
+        QTest::newRow("protected") << "protect"
+                                   << "s3cret";
     }
     void databasePassword()
     {
@@ -107,33 +113,36 @@ private Q_SLOTS:
 
     void settings_data()
     {
-        QTest::addColumn<QString>("ini");      // "-" = no System.ini
+        QTest::addColumn<QString>("ini");     // "-" = no System.ini
         QTest::addColumn<QStringList>("reg"); // name=value pairs under gs_key
         QTest::addColumn<QString>("server");
         QTest::addColumn<QString>("keytype");
         QTest::addColumn<QStringList>("expected"); // dbver, lang, systype, readcard, title
         const QString full = "[Server]\nServer=\\\\nas\\shared\nDbVer=0\nLang=2\nSysType=2\nReadCard=1\nTitle=恒远\n";
-        QTest::newRow("file")
-            << full << QStringList{"Server=reg"} << "\\\\nas\\shared" << "1" << QStringList{"0", "2", "2", "1", "恒远"};
-        QTest::newRow("no file, no key")
-            << "-" << QStringList{} << "" << "2" << QStringList{"1", "1", "1", "0", "Kelmora送货单管理系统"};
+        QTest::newRow("file") << full << QStringList{"Server=reg"} << "\\\\nas\\shared"
+                              << "1" << QStringList{"0", "2", "2", "1", "恒远"};
+        QTest::newRow("no file, no key") << "-" << QStringList{} << ""
+                                         << "2" << QStringList{"1", "1", "1", "0", "Kelmora送货单管理系统"};
         QTest::newRow("server from the registry")
-            << "[Server]\nServer=\nReadCard=1\n" << QStringList{"Server=\\\\nas\\shared", "SysType=2"} << "\\\\nas\\shared"
+            << "[Server]\nServer=\nReadCard=1\n"
+            << QStringList{"Server=\\\\nas\\shared", "SysType=2"} << "\\\\nas\\shared"
             << "2" << QStringList{"1", "1", "2", "0", "Kelmora进销存管理系统"};
-        QTest::newRow("registry reader")
-            << "[Server]\nReadCard=0\n" << QStringList{"ReadCard=1", "Lang=3", "Title=店"} << "" << "2"
-            << QStringList{"1", "3", "1", "1", "店"};
-        QTest::newRow("empty edition in the file")
-            << "[Server]\nServer=localhost\nSysType=\n" << QStringList{} << "localhost" << "1"
-            << QStringList{"1", "1", "", "0", "Kelmora通用收据管理系统"};
+        QTest::newRow("registry reader") << "[Server]\nReadCard=0\n"
+                                         << QStringList{"ReadCard=1", "Lang=3", "Title=店"} << ""
+                                         << "2" << QStringList{"1", "3", "1", "1", "店"};
+        QTest::newRow("empty edition in the file") << "[Server]\nServer=localhost\nSysType=\n"
+                                                   << QStringList{} << "localhost"
+                                                   << "1" << QStringList{"1", "1", "", "0", "Kelmora通用收据管理系统"};
         QTest::newRow("empty edition in the registry")
-            << "[Server]\n" << QStringList{"SysType="} << "" << "2" << QStringList{"1", "1", "1", "0", "Kelmora送货单管理系统"};
-        QTest::newRow("title wins")
-            << "[Server]\nServer=localhost\nSysType=3\nTitle=自定义\n" << QStringList{} << "localhost" << "1"
-            << QStringList{"1", "1", "3", "0", "自定义"};
-        QTest::newRow("reader no number")
-            << "[Server]\nServer=localhost\nReadCard=yes\n" << QStringList{} << "localhost" << "1"
-            << QStringList{"1", "1", "1", "0", "Kelmora送货单管理系统"};
+            << "[Server]\n"
+            << QStringList{"SysType="} << ""
+            << "2" << QStringList{"1", "1", "1", "0", "Kelmora送货单管理系统"};
+        QTest::newRow("title wins") << "[Server]\nServer=localhost\nSysType=3\nTitle=自定义\n"
+                                    << QStringList{} << "localhost"
+                                    << "1" << QStringList{"1", "1", "3", "0", "自定义"};
+        QTest::newRow("reader no number") << "[Server]\nServer=localhost\nReadCard=yes\n"
+                                          << QStringList{} << "localhost"
+                                          << "1" << QStringList{"1", "1", "1", "0", "Kelmora送货单管理系统"};
     }
     void settings()
     {
@@ -158,12 +167,18 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("server");
         QTest::addColumn<QString>("path");
-        QTest::newRow("empty") << "" << "/pf\\Database\\Database.mdb";
-        QTest::newRow("localhost") << "localhost" << "/pf\\Database\\Database.mdb";
-        QTest::newRow("Localhost is a folder") << "Localhost" << "Localhost\\Database.mdb";
-        QTest::newRow("share") << "\\\\nas\\data" << "\\\\nas\\data\\Database.mdb";
-        QTest::newRow("trailing backslash") << "\\\\nas\\data\\" << "\\\\nas\\data\\\\Database.mdb";
-        QTest::newRow("relative") << "data" << "data\\Database.mdb";
+        QTest::newRow("empty") << ""
+                               << "/pf\\Database\\Database.mdb";
+        QTest::newRow("localhost") << "localhost"
+                                   << "/pf\\Database\\Database.mdb";
+        QTest::newRow("Localhost is a folder") << "Localhost"
+                                               << "Localhost\\Database.mdb";
+        QTest::newRow("share") << "\\\\nas\\data"
+                               << "\\\\nas\\data\\Database.mdb";
+        QTest::newRow("trailing backslash") << "\\\\nas\\data\\"
+                                            << "\\\\nas\\data\\\\Database.mdb";
+        QTest::newRow("relative") << "data"
+                                  << "data\\Database.mdb";
     }
     void databasePath()
     {
@@ -180,15 +195,22 @@ private Q_SLOTS:
         const QString key = "HKEY_CURRENT_USER\\Software\\ODBC\\ODBC.INI\\brixsoftdb01";
         const QString jet = key + "\\Engines\\Jet";
         const QList<std::tuple<QString, QString, QString>> texts = {
-            {key, "Driver", "C:\\WINDOWS\\\\system32\\odbcjt32.dll"}, {key, "DBQ", "/pf\\Database\\Database.mdb"},
-            {key, "FIL", "MS Access;"}, {key, "UID", ""}, {jet, "ImplicitCommitSync", ""}, {jet, "UserCommitSync", "Yes"}};
+            {key, "Driver", "C:\\WINDOWS\\\\system32\\odbcjt32.dll"},
+            {key, "DBQ", "/pf\\Database\\Database.mdb"},
+            {key, "FIL", "MS Access;"},
+            {key, "UID", ""},
+            {jet, "ImplicitCommitSync", ""},
+            {jet, "UserCommitSync", "Yes"}};
         for (const auto& [k, name, value] : texts) {
             QString got = "?";
             QVERIFY2(reg.getString(k, name, got), qPrintable(name));
             QCOMPARE(got, value);
         }
-        const QList<std::tuple<QString, QString, uint32_t>> numbers = {
-            {key, "DriverId", 25}, {key, "SafeTransactions", 0}, {jet, "MaxBufferSize", 2048}, {jet, "PageTimeout", 5}, {jet, "Threads", 3}};
+        const QList<std::tuple<QString, QString, uint32_t>> numbers = {{key, "DriverId", 25},
+                                                                       {key, "SafeTransactions", 0},
+                                                                       {jet, "MaxBufferSize", 2048},
+                                                                       {jet, "PageTimeout", 5},
+                                                                       {jet, "Threads", 3}};
         for (const auto& [k, name, value] : numbers) {
             uint32_t got = 99;
             QVERIFY2(reg.getDword(k, name, got), qPrintable(name));
@@ -221,7 +243,8 @@ private Q_SLOTS:
     void unreachableServerEndsAtOnce()
     {
         const QString secret = QStringLiteral("s3cret-Pa55");
-        tarvo::test::ProgramFolder folder(iniWith("1") + "DbPwd=" + secret + "\r\nDbServer=/nonexistent-socket-folder:5432/tarvo\r\n");
+        tarvo::test::ProgramFolder folder(iniWith("1") + "DbPwd=" + secret
+                                          + "\r\nDbServer=/nonexistent-socket-folder:5432/tarvo\r\n");
         clienttest::resetGlobals();
         tarvo::test::ScriptedDialogs dialogs;
         rt::FixedClock clock(kStart);
@@ -236,8 +259,9 @@ private Q_SLOTS:
         const QString key = rt::dataSourceKey(startup::kDataSource);
         QString driver, server, port, database, pwd;
         rt::Registry& reg = rt::Registry::user();
-        QVERIFY(reg.getString(key, "Driver", driver) && reg.getString(key, "Server", server) && reg.getString(key, "Port", port)
-                && reg.getString(key, "Database", database) && reg.getString(key, "PWD", pwd));
+        QVERIFY(reg.getString(key, "Driver", driver) && reg.getString(key, "Server", server)
+                && reg.getString(key, "Port", port) && reg.getString(key, "Database", database)
+                && reg.getString(key, "PWD", pwd));
         const QStringList stored{driver, server, port, database};
         const QStringList expected{"PostgreSQL", "/nonexistent-socket-folder", "5432", "tarvo"};
         QCOMPARE(stored, expected);
@@ -388,7 +412,8 @@ private Q_SLOTS:
             QVERIFY(frame);
             QVERIFY(rt::sqlca().isConnected());
             QCOMPARE(rt::sqlca().databasePath(),
-                     tarvo::test::onServer() ? QString() : rt::resolvePath(db.folder.path() + "\\Database\\Database.mdb"));
+                     tarvo::test::onServer() ? QString()
+                                             : rt::resolvePath(db.folder.path() + "\\Database\\Database.mdb"));
             QCOMPARE(frame->title(), QStringLiteral("Kelmora送货单管理系统"));
             QCOMPARE(rt::runtimeErrorCount(), errorsBefore);
         }
@@ -420,8 +445,8 @@ private Q_SLOTS:
         QTest::newRow("missing row after a shown one")
             << "DELETE FROM T_Bill_Col WHERE TableFlag = '2' AND ColName = 'Ys'"
             << QStringList{"仓库", "1", "0", "0", "尺码", "0", "批号"};
-        QTest::newRow("missing caption rows")
-            << "DELETE FROM T_Bill_Col WHERE ColName IN ('Ck', 'Ph')" << QStringList{"", "1", "0", "0", "尺码", "0", ""};
+        QTest::newRow("missing caption rows") << "DELETE FROM T_Bill_Col WHERE ColName IN ('Ck', 'Ph')"
+                                              << QStringList{"", "1", "0", "0", "尺码", "0", ""};
     }
     void productColumns()
     {
@@ -432,8 +457,8 @@ private Q_SLOTS:
         if (!change.isEmpty())
             QVERIFY(db.exec(change));
         startup::readProductColumns();
-        QCOMPARE(QStringList({gv_ckname, QString::number(gv_showgg), QString::number(gv_showys), QString::number(gv_showsize),
-                              gv_sizename, QString::number(gv_showph), gv_phname}),
+        QCOMPARE(QStringList({gv_ckname, QString::number(gv_showgg), QString::number(gv_showys),
+                              QString::number(gv_showsize), gv_sizename, QString::number(gv_showph), gv_phname}),
                  expected);
     }
 
@@ -473,8 +498,10 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("password");
-        QTest::newRow("another user") << "李四" << "pw";
-        QTest::newRow("the same user") << "admin" << "888888";
+        QTest::newRow("another user") << "李四"
+                                      << "pw";
+        QTest::newRow("the same user") << "admin"
+                                       << "888888";
     }
     void idleReLogin()
     {
@@ -482,7 +509,8 @@ private Q_SLOTS:
         QFETCH(QString, password);
         Installation db;
         QVERIFY(db.ok);
-        QVERIFY(db.exec("INSERT INTO T_User (IID, LoginID, UserName, Pwd, IsCancel) VALUES ('2', 'u2', '李四', 'pw', 0)"));
+        QVERIFY(
+            db.exec("INSERT INTO T_User (IID, LoginID, UserName, Pwd, IsCancel) VALUES ('2', 'u2', '李四', 'pw', 0)"));
         loginAs("admin", "888888");
         delivo app;
         QVERIFY(start(app));
@@ -523,7 +551,8 @@ private Q_SLOTS:
     {
         Installation db;
         QVERIFY(db.ok);
-        QVERIFY(db.exec("INSERT INTO T_User (IID, LoginID, UserName, Pwd, IsCancel) VALUES ('2', 'u2', '李四', 'pw', 0)"));
+        QVERIFY(
+            db.exec("INSERT INTO T_User (IID, LoginID, UserName, Pwd, IsCancel) VALUES ('2', 'u2', '李四', 'pw', 0)"));
         loginAs("admin", "888888");
         delivo app;
         QVERIFY(start(app));
@@ -624,9 +653,15 @@ private Q_SLOTS:
         QTest::addColumn<QString>("server");
         QTest::addColumn<QString>("source");
         QTest::addColumn<QString>("target");
-        QTest::newRow("local") << "localhost" << "/pf\\DataBase\\DataBase.mdb" << "/pf\\Backup\\DB20171209183005.mdb";
-        QTest::newRow("empty") << "" << "/pf\\DataBase\\DataBase.mdb" << "/pf\\Backup\\DB20171209183005.mdb";
-        QTest::newRow("shared") << "\\\\nas\\d" << "\\\\nas\\d\\DataBase.mdb" << "\\\\nas\\d\\Backup\\DB20171209183005.mdb";
+        QTest::newRow("local") << "localhost"
+                               << "/pf\\DataBase\\DataBase.mdb"
+                               << "/pf\\Backup\\DB20171209183005.mdb";
+        QTest::newRow("empty") << ""
+                               << "/pf\\DataBase\\DataBase.mdb"
+                               << "/pf\\Backup\\DB20171209183005.mdb";
+        QTest::newRow("shared") << "\\\\nas\\d"
+                                << "\\\\nas\\d\\DataBase.mdb"
+                                << "\\\\nas\\d\\Backup\\DB20171209183005.mdb";
     }
     void backupFiles()
     {

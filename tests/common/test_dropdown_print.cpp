@@ -89,7 +89,8 @@ void TestDropdownPrint::initTestCase()
     m_fake.addPrinter(office).papers = {{9, QStringLiteral("A4"), QSize(2100, 2970)}};
     m_fake.setDefault(QStringLiteral("Office"));
     m_scope = std::make_unique<rt::FakePrinterSystem::Scope>(m_fake);
-    const rt::LibraryLoad load = rt::loadLibrary(QStringLiteral("brix_public"), QStringLiteral(TARVO_BINARY_DIR "/bin"));
+    const rt::LibraryLoad load =
+        rt::loadLibrary(QStringLiteral("brix_public"), QStringLiteral(TARVO_BINARY_DIR "/bin"));
     QVERIFY2(load.loaded && load.hasEntryPoint, qPrintable(load.error));
 }
 
@@ -106,7 +107,8 @@ void TestDropdownPrint::verifyDisplayTexts(const QString& pdf, const char* what)
     for (const QString& d : kDisplays)
         QVERIFY2(text.contains(d), qPrintable(QStringLiteral("%1 lacks %2:\n%3").arg(QLatin1String(what), d, text)));
     for (const QString& c : kCodes)
-        QVERIFY2(!text.contains(c), qPrintable(QStringLiteral("%1 shows the code %2:\n%3").arg(QLatin1String(what), c, text)));
+        QVERIFY2(!text.contains(c),
+                 qPrintable(QStringLiteral("%1 shows the code %2:\n%3").arg(QLatin1String(what), c, text)));
 }
 
 void TestDropdownPrint::controlAndPrintShowDisplayTexts()
@@ -155,8 +157,8 @@ void TestDropdownPrint::consoleRendersDisplayTexts()
     const QString pdf = m_out.filePath(QStringLiteral("console.pdf"));
     QProcess p;
     p.start(QStringLiteral(TARVO_BINARY_DIR "/bin/tarvo-dw"),
-            {QStringLiteral("render"), QStringLiteral("--layout"), layout, QStringLiteral("--db"), tarvo::test::databaseParm(dbPath()),
-             QStringLiteral("--pdf"), pdf});
+            {QStringLiteral("render"), QStringLiteral("--layout"), layout, QStringLiteral("--db"),
+             tarvo::test::databaseParm(dbPath()), QStringLiteral("--pdf"), pdf});
     QVERIFY(p.waitForFinished(60000));
     QVERIFY2(p.exitCode() == 0, p.readAllStandardError().constData());
     verifyDisplayTexts(pdf, "tarvo-dw render");

@@ -106,7 +106,7 @@ Sheet readSheet(const QString& xlsx)
                 inCellXfs = x.isStartElement();
             else if (inCellXfs && x.isStartElement() && x.name() == u"xf")
                 xfs.append(qMakePair(x.attributes().value(QLatin1String("borderId")).toInt() != 0,
-                            x.attributes().value(QLatin1String("numFmtId")).toInt()));
+                                     x.attributes().value(QLatin1String("numFmtId")).toInt()));
         }
     }
     const QByteArray xml = unzipEntry(xlsx, QStringLiteral("xl/worksheets/sheet1.xml"));
@@ -121,7 +121,8 @@ Sheet readSheet(const QString& xlsx)
         if (x.name() == u"c") {
             const QString ref = a.value(QLatin1String("r")).toString();
             cell = &sheet.cells[ref];
-            cell->kind = a.hasAttribute(QLatin1String("t")) ? a.value(QLatin1String("t")).toString() : QStringLiteral("n");
+            cell->kind =
+                a.hasAttribute(QLatin1String("t")) ? a.value(QLatin1String("t")).toString() : QStringLiteral("n");
             const int s = a.value(QLatin1String("s")).toInt();
             if (s >= 0 && s < xfs.size()) {
                 cell->border = xfs[s].first;
@@ -143,10 +144,7 @@ Sheet readSheet(const QString& xlsx)
     return sheet;
 }
 
-QString ref(int column, int row)
-{
-    return f_excelcolumn(column).toUpper() + QString::number(row);
-}
+QString ref(int column, int row) { return f_excelcolumn(column).toUpper() + QString::number(row); }
 
 // The sheet as a spreadsheet program reads it, converted to CSV rows;
 // empty when the reader is not installed.
@@ -159,8 +157,9 @@ QList<QStringList> readWithSpreadsheet(const QString& xlsx, const QString& workD
     QProcess p;
     p.setProcessChannelMode(QProcess::MergedChannels);
     // Each cell as its own number format shows it.
-    p.start(ssconvert, {QStringLiteral("--export-type=Gnumeric_stf:stf_assistant"), QStringLiteral("-O"),
-                        QStringLiteral("separator=, format=preserve"), xlsx, csv});
+    p.start(ssconvert,
+            {QStringLiteral("--export-type=Gnumeric_stf:stf_assistant"), QStringLiteral("-O"),
+             QStringLiteral("separator=, format=preserve"), xlsx, csv});
     if (!p.waitForFinished(60000) || p.exitCode() != 0) {
         qWarning("ssconvert: %s", p.readAll().constData());
         return {};
@@ -343,7 +342,7 @@ void TestDwToExcel::cellsTypesAndFrame()
     // The date is a serial number under a date format: 2017-12-09 08:05:31.
     QCOMPARE(s.cells.value("E4").kind, QStringLiteral("n"));
     QVERIFY(qAbs(s.cells.value("E4").value.toDouble() - (43078 + (8 * 3600 + 5 * 60 + 31) / 86400.0)) < 1e-6);
-    QVERIFY(s.cells.value("E4").numFormat >= 164); // our own date format
+    QVERIFY(s.cells.value("E4").numFormat >= 164);                           // our own date format
     QVERIFY(!s.cells.contains("E5") || s.cells.value("E5").value.isEmpty()); // null date
 
     // Totals row 6 = 2 rows + 4.
@@ -434,9 +433,12 @@ void TestDwToExcel::defaultFileName_data()
 {
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("fileName");
-    QTest::newRow("plain") << "库存变动情况表" << "库存变动情况表.xlsx";
-    QTest::newRow("separators") << "营业/报表:1" << "营业_报表_1.xlsx";
-    QTest::newRow("empty") << "" << "导出.xlsx";
+    QTest::newRow("plain") << "库存变动情况表"
+                           << "库存变动情况表.xlsx";
+    QTest::newRow("separators") << "营业/报表:1"
+                                << "营业_报表_1.xlsx";
+    QTest::newRow("empty") << ""
+                           << "导出.xlsx";
 }
 
 void TestDwToExcel::defaultFileName()

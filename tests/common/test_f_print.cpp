@@ -58,10 +58,7 @@ void fill(rt::DataStore& ds, int rows)
     }
 }
 
-int number(const rt::DataStore& ds, const QString& property)
-{
-    return ds.describe(property).toInt();
-}
+int number(const rt::DataStore& ds, const QString& property) { return ds.describe(property).toInt(); }
 
 QString run(const QString& program, const QStringList& args)
 {
@@ -192,11 +189,11 @@ void TestFPrint::cleanupTestCase()
 
 void TestFPrint::addTemplate(int iid, const QList<Value>& g)
 {
-    QCOMPARE(rt::sqlca().execute(QStringLiteral("INSERT INTO T_Bill_Style (IID, StyleName, ReportDw, BillWidth, "
-                                                "BillHeight, BillTop, BillLeft, MoveTop, MoveLeft) "
-                                                "VALUES (?, 'test', ?, ?, ?, ?, ?, ?, ?)"),
-                                 {Value(iid), Value(QStringLiteral("d_test_%1").arg(iid)), g[0], g[1], g[2], g[3], g[4],
-                                  g[5]}),
+    QCOMPARE(rt::sqlca().execute(
+                 QStringLiteral("INSERT INTO T_Bill_Style (IID, StyleName, ReportDw, BillWidth, "
+                                "BillHeight, BillTop, BillLeft, MoveTop, MoveLeft) "
+                                "VALUES (?, 'test', ?, ?, ?, ?, ?, ?, ?)"),
+                 {Value(iid), Value(QStringLiteral("d_test_%1").arg(iid)), g[0], g[1], g[2], g[3], g[4], g[5]}),
              0);
 }
 
@@ -207,13 +204,14 @@ void TestFPrint::templateNormalisation_data()
 
     // 1 cm is 38 pixels: 152 units down; 1.5 cm is 57 pixels: 260.57 units across.
     QTest::newRow("A4 template") << QStringList{"21", "29.7", "1", "1.5", "0", "0"}
-                                 << QList<int>{210, 297, rt::pixelsToUnits(38, Axis::Y), rt::pixelsToUnits(57, Axis::X), 0, 0};
+                                 << QList<int>{210, 297, rt::pixelsToUnits(38, Axis::Y), rt::pixelsToUnits(57, Axis::X),
+                                               0,   0};
     QTest::newRow("half a cm down") << QStringList{"24.1", "14", "0", "0", "0.5", "0"}
                                     << QList<int>{241, 140, 0, 0, rt::pixelsToUnits(19, Axis::Y), 0};
     QTest::newRow("negative shift") << QStringList{"10", "10", "0", "0", "-1", "-0.5"}
                                     << QList<int>{100, 100, 0, 0, -152, rt::pixelsToUnits(-19, Axis::X)};
-    QTest::newRow("text that is no number") << QStringList{"abc", "x", "y", "z", "", ""}
-                                            << QList<int>{0, 0, 0, 0, 0, 0};
+    QTest::newRow("text that is no number")
+        << QStringList{"abc", "x", "y", "z", "", ""} << QList<int>{0, 0, 0, 0, 0, 0};
 }
 
 void TestFPrint::templateNormalisation()
@@ -390,7 +388,8 @@ void TestFPrint::zoomKeepsThePaper()
     }
     // The same paper; half the size puts twice the rows on a page.
     QCOMPARE(pdfPageMillimetres(half).toSize(), pdfPageMillimetres(full).toSize());
-    QVERIFY2(pdfPages(half) < pdfPages(full), qPrintable(QStringLiteral("%1 vs %2").arg(pdfPages(half)).arg(pdfPages(full))));
+    QVERIFY2(pdfPages(half) < pdfPages(full),
+             qPrintable(QStringLiteral("%1 vs %2").arg(pdfPages(half)).arg(pdfPages(full))));
 }
 
 void TestFPrint::wideLayoutPrintsSheetsAcross()
@@ -435,7 +434,7 @@ void TestFPrint::wideLayoutPrintsSheetsAcross()
     QVERIFY(!findWord(sheets[1], QStringLiteral("LEFTHEAD")));
     QVERIFY(!findWord(sheets[1], QStringLiteral("P0001")));
     QVERIFY(findWord(sheets[1], QStringLiteral("RIGHTHEAD")));
-    QVERIFY(findWord(sheets[1], QStringLiteral("24")));  // "Item 24": the last row of page 1
+    QVERIFY(findWord(sheets[1], QStringLiteral("24"))); // "Item 24": the last row of page 1
     QVERIFY(!findWord(sheets[1], QStringLiteral("25")));
     QVERIFY(findWord(sheets[2], QStringLiteral("P0030")));
     QVERIFY(findWord(sheets[3], QStringLiteral("RIGHTHEAD")));
@@ -474,8 +473,8 @@ void TestFPrint::failedJobs()
     QFETCH(QString, output);
     QFETCH(QString, printer);
     rt::DataStore store;
-    QCOMPARE(store.create(listLayout(printer.isEmpty() ? QString()
-                                                       : QStringLiteral("print.printername=\"%1\"").arg(printer))),
+    QCOMPARE(store.create(
+                 listLayout(printer.isEmpty() ? QString() : QStringLiteral("print.printername=\"%1\"").arg(printer))),
              1);
     fill(store, 2);
     std::unique_ptr<rt::PrintFileScope> toFile;
@@ -495,8 +494,9 @@ void TestFPrint::failedJobs()
 
 void TestFPrint::printsToCupsQueue()
 {
-    if (QStandardPaths::findExecutable(QStringLiteral("lpstat")).isEmpty() ||
-        !run(QStringLiteral("lpstat"), {QStringLiteral("-p"), QStringLiteral("PDF")}).contains(QStringLiteral("PDF")))
+    if (QStandardPaths::findExecutable(QStringLiteral("lpstat")).isEmpty()
+        || !run(QStringLiteral("lpstat"), {QStringLiteral("-p"), QStringLiteral("PDF")})
+                .contains(QStringLiteral("PDF")))
         QSKIP("no CUPS queue \"PDF\" on this machine");
     m_scope.reset(); // the machine's printing system
     const QString before = rt::PrinterSystem::instance().currentPrinter();
@@ -511,7 +511,8 @@ void TestFPrint::printsToCupsQueue()
 
 void TestFPrint::byName()
 {
-    const rt::LibraryLoad load = rt::loadLibrary(QStringLiteral("brix_public"), QStringLiteral(TARVO_BINARY_DIR "/bin"));
+    const rt::LibraryLoad load =
+        rt::loadLibrary(QStringLiteral("brix_public"), QStringLiteral(TARVO_BINARY_DIR "/bin"));
     QVERIFY2(load.loaded && load.hasEntryPoint, qPrintable(load.error));
     rt::DataStore store;
     QCOMPARE(store.create(listLayout()), 1);
@@ -521,11 +522,13 @@ void TestFPrint::byName()
     rt::message().setObject(&store);
     QCOMPARE(rt::ClassRegistry::global().call(QStringLiteral("f_printds"), {Value(QStringLiteral("A5"))}).toLong(), 1);
     QCOMPARE(number(store, QStringLiteral("rizazarori.print.paper.size")), 11);
-    QCOMPARE(rt::ClassRegistry::global().call(QStringLiteral("F_Print"), {Value(QStringLiteral("Letter"))}).toLong(), 1);
+    QCOMPARE(rt::ClassRegistry::global().call(QStringLiteral("F_Print"), {Value(QStringLiteral("Letter"))}).toLong(),
+             1);
     QCOMPARE(number(store, QStringLiteral("rizazarori.print.paper.size")), 1);
     // Without a grid the call is the runtime's null-object error.
     rt::message().clear();
-    QVERIFY_THROWS_EXCEPTION(rt::RuntimeError, rt::ClassRegistry::global().call(QStringLiteral("f_print"), {Value("A4")}));
+    QVERIFY_THROWS_EXCEPTION(rt::RuntimeError,
+                             rt::ClassRegistry::global().call(QStringLiteral("f_print"), {Value("A4")}));
 }
 
 QTEST_MAIN(TestFPrint)

@@ -18,7 +18,8 @@ private Q_SLOTS:
     void initTestCase()
     {
         gv_lang = QStringLiteral("1");
-        const rt::LibraryLoad load = rt::loadLibrary(QStringLiteral("brix_public"), QStringLiteral(TARVO_BINARY_DIR "/bin"));
+        const rt::LibraryLoad load =
+            rt::loadLibrary(QStringLiteral("brix_public"), QStringLiteral(TARVO_BINARY_DIR "/bin"));
         QVERIFY2(load.loaded && load.hasEntryPoint, qPrintable(load.error));
     }
 

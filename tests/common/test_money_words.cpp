@@ -10,10 +10,7 @@ using rt::Value;
 
 namespace {
 
-Value amount(const char* text)
-{
-    return Value(*Decimal::parse(QString::fromLatin1(text)));
-}
+Value amount(const char* text) { return Value(*Decimal::parse(QString::fromLatin1(text))); }
 
 // The step-by-step conversion that earlier installations printed with,
 // defined up to 999999999.99; for amounts of one yuan or more the words must
@@ -81,7 +78,9 @@ void TestMoneyWords::simplified_data()
 {
     QTest::addColumn<Value>("money");
     QTest::addColumn<QString>("words");
-    auto row = [](const char* text, const char* words) { QTest::newRow(text) << amount(text) << QString::fromUtf8(words); };
+    auto row = [](const char* text, const char* words) {
+        QTest::newRow(text) << amount(text) << QString::fromUtf8(words);
+    };
     row("0", "");
     row("0.00", "");
     row("1", "壹元整");
@@ -162,7 +161,8 @@ void TestMoneyWords::traditional_data()
     QTest::addColumn<Value>("money");
     QTest::addColumn<QString>("words");
     QTest::newRow("2, 100000") << "2" << amount("100000") << QStringLiteral("壹拾萬元整");
-    QTest::newRow("2, 12345678.90") << "2" << amount("12345678.90") << QStringLiteral("壹仟贰佰叁拾肆萬伍仟陆佰柒拾捌元玖角整");
+    QTest::newRow("2, 12345678.90") << "2" << amount("12345678.90")
+                                    << QStringLiteral("壹仟贰佰叁拾肆萬伍仟陆佰柒拾捌元玖角整");
     QTest::newRow("2, 100010000") << "2" << amount("100010000") << QStringLiteral("壹亿零壹萬元整");
     QTest::newRow("2, 1000000000000") << "2" << amount("1000000000000") << QStringLiteral("壹萬亿元整");
     QTest::newRow("2, -0.50") << "2" << amount("-0.50") << QStringLiteral("负伍角整");

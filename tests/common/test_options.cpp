@@ -84,7 +84,8 @@ private:
 
 void TestOptions::initTestCase()
 {
-    const rt::LibraryLoad load = rt::loadLibrary(QStringLiteral("brix_public"), QStringLiteral(TARVO_BINARY_DIR "/bin"));
+    const rt::LibraryLoad load =
+        rt::loadLibrary(QStringLiteral("brix_public"), QStringLiteral(TARVO_BINARY_DIR "/bin"));
     QVERIFY2(load.loaded && load.hasEntryPoint, qPrintable(load.error));
 }
 
@@ -286,7 +287,8 @@ void TestOptions::logRow_data()
                                           << "20170305091530";
     QTest::newRow("24-hour clock") << QDateTime(QDate(2024, 12, 31), QTime(23, 59, 59, 999)) << "张三"
                                    << "20241231235959";
-    QTest::newRow("midnight") << QDateTime(QDate(2024, 1, 1), QTime(0, 0, 0)) << "张三" << "20240101000000";
+    QTest::newRow("midnight") << QDateTime(QDate(2024, 1, 1), QTime(0, 0, 0)) << "张三"
+                              << "20240101000000";
     QTest::newRow("before the first login") << kMoment << QString() << "20170305091530";
 }
 
@@ -323,8 +325,8 @@ void TestOptions::logsInOneSecond_data()
                                        << QStringList{"20170305091530", "20170305091531"};
     QTest::newRow("three in one second") << kMoment << QStringList{} << 3
                                          << QStringList{"20170305091530", "20170305091531", "20170305091532"};
-    QTest::newRow("skips every taken second") << kMoment << QStringList{"20170305091530", "20170305091531"} << 1
-                                              << QStringList{"20170305091532"};
+    QTest::newRow("skips every taken second")
+        << kMoment << QStringList{"20170305091530", "20170305091531"} << 1 << QStringList{"20170305091532"};
     QTest::newRow("over midnight") << QDateTime(QDate(2016, 12, 31), QTime(23, 59, 59)) << QStringList{} << 2
                                    << QStringList{"20161231235959", "20170101000000"};
 }
@@ -346,9 +348,9 @@ void TestOptions::logsInOneSecond()
     QVERIFY(m_dialogs->messages().shown().isEmpty());
 
     rt::RowSet rows;
-    QCOMPARE(rt::sqlca().select(QStringLiteral("SELECT IID, NDate FROM T_Sys_Log WHERE Log <> '旧' ORDER BY Log"), {},
-                                rows),
-             0);
+    QCOMPARE(
+        rt::sqlca().select(QStringLiteral("SELECT IID, NDate FROM T_Sys_Log WHERE Log <> '旧' ORDER BY Log"), {}, rows),
+        0);
     QCOMPARE(rows.rowCount(), iids.size());
     for (int r = 1; r <= rows.rowCount(); ++r) {
         QCOMPARE(rows.value(r, 1).toString(), iids[r - 1]);
@@ -362,7 +364,8 @@ void TestOptions::logSettlesCallerWork()
     // The caller's uncommitted statement is committed with the row.
     exec(QStringLiteral("UPDATE T_Sys_Option SET KeyData = '否' WHERE IID = '42'"));
     QCOMPARE(f_log(Value("修改选项")), 1);
-    QCOMPARE(committedCount(QStringLiteral("SELECT Count(*) FROM T_Sys_Option WHERE IID = '42' AND KeyData = '否'")), 1);
+    QCOMPARE(committedCount(QStringLiteral("SELECT Count(*) FROM T_Sys_Option WHERE IID = '42' AND KeyData = '否'")),
+             1);
     QCOMPARE(committedCount(QStringLiteral("SELECT Count(*) FROM T_Sys_Log")), 1);
 }
 
@@ -388,7 +391,8 @@ void TestOptions::logInUnitOfWork()
             QVERIFY(unit.commit());
     }
     QCOMPARE(committedCount(QStringLiteral("SELECT Count(*) FROM T_Sys_Log")), rows);
-    QCOMPARE(committedCount(QStringLiteral("SELECT Count(*) FROM T_Sys_Option WHERE IID = '42' AND KeyData = '否'")), rows);
+    QCOMPARE(committedCount(QStringLiteral("SELECT Count(*) FROM T_Sys_Option WHERE IID = '42' AND KeyData = '否'")),
+             rows);
     QCOMPARE(scalar(QStringLiteral("SELECT Count(*) FROM T_Sys_Log")).toLong(), rows);
 }
 

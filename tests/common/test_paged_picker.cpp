@@ -10,8 +10,9 @@ namespace {
 // n rows named R1…Rn of which the search keeps those where keep(i).
 void rowsOf(rt::DataStore& ds, int n)
 {
-    ds.create(QStringLiteral("release 1;\nrizazarori(units=0 processing=1)\ndetail(height=76)\n"
-                             "table(column=(type=long name=rowid dbname=\"RowID\") column=(type=char(20) name=name dbname=\"name\"))\n"));
+    ds.create(QStringLiteral(
+        "release 1;\nrizazarori(units=0 processing=1)\ndetail(height=76)\n"
+        "table(column=(type=long name=rowid dbname=\"RowID\") column=(type=char(20) name=name dbname=\"name\"))\n"));
     QString text;
     for (int i = 1; i <= n; ++i)
         text += QStringLiteral("0\t%1R%2\n").arg(i % 3 == 0 ? "x" : "").arg(i);
@@ -40,16 +41,34 @@ private Q_SLOTS:
         QTest::addColumn<QString>("steps");
         QTest::addColumn<QString>("label");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("0") << 0 << false << "" << "第 1 页，共 0 页" << "";
-        QTest::newRow("0: + and -") << 0 << false << "+ -" << "第 1 页，共 0 页" << "";
-        QTest::newRow("1") << 1 << false << "+" << "第 1 页，共 1 页" << "R1-R1/1";
-        QTest::newRow("10") << 10 << false << "+" << "第 1 页，共 1 页" << "R1-R10/10";
-        QTest::newRow("11: page 2") << 11 << false << "+" << "第 2 页，共 2 页" << "R11-R11/1";
-        QTest::newRow("25: last page") << 25 << false << "+ + +" << "第 3 页，共 3 页" << "xR21-R25/5";
-        QTest::newRow("25: back") << 25 << false << "+ + - - -" << "第 1 页，共 3 页" << "R1-R10/10";
+        QTest::newRow("0") << 0 << false << ""
+                           << "第 1 页，共 0 页"
+                           << "";
+        QTest::newRow("0: + and -") << 0 << false << "+ -"
+                                    << "第 1 页，共 0 页"
+                                    << "";
+        QTest::newRow("1") << 1 << false << "+"
+                           << "第 1 页，共 1 页"
+                           << "R1-R1/1";
+        QTest::newRow("10") << 10 << false << "+"
+                            << "第 1 页，共 1 页"
+                            << "R1-R10/10";
+        QTest::newRow("11: page 2") << 11 << false << "+"
+                                    << "第 2 页，共 2 页"
+                                    << "R11-R11/1";
+        QTest::newRow("25: last page") << 25 << false << "+ + +"
+                                       << "第 3 页，共 3 页"
+                                       << "xR21-R25/5";
+        QTest::newRow("25: back") << 25 << false << "+ + - - -"
+                                  << "第 1 页，共 3 页"
+                                  << "R1-R10/10";
         // 30 rows, 20 kept: the hidden ones keep RowID 0 and stay off every page.
-        QTest::newRow("search numbers the kept rows") << 30 << true << "+" << "第 2 页，共 2 页" << "R16-R29/10";
-        QTest::newRow("search: past the end") << 30 << true << "+ +" << "第 2 页，共 2 页" << "R16-R29/10";
+        QTest::newRow("search numbers the kept rows") << 30 << true << "+"
+                                                      << "第 2 页，共 2 页"
+                                                      << "R16-R29/10";
+        QTest::newRow("search: past the end") << 30 << true << "+ +"
+                                              << "第 2 页，共 2 页"
+                                              << "R16-R29/10";
     }
     void pages()
     {

@@ -89,7 +89,8 @@ private:
 
 void TestPageSetup::initTestCase()
 {
-    const rt::LibraryLoad load = rt::loadLibrary(QStringLiteral("brix_public"), QStringLiteral(TARVO_BINARY_DIR "/bin"));
+    const rt::LibraryLoad load =
+        rt::loadLibrary(QStringLiteral("brix_public"), QStringLiteral(TARVO_BINARY_DIR "/bin"));
     QVERIFY2(load.loaded && load.hasEntryPoint, qPrintable(load.error));
 }
 
@@ -163,8 +164,14 @@ void TestPageSetup::marginsRoundTrip_data()
     QTest::addColumn<QString>("bottom");
     QTest::addColumn<QString>("left");
     QTest::addColumn<QString>("right");
-    QTest::newRow("2.5 everywhere") << "2.5" << "2.5" << "2.5" << "2.5";
-    QTest::newRow("mixed") << "1.2" << "0.5" << "3" << "10.4";
+    QTest::newRow("2.5 everywhere") << "2.5"
+                                    << "2.5"
+                                    << "2.5"
+                                    << "2.5";
+    QTest::newRow("mixed") << "1.2"
+                           << "0.5"
+                           << "3"
+                           << "10.4";
 }
 
 void TestPageSetup::marginsRoundTrip()
@@ -377,7 +384,9 @@ void TestPageSetup::noBins()
 void TestPageSetup::cancelKeepsTheGrid()
 {
     rt::DataStore store;
-    QCOMPARE(store.create(layout(QStringLiteral("print.paper.size=9 print.orientation=0 zoom=75 print.margin.left=100"))), 1);
+    QCOMPARE(
+        store.create(layout(QStringLiteral("print.paper.size=9 print.orientation=0 zoom=75 print.margin.left=100"))),
+        1);
     const QString before = store.describe(QStringLiteral("rizazarori.syntax"));
     DataStorePrintGrid grid(store);
     auto d = dialogFor(grid);
@@ -430,8 +439,8 @@ void TestPageSetup::cancelPutsBackWhatWasApplied()
         d->ddlb_papernames->setCurrentIndex(2);
         d->ddlb_papernames_selectionchanged();
         d->cb_apply->triggerClicked();
-        applied = prop(store, "rizazarori.print.orientation") == 1 && prop(store, "rizazarori.zoom") == 200 &&
-                  prop(store, "rizazarori.print.paper.size") == 11;
+        applied = prop(store, "rizazarori.print.orientation") == 1 && prop(store, "rizazarori.zoom") == 200
+            && prop(store, "rizazarori.print.paper.size") == 11;
         d->cb_cancel->triggerClicked();
     });
     rt::openWithObject(QStringLiteral("w_pagesetup"), static_cast<uo_printgrid*>(&grid));

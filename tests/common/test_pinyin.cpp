@@ -15,10 +15,7 @@ QString gbChar(int code)
 }
 
 // The code just below a GB2312 code: rows have the cells A1 to FE.
-int below(int code)
-{
-    return (code & 0xFF) == 0xA1 ? ((code >> 8) - 1) << 8 | 0xFE : code - 1;
-}
+int below(int code) { return (code & 0xFF) == 0xA1 ? ((code >> 8) - 1) << 8 | 0xFE : code - 1; }
 
 } // namespace
 

@@ -63,7 +63,8 @@ QString listLayout()
 void fill(rt::DataStore& ds, int rows)
 {
     static const QStringList names = {QStringLiteral("绿茶 250g"), QStringLiteral("红茶 500g"),
-                                      QStringLiteral("乌龙茶礼盒"), QStringLiteral("茉莉花茶"), QStringLiteral("普洱茶饼")};
+                                      QStringLiteral("乌龙茶礼盒"), QStringLiteral("茉莉花茶"),
+                                      QStringLiteral("普洱茶饼")};
     for (int i = 1; i <= rows; ++i) {
         const int r = ds.insertRow(0);
         ds.setItem(r, QStringLiteral("code"), Value(QStringLiteral("P%1").arg(i, 4, 10, QLatin1Char('0'))));
@@ -157,7 +158,8 @@ void TestPrintView::initTestCase()
                 {9, QStringLiteral("A4"), QSize(2100, 2970)},
                 {11, QStringLiteral("A5"), QSize(1480, 2100)}};
     m_fake.setDefault(QStringLiteral("Office"));
-    const rt::LibraryLoad load = rt::loadLibrary(QStringLiteral("brix_public"), QStringLiteral(TARVO_BINARY_DIR "/bin"));
+    const rt::LibraryLoad load =
+        rt::loadLibrary(QStringLiteral("brix_public"), QStringLiteral(TARVO_BINARY_DIR "/bin"));
     QVERIFY2(load.loaded && load.hasEntryPoint, qPrintable(load.error));
 }
 
@@ -227,10 +229,11 @@ void TestPrintView::opensCopyOnPaperByName()
 
 void TestPrintView::templateGeometryOnTheCopyOnly()
 {
-    QCOMPARE(rt::sqlca().execute(QStringLiteral("INSERT INTO T_Bill_Style (IID, StyleName, ReportDw, BillWidth, BillHeight, "
-                                                "BillTop, BillLeft, MoveTop, MoveLeft) VALUES (950, 'p', 'd_p950', "
-                                                "'24.1', '14', '1', '1.5', '0.5', '0')")),
-             0);
+    QCOMPARE(
+        rt::sqlca().execute(QStringLiteral("INSERT INTO T_Bill_Style (IID, StyleName, ReportDw, BillWidth, BillHeight, "
+                                           "BillTop, BillLeft, MoveTop, MoveLeft) VALUES (950, 'p', 'd_p950', "
+                                           "'24.1', '14', '1', '1.5', '0.5', '0')")),
+        0);
     gv_styleid = 950;
     rt::DataStore source;
     QCOMPARE(source.create(listLayout()), 1);
@@ -497,8 +500,8 @@ void TestPrintView::buttonLayout_data()
 
     QTest::newRow("picture left") << 1 << QStringLiteral("打印") << QSize(338, 90) << QRect(100, 15, 234, 55)
                                   << QPoint(10, 10);
-    QTest::newRow("above, 4 characters") << 2 << QStringLiteral("页面设置") << QSize(260, 160)
-                                         << QRect(77, 80, 125, 55) << QPoint(93, 10);
+    QTest::newRow("above, 4 characters") << 2 << QStringLiteral("页面设置") << QSize(260, 160) << QRect(77, 80, 125, 55)
+                                         << QPoint(93, 10);
     QTest::newRow("above, 5 characters") << 2 << QStringLiteral("页面设置一") << QSize(260, 160)
                                          << QRect(44, 80, 192, 55) << QPoint(93, 10);
     QTest::newRow("above, 6 characters") << 2 << QStringLiteral("计算最佳比例") << QSize(260, 160)
@@ -522,8 +525,8 @@ void TestPrintView::buttonLayout()
     b.constructor();
     QCOMPARE(QSize(b.widthUnits(), b.heightUnits()), button);
     QCOMPARE(b.st_1->text(), caption);
-    QCOMPARE(b.st_1->geometry(), QRect(px(captionRect.x()), py(captionRect.y()), px(captionRect.width()),
-                                       py(captionRect.height())));
+    QCOMPARE(b.st_1->geometry(),
+             QRect(px(captionRect.x()), py(captionRect.y()), px(captionRect.width()), py(captionRect.height())));
     QCOMPARE(b.p_1->geometry(), QRect(px(picture.x()), py(picture.y()), px(73), py(64)));
     QCOMPARE(b.shownPicture(), QStringLiteral("res\\print.bmp"));
 }

@@ -24,7 +24,8 @@ private:
 void TestRegister::initTestCase()
 {
     gv_lang = QStringLiteral("1");
-    const rt::LibraryLoad load = rt::loadLibrary(QStringLiteral("brix_public"), QStringLiteral(TARVO_BINARY_DIR "/bin"), m_registry);
+    const rt::LibraryLoad load =
+        rt::loadLibrary(QStringLiteral("brix_public"), QStringLiteral(TARVO_BINARY_DIR "/bin"), m_registry);
     QVERIFY2(load.loaded && load.hasEntryPoint, qPrintable(load.error));
 }
 

@@ -36,7 +36,8 @@ void TestTextUtils::split_data()
     QTest::newRow("no separator") << Value("a") << Value(",") << QStringList{"a"};
     QTest::newRow("empty text") << Value("") << Value(",") << QStringList{};
     QTest::newRow("three numbers") << Value("12,34,56") << Value(",") << QStringList{"12", "34", "56"};
-    QTest::newRow("tab list, trailing tab") << Value("t_title\tt_date\tdw_1\t") << Value("\t") << QStringList{"t_title", "t_date", "dw_1"};
+    QTest::newRow("tab list, trailing tab")
+        << Value("t_title\tt_date\tdw_1\t") << Value("\t") << QStringList{"t_title", "t_date", "dw_1"};
     QTest::newRow("Chinese pieces") << Value("张三，李四") << Value("，") << QStringList{"张三", "李四"};
     QTest::newRow("longer separator") << Value("a||b||") << Value("||") << QStringList{"a", "b"};
     QTest::newRow("null text") << Value() << Value(",") << QStringList{};

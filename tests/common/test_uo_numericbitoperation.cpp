@@ -18,7 +18,7 @@ const Text nullText = std::nullopt;
 const Flag nullFlag = std::nullopt;
 
 QString times(QChar c, int n) { return QString(n, c); }
-}
+} // namespace
 
 class TestNumericBitOperation : public QObject {
     Q_OBJECT

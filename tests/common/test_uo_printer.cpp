@@ -59,9 +59,9 @@ public:
     QList<Column> columns;
     QMap<QString, Header> headers;
 
-    QList<int> zooms;            // every zoom set through modify
-    QStringList counts;          // "blank" / "plain": how each page count was asked
-    QStringList requests;        // every describe
+    QList<int> zooms;     // every zoom set through modify
+    QStringList counts;   // "blank" / "plain": how each page count was asked
+    QStringList requests; // every describe
     int redrawOffWhileZooming = 0;
 
     int pagesAcross() const
@@ -86,7 +86,8 @@ public:
     {
         requests.append(request);
         static const QRegularExpression count(QStringLiteral(R"(^( ?)evaluate\('PageCountAcross\(\)',(\d+)\)$)"));
-        static const QRegularExpression maxLen(QStringLiteral(R"(^ evaluate\(' max\(Len\(trim\(string\(#(\d+)\)\)\) \)', 1\)$)"));
+        static const QRegularExpression maxLen(
+            QStringLiteral(R"(^ evaluate\(' max\(Len\(trim\(string\(#(\d+)\)\)\) \)', 1\)$)"));
         static const QRegularExpression property(QStringLiteral(R"(^([#\w]+)\.(\w+(?:\.\w+)?)$)"));
         if (request == QLatin1String("RizaZarori.Print.Preview"))
             return preview ? QStringLiteral("yes") : QStringLiteral("no");
@@ -113,17 +114,28 @@ public:
             if (!c)
                 return QStringLiteral("!");
             const QString p = m.captured(2).toLower();
-            if (p == QLatin1String("x")) return QString::number(c->x);
-            if (p == QLatin1String("width")) return QString::number(c->width);
-            if (p == QLatin1String("name")) return c->name;
-            if (p == QLatin1String("font.face")) return c->face;
-            if (p == QLatin1String("font.height")) return QString::number(c->height);
-            if (p == QLatin1String("font.weight")) return QString::number(c->weight);
-            if (p == QLatin1String("font.italic")) return QString::number(c->italic);
-            if (p == QLatin1String("font.underline")) return QString::number(c->underline);
-            if (p == QLatin1String("font.strikethrough")) return QString::number(c->strike);
-            if (p == QLatin1String("font.charset")) return QStringLiteral("134");
-            if (p == QLatin1String("font.width")) return QString::number(c->fontWidth);
+            if (p == QLatin1String("x"))
+                return QString::number(c->x);
+            if (p == QLatin1String("width"))
+                return QString::number(c->width);
+            if (p == QLatin1String("name"))
+                return c->name;
+            if (p == QLatin1String("font.face"))
+                return c->face;
+            if (p == QLatin1String("font.height"))
+                return QString::number(c->height);
+            if (p == QLatin1String("font.weight"))
+                return QString::number(c->weight);
+            if (p == QLatin1String("font.italic"))
+                return QString::number(c->italic);
+            if (p == QLatin1String("font.underline"))
+                return QString::number(c->underline);
+            if (p == QLatin1String("font.strikethrough"))
+                return QString::number(c->strike);
+            if (p == QLatin1String("font.charset"))
+                return QStringLiteral("134");
+            if (p == QLatin1String("font.width"))
+                return QString::number(c->fontWidth);
         }
         return QStringLiteral("!");
     }
@@ -248,8 +260,8 @@ void TestUoPrinter::cleanup()
 void TestUoPrinter::addOffice()
 {
     FakePrinterSystem::Printer& office = fake->addPrinter(PrinterInfo{"Office", "LPT1:", "DRV5", "2nd floor"});
-    office.papers = {{1, "Letter", {2159, 2794}}, {9, "A4", {2100, 2970}}, {11, "A5", {1480, 2100}},
-                     {258, "送货单", {2410, 1400}}};
+    office.papers = {
+        {1, "Letter", {2159, 2794}}, {9, "A4", {2100, 2970}}, {11, "A5", {1480, 2100}}, {258, "送货单", {2410, 1400}}};
     fake->addPrinter(PrinterInfo{"Kitchen", "usb://k", "POS-58", ""});
     fake->addPrinter(PrinterInfo{"财务室", "ipp://10.0.0.9", "Laser 3", "财务"});
     fake->setDefault(QStringLiteral("Kitchen"));
@@ -517,8 +529,8 @@ void TestUoPrinter::printerSettings_data()
     QTest::newRow("orientation 3 low") << 258 << 3 << -2 << 100 << 15
                                        << QStringList{"258", "UNDEFINED", "LOW", "100", "15"};
     QTest::newRow("high") << 5 << 1 << -4 << 100 << 256 << QStringList{"5", "PORTRAIT", "HIGH", "100", "256"};
-    QTest::newRow("other negative quality") << 9 << 1 << -7 << 100 << 7
-                                            << QStringList{"9", "PORTRAIT", "-7", "100", "7"};
+    QTest::newRow("other negative quality")
+        << 9 << 1 << -7 << 100 << 7 << QStringList{"9", "PORTRAIT", "-7", "100", "7"};
 }
 
 void TestUoPrinter::printerSettings()
@@ -695,12 +707,11 @@ void TestUoPrinter::betterScale_data()
         << 10000 << 2 << 4000 << 10000 << 40 << false << 120 << 1 << descending(100, 41) + QList<int>{100, 120} << 60;
     QTest::newRow("already landscape") << 10000 << 1 << 4000 << 4000 << 40 << false << 120 << 1
                                        << descending(100, 41) + QList<int>{120} << 60;
-    QTest::newRow("minimum 100 tries nothing") << 10000 << 0 << 4000 << 6000 << 100 << false << 120 << 1
-                                               << QList<int>{100, 120} << 0;
-    QTest::newRow("null minimum") << 10000 << 2 << 4000 << 4000 << -1 << false << 120 << 1 << QList<int>{100, 120}
-                                  << 0;
-    QTest::newRow("one page at the zoom of entry") << 3000 << 2 << 4000 << 4000 << 100 << false << 120 << 2
-                                                   << QList<int>{120} << 0;
+    QTest::newRow("minimum 100 tries nothing")
+        << 10000 << 0 << 4000 << 6000 << 100 << false << 120 << 1 << QList<int>{100, 120} << 0;
+    QTest::newRow("null minimum") << 10000 << 2 << 4000 << 4000 << -1 << false << 120 << 1 << QList<int>{100, 120} << 0;
+    QTest::newRow("one page at the zoom of entry")
+        << 3000 << 2 << 4000 << 4000 << 100 << false << 120 << 2 << QList<int>{120} << 0;
 }
 
 void TestUoPrinter::betterScale()
@@ -747,10 +758,7 @@ void TestUoPrinter::betterScaleRestoresPreview()
     QVERIFY(grid.preview);
 }
 
-void TestUoPrinter::betterScaleNullGrid()
-{
-    QVERIFY(!uo_printer().of_getbetterscale(nullptr, int16_t(40)));
-}
+void TestUoPrinter::betterScaleNullGrid() { QVERIFY(!uo_printer().of_getbetterscale(nullptr, int16_t(40))); }
 
 void TestUoPrinter::logFontHeight_data()
 {
@@ -794,7 +802,8 @@ void TestUoPrinter::textWidth()
     QCOMPARE(printer.of_gettextwidth(&grid, "#1", "1111"), four);
     // Twice the points, about twice the width.
     const int doubled = printer.of_gettextwidth(&grid, "title", "1111");
-    QVERIFY2(doubled > 1.7 * four && doubled < 2.3 * four, qPrintable(QStringLiteral("%1 / %2").arg(doubled).arg(four)));
+    QVERIFY2(doubled > 1.7 * four && doubled < 2.3 * four,
+             qPrintable(QStringLiteral("%1 / %2").arg(doubled).arg(four)));
     // Units, not pixels: 13-pixel digits measured and converted across.
     QFont f(QStringLiteral("宋体"));
     f.setPixelSize(13);

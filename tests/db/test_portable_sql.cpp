@@ -22,7 +22,8 @@ const Form kForms[] = {
     {"rowid", R"(\b(_?rowid_?|oid)\b)"},
     {"SQLite date function", R"(\b(julianday|strftime|datetime|date|time|unixepoch)\s*\()"},
     {"|| on a number", R"((\d|\))\s*\|\||\|\|\s*(\d|\())"},
-    {"SQLite-only function", R"(\b(ifnull|iif|instr|group_concat|typeof|printf|total|randomblob|zeroblob|hex|changes|glob)\s*\()"},
+    {"SQLite-only function",
+     R"(\b(ifnull|iif|instr|group_concat|typeof|printf|total|randomblob|zeroblob|hex|changes|glob)\s*\()"},
     {"GLOB", R"(\bGLOB\b)"},
     {"PRAGMA", R"(\bPRAGMA\b)"},
     {"AUTOINCREMENT", R"(\bAUTOINCREMENT\b)"},
@@ -36,8 +37,9 @@ const Form kForms[] = {
 // A statement's text: a string that starts with a statement's first word.
 bool isStatement(const QString& s)
 {
-    static const QRegularExpression first(QStringLiteral(R"(^\s*\(?\s*(SELECT|INSERT|UPDATE|DELETE|CREATE|ALTER|WITH)\b)"),
-                                          QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression first(
+        QStringLiteral(R"(^\s*\(?\s*(SELECT|INSERT|UPDATE|DELETE|CREATE|ALTER|WITH)\b)"),
+        QRegularExpression::CaseInsensitiveOption);
     return first.match(s).hasMatch();
 }
 
@@ -189,9 +191,9 @@ const QString kRoot = QStringLiteral(TARVO_SOURCE_DIR);
 
 // The engines' own code speaks each engine's language; the tests may set up
 // engine-specific fixtures.
-const QStringList kCodeFolders{"business", "client", "common", "frame", "pos", "designer", "host",
-                               "tools", "tray", "updater", "runtime/core", "runtime/dw", "runtime/ui",
-                               "runtime/app", "runtime/platform"};
+const QStringList kCodeFolders{"business",     "client",     "common",     "frame",       "pos",
+                               "designer",     "host",       "tools",      "tray",        "updater",
+                               "runtime/core", "runtime/dw", "runtime/ui", "runtime/app", "runtime/platform"};
 
 } // namespace
 
@@ -270,7 +272,8 @@ private Q_SLOTS:
                 if (i == text.size() || text.at(i) == QLatin1Char(';')) {
                     const QString statement = text.mid(from, i - from);
                     const int line = int(text.left(from).count(QLatin1Char('\n'))) + 1;
-                    check(statement, QStringLiteral("%1:%2").arg(QDir(kRoot).relativeFilePath(file)).arg(line), schema, found);
+                    check(statement, QStringLiteral("%1:%2").arg(QDir(kRoot).relativeFilePath(file)).arg(line), schema,
+                          found);
                     from = i + 1;
                 }
             }

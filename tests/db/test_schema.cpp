@@ -4,11 +4,11 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -117,23 +117,28 @@ const TableSpec kTables[] = {
     {"T_Role", "IID RoleID RoleName"},
     {"t_sys_role_right", "IID RoleID RoleName RightID RightName"},
     {"t_sys_right", "menuiid sysname RightID rightname"},
-    {"T_Bill_Style", "IID StyleName ReportDw DwSyntax BillWidth BillHeight BillTop BillLeft MoveTop MoveLeft Row "
-                     "IsShowSort BillType IsDefault Rem Maker MakeDate"},
-    {"T_Bill_Col", "IID ColName CnName ColLen ColType Bt ShowFormat DictName Attribute SortID TableFlag Exp "
-                   "ColDefault EditType"},
+    {"T_Bill_Style",
+     "IID StyleName ReportDw DwSyntax BillWidth BillHeight BillTop BillLeft MoveTop MoveLeft Row "
+     "IsShowSort BillType IsDefault Rem Maker MakeDate"},
+    {"T_Bill_Col",
+     "IID ColName CnName ColLen ColType Bt ShowFormat DictName Attribute SortID TableFlag Exp "
+     "ColDefault EditType"},
     {"T_Bill_Pj", "IID BillNO NDate BillMoney Password"},
     {"T_Store", "IID Ck PID Ph PName InPrice Price PrePrice Amount Scrq Dqsj Bzq"},
     {"T_UploadData", "IID TableName UploadType DataID"},
-    {"T_Customer", "IID CustID CustName Spell SellNum SellMoney PayMoney AccMoney CustLevel FpMoney Yszk Jf Rem20 "
-                   "Ye CardMoney"},
+    {"T_Customer",
+     "IID CustID CustName Spell SellNum SellMoney PayMoney AccMoney CustLevel FpMoney Yszk Jf Rem20 "
+     "Ye CardMoney"},
     {"T_Product", "IID ProductID ProductName Spell GG TM TypeCode ProductType InPrice Price Price2 Price5 Zk"},
     {"T_Product_Size", "ProductID Ys Size TM SortID"},
     {"T_Supplier", "IID SuppID SuppName SellNum SellMoney PayMoney AccMoney"},
     {"T_SaleMan", "IID Code Name Spell Tel"},
-    {"T_Bill", "IID BillNO ShowNO NDate BillDate SendDate CustID YsMoney QkMoney PreArrears SumArrears Ck IsCancel "
-               "IsPos TaxRate Change"},
-    {"T_BillDetail", "IID BillNO ProductID Ph Ck Amount Price Zk Rem20 Dqsj IsCancel BackAmount BackIID StorePrice "
-                     "Jfbl SortID"},
+    {"T_Bill",
+     "IID BillNO ShowNO NDate BillDate SendDate CustID YsMoney QkMoney PreArrears SumArrears Ck IsCancel "
+     "IsPos TaxRate Change"},
+    {"T_BillDetail",
+     "IID BillNO ProductID Ph Ck Amount Price Zk Rem20 Dqsj IsCancel BackAmount BackIID StorePrice "
+     "Jfbl SortID"},
     {"T_Bill_Dd", "IID BillNO CustID NDate IsOK"},
     {"T_BillDdDetail", "IID BillNO ProductID Amount Rem20"},
     {"T_Bill_Bj", "IID BillNO CustID NDate"},
@@ -257,8 +262,7 @@ void TestSchema::tablesAndKeyColumns()
 void TestSchema::columnTypesAreMapped()
 {
     // Only declared types the runtime maps to its value kinds.
-    static const QRegularExpression allowed(
-        R"(^(INTEGER|TEXT|DATETIME|DATE|VARCHAR\(\d+\)|DECIMAL\(\d+,\d\))$)");
+    static const QRegularExpression allowed(R"(^(INTEGER|TEXT|DATETIME|DATE|VARCHAR\(\d+\)|DECIMAL\(\d+,\d\))$)");
     QStringList bad;
     for (const QString& t : m_seed.tables()) {
         QSqlQuery q(m_seed);
@@ -300,20 +304,48 @@ void TestSchema::optionsSeeded_data()
     QTest::addColumn<QString>("iid");
     QTest::addColumn<QString>("keyName");
     QTest::addColumn<QString>("keyData");
-    QTest::newRow("company name") << "1" << "公司名称" << "";
-    QTest::newRow("sender province") << "17" << "公司地址（省）" << "";
-    QTest::newRow("print items") << "4" << "打印项目可选" << "否";
-    QTest::newRow("serial length") << "8" << "送货单流水号位数" << "4";
-    QTest::newRow("number pattern") << "9" << "送货单编号规则" << "[年][月][日][流水号]";
-    QTest::newRow("sms password") << "11" << "短信平台密码" << "";
-    QTest::newRow("purchase prefix") << "22" << "进货单号前缀" << "JH";
-    QTest::newRow("purchase pattern") << "25" << "进货单编号规则" << "[年][月][流水号]";
-    QTest::newRow("idle seconds") << "33" << "空闲重新登录秒数" << "0";
-    QTest::newRow("order prefix") << "35" << "订单号前缀" << "DD";
-    QTest::newRow("max rows") << "39" << "送货单最大行数" << "100";
-    QTest::newRow("authorisation") << "45" << "授权密码" << "";
-    QTest::newRow("member price") << "46" << "会员价处理方式" << "2";
-    QTest::newRow("no stock check") << "47" << "不检查库存" << "是";
+    QTest::newRow("company name") << "1"
+                                  << "公司名称"
+                                  << "";
+    QTest::newRow("sender province") << "17"
+                                     << "公司地址（省）"
+                                     << "";
+    QTest::newRow("print items") << "4"
+                                 << "打印项目可选"
+                                 << "否";
+    QTest::newRow("serial length") << "8"
+                                   << "送货单流水号位数"
+                                   << "4";
+    QTest::newRow("number pattern") << "9"
+                                    << "送货单编号规则"
+                                    << "[年][月][日][流水号]";
+    QTest::newRow("sms password") << "11"
+                                  << "短信平台密码"
+                                  << "";
+    QTest::newRow("purchase prefix") << "22"
+                                     << "进货单号前缀"
+                                     << "JH";
+    QTest::newRow("purchase pattern") << "25"
+                                      << "进货单编号规则"
+                                      << "[年][月][流水号]";
+    QTest::newRow("idle seconds") << "33"
+                                  << "空闲重新登录秒数"
+                                  << "0";
+    QTest::newRow("order prefix") << "35"
+                                  << "订单号前缀"
+                                  << "DD";
+    QTest::newRow("max rows") << "39"
+                              << "送货单最大行数"
+                              << "100";
+    QTest::newRow("authorisation") << "45"
+                                   << "授权密码"
+                                   << "";
+    QTest::newRow("member price") << "46"
+                                  << "会员价处理方式"
+                                  << "2";
+    QTest::newRow("no stock check") << "47"
+                                    << "不检查库存"
+                                    << "是";
 }
 
 void TestSchema::optionsSeeded()
@@ -345,10 +377,14 @@ void TestSchema::everyOptionNumberPresent()
     QCOMPARE(scalar(m_seed, "SELECT COUNT(DISTINCT KeyName) FROM T_Sys_Option").toInt(),
              scalar(m_seed, "SELECT COUNT(*) FROM T_Sys_Option").toInt());
     // The row with the lowest SortID is the company name.
-    QCOMPARE(scalar(m_seed, "SELECT KeyName FROM T_Sys_Option ORDER BY SortID LIMIT 1").toString(), QString("公司名称"));
+    QCOMPARE(scalar(m_seed, "SELECT KeyName FROM T_Sys_Option ORDER BY SortID LIMIT 1").toString(),
+             QString("公司名称"));
     // Switches hold exactly 是 or 否, without blanks.
-    QCOMPARE(scalar(m_seed, "SELECT COUNT(*) FROM T_Sys_Option WHERE IID IN ('20','21','26','27','29','30','31','32',"
-                            "'40','41','42','43','44','47') AND KeyData NOT IN ('是','否')").toInt(), 0);
+    QCOMPARE(scalar(m_seed,
+                    "SELECT COUNT(*) FROM T_Sys_Option WHERE IID IN ('20','21','26','27','29','30','31','32',"
+                    "'40','41','42','43','44','47') AND KeyData NOT IN ('是','否')")
+                 .toInt(),
+             0);
 }
 
 void TestSchema::adminPasswordIsArgon2id()
@@ -373,13 +409,20 @@ void TestSchema::codesCompareWithoutCase_data()
     QTest::addColumn<QString>("sql");
     QTest::addColumn<QString>("value");
     QTest::addColumn<int>("expected");
-    QTest::newRow("login id") << "SELECT COUNT(*) FROM T_User WHERE LoginID = ?" << "ADMIN" << 1;
-    QTest::newRow("window name") << "SELECT IID FROM T_Menu WHERE WindowName = ?" << "W_Bill_Edit" << 1001;
-    QTest::newRow("supplier code") << "SELECT IID FROM T_Supplier WHERE SuppID = ?" << "g003" << 3;
-    QTest::newRow("purchase number") << "SELECT IID FROM T_BillIn WHERE ShowNO = ?" << "jh2026010002" << 2;
-    QTest::newRow("receipt number") << "SELECT IID FROM T_BillOutPay WHERE BillNO = ?" << "sk2026020001" << 2;
-    QTest::newRow("stock row by product") << "SELECT COUNT(*) FROM T_Store WHERE PID = ? AND Ph = ''" << "0001" << 2;
-    QTest::newRow("template name") << "SELECT IID FROM T_Bill_Style WHERE StyleName = ?" << "DW_EXP_02" << 7;
+    QTest::newRow("login id") << "SELECT COUNT(*) FROM T_User WHERE LoginID = ?"
+                              << "ADMIN" << 1;
+    QTest::newRow("window name") << "SELECT IID FROM T_Menu WHERE WindowName = ?"
+                                 << "W_Bill_Edit" << 1001;
+    QTest::newRow("supplier code") << "SELECT IID FROM T_Supplier WHERE SuppID = ?"
+                                   << "g003" << 3;
+    QTest::newRow("purchase number") << "SELECT IID FROM T_BillIn WHERE ShowNO = ?"
+                                     << "jh2026010002" << 2;
+    QTest::newRow("receipt number") << "SELECT IID FROM T_BillOutPay WHERE BillNO = ?"
+                                    << "sk2026020001" << 2;
+    QTest::newRow("stock row by product") << "SELECT COUNT(*) FROM T_Store WHERE PID = ? AND Ph = ''"
+                                          << "0001" << 2;
+    QTest::newRow("template name") << "SELECT IID FROM T_Bill_Style WHERE StyleName = ?"
+                                   << "DW_EXP_02" << 7;
     QTest::newRow("column name") << "SELECT COUNT(*) FROM T_Bill_Col WHERE ColName = ? AND TableFlag = '1'"
                                  << "orderno" << 1;
 }
@@ -441,40 +484,67 @@ void TestSchema::billColumnsForEveryPart()
         QVERIFY2(scalar(m_seed, "SELECT COUNT(*) FROM T_Bill_Col WHERE TableFlag = ?", {flag}).toInt() > 0, flag);
 
     // Head rows the editors look for by exact name.
-    QStringList head{"CustID", "CustName", "BillNO", "SendDate", "Ck", "SalesmanName", "PayType",
-                     "Address", "LinkMan", "Tel", "OrderNO", "Rem"};
+    QStringList head{"CustID",  "CustName", "BillNO",  "SendDate", "Ck",      "SalesmanName",
+                     "PayType", "Address",  "LinkMan", "Tel",      "OrderNO", "Rem"};
     for (int i = 1; i <= 15; ++i)
         head << QString("Rem%1").arg(i);
     for (const char* flag : {"1", "5"}) {
         for (const QString& c : head)
-            QVERIFY2(scalar(m_seed, "SELECT COUNT(*) FROM T_Bill_Col WHERE TableFlag = ? AND ColName = ? "
-                                    "COLLATE BINARY", {flag, c}).toInt() == 1,
+            QVERIFY2(scalar(m_seed,
+                            "SELECT COUNT(*) FROM T_Bill_Col WHERE TableFlag = ? AND ColName = ? "
+                            "COLLATE BINARY",
+                            {flag, c})
+                             .toInt()
+                         == 1,
                      qPrintable(QString(flag) + " " + c));
     }
     for (const char* c : {"CustID", "CustName", "InBillNO", "Ck", "Rem15"})
-        QVERIFY2(scalar(m_seed, "SELECT COUNT(*) FROM T_Bill_Col WHERE TableFlag = '3' AND ColName = ?", {c}).toInt() == 1, c);
+        QVERIFY2(scalar(m_seed, "SELECT COUNT(*) FROM T_Bill_Col WHERE TableFlag = '3' AND ColName = ?", {c}).toInt()
+                     == 1,
+                 c);
     for (const char* c : {"GG", "Ys", "Size", "Ph", "Price", "Amount", "Rem20", "Dqsj"})
-        QVERIFY2(scalar(m_seed, "SELECT COUNT(*) FROM T_Bill_Col WHERE TableFlag = '2' AND ColName = ?", {c}).toInt() == 1, c);
+        QVERIFY2(scalar(m_seed, "SELECT COUNT(*) FROM T_Bill_Col WHERE TableFlag = '2' AND ColName = ?", {c}).toInt()
+                     == 1,
+                 c);
     for (const char* c : {"CustID", "CustLevel", "Yszk", "Jf", "Rem20", "Rem"})
-        QVERIFY2(scalar(m_seed, "SELECT COUNT(*) FROM T_Bill_Col WHERE TableFlag = '9' AND ColName = ?", {c}).toInt() == 1, c);
+        QVERIFY2(scalar(m_seed, "SELECT COUNT(*) FROM T_Bill_Col WHERE TableFlag = '9' AND ColName = ?", {c}).toInt()
+                     == 1,
+                 c);
 
     // Readers that ignore the part take whichever Price/Amount row comes first.
     QCOMPARE(scalar(m_seed, "SELECT COUNT(DISTINCT ShowFormat) FROM T_Bill_Col WHERE ColName = 'Price'").toInt(), 1);
     QCOMPARE(scalar(m_seed, "SELECT COUNT(DISTINCT ShowFormat) FROM T_Bill_Col WHERE ColName = 'Amount'").toInt(), 1);
-    QCOMPARE(scalar(m_seed, "SELECT COUNT(*) FROM T_Bill_Col WHERE ShowFormat IS NULL AND ColName IN ('Price','Amount')").toInt(), 0);
+    QCOMPARE(
+        scalar(m_seed, "SELECT COUNT(*) FROM T_Bill_Col WHERE ShowFormat IS NULL AND ColName IN ('Price','Amount')")
+            .toInt(),
+        0);
     // Order within a part is a strict sequence.
-    QCOMPARE(scalar(m_seed, "SELECT COUNT(*) FROM (SELECT TableFlag, SortID FROM T_Bill_Col "
-                            "GROUP BY TableFlag, SortID HAVING COUNT(*) > 1) d").toInt(), 0);
-    QCOMPARE(scalar(m_seed, "SELECT COUNT(*) FROM T_Bill_Col WHERE EditType NOT IN ('填写','选择') "
-                            "OR ColType NOT IN ('字符','数字','日期') OR Bt NOT IN ('0','1')").toInt(), 0);
-    QCOMPARE(scalar(m_seed, "SELECT COUNT(*) FROM T_Bill_Col WHERE EditType = '选择' AND "
-                            "DictName NOT IN (SELECT DictName FROM T_Sys_Dict WHERE Code IS NULL)").toInt(), 0);
+    QCOMPARE(scalar(m_seed,
+                    "SELECT COUNT(*) FROM (SELECT TableFlag, SortID FROM T_Bill_Col "
+                    "GROUP BY TableFlag, SortID HAVING COUNT(*) > 1) d")
+                 .toInt(),
+             0);
+    QCOMPARE(scalar(m_seed,
+                    "SELECT COUNT(*) FROM T_Bill_Col WHERE EditType NOT IN ('填写','选择') "
+                    "OR ColType NOT IN ('字符','数字','日期') OR Bt NOT IN ('0','1')")
+                 .toInt(),
+             0);
+    QCOMPARE(scalar(m_seed,
+                    "SELECT COUNT(*) FROM T_Bill_Col WHERE EditType = '选择' AND "
+                    "DictName NOT IN (SELECT DictName FROM T_Sys_Dict WHERE Code IS NULL)")
+                 .toInt(),
+             0);
 }
 
 void TestSchema::fixedTemplates()
 {
-    struct Row { int iid; const char* name; const char* kind; };
-    const Row rows[] = {{1, "送货单", "1"}, {70, "对账单", "5"}, {71, "订单", "6"}, {72, "报价单", "7"}, {73, "采购对账单", "8"}};
+    struct Row {
+        int iid;
+        const char* name;
+        const char* kind;
+    };
+    const Row rows[] = {
+        {1, "送货单", "1"}, {70, "对账单", "5"}, {71, "订单", "6"}, {72, "报价单", "7"}, {73, "采购对账单", "8"}};
     for (const Row& r : rows) {
         QSqlQuery q(m_seed);
         q.prepare("SELECT ReportDw, BillType, BaseDw FROM T_Bill_Style WHERE IID = ?");
@@ -487,19 +557,25 @@ void TestSchema::fixedTemplates()
     }
     // At least one waybill template, and at most one default per kind.
     QVERIFY(scalar(m_seed, "SELECT COUNT(*) FROM T_Bill_Style WHERE BillType = '2'").toInt() >= 1);
-    QCOMPARE(scalar(m_seed, "SELECT COUNT(*) FROM (SELECT BillType FROM T_Bill_Style WHERE IsDefault = '1' "
-                            "GROUP BY BillType HAVING COUNT(*) > 1) d").toInt(), 0);
+    QCOMPARE(scalar(m_seed,
+                    "SELECT COUNT(*) FROM (SELECT BillType FROM T_Bill_Style WHERE IsDefault = '1' "
+                    "GROUP BY BillType HAVING COUNT(*) > 1) d")
+                 .toInt(),
+             0);
     QCOMPARE(scalar(m_seed, "SELECT COUNT(*) FROM T_Bill_Style WHERE IsDefault = '1' AND BillType = '1'").toInt(), 1);
     QCOMPARE(scalar(m_seed, "SELECT IsDefault FROM T_Bill_Style WHERE IID = 1").toString(), QString("1"));
 }
 
 void TestSchema::menuAndRights()
 {
-    struct Module { int iid; const char* window; };
-    const Module fixed[] = {{1001, "w_bill_edit"}, {1002, "w_bill_list"}, {1003, "w_rpt_dzd"}, {1009, "w_store"},
-                            {2001, "w_bill_in_list"}, {2003, "w_supp"}, {3001, "w_bill_db_list"},
-                            {4009, "w_rpt_sprb"}, {5001, "w_product"}, {5003, "w_sale"}, {9901, "w_user"},
-                            {9904, "w_dict"}};
+    struct Module {
+        int iid;
+        const char* window;
+    };
+    const Module fixed[] = {{1001, "w_bill_edit"},    {1002, "w_bill_list"},    {1003, "w_rpt_dzd"},
+                            {1009, "w_store"},        {2001, "w_bill_in_list"}, {2003, "w_supp"},
+                            {3001, "w_bill_db_list"}, {4009, "w_rpt_sprb"},     {5001, "w_product"},
+                            {5003, "w_sale"},         {9901, "w_user"},         {9904, "w_dict"}};
     for (const Module& m : fixed)
         QCOMPARE(scalar(m_seed, "SELECT WindowName FROM T_Menu WHERE IID = ?", {m.iid}).toString(), QString(m.window));
     // The purchase list is told apart from the returns list by its caption.
@@ -507,21 +583,37 @@ void TestSchema::menuAndRights()
     QCOMPARE(scalar(m_seed, "SELECT COUNT(*) FROM T_Menu WHERE WindowName = 'w_bill_in_list'").toInt(), 2);
 
     // Every module sits under an existing group, four digits starting with the group's two.
-    QCOMPARE(scalar(m_seed, "SELECT COUNT(*) FROM T_Menu m WHERE parentid <> 0 AND (m.IID / 100 <> parentid OR "
-                            "NOT EXISTS (SELECT 1 FROM T_Menu g WHERE g.IID = m.parentid AND g.parentid = 0))").toInt(), 0);
-    QCOMPARE(scalar(m_seed, "SELECT COUNT(*) FROM T_Menu WHERE parentid <> 0 AND (IID < 1000 OR IID > 9999)").toInt(), 0);
-    QCOMPARE(scalar(m_seed, "SELECT COUNT(*) FROM (SELECT parentid FROM T_Menu WHERE parentid <> 0 "
-                            "GROUP BY parentid HAVING COUNT(*) > 20) d").toInt(), 0);
+    QCOMPARE(scalar(m_seed,
+                    "SELECT COUNT(*) FROM T_Menu m WHERE parentid <> 0 AND (m.IID / 100 <> parentid OR "
+                    "NOT EXISTS (SELECT 1 FROM T_Menu g WHERE g.IID = m.parentid AND g.parentid = 0))")
+                 .toInt(),
+             0);
+    QCOMPARE(scalar(m_seed, "SELECT COUNT(*) FROM T_Menu WHERE parentid <> 0 AND (IID < 1000 OR IID > 9999)").toInt(),
+             0);
+    QCOMPARE(scalar(m_seed,
+                    "SELECT COUNT(*) FROM (SELECT parentid FROM T_Menu WHERE parentid <> 0 "
+                    "GROUP BY parentid HAVING COUNT(*) > 20) d")
+                 .toInt(),
+             0);
     // Each module has its run right in the catalogue, and the catalogue names only modules.
-    QCOMPARE(scalar(m_seed, "SELECT COUNT(*) FROM T_Menu m WHERE parentid <> 0 AND NOT EXISTS "
-                            "(SELECT 1 FROM t_sys_right r WHERE r.RightID = CAST(m.IID AS TEXT) || '01')").toInt(), 0);
-    QCOMPARE(scalar(m_seed, "SELECT COUNT(*) FROM t_sys_right r WHERE NOT EXISTS (SELECT 1 FROM T_Menu m "
-                            "WHERE m.IID = r.menuiid AND CAST(m.IID AS TEXT) = substr(r.RightID, 1, 4))").toInt(), 0);
+    QCOMPARE(scalar(m_seed,
+                    "SELECT COUNT(*) FROM T_Menu m WHERE parentid <> 0 AND NOT EXISTS "
+                    "(SELECT 1 FROM t_sys_right r WHERE r.RightID = CAST(m.IID AS TEXT) || '01')")
+                 .toInt(),
+             0);
+    QCOMPARE(scalar(m_seed,
+                    "SELECT COUNT(*) FROM t_sys_right r WHERE NOT EXISTS (SELECT 1 FROM T_Menu m "
+                    "WHERE m.IID = r.menuiid AND CAST(m.IID AS TEXT) = substr(r.RightID, 1, 4))")
+                 .toInt(),
+             0);
     for (const char* right : {"100102", "100103", "100104", "100202", "100203"})
         QCOMPARE(scalar(m_seed, "SELECT COUNT(*) FROM t_sys_right WHERE RightID = ?", {right}).toInt(), 1);
     // Every caption goes through the language table.
-    QCOMPARE(scalar(m_seed, "SELECT COUNT(*) FROM T_Menu WHERE MenuName NOT IN (SELECT cn FROM t_sys_lang)").toInt(), 0);
-    QCOMPARE(scalar(m_seed, "SELECT COUNT(*) FROM t_sys_lang WHERE ft IS NULL OR ft = '' OR en IS NULL OR en = ''").toInt(), 0);
+    QCOMPARE(scalar(m_seed, "SELECT COUNT(*) FROM T_Menu WHERE MenuName NOT IN (SELECT cn FROM t_sys_lang)").toInt(),
+             0);
+    QCOMPARE(
+        scalar(m_seed, "SELECT COUNT(*) FROM t_sys_lang WHERE ft IS NULL OR ft = '' OR en IS NULL OR en = ''").toInt(),
+        0);
     QCOMPARE(scalar(m_seed, "SELECT ft FROM t_sys_lang WHERE cn = '会员卡余额'").toString(), QString("會員卡余額"));
 }
 
@@ -530,18 +622,32 @@ void TestSchema::dictionaries()
     QCOMPARE(scalar(m_seed, "SELECT DictName FROM T_Sys_Dict WHERE IID = '0002'").toString(), QString("支付方式"));
     QCOMPARE(scalar(m_seed, "SELECT DictName FROM T_Sys_Dict WHERE IID = '0006'").toString(), QString("仓库"));
     QCOMPARE(scalar(m_seed, "SELECT COUNT(*) FROM T_Sys_Dict WHERE DictType = '0006' AND Name = '产品库'").toInt(), 1);
-    QCOMPARE(scalar(m_seed, "SELECT COUNT(*) FROM T_Sys_Dict WHERE DictName = '产品属性' AND Code IS NOT NULL").toInt(), 6);
+    QCOMPARE(scalar(m_seed, "SELECT COUNT(*) FROM T_Sys_Dict WHERE DictName = '产品属性' AND Code IS NOT NULL").toInt(),
+             6);
     for (const char* name : {"商品类别", "签回状态", "部门", "品牌", "单位", "颜色", "尺码"})
-        QCOMPARE(scalar(m_seed, "SELECT COUNT(*) FROM T_Sys_Dict WHERE DictName = ? AND Code IS NULL", {name}).toInt(), 1);
+        QCOMPARE(scalar(m_seed, "SELECT COUNT(*) FROM T_Sys_Dict WHERE DictName = ? AND Code IS NULL", {name}).toInt(),
+                 1);
     // Type rows have four-character keys and no code, entries the type + a serial as key and code.
-    QCOMPARE(scalar(m_seed, "SELECT COUNT(*) FROM T_Sys_Dict WHERE Code IS NULL AND (length(IID) <> 4 OR IID <> DictType)").toInt(), 0);
-    QCOMPARE(scalar(m_seed, "SELECT COUNT(*) FROM T_Sys_Dict WHERE Code IS NOT NULL AND DictType <> '0001' AND "
-                            "(IID <> Code OR length(Code) <> 8 OR substr(Code, 1, 4) <> DictType)").toInt(), 0);
-    QCOMPARE(scalar(m_demo, "SELECT COUNT(*) FROM T_Sys_Dict WHERE DictType = '0001' AND Code IS NOT NULL AND "
-                            "(IID <> '0001' || Code OR length(Code) NOT IN (2, 4, 6, 8))").toInt(), 0);
+    QCOMPARE(
+        scalar(m_seed, "SELECT COUNT(*) FROM T_Sys_Dict WHERE Code IS NULL AND (length(IID) <> 4 OR IID <> DictType)")
+            .toInt(),
+        0);
+    QCOMPARE(scalar(m_seed,
+                    "SELECT COUNT(*) FROM T_Sys_Dict WHERE Code IS NOT NULL AND DictType <> '0001' AND "
+                    "(IID <> Code OR length(Code) <> 8 OR substr(Code, 1, 4) <> DictType)")
+                 .toInt(),
+             0);
+    QCOMPARE(scalar(m_demo,
+                    "SELECT COUNT(*) FROM T_Sys_Dict WHERE DictType = '0001' AND Code IS NOT NULL AND "
+                    "(IID <> '0001' || Code OR length(Code) NOT IN (2, 4, 6, 8))")
+                 .toInt(),
+             0);
     // Entries carry their type's name.
-    QCOMPARE(scalar(m_demo, "SELECT COUNT(*) FROM T_Sys_Dict e JOIN T_Sys_Dict t ON t.IID = e.DictType "
-                            "WHERE e.Code IS NOT NULL AND e.DictName <> t.DictName").toInt(), 0);
+    QCOMPARE(scalar(m_demo,
+                    "SELECT COUNT(*) FROM T_Sys_Dict e JOIN T_Sys_Dict t ON t.IID = e.DictType "
+                    "WHERE e.Code IS NOT NULL AND e.DictName <> t.DictName")
+                 .toInt(),
+             0);
 }
 
 void TestSchema::newInstallationHasNoBusinessData()
@@ -556,30 +662,51 @@ void TestSchema::demoFirm()
 {
     QCOMPARE(scalar(m_demo, "SELECT COUNT(*) FROM T_Product").toInt(), 30);
     QVERIFY(scalar(m_demo, "SELECT COUNT(DISTINCT TypeCode) FROM T_Product").toInt() >= 3);
-    QCOMPARE(scalar(m_demo, "SELECT COUNT(*) FROM T_Product WHERE TM IS NULL OR length(TM) <> 13 OR Price2 IS NULL "
-                            "OR Price5 IS NULL OR Price2 > Price OR Price5 > Price2 OR GG IS NULL OR Unit IS NULL").toInt(), 0);
+    QCOMPARE(scalar(m_demo,
+                    "SELECT COUNT(*) FROM T_Product WHERE TM IS NULL OR length(TM) <> 13 OR Price2 IS NULL "
+                    "OR Price5 IS NULL OR Price2 > Price OR Price5 > Price2 OR GG IS NULL OR Unit IS NULL")
+                 .toInt(),
+             0);
     // Each product's category exists in the category tree under the same name.
-    QCOMPARE(scalar(m_demo, "SELECT COUNT(*) FROM T_Product p WHERE NOT EXISTS (SELECT 1 FROM T_Sys_Dict d "
-                            "WHERE d.IID = '0001' || p.TypeCode AND d.Name = p.ProductType)").toInt(), 0);
+    QCOMPARE(scalar(m_demo,
+                    "SELECT COUNT(*) FROM T_Product p WHERE NOT EXISTS (SELECT 1 FROM T_Sys_Dict d "
+                    "WHERE d.IID = '0001' || p.TypeCode AND d.Name = p.ProductType)")
+                 .toInt(),
+             0);
     QCOMPARE(scalar(m_demo, "SELECT COUNT(*) FROM T_Customer").toInt(), 10);
     QVERIFY(scalar(m_demo, "SELECT COUNT(DISTINCT CustLevel) FROM T_Customer WHERE CustLevel <> ''").toInt() >= 3);
-    QCOMPARE(scalar(m_demo, "SELECT COUNT(*) FROM T_Customer WHERE CustLevel NOT IN ('', '普通会员', '中级会员', "
-                            "'高级会员', '特级会员')").toInt(), 0);
+    QCOMPARE(scalar(m_demo,
+                    "SELECT COUNT(*) FROM T_Customer WHERE CustLevel NOT IN ('', '普通会员', '中级会员', "
+                    "'高级会员', '特级会员')")
+                 .toInt(),
+             0);
     QCOMPARE(scalar(m_demo, "SELECT COUNT(*) FROM T_Supplier").toInt(), 5);
-    QCOMPARE(scalar(m_demo, "SELECT COUNT(*) FROM T_Sys_Dict WHERE DictType = '0006' AND Code IS NOT NULL "
-                            "AND Name <> '产品库'").toInt(), 2);
+    QCOMPARE(scalar(m_demo,
+                    "SELECT COUNT(*) FROM T_Sys_Dict WHERE DictType = '0006' AND Code IS NOT NULL "
+                    "AND Name <> '产品库'")
+                 .toInt(),
+             2);
     QVERIFY(scalar(m_demo, "SELECT COUNT(*) FROM T_Bill").toInt() >= 3);
     QVERIFY(scalar(m_demo, "SELECT COUNT(*) FROM T_BillIn").toInt() >= 3);
     QVERIFY(scalar(m_demo, "SELECT COUNT(*) FROM T_BillOutPay").toInt() >= 2);
     QVERIFY(!scalar(m_demo, "SELECT KeyData FROM T_Sys_Option WHERE IID = '1'").toString().isEmpty());
     // Documents name partners, stores and products that exist, in 2026.
-    QCOMPARE(scalar(m_demo, "SELECT COUNT(*) FROM T_Bill WHERE CustID NOT IN (SELECT CustID FROM T_Customer) "
-                            "OR NDate NOT LIKE '2026-%'").toInt(), 0);
-    QCOMPARE(scalar(m_demo, "SELECT COUNT(*) FROM T_BillDetail WHERE ProductID NOT IN (SELECT ProductID FROM T_Product) "
-                            "OR BillNO NOT IN (SELECT BillNO FROM T_Bill) OR Ck NOT IN "
-                            "(SELECT Name FROM T_Sys_Dict WHERE DictType = '0006')").toInt(), 0);
-    QCOMPARE(scalar(m_demo, "SELECT COUNT(*) FROM T_BillIn WHERE SuppID NOT IN (SELECT SuppID FROM T_Supplier)").toInt(), 0);
-    QCOMPARE(scalar(m_demo, "SELECT COUNT(*) FROM T_Bill WHERE SalesmanName NOT IN (SELECT Name FROM T_SaleMan)").toInt(), 0);
+    QCOMPARE(scalar(m_demo,
+                    "SELECT COUNT(*) FROM T_Bill WHERE CustID NOT IN (SELECT CustID FROM T_Customer) "
+                    "OR NDate NOT LIKE '2026-%'")
+                 .toInt(),
+             0);
+    QCOMPARE(scalar(m_demo,
+                    "SELECT COUNT(*) FROM T_BillDetail WHERE ProductID NOT IN (SELECT ProductID FROM T_Product) "
+                    "OR BillNO NOT IN (SELECT BillNO FROM T_Bill) OR Ck NOT IN "
+                    "(SELECT Name FROM T_Sys_Dict WHERE DictType = '0006')")
+                 .toInt(),
+             0);
+    QCOMPARE(
+        scalar(m_demo, "SELECT COUNT(*) FROM T_BillIn WHERE SuppID NOT IN (SELECT SuppID FROM T_Supplier)").toInt(), 0);
+    QCOMPARE(
+        scalar(m_demo, "SELECT COUNT(*) FROM T_Bill WHERE SalesmanName NOT IN (SELECT Name FROM T_SaleMan)").toInt(),
+        0);
 }
 
 void TestSchema::demoStockMatchesDocuments()
@@ -592,8 +719,8 @@ void TestSchema::demoStockMatchesDocuments()
         UNION ALL SELECT Drck, ProductID, COALESCE(Ph, ''), Amount FROM T_BillDbDetail
         UNION ALL SELECT Ck, ProductID, COALESCE(Ph, ''), -Amount FROM T_BillDbDetail
         UNION ALL SELECT Ck, ProductID, COALESCE(Ph, ''), -Amount FROM T_BillDetail WHERE IsCancel = 0)";
-    const QString computed = "SELECT Ck, PID, Ph, ROUND(SUM(Qty), 6) AS Amount FROM (" + moves +
-                             ") mv GROUP BY Ck, PID, Ph HAVING ROUND(SUM(Qty), 6) <> 0";
+    const QString computed = "SELECT Ck, PID, Ph, ROUND(SUM(Qty), 6) AS Amount FROM (" + moves
+        + ") mv GROUP BY Ck, PID, Ph HAVING ROUND(SUM(Qty), 6) <> 0";
     const QString stored = "SELECT Ck, PID, Ph, ROUND(Amount, 6) FROM T_Store";
     QCOMPARE(scalar(m_demo, "SELECT COUNT(*) FROM (" + computed + " EXCEPT " + stored + ") d").toInt(), 0);
     QCOMPARE(scalar(m_demo, "SELECT COUNT(*) FROM (" + stored + " EXCEPT " + computed + ") d").toInt(), 0);
@@ -601,8 +728,11 @@ void TestSchema::demoStockMatchesDocuments()
     QCOMPARE(scalar(m_demo, "SELECT COUNT(*) FROM T_Store WHERE Amount < 0").toInt(), 0);
     QCOMPARE(scalar(m_demo, "SELECT COUNT(DISTINCT Ck) FROM T_Store").toInt(), 2);
     // Store-level rows carry the product's data.
-    QCOMPARE(scalar(m_demo, "SELECT COUNT(*) FROM T_Store s JOIN T_Product p ON p.ProductID = s.PID "
-                            "WHERE s.PName <> p.ProductName OR s.Price <> p.Price OR s.Unit <> p.Unit").toInt(), 0);
+    QCOMPARE(scalar(m_demo,
+                    "SELECT COUNT(*) FROM T_Store s JOIN T_Product p ON p.ProductID = s.PID "
+                    "WHERE s.PName <> p.ProductName OR s.Price <> p.Price OR s.Unit <> p.Unit")
+                 .toInt(),
+             0);
 }
 
 void TestSchema::demoTotalsMatchDocuments()
@@ -613,9 +743,12 @@ void TestSchema::demoTotalsMatchDocuments()
     while (q.next()) {
         const QString id = q.value(0).toString();
         const int n = scalar(m_demo, "SELECT COUNT(*) FROM T_Bill WHERE CustID = ? AND IsCancel = 0", {id}).toInt();
-        const qint64 sell = cents(scalar(m_demo, "SELECT COALESCE(SUM(YsMoney), 0) FROM T_Bill WHERE CustID = ? AND IsCancel = 0", {id}));
-        const qint64 paid = cents(scalar(m_demo, "SELECT COALESCE(SUM(PayMoney), 0) FROM T_Bill WHERE CustID = ? AND IsCancel = 0", {id}))
-                          + cents(scalar(m_demo, "SELECT COALESCE(SUM(PayMoney), 0) FROM T_BillOutPay WHERE CustID = ?", {id}));
+        const qint64 sell = cents(
+            scalar(m_demo, "SELECT COALESCE(SUM(YsMoney), 0) FROM T_Bill WHERE CustID = ? AND IsCancel = 0", {id}));
+        const qint64 paid =
+            cents(
+                scalar(m_demo, "SELECT COALESCE(SUM(PayMoney), 0) FROM T_Bill WHERE CustID = ? AND IsCancel = 0", {id}))
+            + cents(scalar(m_demo, "SELECT COALESCE(SUM(PayMoney), 0) FROM T_BillOutPay WHERE CustID = ?", {id}));
         QCOMPARE(q.value(1).toInt(), n);
         QCOMPARE(cents(q.value(2)), sell);
         QCOMPARE(cents(q.value(3)), paid);
@@ -628,9 +761,11 @@ void TestSchema::demoTotalsMatchDocuments()
     QVERIFY(q.exec("SELECT SuppID, SellNum, SellMoney, PayMoney, AccMoney FROM T_Supplier"));
     while (q.next()) {
         const QString id = q.value(0).toString();
-        const qint64 sell = cents(scalar(m_demo, "SELECT COALESCE(SUM(YfMoney), 0) FROM T_BillIn WHERE SuppID = ?", {id}));
-        const qint64 paid = cents(scalar(m_demo, "SELECT COALESCE(SUM(PayMoney), 0) FROM T_BillIn WHERE SuppID = ?", {id}))
-                          + cents(scalar(m_demo, "SELECT COALESCE(SUM(PayMoney), 0) FROM T_BillInPay WHERE SuppID = ?", {id}));
+        const qint64 sell =
+            cents(scalar(m_demo, "SELECT COALESCE(SUM(YfMoney), 0) FROM T_BillIn WHERE SuppID = ?", {id}));
+        const qint64 paid =
+            cents(scalar(m_demo, "SELECT COALESCE(SUM(PayMoney), 0) FROM T_BillIn WHERE SuppID = ?", {id}))
+            + cents(scalar(m_demo, "SELECT COALESCE(SUM(PayMoney), 0) FROM T_BillInPay WHERE SuppID = ?", {id}));
         QCOMPARE(q.value(1).toInt(), scalar(m_demo, "SELECT COUNT(*) FROM T_BillIn WHERE SuppID = ?", {id}).toInt());
         QCOMPARE(cents(q.value(2)), sell);
         QCOMPARE(cents(q.value(3)), paid);
@@ -644,22 +779,37 @@ void TestSchema::demoTotalsMatchDocuments()
         QVERIFY(h.exec(QString("SELECT BillNO, BillNum, BillMoney FROM %1").arg(t)));
         while (h.next()) {
             const QString no = h.value(0).toString();
-            QCOMPARE(cents(h.value(1)), cents(scalar(m_demo, QString("SELECT SUM(Amount) FROM %1 WHERE BillNO = ?").arg(line), {no})));
-            QCOMPARE(cents(h.value(2)), cents(scalar(m_demo, QString("SELECT SUM(BillMoney) FROM %1 WHERE BillNO = ?").arg(line), {no})));
-            QCOMPARE(scalar(m_demo, QString("SELECT COUNT(*) FROM %1 WHERE BillNO = ? AND "
-                                            "ABS(BillMoney - ROUND(Amount * Price, 2)) > 0.001").arg(line), {no}).toInt(), 0);
+            QCOMPARE(cents(h.value(1)),
+                     cents(scalar(m_demo, QString("SELECT SUM(Amount) FROM %1 WHERE BillNO = ?").arg(line), {no})));
+            QCOMPARE(cents(h.value(2)),
+                     cents(scalar(m_demo, QString("SELECT SUM(BillMoney) FROM %1 WHERE BillNO = ?").arg(line), {no})));
+            QCOMPARE(scalar(m_demo,
+                            QString("SELECT COUNT(*) FROM %1 WHERE BillNO = ? AND "
+                                    "ABS(BillMoney - ROUND(Amount * Price, 2)) > 0.001")
+                                .arg(line),
+                            {no})
+                         .toInt(),
+                     0);
         }
     }
-    QCOMPARE(scalar(m_demo, "SELECT COUNT(*) FROM T_Bill WHERE ABS(YsMoney - (BillMoney - ZkMoney - YfMoney)) > 0.001 "
-                            "OR ABS(QkMoney - (YsMoney - PayMoney)) > 0.001 "
-                            "OR (IsSk = '已收款') <> (ABS(QkMoney) < 0.001)").toInt(), 0);
-    QCOMPARE(scalar(m_demo, "SELECT COUNT(*) FROM T_BillIn WHERE ABS(YfMoney - (BillMoney - YhMoney)) > 0.001 "
-                            "OR ABS(QkMoney - (YfMoney - PayMoney)) > 0.001").toInt(), 0);
+    QCOMPARE(scalar(m_demo,
+                    "SELECT COUNT(*) FROM T_Bill WHERE ABS(YsMoney - (BillMoney - ZkMoney - YfMoney)) > 0.001 "
+                    "OR ABS(QkMoney - (YsMoney - PayMoney)) > 0.001 "
+                    "OR (IsSk = '已收款') <> (ABS(QkMoney) < 0.001)")
+                 .toInt(),
+             0);
+    QCOMPARE(scalar(m_demo,
+                    "SELECT COUNT(*) FROM T_BillIn WHERE ABS(YfMoney - (BillMoney - YhMoney)) > 0.001 "
+                    "OR ABS(QkMoney - (YfMoney - PayMoney)) > 0.001")
+                 .toInt(),
+             0);
     // A customer's delivered line prices are that customer's member-level prices.
     QCOMPARE(scalar(m_demo, R"(SELECT COUNT(*) FROM T_BillDetail d JOIN T_Customer c ON c.CustID = d.CustID
                               JOIN T_Product p ON p.ProductID = d.ProductID
                               WHERE d.Price <> CASE c.CustLevel WHEN '普通会员' THEN p.Price2 WHEN '中级会员' THEN p.Price3
-                                    WHEN '高级会员' THEN p.Price4 WHEN '特级会员' THEN p.Price5 ELSE p.Price END)").toInt(), 0);
+                                    WHEN '高级会员' THEN p.Price4 WHEN '特级会员' THEN p.Price5 ELSE p.Price END)")
+                 .toInt(),
+             0);
 }
 
 void TestSchema::demoArrearsChain()
@@ -714,7 +864,8 @@ void TestSchema::sqliteCliLoadsEveryFile()
         for (const char* t : {"T_Sys_Option", "T_Bill_Col", "T_Menu", "T_Product", "T_Store", "T_Bill"})
             QCOMPARE(scalar(db, QString("SELECT COUNT(*) FROM %1").arg(t)).toInt(),
                      scalar(m_demo, QString("SELECT COUNT(*) FROM %1").arg(t)).toInt());
-        QCOMPARE(scalar(db, "SELECT Pwd FROM T_User WHERE IID = '0'"), scalar(m_demo, "SELECT Pwd FROM T_User WHERE IID = '0'"));
+        QCOMPARE(scalar(db, "SELECT Pwd FROM T_User WHERE IID = '0'"),
+                 scalar(m_demo, "SELECT Pwd FROM T_User WHERE IID = '0'"));
         db.close();
     }
     QSqlDatabase::removeDatabase("cli");

@@ -81,11 +81,16 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("event");
         QTest::addColumn<QString>("call");
-        QTest::newRow("ue_First") << "ue_First" << "fu_seek 1";
-        QTest::newRow("UE_PREV") << "UE_PREV" << "fu_seek 2";
-        QTest::newRow("ue_next") << "ue_next" << "fu_seek 3";
-        QTest::newRow("Ue_End") << "Ue_End" << "fu_seek 4";
-        QTest::newRow("ue_Print") << "ue_Print" << "ue_print 5";
+        QTest::newRow("ue_First") << "ue_First"
+                                  << "fu_seek 1";
+        QTest::newRow("UE_PREV") << "UE_PREV"
+                                 << "fu_seek 2";
+        QTest::newRow("ue_next") << "ue_next"
+                                 << "fu_seek 3";
+        QTest::newRow("Ue_End") << "Ue_End"
+                                << "fu_seek 4";
+        QTest::newRow("ue_Print") << "ue_Print"
+                                  << "ue_print 5";
     }
     void namesMatchWithoutRegardToCase()
     {

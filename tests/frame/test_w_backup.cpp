@@ -17,7 +17,8 @@ using userstest::withDialog;
 namespace {
 
 const QString kRestoreAsk = QStringLiteral("数据恢复是非常危险的操作，会导致当前系统的数据被覆盖，您确定要恢复吗？");
-const QString kInitAsk = QStringLiteral("当前操作将会删除系统中的所有数据，这是非常危险的操作，强烈建议您先备份数据库，您确定要进行初始化吗？");
+const QString kInitAsk = QStringLiteral(
+    "当前操作将会删除系统中的所有数据，这是非常危险的操作，强烈建议您先备份数据库，您确定要进行初始化吗？");
 const QDateTime kMoment(QDate(2017, 12, 8), QTime(9, 5, 3));
 
 QString ini(const QString& server, const QString& dbver = "1")
@@ -47,12 +48,12 @@ bool writeFileDatabase(const QString& file, const char* rows)
     QDir().mkpath(QFileInfo(file).absolutePath());
     sqlite3* db = nullptr;
     bool ok = sqlite3_open(QFile::encodeName(file).constData(), &db) == SQLITE_OK
-              && sqlite3_exec(db,
-                              "CREATE TABLE T_User (IID TEXT, LoginID TEXT); CREATE TABLE T_Sys_Option (IID TEXT);"
-                              "CREATE TABLE T_Menu (IID TEXT); CREATE TABLE T_Role (IID TEXT, RoleID TEXT, RoleName TEXT);",
-                              nullptr, nullptr, nullptr)
-                     == SQLITE_OK
-              && sqlite3_exec(db, rows, nullptr, nullptr, nullptr) == SQLITE_OK;
+        && sqlite3_exec(db,
+                        "CREATE TABLE T_User (IID TEXT, LoginID TEXT); CREATE TABLE T_Sys_Option (IID TEXT);"
+                        "CREATE TABLE T_Menu (IID TEXT); CREATE TABLE T_Role (IID TEXT, RoleID TEXT, RoleName TEXT);",
+                        nullptr, nullptr, nullptr)
+            == SQLITE_OK
+        && sqlite3_exec(db, rows, nullptr, nullptr, nullptr) == SQLITE_OK;
     sqlite3_close(db);
     return ok;
 }
@@ -64,9 +65,9 @@ const QString kServerRestore = QStringLiteral("数据还原没有成功！数据
 QStringList tableCounts()
 {
     const QString tables = tarvo::test::onServer()
-                               ? QStringLiteral("SELECT table_name FROM information_schema.tables WHERE table_schema = current_schema() "
-                                                "AND table_type = 'BASE TABLE' ORDER BY table_name")
-                               : QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name");
+        ? QStringLiteral("SELECT table_name FROM information_schema.tables WHERE table_schema = current_schema() "
+                         "AND table_type = 'BASE TABLE' ORDER BY table_name")
+        : QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name");
     QStringList out;
     for (const QString& table : rows(tables))
         out << table + "=" + rows(QStringLiteral("SELECT COUNT(*) FROM \"%1\"").arg(table)).value(0);
@@ -93,10 +94,18 @@ private Q_SLOTS:
         QTest::addColumn<QString>("server");
         QTest::addColumn<QString>("database"); // below the program folder
         QTest::addColumn<QString>("backup");
-        QTest::newRow("empty") << "" << "DataBase/DataBase.mdb" << "Backup/DB20171208090503.mdb";
-        QTest::newRow("localhost") << "localhost" << "DataBase/DataBase.mdb" << "Backup/DB20171208090503.mdb";
-        QTest::newRow("LocalHost is a folder") << "LocalHost" << "LocalHost/DataBase.mdb" << "LocalHost/Backup/DB20171208090503.mdb";
-        QTest::newRow("a shared folder") << "share" << "share/DataBase.mdb" << "share/Backup/DB20171208090503.mdb";
+        QTest::newRow("empty") << ""
+                               << "DataBase/DataBase.mdb"
+                               << "Backup/DB20171208090503.mdb";
+        QTest::newRow("localhost") << "localhost"
+                                   << "DataBase/DataBase.mdb"
+                                   << "Backup/DB20171208090503.mdb";
+        QTest::newRow("LocalHost is a folder") << "LocalHost"
+                                               << "LocalHost/DataBase.mdb"
+                                               << "LocalHost/Backup/DB20171208090503.mdb";
+        QTest::newRow("a shared folder") << "share"
+                                         << "share/DataBase.mdb"
+                                         << "share/Backup/DB20171208090503.mdb";
     }
     void backupPaths()
     {
@@ -149,14 +158,16 @@ private Q_SLOTS:
             shown << (t.startsWith("数据库备份没有成功！") ? QStringLiteral("数据库备份没有成功！") : t);
         if (tarvo::test::onServer()) {
             QCOMPARE(dialogs.messages().texts(), QStringList(twice ? 2 : 1, dialogs.messages().texts().value(0)));
-            QVERIFY2(dialogs.messages().texts().value(0).startsWith(kServerBackup), qPrintable(dialogs.messages().texts().value(0)));
+            QVERIFY2(dialogs.messages().texts().value(0).startsWith(kServerBackup),
+                     qPrintable(dialogs.messages().texts().value(0)));
             QVERIFY(!QDir(db.folder.filePath("Backup")).exists());
             gv_dbver.clear();
             return;
         }
         QCOMPARE(shown, messages);
         if (messages.size() > 1 || dbver != "1")
-            QVERIFY(dialogs.messages().texts().last().size() > QStringLiteral("数据库备份没有成功！").size()); // with the reason
+            QVERIFY(dialogs.messages().texts().last().size()
+                    > QStringLiteral("数据库备份没有成功！").size()); // with the reason
         QCOMPARE(QFile::exists(target), dbver == "1");
         if (dbver == "1") {
             QCOMPARE(scalar(target, "PRAGMA quick_check"), QStringLiteral("ok"));
@@ -181,15 +192,17 @@ private Q_SLOTS:
                                       "INSERT INTO T_User VALUES ('1', 'admin')"));
             withDialog<w_backup>("w_backup", "", [](w_backup* w) { w->cb_backup->triggerClicked(); });
             QCOMPARE(dialogs.messages().texts().size(), 1);
-            QVERIFY2(dialogs.messages().texts().value(0).startsWith(kServerBackup), qPrintable(dialogs.messages().texts().value(0)));
+            QVERIFY2(dialogs.messages().texts().value(0).startsWith(kServerBackup),
+                     qPrintable(dialogs.messages().texts().value(0)));
             QVERIFY(!QDir(db.folder.filePath("Backup")).exists());
             gv_dbver.clear();
             return;
         }
         sqlite3* other = nullptr;
-        QVERIFY(sqlite3_open(QFile::encodeName(db.folder.filePath("Database/Database.mdb")).constData(), &other) == SQLITE_OK);
-        QCOMPARE(sqlite3_exec(other, "BEGIN; INSERT INTO T_Role (IID, RoleID, RoleName) VALUES ('x', 'x', 'pending')", nullptr,
-                              nullptr, nullptr),
+        QVERIFY(sqlite3_open(QFile::encodeName(db.folder.filePath("Database/Database.mdb")).constData(), &other)
+                == SQLITE_OK);
+        QCOMPARE(sqlite3_exec(other, "BEGIN; INSERT INTO T_Role (IID, RoleID, RoleName) VALUES ('x', 'x', 'pending')",
+                              nullptr, nullptr, nullptr),
                  SQLITE_OK);
         withDialog<w_backup>("w_backup", "", [](w_backup* w) { w->cb_backup->triggerClicked(); });
         sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
@@ -205,8 +218,8 @@ private Q_SLOTS:
     {
         Installation db;
         QVERIFY(db.ok);
-        for (const char* f : {"Backup/DB20240130180000.mdb", "Backup/DB20240131094501.mdb", "Backup/DB20240131100000恢复前备份.mdb",
-                              "Backup/notes.txt", "Backup/old.mdb/inner.mdb"})
+        for (const char* f : {"Backup/DB20240130180000.mdb", "Backup/DB20240131094501.mdb",
+                              "Backup/DB20240131100000恢复前备份.mdb", "Backup/notes.txt", "Backup/old.mdb/inner.mdb"})
             QVERIFY(db.folder.writeFile(QString::fromUtf8(f), "x"));
         startup::loadLanguageTable();
         QStringList listed;
@@ -217,7 +230,8 @@ private Q_SLOTS:
             QCoreApplication::processEvents();
             w->grab().save(QDir::temp().filePath("w_backup_re.png"));
         });
-        QCOMPARE(listed, QStringList({"DB20240131100000恢复前备份.mdb", "DB20240131094501.mdb", "DB20240130180000.mdb"}));
+        QCOMPARE(listed,
+                 QStringList({"DB20240131100000恢复前备份.mdb", "DB20240131094501.mdb", "DB20240130180000.mdb"}));
     }
 
     // A restore: the backup's data, a pre-restore copy of the old; a bad
@@ -228,12 +242,18 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("message");
-        QTest::newRow("good") << "good" << "数据还原成功！";
-        QTest::newRow("truncated") << "truncated" << "数据还原没有成功！";
-        QTest::newRow("not SQLite") << "text" << "数据还原没有成功！";
-        QTest::newRow("foreign database") << "foreign" << "数据还原没有成功！";
-        QTest::newRow("copy fails midway") << "midway" << "数据还原没有成功！";
-        QTest::newRow("answered No") << "no" << "";
+        QTest::newRow("good") << "good"
+                              << "数据还原成功！";
+        QTest::newRow("truncated") << "truncated"
+                                   << "数据还原没有成功！";
+        QTest::newRow("not SQLite") << "text"
+                                    << "数据还原没有成功！";
+        QTest::newRow("foreign database") << "foreign"
+                                          << "数据还原没有成功！";
+        QTest::newRow("copy fails midway") << "midway"
+                                           << "数据还原没有成功！";
+        QTest::newRow("answered No") << "no"
+                                     << "";
     }
     void restore()
     {
@@ -250,8 +270,9 @@ private Q_SLOTS:
         QVERIFY(db.exec("INSERT INTO T_Role (IID, RoleID, RoleName) VALUES ('old', 'old', '备份中的角色')"));
         if (tarvo::test::onServer()) {
             // A backup from the file installation before the server.
-            QVERIFY(writeFileDatabase(chosen, "INSERT INTO T_User VALUES ('1', 'admin');"
-                                              "INSERT INTO T_Role VALUES ('old', 'old', '备份中的角色')"));
+            QVERIFY(writeFileDatabase(chosen,
+                                      "INSERT INTO T_User VALUES ('1', 'admin');"
+                                      "INSERT INTO T_Role VALUES ('old', 'old', '备份中的角色')"));
             QVERIFY(writeFileDatabase(live, "INSERT INTO T_User VALUES ('1', 'admin')"));
         } else {
             rt::FixedClock clock(QDateTime(QDate(2024, 1, 30), QTime(18, 0, 0)));
@@ -276,7 +297,8 @@ private Q_SLOTS:
                 QVERIFY(QFile::remove(chosen));
                 sqlite3* other = nullptr;
                 QVERIFY(sqlite3_open(QFile::encodeName(chosen).constData(), &other) == SQLITE_OK);
-                sqlite3_exec(other, "CREATE TABLE notes (x TEXT); INSERT INTO notes VALUES ('a')", nullptr, nullptr, nullptr);
+                sqlite3_exec(other, "CREATE TABLE notes (x TEXT); INSERT INTO notes VALUES ('a')", nullptr, nullptr,
+                             nullptr);
                 sqlite3_close(other);
             }
         }
@@ -294,7 +316,8 @@ private Q_SLOTS:
         const QString before = db.folder.filePath("Backup/DB20240131094501恢复前备份.mdb");
         if (tarvo::test::onServer()) {
             QCOMPARE(dialogs.messages().texts().size(), 1);
-            QVERIFY2(dialogs.messages().texts().value(0).startsWith(kServerRestore), qPrintable(dialogs.messages().texts().value(0)));
+            QVERIFY2(dialogs.messages().texts().value(0).startsWith(kServerRestore),
+                     qPrintable(dialogs.messages().texts().value(0)));
             QVERIFY(rt::sqlca().isConnected());
             QCOMPARE(rows("SELECT IID FROM T_Role"), QStringList{"new"});
             QVERIFY(!QFile::exists(before));
@@ -307,7 +330,8 @@ private Q_SLOTS:
         if (message.isEmpty())
             QCOMPARE(dialogs.messages().texts().size(), 1);
         else
-            QVERIFY2(dialogs.messages().texts().value(1).startsWith(message), qPrintable(dialogs.messages().texts().value(1)));
+            QVERIFY2(dialogs.messages().texts().value(1).startsWith(message),
+                     qPrintable(dialogs.messages().texts().value(1)));
         QVERIFY(rt::sqlca().isConnected());
         if (kind == "good") {
             QCOMPARE(rows("SELECT IID FROM T_Role"), QStringList{"old"});
@@ -330,7 +354,8 @@ private Q_SLOTS:
         QVERIFY(db.ok);
         QVERIFY(tarvo::test::freshDatabase(db.folder.filePath("Database/Database.mdb"), true));
         QVERIFY(db.exec("INSERT INTO T_Recharge (CustID, CzMoney) VALUES ('c1', 10)"));
-        QVERIFY(db.exec("INSERT INTO T_UploadData (IID, TableName, UploadType, DataID) VALUES (1, 't_bill', 'insert', 1)"));
+        QVERIFY(
+            db.exec("INSERT INTO T_UploadData (IID, TableName, UploadType, DataID) VALUES (1, 't_bill', 'insert', 1)"));
         startup::loadLanguageTable();
         tarvo::test::ScriptedDialogs dialogs;
         QStringList emptied;
@@ -357,7 +382,8 @@ private Q_SLOTS:
         QCOMPARE(tableCounts(), before);
 
         // A delete failing midway: every table as before, the bar back at 0.
-        QVERIFY(tarvo::test::refuseChanges(rt::sqlca(), "busy", "BEFORE DELETE ON T_Product", "locked") && rt::sqlca().commit() == 0);
+        QVERIFY(tarvo::test::refuseChanges(rt::sqlca(), "busy", "BEFORE DELETE ON T_Product", "locked")
+                && rt::sqlca().commit() == 0);
         dialogs.messages().clear();
         int bar = -1;
         withDialog<w_init>("w_init", "", [&](w_init* w) {

@@ -82,26 +82,28 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("typed"); // old, new, confirmation
         QTest::addColumn<QStringList>("messages");
         QTest::addColumn<QString>("now"); // the password that verifies afterwards; "<same>" = unchanged
-        QTest::newRow("hash") << rt::Value(kHashAbc) << QStringList{"Abc123", "Neu1", "Neu1"} << QStringList{kDone} << "Neu1";
+        QTest::newRow("hash") << rt::Value(kHashAbc) << QStringList{"Abc123", "Neu1", "Neu1"} << QStringList{kDone}
+                              << "Neu1";
         QTest::newRow("blanks around") << rt::Value(kHashAbc) << QStringList{" Abc123 ", " Neu1 ", "Neu1"}
                                        << QStringList{kDone} << "Neu1";
-        QTest::newRow("old of other case") << rt::Value(kHashAbc) << QStringList{"abc123", "Neu1", "Neu1"}
-                                           << QStringList{kWrongOld} << "<same>";
-        QTest::newRow("clear value of older data") << rt::Value("Abc123") << QStringList{"Abc123", "Neu1", "Neu1"}
-                                                   << QStringList{kDone} << "Neu1";
-        QTest::newRow("clear, other case") << rt::Value("Abc123") << QStringList{"ABC123", "Neu1", "Neu1"}
-                                           << QStringList{kWrongOld} << "<same>";
-        QTest::newRow("null, empty old") << rt::Value() << QStringList{"", "Neu1", "Neu1"} << QStringList{kDone} << "Neu1";
+        QTest::newRow("old of other case")
+            << rt::Value(kHashAbc) << QStringList{"abc123", "Neu1", "Neu1"} << QStringList{kWrongOld} << "<same>";
+        QTest::newRow("clear value of older data")
+            << rt::Value("Abc123") << QStringList{"Abc123", "Neu1", "Neu1"} << QStringList{kDone} << "Neu1";
+        QTest::newRow("clear, other case")
+            << rt::Value("Abc123") << QStringList{"ABC123", "Neu1", "Neu1"} << QStringList{kWrongOld} << "<same>";
+        QTest::newRow("null, empty old") << rt::Value() << QStringList{"", "Neu1", "Neu1"} << QStringList{kDone}
+                                         << "Neu1";
         QTest::newRow("null, old typed") << rt::Value() << QStringList{"x", "Neu1", "Neu1"} << QStringList{kWrongOld}
                                          << "<same>";
-        QTest::newRow("empty, empty old") << rt::Value("") << QStringList{"  ", "Neu1", "Neu1"} << QStringList{kDone}
-                                          << "Neu1";
+        QTest::newRow("empty, empty old")
+            << rt::Value("") << QStringList{"  ", "Neu1", "Neu1"} << QStringList{kDone} << "Neu1";
         QTest::newRow("wrong old first") << rt::Value(kHashAbc) << QStringList{"no", "a", "b"} << QStringList{kWrongOld}
                                          << "<same>";
-        QTest::newRow("confirmation of other case") << rt::Value(kHashAbc) << QStringList{"Abc123", "neu", "NEU"}
-                                                    << QStringList{kMismatch} << "<same>";
-        QTest::newRow("empty new password") << rt::Value(kHashAbc) << QStringList{"Abc123", "", ""} << QStringList{kDone}
-                                            << "";
+        QTest::newRow("confirmation of other case")
+            << rt::Value(kHashAbc) << QStringList{"Abc123", "neu", "NEU"} << QStringList{kMismatch} << "<same>";
+        QTest::newRow("empty new password")
+            << rt::Value(kHashAbc) << QStringList{"Abc123", "", ""} << QStringList{kDone} << "";
     }
     void change()
     {
@@ -111,7 +113,8 @@ private Q_SLOTS:
         QFETCH(QString, now);
         Installation db;
         QVERIFY(db.ok);
-        QVERIFY(db.exec("INSERT INTO T_User (IID, LoginID, UserName, Pwd, DeptID) VALUES ('1', 'u1', '张三', ?, '')", {stored}));
+        QVERIFY(db.exec("INSERT INTO T_User (IID, LoginID, UserName, Pwd, DeptID) VALUES ('1', 'u1', '张三', ?, '')",
+                        {stored}));
         gs_userid = "u1";
         startup::loadLanguageTable();
         tarvo::test::ScriptedDialogs dialogs;
@@ -162,7 +165,8 @@ private Q_SLOTS:
         QVERIFY(db.ok);
         QVERIFY(db.exec("INSERT INTO T_User (IID, LoginID, UserName, Pwd, DeptID) VALUES ('1', 'u1', '张三', '', '')"));
         if (!rowGone)
-            QVERIFY(tarvo::test::refuseChanges(rt::sqlca(), "busy", "BEFORE UPDATE ON T_User", "locked") && rt::sqlca().commit() == 0);
+            QVERIFY(tarvo::test::refuseChanges(rt::sqlca(), "busy", "BEFORE UPDATE ON T_User", "locked")
+                    && rt::sqlca().commit() == 0);
         gs_userid = rowGone ? "nobody" : "u1";
         startup::loadLanguageTable();
         tarvo::test::ScriptedDialogs dialogs;
@@ -186,8 +190,9 @@ private Q_SLOTS:
         Installation db;
         QVERIFY(db.ok);
         QVERIFY(db.exec("INSERT INTO T_Role (IID, RoleID, RoleName) VALUES ('01', '01', '销售员')"));
-        QVERIFY(db.exec("INSERT INTO t_sys_role_right (IID, RoleID, RoleName, RightID, RightName) VALUES "
-                        "('01100101', '01', '销售员', '100101', '运行'), ('01991001', '01', '销售员', '991001', '运行')"));
+        QVERIFY(
+            db.exec("INSERT INTO t_sys_role_right (IID, RoleID, RoleName, RightID, RightName) VALUES "
+                    "('01100101', '01', '销售员', '100101', '运行'), ('01991001', '01', '销售员', '991001', '运行')"));
         startup::loadLanguageTable();
         tarvo::test::ScriptedDialogs dialogs;
         gs_userid = "admin";

@@ -27,9 +27,10 @@ bool addRow(Installation& db, const QString& iid, const QString& type, const QSt
 // A user list "0030 颜色样" with entries up to 00300017 and a list without entries.
 bool addLists(Installation& db)
 {
-    return addRow(db, "0030", "0030", "样品", {}, {}) && addRow(db, "00300001", "0030", "样品", rt::Value("00300001"), rt::Value("红"))
-           && addRow(db, "00300017", "0030", "样品", rt::Value("00300017"), rt::Value("蓝"))
-           && addRow(db, "0031", "0031", "空表", {}, {});
+    return addRow(db, "0030", "0030", "样品", {}, {})
+        && addRow(db, "00300001", "0030", "样品", rt::Value("00300001"), rt::Value("红"))
+        && addRow(db, "00300017", "0030", "样品", rt::Value("00300017"), rt::Value("蓝"))
+        && addRow(db, "0031", "0031", "空表", {}, {});
 }
 
 int rowOf(const rt::DataWindow& dw, const QString& column, const QString& value)
@@ -82,13 +83,18 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("stored"); // IIDs of rows: 4 characters a type, 8 an entry
         QTest::addColumn<QString>("parm");
         QTest::addColumn<QString>("code");
-        QTest::newRow("type after 0012") << QStringList{"0001", "0012", "0009"} << "1" << "0013";
-        QTest::newRow("first type") << QStringList{} << "1" << "0001";
-        QTest::newRow("first entry") << QStringList{"0005"} << "10005" << "00050001";
+        QTest::newRow("type after 0012") << QStringList{"0001", "0012", "0009"} << "1"
+                                         << "0013";
+        QTest::newRow("first type") << QStringList{} << "1"
+                                    << "0001";
+        QTest::newRow("first entry") << QStringList{"0005"} << "10005"
+                                     << "00050001";
         QTest::newRow("entry after 00050017") << QStringList{"0005", "00050003", "00050017", "00060020"} << "10005"
                                               << "00050018";
-        QTest::newRow("type 9999 is the last") << QStringList{"9999"} << "1" << "";
-        QTest::newRow("entry 9999 is the last") << QStringList{"0005", "00059999"} << "10005" << "";
+        QTest::newRow("type 9999 is the last") << QStringList{"9999"} << "1"
+                                               << "";
+        QTest::newRow("entry 9999 is the last") << QStringList{"0005", "00059999"} << "10005"
+                                                << "";
     }
     void codes()
     {
@@ -148,9 +154,12 @@ private Q_SLOTS:
         QTest::addColumn<QString>("parm");
         QTest::addColumn<QString>("shown"); // code|name|spell
         QTest::addColumn<int>("worktype");
-        QTest::newRow("edit a type") << "20030" << "0030|样品|" << 1;
-        QTest::newRow("edit an entry") << "200300001" << "00300001|红|" << 2;
-        QTest::newRow("new entry") << "10030" << "00300018||" << 2;
+        QTest::newRow("edit a type") << "20030"
+                                     << "0030|样品|" << 1;
+        QTest::newRow("edit an entry") << "200300001"
+                                       << "00300001|红|" << 2;
+        QTest::newRow("new entry") << "10030"
+                                   << "00300018||" << 2;
     }
     void editModes()
     {
@@ -222,13 +231,15 @@ private Q_SLOTS:
         });
         QCOMPARE(rows("SELECT DISTINCT DictName FROM T_Sys_Dict WHERE DictType = '0030'"), QStringList{"样本"});
 
-        QVERIFY(tarvo::test::refuseChanges(rt::sqlca(), "busy", "BEFORE INSERT ON T_Sys_Dict", "locked") && rt::sqlca().commit() == 0);
+        QVERIFY(tarvo::test::refuseChanges(rt::sqlca(), "busy", "BEFORE INSERT ON T_Sys_Dict", "locked")
+                && rt::sqlca().commit() == 0);
         QString kept;
         withDialog<w_dict_edit>("w_dict_edit", "10030", [&](w_dict_edit* e) {
             e->sle_name->setText("黄");
             e->sle_spell->setText("h");
             e->cb_ok->triggerClicked();
-            kept = e->isLive() ? e->sle_code->text() + "|" + e->sle_name->text() + "|" + e->sle_spell->text() : "closed";
+            kept =
+                e->isLive() ? e->sle_code->text() + "|" + e->sle_name->text() + "|" + e->sle_spell->text() : "closed";
         });
         QCOMPARE(dialogs.messages().texts(), QStringList{"数据保存没有成功！locked"});
         QCOMPARE(kept, QStringLiteral("00300018|黄|h"));
@@ -256,7 +267,8 @@ private Q_SLOTS:
         QVERIFY(addLists(db));
         QVERIFY(addRow(db, "00011", "0001", "商品类别", rt::Value("01"), rt::Value("食品")));
         // A type code with a quote in it filters as text.
-        QVERIFY(addRow(db, "0'1", "0'1", "引号", {}, {}) && addRow(db, "0'10001", "0'1", "引号", rt::Value("0'10001"), rt::Value("甲")));
+        QVERIFY(addRow(db, "0'1", "0'1", "引号", {}, {})
+                && addRow(db, "0'10001", "0'1", "引号", rt::Value("0'10001"), rt::Value("甲")));
         startup::loadLanguageTable();
         tarvo::test::ScriptedDialogs dialogs;
         w_dict* w = openDict();
@@ -351,20 +363,36 @@ private Q_SLOTS:
     // Deletes: one unit; what the seed ships and what is stored by name stays.
     void deletes_data()
     {
-        QTest::addColumn<QString>("grid"); // type or entry
-        QTest::addColumn<QString>("key");  // DictType or IID
-        QTest::addColumn<QString>("use");  // a statement that stores the entry by name
+        QTest::addColumn<QString>("grid");    // type or entry
+        QTest::addColumn<QString>("key");     // DictType or IID
+        QTest::addColumn<QString>("use");     // a statement that stores the entry by name
         QTest::addColumn<QString>("message"); // "" = deleted after the question
-        QTest::newRow("user type with entries") << "type" << "0030" << "" << "";
-        QTest::newRow("shipped type") << "type" << "0006" << "" << "系统字典类别不能删除！";
-        QTest::newRow("unused entry") << "entry" << "00300001" << "" << "";
-        QTest::newRow("store in stock") << "entry" << "00060001"
-                                        << "INSERT INTO T_Store (IID, Ck, PID) VALUES (1, (SELECT Name FROM T_Sys_Dict WHERE IID = '00060001'), 'p1')"
-                                        << "该项目已被使用，不能删除！";
-        QTest::newRow("department of a user") << "entry" << "00040001" << "" << "该项目已被使用，不能删除！";
-        QTest::newRow("brand of a product") << "entry" << "00050001"
-                                            << "INSERT INTO T_Product (IID, ProductID, PP) VALUES (1, 'p1', (SELECT Name FROM T_Sys_Dict WHERE IID = '00050001'))"
-                                            << "该项目已被使用，不能删除！";
+        QTest::newRow("user type with entries") << "type"
+                                                << "0030"
+                                                << ""
+                                                << "";
+        QTest::newRow("shipped type") << "type"
+                                      << "0006"
+                                      << ""
+                                      << "系统字典类别不能删除！";
+        QTest::newRow("unused entry") << "entry"
+                                      << "00300001"
+                                      << ""
+                                      << "";
+        QTest::newRow("store in stock")
+            << "entry"
+            << "00060001"
+            << "INSERT INTO T_Store (IID, Ck, PID) VALUES (1, (SELECT Name FROM T_Sys_Dict WHERE IID = '00060001'), 'p1')"
+            << "该项目已被使用，不能删除！";
+        QTest::newRow("department of a user") << "entry"
+                                              << "00040001"
+                                              << ""
+                                              << "该项目已被使用，不能删除！";
+        QTest::newRow("brand of a product")
+            << "entry"
+            << "00050001"
+            << "INSERT INTO T_Product (IID, ProductID, PP) VALUES (1, 'p1', (SELECT Name FROM T_Sys_Dict WHERE IID = '00050001'))"
+            << "该项目已被使用，不能删除！";
     }
     void deletes()
     {

@@ -1,8 +1,8 @@
 #include "frame/w_dict_select.h"
 #include "runtime/app/message.h"
 #include "runtime/ui/application.h"
-#include "runtime/ui/datawindow.h"
 #include "runtime/ui/controls.h"
+#include "runtime/ui/datawindow.h"
 #include "tests/client/client_fixture.h"
 #include "tests/support/scripted_dialogs.h"
 
@@ -55,7 +55,7 @@ QPair<int, int> keyOf(const QString& token)
 
 struct Seen {
     QString label;
-    QStringList names; // of the rows shown
+    QStringList names;   // of the rows shown
     QStringList numbers; // c_getrow of the rows shown
     bool stillOpen = false;
 };
@@ -106,29 +106,98 @@ private Q_SLOTS:
         QTest::addColumn<QString>("result");
         QTest::addColumn<QString>("label"); // when the picker stays open
         QTest::addColumn<QString>("shown"); // first and last name shown, "" for none
-        QTest::newRow("0: opened") << 0 << "" << "" << "第 1 页，共 0 页" << "";
-        QTest::newRow("0: every key does nothing") << 0 << "+ - kp+ kp- 1 0 kp1 enter" << "" << "第 1 页，共 0 页" << "";
-        QTest::newRow("1: waits for a choice") << 1 << "" << "" << "第 1 页，共 1 页" << "E1-E1";
-        QTest::newRow("1: digit 1") << 1 << "1" << "E1" << "" << "";
-        QTest::newRow("1: digit 2 is past the page") << 1 << "2 0" << "" << "第 1 页，共 1 页" << "E1-E1";
-        QTest::newRow("1: Enter on the current row") << 1 << "enter" << "E1" << "" << "";
-        QTest::newRow("10: one page, + does nothing") << 10 << "+ kp+" << "" << "第 1 页，共 1 页" << "E1-E10";
-        QTest::newRow("10: 0 is the tenth") << 10 << "0" << "E10" << "" << "";
-        QTest::newRow("10: keypad 0 is the tenth") << 10 << "kp0" << "E10" << "" << "";
-        QTest::newRow("11: page 2 holds one") << 11 << "+" << "" << "第 2 页，共 2 页" << "E11-E11";
-        QTest::newRow("11: 1 on page 2") << 11 << "+ 1" << "E11" << "" << "";
-        QTest::newRow("11: 2 and 0 on page 2") << 11 << "+ 2 0" << "" << "第 2 页，共 2 页" << "E11-E11";
-        QTest::newRow("11: back to page 1") << 11 << "+ -" << "" << "第 1 页，共 2 页" << "E1-E10";
-        QTest::newRow("25: last page") << 25 << "+ +" << "" << "第 3 页，共 3 页" << "E21-E25";
-        QTest::newRow("25: + stops at the end") << 25 << "+ + + kp+" << "" << "第 3 页，共 3 页" << "E21-E25";
-        QTest::newRow("25: - stops at the start") << 25 << "- kp-" << "" << "第 1 页，共 3 页" << "E1-E10";
-        QTest::newRow("25: there and back") << 25 << "+ + - -" << "" << "第 1 页，共 3 页" << "E1-E10";
-        QTest::newRow("25: keypad paging and digit") << 25 << "kp+ kp3" << "E13" << "" << "";
-        QTest::newRow("25: 5 on the last page") << 25 << "+ + 5" << "E25" << "" << "";
-        QTest::newRow("25: 6 on the last page") << 25 << "+ + 6" << "" << "第 3 页，共 3 页" << "E21-E25";
-        QTest::newRow("25: Shift changes nothing") << 25 << "S+ S1" << "E11" << "" << "";
-        QTest::newRow("25: another key") << 25 << "x" << "" << "第 1 页，共 3 页" << "E1-E10";
-        QTest::newRow("25: Enter on page 2") << 25 << "+ enter" << "E11" << "" << "";
+        QTest::newRow("0: opened") << 0 << ""
+                                   << ""
+                                   << "第 1 页，共 0 页"
+                                   << "";
+        QTest::newRow("0: every key does nothing") << 0 << "+ - kp+ kp- 1 0 kp1 enter"
+                                                   << ""
+                                                   << "第 1 页，共 0 页"
+                                                   << "";
+        QTest::newRow("1: waits for a choice") << 1 << ""
+                                               << ""
+                                               << "第 1 页，共 1 页"
+                                               << "E1-E1";
+        QTest::newRow("1: digit 1") << 1 << "1"
+                                    << "E1"
+                                    << ""
+                                    << "";
+        QTest::newRow("1: digit 2 is past the page") << 1 << "2 0"
+                                                     << ""
+                                                     << "第 1 页，共 1 页"
+                                                     << "E1-E1";
+        QTest::newRow("1: Enter on the current row") << 1 << "enter"
+                                                     << "E1"
+                                                     << ""
+                                                     << "";
+        QTest::newRow("10: one page, + does nothing") << 10 << "+ kp+"
+                                                      << ""
+                                                      << "第 1 页，共 1 页"
+                                                      << "E1-E10";
+        QTest::newRow("10: 0 is the tenth") << 10 << "0"
+                                            << "E10"
+                                            << ""
+                                            << "";
+        QTest::newRow("10: keypad 0 is the tenth") << 10 << "kp0"
+                                                   << "E10"
+                                                   << ""
+                                                   << "";
+        QTest::newRow("11: page 2 holds one") << 11 << "+"
+                                              << ""
+                                              << "第 2 页，共 2 页"
+                                              << "E11-E11";
+        QTest::newRow("11: 1 on page 2") << 11 << "+ 1"
+                                         << "E11"
+                                         << ""
+                                         << "";
+        QTest::newRow("11: 2 and 0 on page 2") << 11 << "+ 2 0"
+                                               << ""
+                                               << "第 2 页，共 2 页"
+                                               << "E11-E11";
+        QTest::newRow("11: back to page 1") << 11 << "+ -"
+                                            << ""
+                                            << "第 1 页，共 2 页"
+                                            << "E1-E10";
+        QTest::newRow("25: last page") << 25 << "+ +"
+                                       << ""
+                                       << "第 3 页，共 3 页"
+                                       << "E21-E25";
+        QTest::newRow("25: + stops at the end") << 25 << "+ + + kp+"
+                                                << ""
+                                                << "第 3 页，共 3 页"
+                                                << "E21-E25";
+        QTest::newRow("25: - stops at the start") << 25 << "- kp-"
+                                                  << ""
+                                                  << "第 1 页，共 3 页"
+                                                  << "E1-E10";
+        QTest::newRow("25: there and back") << 25 << "+ + - -"
+                                            << ""
+                                            << "第 1 页，共 3 页"
+                                            << "E1-E10";
+        QTest::newRow("25: keypad paging and digit") << 25 << "kp+ kp3"
+                                                     << "E13"
+                                                     << ""
+                                                     << "";
+        QTest::newRow("25: 5 on the last page") << 25 << "+ + 5"
+                                                << "E25"
+                                                << ""
+                                                << "";
+        QTest::newRow("25: 6 on the last page") << 25 << "+ + 6"
+                                                << ""
+                                                << "第 3 页，共 3 页"
+                                                << "E21-E25";
+        QTest::newRow("25: Shift changes nothing") << 25 << "S+ S1"
+                                                   << "E11"
+                                                   << ""
+                                                   << "";
+        QTest::newRow("25: another key") << 25 << "x"
+                                         << ""
+                                         << "第 1 页，共 3 页"
+                                         << "E1-E10";
+        QTest::newRow("25: Enter on page 2") << 25 << "+ enter"
+                                             << "E11"
+                                             << ""
+                                             << "";
     }
 
     void keys()
@@ -149,7 +218,8 @@ private Q_SLOTS:
         QCOMPARE(r->cancelled, result.isEmpty());
         QCOMPARE(seen.stillOpen, result.isEmpty());
         if (!result.isEmpty()) {
-            QCOMPARE(r->field("code").toString(), QStringLiteral("%1").arg(result.mid(1).toInt(), 4, 10, QLatin1Char('0')));
+            QCOMPARE(r->field("code").toString(),
+                     QStringLiteral("%1").arg(result.mid(1).toInt(), 4, 10, QLatin1Char('0')));
             return;
         }
         QCOMPARE(seen.label, label);

@@ -116,10 +116,10 @@ private Q_SLOTS:
         // dw_top width, ln_top x2, p_exit x, st_exit x, dw_local width, dw_desk
         // width, dw_menu height, dw_desk height, dw_bottom width, dw_bottom y,
         // p_help x, st_help x, st_date x
-        QTest::newRow("restored size") << 4110 << 1936
-                                       << QList<int>{4090, 4110, 3630, 3710, 4090, 4090, 1406, 1266, 4110, 1696, 3110, 3210, 3480};
-        QTest::newRow("narrower") << 3000 << 1500
-                                  << QList<int>{2980, 3000, 2520, 2600, 2980, 2980, 970, 830, 3000, 1260, 2000, 2100, 2370};
+        QTest::newRow("restored size") << 4110 << 1936 << QList<int>{4090, 4110, 3630, 3710, 4090, 4090, 1406,
+                                                                     1266, 4110, 1696, 3110, 3210, 3480};
+        QTest::newRow("narrower") << 3000 << 1500 << QList<int>{2980, 3000, 2520, 2600, 2980, 2980, 970,
+                                                                830,  3000, 1260, 2000, 2100, 2370};
         QTest::newRow("below the constants: sizes stop at 0")
             << 500 << 600 << QList<int>{480, 500, 20, 100, 480, 480, 70, 0, 500, 360, -500, -400, -130};
     }
@@ -129,9 +129,9 @@ private Q_SLOTS:
         QFETCH(int, H);
         QFETCH(QList<int>, expected);
         const frame::FrameLayout l = frame::frameLayout(W, H);
-        const QList<int> got{l.dw_top_width,   l.ln_top_x2,      l.p_exit_x,        l.st_exit_x,   l.dw_local_width,
-                             l.dw_desk_width,  l.dw_menu_height, l.dw_desk_height,  l.dw_bottom_width, l.dw_bottom_y,
-                             l.p_help_x,       l.st_help_x,      l.st_date_x};
+        const QList<int> got{l.dw_top_width,  l.ln_top_x2,      l.p_exit_x,       l.st_exit_x,       l.dw_local_width,
+                             l.dw_desk_width, l.dw_menu_height, l.dw_desk_height, l.dw_bottom_width, l.dw_bottom_y,
+                             l.p_help_x,      l.st_help_x,      l.st_date_x};
         QCOMPARE(got, expected);
         if (W >= 1000) // help picture, help text, exit picture, exit text
             QVERIFY(l.p_help_x < l.st_help_x && l.st_help_x < l.p_exit_x && l.p_exit_x < l.st_exit_x);
@@ -178,7 +178,8 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("captions");
         QTest::addColumn<QStringList>("desk");
         QTest::newRow("1") << "1" << QList<int>{10} << QStringList{"甲一"} << QStringList{"模甲一", "空二一"};
-        QTest::newRow("2") << "2" << QList<int>{10, 20} << QStringList{"甲二", "乙二"} << QStringList{"模甲二", "只二二"};
+        QTest::newRow("2") << "2" << QList<int>{10, 20} << QStringList{"甲二", "乙二"}
+                           << QStringList{"模甲二", "只二二"};
         QTest::newRow("3") << "3" << QList<int>{10, 30, 40} << QStringList{"甲三", "丙三", "丁三"}
                            << QStringList{"模甲三", "只三三", "空二三"};
         QTest::newRow("0") << "0" << QList<int>{10, 30, 40} << QStringList{"甲三", "丙三", "丁三"}
@@ -218,8 +219,9 @@ private Q_SLOTS:
     {
         Installation db;
         QVERIFY(db.ok);
-        QVERIFY(frametest::writeMenu(db, {{10, 0, "销售管理", "销售管理", "销售管理", {}, 1},
-                                          {1001, 10, "送货单开单", "销售开单", "收据开单", "w_probe", 1}}));
+        QVERIFY(frametest::writeMenu(db,
+                                     {{10, 0, "销售管理", "销售管理", "销售管理", {}, 1},
+                                      {1001, 10, "送货单开单", "销售开单", "收据开单", "w_probe", 1}}));
         gv_lang = QStringLiteral("2");
         tarvo::test::ScriptedDialogs dialogs;
         frametest::loggedIn("admin", "admin", "2");
@@ -244,16 +246,22 @@ private Q_SLOTS:
         QTest::addColumn<QList<int>>("groups");
         QTest::addColumn<QStringList>("desk");
         QTest::newRow("display name admin, other login id")
-            << "boss" << "admin" << QStringList{} << QList<int>{10, 20, 30, 40, 50} << QStringList{"开单", "列表"};
-        QTest::newRow("run right of one module") << "u1" << "张三" << QStringList{"100201"} << QList<int>{10}
-                                                  << QStringList{"列表"};
-        QTest::newRow("action code other than 01") << "u1" << "张三" << QStringList{"100105"} << QList<int>{10}
-                                                    << QStringList{"开单"};
+            << "boss"
+            << "admin" << QStringList{} << QList<int>{10, 20, 30, 40, 50} << QStringList{"开单", "列表"};
+        QTest::newRow("run right of one module")
+            << "u1"
+            << "张三" << QStringList{"100201"} << QList<int>{10} << QStringList{"列表"};
+        QTest::newRow("action code other than 01")
+            << "u1"
+            << "张三" << QStringList{"100105"} << QList<int>{10} << QStringList{"开单"};
         QTest::newRow("three- and five-digit modules never match")
-            << "u1" << "张三" << QStringList{"300", "300101", "3000101", "30001"} << QList<int>{} << QStringList{};
+            << "u1"
+            << "张三" << QStringList{"300", "300101", "3000101", "30001"} << QList<int>{} << QStringList{};
         QTest::newRow("only module of the group is of another edition")
-            << "u1" << "张三" << QStringList{"400101"} << QList<int>{40} << QStringList{};
-        QTest::newRow("rights of another login id") << "u1" << "张三" << QStringList{} << QList<int>{} << QStringList{};
+            << "u1"
+            << "张三" << QStringList{"400101"} << QList<int>{40} << QStringList{};
+        QTest::newRow("rights of another login id") << "u1"
+                                                    << "张三" << QStringList{} << QList<int>{} << QStringList{};
     }
     void rightsFilter()
     {
@@ -264,19 +272,20 @@ private Q_SLOTS:
         QFETCH(QStringList, desk);
         Installation db;
         QVERIFY(db.ok);
-        QVERIFY(frametest::writeMenu(db, {
-                                             {10, 0, "销售", "销售", "销售", {}, 1},
-                                             {20, 0, "采购", "采购", "采购", {}, 2},
-                                             {30, 0, "位数", "位数", "位数", {}, 3},
-                                             {40, 0, "二版", "二版", "二版", {}, 4},
-                                             {50, 0, "空组", "空组", "空组", {}, 5},
-                                             {1001, 10, "开单", "开单", "开单", "w_probe", 1},
-                                             {1002, 10, "列表", "列表", "列表", "w_probe", 2},
-                                             {2001, 20, "进货", "进货", "进货", "w_probe", 1},
-                                             {300, 30, "三位", "三位", "三位", "w_probe", 1},
-                                             {30001, 30, "五位", "五位", "五位", "w_probe", 2},
-                                             {4001, 40, "只在二版", "只在二版", "只在二版", "w_probe", 1, "0", "1", "0"},
-                                         }));
+        QVERIFY(frametest::writeMenu(db,
+                                     {
+                                         {10, 0, "销售", "销售", "销售", {}, 1},
+                                         {20, 0, "采购", "采购", "采购", {}, 2},
+                                         {30, 0, "位数", "位数", "位数", {}, 3},
+                                         {40, 0, "二版", "二版", "二版", {}, 4},
+                                         {50, 0, "空组", "空组", "空组", {}, 5},
+                                         {1001, 10, "开单", "开单", "开单", "w_probe", 1},
+                                         {1002, 10, "列表", "列表", "列表", "w_probe", 2},
+                                         {2001, 20, "进货", "进货", "进货", "w_probe", 1},
+                                         {300, 30, "三位", "三位", "三位", "w_probe", 1},
+                                         {30001, 30, "五位", "五位", "五位", "w_probe", 2},
+                                         {4001, 40, "只在二版", "只在二版", "只在二版", "w_probe", 1, "0", "1", "0"},
+                                     }));
         QVERIFY(frametest::grant(db, userid, rights));
         QVERIFY(frametest::grant(db, "someone", {"100101", "200101", "400101"}));
         tarvo::test::ScriptedDialogs dialogs;
@@ -348,10 +357,11 @@ private Q_SLOTS:
     {
         Installation db;
         QVERIFY(db.ok);
-        QVERIFY(frametest::writeMenu(db, {{10, 0, "销售管理", "销售管理", "销售管理", {}, 1},
-                                          {2001, 10, "采购管理", "采购管理", "采购管理", "w_probe", 1},
-                                          {2002, 10, "采购退货", "采购退货", "采购退货", "w_probe", 2},
-                                          {1003, 10, "客户对账单", "客户对账单", "客户对账单", "w_probe2", 3}}));
+        QVERIFY(frametest::writeMenu(db,
+                                     {{10, 0, "销售管理", "销售管理", "销售管理", {}, 1},
+                                      {2001, 10, "采购管理", "采购管理", "采购管理", "w_probe", 1},
+                                      {2002, 10, "采购退货", "采购退货", "采购退货", "w_probe", 2},
+                                      {1003, 10, "客户对账单", "客户对账单", "客户对账单", "w_probe2", 3}}));
         QVERIFY(frametest::grant(db, "u1", {"200101", "200201", "100302"}));
         tarvo::test::ScriptedDialogs dialogs;
         frametest::loggedIn("u1", "张三");
@@ -406,11 +416,12 @@ private Q_SLOTS:
     {
         Installation db;
         QVERIFY(db.ok);
-        QVERIFY(frametest::writeMenu(db, {{10, 0, "甲组", "甲组", "甲组", {}, 1},
-                                          {20, 0, "乙组", "乙组", "乙组", {}, 2},
-                                          {1001, 10, "甲模块", "甲模块", "甲模块", "w_probe", 1},
-                                          {2001, 20, "乙模块一", "乙模块一", "乙模块一", "w_probe", 1},
-                                          {2002, 20, "乙模块二", "乙模块二", "乙模块二", "w_probe2", 2}}));
+        QVERIFY(frametest::writeMenu(db,
+                                     {{10, 0, "甲组", "甲组", "甲组", {}, 1},
+                                      {20, 0, "乙组", "乙组", "乙组", {}, 2},
+                                      {1001, 10, "甲模块", "甲模块", "甲模块", "w_probe", 1},
+                                      {2001, 20, "乙模块一", "乙模块一", "乙模块一", "w_probe", 1},
+                                      {2002, 20, "乙模块二", "乙模块二", "乙模块二", "w_probe2", 2}}));
         tarvo::test::ScriptedDialogs dialogs;
         frametest::loggedIn("admin", "admin");
         w_frame* w = frametest::openFrame();
@@ -435,9 +446,12 @@ private Q_SLOTS:
         QTest::addColumn<QString>("userid");
         QTest::addColumn<QString>("username");
         QTest::addColumn<bool>("opens");
-        QTest::newRow("login id admin, never checked") << "admin" << "管理员" << true;
-        QTest::newRow("display name admin, checked by login id") << "boss" << "admin" << false;
-        QTest::newRow("login id Admin is not admin") << "Admin" << "admin" << false;
+        QTest::newRow("login id admin, never checked") << "admin"
+                                                       << "管理员" << true;
+        QTest::newRow("display name admin, checked by login id") << "boss"
+                                                                 << "admin" << false;
+        QTest::newRow("login id Admin is not admin") << "Admin"
+                                                     << "admin" << false;
     }
     void launcherAdminIdentity()
     {
@@ -446,7 +460,8 @@ private Q_SLOTS:
         QFETCH(bool, opens);
         Installation db;
         QVERIFY(db.ok);
-        QVERIFY(frametest::writeMenu(db, {{10, 0, "组", "组", "组", {}, 1}, {1001, 10, "模块", "模块", "模块", "w_probe", 1}}));
+        QVERIFY(frametest::writeMenu(
+            db, {{10, 0, "组", "组", "组", {}, 1}, {1001, 10, "模块", "模块", "模块", "w_probe", 1}}));
         // login id admin sees the module by its rights; it holds only another action
         QVERIFY(frametest::grant(db, userid, {"100102"}));
         tarvo::test::ScriptedDialogs dialogs;
@@ -465,7 +480,8 @@ private Q_SLOTS:
     {
         Installation db;
         QVERIFY(db.ok);
-        QVERIFY(frametest::writeMenu(db, {{10, 0, "组", "组", "组", {}, 1}, {1001, 10, "模块", "模块", "模块", "w_probe", 1}}));
+        QVERIFY(frametest::writeMenu(
+            db, {{10, 0, "组", "组", "组", {}, 1}, {1001, 10, "模块", "模块", "模块", "w_probe", 1}}));
         tarvo::test::ScriptedDialogs dialogs;
         frametest::loggedIn("admin", "admin");
         w_frame* w = frametest::openFrame();
@@ -489,11 +505,11 @@ private Q_SLOTS:
         const QString base = QString::fromLatin1(clienttest::kLocalIni);
         QTest::newRow("defaults") << base << "1" << frame::kDefaultHelp << true << "Tarvo Manage System Ver 6.0";
         QTest::newRow("the installation's support line")
-            << base + QStringLiteral("Title2=恒远第二行\r\nHelp=%1 电话：0000-000000\r\n").arg(frame::kSupportMark) << "1"
-            << QStringLiteral("%1 电话：0000-000000").arg(frame::kSupportMark) << true << "恒远第二行";
-        QTest::newRow("another line")
-            << base + QStringLiteral("Title2=恒远第二行\r\nHelp=客服 QQ:12345\r\n") << "1"
-            << QStringLiteral("客服 QQ:12345") << false << "Vazuvera Rura Rozera Ruvoda Zod 6.0";
+            << base + QStringLiteral("Title2=恒远第二行\r\nHelp=%1 电话：0000-000000\r\n").arg(frame::kSupportMark)
+            << "1" << QStringLiteral("%1 电话：0000-000000").arg(frame::kSupportMark) << true << "恒远第二行";
+        QTest::newRow("another line") << base + QStringLiteral("Title2=恒远第二行\r\nHelp=客服 QQ:12345\r\n") << "1"
+                                      << QStringLiteral("客服 QQ:12345") << false
+                                      << "Vazuvera Rura Rozera Ruvoda Zod 6.0";
         QTest::newRow("English") << base << "3" << frame::kDefaultHelp << true << "Tarvo Manage System Ver 6.0";
     }
     void statusLine()
@@ -516,7 +532,8 @@ private Q_SLOTS:
             ? QStringLiteral("  使用单位：恒远贸易  当前用户：张三  版本：6.0  ") + support
             : QStringLiteral("  Licensed to：恒远贸易  User：张三  Version：6.0  ") + support;
         QCOMPARE(frametest::dwText(w->dw_bottom, "t_title"), status);
-        QCOMPARE(w->st_date->text(), lang == "1" ? QStringLiteral("日期:2017-12-09") : QStringLiteral("Date:2017-12-09"));
+        QCOMPARE(w->st_date->text(),
+                 lang == "1" ? QStringLiteral("日期:2017-12-09") : QStringLiteral("Date:2017-12-09"));
         QCOMPARE(w->st_2->text(), title2);
         QCOMPARE(w->st_help->isVisibleTo(w), helpShown);
         QCOMPARE(w->p_help->isVisibleTo(w), helpShown);

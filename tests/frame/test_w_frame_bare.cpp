@@ -20,8 +20,9 @@ private Q_SLOTS:
     {
         Installation db;
         QVERIFY(db.ok);
-        QVERIFY(frametest::writeMenu(db, {{10, 0, "销售管理", "销售管理", "销售管理", {}, 1},
-                                          {1001, 10, "送货单开单", "销售开单", "收据开单", "w_notbuilt", 1}}));
+        QVERIFY(frametest::writeMenu(db,
+                                     {{10, 0, "销售管理", "销售管理", "销售管理", {}, 1},
+                                      {1001, 10, "送货单开单", "销售开单", "收据开单", "w_notbuilt", 1}}));
         tarvo::test::ScriptedDialogs dialogs;
         frametest::loggedIn("admin", "admin");
         w_frame* w = frametest::openFrame();
@@ -83,14 +84,16 @@ private Q_SLOTS:
         const QStringList groups = frametest::menuCaptions(w);
         QVERIFY(groups.contains("系统管理"));
         QVERIFY(!groups.contains("门店管理")); // networked edition only
-        w->dw_menu->triggerEvent("clicked", {rt::Value(0), rt::Value(0), rt::Value(int(groups.indexOf("系统管理") + 1)),
-                                             rt::Value("c_menu")});
+        w->dw_menu->triggerEvent(
+            "clicked",
+            {rt::Value(0), rt::Value(0), rt::Value(int(groups.indexOf("系统管理") + 1)), rt::Value("c_menu")});
         const QStringList desk = frametest::deskCaptions(w);
         QVERIFY(desk.contains("操作日志"));
         QVERIFY(desk.contains("在线升级"));
         for (int n = 1; n <= desk.size(); ++n) {
             const QString file = frametest::dwText(w->dw_desk, QStringLiteral("p_%1").arg(n), "filename");
-            QVERIFY2(QFile::exists(tarvo::test::sourcePath("program/" + QString(file).replace('\\', '/'))), qPrintable(file));
+            QVERIFY2(QFile::exists(tarvo::test::sourcePath("program/" + QString(file).replace('\\', '/'))),
+                     qPrintable(file));
         }
         QVERIFY(dialogs.messages().shown().isEmpty());
     }
@@ -102,7 +105,9 @@ private Q_SLOTS:
         Installation db;
         QVERIFY(db.ok);
         rt::RowSet rows;
-        QCOMPARE(rt::sqlca().select("SELECT IID, parentid, MenuName, MenuName2, MenuName3, ImageName FROM T_Menu", {}, rows), 0);
+        QCOMPARE(
+            rt::sqlca().select("SELECT IID, parentid, MenuName, MenuName2, MenuName3, ImageName FROM T_Menu", {}, rows),
+            0);
         QVERIFY(rows.rowCount() > 50);
         for (int i = 1; i <= rows.rowCount(); ++i) {
             const QList<rt::Value> r = rows.row(i);
@@ -116,8 +121,10 @@ private Q_SLOTS:
             }
             if (r.at(1).toLong() != 0) {
                 QCOMPARE(iid.size(), 4);
-                QVERIFY2(db.value("SELECT COUNT(*) FROM t_sys_right WHERE RightID = ?", {rt::Value(iid + "01")}).toLong() == 1,
-                         qPrintable(iid));
+                QVERIFY2(
+                    db.value("SELECT COUNT(*) FROM t_sys_right WHERE RightID = ?", {rt::Value(iid + "01")}).toLong()
+                        == 1,
+                    qPrintable(iid));
             }
         }
     }

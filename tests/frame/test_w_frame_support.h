@@ -32,13 +32,16 @@ inline bool writeMenu(Installation& db, const QList<MenuRow>& rows)
     if (!db.exec(QStringLiteral("DELETE FROM T_Menu")))
         return false;
     for (const MenuRow& r : rows) {
-        const QString sql = QStringLiteral("INSERT INTO T_Menu (IID, parentid, MenuName, MenuName2, MenuName3, ImageName, "
-                                           "WindowName, sortid, SysType1, SysType2, SysType3) VALUES (?, ?, ?, ?, ?, ?, ?, ?, %1, %2, %3)")
-                                .arg(r.flag1, r.flag2, r.flag3);
+        const QString sql =
+            QStringLiteral(
+                "INSERT INTO T_Menu (IID, parentid, MenuName, MenuName2, MenuName3, ImageName, "
+                "WindowName, sortid, SysType1, SysType2, SysType3) VALUES (?, ?, ?, ?, ?, ?, ?, ?, %1, %2, %3)")
+                .arg(r.flag1, r.flag2, r.flag3);
         const rt::Value window = r.window.isEmpty() ? rt::Value() : rt::Value(r.window);
-        if (!db.exec(sql, {rt::Value(r.iid), rt::Value(r.parentid), rt::Value(r.name1), rt::Value(r.name2),
-                           rt::Value(r.name3), rt::Value(QStringLiteral("m%1.png").arg(r.iid)), window,
-                           rt::Value(r.sortid)}))
+        if (!db.exec(sql,
+                     {rt::Value(r.iid), rt::Value(r.parentid), rt::Value(r.name1), rt::Value(r.name2),
+                      rt::Value(r.name3), rt::Value(QStringLiteral("m%1.png").arg(r.iid)), window,
+                      rt::Value(r.sortid)}))
             return false;
     }
     return true;
@@ -47,8 +50,9 @@ inline bool writeMenu(Installation& db, const QList<MenuRow>& rows)
 inline bool grant(Installation& db, const QString& loginId, const QStringList& rights)
 {
     for (const QString& right : rights)
-        if (!db.exec(QStringLiteral("INSERT INTO T_Sys_User_Right (IID, LoginID, RightID, RightName) VALUES (?, ?, ?, '')"),
-                     {rt::Value(loginId + right), rt::Value(loginId), rt::Value(right)}))
+        if (!db.exec(
+                QStringLiteral("INSERT INTO T_Sys_User_Right (IID, LoginID, RightID, RightName) VALUES (?, ?, ?, '')"),
+                {rt::Value(loginId + right), rt::Value(loginId), rt::Value(right)}))
             return false;
     return true;
 }
@@ -102,8 +106,10 @@ inline QStringList deskCaptions(w_frame* w, bool* leading = nullptr)
     bool gap = false;
     bool ok = true;
     for (int n = 1; n <= 20; ++n) {
-        const bool shown = dwText(w->dw_desk, QStringLiteral("t_%1").arg(n), QStringLiteral("visible")) == QLatin1String("1");
-        const bool picture = dwText(w->dw_desk, QStringLiteral("p_%1").arg(n), QStringLiteral("visible")) == QLatin1String("1");
+        const bool shown =
+            dwText(w->dw_desk, QStringLiteral("t_%1").arg(n), QStringLiteral("visible")) == QLatin1String("1");
+        const bool picture =
+            dwText(w->dw_desk, QStringLiteral("p_%1").arg(n), QStringLiteral("visible")) == QLatin1String("1");
         if (shown != picture)
             ok = false;
         if (shown) {

@@ -32,8 +32,8 @@ bool addLog(Installation& db, const QString& iid, const QString& when, const QSt
 bool addThree(Installation& db)
 {
     return addLog(db, "20240105100000", "2024-01-05 10:00:00", "张三", "新增送货单：BS0002")
-           && addLog(db, "20240105110000", "2024-01-05 11:00:00", "李四", "删除送货单：BS0001")
-           && addLog(db, "20240105090000", "2024-01-05 09:00:00", "张三", "用户登录");
+        && addLog(db, "20240105110000", "2024-01-05 11:00:00", "李四", "删除送货单：BS0001")
+        && addLog(db, "20240105090000", "2024-01-05 09:00:00", "张三", "用户登录");
 }
 
 QStringList logColumn(const rt::DataWindow& dw)
@@ -246,8 +246,9 @@ private Q_SLOTS:
         QVERIFY(db.ok);
         QVERIFY(addThree(db));
         if (failing)
-            QVERIFY(tarvo::test::refuseChanges(rt::sqlca(), "log_busy", "BEFORE DELETE ON T_Sys_Log", "database is locked")
-                    && rt::sqlca().commit() == 0);
+            QVERIFY(
+                tarvo::test::refuseChanges(rt::sqlca(), "log_busy", "BEFORE DELETE ON T_Sys_Log", "database is locked")
+                && rt::sqlca().commit() == 0);
         startup::loadLanguageTable();
         tarvo::test::ScriptedDialogs dialogs;
         w_log* w = openLog();
@@ -346,10 +347,12 @@ private Q_SLOTS:
         QTest::addColumn<QString>("title");
         QTest::addColumn<QStringList>("toolbar");
         QTest::addColumn<QStringList>("headings");
-        QTest::newRow("english") << "3" << "Operation Log"
+        QTest::newRow("english") << "3"
+                                 << "Operation Log"
                                  << QStringList{"Delete Entry", "First", "Previous", "Next", "Last", "Print", "Exit"}
                                  << QStringList{"Time", "Operator", "Log"};
-        QTest::newRow("traditional") << "2" << "日誌查詢"
+        QTest::newRow("traditional") << "2"
+                                     << "日誌查詢"
                                      << QStringList{"清除日誌", "首條", "上條", "下條", "末條", "打印", "退出"}
                                      << QStringList{"時間", "操作員", "日誌"};
     }

@@ -44,9 +44,17 @@ private Q_SLOTS:
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("name9");
         QTest::addColumn<QString>("remark");
-        QTest::newRow("simplified") << "1" << "参数管理" << "送货单编号规则" << "打印单据抬头使用的公司名称";
-        QTest::newRow("traditional") << "2" << "參數管理" << "送貨單編號規則" << "打印單據抬頭使用的公司名稱";
-        QTest::newRow("english") << "3" << "Options" << "Delivery note number pattern"
+        QTest::newRow("simplified") << "1"
+                                    << "参数管理"
+                                    << "送货单编号规则"
+                                    << "打印单据抬头使用的公司名称";
+        QTest::newRow("traditional") << "2"
+                                     << "參數管理"
+                                     << "送貨單編號規則"
+                                     << "打印單據抬頭使用的公司名稱";
+        QTest::newRow("english") << "3"
+                                 << "Options"
+                                 << "Delivery note number pattern"
                                  << "Company name printed at the head of documents";
     }
     void languages()
@@ -155,7 +163,9 @@ private Q_SLOTS:
     {
         Installation db;
         QVERIFY(db.ok);
-        QVERIFY(tarvo::test::refuseChanges(rt::sqlca(), "busy", "BEFORE UPDATE ON T_Sys_Option WHEN NEW.IID = '1'", "locked") && rt::sqlca().commit() == 0);
+        QVERIFY(tarvo::test::refuseChanges(rt::sqlca(), "busy", "BEFORE UPDATE ON T_Sys_Option WHEN NEW.IID = '1'",
+                                           "locked")
+                && rt::sqlca().commit() == 0);
         startup::loadLanguageTable();
         tarvo::test::ScriptedDialogs dialogs;
         const QString title = gs_msgtitle;

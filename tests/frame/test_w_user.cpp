@@ -31,16 +31,18 @@ bool addRoles(Installation& db)
 {
     return db.exec("INSERT INTO T_Role (IID, RoleID, RoleName) VALUES ('A', 'A', ' 开单 '), ('B', 'B', '管理'), "
                    "('3', '3', '三'), ('23', '23', '二三')")
-           && db.exec("INSERT INTO t_sys_role_right (IID, RoleID, RoleName, RightID, RightName) VALUES "
-                      "('A100101', 'A', '开单', '100101', '运行'), ('A100102', 'A', '开单', '100102', '查看他人单据'), "
-                      "('B100102', 'B', '管理', '100102', '查看他人单据'), ('B100103', 'B', '管理', '100103', '查看成本价'), "
-                      "('3500101', '3', '三', '500101', '运行')");
+        && db.exec(
+            "INSERT INTO t_sys_role_right (IID, RoleID, RoleName, RightID, RightName) VALUES "
+            "('A100101', 'A', '开单', '100101', '运行'), ('A100102', 'A', '开单', '100102', '查看他人单据'), "
+            "('B100102', 'B', '管理', '100102', '查看他人单据'), ('B100103', 'B', '管理', '100103', '查看成本价'), "
+            "('3500101', '3', '三', '500101', '运行')");
 }
 
 bool addUser(Installation& db, const QString& iid, const QString& loginId, const QString& pwd = QStringLiteral("x"))
 {
-    return db.exec("INSERT INTO T_User (IID, LoginID, UserName, Pwd, Tel, DeptID, IsCancel) VALUES (?, ?, ?, ?, '', '销售部', 0)",
-                   {rt::Value(iid), rt::Value(loginId), rt::Value(loginId + "名"), rt::Value(pwd)});
+    return db.exec(
+        "INSERT INTO T_User (IID, LoginID, UserName, Pwd, Tel, DeptID, IsCancel) VALUES (?, ?, ?, ?, '', '销售部', 0)",
+        {rt::Value(iid), rt::Value(loginId), rt::Value(loginId + "名"), rt::Value(pwd)});
 }
 
 QStringList ticked(const rt::DataWindow& dw, const QString& code)
@@ -90,8 +92,7 @@ class w_bare : public rt::MainWindow {
 class TestWUser : public QObject {
     Q_OBJECT
 
-    template <class W>
-    W* openList(const char* cls)
+    template <class W> W* openList(const char* cls)
     {
         rt::WindowRef ref = rt::open(QString::fromLatin1(cls));
         auto* w = ref.as<W>();
@@ -144,7 +145,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("ini");
         QTest::addColumn<QString>("initial");
         QTest::newRow("default") << QString() << "888888";
-        QTest::newRow("set") << "InitPwd=246810\r\n" << "246810";
+        QTest::newRow("set") << "InitPwd=246810\r\n"
+                             << "246810";
     }
     void newUserStartsWithTheInitialPassword()
     {
@@ -172,14 +174,16 @@ private Q_SLOTS:
         QCOMPARE(title, QStringLiteral("用户管理"));
         QCOMPARE(tabs, QStringLiteral("用户信息角色权限"));
         QCOMPARE(dialogs.messages().texts(), QStringList{});
-        const QStringList user = rows("SELECT IID, LoginID, UserName, Tel, DeptID, sortid, IsCancel FROM T_User WHERE LoginID = 'zhang'");
+        const QStringList user =
+            rows("SELECT IID, LoginID, UserName, Tel, DeptID, sortid, IsCancel FROM T_User WHERE LoginID = 'zhang'");
         QCOMPARE(user, QStringList{"1|zhang|张三|0571|销售部|<null>|0"});
         const QString pwd = rows("SELECT Pwd FROM T_User WHERE LoginID = 'zhang'").value(0);
         QVERIFY(pwd.startsWith("$argon2id$"));
         QVERIFY(rt::verifyPassword(pwd, initial));
         QCOMPARE(rows("SELECT IID, LoginID, RoleID, RoleName FROM T_User_Role"), QStringList{"zhangA|zhang|A|开单"});
-        QCOMPARE(rows("SELECT IID, RightID, RightName FROM T_Sys_User_Right WHERE LoginID = 'zhang' ORDER BY IID"),
-                 QStringList({"zhang100101|100101|运行", "zhang100102|100102|查看他人单据", "zhang500101|500101|运行"}));
+        QCOMPARE(
+            rows("SELECT IID, RightID, RightName FROM T_Sys_User_Right WHERE LoginID = 'zhang' ORDER BY IID"),
+            QStringList({"zhang100101|100101|运行", "zhang100102|100102|查看他人单据", "zhang500101|500101|运行"}));
     }
 
     // Editing keeps the key, the account and the password; only the
@@ -236,13 +240,13 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("steps"); // "role X 1", "right 100101 1"
         QTest::addColumn<QStringList>("rights");
         QTest::newRow("tick a role") << QStringList{"role A 1"} << QStringList{"100101", "100102"};
-        QTest::newRow("partly ticked already") << QStringList{"right 100102 1", "role A 1"}
-                                               << QStringList{"100101", "100102"};
-        QTest::newRow("shared right stays") << QStringList{"role A 1", "role B 1", "role A 0"}
-                                            << QStringList{"100102", "100103"};
+        QTest::newRow("partly ticked already")
+            << QStringList{"right 100102 1", "role A 1"} << QStringList{"100101", "100102"};
+        QTest::newRow("shared right stays")
+            << QStringList{"role A 1", "role B 1", "role A 0"} << QStringList{"100102", "100103"};
         QTest::newRow("both off") << QStringList{"role A 1", "role B 1", "role A 0", "role B 0"} << QStringList{};
-        QTest::newRow("hand-ticked goes with the role") << QStringList{"right 100101 1", "role A 1", "role A 0"}
-                                                        << QStringList{};
+        QTest::newRow("hand-ticked goes with the role")
+            << QStringList{"right 100101 1", "role A 1", "role A 0"} << QStringList{};
         QTest::newRow("hand tick changes no role") << QStringList{"right 100103 1"} << QStringList{"100103"};
     }
     void roleTicks()
@@ -278,11 +282,25 @@ private Q_SLOTS:
         QTest::addColumn<QString>("dept");
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("column");
-        QTest::newRow("all empty") << QString() << QString() << QString() << "用户账号不能为空！" << "loginid";
-        QTest::newRow("account cleared") << "" << "张三" << "销售部" << "用户账号不能为空！" << "loginid";
-        QTest::newRow("name empty") << "zhang" << QString() << QString() << "用户姓名不能为空！" << "username";
-        QTest::newRow("department empty") << "zhang" << "张三" << "" << "部门不能为空！" << "deptid";
-        QTest::newRow("account taken") << "admin" << "张三" << "销售部" << "用户账号已被使用，请重新输入！" << "";
+        QTest::newRow("all empty") << QString() << QString() << QString() << "用户账号不能为空！"
+                                   << "loginid";
+        QTest::newRow("account cleared") << ""
+                                         << "张三"
+                                         << "销售部"
+                                         << "用户账号不能为空！"
+                                         << "loginid";
+        QTest::newRow("name empty") << "zhang" << QString() << QString() << "用户姓名不能为空！"
+                                    << "username";
+        QTest::newRow("department empty") << "zhang"
+                                          << "张三"
+                                          << ""
+                                          << "部门不能为空！"
+                                          << "deptid";
+        QTest::newRow("account taken") << "admin"
+                                       << "张三"
+                                       << "销售部"
+                                       << "用户账号已被使用，请重新输入！"
+                                       << "";
     }
     void checks()
     {
@@ -326,8 +344,15 @@ private Q_SLOTS:
         QTest::addColumn<QString>("right");
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("extra"); // a right ticked besides, that can be stored
-        QTest::newRow("role key collides") << "a12" << "3" << "" << "数据保存失败2！" << "100103";
-        QTest::newRow("right key of 51 characters") << QString(45, 'x') << "" << "100101" << "数据保存失败3！" << "";
+        QTest::newRow("role key collides") << "a12"
+                                           << "3"
+                                           << ""
+                                           << "数据保存失败2！"
+                                           << "100103";
+        QTest::newRow("right key of 51 characters") << QString(45, 'x') << ""
+                                                    << "100101"
+                                                    << "数据保存失败3！"
+                                                    << "";
     }
     void failedAssignmentRollsBackAll()
     {
@@ -340,7 +365,8 @@ private Q_SLOTS:
         QVERIFY(db.ok);
         QVERIFY(addRoles(db));
         QVERIFY(addUser(db, "7", "a1"));
-        QVERIFY(db.exec("INSERT INTO T_User_Role (IID, LoginID, RoleID, RoleName) VALUES ('a123', 'a1', '23', '二三')"));
+        QVERIFY(
+            db.exec("INSERT INTO T_User_Role (IID, LoginID, RoleID, RoleName) VALUES ('a123', 'a1', '23', '二三')"));
         startup::loadLanguageTable();
         tarvo::test::ScriptedDialogs dialogs;
         const QStringList before = userTables();
@@ -393,7 +419,8 @@ private Q_SLOTS:
             w->dw_info->setColumn("username");
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
             after = w->dw_info->getColumnName();
-            if (auto* edit = qobject_cast<QLineEdit*>(w->dw_info->cellEditor() ? w->dw_info->cellEditor()->input() : nullptr))
+            if (auto* edit =
+                    qobject_cast<QLineEdit*>(w->dw_info->cellEditor() ? w->dw_info->cellEditor()->input() : nullptr))
                 selected = edit->selectedText();
             w->tab_1->selectTab(2);
             roleShown = w->dw_role->isVisible();
@@ -418,8 +445,10 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("editor");
         QTest::addColumn<QString>("message");
-        QTest::newRow("user") << "w_user_edit" << "用户账号检查没有成功！";
-        QTest::newRow("role") << "w_role_edit" << "角色编码检查没有成功！";
+        QTest::newRow("user") << "w_user_edit"
+                              << "用户账号检查没有成功！";
+        QTest::newRow("role") << "w_role_edit"
+                              << "角色编码检查没有成功！";
     }
     void failedQueryBlocks()
     {
@@ -441,14 +470,18 @@ private Q_SLOTS:
             QVERIFY(db.exec(QStringLiteral("ALTER TABLE gone RENAME TO %1").arg(table)));
         };
         if (editor == "w_user_edit")
-            withDialog<w_user_edit>(editor, "", [&](w_user_edit* w) { script(w->dw_info, w->cb_ok, {"zhang", "张三", "销售部"}); });
+            withDialog<w_user_edit>(editor, "", [&](w_user_edit* w) {
+                script(w->dw_info, w->cb_ok, {"zhang", "张三", "销售部"});
+            });
         else
             withDialog<w_role_edit>(editor, "", [&](w_role_edit* w) { script(w->dw_info, w->cb_ok, {"X", "新角色"}); });
         QCOMPARE(dialogs.messages().texts().size(), 1);
         // The engine's own words for the missing table.
-        const QString missing = tarvo::test::onServer() ? QStringLiteral("relation \"%1\" does not exist").arg(table.toLower())
-                                                        : QStringLiteral("no such table");
-        QVERIFY2(dialogs.messages().texts().at(0).startsWith(message + missing), qPrintable(dialogs.messages().texts().at(0)));
+        const QString missing = tarvo::test::onServer()
+            ? QStringLiteral("relation \"%1\" does not exist").arg(table.toLower())
+            : QStringLiteral("no such table");
+        QVERIFY2(dialogs.messages().texts().at(0).startsWith(message + missing),
+                 qPrintable(dialogs.messages().texts().at(0)));
         QCOMPARE(rows("SELECT COUNT(*) FROM " + table), QStringList{editor == "w_user_edit" ? "1" : "0"});
     }
 
@@ -491,7 +524,8 @@ private Q_SLOTS:
         QVERIFY(addUser(db, "5", "li"));
         QVERIFY(addUser(db, "6", "wang"));
         QVERIFY(db.exec("INSERT INTO T_User_Role (IID, LoginID, RoleID, RoleName) VALUES ('liA', 'li', 'A', '开单')"));
-        QVERIFY(db.exec("INSERT INTO T_Sys_User_Right (IID, LoginID, RightID, RightName) VALUES ('li100101', 'li', '100101', '运行')"));
+        QVERIFY(db.exec(
+            "INSERT INTO T_Sys_User_Right (IID, LoginID, RightID, RightName) VALUES ('li100101', 'li', '100101', '运行')"));
         gs_userid = current;
         startup::loadLanguageTable();
         tarvo::test::ScriptedDialogs dialogs;
@@ -523,7 +557,8 @@ private Q_SLOTS:
         QVERIFY(db.ok);
         QVERIFY(addUser(db, "5", "li"));
         QVERIFY(db.exec("INSERT INTO T_User_Role (IID, LoginID, RoleID, RoleName) VALUES ('liA', 'li', 'A', '开单')"));
-        QVERIFY(tarvo::test::refuseChanges(rt::sqlca(), "busy", "BEFORE DELETE ON T_User_Role", "locked") && rt::sqlca().commit() == 0);
+        QVERIFY(tarvo::test::refuseChanges(rt::sqlca(), "busy", "BEFORE DELETE ON T_User_Role", "locked")
+                && rt::sqlca().commit() == 0);
         gs_userid = "admin";
         startup::loadLanguageTable();
         tarvo::test::ScriptedDialogs dialogs;
@@ -582,8 +617,10 @@ private Q_SLOTS:
         QVERIFY(db.ok);
         QVERIFY(addRoles(db));
         QVERIFY(db.exec("INSERT INTO T_User_Role (IID, LoginID, RoleID, RoleName) VALUES ('liA', 'li', 'A', '开单')"));
-        QVERIFY(db.exec("INSERT INTO T_Sys_User_Right (IID, LoginID, RightID, RightName) VALUES ('li100101', 'li', '100101', '运行')"));
-        QVERIFY(db.exec("INSERT INTO t_sys_role_right (IID, RoleID, RoleName, RightID, RightName) VALUES ('A999999', 'A', '开单', '999999', '旧')"));
+        QVERIFY(db.exec(
+            "INSERT INTO T_Sys_User_Right (IID, LoginID, RightID, RightName) VALUES ('li100101', 'li', '100101', '运行')"));
+        QVERIFY(db.exec(
+            "INSERT INTO t_sys_role_right (IID, RoleID, RoleName, RightID, RightName) VALUES ('A999999', 'A', '开单', '999999', '旧')"));
         startup::loadLanguageTable();
         tarvo::test::ScriptedDialogs dialogs;
         const QStringList users = rows("SELECT * FROM T_User_Role") + rows("SELECT * FROM T_Sys_User_Right");
@@ -609,11 +646,16 @@ private Q_SLOTS:
         QTest::addColumn<QString>("code");
         QTest::addColumn<QString>("name");
         QTest::addColumn<QStringList>("messages");
-        QTest::newRow("both empty") << "" << "" << QStringList{"角色账号不能为空！"};
-        QTest::newRow("name empty") << "X" << "" << QStringList{"角色名称不能为空！"};
-        QTest::newRow("code taken") << "B" << "别的" << QStringList{"角色编码已被使用，请重新输入！"};
-        QTest::newRow("quote in code") << "O'K" << "引号" << QStringList{};
-        QTest::newRow("blanks only") << "  " << "空白" << QStringList{};
+        QTest::newRow("both empty") << ""
+                                    << "" << QStringList{"角色账号不能为空！"};
+        QTest::newRow("name empty") << "X"
+                                    << "" << QStringList{"角色名称不能为空！"};
+        QTest::newRow("code taken") << "B"
+                                    << "别的" << QStringList{"角色编码已被使用，请重新输入！"};
+        QTest::newRow("quote in code") << "O'K"
+                                       << "引号" << QStringList{};
+        QTest::newRow("blanks only") << "  "
+                                     << "空白" << QStringList{};
     }
     void roleChecks()
     {
@@ -637,8 +679,10 @@ private Q_SLOTS:
             QCOMPARE(userTables(), before);
             return;
         }
-        QCOMPARE(rows("SELECT IID, RoleName FROM T_Role WHERE RoleID = ?", {rt::Value(code)}), QStringList{code + "|" + name});
-        QCOMPARE(rows("SELECT IID FROM t_sys_role_right WHERE RoleID = ?", {rt::Value(code)}), QStringList{code + "100101"});
+        QCOMPARE(rows("SELECT IID, RoleName FROM T_Role WHERE RoleID = ?", {rt::Value(code)}),
+                 QStringList{code + "|" + name});
+        QCOMPARE(rows("SELECT IID FROM t_sys_role_right WHERE RoleID = ?", {rt::Value(code)}),
+                 QStringList{code + "100101"});
         // Edited again unchanged: the role itself is not counted as taken.
         dialogs.messages().clear();
         withDialog<w_role_edit>("w_role_edit", code, [&](w_role_edit* e) {
@@ -657,11 +701,21 @@ private Q_SLOTS:
         for (const char* t : {"none", "closed", "bare"})
             for (const QString& item : m_user::itemNames())
                 QTest::newRow(qPrintable(QString::fromLatin1(t) + " " + item)) << QString::fromLatin1(t) << item << "";
-        QTest::newRow("list 新增") << "list" << "m_新增" << "editor:";
-        QTest::newRow("list 修改") << "list" << "m_修改" << "editor:5";
-        QTest::newRow("list 删除") << "list" << "m_删除" << "ask";
-        QTest::newRow("list 打印") << "list" << "m_打印" << "preview";
-        QTest::newRow("list 退出") << "list" << "m_退出" << "closed";
+        QTest::newRow("list 新增") << "list"
+                                   << "m_新增"
+                                   << "editor:";
+        QTest::newRow("list 修改") << "list"
+                                   << "m_修改"
+                                   << "editor:5";
+        QTest::newRow("list 删除") << "list"
+                                   << "m_删除"
+                                   << "ask";
+        QTest::newRow("list 打印") << "list"
+                                   << "m_打印"
+                                   << "preview";
+        QTest::newRow("list 退出") << "list"
+                                   << "m_退出"
+                                   << "closed";
     }
     void menuRelay()
     {

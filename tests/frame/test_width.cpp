@@ -84,8 +84,7 @@ private Q_SLOTS:
         QCOMPARE(f_getwidth(dw), 1);
         // Named as the grid reports its layout; no heading; the column
         // without a display object and the computed field leave no line.
-        QCOMPARE(fileLines(folder, "Style/d_Widths.txt"),
-                 QStringList({"code\t300", "name\t755", kLong + "\t200"}));
+        QCOMPARE(fileLines(folder, "Style/d_Widths.txt"), QStringList({"code\t300", "name\t755", kLong + "\t200"}));
         // Saving replaces the file.
         QVERIFY(dw.modify("code.Width=111").isEmpty());
         QCOMPARE(f_getwidth(dw), 1);
@@ -115,11 +114,15 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("file");
         QTest::addColumn<QString>("code");
         QTest::addColumn<QString>("name");
-        QTest::newRow("unknown column") << QByteArray("gone\t999\r\nname\t420\r\n") << "300" << "420";
-        QTest::newRow("width not a number") << QByteArray("code\tabc\r\nname\t421\r\n") << "300" << "421";
-        QTest::newRow("heading line typed by hand") << QByteArray("col\tcolwidth\ncode\t350\n") << "350" << "600";
+        QTest::newRow("unknown column") << QByteArray("gone\t999\r\nname\t420\r\n") << "300"
+                                        << "420";
+        QTest::newRow("width not a number") << QByteArray("code\tabc\r\nname\t421\r\n") << "300"
+                                            << "421";
+        QTest::newRow("heading line typed by hand") << QByteArray("col\tcolwidth\ncode\t350\n") << "350"
+                                                    << "600";
         QTest::newRow("a second command in the width")
-            << QByteArray("code\t310 name.Width=5\r\nname name.Width=7 code\t9\r\n") << "300" << "600";
+            << QByteArray("code\t310 name.Width=5\r\nname name.Width=7 code\t9\r\n") << "300"
+            << "600";
     }
     void restoreIgnoresLinesTheLayoutRefuses()
     {

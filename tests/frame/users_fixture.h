@@ -17,8 +17,7 @@ using clienttest::Installation;
 // Opens the dialog class with parm as its opener does and runs script on it
 // inside its modal loop; a dialog the script leaves open is closed, so no
 // test can hang.
-template <class W>
-void withDialog(const QString& className, const QString& parm, const std::function<void(W*)>& script)
+template <class W> void withDialog(const QString& className, const QString& parm, const std::function<void(W*)>& script)
 {
     clienttest::whenModal([className, script] {
         W* w = clienttest::openWindow<W>(className);
@@ -50,10 +49,10 @@ inline QStringList rows(const QString& sql, const QList<rt::Value>& params = {})
 inline QStringList userTables()
 {
     return rows("SELECT IID, LoginID, UserName, Pwd, Tel, DeptID, sortid, IsCancel FROM T_User ORDER BY IID")
-           + rows("SELECT IID, LoginID, RoleID, RoleName FROM T_User_Role ORDER BY IID")
-           + rows("SELECT IID, LoginID, RightID, RightName FROM T_Sys_User_Right ORDER BY IID")
-           + rows("SELECT IID, RoleID, RoleName FROM T_Role ORDER BY IID")
-           + rows("SELECT IID, RoleID, RoleName, RightID, RightName FROM t_sys_role_right ORDER BY IID");
+        + rows("SELECT IID, LoginID, RoleID, RoleName FROM T_User_Role ORDER BY IID")
+        + rows("SELECT IID, LoginID, RightID, RightName FROM T_Sys_User_Right ORDER BY IID")
+        + rows("SELECT IID, RoleID, RoleName FROM T_Role ORDER BY IID")
+        + rows("SELECT IID, RoleID, RoleName, RightID, RightName FROM t_sys_role_right ORDER BY IID");
 }
 
 } // namespace userstest

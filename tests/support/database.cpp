@@ -133,7 +133,8 @@ QString serverTemplate(bool demo)
         if (f.open(QIODevice::ReadOnly))
             hash.addData(f.readAll());
     }
-    const QString candidate = QStringLiteral("tpl_%1_%2").arg(demo ? 1 : 0).arg(QString::fromLatin1(hash.result().toHex().left(16)));
+    const QString candidate =
+        QStringLiteral("tpl_%1_%2").arg(demo ? 1 : 0).arg(QString::fromLatin1(hash.result().toHex().left(16)));
 
     rt::Transaction t;
     t.setAutoCommit(true);
@@ -144,7 +145,8 @@ QString serverTemplate(bool demo)
     // One builder at a time; the others find it made.
     t.execute(QStringLiteral("SELECT pg_advisory_lock(7461727601)"));
     QList<rt::Value> row;
-    const int found = t.selectInto(QStringLiteral("SELECT 1 FROM pg_database WHERE datname = ?"), {rt::Value(candidate)}, row);
+    const int found =
+        t.selectInto(QStringLiteral("SELECT 1 FROM pg_database WHERE datname = ?"), {rt::Value(candidate)}, row);
     bool ok = found == 0;
     if (found == 100) {
         QString error;
@@ -195,17 +197,22 @@ bool refuseChanges(rt::Transaction& t, const QString& name, const QString& when,
     QString quoted = message;
     quoted.replace(QLatin1Char('\''), QLatin1String("''"));
     if (!onServer())
-        return t.executeScript(QStringLiteral("CREATE TRIGGER %1 %2 BEGIN SELECT RAISE(ABORT, '%3'); END;").arg(name, when, quoted)) == 0;
-    static const QRegularExpression head(QStringLiteral("^\\s*(BEFORE|AFTER)\\s+(.+?)\\s+ON\\s+(\\w+)(?:\\s+WHEN\\s+(.*))?$"),
-                                         QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+        return t.executeScript(
+                   QStringLiteral("CREATE TRIGGER %1 %2 BEGIN SELECT RAISE(ABORT, '%3'); END;").arg(name, when, quoted))
+            == 0;
+    static const QRegularExpression head(
+        QStringLiteral("^\\s*(BEFORE|AFTER)\\s+(.+?)\\s+ON\\s+(\\w+)(?:\\s+WHEN\\s+(.*))?$"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
     const QRegularExpressionMatch m = head.match(when);
     if (!m.hasMatch())
         return false;
     const QString condition = m.captured(4).trimmed();
-    return t.executeScript(QStringLiteral("CREATE FUNCTION %1_fn() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN RAISE EXCEPTION '%2'; END $$;"
-                                          "CREATE TRIGGER %1 %3 %4 ON %5 FOR EACH ROW %6 EXECUTE FUNCTION %1_fn();")
-                               .arg(name, quoted, m.captured(1), m.captured(2), m.captured(3),
-                                    condition.isEmpty() ? QString() : QStringLiteral("WHEN (%1)").arg(condition)))
+    return t.executeScript(
+               QStringLiteral(
+                   "CREATE FUNCTION %1_fn() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN RAISE EXCEPTION '%2'; END $$;"
+                   "CREATE TRIGGER %1 %3 %4 ON %5 FOR EACH ROW %6 EXECUTE FUNCTION %1_fn();")
+                   .arg(name, quoted, m.captured(1), m.captured(2), m.captured(3),
+                        condition.isEmpty() ? QString() : QStringLiteral("WHEN (%1)").arg(condition)))
         == 0;
 }
 

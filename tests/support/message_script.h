@@ -21,10 +21,7 @@ struct ShownMessage {
 class MessageScript {
 public:
     void answer(int button) { m_answers.append(button); }
-    int next()
-    {
-        return m_answers.isEmpty() ? 1 : m_answers.takeFirst();
-    }
+    int next() { return m_answers.isEmpty() ? 1 : m_answers.takeFirst(); }
     void record(const ShownMessage& m) { m_shown.append(m); }
     const QList<ShownMessage>& shown() const { return m_shown; }
     QStringList texts() const

@@ -8,13 +8,12 @@
 namespace tarvo::test {
 
 namespace {
-const char* kDefaultIni =
-    "[Server]\r\n"
-    "Server=localhost\r\n"
-    "DbVer=0\r\n"
-    "Lang=1\r\n"
-    "SysType=1\r\n"
-    "ReadCard=0\r\n";
+const char* kDefaultIni = "[Server]\r\n"
+                          "Server=localhost\r\n"
+                          "DbVer=0\r\n"
+                          "Lang=1\r\n"
+                          "SysType=1\r\n"
+                          "ReadCard=0\r\n";
 }
 
 ProgramFolder::ProgramFolder(const QString& iniText)
@@ -60,9 +59,6 @@ QByteArray ProgramFolder::readFile(const QString& relative) const
     return f.readAll();
 }
 
-QString sourcePath(const QString& relative)
-{
-    return QString::fromUtf8(TARVO_SOURCE_DIR) + "/" + relative;
-}
+QString sourcePath(const QString& relative) { return QString::fromUtf8(TARVO_SOURCE_DIR) + "/" + relative; }
 
 } // namespace tarvo::test

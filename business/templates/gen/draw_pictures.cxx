@@ -62,7 +62,8 @@ static void cheque(const QString& path)
     p.setPen(QPen(ink, 2, Qt::DashLine));
     p.drawLine(stub, 4, stub, H - 4);
     p.setPen(ink);
-    auto text = [&](int x, int y, int w, int h, const QString& s, int px, int align = Qt::AlignLeft | Qt::AlignVCenter) {
+    auto text = [&](int x, int y, int w, int h, const QString& s, int px,
+                    int align = Qt::AlignLeft | Qt::AlignVCenter) {
         p.setFont(font(px));
         p.drawText(QRect(x, y, w, h), align, s);
     };

@@ -112,10 +112,7 @@ QList<PrinterInfo> CupsPrinterSystem::printers()
     return list;
 }
 
-QString CupsPrinterSystem::defaultPrinterName()
-{
-    return QPrinterInfo::defaultPrinterName();
-}
+QString CupsPrinterSystem::defaultPrinterName() { return QPrinterInfo::defaultPrinterName(); }
 
 bool CupsPrinterSystem::setDefaultPrinter(const QString& name)
 {

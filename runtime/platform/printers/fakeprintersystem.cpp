@@ -35,10 +35,7 @@ QList<PrinterInfo> FakePrinterSystem::printers()
     return list;
 }
 
-QString FakePrinterSystem::defaultPrinterName()
-{
-    return m_default;
-}
+QString FakePrinterSystem::defaultPrinterName() { return m_default; }
 
 bool FakePrinterSystem::setDefaultPrinter(const QString& name)
 {

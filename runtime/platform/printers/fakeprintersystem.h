@@ -17,10 +17,10 @@ public:
         QList<PrinterBin> bins;
         QList<PrinterResolution> resolutions;
         DeviceSettings settings;
-        int readResult = 1;       // what readSettings answers (0: the printer gives no settings)
-        int mergeResult = 1;      // what mergeSettings answers
+        int readResult = 1;  // what readSettings answers (0: the printer gives no settings)
+        int mergeResult = 1; // what mergeSettings answers
         int jobs = 0;
-        int dialogResult = 1;     // what propertiesDialog answers
+        int dialogResult = 1; // what propertiesDialog answers
     };
 
     // Installs the fake for its lifetime.

@@ -114,14 +114,8 @@ struct CustomEntry {
     int lengthTenths;
 };
 const CustomEntry customEntries[] = {
-    {"收据", 2410, 930},
-    {"送货单", 2410, 1400},
-    {"出库单", 2410, 1400},
-    {"入库单", 2410, 1400},
-    {"快递单", 2300, 1270},
-    {"对账", 2410, 2790},
-    {"维修单", 2410, 1400},
-    {"P", 2100, 2970},
+    {"收据", 2410, 930},    {"送货单", 2410, 1400}, {"出库单", 2410, 1400}, {"入库单", 2410, 1400},
+    {"快递单", 2300, 1270}, {"对账", 2410, 2790},   {"维修单", 2410, 1400}, {"P", 2100, 2970},
 };
 
 const QString registryKey = QStringLiteral("HKEY_CURRENT_USER\\Software\\tarvosoft01\\Papers");
@@ -129,8 +123,8 @@ const QString iniFile = QStringLiteral("Papers.ini");
 
 QSize tenthsOf(const QPageSize& ps)
 {
-    const QSizeF mm = ps.definitionUnits() == QPageSize::Millimeter ? ps.definitionSize()
-                                                                   : ps.size(QPageSize::Millimeter);
+    const QSizeF mm =
+        ps.definitionUnits() == QPageSize::Millimeter ? ps.definitionSize() : ps.size(QPageSize::Millimeter);
     return QSize(qRound(mm.width() * 10), qRound(mm.height() * 10));
 }
 
@@ -245,10 +239,10 @@ int binCodeForInputSlot(const QString& keyword)
         int code;
     };
     static const Bin bins[] = {
-        {"Upper", 1}, {"OnlyOne", 1}, {"Lower", 2}, {"Middle", 3}, {"Manual", 4}, {"ManualFeed", 4},
-        {"Envelope", 5}, {"EnvManual", 6}, {"EnvelopeManual", 6}, {"Auto", 7}, {"AutoSelect", 7},
-        {"Tractor", 8}, {"SmallFormat", 9}, {"LargeFormat", 10}, {"LargeCapacity", 11}, {"Cassette", 14},
-        {"FormSource", 15},
+        {"Upper", 1},      {"OnlyOne", 1},     {"Lower", 2},       {"Middle", 3},         {"Manual", 4},
+        {"ManualFeed", 4}, {"Envelope", 5},    {"EnvManual", 6},   {"EnvelopeManual", 6}, {"Auto", 7},
+        {"AutoSelect", 7}, {"Tractor", 8},     {"SmallFormat", 9}, {"LargeFormat", 10},   {"LargeCapacity", 11},
+        {"Cassette", 14},  {"FormSource", 15},
     };
     for (const auto& b : bins)
         if (keyword.compare(QLatin1String(b.keyword), Qt::CaseInsensitive) == 0)

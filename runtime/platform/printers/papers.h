@@ -24,7 +24,7 @@ struct PaperForm {
 // Every Windows paper number that a QPageSize id stands for, one number per
 // id, in code order.
 const QList<PaperForm>& standardPaperForms();
-int paperCodeForPageSize(QPageSize::PageSizeId id);  // 0 when the id has no number
+int paperCodeForPageSize(QPageSize::PageSizeId id);   // 0 when the id has no number
 QPageSize::PageSizeId pageSizeForPaperCode(int code); // QPageSize::Custom when none
 
 // The forms the print paths ask for by name, with their sizes. Each size can

@@ -19,14 +19,14 @@ struct PrinterInfo {
 
 // One paper of a printer, numbered as papers.h says.
 struct PrinterPaper {
-    int code = 0;  // Windows paper number; 256 for a size that has none
-    QString name;  // Windows form name where the code has one
-    QSize size;    // width x length, tenths of a millimetre
+    int code = 0; // Windows paper number; 256 for a size that has none
+    QString name; // Windows form name where the code has one
+    QSize size;   // width x length, tenths of a millimetre
     bool operator==(const PrinterPaper&) const = default;
 };
 
 struct PrinterBin {
-    int code = 0;  // Windows bin number (papers.h)
+    int code = 0; // Windows bin number (papers.h)
     QString name;
     bool operator==(const PrinterBin&) const = default;
 };
@@ -43,18 +43,18 @@ struct DeviceSettings {
     // Which settings are given (when read) or changed (when merged), as the
     // device mode's field flags: 1 orientation, 2 paper size, 16 scale, ...
     quint32 fields = 0;
-    int orientation = 0;   // 1 portrait, 2 landscape
-    int paperSize = 0;     // paper code
-    int paperLength = 0;   // tenths of a millimetre
+    int orientation = 0; // 1 portrait, 2 landscape
+    int paperSize = 0;   // paper code
+    int paperLength = 0; // tenths of a millimetre
     int paperWidth = 0;
-    int scale = 0;         // percent
+    int scale = 0; // percent
     int copies = 0;
     int defaultSource = 0; // bin code
     int printQuality = 0;  // dots per inch, or -1 draft, -2 low, -3 medium, -4 high
     int color = 0;         // 1 monochrome, 2 colour
     int duplex = 0;        // 1 simplex, 2 long edge, 3 short edge
     int yResolution = 0;
-    int collate = 0;       // 1 collated
+    int collate = 0; // 1 collated
     bool operator==(const DeviceSettings&) const = default;
 };
 

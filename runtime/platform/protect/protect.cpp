@@ -24,10 +24,7 @@ bool sodiumReady()
     return ready;
 }
 
-QString keyFilePath()
-{
-    return QFileInfo(Registry::user().filePath()).absolutePath() + QStringLiteral("/protect.key");
-}
+QString keyFilePath() { return QFileInfo(Registry::user().filePath()).absolutePath() + QStringLiteral("/protect.key"); }
 
 QByteArray machineId()
 {
@@ -90,7 +87,8 @@ bool boxKey(unsigned char* key, bool create)
     crypto_generichash_state state;
     crypto_generichash_init(&state, reinterpret_cast<const unsigned char*>(file.constData()), size_t(file.size()),
                             crypto_secretbox_KEYBYTES);
-    crypto_generichash_update(&state, reinterpret_cast<const unsigned char*>(machine.constData()), size_t(machine.size()));
+    crypto_generichash_update(&state, reinterpret_cast<const unsigned char*>(machine.constData()),
+                              size_t(machine.size()));
     crypto_generichash_final(&state, key, crypto_secretbox_KEYBYTES);
     sodium_memzero(file.data(), size_t(file.size()));
     return true;
@@ -109,8 +107,8 @@ QString protectText(const QString& text)
     QByteArray out(crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES + plain.size(), Qt::Uninitialized);
     auto* nonce = reinterpret_cast<unsigned char*>(out.data());
     randombytes_buf(nonce, crypto_secretbox_NONCEBYTES);
-    crypto_secretbox_easy(nonce + crypto_secretbox_NONCEBYTES, reinterpret_cast<const unsigned char*>(plain.constData()),
-                          size_t(plain.size()), nonce, key);
+    crypto_secretbox_easy(nonce + crypto_secretbox_NONCEBYTES,
+                          reinterpret_cast<const unsigned char*>(plain.constData()), size_t(plain.size()), nonce, key);
     sodium_memzero(key, sizeof key);
     return kMarker + QString::fromLatin1(out.toBase64());
 }
@@ -128,8 +126,8 @@ QString unprotectText(const QString& value, bool* ok)
             *ok = false;
         return QString();
     };
-    const auto result = QByteArray::fromBase64Encoding(value.mid(kMarker.size()).toLatin1(),
-                                                       QByteArray::AbortOnBase64DecodingErrors);
+    const auto result =
+        QByteArray::fromBase64Encoding(value.mid(kMarker.size()).toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
     const QByteArray* decoded = &result.decoded;
     if (!result || decoded->size() < int(crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES))
         return fail();

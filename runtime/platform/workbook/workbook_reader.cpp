@@ -163,7 +163,10 @@ private:
         qint64 localOffset = 0;
     };
     static quint16 u16(const uchar* p) { return quint16(p[0] | (p[1] << 8)); }
-    static quint32 u32(const uchar* p) { return quint32(p[0]) | (quint32(p[1]) << 8) | (quint32(p[2]) << 16) | (quint32(p[3]) << 24); }
+    static quint32 u32(const uchar* p)
+    {
+        return quint32(p[0]) | (quint32(p[1]) << 8) | (quint32(p[2]) << 16) | (quint32(p[3]) << 24);
+    }
 
     bool readDirectory()
     {
@@ -322,23 +325,12 @@ bool WorkbookReader::openXls(const QString& path)
                 const Value& v = it.value();
                 ds << it.key() << quint8(v.type());
                 switch (v.type()) {
-                case Type::Long:
-                    ds << qint64(v.toLong());
-                    break;
-                case Type::Double:
-                    ds << v.toDouble();
-                    break;
-                case Type::Date:
-                    ds << v.toDate();
-                    break;
-                case Type::Time:
-                    ds << v.toTime();
-                    break;
-                case Type::DateTime:
-                    ds << v.toDateTime();
-                    break;
-                default:
-                    ds << v.toString();
+                case Type::Long: ds << qint64(v.toLong()); break;
+                case Type::Double: ds << v.toDouble(); break;
+                case Type::Date: ds << v.toDate(); break;
+                case Type::Time: ds << v.toTime(); break;
+                case Type::DateTime: ds << v.toDateTime(); break;
+                default: ds << v.toString();
                 }
             }
         }
@@ -366,8 +358,7 @@ bool WorkbookReader::openXls(const QString& path)
     }
     ::close(fds[0]);
     int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || in.isEmpty()) {
         m_error = QStringLiteral("not a readable .xls file");
         return false;
@@ -466,12 +457,8 @@ bool WorkbookReader::readXls(const QString& path)
             }
             Value value;
             switch (v.type) {
-            case FREEXL_CELL_INT:
-                value = Value(int64_t(v.value.int_value));
-                break;
-            case FREEXL_CELL_DOUBLE:
-                value = numberValue(v.value.double_value);
-                break;
+            case FREEXL_CELL_INT: value = Value(int64_t(v.value.int_value)); break;
+            case FREEXL_CELL_DOUBLE: value = numberValue(v.value.double_value); break;
             case FREEXL_CELL_TEXT:
             case FREEXL_CELL_SST_TEXT:
                 value = Value(QString::fromUtf8(v.value.text_value ? v.value.text_value : ""));
@@ -486,8 +473,7 @@ bool WorkbookReader::readXls(const QString& path)
             case FREEXL_CELL_TIME:
                 value = Value(QTime::fromString(QString::fromLatin1(v.value.text_value), QStringLiteral("HH:mm:ss")));
                 break;
-            default:
-                continue; // no value: missing
+            default: continue; // no value: missing
             }
             if (!put(int(r) + 1, int(c) + 1, value))
                 return false;
@@ -671,20 +657,15 @@ QString WorkbookReader::text(int row, int column) const { return textOf(cell(row
 QString WorkbookReader::textOf(const Value& v)
 {
     switch (v.type()) {
-    case Type::Null:
-        return QString();
+    case Type::Null: return QString();
     case Type::Double: {
         const double d = v.toDouble();
         return QString::number(d, 'g', QLocale::FloatingPointShortest);
     }
-    case Type::Date:
-        return v.toDate().toString(QStringLiteral("yyyy-MM-dd"));
-    case Type::DateTime:
-        return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    case Type::Time:
-        return v.toTime().toString(QStringLiteral("HH:mm:ss"));
-    default:
-        return v.toString();
+    case Type::Date: return v.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+    case Type::DateTime: return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    case Type::Time: return v.toTime().toString(QStringLiteral("HH:mm:ss"));
+    default: return v.toString();
     }
 }
 

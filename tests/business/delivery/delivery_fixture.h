@@ -20,7 +20,7 @@ using stocktest::run;
 inline bool setOption(const QString& id, const QString& value)
 {
     return rt::sqlca().execute(QStringLiteral("UPDATE T_Sys_Option SET KeyData = ? WHERE IID = ?"), {value, id}) == 0
-           && rt::sqlca().commit() == 0;
+        && rt::sqlca().commit() == 0;
 }
 
 struct Line {

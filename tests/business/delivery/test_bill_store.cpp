@@ -25,7 +25,8 @@ int count(const QString& table) { return rows(QStringLiteral("SELECT COUNT(*) FR
 // A stored note as the editor holds it after loading it.
 BillHead stored(qint64 iid)
 {
-    const QStringList r = rows(QStringLiteral("SELECT BillNO, ShowNO, CustID, CustName, Ck FROM T_Bill WHERE IID = ?"), {iid});
+    const QStringList r =
+        rows(QStringLiteral("SELECT BillNO, ShowNO, CustID, CustName, Ck FROM T_Bill WHERE IID = ?"), {iid});
     const QStringList f = r.value(0).split(u'|');
     BillHead h = head(f.value(2), f.value(3), Decimal(0));
     h.isNew = false;
@@ -75,17 +76,21 @@ private slots:
         QVERIFY2(r.ok, qPrintable(r.message));
         QCOMPARE(r.iid, 1);
         QCOMPARE(r.billNo, QStringLiteral("201712080001"));
-        QCOMPARE(rows("SELECT IID, BillNO, NYear, NMonth, Jd, NDate, BillDate, SendDate, CustID, BillNum, BillMoney, "
-                      "YsMoney, QkMoney, Sales, SumArrears, RcdMan, BillStatus, IsCheck, IsSk, IsCancel, IsPos, CarID FROM T_Bill"),
-                 QStringList{"1|201712080001|2017|12|4|2017-12-08 10:00:00|2017-12-08 00:00:00|2017-12-08 00:00:00|C1|3|25.5|"
-                             "25.5|25.5|25.5|25.5|管理员|未发货|未审核|未收款|0|0|"});
+        QCOMPARE(
+            rows(
+                "SELECT IID, BillNO, NYear, NMonth, Jd, NDate, BillDate, SendDate, CustID, BillNum, BillMoney, "
+                "YsMoney, QkMoney, Sales, SumArrears, RcdMan, BillStatus, IsCheck, IsSk, IsCancel, IsPos, CarID FROM T_Bill"),
+            QStringList{
+                "1|201712080001|2017|12|4|2017-12-08 10:00:00|2017-12-08 00:00:00|2017-12-08 00:00:00|C1|3|25.5|"
+                "25.5|25.5|25.5|25.5|管理员|未发货|未审核|未收款|0|0|"});
         QCOMPARE(rows("SELECT IID, BillNO, CustID, ProductID, Amount, Ck, GG, Ph FROM T_BillDetail ORDER BY IID"),
                  (QStringList{"1|201712080001|C1|P1|2|产品库||", "2|201712080001|C1|P2|1|产品库||"}));
         QCOMPARE(rows("SELECT ProductID, ProductName, Spell, ProductType, InPrice, Price FROM T_Product ORDER BY IID"),
                  (QStringList{"P1|一|Y||0|10", "P2|二|E||0|5.5"}));
         QCOMPARE(rows("SELECT CustID, CustName, SellNum, SellMoney, AccMoney FROM T_Customer"),
                  QStringList{"C1|甲|1|25.5|25.5"});
-        QCOMPARE(rows("SELECT Ck, PID, Ph, Amount FROM T_Store WHERE PID = 'P1' ORDER BY Ph"), QStringList{"产品库|P1||-2"});
+        QCOMPARE(rows("SELECT Ck, PID, Ph, Amount FROM T_Store WHERE PID = 'P1' ORDER BY Ph"),
+                 QStringList{"产品库|P1||-2"});
         QCOMPARE(rows("SELECT Log FROM T_Sys_Log"), QStringList{"新增送货单：201712080001"});
 
         // The next note of the day takes the next serial and key.
@@ -101,12 +106,16 @@ private slots:
     {
         QTest::addColumn<QDate>("date");
         QTest::addColumn<QString>("row");
-        QTest::newRow("January") << QDate(2018, 1, 31) << "2018|1|1|2018-01-31 10:00:00|2018-01-31 00:00:00|201801310001";
+        QTest::newRow("January") << QDate(2018, 1, 31)
+                                 << "2018|1|1|2018-01-31 10:00:00|2018-01-31 00:00:00|201801310001";
         QTest::newRow("March") << QDate(2017, 3, 1) << "2017|3|1|2017-03-01 10:00:00|2017-03-01 00:00:00|201703010001";
         QTest::newRow("April") << QDate(2017, 4, 30) << "2017|4|2|2017-04-30 10:00:00|2017-04-30 00:00:00|201704300001";
-        QTest::newRow("September") << QDate(2017, 9, 9) << "2017|9|3|2017-09-09 10:00:00|2017-09-09 00:00:00|201709090001";
-        QTest::newRow("October") << QDate(2017, 10, 1) << "2017|10|4|2017-10-01 10:00:00|2017-10-01 00:00:00|201710010001";
-        QTest::newRow("December 31") << QDate(2017, 12, 31) << "2017|12|4|2017-12-31 10:00:00|2017-12-31 00:00:00|201712310001";
+        QTest::newRow("September") << QDate(2017, 9, 9)
+                                   << "2017|9|3|2017-09-09 10:00:00|2017-09-09 00:00:00|201709090001";
+        QTest::newRow("October") << QDate(2017, 10, 1)
+                                 << "2017|10|4|2017-10-01 10:00:00|2017-10-01 00:00:00|201710010001";
+        QTest::newRow("December 31") << QDate(2017, 12, 31)
+                                     << "2017|12|4|2017-12-31 10:00:00|2017-12-31 00:00:00|201712310001";
     }
     void datesAndQuarter()
     {
@@ -133,8 +142,10 @@ private slots:
         const auto r = fx.save(h, *ls2);
         QVERIFY2(r.ok, qPrintable(r.message));
         QCOMPARE(r.iid, 1);
-        QCOMPARE(rows("SELECT IID, BillNO, NDate, SendDate, NYear, IsPrint, CheckMan, BillStatus, IsSk, BillMoney, Sales FROM T_Bill"),
-                 QStringList{"1|201712080001|2017-12-08 10:00:00|2017-12-09 00:00:00|2017|1|李四|已签回|已收款|30|30"});
+        QCOMPARE(
+            rows(
+                "SELECT IID, BillNO, NDate, SendDate, NYear, IsPrint, CheckMan, BillStatus, IsSk, BillMoney, Sales FROM T_Bill"),
+            QStringList{"1|201712080001|2017-12-08 10:00:00|2017-12-09 00:00:00|2017|1|李四|已签回|已收款|30|30"});
         QCOMPARE(rows("SELECT ProductID, Amount FROM T_BillDetail"), QStringList{"P1|3"});
         // Stock of the removed line is rebuilt without it (no stock, no row).
         QCOMPARE(rows("SELECT PID, Amount FROM T_Store ORDER BY PID"), QStringList{"P1|-3"});
@@ -166,8 +177,8 @@ private slots:
 
     void failureLeavesNothing()
     {
-        QVERIFY(tarvo::test::refuseChanges(rt::sqlca(), "t_fail", "BEFORE INSERT ON T_BillDetail WHEN NEW.ProductID = 'BAD'",
-                                           "line refused"));
+        QVERIFY(tarvo::test::refuseChanges(rt::sqlca(), "t_fail",
+                                           "BEFORE INSERT ON T_BillDetail WHEN NEW.ProductID = 'BAD'", "line refused"));
         QCOMPARE(rt::sqlca().commit(), 0);
         auto ls = lines({{"P1", "一", "1", "1"}, {"P2", "二", "1", "1"}, {"BAD", "坏", "1", "1"}});
         const auto r = fx.save(head("C1", "甲", d("3")), *ls);
@@ -193,12 +204,13 @@ private slots:
     {
         auto x = lines({{"P1", "一", "1", "10"}});
         QVERIFY(fx.save(head("C1", "甲", d("10"), Decimal(0), d("90")), *x).ok); // sum 100, 10:00
-        QVERIFY(run("INSERT INTO T_Bill (IID, BillNO, CustID, NDate, QkMoney, PreArrears, SumArrears, IsCancel) VALUES "
-                    "(2, 'A', 'C1', '2017-12-08 11:00:00', 30, 0, 0, 0), (3, 'B', 'C1', '2017-12-08 13:00:00', 20, 0, 0, 0),"
-                    "(4, 'T1', 'C1', '2017-12-08 12:30:00', 0, 0, 0, 0);"
-                    "UPDATE T_Bill SET IsPos = 1 WHERE IID = 4;"
-                    "INSERT INTO T_BillOutPay (IID, BillNO, CustID, NDate, PayMoney) VALUES "
-                    "(1, 'SK1', 'C1', '2017-12-08 12:00:00', 50), (2, 'T1', 'C1', '2017-12-08 12:30:00', 40)"));
+        QVERIFY(run(
+            "INSERT INTO T_Bill (IID, BillNO, CustID, NDate, QkMoney, PreArrears, SumArrears, IsCancel) VALUES "
+            "(2, 'A', 'C1', '2017-12-08 11:00:00', 30, 0, 0, 0), (3, 'B', 'C1', '2017-12-08 13:00:00', 20, 0, 0, 0),"
+            "(4, 'T1', 'C1', '2017-12-08 12:30:00', 0, 0, 0, 0);"
+            "UPDATE T_Bill SET IsPos = 1 WHERE IID = 4;"
+            "INSERT INTO T_BillOutPay (IID, BillNO, CustID, NDate, PayMoney) VALUES "
+            "(1, 'SK1', 'C1', '2017-12-08 12:00:00', 50), (2, 'T1', 'C1', '2017-12-08 12:30:00', 40)"));
         BillHead h = stored(1);
         h.qkMoney = d("10");
         h.preArrears = d("90");
@@ -234,9 +246,12 @@ private slots:
     {
         QTest::addColumn<QString>("change");
         QTest::addColumn<QString>("message");
-        QTest::newRow("approved") << "IsCheck = '已审核'" << "该单据已经审核，请反审核后再进行修改！";
-        QTest::newRow("till sale") << "IsPos = 1" << "前台收银单据不能进行修改操作！";
-        QTest::newRow("voided") << "IsCancel = 1" << "该单据已经作废，不能进行修改操作！";
+        QTest::newRow("approved") << "IsCheck = '已审核'"
+                                  << "该单据已经审核，请反审核后再进行修改！";
+        QTest::newRow("till sale") << "IsPos = 1"
+                                   << "前台收银单据不能进行修改操作！";
+        QTest::newRow("voided") << "IsCancel = 1"
+                                << "该单据已经作废，不能进行修改操作！";
     }
     void refusedNotes()
     {
@@ -256,26 +271,39 @@ private slots:
     void checks_data()
     {
         QTest::addColumn<QString>("setup");
-        QTest::addColumn<QString>("billNo");   // "" untyped; "-" typed empty
+        QTest::addColumn<QString>("billNo"); // "" untyped; "-" typed empty
         QTest::addColumn<QString>("custName");
         QTest::addColumn<QStringList>("amounts");
         QTest::addColumn<QString>("message");
         QTest::addColumn<int>("markRow");
         const QString stock = "UPDATE T_Sys_Option SET KeyData = '否' WHERE IID = '47';"
                               "INSERT INTO T_Store (IID, Ck, PID, Ph, Amount) VALUES (1, '产品库', 'P1', '', 5)";
-        QTest::newRow("typed empty number") << "" << "-" << "甲" << QStringList{"1"} << "单号不能为空！" << 0;
-        QTest::newRow("typed number in use") << "INSERT INTO T_Bill (IID, BillNO) VALUES (9, 'N9')" << "N9" << "甲"
-                                             << QStringList{"1"} << "单号已经被使用，请重新输入单号！" << 0;
-        QTest::newRow("no customer name") << "" << "" << "" << QStringList{"1"} << "客户名称不能为空！" << 0;
-        QTest::newRow("no lines") << "" << "" << "甲" << QStringList{} << "产品数据不允许为空！" << 0;
-        QTest::newRow("stock 5, line 6") << stock << "" << "甲" << QStringList{"6"}
-                                         << "【一】当前库存为5，不足本单销售数量！" << 0;
-        QTest::newRow("stock 5, lines 3 and 3") << stock << "" << "甲" << QStringList{"3", "3"}
-                                                << "【一】当前库存为5，不足本单销售数量！" << 0;
-        QTest::newRow("stock 5, line 5") << stock << "" << "甲" << QStringList{"5"} << "" << 0;
-        QTest::newRow("stock check off") << "INSERT INTO T_Store (IID, Ck, PID, Ph, Amount) VALUES (1, '产品库', 'P1', '', 5)"
-                                         << "" << "甲" << QStringList{"9"} << "" << 0;
-        QTest::newRow("required column") << "" << "" << "甲" << QStringList{"1", "2"} << "请输入备注后再进行保存！" << 1;
+        QTest::newRow("typed empty number") << ""
+                                            << "-"
+                                            << "甲" << QStringList{"1"} << "单号不能为空！" << 0;
+        QTest::newRow("typed number in use") << "INSERT INTO T_Bill (IID, BillNO) VALUES (9, 'N9')"
+                                             << "N9"
+                                             << "甲" << QStringList{"1"} << "单号已经被使用，请重新输入单号！" << 0;
+        QTest::newRow("no customer name") << ""
+                                          << ""
+                                          << "" << QStringList{"1"} << "客户名称不能为空！" << 0;
+        QTest::newRow("no lines") << ""
+                                  << ""
+                                  << "甲" << QStringList{} << "产品数据不允许为空！" << 0;
+        QTest::newRow("stock 5, line 6") << stock << ""
+                                         << "甲" << QStringList{"6"} << "【一】当前库存为5，不足本单销售数量！" << 0;
+        QTest::newRow("stock 5, lines 3 and 3")
+            << stock << ""
+            << "甲" << QStringList{"3", "3"} << "【一】当前库存为5，不足本单销售数量！" << 0;
+        QTest::newRow("stock 5, line 5") << stock << ""
+                                         << "甲" << QStringList{"5"} << "" << 0;
+        QTest::newRow("stock check off")
+            << "INSERT INTO T_Store (IID, Ck, PID, Ph, Amount) VALUES (1, '产品库', 'P1', '', 5)"
+            << ""
+            << "甲" << QStringList{"9"} << "" << 0;
+        QTest::newRow("required column") << ""
+                                         << ""
+                                         << "甲" << QStringList{"1", "2"} << "请输入备注后再进行保存！" << 1;
     }
     void checks()
     {
@@ -363,7 +391,8 @@ private slots:
 
     void marksSourceOrders()
     {
-        QVERIFY(run("INSERT INTO T_Bill_Dd (IID, BillNO, BillStatus, IsOK) VALUES (1, 'D1', '未开单', 0), (2, 'D2', '未开单', 0)"));
+        QVERIFY(run(
+            "INSERT INTO T_Bill_Dd (IID, BillNO, BillStatus, IsOK) VALUES (1, 'D1', '未开单', 0), (2, 'D2', '未开单', 0)"));
         auto ls = lines({{"P1", "一", "1", "1"}});
         BillHead h = head("C1", "甲", d("1"));
         h.orderNos = {QStringLiteral(" D1 "), QStringLiteral("D1")};

@@ -126,7 +126,11 @@ class TestWBillEdit : public QObject {
                 return;
             enter();
         }
-        QFAIL(qPrintable(QStringLiteral("never reached %1 %2, at %3 %4").arg(row).arg(column).arg(w->dw_det->getRow()).arg(w->dw_det->getColumnName())));
+        QFAIL(qPrintable(QStringLiteral("never reached %1 %2, at %3 %4")
+                             .arg(row)
+                             .arg(column)
+                             .arg(w->dw_det->getRow())
+                             .arg(w->dw_det->getColumnName())));
     }
 
 private slots:
@@ -148,11 +152,12 @@ private slots:
         QVERIFY(fx.setUp());
         gv_year = 2017;
         gv_month = 12;
-        QVERIFY(run("INSERT INTO T_Product (IID, ProductID, ProductName, Spell, GG, Unit, InPrice, Price) VALUES "
-                    "(1, 'P1', '钢管', 'GG', 'Φ20', '根', 8, 12.5), (2, 'P2', '角钢', 'JG', '40x40', '根', 20, 30),"
-                    "(3, 'P3', '角钢二号', 'JGEH', '50x50', '根', 25, 36);"
-                    "INSERT INTO T_Customer (IID, CustID, CustName, Spell, Address, Tel, LinkMan, Zk, AccMoney, SellMoney, PayMoney) "
-                    "VALUES (1, '1001', '示例五金店', 'SLWJD', '示例路1号', '0000-0000000', '王', 0, 80, 200, 120)"));
+        QVERIFY(run(
+            "INSERT INTO T_Product (IID, ProductID, ProductName, Spell, GG, Unit, InPrice, Price) VALUES "
+            "(1, 'P1', '钢管', 'GG', 'Φ20', '根', 8, 12.5), (2, 'P2', '角钢', 'JG', '40x40', '根', 20, 30),"
+            "(3, 'P3', '角钢二号', 'JGEH', '50x50', '根', 25, 36);"
+            "INSERT INTO T_Customer (IID, CustID, CustName, Spell, Address, Tel, LinkMan, Zk, AccMoney, SellMoney, PayMoney) "
+            "VALUES (1, '1001', '示例五金店', 'SLWJD', '示例路1号', '0000-0000000', '王', 0, 80, 200, 120)"));
     }
     void cleanup()
     {
@@ -285,7 +290,8 @@ private slots:
     void opensAStoredNote()
     {
         auto ls = deliverytest::lines({{"P1", "钢管", "3", "12.5"}});
-        const auto r = fx.save(deliverytest::head("1001", "示例五金店", *rt::Decimal::parse(QStringLiteral("37.5"))), *ls);
+        const auto r =
+            fx.save(deliverytest::head("1001", "示例五金店", *rt::Decimal::parse(QStringLiteral("37.5"))), *ls);
         QVERIFY(r.ok);
         w = rt::openWithParm(QStringLiteral("w_bill_edit"), rt::Value(QString::number(r.iid))).as<w_bill_edit>();
         QVERIFY(w);
@@ -339,7 +345,8 @@ private slots:
     {
         openEditor();
         auto ls = deliverytest::lines({{"P1", "钢管", "1", "12.5"}});
-        const auto r = fx.save(deliverytest::head("1001", "示例五金店", *rt::Decimal::parse(QStringLiteral("12.5"))), *ls);
+        const auto r =
+            fx.save(deliverytest::head("1001", "示例五金店", *rt::Decimal::parse(QStringLiteral("12.5"))), *ls);
         QVERIFY(r.ok);
         QCOMPARE(w->fu_loadbill(r.iid), 1);
         QCOMPARE(w->ii_isnew, 0);

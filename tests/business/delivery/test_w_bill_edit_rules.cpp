@@ -63,14 +63,69 @@ private slots:
         QTest::addColumn<QString>("expYhje");
         QTest::addColumn<QString>("expQkje");
         QTest::addColumn<QString>("expLqhk");
-        QTest::newRow("all zero") << "0" << "0" << "0" << "0" << "0" << "0" << "0.00" << "0.00" << "0.00";
-        QTest::newRow("discount 9") << "100" << "9" << "0" << "0" << "0" << "0" << "10.00" << "90.00" << "90.00";
-        QTest::newRow("discount 8.5 rounds the price") << "99.99" << "8.5" << "0" << "0" << "0" << "0" << "15.00"
-                                                       << "84.99" << "84.99";
-        QTest::newRow("full block") << "250" << "0" << "10" << "50" << "100" << "30" << "10" << "90.00" << "120.00";
-        QTest::newRow("discount 10") << "100" << "10" << "0" << "0" << "0" << "0" << "0.00" << "100.00" << "100.00";
-        QTest::newRow("typed reduction stays") << "100" << "9" << "5" << "0" << "0" << "0" << "5" << "95.00" << "95.00";
-        QTest::newRow("paid more than owed") << "100" << "0" << "0" << "0" << "120" << "0" << "0.00" << "-20.00" << "-20.00";
+        QTest::newRow("all zero") << "0"
+                                  << "0"
+                                  << "0"
+                                  << "0"
+                                  << "0"
+                                  << "0"
+                                  << "0.00"
+                                  << "0.00"
+                                  << "0.00";
+        QTest::newRow("discount 9") << "100"
+                                    << "9"
+                                    << "0"
+                                    << "0"
+                                    << "0"
+                                    << "0"
+                                    << "10.00"
+                                    << "90.00"
+                                    << "90.00";
+        QTest::newRow("discount 8.5 rounds the price") << "99.99"
+                                                       << "8.5"
+                                                       << "0"
+                                                       << "0"
+                                                       << "0"
+                                                       << "0"
+                                                       << "15.00"
+                                                       << "84.99"
+                                                       << "84.99";
+        QTest::newRow("full block") << "250"
+                                    << "0"
+                                    << "10"
+                                    << "50"
+                                    << "100"
+                                    << "30"
+                                    << "10"
+                                    << "90.00"
+                                    << "120.00";
+        QTest::newRow("discount 10") << "100"
+                                     << "10"
+                                     << "0"
+                                     << "0"
+                                     << "0"
+                                     << "0"
+                                     << "0.00"
+                                     << "100.00"
+                                     << "100.00";
+        QTest::newRow("typed reduction stays") << "100"
+                                               << "9"
+                                               << "5"
+                                               << "0"
+                                               << "0"
+                                               << "0"
+                                               << "5"
+                                               << "95.00"
+                                               << "95.00";
+        QTest::newRow("paid more than owed") << "100"
+                                             << "0"
+                                             << "0"
+                                             << "0"
+                                             << "120"
+                                             << "0"
+                                             << "0.00"
+                                             << "-20.00"
+                                             << "-20.00";
     }
     void moneyBlock()
     {
@@ -101,10 +156,14 @@ private slots:
     {
         QTest::addColumn<QString>("rate");
         QTest::addColumn<QString>("yhje");
-        QTest::newRow("9.5") << "9.5" << "50.00";
-        QTest::newRow("above 10 is 10") << "12" << "0.00";
-        QTest::newRow("negative is 0") << "-3" << "0.00";
-        QTest::newRow("empty is 0") << "" << "0.00";
+        QTest::newRow("9.5") << "9.5"
+                             << "50.00";
+        QTest::newRow("above 10 is 10") << "12"
+                                        << "0.00";
+        QTest::newRow("negative is 0") << "-3"
+                                       << "0.00";
+        QTest::newRow("empty is 0") << ""
+                                    << "0.00";
     }
     void discountFieldBounded()
     {
@@ -126,20 +185,80 @@ private slots:
         QTest::addColumn<QString>("opt41");
         QTest::addColumn<QString>("opt46");
         QTest::addColumn<QString>("level");
-        QTest::addColumn<QString>("history"); // q = quoted 8.5; s = sold 9 in batch B1; o = sold 7 in batch B2
+        QTest::addColumn<QString>("history");    // q = quoted 8.5; s = sold 9 in batch B1; o = sold 7 in batch B2
         QTest::addColumn<QString>("batchPrice"); // "" none
         QTest::addColumn<QString>("price");
         QTest::addColumn<QString>("discount");
-        QTest::newRow("retail") << "否" << "" << "" << "" << "" << "10" << "0";
-        QTest::newRow("batch over retail") << "否" << "" << "" << "" << "11" << "11" << "0";
-        QTest::newRow("41 off ignores history") << "否" << "" << "" << "qs" << "" << "10" << "0";
-        QTest::newRow("quote wins") << "是" << "" << "" << "qs" << "" << "8.5" << "0";
-        QTest::newRow("same batch sale") << "是" << "" << "" << "s" << "" << "9" << "0";
-        QTest::newRow("other batch sale only") << "是" << "" << "" << "o" << "11" << "11" << "0";
-        QTest::newRow("level, 46 is 2") << "是" << "2" << "中级会员" << "s" << "" << "12" << "0";
-        QTest::newRow("level, 46 other") << "否" << "1" << "中级会员" << "" << "" << "10" << "12";
-        QTest::newRow("zero level price is no price") << "否" << "2" << "高级会员" << "" << "11" << "11" << "0";
-        QTest::newRow("unknown level") << "否" << "2" << "金牌" << "" << "" << "10" << "0";
+        QTest::newRow("retail") << "否"
+                                << ""
+                                << ""
+                                << ""
+                                << ""
+                                << "10"
+                                << "0";
+        QTest::newRow("batch over retail") << "否"
+                                           << ""
+                                           << ""
+                                           << ""
+                                           << "11"
+                                           << "11"
+                                           << "0";
+        QTest::newRow("41 off ignores history") << "否"
+                                                << ""
+                                                << ""
+                                                << "qs"
+                                                << ""
+                                                << "10"
+                                                << "0";
+        QTest::newRow("quote wins") << "是"
+                                    << ""
+                                    << ""
+                                    << "qs"
+                                    << ""
+                                    << "8.5"
+                                    << "0";
+        QTest::newRow("same batch sale") << "是"
+                                         << ""
+                                         << ""
+                                         << "s"
+                                         << ""
+                                         << "9"
+                                         << "0";
+        QTest::newRow("other batch sale only") << "是"
+                                               << ""
+                                               << ""
+                                               << "o"
+                                               << "11"
+                                               << "11"
+                                               << "0";
+        QTest::newRow("level, 46 is 2") << "是"
+                                        << "2"
+                                        << "中级会员"
+                                        << "s"
+                                        << ""
+                                        << "12"
+                                        << "0";
+        QTest::newRow("level, 46 other") << "否"
+                                         << "1"
+                                         << "中级会员"
+                                         << ""
+                                         << ""
+                                         << "10"
+                                         << "12";
+        QTest::newRow("zero level price is no price") << "否"
+                                                      << "2"
+                                                      << "高级会员"
+                                                      << ""
+                                                      << "11"
+                                                      << "11"
+                                                      << "0";
+        QTest::newRow("unknown level") << "否"
+                                       << "2"
+                                       << "金牌"
+                                       << ""
+                                       << ""
+                                       << "10"
+                                       << "0";
     }
     void prices()
     {
@@ -150,15 +269,20 @@ private slots:
         QFETCH(QString, batchPrice);
         QVERIFY(deliverytest::setOption("41", opt41));
         QVERIFY(deliverytest::setOption("46", opt46));
-        QVERIFY(run("INSERT INTO T_Product (IID, ProductID, ProductName, Price, InPrice, Price3, Price4) VALUES (1, 'P1', '一', 10, 5, 12, 0);"
-                    "INSERT INTO T_Customer (IID, CustID, CustName, CustLevel) VALUES (1, '1001', '甲', '" + level + "')"));
+        QVERIFY(run(
+            "INSERT INTO T_Product (IID, ProductID, ProductName, Price, InPrice, Price3, Price4) VALUES (1, 'P1', '一', 10, 5, 12, 0);"
+            "INSERT INTO T_Customer (IID, CustID, CustName, CustLevel) VALUES (1, '1001', '甲', '"
+            + level + "')"));
         if (history.contains('q'))
-            QVERIFY(run("INSERT INTO T_BillBjDetail (IID, BillNO, NDate, CustID, ProductID, Price) VALUES (1, 'Q1', '2017-12-01 00:00:00', '1001', 'P1', 8.5)"));
+            QVERIFY(run(
+                "INSERT INTO T_BillBjDetail (IID, BillNO, NDate, CustID, ProductID, Price) VALUES (1, 'Q1', '2017-12-01 00:00:00', '1001', 'P1', 8.5)"));
         if (history.contains('s'))
-            QVERIFY(run("INSERT INTO T_BillDetail (IID, BillNO, NDate, CustID, ProductID, Ph, Price) VALUES "
-                        "(1, 'X1', '2017-11-01 00:00:00', '1001', 'P1', 'B1', 10), (2, 'X2', '2017-12-01 00:00:00', '1001', 'P1', 'B1', 9)"));
+            QVERIFY(run(
+                "INSERT INTO T_BillDetail (IID, BillNO, NDate, CustID, ProductID, Ph, Price) VALUES "
+                "(1, 'X1', '2017-11-01 00:00:00', '1001', 'P1', 'B1', 10), (2, 'X2', '2017-12-01 00:00:00', '1001', 'P1', 'B1', 9)"));
         if (history.contains('o'))
-            QVERIFY(run("INSERT INTO T_BillDetail (IID, BillNO, NDate, CustID, ProductID, Ph, Price) VALUES (3, 'X3', '2017-12-02 00:00:00', '1001', 'P1', 'B2', 7)"));
+            QVERIFY(run(
+                "INSERT INTO T_BillDetail (IID, BillNO, NDate, CustID, ProductID, Ph, Price) VALUES (3, 'X3', '2017-12-02 00:00:00', '1001', 'P1', 'B2', 7)"));
         openEditor();
         w->dw_product->setFilter("ProductID = 'P1'");
         w->dw_product->filter();
@@ -170,7 +294,8 @@ private slots:
 
     void scan_data()
     {
-        QTest::addColumn<QString>("script"); // codes typed into the last line; "-" makes line 1's quantity negative first
+        QTest::addColumn<QString>(
+            "script"); // codes typed into the last line; "-" makes line 1's quantity negative first
         QTest::addColumn<QStringList>("lines");
         QTest::newRow("first scan") << "P1" << QStringList{"P1|1", "|"};
         QTest::newRow("second scan raises line 1") << "P1 P1" << QStringList{"P1|2", "|"};
@@ -182,7 +307,8 @@ private slots:
     {
         QFETCH(QString, script);
         QVERIFY(deliverytest::setOption("29", "是"));
-        QVERIFY(run("INSERT INTO T_Product (IID, ProductID, ProductName, Price, Zl) VALUES (1, 'P1', '一', 10, 2), (2, 'P2', '二', 3, 1)"));
+        QVERIFY(run(
+            "INSERT INTO T_Product (IID, ProductID, ProductName, Price, Zl) VALUES (1, 'P1', '一', 10, 2), (2, 'P2', '二', 3, 1)"));
         openEditor();
         QCOMPARE(w->is_isscan, QStringLiteral("是"));
         w->dw_det->reset();
@@ -200,10 +326,10 @@ private slots:
             QApplication::processEvents(); // the queued writes
         }
         QStringList got;
-        for (int r = 1; r <= w->dw_det->rowCount(); ++r)
-        {
+        for (int r = 1; r <= w->dw_det->rowCount(); ++r) {
             const Value a = w->dw_det->getItem(r, "amount");
-            got << w->dw_det->getItemString(r, "productid") + u'|' + (a.isNull() ? QString() : a.toDecimal().toShortString());
+            got << w->dw_det->getItemString(r, "productid") + u'|'
+                    + (a.isNull() ? QString() : a.toDecimal().toShortString());
         }
         QFETCH(QStringList, lines);
         QCOMPARE(got, lines);
@@ -211,7 +337,8 @@ private slots:
 
     void calcRefusesOutsideFunctions()
     {
-        QVERIFY(run("UPDATE T_Bill_Col SET Exp = 'f_store(''a'', ''b'', '''')' WHERE TableFlag = '2' AND ColName = 'Rem1'"));
+        QVERIFY(run(
+            "UPDATE T_Bill_Col SET Exp = 'f_store(''a'', ''b'', '''')' WHERE TableFlag = '2' AND ColName = 'Rem1'"));
         openEditor();
         w->dw_det->setRow(1);
         w->dw_det->setItem(1, "amount", d("2"));
@@ -227,7 +354,8 @@ private slots:
 
     void cancelledPickerChangesNothing()
     {
-        QVERIFY(run("INSERT INTO T_Product (IID, ProductID, ProductName) VALUES (1, 'P1', '角钢'), (2, 'P2', '角钢二')"));
+        QVERIFY(
+            run("INSERT INTO T_Product (IID, ProductID, ProductName) VALUES (1, 'P1', '角钢'), (2, 'P2', '角钢二')"));
         openEditor();
         w->dw_det->setRow(1);
         w->dw_det->setColumn("productid");
@@ -266,7 +394,8 @@ private slots:
 
     void helpers()
     {
-        QCOMPARE(DocumentEditor::payTypeCode(DocumentEditor::payTypeEntry("现金", "00020001")), QStringLiteral("00020001"));
+        QCOMPARE(DocumentEditor::payTypeCode(DocumentEditor::payTypeEntry("现金", "00020001")),
+                 QStringLiteral("00020001"));
         QCOMPARE(DocumentEditor::payTypeName(DocumentEditor::payTypeEntry("现金", "00020001")), QStringLiteral("现金"));
         QCOMPARE(DocumentEditor::zkAsTenths(Value(d("0.9"))).toShortString(), QStringLiteral("9"));
         QCOMPARE(DocumentEditor::zkAsTenths(Value(d("9.5"))).toShortString(), QStringLiteral("9.5"));
@@ -282,7 +411,8 @@ private slots:
 
     void searchesKeepQuotesLiteral()
     {
-        QVERIFY(run("INSERT INTO T_Product (IID, ProductID, ProductName, Spell) VALUES (1, 'P1', 'O''Brien', 'OB'), (2, 'P2', '50%', 'X')"));
+        QVERIFY(run(
+            "INSERT INTO T_Product (IID, ProductID, ProductName, Spell) VALUES (1, 'P1', 'O''Brien', 'OB'), (2, 'P2', '50%', 'X')"));
         openEditor();
         for (const auto& [text, n] : QList<std::pair<QString, int>>{{"O'Brien", 1}, {"' OR '1'='1", 0}, {"ob", 1}}) {
             QCOMPARE(w->dw_product->setFilter(DocumentEditor::productSearchFilter(text)), 1);

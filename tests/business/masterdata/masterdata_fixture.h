@@ -15,7 +15,8 @@ inline bool loadLibraries()
     static bool loaded = [] {
         if (!clienttest::loadClientLibraries())
             return false;
-        const rt::LibraryLoad load = rt::loadLibrary(QStringLiteral("bizcore"), QStringLiteral(TARVO_BINARY_DIR "/bin"));
+        const rt::LibraryLoad load =
+            rt::loadLibrary(QStringLiteral("bizcore"), QStringLiteral(TARVO_BINARY_DIR "/bin"));
         if (!load.loaded || !load.hasEntryPoint)
             qWarning("bizcore: %s", qPrintable(load.error));
         return load.loaded && load.hasEntryPoint;

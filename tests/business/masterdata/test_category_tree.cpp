@@ -13,8 +13,9 @@ namespace {
 bool addCategories(Installation& db, const QStringList& codes)
 {
     for (const QString& c : codes)
-        if (!db.exec("INSERT INTO T_Sys_Dict (IID, DictType, DictName, Code, Name) VALUES (?, '0001', '商品类别', ?, ?)",
-                     {rt::Value("0001" + c), rt::Value(c), rt::Value("类" + c)}))
+        if (!db.exec(
+                "INSERT INTO T_Sys_Dict (IID, DictType, DictName, Code, Name) VALUES (?, '0001', '商品类别', ?, ?)",
+                {rt::Value("0001" + c), rt::Value(c), rt::Value("类" + c)}))
             return false;
     return true;
 }
@@ -73,13 +74,19 @@ private Q_SLOTS:
         QTest::addColumn<QString>("under");  // the item whose children are compared
         QTest::addColumn<QStringList>("shown");
         const QStringList four{"01", "0101", "010101", "01010101", "02"};
-        QTest::newRow("level 1") << four << "" << "" << QStringList{"01:1+", "02:3"};
-        QTest::newRow("level 2") << four << "01" << "01" << QStringList{"0101:1+"};
-        QTest::newRow("level 3") << four << "01 0101" << "0101" << QStringList{"010101:1+"};
-        QTest::newRow("level 4 is a leaf") << four << "01 0101 010101" << "010101" << QStringList{"01010101:3"};
+        QTest::newRow("level 1") << four << ""
+                                 << "" << QStringList{"01:1+", "02:3"};
+        QTest::newRow("level 2") << four << "01"
+                                 << "01" << QStringList{"0101:1+"};
+        QTest::newRow("level 3") << four << "01 0101"
+                                 << "0101" << QStringList{"010101:1+"};
+        QTest::newRow("level 4 is a leaf") << four << "01 0101 010101"
+                                           << "010101" << QStringList{"01010101:3"};
         QTest::newRow("odd, long and orphan codes never show")
-            << QStringList{"01", "1", "012", "0101", "0301", "0101010101", "03x"} << "01" << "01" << QStringList{"0101:3"};
-        QTest::newRow("no category: the top item only") << QStringList{} << "" << "" << QStringList{};
+            << QStringList{"01", "1", "012", "0101", "0301", "0101010101", "03x"} << "01"
+            << "01" << QStringList{"0101:3"};
+        QTest::newRow("no category: the top item only") << QStringList{} << ""
+                                                        << "" << QStringList{};
     }
     void levels()
     {
@@ -110,8 +117,9 @@ private Q_SLOTS:
     {
         Installation db;
         QVERIFY(db.ok);
-        QVERIFY(db.exec("INSERT INTO T_Sys_Dict (IID, DictType, DictName, Code, Name) VALUES "
-                        "('000101', '0001', '商品类别', '01', '  饮料 '), ('000102x', '0001', '商品类别', '02 ', '日用')"));
+        QVERIFY(
+            db.exec("INSERT INTO T_Sys_Dict (IID, DictType, DictName, Code, Name) VALUES "
+                    "('000101', '0001', '商品类别', '01', '  饮料 '), ('000102x', '0001', '商品类别', '02 ', '日用')"));
         Tree t;
         // The label is trimmed; a code with a blank counts the blank in its
         // length, so "02 " is no level-1 code.
@@ -140,9 +148,10 @@ private Q_SLOTS:
         Installation db;
         QVERIFY(db.ok);
         QVERIFY(addCategories(db, {"01", "0101", "02"}));
-        QVERIFY(mdtest::run(db, "INSERT INTO T_Product (IID, ProductID, TypeCode) VALUES "
-                                "(1, 'A', '01'), (2, 'B', '0101'), (3, 'C', '010101'), (4, 'D', '02'), (5, 'E', ''), "
-                                "(6, 'F', NULL), (7, 'G', '0201'), (8, 'H', '1')"));
+        QVERIFY(mdtest::run(db,
+                            "INSERT INTO T_Product (IID, ProductID, TypeCode) VALUES "
+                            "(1, 'A', '01'), (2, 'B', '0101'), (3, 'C', '010101'), (4, 'D', '02'), (5, 'E', ''), "
+                            "(6, 'F', NULL), (7, 'G', '0201'), (8, 'H', '1')"));
         Tree t;
         rt::DataWindow grid;
         grid.setDataObject("dw_product_find");
@@ -174,13 +183,20 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("codes");
         QTest::addColumn<QString>("parent");
         QTest::addColumn<QString>("next");
-        QTest::newRow("first level 1") << QStringList{} << "" << "01";
-        QTest::newRow("first child") << QStringList{"01"} << "01" << "0101";
-        QTest::newRow("gaps are not reused") << QStringList{"01", "0101", "0102", "0105"} << "01" << "0106";
-        QTest::newRow("numeric maximum, not the last row") << QStringList{"01", "0109", "0110", "0A"} << "" << "02";
-        QTest::newRow("ten after nine") << QStringList{"01", "0109"} << "01" << "0110";
-        QTest::newRow("99 is the last") << QStringList{"01", "0199"} << "01" << "";
-        QTest::newRow("level 4 takes none") << QStringList{"01010101"} << "01010101" << "";
+        QTest::newRow("first level 1") << QStringList{} << ""
+                                       << "01";
+        QTest::newRow("first child") << QStringList{"01"} << "01"
+                                     << "0101";
+        QTest::newRow("gaps are not reused") << QStringList{"01", "0101", "0102", "0105"} << "01"
+                                             << "0106";
+        QTest::newRow("numeric maximum, not the last row") << QStringList{"01", "0109", "0110", "0A"} << ""
+                                                           << "02";
+        QTest::newRow("ten after nine") << QStringList{"01", "0109"} << "01"
+                                        << "0110";
+        QTest::newRow("99 is the last") << QStringList{"01", "0199"} << "01"
+                                        << "";
+        QTest::newRow("level 4 takes none") << QStringList{"01010101"} << "01010101"
+                                            << "";
     }
     void nextCode()
     {

@@ -26,7 +26,8 @@ const char* kCustomers = "INSERT INTO T_Customer (IID, CustID, CustName, Spell, 
 QString customers(Installation& db)
 {
     rt::RowSet rs;
-    rt::sqlca().select("SELECT IID, CustID, CustName, Spell, CustLevel, Tel, Rem1 FROM T_Customer ORDER BY IID", {}, rs);
+    rt::sqlca().select("SELECT IID, CustID, CustName, Spell, CustLevel, Tel, Rem1 FROM T_Customer ORDER BY IID", {},
+                       rs);
     QStringList out;
     for (int r = 1; r <= rs.rowCount(); ++r) {
         QStringList line;
@@ -113,13 +114,41 @@ private Q_SLOTS:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("spell");
         QTest::addColumn<QString>("message");
-        QTest::newRow("empty code") << "" << "  " << "n" << "s" << "编码不能为空！";
-        QTest::newRow("empty name") << "" << "X1" << " " << "s" << "名称不能为空！";
-        QTest::newRow("empty pinyin") << "" << "X1" << "n" << "" << "助记码不能为空！";
-        QTest::newRow("code in use") << "" << "c2" << "n" << "s" << "客户编码已被使用，请选择其他编码！";
-        QTest::newRow("a stored customer keeps its code") << "2" << "C2" << "n" << "s" << "";
-        QTest::newRow("another's code") << "1" << "C5" << "n" << "s" << "客户编码已被使用，请选择其他编码！";
-        QTest::newRow("new") << "" << " X1 " << " 新客户 " << "xkh" << "";
+        QTest::newRow("empty code") << ""
+                                    << "  "
+                                    << "n"
+                                    << "s"
+                                    << "编码不能为空！";
+        QTest::newRow("empty name") << ""
+                                    << "X1"
+                                    << " "
+                                    << "s"
+                                    << "名称不能为空！";
+        QTest::newRow("empty pinyin") << ""
+                                      << "X1"
+                                      << "n"
+                                      << ""
+                                      << "助记码不能为空！";
+        QTest::newRow("code in use") << ""
+                                     << "c2"
+                                     << "n"
+                                     << "s"
+                                     << "客户编码已被使用，请选择其他编码！";
+        QTest::newRow("a stored customer keeps its code") << "2"
+                                                          << "C2"
+                                                          << "n"
+                                                          << "s"
+                                                          << "";
+        QTest::newRow("another's code") << "1"
+                                        << "C5"
+                                        << "n"
+                                        << "s"
+                                        << "客户编码已被使用，请选择其他编码！";
+        QTest::newRow("new") << ""
+                             << " X1 "
+                             << " 新客户 "
+                             << "xkh"
+                             << "";
     }
     void checks()
     {
@@ -160,8 +189,7 @@ private Q_SLOTS:
         QStringList seen;
         edit("1", [&](w_cust_edit* w) {
             seen << w->sle_code->text() << QString::number(w->sle_code->displayOnly()) << w->ddlb_level->text()
-                 << w->sle_zk->text() << w->sle_jf->text() << w->sle_ye->text()
-                 << w->dw_det->getItemString(1, "rem3");
+                 << w->sle_zk->text() << w->sle_jf->text() << w->sle_ye->text() << w->dw_det->getItemString(1, "rem3");
             w->dw_det->setItem(1, "rem1", rt::Value("附加"));
             w->sle_tel->setText(" 139 ");
             w->cb_ok->triggerClicked();
@@ -198,29 +226,32 @@ private Q_SLOTS:
             }
             path << w->sle_pym->text();
         });
-        QCOMPARE(path, QStringList({"sle_name", "sle_pym", "ddlb_level", "sle_zk", "sle_prov", "sle_phoneno", "sle_tel",
-                                    "sle_man", "sle_zipcode", "sle_bank", "sle_accno", "dw_det", "sle_accno", "dw_det",
-                                    "ZS"}));
+        QCOMPARE(
+            path,
+            QStringList({"sle_name", "sle_pym", "ddlb_level", "sle_zk", "sle_prov", "sle_phoneno", "sle_tel", "sle_man",
+                         "sle_zipcode", "sle_bank", "sle_accno", "dw_det", "sle_accno", "dw_det", "ZS"}));
     }
 
     void customFields()
     {
         Installation db;
         QVERIFY(db.ok);
-        QVERIFY(mdtest::run(db, "UPDATE T_Bill_Col SET CnName = ' 客户名称 ' WHERE TableFlag = '9' AND ColName = 'CustName';"
-                                "UPDATE T_Bill_Col SET CnName = '区' WHERE TableFlag = '9' AND ColName = 'Town';"
-                                "UPDATE T_Bill_Col SET CnName = '银行账号码' WHERE TableFlag = '9' AND ColName = 'AccNO';"
-                                "UPDATE T_Bill_Col SET ColLen = 60, CnName = '生日' WHERE TableFlag = '9' AND ColName = 'Rem3';"
-                                "UPDATE T_Bill_Col SET ColLen = 8, CnName = '颜色', EditType = '选择', DictName = '测试色', "
-                                "ColDefault = '红' WHERE TableFlag = '9' AND ColName = 'Rem4';"
-                                "INSERT INTO T_Sys_Dict (IID, DictType, DictName, Code, Name) VALUES "
-                                "('00980001', '0098', '测试色', '1', '红'), ('00980002', '0098', '测试色', '2', '绿')"));
+        QVERIFY(
+            mdtest::run(db,
+                        "UPDATE T_Bill_Col SET CnName = ' 客户名称 ' WHERE TableFlag = '9' AND ColName = 'CustName';"
+                        "UPDATE T_Bill_Col SET CnName = '区' WHERE TableFlag = '9' AND ColName = 'Town';"
+                        "UPDATE T_Bill_Col SET CnName = '银行账号码' WHERE TableFlag = '9' AND ColName = 'AccNO';"
+                        "UPDATE T_Bill_Col SET ColLen = 60, CnName = '生日' WHERE TableFlag = '9' AND ColName = 'Rem3';"
+                        "UPDATE T_Bill_Col SET ColLen = 8, CnName = '颜色', EditType = '选择', DictName = '测试色', "
+                        "ColDefault = '红' WHERE TableFlag = '9' AND ColName = 'Rem4';"
+                        "INSERT INTO T_Sys_Dict (IID, DictType, DictName, Code, Name) VALUES "
+                        "('00980001', '0098', '测试色', '1', '红'), ('00980002', '0098', '测试色', '2', '绿')"));
         QStringList seen;
         edit("", [&](w_cust_edit* w) {
-            seen << w->st_2->text() << w->st_11->text() << w->st_8->text()
-                 << w->dw_det->describe("rem3.visible") << w->dw_det->describe("rem3.width")
-                 << w->dw_det->describe("rem3_t.text") << w->dw_det->describe("rem4.values")
-                 << w->dw_det->getItemString(1, "rem4") << w->dw_det->describe("rem5.visible");
+            seen << w->st_2->text() << w->st_11->text() << w->st_8->text() << w->dw_det->describe("rem3.visible")
+                 << w->dw_det->describe("rem3.width") << w->dw_det->describe("rem3_t.text")
+                 << w->dw_det->describe("rem4.values") << w->dw_det->getItemString(1, "rem4")
+                 << w->dw_det->describe("rem5.visible");
             w->show();
             QCoreApplication::processEvents();
             const QString out = qEnvironmentVariable("TARVO_SCREENS");
@@ -275,8 +306,8 @@ private Q_SLOTS:
         QCOMPARE(w->dw_list->describe("custid_t.text").remove('"'), QStringLiteral("客户编码"));
         QCOMPARE(w->dw_list->describe("custid.width").remove('"'), QStringLiteral("100"));
         QCOMPARE(w->dw_list->describe("rem1.visible").remove('"'), QStringLiteral("0"));
-        for (const auto& [text, count] : {std::pair{"C", 2}, std::pair{"HL", 1}, std::pair{"0004%", 1}, std::pair{"'", 0},
-                                          std::pair{"", 3}}) {
+        for (const auto& [text, count] :
+             {std::pair{"C", 2}, std::pair{"HL", 1}, std::pair{"0004%", 1}, std::pair{"'", 0}, std::pair{"", 3}}) {
             w->sle_find->setText(QString::fromUtf8(text));
             w->sle_find->onKey(13, 0);
             QCOMPARE(w->dw_list->rowCount(), count);
@@ -287,9 +318,10 @@ private Q_SLOTS:
         w->triggerEvent("ue_DelAll");
         w->dw_list->setRow(3);
         w->triggerEvent("ue_Del");
-        QCOMPARE(dialogs.messages().texts(),
-                 QStringList({"您确定要删除当前记录吗？", "该客户已有单据记录，不允许删除！", "您确定要删除全部客户资料吗？",
-                              "有客户已有单据记录，不允许全部删除！", "您确定要删除当前记录吗？"}));
+        QCOMPARE(
+            dialogs.messages().texts(),
+            QStringList({"您确定要删除当前记录吗？", "该客户已有单据记录，不允许删除！", "您确定要删除全部客户资料吗？",
+                         "有客户已有单据记录，不允许全部删除！", "您确定要删除当前记录吗？"}));
         QCOMPARE(db.value("SELECT COUNT(*) FROM T_Customer").toLong(), 2);
         QCOMPARE(w->dw_list->rowCount(), 2);
         w->show();

@@ -59,13 +59,27 @@ private Q_SLOTS:
         QTest::addColumn<QString>("money");
         QTest::addColumn<QString>("result");
         // Grid order by NDate: N3, N5, N1, N2.
-        QTest::newRow("nothing ticked") << "" << "" << "";
-        QTest::newRow("one note") << "3" << "120.5" << "120.5,N1";
-        QTest::newRow("three notes in grid order") << "1 3 4" << "120.5" << "120.5,N3,N1,N2";
-        QTest::newRow("null arrears count as 0") << "2 4" << "20" << "20,N5,N2";
-        QTest::newRow("a zero total is no choice") << "1 4" << "0" << "";
-        QTest::newRow("negative total") << "1" << "-20" << "-20,N3";
-        QTest::newRow("cancel") << "3 cancel" << "120.5" << "";
+        QTest::newRow("nothing ticked") << ""
+                                        << ""
+                                        << "";
+        QTest::newRow("one note") << "3"
+                                  << "120.5"
+                                  << "120.5,N1";
+        QTest::newRow("three notes in grid order") << "1 3 4"
+                                                   << "120.5"
+                                                   << "120.5,N3,N1,N2";
+        QTest::newRow("null arrears count as 0") << "2 4"
+                                                 << "20"
+                                                 << "20,N5,N2";
+        QTest::newRow("a zero total is no choice") << "1 4"
+                                                   << "0"
+                                                   << "";
+        QTest::newRow("negative total") << "1"
+                                        << "-20"
+                                        << "-20,N3";
+        QTest::newRow("cancel") << "3 cancel"
+                                << "120.5"
+                                << "";
     }
     void unpaidNotes()
     {
@@ -76,24 +90,25 @@ private Q_SLOTS:
         QVERIFY(db.ok);
         QVERIFY(mdtest::run(db, kNotes));
         QString total, count;
-        const QString text = mdtest::runModal<w_wlz_cust_select>("w_wlz_cust_select", rt::Value("C1"), [&](w_wlz_cust_select* w) {
-            bool cancel = false;
-            for (const QString& t : ticks.split(' ', Qt::SkipEmptyParts)) {
-                if (t == "cancel")
-                    cancel = true;
+        const QString text =
+            mdtest::runModal<w_wlz_cust_select>("w_wlz_cust_select", rt::Value("C1"), [&](w_wlz_cust_select* w) {
+                bool cancel = false;
+                for (const QString& t : ticks.split(' ', Qt::SkipEmptyParts)) {
+                    if (t == "cancel")
+                        cancel = true;
+                    else
+                        w->dw_bill->setItem(t.toInt(), "checkit", 1);
+                }
+                count = w->dw_bill->dataStore().evaluate(w->dw_bill->describe("s_billno.expression").remove('"'), 1);
+                if (!ticks.isEmpty()) {
+                    w->fu_select();
+                    total = w->st_money->text();
+                }
+                if (cancel)
+                    w->cb_2->triggerClicked();
                 else
-                    w->dw_bill->setItem(t.toInt(), "checkit", 1);
-            }
-            count = w->dw_bill->dataStore().evaluate(w->dw_bill->describe("s_billno.expression").remove('"'), 1);
-            if (!ticks.isEmpty()) {
-                w->fu_select();
-                total = w->st_money->text();
-            }
-            if (cancel)
-                w->cb_2->triggerClicked();
-            else
-                w->cb_1->triggerClicked();
-        });
+                    w->cb_1->triggerClicked();
+            });
         QCOMPARE(count, QStringLiteral("合计：4"));
         QCOMPARE(total, money);
         QCOMPARE(text, result);
@@ -108,9 +123,10 @@ private Q_SLOTS:
     {
         Installation db;
         QVERIFY(db.ok);
-        QVERIFY(mdtest::run(db, "INSERT INTO T_Sys_Dict (IID, DictType, DictName, Code, Name) VALUES "
-                                "('0097', '0097', '测试', NULL, NULL), ('00970002', '0097', '测试', '2', '乙'), "
-                                "('00970001', '0097', '测试', '1', '甲'), ('00970003', '0097', '测试', '', '空')"));
+        QVERIFY(mdtest::run(db,
+                            "INSERT INTO T_Sys_Dict (IID, DictType, DictName, Code, Name) VALUES "
+                            "('0097', '0097', '测试', NULL, NULL), ('00970002', '0097', '测试', '2', '乙'), "
+                            "('00970001', '0097', '测试', '1', '甲'), ('00970003', '0097', '测试', '', '空')"));
         rt::DataStore ds;
         QCOMPARE(ds.setDataObject("bizcore::dw_dict"), 1);
         ds.setTransObject(rt::sqlca());

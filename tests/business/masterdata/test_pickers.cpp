@@ -17,10 +17,9 @@ const char* kCustomers =
     "(4, 'C1', 'zhang hua', 'ZHS'), (5, 'C2', '小周', 'AZHX'), (6, 'C3', 'O''Brien', 'ob'), "
     "(7, 'C4', '50%折扣', 'zk'), (8, 'C5', NULL, NULL), (9, 'C6', 'zhu', NULL), (10, 'C7', '5000店', 'wqd')";
 
-const char* kSuppliers =
-    "INSERT INTO T_Supplier (IID, SuppID, SuppName, Spell) VALUES "
-    "(1, 'S01', '华东食品', 'HDSP'), (2, 'S02', '东华纸业', 'dhzy'), (3, 'S03', 'hd百货', NULL), "
-    "(4, 'S04', NULL, NULL), (5, 'HD', '其他', 'qt')";
+const char* kSuppliers = "INSERT INTO T_Supplier (IID, SuppID, SuppName, Spell) VALUES "
+                         "(1, 'S01', '华东食品', 'HDSP'), (2, 'S02', '东华纸业', 'dhzy'), (3, 'S03', 'hd百货', NULL), "
+                         "(4, 'S04', NULL, NULL), (5, 'HD', '其他', 'qt')";
 
 QStringList shownCodes(rt::DataWindow* dw, const QString& column)
 {
@@ -79,9 +78,11 @@ private Q_SLOTS:
         QVERIFY(db.ok);
         QString script;
         for (int i = 1; i <= 15; ++i)
-            script += QStringLiteral("INSERT INTO T_Customer (IID, CustID, CustName, Spell, Tel) VALUES (%1, 'P%2', 'pg%2', 'x', '139%2');")
-                          .arg(100 + i)
-                          .arg(i, 2, 10, QLatin1Char('0'));
+            script +=
+                QStringLiteral(
+                    "INSERT INTO T_Customer (IID, CustID, CustName, Spell, Tel) VALUES (%1, 'P%2', 'pg%2', 'x', '139%2');")
+                    .arg(100 + i)
+                    .arg(i, 2, 10, QLatin1Char('0'));
         QVERIFY(mdtest::run(db, script));
         QStringList labels;
         QList<int> rows;

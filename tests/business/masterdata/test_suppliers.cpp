@@ -33,7 +33,10 @@ QString rows(const QString& sql)
     return out.join(' ');
 }
 
-QString suppliers() { return rows("SELECT IID, SuppID, SuppName, Spell, Address, Tel, PhoneNO, AccNO FROM T_Supplier ORDER BY IID"); }
+QString suppliers()
+{
+    return rows("SELECT IID, SuppID, SuppName, Spell, Address, Tel, PhoneNO, AccNO FROM T_Supplier ORDER BY IID");
+}
 QString salesmen() { return rows("SELECT IID, Code, Name, Spell, Tel FROM T_SaleMan ORDER BY IID"); }
 
 // Runs an editor with parm; script fills it in and presses OK or not.
@@ -136,10 +139,11 @@ private Q_SLOTS:
         QCOMPARE(shown, proposal);
         QCOMPARE(said, QStringList{});
         QVERIFY(!open);
-        QCOMPARE(db.value(supp ? "SELECT SuppID FROM T_Supplier WHERE IID = ?" : "SELECT Code FROM T_SaleMan WHERE IID = ?",
-                          {rt::Value(largest + 1)})
-                     .toString(),
-                 proposal);
+        QCOMPARE(
+            db.value(supp ? "SELECT SuppID FROM T_Supplier WHERE IID = ?" : "SELECT Code FROM T_SaleMan WHERE IID = ?",
+                     {rt::Value(largest + 1)})
+                .toString(),
+            proposal);
     }
 
     void checks_data()
@@ -151,24 +155,111 @@ private Q_SLOTS:
         QTest::addColumn<QString>("spell");
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("stored"); // the row of the saved record
-        QTest::newRow("supp empty code") << "w_supp_edit" << "" << "  " << "n" << "s" << "编码不能为空！" << "";
-        QTest::newRow("supp code and name empty") << "w_supp_edit" << "" << "" << "" << "" << "编码不能为空！" << "";
-        QTest::newRow("supp blank name") << "w_supp_edit" << "" << "S9" << "  " << "s" << "名称不能为空！" << "";
-        QTest::newRow("supp blank spell") << "w_supp_edit" << "" << "S9" << "n" << " " << "助记码不能为空！" << "";
-        QTest::newRow("supp code taken") << "w_supp_edit" << "" << "s1" << "n" << "s"
-                                         << "客户编码已被使用，请选择其他编码！" << "";
-        QTest::newRow("supp keeps its own code") << "w_supp_edit" << "1" << "S1" << " 新名 " << "xm" << ""
+        QTest::newRow("supp empty code") << "w_supp_edit"
+                                         << ""
+                                         << "  "
+                                         << "n"
+                                         << "s"
+                                         << "编码不能为空！"
+                                         << "";
+        QTest::newRow("supp code and name empty") << "w_supp_edit"
+                                                  << ""
+                                                  << ""
+                                                  << ""
+                                                  << ""
+                                                  << "编码不能为空！"
+                                                  << "";
+        QTest::newRow("supp blank name") << "w_supp_edit"
+                                         << ""
+                                         << "S9"
+                                         << "  "
+                                         << "s"
+                                         << "名称不能为空！"
+                                         << "";
+        QTest::newRow("supp blank spell") << "w_supp_edit"
+                                          << ""
+                                          << "S9"
+                                          << "n"
+                                          << " "
+                                          << "助记码不能为空！"
+                                          << "";
+        QTest::newRow("supp code taken") << "w_supp_edit"
+                                         << ""
+                                         << "s1"
+                                         << "n"
+                                         << "s"
+                                         << "客户编码已被使用，请选择其他编码！"
+                                         << "";
+        QTest::newRow("supp keeps its own code") << "w_supp_edit"
+                                                 << "1"
+                                                 << "S1"
+                                                 << " 新名 "
+                                                 << "xm"
+                                                 << ""
                                                  << "1|S1|新名|xm";
-        QTest::newRow("supp new, trimmed") << "w_supp_edit" << "" << " S9 " << "新" << "x" << "" << "3|S9|新|x";
-        QTest::newRow("sale letters") << "w_sale_edit" << "" << "12a" << "n" << "s" << "编码必须为数字！" << "";
-        QTest::newRow("sale sign") << "w_sale_edit" << "" << "-12" << "n" << "s" << "编码必须为数字！" << "";
-        QTest::newRow("sale 0012 beside 12") << "w_sale_edit" << "" << "0012" << "n" << "s" << "" << "3|0012|n|s";
-        QTest::newRow("sale spaces trimmed") << "w_sale_edit" << "" << " 0012 " << " n " << "s" << "" << "3|0012|n|s";
-        QTest::newRow("sale 12 taken") << "w_sale_edit" << "" << "12" << "n" << "s"
-                                       << "编码已被使用，请选择其他编码！" << "";
-        QTest::newRow("sale keeps its own code") << "w_sale_edit" << "1" << "12" << "甲" << "j" << "" << "1|12|甲|j";
-        QTest::newRow("sale blank name") << "w_sale_edit" << "" << "77" << " " << "s" << "名称不能为空！" << "";
-        QTest::newRow("sale gone record") << "w_sale_edit" << "9" << "" << "n" << "s" << "编码不能为空！" << "";
+        QTest::newRow("supp new, trimmed") << "w_supp_edit"
+                                           << ""
+                                           << " S9 "
+                                           << "新"
+                                           << "x"
+                                           << ""
+                                           << "3|S9|新|x";
+        QTest::newRow("sale letters") << "w_sale_edit"
+                                      << ""
+                                      << "12a"
+                                      << "n"
+                                      << "s"
+                                      << "编码必须为数字！"
+                                      << "";
+        QTest::newRow("sale sign") << "w_sale_edit"
+                                   << ""
+                                   << "-12"
+                                   << "n"
+                                   << "s"
+                                   << "编码必须为数字！"
+                                   << "";
+        QTest::newRow("sale 0012 beside 12") << "w_sale_edit"
+                                             << ""
+                                             << "0012"
+                                             << "n"
+                                             << "s"
+                                             << ""
+                                             << "3|0012|n|s";
+        QTest::newRow("sale spaces trimmed") << "w_sale_edit"
+                                             << ""
+                                             << " 0012 "
+                                             << " n "
+                                             << "s"
+                                             << ""
+                                             << "3|0012|n|s";
+        QTest::newRow("sale 12 taken") << "w_sale_edit"
+                                       << ""
+                                       << "12"
+                                       << "n"
+                                       << "s"
+                                       << "编码已被使用，请选择其他编码！"
+                                       << "";
+        QTest::newRow("sale keeps its own code") << "w_sale_edit"
+                                                 << "1"
+                                                 << "12"
+                                                 << "甲"
+                                                 << "j"
+                                                 << ""
+                                                 << "1|12|甲|j";
+        QTest::newRow("sale blank name") << "w_sale_edit"
+                                         << ""
+                                         << "77"
+                                         << " "
+                                         << "s"
+                                         << "名称不能为空！"
+                                         << "";
+        QTest::newRow("sale gone record") << "w_sale_edit"
+                                          << "9"
+                                          << ""
+                                          << "n"
+                                          << "s"
+                                          << "编码不能为空！"
+                                          << "";
     }
     void checks()
     {
@@ -181,10 +272,11 @@ private Q_SLOTS:
         QFETCH(QString, stored);
         Installation db;
         QVERIFY(db.ok);
-        QVERIFY(mdtest::run(db, "INSERT INTO T_Supplier (IID, SuppID, SuppName, Spell) VALUES (1, 'S1', '甲', 'j'), "
-                                "(2, 'S2', '乙', 'y');"
-                                "INSERT INTO T_SaleMan (IID, Code, Name, Spell) VALUES (1, '12', '张', 'z'), "
-                                "(2, '13', '李', 'l')"));
+        QVERIFY(mdtest::run(db,
+                            "INSERT INTO T_Supplier (IID, SuppID, SuppName, Spell) VALUES (1, 'S1', '甲', 'j'), "
+                            "(2, 'S2', '乙', 'y');"
+                            "INSERT INTO T_SaleMan (IID, Code, Name, Spell) VALUES (1, '12', '张', 'z'), "
+                            "(2, '13', '李', 'l')"));
         const bool supp = editor == "w_supp_edit";
         const QString before = supp ? suppliers() : salesmen();
         bool open = false;
@@ -213,9 +305,10 @@ private Q_SLOTS:
     {
         Installation db;
         QVERIFY(db.ok);
-        QVERIFY(db.exec("INSERT INTO T_Supplier (IID, SuppID, SuppName, Spell, Address, Tel, PhoneNO, LinkMan, ZipCode, "
-                        "Bank, AccNO) VALUES (12, 'S12', '东方', 'df', '某路', '139', '0571', '王', '310000', '某行', "
-                        "'6222')"));
+        QVERIFY(
+            db.exec("INSERT INTO T_Supplier (IID, SuppID, SuppName, Spell, Address, Tel, PhoneNO, LinkMan, ZipCode, "
+                    "Bank, AccNO) VALUES (12, 'S12', '东方', 'df', '某路', '139', '0571', '王', '310000', '某行', "
+                    "'6222')"));
         QStringList seen;
         QStringList path;
         edit<w_supp_edit>("w_supp_edit", "12", [&](w_supp_edit* w) {
@@ -245,8 +338,9 @@ private Q_SLOTS:
             QTest::keyClick(w->cb_ok, Qt::Key_Return);
         });
         QCOMPARE(seen, QStringList({"S12", "东方", "df", "某路", "0571", "139", "王", "310000", "某行", "6222"}));
-        QCOMPARE(path, QStringList({"sle_name", "sle_pym", "sle_address", "sle_phoneno", "sle_tel", "sle_man",
-                                    "sle_zipcode", "sle_bank", "sle_accno", "cb_ok", "zhangs", "own"}));
+        QCOMPARE(path,
+                 QStringList({"sle_name", "sle_pym", "sle_address", "sle_phoneno", "sle_tel", "sle_man", "sle_zipcode",
+                              "sle_bank", "sle_accno", "cb_ok", "zhangs", "own"}));
         QCOMPARE(suppliers(), QStringLiteral("12|S12|Zhang三|own|某路|139|0571|6222"));
     }
 
@@ -305,20 +399,26 @@ private Q_SLOTS:
         QTest::addColumn<QString>("list");
         QTest::addColumn<QString>("reference");
         QTest::addColumn<QString>("message");
-        QTest::newRow("free supplier") << "w_supp" << "" << "";
+        QTest::newRow("free supplier") << "w_supp"
+                                       << ""
+                                       << "";
         QTest::newRow("supplier on a purchase") << "w_supp"
                                                 << "INSERT INTO T_BillIn (IID, BillNO, SuppID) VALUES (1, 'I1', 's1')"
                                                 << "该供应商已有单据记录，不允许删除！";
-        QTest::newRow("supplier paid") << "w_supp" << "INSERT INTO T_BillInPay (IID, SuppID) VALUES (1, 'S1')"
+        QTest::newRow("supplier paid") << "w_supp"
+                                       << "INSERT INTO T_BillInPay (IID, SuppID) VALUES (1, 'S1')"
                                        << "该供应商已有单据记录，不允许删除！";
-        QTest::newRow("free salesman") << "w_sale" << "INSERT INTO T_Bill (IID, BillNO, SalesmanID) VALUES (1, 'N1', '李')"
+        QTest::newRow("free salesman") << "w_sale"
+                                       << "INSERT INTO T_Bill (IID, BillNO, SalesmanID) VALUES (1, 'N1', '李')"
                                        << "";
         QTest::newRow("salesman on a delivery note")
-            << "w_sale" << "INSERT INTO T_Bill (IID, BillNO, SalesmanID) VALUES (1, 'N1', '张')"
+            << "w_sale"
+            << "INSERT INTO T_Bill (IID, BillNO, SalesmanID) VALUES (1, 'N1', '张')"
             << "该业务员已有单据记录，不允许删除！";
-        QTest::newRow("salesman on a transfer") << "w_sale"
-                                                << "INSERT INTO T_BillDb (IID, BillNO, SalesmanID) VALUES (1, 'D1', '张')"
-                                                << "该业务员已有单据记录，不允许删除！";
+        QTest::newRow("salesman on a transfer")
+            << "w_sale"
+            << "INSERT INTO T_BillDb (IID, BillNO, SalesmanID) VALUES (1, 'D1', '张')"
+            << "该业务员已有单据记录，不允许删除！";
     }
     void referencedDeletes()
     {
@@ -327,8 +427,9 @@ private Q_SLOTS:
         QFETCH(QString, message);
         Installation db;
         QVERIFY(db.ok);
-        QVERIFY(mdtest::run(db, "INSERT INTO T_Supplier (IID, SuppID, SuppName) VALUES (1, 'S1', '甲');"
-                                "INSERT INTO T_SaleMan (IID, Code, Name) VALUES (1, '12', '张')"));
+        QVERIFY(mdtest::run(db,
+                            "INSERT INTO T_Supplier (IID, SuppID, SuppName) VALUES (1, 'S1', '甲');"
+                            "INSERT INTO T_SaleMan (IID, Code, Name) VALUES (1, '12', '张')"));
         if (!reference.isEmpty())
             QVERIFY(db.exec(reference));
         tarvo::test::ScriptedDialogs dialogs;
@@ -353,8 +454,10 @@ private Q_SLOTS:
     {
         Installation db;
         QVERIFY(db.ok);
-        QVERIFY(mdtest::run(db, "INSERT INTO T_Supplier (IID, SuppID, SuppName, Address, PhoneNO, Tel) VALUES "
-                                "(1, 'S1', '东方五金', '某路1号', '0571-0000', '13900000000'), (2, 'S2', '西城建材', '', '', '')"));
+        QVERIFY(mdtest::run(
+            db,
+            "INSERT INTO T_Supplier (IID, SuppID, SuppName, Address, PhoneNO, Tel) VALUES "
+            "(1, 'S1', '东方五金', '某路1号', '0571-0000', '13900000000'), (2, 'S2', '西城建材', '', '', '')"));
         tarvo::test::ScriptedDialogs dialogs;
         auto* w = rt::open("w_supp").as<w_supp>();
         QVERIFY(w);
@@ -401,7 +504,8 @@ private Q_SLOTS:
         w->triggerEvent("ue_Import");
         QCOMPARE(dialogs.messages().texts(),
                  QStringList{"数据导入成功：导入 2 条，跳过 4 条（编码或名称为空、编码重复）"});
-        QCOMPARE(suppliers(), QStringLiteral("7|S7|旧|~|~|~|~|~ 8|A1|东方五金|DFWJ|某路|139|0571-1|6222 9|A3|西城|")
+        QCOMPARE(suppliers(),
+                 QStringLiteral("7|S7|旧|~|~|~|~|~ 8|A1|东方五金|DFWJ|某路|139|0571-1|6222 9|A3|西城|")
                      + f_getpy(rt::Value("西城")) + "|~|~|~|~");
         QCOMPARE(rows("SELECT ZipCode, Bank, LinkMan FROM T_Supplier WHERE IID = 8"), QStringLiteral("310000|某行|王"));
         // The list shows the new rows at its next reload only.
@@ -409,8 +513,8 @@ private Q_SLOTS:
 
         // A row the database refuses undoes the run.
         QVERIFY(db.exec("DELETE FROM T_Supplier WHERE IID > 7"));
-        QVERIFY(tarvo::test::refuseChanges(rt::sqlca(), "t_refuse", "BEFORE INSERT ON T_Supplier WHEN NEW.SuppID = 'A3'",
-                                           "refused"));
+        QVERIFY(tarvo::test::refuseChanges(rt::sqlca(), "t_refuse",
+                                           "BEFORE INSERT ON T_Supplier WHEN NEW.SuppID = 'A3'", "refused"));
         QCOMPARE(rt::sqlca().commit(), 0);
         dialogs.messages().clear();
         dialogs.answerFileOpen(path);
@@ -452,10 +556,12 @@ private Q_SLOTS:
         QVERIFY(l);
         for (const rt::MenuItem& i : l->menu->items())
             tool << i.name + "=" + i.event + (i.visible ? "+" : "");
-        QCOMPARE(supp, QStringList({"m_新增=ue_Add", "m_修改=ue_Edit", "m_删除=ue_Del", "m_导入=ue_Import",
-                                    "m_打印=ue_Print", "m_退出=ue_Close"}));
-        QCOMPARE(tool, QStringList({"m_新增=ue_Add", "m_修改=ue_Edit", "m_删除=ue_Del", "m_打印=ue_Print",
-                                    "m_退出=ue_Close"}));
+        QCOMPARE(supp,
+                 QStringList({"m_新增=ue_Add", "m_修改=ue_Edit", "m_删除=ue_Del", "m_导入=ue_Import", "m_打印=ue_Print",
+                              "m_退出=ue_Close"}));
+        QCOMPARE(
+            tool,
+            QStringList({"m_新增=ue_Add", "m_修改=ue_Edit", "m_删除=ue_Del", "m_打印=ue_Print", "m_退出=ue_Close"}));
         // The salesman headings translate themselves.
         QCOMPARE(l->dw_list->describe("name_t.text").remove('"'), QStringLiteral("姓名\tf_lang('姓名')"));
         QCOMPARE(s->dw_list->describe("suppid_t.text").remove('"'), QStringLiteral("供应商编码"));

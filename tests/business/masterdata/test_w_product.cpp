@@ -83,15 +83,33 @@ private Q_SLOTS:
         QTest::addColumn<QString>("category");
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("all") << "" << "" << "P1,P2,P3,X1,P10";
-        QTest::newRow("a category and those below") << "01" << "" << "P1,P2";
-        QTest::newRow("code begins with the key") << "" << "P1" << "P1,P10";
-        QTest::newRow("pinyin in capitals") << "" << "KQS" << "P1";
-        QTest::newRow("specification in small letters") << "" << "550ml" << "P1";
-        QTest::newRow("name anywhere") << "" << "水" << "P1,X1";
-        QTest::newRow("category and key together") << "01" << "水" << "P1";
-        QTest::newRow("a quote is text") << "" << "O'Neil" << "P10";
-        QTest::newRow("blanks around the key") << "02" << "  zj " << "P3";
+        QTest::newRow("all") << ""
+                             << ""
+                             << "P1,P2,P3,X1,P10";
+        QTest::newRow("a category and those below") << "01"
+                                                    << ""
+                                                    << "P1,P2";
+        QTest::newRow("code begins with the key") << ""
+                                                  << "P1"
+                                                  << "P1,P10";
+        QTest::newRow("pinyin in capitals") << ""
+                                            << "KQS"
+                                            << "P1";
+        QTest::newRow("specification in small letters") << ""
+                                                        << "550ml"
+                                                        << "P1";
+        QTest::newRow("name anywhere") << ""
+                                       << "水"
+                                       << "P1,X1";
+        QTest::newRow("category and key together") << "01"
+                                                   << "水"
+                                                   << "P1";
+        QTest::newRow("a quote is text") << ""
+                                         << "O'Neil"
+                                         << "P10";
+        QTest::newRow("blanks around the key") << "02"
+                                               << "  zj "
+                                               << "P3";
     }
     void filter()
     {
@@ -133,10 +151,14 @@ private Q_SLOTS:
         QTest::addColumn<QString>("product");
         QTest::addColumn<QString>("message");
         QTest::addColumn<bool>("gone");
-        QTest::newRow("with stock: refused") << "P1" << "该商品还有库存，不允许删除！" << false;
-        QTest::newRow("in a document: refused") << "P2" << "该商品已有单据记录，不允许删除！" << false;
-        QTest::newRow("stock 0: deleted") << "P3" << "" << true;
-        QTest::newRow("never used: deleted") << "X1" << "" << true;
+        QTest::newRow("with stock: refused") << "P1"
+                                             << "该商品还有库存，不允许删除！" << false;
+        QTest::newRow("in a document: refused") << "P2"
+                                                << "该商品已有单据记录，不允许删除！" << false;
+        QTest::newRow("stock 0: deleted") << "P3"
+                                          << "" << true;
+        QTest::newRow("never used: deleted") << "X1"
+                                             << "" << true;
     }
     void deletes()
     {
@@ -204,7 +226,8 @@ private Q_SLOTS:
         // Cancel adds nothing.
         answerCategory("", &parm);
         w->pb_add->triggerClicked();
-        QCOMPARE(db.value("SELECT COUNT(*) FROM T_Sys_Dict WHERE DictName = '商品类别' AND Code IS NOT NULL").toLong(), 6);
+        QCOMPARE(db.value("SELECT COUNT(*) FROM T_Sys_Dict WHERE DictName = '商品类别' AND Code IS NOT NULL").toLong(),
+                 6);
         // Rename.
         tv->selectItem(itemOf(tv, "0101"));
         answerCategory("矿泉水类", &parm);
@@ -223,14 +246,18 @@ private Q_SLOTS:
         tv->selectItem(itemOf(tv, "03"));
         dialogs.messages().answer(1);
         w->pb_del->triggerClicked();
-        QCOMPARE(dialogs.messages().texts(),
-                 QStringList({"请先删除【饮料】的下级分类后，再删除该分类！", "您确定要删除【日用】吗？",
-                              "【日用】下还有产品，不能删除该分类！", "不能删除全部类别！", "您确定要删除【空类】吗？"}));
+        QCOMPARE(
+            dialogs.messages().texts(),
+            QStringList({"请先删除【饮料】的下级分类后，再删除该分类！", "您确定要删除【日用】吗？",
+                         "【日用】下还有产品，不能删除该分类！", "不能删除全部类别！", "您确定要删除【空类】吗？"}));
         QCOMPARE(itemOf(tv, "03"), 0L);
-        QCOMPARE(db.value("SELECT COUNT(*) FROM T_Sys_Dict WHERE DictName = '商品类别' AND Code IS NOT NULL").toLong(), 5);
+        QCOMPARE(db.value("SELECT COUNT(*) FROM T_Sys_Dict WHERE DictName = '商品类别' AND Code IS NOT NULL").toLong(),
+                 5);
         // A level-4 category takes none.
-        QVERIFY(mdtest::run(db, "INSERT INTO T_Sys_Dict (IID, DictType, DictName, Code, Name) VALUES "
-                                "('0001010101', '0001', '商品类别', '010101', 'a'), ('000101010101', '0001', '商品类别', '01010101', 'b')"));
+        QVERIFY(mdtest::run(
+            db,
+            "INSERT INTO T_Sys_Dict (IID, DictType, DictName, Code, Name) VALUES "
+            "('0001010101', '0001', '商品类别', '010101', 'a'), ('000101010101', '0001', '商品类别', '01010101', 'b')"));
         rt::close(w);
         w = openList();
         tv = w->tv_1;
@@ -251,7 +278,8 @@ private Q_SLOTS:
         tarvo::test::ScriptedDialogs dialogs;
         w_product* w = openList();
         gv_window = w;
-        QCOMPARE(w->menu->captions(), QStringList({"新增", "修改", "删除", "全部删除", "导入", "导出", "打印", "条码打印", "退出"}));
+        QCOMPARE(w->menu->captions(),
+                 QStringList({"新增", "修改", "删除", "全部删除", "导入", "导出", "打印", "条码打印", "退出"}));
         w->dw_list->setRow(4);
         dialogs.messages().answer(1);
         w->menu->click(QStringLiteral("m_删除"));

@@ -34,7 +34,8 @@ QString lines(rt::DataWindow* dw)
     QStringList out;
     for (int r = 1; r <= dw->rowCount(); ++r)
         out << dw->getItemString(r, "productid") + "^" + dw->getItemString(r, "ph") + "@"
-                   + dw->getItemDecimal(r, "amount").toShortString() + "/" + dw->getItemDecimal(r, "price").toShortString();
+                + dw->getItemDecimal(r, "amount").toShortString() + "/"
+                + dw->getItemDecimal(r, "price").toShortString();
     return out.join(' ');
 }
 
@@ -53,18 +54,29 @@ private Q_SLOTS:
         QTest::addColumn<QString>("parm");
         QTest::addColumn<QString>("lines");
         QTest::newRow("empty: every product, stock of every store")
-            << "" << "P1^B1@100/1.9 P1^B1@12/2.1 P2^@0/4.9 P2^B2@-3/5.1 P3^@0/1.5 P4^@1/9";
-        QTest::newRow("a comma alone is the same") << "," << "P1^B1@100/1.9 P1^B1@12/2.1 P2^@0/4.9 P2^B2@-3/5.1 P3^@0/1.5 P4^@1/9";
-        QTest::newRow("a store is compared whole")
-            << "门市," << "P1^@0/2 P2^@0/4.9 P3^@0/1.5 P4^@0/9";
-        QTest::newRow("the other store") << "门市部," << "P1^B1@12/2.1 P2^B2@-3/5.1 P3^@0/1.5 P4^@1/9";
-        QTest::newRow("no comma: search text, every store") << "P1" << "P1^B1@100/1.9 P1^B1@12/2.1";
-        QTest::newRow("pinyin in capitals") << "KQS" << "P1^B1@100/1.9 P1^B1@12/2.1";
-        QTest::newRow("specification in small letters") << "总仓,550ml" << "P1^B1@100/1.9";
-        QTest::newRow("name anywhere") << ",汁" << "P2^@0/4.9 P2^B2@-3/5.1";
-        QTest::newRow("second comma belongs to the search") << "总仓,P1,x" << "";
-        QTest::newRow("a quote is text") << "O'Neil" << "P4^@1/9";
-        QTest::newRow("no match") << "无" << "";
+            << ""
+            << "P1^B1@100/1.9 P1^B1@12/2.1 P2^@0/4.9 P2^B2@-3/5.1 P3^@0/1.5 P4^@1/9";
+        QTest::newRow("a comma alone is the same")
+            << ","
+            << "P1^B1@100/1.9 P1^B1@12/2.1 P2^@0/4.9 P2^B2@-3/5.1 P3^@0/1.5 P4^@1/9";
+        QTest::newRow("a store is compared whole") << "门市,"
+                                                   << "P1^@0/2 P2^@0/4.9 P3^@0/1.5 P4^@0/9";
+        QTest::newRow("the other store") << "门市部,"
+                                         << "P1^B1@12/2.1 P2^B2@-3/5.1 P3^@0/1.5 P4^@1/9";
+        QTest::newRow("no comma: search text, every store") << "P1"
+                                                            << "P1^B1@100/1.9 P1^B1@12/2.1";
+        QTest::newRow("pinyin in capitals") << "KQS"
+                                            << "P1^B1@100/1.9 P1^B1@12/2.1";
+        QTest::newRow("specification in small letters") << "总仓,550ml"
+                                                        << "P1^B1@100/1.9";
+        QTest::newRow("name anywhere") << ",汁"
+                                       << "P2^@0/4.9 P2^B2@-3/5.1";
+        QTest::newRow("second comma belongs to the search") << "总仓,P1,x"
+                                                            << "";
+        QTest::newRow("a quote is text") << "O'Neil"
+                                         << "P4^@1/9";
+        QTest::newRow("no match") << "无"
+                                  << "";
     }
     void parameters()
     {
@@ -90,18 +102,39 @@ private Q_SLOTS:
         QTest::addColumn<QString>("action");
         QTest::addColumn<QString>("result");
         QTest::addColumn<QString>("stores");
-        QTest::newRow("Enter: the current row") << "enter" << "P1^B1" << "总仓";
-        QTest::newRow("double click: the row under the pointer") << "dbl 4" << "P2^B2" << "门市部";
-        QTest::newRow("double click on the heading") << "dbl 0" << "" << "";
-        QTest::newRow("button, nothing ticked: the current row") << "row 5 ok" << "P3^" << "";
-        QTest::newRow("button: ticked rows in grid order") << "tick 5 tick 2 ok" << "P1^B1,P3^" << "门市部,";
-        QTest::newRow("Enter ignores ticks") << "tick 5 row 2 enter" << "P1^B1" << "门市部";
-        QTest::newRow("sorted by a heading first") << "tick 1 tick 5 sort amount_t ok" << "P3^,P1^B1" << ",总仓";
-        QTest::newRow("tick all, then the category hides some")
-            << "all click 02 ok" << "P3^,P4^" << ",门市部";
-        QTest::newRow("hidden ticks return with their category") << "tick 1 click 02 click 01 ok" << "P1^B1" << "总仓";
-        QTest::newRow("find moves to the first match") << "find CZ enter" << "P2^" << "门市";
-        QTest::newRow("close box after ticking") << "tick 1" << "" << "";
+        QTest::newRow("Enter: the current row") << "enter"
+                                                << "P1^B1"
+                                                << "总仓";
+        QTest::newRow("double click: the row under the pointer") << "dbl 4"
+                                                                 << "P2^B2"
+                                                                 << "门市部";
+        QTest::newRow("double click on the heading") << "dbl 0"
+                                                     << ""
+                                                     << "";
+        QTest::newRow("button, nothing ticked: the current row") << "row 5 ok"
+                                                                 << "P3^"
+                                                                 << "";
+        QTest::newRow("button: ticked rows in grid order") << "tick 5 tick 2 ok"
+                                                           << "P1^B1,P3^"
+                                                           << "门市部,";
+        QTest::newRow("Enter ignores ticks") << "tick 5 row 2 enter"
+                                             << "P1^B1"
+                                             << "门市部";
+        QTest::newRow("sorted by a heading first") << "tick 1 tick 5 sort amount_t ok"
+                                                   << "P3^,P1^B1"
+                                                   << ",总仓";
+        QTest::newRow("tick all, then the category hides some") << "all click 02 ok"
+                                                                << "P3^,P4^"
+                                                                << ",门市部";
+        QTest::newRow("hidden ticks return with their category") << "tick 1 click 02 click 01 ok"
+                                                                 << "P1^B1"
+                                                                 << "总仓";
+        QTest::newRow("find moves to the first match") << "find CZ enter"
+                                                       << "P2^"
+                                                       << "门市";
+        QTest::newRow("close box after ticking") << "tick 1"
+                                                 << ""
+                                                 << "";
     }
     void choosing()
     {
@@ -192,10 +225,14 @@ private Q_SLOTS:
         QTest::addColumn<QString>("result");
         QTest::addColumn<bool>("cancelled");
         QTest::addColumn<int>("messages");
-        QTest::newRow("a first-level category") << "01" << "01,饮料" << false << 0;
-        QTest::newRow("a second-level category") << "0101" << "0101,水" << false << 0;
-        QTest::newRow("the top item clears") << "top" << "" << false << 0;
-        QTest::newRow("closed without OK is a cancel") << "close" << "" << true << 0;
+        QTest::newRow("a first-level category") << "01"
+                                                << "01,饮料" << false << 0;
+        QTest::newRow("a second-level category") << "0101"
+                                                 << "0101,水" << false << 0;
+        QTest::newRow("the top item clears") << "top"
+                                             << "" << false << 0;
+        QTest::newRow("closed without OK is a cancel") << "close"
+                                                       << "" << true << 0;
     }
     void categoryPicker()
     {
@@ -207,18 +244,19 @@ private Q_SLOTS:
         QVERIFY(db.ok);
         QVERIFY(mdtest::run(db, kData));
         tarvo::test::ScriptedDialogs dialogs;
-        const QString text = mdtest::runModal<w_prodtype_select>("w_prodtype_select", rt::Value(), [&](w_prodtype_select* w) {
-            if (choose == "close")
-                return;
-            long target = w->tree->root();
-            if (choose != "top") {
-                const long h01 = w->tv_1->findItem(rt::TreeNavigation::ChildTreeItem, target);
-                w->tv_1->expandItem(h01);
-                target = choose == "01" ? h01 : w->tv_1->findItem(rt::TreeNavigation::ChildTreeItem, h01);
-            }
-            w->tv_1->selectItem(target);
-            w->cb_ok->triggerClicked();
-        });
+        const QString text =
+            mdtest::runModal<w_prodtype_select>("w_prodtype_select", rt::Value(), [&](w_prodtype_select* w) {
+                if (choose == "close")
+                    return;
+                long target = w->tree->root();
+                if (choose != "top") {
+                    const long h01 = w->tv_1->findItem(rt::TreeNavigation::ChildTreeItem, target);
+                    w->tv_1->expandItem(h01);
+                    target = choose == "01" ? h01 : w->tv_1->findItem(rt::TreeNavigation::ChildTreeItem, h01);
+                }
+                w->tv_1->selectItem(target);
+                w->cb_ok->triggerClicked();
+            });
         QCOMPARE(text, result);
         QCOMPARE(rt::message().object<brix::PickerResult>()->cancelled, cancelled);
         QCOMPARE(dialogs.messages().shown().size(), messages);

@@ -21,7 +21,8 @@ namespace stocktest {
 // Registers bizcore's functions and layouts, as the host does.
 inline bool loadBizcore()
 {
-    static const rt::LibraryLoad load = rt::loadLibrary(QStringLiteral("bizcore"), QStringLiteral(TARVO_BINARY_DIR "/bin"));
+    static const rt::LibraryLoad load =
+        rt::loadLibrary(QStringLiteral("bizcore"), QStringLiteral(TARVO_BINARY_DIR "/bin"));
     if (!load.loaded || !load.hasEntryPoint)
         qWarning().noquote() << "bizcore:" << load.error;
     return load.loaded && load.hasEntryPoint;
@@ -52,7 +53,10 @@ inline QStringList rows(rt::Transaction& t, const QString& sql, const QList<rt::
     return out;
 }
 
-inline QStringList rows(const QString& sql, const QList<rt::Value>& params = {}) { return rows(rt::sqlca(), sql, params); }
+inline QStringList rows(const QString& sql, const QList<rt::Value>& params = {})
+{
+    return rows(rt::sqlca(), sql, params);
+}
 
 // Statements separated by ";", committed.
 inline bool run(const QString& script)

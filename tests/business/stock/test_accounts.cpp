@@ -19,7 +19,8 @@ const QString FP = "INSERT INTO T_BillOutFp (IID, BillNO, CustID, PayMoney) VALU
 const QString IN = "INSERT INTO T_BillIn (IID, BillNO, SuppID, YfMoney, PayMoney, IsSk, IsPrint) VALUES ";
 const QString INPAY = "INSERT INTO T_BillInPay (IID, BillNO, SuppID, PayMoney) VALUES ";
 
-const QString kCustomer = "SELECT SellNum, SellMoney, PayMoney, AccMoney, FpMoney, Yszk, Jf FROM T_Customer WHERE CustID = 'C1'";
+const QString kCustomer =
+    "SELECT SellNum, SellMoney, PayMoney, AccMoney, FpMoney, Yszk, Jf FROM T_Customer WHERE CustID = 'C1'";
 const QString kSupplier = "SELECT SellNum, SellMoney, PayMoney, AccMoney FROM T_Supplier WHERE SuppID = 'G1'";
 
 } // namespace
@@ -57,26 +58,30 @@ void TestAccounts::customer_data()
 
     QTest::newRow("no documents") << QString() << "0|0|0|0|0|5|7";
     QTest::newRow("paid on the note and by receipt")
-        << NOTE + "(1, 'N1', 'C1', 100, 30, 70, 0, 0);" + PAY + "(1, 'SK1', 'C1', 20)" << "1|100|50|50|0|5|7";
+        << NOTE + "(1, 'N1', 'C1', 100, 30, 70, 0, 0);" + PAY + "(1, 'SK1', 'C1', 20)"
+        << "1|100|50|50|0|5|7";
     QTest::newRow("cancelled note left out")
-        << NOTE + "(1, 'N1', 'C1', 100, 30, 70, 0, 0), (2, 'N2', 'C1', 80, 10, 70, 1, 0)" << "1|100|30|70|0|5|7";
-    QTest::newRow("receipts above sales") << NOTE + "(1, 'N1', 'C1', 100, 0, 100, 0, 0);" + PAY + "(1, 'SK1', 'C1', 150)"
-                                          << "1|100|150|-50|0|5|7";
+        << NOTE + "(1, 'N1', 'C1', 100, 30, 70, 0, 0), (2, 'N2', 'C1', 80, 10, 70, 1, 0)"
+        << "1|100|30|70|0|5|7";
+    QTest::newRow("receipts above sales")
+        << NOTE + "(1, 'N1', 'C1', 100, 0, 100, 0, 0);" + PAY + "(1, 'SK1', 'C1', 150)"
+        << "1|100|150|-50|0|5|7";
     QTest::newRow("invoices outside the balance")
         << NOTE + "(1, 'N1', 'C1', 100, 0, 100, 0, 0);" + FP + "(1, '0001', 'C1', 60), (2, '0001', 'C2', 5)"
         << "1|100|0|100|60|5|7";
     QTest::newRow("till cash sale leaves the money as it was")
-        << NOTE + "(1, 'T1', 'C1', 0, 100, 0, 0, 1);" + PAY + "(1, 'T1', 'C1', 100)" << "1|0|0|0|0|5|7";
+        << NOTE + "(1, 'T1', 'C1', 0, 100, 0, 0, 1);" + PAY + "(1, 'T1', 'C1', 100)"
+        << "1|0|0|0|0|5|7";
     QTest::newRow("till credit sale raises the balance by the credit")
-        << NOTE + "(1, 'T1', 'C1', 0, 40, 60, 0, 1), (2, 'N1', 'C1', 10, 0, 10, 0, 0);" + PAY +
-               "(1, 'T1', 'C1', 40), (2, 'SK1', 'C1', 5)"
+        << NOTE + "(1, 'T1', 'C1', 0, 40, 60, 0, 1), (2, 'N1', 'C1', 10, 0, 10, 0, 0);" + PAY
+            + "(1, 'T1', 'C1', 40), (2, 'SK1', 'C1', 5)"
         << "2|70|5|65|0|5|7";
     QTest::newRow("null money counts as 0")
-        << NOTE + "(1, 'N1', 'C1', NULL, NULL, NULL, 0, 0), (2, 'N2', 'C1', 50.25, 0.1, 50.15, 0, 0);" + PAY +
-               "(1, 'SK1', 'C1', NULL), (2, 'SK2', 'C1', 0.2)"
+        << NOTE + "(1, 'N1', 'C1', NULL, NULL, NULL, 0, 0), (2, 'N2', 'C1', 50.25, 0.1, 50.15, 0, 0);" + PAY
+            + "(1, 'SK1', 'C1', NULL), (2, 'SK2', 'C1', 0.2)"
         << "2|50.25|0.3|49.95|0|5|7";
-    QTest::newRow("codes compare without regard to case")
-        << NOTE + "(1, 'N1', 'c1', 100, 0, 100, 0, 0)" << "1|100|0|100|0|5|7";
+    QTest::newRow("codes compare without regard to case") << NOTE + "(1, 'N1', 'c1', 100, 0, 100, 0, 0)"
+                                                          << "1|100|0|100|0|5|7";
 }
 
 void TestAccounts::customer()
@@ -98,12 +103,13 @@ void TestAccounts::supplier_data()
     QTest::addColumn<QString>("before");
     QTest::addColumn<QString>("after");
     QTest::newRow("no documents") << QString() << "0|0|0|0";
-    QTest::newRow("purchases count whatever their flags")
-        << IN + "(1, 'B1', 'G1', 100, 30, '未付款', NULL), (2, 'B2', 'G1', 50, 50, '已付款', '1'), (3, 'B3', 'G2', 7, 0, '', '');" +
-               INPAY + "(1, 'FK1', 'G1', 20)"
-        << "2|150|100|50";
-    QTest::newRow("payments above purchases") << IN + "(1, 'B1', 'G1', 10, NULL, '', '');" + INPAY + "(1, 'FK1', 'G1', 25.5)"
-                                              << "1|10|25.5|-15.5";
+    QTest::newRow("purchases count whatever their flags") << IN
+            + "(1, 'B1', 'G1', 100, 30, '未付款', NULL), (2, 'B2', 'G1', 50, 50, '已付款', '1'), (3, 'B3', 'G2', 7, 0, '', '');"
+            + INPAY + "(1, 'FK1', 'G1', 20)"
+                                                          << "2|150|100|50";
+    QTest::newRow("payments above purchases")
+        << IN + "(1, 'B1', 'G1', 10, NULL, '', '');" + INPAY + "(1, 'FK1', 'G1', 25.5)"
+        << "1|10|25.5|-15.5";
 }
 
 void TestAccounts::supplier()

@@ -61,17 +61,19 @@ bool saveNote(const QString& customer, const QStringList& products, int lines, Q
         const rt::Decimal price = rt::Decimal::fromParts(rng.bounded(100, 5000), 2);
         const rt::Decimal money = amount * price;
         total = total + money;
-        if (t.execute(QStringLiteral("INSERT INTO T_BillDetail (IID, BillNO, NDate, CustID, ProductID, Amount, Price, "
-                                     "BillMoney, Ph, Ck, IsCancel, BackAmount) VALUES (?, ?, ?, ?, ?, ?, ?, ?, '', ?, 0, 0)"),
-                      {Value(++lineIid), Value(billNo), Value(now), Value(customer), Value(product), Value(amount), Value(price),
-                       Value(money), Value(kStore)})
+        if (t.execute(
+                QStringLiteral("INSERT INTO T_BillDetail (IID, BillNO, NDate, CustID, ProductID, Amount, Price, "
+                               "BillMoney, Ph, Ck, IsCancel, BackAmount) VALUES (?, ?, ?, ?, ?, ?, ?, ?, '', ?, 0, 0)"),
+                {Value(++lineIid), Value(billNo), Value(now), Value(customer), Value(product), Value(amount),
+                 Value(price), Value(money), Value(kStore)})
             != 0)
             return false;
         recalc.addStock(Value(kStore), Value(product), Value());
     }
-    if (t.execute(QStringLiteral("INSERT INTO T_Bill (IID, BillNO, NDate, BillDate, CustID, BillNum, BillMoney, YsMoney, "
-                                 "IsCancel, IsPos) VALUES (?, ?, ?, ?, ?, ?, ?, ?, 0, 0)"),
-                  {iid, Value(billNo), Value(now), Value(now), Value(customer), Value(lines), Value(total), Value(total)})
+    if (t.execute(
+            QStringLiteral("INSERT INTO T_Bill (IID, BillNO, NDate, BillDate, CustID, BillNum, BillMoney, YsMoney, "
+                           "IsCancel, IsPos) VALUES (?, ?, ?, ?, ?, ?, ?, ?, 0, 0)"),
+            {iid, Value(billNo), Value(now), Value(now), Value(customer), Value(lines), Value(total), Value(total)})
         != 0)
         return false;
     recalc.addCustomer(Value(customer));
@@ -92,10 +94,9 @@ SaveData saveData(rt::Transaction& t)
 
 // The derived totals as they are, and as a full recalculation makes them
 // (rolled back, so the database stays as it was).
-const QString kTotals = QStringLiteral(
-    "SELECT 'S', Ck, PID, Amount FROM T_Store UNION ALL "
-    "SELECT 'C', CustID, '', SellMoney FROM T_Customer UNION ALL "
-    "SELECT 'A', CustID, '', AccMoney FROM T_Customer ORDER BY 1, 2, 3");
+const QString kTotals = QStringLiteral("SELECT 'S', Ck, PID, Amount FROM T_Store UNION ALL "
+                                       "SELECT 'C', CustID, '', SellMoney FROM T_Customer UNION ALL "
+                                       "SELECT 'A', CustID, '', AccMoney FROM T_Customer ORDER BY 1, 2, 3");
 
 bool totalsMatchRecalculation(QString* why)
 {
@@ -117,23 +118,24 @@ bool totalsMatchRecalculation(QString* why)
     }
     // Rows of no stock may be dropped or kept by either; compare the rest.
     auto significant = [](QStringList l) {
-        l.removeIf([](const QString& r) { return r.startsWith(QLatin1String("S|")) && r.endsWith(QLatin1String("|0")); });
+        l.removeIf(
+            [](const QString& r) { return r.startsWith(QLatin1String("S|")) && r.endsWith(QLatin1String("|0")); });
         return l;
     };
     if (significant(before) == significant(after))
         return true;
-    *why = QStringLiteral("stored:\n%1\nrecalculated:\n%2").arg(significant(before).join('\n'), significant(after).join('\n'));
+    *why = QStringLiteral("stored:\n%1\nrecalculated:\n%2")
+               .arg(significant(before).join('\n'), significant(after).join('\n'));
     return false;
 }
 
 // Heads and lines agree: every note has all its lines, no line is without its note.
 QStringList halfWrittenNotes()
 {
-    return rows(QStringLiteral(
-        "SELECT b.BillNO FROM T_Bill b WHERE b.BillNO LIKE 'XS%' AND b.BillNum <> "
-        "(SELECT COUNT(*) FROM T_BillDetail d WHERE d.BillNO = b.BillNO) UNION ALL "
-        "SELECT d.BillNO FROM T_BillDetail d WHERE d.BillNO LIKE 'XS%' AND NOT EXISTS "
-        "(SELECT 1 FROM T_Bill b WHERE b.BillNO = d.BillNO)"));
+    return rows(QStringLiteral("SELECT b.BillNO FROM T_Bill b WHERE b.BillNO LIKE 'XS%' AND b.BillNum <> "
+                               "(SELECT COUNT(*) FROM T_BillDetail d WHERE d.BillNO = b.BillNO) UNION ALL "
+                               "SELECT d.BillNO FROM T_BillDetail d WHERE d.BillNO LIKE 'XS%' AND NOT EXISTS "
+                               "(SELECT 1 FROM T_Bill b WHERE b.BillNO = d.BillNO)"));
 }
 
 // ---------------------------------------------------------------- children
@@ -153,7 +155,8 @@ int writer(const QString& db, int seconds, quint32 seed)
     while (clock.elapsed() < seconds * 1000) {
         QElapsedTimer one;
         one.start();
-        if (saveNote(data.customers.at(int(rng.bounded(data.customers.size()))), data.products, int(rng.bounded(1, 20)), rng))
+        if (saveNote(data.customers.at(int(rng.bounded(data.customers.size()))), data.products, int(rng.bounded(1, 20)),
+                     rng))
             ++saved;
         else
             ++failed;
@@ -177,7 +180,8 @@ int reader(const QString& db, int seconds)
         QElapsedTimer one;
         one.start();
         rt::RowSet rs;
-        if (t.select(QStringLiteral("SELECT BillNO, CustID, BillMoney FROM T_Bill ORDER BY IID DESC LIMIT 50"), {}, rs) != 0
+        if (t.select(QStringLiteral("SELECT BillNO, CustID, BillMoney FROM T_Bill ORDER BY IID DESC LIMIT 50"), {}, rs)
+                != 0
             || t.select(QStringLiteral("SELECT Ck, PID, Amount FROM T_Store ORDER BY PID"), {}, rs) != 0)
             return 1;
         longest = std::max(longest, one.elapsed());
@@ -243,7 +247,8 @@ private slots:
             ? qEnvironmentVariableIntValue("TARVO_SAVE_SECONDS")
             : (tarvo::test::onServer() ? 30 : 5);
         rt::sqlca().disconnect();
-        QList<QProcess*> writers{child("writer", {QString::number(seconds), "1"}), child("writer", {QString::number(seconds), "2"})};
+        QList<QProcess*> writers{child("writer", {QString::number(seconds), "1"}),
+                                 child("writer", {QString::number(seconds), "2"})};
         QProcess* read = child("reader", {QString::number(seconds)});
         qint64 writerLongest = 0;
         for (QProcess* p : writers) {
@@ -276,10 +281,12 @@ private slots:
     void killedInTheMiddleOfASave()
     {
         QVERIFY(m_fx.setUp(true));
-        const int moments = qEnvironmentVariableIntValue("TARVO_KILL_MOMENTS") > 0 ? qEnvironmentVariableIntValue("TARVO_KILL_MOMENTS")
-                                                                                  : 200;
-        const quint32 seed = qEnvironmentVariableIntValue("TARVO_KILL_SEED") > 0 ? quint32(qEnvironmentVariableIntValue("TARVO_KILL_SEED"))
-                                                                               : 20260401u;
+        const int moments = qEnvironmentVariableIntValue("TARVO_KILL_MOMENTS") > 0
+            ? qEnvironmentVariableIntValue("TARVO_KILL_MOMENTS")
+            : 200;
+        const quint32 seed = qEnvironmentVariableIntValue("TARVO_KILL_SEED") > 0
+            ? quint32(qEnvironmentVariableIntValue("TARVO_KILL_SEED"))
+            : 20260401u;
         // How long a save takes here: the moments fall within it.
         const SaveData data = saveData(rt::sqlca());
         QRandomGenerator probeRng(1);
@@ -310,7 +317,8 @@ private slots:
 
             QCOMPARE(rt::sqlca().connect(tarvo::test::databaseParm(m_fx.dbPath())), 0);
             const int after = rows("SELECT COUNT(*) FROM T_Bill").first().toInt();
-            QVERIFY2(after == before || after == before + 1, qPrintable(QString("moment %1 us: %2 notes, then %3").arg(delayUs).arg(before).arg(after)));
+            QVERIFY2(after == before || after == before + 1,
+                     qPrintable(QString("moment %1 us: %2 notes, then %3").arg(delayUs).arg(before).arg(after)));
             QCOMPARE(halfWrittenNotes(), QStringList());
             QString why;
             QVERIFY2(totalsMatchRecalculation(&why), qPrintable(QString("moment %1 us: %2").arg(delayUs).arg(why)));
@@ -318,8 +326,13 @@ private slots:
             (after == before ? none : whole) += 1;
             tried << QStringLiteral("%1%2").arg(delayUs).arg(after == before ? QString() : QStringLiteral("+"));
         }
-        qInfo().noquote() << QString("seed %1, save %2 ms; %3 kills before the commit, %4 after; moments in us (+: note saved): %5")
-                                 .arg(seed).arg(saveMs).arg(none).arg(whole).arg(tried.join(' '));
+        qInfo().noquote()
+            << QString("seed %1, save %2 ms; %3 kills before the commit, %4 after; moments in us (+: note saved): %5")
+                   .arg(seed)
+                   .arg(saveMs)
+                   .arg(none)
+                   .arg(whole)
+                   .arg(tried.join(' '));
     }
 };
 

@@ -14,7 +14,8 @@ const char* kProducts =
     "(3, 'P3', '可乐', NULL, 1.2, 2.5, 'KL', '330ml', '罐')";
 
 // Line tables with the columns the recalculation reads.
-const QString IN = "INSERT INTO T_BillInDetail (IID, NDate, ProductID, Ck, Ph, Amount, InPrice, CD, Scrq, Bzq, Dqsj) VALUES ";
+const QString IN =
+    "INSERT INTO T_BillInDetail (IID, NDate, ProductID, Ck, Ph, Amount, InPrice, CD, Scrq, Bzq, Dqsj) VALUES ";
 const QString OUT =
     "INSERT INTO T_BillDetail (IID, NDate, ProductID, Ck, Ph, Amount, IsCancel, InPrice, Price, CD, Scrq, Bzq, Dqsj) VALUES ";
 const QString DB = "INSERT INTO T_BillDbDetail (IID, ProductID, Ck, Drck, Ph, Amount) VALUES ";
@@ -23,11 +24,13 @@ const QString PD = "INSERT INTO T_BillPdDetail (IID, ProductID, Ck, Ph, Amount) 
 const QString ST = "INSERT INTO T_Store (IID, Ck, PID, Ph, Amount, PName, InPrice, Price) VALUES ";
 
 // A purchase of P1 into A with origin data.
-const QString kBought10 = IN + "(1, '2026-01-02 08:00:00', 'P1', 'A', '', 10, 1.4, '杭州', '2026-01-02 00:00:00', '12个月', "
-                               "'2027-01-02 00:00:00')";
+const QString kBought10 = IN
+    + "(1, '2026-01-02 08:00:00', 'P1', 'A', '', 10, 1.4, '杭州', '2026-01-02 00:00:00', '12个月', "
+      "'2027-01-02 00:00:00')";
 
-const QString kStoreColumns = "SELECT IID, Ck, PID, Ph, Amount, InPrice, Price, PrePrice, ProductType, PName, GG, Unit, CD, "
-                              "Scrq, Bzq, Dqsj FROM T_Store ORDER BY IID";
+const QString kStoreColumns =
+    "SELECT IID, Ck, PID, Ph, Amount, InPrice, Price, PrePrice, ProductType, PName, GG, Unit, CD, "
+    "Scrq, Bzq, Dqsj FROM T_Store ORDER BY IID";
 const QString kJournal = "SELECT IID, TableName, UploadType, DataID FROM T_UploadData ORDER BY IID";
 
 // "A,P1,B1": store, product, batch; "~" is a null batch.
@@ -64,7 +67,8 @@ private slots:
 private:
     static void refuse(const QString& when)
     {
-        QVERIFY2(tarvo::test::refuseChanges(rt::sqlca(), "refuse", when, "refused"), qPrintable(rt::sqlca().sqlErrText()));
+        QVERIFY2(tarvo::test::refuseChanges(rt::sqlca(), "refuse", when, "refused"),
+                 qPrintable(rt::sqlca().sqlErrText()));
         QCOMPARE(rt::sqlca().commit(), 0);
     }
     stocktest::Fixture m_fx;
@@ -78,8 +82,8 @@ void TestFStore::scenario_data()
     QTest::addColumn<QStringList>("journal");
 
     QTest::newRow("no lines: new row with 0")
-        << QString() << QStringList{"A,P1,~"}
-        << QStringList{"1|A|P1||0|1.5|2|2|饮料|矿泉水|550ml|瓶||~||~"} << QStringList{"1|t_store|insert|1"};
+        << QString() << QStringList{"A,P1,~"} << QStringList{"1|A|P1||0|1.5|2|2|饮料|矿泉水|550ml|瓶||~||~"}
+        << QStringList{"1|t_store|insert|1"};
     const QString existing = ST + "(7, 'A', 'P1', '', 3, '矿泉水', 1.5, 2);" + kBought10;
     for (const char* batch : {"~", ""})
         QTest::addRow("batch '%s' is the store-level row", batch)
@@ -88,9 +92,10 @@ void TestFStore::scenario_data()
     QTest::newRow("0 deletes the row") << ST + "(7, 'A', 'P1', '', 3, '矿泉水', 1.5, 2)" << QStringList{"A,P1,"}
                                        << QStringList{} << QStringList{"1|t_store|delete|7"};
     QTest::newRow("negative stock kept")
-        << IN + "(1, '2026-01-02 08:00:00', 'P1', 'A', '', 2, 1.4, '杭州', '2026-01-02 00:00:00', '12个月', "
-                "'2027-01-02 00:00:00');" +
-               OUT + "(1, '2026-01-03 08:00:00', 'P1', 'A', '', 5, 0, 1.3, 2.2, '别处', NULL, NULL, NULL)"
+        << IN
+            + "(1, '2026-01-02 08:00:00', 'P1', 'A', '', 2, 1.4, '杭州', '2026-01-02 00:00:00', '12个月', "
+              "'2027-01-02 00:00:00');"
+            + OUT + "(1, '2026-01-03 08:00:00', 'P1', 'A', '', 5, 0, 1.3, 2.2, '别处', NULL, NULL, NULL)"
         << QStringList{"A,P1,"}
         << QStringList{"1|A|P1||-3|1.4|2|2|饮料|矿泉水|550ml|瓶|杭州|2026-01-02 00:00:00|12个月|2027-01-02 00:00:00"}
         << QStringList{"1|t_store|insert|1"};
@@ -100,30 +105,31 @@ void TestFStore::scenario_data()
                        "2|B|P1||5|1.5|2|2|饮料|矿泉水|550ml|瓶||~||~"}
         << QStringList{"1|t_store|insert|1", "2|t_store|insert|2"};
     QTest::newRow("signed loss and stocktaking, other stores and products apart")
-        << kBought10 + ";" + SY + "(1, 'P1', 'A', '', -2), (2, 'P1', 'B', '', 50);" + PD +
-               "(1, 'P1', 'A', '', 3), (2, 'P2', 'A', '', 40)"
+        << kBought10 + ";" + SY + "(1, 'P1', 'A', '', -2), (2, 'P1', 'B', '', 50);" + PD
+            + "(1, 'P1', 'A', '', 3), (2, 'P2', 'A', '', 40)"
         << QStringList{"A,P1,"}
         << QStringList{"1|A|P1||11|1.4|2|2|饮料|矿泉水|550ml|瓶|杭州|2026-01-02 00:00:00|12个月|2027-01-02 00:00:00"}
         << QStringList{"1|t_store|insert|1"};
     QTest::newRow("cancelled delivery lines, store-level form")
-        << kBought10 + ";" + OUT +
-               "(1, '2026-01-03 08:00:00', 'P1', 'A', '', 4, 1, 1.4, 2, NULL, NULL, NULL, NULL), "
-               "(2, '2026-01-03 08:00:00', 'P1', 'A', '', 1, 0, 1.4, 2, NULL, NULL, NULL, NULL)"
+        << kBought10 + ";" + OUT
+            + "(1, '2026-01-03 08:00:00', 'P1', 'A', '', 4, 1, 1.4, 2, NULL, NULL, NULL, NULL), "
+              "(2, '2026-01-03 08:00:00', 'P1', 'A', '', 1, 0, 1.4, 2, NULL, NULL, NULL, NULL)"
         << QStringList{"A,P1,"}
         << QStringList{"1|A|P1||9|1.4|2|2|饮料|矿泉水|550ml|瓶|杭州|2026-01-02 00:00:00|12个月|2027-01-02 00:00:00"}
         << QStringList{"1|t_store|insert|1"};
     QTest::newRow("cancelled delivery lines and other batches, batch form")
-        << IN + "(1, '2026-01-02 08:00:00', 'P1', 'A', 'B1', 10, 1.4, '', NULL, '', NULL), "
-                "(2, '2026-01-02 08:00:00', 'P1', 'A', 'B2', 100, 1.4, '', NULL, '', NULL);" +
-               OUT +
-               "(1, '2026-01-03 08:00:00', 'P1', 'A', 'B1', 4, 1, 1.4, 2, NULL, NULL, NULL, NULL), "
-               "(2, '2026-01-03 08:00:00', 'P1', 'A', 'B1', 1, 0, 1.4, 2, NULL, NULL, NULL, NULL)"
+        << IN
+            + "(1, '2026-01-02 08:00:00', 'P1', 'A', 'B1', 10, 1.4, '', NULL, '', NULL), "
+              "(2, '2026-01-02 08:00:00', 'P1', 'A', 'B2', 100, 1.4, '', NULL, '', NULL);"
+            + OUT
+            + "(1, '2026-01-03 08:00:00', 'P1', 'A', 'B1', 4, 1, 1.4, 2, NULL, NULL, NULL, NULL), "
+              "(2, '2026-01-03 08:00:00', 'P1', 'A', 'B1', 1, 0, 1.4, 2, NULL, NULL, NULL, NULL)"
         << QStringList{"A,P1,B1"} << QStringList{"1|A|P1|B1|9|1.4|2|2|饮料|矿泉水|550ml|瓶||~||~"}
         << QStringList{"1|t_store|insert|1"};
     QTest::newRow("store-level form leaves the batch row")
-        << ST + "(7, 'A', 'P1', '', 3, '矿泉水', 1.5, 2), (8, 'A', 'P1', 'B1', 4, '矿泉水', 1.5, 2);" + IN +
-               "(1, '2026-01-02 08:00:00', 'P1', 'A', '', 6, 1.4, '', NULL, '', NULL), "
-               "(2, '2026-01-02 08:00:00', 'P1', 'A', 'B1', 4, 1.4, '', NULL, '', NULL)"
+        << ST + "(7, 'A', 'P1', '', 3, '矿泉水', 1.5, 2), (8, 'A', 'P1', 'B1', 4, '矿泉水', 1.5, 2);" + IN
+            + "(1, '2026-01-02 08:00:00', 'P1', 'A', '', 6, 1.4, '', NULL, '', NULL), "
+              "(2, '2026-01-02 08:00:00', 'P1', 'A', 'B1', 4, 1.4, '', NULL, '', NULL)"
         << QStringList{"A,P1,"}
         << QStringList{"7|A|P1||10|1.5|2|~|~|矿泉水|~|~|~|~|~|~", "8|A|P1|B1|4|1.5|2|~|~|矿泉水|~|~|~|~|~|~"}
         << QStringList{"1|t_store|update|7"};
@@ -132,21 +138,22 @@ void TestFStore::scenario_data()
         << QStringList{"A,P2,"} << QStringList{"1|A|P2||-1|1.1|3.3|3.3|无|橙汁|1L|瓶|宁波|~||~"}
         << QStringList{"1|t_store|insert|1"};
     QTest::newRow("purchase line's cost before the delivery line's")
-        << OUT + "(1, '2026-01-03 08:00:00', 'P2', 'A', '', 1, 0, 1.1, 3.3, '宁波', NULL, NULL, NULL);" + IN +
-               "(1, '2026-01-02 08:00:00', 'P2', 'A', '', 5, 1.2, '杭州', '2026-01-01 00:00:00', '6个月', NULL)"
+        << OUT + "(1, '2026-01-03 08:00:00', 'P2', 'A', '', 1, 0, 1.1, 3.3, '宁波', NULL, NULL, NULL);" + IN
+            + "(1, '2026-01-02 08:00:00', 'P2', 'A', '', 5, 1.2, '杭州', '2026-01-01 00:00:00', '6个月', NULL)"
         << QStringList{"A,P2,"} << QStringList{"1|A|P2||4|1.2|3.3|3.3|无|橙汁|1L|瓶|杭州|2026-01-01 00:00:00|6个月|~"}
         << QStringList{"1|t_store|insert|1"};
     QTest::newRow("newest purchase line supplies the values")
-        << IN + "(1, '2026-02-01 08:00:00', 'P1', 'A', '', 5, 1.3, '新', NULL, '', NULL), "
-                "(2, '2026-01-01 08:00:00', 'P1', 'A', '', 5, 1.0, '旧', NULL, '', NULL)"
+        << IN
+            + "(1, '2026-02-01 08:00:00', 'P1', 'A', '', 5, 1.3, '新', NULL, '', NULL), "
+              "(2, '2026-01-01 08:00:00', 'P1', 'A', '', 5, 1.0, '旧', NULL, '', NULL)"
         << QStringList{"A,P1,"} << QStringList{"1|A|P1||10|1.3|2|2|饮料|矿泉水|550ml|瓶|新|~||~"}
         << QStringList{"1|t_store|insert|1"};
-    QTest::newRow("missing product gives 无") << QString() << QStringList{"A,PX,"}
-                                              << QStringList{"1|A|PX||0|~|~|~|无|||||~||~"}
-                                              << QStringList{"1|t_store|insert|1"};
-    QTest::newRow("null category gives 无") << QString() << QStringList{"A,P3,"}
-                                            << QStringList{"1|A|P3||0|1.2|2.5|2.5|无|可乐|330ml|罐||~||~"}
-                                            << QStringList{"1|t_store|insert|1"};
+    QTest::newRow("missing product gives 无")
+        << QString() << QStringList{"A,PX,"} << QStringList{"1|A|PX||0|~|~|~|无|||||~||~"}
+        << QStringList{"1|t_store|insert|1"};
+    QTest::newRow("null category gives 无")
+        << QString() << QStringList{"A,P3,"} << QStringList{"1|A|P3||0|1.2|2.5|2.5|无|可乐|330ml|罐||~||~"}
+        << QStringList{"1|t_store|insert|1"};
 }
 
 void TestFStore::scenario()

@@ -9,23 +9,24 @@ using rt::Value;
 
 namespace {
 
-const char* kNotes =
-    "INSERT INTO T_Bill (IID, BillNO, CustID, SendDate, QkMoney, IsSk, IsCancel) VALUES "
-    "(1, 'N1', 'C1', '2026-01-10 00:00:00', 100, '未收款', 0), "
-    "(2, 'N2', 'C1', '2026-01-20 00:00:00', 40, '未收款', 0), "
-    "(3, 'N3', 'C1', '2026-01-15 00:00:00', 25, '已收款', 0), "
-    "(4, 'N4', 'C2', '2026-01-10 00:00:00', 7, '未收款', 0), "
-    "(5, 'N5', 'C1', '2026-01-05 00:00:00', 1000, '未收款', 1), "
-    "(6, 'N6', 'C2', '2026-01-12 00:00:00', NULL, '未收款', 0), "
-    "(7, 'N7', 'C1', '2026-01-19 23:59:59', 0.5, '未收款', 0)";
+const char* kNotes = "INSERT INTO T_Bill (IID, BillNO, CustID, SendDate, QkMoney, IsSk, IsCancel) VALUES "
+                     "(1, 'N1', 'C1', '2026-01-10 00:00:00', 100, '未收款', 0), "
+                     "(2, 'N2', 'C1', '2026-01-20 00:00:00', 40, '未收款', 0), "
+                     "(3, 'N3', 'C1', '2026-01-15 00:00:00', 25, '已收款', 0), "
+                     "(4, 'N4', 'C2', '2026-01-10 00:00:00', 7, '未收款', 0), "
+                     "(5, 'N5', 'C1', '2026-01-05 00:00:00', 1000, '未收款', 1), "
+                     "(6, 'N6', 'C2', '2026-01-12 00:00:00', NULL, '未收款', 0), "
+                     "(7, 'N7', 'C1', '2026-01-19 23:59:59', 0.5, '未收款', 0)";
 
-const char* kMaster =
-    "INSERT INTO T_Customer (IID, CustID, CustName, Tel, SellNum, AccMoney, Rem) VALUES "
-    "(1, 'C1', '杭州清泉超市', '13800000001', 5, 12.5, NULL);"
-    "INSERT INTO T_Product (IID, ProductID, ProductName, ImageFile) VALUES "
-    "(1, 'P1', '矿泉水', 'ProductImg/P1.jpg'), (2, 'P2', '橙汁', NULL)";
+const char* kMaster = "INSERT INTO T_Customer (IID, CustID, CustName, Tel, SellNum, AccMoney, Rem) VALUES "
+                      "(1, 'C1', '杭州清泉超市', '13800000001', 5, 12.5, NULL);"
+                      "INSERT INTO T_Product (IID, ProductID, ProductName, ImageFile) VALUES "
+                      "(1, 'P1', '矿泉水', 'ProductImg/P1.jpg'), (2, 'P2', '橙汁', NULL)";
 
-Value at(const char* moment) { return Value(QDateTime::fromString(QString::fromLatin1(moment), "yyyy-MM-dd HH:mm:ss")); }
+Value at(const char* moment)
+{
+    return Value(QDateTime::fromString(QString::fromLatin1(moment), "yyyy-MM-dd HH:mm:ss"));
+}
 
 } // namespace
 
@@ -93,8 +94,8 @@ void TestLookups::arrears()
     QVERIFY(!byName.isNull());
     QCOMPARE(byName.toDecimal().toShortString(), expected);
     const rt::Decimal direct = name == u"f_qqqk" ? f_qqqk(args[0], args[1])
-                               : args.size() == 2 ? f_bqqk(args[0], args[1])
-                                                  : f_bqqk(args[0], args[1], args[2]);
+        : args.size() == 2                       ? f_bqqk(args[0], args[1])
+                                                 : f_bqqk(args[0], args[1], args[2]);
     QCOMPARE(direct.toShortString(), expected);
 }
 
@@ -151,10 +152,18 @@ void TestLookups::product_data()
     QTest::addColumn<QString>("pid");
     QTest::addColumn<QString>("flag");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("picture file") << "P1" << "1" << "ProductImg/P1.jpg";
-    QTest::newRow("no picture") << "P2" << "1" << "";
-    QTest::newRow("unknown product") << "P9" << "1" << "";
-    QTest::newRow("other flag") << "P1" << "2" << "";
+    QTest::newRow("picture file") << "P1"
+                                  << "1"
+                                  << "ProductImg/P1.jpg";
+    QTest::newRow("no picture") << "P2"
+                                << "1"
+                                << "";
+    QTest::newRow("unknown product") << "P9"
+                                     << "1"
+                                     << "";
+    QTest::newRow("other flag") << "P1"
+                                << "2"
+                                << "";
 }
 
 void TestLookups::product()
@@ -181,8 +190,8 @@ void TestLookups::writersAndLookupsByName()
 
 void TestLookups::readcardFieldsInOrder()
 {
-    const st_readcard card{"张三", "男", "汉", "19800101", "330100198001010000", "杭州市", "杭州市公安局", "20200101",
-                           "20400101", "杭州市西湖区"};
+    const st_readcard card{"张三",   "男",           "汉",       "19800101", "330100198001010000",
+                           "杭州市", "杭州市公安局", "20200101", "20400101", "杭州市西湖区"};
     QCOMPARE(card.idno, QString("330100198001010000"));
     QCOMPARE(card.newaddr, QString("杭州市西湖区"));
 }

@@ -32,9 +32,9 @@ public:
 };
 const rt::EventTable<w_probe>& w_probe::userEvents()
 {
-    static const rt::EventTable<w_probe> t{{"ue_add", &w_probe::ue_add},       {"ue_edit", &w_probe::ue_edit},
-                                           {"ue_del", &w_probe::ue_del},       {"ue_import", &w_probe::ue_import},
-                                           {"ue_print", &w_probe::ue_print},   {"ue_refresh", &w_probe::ue_refresh},
+    static const rt::EventTable<w_probe> t{{"ue_add", &w_probe::ue_add},      {"ue_edit", &w_probe::ue_edit},
+                                           {"ue_del", &w_probe::ue_del},      {"ue_import", &w_probe::ue_import},
+                                           {"ue_print", &w_probe::ue_print},  {"ue_refresh", &w_probe::ue_refresh},
                                            {"ue_export", &w_probe::ue_export}};
     return t;
 }
@@ -55,7 +55,8 @@ QString describe(const rt::Menu& m)
 {
     QStringList out;
     for (const rt::MenuItem& i : m.items())
-        out << QStringList{i.name, i.text, i.toolbarPicture, i.menuPicture, i.event, i.visible ? "shown" : "hidden"}.join(',');
+        out << QStringList{i.name, i.text, i.toolbarPicture, i.menuPicture, i.event, i.visible ? "shown" : "hidden"}
+                   .join(',');
     return out.join('\n');
 }
 
@@ -127,8 +128,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<bool>("pricer");
         QTest::addColumn<QString>("calls");
-        QTest::newRow("stock query") << true
-                                     << "refresh|print 5|price|del|seek 1|seek 2|seek 3|seek 4|export|close";
+        QTest::newRow("stock query") << true << "refresh|print 5|price|del|seek 1|seek 2|seek 3|seek 4|export|close";
         QTest::newRow("movement query") << false << "refresh|print 5|del|seek 1|seek 2|seek 3|seek 4|export|close";
     }
     void relay()

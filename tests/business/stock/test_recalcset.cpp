@@ -27,15 +27,16 @@ const char* kDeliveryN1 =
     "(1, 'N1', 'P1', 'A', '', 2, 0), (2, 'N1', 'P2', 'A', 'B1', 3, 0), (3, 'N1', 'P3', 'A', NULL, 1, 0), "
     "(4, 'N2', 'P3', 'C', '', 1, 0)";
 
-const char* kLines = "release 1;\n"
-                     "rizazarori(units=0 processing=1)\n"
-                     "detail(height=72)\n"
-                     "table(column=(type=long name=iid dbname=\"T_BillDetail.IID\" key=yes)\n"
-                     " column=(type=char(50) name=productid dbname=\"T_BillDetail.ProductID\")\n"
-                     " column=(type=char(255) name=ck dbname=\"T_BillDetail.Ck\")\n"
-                     " column=(type=char(255) name=ph dbname=\"T_BillDetail.Ph\")\n"
-                     " retrieve=\"SELECT IID, ProductID, Ck, Ph FROM T_BillDetail WHERE BillNO = :as_no ORDER BY IID\"\n"
-                     " update=\"T_BillDetail\" arguments=((\"as_no\", string)))\n";
+const char* kLines =
+    "release 1;\n"
+    "rizazarori(units=0 processing=1)\n"
+    "detail(height=72)\n"
+    "table(column=(type=long name=iid dbname=\"T_BillDetail.IID\" key=yes)\n"
+    " column=(type=char(50) name=productid dbname=\"T_BillDetail.ProductID\")\n"
+    " column=(type=char(255) name=ck dbname=\"T_BillDetail.Ck\")\n"
+    " column=(type=char(255) name=ph dbname=\"T_BillDetail.Ph\")\n"
+    " retrieve=\"SELECT IID, ProductID, Ck, Ph FROM T_BillDetail WHERE BillNO = :as_no ORDER BY IID\"\n"
+    " update=\"T_BillDetail\" arguments=((\"as_no\", string)))\n";
 
 const QString kStockKeys = "SELECT Ck, PID, Ph FROM T_Store ORDER BY Ck, PID, Ph";
 
@@ -148,7 +149,8 @@ void TestRecalcSet::failureLosesTheWholeUnit()
 {
     QFETCH(bool, callerUnit);
     QVERIFY(setUp());
-    QVERIFY(tarvo::test::refuseChanges(rt::sqlca(), "refuse", "BEFORE INSERT ON T_Store WHEN NEW.PID = 'BAD'", "refused"));
+    QVERIFY(
+        tarvo::test::refuseChanges(rt::sqlca(), "refuse", "BEFORE INSERT ON T_Store WHEN NEW.PID = 'BAD'", "refused"));
     QCOMPARE(rt::sqlca().commit(), 0);
     std::optional<rt::UnitOfWork> unit;
     if (callerUnit)
@@ -164,8 +166,9 @@ void TestRecalcSet::failureLosesTheWholeUnit()
         QVERIFY(!unit->commit());
     rt::Transaction other;
     QCOMPARE(other.connect(tarvo::test::databaseParm(m_fx.dbPath())), 0);
-    QCOMPARE(rows(other, "SELECT (SELECT COUNT(*) FROM T_Store), (SELECT COUNT(*) FROM T_UploadData), "
-                         "(SELECT COUNT(*) FROM T_Bill), (SELECT SellNum FROM T_Customer WHERE CustID = 'C1')"),
+    QCOMPARE(rows(other,
+                  "SELECT (SELECT COUNT(*) FROM T_Store), (SELECT COUNT(*) FROM T_UploadData), "
+                  "(SELECT COUNT(*) FROM T_Bill), (SELECT SellNum FROM T_Customer WHERE CustID = 'C1')"),
              QStringList{"0|0|0|9"});
 }
 
@@ -185,9 +188,10 @@ void TestRecalcSet::walkInCustomerDoesNotFail()
 void TestRecalcSet::twoProcessesTakeDistinctKeys()
 {
     QVERIFY(setUp());
-    QVERIFY(stocktest::run("INSERT INTO T_BillInDetail (IID, ProductID, Ck, Ph, Amount) "
-                           "SELECT IID * 2 + CASE WHEN s.Ck = 'B' THEN 1 ELSE 0 END, ProductID, s.Ck, '', 10 * IID FROM T_Product, "
-                           "(SELECT 'A' AS Ck UNION SELECT 'B') s"));
+    QVERIFY(stocktest::run(
+        "INSERT INTO T_BillInDetail (IID, ProductID, Ck, Ph, Amount) "
+        "SELECT IID * 2 + CASE WHEN s.Ck = 'B' THEN 1 ELSE 0 END, ProductID, s.Ck, '', 10 * IID FROM T_Product, "
+        "(SELECT 'A' AS Ck UNION SELECT 'B') s"));
     rt::sqlca().disconnect();
     QList<QProcess*> workers;
     for (const char* store : {"A", "B"}) {

@@ -20,8 +20,9 @@ const char* kStock =
     "(1, 'N1', 'P1', 'A', '', 4, 0), (2, 'N2', 'P1', 'A', '', 50, 1);"
     "INSERT INTO T_BillDbDetail (IID, BillNO, ProductID, Ck, Drck, Ph, Amount) VALUES (1, 'D1', 'P1', 'A', 'B', '', 2)";
 
-const QString kTable = "SELECT Ck, PID, COALESCE(Ph, ''), Amount, PP, TypeCode, HH, Ys, Size, TM, SuppName FROM T_Store "
-                       "ORDER BY Ck, PID, Ph";
+const QString kTable =
+    "SELECT Ck, PID, COALESCE(Ph, ''), Amount, PP, TypeCode, HH, Ys, Size, TM, SuppName FROM T_Store "
+    "ORDER BY Ck, PID, Ph";
 
 } // namespace
 
@@ -57,7 +58,8 @@ private Q_SLOTS:
     {
         QVERIFY(m_fx.setUp());
         QVERIFY(stocktest::run(kStock));
-        QVERIFY(tarvo::test::refuseChanges(rt::sqlca(), "refuse", "BEFORE INSERT ON T_Store WHEN NEW.PID = 'P3'", "refused"));
+        QVERIFY(tarvo::test::refuseChanges(rt::sqlca(), "refuse", "BEFORE INSERT ON T_Store WHEN NEW.PID = 'P3'",
+                                           "refused"));
         QCOMPARE(rt::sqlca().commit(), 0);
         const QStringList before = rows(kTable);
         QString failure;
@@ -74,8 +76,7 @@ private Q_SLOTS:
         QVERIFY(stocktest::run(kStock));
         QString failure;
         QVERIFY(bizcore::recountStock({{"A", "P1", ""}, {"A", "P1", ""}}, failure));
-        QCOMPARE(rows("SELECT Ck, PID, Amount FROM T_Store ORDER BY IID"),
-                 QStringList({"A|P1|4", "A|P2|5", "X|P9|7"}));
+        QCOMPARE(rows("SELECT Ck, PID, Amount FROM T_Store ORDER BY IID"), QStringList({"A|P1|4", "A|P2|5", "X|P9|7"}));
     }
 
     void maintenanceCodeIsASetting()

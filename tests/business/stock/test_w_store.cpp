@@ -21,17 +21,17 @@ QString stockFixture()
     const QString soon = rt::today().addDays(3).toString(QStringLiteral("yyyy-MM-dd"));
     const QString past = rt::today().addDays(-1).toString(QStringLiteral("yyyy-MM-dd"));
     return QStringLiteral(
-    "INSERT INTO T_Sys_Dict (IID, DictType, DictName, Code, Name) VALUES "
-    "('00069901', '0006', '仓库', 'A', 'A'), ('00069902', '0006', '仓库', 'AB', 'AB'), "
-    "('01019901', '0101', '商品类别', '01', '食品'), ('01019902', '0101', '商品类别', '0101', '饮料'), "
-    "('01019903', '0101', '商品类别', '02', '用品');"
-    "INSERT INTO T_Product (IID, ProductID, ProductName, Spell, MinNum, MaxNum) VALUES "
-    "(1, 'P1', '苹果汁', 'pgz', 10, 0), (2, 'P10', '苹果', 'pg', 0, 100), (3, 'Q5', '肥皂', 'fz', 0, 0);"
-    "INSERT INTO T_Store (IID, Ck, PID, PName, PP, TypeCode, Ph, Amount, InPrice, Price, Dqsj) VALUES "
-    "(1, 'A', 'P1', '苹果汁', '牌子', '0101', '', 3, 2, 5, '%1'), "
-    "(2, 'AB', 'P1', '苹果汁', '牌', '0101', '', 20, 2, 5, NULL), "
-    "(3, 'A', 'P10', '苹果', NULL, '01', '', 150, 1, 3, '%2'), "
-    "(4, 'A', 'Q5', '肥皂', '%牌', '02', '', 4, 1, 2, NULL)")
+               "INSERT INTO T_Sys_Dict (IID, DictType, DictName, Code, Name) VALUES "
+               "('00069901', '0006', '仓库', 'A', 'A'), ('00069902', '0006', '仓库', 'AB', 'AB'), "
+               "('01019901', '0101', '商品类别', '01', '食品'), ('01019902', '0101', '商品类别', '0101', '饮料'), "
+               "('01019903', '0101', '商品类别', '02', '用品');"
+               "INSERT INTO T_Product (IID, ProductID, ProductName, Spell, MinNum, MaxNum) VALUES "
+               "(1, 'P1', '苹果汁', 'pgz', 10, 0), (2, 'P10', '苹果', 'pg', 0, 100), (3, 'Q5', '肥皂', 'fz', 0, 0);"
+               "INSERT INTO T_Store (IID, Ck, PID, PName, PP, TypeCode, Ph, Amount, InPrice, Price, Dqsj) VALUES "
+               "(1, 'A', 'P1', '苹果汁', '牌子', '0101', '', 3, 2, 5, '%1'), "
+               "(2, 'AB', 'P1', '苹果汁', '牌', '0101', '', 20, 2, 5, NULL), "
+               "(3, 'A', 'P10', '苹果', NULL, '01', '', 150, 1, 3, '%2'), "
+               "(4, 'A', 'Q5', '肥皂', '%牌', '02', '', 4, 1, 2, NULL)")
         .arg(soon, past);
 }
 
@@ -62,11 +62,21 @@ private Q_SLOTS:
         QTest::addColumn<QString>("num");
         QTest::addColumn<QString>("days");
         QTest::addColumn<QString>("filter");
-        QTest::newRow("none") << "" << " " << "";
-        QTest::newRow("stock 5") << " 5 " << "" << "amount < 5";
-        QTest::newRow("letters add nothing") << "abc" << "7" << "daysafter(today(), date(dqsj)) <= 7";
-        QTest::newRow("both") << "-2.5" << "0" << "amount < -2.5 AND daysafter(today(), date(dqsj)) <= 0";
-        QTest::newRow("an expression is no number") << "1 or 1=1" << "5'" << "";
+        QTest::newRow("none") << ""
+                              << " "
+                              << "";
+        QTest::newRow("stock 5") << " 5 "
+                                 << ""
+                                 << "amount < 5";
+        QTest::newRow("letters add nothing") << "abc"
+                                             << "7"
+                                             << "daysafter(today(), date(dqsj)) <= 7";
+        QTest::newRow("both") << "-2.5"
+                              << "0"
+                              << "amount < -2.5 AND daysafter(today(), date(dqsj)) <= 0";
+        QTest::newRow("an expression is no number") << "1 or 1=1"
+                                                    << "5'"
+                                                    << "";
     }
     void limitsFilter()
     {
@@ -85,18 +95,66 @@ private Q_SLOTS:
         QTest::addColumn<QString>("num");
         QTest::addColumn<QString>("days");
         QTest::addColumn<QStringList>("rows");
-        QTest::newRow("all") << "全部" << "" << "" << "" << "" << "" << QStringList{"A/P1", "AB/P1", "A/P10", "A/Q5"};
-        QTest::newRow("A is not AB") << "A" << "" << "" << "" << "" << "" << QStringList{"A/P1", "A/P10", "A/Q5"};
-        QTest::newRow("brand prefix") << "全部" << "牌" << "" << "" << "" << "" << QStringList{"A/P1", "AB/P1"};
-        QTest::newRow("percent is literal") << "全部" << "%" << "" << "" << "" << "" << QStringList{"A/Q5"};
-        QTest::newRow("P1 is not P10") << "全部" << "" << "苹果汁" << "P1" << "" << "" << QStringList{"A/P1", "AB/P1"};
-        QTest::newRow("picked product dropped with the name") << "全部" << "" << "" << "P1" << "" << ""
-                                                              << QStringList{"A/P1", "AB/P1", "A/P10", "A/Q5"};
-        QTest::newRow("stock below 5") << "全部" << "" << "" << "" << "5" << "" << QStringList{"A/P1", "A/Q5"};
-        QTest::newRow("abc adds no limit") << "全部" << "" << "" << "" << "abc" << ""
-                                           << QStringList{"A/P1", "AB/P1", "A/P10", "A/Q5"};
-        QTest::newRow("expiring within 5 days") << "全部" << "" << "" << "" << "" << "5" << QStringList{"A/P1", "A/P10"};
-        QTest::newRow("both limits") << "A" << "" << "" << "" << "100" << "5" << QStringList{"A/P1"};
+        QTest::newRow("all") << "全部"
+                             << ""
+                             << ""
+                             << ""
+                             << ""
+                             << "" << QStringList{"A/P1", "AB/P1", "A/P10", "A/Q5"};
+        QTest::newRow("A is not AB") << "A"
+                                     << ""
+                                     << ""
+                                     << ""
+                                     << ""
+                                     << "" << QStringList{"A/P1", "A/P10", "A/Q5"};
+        QTest::newRow("brand prefix") << "全部"
+                                      << "牌"
+                                      << ""
+                                      << ""
+                                      << ""
+                                      << "" << QStringList{"A/P1", "AB/P1"};
+        QTest::newRow("percent is literal") << "全部"
+                                            << "%"
+                                            << ""
+                                            << ""
+                                            << ""
+                                            << "" << QStringList{"A/Q5"};
+        QTest::newRow("P1 is not P10") << "全部"
+                                       << ""
+                                       << "苹果汁"
+                                       << "P1"
+                                       << ""
+                                       << "" << QStringList{"A/P1", "AB/P1"};
+        QTest::newRow("picked product dropped with the name") << "全部"
+                                                              << ""
+                                                              << ""
+                                                              << "P1"
+                                                              << ""
+                                                              << "" << QStringList{"A/P1", "AB/P1", "A/P10", "A/Q5"};
+        QTest::newRow("stock below 5") << "全部"
+                                       << ""
+                                       << ""
+                                       << ""
+                                       << "5"
+                                       << "" << QStringList{"A/P1", "A/Q5"};
+        QTest::newRow("abc adds no limit") << "全部"
+                                           << ""
+                                           << ""
+                                           << ""
+                                           << "abc"
+                                           << "" << QStringList{"A/P1", "AB/P1", "A/P10", "A/Q5"};
+        QTest::newRow("expiring within 5 days") << "全部"
+                                                << ""
+                                                << ""
+                                                << ""
+                                                << ""
+                                                << "5" << QStringList{"A/P1", "A/P10"};
+        QTest::newRow("both limits") << "A"
+                                     << ""
+                                     << ""
+                                     << ""
+                                     << "100"
+                                     << "5" << QStringList{"A/P1"};
     }
     void filters()
     {
@@ -129,10 +187,18 @@ private Q_SLOTS:
         QTest::addColumn<QString>("user");
         QTest::addColumn<QString>("rights");
         QTest::addColumn<QString>("prices"); // inprice/price of row 1
-        QTest::newRow("admin") << "admin" << "" << "2/5";
-        QTest::newRow("no rights") << "u1" << "" << "0/0";
-        QTest::newRow("cost only") << "u1" << "100103" << "2/0";
-        QTest::newRow("retail only") << "u1" << "100104" << "0/5";
+        QTest::newRow("admin") << "admin"
+                               << ""
+                               << "2/5";
+        QTest::newRow("no rights") << "u1"
+                                   << ""
+                                   << "0/0";
+        QTest::newRow("cost only") << "u1"
+                                   << "100103"
+                                   << "2/0";
+        QTest::newRow("retail only") << "u1"
+                                     << "100104"
+                                     << "0/5";
     }
     void rightsAndLimits()
     {
@@ -155,9 +221,10 @@ private Q_SLOTS:
         QStringList limits, red;
         for (int r = 1; r <= g->rowCount(); ++r) {
             limits << g->getItemString(r, "minnum") + "-" + g->getItemString(r, "maxnum");
-            red << g->describe(QStringLiteral("evaluate('%1', %2)")
-                                   .arg("if((minnum > 0 and amount < minnum) or (maxnum > 0 and amount > maxnum), 1, 0)")
-                                   .arg(r));
+            red << g->describe(
+                QStringLiteral("evaluate('%1', %2)")
+                    .arg("if((minnum > 0 and amount < minnum) or (maxnum > 0 and amount > maxnum), 1, 0)")
+                    .arg(r));
         }
         QCOMPARE(limits, QStringList({"10-0", "10-0", "0-100", "0-0"}));
         QCOMPARE(red, QStringList({"1", "0", "1", "0"}));
@@ -195,10 +262,14 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("amount");
         QTest::addColumn<QString>("message");
-        QTest::newRow("0") << "0" << "";
-        QTest::newRow("null") << "NULL" << "";
-        QTest::newRow("5") << "5" << "只能删除库存为0的记录！";
-        QTest::newRow("-5") << "-5" << "只能删除库存为0的记录！";
+        QTest::newRow("0") << "0"
+                           << "";
+        QTest::newRow("null") << "NULL"
+                              << "";
+        QTest::newRow("5") << "5"
+                           << "只能删除库存为0的记录！";
+        QTest::newRow("-5") << "-5"
+                            << "只能删除库存为0的记录！";
     }
     void deleteOnlyEmptyRows()
     {
@@ -224,13 +295,36 @@ private Q_SLOTS:
         QTest::addColumn<QString>("right");
         QTest::addColumn<QString>("inprice");
         QTest::addColumn<QString>("price");
-        QTest::addColumn<QString>("shown");    // what the two fields show, and whether they are open
-        QTest::addColumn<QString>("stored");   // InPrice|Price afterwards
+        QTest::addColumn<QString>("shown");  // what the two fields show, and whether they are open
+        QTest::addColumn<QString>("stored"); // InPrice|Price afterwards
         QTest::addColumn<QString>("message");
-        QTest::newRow("admin") << "admin" << "" << "2.5" << "6" << "2/1 5/1" << "2.5|6" << "";
-        QTest::newRow("retail only") << "u1" << "100104" << "9" << "7" << "/0 5/1" << "2|7" << "";
-        QTest::newRow("cost only") << "u1" << "100103" << "3" << "9" << "2/1 /0" << "3|5" << "";
-        QTest::newRow("not a number") << "admin" << "" << "2'" << "6" << "2/1 5/1" << "2|5"
+        QTest::newRow("admin") << "admin"
+                               << ""
+                               << "2.5"
+                               << "6"
+                               << "2/1 5/1"
+                               << "2.5|6"
+                               << "";
+        QTest::newRow("retail only") << "u1"
+                                     << "100104"
+                                     << "9"
+                                     << "7"
+                                     << "/0 5/1"
+                                     << "2|7"
+                                     << "";
+        QTest::newRow("cost only") << "u1"
+                                   << "100103"
+                                   << "3"
+                                   << "9"
+                                   << "2/1 /0"
+                                   << "3|5"
+                                   << "";
+        QTest::newRow("not a number") << "admin"
+                                      << ""
+                                      << "2'"
+                                      << "6"
+                                      << "2/1 5/1"
+                                      << "2|5"
                                       << "价格修改没有成功！价格必须为数字！";
     }
     void priceDialogRights()
@@ -246,14 +340,15 @@ private Q_SLOTS:
         QVERIFY(db.ok);
         QVERIFY(mdtest::run(db, stockFixture()));
         if (!right.isEmpty())
-            QVERIFY(db.exec("INSERT INTO T_Sys_User_Right (IID, LoginID, RightID) VALUES (1, 'u1', ?)", {rt::Value(right)}));
+            QVERIFY(db.exec("INSERT INTO T_Sys_User_Right (IID, LoginID, RightID) VALUES (1, 'u1', ?)",
+                            {rt::Value(right)}));
         gs_userid = user;
         tarvo::test::ScriptedDialogs dialogs;
         QString seen;
         bool open = false;
         mdtest::runModal<w_chg_price>("w_chg_price", rt::Value("1"), [&](w_chg_price* w) {
             seen = w->em_inprice->text() + "/" + QString::number(w->em_inprice->isEnabled()) + " " + w->em_price->text()
-                   + "/" + QString::number(w->em_price->isEnabled());
+                + "/" + QString::number(w->em_price->isEnabled());
             w->em_inprice->setText(inprice);
             w->em_price->setText(price);
             w->cb_ok->triggerClicked();
@@ -288,13 +383,21 @@ private Q_SLOTS:
     void productSearch_data()
     {
         QTest::addColumn<QString>("typed");
-        QTest::addColumn<QString>("name");  // the name field afterwards
+        QTest::addColumn<QString>("name"); // the name field afterwards
         QTest::addColumn<QString>("pid");
         QTest::addColumn<int>("rows");
-        QTest::newRow("none") << "橘子" << "" << "" << 4;
-        QTest::newRow("one by code") << "Q5" << "肥皂" << "Q5" << 1;
-        QTest::newRow("quote finds nothing") << "苹果'" << "" << "" << 4;
-        QTest::newRow("several, picker cancelled") << "苹果" << "苹果" << "P10" << 1;
+        QTest::newRow("none") << "橘子"
+                              << ""
+                              << "" << 4;
+        QTest::newRow("one by code") << "Q5"
+                                     << "肥皂"
+                                     << "Q5" << 1;
+        QTest::newRow("quote finds nothing") << "苹果'"
+                                             << ""
+                                             << "" << 4;
+        QTest::newRow("several, picker cancelled") << "苹果"
+                                                   << "苹果"
+                                                   << "P10" << 1;
     }
     void productSearch()
     {
@@ -330,7 +433,8 @@ private Q_SLOTS:
         Installation db;
         QVERIFY(db.ok);
         QVERIFY(mdtest::run(db, stockFixture()));
-        QVERIFY(db.exec("INSERT INTO T_BillInDetail (IID, BillNO, ProductID, Ck, Ph, Amount) VALUES (1, 'I1', 'P1', 'A', '', 8)"));
+        QVERIFY(db.exec(
+            "INSERT INTO T_BillInDetail (IID, BillNO, ProductID, Ck, Ph, Amount) VALUES (1, 'I1', 'P1', 'A', '', 8)"));
         tarvo::test::ScriptedDialogs dialogs;
         auto* w = rt::open("w_store").as<w_store>();
         QVERIFY(w);

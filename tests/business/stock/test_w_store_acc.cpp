@@ -32,8 +32,8 @@ QStringList lines(rt::DataWindow* dw)
 {
     QStringList out;
     for (int r = 1; r <= dw->rowCount(); ++r)
-        out << dw->getItemString(r, "billno") + " " + dw->getItemString(r, "rem") + " " + dw->getItemString(r, "ck") + " "
-                   + dw->getItemDecimal(r, "amount").toShortString();
+        out << dw->getItemString(r, "billno") + " " + dw->getItemString(r, "rem") + " " + dw->getItemString(r, "ck")
+                + " " + dw->getItemDecimal(r, "amount").toShortString();
     return out;
 }
 
@@ -56,14 +56,12 @@ private Q_SLOTS:
         QTest::addColumn<QString>("store");
         QTest::addColumn<QStringList>("expected");
         QTest::addColumn<QString>("total");
-        QTest::newRow("全部") << "全部"
-                            << QStringList{"JHI1 进货 A 10", "THI2 退货 A -3", "XSN1 销售 A -4", "DBD1 调出 A -2",
-                                           "DBD1 调入 B 2",  "BSS1 报损 A -1", "BSS2 报溢 B 1",  "PDP1 盘点 A 5",
-                                           "PDP2 盘点 B -2"}
-                            << "6.000000";
-        QTest::newRow("A") << "A"
-                           << QStringList{"JHI1 进货 A 10", "THI2 退货 A -3", "XSN1 销售 A -4", "DBD1 调出 A -2",
-                                          "BSS1 报损 A -1", "PDP1 盘点 A 5"}
+        QTest::newRow("全部") << "全部" << QStringList{"JHI1 进货 A 10", "THI2 退货 A -3", "XSN1 销售 A -4",
+                                                       "DBD1 调出 A -2", "DBD1 调入 B 2",  "BSS1 报损 A -1",
+                                                       "BSS2 报溢 B 1",  "PDP1 盘点 A 5",  "PDP2 盘点 B -2"}
+                              << "6.000000";
+        QTest::newRow("A") << "A" << QStringList{"JHI1 进货 A 10", "THI2 退货 A -3", "XSN1 销售 A -4",
+                                                 "DBD1 调出 A -2", "BSS1 报损 A -1", "PDP1 盘点 A 5"}
                            << "5.000000";
         QTest::newRow("B") << "B" << QStringList{"DBD1 调入 B 2", "BSS2 报溢 B 1", "PDP2 盘点 B -2"} << "1.000000";
     }
@@ -123,7 +121,8 @@ private Q_SLOTS:
         w->triggerEvent("ue_Price"); // not declared here: nothing
         QCOMPARE(dialogs.messages().texts(), messages);
         QCOMPARE(w->dw_bill->rowCount(), before);
-        QCOMPARE(db.value("SELECT (SELECT COUNT(*) FROM T_BillInDetail) + (SELECT COUNT(*) FROM T_BillDetail)").toLong(), 6);
+        QCOMPARE(
+            db.value("SELECT (SELECT COUNT(*) FROM T_BillInDetail) + (SELECT COUNT(*) FROM T_BillDetail)").toLong(), 6);
     }
 };
 

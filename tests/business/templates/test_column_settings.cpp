@@ -20,9 +20,10 @@ QString layout()
     int x = 9;
     int id = 1;
     for (const char* c : {"custid", "rem1", "rem2", "rem3", "rem4"}) {
-        text += QStringLiteral("text(name=%1_t band=header text=\"设计%1\" x=\"%2\" y=\"4\" height=\"72\" width=\"300\")\n")
-                    .arg(QLatin1String(c))
-                    .arg(x);
+        text +=
+            QStringLiteral("text(name=%1_t band=header text=\"设计%1\" x=\"%2\" y=\"4\" height=\"72\" width=\"300\")\n")
+                .arg(QLatin1String(c))
+                .arg(x);
         text += QStringLiteral("column(name=%1 band=detail id=%2 x=\"%3\" y=\"4\" height=\"64\" width=\"300\")\n")
                     .arg(QLatin1String(c))
                     .arg(id++)
@@ -64,12 +65,12 @@ private Q_SLOTS:
         QTest::addColumn<QString>("column");
         QTest::addColumn<QStringList>("expected"); // visible, width, heading, mask, values, initial
         const rt::Value none;
-        QTest::newRow("shown ten times as wide")
-            << "9" << QList<ColumnSetting>{row("Rem1", 8, "电话")} << "rem1" << QStringList{"1", "80", "电话", "", "", ""};
-        QTest::newRow("other flags: ColLen as it is")
-            << "2" << QList<ColumnSetting>{row("Rem1", 80, "电话")} << "rem1" << QStringList{"1", "80", "电话", "", "", ""};
-        QTest::newRow("0 hides and keeps the heading")
-            << "9" << QList<ColumnSetting>{row("Rem2", 0, "不用")} << "rem2" << QStringList{"0", "300", "设计rem2", "", "", ""};
+        QTest::newRow("shown ten times as wide") << "9" << QList<ColumnSetting>{row("Rem1", 8, "电话")} << "rem1"
+                                                 << QStringList{"1", "80", "电话", "", "", ""};
+        QTest::newRow("other flags: ColLen as it is") << "2" << QList<ColumnSetting>{row("Rem1", 80, "电话")} << "rem1"
+                                                      << QStringList{"1", "80", "电话", "", "", ""};
+        QTest::newRow("0 hides and keeps the heading") << "9" << QList<ColumnSetting>{row("Rem2", 0, "不用")} << "rem2"
+                                                       << QStringList{"0", "300", "设计rem2", "", "", ""};
         QTest::newRow("null hides") << "9" << QList<ColumnSetting>{row("Rem2", none, "不用")} << "rem2"
                                     << QStringList{"0", "300", "设计rem2", "", "", ""};
         QTest::newRow("a fixed column can go") << "9" << QList<ColumnSetting>{row("CustID", 0)} << "custid"
@@ -78,14 +79,13 @@ private Q_SLOTS:
                                             << QStringList{"0", "300", "设计rem3", "###", "", ""};
         QTest::newRow("a mask of blanks is none") << "9" << QList<ColumnSetting>{row("Rem3", 5, "x", "   ")} << "rem3"
                                                   << QStringList{"1", "50", "x", "", "", ""};
-        QTest::newRow("a later row wins")
-            << "9" << QList<ColumnSetting>{row("Rem4", 5, "先"), row("Rem4", 12, "后")} << "rem4"
-            << QStringList{"1", "120", "后", "", "", ""};
+        QTest::newRow("a later row wins") << "9" << QList<ColumnSetting>{row("Rem4", 5, "先"), row("Rem4", 12, "后")}
+                                          << "rem4" << QStringList{"1", "120", "后", "", "", ""};
         QTest::newRow("trimmed name shows; stored name hides")
-            << "9" << QList<ColumnSetting>{row(" Rem1 ", 6, "带空格")} << "rem1" << QStringList{"1", "60", "带空格", "", "", ""};
-        QTest::newRow("a quote in a caption is text")
-            << "9" << QList<ColumnSetting>{row("Rem1", 6, "O'Neil\" x")} << "rem1"
-            << QStringList{"1", "60", "O'Neil\" x", "", "", ""};
+            << "9" << QList<ColumnSetting>{row(" Rem1 ", 6, "带空格")} << "rem1"
+            << QStringList{"1", "60", "带空格", "", "", ""};
+        QTest::newRow("a quote in a caption is text") << "9" << QList<ColumnSetting>{row("Rem1", 6, "O'Neil\" x")}
+                                                      << "rem1" << QStringList{"1", "60", "O'Neil\" x", "", "", ""};
         QTest::newRow("a command hidden in a name changes nothing")
             << "9" << QList<ColumnSetting>{row("rem1.visible=0 rem2", 6, "x"), row("Nope", 6, "x")} << "rem1"
             << QStringList{"1", "300", "设计rem1", "", "", ""};
@@ -98,8 +98,8 @@ private Q_SLOTS:
         QTest::newRow("empty dictionary: no drop-down")
             << "9" << QList<ColumnSetting>{row("Rem1", 6, "颜色", "", "选择", "空")} << "rem1"
             << QStringList{"1", "60", "颜色", "", "", ""};
-        QTest::newRow("initial value") << "9" << QList<ColumnSetting>{row("Rem1", 6, "级", "", "", "", "普通")} << "rem1"
-                                       << QStringList{"1", "60", "级", "", "", "普通"};
+        QTest::newRow("initial value") << "9" << QList<ColumnSetting>{row("Rem1", 6, "级", "", "", "", "普通")}
+                                       << "rem1" << QStringList{"1", "60", "级", "", "", "普通"};
         QTest::newRow("the mask comes last")
             << "9" << QList<ColumnSetting>{row("Rem1", 6, "颜色", "!!", "选择", "测试色")} << "rem1"
             << QStringList{"1", "60", "颜色", "!!", "红\t红/绿\t绿/蓝\t蓝", ""};
@@ -112,10 +112,11 @@ private Q_SLOTS:
         QFETCH(QStringList, expected);
         Installation db;
         QVERIFY(db.ok);
-        QVERIFY(mdtest::run(db, "INSERT INTO T_Sys_Dict (IID, DictType, DictName, Code, Name) VALUES "
-                                "('0098', '0098', '测试色', NULL, NULL), ('00980001', '0098', '测试色', '1', '红'), "
-                                "('00980002', '0098', '测试色', '2', '绿'), ('00980003', '0098', '测试色', '3', '蓝'), "
-                                "('00980004', '0098', '测试色', '', '无码'), ('00970001', '0097', '空', '', '无码')"));
+        QVERIFY(mdtest::run(db,
+                            "INSERT INTO T_Sys_Dict (IID, DictType, DictName, Code, Name) VALUES "
+                            "('0098', '0098', '测试色', NULL, NULL), ('00980001', '0098', '测试色', '1', '红'), "
+                            "('00980002', '0098', '测试色', '2', '绿'), ('00980003', '0098', '测试色', '3', '蓝'), "
+                            "('00980004', '0098', '测试色', '', '无码'), ('00970001', '0097', '空', '', '无码')"));
         rt::DataStore grid;
         QString error;
         QCOMPARE(grid.create(layout(), &error), 1);
@@ -124,8 +125,8 @@ private Q_SLOTS:
         settings.apply(grid);
         const int r = grid.insertRow(0);
         QStringList seen{prop(grid, column + ".visible"), prop(grid, column + ".width"),
-                         prop(grid, column + "_t.text"), prop(grid, column + ".editmask.mask"),
-                         prop(grid, column + ".values"), grid.getItemString(r, column)};
+                         prop(grid, column + "_t.text"),  prop(grid, column + ".editmask.mask"),
+                         prop(grid, column + ".values"),  grid.getItemString(r, column)};
         for (QString& s : seen)
             if (s == "?" || s == "!")
                 s.clear();

@@ -1,10 +1,10 @@
 // The column settings window and its expression dialog.
 #include "business/menus/m_bill_set.h"
 #include "business/templates/expression_check.h"
-#include "client/startup.h"
 #include "business/templates/w_bill_set.h"
 #include "business/templates/w_bill_set_exp.h"
 #include "business/templates/w_djsj.h"
+#include "client/startup.h"
 #include "runtime/app/message.h"
 #include "runtime/dw/datastore.h"
 #include "tests/business/templates/templates_fixture.h"
@@ -19,8 +19,7 @@ using tmpltest::whenModal;
 
 namespace {
 
-template <class W>
-W* openOf(const char* name)
+template <class W> W* openOf(const char* name)
 {
     return qobject_cast<W*>(rt::Session::instance().findOpenWindow(QString::fromLatin1(name)));
 }
@@ -70,11 +69,26 @@ private Q_SLOTS:
         QTest::addColumn<QString>("head");
         QTest::addColumn<QString>("lines");
         QTest::addColumn<QString>("caption");
-        QTest::newRow("OUT") << "OUT" << "1" << "2" << "商品信息";
-        QTest::newRow("IN") << "IN" << "3" << "4" << "商品信息";
-        QTest::newRow("DD") << "DD" << "5" << "6" << "商品信息";
-        QTest::newRow("CUSTER") << "CUSTER" << "0" << "9" << "客户信息";
-        QTest::newRow("SC") << "SC" << "" << "" << "商品信息";
+        QTest::newRow("OUT") << "OUT"
+                             << "1"
+                             << "2"
+                             << "商品信息";
+        QTest::newRow("IN") << "IN"
+                            << "3"
+                            << "4"
+                            << "商品信息";
+        QTest::newRow("DD") << "DD"
+                            << "5"
+                            << "6"
+                            << "商品信息";
+        QTest::newRow("CUSTER") << "CUSTER"
+                                << "0"
+                                << "9"
+                                << "客户信息";
+        QTest::newRow("SC") << "SC"
+                            << ""
+                            << ""
+                            << "商品信息";
     }
     void kinds()
     {
@@ -104,15 +118,25 @@ private Q_SLOTS:
         QTest::addColumn<QList<int>>("stored");
         QTest::addColumn<int>("row");
         QTest::addColumn<QString>("command");
-        QTest::addColumn<QString>("order"); // CnName after the move
+        QTest::addColumn<QString>("order");   // CnName after the move
         QTest::addColumn<QString>("sortids"); // SortID of 901 902 903 after saving
         QTest::addColumn<int>("current");
         const QList<int> plain{1, 2, 3}, tens{10, 20, 30};
-        QTest::newRow("third up, 1 2 3") << plain << 3 << "up" << "数量 金额 单价" << "1 3 2" << 2;
-        QTest::newRow("third up, 10 20 30") << tens << 3 << "up" << "金额 单价 数量" << "10 3 2" << 2;
-        QTest::newRow("first down") << plain << 1 << "down" << "单价 数量 金额" << "2 1 3" << 2;
-        QTest::newRow("first up") << plain << 1 << "up" << "数量 单价 金额" << "1 2 3" << 1;
-        QTest::newRow("last down") << plain << 3 << "down" << "数量 单价 金额" << "1 2 3" << 3;
+        QTest::newRow("third up, 1 2 3") << plain << 3 << "up"
+                                         << "数量 金额 单价"
+                                         << "1 3 2" << 2;
+        QTest::newRow("third up, 10 20 30") << tens << 3 << "up"
+                                            << "金额 单价 数量"
+                                            << "10 3 2" << 2;
+        QTest::newRow("first down") << plain << 1 << "down"
+                                    << "单价 数量 金额"
+                                    << "2 1 3" << 2;
+        QTest::newRow("first up") << plain << 1 << "up"
+                                  << "数量 单价 金额"
+                                  << "1 2 3" << 1;
+        QTest::newRow("last down") << plain << 3 << "down"
+                                   << "数量 单价 金额"
+                                   << "1 2 3" << 3;
     }
     void moves()
     {
@@ -160,8 +184,11 @@ private Q_SLOTS:
         QTest::addColumn<QString>("typed"); // null: closed without OK
         QTest::addColumn<QString>("stored");
         QTest::addColumn<QString>("inGrid");
-        QTest::newRow("confirmed") << " amount * price * 2 " << "amount * price * 2" << "amount * price * 2";
-        QTest::newRow("closed without OK") << QString() << "amount * price" << "amount * price";
+        QTest::newRow("confirmed") << " amount * price * 2 "
+                                   << "amount * price * 2"
+                                   << "amount * price * 2";
+        QTest::newRow("closed without OK") << QString() << "amount * price"
+                                           << "amount * price";
     }
     void expressionDialog()
     {
@@ -209,13 +236,20 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("answer");
-        QTest::newRow("line arithmetic") << "amount * price" << "校验成功！";
-        QTest::newRow("built-ins") << "round(amount * price, 2) + len(gg)" << "校验成功！";
-        QTest::newRow("if and money words") << "if(amount > 0, f_chnmoney(billmoney), '')" << "校验成功！";
-        QTest::newRow("unknown column") << "amount * nosuch" << "表达式没有通过校验！";
-        QTest::newRow("syntax") << "amount * (price" << "表达式没有通过校验！";
-        QTest::newRow("writing function") << "f_store('P01', '1', '')" << "表达式没有通过校验！";
-        QTest::newRow("name in a text is no call") << "'f_store(' + gg" << "校验成功！";
+        QTest::newRow("line arithmetic") << "amount * price"
+                                         << "校验成功！";
+        QTest::newRow("built-ins") << "round(amount * price, 2) + len(gg)"
+                                   << "校验成功！";
+        QTest::newRow("if and money words") << "if(amount > 0, f_chnmoney(billmoney), '')"
+                                            << "校验成功！";
+        QTest::newRow("unknown column") << "amount * nosuch"
+                                        << "表达式没有通过校验！";
+        QTest::newRow("syntax") << "amount * (price"
+                                << "表达式没有通过校验！";
+        QTest::newRow("writing function") << "f_store('P01', '1', '')"
+                                          << "表达式没有通过校验！";
+        QTest::newRow("name in a text is no call") << "'f_store(' + gg"
+                                                   << "校验成功！";
     }
     void expressionCheck()
     {
@@ -243,11 +277,13 @@ private Q_SLOTS:
         QVERIFY(fx.shown().first().startsWith(QStringLiteral("明细数据保存失败！")));
         QVERIFY(fx.shown().first().contains(QStringLiteral("busy")));
         QVERIFY(openOf<w_bill_set>("w_bill_set"));
-        QCOMPARE(value("SELECT CnName FROM T_Bill_Col WHERE TableFlag = '1' AND SortID = 1"), QStringLiteral("客户编号"));
+        QCOMPARE(value("SELECT CnName FROM T_Bill_Col WHERE TableFlag = '1' AND SortID = 1"),
+                 QStringLiteral("客户编号"));
         QVERIFY(allowChanges(QStringLiteral("T_Bill_Col")));
         w->ue_save();
         QVERIFY(!openOf<w_bill_set>("w_bill_set"));
-        QCOMPARE(value("SELECT CnName FROM T_Bill_Col WHERE TableFlag = '1' AND SortID = 1"), QStringLiteral("客户代码"));
+        QCOMPARE(value("SELECT CnName FROM T_Bill_Col WHERE TableFlag = '1' AND SortID = 1"),
+                 QStringLiteral("客户代码"));
         QCOMPARE(value("SELECT CnName FROM T_Bill_Col WHERE IID = 901"), QStringLiteral("件数量"));
     }
 
@@ -294,8 +330,8 @@ private Q_SLOTS:
             if (det.columnNumber(name) <= 0)
                 missing << name;
         QCOMPARE(missing, QStringList({"Size"}));
-        QStringList head{"CustID", "CustName", "BillNO", "SendDate", "Ck", "SalesmanName", "PayType", "Address",
-                         "LinkMan", "Tel", "OrderNO", "Rem"};
+        QStringList head{"CustID",  "CustName", "BillNO",  "SendDate", "Ck",      "SalesmanName",
+                         "PayType", "Address",  "LinkMan", "Tel",      "OrderNO", "Rem"};
         for (int i = 1; i <= 15; ++i)
             head << QStringLiteral("Rem%1").arg(i);
         QStringList seeded = rows("SELECT ColName FROM T_Bill_Col WHERE TableFlag = '1'");
@@ -319,7 +355,8 @@ private Q_SLOTS:
             items << w->menu->menuAction(bizcore::ItemTableMenu::itemName(c))->text();
         QCOMPARE(items, QStringList({"Save", "Move up", "Move down", "Expression", "Exit"}));
         const QString heading = w->dw_main->describe(QStringLiteral("cnname_t.text")).remove(u'"');
-        QCOMPARE(w->dw_main->dataStore().evaluate(heading.mid(heading.indexOf(u'\t') + 1), 1), QStringLiteral("Caption"));
+        QCOMPARE(w->dw_main->dataStore().evaluate(heading.mid(heading.indexOf(u'\t') + 1), 1),
+                 QStringLiteral("Caption"));
         gv_lang = QStringLiteral("1");
     }
 

@@ -47,12 +47,12 @@ private Q_SLOTS:
         QTest::addColumn<QString>("table");
         QTest::addColumn<int>("source");
         QTest::addColumn<QString>("expected"); // the new row
-        QTest::newRow("into an empty table") << "" << 1
-                                           << "1|新模板|1|~||||||0|~|测试员|2026-03-14";
+        QTest::newRow("into an empty table") << "" << 1 << "1|新模板|1|~||||||0|~|测试员|2026-03-14";
         QTest::newRow("source of another kind")
             << "5,收据一,10,1" << 5 << "6|新模板|1|~|21|14|0.5|0.6|8|1|~|测试员|2026-03-14";
         QTest::newRow("source missing") << "5,收据一,10,1" << 9 << "6|新模板|1|~||||||0|~|测试员|2026-03-14";
-        QTest::newRow("largest plus one") << "3,a,1,1;70,b,5,1" << 3 << "71|新模板|1|~|21|14|0.5|0.6|8|1|~|测试员|2026-03-14";
+        QTest::newRow("largest plus one")
+            << "3,a,1,1;70,b,5,1" << 3 << "71|新模板|1|~|21|14|0.5|0.6|8|1|~|测试员|2026-03-14";
     }
     void copy()
     {
@@ -108,8 +108,9 @@ private Q_SLOTS:
         int iid = 0;
         QCOMPARE(store.create(QStringLiteral("维修单"), QStringLiteral("1"), QString::fromUtf8(kLayout), &iid), 1);
         QCOMPARE(iid, 8);
-        QCOMPARE(rows("SELECT IID, BillType, COALESCE(IsDefault, '~'), Maker, MakeDate FROM T_Bill_Style WHERE IID = 8"),
-                 QStringList({"8|1|~|测试员|2026-03-14"}));
+        QCOMPARE(
+            rows("SELECT IID, BillType, COALESCE(IsDefault, '~'), Maker, MakeDate FROM T_Bill_Style WHERE IID = 8"),
+            QStringList({"8|1|~|测试员|2026-03-14"}));
         QCOMPARE(store.layoutByName(QStringLiteral("维修单")).text, QString::fromUtf8(kLayout));
         // A taken name or a text that does not parse makes nothing.
         QCOMPARE(store.create(QStringLiteral("标签一"), QStringLiteral("1"), QString::fromUtf8(kLayout)), 0);
@@ -121,9 +122,12 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("table");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("free") << "1,N,1" << "N-副本";
-        QTest::newRow("taken once") << "1,N,1;2,N-副本,1" << "N-副本-副本";
-        QTest::newRow("taken in another kind") << "1,N,1;2,N-副本,10;3,N-副本-副本,2" << "N-副本-副本-副本";
+        QTest::newRow("free") << "1,N,1"
+                              << "N-副本";
+        QTest::newRow("taken once") << "1,N,1;2,N-副本,1"
+                                    << "N-副本-副本";
+        QTest::newRow("taken in another kind") << "1,N,1;2,N-副本,10;3,N-副本-副本,2"
+                                               << "N-副本-副本-副本";
     }
     void copyNames()
     {
@@ -197,7 +201,8 @@ private Q_SLOTS:
         QTest::addColumn<int>("status");
         QTest::newRow("null") << "NULL" << int(StoredLayout::Status::Missing);
         QTest::newRow("empty") << "''" << int(StoredLayout::Status::Missing);
-        QTest::newRow("broken") << "'release 1; rizazarori(units=0 detail(height='" << int(StoredLayout::Status::Broken);
+        QTest::newRow("broken") << "'release 1; rizazarori(units=0 detail(height='"
+                                << int(StoredLayout::Status::Broken);
         QTest::newRow("as a blob") << "?" << int(StoredLayout::Status::Found);
     }
     void layoutReads()

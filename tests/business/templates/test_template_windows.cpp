@@ -21,8 +21,7 @@ using tmpltest::whenModal;
 
 namespace {
 
-template <class W>
-W* openOf(const char* name)
+template <class W> W* openOf(const char* name)
 {
     return qobject_cast<W*>(rt::Session::instance().findOpenWindow(QString::fromLatin1(name)));
 }
@@ -50,11 +49,12 @@ void answerName(const QString& text, QString* seen = nullptr)
     });
 }
 
-const char* kTemplates = "DELETE FROM T_Bill_Style;"
-                         "INSERT INTO T_Bill_Style (IID, ReportDw, BillType, IsDefault, BillWidth, Row, StyleName) VALUES "
-                         "(1, '送货单', '1', '1', '24.1', '8', NULL), (2, '送货二', '1', NULL, '21', '6', NULL),"
-                         "(3, '收据一', '10', '1', '20', '1', ' imp '), (4, '收据二', '10', '', '20', '1', NULL),"
-                         "(5, '入库一', '4', '1', '24', '8', NULL), (6, '收据三', '10', NULL, '20', '1', NULL)";
+const char* kTemplates =
+    "DELETE FROM T_Bill_Style;"
+    "INSERT INTO T_Bill_Style (IID, ReportDw, BillType, IsDefault, BillWidth, Row, StyleName) VALUES "
+    "(1, '送货单', '1', '1', '24.1', '8', NULL), (2, '送货二', '1', NULL, '21', '6', NULL),"
+    "(3, '收据一', '10', '1', '20', '1', ' imp '), (4, '收据二', '10', '', '20', '1', NULL),"
+    "(5, '入库一', '4', '1', '24', '8', NULL), (6, '收据三', '10', NULL, '20', '1', NULL)";
 
 QStringList names(const rt::DataWindow& dw)
 {
@@ -127,8 +127,10 @@ private Q_SLOTS:
         w->menu->click(bizcore::ItemTableMenu::itemName(QStringLiteral("新增")));
         QCOMPARE(seen, QString());
         QCOMPARE(fx.shown().last(), QStringLiteral("单据增加成功！"));
-        QCOMPARE(rows("SELECT IID, BillType, COALESCE(IsDefault, '~'), BillWidth, Row FROM T_Bill_Style WHERE ReportDw = '新单'"),
-                 QStringList({"7|1|~|24.1|8"}));
+        QCOMPARE(
+            rows(
+                "SELECT IID, BillType, COALESCE(IsDefault, '~'), BillWidth, Row FROM T_Bill_Style WHERE ReportDw = '新单'"),
+            QStringList({"7|1|~|24.1|8"}));
         QCOMPARE(names(*w->dw_list), QStringList({"入库一"}));
         w->tab_1->selectTab(1);
         QCOMPARE(names(*w->dw_list), QStringList({"送货单", "送货二", "新单"}));
@@ -272,11 +274,26 @@ private Q_SLOTS:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("result");
         QTest::addColumn<QString>("message");
-        QTest::newRow("unchanged own name") << "送货二" << "送货二" << "送货二" << "";
-        QTest::newRow("another's name with blanks") << "送货二" << "  送货单 " << "" << "当前名称已被使用，请选择其他名称！";
-        QTest::newRow("a name of another kind") << "" << "收据一" << "" << "当前名称已被使用，请选择其他名称！";
-        QTest::newRow("blanks only") << "" << "   " << "" << "请输入单据名称后再确定！";
-        QTest::newRow("new free name, trimmed") << "" << " 新名 " << "新名" << "";
+        QTest::newRow("unchanged own name") << "送货二"
+                                            << "送货二"
+                                            << "送货二"
+                                            << "";
+        QTest::newRow("another's name with blanks") << "送货二"
+                                                    << "  送货单 "
+                                                    << ""
+                                                    << "当前名称已被使用，请选择其他名称！";
+        QTest::newRow("a name of another kind") << ""
+                                                << "收据一"
+                                                << ""
+                                                << "当前名称已被使用，请选择其他名称！";
+        QTest::newRow("blanks only") << ""
+                                     << "   "
+                                     << ""
+                                     << "请输入单据名称后再确定！";
+        QTest::newRow("new free name, trimmed") << ""
+                                                << " 新名 "
+                                                << "新名"
+                                                << "";
     }
     void nameDialog()
     {
@@ -382,9 +399,10 @@ private Q_SLOTS:
         });
         rt::openWithParm(QStringLiteral("w_bill_style"), Value(QStringLiteral("10")));
         QCOMPARE(int(rt::message().doubleParm.toLong()), result);
-        QCOMPARE(rows("SELECT IID || ':' || COALESCE(IsDefault, '~') FROM T_Bill_Style WHERE BillType = '10' ORDER BY IID")
-                     .join(u' '),
-                 defaults);
+        QCOMPARE(
+            rows("SELECT IID || ':' || COALESCE(IsDefault, '~') FROM T_Bill_Style WHERE BillType = '10' ORDER BY IID")
+                .join(u' '),
+            defaults);
         if (how == QLatin1String("default"))
             QCOMPARE(rowAfter, 2);
         // Other kinds keep their default.

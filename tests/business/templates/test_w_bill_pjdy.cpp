@@ -138,13 +138,34 @@ private Q_SLOTS:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("words");
         QTest::addColumn<QString>("figures"); // of the companion field
-        QTest::newRow("month 12") << "date_mm" << "12" << "壹拾贰" << "12";
-        QTest::newRow("day 7") << "date_dd" << "7" << "零柒" << "07";
-        QTest::newRow("day 10") << "date_dd" << "10" << "壹拾零" << "10";
-        QTest::newRow("year 3") << "date_yy" << "3" << "零零零叁" << "0003";
-        QTest::newRow("amount") << "bigmoney" << "1234.5" << "壹仟贰佰叁拾肆元伍角整" << "1234.5";
-        QTest::newRow("amount emptied") << "bigmoney" << "" << "0.00" << "0";
-        QTest::newRow("date emptied") << "date_dd" << "" << "" << "19";
+        QTest::newRow("month 12") << "date_mm"
+                                  << "12"
+                                  << "壹拾贰"
+                                  << "12";
+        QTest::newRow("day 7") << "date_dd"
+                               << "7"
+                               << "零柒"
+                               << "07";
+        QTest::newRow("day 10") << "date_dd"
+                                << "10"
+                                << "壹拾零"
+                                << "10";
+        QTest::newRow("year 3") << "date_yy"
+                                << "3"
+                                << "零零零叁"
+                                << "0003";
+        QTest::newRow("amount") << "bigmoney"
+                                << "1234.5"
+                                << "壹仟贰佰叁拾肆元伍角整"
+                                << "1234.5";
+        QTest::newRow("amount emptied") << "bigmoney"
+                                        << ""
+                                        << "0.00"
+                                        << "0";
+        QTest::newRow("date emptied") << "date_dd"
+                                      << ""
+                                      << ""
+                                      << "19";
     }
     void conversions()
     {
@@ -200,13 +221,20 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("change"); // column=value;…
         QTest::addColumn<QString>("message");
-        QTest::newRow("30 February") << "date_d=30" << "出票日期不正确，请重新输入！";
-        QTest::newRow("no leading zeros pass") << "date_m=2;date_d=3;skr=   " << "收款人不能为空，请重新输入！";
-        QTest::newRow("all empty: payee first") << "skr=;bankname=;bankacc=;billmoney=0" << "收款人不能为空，请重新输入！";
-        QTest::newRow("bank name") << "bankname= " << "付款行名称不能为空，请重新输入！";
-        QTest::newRow("account") << "bankacc=" << "出票人账号不能为空，请重新输入！";
-        QTest::newRow("amount 0") << "billmoney=0" << "开票金额不能为空，请重新输入！";
-        QTest::newRow("passes") << "" << "";
+        QTest::newRow("30 February") << "date_d=30"
+                                     << "出票日期不正确，请重新输入！";
+        QTest::newRow("no leading zeros pass") << "date_m=2;date_d=3;skr=   "
+                                               << "收款人不能为空，请重新输入！";
+        QTest::newRow("all empty: payee first") << "skr=;bankname=;bankacc=;billmoney=0"
+                                                << "收款人不能为空，请重新输入！";
+        QTest::newRow("bank name") << "bankname= "
+                                   << "付款行名称不能为空，请重新输入！";
+        QTest::newRow("account") << "bankacc="
+                                 << "出票人账号不能为空，请重新输入！";
+        QTest::newRow("amount 0") << "billmoney=0"
+                                  << "开票金额不能为空，请重新输入！";
+        QTest::newRow("passes") << ""
+                                << "";
     }
     void checks()
     {
@@ -238,9 +266,10 @@ private Q_SLOTS:
             answerPreview(true);
             w->ue_print();
         }
-        QCOMPARE(rows("SELECT IID, Skr, BillMoney, BigMoney, Maker, NDate, Date_y, Date_m, Date_d, "
-                      "COALESCE(BillType, '~'), COALESCE(IsPrint, '~') FROM T_Bill_Pj WHERE IID > 12"),
-                 QStringList({"13| 示例供应商 |1234.5|壹仟贰佰叁拾肆元伍角整|测试员|2015-02-19 20:41:54|2015|02|19|~|~"}));
+        QCOMPARE(
+            rows("SELECT IID, Skr, BillMoney, BigMoney, Maker, NDate, Date_y, Date_m, Date_d, "
+                 "COALESCE(BillType, '~'), COALESCE(IsPrint, '~') FROM T_Bill_Pj WHERE IID > 12"),
+            QStringList({"13| 示例供应商 |1234.5|壹仟贰佰叁拾肆元伍角整|测试员|2015-02-19 20:41:54|2015|02|19|~|~"}));
         const QString stored = value("SELECT Password FROM T_Bill_Pj WHERE IID = 13");
         QVERIFY(stored != QLatin1String("123456"));
         QCOMPARE(rt::unprotectText(stored), QStringLiteral("123456"));
@@ -266,10 +295,12 @@ private Q_SLOTS:
 
     void printsThroughCupsQueue()
     {
-        if (!runTool(QStringLiteral("lpstat"), {QStringLiteral("-p"), QStringLiteral("PDF")}).contains(QStringLiteral("PDF")))
+        if (!runTool(QStringLiteral("lpstat"), {QStringLiteral("-p"), QStringLiteral("PDF")})
+                 .contains(QStringLiteral("PDF")))
             QSKIP("no CUPS queue \"PDF\" on this machine");
         QVERIFY(fx.ship(QStringLiteral("ZpImg/工商银行支票.png")));
-        const QStringList dirs = {QDir::homePath() + QStringLiteral("/PDF"), QStringLiteral("/var/spool/cups-pdf/ANONYMOUS")};
+        const QStringList dirs = {QDir::homePath() + QStringLiteral("/PDF"),
+                                  QStringLiteral("/var/spool/cups-pdf/ANONYMOUS")};
         auto pdfs = [&dirs] {
             QStringList all;
             for (const QString& d : dirs)
@@ -296,15 +327,20 @@ private Q_SLOTS:
         QTest::qWait(500);
         // The queue's file carries its text as drawn glyphs: look at the page.
         const QString info = runTool(QStringLiteral("pdfinfo"), {made});
-        const QRegularExpressionMatch size = QRegularExpression(QStringLiteral("Page size:\\s+([0-9.]+) x ([0-9.]+)")).match(info);
+        const QRegularExpressionMatch size =
+            QRegularExpression(QStringLiteral("Page size:\\s+([0-9.]+) x ([0-9.]+)")).match(info);
         QVERIFY2(size.hasMatch(), qPrintable(info));
         QList<int> mm{qRound(size.captured(1).toDouble() / 72 * 25.4), qRound(size.captured(2).toDouble() / 72 * 25.4)};
         std::sort(mm.begin(), mm.end());
         QCOMPARE(mm, QList<int>({80, 225}));
-        QCOMPARE(runTool(QStringLiteral("pdfimages"), {QStringLiteral("-list"), made}).split(u'\n', Qt::SkipEmptyParts).size(), 2);
+        QCOMPARE(runTool(QStringLiteral("pdfimages"), {QStringLiteral("-list"), made})
+                     .split(u'\n', Qt::SkipEmptyParts)
+                     .size(),
+                 2);
         const QString png = out.filePath(QStringLiteral("cups"));
-        runTool(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("40"), QStringLiteral("-png"),
-                                             QStringLiteral("-singlefile"), made, png});
+        runTool(QStringLiteral("pdftoppm"),
+                {QStringLiteral("-r"), QStringLiteral("40"), QStringLiteral("-png"), QStringLiteral("-singlefile"),
+                 made, png});
         const QImage page(png + QStringLiteral(".png"));
         QVERIFY(!page.isNull());
         int ink = 0;
@@ -400,11 +436,12 @@ private Q_SLOTS:
 
     void paymentRecords()
     {
-        QVERIFY(run("INSERT INTO T_BillIn (IID, ShowNO, NDate, BillDate, SuppID, SuppName, BillMoney, PayMoney, YhMoney, "
-                    "QkMoney) VALUES (1, 'JH01', '2015-02-03 09:00:00', '2015-01-28 00:00:00', 'S1', '供应商甲', 500, 300, "
-                    "0, 200), (2, 'JH02', '2015-01-31 09:00:00', '2015-01-31 00:00:00', 'S1', '供应商甲', 50, 0, 0, 50);"
-                    "INSERT INTO T_BillInPay (IID, BillNO, NDate, BillDate, SuppID, SuppName, PayMoney) VALUES "
-                    "(1, 'FK01', '2015-02-19 10:00:00', '2015-02-19 00:00:00', 'S2', '供应商乙', 1000)"));
+        QVERIFY(
+            run("INSERT INTO T_BillIn (IID, ShowNO, NDate, BillDate, SuppID, SuppName, BillMoney, PayMoney, YhMoney, "
+                "QkMoney) VALUES (1, 'JH01', '2015-02-03 09:00:00', '2015-01-28 00:00:00', 'S1', '供应商甲', 500, 300, "
+                "0, 200), (2, 'JH02', '2015-01-31 09:00:00', '2015-01-31 00:00:00', 'S1', '供应商甲', 50, 0, 0, 50);"
+                "INSERT INTO T_BillInPay (IID, BillNO, NDate, BillDate, SuppID, SuppName, PayMoney) VALUES "
+                "(1, 'FK01', '2015-02-19 10:00:00', '2015-02-19 00:00:00', 'S2', '供应商乙', 1000)"));
         w_bill_pjdy* w = openWindow();
         QCOMPARE(w->dw_fkjl->rowCount(), 2);
         QStringList got;
@@ -412,8 +449,9 @@ private Q_SLOTS:
             got << w->dw_fkjl->getItemString(r, "billtype") + ":" + w->dw_fkjl->getItemString(r, "qkmoney");
         got.sort();
         QCOMPARE(got, QStringList({"付款:-1000.00", "进货:200.00"}));
-        QCOMPARE(w->dw_fkjl->dataStore().evaluate(QStringLiteral("string(s_qkmoney, '########0.00;-########0.00; ')"), 1),
-                 QStringLiteral("-800.00"));
+        QCOMPARE(
+            w->dw_fkjl->dataStore().evaluate(QStringLiteral("string(s_qkmoney, '########0.00;-########0.00; ')"), 1),
+            QStringLiteral("-800.00"));
         QCOMPARE(w->dw_fkjl->dataStore().evaluate(QStringLiteral("s_billmoney"), 1), QStringLiteral("500.00"));
         // A double-click copies payee and amount onto the cheque.
         const int pay = w->dw_fkjl->find(QStringLiteral("billtype = '付款'"), 1, 2);

@@ -62,11 +62,11 @@ public:
 const rt::EventTable<Target>& Target::userEvents()
 {
     static const rt::EventTable<Target> table{
-        {"ue_new", &Target::ue_new},         {"ue_Value", &Target::ue_value},
-        {"ue_key", &Target::ue_key},         {"ue_args", &Target::ue_args},
-        {"ue_outer", &Target::ue_outer},     {"ue_inner", &Target::ue_inner},
-        {"ue_posted1", &Target::ue_posted1}, {"ue_posted2", &Target::ue_posted2},
-        {"ue_fail", &Target::ue_fail},       {"ue_callsfail", &Target::ue_callsfail},
+        {"ue_new", &Target::ue_new},           {"ue_Value", &Target::ue_value},
+        {"ue_key", &Target::ue_key},           {"ue_args", &Target::ue_args},
+        {"ue_outer", &Target::ue_outer},       {"ue_inner", &Target::ue_inner},
+        {"ue_posted1", &Target::ue_posted1},   {"ue_posted2", &Target::ue_posted2},
+        {"ue_fail", &Target::ue_fail},         {"ue_callsfail", &Target::ue_callsfail},
         {"ue_postfail", &Target::ue_postfail}, {"ue_trigger_other", &Target::ue_trigger_other},
     };
     return table;
@@ -144,7 +144,10 @@ private Q_SLOTS:
         Target t;
         QStringList order;
         rt::postEvent(&t, "ue_new");
-        rt::postCall(&t, "w_target", "fu_zl", [&] { order << "call"; t.log << "call"; });
+        rt::postCall(&t, "w_target", "fu_zl", [&] {
+            order << "call";
+            t.log << "call";
+        });
         rt::postEvent(&t, "ue_inner");
         QCoreApplication::processEvents();
         QCOMPARE(t.log, QStringList({"ue_new", "call", "inner"}));
@@ -255,8 +258,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("filter");
         QTest::addColumn<QStringList>("descriptions");
         QTest::addColumn<QStringList>("patterns");
-        QTest::newRow("one, trailing comma") << "Excel 文件 (*.xls),*.xls," << QStringList{"Excel 文件 (*.xls)"}
-                                             << QStringList{"*.xls"};
+        QTest::newRow("one, trailing comma")
+            << "Excel 文件 (*.xls),*.xls," << QStringList{"Excel 文件 (*.xls)"} << QStringList{"*.xls"};
         QTest::newRow("two patterns") << "EXCEL (*.XLS;*.XLSX),*.XLS;*.XLSX" << QStringList{"EXCEL (*.XLS;*.XLSX)"}
                                       << QStringList{"*.XLS|*.XLSX"};
         QTest::newRow("two entries") << "数据窗口 (*.dwo),*.dwo,文本文件 (*.txt),*.txt,"

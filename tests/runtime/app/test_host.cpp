@@ -67,8 +67,7 @@ private Q_SLOTS:
             << QStringList{"librt.so", "libdelivo.so"} << 0
             << QStringList{"frame", "brix_public", "bizcore", "pos", "repdesign", "f_strtofile"};
         QTest::newRow("no application library")
-            << QStringList{"librt.so", "libframe.so"} << 1
-            << QStringList{"delivo", "registers no application object"};
+            << QStringList{"librt.so", "libframe.so"} << 1 << QStringList{"delivo", "registers no application object"};
     }
     void missingLibrariesAreReported()
     {

@@ -17,7 +17,10 @@ using rt::Value;
 
 namespace {
 
-QString joined(const QString& text, qint64 count, bool flag) { return text + u'/' + QString::number(count) + u'/' + (flag ? u'y' : u'n'); }
+QString joined(const QString& text, qint64 count, bool flag)
+{
+    return text + u'/' + QString::number(count) + u'/' + (flag ? u'y' : u'n');
+}
 rt::Decimal doubled(const rt::Decimal& d) { return d + d; }
 int calls = 0;
 void touch() { ++calls; }
@@ -158,7 +161,8 @@ private Q_SLOTS:
         QCOMPARE(console({"which", "f_store"}),
                  QStringList{"wins\tfunction\tf_store\tbizcore\tbusiness/stock/f_store.cpp"});
         const QStringList layouts = console({"names", "--kind", "layout", "--library", "frame"});
-        QVERIFY2(layouts.contains("layout\tdw_sys_log\tframe\t:/layouts/frame/dw_sys_log.dwo"), qPrintable(layouts.join('\n')));
+        QVERIFY2(layouts.contains("layout\tdw_sys_log\tframe\t:/layouts/frame/dw_sys_log.dwo"),
+                 qPrintable(layouts.join('\n')));
     }
 };
 

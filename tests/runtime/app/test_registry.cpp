@@ -52,7 +52,8 @@ private Q_SLOTS:
         QVERIFY(r.findClass(asked));
         QCOMPARE(r.findClass(asked)->name, QString("w_Bill_Edit"));
         QVERIFY(r.findFunction(QString(asked).replace("w_bill_edit", "F_LANG", Qt::CaseInsensitive)));
-        QCOMPARE(r.layout(QString(asked).replace("w_bill_edit", "DW_lang", Qt::CaseInsensitive)), QString("release 1;"));
+        QCOMPARE(r.layout(QString(asked).replace("w_bill_edit", "DW_lang", Qt::CaseInsensitive)),
+                 QString("release 1;"));
     }
 
     void firstLibraryOfTheSearchListWins()

@@ -10,10 +10,7 @@ namespace {
 class FakeWindow : public QObject {
     Q_OBJECT
 public:
-    FakeWindow(const QString& cls, bool topLevel)
-    {
-        rt::Session::instance().windowOpened(this, cls, topLevel);
-    }
+    FakeWindow(const QString& cls, bool topLevel) { rt::Session::instance().windowOpened(this, cls, topLevel); }
     void closeIt()
     {
         rt::Session::instance().windowClosed(this);
@@ -35,17 +32,11 @@ public:
     {
         log << "open " + commandline;
         switch (onOpen) {
-        case OnOpen::OpenWindow:
-            window = new FakeWindow("w_frame", true);
-            break;
-        case OnOpen::OpenNothing:
-            break;
-        case OnOpen::Halt:
-            rt::halt();
-        case OnOpen::HaltClose:
-            rt::haltClose();
-        case OnOpen::Fail:
-            throw rt::RuntimeError("连接失败", rt::RuntimeError::FailedCall);
+        case OnOpen::OpenWindow: window = new FakeWindow("w_frame", true); break;
+        case OnOpen::OpenNothing: break;
+        case OnOpen::Halt: rt::halt();
+        case OnOpen::HaltClose: rt::haltClose();
+        case OnOpen::Fail: throw rt::RuntimeError("连接失败", rt::RuntimeError::FailedCall);
         }
         log << "open end";
     }
@@ -83,9 +74,8 @@ private Q_SLOTS:
             << QStringList{"create", "open pos", "open end", "close", "destroy"} << int(S::Ended);
         QTest::newRow("end at once: no close, no destroy, nothing after")
             << int(App::OnOpen::Halt) << false << QStringList{"create", "open pos"} << int(S::Halted);
-        QTest::newRow("halt with closing")
-            << int(App::OnOpen::HaltClose) << false << QStringList{"create", "open pos", "close", "destroy"}
-            << int(S::Halted);
+        QTest::newRow("halt with closing") << int(App::OnOpen::HaltClose) << false
+                                           << QStringList{"create", "open pos", "close", "destroy"} << int(S::Halted);
         QTest::newRow("runtime error in open, no window: normal end")
             << int(App::OnOpen::Fail) << false << QStringList{"create", "open pos", "close", "destroy"}
             << int(S::Ended);

@@ -364,12 +364,14 @@ void TestBuiltins::resultText()
 
 void TestBuiltins::tableHoldsEveryRuntimeName()
 {
-    const QStringList names = QStringLiteral(
-        "len left right mid pos replace trim lefttrim righttrim lower upper space fill char asc string "
-        "isnumber isnull isdate istime dec long integer double real number round truncate int ceiling abs "
-        "mod sign rand sqrt exp log logten sin cos tan pi max min date time datetime today now relativedate "
-        "relativetime daysafter secondsafter daynumber dayname year month day hour minute second wordcap "
-        "reverse match").split(QLatin1Char(' '));
+    const QStringList names =
+        QStringLiteral(
+            "len left right mid pos replace trim lefttrim righttrim lower upper space fill char asc string "
+            "isnumber isnull isdate istime dec long integer double real number round truncate int ceiling abs "
+            "mod sign rand sqrt exp log logten sin cos tan pi max min date time datetime today now relativedate "
+            "relativetime daysafter secondsafter daynumber dayname year month day hour minute second wordcap "
+            "reverse match")
+            .split(QLatin1Char(' '));
     QSet<QString> seen;
     for (const rt::BuiltinFunction& f : rt::builtinFunctions()) {
         QVERIFY2(!seen.contains(f.name), qPrintable(f.name));

@@ -8,12 +8,16 @@ namespace {
 QPalette markedPalette()
 {
     QPalette p;
-    const QList<QPalette::ColorRole> roles = {
-        QPalette::WindowText, QPalette::Button,    QPalette::Light,       QPalette::Midlight,    QPalette::Dark,
-        QPalette::Mid,        QPalette::Text,      QPalette::BrightText,  QPalette::ButtonText,  QPalette::Base,
-        QPalette::Window,     QPalette::Shadow,    QPalette::Highlight,   QPalette::HighlightedText,
-        QPalette::Link,       QPalette::LinkVisited, QPalette::AlternateBase, QPalette::ToolTipBase,
-        QPalette::ToolTipText, QPalette::PlaceholderText};
+    const QList<QPalette::ColorRole> roles = {QPalette::WindowText,    QPalette::Button,
+                                              QPalette::Light,         QPalette::Midlight,
+                                              QPalette::Dark,          QPalette::Mid,
+                                              QPalette::Text,          QPalette::BrightText,
+                                              QPalette::ButtonText,    QPalette::Base,
+                                              QPalette::Window,        QPalette::Shadow,
+                                              QPalette::Highlight,     QPalette::HighlightedText,
+                                              QPalette::Link,          QPalette::LinkVisited,
+                                              QPalette::AlternateBase, QPalette::ToolTipBase,
+                                              QPalette::ToolTipText,   QPalette::PlaceholderText};
     int i = 1;
     for (QPalette::ColorRole r : roles) {
         p.setColor(QPalette::Active, r, QColor(i, 100, 200));

@@ -19,8 +19,7 @@ Decimal dec(const char* text)
 }
 
 // Outcome of an operation as text: the result, "overflow" or "div0".
-template <class F>
-QString outcome(F f)
+template <class F> QString outcome(F f)
 {
     try {
         return f().toString();
@@ -40,21 +39,35 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("scale kept") << "-123.4500" << "-123.4500";
-        QTest::newRow("plus sign") << "+1" << "1";
-        QTest::newRow("leading point") << ".5" << "0.5";
-        QTest::newRow("trailing point") << "5." << "5";
-        QTest::newRow("exponent") << "1e3" << "1000";
-        QTest::newRow("negative exponent") << "1.5E-2" << "0.015";
-        QTest::newRow("exponent with plus") << "2.5e+1" << "25";
-        QTest::newRow("exponent keeps decimals") << "1.50e1" << "15.0";
-        QTest::newRow("blanks around") << " \t 42 \n" << "42";
-        QTest::newRow("leading zeros") << "0001.10" << "1.10";
-        QTest::newRow("negative zero") << "-0.00" << "0.00";
+        QTest::newRow("scale kept") << "-123.4500"
+                                    << "-123.4500";
+        QTest::newRow("plus sign") << "+1"
+                                   << "1";
+        QTest::newRow("leading point") << ".5"
+                                       << "0.5";
+        QTest::newRow("trailing point") << "5."
+                                        << "5";
+        QTest::newRow("exponent") << "1e3"
+                                  << "1000";
+        QTest::newRow("negative exponent") << "1.5E-2"
+                                           << "0.015";
+        QTest::newRow("exponent with plus") << "2.5e+1"
+                                            << "25";
+        QTest::newRow("exponent keeps decimals") << "1.50e1"
+                                                 << "15.0";
+        QTest::newRow("blanks around") << " \t 42 \n"
+                                       << "42";
+        QTest::newRow("leading zeros") << "0001.10"
+                                       << "1.10";
+        QTest::newRow("negative zero") << "-0.00"
+                                       << "0.00";
         QTest::newRow("38 digits") << Max38 << Max38;
-        QTest::newRow("scale 28") << "0.1234567890123456789012345678" << "0.1234567890123456789012345678";
-        QTest::newRow("29th decimal rounds up") << "0.00000000000000000000000000005" << "0.0000000000000000000000000001";
-        QTest::newRow("29th decimal rounds down") << "-1.00000000000000000000000000004" << "-1.0000000000000000000000000000";
+        QTest::newRow("scale 28") << "0.1234567890123456789012345678"
+                                  << "0.1234567890123456789012345678";
+        QTest::newRow("29th decimal rounds up") << "0.00000000000000000000000000005"
+                                                << "0.0000000000000000000000000001";
+        QTest::newRow("29th decimal rounds down") << "-1.00000000000000000000000000004"
+                                                  << "-1.0000000000000000000000000000";
         QTest::newRow("long fraction") << "0.3333333333333333333333333333333333333333333333333333"
                                        << "0.3333333333333333333333333333";
     }
@@ -70,9 +83,11 @@ private Q_SLOTS:
     void parseRejects_data()
     {
         QTest::addColumn<QString>("text");
-        for (const char* t : {"", "   ", "abc", "12abc", "1,000", "1.2.3", "--1", "+-1", ".", "-", "e3", "1e",
-                              "1e+", "1 2", "0x10", "1e3.5", "nan", "inf", "１２",
-                              "100000000000000000000000000000000000000", "1e38", "-1E40"})
+        for (const char* t : {"",      "   ",  "abc", "12abc", "1,000",
+                              "1.2.3", "--1",  "+-1", ".",     "-",
+                              "e3",    "1e",   "1e+", "1 2",   "0x10",
+                              "1e3.5", "nan",  "inf", "１２",  "100000000000000000000000000000000000000",
+                              "1e38",  "-1E40"})
             QTest::newRow(t[0] ? t : "empty") << QString::fromUtf8(t);
     }
     void parseRejects()
@@ -87,12 +102,18 @@ private Q_SLOTS:
         QTest::addColumn<int>("scale");
         QTest::addColumn<QString>("plain");
         QTest::addColumn<QString>("shortest");
-        QTest::newRow("money") << qint64(12345) << 2 << "123.45" << "123.45";
-        QTest::newRow("small negative") << qint64(-5) << 3 << "-0.005" << "-0.005";
-        QTest::newRow("trailing zero") << qint64(150) << 2 << "1.50" << "1.5";
-        QTest::newRow("whole") << qint64(100) << 2 << "1.00" << "1";
-        QTest::newRow("zero") << qint64(0) << 2 << "0.00" << "0";
-        QTest::newRow("negative zero coefficient") << qint64(-0) << 0 << "0" << "0";
+        QTest::newRow("money") << qint64(12345) << 2 << "123.45"
+                               << "123.45";
+        QTest::newRow("small negative") << qint64(-5) << 3 << "-0.005"
+                                        << "-0.005";
+        QTest::newRow("trailing zero") << qint64(150) << 2 << "1.50"
+                                       << "1.5";
+        QTest::newRow("whole") << qint64(100) << 2 << "1.00"
+                               << "1";
+        QTest::newRow("zero") << qint64(0) << 2 << "0.00"
+                              << "0";
+        QTest::newRow("negative zero coefficient") << qint64(-0) << 0 << "0"
+                                                   << "0";
     }
     void texts()
     {
@@ -120,63 +141,167 @@ private Q_SLOTS:
         QTest::addColumn<QString>("op");
         QTest::addColumn<QString>("b");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("add tenths") << "0.1" << "+" << "0.2" << "0.3";
-        QTest::newRow("add across scales") << "1.50" << "+" << "2" << "3.50";
-        QTest::newRow("carry into 29th digit") << "9999999999999999999999999999" << "+" << "1"
+        QTest::newRow("add tenths") << "0.1"
+                                    << "+"
+                                    << "0.2"
+                                    << "0.3";
+        QTest::newRow("add across scales") << "1.50"
+                                           << "+"
+                                           << "2"
+                                           << "3.50";
+        QTest::newRow("carry into 29th digit") << "9999999999999999999999999999"
+                                               << "+"
+                                               << "1"
                                                << "10000000000000000000000000000";
-        QTest::newRow("scale 28 sums") << "0.0000000000000000000000000001" << "+" << "0.0000000000000000000000000001"
+        QTest::newRow("scale 28 sums") << "0.0000000000000000000000000001"
+                                       << "+"
+                                       << "0.0000000000000000000000000001"
                                        << "0.0000000000000000000000000002";
-        QTest::newRow("29 significant digits") << "1" << "+" << "0.0000000000000000000000000001"
+        QTest::newRow("29 significant digits") << "1"
+                                               << "+"
+                                               << "0.0000000000000000000000000001"
                                                << "1.0000000000000000000000000001";
-        QTest::newRow("sum to zero has no sign") << "-1.5" << "+" << "1.5" << "0.0";
-        QTest::newRow("too wide sum rounds decimals") << Max38 << "+" << "0.4" << Max38;
-        QTest::newRow("too wide sum rounds up") << "9999999999999999999999999999999999999.4" << "+" << "0.15"
+        QTest::newRow("sum to zero has no sign") << "-1.5"
+                                                 << "+"
+                                                 << "1.5"
+                                                 << "0.0";
+        QTest::newRow("too wide sum rounds decimals") << Max38 << "+"
+                                                      << "0.4" << Max38;
+        QTest::newRow("too wide sum rounds up") << "9999999999999999999999999999999999999.4"
+                                                << "+"
+                                                << "0.15"
                                                 << "9999999999999999999999999999999999999.6";
-        QTest::newRow("add overflow") << Max38 << "+" << "1" << "overflow";
-        QTest::newRow("sub below scale 28") << "1" << "-" << "0.0000000000000000000000000001"
+        QTest::newRow("add overflow") << Max38 << "+"
+                                      << "1"
+                                      << "overflow";
+        QTest::newRow("sub below scale 28") << "1"
+                                            << "-"
+                                            << "0.0000000000000000000000000001"
                                             << "0.9999999999999999999999999999";
-        QTest::newRow("sub tenths") << "0.3" << "-" << "0.1" << "0.2";
-        QTest::newRow("sub crosses zero") << "1.25" << "-" << "3" << "-1.75";
-        QTest::newRow("sub to zero") << "-2.5" << "-" << "-2.5" << "0.0";
-        QTest::newRow("sub overflow") << "-99999999999999999999999999999999999999" << "-" << "1" << "overflow";
-        QTest::newRow("mul keeps both scales") << "1.5" << "*" << "2.00" << "3.000";
-        QTest::newRow("mul by zero") << "-0.5" << "*" << "0" << "0.0";
-        QTest::newRow("mul exact") << "1.1" << "*" << "1.1" << "1.21";
-        QTest::newRow("mul signs") << "-1.5" << "*" << "-4" << "6.0";
-        QTest::newRow("mul beyond scale 28 rounds") << "0.000000000000015" << "*" << "0.00000000000001"
+        QTest::newRow("sub tenths") << "0.3"
+                                    << "-"
+                                    << "0.1"
+                                    << "0.2";
+        QTest::newRow("sub crosses zero") << "1.25"
+                                          << "-"
+                                          << "3"
+                                          << "-1.75";
+        QTest::newRow("sub to zero") << "-2.5"
+                                     << "-"
+                                     << "-2.5"
+                                     << "0.0";
+        QTest::newRow("sub overflow") << "-99999999999999999999999999999999999999"
+                                      << "-"
+                                      << "1"
+                                      << "overflow";
+        QTest::newRow("mul keeps both scales") << "1.5"
+                                               << "*"
+                                               << "2.00"
+                                               << "3.000";
+        QTest::newRow("mul by zero") << "-0.5"
+                                     << "*"
+                                     << "0"
+                                     << "0.0";
+        QTest::newRow("mul exact") << "1.1"
+                                   << "*"
+                                   << "1.1"
+                                   << "1.21";
+        QTest::newRow("mul signs") << "-1.5"
+                                   << "*"
+                                   << "-4"
+                                   << "6.0";
+        QTest::newRow("mul beyond scale 28 rounds") << "0.000000000000015"
+                                                    << "*"
+                                                    << "0.00000000000001"
                                                     << "0.0000000000000000000000000002";
-        QTest::newRow("mul beyond 38 digits rounds") << "1234567890123456789.1234567891" << "*"
+        QTest::newRow("mul beyond 38 digits rounds") << "1234567890123456789.1234567891"
+                                                     << "*"
                                                      << "1000000000.0000000001"
                                                      << "1234567890123456789246913578.1123456789";
-        QTest::newRow("mul fills 38 digits") << "9999999999999999999" << "*" << "10000000000000000000"
+        QTest::newRow("mul fills 38 digits") << "9999999999999999999"
+                                             << "*"
+                                             << "10000000000000000000"
                                              << "99999999999999999990000000000000000000";
-        QTest::newRow("mul overflow") << "10000000000000000000" << "*" << "10000000000000000000" << "overflow";
-        QTest::newRow("mul overflow with decimals") << "12345678901234567890.5" << "*" << "98765432109876543210.5"
+        QTest::newRow("mul overflow") << "10000000000000000000"
+                                      << "*"
+                                      << "10000000000000000000"
+                                      << "overflow";
+        QTest::newRow("mul overflow with decimals") << "12345678901234567890.5"
+                                                    << "*"
+                                                    << "98765432109876543210.5"
                                                     << "overflow";
-        QTest::newRow("one third") << "1" << "/" << "3" << "0.3333333333333333333333333333";
-        QTest::newRow("two thirds round up") << "2" << "/" << "3" << "0.6666666666666666666666666667";
-        QTest::newRow("negative two thirds") << "-2" << "/" << "3" << "-0.6666666666666666666666666667";
-        QTest::newRow("exact quotient") << "10" << "/" << "4" << "2.5";
-        QTest::newRow("quotient keeps dividend scale") << "10.00" << "/" << "2" << "5.00";
-        QTest::newRow("by a fraction") << "100" << "/" << "0.01" << "10000";
-        QTest::newRow("28 significant digits") << "7" << "/" << "0.3" << "23.33333333333333333333333333";
-        QTest::newRow("sevenths") << "1234.5678" << "/" << "0.0007" << "1763668.285714285714285714286";
-        QTest::newRow("capped at scale 28") << "1" << "/" << "30" << "0.0333333333333333333333333333";
-        QTest::newRow("long integer quotient") << "12345678901234567890123456789012" << "/" << "1"
+        QTest::newRow("one third") << "1"
+                                   << "/"
+                                   << "3"
+                                   << "0.3333333333333333333333333333";
+        QTest::newRow("two thirds round up") << "2"
+                                             << "/"
+                                             << "3"
+                                             << "0.6666666666666666666666666667";
+        QTest::newRow("negative two thirds") << "-2"
+                                             << "/"
+                                             << "3"
+                                             << "-0.6666666666666666666666666667";
+        QTest::newRow("exact quotient") << "10"
+                                        << "/"
+                                        << "4"
+                                        << "2.5";
+        QTest::newRow("quotient keeps dividend scale") << "10.00"
+                                                       << "/"
+                                                       << "2"
+                                                       << "5.00";
+        QTest::newRow("by a fraction") << "100"
+                                       << "/"
+                                       << "0.01"
+                                       << "10000";
+        QTest::newRow("28 significant digits") << "7"
+                                               << "/"
+                                               << "0.3"
+                                               << "23.33333333333333333333333333";
+        QTest::newRow("sevenths") << "1234.5678"
+                                  << "/"
+                                  << "0.0007"
+                                  << "1763668.285714285714285714286";
+        QTest::newRow("capped at scale 28") << "1"
+                                            << "/"
+                                            << "30"
+                                            << "0.0333333333333333333333333333";
+        QTest::newRow("long integer quotient") << "12345678901234567890123456789012"
+                                               << "/"
+                                               << "1"
                                                << "12345678901234567890123456789012";
-        QTest::newRow("divisor beyond 64 bits") << "123456789012345678901234567890" << "/" << "12345678901234567890.5"
+        QTest::newRow("divisor beyond 64 bits") << "123456789012345678901234567890"
+                                                << "/"
+                                                << "12345678901234567890.5"
                                                 << "9999999999.999999999694999996";
-        QTest::newRow("tiny by huge") << "1" << "/" << "30000000000000000000000" << "0.0000000000000000000000333333";
-        QTest::newRow("long integer part kept whole") << "-98765432109876543210987654321" << "/"
+        QTest::newRow("tiny by huge") << "1"
+                                      << "/"
+                                      << "30000000000000000000000"
+                                      << "0.0000000000000000000000333333";
+        QTest::newRow("long integer part kept whole") << "-98765432109876543210987654321"
+                                                      << "/"
                                                       << "-0.000000012345678901234567891"
                                                       << "8000000072900000662822006025833154782";
-        QTest::newRow("tiny quotient keeps dividend scale") << "0.0000000000000000000000000001" << "/" << "3"
-                                                          << "0.0000000000000000000000000000";
-        QTest::newRow("zero dividend") << "0.00" << "/" << "7" << "0.00";
-        QTest::newRow("division overflow") << "10000000000000000000000000000000000000" << "/" << "0.01"
+        QTest::newRow("tiny quotient keeps dividend scale") << "0.0000000000000000000000000001"
+                                                            << "/"
+                                                            << "3"
+                                                            << "0.0000000000000000000000000000";
+        QTest::newRow("zero dividend") << "0.00"
+                                       << "/"
+                                       << "7"
+                                       << "0.00";
+        QTest::newRow("division overflow") << "10000000000000000000000000000000000000"
+                                           << "/"
+                                           << "0.01"
                                            << "overflow";
-        QTest::newRow("divide by zero") << "1" << "/" << "0" << "div0";
-        QTest::newRow("divide by zero decimals") << "1.5" << "/" << "0.00" << "div0";
+        QTest::newRow("divide by zero") << "1"
+                                        << "/"
+                                        << "0"
+                                        << "div0";
+        QTest::newRow("divide by zero decimals") << "1.5"
+                                                 << "/"
+                                                 << "0.00"
+                                                 << "div0";
     }
     void arithmetic()
     {
@@ -201,25 +326,42 @@ private Q_SLOTS:
         QTest::addColumn<int>("places");
         QTest::addColumn<QString>("rounded");
         QTest::addColumn<QString>("truncated");
-        QTest::newRow("half up") << "0.5" << 0 << "1" << "0";
-        QTest::newRow("half negative") << "-0.5" << 0 << "-1" << "0";
-        QTest::newRow("2.5") << "2.5" << 0 << "3" << "2";
-        QTest::newRow("-2.5") << "-2.5" << 0 << "-3" << "-2";
-        QTest::newRow("1.005 to 2") << "1.005" << 2 << "1.01" << "1.00";
-        QTest::newRow("-1.005 to 2") << "-1.005" << 2 << "-1.01" << "-1.00";
-        QTest::newRow("1.004 to 2") << "1.004" << 2 << "1.00" << "1.00";
-        QTest::newRow("below half is no negative zero") << "-0.4" << 0 << "0" << "0";
-        QTest::newRow("carry into integer") << "99.95" << 1 << "100.0" << "99.9";
-        QTest::newRow("more places pads") << "1.5" << 4 << "1.5000" << "1.5000";
+        QTest::newRow("half up") << "0.5" << 0 << "1"
+                                 << "0";
+        QTest::newRow("half negative") << "-0.5" << 0 << "-1"
+                                       << "0";
+        QTest::newRow("2.5") << "2.5" << 0 << "3"
+                             << "2";
+        QTest::newRow("-2.5") << "-2.5" << 0 << "-3"
+                              << "-2";
+        QTest::newRow("1.005 to 2") << "1.005" << 2 << "1.01"
+                                    << "1.00";
+        QTest::newRow("-1.005 to 2") << "-1.005" << 2 << "-1.01"
+                                     << "-1.00";
+        QTest::newRow("1.004 to 2") << "1.004" << 2 << "1.00"
+                                    << "1.00";
+        QTest::newRow("below half is no negative zero") << "-0.4" << 0 << "0"
+                                                        << "0";
+        QTest::newRow("carry into integer") << "99.95" << 1 << "100.0"
+                                            << "99.9";
+        QTest::newRow("more places pads") << "1.5" << 4 << "1.5000"
+                                          << "1.5000";
         QTest::newRow("beyond scale 28 caps") << "1.5" << 40 << "1.5000000000000000000000000000"
                                               << "1.5000000000000000000000000000";
-        QTest::newRow("hundreds") << "1234.5" << -2 << "1200" << "1200";
-        QTest::newRow("hundreds half") << "1250" << -2 << "1300" << "1200";
-        QTest::newRow("negative hundreds half") << "-1250" << -2 << "-1300" << "-1200";
-        QTest::newRow("to zero hundreds") << "49" << -2 << "0" << "0";
-        QTest::newRow("up to a hundred") << "50" << -2 << "100" << "0";
-        QTest::newRow("far left") << "9.999" << -5 << "0" << "0";
-        QTest::newRow("first dropped digit decides") << "0.4449" << 2 << "0.44" << "0.44";
+        QTest::newRow("hundreds") << "1234.5" << -2 << "1200"
+                                  << "1200";
+        QTest::newRow("hundreds half") << "1250" << -2 << "1300"
+                                       << "1200";
+        QTest::newRow("negative hundreds half") << "-1250" << -2 << "-1300"
+                                                << "-1200";
+        QTest::newRow("to zero hundreds") << "49" << -2 << "0"
+                                          << "0";
+        QTest::newRow("up to a hundred") << "50" << -2 << "100"
+                                         << "0";
+        QTest::newRow("far left") << "9.999" << -5 << "0"
+                                  << "0";
+        QTest::newRow("first dropped digit decides") << "0.4449" << 2 << "0.44"
+                                                     << "0.44";
         QTest::newRow("scale 28 to 27") << "0.0000000000000000000000000005" << 27 << "0.000000000000000000000000001"
                                         << "0.000000000000000000000000000";
     }
@@ -243,12 +385,24 @@ private Q_SLOTS:
         QTest::addColumn<QString>("value");
         QTest::addColumn<QString>("floor");
         QTest::addColumn<QString>("ceiling");
-        QTest::newRow("-0.5") << "-0.5" << "-1" << "0";
-        QTest::newRow("0.5") << "0.5" << "0" << "1";
-        QTest::newRow("whole") << "2" << "2" << "2";
-        QTest::newRow("negative whole with scale") << "-2.00" << "-2" << "-2";
-        QTest::newRow("tiny fraction") << "1.0000000000000000000000000001" << "1" << "2";
-        QTest::newRow("negative tiny fraction") << "-1.0000000000000000000000000001" << "-2" << "-1";
+        QTest::newRow("-0.5") << "-0.5"
+                              << "-1"
+                              << "0";
+        QTest::newRow("0.5") << "0.5"
+                             << "0"
+                             << "1";
+        QTest::newRow("whole") << "2"
+                               << "2"
+                               << "2";
+        QTest::newRow("negative whole with scale") << "-2.00"
+                                                   << "-2"
+                                                   << "-2";
+        QTest::newRow("tiny fraction") << "1.0000000000000000000000000001"
+                                       << "1"
+                                       << "2";
+        QTest::newRow("negative tiny fraction") << "-1.0000000000000000000000000001"
+                                                << "-2"
+                                                << "-1";
     }
     void floorCeiling()
     {
@@ -263,17 +417,39 @@ private Q_SLOTS:
         QTest::addColumn<QString>("a");
         QTest::addColumn<QString>("b");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("positive") << "7" << "3" << "1";
-        QTest::newRow("negative dividend") << "-7" << "3" << "-1";
-        QTest::newRow("negative divisor") << "7" << "-3" << "1";
-        QTest::newRow("both negative") << "-7" << "-3" << "-1";
-        QTest::newRow("fraction") << "5.5" << "2" << "1.5";
-        QTest::newRow("negative fraction") << "-5.5" << "2" << "-1.5";
-        QTest::newRow("fractional divisor") << "1" << "0.3" << "0.1";
-        QTest::newRow("exact") << "0.3" << "0.1" << "0.0";
-        QTest::newRow("negative exact has no sign") << "-6" << "3" << "0";
-        QTest::newRow("dividend smaller") << "2" << "7" << "2";
-        QTest::newRow("by zero") << "1" << "0" << "div0";
+        QTest::newRow("positive") << "7"
+                                  << "3"
+                                  << "1";
+        QTest::newRow("negative dividend") << "-7"
+                                           << "3"
+                                           << "-1";
+        QTest::newRow("negative divisor") << "7"
+                                          << "-3"
+                                          << "1";
+        QTest::newRow("both negative") << "-7"
+                                       << "-3"
+                                       << "-1";
+        QTest::newRow("fraction") << "5.5"
+                                  << "2"
+                                  << "1.5";
+        QTest::newRow("negative fraction") << "-5.5"
+                                           << "2"
+                                           << "-1.5";
+        QTest::newRow("fractional divisor") << "1"
+                                            << "0.3"
+                                            << "0.1";
+        QTest::newRow("exact") << "0.3"
+                               << "0.1"
+                               << "0.0";
+        QTest::newRow("negative exact has no sign") << "-6"
+                                                    << "3"
+                                                    << "0";
+        QTest::newRow("dividend smaller") << "2"
+                                          << "7"
+                                          << "2";
+        QTest::newRow("by zero") << "1"
+                                 << "0"
+                                 << "div0";
     }
     void mod()
     {
@@ -323,14 +499,19 @@ private Q_SLOTS:
         QTest::addColumn<QString>("a");
         QTest::addColumn<QString>("b");
         QTest::addColumn<int>("expected");
-        QTest::newRow("scales equal by value") << "1.50" << "1.5" << 0;
-        QTest::newRow("zeros") << "-0.00" << "0" << 0;
-        QTest::newRow("last place of 28") << "1.0000000000000000000000000001" << "1" << 1;
-        QTest::newRow("negatives") << "-2" << "-1.5" << -1;
-        QTest::newRow("negatives across scales") << "-1.25" << "-1.3" << 1;
+        QTest::newRow("scales equal by value") << "1.50"
+                                               << "1.5" << 0;
+        QTest::newRow("zeros") << "-0.00"
+                               << "0" << 0;
+        QTest::newRow("last place of 28") << "1.0000000000000000000000000001"
+                                          << "1" << 1;
+        QTest::newRow("negatives") << "-2"
+                                   << "-1.5" << -1;
+        QTest::newRow("negatives across scales") << "-1.25"
+                                                 << "-1.3" << 1;
         QTest::newRow("extremes") << Max38 << "0.0000000000000000000000000001" << 1;
-        QTest::newRow("sign first") << "-99999999999999999999999999999999999999" << "0.0000000000000000000000000001"
-                                    << -1;
+        QTest::newRow("sign first") << "-99999999999999999999999999999999999999"
+                                    << "0.0000000000000000000000000001" << -1;
     }
     void compare()
     {

@@ -151,8 +151,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("mask");
         QTest::addColumn<rt::Value>("value");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("grouped money") << "###,###,##0.00" << rt::Value(*rt::Decimal::parse(u"1234.5"))
-                                       << "1,234.50";
+        QTest::newRow("grouped money") << "###,###,##0.00" << rt::Value(*rt::Decimal::parse(u"1234.5")) << "1,234.50";
         QTest::newRow("rate rounds") << "0.00" << rt::Value(*rt::Decimal::parse(u"0.855")) << "0.86";
         QTest::newRow("whole zero shows empty") << "###" << rt::Value(0) << "";
         QTest::newRow("integer part never cut") << "###" << rt::Value(12345) << "12345";
@@ -162,8 +161,7 @@ private Q_SLOTS:
         QTest::newRow("date") << "yyyy-mm-dd" << rt::Value(QDateTime(QDate(2017, 12, 9), QTime(8, 5, 31)))
                               << "2017-12-09";
         QTest::newRow("date text") << "yyyy-mm-dd" << rt::Value("2017-12-09 08:05:31") << "2017-12-09";
-        QTest::newRow("single letters at typed width") << "yyyy-m-d" << rt::Value(QDate(2017, 1, 9))
-                                                       << "2017-01-09";
+        QTest::newRow("single letters at typed width") << "yyyy-m-d" << rt::Value(QDate(2017, 1, 9)) << "2017-01-09";
         QTest::newRow("time") << "hh:mm" << rt::Value(QTime(8, 5, 31)) << "08:05";
         QTest::newRow("text mask") << "!!!!" << rt::Value("abc") << "abc";
     }

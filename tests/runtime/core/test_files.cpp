@@ -55,13 +55,18 @@ private Q_SLOTS:
         QTest::addColumn<QString>("target");
         QTest::addColumn<int>("result");
         QTest::addColumn<QByteArray>("targetAfter"); // "-" = no target
-        QTest::newRow("copied") << "database\\DATABASE.MDB" << "Backup\\DB.mdb" << 1 << QByteArray("data");
-        QTest::newRow("existing target") << "Database\\Database.mdb" << "Backup\\Old.mdb" << -2 << QByteArray("old");
-        QTest::newRow("existing target, other case") << "Database\\Database.mdb" << "BACKUP\\old.MDB" << -2
-                                                     << QByteArray("old");
-        QTest::newRow("missing source") << "Database\\None.mdb" << "Backup\\DB.mdb" << -1 << QByteArray("-");
-        QTest::newRow("folder as source") << "Database" << "Backup\\DB.mdb" << -1 << QByteArray("-");
-        QTest::newRow("missing target folder") << "Database\\Database.mdb" << "Nowhere\\DB.mdb" << -2 << QByteArray("-");
+        QTest::newRow("copied") << "database\\DATABASE.MDB"
+                                << "Backup\\DB.mdb" << 1 << QByteArray("data");
+        QTest::newRow("existing target") << "Database\\Database.mdb"
+                                         << "Backup\\Old.mdb" << -2 << QByteArray("old");
+        QTest::newRow("existing target, other case") << "Database\\Database.mdb"
+                                                     << "BACKUP\\old.MDB" << -2 << QByteArray("old");
+        QTest::newRow("missing source") << "Database\\None.mdb"
+                                        << "Backup\\DB.mdb" << -1 << QByteArray("-");
+        QTest::newRow("folder as source") << "Database"
+                                          << "Backup\\DB.mdb" << -1 << QByteArray("-");
+        QTest::newRow("missing target folder") << "Database\\Database.mdb"
+                                               << "Nowhere\\DB.mdb" << -2 << QByteArray("-");
     }
 
     void copyNeverReplaces()
@@ -115,8 +120,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("pattern");
         QTest::addColumn<QStringList>("names");
-        QTest::newRow("held sales") << "BillFile\\*.txt"
-                                    << QStringList{"1219-0815.TXT", "1219-0910.txt", "只读.txt"};
+        QTest::newRow("held sales") << "BillFile\\*.txt" << QStringList{"1219-0815.TXT", "1219-0910.txt", "只读.txt"};
         QTest::newRow("through the absolute program folder")
             << "<base>\\billfile\\12*" << QStringList{"1219-0815.TXT", "1219-0910.txt", "1219-x.dat"};
         QTest::newRow("missing folder") << "Nothing\\*.txt" << QStringList{};

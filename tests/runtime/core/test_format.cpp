@@ -152,8 +152,7 @@ private Q_SLOTS:
         row("big decimal grouped", "dec", "12345678901234567890123.45", "###,###,##0.00",
             "12,345,678,901,234,567,890,123.45");
         row("smallest long", "long", "-9223372036854775808", "0", "-9223372036854775808");
-        row("largest long grouped", "long", "9223372036854775807", "#,##0",
-            "9,223,372,036,854,775,807");
+        row("largest long grouped", "long", "9223372036854775807", "#,##0", "9,223,372,036,854,775,807");
         row("huge double", "dbl", "1e22", "#,##0", "10,000,000,000,000,000,000,000");
         row("huge double decimals", "dbl", "-1e22", "0.00", "-10000000000000000000000.00");
         row("many decimals", "dec", "0.1234567890123456789012345678", "0.00", "0.12");
@@ -327,8 +326,7 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("args");
         QTest::addColumn<QString>("expected");
         QTest::newRow("decimal") << QStringList{"format", "1234.5", "#,##0.00"} << QStringLiteral("1,234.50");
-        QTest::newRow("datetime") << QStringList{"format", kMoment, "YYYY年M月D日"}
-                                  << QStringLiteral("2017年12月9日");
+        QTest::newRow("datetime") << QStringList{"format", kMoment, "YYYY年M月D日"} << QStringLiteral("2017年12月9日");
         QTest::newRow("typed string") << QStringList{"format", "0.5", "0.00", "--type", "string"}
                                       << QStringLiteral("0.50");
     }

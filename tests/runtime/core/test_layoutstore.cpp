@@ -28,14 +28,30 @@ private Q_SLOTS:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("library");
         QTest::addColumn<QString>("text"); // "<null>": unknown
-        QTest::newRow("first wins") << "d_goods" << "" << "release 1;";
-        QTest::newRow("case and blanks") << " D_Goods " << "" << "release 1;";
-        QTest::newRow("qualified with ::") << "BIZCORE::d_goods" << "" << "release 2;";
-        QTest::newRow("qualified with /") << "bizcore/d_goods" << "" << "release 2;";
-        QTest::newRow("library argument") << "d_goods" << "bizcore" << "release 2;";
-        QTest::newRow("only in the later library") << "d_bill" << "" << "release 3;";
-        QTest::newRow("not in that library") << "pos::d_goods" << "" << "<null>";
-        QTest::newRow("unknown") << "d_none" << "" << "<null>";
+        QTest::newRow("first wins") << "d_goods"
+                                    << ""
+                                    << "release 1;";
+        QTest::newRow("case and blanks") << " D_Goods "
+                                         << ""
+                                         << "release 1;";
+        QTest::newRow("qualified with ::") << "BIZCORE::d_goods"
+                                           << ""
+                                           << "release 2;";
+        QTest::newRow("qualified with /") << "bizcore/d_goods"
+                                          << ""
+                                          << "release 2;";
+        QTest::newRow("library argument") << "d_goods"
+                                          << "bizcore"
+                                          << "release 2;";
+        QTest::newRow("only in the later library") << "d_bill"
+                                                   << ""
+                                                   << "release 3;";
+        QTest::newRow("not in that library") << "pos::d_goods"
+                                             << ""
+                                             << "<null>";
+        QTest::newRow("unknown") << "d_none"
+                                 << ""
+                                 << "<null>";
     }
     void lookups()
     {

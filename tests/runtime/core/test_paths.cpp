@@ -22,28 +22,50 @@ private Q_SLOTS:
         // "" is the program folder itself.
         QTest::addColumn<QString>("expected");
 
-        QTest::newRow("leading backslash, other case") << "\\DataBase\\DataBase.mdb" << "database/Database.mdb";
-        QTest::newRow("relative") << "Database\\Database.mdb" << "database/Database.mdb";
-        QTest::newRow("forward slashes") << "Style/x.txt" << "style/x.txt";
-        QTest::newRow("mixed separators") << "STYLE\\dw_list.TXT" << "style/dw_list.txt";
-        QTest::newRow("drive path") << "c:\\TarvoLog.txt" << "TarvoLog.txt";
-        QTest::newRow("drive path, other case") << "C:\\tarvolog.TXT" << "TarvoLog.txt";
-        QTest::newRow("drive path with folders") << "C:\\WINDOWS\\\\system32\\odbcjt32.dll" << "odbcjt32.dll";
-        QTest::newRow("drive only") << "c:" << "";
-        QTest::newRow("drive root") << "c:\\" << "";
-        QTest::newRow("drive path climbing") << "c:\\..\\..\\passwd" << "passwd";
-        QTest::newRow("missing tail keeps spelling") << "New\\Sub\\File.TXT" << "New/Sub/File.TXT";
-        QTest::newRow("existing head, missing tail") << "database\\Backup\\DB.mdb" << "database/Backup/DB.mdb";
-        QTest::newRow("dot prefix, trailing separator") << ".\\image\\" << "Image";
-        QTest::newRow("dot-dot clamps") << "..\\..\\etc\\passwd" << "etc/passwd";
-        QTest::newRow("dot-dot inside") << "database\\..\\..\\Style\\x" << "style/x";
-        QTest::newRow("dot-dot back into existing") << "New\\..\\DATABASE" << "database";
-        QTest::newRow("share name stays inside") << "\\\\server\\share\\Database.mdb" << "server/share/Database.mdb";
-        QTest::newRow("exact spelling wins") << "dup" << "dup";
-        QTest::newRow("first in name order") << "DUP" << "Dup";
-        QTest::newRow("wildcard tail") << "BillFile\\*.txt" << "billfile/*.txt";
-        QTest::newRow("chinese names") << "单据\\模板.TXT" << "单据/模板.txt";
-        QTest::newRow("absolute POSIX stays") << "/etc/../etc/hostname" << "/etc/hostname";
+        QTest::newRow("leading backslash, other case") << "\\DataBase\\DataBase.mdb"
+                                                       << "database/Database.mdb";
+        QTest::newRow("relative") << "Database\\Database.mdb"
+                                  << "database/Database.mdb";
+        QTest::newRow("forward slashes") << "Style/x.txt"
+                                         << "style/x.txt";
+        QTest::newRow("mixed separators") << "STYLE\\dw_list.TXT"
+                                          << "style/dw_list.txt";
+        QTest::newRow("drive path") << "c:\\TarvoLog.txt"
+                                    << "TarvoLog.txt";
+        QTest::newRow("drive path, other case") << "C:\\tarvolog.TXT"
+                                                << "TarvoLog.txt";
+        QTest::newRow("drive path with folders") << "C:\\WINDOWS\\\\system32\\odbcjt32.dll"
+                                                 << "odbcjt32.dll";
+        QTest::newRow("drive only") << "c:"
+                                    << "";
+        QTest::newRow("drive root") << "c:\\"
+                                    << "";
+        QTest::newRow("drive path climbing") << "c:\\..\\..\\passwd"
+                                             << "passwd";
+        QTest::newRow("missing tail keeps spelling") << "New\\Sub\\File.TXT"
+                                                     << "New/Sub/File.TXT";
+        QTest::newRow("existing head, missing tail") << "database\\Backup\\DB.mdb"
+                                                     << "database/Backup/DB.mdb";
+        QTest::newRow("dot prefix, trailing separator") << ".\\image\\"
+                                                        << "Image";
+        QTest::newRow("dot-dot clamps") << "..\\..\\etc\\passwd"
+                                        << "etc/passwd";
+        QTest::newRow("dot-dot inside") << "database\\..\\..\\Style\\x"
+                                        << "style/x";
+        QTest::newRow("dot-dot back into existing") << "New\\..\\DATABASE"
+                                                    << "database";
+        QTest::newRow("share name stays inside") << "\\\\server\\share\\Database.mdb"
+                                                 << "server/share/Database.mdb";
+        QTest::newRow("exact spelling wins") << "dup"
+                                             << "dup";
+        QTest::newRow("first in name order") << "DUP"
+                                             << "Dup";
+        QTest::newRow("wildcard tail") << "BillFile\\*.txt"
+                                       << "billfile/*.txt";
+        QTest::newRow("chinese names") << "单据\\模板.TXT"
+                                       << "单据/模板.txt";
+        QTest::newRow("absolute POSIX stays") << "/etc/../etc/hostname"
+                                              << "/etc/hostname";
     }
 
     void resolve()
@@ -61,9 +83,7 @@ private Q_SLOTS:
         QVERIFY(folder.writeFile("单据/模板.txt", "x"));
 
         const QString base = rt::programFolder();
-        const QString want = expected.startsWith('/') ? expected
-            : expected.isEmpty()                      ? base
-                                                      : base + "/" + expected;
+        const QString want = expected.startsWith('/') ? expected : expected.isEmpty() ? base : base + "/" + expected;
         QCOMPARE(rt::resolvePath(input), want);
     }
 

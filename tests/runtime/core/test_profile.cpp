@@ -1,5 +1,5 @@
-#include "runtime/core/profile.h"
 #include "runtime/core/paths.h"
+#include "runtime/core/profile.h"
 
 #include "tests/support/program_folder.h"
 
@@ -39,19 +39,53 @@ private Q_SLOTS:
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("expected");
 
-        QTest::newRow("present, empty") << "System.ini" << "Server" << "Server" << "";
-        QTest::newRow("trimmed") << "System.ini" << "Server" << "DbVer" << "1";
-        QTest::newRow("case of section and key") << "SYSTEM.INI" << "sErVeR" << "dbver" << "1";
-        QTest::newRow("first of a repeated key") << "System.ini" << "Server" << "Lang" << "2";
-        QTest::newRow("'=' and ';' inside the value") << "System.ini" << "Server" << "Title"
-                                                      << QString::fromUtf8("Kelmora=送货;单");
-        QTest::newRow("blanks inside brackets") << "System.ini" << "User" << "UserID" << "admin";
-        QTest::newRow("commented key") << "System.ini" << "User" << "UserPwd" << "<default>";
-        QTest::newRow("missing key") << "System.ini" << "Server" << "SysType" << "<default>";
-        QTest::newRow("missing section") << "System.ini" << "Print" << "Printer" << "<default>";
-        QTest::newRow("only the first section of a name") << "System.ini" << "Server" << "Help" << "<default>";
-        QTest::newRow("missing file") << "Other.ini" << "Server" << "Server" << "<default>";
-        QTest::newRow("windows path") << "\\system.ini" << "server" << "Lang" << "2";
+        QTest::newRow("present, empty") << "System.ini"
+                                        << "Server"
+                                        << "Server"
+                                        << "";
+        QTest::newRow("trimmed") << "System.ini"
+                                 << "Server"
+                                 << "DbVer"
+                                 << "1";
+        QTest::newRow("case of section and key") << "SYSTEM.INI"
+                                                 << "sErVeR"
+                                                 << "dbver"
+                                                 << "1";
+        QTest::newRow("first of a repeated key") << "System.ini"
+                                                 << "Server"
+                                                 << "Lang"
+                                                 << "2";
+        QTest::newRow("'=' and ';' inside the value") << "System.ini"
+                                                      << "Server"
+                                                      << "Title" << QString::fromUtf8("Kelmora=送货;单");
+        QTest::newRow("blanks inside brackets") << "System.ini"
+                                                << "User"
+                                                << "UserID"
+                                                << "admin";
+        QTest::newRow("commented key") << "System.ini"
+                                       << "User"
+                                       << "UserPwd"
+                                       << "<default>";
+        QTest::newRow("missing key") << "System.ini"
+                                     << "Server"
+                                     << "SysType"
+                                     << "<default>";
+        QTest::newRow("missing section") << "System.ini"
+                                         << "Print"
+                                         << "Printer"
+                                         << "<default>";
+        QTest::newRow("only the first section of a name") << "System.ini"
+                                                          << "Server"
+                                                          << "Help"
+                                                          << "<default>";
+        QTest::newRow("missing file") << "Other.ini"
+                                      << "Server"
+                                      << "Server"
+                                      << "<default>";
+        QTest::newRow("windows path") << "\\system.ini"
+                                      << "server"
+                                      << "Lang"
+                                      << "2";
     }
 
     void reads()
@@ -88,8 +122,10 @@ private Q_SLOTS:
         const QString text = QString::fromUtf8("[Card]\r\nReader=神思\r\n");
         QTest::newRow("utf-8") << text.toUtf8();
         QTest::newRow("utf-8 with BOM") << QByteArray("\xEF\xBB\xBF") + text.toUtf8();
-        QTest::newRow("utf-16 LE with BOM") << QByteArray(QStringEncoder(QStringEncoder::Utf16LE, QStringEncoder::Flag::WriteBom)(text));
-        QTest::newRow("utf-16 BE with BOM") << QByteArray(QStringEncoder(QStringEncoder::Utf16BE, QStringEncoder::Flag::WriteBom)(text));
+        QTest::newRow("utf-16 LE with BOM")
+            << QByteArray(QStringEncoder(QStringEncoder::Utf16LE, QStringEncoder::Flag::WriteBom)(text));
+        QTest::newRow("utf-16 BE with BOM")
+            << QByteArray(QStringEncoder(QStringEncoder::Utf16BE, QStringEncoder::Flag::WriteBom)(text));
         // 神 C9F1, 思 CBBC
         QTest::newRow("gb18030") << QByteArray("[Card]\r\nReader=\xC9\xF1\xCB\xBC\r\n");
     }
@@ -120,31 +156,42 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("after");
 
         const QByteArray base = "; top\r\n[Server]\r\nServer=\r\nLang=1\r\n\r\n[Print]\r\nPrinter=A\r\n";
-        QTest::newRow("new file") << QByteArray("-") << "User" << "UserID" << "admin"
-                                  << QByteArray("[User]\r\nUserID=admin\r\n");
+        QTest::newRow("new file") << QByteArray("-") << "User"
+                                  << "UserID"
+                                  << "admin" << QByteArray("[User]\r\nUserID=admin\r\n");
         QTest::newRow("replace keeps spelling and layout")
-            << QByteArray("[server]\r\n  LANG = 1\r\nx=2\r\n") << "Server" << "Lang" << "2"
-            << QByteArray("[server]\r\n  LANG = 2\r\nx=2\r\n");
-        QTest::newRow("replace in place") << base << "SERVER" << "lang" << "3"
-                                          << QByteArray("; top\r\n[Server]\r\nServer=\r\nLang=3\r\n\r\n[Print]\r\nPrinter=A\r\n");
-        QTest::newRow("new key at the end of its section")
-            << base << "Server" << "Title" << QString::fromUtf8("送货单")
-            << "; top\r\n[Server]\r\nServer=\r\nLang=1\r\nTitle=" + QString::fromUtf8("送货单").toUtf8()
-                   + "\r\n\r\n[Print]\r\nPrinter=A\r\n";
-        QTest::newRow("new section at the end") << base << "User" << "UserPwd" << ""
-                                                << base + "[User]\r\nUserPwd=\r\n";
-        QTest::newRow("LF file keeps LF") << QByteArray("[Server]\nServer=\n") << "Server" << "DbVer" << "0"
-                                          << QByteArray("[Server]\nServer=\nDbVer=0\n");
-        QTest::newRow("unended last line") << QByteArray("[Server]\r\nServer=") << "Server" << "Lang" << "1"
-                                           << QByteArray("[Server]\r\nServer=\r\nLang=1\r\n");
+            << QByteArray("[server]\r\n  LANG = 1\r\nx=2\r\n") << "Server"
+            << "Lang"
+            << "2" << QByteArray("[server]\r\n  LANG = 2\r\nx=2\r\n");
+        QTest::newRow("replace in place")
+            << base << "SERVER"
+            << "lang"
+            << "3" << QByteArray("; top\r\n[Server]\r\nServer=\r\nLang=3\r\n\r\n[Print]\r\nPrinter=A\r\n");
+        QTest::newRow("new key at the end of its section") << base << "Server"
+                                                           << "Title" << QString::fromUtf8("送货单")
+                                                           << "; top\r\n[Server]\r\nServer=\r\nLang=1\r\nTitle="
+                + QString::fromUtf8("送货单").toUtf8() + "\r\n\r\n[Print]\r\nPrinter=A\r\n";
+        QTest::newRow("new section at the end") << base << "User"
+                                                << "UserPwd"
+                                                << "" << base + "[User]\r\nUserPwd=\r\n";
+        QTest::newRow("LF file keeps LF") << QByteArray("[Server]\nServer=\n") << "Server"
+                                          << "DbVer"
+                                          << "0" << QByteArray("[Server]\nServer=\nDbVer=0\n");
+        QTest::newRow("unended last line") << QByteArray("[Server]\r\nServer=") << "Server"
+                                           << "Lang"
+                                           << "1" << QByteArray("[Server]\r\nServer=\r\nLang=1\r\n");
         QTest::newRow("GB18030 file stays GB18030")
-            << QByteArray("[Card]\r\nReader=\xC9\xF1\xCB\xBC\r\n") << "Card" << "Name" << QString::fromUtf8("华视")
+            << QByteArray("[Card]\r\nReader=\xC9\xF1\xCB\xBC\r\n") << "Card"
+            << "Name" << QString::fromUtf8("华视")
             << QByteArray("[Card]\r\nReader=\xC9\xF1\xCB\xBC\r\nName=\xBB\xAA\xCA\xD3\r\n");
         QTest::newRow("UTF-16 file becomes UTF-8")
-            << QByteArray(QStringEncoder(QStringEncoder::Utf16LE, QStringEncoder::Flag::WriteBom)(QString("[A]\r\nk=v\r\n")))
-            << "A" << "k" << QString::fromUtf8("精伦") << "[A]\r\nk=" + QString::fromUtf8("精伦").toUtf8() + "\r\n";
-        QTest::newRow("BOM kept") << QByteArray("\xEF\xBB\xBF[A]\r\n") << "A" << "k" << "v"
-                                  << QByteArray("\xEF\xBB\xBF[A]\r\nk=v\r\n");
+            << QByteArray(
+                   QStringEncoder(QStringEncoder::Utf16LE, QStringEncoder::Flag::WriteBom)(QString("[A]\r\nk=v\r\n")))
+            << "A"
+            << "k" << QString::fromUtf8("精伦") << "[A]\r\nk=" + QString::fromUtf8("精伦").toUtf8() + "\r\n";
+        QTest::newRow("BOM kept") << QByteArray("\xEF\xBB\xBF[A]\r\n") << "A"
+                                  << "k"
+                                  << "v" << QByteArray("\xEF\xBB\xBF[A]\r\nk=v\r\n");
     }
 
     void writes()
@@ -176,13 +223,27 @@ private Q_SLOTS:
         QTest::addColumn<QString>("section");
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("value");
-        QTest::newRow("line break in value") << "User" << "UserID" << "a\r\n[Server]\r\nServer=\\\\evil";
-        QTest::newRow("line break in key") << "User" << "a\nb" << "v";
-        QTest::newRow("'=' in key") << "User" << "a=b" << "v";
-        QTest::newRow("comment key") << "User" << ";a" << "v";
-        QTest::newRow("']' in section") << "Us]er" << "k" << "v";
-        QTest::newRow("empty section") << " " << "k" << "v";
-        QTest::newRow("empty key") << "User" << "" << "v";
+        QTest::newRow("line break in value") << "User"
+                                             << "UserID"
+                                             << "a\r\n[Server]\r\nServer=\\\\evil";
+        QTest::newRow("line break in key") << "User"
+                                           << "a\nb"
+                                           << "v";
+        QTest::newRow("'=' in key") << "User"
+                                    << "a=b"
+                                    << "v";
+        QTest::newRow("comment key") << "User"
+                                     << ";a"
+                                     << "v";
+        QTest::newRow("']' in section") << "Us]er"
+                                        << "k"
+                                        << "v";
+        QTest::newRow("empty section") << " "
+                                       << "k"
+                                       << "v";
+        QTest::newRow("empty key") << "User"
+                                   << ""
+                                   << "v";
     }
 
     void refusesWhatCannotBeOneLine()

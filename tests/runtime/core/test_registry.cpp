@@ -196,7 +196,9 @@ private Q_SLOTS:
     void corruptFileIsSetAside_data()
     {
         QTest::addColumn<QByteArray>("bytes");
-        QTest::newRow("binary junk") << QByteArray("\x7f" "ELF\x02\x01\x01\0\0\0\0", 12);
+        QTest::newRow("binary junk") << QByteArray("\x7f"
+                                                   "ELF\x02\x01\x01\0\0\0\0",
+                                                   12);
         QTest::newRow("not utf-8") << QByteArray("[HKEY_CURRENT_USER\\x]\n\"a\"=\"\xC9\xF1\"\n");
         QTest::newRow("value outside a key") << QByteArray("\"a\"=\"b\"\n");
         QTest::newRow("unterminated quote") << QByteArray("[k]\n\"a\"=\"b\n");
@@ -211,7 +213,8 @@ private Q_SLOTS:
         ProgramFolder folder;
         QVERIFY(folder.writeFile(".registry/registry.ini", bytes));
         reg().reload();
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("registry.ini was damaged; moved to .*registry.ini.corrupt$"));
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression("registry.ini was damaged; moved to .*registry.ini.corrupt$"));
         QCOMPARE(reg().getString(kKey, "UserID", "fallback"), QString("fallback"));
         QCOMPARE(folder.readFile(".registry/registry.ini.corrupt"), bytes);
         QVERIFY(reg().setString(kKey, "UserID", QString::fromUtf8("管理员")));

@@ -41,12 +41,16 @@ private Q_SLOTS:
         QTest::newRow("gb18030 four-byte code") << QByteArray::fromHex("81308130") << true << QString(QChar(0x0080));
         QTest::newRow("ascii") << QByteArray("Server=localhost\r\n") << true << QString("Server=localhost\r\n");
         QTest::newRow("empty") << QByteArray() << true << QString();
-        QTest::newRow("tab, escape, end-of-file mark") << QByteArray("a\tb\x1b@\x1a") << true << QString("a\tb\x1b@\x1a");
+        QTest::newRow("tab, escape, end-of-file mark")
+            << QByteArray("a\tb\x1b@\x1a") << true << QString("a\tb\x1b@\x1a");
         QTest::newRow("NUL bytes") << QByteArray("MZ\x90\0\x03\0\0\0", 8) << false << QString();
         QTest::newRow("control bytes") << QByteArray("abc\x01\x02\x03") << false << QString();
         QTest::newRow("invalid in every encoding") << QByteArray("\x80\xff\xfe\x80\x80") << false << QString();
         QTest::newRow("truncated gb18030") << kChineseGb.left(3) << false << QString();
-        QTest::newRow("utf-16 with NUL characters") << QByteArray("\xFF\xFE" "a\0\0\0", 6) << false << QString();
+        QTest::newRow("utf-16 with NUL characters") << QByteArray("\xFF\xFE"
+                                                                  "a\0\0\0",
+                                                                  6)
+                                                    << false << QString();
     }
 
     void readsEncodings()
@@ -129,11 +133,15 @@ private Q_SLOTS:
         QTest::newRow("after a line") << QByteArray("first\r\n") << "first\r\n" + line + "\r\n";
         QTest::newRow("after an unended line") << QByteArray("first") << "first\r\n" + line + "\r\n";
         // 系统启动 in GB18030: CFB5 CDB3 C6F4 B6AF.
-        QTest::newRow("legacy GB18030 file stays GB18030")
-            << kChineseGb + "\r\n" << kChineseGb + "\r\n2017-12-0908:05:31" + QByteArray::fromHex("cfb5cdb3c6f4b6af") + "\r\n";
-        QTest::newRow("utf-16 file stays utf-16")
-            << QByteArray("\xFF\xFE" "a\0\r\0\n\0", 8)
-            << QByteArray("\xFF\xFE" "a\0\r\0\n\0", 8) + QStringEncoder(QStringEncoder::Utf16LE)(QString::fromUtf8(line) + "\r\n");
+        QTest::newRow("legacy GB18030 file stays GB18030") << kChineseGb
+                + "\r\n" << kChineseGb + "\r\n2017-12-0908:05:31" + QByteArray::fromHex("cfb5cdb3c6f4b6af") + "\r\n";
+        QTest::newRow("utf-16 file stays utf-16") << QByteArray("\xFF\xFE"
+                                                                "a\0\r\0\n\0",
+                                                                8)
+                                                  << QByteArray("\xFF\xFE"
+                                                                "a\0\r\0\n\0",
+                                                                8)
+                + QStringEncoder(QStringEncoder::Utf16LE)(QString::fromUtf8(line) + "\r\n");
     }
 
     void appendLine()
@@ -179,7 +187,10 @@ private Q_SLOTS:
     void gb18030BadBytesAreReplaced()
     {
         bool ok = true;
-        QCOMPARE(rt::fromGb18030(QByteArray("a\x80" "b\xb0"), &ok), QString("a") + QChar(0xFFFD) + "b" + QChar(0xFFFD));
+        QCOMPARE(rt::fromGb18030(QByteArray("a\x80"
+                                            "b\xb0"),
+                                 &ok),
+                 QString("a") + QChar(0xFFFD) + "b" + QChar(0xFFFD));
         QVERIFY(!ok);
     }
 

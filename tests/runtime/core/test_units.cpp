@@ -83,9 +83,9 @@ void TestUnits::centimetres()
 {
     QCOMPARE(rt::cmToPixels(2.5), 95.0);
     QCOMPARE(rt::pixelsToCm(95), 2.5);
-    QCOMPARE(rt::cmToUnits(1, Axis::Y), 152);     // 38 px
-    QCOMPARE(rt::cmToUnits(1.5, Axis::X), 261);   // 57 px
-    QCOMPARE(rt::cmToUnits(0.01, Axis::Y), 0);    // 0.38 px is no whole pixel
+    QCOMPARE(rt::cmToUnits(1, Axis::Y), 152);   // 38 px
+    QCOMPARE(rt::cmToUnits(1.5, Axis::X), 261); // 57 px
+    QCOMPARE(rt::cmToUnits(0.01, Axis::Y), 0);  // 0.38 px is no whole pixel
     QCOMPARE(rt::cmToMillimetres(21), 210);
     QCOMPARE(rt::cmToMillimetres(29.7), 297);
     QCOMPARE(rt::cmToMillimetres(0), 0);

@@ -11,18 +11,12 @@ using rt::Value;
 
 namespace rt {
 // Readable failure messages for QCOMPARE on values.
-char* toString(const Value& v)
-{
-    return qstrdup(v.debugString().toUtf8().constData());
-}
+char* toString(const Value& v) { return qstrdup(v.debugString().toUtf8().constData()); }
 } // namespace rt
 
 namespace {
 
-Value dec(const char* text)
-{
-    return Value(*Decimal::parse(QString::fromLatin1(text)));
-}
+Value dec(const char* text) { return Value(*Decimal::parse(QString::fromLatin1(text))); }
 
 const Value Null;
 const QDate Dec9(2017, 12, 9);
@@ -31,8 +25,7 @@ const qint64 LongMax = std::numeric_limits<int64_t>::max();
 const qint64 LongMin = std::numeric_limits<int64_t>::min();
 
 // A result, or a marker value for the error it raised.
-template <class F>
-Value outcome(F f)
+template <class F> Value outcome(F f)
 {
     try {
         return f();
@@ -80,8 +73,8 @@ private Q_SLOTS:
         QTest::newRow("date") << Value(Dec9) << "2017-12-09";
         QTest::newRow("time") << Value(QTime(8, 5, 1)) << "08:05:01";
         QTest::newRow("datetime") << Value(Dec9At8) << "2017-12-09 08:05:31";
-        QTest::newRow("datetime drops milliseconds") << Value(QDateTime(Dec9, QTime(8, 5, 31, 999)))
-                                                     << "2017-12-09 08:05:31";
+        QTest::newRow("datetime drops milliseconds")
+            << Value(QDateTime(Dec9, QTime(8, 5, 31, 999))) << "2017-12-09 08:05:31";
         QTest::newRow("blob") << Value::blob(QStringLiteral("中文").toUtf8()) << "中文";
     }
     void generalText()
@@ -96,18 +89,28 @@ private Q_SLOTS:
         QTest::addColumn<QString>("decimal");
         QTest::addColumn<qint64>("whole");
         QTest::addColumn<double>("real");
-        QTest::newRow("not a number") << "abc" << "0" << qint64(0) << 0.0;
-        QTest::newRow("blanks around") << " 12 " << "12" << qint64(12) << 12.0;
-        QTest::newRow("trailing garbage") << "12abc" << "0" << qint64(0) << 0.0;
-        QTest::newRow("empty") << "" << "0" << qint64(0) << 0.0;
-        QTest::newRow("exponent") << "1e3" << "1000" << qint64(1000) << 1000.0;
-        QTest::newRow("fraction truncates") << "12.7" << "12.7" << qint64(12) << 12.7;
-        QTest::newRow("negative fraction truncates") << "-12.7" << "-12.7" << qint64(-12) << -12.7;
-        QTest::newRow("money") << "-123.4500" << "-123.4500" << qint64(-123) << -123.45;
-        QTest::newRow("beyond decimal range") << "1e300" << "0" << LongMax << 1e300;
-        QTest::newRow("thousands separator") << "1,000" << "0" << qint64(0) << 0.0;
-        QTest::newRow("largest long") << "9223372036854775807" << "9223372036854775807" << LongMax
-                                      << 9223372036854775807.0;
+        QTest::newRow("not a number") << "abc"
+                                      << "0" << qint64(0) << 0.0;
+        QTest::newRow("blanks around") << " 12 "
+                                       << "12" << qint64(12) << 12.0;
+        QTest::newRow("trailing garbage") << "12abc"
+                                          << "0" << qint64(0) << 0.0;
+        QTest::newRow("empty") << ""
+                               << "0" << qint64(0) << 0.0;
+        QTest::newRow("exponent") << "1e3"
+                                  << "1000" << qint64(1000) << 1000.0;
+        QTest::newRow("fraction truncates") << "12.7"
+                                            << "12.7" << qint64(12) << 12.7;
+        QTest::newRow("negative fraction truncates") << "-12.7"
+                                                     << "-12.7" << qint64(-12) << -12.7;
+        QTest::newRow("money") << "-123.4500"
+                               << "-123.4500" << qint64(-123) << -123.45;
+        QTest::newRow("beyond decimal range") << "1e300"
+                                              << "0" << LongMax << 1e300;
+        QTest::newRow("thousands separator") << "1,000"
+                                             << "0" << qint64(0) << 0.0;
+        QTest::newRow("largest long") << "9223372036854775807"
+                                      << "9223372036854775807" << LongMax << 9223372036854775807.0;
     }
     void textToNumber()
     {
@@ -166,8 +169,8 @@ private Q_SLOTS:
                                     << QDateTime(QDate(2017, 1, 9), QTime(0, 0));
         QTest::newRow("slashes") << "2017/12/09" << Dec9 << none << QDateTime(Dec9, QTime(0, 0));
         QTest::newRow("datetime") << "2017-12-09 08:05:31" << Dec9 << QTime(8, 5, 31) << Dec9At8;
-        QTest::newRow("datetime no seconds") << "2017-12-09 08:05" << Dec9 << QTime(8, 5)
-                                             << QDateTime(Dec9, QTime(8, 5));
+        QTest::newRow("datetime no seconds")
+            << "2017-12-09 08:05" << Dec9 << QTime(8, 5) << QDateTime(Dec9, QTime(8, 5));
         QTest::newRow("blanks") << " 2017-12-09 " << Dec9 << none << QDateTime(Dec9, QTime(0, 0));
         QTest::newRow("time only") << "23:59:59" << QDate() << QTime(23, 59, 59) << QDateTime();
         QTest::newRow("short time") << "8:05" << QDate() << QTime(8, 5) << QDateTime();
@@ -213,12 +216,11 @@ private Q_SLOTS:
         QTest::newRow("decimal + double") << dec("0.5") << "+" << Value(0.25) << Value(0.75);
         QTest::newRow("long * double") << Value(3) << "*" << Value(0.5) << Value(1.5);
 
-        QTest::newRow("long + overflows to decimal") << Value(LongMax) << "+" << Value(1)
-                                                     << dec("9223372036854775808");
-        QTest::newRow("long - overflows to decimal") << Value(LongMin) << "-" << Value(1)
-                                                     << dec("-9223372036854775809");
-        QTest::newRow("long * overflows to decimal") << Value(LongMax) << "*" << Value(LongMax)
-                                                     << dec("85070591730234615847396907784232501249");
+        QTest::newRow("long + overflows to decimal") << Value(LongMax) << "+" << Value(1) << dec("9223372036854775808");
+        QTest::newRow("long - overflows to decimal")
+            << Value(LongMin) << "-" << Value(1) << dec("-9223372036854775809");
+        QTest::newRow("long * overflows to decimal")
+            << Value(LongMax) << "*" << Value(LongMax) << dec("85070591730234615847396907784232501249");
 
         QTest::newRow("concatenation") << Value("a") << "+" << Value("b") << Value("ab");
         QTest::newRow("text + long") << Value("n=") << "+" << Value(5) << Value("n=5");
@@ -234,11 +236,11 @@ private Q_SLOTS:
         QTest::newRow("days + date") << Value(10) << "+" << Value(Dec9) << Value(QDate(2017, 12, 19));
         QTest::newRow("datetime + days") << Value(Dec9At8) << "+" << Value(1)
                                          << Value(QDateTime(QDate(2017, 12, 10), QTime(8, 5, 31)));
-        QTest::newRow("datetime + half a day") << Value(Dec9At8) << "+" << dec("0.5")
-                                               << Value(QDateTime(Dec9, QTime(20, 5, 31)));
+        QTest::newRow("datetime + half a day")
+            << Value(Dec9At8) << "+" << dec("0.5") << Value(QDateTime(Dec9, QTime(20, 5, 31)));
         QTest::newRow("time + seconds") << Value(QTime(8, 0)) << "+" << Value(30) << Value(QTime(8, 0, 30));
-        QTest::newRow("time wraps at midnight") << Value(QTime(23, 59, 50)) << "+" << Value(20)
-                                                << Value(QTime(0, 0, 10));
+        QTest::newRow("time wraps at midnight")
+            << Value(QTime(23, 59, 50)) << "+" << Value(20) << Value(QTime(0, 0, 10));
 
         QTest::newRow("long / zero") << Value(1) << "/" << Value(0) << Value("<div0>");
         QTest::newRow("decimal / zero") << dec("1.5") << "/" << dec("0.00") << Value("<div0>");
@@ -247,12 +249,11 @@ private Q_SLOTS:
         QTest::newRow("date + date") << Value(Dec9) << "+" << Value(Dec9) << Value("<error>");
         QTest::newRow("boolean + long") << Value(true) << "+" << Value(1) << Value("<error>");
         QTest::newRow("date * long") << Value(Dec9) << "*" << Value(2) << Value("<error>");
-        QTest::newRow("decimal overflow") << dec("99999999999999999999999999999999999999") << "+" << Value(1)
-                                          << Value("<error>");
+        QTest::newRow("decimal overflow")
+            << dec("99999999999999999999999999999999999999") << "+" << Value(1) << Value("<error>");
 
         QTest::newRow("long power") << Value(2) << "^" << Value(10) << Value(1024);
-        QTest::newRow("long power overflows to decimal") << Value(2) << "^" << Value(63)
-                                                         << dec("9223372036854775808");
+        QTest::newRow("long power overflows to decimal") << Value(2) << "^" << Value(63) << dec("9223372036854775808");
         QTest::newRow("negative exponent") << Value(2) << "^" << Value(-1) << dec("0.5");
         QTest::newRow("decimal power exact") << dec("1.1") << "^" << Value(2) << dec("1.21");
         QTest::newRow("fractional exponent") << Value(4) << "^" << Value(0.5) << Value(2.0);
@@ -332,8 +333,8 @@ private Q_SLOTS:
         QFETCH(Value, b);
         QFETCH(QString, expected);
         using Cmp = Value (*)(const Value&, const Value&);
-        const Cmp ops[] = {Value::equal, Value::notEqual, Value::less,
-                           Value::lessEqual, Value::greater, Value::greaterEqual};
+        const Cmp ops[] = {Value::equal,     Value::notEqual, Value::less,
+                           Value::lessEqual, Value::greater,  Value::greaterEqual};
         QString got;
         for (Cmp op : ops) {
             try {

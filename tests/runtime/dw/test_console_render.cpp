@@ -65,7 +65,8 @@ private:
         if (!p.waitForFinished(60000) || p.exitCode() != 0)
             return false;
         const QString info = QString::fromUtf8(p.readAllStandardOutput());
-        const auto pm = QRegularExpression(QStringLiteral("^Pages:\\s+(\\d+)"), QRegularExpression::MultilineOption).match(info);
+        const auto pm =
+            QRegularExpression(QStringLiteral("^Pages:\\s+(\\d+)"), QRegularExpression::MultilineOption).match(info);
         const auto sm = QRegularExpression(QStringLiteral("^Page size:\\s+([\\d.]+) x ([\\d.]+) pts"),
                                            QRegularExpression::MultilineOption)
                             .match(info);
@@ -112,7 +113,8 @@ private slots:
         // sheet beside the first, unless the report is zoomed out.
         QTest::newRow("wide: two sheets across") << "20" << QStringList{} << 2 << "" << true;
         QTest::newRow("wide: the layout's zoom fits it") << "20" << QStringList{} << 1 << "zoom=50" << true;
-        QTest::newRow("wide: --zoom over the layout's") << "20" << QStringList{"--zoom", "100"} << 2 << "zoom=50" << true;
+        QTest::newRow("wide: --zoom over the layout's")
+            << "20" << QStringList{"--zoom", "100"} << 2 << "zoom=50" << true;
     }
     void renderPdf()
     {
@@ -136,7 +138,9 @@ private slots:
         const QString pdf = m_dir.filePath(QStringLiteral("out.pdf"));
         QFile::remove(pdf);
         QString error;
-        QCOMPARE(run(QStringList{"render", "--layout", layout, "--db", m_db, "--arg", max, "--pdf", pdf} + extra, &error), 0);
+        QCOMPARE(
+            run(QStringList{"render", "--layout", layout, "--db", m_db, "--arg", max, "--pdf", pdf} + extra, &error),
+            0);
         int n = 0;
         QSizeF size;
         QVERIFY2(pdfInfo(pdf, &n, &size), qPrintable(error));
@@ -148,7 +152,8 @@ private slots:
             return;
         // The far text on the last sheet; the rows' names on the first only.
         QProcess text;
-        text.start(QStringLiteral("pdftotext"), {QStringLiteral("-f"), QString::number(pages), pdf, QStringLiteral("-")});
+        text.start(QStringLiteral("pdftotext"),
+                   {QStringLiteral("-f"), QString::number(pages), pdf, QStringLiteral("-")});
         QVERIFY(text.waitForFinished(60000));
         const QString last = QString::fromUtf8(text.readAllStandardOutput());
         QVERIFY2(last.contains(QStringLiteral("FARRIGHT")), qPrintable(last));
@@ -188,7 +193,9 @@ private slots:
         const QString png = m_dir.filePath(QStringLiteral("out.png"));
         QFile::remove(png);
         QString error;
-        QCOMPARE(run(QStringList{"shot", "--layout", m_layout, "--db", m_db, "--arg", "20", "--png", png} + extra, &error), 0);
+        QCOMPARE(
+            run(QStringList{"shot", "--layout", m_layout, "--db", m_db, "--arg", "20", "--png", png} + extra, &error),
+            0);
         QImage image;
         QVERIFY2(image.load(png), qPrintable(error));
         QCOMPARE(image.size(), size);
@@ -206,13 +213,23 @@ private slots:
         QTest::addColumn<QStringList>("args");
         QTest::addColumn<int>("code");
         QTest::addColumn<QString>("message");
-        QTest::newRow("render without --pdf") << QStringList{"render", "--layout", "LAYOUT", "--db", "DB"} << 2 << "usage";
+        QTest::newRow("render without --pdf")
+            << QStringList{"render", "--layout", "LAYOUT", "--db", "DB"} << 2 << "usage";
         QTest::newRow("shot without --png") << QStringList{"shot", "--layout", "LAYOUT", "--db", "DB"} << 2 << "usage";
-        QTest::newRow("bad zoom") << QStringList{"render", "--layout", "LAYOUT", "--db", "DB", "--pdf", "OUT.pdf", "--zoom", "0"} << 2 << "--zoom";
-        QTest::newRow("bad width") << QStringList{"shot", "--layout", "LAYOUT", "--db", "DB", "--png", "OUT.png", "--width", "x"} << 2 << "--width";
-        QTest::newRow("missing layout") << QStringList{"render", "--layout", "NOFILE", "--db", "DB", "--pdf", "OUT.pdf"} << 1 << "cannot read";
-        QTest::newRow("unwritable pdf") << QStringList{"render", "--layout", "LAYOUT", "--db", "DB", "--arg", "3", "--pdf", "NODIR/x.pdf"} << 1 << "cannot write";
-        QTest::newRow("unwritable png") << QStringList{"shot", "--layout", "LAYOUT", "--db", "DB", "--arg", "3", "--png", "NODIR/x.png"} << 1 << "cannot write";
+        QTest::newRow("bad zoom") << QStringList{"render", "--layout", "LAYOUT", "--db", "DB",
+                                                 "--pdf",  "OUT.pdf",  "--zoom", "0"}
+                                  << 2 << "--zoom";
+        QTest::newRow("bad width") << QStringList{"shot",  "--layout", "LAYOUT",  "--db", "DB",
+                                                  "--png", "OUT.png",  "--width", "x"}
+                                   << 2 << "--width";
+        QTest::newRow("missing layout") << QStringList{"render", "--layout", "NOFILE", "--db", "DB", "--pdf", "OUT.pdf"}
+                                        << 1 << "cannot read";
+        QTest::newRow("unwritable pdf") << QStringList{"render", "--layout", "LAYOUT", "--db",       "DB",
+                                                       "--arg",  "3",        "--pdf",  "NODIR/x.pdf"}
+                                        << 1 << "cannot write";
+        QTest::newRow("unwritable png") << QStringList{"shot",  "--layout", "LAYOUT", "--db",       "DB",
+                                                       "--arg", "3",        "--png",  "NODIR/x.png"}
+                                        << 1 << "cannot write";
     }
     void failures()
     {

@@ -116,7 +116,9 @@ private:
     QStringList dbRows(const QString& where = QStringLiteral("1=1"))
     {
         rt::RowSet rs;
-        m_t.select(QStringLiteral("SELECT IID, Code, Name, Price, Qty, NDate FROM T_Goods WHERE %1 ORDER BY IID").arg(where), {}, rs);
+        m_t.select(
+            QStringLiteral("SELECT IID, Code, Name, Price, Qty, NDate FROM T_Goods WHERE %1 ORDER BY IID").arg(where),
+            {}, rs);
         QStringList out;
         for (int r = 1; r <= rs.rowCount(); ++r) {
             QStringList f;
@@ -154,7 +156,9 @@ private slots:
         QCOMPARE(ds.retrieve({code}), int(codes.size()));
         QCOMPARE(column(ds, "code"), codes);
         QCOMPARE(sent.size(), 1);
-        QCOMPARE(sent[0].sql, QStringLiteral("SELECT IID, Code, Name, Price, Qty, NDate FROM T_Goods WHERE Code LIKE ? || '%' ORDER BY IID"));
+        QCOMPARE(sent[0].sql,
+                 QStringLiteral(
+                     "SELECT IID, Code, Name, Price, Qty, NDate FROM T_Goods WHERE Code LIKE ? || '%' ORDER BY IID"));
         QCOMPARE(sent[0].params.size(), 1);
         QCOMPARE(ds.getRow(), codes.isEmpty() ? 0 : 1);
     }
@@ -182,33 +186,87 @@ private slots:
         QTest::addColumn<QString>("declared"); // the table's column type
         QTest::addColumn<QString>("stored");   // SQL of the stored value
         QTest::addColumn<QString>("type");     // the layout's column type
-        QTest::newRow("integer") << "INTEGER" << "42" << "long";
-        QTest::newRow("integer into decimal") << "INTEGER" << "42" << "decimal(2)";
-        QTest::newRow("integer into text") << "INTEGER" << "5" << "char(4)";
-        QTest::newRow("real decimal") << "NUMERIC" << "12.35" << "decimal(2)";
-        QTest::newRow("decimal of other scale") << "NUMERIC" << "12.5" << "decimal(2)";
-        QTest::newRow("decimal of no scale") << "DECIMAL(18,4)" << "7.125" << "decimal";
-        QTest::newRow("decimal stored as text") << "NUMERIC" << "'3.10'" << "decimal(2)";
-        QTest::newRow("real") << "REAL" << "0.1" << "number";
-        QTest::newRow("chinese") << "TEXT" << "'不锈钢螺丝 M5'" << "char(20)";
-        QTest::newRow("beyond the basic plane") << "TEXT" << "'a😀b'" << "char(4)";
-        QTest::newRow("empty text") << "TEXT" << "''" << "char(4)";
-        QTest::newRow("byte-order mark") << "TEXT" << "CAST(X'EFBBBF41' AS TEXT)" << "char(4)";
-        QTest::newRow("broken sequence") << "TEXT" << "CAST(X'C328' AS TEXT)" << "char(4)";
-        QTest::newRow("overlong slash") << "TEXT" << "CAST(X'C0AF' AS TEXT)" << "char(4)";
-        QTest::newRow("encoded surrogate") << "TEXT" << "CAST(X'EDA080' AS TEXT)" << "char(4)";
-        QTest::newRow("non-character") << "TEXT" << "CAST(X'EFBFBE' AS TEXT)" << "char(4)";
-        QTest::newRow("cut off at the end") << "TEXT" << "CAST(X'41E89E' AS TEXT)" << "char(4)";
-        QTest::newRow("text into long") << "TEXT" << "'123'" << "long";
-        QTest::newRow("datetime") << "DATETIME" << "'2017-12-09 08:05:31'" << "datetime";
-        QTest::newRow("datetime with milliseconds") << "DATETIME" << "'2017-12-09 08:05:31.25'" << "datetime";
-        QTest::newRow("datetime of a date") << "DATETIME" << "'2017-12-09'" << "datetime";
-        QTest::newRow("datetime not a date") << "DATETIME" << "'soon'" << "datetime";
-        QTest::newRow("datetime into date") << "DATETIME" << "'2017-12-09 08:05:31'" << "date";
-        QTest::newRow("date") << "DATE" << "'2017-12-09'" << "date";
-        QTest::newRow("time") << "TIME" << "'08:05'" << "time";
-        QTest::newRow("null") << "INTEGER" << "NULL" << "long";
-        QTest::newRow("untyped expression") << "" << "'x'" << "char(4)";
+        QTest::newRow("integer") << "INTEGER"
+                                 << "42"
+                                 << "long";
+        QTest::newRow("integer into decimal") << "INTEGER"
+                                              << "42"
+                                              << "decimal(2)";
+        QTest::newRow("integer into text") << "INTEGER"
+                                           << "5"
+                                           << "char(4)";
+        QTest::newRow("real decimal") << "NUMERIC"
+                                      << "12.35"
+                                      << "decimal(2)";
+        QTest::newRow("decimal of other scale") << "NUMERIC"
+                                                << "12.5"
+                                                << "decimal(2)";
+        QTest::newRow("decimal of no scale") << "DECIMAL(18,4)"
+                                             << "7.125"
+                                             << "decimal";
+        QTest::newRow("decimal stored as text") << "NUMERIC"
+                                                << "'3.10'"
+                                                << "decimal(2)";
+        QTest::newRow("real") << "REAL"
+                              << "0.1"
+                              << "number";
+        QTest::newRow("chinese") << "TEXT"
+                                 << "'不锈钢螺丝 M5'"
+                                 << "char(20)";
+        QTest::newRow("beyond the basic plane") << "TEXT"
+                                                << "'a😀b'"
+                                                << "char(4)";
+        QTest::newRow("empty text") << "TEXT"
+                                    << "''"
+                                    << "char(4)";
+        QTest::newRow("byte-order mark") << "TEXT"
+                                         << "CAST(X'EFBBBF41' AS TEXT)"
+                                         << "char(4)";
+        QTest::newRow("broken sequence") << "TEXT"
+                                         << "CAST(X'C328' AS TEXT)"
+                                         << "char(4)";
+        QTest::newRow("overlong slash") << "TEXT"
+                                        << "CAST(X'C0AF' AS TEXT)"
+                                        << "char(4)";
+        QTest::newRow("encoded surrogate") << "TEXT"
+                                           << "CAST(X'EDA080' AS TEXT)"
+                                           << "char(4)";
+        QTest::newRow("non-character") << "TEXT"
+                                       << "CAST(X'EFBFBE' AS TEXT)"
+                                       << "char(4)";
+        QTest::newRow("cut off at the end") << "TEXT"
+                                            << "CAST(X'41E89E' AS TEXT)"
+                                            << "char(4)";
+        QTest::newRow("text into long") << "TEXT"
+                                        << "'123'"
+                                        << "long";
+        QTest::newRow("datetime") << "DATETIME"
+                                  << "'2017-12-09 08:05:31'"
+                                  << "datetime";
+        QTest::newRow("datetime with milliseconds") << "DATETIME"
+                                                    << "'2017-12-09 08:05:31.25'"
+                                                    << "datetime";
+        QTest::newRow("datetime of a date") << "DATETIME"
+                                            << "'2017-12-09'"
+                                            << "datetime";
+        QTest::newRow("datetime not a date") << "DATETIME"
+                                             << "'soon'"
+                                             << "datetime";
+        QTest::newRow("datetime into date") << "DATETIME"
+                                            << "'2017-12-09 08:05:31'"
+                                            << "date";
+        QTest::newRow("date") << "DATE"
+                              << "'2017-12-09'"
+                              << "date";
+        QTest::newRow("time") << "TIME"
+                              << "'08:05'"
+                              << "time";
+        QTest::newRow("null") << "INTEGER"
+                              << "NULL"
+                              << "long";
+        QTest::newRow("untyped expression") << ""
+                                            << "'x'"
+                                            << "char(4)";
     }
     void retrieveReadsItemsAsTheTransactionDoes()
     {
@@ -222,10 +280,17 @@ private slots:
         QCOMPARE(m_t.select(QStringLiteral("SELECT v FROM T_Mix"), {}, rs), 0);
         const rt::ColumnType t = rt::ColumnType::parse(type);
         Value expected = rs.value(1, 1);
-        if (!expected.isNull() && (expected.type() != t.type || (t.type == rt::Type::Decimal && t.scale >= 0 && expected.asDecimal().scale() != t.scale)))
+        if (!expected.isNull()
+            && (expected.type() != t.type
+                || (t.type == rt::Type::Decimal && t.scale >= 0 && expected.asDecimal().scale() != t.scale)))
             expected = rt::toColumnType(expected, t, false).value_or(Value());
         DataStore ds;
-        QCOMPARE(ds.create(QStringLiteral("release 1;\r\ntable(column=(type=%1 name=v dbname=\"T_Mix.v\") retrieve=\"SELECT v FROM T_Mix\")\r\n").arg(type)), 1);
+        QCOMPARE(
+            ds.create(
+                QStringLiteral(
+                    "release 1;\r\ntable(column=(type=%1 name=v dbname=\"T_Mix.v\") retrieve=\"SELECT v FROM T_Mix\")\r\n")
+                    .arg(type)),
+            1);
         ds.setTransObject(m_t);
         QCOMPARE(ds.retrieve(), 1);
         const Value got = ds.getItem(1, "v");
@@ -502,17 +567,20 @@ private slots:
         QTest::addColumn<int>("where");
         QTest::addColumn<QStringList>("sql");
         const QString del0 = "DELETE FROM T_Goods WHERE IID = ?";
-        const QString del1 = "DELETE FROM T_Goods WHERE IID = ? AND Code = ? AND Name = ? AND Price = ? AND Qty = ? AND NDate IS NULL";
+        const QString del1 =
+            "DELETE FROM T_Goods WHERE IID = ? AND Code = ? AND Name = ? AND Price = ? AND Qty = ? AND NDate IS NULL";
         const QString ins = "INSERT INTO T_Goods (IID, Code, Name, Price, Qty) VALUES (?, ?, ?, ?, ?)";
         // Deletes first, then the rows in their order.
         QTest::newRow("key only") << 0 << QStringList{del0, "UPDATE T_Goods SET Price = ?, Qty = ? WHERE IID = ?", ins};
         QTest::newRow("key and updatable")
             << 1
-            << QStringList{del1,
-                           "UPDATE T_Goods SET Price = ?, Qty = ? WHERE IID = ? AND Code = ? AND Name = ? AND Price = ? AND Qty = ? AND NDate = ?",
-                           ins};
+            << QStringList{
+                   del1,
+                   "UPDATE T_Goods SET Price = ?, Qty = ? WHERE IID = ? AND Code = ? AND Name = ? AND Price = ? AND Qty = ? AND NDate = ?",
+                   ins};
         QTest::newRow("key and modified")
-            << 2 << QStringList{del0, "UPDATE T_Goods SET Price = ?, Qty = ? WHERE IID = ? AND Price = ? AND Qty = ?", ins};
+            << 2
+            << QStringList{del0, "UPDATE T_Goods SET Price = ?, Qty = ? WHERE IID = ? AND Price = ? AND Qty = ?", ins};
     }
     void updateStatements()
     {
@@ -538,13 +606,15 @@ private slots:
         for (const Statement& s : sent)
             texts << s.sql;
         QCOMPARE(texts, sql);
-        QCOMPARE(sent[2].params, (QList<Value>{Value(int64_t(9)), Value("C09"), Value("O'Brien 扳手"), Value(*Decimal::parse(u"1.50")),
-                                               Value(int64_t(1))}));
+        QCOMPARE(sent[2].params,
+                 (QList<Value>{Value(int64_t(9)), Value("C09"), Value("O'Brien 扳手"), Value(*Decimal::parse(u"1.50")),
+                               Value(int64_t(1))}));
         QCOMPARE(sent[1].params.first(), Value(*Decimal::parse(u"11.00")));
         // update() does not commit; the caller does.
         QVERIFY(m_t.commit() == 0);
-        QCOMPARE(dbRows(), (QStringList{"1|A01|螺丝|11|4|2017-12-09 08:05:31", "2|B02|螺母|0.1|10|2018-01-02 10:00:00",
-                                        "9|C09|O'Brien 扳手|1.5|1|<null>"}));
+        QCOMPARE(dbRows(),
+                 (QStringList{"1|A01|螺丝|11|4|2017-12-09 08:05:31", "2|B02|螺母|0.1|10|2018-01-02 10:00:00",
+                              "9|C09|O'Brien 扳手|1.5|1|<null>"}));
         QCOMPARE(ds.getItemStatus(1, 0), RowStatus::NotModified);
         QCOMPARE(ds.getItemStatus(3, 0), RowStatus::NotModified);
         QCOMPARE(ds.getItemStatus(4, 0), RowStatus::New);
@@ -590,10 +660,13 @@ private slots:
         QTest::addColumn<QStringList>("sql");
         QTest::newRow("delete and insert")
             << "no"
-            << QStringList{"DELETE FROM T_Goods WHERE IID = ? AND Code = ? AND Name = ? AND Price = ? AND Qty = ? AND NDate = ?",
-                           "INSERT INTO T_Goods (IID, Code, Name, Price, Qty, NDate) VALUES (?, ?, ?, ?, ?, ?)"};
-        QTest::newRow("in place") << "yes"
-                                  << QStringList{"UPDATE T_Goods SET IID = ? WHERE IID = ? AND Code = ? AND Name = ? AND Price = ? AND Qty = ? AND NDate = ?"};
+            << QStringList{
+                   "DELETE FROM T_Goods WHERE IID = ? AND Code = ? AND Name = ? AND Price = ? AND Qty = ? AND NDate = ?",
+                   "INSERT INTO T_Goods (IID, Code, Name, Price, Qty, NDate) VALUES (?, ?, ?, ?, ?, ?)"};
+        QTest::newRow("in place")
+            << "yes"
+            << QStringList{
+                   "UPDATE T_Goods SET IID = ? WHERE IID = ? AND Code = ? AND Name = ? AND Price = ? AND Qty = ? AND NDate = ?"};
     }
     void updateChangedKey()
     {
@@ -711,16 +784,18 @@ private slots:
         ds.setItem(2, "iid", Value(5));
         ds.setItem(2, "name", Value("逗号, \"引号\""));
         ds.setItem(2, "code", Value(" x"));
-        QCOMPARE(ds.exportText(true), QStringLiteral("iid\tcode\tname\tprice\tqty\tndate\r\n"
-                                                     "2\tB02\t螺母\t0.10\t10\t2018-01-02 10:00:00\r\n"
-                                                     "5\t x\t逗号, \"引号\"\t1.50\t\t\r\n"));
+        QCOMPARE(ds.exportText(true),
+                 QStringLiteral("iid\tcode\tname\tprice\tqty\tndate\r\n"
+                                "2\tB02\t螺母\t0.10\t10\t2018-01-02 10:00:00\r\n"
+                                "5\t x\t逗号, \"引号\"\t1.50\t\t\r\n"));
         const QString csv = m_dir.filePath("rows.csv");
         QCOMPARE(ds.saveAs(csv, DataStore::SaveAsType::CSV), 1);
         QFile f(csv);
         QVERIFY(f.open(QIODevice::ReadOnly));
-        QCOMPARE(QString::fromUtf8(f.readAll()), QStringLiteral("iid,code,name,price,qty,ndate\r\n"
-                                                                "2,B02,螺母,0.10,10,2018-01-02 10:00:00\r\n"
-                                                                "5,\" x\",\"逗号, \"\"引号\"\"\",1.50,,\r\n"));
+        QCOMPARE(QString::fromUtf8(f.readAll()),
+                 QStringLiteral("iid,code,name,price,qty,ndate\r\n"
+                                "2,B02,螺母,0.10,10,2018-01-02 10:00:00\r\n"
+                                "5,\" x\",\"逗号, \"\"引号\"\"\",1.50,,\r\n"));
         const QString html = m_dir.filePath("rows.html");
         QCOMPARE(ds.saveAs(html, DataStore::SaveAsType::HTML), 1);
         QFile h(html);
@@ -748,11 +823,11 @@ private slots:
     {
         DataStore ds;
         QCOMPARE(ds.create(QString::fromUtf8(kLayout)), 1);
-        const QString xml = QStringLiteral(
-            "<?xml version=\"1.0\" encoding=\"UTF-16LE\" standalone=\"no\"?>"
-            "<NewDataSet><Table><IID>7</IID><CODE>X07</CODE><name>扳手 &amp; 钳</name><Price>3.5</Price>"
-            "<NDate>2017-12-01T08:30:00+08:00</NDate><Unknown>1</Unknown></Table>"
-            "<Table><iid>8</iid><ndate>2018-01-02 10:00:00</ndate><name></name></Table></NewDataSet>");
+        const QString xml =
+            QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-16LE\" standalone=\"no\"?>"
+                           "<NewDataSet><Table><IID>7</IID><CODE>X07</CODE><name>扳手 &amp; 钳</name><Price>3.5</Price>"
+                           "<NDate>2017-12-01T08:30:00+08:00</NDate><Unknown>1</Unknown></Table>"
+                           "<Table><iid>8</iid><ndate>2018-01-02 10:00:00</ndate><name></name></Table></NewDataSet>");
         QCOMPARE(ds.importString(xml), 2);
         QCOMPARE(ds.getItemString(1, "code"), QStringLiteral("X07"));
         QCOMPARE(ds.getItemString(1, "name"), QStringLiteral("扳手 & 钳"));
@@ -833,9 +908,10 @@ private slots:
 
     void storedRowsAndChild()
     {
-        const QString child = QStringLiteral("release 1;\r\n"
-                                             "table(column=(type=char(10) name=color_text) column=(type=long name=color_value) sort=\"color_value A\")\r\n"
-                                             "data(\"黑\", 0, \"白\", 16777215, \"红\", 255)\r\n");
+        const QString child = QStringLiteral(
+            "release 1;\r\n"
+            "table(column=(type=char(10) name=color_text) column=(type=long name=color_value) sort=\"color_value A\")\r\n"
+            "data(\"黑\", 0, \"白\", 16777215, \"红\", 255)\r\n");
         rt::LayoutRegistry::instance().registerLayout("d_test_color", child, "test");
         DataStore c;
         QCOMPARE(c.setDataObject("d_test_color"), 1);
@@ -874,9 +950,11 @@ private slots:
         QString text = QString::fromUtf8(kLayout);
         text.replace("ORDER BY IID", "ORDER BY Code").replace(" sort=\"price D\"", "");
         text.replace("column=(type=long update=yes", "column=(type=char(1) name=kind) column=(type=long update=yes");
-        text.replace("SELECT IID, Code, Name, Price, Qty, NDate", "SELECT IID, Code, Name, Price, substr(Code, 1, 1), Qty, NDate");
-        text += "group(level=1 header.height=40 trailer.height=30 by=(\"kind\" ) header.color='536870912' trailer.color='536870912' )\r\n"
-                "group(level=2 header.height=40 trailer.height=30 by=(\"qty\" ) header.color='536870912' trailer.color='536870912' )\r\n";
+        text.replace("SELECT IID, Code, Name, Price, Qty, NDate",
+                     "SELECT IID, Code, Name, Price, substr(Code, 1, 1), Qty, NDate");
+        text +=
+            "group(level=1 header.height=40 trailer.height=30 by=(\"kind\" ) header.color='536870912' trailer.color='536870912' )\r\n"
+            "group(level=2 header.height=40 trailer.height=30 by=(\"qty\" ) header.color='536870912' trailer.color='536870912' )\r\n";
         DataStore ds;
         QCOMPARE(ds.create(text), 1);
         ds.setTransObject(m_t);
@@ -892,12 +970,17 @@ private slots:
         QTest::addColumn<QString>("group1");
         QTest::addColumn<QString>("group2");
         // Rows: A/x 1, A/x 2, A/y 4, B/y 8, B/y 16 (kind, sub, amount).
-        QTest::newRow("first of A/x") << 1 << "7.00" << "3.00";
-        QTest::newRow("last of A/x") << 2 << "7.00" << "3.00";
-        QTest::newRow("A/y alone") << 3 << "7.00" << "4.00";
+        QTest::newRow("first of A/x") << 1 << "7.00"
+                                      << "3.00";
+        QTest::newRow("last of A/x") << 2 << "7.00"
+                                     << "3.00";
+        QTest::newRow("A/y alone") << 3 << "7.00"
+                                   << "4.00";
         // The same sub on both sides of the outer break stays two groups.
-        QTest::newRow("first of B") << 4 << "24.00" << "24.00";
-        QTest::newRow("last row") << 5 << "24.00" << "24.00";
+        QTest::newRow("first of B") << 4 << "24.00"
+                                    << "24.00";
+        QTest::newRow("last row") << 5 << "24.00"
+                                  << "24.00";
     }
     void groupTrailersSumTheirGroup()
     {
@@ -984,13 +1067,19 @@ private slots:
                                   << QStringLiteral("iid\tcode\tname\tprice\tqty\tndate\n"
                                                     "1\tA01\t螺丝\t12.50\t3\t2017-12-09 08:05:31\n"
                                                     "3\tA03\t垫圈\t2.00\t0\t\n");
-        QTest::newRow("eval over rows") << QStringList{"eval", "s_amount + 1", "--layout", "LAYOUT", "--db", "DB", "--arg", ""}
+        QTest::newRow("eval over rows") << QStringList{"eval", "s_amount + 1", "--layout", "LAYOUT",
+                                                       "--db", "DB",           "--arg",    ""}
                                         << QStringLiteral("39.50\n");
-        QTest::newRow("eval on a row") << QStringList{"eval", "name + string(getrow())", "--layout", "LAYOUT", "--db", "DB", "--arg", "", "--row", "3"}
+        QTest::newRow("eval on a row") << QStringList{"eval",     "name + string(getrow())",
+                                                      "--layout", "LAYOUT",
+                                                      "--db",     "DB",
+                                                      "--arg",    "",
+                                                      "--row",    "3"}
                                        << QStringLiteral("螺母3\n");
-        QTest::newRow("eval with a global") << QStringList{"eval", "f_lang('日期') + '!'", "--global", "f_lang=Date"}
-                                            << QStringLiteral("Date!\n");
-        QTest::newRow("describe") << QStringList{"describe", "--layout", "LAYOUT", "code.x", "nosuch.x", "rizazarori.table.sort"}
+        QTest::newRow("eval with a global")
+            << QStringList{"eval", "f_lang('日期') + '!'", "--global", "f_lang=Date"} << QStringLiteral("Date!\n");
+        QTest::newRow("describe") << QStringList{"describe", "--layout", "LAYOUT",
+                                                 "code.x",   "nosuch.x", "rizazarori.table.sort"}
                                   << QStringLiteral("9\n!\nprice D\n");
         QTest::newRow("modify") << QStringList{"modify", "--layout", "LAYOUT", "code.x=120", "--describe", "code.x"}
                                 << QStringLiteral("\n120\n");
@@ -1022,12 +1111,14 @@ private slots:
         f.write(kLayout);
         f.close();
         QProcess p;
-        p.start(QString::fromUtf8(TARVO_BINARY_DIR) + "/bin/tarvo-dw", {"modify", "--layout", layout, "nosuch.x=1", "--syntax"});
+        p.start(QString::fromUtf8(TARVO_BINARY_DIR) + "/bin/tarvo-dw",
+                {"modify", "--layout", layout, "nosuch.x=1", "--syntax"});
         QVERIFY(p.waitForFinished(60000));
         const QStringList lines = QString::fromUtf8(p.readAllStandardOutput()).split(u'\n');
         QVERIFY2(lines.value(0).contains("Column"), qPrintable(lines.value(0)));
         QCOMPARE(lines.value(1), QStringLiteral("release 1;"));
-        QVERIFY(lines.contains("compute(name=s_amount visible=\"1\" band=summary expression=\"sum(price * qty for all)\" x=\"320\" y=\"4\" height=\"68\" width=\"300\")"));
+        QVERIFY(lines.contains(
+            "compute(name=s_amount visible=\"1\" band=summary expression=\"sum(price * qty for all)\" x=\"320\" y=\"4\" height=\"68\" width=\"300\")"));
     }
 };
 

@@ -14,14 +14,15 @@ namespace {
 QString layoutText()
 {
     QStringList cols, names;
-    const char* types[] = {"char(20)", "char(20)", "char(40)", "char(20)", "char(10)", "char(30)",
-                           "decimal(2)", "decimal(2)", "decimal(4)", "decimal(2)", "decimal(6)",
-                           "long", "long", "long", "long", "datetime", "datetime", "datetime", "number", "number"};
+    const char* types[] = {"char(20)",   "char(20)",   "char(40)",   "char(20)",   "char(10)", "char(30)", "decimal(2)",
+                           "decimal(2)", "decimal(4)", "decimal(2)", "decimal(6)", "long",     "long",     "long",
+                           "long",       "datetime",   "datetime",   "datetime",   "number",   "number"};
     for (int c = 0; c < 20; ++c) {
         cols << QStringLiteral("column=(type=%1 name=c%2)").arg(QLatin1String(types[c])).arg(c + 1);
         names << QStringLiteral("c%1").arg(c + 1);
     }
-    return QStringLiteral("release 1;\r\ntable(%1 retrieve=\"SELECT %2 FROM T_Big\")\r\n").arg(cols.join(u' '), names.join(u", "));
+    return QStringLiteral("release 1;\r\ntable(%1 retrieve=\"SELECT %2 FROM T_Big\")\r\n")
+        .arg(cols.join(u' '), names.join(u", "));
 }
 
 size_t heapInUse()
@@ -43,15 +44,17 @@ private slots:
         QFile(db).open(QIODevice::WriteOnly); // an empty file is an empty database
         rt::Transaction t;
         QCOMPARE(t.connect(db), 0);
-        QVERIFY2(t.executeScript(QStringLiteral(
-                     "CREATE TABLE T_Big (c1 TEXT, c2 TEXT, c3 TEXT, c4 TEXT, c5 TEXT, c6 TEXT, c7 DECIMAL(18,2), c8 DECIMAL(18,2),"
-                     " c9 DECIMAL(18,4), c10 DECIMAL(18,2), c11 DECIMAL(18,6), c12 INTEGER, c13 INTEGER, c14 INTEGER, c15 INTEGER,"
-                     " c16 DATETIME, c17 DATETIME, c18 DATETIME, c19 REAL, c20 REAL);"
-                     "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 100000)"
-                     " INSERT INTO T_Big SELECT 'P' || printf('%08d', i), '螺丝钉' || i, '不锈钢六角螺栓 M8×40 ' || i, 'A' || (i % 97),"
-                     " '件', '上海市浦东新区' || (i % 13), i * 0.01, 12.5, i % 1000 * 0.0001, 3, 0.000001, i, i % 7, 100, 0,"
-                     " '2017-12-09 08:05:31', '2018-01-02 10:00:00', '2019-05-06 00:00:00', i * 0.5, 1.25 FROM n")) == 0,
-                 qPrintable(t.sqlErrText()));
+        QVERIFY2(
+            t.executeScript(QStringLiteral(
+                "CREATE TABLE T_Big (c1 TEXT, c2 TEXT, c3 TEXT, c4 TEXT, c5 TEXT, c6 TEXT, c7 DECIMAL(18,2), c8 DECIMAL(18,2),"
+                " c9 DECIMAL(18,4), c10 DECIMAL(18,2), c11 DECIMAL(18,6), c12 INTEGER, c13 INTEGER, c14 INTEGER, c15 INTEGER,"
+                " c16 DATETIME, c17 DATETIME, c18 DATETIME, c19 REAL, c20 REAL);"
+                "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 100000)"
+                " INSERT INTO T_Big SELECT 'P' || printf('%08d', i), '螺丝钉' || i, '不锈钢六角螺栓 M8×40 ' || i, 'A' || (i % 97),"
+                " '件', '上海市浦东新区' || (i % 13), i * 0.01, 12.5, i % 1000 * 0.0001, 3, 0.000001, i, i % 7, 100, 0,"
+                " '2017-12-09 08:05:31', '2018-01-02 10:00:00', '2019-05-06 00:00:00', i * 0.5, 1.25 FROM n"))
+                == 0,
+            qPrintable(t.sqlErrText()));
         t.commit();
 
         const size_t before = heapInUse();

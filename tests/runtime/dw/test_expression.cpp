@@ -11,10 +11,7 @@ using rt::Value;
 
 namespace {
 
-Value dec(const char* text)
-{
-    return Value(*rt::Decimal::parse(QString::fromLatin1(text)));
-}
+Value dec(const char* text) { return Value(*rt::Decimal::parse(QString::fromLatin1(text))); }
 
 // Three bill lines; "c_total" is a computed field over them.
 class Rows : public rt::ExpressionContext {
@@ -24,15 +21,13 @@ public:
         const QDateTime d1(QDate(2017, 12, 9), QTime(8, 30));
         m_rows = {
             {Value("B001"), dec("12.50"), Value(2), Value(), Value(d1)},
-            {Value("B002"), dec("7.25"), Value(1), Value("积分兑换"), Value(QDateTime(QDate(2017, 11, 30), QTime(23, 0)))},
+            {Value("B002"), dec("7.25"), Value(1), Value("积分兑换"),
+             Value(QDateTime(QDate(2017, 11, 30), QTime(23, 0)))},
             {Value("C003"), dec("0.25"), Value(4), Value("x"), Value()},
         };
         m_total = *Expression::compile(QStringLiteral("billmoney * amount"));
     }
-    int columnNumber(const QString& name) const override
-    {
-        return int(m_columns.indexOf(name.toLower())) + 1;
-    }
+    int columnNumber(const QString& name) const override { return int(m_columns.indexOf(name.toLower())) + 1; }
     int columnCount() const override { return int(m_columns.size()); }
     int rowCount() const override { return int(m_rows.size()); }
     Value item(int row, int column) const override { return m_rows.at(row - 1).at(column - 1); }
@@ -41,7 +36,10 @@ public:
     int currentRow() const override { return 3; }
     int page() const override { return 2; }
     int pageCount() const override { return 5; }
-    QString describe(const QString& path) const override { return path == u"t_1.x" ? QStringLiteral("120") : QStringLiteral("!"); }
+    QString describe(const QString& path) const override
+    {
+        return path == u"t_1.x" ? QStringLiteral("120") : QStringLiteral("!");
+    }
 
 private:
     QStringList m_columns = {QStringLiteral("billno"), QStringLiteral("billmoney"), QStringLiteral("amount"),
@@ -50,10 +48,7 @@ private:
     Expression m_total = *Expression::compile(QStringLiteral("0"));
 };
 
-QString shown(const Value& v)
-{
-    return v.isNull() ? QStringLiteral("<null>") : v.toString();
-}
+QString shown(const Value& v) { return v.isNull() ? QStringLiteral("<null>") : v.toString(); }
 
 } // namespace
 
@@ -161,20 +156,34 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("expr");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("empty") << "" << "position 1: expected a value";
-        QTest::newRow("dangling operator") << "1 +" << "position 4: expected a value";
-        QTest::newRow("unclosed parenthesis") << "(1" << "position 3: expected ')'";
-        QTest::newRow("unclosed text") << "'abc" << "position 1: the text begun here has no closing '";
-        QTest::newRow("two values") << "1 2" << "position 3: expected an operator or the end";
-        QTest::newRow("if needs three") << "if(1, 2)" << "position 1: if() takes 3 arguments, not 2";
-        QTest::newRow("built-in arity") << "len()" << "position 1: len() takes 1 arguments, not 0";
-        QTest::newRow("for what") << "sum(x for some)" << "position 11: expected ALL, GROUP or PAGE after FOR";
-        QTest::newRow("for group without level") << "sum(x for group)" << "position 16: expected a group level";
-        QTest::newRow("for all outside aggregate") << "len(x for all)" << "position 1: FOR belongs";
-        QTest::newRow("column number missing") << "# + 1" << "position 1: expected a column number";
-        QTest::newRow("keyword as value") << "and" << "position 1: expected a value";
-        QTest::newRow("case without when") << "case(1 else 2)" << "position 8: expected WHEN";
-        QTest::newRow("unknown character") << "1 @ 2" << "position 3: unexpected '@'";
+        QTest::newRow("empty") << ""
+                               << "position 1: expected a value";
+        QTest::newRow("dangling operator") << "1 +"
+                                           << "position 4: expected a value";
+        QTest::newRow("unclosed parenthesis") << "(1"
+                                              << "position 3: expected ')'";
+        QTest::newRow("unclosed text") << "'abc"
+                                       << "position 1: the text begun here has no closing '";
+        QTest::newRow("two values") << "1 2"
+                                    << "position 3: expected an operator or the end";
+        QTest::newRow("if needs three") << "if(1, 2)"
+                                        << "position 1: if() takes 3 arguments, not 2";
+        QTest::newRow("built-in arity") << "len()"
+                                        << "position 1: len() takes 1 arguments, not 0";
+        QTest::newRow("for what") << "sum(x for some)"
+                                  << "position 11: expected ALL, GROUP or PAGE after FOR";
+        QTest::newRow("for group without level") << "sum(x for group)"
+                                                 << "position 16: expected a group level";
+        QTest::newRow("for all outside aggregate") << "len(x for all)"
+                                                   << "position 1: FOR belongs";
+        QTest::newRow("column number missing") << "# + 1"
+                                               << "position 1: expected a column number";
+        QTest::newRow("keyword as value") << "and"
+                                          << "position 1: expected a value";
+        QTest::newRow("case without when") << "case(1 else 2)"
+                                           << "position 8: expected WHEN";
+        QTest::newRow("unknown character") << "1 @ 2"
+                                           << "position 3: unexpected '@'";
     }
     void refusesWhatDoesNotParse()
     {
@@ -202,7 +211,8 @@ private Q_SLOTS:
         QTest::newRow("powers beyond") << times("1^", 5000) + "1" << false << "";
         QTest::newRow("nested if beyond") << times("if(amount,", 5000) + "1" + times(",amount)", 5000) << false << "";
         // Each operand shallow, but a chain of them inside a chain.
-        QTest::newRow("chains of chains") << times("(" + times("amount+", 100).toLatin1() + "1)+", 20) + "1" << true << "4021";
+        QTest::newRow("chains of chains")
+            << times("(" + times("amount+", 100).toLatin1() + "1)+", 20) + "1" << true << "4021";
     }
     void nestingIsBounded()
     {
@@ -238,12 +248,18 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("expr");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("unknown name") << "nosuch + 1" << "unknown name 'nosuch'";
-        QTest::newRow("column beyond") << "#9" << "no column #9";
-        QTest::newRow("unknown function") << "f_nosuch(1)" << "unknown function 'f_nosuch'";
-        QTest::newRow("division by zero") << "amount / 0" << "";
-        QTest::newRow("group aggregate without groups") << "sum(amount for group 1)" << "FOR GROUP 1 needs";
-        QTest::newRow("page aggregate without pages") << "count(amount for page)" << "FOR PAGE needs";
+        QTest::newRow("unknown name") << "nosuch + 1"
+                                      << "unknown name 'nosuch'";
+        QTest::newRow("column beyond") << "#9"
+                                       << "no column #9";
+        QTest::newRow("unknown function") << "f_nosuch(1)"
+                                          << "unknown function 'f_nosuch'";
+        QTest::newRow("division by zero") << "amount / 0"
+                                          << "";
+        QTest::newRow("group aggregate without groups") << "sum(amount for group 1)"
+                                                        << "FOR GROUP 1 needs";
+        QTest::newRow("page aggregate without pages") << "count(amount for page)"
+                                                      << "FOR PAGE needs";
     }
     void failuresGiveNullAndReason()
     {
@@ -329,14 +345,17 @@ private Q_SLOTS:
 
     void layoutRefusesExpressionsThatDoNotCompile()
     {
-        std::optional<rt::Layout> l = rt::Layout::parse(QStringLiteral(
-            "release 1;\nrizazarori(processing=0)\ntable(column=(type=decimal(2) name=billmoney))\n"
-            "compute(name=c_1 band=summary expression=\"sum(billmoney for all)\")\n"));
+        std::optional<rt::Layout> l = rt::Layout::parse(
+            QStringLiteral("release 1;\nrizazarori(processing=0)\ntable(column=(type=decimal(2) name=billmoney))\n"
+                           "compute(name=c_1 band=summary expression=\"sum(billmoney for all)\")\n"));
         QVERIFY(l);
-        QVERIFY(l->modify(QStringLiteral("c_1.expression=\"sum(billmoney for\"")).startsWith(QStringLiteral("Column 1: ")));
+        QVERIFY(
+            l->modify(QStringLiteral("c_1.expression=\"sum(billmoney for\"")).startsWith(QStringLiteral("Column 1: ")));
         QCOMPARE(l->describe(QStringLiteral("c_1.expression")), QStringLiteral("sum(billmoney for all)"));
         QVERIFY(!l->modify(QStringLiteral("c_1.color='0~tif(billmoney > 0, 255'")).isEmpty());
-        QCOMPARE(l->modify(QStringLiteral("c_1.expression=\"max(billmoney for all) * 2\" c_1.color='0~tif(billmoney > 0, 255, 0)'")), QString());
+        QCOMPARE(l->modify(QStringLiteral(
+                     "c_1.expression=\"max(billmoney for all) * 2\" c_1.color='0~tif(billmoney > 0, 255, 0)'")),
+                 QString());
         QVERIFY(!l->modify(QStringLiteral("create compute(name=c_2 expression='1 +')")).isEmpty());
         QCOMPARE(l->describe(QStringLiteral("c_2.type")), QStringLiteral("!"));
     }

@@ -27,16 +27,16 @@ namespace {
 
 class OneRow : public rt::ExpressionContext {
 public:
-    int columnNumber(const QString& name) const override { return name.compare(u"billmoney", Qt::CaseInsensitive) == 0; }
+    int columnNumber(const QString& name) const override
+    {
+        return name.compare(u"billmoney", Qt::CaseInsensitive) == 0;
+    }
     int columnCount() const override { return 1; }
     int rowCount() const override { return 1; }
     Value item(int, int) const override { return Value(2); }
 };
 
-QString repeated(const char* piece, int n)
-{
-    return QString::fromLatin1(piece).repeated(n);
-}
+QString repeated(const char* piece, int n) { return QString::fromLatin1(piece).repeated(n); }
 
 // Deep enough to exhaust an 8 MB stack in a release build when parsing,
 // evaluating or destroying recurses once per level.
@@ -171,10 +171,13 @@ void TestFuzzRegressions::sizedBuiltins_data()
     QTest::newRow("space null") << "space(iid)" << qint64(-1) << QString();
     QTest::newRow("fill at") << "len(fill('送货', " + at + "))" << qint64(MaxTextLength) << QString();
     QTest::newRow("fill past") << "fill('ab', " + past + ")" << qint64(-1) << "fill()";
-    QTest::newRow("replace at") << "len(replace(space(" + below + "), 1, 0, 'x'))" << qint64(MaxTextLength) << QString();
+    QTest::newRow("replace at") << "len(replace(space(" + below + "), 1, 0, 'x'))" << qint64(MaxTextLength)
+                                << QString();
     QTest::newRow("replace past") << "replace(space(" + at + "), 1, 0, 'x')" << qint64(-1) << "replace()";
-    QTest::newRow("replace appends past") << "replace(space(" + at + "), " + past + ", 0, 'x')" << qint64(-1) << "replace()";
-    QTest::newRow("replace same length") << "len(replace(space(" + at + "), 1, 1, 'x'))" << qint64(MaxTextLength) << QString();
+    QTest::newRow("replace appends past")
+        << "replace(space(" + at + "), " + past + ", 0, 'x')" << qint64(-1) << "replace()";
+    QTest::newRow("replace same length") << "len(replace(space(" + at + "), 1, 1, 'x'))" << qint64(MaxTextLength)
+                                         << QString();
     QTest::newRow("join at") << "len(space(" + below + ") + 'x')" << qint64(MaxTextLength) << QString();
     QTest::newRow("join past") << "space(" + at + ") + 'x'" << qint64(-1) << "joining texts";
 }
@@ -236,7 +239,8 @@ void TestFuzzRegressions::layoutPastTheLimits()
 
     QString objects = QStringLiteral("release 1;\ndetail(height=80)\n");
     for (int o = 1; o <= rt::MaxLayoutObjects + 1; ++o)
-        objects += QStringLiteral("text(name=t%1 band=detail text=\"x\" x=\"1\" y=\"1\" height=\"9\" width=\"9\")\n").arg(o);
+        objects +=
+            QStringLiteral("text(name=t%1 band=detail text=\"x\" x=\"1\" y=\"1\" height=\"9\" width=\"9\")\n").arg(o);
     rt::SyntaxError syntax;
     QVERIFY(!rt::Layout::parse(objects, &syntax));
     QVERIFY2(syntax.message().contains(QString::number(rt::MaxLayoutObjects)), qPrintable(syntax.message()));
@@ -274,7 +278,8 @@ void TestFuzzRegressions::profilePastTheLimit()
     QCOMPARE(rt::profileString(ini, QStringLiteral("Server"), QStringLiteral("ServerName"), QStringLiteral("dflt")),
              QStringLiteral("dflt"));
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("would pass the limit")));
-    QCOMPARE(rt::setProfileString(ini, QStringLiteral("Server"), QStringLiteral("ServerName"), QStringLiteral("x")), -1);
+    QCOMPARE(rt::setProfileString(ini, QStringLiteral("Server"), QStringLiteral("ServerName"), QStringLiteral("x")),
+             -1);
     QCOMPARE(QFileInfo(ini).size(), rt::MaxFileBytes + 1);
 }
 
@@ -310,15 +315,19 @@ void TestFuzzRegressions::profileRefusesWhatIsNoText()
         QCOMPARE(rt::setProfileString(ini, v, QStringLiteral("Port"), QStringLiteral("1")), -1);
         QCOMPARE(rt::setProfileString(ini, QStringLiteral("Server"), v, QStringLiteral("1")), -1);
     }
-    QCOMPARE(rt::profileString(ini, QStringLiteral("Server"), QStringLiteral("ServerName"), QString()), QStringLiteral("host"));
+    QCOMPARE(rt::profileString(ini, QStringLiteral("Server"), QStringLiteral("ServerName"), QString()),
+             QStringLiteral("host"));
     QCOMPARE(rt::setProfileString(ini, QStringLiteral("Server"), QStringLiteral("Port"), QStringLiteral("a\tb")), 1);
-    QCOMPARE(rt::profileString(ini, QStringLiteral("Server"), QStringLiteral("Port"), QString()), QStringLiteral("a\tb"));
+    QCOMPARE(rt::profileString(ini, QStringLiteral("Server"), QStringLiteral("Port"), QString()),
+             QStringLiteral("a\tb"));
 }
 
 void TestFuzzRegressions::pageImagePastTheLimit()
 {
     rt::DataStore ds;
-    QCOMPARE(ds.create(QStringLiteral("release 1;\ndetail(height=80)\ntable(column=(type=long name=iid dbname=\"iid\"))")), 1);
+    QCOMPARE(
+        ds.create(QStringLiteral("release 1;\ndetail(height=80)\ntable(column=(type=long name=iid dbname=\"iid\"))")),
+        1);
     rt::DataStoreRenderSource source(ds);
     rt::Renderer r(source);
     rt::PageGeometry g = rt::PageGeometry::fromMillimetres(210, 297);
@@ -347,7 +356,8 @@ void TestFuzzRegressions::helpArchivePartByPaddedId()
 // "1e+38", which the import then refused, so the saved rows did not load.
 void TestFuzzRegressions::largeRealRoundTripsThroughTabText()
 {
-    const QString layout = QStringLiteral("release 1;\ndetail(height=80)\ntable(column=(type=number name=rate dbname=\"rate\"))");
+    const QString layout =
+        QStringLiteral("release 1;\ndetail(height=80)\ntable(column=(type=number name=rate dbname=\"rate\"))");
     rt::DataStore ds;
     QCOMPARE(ds.create(layout), 1);
     QCOMPARE(ds.importString(QString(38, u'9') + QStringLiteral("\n-2.5e-300\n")), 2);

@@ -52,7 +52,8 @@ private Q_SLOTS:
         QCOMPARE(l.columns()[0].value(u"key"), QStringLiteral("yes"));
         QCOMPARE(l.columns()[1].value(u"dbname"), QStringLiteral("T_Bill.BillMoney"));
         QCOMPARE(l.columnNumber(u"BILLMONEY"), 2);
-        QCOMPARE(l.retrieveText(), QStringLiteral("SELECT BillNO, BillMoney, Rem FROM T_Bill WHERE NYear = :al_year ORDER BY BillNO"));
+        QCOMPARE(l.retrieveText(),
+                 QStringLiteral("SELECT BillNO, BillMoney, Rem FROM T_Bill WHERE NYear = :al_year ORDER BY BillNO"));
         QCOMPARE(l.table().value(u"update"), QStringLiteral("T_Bill"));
         QCOMPARE(l.table().value(u"updatewhere"), QStringLiteral("0"));
         QCOMPARE(l.arguments().size(), 1);
@@ -72,23 +73,40 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("text");
         QTest::newRow("example") << fixture(QStringLiteral("bill_list.dwo"));
-        QTest::newRow("text") << kHead + "text(band=header text='合计' x='9' y=\"8\" width=100 height=60 font.face='宋体' font.height='-9' font.weight='700' font.italic='1' font.underline='0' font.strikethrough='0' font.charset='134' font.family='0' font.pitch='2' background.mode='1' background.color='553648127' name=t_1)";
-        QTest::newRow("column") << kHead + "column(name=billmoney band=detail id=2 alignment='1' tabsequence=20 format=\"########0.00\" edit.limit=20 edit.case=any edit.autoselect=yes edit.autohscroll=yes editmask.mask=\"###,###.00\" ddlb.case=any ddlb.allowedit=yes protect=\"0~tif(billmoney > 0, 1, 0)\" x=1 y=2 width=3 height=4)";
-        QTest::newRow("compute") << kHead + "compute(name=c_page band=footer expression=\"'共 ' + pageCount() + ' 页 第 ' + page() + ' 页'\" format='[general]' x=1 y=2 width=3 height=4)";
-        QTest::newRow("line") << kHead + "line(name=l_1 band=header x1='0' y1='70' x2='3000' y2='70' pen.style='0' pen.width='5' pen.color='0' background.mode='2' background.color='12632256')";
-        QTest::newRow("rectangle") << kHead + "rectangle(name=r_1 band=detail x='1' y='2' height='3' width='4' brush.hatch='6' brush.color='16777215' pen.style='0' pen.width='5' pen.color='0' background.mode='2' background.color='16777215')";
-        QTest::newRow("roundrectangle") << kHead + "roundrectangle(name=rr band=detail ellipseheight='36' ellipsewidth='41' x='1' y='2' height='3' width='4' brush.hatch='6')";
-        QTest::newRow("ellipse") << kHead + "ellipse(name=e band=detail x='1' y='2' height='3' width='4' brush.hatch='7' brush.color='553648127')";
-        QTest::newRow("bitmap") << kHead + "bitmap(name=p_logo band=header filename='Image\\logo.jpg' invert='0' x=1 y=2 width=3 height=4)";
-        QTest::newRow("report") << kHead + "report(name=dw_1 band=detail dataobject=\"dw_print_001\" x=1 y=2 width=3 height=4 height.autosize=yes)";
-        QTest::newRow("groupbox") << kHead + "groupbox(name=gb_1 band=detail text='none' border='2' x=1 y=2 width=3 height=4)";
-        QTest::newRow("button") << kHead + "button(name=cb_1 band=detail text='按钮' action='0' vtextalign='0' htextalign='0' x=1 y=2 width=3 height=4)";
-        QTest::newRow("carried graph") << kHead + "graph(name=gr_1 band=detail graphtype=\"3\" series=\"billmoney\" title=\"(None)\" x=1 y=2 width=3 height=4)";
-        QTest::newRow("group") << kHead + "group(level=1 header.height=40 trailer.height=30 by=(\"billno\" \"billmoney\") header.color='536870912' trailer.color='536870912'  sort=\"billno A billmoney D\" newpage=yes )";
-        QTest::newRow("group comma by") << kHead + "group(level=2 header.height=0 trailer.height=0 by=(\"billno\",\"billmoney\") )";
-        QTest::newRow("kept statement") << kHead + "data(\"a\", 1, \"b~\"c\", 2) import.xml(name=\"m_dw_bill\" usetemplate=\"m\")";
-        QTest::newRow("tag and expression") << kHead + "text(name=t_title band=header tag='fore' visible=\"1~tif(1=1,1,0)\" text=\"标题\" color=\"0~tif(getrow()=currentrow(),rgb(255,126,0),rgb(255,255,255))\")";
-        QTest::newRow("unnamed object") << kHead + "line(band=header x1=0 y1=1 x2=2 y2=3) line(band=header x1=0 y1=1 x2=2 y2=3)";
+        QTest::newRow("text") << kHead
+                + "text(band=header text='合计' x='9' y=\"8\" width=100 height=60 font.face='宋体' font.height='-9' font.weight='700' font.italic='1' font.underline='0' font.strikethrough='0' font.charset='134' font.family='0' font.pitch='2' background.mode='1' background.color='553648127' name=t_1)";
+        QTest::newRow("column") << kHead
+                + "column(name=billmoney band=detail id=2 alignment='1' tabsequence=20 format=\"########0.00\" edit.limit=20 edit.case=any edit.autoselect=yes edit.autohscroll=yes editmask.mask=\"###,###.00\" ddlb.case=any ddlb.allowedit=yes protect=\"0~tif(billmoney > 0, 1, 0)\" x=1 y=2 width=3 height=4)";
+        QTest::newRow("compute") << kHead
+                + "compute(name=c_page band=footer expression=\"'共 ' + pageCount() + ' 页 第 ' + page() + ' 页'\" format='[general]' x=1 y=2 width=3 height=4)";
+        QTest::newRow("line") << kHead
+                + "line(name=l_1 band=header x1='0' y1='70' x2='3000' y2='70' pen.style='0' pen.width='5' pen.color='0' background.mode='2' background.color='12632256')";
+        QTest::newRow("rectangle") << kHead
+                + "rectangle(name=r_1 band=detail x='1' y='2' height='3' width='4' brush.hatch='6' brush.color='16777215' pen.style='0' pen.width='5' pen.color='0' background.mode='2' background.color='16777215')";
+        QTest::newRow("roundrectangle") << kHead
+                + "roundrectangle(name=rr band=detail ellipseheight='36' ellipsewidth='41' x='1' y='2' height='3' width='4' brush.hatch='6')";
+        QTest::newRow("ellipse") << kHead
+                + "ellipse(name=e band=detail x='1' y='2' height='3' width='4' brush.hatch='7' brush.color='553648127')";
+        QTest::newRow("bitmap") << kHead
+                + "bitmap(name=p_logo band=header filename='Image\\logo.jpg' invert='0' x=1 y=2 width=3 height=4)";
+        QTest::newRow("report") << kHead
+                + "report(name=dw_1 band=detail dataobject=\"dw_print_001\" x=1 y=2 width=3 height=4 height.autosize=yes)";
+        QTest::newRow("groupbox") << kHead
+                + "groupbox(name=gb_1 band=detail text='none' border='2' x=1 y=2 width=3 height=4)";
+        QTest::newRow("button") << kHead
+                + "button(name=cb_1 band=detail text='按钮' action='0' vtextalign='0' htextalign='0' x=1 y=2 width=3 height=4)";
+        QTest::newRow("carried graph") << kHead
+                + "graph(name=gr_1 band=detail graphtype=\"3\" series=\"billmoney\" title=\"(None)\" x=1 y=2 width=3 height=4)";
+        QTest::newRow("group") << kHead
+                + "group(level=1 header.height=40 trailer.height=30 by=(\"billno\" \"billmoney\") header.color='536870912' trailer.color='536870912'  sort=\"billno A billmoney D\" newpage=yes )";
+        QTest::newRow("group comma by") << kHead
+                + "group(level=2 header.height=0 trailer.height=0 by=(\"billno\",\"billmoney\") )";
+        QTest::newRow("kept statement") << kHead
+                + "data(\"a\", 1, \"b~\"c\", 2) import.xml(name=\"m_dw_bill\" usetemplate=\"m\")";
+        QTest::newRow("tag and expression") << kHead
+                + "text(name=t_title band=header tag='fore' visible=\"1~tif(1=1,1,0)\" text=\"标题\" color=\"0~tif(getrow()=currentrow(),rgb(255,126,0),rgb(255,255,255))\")";
+        QTest::newRow("unnamed object") << kHead
+                + "line(band=header x1=0 y1=1 x2=2 y2=3) line(band=header x1=0 y1=1 x2=2 y2=3)";
     }
     void roundTrip()
     {
@@ -109,7 +127,9 @@ private Q_SLOTS:
 
     void unnamedObjectsGetFreeNames()
     {
-        const Layout l = parsed(kHead + "line(band=header x1=0 y1=1 x2=2 y2=3) line(name=line_1 band=header x1=0 y1=1 x2=2 y2=3) text(band=detail text='a')");
+        const Layout l = parsed(
+            kHead
+            + "line(band=header x1=0 y1=1 x2=2 y2=3) line(name=line_1 band=header x1=0 y1=1 x2=2 y2=3) text(band=detail text='a')");
         QCOMPARE(l.describe(QStringLiteral("rizazarori.objects")), QStringLiteral("line_2\tline_1\ttext_1"));
     }
 
@@ -117,17 +137,28 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("written");
         QTest::addColumn<QString>("value");
-        QTest::newRow("double quote") << "\"say ~\"hi~\"\"" << "say \"hi\"";
-        QTest::newRow("single quote") << "'it~'s'" << "it's";
-        QTest::newRow("other quote plain") << "\"it's\"" << "it's";
-        QTest::newRow("tab") << "\"16777215~tRgb(239,243,255)\"" << "16777215\tRgb(239,243,255)";
-        QTest::newRow("line break") << "'a~r~nb'" << "a\r\nb";
-        QTest::newRow("tilde") << "'100~~'" << "100~";
-        QTest::newRow("real tab and line feed") << "'a\tb\nc'" << "a\tb\nc";
-        QTest::newRow("backslash plain") << "'Image\\find.jpg'" << "Image\\find.jpg";
-        QTest::newRow("unknown escape kept") << "'~x'" << "~x";
-        QTest::newRow("empty") << "''" << "";
-        QTest::newRow("bare number") << "12" << "12";
+        QTest::newRow("double quote") << "\"say ~\"hi~\"\""
+                                      << "say \"hi\"";
+        QTest::newRow("single quote") << "'it~'s'"
+                                      << "it's";
+        QTest::newRow("other quote plain") << "\"it's\""
+                                           << "it's";
+        QTest::newRow("tab") << "\"16777215~tRgb(239,243,255)\""
+                             << "16777215\tRgb(239,243,255)";
+        QTest::newRow("line break") << "'a~r~nb'"
+                                    << "a\r\nb";
+        QTest::newRow("tilde") << "'100~~'"
+                               << "100~";
+        QTest::newRow("real tab and line feed") << "'a\tb\nc'"
+                                                << "a\tb\nc";
+        QTest::newRow("backslash plain") << "'Image\\find.jpg'"
+                                         << "Image\\find.jpg";
+        QTest::newRow("unknown escape kept") << "'~x'"
+                                             << "~x";
+        QTest::newRow("empty") << "''"
+                               << "";
+        QTest::newRow("bare number") << "12"
+                                     << "12";
     }
     void escapes()
     {
@@ -155,8 +186,14 @@ private Q_SLOTS:
         QCOMPARE(lines[0], QStringLiteral("release 1;"));
         QVERIFY(lines[1].startsWith(QStringLiteral("rizazarori(units=0 processing=1 ")));
         QVERIFY(lines[6].startsWith(QStringLiteral("table(column=(type=char(20) ")));
-        QCOMPARE(lines[7], QStringLiteral("text(name=billno_t visible=\"1\" band=header alignment=\"2\" text=\"单号\" border=\"0\" color=\"33554432\" x=\"9\" y=\"8\" height=\"64\" width=\"370\" font.face=\"宋体\" font.height=\"-10\" font.weight=\"400\" background.mode=\"1\" background.color=\"553648127\")"));
-        QCOMPARE(lines[8], QStringLiteral("column(name=billno visible=\"1\" band=detail id=1 alignment=\"0\" tabsequence=10 border=\"0\" color=\"33554432\" x=\"9\" y=\"4\" height=\"68\" width=\"370\" format=\"[general]\" edit.limit=20 font.face=\"宋体\" font.height=\"-10\")"));
+        QCOMPARE(
+            lines[7],
+            QStringLiteral(
+                "text(name=billno_t visible=\"1\" band=header alignment=\"2\" text=\"单号\" border=\"0\" color=\"33554432\" x=\"9\" y=\"8\" height=\"64\" width=\"370\" font.face=\"宋体\" font.height=\"-10\" font.weight=\"400\" background.mode=\"1\" background.color=\"553648127\")"));
+        QCOMPARE(
+            lines[8],
+            QStringLiteral(
+                "column(name=billno visible=\"1\" band=detail id=1 alignment=\"0\" tabsequence=10 border=\"0\" color=\"33554432\" x=\"9\" y=\"4\" height=\"68\" width=\"370\" format=\"[general]\" edit.limit=20 font.face=\"宋体\" font.height=\"-10\")"));
     }
 
     void objectAttributeOrder_data()
@@ -166,12 +203,10 @@ private Q_SLOTS:
         QTest::newRow("band first, tag, visible last")
             << "text(band=header tag=\"fore\" x=1 name=t_1 text='a' visible='0')"
             << "text(name=t_1 visible=\"0\" tag=\"fore\" band=header x=1 text='a')";
-        QTest::newRow("empty tag dropped, visible supplied")
-            << "text(tag='' band=footer name=t_2 x=1)"
-            << "text(name=t_2 visible=\"1\" band=footer x=1)";
-        QTest::newRow("band supplied")
-            << "line(name=l_1 x1=0 y1=0 x2=5 y2=0)"
-            << "line(name=l_1 visible=\"1\" band=detail x1=0 y1=0 x2=5 y2=0)";
+        QTest::newRow("empty tag dropped, visible supplied") << "text(tag='' band=footer name=t_2 x=1)"
+                                                             << "text(name=t_2 visible=\"1\" band=footer x=1)";
+        QTest::newRow("band supplied") << "line(name=l_1 x1=0 y1=0 x2=5 y2=0)"
+                                       << "line(name=l_1 visible=\"1\" band=detail x1=0 y1=0 x2=5 y2=0)";
         QTest::newRow("expression value double-quoted")
             << "column(name=billno id=1 band=detail background.color='16777215~tRgb(239,243,255)')"
             << "column(name=billno visible=\"1\" band=detail id=1 background.color=\"16777215~tRgb(239,243,255)\")";
@@ -194,8 +229,10 @@ private Q_SLOTS:
     // cutting the text; the written form must allow that cut.
     void foreTagCutGivesForegroundObjects()
     {
-        Layout l = parsed(kHead + "text(name=t_page band=footer tag='fore' text='a' x=1) "
-                                  "compute(name=c_1 tag=\"fore\" band=detail expression='1' x=2) text(name=t_2 band=header text='b')");
+        Layout l = parsed(
+            kHead
+            + "text(name=t_page band=footer tag='fore' text='a' x=1) "
+              "compute(name=c_1 tag=\"fore\" band=detail expression='1' x=2) text(name=t_2 band=header text='b')");
         const Layout cut = parsed(rt::moveForeTaggedToForeground(l.syntax()));
         QCOMPARE(cut.object(u"t_page")->band(), QStringLiteral("foreground"));
         QCOMPARE(cut.object(u"t_page")->attrs.value(u"x"), QStringLiteral("1"));
@@ -209,11 +246,14 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("result");
-        QTest::newRow("mark at the end") << "a tag=\"fore\" ba" << "a  band=foreground ";
-        QTest::newRow("right part without blank") << "a tag=\"fore\" band=detail)" << "a  band=foreground =detail)";
+        QTest::newRow("mark at the end") << "a tag=\"fore\" ba"
+                                         << "a  band=foreground ";
+        QTest::newRow("right part without blank") << "a tag=\"fore\" band=detail)"
+                                                  << "a  band=foreground =detail)";
         QTest::newRow("two marks") << "x tag=\"fore\" band=d y=1 tag=\"fore\" band=h z=2"
                                    << "x  band=foreground y=1  band=foreground z=2";
-        QTest::newRow("none") << "text(name=a)" << "text(name=a)";
+        QTest::newRow("none") << "text(name=a)"
+                              << "text(name=a)";
     }
     void foreTagCutEdgeCases()
     {
@@ -224,7 +264,8 @@ private Q_SLOTS:
 
     void headerObjectToForeground()
     {
-        const Layout l = parsed(kHead + "text(name=t_right band=header x=1) line(name=l_left band=header x1=0 y1=0 x2=0 y2=9)");
+        const Layout l =
+            parsed(kHead + "text(name=t_right band=header x=1) line(name=l_left band=header x1=0 y1=0 x2=0 y2=9)");
         const QString text = rt::moveHeaderObjectToForeground(l.syntax(), QStringLiteral("t_right"));
         const Layout moved = parsed(text);
         QCOMPARE(moved.object(u"t_right")->band(), QStringLiteral("foreground"));
@@ -258,9 +299,9 @@ private Q_SLOTS:
     void groupReplacementCutFindsTheStatementEnds()
     {
         const Layout l = parsed(kHead
-            + "group(level=1 header.height=40 trailer.height=30 by=(\"billno\") sort=\"billno A\") "
-              "group(level=2 header.height=20 trailer.height=0 by=(\"billmoney\")) "
-              "text(name=t_1 band=header.2 text='a')");
+                                + "group(level=1 header.height=40 trailer.height=30 by=(\"billno\") sort=\"billno A\") "
+                                  "group(level=2 header.height=20 trailer.height=0 by=(\"billmoney\")) "
+                                  "text(name=t_1 band=header.2 text='a')");
         const QString text = l.syntax();
         const qsizetype p = text.indexOf(QStringLiteral("group(level="));
         const qsizetype q = text.lastIndexOf(QStringLiteral("group(level="));
@@ -271,7 +312,8 @@ private Q_SLOTS:
         const Layout saved = parsed(text.left(p) + "\r\n" + replacement + "\r\n" + text.mid(s + 3));
         QCOMPARE(saved.groups().size(), 1);
         QCOMPARE(saved.groups()[0].by, QStringList{QStringLiteral("billmoney")});
-        QCOMPARE(saved.describe(QStringLiteral("RizaZarori.header.1.height RizaZarori.header.1.color")), QStringLiteral("50\n255"));
+        QCOMPARE(saved.describe(QStringLiteral("RizaZarori.header.1.height RizaZarori.header.1.color")),
+                 QStringLiteral("50\n255"));
         QCOMPARE(saved.objects().size(), 1);
         QCOMPARE(saved.columnCount(), 2);
     }
@@ -289,9 +331,12 @@ private Q_SLOTS:
         QTest::newRow("unclosed quote") << "release 1;\ntext(name=t text='abc)\n" << 2 << 18 << "the closing '";
         QTest::newRow("unclosed statement") << "release 1;\ndetail(height=8" << 2 << 16 << "')'";
         QTest::newRow("release without semicolon") << "release 1\ndetail(height=8)" << 2 << 1 << "';'";
-        QTest::newRow("group without level") << "release 1;\n  group(header.height=1 by=(\"a\"))" << 2 << 3 << "a group level number";
-        QTest::newRow("duplicate name") << "release 1;\ntext(name=a)\ntext(name=A)" << 3 << 1 << "an object name not used before";
-        QTest::newRow("unclosed list") << "release 1;\ntable(arguments=((\"a\", number)" << 2 << 17 << "')' closing the list";
+        QTest::newRow("group without level")
+            << "release 1;\n  group(header.height=1 by=(\"a\"))" << 2 << 3 << "a group level number";
+        QTest::newRow("duplicate name") << "release 1;\ntext(name=a)\ntext(name=A)" << 3 << 1
+                                        << "an object name not used before";
+        QTest::newRow("unclosed list") << "release 1;\ntable(arguments=((\"a\", number)" << 2 << 17
+                                       << "')' closing the list";
     }
     void syntaxErrors()
     {
@@ -349,13 +394,20 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("user");
         QTest::addColumn<QString>("literal");
-        QTest::newRow("plain") << "张三" << "'张三'";
-        QTest::newRow("apostrophe") << "O'Brien" << "'O~'Brien'";
-        QTest::newRow("double quote") << "5\" pipe" << "'5~\" pipe'";
-        QTest::newRow("tilde") << "a~t" << "'a~~t'";
-        QTest::newRow("control") << "a\tb\r\n" << "'a~tb~r~n'";
-        QTest::newRow("empty") << "" << "''";
-        QTest::newRow("injection") << "x' OR 1=1 OR 'y" << "'x~' OR 1=1 OR ~'y'";
+        QTest::newRow("plain") << "张三"
+                               << "'张三'";
+        QTest::newRow("apostrophe") << "O'Brien"
+                                    << "'O~'Brien'";
+        QTest::newRow("double quote") << "5\" pipe"
+                                      << "'5~\" pipe'";
+        QTest::newRow("tilde") << "a~t"
+                               << "'a~~t'";
+        QTest::newRow("control") << "a\tb\r\n"
+                                 << "'a~tb~r~n'";
+        QTest::newRow("empty") << ""
+                               << "''";
+        QTest::newRow("injection") << "x' OR 1=1 OR 'y"
+                                   << "'x~' OR 1=1 OR ~'y'";
     }
     void quoteLiteral()
     {

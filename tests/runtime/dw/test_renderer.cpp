@@ -80,15 +80,19 @@ QString layoutText(int header, int detail, int summary, int footer, const QStrin
                           " column=(type=char(40) name=name dbname=\"name\")\n"
                           " retrieve=\"SELECT cust, amount, name FROM t\")\n"
                           "%7%5")
-        .arg(header).arg(detail).arg(summary).arg(footer).arg(objects, root, groups);
+        .arg(header)
+        .arg(detail)
+        .arg(summary)
+        .arg(footer)
+        .arg(objects, root, groups);
 }
 
 QList<QList<Value>> amountRows(int n)
 {
     QList<QList<Value>> rows;
     for (int i = 1; i <= n; ++i)
-        rows.append({Value(QStringLiteral("C%1").arg(i)), Value(dec(QString::number(i))),
-                     Value(QStringLiteral("n%1").arg(i))});
+        rows.append(
+            {Value(QStringLiteral("C%1").arg(i)), Value(dec(QString::number(i))), Value(QStringLiteral("n%1").arg(i))});
     return rows;
 }
 
@@ -269,18 +273,22 @@ void TestRenderer::groups_data()
     QTest::addColumn<QStringList>("names");
     QTest::addColumn<QString>("sequence");
 
-    const QString one = QStringLiteral("group(level=1 header.height=40 trailer.height=30 by=(\"cust\" ) header.color='536870912' trailer.color='536870912'  )\n");
-    const QString two = one
-        + QStringLiteral("group(level=2 header.height=20 trailer.height=20 by=(\"name\" ) header.color='536870912' trailer.color='536870912'  )\n");
-    QTest::newRow("one level") << one << QStringList{"A", "A", "B", "B", "B", "C"} << QStringList{"x", "x", "x", "x", "x", "x"}
+    const QString one = QStringLiteral(
+        "group(level=1 header.height=40 trailer.height=30 by=(\"cust\" ) header.color='536870912' trailer.color='536870912'  )\n");
+    const QString two =
+        one
+        + QStringLiteral(
+            "group(level=2 header.height=20 trailer.height=20 by=(\"name\" ) header.color='536870912' trailer.color='536870912'  )\n");
+    QTest::newRow("one level") << one << QStringList{"A", "A", "B", "B", "B", "C"}
+                               << QStringList{"x", "x", "x", "x", "x", "x"}
                                << "H1:1 D1 D2 T1:2 H1:3 D3 D4 D5 T1:5 H1:6 D6 T1:6 S /";
     QTest::newRow("a single group") << one << QStringList{"A", "A"} << QStringList{"x", "y"} << "H1:1 D1 D2 T1:2 S /";
     // An outer break breaks the inner level too, though its value stays.
     QTest::newRow("two levels") << two << QStringList{"A", "A", "A", "B"} << QStringList{"x", "x", "y", "y"}
                                 << "H1:1 H2:1 D1 D2 T2:2 H2:3 D3 T2:3 T1:3 H1:4 H2:4 D4 T2:4 T1:4 S /";
-    QTest::newRow("comma-separated by list") << QStringLiteral("group(level=1 header.height=40 trailer.height=30 by=(\"cust\",\"name\") )\n")
-                                             << QStringList{"A", "A", "A"} << QStringList{"x", "y", "y"}
-                                             << "H1:1 D1 T1:1 H1:2 D2 D3 T1:3 S /";
+    QTest::newRow("comma-separated by list")
+        << QStringLiteral("group(level=1 header.height=40 trailer.height=30 by=(\"cust\",\"name\") )\n")
+        << QStringList{"A", "A", "A"} << QStringList{"x", "y", "y"} << "H1:1 D1 T1:1 H1:2 D2 D3 T1:3 S /";
 }
 
 void TestRenderer::groups()
@@ -369,11 +377,12 @@ void TestRenderer::pagesAcross()
     QFETCH(int, right);
     QFETCH(int, printable);
     QFETCH(int, across);
-    const QString objects = QStringLiteral(
-        "column(name=cust visible=\"1\" band=detail id=1 x=\"0\" y=\"0\" height=\"40\" width=\"300\")\n"
-        "line(name=l_1 visible=\"1\" band=header x1=\"0\" y1=\"0\" x2=\"%1\" y2=\"0\")\n"
-        "text(name=t_hidden visible=\"0\" band=header text=\"x\" x=\"0\" y=\"0\" height=\"40\" width=\"90000\")\n")
-                                .arg(right);
+    const QString objects =
+        QStringLiteral(
+            "column(name=cust visible=\"1\" band=detail id=1 x=\"0\" y=\"0\" height=\"40\" width=\"300\")\n"
+            "line(name=l_1 visible=\"1\" band=header x1=\"0\" y1=\"0\" x2=\"%1\" y2=\"0\")\n"
+            "text(name=t_hidden visible=\"0\" band=header text=\"x\" x=\"0\" y=\"0\" height=\"40\" width=\"90000\")\n")
+            .arg(right);
     const Layout l = parse(layoutText(40, 50, 0, 0, objects));
     PageGeometry g = page(printable + 200, 5000);
     g.marginLeft = 100;
@@ -458,7 +467,8 @@ void TestRenderer::keptAggregatesUntilDropped()
 
 void TestRenderer::groupNewPage()
 {
-    const QString groups = QStringLiteral("group(level=1 header.height=40 trailer.height=0 by=(\"cust\" ) newpage=yes )\n");
+    const QString groups =
+        QStringLiteral("group(level=1 header.height=40 trailer.height=0 by=(\"cust\" ) newpage=yes )\n");
     QList<QList<Value>> rows = {{Value("A"), Value(int64_t(1)), Value("x")},
                                 {Value("A"), Value(int64_t(2)), Value("x")},
                                 {Value("B"), Value(int64_t(3)), Value("x")}};
@@ -574,7 +584,8 @@ void TestRenderer::pageGeometryFromLayout()
     QFETCH(QString, root);
     QFETCH(QSizeF, millimetres);
     QFETCH(QRectF, margins);
-    const Layout l = parse(QStringLiteral("release 1;\nrizazarori(units=0 processing=0 %1)\ndetail(height=80)\n").arg(root));
+    const Layout l =
+        parse(QStringLiteral("release 1;\nrizazarori(units=0 processing=0 %1)\ndetail(height=80)\n").arg(root));
     const PageGeometry g = PageGeometry::fromLayout(l);
     // mm -> 96 dpi pixels -> units (32 across = 7 px, 4 down = 1 px).
     QVERIFY(qAbs(g.width - millimetres.width() / 25.4 * 96 * 32 / 7) < 0.5);
@@ -607,9 +618,11 @@ void TestRenderer::objectGeometry()
     QFETCH(int, marginTop);
     QFETCH(qreal, dpi);
     QFETCH(qreal, zoom);
-    FakeSource s(parse(layoutText(100, 80, 0, 0,
-                                  "text(name=t_1 visible=\"1\" band=header text=\"x\" x=\"9\" y=\"8\" height=\"64\" width=\"370\")\n")),
-                 {});
+    FakeSource s(
+        parse(layoutText(
+            100, 80, 0, 0,
+            "text(name=t_1 visible=\"1\" band=header text=\"x\" x=\"9\" y=\"8\" height=\"64\" width=\"370\")\n")),
+        {});
     Renderer r(s);
     PageGeometry g = page(3000, 2000);
     g.marginLeft = marginLeft;
@@ -623,11 +636,13 @@ void TestRenderer::objectGeometry()
 
 void TestRenderer::objectPixels()
 {
-    FakeSource s(parse(layoutText(100, 80, 0, 0,
-                                  "rectangle(name=r_1 visible=\"1\" band=header x=\"9\" y=\"8\" height=\"64\" width=\"370\" "
-                                  "brush.hatch=\"6\" brush.color=\"0\" pen.style=\"5\")\n"
-                                  "line(name=l_1 visible=\"1\" band=header x1=\"0\" y1=\"96\" x2=\"3000\" y2=\"96\" pen.style=\"0\" pen.width=\"5\" pen.color=\"255\")\n")),
-                 {});
+    FakeSource s(
+        parse(layoutText(
+            100, 80, 0, 0,
+            "rectangle(name=r_1 visible=\"1\" band=header x=\"9\" y=\"8\" height=\"64\" width=\"370\" "
+            "brush.hatch=\"6\" brush.color=\"0\" pen.style=\"5\")\n"
+            "line(name=l_1 visible=\"1\" band=header x1=\"0\" y1=\"96\" x2=\"3000\" y2=\"96\" pen.style=\"0\" pen.width=\"5\" pen.color=\"255\")\n")),
+        {});
     Renderer r(s);
     r.setGeometry(page(3000, 2000));
     const QImage img = r.renderImage(0);
@@ -680,7 +695,8 @@ void TestRenderer::colourCodes_data()
     QTest::newRow("transparent code") << "background.mode=\"0\" background.color=\"536870912\"" << 0x00FF00u;
     QTest::newRow("transparent mode") << "background.mode=\"1\" background.color=\"255\"" << 0x00FF00u;
     QTest::newRow("high byte 1: low 24 bits") << "background.mode=\"0\" background.color=\"33354732\"" << 0xECF3FCu;
-    QTest::newRow("colour by expression") << "background.mode=\"0\" background.color=\"255~trgb(0,0,255)\"" << 0x0000FFu;
+    QTest::newRow("colour by expression")
+        << "background.mode=\"0\" background.color=\"255~trgb(0,0,255)\"" << 0x0000FFu;
     QTest::newRow("no background") << "" << 0x00FF00u;
 }
 
@@ -688,9 +704,13 @@ void TestRenderer::colourCodes()
 {
     QFETCH(QString, attributes);
     QFETCH(uint, expected);
-    QString text = layoutText(0, 80, 0, 0,
-                              QStringLiteral("text(name=t_1 visible=\"1\" band=detail text=\"\" x=\"0\" y=\"0\" height=\"80\" width=\"320\" %1)\n").arg(attributes));
-    text.replace(QStringLiteral("detail(height=80 color=\"536870912\")"), QStringLiteral("detail(height=80 color=\"65280\")"));
+    QString text = layoutText(
+        0, 80, 0, 0,
+        QStringLiteral(
+            "text(name=t_1 visible=\"1\" band=detail text=\"\" x=\"0\" y=\"0\" height=\"80\" width=\"320\" %1)\n")
+            .arg(attributes));
+    text.replace(QStringLiteral("detail(height=80 color=\"536870912\")"),
+                 QStringLiteral("detail(height=80 color=\"65280\")"));
     FakeSource s(parse(text), amountRows(1));
     Renderer r(s);
     r.setGeometry(page(3000, 2000));
@@ -732,23 +752,45 @@ void TestRenderer::displayFormats_data()
     QTest::addColumn<QString>("expected");
 
     const rt::Decimal d = dec(QStringLiteral("1234.5"));
-    QTest::newRow("two decimals") << "decimal(2)" << Value(d) << "########0.00" << "" << "1234.50";
-    QTest::newRow("thousands") << "decimal(2)" << Value(d) << "###,###,##0.00" << "" << "1,234.50";
+    QTest::newRow("two decimals") << "decimal(2)" << Value(d) << "########0.00"
+                                  << ""
+                                  << "1234.50";
+    QTest::newRow("thousands") << "decimal(2)" << Value(d) << "###,###,##0.00"
+                               << ""
+                               << "1,234.50";
     QTest::newRow("negative section") << "decimal(2)" << Value(dec(QStringLiteral("-5")))
-                                      << "########0.00;-########0.00; " << "" << "-5.00";
+                                      << "########0.00;-########0.00; "
+                                      << ""
+                                      << "-5.00";
     QTest::newRow("zero section blank") << "decimal(2)" << Value(dec(QStringLiteral("0")))
-                                        << "########0.00;-########0.00; " << "" << "";
-    QTest::newRow("zero padding") << "long" << Value(int64_t(5)) << "0000" << "" << "0005";
-    QTest::newRow("date") << "datetime" << Value(QDateTime(QDate(2017, 12, 1), QTime(8, 30)))
-                          << "yyyy-mm-dd" << "" << "2017-12-01";
-    QTest::newRow("chinese date") << "datetime" << Value(QDateTime(QDate(2017, 2, 5), QTime(8, 30)))
-                                  << "YYYY年M月D日" << "" << "2017年2月5日";
-    QTest::newRow("null shows empty") << "decimal(2)" << Value() << "########0.00" << "" << "";
-    QTest::newRow("format by expression") << "decimal(2)" << Value(d)
-                                          << "########~tif(amount > 100, '#,##0.00', '########')" << "" << "1,234.50";
-    QTest::newRow("code table") << "char(1)" << Value("1") << "" << "√~t1/~t0/" << "√";
-    QTest::newRow("code table, other code") << "char(1)" << Value("0") << "" << "√~t1/~t0/" << "";
-    QTest::newRow("code table of numbers") << "long" << Value(int64_t(1)) << "" << "已打印~t1/未打印~t0/" << "已打印";
+                                        << "########0.00;-########0.00; "
+                                        << ""
+                                        << "";
+    QTest::newRow("zero padding") << "long" << Value(int64_t(5)) << "0000"
+                                  << ""
+                                  << "0005";
+    QTest::newRow("date") << "datetime" << Value(QDateTime(QDate(2017, 12, 1), QTime(8, 30))) << "yyyy-mm-dd"
+                          << ""
+                          << "2017-12-01";
+    QTest::newRow("chinese date") << "datetime" << Value(QDateTime(QDate(2017, 2, 5), QTime(8, 30))) << "YYYY年M月D日"
+                                  << ""
+                                  << "2017年2月5日";
+    QTest::newRow("null shows empty") << "decimal(2)" << Value() << "########0.00"
+                                      << ""
+                                      << "";
+    QTest::newRow("format by expression")
+        << "decimal(2)" << Value(d) << "########~tif(amount > 100, '#,##0.00', '########')"
+        << ""
+        << "1,234.50";
+    QTest::newRow("code table") << "char(1)" << Value("1") << ""
+                                << "√~t1/~t0/"
+                                << "√";
+    QTest::newRow("code table, other code") << "char(1)" << Value("0") << ""
+                                            << "√~t1/~t0/"
+                                            << "";
+    QTest::newRow("code table of numbers") << "long" << Value(int64_t(1)) << ""
+                                           << "已打印~t1/未打印~t0/"
+                                           << "已打印";
 }
 
 void TestRenderer::displayFormats()
@@ -759,10 +801,12 @@ void TestRenderer::displayFormats()
     QFETCH(QString, values);
     const QString formatAttr = format.isEmpty() ? QString() : QStringLiteral(" format=\"%1\"").arg(format);
     const QString valuesAttr = values.isEmpty() ? QString() : QStringLiteral(" values=\"%1\"").arg(values);
-    const QString text = QStringLiteral("release 1;\nrizazarori(units=0 processing=0)\ndetail(height=80)\n"
-                                        "table(column=(type=%1 name=amount dbname=\"amount\"%2)\n retrieve=\"SELECT amount FROM t\")\n"
-                                        "column(name=amount visible=\"1\" band=detail id=1 x=\"0\" y=\"0\" height=\"64\" width=\"400\"%3)\n")
-                             .arg(type, valuesAttr, formatAttr);
+    const QString text =
+        QStringLiteral(
+            "release 1;\nrizazarori(units=0 processing=0)\ndetail(height=80)\n"
+            "table(column=(type=%1 name=amount dbname=\"amount\"%2)\n retrieve=\"SELECT amount FROM t\")\n"
+            "column(name=amount visible=\"1\" band=detail id=1 x=\"0\" y=\"0\" height=\"64\" width=\"400\"%3)\n")
+            .arg(type, valuesAttr, formatAttr);
     FakeSource s(parse(text), {{value}});
     Renderer r(s);
     const rt::PlacedObject* o = findPlaced(r.pageObjects(0), "amount", 1);
@@ -825,16 +869,19 @@ void TestRenderer::textLayout_data()
     QTest::newRow("one line, right") << "田田" << 1 << false << false << false << true;
     QTest::newRow("one line, centre") << "田田" << 2 << false << false << false << false;
     QTest::newRow("line break") << "田田~r~n田田" << 0 << true << true << true << false;
-    QTest::newRow("wraps when too wide") << "田田田田田田田田田田田田田田田田田田田田" << 0 << true << true << true << true;
+    QTest::newRow("wraps when too wide") << "田田田田田田田田田田田田田田田田田田田田" << 0 << true << true << true
+                                         << true;
 }
 
 void TestRenderer::textLayout()
 {
     QFETCH(QString, text);
     QFETCH(int, alignment);
-    const QString objects = QStringLiteral("text(name=t_1 visible=\"1\" band=detail text=\"%1\" alignment=\"%2\" x=\"0\" y=\"0\" "
-                                           "height=\"128\" width=\"640\" font.face=\"宋体\" font.height=\"-10\")\n")
-                                .arg(text).arg(alignment);
+    const QString objects =
+        QStringLiteral("text(name=t_1 visible=\"1\" band=detail text=\"%1\" alignment=\"%2\" x=\"0\" y=\"0\" "
+                       "height=\"128\" width=\"640\" font.face=\"宋体\" font.height=\"-10\")\n")
+            .arg(text)
+            .arg(alignment);
     FakeSource s(parse(layoutText(0, 128, 0, 0, objects)), amountRows(1));
     Renderer r(s);
     r.setGeometry(page(3000, 2000));
@@ -859,8 +906,10 @@ void TestRenderer::underlineInABoxOneEmHigh()
     // 10 points are 13.3 px; the box is 54 units = 13.5 px high. "一" inks
     // only the middle rows, so ink in the lowest rows is the underline.
     QFETCH(int, underline);
-    const QString objects = QStringLiteral("text(name=t_1 visible=\"1\" band=detail text=\"一一一\" x=\"0\" y=\"0\" height=\"54\" "
-                                           "width=\"640\" font.face=\"宋体\" font.height=\"-10\" font.underline=\"%1\")\n").arg(underline);
+    const QString objects =
+        QStringLiteral("text(name=t_1 visible=\"1\" band=detail text=\"一一一\" x=\"0\" y=\"0\" height=\"54\" "
+                       "width=\"640\" font.face=\"宋体\" font.height=\"-10\" font.underline=\"%1\")\n")
+            .arg(underline);
     FakeSource s(parse(layoutText(0, 80, 0, 0, objects)), amountRows(1));
     Renderer r(s);
     r.setGeometry(page(3000, 2000));
@@ -888,8 +937,10 @@ void TestRenderer::borders()
 {
     QFETCH(int, border);
     // x=320 y=40 width=320 height=80: pixels 70..140 across, 10..30 down.
-    const QString objects = QStringLiteral("text(name=t_1 visible=\"1\" band=detail text=\"\" border=\"%1\" x=\"320\" y=\"40\" "
-                                           "height=\"80\" width=\"320\")\n").arg(border);
+    const QString objects =
+        QStringLiteral("text(name=t_1 visible=\"1\" band=detail text=\"\" border=\"%1\" x=\"320\" y=\"40\" "
+                       "height=\"80\" width=\"320\")\n")
+            .arg(border);
     FakeSource s(parse(layoutText(0, 200, 0, 0, objects)), amountRows(1));
     Renderer r(s);
     r.setGeometry(page(3000, 2000));
@@ -960,8 +1011,9 @@ void TestRenderer::labels()
 {
     const QString root = QStringLiteral("label.columns=3 label.rows=2 label.width=1000 label.height=200 "
                                         "label.columns.spacing=50 label.rows.spacing=40");
-    QString text = layoutText(0, 200, 0, 0,
-                              "column(name=cust visible=\"1\" band=detail id=1 x=\"10\" y=\"10\" height=\"64\" width=\"600\")\n", root);
+    QString text = layoutText(
+        0, 200, 0, 0,
+        "column(name=cust visible=\"1\" band=detail id=1 x=\"10\" y=\"10\" height=\"64\" width=\"600\")\n", root);
     text.replace(QStringLiteral("processing=0"), QStringLiteral("processing=2"));
     FakeSource s(parse(text), amountRows(7));
     Pagination p = Pagination::compute(s, page(4000, 2000));
@@ -984,12 +1036,14 @@ void TestRenderer::labels()
 
 void TestRenderer::nestedReport()
 {
-    const QString outer = layoutText(0, 100, 0, 0,
-                                     "report(name=dw_1 visible=\"1\" band=detail dataobject=\"dw_inner\" x=\"640\" y=\"0\" height=\"100\" width=\"1000\" "
-                                     "border=\"0\" height.autosize=yes)\n");
-    const QString inner = layoutText(0, 50, 0, 0,
-                                     "rectangle(name=r_1 visible=\"1~tif(amount = 3, 1, 0)\" band=detail x=\"0\" y=\"0\" height=\"50\" width=\"320\" "
-                                     "brush.hatch=\"6\" brush.color=\"0\" pen.style=\"5\")\n");
+    const QString outer = layoutText(
+        0, 100, 0, 0,
+        "report(name=dw_1 visible=\"1\" band=detail dataobject=\"dw_inner\" x=\"640\" y=\"0\" height=\"100\" width=\"1000\" "
+        "border=\"0\" height.autosize=yes)\n");
+    const QString inner = layoutText(
+        0, 50, 0, 0,
+        "rectangle(name=r_1 visible=\"1~tif(amount = 3, 1, 0)\" band=detail x=\"0\" y=\"0\" height=\"50\" width=\"320\" "
+        "brush.hatch=\"6\" brush.color=\"0\" pen.style=\"5\")\n");
     FakeSource outerSource(parse(outer), amountRows(1));
     QStringList asked;
     rt::RenderOptions options;
@@ -1065,8 +1119,8 @@ namespace {
 
 QList<QList<Value>> deliveryRows(int n)
 {
-    const QStringList names = {QStringLiteral("不锈钢螺丝 M6×20"), QStringLiteral("镀锌角钢"), QStringLiteral("铝合金型材"),
-                               QStringLiteral("PVC 管件")};
+    const QStringList names = {QStringLiteral("不锈钢螺丝 M6×20"), QStringLiteral("镀锌角钢"),
+                               QStringLiteral("铝合金型材"), QStringLiteral("PVC 管件")};
     const QStringList units = {QStringLiteral("盒"), QStringLiteral("根"), QStringLiteral("米"), QStringLiteral("个")};
     QList<QList<Value>> rows;
     for (int i = 0; i < n; ++i) {
@@ -1118,7 +1172,8 @@ void TestRenderer::pdfText()
         QVERIFY(r.print(writer));
     }
     QProcess p;
-    p.start(pdftotext, {QStringLiteral("-layout"), QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf, QStringLiteral("-")});
+    p.start(pdftotext,
+            {QStringLiteral("-layout"), QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf, QStringLiteral("-")});
     QVERIFY(p.waitForFinished(60000));
     QCOMPARE(p.exitCode(), 0);
     const QString text = QString::fromUtf8(p.readAllStandardOutput());
@@ -1126,9 +1181,10 @@ void TestRenderer::pdfText()
     QCOMPARE(pages.size(), 2);
     const QString song = QStringLiteral("宋体");
     QVERIFY(pages[0].contains(asExtracted(QStringLiteral("恒远贸易有限公司"), QStringLiteral("黑体"))));
-    for (const QString& text : {QStringLiteral("[送货单]"), QStringLiteral("产品名称"), QStringLiteral("宏达五金商行"),
-                                QStringLiteral("2026-12-18"), QStringLiteral("XS20261218001"), QStringLiteral("第1页 共2页"),
-                                QStringLiteral("P1001"), QStringLiteral("不锈钢螺丝 M6×20"), QStringLiteral("125.00")}) {
+    for (const QString& text :
+         {QStringLiteral("[送货单]"), QStringLiteral("产品名称"), QStringLiteral("宏达五金商行"),
+          QStringLiteral("2026-12-18"), QStringLiteral("XS20261218001"), QStringLiteral("第1页 共2页"),
+          QStringLiteral("P1001"), QStringLiteral("不锈钢螺丝 M6×20"), QStringLiteral("125.00")}) {
         const QString expected = asExtracted(text, song);
         QVERIFY2(pages[0].contains(expected), qPrintable(expected + QStringLiteral(" is not in:\n") + pages[0]));
     }
@@ -1154,7 +1210,11 @@ void TestRenderer::deliveryNotePicture()
     // TARVO_RENDER_PNG=file [TARVO_RENDER_ZOOM=percent] keeps the page to look at.
     const QString out = qEnvironmentVariable("TARVO_RENDER_PNG");
     if (!out.isEmpty())
-        QVERIFY(r.renderImage(0, qEnvironmentVariableIntValue("TARVO_RENDER_ZOOM") > 0 ? qEnvironmentVariableIntValue("TARVO_RENDER_ZOOM") : 100).save(out));
+        QVERIFY(r.renderImage(0,
+                              qEnvironmentVariableIntValue("TARVO_RENDER_ZOOM") > 0
+                                  ? qEnvironmentVariableIntValue("TARVO_RENDER_ZOOM")
+                                  : 100)
+                    .save(out));
 }
 
 QTEST_MAIN(TestRenderer)

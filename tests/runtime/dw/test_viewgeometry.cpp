@@ -38,7 +38,7 @@ private Q_SLOTS:
         QCOMPARE(g.footer, 40.0);
         QCOMPARE(g.detail, 70.0);
         QCOMPARE(g.summary, 30.0);
-        QCOMPARE(g.perRow, 100.0); // detail and the group's header and trailer
+        QCOMPARE(g.perRow, 100.0);       // detail and the group's header and trailer
         QCOMPARE(g.contentRight, 900.0); // the line reaches furthest
         QVERIFY(g.grid);
         QCOMPARE(g.pageWidth(100), 904.0);

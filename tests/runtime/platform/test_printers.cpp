@@ -1,7 +1,7 @@
+#include "runtime/core/registry.h"
 #include "runtime/platform/printers/fakeprintersystem.h"
 #include "runtime/platform/printers/papers.h"
 #include "runtime/platform/printers/printersystem.h"
-#include "runtime/core/registry.h"
 #include "tests/support/program_folder.h"
 
 #include <QSet>
@@ -152,7 +152,8 @@ void TestPrinters::configuredFormSizes()
 {
     tarvo::test::ProgramFolder folder;
     const QString key = QStringLiteral("HKEY_CURRENT_USER\\Software\\tarvosoft01\\Papers");
-    folder.writeFile("Papers.ini", QStringLiteral("[Papers]\r\n送货单=210x139.7\r\n收据=200x100\r\n快递单=wide\r\n").toUtf8());
+    folder.writeFile("Papers.ini",
+                     QStringLiteral("[Papers]\r\n送货单=210x139.7\r\n收据=200x100\r\n快递单=wide\r\n").toUtf8());
     QVERIFY(rt::Registry::user().setString(key, QStringLiteral("收据"), QStringLiteral("241 x 101.6")));
     QVERIFY(rt::Registry::user().setString(key, QStringLiteral("对账"), QStringLiteral("0x0")));
 

@@ -112,7 +112,8 @@ private Q_SLOTS:
         QTest::newRow("the shipped administrator")
             << "$argon2id$v=19$m=65536,t=2,p=1$OR/3J7sEXvXov50fnMvAjw$6rmzT07xZ1qpaDXEhN4IMhd7zOKoklT5DzfbsIf9Oyc"
             << "888888" << true;
-        QTest::newRow("a clear value is no hash") << "Abc123" << "Abc123" << false;
+        QTest::newRow("a clear value is no hash") << "Abc123"
+                                                  << "Abc123" << false;
     }
     void passwordHashes()
     {
@@ -134,14 +135,20 @@ private Q_SLOTS:
         QTest::newRow("hash, with blanks") << h << " Abc123" << false;
         QTest::newRow("hash, empty entry") << h << "" << false;
         QTest::newRow("hash of empty, empty entry") << rt::hashPassword(QString()) << "" << true;
-        QTest::newRow("clear, equal") << "Abc123" << "Abc123" << true;
-        QTest::newRow("clear, other case") << "Abc123" << "abc123" << false;
-        QTest::newRow("clear, empty entry") << "Abc123" << "" << false;
-        QTest::newRow("clear blanks, blanks") << "  " << "  " << true;
+        QTest::newRow("clear, equal") << "Abc123"
+                                      << "Abc123" << true;
+        QTest::newRow("clear, other case") << "Abc123"
+                                           << "abc123" << false;
+        QTest::newRow("clear, empty entry") << "Abc123"
+                                            << "" << false;
+        QTest::newRow("clear blanks, blanks") << "  "
+                                              << "  " << true;
         QTest::newRow("null, empty entry") << QString() << "" << true;
         QTest::newRow("null, any entry") << QString() << "x" << false;
-        QTest::newRow("empty, empty entry") << "" << "" << true;
-        QTest::newRow("empty, blank entry") << "" << " " << false;
+        QTest::newRow("empty, empty entry") << ""
+                                            << "" << true;
+        QTest::newRow("empty, blank entry") << ""
+                                            << " " << false;
         QTest::newRow("a hash typed as clear text") << h << h << false;
     }
     void passwordCheck()

@@ -128,7 +128,8 @@ private Q_SLOTS:
         QTest::newRow("whole") << rt::Value(int64_t(12)) << "12";
         QTest::newRow("shortest exact") << rt::Value(0.1) << "0.1";
         QTest::newRow("date") << rt::Value(QDate(2026, 3, 4)) << "2026-03-04";
-        QTest::newRow("date and time") << rt::Value(QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7))) << "2026-03-04 05:06:07";
+        QTest::newRow("date and time") << rt::Value(QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7)))
+                                       << "2026-03-04 05:06:07";
         QTest::newRow("text kept as it is") << rt::Value(QStringLiteral(" Ab ")) << " Ab ";
     }
     void textRule()

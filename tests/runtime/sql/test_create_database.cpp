@@ -86,7 +86,8 @@ private Q_SLOTS:
     void failureLeavesNothing()
     {
         QTemporaryDir dir;
-        const QString db = makeDbFolder(dir.path(), "INSERT INTO T_Unit VALUES (2, 'a');\n\nINSERT INTO T_Nope VALUES (1);\n");
+        const QString db =
+            makeDbFolder(dir.path(), "INSERT INTO T_Unit VALUES (2, 'a');\n\nINSERT INTO T_Nope VALUES (1);\n");
         const QString file = dir.filePath("Database/Database.mdb");
         QString error;
         QVERIFY(!rt::createDatabase(file, rt::databaseScripts(db, false), &error));
@@ -127,7 +128,10 @@ private Q_SLOTS:
         QCOMPARE(t.execute("CREATE TABLE T_Scratch (a INTEGER)"), 0);
         QCOMPARE(t.commit(), 0);
         QVERIFY(tarvo::test::freshDatabase(file));
-        QCOMPARE(t.selectInto(tables + (tarvo::test::onServer() ? " AND table_name = 't_scratch'" : " AND name = 'T_Scratch'"), {}, row), 0);
+        QCOMPARE(t.selectInto(
+                     tables + (tarvo::test::onServer() ? " AND table_name = 't_scratch'" : " AND name = 'T_Scratch'"),
+                     {}, row),
+                 0);
         QCOMPARE(row.value(0).toLong(), 0);
         t.disconnect();
     }
@@ -158,7 +162,8 @@ private Q_SLOTS:
 
         QTest::newRow("select") << QStringList{"SELECT IID, Name FROM T_Unit WHERE IID >= ? ORDER BY IID", "--arg", "1"}
                                 << 0 << "IID\tName\n1\t箱\n2\t个\n";
-        QTest::newRow("bound quote") << QStringList{"SELECT count(*) AS n FROM T_Unit WHERE Name = ?", "--arg", "x' OR '1'='1"}
+        QTest::newRow("bound quote") << QStringList{"SELECT count(*) AS n FROM T_Unit WHERE Name = ?", "--arg",
+                                                    "x' OR '1'='1"}
                                      << 0 << "n\n0\n";
         QTest::newRow("update") << QStringList{"UPDATE T_Unit SET Name = ? WHERE IID = 1", "--arg", "件"} << 0
                                 << "SQLCode=0\nSQLNRows=1\n";
@@ -219,8 +224,9 @@ private Q_SLOTS:
         p.start(tool, {"newdb", "--server", target, "--from", file, "--source", QString(TARVO_SOURCE_DIR)});
         QVERIFY(p.waitForFinished(120000));
         QVERIFY2(p.exitCode() == 0, p.readAllStandardError().constData());
-        const QString sums = "SELECT (SELECT count(*) FROM T_Bill), (SELECT sum(BillMoney) FROM T_Bill), "
-                             "(SELECT count(*) FROM T_BillDetail), (SELECT sum(Amount) FROM T_Store), (SELECT count(*) FROM T_Sys_Option)";
+        const QString sums =
+            "SELECT (SELECT count(*) FROM T_Bill), (SELECT sum(BillMoney) FROM T_Bill), "
+            "(SELECT count(*) FROM T_BillDetail), (SELECT sum(Amount) FROM T_Store), (SELECT count(*) FROM T_Sys_Option)";
         rt::Transaction from, to;
         QCOMPARE(from.connect(file), 0);
         QCOMPARE(to.connect(target), 0);

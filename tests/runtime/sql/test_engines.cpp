@@ -71,49 +71,92 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("expr");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("left") << "left('abcdef', 2)" << "ab";
-        QTest::newRow("left of Chinese") << "left('送货单管理', 2)" << "送货";
-        QTest::newRow("left 0") << "left('abc', 0)" << "";
-        QTest::newRow("left negative") << "left('abc', -1)" << "";
-        QTest::newRow("left past the end") << "left('abc', 9)" << "abc";
-        QTest::newRow("left of null") << "left(NULL, 2)" << "<null>";
-        QTest::newRow("right") << "right('abcdef', 2)" << "ef";
-        QTest::newRow("right negative") << "right('abc', -2)" << "";
-        QTest::newRow("mid to the end") << "mid('abcdef', 2)" << "bcdef";
-        QTest::newRow("mid with length") << "mid('abcdef', 2, 3)" << "bcd";
-        QTest::newRow("mid from 0") << "mid('abc', 0)" << "";
-        QTest::newRow("mid past the end") << "mid('abc', 4)" << "";
-        QTest::newRow("mid length 0") << "mid('abc', 2, 0)" << "";
-        QTest::newRow("len") << "len('送货单')" << "3";
-        QTest::newRow("len empty") << "len('')" << "0";
-        QTest::newRow("len null") << "len(NULL)" << "<null>";
-        QTest::newRow("year of a moment") << "year('2026-03-05 10:20:30')" << "2026";
-        QTest::newRow("month with slashes") << "month('2026/03/05')" << "3";
-        QTest::newRow("day of a date") << "day('2026-03-05')" << "5";
-        QTest::newRow("year with T") << "year('2026-03-05T08:00')" << "2026";
-        QTest::newRow("no such day") << "year('2026-02-30')" << "<null>";
-        QTest::newRow("no date") << "year('abc')" << "<null>";
-        QTest::newRow("year of a column") << "(SELECT year(NDate) FROM T_Thing WHERE IID = 1)" << "2026";
-        QTest::newRow("month of a column") << "(SELECT month(NDate) FROM T_Thing WHERE IID = 1)" << "3";
-        QTest::newRow("int down") << "int(12.7)" << "12";
-        QTest::newRow("int of negative") << "int(-1.5)" << "-2";
-        QTest::newRow("int of text") << "int('3.9')" << "3";
-        QTest::newRow("int of no number") << "int('abc')" << "0";
-        QTest::newRow("int of whole") << "int(7)" << "7";
-        QTest::newRow("int of null") << "int(NULL)" << "<null>";
-        QTest::newRow("int of a column") << "(SELECT int(Amount) FROM T_Thing WHERE IID = 1)" << "12";
-        QTest::newRow("isnull of null") << "isnull(NULL)" << "1";
-        QTest::newRow("isnull of a value") << "isnull(5)" << "0";
-        QTest::newRow("isnull with default") << "isnull(NULL, 'x')" << "x";
-        QTest::newRow("isnull keeps value") << "isnull('a', 'x')" << "a";
-        QTest::newRow("nz of null") << "nz(NULL)" << "";
-        QTest::newRow("nz of text") << "nz('a')" << "a";
-        QTest::newRow("nz with default") << "nz(NULL, 0)" << "0";
-        QTest::newRow("nz of a column") << "(SELECT nz(Name, '-') FROM T_Thing WHERE IID = 1)" << "螺丝";
-        QTest::newRow("now") << "now()" << "2026-04-01 09:30:00";
-        QTest::newRow("getdate") << "getdate()" << "2026-04-01 09:30:00";
-        QTest::newRow("year of now") << "year(now())" << "2026";
-        QTest::newRow("case-insensitive like") << "(SELECT count(*) FROM T_Thing WHERE Code LIKE 'p%')" << "1";
+        QTest::newRow("left") << "left('abcdef', 2)"
+                              << "ab";
+        QTest::newRow("left of Chinese") << "left('送货单管理', 2)"
+                                         << "送货";
+        QTest::newRow("left 0") << "left('abc', 0)"
+                                << "";
+        QTest::newRow("left negative") << "left('abc', -1)"
+                                       << "";
+        QTest::newRow("left past the end") << "left('abc', 9)"
+                                           << "abc";
+        QTest::newRow("left of null") << "left(NULL, 2)"
+                                      << "<null>";
+        QTest::newRow("right") << "right('abcdef', 2)"
+                               << "ef";
+        QTest::newRow("right negative") << "right('abc', -2)"
+                                        << "";
+        QTest::newRow("mid to the end") << "mid('abcdef', 2)"
+                                        << "bcdef";
+        QTest::newRow("mid with length") << "mid('abcdef', 2, 3)"
+                                         << "bcd";
+        QTest::newRow("mid from 0") << "mid('abc', 0)"
+                                    << "";
+        QTest::newRow("mid past the end") << "mid('abc', 4)"
+                                          << "";
+        QTest::newRow("mid length 0") << "mid('abc', 2, 0)"
+                                      << "";
+        QTest::newRow("len") << "len('送货单')"
+                             << "3";
+        QTest::newRow("len empty") << "len('')"
+                                   << "0";
+        QTest::newRow("len null") << "len(NULL)"
+                                  << "<null>";
+        QTest::newRow("year of a moment") << "year('2026-03-05 10:20:30')"
+                                          << "2026";
+        QTest::newRow("month with slashes") << "month('2026/03/05')"
+                                            << "3";
+        QTest::newRow("day of a date") << "day('2026-03-05')"
+                                       << "5";
+        QTest::newRow("year with T") << "year('2026-03-05T08:00')"
+                                     << "2026";
+        QTest::newRow("no such day") << "year('2026-02-30')"
+                                     << "<null>";
+        QTest::newRow("no date") << "year('abc')"
+                                 << "<null>";
+        QTest::newRow("year of a column") << "(SELECT year(NDate) FROM T_Thing WHERE IID = 1)"
+                                          << "2026";
+        QTest::newRow("month of a column") << "(SELECT month(NDate) FROM T_Thing WHERE IID = 1)"
+                                           << "3";
+        QTest::newRow("int down") << "int(12.7)"
+                                  << "12";
+        QTest::newRow("int of negative") << "int(-1.5)"
+                                         << "-2";
+        QTest::newRow("int of text") << "int('3.9')"
+                                     << "3";
+        QTest::newRow("int of no number") << "int('abc')"
+                                          << "0";
+        QTest::newRow("int of whole") << "int(7)"
+                                      << "7";
+        QTest::newRow("int of null") << "int(NULL)"
+                                     << "<null>";
+        QTest::newRow("int of a column") << "(SELECT int(Amount) FROM T_Thing WHERE IID = 1)"
+                                         << "12";
+        QTest::newRow("isnull of null") << "isnull(NULL)"
+                                        << "1";
+        QTest::newRow("isnull of a value") << "isnull(5)"
+                                           << "0";
+        QTest::newRow("isnull with default") << "isnull(NULL, 'x')"
+                                             << "x";
+        QTest::newRow("isnull keeps value") << "isnull('a', 'x')"
+                                            << "a";
+        QTest::newRow("nz of null") << "nz(NULL)"
+                                    << "";
+        QTest::newRow("nz of text") << "nz('a')"
+                                    << "a";
+        QTest::newRow("nz with default") << "nz(NULL, 0)"
+                                         << "0";
+        QTest::newRow("nz of a column") << "(SELECT nz(Name, '-') FROM T_Thing WHERE IID = 1)"
+                                        << "螺丝";
+        QTest::newRow("now") << "now()"
+                             << "2026-04-01 09:30:00";
+        QTest::newRow("getdate") << "getdate()"
+                                 << "2026-04-01 09:30:00";
+        QTest::newRow("year of now") << "year(now())"
+                                     << "2026";
+        QTest::newRow("case-insensitive like") << "(SELECT count(*) FROM T_Thing WHERE Code LIKE 'p%')"
+                                               << "1";
     }
 
     void functions()
@@ -278,10 +321,13 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("dbParm");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("no database named") << "ConnectString='Driver=PostgreSQL;Server=localhost;PWD=s3cret'" << "no Database";
-        QTest::newRow("server down") << "ConnectString='Driver=PostgreSQL;Server=/nonexistent-folder;Database=x;PWD=s3cret'"
-                                     << "/nonexistent-folder";
-        QTest::newRow("undefined data source") << "ConnectString='DSN=nowhere;PWD=s3cret'" << "not defined";
+        QTest::newRow("no database named") << "ConnectString='Driver=PostgreSQL;Server=localhost;PWD=s3cret'"
+                                           << "no Database";
+        QTest::newRow("server down")
+            << "ConnectString='Driver=PostgreSQL;Server=/nonexistent-folder;Database=x;PWD=s3cret'"
+            << "/nonexistent-folder";
+        QTest::newRow("undefined data source") << "ConnectString='DSN=nowhere;PWD=s3cret'"
+                                               << "not defined";
     }
 
     void unreachableServerSources()
@@ -310,16 +356,22 @@ private Q_SLOTS:
         QTest::addColumn<QString>("ddl");
         QTest::addColumn<QString>("expected");
         QTest::addColumn<QString>("trigger");
-        QTest::newRow("no case") << "CREATE TABLE T (a VARCHAR(50) COLLATE NOCASE, b TEXT)" << "CREATE TABLE T (a CITEXT, b TEXT)" << "";
+        QTest::newRow("no case") << "CREATE TABLE T (a VARCHAR(50) COLLATE NOCASE, b TEXT)"
+                                 << "CREATE TABLE T (a CITEXT, b TEXT)"
+                                 << "";
         QTest::newRow("moments and bytes") << "CREATE TABLE T (d DATETIME, b BLOB, r DOUBLE)"
-                                           << "CREATE TABLE T (d TIMESTAMP, b BYTEA, r DOUBLE PRECISION)" << "";
+                                           << "CREATE TABLE T (d TIMESTAMP, b BYTEA, r DOUBLE PRECISION)"
+                                           << "";
         QTest::newRow("key by the database")
             << "CREATE TABLE T_X (IID INTEGER NOT NULL PRIMARY KEY, -- the key's comment\n n TEXT)"
             << "CREATE TABLE T_X (IID INTEGER NOT NULL PRIMARY KEY,  \n n TEXT)"
             << "CREATE TRIGGER t_x_rt_key BEFORE INSERT ON t_x FOR EACH ROW EXECUTE FUNCTION rt_assign_key('iid')";
         QTest::newRow("UTC default") << "CREATE TABLE T (d DATETIME DEFAULT CURRENT_TIMESTAMP)"
-                                     << "CREATE TABLE T (d TIMESTAMP DEFAULT (CURRENT_TIMESTAMP(0) AT TIME ZONE 'UTC'))" << "";
-        QTest::newRow("other statements alone") << "INSERT INTO T VALUES ('DATETIME')" << "INSERT INTO T VALUES ('DATETIME')" << "";
+                                     << "CREATE TABLE T (d TIMESTAMP DEFAULT (CURRENT_TIMESTAMP(0) AT TIME ZONE 'UTC'))"
+                                     << "";
+        QTest::newRow("other statements alone") << "INSERT INTO T VALUES ('DATETIME')"
+                                                << "INSERT INTO T VALUES ('DATETIME')"
+                                                << "";
     }
 
     void ddlTranslation()
@@ -341,10 +393,14 @@ private Q_SLOTS:
         QTest::newRow("placeholders") << "SELECT a FROM t WHERE b = ? AND c = '?' AND d = ?"
                                       << "SELECT a FROM t WHERE b = $1 AND c = '?' AND d = $2" << 2 << 0;
         QTest::newRow("functions") << "SELECT left(a, 2), isnull(b, 0), int(c) FROM t LEFT JOIN u ON 1 = 1"
-                                   << "SELECT rt_left(a, 2), rt_isnull(b, 0), rt_int(c) FROM t LEFT JOIN u ON 1 = 1" << 0 << 0;
-        QTest::newRow("clock") << "UPDATE t SET d = getdate() WHERE k = ?" << "UPDATE t SET d = $2 WHERE k = $1" << 1 << 2;
-        QTest::newRow("like") << "SELECT 1 FROM t WHERE a NOT LIKE ?" << "SELECT 1 FROM t WHERE a NOT ILIKE $1" << 1 << 0;
-        QTest::newRow("comments and names") << "SELECT [a b] -- left(?)\nFROM t" << "SELECT \"a b\" -- left(?)\nFROM t" << 0 << 0;
+                                   << "SELECT rt_left(a, 2), rt_isnull(b, 0), rt_int(c) FROM t LEFT JOIN u ON 1 = 1"
+                                   << 0 << 0;
+        QTest::newRow("clock") << "UPDATE t SET d = getdate() WHERE k = ?"
+                               << "UPDATE t SET d = $2 WHERE k = $1" << 1 << 2;
+        QTest::newRow("like") << "SELECT 1 FROM t WHERE a NOT LIKE ?"
+                              << "SELECT 1 FROM t WHERE a NOT ILIKE $1" << 1 << 0;
+        QTest::newRow("comments and names") << "SELECT [a b] -- left(?)\nFROM t"
+                                            << "SELECT \"a b\" -- left(?)\nFROM t" << 0 << 0;
     }
 
     void statementAdaptation()

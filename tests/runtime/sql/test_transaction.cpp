@@ -5,10 +5,10 @@
 #include "runtime/sql/transaction.h"
 #include "tests/support/program_folder.h"
 
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
-#include <QFileInfo>
 #include <QtTest>
 
 using rt::Decimal;
@@ -110,20 +110,22 @@ private Q_SLOTS:
         using L = QList<Value>;
         QTest::newRow("update one row") << "UPDATE T_Item SET Name = 'x' WHERE IID = ?" << L{1} << 0 << qint64(1) << "";
         QTest::newRow("update every row") << "UPDATE T_Item SET Name = Name" << L{} << 0 << qint64(2) << "";
-        QTest::newRow("update hits no row") << "UPDATE T_Item SET Name = 'x' WHERE IID = ?" << L{99} << 100 << qint64(0) << "";
+        QTest::newRow("update hits no row")
+            << "UPDATE T_Item SET Name = 'x' WHERE IID = ?" << L{99} << 100 << qint64(0) << "";
         QTest::newRow("delete hits no row") << "DELETE FROM T_Item WHERE IID = ?" << L{99} << 100 << qint64(0) << "";
         QTest::newRow("delete from empty table") << "DELETE FROM T_Key" << L{} << 100 << qint64(0) << "";
         QTest::newRow("delete one row") << "  delete from t_item where iid = ?;" << L{2} << 0 << qint64(1) << "";
-        QTest::newRow("insert") << "INSERT INTO T_Item (IID, Code) VALUES (?, ?)" << L{3, "C03"} << 0 << qint64(1) << "";
-        QTest::newRow("insert select of no row") << "INSERT INTO T_Key SELECT IID, Name FROM T_Item WHERE IID = 99" << L{}
-                                                 << 0 << qint64(0) << "";
+        QTest::newRow("insert") << "INSERT INTO T_Item (IID, Code) VALUES (?, ?)" << L{3, "C03"} << 0 << qint64(1)
+                                << "";
+        QTest::newRow("insert select of no row")
+            << "INSERT INTO T_Key SELECT IID, Name FROM T_Item WHERE IID = 99" << L{} << 0 << qint64(0) << "";
         QTest::newRow("duplicate key") << "INSERT INTO T_Item (IID) VALUES (?)" << L{1} << -1 << qint64(0) << "UNIQUE";
         QTest::newRow("no such table") << "SELECT * FROM T_Nope" << L{} << -1 << qint64(0) << "no such table";
         QTest::newRow("syntax error") << "UPDTE T_Item SET Name = 1" << L{} << -1 << qint64(0) << "syntax error";
-        QTest::newRow("too few parameters") << "UPDATE T_Item SET Name = ? WHERE IID = ?" << L{"x"} << -1 << qint64(0)
-                                            << "2 parameters";
-        QTest::newRow("second statement refused") << "DELETE FROM T_Item; DELETE FROM T_Bill_Style" << L{} << -1
-                                                  << qint64(0) << "one statement";
+        QTest::newRow("too few parameters")
+            << "UPDATE T_Item SET Name = ? WHERE IID = ?" << L{"x"} << -1 << qint64(0) << "2 parameters";
+        QTest::newRow("second statement refused")
+            << "DELETE FROM T_Item; DELETE FROM T_Bill_Style" << L{} << -1 << qint64(0) << "one statement";
         QTest::newRow("begin sent as text") << "BEGIN" << L{} << -1 << qint64(0) << "opens by itself";
         QTest::newRow("empty statement") << "  ;" << L{} << -1 << qint64(0) << "No statement";
     }
@@ -177,7 +179,8 @@ private Q_SLOTS:
         QTest::newRow("empty text is not null") << "SELECT Note FROM T_Item WHERE IID = ?" << L{2} << 0 << L{""};
         QTest::newRow("max over no row is a null row") << "SELECT MAX(IID) FROM T_Key" << L{} << 0 << L{Value()};
         QTest::newRow("more than one row") << "SELECT Name FROM T_Item ORDER BY IID" << L{} << -1 << L{"螺丝"};
-        QTest::newRow("code without regard to case") << "SELECT IID FROM T_Item WHERE Code = ?" << L{"B02"} << 0 << L{2};
+        QTest::newRow("code without regard to case")
+            << "SELECT IID FROM T_Item WHERE Code = ?" << L{"B02"} << 0 << L{2};
     }
 
     void selectInto()
@@ -231,17 +234,26 @@ private Q_SLOTS:
         QTest::addColumn<QString>("literal");
         QTest::addColumn<Value>("expected");
 
-        QTest::newRow("datetime column, date only") << "NDate" << "'2017-12-09'"
-                                                    << Value(QDateTime(QDate(2017, 12, 9), QTime(0, 0)));
-        QTest::newRow("datetime with T and fraction") << "NDate" << "'2017-12-09T08:05:31.250'"
-                                                      << Value(QDateTime(QDate(2017, 12, 9), QTime(8, 5, 31, 250)));
-        QTest::newRow("date column with a time") << "BillDate" << "'2017-12-09 08:05:31'" << Value(QDate(2017, 12, 9));
-        QTest::newRow("date column, no date kept as text") << "BillDate" << "'not a date'" << Value("not a date");
-        QTest::newRow("impossible date kept as text") << "BillDate" << "'2017-02-30'" << Value("2017-02-30");
-        QTest::newRow("decimal written as text") << "Price" << "'12.50'" << Value(*Decimal::parse(u"12.5"));
-        QTest::newRow("decimal column, whole number") << "Qty" << "3" << Value(Decimal(3));
-        QTest::newRow("decimal column, no number kept") << "Price" << "'abc'" << Value("abc");
-        QTest::newRow("text column holding a number") << "Code" << "12" << Value("12");
+        QTest::newRow("datetime column, date only")
+            << "NDate"
+            << "'2017-12-09'" << Value(QDateTime(QDate(2017, 12, 9), QTime(0, 0)));
+        QTest::newRow("datetime with T and fraction")
+            << "NDate"
+            << "'2017-12-09T08:05:31.250'" << Value(QDateTime(QDate(2017, 12, 9), QTime(8, 5, 31, 250)));
+        QTest::newRow("date column with a time") << "BillDate"
+                                                 << "'2017-12-09 08:05:31'" << Value(QDate(2017, 12, 9));
+        QTest::newRow("date column, no date kept as text") << "BillDate"
+                                                           << "'not a date'" << Value("not a date");
+        QTest::newRow("impossible date kept as text") << "BillDate"
+                                                      << "'2017-02-30'" << Value("2017-02-30");
+        QTest::newRow("decimal written as text") << "Price"
+                                                 << "'12.50'" << Value(*Decimal::parse(u"12.5"));
+        QTest::newRow("decimal column, whole number") << "Qty"
+                                                      << "3" << Value(Decimal(3));
+        QTest::newRow("decimal column, no number kept") << "Price"
+                                                        << "'abc'" << Value("abc");
+        QTest::newRow("text column holding a number") << "Code"
+                                                      << "12" << Value("12");
     }
 
     void storedFormsByDeclaredType()
@@ -318,7 +330,8 @@ private Q_SLOTS:
         QFETCH(Value, value);
         const QString key = column == "IID" ? "Rate" : "IID";
         const Value keyValue = column == "IID" ? Value(7.5) : Value(5);
-        QCOMPARE(m_t.execute(QString("INSERT INTO T_Item (%1, %2) VALUES (?, ?)").arg(key, column), {keyValue, value}), 0);
+        QCOMPARE(m_t.execute(QString("INSERT INTO T_Item (%1, %2) VALUES (?, ?)").arg(key, column), {keyValue, value}),
+                 0);
         QList<Value> row;
         QCOMPARE(m_t.selectInto(QString("SELECT %1 FROM T_Item WHERE %2 = ?").arg(column, key), {keyValue}, row), 0);
         QVERIFY2(row.value(0).same(value), qPrintable(row.value(0).debugString() + " vs " + value.debugString()));
@@ -387,7 +400,9 @@ private Q_SLOTS:
     {
         QCOMPARE(m_t.execute("INSERT INTO T_Key VALUES (1, 'x')"), 0);
         QList<Value> row;
-        QCOMPARE(m_t.selectInto("SELECT count(*), count(k.Owner) FROM T_Item i LEFT JOIN T_Key k ON k.IID = i.IID", {}, row), 0);
+        QCOMPARE(
+            m_t.selectInto("SELECT count(*), count(k.Owner) FROM T_Item i LEFT JOIN T_Key k ON k.IID = i.IID", {}, row),
+            0);
         QCOMPARE(row.value(0).toLong(), 2);
         QCOMPARE(row.value(1).toLong(), 1);
     }
@@ -563,7 +578,7 @@ private Q_SLOTS:
             UnitOfWork unit(m_t);
             QVERIFY(m_t.inUnitOfWork());
             QCOMPARE(m_t.execute("INSERT INTO T_Key VALUES (1, 'a')"), 0);
-            QCOMPARE(m_t.commit(), 0); // a helper's commit
+            QCOMPARE(m_t.commit(), 0);                       // a helper's commit
             QCOMPARE(m_t.execute("COMMIT TRANSACTION;"), 0); // the same, sent as text
             {
                 UnitOfWork inner(m_t);
@@ -620,13 +635,14 @@ private Q_SLOTS:
         QTest::addColumn<QString>("error");
         const QByteArray noise = QByteArray("no database here, only text that fills the page. ").repeated(40);
         QTest::newRow("random bytes") << noise << QStringList() << "file is not a database";
-        QTest::newRow("a header of a database, then rubbish") << QByteArray("SQLite format 3").append('\0').append(noise)
-                                                               << QStringList() << "file is not a database";
+        QTest::newRow("a header of a database, then rubbish")
+            << QByteArray("SQLite format 3").append('\0').append(noise) << QStringList() << "file is not a database";
         QTest::newRow("empty file, nothing required") << QByteArray() << QStringList() << "";
-        QTest::newRow("empty file, a table required") << QByteArray() << QStringList{"T_Item"} << "no such table: T_Item";
+        QTest::newRow("empty file, a table required")
+            << QByteArray() << QStringList{"T_Item"} << "no such table: T_Item";
         QTest::newRow("tables there, any case") << QByteArray("fixture") << QStringList{"t_item", "T_Key"} << "";
-        QTest::newRow("one table missing") << QByteArray("fixture") << QStringList{"T_Item", "T_User"}
-                                           << "no such table: T_User";
+        QTest::newRow("one table missing")
+            << QByteArray("fixture") << QStringList{"T_Item", "T_User"} << "no such table: T_User";
         QTest::newRow("no plain name") << QByteArray("fixture") << QStringList{"T_Item; DROP TABLE T_Item"}
                                        << "Not a table name: \"T_Item; DROP TABLE T_Item\"";
     }
@@ -662,7 +678,7 @@ private Q_SLOTS:
 
     void dataSourceFromTheRegistry_data()
     {
-        QTest::addColumn<QString>("dbq");         // written under the data source; "-" writes none
+        QTest::addColumn<QString>("dbq"); // written under the data source; "-" writes none
         QTest::addColumn<QString>("dbParm");
         QTest::addColumn<int>("code");
         QTest::addColumn<QString>("errorPart");
@@ -671,12 +687,15 @@ private Q_SLOTS:
         QTest::newRow("start-up's path, other case") << "<folder>\\DataBase\\DataBase.mdb" << cs << 0 << "";
         QTest::newRow("relative to the program folder") << "\\Database\\Database.mdb" << cs << 0 << "";
         QTest::newRow("DSN names not case") << "<folder>\\Database\\Database.mdb"
-                                             << "ConnectString='dsn=BRIXSOFTDB01;uid=admin;pwd=x'" << 0 << "";
+                                            << "ConnectString='dsn=BRIXSOFTDB01;uid=admin;pwd=x'" << 0 << "";
         QTest::newRow("data source missing") << "-" << cs << -1 << "brixsoftdb01";
         QTest::newRow("database file missing") << "<folder>\\Database\\Nope.mdb" << cs << -1 << "not found";
-        QTest::newRow("DBQ in the connect string") << "-" << "ConnectString='DBQ=\\Database\\Database.mdb'" << 0 << "";
-        QTest::newRow("plain path") << "-" << "<folder>/Database/Database.mdb" << 0 << "";
-        QTest::newRow("empty parameters") << "-" << "" << -1 << "empty";
+        QTest::newRow("DBQ in the connect string") << "-"
+                                                   << "ConnectString='DBQ=\\Database\\Database.mdb'" << 0 << "";
+        QTest::newRow("plain path") << "-"
+                                    << "<folder>/Database/Database.mdb" << 0 << "";
+        QTest::newRow("empty parameters") << "-"
+                                          << "" << -1 << "empty";
     }
 
     void dataSourceFromTheRegistry()

@@ -108,7 +108,7 @@ private Q_SLOTS:
         QTest::mouseClick(cbx, Qt::LeftButton, {}, QPoint(6, 10));
         QTest::mouseClick(rb_2, Qt::LeftButton, {}, QPoint(6, 10));
         QCOMPARE(seen, (QList<bool>{true, true, false})); // one parent, one exclusive group
-        cbx->setChecked(false); // from code: no clicked
+        cbx->setChecked(false);                           // from code: no clicked
         QCOMPARE(seen.size(), 3);
         cbx->setThirdState(true); // not a three-state box: stays
         QVERIFY(!cbx->thirdState());

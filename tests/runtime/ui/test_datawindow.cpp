@@ -256,9 +256,15 @@ private Q_SLOTS:
         QTest::addColumn<QString>("stored");
         QTest::addColumn<QString>("column");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("0 accepts") << 0 << "垫圈" << "qty" << "";
-        QTest::newRow("1 refuses, focus stays") << 1 << "螺母" << "name" << "垫圈";
-        QTest::newRow("2 refuses, old value back") << 2 << "螺母" << "qty" << "";
+        QTest::newRow("0 accepts") << 0 << "垫圈"
+                                   << "qty"
+                                   << "";
+        QTest::newRow("1 refuses, focus stays") << 1 << "螺母"
+                                                << "name"
+                                                << "垫圈";
+        QTest::newRow("2 refuses, old value back") << 2 << "螺母"
+                                                   << "qty"
+                                                   << "";
     }
     void itemChangedResult()
     {
@@ -403,7 +409,10 @@ private Q_SLOTS:
         g.dw->setEnterAction(action ? DataWindow::EnterAction::NextColumn : DataWindow::EnterAction::NextRow);
         int keyEnter = 0;
         QList<int> keys;
-        g.dw->on("ue_keyenter", [&] { ++keyEnter; return keyEnterResult; });
+        g.dw->on("ue_keyenter", [&] {
+            ++keyEnter;
+            return keyEnterResult;
+        });
         g.dw->on("ue_key", [&](int key, int) { keys << key; });
         QCOMPARE(g.dw->setColumn(from), 1);
         g.type("7");
@@ -424,8 +433,9 @@ private Q_SLOTS:
         const QRect h = g.dw->objectRect("code_t", 0);
         const QPoint edge(h.right() + 1, h.center().y());
         QTest::mousePress(g.dw->viewport(), Qt::LeftButton, {}, edge);
-        QMouseEvent move(QEvent::MouseMove, QPointF(edge + QPoint(35, 0)), g.dw->viewport()->mapToGlobal(QPointF(edge + QPoint(35, 0))),
-                         Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QMouseEvent move(QEvent::MouseMove, QPointF(edge + QPoint(35, 0)),
+                         g.dw->viewport()->mapToGlobal(QPointF(edge + QPoint(35, 0))), Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
         QApplication::sendEvent(g.dw->viewport(), &move);
         QTest::mouseRelease(g.dw->viewport(), Qt::LeftButton, {}, edge + QPoint(35, 0));
         QCOMPARE(g.of("clicked").size(), 0);
@@ -555,7 +565,8 @@ footer(height=0)
 table(column=(type=char(10) name=dummy dbname="dummy"))
 bitmap(name=p_1 band=detail filename="%1" x="265" y="80" height="224" width="274" border="0" tag="w_log")
 text(name=t_1 band=detail text="日志" tag="w_log" alignment="2" border="0" color="0" x="165" y="340" height="140" width="466" font.face="幼圆" font.height="-12")
-)").arg(file);
+)")
+                                   .arg(file);
         Grid g(layout, false);
         QVERIFY(g.active);
         g.dw->insertRow(0);

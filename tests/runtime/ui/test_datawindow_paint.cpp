@@ -81,7 +81,7 @@ private slots:
         const QRect cell = m_dw->cellRect(1234, QStringLiteral("code"));
         QVERIFY(!cell.isEmpty());
         QImage blank(cell.size(), image.format());
-        blank.fill(Qt::white); // the layout's paper
+        blank.fill(Qt::white);              // the layout's paper
         QVERIFY(image.copy(cell) != blank); // "R1234" is drawn there
     }
 

@@ -6,8 +6,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QImage>
-#include <QProcess>
 #include <QPrinter>
+#include <QProcess>
 #include <QProgressDialog>
 #include <QRegularExpression>
 #include <QScrollBar>
@@ -41,7 +41,7 @@ compute(name=c_page band=footer alignment="0" expression="'Page ' + string(page(
 
 constexpr int kRowsPerPage = 39;
 constexpr double kPtPerUnitX = 7.0 / 32.0 * 72.0 / 96.0; // 0.1640625
-constexpr double kPtPerUnitY = 0.25 * 72.0 / 96.0;      // 0.1875
+constexpr double kPtPerUnitY = 0.25 * 72.0 / 96.0;       // 0.1875
 
 QString rowsText(int rows)
 {
@@ -117,8 +117,8 @@ QList<Word> pdfWords(const QString& pdf)
 {
     QList<Word> words;
     const QString html = run(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
-    static const QRegularExpression word(
-        QStringLiteral("<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" yMax=\"([\\d.]+)\">([^<]*)</word>"));
+    static const QRegularExpression word(QStringLiteral(
+        "<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" yMax=\"([\\d.]+)\">([^<]*)</word>"));
     int page = 0;
     for (const QString& line : html.split(u'\n')) {
         if (line.contains(u"<page "))
@@ -144,7 +144,7 @@ const Word* findWord(const QList<Word>& words, const QString& text, int page = 0
 bool havePoppler()
 {
     return !QStandardPaths::findExecutable(QStringLiteral("pdfinfo")).isEmpty()
-           && !QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty();
+        && !QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty();
 }
 
 } // namespace
@@ -274,7 +274,8 @@ namespace {
 void wheel(DataWindow& dw, int angle, Qt::KeyboardModifiers modifiers = {})
 {
     const QPointF at(dw.viewport()->rect().center());
-    QWheelEvent e(at, dw.viewport()->mapToGlobal(at), QPoint(), QPoint(0, angle), Qt::NoButton, modifiers, Qt::NoScrollPhase, false);
+    QWheelEvent e(at, dw.viewport()->mapToGlobal(at), QPoint(), QPoint(0, angle), Qt::NoButton, modifiers,
+                  Qt::NoScrollPhase, false);
     QApplication::sendEvent(dw.viewport(), &e);
 }
 
@@ -313,7 +314,8 @@ void TestDataWindowPreview::wheelScrollsAndTurnsPages()
     QVERIFY(dw);
     QCOMPARE(dw->previewSheet(), startSheet);
     QScrollBar* v = dw->verticalScrollBar();
-    QVERIFY2(v->maximum() > 3 * v->singleStep() * QApplication::wheelScrollLines(), "the sheet must be taller than the view");
+    QVERIFY2(v->maximum() > 3 * v->singleStep() * QApplication::wheelScrollLines(),
+             "the sheet must be taller than the view");
     v->setValue(startAtEnd ? v->maximum() : 0);
     const int rowBefore = dw->getRow();
     for (int a : angles)
@@ -370,7 +372,8 @@ void TestDataWindowPreview::previewZoomAndRulers()
     const int gaps = 2 * DwPreview::GapPx;
     QCOMPARE(dw->horizontalScrollBar()->maximum(), 794 + gaps - dw->viewport()->width());
     QCOMPARE(dw->verticalScrollBar()->maximum(), 1123 + gaps - dw->viewport()->height());
-    QCOMPARE(dw->modify(QStringLiteral("rizazarori.print.preview.zoom=50 rizazarori.print.preview.rulers=yes")), QString());
+    QCOMPARE(dw->modify(QStringLiteral("rizazarori.print.preview.zoom=50 rizazarori.print.preview.rulers=yes")),
+             QString());
     QCOMPARE(dw->horizontalScrollBar()->maximum(), 397 + gaps + DwPreview::RulerPx - dw->viewport()->width());
     QCOMPARE(dw->verticalScrollBar()->maximum(), 561 + gaps + DwPreview::RulerPx - dw->viewport()->height());
     // The preview zoom only shows the pages smaller: they hold as many rows.
@@ -392,8 +395,9 @@ void TestDataWindowPreview::pagesAcrossWideLayouts()
 {
     // A column reaching to 4,600 units is past the printable width of A4
     // portrait (3,628 - 416 units) but not of landscape (5,131 - 416).
-    auto dw = report(50, QStringLiteral("rizazarori.print.preview=yes "
-                                        "qty.x=4000 qty_t.x=4000"));
+    auto dw = report(50,
+                     QStringLiteral("rizazarori.print.preview=yes "
+                                    "qty.x=4000 qty_t.x=4000"));
     const QString across = QStringLiteral("evaluate('PageCountAcross()', %1)")
                                .arg(dw->describe(QStringLiteral("RizaZarori.firstrowonpage")));
     QCOMPARE(dw->describe(across), QStringLiteral("2"));
@@ -416,8 +420,9 @@ void TestDataWindowPreview::pagesAcrossWideLayouts()
 
 void TestDataWindowPreview::previewPicture()
 {
-    auto dw = report(60, QStringLiteral("rizazarori.print.preview=yes rizazarori.print.preview.rulers=yes "
-                                        "rizazarori.print.preview.zoom=75"));
+    auto dw = report(60,
+                     QStringLiteral("rizazarori.print.preview=yes rizazarori.print.preview.rulers=yes "
+                                    "rizazarori.print.preview.zoom=75"));
     dw->resize(680, 560);
     dw->show();
     QVERIFY(QTest::qWaitForWindowExposed(dw.get()));
@@ -429,9 +434,9 @@ void TestDataWindowPreview::previewPicture()
     const int x0 = (vp.width() - contentW) / 2;
     const int paperLeft = x0 + rt::DwPreview::RulerPx + rt::DwPreview::GapPx;
     const int paperTop = rt::DwPreview::RulerPx + rt::DwPreview::GapPx;
-    QCOMPARE(at(paperLeft + 5, paperTop + 5).rgb(), QColor(Qt::white).rgb()); // paper in the margin
+    QCOMPARE(at(paperLeft + 5, paperTop + 5).rgb(), QColor(Qt::white).rgb());                    // paper in the margin
     QCOMPARE(at(paperLeft - 6, paperTop + 40).rgb(), dw->palette().color(QPalette::Dark).rgb()); // grey beside it
-    QCOMPARE(at(x0 + 30, 5).rgb(), dw->palette().color(QPalette::Button).rgb()); // the top ruler
+    QCOMPARE(at(x0 + 30, 5).rgb(), dw->palette().color(QPalette::Button).rgb());                 // the top ruler
     // The heading text darkens the paper where it stands: 52.5 pt from the
     // left edge is 70 px at 100 %, 52 at 75 %; down 100 + 100 units.
     bool ink = false;
@@ -489,14 +494,14 @@ void TestDataWindowPreview::pdfPaper_data()
     QTest::newRow("A4 default") << QString() << QSizeF(595.28, 841.89);
     QTest::newRow("A4 landscape") << QStringLiteral("rizazarori.print.orientation=1") << QSizeF(841.89, 595.28);
     QTest::newRow("A5 by code") << QStringLiteral("rizazarori.print.paper.size=11") << QSizeF(419.53, 595.28);
-    QTest::newRow("custom 100 x 150 mm")
-        << QStringLiteral("rizazarori.print.paper.size=256 rizazarori.print.custompage.width=100 "
-                          "rizazarori.print.custompage.length=150")
-        << QSizeF(283.46, 425.2);
-    QTest::newRow("custom landscape")
-        << QStringLiteral("rizazarori.print.paper.size=256 rizazarori.print.custompage.width=100 "
-                          "rizazarori.print.custompage.length=150 rizazarori.print.orientation=1")
-        << QSizeF(425.2, 283.46);
+    QTest::newRow("custom 100 x 150 mm") << QStringLiteral(
+        "rizazarori.print.paper.size=256 rizazarori.print.custompage.width=100 "
+        "rizazarori.print.custompage.length=150")
+                                         << QSizeF(283.46, 425.2);
+    QTest::newRow("custom landscape") << QStringLiteral(
+        "rizazarori.print.paper.size=256 rizazarori.print.custompage.width=100 "
+        "rizazarori.print.custompage.length=150 rizazarori.print.orientation=1")
+                                      << QSizeF(425.2, 283.46);
     // The report zoom prints larger on the same paper.
     QTest::newRow("zoom keeps the paper") << QStringLiteral("rizazarori.zoom=80") << QSizeF(595.28, 841.89);
 }
@@ -585,7 +590,8 @@ void TestDataWindowPreview::pdfWideLayoutSheets()
     QVERIFY(q);
     QVERIFY(!findWord(words, QStringLiteral("1.00"), 1));
     const qreal printable = rt::PageGeometry::fromMillimetres(210, 297).width - 416;
-    QVERIFY2(std::abs(q->box.left() - (320 + 4000 - printable) * kPtPerUnitX) < 3, qPrintable(QString::number(q->box.left())));
+    QVERIFY2(std::abs(q->box.left() - (320 + 4000 - printable) * kPtPerUnitX) < 3,
+             qPrintable(QString::number(q->box.left())));
 }
 
 void TestDataWindowPreview::printWithoutCancelDialog()
@@ -720,8 +726,9 @@ void TestDataWindowPreview::clicksNameWhatIsPrinted()
 void TestDataWindowPreview::previewFollowsEdits()
 {
     // A total in the footer of the page in view changes with an edit.
-    auto dw = report(20, QStringLiteral("rizazarori.print.preview=yes rizazarori.print.preview.zoom=50 "
-                                        "c_page.expression=\"'Total ' + string(sum(qty for all))\""));
+    auto dw = report(20,
+                     QStringLiteral("rizazarori.print.preview=yes rizazarori.print.preview.zoom=50 "
+                                    "c_page.expression=\"'Total ' + string(sum(qty for all))\""));
     dw->resize(500, 700);
     dw->show();
     QVERIFY(QTest::qWaitForWindowExposed(dw.get()));
@@ -743,12 +750,18 @@ void TestDataWindowPreview::printerSettings_data()
     QTest::newRow("defaults") << QString() << 1 << true << unset;
     QTest::newRow("upper bin, 3 copies") << QStringLiteral("rizazarori.print.paper.source=1 rizazarori.print.copies=3")
                                          << 3 << true << int(QPrinter::OnlyOne);
-    QTest::newRow("lower bin") << QStringLiteral("rizazarori.print.paper.source=2") << 1 << true << int(QPrinter::Lower);
-    QTest::newRow("manual feed") << QStringLiteral("rizazarori.print.paper.source=4") << 1 << true << int(QPrinter::Manual);
-    QTest::newRow("auto select") << QStringLiteral("rizazarori.print.paper.source=7") << 1 << true << int(QPrinter::Auto);
-    QTest::newRow("cassette") << QStringLiteral("rizazarori.print.paper.source=14") << 1 << true << int(QPrinter::Cassette);
-    QTest::newRow("unknown bin keeps the printer's") << QStringLiteral("rizazarori.print.paper.source=99") << 1 << true << unset;
-    QTest::newRow("uncollated") << QStringLiteral("rizazarori.print.collate=no rizazarori.print.copies=2") << 2 << false << unset;
+    QTest::newRow("lower bin") << QStringLiteral("rizazarori.print.paper.source=2") << 1 << true
+                               << int(QPrinter::Lower);
+    QTest::newRow("manual feed") << QStringLiteral("rizazarori.print.paper.source=4") << 1 << true
+                                 << int(QPrinter::Manual);
+    QTest::newRow("auto select") << QStringLiteral("rizazarori.print.paper.source=7") << 1 << true
+                                 << int(QPrinter::Auto);
+    QTest::newRow("cassette") << QStringLiteral("rizazarori.print.paper.source=14") << 1 << true
+                              << int(QPrinter::Cassette);
+    QTest::newRow("unknown bin keeps the printer's")
+        << QStringLiteral("rizazarori.print.paper.source=99") << 1 << true << unset;
+    QTest::newRow("uncollated") << QStringLiteral("rizazarori.print.collate=no rizazarori.print.copies=2") << 2 << false
+                                << unset;
     QTest::newRow("no copies is one") << QStringLiteral("rizazarori.print.copies=0") << 1 << true << unset;
 }
 

@@ -35,7 +35,7 @@ private Q_SLOTS:
     void itemFunctionsAnswerFromOne_data()
     {
         QTest::addColumn<bool>("sorted");
-        QTest::addColumn<QList<int>>("added");     // what addItem answered
+        QTest::addColumn<QList<int>>("added"); // what addItem answered
         QTest::addColumn<QStringList>("items");
         QTest::newRow("unsorted keeps insertion order")
             << false << QList<int>{1, 2, 3, 4} << QStringList{"Letter Small", "Letter", "A4", "b5"};
@@ -108,7 +108,7 @@ private Q_SLOTS:
         QCOMPARE(l.text(3), QString("200%"));
         QCOMPARE(l.insertItem("x", 0), -1);
         QCOMPARE(l.insertItem("10%", 99), 6); // past the end: appended
-        QCOMPARE(l.deleteItem(3), 5);        // the selected one: no selection left
+        QCOMPARE(l.deleteItem(3), 5);         // the selected one: no selection left
         QCOMPARE(l.selectedIndex(), -1);
         QCOMPARE(l.deleteItem(6), -1);
         QCOMPARE(l.deleteItem(0), -1);

@@ -43,24 +43,45 @@ private Q_SLOTS:
         QTest::addColumn<QString>("keys");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("left"); // the text once the focus has gone
-        QTest::newRow("### cuts at three digits") << "###" << false << "12345" << "123" << "123";
-        QTest::newRow("letters never go in") << "#######0" << false << "12a3b" << "123" << "123";
-        QTest::newRow("###.# one decimal") << "###.#" << false << "12.34" << "12.3" << "12.3";
-        QTest::newRow("##.00###### eight decimals") << "##.00######" << false << "1.123456789" << "1.12345678"
+        QTest::newRow("### cuts at three digits") << "###" << false << "12345"
+                                                  << "123"
+                                                  << "123";
+        QTest::newRow("letters never go in") << "#######0" << false << "12a3b"
+                                             << "123"
+                                             << "123";
+        QTest::newRow("###.# one decimal") << "###.#" << false << "12.34"
+                                           << "12.3"
+                                           << "12.3";
+        QTest::newRow("##.00###### eight decimals") << "##.00######" << false << "1.123456789"
+                                                    << "1.12345678"
                                                     << "1.12345678";
-        QTest::newRow("0.00 two decimals") << "0.00" << false << "3.14159" << "3.14" << "3.14";
-        QTest::newRow("no minus without negatives") << "########0.00" << false << "-5.25" << "5.25" << "5.25";
-        QTest::newRow("leading minus where allowed") << "########0.00" << true << "-5.25" << "-5.25" << "-5.25";
-        QTest::newRow("minus only in front") << "########0.00" << true << "5-2" << "52" << "52.00";
-        QTest::newRow("grouped picture on leaving") << "###,###,##0.00" << false << "1234.5" << "1234.5"
+        QTest::newRow("0.00 two decimals") << "0.00" << false << "3.14159"
+                                           << "3.14"
+                                           << "3.14";
+        QTest::newRow("no minus without negatives") << "########0.00" << false << "-5.25"
+                                                    << "5.25"
+                                                    << "5.25";
+        QTest::newRow("leading minus where allowed") << "########0.00" << true << "-5.25"
+                                                     << "-5.25"
+                                                     << "-5.25";
+        QTest::newRow("minus only in front") << "########0.00" << true << "5-2"
+                                             << "52"
+                                             << "52.00";
+        QTest::newRow("grouped picture on leaving") << "###,###,##0.00" << false << "1234.5"
+                                                    << "1234.5"
                                                     << "1,234.50";
         QTest::newRow("twenty digits") << "####################" << false << "123456789012345678901234"
-                                       << "12345678901234567890" << "12345678901234567890";
-        QTest::newRow("date separators put in") << "yyyy-mm-dd" << false << "20240115" << "2024-01-15"
+                                       << "12345678901234567890"
+                                       << "12345678901234567890";
+        QTest::newRow("date separators put in") << "yyyy-mm-dd" << false << "20240115"
+                                                << "2024-01-15"
                                                 << "2024-01-15";
-        QTest::newRow("date separators typed") << "yyyy-mm-dd" << false << "2024-01-15" << "2024-01-15"
+        QTest::newRow("date separators typed") << "yyyy-mm-dd" << false << "2024-01-15"
+                                               << "2024-01-15"
                                                << "2024-01-15";
-        QTest::newRow("month 13 refused") << "yyyy-mm-dd" << false << "2024-13" << "2024-1" << "2024-1";
+        QTest::newRow("month 13 refused") << "yyyy-mm-dd" << false << "2024-13"
+                                          << "2024-1"
+                                          << "2024-1";
     }
     void typing()
     {
@@ -83,12 +104,18 @@ private Q_SLOTS:
         QTest::addColumn<QString>("mask");
         QTest::addColumn<QString>("text");
         QTest::addColumn<rt::Value>("value");
-        QTest::newRow("grouped decimal") << "###,###,##0.00" << "1,234.50" << rt::Value(dec("1234.50"));
-        QTest::newRow("negative") << "########0.00;-########0.00" << "-5.25" << rt::Value(dec("-5.25"));
-        QTest::newRow("empty is null") << "###.#" << "" << rt::Value();
-        QTest::newRow("lone minus is null") << "########0.00;-########0.00" << "-" << rt::Value();
-        QTest::newRow("date") << "yyyy-mm-dd" << "2024-02-29" << rt::Value(QDate(2024, 2, 29));
-        QTest::newRow("unfinished date is null") << "yyyy-mm-dd" << "2024-02" << rt::Value();
+        QTest::newRow("grouped decimal") << "###,###,##0.00"
+                                         << "1,234.50" << rt::Value(dec("1234.50"));
+        QTest::newRow("negative") << "########0.00;-########0.00"
+                                  << "-5.25" << rt::Value(dec("-5.25"));
+        QTest::newRow("empty is null") << "###.#"
+                                       << "" << rt::Value();
+        QTest::newRow("lone minus is null") << "########0.00;-########0.00"
+                                            << "-" << rt::Value();
+        QTest::newRow("date") << "yyyy-mm-dd"
+                              << "2024-02-29" << rt::Value(QDate(2024, 2, 29));
+        QTest::newRow("unfinished date is null") << "yyyy-mm-dd"
+                                                 << "2024-02" << rt::Value();
     }
     void valueReadsUnderTheMask()
     {
@@ -133,11 +160,26 @@ private Q_SLOTS:
         QTest::addColumn<QString>("start");
         QTest::addColumn<int>("ups");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("10~500 by 10") << "###0" << "10~500" << "10" << "10" << 3 << "40";
-        QTest::newRow("stops at the top") << "###0" << "10~500" << "10" << "490" << 5 << "500";
-        QTest::newRow("stops at the bottom") << "###0" << "10~500" << "10" << "20" << -5 << "10";
-        QTest::newRow("0.1~100 by 0.1") << "##0.0" << "0.1~100" << "0.1" << "0.1" << 2 << "0.3";
-        QTest::newRow("empty starts at the minimum") << "###0" << "10~500" << "10" << "" << 1 << "20";
+        QTest::newRow("10~500 by 10") << "###0"
+                                      << "10~500"
+                                      << "10"
+                                      << "10" << 3 << "40";
+        QTest::newRow("stops at the top") << "###0"
+                                          << "10~500"
+                                          << "10"
+                                          << "490" << 5 << "500";
+        QTest::newRow("stops at the bottom") << "###0"
+                                             << "10~500"
+                                             << "10"
+                                             << "20" << -5 << "10";
+        QTest::newRow("0.1~100 by 0.1") << "##0.0"
+                                        << "0.1~100"
+                                        << "0.1"
+                                        << "0.1" << 2 << "0.3";
+        QTest::newRow("empty starts at the minimum") << "###0"
+                                                     << "10~500"
+                                                     << "10"
+                                                     << "" << 1 << "20";
     }
     void spin()
     {

@@ -29,8 +29,7 @@ QList<rt::MenuItem> logItems()
         return i;
     };
     return {item("m_清除日志", "清除日志", "icons\\candle.gif", "ue_Del"),
-            item("m_首条", "首条", "vcrfirst!", "ue_First"),
-            item("m_打印", "打印", "print!", "ue_Print", 0),
+            item("m_首条", "首条", "vcrfirst!", "ue_First"), item("m_打印", "打印", "print!", "ue_Print", 0),
             item("m_打印繁体", "打印繁体", "print!", "ue_Print", 1),
             item("m_退出", "退出(&X)", "icons\\logout.gif", "ue_Close")};
 }

@@ -48,8 +48,10 @@ private Q_SLOTS:
         QTest::addColumn<int>("answer");
         QTest::newRow("OK") << int(rt::Buttons::Ok) << 1 << "确定" << 0 << 1;
         QTest::newRow("Yes-No: No") << int(rt::Buttons::YesNo) << 1 << "否(&N)" << 0 << 2;
-        QTest::newRow("Yes-No: Enter takes the default No") << int(rt::Buttons::YesNo) << 2 << "" << int(Qt::Key_Return) << 2;
-        QTest::newRow("Yes-No-Cancel: Esc is Cancel") << int(rt::Buttons::YesNoCancel) << 1 << "" << int(Qt::Key_Escape) << 3;
+        QTest::newRow("Yes-No: Enter takes the default No")
+            << int(rt::Buttons::YesNo) << 2 << "" << int(Qt::Key_Return) << 2;
+        QTest::newRow("Yes-No-Cancel: Esc is Cancel")
+            << int(rt::Buttons::YesNoCancel) << 1 << "" << int(Qt::Key_Escape) << 3;
         QTest::newRow("OK-Cancel: Esc is Cancel") << int(rt::Buttons::OkCancel) << 1 << "" << int(Qt::Key_Escape) << 2;
         QTest::newRow("Retry-Cancel: Retry") << int(rt::Buttons::RetryCancel) << 2 << "重试(&R)" << 0 << 1;
         QTest::newRow("Abort-Retry-Ignore: Ignore") << int(rt::Buttons::AbortRetryIgnore) << 1 << "忽略(&I)" << 0 << 3;
@@ -76,10 +78,12 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("runtime");
         QTest::addColumn<QString>("qt");
-        QTest::newRow("shown patterns kept") << "Excel 文件 (*.xls),*.xls," << "Excel 文件 (*.xls)";
-        QTest::newRow("two patterns") << "EXCEL (*.XLS;*.XLSX),*.XLS;*.XLSX" << "EXCEL (*.XLS *.XLSX)";
-        QTest::newRow("description without patterns")
-            << "数据窗口,*.dwo,文本文件,*.txt," << "数据窗口 (*.dwo);;文本文件 (*.txt)";
+        QTest::newRow("shown patterns kept") << "Excel 文件 (*.xls),*.xls,"
+                                             << "Excel 文件 (*.xls)";
+        QTest::newRow("two patterns") << "EXCEL (*.XLS;*.XLSX),*.XLS;*.XLSX"
+                                      << "EXCEL (*.XLS *.XLSX)";
+        QTest::newRow("description without patterns") << "数据窗口,*.dwo,文本文件,*.txt,"
+                                                      << "数据窗口 (*.dwo);;文本文件 (*.txt)";
         QTest::newRow("description showing other patterns") << "Pictures (*.bmp),*.bmp;*.jpg"
                                                             << "Pictures (*.bmp) (*.bmp *.jpg)";
     }

@@ -31,9 +31,9 @@ private Q_SLOTS:
     void theListCoversTheNamesInUse()
     {
         const QStringList names = rt::stockPictureNames();
-        for (const char* n : {"print!", "preview!", "save!", "exit!", "vcrfirst!", "vcrprior!", "vcrnext!",
-                              "vcrlast!", "custom008!", "custom009!", "custom032!", "custom043!", "custom072!",
-                              "custom080!", "custom096!", "update5!", "notfound!", "open!", "center!"})
+        for (const char* n : {"print!", "preview!", "save!", "exit!", "vcrfirst!", "vcrprior!", "vcrnext!", "vcrlast!",
+                              "custom008!", "custom009!", "custom032!", "custom043!", "custom072!", "custom080!",
+                              "custom096!", "update5!", "notfound!", "open!", "center!"})
             QVERIFY2(names.contains(QString::fromLatin1(n)), n);
     }
 
@@ -42,12 +42,18 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("a");
         QTest::addColumn<QString>("b");
-        QTest::newRow("print / save") << "Print!" << "save!";
-        QTest::newRow("first / last") << "vcrfirst!" << "vcrlast!";
-        QTest::newRow("prior / next") << "vcrprior!" << "vcrnext!";
-        QTest::newRow("tree folders") << "Custom039!" << "Open!";
-        QTest::newRow("drawn shapes") << "oval!" << "rectangle!";
-        QTest::newRow("lettered") << "compute5!" << "bold!";
+        QTest::newRow("print / save") << "Print!"
+                                      << "save!";
+        QTest::newRow("first / last") << "vcrfirst!"
+                                      << "vcrlast!";
+        QTest::newRow("prior / next") << "vcrprior!"
+                                      << "vcrnext!";
+        QTest::newRow("tree folders") << "Custom039!"
+                                      << "Open!";
+        QTest::newRow("drawn shapes") << "oval!"
+                                      << "rectangle!";
+        QTest::newRow("lettered") << "compute5!"
+                                  << "bold!";
     }
     void picturesTellCommandsApart()
     {

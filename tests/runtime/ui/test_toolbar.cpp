@@ -38,7 +38,8 @@ private Q_SLOTS:
     void orderAcrossGroupsSpacesAndHiddenButtons()
     {
         rt::MenuItem goods = item("m_goods", "商品");
-        goods.items = {item("m_in", "入库", "custom043!", 3), item("m_sep", "-"), item("m_out", "出库", "custom033!", 2)};
+        goods.items = {item("m_in", "入库", "custom043!", 3), item("m_sep", "-"),
+                       item("m_out", "出库", "custom033!", 2)};
         rt::MenuItem cash = item("m_cash", "收银");
         rt::MenuItem sale = item("m_sale", "销售", "formatdollar!", 2); // equal order: table order
         sale.toolbarSpace = 1;

@@ -108,15 +108,24 @@ private Q_SLOTS:
         QTest::addColumn<QString>("from"); // label, or "" for a handle that names nothing
         QTest::addColumn<QString>("to");   // label, or "" for -1
         using N = rt::TreeNavigation;
-        QTest::newRow("root") << int(N::RootTreeItem) << "" << "类别01";
-        QTest::newRow("next") << int(N::NextTreeItem) << "类别01" << "类别02";
-        QTest::newRow("no next") << int(N::NextTreeItem) << "类别02" << "";
-        QTest::newRow("previous") << int(N::PreviousTreeItem) << "类别02" << "类别01";
-        QTest::newRow("parent") << int(N::ParentTreeItem) << "类别0102" << "类别01";
-        QTest::newRow("root has no parent") << int(N::ParentTreeItem) << "类别01" << "";
-        QTest::newRow("child") << int(N::ChildTreeItem) << "类别01" << "类别0101";
-        QTest::newRow("no child") << int(N::ChildTreeItem) << "类别0102" << "";
-        QTest::newRow("next of nothing") << int(N::NextTreeItem) << "?" << "";
+        QTest::newRow("root") << int(N::RootTreeItem) << ""
+                              << "类别01";
+        QTest::newRow("next") << int(N::NextTreeItem) << "类别01"
+                              << "类别02";
+        QTest::newRow("no next") << int(N::NextTreeItem) << "类别02"
+                                 << "";
+        QTest::newRow("previous") << int(N::PreviousTreeItem) << "类别02"
+                                  << "类别01";
+        QTest::newRow("parent") << int(N::ParentTreeItem) << "类别0102"
+                                << "类别01";
+        QTest::newRow("root has no parent") << int(N::ParentTreeItem) << "类别01"
+                                            << "";
+        QTest::newRow("child") << int(N::ChildTreeItem) << "类别01"
+                               << "类别0101";
+        QTest::newRow("no child") << int(N::ChildTreeItem) << "类别0102"
+                                  << "";
+        QTest::newRow("next of nothing") << int(N::NextTreeItem) << "?"
+                                         << "";
     }
     void navigationAndBadHandles()
     {

@@ -138,9 +138,8 @@ private Q_SLOTS:
 
     void startParameterAndNestedParts()
     {
-        const QByteArray text =
-            "Content-Type: multipart/related; boundary=\"outer\"; start=\"<second>\"\r\n\r\n"
-            "--outer\r\nContent-Type: text/html; charset=gb2312\r\nContent-ID: <first>\r\n\r\n"
+        const QByteArray text = "Content-Type: multipart/related; boundary=\"outer\"; start=\"<second>\"\r\n\r\n"
+                                "--outer\r\nContent-Type: text/html; charset=gb2312\r\nContent-ID: <first>\r\n\r\n"
             + QByteArray("<p>\xB5\xDA\xD2\xBB</p>") // 第一 in GB2312
             + "\r\n--outer\r\nContent-Type: multipart/alternative; boundary=\"inner\"\r\n\r\n"
               "--inner\r\nContent-Type: text/plain\r\n\r\nplain\r\n"
@@ -154,9 +153,9 @@ private Q_SLOTS:
 
     void singlePartMessage()
     {
-        const rt::MhtArchive a = rt::MhtArchive::parse(
-            "Content-Type: text/html; charset=utf-8\r\nContent-Transfer-Encoding: base64\r\n\r\n"
-            + QByteArray("<b>单页</b>").toBase64() + "\r\n");
+        const rt::MhtArchive a =
+            rt::MhtArchive::parse("Content-Type: text/html; charset=utf-8\r\nContent-Transfer-Encoding: base64\r\n\r\n"
+                                  + QByteArray("<b>单页</b>").toBase64() + "\r\n");
         QCOMPARE(a.parts().size(), 1);
         QCOMPARE(rt::MhtArchive::text(*a.mainPart()).trimmed(), QStringLiteral("<b>单页</b>"));
     }

@@ -24,13 +24,16 @@ class w_probe : public rt::MainWindow {
 public:
     void open() override
     {
-        g_log << QStringLiteral("open %1%2").arg(rt::message().stringParm.isNull() ? "null" : "text:",
-                                                 rt::message().stringParm.toString());
+        g_log << QStringLiteral("open %1%2")
+                     .arg(rt::message().stringParm.isNull() ? "null" : "text:", rt::message().stringParm.toString());
     }
     void activate() override { g_log << "activate"; }
     void deactivate() override { g_log << "deactivate"; }
     void close() override { g_log << "close " + className(); }
-    void resize(int sizeType, int w, int h) override { g_log << QStringLiteral("resize %1 %2 %3").arg(sizeType).arg(w).arg(h); }
+    void resize(int sizeType, int w, int h) override
+    {
+        g_log << QStringLiteral("resize %1 %2 %3").arg(sizeType).arg(w).arg(h);
+    }
     void key(int key, int flags) override { g_log << QStringLiteral("key %1 %2").arg(key).arg(flags); }
 
     void ue_close() { rt::close(this); }
@@ -194,7 +197,8 @@ public:
 bool w_login_probe::confirm = false;
 const rt::EventTable<w_login_probe>& w_login_probe::userEvents()
 {
-    static const rt::EventTable<w_login_probe> t{{"ue_ok", &w_login_probe::ue_ok}, {"ue_cancel", &w_login_probe::ue_cancel}};
+    static const rt::EventTable<w_login_probe> t{{"ue_ok", &w_login_probe::ue_ok},
+                                                 {"ue_cancel", &w_login_probe::ue_cancel}};
     return t;
 }
 
@@ -303,11 +307,16 @@ private Q_SLOTS:
         QTest::addColumn<QString>("mode");
         QTest::addColumn<QString>("text");
         QTest::addColumn<double>("number");
-        QTest::newRow("text") << "text" << "P001" << 0.0;
-        QTest::newRow("number") << "number" << "42" << 42.0;
-        QTest::newRow("object") << "object" << "" << 0.0;
-        QTest::newRow("structure") << "structure" << "" << 0.0;
-        QTest::newRow("close box") << "close box" << "" << 0.0;
+        QTest::newRow("text") << "text"
+                              << "P001" << 0.0;
+        QTest::newRow("number") << "number"
+                                << "42" << 42.0;
+        QTest::newRow("object") << "object"
+                                << "" << 0.0;
+        QTest::newRow("structure") << "structure"
+                                   << "" << 0.0;
+        QTest::newRow("close box") << "close box"
+                                   << "" << 0.0;
     }
     void modalResults()
     {

@@ -43,7 +43,10 @@ class w_dialog : public rt::ResponseWindow {
     Q_OBJECT
 public:
     w_dialog() { fill(this); }
-    void close() override { rt::messageBox(QStringLiteral("提示"), QStringLiteral("已取消"), rt::Icon::Question, rt::Buttons::YesNo, 2); }
+    void close() override
+    {
+        rt::messageBox(QStringLiteral("提示"), QStringLiteral("已取消"), rt::Icon::Question, rt::Buttons::YesNo, 2);
+    }
 };
 
 class w_leaves : public rt::MainWindow {
@@ -180,7 +183,8 @@ private Q_SLOTS:
         for (const char* name : {"w_fine", "w_escapes", "w_dialog", "w_blank"})
             QVERIFY(all.contains(QString::fromLatin1(name)));
         QStringList sorted = all;
-        std::sort(sorted.begin(), sorted.end(), [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+        std::sort(sorted.begin(), sorted.end(),
+                  [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
         QCOMPARE(all, sorted);
     }
 };
