@@ -82,7 +82,7 @@ public:
     static QString payTypeCode(const QString& entry);
     static QString payTypeName(const QString& entry);
     // The product search of a line: code or name contain the text, or pinyin
-    // initials or specification contain it in small letters. The text stays
+    // initials or dimensions (规格) contain it in small letters. The text stays
     // a literal whatever quotes it holds.
     static QString productSearchFilter(const QString& text);
     // The customer search: a numeric text is a code; any other text is

@@ -18,7 +18,7 @@ class TreeView;
 } // namespace rt
 
 // The product list: the category tree with its maintenance, a search over
-// code, name, pinyin code and specification within the chosen category, and
+// code, name, pinyin code and dimensions (规格) within the chosen category, and
 // the commands of the menu.
 class w_product : public frame::CloseEvent<rt::MainWindow> {
     Q_OBJECT

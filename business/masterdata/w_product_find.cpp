@@ -223,7 +223,7 @@ void w_product_find::loadLines(const QString& store)
     rt::DataStore& out = *m_lines;
     out.setDataObject(QStringLiteral("dw_product_find"));
     // A line starts as a copy of its product's row (code, name, category,
-    // specification, colour, picture, pinyin code, prices, maker); a stock
+    // dimensions (规格), colour, picture, pinyin code, prices, maker); a stock
     // line then takes the stock row's batch, prices, quantity and store.
     auto col = [](rt::DataStore& ds, const char* name) { return ds.columnNumber(QString::fromLatin1(name)); };
     const int oInPrice = col(out, "InPrice"), oPrice = col(out, "Price"), oPh = col(out, "Ph"),

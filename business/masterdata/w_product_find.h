@@ -56,7 +56,7 @@ public:
     int dw_product_ue_keyenter();
 
     // The filter of a search text over code, name, pinyin code and
-    // specification (typed % and _ stay wildcards).
+    // dimensions (规格; typed % and _ stay wildcards).
     static QString searchExpression(const QString& text);
     // Store part and search text of the parameter.
     static void splitParm(const QString& parm, QString* store, QString* search);

@@ -13,7 +13,7 @@ INSERT INTO t_sys_lang (IID, cn, ft, en) VALUES
   (15009, '产品编号', '產品編號', 'Code'),
   (15010, '产品名称', '產品名稱', 'Product'),
   (15011, '零售价', '零售價', 'Retail price'),
-  (15012, '规格', '規格', 'Specification'),
+  (15012, '规格', '規格', 'Dimensions'),
   (15013, '商品管理', '商品管理', 'Products'),
   (15014, '查询：', '查詢：', 'Search:'),
   (15015, '商品类别', '商品類別', 'Category'),

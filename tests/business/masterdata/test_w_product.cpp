@@ -95,7 +95,7 @@ private Q_SLOTS:
         QTest::newRow("pinyin in capitals") << ""
                                             << "KQS"
                                             << "P1";
-        QTest::newRow("specification in small letters") << ""
+        QTest::newRow("dimensions in small letters") << ""
                                                         << "550ml"
                                                         << "P1";
         QTest::newRow("name anywhere") << ""

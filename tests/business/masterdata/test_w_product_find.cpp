@@ -67,7 +67,7 @@ private Q_SLOTS:
                                                             << "P1^B1@100/1.9 P1^B1@12/2.1";
         QTest::newRow("pinyin in capitals") << "KQS"
                                             << "P1^B1@100/1.9 P1^B1@12/2.1";
-        QTest::newRow("specification in small letters") << "总仓,550ml"
+        QTest::newRow("dimensions in small letters") << "总仓,550ml"
                                                         << "P1^B1@100/1.9";
         QTest::newRow("name anywhere") << ",汁"
                                        << "P2^@0/4.9 P2^B2@-3/5.1";
@@ -203,7 +203,7 @@ private Q_SLOTS:
         }
     }
 
-    void currentRowShowsNameAndSpecification()
+    void currentRowShowsNameAndDimensions()
     {
         Installation db;
         QVERIFY(db.ok);
