@@ -80,6 +80,8 @@ void w_bill_edit::ue_new()
     fu_getno();
     fu_setdefault();
     dw_det->reset();
+    // The orders an earlier import brought are not this note's to mark.
+    dw_dd_d->reset();
     for (int i = 0; i < 20; ++i)
         dw_det->insertRow(0);
     sle_cust->setFocus(Qt::OtherFocusReason);

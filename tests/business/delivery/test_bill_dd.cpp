@@ -138,6 +138,20 @@ private slots:
                  (QStringList{"DD1|已开单|1", "DD2|已开单|1", "DD3|~|~"}));
     }
 
+    void aNewNoteMarksNoOrder()
+    {
+        pickOrders({"DD1"});
+        w->triggerEvent(QStringLiteral("ue_Dd"));
+        w->triggerEvent(QStringLiteral("ue_New"));
+        w->sle_cust->setText(QStringLiteral("1002"));
+        w->sle_custname->setText(QStringLiteral("示例建材"));
+        w->dw_det->setItem(1, "productid", QStringLiteral("P1"));
+        w->dw_det->setItem(1, "productname", QStringLiteral("钢管"));
+        w->triggerEvent(QStringLiteral("ue_Save"));
+        QCOMPARE(rows("SELECT COUNT(*) FROM T_Bill"), QStringList{"1"});
+        QCOMPARE(rows("SELECT COUNT(*) FROM T_Bill_Dd WHERE BillStatus IS NOT NULL"), QStringList{"0"});
+    }
+
     void discountInTenthsAndPickerListing()
     {
         QVERIFY(run("UPDATE T_Bill_Dd SET BillStatus = '已开单' WHERE BillNO = 'DD1'"));
