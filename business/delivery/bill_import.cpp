@@ -12,6 +12,7 @@
 #include "runtime/ui/controls_lists.h"
 #include "runtime/ui/datawindow.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QHash>
 
@@ -164,6 +165,8 @@ void w_bill_edit::ue_import()
     rt::Transaction& t = rt::sqlca();
     // One unit for the whole workbook: a refused note leaves nothing stored.
     std::optional<rt::UnitOfWork> unit(std::in_place, t);
+    // The lines are drawn once, when the import ends.
+    dw_det->setRedraw(false);
     dw_det->reset();
     QString ls_value, ls_cust, ls_nextcust;
     bool li_issave = false;
@@ -238,9 +241,15 @@ void w_bill_edit::ue_import()
             ue_new();
         }
         bar->setPosition(bar->position() + 1);
-        bar->repaint();
+        // The grids post their repaints; left queued they pile up over a
+        // long sheet. Sending them yields to no user input.
+        if (bar->position() % 50 == 0) {
+            QCoreApplication::sendPostedEvents();
+            bar->repaint();
+        }
     }
     delete bar;
+    dw_det->setRedraw(true);
     dw_det->acceptText();
 
     if (refusedRow > 0 || !unit->commit()) {
