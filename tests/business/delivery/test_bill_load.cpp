@@ -3,9 +3,11 @@
 
 #include "business/delivery/w_bill_copy.h"
 #include "business/delivery/w_bill_edit.h"
+#include "business/templates/w_bill_set.h"
 
 #include "runtime/app/classregistry.h"
 #include "runtime/app/message.h"
+#include "runtime/app/session.h"
 #include "runtime/ui/controls.h"
 #include "runtime/ui/controls_lists.h"
 #include "runtime/ui/datawindow.h"
@@ -457,6 +459,16 @@ private slots:
         QCOMPARE(listed, 0);
         QCOMPARE(w->sle_custname->text(), QString());
         QCOMPARE(w->dw_det->rowCount(), 20);
+    }
+
+    void settingsOpenForDeliveryNotes()
+    {
+        openEditor();
+        w->triggerEvent(QStringLiteral("ue_Set"));
+        auto* set = qobject_cast<w_bill_set*>(rt::Session::instance().findOpenWindow(QStringLiteral("w_bill_set")));
+        QVERIFY(set);
+        QCOMPARE(set->is_type, QStringLiteral("OUT"));
+        rt::close(set);
     }
 
     void addRowKeepsTheCurrentLine()
