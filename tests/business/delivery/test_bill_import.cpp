@@ -179,6 +179,32 @@ private slots:
         QCOMPARE(rows("SELECT COUNT(*) FROM T_Bill"), QStringList{"0"});
     }
 
+    // Rule names in any case and with blanks; a type other than "str",
+    // "Str" too, stores a number.
+    void ruleNamesAndTypes()
+    {
+        const QString file = workbook(dir, "产品,数量,客户\n角钢,2,示例建材\n角钢,3,示例建材\n,,\n", "rules.xlsx");
+        if (file.isEmpty())
+            QSKIP("gnumeric's ssconvert is not installed");
+        shipRules("start\t\t2\r\n ProductName \tstr\t1\r\nAMOUNT\tStr\t2\r\nCustName\tstr\t3\r\n");
+        fx.dialogs->answerFileOpen(file);
+        w->triggerEvent(QStringLiteral("ue_Import"));
+        QCOMPARE(fx.dialogs->messages().texts(), QStringList{"数据导入成功！"});
+        QCOMPARE(rows("SELECT CustID, CustName FROM T_Bill"), QStringList{"1002|示例建材"});
+        QCOMPARE(rows("SELECT ProductID, Amount FROM T_BillDetail ORDER BY IID"), (QStringList{"P2|2", "P2|3"}));
+
+        // Without a customer rule no note ends: nothing is saved or said, the
+        // lines stay in the editor.
+        fx.dialogs->clear();
+        shipRules("start\t\t2\r\nproductname\tstr\t1\r\namount\tnum\t2\r\n");
+        fx.dialogs->answerFileOpen(file);
+        w->triggerEvent(QStringLiteral("ue_Import"));
+        QCOMPARE(fx.dialogs->messages().texts(), QStringList());
+        QCOMPARE(rows("SELECT COUNT(*) FROM T_Bill"), QStringList{"1"});
+        QCOMPARE(w->dw_det->rowCount(), 2);
+        QCOMPARE(w->dw_det->getItemString(2, QStringLiteral("productid")), QStringLiteral("P2"));
+    }
+
     void cancelledFileDialog()
     {
         shipRules();
