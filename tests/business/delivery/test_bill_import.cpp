@@ -5,6 +5,7 @@
 #include "business/delivery/bill_import.h"
 #include "business/delivery/w_bill_edit.h"
 
+#include "runtime/sql/transaction.h"
 #include "runtime/ui/controls.h"
 #include "runtime/ui/datawindow.h"
 #include "tests/business/delivery/delivery_fixture.h"
@@ -36,6 +37,32 @@ QString workbook(const QTemporaryDir& dir, const QByteArray& csv, const QString&
 {
     return tarvo::test::ssconvertWorkbook(dir, csv, name);
 }
+
+// Counts, when a message box shows, the notes another connection sees
+// stored, then answers as the scripted dialogs do.
+class CountingDialogs : public rt::DialogService {
+public:
+    CountingDialogs(rt::DialogService* inner, const QString& database) : m_inner(inner)
+    {
+        m_other.connect(tarvo::test::databaseParm(database));
+    }
+    int messageBox(const rt::MessageBoxRequest& r) override
+    {
+        QList<rt::Value> row;
+        m_other.selectInto(QStringLiteral("SELECT COUNT(*) FROM T_Bill"), {}, row);
+        seen << row.value(0).toString();
+        m_other.commit();
+        return m_inner->messageBox(r);
+    }
+    int fileOpen(const rt::FileDialogRequest& r, QString& p, QString& n) override { return m_inner->fileOpen(r, p, n); }
+    int fileSave(const rt::FileDialogRequest& r, QString& p, QString& n) override { return m_inner->fileSave(r, p, n); }
+    int printerSetup() override { return m_inner->printerSetup(); }
+    QStringList seen;
+
+private:
+    rt::DialogService* m_inner;
+    rt::Transaction m_other;
+};
 
 } // namespace
 
@@ -94,7 +121,12 @@ private slots:
             QSKIP("gnumeric's ssconvert is not installed");
         shipRules();
         fx.dialogs->answerFileOpen(file);
+        CountingDialogs counting(fx.dialogs.get(), fx.dbPath());
+        rt::setDialogService(&counting);
         w->triggerEvent(QStringLiteral("ue_Import"));
+        rt::setDialogService(fx.dialogs.get());
+        // The success message comes when the notes are stored for everyone.
+        QCOMPARE(counting.seen, QStringList{"3"});
         QCOMPARE(fx.dialogs->fileDialogs().size(), 1);
         QCOMPARE(fx.dialogs->fileDialogs().first().title, QStringLiteral("请选择文件"));
         QCOMPARE(fx.dialogs->messages().texts(), QStringList{"数据导入成功！"});
