@@ -68,7 +68,6 @@ public:
     void ue_import();
     rt::DataWindow* navigationGrid() const override { return dw_bill; }
     int loadDocument(qint64 iid) override { return fu_loadbill(iid); }
-    rt::DataWindow* dw_drgz = nullptr; // the import rules, made by the first import
     // Whether the last ue_save stored the note; while importing, the refusal
     // it did not show.
     bool ib_saved = false;

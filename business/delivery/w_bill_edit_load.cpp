@@ -56,7 +56,11 @@ int w_bill_edit::fu_loadbill(qint64 ll_iid)
     sle_iid->setText(QString::number(ll_iid));
     sle_billno->setText(text("billno"));
     sle_showno->setText(text("showno"));
-    const QDateTime date = dw_bill_m->getItemDateTime(1, QStringLiteral("ndate"));
+    // The date the save writes from the picker is SendDate; NDate keeps the
+    // first save's, so a date changed later shows, and stays at the next save.
+    QDateTime date = dw_bill_m->getItemDateTime(1, QStringLiteral("senddate"));
+    if (!date.isValid())
+        date = dw_bill_m->getItemDateTime(1, QStringLiteral("ndate"));
     if (date.isValid())
         dp_date->setValue(date);
     const QString custId = text("custid");

@@ -194,6 +194,11 @@ private slots:
         for (const Case& c : cases)
             QVERIFY2(c.shown == c.expected, qPrintable(c.what + ": " + c.shown));
 
+        // A date changed after the first save is the one shown.
+        QVERIFY(run(QStringLiteral("UPDATE T_Bill SET SendDate = '2017-12-09 00:00:00' WHERE IID = %1").arg(iid)));
+        w->fu_loadbill(iid);
+        QCOMPARE(w->dp_date->value().toDate(), QDate(2017, 12, 9));
+
         // An IID without a note changes nothing.
         w->sle_custname->setText(QStringLiteral("改过"));
         QCOMPARE(w->fu_loadbill(iid + 100), -1);
