@@ -161,6 +161,10 @@ private slots:
         const QString billNo = rows("SELECT BillNO FROM T_Bill").value(0);
         const QString showNo = rows("SELECT ShowNO FROM T_Bill").value(0);
         openEditor(QString::number(iid));
+        // Rem1 laid out as an edit (the seeded settings leave custom fields hidden).
+        w->sle_rems[0]->show();
+        w->ddlb_rems[0]->hide();
+        w->fu_loadbill(iid);
         struct Case {
             QString what, shown, expected;
         };
