@@ -199,8 +199,8 @@ private slots:
             QCOMPARE(edit(n)->isHidden(), state != u"typed");
             QCOMPARE(list(n)->isHidden(), state != u"list");
             QCOMPARE(items(list(n)), entries);
-            if (state == u"hidden") {
-                // The caption keeps what it had (the design or the seeded row's).
+            if (state == u"hidden" && n > 0) {
+                // A custom field keeps its caption; the order number takes its name all the same.
                 QVERIFY(caption(n)->text() != name);
             } else {
                 QCOMPARE(caption(n)->text(), name);
