@@ -416,20 +416,6 @@ private Q_SLOTS:
         QVERIFY2(said.startsWith(QStringLiteral("Printed\ttemplate “五行”")), qPrintable(said));
         QVERIFY(said.contains(QStringLiteral("lines 7\tfiller lines 3\tmarked printed")));
         QCOMPARE(isPrint(), QStringLiteral("1"));
-        QString made;
-        for (int i = 0; i < 100 && made.isEmpty(); ++i) {
-            QTest::qWait(200);
-            const QStringList now = queueOut.entryList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Time);
-            for (const QString& f : now)
-                if (!before.contains(f) && QFileInfo(queueOut.filePath(f)).size() > 0) {
-                    made = queueOut.filePath(f);
-                    break;
-                }
-        }
-        if (made.isEmpty())
-            QSKIP("the PDF queue keeps its files elsewhere");
-        if (!qEnvironmentVariableIsEmpty("TARVO_KEEP_OUTPUT"))
-            QFile::copy(made, pdfPath(QStringLiteral("cups")));
         auto pages = [](const QString& pdf) {
             QProcess info;
             info.start(QStringLiteral("pdfinfo"), {pdf});
@@ -442,8 +428,27 @@ private Q_SLOTS:
         DeliveryPrintChoice choice;
         choice.traditional = true;
         QCOMPARE(printToPdf(QStringLiteral("file"), grid, choice).result, PrintResult::Printed);
-        QVERIFY(!pages(made).isEmpty());
-        QCOMPARE(pages(made), pages(pdfPath(QStringLiteral("file"))));
+        const QString want = pages(pdfPath(QStringLiteral("file")));
+        QVERIFY(!want.isEmpty());
+        // The queue is the machine's: other jobs may land beside this one.
+        bool arrived = false, matched = false;
+        for (int i = 0; i < 100 && !matched; ++i) {
+            QTest::qWait(200);
+            for (const QString& f : queueOut.entryList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Time)) {
+                if (before.contains(f) || QFileInfo(queueOut.filePath(f)).size() == 0)
+                    continue;
+                arrived = true;
+                if (pages(queueOut.filePath(f)) == want) {
+                    matched = true;
+                    if (!qEnvironmentVariableIsEmpty("TARVO_KEEP_OUTPUT"))
+                        QFile::copy(queueOut.filePath(f), pdfPath(QStringLiteral("cups")));
+                    break;
+                }
+            }
+        }
+        if (!arrived)
+            QSKIP("the PDF queue keeps its files elsewhere");
+        QVERIFY(matched);
     }
 
     // The dispatch message: receiver, "|", the text signed with the company
