@@ -451,6 +451,49 @@ private Q_SLOTS:
         QVERIFY(matched);
     }
 
+    // Other documents configure the same run: a template by its name, rows
+    // the caller fills, its own set-up, and no mark without a print.
+    void otherConfigurations()
+    {
+        const int iid = makeTemplate(QStringLiteral("ModelName"), 0, 0);
+        QVERIFY(iid > 0);
+        bizcore::PrintRequest rq;
+        rq.choice = bizcore::TemplateChoice::ByName;
+        rq.reportDw = QStringLiteral("ModelName");
+        rq.interactive = false;
+        rq.printer = QStringLiteral("PDF");
+        rq.fill = [](rt::DataStore& g) {
+            const int r = g.insertRow(0);
+            g.setItem(r, QStringLiteral("productname"), Value(QStringLiteral("收银小票行")));
+            return 1;
+        };
+        QStringList steps;
+        rq.prepare = [&](rt::DataStore& g) { steps << QStringLiteral("prepare %1").arg(g.rowCount()); };
+        rq.markPrinted = [&] {
+            steps << QStringLiteral("mark");
+            return true;
+        };
+        rq.afterPrinted = [&] { steps << QStringLiteral("after"); };
+        rt::DataStore grid;
+        PrintOutcome o;
+        {
+            rt::PrintFileScope toFile(pdfPath(QStringLiteral("byname")));
+            o = bizcore::PrintPipeline::run(rq, grid);
+        }
+        QCOMPARE(o.result, PrintResult::Printed);
+        QCOMPARE(o.templateId, iid);
+        QCOMPARE(steps, (QStringList{"prepare 1", "mark", "after"}));
+        QVERIFY(pdfText(pdfPath(QStringLiteral("byname"))).contains(QStringLiteral("收银小票行")));
+
+        steps.clear();
+        rq.reportDw = QStringLiteral("没有的模板");
+        o = bizcore::PrintPipeline::run(rq, grid);
+        QCOMPARE(o.result, PrintResult::Failed);
+        QVERIFY(o.message.contains(QStringLiteral("没有的模板")));
+        QCOMPARE(steps, QStringList());
+        QVERIFY(fx.dialogs->messages().texts().isEmpty()); // not interactive: no box
+    }
+
     // The dispatch message: receiver, "|", the text signed with the company
     // name and the moment.
     void dispatchText()
