@@ -8,6 +8,7 @@
 #include "common/f_print.h"
 #include "runtime/dw/datastore.h"
 #include "runtime/dw/layout.h"
+#include "runtime/platform/printers/printersystem.h"
 #include "runtime/ui/dwpreview.h"
 #include "tests/business/delivery/delivery_fixture.h"
 #include "tests/support/database.h"
@@ -354,6 +355,14 @@ private Q_SLOTS:
         const bizcore::PrintRequest rq = bizcore::delivery::deliveryNoteRequest(QStringLiteral("T900"));
         QCOMPARE(rq.printer, QStringLiteral("PDF"));
         QCOMPARE(rq.paper, QStringLiteral("A4"));
+        // On the job alone: the application's printer stays as it was.
+        const QString before = rt::PrinterSystem::instance().currentPrinter();
+        rt::DataStore job;
+        QCOMPARE(printToPdf(QStringLiteral("printer"), job).result, PrintResult::Printed);
+        QCOMPARE(job.describe(QStringLiteral("rizazarori.print.printername")), QStringLiteral("PDF"));
+        QCOMPARE(rt::PrinterSystem::instance().currentPrinter(), before);
+        QCOMPARE(fx.dialogs->printerSetups(), 0);
+
         QVERIFY(fx.folder->writeFile(QStringLiteral("System.ini"), "[Print]\r\n"));
         rt::DataStore grid;
         QCOMPARE(printToPdf(QStringLiteral("setup"), grid).result, PrintResult::Printed);
