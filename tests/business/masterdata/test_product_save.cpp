@@ -353,6 +353,21 @@ private Q_SLOTS:
         QCOMPARE(ProductSave::stocktakingNumber(kNow.date()), next);
     }
 
+    // The head is filed under the working period, numbered by the calendar.
+    void workingPeriodOtherThanCalendar()
+    {
+        Installation db;
+        QVERIFY(db.ok);
+        ProductDraft d = product();
+        d.lines = {line("红", "", "A1", 2)};
+        gs_username = QStringLiteral("张三");
+        gv_year = 2018;
+        gv_month = 1;
+        const SaveOutcome out = ProductSave::save(d, kNow, QDir::tempPath());
+        QVERIFY2(out.saved, qPrintable(out.message));
+        QCOMPARE(pdHeads(), QStringLiteral("2017120001|PD2017120001|2018|1|1|2|13|编辑产品信息|产品库"));
+    }
+
     void editionThreePricesEveryCode()
     {
         Installation db;

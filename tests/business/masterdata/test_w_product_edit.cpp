@@ -6,6 +6,7 @@
 #include "runtime/ui/controls.h"
 #include "runtime/ui/controls_lists.h"
 #include "runtime/ui/datawindow.h"
+#include "runtime/ui/dwpreview.h"
 #include "tests/business/masterdata/masterdata_fixture.h"
 #include "tests/support/database.h"
 #include "tests/support/label_scan.h"
@@ -165,6 +166,8 @@ private Q_SLOTS:
             {"row2", "", "", "", "", "", "红/M/A1/5 蓝///3"},
             {"edit", "蓝", "", "A1", "3", "该条码已经存在，不能重复增加！", "红/M/A1/5 蓝///3"},
             {"del", "", "", "", "", "", "红/M/A1/5"},
+            {"add", "", "", "O'1", "1", "", "红/M/A1/5 //O'1/1"},
+            {"add", "", "", "O'1", "1", "该条码已经存在，不能重复增加！", "红/M/A1/5 //O'1/1"},
         };
         mdtest::runModal<w_product_edit>("w_product_edit", Value(QString()), [&](w_product_edit* w) {
             for (const Step& s : steps) {
@@ -184,6 +187,7 @@ private Q_SLOTS:
                 QCOMPARE(lines(w->dw_kc), s.result);
             }
             // Selecting a line puts it back into the entry controls.
+            w->dw_kc_clicked(2);
             w->dw_kc_clicked(1);
             QCOMPARE(w->sle_tm->text(), QStringLiteral("A1"));
             QCOMPARE(w->ddplb_size->text(), QStringLiteral("M"));
@@ -212,6 +216,37 @@ private Q_SLOTS:
             w->dw_edit_itemfocuschanged(1, "Spell");
             QCOMPARE(w->dw_edit->getItemString(1, "spell"), f_getpy(Value("茶杯 Tea")).toLower());
         });
+    }
+
+    // A picker closed without a choice changes nothing of the form.
+    void cancelledPickersChangeNothing()
+    {
+        Installation db;
+        QVERIFY(db.ok);
+        QVERIFY(mdtest::run(db, kDict));
+        QStringList opened;
+        mdtest::runModal<w_product_edit>("w_product_edit", Value(QString()), [&](w_product_edit* w) {
+            w->dw_edit->setItem(1, "typecode", QStringLiteral("02"));
+            w->dw_edit->setItem(1, "producttype", QStringLiteral("日用"));
+            w->dw_edit->setItem(1, "pp", QStringLiteral("洁美"));
+            w->dw_edit->setItem(1, "manufacturer", QStringLiteral("供货甲"));
+            for (const char* picker : {"w_prodtype_select", "w_dict_select", "w_supp_select"}) {
+                const QString name = QString::fromLatin1(picker);
+                clienttest::whenModal([&opened, name] {
+                    if (rt::Window* p = clienttest::openWindow<rt::Window>(name)) {
+                        opened << name;
+                        rt::close(p);
+                    }
+                });
+                w->dw_edit_clicked(name == "w_prodtype_select"   ? "producttype_t"
+                                       : name == "w_dict_select" ? "pp_t"
+                                                                 : "manufacturer_t");
+            }
+            QCOMPARE(w->dw_edit->getItemString(1, "typecode") + w->dw_edit->getItemString(1, "producttype")
+                         + w->dw_edit->getItemString(1, "pp") + w->dw_edit->getItemString(1, "manufacturer"),
+                     QStringLiteral("02日用洁美供货甲"));
+        });
+        QCOMPARE(opened, (QStringList{"w_prodtype_select", "w_dict_select", "w_supp_select"}));
     }
 
     // A new product with three variant lines saved through the window.
@@ -273,6 +308,23 @@ private Q_SLOTS:
         });
         QCOMPARE(dialogs.messages().texts(), QStringList{});
         QCOMPARE(rows("SELECT Ys, TM FROM T_Product WHERE IID = 1"), QStringLiteral("红|Q1"));
+    }
+
+    // A sheet that does not print stops the run and names its product.
+    void failedSheetStopsTheRun()
+    {
+        Installation db;
+        QVERIFY(db.ok);
+        QVERIFY(db.exec("INSERT INTO T_Product (IID, ProductID, ProductName, GG) VALUES "
+                        "(1, '20001', '茶杯', '大'), (2, '20002', '茶壶', '小')"));
+        auto* w = rt::open("w_product").as<w_product>();
+        QVERIFY(w);
+        w->dw_list->setItem(1, "checkit", Value(1));
+        w->dw_list->setItem(2, "checkit", Value(1));
+        tarvo::test::ScriptedDialogs dialogs;
+        rt::PrintFileScope toNowhere(QStringLiteral("/nonexistent/folder/labels.pdf"));
+        w->triggerEvent("ue_barcodeprintall");
+        QCOMPARE(dialogs.messages().texts(), QStringList{"条码打印没有成功：20001"});
     }
 
     // Three ticked products, one hidden by the search: two sheets of 36
