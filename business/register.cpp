@@ -10,6 +10,7 @@ void registerDelivery(rt::Registrar& r);
 void registerDocuments(rt::Registrar& r);
 void registerSuppliers(rt::Registrar& r);
 void registerStockWindows(rt::Registrar& r);
+void registerTill(rt::Registrar& r);
 void registerTillDialogs(rt::Registrar& r);
 } // namespace bizcore
 
@@ -22,5 +23,6 @@ TARVO_REGISTER(r)
     bizcore::registerDocuments(r);
     bizcore::registerSuppliers(r);
     bizcore::registerStockWindows(r);
+    bizcore::registerTill(r);
     bizcore::registerTillDialogs(r);
 }
