@@ -1,6 +1,7 @@
 #include "business/till/w_pos_th.h"
 
 #include "business/till/dialog_parts.h"
+#include "business/till/till_records.h"
 #include "client/globals.h"
 #include "frame/list_nav.h"
 #include "runtime/app/dialogs.h"
@@ -133,4 +134,12 @@ void w_pos_th::cb_th_clicked()
     rt::close(this);
 }
 
-void w_pos_th::close() { bizcore::handBack({value01.isEmpty(), value01, {value01, value02}}); }
+void w_pos_th::close()
+{
+    st_parm st_th;
+    st_th.value01 = value01;
+    st_th.value02 = value02;
+    st_th.cancelled = value01.isEmpty();
+    rt::message().setParm(rt::Value(value01));
+    rt::message().setObject(st_th);
+}

@@ -13,7 +13,8 @@ class TabControl;
 // The till's returns dialog: finds a sold line by product or by sales
 // number and hands its key and the quantity to take back to the till. A
 // voided line is not offered; a quantity above what is left of the line
-// (sold less returned, none returned counting 0) is refused.
+// (sold less returned, none returned counting 0) is refused. Answers an
+// st_parm: value01 the line's key, value02 the quantity as typed.
 class w_pos_th : public rt::ResponseWindow {
     Q_OBJECT
 public:

@@ -1,8 +1,12 @@
 #include "business/till/w_pos_zdzk.h"
 
 #include "business/till/dialog_parts.h"
+#include "business/till/till_line.h"
+#include "business/till/till_records.h"
 #include "business/till/w_pos_zk.h"
+#include "runtime/dw/datastore.h"
 #include "runtime/ui/controls.h"
+#include "runtime/ui/datawindow.h"
 #include "runtime/ui/maskededit.h"
 
 using namespace bizcore::tillui;
@@ -70,10 +74,37 @@ rt::Decimal w_pos_zdzk::amountAt(const rt::Decimal& rate) const
     return (rt::Value(st_zqje->text()).toDecimal() * rate).round(2);
 }
 
+rt::Decimal w_pos_zdzk::repriced(rt::DataStore& lines, const rt::Decimal& rate)
+{
+    rt::Decimal sum;
+    for (int r = 1; r <= lines.rowCount(); ++r) {
+        if (!lines.getItemString(r, QStringLiteral("productname")).contains(QStringLiteral("赠品"))) {
+            lines.setItem(r, QStringLiteral("zk"), rt::Value(rate));
+            lines.setItem(r, QStringLiteral("price"),
+                          rt::Value((lines.getItemDecimal(r, QStringLiteral("storeprice")) * rate).round(2)));
+            bizcore::TillLine::applyRow(lines, r);
+        }
+        sum += lines.getItemDecimal(r, QStringLiteral("billmoney"));
+    }
+    return sum;
+}
+
 void w_pos_zdzk::open()
 {
     is_result.clear();
-    const rt::Value parm = rt::message().stringParm;
+    rt::Value parm = rt::message().stringParm;
+    m_lines.reset();
+    if (const auto* p = rt::message().object<st_parm>(); p && p->dw_value) {
+        // A copy: the till's own lines change only once it has the answer.
+        m_lines = std::make_shared<rt::DataStore>();
+        m_lines->setDataObject(p->dw_value->dataObject());
+        rt::DataStore& source = p->dw_value->dataStore();
+        source.rowsCopy(1, source.rowCount(), rt::Buffer::Primary, *m_lines, 1, rt::Buffer::Primary);
+        auto lines = m_lines;
+        chargeAt = [lines](const rt::Decimal& rate) { return repriced(*lines, rate); };
+        if (parm.isNull() || parm.toString().isEmpty())
+            parm = p->value01.isEmpty() ? rt::Value() : rt::Value(p->value01);
+    }
     const QStringList f = parm.isNull() ? QStringList() : parm.toString().split(u',');
     const QString zqje = f.value(0);
     m_hasBefore = !zqje.trimmed().isEmpty();

@@ -4,9 +4,11 @@
 #include "runtime/ui/window.h"
 
 #include <functional>
+#include <memory>
 
 namespace rt {
 class CommandButton;
+class DataStore;
 class GroupBox;
 class MaskedEdit;
 class StaticText;
@@ -14,7 +16,9 @@ class StaticText;
 
 // The whole-bill discount dialog: takes "amount before discount,rate", turns
 // a rate into the amount to pay and an amount into its rate, and hands back
-// "amount after discount,rate" ("" when closed without OK).
+// "amount after discount,rate" ("" when closed without OK). Opened with an
+// st_parm whose dw_value is the till's sale grid, it reprices a copy of the
+// lines as the till will and shows what they come to.
 class w_pos_zdzk : public rt::ResponseWindow {
     Q_OBJECT
 public:
@@ -47,6 +51,11 @@ public:
     rt::MaskedEdit *em_zk = nullptr, *em_zhje = nullptr;
     rt::CommandButton *cb_ok = nullptr, *cb_close = nullptr;
 
+    // The till's repricing of a sale at a rate: every line but a gift at its
+    // shop price times the rate (cents), recomputed; the sum of the lines.
+    static rt::Decimal repriced(rt::DataStore& lines, const rt::Decimal& rate);
+
 private:
     bool m_hasBefore = false;
+    std::shared_ptr<rt::DataStore> m_lines;
 };

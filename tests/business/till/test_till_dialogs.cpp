@@ -1,4 +1,5 @@
 #include "business/till/dialog_parts.h"
+#include "business/till/till_records.h"
 #include "business/till/w_pos_sk.h"
 #include "business/till/w_pos_sl.h"
 #include "business/till/w_pos_th.h"
@@ -339,21 +340,40 @@ private Q_SLOTS:
         QCOMPARE(::result().fields, result.split(','));
     }
 
+    // The lines are repriced one by one, each rounded to cents: three at
+    // 0.99 and half price come to 1.50, not 2.97 x 0.5 = 1.49. The gift
+    // stays free, and the till's own lines are not touched.
     void wholeBillShowsWhatTheTillCharges()
     {
         tilldlgtest::Till till;
         QVERIFY(till.ok());
+        rt::DataWindow sale;
+        sale.setDataObject("dw_pos_det");
+        for (const char* name : {"面包", "牛奶", "鸡蛋", "毛巾(赠品)"}) {
+            const int r = sale.insertRow(0);
+            const bool gift = QString::fromUtf8(name).contains("赠品");
+            sale.setItem(r, "productname", rt::Value(name));
+            sale.setItem(r, "amount", rt::Value(rt::Decimal(1)));
+            sale.setItem(r, "storeprice", rt::Value(*rt::Decimal::parse(gift ? u"0" : u"0.99")));
+            sale.setItem(r, "price", rt::Value(*rt::Decimal::parse(gift ? u"0" : u"0.99")));
+        }
+        st_parm parm;
+        parm.value01 = "2.97,1";
+        parm.dw_value = &sale;
         QString shown;
-        runModal<w_pos_zdzk>("w_pos_zdzk", rt::Value("3,1"), [&](w_pos_zdzk* w) {
-            // Three lines of 1.00 at 0.5 round to 0.50 each: 1.50, not 1.5 of 3.
-            w->chargeAt = [](const rt::Decimal& rate) { return (rt::Decimal(1) * rate).round(2) * rt::Decimal(3); };
-            w->em_zhje->setText("1.40");
-            w->em_zhje->onKey(13, 0);
+        clienttest::whenModal([&] {
+            auto* w = clienttest::openWindow<w_pos_zdzk>("w_pos_zdzk");
+            QVERIFY(w);
+            w->em_zk->setText("0.5");
+            w->em_zk->onKey(13, 0);
+            w->em_zk_losefocus();
             shown = w->em_zhje->text();
-            rt::close(w);
+            w->cb_ok->onKey(13, 0);
         });
-        QCOMPARE(shown, QStringLiteral("1.41"));
-        QVERIFY(result().cancelled);
+        rt::openWithObject("w_pos_zdzk", parm);
+        QCOMPARE(shown, QStringLiteral("1.50"));
+        QCOMPARE(rt::message().stringParm.toString(), QStringLiteral("1.50,0.50"));
+        QCOMPARE(sale.getItemDecimal(1, "price").toShortString(), QStringLiteral("0.99"));
     }
 
     void returnsSearch_data()
@@ -385,7 +405,8 @@ private Q_SLOTS:
             QCOMPARE(keys(w->dw_th), found);
         });
         QCOMPARE(till.shown(), QStringList());
-        QVERIFY(result().cancelled);
+        QVERIFY(rt::message().object<st_parm>()->cancelled);
+        QCOMPARE(rt::message().object<st_parm>()->value01, QString());
     }
 
     void returnsChecks_data()
@@ -428,8 +449,11 @@ private Q_SLOTS:
         });
         QCOMPARE(start, QStringLiteral("1"));
         QCOMPARE(till.shown(), messages);
-        QCOMPARE(result().fields.value(0), key);
-        QCOMPARE(result().fields.value(1), key.isEmpty() ? QString() : qty);
+        const st_parm* answer = rt::message().object<st_parm>();
+        QVERIFY(answer);
+        QCOMPARE(answer->value01, key);
+        QCOMPARE(answer->value02, key.isEmpty() ? QString() : qty);
+        QCOMPARE(answer->cancelled, key.isEmpty());
     }
 };
 
