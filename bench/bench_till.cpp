@@ -1,7 +1,8 @@
 // The till's member lookup and takings report against the bare queries they
 // rest on:
-// - the member lookup (card, mobile, name) on 100,000 customers against one
-//   indexed single-row select of the same member; goal: at most 2x;
+// - the member lookup (card, mobile, name) on 100,000 customers against the
+//   single select of the three columns joined by OR that it replaces, and
+//   against one indexed select by the matching column; goal: at most 2x;
 // - the takings report over a year of 200,000 payments (five cashiers)
 //   retrieved into dw_pos_rpt_sum against the bare grouped query;
 //   goal: at most 2x.
@@ -70,6 +71,20 @@ void BM_MemberBareQuery(benchmark::State& state)
     }
 }
 
+// The one statement the lookup replaces: the three columns joined by OR,
+// which cannot tell a card number from another member's mobile number.
+void BM_MemberOrQuery(benchmark::State& state)
+{
+    const QString value = QString::fromUtf8(kValues[state.range(0)]);
+    for (auto _ : state) {
+        QList<rt::Value> row;
+        rt::sqlca().selectInto("SELECT CustID, CustName, CustLevel, Zk, Jf, Ye FROM T_Customer WHERE CustID = ? OR "
+                               "CustName = ? OR Tel = ?",
+                               {value, value, value}, row);
+        benchmark::DoNotOptimize(row);
+    }
+}
+
 const QDateTime kFrom(QDate(2025, 1, 1), QTime(0, 0));
 const QDateTime kTo(QDate(2025, 12, 31), QTime(23, 59, 59));
 
@@ -97,6 +112,7 @@ void BM_TakingsBareQuery(benchmark::State& state)
 
 BENCHMARK(BM_MemberLookup)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MemberBareQuery)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MemberOrQuery)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TakingsReport)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_TakingsBareQuery)->Unit(benchmark::kMillisecond)->Iterations(5);
 

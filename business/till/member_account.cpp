@@ -10,37 +10,39 @@ namespace {
 
 const QString kSelect = QStringLiteral("SELECT CustID, CustName, CustLevel, Zk, Jf, Ye FROM T_Customer WHERE ");
 
-Member memberOf(const rt::RowSet& rs)
+Member memberOf(const QList<rt::Value>& row)
 {
     Member m;
-    m.custId = rs.value(1, 1).toString();
-    m.custName = rs.value(1, 2).isNull() ? QString() : rs.value(1, 2).toString();
-    m.custLevel = rs.value(1, 3).isNull() ? QString() : rs.value(1, 3).toString();
-    m.zkStored = rs.value(1, 4);
-    m.jfStored = rs.value(1, 5);
-    m.yeStored = rs.value(1, 6);
+    m.custId = row.at(0).toString();
+    m.custName = row.at(1).isNull() ? QString() : row.at(1).toString();
+    m.custLevel = row.at(2).isNull() ? QString() : row.at(2).toString();
+    m.zkStored = row.at(3);
+    m.jfStored = row.at(4);
+    m.yeStored = row.at(5);
     m.zk = zk::asFactor(m.zkStored);
     m.jf = m.jfStored.isNull() ? rt::Decimal() : m.jfStored.toDecimal();
     m.ye = m.yeStored.isNull() ? rt::Decimal() : m.yeStored.toDecimal();
     return m;
 }
 
-// One level of the lookup: the members whose column equals value.
+// One level of the lookup: the member whose column equals value. The
+// single-row select keeps its prepared statement between lookups; a second
+// matching row is its own failure (no database code, the first row read),
+// told apart from a failing query.
 MemberAccount::Lookup lookupBy(rt::Transaction& t, const QString& column, const QString& value)
 {
     MemberAccount::Lookup out;
-    rt::RowSet rs;
+    QList<rt::Value> row;
     // A row without a card number is no member.
-    if (t.select(kSelect + column + QStringLiteral(" = ? AND COALESCE(CustID, '') <> '' LIMIT 2"), {value}, rs) != 0) {
+    const int rc = t.selectInto(kSelect + column + QStringLiteral(" = ? AND COALESCE(CustID, '') <> ''"), {value}, row);
+    if (rc == 0) {
+        out.found = MemberAccount::Found::Yes;
+        out.member = memberOf(row);
+    } else if (rc < 0 && row.size() == 6 && t.sqlDBCode() == 0) {
+        out.found = MemberAccount::Found::Ambiguous;
+    } else if (rc < 0) {
         out.found = MemberAccount::Found::Error;
         out.error = t.sqlErrText();
-        return out;
-    }
-    if (rs.rowCount() == 1) {
-        out.found = MemberAccount::Found::Yes;
-        out.member = memberOf(rs);
-    } else {
-        out.found = rs.rowCount() > 1 ? MemberAccount::Found::Ambiguous : MemberAccount::Found::No;
     }
     return out;
 }
