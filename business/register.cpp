@@ -11,6 +11,7 @@ void registerDocuments(rt::Registrar& r);
 void registerSuppliers(rt::Registrar& r);
 void registerStockWindows(rt::Registrar& r);
 void registerTill(rt::Registrar& r);
+void registerTillDialogs(rt::Registrar& r);
 void registerDeliveryList(rt::Registrar& r);
 } // namespace bizcore
 
@@ -24,5 +25,6 @@ TARVO_REGISTER(r)
     bizcore::registerSuppliers(r);
     bizcore::registerStockWindows(r);
     bizcore::registerTill(r);
+    bizcore::registerTillDialogs(r);
     bizcore::registerDeliveryList(r);
 }
