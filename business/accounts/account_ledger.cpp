@@ -55,18 +55,39 @@ QString customerSql()
                                    "p.Tel, 0, p.PayMoney, -p.PayMoney, p.RcdMan, p.Rem, 1 FROM T_BillOutPay p "
                                    "WHERE %1 AND %2 AND %3")
                         .arg(inPeriodP, receipt, who);
-    QStringList before;
-    for (const QString& who : partnerB)
+    // The opening balance. For a chosen customer on file it is the balance
+    // its totals hold less what moved since the start, so that the years
+    // before the period are not read again; otherwise the movements before
+    // the start. The row is there when something moved before the start.
+    QStringList before, since, anyBefore;
+    for (const QString& who : partnerB) {
         before << QStringLiteral("SELECT %1 - %2 AS m FROM T_Bill b WHERE b.NDate < :ldt_Start AND %3 AND %4")
                       .arg(due, paid, notCancelled, who);
-    for (const QString& who : partnerP)
+        anyBefore << QStringLiteral("EXISTS (SELECT 1 FROM T_Bill b WHERE b.NDate < :ldt_Start AND %1 AND %2)")
+                         .arg(notCancelled, who);
+    }
+    for (const QString& who : partnerP) {
         before << QStringLiteral("SELECT -COALESCE(p.PayMoney, 0) FROM T_BillOutPay p WHERE p.NDate < :ldt_Start AND "
                                  "%1 AND %2")
                       .arg(receipt, who);
+        anyBefore << QStringLiteral("EXISTS (SELECT 1 FROM T_BillOutPay p WHERE p.NDate < :ldt_Start AND %1 AND %2)")
+                         .arg(receipt, who);
+    }
+    since << QStringLiteral("SELECT %1 - %2 AS m FROM T_Bill b WHERE b.NDate >= :ldt_Start AND %3 AND %4")
+                 .arg(due, paid, notCancelled, partnerB.first())
+          << QStringLiteral("SELECT -COALESCE(p.PayMoney, 0) FROM T_BillOutPay p WHERE p.NDate >= :ldt_Start AND %1 "
+                            "AND %2")
+                 .arg(receipt, partnerP.first());
+    const QString onFile =
+        QStringLiteral("EXISTS (SELECT 1 FROM T_Customer c WHERE :ls_CustID <> '' AND c.CustID = :ls_CustID)");
+    const QString opening =
+        QStringLiteral("CASE WHEN %1 THEN (SELECT COALESCE(MAX(c.AccMoney), 0) FROM T_Customer c WHERE c.CustID = "
+                       ":ls_CustID) - (SELECT COALESCE(SUM(a.m), 0) FROM (%2) a) ELSE (SELECT COALESCE(SUM(o.m), 0) "
+                       "FROM (%3) o) END")
+            .arg(onFile, since.join(QStringLiteral(" UNION ALL ")), before.join(QStringLiteral(" UNION ALL ")));
     branches << QStringLiteral("SELECT 0, NULL, NULL, NULL, NULL, '期初', NULL, :ldt_Start, NULL, :ls_CustID, NULL, "
-                               "NULL, NULL, NULL, NULL, NULL, NULL, SUM(o.m), NULL, NULL, 0 FROM (%1) o "
-                               "HAVING COUNT(*) > 0")
-                    .arg(before.join(QStringLiteral(" UNION ALL ")));
+                               "NULL, NULL, NULL, NULL, NULL, NULL, %1, NULL, NULL, 0 WHERE %2")
+                    .arg(opening, anyBefore.join(QStringLiteral(" OR ")));
     return branches.join(QStringLiteral(" UNION ALL ")) + QStringLiteral(" ORDER BY 21, 8");
 }
 

@@ -172,6 +172,46 @@ private slots:
         QCOMPARE(got, numbers);
     }
 
+    // The layouts carry the ledger's query, so that they list the same alone.
+    void layoutsHoldTheLedgerQuery()
+    {
+        for (const Side side : {Side::Customer, Side::Supplier}) {
+            rt::DataStore ds;
+            QCOMPARE(ds.setDataObject(AccountLedger::layout(side)), 1);
+            const QString want = AccountLedger::movementsSql(side);
+            if (ds.getSQLSelect() != want)
+                qInfo().noquote() << "expected query of" << AccountLedger::layout(side) << ":" << want;
+            QVERIFY(ds.getSQLSelect() == want);
+        }
+    }
+
+    // The opening balance from the totals of a customer on file is the one
+    // the documents before the period give.
+    void openingFromTotalsAgreesWithTheDocuments()
+    {
+        m_fx.tearDown();
+        QVERIFY(m_fx.setUp(true));
+        const QStringList customers = rows("SELECT CustID, CustName FROM T_Customer ORDER BY CustID");
+        int withOpening = 0;
+        for (const QString& c : customers) {
+            for (const QDate start : {QDate(2026, 2, 1), QDate(2026, 2, 20), QDate(2026, 3, 1)}) {
+                AccountLedger::Query byCode{QDateTime(start, QTime(0, 0)), QDateTime(QDate(2026, 12, 31), QTime()),
+                                            c.section(u'|', 0, 0), QString()};
+                AccountLedger::Query byName = byCode;
+                byName.partnerId.clear();
+                byName.nameText = c.section(u'|', 1, 1);
+                int n1 = 0, n2 = 0;
+                const AccountLedger::Totals a = AccountLedger::statement(Side::Customer, byCode, &n1);
+                const AccountLedger::Totals b = AccountLedger::statement(Side::Customer, byName, &n2);
+                QCOMPARE(n1, n2);
+                QCOMPARE(a.opening.toShortString(), b.opening.toShortString());
+                QCOMPARE(a.closing.toShortString(), b.closing.toShortString());
+                withOpening += a.opening.isZero() ? 0 : 1;
+            }
+        }
+        QVERIFY(withOpening > 3);
+    }
+
     void endBeforeStartListsNothing()
     {
         QVERIFY(stocktest::run(NOTE + "(1, 'N1', 'S1', '2026-03-02 09:00:00', 'C1', '甲', 1, 0, 1, 0, 1, 0, 0)"));
