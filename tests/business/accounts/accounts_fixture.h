@@ -32,6 +32,7 @@ struct Fixture {
         gs_msgtitle = QStringLiteral("送货单管理系统");
         gs_username = QStringLiteral("管理员");
         gs_userid = QStringLiteral("admin");
+        gs_keytype = QStringLiteral("1"); // settings from System.ini
         gv_year = 2026;
         gv_month = 3;
     }
