@@ -12,6 +12,7 @@ void registerSuppliers(rt::Registrar& r);
 void registerStockWindows(rt::Registrar& r);
 void registerAccounts(rt::Registrar& r);
 void registerTill(rt::Registrar& r);
+void registerDeliveryList(rt::Registrar& r);
 } // namespace bizcore
 
 TARVO_REGISTER(r)
@@ -25,4 +26,5 @@ TARVO_REGISTER(r)
     bizcore::registerStockWindows(r);
     bizcore::registerAccounts(r);
     bizcore::registerTill(r);
+    bizcore::registerDeliveryList(r);
 }
