@@ -364,14 +364,18 @@ SaveResult saveSale(const Sale& sale, rt::DataStore& lines, const Payment& pay, 
     if (!sale.cardno.isEmpty()) {
         if (!pay.hyk.isZero()) {
             // A refund to the card needs no guard.
-            if (db().execute(QStringLiteral("UPDATE T_Customer SET Ye = COALESCE(Ye, 0) - ? WHERE CustID = ? AND "
-                                            "(COALESCE(Ye, 0) >= ? OR ? < 0)"),
-                             {pay.hyk, custId, pay.hyk, pay.hyk})
+            const bool spend = pay.hyk.sign() > 0;
+            if (db().execute(spend ? QStringLiteral("UPDATE T_Customer SET Ye = COALESCE(Ye, 0) - ? WHERE CustID = ? "
+                                                    "AND COALESCE(Ye, 0) >= ?")
+                                   : QStringLiteral("UPDATE T_Customer SET Ye = COALESCE(Ye, 0) - ? WHERE CustID = ?"),
+                             spend ? QList<Value>{pay.hyk, custId, pay.hyk} : QList<Value>{pay.hyk, custId})
                 == -1)
                 return failed(kFailed3);
             if (db().sqlNRows() != 1)
                 return refuse(QStringLiteral("会员卡余额不足！"));
         }
+        // Points are kept in cents, as the customer's column holds them.
+        points = points.round(2);
         if (!points.isZero()) {
             if (db().execute(QStringLiteral("UPDATE T_Customer SET Jf = COALESCE(Jf, 0) + ? WHERE CustID = ?"),
                              {points, custId})
