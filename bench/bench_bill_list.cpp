@@ -18,6 +18,7 @@
 #include "runtime/app/libraries.h"
 #include "runtime/dw/datastore.h"
 #include "runtime/sql/transaction.h"
+#include "runtime/ui/controls.h"
 #include "runtime/ui/datawindow.h"
 
 #include <QApplication>
@@ -123,6 +124,24 @@ void BM_HeaderSort(benchmark::State& state)
     t.disconnect();
 }
 
+// The data store's own sort of the same rows, without the grid.
+void BM_StoreSort(benchmark::State& state)
+{
+    rt::Transaction& t = rt::sqlca();
+    t.connect(database(50000));
+    rt::DataStore ds;
+    ds.setDataObject(QStringLiteral("dw_bill_brow"));
+    ds.setTransObject(t);
+    ds.retrieve();
+    bool descending = false;
+    for (auto _ : state) {
+        descending = !descending;
+        ds.setSort(descending ? QStringLiteral("custname D") : QStringLiteral("custname A"));
+        benchmark::DoNotOptimize(ds.sort());
+    }
+    t.disconnect();
+}
+
 void BM_StdSortKeys(benchmark::State& state)
 {
     rt::Transaction& t = rt::sqlca();
@@ -185,6 +204,7 @@ void BM_DeleteTicked(benchmark::State& state)
 BENCHMARK(BM_BareRetrieve)->Arg(20000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ListRefresh)->Arg(20000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HeaderSort)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StoreSort)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StdSortKeys)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DeleteTicked)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
