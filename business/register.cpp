@@ -11,6 +11,7 @@ void registerDocuments(rt::Registrar& r);
 void registerSuppliers(rt::Registrar& r);
 void registerStockWindows(rt::Registrar& r);
 void registerDeliveryList(rt::Registrar& r);
+void registerTill(rt::Registrar& r);
 } // namespace bizcore
 
 TARVO_REGISTER(r)
@@ -23,4 +24,5 @@ TARVO_REGISTER(r)
     bizcore::registerSuppliers(r);
     bizcore::registerStockWindows(r);
     bizcore::registerDeliveryList(r);
+    bizcore::registerTill(r);
 }
