@@ -59,10 +59,16 @@ protected:
     void setUpMenu() override;
 
 private:
-    // One status update of the current note in its own unit of work; the
-    // grid cell takes value after the commit.
-    bool setStatus(int row, const QString& sql, const QList<rt::Value>& params, const QString& column,
-                   const rt::Value& value);
+    // A status of the current note: refused when the list row already holds
+    // the target, else stored in its own unit of work and then shown.
+    struct StatusChange {
+        QString column;    // of the list grid
+        QString target;    // the stored text written
+        QString setClause; // "IsCheck = ?[, CheckMan = ?]": the target, then the approver
+        rt::Value approver;
+        QString refusal, success, failure;
+    };
+    void setStatus(const StatusChange& change);
     QString itemName(const QString& caption) const;
     // The note of row as the pipeline prints it; its list row is marked too.
     bizcore::PrintRequest noteRequest(int row, const bizcore::delivery::DeliveryPrintChoice& choice);
