@@ -726,7 +726,7 @@ void TestSchema::demoStockMatchesDocuments()
     QCOMPARE(scalar(m_demo, "SELECT COUNT(*) FROM (" + stored + " EXCEPT " + computed + ") d").toInt(), 0);
     QVERIFY(scalar(m_demo, "SELECT COUNT(*) FROM T_Store").toInt() > 30);
     QCOMPARE(scalar(m_demo, "SELECT COUNT(*) FROM T_Store WHERE Amount < 0").toInt(), 0);
-    QCOMPARE(scalar(m_demo, "SELECT COUNT(DISTINCT Ck) FROM T_Store").toInt(), 2);
+    QCOMPARE(scalar(m_demo, "SELECT COUNT(DISTINCT Ck) FROM T_Store").toInt(), 3);
     // Store-level rows carry the product's data.
     QCOMPARE(scalar(m_demo,
                     "SELECT COUNT(*) FROM T_Store s JOIN T_Product p ON p.ProductID = s.PID "
