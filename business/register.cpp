@@ -10,6 +10,7 @@ void registerDelivery(rt::Registrar& r);
 void registerDocuments(rt::Registrar& r);
 void registerSuppliers(rt::Registrar& r);
 void registerStockWindows(rt::Registrar& r);
+void registerMenus(rt::Registrar& r);
 } // namespace bizcore
 
 TARVO_REGISTER(r)
@@ -21,4 +22,5 @@ TARVO_REGISTER(r)
     bizcore::registerDocuments(r);
     bizcore::registerSuppliers(r);
     bizcore::registerStockWindows(r);
+    bizcore::registerMenus(r);
 }
