@@ -14,6 +14,7 @@ void registerAccounts(rt::Registrar& r);
 void registerTill(rt::Registrar& r);
 void registerTillDialogs(rt::Registrar& r);
 void registerDeliveryList(rt::Registrar& r);
+void registerMenus(rt::Registrar& r);
 } // namespace bizcore
 
 TARVO_REGISTER(r)
@@ -29,4 +30,5 @@ TARVO_REGISTER(r)
     bizcore::registerTill(r);
     bizcore::registerTillDialogs(r);
     bizcore::registerDeliveryList(r);
+    bizcore::registerMenus(r);
 }
