@@ -106,7 +106,7 @@ private Q_SLOTS:
         Installation db;
         QVERIFY(db.ok);
         QVERIFY(mdtest::run(db, kDict));
-        QString code;
+        QString code, units;
         QStringList captions, shown;
         mdtest::runModal<w_product_edit>("w_product_edit", Value(QStringLiteral("abc")), [&](w_product_edit* w) {
             code = w->dw_edit->getItemString(1, "productid");
@@ -115,12 +115,15 @@ private Q_SLOTS:
                 shown << w->dw_qt->describe(QStringLiteral("rem%1.visible").arg(i));
             }
             shown << w->dw_qt->describe("rem.visible");
+            units = w->dw_edit->describe("unit.values");
             QVERIFY(w->st_upload->isVisibleTo(w));
             QVERIFY(w->st_add->isVisibleTo(w));
         });
         QCOMPARE(code, QStringLiteral("00012"));
         QCOMPARE(captions, (QStringList{"颜色分类", "属性2", "材质", "Rem4", "Rem5", "Rem6"}));
         QCOMPARE(shown, (QStringList{"1", "0", "1", "0", "0", "0", "1"}));
+        // The unit list: the dictionary's names as stored.
+        QVERIFY2(units.remove('"').startsWith(QStringLiteral("个\t个/件\t件/箱\t箱/")), qPrintable(units));
     }
 
     void keyWithoutProduct()
