@@ -14,6 +14,8 @@
 
 #include <QAction>
 #include <QDir>
+#include <QImage>
+#include <QPixmap>
 #include <QProcess>
 #include <QSet>
 #include <QStandardPaths>
@@ -219,6 +221,36 @@ private Q_SLOTS:
             w->dw_edit_itemfocuschanged(1, "Spell");
             QCOMPARE(w->dw_edit->getItemString(1, "spell"), f_getpy(Value("茶杯 Tea")).toLower());
         });
+    }
+
+    // A stored picture shows from the picture folder; a stored name with
+    // folders in it is taken as a file name of that folder.
+    void storedPicture_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("plain name") << "0031.png" << true;
+        QTest::newRow("leaving the folder") << "../0031.png" << true;
+        QTest::newRow("elsewhere") << "../Logo.png" << false;
+    }
+    void storedPicture()
+    {
+        QFETCH(QString, stored);
+        QFETCH(bool, shown);
+        Installation db;
+        QVERIFY(db.ok);
+        QImage img(20, 20, QImage::Format_RGB32);
+        img.fill(Qt::red);
+        QVERIFY(QDir().mkpath(db.folder.filePath("ProductImg")));
+        QVERIFY(img.save(db.folder.filePath("ProductImg/0031.png")));
+        QVERIFY(img.save(db.folder.filePath("Logo.png")));
+        QVERIFY(db.exec("INSERT INTO T_Product (IID, ProductID, ImageFile) VALUES (4, '0031', ?)", {Value(stored)}));
+        bool hasPicture = false;
+        mdtest::runModal<w_product_edit>("w_product_edit", Value(QStringLiteral("4")), [&](w_product_edit* w) {
+            hasPicture = !w->p_img->pixmap().isNull();
+            QVERIFY(!w->st_upload->isVisibleTo(w));
+        });
+        QCOMPARE(hasPicture, shown);
     }
 
     // A picker closed without a choice changes nothing of the form.
