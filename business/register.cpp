@@ -11,6 +11,8 @@ void registerDocuments(rt::Registrar& r);
 void registerSuppliers(rt::Registrar& r);
 void registerStockWindows(rt::Registrar& r);
 void registerMenus(rt::Registrar& r);
+void registerTill(rt::Registrar& r);
+void registerDeliveryList(rt::Registrar& r);
 } // namespace bizcore
 
 TARVO_REGISTER(r)
@@ -23,4 +25,6 @@ TARVO_REGISTER(r)
     bizcore::registerSuppliers(r);
     bizcore::registerStockWindows(r);
     bizcore::registerMenus(r);
+    bizcore::registerTill(r);
+    bizcore::registerDeliveryList(r);
 }

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QMap>
 #include <cstdio>
+#include <vector>
 
 namespace tarvo::dw {
 
@@ -50,8 +51,22 @@ int main(int argc, char** argv)
     // application is needed; offscreen is enough.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QStringList args = app.arguments().mid(1);
+    // Qt would take "--style IID" (print) as its widget style: the
+    // commands get the arguments as given, Qt gets them without that pair.
+    QStringList args;
+    for (int i = 1; i < argc; ++i)
+        args << QString::fromLocal8Bit(argv[i]);
+    std::vector<char*> qtArgv{argv[0]};
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray a(argv[i]);
+        if ((a == "--style" || a == "-style") && i + 1 < argc)
+            ++i;
+        else
+            qtArgv.push_back(argv[i]);
+    }
+    int qtArgc = int(qtArgv.size());
+    qtArgv.push_back(nullptr);
+    QApplication app(qtArgc, qtArgv.data());
     if (args.isEmpty() || !commands().contains(args.first())) {
         err("usage: tarvo-dw <command> ...");
         for (auto it = commands().cbegin(); it != commands().cend(); ++it)

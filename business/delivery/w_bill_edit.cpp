@@ -92,7 +92,7 @@ rt::DataWindow* hidden(QWidget* parent, const char* name, const char* layout)
 w_bill_edit::w_bill_edit() : bizcore::DocumentEditor(deliverySpec())
 {
     setTitle(QStringLiteral("开单管理"));
-    resizeUnits(5029, 2648);
+    resizeUnits(5029, kDesignedHeight);
     setCentered(true);
     setBackColor(QColor(212, 208, 200));
     menu = new m_bill;
@@ -122,6 +122,8 @@ w_bill_edit::w_bill_edit() : bizcore::DocumentEditor(deliverySpec())
     dw_bill_m = hidden(client(), "dw_bill_m", "dw_bill");
     dw_bill_det = hidden(client(), "dw_bill_det", "dw_bill_det");
     dw_qk = hidden(client(), "dw_qk", "dw_bill_out_qk");
+    dw_print = hidden(client(), "dw_print", nullptr);
+    dw_billin = hidden(client(), "dw_billin", "dw_billin_info");
 
     wireHeader();
     wireLines();
@@ -130,34 +132,34 @@ w_bill_edit::w_bill_edit() : bizcore::DocumentEditor(deliverySpec())
 void w_bill_edit::buildHeader()
 {
     QWidget* c = client();
-    caption(c, QStringLiteral("客户编码："), 5, 256, 407, 80);
+    custid_t = caption(c, QStringLiteral("客户编码："), 5, 256, 407, 80);
     sle_cust = edit(c, "sle_cust", 411, 256, 471, 84);
     pb_search = new rt::PictureButton(QStringLiteral("Preview!"), c);
     pb_search->setObjectName(QStringLiteral("pb_search"));
     rt::setGeometryUnits(pb_search, 887, 252, 110, 96);
-    caption(c, QStringLiteral("客户名称："), 1042, 256, 384, 80);
+    custname_t = caption(c, QStringLiteral("客户名称："), 1042, 256, 384, 80);
     sle_custname = edit(c, "sle_custname", 1422, 256, 1591, 84);
-    caption(c, QStringLiteral("NO："), 3049, 256, 389, 80);
+    billno_t = caption(c, QStringLiteral("NO："), 3049, 256, 389, 80);
     sle_showno = edit(c, "sle_showno", 3429, 256, 690, 84);
     sle_showno->setDisplayOnly(true);
-    caption(c, QStringLiteral("客户地址："), 5, 380, 407, 80);
+    address_t = caption(c, QStringLiteral("客户地址："), 5, 380, 407, 80);
     sle_address = edit(c, "sle_address", 411, 372, 1605, 84);
-    caption(c, QStringLiteral("联系人："), 2039, 388, 384, 80);
+    linkman_t = caption(c, QStringLiteral("联系人："), 2039, 388, 384, 80);
     sle_linkman = edit(c, "sle_linkman", 2423, 372, 590, 84);
-    caption(c, QStringLiteral("联系电话："), 3049, 384, 389, 80);
+    tel_t = caption(c, QStringLiteral("联系电话："), 3049, 384, 389, 80);
     sle_tel = edit(c, "sle_tel", 3429, 372, 690, 84);
 
-    caption(c, QStringLiteral("送货日期："), 5, 508, 407, 80);
+    senddate_t = caption(c, QStringLiteral("送货日期："), 5, 508, 407, 80);
     dp_date = new rt::DatePicker(c);
     dp_date->setObjectName(QStringLiteral("dp_date"));
     rt::setControlFont(dp_date, kFace, -12);
     rt::setGeometryUnits(dp_date, 411, 496, 581, 100);
-    caption(c, QStringLiteral("出货仓库："), 1047, 508, 384, 80);
+    ck_t = caption(c, QStringLiteral("出货仓库："), 1047, 508, 384, 80);
     ddlb_ck = list(c, "ddlb_ck", 1431, 496, 590);
-    caption(c, QStringLiteral("业务员："), 2039, 500, 384, 80);
+    salesmanname_t = caption(c, QStringLiteral("业务员："), 2039, 500, 384, 80);
     ddlb_ywy = list(c, "ddlb_ywy", 2423, 496, 590);
     ddlb_ywy->setFocusPolicy(Qt::ClickFocus);
-    caption(c, QStringLiteral("付款方式："), 3049, 504, 389, 80);
+    paytype_t = caption(c, QStringLiteral("付款方式："), 3049, 504, 389, 80);
     ddlb_paytype = list(c, "ddlb_paytype", 3429, 496, 690);
     ddlb_paytype->setSorted(true);
     ddlb_paytype->addItem(QStringLiteral("1.现金"));
@@ -190,7 +192,7 @@ void w_bill_edit::buildHeader()
             ddlb_rems[i - 1] = d;
         }
     }
-    caption(c, QStringLiteral("备注："), 9, 1072, 407, 100);
+    rem_t = caption(c, QStringLiteral("备注："), 9, 1072, 407, 100);
     sle_rem = edit(c, "sle_rem", 411, 1064, 3712, 84);
 }
 
@@ -208,25 +210,27 @@ void w_bill_edit::buildMoney()
         return e;
     };
     auto label = [&](const QString& text, int x, int y, int w, int h) {
-        moneyControls << caption(c, text, x, y, w, h);
+        rt::StaticText* t = caption(c, text, x, y, w, h);
+        moneyControls << t;
+        return t;
     };
-    label(QStringLiteral("应收金额:"), 5, 2180, 407, 64);
+    st_ysje = label(QStringLiteral("应收金额:"), 5, 2180, 407, 64);
     em_billmoney = money("em_billmoney", "########0.00", 411, 2184, 581);
     em_billmoney->setDisplayOnly(true);
-    label(QStringLiteral("打折："), 1047, 2180, 274, 64);
+    st_zk = label(QStringLiteral("打折："), 1047, 2180, 274, 64);
     em_zk = money("em_zk", "#0.00", 1312, 2184, 187);
-    label(QStringLiteral("优惠金额:"), 1522, 2176, 366, 64);
+    st_yhje = label(QStringLiteral("优惠金额:"), 1522, 2176, 366, 64);
     em_yhje = money("em_yhje", "########0.00", 1934, 2180, 375);
-    label(QStringLiteral("订金："), 2336, 2188, 256, 64);
+    st_yf = label(QStringLiteral("订金："), 2336, 2188, 256, 64);
     em_yf = money("em_yf", "########0.00", 2583, 2180, 338);
-    label(QStringLiteral("实收金额："), 2958, 2180, 384, 64);
+    st_ssje = label(QStringLiteral("实收金额："), 2958, 2180, 384, 64);
     em_ssje = money("em_ssje", "########0.00", 3342, 2184, 453);
-    label(QStringLiteral("本次欠款："), 3826, 2180, 384, 64);
+    st_bcqk = label(QStringLiteral("本次欠款："), 3826, 2180, 384, 64);
     em_qkje = money("em_qkje", "########0.00", 4197, 2184, 448);
     em_qkje->setDisplayOnly(true);
-    label(QStringLiteral("前欠货款:"), 5, 2280, 407, 76);
+    st_qqhk = label(QStringLiteral("前欠货款:"), 5, 2280, 407, 76);
     em_qqhk = money("em_qqhk", "########0.00", 411, 2276, 581);
-    label(QStringLiteral("累欠货款:"), 1486, 2280, 402, 76);
+    st_lqhk = label(QStringLiteral("累欠货款:"), 1486, 2280, 402, 76);
     em_lqhk = money("em_lqhk", "########0.00", 1934, 2276, 617);
     em_lqhk->setDisplayOnly(true);
     em_lqhk->setFocusPolicy(Qt::ClickFocus);
@@ -270,6 +274,7 @@ void w_bill_edit::open()
     dw_bill->dataStore().setSQLSelect(navigationFilter(is_sql));
     dw_bill->retrieve();
     ii_isimport = 0;
+    fu_setsys();
 }
 
 void w_bill_edit::activate() { gv_window = this; }
@@ -277,20 +282,6 @@ void w_bill_edit::activate() { gv_window = this; }
 void w_bill_edit::close() { gv_styleid = 0; }
 
 void w_bill_edit::ue_close() { rt::close(this); }
-
-int w_bill_edit::fu_setdw()
-{
-    loadColumnSettings();
-    return 1;
-}
-
-// The header defaults and line defaults come with the layout from settings.
-int w_bill_edit::fu_setdefault() { return 1; }
-
-int w_bill_edit::fu_set_det_default(const QString&, const QString&) { return 1; }
-
-// Printing comes with the print pipeline.
-int w_bill_edit::fu_print(const QString&) { return 1; }
 
 int w_bill_edit::fu_loadbill(qint64 ll_iid)
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "business/documents/document_editor.h"
+#include "business/documents/head_layout.h"
 #include "business/menus/m_bill.h"
 
 #include <QString>
@@ -19,7 +20,7 @@ class StaticText;
 // header, lines and money block, saved in one unit of work. Its .cpp files
 // follow its concerns: the window (w_bill_edit.cpp), the header
 // (w_bill_edit_header.cpp), the lines (w_bill_edit_lines.cpp), new, save,
-// delete and totals (w_bill_edit_save.cpp).
+// delete and totals (w_bill_edit_save.cpp), printing (w_bill_edit_print.cpp).
 class w_bill_edit : public bizcore::DocumentEditor {
     Q_OBJECT
     RT_USER_EVENTS(w_bill_edit, bizcore::DocumentEditor)
@@ -27,6 +28,7 @@ public:
     w_bill_edit();
 
     static bizcore::DocumentSpec deliverySpec();
+    static constexpr int kDesignedHeight = 2648; // layout units
 
     void open() override;
     void activate() override;
@@ -47,6 +49,7 @@ public:
     int fu_setdefault();
     int fu_set_det_default(const QString& ls_pid, const QString& ls_ph);
     int fu_print(const QString& ls_billno);
+    int fu_setsys();
 
     // Instance variables.
     int ii_isnew = 0;
@@ -78,6 +81,18 @@ public:
     rt::StaticText* rem_captions[16] = {}; // orderno_t, rem1_t .. rem15_t
     rt::SingleLineEdit* sle_rem = nullptr;
     rt::StaticText* st_msg = nullptr;
+    // Captions of the fixed head fields and of the remark.
+    rt::StaticText* custid_t = nullptr;
+    rt::StaticText* custname_t = nullptr;
+    rt::StaticText* billno_t = nullptr;
+    rt::StaticText* senddate_t = nullptr;
+    rt::StaticText* ck_t = nullptr;
+    rt::StaticText* salesmanname_t = nullptr;
+    rt::StaticText* paytype_t = nullptr;
+    rt::StaticText* address_t = nullptr;
+    rt::StaticText* linkman_t = nullptr;
+    rt::StaticText* tel_t = nullptr;
+    rt::StaticText* rem_t = nullptr;
 
     // Money block.
     rt::MaskedEdit* em_billmoney = nullptr;
@@ -88,6 +103,14 @@ public:
     rt::MaskedEdit* em_qkje = nullptr;
     rt::MaskedEdit* em_qqhk = nullptr;
     rt::MaskedEdit* em_lqhk = nullptr;
+    rt::StaticText* st_ysje = nullptr;
+    rt::StaticText* st_zk = nullptr;
+    rt::StaticText* st_yhje = nullptr;
+    rt::StaticText* st_yf = nullptr;
+    rt::StaticText* st_ssje = nullptr;
+    rt::StaticText* st_bcqk = nullptr;
+    rt::StaticText* st_qqhk = nullptr;
+    rt::StaticText* st_lqhk = nullptr;
     QList<QWidget*> moneyControls; // captions and values, for the right
 
     // Hidden working controls.
@@ -98,6 +121,11 @@ public:
     rt::DataWindow* dw_bill_m = nullptr;
     rt::DataWindow* dw_bill_det = nullptr;
     rt::DataWindow* dw_qk = nullptr;
+    rt::DataWindow* dw_print = nullptr;  // rebuilt from the template at every print
+    rt::DataWindow* dw_billin = nullptr; // purchase lines of a product and batch
+
+    // The head as the column settings shape it.
+    bizcore::HeadLayout head;
 
 private:
     void buildHeader();

@@ -34,8 +34,8 @@ int ColumnSettings::load()
     m_rows.clear();
     rt::RowSet rs;
     rt::Transaction& t = rt::sqlca();
-    if (t.select(QStringLiteral("SELECT ColName, CnName, ColLen, EditType, DictName, ColDefault, ShowFormat "
-                                "FROM T_Bill_Col WHERE TableFlag = ? ORDER BY SortID, IID"),
+    if (t.select(QStringLiteral("SELECT ColName, CnName, ColLen, EditType, DictName, ColDefault, ShowFormat, "
+                                "ColType FROM T_Bill_Col WHERE TableFlag = ? ORDER BY SortID, IID"),
                  {rt::Value(m_flag)}, rs)
         != 0)
         return -1;
@@ -48,6 +48,7 @@ int ColumnSettings::load()
         s.dictName = rs.value(r, 5).toString();
         s.colDefault = rs.value(r, 6).isNull() ? QString() : rs.value(r, 6).toString();
         s.showFormat = rs.value(r, 7).toString();
+        s.colType = rs.value(r, 8).toString();
         m_rows << s;
     }
     return int(m_rows.size());

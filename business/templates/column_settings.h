@@ -22,6 +22,7 @@ struct ColumnSetting {
     QString dictName;
     QString colDefault; // null reads as ""
     QString showFormat;
+    QString colType; // "数字" number, "日期" date, else text
 };
 
 // The column settings of one document part (TableFlag): read in SortID

@@ -91,6 +91,8 @@ public:
     // ReportDw of a row; null when none.
     rt::Value nameOf(int iid) const;
     rt::Value kindOf(int iid) const;
+    // IID of the template named reportDw; 0 when none, -1 on failure.
+    int idByName(const QString& reportDw) const;
     // Row and IsShowSort of a template's line layout (false when no row).
     bool lineLayout(int iid, int* rows, int* isShowSort) const;
 

@@ -110,6 +110,7 @@ int DataStore::create(const QString& layoutText, QString* error)
         return -1;
     }
     m_layout = std::make_unique<Layout>(std::move(*parsed));
+    m_selectParams.clear();
     m_layout->setEvaluator([this](const QString& expr, int row) { return evaluate(expr, row); });
     m_name.clear();
     m_trans = nullptr;

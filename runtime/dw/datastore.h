@@ -78,6 +78,11 @@ public:
     }
     QString getSQLSelect() const;
     int setSQLSelect(const QString& sql);
+    // The SELECT with values for its "?" placeholders (outside literals),
+    // taken left to right at every retrieve; the plain setSQLSelect drops
+    // them. Conditions built from user input go this way, never as text.
+    int setSQLSelect(const QString& sql, const QList<Value>& params);
+    const QList<Value>& selectParams() const { return m_selectParams; }
 
     // Called with every statement retrieve() and update() send, before it
     // is sent, with its bound values.
@@ -252,6 +257,7 @@ private:
     int m_pageLast = -1;
     int m_pagesAcross = 1;
     SqlPreview m_preview;
+    QList<Value> m_selectParams;
     QString m_lastError;
     // Made and retrieved when first asked for, also through a const store.
     mutable std::vector<std::pair<QString, std::unique_ptr<DataStore>>> m_children;

@@ -196,6 +196,7 @@ bool DataStore::bindRetrieve(const QString& sql, const QList<Value>& args, QStri
                              QString* error) const
 {
     const QList<RetrievalArgument> declared = m_layout->arguments();
+    qsizetype nextParam = 0;
     QString out;
     out.reserve(sql.size());
     const qsizetype n = sql.size();
@@ -222,6 +223,15 @@ bool DataStore::bindRetrieve(const QString& sql, const QList<Value>& args, QStri
             const qsizetype end = eol < 0 ? n : eol;
             out += QStringView(sql).mid(i, end - i);
             i = end - 1;
+            continue;
+        }
+        if (c == u'?' && !m_selectParams.isEmpty()) {
+            if (nextParam >= m_selectParams.size()) {
+                *error = QStringLiteral("the SELECT has more placeholders than values");
+                return false;
+            }
+            params->append(m_selectParams.at(nextParam++));
+            out += u'?';
             continue;
         }
         if (c == u':' && i + 1 < n && sql.at(i + 1) == u':') {
@@ -372,10 +382,19 @@ int DataStore::retrieve(const QList<Value>& args)
 
 QString DataStore::getSQLSelect() const { return m_layout ? m_layout->retrieveText() : QString(); }
 
+int DataStore::setSQLSelect(const QString& sql, const QList<Value>& params)
+{
+    if (setSQLSelect(sql) != 1)
+        return -1;
+    m_selectParams = params;
+    return 1;
+}
+
 int DataStore::setSQLSelect(const QString& sql)
 {
     if (!m_layout || sql.trimmed().isEmpty())
         return -1;
+    m_selectParams.clear();
     const bool modified = m_layout->isModified();
     const QString answer =
         m_layout->modify(QStringLiteral("rizazarori.table.select=") + writeLayoutValue(sql, Quote::Double));

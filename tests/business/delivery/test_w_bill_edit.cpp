@@ -255,6 +255,9 @@ private slots:
 
     void hiddenCustomFieldHandsOnToTheRemark()
     {
+        // The first two custom fields are shown by the settings; the second is then hidden.
+        QVERIFY(run(QStringLiteral(
+            "UPDATE T_Bill_Col SET ColLen = 10 WHERE TableFlag = '1' AND ColName IN ('Rem1', 'Rem2')")));
         openEditor();
         w->sle_rems[1]->hide();
         w->sle_rems[0]->setFocus();

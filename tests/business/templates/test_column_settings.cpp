@@ -37,7 +37,7 @@ ColumnSetting row(const QString& name, const rt::Value& len, const QString& capt
                   const QString& mask = QString(), const QString& editType = QString(), const QString& dict = QString(),
                   const QString& initial = QString())
 {
-    return ColumnSetting{name, caption, len, editType, dict, initial, mask};
+    return ColumnSetting{name, caption, len, editType, dict, initial, mask, QString()};
 }
 
 QString prop(rt::DataStore& ds, const QString& p)

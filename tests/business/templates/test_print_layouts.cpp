@@ -4,23 +4,16 @@
 #include "common/f_print.h"
 #include "runtime/dw/datastore.h"
 #include "runtime/ui/dwpreview.h"
+#include "tests/support/pdf_text.h"
 #include "tests/business/templates/templates_fixture.h"
 
 #include <QApplication>
 #include <QProcess>
 
 using rt::Value;
+using tarvo::test::pdfText;
 
 namespace {
-
-QString pdfText(const QString& pdf)
-{
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    p.waitForFinished(30000);
-    // Text extraction gives some glyphs as their radical forms (⾦ for 金).
-    return QString::fromUtf8(p.readAllStandardOutput()).normalized(QString::NormalizationForm_KC);
-}
 
 // A delivery note of three lines: 1,234.50 + 0 + 20.00.
 const char* kNote =

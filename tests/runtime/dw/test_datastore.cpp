@@ -323,6 +323,25 @@ private slots:
         QVERIFY(ds.lastError().contains("other"));
     }
 
+    void retrieveBindsSelectValues()
+    {
+        DataStore ds;
+        open(ds);
+        // A quote in the value is data; the "?" inside the literal is text.
+        QCOMPARE(
+            ds.setSQLSelect("SELECT IID, Code FROM T_Goods WHERE Code = ? OR Code = '?'", {Value("A01' OR '1'='1")}),
+            1);
+        QCOMPARE(ds.retrieve(), 0);
+        QCOMPARE(ds.setSQLSelect("SELECT IID, Code FROM T_Goods WHERE Code = ?", {Value("B02")}), 1);
+        QCOMPARE(ds.retrieve(), 1);
+        QCOMPARE(ds.getItemString(1, "code"), QStringLiteral("B02"));
+        QCOMPARE(ds.retrieve(), 1); // the values stay for the next retrieve
+        // Fewer values than placeholders retrieves nothing.
+        QCOMPARE(ds.setSQLSelect("SELECT IID, Code FROM T_Goods WHERE Code = ? AND Code = ?", {Value("B02")}), 1);
+        QCOMPARE(ds.retrieve(), -1);
+        QVERIFY(ds.lastError().contains("placeholders"));
+    }
+
     // --- filter ---
 
     void filter_data()

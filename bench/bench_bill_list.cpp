@@ -1,0 +1,210 @@
+// The delivery-note list against the bare work it rests on.
+//
+// Goals:
+// - refreshing a month of 20,000 notes (statement, retrieve, statuses, the
+//   row kept) takes at most 2x the bare retrieve of the same SELECT;
+// - a header sort of 100,000 listed rows takes at most 3x std::sort of the
+//   same keys;
+// - deleting 200 ticked notes with everything they carry rebuilt, in one
+//   commit, stays flat from 1,000 to 100,000 stored notes.
+//
+// Links bizcore; its layouts come with loading it as the client does.
+
+#include "business/delivery/w_bill_list.h"
+
+#include "client/globals.h"
+#include "client/startup.h"
+#include "runtime/app/dialogs.h"
+#include "runtime/app/libraries.h"
+#include "runtime/dw/datastore.h"
+#include "runtime/sql/transaction.h"
+#include "runtime/ui/datawindow.h"
+
+#include <QApplication>
+
+#include "bench/bench_db.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <map>
+#include <vector>
+
+namespace {
+
+// `notes` notes of December 2017 and as many of November, one line each,
+// spread over 2,000 customers and 500 products, with their stock rows.
+QString database(int notes)
+{
+    static std::map<int, QString> made;
+    if (made.count(notes))
+        return made[notes];
+    const QString file = benchdb::freshFile(QStringLiteral("list-%1.db").arg(notes));
+    rt::Transaction t;
+    t.connect(file);
+    const QString rec = QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) ");
+    t.execute(rec
+                  + QStringLiteral("INSERT INTO T_Customer (IID, CustID, CustName) "
+                                   "SELECT i, printf('%06d', i), '客户' || i FROM n"),
+              {2000});
+    t.execute(
+        rec
+            + QStringLiteral(
+                "INSERT INTO T_Bill (IID, BillNO, ShowNO, NYear, NMonth, NDate, SendDate, CustID, CustName, BillNum, "
+                "BillMoney, QkMoney, PreArrears, SumArrears, RcdMan, IsCheck, IsSk, IsCancel, IsPos, BillStatus, Ck) "
+                "SELECT i, 'B' || printf('%08d', i), 'S' || i, 2017, CASE WHEN i % 2 = 0 THEN 12 ELSE 11 END, "
+                "datetime('2017-11-01 08:00:00', '+' || (i % 50) || ' days', '+' || i || ' seconds'), "
+                "'2017-12-01 00:00:00', printf('%06d', i % 2000 + 1), '客户' || (i % 2000 + 1), 1, 10, 10, 0, 10, "
+                "'bench', CASE WHEN i % 3 = 0 THEN '已审核' ELSE '未审核' END, '未收款', 0, 0, '未发货', '产品库' FROM n"),
+        {notes * 2});
+    t.execute(rec
+                  + QStringLiteral("INSERT INTO T_BillDetail (IID, BillNO, NDate, CustID, ProductID, Ck, Ph, Amount, "
+                                   "Price, BillMoney, IsCancel) SELECT i, 'B' || printf('%08d', i), "
+                                   "'2017-11-01 08:00:00', printf('%06d', i % 2000 + 1), printf('%05d', i % 500 + 1), "
+                                   "'产品库', '', 1, 10, 10, 0 FROM n"),
+              {notes * 2});
+    t.execute(QStringLiteral("INSERT INTO T_Store (IID, Ck, PID, Ph, Amount) SELECT ROW_NUMBER() OVER (), Ck, "
+                             "ProductID, '', -COUNT(*) FROM T_BillDetail GROUP BY Ck, ProductID"));
+    t.commit();
+    t.execute(QStringLiteral("ANALYZE"));
+    t.disconnect();
+    made[notes] = file;
+    return file;
+}
+
+// The same SELECT and values that the list sends for the working month.
+void BM_BareRetrieve(benchmark::State& state)
+{
+    rt::Transaction& t = rt::sqlca();
+    t.connect(database(int(state.range(0))));
+    rt::DataStore ds;
+    ds.setDataObject(QStringLiteral("dw_bill_brow"));
+    ds.setTransObject(t);
+    const QString sql = ds.getSQLSelect() + QStringLiteral(" WHERE (NYear = ?) AND (NMonth = ?)");
+    for (auto _ : state) {
+        ds.setSQLSelect(sql, {2017, 12});
+        benchmark::DoNotOptimize(ds.retrieve());
+    }
+    t.disconnect();
+}
+
+void BM_ListRefresh(benchmark::State& state)
+{
+    rt::Transaction& t = rt::sqlca();
+    t.connect(database(int(state.range(0))));
+    startup::loadLanguageTable();
+    startup::makeCaches();
+    auto* w = rt::open(QStringLiteral("w_bill_list")).as<w_bill_list>();
+    w->dw_bill->setRow(5);
+    for (auto _ : state) {
+        w->ue_refresh();
+        benchmark::DoNotOptimize(w->dw_bill->rowCount());
+    }
+    if (w->dw_bill->rowCount() != state.range(0))
+        state.SkipWithError("the month's notes were not all listed");
+    rt::close(w);
+    QCoreApplication::processEvents();
+    t.disconnect();
+}
+
+// 100,000 listed notes sorted by a header click on the customer name.
+void BM_HeaderSort(benchmark::State& state)
+{
+    rt::Transaction& t = rt::sqlca();
+    t.connect(database(50000));
+    auto* w = rt::open(QStringLiteral("w_bill_list")).as<w_bill_list>();
+    w->rb_all->click();
+    for (auto _ : state) {
+        w->dw_bill->triggerEvent(QStringLiteral("clicked"), {0, 0, 0, QStringLiteral("custname_t")});
+        benchmark::DoNotOptimize(w->dw_bill->getRow());
+    }
+    rt::close(w);
+    QCoreApplication::processEvents();
+    t.disconnect();
+}
+
+void BM_StdSortKeys(benchmark::State& state)
+{
+    rt::Transaction& t = rt::sqlca();
+    t.connect(database(50000));
+    rt::RowSet rows;
+    t.select(QStringLiteral("SELECT CustName FROM T_Bill"), {}, rows);
+    std::vector<QString> keys;
+    for (int r = 1; r <= rows.rowCount(); ++r)
+        keys.push_back(rows.value(r, 1).toString());
+    bool descending = false;
+    for (auto _ : state) {
+        std::vector<QString> k = keys;
+        descending = !descending;
+        if (descending)
+            std::sort(k.begin(), k.end(), std::greater<>());
+        else
+            std::sort(k.begin(), k.end());
+        benchmark::DoNotOptimize(k.data());
+    }
+    t.disconnect();
+}
+
+// Answers Yes to the question; the success message is taken as read.
+class YesDialogs : public rt::DialogService {
+public:
+    int messageBox(const rt::MessageBoxRequest&) override { return 1; }
+    int fileOpen(const rt::FileDialogRequest&, QString&, QString&) override { return 0; }
+    int fileSave(const rt::FileDialogRequest&, QString&, QString&) override { return 0; }
+    int printerSetup() override { return 0; }
+};
+
+void BM_DeleteTicked(benchmark::State& state)
+{
+    rt::Transaction& t = rt::sqlca();
+    const QString file = database(int(state.range(0)));
+    for (auto _ : state) {
+        state.PauseTiming();
+        // A copy per round, so that every round deletes 200 notes.
+        const QString copy = file + QStringLiteral(".run");
+        QFile::remove(copy);
+        QFile::copy(file, copy);
+        t.connect(copy);
+        auto* w = rt::open(QStringLiteral("w_bill_list")).as<w_bill_list>();
+        for (int r = 1; r <= 200 && r <= w->dw_bill->rowCount(); ++r)
+            w->dw_bill->setItem(r, QStringLiteral("checkit"), 1);
+        state.ResumeTiming();
+        w->ue_del();
+        state.PauseTiming();
+        QList<rt::Value> left;
+        t.selectInto(QStringLiteral("SELECT COUNT(*) FROM T_Bill"), {}, left);
+        if (left.value(0).toLong() != state.range(0) * 2 - 200)
+            state.SkipWithError("the ticked notes were not deleted");
+        rt::close(w);
+        QCoreApplication::processEvents();
+        t.disconnect();
+        state.ResumeTiming();
+    }
+}
+
+BENCHMARK(BM_BareRetrieve)->Arg(20000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ListRefresh)->Arg(20000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HeaderSort)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StdSortKeys)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DeleteTicked)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    rt::loadLibrary(QStringLiteral("bizcore"), QCoreApplication::applicationDirPath());
+    static YesDialogs dialogs;
+    rt::setDialogService(&dialogs);
+    gs_userid = QStringLiteral("admin");
+    gs_username = QStringLiteral("bench");
+    gv_lang = QStringLiteral("1");
+    gv_year = 2017;
+    gv_month = 12;
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,91 @@
+#include "business/delivery/delivery_print.h"
+
+#include "client/globals.h"
+#include "common/client_settings.h"
+#include "common/open_by_name.h"
+#include "common/options.h"
+#include "runtime/app/dialogs.h"
+#include "runtime/core/format.h"
+#include "runtime/sql/transaction.h"
+
+namespace bizcore::delivery {
+
+namespace {
+
+bool isYes(const QString& optionId) { return f_getoption(rt::Value(optionId)) == u"是"; }
+
+// Option 26 is read straight from the table, as the direct mode always was.
+bool directMode()
+{
+    QList<rt::Value> row;
+    if (rt::sqlca().selectInto(QStringLiteral("SELECT KeyData FROM T_Sys_Option WHERE IID = '26'"), {}, row) != 0)
+        return false;
+    return !row.isEmpty() && !row.first().isNull() && row.first().toString() == u"是";
+}
+
+} // namespace
+
+QString dispatchMessage(const QString& tel)
+{
+    return tel + QStringLiteral("|您好，您的货物已经发出，请注意查收，谢谢！ --") + gv_reguser + QStringLiteral("  ")
+        + rt::format(rt::Value(f_getdate()), QStringLiteral("yyyy-mm-dd hh:mm"));
+}
+
+PrintRequest deliveryNoteRequest(const QString& billNo, const DeliveryPrintChoice& choice)
+{
+    PrintRequest rq;
+    rq.kind = kinds::Delivery;
+    rq.templateId = 1;
+    rq.retrieveArgs = {rt::Value(billNo)};
+    rq.interactive = choice.interactive;
+    rq.pickTemplate = choice.pickTemplate;
+    rq.markPrinted = [billNo, tell = choice.interactive] {
+        return markDocumentPrinted(QStringLiteral("T_Bill"), QStringLiteral("BillNO"), rt::Value(billNo),
+                                   QStringLiteral("1"), tell);
+    };
+    if (choice.styleId > 0) {
+        rq.choice = TemplateChoice::Fixed;
+        rq.templateId = choice.styleId;
+    } else if (directMode()) {
+        rq.choice = TemplateChoice::Fixed;
+        rq.direct = true;
+        return rq;
+    } else {
+        rq.choice = TemplateChoice::FromSettings;
+    }
+    rq.title = rt::Value(gv_reguser);
+    rq.lineKey = QStringLiteral("t_billdetail_iid");
+    rq.filler = FillerRule::WholePages;
+    rq.formats = {
+        {QStringLiteral("price"), documentFormat(QStringLiteral("2"), QStringLiteral("Price"), kPriceFormat)},
+        {QStringLiteral("amount"), documentFormat(QStringLiteral("2"), QStringLiteral("Amount"), kAmountFormat)}};
+    rq.traditional = choice.traditional || isYes(QStringLiteral("27"));
+    rq.printer = choice.printer.isEmpty() ? brix::printSetting(QStringLiteral("Printer"), QString()) : choice.printer;
+    rq.paper = brix::printSetting(QStringLiteral("OutPage"), QStringLiteral("出库单"));
+    rq.preview = isYes(QStringLiteral("42"));
+    if (choice.interactive && isYes(QStringLiteral("32"))) {
+        const QString tel = choice.tel;
+        rq.afterPrinted = [tel] {
+            brix::openByNameOrSay(QStringLiteral("w_sendmsg"), rt::Value(dispatchMessage(tel)));
+        };
+    }
+    return rq;
+}
+
+PrintOutcome printDeliveryNote(const QString& billNo, rt::DataStore& grid, const DeliveryPrintChoice& choice)
+{
+    QList<rt::Value> row;
+    const int rc =
+        rt::sqlca().selectInto(QStringLiteral("SELECT BillNO FROM T_Bill WHERE BillNO = ?"), {rt::Value(billNo)}, row);
+    if (rc != 0) {
+        PrintOutcome out;
+        out.message = rc == 100 ? QStringLiteral("没有找到送货单%1，没有打印！").arg(billNo)
+                                : QStringLiteral("打印没有成功！") + rt::sqlca().sqlErrText();
+        if (choice.interactive)
+            rt::messageBox(gs_msgtitle, out.message, rt::Icon::Exclamation);
+        return out;
+    }
+    return PrintPipeline::run(deliveryNoteRequest(billNo, choice), grid);
+}
+
+} // namespace bizcore::delivery

@@ -1,0 +1,180 @@
+#include "business/delivery/w_bill_find.h"
+
+#include "client/f_lang.h"
+#include "client/globals.h"
+#include "frame/list_nav.h"
+#include "runtime/app/message.h"
+#include "runtime/core/clock.h"
+#include "runtime/sql/transaction.h"
+#include "runtime/ui/controls.h"
+#include "runtime/ui/controls_lists.h"
+#include "runtime/ui/datawindow.h"
+#include "runtime/ui/stockpictures.h"
+
+#include <QGroupBox>
+
+namespace {
+
+rt::StaticText* label(QWidget* c, const char* name, const QString& text, int x, int y, int w, int h,
+                      const QString& face = QStringLiteral("Arial"))
+{
+    auto* t = new rt::StaticText(text, c);
+    t->setObjectName(QString::fromLatin1(name));
+    rt::setControlFont(t, face, -12, 400);
+    rt::setGeometryUnits(t, x, y, w, h);
+    return t;
+}
+
+QString literal(QString text) { return u'\'' + text.replace(u'\'', QStringLiteral("''")) + u'\''; }
+
+QString stamp(const QDateTime& dt) { return dt.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")); }
+
+} // namespace
+
+w_bill_find::w_bill_find()
+{
+    setTitle(QStringLiteral("单据查询"));
+    setFixedSizeUnits(2098, 824);
+    setCentered(true);
+    setWindowIcon(rt::stockPicture(QStringLiteral("AppIcon!")));
+    setBackColor(QColor(236, 243, 252));
+    QWidget* c = client();
+    dw_1 = frame::backgroundPanel(c, 2318, 728);
+    dw_1->setObjectName(QStringLiteral("dw_1"));
+    gb_1 = new QGroupBox(c);
+    gb_1->setObjectName(QStringLiteral("gb_1"));
+    rt::setGeometryUnits(gb_1, 32, 0, 1998, 516);
+    st_7 = label(c, "st_7", QStringLiteral("送货日期："), 91, 76, 379, 84);
+    dp_senddate1 = new rt::DatePicker(c);
+    dp_senddate1->setObjectName(QStringLiteral("dp_senddate1"));
+    rt::setGeometryUnits(dp_senddate1, 453, 56, 622, 112);
+    st_8 = label(c, "st_8", QStringLiteral("-"), 1120, 76, 96, 72);
+    dp_senddate2 = new rt::DatePicker(c);
+    dp_senddate2->setObjectName(QStringLiteral("dp_senddate2"));
+    rt::setGeometryUnits(dp_senddate2, 1239, 56, 635, 112);
+    st_11 = label(c, "st_11", QStringLiteral("签回状态："), 96, 212, 379, 84);
+    ddplb_status = new rt::DropDownListBox(c);
+    ddplb_status->setObjectName(QStringLiteral("ddplb_status"));
+    rt::setControlFont(ddplb_status, QStringLiteral("Arial"), -12, 400);
+    rt::setGeometryUnits(ddplb_status, 453, 208, 622, 92);
+    st_9 = label(c, "st_9", QStringLiteral("其他条件："), 96, 352, 379, 84);
+    ddlb_tj = new rt::DropDownListBox(c);
+    ddlb_tj->setObjectName(QStringLiteral("ddlb_tj"));
+    rt::setControlFont(ddlb_tj, QStringLiteral("宋体"), -12, 400);
+    rt::setGeometryUnits(ddlb_tj, 453, 344, 622, 92);
+    st_6 = label(c, "st_6", QStringLiteral(":"), 1051, 368, 78, 64, QStringLiteral("宋体"));
+    sle_value = new rt::SingleLineEdit(c);
+    sle_value->setObjectName(QStringLiteral("sle_value"));
+    rt::setControlFont(sle_value, QStringLiteral("宋体"), -12, 400);
+    rt::setGeometryUnits(sle_value, 1134, 332, 590, 112);
+    cb_ok = new rt::CommandButton(QStringLiteral("确定(&O)"), c);
+    cb_ok->setObjectName(QStringLiteral("cb_ok"));
+    rt::setControlFont(cb_ok, QStringLiteral("Arial"), -12, 400);
+    rt::setGeometryUnits(cb_ok, 1070, 560, 457, 128);
+    cb_ok->onClicked = [this] { cb_ok_clicked(); };
+    cb_cancel = new rt::CommandButton(QStringLiteral("取消(&C)"), c);
+    cb_cancel->setObjectName(QStringLiteral("cb_cancel"));
+    rt::setControlFont(cb_cancel, QStringLiteral("Arial"), -12, 400);
+    rt::setGeometryUnits(cb_cancel, 1554, 560, 457, 128);
+    cb_cancel->onClicked = [this] {
+        is_where.clear();
+        m_result = bizcore::ListFind();
+        rt::close(this);
+    };
+    dw_tj = new rt::DataWindow(c);
+    dw_tj->setObjectName(QStringLiteral("dw_tj"));
+    dw_tj->setDataObject(QStringLiteral("dw_col_tj"));
+    dw_tj->hide();
+    dw_dict = new rt::DataWindow(c);
+    dw_dict->setObjectName(QStringLiteral("dw_dict"));
+    dw_dict->setDataObject(QStringLiteral("dw_dict"));
+    dw_dict->hide();
+    setTabOrder(ddlb_tj, sle_value);
+    setTabOrder(sle_value, dp_senddate1);
+    setTabOrder(dp_senddate1, dp_senddate2);
+    setTabOrder(dp_senddate2, ddplb_status);
+    setTabOrder(ddplb_status, cb_ok);
+    setTabOrder(cb_ok, cb_cancel);
+}
+
+void w_bill_find::open()
+{
+    is_where.clear();
+    m_result = bizcore::ListFind();
+    setTitle(f_lang(title()));
+    for (rt::StaticText* t : {st_7, st_11, st_9})
+        t->setText(f_lang(t->text()));
+    cb_ok->setText(f_lang(cb_ok->text()));
+    cb_cancel->setText(f_lang(cb_cancel->text()));
+    dp_senddate1->setValue(QDateTime(QDate(gv_year, gv_month, 1), QTime(0, 0)));
+    // The range ends today unless the user moves it.
+    dp_senddate2->setValue(QDateTime(rt::now().date(), QTime(0, 0)));
+
+    dw_dict->setTransObject(rt::sqlca());
+    dw_dict->retrieve(rt::Value(QStringLiteral("签回状态")));
+    ddplb_status->addItem(QString());
+    for (int r = 1; r <= dw_dict->rowCount(); ++r)
+        ddplb_status->addItem(dw_dict->getItemString(r, QStringLiteral("name")));
+    ddplb_status->selectItem(1);
+
+    dw_tj->setTransObject(rt::sqlca());
+    dw_tj->retrieve();
+    ddlb_tj->addItem(QString());
+    for (int r = 1; r <= dw_tj->rowCount(); ++r)
+        ddlb_tj->addItem(dw_tj->getItemString(r, QStringLiteral("cnname")));
+    ddlb_tj->selectItem(1);
+}
+
+bizcore::ListFind w_bill_find::buildResult(const QDate& from, const QDate& to, const QString& status,
+                                           const QString& caption, const QString& typed, const QList<Column>& columns)
+{
+    bizcore::ListFind f;
+    f.cancelled = false;
+    QString text = QStringLiteral("(0=0)");
+    if (!status.isEmpty()) {
+        f.condition.equals(QStringLiteral("T_Bill.BillStatus"), rt::Value(status));
+        text += QStringLiteral(" AND T_Bill.BillStatus = ") + literal(status);
+    }
+    const QString chosen = caption.trimmed();
+    if (!chosen.isEmpty()) {
+        for (const Column& c : columns) {
+            if (c.cnName != chosen)
+                continue;
+            // A name from the settings reaches the statement only when the
+            // table has it.
+            const QString name = c.colName.trimmed();
+            if (bizcore::isTableColumn(QStringLiteral("T_Bill"), name)) {
+                f.condition.contains(QStringLiteral("T_Bill.") + name, typed.trimmed());
+                text += QStringLiteral(" AND T_Bill.") + name + QStringLiteral(" Like ")
+                    + literal(u'%' + typed.trimmed() + u'%');
+            }
+            break;
+        }
+    }
+    f.dateFilter = QStringLiteral(" SendDate >= '%1' AND SendDate <= '%2'")
+                       .arg(stamp(QDateTime(from, QTime(0, 0))), stamp(QDateTime(to, QTime(23, 59, 59))));
+    f.text = text + u'|' + f.dateFilter;
+    return f;
+}
+
+void w_bill_find::cb_ok_clicked()
+{
+    QList<Column> columns;
+    for (int r = 1; r <= dw_tj->rowCount(); ++r)
+        columns << Column{dw_tj->getItemString(r, QStringLiteral("cnname")),
+                          dw_tj->getItemString(r, QStringLiteral("colname"))};
+    m_result = buildResult(dp_senddate1->value().toDateTime().date(), dp_senddate2->value().toDateTime().date(),
+                           ddplb_status->text(), ddlb_tj->text(), sle_value->text(), columns);
+    is_date = m_result.dateFilter;
+    is_where = m_result.text;
+    rt::close(this);
+}
+
+void w_bill_find::close()
+{
+    if (is_where.isEmpty())
+        m_result = bizcore::ListFind();
+    rt::message().clear();
+    rt::message().setParm(rt::Value(is_where));
+    rt::message().setObject(m_result);
+}

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "business/documents/document_list.h"
+#include "runtime/ui/window.h"
+
+#include <QDate>
+#include <QList>
+#include <QPair>
+
+class QGroupBox;
+
+namespace rt {
+class CommandButton;
+class DataWindow;
+class DatePicker;
+class DropDownListBox;
+class SingleLineEdit;
+class StaticText;
+} // namespace rt
+
+// The find dialog "单据查询" of the delivery notes (opened by the list, the
+// editors and the repair list): a delivery-date range, a sign-back state and
+// "a configured head column contains a text". It answers a
+// bizcore::ListFind (also as its text form); Cancel and the close box answer
+// a cancelled one and "".
+class w_bill_find : public rt::ResponseWindow {
+    Q_OBJECT
+public:
+    w_bill_find();
+
+    void open() override;
+    void close() override;
+    void cb_ok_clicked();
+
+    // A configured head column: caption and column name.
+    struct Column {
+        QString cnName, colName;
+    };
+    // The answer of these choices. The column condition needs a caption found
+    // in columns whose name the head table has; values are bound.
+    static bizcore::ListFind buildResult(const QDate& from, const QDate& to, const QString& status,
+                                         const QString& caption, const QString& typed, const QList<Column>& columns);
+
+    QString is_where;
+    QString is_date;
+
+    QGroupBox* gb_1 = nullptr;
+    rt::StaticText *st_7 = nullptr, *st_8 = nullptr, *st_11 = nullptr, *st_9 = nullptr, *st_6 = nullptr;
+    rt::DatePicker *dp_senddate1 = nullptr, *dp_senddate2 = nullptr;
+    rt::DropDownListBox *ddplb_status = nullptr, *ddlb_tj = nullptr;
+    rt::SingleLineEdit* sle_value = nullptr;
+    rt::CommandButton *cb_ok = nullptr, *cb_cancel = nullptr;
+    rt::DataWindow *dw_1 = nullptr, *dw_tj = nullptr, *dw_dict = nullptr;
+
+private:
+    bizcore::ListFind m_result;
+};

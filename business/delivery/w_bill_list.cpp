@@ -1,0 +1,371 @@
+#include "business/delivery/w_bill_list.h"
+
+#include "business/delivery/bill_store.h"
+#include "business/documents/authorisation.h"
+#include "business/stock/recalcset.h"
+#include "business/stock/stock.h"
+#include "client/f_lang.h"
+#include "client/globals.h"
+#include "common/options.h"
+#include "runtime/app/classregistry.h"
+#include "runtime/app/dialogs.h"
+#include "runtime/app/message.h"
+#include "runtime/sql/transaction.h"
+#include "runtime/ui/controls.h"
+#include "runtime/ui/datawindow.h"
+#include "runtime/ui/menu.h"
+
+using rt::Value;
+
+const QString w_bill_list::kApproved = QStringLiteral("已审核");
+const QString w_bill_list::kNotApproved = QStringLiteral("未审核");
+const QString w_bill_list::kPaid = QStringLiteral("已收款");
+
+namespace {
+
+bizcore::DocumentListSpec listSpec()
+{
+    bizcore::DocumentListSpec s;
+    s.title = QStringLiteral("送货单管理");
+    s.menu = QStringLiteral("m_bill_list");
+    s.listLayout = QStringLiteral("dw_bill_brow");
+    s.headTable = QStringLiteral("T_Bill");
+    s.dateColumn = QStringLiteral("SendDate");
+    s.yearColumn = QStringLiteral("NYear");
+    s.monthColumn = QStringLiteral("NMonth");
+    s.ownerColumn = QStringLiteral("RcdMan");
+    s.allRight = QStringLiteral("100102");
+    s.editor = QStringLiteral("w_bill_edit");
+    s.newParm = QString();
+    s.findDialog = QStringLiteral("w_bill_find");
+    s.spareFlag = QStringLiteral("1");
+    s.spareColumns << QStringLiteral("OrderNO");
+    for (int i = 1; i <= 15; ++i)
+        s.spareColumns << QStringLiteral("Rem%1").arg(i);
+    s.quantityFlag = QStringLiteral("2");
+    s.quantityColumn = QStringLiteral("billnum");
+    s.enterAppendColumn = QStringLiteral("rem");
+    s.translatedColumns = {QStringLiteral("billstatus"), QStringLiteral("ischeck")};
+    s.exportTitle = QStringLiteral("送货单");
+    return s;
+}
+
+void inform(const QString& text) { rt::messageBox(gs_msgtitle, text); }
+
+// The menu's internal names where they are not "m_" + caption.
+const QHash<QString, QString>& numberedItems()
+{
+    static const QHash<QString, QString> names{{QStringLiteral("保存"), QStringLiteral("m_0")},
+                                               {QStringLiteral("刷新"), QStringLiteral("m_3")},
+                                               {QStringLiteral("查找"), QStringLiteral("m_1")},
+                                               {QStringLiteral("首张"), QStringLiteral("m_2")}};
+    return names;
+}
+
+} // namespace
+
+const rt::EventTable<w_bill_list>& w_bill_list::userEvents()
+{
+    static const rt::EventTable<w_bill_list> table{
+        {"ue_check", &w_bill_list::ue_check},   {"ue_uncheck", &w_bill_list::ue_uncheck},
+        {"ue_sk", &w_bill_list::ue_sk},         {"ue_cancel", &w_bill_list::ue_cancel},
+        {"ue_status", &w_bill_list::ue_status}, {"ue_exp", &w_bill_list::ue_exp},
+    };
+    return table;
+}
+
+w_bill_list::w_bill_list() : DocumentList(listSpec())
+{
+    dw_print = new rt::DataWindow(client());
+    dw_print->setObjectName(QStringLiteral("dw_print"));
+    dw_print->setDataObject(QStringLiteral("dw_print_001"));
+    dw_print->setFocusPolicy(Qt::NoFocus);
+    rt::setGeometryUnits(dw_print, 1733, 1116, 686, 400);
+    dw_print->hide();
+    // Each retrieve adds the note's rows after those held.
+    dw_print->on(QStringLiteral("retrievestart"), []() { return 2; });
+}
+
+QString w_bill_list::itemName(const QString& caption) const
+{
+    if (!menu)
+        return {};
+    const QString plain = QStringLiteral("m_") + caption;
+    if (menu->item(plain))
+        return plain;
+    const QString numbered = numberedItems().value(caption);
+    return !numbered.isEmpty() && menu->item(numbered) ? numbered : QString();
+}
+
+void w_bill_list::setUpMenu()
+{
+    if (!menu)
+        return;
+    for (const char* c : {"保存", "增行", "减行"}) {
+        const QString name = itemName(QString::fromUtf8(c));
+        if (!name.isEmpty())
+            menu->setToolbarItemVisible(name, false);
+    }
+    // "作废" keeps its designed wording.
+    for (const char* c :
+         {"新增", "修改", "删除", "保存", "增行", "减行",   "刷新", "查找", "打印",   "批量打印", "首张",
+          "上张", "下张", "末张", "发货", "审核", "反审核", "收款", "导出", "快递单", "退出"}) {
+        const QString caption = QString::fromUtf8(c);
+        const QString name = itemName(caption);
+        if (name.isEmpty())
+            continue;
+        menu->setItemText(name, f_lang(caption));
+        menu->setToolbarItemText(name, f_lang(caption));
+    }
+}
+
+void w_bill_list::open()
+{
+    DocumentList::open();
+    if (gv_systype != QLatin1String("3"))
+        return;
+    // The receipt edition: its title in every language, no delivery commands.
+    setTitle(QStringLiteral("收据管理"));
+    for (const char* c : {"发货", "收款", "快递单"}) {
+        const QString name = itemName(QString::fromUtf8(c));
+        if (name.isEmpty())
+            continue;
+        menu->setItemVisible(name, false);
+        menu->setToolbarItemVisible(name, false);
+    }
+    dw_bill->modify(QStringLiteral("senddate_t.text=\"收费日期\""));
+    for (const char* c : {"billstatus", "issk"}) {
+        dw_bill->modify(QString::fromLatin1(c) + QStringLiteral(".visible=0"));
+        dw_bill->modify(QString::fromLatin1(c) + QStringLiteral("_t.visible=0"));
+    }
+    dw_bill->refresh();
+}
+
+void w_bill_list::close() { gv_styleid = 0; }
+
+bool w_bill_list::mayEdit(int row)
+{
+    if (f_getright(Value(QStringLiteral("100202"))) == 0) {
+        inform(QStringLiteral("您没有修改权限，请联系管理员授权！"));
+        return false;
+    }
+    if (dw_bill->getItemString(row, QStringLiteral("ischeck")) == kApproved) {
+        inform(QStringLiteral("该单据已经审核，请反审核后再进行修改！"));
+        return false;
+    }
+    if (dw_bill->getItem(row, QStringLiteral("ispos")).toLong() == 1) {
+        inform(QStringLiteral("前台收银单据不能进行修改操作！"));
+        return false;
+    }
+    return true;
+}
+
+// --- delete -----------------------------------------------------------------
+
+QString w_bill_list::deleteRefusal() const { return QStringLiteral("您没有删除权限，请联系管理员授权！"); }
+QString w_bill_list::deleteQuestion() const { return QStringLiteral("您确定要删除当前送货单吗？"); }
+QString w_bill_list::deleteSuccess() const { return QStringLiteral("送货单删除成功！"); }
+
+bool w_bill_list::deleteDocument(int row, QString* message)
+{
+    rt::Transaction& t = rt::sqlca();
+    const qint64 iid = dw_bill->getItem(row, QStringLiteral("iid")).toLong();
+    rt::RowSet lines;
+    if (t.select(QStringLiteral("SELECT d.IID FROM T_BillDetail d JOIN T_Bill b ON b.BillNO = d.BillNO "
+                                "WHERE b.IID = ? ORDER BY d.IID"),
+                 {Value(iid)}, lines)
+        != 0) {
+        *message = QStringLiteral("删除送货单失败！") + t.sqlErrText();
+        return false;
+    }
+    QList<Value> found;
+    if (t.selectInto(QStringLiteral("SELECT IID FROM T_Bill WHERE IID = ?"), {Value(iid)}, found) == 100)
+        return true; // already gone: nothing of it to delete
+    // The note with its lines and waybill, its arrears out of the later
+    // notes, stock and totals rebuilt, and its own log entry.
+    const bizcore::delivery::DeleteResult r = bizcore::delivery::deleteBill(iid);
+    if (!r.ok) {
+        *message = r.message;
+        return false;
+    }
+    if (f_upload(Value(QStringLiteral("t_bill")), Value(QStringLiteral("delete")), Value(iid)) != 1)
+        return false; // f_upload has said why
+    for (int i = 1; i <= lines.rowCount(); ++i)
+        if (f_upload(Value(QStringLiteral("t_billdetail")), Value(QStringLiteral("delete")), lines.value(i, 1)) != 1)
+            return false;
+    return true;
+}
+
+// --- status commands ------------------------------------------------------------
+
+bool w_bill_list::setStatus(int row, const QString& sql, const QList<Value>& params, const QString& column,
+                            const Value& value)
+{
+    rt::Transaction& t = rt::sqlca();
+    rt::UnitOfWork unit(t);
+    // A note that is no longer there is no success either.
+    if (unit.failed() || t.execute(sql, params) != 0 || !unit.commit())
+        return false;
+    dw_bill->setItem(row, column, value);
+    dw_bill->resetUpdate();
+    return true;
+}
+
+void w_bill_list::ue_check()
+{
+    const int row = currentRow();
+    if (row < 1)
+        return;
+    if (dw_bill->getItemString(row, QStringLiteral("ischeck")) == kApproved) {
+        inform(QStringLiteral("该单据已经审核，不能重复审核！"));
+        return;
+    }
+    const QString billNo = dw_bill->getItemString(row, QStringLiteral("billno"));
+    if (setStatus(row, QStringLiteral("UPDATE T_Bill SET IsCheck = ?, CheckMan = ? WHERE BillNO = ?"),
+                  {Value(kApproved), Value(gs_username), Value(billNo)}, QStringLiteral("ischeck"), Value(kApproved)))
+        inform(QStringLiteral("审核成功！"));
+    else
+        inform(QStringLiteral("审核没有成功，请重试！"));
+}
+
+void w_bill_list::ue_uncheck()
+{
+    if (!bizcore::askAuthorisationPassword()) {
+        inform(QStringLiteral("您输入的反审核密码不正确，请重试！"));
+        return;
+    }
+    const int row = currentRow();
+    if (row < 1)
+        return;
+    if (dw_bill->getItemString(row, QStringLiteral("ischeck")) == kNotApproved) {
+        inform(QStringLiteral("该单据未经审核，不需要进行反审核！"));
+        return;
+    }
+    const QString billNo = dw_bill->getItemString(row, QStringLiteral("billno"));
+    if (setStatus(row, QStringLiteral("UPDATE T_Bill SET IsCheck = ? WHERE BillNO = ?"),
+                  {Value(kNotApproved), Value(billNo)}, QStringLiteral("ischeck"), Value(kNotApproved)))
+        inform(QStringLiteral("反审核成功！"));
+    else
+        inform(QStringLiteral("反审核没有成功，请重试！"));
+}
+
+void w_bill_list::ue_sk()
+{
+    const int row = currentRow();
+    if (row < 1)
+        return;
+    if (dw_bill->getItemString(row, QStringLiteral("issk")) == kPaid) {
+        inform(QStringLiteral("该单据已经收款，不能重复收款！"));
+        return;
+    }
+    const QString billNo = dw_bill->getItemString(row, QStringLiteral("billno"));
+    if (setStatus(row, QStringLiteral("UPDATE T_Bill SET IsSk = ? WHERE BillNO = ?"), {Value(kPaid), Value(billNo)},
+                  QStringLiteral("issk"), Value(kPaid)))
+        inform(QStringLiteral("收款成功！"));
+    else
+        inform(QStringLiteral("收款没有成功，请重试！"));
+}
+
+void w_bill_list::ue_cancel()
+{
+    const int row = currentRow();
+    if (row < 1)
+        return;
+    if (f_getright(Value(QStringLiteral("100202"))) == 0) {
+        inform(QStringLiteral("您没有作废操作的权限，请联系管理员授权！"));
+        return;
+    }
+    if (dw_bill->getItem(row, QStringLiteral("iscancel")).toLong() == 1) {
+        inform(QStringLiteral("该单据已经作废，不能重复作废！"));
+        return;
+    }
+    if (dw_bill->getItemString(row, QStringLiteral("ischeck")) == kApproved) {
+        inform(QStringLiteral("该单据已经审核，请取消审核后再作废！"));
+        return;
+    }
+    if (rt::messageBox(gs_msgtitle, QStringLiteral("单据一经作废不可恢复，您确定要作废这张单据吗？"),
+                       rt::Icon::Question, rt::Buttons::YesNo, 2)
+        != 1)
+        return;
+    const QString billNo = dw_bill->getItemString(row, QStringLiteral("billno"));
+    rt::Transaction& t = rt::sqlca();
+    bool ok = false;
+    {
+        rt::UnitOfWork unit(t);
+        // The voided note leaves the stock and its customer's totals.
+        bizcore::RecalcSet recalc;
+        recalc.addStored(bizcore::DocKind::Delivery, billNo);
+        ok = !unit.failed()
+            && t.execute(QStringLiteral("UPDATE T_Bill SET IsCancel = 1 WHERE BillNO = ?"), {billNo}) == 0
+            && t.execute(QStringLiteral("UPDATE T_BillDetail SET IsCancel = 1 WHERE BillNO = ?"), {billNo}) != -1
+            && recalc.run() && unit.commit();
+    }
+    if (!ok) {
+        inform(QStringLiteral("作废没有成功，请重试！"));
+        return;
+    }
+    dw_bill->setItem(row, QStringLiteral("iscancel"), Value(1));
+    dw_bill->resetUpdate();
+    inform(QStringLiteral("作废成功！"));
+}
+
+void w_bill_list::ue_status()
+{
+    const int row = currentRow();
+    if (row < 1)
+        return;
+    const QString billNo = dw_bill->getItemString(row, QStringLiteral("billno"));
+    rt::message().clear();
+    rt::open(QStringLiteral("w_billstatus"));
+    const QString status = rt::message().stringParm.isNull() ? QString() : rt::message().stringParm.toString();
+    if (status.isEmpty())
+        return;
+    rt::Transaction& t = rt::sqlca();
+    QString error;
+    {
+        rt::UnitOfWork unit(t);
+        if (!unit.failed()
+            && t.execute(QStringLiteral("UPDATE T_Bill SET BillStatus = ? WHERE BillNO = ?"),
+                         {Value(status), Value(billNo)})
+                == 0
+            && unit.commit()) {
+            dw_bill->setItem(row, QStringLiteral("billstatus"), Value(status));
+            dw_bill->resetUpdate();
+            return;
+        }
+        error = t.sqlErrText();
+    }
+    inform(QStringLiteral("签回没有成功！") + error);
+}
+
+QString w_bill_list::waybillParm()
+{
+    const int current = currentRow();
+    if (current < 1)
+        return {};
+    auto waybillOf = [this](int row) {
+        QList<Value> found;
+        const qint64 iid = dw_bill->getItem(row, QStringLiteral("iid")).toLong();
+        if (rt::sqlca().selectInto(QStringLiteral("SELECT MIN(IID) FROM T_Bill_Exp WHERE SendBillID = ?"), {iid}, found)
+                != 0
+            || found.isEmpty() || found.first().isNull())
+            return QStringLiteral("0");
+        return QString::number(found.first().toLong());
+    };
+    const QList<int> ticked = tickedRows();
+    if (ticked.isEmpty())
+        return waybillOf(current);
+    QStringList numbers;
+    for (int row : ticked)
+        numbers << waybillOf(row);
+    return numbers.join(u',');
+}
+
+void w_bill_list::ue_exp()
+{
+    const QString parm = waybillParm();
+    // The waybill window comes with the waybills' own library.
+    if (parm.isEmpty() || !rt::ClassRegistry::global().findClass(QStringLiteral("w_bill_exp")))
+        return;
+    rt::openWithParm(QStringLiteral("w_bill_exp"), Value(parm));
+}

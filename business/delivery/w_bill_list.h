@@ -1,0 +1,58 @@
+#pragma once
+
+#include "business/documents/document_list.h"
+
+namespace rt {
+class DataWindow;
+}
+
+// The delivery-note list (receipts in edition 3): the document list over
+// dw_bill_brow with the note's own commands: approve, un-approve behind the
+// authorisation password, mark paid, void, sign-back state, print and the
+// waybills. Every command tests the stored values the grid holds and runs
+// as one unit of work.
+class w_bill_list : public bizcore::DocumentList {
+    Q_OBJECT
+    RT_USER_EVENTS(w_bill_list, bizcore::DocumentList)
+public:
+    w_bill_list();
+
+    void open() override;
+    void close() override;
+
+    void ue_check();
+    void ue_uncheck();
+    void ue_sk();
+    void ue_cancel();
+    void ue_status();
+    // The waybills of the ticked notes, or of the current one, in w_bill_exp.
+    void ue_exp();
+    // Its parameter: the waybill of each ticked note in list order ("0" for
+    // none), joined by ","; of the current note when none is ticked; "" for
+    // no current row.
+    QString waybillParm();
+
+    // The number of a note kind and its number for the print-item dialog
+    // ("XS" + number).
+    static QString printSelectParm(const QString& billNo) { return QStringLiteral("XS") + billNo; }
+
+    rt::DataWindow* dw_print = nullptr; // the print form (dw_print_001)
+
+    static const QString kApproved, kNotApproved, kPaid;
+
+protected:
+    bool mayEdit(int row) override;
+    QString deleteRight() const override { return QStringLiteral("100203"); }
+    QString deleteRefusal() const override;
+    QString deleteQuestion() const override;
+    QString deleteSuccess() const override;
+    bool deleteDocument(int row, QString* message) override;
+    void setUpMenu() override;
+
+private:
+    // One status update of the current note in its own unit of work; the
+    // grid cell takes value after the commit.
+    bool setStatus(int row, const QString& sql, const QList<rt::Value>& params, const QString& column,
+                   const rt::Value& value);
+    QString itemName(const QString& caption) const;
+};

@@ -1,0 +1,526 @@
+#include "business/documents/document_list.h"
+
+#include "business/menus/item_table_menu.h"
+#include "business/templates/column_settings.h"
+#include "client/f_lang.h"
+#include "client/globals.h"
+#include "common/dwtoexcel.h"
+#include "common/options.h"
+#include "frame/list_menu.h"
+#include "runtime/app/classregistry.h"
+#include "runtime/app/dialogs.h"
+#include "runtime/app/message.h"
+#include "runtime/core/clock.h"
+#include "runtime/dw/layouttext.h"
+#include "runtime/sql/transaction.h"
+#include "runtime/ui/controls.h"
+#include "runtime/ui/datawindow.h"
+#include "runtime/ui/menu.h"
+
+#include <QFrame>
+#include <QRegularExpression>
+#include <QSet>
+
+namespace bizcore {
+
+// --- ListStatement ----------------------------------------------------------
+
+ListStatement& ListStatement::where(const QString& condition, const QList<rt::Value>& params)
+{
+    m_conditions << condition;
+    m_params << params;
+    return *this;
+}
+
+ListStatement& ListStatement::where(const ListStatement& other)
+{
+    m_conditions << other.m_conditions;
+    m_params << other.m_params;
+    return *this;
+}
+
+ListStatement& ListStatement::equals(const QString& column, const rt::Value& value)
+{
+    return where(column + QStringLiteral(" = ?"), {value});
+}
+
+ListStatement& ListStatement::contains(const QString& column, const QString& text)
+{
+    return where(column + QStringLiteral(" LIKE ?"), {rt::Value(u'%' + text + u'%')});
+}
+
+QString ListStatement::condition() const
+{
+    QStringList parts;
+    for (const QString& c : m_conditions)
+        parts << u'(' + c + u')';
+    return parts.join(QStringLiteral(" AND "));
+}
+
+QString ListStatement::sql() const
+{
+    return m_conditions.isEmpty() ? m_base : m_base + QStringLiteral(" WHERE ") + condition();
+}
+
+bool isTableColumn(const QString& table, const QString& column)
+{
+    static const QRegularExpression identifier(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    if (!identifier.match(column).hasMatch() || !identifier.match(table).hasMatch())
+        return false;
+    rt::RowSet rs;
+    return rt::sqlca().select(QStringLiteral("SELECT %1 FROM %2 WHERE 1 = 0").arg(column, table), {}, rs) == 0;
+}
+
+QDate weekStart(const QDate& today) { return today.addDays(1 - today.dayOfWeek()); }
+
+// --- DocumentList -------------------------------------------------------------
+
+const rt::EventTable<DocumentList>& DocumentList::userEvents()
+{
+    static const rt::EventTable<DocumentList> table{
+        {"ue_refresh", &DocumentList::ue_refresh}, {"ue_new", &DocumentList::ue_new},
+        {"ue_edit", &DocumentList::ue_edit},       {"ue_del", &DocumentList::ue_del},
+        {"ue_find", &DocumentList::ue_find},       {"ue_export", &DocumentList::ue_export},
+    };
+    return table;
+}
+
+namespace {
+
+rt::RadioButton* radio(QWidget* parent, const char* name, const char* caption, int x, const std::function<void()>& f)
+{
+    auto* rb = new rt::RadioButton(QString::fromUtf8(caption), parent);
+    rb->setObjectName(QString::fromLatin1(name));
+    rt::setControlFont(rb, QStringLiteral("Tahoma"), -12, 400);
+    rt::setGeometryUnits(rb, x, 236, 416, 76);
+    rb->onClicked = f;
+    return rb;
+}
+
+} // namespace
+
+DocumentList::DocumentList(DocumentListSpec spec) : m_spec(std::move(spec))
+{
+    setTitle(m_spec.title);
+    resizeUnits(4686, 2416);
+    setCentered(true);
+    setWindowState(windowState() | Qt::WindowMaximized);
+
+    if (!m_spec.menu.isEmpty() && rt::ClassRegistry::global().findClass(m_spec.menu)) {
+        menu = rt::createMenu(m_spec.menu, this);
+        if (auto* table = qobject_cast<ItemTableMenu*>(menu))
+            table->attachTo(this);
+        else
+            frame::styleListToolbar(*menu, this);
+    }
+
+    buildPeriodRow();
+
+    dw_bill = new rt::DataWindow(client());
+    dw_bill->setObjectName(QStringLiteral("dw_bill"));
+    dw_bill->setDataObject(m_spec.listLayout);
+    dw_bill->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    dw_bill->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    rt::setGeometryUnits(dw_bill, 0, 356, 4622, 1800);
+    setUpGrid();
+
+    ln_1 = new QFrame(client());
+    ln_1->setObjectName(QStringLiteral("ln_1"));
+    ln_1->setFrameShape(QFrame::HLine);
+    ln_1->setFrameShadow(QFrame::Sunken);
+    rt::setGeometryUnits(ln_1, -18, 192, 4640, 8);
+}
+
+void DocumentList::buildPeriodRow()
+{
+    QWidget* c = client();
+    st_1 = new rt::StaticText(m_spec.dateRange ? QStringLiteral("日期范围") : QStringLiteral("显示范围"), c);
+    st_1->setObjectName(QStringLiteral("st_1"));
+    rt::setControlFont(st_1, QStringLiteral("Tahoma"), -12, 400);
+    rt::setGeometryUnits(st_1, 41, 240, 379, 76);
+    if (m_spec.dateRange) {
+        auto picker = [&](const char* name, int x) {
+            auto* dp = new rt::DatePicker(c);
+            dp->setObjectName(QString::fromLatin1(name));
+            dp->setFormat(QStringLiteral("yyyy-mm-dd"));
+            rt::setGeometryUnits(dp, x, 224, 560, 92);
+            return dp;
+        };
+        // A list starts on the working month up to today.
+        dp_1 = picker("dp_1", 434);
+        dp_1->setValue(QDateTime(QDate(gv_year, gv_month, 1), QTime(0, 0)));
+        dp_2 = picker("dp_2", 1060);
+        dp_2->setValue(QDateTime(rt::now().date(), QTime(0, 0)));
+        return;
+    }
+    auto refresh = [this] { ue_refresh(); };
+    rb_all = radio(c, "rb_all", "显示全部", 434, refresh);
+    rb_today = radio(c, "rb_today", "显示本日", 2395, refresh);
+    rb_week = radio(c, "rb_week", "显示本周", 1897, refresh);
+    rb_month = radio(c, "rb_month", "显示本月", 1371, refresh);
+    rb_year = radio(c, "rb_year", "显示本年", 887, refresh);
+    rb_month->setChecked(true);
+}
+
+void DocumentList::setUpGrid()
+{
+    rt::DataWindow* grid = dw_bill;
+    grid->on(QStringLiteral("rowfocuschanged"), [grid](int currentrow) { frame::highlightOnly(*grid, currentrow); });
+    grid->on(QStringLiteral("clicked"), [this, grid](int, int, int row, const QString& dwo) {
+        headerClicked(dwo);
+        frame::highlightOnly(*grid, row);
+    });
+    grid->on(QStringLiteral("doubleclicked"), [this](int, int, int row, const QString&) {
+        if (row > 0)
+            ue_edit();
+    });
+    grid->on(QStringLiteral("ue_keyenter"), [this]() { return keyEnter(); });
+    // Typing replaces what the cell held.
+    grid->on(QStringLiteral("itemfocuschanged"), [grid](int, const QString&) { grid->selectText(1, 100); });
+    // A rejected value is named: 0 leaves the grid's own message.
+    grid->on(QStringLiteral("itemerror"), [](int, const QString&, const QString&) { return 0; });
+}
+
+void DocumentList::headerClicked(const QString& object)
+{
+    if (!m_spec.headerSort || !object.endsWith(QLatin1String("_t")))
+        return;
+    const QString column = object.left(object.size() - 2);
+    QString order = QStringLiteral(" A");
+    if (is_precol == column) {
+        order = QStringLiteral(" D");
+        is_precol.clear();
+    } else {
+        is_precol = column;
+    }
+    // Only the grid's own columns sort; a header of anything else (the row
+    // number) changes the remembered column all the same.
+    if (dw_bill->dataStore().columnNumber(column) < 1)
+        return;
+    dw_bill->setSort(column + order);
+    dw_bill->sort();
+    frame::highlightOnly(*dw_bill, dw_bill->getRow());
+}
+
+int DocumentList::keyEnter()
+{
+    const QString column = dw_bill->getColumnName().toLower();
+    const int row = dw_bill->getRow();
+    if (!m_spec.enterAppendColumn.isEmpty() && column == m_spec.enterAppendColumn) {
+        if (row < 1)
+            return 1;
+        if (row == dw_bill->rowCount())
+            dw_bill->insertRow(0);
+    }
+    dw_bill->advance();
+    return 1;
+}
+
+void DocumentList::open()
+{
+    setUpMenu();
+    dw_bill->setTransObject(rt::sqlca());
+    is_sql = dw_bill->dataStore().getSQLSelect();
+    fu_setcol();
+    applyQuantityFormat();
+    setTitle(f_lang(m_spec.title));
+    translateCaptions();
+    ue_refresh();
+}
+
+void DocumentList::setUpMenu()
+{
+    if (auto* table = qobject_cast<ItemTableMenu*>(menu))
+        table->translate();
+}
+
+void DocumentList::translateCaptions()
+{
+    st_1->setText(f_lang(st_1->text()) + u':');
+    for (rt::RadioButton* rb : {rb_all, rb_year, rb_month, rb_week, rb_today})
+        if (rb)
+            rb->setText(f_lang(rb->text()));
+}
+
+void DocumentList::activate() { gv_window = this; }
+
+void DocumentList::resize(int, int, int)
+{
+    if (!ln_1 || !dw_bill)
+        return;
+    const int w = widthUnits();
+    const int h = heightUnits();
+    rt::setGeometryUnits(ln_1, -18, 192, std::max(0, w + 18), 8);
+    rt::resizeUnits(dw_bill, std::max(0, w - 100), std::max(0, h - 700));
+}
+
+int DocumentList::fu_setcol()
+{
+    if (m_spec.spareFlag.isEmpty())
+        return 1;
+    ColumnSettings settings(m_spec.spareFlag);
+    settings.load(); // one query serves every spare column
+    for (const QString& column : m_spec.spareColumns) {
+        const ColumnSetting* found = nullptr;
+        for (const ColumnSetting& s : settings.rows()) {
+            if (s.colName.compare(column, Qt::CaseInsensitive) == 0) {
+                found = &s;
+                break;
+            }
+        }
+        // The first row of the name decides; a missing or short one leaves
+        // the column as the layout has it.
+        if (!found || found->colLen.isNull() || found->colLen.toDecimal() < rt::Decimal(1))
+            continue;
+        const QString name = column.toLower();
+        dw_bill->modify(name + QStringLiteral(".visible=1"));
+        dw_bill->modify(name + QStringLiteral("_t.text=") + rt::writeLayoutValue(found->cnName, rt::Quote::Double));
+        dw_bill->modify(name + QStringLiteral("_t.visible=1"));
+    }
+    dw_bill->refresh();
+    return 1;
+}
+
+void DocumentList::applyQuantityFormat()
+{
+    if (m_spec.quantityColumn.isEmpty())
+        return;
+    const QString format = colFormat(m_spec.quantityFlag, QStringLiteral("Amount"));
+    if (format.isEmpty())
+        return;
+    const QString value = rt::writeLayoutValue(format, rt::Quote::Double);
+    dw_bill->modify(m_spec.quantityColumn + QStringLiteral(".format=") + value);
+    dw_bill->modify(QStringLiteral("s_") + m_spec.quantityColumn + QStringLiteral(".format=") + value);
+    dw_bill->refresh();
+}
+
+ListPeriod DocumentList::period() const
+{
+    if (!rb_all)
+        return ListPeriod::All;
+    if (rb_all->isChecked())
+        return ListPeriod::All;
+    if (rb_year->isChecked())
+        return ListPeriod::Year;
+    if (rb_month->isChecked())
+        return ListPeriod::Month;
+    if (rb_week->isChecked())
+        return ListPeriod::Week;
+    return ListPeriod::Today;
+}
+
+ListStatement DocumentList::periodCondition(const QDate& today) const
+{
+    ListStatement s;
+    if (m_spec.dateRange) {
+        const QDate from = dp_1->value().toDateTime().date();
+        const QDate to = dp_2->value().toDateTime().date();
+        s.where(m_spec.dateColumn + QStringLiteral(" >= ? AND ") + m_spec.dateColumn + QStringLiteral(" <= ?"),
+                {rt::Value(QDateTime(from, QTime(0, 0))), rt::Value(QDateTime(to, QTime(23, 59, 59)))});
+        return s;
+    }
+    switch (period()) {
+    case ListPeriod::All: break;
+    case ListPeriod::Year: s.equals(m_spec.yearColumn, rt::Value(int(gv_year))); break;
+    case ListPeriod::Month:
+        s.equals(m_spec.yearColumn, rt::Value(int(gv_year)));
+        s.equals(m_spec.monthColumn, rt::Value(int(gv_month)));
+        break;
+    case ListPeriod::Week:
+        s.where(m_spec.dateColumn + QStringLiteral(" >= ?"), {rt::Value(QDateTime(weekStart(today), QTime(0, 0)))});
+        break;
+    case ListPeriod::Today:
+        s.where(m_spec.dateColumn + QStringLiteral(" >= ?"), {rt::Value(QDateTime(today, QTime(0, 0)))});
+        break;
+    }
+    return s;
+}
+
+void DocumentList::addOwnRecords(ListStatement& statement) const
+{
+    if (m_spec.ownerColumn.isEmpty() || gs_userid == QLatin1String("admin"))
+        return;
+    if (!m_spec.allRight.isEmpty() && f_getright(rt::Value(m_spec.allRight)) == 1)
+        return;
+    statement.equals(m_spec.ownerColumn, rt::Value(gs_username));
+}
+
+int DocumentList::retrieveList(const ListStatement& statement, const QString& filter, bool restoreRow)
+{
+    rt::DataStore& ds = dw_bill->dataStore();
+    ds.setSQLSelect(statement.sql(), statement.params());
+    dw_bill->setTransObject(rt::sqlca());
+    const int kept = dw_bill->getRow();
+    dw_bill->setRedraw(false);
+    const int n = dw_bill->retrieve();
+    dw_bill->setFilter(filter);
+    dw_bill->filter();
+    translateStatuses();
+    if (restoreRow && kept > 0 && dw_bill->rowCount() >= kept)
+        frame::highlightOnly(*dw_bill, kept);
+    else
+        frame::highlightOnly(*dw_bill, currentRow());
+    dw_bill->setRedraw(true);
+    return n;
+}
+
+void DocumentList::translateStatuses()
+{
+    // Statuses show in the interface language; the grid keeps the stored
+    // texts, which the commands test.
+    if (gv_lang == QLatin1String("1") || m_spec.translatedColumns.isEmpty())
+        return;
+    for (const QString& column : m_spec.translatedColumns) {
+        QSet<QString> seen;
+        QString values;
+        for (int r = 1; r <= dw_bill->rowCount(); ++r) {
+            const QString stored = dw_bill->getItemString(r, column);
+            if (stored.isEmpty() || seen.contains(stored))
+                continue;
+            seen.insert(stored);
+            values += f_lang(stored.trimmed()) + u'\t' + stored + u'/';
+        }
+        if (!values.isEmpty())
+            dw_bill->modify(column + QStringLiteral(".values=") + rt::writeLayoutValue(values, rt::Quote::Double));
+    }
+    dw_bill->refresh();
+}
+
+void DocumentList::ue_refresh()
+{
+    ListStatement s(is_sql);
+    s.where(periodCondition(rt::now().date()));
+    addOwnRecords(s);
+    // The period is in the statement: no filter of a find stays behind.
+    retrieveList(s, QString(), true);
+}
+
+void DocumentList::applyFind(const ListFind& find)
+{
+    ListStatement s(is_sql);
+    s.where(find.condition);
+    addOwnRecords(s);
+    retrieveList(s, find.dateFilter, false);
+    if (dw_bill->rowCount() > 0)
+        dw_bill->setRow(1);
+    fu_seek(1);
+}
+
+void DocumentList::ue_find()
+{
+    if (m_spec.findDialog.isEmpty())
+        return;
+    rt::message().clear();
+    rt::open(m_spec.findDialog);
+    const ListFind* find = rt::message().object<ListFind>();
+    if (!find || find->cancelled)
+        return;
+    applyFind(*find);
+}
+
+int DocumentList::currentRow() const
+{
+    const int row = dw_bill->getRow();
+    return row >= 1 && row <= dw_bill->rowCount() ? row : 0;
+}
+
+bool DocumentList::mayEdit(int) { return true; }
+
+void DocumentList::ue_new()
+{
+    if (m_spec.editor.isEmpty())
+        return;
+    rt::openWithParm(m_spec.editor, rt::Value(m_spec.newParm));
+    ue_refresh();
+}
+
+void DocumentList::ue_edit()
+{
+    const int row = currentRow();
+    if (row < 1 || m_spec.editor.isEmpty() || !mayEdit(row))
+        return;
+    const qint64 key = dw_bill->getItem(row, m_spec.keyColumn).toLong();
+    rt::openWithParm(m_spec.editor, rt::Value(QString::number(key)));
+}
+
+bool DocumentList::isTicked(int row) const
+{
+    const rt::Value v = dw_bill->getItem(row, m_spec.tickColumn);
+    return !v.isNull() && v.toLong() != 0;
+}
+
+QList<int> DocumentList::tickedRows() const
+{
+    QList<int> rows;
+    for (int r = 1; r <= dw_bill->rowCount(); ++r)
+        if (isTicked(r))
+            rows << r;
+    return rows;
+}
+
+QString DocumentList::deleteQuestion() const { return QStringLiteral("您确定要删除当前记录吗？"); }
+
+bool DocumentList::deleteDocument(int, QString*) { return false; }
+
+void DocumentList::ue_del()
+{
+    const QString right = deleteRight();
+    if (!right.isEmpty() && f_getright(rt::Value(right)) == 0) {
+        rt::messageBox(gs_msgtitle, deleteRefusal());
+        return;
+    }
+    dw_bill->acceptText();
+    const QList<int> ticked = tickedRows();
+    // Nothing ticked: nothing to ask, delete or log.
+    if (ticked.isEmpty())
+        return;
+    if (rt::messageBox(gs_msgtitle, deleteQuestion(), rt::Icon::Question, rt::Buttons::YesNo, 2) != 1)
+        return;
+    QString message;
+    bool ok = true;
+    {
+        rt::UnitOfWork unit(rt::sqlca());
+        ok = !unit.failed();
+        for (int row : ticked) {
+            if (!ok)
+                break;
+            ok = deleteDocument(row, &message);
+        }
+        if (ok && !unit.commit()) {
+            ok = false;
+            message = QStringLiteral("删除没有成功！") + rt::sqlca().sqlErrText();
+        }
+    } // a unit left without its commit is rolled back whole
+    if (!ok) {
+        if (!message.isEmpty())
+            rt::messageBox(gs_msgtitle, message);
+        return;
+    }
+    ue_refresh();
+    if (!deleteSuccess().isEmpty())
+        rt::messageBox(gs_msgtitle, deleteSuccess());
+}
+
+void DocumentList::ue_export()
+{
+    const QString title = m_spec.exportTitle.isEmpty() ? this->title() : m_spec.exportTitle;
+    dw_bill->setRedraw(false);
+    f_dwtoexcel(dw_bill->dataStore(), rt::Value(title), rt::Value(QString()));
+    dw_bill->setRedraw(true);
+}
+
+int DocumentList::fu_seek(int li_flag)
+{
+    const int count = dw_bill->rowCount();
+    // Stepping back without a current row lands on the last row.
+    if (count > 0 && li_flag == 2 && dw_bill->getRow() < 1) {
+        frame::highlightOnly(*dw_bill, count);
+        dw_bill->scrollToRow(count);
+        return 1;
+    }
+    frame::seekRow(*dw_bill, li_flag);
+    frame::highlightOnly(*dw_bill, currentRow());
+    return 1;
+}
+
+} // namespace bizcore

@@ -1,0 +1,199 @@
+#pragma once
+
+#include "frame/list_nav.h"
+#include "runtime/core/value.h"
+#include "runtime/ui/window.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+class QFrame;
+
+namespace rt {
+class DataWindow;
+class DatePicker;
+class Menu;
+class RadioButton;
+class StaticText;
+} // namespace rt
+
+// The document lists (delivery notes, current accounts, stock movements,
+// the other document kinds, the repair list) share one window: a grid over
+// the kind's head table whose SELECT is kept as opened and narrowed on
+// every refresh by the chosen period and the own-records rule, a tick
+// column, one highlighted row, header sorting, the spare head columns of
+// the column settings, new and edit through the kind's editor, delete of
+// the ticked documents in one unit of work, and export. A kind configures
+// it through DocumentListSpec and adds its own commands.
+namespace bizcore {
+
+// A SELECT and the conditions joined to it with AND. Every value goes as a
+// bound parameter: a condition names its values with "?" and hands them
+// along, so a quote or "%" in a typed text never changes the statement.
+class ListStatement {
+public:
+    ListStatement() = default;
+    explicit ListStatement(QString base) : m_base(std::move(base)) {}
+
+    // Adds (condition); each "?" in it takes the next of params.
+    ListStatement& where(const QString& condition, const QList<rt::Value>& params = {});
+    // Adds every condition of other (its base is not used).
+    ListStatement& where(const ListStatement& other);
+    // column = value.
+    ListStatement& equals(const QString& column, const rt::Value& value);
+    // column LIKE '%text%': "%" and "_" the user typed keep their wildcard
+    // meaning; quotes are data.
+    ListStatement& contains(const QString& column, const QString& text);
+
+    QString base() const { return m_base; }
+    // The conditions alone, "(a) AND (b)"; "" for none.
+    QString condition() const;
+    // base + " WHERE " + conditions (base alone when there are none).
+    QString sql() const;
+    const QList<rt::Value>& params() const { return m_params; }
+    bool hasConditions() const { return !m_conditions.isEmpty(); }
+
+private:
+    QString m_base;
+    QStringList m_conditions;
+    QList<rt::Value> m_params;
+};
+
+// A column name taken from settings: a plain identifier that the table has
+// (one probe on sqlca). Anything else is refused.
+bool isTableColumn(const QString& table, const QString& column);
+
+// The periods of the list's radio row.
+enum class ListPeriod { All, Year, Month, Week, Today };
+
+// The first day of today's week: weeks run Monday to Sunday.
+QDate weekStart(const QDate& today);
+
+// What a find dialog hands its opener: the condition (bound values) and the
+// date range as a grid filter, as two fields, so that nothing typed can
+// split them; text is the one-text form for openers that read text only
+// ("" when cancelled).
+struct ListFind {
+    bool cancelled = true;
+    ListStatement condition; // conditions on the head table, no base
+    QString dateFilter;      // grid filter over the list's date column
+    QString text;            // "(0=0)…|date filter"
+};
+
+struct DocumentListSpec {
+    QString title;       // Chinese; through f_lang at open
+    QString menu;        // menu class attached by name ("m_bill_list"); "" none
+    QString listLayout;  // "dw_bill_brow"
+    QString headTable;   // "T_Bill"
+    QString dateColumn;  // "SendDate": week, today and date ranges
+    QString yearColumn;  // "NYear"
+    QString monthColumn; // "NMonth"
+    QString ownerColumn; // "RcdMan": the own-records rule
+    QString allRight;    // "100102": sees every user's documents
+    QString tickColumn = QStringLiteral("checkit");
+    QString keyColumn = QStringLiteral("iid");
+    QString editor;         // editor class opened by new and edit; "" none
+    QString newParm;        // what new hands the editor ("" or "0", as each editor reads it)
+    QString findDialog;     // answers a ListFind; "" none
+    bool dateRange = false; // two date pickers instead of the period radios
+    bool headerSort = true;
+    QString spareFlag;             // T_Bill_Col head flag of the spare columns; "" none
+    QStringList spareColumns;      // orderno, rem1…rem15
+    QString quantityFlag;          // T_Bill_Col flag of the quantity format ("2": the lines' "Amount")
+    QString quantityColumn;        // "billnum"; its total "s_" + column takes the same format
+    QString enterAppendColumn;     // Enter in it on the last row appends a row ("rem"); "" none
+    QStringList translatedColumns; // shown in the interface language, stored as they are
+    QString exportTitle;           // the workbook's title; "" = the window title
+};
+
+class DocumentList : public frame::ListNav<rt::MainWindow> {
+    Q_OBJECT
+    RT_USER_EVENTS(DocumentList, frame::ListNav<rt::MainWindow>)
+public:
+    explicit DocumentList(DocumentListSpec spec);
+
+    const DocumentListSpec& spec() const { return m_spec; }
+
+    // Binds the grid, keeps its SELECT, sets up the spare columns and the
+    // quantity format, translates the captions, then refreshes.
+    void open() override;
+    void activate() override;
+    void resize(int sizeType, int newWidth, int newHeight) override;
+
+    // The period (or date range) and the own-records rule over the kept
+    // SELECT; the current row stays by its position.
+    virtual void ue_refresh();
+    // The editor on a new document, then a refresh.
+    void ue_new();
+    // The editor on the current row's document when mayEdit allows it.
+    void ue_edit();
+    // Deletes the ticked documents (deleteDocument) in one unit of work.
+    void ue_del();
+    // The find dialog, then its condition over the kept SELECT.
+    void ue_find();
+    // The shown rows to a workbook.
+    void ue_export();
+    int fu_seek(int li_flag) override;
+    // Shows the spare columns the column settings switch on, with their
+    // captions. 1.
+    int fu_setcol();
+
+    // --- building blocks for the kinds ---
+    QString baseSql() const { return is_sql; }
+    ListPeriod period() const;
+    // The period's condition (bound values), no base.
+    ListStatement periodCondition(const QDate& today) const;
+    // Adds the own-records rule for a user without the all-documents right.
+    void addOwnRecords(ListStatement& statement) const;
+    // Retrieves statement (SELECT and values) with filter; redraw off
+    // meanwhile; the current row kept by position when restoreRow.
+    int retrieveList(const ListStatement& statement, const QString& filter, bool restoreRow);
+    // The find's condition and date filter over the kept SELECT; row 1 current.
+    void applyFind(const ListFind& find);
+    // The rows whose tick is set, in list order.
+    QList<int> tickedRows() const;
+    // The current row, 0 when there is none.
+    int currentRow() const;
+
+    rt::Menu* menu = nullptr;
+    rt::StaticText* st_1 = nullptr;
+    rt::RadioButton *rb_all = nullptr, *rb_year = nullptr, *rb_month = nullptr, *rb_week = nullptr, *rb_today = nullptr;
+    rt::DatePicker *dp_1 = nullptr, *dp_2 = nullptr; // dateRange only
+    QFrame* ln_1 = nullptr;
+    rt::DataWindow* dw_bill = nullptr;
+
+    QString is_sql;    // the list layout's SELECT as opened, no WHERE
+    QString is_precol; // the column the last header click sorted ascending
+
+protected:
+    // Before the editor opens on row; false refuses (the list has said why).
+    virtual bool mayEdit(int row);
+    // The right deleting needs; "" none.
+    virtual QString deleteRight() const { return {}; }
+    virtual QString deleteRefusal() const { return {}; }
+    virtual QString deleteQuestion() const;
+    virtual QString deleteSuccess() const { return {}; }
+    // Deletes the document of row inside the command's unit of work; false
+    // on failure with the message to show ("" when one was shown already).
+    virtual bool deleteDocument(int row, QString* message);
+    // The menu's open-time changes (hidden buttons, captions).
+    virtual void setUpMenu();
+    // The captions of the window's controls through f_lang.
+    virtual void translateCaptions();
+    // Whether a ticked row is shown as ticked (the tick column's value).
+    bool isTicked(int row) const;
+
+private:
+    void buildPeriodRow();
+    void setUpGrid();
+    void headerClicked(const QString& object);
+    int keyEnter();
+    void applyQuantityFormat();
+    void translateStatuses();
+
+    DocumentListSpec m_spec;
+};
+
+} // namespace bizcore

@@ -1,0 +1,272 @@
+#include "business/documents/print_pipeline.h"
+
+#include "business/documents/print_big.h"
+#include "business/templates/column_settings.h"
+#include "client/globals.h"
+#include "common/client_settings.h"
+#include "common/open_by_name.h"
+#include "common/w_printview.h"
+#include "runtime/app/dialogs.h"
+#include "runtime/app/message.h"
+#include "runtime/dw/datastore.h"
+#include "runtime/dw/layout.h"
+#include "runtime/dw/layouttext.h"
+#include "runtime/sql/transaction.h"
+
+namespace bizcore {
+
+namespace {
+
+PrintOutcome failed(const PrintRequest& rq, const QString& message, int iid = 0)
+{
+    PrintOutcome out;
+    out.result = PrintResult::Failed;
+    out.message = message;
+    out.templateId = iid;
+    if (rq.interactive && !message.isEmpty())
+        rt::messageBox(gs_msgtitle, message, rt::Icon::Exclamation);
+    return out;
+}
+
+int pickWithWindow(const QString& kind)
+{
+    rt::message().clear();
+    brix::openByNameOrSay(QStringLiteral("w_bill_style"), rt::Value(kind));
+    const rt::Value answer = rt::message().doubleParm;
+    return answer.isNull() ? 0 : int(answer.toDouble()); // a fraction is cut
+}
+
+void setProperty(rt::DataStore& grid, const QString& path, const rt::Value& value)
+{
+    DataStorePrintGrid(grid).setObjectProperty(path, value);
+}
+
+void setMargins(rt::DataStore& grid, int top)
+{
+    setProperty(grid, QStringLiteral("rizazarori.print.margin.top"), rt::Value(top));
+    for (const char* side : {"bottom", "left", "right"})
+        setProperty(grid, QStringLiteral("rizazarori.print.margin.") + QLatin1String(side), rt::Value(0));
+}
+
+void sortByLineKey(rt::DataStore& grid, const QString& lineKey)
+{
+    if (lineKey.isEmpty() || grid.columnNumber(lineKey) <= 0)
+        return;
+    grid.setSort(lineKey + QStringLiteral(" A"));
+    grid.sort();
+}
+
+} // namespace
+
+QString PrintPipeline::templateLabel(int iid)
+{
+    const rt::Value name = TemplateStore().nameOf(iid);
+    if (name.isNull() || name.toString().trimmed().isEmpty())
+        return QString::number(iid);
+    return QStringLiteral("“%1”(%2)").arg(name.toString().trimmed()).arg(iid);
+}
+
+int PrintPipeline::chooseTemplate(const PrintRequest& rq, QString* message)
+{
+    TemplateStore store;
+    TemplateChoice choice = rq.choice;
+    if (choice == TemplateChoice::FromSettings)
+        choice = brix::printSetting(QStringLiteral("IsDefault"), QStringLiteral("1")) == u"1"
+            ? TemplateChoice::KindDefault
+            : TemplateChoice::Picker;
+    if (choice == TemplateChoice::Picker && !rq.interactive)
+        choice = TemplateChoice::KindDefault;
+
+    switch (choice) {
+    case TemplateChoice::Fixed: return rq.templateId;
+    case TemplateChoice::ByName: {
+        const int iid = store.idByName(rq.reportDw);
+        if (iid > 0)
+            return iid;
+        if (message)
+            *message = iid < 0 ? QStringLiteral("打印模板读取没有成功！") + store.lastError()
+                               : QStringLiteral("没有找到打印模板“%1”，没有打印！").arg(rq.reportDw);
+        return -1;
+    }
+    case TemplateChoice::KindDefault: {
+        const int iid = store.defaultOf(rq.kind);
+        return iid > 0 ? iid : rq.templateId;
+    }
+    case TemplateChoice::Picker:
+    case TemplateChoice::FromSettings: break;
+    }
+    return rq.pickTemplate ? rq.pickTemplate(rq.kind) : pickWithWindow(rq.kind);
+}
+
+bool PrintPipeline::loadTemplate(const PrintRequest& rq, int iid, rt::DataStore& grid, int* rows, int* isShowSort,
+                                 QString* message)
+{
+    auto fail = [&](const QString& text) {
+        if (message)
+            *message = text;
+        return false;
+    };
+    TemplateStore store;
+    const StoredLayout stored = store.layoutById(iid);
+    switch (stored.status) {
+    case StoredLayout::Status::Found: break;
+    case StoredLayout::Status::Missing:
+        return fail(QStringLiteral("没有找到打印模板%1，没有打印！").arg(templateLabel(iid)));
+    case StoredLayout::Status::Broken:
+        return fail(QStringLiteral("打印模板%1格式不正确，没有打印！\n").arg(templateLabel(iid)) + stored.error);
+    case StoredLayout::Status::Failed: return fail(QStringLiteral("打印模板读取没有成功！") + stored.error);
+    }
+    // The fore objects move on the parsed layout; the text itself is never cut.
+    std::optional<rt::Layout> layout = rt::Layout::parse(stored.text);
+    if (!layout)
+        return fail(QStringLiteral("打印模板%1格式不正确，没有打印！").arg(templateLabel(iid)));
+    layout->moveForeTaggedToForeground();
+    QString error;
+    if (grid.create(layout->syntax(), &error) != 1)
+        return fail(QStringLiteral("打印模板%1格式不正确，没有打印！\n").arg(templateLabel(iid)) + error);
+
+    int r = 0, s = 0;
+    store.lineLayout(iid, &r, &s);
+    if (rows)
+        *rows = r;
+    if (isShowSort)
+        *isShowSort = s;
+
+    if (rq.fill) {
+        if (rq.fill(grid) < 0)
+            return fail(QStringLiteral("打印没有成功！"));
+        return true;
+    }
+    grid.setTransObject(rt::sqlca());
+    if (grid.retrieve(rq.retrieveArgs) < 0)
+        return fail(QStringLiteral("打印没有成功！") + rt::sqlca().sqlErrText());
+    return true;
+}
+
+int PrintPipeline::fillLines(rt::DataStore& grid, FillerRule rule, int rows, int isShowSort, const QString& sortColumn,
+                             const QString& lineKey)
+{
+    if (rule == FillerRule::None || rows <= 0)
+        return 0;
+    const int n = grid.rowCount();
+    const bool hasSort = grid.columnNumber(sortColumn) > 0;
+    if (isShowSort == 1 && hasSort)
+        for (int i = 1; i <= n; ++i)
+            grid.setItem(i, sortColumn, rt::Value(i));
+    int add = 0;
+    if (rule == FillerRule::WholePages) {
+        const int rest = n % rows;
+        add = rest > 0 ? rows - rest : 0;
+    } else if (n < rows) {
+        add = rows - n;
+    }
+    const bool hasKey = !lineKey.isEmpty() && grid.columnNumber(lineKey) > 0;
+    for (int i = 0; i < add; ++i) {
+        const int row = grid.insertRow(0);
+        if (hasSort)
+            grid.setItem(row, sortColumn, rt::Value(0));
+        if (hasKey)
+            grid.setItem(row, lineKey, rt::Value(kFillerLineKey));
+    }
+    return add;
+}
+
+PrintOutcome PrintPipeline::run(const PrintRequest& rq, rt::DataStore& grid)
+{
+    QString message;
+    const int iid = chooseTemplate(rq, &message);
+    if (iid == 0) {
+        PrintOutcome out;
+        out.result = PrintResult::Cancelled;
+        return out;
+    }
+    if (iid < 0)
+        return failed(rq, message);
+
+    int rows = 0, isShowSort = 0;
+    if (!loadTemplate(rq, iid, grid, &rows, &isShowSort, &message))
+        return failed(rq, message, iid);
+
+    PrintOutcome out;
+    out.templateId = iid;
+    out.loaded = true;
+    out.lines = grid.rowCount();
+
+    const bool preview = rq.preview && rq.interactive && !rq.direct;
+    if (rq.direct) {
+        setMargins(grid, rq.marginTop);
+        gv_styleid = iid;
+        out.result = printDataStore(grid);
+        setLastPrintResult(out.result);
+    } else {
+        setMargins(grid, 0);
+        if (!rq.title.isNull()) {
+            bool ok = false;
+            const int visible = grid.describe(QStringLiteral("T_Title.Visible")).toInt(&ok);
+            if (ok && visible == 1)
+                grid.modify(QStringLiteral("t_title.Text=")
+                            + rt::writeLayoutValue(rq.title.toString(), rt::Quote::Single));
+        }
+        sortByLineKey(grid, rq.lineKey);
+        out.fillers = fillLines(grid, rq.filler, rows, isShowSort, rq.sortColumn, rq.lineKey);
+
+        // The job's own printer; the application's printer stays as it is.
+        if (!rq.printer.isEmpty())
+            setProperty(grid, QStringLiteral("rizazarori.print.printername"), rt::Value(rq.printer));
+        else if (rq.interactive)
+            rt::printSetup();
+        setMargins(grid, rq.marginTop);
+        if (rq.traditional)
+            setBig(grid);
+        for (const auto& [column, format] : rq.formats)
+            if (grid.columnNumber(column) > 0)
+                grid.modify(column + QStringLiteral(".Format=") + rt::writeLayoutValue(format, rt::Quote::Single));
+        if (rq.prepare)
+            rq.prepare(grid);
+        sortByLineKey(grid, rq.lineKey);
+
+        gv_styleid = iid;
+        if (preview)
+            f_printview(rt::Value(rq.paper), grid);
+        else
+            f_print(rt::Value(rq.paper), grid);
+        out.result = lastPrintResult();
+    }
+
+    if (out.result == PrintResult::Failed) {
+        out.message = QStringLiteral("打印没有成功！");
+        if (rq.interactive)
+            rt::messageBox(gs_msgtitle, out.message, rt::Icon::Exclamation);
+        return out;
+    }
+    if (out.result != PrintResult::Printed)
+        return out;
+    out.marked = rq.markPrinted ? rq.markPrinted() : true;
+    if (out.marked && rq.afterPrinted)
+        rq.afterPrinted();
+    return out;
+}
+
+QString documentFormat(const QString& tableFlag, const QString& colName, const QString& fallback)
+{
+    const QString f = colFormat(tableFlag, colName);
+    if (f.isEmpty())
+        return fallback;
+    return f + QStringLiteral(";-") + f + QStringLiteral("; ");
+}
+
+bool markDocumentPrinted(const QString& table, const QString& keyColumn, const rt::Value& key, const QString& mark,
+                         bool tell)
+{
+    rt::Transaction& t = rt::sqlca();
+    const QString sql = QStringLiteral("UPDATE %1 SET IsPrint = ? WHERE %2 = ?").arg(table, keyColumn);
+    if (t.execute(sql, {rt::Value(mark), key}) == 0 && t.commit() == 0)
+        return true;
+    const QString error = t.sqlErrText();
+    t.rollback();
+    if (tell)
+        rt::messageBox(gs_msgtitle, QStringLiteral("打印没有成功！") + error, rt::Icon::Exclamation);
+    return false;
+}
+
+} // namespace bizcore

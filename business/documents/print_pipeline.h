@@ -1,0 +1,162 @@
+#pragma once
+
+// The one document print pipeline. Every print of a document from a stored
+// template goes through PrintPipeline::run: the delivery note after saving,
+// the list's current-note and batch prints, the till receipt, the receipts
+// of a current account and the other documents' prints are configurations
+// of it, each a PrintRequest filled by its caller.
+//
+// A run: choose the template; read it through the template store and check
+// that it parses (a missing or broken template is named and nothing
+// prints); move the objects tagged fore to the foreground band on the parsed
+// layout; build the grid and retrieve the document (or let the caller fill
+// it); then, unless the job is direct: margins, title, sort by the line key,
+// line numbers and filler lines by the template's Row and IsShowSort, column
+// formats, traditional characters, the caller's own set-up; then the output
+// on a printer of the job's own (or the preview), gv_styleid set to the
+// template just before it. Only a job that printed is marked printed and
+// goes on to what follows a print (a text message, …).
+//
+// Configuring it, for a new document print:
+//   PrintRequest rq;
+//   rq.kind = kinds::Order;                          // which templates
+//   rq.choice = TemplateChoice::FromSettings;        // or Fixed/ByName/KindDefault/Picker
+//   rq.retrieveArgs = {billNo};                      // or rq.fill = [&](rt::DataStore& g) { … }
+//   rq.title = gv_reguser;                           // t_title, when the template shows it
+//   rq.lineKey = "t_bill_dd_det_iid";                // line order; filler lines sort last
+//   rq.formats = {{"price", documentFormat("2", "Price", kPriceFormat)}};
+//   rq.printer = printSetting("Printer", "");  rq.paper = printSetting("OutPage", "出库单");
+//   rq.preview = f_getoption("42") == "是";
+//   rq.markPrinted = [&] { return markDocumentPrinted("T_Bill_Dd", "BillNO", billNo); };
+//   PrintOutcome out = PrintPipeline::run(rq, dw_print->dataStore());
+// A batch chooses the template once (chooseTemplate) and runs one Fixed
+// request per document, so that each is marked after its own job.
+
+#include "business/templates/template_store.h"
+#include "common/f_print.h"
+#include "runtime/core/value.h"
+
+#include <QList>
+#include <QString>
+#include <functional>
+#include <utility>
+
+namespace rt {
+class DataStore;
+}
+
+namespace bizcore {
+
+enum class TemplateChoice {
+    Fixed,        // templateId
+    ByName,       // the template whose ReportDw is reportDw (the till's "ModelName")
+    KindDefault,  // the kind's default (IsDefault '1'), else templateId
+    Picker,       // the template picker w_bill_style for the kind; none chosen is Cancelled
+    FromSettings, // [Print] "IsDefault": "1" KindDefault, anything else Picker
+};
+
+enum class FillerRule {
+    None,       // no line numbers, no filler lines
+    WholePages, // with Row above 0: lines numbered when IsShowSort is 1, and filler lines
+                // up to the next multiple of Row (none for an empty document)
+    UpToRow,    // the same numbering; a document shorter than Row is filled up to Row
+};
+
+// The line key filler lines carry, so that they sort after every real line.
+constexpr qint64 kFillerLineKey = 999999999;
+
+struct PrintRequest {
+    // --- the template
+    TemplateChoice choice = TemplateChoice::FromSettings;
+    QString kind = kinds::Delivery; // T_Bill_Style.BillType
+    int templateId = 1;             // Fixed; the fallback of KindDefault
+    QString reportDw;               // ByName
+
+    // --- the document
+    QList<rt::Value> retrieveArgs; // the layout's retrieval arguments (the note's key)
+    // Fills the grid's rows instead of retrieving (data the caller holds);
+    // a result below 0 fails the job.
+    std::function<int(rt::DataStore& grid)> fill;
+
+    // --- preparation (none of it in a direct job)
+    bool direct = false; // print at once as laid out, on the application's printer
+    rt::Value title;     // text of t_title when "T_Title.Visible" is 1; null leaves it
+    QString lineKey;     // rows sort ascending by it (filler lines last); "" keeps their order
+    FillerRule filler = FillerRule::WholePages;
+    QString sortColumn = QStringLiteral("SortID"); // where line numbers go
+    int marginTop = 30;                            // layout units; bottom, left and right are 0
+    QList<std::pair<QString, QString>> formats;    // column, display format
+    bool traditional = false;                      // text objects and char columns in traditional characters
+    // The document's own set-up, last before the output.
+    std::function<void(rt::DataStore& grid)> prepare;
+
+    // --- output
+    QString printer; // the job's printer; "" asks with the printer set-up (interactive)
+    QString paper;   // paper (form) name for f_print / the preview
+    bool preview = false;
+    // false (the console, a server job): no picker (KindDefault instead), no
+    // set-up dialog, no preview, no message boxes; what went wrong is in the
+    // outcome's message.
+    bool interactive = true;
+
+    // --- after a job that printed
+    // Marks the document printed; false when it could not (it has told the
+    // user why): what follows is then skipped.
+    std::function<bool()> markPrinted;
+    std::function<void()> afterPrinted; // e.g. the text-message dialog
+
+    // The picker; by default w_bill_style opened modally with the kind. Its
+    // answer is the chosen IID, 0 for none.
+    std::function<int(const QString& kind)> pickTemplate;
+};
+
+struct PrintOutcome {
+    PrintResult result = PrintResult::Failed; // Printed, PreviewedOnly, Cancelled, Failed
+    QString message;                          // why it did not print ("" when it did)
+    int templateId = 0;                       // the template used; 0 when none was
+    bool marked = false;                      // markPrinted ran and succeeded
+    bool loaded = false;                      // the template was built and the document filled
+    int lines = 0;                            // the document's own lines
+    int fillers = 0;                          // filler lines added
+
+    bool printed() const { return result == PrintResult::Printed; }
+};
+
+class PrintPipeline {
+public:
+    static PrintOutcome run(const PrintRequest& request, rt::DataStore& grid);
+
+    // The template a request names: its IID; 0 when the picker was
+    // cancelled; -1 when there is none (message says why).
+    static int chooseTemplate(const PrintRequest& request, QString* message = nullptr);
+
+    // Builds grid from template iid (checked, fore objects moved to the
+    // foreground) and fills it by the request. Row and IsShowSort of the
+    // template come back in *rows and *isShowSort. False with the reason in
+    // *message; the grid is then left as it was.
+    static bool loadTemplate(const PrintRequest& request, int iid, rt::DataStore& grid, int* rows = nullptr,
+                             int* isShowSort = nullptr, QString* message = nullptr);
+
+    // Line numbers and filler lines (see FillerRule); the filler lines added.
+    static int fillLines(rt::DataStore& grid, FillerRule rule, int rows, int isShowSort, const QString& sortColumn,
+                         const QString& lineKey);
+
+    // How messages name a template: “ReportDw”(IID), or the IID alone.
+    static QString templateLabel(int iid);
+};
+
+// The three-part display format of a stored column format F: "F;-F; "
+// (positive, negative with a minus, zero blank); the ShowFormat of the
+// T_Bill_Col row (tableFlag, colName), or fallback when it is empty.
+QString documentFormat(const QString& tableFlag, const QString& colName, const QString& fallback);
+inline const QString kPriceFormat = QStringLiteral("########0.00;-########0.00; ");
+inline const QString kAmountFormat = QStringLiteral("########;-########; ");
+
+// Sets the printed mark of one document (table and key column are the
+// caller's names, the key is bound) and commits. On failure: rollback and,
+// when tell, the message "打印没有成功！" with the database's text. The
+// marks are the editions' own ("1", "已打印").
+bool markDocumentPrinted(const QString& table, const QString& keyColumn, const rt::Value& key,
+                         const QString& mark = QStringLiteral("1"), bool tell = true);
+
+} // namespace bizcore

@@ -1,0 +1,176 @@
+#include "business/till/held_sales.h"
+
+#include "business/till/till_paths.h"
+#include "business/till/till_text.h"
+#include "runtime/core/files.h"
+#include "runtime/core/paths.h"
+#include "runtime/core/textfile.h"
+#include "runtime/dw/buffers.h"
+#include "runtime/dw/datastore.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace bizcore {
+
+HeldSaleStore::HeldSaleStore(const QString& folder)
+    : m_folder(folder.isEmpty() ? tillPath(QStringLiteral("BillFile")) : folder)
+{
+}
+
+QString HeldSaleStore::fileName(const QDateTime& at)
+{
+    return at.toString(QStringLiteral("MMdd-HHmmss")) + QStringLiteral(".txt");
+}
+
+namespace {
+
+QString fieldText(const rt::Value& v)
+{
+    if (v.isNull())
+        return {};
+    switch (v.type()) {
+    case rt::Type::DateTime: return v.asDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    case rt::Type::Date: return v.asDate().toString(QStringLiteral("yyyy-MM-dd"));
+    case rt::Type::Decimal: return v.asDecimal().toShortString();
+    case rt::Type::String: return tilltext::escape(v.asString());
+    default: return v.toString();
+    }
+}
+
+} // namespace
+
+QString HeldSaleStore::formatRow(const rt::DataStore& lines, int row)
+{
+    QString out;
+    for (int c = 1; c <= lines.columnCount(); ++c) {
+        if (c > 1)
+            out += u'\t';
+        out += fieldText(lines.getItem(row, c));
+    }
+    return out;
+}
+
+bool HeldSaleStore::parseLine(QStringView line, rt::DataStore& lines, int row, QString* why)
+{
+    const QList<QStringView> fields = line.split(u'\t');
+    if (fields.size() != lines.columnCount()) {
+        if (why)
+            *why = QStringLiteral("%1 fields, %2 expected").arg(fields.size()).arg(lines.columnCount());
+        return false;
+    }
+    for (int c = 1; c <= lines.columnCount(); ++c) {
+        const QStringView f = fields[c - 1];
+        const rt::ColumnType type = lines.columnType(c);
+        rt::Value v;
+        // An empty field is null, for texts too: the format holds no other
+        // empty value.
+        if (f.isEmpty()) {
+        } else if (type.type == rt::Type::String) {
+            v = tilltext::unescape(f);
+        } else {
+            const std::optional<rt::Value> typed = rt::toColumnType(rt::Value(f.toString()), type, true);
+            if (!typed) {
+                if (why)
+                    *why = QStringLiteral("%1 is not %2").arg(lines.columnName(c), f.toString());
+                return false;
+            }
+            v = *typed;
+        }
+        lines.setItem(row, c, v);
+    }
+    return true;
+}
+
+HeldSaleStore::Result HeldSaleStore::hold(rt::DataStore& lines, const QDateTime& at)
+{
+    Result res;
+    if (lines.rowCount() == 0) {
+        res.ok = true;
+        return res;
+    }
+    if (!QDir().mkpath(m_folder)) {
+        res.error = QStringLiteral("%1: the folder cannot be made").arg(m_folder);
+        return res;
+    }
+    // Names carry the second only (and no year): a taken name moves on.
+    QDateTime moment = at;
+    QString path;
+    for (int tries = 0; tries < 86400; ++tries, moment = moment.addSecs(1)) {
+        const QString candidate = rt::resolvePath(QDir(m_folder).filePath(fileName(moment)));
+        if (!QFileInfo::exists(candidate)) {
+            path = candidate;
+            break;
+        }
+    }
+    if (path.isEmpty()) {
+        res.error = QStringLiteral("%1: no free name").arg(m_folder);
+        return res;
+    }
+    QString text;
+    for (int r = 1; r <= lines.rowCount(); ++r)
+        text += formatRow(lines, r) + QStringLiteral("\r\n");
+    if (!rt::writeTextFile(path, text)) {
+        res.error = QStringLiteral("%1: cannot be written").arg(path);
+        return res;
+    }
+    res.rows = lines.rowCount();
+    lines.reset();
+    res.ok = true;
+    res.path = path;
+    return res;
+}
+
+HeldSaleStore::Result HeldSaleStore::recall(const QString& path, rt::DataStore& lines)
+{
+    Result res;
+    res.path = path;
+    bool ok = false;
+    QString error;
+    const QString text = rt::readTextFile(path, &ok, &error);
+    if (!ok) {
+        res.error = QStringLiteral("%1: %2").arg(path, error.isEmpty() ? QStringLiteral("cannot be read") : error);
+        return res;
+    }
+    // Parsed into a scratch grid of the same layout first, so that a bad
+    // file leaves the sale on screen as it was.
+    rt::DataStore scratch;
+    if (lines.dataObject().isEmpty() || scratch.setDataObject(lines.dataObject()) != 1) {
+        res.error = QStringLiteral("%1: the sale grid has no layout").arg(path);
+        return res;
+    }
+    int lineNo = 0;
+    for (QStringView line : QStringView(text).split(u'\n')) {
+        ++lineNo;
+        if (line.endsWith(u'\r'))
+            line.chop(1);
+        if (line.isEmpty())
+            continue;
+        const int r = scratch.insertRow(0);
+        QString why;
+        if (!parseLine(line, scratch, r, &why)) {
+            res.error = QStringLiteral("%1, line %2: %3").arg(path).arg(lineNo).arg(why);
+            return res;
+        }
+    }
+    if (!QFile::remove(path)) {
+        res.error = QStringLiteral("%1: cannot be deleted").arg(path);
+        return res;
+    }
+    lines.reset();
+    scratch.rowsCopy(1, scratch.rowCount(), rt::Buffer::Primary, lines, 1, rt::Buffer::Primary);
+    res.rows = lines.rowCount();
+    res.ok = true;
+    return res;
+}
+
+QStringList HeldSaleStore::list() const
+{
+    QStringList out;
+    for (const QString& name : rt::directoryList(QDir(m_folder).filePath(QStringLiteral("*.txt"))))
+        out << QDir(m_folder).filePath(name);
+    return out;
+}
+
+} // namespace bizcore
