@@ -10,8 +10,8 @@ void registerDelivery(rt::Registrar& r);
 void registerDocuments(rt::Registrar& r);
 void registerSuppliers(rt::Registrar& r);
 void registerStockWindows(rt::Registrar& r);
-void registerDeliveryList(rt::Registrar& r);
 void registerTill(rt::Registrar& r);
+void registerDeliveryList(rt::Registrar& r);
 } // namespace bizcore
 
 TARVO_REGISTER(r)
@@ -23,6 +23,6 @@ TARVO_REGISTER(r)
     bizcore::registerDocuments(r);
     bizcore::registerSuppliers(r);
     bizcore::registerStockWindows(r);
-    bizcore::registerDeliveryList(r);
     bizcore::registerTill(r);
+    bizcore::registerDeliveryList(r);
 }
