@@ -303,6 +303,7 @@ CREATE TABLE T_Customer (
 CREATE UNIQUE INDEX ux_customer_custid ON T_Customer (CustID);
 CREATE INDEX ix_customer_tel ON T_Customer (Tel);
 CREATE INDEX ix_customer_spell ON T_Customer (Spell);
+CREATE INDEX ix_customer_custname ON T_Customer (CustName);
 
 -- Products, one row per colour/size/barcode variant.
 CREATE TABLE T_Product (

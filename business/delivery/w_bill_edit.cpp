@@ -100,7 +100,8 @@ w_bill_edit::w_bill_edit() : bizcore::DocumentEditor(deliverySpec())
     setBackColor(QColor(212, 208, 200));
     menu = new m_bill;
     menu->setParent(this);
-    menu->attach(this);
+    menu->attachTo(this);
+    menu->applyWindowChanges();
 
     buildHeader();
 

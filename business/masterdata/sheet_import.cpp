@@ -81,7 +81,9 @@ SheetImport::Result SheetImport::run(const QString& path) const
                     ++result.skipped;
                     break;
                 }
-            break;
+            if (c.stopAtEmptyCode)
+                break;
+            continue;
         }
         if (cell(row, nameCol).toString().trimmed().isEmpty() || known.contains(code.toLower())) {
             ++result.skipped;

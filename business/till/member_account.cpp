@@ -1,0 +1,197 @@
+#include "business/till/member_account.h"
+
+#include "business/documents/zk.h"
+#include "runtime/core/clock.h"
+#include "runtime/sql/transaction.h"
+
+namespace bizcore {
+
+namespace {
+
+const QString kSelect = QStringLiteral("SELECT CustID, CustName, CustLevel, Zk, Jf, Ye FROM T_Customer WHERE ");
+
+Member memberOf(const QList<rt::Value>& row)
+{
+    Member m;
+    m.custId = row.at(0).toString();
+    m.custName = row.at(1).isNull() ? QString() : row.at(1).toString();
+    m.custLevel = row.at(2).isNull() ? QString() : row.at(2).toString();
+    m.zkStored = row.at(3);
+    m.jfStored = row.at(4);
+    m.yeStored = row.at(5);
+    m.zk = zk::asFactor(m.zkStored);
+    m.jf = m.jfStored.isNull() ? rt::Decimal() : m.jfStored.toDecimal();
+    m.ye = m.yeStored.isNull() ? rt::Decimal() : m.yeStored.toDecimal();
+    return m;
+}
+
+// One level of the lookup: the member whose column equals value. The
+// single-row select keeps its prepared statement between lookups; a second
+// matching row is its own failure (no database code, the first row read),
+// told apart from a failing query.
+MemberAccount::Lookup lookupBy(rt::Transaction& t, const QString& column, const QString& value)
+{
+    MemberAccount::Lookup out;
+    QList<rt::Value> row;
+    // A row without a card number is no member.
+    const int rc = t.selectInto(kSelect + column + QStringLiteral(" = ? AND COALESCE(CustID, '') <> ''"), {value}, row);
+    if (rc == 0) {
+        out.found = MemberAccount::Found::Yes;
+        out.member = memberOf(row);
+    } else if (rc < 0 && row.size() == 6 && t.sqlDBCode() == 0) {
+        out.found = MemberAccount::Found::Ambiguous;
+    } else if (rc < 0) {
+        out.found = MemberAccount::Found::Error;
+        out.error = t.sqlErrText();
+    }
+    return out;
+}
+
+MemberAccount::Result failed(rt::Transaction& t, int step)
+{
+    MemberAccount::Result r;
+    r.outcome = MemberAccount::Outcome::Failed;
+    r.step = step;
+    r.error = t.sqlErrText();
+    return r;
+}
+
+// The next key of a history table, read inside the unit.
+bool nextIid(rt::Transaction& t, const QString& table, qint64& iid)
+{
+    QList<rt::Value> row;
+    if (t.selectInto(QStringLiteral("SELECT MAX(IID) FROM ") + table, {}, row) != 0)
+        return false;
+    iid = (row.isEmpty() || row.first().isNull()) ? 1 : row.first().toLong() + 1;
+    return true;
+}
+
+// A decimal read inside the unit; a null counts as 0. False when the member
+// is not there or the read failed.
+bool readAmount(rt::Transaction& t, const QString& column, const QString& custId, rt::Decimal& out)
+{
+    QList<rt::Value> row;
+    if (t.selectInto(QStringLiteral("SELECT COALESCE(") + column
+                         + QStringLiteral(", 0) FROM T_Customer WHERE CustID = ?"),
+                     {custId}, row)
+        != 0)
+        return false;
+    out = row.first().toDecimal();
+    return true;
+}
+
+// Step 2 of a change: its history row under the next key, then the commit.
+MemberAccount::Result recordAndCommit(rt::Transaction& t, rt::UnitOfWork& unit, MemberAccount::Result r,
+                                      const QString& table, const QString& insert, QList<rt::Value> values)
+{
+    if (!nextIid(t, table, r.iid))
+        return failed(t, 2);
+    values.prepend(r.iid);
+    if (t.execute(insert, values) != 0 || !unit.commit())
+        return failed(t, 2);
+    r.outcome = MemberAccount::Outcome::Done;
+    return r;
+}
+
+} // namespace
+
+MemberAccount::Lookup MemberAccount::find(const QString& value, rt::Transaction& t)
+{
+    for (const char* column : {"CustID", "Tel", "CustName"}) {
+        Lookup l = lookupBy(t, QString::fromLatin1(column), value);
+        if (l.found != Found::No)
+            return l;
+    }
+    return {};
+}
+
+MemberAccount::Lookup MemberAccount::byCard(const QString& custId, rt::Transaction& t)
+{
+    return lookupBy(t, QStringLiteral("CustID"), custId);
+}
+
+MemberAccount::Result MemberAccount::addPoints(rt::Transaction& t, const QString& custId, const QString& custName,
+                                               const rt::Decimal& change, const QString& rem, const QString& user)
+{
+    rt::UnitOfWork unit(t);
+    Result r;
+    if (!readAmount(t, QStringLiteral("Jf"), custId, r.before))
+        return failed(t, 1);
+    r.after = r.before + change;
+    if (r.after < rt::Decimal(0)) {
+        r.outcome = Outcome::Refused;
+        return r;
+    }
+    // The guard repeats the rule in the statement itself.
+    if (t.execute(QStringLiteral("UPDATE T_Customer SET Jf = COALESCE(Jf, 0) + ? WHERE CustID = ? AND "
+                                 "COALESCE(Jf, 0) + ? >= 0"),
+                  {change, custId, change})
+            != 0
+        || t.sqlNRows() != 1)
+        return failed(t, 1);
+    return recordAndCommit(t, unit, r, QStringLiteral("T_Cust_Jf"),
+                           QStringLiteral("INSERT INTO T_Cust_Jf (IID, NDate, CustID, CustName, Jf, Rem, RcdName) "
+                                          "VALUES (?, ?, ?, ?, ?, ?, ?)"),
+                           {rt::now(), custId, custName, change, rem, user});
+}
+
+MemberAccount::Result MemberAccount::topUp(rt::Transaction& t, const QString& custId, const QString& custName,
+                                           const rt::Decimal& topUp, const rt::Decimal& bonus, const QString& rem,
+                                           const QString& user)
+{
+    rt::UnitOfWork unit(t);
+    Result r;
+    const rt::Decimal added = topUp + bonus;
+    if (!readAmount(t, QStringLiteral("Ye"), custId, r.before))
+        return failed(t, 1);
+    r.after = r.before + added;
+    if (t.execute(QStringLiteral("UPDATE T_Customer SET Ye = COALESCE(Ye, 0) + ? WHERE CustID = ?"), {added, custId})
+            != 0
+        || t.sqlNRows() != 1)
+        return failed(t, 1);
+    return recordAndCommit(t, unit, r, QStringLiteral("T_Recharge"),
+                           QStringLiteral("INSERT INTO T_Recharge (IID, NDate, CustID, CustName, PreMoney, CzMoney, "
+                                          "ZsMoney, YeMoney, Rem, RcdName) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                           {rt::now(), custId, custName, r.before, topUp, bonus, r.after, rem, user});
+}
+
+const QStringList& MemberAccount::cardTables()
+{
+    static const QStringList tables{
+        QStringLiteral("T_Customer"),     QStringLiteral("T_Bill"),         QStringLiteral("T_BillDetail"),
+        QStringLiteral("T_BillOutPay"),   QStringLiteral("T_Recharge"),     QStringLiteral("T_Cust_Jf"),
+        QStringLiteral("T_Bill_Dd"),      QStringLiteral("T_BillDdDetail"), QStringLiteral("T_Bill_Bj"),
+        QStringLiteral("T_BillBjDetail"), QStringLiteral("T_BillOutFp")};
+    return tables;
+}
+
+MemberAccount::Result MemberAccount::changeCard(rt::Transaction& t, const QString& oldId, const QString& newId)
+{
+    rt::UnitOfWork unit(t);
+    Result r;
+    // Counted inside the unit, so no other client takes the number between
+    // the count and the move; a failed count blocks the change.
+    QList<rt::Value> row;
+    if (t.selectInto(QStringLiteral("SELECT COUNT(*) FROM T_Customer WHERE CustID = ?"), {newId}, row) != 0)
+        return failed(t, 0);
+    if (row.first().toLong() > 0) {
+        r.outcome = Outcome::Refused;
+        return r;
+    }
+    const QStringList& tables = cardTables();
+    for (int i = 0; i < tables.size(); ++i) {
+        const int rc =
+            t.execute(QStringLiteral("UPDATE ") + tables.at(i) + QStringLiteral(" SET CustID = ? WHERE CustID = ?"),
+                      {newId, oldId});
+        // A history table without rows of the member is no failure; the
+        // member row itself must move.
+        if (rc < 0 || (i == 0 && t.sqlNRows() != 1))
+            return failed(t, i + 1);
+    }
+    if (!unit.commit())
+        return failed(t, tables.size());
+    r.outcome = Outcome::Done;
+    return r;
+}
+
+} // namespace bizcore

@@ -1,0 +1,74 @@
+#include "business/till/w_pos_hk.h"
+
+#include "business/till/dialog_parts.h"
+#include "business/till/member_account.h"
+#include "client/globals.h"
+#include "runtime/app/dialogs.h"
+#include "runtime/sql/transaction.h"
+#include "runtime/ui/controls.h"
+#include "runtime/ui/maskededit.h"
+
+using namespace bizcore::tillui;
+
+w_pos_hk::w_pos_hk()
+{
+    frameDialog(this, QStringLiteral("会员换卡"), 1545, 824);
+    setFixedSizeUnits(1545, 824);
+    QWidget* c = client();
+    gb_1 = groupBox(c, "gb_1", 37, 16, 1460, 420);
+    st_1 = text(c, "st_1", QStringLiteral("会员卡号："), 100, 100, 400, 80);
+    st_kh = text(c, "st_kh", QString(), 500, 100, 930, 80);
+    st_zk = text(c, "st_zk", QStringLiteral("新卡号码："), 100, 268, 400, 80);
+    em_kh = masked(c, "em_kh", QStringLiteral("####################"), 500, 256, 930, 96);
+    cb_ok = button(c, "cb_ok", QStringLiteral("确定"), 450, 500, 440, 120);
+    cb_close = button(c, "cb_close", QStringLiteral("关闭"), 1000, 500, 440, 120);
+    em_kh->onKey = [this](int key, int) {
+        if (key == 13)
+            cb_ok->setFocus(Qt::TabFocusReason);
+    };
+    cb_ok->onClicked = [this] { cb_ok_clicked(); };
+    cb_close->onClicked = [this] {
+        is_result.clear();
+        rt::close(this);
+    };
+    setTabOrder(em_kh, cb_ok);
+    setTabOrder(cb_ok, cb_close);
+}
+
+void w_pos_hk::open()
+{
+    is_result.clear();
+    st_kh->setText(rt::message().stringParm.isNull() ? QString() : rt::message().stringParm.toString());
+    em_kh->setFocus(Qt::OtherFocusReason);
+}
+
+void w_pos_hk::cb_ok_clicked()
+{
+    const QString oldId = st_kh->text();
+    const QString newId = em_kh->text().trimmed();
+    if (newId.isEmpty()) {
+        rt::messageBox(gs_msgtitle, QStringLiteral("请您输入卡号后再确定！"));
+        return;
+    }
+    const auto r = bizcore::MemberAccount::changeCard(rt::sqlca(), oldId, newId);
+    using O = bizcore::MemberAccount::Outcome;
+    if (r.outcome == O::Refused) {
+        rt::messageBox(gs_msgtitle, QStringLiteral("该卡号已被使用，请选择其他卡号！"));
+        return;
+    }
+    if (r.outcome == O::Failed) {
+        // A failed check of the number blocks the change like a taken number.
+        const QString text =
+            r.step == 0 ? QStringLiteral("数据读取没有成功！") : QStringLiteral("换卡没有成功，请重试%1！").arg(r.step);
+        rt::messageBox(gs_msgtitle, text + r.error, rt::Icon::Exclamation);
+        return;
+    }
+    is_result = newId;
+    rt::messageBox(gs_msgtitle, QStringLiteral("会员换卡成功！"));
+    rt::close(this);
+}
+
+void w_pos_hk::close()
+{
+    bizcore::handBack({is_result.isEmpty(), is_result, is_result.isEmpty() ? QStringList{} : QStringList{is_result}});
+}

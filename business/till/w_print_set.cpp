@@ -1,0 +1,180 @@
+#include "business/till/w_print_set.h"
+
+#include "business/till/dialog_parts.h"
+#include "business/till/till_settings.h"
+#include "client/globals.h"
+#include "common/uo_printer.h"
+#include "runtime/app/dialogs.h"
+#include "runtime/dw/datastore.h"
+#include "runtime/sql/transaction.h"
+#include "runtime/ui/controls.h"
+#include "runtime/ui/controls_lists.h"
+
+#include <QFile>
+#include <cstdio>
+
+using namespace bizcore::tillui;
+
+namespace {
+
+// The settings store's rows into a store of the same layout.
+void copyRows(const rt::DataStore& from, rt::DataStore& to)
+{
+    to.reset();
+    for (int r = 1; r <= from.rowCount(); ++r) {
+        const int n = to.insertRow(0);
+        to.setItem(n, QStringLiteral("keyname"), from.getItem(r, QStringLiteral("keyname")));
+        to.setItem(n, QStringLiteral("keydata"), from.getItem(r, QStringLiteral("keydata")));
+    }
+}
+
+} // namespace
+
+const QStringList& w_print_set::settingNames()
+{
+    static const QStringList names{QStringLiteral("Printer"),  QStringLiteral("Title"),    QStringLiteral("Title2"),
+                                   QStringLiteral("Rem1"),     QStringLiteral("Rem2"),     QStringLiteral("BillWidth"),
+                                   QStringLiteral("PrintNum"), QStringLiteral("ModelName")};
+    return names;
+}
+
+w_print_set::w_print_set()
+{
+    frameDialog(this, QStringLiteral("打印设置"), 2011, 1520);
+    QWidget* c = client();
+    gb_1 = groupBox(c, "gb_1", 37, 16, 1920, 1180);
+    const int lx = 90, fx = 560, fw = 1330;
+    st_print = text(c, "st_print", QStringLiteral("请选择打印机"), lx, 92, 460, 72, -12);
+    ddplb_printer = new rt::DropDownListBox(c);
+    ddplb_printer->setObjectName(QStringLiteral("ddplb_printer"));
+    rt::setControlFont(ddplb_printer, QStringLiteral("宋体"), -12);
+    rt::setGeometryUnits(ddplb_printer, fx, 80, fw, 96);
+    st_1 = text(c, "st_1", QStringLiteral("店名"), lx, 220, 460, 72, -12);
+    sle_title1 = edit(c, "sle_title1", fx, 208, fw, 96, -12);
+    sle_title1->setText(QStringLiteral("请输入您的店名"));
+    st_2 = text(c, "st_2", QStringLiteral("脚注"), lx, 348, 460, 72, -12);
+    sle_title2 = edit(c, "sle_title2", fx, 336, fw, 96, -12);
+    sle_title2->setText(QStringLiteral("感谢惠顾"));
+    st_4 = text(c, "st_4", QStringLiteral("店址"), lx, 476, 460, 72, -12);
+    mle_rem1 = new rt::MultiLineEdit(c);
+    mle_rem1->setObjectName(QStringLiteral("mle_rem1"));
+    rt::setControlFont(mle_rem1, QStringLiteral("宋体"), -12);
+    rt::setGeometryUnits(mle_rem1, fx, 464, fw, 184);
+    mle_rem1->setText(QStringLiteral("请输入您的店址"));
+    st_3 = text(c, "st_3", QStringLiteral("联系方式"), lx, 692, 460, 72, -12);
+    mle_rem2 = new rt::MultiLineEdit(c);
+    mle_rem2->setObjectName(QStringLiteral("mle_rem2"));
+    rt::setControlFont(mle_rem2, QStringLiteral("宋体"), -12);
+    rt::setGeometryUnits(mle_rem2, fx, 680, fw, 184);
+    mle_rem2->setText(QStringLiteral("请输入您的联系方式"));
+    st_5 = text(c, "st_5", QStringLiteral("销售单宽度"), lx, 908, 460, 72, -12);
+    sle_width = edit(c, "sle_width", fx, 896, 400, 96, -12);
+    sle_width->setText(QStringLiteral("58"));
+    st_6 = text(c, "st_6", QStringLiteral("打印份数"), 1060, 908, 360, 72, -12);
+    sle_printnum = edit(c, "sle_printnum", 1420, 896, 470, 96, -12);
+    sle_printnum->setText(QStringLiteral("1"));
+    st_8 = text(c, "st_8", QStringLiteral("单据模板"), lx, 1036, 460, 72, -12);
+    sle_model = edit(c, "sle_model", fx, 1024, fw, 96, -12);
+    cb_ok = button(c, "cb_ok", QStringLiteral("确定"), 780, 1250, 480, 120);
+    cb_cancel = button(c, "cb_cancel", QStringLiteral("取消"), 1400, 1250, 480, 120);
+    cb_ok->onClicked = [this] { cb_ok_clicked(); };
+    cb_cancel->onClicked = [this] { rt::close(this); };
+}
+
+int w_print_set::fu_getprint()
+{
+    uo_printer printer;
+    QList<QString> names, ports, drivers, comments;
+    if (printer.of_getprinterlist(names, ports, drivers, comments) > 0)
+        for (const QString& name : names)
+            ddplb_printer->addItem(name);
+    return 1;
+}
+
+void w_print_set::open()
+{
+    fu_getprint();
+    const QString stored = bizcore::f_poskey(QStringLiteral("Printer"));
+    for (int i = 1; i <= ddplb_printer->totalItems(); ++i)
+        if (ddplb_printer->text(i) == stored)
+            ddplb_printer->selectItem(i);
+    const QList<std::function<void(const QString&)>> setters{
+        [this](const QString& v) { sle_title1->setText(v); }, [this](const QString& v) { sle_title2->setText(v); },
+        [this](const QString& v) { mle_rem1->setText(v); },   [this](const QString& v) { mle_rem2->setText(v); },
+        [this](const QString& v) { sle_width->setText(v); },  [this](const QString& v) { sle_printnum->setText(v); },
+        [this](const QString& v) { sle_model->setText(v); }};
+    for (int i = 0; i < setters.size(); ++i) {
+        const QString v = bizcore::f_poskey(settingNames().at(i + 1));
+        if (!v.isEmpty())
+            setters.at(i)(v);
+    }
+}
+
+QStringList w_print_set::values() const
+{
+    const QString printer = ddplb_printer->selectedIndex() > 0 ? ddplb_printer->text() : QString();
+    return {printer,          sle_title1->text(), sle_title2->text(),   mle_rem1->text(),
+            mle_rem2->text(), sle_width->text(),  sle_printnum->text(), sle_model->text()};
+}
+
+void w_print_set::cb_ok_clicked()
+{
+    const QStringList v = values();
+    // The settings are set on a copy; the store takes them only once the
+    // database and the file both have them.
+    rt::DataStore& store = bizcore::TillSettings::store();
+    rt::DataStore next;
+    next.setDataObject(store.dataObject());
+    copyRows(store, next);
+    for (int i = 0; i < settingNames().size(); ++i)
+        bizcore::TillSettings::setValue(next, settingNames().at(i).toLower(), v.at(i));
+
+    rt::Transaction& t = rt::sqlca();
+    rt::UnitOfWork unit(t);
+    struct Row {
+        const char* where;
+        QString value;
+        const char* failure;
+    };
+    // "地址" is the company address under its other name; one statement
+    // keeps both rows alike.
+    const Row rows[] = {{"KeyName = '公司名称'", v.at(1), "店名保存没有成功！"},
+                        {"KeyName IN ('公司地址', '地址')", v.at(3), "地址保存没有成功！"},
+                        {"KeyName = '固定电话'", v.at(4), "电话保存没有成功！"}};
+    for (const Row& row : rows) {
+        // A row that is not there is not saved either.
+        if (t.execute(QStringLiteral("UPDATE T_Sys_Option SET KeyData = ? WHERE ") + QString::fromUtf8(row.where),
+                      {row.value})
+                != 0
+            || t.sqlNRows() < 1) {
+            const QString error = t.sqlErrText();
+            t.rollback();
+            rt::messageBox(gs_msgtitle, QString::fromUtf8(row.failure) + error, rt::Icon::Exclamation);
+            return;
+        }
+    }
+    // The file is written beside the old one and put in its place only
+    // after the database has committed.
+    const QString path = bizcore::TillSettings::filePath();
+    const QString temporary = path + QStringLiteral(".new");
+    QString error;
+    if (!bizcore::TillSettings::save(next, &error, temporary)) {
+        t.rollback();
+        QFile::remove(temporary);
+        rt::messageBox(gs_msgtitle, QStringLiteral("设置保存没有成功！") + error, rt::Icon::Exclamation);
+        return;
+    }
+    if (!unit.commit()) {
+        const QString why = t.sqlErrText();
+        QFile::remove(temporary);
+        rt::messageBox(gs_msgtitle, QStringLiteral("设置保存没有成功！") + why, rt::Icon::Exclamation);
+        return;
+    }
+    if (std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(path).constData()) != 0) {
+        QFile::remove(temporary);
+        rt::messageBox(gs_msgtitle, QStringLiteral("设置保存没有成功！") + path, rt::Icon::Exclamation);
+        return;
+    }
+    copyRows(next, store);
+    rt::close(this);
+}
