@@ -52,16 +52,6 @@ bizcore::DocumentListSpec listSpec()
 
 void inform(const QString& text) { rt::messageBox(gs_msgtitle, text); }
 
-// The menu's internal names where they are not "m_" + caption.
-const QHash<QString, QString>& numberedItems()
-{
-    static const QHash<QString, QString> names{{QStringLiteral("保存"), QStringLiteral("m_0")},
-                                               {QStringLiteral("刷新"), QStringLiteral("m_3")},
-                                               {QStringLiteral("查找"), QStringLiteral("m_1")},
-                                               {QStringLiteral("首张"), QStringLiteral("m_2")}};
-    return names;
-}
-
 } // namespace
 
 const rt::EventTable<w_bill_list>& w_bill_list::userEvents()
@@ -87,53 +77,14 @@ w_bill_list::w_bill_list() : DocumentList(listSpec())
     dw_print->on(QStringLiteral("retrievestart"), []() { return 2; });
 }
 
-QString w_bill_list::itemName(const QString& caption) const
-{
-    if (!menu)
-        return {};
-    const QString plain = QStringLiteral("m_") + caption;
-    if (menu->item(plain))
-        return plain;
-    const QString numbered = numberedItems().value(caption);
-    return !numbered.isEmpty() && menu->item(numbered) ? numbered : QString();
-}
-
-void w_bill_list::setUpMenu()
-{
-    if (!menu)
-        return;
-    for (const char* c : {"保存", "增行", "减行"}) {
-        const QString name = itemName(QString::fromUtf8(c));
-        if (!name.isEmpty())
-            menu->setToolbarItemVisible(name, false);
-    }
-    // "作废" keeps its designed wording.
-    for (const char* c :
-         {"新增", "修改", "删除", "保存", "增行", "减行",   "刷新", "查找", "打印",   "批量打印", "首张",
-          "上张", "下张", "末张", "发货", "审核", "反审核", "收款", "导出", "快递单", "退出"}) {
-        const QString caption = QString::fromUtf8(c);
-        const QString name = itemName(caption);
-        if (name.isEmpty())
-            continue;
-        menu->setItemText(name, f_lang(caption));
-        menu->setToolbarItemText(name, f_lang(caption));
-    }
-}
-
 void w_bill_list::open()
 {
     DocumentList::open();
     if (gv_systype != QLatin1String("3"))
         return;
-    // The receipt edition: its title in every language, no delivery commands.
+    // The receipt edition: its title in every language, no sign-back or
+    // receipt column (the menu hides their commands itself).
     setTitle(QStringLiteral("收据管理"));
-    for (const char* c : {"发货", "收款", "快递单"}) {
-        const QString name = itemName(QString::fromUtf8(c));
-        if (name.isEmpty())
-            continue;
-        menu->setItemVisible(name, false);
-        menu->setToolbarItemVisible(name, false);
-    }
     dw_bill->modify(QStringLiteral("senddate_t.text=\"收费日期\""));
     for (const char* c : {"billstatus", "issk"}) {
         dw_bill->modify(QString::fromLatin1(c) + QStringLiteral(".visible=0"));

@@ -56,7 +56,6 @@ protected:
     QString deleteQuestion() const override;
     QString deleteSuccess() const override;
     bool deleteDocument(int row, QString* message) override;
-    void setUpMenu() override;
 
 private:
     // A status of the current note: refused when the list row already holds
@@ -69,7 +68,6 @@ private:
         QString refusal, success, failure;
     };
     void setStatus(const StatusChange& change);
-    QString itemName(const QString& caption) const;
     // The note of row as the pipeline prints it; its list row is marked too.
     bizcore::PrintRequest noteRequest(int row, const bizcore::delivery::DeliveryPrintChoice& choice);
 };

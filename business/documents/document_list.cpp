@@ -230,8 +230,10 @@ void DocumentList::open()
 
 void DocumentList::setUpMenu()
 {
+    // The menu's table says what its window changes: hidden buttons,
+    // captions, the receipt edition's items.
     if (auto* table = qobject_cast<ItemTableMenu*>(menu))
-        table->translate();
+        table->applyWindowChanges();
 }
 
 void DocumentList::translateCaptions()

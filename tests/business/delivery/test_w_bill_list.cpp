@@ -13,6 +13,7 @@
 #include "tests/business/delivery/list_fixture.h"
 #include "tests/support/database.h"
 
+#include <QAction>
 #include <QTimer>
 #include <QtTest>
 #include <functional>
@@ -699,7 +700,26 @@ private slots:
         QCOMPARE(fx.list->dw_bill->describe("senddate_t.text"), QStringLiteral("收费日期"));
         QCOMPARE(fx.list->dw_bill->describe("billstatus.visible"), QStringLiteral("0"));
         QCOMPARE(fx.list->dw_bill->describe("issk.visible"), QStringLiteral("0"));
+        QVERIFY(fx.list->menu);
+        for (const char* item : {"m_发货", "m_收款", "m_快递单"}) {
+            QAction* button = fx.list->menu->toolbarAction(QString::fromUtf8(item));
+            QVERIFY(button && !button->isVisible());
+        }
         gv_systype = QStringLiteral("1");
+    }
+
+    void toolbarOfTheList()
+    {
+        QVERIFY(fx.openList());
+        QVERIFY(fx.list->menu);
+        QCOMPARE(fx.list->menu->className(), QStringLiteral("m_bill_list"));
+        // Save, add-row and delete-row stay in the menu but show no button.
+        for (const char* item : {"m_0", "m_增行", "m_减行"}) {
+            QAction* button = fx.list->menu->toolbarAction(QString::fromUtf8(item));
+            QVERIFY(!button || !button->isVisible());
+        }
+        QAction* find = fx.list->menu->toolbarAction(QStringLiteral("m_1"));
+        QVERIFY(find && find->isVisible());
     }
 
     void closeResetsTheTemplate()
