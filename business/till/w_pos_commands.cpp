@@ -1,12 +1,14 @@
 // The till's commands: item entry, checkout, held sales, lines, discounts,
 // gifts, returns, the member strip and the windows the till opens.
 
+#include "business/documents/authorisation.h"
 #include "business/documents/document_editor.h"
 #include "business/documents/zk.h"
 #include "business/masterdata/w_product_find.h"
 #include "business/till/held_sales.h"
 #include "business/till/till_records.h"
 #include "business/till/w_pos.h"
+#include "client/f_lang.h"
 #include "client/globals.h"
 #include "common/open_by_name.h"
 #include "common/options.h"
@@ -306,7 +308,7 @@ void w_pos::ue_gd()
     dw_pos->acceptText();
     const bizcore::HeldSaleStore::Result r = bizcore::HeldSaleStore().hold(dw_pos->dataStore(), rt::now());
     if (!r.ok)
-        showMessage(QStringLiteral("挂单没有成功！") + r.error);
+        showMessage(f_lang(QStringLiteral("挂单没有成功！")) + r.error);
     fu_js();
 }
 
@@ -317,7 +319,7 @@ void w_pos::ue_qd()
         return;
     const bizcore::HeldSaleStore::Result r = bizcore::HeldSaleStore().recall(path, dw_pos->dataStore());
     if (!r.ok)
-        showMessage(QStringLiteral("取单没有成功！") + r.error);
+        showMessage(f_lang(QStringLiteral("取单没有成功！")) + r.error);
     fu_js();
 }
 
@@ -360,14 +362,8 @@ void w_pos::ue_gsl()
 
 bool w_pos::discountAllowed()
 {
-    const QString stored = f_getcs(QStringLiteral("45")).trimmed();
-    if (stored.isEmpty())
+    if (bizcore::askAuthorisationPassword())
         return true;
-    bool cancelled = false;
-    const QString typed = ask(QStringLiteral("w_pwd"), Value(), &cancelled);
-    // The verifier of the protected form is the documents' own; until it
-    // answers, a set password lets no discount through.
-    Q_UNUSED(typed);
     showMessage(QStringLiteral("您输入的打折授权密码不正确，请重试！"));
     return false;
 }
