@@ -182,9 +182,12 @@ w_pos::w_pos()
     for (const auto& [label, y] : labelRows)
         m_units.insert(label, QRect(3296, y, label == st_gsl ? 530 : 457, 76));
 
-    // Frames only: drawn behind what they frame.
+    // Frames only: drawn behind what they frame. The captions reach a little
+    // into the values beside them: the values are drawn over them.
     for (rt::GroupBox* g : {gb_1, gb_2, gb_3})
         g->lower();
+    for (rt::StaticText* v : {st_hykh, st_hylx, st_hyzk, st_hyxm, st_zhye, st_ljjf, st_zje})
+        v->raise();
 
     // Prices and amounts in the shown formats of document lines.
     gs_priceformat = bizcore::colFormat(QStringLiteral("2"), QStringLiteral("Price"), QStringLiteral("########0.00"));

@@ -18,6 +18,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QImage>
 #include <QTimer>
 #include <QtTest>
 
@@ -534,6 +535,36 @@ private slots:
                                  g(w->gb_3).x(),       g(w->gb_3).height(),   g(w->st_exit).x()};
             QCOMPARE(got, expected);
             QCOMPARE(g(w->st_exit).y(), 1820); // the label rows stay
+        }
+    }
+
+    // What the cashier sees: the till with a sale and a member, and its
+    // checkout; kept in TARVO_SCREENS when set.
+    void screens()
+    {
+        openTill();
+        w->showNormal();
+        w->QWidget::resize(1280, 760);
+        scripts()[QStringLiteral("w_pos_sk")].answers = QStringList{"V001,会员甲,高级会员,0.9,120,50.00"};
+        press(Qt::Key_F5);
+        scan(QStringLiteral("P1"));
+        scan(QStringLiteral("P1"));
+        scan(QStringLiteral("P2"));
+        QApplication::processEvents();
+        const QImage till = w->grab().toImage();
+        QVERIFY(!till.isNull());
+        QImage checkout;
+        inModal([&](QWidget* m) {
+            QApplication::processEvents();
+            checkout = m->grab().toImage();
+            QTest::keyClick(m, Qt::Key_Escape);
+        });
+        press(Qt::Key_Equal);
+        QVERIFY(!checkout.isNull());
+        const QString dir = qEnvironmentVariable("TARVO_SCREENS");
+        if (!dir.isEmpty()) {
+            QVERIFY(till.save(QDir(dir).filePath(QStringLiteral("w_pos.png"))));
+            QVERIFY(checkout.save(QDir(dir).filePath(QStringLiteral("w_pos_js.png"))));
         }
     }
 
