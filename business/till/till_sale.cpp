@@ -330,6 +330,7 @@ SaveResult saveSale(const Sale& sale, rt::DataStore& lines, const Payment& pay, 
 
     // The payment record.
     QString address = sale.address, tel = sale.tel;
+    bool customerRow = false;
     {
         QList<Value> row;
         const int rc =
@@ -337,6 +338,7 @@ SaveResult saveSale(const Sale& sale, rt::DataStore& lines, const Payment& pay, 
         if (rc == -1)
             return failed(kFailed3);
         if (rc == 0) {
+            customerRow = true;
             address = text(row.value(0));
             tel = text(row.value(1));
         }
@@ -397,7 +399,9 @@ SaveResult saveSale(const Sale& sale, rt::DataStore& lines, const Payment& pay, 
         }
     }
 
-    recalc.addCustomer(custId);
+    // A walk-in sale ("0") has no customer row to rebuild.
+    if (customerRow)
+        recalc.addCustomer(custId);
     if (!recalc.run()) {
         const QString why = db().sqlErrText();
         return refuse((recalc.failure().startsWith(QLatin1String("f_store")) ? kFailed5 : kFailed3)

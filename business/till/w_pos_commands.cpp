@@ -83,25 +83,22 @@ void w_pos::sle_tm_enter()
     const QString typed = sle_tm->text().trimmed();
     if (typed.isEmpty())
         return;
-    dw_product->setFilter(scanFilter(typed));
-    dw_product->filter();
-    if (dw_product->rowCount() == 0)
+    const QList<int> found = searchProducts(typed);
+    if (found.isEmpty())
         return;
     const QString store = ddlb_ck->text();
 
+    // The stock rows of the store chosen from the list and the product
+    // found: exact keys.
     QList<bizcore::PickedProduct> items;
-    bool pick = dw_product->rowCount() > 1;
+    bool pick = found.size() > 1;
     if (!pick) {
-        const QString pid = dw_product->getItemString(1, QStringLiteral("productid"));
-        dw_kc->setTransObject(rt::sqlca());
-        dw_kc->retrieve(store, QString(), pid);
-        // The store chosen from the list and the product found: exact keys.
-        dw_kc->setFilter(QStringLiteral("ck = %1 and pid = %2").arg(rt::quoteLiteral(store), rt::quoteLiteral(pid)));
-        dw_kc->filter();
-        if (dw_kc->rowCount() == 0)
+        const QString pid = dw_product->getItemString(found.first(), QStringLiteral("productid"));
+        const QList<StockRow> stock = stockRows(store, pid);
+        if (stock.isEmpty())
             items.append({pid, QString()});
-        else if (dw_kc->rowCount() == 1)
-            items.append({pid, dw_kc->getItemString(1, QStringLiteral("ph")).trimmed()});
+        else if (stock.size() == 1)
+            items.append({pid, stock.first().ph.toString().trimmed()});
         else
             pick = true;
     }
@@ -130,32 +127,26 @@ void w_pos::sle_tm_enter()
 
 void w_pos::addItem(const QString& pid, const QString& batch, const QString& store)
 {
-    dw_product->setFilter(QStringLiteral("productid = ") + rt::quoteLiteral(pid));
-    dw_product->filter();
-    if (dw_product->rowCount() < 1)
+    const int row = m_productRow.value(pid);
+    if (row < 1)
         return;
-    auto prod = [&](const char* c) { return dw_product->getItem(1, QString::fromLatin1(c)); };
-    auto prodText = [&](const char* c) { return dw_product->getItemString(1, QString::fromLatin1(c)); };
+    auto prod = [&](const char* c) { return dw_product->getItem(row, QString::fromLatin1(c)); };
+    auto prodText = [&](const char* c) { return dw_product->getItemString(row, QString::fromLatin1(c)); };
     Value inPrice = prod("inprice"), price = prod("price");
     Value cd, scrq, bzq, dqsj;
     Decimal stock(0);
-
-    dw_kc->setTransObject(rt::sqlca());
-    dw_kc->retrieve(store, QString(), pid);
-    dw_kc->setFilter(QString());
-    dw_kc->filter();
-    const int at = dw_kc->find(QStringLiteral("ck = %1 and pid = %2 and ph = %3")
-                                   .arg(rt::quoteLiteral(store), rt::quoteLiteral(pid), rt::quoteLiteral(batch)),
-                               1, dw_kc->rowCount());
-    if (at > 0) {
-        inPrice = dw_kc->getItem(at, QStringLiteral("inprice"));
-        price = dw_kc->getItem(at, QStringLiteral("price"));
-        const QString origin = dw_kc->getItemString(at, QStringLiteral("cd")).trimmed();
+    for (const StockRow& k : stockRows(store, pid)) {
+        if (k.ph.toString() != batch)
+            continue;
+        inPrice = k.inPrice;
+        price = k.price;
+        const QString origin = k.cd.toString().trimmed();
         cd = origin.isEmpty() ? Value() : Value(origin);
-        scrq = dw_kc->getItem(at, QStringLiteral("scrq"));
-        bzq = dw_kc->getItem(at, QStringLiteral("bzq"));
-        dqsj = dw_kc->getItem(at, QStringLiteral("dqsj"));
-        stock = dec(dw_kc->getItem(at, QStringLiteral("amount")));
+        scrq = k.scrq;
+        bzq = k.bzq;
+        dqsj = k.dqsj;
+        stock = dec(k.amount);
+        break;
     }
     const QString card = st_hykh->text();
     Decimal factor;
