@@ -469,6 +469,8 @@ CREATE TABLE T_Bill (
 );
 CREATE UNIQUE INDEX ux_bill_billno ON T_Bill (BillNO);
 CREATE INDEX ix_bill_custid ON T_Bill (CustID, NDate);
+-- A till sale sums the sales of its customer; walk-in sales are many.
+CREATE INDEX ix_bill_custid_money ON T_Bill (CustID, BillMoney);
 CREATE INDEX ix_bill_ndate ON T_Bill (NDate);
 CREATE INDEX ix_bill_senddate ON T_Bill (SendDate);
 CREATE INDEX ix_bill_billdate ON T_Bill (BillDate);

@@ -3,6 +3,7 @@
 #include "business/documents/number_service.h"
 #include "business/stock/recalcset.h"
 #include "business/stock/stock.h"
+#include "client/f_lang.h"
 #include "client/globals.h"
 #include "common/options.h"
 #include "runtime/core/format.h"
@@ -28,6 +29,9 @@ Decimal number(const QString& text)
 }
 
 QString money(const Decimal& d) { return rt::format(Value(d), QStringLiteral("########0.00")); }
+
+// A product named in a message: "【name】".
+QString marked(const QString& name) { return QStringLiteral("【") + name + QStringLiteral("】"); }
 
 rt::Transaction& db() { return rt::sqlca(); }
 
@@ -90,9 +94,9 @@ Payment checkPayment(const PaymentFields& f, const Decimal& kye, int lineCount, 
     // within what is due (within what is refunded, for a sale of returns).
     const Decimal others = p.yhk + p.yhq + p.wx + p.zfb + p.hyk + p.qt;
     if (p.yfje.sign() >= 0 ? others > p.yfje : others < p.yfje)
-        return refuse(QStringLiteral("非现金支付金额不能大于应付金额！"));
+        return refuse(f_lang(QStringLiteral("非现金支付金额不能大于应付金额！")));
     if (p.taxRate.sign() < 0)
-        return refuse(QStringLiteral("税率不能小于0！"));
+        return refuse(f_lang(QStringLiteral("税率不能小于0！")));
     p.jd = (p.month - 1) / 3 + 1;
     p.ok = true;
     return p;
@@ -147,10 +151,10 @@ SaveResult saveSale(const Sale& sale, rt::DataStore& lines, const Payment& pay, 
         const Value back = lines.getItem(r, QStringLiteral("backiid"));
         const bool isReturn = !back.isNull() && back.toLong() != 0;
         if (!isReturn && amount.sign() <= 0)
-            return refuse(QStringLiteral("【%1】销售数量必须大于0！").arg(name));
+            return refuse(marked(name) + f_lang(QStringLiteral("销售数量必须大于0！")));
         if (isReturn) {
             if (amount.sign() >= 0)
-                return refuse(QStringLiteral("【%1】退货数量必须大于0！").arg(name));
+                return refuse(marked(name) + f_lang(QStringLiteral("退货数量必须大于0！")));
             const qint64 key = back.toLong();
             if (!returnAt.contains(key)) {
                 returnAt.insert(key, int(returns.size()));
@@ -182,7 +186,7 @@ SaveResult saveSale(const Sale& sale, rt::DataStore& lines, const Payment& pay, 
         if (rc == -1)
             return failed(kFailed5);
         if (rc == 100 || row.value(1).toLong() != 0 || row.value(2).toLong() != 0)
-            return refuse(QStringLiteral("【%1】原销售记录已作废或不存在，不能退货！").arg(rk.name));
+            return refuse(marked(rk.name) + f_lang(QStringLiteral("原销售记录已作废或不存在，不能退货！")));
         if (dec(row.value(0)) < rk.quantity)
             return refuse(QStringLiteral("退货数量不能大于销售数量！"));
     }
@@ -326,6 +330,7 @@ SaveResult saveSale(const Sale& sale, rt::DataStore& lines, const Payment& pay, 
 
     // The payment record.
     QString address = sale.address, tel = sale.tel;
+    bool customerRow = false;
     {
         QList<Value> row;
         const int rc =
@@ -333,6 +338,7 @@ SaveResult saveSale(const Sale& sale, rt::DataStore& lines, const Payment& pay, 
         if (rc == -1)
             return failed(kFailed3);
         if (rc == 0) {
+            customerRow = true;
             address = text(row.value(0));
             tel = text(row.value(1));
         }
@@ -393,7 +399,9 @@ SaveResult saveSale(const Sale& sale, rt::DataStore& lines, const Payment& pay, 
         }
     }
 
-    recalc.addCustomer(custId);
+    // A walk-in sale ("0") has no customer row to rebuild.
+    if (customerRow)
+        recalc.addCustomer(custId);
     if (!recalc.run()) {
         const QString why = db().sqlErrText();
         return refuse((recalc.failure().startsWith(QLatin1String("f_store")) ? kFailed5 : kFailed3)

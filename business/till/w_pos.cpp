@@ -182,9 +182,12 @@ w_pos::w_pos()
     for (const auto& [label, y] : labelRows)
         m_units.insert(label, QRect(3296, y, label == st_gsl ? 530 : 457, 76));
 
-    // Frames only: drawn behind what they frame.
+    // Frames only: drawn behind what they frame. The captions reach a little
+    // into the values beside them: the values are drawn over them.
     for (rt::GroupBox* g : {gb_1, gb_2, gb_3})
         g->lower();
+    for (rt::StaticText* v : {st_hykh, st_hylx, st_hyzk, st_hyxm, st_zhye, st_ljjf, st_zje})
+        v->raise();
 
     // Prices and amounts in the shown formats of document lines.
     gs_priceformat = bizcore::colFormat(QStringLiteral("2"), QStringLiteral("Price"), QStringLiteral("########0.00"));
@@ -280,6 +283,7 @@ void w_pos::open()
 
     dw_product->setTransObject(rt::sqlca());
     dw_product->retrieve();
+    indexProducts();
     showMaximized();
     sle_tm->setFocus();
 }
@@ -386,10 +390,44 @@ bool w_pos::eventFilter(QObject* watched, QEvent* event)
     return rt::MainWindow::eventFilter(watched, event);
 }
 
-QString w_pos::scanFilter(const QString& t)
+void w_pos::indexProducts()
+{
+    m_products.clear();
+    m_productRow.clear();
+    const rt::DataStore& p = dw_product->dataStore();
+    const int pid = p.columnNumber(QStringLiteral("productid")), name = p.columnNumber(QStringLiteral("productname")),
+              spell = p.columnNumber(QStringLiteral("spell")), tm = p.columnNumber(QStringLiteral("tm"));
+    m_products.reserve(p.rowCount());
+    for (int r = 1; r <= p.rowCount(); ++r) {
+        m_products.append({p.getItemString(r, pid), p.getItemString(r, name), p.getItemString(r, spell).toLower(),
+                           p.getItemString(r, tm).toLower()});
+        m_productRow.insert(m_products.last().pid, r);
+    }
+}
+
+QList<int> w_pos::searchProducts(const QString& t) const
 {
     const QString lower = t.toLower();
-    return QStringLiteral("(productid = %1) OR (productname like %2) OR (lower(spell) like %3) OR (lower(tm) like %4)")
-        .arg(rt::quoteLiteral(t), rt::quoteLiteral(u'%' + t + u'%'), rt::quoteLiteral(u'%' + lower + u'%'),
-             rt::quoteLiteral(lower + u'%'));
+    QList<int> rows;
+    for (int i = 0; i < m_products.size(); ++i) {
+        const ProductKey& k = m_products[i];
+        if (k.pid == t || k.name.contains(t) || k.spell.contains(lower) || k.tm.startsWith(lower))
+            rows << i + 1;
+    }
+    return rows;
+}
+
+QList<w_pos::StockRow> w_pos::stockRows(const QString& store, const QString& productId)
+{
+    rt::RowSet rs;
+    QList<StockRow> out;
+    if (rt::sqlca().select(QStringLiteral("SELECT Ph, InPrice, Price, CD, Scrq, Bzq, Dqsj, Amount FROM T_Store WHERE "
+                                          "Ck = ? AND PID = ? ORDER BY IID"),
+                           {store, productId}, rs)
+        != 0)
+        return out;
+    for (int r = 1; r <= rs.rowCount(); ++r)
+        out.append({rs.value(r, 1), rs.value(r, 2), rs.value(r, 3), rs.value(r, 4), rs.value(r, 5), rs.value(r, 6),
+                    rs.value(r, 7), rs.value(r, 8)});
+    return out;
 }

@@ -71,10 +71,10 @@ public:
     void ue_djcx();
     void ue_yybb();
 
-    // The scan's search over the product list: code equal, name containing
-    // the text as typed, pinyin containing it and barcode beginning with it
-    // without regard to case; the text stays a literal.
-    static QString scanFilter(const QString& text);
+    // The scan's search over the loaded products: code equal, name
+    // containing the text as typed, pinyin containing it and barcode
+    // beginning with it without regard to case. Rows of dw_product.
+    QList<int> searchProducts(const QString& text) const;
 
     // Controls, in creation order.
     rt::DataWindow* dw_th = nullptr;
@@ -118,6 +118,19 @@ private:
     // without a result.
     QString ask(const QString& className, const rt::Value& parm, bool* cancelled = nullptr);
 
+    struct StockRow {
+        rt::Value ph, inPrice, price, cd, scrq, bzq, dqsj, amount;
+    };
+    // The stock rows of one product in the sale's store (exact keys).
+    static QList<StockRow> stockRows(const QString& store, const QString& productId);
+    void indexProducts();
+
     QList<QWidget*> m_controls;
     QHash<QWidget*, QRect> m_units;
+    // The product list as the scan searches it, held once per opening.
+    struct ProductKey {
+        QString pid, name, spell, tm; // spell and tm in small letters
+    };
+    QList<ProductKey> m_products;
+    QHash<QString, int> m_productRow;
 };

@@ -1,12 +1,14 @@
 // The till's commands: item entry, checkout, held sales, lines, discounts,
 // gifts, returns, the member strip and the windows the till opens.
 
+#include "business/documents/authorisation.h"
 #include "business/documents/document_editor.h"
 #include "business/documents/zk.h"
 #include "business/masterdata/w_product_find.h"
 #include "business/till/held_sales.h"
 #include "business/till/till_records.h"
 #include "business/till/w_pos.h"
+#include "client/f_lang.h"
 #include "client/globals.h"
 #include "common/open_by_name.h"
 #include "common/options.h"
@@ -81,25 +83,22 @@ void w_pos::sle_tm_enter()
     const QString typed = sle_tm->text().trimmed();
     if (typed.isEmpty())
         return;
-    dw_product->setFilter(scanFilter(typed));
-    dw_product->filter();
-    if (dw_product->rowCount() == 0)
+    const QList<int> found = searchProducts(typed);
+    if (found.isEmpty())
         return;
     const QString store = ddlb_ck->text();
 
+    // The stock rows of the store chosen from the list and the product
+    // found: exact keys.
     QList<bizcore::PickedProduct> items;
-    bool pick = dw_product->rowCount() > 1;
+    bool pick = found.size() > 1;
     if (!pick) {
-        const QString pid = dw_product->getItemString(1, QStringLiteral("productid"));
-        dw_kc->setTransObject(rt::sqlca());
-        dw_kc->retrieve(store, QString(), pid);
-        // The store chosen from the list and the product found: exact keys.
-        dw_kc->setFilter(QStringLiteral("ck = %1 and pid = %2").arg(rt::quoteLiteral(store), rt::quoteLiteral(pid)));
-        dw_kc->filter();
-        if (dw_kc->rowCount() == 0)
+        const QString pid = dw_product->getItemString(found.first(), QStringLiteral("productid"));
+        const QList<StockRow> stock = stockRows(store, pid);
+        if (stock.isEmpty())
             items.append({pid, QString()});
-        else if (dw_kc->rowCount() == 1)
-            items.append({pid, dw_kc->getItemString(1, QStringLiteral("ph")).trimmed()});
+        else if (stock.size() == 1)
+            items.append({pid, stock.first().ph.toString().trimmed()});
         else
             pick = true;
     }
@@ -128,32 +127,26 @@ void w_pos::sle_tm_enter()
 
 void w_pos::addItem(const QString& pid, const QString& batch, const QString& store)
 {
-    dw_product->setFilter(QStringLiteral("productid = ") + rt::quoteLiteral(pid));
-    dw_product->filter();
-    if (dw_product->rowCount() < 1)
+    const int row = m_productRow.value(pid);
+    if (row < 1)
         return;
-    auto prod = [&](const char* c) { return dw_product->getItem(1, QString::fromLatin1(c)); };
-    auto prodText = [&](const char* c) { return dw_product->getItemString(1, QString::fromLatin1(c)); };
+    auto prod = [&](const char* c) { return dw_product->getItem(row, QString::fromLatin1(c)); };
+    auto prodText = [&](const char* c) { return dw_product->getItemString(row, QString::fromLatin1(c)); };
     Value inPrice = prod("inprice"), price = prod("price");
     Value cd, scrq, bzq, dqsj;
     Decimal stock(0);
-
-    dw_kc->setTransObject(rt::sqlca());
-    dw_kc->retrieve(store, QString(), pid);
-    dw_kc->setFilter(QString());
-    dw_kc->filter();
-    const int at = dw_kc->find(QStringLiteral("ck = %1 and pid = %2 and ph = %3")
-                                   .arg(rt::quoteLiteral(store), rt::quoteLiteral(pid), rt::quoteLiteral(batch)),
-                               1, dw_kc->rowCount());
-    if (at > 0) {
-        inPrice = dw_kc->getItem(at, QStringLiteral("inprice"));
-        price = dw_kc->getItem(at, QStringLiteral("price"));
-        const QString origin = dw_kc->getItemString(at, QStringLiteral("cd")).trimmed();
+    for (const StockRow& k : stockRows(store, pid)) {
+        if (k.ph.toString() != batch)
+            continue;
+        inPrice = k.inPrice;
+        price = k.price;
+        const QString origin = k.cd.toString().trimmed();
         cd = origin.isEmpty() ? Value() : Value(origin);
-        scrq = dw_kc->getItem(at, QStringLiteral("scrq"));
-        bzq = dw_kc->getItem(at, QStringLiteral("bzq"));
-        dqsj = dw_kc->getItem(at, QStringLiteral("dqsj"));
-        stock = dec(dw_kc->getItem(at, QStringLiteral("amount")));
+        scrq = k.scrq;
+        bzq = k.bzq;
+        dqsj = k.dqsj;
+        stock = dec(k.amount);
+        break;
     }
     const QString card = st_hykh->text();
     Decimal factor;
@@ -306,7 +299,7 @@ void w_pos::ue_gd()
     dw_pos->acceptText();
     const bizcore::HeldSaleStore::Result r = bizcore::HeldSaleStore().hold(dw_pos->dataStore(), rt::now());
     if (!r.ok)
-        showMessage(QStringLiteral("挂单没有成功！") + r.error);
+        showMessage(f_lang(QStringLiteral("挂单没有成功！")) + r.error);
     fu_js();
 }
 
@@ -317,7 +310,7 @@ void w_pos::ue_qd()
         return;
     const bizcore::HeldSaleStore::Result r = bizcore::HeldSaleStore().recall(path, dw_pos->dataStore());
     if (!r.ok)
-        showMessage(QStringLiteral("取单没有成功！") + r.error);
+        showMessage(f_lang(QStringLiteral("取单没有成功！")) + r.error);
     fu_js();
 }
 
@@ -360,14 +353,8 @@ void w_pos::ue_gsl()
 
 bool w_pos::discountAllowed()
 {
-    const QString stored = f_getcs(QStringLiteral("45")).trimmed();
-    if (stored.isEmpty())
+    if (bizcore::askAuthorisationPassword())
         return true;
-    bool cancelled = false;
-    const QString typed = ask(QStringLiteral("w_pwd"), Value(), &cancelled);
-    // The verifier of the protected form is the documents' own; until it
-    // answers, a set password lets no discount through.
-    Q_UNUSED(typed);
     showMessage(QStringLiteral("您输入的打折授权密码不正确，请重试！"));
     return false;
 }

@@ -1,6 +1,8 @@
 #include "business/till/w_pos_js.h"
 
+#include "business/till/till_receipt.h"
 #include "business/till/till_sale.h"
+#include "client/f_lang.h"
 #include "client/globals.h"
 #include "runtime/app/dialogs.h"
 #include "runtime/app/message.h"
@@ -290,8 +292,8 @@ void w_pos_js::ue_save()
     }
     // A refund is recorded only when the cashier means it.
     if (pay.xj.sign() < 0
-        && rt::messageBox(gs_msgtitle, QStringLiteral("付款金额为负数（退款），您确定要保存吗？"), rt::Icon::Question,
-                          rt::Buttons::YesNo, 2)
+        && rt::messageBox(gs_msgtitle, f_lang(QStringLiteral("付款金额为负数（退款），您确定要保存吗？")),
+                          rt::Icon::Question, rt::Buttons::YesNo, 2)
             != 1)
         return;
     bizcore::till::Sale sale;
@@ -317,4 +319,7 @@ void w_pos_js::ue_save()
     rt::close(this);
 }
 
-int w_pos_js::fu_print(const QString&) { return 1; }
+int w_pos_js::fu_print(const QString& billNo)
+{
+    return bizcore::till::printReceipt(billNo, dw_print->dataStore()).printed() ? 1 : 0;
+}

@@ -18,6 +18,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QImage>
 #include <QTimer>
 #include <QtTest>
 
@@ -393,6 +394,51 @@ private slots:
                  (QStringList{"", "普通顾客", "", "0.9", "0.00", "0.00"}));
     }
 
+    // Checkout's opening from the sale and the two settings it keeps.
+    void checkoutOpens_data()
+    {
+        QTest::addColumn<QString>("total");
+        QTest::addColumn<QByteArray>("ini");
+        QTest::addColumn<QStringList>("shown"); // st_zje, em_tax, st_tax, st_yfje, em_xj, printing
+        using L = QStringList;
+        QTest::newRow("no settings") << "100" << QByteArray() << L{"100.00", "0", "0.00", "100.00", "100.00", "1"};
+        QTest::newRow("tax 17") << "100" << QByteArray("[Server]\r\nTax=17\r\n[Print]\r\nIsPrintBill=0\r\n")
+                                << L{"100.00", "17", "17.00", "117.00", "117.00", "0"};
+        QTest::newRow("half a cent") << "10.01" << QByteArray("[Server]\r\nTax=5\r\n")
+                                     << L{"10.01", "5", "0.50", "10.51", "10.51", "1"};
+        QTest::newRow("no number") << "100" << QByteArray("[Server]\r\nTax=abc\r\n[Print]\r\nIsPrintBill=yes\r\n")
+                                   << L{"100.00", "abc", "0.00", "100.00", "100.00", "0"};
+        QTest::newRow("refund") << "-50" << QByteArray("[Server]\r\nTax=10\r\n")
+                                << L{"-50.00", "10", "-5.00", "-55.00", "-55.00", "1"};
+    }
+    void checkoutOpens()
+    {
+        QFETCH(QString, total);
+        QFETCH(QByteArray, ini);
+        QFETCH(QStringList, shown);
+        if (!ini.isEmpty())
+            QVERIFY(fx.folder->writeFile("System.ini", ini));
+        else
+            QFile::remove(fx.folder->filePath("System.ini"));
+        st_pos sale;
+        sale.zje = *Decimal::parse(total);
+        QStringList seen;
+        inModal([&](QWidget* m) {
+            auto* js = qobject_cast<w_pos_js*>(m);
+            seen << js->st_zje->text() << js->em_tax->text() << js->st_tax->text() << js->st_yfje->text()
+                 << js->em_xj->text() << (js->cbx_print->checked() ? "1" : "0");
+            js->cbx_print->setChecked(!js->cbx_print->checked());
+            QTest::keyClick(m, Qt::Key_Escape);
+        });
+        rt::message().clear();
+        rt::openWithObject(QStringLiteral("w_pos_js"), std::any(sale));
+        QCOMPARE(seen, shown);
+        QCOMPARE(rt::message().stringParm.toString(), QStringLiteral("0"));
+        // The choice of printing is kept for the next checkout, cancelled or not.
+        QCOMPARE(rt::profileString(fx.folder->filePath("System.ini"), "Print", "IsPrintBill", "?"),
+                 shown.last() == "1" ? QStringLiteral("0") : QStringLiteral("1"));
+    }
+
     void checkoutRefusals_data()
     {
         QTest::addColumn<QString>("setup");
@@ -534,6 +580,36 @@ private slots:
                                  g(w->gb_3).x(),       g(w->gb_3).height(),   g(w->st_exit).x()};
             QCOMPARE(got, expected);
             QCOMPARE(g(w->st_exit).y(), 1820); // the label rows stay
+        }
+    }
+
+    // What the cashier sees: the till with a sale and a member, and its
+    // checkout; kept in TARVO_SCREENS when set.
+    void screens()
+    {
+        openTill();
+        w->showNormal();
+        w->QWidget::resize(1280, 760);
+        scripts()[QStringLiteral("w_pos_sk")].answers = QStringList{"V001,会员甲,高级会员,0.9,120,50.00"};
+        press(Qt::Key_F5);
+        scan(QStringLiteral("P1"));
+        scan(QStringLiteral("P1"));
+        scan(QStringLiteral("P2"));
+        QApplication::processEvents();
+        const QImage till = w->grab().toImage();
+        QVERIFY(!till.isNull());
+        QImage checkout;
+        inModal([&](QWidget* m) {
+            QApplication::processEvents();
+            checkout = m->grab().toImage();
+            QTest::keyClick(m, Qt::Key_Escape);
+        });
+        press(Qt::Key_Equal);
+        QVERIFY(!checkout.isNull());
+        const QString dir = qEnvironmentVariable("TARVO_SCREENS");
+        if (!dir.isEmpty()) {
+            QVERIFY(till.save(QDir(dir).filePath(QStringLiteral("w_pos.png"))));
+            QVERIFY(checkout.save(QDir(dir).filePath(QStringLiteral("w_pos_js.png"))));
         }
     }
 

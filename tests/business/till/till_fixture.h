@@ -4,6 +4,7 @@
 // program folder, a database of schema and seed, scripted boxes.
 
 #include "client/globals.h"
+#include "client/startup.h"
 #include "runtime/app/libraries.h"
 #include "runtime/core/value.h"
 #include "runtime/sql/transaction.h"
@@ -34,7 +35,14 @@ public:
         dialogs = std::make_unique<tarvo::test::ScriptedDialogs>();
         gs_path = folder->path();
         gs_msgtitle = QStringLiteral("送货单管理系统");
-        return !withDatabase || tarvo::test::freshDatabase(dbPath(), demo);
+        if (withDatabase && !tarvo::test::freshDatabase(dbPath(), demo))
+            return false;
+        if (withDatabase) {
+            startup::loadLanguageTable();
+            startup::makeCaches();
+            gv_lang = QStringLiteral("1");
+        }
+        return true;
     }
     void tearDown()
     {

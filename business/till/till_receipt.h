@@ -1,0 +1,23 @@
+#pragma once
+
+#include "business/documents/print_pipeline.h"
+
+#include <QString>
+
+namespace rt {
+class DataStore;
+}
+
+namespace bizcore::till {
+
+// The receipt of a stored till sale, as checkout prints it after the save
+// and the re-print prints it again: the template the till setting
+// "ModelName" names, the shop name of "Title" as its title, the lines in key
+// order numbered and filled by the template's Row, on the setting
+// "Printer" (the set-up dialog when it is empty), the paper "OutPage" of
+// the client's settings, the preview when option 42 says "是". Only a
+// receipt that printed marks the sale printed. No template named: nothing
+// happens (Cancelled, no message).
+PrintOutcome printReceipt(const QString& billNo, rt::DataStore& grid, bool interactive = true);
+
+} // namespace bizcore::till

@@ -1,0 +1,190 @@
+// The receipt of a stored till sale: the template the till settings name,
+// checked in the PDF it prints; marked printed only when it printed.
+
+#include "business/till/till_line.h"
+#include "business/till/till_receipt.h"
+#include "business/till/till_sale.h"
+#include "business/till/till_settings.h"
+
+#include "runtime/app/classregistry.h"
+#include "runtime/core/clock.h"
+#include "runtime/dw/datastore.h"
+#include "runtime/ui/dwpreview.h"
+#include "tests/business/till/till_fixture.h"
+#include "tests/support/modal_closer.h"
+#include "tests/support/pdf_text.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using rt::Decimal;
+using tilltest::rows;
+namespace till = bizcore::till;
+
+class TestTillReceipt : public QObject {
+    Q_OBJECT
+    tilltest::Fixture fx;
+    QTemporaryDir out{QDir::tempPath() + QStringLiteral("/till-receipt-XXXXXX")};
+
+    // A walk-in sale of n lines stored by the till's save; its number.
+    QString sale(int n)
+    {
+        rt::DataStore g;
+        g.setDataObject(QStringLiteral("dw_pos_det"));
+        for (int i = 1; i <= n; ++i) {
+            const int r = g.insertRow(0);
+            g.setItem(r, "productid", QStringLiteral("P%1").arg(i));
+            g.setItem(r, "productname", QStringLiteral("商品%1号").arg(i));
+            g.setItem(r, "amount", Decimal(1));
+            g.setItem(r, "price", Decimal(i));
+            g.setItem(r, "storeprice", Decimal(i));
+            bizcore::TillLine::applyRow(g, r);
+        }
+        till::PaymentFields f;
+        const QString total = g.getItem(1, "s_zhje").toDecimal().toString();
+        f.zje = total;
+        f.tax = QStringLiteral("0");
+        f.taxRate = QStringLiteral("0");
+        f.zl = QStringLiteral("0.00");
+        f.xj = total;
+        const till::Payment p = till::checkPayment(f, Decimal(0), n, QDate(2026, 5, 6));
+        till::Sale s;
+        s.ck = QStringLiteral("总仓");
+        s.yyy = QStringLiteral("张三");
+        s.zje = *Decimal::parse(total);
+        const till::SaveResult r = till::saveSale(s, g, p, QDateTime(QDate(2026, 5, 6), QTime(9, 0)));
+        return r.ok ? r.billNo : QString();
+    }
+    void settings(const QByteArray& text)
+    {
+        QVERIFY(fx.folder->writeFile("PosSet.txt", text));
+        QVERIFY(bizcore::TillSettings::load(bizcore::TillSettings::store()));
+    }
+    QString isPrint(const QString& billNo)
+    {
+        return rows("SELECT COALESCE(IsPrint, '') FROM T_Bill WHERE BillNO = ?", {billNo}).value(0);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        out.setAutoRemove(qEnvironmentVariableIsEmpty("TARVO_KEEP_OUTPUT"));
+        QVERIFY(tilltest::loadLibraries());
+    }
+    void init()
+    {
+        QVERIFY(fx.setUp());
+        gs_priceformat = QStringLiteral("########0.00");
+        gs_amountformat = QStringLiteral("########0.00");
+        gs_keytype = QStringLiteral("1");
+        // The seeded receipt, filled to whole pages of five lines.
+        QCOMPARE(rt::sqlca().execute("UPDATE T_Bill_Style SET Row = '5' WHERE ReportDw = 'POS小票'"), 0);
+        QCOMPARE(rt::sqlca().commit(), 0);
+    }
+    void cleanup() { fx.tearDown(); }
+
+    void printsTheSale()
+    {
+        const QString no = sale(7);
+        QVERIFY(!no.isEmpty());
+        settings("Title\t杭州禾丰商贸有限公司\r\nModelName\tPOS小票\r\nPrinter\tPDF\r\n");
+        rt::DataStore grid;
+        const QString pdf = out.filePath(QStringLiteral("receipt.pdf"));
+        bizcore::PrintOutcome o;
+        {
+            rt::PrintFileScope toFile(pdf);
+            o = till::printReceipt(no, grid, false);
+        }
+        QCOMPARE(o.result, PrintResult::Printed);
+        QVERIFY(o.marked);
+        QCOMPARE(isPrint(no), QStringLiteral("1"));
+        // Row 5: seven lines numbered in key order and three filler lines.
+        QCOMPARE(grid.rowCount(), 10);
+        for (int r = 1; r <= 10; ++r)
+            QCOMPARE(grid.getItem(r, "sortid").toLong(), r <= 7 ? r : 0);
+        QCOMPARE(grid.getItem(10, "t_billdetail_iid").toLong(), bizcore::kFillerLineKey);
+        const QString text = tarvo::test::pdfText(pdf);
+        QVERIFY2(text.contains(QStringLiteral("杭州禾丰商贸有限公司")), qPrintable(text));
+        qsizetype at = 0;
+        for (int i = 1; i <= 7; ++i) {
+            const qsizetype next = text.indexOf(QStringLiteral("商品%1号").arg(i));
+            QVERIFY2(next > at, qPrintable(text));
+            at = next;
+        }
+        QVERIFY(text.contains(QStringLiteral("28.00"))); // 1 + 2 + … + 7
+    }
+
+    void onTheCupsQueue()
+    {
+        QProcess lp;
+        lp.start(QStringLiteral("lpstat"), {QStringLiteral("-p"), QStringLiteral("PDF")});
+        if (!lp.waitForFinished(10000) || !QString::fromUtf8(lp.readAllStandardOutput()).contains(u"PDF"))
+            QSKIP("no CUPS queue \"PDF\" on this machine (scripts/start-printing)");
+        const QString no = sale(7);
+        settings("Title\t杭州禾丰商贸有限公司\r\nModelName\tPOS小票\r\nPrinter\tPDF\r\n");
+        const QDir queueOut(QDir::homePath() + QStringLiteral("/PDF"));
+        const QStringList before = queueOut.entryList({QStringLiteral("*.pdf")}, QDir::Files);
+        rt::DataStore grid;
+        QCOMPARE(till::printReceipt(no, grid, false).result, PrintResult::Printed);
+        QCOMPARE(isPrint(no), QStringLiteral("1"));
+        // The queue's folder is shared: the receipt is the new file that shows this sale.
+        QString made, text;
+        for (int i = 0; i < 100 && made.isEmpty(); ++i) {
+            QTest::qWait(200);
+            for (const QString& f : queueOut.entryList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Time)) {
+                if (before.contains(f) || QFileInfo(queueOut.filePath(f)).size() == 0)
+                    continue;
+                const QString t = tarvo::test::pdfText(queueOut.filePath(f));
+                if (t.contains(no)) {
+                    made = queueOut.filePath(f);
+                    text = t;
+                    break;
+                }
+            }
+        }
+        if (made.isEmpty())
+            QSKIP("the PDF queue keeps its files elsewhere");
+        QVERIFY(text.contains(QStringLiteral("杭州禾丰商贸有限公司")));
+        QVERIFY(text.indexOf(QStringLiteral("商品1号")) < text.indexOf(QStringLiteral("商品7号")));
+    }
+
+    void previewClosedUnprintedMarksNothing()
+    {
+        const QString no = sale(2);
+        settings("ModelName\tPOS小票\r\nPrinter\tPDF\r\n");
+        QCOMPARE(rt::sqlca().execute("UPDATE T_Sys_Option SET KeyData = '是' WHERE IID = '42'"), 0);
+        QCOMPARE(rt::sqlca().commit(), 0);
+        QStringList opened;
+        tarvo::test::closeNextModal(&opened);
+        rt::DataStore grid;
+        const bizcore::PrintOutcome o = till::printReceipt(no, grid);
+        QCOMPARE(o.result, PrintResult::PreviewedOnly);
+        QCOMPARE(opened.size(), 1);
+        QCOMPARE(isPrint(no), QString());
+    }
+
+    void noTemplateNamed_data()
+    {
+        QTest::addColumn<QByteArray>("posSet");
+        QTest::newRow("no setting") << QByteArray();
+        QTest::newRow("unknown name") << QByteArray("ModelName\t没有这个模板\r\n");
+    }
+    void noTemplateNamed()
+    {
+        QFETCH(QByteArray, posSet);
+        const QString no = sale(1);
+        settings(posSet);
+        gv_styleid = 0;
+        rt::DataStore grid;
+        QCOMPARE(till::printReceipt(no, grid).result, PrintResult::Cancelled);
+        QVERIFY(fx.dialogs->messages().texts().isEmpty());
+        QCOMPARE(isPrint(no), QString());
+        QCOMPARE(gv_styleid, 0);
+    }
+};
+
+QTEST_MAIN(TestTillReceipt)
+#include "test_till_receipt.moc"
