@@ -18,6 +18,7 @@
 #include "runtime/app/libraries.h"
 #include "runtime/dw/datastore.h"
 #include "runtime/sql/transaction.h"
+#include "runtime/ui/controls.h"
 #include "runtime/ui/datawindow.h"
 
 #include <QApplication>
@@ -32,14 +33,21 @@
 
 namespace {
 
-// `notes` notes of December 2017 and as many of November, one line each,
+// `notes` notes of December 2017 and as many of earlier months (or, with
+// `month` given, that many of December and the rest earlier), one line each,
 // spread over 2,000 customers and 500 products, with their stock rows.
-QString database(int notes)
+QString database(int notes, int month = 0)
 {
-    static std::map<int, QString> made;
-    if (made.count(notes))
-        return made[notes];
-    const QString file = benchdb::freshFile(QStringLiteral("list-%1.db").arg(notes));
+    static std::map<std::pair<int, int>, QString> made;
+    if (made.count({notes, month}))
+        return made[{notes, month}];
+    const QString file = benchdb::freshFile(QStringLiteral("list-%1-%2.db").arg(notes).arg(month));
+    // Every other note is of December unless a December count is given;
+    // then the other notes are of customers and products of their own, so
+    // that only unrelated rows grow with the database.
+    const QString december = month > 0 ? QStringLiteral("i <= %1").arg(month) : QStringLiteral("i % 2 = 0");
+    const QString own =
+        month > 0 ? QStringLiteral("CASE WHEN i <= %1 THEN 0 ELSE 2000 END").arg(month) : QStringLiteral("0");
     rt::Transaction t;
     t.connect(file);
     const QString rec = QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) ");
@@ -52,23 +60,29 @@ QString database(int notes)
             + QStringLiteral(
                 "INSERT INTO T_Bill (IID, BillNO, ShowNO, NYear, NMonth, NDate, SendDate, CustID, CustName, BillNum, "
                 "BillMoney, QkMoney, PreArrears, SumArrears, RcdMan, IsCheck, IsSk, IsCancel, IsPos, BillStatus, Ck) "
-                "SELECT i, 'B' || printf('%08d', i), 'S' || i, 2017, CASE WHEN i % 2 = 0 THEN 12 ELSE 11 END, "
-                "datetime('2017-11-01 08:00:00', '+' || (i % 50) || ' days', '+' || i || ' seconds'), "
-                "'2017-12-01 00:00:00', printf('%06d', i % 2000 + 1), '客户' || (i % 2000 + 1), 1, 10, 10, 0, 10, "
+                "SELECT i, 'B' || printf('%08d', i), 'S' || i, 2017, CASE WHEN ")
+            + december
+            + QStringLiteral(
+                " THEN 12 ELSE 11 END, datetime('2017-11-01 08:00:00', '+' || (i % 50) || ' days', '+' || i || ' seconds'), "
+                "'2017-12-01 00:00:00', printf('%06d', i % 2000 + 1 + ")
+            + own
+            + QStringLiteral(
+                "), '客户' || (i % 2000 + 1), 1, 10, 10, 0, 10, "
                 "'bench', CASE WHEN i % 3 = 0 THEN '已审核' ELSE '未审核' END, '未收款', 0, 0, '未发货', '产品库' FROM n"),
         {notes * 2});
     t.execute(rec
                   + QStringLiteral("INSERT INTO T_BillDetail (IID, BillNO, NDate, CustID, ProductID, Ck, Ph, Amount, "
                                    "Price, BillMoney, IsCancel) SELECT i, 'B' || printf('%08d', i), "
-                                   "'2017-11-01 08:00:00', printf('%06d', i % 2000 + 1), printf('%05d', i % 500 + 1), "
-                                   "'产品库', '', 1, 10, 10, 0 FROM n"),
+                                   "'2017-11-01 08:00:00', printf('%06d', i % 2000 + 1 + ")
+                  + own + QStringLiteral("), printf('%05d', i % 500 + 1 + ") + own
+                  + QStringLiteral(" / 4), '产品库', '', 1, 10, 10, 0 FROM n"),
               {notes * 2});
     t.execute(QStringLiteral("INSERT INTO T_Store (IID, Ck, PID, Ph, Amount) SELECT ROW_NUMBER() OVER (), Ck, "
                              "ProductID, '', -COUNT(*) FROM T_BillDetail GROUP BY Ck, ProductID"));
     t.commit();
     t.execute(QStringLiteral("ANALYZE"));
     t.disconnect();
-    made[notes] = file;
+    made[{notes, month}] = file;
     return file;
 }
 
@@ -123,6 +137,24 @@ void BM_HeaderSort(benchmark::State& state)
     t.disconnect();
 }
 
+// The data store's own sort of the same rows, without the grid.
+void BM_StoreSort(benchmark::State& state)
+{
+    rt::Transaction& t = rt::sqlca();
+    t.connect(database(50000));
+    rt::DataStore ds;
+    ds.setDataObject(QStringLiteral("dw_bill_brow"));
+    ds.setTransObject(t);
+    ds.retrieve();
+    bool descending = false;
+    for (auto _ : state) {
+        descending = !descending;
+        ds.setSort(descending ? QStringLiteral("custname D") : QStringLiteral("custname A"));
+        benchmark::DoNotOptimize(ds.sort());
+    }
+    t.disconnect();
+}
+
 void BM_StdSortKeys(benchmark::State& state)
 {
     rt::Transaction& t = rt::sqlca();
@@ -157,7 +189,8 @@ public:
 void BM_DeleteTicked(benchmark::State& state)
 {
     rt::Transaction& t = rt::sqlca();
-    const QString file = database(int(state.range(0)));
+    // The working month holds the same 1,000 notes whatever the database's size.
+    const QString file = database(int(state.range(0)), 1000);
     for (auto _ : state) {
         state.PauseTiming();
         // A copy per round, so that every round deletes 200 notes.
@@ -185,6 +218,7 @@ void BM_DeleteTicked(benchmark::State& state)
 BENCHMARK(BM_BareRetrieve)->Arg(20000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ListRefresh)->Arg(20000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HeaderSort)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StoreSort)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StdSortKeys)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DeleteTicked)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
 

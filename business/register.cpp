@@ -10,9 +10,11 @@ void registerDelivery(rt::Registrar& r);
 void registerDocuments(rt::Registrar& r);
 void registerSuppliers(rt::Registrar& r);
 void registerStockWindows(rt::Registrar& r);
+void registerAccounts(rt::Registrar& r);
 void registerTill(rt::Registrar& r);
 void registerTillDialogs(rt::Registrar& r);
 void registerDeliveryList(rt::Registrar& r);
+void registerMenus(rt::Registrar& r);
 } // namespace bizcore
 
 TARVO_REGISTER(r)
@@ -24,7 +26,9 @@ TARVO_REGISTER(r)
     bizcore::registerDocuments(r);
     bizcore::registerSuppliers(r);
     bizcore::registerStockWindows(r);
+    bizcore::registerAccounts(r);
     bizcore::registerTill(r);
     bizcore::registerTillDialogs(r);
     bizcore::registerDeliveryList(r);
+    bizcore::registerMenus(r);
 }

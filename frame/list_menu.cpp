@@ -1,9 +1,8 @@
 #include "frame/list_menu.h"
 
-#include "runtime/ui/controls.h"
+#include "frame/menu_look.h"
 
 #include <QMainWindow>
-#include <QToolBar>
 
 namespace frame {
 
@@ -31,15 +30,7 @@ QStringList itemNamesOf(const QStringList& captions)
 void styleListToolbar(rt::Menu& menu, QMainWindow* window)
 {
     menu.attach(window);
-    QToolBar* bar = menu.toolbar();
-    if (!bar)
-        return;
-    bar->setFont(rt::runtimeFont(QStringLiteral("宋体"), -9, 400));
-    bar->setAutoFillBackground(true);
-    QPalette p = bar->palette();
-    p.setColor(QPalette::Window, QColor(236, 243, 252));
-    p.setColor(QPalette::Button, QColor(236, 243, 252));
-    bar->setPalette(p);
+    applyMenuLook(menu, window, toolMenuLook());
 }
 
 } // namespace frame

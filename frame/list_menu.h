@@ -18,8 +18,7 @@ rt::MenuItem toolItem(const char* caption, const char* picture, const char* menu
 // "m_" + each caption.
 QStringList itemNamesOf(const QStringList& captions);
 
-// Builds the menu's toolbar on window: background 236,243,252 and the
-// button-text colour, "宋体" 9 points.
+// Builds the menu's toolbar on window in the toolbar menus' look.
 void styleListToolbar(rt::Menu& menu, QMainWindow* window);
 
 } // namespace frame

@@ -1,3 +1,5 @@
+#include "business/delivery/w_bill_copy.h"
+#include "business/delivery/w_bill_dd_select.h"
 #include "business/delivery/w_bill_edit.h"
 
 #include "runtime/app/classregistry.h"
@@ -9,6 +11,8 @@ void registerDelivery(rt::Registrar& r)
 {
     r.window<w_bill_edit>(QStringLiteral("w_bill_edit"));
     r.menu<m_bill>(QStringLiteral("m_bill"));
+    r.window<w_bill_copy>(QStringLiteral("w_bill_copy"));
+    r.window<w_bill_dd_select>(QStringLiteral("w_bill_dd_select"));
 }
 
 } // namespace bizcore

@@ -17,8 +17,11 @@ using rt::Value;
 const rt::EventTable<w_bill_edit>& w_bill_edit::userEvents()
 {
     static const rt::EventTable<w_bill_edit> table{
-        {"ue_new", &w_bill_edit::ue_new},       {"ue_save", &w_bill_edit::ue_save},   {"ue_del", &w_bill_edit::ue_del},
-        {"ue_delrow", &w_bill_edit::ue_delrow}, {"ue_close", &w_bill_edit::ue_close},
+        {"ue_new", &w_bill_edit::ue_new},     {"ue_save", &w_bill_edit::ue_save},
+        {"ue_del", &w_bill_edit::ue_del},     {"ue_delrow", &w_bill_edit::ue_delrow},
+        {"ue_close", &w_bill_edit::ue_close}, {"ue_find", &w_bill_edit::ue_find},
+        {"ue_copy", &w_bill_edit::ue_copy},   {"ue_set", &w_bill_edit::ue_set},
+        {"ue_dd", &w_bill_edit::ue_dd},       {"ue_import", &w_bill_edit::ue_import},
     };
     return table;
 }
@@ -97,7 +100,8 @@ w_bill_edit::w_bill_edit() : bizcore::DocumentEditor(deliverySpec())
     setBackColor(QColor(212, 208, 200));
     menu = new m_bill;
     menu->setParent(this);
-    menu->attach(this);
+    menu->attachTo(this);
+    menu->applyWindowChanges();
 
     buildHeader();
 
@@ -281,52 +285,6 @@ void w_bill_edit::activate() { gv_window = this; }
 void w_bill_edit::close() { gv_styleid = 0; }
 
 void w_bill_edit::ue_close() { rt::close(this); }
-
-int w_bill_edit::fu_loadbill(qint64 ll_iid)
-{
-    dw_bill_m->setTransObject(rt::sqlca());
-    if (dw_bill_m->retrieve(ll_iid) < 1)
-        return -1;
-    auto text = [&](const char* c) { return dw_bill_m->getItemString(1, QString::fromLatin1(c)); };
-    auto dec = [&](const char* c) { return dw_bill_m->getItemDecimal(1, QString::fromLatin1(c)); };
-    ii_isnew = 0;
-    sle_iid->setText(QString::number(ll_iid));
-    sle_billno->setText(text("billno"));
-    sle_showno->setText(text("showno"));
-    sle_cust->setText(text("custid"));
-    sle_custname->setText(text("custname"));
-    sle_address->setText(text("address"));
-    sle_linkman->setText(text("linkman"));
-    sle_tel->setText(text("tel"));
-    sle_orderno->setText(text("orderno"));
-    sle_rem->setText(text("rem"));
-    for (int i = 0; i < 15; ++i)
-        sle_rems[i]->setText(dw_bill_m->getItemString(1, QStringLiteral("rem%1").arg(i + 1)));
-    const QDateTime send = dw_bill_m->getItemDateTime(1, QStringLiteral("senddate"));
-    if (send.isValid())
-        dp_date->setValue(send);
-    ddlb_ck->setText(text("ck"));
-    ddlb_ywy->setText(text("salesmanname"));
-    for (int i = 0; i < ddlb_paytype->totalItems(); ++i)
-        if (payTypeCode(ddlb_paytype->itemText(i)) == text("paytype"))
-            ddlb_paytype->setText(ddlb_paytype->itemText(i));
-    setEm(em_billmoney, dec("billmoney"));
-    em_zk->setText(rt::format(Value(dec("zk")), QStringLiteral("#0.00")));
-    setEm(em_yhje, dec("zkmoney"));
-    setEm(em_yf, dec("yfmoney"));
-    setEm(em_ssje, dec("paymoney"));
-    setEm(em_qkje, dec("qkmoney"));
-    setEm(em_qqhk, dec("prearrears"));
-    setEm(em_lqhk, dec("sumarrears"));
-    dw_det->setTransObject(rt::sqlca());
-    dw_det->retrieve(text("billno"));
-    is_prodtext = QStringLiteral("修改前");
-    for (int r = 1; r <= dw_det->rowCount(); ++r)
-        is_prodtext += u'|' + dw_det->getItemString(r, QStringLiteral("productid")) + QStringLiteral("--")
-            + dw_det->getItemDecimal(r, QStringLiteral("amount")).toShortString();
-    fu_js();
-    return 1;
-}
 
 Decimal w_bill_edit::em(rt::MaskedEdit* e) const { return amountOf(e->text()); }
 

@@ -62,6 +62,20 @@ public:
 
     m_bill* menu = nullptr;
 
+    // Loading, navigation, find, copy, settings and the order import
+    // (w_bill_edit_load.cpp); the spreadsheet import (bill_import.cpp).
+    void ue_find();
+    void ue_copy();
+    void ue_set();
+    void ue_dd();
+    void ue_import();
+    rt::DataWindow* navigationGrid() const override { return dw_bill; }
+    int loadDocument(qint64 iid) override { return fu_loadbill(iid); }
+    // Whether the last ue_save stored the note; while importing, the refusal
+    // it did not show.
+    bool ib_saved = false;
+    QString is_refusal;
+
     // Header.
     rt::SingleLineEdit* sle_cust = nullptr;
     rt::PictureButton* pb_search = nullptr;

@@ -28,7 +28,7 @@ int w_bill_edit::fu_setdw()
     for (const auto& [name, caption] : fixed)
         fields << HeadField{QString::fromLatin1(name), HeadField::Kind::Caption, caption, nullptr, nullptr, false};
     fields << HeadField{
-        QStringLiteral("OrderNO"), HeadField::Kind::Switchable, rem_captions[0], sle_orderno, ddlb_orderno, true};
+        QStringLiteral("OrderNO"), HeadField::Kind::Switchable, rem_captions[0], sle_orderno, ddlb_orderno, true, true};
     fields << HeadField{QStringLiteral("Rem"), HeadField::Kind::Remark, rem_t, sle_rem, nullptr, true};
     for (int i = 1; i <= 15; ++i)
         fields << HeadField{QStringLiteral("Rem%1").arg(i),

@@ -80,6 +80,8 @@ void w_bill_edit::ue_new()
     fu_getno();
     fu_setdefault();
     dw_det->reset();
+    // The orders an earlier import brought are not this note's to mark.
+    dw_dd_d->reset();
     for (int i = 0; i < 20; ++i)
         dw_det->insertRow(0);
     sle_cust->setFocus(Qt::OtherFocusReason);
@@ -101,8 +103,17 @@ void w_bill_edit::ue_save()
     bool ok = false;
     const int maxRows = f_getcs(QStringLiteral("39")).trimmed().toInt(&ok);
     dw_det->acceptText();
+    ib_saved = false;
+    is_refusal.clear();
+    // The import stops on a refusal and names it with its sheet row.
+    auto refuse = [this](const QString& text) {
+        if (ii_isimport == 1)
+            is_refusal = text;
+        else
+            inform(text);
+    };
     if (ok && maxRows > 0 && dw_det->rowCount() > maxRows) {
-        inform(f_lang(QStringLiteral("送货单超出限制行数，请删除多余行数后再保存！")));
+        refuse(f_lang(QStringLiteral("送货单超出限制行数，请删除多余行数后再保存！")));
         return;
     }
     for (int i = 1; i <= dw_det->rowCount(); ++i) {
@@ -156,7 +167,7 @@ void w_bill_edit::ue_save()
     const bizcore::delivery::SaveResult res = bizcore::delivery::saveBill(h, dw_det->dataStore(), columns, rt::now());
     if (!res.ok) {
         if (!res.message.isEmpty())
-            inform(res.translate ? f_lang(res.message) : res.message);
+            refuse(res.translate ? f_lang(res.message) : res.message);
         if (res.focus == QStringLiteral("sle_cust"))
             sle_cust->setFocus(Qt::OtherFocusReason);
         if (res.markRow > 0) {
@@ -167,6 +178,7 @@ void w_bill_edit::ue_save()
         return;
     }
 
+    ib_saved = true;
     // The browse list keeps a row for the saved note.
     int found = dw_bill->find(QStringLiteral("IID = %1").arg(res.iid), 1, dw_bill->rowCount());
     if (found <= 0)

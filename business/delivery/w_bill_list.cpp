@@ -70,6 +70,7 @@ const rt::EventTable<w_bill_list>& w_bill_list::userEvents()
         {"ue_check", &w_bill_list::ue_check},   {"ue_uncheck", &w_bill_list::ue_uncheck},
         {"ue_sk", &w_bill_list::ue_sk},         {"ue_cancel", &w_bill_list::ue_cancel},
         {"ue_status", &w_bill_list::ue_status}, {"ue_exp", &w_bill_list::ue_exp},
+        {"ue_print", &w_bill_list::ue_print},   {"ue_mprint", &w_bill_list::ue_mprint},
     };
     return table;
 }
@@ -198,72 +199,63 @@ bool w_bill_list::deleteDocument(int row, QString* message)
 
 // --- status commands ------------------------------------------------------------
 
-bool w_bill_list::setStatus(int row, const QString& sql, const QList<Value>& params, const QString& column,
-                            const Value& value)
+void w_bill_list::setStatus(const StatusChange& c)
 {
+    const int row = currentRow();
+    if (row < 1)
+        return;
+    if (dw_bill->getItemString(row, c.column) == c.target) {
+        inform(c.refusal);
+        return;
+    }
+    QList<Value> params{Value(c.target)};
+    QString set = c.setClause;
+    if (!c.approver.isNull())
+        params << c.approver;
+    params << Value(dw_bill->getItemString(row, QStringLiteral("billno")));
     rt::Transaction& t = rt::sqlca();
-    rt::UnitOfWork unit(t);
-    // A note that is no longer there is no success either.
-    if (unit.failed() || t.execute(sql, params) != 0 || !unit.commit())
-        return false;
-    dw_bill->setItem(row, column, value);
+    bool ok = false;
+    {
+        rt::UnitOfWork unit(t);
+        // A note that is no longer there is no success either.
+        ok = !unit.failed()
+            && t.execute(QStringLiteral("UPDATE T_Bill SET ") + set + QStringLiteral(" WHERE BillNO = ?"), params) == 0
+            && unit.commit();
+    }
+    if (!ok) {
+        inform(c.failure);
+        return;
+    }
+    dw_bill->setItem(row, c.column, Value(c.target));
     dw_bill->resetUpdate();
-    return true;
+    inform(c.success);
 }
 
 void w_bill_list::ue_check()
 {
-    const int row = currentRow();
-    if (row < 1)
-        return;
-    if (dw_bill->getItemString(row, QStringLiteral("ischeck")) == kApproved) {
-        inform(QStringLiteral("该单据已经审核，不能重复审核！"));
-        return;
-    }
-    const QString billNo = dw_bill->getItemString(row, QStringLiteral("billno"));
-    if (setStatus(row, QStringLiteral("UPDATE T_Bill SET IsCheck = ?, CheckMan = ? WHERE BillNO = ?"),
-                  {Value(kApproved), Value(gs_username), Value(billNo)}, QStringLiteral("ischeck"), Value(kApproved)))
-        inform(QStringLiteral("审核成功！"));
-    else
-        inform(QStringLiteral("审核没有成功，请重试！"));
+    setStatus({QStringLiteral("ischeck"), kApproved, QStringLiteral("IsCheck = ?, CheckMan = ?"), Value(gs_username),
+               QStringLiteral("该单据已经审核，不能重复审核！"), QStringLiteral("审核成功！"),
+               QStringLiteral("审核没有成功，请重试！")});
 }
 
 void w_bill_list::ue_uncheck()
 {
+    // The password comes before the row is looked at.
     if (!bizcore::askAuthorisationPassword()) {
         inform(QStringLiteral("您输入的反审核密码不正确，请重试！"));
         return;
     }
-    const int row = currentRow();
-    if (row < 1)
-        return;
-    if (dw_bill->getItemString(row, QStringLiteral("ischeck")) == kNotApproved) {
-        inform(QStringLiteral("该单据未经审核，不需要进行反审核！"));
-        return;
-    }
-    const QString billNo = dw_bill->getItemString(row, QStringLiteral("billno"));
-    if (setStatus(row, QStringLiteral("UPDATE T_Bill SET IsCheck = ? WHERE BillNO = ?"),
-                  {Value(kNotApproved), Value(billNo)}, QStringLiteral("ischeck"), Value(kNotApproved)))
-        inform(QStringLiteral("反审核成功！"));
-    else
-        inform(QStringLiteral("反审核没有成功，请重试！"));
+    setStatus({QStringLiteral("ischeck"), kNotApproved, QStringLiteral("IsCheck = ?"), Value(),
+               QStringLiteral("该单据未经审核，不需要进行反审核！"), QStringLiteral("反审核成功！"),
+               QStringLiteral("反审核没有成功，请重试！")});
 }
 
 void w_bill_list::ue_sk()
 {
-    const int row = currentRow();
-    if (row < 1)
-        return;
-    if (dw_bill->getItemString(row, QStringLiteral("issk")) == kPaid) {
-        inform(QStringLiteral("该单据已经收款，不能重复收款！"));
-        return;
-    }
-    const QString billNo = dw_bill->getItemString(row, QStringLiteral("billno"));
-    if (setStatus(row, QStringLiteral("UPDATE T_Bill SET IsSk = ? WHERE BillNO = ?"), {Value(kPaid), Value(billNo)},
-                  QStringLiteral("issk"), Value(kPaid)))
-        inform(QStringLiteral("收款成功！"));
-    else
-        inform(QStringLiteral("收款没有成功，请重试！"));
+    // Marking paid moves no amount: receipts are recorded elsewhere.
+    setStatus({QStringLiteral("issk"), kPaid, QStringLiteral("IsSk = ?"), Value(),
+               QStringLiteral("该单据已经收款，不能重复收款！"), QStringLiteral("收款成功！"),
+               QStringLiteral("收款没有成功，请重试！")});
 }
 
 void w_bill_list::ue_cancel()

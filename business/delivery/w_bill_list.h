@@ -1,5 +1,6 @@
 #pragma once
 
+#include "business/delivery/delivery_print.h"
 #include "business/documents/document_list.h"
 
 namespace rt {
@@ -27,6 +28,11 @@ public:
     void ue_status();
     // The waybills of the ticked notes, or of the current one, in w_bill_exp.
     void ue_exp();
+    // The current note through the print pipeline, less the lines left out
+    // in w_bill_print_select when "打印项目可选" is "是".
+    void ue_print();
+    // The ticked notes with one template, each marked after its own job.
+    void ue_mprint();
     // Its parameter: the waybill of each ticked note in list order ("0" for
     // none), joined by ","; of the current note when none is ticked; "" for
     // no current row.
@@ -37,6 +43,9 @@ public:
     static QString printSelectParm(const QString& billNo) { return QStringLiteral("XS") + billNo; }
 
     rt::DataWindow* dw_print = nullptr; // the print form (dw_print_001)
+    // What each print is told beyond options and settings (a printer, the
+    // template picker in tests).
+    bizcore::delivery::DeliveryPrintChoice printChoice;
 
     static const QString kApproved, kNotApproved, kPaid;
 
@@ -50,9 +59,17 @@ protected:
     void setUpMenu() override;
 
 private:
-    // One status update of the current note in its own unit of work; the
-    // grid cell takes value after the commit.
-    bool setStatus(int row, const QString& sql, const QList<rt::Value>& params, const QString& column,
-                   const rt::Value& value);
+    // A status of the current note: refused when the list row already holds
+    // the target, else stored in its own unit of work and then shown.
+    struct StatusChange {
+        QString column;    // of the list grid
+        QString target;    // the stored text written
+        QString setClause; // "IsCheck = ?[, CheckMan = ?]": the target, then the approver
+        rt::Value approver;
+        QString refusal, success, failure;
+    };
+    void setStatus(const StatusChange& change);
     QString itemName(const QString& caption) const;
+    // The note of row as the pipeline prints it; its list row is marked too.
+    bizcore::PrintRequest noteRequest(int row, const bizcore::delivery::DeliveryPrintChoice& choice);
 };

@@ -1,10 +1,13 @@
 #include "business/documents/document_editor.h"
+#include "business/documents/document_loader.h"
 #include "business/documents/zk.h"
 
 #include "client/globals.h"
+#include "common/open_by_name.h"
 #include "common/options.h"
 #include "runtime/app/classregistry.h"
 #include "runtime/app/dialogs.h"
+#include "runtime/app/message.h"
 #include "runtime/core/builtins.h"
 #include "runtime/core/format.h"
 #include "runtime/dw/layouttext.h"
@@ -45,6 +48,16 @@ QStringList calledNames(const QString& expression)
 }
 
 } // namespace
+
+const rt::EventTable<DocumentEditor>& DocumentEditor::userEvents()
+{
+    static const rt::EventTable<DocumentEditor> table{
+        {"ue_first", &DocumentEditor::ue_first},   {"ue_prev", &DocumentEditor::ue_prev},
+        {"ue_next", &DocumentEditor::ue_next},     {"ue_end", &DocumentEditor::ue_end},
+        {"ue_addrow", &DocumentEditor::ue_addrow},
+    };
+    return table;
+}
 
 DocumentEditor::DocumentEditor(DocumentSpec spec) : m_spec(std::move(spec))
 {
@@ -216,15 +229,17 @@ void DocumentEditor::loadColumnSettings()
     }
 }
 
+QString DocumentEditor::ownDocumentsClause() const
+{
+    if (gs_userid == QStringLiteral("admin") || m_spec.allNotesRight.isEmpty() || f_getright(m_spec.allNotesRight) != 0)
+        return QString();
+    QString name = gs_username;
+    return QStringLiteral(" AND RcdMan = '") + name.replace(u'\'', QStringLiteral("''")) + u'\'';
+}
+
 QString DocumentEditor::navigationFilter(const QString& sql) const
 {
-    QString where = QStringLiteral(" WHERE NYear = %1 AND NMonth = %2").arg(gv_year).arg(gv_month);
-    if (gs_userid != QStringLiteral("admin") && !m_spec.allNotesRight.isEmpty()
-        && f_getright(m_spec.allNotesRight) == 0) {
-        QString name = gs_username;
-        where += QStringLiteral(" AND RcdMan = '") + name.replace(u'\'', QStringLiteral("''")) + u'\'';
-    }
-    return sql + where;
+    return sql + QStringLiteral(" WHERE NYear = %1 AND NMonth = %2").arg(gv_year).arg(gv_month) + ownDocumentsClause();
 }
 
 void DocumentEditor::selectSalesman(rt::DropDownListBox* list, const QString& name)
@@ -396,6 +411,51 @@ void DocumentEditor::copyAttributes(int line, int productRow, bool convert)
         else
             dw_det->setItem(line, col, text.isNull() ? text : Value(amountOf(text.toString())));
     }
+}
+
+int DocumentEditor::fu_seek(int li_flag)
+{
+    rt::DataWindow* grid = navigationGrid();
+    if (!grid || grid->rowCount() < 1)
+        return 1;
+    const int target = load::seekRow(grid, li_flag);
+    if (target < 1)
+        return 0;
+    loadDocument(grid->getItemDecimal(target, QStringLiteral("iid")).toInt64());
+    return 1;
+}
+
+void DocumentEditor::ue_addrow()
+{
+    const int current = dw_det->getRow();
+    dw_det->insertRow(0);
+    if (current > 0 && dw_det->getRow() != current)
+        dw_det->setRow(current);
+}
+
+void DocumentEditor::findDocuments(const QString& findWindow, const QString& baseSql)
+{
+    rt::DataWindow* grid = navigationGrid();
+    if (!grid)
+        return;
+    if (!brix::windowClassOrSay(findWindow))
+        return;
+    rt::message().clear();
+    rt::open(findWindow, this);
+    const Value answer = rt::message().stringParm;
+    const QString text = answer.isNull() ? QString() : answer.toString();
+    if (text.isEmpty())
+        return;
+    const load::FindCondition found = load::splitFindResult(text);
+    const QString condition = found.condition.trimmed().isEmpty() ? QStringLiteral("(0=0)") : found.condition;
+    grid->dataStore().setSQLSelect(baseSql + QStringLiteral(" WHERE (") + condition + u')' + ownDocumentsClause());
+    grid->setTransObject(rt::sqlca());
+    grid->retrieve();
+    grid->setFilter(found.filter.trimmed());
+    grid->filter();
+    if (grid->rowCount() > 0)
+        grid->setRow(1);
+    fu_seek(1);
 }
 
 } // namespace bizcore

@@ -2,6 +2,7 @@
 
 #include "business/documents/number_service.h"
 #include "business/stock/recalcset.h"
+#include "runtime/app/events.h"
 #include "runtime/core/decimal.h"
 #include "runtime/core/value.h"
 #include "runtime/ui/window.h"
@@ -55,6 +56,7 @@ struct PickedProduct {
 
 class DocumentEditor : public rt::MainWindow {
     Q_OBJECT
+    RT_USER_EVENTS(DocumentEditor, rt::MainWindow)
 public:
     explicit DocumentEditor(DocumentSpec spec);
 
@@ -100,6 +102,8 @@ public:
     // The navigation list's SELECT: the working period, and only the user's
     // own documents without the all-documents right.
     QString navigationFilter(const QString& sql) const;
+    // " AND RcdMan = <the user's name>" without the all-documents right, else "".
+    QString ownDocumentsClause() const;
     // Sets the salesman list's text to the entry whose trimmed text is name
     // (the last such entry); unchanged when none is.
     static void selectSalesman(rt::DropDownListBox* list, const QString& name);
@@ -130,6 +134,27 @@ public:
                         int productRow, bool withQuotes) const;
     // Copies the product's attributes into the configured line columns.
     void copyAttributes(int line, int productRow, bool convert);
+
+    // --- loading and navigation ---
+    // The list of stored documents the editor moves through, and the load of
+    // one of them by its IID.
+    virtual rt::DataWindow* navigationGrid() const { return nullptr; }
+    virtual int loadDocument(qint64 /*iid*/) { return 0; }
+    // Moves the list to its first (1), previous (2), next (3) or last (4) row
+    // and loads that document, also when it is the one shown. 0 when next is
+    // asked without a current row, else 1.
+    int fu_seek(int li_flag);
+    void ue_first() { fu_seek(1); }
+    void ue_prev() { fu_seek(2); }
+    void ue_next() { fu_seek(3); }
+    void ue_end() { fu_seek(4); }
+    // One empty line at the end; the current line stays.
+    void ue_addrow();
+    // Asks findWindow for "condition|date filter", refills the list from
+    // baseSql with the condition over every period (only the user's own
+    // documents without the all-documents right), keeps the rows the date
+    // filter passes and loads the first. A cancelled find changes nothing.
+    void findDocuments(const QString& findWindow, const QString& baseSql);
 
     rt::DataWindow* dw_det = nullptr;     // the lines
     rt::DataWindow* dw_product = nullptr; // every product

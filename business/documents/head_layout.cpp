@@ -89,17 +89,22 @@ void HeadLayout::apply(const QList<ColumnSetting>& headRows)
             if (f.colName != name)
                 continue;
             const QString cn = blankTrim(row.cnName);
+            auto setCaption = [&] {
+                if (!f.caption)
+                    return;
+                f.caption->setText(captionText(cn));
+                if (cn.size() > 4)
+                    setCaptionSize(f.caption, 12);
+            };
             if (f.kind == HeadField::Kind::Switchable && (row.colLen.isNull() || row.colLen.toDouble() < 1)) {
+                if (f.captionWhenHidden)
+                    setCaption();
                 for (QWidget* w : std::initializer_list<QWidget*>{f.caption, f.edit, f.list})
                     if (w)
                         w->hide();
                 continue;
             }
-            if (f.caption) {
-                f.caption->setText(captionText(cn));
-                if (cn.size() > 4)
-                    setCaptionSize(f.caption, 12);
-            }
+            setCaption();
             if (f.kind == HeadField::Kind::Remark) {
                 if (f.edit)
                     f.edit->setText(blankTrim(row.colDefault));

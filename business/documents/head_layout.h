@@ -41,7 +41,8 @@ struct HeadField {
     rt::StaticText* caption = nullptr;
     rt::SingleLineEdit* edit = nullptr;
     rt::DropDownListBox* list = nullptr;
-    bool takesDefault = false; // setDefaults writes its edit
+    bool takesDefault = false;      // setDefaults writes its edit
+    bool captionWhenHidden = false; // a hidden field still takes its caption (the order number)
 };
 
 // Where the remark row and the grid go (after apply()).

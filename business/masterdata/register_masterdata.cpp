@@ -4,6 +4,7 @@
 #include "business/masterdata/w_fhtx.h"
 #include "business/masterdata/w_prodtype_select.h"
 #include "business/masterdata/w_product.h"
+#include "business/masterdata/w_product_edit.h"
 #include "business/masterdata/w_product_find.h"
 #include "business/masterdata/w_supp_select.h"
 #include "business/masterdata/w_wlz_cust_select.h"
@@ -22,6 +23,7 @@ void registerMasterdata(rt::Registrar& r)
     r.window<w_wlz_cust_select>(QStringLiteral("w_wlz_cust_select"));
     r.window<w_fhtx>(QStringLiteral("w_fhtx"));
     r.window<w_product>(QStringLiteral("w_product"));
+    r.window<w_product_edit>(QStringLiteral("w_product_edit"));
     r.window<w_product_find>(QStringLiteral("w_product_find"));
     r.window<w_prodtype_select>(QStringLiteral("w_prodtype_select"));
 }

@@ -72,6 +72,8 @@ SheetImport::Result SheetImport::run(const QString& path) const
         + QStringList(names.size(), QStringLiteral("?")).join(QStringLiteral(", ")) + u')';
 
     for (int row = c.firstRow; row <= wb.rowCount(); ++row) {
+        if (c.keyPerSheetRow)
+            ++key;
         const QString code = cell(row, codeCol).toString();
         if (code.trimmed().isEmpty()) {
             for (const Column& col : c.columns)
@@ -79,7 +81,9 @@ SheetImport::Result SheetImport::run(const QString& path) const
                     ++result.skipped;
                     break;
                 }
-            break;
+            if (c.stopAtEmptyCode)
+                break;
+            continue;
         }
         if (cell(row, nameCol).toString().trimmed().isEmpty() || known.contains(code.toLower())) {
             ++result.skipped;
@@ -91,7 +95,7 @@ SheetImport::Result SheetImport::run(const QString& path) const
             values.insert(col.table, cell(row, col.sheet));
         if (c.complete)
             c.complete(values);
-        QList<rt::Value> params{rt::Value(++key)};
+        QList<rt::Value> params{rt::Value(c.keyPerSheetRow ? key : ++key)};
         for (const Column& col : c.columns)
             params << values.value(col.table);
         if (t.execute(insert, params) < 0 || t.sqlCode() != 0)

@@ -14,10 +14,13 @@
 //
 // Rows are read from firstRow down to the first row without a code; that
 // row is not imported (counted as skipped when it holds anything else).
+// With stopAtEmptyCode false every row of the sheet is read: a row without
+// a code is skipped, and counted unless it is blank throughout.
 // A row is skipped and counted when its name is blank or its code occurs
 // earlier in the file or in the table (codes compare without regard to
 // case, as the code columns do). Keys are the table's largest IID + 1,
-// counting up per stored row. A refused insert rolls the whole run back.
+// counting up per stored row (or per row read: keyPerSheetRow). A refused
+// insert rolls the whole run back.
 
 namespace bizcore {
 
@@ -33,6 +36,10 @@ public:
         QString codeColumn;
         QString nameColumn;
         int firstRow = 2;
+        // Keys count up for every sheet row read, stored or skipped (the
+        // product import), instead of for every stored row.
+        bool keyPerSheetRow = false;
+        bool stopAtEmptyCode = true;
         // Fills the computed columns of a row about to be stored.
         std::function<void(QHash<QString, rt::Value>& row)> complete;
     };

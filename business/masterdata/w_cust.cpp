@@ -2,6 +2,7 @@
 
 #include "business/masterdata/references.h"
 #include "business/masterdata/trim.h"
+#include "business/masterdata/sheet_import.h"
 #include "business/menus/m_cust.h"
 #include "business/stock/stock.h"
 #include "business/templates/column_settings.h"
@@ -15,7 +16,6 @@
 #include "runtime/core/profile.h"
 #include "runtime/dw/datastore.h"
 #include "runtime/dw/layouttext.h"
-#include "runtime/platform/workbook/workbook_reader.h"
 #include "runtime/sql/transaction.h"
 #include "runtime/ui/controls.h"
 #include "runtime/ui/datawindow.h"
@@ -236,82 +236,29 @@ void w_cust::ue_set() { brix::openByNameOrSay(QStringLiteral("w_bill_set"), rt::
 
 void w_cust::ue_import()
 {
-    const QString saved = QDir::currentPath();
-    QString path, name;
-    const int rc = rt::getFileOpenName(QStringLiteral("选择文件"), path, name, QStringLiteral("xls"),
-                                       QStringLiteral("Excel 文件 (*.xls;*.xlsx),*.xls;*.xlsx,"));
-    QDir::setCurrent(saved);
-    if (rc != 1)
-        return;
-    importFile(path);
+    QString path;
+    if (bizcore::SheetImport::chooseFile(path))
+        importFile(path);
 }
 
 void w_cust::importFile(const QString& path)
 {
-    rt::WorkbookReader wb;
-    if (!wb.open(path)) {
-        info(QStringLiteral("无法读取文件“%1”：%2").arg(QDir::toNativeSeparators(path), wb.error()));
-        return;
-    }
-    rt::Transaction& t = rt::sqlca();
-    rt::UnitOfWork unit(t);
-    QSet<QString> known;
-    {
-        rt::RowSet rs;
-        t.select(QStringLiteral("SELECT CustID FROM T_Customer"), {}, rs);
-        for (int r = 1; r <= rs.rowCount(); ++r)
-            known.insert(rs.value(r, 1).toString().toLower());
-    }
-    QList<rt::Value> max;
-    t.selectInto(QStringLiteral("SELECT MAX(IID) FROM T_Customer"), {}, max);
-    qint64 key = max.isEmpty() || max.first().isNull() ? 0 : max.first().toLong();
-    auto cell = [&](int row, int col) -> rt::Value {
-        return wb.has(row, col) ? rt::Value(wb.text(row, col)) : rt::Value();
+    bizcore::SheetImport::Config c;
+    c.table = QStringLiteral("T_Customer");
+    c.codeColumn = QStringLiteral("CustID");
+    c.nameColumn = QStringLiteral("CustName");
+    c.stopAtEmptyCode = false;
+    c.columns = {{"CustID", 2},  {"CustName", 3}, {"CustLevel", 5}, {"Spell", 4}, {"Address", 6},
+                 {"Tel", 8},     {"Bank", 14},    {"AccNO", 15},    {"LinkMan", 9}, {"Province", 10},
+                 {"City", 11},   {"Town", 12},    {"PhoneNO", 7},   {"ZipCode", 13}, {"Rem1", 16},
+                 {"Rem2", 17},   {"Rem3", 18},    {"Rem4", 19},     {"Rem5", 20}};
+    // A search code of the sheet stays; without one the name's initials.
+    c.complete = [](QHash<QString, rt::Value>& row) {
+        if (row.value(QStringLiteral("Spell")).toString().isEmpty())
+            row.insert(QStringLiteral("Spell"), rt::Value(f_getpy(row.value(QStringLiteral("CustName")))));
     };
-    int stored = 0, skipped = 0;
-    for (int row = 2; row <= wb.rowCount(); ++row) {
-        QList<rt::Value> v;
-        for (int col = 2; col <= 20; ++col)
-            v << cell(row, col);
-        const QString code = v.at(0).toString();
-        const QString name = v.at(1).toString();
-        bool blank = true;
-        for (const rt::Value& x : v)
-            blank = blank && x.toString().isEmpty();
-        if (blank)
-            continue;
-        if (code.isEmpty() || name.isEmpty() || known.contains(code.toLower())) {
-            ++skipped;
-            continue;
-        }
-        known.insert(code.toLower());
-        rt::Value spell = v.at(2);
-        if (spell.toString().isEmpty())
-            spell = rt::Value(f_getpy(rt::Value(name)));
-        ++key;
-        t.execute(
-            QStringLiteral("INSERT INTO T_Customer (IID, CustID, CustName, CustLevel, Spell, Address, Tel, Bank, "
-                           "AccNO, LinkMan, Province, City, Town, PhoneNO, ZipCode, Rem1, Rem2, Rem3, Rem4, Rem5) "
-                           "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-            {rt::Value(key), v.at(0), v.at(1),  v.at(3), spell,    v.at(4),  v.at(6),  v.at(12), v.at(13), v.at(7),
-             v.at(8),        v.at(9), v.at(10), v.at(5), v.at(11), v.at(14), v.at(15), v.at(16), v.at(17), v.at(18)});
-        if (t.sqlCode() != 0) {
-            const QString error = t.sqlErrText();
-            t.rollback();
-            info(QStringLiteral("数据导入失败！") + error);
-            return;
-        }
-        ++stored;
-    }
-    if (!unit.commit()) {
-        const QString error = t.sqlErrText();
-        t.rollback();
-        info(QStringLiteral("数据导入失败！") + error);
-        return;
-    }
-    ue_refresh();
-    QString text = QStringLiteral("数据导入成功");
-    if (skipped > 0)
-        text += QStringLiteral("：导入 %1 条，跳过 %2 条（编码或名称为空、编码重复）").arg(stored).arg(skipped);
-    info(text);
+    const bizcore::SheetImport::Result result = bizcore::SheetImport(c).run(path);
+    if (result.outcome == bizcore::SheetImport::Result::Imported)
+        ue_refresh();
+    info(bizcore::SheetImport::message(result, path));
 }

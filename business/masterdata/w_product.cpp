@@ -1,5 +1,6 @@
 #include "business/masterdata/w_product.h"
 
+#include "business/masterdata/product_import.h"
 #include "business/masterdata/references.h"
 #include "business/masterdata/trim.h"
 #include "business/menus/m_product.h"
@@ -7,6 +8,7 @@
 #include "client/f_lang.h"
 #include "client/globals.h"
 #include "common/dwtoexcel.h"
+#include "common/f_print.h"
 #include "common/paged_picker.h"
 #include "common/w_printview.h"
 #include "frame/f_width.h"
@@ -19,6 +21,7 @@
 #include "runtime/ui/stockpictures.h"
 #include "runtime/ui/treeview.h"
 
+#include <QAction>
 #include <QFrame>
 
 const rt::EventTable<w_product>& w_product::userEvents()
@@ -28,6 +31,7 @@ const rt::EventTable<w_product>& w_product::userEvents()
         {"ue_edit", &w_product::ue_edit},       {"ue_del", &w_product::ue_del},
         {"ue_delall", &w_product::ue_delall},   {"ue_export", &w_product::ue_export},
         {"ue_print", &w_product::ue_print},     {"ue_barcodeprint", &w_product::ue_barcodeprint},
+        {"ue_import", &w_product::ue_import},   {"ue_barcodeprintall", &w_product::ue_barcodeprintall},
     };
     return table;
 }
@@ -132,6 +136,16 @@ w_product::w_product()
         if (row >= 1)
             dw_list->setRow(row);
     });
+
+    // Nothing of the menu prints the label sheets: the list's own context
+    // menu does.
+    auto* sheets = new QAction(QStringLiteral("条码整页打印"), dw_list);
+    sheets->setObjectName(QStringLiteral("barcodeprintall"));
+    dw_list->addAction(sheets);
+    dw_list->setContextMenuPolicy(Qt::ActionsContextMenu);
+    connect(sheets, &QAction::triggered, this, [this] { ue_barcodeprintall(); });
+    dw_tm_a4 = hidden(c, "dw_tm_a4", QStringLiteral("dw_barcode_a4"));
+    dw_tm = hidden(c, "dw_tm", QStringLiteral("dw_barcode"));
 
     ln_1 = new QFrame(c);
     ln_1->setObjectName(QStringLiteral("ln_1"));
@@ -313,6 +327,45 @@ void w_product::ue_print()
 }
 
 void w_product::ue_barcodeprint() { brix::openByNameOrSay(QStringLiteral("w_barcode_print")); }
+
+void w_product::ue_import()
+{
+    QString path;
+    if (bizcore::SheetImport::chooseFile(path))
+        importFile(path);
+}
+
+void w_product::importFile(const QString& path)
+{
+    const bizcore::SheetImport::Result result = bizcore::importProducts(path);
+    if (result.outcome == bizcore::SheetImport::Result::Imported)
+        ue_refresh();
+    info(bizcore::SheetImport::message(result, path));
+}
+
+void w_product::ue_barcodeprintall()
+{
+    dw_list->acceptText();
+    for (int i = 1; i <= dw_list->rowCount(); ++i) {
+        const rt::Value tick = dw_list->getItem(i, QStringLiteral("checkit"));
+        if (!tick.isNull() && tick.toDecimal().isZero())
+            continue;
+        // The bars carry the code as stored; the text line shows it trimmed.
+        const QString code = dw_list->getItemString(i, QStringLiteral("productid"));
+        for (int n = 1; n <= 36; ++n)
+            dw_tm_a4->modify(QStringLiteral("ole_%1.value=%2").arg(n).arg(rt::quoteLiteral(code)));
+        dw_tm_a4->reset();
+        dw_tm_a4->insertRow(0);
+        dw_tm_a4->setItem(1, QStringLiteral("productid"), bizcore::blankTrim(code));
+        dw_tm_a4->setItem(1, QStringLiteral("productname"),
+                          bizcore::blankTrim(dw_list->getItemString(i, QStringLiteral("productname"))));
+        dw_tm_a4->setItem(1, QStringLiteral("gg"), bizcore::blankTrim(dw_list->getItemString(i, QStringLiteral("gg"))));
+        if (f_print(rt::Value(QStringLiteral("P")), dw_tm_a4->dataStore()) != 1) {
+            info(QStringLiteral("条码打印没有成功：") + bizcore::blankTrim(code));
+            return;
+        }
+    }
+}
 
 void w_product::pb_add_clicked()
 {

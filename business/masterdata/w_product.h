@@ -39,6 +39,11 @@ public:
     void ue_export();
     void ue_print();
     void ue_barcodeprint();
+    void ue_import();
+    // The catalogue of a workbook file into the table, then the list reloads.
+    void importFile(const QString& path);
+    // One A4 sheet of 36 labels per ticked product the list shows.
+    void ue_barcodeprintall();
 
     void pb_add_clicked();
     void pb_edit_clicked();
@@ -61,5 +66,7 @@ public:
     rt::PictureButton* pb_find = nullptr;
     rt::DataWindow* dw_list = nullptr;
     QFrame* ln_1 = nullptr;
+    rt::DataWindow* dw_tm_a4 = nullptr;
+    rt::DataWindow* dw_tm = nullptr;
     std::unique_ptr<bizcore::CategoryTree> tree;
 };

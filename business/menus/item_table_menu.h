@@ -2,29 +2,72 @@
 
 #include "runtime/ui/menu.h"
 
+#include <QPointer>
 #include <QStringList>
+#include <vector>
 
 class QMainWindow;
 
+namespace frame {
+struct MenuLook;
+}
+
 namespace bizcore {
 
-// A module window's menu given as an item table: every item is on the menu
-// bar and the toolbar and relays its event to gv_window. Items are named
-// "m_" + caption; the window translates captions when it opens.
+// A module window's menu given as an item table. Every click relays the
+// item's event to gv_window through frame::relayToWindow (a print item sets
+// gi_isprintbig first, once a window is there). Items are named "m_" +
+// caption unless the table gives a numbered name; the window translates
+// captions when it opens.
 class ItemTableMenu : public rt::Menu {
     Q_OBJECT
 public:
     struct Entry {
         const char* caption;
-        const char* picture;
-        const char* event;
-        int printBig = -1; // 0 or 1: gi_isprintbig before the relay
+        const char* picture; // toolbar picture; empty: no button
+        const char* event;   // empty: no relay (groups, separators)
+        int printBig = -1;   // 0 or 1: gi_isprintbig before the relay
+        const char* name = nullptr; // a numbered name ("m_0"); null: "m_" + caption
+        const char* downPicture = "";
+        const char* menuImage = nullptr; // null: the toolbar picture (menu-bar menus)
+        int mergeOption = 0;             // 1 or 2 where the table stores one
+        bool button = true;              // false: no toolbar button by definition
+        std::vector<Entry> items = {};   // a group's drop-down
     };
+
+    // What the owning window changes when it opens, in this order.
+    struct WindowChanges {
+        QStringList hideButtons;    // toolbar buttons hidden
+        bool translate = true;      // captions through f_lang, item by item in menu order
+        QStringList translateOnly;  // non-empty: only these items, in this order
+        QStringList untranslated;   // items keeping their created captions
+        QStringList hideInEdition3; // gv_systype "3": off the menu bar, then off the toolbar
+    };
+
+    // The form of the band's toolbar menus: own text "m_tool", every item
+    // off the menu bar, the toolbar menus' look.
+    struct Form {
+        bool toolbarOnly = true;
+        const frame::MenuLook* look = nullptr; // null: the toolbar menus' look
+        WindowChanges changes = {};
+    };
+
+    // The module windows' older form: every item on the menu bar and the
+    // toolbar, menu picture as toolbar picture.
     ItemTableMenu(const QString& className, const QList<Entry>& entries);
+    ItemTableMenu(const QString& className, const QList<Entry>& entries, const Form& form);
+    ~ItemTableMenu() override;
 
     QStringList captions() const { return m_captions; }
     QStringList itemNames() const;
-    // Builds the menu bar and the toolbar on window, in the list windows' look.
+    const QList<Entry>& entries() const { return m_entries; }
+    // An entry by item name, in groups too; nullptr when none.
+    const Entry* entry(const QString& itemName) const;
+    QString text() const { return m_text; }
+    const frame::MenuLook& look() const;
+    const WindowChanges& windowChanges() const { return m_changes; }
+
+    // Builds the menu bar and the toolbar on window, in the menu's look.
     void attachTo(QMainWindow* window);
     static QString itemName(const QString& caption) { return QStringLiteral("m_") + caption; }
 
@@ -32,9 +75,23 @@ public:
     // translation through f_lang.
     void translate(const QStringList& captions);
     void translate() { translate(m_captions); }
+    // The owning window's changes at its open.
+    void applyWindowChanges();
+
+    // The menu of that class created last (the class's global reference);
+    // nullptr when none lives.
+    static ItemTableMenu* lastCreated(const QString& className);
+
+protected:
+    void clicked(const rt::MenuItem& item) override;
 
 private:
-    QStringList m_captions;
+    static QString nameOf(const Entry& e);
+    QStringList m_captions; // top-level captions, as created
+    QList<Entry> m_entries;
+    QString m_text;
+    const frame::MenuLook* m_look = nullptr;
+    WindowChanges m_changes;
 };
 
 } // namespace bizcore

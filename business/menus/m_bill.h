@@ -1,11 +1,10 @@
 #pragma once
 
-#include "runtime/ui/menu.h"
+#include "business/menus/item_table_menu.h"
 
-// The delivery-note editor's menu: each item relays its event to the active
-// module window (gv_window). The look of the document menus comes later; the
-// items and their events are these.
-class m_bill : public rt::Menu {
+// The delivery-note editor's toolbar: 19 items, 17 buttons by definition;
+// the editor hides 修改 and 签回 and translates all but 复制 and 导入.
+class m_bill : public bizcore::ItemTableMenu {
     Q_OBJECT
 public:
     m_bill();

@@ -12,6 +12,7 @@
 #include "frame/list_menu.h"
 #include "runtime/app/dialogs.h"
 #include "runtime/app/message.h"
+#include "runtime/dw/datastore.h"
 #include "runtime/dw/layouttext.h"
 #include "runtime/sql/transaction.h"
 #include "runtime/ui/controls.h"
@@ -75,12 +76,13 @@ QString formatOf(const char* column)
 
 void bizcore::fillStoreChoice(rt::DropDownListBox& choice)
 {
-    rt::RowSet rs;
-    rt::sqlca().select(
-        QStringLiteral("SELECT Name FROM T_Sys_Dict WHERE DictType = '0006' AND Code <> '' ORDER BY IID"), {}, rs);
+    rt::DataStore stores;
+    stores.setDataObject(QStringLiteral("dw_dict_list"));
+    stores.setTransObject(rt::sqlca());
+    stores.retrieve(rt::Value(QStringLiteral("0006")));
     choice.addItem(QStringLiteral("全部"));
-    for (int r = 1; r <= rs.rowCount(); ++r)
-        choice.addItem(rs.value(r, 1).toString());
+    for (int r = 1; r <= stores.rowCount(); ++r)
+        choice.addItem(stores.getItemString(r, QStringLiteral("name")));
     choice.selectItem(1);
 }
 

@@ -121,12 +121,29 @@ void w_store_acc::open()
 
 void w_store_acc::activate() { gv_window = this; }
 
+QString w_store_acc::selectFor(const QString& select, bool storeChosen, bool productChosen)
+{
+    QString sql = select;
+    if (productChosen)
+        sql.replace(QStringLiteral("(:ls_pid = '' OR ProductID = :ls_pid)"), QStringLiteral("ProductID = :ls_pid"));
+    if (storeChosen)
+        for (const char* column : {"Ck", "Drck"})
+            sql.replace(QStringLiteral("(:ls_ck = '' OR %1 = :ls_ck)").arg(QLatin1String(column)),
+                        QStringLiteral("%1 = :ls_ck").arg(QLatin1String(column)));
+    return sql;
+}
+
 void w_store_acc::ue_refresh()
 {
     const int row = dw_bill->getRow();
+    const QString ck = bizcore::chosenStore(*ddplb_ck);
+    const QString pid = sle_pid->text().trimmed();
+    if (m_select.isEmpty())
+        m_select = dw_bill->dataStore().getSQLSelect();
     dw_bill->setRedraw(false);
+    dw_bill->dataStore().setSQLSelect(selectFor(m_select, !ck.isEmpty(), !pid.isEmpty()));
     dw_bill->setTransObject(rt::sqlca());
-    dw_bill->retrieve(rt::Value(bizcore::chosenStore(*ddplb_ck)), rt::Value(sle_pid->text().trimmed()));
+    dw_bill->retrieve(rt::Value(ck), rt::Value(pid));
     if (row >= 1 && row <= dw_bill->rowCount())
         frame::highlightOnly(*dw_bill, row);
     QList<rt::Value> format;

@@ -33,10 +33,18 @@ public:
     int fu_seek(int li_flag) override;
     void sle_name_enter();
 
+    // The movement statement for the chosen store and product: a chosen one
+    // is compared by "=" alone, so that each line table's product index
+    // finds its lines; an empty one matches every line.
+    static QString selectFor(const QString& select, bool storeChosen, bool productChosen);
+
     m_store* menu = nullptr;
     rt::StaticText *st_1 = nullptr, *st_2 = nullptr;
     rt::DropDownListBox* ddplb_ck = nullptr;
     rt::SingleLineEdit *sle_name = nullptr, *sle_pid = nullptr;
     rt::PictureButton* pb_find = nullptr;
     rt::DataWindow *dw_bill = nullptr, *dw_product = nullptr;
+
+private:
+    QString m_select; // the layout's statement
 };

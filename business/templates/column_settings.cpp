@@ -176,4 +176,16 @@ QString colFormat(const QString& tableFlag, const QString& colName, const QStrin
     return fallback;
 }
 
+QString colFormat(const QString& colName)
+{
+    QList<rt::Value> row;
+    if (rt::sqlca().selectInto(QStringLiteral("SELECT ShowFormat FROM T_Bill_Col WHERE ColName = ? "
+                                              "ORDER BY TableFlag, SortID, IID LIMIT 1"),
+                               {rt::Value(colName)}, row)
+            == 0
+        && !row.isEmpty())
+        return bizcore::blankTrim(row.first().toString());
+    return {};
+}
+
 } // namespace bizcore

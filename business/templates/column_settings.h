@@ -66,5 +66,7 @@ void closeGridGaps(rt::DataStore& grid);
 // The display format of a column of a document kind: the ShowFormat of the
 // kind's own row (TableFlag flag, ColName), else fallback.
 QString colFormat(const QString& tableFlag, const QString& colName, const QString& fallback = QString());
+// The same without a kind: the first row of the column, whichever kind.
+QString colFormat(const QString& colName);
 
 } // namespace bizcore

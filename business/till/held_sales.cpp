@@ -64,12 +64,11 @@ bool HeldSaleStore::parseLine(QStringView line, rt::DataStore& lines, int row, Q
         const QStringView f = fields[c - 1];
         const rt::ColumnType type = lines.columnType(c);
         rt::Value v;
-        // An empty field is null, for texts too: the format holds no other
-        // empty value.
-        if (f.isEmpty()) {
-        } else if (type.type == rt::Type::String) {
+        // An empty text field is the empty text (the format tells no null
+        // text from it); any other empty field is null.
+        if (type.type == rt::Type::String) {
             v = tilltext::unescape(f);
-        } else {
+        } else if (!f.isEmpty()) {
             const std::optional<rt::Value> typed = rt::toColumnType(rt::Value(f.toString()), type, true);
             if (!typed) {
                 if (why)

@@ -173,7 +173,7 @@ QList<PlacedObject> Renderer::placeBand(const PageBand& band, const RenderScope&
     const Layout& l = m_source.layout();
     const QPointF origin = band.rect.topLeft();
     for (const LayoutObject& o : l.objects()) {
-        if (!sameBand(o, band.band) || schema::isCarriedKind(o.kind))
+        if (!sameBand(o, band.band) || (schema::isCarriedKind(o.kind) && o.kind != u"barcode"))
             continue;
         try {
             if (propNumber(o, u"visible", band.row, scope, 1) == 0)

@@ -1,4 +1,5 @@
 // Drawing of the object kinds onto a painter, in device pixels.
+#include "runtime/core/barcodehook.h"
 #include "runtime/core/colour.h"
 #include "runtime/core/format.h"
 #include "runtime/core/paths.h"
@@ -280,6 +281,14 @@ void Renderer::paintObject(QPainter& p, const UnitMapper& m, const PlacedObject&
             p.drawRect(inner);
         }
         p.setBrush(Qt::NoBrush);
+        return;
+    }
+
+    if (o.kind == u"barcode") {
+        // Bars of the object's colour on its ground (black on white unless set).
+        const QColor bars = colour(code(u"color", ColorCode::Black));
+        const QColor ground = colour(code(u"background.color", ColorCode::White));
+        paintBarcode(p, r, propText(o, u"value", row, sc), int(num(u"barcodetype", 8)), bars, ground);
         return;
     }
 

@@ -660,7 +660,7 @@ void TestSchema::newInstallationHasNoBusinessData()
 
 void TestSchema::demoFirm()
 {
-    QCOMPARE(scalar(m_demo, "SELECT COUNT(*) FROM T_Product").toInt(), 30);
+    QCOMPARE(scalar(m_demo, "SELECT COUNT(*) FROM T_Product").toInt(), 33);
     QVERIFY(scalar(m_demo, "SELECT COUNT(DISTINCT TypeCode) FROM T_Product").toInt() >= 3);
     QCOMPARE(scalar(m_demo,
                     "SELECT COUNT(*) FROM T_Product WHERE TM IS NULL OR length(TM) <> 13 OR Price2 IS NULL "
@@ -726,7 +726,8 @@ void TestSchema::demoStockMatchesDocuments()
     QCOMPARE(scalar(m_demo, "SELECT COUNT(*) FROM (" + stored + " EXCEPT " + computed + ") d").toInt(), 0);
     QVERIFY(scalar(m_demo, "SELECT COUNT(*) FROM T_Store").toInt() > 30);
     QCOMPARE(scalar(m_demo, "SELECT COUNT(*) FROM T_Store WHERE Amount < 0").toInt(), 0);
-    QCOMPARE(scalar(m_demo, "SELECT COUNT(DISTINCT Ck) FROM T_Store").toInt(), 2);
+    // The two stores, and 产品库 of the product editor's opening stock.
+    QCOMPARE(scalar(m_demo, "SELECT COUNT(DISTINCT Ck) FROM T_Store").toInt(), 3);
     // Store-level rows carry the product's data.
     QCOMPARE(scalar(m_demo,
                     "SELECT COUNT(*) FROM T_Store s JOIN T_Product p ON p.ProductID = s.PID "

@@ -8,6 +8,7 @@
 #include "common/f_print.h"
 #include "runtime/dw/datastore.h"
 #include "runtime/dw/layout.h"
+#include "runtime/platform/printers/printersystem.h"
 #include "runtime/ui/dwpreview.h"
 #include "tests/business/delivery/delivery_fixture.h"
 #include "tests/support/database.h"
@@ -354,6 +355,14 @@ private Q_SLOTS:
         const bizcore::PrintRequest rq = bizcore::delivery::deliveryNoteRequest(QStringLiteral("T900"));
         QCOMPARE(rq.printer, QStringLiteral("PDF"));
         QCOMPARE(rq.paper, QStringLiteral("A4"));
+        // On the job alone: the application's printer stays as it was.
+        const QString before = rt::PrinterSystem::instance().currentPrinter();
+        rt::DataStore job;
+        QCOMPARE(printToPdf(QStringLiteral("printer"), job).result, PrintResult::Printed);
+        QCOMPARE(job.describe(QStringLiteral("rizazarori.print.printername")), QStringLiteral("PDF"));
+        QCOMPARE(rt::PrinterSystem::instance().currentPrinter(), before);
+        QCOMPARE(fx.dialogs->printerSetups(), 0);
+
         QVERIFY(fx.folder->writeFile(QStringLiteral("System.ini"), "[Print]\r\n"));
         rt::DataStore grid;
         QCOMPARE(printToPdf(QStringLiteral("setup"), grid).result, PrintResult::Printed);
@@ -416,20 +425,6 @@ private Q_SLOTS:
         QVERIFY2(said.startsWith(QStringLiteral("Printed\ttemplate “五行”")), qPrintable(said));
         QVERIFY(said.contains(QStringLiteral("lines 7\tfiller lines 3\tmarked printed")));
         QCOMPARE(isPrint(), QStringLiteral("1"));
-        QString made;
-        for (int i = 0; i < 100 && made.isEmpty(); ++i) {
-            QTest::qWait(200);
-            const QStringList now = queueOut.entryList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Time);
-            for (const QString& f : now)
-                if (!before.contains(f) && QFileInfo(queueOut.filePath(f)).size() > 0) {
-                    made = queueOut.filePath(f);
-                    break;
-                }
-        }
-        if (made.isEmpty())
-            QSKIP("the PDF queue keeps its files elsewhere");
-        if (!qEnvironmentVariableIsEmpty("TARVO_KEEP_OUTPUT"))
-            QFile::copy(made, pdfPath(QStringLiteral("cups")));
         auto pages = [](const QString& pdf) {
             QProcess info;
             info.start(QStringLiteral("pdfinfo"), {pdf});
@@ -442,8 +437,70 @@ private Q_SLOTS:
         DeliveryPrintChoice choice;
         choice.traditional = true;
         QCOMPARE(printToPdf(QStringLiteral("file"), grid, choice).result, PrintResult::Printed);
-        QVERIFY(!pages(made).isEmpty());
-        QCOMPARE(pages(made), pages(pdfPath(QStringLiteral("file"))));
+        const QString want = pages(pdfPath(QStringLiteral("file")));
+        QVERIFY(!want.isEmpty());
+        // The queue is the machine's: other jobs may land beside this one.
+        bool arrived = false, matched = false;
+        for (int i = 0; i < 100 && !matched; ++i) {
+            QTest::qWait(200);
+            for (const QString& f : queueOut.entryList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Time)) {
+                if (before.contains(f) || QFileInfo(queueOut.filePath(f)).size() == 0)
+                    continue;
+                arrived = true;
+                if (pages(queueOut.filePath(f)) == want) {
+                    matched = true;
+                    if (!qEnvironmentVariableIsEmpty("TARVO_KEEP_OUTPUT"))
+                        QFile::copy(queueOut.filePath(f), pdfPath(QStringLiteral("cups")));
+                    break;
+                }
+            }
+        }
+        if (!arrived)
+            QSKIP("the PDF queue keeps its files elsewhere");
+        QVERIFY(matched);
+    }
+
+    // Other documents configure the same run: a template by its name, rows
+    // the caller fills, its own set-up, and no mark without a print.
+    void otherConfigurations()
+    {
+        const int iid = makeTemplate(QStringLiteral("ModelName"), 0, 0);
+        QVERIFY(iid > 0);
+        bizcore::PrintRequest rq;
+        rq.choice = bizcore::TemplateChoice::ByName;
+        rq.reportDw = QStringLiteral("ModelName");
+        rq.interactive = false;
+        rq.printer = QStringLiteral("PDF");
+        rq.fill = [](rt::DataStore& g) {
+            const int r = g.insertRow(0);
+            g.setItem(r, QStringLiteral("productname"), Value(QStringLiteral("收银小票行")));
+            return 1;
+        };
+        QStringList steps;
+        rq.prepare = [&](rt::DataStore& g) { steps << QStringLiteral("prepare %1").arg(g.rowCount()); };
+        rq.markPrinted = [&] {
+            steps << QStringLiteral("mark");
+            return true;
+        };
+        rq.afterPrinted = [&] { steps << QStringLiteral("after"); };
+        rt::DataStore grid;
+        PrintOutcome o;
+        {
+            rt::PrintFileScope toFile(pdfPath(QStringLiteral("byname")));
+            o = bizcore::PrintPipeline::run(rq, grid);
+        }
+        QCOMPARE(o.result, PrintResult::Printed);
+        QCOMPARE(o.templateId, iid);
+        QCOMPARE(steps, (QStringList{"prepare 1", "mark", "after"}));
+        QVERIFY(pdfText(pdfPath(QStringLiteral("byname"))).contains(QStringLiteral("收银小票行")));
+
+        steps.clear();
+        rq.reportDw = QStringLiteral("没有的模板");
+        o = bizcore::PrintPipeline::run(rq, grid);
+        QCOMPARE(o.result, PrintResult::Failed);
+        QVERIFY(o.message.contains(QStringLiteral("没有的模板")));
+        QCOMPARE(steps, QStringList());
+        QVERIFY(fx.dialogs->messages().texts().isEmpty()); // not interactive: no box
     }
 
     // The dispatch message: receiver, "|", the text signed with the company

@@ -4,8 +4,13 @@
 // host registers them, a fresh installation per test, and writers of rows.
 
 #include "runtime/app/libraries.h"
+#include "runtime/sql/transaction.h"
 #include "tests/client/client_fixture.h"
 
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QtTest>
 
 namespace mdtest {
@@ -51,6 +56,45 @@ QString runModal(const QString& className, const rt::Value& parm, const std::fun
     });
     rt::openWithParm(className, parm);
     return rt::message().stringParm.toString();
+}
+
+// The rows of a query, "|" between values and " " between rows; "~" for no
+// value, numbers without trailing zeros.
+inline QString rows(const QString& sql)
+{
+    rt::RowSet rs;
+    if (rt::sqlca().select(sql, {}, rs) != 0)
+        return QStringLiteral("error: ") + rt::sqlca().sqlErrText();
+    QStringList out;
+    for (int r = 1; r <= rs.rowCount(); ++r) {
+        QStringList line;
+        for (int c = 1; c <= rs.columnCount(); ++c) {
+            const rt::Value v = rs.value(r, c);
+            line << (v.isNull()         ? QStringLiteral("~")
+                         : v.isNumber() ? v.toDecimal().normalized().toShortString()
+                                        : v.toString());
+        }
+        out << line.join(u'|');
+    }
+    return out.join(u' ');
+}
+
+// A workbook (name: .xls or .xlsx) of CSV text in dir, written by gnumeric's
+// ssconvert; "" when it is not installed.
+inline QString sheet(const QTemporaryDir& dir, const QByteArray& csv, const QString& name)
+{
+    const QString ssconvert = QStandardPaths::findExecutable(QStringLiteral("ssconvert"));
+    if (ssconvert.isEmpty())
+        return {};
+    QFile f(dir.filePath(QStringLiteral("in.csv")));
+    if (!f.open(QIODevice::WriteOnly))
+        return {};
+    f.write(csv);
+    f.close();
+    QProcess p;
+    p.start(ssconvert, {dir.filePath(QStringLiteral("in.csv")), dir.filePath(name)});
+    p.waitForFinished(120000);
+    return QFile::exists(dir.filePath(name)) ? dir.filePath(name) : QString();
 }
 
 } // namespace mdtest

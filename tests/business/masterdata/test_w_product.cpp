@@ -96,8 +96,8 @@ private Q_SLOTS:
                                             << "KQS"
                                             << "P1";
         QTest::newRow("dimensions in small letters") << ""
-                                                        << "550ml"
-                                                        << "P1";
+                                                     << "550ml"
+                                                     << "P1";
         QTest::newRow("name anywhere") << ""
                                        << "水"
                                        << "P1,X1";
@@ -296,10 +296,18 @@ private Q_SLOTS:
         QVERIFY(mdtest::run(db, kData));
         tarvo::test::ScriptedDialogs dialogs;
         w_product* w = openList();
+        // The editor exists now: it opens modally and the list reloads after it.
+        bool editorOpened = false;
+        clienttest::whenModal([&] {
+            rt::Window* e = clienttest::openWindow<rt::Window>("w_product_edit");
+            editorOpened = e != nullptr;
+            if (e)
+                rt::close(e);
+        });
         w->triggerEvent("ue_Add");
+        QVERIFY(editorOpened);
         w->triggerEvent("ue_BarCodePrint");
-        QCOMPARE(dialogs.messages().texts(),
-                 QStringList({"w_product_edit：该功能暂未提供！", "w_barcode_print：该功能暂未提供！"}));
+        QCOMPARE(dialogs.messages().texts(), QStringList({"w_barcode_print：该功能暂未提供！"}));
     }
 
     void screen()

@@ -93,10 +93,12 @@ SaveData saveData(rt::Transaction& t)
 }
 
 // The derived totals as they are, and as a full recalculation makes them
-// (rolled back, so the database stays as it was).
-const QString kTotals = QStringLiteral("SELECT 'S', Ck, PID, Amount FROM T_Store UNION ALL "
-                                       "SELECT 'C', CustID, '', SellMoney FROM T_Customer UNION ALL "
-                                       "SELECT 'A', CustID, '', AccMoney FROM T_Customer ORDER BY 1, 2, 3");
+// (rolled back, so the database stays as it was). Stock rows go by batch
+// too: two batches of one product in one store are two rows, and without
+// the batch their order would be the engine's choice.
+const QString kTotals = QStringLiteral("SELECT 'S', Ck, PID, COALESCE(Ph, ''), Amount FROM T_Store UNION ALL "
+                                       "SELECT 'C', CustID, '', '', SellMoney FROM T_Customer UNION ALL "
+                                       "SELECT 'A', CustID, '', '', AccMoney FROM T_Customer ORDER BY 1, 2, 3, 4");
 
 bool totalsMatchRecalculation(QString* why)
 {

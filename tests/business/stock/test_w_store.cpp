@@ -57,6 +57,28 @@ private Q_SLOTS:
         gs_userid.clear();
     }
 
+    // The store choice from the store dictionary: its entries in their
+    // order, neither the type's heading row (no code) nor other types.
+    void storeChoice()
+    {
+        Installation db;
+        QVERIFY(db.ok);
+        QVERIFY(mdtest::run(db, stockFixture() + QStringLiteral(
+                                    ";INSERT INTO T_Sys_Dict (IID, DictType, DictName, Code, Name) VALUES "
+                                    "('00069905', '0006', '仓库', '', '空码'), ('00069903', '0006', '仓库', NULL, '无码'), "
+                                    "('00069904', '0006', '仓库', 'C''1', 'O''Neil')")));
+        auto* w = rt::open("w_store").as<w_store>();
+        QVERIFY(w);
+        QStringList items;
+        for (int i = 1; i <= w->ddplb_ck->totalItems(); ++i)
+            items << w->ddplb_ck->text(i);
+        QCOMPARE(items.first(), QStringLiteral("全部"));
+        for (const char* name : {"空码", "无码", "食品"})
+            QVERIFY2(!items.contains(QString::fromUtf8(name)), name);
+        const int a = int(items.indexOf("A")), ab = int(items.indexOf("AB")), o = int(items.indexOf("O'Neil"));
+        QVERIFY(a > 0 && a < ab && ab < o);
+    }
+
     void limitsFilter_data()
     {
         QTest::addColumn<QString>("num");

@@ -5,6 +5,7 @@
 
 #include "runtime/app/classregistry.h"
 #include "runtime/core/textfile.h"
+#include "runtime/dw/buffers.h"
 #include "runtime/dw/datastore.h"
 #include "tests/business/till/till_fixture.h"
 
@@ -83,8 +84,9 @@ class TestTillCore : public QObject {
         QStringList out;
         for (int r = 1; r <= g.rowCount(); ++r) {
             QStringList line;
+            // The file holds no null text: an empty text comes back as "".
             for (int c = 1; c <= g.columnCount(); ++c)
-                line << cell(g.getItem(r, c));
+                line << (g.columnType(c).type == rt::Type::String ? g.getItemString(r, c) : cell(g.getItem(r, c)));
             out << line.join(u'|');
         }
         return out;

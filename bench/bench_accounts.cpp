@@ -1,0 +1,178 @@
+// The customer current account and the receipt save.
+//
+// Statement: one customer's 20,000 documents of the period (delivery notes
+// and receipts) out of 400,000, with its opening balance, against the bare
+// retrieve of the same union without the opening row, in the same run; and
+// the statement again on a database that holds five earlier years besides.
+// Goals: the statement takes at most 1.5x the bare retrieve on either
+// database, and what the opening balance adds (statement less bare
+// retrieve) stays within 1.2x when five earlier years are added: a customer
+// on file starts from its totals, so its earlier years are not read again.
+// Measured here (SQLite, RelWithDebInfo): bare 247 / 321 ms, statement
+// 334 / 425 ms (1.35x / 1.32x), opening 87 / 104 ms.
+//
+// Receipt save: number, insert, the customer's totals rebuilt and one
+// commit, on databases of 10,000 and of 1,000,000 notes and receipts, each
+// customer holding 50 of them. Goal: the large database at most 1.2x the
+// small one (number, key and totals are read through indexes; the totals
+// are rebuilt from the customer's own documents, so they grow with those
+// and not with the table). Measured: 10.7 / 7.2 ms.
+//
+// Links bizcore (AccountLedger, PaymentBook, RecalcSet).
+
+#include "business/accounts/account_ledger.h"
+#include "business/accounts/payment_book.h"
+#include "business/stock/recalcset.h"
+#include "runtime/app/libraries.h"
+#include "runtime/dw/datastore.h"
+#include "runtime/sql/transaction.h"
+
+#include "bench/bench_db.h"
+
+#include <benchmark/benchmark.h>
+
+#include <map>
+
+namespace {
+
+constexpr int kCustomers = 400;
+constexpr int kPeriodDocs = 400000; // in 2026; customer C0001 holds 20,000 of them
+
+// Documents of the year, half notes and half receipts; every 20th belongs to
+// C0001, the others spread over the rest.
+void fillYear(rt::Transaction& t, int year, int docs, qint64 firstKey, int customers)
+{
+    // Built by concatenation: the printf pictures hold % signs.
+    const QString customer = QStringLiteral("CASE WHEN i % 20 = 0 THEN 'C0001' ELSE printf('C%04d', 2 + i % ")
+        + QString::number(customers - 1) + QStringLiteral(") END");
+    const QString moment = QStringLiteral("printf('") + QString::number(year)
+        + QStringLiteral("-%02d-%02d %02d:%02d:00', 1 + i % 12, 1 + i % 28, i % 24, i % 60)");
+    const QString y = QString::number(year);
+    t.execute(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
+                             "INSERT INTO T_Bill (IID, BillNO, ShowNO, NYear, NMonth, Jd, NDate, BillDate, CustID, "
+                             "CustName, BillMoney, ZkMoney, YsMoney, PayMoney, QkMoney, IsCancel, IsPos) "
+                             "SELECT ? + i, 'N' || (? + i), 'N' || (? + i), ")
+                  + y + QStringLiteral(", 1, 1, ") + moment + QStringLiteral(", ") + moment + QStringLiteral(", ")
+                  + customer + QStringLiteral(", '客户' || ") + customer
+                  + QStringLiteral(", 100, 5, 95, 20, 75, 0, 0 FROM n"),
+              {rt::Value(docs / 2), rt::Value(firstKey), rt::Value(firstKey), rt::Value(firstKey)});
+    t.execute(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
+                             "INSERT INTO T_BillOutPay (IID, BillNO, NYear, NMonth, Jd, NDate, BillDate, CustID, "
+                             "CustName, PayMoney) SELECT ? + i, 'R' || (? + i), ")
+                  + y + QStringLiteral(", 1, 1, ") + moment + QStringLiteral(", ") + moment + QStringLiteral(", ")
+                  + customer + QStringLiteral(", '客户' || ") + customer + QStringLiteral(", 50 FROM n"),
+              {rt::Value(docs / 2), rt::Value(firstKey), rt::Value(firstKey)});
+}
+
+// Customers and the documents of 2026 (`docs` of them) and of as many
+// earlier years, each as many again; made once per name.
+QString database(const QString& name, int docs, int earlierYears, int customers)
+{
+    static std::map<QString, QString> made;
+    if (made.count(name))
+        return made[name];
+    const QString file = benchdb::freshFile(name + QStringLiteral(".db"));
+    rt::Transaction t;
+    t.connect(file);
+    t.execute(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
+                             "INSERT INTO T_Customer (IID, CustID, CustName) SELECT i, printf('C%04d', i), "
+                             "'客户' || printf('C%04d', i) FROM n"),
+              {rt::Value(customers)});
+    fillYear(t, 2026, docs, 0, customers);
+    for (int y = 1; y <= earlierYears; ++y)
+        fillYear(t, 2026 - y, docs, qint64(y) * 10000000, customers);
+    t.commit();
+    t.execute(QStringLiteral("ANALYZE"));
+    t.disconnect();
+    made[name] = file;
+    return file;
+}
+
+QString database(int earlierYears)
+{
+    return database(QStringLiteral("accounts-%1").arg(earlierYears), kPeriodDocs, earlierYears, kCustomers);
+}
+
+const bizcore::AccountLedger::Query kYear{QDateTime(QDate(2026, 1, 1), QTime(0, 0)),
+                                          QDateTime(QDate(2026, 12, 31), QTime(23, 59, 59)), QStringLiteral("C0001"),
+                                          QString()};
+
+// The account's union without its opening row.
+QString bareSql()
+{
+    const QString sql = bizcore::AccountLedger::movementsSql(bizcore::AccountLedger::Side::Customer);
+    const int opening = int(sql.indexOf(QStringLiteral(" UNION ALL SELECT 0, NULL")));
+    const int order = int(sql.lastIndexOf(QStringLiteral(" ORDER BY")));
+    return sql.left(opening) + sql.mid(order);
+}
+
+void BM_BareRetrieve(benchmark::State& state)
+{
+    rt::Transaction& t = rt::sqlca();
+    t.connect(database(int(state.range(0))));
+    for (auto _ : state) {
+        rt::DataStore ds;
+        ds.setDataObject(QStringLiteral("dw_bill_wlz"));
+        ds.setSQLSelect(bareSql());
+        ds.setTransObject(t);
+        const int n =
+            ds.retrieve(rt::Value(kYear.start), rt::Value(kYear.end), rt::Value(QString()), rt::Value(kYear.partnerId));
+        if (n != 20000)
+            state.SkipWithError("the customer's documents were not all listed");
+    }
+    t.disconnect();
+}
+
+void BM_Statement(benchmark::State& state)
+{
+    rt::Transaction& t = rt::sqlca();
+    t.connect(database(int(state.range(0))));
+    for (auto _ : state) {
+        int n = 0;
+        const auto totals = bizcore::AccountLedger::statement(bizcore::AccountLedger::Side::Customer, kYear, &n);
+        if (totals.documents != 20000)
+            state.SkipWithError("the customer's documents were not all listed");
+        benchmark::DoNotOptimize(totals.closing);
+    }
+    t.disconnect();
+}
+
+// Notes and receipts of `rows` rows in all, over the customers.
+QString receiptsDatabase(int rows) { return database(QStringLiteral("receipts-%1").arg(rows), rows, 0, rows / 50); }
+
+void BM_ReceiptSave(benchmark::State& state)
+{
+    rt::Transaction& t = rt::sqlca();
+    t.connect(receiptsDatabase(int(state.range(0))));
+    int serial = 0;
+    for (auto _ : state) {
+        bizcore::PaymentEntry e;
+        e.partnerId = QStringLiteral("C%1").arg(2 + serial++ % 100, 4, 10, QLatin1Char('0'));
+        e.at = QDateTime(QDate(2026, 3, 15), QTime(9, 0));
+        e.year = 2026;
+        e.month = 3;
+        e.salesman = QStringLiteral("张三");
+        e.amount = rt::Decimal(10);
+        rt::UnitOfWork unit(t);
+        bizcore::RecalcSet recalc;
+        if (!bizcore::PaymentBook::write(e, recalc).ok || !recalc.run() || !unit.commit())
+            state.SkipWithError(qPrintable(t.sqlErrText()));
+    }
+    t.disconnect();
+}
+
+BENCHMARK(BM_BareRetrieve)->Arg(0)->Arg(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Statement)->Arg(0)->Arg(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReceiptSave)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    rt::loadLibrary(QStringLiteral("bizcore"), QCoreApplication::applicationDirPath());
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+
+namespace rt {
+class DataWindow;
+class SingleLineEdit;
+} // namespace rt
+
+namespace bizcore {
+
+// The partner search box of the lists: Enter looks the typed text up in the
+// window's list of partners (loaded once), in memory: a code that begins
+// with it, or a name or pinyin code that contains it (quotes are plain
+// characters; % and _ are wildcards). One match is taken at once; several
+// open the partner picker with the text; none, or a picker closed without a
+// choice, leave the box as typed and give it the focus. A code picked there
+// that the loaded list lacks takes nothing. Taking a partner writes its name
+// into the box (and its code into the code box, when there is one).
+//
+// A taken partner is then matched by its code; text typed over it again is
+// a name filter: chosenCode() tells which.
+class PartnerSearch {
+public:
+    struct Kind {
+        QString code, name, spell; // columns of the partner list
+        QString picker;            // window opened with the text; result: the code
+    };
+    static Kind customers();
+    static Kind suppliers();
+
+    PartnerSearch(const Kind& kind, rt::DataWindow& list, rt::SingleLineEdit& box,
+                  rt::SingleLineEdit* codeBox = nullptr);
+
+    // The filter of the list for a typed text.
+    static QString filterFor(const Kind& kind, const QString& text);
+
+    // The search of an Enter in the box; true when a partner was taken.
+    bool search();
+
+    // Asks the user to choose among several: the chosen code, "" for none.
+    // By default the kind's picker, opened modally with the text.
+    std::function<QString(const QString& text)> choose;
+
+    QString takenCode() const { return m_code; }
+    // The code to filter by: the taken partner while the box still shows its
+    // name, else "".
+    QString chosenCode() const;
+    // What the box shows, trimmed.
+    QString text() const;
+
+private:
+    bool take(int row);
+
+    Kind m_kind;
+    rt::DataWindow& m_list;
+    rt::SingleLineEdit& m_box;
+    rt::SingleLineEdit* m_codeBox;
+    QString m_code, m_name;
+};
+
+} // namespace bizcore

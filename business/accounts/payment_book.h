@@ -1,0 +1,69 @@
+#pragma once
+
+#include "business/documents/number_service.h"
+#include "runtime/core/decimal.h"
+#include "runtime/core/value.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+
+namespace bizcore {
+
+class RecalcSet;
+
+// The one writer of money rows: a customer receipt (T_BillOutPay, "SK") or
+// a supplier payment (T_BillInPay, "FK"). It writes inside the caller's unit
+// of work and commits nothing; the caller runs the RecalcSet it was handed
+// (the partner is added to it), logs, and commits once.
+//
+// Numbers are the kind's letters, the calendar month of `at` as yyyymm and a
+// serial of four digits: one above the greatest serial among that month's
+// numbers of the kind (other rows of the table do not count), wider past
+// 9999, and moved on while a stored row already holds it.
+struct PaymentEntry {
+    enum class Kind { Receipt, SupplierPayment };
+    Kind kind = Kind::Receipt;
+
+    QString partnerId;  // CustID / SuppID, as given (an unknown key is stored too)
+    QDateTime at;       // NDate and the numbering month
+    QDateTime billDate; // BillDate; null: `at`
+    int year = 0;       // NYear, NMonth: the working period
+    int month = 0;
+    QString salesman; // SalesmanName
+    QString payType;  // PayTypeName, cut to 20 characters and trimmed
+    QString rem;
+    rt::Decimal amount; // PayMoney; never 0
+    QString recordedBy; // RcdMan
+    // Receipts only: cheque and invoice.
+    QString chequeNo;
+    rt::Value chequeDate; // PayBillDate; null when there is no cheque
+    QString bank;
+    QString invoiceNo;
+    rt::Decimal invoiceMoney;
+};
+
+struct PaymentWritten {
+    bool ok = false;
+    qint64 iid = 0;
+    QString billNo;
+    QString error; // the database's text when !ok
+};
+
+class PaymentBook {
+public:
+    static NumberRule rule(PaymentEntry::Kind kind);
+    static NumberSettings numbering();
+    // The quarter of a month: 1 for 1–3 … 4 for 10–12.
+    static int quarter(int month);
+
+    // The number a new row of that moment would take now (a proposal; the
+    // write takes its own).
+    static QString propose(PaymentEntry::Kind kind, const QDateTime& at);
+
+    // Inserts one row: key, number, the partner's name, address and
+    // telephone copied from its master row. The partner joins recalc.
+    static PaymentWritten write(const PaymentEntry& entry, RecalcSet& recalc);
+};
+
+} // namespace bizcore

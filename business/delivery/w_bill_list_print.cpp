@@ -1,0 +1,103 @@
+#include "business/delivery/w_bill_list.h"
+
+#include "business/documents/print_pipeline.h"
+#include "client/globals.h"
+#include "common/options.h"
+#include "runtime/app/message.h"
+#include "runtime/dw/buffers.h"
+#include "runtime/dw/datastore.h"
+#include "runtime/sql/transaction.h"
+#include "runtime/ui/datawindow.h"
+
+#include <QSet>
+
+using rt::Value;
+
+namespace {
+
+// The keys of the lines the user left out in w_bill_print_select.
+QSet<qint64> linesLeftOut(const QString& billNo)
+{
+    QSet<qint64> keys;
+    if (f_getkey(Value(QStringLiteral("打印项目可选"))) != u"是")
+        return keys;
+    rt::openWithParm(QStringLiteral("w_bill_print_select"), Value(w_bill_list::printSelectParm(billNo)));
+    const QString answer = rt::message().stringParm.isNull() ? QString() : rt::message().stringParm.toString();
+    for (const QString& piece : answer.split(u',', Qt::SkipEmptyParts)) {
+        bool ok = false;
+        const qint64 key = piece.toLongLong(&ok);
+        if (ok)
+            keys.insert(key);
+    }
+    return keys;
+}
+
+} // namespace
+
+bizcore::PrintRequest w_bill_list::noteRequest(int row, const bizcore::delivery::DeliveryPrintChoice& choice)
+{
+    const QString billNo = dw_bill->getItemString(row, QStringLiteral("billno"));
+    bizcore::PrintRequest rq = bizcore::delivery::deliveryNoteRequest(billNo, choice);
+    // The list row shows the mark as soon as the note's own job printed.
+    const auto mark = rq.markPrinted;
+    const qint64 iid = dw_bill->getItem(row, QStringLiteral("iid")).toLong();
+    rq.markPrinted = [this, mark, iid] {
+        if (mark && !mark())
+            return false;
+        for (int r = 1; r <= dw_bill->rowCount(); ++r) {
+            if (dw_bill->getItem(r, QStringLiteral("iid")).toLong() == iid) {
+                dw_bill->setItem(r, QStringLiteral("isprint"), Value(QStringLiteral("1")));
+                dw_bill->resetUpdate();
+            }
+        }
+        return true;
+    };
+    return rq;
+}
+
+void w_bill_list::ue_print()
+{
+    const int row = currentRow();
+    if (row < 1)
+        return;
+    const QString billNo = dw_bill->getItemString(row, QStringLiteral("billno"));
+    bizcore::PrintRequest rq = noteRequest(row, printChoice);
+    // The lines the user leaves out go after the note is read, before it
+    // prints; nothing is deleted in the database.
+    rq.fill = [billNo](rt::DataStore& grid) {
+        grid.setTransObject(rt::sqlca());
+        if (grid.retrieve(Value(billNo)) < 0)
+            return -1;
+        const QSet<qint64> out = linesLeftOut(billNo);
+        for (int r = grid.rowCount(); r >= 1; --r)
+            if (out.contains(grid.getItem(r, QStringLiteral("t_billdetail_iid")).toLong()))
+                grid.rowsDiscard(r, r, rt::Buffer::Primary);
+        return grid.rowCount();
+    };
+    bizcore::PrintPipeline::run(rq, dw_print->dataStore());
+}
+
+void w_bill_list::ue_mprint()
+{
+    const QList<int> ticked = tickedRows();
+    // One template for the batch, chosen once even with nothing ticked.
+    bizcore::PrintRequest first = bizcore::delivery::deliveryNoteRequest(QString(), printChoice);
+    if (first.direct) // the batch always prints through a template's regular path
+        first.choice = bizcore::TemplateChoice::FromSettings;
+    const int styleId = bizcore::PrintPipeline::chooseTemplate(first);
+    if (styleId <= 0)
+        return;
+    gv_styleid = styleId;
+    for (int row : ticked) {
+        bizcore::delivery::DeliveryPrintChoice choice = printChoice;
+        choice.styleId = styleId;
+        bizcore::PrintRequest rq = noteRequest(row, choice);
+        rq.marginTop = 0;
+        dw_bill->setRow(row);
+        const bizcore::PrintOutcome out = bizcore::PrintPipeline::run(rq, dw_print->dataStore());
+        // A failed or cancelled job, or a mark that could not be set, ends
+        // the batch; a note only previewed stays unmarked and the next goes on.
+        if (out.result == PrintResult::Failed || out.result == PrintResult::Cancelled || (out.printed() && !out.marked))
+            return;
+    }
+}

@@ -1,0 +1,479 @@
+#include "business/masterdata/product_save.h"
+
+#include "business/documents/number_service.h"
+#include "business/stock/stock.h"
+#include "client/globals.h"
+#include "runtime/core/paths.h"
+#include "runtime/sql/transaction.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+using rt::Value;
+
+namespace bizcore {
+
+namespace {
+
+const QString kCodeTaken = QStringLiteral("商品编码已被使用，请选择其他编码！");
+const QString kBarcodeTaken = QStringLiteral("该条码已经存在，不能重复增加！");
+
+// Compares two codes of digits as numbers.
+bool numericLess(const QString& a, const QString& b)
+{
+    auto strip = [](const QString& s) {
+        int i = 0;
+        while (i < s.size() - 1 && s[i] == u'0')
+            ++i;
+        return s.mid(i);
+    };
+    const QString x = strip(a), y = strip(b);
+    if (x.size() != y.size())
+        return x.size() < y.size();
+    if (x != y)
+        return x < y;
+    return a.size() < b.size(); // the same number: the wider code sets the width
+}
+
+Value text(const QHash<QString, Value>& row, const char* column)
+{
+    const Value v = row.value(QString::fromLatin1(column));
+    if (v.isNull())
+        return v;
+    const QString t = v.toString().trimmed();
+    return t.isEmpty() ? Value() : Value(t);
+}
+
+bool empty(const Value& v) { return v.isNull() || v.toString().isEmpty(); }
+
+Value money(const Value& price, const rt::Decimal& amount)
+{
+    return price.isNull() ? Value() : Value((price.toDecimal() * amount).round(2));
+}
+
+Value nullIfEmpty(const QString& s) { return s.isEmpty() ? Value() : Value(s); }
+
+struct Fail {
+    QString text;
+};
+
+void check(rt::Transaction& t, int rc, const QString& message)
+{
+    if (rc < 0 || t.sqlCode() < 0)
+        throw Fail{message + t.sqlErrText()};
+}
+
+} // namespace
+
+bool isProductCodeNumber(const QString& code)
+{
+    if (code.isEmpty())
+        return false;
+    for (QChar c : code)
+        if (c < u'0' || c > u'9')
+            return false;
+    return true;
+}
+
+QString nextProductCode(const QString& code)
+{
+    QString out = code;
+    int i = int(out.size()) - 1;
+    for (; i >= 0; --i) {
+        if (out[i] == u'9') {
+            out[i] = u'0';
+            continue;
+        }
+        out[i] = QChar(out[i].unicode() + 1);
+        return out;
+    }
+    return u'1' + out;
+}
+
+QString proposeProductCode(const QStringList& codes)
+{
+    QString best, widest;
+    for (const QString& c : codes) {
+        if (c.size() > widest.size())
+            widest = c;
+        if (isProductCodeNumber(c) && (best.isEmpty() || numericLess(best, c)))
+            best = c;
+    }
+    if (!best.isEmpty())
+        return nextProductCode(best);
+    if (widest.isEmpty())
+        return {};
+    return QStringLiteral("1").rightJustified(widest.size(), u'0');
+}
+
+QString proposeProductCode()
+{
+    rt::RowSet rs;
+    if (rt::sqlca().select(QStringLiteral("SELECT ProductID FROM T_Product WHERE ProductID IS NOT NULL"), {}, rs) != 0)
+        return {};
+    QStringList codes;
+    for (int r = 1; r <= rs.rowCount(); ++r)
+        codes << rs.value(r, 1).toString();
+    return proposeProductCode(codes);
+}
+
+QString lineBarcode(const QString& articleNumber, int colourNo, int sizeNo)
+{
+    auto two = [](int n) { return QString::number(n).rightJustified(2, u'0'); };
+    return articleNumber + two(colourNo) + two(sizeNo);
+}
+
+int entryNumber(const QStringList& entries, const QString& text)
+{
+    if (text.isEmpty())
+        return 0;
+    int found = 0;
+    for (int i = 0; i < entries.size(); ++i)
+        if (entries[i] == text)
+            found = i + 1;
+    return found;
+}
+
+QString articleCandidate(const QDateTime& at) { return at.toString(QStringLiteral("ddhhmmss")); }
+
+QString nextArticleNumber(const QDateTime& at)
+{
+    QDateTime moment = at;
+    for (int i = 0; i < 86400; ++i, moment = moment.addSecs(1)) {
+        const QString code = articleCandidate(moment);
+        QList<Value> row;
+        if (rt::sqlca().selectInto(QStringLiteral("SELECT COUNT(*) FROM T_Product WHERE HH = ?"), {code}, row) != 0
+            || row.isEmpty())
+            return {};
+        if (row.first().toLong() == 0)
+            return code;
+    }
+    return {};
+}
+
+const QStringList& ProductSave::columns()
+{
+    static const QStringList c = {
+        QStringLiteral("IID"),          QStringLiteral("ProductID"), QStringLiteral("ProductName"),
+        QStringLiteral("Spell"),        QStringLiteral("GG"),        QStringLiteral("PP"),
+        QStringLiteral("Ys"),           QStringLiteral("Size"),      QStringLiteral("HH"),
+        QStringLiteral("TM"),           QStringLiteral("Unit"),      QStringLiteral("TypeCode"),
+        QStringLiteral("ProductType"),  QStringLiteral("InPrice"),   QStringLiteral("Price"),
+        QStringLiteral("Manufacturer"), QStringLiteral("ImageFile"), QStringLiteral("Bzs"),
+        QStringLiteral("Zl"),           QStringLiteral("Tcfs"),      QStringLiteral("Tcbl"),
+        QStringLiteral("Jffs"),         QStringLiteral("Jf"),        QStringLiteral("Zk"),
+        QStringLiteral("Rem"),          QStringLiteral("Rem1"),      QStringLiteral("Rem2"),
+        QStringLiteral("Rem3"),         QStringLiteral("Rem4"),      QStringLiteral("Rem5"),
+        QStringLiteral("Rem6"),         QStringLiteral("Price2"),    QStringLiteral("Price3"),
+        QStringLiteral("Price4"),       QStringLiteral("Price5"),    QStringLiteral("MinNum"),
+        QStringLiteral("MaxNum"),
+    };
+    return c;
+}
+
+QString ProductSave::stocktakingNumber(const QDate& date)
+{
+    NumberRule rule;
+    rule.table = QStringLiteral("T_BillPd");
+    rule.column = QStringLiteral("BillNO");
+    NumberSettings s;
+    s.prefix = QStringLiteral("PD");
+    s.length = 4;
+    s.pattern = QStringLiteral("[年][月][流水号]");
+    const ProposedNumber p = NumberService::propose(rule, s, date);
+    return p.ok ? p.billNo : QString();
+}
+
+int ProductSave::fu_store(qint64 iid, const QList<QHash<QString, Value>>& rows, const QList<ProductLine>& lines,
+                          const QDateTime& now, QString* error, QString* writtenNumber)
+{
+    rt::Transaction& t = rt::sqlca();
+    const QString store = QString::fromUtf8(kStore);
+    try {
+        qint64 storeKey = NumberService::nextKey(QStringLiteral("T_Store")) - 1;
+        qint64 lineKey = NumberService::nextKey(QStringLiteral("T_BillPdDetail")) - 1;
+        const qint64 headKey = NumberService::nextKey(QStringLiteral("T_BillPd"));
+        if (storeKey < 0 || lineKey < 0 || headKey <= 0)
+            throw Fail{QStringLiteral("库存保存没有成功！") + t.sqlErrText()};
+        QString billNo;
+        rt::Decimal totalNum = 0;
+        Value totalMoney = Value(rt::Decimal(0));
+        bool written = false;
+        auto number = [&] {
+            if (billNo.isEmpty()) {
+                billNo = stocktakingNumber(now.date());
+                if (billNo.isEmpty())
+                    throw Fail{QStringLiteral("盘点主表保存没有成功5！") + t.sqlErrText()};
+            }
+            return billNo;
+        };
+        const QString lineSql = QStringLiteral(
+            "INSERT INTO T_BillPdDetail (IID, BillNO, NDate, Ck, SalesmanID, ProductID, ProductName, GG, Unit, Ph, "
+            "AccAmount, PdAmount, Amount, Price, InPrice, InMoney, BillMoney, Rem) "
+            "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, '', ?, ?, ?, ?, ?, ?, ?, ?)");
+        for (int n = 0; n < rows.size() && n < lines.size(); ++n) {
+            const QHash<QString, Value>& r = rows[n];
+            const ProductLine& l = lines[n];
+            const Value pid = text(r, "productid");
+            const Value inPrice = r.value(QStringLiteral("inprice"));
+            const Value price = r.value(QStringLiteral("price"));
+            const QString code = pid.toString();
+            if (iid == 0) {
+                check(
+                    t,
+                    t.execute(QStringLiteral("INSERT INTO T_Store (IID, Ck, PID, ProductType, TypeCode, PName, Spell, "
+                                             "GG, PP, HH, Unit, Ys, Size, Tm, Ph, InPrice, Price, Amount, SuppName) "
+                                             "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, '', ?, ?, ?, ?)"),
+                              {++storeKey, store, pid, text(r, "producttype"), text(r, "typecode"),
+                               text(r, "productname"), text(r, "spell"), text(r, "gg"), text(r, "pp"), text(r, "hh"),
+                               text(r, "unit"), nullIfEmpty(l.ys), nullIfEmpty(l.size), nullIfEmpty(l.tm), inPrice,
+                               price, Value(l.amount), text(r, "manufacturer")}),
+                    QStringLiteral("库存保存没有成功！1"));
+                const Value lineMoney = money(price, l.amount);
+                totalNum = totalNum + l.amount;
+                totalMoney = lineMoney.isNull() || totalMoney.isNull()
+                    ? Value()
+                    : Value(totalMoney.toDecimal() + lineMoney.toDecimal());
+                check(
+                    t,
+                    t.execute(lineSql,
+                              {++lineKey, number(), now, store, gs_username, pid, text(r, "productname"), text(r, "gg"),
+                               text(r, "unit"), Value(rt::Decimal(0)), Value(l.amount), Value(l.amount), price, inPrice,
+                               money(inPrice, l.amount), lineMoney, QStringLiteral("新增产品信息")}),
+                    QStringLiteral("盘点表明细保存没有成功2！"));
+                written = true;
+                continue;
+            }
+            // The product's own stock line: the store-level row of 产品库.
+            QList<Value> bookRow;
+            const int rc = t.selectInto(QStringLiteral("SELECT Amount FROM T_Store WHERE Ck = ? AND PID = ? "
+                                                       "AND (Ph = '' OR Ph IS NULL)"),
+                                        {store, pid}, bookRow);
+            if (rc != 0 && rc != 100)
+                throw Fail{QStringLiteral("盘点表明细没有成功3！") + t.sqlErrText()};
+            const rt::Decimal book =
+                rc == 0 && !bookRow.isEmpty() && !bookRow.first().isNull() ? bookRow.first().toDecimal() : 0;
+            const rt::Decimal diff = l.amount - book;
+            if (diff != rt::Decimal(0)) {
+                written = true;
+                totalNum = diff;
+                totalMoney = money(price, diff);
+                check(t,
+                      t.execute(lineSql,
+                                {++lineKey, number(), now, store, gs_username, pid, text(r, "productname"),
+                                 text(r, "gg"), text(r, "unit"), Value(book), Value(l.amount), Value(diff), price,
+                                 inPrice, money(inPrice, diff), totalMoney, QStringLiteral("修改产品信息")}),
+                      QStringLiteral("盘点表明细没有成功3！"));
+                if (!f_store(Value(store), pid, Value(QString())))
+                    throw Fail{QStringLiteral("库存保存没有成功！") + t.sqlErrText()};
+            }
+            if (book > rt::Decimal(0)) {
+                check(
+                    t,
+                    t.execute(QStringLiteral("UPDATE T_Store SET ProductType = ?, TypeCode = ?, PName = ?, Spell = ?, "
+                                             "GG = ?, PP = ?, HH = ?, Unit = ?, InPrice = ?, Price = ?, "
+                                             "SuppName = ?, Ys = ?, Size = ?, Tm = ? WHERE Ck = ? AND PID = ?"),
+                              {text(r, "producttype"), text(r, "typecode"), text(r, "productname"), text(r, "spell"),
+                               text(r, "gg"), text(r, "pp"), text(r, "hh"), text(r, "unit"), inPrice, price,
+                               text(r, "manufacturer"), nullIfEmpty(l.ys), nullIfEmpty(l.size), nullIfEmpty(l.tm),
+                               store, pid}),
+                    QStringLiteral("库存表相关信息保存没有成功4！"));
+            }
+        }
+        if (written) {
+            const int month = gv_month;
+            const int jd = month >= 1 && month <= 12 ? (month - 1) / 3 + 1 : 0;
+            check(t,
+                  t.execute(QStringLiteral("INSERT INTO T_BillPd (IID, BillNO, ShowNO, NYear, NMonth, Jd, NDate, "
+                                           "BillDate, SendDate, SalesmanName, Rem, BillNum, BillMoney, Ck, RcdMan) "
+                                           "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                            {headKey, number(), QStringLiteral("PD") + number(), int(gv_year), month, jd, now, now, now,
+                             gs_username, QStringLiteral("编辑产品信息"), Value(totalNum), totalMoney, store,
+                             gs_username}),
+                  QStringLiteral("盘点主表保存没有成功5！"));
+        }
+        if (writtenNumber)
+            *writtenNumber = written ? billNo : QString();
+    } catch (const Fail& f) {
+        if (error)
+            *error = f.text;
+        return 0;
+    }
+    return 1;
+}
+
+SaveOutcome ProductSave::save(const ProductDraft& d, const QDateTime& now, const QString& programFolder)
+{
+    SaveOutcome out;
+    const QHash<QString, Value>& row = d.row;
+    auto refuse = [&](const QString& message, const char* column) {
+        out.message = message;
+        out.focusColumn = QString::fromLatin1(column);
+        return out;
+    };
+    const Value code = row.value(QStringLiteral("productid"));
+    if (empty(code))
+        return refuse(QStringLiteral("商品编码不能为空！"), "productid");
+    if (!isProductCodeNumber(code.toString()))
+        return refuse(QStringLiteral("商品编码请用数字！"), "productid");
+    if (empty(row.value(QStringLiteral("productname"))))
+        return refuse(QStringLiteral("商品名称不能为空！"), "productname");
+    if (empty(row.value(QStringLiteral("gg"))))
+        return refuse(QStringLiteral("型号不能为空！"), "gg");
+    if (empty(row.value(QStringLiteral("unit"))))
+        return refuse(QStringLiteral("单位不能为空！"), "unit");
+    if (empty(row.value(QStringLiteral("producttype"))))
+        return refuse(QStringLiteral("商品类别不能为空！"), "producttype");
+
+    rt::Transaction& t = rt::sqlca();
+    rt::UnitOfWork unit(t);
+    auto failed = [&](const QString& message) {
+        t.rollback();
+        out = SaveOutcome{};
+        out.message = message;
+        return out;
+    };
+    // Is a code or a barcode held by a row other than the edited product?
+    auto taken = [&](const char* column, const QString& value, bool* ok) {
+        QList<Value> r;
+        const QString sql =
+            QStringLiteral("SELECT COUNT(*) FROM T_Product WHERE %1 = ? AND IID <> ?").arg(QString::fromLatin1(column));
+        *ok = t.selectInto(sql, {value, d.iid}, r) == 0 && !r.isEmpty();
+        return *ok && r.first().toLong() > 0;
+    };
+
+    // The rows to store, built apart from the form.
+    QList<QHash<QString, Value>> rows{row};
+    QList<ProductLine> lines = d.lines;
+    if (lines.isEmpty()) {
+        rows[0].insert(QStringLiteral("ys"), nullIfEmpty(d.ys.trimmed()));
+        rows[0].insert(QStringLiteral("size"), nullIfEmpty(d.size.trimmed()));
+        rows[0].insert(QStringLiteral("tm"), nullIfEmpty(d.tm.trimmed()));
+    }
+    QString nextCode = code.toString();
+    for (int i = 0; i < lines.size(); ++i) {
+        ProductLine& l = lines[i];
+        l.ys = l.ys.trimmed();
+        l.size = l.size.trimmed();
+        l.tm = l.tm.trimmed();
+        if (i > 0) {
+            nextCode = nextProductCode(nextCode);
+            QHash<QString, Value> extra;
+            for (const char* c : {"typecode", "producttype",  "productname", "spell",  "gg",      "unit",  "bzs",
+                                  "pp",       "manufacturer", "hh",          "minnum", "inprice", "price", "price2",
+                                  "rem1",     "rem2",         "rem3",        "rem4",   "rem5",    "rem6"}) {
+                const QString k = QString::fromLatin1(c);
+                extra.insert(k, row.value(k));
+            }
+            extra.insert(QStringLiteral("productid"), nextCode);
+            rows.append(extra);
+        }
+        rows[i].insert(QStringLiteral("ys"), nullIfEmpty(l.ys));
+        rows[i].insert(QStringLiteral("size"), nullIfEmpty(l.size));
+        rows[i].insert(QStringLiteral("tm"), nullIfEmpty(l.tm));
+    }
+
+    bool ok = true;
+    QStringList seenBarcodes;
+    for (int i = 0; i < rows.size(); ++i) {
+        const QString c = rows[i].value(QStringLiteral("productid")).toString();
+        if (taken("ProductID", c, &ok) || !ok)
+            return failed(ok ? kCodeTaken : QStringLiteral("商品编码检查没有成功！") + t.sqlErrText());
+        const QString tm = rows[i].value(QStringLiteral("tm")).toString();
+        if (!tm.isEmpty()) {
+            if (seenBarcodes.contains(tm, Qt::CaseInsensitive) || taken("TM", tm, &ok) || !ok)
+                return failed(ok ? kBarcodeTaken : QStringLiteral("条码检查没有成功！") + t.sqlErrText());
+            seenBarcodes << tm;
+        }
+    }
+
+    // Keys: the edited product keeps its own; new rows count up from the largest.
+    qint64 key = d.iid;
+    if (d.iid == 0) {
+        key = NumberService::nextKey(QStringLiteral("T_Product"));
+        if (key <= 0)
+            return failed(QStringLiteral("数据保存没有成功！") + t.sqlErrText());
+    }
+    QString imageFile, source, tempTarget, target;
+    if (!d.picture.isEmpty()) {
+        const QFileInfo src(d.picture);
+        source = src.absoluteFilePath();
+        imageFile = code.toString() + (src.suffix().isEmpty() ? QString() : u'.' + src.suffix());
+        QString folder = rt::resolvePath(QDir(programFolder).filePath(QStringLiteral("ProductImg")));
+        QDir().mkpath(folder);
+        target = QDir(folder).filePath(imageFile);
+        tempTarget = target + QStringLiteral(".saving");
+    }
+    for (int i = 0; i < rows.size(); ++i) {
+        rows[i].insert(QStringLiteral("iid"), i == 0 ? key : ++key);
+        if (!imageFile.isEmpty())
+            rows[i].insert(QStringLiteral("imagefile"), imageFile);
+    }
+
+    // Writing: the edited product by its key, the others as new rows.
+    const QStringList& cols = columns();
+    for (int i = 0; i < rows.size(); ++i) {
+        const QHash<QString, Value>& r = rows[i];
+        QList<Value> params;
+        if (i == 0 && d.iid != 0) {
+            QStringList sets;
+            for (const QString& c : cols.mid(1)) {
+                sets << c + QStringLiteral(" = ?");
+                params << r.value(c.toLower());
+            }
+            params << d.iid;
+            t.execute(QStringLiteral("UPDATE T_Product SET ") + sets.join(QStringLiteral(", "))
+                          + QStringLiteral(" WHERE IID = ?"),
+                      params);
+        } else {
+            for (const QString& c : cols)
+                params << r.value(c.toLower());
+            t.execute(QStringLiteral("INSERT INTO T_Product (") + cols.join(QStringLiteral(", "))
+                          + QStringLiteral(") VALUES (") + QStringList(cols.size(), QStringLiteral("?")).join(u',')
+                          + u')',
+                      params);
+        }
+        if (t.sqlCode() < 0 || t.sqlNRows() != 1)
+            return failed(QStringLiteral("数据保存没有成功！") + t.sqlErrText());
+        out.keys << r.value(QStringLiteral("iid")).toLong();
+        out.codes << r.value(QStringLiteral("productid")).toString();
+    }
+
+    QString why;
+    QString billNo;
+    if (ProductSave::fu_store(d.iid, rows, lines, now, &why, &billNo) != 1)
+        return failed(why);
+    if (gv_systype == QStringLiteral("3")) {
+        for (const QHash<QString, Value>& r : rows) {
+            t.execute(QStringLiteral("UPDATE T_Store SET Price = ? WHERE PID = ?"),
+                      {r.value(QStringLiteral("price")), r.value(QStringLiteral("productid"))});
+            if (t.sqlCode() < 0)
+                return failed(t.sqlErrText());
+        }
+    }
+    // The picture goes in under a passing name before the commit and takes
+    // its own after it, so that a refused save leaves the folder as it was.
+    if (!source.isEmpty()) {
+        QFile::remove(tempTarget);
+        if (!QFile::copy(source, tempTarget)) {
+            QFile::remove(tempTarget);
+            return failed(QStringLiteral("图片保存没有成功！无法复制“%1”").arg(QDir::toNativeSeparators(source)));
+        }
+    }
+    if (!unit.commit()) {
+        if (!tempTarget.isEmpty())
+            QFile::remove(tempTarget);
+        return failed(QStringLiteral("数据保存没有成功！") + t.sqlErrText());
+    }
+    if (!source.isEmpty()) {
+        QFile::remove(target);
+        QFile::rename(tempTarget, target);
+    }
+    out.saved = true;
+    out.billNo = billNo;
+    out.imageFile = imageFile;
+    return out;
+}
+
+} // namespace bizcore

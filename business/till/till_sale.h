@@ -1,0 +1,66 @@
+#pragma once
+
+#include "runtime/core/decimal.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+
+namespace rt {
+class DataStore;
+}
+
+// Storing a till sale: the database side of the checkout's ue_save, without
+// the window, so that tests and benchmarks run the same unit.
+namespace bizcore::till {
+
+// The checkout's fields as the cashier left them (texts; "" or a text that
+// is no number counts 0).
+struct PaymentFields {
+    QString zje;     // st_zje, the sale total
+    QString tax;     // st_tax, the tax amount
+    QString taxRate; // em_tax, percent
+    QString zl;      // st_zl, the change as fu_zl showed it
+    QString xj, yhk, yhq, wx, zfb, hyk, qt;
+    QString qtWay; // ddplb_qt: "分期付款", "欠款" or ""
+};
+
+// The payment check and the working values of the save.
+struct Payment {
+    bool ok = false;
+    bool silent = false; // refused without a message (a sale without lines)
+    QString message;
+    QString zlText; // what st_zl shows afterwards
+    int year = 0, month = 0, jd = 0;
+    rt::Decimal zje, tax, taxRate, yfje;
+    rt::Decimal payxj, yhk, yhq, wx, zfb, hyk, qt;
+    QString qtWay;
+    rt::Decimal cashTendered, zl, xj, pay, kye;
+    // The credit: the amount of the way "欠款", owed and not received.
+    rt::Decimal credit() const;
+};
+
+Payment checkPayment(const PaymentFields& f, const rt::Decimal& kye, int lineCount, const QDate& today);
+
+// The sale as the till handed it over (st_pos without its grids).
+struct Sale {
+    QString ck, yyy;
+    QString cardno, custname, tel, address, rem;
+    rt::Decimal zje;
+};
+
+struct SaveResult {
+    bool ok = false;
+    QString message; // to show when !ok
+    qint64 iid = 0;
+    QString billNo, showNo;
+    QString custId;
+};
+
+// Stores the sale in one unit of work: number, head, lines, payment record,
+// journal rows, member card and points, returned quantities, stock and the
+// customer's totals, or nothing at all. lines is the till's grid (dw_pos_det);
+// its SortID and empty texts are written as the save normalises them.
+SaveResult saveSale(const Sale& sale, rt::DataStore& lines, const Payment& pay, const QDateTime& now);
+
+} // namespace bizcore::till

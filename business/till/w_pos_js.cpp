@@ -1,0 +1,320 @@
+#include "business/till/w_pos_js.h"
+
+#include "business/till/till_sale.h"
+#include "client/globals.h"
+#include "runtime/app/dialogs.h"
+#include "runtime/app/message.h"
+#include "runtime/core/clock.h"
+#include "runtime/core/format.h"
+#include "runtime/core/profile.h"
+#include "runtime/ui/controls.h"
+#include "runtime/ui/controls_lists.h"
+#include "runtime/ui/datawindow.h"
+#include "runtime/ui/maskededit.h"
+#include "runtime/ui/stockpictures.h"
+
+#include <QDir>
+#include <QKeyEvent>
+#include <QTimer>
+
+using rt::Decimal;
+using rt::Value;
+
+namespace {
+
+constexpr qint64 kRed = 255;
+constexpr qint64 kBlue = 255 * 65536;
+
+Decimal amount(const QString& t)
+{
+    const std::optional<Decimal> d = Decimal::parse(t.trimmed());
+    return d ? *d : Decimal(0);
+}
+
+QString money(const Decimal& d) { return rt::format(Value(d), QStringLiteral("########0.00")); }
+
+} // namespace
+
+w_pos_js::w_pos_js()
+{
+    setTitle(QStringLiteral("收款"));
+    setFixedSizeUnits(2981, 1592);
+    setCentered(true);
+    setWindowIcon(rt::stockPicture(QStringLiteral("AppIcon!")));
+    setBackColor(QColor(0xF0, 0xF0, 0xF0));
+    QWidget* c = client();
+
+    auto label = [&](const char* name, const char* caption, int x, int y, int w, bool big = false,
+                     qint64 colour = 33554432) {
+        auto* t = new rt::StaticText(QString::fromUtf8(caption), c);
+        t->setObjectName(QString::fromLatin1(name));
+        rt::setControlFont(t, QStringLiteral("宋体"), big ? -18 : -12, 700);
+        rt::setTextColorCode(t, colour);
+        rt::setGeometryUnits(t, x, y, w, big ? 110 : 80);
+        return t;
+    };
+    auto edit = [&](const char* name, int x, int y, int w, int weight = 700) {
+        auto* e = new rt::MaskedEdit(QStringLiteral("########0.00"), c);
+        e->setObjectName(QString::fromLatin1(name));
+        e->setAllowNegative(true);
+        rt::setControlFont(e, QStringLiteral("宋体"), -18, weight);
+        rt::setGeometryUnits(e, x, y, w, 110);
+        // Typing replaces the whole amount.
+        e->onGetFocus = [e] { QTimer::singleShot(0, e, [e] { e->selectAll(); }); };
+        return e;
+    };
+    const int l1 = 80, f1 = 420, l2 = 1500, f2 = 1870;
+    const int r1 = 510, r2 = 690, r3 = 870, r4 = 1050;
+    st_yfje = label("st_yfje", "0.00", f2, 250, 800, true, kRed);
+    st_tax = label("st_tax", "0.00", 740, 250, 600, true, kBlue);
+    st_4 = label("st_4", "应付金额:", l2, 265, 360);
+    st_2 = label("st_2", "税率(%):", l1, 265, 330);
+    em_tax = edit("em_tax", f1, 250, 300);
+    em_zfb = edit("em_zfb", f2, r3, 1000);
+    st_11 = label("st_11", "支付宝:", l2, r3 + 15, 360);
+    em_wx = edit("em_wx", f1, r3, 900);
+    st_7 = label("st_7", "微信支付:", l1, r3 + 15, 330);
+    em_yhk = edit("em_yhk", f1, r2, 900);
+    st_5 = label("st_5", "会员卡付:", l1, r4 + 15, 330);
+    dw_print = new rt::DataWindow(c);
+    dw_print->setObjectName(QStringLiteral("dw_print"));
+    dw_print->hide();
+    dw_kc = new rt::DataWindow(c);
+    dw_kc->setObjectName(QStringLiteral("dw_kc"));
+    dw_kc->setDataObject(QStringLiteral("dw_store"));
+    dw_kc->hide();
+    cbx_print = new rt::CheckBox(QStringLiteral("打印小票"), c);
+    cbx_print->setObjectName(QStringLiteral("cbx_print"));
+    rt::setControlFont(cbx_print, QStringLiteral("宋体"), -12, 400);
+    rt::setGeometryUnits(cbx_print, l1, 1340, 500, 90);
+    cbx_print->setFocusPolicy(Qt::NoFocus);
+    cb_cancel = new rt::CommandButton(QStringLiteral("关闭(Esc)"), c);
+    cb_cancel->setObjectName(QStringLiteral("cb_cancel"));
+    rt::setControlFont(cb_cancel, QStringLiteral("宋体"), -12, 700);
+    rt::setGeometryUnits(cb_cancel, 2200, 1310, 600, 130);
+    cb_ok = new rt::CommandButton(QStringLiteral("收款(F5)"), c);
+    cb_ok->setObjectName(QStringLiteral("cb_ok"));
+    rt::setControlFont(cb_ok, QStringLiteral("宋体"), -12, 700);
+    rt::setGeometryUnits(cb_ok, 1500, 1310, 600, 130);
+    em_qtzf = edit("em_qtzf", 2370, r4, 500, 400);
+    ddplb_qt = new rt::DropDownListBox(c);
+    ddplb_qt->setObjectName(QStringLiteral("ddplb_qt"));
+    ddplb_qt->setSorted(false);
+    ddplb_qt->addItem(QStringLiteral("分期付款"));
+    ddplb_qt->addItem(QStringLiteral("欠款"));
+    ddplb_qt->setCurrentIndex(-1);
+    rt::setControlFont(ddplb_qt, QStringLiteral("宋体"), -12, 400);
+    rt::setGeometryUnits(ddplb_qt, f2, r4, 480, 110);
+    st_10 = label("st_10", "其他支付:", l2, r4 + 15, 360);
+    em_yhq = edit("em_yhq", f2, r2, 1000);
+    st_9 = label("st_9", "优惠券付:", l2, r2 + 15, 360);
+    em_hyk = edit("em_hyk", f1, r4, 900);
+    st_8 = label("st_8", "银行卡付:", l1, r2 + 15, 330);
+    st_zl = label("st_zl", "0.00", f2, r1, 1000, true, kBlue);
+    st_6 = label("st_6", "找零:", l2, r1 + 15, 360);
+    em_xj = edit("em_xj", f1, r1, 900);
+    st_3 = label("st_3", "现金支付:", l1, r1 + 15, 330);
+    st_zje = label("st_zje", "0.00", f1, 80, 900, true, kBlue);
+    st_1 = label("st_1", "总金额:", l1, 95, 330);
+    gb_1 = new rt::GroupBox(QString(), c);
+    gb_1->setObjectName(QStringLiteral("gb_1"));
+    rt::setGeometryUnits(gb_1, 37, 16, 2898, 420);
+    gb_2 = new rt::GroupBox(QString(), c);
+    gb_2->setObjectName(QStringLiteral("gb_2"));
+    rt::setGeometryUnits(gb_2, 37, 450, 2898, 830);
+    gb_1->lower();
+    gb_2->lower();
+
+    // Tab reaches the eight amounts, the list and the two buttons.
+    for (QWidget* w : {static_cast<QWidget*>(em_xj), static_cast<QWidget*>(em_hyk), static_cast<QWidget*>(em_tax),
+                       static_cast<QWidget*>(em_yhq), static_cast<QWidget*>(em_qtzf), static_cast<QWidget*>(em_yhk),
+                       static_cast<QWidget*>(em_wx), static_cast<QWidget*>(ddplb_qt), static_cast<QWidget*>(em_zfb),
+                       static_cast<QWidget*>(cb_ok), static_cast<QWidget*>(cb_cancel)})
+        w->setFocusPolicy(Qt::StrongFocus);
+
+    // The Enter path: cash, bank card, coupon, WeChat, Alipay, other way,
+    // other amount, OK.
+    const QList<std::pair<rt::MaskedEdit*, QWidget*>> next{{em_tax, em_xj},    {em_xj, em_yhk}, {em_yhk, em_yhq},
+                                                           {em_hyk, em_yhq},   {em_yhq, em_wx}, {em_wx, em_zfb},
+                                                           {em_zfb, ddplb_qt}, {em_qtzf, cb_ok}};
+    for (const auto& [from, to] : next) {
+        QWidget* target = to;
+        rt::MaskedEdit* source = from;
+        from->onKey = [this, source, target](int k, int) {
+            if (k != 13)
+                return;
+            target->setFocus(Qt::TabFocusReason);
+            if (source == em_xj)
+                QTimer::singleShot(0, this, [this] { fu_zl(); });
+        };
+    }
+    ddplb_qt->onKey = [this](int k, int) {
+        if (k == 13)
+            em_qtzf->setFocus(Qt::TabFocusReason);
+    };
+    cb_ok->onKey = [this](int k, int) {
+        if (k == 13)
+            cb_ok_clicked();
+    };
+    for (rt::MaskedEdit* e : {em_xj, em_yhk, em_hyk, em_yhq, em_wx, em_zfb, em_qtzf})
+        e->onLoseFocus = [this] { fu_zl(); };
+    em_tax->onLoseFocus = [this] { em_tax_losefocus(); };
+    cb_ok->onClicked = [this] { cb_ok_clicked(); };
+    cb_cancel->onClicked = [this] { cb_cancel_clicked(); };
+}
+
+const rt::EventTable<w_pos_js>& w_pos_js::userEvents()
+{
+    static const rt::EventTable<w_pos_js> table{
+        {"ue_save", &w_pos_js::ue_save},
+    };
+    return table;
+}
+
+QString w_pos_js::settingsFile() const
+{
+    return gs_path.isEmpty() ? QStringLiteral("System.ini") : QDir(gs_path).filePath(QStringLiteral("System.ini"));
+}
+
+void w_pos_js::open()
+{
+    is_save = QStringLiteral("0");
+    if (const st_pos* s = rt::message().object<st_pos>())
+        st_data = *s;
+    const Decimal zje = st_data.zje;
+    st_zje->setText(money(zje));
+    cbx_print->setChecked(
+        rt::profileString(settingsFile(), QStringLiteral("Print"), QStringLiteral("IsPrintBill"), QStringLiteral("1"))
+        == QLatin1String("1"));
+    const QString tax =
+        rt::profileString(settingsFile(), QStringLiteral("Server"), QStringLiteral("Tax"), QStringLiteral("0"));
+    em_tax->setText(tax);
+    const Decimal taxAmount = (zje * (amount(tax) / Decimal(100))).round(2);
+    st_tax->setText(rt::format(Value(taxAmount), QStringLiteral("0.00")));
+    em_xj->setText(money(zje + amount(st_tax->text())));
+    st_yfje->setText(money(amount(st_zje->text()) + amount(st_tax->text())));
+    em_xj->setFocus();
+    em_xj->selectAll();
+}
+
+void w_pos_js::close()
+{
+    rt::setProfileString(settingsFile(), QStringLiteral("Print"), QStringLiteral("IsPrintBill"),
+                         cbx_print->checked() ? QStringLiteral("1") : QStringLiteral("0"));
+    rt::message().clear();
+    rt::message().setParm(Value(is_save));
+}
+
+int w_pos_js::fu_zl()
+{
+    const Decimal zje = amount(st_zje->text());
+    const Decimal tax = (zje * (amount(em_tax->text()) / Decimal(100))).round(2);
+    st_tax->setText(rt::format(Value(tax), QStringLiteral("0.00")));
+    const Decimal due = zje + tax;
+    st_yfje->setText(rt::format(Value(due), QStringLiteral("0.00")));
+    Decimal pay(0);
+    for (rt::MaskedEdit* e : {em_xj, em_yhk, em_yhq, em_wx, em_zfb, em_hyk, em_qtzf})
+        pay += amount(e->text());
+    st_zl->setText(pay > due ? (pay - due).toString() : QStringLiteral("0.00"));
+    return 1;
+}
+
+void w_pos_js::em_tax_losefocus()
+{
+    st_zl->setText(QStringLiteral("0.00"));
+    for (rt::MaskedEdit* e : {em_yhk, em_yhq, em_wx, em_zfb, em_hyk, em_qtzf})
+        e->setText(QStringLiteral("0.00"));
+    const Decimal zje = amount(st_zje->text());
+    const Decimal tax = (zje * (amount(em_tax->text()) / Decimal(100))).round(2);
+    st_tax->setText(rt::format(Value(tax), QStringLiteral("0.00")));
+    st_yfje->setText(rt::format(Value(zje + tax), QStringLiteral("0.00")));
+    em_xj->setText(rt::format(Value(zje + tax), QStringLiteral("0.00")));
+}
+
+void w_pos_js::cb_ok_clicked()
+{
+    // As a click would: the field holding the focus is left first.
+    if (!cb_ok->hasFocus())
+        cb_ok->setFocus(Qt::OtherFocusReason);
+    fu_zl();
+    ue_save();
+}
+
+void w_pos_js::cb_cancel_clicked()
+{
+    is_save = QStringLiteral("0");
+    rt::close(this);
+}
+
+void w_pos_js::keyPressEvent(QKeyEvent* event)
+{
+    // The keys the two buttons name.
+    if (event->key() == Qt::Key_F5) {
+        cb_ok_clicked();
+        return;
+    }
+    if (event->key() == Qt::Key_Escape) {
+        cb_cancel_clicked();
+        return;
+    }
+    rt::ResponseWindow::keyPressEvent(event);
+}
+
+void w_pos_js::ue_save()
+{
+    rt::DataWindow* lines = st_data.dw_det;
+    if (!lines)
+        return;
+    lines->acceptText();
+    bizcore::till::PaymentFields f;
+    f.zje = st_zje->text();
+    f.tax = st_tax->text();
+    f.taxRate = em_tax->text();
+    f.zl = st_zl->text();
+    f.xj = em_xj->text();
+    f.yhk = em_yhk->text();
+    f.yhq = em_yhq->text();
+    f.wx = em_wx->text();
+    f.zfb = em_zfb->text();
+    f.hyk = em_hyk->text();
+    f.qt = em_qtzf->text();
+    f.qtWay = ddplb_qt->text();
+    const QDateTime now = rt::now();
+    const bizcore::till::Payment pay = bizcore::till::checkPayment(f, st_data.kye, lines->rowCount(), now.date());
+    st_zl->setText(pay.zlText);
+    if (pay.silent)
+        return;
+    if (!pay.ok) {
+        rt::messageBox(gs_msgtitle, pay.message, rt::Icon::Information, rt::Buttons::Ok);
+        return;
+    }
+    // A refund is recorded only when the cashier means it.
+    if (pay.xj.sign() < 0
+        && rt::messageBox(gs_msgtitle, QStringLiteral("付款金额为负数（退款），您确定要保存吗？"), rt::Icon::Question,
+                          rt::Buttons::YesNo, 2)
+            != 1)
+        return;
+    bizcore::till::Sale sale;
+    sale.ck = st_data.ck.trimmed();
+    sale.yyy = st_data.yyy.trimmed();
+    sale.cardno = st_data.cardno;
+    sale.custname =
+        st_data.custname == QStringLiteral("普通顾客") && st_data.cardno.isEmpty() ? QString() : st_data.custname;
+    sale.tel = st_data.tel;
+    sale.address = st_data.address;
+    sale.rem = st_data.rem;
+    sale.zje = st_data.zje;
+    const bizcore::till::SaveResult r = bizcore::till::saveSale(sale, lines->dataStore(), pay, now);
+    if (!r.ok) {
+        if (!r.message.isEmpty())
+            rt::messageBox(gs_msgtitle, r.message, rt::Icon::Information, rt::Buttons::Ok);
+        return;
+    }
+    if (cbx_print->checked())
+        fu_print(r.billNo);
+    rt::setProfileString(settingsFile(), QStringLiteral("Server"), QStringLiteral("Tax"), em_tax->text());
+    is_save = QStringLiteral("1");
+    rt::close(this);
+}
+
+int w_pos_js::fu_print(const QString&) { return 1; }

@@ -1,0 +1,231 @@
+#include "runtime/platform/barcode/barcode.h"
+
+#include "runtime/core/barcodehook.h"
+
+#include <QHash>
+#include <QImage>
+#include <QMutex>
+#include <QPainter>
+#include <zint.h>
+
+#include <memory>
+
+namespace rt {
+
+BarcodeEncoder::~BarcodeEncoder() = default;
+
+namespace {
+
+BarcodeEncoder*& current()
+{
+    static BarcodeEncoder* e = nullptr;
+    return e;
+}
+
+ZintBarcodeEncoder& zintEncoder()
+{
+    static ZintBarcodeEncoder e;
+    return e;
+}
+
+// A label sheet draws the same value dozens of times: encode it once.
+struct SymbolCache {
+    QMutex lock;
+    BarcodeEncoder* encoder = nullptr;
+    QHash<QPair<QString, int>, BarcodeSymbol> symbols;
+
+    BarcodeSymbol get(const QString& text, int type)
+    {
+        QMutexLocker l(&lock);
+        BarcodeEncoder* e = &BarcodeEncoder::instance();
+        if (e != encoder) {
+            symbols.clear();
+            encoder = e;
+        }
+        const auto key = qMakePair(text, type);
+        auto it = symbols.constFind(key);
+        if (it != symbols.constEnd())
+            return *it;
+        if (symbols.size() > 256)
+            symbols.clear();
+        return *symbols.insert(key, e->encode(text, type));
+    }
+};
+
+SymbolCache& cache()
+{
+    static SymbolCache c;
+    return c;
+}
+
+// The layouts' barcode objects are drawn through this module.
+const bool kInstalled = [] {
+    setBarcodePainter(
+        [](QPainter& p, const QRectF& r, const QString& value, int type, const QColor& bars, const QColor& ground) {
+            const BarcodeSymbol s = cache().get(value, type);
+            if (!s.ok)
+                return false;
+            paintBarcode(p, r, s, bars, ground);
+            return true;
+        });
+    return true;
+}();
+
+} // namespace
+
+BarcodeEncoder& BarcodeEncoder::instance()
+{
+    BarcodeEncoder* e = current();
+    return e ? *e : zintEncoder();
+}
+
+BarcodeEncoder* BarcodeEncoder::setInstance(BarcodeEncoder* encoder)
+{
+    BarcodeEncoder* old = current();
+    current() = encoder;
+    return old;
+}
+
+int ZintBarcodeEncoder::zintSymbology(int type)
+{
+    switch (Symbology(type)) {
+    case Symbology::EAN13:
+    case Symbology::EAN8:
+    case Symbology::EAN5:
+    case Symbology::EAN2:
+    case Symbology::ISSN: return BARCODE_EANX;
+    case Symbology::UPCE: return BARCODE_UPCE;
+    case Symbology::Code39: return BARCODE_CODE39;
+    case Symbology::Code39Ext: return BARCODE_EXCODE39;
+    case Symbology::Code128B: return BARCODE_CODE128B;
+    case Symbology::EAN128: return BARCODE_GS1_128;
+    case Symbology::ISBN: return BARCODE_ISBNX;
+    case Symbology::Codebar: return BARCODE_CODABAR;
+    case Symbology::Interleave25: return BARCODE_C25INTER;
+    case Symbology::Code25: return BARCODE_C25STANDARD;
+    case Symbology::POSTnet: return BARCODE_POSTNET;
+    case Symbology::Code93: return BARCODE_CODE93;
+    case Symbology::Plessey: return BARCODE_PLESSEY;
+    case Symbology::MSI: return BARCODE_MSI_PLESSEY;
+    case Symbology::PDF417: return BARCODE_PDF417;
+    // Subsets A and C are chosen by zint's automatic Code 128 where the
+    // data allows; "Custom", "Post25" and no choice print Code 128.
+    default: return BARCODE_CODE128;
+    }
+}
+
+QByteArray ZintBarcodeEncoder::zintData(const QString& text, int type)
+{
+    QByteArray data = text.toUtf8();
+    // An ISSN is printed as the EAN-13 of 977 + its seven digits + 00.
+    if (Symbology(type) == Symbology::ISSN) {
+        QByteArray digits;
+        for (char c : data)
+            if (c >= '0' && c <= '9')
+                digits += c;
+        data = "977" + digits.left(7) + "00";
+    }
+    return data;
+}
+
+BarcodeSymbol ZintBarcodeEncoder::encode(const QString& text, int type)
+{
+    BarcodeSymbol out;
+    const QByteArray data = zintData(text, type);
+    if (data.isEmpty()) {
+        out.error = QStringLiteral("没有条码内容");
+        return out;
+    }
+    std::unique_ptr<zint_symbol, void (*)(zint_symbol*)> s(ZBarcode_Create(), ZBarcode_Delete);
+    if (!s) {
+        out.error = QStringLiteral("out of memory");
+        return out;
+    }
+    s->symbology = zintSymbology(type);
+    // A full EAN-13 or EAN-8 carries its check digit: zint then checks it.
+    if (s->symbology == BARCODE_EANX && (data.size() == 13 || data.size() == 8)
+        && (Symbology(type) == Symbology::EAN13 || Symbology(type) == Symbology::EAN8))
+        s->symbology = BARCODE_EANX_CHK;
+    s->input_mode = UNICODE_MODE;
+    s->show_hrt = 0;
+    s->whitespace_width = 10; // quiet zones, so that a scanner finds the ends
+    if (s->symbology == BARCODE_GS1_128)
+        s->input_mode = GS1_MODE | GS1PARENS_MODE;
+    const int rc = ZBarcode_Encode_and_Buffer_Vector(s.get(), reinterpret_cast<const unsigned char*>(data.constData()),
+                                                     int(data.size()), 0);
+    if (rc >= ZINT_ERROR || !s->vector) {
+        out.error = QString::fromUtf8(s->errtxt);
+        return out;
+    }
+    out.size = QSizeF(s->vector->width, s->vector->height);
+    for (const zint_vector_rect* r = s->vector->rectangles; r; r = r->next)
+        if (r->colour == -1 || r->colour == 7)
+            out.bars.append(QRectF(r->x, r->y, r->width, r->height));
+    out.ok = out.size.width() > 0 && out.size.height() > 0;
+    if (!out.ok)
+        out.error = QString::fromUtf8(s->errtxt);
+    return out;
+}
+
+BarcodeSymbol FakeBarcodeEncoder::encode(const QString& text, int type)
+{
+    ++calls;
+    seen.append(qMakePair(text, type));
+    BarcodeSymbol out;
+    if (text.isEmpty() || refuse.contains(text)) {
+        out.error = QStringLiteral("refused");
+        return out;
+    }
+    qreal x = 0;
+    for (QChar c : text) {
+        const qreal w = c.unicode() % 4 + 1;
+        out.bars.append(QRectF(x, 0, w, 10));
+        x += w + 1;
+    }
+    out.size = QSizeF(x, 10);
+    out.ok = true;
+    return out;
+}
+
+void paintBarcode(QPainter& p, const QRectF& r, const BarcodeSymbol& symbol, const QColor& bars, const QColor& ground)
+{
+    if (r.isEmpty() || symbol.size.isEmpty())
+        return;
+    p.save();
+    if (ground.alpha() > 0)
+        p.fillRect(r, ground);
+    const qreal sx = r.width() / symbol.size.width();
+    const qreal sy = r.height() / symbol.size.height();
+    p.setPen(Qt::NoPen);
+    p.setBrush(bars);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    for (const QRectF& b : symbol.bars)
+        p.drawRect(QRectF(r.x() + b.x() * sx, r.y() + b.y() * sy, b.width() * sx, b.height() * sy));
+    p.restore();
+}
+
+bool writeBarcodeImage(const QString& file, const QString& text, int type, QSize size, QString* error)
+{
+    const BarcodeSymbol s = BarcodeEncoder::instance().encode(text, type);
+    if (!s.ok) {
+        if (error)
+            *error = s.error;
+        return false;
+    }
+    if (size.width() <= 0 || size.height() <= 0)
+        size = QSize(int(s.size.width() * 2), int(s.size.height() * 2));
+    QImage img(size, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    {
+        QPainter p(&img);
+        paintBarcode(p, QRectF(QPointF(0, 0), QSizeF(size)), s);
+    }
+    if (!img.save(file)) {
+        if (error)
+            *error = QStringLiteral("无法写入文件“%1”").arg(file);
+        return false;
+    }
+    return true;
+}
+
+} // namespace rt

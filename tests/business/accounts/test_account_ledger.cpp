@@ -1,0 +1,251 @@
+// The current accounts: which documents a statement lists, the balance
+// after each row, the opening balance and the totals of the layouts.
+
+#include "business/accounts/account_ledger.h"
+#include "runtime/dw/datastore.h"
+#include "tests/business/stock/stock_fixture.h"
+
+using bizcore::AccountLedger;
+using rt::Value;
+using stocktest::rows;
+using Side = AccountLedger::Side;
+
+namespace {
+
+const QString NOTE = "INSERT INTO T_Bill (IID, BillNO, ShowNO, NDate, CustID, CustName, BillMoney, ZkMoney, YsMoney, "
+                     "PayMoney, QkMoney, IsCancel, IsPos) VALUES ";
+const QString PAY = "INSERT INTO T_BillOutPay (IID, BillNO, NDate, CustID, CustName, PayMoney, PayFlag) VALUES ";
+const QString IN = "INSERT INTO T_BillIn (IID, BillNO, ShowNO, NDate, SuppID, SuppName, BillMoney, YhMoney, YfMoney, "
+                   "PayMoney, QkMoney) VALUES ";
+const QString INPAY = "INSERT INTO T_BillInPay (IID, BillNO, NDate, SuppID, SuppName, PayMoney) VALUES ";
+
+AccountLedger::Query march(const QString& code = {}, const QString& name = {})
+{
+    return {QDateTime(QDate(2026, 3, 1), QTime(0, 0)), QDateTime(QDate(2026, 3, 31), QTime(23, 59, 59)), code, name};
+}
+
+// "kind:billno:shown bill/paid/balance" per row, blank for a missing amount.
+QStringList listed(rt::DataStore& ds)
+{
+    auto money = [&](int r, const char* c) {
+        const Value v = ds.getItem(r, QString::fromLatin1(c));
+        return v.isNull() ? QString() : v.toDecimal().toShortString();
+    };
+    QStringList out;
+    for (int r = 1; r <= ds.rowCount(); ++r)
+        out << QStringLiteral("%1:%2 %3/%4/%5")
+                   .arg(ds.getItemString(r, "billtype"), ds.getItemString(r, "billno"), money(r, "billmoney"),
+                        money(r, "paymoney"), money(r, "qkmoney"));
+    return out;
+}
+
+QString summary(rt::DataStore& ds, const QStringList& names)
+{
+    QStringList out;
+    for (const QString& n : names)
+        out << (ds.rowCount() ? ds.getItem(1, n).toDecimal().toShortString() : QStringLiteral("-"));
+    return out.join(u'|');
+}
+
+} // namespace
+
+class TestAccountLedger : public QObject {
+    Q_OBJECT
+
+    stocktest::Fixture m_fx;
+
+private slots:
+    void initTestCase() { QVERIFY(stocktest::loadBizcore()); }
+    void init() { QVERIFY(m_fx.setUp()); }
+    void cleanup() { m_fx.tearDown(); }
+
+    void customer_data()
+    {
+        QTest::addColumn<QString>("docs");
+        QTest::addColumn<QStringList>("expected");
+        QTest::addColumn<QString>("totals"); // s_qcye|s_billmoney|s_paymoney|s_qkmoney
+
+        QTest::newRow("opening balance, discount, paid on the note, receipt")
+            << NOTE
+                + "(1, 'N0', 'N0', '2026-02-10 09:00:00', 'C1', '甲', 40, 0, 40, 0, 40, 0, 0),"
+                  "(2, 'N1', 'S1', '2026-03-02 09:00:00', 'C1', '甲', 100, 20, 80, 0, 80, 0, 0),"
+                  "(3, 'N2', 'S2', '2026-03-03 09:00:00', 'C1', '甲', 100, 0, 100, 30, 70, 0, 0);"
+                + PAY + "(1, 'SK2026030001', '2026-03-04 09:00:00', 'C1', '甲', 50, NULL)"
+            << QStringList{"期初: //40", "销售:S1 80/0/120", "销售:S2 100/30/190", "收款:SK2026030001 0/50/140"}
+            << "40|180|80|140";
+        QTest::newRow("till sales count their credit only")
+            << NOTE
+                + "(1, 'T1', 'T1', '2026-03-02 09:00:00', 'C1', '甲', 100, 0, 0, 100, 0, 0, 1),"
+                  "(2, 'T2', 'T2', '2026-03-03 09:00:00', 'C1', '甲', 30, 0, 0, 0, 30, 0, 1);"
+                + PAY + "(1, 'T1', '2026-03-02 09:00:00', 'C1', '甲', 100, NULL)"
+            << QStringList{"销售:T1 0/0/0", "销售:T2 30/0/30"} << "0|30|0|30";
+        QTest::newRow("voided notes and cash rows left out")
+            << NOTE + "(1, 'N1', 'S1', '2026-03-02 09:00:00', 'C1', '甲', 100, 0, 100, 0, 100, 1, 0);" + PAY
+                + "(1, 'SK1', '2026-03-03 09:00:00', 'C1', '甲', 10, 0),"
+                  "(2, '20260303', '2026-03-03 10:00:00', 'C1', '甲', 5, 1),"
+                  "(3, '20260304', '2026-03-04 10:00:00', 'C1', '甲', 5, 3)"
+            << QStringList{"收款:SK1 0/10/-10"} << "0|0|10|-10";
+        QTest::newRow("a missing amount shows blank and counts 0")
+            << NOTE
+                + "(1, 'N1', 'S1', '2026-03-02 09:00:00', 'C1', '甲', NULL, NULL, NULL, NULL, NULL, 0, 0),"
+                  "(2, 'N2', 'S2', '2026-03-03 09:00:00', 'C1', '甲', 20, 0, 20, 0, 20, 0, 0);"
+                + PAY + "(1, 'SK1', '2026-03-04 09:00:00', 'C1', '甲', NULL, NULL)"
+            << QStringList{"销售:S1 0/0/0", "销售:S2 20/0/20", "收款:SK1 0//20"} << "0|20|0|20";
+        QTest::newRow("both ends of the period are whole days")
+            << NOTE
+                + "(1, 'N1', 'S1', '2026-03-31 23:59:59', 'C1', '甲', 10, 0, 10, 0, 10, 0, 0),"
+                  "(2, 'N2', 'S2', '2026-04-01 00:00:00', 'C1', '甲', 20, 0, 20, 0, 20, 0, 0),"
+                  "(3, 'N3', 'S3', '2026-03-01 00:00:00', 'C1', '甲', 5, 0, 5, 0, 5, 0, 0)"
+            << QStringList{"销售:S3 5/0/5", "销售:S1 10/0/15"} << "0|15|0|15";
+    }
+    void customer()
+    {
+        QFETCH(QString, docs);
+        QFETCH(QStringList, expected);
+        QFETCH(QString, totals);
+        QVERIFY(stocktest::run(docs));
+        rt::DataStore ds;
+        AccountLedger::Totals t;
+        QCOMPARE(AccountLedger::retrieve(ds, Side::Customer, march("C1"), &t), int(expected.size()));
+        QCOMPARE(listed(ds), expected);
+        QCOMPARE(summary(ds, {"s_qcye", "s_billmoney", "s_paymoney", "s_qkmoney"}), totals);
+        QCOMPARE(QStringList({t.opening.toShortString(), t.billMoney.toShortString(), t.payMoney.toShortString(),
+                              t.closing.toShortString()})
+                     .join(u'|'),
+                 totals);
+        // The name filter lists the same here.
+        QCOMPARE(AccountLedger::retrieve(ds, Side::Customer, march({}, "甲")), int(expected.size()));
+        QCOMPARE(listed(ds), expected);
+    }
+
+    void supplier()
+    {
+        QVERIFY(stocktest::run(IN + "(1, 'J1', 'JH1', '2026-03-02 09:00:00', 'G1', '华东', 1000, 50, 950, 200, 750);"
+                               + INPAY + "(1, 'FK2026030001', '2026-03-05 09:00:00', 'G1', '华东', 300);" + IN
+                               + "(2, 'J0', 'JH0', '2026-02-02 09:00:00', 'G1', '华东', 70, 0, 70, 0, 70)"));
+        rt::DataStore ds;
+        QCOMPARE(AccountLedger::retrieve(ds, Side::Supplier, march("G1")), 2);
+        QCOMPARE(listed(ds), (QStringList{"进货:JH1 1000/200/750", "付款:FK2026030001 0/300/450"}));
+        QCOMPARE(summary(ds, {"s_billmoney", "s_paymoney", "s_yhmoney", "s_qkmoney"}), "1000|500|50|450");
+    }
+
+    // A chosen code is matched exactly; typed text by containment, its
+    // quotes inert and its % and _ wildcards.
+    void partnerFilter_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QStringList>("numbers");
+        QTest::newRow("code C1 is not C10") << "C1"
+                                            << "" << QStringList{"S1"};
+        QTest::newRow("name contained") << ""
+                                        << "华" << QStringList{"S1", "S2", "S4"};
+        QTest::newRow("empty text: every named customer") << ""
+                                                          << "" << QStringList{"S1", "S2", "S3", "S4"};
+        QTest::newRow("a quote is a character") << ""
+                                                << "O'B" << QStringList{"S3"};
+        QTest::newRow("quotes change no query") << ""
+                                                << "' OR '1'='1" << QStringList{};
+        QTest::newRow("% is a wildcard") << ""
+                                         << "新%市" << QStringList{"S2"};
+        QTest::newRow("_ is a wildcard") << ""
+                                         << "新华_市" << QStringList{"S2"};
+        QTest::newRow("an unknown code") << "C9"
+                                         << "华" << QStringList{};
+    }
+    void partnerFilter()
+    {
+        QFETCH(QString, code);
+        QFETCH(QString, name);
+        QFETCH(QStringList, numbers);
+        QVERIFY(stocktest::run(NOTE
+                               + "(1, 'N1', 'S1', '2026-03-02 09:00:00', 'C1', '华联', 1, 0, 1, 0, 1, 0, 0),"
+                                 "(2, 'N2', 'S2', '2026-03-03 09:00:00', 'C10', '新华超市', 1, 0, 1, 0, 1, 0, 0),"
+                                 "(3, 'N3', 'S3', '2026-03-04 09:00:00', 'C2', 'O''Brien', 1, 0, 1, 0, 1, 0, 0),"
+                                 "(4, 'N4', 'S4', '2026-03-05 09:00:00', 'C3', '华C1', 1, 0, 1, 0, 1, 0, 0),"
+                                 "(5, 'N5', 'S5', '2026-03-06 09:00:00', 'C4', NULL, 1, 0, 1, 0, 1, 0, 0)"));
+        rt::DataStore ds;
+        AccountLedger::retrieve(ds, Side::Customer, march(code, name));
+        QStringList got;
+        for (int r = 1; r <= ds.rowCount(); ++r)
+            got << ds.getItemString(r, "billno");
+        QCOMPARE(got, numbers);
+    }
+
+    // The layouts carry the ledger's query, so that they list the same alone.
+    void layoutsHoldTheLedgerQuery()
+    {
+        for (const Side side : {Side::Customer, Side::Supplier}) {
+            rt::DataStore ds;
+            QCOMPARE(ds.setDataObject(AccountLedger::layout(side)), 1);
+            const QString want = AccountLedger::movementsSql(side);
+            if (ds.getSQLSelect() != want)
+                qInfo().noquote() << "expected query of" << AccountLedger::layout(side) << ":" << want;
+            QVERIFY(ds.getSQLSelect() == want);
+        }
+    }
+
+    // The opening balance from the totals of a customer on file is the one
+    // the documents before the period give.
+    void openingFromTotalsAgreesWithTheDocuments()
+    {
+        m_fx.tearDown();
+        QVERIFY(m_fx.setUp(true));
+        const QStringList customers = rows("SELECT CustID, CustName FROM T_Customer ORDER BY CustID");
+        int withOpening = 0;
+        for (const QString& c : customers) {
+            for (const QDate start : {QDate(2026, 2, 1), QDate(2026, 2, 20), QDate(2026, 3, 1)}) {
+                AccountLedger::Query byCode{QDateTime(start, QTime(0, 0)), QDateTime(QDate(2026, 12, 31), QTime()),
+                                            c.section(u'|', 0, 0), QString()};
+                AccountLedger::Query byName = byCode;
+                byName.partnerId.clear();
+                byName.nameText = c.section(u'|', 1, 1);
+                int n1 = 0, n2 = 0;
+                const AccountLedger::Totals a = AccountLedger::statement(Side::Customer, byCode, &n1);
+                const AccountLedger::Totals b = AccountLedger::statement(Side::Customer, byName, &n2);
+                QCOMPARE(n1, n2);
+                QCOMPARE(a.opening.toShortString(), b.opening.toShortString());
+                QCOMPARE(a.closing.toShortString(), b.closing.toShortString());
+                withOpening += a.opening.isZero() ? 0 : 1;
+            }
+        }
+        QVERIFY(withOpening > 3);
+    }
+
+    void endBeforeStartListsNothing()
+    {
+        QVERIFY(stocktest::run(NOTE + "(1, 'N1', 'S1', '2026-03-02 09:00:00', 'C1', '甲', 1, 0, 1, 0, 1, 0, 0)"));
+        AccountLedger::Query q = march("C1");
+        std::swap(q.start, q.end);
+        int n = -1;
+        const AccountLedger::Totals t = AccountLedger::statement(Side::Customer, q, &n);
+        QCOMPARE(n, 0);
+        QCOMPARE(t.documents, 0);
+    }
+
+    // From its first document on, each demo partner's statement closes at
+    // the balance its totals hold.
+    void demoStatementsCloseAtTheirBalance()
+    {
+        m_fx.tearDown();
+        QVERIFY(m_fx.setUp(true));
+        const AccountLedger::Query all{
+            QDateTime(QDate(2000, 1, 1), QTime(0, 0)), QDateTime(QDate(2100, 1, 1), QTime(0, 0)), {}, {}};
+        for (const auto& [side, sql] : {std::pair{Side::Customer, "SELECT CustID, AccMoney FROM T_Customer"},
+                                        std::pair{Side::Supplier, "SELECT SuppID, AccMoney FROM T_Supplier"}}) {
+            const QStringList partners = rows(sql);
+            QVERIFY(!partners.isEmpty());
+            for (const QString& p : partners) {
+                AccountLedger::Query q = all;
+                q.partnerId = p.section(u'|', 0, 0);
+                const AccountLedger::Totals t = AccountLedger::statement(side, q);
+                QCOMPARE(t.opening.toShortString(), QStringLiteral("0"));
+                QVERIFY2(t.closing.toShortString() == p.section(u'|', 1, 1),
+                         qPrintable(p + " closes at " + t.closing.toShortString()));
+            }
+        }
+    }
+};
+
+QTEST_MAIN(TestAccountLedger)
+#include "test_account_ledger.moc"

@@ -1,0 +1,162 @@
+#include "business/accounts/partner_search.h"
+#include "business/masterdata/w_cust_select.h"
+#include "runtime/ui/controls.h"
+#include "runtime/ui/datawindow.h"
+#include "tests/business/accounts/accounts_fixture.h"
+
+using bizcore::PartnerSearch;
+
+namespace {
+
+const char* kCustomers = "INSERT INTO T_Customer (IID, CustID, CustName, Spell) VALUES "
+                         "(2, '1001', '张三商店', 'zsss'), (3, '2001', '1001号店', 'hd'), (4, 'C7', 'O''Brien', 'ob'), "
+                         "(5, 'C8', '50%折扣', 'zk'), (6, 'X1', '万家福', 'wjf')";
+
+struct Box {
+    QWidget host;
+    rt::DataWindow list{&host};
+    rt::SingleLineEdit edit{&host}, code{&host};
+    Box()
+    {
+        list.setDataObject(QStringLiteral("dw_cust"));
+        list.setTransObject(rt::sqlca());
+        list.retrieve();
+        code.setText(QStringLiteral("old"));
+    }
+};
+
+} // namespace
+
+class TestPartnerSearch : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { QVERIFY(mdtest::loadLibraries()); }
+    void cleanup() { clienttest::resetSession(nullptr); }
+
+    // typed text × what the user chooses among several
+    void search_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("chosen"); // "-": the choice must not be asked
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("filterCode");
+
+        QTest::newRow("one by name, blanks trimmed") << " 万家 "
+                                                     << "-"
+                                                     << "万家福"
+                                                     << "X1"
+                                                     << "X1";
+        QTest::newRow("one by pinyin") << "wj"
+                                       << "-"
+                                       << "万家福"
+                                       << "X1"
+                                       << "X1";
+        QTest::newRow("a code begins with the text, not contains it") << "7"
+                                                                      << "-"
+                                                                      << "7"
+                                                                      << "old"
+                                                                      << "";
+        QTest::newRow("none") << "无此客户"
+                              << "-"
+                              << "无此客户"
+                              << "old"
+                              << "";
+        QTest::newRow("a quote is a character") << "O'B"
+                                                << "-"
+                                                << "O'Brien"
+                                                << "C7"
+                                                << "C7";
+        QTest::newRow("quotes match nothing else") << "' OR '1'='1"
+                                                   << "-"
+                                                   << "' OR '1'='1"
+                                                   << "old"
+                                                   << "";
+        QTest::newRow("% is a wildcard") << "50%"
+                                         << "-"
+                                         << "50%折扣"
+                                         << "C8"
+                                         << "C8";
+        QTest::newRow("several, one chosen") << "1001"
+                                             << "2001"
+                                             << "1001号店"
+                                             << "2001"
+                                             << "2001";
+        QTest::newRow("several, none chosen") << "1001"
+                                              << ""
+                                              << "1001"
+                                              << "old"
+                                              << "";
+        QTest::newRow("several, a code not loaded") << "1001"
+                                                    << "C999"
+                                                    << "1001"
+                                                    << "old"
+                                                    << "";
+    }
+    void search()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, chosen);
+        QFETCH(QString, box);
+        QFETCH(QString, code);
+        QFETCH(QString, filterCode);
+        acctest::Fixture fx;
+        QVERIFY(fx.ok);
+        QVERIFY(mdtest::run(fx.db, kCustomers));
+        Box b;
+        b.edit.setText(typed);
+        PartnerSearch s(PartnerSearch::customers(), b.list, b.edit, &b.code);
+        QStringList asked;
+        s.choose = [&](const QString& text) {
+            asked << text;
+            return chosen;
+        };
+        QCOMPARE(s.search(), code != QLatin1String("old"));
+        QCOMPARE(asked, chosen == QLatin1String("-") ? QStringList() : QStringList{typed.trimmed()});
+        QCOMPARE(b.edit.text(), box);
+        QCOMPARE(b.code.text(), code);
+        QCOMPARE(s.chosenCode(), filterCode);
+    }
+
+    // Text typed over a taken partner is a name filter again.
+    void typingOverTheTakenPartner()
+    {
+        acctest::Fixture fx;
+        QVERIFY(fx.ok);
+        QVERIFY(mdtest::run(fx.db, kCustomers));
+        Box b;
+        PartnerSearch s(PartnerSearch::customers(), b.list, b.edit, &b.code);
+        b.edit.setText(QStringLiteral("万家"));
+        QVERIFY(s.search());
+        QCOMPARE(s.chosenCode(), QStringLiteral("X1"));
+        b.edit.setText(QStringLiteral("万"));
+        QCOMPARE(s.chosenCode(), QString());
+        QCOMPARE(s.text(), QStringLiteral("万"));
+    }
+
+    // The real picker opens with the text; closed without a choice it takes nothing.
+    void pickerClosedTakesNothing()
+    {
+        acctest::Fixture fx;
+        QVERIFY(fx.ok);
+        QVERIFY(mdtest::run(fx.db, kCustomers));
+        Box b;
+        b.edit.setText(QStringLiteral("1001"));
+        PartnerSearch s(PartnerSearch::customers(), b.list, b.edit, &b.code);
+        bool opened = false;
+        clienttest::whenModal([&] {
+            auto* w = clienttest::openWindow<w_cust_select>("w_cust_select");
+            opened = w != nullptr;
+            if (w)
+                w->QWidget::close();
+        });
+        QVERIFY(!s.search());
+        QVERIFY(opened);
+        QCOMPARE(b.code.text(), QStringLiteral("old"));
+        QCOMPARE(b.edit.text(), QStringLiteral("1001"));
+    }
+};
+
+QTEST_MAIN(TestPartnerSearch)
+#include "test_partner_search.moc"

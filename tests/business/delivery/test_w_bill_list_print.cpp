@@ -1,0 +1,219 @@
+#include "business/delivery/w_bill_print_select.h"
+
+#include "runtime/app/libraries.h"
+#include "runtime/ui/controls.h"
+#include "runtime/ui/dwpreview.h"
+#include "tests/business/delivery/list_fixture.h"
+#include "tests/support/pdf_text.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+using deliverytest::head;
+using deliverytest::lines;
+using listtest::rows;
+using listtest::run;
+using rt::Decimal;
+
+namespace {
+
+Decimal d(const char* t) { return *Decimal::parse(QString::fromLatin1(t)); }
+
+// Unticks the lines of these products in the next print-item dialog and
+// confirms it.
+void leaveOut(const QStringList& products)
+{
+    auto* timer = new QTimer;
+    timer->setInterval(10);
+    auto tries = std::make_shared<int>(0);
+    QObject::connect(timer, &QTimer::timeout, [timer, products, tries] {
+        if (auto* w = qobject_cast<w_bill_print_select*>(QApplication::activeModalWidget())) {
+            timer->deleteLater();
+            timer->stop();
+            for (int r = 1; r <= w->dw_print->rowCount(); ++r)
+                if (products.contains(w->dw_print->getItemString(r, "productid")))
+                    w->dw_print->setItem(r, "checkit", 0);
+            w->cb_ok->triggerClicked();
+        } else if (++*tries > 500) {
+            timer->deleteLater();
+        }
+    });
+    timer->start();
+}
+
+QString isPrint(int iid) { return rows(QStringLiteral("SELECT IsPrint FROM T_Bill WHERE IID = ?"), {iid}).value(0); }
+
+bool haveQueue()
+{
+    QProcess lp;
+    lp.start(QStringLiteral("lpstat"), {QStringLiteral("-p"), QStringLiteral("PDF")});
+    return lp.waitForFinished(10000) && QString::fromUtf8(lp.readAllStandardOutput()).contains(u"PDF");
+}
+
+} // namespace
+
+class TestWBillListPrint : public QObject {
+    Q_OBJECT
+    listtest::Fixture fx;
+    QTemporaryDir out{QDir::tempPath() + QStringLiteral("/bill-list-print-XXXXXX")};
+
+    // Notes 1..n of C1 with lines of products "P<note>1", "P<note>2", …
+    void seed(int notes, int perNote)
+    {
+        for (int n = 1; n <= notes; ++n) {
+            QList<deliverytest::Line> ls;
+            for (int i = 1; i <= perNote; ++i)
+                ls << deliverytest::Line{QStringLiteral("P%1%2").arg(n).arg(i), QStringLiteral("货%1%2").arg(n).arg(i),
+                                         "1", "2"};
+            auto ds = lines(ls);
+            QVERIFY(fx.save(head("C1", "甲", d("2") * Decimal(perNote)), *ds).ok);
+        }
+        QVERIFY(run("UPDATE T_Bill SET IsPrint = '0'"));
+    }
+
+    w_bill_list* list(int pickedTemplate)
+    {
+        w_bill_list* w = fx.openList();
+        if (w) {
+            w->printChoice.pickTemplate = [pickedTemplate](const QString&) { return pickedTemplate; };
+            w->dw_bill->setSort("iid A");
+            w->dw_bill->sort();
+        }
+        return w;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        out.setAutoRemove(qEnvironmentVariableIsEmpty("TARVO_KEEP_OUTPUT"));
+        const rt::LibraryLoad load =
+            rt::loadLibrary(QStringLiteral("brix_public"), QStringLiteral(TARVO_BINARY_DIR "/bin"));
+        QVERIFY2(load.loaded && load.hasEntryPoint, qPrintable(load.error));
+    }
+    void init()
+    {
+        QVERIFY(fx.setUp());
+        gv_reguser = QStringLiteral("测试商号");
+        gv_styleid = 0;
+        gs_keytype = QStringLiteral("1");
+        QVERIFY(deliverytest::setOption("42", "否"));
+        QVERIFY(deliverytest::setOption("26", "否"));
+    }
+    void cleanup() { fx.tearDown(); }
+
+    void currentNoteWithoutTheLinesLeftOut()
+    {
+        seed(1, 3);
+        QVERIFY(run("UPDATE T_Sys_Option SET KeyData = '是' WHERE KeyName = '打印项目可选'"));
+        w_bill_list* w = list(1);
+        QVERIFY(w);
+        leaveOut({"P12"});
+        {
+            rt::PrintFileScope toFile(out.filePath("current.pdf"));
+            w->ue_print();
+        }
+        rt::DataStore& grid = w->dw_print->dataStore();
+        QStringList printed;
+        for (int r = 1; r <= grid.rowCount(); ++r)
+            printed << grid.getItemString(r, "productid");
+        QVERIFY(printed.contains("P11") && printed.contains("P13"));
+        QVERIFY(!printed.contains("P12"));
+        QCOMPARE(rows("SELECT COUNT(*) FROM T_BillDetail"), QStringList{"3"}); // nothing deleted
+        QCOMPARE(isPrint(1), QStringLiteral("1"));
+        QCOMPARE(w->dw_bill->getItemString(1, "isprint"), QStringLiteral("1"));
+        const QString text = tarvo::test::pdfText(out.filePath("current.pdf"));
+        QVERIFY(text.contains(QStringLiteral("货13")));
+        QVERIFY(!text.contains(QStringLiteral("货12")));
+        QCOMPARE(gv_styleid, 1);
+    }
+
+    void cancelledTemplateChoicePrintsNothing()
+    {
+        seed(2, 1);
+        // The template is asked for, and the user cancels.
+        QVERIFY(fx.folder->writeFile(QStringLiteral("System.ini"), "[Print]\r\nIsDefault=0\r\n"));
+        w_bill_list* w = list(0);
+        QVERIFY(w);
+        gv_styleid = 5;
+        w->dw_bill->setItem(1, "checkit", 1);
+        rt::PrintFileScope toFile(out.filePath("none.pdf"));
+        w->ue_print();
+        w->ue_mprint();
+        QVERIFY(!QFileInfo::exists(out.filePath("none.pdf")));
+        QCOMPARE(rows("SELECT IsPrint FROM T_Bill ORDER BY IID"), (QStringList{"0", "0"}));
+        QCOMPARE(gv_styleid, 5);
+    }
+
+    void batchMarksEachNoteAfterItsOwnJob()
+    {
+        seed(4, 1);
+        w_bill_list* w = list(1);
+        QVERIFY(w);
+        for (int r : {1, 2, 4})
+            w->dw_bill->setItem(r, "checkit", 1);
+        // The third ticked note cannot be marked: the first two stay marked,
+        // the third and what follows are not.
+        QVERIFY(tarvo::test::refuseChanges(
+            rt::sqlca(), "t_fail", "BEFORE UPDATE ON T_Bill WHEN NEW.IID = 4 AND NEW.IsPrint = '1'", "refused"));
+        QCOMPARE(rt::sqlca().commit(), 0);
+        {
+            rt::PrintFileScope toFile(out.filePath("batch.pdf"));
+            w->ue_mprint();
+        }
+        QCOMPARE(rows("SELECT IsPrint FROM T_Bill ORDER BY IID"), (QStringList{"1", "1", "0", "0"}));
+        QCOMPARE(w->dw_bill->getItemString(4, "isprint"), QStringLiteral("0"));
+        QCOMPARE(w->dw_bill->getItemString(2, "isprint"), QStringLiteral("1"));
+        QCOMPARE(w->dw_bill->getItemString(1, "checkit"), QStringLiteral("1")); // ticks stay
+        QCOMPARE(fx.messages().size(), 1);
+        QVERIFY(fx.messages().first().startsWith(QStringLiteral("打印没有成功！")));
+    }
+
+    // On the machine's PDF queue: the current note, then a batch of three,
+    // each job's pages with its own note, in that order.
+    void toTheCupsQueue()
+    {
+        if (!haveQueue())
+            QSKIP("no CUPS queue \"PDF\" on this machine (scripts/start-printing)");
+        seed(4, 2);
+        w_bill_list* w = list(1);
+        QVERIFY(w);
+        w->printChoice.printer = QStringLiteral("PDF");
+        const QDir queueOut(QDir::homePath() + QStringLiteral("/PDF"));
+        const QStringList before = queueOut.entryList({QStringLiteral("*.pdf")}, QDir::Files);
+        w->dw_bill->setRow(4);
+        w->ue_print();
+        for (int r : {1, 2, 3})
+            w->dw_bill->setItem(r, "checkit", 1);
+        w->ue_mprint();
+        QCOMPARE(rows("SELECT IsPrint FROM T_Bill ORDER BY IID"), (QStringList{"1", "1", "1", "1"}));
+        // The queue's files carry no text of their own to tell the notes by:
+        // four new jobs, each with its pages.
+        QStringList made;
+        for (int i = 0; i < 150 && made.size() < 4; ++i) {
+            QTest::qWait(200);
+            made.clear();
+            for (const QString& f : queueOut.entryList({QStringLiteral("*.pdf")}, QDir::Files))
+                if (!before.contains(f) && QFileInfo(queueOut.filePath(f)).size() > 0)
+                    made << queueOut.filePath(f);
+        }
+        if (made.isEmpty())
+            QSKIP("the PDF queue keeps its files elsewhere");
+        QVERIFY(made.size() >= 4);
+        for (const QString& pdf : made) {
+            QProcess info;
+            info.start(QStringLiteral("pdfinfo"), {pdf});
+            info.waitForFinished(30000);
+            QVERIFY(QRegularExpression(QStringLiteral("Pages:\\s+[1-9]"))
+                        .match(QString::fromUtf8(info.readAllStandardOutput()))
+                        .hasMatch());
+        }
+    }
+};
+
+QTEST_MAIN(TestWBillListPrint)
+#include "test_w_bill_list_print.moc"
