@@ -11,10 +11,10 @@ void registerDocuments(rt::Registrar& r);
 void registerSuppliers(rt::Registrar& r);
 void registerStockWindows(rt::Registrar& r);
 void registerAccounts(rt::Registrar& r);
+void registerMenus(rt::Registrar& r);
 void registerTill(rt::Registrar& r);
 void registerTillDialogs(rt::Registrar& r);
 void registerDeliveryList(rt::Registrar& r);
-void registerMenus(rt::Registrar& r);
 } // namespace bizcore
 
 TARVO_REGISTER(r)
@@ -27,8 +27,8 @@ TARVO_REGISTER(r)
     bizcore::registerSuppliers(r);
     bizcore::registerStockWindows(r);
     bizcore::registerAccounts(r);
+    bizcore::registerMenus(r);
     bizcore::registerTill(r);
     bizcore::registerTillDialogs(r);
     bizcore::registerDeliveryList(r);
-    bizcore::registerMenus(r);
 }

@@ -35,16 +35,11 @@ QString systemRole(int index)
     }
 }
 
-QString fontRule(const MenuLook& look)
+// The look's font as the runtime draws that face and size.
+QFont lookFont(const MenuLook& look)
 {
-    if (!*look.faceName)
-        return {};
-    const QFont f = rt::runtimeFont(QString::fromUtf8(look.faceName), look.textSize, look.weight);
-    const int points = look.textSize < 0 ? -look.textSize : look.textSize;
-    return QStringLiteral(" font-family: \"%1\"; font-size: %2pt; font-weight: %3;")
-        .arg(f.family())
-        .arg(points)
-        .arg(look.weight);
+    return rt::runtimeFont(QString::fromUtf8(look.faceName), look.textSize < 0 ? look.textSize : -look.textSize,
+                           look.weight);
 }
 
 QString background(qint64 colour, bool gradient)
@@ -111,8 +106,7 @@ QString styleColor(qint64 stored)
 
 QString menuStyleSheet(const MenuLook& look)
 {
-    const QString font = fontRule(look);
-    QString menu = QStringLiteral("QMenuBar, QMenu {") + font;
+    QString menu = QStringLiteral("QMenuBar, QMenu {");
     if (look.menuBackColor >= 0)
         menu += QStringLiteral(" background: %1;").arg(styleColor(look.menuBackColor));
     if (look.menuTextColor >= 0)
@@ -121,7 +115,7 @@ QString menuStyleSheet(const MenuLook& look)
     if (look.menuHighlightColor >= 0)
         menu += QStringLiteral("QMenuBar::item:selected, QMenu::item:selected { background: %1; }\n")
                     .arg(styleColor(look.menuHighlightColor));
-    QString bar = QStringLiteral("QToolBar { border: none;") + font;
+    QString bar = QStringLiteral("QToolBar { border: none;");
     if (look.toolbarBackColor >= 0)
         bar += background(look.toolbarBackColor, look.toolbarGradient);
     bar += QStringLiteral(" }\n");
@@ -136,10 +130,17 @@ QString menuStyleSheet(const MenuLook& look)
 void applyMenuLook(rt::Menu& menu, QMainWindow* window, const MenuLook& look)
 {
     const QString sheet = menuStyleSheet(look);
-    if (QToolBar* bar = menu.toolbar())
+    const bool font = *look.faceName;
+    if (QToolBar* bar = menu.toolbar()) {
         bar->setStyleSheet(sheet);
-    if (window && window->menuWidget())
+        if (font)
+            bar->setFont(lookFont(look));
+    }
+    if (window && window->menuWidget()) {
         window->menuBar()->setStyleSheet(sheet);
+        if (font)
+            window->menuBar()->setFont(lookFont(look));
+    }
 }
 
 } // namespace frame

@@ -43,10 +43,11 @@ const MenuLook& tillMenuLook();
 // A stored colour as a style-sheet colour: "rgb(197,221,245)" or a palette
 // role ("palette(highlight)") for the desktop's colours.
 QString styleColor(qint64 stored);
-// The menu bar, its drop-downs and the toolbar in that look.
+// The colours of the menu bar, its drop-downs and the toolbar in that look.
 QString menuStyleSheet(const MenuLook& look);
 
-// Puts the look on the menu bar and the toolbar the menu built on window.
+// Puts the look on the menu bar and the toolbar the menu built on window:
+// the style sheet, and the look's face and size as the runtime draws them.
 void applyMenuLook(rt::Menu& menu, QMainWindow* window, const MenuLook& look);
 
 } // namespace frame

@@ -37,11 +37,11 @@ public:
 
     // What the owning window changes when it opens, in this order.
     struct WindowChanges {
-        QStringList hideButtons;    // toolbar buttons hidden
+        QStringList hideButtons = {};    // toolbar buttons hidden
         bool translate = true;      // captions through f_lang, item by item in menu order
-        QStringList translateOnly;  // non-empty: only these items, in this order
-        QStringList untranslated;   // items keeping their created captions
-        QStringList hideInEdition3; // gv_systype "3": off the menu bar, then off the toolbar
+        QStringList translateOnly = {};  // non-empty: only these items, in this order
+        QStringList untranslated = {};   // items keeping their created captions
+        QStringList hideInEdition3 = {}; // gv_systype "3": off the menu bar, then off the toolbar
     };
 
     // The form of the band's toolbar menus: own text "m_tool", every item

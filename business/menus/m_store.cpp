@@ -1,29 +1,20 @@
 #include "business/menus/m_store.h"
 
-#include "frame/list_menu.h"
-
-using frame::toolItem;
-
-namespace {
-
-rt::MenuItem priceItem()
-{
-    rt::MenuItem i = toolItem("调价", "DosEdit5!", "", "ue_Price");
-    i.name = QStringLiteral("m_0");
-    return i;
-}
-
-} // namespace
-
 m_store::m_store()
-    : rt::Menu({toolItem("刷新", "icons/refresh.gif", "icons\\add.gif", "ue_Refresh"),
-                toolItem("打印", "print!", "", "ue_Print"), priceItem(), toolItem("删除", "custom080!", "", "ue_Del"),
-                toolItem("首条", "vcrfirst!", "", "ue_First"), toolItem("上条", "vcrprior!", "", "ue_Prev"),
-                toolItem("下条", "vcrnext!", "", "ue_Next"), toolItem("末条", "vcrlast!", "", "ue_End"),
-                toolItem("导出", "custom043!", "", "ue_Export"),
-                toolItem("退出", "icons\\logout.gif", "icons\\logout.gif", "ue_Close")})
+    : bizcore::ItemTableMenu(
+          QStringLiteral("m_store"),
+          {{.caption = "刷新", .picture = "icons/refresh.gif", .event = "ue_Refresh", .menuImage = "icons\\add.gif"},
+           {.caption = "打印", .picture = "print!", .event = "ue_Print"},
+           {.caption = "调价", .picture = "DosEdit5!", .event = "ue_Price", .name = "m_0"},
+           {.caption = "删除", .picture = "custom080!", .event = "ue_Del"},
+           {.caption = "首条", .picture = "vcrfirst!", .event = "ue_First"},
+           {.caption = "上条", .picture = "vcrprior!", .event = "ue_Prev"},
+           {.caption = "下条", .picture = "vcrnext!", .event = "ue_Next"},
+           {.caption = "末条", .picture = "vcrlast!", .event = "ue_End"},
+           {.caption = "导出", .picture = "custom043!", .event = "ue_Export"},
+           {.caption = "退出", .picture = "icons\\logout.gif", .event = "ue_Close", .menuImage = "icons\\logout.gif"}},
+          {})
 {
-    setClassName(QStringLiteral("m_store"));
 }
 
 QStringList m_store::translatedCaptions()

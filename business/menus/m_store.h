@@ -1,13 +1,13 @@
 #pragma once
 
-#include "runtime/ui/menu.h"
+#include "business/menus/item_table_menu.h"
 
 #include <QStringList>
 
 // The toolbar of the two stock windows: refresh, print, price change (item
 // m_0), delete, the four row steps, export, exit; none on the menu bar,
 // each relaying its event to gv_window.
-class m_store : public rt::Menu {
+class m_store : public bizcore::ItemTableMenu {
     Q_OBJECT
 public:
     m_store();

@@ -1,18 +1,26 @@
 #include "business/menus/m_supp.h"
 
-#include "frame/list_menu.h"
+namespace {
 
-using frame::toolItem;
+using Entry = bizcore::ItemTableMenu::Entry;
 
-m_supp::m_supp()
-    : rt::Menu({toolItem("新增", "icons\\add.gif", "icons\\add.gif", "ue_Add"),
-                toolItem("修改", "icons\\edit.gif", "icons\\edit.gif", "ue_Edit"),
-                toolItem("删除", "icons\\candle.gif", "icons\\candle.gif", "ue_Del"),
-                toolItem("导入", "custom043!", "", "ue_Import"), toolItem("打印", "print!", "Print!", "ue_Print"),
-                toolItem("退出", "icons\\logout.gif", "icons\\logout.gif", "ue_Close")})
+// The items both lists share, import where the supplier list has it.
+QList<Entry> listItems(bool withImport)
 {
-    setClassName(QStringLiteral("m_supp"));
+    QList<Entry> items{
+        {.caption = "新增", .picture = "icons\\add.gif", .event = "ue_Add", .menuImage = "icons\\add.gif"},
+        {.caption = "修改", .picture = "icons\\edit.gif", .event = "ue_Edit", .menuImage = "icons\\edit.gif"},
+        {.caption = "删除", .picture = "icons\\candle.gif", .event = "ue_Del", .menuImage = "icons\\candle.gif"}};
+    if (withImport)
+        items << Entry{.caption = "导入", .picture = "custom043!", .event = "ue_Import"};
+    items << Entry{.caption = "打印", .picture = "print!", .event = "ue_Print", .menuImage = "Print!"}
+          << Entry{.caption = "退出", .picture = "icons\\logout.gif", .event = "ue_Close", .menuImage = "icons\\logout.gif"};
+    return items;
 }
+
+} // namespace
+
+m_supp::m_supp() : bizcore::ItemTableMenu(QStringLiteral("m_supp"), listItems(true), {}) {}
 
 QStringList m_supp::captions()
 {
@@ -20,15 +28,7 @@ QStringList m_supp::captions()
             QStringLiteral("导入"), QStringLiteral("打印"), QStringLiteral("退出")};
 }
 
-m_tool::m_tool()
-    : rt::Menu({toolItem("新增", "icons\\add.gif", "icons\\add.gif", "ue_Add"),
-                toolItem("修改", "icons\\edit.gif", "icons\\edit.gif", "ue_Edit"),
-                toolItem("删除", "icons\\candle.gif", "icons\\candle.gif", "ue_Del"),
-                toolItem("打印", "print!", "Print!", "ue_Print"),
-                toolItem("退出", "icons\\logout.gif", "icons\\logout.gif", "ue_Close")})
-{
-    setClassName(QStringLiteral("m_tool"));
-}
+m_tool::m_tool() : bizcore::ItemTableMenu(QStringLiteral("m_tool"), listItems(false), {}) {}
 
 QStringList m_tool::captions()
 {

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "runtime/ui/menu.h"
+#include "business/menus/item_table_menu.h"
 
 #include <QStringList>
 
 // The supplier list's toolbar: add, edit, delete, import, print, exit, none
 // on the menu bar, each relaying its event to gv_window.
-class m_supp : public rt::Menu {
+class m_supp : public bizcore::ItemTableMenu {
     Q_OBJECT
 public:
     m_supp();
@@ -14,7 +14,7 @@ public:
 };
 
 // The salesman list's toolbar: m_supp without import.
-class m_tool : public rt::Menu {
+class m_tool : public bizcore::ItemTableMenu {
     Q_OBJECT
 public:
     m_tool();

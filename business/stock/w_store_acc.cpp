@@ -141,7 +141,11 @@ void w_store_acc::ue_refresh()
     if (m_select.isEmpty())
         m_select = dw_bill->dataStore().getSQLSelect();
     dw_bill->setRedraw(false);
-    dw_bill->dataStore().setSQLSelect(selectFor(m_select, !ck.isEmpty(), !pid.isEmpty()));
+    const QString select = selectFor(m_select, !ck.isEmpty(), !pid.isEmpty());
+    if (select != m_current) {
+        dw_bill->dataStore().setSQLSelect(select);
+        m_current = select;
+    }
     dw_bill->setTransObject(rt::sqlca());
     dw_bill->retrieve(rt::Value(ck), rt::Value(pid));
     if (row >= 1 && row <= dw_bill->rowCount())
@@ -152,7 +156,10 @@ void w_store_acc::ue_refresh()
                            {}, format);
     if (!format.isEmpty() && !format.first().isNull()) {
         const QString f = rt::quoteLiteral(format.first().toString());
-        dw_bill->modify(QStringLiteral("amount.format=") + f + QStringLiteral(" s_amount.format=") + f);
+        if (f != m_format) {
+            dw_bill->modify(QStringLiteral("amount.format=") + f + QStringLiteral(" s_amount.format=") + f);
+            m_format = f;
+        }
     }
     dw_bill->setRedraw(true);
 }

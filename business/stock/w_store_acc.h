@@ -46,5 +46,7 @@ public:
     rt::DataWindow *dw_bill = nullptr, *dw_product = nullptr;
 
 private:
-    QString m_select; // the layout's statement
+    QString m_select;  // the layout's statement
+    QString m_current; // the statement the grid holds
+    QString m_format;  // the quantity format the grid shows
 };

@@ -353,6 +353,27 @@ private Q_SLOTS:
         QCOMPARE(ProductSave::stocktakingNumber(kNow.date()), next);
     }
 
+    // fu_store on its own: 1 with nothing to write, 0 and the numbered text
+    // when the head is refused, the lines then going with the caller's unit.
+    void fuStoreResult()
+    {
+        Installation db;
+        QVERIFY(db.ok);
+        QHash<QString, Value> row = product().row;
+        QString error;
+        QCOMPARE(ProductSave::fu_store(0, {row}, {}, kNow, &error), 1);
+        QCOMPARE(error, QString());
+        QVERIFY(tarvo::test::refuseChanges(rt::sqlca(), "t_fail", "BEFORE INSERT ON T_BillPd", "head refused"));
+        QCOMPARE(rt::sqlca().commit(), 0);
+        {
+            rt::UnitOfWork unit;
+            QCOMPARE(ProductSave::fu_store(0, {row}, {line("红", "", "A1", 2)}, kNow, &error), 0);
+        }
+        QVERIFY2(error.startsWith(QStringLiteral("盘点主表保存没有成功5！")), qPrintable(error));
+        QVERIFY(error.contains(QStringLiteral("head refused")));
+        QCOMPARE(stock() + pdLines() + pdHeads(), QString());
+    }
+
     // The head is filed under the working period, numbered by the calendar.
     void workingPeriodOtherThanCalendar()
     {

@@ -14,6 +14,8 @@
 
 #include <QAction>
 #include <QDir>
+#include <QImage>
+#include <QPixmap>
 #include <QProcess>
 #include <QSet>
 #include <QStandardPaths>
@@ -106,7 +108,7 @@ private Q_SLOTS:
         Installation db;
         QVERIFY(db.ok);
         QVERIFY(mdtest::run(db, kDict));
-        QString code;
+        QString code, units;
         QStringList captions, shown;
         mdtest::runModal<w_product_edit>("w_product_edit", Value(QStringLiteral("abc")), [&](w_product_edit* w) {
             code = w->dw_edit->getItemString(1, "productid");
@@ -115,12 +117,15 @@ private Q_SLOTS:
                 shown << w->dw_qt->describe(QStringLiteral("rem%1.visible").arg(i));
             }
             shown << w->dw_qt->describe("rem.visible");
+            units = w->dw_edit->describe("unit.values");
             QVERIFY(w->st_upload->isVisibleTo(w));
             QVERIFY(w->st_add->isVisibleTo(w));
         });
         QCOMPARE(code, QStringLiteral("00012"));
         QCOMPARE(captions, (QStringList{"颜色分类", "属性2", "材质", "Rem4", "Rem5", "Rem6"}));
         QCOMPARE(shown, (QStringList{"1", "0", "1", "0", "0", "0", "1"}));
+        // The unit list: the dictionary's names as stored.
+        QVERIFY2(units.remove('"').startsWith(QStringLiteral("个\t个/件\t件/箱\t箱/")), qPrintable(units));
     }
 
     void keyWithoutProduct()
@@ -216,6 +221,36 @@ private Q_SLOTS:
             w->dw_edit_itemfocuschanged(1, "Spell");
             QCOMPARE(w->dw_edit->getItemString(1, "spell"), f_getpy(Value("茶杯 Tea")).toLower());
         });
+    }
+
+    // A stored picture shows from the picture folder; a stored name with
+    // folders in it is taken as a file name of that folder.
+    void storedPicture_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("plain name") << "0031.png" << true;
+        QTest::newRow("leaving the folder") << "../0031.png" << true;
+        QTest::newRow("elsewhere") << "../Logo.png" << false;
+    }
+    void storedPicture()
+    {
+        QFETCH(QString, stored);
+        QFETCH(bool, shown);
+        Installation db;
+        QVERIFY(db.ok);
+        QImage img(20, 20, QImage::Format_RGB32);
+        img.fill(Qt::red);
+        QVERIFY(QDir().mkpath(db.folder.filePath("ProductImg")));
+        QVERIFY(img.save(db.folder.filePath("ProductImg/0031.png")));
+        QVERIFY(img.save(db.folder.filePath("Logo.png")));
+        QVERIFY(db.exec("INSERT INTO T_Product (IID, ProductID, ImageFile) VALUES (4, '0031', ?)", {Value(stored)}));
+        bool hasPicture = false;
+        mdtest::runModal<w_product_edit>("w_product_edit", Value(QStringLiteral("4")), [&](w_product_edit* w) {
+            hasPicture = !w->p_img->pixmap().isNull();
+            QVERIFY(!w->st_upload->isVisibleTo(w));
+        });
+        QCOMPARE(hasPicture, shown);
     }
 
     // A picker closed without a choice changes nothing of the form.

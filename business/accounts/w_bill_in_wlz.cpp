@@ -1,0 +1,68 @@
+#include "business/accounts/w_bill_in_wlz.h"
+
+#include "business/accounts/account_commands.h"
+#include "client/f_lang.h"
+#include "client/globals.h"
+#include "runtime/ui/controls.h"
+#include "runtime/ui/datawindow.h"
+#include "runtime/ui/stockpictures.h"
+
+namespace {
+
+bizcore::DocumentListSpec supplierAccount()
+{
+    bizcore::DocumentListSpec s;
+    s.title = QStringLiteral("往来账查询");
+    s.menu = QStringLiteral("m_bill_in_wlz");
+    s.listLayout = QStringLiteral("dw_bill_in_wlz");
+    s.dateColumn = QStringLiteral("ndate");
+    s.dateRange = true;
+    s.headerSort = false;
+    return s;
+}
+
+} // namespace
+
+const rt::EventTable<w_bill_in_wlz>& w_bill_in_wlz::userEvents()
+{
+    static const rt::EventTable<w_bill_in_wlz> table{{"ue_view", &w_bill_in_wlz::ue_view},
+                                                     {"ue_pay", &w_bill_in_wlz::ue_pay}};
+    return table;
+}
+
+w_bill_in_wlz::w_bill_in_wlz()
+    : AccountList(supplierAccount(),
+                  {bizcore::AccountLedger::Side::Supplier, bizcore::PartnerSearch::suppliers(),
+                   QStringLiteral("dw_supp"), QStringLiteral("供应商："), "sle_supp", nullptr, "dw_supp"})
+{
+    setWindowState(windowState() & ~Qt::WindowMaximized);
+    setWindowIcon(rt::stockPicture(QStringLiteral("AppIcon!")));
+    sle_supp = sle_partner;
+    dw_supp = dw_partner;
+}
+
+QStringList w_bill_in_wlz::translatedItems()
+{
+    return {QStringLiteral("刷新"), QStringLiteral("查看"), QStringLiteral("付款"), QStringLiteral("首条"),
+            QStringLiteral("上条"), QStringLiteral("下条"), QStringLiteral("末条"), QStringLiteral("退出")};
+}
+
+void w_bill_in_wlz::setUpMenu() { translateMenu(translatedItems()); }
+
+void w_bill_in_wlz::open()
+{
+    AccountList::open();
+    // The title is the desk entry's caption that opened the window.
+    if (!gs_menuname.isEmpty())
+        setTitle(f_lang(gs_menuname));
+}
+
+void w_bill_in_wlz::ue_view()
+{
+    bizcore::accounts::viewRow(*dw_bill, QStringLiteral("进货"), QStringLiteral("w_bill_in_edit"));
+}
+
+void w_bill_in_wlz::ue_pay()
+{
+    bizcore::accounts::payRow(*dw_bill, QStringLiteral("suppid"), QStringLiteral("w_bill_in_pay"));
+}

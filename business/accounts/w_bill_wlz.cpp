@@ -1,0 +1,79 @@
+#include "business/accounts/w_bill_wlz.h"
+
+#include "business/accounts/account_commands.h"
+#include "business/accounts/receipt_print.h"
+#include "runtime/ui/controls.h"
+#include "runtime/ui/datawindow.h"
+#include "runtime/ui/stockpictures.h"
+
+namespace {
+
+bizcore::DocumentListSpec customerAccount()
+{
+    bizcore::DocumentListSpec s;
+    s.title = QStringLiteral("往来账查询");
+    s.menu = QStringLiteral("m_bill_wlz");
+    s.listLayout = QStringLiteral("dw_bill_wlz");
+    s.dateColumn = QStringLiteral("ndate");
+    s.dateRange = true;
+    s.headerSort = false;
+    return s;
+}
+
+} // namespace
+
+const rt::EventTable<w_bill_wlz>& w_bill_wlz::userEvents()
+{
+    static const rt::EventTable<w_bill_wlz> table{{"ue_print", &w_bill_wlz::ue_print},
+                                                  {"ue_view", &w_bill_wlz::ue_view},
+                                                  {"ue_sk", &w_bill_wlz::ue_sk},
+                                                  {"ue_sj", &w_bill_wlz::ue_sj}};
+    return table;
+}
+
+w_bill_wlz::w_bill_wlz()
+    : AccountList(customerAccount(),
+                  {bizcore::AccountLedger::Side::Customer, bizcore::PartnerSearch::customers(),
+                   QStringLiteral("dw_cust"), QStringLiteral("客户:"), "sle_cust", "sle_custid", "dw_cust"})
+{
+    setWindowState(windowState() & ~Qt::WindowMaximized);
+    setWindowIcon(rt::stockPicture(QStringLiteral("AppIcon!")));
+    sle_cust = sle_partner;
+    sle_custid = sle_partnerid;
+    dw_cust = dw_partner;
+    dw_sj = new rt::DataWindow(client());
+    dw_sj->setObjectName(QStringLiteral("dw_sj"));
+    dw_sj->setDataObject(QStringLiteral("dw_wlz_sj"));
+    dw_sj->setFocusPolicy(Qt::NoFocus);
+    rt::setGeometryUnits(dw_sj, 1842, 880, 686, 400);
+    dw_sj->hide();
+}
+
+QStringList w_bill_wlz::translatedItems()
+{
+    return {QStringLiteral("刷新"), QStringLiteral("查看"), QStringLiteral("收款"),
+            QStringLiteral("打印"), QStringLiteral("首条"), QStringLiteral("上条"),
+            QStringLiteral("下条"), QStringLiteral("末条"), QStringLiteral("退出")};
+}
+
+void w_bill_wlz::setUpMenu() { translateMenu(translatedItems()); }
+
+void w_bill_wlz::ue_view()
+{
+    bizcore::accounts::viewRow(*dw_bill, QStringLiteral("销售"), QStringLiteral("w_bill_edit"));
+}
+
+void w_bill_wlz::ue_sk()
+{
+    bizcore::accounts::payRow(*dw_bill, QStringLiteral("custid"), QStringLiteral("w_bill_pay"));
+}
+
+void w_bill_wlz::ue_sj() { bizcore::accounts::designReceipt(); }
+
+void w_bill_wlz::ue_print()
+{
+    const int row = dw_bill->getRow();
+    if (row < 1 || dw_bill->getItemString(row, QStringLiteral("billtype")) != QStringLiteral("收款"))
+        return;
+    bizcore::accounts::printReceipt(dw_bill->getItemString(row, QStringLiteral("billno")), dw_sj->dataStore());
+}
