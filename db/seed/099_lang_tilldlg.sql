@@ -8,4 +8,7 @@ INSERT INTO t_sys_lang (IID, cn, ft, en) VALUES
   (26003, '换卡没有成功，请重试8！', '換卡沒有成功，請重試8！', 'The card change failed, please try again (8)!'),
   (26004, '换卡没有成功，请重试9！', '換卡沒有成功，請重試9！', 'The card change failed, please try again (9)!'),
   (26005, '换卡没有成功，请重试10！', '換卡沒有成功，請重試10！', 'The card change failed, please try again (10)!'),
-  (26006, '换卡没有成功，请重试11！', '換卡沒有成功，請重試11！', 'The card change failed, please try again (11)!');
+  (26006, '换卡没有成功，请重试11！', '換卡沒有成功，請重試11！', 'The card change failed, please try again (11)!'),
+  (26007, '设置保存没有成功！', '設置保存沒有成功！', 'The settings were not saved!'),
+  (26008, '挂单文件无法读取：', '掛單文件無法讀取：', 'The held sale cannot be read: '),
+  (26009, '挂单文件无法删除：', '掛單文件無法刪除：', 'The held sale cannot be deleted: ');

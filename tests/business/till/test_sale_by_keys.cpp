@@ -1,0 +1,219 @@
+// One sale at the till driven by keys through the real dialogs: the member
+// by mobile number, scans, the line price, the whole-bill discount, a hold
+// and its recall, checkout, and a return by its label.
+
+#include "business/till/w_pos.h"
+#include "business/till/w_pos_js.h"
+#include "business/till/w_pos_qd.h"
+#include "business/till/w_pos_sk.h"
+#include "business/till/w_pos_th.h"
+#include "business/till/w_pos_zdzk.h"
+#include "business/till/w_pos_zk.h"
+#include "runtime/app/classregistry.h"
+#include "runtime/core/clock.h"
+#include "runtime/ui/controls.h"
+#include "runtime/ui/datawindow.h"
+#include "runtime/ui/maskededit.h"
+#include "tests/business/till/till_fixture.h"
+
+#include <QApplication>
+#include <QTimer>
+#include <QtTest>
+
+using tilltest::rows;
+
+namespace {
+
+void press(QWidget* w, Qt::Key k)
+{
+    QTest::keyClick(w, k);
+    QApplication::processEvents();
+}
+
+void typeInFocus(const QString& text)
+{
+    QTest::keyClicks(QApplication::focusWidget(), text);
+    QApplication::processEvents();
+}
+
+// Runs keys in the next modal window once it shows; one the keys leave open
+// is closed, so that the test fails instead of hanging.
+void inModal(std::function<void(QWidget*)> keys)
+{
+    auto* timer = new QTimer;
+    timer->setInterval(20);
+    auto tries = std::make_shared<int>(0);
+    QObject::connect(timer, &QTimer::timeout, [timer, keys, tries] {
+        if (QWidget* w = QApplication::activeModalWidget()) {
+            timer->stop();
+            timer->deleteLater();
+            keys(w);
+            QPointer<QWidget> left(w);
+            QTimer::singleShot(3000, [left] {
+                if (left && left->isVisible())
+                    left->QWidget::close();
+            });
+        } else if (++*tries > 250) {
+            timer->deleteLater();
+        }
+    });
+    timer->start();
+}
+
+} // namespace
+
+class TestSaleByKeys : public QObject {
+    Q_OBJECT
+    tilltest::Fixture fx;
+    w_pos* w = nullptr;
+
+    QStringList lines()
+    {
+        QStringList out;
+        for (int r = 1; r <= w->dw_pos->rowCount(); ++r) {
+            QStringList l;
+            for (const char* c : {"productid", "amount", "zk", "price", "billmoney"})
+                l << tilltest::cell(w->dw_pos->getItem(r, QString::fromLatin1(c)));
+            out << l.join(u'|');
+        }
+        return out;
+    }
+    void scan(const QString& text)
+    {
+        QTest::keyClicks(w->sle_tm, text);
+        press(w->sle_tm, Qt::Key_Return);
+    }
+
+private Q_SLOTS:
+    void initTestCase() { QVERIFY(tilltest::loadLibraries()); }
+    void init()
+    {
+        QVERIFY(fx.setUp());
+        gs_username = QStringLiteral("收银员甲");
+        rt::setFixedClock(QDateTime(QDate(2026, 12, 17), QTime(14, 5, 9)));
+        QVERIFY(
+            rt::sqlca().executeScript(QStringLiteral(
+                "INSERT INTO T_SaleMan (IID, Code, Name) VALUES (1, '01', '张三');"
+                "INSERT INTO T_Product (IID, ProductID, ProductName, Spell, TM, Unit, InPrice, Price, Price2, Zk) VALUES "
+                "(1, 'P1', '可口可乐', 'kkkl', '6901', '瓶', 1.5, 3, 3, 0),"
+                "(2, 'P2', '百事可乐', 'bskl', '6902', '瓶', 1.4, 2.9, 2.9, 0);"
+                "INSERT INTO T_BillIn (IID, BillNO, NDate, SuppID, Ck) VALUES (1, 'JH1', '2026-12-01 00:00:00', "
+                "'G1', '产品库');"
+                "INSERT INTO T_BillInDetail (IID, BillNO, NDate, ProductID, ProductName, Amount, Price, InPrice, "
+                "Ph, Ck) VALUES (1, 'JH1', '2026-12-01 00:00:00', 'P1', '可口可乐', 10, 1.5, 1.5, '', '产品库'),"
+                "(2, 'JH1', '2026-12-01 00:00:00', 'P2', '百事可乐', 10, 1.4, 1.4, '', '产品库');"
+                "INSERT INTO T_Customer (IID, CustID, CustName, CustLevel, Tel, ZK, Jf, Ye) VALUES "
+                "(1, 'V001', '会员甲', '普通会员', '13900000001', 1, 120, 50)"))
+            == 0);
+        QCOMPARE(rt::sqlca().commit(), 0);
+        QVERIFY(rt::ClassRegistry::global().call("f_recalc_all").toBool());
+    }
+    void cleanup()
+    {
+        if (w && w->isLive())
+            rt::close(w);
+        w = nullptr;
+        QApplication::processEvents();
+        rt::setFixedClock({});
+        fx.tearDown();
+    }
+
+    void saleByKeys()
+    {
+        w = rt::open(QStringLiteral("w_pos")).as<w_pos>();
+        QVERIFY(w);
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        w->sle_tm->setFocus();
+        QApplication::processEvents();
+
+        // F5: the member by mobile number.
+        inModal([](QWidget* m) {
+            auto* sk = qobject_cast<w_pos_sk*>(m);
+            QVERIFY(sk);
+            QTest::keyClicks(sk->sle_id, QStringLiteral("13900000001"));
+            QTest::keyClick(sk->sle_id, Qt::Key_Return);
+        });
+        press(w->sle_tm, Qt::Key_F5);
+        QCOMPARE((QStringList{w->st_hykh->text(), w->st_hyxm->text(), w->st_ljjf->text(), w->st_zhye->text()}),
+                 (QStringList{"V001", "会员甲", "120", "50.00"}));
+
+        scan(QStringLiteral("P1"));
+        scan(QStringLiteral("6902"));
+        QCOMPARE(lines(), (QStringList{"P1|1|1|3|3", "P2|1|1|2.9|2.9"}));
+
+        // F2 on the current line: a sale price, Enter, Enter.
+        inModal([](QWidget* m) {
+            auto* zk = qobject_cast<w_pos_zk*>(m);
+            QVERIFY(zk);
+            zk->em_zhdj->selectAll();
+            QTest::keyClicks(zk->em_zhdj, QStringLiteral("2.32"));
+            QTest::keyClick(zk->em_zhdj, Qt::Key_Return);
+            QTest::keyClick(zk->cb_ok, Qt::Key_Return);
+        });
+        press(w->sle_tm, Qt::Key_F2);
+        QCOMPARE(lines().value(1), QStringLiteral("P2|1|0.8|2.32|2.32"));
+
+        // F3: half price on the whole bill, every line from its shop price.
+        inModal([](QWidget* m) {
+            auto* zd = qobject_cast<w_pos_zdzk*>(m);
+            QVERIFY(zd);
+            zd->em_zk->selectAll();
+            QTest::keyClicks(zd->em_zk, QStringLiteral("0.5"));
+            QTest::keyClick(zd->em_zk, Qt::Key_Return);
+            QApplication::processEvents();
+            QTest::keyClick(zd->cb_ok, Qt::Key_Return);
+        });
+        press(w->sle_tm, Qt::Key_F3);
+        QCOMPARE(lines(), (QStringList{"P1|1|0.5|1.5|1.5", "P2|1|0.5|1.45|1.45"}));
+        QCOMPARE(w->st_zje->text(), QStringLiteral("2.95"));
+
+        // F8 holds the sale, F9 takes it back from the recall dialog.
+        const QStringList held = lines();
+        press(w->sle_tm, Qt::Key_F8);
+        QCOMPARE(w->dw_pos->rowCount(), 0);
+        inModal([](QWidget* m) {
+            auto* qd = qobject_cast<w_pos_qd*>(m);
+            QVERIFY(qd);
+            QTRY_VERIFY(qd->ib_listed);
+            QCOMPARE(qd->dw_gd->rowCount(), 1);
+            qd->cb_ok->setFocus();
+            QTest::keyClick(qd->cb_ok, Qt::Key_Space);
+        });
+        press(w->sle_tm, Qt::Key_F9);
+        QCOMPARE(lines(), held);
+
+        // "+" checks out: 10 in cash, Enter along the payment fields to OK.
+        inModal([](QWidget* m) {
+            QVERIFY(qobject_cast<w_pos_js*>(m));
+            typeInFocus(QStringLiteral("10"));
+            for (int i = 0; i < 8; ++i) {
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+                QApplication::processEvents();
+            }
+        });
+        press(w->sle_tm, Qt::Key_Equal);
+        QCOMPARE(rows("SELECT CustID, PayMoney FROM T_Bill"), QStringList{"V001|2.95"});
+        QCOMPARE(rows("SELECT ProductID, Amount, Price FROM T_BillDetail ORDER BY IID"),
+                 (QStringList{"P1|1|1.5", "P2|1|1.45"}));
+        QCOMPARE(w->dw_pos->rowCount(), 0);
+
+        // The returns label: the sold P1 line found by its code, one taken back.
+        inModal([](QWidget* m) {
+            auto* th = qobject_cast<w_pos_th*>(m);
+            QVERIFY(th);
+            QTest::keyClicks(th->sle_value, QStringLiteral("P1"));
+            th->cb_find->setFocus();
+            QTest::keyClick(th->cb_find, Qt::Key_Space);
+            QCOMPARE(th->dw_th->rowCount(), 1);
+            th->cb_th->setFocus();
+            QTest::keyClick(th->cb_th, Qt::Key_Space);
+        });
+        QTest::mouseClick(w->st_th, Qt::LeftButton);
+        QApplication::processEvents();
+        QCOMPARE(lines(), QStringList{"P1|-1|0.5|1.5|-1.5"});
+    }
+};
+
+QTEST_MAIN(TestSaleByKeys)
+#include "test_sale_by_keys.moc"
