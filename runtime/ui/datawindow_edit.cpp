@@ -72,13 +72,50 @@ QString DataWindow::dwoOf(int column) const
 
 QString DataWindow::getColumnName() const { return m_column > 0 ? m_store->columnName(m_column) : QString(); }
 
+// The editor of the current column takes another row's value: making a new
+// one per insert or discard would cost far more than the row itself.
+// Drop-down data windows read their child's rows when made, so they are made
+// again.
+bool DataWindow::reuseEditor(int row)
+{
+    const Layout* l = m_store->layout();
+    if (!m_editor || m_editorColumn != m_column || !l || !isEditable(m_column, row))
+        return false;
+    const EditStyle style = EditStyle::of(*l->columnObject(m_column), l->columns().at(m_column - 1).value(u"values"));
+    if ((style.kind != EditStyle::Kind::Edit && style.kind != EditStyle::Kind::EditMask) || !(style == m_editor->style()))
+        return false;
+    m_pending = false;
+    m_editorRow = row;
+    m_editor->setReadOnly(isProtected(m_column, row) || !isEnabled());
+    loadEditor();
+    if (hasFocus()) {
+        // As a new editor would, it takes the focus where it shows.
+        placeEditor();
+        if (m_editor->isVisible())
+            m_editor->input()->setFocus();
+    } else if (!m_geometryDirty) {
+        placeEditor();
+    }
+    return true;
+}
+
+DwCellEditor* DataWindow::cellEditor() const
+{
+    if (m_geometryDirty)
+        const_cast<DataWindow*>(this)->flushGeometry(); // handed out where it shows
+    return m_editor;
+}
+
 void DataWindow::rebuildEditor()
 {
     const int row = getRow();
     if (m_editor && m_editorRow == row && m_editorColumn == m_column) {
-        placeEditor();
+        if (!m_geometryDirty)
+            placeEditor();
         return;
     }
+    if (reuseEditor(row))
+        return;
     QWidget* focus = QApplication::focusWidget();
     const bool focusInside = focus && (focus == this || isAncestorOf(focus));
     const bool hadFocus = m_editor && m_editor->input() && m_editor->input()->hasFocus();
@@ -568,4 +605,3 @@ bool DataWindow::eventFilter(QObject* watched, QEvent* event)
 
 } // namespace rt
 
-rt::DwCellEditor* rt::DataWindow::cellEditor() const { return m_editor; }
