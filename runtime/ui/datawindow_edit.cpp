@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QVarLengthArray>
 #include <QWheelEvent>
 
 namespace rt {
@@ -24,8 +25,17 @@ QList<int> DataWindow::tabColumns() const
     const Layout* l = m_store->layout();
     if (!l)
         return {};
+    // The display object of each column (the first with its id), in one
+    // pass: asked for on every row change, column by column it costs the
+    // objects times the columns.
+    QVarLengthArray<const LayoutObject*, 64> display(l->columnCount() + 1, nullptr);
+    for (const LayoutObject& o : l->objects()) {
+        const int id = o.columnId();
+        if (id >= 1 && id <= l->columnCount() && !display[id])
+            display[id] = &o;
+    }
     for (int c = 1; c <= l->columnCount(); ++c) {
-        const LayoutObject* o = l->columnObject(c);
+        const LayoutObject* o = display[c];
         if (!o)
             continue;
         const int seq = int(o->attrs.number(u"tabsequence"));
@@ -182,10 +192,16 @@ void DataWindow::placeEditor()
             setFocus();
         return;
     }
-    const QRect r = cellRect(m_editorRow, m_store->columnName(m_editorColumn));
-    ensureView();
-    const int top = m_view ? m_view->headerPx() : 0;
-    const int bottom = viewport()->height() - (m_view ? m_view->footerPx() : 0);
+    // With drawing off the editor is hidden, wherever its cell lies: no
+    // need to lay the rows out for it.
+    QRect r;
+    int top = 0, bottom = 0;
+    if (m_redraw) {
+        r = cellRect(m_editorRow, m_store->columnName(m_editorColumn));
+        ensureView();
+        top = m_view ? m_view->headerPx() : 0;
+        bottom = viewport()->height() - (m_view ? m_view->footerPx() : 0);
+    }
     if (r.isEmpty() || r.top() < top || r.bottom() >= bottom || !m_redraw) {
         const bool focus = m_editor->input()->hasFocus();
         m_editor->hide();
