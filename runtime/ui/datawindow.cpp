@@ -161,7 +161,7 @@ void DataWindow::storeChanged(DataStore::Change change, int row, int column)
     m_pending = false;
     m_selected.clear();
     m_editorRow = 0;
-    invalidate();
+    invalidateRows();
     syncRowAfterChange(oldRow);
 }
 
@@ -169,10 +169,49 @@ void DataWindow::invalidate()
 {
     dropViews();
     if (m_redraw) {
+        m_geometryDirty = false;
         updateScrollBars();
         placeEditor();
         viewport()->update();
     }
+}
+
+// Laying the rows out again costs a pass over all of them: a run of row
+// inserts, deletes or discards does it once, when the event loop runs next,
+// the control is shown or painted, or anything asks where rows or the
+// editor are.
+void DataWindow::invalidateRows()
+{
+    dropViews();
+    if (m_redraw) {
+        scheduleGeometry();
+        viewport()->update();
+    }
+}
+
+void DataWindow::scheduleGeometry()
+{
+    m_geometryDirty = true;
+    if (m_geometryPosted)
+        return;
+    m_geometryPosted = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_geometryPosted = false;
+            if (isVisible())
+                flushGeometry();
+        },
+        Qt::QueuedConnection);
+}
+
+void DataWindow::flushGeometry()
+{
+    if (!m_geometryDirty || !m_redraw)
+        return;
+    m_geometryDirty = false;
+    updateScrollBars();
+    placeEditor();
 }
 
 // A new layout: its rows, columns and editor start over.
@@ -296,7 +335,7 @@ int DataWindow::reset()
     }();
     m_selected.clear();
     rebuildEditor();
-    invalidate();
+    invalidateRows();
     syncRowAfterChange(oldRow);
     return r;
 }
@@ -333,7 +372,7 @@ int DataWindow::insertRow(int before)
         // whatever row carries that number.
         if (oldRow >= r)
             m_editorRow = 0;
-        invalidate();
+        invalidateRows();
         syncRowAfterChange(oldRow);
     }
     return r;
@@ -358,7 +397,7 @@ int DataWindow::deleteRow(int row)
         m_selected = moved;
         if (target == oldRow)
             m_editorRow = 0; // force a new editor for the row now current
-        invalidate();
+        invalidateRows();
         syncRowAfterChange(target == oldRow ? -1 : oldRow);
     }
     return r;

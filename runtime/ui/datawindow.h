@@ -191,6 +191,7 @@ Q_SIGNALS:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -211,6 +212,10 @@ private:
     int raiseInt(const QString& name, const QList<Value>& args = {});
 
     void invalidate();
+    void invalidateRows();
+    void scheduleGeometry();
+    void flushGeometry();
+    bool reuseEditor(int row);
     void dropViews() const;
     void storeChanged(DataStore::Change change, int row, int column);
     void layoutReplaced();
@@ -263,6 +268,9 @@ private:
     int m_storeBusy = 0; // inside our own store call, which redraws by itself
     QMetaObject::Connection m_focusWatch;
     bool m_swappingEditor = false;
+    // Scroll bars and the editor's place wait for the rows to stop changing.
+    bool m_geometryDirty = false;
+    bool m_geometryPosted = false;
     bool m_focusInside = false;
     // Header drag: the heading object being widened and where it started.
     QString m_resizing;

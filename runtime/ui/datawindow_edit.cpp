@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QVarLengthArray>
 #include <QWheelEvent>
 
 namespace rt {
@@ -24,8 +25,17 @@ QList<int> DataWindow::tabColumns() const
     const Layout* l = m_store->layout();
     if (!l)
         return {};
+    // The display object of each column (the first with its id), in one
+    // pass: asked for on every row change, column by column it costs the
+    // objects times the columns.
+    QVarLengthArray<const LayoutObject*, 64> display(l->columnCount() + 1, nullptr);
+    for (const LayoutObject& o : l->objects()) {
+        const int id = o.columnId();
+        if (id >= 1 && id <= l->columnCount() && !display[id])
+            display[id] = &o;
+    }
     for (int c = 1; c <= l->columnCount(); ++c) {
-        const LayoutObject* o = l->columnObject(c);
+        const LayoutObject* o = display[c];
         if (!o)
             continue;
         const int seq = int(o->attrs.number(u"tabsequence"));
@@ -72,13 +82,50 @@ QString DataWindow::dwoOf(int column) const
 
 QString DataWindow::getColumnName() const { return m_column > 0 ? m_store->columnName(m_column) : QString(); }
 
+// The editor of the current column takes another row's value: making a new
+// one per insert or discard would cost far more than the row itself.
+// Drop-down data windows read their child's rows when made, so they are made
+// again.
+bool DataWindow::reuseEditor(int row)
+{
+    const Layout* l = m_store->layout();
+    if (!m_editor || m_editorColumn != m_column || !l || !isEditable(m_column, row))
+        return false;
+    const EditStyle style = EditStyle::of(*l->columnObject(m_column), l->columns().at(m_column - 1).value(u"values"));
+    if ((style.kind != EditStyle::Kind::Edit && style.kind != EditStyle::Kind::EditMask) || !(style == m_editor->style()))
+        return false;
+    m_pending = false;
+    m_editorRow = row;
+    m_editor->setReadOnly(isProtected(m_column, row) || !isEnabled());
+    loadEditor();
+    if (hasFocus()) {
+        // As a new editor would, it takes the focus where it shows.
+        placeEditor();
+        if (m_editor->isVisible())
+            m_editor->input()->setFocus();
+    } else if (!m_geometryDirty) {
+        placeEditor();
+    }
+    return true;
+}
+
+DwCellEditor* DataWindow::cellEditor() const
+{
+    if (m_geometryDirty)
+        const_cast<DataWindow*>(this)->flushGeometry(); // handed out where it shows
+    return m_editor;
+}
+
 void DataWindow::rebuildEditor()
 {
     const int row = getRow();
     if (m_editor && m_editorRow == row && m_editorColumn == m_column) {
-        placeEditor();
+        if (!m_geometryDirty)
+            placeEditor();
         return;
     }
+    if (reuseEditor(row))
+        return;
     QWidget* focus = QApplication::focusWidget();
     const bool focusInside = focus && (focus == this || isAncestorOf(focus));
     const bool hadFocus = m_editor && m_editor->input() && m_editor->input()->hasFocus();
@@ -145,10 +192,16 @@ void DataWindow::placeEditor()
             setFocus();
         return;
     }
-    const QRect r = cellRect(m_editorRow, m_store->columnName(m_editorColumn));
-    ensureView();
-    const int top = m_view ? m_view->headerPx() : 0;
-    const int bottom = viewport()->height() - (m_view ? m_view->footerPx() : 0);
+    // With drawing off the editor is hidden, wherever its cell lies: no
+    // need to lay the rows out for it.
+    QRect r;
+    int top = 0, bottom = 0;
+    if (m_redraw) {
+        r = cellRect(m_editorRow, m_store->columnName(m_editorColumn));
+        ensureView();
+        top = m_view ? m_view->headerPx() : 0;
+        bottom = viewport()->height() - (m_view ? m_view->footerPx() : 0);
+    }
     if (r.isEmpty() || r.top() < top || r.bottom() >= bottom || !m_redraw) {
         const bool focus = m_editor->input()->hasFocus();
         m_editor->hide();
@@ -568,4 +621,3 @@ bool DataWindow::eventFilter(QObject* watched, QEvent* event)
 
 } // namespace rt
 
-rt::DwCellEditor* rt::DataWindow::cellEditor() const { return m_editor; }

@@ -126,8 +126,11 @@ void DataWindow::ensureView() const
     // Rows or a layout changed through dataStore() directly.
     if (m_view && (m_view->layout != m_store->layout() || m_view->rowCount != m_store->rowCount()))
         dropViews();
-    if (m_view || !m_store->hasLayout())
+    if (m_view || !m_store->hasLayout()) {
+        if (m_view && m_geometryDirty)
+            const_cast<DataWindow*>(this)->flushGeometry();
         return;
+    }
     auto v = std::make_unique<View>();
     const Layout& l = *m_store->layout();
     v->m = UnitMapper::forDevice(viewport()->logicalDpiX(), viewport()->logicalDpiY(), 100);
@@ -180,6 +183,8 @@ void DataWindow::ensureView() const
         }
     }
     m_view = std::move(v);
+    if (m_geometryDirty)
+        const_cast<DataWindow*>(this)->flushGeometry(); // who asks for the view sees it placed
 }
 
 void DataWindow::updateScrollBars()
@@ -377,6 +382,7 @@ QRectF DataWindow::visibleUnits(const QRect& pagePixels) const
 
 void DataWindow::paintEvent(QPaintEvent*)
 {
+    flushGeometry();
     QPainter p(viewport());
     if (const DwPreview* pv = preview()) {
         pv->paint(p, viewport()->size(), QPoint(horizontalScrollBar()->value(), verticalScrollBar()->value()),
@@ -449,6 +455,12 @@ void DataWindow::resizeEvent(QResizeEvent* event)
     m_view.reset(); // the printed pages do not depend on the control's size
     updateScrollBars();
     placeEditor();
+}
+
+void DataWindow::showEvent(QShowEvent* event)
+{
+    QAbstractScrollArea::showEvent(event);
+    flushGeometry();
 }
 
 void DataWindow::scrollContentsBy(int, int)

@@ -32,6 +32,8 @@ struct EditStyle {
     bool allowEdit = false;                // drop-downs that also take typed text
     QString dddwName, displayColumn, dataColumn;
 
+    bool operator==(const EditStyle&) const = default;
+
     // tableValues: the values list of the table column, used when the
     // display object has none.
     static EditStyle of(const LayoutObject& column, const QString& tableValues = QString());

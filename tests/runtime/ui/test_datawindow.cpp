@@ -1,4 +1,5 @@
 #include "runtime/core/error.h"
+#include "runtime/dw/buffers.h"
 #include "runtime/dw/layoutregistry.h"
 #include "runtime/sql/create_database.h"
 #include "runtime/sql/transaction.h"
@@ -548,6 +549,132 @@ private Q_SLOTS:
         QCOMPARE(g.dw->getItemString(2, "code"), QString("B2"));
         QCOMPARE(g.dw->insertRow(0), 4);
         QVERIFY(!g.dw->cellRect(4, "name").isEmpty());
+    }
+
+    // The editor of the current cell after the rows change around it: on
+    // the row now current, with that row's value (or the pending text when
+    // its row stayed), its protection, its place and the focus; typing goes
+    // to that row. Row 3 (C3) protects its name.
+    void editorFollowsRowChanges_data()
+    {
+        QTest::addColumn<QString>("op");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("pending");
+        QTest::addColumn<bool>("readOnly");
+        QTest::newRow("insert above") << "insert 1" << 3 << "螺母" << false << false;
+        QTest::newRow("insert at the current row") << "insert 2" << 3 << "螺母" << false << false;
+        QTest::newRow("insert below") << "insert 3" << 2 << "改" << true << false;
+        QTest::newRow("append") << "insert 0" << 2 << "改" << true << false;
+        QTest::newRow("delete above") << "delete 1" << 1 << "螺母" << false << false;
+        QTest::newRow("delete the current row") << "delete 2" << 2 << "垫片" << false << true;
+        QTest::newRow("delete below") << "delete 3" << 2 << "改" << true << false;
+        QTest::newRow("discard above") << "discard 1" << 2 << "垫片" << false << true;
+        QTest::newRow("discard the current row") << "discard 2" << 2 << "垫片" << false << true;
+        QTest::newRow("discard below") << "discard 3" << 2 << "螺母" << false << false;
+        QTest::newRow("discard the last row") << "discard 3 2" << 1 << "螺丝" << false << false;
+    }
+
+    void editorFollowsRowChanges()
+    {
+        QFETCH(QString, op);
+        QFETCH(int, row);
+        QFETCH(QString, text);
+        QFETCH(bool, pending);
+        QFETCH(bool, readOnly);
+        Grid g;
+        QVERIFY(g.active);
+        QCOMPARE(g.dw->modify("name.protect=\"0~tif(code = 'C3', 1, 0)\""), QString());
+        g.clickCell(2, "name");
+        g.type("改");
+        const QStringList words = op.split(u' ');
+        for (const QString& n : words.mid(1)) {
+            if (words.first() == "insert")
+                QVERIFY(g.dw->insertRow(n.toInt()) > 0);
+            else if (words.first() == "delete")
+                QCOMPARE(g.dw->deleteRow(n.toInt()), 1);
+            else
+                QCOMPARE(g.dw->dataStore().rowsDiscard(n.toInt(), n.toInt(), rt::Buffer::Primary), 1);
+        }
+        QCOMPARE(g.dw->getRow(), row);
+        QVERIFY(g.dw->cellEditor());
+        QCOMPARE(g.dw->getText(), text);
+        QCOMPARE(g.dw->hasPendingEdit(), pending);
+        QCOMPARE(qobject_cast<QLineEdit*>(g.input())->isReadOnly(), readOnly);
+        QVERIFY(g.dw->cellEditor()->isVisible());
+        QCOMPARE(g.dw->cellEditor()->geometry(), g.dw->cellRect(row, "name"));
+        QVERIFY(g.input()->hasFocus());
+        if (readOnly)
+            return;
+        g.type("新");
+        QTest::keyClick(g.input(), Qt::Key_Tab);
+        QCOMPARE(g.dw->getItemString(row, "name"), QString("新"));
+    }
+
+    void resetAndEmptyGridLeaveNoEditor()
+    {
+        Grid g;
+        QVERIFY(g.active);
+        g.clickCell(2, "name");
+        g.dw->reset();
+        QCOMPARE(g.dw->rowCount(), 0);
+        QVERIFY(!g.dw->cellEditor());
+        QCOMPARE(g.dw->verticalScrollBar()->maximum(), 0);
+        // The first row inserted into the empty grid is not current until set.
+        QCOMPARE(g.dw->insertRow(0), 1);
+        QCOMPARE(g.dw->setRow(1), 1);
+        QVERIFY(g.dw->cellEditor());
+        QCOMPARE(g.dw->cellEditor()->geometry(), g.dw->cellRect(1, "name"));
+        QCOMPARE(g.dw->dataStore().rowsDiscard(1, 1, rt::Buffer::Primary), 1);
+        QCOMPARE(g.dw->getRow(), 0);
+        QVERIFY(!g.dw->cellEditor() || !g.dw->cellEditor()->isVisibleTo(g.dw));
+    }
+
+    // Many rows inserted and discarded above the current one, on a shown and
+    // on a hidden grid: once shown and the events run, the scroll range
+    // covers the rows and the editor stands on its cell.
+    void longRunsOfRowChangesEndPlaced_data()
+    {
+        QTest::addColumn<bool>("hidden");
+        QTest::newRow("shown") << false;
+        QTest::newRow("hidden") << true;
+    }
+
+    void longRunsOfRowChangesEndPlaced()
+    {
+        QFETCH(bool, hidden);
+        Grid g;
+        QVERIFY(g.active);
+        g.clickCell(2, "name");
+        if (hidden)
+            g.dw->hide();
+        for (int i = 0; i < 40; ++i)
+            g.dw->insertRow(1);
+        for (int i = 0; i < 10; ++i)
+            g.dw->dataStore().rowsDiscard(1, 1, rt::Buffer::Primary);
+        QCOMPARE(g.dw->rowCount(), 33);
+        if (hidden) {
+            QCoreApplication::processEvents();
+            QVERIFY(!g.dw->cellEditor()->isVisibleTo(g.dw));
+            g.dw->show();
+        }
+        QCoreApplication::processEvents();
+        QVERIFY(g.dw->verticalScrollBar()->maximum() > 0);
+        // Inserts above move the current row with its row, discards keep
+        // its number: it ends on the last row.
+        const int row = g.dw->getRow();
+        QCOMPARE(row, 33);
+        QCOMPARE(g.dw->getText(), QString("垫片"));
+        QVERIFY(!g.dw->cellEditor()->isVisibleTo(g.dw)); // below the rows in view
+        QCOMPARE(g.dw->scrollToRow(row), 1);
+        QCOMPARE(g.dw->cellEditor()->geometry(), g.dw->cellRect(row, "name"));
+        QVERIFY(g.dw->cellEditor()->isVisibleTo(g.dw));
+        // Scrolled out of view, the editor goes; back in view, it returns.
+        QCOMPARE(g.dw->scrollToRow(1), 1);
+        QVERIFY(!g.dw->cellEditor()->isVisibleTo(g.dw));
+        QCOMPARE(g.dw->scrollToRow(row), 1);
+        QCOMPARE(g.dw->cellEditor()->geometry(), g.dw->cellRect(row, "name"));
+        QVERIFY(g.dw->cellEditor()->isVisibleTo(g.dw));
     }
 
     void freeFormPictureAndClickedText()
