@@ -130,30 +130,33 @@ void RecalcSet::addLines(DocKind kind, const rt::DataStore& lines)
 bool RecalcSet::run()
 {
     m_failure.clear();
-    rt::UnitOfWork unit(rt::sqlca());
-    for (const StockKey& k : m_stock) {
-        if (!f_store(k.ck, k.pid, k.ph)) {
-            m_failure = QStringLiteral("f_store(%1, %2, %3)").arg(text(k.ck), text(k.pid), k.ph);
-            return false;
+    // Every attempt rebuilds every key from the lines as they stand, so a
+    // unit lost to another client's long hold of the lock runs again whole.
+    const bool done = rt::UnitOfWork::run(rt::sqlca(), [this] {
+        m_failure.clear();
+        for (const StockKey& k : m_stock) {
+            if (!f_store(k.ck, k.pid, k.ph)) {
+                m_failure = QStringLiteral("f_store(%1, %2, %3)").arg(text(k.ck), text(k.pid), k.ph);
+                return false;
+            }
         }
-    }
-    for (const Value& c : m_customers) {
-        if (!f_custacc(c)) {
-            m_failure = QStringLiteral("f_custacc(%1)").arg(text(c));
-            return false;
+        for (const Value& c : m_customers) {
+            if (!f_custacc(c)) {
+                m_failure = QStringLiteral("f_custacc(%1)").arg(text(c));
+                return false;
+            }
         }
-    }
-    for (const Value& s : m_suppliers) {
-        if (!f_suppacc(s)) {
-            m_failure = QStringLiteral("f_suppacc(%1)").arg(text(s));
-            return false;
+        for (const Value& s : m_suppliers) {
+            if (!f_suppacc(s)) {
+                m_failure = QStringLiteral("f_suppacc(%1)").arg(text(s));
+                return false;
+            }
         }
-    }
-    if (!unit.commit()) {
+        return true;
+    });
+    if (!done && m_failure.isEmpty())
         m_failure = rt::sqlca().sqlErrText();
-        return false;
-    }
-    return true;
+    return done;
 }
 
 } // namespace bizcore

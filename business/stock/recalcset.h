@@ -61,7 +61,8 @@ public:
     // f_store for every key, then f_custacc and f_suppacc for every partner,
     // in one unit of work on sqlca (the caller's, when one is open). Stops
     // at the first failure, which fails the unit: false, and failure() says
-    // which call failed.
+    // which call failed. In a unit of its own, one lost because another
+    // client held the lock past the wait is run again (UnitOfWork::run).
     bool run();
     QString failure() const { return m_failure; }
 

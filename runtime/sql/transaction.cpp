@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QHash>
+#include <QThread>
 
 namespace rt {
 
@@ -112,6 +113,7 @@ struct Transaction::Private {
     int unitDepth = 0;
     bool unitFailed = false;
     QString unitFailure;
+    int unitFailureCode = 0;
 
     bool connected() const { return engine && engine->isOpen(); }
 
@@ -144,6 +146,7 @@ struct Transaction::Private {
         if (unitDepth > 0 && !unitFailed) {
             unitFailed = true;
             unitFailure = e.text;
+            unitFailureCode = e.dbCode;
         }
         return -1;
     }
@@ -582,6 +585,7 @@ UnitOfWork::UnitOfWork(Transaction& t) : m_t(t)
         return;
     p.unitFailed = false;
     p.unitFailure.clear();
+    p.unitFailureCode = 0;
     if (!p.connected()) {
         p.failNotConnected();
         return;
@@ -611,6 +615,7 @@ UnitOfWork::~UnitOfWork()
     if (--p.unitDepth == 0) {
         p.unitFailed = false;
         p.unitFailure.clear();
+        p.unitFailureCode = 0;
     }
 }
 
@@ -623,9 +628,11 @@ bool UnitOfWork::commit()
     if (p.unitFailed) {
         if (p.connected() && p.engine->inTransaction())
             p.engine->rollback();
+        // The engine's code of the failure that lost the unit, so that its
+        // owner can tell a busy database from a refused change.
         const QString why = p.unitFailure;
         p.code = -1;
-        p.dbCode = 0;
+        p.dbCode = p.unitFailureCode;
         p.errText = why;
         p.nRows = 0;
         return false;
@@ -643,6 +650,7 @@ bool UnitOfWork::commit()
         p.engine->rollback();
         p.unitFailed = true;
         p.unitFailure = e.text;
+        p.unitFailureCode = e.dbCode;
         p.code = -1;
         p.dbCode = e.dbCode;
         p.errText = e.text;
@@ -654,6 +662,28 @@ bool UnitOfWork::commit()
 }
 
 bool UnitOfWork::failed() const { return m_t.d->unitFailed; }
+
+bool UnitOfWork::run(Transaction& t, const std::function<bool()>& work, int attempts)
+{
+    const Transaction::Private& p = *t.d;
+    // Work pending before the unit would be lost with a rolled back attempt.
+    const bool owner = p.unitDepth == 0 && !(p.connected() && p.engine->inTransaction());
+    for (int attempt = 1;; ++attempt) {
+        int code = 0;
+        {
+            UnitOfWork unit(t);
+            const bool done = !unit.failed() && work();
+            if (done && unit.commit())
+                return true;
+            code = p.unitFailed ? p.unitFailureCode : 0;
+            if (!owner || attempt >= attempts || !isBusyCode(code))
+                return false;
+        }
+        // The other client holds the lock for a while yet: give it way
+        // before asking again, and a little more each time.
+        QThread::msleep(50 * attempt);
+    }
+}
 
 // ---------------------------------------------------------------- sqlca
 

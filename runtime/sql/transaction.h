@@ -7,6 +7,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 namespace rt {
@@ -155,6 +156,10 @@ private:
     std::unique_ptr<Private> d;
 };
 
+// Whether an engine code says another client held the lock too long (or a
+// deadlock or serialization conflict): the work may succeed when run again.
+inline bool isBusyCode(int dbCode) { return (dbCode & 0xff) == 5; }
+
 // The process's global transaction (the scripts' sqlca). It disconnects when
 // the application object ends.
 Transaction& sqlca();
@@ -177,6 +182,15 @@ public:
     // committed; false when it was rolled back. Sets the transaction's status.
     bool commit();
     bool failed() const;
+
+    // work in a unit of its own, committed when work returns true. A unit
+    // lost because another client held the lock past the wait (engine code
+    // 5: busy, lock time-out, deadlock) is rolled back and run again, up to
+    // attempts times in all; work must therefore be whole, with nothing
+    // kept from an attempt before. Only the owner of the outermost unit may
+    // retry: inside a caller's unit, or with work left pending before it,
+    // work runs once and a failure fails the caller's unit as any other.
+    static bool run(Transaction& t, const std::function<bool()>& work, int attempts = 3);
 
 private:
     Transaction& m_t;

@@ -43,21 +43,32 @@ const QString kStockKeys = "SELECT Ck, PID, Ph FROM T_Store ORDER BY Ck, PID, Ph
 constexpr int kWorkerRounds = 1000;
 
 // Two processes run this at once on one database: stock recalculations and
-// journal rows, half inside units of work and half alone.
+// journal rows, half in the caller's unit of work and half in the
+// recalculation's own. Each waits its turn for the write lock as a client
+// does: a unit lost because the other held it too long runs again.
 int worker(const QString& db, const QString& store)
 {
     if (rt::sqlca().connect(db) != 0)
         return 10;
     int failures = 0;
+    // The parent shows this process's stderr: say what failed and why.
+    auto check = [&](bool ok, int round, const char* what) {
+        if (!ok) {
+            ++failures;
+            qWarning().noquote() << "worker" << store << "round" << round << what
+                                 << "failed:" << rt::sqlca().sqlDBCode() << rt::sqlca().sqlErrText();
+        }
+    };
     for (int i = 0; i < kWorkerRounds; ++i) {
         const Value product = QStringLiteral("P%1").arg(i % 4 + 1);
+        RecalcSet set;
+        set.addStock(store, product, "");
+        auto journal = [i] { return f_upload("t_bill", "insert", i) == 1; };
         if (i % 2 == 0) {
-            rt::UnitOfWork unit;
-            const bool ok = f_store(store, product, "") && f_upload("t_bill", "insert", i) == 1;
-            failures += !(unit.commit() && ok);
+            check(rt::UnitOfWork::run(rt::sqlca(), [&] { return set.run() && journal(); }), i, "unit");
         } else {
-            failures += !f_store(store, product, "");
-            failures += f_upload("t_bill", "insert", i) != 1;
+            check(set.run(), i, "recalculation");
+            check(rt::UnitOfWork::run(rt::sqlca(), journal), i, "journal");
         }
     }
     rt::sqlca().disconnect();

@@ -294,6 +294,72 @@ private Q_SLOTS:
         QVERIFY(third.commit());
     }
 
+    // A unit lost because another client held the lock too long runs again
+    // when its owner started it; a caller's unit, or a refused change, fails.
+    void unitRunsAgainAfterBusy_data()
+    {
+        QTest::addColumn<bool>("callerUnit");
+        QTest::addColumn<bool>("busy");
+        QTest::addColumn<bool>("committed");
+        QTest::addColumn<int>("calls");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("busy in its own unit") << false << true << true << 2 << "retried";
+        QTest::newRow("busy in the caller's unit") << true << true << false << 1 << "螺丝";
+        QTest::newRow("refused change") << false << false << false << 1 << "螺丝";
+    }
+
+    void unitRunsAgainAfterBusy()
+    {
+        QFETCH(bool, callerUnit);
+        QFETCH(bool, busy);
+        QFETCH(bool, committed);
+        QFETCH(int, calls);
+        QFETCH(QString, name);
+        const bool server = tarvo::test::onServer();
+        // Waits short enough for a test; the other connection holds what
+        // this one needs: a row lock on the server, a reader that keeps a
+        // file database from committing.
+        QCOMPARE(m_t.executeScript(server ? "SET lock_timeout = '100ms'" : "PRAGMA busy_timeout = 100"), 0);
+        Transaction other;
+        QCOMPARE(other.connect(tarvo::test::databaseParm(m_db)), 0);
+        rt::Cursor reader;
+        if (busy) {
+            if (server) {
+                QCOMPARE(other.executeScript("BEGIN; UPDATE T_Thing SET Amount = 2 WHERE IID = 1"), 0);
+            } else {
+                reader = other.query("SELECT IID FROM T_Thing");
+                QVERIFY(reader.next());
+            }
+        }
+        auto release = [&] {
+            reader.close();
+            other.rollback();
+        };
+        int called = 0;
+        auto work = [&] {
+            if (++called > 1)
+                release();
+            if (!busy)
+                return m_t.execute("INSERT INTO T_Thing (IID, Code) VALUES (1, 'X')") == 0;
+            return m_t.execute("UPDATE T_Thing SET Name = 'retried' WHERE IID = 1") == 0;
+        };
+        bool done = false;
+        if (callerUnit) {
+            UnitOfWork outer(m_t);
+            // The file database notices only at the outer commit.
+            done = UnitOfWork::run(m_t, work);
+            done = outer.commit() && done;
+        } else {
+            done = UnitOfWork::run(m_t, work);
+        }
+        QCOMPARE(done, committed);
+        QCOMPARE(called, calls);
+        if (!committed)
+            QCOMPARE(rt::isBusyCode(m_t.sqlDBCode()), busy);
+        release();
+        QCOMPARE(shown(scalar("SELECT Name FROM T_Thing WHERE IID = 1")), name);
+    }
+
     // The server ends the connection in the middle of a unit: the unit fails
     // whole and the next statement reports the loss at once.
     void connectionLostInAUnit()
