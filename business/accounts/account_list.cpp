@@ -4,7 +4,6 @@
 #include "runtime/sql/transaction.h"
 #include "runtime/ui/controls.h"
 #include "runtime/ui/datawindow.h"
-#include "runtime/ui/menu.h"
 
 namespace bizcore {
 
@@ -77,17 +76,6 @@ void AccountList::translateCaptions()
 {
     st_1->setText(f_lang(st_1->text()));
     st_gys->setText(f_lang(st_gys->text()));
-}
-
-void AccountList::translateMenu(const QStringList& captions)
-{
-    if (!menu)
-        return;
-    for (const QString& caption : captions) {
-        const QString item = QStringLiteral("m_") + caption;
-        menu->setItemText(item, f_lang(caption));
-        menu->setToolbarItemText(item, f_lang(caption));
-    }
 }
 
 AccountLedger::Query AccountList::query() const

@@ -50,8 +50,6 @@ public:
 
 protected:
     void translateCaptions() override;
-    // Translates the captions and toolbar texts of these menu items.
-    void translateMenu(const QStringList& captions);
 
 private:
     Controls m_controls;

@@ -41,14 +41,6 @@ w_bill_in_wlz::w_bill_in_wlz()
     dw_supp = dw_partner;
 }
 
-QStringList w_bill_in_wlz::translatedItems()
-{
-    return {QStringLiteral("刷新"), QStringLiteral("查看"), QStringLiteral("付款"), QStringLiteral("首条"),
-            QStringLiteral("上条"), QStringLiteral("下条"), QStringLiteral("末条"), QStringLiteral("退出")};
-}
-
-void w_bill_in_wlz::setUpMenu() { translateMenu(translatedItems()); }
-
 void w_bill_in_wlz::open()
 {
     AccountList::open();

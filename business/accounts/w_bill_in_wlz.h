@@ -19,9 +19,4 @@ public:
 
     rt::SingleLineEdit* sle_supp = nullptr;
     rt::DataWindow* dw_supp = nullptr;
-
-    static QStringList translatedItems();
-
-protected:
-    void setUpMenu() override;
 };

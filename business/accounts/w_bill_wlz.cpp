@@ -49,15 +49,6 @@ w_bill_wlz::w_bill_wlz()
     dw_sj->hide();
 }
 
-QStringList w_bill_wlz::translatedItems()
-{
-    return {QStringLiteral("刷新"), QStringLiteral("查看"), QStringLiteral("收款"),
-            QStringLiteral("打印"), QStringLiteral("首条"), QStringLiteral("上条"),
-            QStringLiteral("下条"), QStringLiteral("末条"), QStringLiteral("退出")};
-}
-
-void w_bill_wlz::setUpMenu() { translateMenu(translatedItems()); }
-
 void w_bill_wlz::ue_view()
 {
     bizcore::accounts::viewRow(*dw_bill, QStringLiteral("销售"), QStringLiteral("w_bill_edit"));

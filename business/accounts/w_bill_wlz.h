@@ -20,10 +20,4 @@ public:
 
     rt::SingleLineEdit *sle_cust = nullptr, *sle_custid = nullptr;
     rt::DataWindow *dw_cust = nullptr, *dw_sj = nullptr;
-
-    // The items of m_bill_wlz the window translates (设计 keeps its caption).
-    static QStringList translatedItems();
-
-protected:
-    void setUpMenu() override;
 };

@@ -5,7 +5,6 @@
 #include "business/accounts/w_bill_in_wlz.h"
 #include "business/accounts/w_bill_pay.h"
 #include "business/accounts/w_bill_wlz.h"
-#include "business/menus/item_table_menu.h"
 #include "client/f_lang.h"
 #include "client/startup.h"
 #include "runtime/app/classregistry.h"
@@ -68,29 +67,6 @@ QStringList shown(rt::DataWindow* dw)
                 + u' ' + (q.isNull() ? QString() : q.toDecimal().toShortString());
     }
     return out;
-}
-
-// Until the account menus are built, a stand-in of the same items under the
-// menu's name lets the windows' own part be checked: which captions they
-// translate.
-void standInMenu(const QString& name, const QStringList& captions)
-{
-    if (rt::ClassRegistry::global().findClass(name))
-        return;
-    rt::ClassEntry e;
-    e.name = name;
-    e.library = QStringLiteral("tests");
-    e.kind = rt::ClassKind::Menu;
-    e.factory = [name, captions] {
-        static QList<QByteArray> keep; // the entries hold char pointers
-        QList<bizcore::ItemTableMenu::Entry> entries;
-        for (const QString& c : captions) {
-            keep << c.toUtf8();
-            entries.append({keep.last().constData(), "preview!", "ue_Refresh"});
-        }
-        return static_cast<QObject*>(new bizcore::ItemTableMenu(name, entries));
-    };
-    rt::ClassRegistry::global().addClass(e);
 }
 
 } // namespace
@@ -243,7 +219,7 @@ private Q_SLOTS:
         }
     }
 
-    // The toolbar buttons of both windows, when their menus are there.
+    // The toolbar buttons of both windows as their menus leave them at open.
     void menus_data()
     {
         QTest::addColumn<QString>("window");
@@ -259,7 +235,7 @@ private Q_SLOTS:
         QFETCH(QStringList, captions);
         const QString menuName =
             window == QLatin1String("w_bill_wlz") ? QStringLiteral("m_bill_wlz") : QStringLiteral("m_bill_in_wlz");
-        standInMenu(menuName, captions);
+        QVERIFY(rt::ClassRegistry::global().findClass(menuName));
         acctest::Fixture fx;
         QVERIFY(fx.ok);
         gv_lang = QStringLiteral("3"); // English captions
