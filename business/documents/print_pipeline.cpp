@@ -211,10 +211,13 @@ PrintOutcome PrintPipeline::run(const PrintRequest& rq, rt::DataStore& grid)
         out.fillers = fillLines(grid, rq.filler, rows, isShowSort, rq.sortColumn, rq.lineKey);
 
         // The job's own printer; the application's printer stays as it is.
-        if (!rq.printer.isEmpty())
+        // Cancel in the set-up ends the job before anything is printed.
+        if (!rq.printer.isEmpty()) {
             setProperty(grid, QStringLiteral("rizazarori.print.printername"), rt::Value(rq.printer));
-        else if (rq.interactive)
-            rt::printSetup();
+        } else if (rq.interactive && rt::printSetup() == 0) {
+            out.result = PrintResult::Cancelled;
+            return out;
+        }
         setMargins(grid, rq.marginTop);
         if (rq.traditional)
             setBig(grid);

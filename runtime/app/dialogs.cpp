@@ -19,7 +19,7 @@ public:
     }
     int fileOpen(const FileDialogRequest&, QString&, QString&) override { return 0; }
     int fileSave(const FileDialogRequest&, QString&, QString&) override { return 0; }
-    int printerSetup() override { return 0; }
+    int printerSetup() override { return -1; }
 };
 
 FallbackDialogs& fallback()

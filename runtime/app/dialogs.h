@@ -41,8 +41,8 @@ public:
     // the name alone; 0 when cancelled (path and fileName unchanged).
     virtual int fileOpen(const FileDialogRequest& request, QString& path, QString& fileName) = 0;
     virtual int fileSave(const FileDialogRequest& request, QString& path, QString& fileName) = 0;
-    // The printer set-up dialog for the current printer: 1 OK, 0 cancelled
-    // (callers ignore it). Printing plumbing provides the real one later.
+    // The printer set-up dialog for the current printer: 1 OK, 0 cancelled, -1 no dialog to show
+    // (the set-up stands, so a caller that stops on Cancel goes on). Printing plumbing provides it.
     virtual int printerSetup() = 0;
 };
 

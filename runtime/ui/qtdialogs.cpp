@@ -133,7 +133,7 @@ int QtDialogService::fileSave(const FileDialogRequest& r, QString& path, QString
 int QtDialogService::printerSetup()
 {
     const auto& h = printerSetupHandler();
-    return h ? h() : 0;
+    return h ? h() : -1;
 }
 
 void QtDialogService::setPrinterSetupHandler(std::function<int()> handler)

@@ -51,7 +51,7 @@ public:
     }
     int fileOpen(const FileDialogRequest&, QString&, QString&) override { return 0; }
     int fileSave(const FileDialogRequest&, QString&, QString&) override { return 0; }
-    int printerSetup() override { return 0; }
+    int printerSetup() override { return -1; }
 
 private:
     QStringList& m_boxes;

@@ -14,6 +14,7 @@ void ScriptedDialogs::clear()
     m_openPaths.clear();
     m_savePaths.clear();
     m_fileDialogs.clear();
+    m_printerSetupAnswers.clear();
     m_printerSetups = 0;
 }
 
@@ -61,7 +62,7 @@ int ScriptedDialogs::fileSave(const rt::FileDialogRequest& request, QString& pat
 int ScriptedDialogs::printerSetup()
 {
     ++m_printerSetups;
-    return 1;
+    return m_printerSetupAnswers.isEmpty() ? 1 : m_printerSetupAnswers.takeFirst();
 }
 
 } // namespace tarvo::test

@@ -24,7 +24,8 @@ struct ShownFileDialog {
 // back the previous one): message boxes take the answers queued in
 // messages() and are logged with title and text; file dialogs take the
 // queued paths (an empty queue, or an empty path, cancels); the printer
-// set-up dialog is counted and answers 1.
+// set-up dialog is counted and takes the queued answers (1 OK, 0 Cancel),
+// 1 once the queue is empty.
 class ScriptedDialogs : public rt::DialogService {
 public:
     ScriptedDialogs();
@@ -38,6 +39,7 @@ public:
     void answerFileOpen(const QString& path) { m_openPaths.append(path); }
     void answerFileSave(const QString& path) { m_savePaths.append(path); }
     const QList<ShownFileDialog>& fileDialogs() const { return m_fileDialogs; }
+    void answerPrinterSetup(int answer) { m_printerSetupAnswers.append(answer); }
     int printerSetups() const { return m_printerSetups; }
     void clear();
 
@@ -55,6 +57,7 @@ private:
     QStringList m_openPaths;
     QStringList m_savePaths;
     QList<ShownFileDialog> m_fileDialogs;
+    QList<int> m_printerSetupAnswers;
     int m_printerSetups = 0;
 };
 

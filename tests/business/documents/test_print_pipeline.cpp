@@ -207,6 +207,8 @@ private Q_SLOTS:
                                           << "";
         QTest::newRow("preview closed") << "preview" << int(PrintResult::PreviewedOnly) << "0"
                                         << "";
+        QTest::newRow("set-up cancelled") << "setup" << int(PrintResult::Cancelled) << "0"
+                                          << "";
         QTest::newRow("missing template") << "missing" << int(PrintResult::Failed) << "0"
                                           << "没有找到打印模板998";
         QTest::newRow("broken template") << "broken" << int(PrintResult::Failed) << "0"
@@ -233,6 +235,12 @@ private Q_SLOTS:
         } else if (kind == u"preview") {
             QVERIFY(deliverytest::setOption(QStringLiteral("42"), QStringLiteral("是")));
             tarvo::test::closeNextModal(&opened);
+        } else if (kind == u"setup") {
+            // No printer of its own, so the set-up is asked; the text
+            // message after printing is on.
+            QVERIFY(fx.folder->writeFile(QStringLiteral("System.ini"), "[Print]\r\n"));
+            QVERIFY(deliverytest::setOption(QStringLiteral("32"), QStringLiteral("是")));
+            fx.dialogs->answerPrinterSetup(0);
         } else if (kind == u"missing") {
             choice.styleId = 998;
         } else if (kind == u"broken") {
@@ -256,8 +264,12 @@ private Q_SLOTS:
         QCOMPARE(o.marked, mark == u"1");
         if (kind == u"preview")
             QCOMPARE(opened, QStringList{QStringLiteral("w_printview")});
-        if (kind == u"cancel")
+        if (kind == u"cancel" || kind == u"setup")
             QCOMPARE(gv_styleid, 77);
+        if (kind == u"setup") {
+            QCOMPARE(fx.dialogs->printerSetups(), 1);
+            QVERIFY(!QFile::exists(pdfPath(kind))); // nothing printed
+        }
         QVERIFY2(o.message.contains(message), qPrintable(o.message));
         if (!message.isEmpty()) {
             QCOMPARE(fx.dialogs->messages().texts().size(), 1);

@@ -97,7 +97,7 @@ private Q_SLOTS:
     void printerSetupIsAHook()
     {
         rt::QtDialogService service;
-        QCOMPARE(service.printerSetup(), 0);
+        QCOMPARE(service.printerSetup(), -1); // no dialog: not a Cancel
         int calls = 0;
         rt::QtDialogService::setPrinterSetupHandler([&] { return ++calls; });
         QCOMPARE(service.printerSetup(), 1);
