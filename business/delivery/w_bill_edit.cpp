@@ -248,11 +248,6 @@ void w_bill_edit::buildMoney()
 
 void w_bill_edit::open()
 {
-    for (const char* item : {"新增", "删除", "保存", "减行", "退出"}) {
-        const QString text = f_lang(QString::fromUtf8(item));
-        menu->setItemText(QStringLiteral("m_") + QString::fromUtf8(item), text);
-        menu->setToolbarItemText(QStringLiteral("m_") + QString::fromUtf8(item), text);
-    }
     setTitle(f_lang(title()));
     ii_iseditno = 0;
     fu_setdw();
