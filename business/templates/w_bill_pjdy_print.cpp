@@ -77,7 +77,7 @@ void w_bill_pjdy::ue_print()
     copy.modify(QStringLiteral("p_back.visible=0"));
 
     // Cancel in the printer set-up cancels the print.
-    if (rt::printSetup() != 1)
+    if (rt::printSetup() == 0)
         return;
     gv_styleid = ii_styleid;
     f_printview(rt::Value(QStringLiteral("P")), copy);

@@ -264,6 +264,7 @@ private Q_SLOTS:
         {
             rt::PrintFileScope toFile(pdf);
             answerPreview(true);
+            fx.dialogs->answerPrinterSetup(-1); // no set-up dialog to show: the set-up stands
             w->ue_print();
         }
         QCOMPARE(
