@@ -2,8 +2,6 @@
 // amount, the chosen one's receipt printed again and marked only when it
 // printed.
 
-#include "business/till/till_line.h"
-#include "business/till/till_sale.h"
 #include "business/till/till_settings.h"
 #include "business/till/w_pos_re_print.h"
 #include "runtime/core/textfile.h"
@@ -11,6 +9,7 @@
 #include "runtime/ui/controls.h"
 #include "runtime/ui/datawindow.h"
 #include "runtime/ui/dwpreview.h"
+#include "tests/business/till/till_fixture.h"
 #include "tests/business/till/tilldlg_fixture.h"
 #include "tests/support/modal_closer.h"
 #include "tests/support/pdf_text.h"
@@ -18,8 +17,6 @@
 #include <QTemporaryDir>
 
 using mdtest::runModal;
-using rt::Decimal;
-namespace till = bizcore::till;
 
 namespace {
 
@@ -37,34 +34,13 @@ QString documents()
     return s;
 }
 
-// A walk-in sale stored by the till's save, its lines named after tag; its number.
+// A walk-in sale whose lines are named after tag; its number.
 QString sale(const QString& tag, int lines)
 {
-    rt::DataStore g;
-    g.setDataObject(QStringLiteral("dw_pos_det"));
-    for (int i = 1; i <= lines; ++i) {
-        const int r = g.insertRow(0);
-        g.setItem(r, "productid", QStringLiteral("P%1").arg(i));
-        g.setItem(r, "productname", QStringLiteral("%1商品%2").arg(tag).arg(i));
-        g.setItem(r, "amount", Decimal(1));
-        g.setItem(r, "price", Decimal(i));
-        g.setItem(r, "storeprice", Decimal(i));
-        bizcore::TillLine::applyRow(g, r);
-    }
-    const QString total = g.getItem(1, "s_zhje").toDecimal().toString();
-    till::PaymentFields f;
-    f.zje = total;
-    f.tax = QStringLiteral("0");
-    f.taxRate = QStringLiteral("0");
-    f.zl = QStringLiteral("0.00");
-    f.xj = total;
-    const till::Payment p = till::checkPayment(f, Decimal(0), lines, QDate(2026, 5, 6));
-    till::Sale s;
-    s.ck = QStringLiteral("总仓");
-    s.yyy = QStringLiteral("张三");
-    s.zje = *Decimal::parse(total);
-    const till::SaveResult r = till::saveSale(s, g, p, QDateTime(QDate(2026, 5, 6), QTime(9, 0)));
-    return r.ok ? r.billNo : QString();
+    QStringList names;
+    for (int i = 1; i <= lines; ++i)
+        names << QStringLiteral("%1商品%2").arg(tag).arg(i);
+    return tilltest::storedSale(names);
 }
 
 QString isPrint(const QString& billNo)
