@@ -4,6 +4,7 @@
 #include "business/till/w_pos_hyjf.h"
 #include "business/till/w_pos_paylist.h"
 #include "business/till/w_pos_qd.h"
+#include "business/till/w_pos_re_print.h"
 #include "business/till/w_pos_rpt.h"
 #include "business/till/w_pos_sk.h"
 #include "business/till/w_pos_sl.h"
@@ -32,6 +33,7 @@ void registerTillDialogs(rt::Registrar& r)
     r.window<w_pos_hycz_list>(QStringLiteral("w_pos_hycz_list"));
     r.window<w_pos_paylist>(QStringLiteral("w_pos_paylist"));
     r.window<w_pos_rpt>(QStringLiteral("w_pos_rpt"));
+    r.window<w_pos_re_print>(QStringLiteral("w_pos_re_print"));
 }
 
 } // namespace bizcore

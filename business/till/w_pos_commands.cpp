@@ -63,10 +63,11 @@ bool isGift(const rt::DataWindow* dw, int row)
 
 void w_pos::showMessage(const QString& t) { rt::messageBox(gs_msgtitle, t, rt::Icon::Information, rt::Buttons::Ok); }
 
-QString w_pos::ask(const QString& className, const Value& parm, bool* cancelled)
+namespace {
+
+// What a dialog just closed handed back: its text, "" when it was cancelled.
+QString dialogAnswer(bool* cancelled)
 {
-    rt::message().clear();
-    brix::openByNameOrSay(className, parm, this);
     const QString answer = rt::message().stringParm.isNull() ? QString() : rt::message().stringParm.toString();
     bool c = answer.isEmpty();
     if (const st_parm* p = rt::message().object<st_parm>())
@@ -74,6 +75,15 @@ QString w_pos::ask(const QString& className, const Value& parm, bool* cancelled)
     if (cancelled)
         *cancelled = c;
     return c ? QString() : answer;
+}
+
+} // namespace
+
+QString w_pos::ask(const QString& className, const Value& parm, bool* cancelled)
+{
+    rt::message().clear();
+    brix::openByNameOrSay(className, parm, this);
+    return dialogAnswer(cancelled);
 }
 
 // ---------------------------------------------------------------- item entry
@@ -401,8 +411,13 @@ void w_pos::ue_zdzk()
     if (dw_pos->getRow() <= 0 || !discountAllowed())
         return;
     const Decimal before = dec(dw_pos->dataStore().getItem(1, QStringLiteral("s_zqje")));
-    const QString answer =
-        ask(QStringLiteral("w_pos_zdzk"), Value(before.normalized().toString() + QStringLiteral(",1")));
+    // The lines go along, so that the dialog shows what the till will charge.
+    st_parm parm;
+    parm.value01 = before.normalized().toString() + QStringLiteral(",1");
+    parm.dw_value = dw_pos;
+    rt::message().clear();
+    rt::openWithObject(QStringLiteral("w_pos_zdzk"), parm, this);
+    const QString answer = dialogAnswer(nullptr);
     if (answer.isEmpty())
         return;
     const std::optional<QList<Decimal>> p = numbers(answer, 2);
@@ -485,7 +500,8 @@ void w_pos::ue_hysk()
         p[0] = row[0].toString();
         p[1] = row[1].isNull() ? QString() : row[1].toString();
         p[2] = row[2].isNull() ? QString() : row[2].toString();
-        p[3] = rt::format(Value(row[3].isNull() ? Decimal(1) : row[3].toDecimal()), QStringLiteral("#0.0#"));
+        // ZK may be kept in tenths: the till works with a price factor.
+        p[3] = rt::format(Value(bizcore::zk::asFactor(row[3])), QStringLiteral("#0.0#"));
         p[4] = rt::format(Value(dec(row[4])), QStringLiteral("#######0"));
         p[5] = rt::format(Value(dec(row[5])), QStringLiteral("########0.00"));
     }

@@ -30,33 +30,12 @@ class TestTillReceipt : public QObject {
     QTemporaryDir out{QDir::tempPath() + QStringLiteral("/till-receipt-XXXXXX")};
 
     // A walk-in sale of n lines stored by the till's save; its number.
-    QString sale(int n)
+    static QString sale(int n)
     {
-        rt::DataStore g;
-        g.setDataObject(QStringLiteral("dw_pos_det"));
-        for (int i = 1; i <= n; ++i) {
-            const int r = g.insertRow(0);
-            g.setItem(r, "productid", QStringLiteral("P%1").arg(i));
-            g.setItem(r, "productname", QStringLiteral("商品%1号").arg(i));
-            g.setItem(r, "amount", Decimal(1));
-            g.setItem(r, "price", Decimal(i));
-            g.setItem(r, "storeprice", Decimal(i));
-            bizcore::TillLine::applyRow(g, r);
-        }
-        till::PaymentFields f;
-        const QString total = g.getItem(1, "s_zhje").toDecimal().toString();
-        f.zje = total;
-        f.tax = QStringLiteral("0");
-        f.taxRate = QStringLiteral("0");
-        f.zl = QStringLiteral("0.00");
-        f.xj = total;
-        const till::Payment p = till::checkPayment(f, Decimal(0), n, QDate(2026, 5, 6));
-        till::Sale s;
-        s.ck = QStringLiteral("总仓");
-        s.yyy = QStringLiteral("张三");
-        s.zje = *Decimal::parse(total);
-        const till::SaveResult r = till::saveSale(s, g, p, QDateTime(QDate(2026, 5, 6), QTime(9, 0)));
-        return r.ok ? r.billNo : QString();
+        QStringList names;
+        for (int i = 1; i <= n; ++i)
+            names << QStringLiteral("商品%1号").arg(i);
+        return tilltest::storedSale(names);
     }
     void settings(const QByteArray& text)
     {

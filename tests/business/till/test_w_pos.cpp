@@ -33,6 +33,7 @@ struct Script {
     QStringList answers;
     QStringList parms;
     QList<st_parm> records;
+    QList<const rt::DataWindow*> linesHanded; // st_parm.dw_value of an object open
 };
 QHash<QString, Script>& scripts()
 {
@@ -46,7 +47,12 @@ public:
     void open() override
     {
         Script& s = scripts()[m_name];
-        s.parms << rt::message().stringParm.toString();
+        if (const st_parm* p = rt::message().object<st_parm>()) {
+            s.parms << p->value01;
+            s.linesHanded << p->dw_value;
+        } else {
+            s.parms << rt::message().stringParm.toString();
+        }
         if (!s.records.isEmpty()) {
             const st_parm p = s.records.takeFirst();
             QTimer::singleShot(0, this, [this, p] { rt::closeWithObject(this, std::any(p)); });
@@ -518,6 +524,9 @@ private slots:
         scripts()[QStringLiteral("w_pos_zdzk")].answers = QStringList{answer};
         press(Qt::Key_F3);
         QCOMPARE(scripts()[QStringLiteral("w_pos_zdzk")].parms, QStringList{parm});
+        // The till's own lines go along, for the dialog to reprice a copy of.
+        QCOMPARE(scripts()[QStringLiteral("w_pos_zdzk")].linesHanded,
+                 QList<const rt::DataWindow*>{w->dw_pos});
         QCOMPARE(w->st_zje->text(), total);
         QCOMPARE(scripts()[QStringLiteral("w_pwd")].parms.size(), 0); // no password set
     }
@@ -581,6 +590,30 @@ private slots:
             QCOMPARE(got, expected);
             QCOMPARE(g(w->st_exit).y(), 1820); // the label rows stay
         }
+    }
+
+    // The member's discount is read again from the customer record, whichever
+    // scale it is kept in there.
+    void memberDiscountScale_data()
+    {
+        QTest::addColumn<QString>("zk");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("price factor") << "0.9" << "0.9";
+        QTest::newRow("tenths") << "9" << "0.9";
+        QTest::newRow("tenths with a half") << "8.5" << "0.85";
+        QTest::newRow("none") << "NULL" << "1.0";
+    }
+    void memberDiscountScale()
+    {
+        QFETCH(QString, zk);
+        QFETCH(QString, shown);
+        QCOMPARE(rt::sqlca().execute(QStringLiteral("UPDATE T_Customer SET ZK = %1 WHERE CustID = 'V001'").arg(zk)), 0);
+        QCOMPARE(rt::sqlca().commit(), 0);
+        openTill();
+        scripts()[QStringLiteral("w_pos_sk")].answers = QStringList{"V001,会员甲,高级会员," + zk + ",120,50.00"};
+        press(Qt::Key_F5, Qt::ShiftModifier);
+        QCOMPARE(w->st_hykh->text(), QStringLiteral("V001"));
+        QCOMPARE(w->st_hyzk->text(), shown);
     }
 
     // What the cashier sees: the till with a sale and a member, and its

@@ -3,10 +3,13 @@
 // Shared by the till tests: the libraries loaded as the host loads them, a
 // program folder, a database of schema and seed, scripted boxes.
 
+#include "business/till/till_line.h"
+#include "business/till/till_sale.h"
 #include "client/globals.h"
 #include "client/startup.h"
 #include "runtime/app/libraries.h"
 #include "runtime/core/value.h"
+#include "runtime/dw/datastore.h"
 #include "runtime/sql/transaction.h"
 #include "tests/business/stock/stock_fixture.h"
 #include "tests/business/templates/templates_fixture.h"
@@ -56,5 +59,37 @@ public:
     std::unique_ptr<tarvo::test::ProgramFolder> folder;
     std::unique_ptr<tarvo::test::ScriptedDialogs> dialogs;
 };
+
+// A walk-in sale stored by the till's save: one of each named product, the
+// i-th at i yuan. Its number, "" when the save failed.
+inline QString storedSale(const QStringList& names)
+{
+    namespace till = bizcore::till;
+    rt::DataStore g;
+    g.setDataObject(QStringLiteral("dw_pos_det"));
+    for (int i = 1; i <= names.size(); ++i) {
+        const int r = g.insertRow(0);
+        g.setItem(r, "productid", QStringLiteral("P%1").arg(i));
+        g.setItem(r, "productname", names[i - 1]);
+        g.setItem(r, "amount", rt::Decimal(1));
+        g.setItem(r, "price", rt::Decimal(i));
+        g.setItem(r, "storeprice", rt::Decimal(i));
+        bizcore::TillLine::applyRow(g, r);
+    }
+    const QString total = g.getItem(1, "s_zhje").toDecimal().toString();
+    till::PaymentFields f;
+    f.zje = total;
+    f.tax = QStringLiteral("0");
+    f.taxRate = QStringLiteral("0");
+    f.zl = QStringLiteral("0.00");
+    f.xj = total;
+    const till::Payment p = till::checkPayment(f, rt::Decimal(0), int(names.size()), QDate(2026, 5, 6));
+    till::Sale s;
+    s.ck = QStringLiteral("总仓");
+    s.yyy = QStringLiteral("张三");
+    s.zje = *rt::Decimal::parse(total);
+    const till::SaveResult r = till::saveSale(s, g, p, QDateTime(QDate(2026, 5, 6), QTime(9, 0)));
+    return r.ok ? r.billNo : QString();
+}
 
 } // namespace tilltest

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "runtime/ui/window.h"
+
+namespace rt {
+class CommandButton;
+class DataWindow;
+class GroupBox;
+class PictureButton;
+class SingleLineEdit;
+class StaticText;
+} // namespace rt
+
+// The receipt re-print: the 100 documents with the highest numbers, found by
+// shown number or amount, and the chosen one's receipt printed again.
+class w_pos_re_print : public rt::ResponseWindow {
+    Q_OBJECT
+    RT_USER_EVENTS(w_pos_re_print, rt::ResponseWindow)
+public:
+    w_pos_re_print();
+
+    void open() override;
+    void ue_refresh();
+    void pb_find_clicked();
+    void cb_print_clicked();
+    int fu_print(const QString& ls_billno);
+
+    // The filter a typed key makes: "" for none, an amount for a number,
+    // else the shown number without regard to case, as a quoted literal.
+    static QString filterFor(const QString& typed);
+
+    rt::GroupBox* gb_1 = nullptr;
+    rt::StaticText* st_find = nullptr;
+    rt::SingleLineEdit* sle_find = nullptr;
+    rt::PictureButton* pb_find = nullptr;
+    rt::CommandButton *cb_print = nullptr, *cb_close = nullptr;
+    rt::DataWindow *dw_bill = nullptr, *dw_print = nullptr;
+};
