@@ -3,7 +3,7 @@
 #include "business/masterdata/sheet_import.h"
 
 // The product catalogue of a workbook: one product per row from row 2,
-// columns A to W (code, name, category, specification, colour, search code,
+// columns A to W (code, name, category, dimensions, colour, search code,
 // unit, weight, purchase price, five sale prices, maker, units per package,
 // remark and six attributes). Categories are found by their trimmed name;
 // an empty search code becomes the name's pinyin initials.

@@ -2,7 +2,7 @@
 -- import and the label sheets.
 
 INSERT INTO t_sys_lang (IID, cn, ft, en) VALUES
-  (21000, '规格型号', '規格型號', 'Specification'),
+  (21000, '规格型号', '規格型號', 'Dimensions and model'),
   (21001, '会员价', '會員價', 'Member Price'),
   (21002, '供货商', '供貨商', 'Supplier'),
   (21003, '库存下限', '庫存下限', 'Minimum Stock'),
@@ -17,7 +17,7 @@ INSERT INTO t_sys_lang (IID, cn, ft, en) VALUES
   (21012, '商品编码不能为空！', '商品編碼不能為空！', 'The product code must not be empty!'),
   (21013, '商品编码请用数字！', '商品編碼請用數字！', 'Please use digits for the product code!'),
   (21014, '商品名称不能为空！', '商品名稱不能為空！', 'The product name must not be empty!'),
-  (21015, '型号不能为空！', '型號不能為空！', 'The specification must not be empty!'),
+  (21015, '型号不能为空！', '型號不能為空！', 'The dimensions and model must not be empty!'),
   (21016, '单位不能为空！', '單位不能為空！', 'The unit must not be empty!'),
   (21017, '商品类别不能为空！', '商品類別不能為空！', 'The category must not be empty!'),
   (21018, '商品编码已被使用，请选择其他编码！', '商品編碼已被使用，請選擇其他編碼！', 'The product code is in use, please choose another one!'),

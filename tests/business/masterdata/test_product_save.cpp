@@ -162,7 +162,7 @@ private Q_SLOTS:
                                       << ""
                                       << "商品名称不能为空！"
                                       << "productname";
-        QTest::newRow("no specification") << "gg"
+        QTest::newRow("no dimensions") << "gg"
                                           << ""
                                           << "型号不能为空！"
                                           << "gg";
