@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace upd {
+
+// The one rule both programs apply to a package row before a file is
+// fetched, checked or installed. Each function answers "" when the value
+// passes, else the reason in the words the windows show.
+
+// A bare file name: not empty, no "/", "\", ":" or NUL, not "." or "..".
+QString fileNameFault(const QString& name);
+// "" or "\" (the program folder) or "\a\b\" (folders below it): no "..",
+// no drive letter, no "\\server" and no absolute path.
+QString filePathFault(const QString& filePath);
+
+// Where a row's file goes below the program folder. Existing folders are
+// found without regard to case, with their links resolved, and must stay
+// inside the program folder; folders from the first missing one on are
+// listed in missing (outermost first), to be made by the installer. An
+// existing file is found without regard to case too.
+struct Target {
+    QString path;        // absolute path of the file
+    QString fault;       // "" when the row may be installed there
+    QStringList missing; // absolute paths of the folders still to make
+};
+Target resolveTarget(const QString& programFolder, const QString& filePath, const QString& fileName);
+
+// The entry of folder named name, matched exactly, else without regard to
+// case; folder + "/" + name when there is none.
+QString entryPath(const QString& folder, const QString& name);
+
+// fileNameFault and filePathFault, then resolveTarget's own.
+QString rowFault(const QString& programFolder, const QString& filePath, const QString& fileName);
+
+} // namespace upd
