@@ -154,8 +154,12 @@ QString freshProgramFolder(bool withPackage)
     QDir().mkpath(prog + QStringLiteral("/data"));
     if (withPackage) {
         QDir().mkpath(prog + QStringLiteral("/UpGrade"));
-        for (const QString& f : QDir(package().source).entryList(QDir::Files))
-            QFile::copy(package().source + u'/' + f, prog + QStringLiteral("/UpGrade/") + f);
+        for (const QString& f : QDir(package().source).entryList(QDir::Files)) {
+            QFile in(package().source + u'/' + f);
+            QFile out(prog + QStringLiteral("/UpGrade/") + f);
+            if (in.open(QIODevice::ReadOnly) && out.open(QIODevice::WriteOnly))
+                out.write(in.readAll());
+        }
     }
     return prog;
 }
@@ -168,8 +172,11 @@ void BM_BareCopies(benchmark::State& state)
         state.ResumeTiming();
         for (int n = 0; n < kFiles; ++n) {
             const QString name = QStringLiteral("f%1.dat").arg(n);
-            QFile::copy(package().source + u'/' + name,
-                        prog + (n % 2 ? QStringLiteral("/data/") : QStringLiteral("/")) + name);
+            QFile in(package().source + u'/' + name);
+            QFile out(prog + (n % 2 ? QStringLiteral("/data/") : QStringLiteral("/")) + name);
+            if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly)
+                || out.write(in.readAll()) != kFileBytes)
+                state.SkipWithError("copy failed");
         }
     }
     state.SetItemsProcessed(state.iterations() * kFiles);

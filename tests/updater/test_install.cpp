@@ -292,6 +292,8 @@ private Q_SLOTS:
         QCOMPARE(i.run(p.key.publicKey), upd::InstallEnd::Installed);
         QCOMPARE(readBytes(i.path(QStringLiteral("busy.dll"))), QByteArray("busy"));
         QCOMPARE(readBytes(i.path(QStringLiteral("c.dll"))), QByteArray("c"));
+        for (const QString& f : QDir(i.prog.path()).entryList(QDir::Files | QDir::Hidden))
+            QVERIFY2(!f.startsWith(u'.'), qPrintable(f));
     }
 
     void aCopyThatFailsInPassOneChangesNothing()

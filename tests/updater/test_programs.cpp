@@ -9,6 +9,7 @@
 #include <QProcessEnvironment>
 #include <QTest>
 #include <QThread>
+#include <sys/stat.h>
 
 using tarvo::test::HttpReply;
 using tarvo::test::HttpServer;
@@ -173,8 +174,18 @@ private Q_SLOTS:
 
     void theUpdaterKilledInPassOneReplacesNothing()
     {
-        updtest::Package p;
+        // Where the package and the program folder share a file system, pass
+        // 1 stages by links, too fast to be caught; copies across two file
+        // systems take long enough to kill the updater in the middle.
         QTemporaryDir prog;
+        QTemporaryDir other(QStringLiteral("/dev/shm/tarvo-upgrade-XXXXXX"));
+        struct stat a {
+        }, b{};
+        if (!other.isValid() || ::stat(QFile::encodeName(prog.path()).constData(), &a) != 0
+            || ::stat(QFile::encodeName(other.path()).constData(), &b) != 0 || a.st_dev == b.st_dev)
+            QSKIP("no second file system for the package folder");
+        QVERIFY(QFile::link(other.path(), prog.path() + QStringLiteral("/UpGrade")));
+        updtest::Package p;
         for (int n = 0; n < 4; ++n) {
             QByteArray bytes(25 * 1024 * 1024, char('a' + n));
             const QString name = QStringLiteral("part%1.bin").arg(n);

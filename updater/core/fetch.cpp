@@ -47,7 +47,7 @@ FetchResult Fetcher::fetch(const QUrl& url, const QString& toFile, const FetchLi
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
 
     QNetworkReply* reply = m_nam->get(request);
-    Sha256 hash;
+    BackgroundSha256 hash;
     QString failure;
     // Aborted once the signal that found the fault has returned: the reply
     // reports its own error from inside some of them.

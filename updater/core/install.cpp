@@ -106,6 +106,7 @@ InstallEnd PackageInstall::run()
         return InstallEnd::Refused;
     }
     QList<Step> steps;
+    FolderLookup lookup;
     for (const PackageRow& row : packageRows(m_list)) {
         Step s;
         s.row = row;
@@ -115,7 +116,7 @@ InstallEnd PackageInstall::run()
             fault = filePathFault(row.filePath);
         Target t;
         if (fault.isEmpty()) {
-            t = resolveTarget(m_gv, row.filePath, name);
+            t = resolveTarget(m_gv, row.filePath, name, &lookup);
             fault = t.fault;
         }
         if (fault.isEmpty()) {
@@ -164,7 +165,11 @@ InstallEnd PackageInstall::run()
             madeFolders.append(dir);
         }
         if (fault.isEmpty() && !stagedTargets.contains(s.target)) {
-            fault = stageFile(s.source, s.target, s.entry, isProgram(s.row.fileName));
+            const bool program = isProgram(s.row.fileName);
+            // The package file itself by a second name where one file system
+            // holds both (it is the file just checked), else a checked copy.
+            if (!stageLink(s.source, s.target, program))
+                fault = stageFile(s.source, s.target, s.entry, program);
             s.staged = fault.isEmpty();
             if (s.staged)
                 stagedTargets.insert(s.target);

@@ -3,7 +3,11 @@
 #include "updater/core/sha256.h"
 
 #include <QFile>
+#include <cerrno>
+#include <fcntl.h>
 #include <sodium.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace upd {
 
@@ -23,20 +27,37 @@ bool samePath(const QString& a, const QString& b)
 
 } // namespace
 
+const QMultiHash<QString, qsizetype>& Manifest::index() const
+{
+    if (m_indexed != entries.size()) {
+        m_index.clear();
+        for (qsizetype i = entries.size() - 1; i >= 0; --i)
+            m_index.insert(entries.at(i).fileName, i);
+        m_indexed = entries.size();
+    }
+    return m_index;
+}
+
 const ManifestEntry* Manifest::find(const QString& fileName, const QString& filePath, const QString& ver) const
 {
-    for (const ManifestEntry& e : entries)
-        if (e.fileName == fileName && e.ver == ver && samePath(e.filePath, filePath))
-            return &e;
-    return nullptr;
+    const ManifestEntry* found = nullptr;
+    for (auto it = index().constFind(fileName); it != index().cend() && it.key() == fileName; ++it) {
+        const ManifestEntry& e = entries.at(*it);
+        if (e.ver == ver && samePath(e.filePath, filePath) && (!found || &e < found))
+            found = &e;
+    }
+    return found;
 }
 
 const ManifestEntry* Manifest::findProgram(const QString& fileName) const
 {
-    for (const ManifestEntry& e : entries)
-        if (e.fileName == fileName && samePath(e.filePath, QString()))
-            return &e;
-    return nullptr;
+    const ManifestEntry* found = nullptr;
+    for (auto it = index().constFind(fileName); it != index().cend() && it.key() == fileName; ++it) {
+        const ManifestEntry& e = entries.at(*it);
+        if (samePath(e.filePath, QString()) && (!found || &e < found))
+            found = &e;
+    }
+    return found;
 }
 
 QByteArray Manifest::toBytes() const
@@ -144,21 +165,33 @@ std::optional<Manifest> verifiedManifest(const QByteArray& manifestBytes, const 
 
 std::optional<FileDigest> digestFile(const QString& path)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
+    // Plain system calls: a package holds thousands of small files, and each
+    // is read here at least once.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
         return std::nullopt;
-    Sha256 hash;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return std::nullopt;
+    }
     FileDigest d;
-    QByteArray buf(256 * 1024, Qt::Uninitialized);
+    Sha256 hash;
+    char buf[64 * 1024];
     for (;;) {
-        const qint64 n = f.read(buf.data(), buf.size());
-        if (n < 0)
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            ::close(fd);
             return std::nullopt;
+        }
         if (n == 0)
             break;
-        hash.add(QByteArrayView(buf.constData(), n));
+        hash.add(QByteArrayView(buf, n));
         d.size += n;
     }
+    ::close(fd);
     d.sha256 = hash.result();
     return d;
 }

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QMultiHash>
 #include <QString>
 #include <optional>
 
@@ -40,6 +41,12 @@ public:
     QByteArray toBytes() const;
     // nullopt with the reason when the text is no manifest.
     static std::optional<Manifest> parse(const QByteArray& bytes, QString* error = nullptr);
+
+private:
+    // Entries by name, made on the first look-up after entries changed.
+    const QMultiHash<QString, qsizetype>& index() const;
+    mutable QMultiHash<QString, qsizetype> m_index;
+    mutable qsizetype m_indexed = -1;
 };
 
 // Keys are Base64 text of libsodium's Ed25519 keys: 32 bytes public,

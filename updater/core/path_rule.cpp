@@ -28,6 +28,32 @@ QString findEntry(const QString& dir, const QString& name)
 
 } // namespace
 
+QString FolderLookup::find(const QString& dir, const QString& name)
+{
+    auto it = m_folders.find(dir);
+    if (it == m_folders.end()) {
+        Folder f;
+        const QStringList entries =
+            QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        for (const QString& e : entries) {
+            f.exact.insert(e);
+            f.lower.insert(e.toLower(), e);
+        }
+        it = m_folders.insert(dir, f);
+    }
+    if (it->exact.contains(name))
+        return name;
+    return it->lower.value(name.toLower());
+}
+
+QString FolderLookup::canonical(const QString& path)
+{
+    auto it = m_canonical.find(path);
+    if (it == m_canonical.end())
+        it = m_canonical.insert(path, QFileInfo(path).canonicalFilePath());
+    return *it;
+}
+
 QString fileNameFault(const QString& name)
 {
     if (name.isEmpty())
@@ -62,10 +88,13 @@ QString filePathFault(const QString& filePath)
     return {};
 }
 
-Target resolveTarget(const QString& programFolder, const QString& filePath, const QString& fileName)
+Target resolveTarget(const QString& programFolder, const QString& filePath, const QString& fileName,
+                     FolderLookup* lookup)
 {
+    FolderLookup own;
+    FolderLookup& look = lookup ? *lookup : own;
     Target t;
-    const QString root = QFileInfo(programFolder).canonicalFilePath();
+    const QString root = look.canonical(programFolder);
     if (root.isEmpty()) {
         t.fault = QStringLiteral("程序目录不存在");
         return t;
@@ -81,15 +110,14 @@ Target resolveTarget(const QString& programFolder, const QString& filePath, cons
             t.missing.append(dir);
             continue;
         }
-        const QString found = findEntry(dir, p);
+        const QString found = look.find(dir, p);
         if (found.isEmpty()) {
             missing = true;
             dir += u'/' + p;
             t.missing.append(dir);
             continue;
         }
-        const QFileInfo fi(dir + u'/' + found);
-        const QString canonical = fi.canonicalFilePath();
+        const QString canonical = look.canonical(dir + u'/' + found);
         if (canonical.isEmpty() || !inside(canonical, root)) {
             t.fault = QStringLiteral("路径越出程序目录");
             return t;
@@ -100,7 +128,7 @@ Target resolveTarget(const QString& programFolder, const QString& filePath, cons
         }
         dir = canonical;
     }
-    const QString name = missing ? QString() : findEntry(dir, fileName);
+    const QString name = missing ? QString() : look.find(dir, fileName);
     t.path = dir + u'/' + (name.isEmpty() ? fileName : name);
     return t;
 }

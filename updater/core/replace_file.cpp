@@ -7,6 +7,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace upd {
 
@@ -25,8 +28,33 @@ QFileDevice::Permissions modeFor(const QString& target, bool executable)
     return p;
 }
 
-// Copies in pieces; "" when every byte reached the copy.
-QString copyBytes(const QString& source, const QString& to)
+mode_t toMode(QFileDevice::Permissions p)
+{
+    mode_t m = 0;
+    if (p & QFileDevice::ReadOwner)
+        m |= S_IRUSR;
+    if (p & QFileDevice::WriteOwner)
+        m |= S_IWUSR;
+    if (p & QFileDevice::ExeOwner)
+        m |= S_IXUSR;
+    if (p & QFileDevice::ReadGroup)
+        m |= S_IRGRP;
+    if (p & QFileDevice::WriteGroup)
+        m |= S_IWGRP;
+    if (p & QFileDevice::ExeGroup)
+        m |= S_IXGRP;
+    if (p & QFileDevice::ReadOther)
+        m |= S_IROTH;
+    if (p & QFileDevice::WriteOther)
+        m |= S_IWOTH;
+    if (p & QFileDevice::ExeOther)
+        m |= S_IXOTH;
+    return m;
+}
+
+// Copies in pieces and gives the copy its mode; "" when every byte
+// reached the copy.
+QString copyBytes(const QString& source, const QString& to, QFileDevice::Permissions mode)
 {
     QFile in(source);
     if (!in.open(QIODevice::ReadOnly))
@@ -46,6 +74,8 @@ QString copyBytes(const QString& source, const QString& to)
     }
     if (!out.flush())
         return QStringLiteral("不能写：%1").arg(out.errorString());
+    if (!out.setPermissions(mode))
+        return QStringLiteral("不能设定文件权限");
     out.close();
     if (out.error() != QFileDevice::NoError)
         return QStringLiteral("不能写：%1").arg(out.errorString());
@@ -63,26 +93,44 @@ QString stagedPath(const QString& target)
 QString stageFile(const QString& source, const QString& target, const ManifestEntry* entry, bool executable)
 {
     const QString staged = stagedPath(target);
-    QFile::remove(staged);
-    QString fault = copyBytes(source, staged);
+    QString fault = copyBytes(source, staged, modeFor(target, executable));
     if (fault.isEmpty()) {
         if (entry)
             fault = checkFile(staged, *entry);
         else if (QFileInfo(staged).size() != QFileInfo(source).size())
             fault = QStringLiteral("复制后大小不符");
     }
-    if (fault.isEmpty() && !QFile::setPermissions(staged, modeFor(target, executable)))
-        fault = QStringLiteral("不能设定文件权限");
     if (!fault.isEmpty())
         QFile::remove(staged);
     return fault;
 }
 
+bool stageLink(const QString& source, const QString& target, bool executable)
+{
+    const QByteArray from = QFile::encodeName(source);
+    const QByteArray to = QFile::encodeName(stagedPath(target));
+    if (::link(from.constData(), to.constData()) != 0) {
+        if (errno != EEXIST || ::unlink(to.constData()) != 0 || ::link(from.constData(), to.constData()) != 0)
+            return false;
+    }
+    const mode_t mode = toMode(modeFor(target, executable));
+    struct stat st {};
+    if (::stat(to.constData(), &st) != 0 || ((st.st_mode & 07777) != mode && ::chmod(to.constData(), mode) != 0)) {
+        ::unlink(to.constData());
+        return false;
+    }
+    return true;
+}
+
 QString commitStaged(const QString& target)
 {
     const QString staged = stagedPath(target);
-    if (std::rename(QFile::encodeName(staged).constData(), QFile::encodeName(target).constData()) != 0)
+    const QByteArray from = QFile::encodeName(staged);
+    if (std::rename(from.constData(), QFile::encodeName(target).constData()) != 0)
         return systemReason(errno);
+    // Two names of one file (a package installed by links once already):
+    // the rename leaves both.
+    ::unlink(from.constData());
     return {};
 }
 

@@ -20,6 +20,11 @@ QString stagedPath(const QString& target);
 // bits added, for the programs the updater starts). "" when
 // staged, else the reason (nothing is left behind).
 QString stageFile(const QString& source, const QString& target, const ManifestEntry* entry, bool executable);
+// Stages source by a second name for the same file, without copying, when
+// both lie on one file system; its content is what was checked, since the
+// package file is that very file. False when the system cannot (the caller
+// copies then); a name left by an earlier run is replaced.
+bool stageLink(const QString& source, const QString& target, bool executable);
 // Renames the staged copy over target; "" when done, else the reason (the
 // staged copy stays for the caller to remove).
 QString commitStaged(const QString& target);
