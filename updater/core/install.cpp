@@ -32,6 +32,7 @@ struct Step {
     QString target;
     QStringList missing;
     const ManifestEntry* entry = nullptr;
+    LinkHints hints;
     bool staged = false;
 };
 
@@ -126,7 +127,10 @@ InstallEnd PackageInstall::run()
         }
         if (fault.isEmpty()) {
             s.source = folder + u'/' + name;
-            fault = checkFile(s.source, *s.entry);
+            const auto digest = digestFile(s.source);
+            fault = checkDigest(digest, *s.entry);
+            if (digest)
+                s.hints.sourceMode = digest->mode;
         }
         if (!fault.isEmpty()) {
             refuse(name, fault);
@@ -134,6 +138,7 @@ InstallEnd PackageInstall::run()
         }
         s.target = t.path;
         s.missing = t.missing;
+        s.hints.targetMissing = !t.exists;
         steps.append(s);
     }
 
@@ -168,7 +173,7 @@ InstallEnd PackageInstall::run()
             const bool program = isProgram(s.row.fileName);
             // The package file itself by a second name where one file system
             // holds both (it is the file just checked), else a checked copy.
-            if (!stageLink(s.source, s.target, program))
+            if (!stageLink(s.source, s.target, program, s.hints))
                 fault = stageFile(s.source, s.target, s.entry, program);
             s.staged = fault.isEmpty();
             if (s.staged)

@@ -176,6 +176,7 @@ std::optional<FileDigest> digestFile(const QString& path)
         return std::nullopt;
     }
     FileDigest d;
+    d.mode = st.st_mode & 07777;
     Sha256 hash;
     char buf[64 * 1024];
     for (;;) {
@@ -196,9 +197,10 @@ std::optional<FileDigest> digestFile(const QString& path)
     return d;
 }
 
-QString checkFile(const QString& path, const ManifestEntry& entry)
+QString checkFile(const QString& path, const ManifestEntry& entry) { return checkDigest(digestFile(path), entry); }
+
+QString checkDigest(const std::optional<FileDigest>& d, const ManifestEntry& entry)
 {
-    const auto d = digestFile(path);
     if (!d)
         return QStringLiteral("文件缺失或不能读");
     if (d->size != entry.size)

@@ -78,10 +78,13 @@ std::optional<Manifest> verifiedManifest(const QByteArray& manifestBytes, const 
 struct FileDigest {
     qint64 size = 0;
     QByteArray sha256;
+    unsigned mode = 0; // permission bits
 };
 std::optional<FileDigest> digestFile(const QString& path);
 // "" when the file at path has the entry's size and digest, else the reason.
 QString checkFile(const QString& path, const ManifestEntry& entry);
+// The same for a digest made already (nullopt: the file could not be read).
+QString checkDigest(const std::optional<FileDigest>& digest, const ManifestEntry& entry);
 
 // The compiled-in public key of the publisher (updater/keys/publisher.pub),
 // raw bytes. Each program links the one key object it trusts.

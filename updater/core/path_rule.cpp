@@ -130,6 +130,7 @@ Target resolveTarget(const QString& programFolder, const QString& filePath, cons
     }
     const QString name = missing ? QString() : look.find(dir, fileName);
     t.path = dir + u'/' + (name.isEmpty() ? fileName : name);
+    t.exists = !name.isEmpty();
     return t;
 }
 

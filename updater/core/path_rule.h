@@ -45,6 +45,7 @@ struct Target {
     QString path;        // absolute path of the file
     QString fault;       // "" when the row may be installed there
     QStringList missing; // absolute paths of the folders still to make
+    bool exists = false; // a file or folder of that name is there
 };
 Target resolveTarget(const QString& programFolder, const QString& filePath, const QString& fileName,
                      FolderLookup* lookup = nullptr);

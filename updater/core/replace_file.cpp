@@ -17,12 +17,12 @@ namespace {
 
 QString systemReason(int err) { return QString::fromLocal8Bit(std::strerror(err)); }
 
-QFileDevice::Permissions modeFor(const QString& target, bool executable)
+QFileDevice::Permissions modeFor(const QString& target, bool executable, bool targetMissing = false)
 {
-    const QFileInfo old(target);
-    QFileDevice::Permissions p = old.isFile() ? old.permissions()
-                                              : QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser
-            | QFileDevice::WriteUser | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+    const QFileInfo old(targetMissing ? QString() : target);
+    QFileDevice::Permissions p = !targetMissing && old.isFile() ? old.permissions()
+                                                                : QFileDevice::ReadOwner | QFileDevice::WriteOwner
+            | QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ReadGroup | QFileDevice::ReadOther;
     if (executable)
         p |= QFileDevice::ExeOwner | QFileDevice::ExeUser | QFileDevice::ExeGroup | QFileDevice::ExeOther;
     return p;
@@ -105,7 +105,7 @@ QString stageFile(const QString& source, const QString& target, const ManifestEn
     return fault;
 }
 
-bool stageLink(const QString& source, const QString& target, bool executable)
+bool stageLink(const QString& source, const QString& target, bool executable, const LinkHints& hints)
 {
     const QByteArray from = QFile::encodeName(source);
     const QByteArray to = QFile::encodeName(stagedPath(target));
@@ -113,9 +113,17 @@ bool stageLink(const QString& source, const QString& target, bool executable)
         if (errno != EEXIST || ::unlink(to.constData()) != 0 || ::link(from.constData(), to.constData()) != 0)
             return false;
     }
-    const mode_t mode = toMode(modeFor(target, executable));
+    const mode_t mode = toMode(modeFor(target, executable, hints.targetMissing));
+    mode_t now = hints.sourceMode;
     struct stat st {};
-    if (::stat(to.constData(), &st) != 0 || ((st.st_mode & 07777) != mode && ::chmod(to.constData(), mode) != 0)) {
+    if (now == mode_t(-1)) {
+        if (::stat(to.constData(), &st) != 0) {
+            ::unlink(to.constData());
+            return false;
+        }
+        now = st.st_mode & 07777;
+    }
+    if (now != mode && ::chmod(to.constData(), mode) != 0) {
         ::unlink(to.constData());
         return false;
     }

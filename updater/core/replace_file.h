@@ -24,7 +24,11 @@ QString stageFile(const QString& source, const QString& target, const ManifestEn
 // both lie on one file system; its content is what was checked, since the
 // package file is that very file. False when the system cannot (the caller
 // copies then); a name left by an earlier run is replaced.
-bool stageLink(const QString& source, const QString& target, bool executable);
+struct LinkHints {
+    unsigned sourceMode = unsigned(-1); // the package file's mode, when known
+    bool targetMissing = false;         // known to have no file yet
+};
+bool stageLink(const QString& source, const QString& target, bool executable, const LinkHints& hints = {});
 // Renames the staged copy over target; "" when done, else the reason (the
 // staged copy stays for the caller to remove).
 QString commitStaged(const QString& target);
