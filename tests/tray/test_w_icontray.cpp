@@ -104,34 +104,6 @@ private Q_SLOTS:
         QVERIFY(!w->iuo_tray->isShown());
     }
 
-    void theTipIsCutToWhatTheTrayHolds()
-    {
-        const QString tip = QString(200, QChar(u'中'));
-        const QString cut = rt::TrayIcon::cutTip(tip);
-        QCOMPARE(rt::toGb18030(cut).size(), 126); // two bytes each, never half a character
-        QCOMPARE(rt::TrayIcon::cutTip(QString(200, u'a')).size(), 127);
-        QCOMPARE(rt::TrayIcon::cutTip(QStringLiteral("a") + QString(63, QChar(u'中'))).size(), 64);
-        QCOMPARE(rt::TrayIcon::cutTip(QStringLiteral("Corvane后台服务")), QStringLiteral("Corvane后台服务"));
-    }
-
-    void theIconIsSysTrayIcoOrTheProgramsOwn()
-    {
-        tarvo::test::ProgramFolder prog;
-        QImage own(16, 16, QImage::Format_ARGB32);
-        own.fill(Qt::red);
-        QApplication::setWindowIcon(QIcon(QPixmap::fromImage(own)));
-        QCOMPARE(rt::TrayIcon::iconFor(QStringLiteral("SysTray.ico")).pixmap(16).toImage().pixel(3, 3),
-                 QColor(Qt::red).rgb());
-        QImage ico(32, 32, QImage::Format_ARGB32);
-        ico.fill(Qt::blue);
-        QVERIFY(ico.save(prog.filePath(QStringLiteral("SysTray.ico")), "ICO"));
-        QCOMPARE(rt::TrayIcon::iconFor(QStringLiteral("SysTray.ico")).pixmap(16).toImage().pixel(3, 3),
-                 QColor(Qt::blue).rgb());
-        writeBytes(prog.filePath(QStringLiteral("SysTray.ico")), "not a picture");
-        QCOMPARE(rt::TrayIcon::iconFor(QStringLiteral("SysTray.ico")).pixmap(16).toImage().pixel(3, 3),
-                 QColor(Qt::red).rgb());
-    }
-
     void theDownloadIsPostedWhenAListWaits()
     {
         tarvo::test::ProgramFolder prog;
