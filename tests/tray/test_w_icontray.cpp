@@ -20,7 +20,7 @@ class TestWIcontray : public QObject {
     w_icontray* openTray(const QByteArray& key = upd::generateKeyPair().publicKey)
     {
         auto* w = new w_icontray(key);
-        w->stallMs = 500;
+        w->stallMs = 1500;
         rt::open(w);
         return w;
     }

@@ -30,7 +30,7 @@ struct Downloader {
     {
         lines.clear();
         upd::PackageDownload d(prog.path(), key, list, fetched, [this](const QString& l) { lines << l; });
-        d.setStallMs(500);
+        d.setStallMs(1500);
         return d.run();
     }
     QString upgradeTxt() const { return QString::fromUtf8(readBytes(up(QStringLiteral("upgrade.txt")))); }

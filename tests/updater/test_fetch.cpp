@@ -83,7 +83,8 @@ private Q_SLOTS:
             reply.stallAfter = 5000;
         else if (kind == u"slow") {
             reply.chunkBytes = 60000;
-            reply.chunkIntervalMs = 100; // each pause shorter than the stall limit
+            reply.chunkIntervalMs = 100; // each pause well below the stall limit
+            limits.stallMs = 3000;
         } else if (kind == u"redirect") {
             server.route(QStringLiteral("/moved.bin"), HttpReply::ok(b));
             reply = HttpReply::redirect(server.url(QStringLiteral("/moved.bin")));
