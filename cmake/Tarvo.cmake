@@ -73,7 +73,7 @@ function(tarvo_tests)
     elseif(area STREQUAL "updater")
       # The programs' windows, trusting the build folder's test key.
       target_link_libraries(${exe} PRIVATE upgrade_window updater_test_key)
-      add_dependencies(${exe} upgrade upgrade_testkey tarvoservice_testkey)
+      add_dependencies(${exe} upgrade upgrade_testkey tarvoservice_testkey tarvo-dw)
     elseif(area STREQUAL "tray")
       target_link_libraries(${exe} PRIVATE tray_window updater_test_key)
       add_dependencies(${exe} tarvoservice_testkey)

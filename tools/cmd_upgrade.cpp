@@ -111,15 +111,14 @@ int verifyDir(const QString& dir, const QString& pubFile)
         }
         key = *k;
     }
-    QFile mf(dir + u'/' + QLatin1String(upd::ManifestName));
-    QFile sf(dir + u'/' + QLatin1String(upd::SignatureName));
-    if (!mf.open(QIODevice::ReadOnly) || !sf.open(QIODevice::ReadOnly) || mf.size() > upd::MaxManifestBytes
-        || sf.size() > upd::MaxManifestBytes) {
+    const auto manifest = upd::readManifestFile(dir + u'/' + QLatin1String(upd::ManifestName));
+    const auto signature = upd::readManifestFile(dir + u'/' + QLatin1String(upd::SignatureName));
+    if (!manifest || !signature) {
         err(QStringLiteral("upgrade verify: no manifest and signature in %1").arg(dir));
         return 1;
     }
     QString error;
-    const auto m = upd::verifiedManifest(mf.readAll(), sf.readAll(), key, &error);
+    const auto m = upd::verifiedManifest(*manifest, *signature, key, &error);
     if (!m) {
         err(QStringLiteral("upgrade verify: ") + error);
         return 1;

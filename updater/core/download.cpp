@@ -19,14 +19,6 @@ QString partPath(const QString& folder, const QString& name)
     return folder + QStringLiteral("/.") + name + QStringLiteral(".tarvo-part");
 }
 
-std::optional<QByteArray> readSmall(const QString& path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly) || f.size() > MaxManifestBytes)
-        return std::nullopt;
-    return f.readAll();
-}
-
 } // namespace
 
 QString clockTime() { return rt::now().time().toString(QStringLiteral("hh:mm:ss")); }
@@ -102,8 +94,8 @@ bool PackageDownload::fetchManifest(const QString& folder, const QString& base)
             return false;
         }
     }
-    const auto bytes = readSmall(partPath(folder, names[0]));
-    const auto sig = readSmall(partPath(folder, names[1]));
+    const auto bytes = readManifestFile(partPath(folder, names[0]));
+    const auto sig = readManifestFile(partPath(folder, names[1]));
     QString error;
     std::optional<Manifest> m;
     if (bytes && sig)

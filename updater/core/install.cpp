@@ -18,14 +18,6 @@ namespace {
 const QString kTitle = QStringLiteral("系统升级");
 const QString kClient = QStringLiteral("tarvo");
 
-std::optional<QByteArray> readSmall(const QString& path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly) || f.size() > MaxManifestBytes)
-        return std::nullopt;
-    return f.readAll();
-}
-
 struct Step {
     PackageRow row;
     QString source;
@@ -94,8 +86,8 @@ InstallEnd PackageInstall::run()
     // Check the whole package before anything is touched.
     const QString manifestPath = entryPath(folder, QLatin1String(ManifestName));
     const QString sigPath = entryPath(folder, QLatin1String(SignatureName));
-    const auto bytes = readSmall(manifestPath);
-    const auto sig = readSmall(sigPath);
+    const auto bytes = readManifestFile(manifestPath);
+    const auto sig = readManifestFile(sigPath);
     if (!bytes || !sig) {
         refuse(QLatin1String(ManifestName), QStringLiteral("签名清单缺失"));
         return InstallEnd::Refused;

@@ -27,6 +27,17 @@ bool samePath(const QString& a, const QString& b)
 
 } // namespace
 
+std::optional<QByteArray> readManifestFile(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly) || f.size() > MaxManifestBytes)
+        return std::nullopt;
+    const QByteArray bytes = f.readAll();
+    if (f.error() != QFileDevice::NoError)
+        return std::nullopt;
+    return bytes;
+}
+
 const QMultiHash<QString, qsizetype>& Manifest::index() const
 {
     if (m_indexed != entries.size()) {

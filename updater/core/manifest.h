@@ -20,6 +20,10 @@ inline constexpr char ManifestHeader[] = "tarvo-upgrade-manifest 1";
 // A manifest or signature larger than this is refused unread.
 inline constexpr qint64 MaxManifestBytes = 4 * 1024 * 1024;
 
+// The bytes of a manifest or signature file; nullopt when it is missing,
+// unreadable or larger than MaxManifestBytes.
+std::optional<QByteArray> readManifestFile(const QString& path);
+
 struct ManifestEntry {
     QString fileName;
     QString filePath; // "" and "\" are the same folder; kept as written
