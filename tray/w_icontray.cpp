@@ -29,8 +29,6 @@ w_icontray::w_icontray(const QByteArray& publicKey) : m_key(publicKey.isEmpty() 
 {
     upd::registerLayouts();
     setTitle(QStringLiteral("Corvane后台服务器"));
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                   | Qt::WindowCloseButtonHint);
     setGeometryUnits(1056, 484, 2185, 1216);
     QWidget* c = client();
 
@@ -64,6 +62,9 @@ w_icontray::w_icontray(const QByteArray& publicKey) : m_key(publicKey.isEmpty() 
 
 void w_icontray::open()
 {
+    // Resizable, with a control menu, no minimise or maximise box.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                   | Qt::WindowCloseButtonHint);
     setWindowIcon(rt::TrayIcon::iconFor(QStringLiteral("SysTray.ico")));
     gv_path = rt::currentDirectory();
     iuo_tray = new rt::TrayIcon(this);
