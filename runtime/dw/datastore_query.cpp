@@ -457,6 +457,9 @@ int DataStore::filter()
             keep[i] = program ? program->passes(ctx, int(i) + 1) : m_data->filter->evaluate(ctx, int(i) + 1).toBool();
         }
     }
+    const size_t shown = size_t(std::count(keep.begin(), keep.end(), char(1)));
+    b.primary.reserve(shown);
+    b.filtered.reserve(all.size() - shown);
     for (size_t i = 0; i < all.size(); ++i)
         (keep[i] ? b.primary : b.filtered).push_back(std::move(all[i]));
     clampCurrentRow();

@@ -36,9 +36,15 @@ struct Got {
     bool null = true;
     bool text = false;
     QStringView view;
-    Value value;
+    const Value* value = &own; // a literal's own value, or own
+    Value own;
 
-    Value asValue() const { return null ? Value() : text ? Value(view.toString()) : value; }
+    void set(Value v)
+    {
+        own = std::move(v);
+        value = &own;
+    }
+    Value asValue() const { return null ? Value() : text ? Value(view.toString()) : *value; }
 };
 
 // A character whose lower case QChar alone does not give as QString gives it.
@@ -91,15 +97,15 @@ struct Operand {
                 g.view = cell->text();
             } else {
                 g.text = false;
-                g.value = cell->value();
+                g.set(cell->value());
             }
             return;
         }
-        g.value = c.item(row, column);
-        g.null = g.value.isNull();
-        g.text = g.value.isString();
+        g.set(c.item(row, column));
+        g.null = g.own.isNull();
+        g.text = g.own.isString();
         if (g.text)
-            g.view = g.value.asString();
+            g.view = g.own.asString();
     }
 
     // The column read as text and taken through the steps.
@@ -109,7 +115,7 @@ struct Operand {
         if (g.null)
             return false;
         if (!g.text) {
-            source = g.value.toString();
+            source = g.value->toString();
             g.view = source;
             g.text = true;
         }
@@ -130,7 +136,7 @@ struct Operand {
         case Literal:
             g.null = literal.isNull();
             g.text = literal.isString();
-            g.value = literal;
+            g.value = &literal;
             if (g.text)
                 g.view = literal.asString();
             return;
@@ -144,7 +150,7 @@ struct Operand {
             if (start >= 1 && start <= t.size() && !needle.isEmpty())
                 at = t.indexOf(needle, start - 1, Qt::CaseSensitive) + 1;
             g.text = false;
-            g.value = Value(at);
+            g.set(Value(at));
             return;
         }
         case Interp: {
@@ -153,9 +159,9 @@ struct Operand {
                 throw Failed{};
             g.null = v.isNull();
             g.text = v.isString();
-            g.value = std::move(v);
+            g.set(std::move(v));
             if (g.text)
-                g.view = g.value.asString();
+                g.view = g.own.asString();
             return;
         }
         }
@@ -373,8 +379,8 @@ struct FilterProgram::Impl {
         p.right.eval(c, row, b);
         if (a.null || b.null)
             return Tri::Null;
-        const QString at = a.text ? QString() : a.value.toString();
-        const QString bt = b.text ? QString() : b.value.toString();
+        const QString at = a.text ? QString() : a.value->toString();
+        const QString bt = b.text ? QString() : b.value->toString();
         const bool m = detail::likeMatch(a.text ? a.view : QStringView(at), b.text ? b.view : QStringView(bt));
         return m != p.negated ? Tri::True : Tri::False;
     }
