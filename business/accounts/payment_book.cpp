@@ -21,21 +21,10 @@ QString textOrEmpty(const Value& v) { return v.isNull() ? QString() : v.toString
 
 NumberRule PaymentBook::rule(PaymentEntry::Kind kind)
 {
-    NumberRule r;
-    const bool receipt = kind == PaymentEntry::Kind::Receipt;
-    r.table = receipt ? QStringLiteral("T_BillOutPay") : QStringLiteral("T_BillInPay");
-    r.column = QStringLiteral("BillNO");
-    r.kindPrefix = receipt ? QStringLiteral("SK") : QStringLiteral("FK");
-    return r;
+    return kind == PaymentEntry::Kind::Receipt ? NumberRule::receipt() : NumberRule::payment();
 }
 
-NumberSettings PaymentBook::numbering()
-{
-    NumberSettings s;
-    s.length = 4;
-    s.pattern = QStringLiteral("[年][月][流水号]");
-    return s;
-}
+NumberSettings PaymentBook::numbering() { return NumberSettings::read(NumberRule::receipt()); }
 
 int PaymentBook::quarter(int month) { return month < 1 ? 1 : std::min((month - 1) / 3 + 1, 4); }
 

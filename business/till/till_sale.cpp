@@ -211,9 +211,8 @@ SaveResult saveSale(const Sale& sale, rt::DataStore& lines, const Payment& pay, 
     }
 
     // Number and head values.
-    const NumberRule rule = NumberRule::delivery();
-    NumberSettings settings = NumberSettings::read(rule);
-    settings.suffix.clear();
+    const NumberRule rule = NumberRule::tillSale();
+    const NumberSettings settings = NumberSettings::read(rule);
     const ProposedNumber number = NumberService::propose(rule, settings, now.date());
     if (!number.ok)
         return failed(kFailed5);
