@@ -95,7 +95,7 @@ int RowWriter::prepare(QList<Value>& values)
             return false;
         }
         auto no = [&](const char* what) {
-            refuse(QStringLiteral("%1.%2: \"%3\" is no %4").arg(m_table, c->name, in.toString(), QLatin1String(what)));
+            refuse(QStringLiteral("%1.%2: \"%3\" is no %4").arg(m_table, name, in.toString(), QLatin1String(what)));
             return false;
         };
         out = in;
