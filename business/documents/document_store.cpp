@@ -283,6 +283,8 @@ bool DocumentStore::saveOnce(SaveContext& c) const
             return false;
         if (line.insert() != 0)
             return c.fail(step, s.steps.lines);
+        for (const QString& store : s.stockColumns)
+            c.recalc.addStock(line.value(store), line.value(s.lineProductColumn), line.value(s.batchColumn));
         if (s.journal && f_upload(s.lineTable.toLower(), QStringLiteral("insert"), lineKey) != 1)
             return c.fail(step, s.steps.lines);
         if (!s.newProduct)
@@ -300,11 +302,10 @@ bool DocumentStore::saveOnce(SaveContext& c) const
         if (product.insert() != 0)
             return c.fail(QStringLiteral("products"), s.steps.products);
     }
-    // Every store, product and batch the document now holds, as written.
-    c.recalc.addStored(s.kind, c.billNo);
-
-    // A partner the master data does not know yet.
-    if (s.partner != PartnerSide::None && s.newPartner) {
+    // A partner the master data does not know yet is added when the kind
+    // says how; a code that stays unknown (a walk-in) has no totals.
+    bool partnerKnown = false;
+    if (s.partner != PartnerSide::None) {
         const QString table = partnerTable(s.partner);
         const QString codeColumn =
             s.partner == PartnerSide::Supplier ? QStringLiteral("SuppID") : QStringLiteral("CustID");
@@ -313,7 +314,8 @@ bool DocumentStore::saveOnce(SaveContext& c) const
                             {c.partnerId}, r)
             != 0)
             return c.fail(QStringLiteral("partner"), s.steps.partner);
-        if (r.value(0).toLong() == 0) {
+        partnerKnown = r.value(0).toLong() > 0;
+        if (!partnerKnown && s.newPartner) {
             const qint64 key = NumberService::nextKey(table);
             if (key <= 0)
                 return c.fail(QStringLiteral("partner"), s.steps.partner);
@@ -322,6 +324,7 @@ bool DocumentStore::saveOnce(SaveContext& c) const
             s.newPartner(c, partner);
             if (partner.insert() != 0)
                 return c.fail(QStringLiteral("partner"), s.steps.partner);
+            partnerKnown = true;
         }
     }
 
@@ -329,13 +332,14 @@ bool DocumentStore::saveOnce(SaveContext& c) const
         return false;
 
     // Stock and totals of everything old and new, the previous partner included.
-    if (s.partner == PartnerSide::Customer)
+    if (partnerKnown && s.partner == PartnerSide::Customer)
         c.recalc.addCustomer(c.partnerId);
-    else if (s.partner == PartnerSide::Supplier)
+    else if (partnerKnown && s.partner == PartnerSide::Supplier)
         c.recalc.addSupplier(c.partnerId);
     if (!c.recalc.run()) {
         c.out.step = QStringLiteral("recalculation");
-        return c.refuse(s.failText.arg(s.steps.recalc) + c.recalc.failure());
+        return c.refuse(s.recalcFailed ? s.recalcFailed(c, c.recalc)
+                                       : s.failText.arg(s.steps.recalc) + c.recalc.failure());
     }
 
     // The log.

@@ -155,6 +155,9 @@ struct DocumentStoreSpec {
     QStringList emptyTextColumns; // a null becomes ""
     QStringList trimmedColumns;   // texts written trimmed
     QString lineProductColumn = QStringLiteral("ProductID");
+    // Line columns naming the stores whose stock a line moves (a transfer: Ck and Drck).
+    QStringList stockColumns{QStringLiteral("Ck")};
+    QString batchColumn = QStringLiteral("Ph");
 
     // Line checks.
     QString emptyMessage = QStringLiteral("产品数据不允许为空！"); // "": an empty document stops silently
@@ -186,6 +189,8 @@ struct DocumentStoreSpec {
     Hook beforeDelete; // reads what the delete takes away (a waybill's kept columns)
     Hook afterLines;   // rows beside the document (waybill, payment record, card)
     Hook afterLog;     // what follows the log (arrears chain, order marks)
+    // The message of a failed recalculation; default failText with steps.recalc and what failed.
+    std::function<QString(const SaveContext&, const RecalcSet&)> recalcFailed;
     // The log text; default "新增"/"修改" + name + "：" + number; "" writes none.
     std::function<QString(const SaveContext&)> logText;
 

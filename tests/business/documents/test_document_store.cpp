@@ -34,6 +34,7 @@ DocumentStoreSpec transferSpec()
     s.lineColumns = {"ProductID", "ProductName", "Amount", "Price", "BillMoney", "Ph"};
     s.lineHeadColumns = {"NDate", "Ck", "Drck"};
     s.emptyTextColumns = {"Ph"};
+    s.stockColumns = {"Ck", "Drck"};
     s.generateCodes = true;
     s.prepareHead = [](SaveContext& c) {
         rt::Decimal num;
