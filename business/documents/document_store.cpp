@@ -50,10 +50,21 @@ QString partnerTable(PartnerSide p)
 
 } // namespace
 
-SaveContext::SaveContext(const DocumentStoreSpec& s, const StoredDocument& d)
-    : spec(s), doc(d), lines(*d.lines), head(db(), s.headTable)
+namespace {
+
+// The lines of a document kind that has none (a money row).
+rt::DataStore& noLines()
 {
-    lineCount = lines.rowCount();
+    static rt::DataStore none;
+    return none;
+}
+
+} // namespace
+
+SaveContext::SaveContext(const DocumentStoreSpec& s, const StoredDocument& d)
+    : spec(s), doc(d), lines(d.lines ? *d.lines : noLines()), head(db(), s.headTable)
+{
+    lineCount = d.lines ? lines.rowCount() : 0;
     billNo = d.billNo;
     showNo = d.showNo;
     partnerId = d.partnerId;
@@ -144,7 +155,8 @@ bool DocumentStore::saveOnce(SaveContext& c) const
     }
     if (s.checkHead && !s.checkHead(c))
         return false;
-    if (c.lineCount == 0) {
+    const bool withLines = !s.lineTable.isEmpty();
+    if (withLines && c.lineCount == 0) {
         c.out.step = QStringLiteral("check");
         return c.refuse(s.emptyMessage, !s.emptyMessage.isEmpty());
     }
@@ -192,9 +204,10 @@ bool DocumentStore::saveOnce(SaveContext& c) const
             return false;
         if (db().execute(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(s.headTable, s.keyColumn), {d.iid}) == -1)
             return c.fail(QStringLiteral("delete"), s.steps.deleteHead);
-        if (db().execute(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(s.lineTable, s.numberColumn),
-                         {c.storedBillNo})
-            == -1)
+        if (withLines
+            && db().execute(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(s.lineTable, s.numberColumn),
+                            {c.storedBillNo})
+                == -1)
             return c.fail(QStringLiteral("delete"), s.steps.deleteLines);
         for (const auto& [table, column] : s.linkedByKey)
             if (db().execute(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(table, column), {d.iid}) == -1)
@@ -259,12 +272,12 @@ bool DocumentStore::saveOnce(SaveContext& c) const
         }
     }
 
-    qint64 lineKey = NumberService::nextKey(s.lineTable);
+    qint64 lineKey = withLines ? NumberService::nextKey(s.lineTable) : 1;
     if (lineKey <= 0)
         return c.fail(QStringLiteral("line 1"), s.steps.lines);
     qint64 productKey = 0;
     rt::RowWriter line(db(), s.lineTable);
-    for (int r = 1; r <= c.lineCount; ++r, ++lineKey) {
+    for (int r = 1; withLines && r <= c.lineCount; ++r, ++lineKey) {
         const QString step = QStringLiteral("line %1").arg(r);
         line.clear();
         line.set(s.keyColumn, lineKey).set(s.numberColumn, c.billNo);
@@ -395,8 +408,9 @@ bool DocumentStore::removeOnce(DeleteContext& c) const
         return false;
     c.recalc.addStored(s.kind, c.billNo);
     if (db().execute(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(s.headTable, s.keyColumn), {c.iid}) == -1
-        || db().execute(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(s.lineTable, s.numberColumn), {c.billNo})
-            == -1)
+        || (!s.lineTable.isEmpty()
+            && db().execute(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(s.lineTable, s.numberColumn), {c.billNo})
+                == -1))
         return false;
     for (const auto& [table, column] : s.linkedByKey)
         if (db().execute(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(table, column), {c.iid}) == -1)

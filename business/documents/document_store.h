@@ -129,8 +129,8 @@ struct DeleteContext {
 };
 
 struct DocumentStoreSpec {
-    QString name; // "送货单": "新增送货单：", "修改送货单：", "删除送货单："
-    QString headTable, lineTable;
+    QString name;                 // "送货单": "新增送货单：", "修改送货单：", "删除送货单："
+    QString headTable, lineTable; // no line table: a document without lines (a money row)
     QString keyColumn = QStringLiteral("IID");
     QString numberColumn = QStringLiteral("BillNO"); // also joins the lines to the head
     QString shownColumn = QStringLiteral("ShowNO");

@@ -125,11 +125,11 @@ namespace {
 
 QStringList tillLineColumns()
 {
-    QStringList c{"ProductID",   "ProductName", "ProductType", "TypeCode",  "GG",        "Unit",       "GoodsLength",
-                  "GoodsWidth",  "GoodsHeigth", "GoodsArea",   "Amount",    "StorePrice", "Price",     "InPrice",
-                  "InMoney",     "BillMoney",   "Lr",          "Rem",       "Zk",         "ZkMoney",   "Bz",
-                  "Ys",          "Size",        "Sl",          "Ph",        "HH",         "TM",        "Zl",
-                  "Zzl",         "Js",          "Bzs"};
+    QStringList c{"ProductID",  "ProductName", "ProductType", "TypeCode", "GG",         "Unit",    "GoodsLength",
+                  "GoodsWidth", "GoodsHeigth", "GoodsArea",   "Amount",   "StorePrice", "Price",   "InPrice",
+                  "InMoney",    "BillMoney",   "Lr",          "Rem",      "Zk",         "ZkMoney", "Bz",
+                  "Ys",         "Size",        "Sl",          "Ph",       "HH",         "TM",      "Zl",
+                  "Zzl",        "Js",          "Bzs"};
     for (int i = 1; i <= 20; ++i)
         c << QStringLiteral("Rem%1").arg(i);
     c << QStringList{"CD", "Scrq", "Bzq", "Dqsj", "Jffs", "Jfbl", "Jf", "Tcfs", "Tcbl", "TcMoney", "SortID", "BackIID"};
@@ -274,7 +274,8 @@ SaveResult saveSale(const Sale& sale, rt::DataStore& lines, const Payment& pay, 
             address = text(row.value(0));
             tel = text(row.value(1));
             bool ok = false;
-            sales += dec(selectOne(QStringLiteral("SELECT SUM(BillMoney) FROM T_Bill WHERE CustID = ?"), {custId}, &ok));
+            sales +=
+                dec(selectOne(QStringLiteral("SELECT SUM(BillMoney) FROM T_Bill WHERE CustID = ?"), {custId}, &ok));
             if (!ok)
                 return c.fail(QStringLiteral("head"), 5);
         }
