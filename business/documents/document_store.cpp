@@ -383,7 +383,7 @@ StoreOutcome DocumentStore::remove(qint64 iid) const
     bool ran = false;
     const bool ok = rt::UnitOfWork::run(db(), [&] {
         ran = true;
-        DeleteContext c{m_spec, iid};
+        DeleteContext c{m_spec, iid, {}, {}, {}, {}};
         const bool done = removeOnce(c);
         if (!done && c.out.message.isEmpty() && c.out.step != QLatin1String("log"))
             c.out.message = failed;
