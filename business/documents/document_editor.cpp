@@ -1,4 +1,5 @@
 #include "business/documents/document_editor.h"
+#include "business/documents/document_list.h"
 #include "business/documents/document_loader.h"
 #include "business/documents/zk.h"
 
@@ -239,7 +240,8 @@ QString DocumentEditor::ownDocumentsClause() const
 
 QString DocumentEditor::navigationFilter(const QString& sql) const
 {
-    return sql + QStringLiteral(" WHERE NYear = %1 AND NMonth = %2").arg(gv_year).arg(gv_month) + ownDocumentsClause();
+    return withWhere(sql,
+                     QStringLiteral("NYear = %1 AND NMonth = %2").arg(gv_year).arg(gv_month) + ownDocumentsClause());
 }
 
 void DocumentEditor::selectSalesman(rt::DropDownListBox* list, const QString& name)
@@ -448,7 +450,7 @@ void DocumentEditor::findDocuments(const QString& findWindow, const QString& bas
         return;
     const load::FindCondition found = load::splitFindResult(text);
     const QString condition = found.condition.trimmed().isEmpty() ? QStringLiteral("(0=0)") : found.condition;
-    grid->dataStore().setSQLSelect(baseSql + QStringLiteral(" WHERE (") + condition + u')' + ownDocumentsClause());
+    grid->dataStore().setSQLSelect(withWhere(baseSql, u'(' + condition + u')' + ownDocumentsClause()));
     grid->setTransObject(rt::sqlca());
     grid->retrieve();
     grid->setFilter(found.filter.trimmed());
