@@ -4,6 +4,7 @@
 #include "business/stock/stock.h"
 #include "client/globals.h"
 #include "runtime/core/paths.h"
+#include "runtime/sql/row_writer.h"
 #include "runtime/sql/transaction.h"
 
 #include <QDir>
@@ -172,6 +173,21 @@ const QStringList& ProductSave::columns()
     return c;
 }
 
+namespace {
+
+// What a stock row of the product repeats from its master row.
+void storeAttributes(rt::RowWriter& row, const QHash<QString, Value>& r, const ProductLine& l, const Value& inPrice,
+                     const Value& price)
+{
+    row.set("ProductType", text(r, "producttype")).set("TypeCode", text(r, "typecode"));
+    row.set("PName", text(r, "productname")).set("Spell", text(r, "spell")).set("GG", text(r, "gg"));
+    row.set("PP", text(r, "pp")).set("HH", text(r, "hh")).set("Unit", text(r, "unit")).set("InPrice", inPrice);
+    row.set("Price", price).set("SuppName", text(r, "manufacturer")).set("Ys", nullIfEmpty(l.ys));
+    row.set("Size", nullIfEmpty(l.size)).set("Tm", nullIfEmpty(l.tm));
+}
+
+} // namespace
+
 QString ProductSave::stocktakingNumber(const QDate& date)
 {
     const ProposedNumber p = NumberService::propose(NumberRule::stocktaking(), date);
@@ -201,10 +217,18 @@ int ProductSave::fu_store(qint64 iid, const QList<QHash<QString, Value>>& rows, 
             }
             return billNo;
         };
-        const QString lineSql = QStringLiteral(
-            "INSERT INTO T_BillPdDetail (IID, BillNO, NDate, Ck, SalesmanID, ProductID, ProductName, GG, Unit, Ph, "
-            "AccAmount, PdAmount, Amount, Price, InPrice, InMoney, BillMoney, Rem) "
-            "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, '', ?, ?, ?, ?, ?, ?, ?, ?)");
+        // One counted line: the product's book, count and difference.
+        auto writeLine = [&](const QHash<QString, Value>& r, const Value& pid, const Value& book, const Value& counted,
+                             const Value& diff, const Value& price, const Value& inPrice, const Value& lineMoney,
+                             const QString& rem) {
+            rt::RowWriter line(t, QStringLiteral("T_BillPdDetail"));
+            line.set("IID", ++lineKey).set("BillNO", number()).set("NDate", now).set("Ck", store);
+            line.set("SalesmanID", gs_username).set("ProductID", pid).set("ProductName", text(r, "productname"));
+            line.set("GG", text(r, "gg")).set("Unit", text(r, "unit")).set("Ph", QString()).set("AccAmount", book);
+            line.set("PdAmount", counted).set("Amount", diff).set("Price", price).set("InPrice", inPrice);
+            line.set("InMoney", money(inPrice, diff.toDecimal())).set("BillMoney", lineMoney).set("Rem", rem);
+            return line.insert();
+        };
         for (int n = 0; n < rows.size() && n < lines.size(); ++n) {
             const QHash<QString, Value>& r = rows[n];
             const ProductLine& l = lines[n];
@@ -213,28 +237,20 @@ int ProductSave::fu_store(qint64 iid, const QList<QHash<QString, Value>>& rows, 
             const Value price = r.value(QStringLiteral("price"));
             const QString code = pid.toString();
             if (iid == 0) {
-                check(
-                    t,
-                    t.execute(QStringLiteral("INSERT INTO T_Store (IID, Ck, PID, ProductType, TypeCode, PName, Spell, "
-                                             "GG, PP, HH, Unit, Ys, Size, Tm, Ph, InPrice, Price, Amount, SuppName) "
-                                             "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, '', ?, ?, ?, ?)"),
-                              {++storeKey, store, pid, text(r, "producttype"), text(r, "typecode"),
-                               text(r, "productname"), text(r, "spell"), text(r, "gg"), text(r, "pp"), text(r, "hh"),
-                               text(r, "unit"), nullIfEmpty(l.ys), nullIfEmpty(l.size), nullIfEmpty(l.tm), inPrice,
-                               price, Value(l.amount), text(r, "manufacturer")}),
-                    QStringLiteral("库存保存没有成功！1"));
+                rt::RowWriter row(t, QStringLiteral("T_Store"));
+                row.set("IID", ++storeKey).set("Ck", store).set("PID", pid).set("Ph", QString());
+                storeAttributes(row, r, l, inPrice, price);
+                row.set("Amount", Value(l.amount));
+                check(t, row.insert(), QStringLiteral("库存保存没有成功！1"));
                 const Value lineMoney = money(price, l.amount);
                 totalNum = totalNum + l.amount;
                 totalMoney = lineMoney.isNull() || totalMoney.isNull()
                     ? Value()
                     : Value(totalMoney.toDecimal() + lineMoney.toDecimal());
-                check(
-                    t,
-                    t.execute(lineSql,
-                              {++lineKey, number(), now, store, gs_username, pid, text(r, "productname"), text(r, "gg"),
-                               text(r, "unit"), Value(rt::Decimal(0)), Value(l.amount), Value(l.amount), price, inPrice,
-                               money(inPrice, l.amount), lineMoney, QStringLiteral("新增产品信息")}),
-                    QStringLiteral("盘点表明细保存没有成功2！"));
+                check(t,
+                      writeLine(r, pid, Value(rt::Decimal(0)), Value(l.amount), Value(l.amount), price, inPrice,
+                                lineMoney, QStringLiteral("新增产品信息")),
+                      QStringLiteral("盘点表明细保存没有成功2！"));
                 written = true;
                 continue;
             }
@@ -253,38 +269,32 @@ int ProductSave::fu_store(qint64 iid, const QList<QHash<QString, Value>>& rows, 
                 totalNum = diff;
                 totalMoney = money(price, diff);
                 check(t,
-                      t.execute(lineSql,
-                                {++lineKey, number(), now, store, gs_username, pid, text(r, "productname"),
-                                 text(r, "gg"), text(r, "unit"), Value(book), Value(l.amount), Value(diff), price,
-                                 inPrice, money(inPrice, diff), totalMoney, QStringLiteral("修改产品信息")}),
+                      writeLine(r, pid, Value(book), Value(l.amount), Value(diff), price, inPrice, totalMoney,
+                                QStringLiteral("修改产品信息")),
                       QStringLiteral("盘点表明细没有成功3！"));
                 if (!f_store(Value(store), pid, Value(QString())))
                     throw Fail{QStringLiteral("库存保存没有成功！") + t.sqlErrText()};
             }
             if (book > rt::Decimal(0)) {
-                check(
-                    t,
-                    t.execute(QStringLiteral("UPDATE T_Store SET ProductType = ?, TypeCode = ?, PName = ?, Spell = ?, "
-                                             "GG = ?, PP = ?, HH = ?, Unit = ?, InPrice = ?, Price = ?, "
-                                             "SuppName = ?, Ys = ?, Size = ?, Tm = ? WHERE Ck = ? AND PID = ?"),
-                              {text(r, "producttype"), text(r, "typecode"), text(r, "productname"), text(r, "spell"),
-                               text(r, "gg"), text(r, "pp"), text(r, "hh"), text(r, "unit"), inPrice, price,
-                               text(r, "manufacturer"), nullIfEmpty(l.ys), nullIfEmpty(l.size), nullIfEmpty(l.tm),
-                               store, pid}),
-                    QStringLiteral("库存表相关信息保存没有成功4！"));
+                rt::RowWriter row(t, QStringLiteral("T_Store"));
+                storeAttributes(row, r, l, inPrice, price);
+                row.where("Ck", store).where("PID", pid);
+                check(t, row.update(), QStringLiteral("库存表相关信息保存没有成功4！"));
             }
         }
         if (written) {
             const int month = gv_month;
             const int jd = month >= 1 && month <= 12 ? (month - 1) / 3 + 1 : 0;
-            check(t,
-                  t.execute(QStringLiteral("INSERT INTO T_BillPd (IID, BillNO, ShowNO, NYear, NMonth, Jd, NDate, "
-                                           "BillDate, SendDate, SalesmanName, Rem, BillNum, BillMoney, Ck, RcdMan) "
-                                           "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                            {headKey, number(), QStringLiteral("PD") + number(), int(gv_year), month, jd, now, now, now,
-                             gs_username, QStringLiteral("编辑产品信息"), Value(totalNum), totalMoney, store,
-                             gs_username}),
-                  QStringLiteral("盘点主表保存没有成功5！"));
+            rt::RowWriter head(t, QStringLiteral("T_BillPd"));
+            head.set("IID", headKey).set("BillNO", number());
+            head.set("ShowNO", NumberSettings::read(NumberRule::stocktaking()).prefix + number());
+            head.set("NYear", int(gv_year)).set("NMonth", month).set("Jd", jd).set("NDate", now);
+            head.set("BillDate", now).set("SendDate", now).set("SalesmanName", gs_username);
+            head.set("Rem", QStringLiteral("编辑产品信息"))
+                .set("BillNum", Value(totalNum))
+                .set("BillMoney", totalMoney);
+            head.set("Ck", store).set("RcdMan", gs_username);
+            check(t, head.insert(), QStringLiteral("盘点主表保存没有成功5！"));
         }
         if (writtenNumber)
             *writtenNumber = written ? billNo : QString();
@@ -408,24 +418,15 @@ SaveOutcome ProductSave::save(const ProductDraft& d, const QDateTime& now, const
     const QStringList& cols = columns();
     for (int i = 0; i < rows.size(); ++i) {
         const QHash<QString, Value>& r = rows[i];
-        QList<Value> params;
-        if (i == 0 && d.iid != 0) {
-            QStringList sets;
-            for (const QString& c : cols.mid(1)) {
-                sets << c + QStringLiteral(" = ?");
-                params << r.value(c.toLower());
-            }
-            params << d.iid;
-            t.execute(QStringLiteral("UPDATE T_Product SET ") + sets.join(QStringLiteral(", "))
-                          + QStringLiteral(" WHERE IID = ?"),
-                      params);
+        rt::RowWriter row(t, QStringLiteral("T_Product"));
+        const bool update = i == 0 && d.iid != 0;
+        for (const QString& c : update ? cols.mid(1) : cols)
+            row.set(c, r.value(c.toLower()));
+        if (update) {
+            row.where(QStringLiteral("IID"), d.iid);
+            row.update();
         } else {
-            for (const QString& c : cols)
-                params << r.value(c.toLower());
-            t.execute(QStringLiteral("INSERT INTO T_Product (") + cols.join(QStringLiteral(", "))
-                          + QStringLiteral(") VALUES (") + QStringList(cols.size(), QStringLiteral("?")).join(u',')
-                          + u')',
-                      params);
+            row.insert();
         }
         if (t.sqlCode() < 0 || t.sqlNRows() != 1)
             return failed(QStringLiteral("数据保存没有成功！") + t.sqlErrText());
@@ -439,9 +440,9 @@ SaveOutcome ProductSave::save(const ProductDraft& d, const QDateTime& now, const
         return failed(why);
     if (gv_systype == QStringLiteral("3")) {
         for (const QHash<QString, Value>& r : rows) {
-            t.execute(QStringLiteral("UPDATE T_Store SET Price = ? WHERE PID = ?"),
-                      {r.value(QStringLiteral("price")), r.value(QStringLiteral("productid"))});
-            if (t.sqlCode() < 0)
+            rt::RowWriter row(t, QStringLiteral("T_Store"));
+            row.set("Price", r.value(QStringLiteral("price"))).where("PID", r.value(QStringLiteral("productid")));
+            if (row.update() < 0)
                 return failed(t.sqlErrText());
         }
     }
