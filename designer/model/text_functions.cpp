@@ -36,21 +36,6 @@ QString f_get_token(QString& source, const QString& separator)
     return head;
 }
 
-long f_string_rightpos(const QString& as_string1, const QString& as_string2, long al_start, bool ab_overendpos)
-{
-    if (al_start < 0)
-        return 0;
-    const long len = long(as_string1.size());
-    if (al_start == 0 || al_start > len)
-        al_start = len;
-    const long cut = ab_overendpos ? al_start + long(as_string2.size()) - 1 : al_start;
-    const QStringView text = QStringView(as_string1).left(std::min(cut, len));
-    if (as_string2.isEmpty() || text.size() < as_string2.size())
-        return 0;
-    const qsizetype p = text.lastIndexOf(as_string2);
-    return p < 0 ? 0 : long(p + 1);
-}
-
 QString f_get_err(const QString& dwsyntax, const QString& errmessage)
 {
     const qsizetype c = errmessage.indexOf(QStringLiteral("Column "));

@@ -12,9 +12,6 @@ QString f_sys_replace(const QString& source_string, const QString& replaced_stri
 // The text before the first separator; source loses it and the separator's
 // first character. Without a separator the whole source, and source becomes "".
 QString f_get_token(QString& source, const QString& separator);
-// Start of the last occurrence of as_string2 at or before al_start (0: the
-// end); with ab_overendpos it may start there and run past. 0 when none.
-long f_string_rightpos(const QString& as_string1, const QString& as_string2, long al_start, bool ab_overendpos);
 // The message for a refused layout text or command whose error names
 // "Column N: ": up to 100 characters before the fault, an arrow, 100 after.
 // "" when the error names no column.

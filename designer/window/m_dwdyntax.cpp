@@ -31,15 +31,6 @@ rt::MenuItem separator(const char* name)
     return s;
 }
 
-rt::MenuItem plain(const char* name, const char* text, bool visible = true)
-{
-    rt::MenuItem i;
-    i.name = QString::fromLatin1(name);
-    i.text = QString::fromUtf8(text);
-    i.visible = visible;
-    return i;
-}
-
 } // namespace
 
 rt::MenuItem command(const char* name, const char* text, const char* picture, const char* event,
@@ -69,12 +60,6 @@ using designer::command;
 QList<rt::MenuItem> m_dwdyntax::table()
 {
     QList<rt::MenuItem> t;
-    t << designer::group("m_f", "文件[&F]", 0,
-                         {designer::plain("m_o", "打开[&O]", false), designer::plain("m_d", "数据源[&D]", false),
-                          command("m_r", "产品说明[&R]", "", "m_r"), designer::plain("m_x", "关闭[&X]", false)},
-                         0, false);
-    t.first().visible = false;
-    t.first().items[2].toolbarPicture.clear();
     t << designer::group("m_file1", "文件", 0,
                          {command("m_new", "新建", "new!", ""), command("m_open1", "打开", "tab!", ""),
                           command("m_edit", "编辑", "rizazarori!", "ue_init"),
@@ -142,10 +127,6 @@ void m_dwdyntax::clicked(const rt::MenuItem& item)
         return;
     if (item.event == u"m_return") {
         rt::close(w);
-        return;
-    }
-    if (item.event == u"m_r") {
-        rt::messageBox(QStringLiteral("产品说明"), w->title());
         return;
     }
     const QStringList call = item.event.split(u'|');

@@ -12,7 +12,8 @@ class m_dwdyntax : public rt::Menu {
 public:
     m_dwdyntax();
 
-    // The table of all fourteen top-level items, in menu order.
+    // The table of the top-level items, in menu order (the hidden file menu
+    // of four items is not built: nothing reaches it).
     static QList<rt::MenuItem> table();
 
     // Marks item index (from 1) of the group and clears the others; an index

@@ -55,8 +55,8 @@ private Q_SLOTS:
                  0);
         QVERIFY2(out.contains(u"saved as 送货单(门店)"), qPrintable(out + err));
         QVERIFY(rt::sqlca().connect(tarvo::test::databaseParm(fx.folder->filePath("Database/Database.mdb"))) == 0);
-        const std::optional<rt::Layout> l = rt::Layout::parse(tmpltest::value(
-            "SELECT DwSyntax FROM T_Bill_Style WHERE ReportDw = '送货单(门店)'"));
+        const std::optional<rt::Layout> l =
+            rt::Layout::parse(tmpltest::value("SELECT DwSyntax FROM T_Bill_Style WHERE ReportDw = '送货单(门店)'"));
         QVERIFY(l);
         QCOMPARE(l->describe("t_caption.text compute_5.type rizazarori.detail.height"),
                  QStringLiteral("[门店送货单]\n!\n90"));
@@ -67,9 +67,12 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("steps");
         QTest::addColumn<QString>("why");
-        QTest::newRow("refused command") << "modify t_caption.band=nowhere" << "line 1: 系统提示: ";
-        QTest::newRow("unknown object") << "select t_nobody" << "line 1: no object 't_nobody'";
-        QTest::newRow("unknown step") << "# a comment\njump 5" << "line 2: unknown step 'jump 5'";
+        QTest::newRow("refused command") << "modify t_caption.band=nowhere"
+                                         << "line 1: 系统提示: ";
+        QTest::newRow("unknown object") << "select t_nobody"
+                                        << "line 1: no object 't_nobody'";
+        QTest::newRow("unknown step") << "# a comment\njump 5"
+                                      << "line 2: unknown step 'jump 5'";
     }
     void failingStepStoresNothing()
     {

@@ -480,11 +480,6 @@ private Q_SLOTS:
         s = QStringLiteral("a, b");
         QCOMPARE(f_get_token(s, ", "), QStringLiteral("a"));
         QCOMPARE(s, QStringLiteral(" b"));
-        QCOMPARE(f_string_rightpos("abcabc", "bc", 0, false), 5L);
-        QCOMPARE(f_string_rightpos("abcabc", "bc", 5, false), 2L);
-        QCOMPARE(f_string_rightpos("abcabc", "bc", 5, true), 5L);
-        QCOMPARE(f_string_rightpos("aaa", "aa", 0, false), 2L);
-        QCOMPARE(f_string_rightpos("aaa", "aa", -1, false), 0L);
         QString text;
         for (int i = 1; i <= 400; ++i)
             text += QChar(u'A' + i % 26);
