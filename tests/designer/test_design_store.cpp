@@ -214,9 +214,27 @@ private Q_SLOTS:
     }
 
     // A note printed through each delivery template, before and after the
-    // designer opened and saved it: the same page images.
+    // designer opened and saved it: the same page images; into a file, and
+    // on the machine's PDF queue where it has one.
+    void printsTheSameAfterASave_data()
+    {
+        QTest::addColumn<bool>("queue");
+        QTest::newRow("file") << false;
+        QTest::newRow("queue") << true;
+    }
     void printsTheSameAfterASave()
     {
+        QFETCH(bool, queue);
+        if (queue)
+            QVERIFY(fx.folder->writeFile(QStringLiteral("System.ini"), "[Print]\r\nPrinter=PDF\r\n"));
+        const QDir queueOut(QDir::homePath() + QStringLiteral("/PDF"));
+        const QString mode = queue ? QStringLiteral("queue-") : QStringLiteral("file-");
+        if (queue) {
+            QProcess lp;
+            lp.start(QStringLiteral("lpstat"), {QStringLiteral("-p"), QStringLiteral("PDF")});
+            if (!lp.waitForFinished(10000) || !QString::fromUtf8(lp.readAllStandardOutput()).contains(u"PDF"))
+                QSKIP("no CUPS queue \"PDF\" on this machine (scripts/start-printing)");
+        }
         if (QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty())
             QSKIP("no pdftoppm");
         QVERIFY(tmpltest::run(QStringLiteral(
@@ -228,25 +246,56 @@ private Q_SLOTS:
         const QStringList ids = tmpltest::rows(QStringLiteral("SELECT IID FROM T_Bill_Style WHERE BillType = '1' "
                                                               "AND DwSyntax IS NOT NULL ORDER BY IID"));
         QVERIFY(ids.size() >= 5);
+        // Prints into out/file; on the queue, then takes the queue's new file.
         auto print = [&](int iid, const QString& file) {
             bizcore::delivery::DeliveryPrintChoice choice;
             choice.styleId = iid;
             choice.interactive = false;
             rt::DataStore grid;
-            rt::PrintFileScope toFile(out.filePath(file));
-            return bizcore::delivery::printDeliveryNote(QStringLiteral("T900"), grid, choice).printed();
+            if (!queue) {
+                rt::PrintFileScope toFile(out.filePath(file));
+                return bizcore::delivery::printDeliveryNote(QStringLiteral("T900"), grid, choice).printed();
+            }
+            // Other programs may print on the same queue: a job whose file
+            // cannot be told apart from another new one is printed again.
+            for (int attempt = 0; attempt < 3; ++attempt) {
+                const QStringList existing = queueOut.entryList({QStringLiteral("*.pdf")}, QDir::Files);
+                const bizcore::PrintOutcome o =
+                    bizcore::delivery::printDeliveryNote(QStringLiteral("T900"), grid, choice);
+                if (!o.printed()) {
+                    qWarning().noquote() << "not printed:" << o.message;
+                    return false;
+                }
+                QStringList made;
+                for (int i = 0; i < 150 && made.isEmpty(); ++i) {
+                    QTest::qWait(200);
+                    for (const QString& f : queueOut.entryList({QStringLiteral("*.pdf")}, QDir::Files))
+                        if (!existing.contains(f) && QFileInfo(queueOut.filePath(f)).size() > 0)
+                            made << f;
+                }
+                QTest::qWait(1000);
+                made.clear();
+                for (const QString& f : queueOut.entryList({QStringLiteral("*.pdf")}, QDir::Files))
+                    if (!existing.contains(f))
+                        made << f;
+                if (made.size() == 1) {
+                    QFile::remove(out.filePath(file));
+                    return QFile::copy(queueOut.filePath(made.first()), out.filePath(file));
+                }
+            }
+            return false;
         };
         for (const QString& id : ids) {
             const QString name = tmpltest::value(QStringLiteral("SELECT ReportDw FROM T_Bill_Style WHERE IID = ") + id);
-            QVERIFY2(print(id.toInt(), id + QStringLiteral("-before.pdf")), qPrintable(name));
+            QVERIFY2(print(id.toInt(), mode + id + QStringLiteral("-before.pdf")), qPrintable(name));
             designer::Document doc;
             QCOMPARE(f_getdataobject(doc, name), QString());
             QString message;
             QVERIFY(designer::saveTemplate(doc, name, &message));
-            QVERIFY2(print(id.toInt(), id + QStringLiteral("-after.pdf")), qPrintable(name));
-            const QStringList before = pageImages(out.filePath(id + QStringLiteral("-before.pdf")));
+            QVERIFY2(print(id.toInt(), mode + id + QStringLiteral("-after.pdf")), qPrintable(name));
+            const QStringList before = pageImages(out.filePath(mode + id + QStringLiteral("-before.pdf")));
             QVERIFY(!before.isEmpty());
-            QCOMPARE(pageImages(out.filePath(id + QStringLiteral("-after.pdf"))), before);
+            QCOMPARE(pageImages(out.filePath(mode + id + QStringLiteral("-after.pdf"))), before);
         }
     }
 };
