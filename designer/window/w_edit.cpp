@@ -131,6 +131,7 @@ void w_edit::open()
             return;
         }
     }
+    setWindowState(windowState() | Qt::WindowMaximized);
     postEvent(QStringLiteral("ue_postopen"));
 }
 
