@@ -2,6 +2,7 @@
 
 #include "business/templates/template_store.h"
 #include "designer/model/text_functions.h"
+#include "runtime/dw/layout.h"
 #include "runtime/dw/layoutregistry.h"
 #include "runtime/sql/transaction.h"
 
@@ -37,12 +38,9 @@ QString f_getdataobject(designer::Document& document, const QString& as_reportdw
     if (base.isNull() || base.toString().trimmed().isEmpty())
         return kCannotCreate;
     const std::optional<QString> text = rt::LayoutRegistry::instance().find(base.toString().trimmed());
-    if (!text || !document.load(*text))
+    if (!text || !rt::Layout::parse(*text) || !store.replaceLayoutByName(as_reportdw, *text))
         return kCannotCreate;
-    if (!store.replaceLayoutByName(as_reportdw, *text)) {
-        document = designer::Document();
-        return kCannotCreate;
-    }
+    document.load(*text);
     return QString();
 }
 
