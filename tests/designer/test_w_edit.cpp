@@ -312,6 +312,15 @@ private Q_SLOTS:
         QCOMPARE(w->uo_process->state().barWidth, 1294);
         w->uo_process->uf_showpmpt(QStringLiteral("保存成功."), 0);
         QVERIFY(!w->uo_process->isVisibleTo(w));
+        // A client area of 3000 by 2000: the surface 3000 by 1900, the status
+        // bar 2998 wide at 1937.
+        w->resize(0, 3000, 2000);
+        QWidget expected;
+        rt::setGeometryUnits(&expected, 0, 0, 3000, 1900);
+        QCOMPARE(w->uo_1->geometry(), expected.geometry());
+        rt::setGeometryUnits(&expected, 0, 1937, 2998, 60);
+        QCOMPARE(w->uo_statusbar->y(), expected.y());
+        QCOMPARE(w->uo_statusbar->width(), expected.width());
         w->menu->click(QStringLiteral("m_return"));
         QVERIFY(!w->isLive());
     }
