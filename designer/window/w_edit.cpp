@@ -8,6 +8,7 @@
 #include "runtime/app/message.h"
 #include "runtime/app/session.h"
 #include "runtime/core/clock.h"
+#include "runtime/core/units.h"
 #include "runtime/sql/transaction.h"
 #include "runtime/ui/menu.h"
 
@@ -196,6 +197,11 @@ void w_edit::close()
 
 void w_edit::resize(int, int newWidth, int newHeight)
 {
+    // The runtime hands the window's size; the rules are the client area's.
+    if (client()->height() > 0) {
+        newWidth = rt::pixelsToUnits(client()->width(), rt::Axis::X);
+        newHeight = rt::pixelsToUnits(client()->height(), rt::Axis::Y);
+    }
     rt::setGeometryUnits(uo_1, 0, 0, newWidth, std::max(0, newHeight - 100));
     rt::setGeometryUnits(uo_statusbar, 0, std::max(0, newHeight - 63), std::max(0, newWidth - 2), 60);
     uo_1->page()->refresh();

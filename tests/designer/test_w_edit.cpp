@@ -11,6 +11,7 @@
 #include "designer/window/uo_showpmpt_meter.h"
 #include "designer/window/w_edit.h"
 #include "runtime/app/libraries.h"
+#include "runtime/core/units.h"
 #include "runtime/ui/datawindow.h"
 #include "runtime/ui/menu.h"
 #include "tests/business/templates/templates_fixture.h"
@@ -127,6 +128,10 @@ private Q_SLOTS:
         QCoreApplication::processEvents();
         uo_report* s = w->uo_1;
         designer::DesignPage* page = s->page();
+        // The status bar runs along the bottom, under the surface.
+        QVERIFY(w->uo_statusbar->isVisible());
+        QVERIFY(s->geometry().bottom() < w->uo_statusbar->y());
+        QVERIFY(w->uo_statusbar->geometry().bottom() <= w->client()->height());
         QVERIFY(!s->doc.isModified());
         QVERIFY(!w->uo_process->isVisible()); // the set-up ended with 0
 
@@ -314,6 +319,7 @@ private Q_SLOTS:
         QVERIFY(!w->uo_process->isVisibleTo(w));
         // A client area of 3000 by 2000: the surface 3000 by 1900, the status
         // bar 2998 wide at 1937.
+        w->client()->resize(rt::unitsToPixels(3000, rt::Axis::X), rt::unitsToPixels(2000, rt::Axis::Y));
         w->resize(0, 3000, 2000);
         QWidget expected;
         rt::setGeometryUnits(&expected, 0, 0, 3000, 1900);
