@@ -47,6 +47,7 @@ inline const QString Undo = QStringLiteral("恢复对象失败");
 inline const QString BandMove = QStringLiteral("带区移动");
 inline const QString GroupMove = QStringLiteral("移动多选对象结束");
 inline const QString LineMove = QStringLiteral("移动线结束");
+inline const QString Resize = QStringLiteral("改变对象大小");
 inline const QString Default = QStringLiteral("系统提示");
 } // namespace titles
 

@@ -46,6 +46,7 @@ QString Interaction::hit(QPoint p, int* bar) const
 
 void Interaction::reset()
 {
+    m_resize.clear();
     m_anchor.reset();
     m_anchorEnd.reset();
     m_group = m_outline = false;
@@ -65,6 +66,26 @@ void Interaction::press(QPoint p, bool ctrl)
         return;
     }
     reset();
+    // A handle of a selected object (lines move by their ends) resizes it.
+    if (!ctrl) {
+        for (const QString& n : m_doc.selection()) {
+            const rt::LayoutObject* o = m_doc.layout().object(n);
+            if (!o || o->kind == u"line")
+                continue;
+            const DesignShape s = designShape(m_doc.bands(), *o);
+            const QList<QPoint> handles = handlePoints(s);
+            for (int k = 0; k < handles.size(); ++k) {
+                if (QRect(handles[k], QSize(HandleWidth, HandleHeight)).adjusted(-8, -8, 8, 8).contains(p)) {
+                    m_resize = o->name();
+                    m_corner = k;
+                    m_box = s.box;
+                    m_begin = m_now = p;
+                    status();
+                    return;
+                }
+            }
+        }
+    }
     int bar = -1;
     const QString name = hit(p, &bar);
     if (ctrl && !name.isEmpty() && m_doc.isSelected(name)) {
@@ -121,10 +142,24 @@ void Interaction::press(QPoint p, bool ctrl)
     status();
 }
 
+QRect Interaction::resizedBox() const
+{
+    int l = m_box.left(), t = m_box.top();
+    int r = m_box.left() + m_box.width(), b = m_box.top() + m_box.height();
+    (m_corner == 0 || m_corner == 2 ? l : r) = m_now.x();
+    (m_corner == 0 || m_corner == 1 ? t : b) = m_now.y();
+    return QRect(QPoint(std::min(l, r), std::min(t, b)),
+                 QSize(std::max(1, std::abs(r - l)), std::max(1, std::abs(b - t))));
+}
+
 void Interaction::move(QPoint p)
 {
     if (!design || !pendingAdd.isEmpty())
         return;
+    if (!m_resize.isEmpty()) {
+        m_now = p;
+        return;
+    }
     if (m_group) {
         m_now = m_outline ? p : m_begin;
         m_outline = true;
@@ -182,6 +217,25 @@ void Interaction::release(QPoint p, bool ctrl)
     if (m_bar >= 0) {
         barReleased();
         m_bar = -1;
+        return;
+    }
+    if (!m_resize.isEmpty()) {
+        const QString name = m_resize;
+        m_now = p;
+        const QRect box = resizedBox();
+        reset();
+        if (const rt::LayoutObject* o = m_doc.layout().object(name); o && box != designShape(m_doc.bands(), *o).box) {
+            const bool own = o->band().startsWith(QLatin1String("fore")) || o->band().startsWith(QLatin1String("back"));
+            const int top = own ? 0 : bandTop(m_doc.bands(), o->band());
+            m_doc.apply(Step::modify(QStringLiteral("%1.x=%2 %1.y=%3 %1.width=%4 %1.height=%5")
+                                         .arg(o->name())
+                                         .arg(box.x())
+                                         .arg(box.y() - top)
+                                         .arg(box.width())
+                                         .arg(box.height())),
+                        titles::Resize);
+        }
+        status();
         return;
     }
     if (m_anchor && m_anchor->x() != p.x() && m_anchor->y() != p.y()) {
@@ -253,6 +307,8 @@ void Interaction::focusLost(QPoint p)
 
 std::optional<QRect> Interaction::selectionFrame() const
 {
+    if (!m_resize.isEmpty())
+        return resizedBox();
     if (m_group && m_outline)
         return m_box.translated(m_now - m_begin);
     if (m_anchor && m_anchorEnd)

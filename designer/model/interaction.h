@@ -56,7 +56,7 @@ public:
     std::optional<QLine> lineMarker() const;
     int draggedBar() const { return m_bar; }
     int draggedBarTop() const { return m_barTop; }
-    bool dragging() const { return m_group || m_bar >= 0 || m_lineDrag || m_anchor; }
+    bool dragging() const { return m_group || m_bar >= 0 || m_lineDrag || m_anchor || !m_resize.isEmpty(); }
 
     // Objects a shrunk band no longer shows, by name: the band that hides
     // them. They keep their place and visibility in the layout.
@@ -91,6 +91,10 @@ private:
     bool m_lineDrag = false;
     QPoint m_mid;
     std::optional<QLine> m_marker;
+    // resizing an object by one of its handles
+    QString m_resize;
+    int m_corner = 0;
+    QRect resizedBox() const;
     // bar
     int m_bar = -1;
     int m_barTop = 0;

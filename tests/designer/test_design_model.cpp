@@ -371,6 +371,26 @@ private Q_SLOTS:
         QVERIFY(statuses > 5);
     }
 
+    // A handle of the selected object pulls its corner; the others stay.
+    void resizeByHandle()
+    {
+        Document d = plain();
+        Interaction in(d);
+        in.press({100, 40}, false); // t_title: 40, 20, 400 × 60
+        in.release({100, 40}, false);
+        in.press({445, 85}, false); // its lower right handle
+        in.move({520, 100});
+        QCOMPARE(*in.selectionFrame(), QRect(40, 20, 480, 80));
+        in.release({520, 100}, false);
+        QCOMPARE(d.layout().describe("t_title.x t_title.y t_title.width t_title.height"),
+                 QStringLiteral("40\n20\n480\n80"));
+        in.press({35, 15}, false); // the upper left one, pulled past the other corner
+        in.release({600, 200}, false);
+        QCOMPARE(d.layout().describe("t_title.x t_title.y t_title.width t_title.height"),
+                 QStringLiteral("520\n100\n80\n100"));
+        QCOMPARE(d.selection(), QStringList{"t_title"});
+    }
+
     void lineDrag()
     {
         Document d = plain();
