@@ -16,11 +16,20 @@ using mdtest::loadLibraries;
 using mdtest::rows;
 using mdtest::run;
 
+// What waits for a modal window that has not come: dropped by
+// cancelPending(), so that it never acts on the next test's windows.
+inline QObject& pending()
+{
+    static QObject holder;
+    return holder;
+}
+inline void cancelPending() { qDeleteAll(pending().findChildren<QTimer*>(Qt::FindDirectChildrenOnly)); }
+
 // Runs act on the next modal window of class T once it is up (gives up
 // after a few seconds, so a window that never opens fails the test).
 template <class T> void whenModal(std::function<void(T*)> act)
 {
-    auto* timer = new QTimer;
+    auto* timer = new QTimer(&pending());
     timer->setInterval(10);
     auto tries = std::make_shared<int>(0);
     QObject::connect(timer, &QTimer::timeout, [timer, act, tries] {

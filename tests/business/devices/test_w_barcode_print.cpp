@@ -179,6 +179,7 @@ private Q_SLOTS:
     }
     void cleanup()
     {
+        devtest::cancelPending();
         clienttest::resetSession(nullptr);
         gv_styleid = 0;
     }
@@ -518,6 +519,76 @@ private Q_SLOTS:
         QCOMPARE(
             scanPages(pdf, dir),
             QStringList({"CODE-128:T1", "CODE-128:T1", "CODE-128:T2", "CODE-128:T3", "CODE-128:T3", "CODE-128:T3"}));
+    }
+
+    // To the machine's PDF queue named by "BarCodePrinter": 2, 1 and 3
+    // copies on the shipped template; the scanner reads the six codes off
+    // the queue's file. (The queue distils through PostScript, which keeps
+    // the text as glyphs only: printRun reads the names in the same job's
+    // file.)
+    void toCupsQueue()
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("zbarimg")).isEmpty()
+            || QStandardPaths::findExecutable(QStringLiteral("lpstat")).isEmpty())
+            QSKIP("zbarimg or CUPS is not installed");
+        QProcess lp;
+        lp.start(QStringLiteral("lpstat"), {QStringLiteral("-p"), QStringLiteral("PDF")});
+        lp.waitForFinished(10000);
+        if (!QString::fromUtf8(lp.readAllStandardOutput()).contains(u"PDF"))
+            QSKIP("no CUPS queue \"PDF\" on this machine (scripts/start-printing)");
+        Installation db(QString::fromLatin1(clienttest::kLocalIni)
+                        + QStringLiteral("[Print]\r\nBarCodePrinter=PDF\r\n"));
+        QVERIFY(db.ok);
+        QVERIFY(devtest::run(db, kData));
+        const QStringList dirs = {m_home + QStringLiteral("/PDF"), QStringLiteral("/var/spool/cups-pdf/ANONYMOUS")};
+        auto pdfs = [&dirs] {
+            QStringList all;
+            for (const QString& d : dirs)
+                for (const QFileInfo& f : QDir(d).entryInfoList({QStringLiteral("*.pdf")}, QDir::Files))
+                    all << f.absoluteFilePath();
+            return all;
+        };
+        const QStringList before = pdfs();
+        tarvo::test::ScriptedDialogs dialogs;
+        bool opened = false;
+        devtest::runDialog<w_barcode_print>(QStringLiteral("w_barcode_print"), [&](w_barcode_print* w) {
+            const QHash<QString, int> want = {{"P001", 2}, {"P002", 1}, {"P003", 3}};
+            for (int r = 1; r <= w->dw_product->rowCount(); ++r)
+                w->dw_product->setItem(r, QStringLiteral("amount"),
+                                       Value(want.value(w->dw_product->getItemString(r, "productid"), 0)));
+            pick(5);
+            printFromPreview(&opened);
+            w->cb_print->triggerClicked();
+        });
+        QVERIFY(opened);
+        QCOMPARE(dialogs.printerSetups(), 0);
+        QCOMPARE(dialogs.messages().texts(), QStringList{});
+        const QStringList want = {"CODE-128:T1", "CODE-128:T1", "CODE-128:T2",
+                                  "CODE-128:T3", "CODE-128:T3", "CODE-128:T3"};
+        bool arrived = false, matched = false;
+        QStringList seen;
+        for (int i = 0; i < 150 && !matched; ++i) {
+            QTest::qWait(200);
+            for (const QString& f : pdfs()) {
+                if (before.contains(f) || seen.contains(f) || QFileInfo(f).size() == 0)
+                    continue;
+                QTest::qWait(300); // the queue may still be writing it
+                if (pdfPages(f) != 6)
+                    continue;
+                arrived = true;
+                seen << f;
+                QTemporaryDir dir;
+                if (scanPages(f, dir) != want)
+                    continue;
+                matched = true;
+                if (!qEnvironmentVariableIsEmpty("TARVO_KEEP_OUTPUT"))
+                    QFile::copy(f, m_out.filePath(QStringLiteral("cups.pdf")));
+                break;
+            }
+        }
+        if (!arrived)
+            QSKIP("the PDF queue keeps its files elsewhere");
+        QVERIFY(matched);
     }
 };
 

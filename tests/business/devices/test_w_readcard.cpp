@@ -72,7 +72,11 @@ class TestWReadcard : public QObject {
 
 private Q_SLOTS:
     void initTestCase() { QVERIFY(devtest::loadLibraries()); }
-    void cleanup() { clienttest::resetSession(nullptr); }
+    void cleanup()
+    {
+        devtest::cancelPending();
+        clienttest::resetSession(nullptr);
+    }
 
     // "神思": open, find card, base data, newest address, close: the
     // commands, their arguments (what the library left in the first two

@@ -13,7 +13,11 @@ class TestWPwd : public QObject {
 
 private Q_SLOTS:
     void initTestCase() { QVERIFY(devtest::loadLibraries()); }
-    void cleanup() { clienttest::resetSession(nullptr); }
+    void cleanup()
+    {
+        devtest::cancelPending();
+        clienttest::resetSession(nullptr);
+    }
 
     // How the prompt answers, and what the authorisation makes of it with
     // the password "pw 1" set.
