@@ -83,7 +83,12 @@ bool LabelRun::usableFileName(const QString& text)
 
 QString LabelRun::picturePath(const QString& text) const
 {
-    return rt::resolvePath(m_folder + QStringLiteral("/BarCode/") + text + QStringLiteral(".bmp"));
+    const QString name = text + QStringLiteral(".bmp");
+    if (m_pictureFolder.isEmpty())
+        return rt::resolvePath(m_folder + QStringLiteral("/BarCode/") + name);
+    if (m_files.contains(name))
+        return m_pictureFolder + u'/' + name;
+    return m_pictureFolder + u'/' + m_existing.value(name.toLower(), name);
 }
 
 bool LabelRun::fail(const QString& code, const QString& why)
@@ -102,6 +107,20 @@ bool LabelRun::prepare(rt::DataStore& products, const LabelSettings& settings)
     for (const Field& field : f)
         source << products.columnNumber(field.source);
     const int amountColumn = products.columnNumber(QStringLiteral("Amount"));
+
+    // The folder is found without regard to case, and so is each picture
+    // already in it, as the layouts' bitmap() finds them.
+    m_pictureFolder.clear();
+    m_existing.clear();
+    m_files.clear();
+    const QString folder = rt::resolvePath(m_folder + QStringLiteral("/BarCode"));
+    if (!QDir().mkpath(folder))
+        return fail(QString(), f_lang(QStringLiteral("无法建立文件夹：")) + folder);
+    for (const QString& f : QDir(folder).entryList(QDir::Files, QDir::Name | QDir::Reversed)) {
+        m_existing.insert(f.toLower(), f); // the first in name order wins
+        m_files.insert(f);
+    }
+    m_pictureFolder = folder;
 
     QSet<QString> rendered;
     const int rows = products.rowCount();
@@ -128,13 +147,15 @@ bool LabelRun::prepare(rt::DataStore& products, const LabelSettings& settings)
                 return fail(code,
                             f_lang(QStringLiteral("条码不能按所选条码标准编码：")) + item.tm + u' ' + symbol.error);
             const QString path = picturePath(item.tm);
-            if (!QDir().mkpath(QFileInfo(path).absolutePath()))
-                return fail(code, f_lang(QStringLiteral("无法建立文件夹：")) + QFileInfo(path).absolutePath());
             QString why;
             const QSize size = rt::wholeModuleSize(symbol, QSize(settings.width, settings.height));
             if (!rt::writeBarcodePicture(path, symbol, size, &why))
                 return fail(code, why);
             rendered.insert(item.tm);
+            const QString written = QFileInfo(path).fileName();
+            m_files.insert(written);
+            if (!m_existing.contains(written.toLower()))
+                m_existing.insert(written.toLower(), written);
             ++m_pictures;
         }
         m_items.append(std::move(item));

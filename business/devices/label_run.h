@@ -14,6 +14,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -75,6 +76,11 @@ private:
     bool fail(const QString& code, const QString& why);
 
     QString m_folder;
+    // The picture folder as it is, and its files by lower-case name: looked
+    // at once per run, not once per picture.
+    QString m_pictureFolder;
+    QHash<QString, QString> m_existing;
+    QSet<QString> m_files;
     QList<LabelItem> m_items;
     QString m_message;
     int m_pictures = 0;

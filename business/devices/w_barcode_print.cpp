@@ -23,6 +23,8 @@
 
 #include <QHash>
 
+#include <cmath>
+
 const rt::EventTable<w_barcode_print>& w_barcode_print::userEvents()
 {
     static const rt::EventTable<w_barcode_print> table{
@@ -96,7 +98,6 @@ w_barcode_print::w_barcode_print()
         ddlb_type->addItem(s);
     ddlb_type->setMaxVisibleItems(17);
 
-    dw_kc = hidden(c, "dw_kc", QStringLiteral("dw_barcode_kc"), 1957, 1680, 686, 400);
     dw_print = hidden(c, "dw_print", QStringLiteral("dw_pos_lable"), 3643, 676, 686, 400);
 
     cb_1 = control(new rt::CommandButton(QStringLiteral("标签设计"), c), "cb_1", 3342, 44, 489, 104, 10);
@@ -196,25 +197,36 @@ void w_barcode_print::cb_3_clicked() { setAllCopies(0); }
 
 rt::Value w_barcode_print::copiesOfStock(const rt::Value& quantity)
 {
-    if (quantity.isNull())
-        return {};
-    return rt::Value(quantity.toDecimal().round(0).toInt64());
+    switch (quantity.type()) {
+    case rt::Type::Null: return {};
+    case rt::Type::Long: return quantity;
+    case rt::Type::Double: {
+        // A sum the engine gives as a binary fraction is taken at the
+        // column's six places first, so that 2.5 stays 2.5 before it rounds.
+        const double six = std::round(quantity.toDouble() * 1e6) / 1e6;
+        return rt::Value(qint64(std::round(six)));
+    }
+    default: return rt::Value(quantity.toDecimal().round(0).toInt64());
+    }
 }
 
 void w_barcode_print::cb_kc_clicked()
 {
     // One grouped query for every barcode; each product's barcode is then
     // looked up by value, never written into an expression.
-    dw_kc->setTransObject(rt::sqlca());
-    if (dw_kc->retrieve() < 0) {
+    rt::RowSet rs;
+    if (rt::sqlca().select(QStringLiteral("SELECT TM, SUM(Amount) FROM T_Store WHERE TM IS NOT NULL AND TM <> '' "
+                                          "GROUP BY TM"),
+                           {}, rs)
+        != 0) {
         say(f_lang(QStringLiteral("库存读取没有成功！")) + rt::sqlca().sqlErrText());
         return;
     }
     QHash<QString, rt::Value> stock;
-    rt::DataStore& kc = dw_kc->dataStore();
-    for (int r = 1; r <= kc.rowCount(); ++r) {
-        const QString key = barcodeKey(kc.getItemString(r, QStringLiteral("tm")));
-        const rt::Value q = kc.getItem(r, QStringLiteral("amount"));
+    stock.reserve(rs.rowCount());
+    for (int r = 1; r <= rs.rowCount(); ++r) {
+        const QString key = barcodeKey(rs.value(r, 1).toString());
+        const rt::Value& q = rs.value(r, 2);
         auto it = stock.find(key);
         if (it == stock.end())
             stock.insert(key, q);
@@ -227,7 +239,9 @@ void w_barcode_print::cb_kc_clicked()
     dw_product->setRedraw(false);
     for (int r = 1; r <= ds.rowCount(); ++r) {
         const rt::Value code = ds.getItem(r, tm);
-        const QString key = code.isNull() ? QString() : bizcore::blankTrim(code.toString());
+        QString key = code.isNull() ? QString() : code.toString();
+        if (!key.isEmpty() && (key.front() == u' ' || key.back() == u' '))
+            key = bizcore::blankTrim(key);
         rt::Value copies(0);
         if (!key.isEmpty())
             if (auto it = stock.constFind(barcodeKey(key)); it != stock.constEnd())

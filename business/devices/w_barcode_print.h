@@ -57,8 +57,7 @@ public:
     rt::MaskedEdit *em_width = nullptr, *em_height = nullptr;
     rt::StaticText *st_4 = nullptr, *st_3 = nullptr, *st_2 = nullptr, *st_1 = nullptr;
     rt::DropDownListBox* ddlb_type = nullptr;
-    rt::DataWindow *dw_kc = nullptr, *dw_print = nullptr, *dw_type2 = nullptr, *dw_type = nullptr,
-                   *dw_product = nullptr;
+    rt::DataWindow *dw_print = nullptr, *dw_type2 = nullptr, *dw_type = nullptr, *dw_product = nullptr;
     rt::CommandButton *cb_1 = nullptr, *cb_print = nullptr, *cb_3 = nullptr, *cb_pm = nullptr, *cb_kc = nullptr;
     rt::TreeView* tv_1 = nullptr;
     rt::PictureButton* pb_find = nullptr;

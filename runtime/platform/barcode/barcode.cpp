@@ -7,10 +7,11 @@
 #include <QImage>
 #include <QMutex>
 #include <QPainter>
-#include <QSaveFile>
+#include <QTemporaryFile>
 #include <zint.h>
 
 #include <cmath>
+#include <cstdio>
 #include <memory>
 
 namespace rt {
@@ -261,12 +262,17 @@ bool writeBarcodePicture(const QString& file, const BarcodeSymbol& symbol, QSize
     const QByteArray format = QFileInfo(file).suffix().compare(QLatin1String("bmp"), Qt::CaseInsensitive) == 0
         ? QByteArrayLiteral("BMP")
         : QByteArrayLiteral("PNG");
-    // QSaveFile writes beside the target and renames only on commit.
-    QSaveFile out(file);
-    if (!out.open(QIODevice::WriteOnly) || !img.save(&out, format.constData()) || !out.commit()) {
-        out.cancelWriting();
-        return fail(QStringLiteral("无法写入文件“%1”").arg(file));
-    }
+    // Beside the target ("<file>.XXXXXX"), renamed over it once complete;
+    // a failure leaves the target as it was and no temporary file.
+    const QString failed = QStringLiteral("无法写入文件“%1”").arg(file);
+    QTemporaryFile out(file);
+    if (!out.open() || !img.save(&out, format.constData()) || !out.flush())
+        return fail(failed);
+    out.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+    out.close();
+    if (std::rename(QFile::encodeName(out.fileName()).constData(), QFile::encodeName(file).constData()) != 0)
+        return fail(failed);
+    out.setAutoRemove(false);
     return true;
 }
 

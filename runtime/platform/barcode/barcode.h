@@ -101,7 +101,8 @@ QSize wholeModuleSize(const BarcodeSymbol& symbol, QSize wanted);
 // Writes an encoded symbol as a picture of exactly size pixels (format by
 // the file's suffix: ".bmp" a BMP, else PNG). The picture is written under
 // a temporary name beside the file and renamed over it only when complete,
-// so a failed write leaves an earlier picture as it was. False with the
+// so a failed write leaves an earlier picture as it was (the picture is not
+// synced to the disk: a label run writes thousands). False with the
 // reason in error.
 bool writeBarcodePicture(const QString& file, const BarcodeSymbol& symbol, QSize size, QString* error = nullptr);
 

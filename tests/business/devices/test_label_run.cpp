@@ -189,6 +189,27 @@ private Q_SLOTS:
         QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"BarCode"});
     }
 
+    // An existing folder and picture are found without regard to case, as
+    // the layouts' bitmap() finds them: the picture is written there.
+    void existingNames()
+    {
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("barcode")));
+        QFile old(dir.filePath(QStringLiteral("barcode/T1.BMP")));
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("old");
+        old.close();
+        rt::DataStore grid;
+        QCOMPARE(grid.setDataObject(QStringLiteral("dw_barcode_list")), 1);
+        fill(grid, {{"P1", "a", "t1", Value(1)}, {"P2", "b", "T2", Value(1)}});
+        LabelRun run(dir.path());
+        QVERIFY(run.prepare(grid, {8, 120, 20}));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList{"barcode"});
+        QCOMPARE(QDir(dir.filePath(QStringLiteral("barcode"))).entryList(QDir::Files),
+                 QStringList({"T1.BMP", "T2.bmp"}));
+        QVERIFY(!QImage(dir.filePath(QStringLiteral("barcode/T1.BMP"))).isNull());
+    }
+
     // The pictures are as wide as asked, widened to whole pixels per module.
     void pictureSize()
     {

@@ -425,6 +425,30 @@ private Q_SLOTS:
         QCOMPARE(none, QStringLiteral("P001=0 P002=0 P003=0 P004=0 P005=0 P006=0 P007=0 P008=0"));
     }
 
+    // A stock quantity rounds half away from zero to whole copies, whatever
+    // form the engine gives the sum in.
+    void stockRounding_data()
+    {
+        QTest::addColumn<Value>("quantity");
+        QTest::addColumn<Value>("copies");
+        QTest::newRow("2.5 decimal") << Value(*rt::Decimal::parse(QStringLiteral("2.5"))) << Value(3);
+        QTest::newRow("2.5 binary") << Value(2.5) << Value(3);
+        QTest::newRow("a binary sum just below 2.5") << Value(1.1 + 1.3999999999999999) << Value(3);
+        QTest::newRow("2.4") << Value(2.4) << Value(2);
+        QTest::newRow("-2.5") << Value(-2.5) << Value(-3);
+        QTest::newRow("whole") << Value(7) << Value(7);
+        QTest::newRow("no quantity") << Value() << Value();
+    }
+    void stockRounding()
+    {
+        QFETCH(Value, quantity);
+        QFETCH(Value, copies);
+        const Value got = w_barcode_print::copiesOfStock(quantity);
+        QCOMPARE(got.isNull(), copies.isNull());
+        if (!copies.isNull())
+            QCOMPARE(got.toLong(), copies.toLong());
+    }
+
     // A print run: the template picked (kind "11"), the labels of the shown
     // rows by their copies, one picture per barcode, the preview and the
     // job; or what stops it before anything prints.
@@ -589,6 +613,28 @@ private Q_SLOTS:
         if (!arrived)
             QSKIP("the PDF queue keeps its files elsewhere");
         QVERIFY(matched);
+    }
+
+    // The window on the demo firm, as a user sees it (TARVO_SCREENS names
+    // the folder of the picture).
+    void demoScreen()
+    {
+        Installation db;
+        QVERIFY(db.ok);
+        QVERIFY(tarvo::test::freshDatabase(db.folder.filePath(QStringLiteral("Database/Database.mdb")), true));
+        QImage shot;
+        int rows = 0;
+        devtest::runDialog<w_barcode_print>(QStringLiteral("w_barcode_print"), [&](w_barcode_print* w) {
+            const long root = w->tv_1->findItem(rt::TreeNavigation::RootTreeItem, 0);
+            w->tv_1->expandItem(w->tv_1->findItem(rt::TreeNavigation::ChildTreeItem, root));
+            rows = w->dw_product->rowCount();
+            QApplication::processEvents();
+            shot = w->grab().toImage();
+        });
+        QVERIFY(rows > 0);
+        QVERIFY(!shot.isNull());
+        if (!qEnvironmentVariableIsEmpty("TARVO_SCREENS"))
+            shot.save(qEnvironmentVariable("TARVO_SCREENS") + QStringLiteral("/w_barcode_print.png"));
     }
 };
 

@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QImage>
 #include <QLabel>
+#include <QPainter>
 
 using clienttest::Installation;
 using rt::idcard::FakeCardReader;
@@ -26,10 +27,19 @@ QString ini(const QString& readType)
     return s;
 }
 
+// A photo file: a head and shoulders on a plain ground of that colour.
 QByteArray picture(QColor colour)
 {
-    QImage img(40, 50, QImage::Format_RGB32);
-    img.fill(colour);
+    QImage img(102, 126, QImage::Format_RGB32);
+    img.fill(colour.lighter(180));
+    {
+        QPainter p(&img);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(colour.darker(120));
+        p.drawEllipse(QRectF(31, 18, 40, 48));
+        p.drawEllipse(QRectF(11, 76, 80, 80));
+    }
     QByteArray bytes;
     QBuffer b(&bytes);
     b.open(QIODevice::WriteOnly);
@@ -102,6 +112,8 @@ private Q_SLOTS:
             w->cb_read->triggerClicked();
             after = shown(w);
             QVERIFY(db.folder.readFile(QStringLiteral("id1.txt")).size() > 0);
+            if (!qEnvironmentVariableIsEmpty("TARVO_SCREENS"))
+                w->grab().save(qEnvironmentVariable("TARVO_SCREENS") + QStringLiteral("/w_readcard.png"));
         });
         QCOMPARE(before.readEnabled, true);
         QCOMPARE(before.msg, QStringLiteral("打开机具成功!"));
