@@ -15,6 +15,7 @@ namespace rt {
 class DataWindow;
 class DatePicker;
 class Menu;
+class PictureButton;
 class RadioButton;
 class StaticText;
 } // namespace rt
@@ -97,7 +98,8 @@ struct DocumentListSpec {
     QString editor;         // editor class opened by new and edit; "" none
     QString newParm;        // what new hands the editor ("" or "0", as each editor reads it)
     QString findDialog;     // answers a ListFind; "" none
-    bool dateRange = false; // two date pickers instead of the period radios
+    bool dateRange = false; // a date range row (dp_start - dp_end, pb_find) instead of the period radios
+    QString dateRangeCaption = QStringLiteral("日期范围");
     bool headerSort = true;
     QString spareFlag;             // T_Bill_Col head flag of the spare columns; "" none
     QStringList spareColumns;      // orderno, rem1…rem15
@@ -160,7 +162,10 @@ public:
     rt::Menu* menu = nullptr;
     rt::StaticText* st_1 = nullptr;
     rt::RadioButton *rb_all = nullptr, *rb_year = nullptr, *rb_month = nullptr, *rb_week = nullptr, *rb_today = nullptr;
-    rt::DatePicker *dp_1 = nullptr, *dp_2 = nullptr; // dateRange only
+    // dateRange only: from the working month's first day to today; pb_find refreshes.
+    rt::DatePicker *dp_start = nullptr, *dp_end = nullptr;
+    rt::StaticText* st_2 = nullptr;
+    rt::PictureButton* pb_find = nullptr;
     QFrame* ln_1 = nullptr;
     rt::DataWindow* dw_bill = nullptr;
 
@@ -175,6 +180,10 @@ protected:
     virtual QString deleteRefusal() const { return {}; }
     virtual QString deleteQuestion() const;
     virtual QString deleteSuccess() const { return {}; }
+    // Runs inside the delete's unit of work before anything is removed, over
+    // every ticked row at once (a transfer's receiving store must still hold
+    // the goods of all of them); false refuses with the message to show.
+    virtual bool checkDelete(const QList<int>& rows, QString* message);
     // Deletes the document of row inside the command's unit of work; false
     // on failure with the message to show ("" when one was shown already).
     virtual bool deleteDocument(int row, QString* message);

@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QHash>
+#include <QRegularExpression>
 #include <QThread>
 
 namespace rt {
@@ -109,6 +110,7 @@ struct Transaction::Private {
     qint64 nRows = 0;
 
     QHash<QString, std::shared_ptr<Statement>> cache;
+    QHash<QString, std::shared_ptr<TableColumns>> tables; // by table name in small letters
 
     int unitDepth = 0;
     bool unitFailed = false;
@@ -198,7 +200,11 @@ struct Transaction::Private {
         return false;
     }
 
-    void clearCache() { cache.clear(); }
+    void clearCache()
+    {
+        cache.clear();
+        tables.clear();
+    }
 };
 
 Transaction::Transaction() : d(std::make_unique<Private>()) {}
@@ -464,6 +470,82 @@ int Transaction::updateBlob(const QString& sql, const QByteArray& data, const QL
     st->reset();
     const qint64 changed = d->engine->changes();
     return changed == 0 ? d->notFound() : d->ok(changed);
+}
+
+int Transaction::refuseStatement(const QString& text) { return d->fail({0, text}); }
+
+const TableColumn* TableColumns::find(const QString& name) const
+{
+    const auto it = m_index.constFind(name.toLower());
+    return it == m_index.constEnd() ? nullptr : &columns.at(*it);
+}
+
+namespace {
+
+TableColumn::Kind kindOf(const QString& type)
+{
+    using K = TableColumn::Kind;
+    switch (sqlengine::columnKind(type)) {
+    case sqlengine::ColumnKind::Long: return K::Integer;
+    case sqlengine::ColumnKind::Decimal: return K::Decimal;
+    case sqlengine::ColumnKind::Double: return K::Real;
+    case sqlengine::ColumnKind::String: return K::Text;
+    case sqlengine::ColumnKind::Date: return K::Date;
+    case sqlengine::ColumnKind::DateTime: return K::DateTime;
+    case sqlengine::ColumnKind::Time: return K::Time;
+    case sqlengine::ColumnKind::Boolean: return K::Boolean;
+    case sqlengine::ColumnKind::Blob: return K::Blob;
+    case sqlengine::ColumnKind::Any: break;
+    }
+    return K::Other;
+}
+
+// "DECIMAL(18,2)" -> 2; -1 without a scale.
+int scaleOf(const QString& type)
+{
+    const qsizetype comma = type.indexOf(u',');
+    const qsizetype close = type.indexOf(u')', comma);
+    if (comma < 0 || close < 0)
+        return -1;
+    bool ok = false;
+    const int n = type.mid(comma + 1, close - comma - 1).trimmed().toInt(&ok);
+    return ok ? n : -1;
+}
+
+} // namespace
+
+const TableColumns* Transaction::tableColumns(const QString& table)
+{
+    const QString key = table.toLower();
+    if (const auto it = d->tables.constFind(key); it != d->tables.constEnd() && d->connected()) {
+        d->ok();
+        return it->get();
+    }
+    // The name goes into the text: only a plain identifier is sent.
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    if (!plain.match(table).hasMatch()) {
+        d->fail({0, QStringLiteral("\"%1\" is no table name").arg(table)});
+        return nullptr;
+    }
+    std::shared_ptr<Statement> st = d->prepare(QStringLiteral("SELECT * FROM %1 WHERE 1 = 0").arg(table), {});
+    if (!st)
+        return nullptr;
+    auto c = std::make_shared<TableColumns>();
+    c->table = table;
+    for (int i = 0; i < st->columnCount(); ++i) {
+        TableColumn col;
+        col.name = st->columnName(i);
+        col.type = st->declaredType(i);
+        col.kind = kindOf(col.type);
+        if (col.kind == TableColumn::Kind::Decimal)
+            col.scale = scaleOf(col.type);
+        c->m_index.insert(col.name.toLower(), int(c->columns.size()));
+        c->columns << col;
+    }
+    st->reset();
+    d->tables.insert(key, c);
+    d->ok();
+    return c.get();
 }
 
 int Transaction::executeScript(const QString& script)

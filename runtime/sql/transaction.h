@@ -4,6 +4,7 @@
 #include "runtime/sql/rawitem.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -17,6 +18,26 @@ class Statement;
 }
 
 class Transaction;
+
+// A table's columns as the database declares them.
+struct TableColumn {
+    enum class Kind : uint8_t { Other, Integer, Decimal, Real, Text, Date, DateTime, Time, Boolean, Blob };
+    QString name; // as the database spells it
+    QString type; // "DECIMAL(18,2)", "VARCHAR(50)", ...
+    Kind kind = Kind::Other;
+    int scale = -1; // a decimal's declared scale; -1 when it declares none
+};
+
+struct TableColumns {
+    QString table;
+    QList<TableColumn> columns;
+    // The column of a name without regard to case; null when there is none.
+    const TableColumn* find(const QString& name) const;
+
+private:
+    friend class Transaction;
+    QHash<QString, int> m_index; // small letters
+};
 
 // Rows of a query held in memory: column names, declared types and values
 // (one flat list, row after row). Rows and columns count from 1.
@@ -149,9 +170,18 @@ public:
     int rollback();
     bool inUnitOfWork() const;
 
+    // The columns of a table as this connection's database declares them,
+    // read once per table and connection (a connect or a script reads them
+    // again). Null when the table cannot be read: the status says why.
+    const TableColumns* tableColumns(const QString& table);
+
 private:
     friend class Cursor;
     friend class UnitOfWork;
+    friend class RowWriter;
+    // A statement refused before it reached the engine: status -1 with text,
+    // and the unit of work it belongs to fails.
+    int refuseStatement(const QString& text);
     struct Private;
     std::unique_ptr<Private> d;
 };
