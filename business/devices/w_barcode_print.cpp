@@ -72,6 +72,9 @@ int wholeNumber(const rt::MaskedEdit* e)
     return ok ? n : 0;
 }
 
+// The label dw_print holds until a template is chosen.
+const QString kBuiltInLabel = QStringLiteral("bizcore::dw_pos_lable");
+
 // Barcodes compare without regard to case, as the stock table stores them.
 QString barcodeKey(const QString& tm) { return tm.toLower(); }
 
@@ -98,7 +101,7 @@ w_barcode_print::w_barcode_print()
         ddlb_type->addItem(s);
     ddlb_type->setMaxVisibleItems(17);
 
-    dw_print = hidden(c, "dw_print", QStringLiteral("dw_pos_lable"), 3643, 676, 686, 400);
+    dw_print = hidden(c, "dw_print", kBuiltInLabel, 3643, 676, 686, 400);
 
     cb_1 = control(new rt::CommandButton(QStringLiteral("标签设计"), c), "cb_1", 3342, 44, 489, 104, 10);
     cb_print = control(new rt::CommandButton(QStringLiteral("打印条码"), c), "cb_print", 2825, 44, 489, 104, 10);
@@ -348,8 +351,15 @@ void w_barcode_print::cb_print_clicked()
 
     bizcore::PrintRequest rq;
     rq.kind = bizcore::kinds::Label;
-    rq.choice = bizcore::TemplateChoice::Fixed;
-    rq.templateId = ii_styleid;
+    // The template chosen last; before any, the built-in label, which
+    // leaves gv_styleid as it is.
+    if (ii_styleid > 0) {
+        rq.choice = bizcore::TemplateChoice::Fixed;
+        rq.templateId = ii_styleid;
+    } else {
+        rq.choice = bizcore::TemplateChoice::BuiltIn;
+        rq.builtInLayout = kBuiltInLabel;
+    }
     rq.fill = [&run](rt::DataStore& grid) { return run.fill(grid); };
     rq.filler = bizcore::FillerRule::None;
     rq.marginTop = 0;

@@ -461,6 +461,7 @@ private Q_SLOTS:
         const QStringList six = {"衬衫甲", "衬衫甲", "上衣乙", "鞋丙", "鞋丙", "鞋丙"};
         QTest::newRow("row 5: 2, 1 and 3 copies") << "print" << six << "" << true;
         QTest::newRow("a cancelled picker keeps the last template") << "again" << six << "" << true;
+        QTest::newRow("cancelled before any: the built-in label") << "builtin" << six << "" << true;
         QTest::newRow("a barcode that names no file")
             << "slash" << QStringList{} << "条码打印没有成功：P002\n条码含有不能用作文件名的字符" << false;
         QTest::newRow("a text the standard refuses")
@@ -508,6 +509,9 @@ private Q_SLOTS:
                 QFile::remove(pdf);
                 gv_styleid = 0;
                 pick(0);
+            } else if (kind == u"builtin") {
+                gv_styleid = 77;
+                pick(0);
             } else {
                 pick(5);
             }
@@ -530,6 +534,14 @@ private Q_SLOTS:
         }
         QCOMPARE(rows, labels);
         QCOMPARE(pictures, QStringList({"T1.bmp", "T2.bmp", "T3.bmp"}));
+        if (kind == u"builtin") {
+            QCOMPARE(gv_styleid, 77); // left alone
+            if (QStandardPaths::findExecutable(QStringLiteral("pdfinfo")).isEmpty())
+                QSKIP("poppler-utils are not installed");
+            QVERIFY(pdfPages(pdf) >= 1);
+            QVERIFY(tarvo::test::pdfText(pdf).contains(QStringLiteral("衬衫甲")));
+            return;
+        }
         QCOMPARE(gv_styleid, 5);
         if (QStandardPaths::findExecutable(QStringLiteral("pdfinfo")).isEmpty())
             QSKIP("poppler-utils are not installed");
