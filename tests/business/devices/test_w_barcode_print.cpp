@@ -2,6 +2,7 @@
 #include "business/templates/w_bill_style.h"
 #include "client/globals.h"
 #include "common/w_printview.h"
+#include "runtime/app/session.h"
 #include "runtime/dw/datastore.h"
 #include "runtime/platform/printers/fakeprintersystem.h"
 #include "runtime/ui/controls.h"
@@ -447,6 +448,35 @@ private Q_SLOTS:
         QCOMPARE(got.isNull(), copies.isNull());
         if (!copies.isNull())
             QCOMPARE(got.toLong(), copies.toLong());
+    }
+
+
+    // Label design: the picker (kind "11"), then the designer on the chosen
+    // template by its name; a cancelled picker opens nothing.
+    void design()
+    {
+        Installation db;
+        QVERIFY(db.ok);
+        tarvo::test::ScriptedDialogs dialogs;
+        QStringList kinds;
+        bool designer = false;
+        devtest::runDialog<w_barcode_print>(QStringLiteral("w_barcode_print"), [&](w_barcode_print* w) {
+            devtest::whenModal<w_bill_style>([&kinds](w_bill_style* p) {
+                kinds << p->is_billtype;
+                p->cb_cancel->triggerClicked();
+            });
+            w->cb_1->triggerClicked();
+            pick(5);
+            w->cb_1->triggerClicked();
+            designer = rt::Session::instance().findOpenWindow(QStringLiteral("w_edit")) != nullptr;
+        });
+        QCOMPARE(kinds, QStringList{"11"});
+        // The designer belongs to a later library: opened when it is there,
+        // else its absence is named, once.
+        if (!designer) {
+            QCOMPARE(dialogs.messages().texts().size(), 1);
+            QVERIFY(dialogs.messages().texts().first().contains(QStringLiteral("w_edit")));
+        }
     }
 
     // A print run: the template picked (kind "11"), the labels of the shown
