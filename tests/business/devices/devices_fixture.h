@@ -4,6 +4,7 @@
 // fresh installation, and acting on the next modal window of a class.
 
 #include "tests/business/masterdata/masterdata_fixture.h"
+#include "tests/client/client_fixture.h"
 
 #include <QApplication>
 #include <QTimer>
