@@ -423,7 +423,7 @@ void DocumentList::ue_find()
     if (m_spec.findDialog.isEmpty())
         return;
     rt::message().clear();
-    rt::open(m_spec.findDialog);
+    rt::openWithObject(m_spec.findDialog, FindFor{m_spec.headTable, m_spec.findFlag});
     const ListFind* find = rt::message().object<ListFind>();
     if (!find || find->cancelled)
         return;

@@ -83,6 +83,14 @@ struct ListFind {
     QString text;            // "(0=0)…|date filter"
 };
 
+// What an opener hands a find dialog (the message object of the open): the
+// head table its conditions name and the column-settings flag of its head
+// columns. Without one a dialog finds delivery notes ("T_Bill", "1").
+struct FindFor {
+    QString headTable = QStringLiteral("T_Bill");
+    QString headFlag = QStringLiteral("1");
+};
+
 struct DocumentListSpec {
     QString title;       // Chinese; through f_lang at open
     QString menu;        // menu class attached by name ("m_bill_list"); "" none
@@ -95,9 +103,10 @@ struct DocumentListSpec {
     QString allRight;    // "100102": sees every user's documents
     QString tickColumn = QStringLiteral("checkit");
     QString keyColumn = QStringLiteral("iid");
-    QString editor;         // editor class opened by new and edit; "" none
-    QString newParm;        // what new hands the editor ("" or "0", as each editor reads it)
-    QString findDialog;     // answers a ListFind; "" none
+    QString editor;                         // editor class opened by new and edit; "" none
+    QString newParm;                        // what new hands the editor ("" or "0", as each editor reads it)
+    QString findDialog;                     // answers a ListFind; "" none
+    QString findFlag = QStringLiteral("1"); // the head columns' settings flag the find dialog offers
     bool dateRange = false; // a date range row (dp_start - dp_end, pb_find) instead of the period radios
     QString dateRangeCaption = QStringLiteral("日期范围");
     bool headerSort = true;

@@ -5,6 +5,7 @@
 
 #include "tests/business/delivery/delivery_fixture.h"
 
+#include <QRegularExpression>
 #include <QtTest>
 
 using bizcore::DocumentStore;
@@ -136,6 +137,44 @@ private slots:
         QVERIFY(!refused.ok);
         QCOMPARE(refused.message, QStringLiteral("收货仓库库存不足：2017120001"));
         QCOMPARE(everything(), before);
+    }
+
+    // The demo firm's stock documents are what the store writes: numbers by
+    // their kind's rule (yyyymm of the document, four digits, the kind's
+    // letters before the shown number) and head totals that are their lines'.
+    void demoStockDocumentsFollowTheStore()
+    {
+        fx.tearDown();
+        QVERIFY(fx.stocktest::Fixture::setUp(true));
+        struct Kind {
+            bizcore::NumberRule rule;
+            const char* lines;
+        };
+        const Kind kinds[] = {{bizcore::NumberRule::transfer(), "T_BillDbDetail"},
+                              {bizcore::NumberRule::loss(), "T_BillSyDetail"},
+                              {bizcore::NumberRule::stocktaking(), "T_BillPdDetail"}};
+        int documents = 0;
+        for (const Kind& k : kinds) {
+            const QString table = k.rule.table;
+            const QStringList heads = rows(
+                QStringLiteral("SELECT BillNO, ShowNO, NDate, BillNum, BillMoney, "
+                               "(SELECT SUM(d.Amount) FROM %2 d WHERE d.BillNO = h.BillNO), "
+                               "(SELECT SUM(d.BillMoney) FROM %2 d WHERE d.BillNO = h.BillNO) FROM %1 h ORDER BY IID")
+                    .arg(table, QString::fromLatin1(k.lines)));
+            for (const QString& head : heads) {
+                const QStringList f = head.split(u'|');
+                QVERIFY2(f.size() == 7, qPrintable(head));
+                const QString month = f[2].left(7).remove(u'-');
+                QVERIFY2(
+                    QRegularExpression(QStringLiteral("^") + month + QStringLiteral("\\d{4}$")).match(f[0]).hasMatch(),
+                    qPrintable(table + u' ' + head));
+                QCOMPARE(f[1], k.rule.fixedPrefix + f[0]);
+                QCOMPARE(f[3], f[5]); // quantity
+                QCOMPARE(f[4], f[6]); // money
+                ++documents;
+            }
+        }
+        QVERIFY(documents >= 3);
     }
 
     // A failure at each step leaves every table as the stored copy had it,

@@ -1,11 +1,15 @@
-// Several clients saving delivery notes into one database, and a client
-// killed in the middle of a save. A save here is what the delivery editor's
-// does: number and keys taken inside the unit of work, head and lines
-// inserted, stock and customer totals recalculated, one commit.
+// Several clients saving delivery notes and till sales into one database,
+// and a client killed in the middle of a save. The saves are the ones users
+// run: the delivery note's and the till's, through the document store.
 
+#include "business/delivery/bill_store.h"
 #include "business/stock/recalcset.h"
+#include "business/till/till_line.h"
+#include "business/till/till_sale.h"
+#include "client/globals.h"
 #include "runtime/core/clock.h"
 #include "runtime/core/functionhook.h"
+#include "runtime/dw/datastore.h"
 #include "tests/business/stock/stock_fixture.h"
 
 #include <QApplication>
@@ -16,7 +20,6 @@
 
 #include <csignal>
 
-using bizcore::RecalcSet;
 using rt::Value;
 using stocktest::rows;
 
@@ -35,51 +38,56 @@ QStringList column(rt::Transaction& t, const QString& sql)
     return out;
 }
 
-// One delivery note of `lines` lines for the customer, saved in one unit of
-// work on sqlca. The number is the largest "XS" number + 1.
-bool saveNote(const QString& customer, const QStringList& products, int lines, QRandomGenerator& rng)
+// One delivery note of `lines` lines for the customer, or (sale) a till
+// sale of them to a walk-in, saved as the editor and the till save them.
+bool saveNote(const QString& customer, const QStringList& products, int lines, QRandomGenerator& rng, bool sale = false)
 {
-    rt::Transaction& t = rt::sqlca();
-    rt::UnitOfWork unit(t);
-    QList<Value> row;
-    if (t.selectInto(QStringLiteral("SELECT COALESCE(MAX(IID), 0) + 1 FROM T_Bill"), {}, row) != 0)
-        return false;
-    const Value iid = row.value(0);
-    if (t.selectInto(QStringLiteral("SELECT MAX(BillNO) FROM T_Bill WHERE BillNO LIKE 'XS%'"), {}, row) != 0)
-        return false;
-    const qint64 last = row.value(0).isNull() ? 0 : row.value(0).toString().mid(2).toLongLong();
-    const QString billNo = QStringLiteral("XS%1").arg(last + 1, 8, 10, QLatin1Char('0'));
-    if (t.selectInto(QStringLiteral("SELECT COALESCE(MAX(IID), 0) FROM T_BillDetail"), {}, row) != 0)
-        return false;
-    qint64 lineIid = row.value(0).toLong();
     const QDateTime now = rt::now();
+    rt::DataStore g;
+    if (g.setDataObject(sale ? QStringLiteral("dw_pos_det") : QStringLiteral("dw_bill_det")) != 1)
+        return false;
     rt::Decimal total;
-    RecalcSet recalc;
     for (int i = 0; i < lines; ++i) {
         const QString product = products.at(int(rng.bounded(products.size())));
         const rt::Decimal amount(int(rng.bounded(1, 5)));
         const rt::Decimal price = rt::Decimal::fromParts(rng.bounded(100, 5000), 2);
-        const rt::Decimal money = amount * price;
-        total = total + money;
-        if (t.execute(
-                QStringLiteral("INSERT INTO T_BillDetail (IID, BillNO, NDate, CustID, ProductID, Amount, Price, "
-                               "BillMoney, Ph, Ck, IsCancel, BackAmount) VALUES (?, ?, ?, ?, ?, ?, ?, ?, '', ?, 0, 0)"),
-                {Value(++lineIid), Value(billNo), Value(now), Value(customer), Value(product), Value(amount),
-                 Value(price), Value(money), Value(kStore)})
-            != 0)
-            return false;
-        recalc.addStock(Value(kStore), Value(product), Value());
+        const int r = g.insertRow(0);
+        g.setItem(r, QStringLiteral("productid"), product);
+        g.setItem(r, QStringLiteral("productname"), product);
+        g.setItem(r, QStringLiteral("amount"), amount);
+        g.setItem(r, QStringLiteral("price"), price);
+        if (sale) {
+            g.setItem(r, QStringLiteral("storeprice"), price);
+            bizcore::TillLine::applyRow(g, r);
+        } else {
+            g.setItem(r, QStringLiteral("billmoney"), (amount * price).round(2));
+            total = total + (amount * price).round(2);
+        }
     }
-    if (t.execute(
-            QStringLiteral("INSERT INTO T_Bill (IID, BillNO, NDate, BillDate, CustID, BillNum, BillMoney, YsMoney, "
-                           "IsCancel, IsPos) VALUES (?, ?, ?, ?, ?, ?, ?, ?, 0, 0)"),
-            {iid, Value(billNo), Value(now), Value(now), Value(customer), Value(lines), Value(total), Value(total)})
-        != 0)
-        return false;
-    recalc.addCustomer(Value(customer));
-    if (!recalc.run())
-        return false;
-    return unit.commit();
+    if (sale) {
+        namespace till = bizcore::till;
+        const QString zje = g.getItem(1, QStringLiteral("s_zhje")).toDecimal().toString();
+        till::PaymentFields f;
+        f.zje = zje;
+        f.tax = f.taxRate = QStringLiteral("0");
+        f.zl = QStringLiteral("0.00");
+        f.xj = zje;
+        const till::Payment p = till::checkPayment(f, rt::Decimal(0), lines, now.date());
+        till::Sale s;
+        s.ck = kStore;
+        s.yyy = QStringLiteral("张三");
+        s.zje = *rt::Decimal::parse(zje);
+        return till::saveSale(s, g, p, now).ok;
+    }
+    bizcore::delivery::BillHead h;
+    h.date = now.date();
+    h.custId = customer;
+    h.custName = customer;
+    h.ck = kStore;
+    h.salesman = QStringLiteral("张三");
+    h.qkMoney = total;
+    h.sumArrears = total;
+    return bizcore::delivery::saveBill(h, g, {}, now).ok;
 }
 
 struct SaveData {
@@ -131,13 +139,24 @@ bool totalsMatchRecalculation(QString* why)
     return false;
 }
 
-// Heads and lines agree: every note has all its lines, no line is without its note.
+// Heads and lines agree: every note saved here has all its lines (its
+// quantity is theirs), no line is without its note.
 QStringList halfWrittenNotes()
 {
-    return rows(QStringLiteral("SELECT b.BillNO FROM T_Bill b WHERE b.BillNO LIKE 'XS%' AND b.BillNum <> "
-                               "(SELECT COUNT(*) FROM T_BillDetail d WHERE d.BillNO = b.BillNO) UNION ALL "
-                               "SELECT d.BillNO FROM T_BillDetail d WHERE d.BillNO LIKE 'XS%' AND NOT EXISTS "
+    return rows(QStringLiteral("SELECT b.BillNO FROM T_Bill b WHERE b.RcdMan = 'writer' AND b.BillNum <> "
+                               "(SELECT COALESCE(SUM(d.Amount), 0) FROM T_BillDetail d WHERE d.BillNO = b.BillNO) "
+                               "UNION ALL SELECT d.BillNO FROM T_BillDetail d WHERE NOT EXISTS "
                                "(SELECT 1 FROM T_Bill b WHERE b.BillNO = d.BillNO)"));
+}
+
+// A client as the saves need it: logged in, its user named "writer".
+bool client(const QString& db)
+{
+    if (!stocktest::loadBizcore() || rt::sqlca().connect(db) != 0)
+        return false;
+    gs_userid = QStringLiteral("admin");
+    gs_username = QStringLiteral("writer");
+    return true;
 }
 
 // ---------------------------------------------------------------- children
@@ -146,7 +165,7 @@ QStringList halfWrittenNotes()
 // or failed whole (a busy time-out), 1 on a fault. Prints the count.
 int writer(const QString& db, int seconds, quint32 seed)
 {
-    if (!stocktest::loadBizcore() || rt::sqlca().connect(db) != 0)
+    if (!client(db))
         return 10;
     const SaveData data = saveData(rt::sqlca());
     QRandomGenerator rng(seed);
@@ -158,7 +177,7 @@ int writer(const QString& db, int seconds, quint32 seed)
         QElapsedTimer one;
         one.start();
         if (saveNote(data.customers.at(int(rng.bounded(data.customers.size()))), data.products, int(rng.bounded(1, 20)),
-                     rng))
+                     rng, rng.bounded(3) == 0))
             ++saved;
         else
             ++failed;
@@ -197,7 +216,7 @@ int reader(const QString& db, int seconds)
 // falls in the save, not in the start-up).
 int killable(const QString& db, quint32 seed)
 {
-    if (!stocktest::loadBizcore() || rt::sqlca().connect(db) != 0)
+    if (!client(db))
         return 10;
     const SaveData data = saveData(rt::sqlca());
     QRandomGenerator rng(seed);
@@ -206,7 +225,7 @@ int killable(const QString& db, quint32 seed)
     char go[8];
     if (!std::fgets(go, sizeof go, stdin))
         return 11;
-    return saveNote(data.customers.at(0), data.products, 50, rng) ? 0 : 1;
+    return saveNote(data.customers.at(0), data.products, 50, rng, seed % 2 == 1) ? 0 : 1;
 }
 
 qint64 longestOf(const QByteArray& out)
@@ -272,7 +291,8 @@ private slots:
         QCOMPARE(rows("SELECT COUNT(*) - COUNT(DISTINCT IID), COUNT(*) - COUNT(DISTINCT BillNO) FROM T_Bill"),
                  QStringList{"0|0"});
         QCOMPARE(rows("SELECT COUNT(*) - COUNT(DISTINCT IID) FROM T_BillDetail"), QStringList{"0"});
-        QVERIFY(rows("SELECT COUNT(*) FROM T_Bill WHERE BillNO LIKE 'XS%'").first().toInt() > 2);
+        QVERIFY(rows("SELECT COUNT(*) FROM T_Bill WHERE RcdMan = 'writer' AND IsPos = 0").first().toInt() > 2);
+        QVERIFY(rows("SELECT COUNT(*) FROM T_Bill WHERE RcdMan = 'writer' AND IsPos = 1").first().toInt() > 0);
         QCOMPARE(halfWrittenNotes(), QStringList());
         QString why;
         QVERIFY2(totalsMatchRecalculation(&why), qPrintable(why));
@@ -290,6 +310,8 @@ private slots:
             ? quint32(qEnvironmentVariableIntValue("TARVO_KILL_SEED"))
             : 20260401u;
         // How long a save takes here: the moments fall within it.
+        gs_userid = QStringLiteral("admin");
+        gs_username = QStringLiteral("writer");
         const SaveData data = saveData(rt::sqlca());
         QRandomGenerator probeRng(1);
         QElapsedTimer probe;
