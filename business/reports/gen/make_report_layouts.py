@@ -34,7 +34,7 @@ WHOLE = "###,###,###;-###,###,###; "
 FRACTION = "###,###,##0.######;-###,###,##0.######; "
 # Quantities show the decimals they have: whole sums as whole numbers.
 def quantity(expr):
-    return "%s~tif(mod(%s,1) <> 0, '%s', '%s')" % (WHOLE, expr, FRACTION, WHOLE)
+    return "%s\tif(mod(%s,1) <> 0, '%s', '%s')" % (WHOLE, expr, FRACTION, WHOLE)
 TWO_OR_MORE = "########0.00####;-########0.00####; "
 
 FONT = 'font.face="宋体" font.height="-12" font.weight="400" font.charset="134"'
@@ -44,7 +44,7 @@ WHITE = 'background.mode="2" background.color="16777215"'
 
 
 def q(s):
-    return s.replace('~', '~~').replace('"', '~"')
+    return s.replace('~', '~~').replace('"', '~"').replace('\t', '~t')
 
 
 def text(name, band, x, y, w, h, content, align="2", border="0", font=FONT, back=CLEAR, visible=True):

@@ -5,12 +5,23 @@
 
 #include "business/reports/report_window.h"
 #include "client/globals.h"
+#include "common/dwtoexcel.h"
+#include "common/w_printview.h"
 #include "frame/menu_relay.h"
 #include "runtime/core/clock.h"
 #include "runtime/ui/controls.h"
 #include "runtime/ui/datawindow.h"
+#include "runtime/ui/dwpreview.h"
+#include "runtime/ui/window.h"
 #include "tests/business/masterdata/masterdata_fixture.h"
 #include "tests/business/reports/sales_fixture.h"
+#include "tests/support/pdf_text.h"
+
+#include <QApplication>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 
 using namespace reporttest;
 using bizcore::ReportWindow;
@@ -260,6 +271,92 @@ private Q_SLOTS:
     {
         clienttest::resetSession(nullptr);
         fx.tearDown();
+    }
+
+    // The printed page and the exported workbook, read back by pdftotext and
+    // a spreadsheet program, carry the figures the report shows.
+    void printAndExportShowTheSameFigures()
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()
+            || QStandardPaths::findExecutable(QStringLiteral("ssconvert")).isEmpty())
+            QSKIP("pdftotext or ssconvert missing");
+        QVERIFY(smallFixture());
+        QVERIFY(!note("C1", "一号店", "P1", "矿泉水", "2.5", "1.01", at(2017, 12, 2)).isEmpty());
+        ReportWindow* w = openReport(QStringLiteral("w_rpt_khyb"));
+        QVERIFY(w);
+        setPeriod(w, QDate(2017, 12, 1), QDate(2017, 12, 31));
+        w->ue_refresh();
+        QTemporaryDir out;
+        const QString pdf = out.filePath(QStringLiteral("report.pdf"));
+        {
+            rt::PrintFileScope toFile(pdf);
+            clienttest::whenModal([] {
+                for (QWidget* top : QApplication::topLevelWidgets())
+                    if (auto* p = qobject_cast<w_printview*>(top); p && p->isLive())
+                        p->ue_print();
+            });
+            w->ue_print();
+        }
+        const QString printed = tarvo::test::pdfText(pdf);
+        const QString book = out.filePath(QStringLiteral("report.xlsx"));
+        fx.dialogs->answerFileSave(book);
+        const auto previous = setExcelOpener([](const QString&) { return true; });
+        w->ue_export();
+        setExcelOpener(previous);
+        QProcess convert;
+        convert.start(QStringLiteral("ssconvert"), {book, out.filePath(QStringLiteral("report.csv"))});
+        QVERIFY(convert.waitForFinished(120000));
+        QFile csv(out.filePath(QStringLiteral("report.csv")));
+        QVERIFY(csv.open(QIODevice::ReadOnly));
+        const QStringList sheet = QString::fromUtf8(csv.readAll()).split(u'\n', Qt::SkipEmptyParts);
+        // Rows as shown: name, month, quantity, sales, cost, profit.
+        const QStringList shown{"一号店 2017-12 4.5 5.53 0.00 5.53", "十号店 2017-12 3 6.00 0.00 6.00",
+                                "好邻居 2017-12 3 18.00 0.00 18.00", "O'Brien 2017-12 1 4.00 0.00 4.00"};
+        QVERIFY2(sheet.size() >= 8, qPrintable(sheet.join(u'\n')));
+        QVERIFY2(sheet.at(1).contains(QStringLiteral("日期：2017-12-01 至 2017-12-31")), qPrintable(sheet.at(1)));
+        for (const QString& row : shown) {
+            const QStringList f = row.split(u' ');
+            // The page shows the layout's forms; the workbook the numbers.
+            QVERIFY2(printed.contains(QRegularExpression(f[0] + QStringLiteral("\\s+") + f[1] + QStringLiteral("\\s+")
+                                                         + QRegularExpression::escape(f[2]) + QStringLiteral("\\s+")
+                                                         + QRegularExpression::escape(f[3]))),
+                     qPrintable(row + u'\n' + printed));
+            bool found = false;
+            for (const QString& line : sheet) {
+                QStringList c = line.split(u',');
+                found = found
+                    || (c.size() >= 6 && c[0].remove(u'"') == f[0] && c[1] == f[1]
+                        && decOr0(rt::Value(c[2])) == dec(qPrintable(f[2]))
+                        && decOr0(rt::Value(c[3])) == dec(qPrintable(f[3])));
+            }
+            QVERIFY2(found, qPrintable(row + u'\n' + sheet.join(u'\n')));
+        }
+        QVERIFY2(printed.contains(QRegularExpression(QStringLiteral("合计\\s+11.5\\s+33.53"))), qPrintable(printed));
+        QVERIFY2(sheet.join(u'\n').contains(QStringLiteral("11.5,33.53")), qPrintable(sheet.join(u'\n')));
+    }
+
+    // What a user sees of five reports on the demo's first quarter: rows,
+    // totals and the period line drawn (PNGs in the temporary folder).
+    void screensOfTheDemo()
+    {
+        fx.tearDown();
+        QVERIFY(fx.stocktest::Fixture::setUp(true));
+        gs_username = QStringLiteral("管理员");
+        for (const char* name : {"w_rpt_rb", "w_rpt_jb", "w_rpt_car", "w_rpt_fhqd", "w_rpt_khyb"}) {
+            ReportWindow* w = openReport(QString::fromLatin1(name));
+            QVERIFY(w);
+            w->setWindowState(Qt::WindowNoState);
+            w->QWidget::resize(1280, 800);
+            setPeriod(w, QDate(2026, 1, 1), QDate(2026, 3, 31));
+            w->ue_refresh();
+            QVERIFY(w->dw_rpt->rowCount() > 0);
+            w->show();
+            QCoreApplication::processEvents();
+            const QImage shot = w->grab().toImage();
+            QVERIFY(!shot.isNull());
+            QVERIFY(shot.save(QDir::temp().filePath(QString::fromLatin1(name) + QStringLiteral(".png"))));
+            rt::close(w);
+        }
     }
 
     // A generated month on the editor's and the till's saves: every report
