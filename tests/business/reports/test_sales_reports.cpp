@@ -363,8 +363,8 @@ private Q_SLOTS:
     // right to the cent, for all, for one customer and for one product.
     void generatedMonthToTheCent()
     {
-        const Month m = generateMonth(QDate(2026, 4, 1), 160);
-        QCOMPARE(m.billNos.size(), 160);
+        const Month m = generateMonth(QDate(2026, 4, 1), 240);
+        QCOMPARE(m.billNos.size(), 240);
         QVERIFY(!m.voided.isEmpty() && !m.tillSales.isEmpty());
         const QDateTime start(QDate(2026, 4, 1), QTime(0, 0)), end(QDate(2026, 4, 30), QTime(23, 59, 59));
         checkAllReports(start, end);
