@@ -13,8 +13,8 @@
 #include "runtime/ui/datawindow.h"
 #include "runtime/ui/dwpreview.h"
 #include "runtime/ui/window.h"
-#include "tests/business/masterdata/masterdata_fixture.h"
 #include "tests/business/reports/sales_fixture.h"
+#include "tests/client/client_fixture.h"
 #include "tests/support/pdf_text.h"
 
 #include <QApplication>
@@ -260,7 +260,7 @@ class TestSalesReports : public QObject {
     }
 
 private Q_SLOTS:
-    void initTestCase() { QVERIFY(mdtest::loadLibraries()); }
+    void initTestCase() { QVERIFY(clienttest::loadClientLibraries() && stocktest::loadBizcore()); }
     void init()
     {
         QVERIFY(fx.setUp());
