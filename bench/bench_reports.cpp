@@ -46,18 +46,60 @@ bool loadLayouts()
     return ok;
 }
 
+// Rows of one table inserted a hundred at a time.
+class Batch {
+public:
+    Batch(rt::Transaction& t, QString head, int columns) : m_t(t), m_head(std::move(head)), m_columns(columns) {}
+    ~Batch() { flush(); }
+    void add(const QList<rt::Value>& row)
+    {
+        m_values << row;
+        if (++m_rows == 100)
+            flush();
+    }
+    void flush()
+    {
+        if (m_rows == 0)
+            return;
+        QStringList marks;
+        const QString one = u'(' + QStringList(m_columns, QStringLiteral("?")).join(u',') + u')';
+        for (int i = 0; i < m_rows; ++i)
+            marks << one;
+        m_t.execute(m_head + QStringLiteral(" VALUES ") + marks.join(u','), m_values);
+        m_values.clear();
+        m_rows = 0;
+    }
+
+private:
+    rt::Transaction& m_t;
+    QString m_head;
+    int m_columns;
+    QList<rt::Value> m_values;
+    int m_rows = 0;
+};
+
 // The year 2025: notes spread over its days, three lines each, some voided.
 void fill(rt::Transaction& t)
 {
     rt::UnitOfWork unit(t);
-    for (int c = 1; c <= kCustomers; ++c)
-        t.execute(QStringLiteral("INSERT INTO T_Customer (IID, CustID, CustName, Spell) VALUES (?, ?, ?, ?)"),
-                  {c, QStringLiteral("C%1").arg(c), QStringLiteral("客户%1").arg(c % 1900), QStringLiteral("kh")});
-    for (int p = 1; p <= kProducts; ++p)
-        t.execute(
-            QStringLiteral("INSERT INTO T_Product (IID, ProductID, ProductName, Spell, GG) VALUES (?, ?, ?, ?, ?)"),
-            {p, QStringLiteral("P%1").arg(p), QStringLiteral("商品%1").arg(p % 4800), QStringLiteral("sp"),
-             QStringLiteral("规格")});
+    {
+        Batch customers(t, QStringLiteral("INSERT INTO T_Customer (IID, CustID, CustName, Spell)"), 4);
+        for (int c = 1; c <= kCustomers; ++c)
+            customers.add(
+                {c, QStringLiteral("C%1").arg(c), QStringLiteral("客户%1").arg(c % 1900), QStringLiteral("kh")});
+        Batch products(t, QStringLiteral("INSERT INTO T_Product (IID, ProductID, ProductName, Spell, GG)"), 5);
+        for (int p = 1; p <= kProducts; ++p)
+            products.add({p, QStringLiteral("P%1").arg(p), QStringLiteral("商品%1").arg(p % 4800), QStringLiteral("sp"),
+                          QStringLiteral("规格")});
+    }
+    Batch heads(t,
+                QStringLiteral("INSERT INTO T_Bill (IID, BillNO, ShowNO, NYear, NMonth, Jd, NDate, BillDate, SendDate, "
+                               "CustID, CustName, CarID, OrderNO, LinkMan, Tel, Rem1, QkMoney, IsCancel)"),
+                18);
+    Batch lines(t,
+                QStringLiteral("INSERT INTO T_BillDetail (IID, BillNO, CustID, ProductID, ProductName, Amount, Price, "
+                               "InMoney, BillMoney, Lr, Zl, Zzl, IsCancel)"),
+                13);
     const QDate first(2025, 1, 1);
     qint64 line = 0;
     for (int n = 1; n <= kNotes; ++n) {
@@ -66,15 +108,11 @@ void fill(rt::Transaction& t)
             QStringLiteral("%1%2").arg(day.toString(QStringLiteral("yyyyMMdd"))).arg(n, 6, 10, QLatin1Char('0'));
         const QString cust = QStringLiteral("C%1").arg(n % kCustomers + 1);
         const int month = day.month();
-        t.execute(
-            QStringLiteral("INSERT INTO T_Bill (IID, BillNO, ShowNO, NYear, NMonth, Jd, NDate, BillDate, SendDate, "
-                           "CustID, CustName, CarID, OrderNO, LinkMan, Tel, Rem1, QkMoney, IsCancel) "
-                           "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-            {n, no, no, day.year(), month, (month - 1) / 3 + 1, QDateTime(day, QTime(9, 0)),
-             QDateTime(day, QTime(0, 0)), QDateTime(day, QTime(0, 0)), cust,
-             QStringLiteral("客户%1").arg((n % kCustomers + 1) % 1900), QStringLiteral("浙A%1").arg(n % 40),
-             QStringLiteral("杭州"), QStringLiteral("张丽"), QStringLiteral("13700000000"), QStringLiteral("顺丰"),
-             rt::Value(rt::Decimal(n % 500)), n % 97 == 0 ? 1 : 0});
+        heads.add({n, no, no, day.year(), month, (month - 1) / 3 + 1, QDateTime(day, QTime(9, 0)),
+                   QDateTime(day, QTime(0, 0)), QDateTime(day, QTime(0, 0)), cust,
+                   QStringLiteral("客户%1").arg((n % kCustomers + 1) % 1900), QStringLiteral("浙A%1").arg(n % 40),
+                   QStringLiteral("杭州"), QStringLiteral("张丽"), QStringLiteral("13700000000"),
+                   QStringLiteral("顺丰"), rt::Value(rt::Decimal(n % 500)), n % 97 == 0 ? 1 : 0});
         for (int k = 0; k < kLinesPerNote; ++k) {
             const int p = (n * 7 + k * 131) % kProducts + 1;
             const rt::Decimal amount(1 + (n + k) % 20);
@@ -82,15 +120,17 @@ void fill(rt::Transaction& t)
                 *rt::Decimal::parse(QStringLiteral("%1.%2").arg(1 + p % 90).arg(p % 100, 2, 10, QLatin1Char('0')));
             const rt::Decimal money = (amount * price).round(2);
             const rt::Decimal cost = (money * *rt::Decimal::parse(u"0.7")).round(2);
-            t.execute(QStringLiteral("INSERT INTO T_BillDetail (IID, BillNO, CustID, ProductID, ProductName, Amount, "
-                                     "Price, InMoney, BillMoney, Lr, Zl, Zzl, IsCancel) "
-                                     "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                      {++line, no, cust, QStringLiteral("P%1").arg(p), QStringLiteral("商品%1").arg(p % 4800),
+            lines.add({++line, no, cust, QStringLiteral("P%1").arg(p), QStringLiteral("商品%1").arg(p % 4800),
                        rt::Value(amount), rt::Value(price), rt::Value(cost), rt::Value(money), rt::Value(money - cost),
                        rt::Value(rt::Decimal(1)), rt::Value(amount), n % 97 == 0 ? 1 : 0});
         }
     }
+    heads.flush();
+    lines.flush();
     unit.commit();
+    // The planner's figures, as the server's autovacuum would gather them.
+    t.execute(QStringLiteral("ANALYZE"));
+    t.commit();
 }
 
 QString fileParm()
@@ -159,17 +199,25 @@ QString bareSql(const QString& layout, QList<rt::Value>* params)
     return sql;
 }
 
-void refresh(rt::DataStore& ds)
+// The refresh's three parts; their times add to parts.
+void refresh(rt::DataStore& ds, qint64 parts[3])
 {
+    QElapsedTimer e;
+    e.start();
     ds.retrieve(kArgs);
+    parts[0] += e.nsecsElapsed();
+    e.restart();
     for (const char* total : {"s_amount", "s_billmoney", "s_inmoney", "s_lr"})
         benchmark::DoNotOptimize(ds.evaluateValue(QString::fromLatin1(total), 1));
+    parts[1] += e.nsecsElapsed();
+    e.restart();
     rt::DataStoreRenderSource source(ds);
     rt::Renderer r(source);
     QImage image(r.pageSizePixels(96, 96).toSize(), QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::white);
     QPainter p(&image);
     r.renderPage(p, 0);
+    parts[2] += e.nsecsElapsed();
 }
 
 void BM_Report(benchmark::State& state, const QString& layout, bool onServer)
@@ -190,12 +238,12 @@ void BM_Report(benchmark::State& state, const QString& layout, bool onServer)
     rt::DataStore ds;
     ds.setDataObject(layout);
     ds.setTransObject(t);
-    qint64 report = 0, bare = 0;
+    qint64 report = 0, bare = 0, parts[3] = {0, 0, 0};
     int rows = 0;
     for (auto _ : state) {
         QElapsedTimer e;
         e.start();
-        refresh(ds);
+        refresh(ds, parts);
         report += e.nsecsElapsed();
         rows = ds.rowCount();
         e.restart();
@@ -208,6 +256,9 @@ void BM_Report(benchmark::State& state, const QString& layout, bool onServer)
     state.counters["report_ms"] = report / 1e6 / state.iterations();
     state.counters["bare_ms"] = bare / 1e6 / state.iterations();
     state.counters["ratio"] = bare > 0 ? double(report) / double(bare) : 0;
+    state.counters["retrieve_ms"] = parts[0] / 1e6 / state.iterations();
+    state.counters["totals_ms"] = parts[1] / 1e6 / state.iterations();
+    state.counters["page_ms"] = parts[2] / 1e6 / state.iterations();
     t.disconnect();
 }
 

@@ -18,6 +18,7 @@ public:
         s.translated = {QStringLiteral("t_title"),  QStringLiteral("custname_t"),  QStringLiteral("billdate_t"),
                         QStringLiteral("amount_t"), QStringLiteral("billmoney_t"), QStringLiteral("inmoney_t"),
                         QStringLiteral("t_unit"),   QStringLiteral("lr_t")};
+        s.sortKeys.insert(QStringLiteral("billdate"), QStringLiteral("nyear A, nmonth A, nday A"));
         return s;
     }
 };

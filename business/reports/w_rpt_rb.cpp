@@ -19,6 +19,7 @@ public:
                         QStringLiteral("billmoney_t"), QStringLiteral("inmoney_t"),  QStringLiteral("t_unit"),
                         QStringLiteral("lr_t")};
         s.separator = QStringLiteral(" - ");
+        s.sortKeys.insert(QStringLiteral("billdate"), QStringLiteral("nyear A, nmonth A, nday A"));
         return s;
     }
 };

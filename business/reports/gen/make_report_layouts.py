@@ -79,7 +79,7 @@ def sales(name, title, keys, cols, title_x, unit_x, date_x, user_x, page_x=1166,
     sums += [("inmoney", "decimal(2)", "SUM(COALESCE(B.InMoney, 0)) AS InMoney"),
              ("billmoney", "decimal(2)", "SUM(COALESCE(B.BillMoney, 0)) AS BillMoney"),
              ("lr", "decimal(2)", "SUM(COALESCE(B.Lr, 0)) AS Lr")]
-    group = [k[0] for k in keys if not k[1].startswith("BillDate")]
+    group = [k[0] for k in keys]
     sql = "SELECT %s, %s %s GROUP BY %s ORDER BY %s" % (
         ", ".join(selects), ", ".join(s[2] for s in sums), FROM, ", ".join(group), ", ".join(group))
     names = [t[0] for t in table] + [s[0] for s in sums]
@@ -142,7 +142,9 @@ def numbers(x, widths=(466, 567, 567, 567), qty=None, weight=None):
     return cols
 
 
-DAY = [("MIN(A.SendDate)", "BillDate", "datetime"), KEYS["year"], KEYS["month"], KEYS["day"]]
+DAY = [KEYS["year"], KEYS["month"], KEYS["day"]]
+# A day is labelled from its parts: no moment is read for each row.
+DAY_LABEL = "date(string(nyear) + '-' + string(nmonth) + '-' + string(nday))"
 QUARTERS = [KEYS["year"], KEYS["quarter"]]
 YEARS = [KEYS["year"]]
 MONTHS = [KEYS["year"], KEYS["month"]]
@@ -153,7 +155,7 @@ YEAR_LABEL = "string(nyear)"
 
 def period_reports():
     first = {
-        "dw_rpt_rb": ("商品销售日报", DAY, ("billdate", "日期", ("column", "yyyy-mm-dd", "0"), "s_billdate")),
+        "dw_rpt_rb": ("商品销售日报", DAY, ("billdate", "日期", ("compute", DAY_LABEL, "yyyy-mm-dd", "0"), "s_billdate")),
         "dw_rpt_jb": ("商品销售季报", QUARTERS, ("c_month", "季度", ("compute", QUARTER_LABEL, "[GENERAL]", "0"),
                                                "s_c_month")),
         "dw_rpt_nb": ("商品销售年报", YEARS, ("c_month", "年度", ("compute", YEAR_LABEL, "[GENERAL]", "0"), "s_c_month")),
@@ -175,7 +177,7 @@ def name_reports():
     empty = ("text", "t_1", "")
     specs = [
         ("dw_rpt_khrb", "客户分类日报", [cust] + DAY, "custname", "客户", 18, 571,
-         ("billdate", "日期", 448, ("column", "yyyy-mm-dd", "0")), None, (1294, 2903, 2665, 2880, 1166)),
+         ("billdate", "日期", 448, ("compute", DAY_LABEL, "yyyy-mm-dd", "0")), None, (1294, 2903, 2665, 2880, 1166)),
         ("dw_rpt_khjb", "客户分类季报", [cust] + QUARTERS, "custname", "客户", 23, 667,
          ("c_month", "季度", 498, ("compute", QUARTER_LABEL, "[GENERAL]", "0")), None, (1307, 3045, 2789, 3003, 1166)),
         ("dw_rpt_khyb", "客户分类月报", [cust] + MONTHS, "custname", "客户", 23, 677,

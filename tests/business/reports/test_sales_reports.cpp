@@ -49,7 +49,11 @@ QString itemOrNull(rt::DataStore& ds, int r, const char* c)
 }
 QString quarterRow(rt::DataStore& ds, int r) { return item(ds, r, "nyear") + QStringLiteral("-Q") + item(ds, r, "jd"); }
 QString monthRow(rt::DataStore& ds, int r) { return item(ds, r, "nyear") + u'-' + item(ds, r, "nmonth"); }
-QString dayRow(rt::DataStore& ds, int r) { return ymd(ds.getItem(r, QStringLiteral("billdate")).toDateTime()); }
+// The day as the row shows it.
+QString dayRow(rt::DataStore& ds, int r)
+{
+    return ds.evaluateValue(QStringLiteral("billdate"), r).toDate().toString(QStringLiteral("yyyy-MM-dd"));
+}
 
 const QList<Report>& reports()
 {
@@ -432,8 +436,8 @@ private Q_SLOTS:
             enter(w->sle_prod, prod);
         w->ue_refresh();
         QStringList shown;
-        for (const QString& d : column(w->dw_rpt, QStringLiteral("billdate")))
-            shown << d.left(10);
+        for (int r = 1; r <= w->dw_rpt->rowCount(); ++r)
+            shown << dayRow(w->dw_rpt->dataStore(), r);
         QCOMPARE(shown, days);
         QCOMPARE(total(w), sum);
     }
