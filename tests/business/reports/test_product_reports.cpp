@@ -4,11 +4,18 @@
 // the day table's folding and its refused periods on a small fixture.
 
 #include "business/reports/report_window.h"
+#include "business/reports/statement_report.h"
 #include "client/globals.h"
+#include "common/dwtoexcel.h"
 #include "runtime/ui/controls.h"
+#include "runtime/ui/controls_lists.h"
 #include "runtime/ui/datawindow.h"
 #include "tests/business/reports/sales_fixture.h"
 #include "tests/client/client_fixture.h"
+
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 
 using namespace reporttest;
 using bizcore::ReportWindow;
@@ -454,6 +461,83 @@ private Q_SLOTS:
         QCOMPARE(item(ds, 3, "productname"), QStringLiteral("话梅"));
         QCOMPARE(item(ds, 3, "gg"), QStringLiteral("100g"));
         QCOMPARE(decItem(ds, 3, "inmoney"), dec("20.5"));
+    }
+
+    // Every report of this family exported and read back by a spreadsheet
+    // program: the title lines, as many lines as the grid, its first cell.
+    void exportsReadBack_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("title2");
+        QTest::addColumn<QString>("key"); // a cell of the first line shown as text
+        const QString period = QStringLiteral("日期：2026-02-01 至 2026-02-28");
+        const QList<std::pair<const char*, const char*>> windows{
+            {"w_rpt_ywy", "salesmanname"}, {"w_rpt_yb", "c_month"},        {"w_rpt_spyb", "productname"},
+            {"w_rpt_sprb", "productname"}, {"w_rpt_spxs", "productname"},  {"w_rpt_crhzb", "productid"},
+            {"w_rpt_dzd", "productname"},  {"w_rpt_in_dzd", "productname"}};
+        for (const auto& [w, key] : windows)
+            QTest::newRow(w) << QString::fromLatin1(w) << period << QString::fromLatin1(key);
+        QTest::newRow("w_rpt_yszk") << QStringLiteral("w_rpt_yszk") << QString() << QStringLiteral("custname");
+        QTest::newRow("w_rpt_yfzk") << QStringLiteral("w_rpt_yfzk") << QString() << QStringLiteral("suppname");
+    }
+    void exportsReadBack()
+    {
+        QFETCH(QString, window);
+        QFETCH(QString, title2);
+        QFETCH(QString, key);
+        if (QStandardPaths::findExecutable(QStringLiteral("ssconvert")).isEmpty())
+            QSKIP("ssconvert missing");
+        fx.tearDown();
+        QVERIFY(fx.stocktest::Fixture::setUp(true));
+        ReportWindow* w = openReport(window);
+        QVERIFY(w);
+        setPeriod(w, QDate(2026, 2, 1), QDate(2026, 2, 28));
+        if (auto* statement = qobject_cast<bizcore::StatementReport*>(w))
+            statement->ddplb_sk->setText(QStringLiteral("全部"));
+        w->ue_refresh();
+        rt::DataWindow* dw = w->dw_rpt;
+        QVERIFY(dw->rowCount() > 0);
+        QTemporaryDir out;
+        const QString book = out.filePath(QStringLiteral("r.xlsx"));
+        fx.dialogs->answerFileSave(book);
+        const auto previous = setExcelOpener([](const QString&) { return true; });
+        w->triggerEvent(QStringLiteral("ue_Export"));
+        setExcelOpener(previous);
+        QProcess convert;
+        convert.start(QStringLiteral("ssconvert"), {book, out.filePath(QStringLiteral("r.csv"))});
+        QVERIFY(convert.waitForFinished(120000));
+        QFile csv(out.filePath(QStringLiteral("r.csv")));
+        QVERIFY(csv.open(QIODevice::ReadOnly));
+        const QStringList sheet = QString::fromUtf8(csv.readAll()).split(u'\n', Qt::SkipEmptyParts);
+        rt::DataStore& ds = dw->dataStore();
+        QVERIFY2(sheet.value(0).contains(ds.describe(QStringLiteral("t_title.text"))), qPrintable(sheet.value(0)));
+        if (!title2.isEmpty())
+            QVERIFY2(sheet.value(1).contains(title2), qPrintable(sheet.value(1)));
+        QVERIFY2(sheet.size() >= dw->rowCount() + 3, qPrintable(sheet.join(u'\n')));
+        const QString first =
+            ds.columnNumber(key) >= 1 ? ds.getItemString(1, key).trimmed() : ds.evaluate(key, 1).trimmed();
+        QVERIFY(!first.isEmpty());
+        QVERIFY2(sheet.join(u'\n').contains(first), qPrintable(first));
+    }
+
+    // Opening in English: the listed headings are translated; the
+    // receivables keep their frame as created.
+    void openingTranslates()
+    {
+        gv_lang = QStringLiteral("3");
+        ReportWindow* w = openReport(QStringLiteral("w_rpt_ywy"));
+        QVERIFY(w);
+        QCOMPARE(w->title(), QStringLiteral("Sales by Salesman"));
+        QCOMPARE(w->dw_rpt->dataStore().describe(QStringLiteral("salesmanname_t.text")), QStringLiteral("Salesman"));
+        ReportWindow* s = openReport(QStringLiteral("w_rpt_spxs"));
+        QVERIFY(s);
+        QCOMPARE(s->dw_rpt->dataStore().describe(QStringLiteral("c_sum_t.text")), QStringLiteral("Total Qty"));
+        ReportWindow* b = openReport(QStringLiteral("w_rpt_yszk"));
+        QVERIFY(b);
+        QCOMPARE(b->title(), QStringLiteral("应收账款"));
+        QCOMPARE(b->st_kh->text(), QStringLiteral("客户名称:"));
+        QCOMPARE(b->dw_rpt->dataStore().describe(QStringLiteral("address_t.text")), QStringLiteral("Address"));
+        gv_lang = QStringLiteral("1");
     }
 };
 
