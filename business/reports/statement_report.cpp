@@ -143,11 +143,10 @@ void StatementReport::open()
 QList<rt::Value> StatementReport::arguments() const
 {
     QList<rt::Value> args = ReportWindow::arguments();
-    // A taken partner is matched by its code in the filter; typed text is
-    // the name's beginning.
-    args[3] = rt::Value(custSearch->chosenCode().isEmpty() ? custSearch->text() : QString());
-    if (args[3].toString().isEmpty())
-        args[3] = rt::Value(QStringLiteral(""));
+    // The name box is the beginning of the name; a taken partner is then
+    // matched by its code in the filter as well.
+    const QString name = custSearch->text();
+    args[3] = rt::Value(name.isEmpty() ? QStringLiteral("") : name);
     return args;
 }
 

@@ -18,7 +18,7 @@ namespace bizcore {
 // dw_rpt_dzd / dw_rpt_in_dzd). Every refresh builds the grid from the
 // template anew, parsed first: a missing or broken template is named and no
 // rows show. The query takes the period, a chosen product (exactly) and the
-// partner's name prefix; the grid's filter then takes the document number
+// name box as the partner's name prefix; the grid's filter then takes the document number
 // (exactly), the product class (a prefix) or one configured head column, the
 // paid state and a taken partner's code. Every value enters the filter
 // through the engine's quoting; a column the filter needs that the template

@@ -1,20 +1,16 @@
+#include "business/reports/report_folds.h"
 #include "business/reports/report_window.h"
 #include "client/globals.h"
 #include "runtime/app/classregistry.h"
 #include "runtime/app/dialogs.h"
-#include "runtime/core/decimal.h"
 #include "runtime/dw/datastore.h"
 #include "runtime/sql/transaction.h"
 #include "runtime/ui/controls.h"
 #include "runtime/ui/datawindow.h"
 
-#include <QMap>
-
 namespace bizcore {
 
 namespace {
-
-using rt::Decimal;
 
 // The products' purchases against their deliveries in the period: one row
 // for every product ever on a delivery line and every product purchased in
@@ -62,7 +58,7 @@ public:
             }
         }
         if (ok)
-            merge();
+            report::mergeInOut(dw_data, dw_in, dw_prod, dw_rpt->dataStore());
         dw_rpt->setRedraw(true);
         rt::DataStore& ds = dw_rpt->dataStore();
         report::setLayoutText(ds, QStringLiteral("t_title2"), periodLine());
@@ -70,51 +66,6 @@ public:
     }
 
     rt::DataStore dw_data, dw_in, dw_prod;
-
-private:
-    struct Figures {
-        QString id;
-        Decimal inAmount, inMoney, outAmount, outMoney;
-    };
-
-    static Decimal dec(const rt::Value& v) { return v.isNull() ? Decimal(0) : v.toDecimal(); }
-
-    void merge()
-    {
-        // By code, without regard to case, in code order.
-        QMap<QString, Figures> rows;
-        for (int r = 1; r <= dw_data.rowCount(); ++r) {
-            const QString id = dw_data.getItemString(r, 1);
-            Figures& f = rows[id.toLower()];
-            f.id = id;
-            f.outAmount += dec(dw_data.getItem(r, 2));
-            f.outMoney += dec(dw_data.getItem(r, 3));
-        }
-        for (int r = 1; r <= dw_in.rowCount(); ++r) {
-            const QString id = dw_in.getItemString(r, 1);
-            Figures& f = rows[id.toLower()];
-            if (f.id.isEmpty())
-                f.id = id;
-            f.inAmount += dec(dw_in.getItem(r, 2));
-            f.inMoney += dec(dw_in.getItem(r, 3));
-        }
-        QHash<QString, int> named;
-        for (int r = dw_prod.rowCount(); r >= 1; --r) // the first of a code wins
-            named.insert(dw_prod.getItemString(r, 1).toLower(), r);
-        rt::DataStore& out = dw_rpt->dataStore();
-        for (const Figures& f : rows) {
-            const int r = out.insertRow(0);
-            out.setItem(r, 1, rt::Value(f.id));
-            if (const auto p = named.constFind(f.id.toLower()); p != named.constEnd()) {
-                out.setItem(r, 2, rt::Value(dw_prod.getItemString(*p, 2).trimmed()));
-                out.setItem(r, 3, rt::Value(dw_prod.getItemString(*p, 3).trimmed()));
-            }
-            out.setItem(r, 4, rt::Value(f.inAmount));
-            out.setItem(r, 5, rt::Value(f.inMoney));
-            out.setItem(r, 6, rt::Value(f.outAmount));
-            out.setItem(r, 7, rt::Value(f.outMoney));
-        }
-    }
 };
 
 } // namespace

@@ -257,7 +257,10 @@ void checkInOut(const QDate& from, const QDate& to)
 QString note(const QString& pid, const QString& pname, const char* amount, const char* price, const QDateTime& sent,
              const QString& cust = QStringLiteral("C1"))
 {
-    Note n{sent.date(), cust, cust == QLatin1String("C1") ? QStringLiteral("一号店") : QStringLiteral("十号店")};
+    Note n;
+    n.date = sent.date();
+    n.custId = cust;
+    n.custName = cust == QLatin1String("C1") ? QStringLiteral("一号店") : QStringLiteral("十号店");
     n.lines << Line{pid, pname, dec(amount), dec(price), Decimal(0), Decimal(0)};
     const QString no = saveNote(n, QDateTime(sent.date(), QTime(8, 0)));
     if (no.isEmpty()

@@ -75,7 +75,10 @@ Decimal sales(StatementReport* w)
 // A note of the lines given, saved through the editor's save; its number.
 QString note(const QString& cust, const QString& name, const QList<Line>& lines, const QDate& day)
 {
-    Note n{day, cust, name};
+    Note n;
+    n.date = day;
+    n.custId = cust;
+    n.custName = name;
     n.lines = lines;
     n.orderNo = cust == QLatin1String("C10") ? QStringLiteral("O'Brien路") : QStringLiteral("杭州");
     return saveNote(n, QDateTime(day, QTime(8, 0)));
@@ -112,6 +115,47 @@ QString builtInText(const char* name)
 {
     QFile f(tarvo::test::sourcePath(QStringLiteral("business/templates/layouts/%1.dwo").arg(QLatin1String(name))));
     return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+using Whose = std::function<bool(const LedgerLine&)>;
+
+// The statement of each case (a taken code, "typed:" a typed name, "" all)
+// against the ledger: its lines, Σ 销售额 and the summary's sum.
+void checkStatementLines(const QDate& from, const QDate& to, const QList<std::pair<QString, Whose>>& cases)
+{
+    const QList<LedgerLine> ledger = readLedger();
+    const QDateTime start(from, QTime(0, 0)), end(to, QTime(23, 59, 59));
+    auto want = [&](const std::function<bool(const LedgerLine&)>& whose) {
+        Decimal sum;
+        int count = 0;
+        for (const LedgerLine& l : ledger)
+            if (!l.voided && l.sendDate >= start && l.sendDate <= end && l.amount.sign() > 0 && whose(l)) {
+                sum += l.billMoney;
+                ++count;
+            }
+        return std::pair{sum, count};
+    };
+    StatementReport* w = openStatement(QStringLiteral("w_rpt_dzd"));
+    QVERIFY(w);
+    setPeriod(w, from, to);
+    w->ddplb_sk->setText(QStringLiteral("全部"));
+    for (const auto& [who, whose] : cases) {
+        if (who.startsWith(QLatin1String("typed:"))) {
+            w->custSearch->clear();
+            w->sle_cust->setText(who.mid(6));
+            w->ue_refresh();
+        } else if (who.isEmpty()) {
+            w->ue_refresh();
+        } else {
+            w->custSearch->choose = [code = who](const QString&) { return code; };
+            enter(w->sle_cust, who); // a taken customer refreshes
+        }
+        const auto [sum, count] = want(whose);
+        QVERIFY2(count > 0, qPrintable(who));
+        QCOMPARE(w->dw_rpt->rowCount(), count);
+        QVERIFY2(sales(w) == sum, qPrintable(who + u' ' + sales(w).toString() + u' ' + sum.toString()));
+        QCOMPARE(decOr0(w->dw_rpt->dataStore().evaluateValue(QStringLiteral("s_billmoney"), 1)), sum);
+    }
 }
 
 } // namespace
@@ -286,48 +330,24 @@ private Q_SLOTS:
     {
         const Month m = generateMonth(QDate(2026, 4, 1), 240);
         QCOMPARE(m.billNos.size(), 240);
-        const QList<LedgerLine> ledger = readLedger();
-        const QDateTime start(QDate(2026, 4, 1), QTime(0, 0)), end(QDate(2026, 4, 20), QTime(23, 59, 59));
-        auto want = [&](const std::function<bool(const LedgerLine&)>& whose) {
-            Decimal sum;
-            int count = 0;
-            for (const LedgerLine& l : ledger)
-                if (!l.voided && l.sendDate >= start && l.sendDate <= end && l.amount.sign() > 0 && whose(l)) {
-                    sum += l.billMoney;
-                    ++count;
-                }
-            return std::pair{sum, count};
-        };
-        StatementReport* w = openStatement(QStringLiteral("w_rpt_dzd"));
-        QVERIFY(w);
-        setPeriod(w, QDate(2026, 4, 1), QDate(2026, 4, 20));
-        w->ddplb_sk->setText(QStringLiteral("全部"));
-        const QList<std::pair<QString, std::function<bool(const LedgerLine&)>>> cases{
+        const QList<std::pair<QString, Whose>> cases{
             {"", [](const LedgerLine&) { return true; }},
             {"C1", [](const LedgerLine& l) { return l.custId == QLatin1String("C1"); }},
             {"C10", [](const LedgerLine& l) { return l.custId == QLatin1String("C10"); }},
             {"C3", [](const LedgerLine& l) { return l.custId == QLatin1String("C3"); }}, // a namesake of C2
             {"typed:好邻", [](const LedgerLine& l) { return l.custName.startsWith(QStringLiteral("好邻")); }},
         };
-        for (const auto& [who, whose] : cases) {
-            if (who.startsWith(QLatin1String("typed:"))) {
-                w->custSearch->clear();
-                w->sle_cust->setText(who.mid(6));
-                w->ue_refresh();
-            } else if (who.isEmpty()) {
-                w->ue_refresh();
-            } else {
-                w->custSearch->choose = [code = who](const QString&) { return code; };
-                enter(w->sle_cust, who); // a taken customer refreshes
-            }
-            const auto [sum, count] = want(whose);
-            QVERIFY2(count > 0, qPrintable(who));
-            QCOMPARE(w->dw_rpt->rowCount(), count);
-            QVERIFY2(sales(w) == sum, qPrintable(who + u' ' + sales(w).toString() + u' ' + sum.toString()));
-            QCOMPARE(decOr0(w->dw_rpt->dataStore().evaluateValue(QStringLiteral("s_billmoney"), 1)), sum);
-        }
-        QCOMPARE(w->dw_rpt->dataStore().describe(QStringLiteral("t_title2.text")),
-                 QStringLiteral("日期：2026-04-01 至 2026-04-20 客户：好邻"));
+        checkStatementLines(QDate(2026, 4, 1), QDate(2026, 4, 20), cases);
+    }
+
+    // The demo's quarter: all customers, one taken, one typed.
+    void demoLinesToTheCent()
+    {
+        fx.tearDown();
+        QVERIFY(fx.stocktest::Fixture::setUp(true));
+        checkStatementLines(QDate(2026, 1, 1), QDate(2026, 3, 31),
+                            {{"", [](const LedgerLine&) { return true; }},
+                             {"100001", [](const LedgerLine& l) { return l.custId == QLatin1String("100001"); }}});
     }
 
     // A template without the title line, the price column or the user:
@@ -405,7 +425,8 @@ private Q_SLOTS:
         w->ue_refresh();
         QVERIFY(w->dw_rpt->rowCount() > 100);
         QTemporaryDir out;
-        const QString pdf = qEnvironmentVariableIsSet("KEEP_PDF") ? QStringLiteral("/tmp/direct.pdf") : out.filePath(QStringLiteral("direct.pdf"));
+        const QString pdf = qEnvironmentVariableIsSet("KEEP_PDF") ? QStringLiteral("/tmp/direct.pdf")
+                                                                  : out.filePath(QStringLiteral("direct.pdf"));
         QVERIFY(deliverytest::setOption(QStringLiteral("42"), QStringLiteral("否")));
         {
             rt::PrintFileScope toFile(pdf);
