@@ -599,9 +599,9 @@ def statement(supplier):
     p.text("t_title", "header", 0, 16, W, 110, title, 2, 'font.face="宋体" font.height="-20" font.weight="700"')
     p.text("t_title2", "header", 0, 150, 2600, 64, "日期：", 0)
     p.text("t_unit", "header", 2680, 150, 400, 64, "单位：元", 1)
-    heads = [("billdate", "日期", 290), ("showno", "单号", 400), (part.lower(), caption, 380),
-             ("productname", "商品名称", 440), ("c_gg", "规格", 280), ("unit", "单位", 130), ("amount", "数量", 220),
-             ("price", "单价", 230), ("billmoney", "销售额", 300), ("billstatus", "状态", 170), ("rem", "备注", 240)]
+    heads = [("billdate", "日期", 330), ("showno", "单号", 390), (part.lower(), caption, 360),
+             ("productname", "商品名称", 420), ("c_gg", "规格", 280), ("unit", "单位", 120), ("amount", "数量", 200),
+             ("price", "单价", 220), ("billmoney", "销售额", 290), ("billstatus", "状态", 210), ("rem", "备注", 260)]
     x = 0
     xs = {}
     for name, h, w in heads:

@@ -13,6 +13,7 @@
 #include "tests/business/reports/sales_fixture.h"
 #include "tests/client/client_fixture.h"
 
+#include <QDir>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -521,6 +522,38 @@ private Q_SLOTS:
             ds.columnNumber(key) >= 1 ? ds.getItemString(1, key).trimmed() : ds.evaluate(key, 1).trimmed();
         QVERIFY(!first.isEmpty());
         QVERIFY2(sheet.join(u'\n').contains(first), qPrintable(first));
+    }
+
+    // What a user sees of each report on the demo (PNGs into
+    // $TARVO_SCREENS, else the temporary folder).
+    void screensOfTheDemo()
+    {
+        fx.tearDown();
+        QVERIFY(fx.stocktest::Fixture::setUp(true));
+        gs_username = QStringLiteral("管理员");
+        const QString dir =
+            qEnvironmentVariableIsSet("TARVO_SCREENS") ? qEnvironmentVariable("TARVO_SCREENS") : QDir::tempPath();
+        for (const char* name : {"w_rpt_ywy", "w_rpt_yb", "w_rpt_spyb", "w_rpt_sprb", "w_rpt_spxs", "w_rpt_yszk",
+                                 "w_rpt_yfzk", "w_rpt_dzd", "w_rpt_in_dzd", "w_rpt_crhzb"}) {
+            ReportWindow* w = openReport(QString::fromLatin1(name));
+            QVERIFY(w);
+            w->setWindowState(Qt::WindowNoState);
+            w->QWidget::resize(1280, 800);
+            if (qstrcmp(name, "w_rpt_spxs") == 0)
+                setPeriod(w, QDate(2026, 2, 1), QDate(2026, 2, 28));
+            else
+                setPeriod(w, QDate(2026, 1, 1), QDate(2026, 3, 31));
+            if (auto* statement = qobject_cast<bizcore::StatementReport*>(w))
+                statement->ddplb_sk->setText(QStringLiteral("全部"));
+            w->ue_refresh();
+            QVERIFY2(w->dw_rpt->rowCount() > 0, name);
+            w->show();
+            QCoreApplication::processEvents();
+            const QImage shot = w->grab().toImage();
+            QVERIFY(!shot.isNull());
+            QVERIFY(shot.save(QDir(dir).filePath(QString::fromLatin1(name) + QStringLiteral(".png"))));
+            rt::close(w);
+        }
     }
 
     // Opening in English: the listed headings are translated; the
