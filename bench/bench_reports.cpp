@@ -122,8 +122,8 @@ void fill(rt::Transaction& t, Size size = kYear)
     }
     Batch heads(t,
                 QStringLiteral("INSERT INTO T_Bill (IID, BillNO, ShowNO, NYear, NMonth, Jd, NDate, BillDate, SendDate, "
-                               "CustID, CustName, CarID, OrderNO, LinkMan, Tel, Rem1, QkMoney, IsCancel)"),
-                18);
+                               "CustID, CustName, CarID, OrderNO, LinkMan, Tel, Rem1, QkMoney, IsCancel, IsSk)"),
+                19);
     Batch lines(t,
                 QStringLiteral("INSERT INTO T_BillDetail (IID, BillNO, CustID, ProductID, ProductName, Amount, Price, "
                                "InMoney, BillMoney, Lr, Zl, Zzl, IsCancel)"),
@@ -140,7 +140,8 @@ void fill(rt::Transaction& t, Size size = kYear)
                    QDateTime(day, QTime(0, 0)), QDateTime(day, QTime(0, 0)), cust,
                    QStringLiteral("客户%1").arg((n % kCustomers + 1) % 1900), QStringLiteral("浙A%1").arg(n % 40),
                    QStringLiteral("杭州"), QStringLiteral("张丽"), QStringLiteral("13700000000"),
-                   QStringLiteral("顺丰"), rt::Value(rt::Decimal(n % 500)), n % 97 == 0 ? 1 : 0});
+                   QStringLiteral("顺丰"), rt::Value(rt::Decimal(n % 500)), n % 97 == 0 ? 1 : 0,
+                   n % 3 == 0 ? QStringLiteral("已收款") : QStringLiteral("未收款")});
         for (int k = 0; k < kLinesPerNote; ++k) {
             const int p = (n * 7 + k * 131) % kProducts + 1;
             const rt::Decimal amount(1 + (n + k) % 20);
