@@ -19,6 +19,7 @@
 #include "runtime/ui/menu.h"
 
 #include <QFrame>
+#include <QHash>
 
 using rt::Decimal;
 using rt::Value;
@@ -502,10 +503,25 @@ void StockDocumentEditor::fillLines(const QList<PickedProduct>& items, int row, 
         const PickedProduct& item = items.at(i);
         dw_product->setFilter(equalsFilter(QStringLiteral("ProductID"), item.productId));
         dw_product->filter();
-        if (dw_product->rowCount() < 1)
-            continue;
+        // A product added since the editor opened is read from the database.
+        QHash<QString, Value> added;
+        if (dw_product->rowCount() < 1) {
+            QList<Value> r;
+            if (rt::sqlca().selectInto(QStringLiteral("SELECT ProductID, ProductName, GG, Unit, InPrice, Price, Bzs "
+                                                      "FROM T_Product WHERE ProductID = ?"),
+                                       {item.productId}, r)
+                    != 0
+                || r.size() != 7)
+                continue;
+            const char* names[] = {"productid", "productname", "gg", "unit", "inprice", "price", "bzs"};
+            for (int k = 0; k < 7; ++k)
+                added.insert(QString::fromLatin1(names[k]), r.at(k));
+        }
         const int target = i == 0 ? row : dw_det->insertRow(0);
-        auto p = [&](const char* c) { return dw_product->getItem(1, QString::fromLatin1(c)); };
+        auto p = [&](const char* c) {
+            return added.isEmpty() ? dw_product->getItem(1, QString::fromLatin1(c))
+                                   : added.value(QString::fromLatin1(c));
+        };
         Value inPrice = p("inprice"), price = p("price");
         for (const StockBatch& b : stockBatches(store, item.productId)) {
             const QString ph = b.ph.isNull() ? QString() : b.ph.toString();

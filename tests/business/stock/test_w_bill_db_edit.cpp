@@ -297,20 +297,24 @@ private slots:
         QCOMPARE(w->dw_det->rowCount(), 1);
     }
 
-    // Three picked on line 2 of five: line 2 takes the first, two new lines
-    // at the end the others; a picked code the product list lacks gives none.
+    // Three picked on line 2 of five: line 2 takes the first, new lines at
+    // the end the others; a code added since the editor opened is read from
+    // the database, one that no product has gives no line.
     void threePickedOnLineTwoOfFive()
     {
-        pickerAnswers() << QStringLiteral("P2^,NOPE^,P3^X");
+        pickerAnswers() << QStringLiteral("P2^,NOPE^,P3^X,P4^");
         w_bill_db_edit* w = openEditor();
+        QVERIFY(run("INSERT INTO T_Product (IID, ProductID, ProductName, Unit, InPrice, Price) VALUES "
+                    "(4, 'P4', '新品', '件', 3, 4)"));
         for (int i = 0; i < 5; ++i)
             w->dw_det->insertRow(0);
         enterProduct(w, 2, QStringLiteral("G"));
         QCOMPARE(pickerParms(), QStringList{"产品库,G"});
-        QCOMPARE(w->dw_det->rowCount(), 6);
+        QCOMPARE(w->dw_det->rowCount(), 7);
         QCOMPARE(w->dw_det->getItemString(2, "productid"), QStringLiteral("P2"));
         QCOMPARE(w->dw_det->getItemString(6, "productid"), QStringLiteral("P3"));
         QCOMPARE(w->dw_det->getItemString(6, "ph"), QStringLiteral("X"));
+        QCOMPARE(line(w->dw_det, 7), QStringLiteral("P4|新品||0|3|4|0|~"));
         for (int r : {1, 3, 4, 5})
             QVERIFY(w->dw_det->getItem(r, "productid").isNull());
         QCOMPARE(w->dw_det->getRow(), 2);
