@@ -15,6 +15,7 @@
 //   dimensions inside) over the same rows.
 
 #include "business/documents/document_editor.h"
+#include "business/documents/document_list.h"
 #include "business/stock/stock_documents.h"
 #include "business/stock/w_bill_db_list.h"
 
@@ -151,11 +152,13 @@ void BM_BareMonth(benchmark::State& state)
     t.connect(database(20000));
     rt::DataStore list;
     list.setDataObject(QStringLiteral("dw_bill_db_brow"));
-    const QString sql = list.getSQLSelect() + QStringLiteral(" WHERE (NDate >= ? AND NDate <= ?)");
+    // The list's own statement: its period joined before the layout's order.
+    bizcore::ListStatement s(list.getSQLSelect());
+    s.where(QStringLiteral("NDate >= ? AND NDate <= ?"),
+            {rt::Value(QDateTime(QDate(2017, 12, 1), QTime(0, 0))),
+             rt::Value(QDateTime(QDate(2017, 12, 31), QTime(23, 59, 59)))});
     for (auto _ : state) {
-        list.setSQLSelect(sql,
-                          {rt::Value(QDateTime(QDate(2017, 12, 1), QTime(0, 0))),
-                           rt::Value(QDateTime(QDate(2017, 12, 31), QTime(23, 59, 59)))});
+        list.setSQLSelect(s.sql(), s.params());
         list.setTransObject(t);
         benchmark::DoNotOptimize(list.retrieve());
     }
