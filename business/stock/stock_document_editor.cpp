@@ -7,6 +7,7 @@
 #include "client/globals.h"
 #include "common/open_by_name.h"
 #include "common/options.h"
+#include "frame/list_nav.h"
 #include "runtime/app/dialogs.h"
 #include "runtime/app/events.h"
 #include "runtime/app/message.h"
@@ -119,6 +120,8 @@ StockDocumentEditor::StockDocumentEditor(const StockKind& kind, const Setup& set
 void StockDocumentEditor::build(const Setup& setup)
 {
     QWidget* c = client();
+    // The background panel lies under everything from the line down.
+    dw_bg = frame::backgroundPanel(c, 4187, 2476);
     ln_1 = new QFrame(c);
     ln_1->setObjectName(QStringLiteral("ln_1"));
     ln_1->setFrameShape(QFrame::HLine);
@@ -280,6 +283,7 @@ void StockDocumentEditor::resize(int, int, int)
         return;
     const int w = widthUnits();
     rt::setGeometryUnits(ln_1, 0, 0, std::max(0, w), 8);
+    rt::setGeometryUnits(dw_bg, 0, 8, std::max(0, w), std::max(0, heightUnits() - 8));
     rt::setGeometryUnits(sle_rem, 1384, kHeaderRow2, std::max(0, w - 1384 - 40), 84);
     rt::setGeometryUnits(dw_det, 0, kGridTop, std::max(0, w - 20), std::max(0, heightUnits() - kGridTop - 20));
 }
