@@ -273,5 +273,14 @@ int w_bill_dd_edit::fu_setdw()
     bizcore::ColumnSettings lines(spec().lineFlag, 10);
     lines.setRows(bizcore::settingsOf(dw_col->dataStore()));
     lines.apply(dw_det->dataStore());
+    // The totals stand under their columns wherever the settings put them.
+    rt::DataStore& grid = dw_det->dataStore();
+    for (const char* column : {"amount", "billmoney", "zzl"}) {
+        const QString c = QString::fromLatin1(column);
+        const QString shown = grid.describe(c + QStringLiteral(".visible"));
+        grid.modify(QStringLiteral("s_%1.x=%2 s_%1.width=%3 s_%1.visible=%4")
+                        .arg(c, grid.describe(c + QStringLiteral(".x")), grid.describe(c + QStringLiteral(".width")),
+                             shown == QStringLiteral("0") ? QStringLiteral("0") : QStringLiteral("1")));
+    }
     return 1;
 }

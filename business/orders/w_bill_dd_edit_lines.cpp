@@ -199,8 +199,14 @@ int w_bill_dd_edit::dw_det_keyenter()
     dw_det->acceptText();
 
     if (column == QStringLiteral("productid")) {
-        if (is_isscan == QStringLiteral("是"))
-            return 0;
+        // A scanner types the code and Enter: the cell change has filled or
+        // merged the line, and the cursor stays in the code column for the
+        // next code.
+        if (is_isscan == QStringLiteral("是")) {
+            dw_det->setColumn(QStringLiteral("productid"));
+            dw_det->setFocus();
+            return 1;
+        }
         const QString text = dw_det->getItemString(baseRow, QStringLiteral("productid")).trimmed();
         dw_product->setFilter(text.isEmpty() ? QString() : productSearchFilter(text));
         dw_product->filter();

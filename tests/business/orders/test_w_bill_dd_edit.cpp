@@ -121,6 +121,10 @@ private slots:
         // The navigation list holds the working month's orders.
         QCOMPARE(w->dw_bill->rowCount(), 1);
         QVERIFY(w->sle_showno->isReadOnly());
+        // The totals stand under their columns as the settings placed them.
+        rt::DataStore& grid = w->dw_det->dataStore();
+        QCOMPARE(grid.describe("s_billmoney.x"), grid.describe("billmoney.x"));
+        QCOMPARE(grid.describe("s_amount.width"), grid.describe("amount.width"));
         QVERIFY(fx.dialogs->messages().texts().isEmpty());
     }
 
