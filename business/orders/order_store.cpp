@@ -59,6 +59,10 @@ DocumentStoreSpec storeSpec()
     s.steps.lines = 2;
     s.steps.products = 99;
     s.steps.partner = 4;
+    // The removal of the stored copy fails without a step number.
+    s.failMessage = [](const SaveContext& c, const QString& step, int number) {
+        return step == QLatin1String("delete") ? kSaveFailed : c.spec.failText.arg(number);
+    };
     s.deleteFailed = QStringLiteral("删除订单失败！");
     s.deleteLogText = [](const DeleteContext& c) { return QStringLiteral("删除订单：") + c.billNo; };
     s.checkStored = [](SaveContext& c) {
@@ -142,13 +146,8 @@ OrderSaved saveOrder(const OrderHead& h, rt::DataStore& lines, const QList<LineC
 
     OrderSaved res;
     static_cast<StoreOutcome&>(res) = DocumentStore(s).save(doc);
-    if (!res.ok) {
-        // The removal of the stored copy fails without a step number.
-        const QString numbered = s.failText.arg(s.steps.deleteHead);
-        if (res.step == QLatin1String("delete") && res.message.startsWith(numbered))
-            res.message = kSaveFailed + res.message.mid(numbered.size());
+    if (!res.ok)
         return res;
-    }
     res.nDate = nDate.toDateTime();
     res.sendDate = sendDate;
     return res;
