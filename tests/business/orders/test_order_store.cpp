@@ -326,8 +326,9 @@ private slots:
         QTest::newRow("a line without quantity")
             << "修改前|P1--2" << QStringList{"~", "1"} << "修改订单：202603200001修改前|P1--2修改后|P1--|P1--1";
         QTest::newRow("cut after 240") << QString("修改前") + QString("|P1--1").repeated(50) << QStringList{"1"}
-                                       << QString("修改订单：202603200001")
-                + (QString("修改前") + QString("|P1--1").repeated(50)).left(240);
+                                       << (QString("修改订单：202603200001")
+                                           + (QString("修改前") + QString("|P1--1").repeated(50)).left(240))
+                                              .left(255);
     }
     void logTexts()
     {
