@@ -16,6 +16,8 @@ void registerTill(rt::Registrar& r);
 void registerTillDialogs(rt::Registrar& r);
 void registerDeliveryList(rt::Registrar& r);
 void registerOrders(rt::Registrar& r);
+void registerDevices(rt::Registrar& r);
+void registerReports(rt::Registrar& r);
 } // namespace bizcore
 
 TARVO_REGISTER(r)
@@ -33,4 +35,6 @@ TARVO_REGISTER(r)
     bizcore::registerTillDialogs(r);
     bizcore::registerDeliveryList(r);
     bizcore::registerOrders(r);
+    bizcore::registerDevices(r);
+    bizcore::registerReports(r);
 }

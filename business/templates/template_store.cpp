@@ -270,6 +270,59 @@ int TemplateStore::copy(int source, const QString& name, int* newIid)
     return 1;
 }
 
+int TemplateStore::saveAs(const QString& source, const QString& name, const QString& layoutText, int* newIid)
+{
+    rt::SyntaxError err;
+    if (!rt::Layout::parse(layoutText, &err)) {
+        m_error = err.message();
+        return 0;
+    }
+    rt::UnitOfWork unit(m_t);
+    const int taken = countNamed(name);
+    if (taken != 0) {
+        if (taken > 0)
+            m_error = QString();
+        return 0;
+    }
+    QList<rt::Value> src;
+    const int rc = m_t.selectInto(QStringLiteral("SELECT BillType, BillWidth, BillHeight, BillTop, BillLeft, MoveTop, "
+                                                 "MoveLeft, Row, IsShowSort, BaseDw FROM T_Bill_Style "
+                                                 "WHERE ReportDw = ? ORDER BY IID LIMIT 1"),
+                                  {rt::Value(source)}, src);
+    if (rc != 0) {
+        m_error = rc == 100 ? QString() : m_t.sqlErrText();
+        return 0;
+    }
+    bool ok = false;
+    const int iid = nextIid(&ok);
+    if (!ok)
+        return 0;
+    QList<rt::Value> params{rt::Value(iid), rt::Value(name)};
+    params.append(src);
+    params.append(rt::Value(layoutText));
+    params.append(rt::Value(gs_username));
+    params.append(rt::Value(rt::today().toString(QStringLiteral("yyyy-MM-dd"))));
+    if (!write(QStringLiteral("INSERT INTO T_Bill_Style (IID, ReportDw, BillType, BillWidth, BillHeight, BillTop, "
+                              "BillLeft, MoveTop, MoveLeft, Row, IsShowSort, BaseDw, DwSyntax, Maker, MakeDate) "
+                              "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+               params, true)
+        || !unit.commit())
+        return 0;
+    if (newIid)
+        *newIid = iid;
+    return 1;
+}
+
+rt::Value TemplateStore::baseLayoutOf(const QString& reportDw) const
+{
+    QList<rt::Value> row;
+    if (m_t.selectInto(QStringLiteral("SELECT BaseDw FROM T_Bill_Style WHERE ReportDw = ? ORDER BY IID LIMIT 1"),
+                       {rt::Value(reportDw)}, row)
+        != 0)
+        return {};
+    return row.value(0);
+}
+
 bool TemplateStore::rename(int iid, const QString& name)
 {
     rt::UnitOfWork unit(m_t);
