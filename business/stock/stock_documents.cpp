@@ -258,7 +258,15 @@ DocumentStoreSpec stockStoreSpec(const StockKind& kind, const StockDocument& doc
     s.steps.lines = 4;
     s.steps.recalc = 4;
     s.steps.commit = 4;
+    // The stored copy's removal numbers its failures after the "！".
+    s.failMessage = [](const SaveContext& c, const QString& step, int number) {
+        if (step == QLatin1String("stored") || step == QLatin1String("delete"))
+            return QStringLiteral("数据保存没有成功！%1").arg(number);
+        return c.spec.failText.arg(number);
+    };
     s.deleteFailed = QStringLiteral("删除") + kind.name + QStringLiteral("失败！");
+    s.deleteHeadFailed = QStringLiteral("删除") + kind.name + QStringLiteral("失败3！");
+    s.deleteLinesFailed = QStringLiteral("删除") + kind.name + QStringLiteral("失败4！");
 
     const StockKind* k = &kind;
     s.checkHead = [k, doc](SaveContext& c) {

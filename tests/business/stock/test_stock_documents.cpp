@@ -290,6 +290,38 @@ private slots:
         }
     }
 
+    // A re-save whose removal of the stored copy fails says which part.
+    void storedCopyThatCannotGo_data()
+    {
+        QTest::addColumn<QString>("trigger");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("head") << "BEFORE DELETE ON T_BillDb"
+                              << "数据保存没有成功！1";
+        QTest::newRow("lines") << "BEFORE DELETE ON T_BillDbDetail"
+                               << "数据保存没有成功！2";
+    }
+    void storedCopyThatCannotGo()
+    {
+        QFETCH(QString, trigger);
+        QFETCH(QString, message);
+        QVERIFY(fx.stockIn(kFrom, "P1", "10"));
+        auto ls = lines({{"P1", "1"}});
+        const StoreOutcome first = save(transfer(*ls));
+        QVERIFY(first.ok);
+        QVERIFY(tarvo::test::refuseChanges(rt::sqlca(), "t_fail", trigger, "refused here"));
+        QCOMPARE(rt::sqlca().commit(), 0);
+        const QStringList before = everything();
+        bizcore::StockDocument again = transfer(*ls);
+        again.isNew = false;
+        again.iid = first.iid;
+        again.billNo = first.billNo;
+        const StoreOutcome o = save(again);
+        QVERIFY(!o.ok);
+        QVERIFY2(o.message.startsWith(message) && o.message.contains(QStringLiteral("refused here")),
+                 qPrintable(o.message));
+        QCOMPARE(everything(), before);
+    }
+
     // The demo transfer saved again by the store keeps its totals and the
     // stock; the demo's other transfers are what the store writes.
     void demoTransfersAreTheStores()

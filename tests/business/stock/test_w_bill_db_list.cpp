@@ -234,7 +234,7 @@ private slots:
         QCOMPARE(fx.dialogs->messages().texts(), QStringList());
         tick({1, 2, 3});
         w->ue_del();
-        QCOMPARE(fx.dialogs->messages().texts(), (QStringList{"您确定要删除当前单据吗？", "删除调拔单失败！"}));
+        QCOMPARE(fx.dialogs->messages().texts(), (QStringList{"您确定要删除当前单据吗？", "删除调拔单失败3！"}));
         QCOMPARE(rows("SELECT COUNT(*) FROM T_BillDb"), QStringList{"3"});
         QCOMPARE(rows("SELECT COUNT(*) FROM T_BillDbDetail"), QStringList{"3"});
         QCOMPARE(fx.stock(), stock);
