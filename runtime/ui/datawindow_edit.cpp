@@ -202,6 +202,10 @@ QString cellEditText(const Value& v, const QString& displayFormat)
     if (!picture.isEmpty() && picture.compare(u"[general]", Qt::CaseInsensitive) != 0) {
         QString shown = format(v, picture.section(u';', 0, 0));
         shown.remove(u',');
+        if (shown.endsWith(u'.'))
+            shown.chop(1); // "#,##0.##" shows 3 as "3."
+        if (shown.isEmpty() && value.isZero())
+            shown = QStringLiteral("0"); // a format that shows zero as nothing
         if (value.sign() < 0 && !shown.startsWith(u'-'))
             shown.prepend(u'-');
         if (const std::optional<Decimal> back = Decimal::parse(shown); back && *back == value)
@@ -216,10 +220,13 @@ void DataWindow::loadEditor()
         return;
     const Value v = m_store->getItem(m_editorRow, m_editorColumn);
     QString text = v.isNull() ? QString() : v.toString();
-    if (m_editor->style().kind == EditStyle::Kind::Edit) {
+    const EditStyle& style = m_editor->style();
+    if (style.kind == EditStyle::Kind::Edit || (style.kind == EditStyle::Kind::EditMask && v.isNumber())) {
+        // A numeric edit mask is the picture the number is typed in.
         const Layout* l = m_store->layout();
         const LayoutObject* o = l ? l->columnObject(m_editorColumn) : nullptr;
-        text = cellEditText(v, o ? o->attrs.text(u"format") : QString());
+        const QString picture = style.kind == EditStyle::Kind::EditMask ? style.mask : QString();
+        text = cellEditText(v, !picture.isEmpty() ? picture : (o ? o->attrs.text(u"format") : QString()));
     }
     m_editor->load(text);
 }

@@ -441,6 +441,15 @@ private Q_SLOTS:
         QTest::newRow("general") << "2.500000"
                                  << "[general]"
                                  << "2.5";
+        QTest::newRow("quantity mask of the settings") << "0.000000"
+                                                       << "#,##0.##"
+                                                       << "0";
+        QTest::newRow("a whole quantity under that mask") << "3.000000"
+                                                          << "#,##0.##"
+                                                          << "3";
+        QTest::newRow("a part under that mask") << "1.500000"
+                                                << "#,##0.##"
+                                                << "1.5";
     }
     void cellEditorShowsTheColumnsFormat()
     {
@@ -460,6 +469,12 @@ private Q_SLOTS:
         auto* line = qobject_cast<QLineEdit*>(g.input());
         QVERIFY(line);
         QCOMPARE(line->text(), QStringLiteral("10.40"));
+        // A numeric edit mask is the picture the number is typed in.
+        g.clickCell(2, "qty");
+        QVERIFY(qobject_cast<QLineEdit*>(g.input()));
+        QCOMPARE(qobject_cast<QLineEdit*>(g.input())->text(), QStringLiteral("12.00"));
+        g.clickCell(1, "price");
+        line = qobject_cast<QLineEdit*>(g.input());
         // Left as it was, the value stays exact.
         QTest::keyClick(line, Qt::Key_Tab);
         QCOMPARE(g.dw->getItemDecimal(1, "price").normalized().toString(), QStringLiteral("10.4"));
