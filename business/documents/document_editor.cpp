@@ -159,6 +159,12 @@ QString DocumentEditor::snapshot()
 {
     QStringList parts;
     for (QWidget* w : client()->findChildren<QWidget*>()) {
+        // A grid's cell editor shows one of its rows: the rows count below.
+        bool inGrid = false;
+        for (QWidget* p = w->parentWidget(); p && p != client() && !inGrid; p = p->parentWidget())
+            inGrid = qobject_cast<rt::DataWindow*>(p) != nullptr;
+        if (inGrid)
+            continue;
         if (auto* e = qobject_cast<QLineEdit*>(w))
             parts << e->text();
         else if (auto* c = qobject_cast<QComboBox*>(w))

@@ -370,6 +370,13 @@ private slots:
         QVERIFY(w->menu->toolbarAction(QStringLiteral("m_保存"))
                     ->toolTip()
                     .endsWith(QKeySequence(QStringLiteral("Ctrl+S")).toString(QKeySequence::NativeText) + u')'));
+        // Saved and on a new note: nothing to ask when it closes.
+        QPointer<w_bill_edit> guard(w);
+        key(Qt::Key_W, Qt::ControlModifier);
+        QApplication::processEvents();
+        QCOMPARE(fx.dialogs->messages().texts(), QStringList());
+        QVERIFY(!guard || !guard->isLive());
+        w = nullptr;
     }
 
     // Closing with unsaved changes asks; an unchanged note, new or stored,
