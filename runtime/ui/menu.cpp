@@ -338,6 +338,10 @@ void Menu::build(QMainWindow* window)
     bool anyOnBar = false;
     for (const MenuItem& i : m_items) {
         QAction* a = newAction(i, bar, false);
+        // The bar shows captions: an item with a picture would show as a
+        // bare icon there, a second toolbar without words. Its picture
+        // stays on the toolbar and in drop-downs.
+        a->setIcon(QIcon());
         a->setVisible(i.visible);
         anyOnBar = anyOnBar || i.visible;
         if (!i.items.isEmpty()) {

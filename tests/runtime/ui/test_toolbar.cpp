@@ -158,6 +158,28 @@ private Q_SLOTS:
                      qPrintable(tips.at(n)));
     }
 
+    // The older form's items stand on the menu bar and the toolbar: the bar
+    // shows their captions, not a second row of bare pictures.
+    void menuBarShowsCaptionsNotPictures()
+    {
+        rt::MenuItem add = item("m_新增", "新增", "save!");
+        add.menuPicture = QStringLiteral("save!");
+        rt::MenuItem group = item("m_file", "文件");
+        rt::MenuItem inner = item("m_open", "打开", "print!");
+        inner.menuPicture = QStringLiteral("print!");
+        group.items = {inner};
+        rt::MainWindow w;
+        rt::Menu& menu = *new rt::Menu({add, group}, &w);
+        menu.attach(&w);
+        for (const char* name : {"m_新增", "m_file"}) {
+            QAction* onBar = menu.menuAction(QString::fromUtf8(name));
+            QVERIFY(onBar->icon().isNull());
+            QVERIFY(!onBar->text().isEmpty());
+        }
+        QVERIFY(!menu.toolbarAction("m_新增")->icon().isNull());
+        QVERIFY(!menu.menuAction("m_open")->icon().isNull()); // in the drop-down it keeps its picture
+    }
+
     // Ctrl+S in a field of the window runs the toolbar's 保存; a command
     // shown on the menu bar keeps its key there, once.
     void theKeyRunsTheCommand()
