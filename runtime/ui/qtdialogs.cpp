@@ -60,6 +60,8 @@ QString startPath(const FileDialogRequest& r)
 
 Qt::WindowFlags messageBoxFlags()
 {
+    // The hints are the box's own: no minimise or maximise function. (Some
+    // window managers, openbox among them, still draw an iconify button.)
     return Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
 }
 
