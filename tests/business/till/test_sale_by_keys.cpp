@@ -18,6 +18,7 @@
 #include "tests/business/till/till_fixture.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QTimer>
 #include <QtTest>
 
@@ -271,6 +272,12 @@ private Q_SLOTS:
         }
         QCOMPARE(got, line.isEmpty() ? QStringList() : QStringList{line});
         QVERIFY(!QApplication::activeModalWidget());
+        // The barcode shows whole in its column.
+        QFont face(QStringLiteral("宋体"));
+        face.setPointSize(9);
+        const int shown = w->dw_pos->describe(QStringLiteral("tm.width")).remove(u'"').toInt() * 7 / 32;
+        QVERIFY2(QFontMetrics(face).horizontalAdvance(QStringLiteral("2000000000015")) + 4 <= shown,
+                 qPrintable(QString::number(shown)));
     }
 };
 
