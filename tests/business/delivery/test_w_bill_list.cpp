@@ -6,6 +6,7 @@
 
 #include "common/options.h"
 #include "runtime/app/message.h"
+#include "runtime/dw/renderdatastore.h"
 #include "runtime/platform/protect/protect.h"
 #include "runtime/ui/controls.h"
 #include "runtime/ui/controls_lists.h"
@@ -252,6 +253,31 @@ private slots:
         QCOMPARE(fx.messages(), shown);
         QCOMPARE(rows("SELECT * FROM T_Bill ORDER BY IID"), before);
         QCOMPARE(rows("SELECT * FROM T_Sys_Log ORDER BY IID"), logs);
+    }
+
+    // 打印状态 says 未打印 for a note never printed (no mark stored), as
+    // the other states say 未….
+    void printStateOfAnUnprintedNote_data()
+    {
+        QTest::addColumn<QString>("stored"); // NULL: none
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("never printed") << "NULL"
+                                       << "未打印";
+        QTest::newRow("0") << "'0'"
+                           << "未打印";
+        QTest::newRow("printed") << "'1'"
+                                 << "已打印";
+    }
+    void printStateOfAnUnprintedNote()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, shown);
+        seedChain();
+        QVERIFY(run(QStringLiteral("UPDATE T_Bill SET IsPrint = %1 WHERE IID = 2").arg(stored)));
+        fx.list->ue_refresh();
+        rt::DataStoreRenderSource source(fx.list->dw_bill->dataStore());
+        const int column = fx.list->dw_bill->dataStore().columnNumber(QStringLiteral("isprint"));
+        QCOMPARE(source.itemText(fx.rowOf(2), column, QString()), shown);
     }
 
     // With no tick the question speaks of the current note: the highlighted
