@@ -130,6 +130,12 @@ int Window::heightUnits() const { return pixelsToUnits(QMainWindow::height(), Ax
 
 void Window::applyGeometry()
 {
+    // A window its open event maximised still gets its designed size and
+    // place as the size it is restored to.
+    const Qt::WindowStates states = windowState();
+    const Qt::WindowStates whole = states & (Qt::WindowMaximized | Qt::WindowFullScreen);
+    if (whole)
+        setWindowState(states & ~whole);
     if (m_hasUnitsSize) {
         // The menu bar and toolbar come on top of the designed size: the
         // controls were placed for the area below them.
@@ -155,6 +161,15 @@ void Window::applyGeometry()
         }
     } else if (m_hasUnitsPosition) {
         move(unitsToPixels(m_unitsGeometry.x(), Axis::X), unitsToPixels(m_unitsGeometry.y(), Axis::Y));
+    }
+    // Maximised again once the designed size has reached the window
+    // system, which keeps it as the size to restore.
+    if (whole) {
+        QPointer<Window> self(this);
+        QTimer::singleShot(0, this, [self, states] {
+            if (self && self->isLive())
+                self->setWindowState(states);
+        });
     }
 }
 

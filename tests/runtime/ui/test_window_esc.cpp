@@ -4,6 +4,7 @@
 #include "runtime/app/classregistry.h"
 #include "runtime/app/message.h"
 #include "runtime/app/session.h"
+#include "runtime/core/units.h"
 #include "runtime/ui/application.h"
 #include "runtime/ui/controls.h"
 #include "runtime/ui/window.h"
@@ -50,6 +51,14 @@ class w_esc_dialog : public w_buttons<rt::ResponseWindow> {
     Q_OBJECT
 };
 
+// Maximised by its open event, as the till is.
+class w_maximised : public rt::MainWindow {
+    Q_OBJECT
+public:
+    w_maximised() { resizeUnits(4050, 2420); }
+    void open() override { showMaximized(); }
+};
+
 void pressEsc(QWidget* w)
 {
     QWidget* target = QApplication::focusWidget();
@@ -70,6 +79,7 @@ private Q_SLOTS:
         rt::Registrar test(rt::ClassRegistry::global(), "testlib");
         test.window<w_esc_main>("w_esc_main");
         test.window<w_esc_dialog>("w_esc_dialog");
+        test.window<w_maximised>("w_maximised");
     }
     void init()
     {
@@ -136,6 +146,20 @@ private Q_SLOTS:
             log << QStringLiteral("close"); // the test's own close
         QCOMPARE(g_log, log);
         QCOMPARE(stillOpen, !closed);
+    }
+
+    // A window its open event maximises is restored to its designed size,
+    // not to the toolkit's default.
+    void maximisedWindowRestoresToItsDesignedSize()
+    {
+        auto* w = rt::open(QStringLiteral("w_maximised")).get();
+        QVERIFY(w);
+        QTRY_VERIFY(w->isMaximized());
+        const QSize designed(rt::unitsToPixels(4050, rt::Axis::X), rt::unitsToPixels(2420, rt::Axis::Y));
+        w->showNormal();
+        QApplication::processEvents();
+        QCOMPARE(w->size(), designed);
+        rt::close(w);
     }
 
     // xdotool windowclose, a killed client's window: the window system
