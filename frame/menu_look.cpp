@@ -73,6 +73,16 @@ const MenuLook& toolMenuLook()
     return look;
 }
 
+const MenuLook& toolMenuLookMenuColourBitmaps()
+{
+    static const MenuLook look = [] {
+        MenuLook l = toolMenuLook();
+        l.bitmapBackColor = 32890309;
+        return l;
+    }();
+    return look;
+}
+
 const MenuLook& tillMenuLook()
 {
     static const MenuLook look{.menuTextColor = 134217735,

@@ -37,6 +37,9 @@ struct MenuLook {
 
 // The toolbar menus of the document, list and stock windows: thirteen values.
 const MenuLook& toolMenuLook();
+// The same with the strip behind the menu pictures in the menu's own colour
+// (32890309 for 33354732): the master-data, report and invoice menus.
+const MenuLook& toolMenuLookMenuColourBitmaps();
 // The till's menu bar: fifteen values of its own.
 const MenuLook& tillMenuLook();
 

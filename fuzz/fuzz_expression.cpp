@@ -1,11 +1,14 @@
 // The expression language: compile, then evaluate on every row of a small
 // data window. evaluate() promises never to throw, so any exception that
-// leaves it aborts the run.
+// leaves it aborts the run. As a filter, the compiled predicate must keep
+// exactly the rows the interpreter keeps, read from cells or from values.
 
 #include "runtime/core/decimal.h"
 #include "runtime/core/error.h"
 #include "runtime/core/functionhook.h"
+#include "runtime/dw/buffers.h"
 #include "runtime/dw/expression.h"
+#include "runtime/dw/filterprogram.h"
 
 #include <QByteArray>
 #include <QDate>
@@ -25,7 +28,7 @@ rt::Value dec(const char* text) { return rt::Value(*rt::Decimal::parse(QString::
 // computed field over them.
 class Rows : public rt::ExpressionContext {
 public:
-    Rows()
+    explicit Rows(bool withCells = false) : m_withCells(withCells)
     {
         m_rows = {
             {rt::Value("xx01"), dec("12.50"), rt::Value(1.5)},
@@ -35,6 +38,18 @@ public:
         m_total = rt::Expression::compile(QStringLiteral("sum(billmoney for all)"));
         if (!m_total)
             std::abort();
+        for (const QList<rt::Value>& r : m_rows) {
+            std::vector<rt::Cell> cells;
+            for (const rt::Value& v : r)
+                cells.emplace_back(v);
+            m_cells.push_back(std::move(cells));
+        }
+    }
+    const rt::Cell* cell(int row, int column) const override
+    {
+        if (!m_withCells || row < 1 || row > rowCount() || column < 1 || column > columnCount())
+            return nullptr;
+        return &m_cells[size_t(row - 1)][size_t(column - 1)];
     }
     int columnNumber(const QString& name) const override { return int(m_columns.indexOf(name.toLower())) + 1; }
     int columnCount() const override { return int(m_columns.size()); }
@@ -61,6 +76,8 @@ public:
 private:
     QStringList m_columns = {QStringLiteral("code"), QStringLiteral("billmoney"), QStringLiteral("goodslength")};
     QList<QList<rt::Value>> m_rows;
+    std::vector<std::vector<rt::Cell>> m_cells;
+    bool m_withCells;
     std::optional<rt::Expression> m_total;
 };
 
@@ -98,7 +115,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!e)
         return 0;
     static const Rows rows;
+    static const Rows cellRows(true);
+    const std::optional<rt::FilterProgram> fromValues = rt::FilterProgram::build(*e, rows);
+    const std::optional<rt::FilterProgram> fromCells = rt::FilterProgram::build(*e, cellRows);
     for (int row = 1; row <= rows.rowCount(); ++row) {
+        const bool interpreted = e->evaluate(rows, row).toBool();
+        for (const auto* p : {&fromValues, &fromCells}) {
+            if (*p && (**p).passes(p == &fromValues ? rows : cellRows, row) != interpreted) {
+                std::fprintf(stderr, "fuzz_expression: the compiled filter disagrees on row %d: %s\n", row,
+                             text.toUtf8().constData());
+                std::abort();
+            }
+        }
         try {
             QString why;
             const rt::Value v = e->evaluate(rows, row, &why);

@@ -2,10 +2,9 @@
 
 #include "tools/client_hooks.h"
 #include "tools/command.h"
+#include "tools/db_option.h"
 
 #include "runtime/sql/transaction.h"
-
-#include <QFileInfo>
 
 namespace {
 
@@ -26,13 +25,11 @@ int cmdNumber(const QStringList& a)
             db.clear(), kind.clear(); // an unknown option: usage below
     }
     if (db.isEmpty() || kind.isEmpty() || date.isEmpty() || a.size() != 6) {
-        err(QStringLiteral("usage: tarvo-dw number --db DB --kind delivery --date yyyy-mm-dd"));
+        err(QStringLiteral("usage: tarvo-dw number --db DB --kind KIND --date yyyy-mm-dd"));
         return 2;
     }
-    if (rt::sqlca().connect(QFileInfo(db).absoluteFilePath()) != 0) {
-        err(QStringLiteral("cannot connect to %1: %2").arg(db, rt::sqlca().sqlErrText()));
+    if (!tarvo::dw::connectDb(rt::sqlca(), db))
         return 1;
-    }
     using Fn = int (*)(const char*, const char*, char*, int);
     auto fn = reinterpret_cast<Fn>(tarvo::dw::clientEntry("tarvo_console_number"));
     if (!fn) {
@@ -40,7 +37,16 @@ int cmdNumber(const QStringList& a)
         return 1;
     }
     char buffer[1024];
-    if (!fn(kind.toUtf8().constData(), date.toUtf8().constData(), buffer, int(sizeof buffer))) {
+    const int rc = fn(kind.toUtf8().constData(), date.toUtf8().constData(), buffer, int(sizeof buffer));
+    if (rc == -1) {
+        err(QStringLiteral("no kind %1; the kinds are: %2").arg(kind, QString::fromUtf8(buffer)));
+        return 2;
+    }
+    if (rc == 2) {
+        err(QStringLiteral("%1 numbers are typed by the user; none is proposed").arg(kind));
+        return 0;
+    }
+    if (rc != 1) {
         err(QStringLiteral("no number for kind %1 on %2").arg(kind, date));
         return 1;
     }
@@ -50,4 +56,4 @@ int cmdNumber(const QStringList& a)
 
 } // namespace
 
-TARVO_DW_COMMAND("number", "number --db DB --kind delivery --date yyyy-mm-dd", cmdNumber);
+TARVO_DW_COMMAND("number", "number --db DB --kind KIND --date yyyy-mm-dd", cmdNumber);

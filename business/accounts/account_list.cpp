@@ -12,17 +12,10 @@ AccountList::AccountList(DocumentListSpec spec, Controls controls)
 {
     QWidget* c = client();
     const QString face = QStringLiteral("宋体");
-    dp_start = dp_1;
-    dp_end = dp_2;
-    st_1->setText(QStringLiteral("开单日期："));
     rt::setControlFont(st_1, face, -12, 400);
     rt::setGeometryUnits(st_1, 23, 240, 398, 76);
     rt::setGeometryUnits(dp_start, 398, 224, 567, 100);
     rt::setGeometryUnits(dp_end, 1070, 224, 567, 100);
-    dp_start->setObjectName(QStringLiteral("dp_start"));
-    dp_end->setObjectName(QStringLiteral("dp_end"));
-    st_2 = new rt::StaticText(QStringLiteral("-"), c);
-    st_2->setObjectName(QStringLiteral("st_2"));
     rt::setControlFont(st_2, face, -12, 400);
     rt::setGeometryUnits(st_2, 974, 240, 82, 76);
     st_gys = new rt::StaticText(m_controls.partnerLabel, c);
@@ -45,10 +38,7 @@ AccountList::AccountList(DocumentListSpec spec, Controls controls)
         rt::setGeometryUnits(sle_partnerid, 3214, 228, 517, 96);
         sle_partnerid->hide();
     }
-    pb_find = new rt::PictureButton(QStringLiteral("Preview!"), c);
-    pb_find->setObjectName(QStringLiteral("pb_find"));
     rt::setGeometryUnits(pb_find, 2903, 228, 110, 96);
-    pb_find->onClicked = [this] { ue_refresh(); };
     dw_partner = new rt::DataWindow(c);
     dw_partner->setObjectName(QString::fromLatin1(m_controls.list));
     dw_partner->setDataObject(m_controls.partnerLayout);

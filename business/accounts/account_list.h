@@ -40,11 +40,9 @@ public:
     AccountLedger::Query query() const;
     const AccountLedger::Totals& totals() const { return m_totals; }
 
-    rt::StaticText *st_2 = nullptr, *st_gys = nullptr;
-    rt::DatePicker *dp_start = nullptr, *dp_end = nullptr;
+    rt::StaticText* st_gys = nullptr;
     rt::SingleLineEdit* sle_partner = nullptr;
     rt::SingleLineEdit* sle_partnerid = nullptr;
-    rt::PictureButton* pb_find = nullptr;
     rt::DataWindow* dw_partner = nullptr;
     std::unique_ptr<PartnerSearch> search;
 

@@ -1,6 +1,7 @@
 #include "business/accounts/payment_book.h"
 
 #include "business/stock/recalcset.h"
+#include "runtime/sql/row_writer.h"
 #include "runtime/sql/transaction.h"
 
 #include <QList>
@@ -21,21 +22,10 @@ QString textOrEmpty(const Value& v) { return v.isNull() ? QString() : v.toString
 
 NumberRule PaymentBook::rule(PaymentEntry::Kind kind)
 {
-    NumberRule r;
-    const bool receipt = kind == PaymentEntry::Kind::Receipt;
-    r.table = receipt ? QStringLiteral("T_BillOutPay") : QStringLiteral("T_BillInPay");
-    r.column = QStringLiteral("BillNO");
-    r.kindPrefix = receipt ? QStringLiteral("SK") : QStringLiteral("FK");
-    return r;
+    return kind == PaymentEntry::Kind::Receipt ? NumberRule::receipt() : NumberRule::payment();
 }
 
-NumberSettings PaymentBook::numbering()
-{
-    NumberSettings s;
-    s.length = 4;
-    s.pattern = QStringLiteral("[年][月][流水号]");
-    return s;
-}
+NumberSettings PaymentBook::numbering() { return NumberSettings::read(NumberRule::receipt()); }
 
 int PaymentBook::quarter(int month) { return month < 1 ? 1 : std::min((month - 1) / 3 + 1, 4); }
 
@@ -44,10 +34,40 @@ QString PaymentBook::propose(PaymentEntry::Kind kind, const QDateTime& at)
     return NumberService::propose(rule(kind), numbering(), at.date()).billNo;
 }
 
-PaymentWritten PaymentBook::write(const PaymentEntry& e, RecalcSet& recalc)
+namespace {
+
+// The row's columns beside key and number: the partner's name, address and
+// telephone from its master row. False when the master row could not be read.
+bool fill(const PaymentEntry& e, rt::RowWriter& w)
 {
     rt::Transaction& t = rt::sqlca();
     const bool receipt = e.kind == PaymentEntry::Kind::Receipt;
+    QList<Value> partner;
+    const QString master = receipt ? QStringLiteral("SELECT CustName, Address, Tel FROM T_Customer WHERE CustID = ?")
+                                   : QStringLiteral("SELECT SuppName, Address, Tel FROM T_Supplier WHERE SuppID = ?");
+    if (t.selectInto(master, {e.partnerId}, partner) == -1)
+        return false;
+    if (partner.size() != 3)
+        partner = {Value(), Value(), Value()};
+    const QDateTime billDate = e.billDate.isValid() ? e.billDate : e.at;
+    w.set("NYear", e.year).set("NMonth", e.month).set("Jd", PaymentBook::quarter(e.month));
+    w.set("NDate", e.at).set("BillDate", billDate);
+    w.set(receipt ? "CustID" : "SuppID", e.partnerId).set(receipt ? "CustName" : "SuppName", textOrEmpty(partner[0]));
+    w.set("Address", textOrEmpty(partner[1])).set("Tel", textOrEmpty(partner[2]));
+    w.set("SalesmanName", e.salesman).set("PayTypeName", e.payType.left(20).trimmed()).set("LinkMan", QString());
+    w.set("RcdMan", e.recordedBy).set("PayMoney", e.amount).set("Rem", e.rem);
+    if (receipt) {
+        w.set("PayBillNO", e.chequeNo).set("PayBillDate", e.chequeDate).set("Bank", e.bank);
+        w.set("InvBillNO", e.invoiceNo).set("InvMoney", e.invoiceMoney);
+    }
+    return true;
+}
+
+} // namespace
+
+PaymentWritten PaymentBook::write(const PaymentEntry& e, RecalcSet& recalc)
+{
+    rt::Transaction& t = rt::sqlca();
     const NumberRule r = rule(e.kind);
     PaymentWritten w;
     auto fail = [&] {
@@ -59,7 +79,7 @@ PaymentWritten PaymentBook::write(const PaymentEntry& e, RecalcSet& recalc)
     w.iid = NumberService::nextKey(r.table);
     if (w.iid < 1)
         return fail();
-    const ProposedNumber p = NumberService::propose(r, numbering(), e.at.date());
+    const ProposedNumber p = NumberService::propose(r, e.at.date());
     if (!p.ok)
         return fail();
     const QString head = r.kindPrefix + NumberService::datePart(numbering().pattern, e.at.date());
@@ -70,54 +90,37 @@ PaymentWritten PaymentBook::write(const PaymentEntry& e, RecalcSet& recalc)
             return fail();
         w.billNo = head + NumberService::serialText(++serial, numbering().length);
     }
-
-    QList<Value> partner;
-    const QString master = receipt ? QStringLiteral("SELECT CustName, Address, Tel FROM T_Customer WHERE CustID = ?")
-                                   : QStringLiteral("SELECT SuppName, Address, Tel FROM T_Supplier WHERE SuppID = ?");
-    if (t.selectInto(master, {e.partnerId}, partner) == -1)
+    rt::RowWriter row(t, r.table);
+    row.set("IID", w.iid).set("BillNO", w.billNo);
+    if (!fill(e, row) || row.insert() != 0)
         return fail();
-    if (partner.size() != 3)
-        partner = {Value(), Value(), Value()};
-
-    const QDateTime billDate = e.billDate.isValid() ? e.billDate : e.at;
-    const QString payType = e.payType.left(20).trimmed();
-    const QList<Value> common{Value(w.iid),
-                              Value(w.billNo),
-                              Value(e.year),
-                              Value(e.month),
-                              Value(quarter(e.month)),
-                              Value(e.at),
-                              Value(billDate),
-                              Value(e.partnerId),
-                              Value(textOrEmpty(partner.at(0))),
-                              Value(textOrEmpty(partner.at(1))),
-                              Value(textOrEmpty(partner.at(2))),
-                              Value(e.salesman),
-                              Value(payType),
-                              Value(QString()),
-                              Value(e.recordedBy),
-                              Value(e.amount),
-                              Value(e.rem)};
-    const QString partnerCols = receipt ? QStringLiteral("CustID, CustName") : QStringLiteral("SuppID, SuppName");
-    QString sql = QStringLiteral("INSERT INTO %1 (IID, BillNO, NYear, NMonth, Jd, NDate, BillDate, %2, Address, Tel, "
-                                 "SalesmanName, PayTypeName, LinkMan, RcdMan, PayMoney, Rem")
-                      .arg(r.table, partnerCols);
-    QList<Value> params = common;
-    if (receipt) {
-        sql += QStringLiteral(", PayBillNO, PayBillDate, Bank, InvBillNO, InvMoney) VALUES (?, ?, ?, ?, ?, ?, ?, ?, "
-                              "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
-        params << Value(e.chequeNo) << e.chequeDate << Value(e.bank) << Value(e.invoiceNo) << Value(e.invoiceMoney);
-    } else {
-        sql += QStringLiteral(") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
-    }
-    if (t.execute(sql, params) != 0)
-        return fail();
-    if (receipt)
+    if (e.kind == PaymentEntry::Kind::Receipt)
         recalc.addCustomer(Value(e.partnerId));
     else
         recalc.addSupplier(Value(e.partnerId));
     w.ok = true;
     return w;
+}
+
+StoreOutcome PaymentBook::save(const PaymentEntry& e)
+{
+    const bool receipt = e.kind == PaymentEntry::Kind::Receipt;
+    DocumentStoreSpec s;
+    s.name = QStringLiteral("付款单");
+    s.numbers = rule(e.kind);
+    s.headTable = s.numbers.table;
+    s.shownColumn.clear();
+    s.kind = receipt ? DocKind::Receipt : DocKind::SupplierPayment;
+    s.partner = receipt ? PartnerSide::Customer : PartnerSide::Supplier;
+    s.partnerColumn = receipt ? QStringLiteral("CustID") : QStringLiteral("SuppID");
+    s.steps.start = s.steps.number = s.steps.head = s.steps.partner = s.steps.commit = 3;
+    s.steps.recalc = 4;
+    s.prepareHead = [&](SaveContext& c) { return fill(e, c.head) || c.fail(QStringLiteral("head"), 3); };
+    StoredDocument doc;
+    doc.date = e.at.date();
+    doc.now = e.at;
+    doc.partnerId = e.partnerId;
+    return DocumentStore(s).save(doc);
 }
 
 } // namespace bizcore

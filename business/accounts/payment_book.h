@@ -1,5 +1,6 @@
 #pragma once
 
+#include "business/documents/document_store.h"
 #include "business/documents/number_service.h"
 #include "runtime/core/decimal.h"
 #include "runtime/core/value.h"
@@ -64,6 +65,12 @@ public:
     // Inserts one row: key, number, the partner's name, address and
     // telephone copied from its master row. The partner joins recalc.
     static PaymentWritten write(const PaymentEntry& entry, RecalcSet& recalc);
+
+    // The whole save through the document store, in one unit of work: the
+    // row, the partner's totals, the log "新增付款单：" + number, one commit.
+    // A failure says "数据保存没有成功3！" (the row) or "…4！" (totals, log)
+    // with the database's text; step "log" when f_log showed its own.
+    static StoreOutcome save(const PaymentEntry& entry);
 };
 
 } // namespace bizcore

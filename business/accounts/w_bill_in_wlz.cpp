@@ -17,6 +17,7 @@ bizcore::DocumentListSpec supplierAccount()
     s.listLayout = QStringLiteral("dw_bill_in_wlz");
     s.dateColumn = QStringLiteral("ndate");
     s.dateRange = true;
+    s.dateRangeCaption = QStringLiteral("开单日期：");
     s.headerSort = false;
     return s;
 }

@@ -274,24 +274,10 @@ void w_bill_pay::ue_save()
         return;
     }
 
-    rt::Transaction& t = rt::sqlca();
-    QString failure;
-    bizcore::PaymentWritten w;
-    {
-        rt::UnitOfWork unit(t);
-        bizcore::RecalcSet recalc;
-        w = bizcore::PaymentBook::write(e, recalc);
-        if (!w.ok)
-            failure = QStringLiteral("数据保存没有成功3！") + w.error;
-        else if (!recalc.run())
-            failure = QStringLiteral("数据保存没有成功4！") + recalc.failure();
-        else if (f_log(Value(QStringLiteral("新增付款单：") + w.billNo)) != 1)
-            failure = QStringLiteral("数据保存没有成功4！");
-        else if (!unit.commit())
-            failure = QStringLiteral("数据保存没有成功3！") + t.sqlErrText();
-    }
-    if (!failure.isEmpty()) {
-        say(failure);
+    const bizcore::StoreOutcome w = bizcore::PaymentBook::save(e);
+    if (!w.ok) {
+        // f_log has shown the database's text; the form says which step.
+        say(w.step == QLatin1String("log") ? QStringLiteral("数据保存没有成功4！") : w.message);
         return;
     }
     sle_billno->setText(w.billNo);

@@ -16,6 +16,7 @@ bizcore::DocumentListSpec customerAccount()
     s.listLayout = QStringLiteral("dw_bill_wlz");
     s.dateColumn = QStringLiteral("ndate");
     s.dateRange = true;
+    s.dateRangeCaption = QStringLiteral("开单日期：");
     s.headerSort = false;
     return s;
 }

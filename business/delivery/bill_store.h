@@ -1,5 +1,6 @@
 #pragma once
 
+#include "business/documents/document_store.h"
 #include "runtime/core/decimal.h"
 #include "runtime/core/value.h"
 
@@ -20,12 +21,7 @@ class DataStore;
 namespace bizcore::delivery {
 
 // One line column setting of T_Bill_Col (TableFlag "2") that the save reads.
-struct LineColumn {
-    QString colName;
-    QString cnName;
-    QString colType;
-    QString bt;
-};
+using LineColumn = bizcore::LineColumn;
 
 // The note as the editor's header holds it after its totals ran.
 struct BillHead {
@@ -59,6 +55,10 @@ struct SaveResult {
     qint64 waybillIid = 0; // the waybill written, 0 for none
     bool wroteWaybill = false;
 };
+
+// The delivery note's configuration of the document store, for callers
+// that store notes their own way (the tests of the store).
+DocumentStoreSpec storeSpec();
 
 // Runs the checks and the save of a note. lines is the editor's detail grid
 // (layout dw_bill_det) after blank lines were dropped; generated product

@@ -9,7 +9,8 @@ namespace bizcore {
 // The delivery-note editor and its menu, by name for the desk and the lists.
 void registerDelivery(rt::Registrar& r)
 {
-    r.window<w_bill_edit>(QStringLiteral("w_bill_edit"));
+    // Each 查看 shows the note asked for in a window of its own.
+    r.window<w_bill_edit>(QStringLiteral("w_bill_edit"), rt::OpenMode::NewInstance);
     r.menu<m_bill>(QStringLiteral("m_bill"));
     r.window<w_bill_copy>(QStringLiteral("w_bill_copy"));
     r.window<w_bill_dd_select>(QStringLiteral("w_bill_dd_select"));

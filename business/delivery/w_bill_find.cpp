@@ -99,6 +99,11 @@ w_bill_find::w_bill_find()
 
 void w_bill_find::open()
 {
+    if (const bizcore::FindFor* f = rt::message().object<bizcore::FindFor>())
+        is_for = *f;
+    // Only a table the database has is named in a condition.
+    if (!bizcore::isTableColumn(is_for.headTable, QStringLiteral("BillNO")))
+        is_for = bizcore::FindFor();
     is_where.clear();
     m_result = bizcore::ListFind();
     setTitle(f_lang(title()));
@@ -118,7 +123,7 @@ void w_bill_find::open()
     ddplb_status->selectItem(1);
 
     dw_tj->setTransObject(rt::sqlca());
-    dw_tj->retrieve();
+    dw_tj->retrieve({rt::Value(is_for.headFlag)});
     ddlb_tj->addItem(QString());
     for (int r = 1; r <= dw_tj->rowCount(); ++r)
         ddlb_tj->addItem(dw_tj->getItemString(r, QStringLiteral("cnname")));
@@ -126,14 +131,16 @@ void w_bill_find::open()
 }
 
 bizcore::ListFind w_bill_find::buildResult(const QDate& from, const QDate& to, const QString& status,
-                                           const QString& caption, const QString& typed, const QList<Column>& columns)
+                                           const QString& caption, const QString& typed, const QList<Column>& columns,
+                                           const QString& headTable)
 {
+    const QString table = headTable + u'.';
     bizcore::ListFind f;
     f.cancelled = false;
     QString text = QStringLiteral("(0=0)");
     if (!status.isEmpty()) {
-        f.condition.equals(QStringLiteral("T_Bill.BillStatus"), rt::Value(status));
-        text += QStringLiteral(" AND T_Bill.BillStatus = ") + literal(status);
+        f.condition.equals(table + QStringLiteral("BillStatus"), rt::Value(status));
+        text += QStringLiteral(" AND ") + table + QStringLiteral("BillStatus = ") + literal(status);
     }
     const QString chosen = caption.trimmed();
     if (!chosen.isEmpty()) {
@@ -143,9 +150,9 @@ bizcore::ListFind w_bill_find::buildResult(const QDate& from, const QDate& to, c
             // A name from the settings reaches the statement only when the
             // table has it.
             const QString name = c.colName.trimmed();
-            if (bizcore::isTableColumn(QStringLiteral("T_Bill"), name)) {
-                f.condition.contains(QStringLiteral("T_Bill.") + name, typed.trimmed());
-                text += QStringLiteral(" AND T_Bill.") + name + QStringLiteral(" Like ")
+            if (bizcore::isTableColumn(headTable, name)) {
+                f.condition.contains(table + name, typed.trimmed());
+                text += QStringLiteral(" AND ") + table + name + QStringLiteral(" Like ")
                     + literal(u'%' + typed.trimmed() + u'%');
             }
             break;
@@ -164,7 +171,7 @@ void w_bill_find::cb_ok_clicked()
         columns << Column{dw_tj->getItemString(r, QStringLiteral("cnname")),
                           dw_tj->getItemString(r, QStringLiteral("colname"))};
     m_result = buildResult(dp_senddate1->value().toDateTime().date(), dp_senddate2->value().toDateTime().date(),
-                           ddplb_status->text(), ddlb_tj->text(), sle_value->text(), columns);
+                           ddplb_status->text(), ddlb_tj->text(), sle_value->text(), columns, is_for.headTable);
     is_date = m_result.dateFilter;
     is_where = m_result.text;
     rt::close(this);

@@ -36,10 +36,12 @@ public:
     struct Column {
         QString cnName, colName;
     };
-    // The answer of these choices. The column condition needs a caption found
-    // in columns whose name the head table has; values are bound.
+    // The answer of these choices over the opener's head table. The column
+    // condition needs a caption found in columns whose name the head table
+    // has; values are bound.
     static bizcore::ListFind buildResult(const QDate& from, const QDate& to, const QString& status,
-                                         const QString& caption, const QString& typed, const QList<Column>& columns);
+                                         const QString& caption, const QString& typed, const QList<Column>& columns,
+                                         const QString& headTable = QStringLiteral("T_Bill"));
 
     QString is_where;
     QString is_date;
@@ -51,6 +53,9 @@ public:
     rt::SingleLineEdit* sle_value = nullptr;
     rt::CommandButton *cb_ok = nullptr, *cb_cancel = nullptr;
     rt::DataWindow *dw_1 = nullptr, *dw_tj = nullptr, *dw_dict = nullptr;
+
+    // The opener's head table and head-column flag (the message object of the open).
+    bizcore::FindFor is_for;
 
 private:
     bizcore::ListFind m_result;

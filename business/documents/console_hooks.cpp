@@ -56,25 +56,40 @@ extern "C" __attribute__((visibility("default"))) int tarvo_console_set_global(c
 }
 
 // The proposed number of a document kind for a date, as the editor asks for
-// it: "BillNO TAB ShowNO" written into out (UTF-8, cut to size). 0 for an
-// unknown kind or date, or a number that could not be read.
+// it: "BillNO TAB ShowNO" written into out (UTF-8, cut to size) and 1. A kind
+// whose numbers are typed: 2 and out empty. An unknown kind: -1 and out the
+// kinds there are, blank-separated. 0 for a wrong date or a number that could
+// not be read.
 extern "C" __attribute__((visibility("default"))) int tarvo_console_number(const char* kind, const char* date,
                                                                            char* out, int size)
 {
-    if (QString::fromUtf8(kind) != QStringLiteral("delivery"))
+    if (size <= 0)
         return 0;
+    auto write = [&](const QString& s) {
+        const QByteArray text = s.toUtf8();
+        const int n = std::min<int>(int(text.size()), size - 1);
+        std::memcpy(out, text.constData(), size_t(n));
+        out[n] = 0;
+    };
+    const bizcore::NumberRule* rule = bizcore::NumberRule::byKind(QString::fromUtf8(kind));
+    if (!rule) {
+        QStringList kinds;
+        for (const bizcore::NumberRule& r : bizcore::NumberRule::all())
+            kinds << r.kind;
+        write(kinds.join(u' '));
+        return -1;
+    }
     const QDate d = QDate::fromString(QString::fromUtf8(date), QStringLiteral("yyyy-MM-dd"));
     if (!d.isValid())
         return 0;
-    const bizcore::ProposedNumber p = bizcore::NumberService::propose(bizcore::NumberRule::delivery(), d);
+    if (rule->typed) {
+        write(QString());
+        return 2;
+    }
+    const bizcore::ProposedNumber p = bizcore::NumberService::propose(*rule, d);
     if (!p.ok)
         return 0;
-    const QByteArray text = (p.billNo + u'\t' + p.showNo).toUtf8();
-    if (size <= 0)
-        return 0;
-    const int n = std::min<int>(int(text.size()), size - 1);
-    std::memcpy(out, text.constData(), size_t(n));
-    out[n] = 0;
+    write(p.billNo + u'\t' + p.showNo);
     return 1;
 }
 

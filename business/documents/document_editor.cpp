@@ -1,4 +1,5 @@
 #include "business/documents/document_editor.h"
+#include "business/documents/document_list.h"
 #include "business/documents/document_loader.h"
 #include "business/documents/zk.h"
 
@@ -296,7 +297,8 @@ QString DocumentEditor::ownDocumentsClause() const
 
 QString DocumentEditor::navigationFilter(const QString& sql) const
 {
-    return sql + QStringLiteral(" WHERE NYear = %1 AND NMonth = %2").arg(gv_year).arg(gv_month) + ownDocumentsClause();
+    return withWhere(sql,
+                     QStringLiteral("NYear = %1 AND NMonth = %2").arg(gv_year).arg(gv_month) + ownDocumentsClause());
 }
 
 void DocumentEditor::selectSalesman(rt::DropDownListBox* list, const QString& name)
@@ -498,17 +500,19 @@ void DocumentEditor::findDocuments(const QString& findWindow, const QString& bas
     if (!brix::windowClassOrSay(findWindow))
         return;
     rt::message().clear();
-    rt::open(findWindow, this);
-    const Value answer = rt::message().stringParm;
-    const QString text = answer.isNull() ? QString() : answer.toString();
-    if (text.isEmpty())
+    rt::openWithObject(findWindow, FindFor{m_spec.headTable, m_spec.headFlag}, this);
+    const ListFind* found = rt::message().object<ListFind>();
+    if (!found || found->cancelled)
         return;
-    const load::FindCondition found = load::splitFindResult(text);
-    const QString condition = found.condition.trimmed().isEmpty() ? QStringLiteral("(0=0)") : found.condition;
-    grid->dataStore().setSQLSelect(baseSql + QStringLiteral(" WHERE (") + condition + u')' + ownDocumentsClause());
+    // The dialog's conditions with their values bound; the own-records rule too.
+    ListStatement statement(baseSql);
+    statement.where(found->condition);
+    if (!ownDocumentsClause().isEmpty())
+        statement.equals(QStringLiteral("RcdMan"), Value(gs_username));
+    grid->dataStore().setSQLSelect(statement.sql(), statement.params());
     grid->setTransObject(rt::sqlca());
     grid->retrieve();
-    grid->setFilter(found.filter.trimmed());
+    grid->setFilter(found->dateFilter.trimmed());
     grid->filter();
     if (grid->rowCount() > 0)
         grid->setRow(1);

@@ -57,10 +57,35 @@ QString ListStatement::condition() const
     return parts.join(QStringLiteral(" AND "));
 }
 
-QString ListStatement::sql() const
+QString withWhere(const QString& select, const QString& condition)
 {
-    return m_conditions.isEmpty() ? m_base : m_base + QStringLiteral(" WHERE ") + condition();
+    static const QRegularExpression orderBy(QStringLiteral("\\bORDER\\s+BY\\b"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    int depth = 0, at = -1;
+    QChar quote;
+    for (int i = 0; i < select.size(); ++i) {
+        const QChar c = select.at(i);
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+        } else if (c == u'\'' || c == u'"') {
+            quote = c;
+        } else if (c == u'(') {
+            ++depth;
+        } else if (c == u')') {
+            --depth;
+        } else if (depth == 0 && (c == u'O' || c == u'o')) {
+            if (orderBy.match(select, i, QRegularExpression::NormalMatch, QRegularExpression::AnchorAtOffsetMatchOption)
+                    .hasMatch())
+                at = i;
+        }
+    }
+    if (at < 0)
+        return select + QStringLiteral(" WHERE ") + condition;
+    return select.left(at).trimmed() + QStringLiteral(" WHERE ") + condition + u' ' + select.mid(at);
 }
+
+QString ListStatement::sql() const { return m_conditions.isEmpty() ? m_base : withWhere(m_base, condition()); }
 
 bool isTableColumn(const QString& table, const QString& column)
 {
@@ -134,7 +159,7 @@ DocumentList::DocumentList(DocumentListSpec spec) : m_spec(std::move(spec))
 void DocumentList::buildPeriodRow()
 {
     QWidget* c = client();
-    st_1 = new rt::StaticText(m_spec.dateRange ? QStringLiteral("日期范围") : QStringLiteral("显示范围"), c);
+    st_1 = new rt::StaticText(m_spec.dateRange ? m_spec.dateRangeCaption : QStringLiteral("显示范围"), c);
     st_1->setObjectName(QStringLiteral("st_1"));
     rt::setControlFont(st_1, QStringLiteral("Tahoma"), -12, 400);
     rt::setGeometryUnits(st_1, 41, 240, 379, 76);
@@ -147,10 +172,20 @@ void DocumentList::buildPeriodRow()
             return dp;
         };
         // A list starts on the working month up to today.
-        dp_1 = picker("dp_1", 434);
-        dp_1->setValue(QDateTime(QDate(gv_year, gv_month, 1), QTime(0, 0)));
-        dp_2 = picker("dp_2", 1060);
-        dp_2->setValue(QDateTime(rt::now().date(), QTime(0, 0)));
+        dp_start = picker("dp_start", 434);
+        dp_start->setValue(QDateTime(QDate(gv_year, gv_month, 1), QTime(0, 0)));
+        st_2 = new rt::StaticText(QStringLiteral("-"), c);
+        st_2->setObjectName(QStringLiteral("st_2"));
+        rt::setControlFont(st_2, QStringLiteral("Tahoma"), -12, 400);
+        rt::setGeometryUnits(st_2, 1001, 240, 55, 76);
+        dp_end = picker("dp_end", 1060);
+        dp_end->setValue(QDateTime(rt::now().date(), QTime(0, 0)));
+        pb_find = new rt::PictureButton(QStringLiteral("Preview!"), c);
+        pb_find->setObjectName(QStringLiteral("pb_find"));
+        rt::setGeometryUnits(pb_find, 1650, 228, 110, 96);
+        pb_find->onClicked = [this] { ue_refresh(); };
+        setTabOrder(dp_start, dp_end);
+        setTabOrder(dp_end, pb_find);
         return;
     }
     auto refresh = [this] { ue_refresh(); };
@@ -315,8 +350,8 @@ ListStatement DocumentList::periodCondition(const QDate& today) const
 {
     ListStatement s;
     if (m_spec.dateRange) {
-        const QDate from = dp_1->value().toDateTime().date();
-        const QDate to = dp_2->value().toDateTime().date();
+        const QDate from = dp_start->value().toDateTime().date();
+        const QDate to = dp_end->value().toDateTime().date();
         s.where(m_spec.dateColumn + QStringLiteral(" >= ? AND ") + m_spec.dateColumn + QStringLiteral(" <= ?"),
                 {rt::Value(QDateTime(from, QTime(0, 0))), rt::Value(QDateTime(to, QTime(23, 59, 59)))});
         return s;
@@ -413,7 +448,7 @@ void DocumentList::ue_find()
     if (m_spec.findDialog.isEmpty())
         return;
     rt::message().clear();
-    rt::open(m_spec.findDialog);
+    rt::openWithObject(m_spec.findDialog, FindFor{m_spec.headTable, m_spec.findFlag});
     const ListFind* find = rt::message().object<ListFind>();
     if (!find || find->cancelled)
         return;
@@ -462,6 +497,8 @@ QList<int> DocumentList::tickedRows() const
 
 QString DocumentList::deleteQuestion() const { return QStringLiteral("您确定要删除当前记录吗？"); }
 
+bool DocumentList::checkDelete(const QList<int>&, QString*) { return true; }
+
 bool DocumentList::deleteDocument(int, QString*) { return false; }
 
 void DocumentList::ue_del()
@@ -488,6 +525,8 @@ void DocumentList::ue_del()
     {
         rt::UnitOfWork unit(rt::sqlca());
         ok = !unit.failed();
+        if (ok)
+            ok = checkDelete(ticked, &message);
         for (int row : ticked) {
             if (!ok)
                 break;

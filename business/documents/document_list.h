@@ -15,6 +15,7 @@ namespace rt {
 class DataWindow;
 class DatePicker;
 class Menu;
+class PictureButton;
 class RadioButton;
 class StaticText;
 } // namespace rt
@@ -28,6 +29,11 @@ class StaticText;
 // the ticked documents in one unit of work, and export. A kind configures
 // it through DocumentListSpec and adds its own commands.
 namespace bizcore {
+
+// select narrowed by a WHERE of condition, placed before the select's own
+// closing ORDER BY (outside quotes and parentheses) so that the order
+// stays; select has no WHERE of its own.
+QString withWhere(const QString& select, const QString& condition);
 
 // A SELECT and the conditions joined to it with AND. Every value goes as a
 // bound parameter: a condition names its values with "?" and hands them
@@ -82,6 +88,14 @@ struct ListFind {
     QString text;            // "(0=0)…|date filter"
 };
 
+// What an opener hands a find dialog (the message object of the open): the
+// head table its conditions name and the column-settings flag of its head
+// columns. Without one a dialog finds delivery notes ("T_Bill", "1").
+struct FindFor {
+    QString headTable = QStringLiteral("T_Bill");
+    QString headFlag = QStringLiteral("1");
+};
+
 struct DocumentListSpec {
     QString title;       // Chinese; through f_lang at open
     QString menu;        // menu class attached by name ("m_bill_list"); "" none
@@ -94,10 +108,12 @@ struct DocumentListSpec {
     QString allRight;    // "100102": sees every user's documents
     QString tickColumn = QStringLiteral("checkit");
     QString keyColumn = QStringLiteral("iid");
-    QString editor;         // editor class opened by new and edit; "" none
-    QString newParm;        // what new hands the editor ("" or "0", as each editor reads it)
-    QString findDialog;     // answers a ListFind; "" none
-    bool dateRange = false; // two date pickers instead of the period radios
+    QString editor;                         // editor class opened by new and edit; "" none
+    QString newParm;                        // what new hands the editor ("" or "0", as each editor reads it)
+    QString findDialog;                     // answers a ListFind; "" none
+    QString findFlag = QStringLiteral("1"); // the head columns' settings flag the find dialog offers
+    bool dateRange = false; // a date range row (dp_start - dp_end, pb_find) instead of the period radios
+    QString dateRangeCaption = QStringLiteral("日期范围");
     bool headerSort = true;
     QString spareFlag;             // T_Bill_Col head flag of the spare columns; "" none
     QStringList spareColumns;      // orderno, rem1…rem15
@@ -161,7 +177,10 @@ public:
     rt::Menu* menu = nullptr;
     rt::StaticText* st_1 = nullptr;
     rt::RadioButton *rb_all = nullptr, *rb_year = nullptr, *rb_month = nullptr, *rb_week = nullptr, *rb_today = nullptr;
-    rt::DatePicker *dp_1 = nullptr, *dp_2 = nullptr; // dateRange only
+    // dateRange only: from the working month's first day to today; pb_find refreshes.
+    rt::DatePicker *dp_start = nullptr, *dp_end = nullptr;
+    rt::StaticText* st_2 = nullptr;
+    rt::PictureButton* pb_find = nullptr;
     QFrame* ln_1 = nullptr;
     rt::DataWindow* dw_bill = nullptr;
 
@@ -176,6 +195,10 @@ protected:
     virtual QString deleteRefusal() const { return {}; }
     virtual QString deleteQuestion() const;
     virtual QString deleteSuccess() const { return {}; }
+    // Runs inside the delete's unit of work before anything is removed, over
+    // every ticked row at once (a transfer's receiving store must still hold
+    // the goods of all of them); false refuses with the message to show.
+    virtual bool checkDelete(const QList<int>& rows, QString* message);
     // Deletes the document of row inside the command's unit of work; false
     // on failure with the message to show ("" when one was shown already).
     virtual bool deleteDocument(int row, QString* message);

@@ -33,22 +33,103 @@ QString likePrefix(const QString& text)
 
 } // namespace
 
-NumberRule NumberRule::delivery()
+namespace {
+
+NumberRule optionRule(const char* kind, const char* table, const char* prefix, const char* suffix, const char* length,
+                      const char* pattern)
 {
-    return {QStringLiteral("T_Bill"), QStringLiteral("BillNO"), QString(),          QStringLiteral("6"),
-            QStringLiteral("7"),      QStringLiteral("8"),      QStringLiteral("9")};
+    NumberRule r;
+    r.kind = QString::fromLatin1(kind);
+    r.table = QString::fromLatin1(table);
+    r.column = QStringLiteral("BillNO");
+    r.prefixOption = QString::fromLatin1(prefix);
+    r.suffixOption = QString::fromLatin1(suffix);
+    r.lengthOption = QString::fromLatin1(length);
+    r.patternOption = QString::fromLatin1(pattern);
+    return r;
+}
+
+// yyyymm and four digits; the kind's letters shown before the number, or
+// written into it.
+NumberRule monthRule(const char* kind, const char* table, const QString& shownPrefix, const QString& kindPrefix = {})
+{
+    NumberRule r;
+    r.kind = QString::fromLatin1(kind);
+    r.table = QString::fromLatin1(table);
+    r.column = QStringLiteral("BillNO");
+    r.kindPrefix = kindPrefix;
+    r.fixedPrefix = shownPrefix;
+    r.fixedLength = 4;
+    r.fixedPattern = kMonth;
+    return r;
+}
+
+} // namespace
+
+NumberRule NumberRule::delivery() { return optionRule("delivery", "T_Bill", "6", "7", "8", "9"); }
+
+NumberRule NumberRule::tillSale()
+{
+    NumberRule r = optionRule("till", "T_Bill", "6", "", "8", "9");
+    r.fixedSuffix.clear();
+    return r;
+}
+
+NumberRule NumberRule::order() { return optionRule("order", "T_Bill_Dd", "35", "36", "37", "38"); }
+NumberRule NumberRule::purchase() { return optionRule("purchase", "T_BillIn", "22", "23", "24", "25"); }
+NumberRule NumberRule::quotation() { return monthRule("quotation", "T_Bill_Bj", QStringLiteral("Bj")); }
+NumberRule NumberRule::transfer() { return monthRule("transfer", "T_BillDb", QStringLiteral("DB")); }
+NumberRule NumberRule::loss() { return monthRule("loss", "T_BillSy", QStringLiteral("BS")); }
+NumberRule NumberRule::stocktaking() { return monthRule("stocktaking", "T_BillPd", QStringLiteral("PD")); }
+NumberRule NumberRule::receipt() { return monthRule("receipt", "T_BillOutPay", {}, QStringLiteral("SK")); }
+NumberRule NumberRule::payment() { return monthRule("payment", "T_BillInPay", {}, QStringLiteral("FK")); }
+
+NumberRule NumberRule::waybill()
+{
+    NumberRule r = delivery();
+    r.kind = QStringLiteral("waybill");
+    return r;
+}
+
+NumberRule NumberRule::invoice()
+{
+    NumberRule r;
+    r.kind = QStringLiteral("invoice");
+    r.table = QStringLiteral("T_BillOutFp");
+    r.column = QStringLiteral("BillNO");
+    r.typed = true;
+    return r;
+}
+
+const QList<NumberRule>& NumberRule::all()
+{
+    static const QList<NumberRule> rules{delivery(), tillSale(),    order(),   purchase(), quotation(), transfer(),
+                                         loss(),     stocktaking(), receipt(), payment(),  waybill(),   invoice()};
+    return rules;
+}
+
+const NumberRule* NumberRule::byKind(const QString& kind)
+{
+    for (const NumberRule& r : all())
+        if (!kind.isEmpty() && r.kind.compare(kind, Qt::CaseInsensitive) == 0)
+            return &r;
+    return nullptr;
 }
 
 NumberSettings NumberSettings::read(const NumberRule& rule)
 {
     NumberSettings s;
-    s.prefix = option(rule.prefixOption);
-    s.suffix = option(rule.suffixOption);
-    bool ok = false;
-    const int len = option(rule.lengthOption).trimmed().toInt(&ok);
-    // The zero mask of the numbering holds ten digits.
-    s.length = ok ? std::clamp(len, 1, 10) : 1;
-    s.pattern = option(rule.patternOption);
+    s.prefix = rule.prefixOption.isEmpty() ? rule.fixedPrefix : option(rule.prefixOption);
+    s.suffix = rule.suffixOption.isEmpty() ? rule.fixedSuffix : option(rule.suffixOption);
+    if (rule.lengthOption.isEmpty()) {
+        s.length = std::clamp(rule.fixedLength, 1, 10);
+    } else {
+        bool ok = false;
+        const int len = option(rule.lengthOption).trimmed().toInt(&ok);
+        // The zero mask of the numbering holds ten digits.
+        s.length = ok ? std::clamp(len, 1, 10) : 1;
+    }
+    s.pattern = rule.patternOption.isEmpty() ? rule.fixedPattern : option(rule.patternOption);
     return s;
 }
 
@@ -75,6 +156,8 @@ ProposedNumber NumberService::propose(const NumberRule& rule, const QDate& date)
 
 ProposedNumber NumberService::propose(const NumberRule& rule, const NumberSettings& s, const QDate& date)
 {
+    if (rule.typed)
+        return {};
     const QString head = rule.kindPrefix + datePart(s.pattern, date);
     const int n = int(head.size());
     const QString col = rule.column;

@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QList>
 #include <QString>
 
 // Document numbers and keys, for every document kind.
@@ -18,17 +19,46 @@
 // column refuses what slipped through.
 namespace bizcore {
 
+// How one document kind is numbered. Settings come from options where the
+// kind has them, else from the rule's fixed values.
 struct NumberRule {
+    QString kind;         // "delivery", as tarvo-dw number names it
     QString table;        // "T_Bill"
     QString column;       // "BillNO"
-    QString kindPrefix;   // written into the number itself ("BS"); "" for none
+    QString kindPrefix;   // written into the number itself ("SK"); "" for none
     QString prefixOption; // option numbers of the shown prefix, suffix,
-    QString suffixOption; // serial length and pattern; "" leaves the
-    QString lengthOption; // setting out (no affix, length 1, plain serial)
+    QString suffixOption; // serial length and pattern; "" takes the fixed
+    QString lengthOption; // value below instead
     QString patternOption;
+    QString fixedPrefix, fixedSuffix; // of the shown number
+    int fixedLength = 1;
+    QString fixedPattern;
+    bool typed = false; // the user types the number: nothing is proposed
 
-    // Delivery notes: options 6 to 9 on T_Bill.BillNO.
+    // Delivery notes: options 6 to 9 on T_Bill.BillNO, the note's date.
     static NumberRule delivery();
+    // Till sales: the delivery notes' numbers without their suffix.
+    static NumberRule tillSale();
+    // Sales orders: options 35 to 38 on T_Bill_Dd.
+    static NumberRule order();
+    // Purchases: options 22 to 25 on T_BillIn.
+    static NumberRule purchase();
+    // Fixed: yyyymm + 4 digits, shown behind "Bj", "DB", "BS", "PD".
+    static NumberRule quotation();
+    static NumberRule transfer();
+    static NumberRule loss();
+    static NumberRule stocktaking();
+    // Fixed: "SK" / "FK" + yyyymm + 4 digits in the number itself.
+    static NumberRule receipt();
+    static NumberRule payment();
+    // Waybills are numbered as delivery notes (options 6 to 9 on T_Bill).
+    static NumberRule waybill();
+    // Invoices carry the number typed from the paper invoice.
+    static NumberRule invoice();
+
+    // Every kind's rule, in the order above; byKind("") and unknown kinds: null.
+    static const QList<NumberRule>& all();
+    static const NumberRule* byKind(const QString& kind);
 };
 
 // The settings a rule reads, as the options hold them.

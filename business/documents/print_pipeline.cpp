@@ -153,8 +153,11 @@ int PrintPipeline::fillLines(rt::DataStore& grid, FillerRule rule, int rows, int
     if (isShowSort == 1 && hasSort)
         for (int i = 1; i <= n; ++i)
             grid.setItem(i, sortColumn, rt::Value(i));
+    if (rule == FillerRule::ByRows && hasSort)
+        for (int i = 1; i <= n; ++i)
+            grid.setItem(i, sortColumn, rt::Value(i));
     int add = 0;
-    if (rule == FillerRule::WholePages) {
+    if (rule == FillerRule::WholePages || rule == FillerRule::ByRows) {
         const int rest = n % rows;
         add = rest > 0 ? rows - rest : 0;
     } else if (n < rows) {
@@ -171,11 +174,32 @@ int PrintPipeline::fillLines(rt::DataStore& grid, FillerRule rule, int rows, int
     return add;
 }
 
+bool PrintPipeline::loadBuiltIn(const PrintRequest& rq, rt::DataStore& grid, QString* message)
+{
+    auto fail = [&](const QString& text) {
+        if (message)
+            *message = text;
+        return false;
+    };
+    if (rq.builtInLayout.isEmpty() || grid.setDataObject(rq.builtInLayout) != 1)
+        return fail(QStringLiteral("没有找到打印格式“%1”，没有打印！").arg(rq.builtInLayout));
+    if (rq.fill) {
+        if (rq.fill(grid) < 0)
+            return fail(QStringLiteral("打印没有成功！"));
+        return true;
+    }
+    grid.setTransObject(rt::sqlca());
+    if (grid.retrieve(rq.retrieveArgs) < 0)
+        return fail(QStringLiteral("打印没有成功！") + rt::sqlca().sqlErrText());
+    return true;
+}
+
 PrintOutcome PrintPipeline::run(const PrintRequest& rq, rt::DataStore& grid)
 {
     QString message;
-    const int iid = chooseTemplate(rq, &message);
-    if (iid == 0) {
+    const bool builtIn = rq.choice == TemplateChoice::BuiltIn;
+    const int iid = builtIn ? 0 : chooseTemplate(rq, &message);
+    if (!builtIn && iid == 0) {
         PrintOutcome out;
         out.result = PrintResult::Cancelled;
         return out;
@@ -184,8 +208,14 @@ PrintOutcome PrintPipeline::run(const PrintRequest& rq, rt::DataStore& grid)
         return failed(rq, message);
 
     int rows = 0, isShowSort = 0;
-    if (!loadTemplate(rq, iid, grid, &rows, &isShowSort, &message))
+    if (builtIn) {
+        if (!loadBuiltIn(rq, grid, &message))
+            return failed(rq, message);
+        rows = rq.builtInRows;
+        isShowSort = 1;
+    } else if (!loadTemplate(rq, iid, grid, &rows, &isShowSort, &message)) {
         return failed(rq, message, iid);
+    }
 
     PrintOutcome out;
     out.templateId = iid;
@@ -195,7 +225,8 @@ PrintOutcome PrintPipeline::run(const PrintRequest& rq, rt::DataStore& grid)
     const bool preview = rq.preview && rq.interactive && !rq.direct;
     if (rq.direct) {
         setMargins(grid, rq.marginTop);
-        gv_styleid = iid;
+        if (!builtIn)
+            gv_styleid = iid;
         out.result = printDataStore(grid);
         setLastPrintResult(out.result);
     } else {
@@ -232,7 +263,8 @@ PrintOutcome PrintPipeline::run(const PrintRequest& rq, rt::DataStore& grid)
             rq.prepare(grid);
         sortByLineKey(grid, rq.lineKey);
 
-        gv_styleid = iid;
+        if (!builtIn)
+            gv_styleid = iid;
         if (preview)
             f_printview(rt::Value(rq.paper), grid);
         else

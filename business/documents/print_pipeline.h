@@ -20,7 +20,8 @@
 // Configuring it, for a new document print:
 //   PrintRequest rq;
 //   rq.kind = kinds::Order;                          // which templates
-//   rq.choice = TemplateChoice::FromSettings;        // or Fixed/ByName/KindDefault/Picker
+//   rq.choice = TemplateChoice::FromSettings;        // or Fixed/ByName/KindDefault/Picker, or
+//                                                    // BuiltIn with rq.builtInLayout (a fixed form)
 //   rq.retrieveArgs = {billNo};                      // or rq.fill = [&](rt::DataStore& g) { … }
 //   rq.title = gv_reguser;                           // t_title, when the template shows it
 //   rq.lineKey = "t_bill_dd_det_iid";                // line order; filler lines sort last
@@ -53,6 +54,8 @@ enum class TemplateChoice {
     KindDefault,  // the kind's default (IsDefault '1'), else templateId
     Picker,       // the template picker w_bill_style for the kind; none chosen is Cancelled
     FromSettings, // [Print] "IsDefault": "1" KindDefault, anything else Picker
+    BuiltIn,      // no stored template: the built-in layout builtInLayout (a fixed form);
+                  // gv_styleid is left alone and no template is named in the outcome
 };
 
 enum class FillerRule {
@@ -60,6 +63,8 @@ enum class FillerRule {
     WholePages, // with Row above 0: lines numbered when IsShowSort is 1, and filler lines
                 // up to the next multiple of Row (none for an empty document)
     UpToRow,    // the same numbering; a document shorter than Row is filled up to Row
+    ByRows,     // with Row above 0: lines always numbered (IsShowSort plays no part), and
+                // filler lines up to the next multiple of Row
 };
 
 // The line key filler lines carry, so that they sort after every real line.
@@ -71,6 +76,8 @@ struct PrintRequest {
     QString kind = kinds::Delivery; // T_Bill_Style.BillType
     int templateId = 1;             // Fixed; the fallback of KindDefault
     QString reportDw;               // ByName
+    QString builtInLayout;          // BuiltIn: the registered layout ("dw_bill_db_print")
+    int builtInRows = 0;            // BuiltIn: lines per page for the filler rule (the template's Row)
 
     // --- the document
     QList<rt::Value> retrieveArgs; // the layout's retrieval arguments (the note's key)
@@ -136,6 +143,10 @@ public:
     // *message; the grid is then left as it was.
     static bool loadTemplate(const PrintRequest& request, int iid, rt::DataStore& grid, int* rows = nullptr,
                              int* isShowSort = nullptr, QString* message = nullptr);
+
+    // Builds grid from the request's built-in layout and fills it. False
+    // with the reason in *message.
+    static bool loadBuiltIn(const PrintRequest& request, rt::DataStore& grid, QString* message = nullptr);
 
     // Line numbers and filler lines (see FillerRule); the filler lines added.
     static int fillLines(rt::DataStore& grid, FillerRule rule, int rows, int isShowSort, const QString& sortColumn,

@@ -174,14 +174,7 @@ const QStringList& ProductSave::columns()
 
 QString ProductSave::stocktakingNumber(const QDate& date)
 {
-    NumberRule rule;
-    rule.table = QStringLiteral("T_BillPd");
-    rule.column = QStringLiteral("BillNO");
-    NumberSettings s;
-    s.prefix = QStringLiteral("PD");
-    s.length = 4;
-    s.pattern = QStringLiteral("[年][月][流水号]");
-    const ProposedNumber p = NumberService::propose(rule, s, date);
+    const ProposedNumber p = NumberService::propose(NumberRule::stocktaking(), date);
     return p.ok ? p.billNo : QString();
 }
 

@@ -98,8 +98,7 @@ w_cust::w_cust()
 
 void w_cust::open()
 {
-    menu->translate({QStringLiteral("新增"), QStringLiteral("修改"), QStringLiteral("删除"), QStringLiteral("导入"),
-                     QStringLiteral("导出"), QStringLiteral("打印"), QStringLiteral("设置"), QStringLiteral("退出")});
+    menu->applyWindowChanges();
     fu_setdw();
     ue_refresh();
 }

@@ -163,8 +163,7 @@ w_product::w_product()
 void w_product::open()
 {
     setTitle(f_lang(title()));
-    menu->translate({QStringLiteral("新增"), QStringLiteral("修改"), QStringLiteral("删除"), QStringLiteral("导入"),
-                     QStringLiteral("导出"), QStringLiteral("打印"), QStringLiteral("退出")});
+    menu->applyWindowChanges();
     st_1->setText(f_lang(st_1->text()));
     if (gv_systype == QStringLiteral("3"))
         setTitle(QStringLiteral("收费项目管理"));

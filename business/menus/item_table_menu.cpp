@@ -23,12 +23,15 @@ rt::MenuItem itemOf(const ItemTableMenu::Entry& e, bool olderForm, bool toolbarO
     rt::MenuItem i;
     i.text = QString::fromUtf8(e.caption);
     i.name = name;
-    i.toolbarText = QString::fromUtf8(e.picture).isEmpty() ? QString() : i.text;
+    if (e.toolbarText)
+        i.toolbarText = QString::fromUtf8(e.toolbarText);
+    else
+        i.toolbarText = QString::fromUtf8(e.picture).isEmpty() ? QString() : i.text;
     i.toolbarPicture = QString::fromUtf8(e.picture);
     i.menuPicture = olderForm ? i.toolbarPicture : QString::fromUtf8(e.menuImage ? e.menuImage : "");
     i.event = QString::fromUtf8(e.event);
     i.printBig = e.printBig;
-    i.visible = !toolbarOnly;
+    i.visible = !toolbarOnly || e.menuBar;
     i.toolbarVisible = e.button;
     return i;
 }
@@ -84,6 +87,8 @@ ItemTableMenu::ItemTableMenu(const QString& className, const QList<Entry>& entri
     : rt::Menu(itemTable(entries, false, form.toolbarOnly, &ItemTableMenu::nameOf)), m_entries(entries),
       m_text(QStringLiteral("m_tool")), m_look(form.look), m_changes(form.changes)
 {
+    for (auto it = form.carrierChanges.cbegin(); it != form.carrierChanges.cend(); ++it)
+        m_carrierChanges.insert(it.key().toLower(), it.value());
     lastOfClass().insert(className.toLower(), this);
     setClassName(className);
     for (const Entry& e : entries)
@@ -135,25 +140,42 @@ void ItemTableMenu::translate(const QStringList& captions)
             }
 }
 
+const ItemTableMenu::WindowChanges& ItemTableMenu::windowChanges(const QString& carrierClass) const
+{
+    const auto it = m_carrierChanges.constFind(carrierClass.toLower());
+    return it == m_carrierChanges.constEnd() ? m_changes : *it;
+}
+
 void ItemTableMenu::applyWindowChanges()
 {
-    for (const QString& name : m_changes.hideButtons)
+    const auto* window = qobject_cast<const rt::Window*>(parent());
+    applyWindowChanges(window ? window->className() : QString());
+}
+
+void ItemTableMenu::applyWindowChanges(const QString& carrierClass)
+{
+    const WindowChanges& changes = windowChanges(carrierClass);
+    for (const QString& name : changes.hideButtons)
         setToolbarItemVisible(name, false);
-    if (m_changes.translate) {
-        QStringList names = m_changes.translateOnly;
+    if (changes.translate) {
+        QStringList names = changes.translateOnly;
         if (names.isEmpty())
             names = itemNames();
         for (const QString& name : names) {
             const Entry* e = entry(name);
-            if (!e || m_changes.untranslated.contains(name, Qt::CaseInsensitive))
+            if (!e || changes.untranslated.contains(name, Qt::CaseInsensitive))
                 continue;
-            const QString text = f_lang(QString::fromUtf8(e->caption));
+            QString from = QString::fromUtf8(e->caption);
+            for (auto it = changes.translateFrom.cbegin(); it != changes.translateFrom.cend(); ++it)
+                if (it.key().compare(name, Qt::CaseInsensitive) == 0)
+                    from = it.value();
+            const QString text = f_lang(from);
             setItemText(name, text);
             setToolbarItemText(name, text);
         }
     }
     if (gv_systype == QLatin1String("3"))
-        for (const QString& name : m_changes.hideInEdition3) {
+        for (const QString& name : changes.hideInEdition3) {
             setItemVisible(name, false);
             setToolbarItemVisible(name, false);
         }

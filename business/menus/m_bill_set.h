@@ -2,7 +2,9 @@
 
 #include "business/menus/item_table_menu.h"
 
-// Menu and toolbar of the column settings window w_bill_set.
+// The column settings' toolbar: save, move up, move down, expression, exit.
+// The move items' buttons read 向上移动 and 向下移动, and the window
+// translates those texts into caption and button alike.
 class m_bill_set : public bizcore::ItemTableMenu {
     Q_OBJECT
 public:

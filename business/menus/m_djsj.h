@@ -2,7 +2,8 @@
 
 #include "business/menus/item_table_menu.h"
 
-// Menu and toolbar of the template list w_djsj.
+// The template list's toolbar: add, save, edit, delete, rename, copy, make
+// default, exit; the list translates all but 设为默认.
 class m_djsj : public bizcore::ItemTableMenu {
     Q_OBJECT
 public:

@@ -1,5 +1,7 @@
 #include "business/menus/m_supp.h"
 
+#include "frame/menu_look.h"
+
 namespace {
 
 using Entry = bizcore::ItemTableMenu::Entry;
@@ -9,29 +11,38 @@ QList<Entry> listItems(bool withImport)
 {
     QList<Entry> items{
         {.caption = "新增", .picture = "icons\\add.gif", .event = "ue_Add", .menuImage = "icons\\add.gif"},
-        {.caption = "修改", .picture = "icons\\edit.gif", .event = "ue_Edit", .menuImage = "icons\\edit.gif"},
+        {.caption = "修改",
+         .picture = "icons\\edit.gif",
+         .event = "ue_Edit",
+         .menuImage = "icons\\edit.gif",
+         .mergeOption = 4},
         {.caption = "删除", .picture = "icons\\candle.gif", .event = "ue_Del", .menuImage = "icons\\candle.gif"}};
     if (withImport)
         items << Entry{.caption = "导入", .picture = "custom043!", .event = "ue_Import"};
     items << Entry{.caption = "打印", .picture = "print!", .event = "ue_Print", .menuImage = "Print!"}
-          << Entry{.caption = "退出", .picture = "icons\\logout.gif", .event = "ue_Close", .menuImage = "icons\\logout.gif"};
+          << Entry{.caption = "退出",
+                   .picture = "icons\\logout.gif",
+                   .event = "ue_Close",
+                   .menuImage = "icons\\logout.gif"};
     return items;
+}
+
+const bizcore::ItemTableMenu::Form kForm{.look = &frame::toolMenuLookMenuColourBitmaps()};
+
+QStringList captionsOf(const QList<Entry>& items)
+{
+    QStringList out;
+    for (const Entry& e : items)
+        out << QString::fromUtf8(e.caption);
+    return out;
 }
 
 } // namespace
 
-m_supp::m_supp() : bizcore::ItemTableMenu(QStringLiteral("m_supp"), listItems(true), {}) {}
+m_supp::m_supp() : bizcore::ItemTableMenu(QStringLiteral("m_supp"), listItems(true), kForm) {}
 
-QStringList m_supp::captions()
-{
-    return {QStringLiteral("新增"), QStringLiteral("修改"), QStringLiteral("删除"),
-            QStringLiteral("导入"), QStringLiteral("打印"), QStringLiteral("退出")};
-}
+m_tool::m_tool() : bizcore::ItemTableMenu(QStringLiteral("m_tool"), listItems(false), kForm) {}
 
-m_tool::m_tool() : bizcore::ItemTableMenu(QStringLiteral("m_tool"), listItems(false), {}) {}
+QStringList m_supp::captions() { return captionsOf(listItems(true)); }
 
-QStringList m_tool::captions()
-{
-    return {QStringLiteral("新增"), QStringLiteral("修改"), QStringLiteral("删除"), QStringLiteral("打印"),
-            QStringLiteral("退出")};
-}
+QStringList m_tool::captions() { return captionsOf(listItems(false)); }

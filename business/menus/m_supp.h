@@ -5,11 +5,13 @@
 #include <QStringList>
 
 // The supplier list's toolbar: add, edit, delete, import, print, exit, none
-// on the menu bar, each relaying its event to gv_window.
+// on the menu bar, each relaying its event to gv_window; the list
+// translates every caption.
 class m_supp : public bizcore::ItemTableMenu {
     Q_OBJECT
 public:
     m_supp();
+    // The captions the list translates, in item order.
     static QStringList captions();
 };
 

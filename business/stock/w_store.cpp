@@ -9,7 +9,6 @@
 #include "common/dwtoexcel.h"
 #include "common/options.h"
 #include "common/w_printview.h"
-#include "frame/list_menu.h"
 #include "runtime/app/dialogs.h"
 #include "runtime/app/message.h"
 #include "runtime/dw/datastore.h"
@@ -144,7 +143,7 @@ w_store::w_store()
 
     menu = new m_store;
     menu->setParent(this);
-    frame::styleListToolbar(*menu, this);
+    menu->attachTo(this);
 
     auto* ln_1 = new QFrame(c);
     ln_1->setObjectName(QStringLiteral("ln_1"));
@@ -215,11 +214,7 @@ w_store::~w_store() = default;
 void w_store::open()
 {
     setTitle(f_lang(title()));
-    for (const QString& caption : m_store::translatedCaptions()) {
-        const QString name = QStringLiteral("m_") + caption;
-        menu->setItemText(name, f_lang(caption));
-        menu->setToolbarItemText(name, f_lang(caption));
-    }
+    menu->applyWindowChanges();
     for (rt::StaticText* st : {st_1, st_2, st_3})
         st->setText(f_lang(st->text()));
     rt::Transaction& t = rt::sqlca();

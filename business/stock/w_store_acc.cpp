@@ -7,7 +7,6 @@
 #include "common/dwtoexcel.h"
 #include "common/options.h"
 #include "common/w_printview.h"
-#include "frame/list_menu.h"
 #include "runtime/app/dialogs.h"
 #include "runtime/dw/layouttext.h"
 #include "runtime/sql/transaction.h"
@@ -52,7 +51,7 @@ w_store_acc::w_store_acc()
 
     menu = new m_store;
     menu->setParent(this);
-    frame::styleListToolbar(*menu, this);
+    menu->attachTo(this);
 
     st_1 = new rt::StaticText(QStringLiteral("仓库："), c);
     st_1->setObjectName(QStringLiteral("st_1"));
@@ -104,13 +103,7 @@ w_store_acc::w_store_acc()
 void w_store_acc::open()
 {
     setTitle(f_lang(title()));
-    QStringList captions = m_store::translatedCaptions();
-    captions << QStringLiteral("导出");
-    for (const QString& caption : captions) {
-        const QString name = QStringLiteral("m_") + caption;
-        menu->setItemText(name, f_lang(caption));
-        menu->setToolbarItemText(name, f_lang(caption));
-    }
+    menu->applyWindowChanges();
     st_1->setText(f_lang(st_1->text()));
     st_2->setText(f_lang(st_2->text()));
     dw_product->setTransObject(rt::sqlca());

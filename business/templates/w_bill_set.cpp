@@ -39,7 +39,7 @@ w_bill_set::w_bill_set()
 
     menu = new m_bill_set;
     menu->setParent(this);
-    menu->attach(this);
+    menu->attachTo(this);
 
     dw_bg = frame::backgroundPanel(c, 3419, 1780);
 
@@ -69,7 +69,7 @@ w_bill_set::w_bill_set()
 void w_bill_set::open()
 {
     setTitle(f_lang(title()));
-    menu->translate();
+    menu->applyWindowChanges();
     is_type = rt::message().stringParm.isNull() ? QString() : rt::message().stringParm.toString();
     dw_det->setGeometry(dw_main->geometry());
     dw_main->setVisible(true);

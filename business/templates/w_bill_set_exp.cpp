@@ -3,6 +3,7 @@
 #include "business/templates/expression_check.h"
 #include "business/templates/w_bill_set.h"
 #include "client/globals.h"
+#include "runtime/app/classregistry.h"
 #include "runtime/app/dialogs.h"
 #include "runtime/app/message.h"
 #include "runtime/app/session.h"
@@ -63,13 +64,27 @@ void w_bill_set_exp::open()
     dw_list->retrieve(rt::Value(is_flag));
 }
 
+QString w_bill_set_exp::lineLayout() const
+{
+    // A purchase or order expression names its own kind's line columns: it
+    // is checked on that kind's line, once its editor's layout is there.
+    QString own;
+    if (is_flag == QLatin1String("4"))
+        own = QStringLiteral("dw_bill_in_det");
+    else if (is_flag == QLatin1String("6"))
+        own = QStringLiteral("dw_bill_dd_det");
+    if (!own.isEmpty() && !rt::ClassRegistry::global().layout(own).isNull())
+        return own;
+    return QStringLiteral("dw_bill_det");
+}
+
 int w_bill_set_exp::fu_check(const QString& text) const
 {
     // User expressions may call only the allowed functions.
     if (!bizcore::refusedFunctions(text).isEmpty())
         return 0;
     rt::DataStore line;
-    if (line.setDataObject(QStringLiteral("dw_bill_det")) != 1 || line.insertRow(0) != 1)
+    if (line.setDataObject(lineLayout()) != 1 || line.insertRow(0) != 1)
         return 0;
     QString error;
     line.evaluateValue(text, 1, &error);

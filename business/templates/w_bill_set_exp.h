@@ -11,7 +11,7 @@ struct ExpDialogOutcome {
 };
 
 // The expression of one line column: read from T_Bill_Col, checked on an
-// empty delivery-note line, stored by OK.
+// empty line of its kind's line layout, stored by OK.
 class w_bill_set_exp : public rt::ResponseWindow {
     Q_OBJECT
 public:
@@ -22,6 +22,10 @@ public:
 
     // 1 when the text evaluates on an empty line and calls only allowed functions.
     int fu_check(const QString& text) const;
+    // The layout of that line: the delivery note's, the purchase's or the
+    // order's editor lines by the kind (the delivery note's while the
+    // kind's own is not registered).
+    QString lineLayout() const;
     void cb_check_clicked();
     void cb_ok_clicked();
 

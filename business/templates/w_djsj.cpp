@@ -55,7 +55,7 @@ w_djsj::w_djsj()
 
     menu = new m_djsj;
     menu->setParent(this);
-    menu->attach(this);
+    menu->attachTo(this);
 
     tab_1 = new rt::TabControl(c);
     tab_1->setObjectName(QStringLiteral("tab_1"));
@@ -76,8 +76,7 @@ w_djsj::w_djsj()
 
 void w_djsj::open()
 {
-    menu->translate({QStringLiteral("新增"), QStringLiteral("保存"), QStringLiteral("修改"), QStringLiteral("删除"),
-                     QStringLiteral("重命名"), QStringLiteral("复制"), QStringLiteral("退出")});
+    menu->applyWindowChanges();
     if (gv_systype == QLatin1String("3"))
         setTitle(QStringLiteral("收据设计"));
     ue_refresh();

@@ -1,5 +1,7 @@
 #include "business/till/till_sale.h"
 
+#include "business/delivery/bill_store.h"
+#include "business/documents/document_store.h"
 #include "business/documents/number_service.h"
 #include "business/stock/recalcset.h"
 #include "business/stock/stock.h"
@@ -8,6 +10,7 @@
 #include "common/options.h"
 #include "runtime/core/format.h"
 #include "runtime/dw/datastore.h"
+#include "runtime/sql/row_writer.h"
 #include "runtime/sql/transaction.h"
 
 #include <QHash>
@@ -118,6 +121,23 @@ struct ReturnKey {
 
 } // namespace
 
+namespace {
+
+QStringList tillLineColumns()
+{
+    QStringList c{"ProductID",  "ProductName", "ProductType", "TypeCode", "GG",         "Unit",    "GoodsLength",
+                  "GoodsWidth", "GoodsHeigth", "GoodsArea",   "Amount",   "StorePrice", "Price",   "InPrice",
+                  "InMoney",    "BillMoney",   "Lr",          "Rem",      "Zk",         "ZkMoney", "Bz",
+                  "Ys",         "Size",        "Sl",          "Ph",       "HH",         "TM",      "Zl",
+                  "Zzl",        "Js",          "Bzs"};
+    for (int i = 1; i <= 20; ++i)
+        c << QStringLiteral("Rem%1").arg(i);
+    c << QStringList{"CD", "Scrq", "Bzq", "Dqsj", "Jffs", "Jfbl", "Jf", "Tcfs", "Tcbl", "TcMoney", "SortID", "BackIID"};
+    return c;
+}
+
+} // namespace
+
 SaveResult saveSale(const Sale& sale, rt::DataStore& lines, const Payment& pay, const QDateTime& now)
 {
     SaveResult res;
@@ -128,7 +148,6 @@ SaveResult saveSale(const Sale& sale, rt::DataStore& lines, const Payment& pay, 
     };
     const QString kFailed5 = QStringLiteral("数据保存没有成功5！");
     const QString kFailed3 = QStringLiteral("数据保存没有成功3！");
-    auto failed = [&](const QString& head) { return refuse(head + db().sqlErrText()); };
 
     const int n = lines.rowCount();
     if (!pay.ok || n == 0)
@@ -170,57 +189,7 @@ SaveResult saveSale(const Sale& sale, rt::DataStore& lines, const Payment& pay, 
         stock[stockAt.value(k)].quantity += amount;
     }
 
-    rt::UnitOfWork unit(db());
-    if (unit.failed())
-        return failed(kFailed5);
-
-    // Returns: the sold line must still be there, not voided, and hold what
-    // goes back, this sale's other returns of it counted.
-    for (const ReturnKey& rk : returns) {
-        QList<Value> row;
-        const int rc = db().selectInto(
-            QStringLiteral("SELECT COALESCE(d.Amount, 0) - COALESCE(d.BackAmount, 0), COALESCE(d.IsCancel, 0), "
-                           "COALESCE(b.IsCancel, 0) FROM T_BillDetail d LEFT JOIN T_Bill b ON b.BillNO = d.BillNO "
-                           "WHERE d.IID = ?"),
-            {rk.backIid}, row);
-        if (rc == -1)
-            return failed(kFailed5);
-        if (rc == 100 || row.value(1).toLong() != 0 || row.value(2).toLong() != 0)
-            return refuse(marked(rk.name) + f_lang(QStringLiteral("原销售记录已作废或不存在，不能退货！")));
-        if (dec(row.value(0)) < rk.quantity)
-            return refuse(QStringLiteral("退货数量不能大于销售数量！"));
-    }
-
-    // Stock, when option 47 asks for the test: per product and batch of the
-    // sale's store, the lines summed, read now under the write lock.
-    if (f_getcs(QStringLiteral("47")) == QStringLiteral("否")) {
-        for (const StockKey& k : stock) {
-            if (k.quantity.sign() <= 0)
-                continue;
-            bool ok = false;
-            const Value v = selectOne(QStringLiteral("SELECT SUM(Amount) FROM T_Store WHERE Ck = ? AND PID = ? AND "
-                                                     "COALESCE(Ph, '') = ?"),
-                                      {sale.ck, k.pid, k.ph}, &ok);
-            if (!ok)
-                return failed(kFailed5);
-            const Decimal onHand = dec(v);
-            if (onHand < k.quantity)
-                return refuse(QStringLiteral("【%1】当前库存为%2，不足本单销售数量！")
-                                  .arg(k.name, onHand.normalized().toString()));
-        }
-    }
-
-    // Number and head values.
-    const NumberRule rule = NumberRule::delivery();
-    NumberSettings settings = NumberSettings::read(rule);
-    settings.suffix.clear();
-    const ProposedNumber number = NumberService::propose(rule, settings, now.date());
-    if (!number.ok)
-        return failed(kFailed5);
-    const QString billNo = number.billNo;
-    const QString showNo = settings.prefix + billNo;
-    const QDateTime day(now.date(), QTime(0, 0));
-    const QDateTime billDate(now.date(), QTime(now.time().hour(), now.time().minute(), now.time().second()));
+    // The customer: a walk-in without name and card is "0" "零售".
     QString custId = sale.cardno, custName = sale.custname;
     if (custId.isEmpty() && custName.isEmpty()) {
         custId = QStringLiteral("0");
@@ -230,144 +199,155 @@ SaveResult saveSale(const Sale& sale, rt::DataStore& lines, const Payment& pay, 
         if (custId.isEmpty())
             custId = now.toString(QStringLiteral("yyyyMMddHHmmss"));
     }
+    const QDateTime day(now.date(), QTime(0, 0));
+    const QDateTime billDate(now.date(), QTime(now.time().hour(), now.time().minute(), now.time().second()));
     const Decimal credit = pay.credit();
-    const Decimal zkMoney =
-        dec(lines.getItem(1, QStringLiteral("s_zqje"))) - dec(lines.getItem(1, QStringLiteral("s_zhje")));
     const Decimal billMoney = sale.zje + pay.tax;
-    const Decimal received = pay.pay - credit;
-    bool ok = false;
-    const Decimal sales =
-        dec(selectOne(QStringLiteral("SELECT SUM(BillMoney) FROM T_Bill WHERE CustID = ?"), {custId}, &ok)) + billMoney;
-    if (!ok)
-        return failed(kFailed5);
-    const Value billNum = lines.getItem(1, QStringLiteral("s_amount"));
-
-    const qint64 iid = NumberService::nextKey(QStringLiteral("T_Bill"));
-    if (iid <= 0)
-        return failed(kFailed5);
-    QList<Value> head{iid,       billNo,    showNo,    pay.year,  pay.month,    pay.jd,   day,
-                      billDate,  day,       custId,    custName,  sale.address, sale.yyy, sale.yyy,
-                      QString(), QString(), QString(), QString(), QString(),    sale.tel, sale.rem};
-    for (int i = 0; i < 15; ++i)
-        head << QString();
-    head << Value(billNum.isNull() ? Decimal(0) : billNum.toDecimal()) << billMoney << Decimal(0) << Decimal(0)
-         << zkMoney << pay.yfje << pay.taxRate << pay.tax << received << pay.cashTendered << pay.zl << credit << sales
-         << Decimal(0) << Decimal(0) << sale.ck << gs_username << QStringLiteral("已发货") << QStringLiteral("未审核")
-         << (credit.sign() > 0 ? QStringLiteral("未收款") : QStringLiteral("已收款"));
-    QString headCols = QStringLiteral("IID, BillNO, ShowNO, NYear, NMonth, Jd, NDate, BillDate, SendDate, CustID, "
-                                      "CustName, Address, SalesmanID, SalesmanName, CarID, PayType, PayTypeName, "
-                                      "LinkMan, OrderNO, Tel, Rem");
-    for (int i = 1; i <= 15; ++i)
-        headCols += QStringLiteral(", Rem%1").arg(i);
-    headCols += QStringLiteral(", BillNum, BillMoney, YsMoney, Zk, ZkMoney, YfMoney, TaxRate, Tax, PayMoney, "
-                               "CashTendered, Change, QkMoney, Sales, PreArrears, SumArrears, Ck, RcdMan, BillStatus, "
-                               "IsCheck, IsSk, IsPos");
-    QString marks = QStringLiteral("?");
-    for (int i = 1; i < head.size(); ++i)
-        marks += QStringLiteral(", ?");
-    if (db().execute(QStringLiteral("INSERT INTO T_Bill (%1) VALUES (%2, 1)").arg(headCols, marks), head) != 0)
-        return failed(kFailed5);
-    if (f_upload(QStringLiteral("t_bill"), QStringLiteral("insert"), iid) != 1)
-        return failed(kFailed5);
-
-    // The lines.
-    static const QStringList kText1{"ProductID", "ProductName", "ProductType", "TypeCode", "GG", "Unit"};
-    static const QStringList kNum1{"GoodsLength", "GoodsWidth", "GoodsHeigth", "GoodsArea", "Amount", "StorePrice",
-                                   "Price",       "InPrice",    "InMoney",     "BillMoney", "Lr"};
-    QString lineCols = QStringLiteral("IID, BillNO, NDate, CustID, CustName, SalesmanID, ") + kText1.join(u',') + u','
-        + kNum1.join(u',') + QStringLiteral(", Rem, Zk, ZkMoney, Bz, Ys, Size, Sl, Ph, HH, TM, Zl, Zzl, Js, Bzs, Ck");
-    for (int i = 1; i <= 20; ++i)
-        lineCols += QStringLiteral(", Rem%1").arg(i);
-    lineCols += QStringLiteral(", CD, Scrq, Bzq, Dqsj, Jffs, Jfbl, Jf, Tcfs, Tcbl, TcMoney, SortID, BackIID");
-    QString lineMarks = QStringLiteral("?");
-    for (int i = 1; i < 70; ++i)
-        lineMarks += QStringLiteral(", ?");
-    const QString lineSql = QStringLiteral("INSERT INTO T_BillDetail (%1) VALUES (%2)").arg(lineCols, lineMarks);
-    qint64 lineIid = NumberService::nextKey(QStringLiteral("T_BillDetail"));
-    if (lineIid <= 0)
-        return failed(kFailed5);
-    RecalcSet recalc;
-    Decimal points;
-    for (int r = 1; r <= n; ++r, ++lineIid) {
-        auto get = [&](const char* c) { return lines.getItem(r, QString::fromLatin1(c)); };
-        QList<Value> v{lineIid, billNo, day, custId, custName, sale.yyy};
-        for (const QString& c : kText1) {
-            Value x = lines.getItem(r, c);
-            if (x.isNull())
-                x = c == QLatin1String("ProductName") ? QStringLiteral(" ") : QString();
-            v << x;
-        }
-        for (const QString& c : kNum1)
-            v << lines.getItem(r, c);
-        v << get("rem") << get("zk") << get("zkmoney") << get("bz") << get("ys") << get("size") << get("sl")
-          << text(get("ph")) << get("hh") << get("tm") << get("zl") << get("zzl") << get("js") << get("bzs") << sale.ck;
-        for (int i = 1; i <= 20; ++i)
-            v << lines.getItem(r, QStringLiteral("rem%1").arg(i));
-        const Value cd = get("cd"), bzq = get("bzq");
-        v << (cd.isNull() ? cd : Value(cd.toString().trimmed())) << get("scrq")
-          << (bzq.isNull() ? bzq : Value(bzq.toString().trimmed())) << get("dqsj") << get("jffs") << get("jfbl")
-          << get("jf") << get("tcfs") << get("tcbl") << get("tcmoney") << get("sortid") << get("backiid");
-        if (db().execute(lineSql, v) != 0)
-            return failed(kFailed5);
-        if (f_upload(QStringLiteral("t_billdetail"), QStringLiteral("insert"), lineIid) != 1)
-            return failed(kFailed5);
-        recalc.addStock(sale.ck, lines.getItemString(r, QStringLiteral("productid")).trimmed(), text(get("ph")));
-        points += dec(get("jf"));
-    }
-
-    // What goes back raises the sold lines' returned quantity, guarded so
-    // that a line returned meanwhile by another till cannot go over.
-    for (const ReturnKey& rk : returns) {
-        if (db().execute(
-                QStringLiteral("UPDATE T_BillDetail SET BackAmount = COALESCE(BackAmount, 0) + ? WHERE IID = ? "
-                               "AND COALESCE(Amount, 0) - COALESCE(BackAmount, 0) >= ?"),
-                {rk.quantity, rk.backIid, rk.quantity})
-            == -1)
-            return failed(kFailed5);
-        if (db().sqlNRows() != 1)
-            return refuse(QStringLiteral("退货数量不能大于销售数量！"));
-    }
-
-    // The payment record.
     QString address = sale.address, tel = sale.tel;
-    bool customerRow = false;
-    {
+
+    DocumentStoreSpec s = delivery::storeSpec();
+    s.name.clear();
+    s.numbers = NumberRule::tillSale();
+    s.keptColumns.clear();
+    s.linkedByKey.clear();
+    s.lineColumns = tillLineColumns();
+    s.emptyTextColumns = {"ProductID", "ProductType", "TypeCode", "GG", "Unit", "Ph"};
+    s.trimmedColumns = {"CD", "Bzq"};
+    s.generateCodes = false;
+    s.requiredColumns = false;
+    s.newProduct = nullptr;
+    s.checkStored = nullptr;
+    s.journal = true;
+    s.steps = {};
+    s.steps.start = s.steps.number = s.steps.head = s.steps.lines = s.steps.commit = 5;
+    s.steps.partner = s.steps.read = 3;
+    s.logText = [](const SaveContext&) { return QString(); };
+
+    // Returns: the sold line must still be there, not voided, and hold what
+    // goes back, this sale's other returns of it counted. Then the stock,
+    // when option 47 asks for the test: per product and batch of the sale's
+    // store, the lines summed, read now under the write lock.
+    s.checkLines = [&](SaveContext& c) {
+        for (const ReturnKey& rk : returns) {
+            QList<Value> row;
+            const int rc = db().selectInto(
+                QStringLiteral("SELECT COALESCE(d.Amount, 0) - COALESCE(d.BackAmount, 0), COALESCE(d.IsCancel, 0), "
+                               "COALESCE(b.IsCancel, 0) FROM T_BillDetail d LEFT JOIN T_Bill b ON b.BillNO = d.BillNO "
+                               "WHERE d.IID = ?"),
+                {rk.backIid}, row);
+            if (rc == -1)
+                return c.fail(QStringLiteral("returns"), 5);
+            if (rc == 100 || row.value(1).toLong() != 0 || row.value(2).toLong() != 0)
+                return c.refuse(marked(rk.name) + f_lang(QStringLiteral("原销售记录已作废或不存在，不能退货！")));
+            if (dec(row.value(0)) < rk.quantity)
+                return c.refuse(QStringLiteral("退货数量不能大于销售数量！"));
+        }
+        if (f_getcs(QStringLiteral("47")) != QStringLiteral("否"))
+            return true;
+        for (const StockKey& k : stock) {
+            if (k.quantity.sign() <= 0)
+                continue;
+            bool ok = false;
+            const Value v = selectOne(QStringLiteral("SELECT SUM(Amount) FROM T_Store WHERE Ck = ? AND PID = ? AND "
+                                                     "COALESCE(Ph, '') = ?"),
+                                      {sale.ck, k.pid, k.ph}, &ok);
+            if (!ok)
+                return c.fail(QStringLiteral("stock"), 5);
+            const Decimal onHand = dec(v);
+            if (onHand < k.quantity)
+                return c.refuse(QStringLiteral("【%1】当前库存为%2，不足本单销售数量！")
+                                    .arg(k.name, onHand.normalized().toString()));
+        }
+        return true;
+    };
+
+    s.prepareHead = [&](SaveContext& c) {
+        // A customer's sales so far; a walk-in's are this sale alone (every
+        // earlier walk-in sale is nobody's).
         QList<Value> row;
         const int rc =
             db().selectInto(QStringLiteral("SELECT Address, Tel FROM T_Customer WHERE CustID = ?"), {custId}, row);
         if (rc == -1)
-            return failed(kFailed3);
+            return c.fail(QStringLiteral("partner"), 3);
+        Decimal sales = billMoney;
         if (rc == 0) {
-            customerRow = true;
             address = text(row.value(0));
             tel = text(row.value(1));
+            bool ok = false;
+            sales +=
+                dec(selectOne(QStringLiteral("SELECT SUM(BillMoney) FROM T_Bill WHERE CustID = ?"), {custId}, &ok));
+            if (!ok)
+                return c.fail(QStringLiteral("head"), 5);
         }
-    }
-    const qint64 payIid = NumberService::nextKey(QStringLiteral("T_BillOutPay"));
-    if (payIid <= 0)
-        return failed(kFailed3);
-    const QList<Value> payRow{payIid,    billNo,   int(gv_year), int(gv_month),
-                              pay.jd,    day,      billDate,     custId,
-                              custName,  address,  sale.yyy,     QString(),
-                              QString(), tel,      gs_username,  sale.zje - credit,
-                              pay.xj,    pay.zl,   pay.yhk,      pay.hyk,
-                              pay.yhq,   pay.wx,   pay.zfb,      pay.qtWay,
-                              pay.qt,    sale.rem, billNo,       day.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))};
-    if (db().execute(
-            QStringLiteral("INSERT INTO T_BillOutPay (IID, BillNO, NYear, NMonth, Jd, NDate, BillDate, CustID, "
-                           "CustName, Address, SalesmanName, PayTypeName, LinkMan, Tel, RcdMan, PayMoney, Xj, "
-                           "Zl, Yhk, Hyk, Yhq, Wxzf, Zfbzf, Qtzffs, Qtzfje, Rem, PayBillNO, PayBillDate) "
-                           "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
-                           "?, ?)"),
-            payRow)
-        != 0)
-        return failed(kFailed3);
-    if (f_upload(QStringLiteral("t_billoutpay"), QStringLiteral("insert"), payIid) != 1)
-        return failed(kFailed3);
+        const Decimal zkMoney =
+            dec(lines.getItem(1, QStringLiteral("s_zqje"))) - dec(lines.getItem(1, QStringLiteral("s_zhje")));
+        const Value billNum = lines.getItem(1, QStringLiteral("s_amount"));
+        rt::RowWriter& h = c.head;
+        h.set("NYear", pay.year).set("NMonth", pay.month).set("Jd", pay.jd);
+        h.set("NDate", day).set("BillDate", billDate).set("SendDate", day);
+        h.set("CustName", custName).set("Address", sale.address).set("SalesmanID", sale.yyy);
+        h.set("SalesmanName", sale.yyy);
+        for (const char* c : {"CarID", "PayType", "PayTypeName", "LinkMan", "OrderNO"})
+            h.set(QString::fromLatin1(c), QString());
+        h.set("Tel", sale.tel).set("Rem", sale.rem);
+        for (int i = 1; i <= 15; ++i)
+            h.set(QStringLiteral("Rem%1").arg(i), QString());
+        h.set("BillNum", billNum.isNull() ? Decimal(0) : billNum.toDecimal()).set("BillMoney", billMoney);
+        h.set("YsMoney", Decimal(0)).set("Zk", Decimal(0)).set("ZkMoney", zkMoney).set("YfMoney", pay.yfje);
+        h.set("TaxRate", pay.taxRate).set("Tax", pay.tax).set("PayMoney", pay.pay - credit);
+        h.set("CashTendered", pay.cashTendered).set("Change", pay.zl).set("QkMoney", credit).set("Sales", sales);
+        h.set("PreArrears", Decimal(0)).set("SumArrears", Decimal(0)).set("Ck", sale.ck).set("RcdMan", gs_username);
+        h.set("BillStatus", QStringLiteral("已发货")).set("IsCheck", QStringLiteral("未审核"));
+        h.set("IsSk", credit.sign() > 0 ? QStringLiteral("未收款") : QStringLiteral("已收款")).set("IsPos", 1);
+        return true;
+    };
 
-    // The member: the card pays, the sale earns points; both relative, the
-    // card guarded against a balance spent meanwhile.
-    if (!sale.cardno.isEmpty()) {
+    s.fillLine = [&](SaveContext&, int r, rt::RowWriter& line) {
+        if (lines.getItem(r, QStringLiteral("productname")).isNull())
+            line.set("ProductName", QStringLiteral(" "));
+        return true;
+    };
+
+    Decimal points;
+    s.afterLines = [&](SaveContext& c) {
+        // What goes back raises the sold lines' returned quantity, guarded so
+        // that a line returned meanwhile by another till cannot go over:
+        // a relative update, not a row of values.
+        for (const ReturnKey& rk : returns) {
+            if (db().execute(
+                    QStringLiteral("UPDATE T_BillDetail SET BackAmount = COALESCE(BackAmount, 0) + ? WHERE IID = ? "
+                                   "AND COALESCE(Amount, 0) - COALESCE(BackAmount, 0) >= ?"),
+                    {rk.quantity, rk.backIid, rk.quantity})
+                == -1)
+                return c.fail(QStringLiteral("returns"), 5);
+            if (db().sqlNRows() != 1)
+                return c.refuse(QStringLiteral("退货数量不能大于销售数量！"));
+        }
+
+        // The payment record.
+        const qint64 payIid = NumberService::nextKey(QStringLiteral("T_BillOutPay"));
+        if (payIid <= 0)
+            return c.fail(QStringLiteral("payment"), 3);
+        rt::RowWriter p(db(), QStringLiteral("T_BillOutPay"));
+        p.set("IID", payIid).set("BillNO", c.billNo).set("NYear", int(gv_year)).set("NMonth", int(gv_month));
+        p.set("Jd", pay.jd).set("NDate", day).set("BillDate", billDate).set("CustID", custId);
+        p.set("CustName", custName).set("Address", address).set("SalesmanName", sale.yyy);
+        p.set("PayTypeName", QString()).set("LinkMan", QString()).set("Tel", tel).set("RcdMan", gs_username);
+        p.set("PayMoney", sale.zje - credit).set("Xj", pay.xj).set("Zl", pay.zl).set("Yhk", pay.yhk);
+        p.set("Hyk", pay.hyk).set("Yhq", pay.yhq).set("Wxzf", pay.wx).set("Zfbzf", pay.zfb);
+        p.set("Qtzffs", pay.qtWay).set("Qtzfje", pay.qt).set("Rem", sale.rem).set("PayBillNO", c.billNo);
+        p.set("PayBillDate", day.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
+        if (p.insert() != 0)
+            return c.fail(QStringLiteral("payment"), 3);
+        if (f_upload(QStringLiteral("t_billoutpay"), QStringLiteral("insert"), payIid) != 1)
+            return c.fail(QStringLiteral("payment"), 3);
+
+        for (int r = 1; r <= c.lineCount; ++r)
+            points += dec(lines.getItem(r, QStringLiteral("jf")));
+        // The member: the card pays, the sale earns points; both relative, the
+        // card guarded against a balance spent meanwhile.
+        if (sale.cardno.isEmpty())
+            return true;
         if (!pay.hyk.isZero()) {
             // A refund to the card needs no guard.
             const bool spend = pay.hyk.sign() > 0;
@@ -376,43 +356,48 @@ SaveResult saveSale(const Sale& sale, rt::DataStore& lines, const Payment& pay, 
                                    : QStringLiteral("UPDATE T_Customer SET Ye = COALESCE(Ye, 0) - ? WHERE CustID = ?"),
                              spend ? QList<Value>{pay.hyk, custId, pay.hyk} : QList<Value>{pay.hyk, custId})
                 == -1)
-                return failed(kFailed3);
+                return c.fail(QStringLiteral("card"), 3);
             if (db().sqlNRows() != 1)
-                return refuse(QStringLiteral("会员卡余额不足！"));
+                return c.refuse(QStringLiteral("会员卡余额不足！"));
         }
         // Points are kept in cents, as the customer's column holds them.
         points = points.round(2);
-        if (!points.isZero()) {
-            if (db().execute(QStringLiteral("UPDATE T_Customer SET Jf = COALESCE(Jf, 0) + ? WHERE CustID = ?"),
-                             {points, custId})
-                == -1)
-                return failed(kFailed3);
-            if (db().sqlNRows() == 1) {
-                const qint64 jfIid = NumberService::nextKey(QStringLiteral("T_Cust_Jf"));
-                if (jfIid <= 0
-                    || db().execute(QStringLiteral("INSERT INTO T_Cust_Jf (IID, NDate, CustID, CustName, Jf, Rem, "
-                                                   "RcdName) VALUES (?, ?, ?, ?, ?, ?, ?)"),
-                                    {jfIid, billDate, custId, custName, points, QStringLiteral("消费"), gs_username})
-                        != 0)
-                    return failed(kFailed3);
-            }
-        }
-    }
+        if (points.isZero())
+            return true;
+        if (db().execute(QStringLiteral("UPDATE T_Customer SET Jf = COALESCE(Jf, 0) + ? WHERE CustID = ?"),
+                         {points, custId})
+            == -1)
+            return c.fail(QStringLiteral("points"), 3);
+        if (db().sqlNRows() != 1)
+            return true;
+        const qint64 jfIid = NumberService::nextKey(QStringLiteral("T_Cust_Jf"));
+        rt::RowWriter jf(db(), QStringLiteral("T_Cust_Jf"));
+        jf.set("IID", jfIid).set("NDate", billDate).set("CustID", custId).set("CustName", custName);
+        jf.set("Jf", points).set("Rem", QStringLiteral("消费")).set("RcdName", gs_username);
+        if (jfIid <= 0 || jf.insert() != 0)
+            return c.fail(QStringLiteral("points"), 3);
+        return true;
+    };
 
-    // A walk-in sale ("0") has no customer row to rebuild.
-    if (customerRow)
-        recalc.addCustomer(custId);
-    if (!recalc.run()) {
+    s.recalcFailed = [&](const SaveContext&, const RecalcSet& r) {
         const QString why = db().sqlErrText();
-        return refuse((recalc.failure().startsWith(QLatin1String("f_store")) ? kFailed5 : kFailed3)
-                      + (why.isEmpty() ? recalc.failure() : why));
-    }
-    if (!unit.commit())
-        return failed(kFailed3);
+        return (r.failure().startsWith(QLatin1String("f_store")) ? kFailed5 : kFailed3)
+            + (why.isEmpty() ? r.failure() : why);
+    };
+
+    StoredDocument doc;
+    doc.date = now.date();
+    doc.now = now;
+    doc.partnerId = custId;
+    doc.partnerName = custName;
+    doc.lines = &lines;
+    const StoreOutcome o = DocumentStore(s).save(doc);
+    if (!o.ok)
+        return refuse(o.message);
     res.ok = true;
-    res.iid = iid;
-    res.billNo = billNo;
-    res.showNo = showNo;
+    res.iid = o.iid;
+    res.billNo = o.billNo;
+    res.showNo = o.showNo;
     res.custId = custId;
     return res;
 }

@@ -14,15 +14,15 @@ INSERT INTO T_BillInDetail (IID, BillNO, NDate, SuppID, SuppName, SalesmanID, Pr
   (103, '2026020001', '2026-02-03 09:10:00', 'G001', '杭州清泉饮品有限公司', '王建国', '0006', '椰子汁', '饮料', '1L', '瓶', 60, 3.6, 3.6, 216, 216, 'B2602C', '产品库', '海南', '2025-12-15 00:00:00', '6个月', '2026-06-15 00:00:00');
 
 INSERT INTO T_BillSy (IID, BillNO, ShowNO, NYear, NMonth, Jd, NDate, BillDate, SendDate, SalesmanID, SalesmanName, Rem, BillNum, BillMoney, Ck, Sylx, RcdMan) VALUES
-  (1, '2026020001', 'SY2026020001', 2026, 2, 1, '2026-02-10 16:00:00', '2026-02-10 00:00:00', '2026-02-10 00:00:00', '李晓红', '李晓红', '破损', -3, -2.4, '总仓', '报损', 'admin'),
-  (2, '2026020002', 'SY2026020002', 2026, 2, 1, '2026-02-11 16:00:00', '2026-02-11 00:00:00', '2026-02-11 00:00:00', '李晓红', '李晓红', '盘盈', 2, 3.8, '门市部', '报溢', 'admin');
+  (1, '2026020001', 'BS2026020001', 2026, 2, 1, '2026-02-10 16:00:00', '2026-02-10 00:00:00', '2026-02-10 00:00:00', '李晓红', '李晓红', '破损', -3, -2.4, '总仓', '报损', 'admin'),
+  (2, '2026020002', 'BS2026020002', 2026, 2, 1, '2026-02-11 16:00:00', '2026-02-11 00:00:00', '2026-02-11 00:00:00', '李晓红', '李晓红', '盘盈', 2, 3.8, '门市部', '报溢', 'admin');
 
 INSERT INTO T_BillSyDetail (IID, BillNO, NDate, Ck, Drck, SalesmanID, ProductID, ProductName, GG, Unit, Ph, Amount, Price, InPrice, InMoney, BillMoney) VALUES
   (1, '2026020001', '2026-02-10 16:00:00', '总仓', '报损', '李晓红', '0001', '矿泉水', '550ml', '瓶', '', -3, 0.8, 0.8, -2.4, -2.4),
   (2, '2026020002', '2026-02-11 16:00:00', '门市部', '报溢', '李晓红', '0003', '绿茶饮料', '500ml', '瓶', '', 2, 1.9, 1.9, 3.8, 3.8);
 
 INSERT INTO T_BillPd (IID, BillNO, ShowNO, NYear, NMonth, Jd, NDate, BillDate, SendDate, SalesmanID, SalesmanName, Rem, BillNum, BillMoney, Ck, RcdMan) VALUES
-  (1, '2026020001', 'PD2026020001', 2026, 2, 1, '2026-02-28 18:00:00', '2026-02-28 00:00:00', '2026-02-28 00:00:00', '李晓红', '李晓红', '月末盘点', 3, 0, '产品库', 'admin');
+  (1, '2026020001', 'PD2026020001', 2026, 2, 1, '2026-02-28 18:00:00', '2026-02-28 00:00:00', '2026-02-28 00:00:00', '李晓红', '李晓红', '月末盘点', 3, -3.2, '产品库', 'admin');
 
 INSERT INTO T_BillPdDetail (IID, BillNO, NDate, Ck, SalesmanID, ProductID, ProductName, GG, Unit, Ph, AccAmount, PdAmount, Amount, Price, InPrice, InMoney, BillMoney) VALUES
   (1, '2026020001', '2026-02-28 18:00:00', '产品库', '李晓红', '0001', '矿泉水', '550ml', '瓶', 'B2602A', 120, 125, 5, 0.8, 0.8, 4, 4),

@@ -34,6 +34,9 @@ public:
     // Runs the user event lowerName (small letters) when the target declares
     // it and returns true; false for an undeclared name.
     virtual bool runUserEvent(const QString& lowerName, const QList<Value>& args, Value& result) { return false; }
+    // Whether the target declares the user event lowerName (small letters),
+    // without running it.
+    virtual bool declaresUserEvent(const QString& lowerName) const { return false; }
 };
 
 // The user events of one class: a static table of name -> member function,
@@ -195,6 +198,10 @@ public:                                                                         
     bool runUserEvent(const QString& lowerName, const QList<::rt::Value>& args, ::rt::Value& result) override          \
     {                                                                                                                  \
         return userEvents().run(*this, lowerName, args, result) || Base::runUserEvent(lowerName, args, result);        \
+    }                                                                                                                  \
+    bool declaresUserEvent(const QString& lowerName) const override                                                    \
+    {                                                                                                                  \
+        return userEvents().has(lowerName) || Base::declaresUserEvent(lowerName);                                      \
     }                                                                                                                  \
                                                                                                                        \
 private:

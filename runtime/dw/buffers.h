@@ -54,6 +54,12 @@ public:
     Value value() const;
     bool isNull() const { return m_tag == Null; }
     Type type() const;
+    bool isString() const { return m_tag == String; }
+    // The characters of a text item, without a copy; empty for other kinds.
+    QStringView text() const
+    {
+        return m_tag == String ? QStringView(m_u.s, qsizetype(m_size)) : QStringView();
+    }
 
 private:
     enum Tag : uint8_t { Null, Bool, Long, SmallDecimal, BigDecimal, Double, String, Date, Time, DateTime, Blob };

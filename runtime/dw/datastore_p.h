@@ -66,6 +66,12 @@ public:
             return Value();
         return m_rows[row - 1].value(column - 1);
     }
+    const Cell* cell(int row, int column) const override
+    {
+        if (row < 1 || row > int(m_rows.size()) || column < 1 || column > m_rows[row - 1].size())
+            return nullptr;
+        return &m_rows[row - 1].cell(column - 1);
+    }
     bool hasComputed(const QString& name) const override;
     Value computed(const QString& name, int row) const override;
     int currentRow() const override { return m_ds.getRow(); }

@@ -1,6 +1,7 @@
 // Retrieval, filter, sort, find and groups of the data store.
 
 #include "runtime/dw/datastore_p.h"
+#include "runtime/dw/filterprogram.h"
 
 #include "runtime/core/textfile.h"
 #include "runtime/sql/transaction.h"
@@ -448,12 +449,17 @@ int DataStore::filter()
     std::vector<char> keep(all.size());
     {
         const DataStoreContext ctx(*this, all);
+        const std::optional<FilterProgram> program =
+            filterProgramsEnabled() ? FilterProgram::build(*m_data->filter, ctx) : std::nullopt;
         for (size_t i = 0; i < all.size(); ++i) {
             if (i + kPrefetchAhead < all.size())
                 all[i + kPrefetchAhead].prefetch();
-            keep[i] = m_data->filter->evaluate(ctx, int(i) + 1).toBool();
+            keep[i] = program ? program->passes(ctx, int(i) + 1) : m_data->filter->evaluate(ctx, int(i) + 1).toBool();
         }
     }
+    const size_t shown = size_t(std::count(keep.begin(), keep.end(), char(1)));
+    b.primary.reserve(shown);
+    b.filtered.reserve(all.size() - shown);
     for (size_t i = 0; i < all.size(); ++i)
         (keep[i] ? b.primary : b.filtered).push_back(std::move(all[i]));
     clampCurrentRow();

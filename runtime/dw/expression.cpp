@@ -1,4 +1,5 @@
 #include "runtime/dw/expression.h"
+#include "runtime/dw/expression_p.h"
 
 #include "runtime/core/builtins.h"
 #include "runtime/core/error.h"
@@ -11,42 +12,6 @@
 
 namespace rt {
 
-using NodePtr = std::shared_ptr<const Expression::Node>;
-
-struct Expression::Node {
-    enum Kind {
-        Literal,
-        ColumnRef,
-        Name,
-        Negate,
-        Not,
-        Binary,
-        Like,
-        In,
-        If,
-        Case,
-        Aggregate,
-        Special,
-        Builtin,
-        Global
-    };
-    enum Op { Add, Sub, Mul, Div, Pow, Eq, Ne, Lt, Le, Gt, Ge, And, Or };
-
-    Kind kind = Literal;
-    Op op = Add;
-    bool negated = false; // NOT LIKE, NOT IN
-    Value value;
-    int column = 0;
-    QString name; // lower case for functions
-    std::vector<NodePtr> args;
-    // case(): args[0] is the subject; each branch is a list of values and a result.
-    std::vector<std::pair<std::vector<NodePtr>, NodePtr>> branches;
-    NodePtr otherwise;
-    const BuiltinFunction* builtin = nullptr;
-    AggregateScope scope = AggregateScope::All;
-    int level = 0;
-    int height = 1; // levels of nodes down to the deepest leaf
-};
 
 namespace {
 
@@ -641,31 +606,6 @@ private:
     int m_nesting = 0;
 };
 
-// % any run of characters, _ one character; everything else literal and
-// case-sensitive. Iterative with one backtrack point, so no pattern makes it
-// slow.
-bool like(QStringView text, QStringView pattern)
-{
-    qsizetype t = 0, p = 0, starP = -1, starT = 0;
-    while (t < text.size()) {
-        if (p < pattern.size() && (pattern[p] == u'_' || (pattern[p] != u'%' && pattern[p] == text[t]))) {
-            ++t;
-            ++p;
-        } else if (p < pattern.size() && pattern[p] == u'%') {
-            starP = p++;
-            starT = t;
-        } else if (starP >= 0) {
-            p = starP + 1;
-            t = ++starT;
-        } else {
-            return false;
-        }
-    }
-    while (p < pattern.size() && pattern[p] == u'%')
-        ++p;
-    return p == pattern.size();
-}
-
 class Evaluator {
 public:
     Evaluator(const ExpressionContext& c) : m_c(c) {}
@@ -693,7 +633,7 @@ public:
             const Value p = eval(*n.args[1], row);
             if (a.isNull() || p.isNull())
                 return Value();
-            return Value(like(a.toString(), p.toString()) != n.negated);
+            return Value(detail::likeMatch(a.toString(), p.toString()) != n.negated);
         }
         case Node::In: {
             const Value a = eval(*n.args[0], row);
@@ -857,6 +797,47 @@ std::optional<Expression> Expression::compile(const QString& text, QString* erro
     }
     return std::nullopt;
 }
+
+namespace detail {
+
+// % any run of characters, _ one character; everything else literal and
+// case-sensitive. Iterative with one backtrack point, so no pattern makes it
+// slow.
+bool likeMatch(QStringView text, QStringView pattern)
+{
+    qsizetype t = 0, p = 0, starP = -1, starT = 0;
+    while (t < text.size()) {
+        if (p < pattern.size() && (pattern[p] == u'_' || (pattern[p] != u'%' && pattern[p] == text[t]))) {
+            ++t;
+            ++p;
+        } else if (p < pattern.size() && pattern[p] == u'%') {
+            starP = p++;
+            starT = t;
+        } else if (starP >= 0) {
+            p = starP + 1;
+            t = ++starT;
+        } else {
+            return false;
+        }
+    }
+    while (p < pattern.size() && pattern[p] == u'%')
+        ++p;
+    return p == pattern.size();
+}
+
+bool evaluateNode(const Expression::Node& node, const ExpressionContext& context, int row, Value* out)
+{
+    try {
+        *out = Evaluator(context).eval(node, row);
+        return true;
+    } catch (const EvalError&) {
+    } catch (const RuntimeError&) {
+    }
+    *out = Value();
+    return false;
+}
+
+} // namespace detail
 
 Value Expression::evaluate(const ExpressionContext& context, int row, QString* error) const
 {

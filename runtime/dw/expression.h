@@ -8,6 +8,8 @@
 
 namespace rt {
 
+class Cell;
+
 // The rows an aggregate covers: FOR ALL, FOR GROUP n, FOR PAGE.
 enum class AggregateScope { All, Group, Page };
 
@@ -21,6 +23,10 @@ public:
     virtual int columnCount() const = 0;
     virtual int rowCount() const = 0;
     virtual Value item(int row, int column) const = 0;
+    // The stored item itself where the context holds cells (a data store):
+    // passes over many rows read it without making a Value. nullptr: read
+    // item() instead.
+    virtual const Cell* cell(int row, int column) const { return nullptr; }
     // Computed fields by name, evaluated on a row.
     virtual bool hasComputed(const QString& name) const { return false; }
     virtual Value computed(const QString& name, int row) const { return Value(); }
@@ -69,6 +75,8 @@ public:
     Value evaluate(const ExpressionContext& context, int row, QString* error = nullptr) const;
 
     const QString& text() const { return m_text; }
+    // The parsed tree (nullptr before a compile); see expression_p.h.
+    const Node* rootNode() const { return m_root.get(); }
 
 private:
     QString m_text;

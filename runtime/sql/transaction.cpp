@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QHash>
+#include <QRegularExpression>
 #include <QThread>
 
 namespace rt {
@@ -101,6 +102,13 @@ struct Transaction::Private {
     std::unique_ptr<sqlengine::Engine> engine;
     bool server = false; // engine is the database server's
     QString path;
+    // A server connection is kept up from connect() to disconnect(): what
+    // the engine opened, to open it again when the connection broke.
+    QString target;
+    bool wanted = false;
+    // Work pending outside a unit of work went with a broken connection:
+    // the next commit must not report it saved.
+    bool lostPending = false;
     QStringList requiredTables;
 
     int code = 0;
@@ -109,6 +117,7 @@ struct Transaction::Private {
     qint64 nRows = 0;
 
     QHash<QString, std::shared_ptr<Statement>> cache;
+    QHash<QString, std::shared_ptr<TableColumns>> tables; // by table name in small letters
 
     int unitDepth = 0;
     bool unitFailed = false;
@@ -153,14 +162,59 @@ struct Transaction::Private {
 
     int failNotConnected() { return fail({0, notConnectedText()}); }
 
+    // The server connection opened again after it broke; false with the
+    // status set.
+    bool reopen()
+    {
+        clearCache();
+        if (engine->open(target, false))
+            return true;
+        fail({sqlengine::kCodeLost, QStringLiteral("无法重新连接数据库服务器：%1").arg(engine->error().text)});
+        return false;
+    }
+
+    // Connected, or connected again after the connection broke.
+    bool ensureOpen()
+    {
+        if (connected())
+            return true;
+        if (wanted && server)
+            return reopen();
+        failNotConnected();
+        return false;
+    }
+
+    // One call's work on the server. A connection that turns out broken
+    // (the server restarted since the last statement) is opened again and
+    // the work runs once more, where nothing can be lost or done twice by
+    // it: outside a unit of work, with no transaction open, and, when
+    // every statement commits itself, for a query only. A transaction that
+    // was open outside a unit is gone with the connection, and the next
+    // commit says so.
+    int again(const QString& sql, const std::function<int()>& work)
+    {
+        const bool open = connected();
+        const bool hadTransaction = open && engine->inTransaction();
+        const bool mayRepeat = server && open && unitDepth == 0 && !hadTransaction && !lostPending
+            && (!autoCommit || leadingKeyword(sql) == QLatin1String("SELECT"));
+        const int rc = work();
+        if (rc != -1 || !server || !wanted || connected())
+            return rc;
+        if (hadTransaction && unitDepth == 0)
+            lostPending = true;
+        if (!mayRepeat || dbCode != sqlengine::kCodeLost)
+            return rc;
+        if (!reopen())
+            return -1;
+        return work();
+    }
+
     // A prepared, bound statement, or null with the status set. Statements
     // without a further statement behind them are kept for the next run.
     std::shared_ptr<Statement> prepare(const QString& sql, const QList<Value>& params)
     {
-        if (!connected()) {
-            failNotConnected();
+        if (!ensureOpen())
             return nullptr;
-        }
         std::shared_ptr<Statement> st = cache.value(sql);
         if (!st) {
             QString tail;
@@ -198,7 +252,11 @@ struct Transaction::Private {
         return false;
     }
 
-    void clearCache() { cache.clear(); }
+    void clearCache()
+    {
+        cache.clear();
+        tables.clear();
+    }
 };
 
 Transaction::Transaction() : d(std::make_unique<Private>()) {}
@@ -233,7 +291,7 @@ int Transaction::connect() { return connect(d->dbParm); }
 int Transaction::connect(const QString& dbParm)
 {
     d->dbParm = dbParm;
-    if (d->connected())
+    if (d->connected() || d->wanted)
         disconnect();
     DataSource source;
     QString why;
@@ -243,20 +301,32 @@ int Transaction::connect(const QString& dbParm)
         d->engine = source.server ? sqlengine::createPostgresEngine() : sqlengine::createSqliteEngine();
         d->server = source.server;
     }
-    if (!d->engine->open(source.server ? serverConnectionInfo(source) : source.path, false))
+    d->target = source.server ? serverConnectionInfo(source) : source.path;
+    if (!d->engine->open(d->target, false))
         return d->fail(d->engine->error());
     if (const sqlengine::ErrorInfo e = sqlengine::checkTables(*d->engine, d->requiredTables); !e.text.isEmpty()) {
         d->engine->close();
         return d->fail(e);
     }
     d->path = source.server ? QString() : source.path;
+    d->wanted = source.server;
+    d->lostPending = false;
     return d->ok();
 }
 
 int Transaction::disconnect()
 {
-    if (!d->connected())
-        return d->failNotConnected();
+    if (!d->connected()) {
+        if (!d->wanted)
+            return d->failNotConnected();
+        // The connection broke: nothing is left to settle or close.
+        d->wanted = false;
+        d->lostPending = false;
+        d->clearCache();
+        return d->ok();
+    }
+    d->wanted = false;
+    d->lostPending = false;
     bool committed = true;
     sqlengine::ErrorInfo err;
     if (d->engine->inTransaction()) {
@@ -278,7 +348,7 @@ int Transaction::disconnect()
     return committed ? d->ok() : d->fail(err);
 }
 
-bool Transaction::isConnected() const { return d->connected(); }
+bool Transaction::isConnected() const { return d->connected() || d->wanted; }
 QString Transaction::databasePath() const { return d->connected() ? d->path : QString(); }
 
 int Transaction::sqlCode() const { return d->code; }
@@ -294,8 +364,13 @@ int Transaction::execute(const QString& sql, const QList<Value>& params)
     const bool commitWord = kw == QLatin1String("COMMIT") || kw == QLatin1String("END");
     if ((commitWord || kw == QLatin1String("ROLLBACK")) && params.isEmpty() && isSettling(sql))
         return commitWord ? commit() : rollback();
-    if (kw == QLatin1String("BEGIN") && !d->autoCommit && d->connected())
+    if (kw == QLatin1String("BEGIN") && !d->autoCommit && isConnected())
         return d->fail({0, QStringLiteral("A transaction opens by itself with the first change")});
+    return d->again(sql, [&] { return executeOnce(sql, params, kw); });
+}
+
+int Transaction::executeOnce(const QString& sql, const QList<Value>& params, const QString& kw)
+{
     std::shared_ptr<Statement> st = d->prepare(sql, params);
     if (!st)
         return d->code;
@@ -322,6 +397,11 @@ int Transaction::execute(const QString& sql, const QList<Value>& params)
 }
 
 int Transaction::selectInto(const QString& sql, const QList<Value>& params, QList<Value>& row)
+{
+    return d->again(sql, [&] { return selectIntoOnce(sql, params, row); });
+}
+
+int Transaction::selectIntoOnce(const QString& sql, const QList<Value>& params, QList<Value>& row)
 {
     std::shared_ptr<Statement> st = d->prepare(sql, params);
     if (!st)
@@ -356,8 +436,13 @@ int Transaction::selectInto(const QString& sql, const QList<Value>& params, QLis
 
 int Transaction::select(const QString& sql, const QList<Value>& params, RowSet& out)
 {
+    return d->again(sql, [&] { return selectOnce(sql, params, out); });
+}
+
+int Transaction::selectOnce(const QString& sql, const QList<Value>& params, RowSet& out)
+{
     out.clear();
-    Cursor c = query(sql, params);
+    Cursor c = queryOnce(sql, params);
     if (!c.isValid())
         return d->code;
     out.m_columns = c.columnCount();
@@ -383,11 +468,20 @@ int Transaction::select(const QString& sql, const QList<Value>& params, RowSet& 
 Cursor Transaction::query(const QString& sql, const QList<Value>& params)
 {
     Cursor c;
+    d->again(sql, [&] {
+        c = queryOnce(sql, params);
+        return c.isValid() ? 0 : -1;
+    });
     c.m_transaction = this;
-    if (!d->connected()) {
-        d->failNotConnected();
+    return c;
+}
+
+Cursor Transaction::queryOnce(const QString& sql, const QList<Value>& params)
+{
+    Cursor c;
+    c.m_transaction = this;
+    if (!d->ensureOpen())
         return c;
-    }
     // A cursor owns its statement: it may stay open while others run.
     QString tail;
     std::unique_ptr<Statement> st = d->engine->prepare(sql, &tail);
@@ -411,6 +505,11 @@ Cursor Transaction::query(const QString& sql, const QList<Value>& params)
 }
 
 int Transaction::selectBlob(const QString& sql, const QList<Value>& params, QByteArray& out)
+{
+    return d->again(sql, [&] { return selectBlobOnce(sql, params, out); });
+}
+
+int Transaction::selectBlobOnce(const QString& sql, const QList<Value>& params, QByteArray& out)
 {
     std::shared_ptr<Statement> st = d->prepare(sql, params);
     if (!st)
@@ -439,6 +538,11 @@ int Transaction::selectBlob(const QString& sql, const QList<Value>& params, QByt
 
 int Transaction::updateBlob(const QString& sql, const QByteArray& data, const QList<Value>& params)
 {
+    return d->again(sql, [&] { return updateBlobOnce(sql, data, params); });
+}
+
+int Transaction::updateBlobOnce(const QString& sql, const QByteArray& data, const QList<Value>& params)
+{
     QList<Value> all;
     all.reserve(params.size() + 1);
     all.append(Value());
@@ -466,10 +570,86 @@ int Transaction::updateBlob(const QString& sql, const QByteArray& data, const QL
     return changed == 0 ? d->notFound() : d->ok(changed);
 }
 
+int Transaction::refuseStatement(const QString& text) { return d->fail({0, text}); }
+
+const TableColumn* TableColumns::find(const QString& name) const
+{
+    const auto it = m_index.constFind(name.toLower());
+    return it == m_index.constEnd() ? nullptr : &columns.at(*it);
+}
+
+namespace {
+
+TableColumn::Kind kindOf(const QString& type)
+{
+    using K = TableColumn::Kind;
+    switch (sqlengine::columnKind(type)) {
+    case sqlengine::ColumnKind::Long: return K::Integer;
+    case sqlengine::ColumnKind::Decimal: return K::Decimal;
+    case sqlengine::ColumnKind::Double: return K::Real;
+    case sqlengine::ColumnKind::String: return K::Text;
+    case sqlengine::ColumnKind::Date: return K::Date;
+    case sqlengine::ColumnKind::DateTime: return K::DateTime;
+    case sqlengine::ColumnKind::Time: return K::Time;
+    case sqlengine::ColumnKind::Boolean: return K::Boolean;
+    case sqlengine::ColumnKind::Blob: return K::Blob;
+    case sqlengine::ColumnKind::Any: break;
+    }
+    return K::Other;
+}
+
+// "DECIMAL(18,2)" -> 2; -1 without a scale.
+int scaleOf(const QString& type)
+{
+    const qsizetype comma = type.indexOf(u',');
+    const qsizetype close = type.indexOf(u')', comma);
+    if (comma < 0 || close < 0)
+        return -1;
+    bool ok = false;
+    const int n = type.mid(comma + 1, close - comma - 1).trimmed().toInt(&ok);
+    return ok ? n : -1;
+}
+
+} // namespace
+
+const TableColumns* Transaction::tableColumns(const QString& table)
+{
+    const QString key = table.toLower();
+    if (const auto it = d->tables.constFind(key); it != d->tables.constEnd() && d->connected()) {
+        d->ok();
+        return it->get();
+    }
+    // The name goes into the text: only a plain identifier is sent.
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    if (!plain.match(table).hasMatch()) {
+        d->fail({0, QStringLiteral("\"%1\" is no table name").arg(table)});
+        return nullptr;
+    }
+    std::shared_ptr<Statement> st = d->prepare(QStringLiteral("SELECT * FROM %1 WHERE 1 = 0").arg(table), {});
+    if (!st)
+        return nullptr;
+    auto c = std::make_shared<TableColumns>();
+    c->table = table;
+    for (int i = 0; i < st->columnCount(); ++i) {
+        TableColumn col;
+        col.name = st->columnName(i);
+        col.type = st->declaredType(i);
+        col.kind = kindOf(col.type);
+        if (col.kind == TableColumn::Kind::Decimal)
+            col.scale = scaleOf(col.type);
+        c->m_index.insert(col.name.toLower(), int(c->columns.size()));
+        c->columns << col;
+    }
+    st->reset();
+    d->tables.insert(key, c);
+    d->ok();
+    return c.get();
+}
+
 int Transaction::executeScript(const QString& script)
 {
-    if (!d->connected())
-        return d->failNotConnected();
+    if (!d->ensureOpen())
+        return d->code;
     // Schema changes make kept statements stale.
     d->clearCache();
     int line = 0;
@@ -484,8 +664,14 @@ int Transaction::executeScript(const QString& script)
 
 int Transaction::commit()
 {
+    if (d->lostPending) {
+        d->lostPending = false;
+        if (d->connected() && d->engine->inTransaction())
+            d->engine->rollback();
+        return d->fail({sqlengine::kCodeLost, QStringLiteral("与数据库服务器的连接已中断，尚未提交的修改没有保存")});
+    }
     if (!d->connected())
-        return d->failNotConnected();
+        return d->wanted ? d->ok() : d->failNotConnected();
     if (d->unitDepth > 0)
         return d->ok();
     if (d->engine->inTransaction() && !d->engine->commit())
@@ -495,8 +681,9 @@ int Transaction::commit()
 
 int Transaction::rollback()
 {
+    d->lostPending = false;
     if (!d->connected())
-        return d->failNotConnected();
+        return d->wanted ? d->ok() : d->failNotConnected();
     if (d->unitDepth > 0 && !d->unitFailed) {
         d->unitFailed = true;
         d->unitFailure = QStringLiteral("The unit of work was rolled back");
@@ -586,15 +773,25 @@ UnitOfWork::UnitOfWork(Transaction& t) : m_t(t)
     p.unitFailed = false;
     p.unitFailure.clear();
     p.unitFailureCode = 0;
-    if (!p.connected()) {
-        p.failNotConnected();
+    if (!p.ensureOpen())
         return;
-    }
     // Work left pending before the unit already holds the write lock and
     // becomes part of the unit.
     if (!p.engine->inTransaction() && !p.engine->beginWrite()) {
-        p.fail(p.engine->error());
-        return;
+        // Nothing is lost when the connection turns out broken before the
+        // unit has done anything: open it again and begin once more.
+        const bool retry = p.server && p.wanted && !p.connected() && !p.lostPending
+            && p.engine->error().dbCode == sqlengine::kCodeLost;
+        if (!retry) {
+            p.fail(p.engine->error());
+            return;
+        }
+        if (!p.reopen())
+            return;
+        if (!p.engine->beginWrite()) {
+            p.fail(p.engine->error());
+            return;
+        }
     }
     p.ok();
 }

@@ -4,6 +4,7 @@
 #include "runtime/sql/rawitem.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -14,9 +15,34 @@ namespace rt {
 
 namespace sqlengine {
 class Statement;
-}
+
+// Engine codes (sqlDBCode()) of faults beyond a statement's own, the same
+// for both engines.
+constexpr int kCodeInterrupted = 9; // the statement ran past its time-out and was stopped
+constexpr int kCodeLost = 10;       // the connection to the database broke
+} // namespace sqlengine
 
 class Transaction;
+
+// A table's columns as the database declares them.
+struct TableColumn {
+    enum class Kind : uint8_t { Other, Integer, Decimal, Real, Text, Date, DateTime, Time, Boolean, Blob };
+    QString name; // as the database spells it
+    QString type; // "DECIMAL(18,2)", "VARCHAR(50)", ...
+    Kind kind = Kind::Other;
+    int scale = -1; // a decimal's declared scale; -1 when it declares none
+};
+
+struct TableColumns {
+    QString table;
+    QList<TableColumn> columns;
+    // The column of a name without regard to case; null when there is none.
+    const TableColumn* find(const QString& name) const;
+
+private:
+    friend class Transaction;
+    QHash<QString, int> m_index; // small letters
+};
 
 // Rows of a query held in memory: column names, declared types and values
 // (one flat list, row after row). Rows and columns count from 1.
@@ -112,6 +138,13 @@ public:
     // behaves the same on it.
     int connect();
     int connect(const QString& dbParm);
+    // A connection to a server that breaks (the server restarted, or gave no
+    // answer past the statement time-out) is opened again by the next call.
+    // A call outside a unit of work with no transaction open that finds the
+    // connection broken opens it again and runs once more; a unit of work in
+    // flight fails whole, and the next unit connects again. sqlErrText() then
+    // gives the system's text with the server's reason.
+    //
     // Commits what is pending (an open unit of work is rolled back instead),
     // then closes the connection.
     int disconnect();
@@ -149,9 +182,25 @@ public:
     int rollback();
     bool inUnitOfWork() const;
 
+    // The columns of a table as this connection's database declares them,
+    // read once per table and connection (a connect or a script reads them
+    // again). Null when the table cannot be read: the status says why.
+    const TableColumns* tableColumns(const QString& table);
+
 private:
+    int executeOnce(const QString& sql, const QList<Value>& params, const QString& keyword);
+    int selectIntoOnce(const QString& sql, const QList<Value>& params, QList<Value>& row);
+    int selectOnce(const QString& sql, const QList<Value>& params, RowSet& out);
+    Cursor queryOnce(const QString& sql, const QList<Value>& params);
+    int selectBlobOnce(const QString& sql, const QList<Value>& params, QByteArray& out);
+    int updateBlobOnce(const QString& sql, const QByteArray& data, const QList<Value>& params);
+
     friend class Cursor;
     friend class UnitOfWork;
+    friend class RowWriter;
+    // A statement refused before it reached the engine: status -1 with text,
+    // and the unit of work it belongs to fails.
+    int refuseStatement(const QString& text);
     struct Private;
     std::unique_ptr<Private> d;
 };

@@ -51,6 +51,7 @@ const Stock stockTable[] = {
     {"custom041", "document-page-setup;document-properties", QStyle::SP_FileDialogListView},
     {"custom043", "document-open;go-down", QStyle::SP_ArrowDown},
     {"custom047", "edit-select-all", QStyle::SP_DialogApplyButton},
+    {"custom050", "document-edit;accessories-text-editor", QStyle::SP_FileDialogDetailedView},
     {"custom059", "go-top;go-up", QStyle::SP_ArrowUp},
     {"custom060", "go-bottom;go-down", QStyle::SP_ArrowDown},
     {"custom061", "edit-undo", QStyle::SP_ArrowBack},

@@ -3,6 +3,7 @@
 
 #include "business/delivery/w_bill_copy.h"
 #include "business/delivery/w_bill_edit.h"
+#include "business/documents/document_list.h"
 #include "business/templates/w_bill_set.h"
 
 #include "runtime/app/classregistry.h"
@@ -25,20 +26,47 @@ using rt::Value;
 
 namespace {
 
-// The find dialog's answers, one per open.
-QStringList& findAnswers()
+// The find dialog's answers, one per open, and what each open was handed.
+QList<bizcore::ListFind>& findAnswers()
 {
-    static QStringList answers;
+    static QList<bizcore::ListFind> answers;
     return answers;
+}
+QList<bizcore::FindFor>& findOpeners()
+{
+    static QList<bizcore::FindFor> openers;
+    return openers;
+}
+
+// An answer of conditions (values bound) and a date filter.
+bizcore::ListFind found(const bizcore::ListStatement& condition, const QString& filter)
+{
+    bizcore::ListFind f;
+    f.cancelled = false;
+    f.condition = condition;
+    f.dateFilter = filter;
+    f.text = QStringLiteral("(0=0)|") + filter;
+    return f;
 }
 
 class FindStandIn : public rt::ResponseWindow {
 public:
     void open() override
     {
-        const QString answer = findAnswers().isEmpty() ? QString() : findAnswers().takeFirst();
-        QTimer::singleShot(0, this, [this, answer] { rt::closeWithReturn(this, answer); });
+        if (const bizcore::FindFor* f = rt::message().object<bizcore::FindFor>())
+            findOpeners() << *f;
+        m_answer = findAnswers().isEmpty() ? bizcore::ListFind() : findAnswers().takeFirst();
+        QTimer::singleShot(0, this, [this] { rt::close(this); });
     }
+    void close() override
+    {
+        rt::message().clear();
+        rt::message().setParm(Value(m_answer.text));
+        rt::message().setObject(m_answer);
+    }
+
+private:
+    bizcore::ListFind m_answer;
 };
 
 // Runs act on the next window that goes modal.
@@ -326,39 +354,51 @@ private slots:
         QCOMPARE(w->dw_bill->rowCount(), 3); // the working month
 
         const QString all = dateFilter(QDate(2017, 11, 1), QDate(2017, 12, 31));
+        using bizcore::ListStatement;
+        auto name = [](const QString& typed) {
+            return ListStatement().contains(QStringLiteral("T_Bill.CustName"), typed);
+        };
         struct Case {
-            QString condition, filter;
+            ListStatement condition;
+            QString filter;
             QList<qint64> found;
         };
+        // The dialog's values reach the statement bound: quotes, "|" and "%"
+        // typed are data ("%" a wildcard), never split or pasted.
         const QList<Case> cases{
-            {"(0=0)", all, {brien, fifty, bar, one50}},
-            {"(0=0) AND T_Bill.CustName LIKE '%O''Brien%'", all, {brien}},
-            {"(0=0) AND T_Bill.CustName LIKE '%A|B%'", all, {bar}},
-            {"(0=0) AND T_Bill.CustName LIKE '%50%%'", all, {fifty, one50}},
-            {"(0=0)", dateFilter(QDate(2017, 12, 7), QDate(2017, 12, 8)), {bar, one50}},
+            {ListStatement(), all, {brien, fifty, bar, one50}},
+            {name(QStringLiteral("O'Brien")), all, {brien}},
+            {name(QStringLiteral("A|B")), all, {bar}},
+            {name(QStringLiteral("50%")), all, {fifty, one50}},
+            {ListStatement(), dateFilter(QDate(2017, 12, 7), QDate(2017, 12, 8)), {bar, one50}},
         };
+        findOpeners().clear();
         for (const Case& c : cases) {
-            findAnswers() = {c.condition + u'|' + c.filter};
+            findAnswers() = {found(c.condition, c.filter)};
             w->findDocuments(QStringLiteral("test_bill_find"), w->is_sql);
             QList<qint64> got;
             for (int r = 1; r <= w->dw_bill->rowCount(); ++r)
                 got << w->dw_bill->getItemDecimal(r, QStringLiteral("iid")).toInt64();
-            QVERIFY2(got == c.found, qPrintable(c.condition));
+            QVERIFY2(got == c.found, qPrintable(c.condition.condition()));
             QCOMPARE(w->dw_bill->getRow(), 1);
             QCOMPARE(w->sle_iid->text(), QString::number(c.found.first()));
         }
+        // The dialog was told the editor's head table and head-column flag.
+        QCOMPARE(findOpeners().size(), cases.size());
+        QCOMPARE(findOpeners().first().headTable, QStringLiteral("T_Bill"));
+        QCOMPARE(findOpeners().first().headFlag, QStringLiteral("1"));
         // Navigation moves among the notes found.
         w->triggerEvent(QStringLiteral("ue_Next"));
         QCOMPARE(w->sle_iid->text(), QString::number(one50));
 
         // Cancelled: list and note stay.
-        findAnswers() = {QString()};
+        findAnswers() = {bizcore::ListFind()};
         w->findDocuments(QStringLiteral("test_bill_find"), w->is_sql);
         QCOMPARE(w->dw_bill->rowCount(), 2);
         QCOMPARE(w->sle_iid->text(), QString::number(one50));
 
         // Nothing found: the note stays and the moves do nothing.
-        findAnswers() = {"(0=0) AND T_Bill.CustName = 'none'|" + all};
+        findAnswers() = {found(ListStatement().equals(QStringLiteral("T_Bill.CustName"), Value("none")), all)};
         w->findDocuments(QStringLiteral("test_bill_find"), w->is_sql);
         QCOMPARE(w->dw_bill->rowCount(), 0);
         QCOMPARE(w->sle_iid->text(), QString::number(one50));
@@ -368,10 +408,25 @@ private slots:
         // A user without the all-notes right finds only his own notes.
         gs_userid = QStringLiteral("u1");
         gs_username = QStringLiteral("u1");
-        findAnswers() = {"(0=0)|" + all};
+        findAnswers() = {found(ListStatement(), all)};
         w->findDocuments(QStringLiteral("test_bill_find"), w->is_sql);
         QCOMPARE(w->dw_bill->rowCount(), 1);
         QCOMPARE(w->sle_iid->text(), QString::number(fifty));
+    }
+
+    // Each 查看 of a stored note opens a window of its own on that note.
+    void viewOpensAWindowPerNote()
+    {
+        const qint64 a = store("1001", QStringLiteral("示例五金店"), QDate(2017, 12, 3), {{"P1", "钢管", "1", "1"}});
+        const qint64 b = store("1002", QStringLiteral("O'Brien商行"), QDate(2017, 12, 4), {{"P2", "角钢", "2", "1"}});
+        auto* first = rt::openWithParm(QStringLiteral("w_bill_edit"), Value(QString::number(a))).as<w_bill_edit>();
+        auto* second = rt::openWithParm(QStringLiteral("w_bill_edit"), Value(QString::number(b))).as<w_bill_edit>();
+        QVERIFY(first && second);
+        QVERIFY(first != second);
+        QCOMPARE(first->sle_iid->text(), QString::number(a));
+        QCOMPARE(second->sle_iid->text(), QString::number(b));
+        rt::close(second);
+        w = first;
     }
 
     void findOpensTheFindDialogByName()

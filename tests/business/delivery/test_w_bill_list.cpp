@@ -706,6 +706,39 @@ private slots:
         }
     }
 
+    // Opened by another kind's editor or list, the dialog offers that kind's
+    // head columns and names its head table; a table the database lacks
+    // falls back to the delivery notes.
+    void findDialogTakesItsOpenersTable()
+    {
+        QVERIFY(run("INSERT INTO T_Bill_Col (IID, ColName, CnName, ColLen, TableFlag, SortID) VALUES "
+                    "(9001, 'Rem3', '订单车牌', 10, '5', 1), (9002, 'Tel', '电话', 10, '1', 1)"));
+        struct Case {
+            bizcore::FindFor opener;
+            QString caption, table;
+        };
+        const QList<Case> cases{{{"T_Bill_Dd", "5"}, "订单车牌", "T_Bill_Dd.Rem3"},
+                                {{"T_NoSuchTable", "5"}, "电话", "T_Bill.Tel"}};
+        for (const Case& c : cases) {
+            QStringList captions;
+            whenModal<w_bill_find>([&](w_bill_find* w) {
+                for (int i = 1; i <= w->ddlb_tj->totalItems(); ++i)
+                    captions << w->ddlb_tj->text(i);
+                w->ddlb_tj->setText(c.caption);
+                w->sle_value->setText(QStringLiteral("A'1"));
+                w->cb_ok->triggerClicked();
+            });
+            rt::message().clear();
+            rt::openWithObject(QStringLiteral("w_bill_find"), c.opener);
+            const auto* f = rt::message().object<bizcore::ListFind>();
+            QVERIFY(f && !f->cancelled);
+            QVERIFY(captions.contains(c.caption));
+            QVERIFY2(f->condition.condition().startsWith(u'(' + c.table + QStringLiteral(" LIKE ")),
+                     qPrintable(f->condition.condition()));
+            QCOMPARE(f->condition.params().size(), 1);
+        }
+    }
+
     // --- waybills and print items ---
 
     void waybillParameter_data()

@@ -2,13 +2,62 @@
 
 #include "runtime/core/clock.h"
 #include "runtime/ui/controls.h"
+#include "runtime/ui/datawindow.h"
 #include "tests/business/delivery/list_fixture.h"
 
 #include <QtTest>
+#include <algorithm>
 
 using listtest::Note;
 using listtest::rows;
 using listtest::run;
+
+namespace {
+
+// A kind configured only here: the delivery heads through a date range, and
+// a delete check that refuses when the ticked documents together hold too much.
+class RangeList : public bizcore::DocumentList {
+public:
+    static bizcore::DocumentListSpec rangeSpec()
+    {
+        bizcore::DocumentListSpec s;
+        s.title = QStringLiteral("调拔管理");
+        s.listLayout = QStringLiteral("dw_bill_brow");
+        s.headTable = QStringLiteral("T_Bill");
+        s.dateColumn = QStringLiteral("SendDate");
+        s.yearColumn = QStringLiteral("NYear");
+        s.monthColumn = QStringLiteral("NMonth");
+        s.allRight = QStringLiteral("100102");
+        s.dateRange = true;
+        return s;
+    }
+    RangeList() : DocumentList(rangeSpec()) {}
+    QList<int> checked;
+    int deleted = 0;
+
+protected:
+    bool checkDelete(const QList<int>& rows, QString* message) override
+    {
+        checked = rows;
+        // Inside the unit: what the check sees is what the delete would remove.
+        if (!rt::sqlca().inUnitOfWork())
+            return false;
+        if (rows.size() > 1) {
+            *message = QStringLiteral("收货仓库库存不足！");
+            return false;
+        }
+        return true;
+    }
+    bool deleteDocument(int row, QString*) override
+    {
+        ++deleted;
+        return rt::sqlca().execute(QStringLiteral("DELETE FROM T_Bill WHERE IID = ?"),
+                                   {dw_bill->getItem(row, QStringLiteral("iid"))})
+            == 0;
+    }
+};
+
+} // namespace
 
 // The document-list base through its reference instance, the delivery-note
 // list: the statement, the periods and the own-records rule, the row kept,
@@ -59,6 +108,30 @@ private slots:
         t.where(QStringLiteral("A = ? OR B = ?"), {1, 2}).where(s);
         QCOMPARE(t.condition(), QStringLiteral("(A = ? OR B = ?) AND (RcdMan = ?) AND (Tel LIKE ?)"));
         QCOMPARE(t.params().size(), 4);
+    }
+
+    // Conditions go before the list's own order, which stays.
+    void conditionsKeepTheOrder_data()
+    {
+        QTest::addColumn<QString>("select");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("no order") << "SELECT IID FROM T_Bill"
+                                  << "SELECT IID FROM T_Bill WHERE (A = ?)";
+        QTest::newRow("order") << "SELECT IID FROM T_Bill ORDER BY t_bill.iid"
+                               << "SELECT IID FROM T_Bill WHERE (A = ?) ORDER BY t_bill.iid";
+        QTest::newRow("order in a subquery")
+            << "SELECT (SELECT 1 FROM T ORDER BY x LIMIT 1) AS o FROM T_Bill"
+            << "SELECT (SELECT 1 FROM T ORDER BY x LIMIT 1) AS o FROM T_Bill WHERE (A = ?)";
+        QTest::newRow("words in a literal") << "SELECT 'order by' AS o FROM T_Bill order by o"
+                                            << "SELECT 'order by' AS o FROM T_Bill WHERE (A = ?) order by o";
+    }
+    void conditionsKeepTheOrder()
+    {
+        QFETCH(QString, select);
+        QFETCH(QString, expected);
+        bizcore::ListStatement s(select);
+        s.where(QStringLiteral("A = ?"), {1});
+        QCOMPARE(s.sql(), expected);
     }
 
     void tableColumnsOnly_data()
@@ -334,6 +407,42 @@ private slots:
         QCOMPARE(fx.list->dw_bill->getRow(), 1);
         fx.list->ue_refresh();
         QCOMPARE(fx.keys(), (QList<int>{2, 6}));
+    }
+
+    // The date-range row: the working month's first day to today, pb_find
+    // refreshes by what the pickers hold; the delete's check sees every
+    // ticked row inside the unit before anything goes.
+    void dateRangeAndDeleteCheck()
+    {
+        seedPeriods();
+        gs_userid = QStringLiteral("admin");
+        RangeList list;
+        list.open();
+        QVERIFY(list.dp_start && list.dp_end && list.st_2 && list.pb_find);
+        QVERIFY(!list.rb_all);
+        QCOMPARE(list.dp_start->value().toDateTime().date(), QDate(2017, 12, 1));
+        QCOMPARE(list.dp_end->value().toDateTime().date(), QDate(2017, 12, 8));
+        auto keys = [&] {
+            QList<int> out;
+            for (int r = 1; r <= list.dw_bill->rowCount(); ++r)
+                out << int(list.dw_bill->getItem(r, QStringLiteral("iid")).toLong());
+            std::sort(out.begin(), out.end());
+            return out;
+        };
+        QCOMPARE(keys(), (QList<int>{1, 2, 6}));
+        list.dp_start->setValue(QDateTime(QDate(2017, 11, 30), QTime(0, 0)));
+        list.dp_end->setValue(QDateTime(QDate(2017, 12, 9), QTime(0, 0)));
+        list.pb_find->click();
+        QCOMPARE(keys(), (QList<int>{1, 2, 3, 5, 6}));
+
+        fx.dialogs->messages().answer(1); // yes, delete
+        for (int r = 1; r <= 2; ++r)
+            list.dw_bill->setItem(r, QStringLiteral("checkit"), QStringLiteral("1"));
+        list.ue_del();
+        QCOMPARE(list.checked, (QList<int>{1, 2}));
+        QCOMPARE(list.deleted, 0);
+        QVERIFY(fx.dialogs->messages().texts().contains(QStringLiteral("收货仓库库存不足！")));
+        QCOMPARE(rows("SELECT COUNT(*) FROM T_Bill"), QStringList{"6"});
     }
 
     void resizeKeepsTheGridInside()

@@ -2,6 +2,7 @@
 
 #include "tests/business/stock/stock_fixture.h"
 
+#include <QProcess>
 #include <QtTest>
 
 using bizcore::NumberRule;
@@ -131,6 +132,71 @@ private slots:
         QVERIFY(p.ok);
         QTEST(p.billNo, "billNo");
         QTEST(p.showNo, "showNo");
+    }
+
+    // What tarvo-dw number proposes for every kind: the first number of an
+    // empty month, the one after 0041 and the one after 9999 (a digit wider).
+    void everyKind_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QStringList>("stored");
+        QTest::addColumn<QString>("said");
+        QTest::addColumn<int>("exitCode");
+        struct Kind {
+            const char *kind, *table, *day, *shown, *inNumber;
+        };
+        // Seeded options: delivery and till by day ("" prefix), orders by day
+        // behind "DD", purchases by month behind "JH"; the rest fixed by month.
+        const Kind kinds[] = {
+            {"delivery", "T_Bill", "20260305", "", ""},      {"till", "T_Bill", "20260305", "", ""},
+            {"waybill", "T_Bill", "20260305", "", ""},       {"order", "T_Bill_Dd", "20260305", "DD", ""},
+            {"purchase", "T_BillIn", "202603", "JH", ""},    {"quotation", "T_Bill_Bj", "202603", "Bj", ""},
+            {"transfer", "T_BillDb", "202603", "DB", ""},    {"loss", "T_BillSy", "202603", "BS", ""},
+            {"stocktaking", "T_BillPd", "202603", "PD", ""}, {"receipt", "T_BillOutPay", "202603", "", "SK"},
+            {"payment", "T_BillInPay", "202603", "", "FK"},
+        };
+        for (const Kind& k : kinds) {
+            const QString head = QString::fromLatin1(k.inNumber) + QString::fromLatin1(k.day);
+            auto said = [&](const QString& serial) {
+                return head + serial + u'\t' + QString::fromLatin1(k.shown) + head + serial;
+            };
+            QTest::addRow("%s empty", k.kind) << k.kind << k.table << QStringList() << said("0001") << 0;
+            QTest::addRow("%s after 0041", k.kind)
+                << k.kind << k.table << QStringList{head + "0041", head + "0007"} << said("0042") << 0;
+            QTest::addRow("%s after 9999", k.kind)
+                << k.kind << k.table << QStringList{head + "9999", head + "0041"} << said("10000") << 0;
+        }
+        QTest::newRow("invoice is typed") << "invoice"
+                                          << "T_BillOutFp" << QStringList() << "typed" << 0;
+        QTest::newRow("unknown kind lists them")
+            << "sale"
+            << "T_Bill" << QStringList() << "delivery till order purchase quotation transfer loss" << 2;
+    }
+    void everyKind()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, table);
+        QFETCH(QStringList, stored);
+        QFETCH(QString, said);
+        QFETCH(int, exitCode);
+        int iid = 1;
+        for (const QString& n : stored)
+            QCOMPARE(rt::sqlca().execute(QStringLiteral("INSERT INTO %1 (IID, BillNO) VALUES (?, ?)").arg(table),
+                                         {iid++, n}),
+                     0);
+        QCOMPARE(rt::sqlca().commit(), 0);
+        QProcess p;
+        p.start(QStringLiteral(TARVO_BINARY_DIR "/bin/tarvo-dw"),
+                {"number", "--db", tarvo::test::databaseParm(fx.dbPath()), "--kind", kind, "--date", "2026-03-05"});
+        QVERIFY(p.waitForFinished(60000));
+        const QString out = QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+        const QString err = QString::fromUtf8(p.readAllStandardError());
+        QCOMPARE(p.exitCode(), exitCode);
+        if (exitCode == 0 && !said.contains(u' ') && said != QLatin1String("typed"))
+            QCOMPARE(out, said);
+        else
+            QVERIFY2(err.contains(said), qPrintable(err));
     }
 
     void typedNumber_data()

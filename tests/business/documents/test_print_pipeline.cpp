@@ -515,6 +515,82 @@ private Q_SLOTS:
         QVERIFY(fx.dialogs->messages().texts().isEmpty()); // not interactive: no box
     }
 
+    // A fixed form prints from a built-in layout in place of a stored
+    // template: no template is named, gv_styleid stays, and the rows rule
+    // numbers the lines and fills whole pages whatever IsShowSort says.
+    void builtInLayout()
+    {
+        bizcore::PrintRequest rq;
+        rq.choice = bizcore::TemplateChoice::BuiltIn;
+        rq.builtInLayout = QStringLiteral("dw_bill_det");
+        rq.builtInRows = 5;
+        rq.filler = bizcore::FillerRule::ByRows;
+        rq.sortColumn = QStringLiteral("rem1");
+        rq.interactive = false;
+        rq.printer = QStringLiteral("PDF");
+        rq.fill = [](rt::DataStore& g) {
+            for (const char* name : {"固定格式甲", "固定格式乙", "固定格式丙"})
+                g.setItem(g.insertRow(0), QStringLiteral("productname"), Value(QString::fromUtf8(name)));
+            return 3;
+        };
+        bool marked = false;
+        rq.markPrinted = [&] { return marked = true; };
+        gv_styleid = 77;
+        rt::DataStore grid;
+        PrintOutcome o;
+        {
+            rt::PrintFileScope toFile(pdfPath(QStringLiteral("builtin")));
+            o = bizcore::PrintPipeline::run(rq, grid);
+        }
+        QCOMPARE(o.result, PrintResult::Printed);
+        QCOMPARE(o.templateId, 0);
+        QCOMPARE(int(gv_styleid), 77);
+        QVERIFY(marked && o.marked);
+        QCOMPARE(o.lines, 3);
+        QCOMPARE(o.fillers, 2);
+        QStringList numbers;
+        for (int r = 1; r <= grid.rowCount(); ++r)
+            numbers << grid.getItemString(r, QStringLiteral("rem1"));
+        QCOMPARE(numbers, (QStringList{"1", "2", "3", "0", "0"}));
+        QVERIFY(pdfText(pdfPath(QStringLiteral("builtin"))).contains(QStringLiteral("固定格式丙")));
+
+        rq.builtInLayout = QStringLiteral("dw_no_such_form");
+        marked = false;
+        o = bizcore::PrintPipeline::run(rq, grid);
+        QCOMPARE(o.result, PrintResult::Failed);
+        QVERIFY2(o.message.contains(QStringLiteral("dw_no_such_form")), qPrintable(o.message));
+        QVERIFY(!marked);
+    }
+
+    void fillerRules_data()
+    {
+        QTest::addColumn<int>("rule");
+        QTest::addColumn<int>("lines");
+        QTest::addColumn<int>("isShowSort");
+        QTest::addColumn<int>("fillers");
+        QTest::addColumn<QString>("first"); // the first line's number
+        using R = bizcore::FillerRule;
+        QTest::newRow("whole pages, no numbers") << int(R::WholePages) << 7 << 0 << 3 << "";
+        QTest::newRow("rows alone number") << int(R::ByRows) << 7 << 0 << 3 << "1";
+        QTest::newRow("rows, a full page") << int(R::ByRows) << 5 << 0 << 0 << "1";
+        QTest::newRow("rows, empty") << int(R::ByRows) << 0 << 0 << 0 << "";
+        QTest::newRow("up to row") << int(R::UpToRow) << 2 << 1 << 3 << "1";
+    }
+    void fillerRules()
+    {
+        QFETCH(int, rule);
+        QFETCH(int, lines);
+        QFETCH(int, isShowSort);
+        rt::DataStore g;
+        QCOMPARE(g.setDataObject(QStringLiteral("dw_bill_det")), 1);
+        for (int i = 0; i < lines; ++i)
+            g.insertRow(0);
+        const int added = bizcore::PrintPipeline::fillLines(g, bizcore::FillerRule(rule), 5, isShowSort,
+                                                            QStringLiteral("rem1"), QString());
+        QTEST(added, "fillers");
+        QTEST(g.rowCount() > 0 ? g.getItemString(1, QStringLiteral("rem1")) : QString(), "first");
+    }
+
     // The dispatch message: receiver, "|", the text signed with the company
     // name and the moment.
     void dispatchText()

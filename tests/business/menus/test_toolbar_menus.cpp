@@ -364,6 +364,57 @@ private Q_SLOTS:
         delete w;
     }
 
+    // What a table may say beyond the common form: a button's own text, an
+    // item on the menu bar too, the second look, the text an item is
+    // translated from, and a carrying class that changes the menu its own way.
+    void tableBeyondTheCommonForm()
+    {
+        gv_lang = QStringLiteral("3");
+        startup::loadLanguageTable();
+        const bizcore::ItemTableMenu::Form form{
+            .look = &frame::toolMenuLookMenuColourBitmaps(),
+            .changes = {.untranslated = {QStringLiteral("m_收件人")},
+                        .translateFrom = {{QStringLiteral("m_向上"), QStringLiteral("向上移动")}}},
+            .carrierChanges = {{QStringLiteral("W_Other"), {.untranslated = {QStringLiteral("m_退出")}}}}};
+        auto make = [&] {
+            return new bizcore::ItemTableMenu(
+                QStringLiteral("m_fixture"),
+                {{.caption = "打印", .picture = "print!", .event = "ue_Print", .toolbarText = "打印简体"},
+                 {.caption = "向上", .picture = "vcrfirst!", .event = "ue_Up", .toolbarText = "向上移动"},
+                 {.caption = "上条", .picture = "vcrprior!", .event = "ue_Prev", .toolbarText = ""},
+                 {.caption = "收件人", .picture = "custom026!", .event = "ue_Sjr", .menuBar = true},
+                 {.caption = "退出", .picture = "icons\\logout.gif", .event = "ue_Close"}},
+                form);
+        };
+        auto* w = new w_standin;
+        auto* m = make();
+        m->setParent(w);
+        m->attachTo(w);
+        QCOMPARE(buttons(*m), QStringList({"打印简体", "向上移动", "上条", "收件人", "退出"}));
+        QCOMPARE(m->item("m_上条")->toolbarText, QString()); // none stored: the runtime draws the caption
+        QStringList bar;
+        for (QAction* a : w->menuBar()->actions())
+            if (a->isVisible())
+                bar << a->text();
+        QCOMPARE(bar, QStringList{"收件人"});
+        QVERIFY(w->menuBar()->isVisibleTo(w));
+        QCOMPARE(m->look().bitmapBackColor, qint64(32890309));
+        QCOMPARE(m->look().toolbarBackColor, frame::toolMenuLook().toolbarBackColor);
+        QCOMPARE(frame::toolMenuLook().bitmapBackColor, qint64(33354732));
+
+        // The window's changes by the class it was opened as.
+        m->applyWindowChanges();
+        QCOMPARE(buttons(*m), QStringList({"Print", "Move up", "Previous", "收件人", "Exit"}));
+        QCOMPARE(m->item("m_向上")->text, QStringLiteral("Move up"));
+        auto* other = make();
+        other->applyWindowChanges(QStringLiteral("w_other"));
+        QCOMPARE(other->item("m_退出")->text, QStringLiteral("退出"));
+        QCOMPARE(other->item("m_向上")->text, QStringLiteral("向上"));
+        QCOMPARE(other->item("m_打印")->text, QStringLiteral("Print"));
+        delete other;
+        delete w;
+    }
+
     // A second window of a class changes the menu created last, its own.
     void lastCreatedIsTheNewest()
     {

@@ -1,12 +1,19 @@
-// Several clients saving delivery notes into one database, and a client
-// killed in the middle of a save. A save here is what the delivery editor's
-// does: number and keys taken inside the unit of work, head and lines
-// inserted, stock and customer totals recalculated, one commit.
+// Several clients saving delivery notes and till sales into one database,
+// and a client killed in the middle of a save. The saves are the ones users
+// run: the delivery note's and the till's, through the document store.
 
+#include "business/delivery/bill_store.h"
 #include "business/stock/recalcset.h"
+#include "business/till/till_line.h"
+#include "business/till/till_sale.h"
+#include "client/globals.h"
 #include "runtime/core/clock.h"
 #include "runtime/core/functionhook.h"
+#include "runtime/dw/datastore.h"
+#include "runtime/sql/create_database.h"
+#include "runtime/sql/data_source.h"
 #include "tests/business/stock/stock_fixture.h"
+#include "tests/support/pg_server.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -16,7 +23,6 @@
 
 #include <csignal>
 
-using bizcore::RecalcSet;
 using rt::Value;
 using stocktest::rows;
 
@@ -35,51 +41,56 @@ QStringList column(rt::Transaction& t, const QString& sql)
     return out;
 }
 
-// One delivery note of `lines` lines for the customer, saved in one unit of
-// work on sqlca. The number is the largest "XS" number + 1.
-bool saveNote(const QString& customer, const QStringList& products, int lines, QRandomGenerator& rng)
+// One delivery note of `lines` lines for the customer, or (sale) a till
+// sale of them to a walk-in, saved as the editor and the till save them.
+bool saveNote(const QString& customer, const QStringList& products, int lines, QRandomGenerator& rng, bool sale = false)
 {
-    rt::Transaction& t = rt::sqlca();
-    rt::UnitOfWork unit(t);
-    QList<Value> row;
-    if (t.selectInto(QStringLiteral("SELECT COALESCE(MAX(IID), 0) + 1 FROM T_Bill"), {}, row) != 0)
-        return false;
-    const Value iid = row.value(0);
-    if (t.selectInto(QStringLiteral("SELECT MAX(BillNO) FROM T_Bill WHERE BillNO LIKE 'XS%'"), {}, row) != 0)
-        return false;
-    const qint64 last = row.value(0).isNull() ? 0 : row.value(0).toString().mid(2).toLongLong();
-    const QString billNo = QStringLiteral("XS%1").arg(last + 1, 8, 10, QLatin1Char('0'));
-    if (t.selectInto(QStringLiteral("SELECT COALESCE(MAX(IID), 0) FROM T_BillDetail"), {}, row) != 0)
-        return false;
-    qint64 lineIid = row.value(0).toLong();
     const QDateTime now = rt::now();
+    rt::DataStore g;
+    if (g.setDataObject(sale ? QStringLiteral("dw_pos_det") : QStringLiteral("dw_bill_det")) != 1)
+        return false;
     rt::Decimal total;
-    RecalcSet recalc;
     for (int i = 0; i < lines; ++i) {
         const QString product = products.at(int(rng.bounded(products.size())));
         const rt::Decimal amount(int(rng.bounded(1, 5)));
         const rt::Decimal price = rt::Decimal::fromParts(rng.bounded(100, 5000), 2);
-        const rt::Decimal money = amount * price;
-        total = total + money;
-        if (t.execute(
-                QStringLiteral("INSERT INTO T_BillDetail (IID, BillNO, NDate, CustID, ProductID, Amount, Price, "
-                               "BillMoney, Ph, Ck, IsCancel, BackAmount) VALUES (?, ?, ?, ?, ?, ?, ?, ?, '', ?, 0, 0)"),
-                {Value(++lineIid), Value(billNo), Value(now), Value(customer), Value(product), Value(amount),
-                 Value(price), Value(money), Value(kStore)})
-            != 0)
-            return false;
-        recalc.addStock(Value(kStore), Value(product), Value());
+        const int r = g.insertRow(0);
+        g.setItem(r, QStringLiteral("productid"), product);
+        g.setItem(r, QStringLiteral("productname"), product);
+        g.setItem(r, QStringLiteral("amount"), amount);
+        g.setItem(r, QStringLiteral("price"), price);
+        if (sale) {
+            g.setItem(r, QStringLiteral("storeprice"), price);
+            bizcore::TillLine::applyRow(g, r);
+        } else {
+            g.setItem(r, QStringLiteral("billmoney"), (amount * price).round(2));
+            total = total + (amount * price).round(2);
+        }
     }
-    if (t.execute(
-            QStringLiteral("INSERT INTO T_Bill (IID, BillNO, NDate, BillDate, CustID, BillNum, BillMoney, YsMoney, "
-                           "IsCancel, IsPos) VALUES (?, ?, ?, ?, ?, ?, ?, ?, 0, 0)"),
-            {iid, Value(billNo), Value(now), Value(now), Value(customer), Value(lines), Value(total), Value(total)})
-        != 0)
-        return false;
-    recalc.addCustomer(Value(customer));
-    if (!recalc.run())
-        return false;
-    return unit.commit();
+    if (sale) {
+        namespace till = bizcore::till;
+        const QString zje = g.getItem(1, QStringLiteral("s_zhje")).toDecimal().toString();
+        till::PaymentFields f;
+        f.zje = zje;
+        f.tax = f.taxRate = QStringLiteral("0");
+        f.zl = QStringLiteral("0.00");
+        f.xj = zje;
+        const till::Payment p = till::checkPayment(f, rt::Decimal(0), lines, now.date());
+        till::Sale s;
+        s.ck = kStore;
+        s.yyy = QStringLiteral("张三");
+        s.zje = *rt::Decimal::parse(zje);
+        return till::saveSale(s, g, p, now).ok;
+    }
+    bizcore::delivery::BillHead h;
+    h.date = now.date();
+    h.custId = customer;
+    h.custName = customer;
+    h.ck = kStore;
+    h.salesman = QStringLiteral("张三");
+    h.qkMoney = total;
+    h.sumArrears = total;
+    return bizcore::delivery::saveBill(h, g, {}, now).ok;
 }
 
 struct SaveData {
@@ -131,13 +142,24 @@ bool totalsMatchRecalculation(QString* why)
     return false;
 }
 
-// Heads and lines agree: every note has all its lines, no line is without its note.
+// Heads and lines agree: every note saved here has all its lines (its
+// quantity is theirs), no line is without its note.
 QStringList halfWrittenNotes()
 {
-    return rows(QStringLiteral("SELECT b.BillNO FROM T_Bill b WHERE b.BillNO LIKE 'XS%' AND b.BillNum <> "
-                               "(SELECT COUNT(*) FROM T_BillDetail d WHERE d.BillNO = b.BillNO) UNION ALL "
-                               "SELECT d.BillNO FROM T_BillDetail d WHERE d.BillNO LIKE 'XS%' AND NOT EXISTS "
+    return rows(QStringLiteral("SELECT b.BillNO FROM T_Bill b WHERE b.RcdMan = 'writer' AND b.BillNum <> "
+                               "(SELECT COALESCE(SUM(d.Amount), 0) FROM T_BillDetail d WHERE d.BillNO = b.BillNO) "
+                               "UNION ALL SELECT d.BillNO FROM T_BillDetail d WHERE NOT EXISTS "
                                "(SELECT 1 FROM T_Bill b WHERE b.BillNO = d.BillNO)"));
+}
+
+// A client as the saves need it: logged in, its user named "writer".
+bool client(const QString& db)
+{
+    if (!stocktest::loadBizcore() || rt::sqlca().connect(db) != 0)
+        return false;
+    gs_userid = QStringLiteral("admin");
+    gs_username = QStringLiteral("writer");
+    return true;
 }
 
 // ---------------------------------------------------------------- children
@@ -146,7 +168,7 @@ QStringList halfWrittenNotes()
 // or failed whole (a busy time-out), 1 on a fault. Prints the count.
 int writer(const QString& db, int seconds, quint32 seed)
 {
-    if (!stocktest::loadBizcore() || rt::sqlca().connect(db) != 0)
+    if (!client(db))
         return 10;
     const SaveData data = saveData(rt::sqlca());
     QRandomGenerator rng(seed);
@@ -158,7 +180,7 @@ int writer(const QString& db, int seconds, quint32 seed)
         QElapsedTimer one;
         one.start();
         if (saveNote(data.customers.at(int(rng.bounded(data.customers.size()))), data.products, int(rng.bounded(1, 20)),
-                     rng))
+                     rng, rng.bounded(3) == 0))
             ++saved;
         else
             ++failed;
@@ -197,7 +219,7 @@ int reader(const QString& db, int seconds)
 // falls in the save, not in the start-up).
 int killable(const QString& db, quint32 seed)
 {
-    if (!stocktest::loadBizcore() || rt::sqlca().connect(db) != 0)
+    if (!client(db))
         return 10;
     const SaveData data = saveData(rt::sqlca());
     QRandomGenerator rng(seed);
@@ -206,7 +228,7 @@ int killable(const QString& db, quint32 seed)
     char go[8];
     if (!std::fgets(go, sizeof go, stdin))
         return 11;
-    return saveNote(data.customers.at(0), data.products, 50, rng) ? 0 : 1;
+    return saveNote(data.customers.at(0), data.products, 50, rng, seed % 2 == 1) ? 0 : 1;
 }
 
 qint64 longestOf(const QByteArray& out)
@@ -222,12 +244,12 @@ class TestConcurrentSave : public QObject {
 
     stocktest::Fixture m_fx;
 
-    QProcess* child(const QString& mode, const QStringList& args)
+    QProcess* child(const QString& mode, const QStringList& args, const QString& db = {})
     {
         auto* p = new QProcess(this);
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("TARVO_SAVE_CHILD"), mode);
-        env.insert(QStringLiteral("TARVO_SAVE_DB"), tarvo::test::databaseParm(m_fx.dbPath()));
+        env.insert(QStringLiteral("TARVO_SAVE_DB"), db.isEmpty() ? tarvo::test::databaseParm(m_fx.dbPath()) : db);
         env.insert(QStringLiteral("TARVO_SAVE_ARGS"), args.join(QLatin1Char(' ')));
         p->setProcessEnvironment(env);
         p->setProcessChannelMode(QProcess::SeparateChannels);
@@ -272,10 +294,53 @@ private slots:
         QCOMPARE(rows("SELECT COUNT(*) - COUNT(DISTINCT IID), COUNT(*) - COUNT(DISTINCT BillNO) FROM T_Bill"),
                  QStringList{"0|0"});
         QCOMPARE(rows("SELECT COUNT(*) - COUNT(DISTINCT IID) FROM T_BillDetail"), QStringList{"0"});
-        QVERIFY(rows("SELECT COUNT(*) FROM T_Bill WHERE BillNO LIKE 'XS%'").first().toInt() > 2);
+        QVERIFY(rows("SELECT COUNT(*) FROM T_Bill WHERE RcdMan = 'writer' AND IsPos = 0").first().toInt() > 2);
+        QVERIFY(rows("SELECT COUNT(*) FROM T_Bill WHERE RcdMan = 'writer' AND IsPos = 1").first().toInt() > 0);
         QCOMPARE(halfWrittenNotes(), QStringList());
         QString why;
         QVERIFY2(totalsMatchRecalculation(&why), qPrintable(why));
+    }
+
+    // A shop's set-up: the database and its own login made as the console
+    // makes them, two clients saving for 10 s through TLS with the server's
+    // certificate verified by host name. No key or number is taken twice.
+    void twoClientsSaveThroughTls()
+    {
+        if (tarvo::test::onServer())
+            QSKIP("starts a server of its own: the first pass runs it");
+        tarvo::test::TestServer server;
+        QString why;
+        bool missing = false;
+        if (!server.start(true, true, &why, &missing)) {
+            if (missing)
+                QSKIP("the PostgreSQL server packages are not installed");
+            QFAIL(qPrintable(why));
+        }
+        const rt::ServerLogin login{QStringLiteral("shop"), rt::generatePassword()};
+        QVERIFY2(rt::createServerDatabase(server.superuser(QStringLiteral("shop")),
+                                          rt::databaseScripts(QString(TARVO_SOURCE_DIR) + "/db", true), &why, &login),
+                 qPrintable(why));
+        const QString db = rt::dbParmOf(server.overTcp(QStringLiteral("localhost"), QStringLiteral("shop"), login.user,
+                                                       login.password, QStringLiteral("verify-full")));
+        const int seconds = 10;
+        QList<QProcess*> writers{child("writer", {QString::number(seconds), "3"}, db),
+                                 child("writer", {QString::number(seconds), "4"}, db)};
+        for (QProcess* p : writers) {
+            QVERIFY(p->waitForFinished((seconds + 120) * 1000));
+            const QByteArray out = p->readAllStandardOutput();
+            QVERIFY2(p->exitStatus() == QProcess::NormalExit && p->exitCode() == 0,
+                     qPrintable(out + p->readAllStandardError()));
+            qInfo().noquote() << "writer through TLS:" << out.trimmed();
+        }
+        rt::Transaction& t = rt::sqlca();
+        QCOMPARE(t.connect(db), 0);
+        QCOMPARE(rows("SELECT ssl FROM pg_stat_ssl WHERE pid = pg_backend_pid()"), QStringList{"1"});
+        QCOMPARE(rows("SELECT COUNT(*) - COUNT(DISTINCT IID), COUNT(*) - COUNT(DISTINCT BillNO) FROM T_Bill"),
+                 QStringList{"0|0"});
+        QCOMPARE(rows("SELECT COUNT(*) - COUNT(DISTINCT IID) FROM T_BillDetail"), QStringList{"0"});
+        QVERIFY(rows("SELECT COUNT(*) FROM T_Bill WHERE BillNO LIKE 'XS%'").first().toInt() > 2);
+        QCOMPARE(halfWrittenNotes(), QStringList());
+        t.disconnect();
     }
 
     // kill -9 at seeded random moments of a save: each time the database
@@ -290,6 +355,8 @@ private slots:
             ? quint32(qEnvironmentVariableIntValue("TARVO_KILL_SEED"))
             : 20260401u;
         // How long a save takes here: the moments fall within it.
+        gs_userid = QStringLiteral("admin");
+        gs_username = QStringLiteral("writer");
         const SaveData data = saveData(rt::sqlca());
         QRandomGenerator probeRng(1);
         QElapsedTimer probe;

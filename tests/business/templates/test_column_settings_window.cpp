@@ -5,6 +5,7 @@
 #include "business/templates/w_bill_set_exp.h"
 #include "business/templates/w_djsj.h"
 #include "client/startup.h"
+#include "runtime/app/classregistry.h"
 #include "runtime/app/message.h"
 #include "runtime/dw/datastore.h"
 #include "tests/business/templates/templates_fixture.h"
@@ -255,6 +256,49 @@ private Q_SLOTS:
     {
         QFETCH(QString, text);
         QFETCH(QString, answer);
+        whenModal([&] {
+            auto* d = openOf<w_bill_set_exp>("w_bill_set_exp");
+            d->mle_exp->setText(text);
+            d->cb_check->triggerClicked();
+            rt::close(d);
+        });
+        rt::openWithParm(QStringLiteral("w_bill_set_exp"), Value(QStringLiteral("Rem1")));
+        QCOMPARE(fx.shown(), QStringList{answer});
+    }
+
+    // A purchase expression names purchase line columns: it is checked on
+    // the purchase editor's line, not the delivery note's; a kind whose
+    // editor's lines are not there yet is checked on the delivery line.
+    void expressionCheckedOnItsKindsLine_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("answer");
+        QTest::newRow("purchase column, purchase kind") << "IN"
+                                                        << "suppid + ''"
+                                                        << "校验成功！";
+        QTest::newRow("purchase column, delivery kind") << "OUT"
+                                                        << "suppid + ''"
+                                                        << "表达式没有通过校验！";
+        QTest::newRow("line arithmetic, order kind") << "DD"
+                                                     << "amount * price"
+                                                     << "校验成功！";
+    }
+    void expressionCheckedOnItsKindsLine()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, text);
+        QFETCH(QString, answer);
+        // The purchase editor's lines, where that editor is not registered yet.
+        if (rt::ClassRegistry::global().layout(QStringLiteral("dw_bill_in_det")).isNull())
+            rt::ClassRegistry::global().addLayout(
+                QStringLiteral("test"), QStringLiteral("dw_bill_in_det"),
+                QStringLiteral("release 1;\n"
+                               "rizazarori(units=0 processing=1)\n"
+                               "detail(height=72)\n"
+                               "table(column=(type=char(20) name=suppid) column=(type=decimal(2) name=amount)"
+                               " column=(type=decimal(2) name=price))\n"));
+        QVERIFY(openSet(kind));
         whenModal([&] {
             auto* d = openOf<w_bill_set_exp>("w_bill_set_exp");
             d->mle_exp->setText(text);

@@ -95,6 +95,17 @@ private Q_SLOTS:
         QVERIFY2(r.same(rt::Value(0)), qPrintable(r.debugString())); // a handler without value gives 0
     }
 
+    // What a window declares can be asked without running it, its own
+    // table first, then its base's.
+    void declaredEventsWithoutRunningThem()
+    {
+        Target t;
+        QVERIFY(t.declaresUserEvent("ue_new"));
+        QVERIFY(t.declaresUserEvent("ue_value"));
+        QVERIFY(!t.declaresUserEvent("ue_del"));
+        QVERIFY(t.log.isEmpty());
+    }
+
     void undeclaredNameDoesNothing()
     {
         tarvo::test::ScriptedDialogs dialogs;

@@ -1,0 +1,431 @@
+#include "business/documents/document_store.h"
+
+#include "business/stock/stock.h"
+#include "client/globals.h"
+#include "common/options.h"
+#include "runtime/dw/datastore.h"
+#include "runtime/sql/transaction.h"
+
+#include <QSet>
+
+using rt::Value;
+
+namespace bizcore {
+
+namespace {
+
+rt::Transaction& db() { return rt::sqlca(); }
+
+QString text(const Value& v) { return v.isNull() ? QString() : v.toString(); }
+
+bool hasColumn(const rt::DataStore& ds, const QString& column)
+{
+    return ds.describe(column + QStringLiteral(".type")) == QStringLiteral("column");
+}
+
+// The stored head's columns by key, in small letters; false when there is none.
+bool readStored(const DocumentStoreSpec& s, qint64 iid, QHash<QString, Value>& out)
+{
+    QStringList cols{s.numberColumn};
+    if (s.partner != PartnerSide::None && !s.partnerColumn.isEmpty())
+        cols << s.partnerColumn;
+    for (const QString& c : s.storedColumns + s.keptColumns)
+        if (!cols.contains(c, Qt::CaseInsensitive))
+            cols << c;
+    QList<Value> row;
+    const int rc = db().selectInto(
+        QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?").arg(cols.join(QStringLiteral(", ")), s.headTable, s.keyColumn),
+        {iid}, row);
+    if (rc != 0)
+        return false;
+    for (int i = 0; i < cols.size(); ++i)
+        out.insert(cols[i].toLower(), row.value(i));
+    return true;
+}
+
+QString partnerTable(PartnerSide p)
+{
+    return p == PartnerSide::Supplier ? QStringLiteral("T_Supplier") : QStringLiteral("T_Customer");
+}
+
+} // namespace
+
+namespace {
+
+// The lines of a document kind that has none (a money row).
+rt::DataStore& noLines()
+{
+    static rt::DataStore none;
+    return none;
+}
+
+} // namespace
+
+SaveContext::SaveContext(const DocumentStoreSpec& s, const StoredDocument& d)
+    : spec(s), doc(d), lines(d.lines ? *d.lines : noLines()), head(db(), s.headTable)
+{
+    lineCount = d.lines ? lines.rowCount() : 0;
+    billNo = d.billNo;
+    showNo = d.showNo;
+    partnerId = d.partnerId;
+}
+
+bool SaveContext::refuse(const QString& message, bool translate, const QString& focus, int markRow)
+{
+    out.ok = false;
+    out.message = message;
+    out.translate = translate;
+    out.focus = focus;
+    out.markRow = markRow;
+    if (out.step.isEmpty())
+        out.step = QStringLiteral("check");
+    return false;
+}
+
+bool SaveContext::fail(const QString& step, int number)
+{
+    out.step = step;
+    return refuse(spec.failText.arg(number) + db().sqlErrText());
+}
+
+bool DeleteContext::refuse(const QString& message)
+{
+    out.ok = false;
+    out.message = message;
+    return false;
+}
+
+DocumentStore::DocumentStore(DocumentStoreSpec spec) : m_spec(std::move(spec)) {}
+
+StoreOutcome DocumentStore::save(const StoredDocument& doc) const
+{
+    // Codes the line check writes into the caller's lines go again unless the save commits.
+    QList<std::pair<int, Value>> generated;
+    StoreOutcome result;
+    bool ran = false;
+    const bool ok = rt::UnitOfWork::run(db(), [&] {
+        ran = true;
+        SaveContext c(m_spec, doc);
+        const bool done = saveOnce(c);
+        generated += c.generated;
+        result = c.out;
+        return done;
+    });
+    if (ok)
+        return result;
+    for (auto it = generated.crbegin(); it != generated.crend(); ++it)
+        doc.lines->setItem(it->first, m_spec.lineProductColumn, it->second);
+    if (!ran || result.ok) {
+        result.ok = false;
+        result.step = ran ? QStringLiteral("commit") : QStringLiteral("start");
+        result.message = m_spec.failText.arg(ran ? m_spec.steps.commit : m_spec.steps.start) + db().sqlErrText();
+    }
+    return result;
+}
+
+bool DocumentStore::saveOnce(SaveContext& c) const
+{
+    const DocumentStoreSpec& s = m_spec;
+    const StoredDocument& d = c.doc;
+
+    // The stored copy, by the key the editor holds.
+    if (!d.isNew && d.iid > 0) {
+        c.stored = readStored(s, d.iid, c.storedRow);
+        if (!c.stored && db().sqlCode() == -1)
+            return c.fail(QStringLiteral("stored"), s.steps.stored);
+        if (c.stored)
+            c.storedBillNo = text(c.storedValue(s.numberColumn));
+    }
+    if (c.stored && s.checkStored && !s.checkStored(c))
+        return false;
+
+    // The number: proposed afresh under the write lock, or the typed one checked.
+    if (d.isNew && !d.numberTyped) {
+        const ProposedNumber p = NumberService::propose(s.numbers, d.date);
+        if (!p.ok)
+            return c.fail(QStringLiteral("number"), s.steps.number);
+        c.billNo = p.billNo;
+        c.showNo = p.showNo;
+    }
+    if (d.numberTyped && NumberService::inUse(s.numbers, c.billNo, c.stored ? d.iid : 0)) {
+        if (db().sqlCode() == -1)
+            return c.fail(QStringLiteral("number"), s.steps.number);
+        c.out.step = QStringLiteral("number");
+        return c.refuse(s.numberInUse, true);
+    }
+    if (s.checkHead && !s.checkHead(c))
+        return false;
+    const bool withLines = !s.lineTable.isEmpty();
+    if (withLines && c.lineCount == 0) {
+        c.out.step = QStringLiteral("check");
+        return c.refuse(s.emptyMessage, !s.emptyMessage.isEmpty());
+    }
+    if (s.checkLines && !s.checkLines(c))
+        return false;
+
+    // Product codes for lines without one, and the required columns.
+    if (s.generateCodes || s.requiredColumns) {
+        QList<LineColumn> required;
+        for (const LineColumn& col : d.columns)
+            if (col.bt == QStringLiteral("1") && hasColumn(c.lines, col.colName.trimmed()))
+                required << col;
+        for (int r = 1; r <= c.lineCount; ++r) {
+            if (s.generateCodes && c.lines.getItemString(r, s.lineProductColumn).trimmed().isEmpty()) {
+                const QString tail = r < 100 ? QString::number(r).rightJustified(2, u'0') : QString::number(r);
+                const QString code =
+                    NumberService::clockCode(QStringLiteral("T_Product"), QStringLiteral("ProductID"), d.now, tail);
+                if (code.isEmpty())
+                    return c.fail(QStringLiteral("products"), s.steps.products);
+                c.generated.append({r, c.lines.getItem(r, s.lineProductColumn)});
+                c.lines.setItem(r, s.lineProductColumn, code);
+            }
+            if (!s.requiredColumns)
+                continue;
+            for (const LineColumn& col : required) {
+                const Value v = c.lines.getItem(r, col.colName.trimmed());
+                if (v.isNull())
+                    continue;
+                const bool missing = col.colType.trimmed() == QStringLiteral("数字") ? v.toDecimal().isZero()
+                                                                                     : v.toString().trimmed().isEmpty();
+                if (missing)
+                    return c.refuse(QStringLiteral("请输入") + col.cnName.trimmed() + QStringLiteral("后再进行保存！"),
+                                    false, {}, r);
+            }
+        }
+    }
+
+    if (s.prepareHead && !s.prepareHead(c))
+        return false;
+
+    // The stored copy goes, its stock and partner noted first.
+    if (c.stored) {
+        c.recalc.addStored(s.kind, c.storedBillNo);
+        if (s.beforeDelete && !s.beforeDelete(c))
+            return false;
+        if (db().execute(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(s.headTable, s.keyColumn), {d.iid}) == -1)
+            return c.fail(QStringLiteral("delete"), s.steps.deleteHead);
+        if (withLines
+            && db().execute(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(s.lineTable, s.numberColumn),
+                            {c.storedBillNo})
+                == -1)
+            return c.fail(QStringLiteral("delete"), s.steps.deleteLines);
+        for (const auto& [table, column] : s.linkedByKey)
+            if (db().execute(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(table, column), {d.iid}) == -1)
+                return c.fail(QStringLiteral("delete"), s.steps.deleteLines);
+    }
+
+    // The head.
+    c.iid = c.stored || (!d.isNew && d.iid > 0) ? d.iid : NumberService::nextKey(s.headTable);
+    if (c.iid <= 0)
+        return c.fail(QStringLiteral("head"), s.steps.head);
+    rt::RowWriter head(db(), s.headTable);
+    head.set(s.keyColumn, c.iid).set(s.numberColumn, c.billNo);
+    if (!s.shownColumn.isEmpty())
+        head.set(s.shownColumn, c.showNo);
+    if (s.partner != PartnerSide::None && !s.partnerColumn.isEmpty())
+        head.set(s.partnerColumn, c.partnerId);
+    for (const auto& [col, v] : c.head.pairs())
+        head.set(col, v);
+    if (c.stored)
+        for (const QString& col : s.keptColumns)
+            head.set(col, c.storedValue(col));
+    if (head.insert() != 0)
+        return c.fail(QStringLiteral("head"), s.steps.head);
+    if (s.journal && f_upload(s.headTable.toLower(), QStringLiteral("insert"), c.iid) != 1)
+        return c.fail(QStringLiteral("head"), s.steps.head);
+
+    // The lines, with the products the master data does not know yet.
+    QStringList fromGrid;
+    for (const QString& col : s.lineColumns)
+        if (hasColumn(c.lines, col))
+            fromGrid << col;
+    QList<Value> fromHead;
+    for (const QString& col : s.lineHeadColumns)
+        fromHead << head.value(col);
+    QSet<QString> emptyText, trimmed;
+    for (const QString& col : s.emptyTextColumns)
+        emptyText.insert(col.toLower());
+    for (const QString& col : s.trimmedColumns)
+        trimmed.insert(col.toLower());
+
+    QSet<QString> knownProducts;
+    if (s.newProduct) {
+        QStringList codes;
+        for (int r = 1; r <= c.lineCount; ++r)
+            codes << text(c.lines.getItem(r, s.lineProductColumn));
+        codes.removeDuplicates();
+        for (qsizetype at = 0; at < codes.size(); at += 500) {
+            const QStringList part = codes.mid(at, 500);
+            QList<Value> params;
+            for (const QString& code : part)
+                params << code;
+            QString marks = QStringLiteral("?");
+            for (qsizetype k = 1; k < part.size(); ++k)
+                marks += QStringLiteral(", ?");
+            rt::RowSet known;
+            if (db().select(QStringLiteral("SELECT ProductID FROM T_Product WHERE ProductID IN (%1)").arg(marks),
+                            params, known)
+                != 0)
+                return c.fail(QStringLiteral("products"), s.steps.products);
+            for (int k = 1; k <= known.rowCount(); ++k)
+                knownProducts.insert(text(known.value(k, 1)).toLower());
+        }
+    }
+
+    qint64 lineKey = withLines ? NumberService::nextKey(s.lineTable) : 1;
+    if (lineKey <= 0)
+        return c.fail(QStringLiteral("line 1"), s.steps.lines);
+    qint64 productKey = 0;
+    rt::RowWriter line(db(), s.lineTable);
+    for (int r = 1; withLines && r <= c.lineCount; ++r, ++lineKey) {
+        const QString step = QStringLiteral("line %1").arg(r);
+        line.clear();
+        line.set(s.keyColumn, lineKey).set(s.numberColumn, c.billNo);
+        for (int k = 0; k < s.lineHeadColumns.size(); ++k)
+            line.set(s.lineHeadColumns[k], fromHead[k]);
+        for (const QString& col : fromGrid) {
+            Value v = c.lines.getItem(r, col);
+            const QString key = col.toLower();
+            if (v.isNull() && emptyText.contains(key))
+                v = QString();
+            else if (!v.isNull() && trimmed.contains(key))
+                v = v.toString().trimmed();
+            line.set(col, v);
+        }
+        if (s.fillLine && !s.fillLine(c, r, line))
+            return false;
+        if (line.insert() != 0)
+            return c.fail(step, s.steps.lines);
+        for (const QString& store : s.stockColumns)
+            c.recalc.addStock(line.value(store), line.value(s.lineProductColumn), line.value(s.batchColumn));
+        if (s.journal && f_upload(s.lineTable.toLower(), QStringLiteral("insert"), lineKey) != 1)
+            return c.fail(step, s.steps.lines);
+        if (!s.newProduct)
+            continue;
+        const QString pid = text(c.lines.getItem(r, s.lineProductColumn));
+        if (knownProducts.contains(pid.toLower()))
+            continue;
+        knownProducts.insert(pid.toLower());
+        productKey = productKey > 0 ? productKey + 1 : NumberService::nextKey(QStringLiteral("T_Product"));
+        if (productKey <= 0)
+            return c.fail(QStringLiteral("products"), s.steps.products);
+        rt::RowWriter product(db(), QStringLiteral("T_Product"));
+        product.set(QStringLiteral("IID"), productKey).set(QStringLiteral("ProductID"), pid);
+        s.newProduct(c, r, product);
+        if (product.insert() != 0)
+            return c.fail(QStringLiteral("products"), s.steps.products);
+    }
+    // A partner the master data does not know yet is added when the kind
+    // says how; a code that stays unknown (a walk-in) has no totals.
+    bool partnerKnown = false;
+    if (s.partner != PartnerSide::None) {
+        const QString table = partnerTable(s.partner);
+        const QString codeColumn =
+            s.partner == PartnerSide::Supplier ? QStringLiteral("SuppID") : QStringLiteral("CustID");
+        QList<Value> r;
+        if (db().selectInto(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ?").arg(table, codeColumn),
+                            {c.partnerId}, r)
+            != 0)
+            return c.fail(QStringLiteral("partner"), s.steps.partner);
+        partnerKnown = r.value(0).toLong() > 0;
+        if (!partnerKnown && s.newPartner) {
+            const qint64 key = NumberService::nextKey(table);
+            if (key <= 0)
+                return c.fail(QStringLiteral("partner"), s.steps.partner);
+            rt::RowWriter partner(db(), table);
+            partner.set(QStringLiteral("IID"), key).set(codeColumn, c.partnerId);
+            s.newPartner(c, partner);
+            if (partner.insert() != 0)
+                return c.fail(QStringLiteral("partner"), s.steps.partner);
+            partnerKnown = true;
+        }
+    }
+
+    if (s.afterLines && !s.afterLines(c))
+        return false;
+
+    // Stock and totals of everything old and new, the previous partner included.
+    if (partnerKnown && s.partner == PartnerSide::Customer)
+        c.recalc.addCustomer(c.partnerId);
+    else if (partnerKnown && s.partner == PartnerSide::Supplier)
+        c.recalc.addSupplier(c.partnerId);
+    if (!c.recalc.run()) {
+        c.out.step = QStringLiteral("recalculation");
+        return c.refuse(s.recalcFailed ? s.recalcFailed(c, c.recalc)
+                                       : s.failText.arg(s.steps.recalc) + c.recalc.failure());
+    }
+
+    // The log.
+    const QString log = s.logText
+        ? s.logText(c)
+        : (d.isNew ? QStringLiteral("新增") : QStringLiteral("修改")) + s.name + QStringLiteral("：") + c.billNo;
+    if (!log.isEmpty() && f_log(log) != 1) {
+        c.out.step = QStringLiteral("log");
+        return c.refuse(QString()); // f_log has shown the database's text
+    }
+    if (s.afterLog && !s.afterLog(c))
+        return false;
+
+    c.out.ok = true;
+    c.out.iid = c.iid;
+    c.out.billNo = c.billNo;
+    c.out.showNo = c.showNo;
+    c.out.partnerId = c.partnerId;
+    return true;
+}
+
+StoreOutcome DocumentStore::remove(qint64 iid) const
+{
+    StoreOutcome result;
+    const QString failed = m_spec.deleteFailed.isEmpty()
+        ? QStringLiteral("删除") + m_spec.name + QStringLiteral("失败！")
+        : m_spec.deleteFailed;
+    bool ran = false;
+    const bool ok = rt::UnitOfWork::run(db(), [&] {
+        ran = true;
+        DeleteContext c{m_spec, iid, {}, {}, {}, {}};
+        const bool done = removeOnce(c);
+        if (!done && c.out.message.isEmpty() && c.out.step != QLatin1String("log"))
+            c.out.message = failed;
+        result = c.out;
+        return done;
+    });
+    if (!ok && (!ran || result.ok)) {
+        result.ok = false;
+        result.message = failed;
+    }
+    return result;
+}
+
+bool DocumentStore::removeOnce(DeleteContext& c) const
+{
+    const DocumentStoreSpec& s = m_spec;
+    if (!readStored(s, c.iid, c.storedRow))
+        return false;
+    c.billNo = text(c.storedValue(s.numberColumn));
+    c.out.billNo = c.billNo;
+    if (s.checkDelete && !s.checkDelete(c))
+        return false;
+    c.recalc.addStored(s.kind, c.billNo);
+    if (db().execute(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(s.headTable, s.keyColumn), {c.iid}) == -1
+        || (!s.lineTable.isEmpty()
+            && db().execute(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(s.lineTable, s.numberColumn), {c.billNo})
+                == -1))
+        return false;
+    for (const auto& [table, column] : s.linkedByKey)
+        if (db().execute(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(table, column), {c.iid}) == -1)
+            return false;
+    if (!c.recalc.run())
+        return false;
+    const QString log =
+        s.deleteLogText ? s.deleteLogText(c) : QStringLiteral("删除") + s.name + QStringLiteral("：") + c.billNo;
+    if (!log.isEmpty() && f_log(log) != 1) {
+        c.out.step = QStringLiteral("log"); // f_log has shown the database's text
+        return false;
+    }
+    c.out.ok = true;
+    c.out.iid = c.iid;
+    return true;
+}
+
+} // namespace bizcore

@@ -1,0 +1,215 @@
+#pragma once
+
+// How a document kind is stored: one DocumentStoreSpec, no store code.
+//
+//   DocumentStoreSpec s;
+//   s.name = "调拔单";                                   // log: 新增调拔单：… 修改… 删除…
+//   s.headTable = "T_BillDb"; s.lineTable = "T_BillDbDetail";
+//   s.numbers = NumberRule::transfer(); s.kind = DocKind::Transfer;
+//   s.partner = PartnerSide::None;                        // or Customer / Supplier (+ columns)
+//   s.keptColumns = {"IsPrint", "IsCheck"};               // what a re-save copies from the stored head
+//   s.lineColumns = {"ProductID", "ProductName", "Amount", "Price", "Ph"}; // grid → line, same names
+//   s.lineHeadColumns = {"NDate", "Ck", "Drck"};          // head → every line
+//   s.prepareHead = [](SaveContext& c) { c.head.set("Ck", …); return true; };
+//   DocumentStore(s).save(doc);  DocumentStore(s).remove(iid);
+//
+// What only one kind does goes into its hooks (checkStored, checkHead,
+// checkLines, prepareHead, fillLine, afterLines, afterLog, checkDelete); a
+// hook refuses through SaveContext::refuse or fail and returns false. The
+// store does the rest, always the same way, in one rt::UnitOfWork (run again
+// when another client held the lock): the stored copy into a RecalcSet, the
+// number proposed under the write lock or the typed one checked, line checks
+// (generated product codes, required columns), the stored rows deleted, head
+// and lines written through rt::RowWriter (journal rows when asked), products
+// and partners the master data lacks, stock and totals of old and new
+// versions rebuilt, the log, one commit. A refusal or failure leaves the
+// database, the number and the caller's lines as they were, and says which
+// step failed (StoreOutcome::step) with the database's text.
+
+#include "business/documents/number_service.h"
+#include "business/stock/recalcset.h"
+#include "runtime/core/value.h"
+#include "runtime/sql/row_writer.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+namespace rt {
+class DataStore;
+}
+
+namespace bizcore {
+
+enum class PartnerSide { None, Customer, Supplier };
+
+// One line column setting of T_Bill_Col that the line checks read.
+struct LineColumn {
+    QString colName;
+    QString cnName;
+    QString colType; // "数字": a zero is missing; else an empty text
+    QString bt;      // "1": required
+};
+
+// The result of a save or delete.
+struct StoreOutcome {
+    bool ok = false;
+    QString message;        // what to show when !ok ("" when something else already showed it)
+    bool translate = false; // the message passes through f_lang
+    QString focus;          // the field the focus moves to
+    int markRow = 0;        // the line to make current and highlight
+    QString step;           // the step that failed: "number", "head", "line 3", "recalculation", "log", …
+    qint64 iid = 0;
+    QString billNo, showNo;
+    QString partnerId; // as stored (a generated code for a new partner)
+};
+
+struct DocumentStoreSpec;
+
+// A document handed to the store.
+struct StoredDocument {
+    bool isNew = true;
+    bool numberTyped = false; // the number was typed: it is checked, not proposed
+    qint64 iid = 0;           // the stored document's key
+    QString billNo, showNo;
+    QDate date; // numbers by this date
+    QDateTime now;
+    QString partnerId, partnerName;
+    rt::DataStore* lines = nullptr;
+    QList<LineColumn> columns; // line column settings, for the required-column check
+};
+
+// What one save works on. Hooks read it and fill head.
+struct SaveContext {
+    SaveContext(const DocumentStoreSpec& spec, const StoredDocument& doc);
+
+    const DocumentStoreSpec& spec;
+    const StoredDocument& doc;
+    rt::DataStore& lines;
+    int lineCount = 0;
+
+    // The stored copy: its columns (storedColumns, keptColumns, number,
+    // partner) by name in small letters.
+    bool stored = false;
+    QHash<QString, rt::Value> storedRow;
+    rt::Value storedValue(const QString& column) const { return storedRow.value(column.toLower()); }
+    QString storedBillNo;
+
+    // The number and key the document is written under.
+    QString billNo, showNo;
+    qint64 iid = 0;
+    QString partnerId; // the document's, a generated code once checkHead made one
+
+    // The head as the editor owns it; the store adds key, numbers and kept columns.
+    rt::RowWriter head;
+    RecalcSet recalc;
+    StoreOutcome out;
+    // Lines whose product code the check generated, with what they held.
+    QList<std::pair<int, rt::Value>> generated;
+
+    // Refusals and failures for hooks; both return false.
+    bool refuse(const QString& message, bool translate = false, const QString& focus = {}, int markRow = 0);
+    // "数据保存没有成功N！" (the spec's failText) + the database's text.
+    bool fail(const QString& step, int number);
+};
+
+struct DeleteContext {
+    const DocumentStoreSpec& spec;
+    qint64 iid = 0;
+    QString billNo;
+    QHash<QString, rt::Value> storedRow;
+    rt::Value storedValue(const QString& column) const { return storedRow.value(column.toLower()); }
+    RecalcSet recalc;
+    StoreOutcome out;
+    bool refuse(const QString& message);
+};
+
+struct DocumentStoreSpec {
+    QString name;                 // "送货单": "新增送货单：", "修改送货单：", "删除送货单："
+    QString headTable, lineTable; // no line table: a document without lines (a money row)
+    QString keyColumn = QStringLiteral("IID");
+    QString numberColumn = QStringLiteral("BillNO"); // also joins the lines to the head
+    QString shownColumn = QStringLiteral("ShowNO");
+    NumberRule numbers;
+    DocKind kind = DocKind::Delivery;
+
+    PartnerSide partner = PartnerSide::None;
+    QString partnerColumn, partnerNameColumn; // "CustID", "CustName" of head and lines
+
+    // Head columns read from the stored copy for the hooks, and those the
+    // re-save copies from it unchanged (printed mark, approver, void, ...).
+    QStringList storedColumns;
+    QStringList keptColumns;
+    // Tables whose rows go with the document: {table, column}, the column
+    // holding the head's key.
+    QList<std::pair<QString, QString>> linkedByKey;
+
+    // Line columns taken from the grid by the same name (those the grid
+    // lacks are left out), and those copied from the head into every line.
+    QStringList lineColumns;
+    QStringList lineHeadColumns;
+    QStringList emptyTextColumns; // a null becomes ""
+    QStringList trimmedColumns;   // texts written trimmed
+    QString lineProductColumn = QStringLiteral("ProductID");
+    // Line columns naming the stores whose stock a line moves (a transfer: Ck and Drck).
+    QStringList stockColumns{QStringLiteral("Ck")};
+    QString batchColumn = QStringLiteral("Ph");
+
+    // Line checks.
+    QString emptyMessage = QStringLiteral("产品数据不允许为空！"); // "": an empty document stops silently
+    bool generateCodes = false;   // a line without product code gets the clock code + its row number
+    bool requiredColumns = false; // the settings' required columns ("Bt") must hold a value
+    // Products the master data lacks are added: the hook fills a T_Product
+    // row (key and code are set); none when it is empty.
+    std::function<void(SaveContext&, int row, rt::RowWriter&)> newProduct;
+    // A partner the master data lacks is added the same way.
+    std::function<void(SaveContext&, rt::RowWriter&)> newPartner;
+    // f_upload rows for head and lines.
+    bool journal = false;
+
+    // Failure texts: failText with the step's number, as the editors number them.
+    QString failText = QStringLiteral("数据保存没有成功%1！");
+    struct Steps {
+        int start = 1, number = 1, stored = 1, deleteHead = 1, deleteLines = 2, read = 3, recalc = 4, head = 5,
+            lines = 5, products = 6, partner = 7, commit = 5;
+    } steps;
+    QString numberInUse = QStringLiteral("单号已经被使用，请重新输入单号！");
+    QString deleteFailed; // "" : "删除" + name + "失败！"
+
+    using Hook = std::function<bool(SaveContext&)>;
+    Hook checkStored; // the stored copy may be changed (rights, approved, voided)
+    Hook checkHead;   // head checks after the number; may set partnerId
+    Hook checkLines;  // stock tests and the like, under the write lock
+    Hook prepareHead; // fills head
+    std::function<bool(SaveContext&, int row, rt::RowWriter&)> fillLine; // after the shared columns
+    Hook beforeDelete; // reads what the delete takes away (a waybill's kept columns)
+    Hook afterLines;   // rows beside the document (waybill, payment record, card)
+    Hook afterLog;     // what follows the log (arrears chain, order marks)
+    // The message of a failed recalculation; default failText with steps.recalc and what failed.
+    std::function<QString(const SaveContext&, const RecalcSet&)> recalcFailed;
+    // The log text; default "新增"/"修改" + name + "：" + number; "" writes none.
+    std::function<QString(const SaveContext&)> logText;
+
+    std::function<bool(DeleteContext&)> checkDelete; // inside the unit, before anything is removed
+    std::function<QString(const DeleteContext&)> deleteLogText;
+};
+
+class DocumentStore {
+public:
+    explicit DocumentStore(DocumentStoreSpec spec);
+    const DocumentStoreSpec& spec() const { return m_spec; }
+
+    StoreOutcome save(const StoredDocument& doc) const;
+    StoreOutcome remove(qint64 iid) const;
+
+private:
+    bool saveOnce(SaveContext& c) const;
+    bool removeOnce(DeleteContext& c) const;
+    DocumentStoreSpec m_spec;
+};
+
+} // namespace bizcore

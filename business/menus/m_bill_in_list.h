@@ -1,0 +1,11 @@
+#pragma once
+
+#include "business/menus/item_table_menu.h"
+
+// The purchase list's toolbar: eleven buttons; print and view store the
+// print flag 0 first.
+class m_bill_in_list : public bizcore::ItemTableMenu {
+    Q_OBJECT
+public:
+    m_bill_in_list();
+};

@@ -1,0 +1,495 @@
+#include "runtime/dw/filterprogram.h"
+
+#include "runtime/core/error.h"
+#include "runtime/dw/buffers.h"
+#include "runtime/dw/expression_p.h"
+
+#include <atomic>
+#include <climits>
+#include <vector>
+
+namespace rt {
+
+namespace {
+
+using Node = Expression::Node;
+
+std::atomic<bool> g_enabled{true};
+
+// Three-valued truth as Value's logical operators use it.
+enum class Tri : uint8_t { False, True, Null };
+
+Tri triOf(const Value& v) { return v.isNull() ? Tri::Null : (v.toBool() ? Tri::True : Tri::False); }
+
+// The interpreter failed on a part: the whole expression is null.
+struct Failed {};
+
+// One text step on the way from a column to a compared text.
+struct TextStep {
+    enum Kind { Lower, Left } kind = Lower;
+    qint64 count = 0; // Left
+};
+
+// What an item evaluates to: null, a text (viewed in place or in a buffer),
+// or any other value.
+struct Got {
+    bool null = true;
+    bool text = false;
+    QStringView view;
+    const Value* value = &own; // a literal's own value, or own
+    Value own;
+
+    void set(Value v)
+    {
+        own = std::move(v);
+        value = &own;
+    }
+    Value asValue() const { return null ? Value() : text ? Value(view.toString()) : *value; }
+};
+
+// A character whose lower case QChar alone does not give as QString gives it.
+bool lowersSpecially(QChar c) { return c.isSurrogate() || c.unicode() == 0x130; }
+
+QStringView lowered(QStringView v, QString& out)
+{
+    for (const QChar c : v) {
+        if (c.unicode() >= 0x80 && lowersSpecially(c)) {
+            out = v.toString().toLower();
+            return out;
+        }
+    }
+    // v may lie in out itself (a second lower()): same length, in place.
+    const bool inPlace = v.data() == out.constData() && v.size() == out.size();
+    if (!inPlace)
+        out.resize(v.size());
+    QChar* d = out.data();
+    const QChar* s = inPlace ? d : v.data();
+    for (qsizetype i = 0; i < v.size(); ++i) {
+        const char16_t u = s[i].unicode();
+        d[i] = u < 0x80 ? QChar(u >= u'A' && u <= u'Z' ? char16_t(u + 32) : u) : QChar(QChar::toLower(u));
+    }
+    return QStringView(out.constData(), v.size());
+}
+
+struct Operand {
+    enum Kind { Literal, Column, Text, Pos, Interp } kind = Literal;
+    Value literal;
+    int column = 0;              // Column, and the source of Text and Pos
+    std::vector<TextStep> steps; // Text and Pos: from the column outwards
+    QString needle;              // Pos
+    qint64 start = 1;            // Pos
+    const Node* node = nullptr;  // Interp
+    mutable QString source, work;
+
+    bool staticText() const { return kind == Text || (kind == Literal && literal.isString()); }
+
+    // The column's item; a text is viewed where it lies.
+    void read(const ExpressionContext& c, int row, Got& g) const
+    {
+        if (const Cell* cell = c.cell(row, column)) {
+            if (cell->isNull()) {
+                g.null = true;
+                return;
+            }
+            g.null = false;
+            if (cell->isString()) {
+                g.text = true;
+                g.view = cell->text();
+            } else {
+                g.text = false;
+                g.set(cell->value());
+            }
+            return;
+        }
+        g.set(c.item(row, column));
+        g.null = g.own.isNull();
+        g.text = g.own.isString();
+        if (g.text)
+            g.view = g.own.asString();
+    }
+
+    // The column read as text and taken through the steps.
+    bool textOf(const ExpressionContext& c, int row, Got& g) const
+    {
+        read(c, row, g);
+        if (g.null)
+            return false;
+        if (!g.text) {
+            source = g.value->toString();
+            g.view = source;
+            g.text = true;
+        }
+        QString* buffer = &work;
+        for (const TextStep& s : steps) {
+            if (s.kind == TextStep::Left) {
+                g.view = g.view.left(s.count <= 0 ? 0 : s.count);
+            } else {
+                g.view = lowered(g.view, *buffer);
+            }
+        }
+        return true;
+    }
+
+    void eval(const ExpressionContext& c, int row, Got& g) const
+    {
+        switch (kind) {
+        case Literal:
+            g.null = literal.isNull();
+            g.text = literal.isString();
+            g.value = &literal;
+            if (g.text)
+                g.view = literal.asString();
+            return;
+        case Column: read(c, row, g); return;
+        case Text: textOf(c, row, g); return;
+        case Pos: {
+            if (!textOf(c, row, g))
+                return;
+            const QStringView t = g.view;
+            int64_t at = 0;
+            if (start >= 1 && start <= t.size() && !needle.isEmpty())
+                at = t.indexOf(needle, start - 1, Qt::CaseSensitive) + 1;
+            g.text = false;
+            g.set(Value(at));
+            return;
+        }
+        case Interp: {
+            Value v;
+            if (!detail::evaluateNode(*node, c, row, &v))
+                throw Failed{};
+            g.null = v.isNull();
+            g.text = v.isString();
+            g.set(std::move(v));
+            if (g.text)
+                g.view = g.own.asString();
+            return;
+        }
+        }
+    }
+};
+
+struct Pred {
+    enum Kind { And, Or, Not, Like, Compare, In, Interp } kind = Interp;
+    Node::Op op = Node::Eq;
+    bool negated = false;
+    int a = -1, b = -1; // And, Or, Not
+    Operand left, right;
+    std::vector<Value> list; // In
+    const Node* node = nullptr;
+    bool mayFail = false;
+};
+
+} // namespace
+
+struct FilterProgram::Impl {
+    std::vector<Pred> preds;
+    int root = -1;
+    bool anyCompiled = false;
+
+    // --- building ------------------------------------------------------------
+
+    static bool isBuiltin(const Node& n, const char16_t* name)
+    {
+        return n.kind == Node::Builtin && n.builtin == findBuiltin(name);
+    }
+
+    static int columnOf(const Node& n, const ExpressionContext& names)
+    {
+        if (n.kind == Node::ColumnRef)
+            return n.column >= 1 && n.column <= names.columnCount() ? n.column : 0;
+        if (n.kind == Node::Name)
+            return names.columnNumber(n.name);
+        return 0;
+    }
+
+    // A column taken through lower() and left(x, n): the column and the steps.
+    static bool textSource(const Node& n, const ExpressionContext& names, Operand& o)
+    {
+        if (const int col = columnOf(n, names)) {
+            o.column = col;
+            return true;
+        }
+        if (isBuiltin(n, u"lower") && n.args.size() == 1) {
+            if (!textSource(*n.args[0], names, o))
+                return false;
+            o.steps.push_back({TextStep::Lower, 0});
+            return true;
+        }
+        if (isBuiltin(n, u"left") && n.args.size() == 2 && n.args[1]->kind == Node::Literal
+            && n.args[1]->value.type() == Type::Long) {
+            if (!textSource(*n.args[0], names, o))
+                return false;
+            const int64_t k = n.args[1]->value.asLong();
+            o.steps.push_back({TextStep::Left, k > INT_MAX ? INT_MAX : k < INT_MIN ? INT_MIN : k});
+            return true;
+        }
+        return false;
+    }
+
+    Operand operand(const Node& n, const ExpressionContext& names)
+    {
+        Operand o;
+        if (n.kind == Node::Literal) {
+            o.kind = Operand::Literal;
+            o.literal = n.value;
+            return o;
+        }
+        if (const int col = columnOf(n, names)) {
+            o.kind = Operand::Column;
+            o.column = col;
+            anyCompiled = true;
+            return o;
+        }
+        if (isBuiltin(n, u"pos") && (n.args.size() == 2 || n.args.size() == 3)) {
+            const Node& needle = *n.args[1];
+            const bool startOk = n.args.size() == 2
+                || (n.args[2]->kind == Node::Literal && n.args[2]->value.type() == Type::Long);
+            if (needle.kind == Node::Literal && !needle.value.isNull() && startOk && textSource(*n.args[0], names, o)) {
+                o.kind = Operand::Pos;
+                o.needle = needle.value.isString() ? needle.value.asString() : needle.value.toString();
+                if (n.args.size() == 3) {
+                    const int64_t s = n.args[2]->value.asLong();
+                    o.start = s > INT_MAX ? INT_MAX : s < INT_MIN ? INT_MIN : s;
+                }
+                anyCompiled = true;
+                return o;
+            }
+            o = Operand();
+        }
+        if (textSource(n, names, o) && !o.steps.empty()) {
+            o.kind = Operand::Text;
+            anyCompiled = true;
+            return o;
+        }
+        o = Operand();
+        o.kind = Operand::Interp;
+        o.node = &n;
+        return o;
+    }
+
+    int add(Pred p)
+    {
+        preds.push_back(std::move(p));
+        return int(preds.size()) - 1;
+    }
+
+    int predicate(const Node& n, const ExpressionContext& names)
+    {
+        Pred p;
+        switch (n.kind) {
+        case Node::Binary:
+            if (n.op == Node::And || n.op == Node::Or) {
+                p.kind = n.op == Node::And ? Pred::And : Pred::Or;
+                p.a = predicate(*n.args[0], names);
+                p.b = predicate(*n.args[1], names);
+                p.mayFail = preds[p.a].mayFail || preds[p.b].mayFail;
+                return add(std::move(p));
+            }
+            if (n.op >= Node::Eq && n.op <= Node::Ge) {
+                p.kind = Pred::Compare;
+                p.op = n.op;
+                p.left = operand(*n.args[0], names);
+                p.right = operand(*n.args[1], names);
+                const bool ordered = n.op != Node::Eq && n.op != Node::Ne;
+                p.mayFail = p.left.kind == Operand::Interp || p.right.kind == Operand::Interp
+                    || (ordered && !(p.left.staticText() && p.right.staticText()));
+                return add(std::move(p));
+            }
+            break;
+        case Node::Not:
+            p.kind = Pred::Not;
+            p.a = predicate(*n.args[0], names);
+            p.mayFail = preds[p.a].mayFail;
+            return add(std::move(p));
+        case Node::Like:
+            p.kind = Pred::Like;
+            p.negated = n.negated;
+            p.left = operand(*n.args[0], names);
+            p.right = operand(*n.args[1], names);
+            p.mayFail = p.left.kind == Operand::Interp || p.right.kind == Operand::Interp;
+            return add(std::move(p));
+        case Node::In: {
+            bool literals = true;
+            for (size_t i = 1; i < n.args.size(); ++i)
+                literals = literals && n.args[i]->kind == Node::Literal;
+            if (!literals)
+                break;
+            p.kind = Pred::In;
+            p.negated = n.negated;
+            p.left = operand(*n.args[0], names);
+            for (size_t i = 1; i < n.args.size(); ++i)
+                p.list.push_back(n.args[i]->value);
+            p.mayFail = p.left.kind == Operand::Interp;
+            return add(std::move(p));
+        }
+        default: break;
+        }
+        p.kind = Pred::Interp;
+        p.node = &n;
+        p.mayFail = true;
+        return add(std::move(p));
+    }
+
+    // --- evaluating ----------------------------------------------------------
+
+    static bool textEqual(const Got& a, QStringView b) { return a.view.size() == b.size() && a.view == b; }
+
+    Tri compare(const Pred& p, const ExpressionContext& c, int row) const
+    {
+        Got a, b;
+        p.left.eval(c, row, a);
+        p.right.eval(c, row, b);
+        if (a.null || b.null)
+            return Tri::Null;
+        if (a.text && b.text) {
+            const int k = a.view.compare(b.view, Qt::CaseSensitive);
+            bool r = false;
+            switch (p.op) {
+            case Node::Eq: r = k == 0; break;
+            case Node::Ne: r = k != 0; break;
+            case Node::Lt: r = k < 0; break;
+            case Node::Le: r = k <= 0; break;
+            case Node::Gt: r = k > 0; break;
+            case Node::Ge: r = k >= 0; break;
+            default: break;
+            }
+            return r ? Tri::True : Tri::False;
+        }
+        const Value x = a.asValue(), y = b.asValue();
+        try {
+            switch (p.op) {
+            case Node::Eq: return triOf(Value::equal(x, y));
+            case Node::Ne: return triOf(Value::notEqual(x, y));
+            case Node::Lt: return triOf(Value::less(x, y));
+            case Node::Le: return triOf(Value::lessEqual(x, y));
+            case Node::Gt: return triOf(Value::greater(x, y));
+            case Node::Ge: return triOf(Value::greaterEqual(x, y));
+            default: break;
+            }
+        } catch (const RuntimeError&) {
+            throw Failed{};
+        }
+        return Tri::Null;
+    }
+
+    Tri like(const Pred& p, const ExpressionContext& c, int row) const
+    {
+        Got a, b;
+        p.left.eval(c, row, a);
+        p.right.eval(c, row, b);
+        if (a.null || b.null)
+            return Tri::Null;
+        const QString at = a.text ? QString() : a.value->toString();
+        const QString bt = b.text ? QString() : b.value->toString();
+        const bool m = detail::likeMatch(a.text ? a.view : QStringView(at), b.text ? b.view : QStringView(bt));
+        return m != p.negated ? Tri::True : Tri::False;
+    }
+
+    Tri in(const Pred& p, const ExpressionContext& c, int row) const
+    {
+        Got a;
+        p.left.eval(c, row, a);
+        if (a.null)
+            return Tri::Null;
+        Value av;
+        bool haveValue = false;
+        bool sawNull = false;
+        for (const Value& e : p.list) {
+            if (e.isNull()) {
+                sawNull = true;
+                continue;
+            }
+            bool equal;
+            if (a.text && e.isString()) {
+                equal = textEqual(a, e.asString());
+            } else {
+                if (!haveValue) {
+                    av = a.asValue();
+                    haveValue = true;
+                }
+                try {
+                    equal = Value::equal(av, e).toBool();
+                } catch (const RuntimeError&) {
+                    throw Failed{};
+                }
+            }
+            if (equal)
+                return p.negated ? Tri::False : Tri::True;
+        }
+        if (sawNull)
+            return Tri::Null;
+        return p.negated ? Tri::True : Tri::False;
+    }
+
+    Tri eval(int i, const ExpressionContext& c, int row) const
+    {
+        const Pred& p = preds[size_t(i)];
+        switch (p.kind) {
+        case Pred::And: {
+            const Tri a = eval(p.a, c, row);
+            if (a == Tri::False && !preds[size_t(p.b)].mayFail)
+                return Tri::False;
+            const Tri b = eval(p.b, c, row);
+            if (a == Tri::False || b == Tri::False)
+                return Tri::False;
+            return a == Tri::Null || b == Tri::Null ? Tri::Null : Tri::True;
+        }
+        case Pred::Or: {
+            const Tri a = eval(p.a, c, row);
+            if (a == Tri::True && !preds[size_t(p.b)].mayFail)
+                return Tri::True;
+            const Tri b = eval(p.b, c, row);
+            if (a == Tri::True || b == Tri::True)
+                return Tri::True;
+            return a == Tri::Null || b == Tri::Null ? Tri::Null : Tri::False;
+        }
+        case Pred::Not: {
+            const Tri a = eval(p.a, c, row);
+            return a == Tri::Null ? Tri::Null : a == Tri::True ? Tri::False : Tri::True;
+        }
+        case Pred::Like: return like(p, c, row);
+        case Pred::Compare: return compare(p, c, row);
+        case Pred::In: return in(p, c, row);
+        case Pred::Interp: {
+            Value v;
+            if (!detail::evaluateNode(*p.node, c, row, &v))
+                throw Failed{};
+            return triOf(v);
+        }
+        }
+        return Tri::Null;
+    }
+};
+
+FilterProgram::FilterProgram() : m_impl(std::make_unique<Impl>()) {}
+FilterProgram::FilterProgram(FilterProgram&&) noexcept = default;
+FilterProgram& FilterProgram::operator=(FilterProgram&&) noexcept = default;
+FilterProgram::~FilterProgram() = default;
+
+std::optional<FilterProgram> FilterProgram::build(const Expression& expression, const ExpressionContext& names)
+{
+    const Node* root = expression.rootNode();
+    if (!root)
+        return std::nullopt;
+    FilterProgram p;
+    p.m_impl->root = p.m_impl->predicate(*root, names);
+    if (!p.m_impl->anyCompiled)
+        return std::nullopt;
+    return p;
+}
+
+bool FilterProgram::passes(const ExpressionContext& context, int row) const
+{
+    try {
+        return m_impl->eval(m_impl->root, context, row) == Tri::True;
+    } catch (const Failed&) {
+        return false;
+    } catch (const RuntimeError&) {
+        return false; // an item the context could not read: the interpreter's answer is null
+    }
+}
+
+void setFilterProgramsEnabled(bool on) { g_enabled = on; }
+bool filterProgramsEnabled() { return g_enabled; }
+
+} // namespace rt

@@ -1,0 +1,223 @@
+#include "runtime/sql/row_writer.h"
+
+#include "runtime/core/decimal.h"
+#include "runtime/sql/transaction.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QRegularExpression>
+
+namespace rt {
+
+namespace {
+
+using Kind = TableColumn::Kind;
+
+bool blank(const Value& v) { return v.isString() && v.toString().trimmed().isEmpty(); }
+
+// A date or moment written as text: "2026-03-05", "2026/3/5", "2026-03-05 10:20[:30[.123]]",
+// "2026-03-05T10:20:30". *shaped says whether the text has that shape; nullopt also when it
+// has it but names no day or time (2026-02-29).
+std::optional<QDateTime> momentOf(const QString& text, bool* shaped)
+{
+    static const QRegularExpression re(QStringLiteral(
+        R"(^\s*(\d{4})[-/](\d{1,2})[-/](\d{1,2})(?:[ T](\d{1,2}):(\d{1,2})(?::(\d{1,2})(?:\.(\d{1,3})\d*)?)?)?\s*$)"));
+    const QRegularExpressionMatch m = re.match(text);
+    *shaped = m.hasMatch();
+    if (!*shaped)
+        return std::nullopt;
+    const QDate d(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+    const QTime t(m.captured(4).toInt(), m.captured(5).toInt(), m.captured(6).toInt(),
+                  m.captured(7).leftJustified(3, u'0').toInt());
+    if (!d.isValid() || !t.isValid())
+        return std::nullopt;
+    return QDateTime(d, t);
+}
+
+} // namespace
+
+RowWriter::RowWriter(Transaction& t, const QString& table) : m_t(t), m_table(table) {}
+
+RowWriter& RowWriter::set(const QString& column, const Value& value)
+{
+    for (auto& p : m_set) {
+        if (p.first.compare(column, Qt::CaseInsensitive) == 0) {
+            p.second = value;
+            return *this;
+        }
+    }
+    m_set.append({column, value});
+    return *this;
+}
+
+RowWriter& RowWriter::where(const QString& column, const Value& value)
+{
+    m_where.append({column, value});
+    return *this;
+}
+
+bool RowWriter::has(const QString& column) const
+{
+    for (const auto& p : m_set)
+        if (p.first.compare(column, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+Value RowWriter::value(const QString& column) const
+{
+    for (const auto& p : m_set)
+        if (p.first.compare(column, Qt::CaseInsensitive) == 0)
+            return p.second;
+    return {};
+}
+
+void RowWriter::clear()
+{
+    m_set.clear();
+    m_where.clear();
+}
+
+int RowWriter::refuse(const QString& text) { return m_t.refuseStatement(text); }
+
+// The pairs' values, then the conditions', as their columns take them.
+int RowWriter::prepare(QList<Value>& values)
+{
+    const TableColumns* cols = m_t.tableColumns(m_table);
+    if (!cols)
+        return -1;
+    values.clear();
+    values.reserve(m_set.size() + m_where.size());
+    auto convert = [&](const QString& name, const Value& in, Value& out) -> bool {
+        const TableColumn* c = cols->find(name);
+        if (!c) {
+            refuse(QStringLiteral("%1 has no column %2").arg(m_table, name));
+            return false;
+        }
+        auto no = [&](const char* what) {
+            refuse(QStringLiteral("%1.%2: \"%3\" is no %4").arg(m_table, name, in.toString(), QLatin1String(what)));
+            return false;
+        };
+        out = in;
+        if (in.isNull())
+            return true;
+        switch (c->kind) {
+        case Kind::Integer:
+        case Kind::Decimal:
+        case Kind::Real: {
+            if (blank(in)) {
+                out = Value();
+                return true;
+            }
+            Decimal d;
+            if (in.isString()) {
+                const std::optional<Decimal> p = Decimal::parse(in.toString().trimmed());
+                if (!p)
+                    return no("number");
+                d = *p;
+            } else if (in.type() == Type::Boolean) {
+                d = Decimal(in.toBool() ? 1 : 0);
+            } else if (in.isNumber()) {
+                if (c->kind == Kind::Real && in.type() == Type::Double)
+                    return true;
+                d = in.toDecimal();
+            } else {
+                return no("number");
+            }
+            if (c->kind == Kind::Integer)
+                out = Value(d.round(0).toInt64());
+            else if (c->kind == Kind::Real)
+                out = Value(d.toDouble());
+            else
+                out = Value(c->scale >= 0 ? d.round(c->scale) : d);
+            return true;
+        }
+        case Kind::Date:
+        case Kind::DateTime:
+            if (in.isString()) {
+                if (blank(in)) {
+                    out = Value();
+                    return true;
+                }
+                bool shaped = false;
+                const std::optional<QDateTime> m = momentOf(in.toString(), &shaped);
+                if (!m)
+                    return no("date");
+                out = c->kind == Kind::Date ? Value(m->date()) : Value(*m);
+            }
+            return true;
+        case Kind::Time:
+            if (blank(in))
+                out = Value();
+            return true;
+        case Kind::Text:
+            if (in.isNumber() || in.type() == Type::Boolean)
+                out = Value(in.toString());
+            return true;
+        case Kind::Boolean:
+        case Kind::Blob:
+        case Kind::Other: return true;
+        }
+        return true;
+    };
+    for (const auto& p : m_set) {
+        Value v;
+        if (!convert(p.first, p.second, v))
+            return -1;
+        values << v;
+    }
+    for (const auto& p : m_where) {
+        Value v;
+        if (!convert(p.first, p.second, v))
+            return -1;
+        values << v;
+    }
+    return 0;
+}
+
+int RowWriter::insert()
+{
+    if (m_set.isEmpty())
+        return refuse(QStringLiteral("An insert into %1 without columns").arg(m_table));
+    QList<Value> values;
+    if (prepare(values) != 0)
+        return -1;
+    QString sql = QStringLiteral("INSERT INTO ") + m_table + QStringLiteral(" (");
+    QString marks;
+    for (int i = 0; i < m_set.size(); ++i) {
+        if (i) {
+            sql += QStringLiteral(", ");
+            marks += QStringLiteral(", ");
+        }
+        sql += m_set[i].first;
+        marks += u'?';
+    }
+    sql += QStringLiteral(") VALUES (") + marks + u')';
+    return m_t.execute(sql, values);
+}
+
+int RowWriter::update()
+{
+    if (m_set.isEmpty())
+        return refuse(QStringLiteral("An update of %1 without columns").arg(m_table));
+    if (m_where.isEmpty())
+        return refuse(QStringLiteral("An update of %1 without a condition").arg(m_table));
+    QList<Value> values;
+    if (prepare(values) != 0)
+        return -1;
+    QString sql = QStringLiteral("UPDATE ") + m_table + QStringLiteral(" SET ");
+    for (int i = 0; i < m_set.size(); ++i) {
+        if (i)
+            sql += QStringLiteral(", ");
+        sql += m_set[i].first + QStringLiteral(" = ?");
+    }
+    sql += QStringLiteral(" WHERE ");
+    for (int i = 0; i < m_where.size(); ++i) {
+        if (i)
+            sql += QStringLiteral(" AND ");
+        sql += m_where[i].first + QStringLiteral(" = ?");
+    }
+    return m_t.execute(sql, values);
+}
+
+} // namespace rt

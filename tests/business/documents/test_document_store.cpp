@@ -1,0 +1,232 @@
+// The document store with a kind configured only here (the transfer tables,
+// which no window writes yet): a new kind needs no store code.
+
+#include "business/documents/document_store.h"
+
+#include "tests/business/delivery/delivery_fixture.h"
+
+#include <QRegularExpression>
+#include <QtTest>
+
+using bizcore::DocumentStore;
+using bizcore::DocumentStoreSpec;
+using bizcore::SaveContext;
+using bizcore::StoredDocument;
+using bizcore::StoreOutcome;
+using deliverytest::lines;
+using deliverytest::rows;
+using deliverytest::run;
+using rt::Value;
+
+namespace {
+
+const QString kFrom = QStringLiteral("产品库");
+const QString kTo = QStringLiteral("二号库");
+
+DocumentStoreSpec transferSpec()
+{
+    DocumentStoreSpec s;
+    s.name = QStringLiteral("调拔单");
+    s.headTable = QStringLiteral("T_BillDb");
+    s.lineTable = QStringLiteral("T_BillDbDetail");
+    s.numbers = bizcore::NumberRule::transfer();
+    s.kind = bizcore::DocKind::Transfer;
+    s.keptColumns = {"IsPrint"};
+    s.lineColumns = {"ProductID", "ProductName", "Amount", "Price", "BillMoney", "Ph"};
+    s.lineHeadColumns = {"NDate", "Ck", "Drck"};
+    s.emptyTextColumns = {"Ph"};
+    s.stockColumns = {"Ck", "Drck"};
+    s.generateCodes = true;
+    s.prepareHead = [](SaveContext& c) {
+        rt::Decimal num;
+        for (int r = 1; r <= c.lineCount; ++r)
+            num += c.lines.getItem(r, QStringLiteral("amount")).toDecimal();
+        c.head.set("NYear", c.doc.date.year()).set("NMonth", c.doc.date.month()).set("NDate", c.doc.now);
+        c.head.set("Ck", kFrom).set("Drck", kTo).set("BillNum", num).set("RcdMan", gs_username);
+        return true;
+    };
+    return s;
+}
+
+StoredDocument document(rt::DataStore& ls, qint64 iid = 0, const QString& billNo = {})
+{
+    StoredDocument d;
+    d.isNew = iid == 0;
+    d.iid = iid;
+    d.billNo = billNo;
+    d.date = rt::now().date();
+    d.now = rt::now();
+    d.lines = &ls;
+    return d;
+}
+
+} // namespace
+
+class TestDocumentStore : public QObject {
+    Q_OBJECT
+    deliverytest::Fixture fx;
+
+    QStringList stock() { return rows("SELECT Ck, PID, Amount FROM T_Store ORDER BY Ck, PID"); }
+
+    // Every table a save touches, read through a second connection.
+    QStringList everything()
+    {
+        rt::Transaction other;
+        if (other.connect(tarvo::test::databaseParm(fx.dbPath())) != 0)
+            return {QStringLiteral("no second connection: ") + other.sqlErrText()};
+        QStringList all;
+        for (const char* t : {"T_BillDb", "T_BillDbDetail", "T_Store", "T_Sys_Log", "T_Product"})
+            all << QString::fromLatin1(t)
+                << stocktest::rows(other, QStringLiteral("SELECT * FROM %1 ORDER BY IID").arg(QString::fromLatin1(t)));
+        return all;
+    }
+
+private slots:
+    void init() { QVERIFY(fx.setUp()); }
+    void cleanup() { fx.tearDown(); }
+
+    void saveResaveDelete()
+    {
+        const DocumentStore store(transferSpec());
+        auto ls = lines({{"P1", "一", "3", "2"}, {"P2", "二", "5", "1", "B1"}});
+        const StoreOutcome first = store.save(document(*ls));
+        QVERIFY2(first.ok, qPrintable(first.message));
+        QCOMPARE(first.billNo, QStringLiteral("2017120001"));
+        QCOMPARE(first.showNo, QStringLiteral("DB2017120001"));
+        QCOMPARE(rows("SELECT IID, BillNO, ShowNO, Ck, Drck, BillNum, NYear FROM T_BillDb"),
+                 QStringList{"1|2017120001|DB2017120001|产品库|二号库|8|2017"});
+        QCOMPARE(rows("SELECT BillNO, Ck, Drck, ProductID, Amount, Ph FROM T_BillDbDetail ORDER BY IID"),
+                 (QStringList{"2017120001|产品库|二号库|P1|3|", "2017120001|产品库|二号库|P2|5|B1"}));
+        QCOMPARE(stock(), (QStringList{"二号库|P1|3", "二号库|P2|5", "产品库|P1|-3", "产品库|P2|-5"}));
+
+        // A re-save under the same key keeps what the kind keeps and rebuilds
+        // the stock of the dropped line in both stores.
+        QVERIFY(run("UPDATE T_BillDb SET IsPrint = '1'"));
+        auto fewer = lines({{"P1", "一", "1", "2"}});
+        const StoreOutcome again = store.save(document(*fewer, first.iid, first.billNo));
+        QVERIFY2(again.ok, qPrintable(again.message));
+        QCOMPARE(again.iid, first.iid);
+        QCOMPARE(rows("SELECT IID, BillNO, IsPrint, BillNum FROM T_BillDb"), QStringList{"1|2017120001|1|1"});
+        QCOMPARE(rows("SELECT ProductID, Amount FROM T_BillDbDetail"), QStringList{"P1|1"});
+        QCOMPARE(stock(), (QStringList{"二号库|P1|1", "产品库|P1|-1"})); // a row at 0 goes
+
+        const StoreOutcome gone = store.remove(first.iid);
+        QVERIFY2(gone.ok, qPrintable(gone.message));
+        QCOMPARE(rows("SELECT COUNT(*) FROM T_BillDb"), QStringList{"0"});
+        QCOMPARE(rows("SELECT COUNT(*) FROM T_BillDbDetail"), QStringList{"0"});
+        QCOMPARE(stock(), QStringList());
+        QCOMPARE(rows("SELECT Log FROM T_Sys_Log ORDER BY IID"),
+                 (QStringList{"新增调拔单：2017120001", "修改调拔单：2017120001", "删除调拔单：2017120001"}));
+        // A key that holds nothing deletes nothing.
+        const StoreOutcome none = store.remove(first.iid);
+        QVERIFY(!none.ok);
+        QCOMPARE(none.message, QStringLiteral("删除调拔单失败！"));
+    }
+
+    void checkHookRunsBeforeTheDelete()
+    {
+        DocumentStoreSpec s = transferSpec();
+        auto ls = lines({{"P1", "一", "3", "2"}});
+        const StoreOutcome saved = DocumentStore(s).save(document(*ls));
+        QVERIFY(saved.ok);
+        s.checkDelete = [](bizcore::DeleteContext& c) {
+            return c.refuse(QStringLiteral("收货仓库库存不足：") + c.billNo);
+        };
+        const QStringList before = everything();
+        const StoreOutcome refused = DocumentStore(s).remove(saved.iid);
+        QVERIFY(!refused.ok);
+        QCOMPARE(refused.message, QStringLiteral("收货仓库库存不足：2017120001"));
+        QCOMPARE(everything(), before);
+    }
+
+    // The demo firm's stock documents are what the store writes: numbers by
+    // their kind's rule (yyyymm of the document, four digits, the kind's
+    // letters before the shown number) and head totals that are their lines'.
+    void demoStockDocumentsFollowTheStore()
+    {
+        fx.tearDown();
+        QVERIFY(fx.stocktest::Fixture::setUp(true));
+        struct Kind {
+            bizcore::NumberRule rule;
+            const char* lines;
+        };
+        const Kind kinds[] = {{bizcore::NumberRule::transfer(), "T_BillDbDetail"},
+                              {bizcore::NumberRule::loss(), "T_BillSyDetail"},
+                              {bizcore::NumberRule::stocktaking(), "T_BillPdDetail"}};
+        int documents = 0;
+        for (const Kind& k : kinds) {
+            const QString table = k.rule.table;
+            const QStringList heads = rows(
+                QStringLiteral("SELECT BillNO, ShowNO, NDate, BillNum, BillMoney, "
+                               "(SELECT SUM(d.Amount) FROM %2 d WHERE d.BillNO = h.BillNO), "
+                               "(SELECT SUM(d.BillMoney) FROM %2 d WHERE d.BillNO = h.BillNO) FROM %1 h ORDER BY IID")
+                    .arg(table, QString::fromLatin1(k.lines)));
+            for (const QString& head : heads) {
+                const QStringList f = head.split(u'|');
+                QVERIFY2(f.size() == 7, qPrintable(head));
+                const QString month = f[2].left(7).remove(u'-');
+                QVERIFY2(
+                    QRegularExpression(QStringLiteral("^") + month + QStringLiteral("\\d{4}$")).match(f[0]).hasMatch(),
+                    qPrintable(table + u' ' + head));
+                QCOMPARE(f[1], k.rule.fixedPrefix + f[0]);
+                QCOMPARE(f[3], f[5]); // quantity
+                QCOMPARE(f[4], f[6]); // money
+                ++documents;
+            }
+        }
+        QVERIFY(documents >= 3);
+    }
+
+    // A failure at each step leaves every table as the stored copy had it,
+    // and the caller's lines as they were handed over.
+    void failureAtEachStep_data()
+    {
+        QTest::addColumn<QString>("step");
+        QTest::addColumn<QString>("trigger"); // "" for the number
+        QTest::newRow("number") << "number"
+                                << "";
+        QTest::newRow("head") << "head"
+                              << "BEFORE INSERT ON T_BillDb";
+        QTest::newRow("line 3") << "line 3"
+                                << "BEFORE INSERT ON T_BillDbDetail WHEN NEW.ProductID = 'P3'";
+        QTest::newRow("recalculation") << "recalculation"
+                                       << "BEFORE INSERT ON T_Store WHEN NEW.PID = 'P3'";
+        QTest::newRow("log") << "log"
+                             << "BEFORE INSERT ON T_Sys_Log";
+    }
+    void failureAtEachStep()
+    {
+        QFETCH(QString, step);
+        QFETCH(QString, trigger);
+        DocumentStoreSpec s = transferSpec();
+        auto ls = lines({{"P1", "一", "3", "2"}});
+        const StoreOutcome saved = DocumentStore(s).save(document(*ls));
+        QVERIFY(saved.ok);
+        if (trigger.isEmpty())
+            s.numbers.table = QStringLiteral("T_NoSuchTable");
+        else
+            QVERIFY(tarvo::test::refuseChanges(rt::sqlca(), "t_fail", trigger, "refused here"));
+        QCOMPARE(rt::sqlca().commit(), 0);
+        const QStringList before = everything();
+
+        // A new one, and the stored one saved again, both fail alike.
+        auto more = lines({{"P1", "一", "1", "2"}, {QString(), "新", "1", "1"}, {"P3", "三", "2", "1"}});
+        const QString typed = more->getItemString(2, QStringLiteral("productid"));
+        for (qint64 key : {qint64(0), saved.iid}) {
+            const StoreOutcome o = DocumentStore(s).save(document(*more, key, saved.billNo));
+            const bool expectFail = !(key != 0 && step == QLatin1String("number"));
+            if (!expectFail) {
+                // A stored document keeps its number: nothing is proposed.
+                QVERIFY2(o.ok, qPrintable(o.message));
+                continue;
+            }
+            QVERIFY(!o.ok);
+            QCOMPARE(o.step, step);
+            QCOMPARE(everything(), before);
+            QCOMPARE(more->getItemString(2, QStringLiteral("productid")), typed);
+        }
+    }
+};
+
+QTEST_MAIN(TestDocumentStore)
+#include "test_document_store.moc"

@@ -1,0 +1,190 @@
+// Filters through the compiled predicate and through the interpreter must
+// keep the same rows: the compiled form is only a faster way of asking.
+
+#include "runtime/core/decimal.h"
+#include "runtime/dw/datastore.h"
+#include "runtime/dw/expression.h"
+#include "runtime/dw/filterprogram.h"
+
+#include <QtTest>
+
+using rt::DataStore;
+using rt::Value;
+
+namespace {
+
+const char* kLayout = R"dw(release 1;
+rizazarori(units=0 processing=1)
+detail(height=80)
+table(column=(type=char(20) name=productid dbname="productid")
+ column=(type=char(40) name=productname dbname="productname")
+ column=(type=char(40) name=spell dbname="spell")
+ column=(type=char(40) name=gg dbname="gg")
+ column=(type=char(10) name=typecode dbname="typecode")
+ column=(type=decimal(2) name=amount dbname="amount")
+ column=(type=long name=qty dbname="qty")
+ column=(type=datetime name=ndate dbname="ndate"))
+compute(name=c_twice visible="1" band=detail expression="qty * 2" x="9" y="4" height="68" width="300")
+)dw";
+
+struct Item {
+    Value code, name, spell, gg, type, amount, qty, date;
+};
+
+rt::Value dec(const char* t) { return Value(*rt::Decimal::parse(QString::fromLatin1(t))); }
+
+// Texts in several cases and scripts, nulls in every column, a number
+// stored as text, a letter whose lower case is two characters.
+QList<Item> items()
+{
+    return {
+        {Value("0001"), Value("矿泉水"), Value("KQS"), Value("550ml"), Value("01"), dec("12.50"), Value(3),
+         Value(QDateTime(QDate(2026, 3, 1), QTime(8, 0)))},
+        {Value("0101"), Value("毛巾 Blue"), Value("MJ"), Value("Ab%_c"), Value("0101"), dec("-7.25"), Value(0),
+         Value(QDateTime(QDate(2026, 3, 2), QTime(0, 0)))},
+        {Value("a01"), Value("O'Neil"), Value("onEIL"), Value(), Value("02"), Value(), Value(), Value()},
+        {Value(), Value(), Value(), Value("İstanbul"), Value(), dec("0"), Value(-2), Value()},
+        {Value("12"), Value("12"), Value(""), Value(""), Value("01"), dec("12"), Value(12),
+         Value(QDateTime(QDate(2025, 12, 31), QTime(23, 59, 59)))},
+        {Value("ΣΑΣ"), Value("𝐀bc"), Value("ÀÉÎ"), Value("ǅ"), Value("0102"), dec("0.10"), Value(1), Value()},
+    };
+}
+
+void fill(DataStore& ds)
+{
+    for (const Item& it : items()) {
+        const int r = ds.insertRow(0);
+        const Value v[] = {it.code, it.name, it.spell, it.gg, it.type, it.amount, it.qty, it.date};
+        for (int c = 0; c < 8; ++c)
+            ds.setItem(r, c + 1, v[c]);
+    }
+}
+
+QStringList kept(const QString& filter, bool compiled, int* status)
+{
+    rt::setFilterProgramsEnabled(compiled);
+    DataStore ds;
+    if (ds.create(QString::fromUtf8(kLayout)) != 1)
+        qFatal("layout");
+    fill(ds);
+    *status = ds.setFilter(filter);
+    ds.filter();
+    rt::setFilterProgramsEnabled(true);
+    QStringList out;
+    for (int r = 1; r <= ds.rowCount(); ++r)
+        out << ds.getItemString(r, QStringLiteral("productid")) + u'/' + ds.getItemString(r, QStringLiteral("qty"));
+    return out;
+}
+
+} // namespace
+
+class TestFilterProgram : public QObject {
+    Q_OBJECT
+
+private slots:
+    void sameRowsAsInterpreter_data()
+    {
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<int>("expected"); // rows kept, as a check on both
+        // The filters the windows set.
+        QTest::newRow("product search") << "(ProductID Like '%1%') OR (ProductName Like '%1%') OR (Lower(Spell) Like "
+                                           "'%ei%') OR (Lower(gg) Like '%ei%')"
+                                        << 4;
+        QTest::newRow("tree click") << "(TypeCode = '01') OR (Left(TypeCode,2) = '01')" << 4;
+        QTest::newRow("code equals") << "productid = 'a01'" << 1;
+        QTest::newRow("code quoted") << "productname = 'O~'Neil'" << 1;
+        QTest::newRow("prefix and search")
+            << "((TypeCode = '01') OR (Left(TypeCode,2) = '01')) AND ((ProductID Like '0%') OR (Lower(Spell) LIKE "
+               "'%q%'))"
+            << 2;
+        // Null in AND, OR and NOT.
+        QTest::newRow("not null side") << "NOT (qty > 0)" << 2;
+        QTest::newRow("or with null") << "qty > 0 OR spell = 'KQS'" << 3;
+        QTest::newRow("and with null") << "NOT (qty > 0 AND amount > 0)" << 2;
+        QTest::newRow("not like") << "productid NOT LIKE '0%'" << 3;
+        // Mixed kinds: a number against a text column, a text against numbers.
+        QTest::newRow("text column vs number") << "productid = 12" << 1;
+        QTest::newRow("number vs text") << "qty = '12'" << 1;
+        QTest::newRow("decimal compare") << "amount >= 0.1" << 3;
+        QTest::newRow("date compare") << "ndate < 2026-03-02" << 2;
+        QTest::newRow("date vs text") << "ndate >= '2026-03-01'" << 2;
+        QTest::newRow("like on number") << "qty like '1%'" << 2;
+        QTest::newRow("like on date") << "ndate like '2026-03%'" << 2;
+        // Texts: case, scripts and lower case.
+        QTest::newRow("lower ascii") << "lower(spell) = 'oneil'" << 1;
+        QTest::newRow("lower accented") << "lower(spell) = 'àéî'" << 1;
+        QTest::newRow("lower dotted I") << "lower(gg) like 'i%'" << 1;
+        QTest::newRow("lower sigma") << "lower(productid) = 'σασ'" << 1;
+        QTest::newRow("lower titlecase") << "lower(gg) = 'ǆ'" << 1;
+        QTest::newRow("lower surrogate") << "lower(productname) like '%bc'" << 1;
+        QTest::newRow("lower twice, left") << "left(lower(lower(productname)), 2) = '毛巾'" << 1;
+        QTest::newRow("left negative") << "left(productid, -1) = ''" << 5;
+        QTest::newRow("left beyond") << "left(productid, 99) = productid" << 5;
+        QTest::newRow("case sensitive like") << "spell like 'one%'" << 0;
+        QTest::newRow("underscore") << "gg like 'Ab%_c'" << 1;
+        QTest::newRow("ordered strings") << "productid > '0100' and productid <= 'a01'" << 3;
+        // pos() as the search windows write it.
+        QTest::newRow("pos") << "pos(lower(spell), 'e') > 0" << 1;
+        QTest::newRow("pos start") << "pos(productid, '1', 3) = 4" << 2;
+        QTest::newRow("pos empty needle") << "pos(productid, '') = 0" << 5;
+        QTest::newRow("pos start past end") << "pos(productid, '0', 9) = 0" << 5;
+        // IN with nulls and mixed kinds.
+        QTest::newRow("in") << "typecode in ('01', '02')" << 3;
+        QTest::newRow("not in with null") << "typecode not in ('01', null)" << 0;
+        QTest::newRow("in numbers on text") << "productid in (12, 1)" << 2;
+        // Parts the interpreter keeps: computed fields, arithmetic, functions.
+        QTest::newRow("computed") << "c_twice > 2 and productid like '%0%'" << 1;
+        QTest::newRow("arithmetic") << "qty * 2 >= amount" << 3;
+        QTest::newRow("other function") << "len(productid) = 4 or trim(spell) = 'MJ'" << 2;
+        QTest::newRow("column numbers") << "#1 = '0001' or #7 = 0" << 2;
+        // Failures anywhere make the whole expression null, so no row passes,
+        // even where a compiled side alone would decide.
+        QTest::newRow("failing right of or") << "productid = '0001' or ndate > 5" << 0;
+        QTest::newRow("failing left of and") << "ndate > 5 and productid = 'x'" << 0;
+        QTest::newRow("failing ordered text") << "productname < ndate or qty = 3" << 0;
+        QTest::newRow("division by zero") << "qty / 0 > 1 or productid = '0001'" << 0;
+        QTest::newRow("literal only") << "1 = 1" << 6;
+    }
+
+    void sameRowsAsInterpreter()
+    {
+        QFETCH(QString, filter);
+        QFETCH(int, expected);
+        int statusCompiled = 0, statusInterpreted = 0;
+        const QStringList compiled = kept(filter, true, &statusCompiled);
+        const QStringList interpreted = kept(filter, false, &statusInterpreted);
+        QCOMPARE(statusCompiled, statusInterpreted);
+        QCOMPARE(compiled, interpreted);
+        QCOMPARE(int(compiled.size()), expected);
+    }
+
+    // The filters the search windows set must take the compiled path, or
+    // their speed quietly falls back to the interpreter's.
+    void windowFiltersCompile()
+    {
+        DataStore ds;
+        QCOMPARE(ds.create(QString::fromUtf8(kLayout)), 1);
+        class Names : public rt::ExpressionContext {
+        public:
+            explicit Names(const DataStore& d) : m_d(d) {}
+            int columnNumber(const QString& n) const override { return m_d.columnNumber(n); }
+            int columnCount() const override { return m_d.columnCount(); }
+            int rowCount() const override { return 0; }
+            Value item(int, int) const override { return Value(); }
+
+        private:
+            const DataStore& m_d;
+        } names(ds);
+        for (const char* f : {"(ProductID Like '%a%') OR (Lower(Spell) Like '%a%')",
+                              "(TypeCode = '01') OR (Left(TypeCode,2) = '01')", "pos(lower(gg), 'x') > 0"}) {
+            const auto e = rt::Expression::compile(QString::fromUtf8(f));
+            QVERIFY(e);
+            QVERIFY2(rt::FilterProgram::build(*e, names).has_value(), f);
+        }
+        const auto interpreted = rt::Expression::compile(QStringLiteral("c_twice > 2"));
+        QVERIFY(!rt::FilterProgram::build(*interpreted, names).has_value());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestFilterProgram)
+#include "test_filterprogram.moc"

@@ -1,0 +1,196 @@
+// Rows written from column/value pairs read back alike on the file database
+// and, in the second test pass, on the database server.
+
+#include "runtime/sql/row_writer.h"
+#include "runtime/sql/transaction.h"
+#include "tests/support/database.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+using rt::Decimal;
+using rt::RowWriter;
+using rt::Transaction;
+using rt::Value;
+
+namespace {
+
+const char* kFixture = R"sql(
+CREATE TABLE T_Thing (
+  IID    INTEGER NOT NULL PRIMARY KEY,
+  Code   VARCHAR(20) COLLATE NOCASE,
+  Name   VARCHAR(50),
+  Amount DECIMAL(18,2),
+  Qty    DECIMAL(18,6),
+  Num    INTEGER,
+  NDate  DATETIME,
+  Data   BLOB
+);
+)sql";
+
+QString shown(const Value& v) { return v.isNull() ? QStringLiteral("<null>") : v.toString(); }
+
+} // namespace
+
+class TestRowWriter : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    QString m_db;
+    Transaction m_t;
+
+    QList<Value> row(qint64 iid)
+    {
+        QList<Value> r;
+        m_t.selectInto(QStringLiteral("SELECT Code, Name, Amount, Qty, Num, NDate FROM T_Thing WHERE IID = ?"), {iid},
+                       r);
+        return r;
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        m_db = m_dir.filePath(QStringLiteral("writer.db"));
+        QFile::remove(m_db);
+        const QString script = m_dir.filePath(QStringLiteral("fixture.sql"));
+        QFile f(script);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(kFixture);
+        f.close();
+        QString error;
+        QVERIFY2(tarvo::test::createDatabase(m_db, {script}, &error), qPrintable(error));
+        QCOMPARE(m_t.connect(tarvo::test::databaseParm(m_db)), 0);
+    }
+
+    void cleanup() { m_t.disconnect(); }
+
+    // One column written with a value; what reads back, or the refusal's words.
+    void values_data()
+    {
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<Value>("value");
+        QTest::addColumn<QString>("expected"); // "!words" for a refusal naming them
+
+        QTest::newRow("null decimal") << "Amount" << Value() << "<null>";
+        QTest::newRow("null text") << "Name" << Value() << "<null>";
+        QTest::newRow("half away up") << "Amount" << Value(Decimal::fromParts(2675, 3)) << "2.68";
+        QTest::newRow("half away down") << "Amount" << Value(Decimal::fromParts(-2675, 3)) << "-2.68";
+        QTest::newRow("text decimal rounded") << "Amount" << Value("1.005") << "1.01";
+        QTest::newRow("six places") << "Qty" << Value(Decimal::fromParts(30000005, 7)) << "3.000001";
+        QTest::newRow("double into decimal") << "Amount" << Value(0.125) << "0.13";
+        QTest::newRow("decimal into integer") << "Num" << Value(Decimal::fromParts(25, 1)) << "3";
+        QTest::newRow("empty into decimal") << "Amount" << Value("") << "<null>";
+        QTest::newRow("blank into integer") << "Num" << Value("  ") << "<null>";
+        QTest::newRow("empty into date") << "NDate" << Value("") << "<null>";
+        QTest::newRow("empty text stays") << "Name" << Value("") << "";
+        QTest::newRow("quote and backslash") << "Name" << Value(R"(O'Hara \n "x")") << R"(O'Hara \n "x")";
+        QTest::newRow("number into text") << "Code" << Value(qint64(1001)) << "1001";
+        QTest::newRow("date text") << "NDate" << Value("2026-03-05 10:20:30") << "2026-03-05 10:20:30";
+        QTest::newRow("day only") << "NDate" << Value("2028-02-29") << "2028-02-29 00:00:00";
+        QTest::newRow("no such day") << "NDate" << Value("2026-02-29") << "!T_Thing.NDate";
+        QTest::newRow("no such hour") << "NDate" << Value("2026-03-05 25:00:00") << "!T_Thing.NDate";
+        QTest::newRow("no date at all") << "NDate" << Value("soon") << "!T_Thing.NDate";
+        QTest::newRow("letters into decimal") << "Amount" << Value("12a") << "!T_Thing.Amount";
+        QTest::newRow("misspelt column") << "Amuont" << Value(1) << "!T_Thing has no column Amuont";
+    }
+
+    void values()
+    {
+        QFETCH(QString, column);
+        QFETCH(Value, value);
+        QFETCH(QString, expected);
+        RowWriter w(m_t, QStringLiteral("T_Thing"));
+        w.set(QStringLiteral("IID"), 7).set(column, value);
+        const int rc = w.insert();
+        if (expected.startsWith(u'!')) {
+            QCOMPARE(rc, -1);
+            QCOMPARE(m_t.sqlCode(), -1);
+            QVERIFY2(m_t.sqlErrText().contains(expected.mid(1)), qPrintable(m_t.sqlErrText()));
+            QList<Value> n;
+            QCOMPARE(m_t.selectInto(QStringLiteral("SELECT COUNT(*) FROM T_Thing"), {}, n), 0);
+            QCOMPARE(n.value(0).toLong(), 0);
+            return;
+        }
+        QVERIFY2(rc == 0, qPrintable(m_t.sqlErrText()));
+        QList<Value> r;
+        QCOMPARE(m_t.selectInto(QStringLiteral("SELECT %1 FROM T_Thing WHERE IID = 7").arg(column), {}, r), 0);
+        QCOMPARE(shown(r.value(0)), expected);
+        // count() of an emptied number column counts nothing.
+        if (expected == QLatin1String("<null>")) {
+            QCOMPARE(m_t.selectInto(QStringLiteral("SELECT COUNT(%1) FROM T_Thing").arg(column), {}, r), 0);
+            QCOMPARE(r.value(0).toLong(), 0);
+        }
+        // An update writes the same.
+        RowWriter u(m_t, QStringLiteral("T_Thing"));
+        u.set(column, value).where(QStringLiteral("IID"), 7);
+        QCOMPARE(u.update(), 0);
+        QCOMPARE(m_t.sqlNRows(), 1);
+        QCOMPARE(m_t.selectInto(QStringLiteral("SELECT %1 FROM T_Thing WHERE IID = 7").arg(column), {}, r), 0);
+        QCOMPARE(shown(r.value(0)), expected);
+    }
+
+    void blobReadsBackByteForByte()
+    {
+        QByteArray bytes("\x00\x01\xff'\\", 5);
+        RowWriter w(m_t, QStringLiteral("T_Thing"));
+        QCOMPARE(w.set(QStringLiteral("IID"), 1).set(QStringLiteral("Data"), Value::blob(bytes)).insert(), 0);
+        QByteArray back;
+        QCOMPARE(m_t.selectBlob(QStringLiteral("SELECT Data FROM T_Thing WHERE IID = 1"), {}, back), 0);
+        QCOMPARE(back, bytes);
+    }
+
+    void updates()
+    {
+        RowWriter w(m_t, QStringLiteral("T_Thing"));
+        QCOMPARE(w.set(QStringLiteral("IID"), 1).set(QStringLiteral("Code"), QStringLiteral("A")).insert(), 0);
+        // Columns are matched without regard to case; a pair given again replaces its value.
+        RowWriter u(m_t, QStringLiteral("t_thing"));
+        u.set(QStringLiteral("name"), QStringLiteral("x")).set(QStringLiteral("NAME"), QStringLiteral("y"));
+        u.where(QStringLiteral("code"), QStringLiteral("A")).where(QStringLiteral("IID"), 1);
+        QCOMPARE(u.update(), 0);
+        QCOMPARE(shown(row(1).value(1)), QStringLiteral("y"));
+        // An update that hits no row says so.
+        RowWriter none(m_t, QStringLiteral("T_Thing"));
+        none.set(QStringLiteral("Name"), QStringLiteral("z")).where(QStringLiteral("IID"), 99);
+        QCOMPARE(none.update(), 100);
+        QCOMPARE(m_t.sqlNRows(), 0);
+        // Without a condition nothing is written.
+        RowWriter all(m_t, QStringLiteral("T_Thing"));
+        all.set(QStringLiteral("Name"), QStringLiteral("z"));
+        QCOMPARE(all.update(), -1);
+        QCOMPARE(shown(row(1).value(1)), QStringLiteral("y"));
+        // A misspelt condition column is named too.
+        RowWriter bad(m_t, QStringLiteral("T_Thing"));
+        bad.set(QStringLiteral("Name"), QStringLiteral("z")).where(QStringLiteral("IDD"), 1);
+        QCOMPARE(bad.update(), -1);
+        QVERIFY(m_t.sqlErrText().contains(QLatin1String("IDD")));
+    }
+
+    void refusalFailsTheUnit()
+    {
+        QVERIFY(!rt::UnitOfWork::run(m_t, [&] {
+            RowWriter w(m_t, QStringLiteral("T_Thing"));
+            if (w.set(QStringLiteral("IID"), 1).insert() != 0)
+                return false;
+            RowWriter bad(m_t, QStringLiteral("T_Thing"));
+            bad.set(QStringLiteral("IID"), 2).set(QStringLiteral("NDate"), QStringLiteral("2026-02-29"));
+            bad.insert();
+            return true; // the refused statement fails the unit all the same
+        }));
+        QList<Value> n;
+        QCOMPARE(m_t.selectInto(QStringLiteral("SELECT COUNT(*) FROM T_Thing"), {}, n), 0);
+        QCOMPARE(n.value(0).toLong(), 0);
+    }
+
+    void unknownTable()
+    {
+        RowWriter w(m_t, QStringLiteral("T_Nothing"));
+        QCOMPARE(w.set(QStringLiteral("IID"), 1).insert(), -1);
+        RowWriter odd(m_t, QStringLiteral("T_Thing; DROP TABLE T_Thing"));
+        QCOMPARE(odd.set(QStringLiteral("IID"), 1).insert(), -1);
+        QVERIFY(m_t.sqlErrText().contains(QLatin1String("no table name")));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestRowWriter)
+#include "test_row_writer.moc"
