@@ -130,10 +130,12 @@ int Window::heightUnits() const { return pixelsToUnits(QMainWindow::height(), Ax
 
 void Window::applyGeometry()
 {
-    // A window its open event maximised still gets its designed size and
-    // place as the size it is restored to.
+    // A window its open event set to show maximised still gets its designed
+    // size and place, as the size it is restored to. (One shown already
+    // keeps what the window manager took.)
     const Qt::WindowStates states = windowState();
-    const Qt::WindowStates whole = states & (Qt::WindowMaximized | Qt::WindowFullScreen);
+    const Qt::WindowStates whole =
+        isVisible() ? Qt::WindowStates() : states & (Qt::WindowMaximized | Qt::WindowFullScreen);
     if (whole)
         setWindowState(states & ~whole);
     if (m_hasUnitsSize) {

@@ -51,12 +51,12 @@ class w_esc_dialog : public w_buttons<rt::ResponseWindow> {
     Q_OBJECT
 };
 
-// Maximised by its open event, as the till is.
+// Set to show maximised by its open event, as the till is.
 class w_maximised : public rt::MainWindow {
     Q_OBJECT
 public:
     w_maximised() { resizeUnits(4050, 2420); }
-    void open() override { showMaximized(); }
+    void open() override { setWindowState(windowState() | Qt::WindowMaximized); }
 };
 
 void pressEsc(QWidget* w)
