@@ -15,6 +15,8 @@ void registerMenus(rt::Registrar& r);
 void registerTill(rt::Registrar& r);
 void registerTillDialogs(rt::Registrar& r);
 void registerDeliveryList(rt::Registrar& r);
+void registerDevices(rt::Registrar& r);
+void registerReports(rt::Registrar& r);
 } // namespace bizcore
 
 TARVO_REGISTER(r)
@@ -31,4 +33,6 @@ TARVO_REGISTER(r)
     bizcore::registerTill(r);
     bizcore::registerTillDialogs(r);
     bizcore::registerDeliveryList(r);
+    bizcore::registerDevices(r);
+    bizcore::registerReports(r);
 }
