@@ -494,6 +494,8 @@ private Q_SLOTS:
                     gaps << QStringLiteral("%1 at %2, not %3").arg(col).arg(x).arg(right + 9);
                 right = x + number(col + QStringLiteral("_t.width"));
             }
+            if (showPh == 0 && tab == 1)
+                w->grab().save(QStringLiteral(TARVO_SOURCE_DIR "/docs/screens/w_pos_th_hidden_columns_closed_up.png"));
             rt::close(w);
         });
         gv_showph = was[0];
