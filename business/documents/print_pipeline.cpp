@@ -245,8 +245,9 @@ PrintOutcome PrintPipeline::run(const PrintRequest& rq, rt::DataStore& grid)
         // Cancel in the set-up ends the job before anything is printed.
         if (!rq.printer.isEmpty()) {
             setProperty(grid, QStringLiteral("rizazarori.print.printername"), rt::Value(rq.printer));
-        } else if (rq.interactive && !preview) {
-            // The preview asks at its own 打印.
+        } else if (rq.interactive) {
+            // Set up, the job names its printer: a preview prints there
+            // without asking again.
             DataStorePrintGrid job(grid);
             if (askJobPrinter(job) == 0) {
                 out.result = PrintResult::Cancelled;
