@@ -11,6 +11,7 @@
 #include <QSet>
 #include <QString>
 #include <functional>
+#include <optional>
 
 namespace rt {
 class DataWindow;
@@ -189,6 +190,16 @@ public:
     // filter passes and loads the first. A cancelled find changes nothing.
     void findDocuments(const QString& findWindow, const QString& baseSql);
 
+    // --- unsaved changes ---
+    // What the user can change (the head's fields and the lines) as it is
+    // now becomes the saved state: after a load, a new document and a save.
+    void markUnchanged();
+    // Something differs from the saved state (the cell being typed counts).
+    bool hasUnsavedChanges();
+    // Closing with unsaved changes asks "是否保存？": Yes saves (ue_save) and
+    // closes only when the save took, No closes, Cancel stays.
+    int closeQuery() override;
+
     rt::DataWindow* dw_det = nullptr;     // the lines
     rt::DataWindow* dw_product = nullptr; // every product
     rt::DataWindow* dw_cust = nullptr;    // every partner
@@ -205,7 +216,10 @@ protected:
     bool option(const QString& id, const QString& value) const;
 
 private:
+    QString snapshot();
+
     DocumentSpec m_spec;
+    std::optional<QString> m_unchanged;
     QSet<QString> m_badExpressions;                               // settings already named
     QHash<QWidget*, std::function<void(int, int)>> m_enterChains; // controls without an onKey
 };
