@@ -31,11 +31,13 @@ w_msg_edit::w_msg_edit()
 {
     // One form, no tabs.
     tab_1->hide();
-    setFixedSizeUnits(2450, 880);
-    rt::setGeometryUnits(gb_1, 23, 8, 2400, 660);
-    rt::setGeometryUnits(dw_info, 50, 56, 2350, 590);
-    rt::setGeometryUnits(cb_ok, 1380, 712, 500, 120);
-    rt::setGeometryUnits(cb_cancel, 1910, 712, 500, 120);
+    setFixedSizeUnits(2450, 520);
+    rt::setGeometryUnits(gb_1, 23, 8, 2400, 320);
+    rt::setGeometryUnits(dw_info, 50, 56, 2330, 250);
+    dw_info->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    dw_info->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    rt::setGeometryUnits(cb_ok, 1380, 368, 500, 120);
+    rt::setGeometryUnits(cb_cancel, 1910, 368, 500, 120);
 }
 
 void w_msg_edit::load()

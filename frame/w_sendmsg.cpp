@@ -59,7 +59,8 @@ w_sendmsg::w_sendmsg()
     mle_no = box(c, "mle_no");
     rt::setGeometryUnits(mle_no, 78, 84, 2240, 284);
     st_1 = note(c, "st_1", QStringLiteral("注意：多个手机号码之间，请用逗号分开，例如：138001XXXXX,139001XXXXX"));
-    rt::setGeometryUnits(st_1, 78, 400, 1600, 72);
+    st_1->setWordWrap(true);
+    rt::setGeometryUnits(st_1, 78, 380, 1580, 128);
     cb_1 = button(c, "cb_1", QStringLiteral("通讯录"));
     rt::setGeometryUnits(cb_1, 1700, 384, 297, 104);
     cb_2 = button(c, "cb_2", QStringLiteral("清空"));
