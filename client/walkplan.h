@@ -181,6 +181,8 @@ inline rt::WalkPlan plan()
         "the delivery reminder closes itself at once when no note is due today, and the demo notes fall due on their own dates, not on the day the walk runs");
     p.entries[QStringLiteral("w_showlog")].parm = rt::Value(QStringLiteral("2017-12-09 08:05 admin 登录系统"));
     p.entries[QStringLiteral("w_sendmsg")].parm = rt::Value(smsParm());
+    // The designer opens on a template by its name, as the template list opens it.
+    p.entries[QStringLiteral("w_edit")].parm = rt::Value(QStringLiteral("送货单"));
     p.entries[QStringLiteral("w_printview")].object = [] { return std::any(demoStore()); };
     p.mainWindowAnswers = mainWindowAnswers;
     return p;

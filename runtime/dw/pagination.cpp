@@ -288,4 +288,50 @@ Pagination Pagination::compute(const RenderSource& source, const PageGeometry& g
     return p;
 }
 
+Pagination Pagination::definition(const Layout& layout, qreal width, qreal gap)
+{
+    Pagination p;
+    QList<int> levels;
+    for (const LayoutGroup& g : layout.groups())
+        levels.append(g.level);
+    std::sort(levels.begin(), levels.end());
+    QList<PageBand> body;
+    qreal y = 0;
+    auto add = [&](PageBand::Kind kind, const QString& band, int level) {
+        PageBand b;
+        b.kind = kind;
+        b.band = band;
+        b.level = level;
+        b.row = 0;
+        const qreal h = layoutBandHeight(layout, band);
+        b.rect = QRectF(0, y, width, h);
+        y += h + gap;
+        body.append(b);
+    };
+    add(PageBand::Header, QStringLiteral("header"), 0);
+    for (int level : levels)
+        add(PageBand::GroupHeader, QStringLiteral("header.%1").arg(level), level);
+    add(PageBand::Detail, QStringLiteral("detail"), 0);
+    for (auto level = levels.rbegin(); level != levels.rend(); ++level)
+        add(PageBand::GroupTrailer, QStringLiteral("trailer.%1").arg(*level), *level);
+    add(PageBand::Summary, QStringLiteral("summary"), 0);
+    add(PageBand::Footer, QStringLiteral("footer"), 0);
+    p.m_geometry.width = width;
+    p.m_geometry.height = y;
+    const QRectF all(0, 0, width, y);
+    Page page;
+    PageBand back;
+    back.kind = PageBand::Background;
+    back.band = QStringLiteral("background");
+    back.rect = all;
+    page.bands.append(back);
+    page.bands.append(body);
+    PageBand fore = back;
+    fore.kind = PageBand::Foreground;
+    fore.band = QStringLiteral("foreground");
+    page.bands.append(fore);
+    p.m_pages.append(page);
+    return p;
+}
+
 } // namespace rt
