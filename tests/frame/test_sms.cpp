@@ -5,6 +5,7 @@
 #include "common/options.h"
 #include "common/paged_picker.h"
 #include "frame/n_cst_sms.h"
+#include "frame/w_option.h"
 #include "frame/w_sendmsg.h"
 #include "frame/w_txl.h"
 #include "runtime/app/message.h"
@@ -228,6 +229,28 @@ private Q_SLOTS:
         withDialog<w_sendmsg>("w_sendmsg", numbers + "|" + text, [](w_sendmsg* w) { w->cb_send->triggerClicked(); });
         QCOMPARE(dialogs.messages().texts(), QStringList{shown});
         QCOMPARE(fake.requests.size(), 0);
+    }
+
+    // The two addresses are options of the option window, empty at first,
+    // after the account and its password.
+    void addressesAreOptions()
+    {
+        Installation db;
+        QVERIFY(db.ok);
+        QStringList names;
+        withDialog<w_option>("w_option", "", [&](w_option* w) {
+            for (int r = 1; r <= w->dw_cs->rowCount(); ++r) {
+                const QString name = w->dw_cs->getItemString(r, "keyname");
+                if (name.startsWith(QStringLiteral("短信")))
+                    names << name + "=" + w->dw_cs->getItemString(r, "keydata");
+                if (name == QStringLiteral("短信网关地址"))
+                    w->dw_cs->setItem(r, "keydata", rt::Value("https://sms.invalid/api/"));
+            }
+            w->cb_ok->triggerClicked();
+        });
+        QCOMPARE(names, QStringList({"短信平台账号=", "短信平台密码=", "短信网关地址=", "短信充值网址="}));
+        QCOMPARE(f_getkey(rt::Value(n_cst_sms::kGatewayKey)), QStringLiteral("https://sms.invalid/api/"));
+        QCOMPARE(f_getkey(rt::Value(n_cst_sms::kTopUpKey)), QString());
     }
 
     void balanceWithoutGateway()
