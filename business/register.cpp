@@ -16,6 +16,7 @@ void registerTill(rt::Registrar& r);
 void registerTillDialogs(rt::Registrar& r);
 void registerDeliveryList(rt::Registrar& r);
 void registerDevices(rt::Registrar& r);
+void registerReports(rt::Registrar& r);
 } // namespace bizcore
 
 TARVO_REGISTER(r)
@@ -33,4 +34,5 @@ TARVO_REGISTER(r)
     bizcore::registerTillDialogs(r);
     bizcore::registerDeliveryList(r);
     bizcore::registerDevices(r);
+    bizcore::registerReports(r);
 }
