@@ -20,8 +20,8 @@ QByteArray n_cst_sms::havenumBody(const QString& username, const QString& passwo
 QByteArray n_cst_sms::sendBody(const QString& username, const QString& password, const QString& mobile,
                                const QString& content)
 {
-    return havenumBody(username, password) + "&mobile=" + rt::smsEncode(mobile, ",") + "&content="
-        + rt::smsEncode(content);
+    return havenumBody(username, password) + "&mobile=" + rt::smsEncode(mobile, ",")
+        + "&content=" + rt::smsEncode(content);
 }
 
 std::optional<qint64> n_cst_sms::balanceOf(const QString& reply)

@@ -17,10 +17,7 @@ frame::PlainList::Config msgModeConfig()
 
 } // namespace
 
-w_msgmode::w_msgmode()
-    : frame::CloseEvent<frame::PlainList>(msgModeConfig(), new m_user, m_user::captions())
-{
-}
+w_msgmode::w_msgmode() : frame::CloseEvent<frame::PlainList>(msgModeConfig(), new m_user, m_user::captions()) {}
 
 bool w_msgmode::deleteStatements(rt::DataWindow& grid, int row, rt::Transaction& t)
 {

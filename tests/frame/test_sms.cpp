@@ -63,30 +63,71 @@ private Q_SLOTS:
         QTest::addColumn<QString>("mobile");
         QTest::addColumn<QString>("content");
         QTest::addColumn<QByteArray>("body");
-        QTest::newRow("balance, plain") << "balance" << "shop1" << "pw1" << "" << ""
-                                        << QByteArray("username=shop1&password=pw1");
-        QTest::newRow("send, plain") << "send" << "shop1" << "pw1" << "10000000001" << "hello"
+        QTest::newRow("balance, plain") << "balance"
+                                        << "shop1"
+                                        << "pw1"
+                                        << ""
+                                        << "" << QByteArray("username=shop1&password=pw1");
+        QTest::newRow("send, plain") << "send"
+                                     << "shop1"
+                                     << "pw1"
+                                     << "10000000001"
+                                     << "hello"
                                      << QByteArray("username=shop1&password=pw1&mobile=10000000001&content=hello");
-        QTest::newRow("balance, blanks") << "balance" << "a b" << "p w" << "" << ""
-                                         << QByteArray("username=a%20b&password=p%20w");
-        QTest::newRow("send, blanks") << "send" << "a b" << "p w" << "1" << "hi there"
+        QTest::newRow("balance, blanks") << "balance"
+                                         << "a b"
+                                         << "p w"
+                                         << ""
+                                         << "" << QByteArray("username=a%20b&password=p%20w");
+        QTest::newRow("send, blanks") << "send"
+                                      << "a b"
+                                      << "p w"
+                                      << "1"
+                                      << "hi there"
                                       << QByteArray("username=a%20b&password=p%20w&mobile=1&content=hi%20there");
-        QTest::newRow("send, &") << "send" << "a&b" << "p&w" << "1" << "x&y"
-                                 << QByteArray("username=a%26b&password=p%26w&mobile=1&content=x%26y");
-        QTest::newRow("send, =") << "send" << "a=b" << "p=w" << "1" << "x=y"
-                                 << QByteArray("username=a%3Db&password=p%3Dw&mobile=1&content=x%3Dy");
-        QTest::newRow("balance, Chinese") << "balance" << "张三" << "密码" << "" << ""
-                                          << QByteArray("username=%E5%BC%A0%E4%B8%89&password=%E5%AF%86%E7%A0%81");
+        QTest::newRow("send, &") << "send"
+                                 << "a&b"
+                                 << "p&w"
+                                 << "1"
+                                 << "x&y" << QByteArray("username=a%26b&password=p%26w&mobile=1&content=x%26y");
+        QTest::newRow("send, =") << "send"
+                                 << "a=b"
+                                 << "p=w"
+                                 << "1"
+                                 << "x=y" << QByteArray("username=a%3Db&password=p%3Dw&mobile=1&content=x%3Dy");
+        QTest::newRow("balance, Chinese")
+            << "balance"
+            << "张三"
+            << "密码"
+            << ""
+            << "" << QByteArray("username=%E5%BC%A0%E4%B8%89&password=%E5%AF%86%E7%A0%81");
         QTest::newRow("send, Chinese")
-            << "send" << "张三" << "密码" << "1" << "你好"
-            << QByteArray("username=%E5%BC%A0%E4%B8%89&password=%E5%AF%86%E7%A0%81&mobile=1&content=%E4%BD%A0%E5%A5%BD");
-        QTest::newRow("send, + % and a line break") << "send" << "a+b" << "100%" << "1" << "1+1\r\n2"
-                                                    << QByteArray("username=a%2Bb&password=100%25&mobile=1&content=1%2B1%0D%0A2");
-        QTest::newRow("send, a comma list") << "send" << "shop1" << "pw1" << "10000000001,10000000002,10000000003" << "hi"
+            << "send"
+            << "张三"
+            << "密码"
+            << "1"
+            << "你好"
+            << QByteArray(
+                   "username=%E5%BC%A0%E4%B8%89&password=%E5%AF%86%E7%A0%81&mobile=1&content=%E4%BD%A0%E5%A5%BD");
+        QTest::newRow("send, + % and a line break")
+            << "send"
+            << "a+b"
+            << "100%"
+            << "1"
+            << "1+1\r\n2" << QByteArray("username=a%2Bb&password=100%25&mobile=1&content=1%2B1%0D%0A2");
+        QTest::newRow("send, a comma list") << "send"
+                                            << "shop1"
+                                            << "pw1"
+                                            << "10000000001,10000000002,10000000003"
+                                            << "hi"
                                             << QByteArray("username=shop1&password=pw1&mobile=10000000001,10000000002,"
                                                           "10000000003&content=hi");
-        QTest::newRow("send, a list with a blank and &") << "send" << "s" << "p" << "1, 2&3" << "hi"
-                                                         << QByteArray("username=s&password=p&mobile=1,%202%263&content=hi");
+        QTest::newRow("send, a list with a blank and &")
+            << "send"
+            << "s"
+            << "p"
+            << "1, 2&3"
+            << "hi" << QByteArray("username=s&password=p&mobile=1,%202%263&content=hi");
     }
     void wireTexts()
     {
@@ -107,8 +148,9 @@ private Q_SLOTS:
         QVERIFY(!a.noGateway);
         QCOMPARE(fake.requests.size(), 1);
         QCOMPARE(fake.requests.first().address, QStringLiteral("https://sms.invalid/"));
-        QCOMPARE(fake.requests.first().path, op == "balance" ? QStringLiteral("smspost_utf8/havenum.aspx")
-                                                              : QStringLiteral("smspost_utf8/sendbyid.aspx"));
+        QCOMPARE(fake.requests.first().path,
+                 op == "balance" ? QStringLiteral("smspost_utf8/havenum.aspx")
+                                 : QStringLiteral("smspost_utf8/sendbyid.aspx"));
         QCOMPARE(fake.requests.first().body, body);
         // What the form decodes to is what was typed.
         const QList<QByteArray> pairs = body.split('&');
@@ -121,15 +163,24 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("123") << "123" << "当前余额：123";
-        QTest::newRow("-5") << "-5" << "当前余额：-5";
-        QTest::newRow("a number and a line break") << "42\r\n" << "当前余额：42";
-        QTest::newRow("empty") << "" << "余额查询没有成功！";
-        QTest::newRow("abc") << "abc" << "余额查询没有成功！abc";
-        QTest::newRow("HTTP 500") << "500" << "余额查询没有成功！短信网关答复500";
-        QTest::newRow("a time-out") << "slow" << "余额查询没有成功！0.3秒内没有收到短信网关的答复";
-        QTest::newRow("a refused connection") << "refused" << "余额查询没有成功！短信网关拒绝连接";
-        QTest::newRow("a dropped reply") << "drop" << "余额查询没有成功！短信网关的答复不完整（收到2字节，应为9字节）";
+        QTest::newRow("123") << "123"
+                             << "当前余额：123";
+        QTest::newRow("-5") << "-5"
+                            << "当前余额：-5";
+        QTest::newRow("a number and a line break") << "42\r\n"
+                                                   << "当前余额：42";
+        QTest::newRow("empty") << ""
+                               << "余额查询没有成功！";
+        QTest::newRow("abc") << "abc"
+                             << "余额查询没有成功！abc";
+        QTest::newRow("HTTP 500") << "500"
+                                  << "余额查询没有成功！短信网关答复500";
+        QTest::newRow("a time-out") << "slow"
+                                    << "余额查询没有成功！0.3秒内没有收到短信网关的答复";
+        QTest::newRow("a refused connection") << "refused"
+                                              << "余额查询没有成功！短信网关拒绝连接";
+        QTest::newRow("a dropped reply") << "drop"
+                                         << "余额查询没有成功！短信网关的答复不完整（收到2字节，应为9字节）";
     }
     void balanceReplies()
     {
@@ -174,11 +225,21 @@ private Q_SLOTS:
         QTest::addColumn<QString>("parm");
         QTest::addColumn<QString>("numbers");
         QTest::addColumn<QString>("text");
-        QTest::newRow("numbers and text") << "10000000001,10000000002|您好" << "10000000001,10000000002" << "您好";
-        QTest::newRow("two bars") << "1|a|b" << "1" << "a|b";
-        QTest::newRow("no bar") << "只有内容" << "" << "只有内容";
-        QTest::newRow("a bar first") << "|内容" << "" << "内容";
-        QTest::newRow("empty") << "" << "" << "";
+        QTest::newRow("numbers and text") << "10000000001,10000000002|您好"
+                                          << "10000000001,10000000002"
+                                          << "您好";
+        QTest::newRow("two bars") << "1|a|b"
+                                  << "1"
+                                  << "a|b";
+        QTest::newRow("no bar") << "只有内容"
+                                << ""
+                                << "只有内容";
+        QTest::newRow("a bar first") << "|内容"
+                                     << ""
+                                     << "内容";
+        QTest::newRow("empty") << ""
+                               << ""
+                               << "";
     }
     void openingParameter()
     {
@@ -206,13 +267,29 @@ private Q_SLOTS:
         QTest::addColumn<QString>("shown");
         const QString noNumbers = QStringLiteral("请输入手机号码后再发送短信！");
         const QString noText = QStringLiteral("请输入短信内容后再发送短信！");
-        QTest::newRow("both empty") << "" << "" << "https://sms.invalid/" << noNumbers;
-        QTest::newRow("blank numbers") << "  \n " << "您好" << "https://sms.invalid/" << noNumbers;
-        QTest::newRow("blank numbers, no gateway") << " " << "" << "" << noNumbers;
-        QTest::newRow("blank text") << "1" << "   " << "https://sms.invalid/" << noText;
-        QTest::newRow("blank text, no gateway") << "1" << "" << "" << noText;
-        QTest::newRow("no gateway") << "1" << "您好" << "" << "短信网关地址未设置！";
-        QTest::newRow("a blank gateway") << "1" << "您好" << "  " << "短信网关地址未设置！";
+        QTest::newRow("both empty") << ""
+                                    << ""
+                                    << "https://sms.invalid/" << noNumbers;
+        QTest::newRow("blank numbers") << "  \n "
+                                       << "您好"
+                                       << "https://sms.invalid/" << noNumbers;
+        QTest::newRow("blank numbers, no gateway") << " "
+                                                   << ""
+                                                   << "" << noNumbers;
+        QTest::newRow("blank text") << "1"
+                                    << "   "
+                                    << "https://sms.invalid/" << noText;
+        QTest::newRow("blank text, no gateway") << "1"
+                                                << ""
+                                                << "" << noText;
+        QTest::newRow("no gateway") << "1"
+                                    << "您好"
+                                    << ""
+                                    << "短信网关地址未设置！";
+        QTest::newRow("a blank gateway") << "1"
+                                         << "您好"
+                                         << "  "
+                                         << "短信网关地址未设置！";
     }
     void checkOrder()
     {
@@ -384,11 +461,16 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("address");
         QTest::addColumn<QString>("opened");
-        QTest::newRow("https") << " https://pay.invalid/sms " << "https://pay.invalid/sms";
-        QTest::newRow("http") << "http://pay.invalid/" << "http://pay.invalid/";
-        QTest::newRow("a program") << "file:///usr/bin/xterm" << "";
-        QTest::newRow("no scheme") << "pay.invalid" << "";
-        QTest::newRow("none") << "" << "";
+        QTest::newRow("https") << " https://pay.invalid/sms "
+                               << "https://pay.invalid/sms";
+        QTest::newRow("http") << "http://pay.invalid/"
+                              << "http://pay.invalid/";
+        QTest::newRow("a program") << "file:///usr/bin/xterm"
+                                   << "";
+        QTest::newRow("no scheme") << "pay.invalid"
+                                   << "";
+        QTest::newRow("none") << ""
+                              << "";
     }
     void topUpOpensWebAddressesOnly()
     {
@@ -417,13 +499,20 @@ private Q_SLOTS:
         QTest::addColumn<QString>("script");
         QTest::addColumn<QString>("result");
         QTest::addColumn<bool>("cancelled");
-        QTest::newRow("empty") << false << "ok" << "" << false;
-        QTest::newRow("none ticked") << true << "ok" << "" << false;
-        QTest::newRow("all, then one unticked") << true << "all untick2 ok" << "10000000001,10000000001" << false;
-        QTest::newRow("all, then all off") << true << "all none ok" << "" << false;
-        QTest::newRow("one by hand") << true << "tick3 ok" << "10000000001" << false;
-        QTest::newRow("cancel") << true << "all cancel" << "" << true;
-        QTest::newRow("close box") << true << "all close" << "" << true;
+        QTest::newRow("empty") << false << "ok"
+                               << "" << false;
+        QTest::newRow("none ticked") << true << "ok"
+                                     << "" << false;
+        QTest::newRow("all, then one unticked") << true << "all untick2 ok"
+                                                << "10000000001,10000000001" << false;
+        QTest::newRow("all, then all off") << true << "all none ok"
+                                           << "" << false;
+        QTest::newRow("one by hand") << true << "tick3 ok"
+                                     << "10000000001" << false;
+        QTest::newRow("cancel") << true << "all cancel"
+                                << "" << true;
+        QTest::newRow("close box") << true << "all close"
+                                   << "" << true;
     }
     void addressBook()
     {
@@ -462,8 +551,9 @@ private Q_SLOTS:
                 }
             }
         });
-        QCOMPARE(listed, withCustomers ? QStringList({"甲商店:10000000001", "乙商店:10000000002", "甲商店分店:10000000001"})
-                                       : QStringList());
+        QCOMPARE(listed,
+                 withCustomers ? QStringList({"甲商店:10000000001", "乙商店:10000000002", "甲商店分店:10000000001"})
+                               : QStringList());
         QCOMPARE(rt::message().stringParm.toString(), result);
         const auto* picked = rt::message().object<brix::PickerResult>();
         QVERIFY(picked);
@@ -488,8 +578,8 @@ private Q_SLOTS:
         });
         withDialog<w_sendmsg>("w_sendmsg", "", [&](w_sendmsg* w) { seen << w->title() << w->cb_send->text(); });
         gv_lang = QStringLiteral("1");
-        QCOMPARE(seen, QStringList({"Address Book", "&OK", "&Cancel", "Customer", "Mobile", "Address", "Send SMS",
-                                    "&Send"}));
+        QCOMPARE(seen,
+                 QStringList({"Address Book", "&OK", "&Cancel", "Customer", "Mobile", "Address", "Send SMS", "&Send"}));
     }
 };
 

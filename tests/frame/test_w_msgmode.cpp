@@ -113,8 +113,7 @@ private Q_SLOTS:
         QTest::newRow("never typed") << "<untouched>" << QStringList{empty} << QStringList();
         QTest::newRow("erased") << "" << QStringList{empty} << QStringList();
         QTest::newRow("blanks only are a text") << "   " << QStringList() << QStringList{"1|   "};
-        QTest::newRow("as typed, quotes and all") << " 'a' & \"b\" " << QStringList()
-                                                  << QStringList{"1| 'a' & \"b\" "};
+        QTest::newRow("as typed, quotes and all") << " 'a' & \"b\" " << QStringList() << QStringList{"1| 'a' & \"b\" "};
     }
     void editorChecksAndKeepsText()
     {

@@ -55,12 +55,9 @@ protected:
         case QEvent::TouchBegin:
         case QEvent::TouchUpdate:
         case QEvent::TouchEnd:
-        case QEvent::ContextMenu:
-            return true;
-        case QEvent::Close:
-            return e->spontaneous(); // the close box, not a close by code
-        default:
-            return false;
+        case QEvent::ContextMenu: return true;
+        case QEvent::Close: return e->spontaneous(); // the close box, not a close by code
+        default: return false;
         }
     }
 };
@@ -106,10 +103,7 @@ QUrl smsRequestUrl(const QString& address, const QString& path)
     return isWebScheme(url) ? url : QUrl();
 }
 
-QByteArray smsEncode(const QString& value, const QByteArray& keep)
-{
-    return value.toUtf8().toPercentEncoding(keep);
-}
+QByteArray smsEncode(const QString& value, const QByteArray& keep) { return value.toUtf8().toPercentEncoding(keep); }
 
 SmsReply HttpSmsGateway::post(const QString& address, const QString& path, const QByteArray& body)
 {
@@ -168,7 +162,8 @@ SmsReply HttpSmsGateway::post(const QString& address, const QString& path, const
     const QByteArray data = reply->readAll();
     const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
     if (r.status != 0 && length.isValid() && length.toLongLong() != data.size()) {
-        r.error = QStringLiteral("短信网关的答复不完整（收到%1字节，应为%2字节）").arg(data.size()).arg(length.toLongLong());
+        r.error =
+            QStringLiteral("短信网关的答复不完整（收到%1字节，应为%2字节）").arg(data.size()).arg(length.toLongLong());
         return r;
     }
     if (reply->error() != QNetworkReply::NoError) {

@@ -6,8 +6,8 @@
 
 #include <QCoreApplication>
 #include <QKeyEvent>
-#include <QTimer>
 #include <QTest>
+#include <QTimer>
 
 using tarvo::test::HttpReply;
 using tarvo::test::HttpServer;
@@ -42,14 +42,22 @@ private Q_SLOTS:
         QTest::addColumn<int>("status");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("errorPart");
-        QTest::newRow("a reply in Chinese") << "ok" << true << 200 << "发送成功" << "";
-        QTest::newRow("an empty reply") << "empty" << true << 200 << "" << "";
-        QTest::newRow("HTTP 500") << "500" << false << 500 << "" << "500";
-        QTest::newRow("a redirect is not followed") << "302" << false << 302 << "" << "302";
-        QTest::newRow("dropped mid-reply") << "drop" << false << 200 << "" << "不完整";
-        QTest::newRow("no answer in time") << "slow" << false << 0 << "" << "秒内没有收到";
-        QTest::newRow("connection refused") << "refused" << false << 0 << "" << "拒绝连接";
-        QTest::newRow("not a web address") << "ftp" << false << 0 << "" << "http或https";
+        QTest::newRow("a reply in Chinese") << "ok" << true << 200 << "发送成功"
+                                            << "";
+        QTest::newRow("an empty reply") << "empty" << true << 200 << ""
+                                        << "";
+        QTest::newRow("HTTP 500") << "500" << false << 500 << ""
+                                  << "500";
+        QTest::newRow("a redirect is not followed") << "302" << false << 302 << ""
+                                                    << "302";
+        QTest::newRow("dropped mid-reply") << "drop" << false << 200 << ""
+                                           << "不完整";
+        QTest::newRow("no answer in time") << "slow" << false << 0 << ""
+                                           << "秒内没有收到";
+        QTest::newRow("connection refused") << "refused" << false << 0 << ""
+                                            << "拒绝连接";
+        QTest::newRow("not a web address") << "ftp" << false << 0 << ""
+                                           << "http或https";
     }
     void answers()
     {
@@ -92,12 +100,18 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("address");
         QTest::addColumn<QString>("url");
-        QTest::newRow("host only") << "http://sms.invalid" << "http://sms.invalid/p/x.aspx";
-        QTest::newRow("with a slash") << "https://sms.invalid/" << "https://sms.invalid/p/x.aspx";
-        QTest::newRow("below a folder") << " https://sms.invalid/api " << "https://sms.invalid/api/p/x.aspx";
-        QTest::newRow("no scheme") << "sms.invalid" << "";
-        QTest::newRow("a file") << "file:///etc/" << "";
-        QTest::newRow("empty") << "" << "";
+        QTest::newRow("host only") << "http://sms.invalid"
+                                   << "http://sms.invalid/p/x.aspx";
+        QTest::newRow("with a slash") << "https://sms.invalid/"
+                                      << "https://sms.invalid/p/x.aspx";
+        QTest::newRow("below a folder") << " https://sms.invalid/api "
+                                        << "https://sms.invalid/api/p/x.aspx";
+        QTest::newRow("no scheme") << "sms.invalid"
+                                   << "";
+        QTest::newRow("a file") << "file:///etc/"
+                                << "";
+        QTest::newRow("empty") << ""
+                               << "";
     }
     void requestAddress()
     {
