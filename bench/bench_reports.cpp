@@ -126,8 +126,8 @@ void fill(rt::Transaction& t, Size size = kYear)
                 19);
     Batch lines(t,
                 QStringLiteral("INSERT INTO T_BillDetail (IID, BillNO, CustID, ProductID, ProductName, Amount, Price, "
-                               "InMoney, BillMoney, Lr, Zl, Zzl, IsCancel)"),
-                13);
+                               "InMoney, BillMoney, Lr, Zl, Zzl, IsCancel, CustName)"),
+                14);
     const QDate first(2025, 1, 1);
     qint64 line = 0;
     for (int n = 1; n <= kNotes; ++n) {
@@ -151,7 +151,8 @@ void fill(rt::Transaction& t, Size size = kYear)
             const rt::Decimal cost = (money * *rt::Decimal::parse(u"0.7")).round(2);
             lines.add({++line, no, cust, QStringLiteral("P%1").arg(p), QStringLiteral("商品%1").arg(p % 4800),
                        rt::Value(amount), rt::Value(price), rt::Value(cost), rt::Value(money), rt::Value(money - cost),
-                       rt::Value(rt::Decimal(1)), rt::Value(amount), n % 97 == 0 ? 1 : 0});
+                       rt::Value(rt::Decimal(1)), rt::Value(amount), n % 97 == 0 ? 1 : 0,
+                       QStringLiteral("客户%1").arg((n % kCustomers + 1) % 1900)});
         }
     }
     heads.flush();
