@@ -92,7 +92,7 @@ def sales(name, title, keys, cols, title_x, unit_x, date_x, user_x, page_x=1166,
     for n, t in zip(names, types):
         tcols.append('column=(type=%s name=%s dbname="%s")' % (t, n, n))
     out.append('table(' + "\n ".join(tcols) + '\n retrieve="%s" %s)' % (q(sql), ARGS))
-    out.append(text("t_title", "header", title_x, 20, 795 if name != "dw_rpt_car" else 1143, 132, title,
+    out.append(text("t_title", "header", title_x, 20, 1143 if name in ("dw_rpt_car", "dw_rpt_ywy") else 795, 132, title,
                     font='font.face="Arial" font.height="-20" font.weight="700" font.charset="0"'))
     out.append(text("t_title2", "header", 27, 216, 2281, 72, "日期：", align="0"))
     out.append(text("t_unit", "header", unit_x, 212, 311, 72, "单位：元", align="0"))
