@@ -11,5 +11,4 @@ TARVO_REGISTER(r)
     r.window<w_dict_select>(QStringLiteral("w_dict_select"));
     r.window<w_prodtype_edit>(QStringLiteral("w_prodtype_edit"));
     frame::registerUsers(r);
-    frame::registerSms(r);
 }
