@@ -1,11 +1,15 @@
 #include "business/orders/w_bill_dd_list.h"
 
+#include "business/delivery/delivery_print.h"
 #include "business/orders/order_store.h"
 #include "client/f_lang.h"
 #include "client/globals.h"
+#include "common/client_settings.h"
 #include "common/open_by_name.h"
 #include "common/options.h"
 #include "runtime/core/clock.h"
+#include "runtime/dw/buffers.h"
+#include "runtime/dw/datastore.h"
 #include "runtime/app/dialogs.h"
 #include "runtime/sql/transaction.h"
 #include "runtime/ui/controls.h"
@@ -56,6 +60,8 @@ const rt::EventTable<w_bill_dd_list>& w_bill_dd_list::userEvents()
     return table;
 }
 
+void w_bill_dd_list::close() { gv_styleid = 0; }
+
 w_bill_dd_list::w_bill_dd_list() : DocumentList(listSpec())
 {
     cbx_all = new rt::CheckBox(QStringLiteral("显示已开单记录"), client());
@@ -63,6 +69,11 @@ w_bill_dd_list::w_bill_dd_list() : DocumentList(listSpec())
     rt::setControlFont(cbx_all, QStringLiteral("Tahoma"), -12, 400);
     rt::setGeometryUnits(cbx_all, 2900, 236, 700, 76);
     cbx_all->onClicked = [this] { ue_refresh(); };
+
+    dw_print = new rt::DataWindow(client());
+    dw_print->setObjectName(QStringLiteral("dw_print"));
+    dw_print->setFocusPolicy(Qt::NoFocus);
+    dw_print->hide();
 }
 
 void w_bill_dd_list::translateCaptions()
@@ -146,6 +157,69 @@ void w_bill_dd_list::ue_ok()
 
 void w_bill_dd_list::ue_sj() { brix::openByNameOrSay(QStringLiteral("w_edit"), Value(QStringLiteral("订单"))); }
 
-void w_bill_dd_list::ue_print() {}
+bizcore::PrintRequest w_bill_dd_list::orderRequest(int row)
+{
+    const QString billNo = dw_bill->getItemString(row, QStringLiteral("billno"));
+    const qint64 iid = dw_bill->getItem(row, QStringLiteral("iid")).toLong();
+    bizcore::PrintRequest rq;
+    rq.kind = bizcore::kinds::Order;
+    rq.choice = bizcore::TemplateChoice::Fixed;
+    rq.templateId = 71;
+    // The lines the user leaves out go after the order is read, before it
+    // prints; nothing is deleted in the database.
+    rq.fill = [billNo](rt::DataStore& grid) {
+        grid.setTransObject(rt::sqlca());
+        if (grid.retrieve(Value(billNo)) < 0)
+            return -1;
+        const QSet<qint64> out = bizcore::delivery::linesLeftOut(QStringLiteral("DD") + billNo);
+        for (int r = grid.rowCount(); r >= 1; --r)
+            if (out.contains(grid.getItem(r, QStringLiteral("t_billdddetail_iid")).toLong()))
+                grid.rowsDiscard(r, r, rt::Buffer::Primary);
+        return grid.rowCount();
+    };
+    rq.title = f_getkey(Value(QStringLiteral("公司名称")));
+    rq.lineKey = QStringLiteral("t_billdddetail_iid");
+    rq.filler = bizcore::FillerRule::ByRows;
+    rq.formats = {{QStringLiteral("price"), bizcore::documentFormat(QStringLiteral("6"), QStringLiteral("Price"),
+                                                                    bizcore::kPriceFormat)},
+                  {QStringLiteral("amount"), bizcore::documentFormat(QStringLiteral("6"), QStringLiteral("Amount"),
+                                                                     bizcore::kAmountFormat)}};
+    rq.traditional = gi_isprintbig == 1;
+    rq.printer = printChoice.printer.isEmpty() ? brix::printSetting(QStringLiteral("Printer"), QString())
+                                               : printChoice.printer;
+    rq.paper = QStringLiteral("送货单");
+    rq.preview = f_getoption(Value(QStringLiteral("42"))) == u"是";
+    rq.pickTemplate = printChoice.pickTemplate;
+    // Only a job that printed marks the order, in the database and its row.
+    rq.markPrinted = [this, billNo, iid] {
+        if (!bizcore::markDocumentPrinted(QStringLiteral("T_Bill_Dd"), QStringLiteral("BillNO"), Value(billNo)))
+            return false;
+        for (int r = 1; r <= dw_bill->rowCount(); ++r)
+            if (dw_bill->getItem(r, QStringLiteral("iid")).toLong() == iid) {
+                dw_bill->setItem(r, QStringLiteral("isprint"), Value(QStringLiteral("1")));
+                dw_bill->resetUpdate();
+            }
+        return true;
+    };
+    return rq;
+}
 
-void w_bill_dd_list::ue_mprint() {}
+void w_bill_dd_list::ue_print()
+{
+    const int row = currentRow();
+    if (row < 1)
+        return;
+    bizcore::PrintPipeline::run(orderRequest(row), dw_print->dataStore());
+}
+
+void w_bill_dd_list::ue_mprint()
+{
+    dw_bill->acceptText();
+    for (int row : tickedRows()) {
+        dw_bill->setRow(row);
+        const bizcore::PrintOutcome out = bizcore::PrintPipeline::run(orderRequest(row), dw_print->dataStore());
+        // A failed or cancelled job, or a mark that could not be set, ends the batch.
+        if (out.result == PrintResult::Failed || out.result == PrintResult::Cancelled || (out.printed() && !out.marked))
+            return;
+    }
+}

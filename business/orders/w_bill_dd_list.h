@@ -1,9 +1,11 @@
 #pragma once
 
 #include "business/documents/document_list.h"
+#include "business/documents/print_pipeline.h"
 
 namespace rt {
 class CheckBox;
+class DataWindow;
 }
 
 // The sales-order list: the document list over dw_bill_dd_brow. Orders
@@ -21,12 +23,24 @@ public:
     void ue_ok();
     // The template designer on the order print template.
     void ue_sj();
+    void close() override;
+    // The current order through template 71, in traditional characters
+    // after "打印繁体"; marked printed only when the job printed.
     void ue_print();
+    // The ticked orders, one job each.
     void ue_mprint();
 
     rt::CheckBox* cbx_all = nullptr;
+    rt::DataWindow* dw_print = nullptr;
+    // What each print is told beyond options and settings (a printer, the
+    // template picker in tests).
+    struct PrintChoice {
+        QString printer;
+        std::function<int(const QString& kind)> pickTemplate;
+    } printChoice;
 
 protected:
+    bizcore::PrintRequest orderRequest(int row);
     bool mayEdit(int row) override;
     QString deleteRight() const override { return QStringLiteral("100203"); }
     QString deleteRefusal() const override;
