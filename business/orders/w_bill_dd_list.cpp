@@ -33,7 +33,7 @@ bizcore::DocumentListSpec listSpec()
     s.allRight = QStringLiteral("100102");
     s.editor = QStringLiteral("w_bill_dd_edit");
     s.newParm = QString();
-    s.findDialog = QStringLiteral("w_bill_find");
+    s.findDialog = QStringLiteral("w_bill_find_tj");
     s.findFlag = QStringLiteral("5");
     s.spareFlag = QStringLiteral("5");
     s.spareColumns << QStringLiteral("OrderNO");

@@ -2,6 +2,7 @@
 // orders and the own-orders rule; deleting and completing the ticked orders,
 // each in one unit of work.
 
+#include "business/delivery/w_bill_find.h"
 #include "business/orders/w_bill_dd_list.h"
 
 #include "runtime/ui/controls.h"
@@ -10,6 +11,7 @@
 #include "tests/support/database.h"
 
 #include <QApplication>
+#include <QTimer>
 #include <QtTest>
 
 using ordertest::rows;
@@ -154,6 +156,67 @@ private slots:
         QCOMPARE(keys(), (QList<int>{1, 2, 3}));
         QTest::mouseClick(list->cbx_all, Qt::LeftButton, {}, QPoint(5, list->cbx_all->height() / 2));
         QCOMPARE(keys(), (QList<int>{1, 2}));
+    }
+
+    // The find takes the order dialog's delivery-date range, whatever the
+    // period and the tick box; its captions stand as they are.
+    void findByTheOrderQuery()
+    {
+        gv_lang = QStringLiteral("3");
+        QString status;
+        bool accepted = false;
+        auto* timer = new QTimer(this);
+        timer->setInterval(10);
+        connect(timer, &QTimer::timeout, [&] {
+            auto* d = qobject_cast<w_bill_find*>(QApplication::activeModalWidget());
+            if (!d)
+                return;
+            timer->stop();
+            status = d->st_11->text();
+            accepted = true;
+            d->cb_ok_clicked();
+        });
+        timer->start();
+        list->ue_find();
+        QVERIFY(accepted);
+        QCOMPARE(status, QStringLiteral("发货状态："));
+        QCOMPARE(keys(), (QList<int>{1, 2, 3, 6}));
+        list->ue_refresh(); // back to the period view
+        QCOMPARE(keys(), (QList<int>{1, 2}));
+    }
+
+    void findAnswers_data()
+    {
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QDate>("from");
+        QTest::addColumn<QDate>("to");
+        QTest::addColumn<QList<int>>("expected");
+        const QDate jan(2025, 1, 1), dec(2026, 12, 31);
+        QTest::newRow("nothing chosen") << "" << "" << "" << jan << dec << QList<int>{1, 2, 3, 4, 5, 6};
+        QTest::newRow("status") << "已开单" << "" << "" << jan << dec << QList<int>{3};
+        QTest::newRow("a quote and a bar are text") << "" << "订单号" << "A'B|C" << jan << dec << QList<int>{2};
+        QTest::newRow("% is a wildcard") << "" << "订单号" << "5%f" << jan << dec << QList<int>{4};
+        QTest::newRow("a quoted status") << "x' OR 'a'='a" << "" << "" << jan << dec << QList<int>{};
+        QTest::newRow("date range") << "" << "" << "" << QDate(2026, 3, 17) << QDate(2026, 3, 19)
+                                    << QList<int>{2, 6};
+        QTest::newRow("end before start") << "" << "" << "" << dec << jan << QList<int>{};
+    }
+    void findAnswers()
+    {
+        QFETCH(QString, status);
+        QFETCH(QString, caption);
+        QFETCH(QString, typed);
+        QFETCH(QDate, from);
+        QFETCH(QDate, to);
+        QFETCH(QList<int>, expected);
+        QVERIFY(run(QStringLiteral("UPDATE T_Bill_Dd SET OrderNO = 'A''B|C' WHERE IID = 2")));
+        QVERIFY(run(QStringLiteral("UPDATE T_Bill_Dd SET OrderNO = '50%off' WHERE IID = 4")));
+        QCOMPARE(rt::sqlca().commit(), 0);
+        const QList<w_bill_find::Column> columns{{QStringLiteral("订单号"), QStringLiteral("OrderNO")}};
+        list->applyFind(w_bill_find::buildResult(from, to, status, caption, typed, columns, QStringLiteral("T_Bill_Dd")));
+        QCOMPARE(keys(), expected);
     }
 
     void deleteNoneTicked()
