@@ -222,9 +222,10 @@ private slots:
     void deleteNoneTicked()
     {
         const QStringList logs = rows("SELECT * FROM T_Sys_Log ORDER BY IID");
-        fx.dialogs->messages().answer(1);
+        // Nothing ticked: the question is about the current order; No keeps it.
+        fx.dialogs->messages().answer(2);
         list->ue_del();
-        QCOMPARE(messages(), QStringList{});
+        QCOMPARE(messages(), QStringList{"您确定要删除当前订单吗？"});
         QCOMPARE(rows("SELECT COUNT(*) FROM T_Bill_Dd"), QStringList{"6"});
         QCOMPARE(rows("SELECT * FROM T_Sys_Log ORDER BY IID"), logs);
     }
