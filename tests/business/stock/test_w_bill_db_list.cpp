@@ -219,8 +219,9 @@ private slots:
                  QStringList{QString::number(left + (onward.isEmpty() ? 0 : 1))});
     }
 
-    // A failure at the second of three ticked keeps all three; nothing
-    // ticked asks nothing; without the right nothing is asked either.
+    // A failure at the second of three ticked keeps all three; with nothing
+    // ticked the question names the highlighted transfer, and No keeps it;
+    // without the right nothing is asked.
     void deleteIsOneUnit()
     {
         for (const char* p : {"P1", "P2", "P3"})
@@ -230,8 +231,11 @@ private slots:
         QCOMPARE(rt::sqlca().commit(), 0);
         const QStringList stock = fx.stock();
         QVERIFY(openList());
+        fx.dialogs->messages().answer(2);
         w->ue_del();
-        QCOMPARE(fx.dialogs->messages().texts(), QStringList());
+        QCOMPARE(fx.dialogs->messages().texts(), QStringList{"您确定要删除当前单据吗？"});
+        QCOMPARE(rows("SELECT COUNT(*) FROM T_BillDb"), QStringList{"3"});
+        fx.dialogs->messages().clear();
         tick({1, 2, 3});
         w->ue_del();
         QCOMPARE(fx.dialogs->messages().texts(), (QStringList{"您确定要删除当前单据吗？", "删除调拔单失败3！"}));
