@@ -216,7 +216,7 @@ QString checkObjectName(const Document& working, const QString& current, const Q
     if (name.compare(current, Qt::CaseInsensitive) == 0)
         return QString();
     if (working.layout().object(name) || working.layout().columnNumber(name) != 0)
-        return NameTakenText;
+        return NameRepeatedText;
     return QString();
 }
 

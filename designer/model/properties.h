@@ -67,7 +67,7 @@ QString columnPath(const QString& column);
 // The name check of the basic form: "" accepted, else the message.
 QString checkObjectName(const Document& working, const QString& current, const QString& name);
 inline const QString NameCharsText = QStringLiteral("名称中不能有空格,逗号,引号!");
-inline const QString NameTakenText = QStringLiteral("名称不允许重复!");
+inline const QString NameRepeatedText = QStringLiteral("名称不允许重复!");
 inline const QString BadExpressionText = QStringLiteral("表达式非法!");
 inline const QString ExpressionOkText = QStringLiteral("校验正确。");
 inline const QString FileMissingText = QStringLiteral("指定文件未找到。");
