@@ -131,8 +131,15 @@ QString DocumentEditor::productSearchFilter(const QString& text)
         .arg(t, l);
 }
 
-QString DocumentEditor::customerSearchFilter(const QString& text)
+QString DocumentEditor::customerSearchFilter(const QString& text, CustomerSearch form)
 {
+    if (form == CustomerSearch::Order) {
+        const QString start = rt::quoteLiteral(text + QStringLiteral("%"));
+        const QString any = rt::quoteLiteral(QStringLiteral("%") + text + QStringLiteral("%"));
+        return QStringLiteral(
+                   "(CustID Like %1) OR (CustName Like %2) OR (Lower(Spell) Like %3) OR (Tel Like %1) OR (Address Like %2)")
+            .arg(start, any, rt::quoteLiteral(QStringLiteral("%") + text.toLower() + QStringLiteral("%")));
+    }
     bool numeric = false;
     text.toDouble(&numeric);
     if (numeric && !text.isEmpty())
@@ -240,7 +247,8 @@ QString DocumentEditor::ownDocumentsClause() const
 
 QString DocumentEditor::navigationFilter(const QString& sql) const
 {
-    return sql + QStringLiteral(" WHERE NYear = %1 AND NMonth = %2").arg(gv_year).arg(gv_month) + ownDocumentsClause();
+    return withWhere(sql,
+                     QStringLiteral("NYear = %1 AND NMonth = %2").arg(gv_year).arg(gv_month) + ownDocumentsClause());
 }
 
 void DocumentEditor::selectSalesman(rt::DropDownListBox* list, const QString& name)
@@ -342,7 +350,7 @@ DocumentEditor::LinePrice DocumentEditor::linePrice(const QString& partner, cons
     LinePrice p{price, Value(Decimal(0))};
     rt::Transaction& t = rt::sqlca();
     Value previous;
-    if (option(m_spec.lastPriceOption, QStringLiteral("是")) && !partner.isEmpty()) {
+    if ((m_spec.lastPriceAlways || option(m_spec.lastPriceOption, QStringLiteral("是"))) && !partner.isEmpty()) {
         QList<Value> r;
         if (withQuotes && !m_spec.quoteLineTable.isEmpty()
             && t.selectInto(
@@ -353,10 +361,10 @@ DocumentEditor::LinePrice DocumentEditor::linePrice(const QString& partner, cons
             && !r.isEmpty())
             previous = r.first();
         if (previous.isNull() || previous.toDecimal().isZero()) {
-            QString sql =
-                QStringLiteral("SELECT Price FROM %1 WHERE CustID = ? AND ProductID = ?").arg(m_spec.lineTable);
+            const QString table = m_spec.lastPriceTable.isEmpty() ? m_spec.lineTable : m_spec.lastPriceTable;
+            QString sql = QStringLiteral("SELECT Price FROM %1 WHERE CustID = ? AND ProductID = ?").arg(table);
             QList<Value> args{partner, productId};
-            if (withQuotes) {
+            if (withQuotes && m_spec.lastPriceByBatch) {
                 sql += QStringLiteral(" AND COALESCE(Ph, '') = ?");
                 args << batch;
             }
@@ -392,6 +400,26 @@ DocumentEditor::LinePrice DocumentEditor::linePrice(const QString& partner, cons
     }
     p.discount = levelValue;
     return p;
+}
+
+int DocumentEditor::scanMergeRow(int row, const QString& productId) const
+{
+    QStringList same;
+    for (const char* c : {"ph", "ys", "size"})
+        if (dw_det->dataStore().describe(QString::fromLatin1(c) + QStringLiteral(".type")) == QStringLiteral("column"))
+            same << QString::fromLatin1(c);
+    for (int r = 1; r <= dw_det->rowCount(); ++r) {
+        if (r == row
+            || dw_det->getItemString(r, QStringLiteral("productid")).compare(productId, Qt::CaseInsensitive) != 0)
+            continue;
+        bool match = true;
+        for (const QString& c : std::as_const(same))
+            match = match && dw_det->getItemString(r, c) == dw_det->getItemString(row, c);
+        const Value amount = dw_det->getItem(r, QStringLiteral("amount"));
+        if (match && (amount.isNull() || amount.toDecimal() >= Decimal(0)))
+            return r;
+    }
+    return 0;
 }
 
 void DocumentEditor::copyAttributes(int line, int productRow, bool convert)

@@ -35,17 +35,20 @@ struct DocumentSpec {
     QString headTable, lineTable; // "T_Bill", "T_BillDetail"
     QString headFlag, lineFlag;   // T_Bill_Col.TableFlag of head and lines
     NumberRule numbers;
-    bool supplier = false;     // the partner is a supplier, not a customer
-    QString moneyRight;        // without it the money block is hidden ("100104")
-    QString allNotesRight;     // without it the navigation list holds the user's own notes ("100102")
-    QString deleteRight;       // "100203"
-    QString editRight;         // saving a stored document ("100202")
-    QString typedNumberOption; // "是": the shown number may be typed ("21")
-    QString scanOption;        // "是": the product code cell takes scanned codes ("29")
-    QString lastPriceOption;   // "是": the partner's last price wins ("41")
-    QString levelPriceOption;  // "2": the member-level price becomes the unit price ("46")
-    QString repeatCodeOption;  // "是": a new line starts with the code above ("40")
-    QString quoteLineTable;    // quotation lines read for the last price ("T_BillBjDetail"); "" none
+    bool supplier = false;        // the partner is a supplier, not a customer
+    QString moneyRight;           // without it the money block is hidden ("100104")
+    QString allNotesRight;        // without it the navigation list holds the user's own notes ("100102")
+    QString deleteRight;          // "100203"
+    QString editRight;            // saving a stored document ("100202")
+    QString typedNumberOption;    // "是": the shown number may be typed ("21")
+    QString scanOption;           // "是": the product code cell takes scanned codes ("29")
+    QString lastPriceOption;      // "是": the partner's last price wins ("41")
+    bool lastPriceAlways = false; // the last price wins without an option (orders)
+    QString lastPriceTable;       // lines read for the last price; "" the line table
+    bool lastPriceByBatch = true; // a picked line's last price is that of its batch
+    QString levelPriceOption;     // "2": the member-level price becomes the unit price ("46")
+    QString repeatCodeOption;     // "是": a new line starts with the code above ("40")
+    QString quoteLineTable;       // quotation lines read for the last price ("T_BillBjDetail"); "" none
 };
 
 // A product picked for a line: code and batch (the picker's "code^batch").
@@ -87,9 +90,13 @@ public:
     // initials or dimensions (规格) contain it in small letters. The text stays
     // a literal whatever quotes it holds.
     static QString productSearchFilter(const QString& text);
-    // The customer search: a numeric text is a code; any other text is
-    // searched in name, pinyin, telephone (from the start) and address.
-    static QString customerSearchFilter(const QString& text);
+    // The customer search. Notes: a numeric text is a code; any other text
+    // is searched in name, pinyin, telephone (from the start) and address.
+    // Orders: code and telephone from the start, name, pinyin (without
+    // case) and address, whatever the text. Quotes stay literal; a typed %
+    // or _ is a wildcard.
+    enum class CustomerSearch { Note, Order };
+    static QString customerSearchFilter(const QString& text, CustomerSearch form = CustomerSearch::Note);
     // An exact match of one column, quoted.
     static QString equalsFilter(const QString& column, const QString& value);
 
@@ -125,13 +132,18 @@ public:
     virtual int fu_js() = 0;
     // Unit price and discount value for a product and batch of a partner:
     // the stock batch's price over the product's, the partner's last price
-    // (quotations first) when it is above 0, the member-level price last.
+    // (quotations first; of the batch when the spec says so) when it is
+    // above 0, the member-level price last, read afresh at every call.
     struct LinePrice {
         rt::Value price;
         rt::Value discount;
     };
     LinePrice linePrice(const QString& partner, const QString& productId, const QString& batch, const rt::Value& price,
                         int productRow, bool withQuotes) const;
+    // The line that a code scanned into line row raises by one: another line
+    // of the same product, batch, colour and size (those the grid has) whose
+    // quantity is not negative, as a scan adds one piece; 0 for none.
+    int scanMergeRow(int row, const QString& productId) const;
     // Copies the product's attributes into the configured line columns.
     void copyAttributes(int line, int productRow, bool convert);
 

@@ -291,6 +291,9 @@ int DataWindow::retrieve(const QList<Value>& args)
         m_column = tabColumns().value(0, 0);
     dropViews();
     rebuildEditor();
+    // An editor left on the same cell shows the retrieved value, not the one before.
+    if (m_editor && m_editorRow > 0 && m_editorRow <= m_store->rowCount())
+        loadEditor();
     invalidate();
     const int rows = n < 0 ? n : m_store->rowCount();
     if (n >= 0)

@@ -123,6 +123,69 @@ private slots:
         QCOMPARE(none.message, QStringLiteral("删除调拔单失败！"));
     }
 
+    // A required cell that holds nothing is as missing as a zero or blanks.
+    void requiredCells_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("value"); // "~" no value
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("text, none") << "字符"
+                                    << "~" << true;
+        QTest::newRow("text, blanks") << "字符"
+                                      << "  " << true;
+        QTest::newRow("text, present") << "字符"
+                                       << "x" << false;
+        QTest::newRow("number, none") << "数字"
+                                      << "~" << true;
+        QTest::newRow("number, zero") << "数字"
+                                      << "0" << true;
+        QTest::newRow("number, negative") << "数字"
+                                          << "-1" << false;
+    }
+    void requiredCells()
+    {
+        QFETCH(QString, type);
+        QFETCH(QString, value);
+        DocumentStoreSpec s = transferSpec();
+        s.requiredColumns = true;
+        auto ls = lines({{"P1", "一", "3", "2"}});
+        const QString col = type == QStringLiteral("数字") ? QStringLiteral("Rem11") : QStringLiteral("Rem1");
+        if (value != QStringLiteral("~"))
+            ls->setItem(1, col, type == QStringLiteral("数字") ? Value(*rt::Decimal::parse(value)) : Value(value));
+        StoredDocument d = document(*ls);
+        d.columns = {{col, QStringLiteral("自定义"), type, QStringLiteral("1")}};
+        const StoreOutcome o = DocumentStore(s).save(d);
+        QFETCH(bool, refused);
+        QCOMPARE(o.ok, !refused);
+        if (refused) {
+            QCOMPARE(o.message, QStringLiteral("请输入自定义后再进行保存！"));
+            QCOMPARE(o.markRow, 1);
+        }
+    }
+
+    // A kind that moves no stock rebuilds nothing; its lines are written all the same.
+    void kindWithoutRebuild()
+    {
+        DocumentStoreSpec s = transferSpec();
+        s.rebuilds = false;
+        auto ls = lines({{"P1", "一", "3", "2"}});
+        const StoreOutcome o = DocumentStore(s).save(document(*ls));
+        QVERIFY2(o.ok, qPrintable(o.message));
+        QCOMPARE(rows("SELECT COUNT(*) FROM T_BillDbDetail"), QStringList{"1"});
+        QCOMPARE(stock(), QStringList());
+        QVERIFY(DocumentStore(s).remove(o.iid).ok);
+        QCOMPARE(stock(), QStringList());
+    }
+
+    void changeRecord()
+    {
+        auto ls = lines({{"P1", "一", "3", "2"}, {"P2", "二", "1", "1"}});
+        ls->setItem(2, "amount", Value());
+        QCOMPARE(bizcore::changeRecord(QStringLiteral("修改前|P1--2"), *ls, 2),
+                 QStringLiteral("修改前|P1--2修改后|P1--3|P2--"));
+        QCOMPARE(bizcore::changeRecord(QString(), *ls, 0), QStringLiteral("修改后"));
+    }
+
     void checkHookRunsBeforeTheDelete()
     {
         DocumentStoreSpec s = transferSpec();

@@ -136,6 +136,34 @@ class TestDataWindow : public QObject {
     QTemporaryDir m_dir;
 
 private Q_SLOTS:
+    // The cell editor left on row 1 shows what a retrieve brought there,
+    // not the text of the row it replaced.
+    void retrieveReloadsTheEditor()
+    {
+        const QString db = m_dir.filePath("again.db");
+        const QString script = m_dir.filePath("again.sql");
+        {
+            QFile f(script);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("CREATE TABLE t_line(code TEXT, name TEXT, qty NUMERIC, kind TEXT, flag TEXT, price NUMERIC);\n"
+                    "INSERT INTO t_line VALUES ('A1', '螺丝', 5, 'R', 'Y', 1.5);\n");
+        }
+        QString error;
+        QVERIFY2(rt::createDatabase(db, {script}, &error), qPrintable(error));
+        rt::Transaction t;
+        QCOMPARE(t.connect(db), 0);
+        Grid g(QString::fromUtf8(kGrid), false);
+        QVERIFY(g.active);
+        g.dw->insertRow(0);
+        g.dw->setRow(1);
+        g.dw->setColumn("code");
+        QVERIFY(g.dw->cellEditor());
+        QCOMPARE(g.dw->getText(), QString());
+        g.dw->setTransObject(t);
+        QCOMPARE(g.dw->retrieve(), 1);
+        QCOMPARE(g.dw->getText(), QString("A1"));
+    }
+
     void retrievesAndDrawsAGrid()
     {
         const QString db = m_dir.filePath("lines.db");
