@@ -567,6 +567,23 @@ private Q_SLOTS:
         QCOMPARE(f.last().text, QStringLiteral("f_sys_chineseamount()"));
     }
 
+    // A barcode is placed by no item, but moves, copies and reads back like
+    // any other object.
+    void barcodeLikeAnyOther()
+    {
+        Document d = loaded();
+        d.select(QStringLiteral("bc_1"));
+        QVERIFY(d.move(d.selection(), 40, 0, titles::GroupMove));
+        QCOMPARE(d.layout().describe(QStringLiteral("bc_1.x")), QStringLiteral("340"));
+        d.copy();
+        d.paste(draws({6}));
+        QCOMPARE(d.selection(), QStringList{"bc_1_6"});
+        QCOMPARE(d.layout().describe(QStringLiteral("bc_1_6.value")), QStringLiteral("6901234567892"));
+        const std::optional<rt::Layout> again = rt::Layout::parse(d.layout().syntax());
+        QVERIFY(again && *again == d.layout());
+        QCOMPARE(again->object(u"bc_1_6")->kind, QStringLiteral("barcode"));
+    }
+
     // The console's steps for all of it.
     void script()
     {
