@@ -367,10 +367,17 @@ private Q_SLOTS:
             QSKIP("the PDF queue keeps its files elsewhere");
         // Other programs print on the same queue: one of the new files is ours.
         QTest::qWait(1000);
+        const qsizetype pages = pageImages(file).size();
         bool ours = false;
-        for (const QString& f : queueOut.entryList({QStringLiteral("*.pdf")}, QDir::Files))
-            if (!existing.contains(f))
-                ours = ours || pageImages(queueOut.filePath(f)).size() == pageImages(file).size();
+        int n = 0;
+        for (const QString& f : queueOut.entryList({QStringLiteral("*.pdf")}, QDir::Files)) {
+            if (existing.contains(f) || ours)
+                continue;
+            // Looked at in our own folder: the queue's stays as the queue left it.
+            const QString copy = out.filePath(QStringLiteral("queue-by-unit-%1.pdf").arg(++n));
+            QVERIFY(QFile::copy(queueOut.filePath(f), copy));
+            ours = pageImages(copy).size() == pages;
+        }
         QVERIFY(ours);
     }
 };
