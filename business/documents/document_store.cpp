@@ -444,11 +444,16 @@ bool DocumentStore::removeOnce(DeleteContext& c) const
         return false;
     if (s.rebuilds)
         c.recalc.addStored(s.kind, c.billNo);
-    if (db().execute(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(s.headTable, s.keyColumn), {c.iid}) == -1
-        || (!s.lineTable.isEmpty()
-            && db().execute(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(s.lineTable, s.numberColumn), {c.billNo})
-                == -1))
+    if (db().execute(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(s.headTable, s.keyColumn), {c.iid}) == -1) {
+        c.out.message = s.deleteHeadFailed;
         return false;
+    }
+    if (!s.lineTable.isEmpty()
+        && db().execute(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(s.lineTable, s.numberColumn), {c.billNo})
+            == -1) {
+        c.out.message = s.deleteLinesFailed;
+        return false;
+    }
     for (const auto& [table, column] : s.linkedByKey)
         if (db().execute(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(table, column), {c.iid}) == -1)
             return false;

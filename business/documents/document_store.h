@@ -185,6 +185,8 @@ struct DocumentStoreSpec {
     std::function<QString(const SaveContext&, const QString& step, int number)> failMessage;
     QString numberInUse = QStringLiteral("单号已经被使用，请重新输入单号！");
     QString deleteFailed; // "" : "删除" + name + "失败！"
+    // A delete's text when removing the head or the lines fails ("删除调拔单失败3！"); "": deleteFailed.
+    QString deleteHeadFailed, deleteLinesFailed;
 
     using Hook = std::function<bool(SaveContext&)>;
     Hook checkStored; // the stored copy may be changed (rights, approved, voided)

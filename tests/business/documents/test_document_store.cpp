@@ -202,6 +202,38 @@ private slots:
         QCOMPARE(everything(), before);
     }
 
+    // A delete that fails at the head or the lines says which, where the
+    // kind has texts for them, and leaves everything as it was.
+    void deleteFailureTexts_data()
+    {
+        QTest::addColumn<QString>("trigger");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("head") << "BEFORE DELETE ON T_BillDb"
+                              << "删除调拔单失败3！";
+        QTest::newRow("lines") << "BEFORE DELETE ON T_BillDbDetail"
+                               << "删除调拔单失败4！";
+        QTest::newRow("stock") << "BEFORE DELETE ON T_Store"
+                               << "删除调拔单失败！";
+    }
+    void deleteFailureTexts()
+    {
+        QFETCH(QString, trigger);
+        QFETCH(QString, message);
+        DocumentStoreSpec s = transferSpec();
+        s.deleteHeadFailed = QStringLiteral("删除调拔单失败3！");
+        s.deleteLinesFailed = QStringLiteral("删除调拔单失败4！");
+        auto ls = lines({{"P1", "一", "3", "2"}});
+        const StoreOutcome saved = DocumentStore(s).save(document(*ls));
+        QVERIFY(saved.ok);
+        QVERIFY(tarvo::test::refuseChanges(rt::sqlca(), "t_fail", trigger, "refused here"));
+        QCOMPARE(rt::sqlca().commit(), 0);
+        const QStringList before = everything();
+        const StoreOutcome o = DocumentStore(s).remove(saved.iid);
+        QVERIFY(!o.ok);
+        QCOMPARE(o.message, message);
+        QCOMPARE(everything(), before);
+    }
+
     // The demo firm's stock documents are what the store writes: numbers by
     // their kind's rule (yyyymm of the document, four digits, the kind's
     // letters before the shown number) and head totals that are their lines'.

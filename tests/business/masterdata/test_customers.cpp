@@ -314,7 +314,8 @@ private Q_SLOTS:
         QVERIFY(w);
         QCOMPARE(w->dw_list->rowCount(), 3);
         QCOMPARE(w->dw_list->describe("custid_t.text").remove('"'), QStringLiteral("客户编码"));
-        QCOMPARE(w->dw_list->describe("custid.width").remove('"'), QStringLiteral("100"));
+        QCOMPARE(w->dw_list->describe("custid.width").remove('"'),
+                 QStringLiteral("360")); // ColLen 36: codes and heading fit
         QCOMPARE(w->dw_list->describe("rem1.visible").remove('"'), QStringLiteral("0"));
         for (const auto& [text, count] :
              {std::pair{"C", 2}, std::pair{"HL", 1}, std::pair{"0004%", 1}, std::pair{"'", 0}, std::pair{"", 3}}) {
