@@ -317,6 +317,8 @@ private Q_SLOTS:
                  1);
         const int iid = tmpltest::value("SELECT IID FROM T_Bill_Style WHERE ReportDw = '送货单(按单位合计)'").toInt();
         QVERIFY(iid > 0);
+        // As the demo has it: no filler lines, which would be a group of their own.
+        QVERIFY(tmpltest::run(QStringLiteral("UPDATE T_Bill_Style SET Row = '0' WHERE IID = %1").arg(iid)));
         QVERIFY(tmpltest::run(QStringLiteral(
             "INSERT INTO T_Bill (IID, BillNO, ShowNO, NDate, BillDate, SendDate, CustID, CustName, IsPrint) VALUES "
             "(901, 'T901', 'XS-0901', '2017-12-08 09:00:00', '2017-12-08 00:00:00', '2017-12-08 00:00:00', 'C01', "
@@ -344,6 +346,7 @@ private Q_SLOTS:
             QVERIFY2(next >= 0, qPrintable(word + QStringLiteral(" after ") + QString::number(at) + u'\n' + text));
             at = next + word.size();
         }
+        QCOMPARE(text.count(QStringLiteral("小计")), 2); // no group of filler lines
         // The date and the page numbers in the footer.
         QVERIFY(text.contains(QStringLiteral("2017年12月8日")));
         QVERIFY(QString(text).remove(u' ').contains(QStringLiteral("共2")));
