@@ -25,13 +25,14 @@ QString layoutText()
         "trailer.color='536870912' )\r\n");
     const char* bands[] = {"header", "header.1", "detail", "trailer.1", "summary", "footer"};
     for (int i = 0; i < 200; ++i)
-        t += QStringLiteral("compute(name=c_%1 visible=\"1\" band=%2 alignment=\"0\" expression=\"c2 * %1\" "
-                            "border=\"0\" color=\"0\" x=\"%3\" y=\"%4\" height=\"60\" width=\"300\" format=\"#,##0.00\" "
-                            "font.face=\"宋体\" font.height=\"-10\")\r\n")
-                 .arg(i)
-                 .arg(QLatin1String(bands[i % 6]))
-                 .arg((i / 6) % 10 * 320)
-                 .arg((i / 60) * 70 + 4);
+        t +=
+            QStringLiteral("compute(name=c_%1 visible=\"1\" band=%2 alignment=\"0\" expression=\"c2 * %1\" "
+                           "border=\"0\" color=\"0\" x=\"%3\" y=\"%4\" height=\"60\" width=\"300\" format=\"#,##0.00\" "
+                           "font.face=\"宋体\" font.height=\"-10\")\r\n")
+                .arg(i)
+                .arg(QLatin1String(bands[i % 6]))
+                .arg((i / 6) % 10 * 320)
+                .arg((i / 60) * 70 + 4);
     return t;
 }
 

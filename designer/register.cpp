@@ -2,8 +2,8 @@
 #include "designer/window/m_dwdyntax.h"
 #include "designer/window/w_del_group.h"
 #include "designer/window/w_dwdyn_properties.h"
-#include "designer/window/w_expression.h"
 #include "designer/window/w_edit.h"
+#include "designer/window/w_expression.h"
 
 #include "runtime/app/classregistry.h"
 

@@ -51,12 +51,12 @@ const char* kRefused[] = {
     "create column(name=c9 id=99 band=detail)",
 };
 
-const char* kKinds[] = {"text", "button", "groupbox", "lineh", "linev", "linex", "ellipse", "rectangle",
-                        "roundrectangle", "page", "date", "avg", "sum", "count"};
+const char* kKinds[] = {"text",      "button",         "groupbox", "lineh", "linev", "linex", "ellipse",
+                        "rectangle", "roundrectangle", "page",     "date",  "avg",   "sum",   "count"};
 
 // Values a property may take, the awkward ones among them.
-const char* kValues[] = {"255", "0", "x'y\"z~", "a\r\nb", "536870912", "12632255", "1\tif(1=1,0,1)", "", "t_ren",
-                         "bad name"};
+const char* kValues[] = {"255", "0",     "x'y\"z~", "a\r\nb", "536870912", "12632255", "1\tif(1=1,0,1)",
+                         "",    "t_ren", "bad name"};
 
 } // namespace
 

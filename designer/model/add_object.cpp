@@ -6,11 +6,11 @@ namespace designer {
 
 namespace {
 
-const QStringList kPlain = {
-    QStringLiteral("text"),      QStringLiteral("button"),         QStringLiteral("groupbox"), QStringLiteral("lineh"),
-    QStringLiteral("linev"),     QStringLiteral("linex"),          QStringLiteral("ellipse"),  QStringLiteral("rectangle"),
-    QStringLiteral("roundrectangle"), QStringLiteral("page"),      QStringLiteral("date"),     QStringLiteral("avg"),
-    QStringLiteral("sum"),       QStringLiteral("count")};
+const QStringList kPlain = {QStringLiteral("text"),    QStringLiteral("button"),    QStringLiteral("groupbox"),
+                            QStringLiteral("lineh"),   QStringLiteral("linev"),     QStringLiteral("linex"),
+                            QStringLiteral("ellipse"), QStringLiteral("rectangle"), QStringLiteral("roundrectangle"),
+                            QStringLiteral("page"),    QStringLiteral("date"),      QStringLiteral("avg"),
+                            QStringLiteral("sum"),     QStringLiteral("count")};
 
 bool taken(const rt::Layout& l, const QString& name, const QStringList& others)
 {
@@ -73,11 +73,12 @@ QString createStatement(const QString& kind, const QString& name, int x, int y, 
     auto line = [&](int x2, int y2) {
         return QStringLiteral("create line(name=") + name + b.left(b.size() - 1) + QStringLiteral(" x1='") + n(x)
             + QStringLiteral("' y1='") + n(y) + QStringLiteral("' x2='") + n(x2) + QStringLiteral("' y2='") + n(y2)
-            + QStringLiteral("' pen.style='0' pen.width='5' pen.color='0' background.mode='2' background.color='12632256' )");
+            + QStringLiteral(
+                   "' pen.style='0' pen.width='5' pen.color='0' background.mode='2' background.color='12632256' )");
     };
     auto compute = [&](const QString& expression) {
-        return QStringLiteral("create compute(name=") + name + b + QStringLiteral("alignment='0' expression=") + expression
-            + QStringLiteral(" border='0' color='0' ") + box + kComputeTail;
+        return QStringLiteral("create compute(name=") + name + b + QStringLiteral("alignment='0' expression=")
+            + expression + QStringLiteral(" border='0' color='0' ") + box + kComputeTail;
     };
     if (kind == u"text")
         return QStringLiteral("create text(name=") + name + QStringLiteral(" visible='1'") + b
@@ -115,8 +116,8 @@ QString createStatement(const QString& kind, const QString& name, int x, int y, 
             + (kind == u"ellipse" ? QStringLiteral("0") : QStringLiteral("16777215"))
             + QStringLiteral("' moveable=1 resizeable=1 )");
     if (kind == u"roundrectangle")
-        return QStringLiteral("create roundrectangle(name=") + name + b + QStringLiteral("ellipseheight='36' ellipsewidth='41' ")
-            + box
+        return QStringLiteral("create roundrectangle(name=") + name + b
+            + QStringLiteral("ellipseheight='36' ellipsewidth='41' ") + box
             + QStringLiteral("' brush.hatch='6' brush.color='16777215' pen.style='0' pen.width='5' pen.color='0'  "
                              "background.mode='2' background.color='16777215' moveable=1 resizeable=1 )");
     if (kind == u"page")

@@ -30,8 +30,8 @@ QString freeColumnName(const rt::Layout& layout, const QString& column, const st
 
 // The create statement of a kind at x, y of a band; "" for a kind that is
 // not made so. column: the column a total adds up.
-QString createStatement(const QString& kind, const QString& name, int x, int y, const QString& band = QStringLiteral("detail"),
-                        const QString& column = QString());
+QString createStatement(const QString& kind, const QString& name, int x, int y,
+                        const QString& band = QStringLiteral("detail"), const QString& column = QString());
 // The create statement of one data column.
 QString columnStatement(int id, const QString& name, int x, int y, const QString& band = QStringLiteral("detail"));
 

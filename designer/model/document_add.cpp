@@ -65,8 +65,7 @@ bool Document::addCompleted(const QString& statement, const QString& change, con
     return true;
 }
 
-bool Document::applyEdit(const std::function<QString(rt::Layout&)>& edit, const QString& title,
-                         const QString& command)
+bool Document::applyEdit(const std::function<QString(rt::Layout&)>& edit, const QString& title, const QString& command)
 {
     rt::Layout work = m_layout;
     const QString why = edit(work);

@@ -99,7 +99,8 @@ QStringList formColumns(const QString& form)
         return {QStringLiteral("name"), QStringLiteral("tag"), QStringLiteral("border"), QStringLiteral("alignment"),
                 QStringLiteral("expression")};
     if (form == u"d_dwdyn_line_1")
-        return {QStringLiteral("name"), QStringLiteral("tag"), QStringLiteral("pen_style"), QStringLiteral("pen_width")};
+        return {QStringLiteral("name"), QStringLiteral("tag"), QStringLiteral("pen_style"),
+                QStringLiteral("pen_width")};
     if (form == u"d_color")
         return {QStringLiteral("background_color")};
     return {};
@@ -284,8 +285,7 @@ QString rowClause(const PropertySetup& s, const QString& path, const QString& va
     return clauseOf(s, path, value, quote);
 }
 
-QString checkExpression(const Document& working, const QString& target, const QString& path,
-                        const QString& expression)
+QString checkExpression(const Document& working, const QString& target, const QString& path, const QString& expression)
 {
     rt::Layout copy = working.layout();
     return copy.modify(target + u'.' + path + u'=' + rt::writeLayoutValue(expression, rt::Quote::Double));
@@ -319,20 +319,47 @@ const QList<FunctionRow>& expressionFunctions()
 {
     static const QList<FunctionRow> rows = [] {
         const char* table[][2] = {
-            {"绝对值()", "ABS(x)"},          {"ASCII码()", "ASC(x)"},          {"字符()", "CHAR(x)"},
-            {"余弦()", "COS(x)"},            {"计数()", "COUNT(#x)"},          {"当前行()", "CURRENTROW()"},
-            {"转换成日期()", "DATE()"},      {"转换成日期时间()", "DATETIME()"}, {"月的第几天()", "DAY()"},
-            {"e^()", "EXP()"},               {"字符串填充()", "FILL()"},       {"行号()", "GETROW()"},
-            {"如果()", "IF()"},              {"转换成整数()", "INTEGER()"},    {"左边截取()", "LEFT()"},
-            {"删左边空格()", "LEFTTRIM()"},  {"长度()", "LEN()"},              {"自然对数()", "LOG()"},
-            {"10为底的对数()", "LOGTEN()"},  {"转换成长整数()", "LONG()"},     {"小写形式()", "LOWER()"},
-            {"最大值()", "MAX()"},           {"最小值()", "MIN()"},            {"月()", "MONTH()"},
-            {"系统时间()", "NOW()"},         {"第几页()", "PAGE()"},           {"总页数()", "PAGECOUNT()"},
-            {"右边截取()", "RIGHT()"},       {"删右边空格()", "RIGHTTRIM()"},  {"取小数位()", "ROUND()"},
-            {"正弦()", "SIN()"},             {"空格数()", "SPACE()"},          {"平方根()", "SQRT()"},
-            {"转换成字符串()", "STRING()"},  {"求和()", "SUM()"},              {"正切()", "TAN()"},
-            {"系统日期()", "TODAY()"},       {"删两边空格()", "TRIM()"},       {"大写形式()", "UPPER()"},
-            {"年()", "YEAR()"},              {"大小写转换()", "f_sys_chineseamount()"},
+            {"绝对值()", "ABS(x)"},
+            {"ASCII码()", "ASC(x)"},
+            {"字符()", "CHAR(x)"},
+            {"余弦()", "COS(x)"},
+            {"计数()", "COUNT(#x)"},
+            {"当前行()", "CURRENTROW()"},
+            {"转换成日期()", "DATE()"},
+            {"转换成日期时间()", "DATETIME()"},
+            {"月的第几天()", "DAY()"},
+            {"e^()", "EXP()"},
+            {"字符串填充()", "FILL()"},
+            {"行号()", "GETROW()"},
+            {"如果()", "IF()"},
+            {"转换成整数()", "INTEGER()"},
+            {"左边截取()", "LEFT()"},
+            {"删左边空格()", "LEFTTRIM()"},
+            {"长度()", "LEN()"},
+            {"自然对数()", "LOG()"},
+            {"10为底的对数()", "LOGTEN()"},
+            {"转换成长整数()", "LONG()"},
+            {"小写形式()", "LOWER()"},
+            {"最大值()", "MAX()"},
+            {"最小值()", "MIN()"},
+            {"月()", "MONTH()"},
+            {"系统时间()", "NOW()"},
+            {"第几页()", "PAGE()"},
+            {"总页数()", "PAGECOUNT()"},
+            {"右边截取()", "RIGHT()"},
+            {"删右边空格()", "RIGHTTRIM()"},
+            {"取小数位()", "ROUND()"},
+            {"正弦()", "SIN()"},
+            {"空格数()", "SPACE()"},
+            {"平方根()", "SQRT()"},
+            {"转换成字符串()", "STRING()"},
+            {"求和()", "SUM()"},
+            {"正切()", "TAN()"},
+            {"系统日期()", "TODAY()"},
+            {"删两边空格()", "TRIM()"},
+            {"大写形式()", "UPPER()"},
+            {"年()", "YEAR()"},
+            {"大小写转换()", "f_sys_chineseamount()"},
         };
         QList<FunctionRow> out;
         for (const auto& r : table)

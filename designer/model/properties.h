@@ -37,8 +37,8 @@ struct ColumnRow {
 struct PropertySetup {
     QString target; // the opening name without "rbutton_"
     PropertyMode mode = PropertyMode::Object;
-    QString type;   // the object's kind ("" for bars, the layout, the chooser)
-    QString band;   // bars: the band (header, header.1, …)
+    QString type; // the object's kind ("" for bars, the layout, the chooser)
+    QString band; // bars: the band (header, header.1, …)
     int groupLevel = 0;
     // The basic form and what the kind changes on it.
     QString form;
@@ -106,8 +106,7 @@ QString changeCommand(const PropertySetup& setup, const PropertyChange& change);
 QString rowClause(const PropertySetup& setup, const QString& path, const QString& value, rt::Quote quote);
 // The check of an expression on the target of a working document: the
 // expression set on a copy; "" accepted, else the reason.
-QString checkExpression(const Document& working, const QString& target, const QString& path,
-                        const QString& expression);
+QString checkExpression(const Document& working, const QString& target, const QString& path, const QString& expression);
 
 // Applies a change as one step: the command, then the group's by list and
 // sort, all or nothing; a rename keeps the object selected and its undo

@@ -81,13 +81,15 @@ bool runScript(Document& d, const QString& script, QString* error)
                             why = QStringLiteral("no column '%1'").arg(c);
                         chosen.append({d.layout().columnName(d.layout().columnNumber(c)), d.layout().columnNumber(c)});
                     }
-                    if (why.isEmpty() && d.addColumns(chosen, at - QPoint(300, 0), random).isEmpty() && refused.isEmpty())
+                    if (why.isEmpty() && d.addColumns(chosen, at - QPoint(300, 0), random).isEmpty()
+                        && refused.isEmpty())
                         why = QStringLiteral("no column made");
                 } else if (args[0] == u"compute" || args[0] == u"bitmap") {
                     const QString value = rest.section(u' ', 4).trimmed();
                     const QString name = freeName(d.layout(), args[0], random);
                     const BandPlace p = placeAt(d.bands(), at.y());
-                    const QString path = args[0] == u"compute" ? QStringLiteral("expression") : QStringLiteral("filename");
+                    const QString path =
+                        args[0] == u"compute" ? QStringLiteral("expression") : QStringLiteral("filename");
                     if (value.isEmpty())
                         why = QStringLiteral("%1 needs its %2").arg(args[0], path);
                     else

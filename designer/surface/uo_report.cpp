@@ -1,5 +1,6 @@
 #include "designer/surface/uo_report.h"
 
+#include "business/templates/expression_check.h"
 #include "designer/model/add_object.h"
 #include "designer/model/geometry.h"
 #include "designer/model/properties.h"
@@ -8,11 +9,10 @@
 #include "designer/window/uo_showpmpt_meter.h"
 #include "designer/window/w_del_group.h"
 #include "designer/window/w_dwdyn_properties.h"
-#include "business/templates/expression_check.h"
-#include "runtime/app/message.h"
-#include "runtime/dw/expression.h"
 #include "runtime/app/dialogs.h"
+#include "runtime/app/message.h"
 #include "runtime/core/colour.h"
+#include "runtime/dw/expression.h"
 #include "runtime/dw/renderer.h"
 #include "runtime/sql/transaction.h"
 #include "runtime/ui/datawindow.h"
@@ -407,7 +407,8 @@ void uo_report::doubleclicked(QPoint, const QString& object)
     const QString target = object.isEmpty() ? in.pressed() : object;
     if (target.isEmpty() || doc.selection().size() > 1)
         return;
-    const PropertyOutcome o = askProperties(&doc, doc, target, [this] { changed(); }, this);
+    const PropertyOutcome o = askProperties(
+        &doc, doc, target, [this] { changed(); }, this);
     if (!o.cancelled)
         designer::applyChange(doc, o.setup, o.change);
     changed();

@@ -209,7 +209,8 @@ QList<designer::ColumnRow> w_dwdyn_properties::listRows(rt::DataWindow* dw) cons
 {
     QList<designer::ColumnRow> out;
     for (int r = 1; r <= dw->rowCount(); ++r)
-        out.append({int(dw->getItemNumber(r, QStringLiteral("id"))), dw->getItemString(r, QStringLiteral("column_name")),
+        out.append({int(dw->getItemNumber(r, QStringLiteral("id"))),
+                    dw->getItemString(r, QStringLiteral("column_name")),
                     int(dw->getItemNumber(r, QStringLiteral("indw_flag"))) == 1});
     return out;
 }

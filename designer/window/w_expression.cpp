@@ -47,8 +47,8 @@ w_expression::w_expression()
         const char* caption;
         const char* text;
         int x, y;
-    } ops[] = {{"cb_6", "+", "+", 23, 664},   {"cb_7", "―", "-", 142, 664},  {"cb_8", "╳", "*", 23, 836},
-               {"cb_9", "╱", "/", 142, 840},  {"cb_10", "（", "(", 23, 996}, {"cb_11", "）", ")", 142, 996}};
+    } ops[] = {{"cb_6", "+", "+", 23, 664},  {"cb_7", "―", "-", 142, 664},  {"cb_8", "╳", "*", 23, 836},
+               {"cb_9", "╱", "/", 142, 840}, {"cb_10", "（", "(", 23, 996}, {"cb_11", "）", ")", 142, 996}};
     for (const auto& o : ops) {
         rt::CommandButton* b = button(c, o.name, QString::fromUtf8(o.caption), o.x, o.y, 101, 84, 12);
         const QString text = QString::fromLatin1(o.text);

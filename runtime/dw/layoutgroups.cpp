@@ -78,7 +78,8 @@ QString Layout::removeGroup(int level)
 
 QString Layout::setGroupBy(int level, const QStringList& by)
 {
-    auto it = std::find_if(m_groups.begin(), m_groups.end(), [level](const LayoutGroup& g) { return g.level == level; });
+    auto it =
+        std::find_if(m_groups.begin(), m_groups.end(), [level](const LayoutGroup& g) { return g.level == level; });
     if (it == m_groups.end())
         return QStringLiteral("no group level %1").arg(level);
     if (by.isEmpty())
@@ -96,7 +97,8 @@ QString Layout::setGroupBy(int level, const QStringList& by)
 
 QString Layout::setGroupSort(int level, const QString& sort)
 {
-    auto it = std::find_if(m_groups.begin(), m_groups.end(), [level](const LayoutGroup& g) { return g.level == level; });
+    auto it =
+        std::find_if(m_groups.begin(), m_groups.end(), [level](const LayoutGroup& g) { return g.level == level; });
     if (it == m_groups.end())
         return QStringLiteral("no group level %1").arg(level);
     // Keys "name A" or "name D", separated by commas (a trailing one too) or

@@ -75,23 +75,25 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("statement");
-        QTest::newRow("text") << "text"
-                              << "create text(name=n visible='1' band=detail font.charset='134' font.face='宋体' "
-                                 "font.family='0' font.height='-9' font.pitch='2' font.weight='400' background.mode='2' "
-                                 "background.color='16777215' color='0' alignment='0' border='0' x='100' y='200' "
-                                 "height='80' width='300' text='文本' moveable=1 resizeable=1 ) ";
+        QTest::newRow("text")
+            << "text"
+            << "create text(name=n visible='1' band=detail font.charset='134' font.face='宋体' "
+               "font.family='0' font.height='-9' font.pitch='2' font.weight='400' background.mode='2' "
+               "background.color='16777215' color='0' alignment='0' border='0' x='100' y='200' "
+               "height='80' width='300' text='文本' moveable=1 resizeable=1 ) ";
         QTest::newRow("button") << "button"
                                 << "create button(name=n band=detail text='按钮' filename='' action='0' border='1' "
                                    "color='0' x='100' y='200' height='100' width='300' vtextalign='0' htextalign='0'  "
                                    "font.face='宋体' font.height='-9' font.weight='400' font.family='0' font.pitch='2' "
                                    "font.charset='134' background.mode='2' background.color='12632256' moveable=1 "
                                    "resizeable=1 )";
-        QTest::newRow("compute") << "compute"
-                                 << "create compute(name=n band=detail alignment='0' expression='' border='0' color='0' "
-                                    "x='100' y='200' height='80' width='300' format='[general]' font.face='宋体' "
-                                    "font.height='-9' font.weight='400'  font.family='0' font.pitch='2' "
-                                    "font.charset='134' background.mode='1' background.color='553648127' moveable=1 "
-                                    "resizeable=1 )";
+        QTest::newRow("compute")
+            << "compute"
+            << "create compute(name=n band=detail alignment='0' expression='' border='0' color='0' "
+               "x='100' y='200' height='80' width='300' format='[general]' font.face='宋体' "
+               "font.height='-9' font.weight='400'  font.family='0' font.pitch='2' "
+               "font.charset='134' background.mode='1' background.color='553648127' moveable=1 "
+               "resizeable=1 )";
         QTest::newRow("bitmap") << "bitmap"
                                 << "create bitmap(name=n band=detail filename='' x='100' y='200' height='80' "
                                    "width='300' border='0' moveable=1 resizeable=1 )";
@@ -145,8 +147,8 @@ private Q_SLOTS:
     {
         QFETCH(QString, kind);
         QFETCH(QString, statement);
-        const QString made = createStatement(kind, QStringLiteral("n"), 100, 200, QStringLiteral("detail"),
-                                             QStringLiteral("amount"));
+        const QString made =
+            createStatement(kind, QStringLiteral("n"), 100, 200, QStringLiteral("detail"), QStringLiteral("amount"));
         QCOMPARE(made, statement);
         // The layout takes each as it stands.
         Document d = loaded();
@@ -184,7 +186,10 @@ private Q_SLOTS:
         Document d = loaded();
         Interaction in(d);
         QString placed;
-        in.placeObject = [&](QPoint p) { placed = d.addObject(in.pendingAdd, p, draws({5})); in.pendingAdd.clear(); };
+        in.placeObject = [&](QPoint p) {
+            placed = d.addObject(in.pendingAdd, p, draws({5}));
+            in.pendingAdd.clear();
+        };
         in.pendingAdd = QStringLiteral("text");
         const QPoint page = Interaction::toPage(QPoint(10, 20), QPoint(100, DetailTop + 10), false);
         in.press(page, false);
@@ -205,16 +210,26 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("selection");
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("expression");
-        QTest::newRow("decimal(2)") << QStringList{"amount"} << "sum" << "sum(amount for all)";
-        QTest::newRow("long") << QStringList{"qty"} << "avg" << "avg(qty for all)";
-        QTest::newRow("int") << QStringList{"lines"} << "count" << "count(lines for all)";
-        QTest::newRow("real") << QStringList{"rate"} << "sum" << "sum(rate for all)";
-        QTest::newRow("char(20)") << QStringList{"billno"} << "count" << "";
-        QTest::newRow("datetime") << QStringList{"billdate"} << "sum" << "";
-        QTest::newRow("number") << QStringList{"price"} << "sum" << "";
-        QTest::newRow("no selection") << QStringList{} << "sum" << "";
-        QTest::newRow("two selected") << QStringList{"amount", "qty"} << "sum" << "";
-        QTest::newRow("a computed field") << QStringList{"c_total"} << "sum" << "";
+        QTest::newRow("decimal(2)") << QStringList{"amount"} << "sum"
+                                    << "sum(amount for all)";
+        QTest::newRow("long") << QStringList{"qty"} << "avg"
+                              << "avg(qty for all)";
+        QTest::newRow("int") << QStringList{"lines"} << "count"
+                             << "count(lines for all)";
+        QTest::newRow("real") << QStringList{"rate"} << "sum"
+                              << "sum(rate for all)";
+        QTest::newRow("char(20)") << QStringList{"billno"} << "count"
+                                  << "";
+        QTest::newRow("datetime") << QStringList{"billdate"} << "sum"
+                                  << "";
+        QTest::newRow("number") << QStringList{"price"} << "sum"
+                                << "";
+        QTest::newRow("no selection") << QStringList{} << "sum"
+                                      << "";
+        QTest::newRow("two selected") << QStringList{"amount", "qty"} << "sum"
+                                      << "";
+        QTest::newRow("a computed field") << QStringList{"c_total"} << "sum"
+                                          << "";
     }
     void totals()
     {
@@ -263,7 +278,8 @@ private Q_SLOTS:
         Document d = loaded();
         QStringList shown;
         d.setRefusalHandler([&](const QString& title, const QString&) { shown << title; });
-        d.setExpressionChecker([](const QString& e) { return e.contains(u"today") ? QStringLiteral("no") : QString(); });
+        d.setExpressionChecker(
+            [](const QString& e) { return e.contains(u"today") ? QStringLiteral("no") : QString(); });
         const QString before = d.layout().syntax();
         QCOMPARE(d.addObject(QStringLiteral("date"), {0, 0}, draws({2})), QString());
         QCOMPARE(shown, QStringList{"新建对象date_2"});
@@ -325,25 +341,24 @@ private Q_SLOTS:
         QTest::addColumn<int>("mode");
         QTest::addColumn<QString>("form");
         QTest::addColumn<QStringList>("pages");
-        QTest::newRow("chooser") << "sz__addcolumn" << int(PropertyMode::Chooser) << ""
-                                 << QStringList{"tabpage_4"};
-        QTest::newRow("group header, marked") << "rbutton_sz__bandheader_1" << int(PropertyMode::GroupHeader)
-                                              << "d_color"
-                                              << QStringList{"tabpage_1", "tabpage_4", "tabpage_5", "tabpage_6"};
-        QTest::newRow("page header's bar") << "sz__bandheader" << int(PropertyMode::Band) << "d_color"
-                                           << QStringList{"tabpage_1", "tabpage_6"};
-        QTest::newRow("group trailer's bar") << "sz__bandtrailer_1" << int(PropertyMode::Band) << "d_color"
-                                             << QStringList{"tabpage_1", "tabpage_6"};
+        QTest::newRow("chooser") << "sz__addcolumn" << int(PropertyMode::Chooser) << "" << QStringList{"tabpage_4"};
+        QTest::newRow("group header, marked")
+            << "rbutton_sz__bandheader_1" << int(PropertyMode::GroupHeader) << "d_color"
+            << QStringList{"tabpage_1", "tabpage_4", "tabpage_5", "tabpage_6"};
+        QTest::newRow("page header's bar")
+            << "sz__bandheader" << int(PropertyMode::Band) << "d_color" << QStringList{"tabpage_1", "tabpage_6"};
+        QTest::newRow("group trailer's bar")
+            << "sz__bandtrailer_1" << int(PropertyMode::Band) << "d_color" << QStringList{"tabpage_1", "tabpage_6"};
         QTest::newRow("the layout") << "rizazarori" << int(PropertyMode::Layout) << "d_color"
                                     << QStringList{"tabpage_1"};
         QTest::newRow("a text") << "t_title" << int(PropertyMode::Object) << "d_dwdyn_text_1"
                                 << QStringList{"tabpage_1", "tabpage_6"};
         QTest::newRow("a line") << "l_1" << int(PropertyMode::Object) << "d_dwdyn_line_1"
                                 << QStringList{"tabpage_1", "tabpage_6"};
-        QTest::newRow("a computed field") << "c_total" << int(PropertyMode::Object) << "d_dwdyn_compute_1"
-                                          << QStringList{"tabpage_1", "tabpage_6"};
-        QTest::newRow("a barcode: any other kind") << "bc_1" << int(PropertyMode::Object) << "d_dwdyn_text_1"
-                                                   << QStringList{"tabpage_1", "tabpage_6"};
+        QTest::newRow("a computed field")
+            << "c_total" << int(PropertyMode::Object) << "d_dwdyn_compute_1" << QStringList{"tabpage_1", "tabpage_6"};
+        QTest::newRow("a barcode: any other kind")
+            << "bc_1" << int(PropertyMode::Object) << "d_dwdyn_text_1" << QStringList{"tabpage_1", "tabpage_6"};
     }
     void modes()
     {
@@ -382,11 +397,13 @@ private Q_SLOTS:
         QTest::newRow("barcode") << "bc_1" << common;
         QTest::newRow("column") << "amount"
                                 << common + QStringList{"edit.AutoVScroll", "edit.AutoHScroll", "format", "protect"};
-        QTest::newRow("line") << "l_1"
-                              << QStringList{"background.color", "visible", "pen.color", "pen.style", "pen.width", "x1",
-                                             "x2", "y1", "y2"};
-        QTest::newRow("rectangle")
-            << "r_1" << common + QStringList{"brush.color", "brush.hatch", "pen.color", "pen.style", "pen.width"};
+        QTest::newRow("line")
+            << "l_1"
+            << QStringList{
+                   "background.color", "visible", "pen.color", "pen.style", "pen.width", "x1", "x2", "y1", "y2"};
+        QTest::newRow("rectangle") << "r_1"
+                                   << common
+                + QStringList{"brush.color", "brush.hatch", "pen.color", "pen.style", "pen.width"};
         QTest::newRow("band bar") << "sz__banddetail" << QStringList{"background.color"};
     }
     void rows()
@@ -478,7 +495,8 @@ private Q_SLOTS:
     {
         Document d = loaded();
         PropertySetup s = propertySetup(d, QStringLiteral("sz__banddetail"));
-        QVERIFY(applyChange(d, s, buildChange(s, {{QStringLiteral("background_color"), QStringLiteral("12632255")}}, {})));
+        QVERIFY(
+            applyChange(d, s, buildChange(s, {{QStringLiteral("background_color"), QStringLiteral("12632255")}}, {})));
         QCOMPARE(d.layout().describe(QStringLiteral("rizazarori.detail.color")), QStringLiteral("536870912"));
         s = propertySetup(d, QStringLiteral("rizazarori"));
         QVERIFY(applyChange(d, s, buildChange(s, {{QStringLiteral("background_color"), QStringLiteral("255")}}, {})));
@@ -515,15 +533,24 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("message");
-        QTest::newRow("its own name") << "t_title" << "";
-        QTest::newRow("free") << "t_new" << "";
-        QTest::newRow("a blank") << "t new" << "名称中不能有空格,逗号,引号!";
-        QTest::newRow("a trailing blank") << "t_new " << "名称中不能有空格,逗号,引号!";
-        QTest::newRow("a comma") << "t,new" << "名称中不能有空格,逗号,引号!";
-        QTest::newRow("an apostrophe") << "t'new" << "名称中不能有空格,逗号,引号!";
-        QTest::newRow("a full stop") << "t.new" << "名称中不能有空格,逗号,引号!";
-        QTest::newRow("another object's") << "l_1" << "名称不允许重复!";
-        QTest::newRow("a column's") << "unit" << "名称不允许重复!";
+        QTest::newRow("its own name") << "t_title"
+                                      << "";
+        QTest::newRow("free") << "t_new"
+                              << "";
+        QTest::newRow("a blank") << "t new"
+                                 << "名称中不能有空格,逗号,引号!";
+        QTest::newRow("a trailing blank") << "t_new "
+                                          << "名称中不能有空格,逗号,引号!";
+        QTest::newRow("a comma") << "t,new"
+                                 << "名称中不能有空格,逗号,引号!";
+        QTest::newRow("an apostrophe") << "t'new"
+                                       << "名称中不能有空格,逗号,引号!";
+        QTest::newRow("a full stop") << "t.new"
+                                     << "名称中不能有空格,逗号,引号!";
+        QTest::newRow("another object's") << "l_1"
+                                          << "名称不允许重复!";
+        QTest::newRow("a column's") << "unit"
+                                    << "名称不允许重复!";
     }
     void nameCheck()
     {

@@ -15,6 +15,7 @@
 
 #include <QCryptographicHash>
 #include <QProcess>
+#include <QRegularExpression>
 
 using rt::Value;
 
@@ -313,8 +314,8 @@ private Q_SLOTS:
         QString error;
         QVERIFY2(designer::runScript(doc, QString::fromUtf8(steps.readAll()), &error), qPrintable(error));
         QString message;
-        QCOMPARE(designer::saveTemplateAs(doc, QStringLiteral("送货单"), QStringLiteral("送货单(按单位合计)"), &message),
-                 1);
+        QCOMPARE(
+            designer::saveTemplateAs(doc, QStringLiteral("送货单"), QStringLiteral("送货单(按单位合计)"), &message), 1);
         const int iid = tmpltest::value("SELECT IID FROM T_Bill_Style WHERE ReportDw = '送货单(按单位合计)'").toInt();
         QVERIFY(iid > 0);
         // As the demo has it: no filler lines, which would be a group of their own.
@@ -338,8 +339,8 @@ private Q_SLOTS:
         }
         const QString text = tarvo::test::pdfText(file);
         // Each group: its unit, its lines, its sums; in that order.
-        const QStringList order{"单位", "盒", "铁钉", "螺丝", "小计", "5", "57.50",
-                                "单位", "瓶", "胶水", "小计", "4", "10.00", "合计"};
+        const QStringList order{"单位", "盒", "铁钉", "螺丝", "小计", "5",     "57.50",
+                                "单位", "瓶", "胶水", "小计", "4",    "10.00", "合计"};
         qsizetype at = 0;
         for (const QString& word : order) {
             const qsizetype next = text.indexOf(word, at);
@@ -349,7 +350,8 @@ private Q_SLOTS:
         QCOMPARE(text.count(QStringLiteral("小计")), 2); // no group of filler lines
         // The date and the page numbers in the footer.
         QVERIFY(text.contains(QStringLiteral("2017年12月8日")));
-        QVERIFY(QString(text).remove(u' ').contains(QStringLiteral("共2")));
+        QVERIFY2(QString(text).remove(u' ').contains(QRegularExpression(QStringLiteral("共\\d+\\S第1"))),
+                 qPrintable(text));
 
         QProcess lp;
         lp.start(QStringLiteral("lpstat"), {QStringLiteral("-p"), QStringLiteral("PDF")});

@@ -77,7 +77,8 @@ int rowOf(rt::DataWindow* dw, const QString& column, const QString& value)
 void dragRow(uo_dw* from, int row, uo_dw* to)
 {
     from->setRow(row);
-    from->triggerEvent(QStringLiteral("clicked"), {Value(0), Value(0), Value(row), Value(QStringLiteral("column_name"))});
+    from->triggerEvent(QStringLiteral("clicked"),
+                       {Value(0), Value(0), Value(row), Value(QStringLiteral("column_name"))});
     QVERIFY(from->isDragging());
     from->dropOn(to, QPoint(5, 5));
     QVERIFY(!from->isDragging());
@@ -370,11 +371,12 @@ private Q_SLOTS:
         QStringList kinds;
         for (const rt::MenuItem& i : g->items)
             kinds << i.name + u'=' + i.event.section(u'|', 1);
-        QCOMPARE(kinds, (QStringList{"m_button=button", "m_text=text", "m_graph=bitmap", "m_group=groupbox",
-                                     "m_lineh=lineh", "m_linev=linev", "m_linex=linex", "m_oval=ellipse",
-                                     "m_rect=rectangle", "m_round=roundrectangle", "m_column=column",
-                                     "m_compute=compute", "m_average=avg", "m_count=count", "m_sum=sum", "m_date=date",
-                                     "m_groupband=groupband", "m_deletegroup=deletegroupband", "m_page=page"}));
+        QCOMPARE(kinds,
+                 (QStringList{"m_button=button", "m_text=text", "m_graph=bitmap", "m_group=groupbox", "m_lineh=lineh",
+                              "m_linev=linev", "m_linex=linex", "m_oval=ellipse", "m_rect=rectangle",
+                              "m_round=roundrectangle", "m_column=column", "m_compute=compute", "m_average=avg",
+                              "m_count=count", "m_sum=sum", "m_date=date", "m_groupband=groupband",
+                              "m_deletegroup=deletegroupband", "m_page=page"}));
         QCOMPARE(g->items[4].toolbarText, QStringLiteral("直线"));
         QVERIFY(g->items[5].toolbarText.isEmpty());
         QCOMPARE(g->items[16].toolbarText, QStringLiteral("增加分组"));

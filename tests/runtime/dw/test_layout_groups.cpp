@@ -86,9 +86,9 @@ private Q_SLOTS:
         QCOMPARE(g->attrs.value(u"header.color"), QStringLiteral("536870912"));
         QCOMPARE(g->attrs.value(u"trailer.color"), QStringLiteral("536870912"));
         QVERIFY(!g->attrs.contains(u"sort"));
-        QVERIFY(l.syntax().contains(
-            QStringLiteral("group(level=4 header.height=0 trailer.height=0 by=(\"amount\" \"unit\") header.color='536870912' "
-                           "trailer.color='536870912'")));
+        QVERIFY(l.syntax().contains(QStringLiteral(
+            "group(level=4 header.height=0 trailer.height=0 by=(\"amount\" \"unit\") header.color='536870912' "
+            "trailer.color='536870912'")));
         readsBackEqual(l);
         // The first group of a layout without any.
         Layout plain = parsed(QString::fromUtf8(kThree).section(QStringLiteral("group(level=1"), 0, 0)
@@ -121,18 +121,18 @@ private Q_SLOTS:
         QTest::addColumn<int>("level");
         QTest::addColumn<QStringList>("groups");
         QTest::addColumn<QStringList>("objects");
-        QTest::newRow("the innermost")
-            << 3 << QStringList{"1:unit:255", "2:billno:536870912"}
-            << QStringList{"t_h1@header.1", "t_t1@trailer.1", "t_h2@header.2", "l_h2@header.2", "c_t2@trailer.2",
-                           "amount@detail", "l_d@detail"};
+        QTest::newRow("the innermost") << 3 << QStringList{"1:unit:255", "2:billno:536870912"}
+                                       << QStringList{"t_h1@header.1", "t_t1@trailer.1", "t_h2@header.2",
+                                                      "l_h2@header.2", "c_t2@trailer.2", "amount@detail",
+                                                      "l_d@detail"};
         QTest::newRow("the middle one: the third becomes the second")
             << 2 << QStringList{"1:unit:255", "2:productid:536870912"}
-            << QStringList{"t_h1@header.1", "t_t1@trailer.1", "t_h3@header.2", "t_t3@trailer.2", "amount@detail",
-                           "l_d@detail"};
-        QTest::newRow("the outermost")
-            << 1 << QStringList{"1:billno:536870912", "2:productid:536870912"}
-            << QStringList{"t_h2@header.1", "l_h2@header.1", "c_t2@trailer.1", "t_h3@header.2", "t_t3@trailer.2",
-                           "amount@detail", "l_d@detail"};
+            << QStringList{"t_h1@header.1",  "t_t1@trailer.1", "t_h3@header.2",
+                           "t_t3@trailer.2", "amount@detail",  "l_d@detail"};
+        QTest::newRow("the outermost") << 1 << QStringList{"1:billno:536870912", "2:productid:536870912"}
+                                       << QStringList{"t_h2@header.1", "l_h2@header.1",  "c_t2@trailer.1",
+                                                      "t_h3@header.2", "t_t3@trailer.2", "amount@detail",
+                                                      "l_d@detail"};
     }
     void remove()
     {
