@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Writes the built-in delivery-note print layouts dw_print_001..030,
-dw_bill_test, dw_mprint and dw_print_tmp into ../layouts/, and the seed rows
+dw_bill_test, dw_mprint and dw_print_tmp into ../layouts/, the quotation's
+dw_bill_bj_print into ../../orders/layouts/, and the seed rows
 of the templates made from them (db/seed/040_bill_style.sql).
 
 The layouts differ in caption, company block, number, head fields, line
@@ -676,16 +677,16 @@ def quotation():
         ("sortid", "long", "0")]
     assert len(cols) == 70, len(cols)
     p = Page(cols)
-    W = 3700
+    W = 3400  # inside an A4 page's width
     bold = 'font.face="宋体" font.height="-10" font.weight="700"'
     p.compute("c_title", "header", 0, 16, W, 100, "'(' + custname + ')' + '报价单'", 2,
               font='font.face="宋体" font.height="-18" font.weight="700"')
     p.text("t_date", "header", 0, 150, 300, 64, "报价日期：")
     p.column("t_bill_bj_billdate", "header", 300, 150, 500, 64, 0, "yyyy-mm-dd")
-    p.text("t_no", "header", 2700, 150, 160, 64, "NO:")
-    p.column("showno", "header", 2860, 150, 840, 64)
-    heads = [("productid", "产品编码", 520), ("productname", "产品名称", 980), ("gg", "规格", 560),
-             ("unit", "单位", 300), ("price", "报价", 440), ("rem", "备注", 900)]
+    p.text("t_no", "header", 2400, 150, 160, 64, "NO:")
+    p.column("showno", "header", 2560, 150, 840, 64)
+    heads = [("productid", "产品编码", 480), ("productname", "产品名称", 900), ("gg", "规格", 520),
+             ("unit", "单位", 280), ("price", "报价", 420), ("rem", "备注", 800)]
     assert sum(w for _, _, w in heads) == W
     p.line("l_top", "header", 0, 232, W, 232)
     x = 0
@@ -705,8 +706,8 @@ def quotation():
     p.line("l_row", "detail", 0, 72, W, 72)
     p.text("t_maker", "footer", 0, 8, 300, 64, "制单人员：")
     p.text("t_zd", "footer", 300, 8, 600, 64, "")
-    p.text("t_total", "footer", 2400, 8, 200, 64, "合计：")
-    p.compute("compute_1", "footer", 2600, 8, 1100, 64, "count(productid for all) + '种商品'")
+    p.text("t_total", "footer", 2200, 8, 200, 64, "合计：")
+    p.compute("compute_1", "footer", 2400, 8, 1000, 64, "count(productid for all) + '种商品'")
     out = ["release 1;", "rizazarori(units=0 processing=0 color=1073741824)",
            'header(height=320 color="536870912")', 'detail(height=72 color="536870912")',
            'summary(height=0 color="536870912")', 'footer(height=80 color="536870912")']

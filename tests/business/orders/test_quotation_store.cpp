@@ -39,7 +39,7 @@ class TestQuotationStore : public QObject {
     quotetest::Fixture fx;
 
 private slots:
-    void init() { QVERIFY(fx.setUp()); }
+    void init() { QVERIFY(fx.setUp(QByteArray(QTest::currentTestFunction()).startsWith("demo"))); }
     void cleanup() { fx.tearDown(); }
 
     void newQuotation()
@@ -58,7 +58,7 @@ private slots:
         QCOMPARE(r.showNo, QStringLiteral("Bj2026030001"));
         QCOMPARE(rows("SELECT IID, BillNO, ShowNO, NYear, NMonth, Jd, CustID, CustName, Address, Tel, LinkMan, "
                       "SalesmanID, SalesmanName, CarID, PayType, PayTypeName, Rem, RcdMan, IsPrint FROM T_Bill_Bj"),
-                 QStringList{"1|2026030001|Bj2026030001|2026|3|1|C1|甲|北街1号|0571-1|李|张三|张三||||含税|管理员|"});
+                 QStringList{"1|2026030001|Bj2026030001|2026|3|1|C1|甲|北街1号|0571-1|李|张三|张三||||含税|管理员|~"});
         QCOMPARE(one("SELECT NDate FROM T_Bill_Bj"), rt::Value(at).toString());
         QCOMPARE(one("SELECT BillDate FROM T_Bill_Bj"), rt::Value(at).toString());
         QCOMPARE(one("SELECT SendDate FROM T_Bill_Bj"), rt::Value(QDateTime(QDate(2026, 3, 25), QTime(0, 0))).toString());
@@ -85,6 +85,8 @@ private slots:
         const auto first = fx.save(h, *ls);
         QVERIFY(first.ok);
         QVERIFY(run("UPDATE T_Bill_Bj SET IsPrint = '1'"));
+        auto other = lines({{"P9", "九", "1", "1"}});
+        QVERIFY(fx.save(head("C2", "乙"), *other).ok); // lines 1, 2 and 3 stored
         auto ls2 = lines({{"P1", "一", "3", "10"}});
         QuotationHead again = saved(h, first);
         again.rem = QStringLiteral("改");
@@ -93,11 +95,11 @@ private slots:
         QVERIFY2(second.ok, qPrintable(second.message));
         QCOMPARE(second.iid, first.iid);
         QCOMPARE(second.billNo, first.billNo);
-        QCOMPARE(rows("SELECT IID, BillNO, Rem, IsPrint, BillNum FROM T_Bill_Bj"),
+        QCOMPARE(rows("SELECT IID, BillNO, Rem, IsPrint, BillNum FROM T_Bill_Bj WHERE CustID = 'C1'"),
                  QStringList{"1|2026030001|改|1|3"});
-        QCOMPARE(one("SELECT NDate FROM T_Bill_Bj"), rt::Value(at).toString());
-        QCOMPARE(rows("SELECT IID, Amount FROM T_BillBjDetail"), QStringList{"3|3"});
-        QCOMPARE(rows("SELECT Log FROM T_Sys_Log ORDER BY IID"),
+        QCOMPARE(one("SELECT NDate FROM T_Bill_Bj WHERE IID = 1"), rt::Value(at).toString());
+        QCOMPARE(rows("SELECT IID, Amount FROM T_BillBjDetail WHERE BillNO = '2026030001'"), QStringList{"4|3"});
+        QCOMPARE(rows("SELECT Log FROM T_Sys_Log WHERE Log LIKE '%2026030001' ORDER BY IID"),
                  (QStringList{"新增报价单：2026030001", "修改报价单：2026030001"}));
     }
 
@@ -275,6 +277,55 @@ private slots:
         QCOMPARE(rows("SELECT BillNO FROM T_Bill_Bj"), QStringList{b.billNo});
         QCOMPARE(rows("SELECT DISTINCT BillNO FROM T_BillBjDetail"), QStringList{b.billNo});
         QCOMPARE(count("T_Sys_Log"), logs); // deleting a quotation is not logged
+    }
+
+    // Each demo quotation written again by the save, at its own moment, is
+    // the quotation as stored (its line keys apart).
+    void demoQuotationsFollowTheSave()
+    {
+        const QString headCols = QStringLiteral(
+            "BillNO, ShowNO, NYear, NMonth, Jd, NDate, BillDate, SendDate, CustID, CustName, Address, SalesmanID, "
+            "SalesmanName, CarID, PayType, PayTypeName, LinkMan, Tel, Rem, BillNum, BillMoney, RcdMan, IsPrint");
+        const QString lineCols = QStringLiteral("BillNO, NDate, CustID, CustName, SalesmanID, ProductID, ProductName, "
+                                                "GG, Unit, Amount, Price, InPrice, InMoney, BillMoney, Rem");
+        gs_username = QStringLiteral("admin");
+        QCOMPARE(rows("SELECT COUNT(*) FROM T_Bill_Bj WHERE IsPrint = '1'"), QStringList{"1"});
+        for (int iid = 1; iid <= 3; ++iid) {
+            const QStringList head = rows("SELECT " + headCols + " FROM T_Bill_Bj WHERE IID = ?", {iid});
+            const QStringList f = rows("SELECT BillNO, ShowNO, CustID, CustName, SalesmanName, Rem, SendDate, NDate "
+                                       "FROM T_Bill_Bj WHERE IID = ?",
+                                       {iid})
+                                      .value(0)
+                                      .split(u'|');
+            const QStringList ls =
+                rows("SELECT " + lineCols + " FROM T_BillBjDetail WHERE BillNO = ? ORDER BY IID", {f[0]});
+            QuotationHead h;
+            h.isNew = false;
+            h.iid = iid;
+            h.billNo = f[0];
+            h.showNo = f[1];
+            h.custId = f[2];
+            h.custName = f[3];
+            h.salesman = f[4];
+            h.rem = f[5];
+            h.sendDate = rt::Value(f[6]).toDateTime().date();
+            rt::DataStore grid;
+            QCOMPARE(grid.setDataObject(QStringLiteral("dw_bill_bj_det")), 1);
+            grid.setTransObject(rt::sqlca());
+            grid.retrieve(rt::Value(f[0]));
+            QCOMPARE(grid.rowCount(), ls.size());
+            const auto r = bizcore::quotations::saveQuotation(h, grid, rt::Value(f[7]).toDateTime());
+            QVERIFY2(r.ok, qPrintable(r.message));
+            QCOMPARE(rows("SELECT " + headCols + " FROM T_Bill_Bj WHERE IID = ?", {iid}), head);
+            QCOMPARE(rows("SELECT " + lineCols + " FROM T_BillBjDetail WHERE BillNO = ? ORDER BY IID", {f[0]}), ls);
+        }
+        // Quoted at the customers' levels: 高级 Price4, 特级 Price5, 中级 Price3.
+        QCOMPARE(rows("SELECT COUNT(*) FROM T_BillBjDetail l JOIN T_Customer c ON c.CustID = l.CustID JOIN T_Product p "
+                      "ON p.ProductID = l.ProductID WHERE l.Price <> CASE c.CustLevel WHEN '中级会员' THEN p.Price3 "
+                      "WHEN '高级会员' THEN p.Price4 WHEN '特级会员' THEN p.Price5 END"),
+                 QStringList{"0"});
+        QCOMPARE(rows("SELECT COUNT(DISTINCT c.CustLevel) FROM T_Bill_Bj b JOIN T_Customer c ON c.CustID = b.CustID"),
+                 QStringList{"3"});
     }
 };
 

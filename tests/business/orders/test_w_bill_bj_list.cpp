@@ -111,7 +111,7 @@ private slots:
     {
         seed({"2026-03-02 10:00:00", "2026-03-03 10:00:00", "2026-03-04 10:00:00"});
         openList();
-        QVERIFY(run("UPDATE T_Bill_Bj SET BillNO = 'A' || BillNO WHERE IID = 3"));
+        QVERIFY(run("UPDATE T_Bill_Bj SET BillNO = '0' || BillNO WHERE IID = 3"));
         QCOMPARE(rt::sqlca().commit(), 0);
         list->dw_bill->setRow(2);
         list->ue_refresh();
