@@ -711,7 +711,7 @@ def quotation():
     out = ["release 1;", "rizazarori(units=0 processing=0 color=1073741824)",
            'header(height=320 color="536870912")', 'detail(height=72 color="536870912")',
            'summary(height=0 color="536870912")', 'footer(height=80 color="536870912")']
-    t = table(cols, where=" WHERE t_billbjdetail.BillNO = :ls_BillNO",
+    t = table(cols, where=" WHERE t_billbjdetail.BillNO = :ls_BillNO ORDER BY t_billbjdetail.IID",
               source="t_billbjdetail LEFT OUTER JOIN t_bill_bj ON t_billbjdetail.BillNO = t_bill_bj.BillNO")
     return "\r\n".join(out + t + p.objs) + "\r\n"
 
