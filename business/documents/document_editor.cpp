@@ -122,13 +122,14 @@ QString DocumentEditor::payTypeEntry(const QString& name, const QString& code)
 QString DocumentEditor::payTypeCode(const QString& entry) { return entry.right(10).trimmed(); }
 QString DocumentEditor::payTypeName(const QString& entry) { return entry.left(20).trimmed(); }
 
-QString DocumentEditor::productSearchFilter(const QString& text)
+QString DocumentEditor::productSearchFilter(const QString& text, bool codeBeginsWith)
 {
     const QString t = rt::quoteLiteral(QStringLiteral("%") + text + QStringLiteral("%"));
     const QString l = rt::quoteLiteral(QStringLiteral("%") + text.toLower() + QStringLiteral("%"));
+    const QString code = codeBeginsWith ? rt::quoteLiteral(text + QStringLiteral("%")) : t;
     return QStringLiteral(
-               "(ProductID Like %1) OR (ProductName Like %1) OR (Lower(Spell) Like %2) OR (Lower(gg) Like %2)")
-        .arg(t, l);
+               "(ProductID Like %3) OR (ProductName Like %1) OR (Lower(Spell) Like %2) OR (Lower(gg) Like %2)")
+        .arg(t, l, code);
 }
 
 QString DocumentEditor::customerSearchFilter(const QString& text)
@@ -354,8 +355,8 @@ DocumentEditor::LinePrice DocumentEditor::linePrice(const QString& partner, cons
             && !r.isEmpty())
             previous = r.first();
         if (previous.isNull() || previous.toDecimal().isZero()) {
-            QString sql =
-                QStringLiteral("SELECT Price FROM %1 WHERE CustID = ? AND ProductID = ?").arg(m_spec.lineTable);
+            QString sql = QStringLiteral("SELECT Price FROM %1 WHERE %2 = ? AND ProductID = ?")
+                              .arg(m_spec.lineTable, m_spec.partnerColumn);
             QList<Value> args{partner, productId};
             if (withQuotes) {
                 sql += QStringLiteral(" AND COALESCE(Ph, '') = ?");
@@ -372,6 +373,8 @@ DocumentEditor::LinePrice DocumentEditor::linePrice(const QString& partner, cons
         if (!withQuotes)
             return p; // a scanned code takes the last price and no level
     }
+    if (!m_spec.memberLevels)
+        return p;
     QList<Value> r;
     QString level;
     if (!partner.isEmpty()

@@ -8,8 +8,11 @@
 #include "runtime/ui/window.h"
 
 #include <QHash>
+#include <QList>
+#include <QPair>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 namespace rt {
@@ -30,6 +33,37 @@ class DropDownListBox;
 // stay with each editor.
 namespace bizcore {
 
+// How Enter in the product column of an editor's lines differs between the
+// editors: how a typed code matches, what a miss and a cancelled pick do to
+// the line, which stock rows count and which columns a product fills.
+struct LineEntrySpec {
+    using Cells = QList<QPair<QString, rt::Value>>; // column and the value written, in order
+    // A product code matches when it contains the typed text, or (purchases)
+    // when it begins with it; name, pinyin and specification always contain.
+    bool codeBeginsWith = false;
+    Cells missed; // written when the typed text finds no product
+    // Written when the picker is closed without a choice; empty: the line
+    // stays as it was ("productid" is written after the event).
+    Cells cancelled;
+    // Stock rows of the store and product compared with "=" (a store name
+    // that only begins another, or a code inside another, is not counted).
+    bool exactStockRows = false;
+    // Filled from the product, its stock row and the price, in this order:
+    // productid, productname, producttype, gg, ys, unit, ph, amount (0),
+    // bzs, bz (bzs as text), zl, zzl (0), inprice, price, zk, billmoney (0),
+    // cd, scrq, bzq, dqsj.
+    QStringList fillColumns;
+    // The second and later products go into new lines at the end (else into
+    // the lines below the entered one, new ones only past the last).
+    bool appendFurtherItems = false;
+    // After the fill the line where Enter was pressed is current again, so
+    // that the next column is that line's (else the last written line's).
+    bool backToEnteredLine = false;
+
+    static LineEntrySpec delivery();
+    static LineEntrySpec purchase();
+};
+
 struct DocumentSpec {
     DocKind kind = DocKind::Delivery;
     QString headTable, lineTable; // "T_Bill", "T_BillDetail"
@@ -46,6 +80,9 @@ struct DocumentSpec {
     QString levelPriceOption;  // "2": the member-level price becomes the unit price ("46")
     QString repeatCodeOption;  // "是": a new line starts with the code above ("40")
     QString quoteLineTable;    // quotation lines read for the last price ("T_BillBjDetail"); "" none
+    QString partnerColumn = QStringLiteral("CustID"); // the partner's column of the lines ("SuppID")
+    bool memberLevels = true;                         // the customer's member level prices the line
+    LineEntrySpec lines = LineEntrySpec::delivery();
 };
 
 // A product picked for a line: code and batch (the picker's "code^batch").
@@ -85,8 +122,9 @@ public:
     static QString payTypeName(const QString& entry);
     // The product search of a line: code or name contain the text, or pinyin
     // initials or dimensions (规格) contain it in small letters. The text stays
-    // a literal whatever quotes it holds.
-    static QString productSearchFilter(const QString& text);
+    // a literal whatever quotes it holds; "%" and "_" stay wildcards. With
+    // codeBeginsWith the code must begin with the text.
+    static QString productSearchFilter(const QString& text, bool codeBeginsWith = false);
     // The customer search: a numeric text is a code; any other text is
     // searched in name, pinyin, telephone (from the start) and address.
     static QString customerSearchFilter(const QString& text);
@@ -135,6 +173,29 @@ public:
     // Copies the product's attributes into the configured line columns.
     void copyAttributes(int line, int productRow, bool convert);
 
+    // --- line entry (Enter, double click and focus in dw_det) ---
+    // Enter in a line: in the product column the typed text (every product
+    // with searchAll) is searched; one product with at most one stock row
+    // fills the line, more open the product picker, whose pairs fill the
+    // line and new lines below; in the remark column of the last line a line
+    // is added. Then the next column. 1 when handled, 0 when the grid's own
+    // Enter handling follows (a miss, a cancelled pick, scan mode).
+    int lineKeyEnter(bool searchAll = false);
+    // Writes the products into the line and new lines at the end, each
+    // priced, given its attributes and defaults and computed.
+    void fillLines(const QList<PickedProduct>& items, int baseRow, const QString& partner, const QString& store);
+    // What the line entry reads of the editor: the store the lines leave or
+    // enter, the partner whose last price counts, whether codes are scanned.
+    virtual QString lineStore() const { return QString(); }
+    virtual QString linePartner() const { return QString(); }
+    virtual bool lineScanMode() const { return false; }
+    // The line defaults of the current line for a product and batch.
+    virtual int lineDefaults(const QString& /*productId*/, const QString& /*batch*/) { return 0; }
+    // A cell change: recomputes the line and the totals.
+    virtual int lineItemChanged(int row, const QString& dwo);
+    // Connects the line grid's Enter, double click, item change and focus.
+    void wireLineEntry();
+
     // --- loading and navigation ---
     // The list of stored documents the editor moves through, and the load of
     // one of them by its IID.
@@ -167,6 +228,9 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Opens a picker by class name with a text parameter; its text result
+    // ("" when closed without a choice), or null when there is no such window.
+    rt::Value openPicker(const QString& className, const QString& parm);
     // Shows a message box titled gs_msgtitle (the information icon).
     static void inform(const QString& text);
     bool option(const QString& id, const QString& value) const;
