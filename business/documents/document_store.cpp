@@ -85,7 +85,7 @@ bool SaveContext::refuse(const QString& message, bool translate, const QString& 
 bool SaveContext::fail(const QString& step, int number)
 {
     out.step = step;
-    return refuse(spec.failText.arg(number) + db().sqlErrText());
+    return refuse(spec.failTexts.value(number, spec.failText.arg(number)) + db().sqlErrText());
 }
 
 bool DeleteContext::refuse(const QString& message)

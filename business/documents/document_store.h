@@ -173,6 +173,7 @@ struct DocumentStoreSpec {
 
     // Failure texts: failText with the step's number, as the editors number them.
     QString failText = QStringLiteral("数据保存没有成功%1！");
+    QHash<int, QString> failTexts; // a step's own text, in place of failText ("产品信息保存没有成功5！")
     struct Steps {
         int start = 1, number = 1, stored = 1, deleteHead = 1, deleteLines = 2, read = 3, recalc = 4, head = 5,
             lines = 5, products = 6, partner = 7, commit = 5;

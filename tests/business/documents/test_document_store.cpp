@@ -126,6 +126,9 @@ private slots:
     void checkHookRunsBeforeTheDelete()
     {
         DocumentStoreSpec s = transferSpec();
+        // A step with a text of its own; the others keep the numbered one.
+        s.steps.head = 8;
+        s.failTexts.insert(8, QStringLiteral("表头没有成功5！"));
         auto ls = lines({{"P1", "一", "3", "2"}});
         const StoreOutcome saved = DocumentStore(s).save(document(*ls));
         QVERIFY(saved.ok);
@@ -199,6 +202,9 @@ private slots:
         QFETCH(QString, step);
         QFETCH(QString, trigger);
         DocumentStoreSpec s = transferSpec();
+        // A step with a text of its own; the others keep the numbered one.
+        s.steps.head = 8;
+        s.failTexts.insert(8, QStringLiteral("表头没有成功5！"));
         auto ls = lines({{"P1", "一", "3", "2"}});
         const StoreOutcome saved = DocumentStore(s).save(document(*ls));
         QVERIFY(saved.ok);
@@ -222,6 +228,13 @@ private slots:
             }
             QVERIFY(!o.ok);
             QCOMPARE(o.step, step);
+            if (step == QLatin1String("head"))
+                QVERIFY2(o.message.startsWith(QStringLiteral("表头没有成功5！")) && o.message.contains("refused here"),
+                         qPrintable(o.message));
+            else if (step == QLatin1String("line 3"))
+                QVERIFY2(o.message.startsWith(QStringLiteral("数据保存没有成功5！"))
+                             && o.message.contains("refused here"),
+                         qPrintable(o.message));
             QCOMPARE(everything(), before);
             QCOMPARE(more->getItemString(2, QStringLiteral("productid")), typed);
         }
