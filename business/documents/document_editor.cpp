@@ -420,6 +420,14 @@ void DocumentEditor::copyAttributes(int line, int productRow, bool convert)
 
 int DocumentEditor::fu_seek(int li_flag)
 {
+    if (m_spec.navigateLines) {
+        if (!dw_det || dw_det->rowCount() < 1)
+            return 1;
+        if (dw_det->getRow() < 1)
+            return 0;
+        load::seekRow(dw_det, li_flag, true);
+        return 1;
+    }
     rt::DataWindow* grid = navigationGrid();
     if (!grid || grid->rowCount() < 1)
         return 1;
@@ -428,6 +436,18 @@ int DocumentEditor::fu_seek(int li_flag)
         return 0;
     loadDocument(grid->getItemDecimal(target, QStringLiteral("iid")).toInt64());
     return 1;
+}
+
+void DocumentEditor::lockHead(const QList<QWidget*>& controls)
+{
+    for (QWidget* w : controls) {
+        if (auto* e = qobject_cast<rt::SingleLineEdit*>(w))
+            e->setDisplayOnly(true);
+        else if (auto* m = qobject_cast<rt::MaskedEdit*>(w))
+            m->setDisplayOnly(true);
+        else if (w)
+            w->setEnabled(false);
+    }
 }
 
 void DocumentEditor::ue_addrow()

@@ -83,6 +83,9 @@ struct DocumentSpec {
     QString partnerColumn = QStringLiteral("CustID"); // the partner's column of the lines ("SuppID")
     bool memberLevels = true;                         // the customer's member level prices the line
     LineEntrySpec lines = LineEntrySpec::delivery();
+    // The first/previous/next/last commands move through the lines (the
+    // purchase editor) instead of the stored documents.
+    bool navigateLines = false;
 };
 
 // A product picked for a line: code and batch (the picker's "code^batch").
@@ -203,8 +206,14 @@ public:
     virtual int loadDocument(qint64 /*iid*/) { return 0; }
     // Moves the list to its first (1), previous (2), next (3) or last (4) row
     // and loads that document, also when it is the one shown. 0 when next is
-    // asked without a current row, else 1.
+    // asked without a current row, else 1. With navigateLines the current
+    // line moves instead and is the only one highlighted; 0 without a
+    // current line, 1 on an empty grid.
     int fu_seek(int li_flag);
+    // Viewing mode: a stored document only shown. The head's controls given
+    // become display-only (edits) or disabled (lists, dates, buttons).
+    int ii_show = 0;
+    static void lockHead(const QList<QWidget*>& controls);
     void ue_first() { fu_seek(1); }
     void ue_prev() { fu_seek(2); }
     void ue_next() { fu_seek(3); }

@@ -43,6 +43,7 @@ bizcore::DocumentSpec purchaseLines()
     s.partnerColumn = QStringLiteral("SuppID");
     s.memberLevels = false;
     s.lines = bizcore::LineEntrySpec::purchase();
+    s.navigateLines = true;
     return s;
 }
 
@@ -253,6 +254,34 @@ private slots:
         QCOMPARE(line(4, "productid,ph,price"), QStringLiteral("BC30|L1|41"));
         QCOMPARE(w->defaults, (QStringList{"1:GX10", "3:AGX20", "4:BC30"}));
         QCOMPARE(w->dw_det->getRow(), 1);
+    }
+
+    // The line steps: no wrap-around, the reached line the only highlighted.
+    void navigationThroughTheLines_data()
+    {
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("flag");
+        QTest::addColumn<int>("to");
+        QTest::newRow("first") << 3 << 1 << 1;
+        QTest::newRow("previous") << 2 << 2 << 1;
+        QTest::newRow("previous on the first") << 1 << 2 << 1;
+        QTest::newRow("next") << 1 << 3 << 2;
+        QTest::newRow("next on the last") << 3 << 3 << 3;
+        QTest::newRow("last") << 1 << 4 << 3;
+    }
+    void navigationThroughTheLines()
+    {
+        QFETCH(int, from);
+        QFETCH(int, flag);
+        QFETCH(int, to);
+        QCOMPARE(w->fu_seek(flag), 1); // an empty grid: nothing to move
+        for (int i = 0; i < 3; ++i)
+            w->dw_det->insertRow(0);
+        w->dw_det->setRow(from);
+        QCOMPARE(w->fu_seek(flag), 1);
+        QCOMPARE(w->dw_det->getRow(), to);
+        for (int r = 1; r <= 3; ++r)
+            QCOMPARE(w->dw_det->isSelected(r), r == to);
     }
 };
 
