@@ -163,7 +163,7 @@ void DocumentEditor::loadLookups(rt::DropDownListBox* stores, rt::DropDownListBo
     dw_product->setDataObject(QStringLiteral("dw_product_find"));
     dw_product->setTransObject(t);
     dw_product->retrieve();
-    dw_cust->setDataObject(QStringLiteral("dw_cust"));
+    dw_cust->setDataObject(m_spec.partnerLayout);
     dw_cust->setTransObject(t);
     dw_cust->retrieve();
     dw_kc->setDataObject(QStringLiteral("dw_store"));
@@ -185,6 +185,8 @@ void DocumentEditor::loadLookups(rt::DropDownListBox* stores, rt::DropDownListBo
         for (int r = 1; r <= dw_dict->rowCount(); ++r)
             payTypes->addItem(payTypeEntry(dw_dict->getItemString(r, QStringLiteral("name")),
                                            dw_dict->getItemString(r, QStringLiteral("code"))));
+        if (m_spec.firstPayType && payTypes->totalItems() > 0)
+            payTypes->setText(payTypes->text(1));
     }
     if (salesmen) {
         salesmen->reset();
@@ -194,7 +196,10 @@ void DocumentEditor::loadLookups(rt::DropDownListBox* stores, rt::DropDownListBo
         salesmen->addItem(QString());
         for (int r = 1; r <= dw_ywy->rowCount(); ++r)
             salesmen->addItem(dw_ywy->getItemString(r, QStringLiteral("name")));
-        selectSalesman(salesmen, gs_ywy);
+        if (m_spec.salesmanEmpty)
+            salesmen->setText(QString());
+        else
+            selectSalesman(salesmen, gs_ywy);
     }
 }
 

@@ -86,6 +86,11 @@ struct DocumentSpec {
     // The first/previous/next/last commands move through the lines (the
     // purchase editor) instead of the stored documents.
     bool navigateLines = false;
+    // The lookups at open: the partners' layout, the pay type shown first
+    // (else none), the salesman list starting empty (else on the user's).
+    QString partnerLayout = QStringLiteral("dw_cust");
+    bool firstPayType = false;
+    bool salesmanEmpty = false;
 };
 
 // A product picked for a line: code and batch (the picker's "code^batch").
