@@ -15,6 +15,7 @@ void registerMenus(rt::Registrar& r);
 void registerTill(rt::Registrar& r);
 void registerTillDialogs(rt::Registrar& r);
 void registerDeliveryList(rt::Registrar& r);
+void registerPurchases(rt::Registrar& r);
 } // namespace bizcore
 
 TARVO_REGISTER(r)
@@ -31,4 +32,5 @@ TARVO_REGISTER(r)
     bizcore::registerTill(r);
     bizcore::registerTillDialogs(r);
     bizcore::registerDeliveryList(r);
+    bizcore::registerPurchases(r);
 }
