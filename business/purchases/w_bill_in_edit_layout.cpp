@@ -52,6 +52,14 @@ int w_bill_in_edit::fu_setdw()
     bizcore::ColumnSettings lines(spec().lineFlag);
     lines.setRows(bizcore::settingsOf(dw_col->dataStore()));
     lines.apply(dw_det->dataStore());
+    // The totals stand under their columns wherever the settings put them.
+    for (const char* c : {"amount", "billmoney"}) {
+        const QString col = QString::fromLatin1(c);
+        const QStringList at =
+            dw_det->describe(col + QStringLiteral(".x ") + col + QStringLiteral(".width")).split(u'\n');
+        if (at.size() == 2)
+            dw_det->modify(QStringLiteral("s_%1.x=%2 s_%1.width=%3").arg(col, at[0], at[1]));
+    }
     return 1;
 }
 
