@@ -203,6 +203,9 @@ public:
     virtual int lineItemChanged(int row, const QString& dwo);
     // Connects the line grid's Enter, double click, item change and focus.
     void wireLineEntry();
+    // Ctrl+Tab leaves the line grid (which keeps Tab for its cells) for
+    // target, so that the fields after the grid are reached from the keyboard.
+    void setLineExit(QWidget* target);
 
     // --- loading and navigation ---
     // The list of stored documents the editor moves through, and the load of

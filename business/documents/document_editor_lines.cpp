@@ -11,6 +11,9 @@
 #include "runtime/sql/transaction.h"
 #include "runtime/ui/datawindow.h"
 
+#include <QKeySequence>
+#include <QShortcut>
+
 using rt::Decimal;
 using rt::Value;
 
@@ -80,6 +83,16 @@ void DocumentEditor::wireLineEntry()
         // After the grid has loaded the cell into its editor.
         rt::postCall(dw_det, className(), QStringLiteral("itemfocuschanged"), [this] { dw_det->selectText(1, 100); });
         return 0;
+    });
+}
+
+void DocumentEditor::setLineExit(QWidget* target)
+{
+    auto* leave = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Tab), dw_det);
+    leave->setContext(Qt::WidgetWithChildrenShortcut);
+    QObject::connect(leave, &QShortcut::activated, this, [this, target] {
+        dw_det->acceptText();
+        target->setFocus(Qt::TabFocusReason);
     });
 }
 

@@ -123,6 +123,7 @@ w_bill_in_edit::w_bill_in_edit() : bizcore::DocumentEditor(purchaseSpec())
 
     wireHeader();
     wireLineEntry();
+    setLineExit(em_paymoney);
 }
 
 void w_bill_in_edit::buildHeader()

@@ -263,7 +263,10 @@ private slots:
         type("2");
         enter();
         QCOMPARE(w->em_billmoney->text(), QStringLiteral("162.00"));
-        w->em_paymoney->setFocus(Qt::TabFocusReason);
+        // Ctrl+Tab leaves the grid for the money paid.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ControlModifier);
+        QApplication::processEvents();
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w->em_paymoney));
         type("100");
         enter();
         QCOMPARE(w->em_qkmoney->text(), QStringLiteral("62.00"));
