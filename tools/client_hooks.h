@@ -19,7 +19,7 @@ namespace tarvo::dw {
 inline QFunctionPointer clientEntry(const char* sym)
 {
     const QString dir = QCoreApplication::applicationDirPath();
-    for (const char* lib : {"bizcore", "frame", "brix_public", "delivo", "pos"}) {
+    for (const char* lib : {"bizcore", "frame", "brix_public", "delivo", "pos", "repdesign"}) {
         QLibrary l(dir + QStringLiteral("/lib") + QString::fromLatin1(lib) + QStringLiteral(".so"));
         if (QFunctionPointer f = l.resolve(sym))
             return f;

@@ -46,7 +46,6 @@ LineEntrySpec LineEntrySpec::delivery()
 LineEntrySpec LineEntrySpec::purchase()
 {
     LineEntrySpec s;
-    s.codeBeginsWith = true;
     s.missed = {{"productname", kEmpty}, {"gg", kEmpty},     {"ys", kEmpty},   {"unit", kEmpty},    {"ph", kEmpty},
                 {"amount", kZero},       {"inprice", kZero}, {"price", kZero}, {"billmoney", kZero}};
     // A cancelled pick keeps what the user typed and what the line held.
@@ -129,7 +128,7 @@ int DocumentEditor::lineKeyEnter(bool searchAll)
             return 0;
         const QString text =
             searchAll ? QString() : dw_det->getItemString(baseRow, QStringLiteral("productid")).trimmed();
-        dw_product->setFilter(text.isEmpty() ? QString() : productSearchFilter(text, ls.codeBeginsWith));
+        dw_product->setFilter(text.isEmpty() ? QString() : productSearchFilter(text, m_spec.codeFromStart));
         dw_product->filter();
         const int hits = dw_product->rowCount();
         if (hits < 1) {

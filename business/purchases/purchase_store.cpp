@@ -64,9 +64,14 @@ DocumentStoreSpec storeSpec()
     s.steps.partner = 6;
     s.steps.read = 3;
     s.steps.recalc = 7;
-    s.failTexts = {{1, QStringLiteral("数据保存没有成功！1")},
-                   {2, QStringLiteral("数据保存没有成功！2")},
-                   {5, QStringLiteral("产品信息保存没有成功5！")}};
+    // The removal of the stored copy and a new product have texts of their own.
+    s.failMessage = [](const SaveContext& c, const QString&, int number) {
+        if (number == 1 || number == 2)
+            return QStringLiteral("数据保存没有成功！%1").arg(number);
+        if (number == 5)
+            return QStringLiteral("产品信息保存没有成功5！");
+        return c.spec.failText.arg(number);
+    };
     s.recalcFailed = [](const SaveContext&, const RecalcSet& r) {
         return QStringLiteral("数据保存没有成功！") + r.failure();
     };

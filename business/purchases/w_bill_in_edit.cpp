@@ -39,6 +39,7 @@ bizcore::DocumentSpec w_bill_in_edit::purchaseSpec()
     s.partnerColumn = QStringLiteral("SuppID");
     s.memberLevels = false;
     s.lines = bizcore::LineEntrySpec::purchase();
+    s.codeFromStart = true;
     s.navigateLines = true;
     s.partnerLayout = QStringLiteral("dw_supp");
     s.firstPayType = true;
@@ -249,7 +250,10 @@ QString w_bill_in_edit::linePartner() const { return sle_supp->text(); }
 
 void w_bill_in_edit::wireHeader()
 {
-    m_suppliers = std::make_unique<bizcore::PartnerSearch>(bizcore::PartnerSearch::suppliers(), *dw_supp, *sle_supp);
+    // Pinyin codes are found in either case.
+    bizcore::PartnerSearch::Kind kind = bizcore::PartnerSearch::suppliers();
+    kind.spellIgnoresCase = true;
+    m_suppliers = std::make_unique<bizcore::PartnerSearch>(kind, *dw_supp, *sle_supp);
     m_suppliers->setNameBox(sle_suppname, QStringLiteral("T_Supplier"));
     m_suppliers->choose = [this](const QString& text) {
         const Value code = openPicker(QStringLiteral("w_supp_select"), text);

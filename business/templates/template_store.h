@@ -27,6 +27,7 @@
 #include <QString>
 
 namespace rt {
+class RowWriter;
 class DataStore;
 class Transaction;
 } // namespace rt
@@ -111,6 +112,15 @@ public:
     // name, made by the user logged in today, never the default. The new
     // IID (largest + 1, at least 1) is taken inside the unit. 1 or 0.
     int copy(int source, const QString& name, int* newIid = nullptr);
+    // The designer's save-as: a new template named name from the template
+    // named source, with the layout text given (the one on screen): the
+    // source's kind, page geometry and shift, Row, IsShowSort and BaseDw,
+    // named columns, the largest IID + 1, the user logged in today, never
+    // the default. Refused (0) when the text does not parse, the name is
+    // taken or the source does not exist. 1 or 0.
+    int saveAs(const QString& source, const QString& name, const QString& layoutText, int* newIid = nullptr);
+    // BaseDw of the template named reportDw (null when none or not set).
+    rt::Value baseLayoutOf(const QString& reportDw) const;
     // A new template of a kind from a layout text (the designer's save-as and
     // its store of a built-in layout under a new name): named columns, the
     // largest IID + 1, the user logged in today. The text must parse and the
@@ -134,6 +144,8 @@ private:
     int nextIid(bool* ok) const;
     StoredLayout readLayout(const QString& where, const rt::Value& key) const;
     bool write(const QString& sql, const QList<rt::Value>& params, bool mustHit);
+    // An insert (update false) or an update of row; mustHit: an update that hits no row fails.
+    bool write(rt::RowWriter& row, bool update, bool mustHit);
     bool replaceLayout(const QString& where, const QString& key, const QString& text);
 
     rt::Transaction& m_t;

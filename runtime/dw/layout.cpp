@@ -3,6 +3,8 @@
 #include "runtime/core/limits.h"
 #include "runtime/dw/layoutschema.h"
 
+#include <algorithm>
+
 namespace rt {
 
 using namespace Qt::StringLiterals;
@@ -445,6 +447,25 @@ int Layout::moveForeTaggedToForeground()
         m_modified = true;
     return moved;
 }
+
+QString Layout::reinsert(const LayoutObject& object, int index)
+{
+    const QString kind = object.kind.toLower();
+    if (!isLayoutObjectKind(kind))
+        return QStringLiteral("unknown object kind '%1'").arg(object.kind);
+    if (objectIndex(object.name()) >= 0 || object.name().isEmpty())
+        return QStringLiteral("the name '%1' is taken").arg(object.name());
+    if (const QString why = checkBand(object.band()); !why.isEmpty())
+        return why;
+    const int id = object.columnId();
+    if (kind == u"column" && (id < 1 || id > m_columns.size()))
+        return QStringLiteral("no column %1").arg(id);
+    m_objects.insert(std::clamp<qsizetype>(index, 0, m_objects.size()), object);
+    m_modified = true;
+    return QString();
+}
+
+QString objectStatement(const LayoutObject& object) { return objectText(object); }
 
 int Layout::setPosition(const QString& object, const QString& band, bool toFront)
 {

@@ -79,6 +79,13 @@ public:
     // Moves an object into a band and to the front (true) or back of the
     // stacking order. 1 or -1.
     int setPosition(const QString& object, const QString& band, bool toFront);
+    // Puts an object back at a place of the stacking order (0 = backmost;
+    // past the end = frontmost): what undoing its removal needs, so that it
+    // comes back where it stood. "" or why not (name taken, unknown band,
+    // kind or column); nothing changes then.
+    QString reinsert(const LayoutObject& object, int index);
+    // Where an object stands in the stacking order; -1 when none has the name.
+    int objectPosition(QStringView name) const { return objectIndex(name); }
 
     // Objects tagged "fore" go to the foreground band and lose the tag (the
     // model's form of rt::moveForeTaggedToForeground). Returns how many.
@@ -162,6 +169,9 @@ private:
 
     friend class LayoutParser;
 };
+
+// One object's statement as the layout text writes it ("text(name=… )").
+QString objectStatement(const LayoutObject& object);
 
 // Puts an object's attributes in the written order (name, visible, tag,
 // band, the rest) and drops an empty tag.

@@ -2,6 +2,7 @@
 
 #include "runtime/core/units.h"
 
+#include <QList>
 #include <QPageSize>
 #include <algorithm>
 #include <cmath>
@@ -129,13 +130,22 @@ Pagination Pagination::compute(const RenderSource& source, const PageGeometry& g
     p.m_geometry = geometry;
     const Layout& layout = source.layout();
     const int rows = source.rowCount();
+    // A band's height in the layout is read once per pagination: parsing it
+    // for every row is most of a long grid's pagination.
+    // A layout has a handful of bands: a short list beats hashing the name.
+    QList<std::pair<QString, qreal>> layoutHeights;
     auto height = [&](const QString& band, int row) {
         if (bandHeight) {
             const qreal h = bandHeight(band, row);
             if (h >= 0)
                 return h;
         }
-        return layoutBandHeight(layout, band);
+        for (const auto& [name, h] : layoutHeights)
+            if (name == band)
+                return h;
+        const qreal h = layoutBandHeight(layout, band);
+        layoutHeights.append({band, h});
+        return h;
     };
 
     const QRectF area = geometry.printable();
@@ -285,6 +295,52 @@ Pagination Pagination::compute(const RenderSource& source, const PageGeometry& g
     }
     if (!body.isEmpty() || p.m_pages.isEmpty())
         finish(body, first, last, lastShown);
+    return p;
+}
+
+Pagination Pagination::definition(const Layout& layout, qreal width, qreal gap)
+{
+    Pagination p;
+    QList<int> levels;
+    for (const LayoutGroup& g : layout.groups())
+        levels.append(g.level);
+    std::sort(levels.begin(), levels.end());
+    QList<PageBand> body;
+    qreal y = 0;
+    auto add = [&](PageBand::Kind kind, const QString& band, int level) {
+        PageBand b;
+        b.kind = kind;
+        b.band = band;
+        b.level = level;
+        b.row = 0;
+        const qreal h = layoutBandHeight(layout, band);
+        b.rect = QRectF(0, y, width, h);
+        y += h + gap;
+        body.append(b);
+    };
+    add(PageBand::Header, QStringLiteral("header"), 0);
+    for (int level : levels)
+        add(PageBand::GroupHeader, QStringLiteral("header.%1").arg(level), level);
+    add(PageBand::Detail, QStringLiteral("detail"), 0);
+    for (auto level = levels.rbegin(); level != levels.rend(); ++level)
+        add(PageBand::GroupTrailer, QStringLiteral("trailer.%1").arg(*level), *level);
+    add(PageBand::Summary, QStringLiteral("summary"), 0);
+    add(PageBand::Footer, QStringLiteral("footer"), 0);
+    p.m_geometry.width = width;
+    p.m_geometry.height = y;
+    const QRectF all(0, 0, width, y);
+    Page page;
+    PageBand back;
+    back.kind = PageBand::Background;
+    back.band = QStringLiteral("background");
+    back.rect = all;
+    page.bands.append(back);
+    page.bands.append(body);
+    PageBand fore = back;
+    fore.kind = PageBand::Foreground;
+    fore.band = QStringLiteral("foreground");
+    page.bands.append(fore);
+    p.m_pages.append(page);
     return p;
 }
 

@@ -78,6 +78,13 @@ public:
 
     static Pagination compute(const RenderSource& source, const PageGeometry& geometry,
                               const BandHeight& bandHeight = {});
+    // The layout's definition as one page `width` units wide, without
+    // margins or rows: every band once, top to bottom (header, group
+    // headers from level 1 in, detail, group trailers from the innermost
+    // level out, summary, footer), each followed by a gap of `gap` units
+    // (where a designer draws the band's bar). Background and foreground
+    // cover the whole page.
+    static Pagination definition(const Layout& layout, qreal width, qreal gap = 60);
 
     int pageCount() const { return int(m_pages.size()); }
     const Page& page(int index) const { return m_pages.at(index); }

@@ -75,7 +75,10 @@ const Pagination& Renderer::pagination() const
         Pagination::BandHeight height;
         if (m_cache->autosizeReports)
             height = [this](const QString& band, int row) { return bandHeight(band, row); };
-        m_cache->pagination = Pagination::compute(m_source, m_geometry, height);
+        if (m_options.definition)
+            m_cache->pagination = Pagination::definition(m_source.layout(), m_geometry.width, m_options.definitionGap);
+        else
+            m_cache->pagination = Pagination::compute(m_source, m_geometry, height);
     }
     return *m_cache->pagination;
 }
@@ -175,8 +178,10 @@ QList<PlacedObject> Renderer::placeBand(const PageBand& band, const RenderScope&
     for (const LayoutObject& o : l.objects()) {
         if (!sameBand(o, band.band) || (schema::isCarriedKind(o.kind) && o.kind != u"barcode"))
             continue;
+        if (m_options.leaveOut && m_options.leaveOut(o))
+            continue;
         try {
-            if (propNumber(o, u"visible", band.row, scope, 1) == 0)
+            if (!m_options.definition && propNumber(o, u"visible", band.row, scope, 1) == 0)
                 continue;
             PlacedObject p;
             p.object = &o;
@@ -252,7 +257,8 @@ QList<PlacedObject> Renderer::pageObjects(int pageIndex) const
 QSizeF Renderer::pageSizePixels(qreal dpiX, qreal dpiY, qreal zoomPercent) const
 {
     const UnitMapper m = UnitMapper::forDevice(dpiX, dpiY, zoomPercent);
-    return QSizeF(std::round(m.x(m_geometry.width)), std::round(m.y(m_geometry.height)));
+    const PageGeometry& g = m_options.definition ? pagination().geometry() : m_geometry;
+    return QSizeF(std::round(m.x(g.width)), std::round(m.y(g.height)));
 }
 
 void Renderer::paintBand(QPainter& p, const UnitMapper& m, const PageBand& band, const RenderScope& scope) const
@@ -298,7 +304,7 @@ void Renderer::resetPaintedDetailBands() { detailBandsPainted.store(0, std::memo
 int Renderer::pagesAcross() const
 {
     if (m_cache->pagesAcross == 0)
-        m_cache->pagesAcross = rt::pagesAcross(m_source.layout(), m_geometry);
+        m_cache->pagesAcross = m_options.definition ? 1 : rt::pagesAcross(m_source.layout(), m_geometry);
     return m_cache->pagesAcross;
 }
 

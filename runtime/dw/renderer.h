@@ -35,6 +35,14 @@ struct RenderOptions {
     // The source of a nested report object on a row of the outer layout;
     // null draws the report's frame only.
     std::function<std::shared_ptr<RenderSource>(const LayoutObject& report, int row)> nestedSource;
+    // The layout's definition instead of its rows (a designer's page):
+    // Pagination::definition with definitionGap between the bands, the
+    // geometry's width; hidden objects drawn, a column shows its name and a
+    // computed field its expression.
+    bool definition = false;
+    qreal definitionGap = 60;
+    // Objects the drawing leaves out (a view that hides some for a while).
+    std::function<bool(const LayoutObject&)> leaveOut;
 };
 
 // Maps layout units onto a device: 32 units across are 7 pixels and 4 down

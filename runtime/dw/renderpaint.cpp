@@ -412,6 +412,10 @@ QString Renderer::objectText(const PlacedObject& po) const
     const int row = po.row;
     if (o.kind == u"text" || o.kind == u"button" || o.kind == u"groupbox")
         return propText(o, u"text", row, po.scope);
+    if (m_options.definition && o.kind == u"column")
+        return o.name();
+    if (m_options.definition && o.kind == u"compute")
+        return isBitmapExpression(o.attrs.value(u"expression")) ? QString() : o.attrs.value(u"expression");
     if (o.kind == u"column") {
         const int id = o.columnId();
         if (row < 1 || row > m_source.rowCount() || id < 1 || id > m_source.layout().columnCount())

@@ -43,6 +43,7 @@ bizcore::DocumentSpec purchaseLines()
     s.partnerColumn = QStringLiteral("SuppID");
     s.memberLevels = false;
     s.lines = bizcore::LineEntrySpec::purchase();
+    s.codeFromStart = true;
     s.navigateLines = true;
     return s;
 }

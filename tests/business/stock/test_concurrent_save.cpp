@@ -338,7 +338,7 @@ private slots:
         QCOMPARE(rows("SELECT COUNT(*) - COUNT(DISTINCT IID), COUNT(*) - COUNT(DISTINCT BillNO) FROM T_Bill"),
                  QStringList{"0|0"});
         QCOMPARE(rows("SELECT COUNT(*) - COUNT(DISTINCT IID) FROM T_BillDetail"), QStringList{"0"});
-        QVERIFY(rows("SELECT COUNT(*) FROM T_Bill WHERE BillNO LIKE 'XS%'").first().toInt() > 2);
+        QVERIFY(rows("SELECT COUNT(*) FROM T_Bill WHERE RcdMan = 'writer' AND IsPos = 0").first().toInt() > 2);
         QCOMPARE(halfWrittenNotes(), QStringList());
         t.disconnect();
     }

@@ -1,0 +1,120 @@
+#include "designer/support/template_io.h"
+
+#include "business/templates/template_store.h"
+#include "designer/model/text_functions.h"
+#include "runtime/dw/layout.h"
+#include "runtime/dw/layoutregistry.h"
+#include "runtime/sql/transaction.h"
+
+#include <QFileInfo>
+
+namespace {
+
+const QString kCannotCreate = QStringLiteral("创建动态数据窗口失败。");
+const QString kDuplicate = QStringLiteral("处理对象在表中重复。");
+
+} // namespace
+
+QString f_getdataobject(designer::Document& document, const QString& as_reportdw)
+{
+    return f_getdataobject(document, as_reportdw, rt::sqlca());
+}
+
+QString f_getdataobject(designer::Document& document, const QString& as_reportdw, rt::Transaction& t)
+{
+    bizcore::TemplateStore store(t);
+    const int rows = store.countNamed(as_reportdw);
+    if (rows > 1)
+        return kDuplicate;
+    if (rows < 1)
+        return kCannotCreate;
+    const bizcore::StoredLayout stored = store.layoutByName(as_reportdw);
+    if (stored.status == bizcore::StoredLayout::Status::Found)
+        return document.load(stored.text) ? QString() : kCannotCreate;
+    if (stored.status != bizcore::StoredLayout::Status::Missing)
+        return kCannotCreate;
+    // A row without layout starts from the built-in layout it names.
+    const rt::Value base = store.baseLayoutOf(as_reportdw);
+    if (base.isNull() || base.toString().trimmed().isEmpty())
+        return kCannotCreate;
+    const std::optional<QString> text = rt::LayoutRegistry::instance().find(base.toString().trimmed());
+    if (!text || !rt::Layout::parse(*text) || !store.replaceLayoutByName(as_reportdw, *text))
+        return kCannotCreate;
+    document.load(*text);
+    return QString();
+}
+
+namespace designer {
+
+bool saveTemplate(Document& document, const QString& name, QString* message)
+{
+    return saveTemplate(document, name, message, rt::sqlca());
+}
+
+bool saveTemplate(Document& document, const QString& name, QString* message, rt::Transaction& t)
+{
+    bizcore::TemplateStore store(t);
+    const QString text = document.textToSave();
+    if (!store.replaceLayoutByName(name, text)) {
+        if (message)
+            *message = SaveFailedText + store.lastError();
+        return false;
+    }
+    document.markSaved(text);
+    if (message)
+        *message = SavedText;
+    return true;
+}
+
+int saveTemplateAs(const Document& document, const QString& source, const QString& newName, QString* message)
+{
+    return saveTemplateAs(document, source, newName, message, rt::sqlca());
+}
+
+int saveTemplateAs(const Document& document, const QString& source, const QString& newName, QString* message,
+                   rt::Transaction& t)
+{
+    if (newName.trimmed().isEmpty())
+        return 0;
+    bizcore::TemplateStore store(t);
+    const int taken = store.countNamed(newName);
+    if (taken != 0) {
+        if (message)
+            *message = taken > 0 ? NameTakenText : SaveFailedText + store.lastError();
+        return -1;
+    }
+    if (store.saveAs(source, newName, document.textToSave()) != 1) {
+        if (message)
+            *message = store.countNamed(newName) > 0 ? NameTakenText : SaveFailedText + store.lastError();
+        return -1;
+    }
+    return 1;
+}
+
+QString exportFileName(const QString& templateName, const QDate& day)
+{
+    return templateName + day.toString(QStringLiteral("yyyyMMdd")) + QStringLiteral(".srd");
+}
+
+QByteArray exportBytes(const QString& fileName, const QString& layoutText)
+{
+    const QString text = ExportMarker + QFileInfo(fileName).fileName() + QStringLiteral("\r\n") + layoutText;
+    QByteArray out;
+    out.reserve(text.size() * 2);
+    for (const QChar c : text) {
+        out.append(char(c.unicode() & 0xff));
+        out.append(char(c.unicode() >> 8));
+    }
+    return out;
+}
+
+bool exportTemplate(const Document& document, const QString& path, QString* message)
+{
+    if (f_sys_blobto_file(exportBytes(path, document.textToSave()), path))
+        return true;
+    if (message)
+        *message = ExportFailedText + path;
+    return false;
+}
+
+} // namespace designer

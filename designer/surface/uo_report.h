@@ -1,0 +1,127 @@
+#pragma once
+
+// The design surface: the template's design page drawn by the band renderer
+// from the document (every band once, with its bar; hidden objects shown),
+// the mouse turned into steps of the document, and the record view, a data
+// window over the stored layout with the rows of its own query.
+
+#include "designer/model/document.h"
+#include "designer/model/interaction.h"
+
+#include <QAbstractScrollArea>
+#include <QPointer>
+#include <functional>
+#include <memory>
+
+class QStackedLayout;
+class uo_showpmpt_meter;
+class m_dwdyn_pop;
+
+namespace rt {
+class DataWindow;
+class Renderer;
+} // namespace rt
+
+namespace designer {
+
+class DocumentSource;
+
+// The page itself: a scrolled view of the document.
+class DesignPage : public QAbstractScrollArea {
+    Q_OBJECT
+public:
+    DesignPage(Document& document, Interaction& interaction, QWidget* parent);
+    ~DesignPage() override;
+
+    // Layout units of the page under a point of the view (scroll added).
+    QPoint pagePoint(QPoint viewPixels, bool clampToView) const;
+    // The view's pixel point of a page point (for tests that press there).
+    QPoint viewPoint(QPoint pageUnits) const;
+    // After the document changed: pages and scroll range again.
+    void refresh();
+    // The page drawn once, as the renderer draws it (benchmarks, shots).
+    void paintPage(QPainter& p, const QRect& visibleUnits);
+
+    std::function<void(QPoint page, QPoint global)> onRightPress;
+    std::function<void(QPoint page)> onDoubleClick;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void changedAfter(int revision);
+    int pageWidthUnits() const;
+    rt::Renderer& renderer();
+    void paintOverlay(QPainter& p);
+
+    Document& m_doc;
+    Interaction& m_in;
+    std::unique_ptr<DocumentSource> m_source;
+    std::unique_ptr<rt::Renderer> m_renderer;
+    int m_rendered = -1;
+};
+
+} // namespace designer
+
+class uo_report : public QWidget {
+    Q_OBJECT
+public:
+    explicit uo_report(QWidget* parent = nullptr);
+    ~uo_report() override;
+
+    designer::Document doc;
+    designer::Interaction in{doc};
+    long il_design = 1;
+    QString is_dwname;
+    QPointer<uo_showpmpt_meter> iuo_meter;
+    // The names pasted under a taken name get a number from here (1 to 32765).
+    std::function<int()> randomSource;
+
+    designer::DesignPage* page() const { return m_page; }
+    rt::DataWindow* recordView() const { return dw_view; }
+
+    // The loaded document as the design page (after f_getdataobject).
+    void ue_init();
+    // Saves the document under is_dwname; shows the outcome.
+    void ue_save();
+    void ue_cut(const QString& as_action);
+    void ue_paste();
+    void ue_delete();
+    void ue_bringtofront(bool ab_bringtofront);
+    void ue_undo();
+    void ue_selectall();
+    // The property window's place; the mouse and menus reach it.
+    void doubleclicked(QPoint page, const QString& object);
+    std::function<void(QPoint, const QString&)> onProperties;
+
+    // The record view: the stored layout with the rows of its query.
+    void showRecords(const QString& layoutText);
+    int ue_append();
+    int ue_deleterow();
+
+    // What the next right press offered (tests).
+    const designer::PopupState& lastPopup() const { return m_popup; }
+    // The popup of a right press; tests answer it instead of a person.
+    std::function<void(m_dwdyn_pop& menu, QPoint global)> popupHandler;
+
+    // The window: its status bar after every press, its marks after a press
+    // on an object.
+    std::function<void()> onStatus;
+    std::function<void()> onObjectPressed;
+
+private:
+    void meter(const QString& prompt, double percent);
+    void rightPress(QPoint page, QPoint global);
+    void changed();
+
+    designer::DesignPage* m_page = nullptr;
+    rt::DataWindow* dw_view = nullptr;
+    QStackedLayout* m_stack = nullptr;
+    designer::PopupState m_popup;
+};

@@ -1,0 +1,137 @@
+#include "designer/window/m_dwdyntax.h"
+
+#include "runtime/app/dialogs.h"
+#include "runtime/core/error.h"
+#include "runtime/ui/window.h"
+
+namespace designer {
+
+namespace {
+
+rt::MenuItem group(const char* name, const char* text, int space, QList<rt::MenuItem> items, int columns = 0,
+                   bool dropDown = true)
+{
+    rt::MenuItem g;
+    g.name = QString::fromLatin1(name);
+    g.text = QString::fromUtf8(text);
+    g.toolbarSpace = space;
+    g.items = std::move(items);
+    g.dropDown = dropDown && !g.items.isEmpty();
+    g.dropDownColumns = columns;
+    // A group whose items come later stays off the bar until it has some.
+    g.visible = !g.items.isEmpty();
+    return g;
+}
+
+rt::MenuItem separator(const char* name)
+{
+    rt::MenuItem s;
+    s.name = QString::fromLatin1(name);
+    s.text = QStringLiteral("-");
+    return s;
+}
+
+} // namespace
+
+rt::MenuItem command(const char* name, const char* text, const char* picture, const char* event,
+                     const char* toolbarText)
+{
+    rt::MenuItem i;
+    i.name = QString::fromLatin1(name);
+    i.text = QString::fromUtf8(text);
+    i.toolbarPicture = QString::fromLatin1(picture);
+    i.event = QString::fromLatin1(event);
+    i.toolbarText = QString::fromUtf8(toolbarText ? toolbarText : text);
+    return i;
+}
+
+rt::MenuItem functionItem(const char* name, const char* text, const char* picture, const QStringList& call,
+                          const char* toolbarText)
+{
+    rt::MenuItem i = command(name, text, picture, "", toolbarText);
+    i.event = call.join(u'|');
+    return i;
+}
+
+} // namespace designer
+
+using designer::command;
+
+QList<rt::MenuItem> m_dwdyntax::table()
+{
+    QList<rt::MenuItem> t;
+    t << designer::group("m_file1", "文件", 0,
+                         {command("m_new", "新建", "new!", ""), command("m_open1", "打开", "tab!", ""),
+                          command("m_edit", "编辑", "rizazarori!", "ue_init"),
+                          command("m_save", "保存", "save!", "ue_dwdyn_save"),
+                          command("m_saveas", "另存为...", "Database!", "ue_dwdyn_saveas"),
+                          command("m_saveasfile", "另存为文件...", "custom039!", "ue_dwdyn_saveasfile"),
+                          command("m_tab", "数据源", "listview!", ""), command("m_preview", "预览", "preview!", "")});
+    t << designer::group(
+        "m_record", "记录", 2,
+        {command("m_retrieve", "取数", "movemode!", "ue_retrieve"), command("m_add", "新增", "insert5!", "ue_append"),
+         command("m_delete", "删除", "custom009!", "ue_delete"),
+         // The designer declares no ue_save: this item does nothing.
+         command("m_save1", "保存", "custom008!", "ue_save"), command("m_print", "第一行", "vcrfirst!", ""),
+         command("m_prior", "上一行", "vcrprior!", ""), command("m_next", "下一行", "vcrnext!", ""),
+         command("m_last", "最后行", "vcrlast!", ""), command("m_print1", "打印预览", "preview!", ""),
+         command("m_print_preview", "打印", "print!", "")});
+    t << designer::group(
+        "m_pop_edit", "编辑", 2,
+        {command("m_", "属性...", "custom094!", "ue_property"), designer::separator("m_pop_line1"),
+         command("m_pop_cut", "剪切", "custom091!", "ue_pop_cut"),
+         command("m_pop_copy", "复制", "custom092!", "ue_pop_copy"),
+         command("m_pop_delete", "删除", "custom096!", "ue_pop_delete"),
+         command("m_pop_paste", "粘贴", "custom087!", "ue_pop_paste"), designer::separator("m_pop_line2"),
+         command("m_pop_bringtofront", "置于前", "custom059!", "ue_pop_bringtofront"),
+         command("m_pop_sendtoback", "置于后", "custom060!", "ue_pop_sendtoback"), designer::separator("m_pop_line3"),
+         command("m_pop_undo", "取消上次操作", "custom061!", "ue_pop_undo"), designer::separator("m_pop_line4"),
+         command("m_pop_selectall", "全选", "custom047!", "ue_pop_selectall")});
+    // The create and formatting groups: their items call wf_add_object,
+    // wf_dwdyntax_modify and wf_multi_modify (functionItem).
+    t << designer::group("m_new1", "创建对象", 2, {}, 2);
+    t << designer::group("m_forecolor", "前景色", 2, {}, 3);
+    t << designer::group("m_backgroundcolor", "背景色", 0, {}, 3);
+    t << designer::group("m_allinline", "多对齐方式", 2, {}, 2);
+    rt::MenuItem border = designer::group("m_border", "边框", 2, {});
+    border.toolbarPicture = QStringLiteral("bordernone!");
+    t << border;
+    t << designer::group("m_alignment", "对齐", 2, {});
+    t << designer::group("m_style", "字型", 0, {});
+    t << designer::group("m_font", "字体", 0, {}, 0, false);
+    t << designer::group("m_fontsize", "字号", 0, {}, 0, false);
+    rt::MenuItem back = command("m_return", "返回", "exit!", "m_return", "");
+    back.toolbarSpace = 2;
+    t << back;
+    return t;
+}
+
+m_dwdyntax::m_dwdyntax() : rt::Menu(table()) { setClassName(QStringLiteral("m_dwdyntax")); }
+
+void m_dwdyntax::mf_check_me(const QString& parent_menu, int index)
+{
+    const rt::MenuItem* g = item(parent_menu);
+    if (!g)
+        throw rt::RuntimeError(QStringLiteral("菜单项 %1 不存在").arg(parent_menu), rt::RuntimeError::NullObject);
+    const QList<rt::MenuItem> children = g->items;
+    for (int i = 0; i < children.size(); ++i)
+        setItemChecked(children[i].name, i + 1 == index);
+}
+
+void m_dwdyntax::clicked(const rt::MenuItem& item)
+{
+    auto* w = qobject_cast<rt::Window*>(parent());
+    if (!w)
+        throw rt::RuntimeError(QStringLiteral("菜单没有父窗口"), rt::RuntimeError::NullObject);
+    if (item.event.isEmpty())
+        return;
+    if (item.event == u"m_return") {
+        rt::close(w);
+        return;
+    }
+    const QStringList call = item.event.split(u'|');
+    QList<rt::Value> args;
+    for (int i = 1; i < call.size(); ++i)
+        args.append(rt::Value(call[i]));
+    w->triggerEvent(call.first(), args);
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "runtime/ui/menu.h"
+
+// The designer window's menu and toolbar. Every command reaches the menu's
+// own parent window, the designer window: an item's event by name, or a
+// window function by name with the item's argument (wf_add_object "text",
+// wf_dwdyntax_modify "", ".color", "255", true, …). The formatting groups
+// keep exactly one item marked (mf_check_me).
+class m_dwdyntax : public rt::Menu {
+    Q_OBJECT
+public:
+    m_dwdyntax();
+
+    // The table of the top-level items, in menu order (the hidden file menu
+    // of four items is not built: nothing reaches it).
+    static QList<rt::MenuItem> table();
+
+    // Marks item index (from 1) of the group and clears the others; an index
+    // out of range leaves the group unmarked.
+    void mf_check_me(const QString& parent_menu, int index);
+
+protected:
+    void clicked(const rt::MenuItem& item) override;
+};
+
+namespace designer {
+// A command item: its event on the parent window.
+rt::MenuItem command(const char* name, const char* text, const char* picture, const char* event,
+                     const char* toolbarText = nullptr);
+// A window-function item: the function by name with its arguments, which
+// the item carries as "wf_name|arg1|arg2…" in its event.
+rt::MenuItem functionItem(const char* name, const char* text, const char* picture, const QStringList& call,
+                          const char* toolbarText = nullptr);
+} // namespace designer

@@ -1,0 +1,132 @@
+// The designer's document through random runs of its commands. The first
+// byte picks the run: even, only the undoable commands (cut, paste, delete)
+// with selections, copies and refused steps among them, and undoing all of
+// them must give the starting text back byte for byte; odd, the arranging
+// commands too (moves across bars, band heights, stacking), after each of
+// which the layout must write text that reads back equal. In both, a
+// refused step changes nothing and records nothing.
+
+#include "designer/model/document.h"
+#include "designer/model/geometry.h"
+#include "designer/model/interaction.h"
+
+#include "fuzz/support.h"
+
+#include <QByteArray>
+#include <QString>
+
+namespace {
+
+const char* kBase = R"dw(release 1;
+rizazarori(units=0 processing=0 color=1073741824)
+header(height=100 color="536870912")
+detail(height=80 color="16777215")
+summary(height=40 color="536870912")
+footer(height=50 color="536870912")
+table(column=(type=char(20) name=billno dbname="t.BillNO")
+ column=(type=decimal(2) name=amount dbname="t.Amount")
+ retrieve="SELECT BillNO, Amount FROM t")
+group(level=1 header.height=40 trailer.height=30 by=("billno") header.color='536870912' trailer.color='536870912' sort="billno A " )
+text(name=t_title visible="1" band=header alignment="2" text="送货单" border="0" color="0" x="40" y="20" height="60" width="400" font.face="宋体" font.height="-12")
+text(name=t_group visible="1" band=header.1 text="组" x="10" y="4" height="30" width="200")
+column(name=billno visible="0" band=detail id=1 tabsequence=10 x="10" y="8" height="64" width="300")
+column(name=amount visible="1" band=detail id=2 tabsequence=20 x="320" y="8" height="64" width="200" format="#,##0.00")
+line(name=l_1 visible="1" band=detail x1="0" y1="76" x2="600" y2="76" pen.width="4")
+compute(name=c_sum visible="1" band=trailer.1 expression="sum(amount for group 1)" x="320" y="4" height="24" width="200")
+text(name=t_fore visible="1" band=foreground text="前" x="10" y="500" height="40" width="100")
+text(name=t_foot visible="1" band=footer text="页" x="10" y="4" height="40" width="200")
+)dw";
+
+[[noreturn]] void fail(const char* what, const QString& detail) { fuzz::fail("fuzz_designer", what, detail); }
+
+const char* kRefused[] = {
+    "t_title.band=nowhere",
+    "destroy t_nobody",
+    "create text(name=t_new band=nowhere)",
+    "t_title.x=abc",
+    "amount.y=1 amount.band=trailer.9",
+    "create column(name=c9 id=99 band=detail)",
+};
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size < 1 || size > 4096)
+        return 0;
+    designer::Document d;
+    if (!d.load(QString::fromUtf8(kBase)))
+        std::abort();
+    int refusals = 0;
+    d.setRefusalHandler([&refusals](const QString&, const QString&) { ++refusals; });
+    const bool undoableOnly = (data[0] & 1) == 0;
+    const QString start = d.layout().syntax();
+    int counter = 0;
+    for (size_t i = 1; i + 1 < size; i += 2) {
+        const uint8_t op = data[i] % 16;
+        const uint8_t arg = data[i + 1];
+        const QList<rt::LayoutObject>& objects = d.layout().objects();
+        const QString pick = objects.isEmpty() ? QString() : objects[arg % objects.size()].name();
+        const QString before = d.layout().syntax();
+        const qsizetype undo = d.undoRecord().size();
+        const int refusedBefore = refusals;
+        bool arranging = false;
+        switch (op) {
+        case 0: d.select(pick); break;
+        case 1: d.addToSelection(pick); break;
+        case 2: d.removeFromSelection(pick); break;
+        case 3: d.selectAll(); break;
+        case 4: d.copy(); break;
+        case 5: d.cut(); break;
+        case 6: d.paste([&counter] { return ++counter; }); break;
+        case 7: d.deleteSelection(); break;
+        case 8: d.undo(); break;
+        case 9:
+            d.apply(designer::Step::modify(QString::fromLatin1(kRefused[arg % std::size(kRefused)])));
+            if (refusals == refusedBefore)
+                fail("a step that must be refused was applied", QString::fromLatin1(kRefused[arg % 6]));
+            break;
+        case 10: d.trimUndo(); break;
+        default:
+            if (undoableOnly)
+                break;
+            arranging = true;
+            if (op == 11)
+                d.move(d.selection(), int(arg % 64) * 7 - 200, int(arg / 4) * 9 - 300, designer::titles::GroupMove);
+            else if (op == 12)
+                d.setBandHeight(d.bands()[arg % d.bands().size()].bband, arg * 3);
+            else if (op == 13 || op == 14)
+                d.bringToFront(op == 13);
+            else {
+                designer::Interaction in(d);
+                in.press(QPoint(arg * 20, arg * 3), arg & 1);
+                in.move(QPoint(arg * 21, arg * 4));
+                in.release(QPoint(arg * 22, arg * 5), false);
+            }
+            break;
+        }
+        if (refusals != refusedBefore && (d.layout().syntax() != before || d.undoRecord().size() > undo))
+            fail("a refused step changed the layout or the undo record", before + u'\n' + d.layout().syntax());
+        if (arranging || op == 6 || op == 5 || op == 7 || op == 8) {
+            const QString text = d.layout().syntax();
+            const std::optional<rt::Layout> again = rt::Layout::parse(text);
+            if (!again || !(*again == d.layout()))
+                fail("the layout does not read back equal", text);
+        }
+        for (const QString& n : d.selection())
+            if (!d.layout().object(n) || designer::isSurfaceName(n))
+                fail("the selection names an object that is not there", n);
+    }
+    if (undoableOnly) {
+        // Trimming forgets what it dropped: only an untrimmed record leads back.
+        bool trimmed = false;
+        for (size_t i = 1; i + 1 < size; i += 2)
+            trimmed = trimmed || data[i] % 16 == 10;
+        if (!trimmed) {
+            while (d.undo()) {}
+            if (d.layout().syntax() != start)
+                fail("undoing everything does not give the starting text", d.layout().syntax());
+        }
+    }
+    return 0;
+}

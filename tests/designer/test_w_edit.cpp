@@ -1,0 +1,336 @@
+// The designer window driven through its events: opened from the template
+// list, objects moved by the mouse, cut, pasted, undone, a band resized,
+// saved; the close question, save-as, export, the record view, the popup
+// and the toolbar texts.
+
+#include "business/templates/template_store.h"
+#include "business/templates/w_djsj.h"
+#include "designer/surface/uo_report.h"
+#include "designer/window/m_dwdyn_pop.h"
+#include "designer/window/m_dwdyntax.h"
+#include "designer/window/uo_showpmpt_meter.h"
+#include "designer/window/w_edit.h"
+#include "runtime/app/libraries.h"
+#include "runtime/core/units.h"
+#include "runtime/ui/datawindow.h"
+#include "runtime/ui/menu.h"
+#include "tests/business/templates/templates_fixture.h"
+
+#include <QMouseEvent>
+#include <QScrollBar>
+
+using rt::Value;
+
+namespace {
+
+w_edit* openDesigner(const QString& name)
+{
+    rt::openWithParm(QStringLiteral("w_edit"), Value(name));
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    for (QObject* o : rt::Session::instance().openWindows())
+        if (auto* w = qobject_cast<w_edit*>(o); w && w->isLive() && w->is_dwname == name)
+            return w;
+    return nullptr;
+}
+
+void mouse(QWidget* viewport, QEvent::Type type, QPoint px, Qt::MouseButton button = Qt::LeftButton,
+           Qt::KeyboardModifiers mods = Qt::NoModifier)
+{
+    QMouseEvent e(type, QPointF(px), viewport->mapToGlobal(QPointF(px)),
+                  type == QEvent::MouseMove ? Qt::NoButton : button,
+                  type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button), mods);
+    QCoreApplication::sendEvent(viewport, &e);
+}
+
+// A drag on the page from one page point to another, as a person's.
+void drag(designer::DesignPage* page, QPoint from, QPoint to)
+{
+    QWidget* v = page->viewport();
+    mouse(v, QEvent::MouseButtonPress, page->viewPoint(from));
+    mouse(v, QEvent::MouseMove, page->viewPoint(from + QPoint(8, 8)));
+    mouse(v, QEvent::MouseMove, page->viewPoint(to));
+    mouse(v, QEvent::MouseButtonRelease, page->viewPoint(to));
+}
+
+QPoint centreOf(const uo_report* s, const QString& name)
+{
+    return designer::designShape(s->doc.bands(), *s->doc.layout().object(name)).box.center();
+}
+
+QString storedText(const QString& name) { return bizcore::TemplateStore().layoutByName(name).text; }
+
+} // namespace
+
+class TestWEdit : public QObject {
+    Q_OBJECT
+    tmpltest::Fixture fx;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(tmpltest::loadLibraries());
+        const rt::LibraryLoad load =
+            rt::loadLibrary(QStringLiteral("repdesign"), QStringLiteral(TARVO_BINARY_DIR "/bin"));
+        QVERIFY2(load.loaded && load.hasEntryPoint, qPrintable(load.error));
+    }
+    void init() { QVERIFY(fx.setUp()); }
+    void cleanup() { fx.tearDown(); }
+
+    void emptyNameOpensNothing()
+    {
+        rt::openWithParm(QStringLiteral("w_edit"), Value(QString()));
+        QCoreApplication::processEvents();
+        for (QObject* o : rt::Session::instance().openWindows())
+            QVERIFY(!qobject_cast<w_edit*>(o) || !qobject_cast<w_edit*>(o)->isLive());
+        QVERIFY(fx.shown().isEmpty());
+        QVERIFY(rt::toolbarText());
+    }
+
+    void brokenTemplateSaysSoAndCloses()
+    {
+        QVERIFY(
+            tmpltest::run("INSERT INTO T_Bill_Style (IID, ReportDw, DwSyntax) VALUES (900, '坏', 'release 1; x(')"));
+        QVERIFY(!openDesigner(QStringLiteral("坏")));
+        QCOMPARE(fx.shown(), QStringList{QStringLiteral("\n\r创建动态数据窗口失败。")});
+    }
+
+    // From the template list: moved, cut, pasted, undone, a band resized,
+    // saved; a picture of it on the way.
+    void designAndSave()
+    {
+        rt::open(QStringLiteral("w_djsj"));
+        auto* list = qobject_cast<w_djsj*>(rt::activeWindow());
+        QVERIFY(list || true);
+        w_djsj* djsj = nullptr;
+        for (QObject* o : rt::Session::instance().openWindows())
+            if (auto* w = qobject_cast<w_djsj*>(o))
+                djsj = w;
+        QVERIFY(djsj);
+        int row = 0;
+        for (int r = 1; r <= djsj->dw_list->rowCount(); ++r)
+            if (djsj->dw_list->getItemString(r, QStringLiteral("reportdw")) == u"送货单")
+                row = r;
+        QVERIFY(row > 0);
+        djsj->dw_list->setRow(row);
+        djsj->ue_edit();
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        w_edit* w = nullptr;
+        for (QObject* o : rt::Session::instance().openWindows())
+            if (auto* e = qobject_cast<w_edit*>(o))
+                w = e;
+        QVERIFY(w);
+        QCOMPARE(w->title(), QStringLiteral("Kelmora报表设计器--<送货单>"));
+        QVERIFY(!rt::toolbarText());
+        w->resizeUnits(4000, 2600);
+        w->show();
+        QCoreApplication::processEvents();
+        uo_report* s = w->uo_1;
+        designer::DesignPage* page = s->page();
+        // The status bar runs along the bottom, under the surface.
+        QVERIFY(w->uo_statusbar->isVisible());
+        QVERIFY(s->geometry().bottom() < w->uo_statusbar->y());
+        QVERIFY(w->uo_statusbar->geometry().bottom() <= w->client()->height());
+        QVERIFY(!s->doc.isModified());
+        QVERIFY(!w->uo_process->isVisible()); // the set-up ended with 0
+
+        // A drag moves the title 60 across and 20 down.
+        const QPoint title = centreOf(s, "t_title");
+        const QString x0 = s->doc.layout().describe("t_title.x");
+        drag(page, title, title + QPoint(64, 20));
+        QCOMPARE(s->doc.layout().describe("t_title.x").toInt(), x0.toInt() + 64);
+        QVERIFY(s->doc.isModified());
+        QCOMPARE(s->doc.selection(), QStringList{"t_title"});
+
+        // Cut, paste, cut again and undo: the title comes back.
+        w->menu->click(QStringLiteral("m_pop_cut"));
+        QVERIFY(!s->doc.layout().object(u"t_title"));
+        w->menu->click(QStringLiteral("m_pop_paste"));
+        QVERIFY(s->doc.layout().object(u"t_title"));
+        w->menu->click(QStringLiteral("m_pop_cut"));
+        w->menu->click(QStringLiteral("m_pop_undo"));
+        QVERIFY(s->doc.layout().object(u"t_title"));
+
+        // The popup after a right press on the title: all offered, undo named.
+        QString undoCaption;
+        bool pasteOn = false;
+        s->popupHandler = [&](m_dwdyn_pop& menu, QPoint) {
+            undoCaption = menu.item(QStringLiteral("m_undo"))->visible ? menu.item("m_undo")->text : QString();
+            pasteOn = menu.item(QStringLiteral("m_paste"))->enabled;
+        };
+        const QPoint again = centreOf(s, "t_title");
+        mouse(page->viewport(), QEvent::MouseButtonPress, page->viewPoint(again), Qt::RightButton);
+        QCOMPARE(undoCaption, QStringLiteral("取消粘贴对象t_title"));
+        QVERIFY(pasteOn);
+
+        // The detail bar pulled down: its top follows the pointer.
+        const int detail = designer::bandIndex(s->doc.bands(), "detail");
+        const int height = s->doc.bands()[detail].height;
+        const QPoint bar(2000, s->doc.bands()[detail].bbpos + 30);
+        drag(page, bar, bar + QPoint(0, 100));
+        QCOMPARE(s->doc.bands()[detail].height, height + 130);
+
+        const QString target = qEnvironmentVariable("TARVO_SCREENS_DIR");
+        w->grab().save((target.isEmpty() ? QDir::tempPath() : target) + QStringLiteral("/w_edit.png"));
+
+        // Saved: the stored text is the one on screen, and nothing is to ask.
+        fx.dialogs->messages().clear();
+        w->menu->click(QStringLiteral("m_save"));
+        QCOMPARE(fx.shown(), QStringList{"保存报表成功！"});
+        QVERIFY(!s->doc.isModified());
+        const std::optional<rt::Layout> saved = rt::Layout::parse(storedText(QStringLiteral("送货单")));
+        QVERIFY(saved);
+        QCOMPARE(saved->describe("t_title.x").toInt(), x0.toInt() + 64);
+        QCOMPARE(saved->describe("rizazarori.detail.height").toInt(), height + 130);
+        fx.dialogs->messages().clear();
+        QCOMPARE(rt::close(w), 1);
+        QVERIFY(fx.shown().isEmpty());
+        QVERIFY(rt::toolbarText());
+    }
+
+    // Closing with a change asks: Cancel keeps it, No drops it.
+    void closeQuestion()
+    {
+        w_edit* w = openDesigner(QStringLiteral("送货单"));
+        QVERIFY(w);
+        const QString before = storedText(QStringLiteral("送货单"));
+        w->uo_1->doc.select(QStringLiteral("t_title"));
+        w->menu->click(QStringLiteral("m_pop_delete"));
+        fx.dialogs->messages().answer(3);
+        QCOMPARE(rt::close(w), -1);
+        QCOMPARE(fx.shown(), QStringList{"自定义报表已被修改,退出前是否保存?"});
+        // 编辑 asks too; No reloads the stored layout.
+        fx.dialogs->messages().answer(2);
+        w->menu->click(QStringLiteral("m_edit"));
+        QVERIFY(w->uo_1->doc.layout().object(u"t_title"));
+        QVERIFY(!w->uo_1->doc.isModified());
+        // A second open of the same template brings this window forward.
+        QCOMPARE(openDesigner(QStringLiteral("送货单")), w);
+        int designers = 0;
+        for (QObject* o : rt::Session::instance().openWindows())
+            designers += qobject_cast<w_edit*>(o) && qobject_cast<w_edit*>(o)->isLive();
+        QCOMPARE(designers, 1);
+        fx.dialogs->messages().clear();
+        QCOMPARE(rt::close(w), 1);
+        QVERIFY(fx.shown().isEmpty());
+        QCOMPARE(storedText(QStringLiteral("送货单")), before);
+    }
+
+    // Save-as copies the layout on screen under the typed name; a taken name
+    // says so and stores nothing; an empty one does nothing.
+    void saveAsPanel()
+    {
+        w_edit* w = openDesigner(QStringLiteral("送货单"));
+        QVERIFY(w);
+        w->uo_1->doc.move({"t_title"}, 0, 40, designer::titles::GroupMove);
+        w->menu->click(QStringLiteral("m_saveas"));
+        QVERIFY(!w->dw_saveas->isHidden());
+        w->cb_1->click();
+        QVERIFY(!w->dw_saveas->isHidden());
+        w->reportdw->setText(QStringLiteral("送货单"));
+        w->cb_1->click();
+        QCOMPARE(fx.shown(), QStringList{"另存为报表名称重复！"});
+        w->reportdw->setText(QStringLiteral("送货单(副本)"));
+        w->cb_1->click();
+        QVERIFY(w->dw_saveas->isHidden());
+        QCOMPARE(storedText(QStringLiteral("送货单(副本)")), w->uo_1->doc.textToSave());
+        QCOMPARE(tmpltest::value("SELECT BillType FROM T_Bill_Style WHERE ReportDw = '送货单(副本)'"), "1");
+        // The next save-as starts with the name typed before.
+        w->menu->click(QStringLiteral("m_saveas"));
+        QCOMPARE(w->reportdw->text(), QStringLiteral("送货单(副本)"));
+        // The export writes the file chosen.
+        QTemporaryDir dir;
+        fx.dialogs->answerFileSave(dir.filePath("t.srd"));
+        w->menu->click(QStringLiteral("m_saveasfile"));
+        QCOMPARE(fx.dialogs->fileDialogs().last().title, QStringLiteral("选择文件保存"));
+        QCOMPARE(fx.dialogs->fileDialogs().last().fileName, QStringLiteral("送货单20260314.srd"));
+        QVERIFY(QFile::exists(dir.filePath("t.srd")));
+        fx.dialogs->messages().answer(2);
+        rt::close(w);
+    }
+
+    // 取数 shows the rows; objects cannot be added then; 新增 appends a row;
+    // closing there never asks.
+    void recordView()
+    {
+        w_edit* w = openDesigner(QStringLiteral("送货单"));
+        QVERIFY(w);
+        w->uo_1->doc.move({"t_title"}, 0, 40, designer::titles::GroupMove);
+        fx.dialogs->messages().answer(2);
+        w->menu->click(QStringLiteral("m_retrieve"));
+        QCOMPARE(w->uo_1->il_design, 0L);
+        w->triggerEvent(QStringLiteral("wf_add_object"), {Value(QStringLiteral("text"))});
+        QVERIFY(w->uo_1->in.pendingAdd.isEmpty());
+        const int rows = w->uo_1->recordView()->rowCount();
+        w->menu->click(QStringLiteral("m_add"));
+        QCOMPARE(w->uo_1->recordView()->rowCount(), rows + 1);
+        w->menu->click(QStringLiteral("m_delete"));
+        w->menu->click(QStringLiteral("m_save1")); // the designer has no ue_save: nothing
+        fx.dialogs->messages().clear();
+        QCOMPARE(rt::close(w), 1);
+        QVERIFY(fx.shown().isEmpty());
+    }
+
+    void menuFrame()
+    {
+        const QList<rt::MenuItem> t = m_dwdyntax::table();
+        QStringList names;
+        for (const rt::MenuItem& i : t)
+            names << i.name;
+        QCOMPARE(
+            names,
+            (QStringList{"m_file1", "m_record", "m_pop_edit", "m_new1", "m_forecolor", "m_backgroundcolor",
+                         "m_allinline", "m_border", "m_alignment", "m_style", "m_font", "m_fontsize", "m_return"}));
+        QVERIFY(t[0].visible);
+        m_dwdyntax m;
+        const int n = int(m.item("m_pop_edit")->items.size());
+        QCOMPARE(n, 13);
+        m.mf_check_me("m_pop_edit", 3);
+        for (int i = 0; i < n; ++i)
+            QCOMPARE(m.itemChecked(m.item("m_pop_edit")->items[i].name), i == 2);
+        m.mf_check_me("m_pop_edit", 0);
+        for (int i = 0; i < n; ++i)
+            QVERIFY(!m.itemChecked(m.item("m_pop_edit")->items[i].name));
+        QCOMPARE(m.item("m_file1")->items[2].event, QStringLiteral("ue_init"));
+        QCOMPARE(m.item("m_record")->items[3].event, QStringLiteral("ue_save"));
+        m_dwdyn_pop pop;
+        QStringList popNames;
+        for (const rt::MenuItem& i : pop.item("m_pop")->items)
+            popNames << i.name + u'=' + i.event;
+        QCOMPARE(popNames,
+                 (QStringList{"m_properties=ue_pop_properties", "m_line1=", "m_cut=ue_pop_cut", "m_copy=ue_pop_copy",
+                              "m_delete=ue_pop_delete", "m_paste=ue_pop_paste",
+                              "m_line2=", "m_bringtofront=ue_pop_bringtofront", "m_sendtoback=ue_pop_sendtoback",
+                              "m_line3=", "m_undo=ue_pop_undo"}));
+        QVERIFY(!pop.item("m_line3")->visible);
+    }
+
+    // 返回 closes the designer, not the application; the meter shows the
+    // progress and sits in the middle of the window.
+    void returnAndMeter()
+    {
+        w_edit* w = openDesigner(QStringLiteral("送货单"));
+        QVERIFY(w);
+        w->uo_process->uf_showpmpt(QStringLiteral("正在保存到数据库..."), 97);
+        QVERIFY(w->uo_process->isVisibleTo(w));
+        QCOMPARE(w->uo_process->state().barWidth, 1294);
+        w->uo_process->uf_showpmpt(QStringLiteral("保存成功."), 0);
+        QVERIFY(!w->uo_process->isVisibleTo(w));
+        // A client area of 3000 by 2000: the surface 3000 by 1900, the status
+        // bar 2998 wide at 1937.
+        w->client()->resize(rt::unitsToPixels(3000, rt::Axis::X), rt::unitsToPixels(2000, rt::Axis::Y));
+        w->resize(0, 3000, 2000);
+        QWidget expected;
+        rt::setGeometryUnits(&expected, 0, 0, 3000, 1900);
+        QCOMPARE(w->uo_1->geometry(), expected.geometry());
+        rt::setGeometryUnits(&expected, 0, 1937, 2998, 60);
+        QCOMPARE(w->uo_statusbar->y(), expected.y());
+        QCOMPARE(w->uo_statusbar->width(), expected.width());
+        w->menu->click(QStringLiteral("m_return"));
+        QVERIFY(!w->isLive());
+    }
+};
+
+QTEST_MAIN(TestWEdit)
+#include "test_w_edit.moc"
