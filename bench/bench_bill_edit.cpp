@@ -1,10 +1,10 @@
 // The delivery-note editor against the bare work it rests on.
 //
 // Goals:
-// - a whole 50-line save (checks, number, head and lines, new-product
-//   checks, stock and totals rebuilt, log) takes at most 2x inserting the
-//   same rows raw in one transaction, and stays flat from 10,000 to
-//   1,000,000 stored lines;
+// - a whole 50-line save through the document store (checks, number, head
+//   and lines, new-product checks, stock and totals rebuilt, log) takes at
+//   most 1.5x inserting the same rows raw in one transaction, and stays flat
+//   from 10,000 to 1,000,000 stored lines;
 // - opening the editor with 50,000 products and 20,000 customers takes at
 //   most 2x retrieving its two lookup lists bare;
 // - Enter on a product code (the search over the loaded products) takes at

@@ -3,10 +3,11 @@
 // Goals:
 // - a scan (Enter in the entry box to the line drawn) takes at most 5 ms
 //   (median) with 50,000 products loaded;
-// - a 30-line checkout save (payment check, number, head, lines, payment
-//   record, journal, stock and totals rebuilt) takes at most 2x inserting
-//   the same rows raw in one transaction, and stays flat from 10,000 to
-//   1,000,000 stored lines;
+// - a 30-line checkout save through the document store (payment check,
+//   number, head, lines, payment record, journal, stock and totals rebuilt)
+//   takes at most 2x inserting the same rows raw in one transaction, and
+//   stays flat from 10,000 to 1,000,000 stored lines (a walk-in's Sales is
+//   that sale alone: no sum over every earlier walk-in sale);
 // - opening the till takes at most 2x retrieving its product list bare.
 //
 // Links bizcore; its layouts come with loading it as the client does.

@@ -31,7 +31,7 @@ void delivo::open(const QString& commandline)
     if (!startup::connectDatabase()) {
         rt::messageBox(QStringLiteral("connect"), QStringLiteral("database connect filt"), rt::Icon::Information,
                        rt::Buttons::Ok);
-        rt::halt();
+        rt::halt(1);
     }
     startup::loadLanguageTable();
 

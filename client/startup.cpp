@@ -113,6 +113,21 @@ void writeLog()
 
 QString databaseServer() { return ini(QStringLiteral("DbServer"), QString()).trimmed(); }
 
+QString databaseUser()
+{
+    QString user = ini(QStringLiteral("DbUser"), QString()).trimmed();
+    if (user.isEmpty())
+        fromRegistry(QStringLiteral("DbUser"), user);
+    return user.trimmed().isEmpty() ? QStringLiteral("admin") : user.trimmed();
+}
+
+void rememberLogin(const QString& user, const QString& password)
+{
+    rt::Registry& reg = rt::Registry::user();
+    reg.setString(gs_key, QStringLiteral("DbUser"), user);
+    reg.setString(gs_key, QStringLiteral("DbPwd"), rt::protectText(password));
+}
+
 bool parseDatabaseServer(const QString& text, QString* host, QString* port, QString* database)
 {
     const int slash = text.lastIndexOf(QLatin1Char('/'));
@@ -149,8 +164,13 @@ void writeDataSource(const QString& dbPath)
         reg.setString(key, QStringLiteral("Server"), host);
         reg.setString(key, QStringLiteral("Port"), port);
         reg.setString(key, QStringLiteral("Database"), database);
-        reg.setString(key, QStringLiteral("UID"), QStringLiteral("admin"));
+        reg.setString(key, QStringLiteral("UID"), databaseUser());
         reg.setString(key, QStringLiteral("PWD"), rt::protectText(databasePassword()));
+        reg.setString(key, QStringLiteral("SslMode"), ini(QStringLiteral("DbSslMode"), QString()).trimmed());
+        reg.setString(key, QStringLiteral("SslRootCert"), ini(QStringLiteral("DbSslRootCert"), QString()).trimmed());
+        reg.setString(
+            key, QStringLiteral("Timeout"),
+            ini(QStringLiteral("DbTimeout"), QString::number(rt::DataSource::kDefaultStatementTimeout)).trimmed());
         reg.setString(key, QStringLiteral("DBQ"), QString());
         return;
     }
@@ -170,10 +190,23 @@ void writeDataSource(const QString& dbPath)
 
 QString databasePassword()
 {
-    // The shipped database's password is the default; an installation that
-    // changes it keeps the new one here, preferably protected.
-    const QString setting = ini(QStringLiteral("DbPwd"), QStringLiteral("qzxtrpanel58"));
-    return rt::unprotectText(setting);
+    const QString typed = ini(QStringLiteral("DbPwd"), QString());
+    if (!typed.isEmpty()) {
+        // Typed once into the file (in clear, as an administrator does):
+        // kept protected for this user, so that the line can go again.
+        if (!rt::isProtectedText(typed)) {
+            const QString sealed = rt::protectText(typed);
+            if (!sealed.isEmpty())
+                rt::Registry::user().setString(gs_key, QStringLiteral("DbPwd"), sealed);
+        }
+        return rt::unprotectText(typed);
+    }
+    QString stored;
+    if (rt::Registry::user().getString(gs_key, QStringLiteral("DbPwd"), stored) && !stored.isEmpty())
+        return rt::unprotectText(stored);
+    // The shipped file's password; a server's login has its own, and
+    // without one the server is asked with none (PGPASSWORD, ~/.pgpass).
+    return databaseServer().isEmpty() ? QStringLiteral("qzxtrpanel58") : QString();
 }
 
 bool connectDatabase()
@@ -186,7 +219,9 @@ bool connectDatabase()
     // them is none of this system, and must end the start as a missing one.
     t.setRequiredTables({QStringLiteral("T_Sys_Lang"), QStringLiteral("T_User"), QStringLiteral("T_Sys_Option"),
                          QStringLiteral("T_Bill_Col")});
-    t.setDbParm(QStringLiteral("ConnectString='DSN=%1;UID=admin;PWD=%2'").arg(kDataSource, databasePassword()));
+    t.setDbParm(rt::dbParmOf(
+        QStringLiteral("DSN=%1;UID=%2;PWD=%3")
+            .arg(kDataSource, rt::connectStringValue(databaseUser()), rt::connectStringValue(databasePassword()))));
     t.connect();
     return t.sqlCode() == 0;
 }

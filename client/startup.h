@@ -30,15 +30,24 @@ QString logLine(const QDateTime& moment);
 void writeLog();
 // Registers the data source for the current user with the database path.
 // With the [Server] setting "DbServer" ("host[:port]/database") the data
-// source names that database server instead of the file.
+// source names that database server instead of the file, with the login, the
+// TLS settings "DbSslMode" and "DbSslRootCert" and the statement time-out
+// "DbTimeout" (seconds, 60 when not set).
 void writeDataSource(const QString& dbPath);
 QString databaseServer();
 // "host[:port]/database" in parts (port 5432 when left out); false when malformed.
 bool parseDatabaseServer(const QString& text, QString* host, QString* port, QString* database);
+// The database login: the [Server] setting "DbUser", else the one that
+// `tarvo-dw newdb --server` kept for this user under gs_key, else "admin".
+QString databaseUser();
 // The database password: the setting "DbPwd" of [Server] (in protected form,
-// or in clear as an administrator may have typed it), by default the password
-// of the shipped database file.
+// or in clear as an administrator typed it once: it is then kept protected
+// under gs_key for this user), else the one kept there; without either the
+// password of the shipped database file, which no server login is given.
 QString databasePassword();
+// Keeps a server login for the current user under gs_key, the password
+// protected (what `tarvo-dw newdb --server` made).
+void rememberLogin(const QString& user, const QString& password);
 // Sets up and connects sqlca through the data source; true when connected.
 bool connectDatabase();
 

@@ -70,6 +70,13 @@ function(tarvo_tests)
       target_link_libraries(${exe} PRIVATE pos)
     elseif(area STREQUAL "designer")
       target_link_libraries(${exe} PRIVATE repdesign)
+    elseif(area STREQUAL "updater")
+      # The programs' windows, trusting the build folder's test key.
+      target_link_libraries(${exe} PRIVATE upgrade_window updater_test_key)
+      add_dependencies(${exe} upgrade upgrade_testkey tarvoservice_testkey tarvo-dw)
+    elseif(area STREQUAL "tray")
+      target_link_libraries(${exe} PRIVATE tray_window updater_test_key)
+      add_dependencies(${exe} tarvoservice_testkey)
     endif()
     add_test(NAME ${exe} COMMAND ${exe})
     set_tests_properties(${exe} PROPERTIES

@@ -57,8 +57,7 @@ int cmdEval(const QStringList& a)
     if (!o.layout.isEmpty()) {
         if (!openStore(o, ds, t, !o.db.isEmpty()))
             return 1;
-    } else if (!o.db.isEmpty() && t.connect(QFileInfo(o.db).absoluteFilePath()) != 0) {
-        err(QStringLiteral("cannot connect to %1: %2").arg(o.db, t.sqlErrText()));
+    } else if (!o.db.isEmpty() && !tarvo::dw::connectDb(t, o.db)) {
         return 1;
     }
     QString why;

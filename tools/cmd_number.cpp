@@ -2,7 +2,7 @@
 
 #include "tools/client_hooks.h"
 #include "tools/command.h"
-#include "tools/dw_common.h"
+#include "tools/db_option.h"
 
 #include "runtime/sql/transaction.h"
 
@@ -28,10 +28,8 @@ int cmdNumber(const QStringList& a)
         err(QStringLiteral("usage: tarvo-dw number --db DB --kind KIND --date yyyy-mm-dd"));
         return 2;
     }
-    if (rt::sqlca().connect(tarvo::dw::connectionOf(db)) != 0) {
-        err(QStringLiteral("cannot connect to %1: %2").arg(db, rt::sqlca().sqlErrText()));
+    if (!tarvo::dw::connectDb(rt::sqlca(), db))
         return 1;
-    }
     using Fn = int (*)(const char*, const char*, char*, int);
     auto fn = reinterpret_cast<Fn>(tarvo::dw::clientEntry("tarvo_console_number"));
     if (!fn) {

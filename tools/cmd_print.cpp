@@ -39,10 +39,8 @@ int cmdPrint(const QStringList& a)
         err(QStringLiteral("usage: tarvo-dw print --db DB --note <BillNO> [--printer NAME] [--style IID] [--big]"));
         return 2;
     }
-    if (rt::sqlca().connect(tarvo::dw::connectionOf(db)) != 0) {
-        err(QStringLiteral("cannot connect to %1: %2").arg(db, rt::sqlca().sqlErrText()));
+    if (!tarvo::dw::connectDb(rt::sqlca(), db))
         return 1;
-    }
     using Fn = int (*)(const char*, const char*, int, int, char*, int);
     auto fn = reinterpret_cast<Fn>(tarvo::dw::clientEntry("tarvo_console_print"));
     if (!fn) {

@@ -1,6 +1,7 @@
 // Console access to a database through the runtime's transaction object, and
 // creation of a program folder's database from db/.
 
+#include "tools/client_hooks.h"
 #include "tools/command.h"
 #include "tools/dw_common.h"
 
@@ -33,7 +34,7 @@ int reportStatus(const rt::Transaction& t)
 {
     tarvo::dw::out(QStringLiteral("SQLCode=%1").arg(t.sqlCode()));
     if (t.sqlCode() == -1) {
-        tarvo::dw::err(t.sqlErrText());
+        tarvo::dw::err(rt::maskPasswords(t.sqlErrText()));
         return 1;
     }
     return 0;
@@ -64,8 +65,10 @@ int cmdSql(const QStringList& args)
     }
 
     rt::Transaction t;
-    if (t.connect(connectionOf(db)) != 0)
-        return reportStatus(t);
+    if (!tarvo::dw::connectDb(t, db)) {
+        tarvo::dw::out(QStringLiteral("SQLCode=%1").arg(t.sqlCode()));
+        return 1;
+    }
 
     rt::Cursor c = t.query(statement, params);
     if (!c.isValid())
@@ -188,6 +191,62 @@ bool copyRows(const QString& file, const QString& connect, QString* error)
     return true;
 }
 
+// Keeps the new login for the user running the console, where the client's
+// start-up finds it; false when the client library is not beside it.
+bool rememberLogin(const rt::ServerLogin& login)
+{
+    using Fn = int (*)(const char*, const char*);
+    auto fn = reinterpret_cast<Fn>(tarvo::dw::clientEntry("tarvo_console_remember_login"));
+    return fn && fn(login.user.toUtf8().constData(), login.password.toUtf8().constData());
+}
+
+// The shop's database on the server, owned by a login of its own (named as
+// the database) with a new password, printed once. A failure of anything
+// after the schema (the demo, the copy of a file's rows) drops the database
+// and the login again, so that the next try starts clean.
+int newServerDatabase(const QString& connect, const QString& dbDir, bool demo, const QString& copyFrom)
+{
+    QString error;
+    rt::DataSource target;
+    if (!rt::resolveDataSource(connect, &target, &error) || !target.server) {
+        tarvo::dw::err(error.isEmpty() ? QStringLiteral("--server names no database server")
+                                       : rt::maskPasswords(error));
+        return 1;
+    }
+    const rt::ServerLogin login{target.database, rt::generatePassword()};
+    if (!rt::createServerDatabase(target, rt::databaseScripts(dbDir, demo), &error, &login)) {
+        tarvo::dw::err(rt::maskPasswords(error));
+        return 1;
+    }
+    rt::DataSource own = target;
+    own.user = login.user;
+    own.password = login.password;
+    const QString ownConnect = rt::dbParmOf(own);
+    QString failure;
+    const bool filled = demo
+        ? recalculateDemo(ownConnect, &failure)
+        : copyFrom.isEmpty() || copyRows(QFileInfo(copyFrom).absoluteFilePath(), ownConnect, &failure);
+    if (!filled) {
+        if (failure.isEmpty())
+            failure = QStringLiteral("filling the database failed");
+        QString dropError;
+        if (rt::dropServerDatabase(target, login.user, &dropError))
+            failure += QStringLiteral(" (the database %1 and its login are dropped again)").arg(target.database);
+        else
+            failure += QStringLiteral(" (the database %1 could not be dropped: %2)").arg(target.database, dropError);
+        tarvo::dw::err(rt::maskPasswords(failure));
+        return 1;
+    }
+    tarvo::dw::out(target.database);
+    tarvo::dw::out(QStringLiteral("login: %1").arg(login.user));
+    tarvo::dw::out(QStringLiteral("password: %1").arg(login.password));
+    if (rememberLogin(login))
+        tarvo::dw::out(QStringLiteral("The password is shown only this once; it is kept protected for this user."));
+    else
+        tarvo::dw::out(QStringLiteral("The password is shown only this once: note it now."));
+    return 0;
+}
+
 int cmdNewDb(const QStringList& args)
 {
     QString folder, server, copyFrom, source = defaultSource();
@@ -221,28 +280,8 @@ int cmdNewDb(const QStringList& args)
         return 1;
     }
     QString error;
-    if (!server.isEmpty()) {
-        const QString connect = connectionOf(server);
-        rt::DataSource target;
-        if (!rt::resolveDataSource(connect, &target, &error) || !target.server) {
-            tarvo::dw::err(error.isEmpty() ? QStringLiteral("--server names no database server") : error);
-            return 1;
-        }
-        if (!rt::createServerDatabase(target, rt::databaseScripts(dbDir, demo), &error)) {
-            tarvo::dw::err(error);
-            return 1;
-        }
-        if (demo && !recalculateDemo(connect, &error)) {
-            tarvo::dw::err(error);
-            return 1;
-        }
-        if (!copyFrom.isEmpty() && !copyRows(QFileInfo(copyFrom).absoluteFilePath(), connect, &error)) {
-            tarvo::dw::err(error + QStringLiteral(" (the server database %1 is left as it is)").arg(target.database));
-            return 1;
-        }
-        tarvo::dw::out(target.database);
-        return 0;
-    }
+    if (!server.isEmpty())
+        return newServerDatabase(connectionOf(server), dbDir, demo, copyFrom);
     const QString file = QDir(folder).absoluteFilePath(QStringLiteral("Database/Database.mdb"));
     if (!rt::createDatabase(file, rt::databaseScripts(dbDir, demo), &error)) {
         tarvo::dw::err(error);

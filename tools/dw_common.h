@@ -3,6 +3,7 @@
 // Options and layout loading shared by the data-window console commands.
 
 #include "tools/command.h"
+#include "tools/db_option.h"
 
 #include "runtime/core/textfile.h"
 #include "runtime/core/value.h"
@@ -103,13 +104,6 @@ inline bool parseOptions(const QStringList& a, Options* o)
     return true;
 }
 
-// --db takes a file or a connect string ("ConnectString='…'") naming a server.
-inline QString connectionOf(const QString& db)
-{
-    rt::setSecretReader([](const QString& stored) { return rt::unprotectText(stored); });
-    return db.contains(QLatin1Char('=')) ? db : QFileInfo(db).absoluteFilePath();
-}
-
 inline const rt::DataStore& storeOf(const rt::DataStore& ds) { return ds; }
 template <class Control> const rt::DataStore& storeOf(const Control& c) { return c.dataStore(); }
 
@@ -138,10 +132,8 @@ template <class Target> bool openStore(const Options& o, Target& ds, rt::Transac
         err(QStringLiteral("--db FILE|CONNECT is needed"));
         return false;
     }
-    if (t.connect(connectionOf(o.db)) != 0) {
-        err(QStringLiteral("cannot connect to %1: %2").arg(o.db, t.sqlErrText()));
+    if (!connectDb(t, o.db))
         return false;
-    }
     ds.setTransObject(t);
     if (ds.retrieve(o.args) < 0) {
         err(QStringLiteral("retrieve failed: %1").arg(storeOf(ds).lastError()));

@@ -1,6 +1,7 @@
 #include "business/delivery/arrears_chain.h"
 
 #include "runtime/dw/datastore.h"
+#include "runtime/sql/row_writer.h"
 #include "runtime/sql/transaction.h"
 
 using rt::Decimal;
@@ -37,9 +38,11 @@ bool carryForward(const QString& custId, const QDateTime& after, const Decimal& 
             continue;
         }
         const Decimal sum = balance + dec(ds.getItem(r, QStringLiteral("qkmoney")));
-        if (rt::sqlca().execute(QStringLiteral("UPDATE T_Bill SET PreArrears = ?, SumArrears = ? WHERE BillNO = ?"),
-                                {balance, sum, ds.getItemString(r, QStringLiteral("billno"))})
-            == -1)
+        rt::RowWriter note(rt::sqlca(), QStringLiteral("T_Bill"));
+        note.set("PreArrears", balance)
+            .set("SumArrears", sum)
+            .where("BillNO", ds.getItemString(r, QStringLiteral("billno")));
+        if (note.update() == -1)
             return false;
         balance = sum;
     }
@@ -54,6 +57,7 @@ bool takeOut(const QString& custId, const QDateTime& after, const Decimal& amoun
     for (int r = 1; r <= ds.rowCount(); ++r) {
         if (!dec(ds.getItem(r, QStringLiteral("paymoney"))).isZero())
             continue;
+        // Relative: the note's arrears lose the amount whatever they hold now.
         if (rt::sqlca().execute(QStringLiteral("UPDATE T_Bill SET PreArrears = COALESCE(PreArrears, 0) - ?, "
                                                "SumArrears = COALESCE(SumArrears, 0) - ? WHERE BillNO = ?"),
                                 {amount, amount, ds.getItemString(r, QStringLiteral("billno"))})

@@ -10,6 +10,7 @@
 #include "runtime/app/classregistry.h"
 #include "runtime/app/dialogs.h"
 #include "runtime/app/message.h"
+#include "runtime/sql/row_writer.h"
 #include "runtime/sql/transaction.h"
 #include "runtime/ui/controls.h"
 #include "runtime/ui/datawindow.h"
@@ -159,19 +160,17 @@ void w_bill_list::setStatus(const StatusChange& c)
         inform(c.refusal);
         return;
     }
-    QList<Value> params{Value(c.target)};
-    QString set = c.setClause;
-    if (!c.approver.isNull())
-        params << c.approver;
-    params << Value(dw_bill->getItemString(row, QStringLiteral("billno")));
     rt::Transaction& t = rt::sqlca();
+    rt::RowWriter change(t, QStringLiteral("T_Bill"));
+    change.set(c.stored, Value(c.target));
+    if (!c.approver.isNull())
+        change.set(QStringLiteral("CheckMan"), c.approver);
+    change.where(QStringLiteral("BillNO"), Value(dw_bill->getItemString(row, QStringLiteral("billno"))));
     bool ok = false;
     {
         rt::UnitOfWork unit(t);
         // A note that is no longer there is no success either.
-        ok = !unit.failed()
-            && t.execute(QStringLiteral("UPDATE T_Bill SET ") + set + QStringLiteral(" WHERE BillNO = ?"), params) == 0
-            && unit.commit();
+        ok = !unit.failed() && change.update() == 0 && unit.commit();
     }
     if (!ok) {
         inform(c.failure);
@@ -184,7 +183,7 @@ void w_bill_list::setStatus(const StatusChange& c)
 
 void w_bill_list::ue_check()
 {
-    setStatus({QStringLiteral("ischeck"), kApproved, QStringLiteral("IsCheck = ?, CheckMan = ?"), Value(gs_username),
+    setStatus({QStringLiteral("ischeck"), kApproved, QStringLiteral("IsCheck"), Value(gs_username),
                QStringLiteral("该单据已经审核，不能重复审核！"), QStringLiteral("审核成功！"),
                QStringLiteral("审核没有成功，请重试！")});
 }
@@ -196,7 +195,7 @@ void w_bill_list::ue_uncheck()
         inform(QStringLiteral("您输入的反审核密码不正确，请重试！"));
         return;
     }
-    setStatus({QStringLiteral("ischeck"), kNotApproved, QStringLiteral("IsCheck = ?"), Value(),
+    setStatus({QStringLiteral("ischeck"), kNotApproved, QStringLiteral("IsCheck"), Value(),
                QStringLiteral("该单据未经审核，不需要进行反审核！"), QStringLiteral("反审核成功！"),
                QStringLiteral("反审核没有成功，请重试！")});
 }
@@ -204,7 +203,7 @@ void w_bill_list::ue_uncheck()
 void w_bill_list::ue_sk()
 {
     // Marking paid moves no amount: receipts are recorded elsewhere.
-    setStatus({QStringLiteral("issk"), kPaid, QStringLiteral("IsSk = ?"), Value(),
+    setStatus({QStringLiteral("issk"), kPaid, QStringLiteral("IsSk"), Value(),
                QStringLiteral("该单据已经收款，不能重复收款！"), QStringLiteral("收款成功！"),
                QStringLiteral("收款没有成功，请重试！")});
 }
@@ -239,8 +238,9 @@ void w_bill_list::ue_cancel()
         bizcore::RecalcSet recalc;
         recalc.addStored(bizcore::DocKind::Delivery, billNo);
         ok = !unit.failed()
-            && t.execute(QStringLiteral("UPDATE T_Bill SET IsCancel = 1 WHERE BillNO = ?"), {billNo}) == 0
-            && t.execute(QStringLiteral("UPDATE T_BillDetail SET IsCancel = 1 WHERE BillNO = ?"), {billNo}) != -1
+            && rt::RowWriter(t, QStringLiteral("T_Bill")).set("IsCancel", 1).where("BillNO", billNo).update() == 0
+            && rt::RowWriter(t, QStringLiteral("T_BillDetail")).set("IsCancel", 1).where("BillNO", billNo).update()
+                != -1
             && recalc.run() && unit.commit();
     }
     if (!ok) {
@@ -268,8 +268,7 @@ void w_bill_list::ue_status()
     {
         rt::UnitOfWork unit(t);
         if (!unit.failed()
-            && t.execute(QStringLiteral("UPDATE T_Bill SET BillStatus = ? WHERE BillNO = ?"),
-                         {Value(status), Value(billNo)})
+            && rt::RowWriter(t, QStringLiteral("T_Bill")).set("BillStatus", status).where("BillNO", billNo).update()
                 == 0
             && unit.commit()) {
             dw_bill->setItem(row, QStringLiteral("billstatus"), Value(status));

@@ -61,10 +61,10 @@ private:
     // A status of the current note: refused when the list row already holds
     // the target, else stored in its own unit of work and then shown.
     struct StatusChange {
-        QString column;    // of the list grid
-        QString target;    // the stored text written
-        QString setClause; // "IsCheck = ?[, CheckMan = ?]": the target, then the approver
-        rt::Value approver;
+        QString column;     // of the list grid
+        QString target;     // the stored text written
+        QString stored;     // the head column the target goes to ("IsCheck")
+        rt::Value approver; // written to CheckMan when not null
         QString refusal, success, failure;
     };
     void setStatus(const StatusChange& change);

@@ -240,7 +240,8 @@ QString DocumentEditor::ownDocumentsClause() const
 
 QString DocumentEditor::navigationFilter(const QString& sql) const
 {
-    return sql + QStringLiteral(" WHERE NYear = %1 AND NMonth = %2").arg(gv_year).arg(gv_month) + ownDocumentsClause();
+    return withWhere(sql,
+                     QStringLiteral("NYear = %1 AND NMonth = %2").arg(gv_year).arg(gv_month) + ownDocumentsClause());
 }
 
 void DocumentEditor::selectSalesman(rt::DropDownListBox* list, const QString& name)

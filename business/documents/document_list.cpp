@@ -57,10 +57,35 @@ QString ListStatement::condition() const
     return parts.join(QStringLiteral(" AND "));
 }
 
-QString ListStatement::sql() const
+QString withWhere(const QString& select, const QString& condition)
 {
-    return m_conditions.isEmpty() ? m_base : m_base + QStringLiteral(" WHERE ") + condition();
+    static const QRegularExpression orderBy(QStringLiteral("\\bORDER\\s+BY\\b"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    int depth = 0, at = -1;
+    QChar quote;
+    for (int i = 0; i < select.size(); ++i) {
+        const QChar c = select.at(i);
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+        } else if (c == u'\'' || c == u'"') {
+            quote = c;
+        } else if (c == u'(') {
+            ++depth;
+        } else if (c == u')') {
+            --depth;
+        } else if (depth == 0 && (c == u'O' || c == u'o')) {
+            if (orderBy.match(select, i, QRegularExpression::NormalMatch, QRegularExpression::AnchorAtOffsetMatchOption)
+                    .hasMatch())
+                at = i;
+        }
+    }
+    if (at < 0)
+        return select + QStringLiteral(" WHERE ") + condition;
+    return select.left(at).trimmed() + QStringLiteral(" WHERE ") + condition + u' ' + select.mid(at);
 }
+
+QString ListStatement::sql() const { return m_conditions.isEmpty() ? m_base : withWhere(m_base, condition()); }
 
 bool isTableColumn(const QString& table, const QString& column)
 {

@@ -30,6 +30,11 @@ class StaticText;
 // it through DocumentListSpec and adds its own commands.
 namespace bizcore {
 
+// select narrowed by a WHERE of condition, placed before the select's own
+// closing ORDER BY (outside quotes and parentheses) so that the order
+// stays; select has no WHERE of its own.
+QString withWhere(const QString& select, const QString& condition);
+
 // A SELECT and the conditions joined to it with AND. Every value goes as a
 // bound parameter: a condition names its values with "?" and hands them
 // along, so a quote or "%" in a typed text never changes the statement.

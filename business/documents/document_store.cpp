@@ -85,7 +85,8 @@ bool SaveContext::refuse(const QString& message, bool translate, const QString& 
 bool SaveContext::fail(const QString& step, int number)
 {
     out.step = step;
-    return refuse(spec.failText.arg(number) + db().sqlErrText());
+    const QString text = spec.failMessage ? spec.failMessage(*this, step, number) : spec.failText.arg(number);
+    return refuse(text + db().sqlErrText());
 }
 
 bool DeleteContext::refuse(const QString& message)

@@ -177,6 +177,9 @@ struct DocumentStoreSpec {
         int start = 1, number = 1, stored = 1, deleteHead = 1, deleteLines = 2, read = 3, recalc = 4, head = 5,
             lines = 5, products = 6, partner = 7, commit = 5;
     } steps;
+    // A kind whose steps fail with texts of their own: the text for a step
+    // ("head", "line 3", …) and its number; the database's text follows it.
+    std::function<QString(const SaveContext&, const QString& step, int number)> failMessage;
     QString numberInUse = QStringLiteral("单号已经被使用，请重新输入单号！");
     QString deleteFailed; // "" : "删除" + name + "失败！"
 

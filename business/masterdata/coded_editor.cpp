@@ -7,6 +7,7 @@
 #include "runtime/app/dialogs.h"
 #include "runtime/app/message.h"
 #include "runtime/core/builtins.h"
+#include "runtime/sql/row_writer.h"
 #include "runtime/sql/transaction.h"
 #include "runtime/ui/controls.h"
 #include "runtime/ui/stockpictures.h"
@@ -147,28 +148,20 @@ void CodedEditor::refuse(const QString& text)
 
 bool CodedEditor::write(rt::Transaction& t, const QList<QPair<QString, QString>>& values, QString& failText)
 {
-    QList<rt::Value> params;
-    QStringList columns;
-    for (const auto& [column, value] : values) {
-        columns << column;
-        params << rt::Value(value);
-    }
+    rt::RowWriter row(t, m_spec.table);
+    for (const auto& [column, value] : values)
+        row.set(column, rt::Value(value));
     if (ii_iid == 0) {
         failText = m_spec.insertFailed;
         QList<rt::Value> max;
         if (t.selectInto(QStringLiteral("SELECT MAX(IID) FROM ") + m_spec.table, {}, max) != 0 || max.isEmpty())
             return false;
-        params.prepend(rt::Value((max.first().isNull() ? 0 : max.first().toLong()) + 1));
-        t.execute(QStringLiteral("INSERT INTO ") + m_spec.table + QStringLiteral(" (IID, ")
-                      + columns.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (")
-                      + QStringList(params.size(), QStringLiteral("?")).join(QStringLiteral(", ")) + u')',
-                  params);
+        row.set(QStringLiteral("IID"), rt::Value((max.first().isNull() ? 0 : max.first().toLong()) + 1));
+        row.insert();
     } else {
         failText = m_spec.updateFailed;
-        params << rt::Value(ii_iid);
-        t.execute(QStringLiteral("UPDATE ") + m_spec.table + QStringLiteral(" SET ")
-                      + columns.join(QStringLiteral(" = ?, ")) + QStringLiteral(" = ? WHERE IID = ?"),
-                  params);
+        row.where(QStringLiteral("IID"), rt::Value(ii_iid));
+        row.update();
     }
     // An update that found no row (the record went meanwhile) saved nothing.
     return t.sqlCode() == 0;

@@ -1,9 +1,13 @@
 #include "business/masterdata/product_save.h"
 
+#include "business/documents/document_store.h"
+
 #include "business/documents/number_service.h"
 #include "business/stock/stock.h"
 #include "client/globals.h"
 #include "runtime/core/paths.h"
+#include "runtime/dw/datastore.h"
+#include "runtime/sql/row_writer.h"
 #include "runtime/sql/transaction.h"
 
 #include <QDir>
@@ -172,11 +176,97 @@ const QStringList& ProductSave::columns()
     return c;
 }
 
+namespace {
+
+// What a stock row of the product repeats from its master row.
+void storeAttributes(rt::RowWriter& row, const QHash<QString, Value>& r, const ProductLine& l, const Value& inPrice,
+                     const Value& price)
+{
+    row.set("ProductType", text(r, "producttype")).set("TypeCode", text(r, "typecode"));
+    row.set("PName", text(r, "productname")).set("Spell", text(r, "spell")).set("GG", text(r, "gg"));
+    row.set("PP", text(r, "pp")).set("HH", text(r, "hh")).set("Unit", text(r, "unit")).set("InPrice", inPrice);
+    row.set("Price", price).set("SuppName", text(r, "manufacturer")).set("Ys", nullIfEmpty(l.ys));
+    row.set("Size", nullIfEmpty(l.size)).set("Tm", nullIfEmpty(l.tm));
+}
+
+} // namespace
+
 QString ProductSave::stocktakingNumber(const QDate& date)
 {
     const ProposedNumber p = NumberService::propose(NumberRule::stocktaking(), date);
     return p.ok ? p.billNo : QString();
 }
+
+namespace {
+
+// The lines of the product editor's stocktaking, as the document store reads them.
+const char* kCountedLines = R"(release 1;
+table(column=(type=char(50) name=productid dbname="T_BillPdDetail.ProductID")
+ column=(type=char(255) name=productname dbname="T_BillPdDetail.ProductName")
+ column=(type=char(255) name=gg dbname="T_BillPdDetail.GG")
+ column=(type=char(50) name=unit dbname="T_BillPdDetail.Unit")
+ column=(type=char(255) name=ph dbname="T_BillPdDetail.Ph")
+ column=(type=decimal(6) name=accamount dbname="T_BillPdDetail.AccAmount")
+ column=(type=decimal(6) name=pdamount dbname="T_BillPdDetail.PdAmount")
+ column=(type=decimal(6) name=amount dbname="T_BillPdDetail.Amount")
+ column=(type=decimal(6) name=price dbname="T_BillPdDetail.Price")
+ column=(type=decimal(6) name=inprice dbname="T_BillPdDetail.InPrice")
+ column=(type=decimal(2) name=inmoney dbname="T_BillPdDetail.InMoney")
+ column=(type=decimal(2) name=billmoney dbname="T_BillPdDetail.BillMoney")
+ column=(type=char(255) name=rem dbname="T_BillPdDetail.Rem")
+ retrieve="SELECT ProductID, ProductName, GG, Unit, Ph, AccAmount, PdAmount, Amount, Price, InPrice, InMoney, BillMoney, Rem FROM T_BillPdDetail")
+)";
+
+const QString kNewProduct = QStringLiteral("新增产品信息");
+
+// The stocktaking the product editor files: a kind of the document store.
+DocumentStoreSpec countedStock(const QString& store)
+{
+    DocumentStoreSpec s;
+    s.headTable = QStringLiteral("T_BillPd");
+    s.lineTable = QStringLiteral("T_BillPdDetail");
+    s.numbers = NumberRule::stocktaking();
+    s.kind = DocKind::Stocktaking;
+    s.lineColumns = {"ProductID", "ProductName", "GG",      "Unit",    "Ph",        "AccAmount", "PdAmount",
+                     "Amount",    "Price",       "InPrice", "InMoney", "BillMoney", "Rem"};
+    s.lineHeadColumns = {"NDate", "Ck", "SalesmanID"};
+    s.emptyMessage.clear();
+    s.prepareHead = [store](SaveContext& c) {
+        rt::Decimal num;
+        Value money = Value(rt::Decimal(0));
+        for (int r = 1; r <= c.lineCount; ++r) {
+            num += c.lines.getItem(r, QStringLiteral("amount")).toDecimal();
+            const Value m = c.lines.getItem(r, QStringLiteral("billmoney"));
+            money = m.isNull() || money.isNull() ? Value() : Value(money.toDecimal() + m.toDecimal());
+        }
+        const int month = gv_month;
+        rt::RowWriter& h = c.head;
+        h.set("NYear", int(gv_year))
+            .set("NMonth", month)
+            .set("Jd", month >= 1 && month <= 12 ? (month - 1) / 3 + 1 : 0);
+        h.set("NDate", c.doc.now).set("BillDate", c.doc.now).set("SendDate", c.doc.now);
+        h.set("SalesmanID", gs_username).set("SalesmanName", gs_username).set("Rem", QStringLiteral("编辑产品信息"));
+        h.set("BillNum", num).set("BillMoney", money).set("Ck", store).set("RcdMan", gs_username);
+        return true;
+    };
+    // The product save logs the product; the stocktaking adds no entry.
+    s.logText = [](const SaveContext&) { return QString(); };
+    s.failMessage = [](const SaveContext& c, const QString& step, int) {
+        if (step.startsWith(QLatin1String("line "))) {
+            const int r = step.mid(5).toInt();
+            return c.lines.getItemString(r, QStringLiteral("rem")) == kNewProduct
+                ? QStringLiteral("盘点表明细保存没有成功2！")
+                : QStringLiteral("盘点表明细没有成功3！");
+        }
+        return QStringLiteral("盘点主表保存没有成功5！");
+    };
+    s.recalcFailed = [](const SaveContext&, const RecalcSet&) {
+        return QStringLiteral("库存保存没有成功！") + rt::sqlca().sqlErrText();
+    };
+    return s;
+}
+
+} // namespace
 
 int ProductSave::fu_store(qint64 iid, const QList<QHash<QString, Value>>& rows, const QList<ProductLine>& lines,
                           const QDateTime& now, QString* error, QString* writtenNumber)
@@ -185,57 +275,44 @@ int ProductSave::fu_store(qint64 iid, const QList<QHash<QString, Value>>& rows, 
     const QString store = QString::fromUtf8(kStore);
     try {
         qint64 storeKey = NumberService::nextKey(QStringLiteral("T_Store")) - 1;
-        qint64 lineKey = NumberService::nextKey(QStringLiteral("T_BillPdDetail")) - 1;
-        const qint64 headKey = NumberService::nextKey(QStringLiteral("T_BillPd"));
-        if (storeKey < 0 || lineKey < 0 || headKey <= 0)
+        if (storeKey < 0)
             throw Fail{QStringLiteral("库存保存没有成功！") + t.sqlErrText()};
-        QString billNo;
-        rt::Decimal totalNum = 0;
-        Value totalMoney = Value(rt::Decimal(0));
-        bool written = false;
-        auto number = [&] {
-            if (billNo.isEmpty()) {
-                billNo = stocktakingNumber(now.date());
-                if (billNo.isEmpty())
-                    throw Fail{QStringLiteral("盘点主表保存没有成功5！") + t.sqlErrText()};
-            }
-            return billNo;
+        // The counted lines, gathered while the stock rows get the product's attributes.
+        rt::DataStore counted;
+        QString layoutError;
+        if (counted.create(QString::fromUtf8(kCountedLines), &layoutError) != 1)
+            throw Fail{QStringLiteral("盘点表明细保存没有成功2！") + layoutError};
+        auto addLine = [&](const QHash<QString, Value>& r, const Value& pid, const rt::Decimal& book,
+                           const rt::Decimal& count, const rt::Decimal& diff, const Value& price, const Value& inPrice,
+                           const QString& rem) {
+            const int n = counted.insertRow(0);
+            counted.setItem(n, QStringLiteral("productid"), pid);
+            counted.setItem(n, QStringLiteral("productname"), text(r, "productname"));
+            counted.setItem(n, QStringLiteral("gg"), text(r, "gg"));
+            counted.setItem(n, QStringLiteral("unit"), text(r, "unit"));
+            counted.setItem(n, QStringLiteral("ph"), QString());
+            counted.setItem(n, QStringLiteral("accamount"), book);
+            counted.setItem(n, QStringLiteral("pdamount"), count);
+            counted.setItem(n, QStringLiteral("amount"), diff);
+            counted.setItem(n, QStringLiteral("price"), price);
+            counted.setItem(n, QStringLiteral("inprice"), inPrice);
+            counted.setItem(n, QStringLiteral("inmoney"), money(inPrice, diff));
+            counted.setItem(n, QStringLiteral("billmoney"), money(price, diff));
+            counted.setItem(n, QStringLiteral("rem"), rem);
         };
-        const QString lineSql = QStringLiteral(
-            "INSERT INTO T_BillPdDetail (IID, BillNO, NDate, Ck, SalesmanID, ProductID, ProductName, GG, Unit, Ph, "
-            "AccAmount, PdAmount, Amount, Price, InPrice, InMoney, BillMoney, Rem) "
-            "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, '', ?, ?, ?, ?, ?, ?, ?, ?)");
         for (int n = 0; n < rows.size() && n < lines.size(); ++n) {
             const QHash<QString, Value>& r = rows[n];
             const ProductLine& l = lines[n];
             const Value pid = text(r, "productid");
             const Value inPrice = r.value(QStringLiteral("inprice"));
             const Value price = r.value(QStringLiteral("price"));
-            const QString code = pid.toString();
             if (iid == 0) {
-                check(
-                    t,
-                    t.execute(QStringLiteral("INSERT INTO T_Store (IID, Ck, PID, ProductType, TypeCode, PName, Spell, "
-                                             "GG, PP, HH, Unit, Ys, Size, Tm, Ph, InPrice, Price, Amount, SuppName) "
-                                             "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, '', ?, ?, ?, ?)"),
-                              {++storeKey, store, pid, text(r, "producttype"), text(r, "typecode"),
-                               text(r, "productname"), text(r, "spell"), text(r, "gg"), text(r, "pp"), text(r, "hh"),
-                               text(r, "unit"), nullIfEmpty(l.ys), nullIfEmpty(l.size), nullIfEmpty(l.tm), inPrice,
-                               price, Value(l.amount), text(r, "manufacturer")}),
-                    QStringLiteral("库存保存没有成功！1"));
-                const Value lineMoney = money(price, l.amount);
-                totalNum = totalNum + l.amount;
-                totalMoney = lineMoney.isNull() || totalMoney.isNull()
-                    ? Value()
-                    : Value(totalMoney.toDecimal() + lineMoney.toDecimal());
-                check(
-                    t,
-                    t.execute(lineSql,
-                              {++lineKey, number(), now, store, gs_username, pid, text(r, "productname"), text(r, "gg"),
-                               text(r, "unit"), Value(rt::Decimal(0)), Value(l.amount), Value(l.amount), price, inPrice,
-                               money(inPrice, l.amount), lineMoney, QStringLiteral("新增产品信息")}),
-                    QStringLiteral("盘点表明细保存没有成功2！"));
-                written = true;
+                rt::RowWriter row(t, QStringLiteral("T_Store"));
+                row.set("IID", ++storeKey).set("Ck", store).set("PID", pid).set("Ph", QString());
+                storeAttributes(row, r, l, inPrice, price);
+                row.set("Amount", Value(l.amount));
+                check(t, row.insert(), QStringLiteral("库存保存没有成功！1"));
+                addLine(r, pid, rt::Decimal(0), l.amount, l.amount, price, inPrice, kNewProduct);
                 continue;
             }
             // The product's own stock line: the store-level row of 产品库.
@@ -248,46 +325,30 @@ int ProductSave::fu_store(qint64 iid, const QList<QHash<QString, Value>>& rows, 
             const rt::Decimal book =
                 rc == 0 && !bookRow.isEmpty() && !bookRow.first().isNull() ? bookRow.first().toDecimal() : 0;
             const rt::Decimal diff = l.amount - book;
-            if (diff != rt::Decimal(0)) {
-                written = true;
-                totalNum = diff;
-                totalMoney = money(price, diff);
-                check(t,
-                      t.execute(lineSql,
-                                {++lineKey, number(), now, store, gs_username, pid, text(r, "productname"),
-                                 text(r, "gg"), text(r, "unit"), Value(book), Value(l.amount), Value(diff), price,
-                                 inPrice, money(inPrice, diff), totalMoney, QStringLiteral("修改产品信息")}),
-                      QStringLiteral("盘点表明细没有成功3！"));
-                if (!f_store(Value(store), pid, Value(QString())))
-                    throw Fail{QStringLiteral("库存保存没有成功！") + t.sqlErrText()};
-            }
+            if (diff != rt::Decimal(0))
+                addLine(r, pid, book, l.amount, diff, price, inPrice, QStringLiteral("修改产品信息"));
             if (book > rt::Decimal(0)) {
-                check(
-                    t,
-                    t.execute(QStringLiteral("UPDATE T_Store SET ProductType = ?, TypeCode = ?, PName = ?, Spell = ?, "
-                                             "GG = ?, PP = ?, HH = ?, Unit = ?, InPrice = ?, Price = ?, "
-                                             "SuppName = ?, Ys = ?, Size = ?, Tm = ? WHERE Ck = ? AND PID = ?"),
-                              {text(r, "producttype"), text(r, "typecode"), text(r, "productname"), text(r, "spell"),
-                               text(r, "gg"), text(r, "pp"), text(r, "hh"), text(r, "unit"), inPrice, price,
-                               text(r, "manufacturer"), nullIfEmpty(l.ys), nullIfEmpty(l.size), nullIfEmpty(l.tm),
-                               store, pid}),
-                    QStringLiteral("库存表相关信息保存没有成功4！"));
+                rt::RowWriter row(t, QStringLiteral("T_Store"));
+                storeAttributes(row, r, l, inPrice, price);
+                row.where("Ck", store).where("PID", pid);
+                check(t, row.update(), QStringLiteral("库存表相关信息保存没有成功4！"));
             }
         }
-        if (written) {
-            const int month = gv_month;
-            const int jd = month >= 1 && month <= 12 ? (month - 1) / 3 + 1 : 0;
-            check(t,
-                  t.execute(QStringLiteral("INSERT INTO T_BillPd (IID, BillNO, ShowNO, NYear, NMonth, Jd, NDate, "
-                                           "BillDate, SendDate, SalesmanName, Rem, BillNum, BillMoney, Ck, RcdMan) "
-                                           "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                            {headKey, number(), QStringLiteral("PD") + number(), int(gv_year), month, jd, now, now, now,
-                             gs_username, QStringLiteral("编辑产品信息"), Value(totalNum), totalMoney, store,
-                             gs_username}),
-                  QStringLiteral("盘点主表保存没有成功5！"));
+        QString billNo;
+        if (counted.rowCount() > 0) {
+            // Filed through the document store: number, head, lines, the
+            // stock of every line rebuilt, in the caller's unit.
+            StoredDocument doc;
+            doc.date = now.date();
+            doc.now = now;
+            doc.lines = &counted;
+            const StoreOutcome o = DocumentStore(countedStock(store)).save(doc);
+            if (!o.ok)
+                throw Fail{o.message};
+            billNo = o.billNo;
         }
         if (writtenNumber)
-            *writtenNumber = written ? billNo : QString();
+            *writtenNumber = billNo;
     } catch (const Fail& f) {
         if (error)
             *error = f.text;
@@ -408,24 +469,15 @@ SaveOutcome ProductSave::save(const ProductDraft& d, const QDateTime& now, const
     const QStringList& cols = columns();
     for (int i = 0; i < rows.size(); ++i) {
         const QHash<QString, Value>& r = rows[i];
-        QList<Value> params;
-        if (i == 0 && d.iid != 0) {
-            QStringList sets;
-            for (const QString& c : cols.mid(1)) {
-                sets << c + QStringLiteral(" = ?");
-                params << r.value(c.toLower());
-            }
-            params << d.iid;
-            t.execute(QStringLiteral("UPDATE T_Product SET ") + sets.join(QStringLiteral(", "))
-                          + QStringLiteral(" WHERE IID = ?"),
-                      params);
+        rt::RowWriter row(t, QStringLiteral("T_Product"));
+        const bool update = i == 0 && d.iid != 0;
+        for (const QString& c : update ? cols.mid(1) : cols)
+            row.set(c, r.value(c.toLower()));
+        if (update) {
+            row.where(QStringLiteral("IID"), d.iid);
+            row.update();
         } else {
-            for (const QString& c : cols)
-                params << r.value(c.toLower());
-            t.execute(QStringLiteral("INSERT INTO T_Product (") + cols.join(QStringLiteral(", "))
-                          + QStringLiteral(") VALUES (") + QStringList(cols.size(), QStringLiteral("?")).join(u',')
-                          + u')',
-                      params);
+            row.insert();
         }
         if (t.sqlCode() < 0 || t.sqlNRows() != 1)
             return failed(QStringLiteral("数据保存没有成功！") + t.sqlErrText());
@@ -439,9 +491,9 @@ SaveOutcome ProductSave::save(const ProductDraft& d, const QDateTime& now, const
         return failed(why);
     if (gv_systype == QStringLiteral("3")) {
         for (const QHash<QString, Value>& r : rows) {
-            t.execute(QStringLiteral("UPDATE T_Store SET Price = ? WHERE PID = ?"),
-                      {r.value(QStringLiteral("price")), r.value(QStringLiteral("productid"))});
-            if (t.sqlCode() < 0)
+            rt::RowWriter row(t, QStringLiteral("T_Store"));
+            row.set("Price", r.value(QStringLiteral("price"))).where("PID", r.value(QStringLiteral("productid")));
+            if (row.update() < 0)
                 return failed(t.sqlErrText());
         }
     }

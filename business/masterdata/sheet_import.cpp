@@ -2,6 +2,7 @@
 
 #include "runtime/app/dialogs.h"
 #include "runtime/platform/workbook/workbook_reader.h"
+#include "runtime/sql/row_writer.h"
 #include "runtime/sql/transaction.h"
 
 #include <QDir>
@@ -64,12 +65,7 @@ SheetImport::Result SheetImport::run(const QString& path) const
         return fail(Result::Refused);
     qint64 key = max.first().isNull() ? 0 : max.first().toLong();
 
-    QStringList names{QStringLiteral("IID")};
-    for (const Column& col : c.columns)
-        names << col.table;
-    const QString insert = QStringLiteral("INSERT INTO ") + c.table + QStringLiteral(" (")
-        + names.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (")
-        + QStringList(names.size(), QStringLiteral("?")).join(QStringLiteral(", ")) + u')';
+    rt::RowWriter insert(t, c.table);
 
     for (int row = c.firstRow; row <= wb.rowCount(); ++row) {
         if (c.keyPerSheetRow)
@@ -95,10 +91,11 @@ SheetImport::Result SheetImport::run(const QString& path) const
             values.insert(col.table, cell(row, col.sheet));
         if (c.complete)
             c.complete(values);
-        QList<rt::Value> params{rt::Value(c.keyPerSheetRow ? key : ++key)};
+        insert.clear();
+        insert.set(QStringLiteral("IID"), rt::Value(c.keyPerSheetRow ? key : ++key));
         for (const Column& col : c.columns)
-            params << values.value(col.table);
-        if (t.execute(insert, params) < 0 || t.sqlCode() != 0)
+            insert.set(col.table, values.value(col.table));
+        if (insert.insert() != 0)
             return fail(Result::Refused);
         ++result.stored;
     }

@@ -10,6 +10,7 @@
 #include "runtime/app/dialogs.h"
 #include "runtime/app/message.h"
 #include "runtime/core/builtins.h"
+#include "runtime/sql/row_writer.h"
 #include "runtime/sql/transaction.h"
 #include "runtime/ui/controls.h"
 #include "runtime/ui/controls_lists.h"
@@ -288,27 +289,25 @@ void w_cust_edit::cb_ok_clicked()
                                det("Rem")};
     for (int i = 1; i <= 20; ++i)
         values << det(QStringLiteral("Rem%1").arg(i).toLatin1().constData());
-    static const QString columns = QStringLiteral(
-        "CustID, CustName, Spell, Address, Tel, Bank, AccNO, LinkMan, Province, City, Town, PhoneNO, ZipCode, "
-        "CustLevel, Zk, Yszk, Jf, Rem, Rem1, Rem2, Rem3, Rem4, Rem5, Rem6, Rem7, Rem8, Rem9, Rem10, Rem11, Rem12, "
-        "Rem13, Rem14, Rem15, Rem16, Rem17, Rem18, Rem19, Rem20");
+    static const QStringList columns =
+        QStringLiteral("CustID, CustName, Spell, Address, Tel, Bank, AccNO, LinkMan, Province, "
+                       "City, Town, PhoneNO, ZipCode, CustLevel, Zk, Yszk, Jf, Rem, Rem1, Rem2, "
+                       "Rem3, Rem4, Rem5, Rem6, Rem7, Rem8, Rem9, Rem10, Rem11, Rem12, Rem13, "
+                       "Rem14, Rem15, Rem16, Rem17, Rem18, Rem19, Rem20")
+            .split(QStringLiteral(", "));
+    rt::RowWriter row(t, QStringLiteral("T_Customer"));
+    for (int i = 0; i < columns.size(); ++i)
+        row.set(columns[i], values.value(i));
     const bool isNew = ii_iid == 0;
     if (isNew) {
         QList<rt::Value> max;
         t.selectInto(QStringLiteral("SELECT MAX(IID) FROM T_Customer"), {}, max);
         const qint64 iid = (max.isEmpty() || max.first().isNull() ? 0 : max.first().toLong()) + 1;
-        values.prepend(rt::Value(iid));
-        t.execute(QStringLiteral("INSERT INTO T_Customer (IID, ") + columns + QStringLiteral(") VALUES (")
-                      + QStringList(values.size(), QStringLiteral("?")).join(QStringLiteral(", ")) + u')',
-                  values);
+        row.set(QStringLiteral("IID"), rt::Value(iid));
+        row.insert();
     } else {
-        QStringList sets;
-        for (const QString& c : columns.split(QStringLiteral(", ")))
-            sets << c + QStringLiteral(" = ?");
-        values << rt::Value(ii_iid);
-        t.execute(QStringLiteral("UPDATE T_Customer SET ") + sets.join(QStringLiteral(", "))
-                      + QStringLiteral(" WHERE IID = ?"),
-                  values);
+        row.where(QStringLiteral("IID"), rt::Value(ii_iid));
+        row.update();
     }
     if (t.sqlCode() != 0 || !unit.commit()) {
         const QString error = t.sqlErrText();

@@ -2,6 +2,7 @@
 #include "business/stock/till_sales.h"
 #include "business/stock/writer_p.h"
 #include "runtime/app/sourceanchor.h"
+#include "runtime/sql/row_writer.h"
 
 using rt::Decimal;
 using rt::Value;
@@ -46,10 +47,10 @@ bool f_custacc(const Value& ls_custid)
         selectValue(t, QStringLiteral("SELECT SUM(PayMoney) FROM T_BillOutFp WHERE CustID = ?"), {ls_custid}), 2);
     lde_paymoney += lde_paymoney2;
     const Decimal lde_accmoney = lde_sellmoney - lde_paymoney;
-    t.execute(
-        QStringLiteral("UPDATE T_Customer SET SellNum = ?, SellMoney = ?, PayMoney = ?, AccMoney = ?, FpMoney = ? "
-                       "WHERE CustID = ?"),
-        {ll_sellnum, lde_sellmoney, lde_paymoney, lde_accmoney, lde_fpmoney, ls_custid});
+    rt::RowWriter totals(t, QStringLiteral("T_Customer"));
+    totals.set("SellNum", ll_sellnum).set("SellMoney", lde_sellmoney).set("PayMoney", lde_paymoney);
+    totals.set("AccMoney", lde_accmoney).set("FpMoney", lde_fpmoney).where("CustID", ls_custid);
+    totals.update();
     return settleTotals(t);
 }
 
@@ -66,8 +67,9 @@ bool f_suppacc(const Value& ls_suppid)
     lde_paymoney += exactSum(
         selectValue(t, QStringLiteral("SELECT SUM(PayMoney) FROM T_BillInPay WHERE SuppID = ?"), {ls_suppid}), 2);
     const Decimal lde_accmoney = lde_sellmoney - lde_paymoney;
-    t.execute(
-        QStringLiteral("UPDATE T_Supplier SET SellNum = ?, SellMoney = ?, PayMoney = ?, AccMoney = ? WHERE SuppID = ?"),
-        {ll_sellnum, lde_sellmoney, lde_paymoney, lde_accmoney, ls_suppid});
+    rt::RowWriter totals(t, QStringLiteral("T_Supplier"));
+    totals.set("SellNum", ll_sellnum).set("SellMoney", lde_sellmoney).set("PayMoney", lde_paymoney);
+    totals.set("AccMoney", lde_accmoney).where("SuppID", ls_suppid);
+    totals.update();
     return settleTotals(t);
 }

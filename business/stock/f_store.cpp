@@ -83,6 +83,7 @@ bool f_store(const Value& ls_ck, const Value& ls_pid, const Value& ls_ph)
 
     const QString whereRow = QStringLiteral(" WHERE Ck = ? AND PID = ? AND COALESCE(Ph, '') = ?");
     if (ll_iid > 0) {
+        // Every row of the key, the batch compared with COALESCE: a statement, not a row of values.
         t.execute(QStringLiteral("UPDATE T_Store SET Amount = ?") + whereRow, QList<Value>{lde_yeamount} + row);
         if (t.sqlCode() != 0) {
             rollbackAlone(t);
@@ -158,7 +159,8 @@ bool f_store(const Value& ls_ck, const Value& ls_pid, const Value& ls_ph)
     }
 
     // The key is taken by the insert itself, which holds the write lock, so
-    // two clients recalculating at once never take the same one.
+    // two clients recalculating at once never take the same one: an INSERT
+    // from a SELECT, not a row of values.
     t.execute(
         QStringLiteral("INSERT INTO T_Store (IID, Ck, PID, PName, Spell, GG, Unit, ProductType, Ph, InPrice, "
                        "Price, PrePrice, Amount, CD, Scrq, Bzq, Dqsj) "
@@ -178,6 +180,7 @@ TARVO_DEFINES(f_upload);
 int f_upload(const Value& ls_tablename, const Value& ls_uploadtype, const Value& ll_dataid)
 {
     rt::Transaction& t = rt::sqlca();
+    // The key comes from the insert's own SELECT, under the write lock.
     t.execute(QStringLiteral("INSERT INTO T_UploadData (IID, TableName, UploadType, DataID) "
                              "SELECT COALESCE(MAX(IID), 0) + 1, ?, ?, ? FROM T_UploadData"),
               {ls_tablename, ls_uploadtype, ll_dataid});

@@ -5,6 +5,7 @@
 #include "runtime/app/dialogs.h"
 #include "runtime/app/message.h"
 #include "runtime/core/builtins.h"
+#include "runtime/sql/row_writer.h"
 #include "runtime/sql/transaction.h"
 #include "runtime/ui/controls.h"
 #include "runtime/ui/stockpictures.h"
@@ -81,8 +82,8 @@ void w_chg_price::open()
 
 void w_chg_price::cb_ok_clicked()
 {
-    QStringList sets;
-    QList<rt::Value> params;
+    rt::Transaction& t = rt::sqlca();
+    rt::RowWriter change(t, QStringLiteral("T_Store"));
     for (const auto& [edit, column] : {std::pair{em_inprice, "InPrice"}, std::pair{em_price, "Price"}}) {
         if (!edit->isEnabled())
             continue; // a price the user may not see is not written
@@ -92,21 +93,17 @@ void w_chg_price::cb_ok_clicked()
             edit->setFocus();
             return;
         }
-        sets << QString::fromLatin1(column) + QStringLiteral(" = ?");
-        params << rt::dec(rt::Value(edit->text().trimmed()));
+        change.set(QString::fromLatin1(column), rt::dec(rt::Value(edit->text().trimmed())));
     }
-    if (sets.isEmpty()) {
+    if (change.pairs().isEmpty()) {
         rt::close(this);
         return;
     }
-    params << rt::Value(ii_iid);
-    rt::Transaction& t = rt::sqlca();
+    change.where(QStringLiteral("IID"), rt::Value(ii_iid));
     QString error;
     {
         rt::UnitOfWork unit(t);
-        t.execute(QStringLiteral("UPDATE T_Store SET ") + sets.join(QStringLiteral(", "))
-                      + QStringLiteral(" WHERE IID = ?"),
-                  params);
+        change.update();
         // A row that went meanwhile changed nothing: no success either.
         if (t.sqlCode() == 0 && unit.commit()) {
             rt::close(this);

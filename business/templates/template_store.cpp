@@ -4,6 +4,7 @@
 #include "runtime/core/clock.h"
 #include "runtime/dw/datastore.h"
 #include "runtime/dw/layout.h"
+#include "runtime/sql/row_writer.h"
 #include "runtime/sql/transaction.h"
 
 namespace bizcore {
@@ -173,6 +174,15 @@ bool TemplateStore::write(const QString& sql, const QList<rt::Value>& params, bo
     return false;
 }
 
+bool TemplateStore::write(rt::RowWriter& row, bool update, bool mustHit)
+{
+    const int rc = update ? row.update() : row.insert();
+    if (rc == 0 || (rc == 100 && !mustHit))
+        return true;
+    m_error = rc == 100 ? QString() : m_t.sqlErrText();
+    return false;
+}
+
 int TemplateStore::nextIid(bool* ok) const
 {
     QList<rt::Value> row;
@@ -198,12 +208,10 @@ int TemplateStore::create(const QString& name, const QString& kind, const QStrin
     if (!ok)
         return 0;
     const QString today = rt::today().toString(QStringLiteral("yyyy-MM-dd"));
-    if (!write(QStringLiteral("INSERT INTO T_Bill_Style (IID, ReportDw, BillType, DwSyntax, Maker, MakeDate) "
-                              "VALUES (?, ?, ?, ?, ?, ?)"),
-               {rt::Value(iid), rt::Value(name), rt::Value(kind), rt::Value(layoutText), rt::Value(gs_username),
-                rt::Value(today)},
-               true)
-        || !unit.commit())
+    rt::RowWriter row(m_t, QStringLiteral("T_Bill_Style"));
+    row.set("IID", iid).set("ReportDw", name).set("BillType", kind).set("DwSyntax", layoutText);
+    row.set("Maker", gs_username).set("MakeDate", today);
+    if (!write(row, false, true) || !unit.commit())
         return 0;
     if (newIid)
         *newIid = iid;
@@ -246,12 +254,12 @@ int TemplateStore::copy(int source, const QString& name, int* newIid)
     }
     const rt::Value syntax = brc == 0 && !layout.isNull() ? rt::Value(decode(layout)) : rt::Value();
     const QString today = rt::today().toString(QStringLiteral("yyyy-MM-dd"));
-    if (!write(QStringLiteral("INSERT INTO T_Bill_Style (IID, ReportDw, Maker, MakeDate, BillWidth, BillHeight, "
-                              "BillTop, BillLeft, Row, IsShowSort, DwSyntax, BillType) "
-                              "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, '1')"),
-               {rt::Value(iid), rt::Value(name), rt::Value(gs_username), rt::Value(today), width, height, topMargin,
-                leftMargin, rows, isShowSort.isNull() ? rt::Value(0) : isShowSort, syntax},
-               true))
+    rt::RowWriter row(m_t, QStringLiteral("T_Bill_Style"));
+    row.set("IID", iid).set("ReportDw", name).set("Maker", gs_username).set("MakeDate", today);
+    row.set("BillWidth", width).set("BillHeight", height).set("BillTop", topMargin).set("BillLeft", leftMargin);
+    row.set("Row", rows).set("IsShowSort", isShowSort.isNull() ? rt::Value(0) : isShowSort).set("DwSyntax", syntax);
+    row.set("BillType", QStringLiteral("1"));
+    if (!write(row, false, true))
         return 0;
     if (!unit.commit()) {
         m_error = m_t.sqlErrText();
@@ -318,9 +326,9 @@ rt::Value TemplateStore::baseLayoutOf(const QString& reportDw) const
 bool TemplateStore::rename(int iid, const QString& name)
 {
     rt::UnitOfWork unit(m_t);
-    return write(QStringLiteral("UPDATE T_Bill_Style SET ReportDw = ? WHERE IID = ?"),
-                 {rt::Value(name), rt::Value(iid)}, true)
-        && unit.commit();
+    rt::RowWriter row(m_t, QStringLiteral("T_Bill_Style"));
+    row.set("ReportDw", name).where("IID", iid);
+    return write(row, true, true) && unit.commit();
 }
 
 bool TemplateStore::remove(int iid)
@@ -333,22 +341,20 @@ bool TemplateStore::setDefault(int iid, const QString& kind)
 {
     rt::UnitOfWork unit(m_t);
     // Kinds compare as text: "1" never matches "10".
-    return write(QStringLiteral("UPDATE T_Bill_Style SET IsDefault = '' WHERE IsDefault = '1' AND BillType = ?"),
-                 {rt::Value(kind)}, false)
-        && write(QStringLiteral("UPDATE T_Bill_Style SET IsDefault = '1' WHERE IID = ? AND BillType = ?"),
-                 {rt::Value(iid), rt::Value(kind)}, true)
-        && unit.commit();
+    rt::RowWriter cleared(m_t, QStringLiteral("T_Bill_Style"));
+    cleared.set("IsDefault", QString()).where("IsDefault", QStringLiteral("1")).where("BillType", kind);
+    rt::RowWriter chosen(m_t, QStringLiteral("T_Bill_Style"));
+    chosen.set("IsDefault", QStringLiteral("1")).where("IID", iid).where("BillType", kind);
+    return write(cleared, true, false) && write(chosen, true, true) && unit.commit();
 }
 
 bool TemplateStore::setGeometry(int iid, const TemplateGeometryTexts& g)
 {
     rt::UnitOfWork unit(m_t);
-    return write(QStringLiteral("UPDATE T_Bill_Style SET BillWidth = ?, BillHeight = ?, BillTop = ?, BillLeft = ?, "
-                                "Row = ? WHERE IID = ?"),
-                 {rt::Value(g.width), rt::Value(g.height), rt::Value(g.top), rt::Value(g.left), rt::Value(g.row),
-                  rt::Value(iid)},
-                 true)
-        && unit.commit();
+    rt::RowWriter row(m_t, QStringLiteral("T_Bill_Style"));
+    row.set("BillWidth", g.width).set("BillHeight", g.height).set("BillTop", g.top).set("BillLeft", g.left);
+    row.set("Row", g.row).where("IID", iid);
+    return write(row, true, true) && unit.commit();
 }
 
 bool TemplateStore::replaceLayout(const QString& where, const QString& key, const QString& layoutText)
@@ -359,6 +365,7 @@ bool TemplateStore::replaceLayout(const QString& where, const QString& key, cons
         return false;
     }
     rt::UnitOfWork unit(m_t);
+    // The layout goes in as its bytes, through the transaction's blob update.
     const int rc = m_t.updateBlob(QStringLiteral("UPDATE T_Bill_Style SET DwSyntax = ? WHERE ") + where,
                                   encode(layoutText), {rt::Value(key)});
     if (rc != 0) {

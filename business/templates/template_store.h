@@ -27,6 +27,7 @@
 #include <QString>
 
 namespace rt {
+class RowWriter;
 class DataStore;
 class Transaction;
 } // namespace rt
@@ -143,6 +144,8 @@ private:
     int nextIid(bool* ok) const;
     StoredLayout readLayout(const QString& where, const rt::Value& key) const;
     bool write(const QString& sql, const QList<rt::Value>& params, bool mustHit);
+    // An insert (update false) or an update of row; mustHit: an update that hits no row fails.
+    bool write(rt::RowWriter& row, bool update, bool mustHit);
     bool replaceLayout(const QString& where, const QString& key, const QString& text);
 
     rt::Transaction& m_t;

@@ -8,6 +8,7 @@
 #include "runtime/app/dialogs.h"
 #include "runtime/core/clock.h"
 #include "runtime/platform/protect/protect.h"
+#include "runtime/sql/row_writer.h"
 #include "runtime/sql/transaction.h"
 
 namespace {
@@ -90,8 +91,7 @@ void w_bill_pjdy::ue_print()
     QList<rt::Value> top;
     t.selectInto(QStringLiteral("SELECT MAX(IID) FROM T_Bill_Pj"), {}, top);
     const qint64 iid = (top.value(0).isNull() ? 0 : top.value(0).toLong()) + 1;
-    QList<rt::Value> values;
-    QStringList marks;
+    rt::RowWriter row(t, QStringLiteral("T_Bill_Pj"));
     for (const QString& col : kColumns) {
         rt::Value v = dw_zp->getItem(1, col);
         if (col == QLatin1String("IID"))
@@ -104,12 +104,9 @@ void w_bill_pjdy::ue_print()
             v = rt::Value();
         else if (col == QLatin1String("Password") && !blank(v))
             v = rt::Value(rt::protectText(v.toString())); // never stored in clear
-        values << v;
-        marks << QStringLiteral("?");
+        row.set(col, v);
     }
-    const int rc = t.execute(QStringLiteral("INSERT INTO T_Bill_Pj (") + kColumns.join(u',')
-                                 + QStringLiteral(") VALUES (") + marks.join(u',') + u')',
-                             values);
+    const int rc = row.insert();
     if (rc != 0 || !unit.commit()) {
         const QString error = t.sqlErrText();
         t.rollback();

@@ -103,6 +103,7 @@ void w_bill_set_exp::cb_ok_clicked()
     const QString text = mle_exp->text().trimmed();
     rt::Transaction& t = rt::sqlca();
     rt::UnitOfWork unit(t);
+    // The stored names may carry blanks: the condition trims them (a statement, not a row of values).
     const int rc = t.execute(QStringLiteral("UPDATE T_Bill_Col SET Exp = ? WHERE RTRIM(ColName) = ? AND TableFlag = ?"),
                              {rt::Value(text), rt::Value(is_colname), rt::Value(is_flag)});
     // A column of no part (the customer kind) matches no row: nothing to

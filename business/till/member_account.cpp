@@ -2,6 +2,7 @@
 
 #include "business/documents/zk.h"
 #include "runtime/core/clock.h"
+#include "runtime/sql/row_writer.h"
 #include "runtime/sql/transaction.h"
 
 namespace bizcore {
@@ -82,12 +83,12 @@ bool readAmount(rt::Transaction& t, const QString& column, const QString& custId
 
 // Step 2 of a change: its history row under the next key, then the commit.
 MemberAccount::Result recordAndCommit(rt::Transaction& t, rt::UnitOfWork& unit, MemberAccount::Result r,
-                                      const QString& table, const QString& insert, QList<rt::Value> values)
+                                      rt::RowWriter& record)
 {
-    if (!nextIid(t, table, r.iid))
+    if (!nextIid(t, record.table(), r.iid))
         return failed(t, 2);
-    values.prepend(r.iid);
-    if (t.execute(insert, values) != 0 || !unit.commit())
+    record.set(QStringLiteral("IID"), r.iid);
+    if (record.insert() != 0 || !unit.commit())
         return failed(t, 2);
     r.outcome = MemberAccount::Outcome::Done;
     return r;
@@ -129,10 +130,10 @@ MemberAccount::Result MemberAccount::addPoints(rt::Transaction& t, const QString
             != 0
         || t.sqlNRows() != 1)
         return failed(t, 1);
-    return recordAndCommit(t, unit, r, QStringLiteral("T_Cust_Jf"),
-                           QStringLiteral("INSERT INTO T_Cust_Jf (IID, NDate, CustID, CustName, Jf, Rem, RcdName) "
-                                          "VALUES (?, ?, ?, ?, ?, ?, ?)"),
-                           {rt::now(), custId, custName, change, rem, user});
+    rt::RowWriter record(t, QStringLiteral("T_Cust_Jf"));
+    record.set("NDate", rt::now()).set("CustID", custId).set("CustName", custName).set("Jf", change);
+    record.set("Rem", rem).set("RcdName", user);
+    return recordAndCommit(t, unit, r, record);
 }
 
 MemberAccount::Result MemberAccount::topUp(rt::Transaction& t, const QString& custId, const QString& custName,
@@ -149,10 +150,10 @@ MemberAccount::Result MemberAccount::topUp(rt::Transaction& t, const QString& cu
             != 0
         || t.sqlNRows() != 1)
         return failed(t, 1);
-    return recordAndCommit(t, unit, r, QStringLiteral("T_Recharge"),
-                           QStringLiteral("INSERT INTO T_Recharge (IID, NDate, CustID, CustName, PreMoney, CzMoney, "
-                                          "ZsMoney, YeMoney, Rem, RcdName) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                           {rt::now(), custId, custName, r.before, topUp, bonus, r.after, rem, user});
+    rt::RowWriter record(t, QStringLiteral("T_Recharge"));
+    record.set("NDate", rt::now()).set("CustID", custId).set("CustName", custName).set("PreMoney", r.before);
+    record.set("CzMoney", topUp).set("ZsMoney", bonus).set("YeMoney", r.after).set("Rem", rem).set("RcdName", user);
+    return recordAndCommit(t, unit, r, record);
 }
 
 const QStringList& MemberAccount::cardTables()

@@ -142,7 +142,8 @@ void w_print_set::cb_ok_clicked()
                         {"KeyName IN ('公司地址', '地址')", v.at(3), "地址保存没有成功！"},
                         {"KeyName = '固定电话'", v.at(4), "电话保存没有成功！"}};
     for (const Row& row : rows) {
-        // A row that is not there is not saved either.
+        // A row that is not there is not saved either. The conditions are the
+        // fixed ones of the table above (one names two rows): statements.
         if (t.execute(QStringLiteral("UPDATE T_Sys_Option SET KeyData = ? WHERE ") + QString::fromUtf8(row.where),
                       {row.value})
                 != 0

@@ -84,10 +84,10 @@ void Session::endNormally()
         finish(State::Ended, 0);
 }
 
-void Session::halt()
+void Session::halt(int code)
 {
     if (!ended())
-        finish(State::Halted, 0);
+        finish(State::Halted, code);
     throw Halted{};
 }
 

@@ -48,8 +48,9 @@ public:
     // itself once the last top-level window has closed.
     void endNormally();
     // End at once: neither close nor destroy runs; the running script stops
-    // (throws Halted); open modal windows and message boxes return.
-    [[noreturn]] void halt();
+    // (throws Halted); open modal windows and message boxes return. code is
+    // the process's exit status (not 0 when the start-up failed).
+    [[noreturn]] void halt(int code = 0);
     // Halt with closing: close and destroy run, then as halt().
     [[noreturn]] void haltClose();
     // Ends the event loop without any event and without throwing (the host's
@@ -120,7 +121,7 @@ private:
 
 // The runtime's names for the same.
 inline void idle(int seconds) { Session::instance().setIdle(seconds); }
-[[noreturn]] inline void halt() { Session::instance().halt(); }
+[[noreturn]] inline void halt(int code = 0) { Session::instance().halt(code); }
 [[noreturn]] inline void haltClose() { Session::instance().haltClose(); }
 
 } // namespace rt

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QTemporaryFile>
 
@@ -95,22 +96,89 @@ bool createDatabase(const QString& file, const QStringList& scriptFiles, QString
     return true;
 }
 
-bool createServerDatabase(const DataSource& server, const QStringList& scriptFiles, QString* error)
+namespace {
+
+const QRegularExpression& plainName()
+{
+    static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]{0,62}$"));
+    return re;
+}
+
+// The server's maintenance database, as the login of server.
+std::unique_ptr<sqlengine::Engine> maintenance(const DataSource& server, QString* error)
+{
+    DataSource m = server;
+    m.database = QStringLiteral("postgres");
+    std::unique_ptr<sqlengine::Engine> admin = sqlengine::createPostgresEngine();
+    if (!admin->open(serverConnectionInfo(m), false)) {
+        if (error)
+            *error = admin->error().text;
+        return nullptr;
+    }
+    return admin;
+}
+
+// Whether a row of the catalogue query exists for name; false with *error on a failure.
+bool exists(sqlengine::Engine& admin, const QString& sql, const QString& name, bool* found, QString* error)
+{
+    std::unique_ptr<sqlengine::Statement> st = admin.prepare(sql);
+    if (!st || !st->bind({Value(name)})) {
+        *error = st ? st->error().text : admin.error().text;
+        return false;
+    }
+    const sqlengine::Statement::Step s = st->step();
+    if (s == sqlengine::Statement::Step::Error) {
+        *error = st->error().text;
+        return false;
+    }
+    *found = s == sqlengine::Statement::Step::Row;
+    return true;
+}
+
+} // namespace
+
+QString generatePassword()
+{
+    static const char alphabet[] = "ABCDEFGHJKLMNPQRSTUVWXYZabcdefghijkmnopqrstuvwxyz23456789";
+    const int n = int(sizeof alphabet) - 1;
+    QString out;
+    // The system generator reads the operating system's secure source.
+    for (int i = 0; i < 24; ++i)
+        out += QLatin1Char(alphabet[QRandomGenerator::system()->bounded(n)]);
+    return out;
+}
+
+bool dropServerDatabase(const DataSource& server, const QString& ownerUser, QString* error)
+{
+    std::unique_ptr<sqlengine::Engine> admin = maintenance(server, error);
+    if (!admin)
+        return false;
+    bool ok = admin->executeScript(
+        QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(quotedName(server.database)));
+    if (ok && !ownerUser.isEmpty())
+        ok = admin->executeScript(QStringLiteral("DROP ROLE IF EXISTS %1").arg(quotedName(ownerUser)));
+    if (!ok && error)
+        *error = admin->error().text;
+    return ok;
+}
+
+bool createServerDatabase(const DataSource& server, const QStringList& scriptFiles, QString* error,
+                          const ServerLogin* owner)
 {
     auto fail = [&](const QString& why) {
         if (error)
             *error = why;
         return false;
     };
-    static const QRegularExpression plainName(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]{0,62}$"));
-    if (!plainName.match(server.database).hasMatch())
+    if (!plainName().match(server.database).hasMatch())
         return fail(QStringLiteral("The database name \"%1\" must be letters, digits and _").arg(server.database));
+    if (owner && !plainName().match(owner->user).hasMatch())
+        return fail(QStringLiteral("The login name \"%1\" must be letters, digits and _").arg(owner->user));
 
-    DataSource maintenance = server;
-    maintenance.database = QStringLiteral("postgres");
-    std::unique_ptr<sqlengine::Engine> admin = sqlengine::createPostgresEngine();
-    if (!admin->open(serverConnectionInfo(maintenance), false))
-        return fail(admin->error().text);
+    QString why;
+    std::unique_ptr<sqlengine::Engine> admin = maintenance(server, &why);
+    if (!admin)
+        return fail(why);
     {
         std::unique_ptr<sqlengine::Statement> exists =
             admin->prepare(QStringLiteral("SELECT 1 FROM pg_database WHERE datname = ?"));
@@ -122,16 +190,47 @@ bool createServerDatabase(const DataSource& server, const QStringList& scriptFil
         if (s == sqlengine::Statement::Step::Row)
             return fail(QStringLiteral("The database %1 already exists on the server").arg(server.database));
     }
+    DataSource loader = server;
+    if (owner) {
+        bool found = false;
+        if (!exists(*admin, QStringLiteral("SELECT 1 FROM pg_roles WHERE rolname = ?"), owner->user, &found, &why))
+            return fail(why);
+        if (found)
+            return fail(QStringLiteral("The login %1 already exists on the server").arg(owner->user));
+        const QString verifier = admin->passwordVerifier(owner->user, owner->password);
+        if (verifier.isEmpty())
+            return fail(QStringLiteral("The server gave no password verifier: %1").arg(admin->error().text));
+        // The maker becomes a member, so that it may give the login the
+        // database (a superuser needs it not, and it does no harm).
+        if (!admin->executeScript(QStringLiteral("CREATE ROLE %1 LOGIN NOSUPERUSER NOCREATEDB NOCREATEROLE "
+                                                 "NOREPLICATION PASSWORD '%2'; GRANT %1 TO CURRENT_USER")
+                                      .arg(quotedName(owner->user), verifier))) {
+            const QString e = admin->error().text;
+            admin->executeScript(QStringLiteral("DROP ROLE IF EXISTS %1").arg(quotedName(owner->user)));
+            return fail(e);
+        }
+        loader.user = owner->user;
+        loader.password = owner->password;
+    }
     // Byte order and ASCII-only case folding, as the file databases compare texts.
     if (!admin->executeScript(
-            QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 ENCODING 'UTF8' LC_COLLATE 'C' LC_CTYPE 'C'")
-                .arg(quotedName(server.database))))
-        return fail(admin->error().text);
+            QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 ENCODING 'UTF8' LC_COLLATE 'C' LC_CTYPE 'C'%2")
+                .arg(quotedName(server.database),
+                     owner ? QStringLiteral(" OWNER %1").arg(quotedName(owner->user)) : QString()))
+        || (owner
+            && !admin->executeScript(
+                QStringLiteral("REVOKE ALL ON DATABASE %1 FROM PUBLIC").arg(quotedName(server.database))))) {
+        const QString e = admin->error().text;
+        admin->executeScript(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(quotedName(server.database)));
+        if (owner)
+            admin->executeScript(QStringLiteral("DROP ROLE IF EXISTS %1").arg(quotedName(owner->user)));
+        return fail(e);
+    }
 
     QString failure;
     {
         std::unique_ptr<sqlengine::Engine> engine = sqlengine::createPostgresEngine();
-        if (!engine->open(serverConnectionInfo(server), false)) {
+        if (!engine->open(serverConnectionInfo(loader), false)) {
             failure = engine->error().text;
         } else if (!engine->beginWrite()) {
             failure = engine->error().text;
@@ -147,6 +246,8 @@ bool createServerDatabase(const DataSource& server, const QStringList& scriptFil
     if (!failure.isEmpty()) {
         admin->executeScript(
             QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(quotedName(server.database)));
+        if (owner)
+            admin->executeScript(QStringLiteral("DROP ROLE IF EXISTS %1").arg(quotedName(owner->user)));
         return fail(failure);
     }
     return true;

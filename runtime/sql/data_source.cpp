@@ -4,6 +4,9 @@
 #include "runtime/core/registry.h"
 
 #include <QMap>
+#include <QRegularExpression>
+
+#include <algorithm>
 
 namespace rt {
 
@@ -72,10 +75,20 @@ QMap<QString, QString> parseConnectString(const QString& text)
         if (i < n && text.at(i) == QLatin1Char('=')) {
             ++i;
             if (i < n && text.at(i) == QLatin1Char('{')) {
-                const int close = text.indexOf(QLatin1Char('}'), i + 1);
-                const int end = close < 0 ? n : close;
-                value = text.mid(i + 1, end - i - 1);
-                i = end + 1;
+                // "}}" inside the braces is one "}".
+                ++i;
+                while (i < n) {
+                    if (text.at(i) == QLatin1Char('}')) {
+                        if (i + 1 < n && text.at(i + 1) == QLatin1Char('}')) {
+                            value += QLatin1Char('}');
+                            i += 2;
+                            continue;
+                        }
+                        ++i;
+                        break;
+                    }
+                    value += text.at(i++);
+                }
                 while (i < n && text.at(i) != QLatin1Char(';'))
                     ++i;
             } else {
@@ -93,6 +106,105 @@ QMap<QString, QString> parseConnectString(const QString& text)
 }
 
 } // namespace
+
+QString connectStringValue(const QString& value)
+{
+    static const QString special = QStringLiteral(";{}'\"");
+    bool plain = value.isEmpty() || (!value.front().isSpace() && !value.back().isSpace());
+    for (QChar c : value) {
+        if (!plain)
+            break;
+        plain = !special.contains(c);
+    }
+    if (plain)
+        return value;
+    QString inner = value;
+    inner.replace(QLatin1Char('}'), QLatin1String("}}"));
+    return QLatin1Char('{') + inner + QLatin1Char('}');
+}
+
+QString dbParmOf(const QString& connectString)
+{
+    QString inner = connectString;
+    inner.replace(QLatin1Char('\''), QLatin1String("''"));
+    return QStringLiteral("ConnectString='") + inner + QLatin1Char('\'');
+}
+
+QString dbParmOf(const DataSource& s)
+{
+    QStringList parts{QStringLiteral("Driver=PostgreSQL")};
+    auto add = [&](const char* key, const QString& v) {
+        if (!v.isEmpty())
+            parts << QLatin1String(key) + QLatin1Char('=') + connectStringValue(v);
+    };
+    add("Server", s.host);
+    add("Port", s.port);
+    add("Database", s.database);
+    add("UID", s.user);
+    add("PWD", s.password);
+    add("SslMode", s.sslMode);
+    add("SslRootCert", s.sslRootCert);
+    if (s.statementTimeout != DataSource::kDefaultStatementTimeout)
+        add("Timeout", QString::number(s.statementTimeout));
+    return dbParmOf(parts.join(QLatin1Char(';')));
+}
+
+QString maskPasswords(const QString& text)
+{
+    static const QRegularExpression key(QStringLiteral("\\b(pwd|password)\\s*=\\s*"),
+                                        QRegularExpression::CaseInsensitiveOption);
+    QString out;
+    int from = 0;
+    const int n = text.size();
+    for (auto it = key.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        if (m.capturedStart() < from)
+            continue;
+        const bool libpq = m.captured(1).compare(QLatin1String("password"), Qt::CaseInsensitive) == 0;
+        int i = m.capturedEnd();
+        if (i < n && text.at(i) == QLatin1Char('{')) {
+            for (++i; i < n; ++i) {
+                if (text.at(i) == QLatin1Char('}')) {
+                    if (i + 1 < n && text.at(i + 1) == QLatin1Char('}')) {
+                        ++i;
+                        continue;
+                    }
+                    ++i;
+                    break;
+                }
+            }
+        } else if (libpq && i < n && text.at(i) == QLatin1Char('\'')) {
+            for (++i; i < n; ++i) {
+                if (text.at(i) == QLatin1Char('\\')) {
+                    ++i;
+                } else if (text.at(i) == QLatin1Char('\'')) {
+                    ++i;
+                    break;
+                }
+            }
+        } else if (libpq) {
+            while (i < n && !text.at(i).isSpace())
+                ++i;
+        } else {
+            // Up to the next key, or the end of the quoted connect string
+            // (a doubled quote inside it is part of the value).
+            while (i < n && text.at(i) != QLatin1Char(';')) {
+                if (text.at(i) == QLatin1Char('\'') || text.at(i) == QLatin1Char('"')) {
+                    if (i + 1 < n && text.at(i + 1) == text.at(i)) {
+                        i += 2;
+                        continue;
+                    }
+                    break;
+                }
+                ++i;
+            }
+        }
+        out += text.mid(from, m.capturedEnd() - from) + QStringLiteral("***");
+        from = i;
+    }
+    out += text.mid(from);
+    return out;
+}
 
 QString dataSourceKey(const QString& dsn)
 {
@@ -178,6 +290,21 @@ bool resolveDataSource(const QString& dbParm, DataSource* out, QString* error)
             }
             if (src.database.trimmed().isEmpty())
                 return fail(QStringLiteral("No database named: the server data source has no Database"));
+            src.sslMode = item(QStringLiteral("sslmode"), QStringLiteral("SslMode")).trimmed().toLower();
+            static const QStringList modes{QStringLiteral("disable"),   QStringLiteral("allow"),
+                                           QStringLiteral("prefer"),    QStringLiteral("require"),
+                                           QStringLiteral("verify-ca"), QStringLiteral("verify-full")};
+            if (!src.sslMode.isEmpty() && !modes.contains(src.sslMode))
+                return fail(QStringLiteral("SslMode \"%1\" is none of %2").arg(src.sslMode, modes.join(u", ")));
+            // A relative file is the program folder's, which is the current one.
+            src.sslRootCert = item(QStringLiteral("sslrootcert"), QStringLiteral("SslRootCert")).trimmed();
+            const QString timeout = item(QStringLiteral("timeout"), QStringLiteral("Timeout")).trimmed();
+            if (!timeout.isEmpty()) {
+                bool ok = false;
+                src.statementTimeout = timeout.toInt(&ok);
+                if (!ok || src.statementTimeout < 0)
+                    return fail(QStringLiteral("Timeout \"%1\" is no number of seconds").arg(timeout));
+            }
             if (out)
                 *out = src;
             return true;
@@ -226,9 +353,15 @@ QString serverConnectionInfo(const DataSource& s)
     add("dbname", s.database);
     add("user", s.user);
     add("password", s.password);
-    // A server that stops answering fails the statement instead of hanging it.
-    parts << QStringLiteral(
-        "connect_timeout=10 keepalives=1 keepalives_idle=30 keepalives_interval=10 keepalives_count=3")
+    add("sslmode", s.sslMode);
+    add("sslrootcert", s.sslRootCert);
+    // A server that stops answering fails the statement instead of hanging
+    // it: a dead peer is found by the keepalives, unacknowledged data by
+    // tcp_user_timeout, a long statement by the server's own time-out (and
+    // a backend that cannot even keep that by the engine's deadline).
+    parts << QStringLiteral("connect_timeout=10 keepalives=1 keepalives_idle=30 keepalives_interval=10 "
+                            "keepalives_count=3 tcp_user_timeout=30000")
+          << QStringLiteral("options='-c statement_timeout=%1s'").arg(std::max(0, s.statementTimeout))
           << QStringLiteral("application_name='tarvo'");
     return parts.join(QLatin1Char(' '));
 }

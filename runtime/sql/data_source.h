@@ -16,7 +16,32 @@ struct DataSource {
     QString database;
     QString user;
     QString password;
+    // libpq's sslmode ("disable", "require", "verify-full", …; "" is libpq's
+    // own default, prefer) and the file of the authorities to trust.
+    QString sslMode;
+    QString sslRootCert;
+    // Seconds a statement may run on the server before it is cancelled; 0
+    // for no limit. A server that stops answering altogether costs the
+    // connection a little after it.
+    int statementTimeout = kDefaultStatementTimeout;
+
+    static constexpr int kDefaultStatementTimeout = 60;
 };
+
+// A value for a connect string ("PWD=…") that the reader gives back as it
+// is: in braces, a "}" doubled, when it holds ";", "{", "}", "'", "\"" or
+// blanks at its ends; else as it is.
+QString connectStringValue(const QString& value);
+// The dbParm naming a connect string: "ConnectString='…'" with its quotes
+// doubled.
+QString dbParmOf(const QString& connectString);
+// The dbParm naming a server source by its own keys (Driver=PostgreSQL;
+// Server=…), every value quoted for the reader.
+QString dbParmOf(const DataSource& server);
+// The text with the value of every password in it ("PWD=" of a connect
+// string, "password=" of a libpq connection string) shown as "***": what a
+// message, a log or the console may show of a connect string.
+QString maskPasswords(const QString& text);
 
 // The registry key of a data source the start-up wrote for the current user.
 QString dataSourceKey(const QString& dsn);
@@ -29,8 +54,9 @@ QString dataSourceKey(const QString& dsn);
 bool resolveDatabasePath(const QString& dbParm, QString* path, QString* error);
 
 // The file or the server a dbParm names. A server comes from a data source's
-// keys (Driver "PostgreSQL", Server, Port, Database, UID, PWD) or from the
-// connect string's own, which take precedence. A PWD kept in the registry is
+// keys (Driver "PostgreSQL", Server, Port, Database, UID, PWD, SslMode,
+// SslRootCert, Timeout in seconds) or from the connect string's own, which
+// take precedence. A PWD kept in the registry is
 // protected; it is opened with the reader set below.
 bool resolveDataSource(const QString& dbParm, DataSource* out, QString* error);
 

@@ -2,6 +2,7 @@
 
 #include "runtime/core/value.h"
 #include "runtime/sql/rawitem.h"
+#include "runtime/sql/transaction.h"
 
 #include <QList>
 #include <QString>
@@ -72,6 +73,17 @@ public:
     virtual bool inTransaction() const = 0;
     virtual qint64 changes() const = 0;
     virtual ErrorInfo error() const = 0;
+    // The connection broke (the server went away, or stopped answering past
+    // its deadline): the engine is closed, and open() again may go on.
+    virtual bool lost() const { return false; }
+    // The form a server keeps a login's password in (a SCRAM verifier), so
+    // that no statement carries the clear text; "" where there is none.
+    virtual QString passwordVerifier(const QString& user, const QString& password)
+    {
+        (void)user;
+        (void)password;
+        return {};
+    }
 };
 
 std::unique_ptr<Engine> createSqliteEngine();

@@ -16,7 +16,14 @@
 
 #include <libpq-fe.h>
 
+#include <QDeadlineTimer>
+
+#include <poll.h>
+
+#include <cerrno>
+#include <climits>
 #include <cstring>
+#include <functional>
 #include <optional>
 
 namespace rt::sqlengine {
@@ -58,8 +65,10 @@ int codeOfState(const char* state)
         return 19; // constraint
     if (s == "55P03" || s == "40P01" || s == "40001")
         return 5; // busy
+    if (s == "57014")
+        return kCodeInterrupted;
     if (s.startsWith("08") || s.startsWith("57P"))
-        return 10; // connection lost
+        return kCodeLost;
     return 1;
 }
 
@@ -70,7 +79,7 @@ ErrorInfo errorOfConnection(PGconn* c)
     QString text = QString::fromUtf8(PQerrorMessage(c)).trimmed();
     if (text.isEmpty())
         text = QStringLiteral("The database server did not answer");
-    return {PQstatus(c) == CONNECTION_BAD ? 10 : 1, text};
+    return {PQstatus(c) == CONNECTION_BAD ? kCodeLost : 1, text};
 }
 
 ErrorInfo errorOfResult(PGconn* c, const PGresult* r)
@@ -86,7 +95,7 @@ ErrorInfo errorOfResult(PGconn* c, const PGresult* r)
         return errorOfConnection(c);
     if (const char* detail = PQresultErrorField(r, PG_DIAG_MESSAGE_DETAIL))
         text += QStringLiteral(" (%1)").arg(QString::fromUtf8(detail));
-    return {state ? codeOfState(state) : (PQstatus(c) == CONNECTION_BAD ? 10 : 1), text};
+    return {state ? codeOfState(state) : (PQstatus(c) == CONNECTION_BAD ? kCodeLost : 1), text};
 }
 
 bool failed(const PGresult* r)
@@ -121,6 +130,88 @@ struct Connection {
     Oid citext = 0;
     // Prepared statements whose objects are gone, dropped in one go.
     QList<QByteArray> stale;
+    // The server's statement time-out (seconds, 0 none) and how long the
+    // engine waits for any answer (ms, 0 for ever).
+    int timeoutSeconds = 0;
+    int deadlineMs = 0;
+    // The connection broke; why, for every statement that still tries it.
+    bool lost = false;
+    ErrorInfo lostError;
+
+    // What send() sent, answered as PQexec answers (an error wins, else the
+    // last result), or null. A server that gives no answer by the deadline
+    // (a frozen backend, a pulled cable) costs the connection, never the
+    // client: the wait ends and the connection is given up.
+    PGresult* run(const std::function<int(PGconn*)>& send)
+    {
+        if (!conn || !send(conn))
+            return nullptr;
+        const QDeadlineTimer deadline =
+            deadlineMs > 0 ? QDeadlineTimer(deadlineMs) : QDeadlineTimer(QDeadlineTimer::Forever);
+        PGresult* keep = nullptr;
+        for (;;) {
+            while (PQisBusy(conn)) {
+                pollfd p{PQsocket(conn), POLLIN, 0};
+                const qint64 left = deadline.remainingTime();
+                const int n = left == 0 ? 0 : ::poll(&p, 1, left < 0 ? -1 : int(std::min<qint64>(left, INT_MAX)));
+                if (n < 0 && errno == EINTR)
+                    continue;
+                if (n == 0) {
+                    if (keep)
+                        PQclear(keep);
+                    drop({kCodeInterrupted,
+                          QStringLiteral("数据库服务器超过 %1 秒没有答复，连接已断开").arg((deadlineMs + 999) / 1000)});
+                    return nullptr;
+                }
+                if (n < 0 || !PQconsumeInput(conn))
+                    break; // the result below carries the reason
+            }
+            PGresult* r = PQgetResult(conn);
+            if (!r)
+                break;
+            if (keep && PQresultStatus(keep) == PGRES_FATAL_ERROR) {
+                PQclear(r);
+                continue;
+            }
+            if (keep)
+                PQclear(keep);
+            keep = r;
+            if (PQstatus(conn) == CONNECTION_BAD)
+                break;
+        }
+        return keep;
+    }
+
+    PGresult* exec(const char* sql)
+    {
+        return run([sql](PGconn* c) { return PQsendQuery(c, sql); });
+    }
+
+    // The error of a failed result in the system's words; a connection that
+    // broke with it is given up.
+    ErrorInfo errorOf(const PGresult* r)
+    {
+        if (!conn)
+            return lost ? lostError : ErrorInfo{21, QStringLiteral("Not connected to a database")};
+        ErrorInfo e = errorOfResult(conn, r);
+        if (PQstatus(conn) == CONNECTION_BAD) {
+            e = {kCodeLost, QStringLiteral("与数据库服务器的连接已中断：%1").arg(e.text)};
+            drop(e);
+        } else if (e.dbCode == kCodeInterrupted) {
+            e.text = QStringLiteral("数据库服务器执行语句超过 %1 秒，已取消（%2）").arg(timeoutSeconds).arg(e.text);
+        }
+        return e;
+    }
+
+    void drop(const ErrorInfo& why)
+    {
+        if (conn)
+            PQfinish(conn);
+        conn = nullptr;
+        stale.clear();
+        lost = true;
+        lostError = why;
+    }
 
     void dropStale()
     {
@@ -130,7 +221,7 @@ struct Connection {
         for (const QByteArray& name : std::as_const(stale))
             sql += "DEALLOCATE " + name + ";";
         stale.clear();
-        Result r(PQexec(conn, sql.constData()));
+        Result r(exec(sql.constData()));
     }
 };
 
@@ -210,15 +301,16 @@ public:
         }
         m_c->dropStale();
         const QByteArray name = "rt_" + QByteArray::number(++m_c->counter);
-        Result p(PQprepare(m_c->conn, name.constData(), m_text.constData(), 0, nullptr));
+        Result p(
+            m_c->run([&](PGconn* c) { return PQsendPrepare(c, name.constData(), m_text.constData(), 0, nullptr); }));
         if (failed(p.r)) {
-            m_error = errorOfResult(m_c->conn, p.r);
+            m_error = m_c->errorOf(p.r);
             return false;
         }
         m_name = name;
-        Result d(PQdescribePrepared(m_c->conn, name.constData()));
+        Result d(m_c->run([&](PGconn* c) { return PQsendDescribePrepared(c, name.constData()); }));
         if (failed(d.r)) {
-            m_error = errorOfResult(m_c->conn, d.r);
+            m_error = m_c->errorOf(d.r);
             return false;
         }
         const int np = PQnparams(d.r);
@@ -322,7 +414,7 @@ private:
     {
         if (m_c->conn)
             return true;
-        m_error = errorOfConnection(nullptr);
+        m_error = m_c->errorOf(nullptr);
         return false;
     }
 
@@ -370,19 +462,22 @@ private:
             lengths[i] = m_values.at(i).size();
             formats[i] = m_binary.at(i);
         }
-        Result r(m_prepared ? PQexecPrepared(m_c->conn, m_name.constData(), n, values.data(), lengths.data(),
-                                             formats.data(), 0)
-                            : PQexecParams(m_c->conn, m_text.constData(), n, nullptr, values.data(), lengths.data(),
-                                           formats.data(), 0));
+        Result r(m_c->run([&](PGconn* c) {
+            return m_prepared
+                ? PQsendQueryPrepared(c, m_name.constData(), n, values.data(), lengths.data(), formats.data(), 0)
+                : PQsendQueryParams(c, m_text.constData(), n, nullptr, values.data(), lengths.data(), formats.data(),
+                                    0);
+        }));
         if (failed(r.r)) {
-            m_error = errorOfResult(m_c->conn, r.r);
+            m_error = m_c->errorOf(r.r);
             return false;
         }
         m_c->changes = QByteArray(PQcmdTuples(r.r)).toLongLong();
         for (const QString& more : std::as_const(m_after)) {
-            Result a(PQexec(m_c->conn, more.toUtf8().constData()));
+            const QByteArray sql = more.toUtf8();
+            Result a(m_c->exec(sql.constData()));
             if (failed(a.r)) {
-                m_error = errorOfResult(m_c->conn, a.r);
+                m_error = m_c->errorOf(a.r);
                 return false;
             }
         }
@@ -603,6 +698,11 @@ int lineAt(const QString& text, int offset)
 
 void quietNotices(void*, const char*) {}
 
+// How long the session's set-up may take, and how much longer than the
+// server's own statement time-out the engine waits for an answer.
+constexpr int kSetUpDeadlineMs = 15000;
+constexpr int kDeadlineGraceMs = 2000;
+
 class PgEngine final : public Engine {
 public:
     PgEngine() : m_c(std::make_shared<Connection>()) {}
@@ -621,17 +721,24 @@ public:
         }
         PQsetNoticeProcessor(conn, quietNotices, nullptr);
         m_c->conn = conn;
+        m_c->deadlineMs = kSetUpDeadlineMs;
         // Texts in and out are UTF-8; moments as ISO texts; a unit waits for
-        // another's write lock as long as SQLite's busy time-out.
-        Result s(PQexec(conn,
-                        "SET client_encoding = 'UTF8'; SET DateStyle = 'ISO, YMD'; SET lock_timeout = '10s'; "
-                        "SELECT oid FROM pg_type WHERE typname = 'citext'"));
+        // another's write lock as long as SQLite's busy time-out, whatever
+        // the statement time-out the connection string set.
+        Result s(m_c->exec("SET client_encoding = 'UTF8'; SET DateStyle = 'ISO, YMD'; SET lock_timeout = '10s'; "
+                           "SELECT (SELECT oid FROM pg_type WHERE typname = 'citext'), "
+                           "CAST(extract(epoch FROM CAST(current_setting('statement_timeout') AS interval)) AS "
+                           "integer)"));
         if (failed(s.r)) {
-            m_error = errorOfResult(conn, s.r);
+            m_error = m_c->errorOf(s.r);
             close();
             return false;
         }
-        m_c->citext = PQntuples(s.r) > 0 ? Oid(QByteArray(PQgetvalue(s.r, 0, 0)).toUInt()) : 0;
+        m_c->citext = PQgetisnull(s.r, 0, 0) ? 0 : Oid(QByteArray(PQgetvalue(s.r, 0, 0)).toUInt());
+        m_c->timeoutSeconds = QByteArray(PQgetvalue(s.r, 0, 1)).toInt();
+        // The server keeps its own time-out; the engine waits a little
+        // longer, for a backend that cannot.
+        m_c->deadlineMs = m_c->timeoutSeconds > 0 ? m_c->timeoutSeconds * 1000 + kDeadlineGraceMs : 0;
         return true;
     }
 
@@ -652,7 +759,7 @@ public:
         if (tail)
             tail->clear();
         if (!m_c->conn) {
-            m_error = errorOfConnection(nullptr);
+            m_error = m_c->errorOf(nullptr);
             return nullptr;
         }
         const int end = pg::statementEnd(sql, 0);
@@ -676,7 +783,7 @@ public:
     bool executeScript(const QString& script, int* failedLine) override
     {
         if (!m_c->conn) {
-            m_error = errorOfConnection(nullptr);
+            m_error = m_c->errorOf(nullptr);
             return false;
         }
         int from = 0;
@@ -705,12 +812,12 @@ public:
     bool run(const char* sql)
     {
         if (!m_c->conn) {
-            m_error = errorOfConnection(nullptr);
+            m_error = m_c->errorOf(nullptr);
             return false;
         }
-        Result r(PQexec(m_c->conn, sql));
+        Result r(m_c->exec(sql));
         if (failed(r.r)) {
-            m_error = errorOfResult(m_c->conn, r.r);
+            m_error = m_c->errorOf(r.r);
             return false;
         }
         return true;
@@ -734,12 +841,12 @@ public:
     bool commit() override
     {
         if (!m_c->conn) {
-            m_error = errorOfConnection(nullptr);
+            m_error = m_c->errorOf(nullptr);
             return false;
         }
-        Result r(PQexec(m_c->conn, "COMMIT"));
+        Result r(m_c->exec("COMMIT"));
         if (failed(r.r)) {
-            m_error = errorOfResult(m_c->conn, r.r);
+            m_error = m_c->errorOf(r.r);
             return false;
         }
         // The server answers a commit of a failed transaction by rolling it back.
@@ -762,6 +869,22 @@ public:
 
     qint64 changes() const override { return m_c->changes; }
     ErrorInfo error() const override { return m_error; }
+    bool lost() const override { return m_c->lost; }
+
+    QString passwordVerifier(const QString& user, const QString& password) override
+    {
+        if (!m_c->conn)
+            return {};
+        char* v =
+            PQencryptPasswordConn(m_c->conn, password.toUtf8().constData(), user.toUtf8().constData(), "scram-sha-256");
+        if (!v) {
+            m_error = {1, QString::fromUtf8(PQerrorMessage(m_c->conn)).trimmed()};
+            return {};
+        }
+        const QString out = QString::fromLatin1(v);
+        PQfreemem(v);
+        return out;
+    }
 
 private:
     std::unique_ptr<PgStatement> make(const QString& one, bool prepared = true)

@@ -102,6 +102,13 @@ struct Transaction::Private {
     std::unique_ptr<sqlengine::Engine> engine;
     bool server = false; // engine is the database server's
     QString path;
+    // A server connection is kept up from connect() to disconnect(): what
+    // the engine opened, to open it again when the connection broke.
+    QString target;
+    bool wanted = false;
+    // Work pending outside a unit of work went with a broken connection:
+    // the next commit must not report it saved.
+    bool lostPending = false;
     QStringList requiredTables;
 
     int code = 0;
@@ -155,14 +162,59 @@ struct Transaction::Private {
 
     int failNotConnected() { return fail({0, notConnectedText()}); }
 
+    // The server connection opened again after it broke; false with the
+    // status set.
+    bool reopen()
+    {
+        clearCache();
+        if (engine->open(target, false))
+            return true;
+        fail({sqlengine::kCodeLost, QStringLiteral("无法重新连接数据库服务器：%1").arg(engine->error().text)});
+        return false;
+    }
+
+    // Connected, or connected again after the connection broke.
+    bool ensureOpen()
+    {
+        if (connected())
+            return true;
+        if (wanted && server)
+            return reopen();
+        failNotConnected();
+        return false;
+    }
+
+    // One call's work on the server. A connection that turns out broken
+    // (the server restarted since the last statement) is opened again and
+    // the work runs once more, where nothing can be lost or done twice by
+    // it: outside a unit of work, with no transaction open, and, when
+    // every statement commits itself, for a query only. A transaction that
+    // was open outside a unit is gone with the connection, and the next
+    // commit says so.
+    int again(const QString& sql, const std::function<int()>& work)
+    {
+        const bool open = connected();
+        const bool hadTransaction = open && engine->inTransaction();
+        const bool mayRepeat = server && open && unitDepth == 0 && !hadTransaction && !lostPending
+            && (!autoCommit || leadingKeyword(sql) == QLatin1String("SELECT"));
+        const int rc = work();
+        if (rc != -1 || !server || !wanted || connected())
+            return rc;
+        if (hadTransaction && unitDepth == 0)
+            lostPending = true;
+        if (!mayRepeat || dbCode != sqlengine::kCodeLost)
+            return rc;
+        if (!reopen())
+            return -1;
+        return work();
+    }
+
     // A prepared, bound statement, or null with the status set. Statements
     // without a further statement behind them are kept for the next run.
     std::shared_ptr<Statement> prepare(const QString& sql, const QList<Value>& params)
     {
-        if (!connected()) {
-            failNotConnected();
+        if (!ensureOpen())
             return nullptr;
-        }
         std::shared_ptr<Statement> st = cache.value(sql);
         if (!st) {
             QString tail;
@@ -239,7 +291,7 @@ int Transaction::connect() { return connect(d->dbParm); }
 int Transaction::connect(const QString& dbParm)
 {
     d->dbParm = dbParm;
-    if (d->connected())
+    if (d->connected() || d->wanted)
         disconnect();
     DataSource source;
     QString why;
@@ -249,20 +301,32 @@ int Transaction::connect(const QString& dbParm)
         d->engine = source.server ? sqlengine::createPostgresEngine() : sqlengine::createSqliteEngine();
         d->server = source.server;
     }
-    if (!d->engine->open(source.server ? serverConnectionInfo(source) : source.path, false))
+    d->target = source.server ? serverConnectionInfo(source) : source.path;
+    if (!d->engine->open(d->target, false))
         return d->fail(d->engine->error());
     if (const sqlengine::ErrorInfo e = sqlengine::checkTables(*d->engine, d->requiredTables); !e.text.isEmpty()) {
         d->engine->close();
         return d->fail(e);
     }
     d->path = source.server ? QString() : source.path;
+    d->wanted = source.server;
+    d->lostPending = false;
     return d->ok();
 }
 
 int Transaction::disconnect()
 {
-    if (!d->connected())
-        return d->failNotConnected();
+    if (!d->connected()) {
+        if (!d->wanted)
+            return d->failNotConnected();
+        // The connection broke: nothing is left to settle or close.
+        d->wanted = false;
+        d->lostPending = false;
+        d->clearCache();
+        return d->ok();
+    }
+    d->wanted = false;
+    d->lostPending = false;
     bool committed = true;
     sqlengine::ErrorInfo err;
     if (d->engine->inTransaction()) {
@@ -284,7 +348,7 @@ int Transaction::disconnect()
     return committed ? d->ok() : d->fail(err);
 }
 
-bool Transaction::isConnected() const { return d->connected(); }
+bool Transaction::isConnected() const { return d->connected() || d->wanted; }
 QString Transaction::databasePath() const { return d->connected() ? d->path : QString(); }
 
 int Transaction::sqlCode() const { return d->code; }
@@ -300,8 +364,13 @@ int Transaction::execute(const QString& sql, const QList<Value>& params)
     const bool commitWord = kw == QLatin1String("COMMIT") || kw == QLatin1String("END");
     if ((commitWord || kw == QLatin1String("ROLLBACK")) && params.isEmpty() && isSettling(sql))
         return commitWord ? commit() : rollback();
-    if (kw == QLatin1String("BEGIN") && !d->autoCommit && d->connected())
+    if (kw == QLatin1String("BEGIN") && !d->autoCommit && isConnected())
         return d->fail({0, QStringLiteral("A transaction opens by itself with the first change")});
+    return d->again(sql, [&] { return executeOnce(sql, params, kw); });
+}
+
+int Transaction::executeOnce(const QString& sql, const QList<Value>& params, const QString& kw)
+{
     std::shared_ptr<Statement> st = d->prepare(sql, params);
     if (!st)
         return d->code;
@@ -328,6 +397,11 @@ int Transaction::execute(const QString& sql, const QList<Value>& params)
 }
 
 int Transaction::selectInto(const QString& sql, const QList<Value>& params, QList<Value>& row)
+{
+    return d->again(sql, [&] { return selectIntoOnce(sql, params, row); });
+}
+
+int Transaction::selectIntoOnce(const QString& sql, const QList<Value>& params, QList<Value>& row)
 {
     std::shared_ptr<Statement> st = d->prepare(sql, params);
     if (!st)
@@ -362,8 +436,13 @@ int Transaction::selectInto(const QString& sql, const QList<Value>& params, QLis
 
 int Transaction::select(const QString& sql, const QList<Value>& params, RowSet& out)
 {
+    return d->again(sql, [&] { return selectOnce(sql, params, out); });
+}
+
+int Transaction::selectOnce(const QString& sql, const QList<Value>& params, RowSet& out)
+{
     out.clear();
-    Cursor c = query(sql, params);
+    Cursor c = queryOnce(sql, params);
     if (!c.isValid())
         return d->code;
     out.m_columns = c.columnCount();
@@ -389,11 +468,20 @@ int Transaction::select(const QString& sql, const QList<Value>& params, RowSet& 
 Cursor Transaction::query(const QString& sql, const QList<Value>& params)
 {
     Cursor c;
+    d->again(sql, [&] {
+        c = queryOnce(sql, params);
+        return c.isValid() ? 0 : -1;
+    });
     c.m_transaction = this;
-    if (!d->connected()) {
-        d->failNotConnected();
+    return c;
+}
+
+Cursor Transaction::queryOnce(const QString& sql, const QList<Value>& params)
+{
+    Cursor c;
+    c.m_transaction = this;
+    if (!d->ensureOpen())
         return c;
-    }
     // A cursor owns its statement: it may stay open while others run.
     QString tail;
     std::unique_ptr<Statement> st = d->engine->prepare(sql, &tail);
@@ -417,6 +505,11 @@ Cursor Transaction::query(const QString& sql, const QList<Value>& params)
 }
 
 int Transaction::selectBlob(const QString& sql, const QList<Value>& params, QByteArray& out)
+{
+    return d->again(sql, [&] { return selectBlobOnce(sql, params, out); });
+}
+
+int Transaction::selectBlobOnce(const QString& sql, const QList<Value>& params, QByteArray& out)
 {
     std::shared_ptr<Statement> st = d->prepare(sql, params);
     if (!st)
@@ -444,6 +537,11 @@ int Transaction::selectBlob(const QString& sql, const QList<Value>& params, QByt
 }
 
 int Transaction::updateBlob(const QString& sql, const QByteArray& data, const QList<Value>& params)
+{
+    return d->again(sql, [&] { return updateBlobOnce(sql, data, params); });
+}
+
+int Transaction::updateBlobOnce(const QString& sql, const QByteArray& data, const QList<Value>& params)
 {
     QList<Value> all;
     all.reserve(params.size() + 1);
@@ -550,8 +648,8 @@ const TableColumns* Transaction::tableColumns(const QString& table)
 
 int Transaction::executeScript(const QString& script)
 {
-    if (!d->connected())
-        return d->failNotConnected();
+    if (!d->ensureOpen())
+        return d->code;
     // Schema changes make kept statements stale.
     d->clearCache();
     int line = 0;
@@ -566,8 +664,14 @@ int Transaction::executeScript(const QString& script)
 
 int Transaction::commit()
 {
+    if (d->lostPending) {
+        d->lostPending = false;
+        if (d->connected() && d->engine->inTransaction())
+            d->engine->rollback();
+        return d->fail({sqlengine::kCodeLost, QStringLiteral("与数据库服务器的连接已中断，尚未提交的修改没有保存")});
+    }
     if (!d->connected())
-        return d->failNotConnected();
+        return d->wanted ? d->ok() : d->failNotConnected();
     if (d->unitDepth > 0)
         return d->ok();
     if (d->engine->inTransaction() && !d->engine->commit())
@@ -577,8 +681,9 @@ int Transaction::commit()
 
 int Transaction::rollback()
 {
+    d->lostPending = false;
     if (!d->connected())
-        return d->failNotConnected();
+        return d->wanted ? d->ok() : d->failNotConnected();
     if (d->unitDepth > 0 && !d->unitFailed) {
         d->unitFailed = true;
         d->unitFailure = QStringLiteral("The unit of work was rolled back");
@@ -668,15 +773,25 @@ UnitOfWork::UnitOfWork(Transaction& t) : m_t(t)
     p.unitFailed = false;
     p.unitFailure.clear();
     p.unitFailureCode = 0;
-    if (!p.connected()) {
-        p.failNotConnected();
+    if (!p.ensureOpen())
         return;
-    }
     // Work left pending before the unit already holds the write lock and
     // becomes part of the unit.
     if (!p.engine->inTransaction() && !p.engine->beginWrite()) {
-        p.fail(p.engine->error());
-        return;
+        // Nothing is lost when the connection turns out broken before the
+        // unit has done anything: open it again and begin once more.
+        const bool retry = p.server && p.wanted && !p.connected() && !p.lostPending
+            && p.engine->error().dbCode == sqlengine::kCodeLost;
+        if (!retry) {
+            p.fail(p.engine->error());
+            return;
+        }
+        if (!p.reopen())
+            return;
+        if (!p.engine->beginWrite()) {
+            p.fail(p.engine->error());
+            return;
+        }
     }
     p.ok();
 }

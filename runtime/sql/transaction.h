@@ -15,7 +15,12 @@ namespace rt {
 
 namespace sqlengine {
 class Statement;
-}
+
+// Engine codes (sqlDBCode()) of faults beyond a statement's own, the same
+// for both engines.
+constexpr int kCodeInterrupted = 9; // the statement ran past its time-out and was stopped
+constexpr int kCodeLost = 10;       // the connection to the database broke
+} // namespace sqlengine
 
 class Transaction;
 
@@ -133,6 +138,13 @@ public:
     // behaves the same on it.
     int connect();
     int connect(const QString& dbParm);
+    // A connection to a server that breaks (the server restarted, or gave no
+    // answer past the statement time-out) is opened again by the next call.
+    // A call outside a unit of work with no transaction open that finds the
+    // connection broken opens it again and runs once more; a unit of work in
+    // flight fails whole, and the next unit connects again. sqlErrText() then
+    // gives the system's text with the server's reason.
+    //
     // Commits what is pending (an open unit of work is rolled back instead),
     // then closes the connection.
     int disconnect();
@@ -176,6 +188,13 @@ public:
     const TableColumns* tableColumns(const QString& table);
 
 private:
+    int executeOnce(const QString& sql, const QList<Value>& params, const QString& keyword);
+    int selectIntoOnce(const QString& sql, const QList<Value>& params, QList<Value>& row);
+    int selectOnce(const QString& sql, const QList<Value>& params, RowSet& out);
+    Cursor queryOnce(const QString& sql, const QList<Value>& params);
+    int selectBlobOnce(const QString& sql, const QList<Value>& params, QByteArray& out);
+    int updateBlobOnce(const QString& sql, const QByteArray& data, const QList<Value>& params);
+
     friend class Cursor;
     friend class UnitOfWork;
     friend class RowWriter;

@@ -8,10 +8,13 @@
 #include "runtime/core/registry.h"
 #include "runtime/dw/datastore.h"
 #include "runtime/platform/protect/protect.h"
+#include "runtime/sql/create_database.h"
 #include "runtime/sql/data_source.h"
 #include "runtime/ui/application.h"
 #include "tests/client/client_fixture.h"
 #include "tests/support/database.h"
+#include "tests/support/pg_server.h"
+#include "tests/support/program_folder.h"
 #include "tests/support/scripted_dialogs.h"
 
 #include <QApplication>
@@ -251,6 +254,7 @@ private Q_SLOTS:
         delivo app;
         QVERIFY(!start(app));
         QCOMPARE(rt::Session::instance().state(), rt::Session::State::Halted);
+        QCOMPARE(rt::Session::instance().exitCode(), 1);
         QCOMPARE(dialogs.messages().shown().size(), 1);
         QCOMPARE(dialogs.messages().shown().first().text, QStringLiteral("database connect filt"));
         QVERIFY(!rt::sqlca().sqlErrText().contains(secret));
@@ -268,6 +272,79 @@ private Q_SLOTS:
         QVERIFY(rt::isProtectedText(pwd));
         QCOMPARE(rt::unprotectText(pwd), secret);
         QVERIFY(!folder.readFile(".registry/registry.ini").contains(secret.toUtf8()));
+    }
+
+    // A shop's client on its server: the login, its password (with the
+    // characters a connect string quotes), TLS verified against the shop's
+    // authority. What fails says why and never shows the password; the
+    // compiled password reaches no database the console made.
+    void serverLogin_data()
+    {
+        QTest::addColumn<QString>("settings"); // [Server] lines; HOST, PORT, CA filled in
+        QTest::addColumn<bool>("remembered");  // the login kept for this user, as newdb leaves it
+        QTest::addColumn<QString>("failure");  // "" = connects
+        const QString server = "DbServer=HOST:PORT/shop\r\nDbSslRootCert=CA\r\n";
+        QTest::newRow("typed once, verify-full") << server + "DbUser=shop\r\nDbPwd=SECRET\r\nDbSslMode=verify-full\r\n"
+                                                 << false << "";
+        QTest::newRow("kept for the user") << server + "DbSslMode=verify-full\r\n" << true << "";
+        QTest::newRow("certificate of another host")
+            << QString(server).replace("HOST", "127.0.0.1") + "DbUser=shop\r\nDbPwd=SECRET\r\nDbSslMode=verify-full\r\n"
+            << false << "does not match";
+        QTest::newRow("wrong password") << server + "DbUser=shop\r\nDbPwd=SECRET-x\r\nDbSslMode=require\r\n"
+                                        << false << "password authentication failed";
+        QTest::newRow("compiled default") << server + "DbUser=admin\r\nDbPwd=qzxtrpanel58\r\nDbSslMode=require\r\n"
+                                          << false << "permission denied for database";
+    }
+    void serverLogin()
+    {
+        QFETCH(QString, settings);
+        QFETCH(bool, remembered);
+        QFETCH(QString, failure);
+        static const QString secret = QStringLiteral("Sh0p;pw'x{y}");
+        static tarvo::test::TestServer server;
+        static bool missing = false;
+        static const QString up = [] {
+            QString why;
+            const rt::ServerLogin login{QStringLiteral("shop"), secret};
+            if (!server.start(true, true, &why, &missing)
+                || !rt::createServerDatabase(server.superuser(QStringLiteral("shop")),
+                                             rt::databaseScripts(tarvo::test::sourcePath("db"), false), &why, &login)
+                || !server.admin(QStringLiteral("CREATE ROLE admin LOGIN PASSWORD 'qzxtrpanel58'"), &why))
+                return why.isEmpty() ? QStringLiteral("no server") : why;
+            return QString();
+        }();
+        if (missing)
+            QSKIP("the PostgreSQL server packages are not installed");
+        QVERIFY2(up.isEmpty(), qPrintable(up));
+        const QString port = server.overTcp("localhost", "shop", "", "").port;
+        settings.replace("HOST", "localhost")
+            .replace("PORT", port)
+            .replace("CA", server.caFile())
+            .replace("SECRET", secret);
+        tarvo::test::ProgramFolder folder(iniWith("0") + settings);
+        clienttest::resetGlobals();
+        if (remembered)
+            startup::rememberLogin("shop", secret);
+        startup::writeDataSource(QString());
+        const bool connected = startup::connectDatabase();
+        rt::Transaction& t = rt::sqlca();
+        QCOMPARE(connected, failure.isEmpty());
+        QVERIFY(!t.sqlErrText().contains(secret) && !t.sqlErrText().contains("qzxtrpanel58"));
+        QVERIFY(!folder.readFile(".registry/registry.ini").contains(secret.toUtf8()));
+        if (!failure.isEmpty()) {
+            QVERIFY2(t.sqlErrText().contains(failure), qPrintable(t.sqlErrText()));
+            return;
+        }
+        QList<rt::Value> row;
+        QCOMPARE(t.selectInto("SELECT ssl, current_user FROM pg_stat_ssl WHERE pid = pg_backend_pid()", {}, row), 0);
+        QCOMPARE(row.value(0).toString(), QStringLiteral("1"));
+        QCOMPARE(row.value(1).toString(), QStringLiteral("shop"));
+        // The password typed into the file is kept protected for this user.
+        QString kept;
+        QVERIFY(rt::Registry::user().getString(gs_key, "DbPwd", kept));
+        QVERIFY(rt::isProtectedText(kept));
+        QCOMPARE(rt::unprotectText(kept), secret);
+        t.disconnect();
     }
 
     void databaseServerSetting_data()
@@ -299,6 +376,7 @@ private Q_SLOTS:
         delivo app;
         QVERIFY(!start(app));
         QCOMPARE(rt::Session::instance().state(), rt::Session::State::Halted);
+        QCOMPARE(rt::Session::instance().exitCode(), 1);
         QCOMPARE(dialogs.messages().shown().size(), 1);
         QCOMPARE(dialogs.messages().shown().first().title, QStringLiteral("connect"));
         QCOMPARE(dialogs.messages().shown().first().text, QStringLiteral("database connect filt"));

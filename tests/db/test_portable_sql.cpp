@@ -189,6 +189,15 @@ QString readText(const QString& path)
 
 const QString kRoot = QStringLiteral(TARVO_SOURCE_DIR);
 
+// A retrieve of one row by its key, or of none.
+bool atMostOneRow(const QString& sql)
+{
+    static const QRegularExpression oneRow(
+        QStringLiteral("\\bWHERE\\s+(?:[\\w.]*\\.)?(?:IID\\s*=\\s*:\\w+|1\\s*=\\s*0)\\s*$"),
+        QRegularExpression::CaseInsensitiveOption);
+    return oneRow.match(sql).hasMatch();
+}
+
 // The engines' own code speaks each engine's language; the tests may set up
 // engine-specific fixtures.
 const QStringList kCodeFolders{"business",     "client",     "common",     "frame",       "pos",
@@ -259,6 +268,48 @@ private Q_SLOTS:
         for (const Found& f : found)
             lines << f.where + ": " + f.form;
         QVERIFY2(found.isEmpty(), qPrintable(lines.join('\n')));
+    }
+
+    // A layout that retrieves more than one row names its order: without
+    // one the server hands rows back as it stores them (an updated note
+    // moves to the end) while the file keeps key order. One row by its key,
+    // or none, needs no order.
+    void layoutsRetrieveInOrder()
+    {
+        static const QRegularExpression retrieve(QStringLiteral("retrieve\\s*=\\s*\"((?:[^\"~]|~.)*)\""));
+        static const QRegularExpression orderBy(QStringLiteral("\\bORDER\\s+BY\\s+\\S"),
+                                                QRegularExpression::CaseInsensitiveOption);
+        QStringList unordered;
+        int layouts = 0;
+        for (const QString& file : filesBelow(kRoot, kCodeFolders, {"*.dwo", "*.srd"})) {
+            const QString text = readText(file);
+            for (auto m = retrieve.globalMatch(text); m.hasNext();) {
+                const QString sql = withoutLiterals(m.next().captured(1));
+                ++layouts;
+                if (!orderBy.match(sql).hasMatch() && !atMostOneRow(sql))
+                    unordered << QDir(kRoot).relativeFilePath(file);
+            }
+        }
+        QVERIFY2(layouts > 50, "the scan found hardly any layout");
+        QVERIFY2(unordered.isEmpty(), qPrintable(unordered.join('\n')));
+    }
+
+    void oneRowIsTold_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<bool>("needsOrder");
+        QTest::newRow("list") << "SELECT IID, BillNO FROM T_Bill" << true;
+        QTest::newRow("lines of a note") << "SELECT IID FROM T_BillDetail WHERE BillNO = :ls_BillNO" << true;
+        QTest::newRow("head by key") << "SELECT IID FROM T_Bill WHERE IID = :ll_IID" << false;
+        QTest::newRow("qualified key") << "SELECT t.iid FROM t_product t WHERE t.iid = :ll_iid" << false;
+        QTest::newRow("none") << "SELECT ProductID FROM t_product WHERE 1 = 0" << false;
+        QTest::newRow("key and more") << "SELECT IID FROM T WHERE IID = :a OR Code = :b" << true;
+    }
+    void oneRowIsTold()
+    {
+        QFETCH(QString, sql);
+        QFETCH(bool, needsOrder);
+        QCOMPARE(!atMostOneRow(sql), needsOrder);
     }
 
     void databaseScriptsArePortable()

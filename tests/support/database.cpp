@@ -172,8 +172,10 @@ void pointProgramFolderAt(const QString& file, const rt::DataSource& s)
     if (!ini.exists() || !ini.open(QIODevice::ReadWrite))
         return;
     QByteArray text = ini.readAll();
-    const QByteArray line = QStringLiteral("DbServer=%1:%2/%3").arg(s.host, s.port, s.database).toUtf8();
-    static const QRegularExpression old(QStringLiteral("\\r?\\nDbServer=[^\\r\\n]*"));
+    // The tests' server has no login "admin": the client logs in as the tests do.
+    const QByteArray line =
+        QStringLiteral("DbServer=%1:%2/%3\r\nDbUser=%4").arg(s.host, s.port, s.database, s.user).toUtf8();
+    static const QRegularExpression old(QStringLiteral("\\r?\\nDb(Server|User)=[^\\r\\n]*"));
     QString t = QString::fromUtf8(text);
     t.remove(old);
     const int server = t.indexOf(QLatin1String("[Server]"), 0, Qt::CaseInsensitive);

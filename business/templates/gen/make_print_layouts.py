@@ -77,7 +77,8 @@ def columns_of(n, test=False):
     return cols
 
 
-def table(cols, args='arguments=(("ls_BillNO", string))', where=" WHERE t_billdetail.BillNO = :ls_BillNO",
+def table(cols, args='arguments=(("ls_BillNO", string))',
+          where=" WHERE t_billdetail.BillNO = :ls_BillNO ORDER BY t_billdetail.IID",
           source="t_billdetail LEFT OUTER JOIN t_bill ON t_billdetail.BillNO = t_bill.BillNO"):
     lines = []
     for i, (name, typ, src) in enumerate(cols):
@@ -543,7 +544,7 @@ def dw_print_tmp():
     t = table(cols, args='arguments=(("ldt_Start", datetime),("ldt_End", datetime),("ls_Cust", string),'
                          '("ls_Prod", string))',
               where=" WHERE A.NDate >= :ldt_Start AND A.NDate <= :ldt_End AND B.CustID LIKE :ls_Cust || '%' "
-                    "AND B.ProductID LIKE :ls_Prod || '%'",
+                    "AND B.ProductID LIKE :ls_Prod || '%' ORDER BY A.NDate, A.BillNO, B.IID",
               source="t_bill A JOIN t_billdetail B ON A.BillNO = B.BillNO")
     t = [l.replace('name=t_bill_billstatus dbname="A.BillStatus"',
                    'name=t_bill_billstatus dbname="A.BillStatus" values="已打印\t1/未打印\t0/"') for l in t]

@@ -110,6 +110,30 @@ private slots:
         QCOMPARE(t.params().size(), 4);
     }
 
+    // Conditions go before the list's own order, which stays.
+    void conditionsKeepTheOrder_data()
+    {
+        QTest::addColumn<QString>("select");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("no order") << "SELECT IID FROM T_Bill"
+                                  << "SELECT IID FROM T_Bill WHERE (A = ?)";
+        QTest::newRow("order") << "SELECT IID FROM T_Bill ORDER BY t_bill.iid"
+                               << "SELECT IID FROM T_Bill WHERE (A = ?) ORDER BY t_bill.iid";
+        QTest::newRow("order in a subquery")
+            << "SELECT (SELECT 1 FROM T ORDER BY x LIMIT 1) AS o FROM T_Bill"
+            << "SELECT (SELECT 1 FROM T ORDER BY x LIMIT 1) AS o FROM T_Bill WHERE (A = ?)";
+        QTest::newRow("words in a literal") << "SELECT 'order by' AS o FROM T_Bill order by o"
+                                            << "SELECT 'order by' AS o FROM T_Bill WHERE (A = ?) order by o";
+    }
+    void conditionsKeepTheOrder()
+    {
+        QFETCH(QString, select);
+        QFETCH(QString, expected);
+        bizcore::ListStatement s(select);
+        s.where(QStringLiteral("A = ?"), {1});
+        QCOMPARE(s.sql(), expected);
+    }
+
     void tableColumnsOnly_data()
     {
         QTest::addColumn<QString>("column");

@@ -10,7 +10,10 @@
 #include "runtime/core/clock.h"
 #include "runtime/core/functionhook.h"
 #include "runtime/dw/datastore.h"
+#include "runtime/sql/create_database.h"
+#include "runtime/sql/data_source.h"
 #include "tests/business/stock/stock_fixture.h"
+#include "tests/support/pg_server.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -241,12 +244,12 @@ class TestConcurrentSave : public QObject {
 
     stocktest::Fixture m_fx;
 
-    QProcess* child(const QString& mode, const QStringList& args)
+    QProcess* child(const QString& mode, const QStringList& args, const QString& db = {})
     {
         auto* p = new QProcess(this);
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("TARVO_SAVE_CHILD"), mode);
-        env.insert(QStringLiteral("TARVO_SAVE_DB"), tarvo::test::databaseParm(m_fx.dbPath()));
+        env.insert(QStringLiteral("TARVO_SAVE_DB"), db.isEmpty() ? tarvo::test::databaseParm(m_fx.dbPath()) : db);
         env.insert(QStringLiteral("TARVO_SAVE_ARGS"), args.join(QLatin1Char(' ')));
         p->setProcessEnvironment(env);
         p->setProcessChannelMode(QProcess::SeparateChannels);
@@ -296,6 +299,48 @@ private slots:
         QCOMPARE(halfWrittenNotes(), QStringList());
         QString why;
         QVERIFY2(totalsMatchRecalculation(&why), qPrintable(why));
+    }
+
+    // A shop's set-up: the database and its own login made as the console
+    // makes them, two clients saving for 10 s through TLS with the server's
+    // certificate verified by host name. No key or number is taken twice.
+    void twoClientsSaveThroughTls()
+    {
+        if (tarvo::test::onServer())
+            QSKIP("starts a server of its own: the first pass runs it");
+        tarvo::test::TestServer server;
+        QString why;
+        bool missing = false;
+        if (!server.start(true, true, &why, &missing)) {
+            if (missing)
+                QSKIP("the PostgreSQL server packages are not installed");
+            QFAIL(qPrintable(why));
+        }
+        const rt::ServerLogin login{QStringLiteral("shop"), rt::generatePassword()};
+        QVERIFY2(rt::createServerDatabase(server.superuser(QStringLiteral("shop")),
+                                          rt::databaseScripts(QString(TARVO_SOURCE_DIR) + "/db", true), &why, &login),
+                 qPrintable(why));
+        const QString db = rt::dbParmOf(server.overTcp(QStringLiteral("localhost"), QStringLiteral("shop"), login.user,
+                                                       login.password, QStringLiteral("verify-full")));
+        const int seconds = 10;
+        QList<QProcess*> writers{child("writer", {QString::number(seconds), "3"}, db),
+                                 child("writer", {QString::number(seconds), "4"}, db)};
+        for (QProcess* p : writers) {
+            QVERIFY(p->waitForFinished((seconds + 120) * 1000));
+            const QByteArray out = p->readAllStandardOutput();
+            QVERIFY2(p->exitStatus() == QProcess::NormalExit && p->exitCode() == 0,
+                     qPrintable(out + p->readAllStandardError()));
+            qInfo().noquote() << "writer through TLS:" << out.trimmed();
+        }
+        rt::Transaction& t = rt::sqlca();
+        QCOMPARE(t.connect(db), 0);
+        QCOMPARE(rows("SELECT ssl FROM pg_stat_ssl WHERE pid = pg_backend_pid()"), QStringList{"1"});
+        QCOMPARE(rows("SELECT COUNT(*) - COUNT(DISTINCT IID), COUNT(*) - COUNT(DISTINCT BillNO) FROM T_Bill"),
+                 QStringList{"0|0"});
+        QCOMPARE(rows("SELECT COUNT(*) - COUNT(DISTINCT IID) FROM T_BillDetail"), QStringList{"0"});
+        QVERIFY(rows("SELECT COUNT(*) FROM T_Bill WHERE RcdMan = 'writer' AND IsPos = 0").first().toInt() > 2);
+        QCOMPARE(halfWrittenNotes(), QStringList());
+        t.disconnect();
     }
 
     // kill -9 at seeded random moments of a save: each time the database

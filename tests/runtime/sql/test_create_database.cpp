@@ -1,6 +1,9 @@
+#include "runtime/core/registry.h"
+#include "runtime/platform/protect/protect.h"
 #include "runtime/sql/create_database.h"
 #include "runtime/sql/transaction.h"
 #include "tests/support/database.h"
+#include "tests/support/program_folder.h"
 
 #include <QDir>
 #include <QProcess>
@@ -205,7 +208,10 @@ private Q_SLOTS:
         }
     }
 
-    // A shop's file database moves to the server whole.
+    // A shop's file database moves to the server whole, into a database
+    // of its own login: a new password printed once and kept protected for
+    // the user, no superuser, the owner of this database only, which no
+    // other login may connect to.
     void consoleMovesAFileToTheServer()
     {
         if (!tarvo::test::onServer())
@@ -213,6 +219,7 @@ private Q_SLOTS:
         const QString tool = QString(TARVO_BINARY_DIR) + "/bin/tarvo-dw";
         if (!QFileInfo::exists(tool))
             QSKIP("tarvo-dw is not built");
+        tarvo::test::ProgramFolder folder;
         QTemporaryDir dir;
         const QString file = dir.filePath("shop.db");
         const QString db = QString(TARVO_SOURCE_DIR) + "/db";
@@ -224,6 +231,18 @@ private Q_SLOTS:
         p.start(tool, {"newdb", "--server", target, "--from", file, "--source", QString(TARVO_SOURCE_DIR)});
         QVERIFY(p.waitForFinished(120000));
         QVERIFY2(p.exitCode() == 0, p.readAllStandardError().constData());
+        const QStringList out = QString::fromUtf8(p.readAllStandardOutput()).split('\n');
+        QCOMPARE(out.value(0), name);
+        QCOMPARE(out.value(1), "login: " + name);
+        QVERIFY(out.value(2).startsWith("password: "));
+        const QString password = out.value(2).mid(10);
+        QCOMPARE(password.size(), 24);
+        QString kept;
+        QVERIFY(rt::Registry::user().getString("HKEY_CURRENT_USER\\Software\\tarvosoft01", "DbPwd", kept));
+        QVERIFY(rt::isProtectedText(kept));
+        QCOMPARE(rt::unprotectText(kept), password);
+        QVERIFY(!folder.readFile(".registry/registry.ini").contains(password.toUtf8()));
+
         const QString sums =
             "SELECT (SELECT count(*) FROM T_Bill), (SELECT sum(BillMoney) FROM T_Bill), "
             "(SELECT count(*) FROM T_BillDetail), (SELECT sum(Amount) FROM T_Store), (SELECT count(*) FROM T_Sys_Option)";
@@ -236,11 +255,81 @@ private Q_SLOTS:
         QCOMPARE(b.size(), a.size());
         for (int i = 0; i < a.size(); ++i)
             QCOMPARE(b.at(i).toDecimal(), a.at(i).toDecimal());
+        QCOMPARE(to.selectInto("SELECT r.rolsuper, r.rolcreatedb, r.rolcreaterole, "
+                               "(SELECT pg_get_userbyid(d.datdba) FROM pg_database d WHERE d.datname = ?), "
+                               "(SELECT tableowner FROM pg_tables WHERE tablename = 't_bill') "
+                               "FROM pg_roles r WHERE r.rolname = ?",
+                               {rt::Value(name), rt::Value(name)}, b),
+                 0);
+        QCOMPARE(b.value(0).toLong() + b.value(1).toLong() + b.value(2).toLong(), 0);
+        QCOMPARE(b.value(3).toString(), name);
+        QCOMPARE(b.value(4).toString(), name);
         to.disconnect();
         rt::Transaction admin;
         admin.setAutoCommit(true);
         QCOMPARE(admin.connect(tarvo::test::serverConnectString("postgres")), 0);
+        const QString outsider = name + "_outsider";
+        QCOMPARE(admin.execute(QStringLiteral("CREATE ROLE %1 LOGIN").arg(outsider)), 0);
+        QCOMPARE(admin.selectInto("SELECT has_database_privilege(?, ?, 'CONNECT')",
+                                  {rt::Value(outsider), rt::Value(name)}, b),
+                 0);
+        QCOMPARE(b.value(0).toLong(), 0);
         admin.execute(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name));
+        admin.execute(QStringLiteral("DROP ROLE IF EXISTS %1").arg(name));
+        admin.execute(QStringLiteral("DROP ROLE IF EXISTS %1").arg(outsider));
+    }
+
+    // A copy that fails leaves neither the database nor its login: the next
+    // try, with the file mended, starts clean.
+    void failedMoveLeavesNothing()
+    {
+        if (!tarvo::test::onServer())
+            QSKIP("needs the tests' database server");
+        const QString tool = QString(TARVO_BINARY_DIR) + "/bin/tarvo-dw";
+        if (!QFileInfo::exists(tool))
+            QSKIP("tarvo-dw is not built");
+        tarvo::test::ProgramFolder folder;
+        QTemporaryDir dir;
+        const QString file = dir.filePath("shop.db");
+        QString error;
+        QVERIFY2(rt::createDatabase(file, rt::databaseScripts(QString(TARVO_SOURCE_DIR) + "/db", false), &error),
+                 qPrintable(error));
+        // A text longer than its column, as the file takes it and the server does not.
+        rt::Transaction f;
+        QCOMPARE(f.connect(file), 0);
+        QCOMPARE(f.execute("UPDATE T_Sys_Option SET KeyData = ? WHERE IID = '1'", {rt::Value(QString(300, 'x'))}), 0);
+        QCOMPARE(f.commit(), 0);
+        const QString name = QStringLiteral("failed_%1").arg(QCoreApplication::applicationPid());
+        const QString target = tarvo::test::serverConnectString(name);
+        rt::Transaction admin;
+        admin.setAutoCommit(true);
+        QCOMPARE(admin.connect(tarvo::test::serverConnectString("postgres")), 0);
+        auto left = [&] {
+            QList<rt::Value> row;
+            admin.selectInto("SELECT (SELECT count(*) FROM pg_database WHERE datname = ?) + "
+                             "(SELECT count(*) FROM pg_roles WHERE rolname = ?)",
+                             {rt::Value(name), rt::Value(name)}, row);
+            return row.value(0).toLong();
+        };
+        auto move = [&](QProcess& p) {
+            p.start(tool, {"newdb", "--server", target, "--from", file, "--source", QString(TARVO_SOURCE_DIR)});
+            return p.waitForFinished(120000);
+        };
+        QProcess first;
+        QVERIFY(move(first));
+        QCOMPARE(first.exitCode(), 1);
+        QVERIFY(first.readAllStandardError().contains("dropped again"));
+        QVERIFY(!first.readAllStandardOutput().contains("password"));
+        QCOMPARE(left(), 0);
+
+        QCOMPARE(f.execute("UPDATE T_Sys_Option SET KeyData = '' WHERE IID = '1'"), 0);
+        QCOMPARE(f.commit(), 0);
+        QProcess second;
+        QVERIFY(move(second));
+        QVERIFY2(second.exitCode() == 0, second.readAllStandardError().constData());
+        QCOMPARE(left(), 2);
+        admin.execute(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name));
+        admin.execute(QStringLiteral("DROP ROLE IF EXISTS %1").arg(name));
     }
 };
 

@@ -361,7 +361,7 @@ private Q_SLOTS:
     }
 
     // The server ends the connection in the middle of a unit: the unit fails
-    // whole and the next statement reports the loss at once.
+    // whole with the system's text, and the next statement connects again.
     void connectionLostInAUnit()
     {
         if (!tarvo::test::onServer())
@@ -374,10 +374,12 @@ private Q_SLOTS:
             QCOMPARE(killer.connect(tarvo::test::databaseParm(m_db)), 0);
             QCOMPARE(killer.execute("SELECT pg_terminate_backend(?)", {Value(pid)}), 0);
             QCOMPARE(m_t.execute("UPDATE T_Thing SET Amount = 1 WHERE IID = 1"), -1);
+            QVERIFY2(m_t.sqlErrText().startsWith(QStringLiteral("与数据库服务器的连接已中断")),
+                     qPrintable(m_t.sqlErrText()));
             QVERIFY(!unit.commit());
         }
-        QCOMPARE(m_t.execute("SELECT 1"), -1);
-        QCOMPARE(m_t.connect(tarvo::test::databaseParm(m_db)), 0);
+        QCOMPARE(m_t.execute("SELECT 1"), 0);
+        QVERIFY(scalar("SELECT pg_backend_pid()").toLong() != pid);
         QCOMPARE(shown(scalar("SELECT Name FROM T_Thing WHERE IID = 1")), QStringLiteral("螺丝"));
     }
 

@@ -1,0 +1,14 @@
+// Entry points of the client library for the developer console beside it.
+
+#include "client/startup.h"
+
+#include <QString>
+
+// Keeps the login `tarvo-dw newdb --server` made for the user who ran it,
+// where the start-up looks for it.
+extern "C" __attribute__((visibility("default"))) int tarvo_console_remember_login(const char* user,
+                                                                                   const char* password)
+{
+    startup::rememberLogin(QString::fromUtf8(user), QString::fromUtf8(password));
+    return 1;
+}

@@ -1,0 +1,122 @@
+// Connect strings as the start-up and the console write them and the
+// reader reads them back, and what of them may be shown.
+
+#include "runtime/sql/data_source.h"
+#include "tests/support/program_folder.h"
+
+#include <QtTest>
+
+class TestDataSource : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    // Every value the writer quotes reads back as it was, in a connect
+    // string of its own and inside the start-up's data-source form.
+    void valuesRoundTrip_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::newRow("semicolon") << "ab;cd";
+        QTest::newRow("apostrophe") << "ab'cd";
+        QTest::newRow("braces") << "{abcd}";
+        QTest::newRow("blank inside") << "a b";
+        QTest::newRow("Chinese") << "密码;口令";
+        QTest::newRow("blank at the ends") << " ab ";
+        QTest::newRow("closing brace") << "a}}b}";
+        QTest::newRow("double quote") << "a\"b";
+        QTest::newRow("equals and comma") << "a=b,c";
+        QTest::newRow("plain") << "Xy7qzPr3";
+    }
+    void valuesRoundTrip()
+    {
+        QFETCH(QString, value);
+        tarvo::test::ProgramFolder folder;
+        const QString quoted = rt::connectStringValue(value);
+        rt::DataSource s;
+        QString why;
+        QVERIFY2(
+            rt::resolveDataSource(
+                rt::dbParmOf("Driver=PostgreSQL;Server=host;Database=shop;UID=" + quoted + ";PWD=" + quoted), &s, &why),
+            qPrintable(why));
+        QCOMPARE(s.password, value);
+        QCOMPARE(s.user, value);
+        QCOMPARE(s.database, QStringLiteral("shop"));
+
+        // A whole source written and read back.
+        rt::DataSource src;
+        src.server = true;
+        src.host = "host";
+        src.database = "shop";
+        src.user = value;
+        src.password = value;
+        src.sslRootCert = "/certs/a;b {c}.crt";
+        rt::DataSource back;
+        QVERIFY2(rt::resolveDataSource(rt::dbParmOf(src), &back, &why), qPrintable(why));
+        QCOMPARE(back.password, value);
+        QCOMPARE(back.sslRootCert, src.sslRootCert);
+    }
+
+    void passwordsMasked_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("masked");
+        QTest::newRow("plain") << "ConnectString='Driver=PostgreSQL;UID=shop;PWD=s3cret;Database=x'"
+                               << "ConnectString='Driver=PostgreSQL;UID=shop;PWD=***;Database=x'";
+        QTest::newRow("last key") << "ConnectString='DSN=brixsoftdb01;UID=admin;pwd=s3cret'"
+                                  << "ConnectString='DSN=brixsoftdb01;UID=admin;pwd=***'";
+        QTest::newRow("braced") << "ConnectString='PWD={s3;c}}r''et};UID=x'"
+                                << "ConnectString='PWD=***;UID=x'";
+        QTest::newRow("doubled quote") << "ConnectString='PWD=s3''cret'"
+                                       << "ConnectString='PWD=***'";
+        QTest::newRow("libpq quoted") << "host=h password='s3 c\\'ret' user=x"
+                                      << "host=h password=*** user=x";
+        QTest::newRow("libpq plain") << "host=h password=s3cret user=x"
+                                     << "host=h password=*** user=x";
+        QTest::newRow("in a message") << "cannot connect to ConnectString='PWD=s3cret': refused"
+                                      << "cannot connect to ConnectString='PWD=***': refused";
+        QTest::newRow("no password") << "ConnectString='DBQ=c:\\shop.mdb'"
+                                     << "ConnectString='DBQ=c:\\shop.mdb'";
+    }
+    void passwordsMasked()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, masked);
+        QCOMPARE(rt::maskPasswords(text), masked);
+    }
+
+    // The settings a server source carries to libpq; values it cannot take
+    // fail the resolution with a reason.
+    void serverSettings_data()
+    {
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<QStringList>("inInfo"); // "" = the resolution fails
+        QTest::newRow("defaults") << "" << QStringList{"statement_timeout=60s", "tcp_user_timeout=", "keepalives=1"};
+        QTest::newRow("verify-full") << ";SslMode=Verify-Full;SslRootCert=/etc/shop/ca.crt"
+                                     << QStringList{"sslmode='verify-full'", "sslrootcert='/etc/shop/ca.crt'"};
+        QTest::newRow("time-out") << ";Timeout=5" << QStringList{"statement_timeout=5s"};
+        QTest::newRow("no time-out") << ";Timeout=0" << QStringList{"statement_timeout=0s"};
+        QTest::newRow("unknown mode") << ";SslMode=always" << QStringList{};
+        QTest::newRow("bad time-out") << ";Timeout=soon" << QStringList{};
+    }
+    void serverSettings()
+    {
+        QFETCH(QString, keys);
+        QFETCH(QStringList, inInfo);
+        rt::DataSource s;
+        QString why;
+        const bool ok = rt::resolveDataSource(
+            "ConnectString='Driver=PostgreSQL;Server=h;Database=d;PWD=s3cret" + keys + "'", &s, &why);
+        QCOMPARE(ok, !inInfo.isEmpty());
+        if (!ok) {
+            QVERIFY(!why.isEmpty());
+            QVERIFY(!why.contains("s3cret"));
+            return;
+        }
+        const QString info = rt::serverConnectionInfo(s);
+        for (const QString& part : inInfo)
+            QVERIFY2(info.contains(part), qPrintable(rt::maskPasswords(info)));
+        QVERIFY(!rt::maskPasswords(info).contains("s3cret"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDataSource)
+#include "test_data_source.moc"

@@ -1,0 +1,269 @@
+// A database server as shops meet it: it restarts between two refreshes, a
+// backend freezes in the middle of a statement, a statement runs too long,
+// and clients reach it through TLS. Each test starts a server of its own.
+
+#include "runtime/sql/data_source.h"
+#include "runtime/sql/transaction.h"
+#include "runtime/ui/datawindow.h"
+#include "tests/support/pg_server.h"
+#include "tests/support/scripted_dialogs.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QtTest>
+
+#include <csignal>
+
+using rt::Transaction;
+using rt::UnitOfWork;
+using rt::Value;
+
+namespace {
+
+const char* kList = R"dwo(release 1;
+rizazarori(units=0 processing=1 color=16777215)
+header(height=80)
+detail(height=80)
+summary(height=0)
+footer(height=0)
+table(column=(type=char(10) name=code dbname="code")
+ column=(type=long name=qty dbname="qty")
+ retrieve="SELECT code, qty FROM t ORDER BY code")
+column(name=code band=detail id=1 x="0" y="0" height="80" width="400")
+column(name=qty band=detail id=2 x="420" y="0" height="80" width="400")
+)dwo";
+
+const QString kSecret = QStringLiteral("Sh0p;pw'x{y}");
+
+QString scalar(Transaction& t, const QString& sql)
+{
+    QList<Value> row;
+    return t.selectInto(sql, {}, row) == 0 ? row.value(0).toString() : QStringLiteral("<%1>").arg(t.sqlErrText());
+}
+
+} // namespace
+
+class TestServerFaults : public QObject {
+    Q_OBJECT
+
+    tarvo::test::TestServer m_server;
+    bool m_up = false;
+
+    QString parm(int timeout = rt::DataSource::kDefaultStatementTimeout) const
+    {
+        rt::DataSource s = m_server.superuser(QStringLiteral("faults"));
+        s.statementTimeout = timeout;
+        return rt::dbParmOf(s);
+    }
+
+    void restartServer()
+    {
+        QString why;
+        QVERIFY2(m_server.restart(&why), qPrintable(why));
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QString why;
+        bool missing = false;
+        m_up = m_server.start(false, false, &why, &missing);
+        if (!m_up && missing)
+            QSKIP("the PostgreSQL server packages are not installed");
+        QVERIFY2(m_up, qPrintable(why));
+        QVERIFY2(m_server.admin(QStringLiteral("CREATE DATABASE faults"), &why), qPrintable(why));
+    }
+
+    void init()
+    {
+        if (!m_up)
+            QSKIP("no server");
+        Transaction t;
+        QCOMPARE(t.connect(parm()), 0);
+        QCOMPARE(t.executeScript("DROP TABLE IF EXISTS t; CREATE TABLE t (code VARCHAR(10) PRIMARY KEY, qty INTEGER); "
+                                 "INSERT INTO t VALUES ('a', 1), ('b', 2), ('c', 3);"),
+                 0);
+        QCOMPARE(t.commit(), 0);
+    }
+
+    // The second refresh after a restart works: the data window's statement
+    // finds the connection gone, connects again and runs once more.
+    void serverRestartedBetweenRefreshes()
+    {
+        tarvo::test::ScriptedDialogs dialogs;
+        Transaction t;
+        QCOMPARE(t.connect(parm()), 0);
+        rt::DataWindow dw;
+        QString error;
+        QCOMPARE(dw.create(QString::fromUtf8(kList), &error), 1);
+        dw.setTransObject(t);
+        QCOMPARE(dw.retrieve(), 3);
+        restartServer();
+        QCOMPARE(dw.retrieve(), 3);
+        QCOMPARE(dialogs.messages().shown().size(), 0);
+        QCOMPARE(dw.getItemString(3, "code"), QStringLiteral("c"));
+
+        // A change outside a unit, with nothing pending, too.
+        restartServer();
+        QCOMPARE(t.execute("UPDATE t SET qty = 7 WHERE code = 'a'"), 0);
+        QCOMPARE(t.commit(), 0);
+        QCOMPARE(scalar(t, "SELECT qty FROM t WHERE code = 'a'"), QStringLiteral("7"));
+    }
+
+    // A unit in flight when the server goes fails whole; the next one
+    // connects again. The user reads the system's text and the reason.
+    void unitInFlightFailsWhole()
+    {
+        Transaction t;
+        QCOMPARE(t.connect(parm()), 0);
+        {
+            UnitOfWork unit(t);
+            QCOMPARE(t.execute("INSERT INTO t VALUES ('half', 1)"), 0);
+            restartServer();
+            QCOMPARE(t.execute("UPDATE t SET qty = 9 WHERE code = 'b'"), -1);
+            QVERIFY2(t.sqlErrText().startsWith(QStringLiteral("与数据库服务器的连接已中断：")),
+                     qPrintable(t.sqlErrText()));
+            QCOMPARE(t.sqlDBCode(), rt::sqlengine::kCodeLost);
+            QVERIFY(!unit.commit());
+        }
+        QVERIFY(t.isConnected());
+        {
+            UnitOfWork unit(t);
+            QCOMPARE(t.execute("UPDATE t SET qty = 4 WHERE code = 'c'"), 0);
+            QVERIFY(unit.commit());
+        }
+        QCOMPARE(scalar(t, "SELECT count(*) FROM t WHERE code = 'half'"), QStringLiteral("0"));
+        QCOMPARE(scalar(t, "SELECT qty FROM t WHERE code = 'b'"), QStringLiteral("2"));
+        QCOMPARE(scalar(t, "SELECT qty FROM t WHERE code = 'c'"), QStringLiteral("4"));
+    }
+
+    // Work pending outside a unit goes with the connection: the statement
+    // that finds it gone is not run again, and the commit says it saved nothing.
+    void pendingWorkIsNotReportedSaved()
+    {
+        Transaction t;
+        QCOMPARE(t.connect(parm()), 0);
+        QCOMPARE(t.execute("UPDATE t SET qty = 8 WHERE code = 'a'"), 0);
+        restartServer();
+        QCOMPARE(t.execute("UPDATE t SET qty = 8 WHERE code = 'b'"), -1);
+        QCOMPARE(t.commit(), -1);
+        QVERIFY2(t.sqlErrText().contains(QStringLiteral("没有保存")), qPrintable(t.sqlErrText()));
+        QCOMPARE(scalar(t, "SELECT sum(qty) FROM t"), QStringLiteral("6"));
+    }
+
+    // A backend stopped in the middle of a statement: the statement ends
+    // a little after the time-out with the system's text, the window still
+    // answers, and its next refresh works on a new connection.
+    void frozenBackendEndsWithinTheTimeout()
+    {
+        tarvo::test::ScriptedDialogs dialogs;
+        const int timeout = 2;
+        Transaction t;
+        QCOMPARE(t.connect(parm(timeout)), 0);
+        rt::DataWindow dw;
+        QString error;
+        QCOMPARE(dw.create(QString::fromUtf8(kList), &error), 1);
+        dw.setTransObject(t);
+        dw.resize(300, 200);
+        dw.show();
+        QCOMPARE(dw.retrieve(), 3);
+        const pid_t backend = pid_t(scalar(t, "SELECT pg_backend_pid()").toLongLong());
+        QVERIFY(backend > 0);
+        QCOMPARE(::kill(backend, SIGSTOP), 0);
+        struct Resume {
+            pid_t pid;
+            ~Resume() { ::kill(pid, SIGCONT); }
+        } resume{backend};
+
+        QElapsedTimer clock;
+        clock.start();
+        QCOMPARE(dw.retrieve(), -1);
+        const qint64 took = clock.elapsed();
+        QVERIFY2(took >= timeout * 1000 && took < timeout * 1000 + 10000, qPrintable(QString::number(took)));
+        QCOMPARE(dialogs.messages().shown().size(), 1);
+        const QString shown = dialogs.messages().shown().first().text;
+        QVERIFY2(shown.contains(QStringLiteral("没有答复")), qPrintable(shown));
+
+        // Still answering: events run, it paints, and it refreshes anew.
+        QApplication::processEvents();
+        QVERIFY(!dw.grab().isNull());
+        QCOMPARE(dw.retrieve(), 3);
+        QVERIFY(scalar(t, "SELECT pg_backend_pid()").toLongLong() != backend);
+    }
+
+    // The server's own time-out ends a long statement; the connection stays.
+    void longStatementTimesOut()
+    {
+        Transaction t;
+        QCOMPARE(t.connect(parm(1)), 0);
+        const QString pid = scalar(t, "SELECT pg_backend_pid()");
+        QCOMPARE(t.execute("SELECT pg_sleep(4)"), -1);
+        QCOMPARE(t.sqlDBCode(), rt::sqlengine::kCodeInterrupted);
+        QVERIFY2(t.sqlErrText().contains(QStringLiteral("超过 1 秒")), qPrintable(t.sqlErrText()));
+        QCOMPARE(scalar(t, "SELECT pg_backend_pid()"), pid);
+    }
+
+    // TLS on the server's port: required, verified against the authority by
+    // host name, and refused with the reason for a name the certificate
+    // does not carry. No text shows the password.
+    void tls_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<QString>("host");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("ssl"); // "t"/"f", or the reason the connect fails with
+        QTest::newRow("require") << "require"
+                                 << "127.0.0.1" << kSecret << "t";
+        QTest::newRow("verify-full, good host") << "verify-full"
+                                                << "localhost" << kSecret << "t";
+        QTest::newRow("verify-full, wrong host") << "verify-full"
+                                                 << "127.0.0.1" << kSecret << "does not match";
+        QTest::newRow("disable") << "disable"
+                                 << "127.0.0.1" << kSecret << "f";
+        QTest::newRow("wrong password") << "require"
+                                        << "127.0.0.1"
+                                        << "Sh0p;pw'y"
+                                        << "password authentication";
+    }
+    void tls()
+    {
+        QFETCH(QString, mode);
+        QFETCH(QString, host);
+        QFETCH(QString, password);
+        QFETCH(QString, ssl);
+        static tarvo::test::TestServer server;
+        static bool up = [] {
+            QString why;
+            QString quoted = kSecret;
+            quoted.replace('\'', "''");
+            const bool ok = server.start(true, true, &why)
+                && server.admin(QStringLiteral("CREATE ROLE shop LOGIN PASSWORD '%1'").arg(quoted), &why)
+                && server.admin(QStringLiteral("CREATE DATABASE shop OWNER shop"), &why);
+            if (!ok)
+                qWarning().noquote() << "TLS server:" << why;
+            return ok;
+        }();
+        QVERIFY(up);
+        Transaction t;
+        const int rc = t.connect(rt::dbParmOf(server.overTcp(host, "shop", "shop", password, mode)));
+        if (ssl.size() > 1) {
+            QCOMPARE(rc, -1);
+            QVERIFY2(t.sqlErrText().contains(ssl), qPrintable(t.sqlErrText()));
+            QVERIFY(!t.sqlErrText().contains(password));
+            QVERIFY(!t.isConnected());
+            return;
+        }
+        QVERIFY2(rc == 0, qPrintable(t.sqlErrText()));
+        QCOMPARE(scalar(t, "SELECT ssl FROM pg_stat_ssl WHERE pid = pg_backend_pid()"), ssl == "t" ? "1" : "0");
+    }
+};
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    TestServerFaults test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "test_server_faults.moc"

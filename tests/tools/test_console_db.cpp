@@ -1,0 +1,126 @@
+// The console's --db: every command takes a file or a connect string
+// through one function, and no failure shows a password.
+
+#include "runtime/sql/data_source.h"
+#include "tests/support/database.h"
+#include "tests/support/program_folder.h"
+
+#include <QCoreApplication>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+const QString kSecret = QStringLiteral("s3cret-Pa55");
+
+QString tool() { return QString(TARVO_BINARY_DIR) + "/bin/tarvo-dw"; }
+
+struct Run {
+    int code = -1;
+    QString out, err;
+};
+
+Run run(const QStringList& args, const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment())
+{
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.start(tool(), args);
+    Run r;
+    if (!p.waitForFinished(60000))
+        return r;
+    r.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    r.out = QString::fromUtf8(p.readAllStandardOutput());
+    r.err = QString::fromUtf8(p.readAllStandardError());
+    return r;
+}
+
+// The commands that take --db, with DB and FILE to fill in.
+QList<QPair<QString, QStringList>> commands(const QString& out)
+{
+    const QString layout = tarvo::test::sourcePath("client/layouts/dw_lang.dwo");
+    return {
+        {"sql", {"sql", "--db", "DB", "SELECT count(*) FROM T_Sys_Option"}},
+        {"number", {"number", "--db", "DB", "--kind", "delivery", "--date", "2024-03-05"}},
+        {"eval", {"eval", "1 + 2", "--db", "DB"}},
+        {"eval with layout", {"eval", "rowcount()", "--layout", layout, "--db", "DB"}},
+        {"retrieve", {"retrieve", "--layout", layout, "--db", "DB"}},
+        {"saveas", {"saveas", "--layout", layout, "--db", "DB", "--type", "csv", "--out", out + "/x.csv"}},
+        {"render", {"render", "--layout", layout, "--db", "DB", "--pdf", out + "/x.pdf"}},
+        {"shot", {"shot", "--layout", layout, "--db", "DB", "--png", out + "/x.png"}},
+        {"print", {"print", "--db", "DB", "--note", "XS-none"}},
+    };
+}
+
+QStringList with(QStringList args, const QString& db)
+{
+    args.replaceInStrings(QRegularExpression("^DB$"), db);
+    return args;
+}
+
+} // namespace
+
+class TestConsoleDb : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        if (!QFileInfo::exists(tool()))
+            QSKIP("tarvo-dw is not built");
+    }
+
+    // A server that cannot be reached: every command fails, says why with
+    // the password as ***, and nothing it prints holds the password, given
+    // in the connect string or in PGPASSWORD.
+    void failingConnectShowsNoPassword_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTemporaryDir scratch;
+        const QString db = rt::dbParmOf("Driver=PostgreSQL;Server=/nonexistent-socket-folder;Port=5432;"
+                                        "Database=shop;UID=shop;PWD="
+                                        + rt::connectStringValue(kSecret + ";x"));
+        for (const auto& [name, args] : commands(QDir::tempPath()))
+            QTest::newRow(qPrintable(name)) << with(args, db);
+    }
+    void failingConnectShowsNoPassword()
+    {
+        QFETCH(QStringList, args);
+        tarvo::test::ProgramFolder folder;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("PGPASSWORD", kSecret + "-env");
+        const Run r = run(args, env);
+        QVERIFY2(r.code > 0, qPrintable(r.err));
+        QVERIFY2(r.err.contains("cannot connect to ") && r.err.contains("PWD=***"), qPrintable(r.err));
+        QVERIFY2(r.err.contains("/nonexistent-socket-folder"), qPrintable(r.err));
+        QVERIFY(!r.out.contains("s3cret") && !r.err.contains("s3cret"));
+    }
+
+    // A connect string works wherever a file does: a file named by one, or
+    // the tests' server.
+    void connectStringEverywhere_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("expected"); // a part of stdout
+        QTest::newRow("sql") << QStringList{"sql", "--db", "DB", "SELECT count(*) AS n FROM T_Sys_Option WHERE 1 = 0"}
+                             << "n\n0\n";
+        QTest::newRow("number") << QStringList{"number", "--db", "DB", "--kind", "delivery", "--date", "2024-03-05"}
+                                << "20240305";
+        QTest::newRow("eval") << QStringList{"eval", "1 + 2", "--db", "DB"} << "3\n";
+    }
+    void connectStringEverywhere()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QString, expected);
+        tarvo::test::ProgramFolder folder;
+        const QString file = folder.filePath("Database/Database.mdb");
+        QVERIFY(tarvo::test::freshDatabase(file, true));
+        const QString db = tarvo::test::onServer() ? tarvo::test::databaseParm(file) : rt::dbParmOf("DBQ=" + file);
+        const Run r = run(with(args, db));
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        QVERIFY2(r.out.contains(expected), qPrintable(r.out));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestConsoleDb)
+#include "test_console_db.moc"

@@ -1,0 +1,34 @@
+#pragma once
+
+// The --db option of every console command, opened in one place.
+
+#include "tools/command.h"
+
+#include "runtime/platform/protect/protect.h"
+#include "runtime/sql/data_source.h"
+#include "runtime/sql/transaction.h"
+
+#include <QFileInfo>
+
+namespace tarvo::dw {
+
+// --db names a database file, or a server by a connect string
+// ("ConnectString='…'"); a server's password comes from PWD=, the data
+// source, or libpq's own PGPASSWORD and ~/.pgpass.
+inline QString connectionOf(const QString& db)
+{
+    rt::setSecretReader([](const QString& stored) { return rt::unprotectText(stored); });
+    return db.contains(QLatin1Char('=')) ? db : QFileInfo(db).absoluteFilePath();
+}
+
+// Connects t to what --db names; false after saying why on stderr, every
+// password in the text shown as ***.
+inline bool connectDb(rt::Transaction& t, const QString& db)
+{
+    if (t.connect(connectionOf(db)) == 0)
+        return true;
+    err(QStringLiteral("cannot connect to %1: %2").arg(rt::maskPasswords(db), rt::maskPasswords(t.sqlErrText())));
+    return false;
+}
+
+} // namespace tarvo::dw
