@@ -2,10 +2,12 @@
 // byte picks the run: even, only the undoable commands (cut, paste, delete)
 // with selections, copies and refused steps among them, and undoing all of
 // them must give the starting text back byte for byte; odd, the arranging
-// commands too (moves across bars, band heights, stacking), after each of
+// commands too (moves across bars, band heights, stacking, key moves and
+// resizes, rows and columns, the alignment words, formatting), after each of
 // which the layout must write text that reads back equal. In both, a
 // refused step changes nothing and records nothing.
 
+#include "designer/model/arrange.h"
 #include "designer/model/document.h"
 #include "designer/model/geometry.h"
 #include "designer/model/interaction.h"
@@ -35,7 +37,19 @@ line(name=l_1 visible="1" band=detail x1="0" y1="76" x2="600" y2="76" pen.width=
 compute(name=c_sum visible="1" band=trailer.1 expression="sum(amount for group 1)" x="320" y="4" height="24" width="200")
 text(name=t_fore visible="1" band=foreground text="前" x="10" y="500" height="40" width="100")
 text(name=t_foot visible="1" band=footer text="页" x="10" y="4" height="40" width="200")
+rectangle(name=r_1 visible="1" band=summary x="10" y="2" height="30" width="300" brush.hatch="7" pen.width="4")
+bitmap(name=p_1 visible="1" band=header filename="a.bmp" x="500" y="10" height="60" width="60")
+barcode(name=bc_1 visible="1" band=summary value="123" x="400" y="2" height="30" width="300")
 )dw";
+
+// Formatting requests as the menu sends them.
+const char* kFormat[][2] = {
+    {".color", "255"},       {".background.mode", "1"},  {".background.mode", "0"}, {".background.color", "65535"},
+    {".border", "'6'"},      {".border", "2"},           {".alignment", "3"},       {".font.weight", "'700'"},
+    {".font.italic", "'1'"}, {".font.underline", "'0'"}, {".font.face", "'黑体'"},  {".font.family", "2"},
+    {".font.charset", "0"},  {".font.height", "-18"},
+};
+const char* kWords[] = {"x", "xpos", "xcenter", "ycenter", "y", "ypos", "ymid", "xmid", "width", "height", "X"};
 
 [[noreturn]] void fail(const char* what, const QString& detail) { fuzz::fail("fuzz_designer", what, detail); }
 
@@ -63,7 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QString start = d.layout().syntax();
     int counter = 0;
     for (size_t i = 1; i + 1 < size; i += 2) {
-        const uint8_t op = data[i] % 16;
+        const uint8_t op = data[i] % 24;
         const uint8_t arg = data[i + 1];
         const QList<rt::LayoutObject>& objects = d.layout().objects();
         const QString pick = objects.isEmpty() ? QString() : objects[arg % objects.size()].name();
@@ -97,7 +111,32 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 d.setBandHeight(d.bands()[arg % d.bands().size()].bband, arg * 3);
             else if (op == 13 || op == 14)
                 d.bringToFront(op == 13);
-            else {
+            else if (op == 16 || op == 17) {
+                // A key command: moves are all or nothing within the page.
+                const designer::KeyCommand c = designer::KeyCommand(1 + arg % 22);
+                if (const auto m = designer::moveStep(c)) {
+                    const std::optional<QString> cmd =
+                        designer::keyMoveCommand(d.layout(), d.bands(), d.selection(), m->dx, m->dy);
+                    if (cmd)
+                        d.apply(designer::Step::modify(*cmd), QStringLiteral("移动失败"));
+                } else if (const auto r = designer::resizeStep(c)) {
+                    d.apply(designer::Step::modify(designer::resizeCommand(d.layout(), d.selection(), r->dx, r->dy)));
+                } else if (const auto s = designer::rowColumnSelection(d.layout(), d.bands(), d.selection(), c)) {
+                    d.setSelection(*s);
+                }
+            } else if (op == 18 || op == 19) {
+                d.apply(designer::Step::modify(designer::alignCommand(d.layout(), d.bands(), d.selection(),
+                                                                      QString::fromLatin1(kWords[arg % 11]))));
+            } else if (op >= 20) {
+                const auto& f = kFormat[arg % std::size(kFormat)];
+                const QString cmd = designer::formatCommand(d.layout(), d.selection(), QString::fromLatin1(f[0]),
+                                                            QString::fromUtf8(f[1]));
+                // What the menu sends, the layout takes whole.
+                if (!d.apply(designer::Step::modify(cmd)))
+                    fail("a formatting command was refused", cmd);
+                (void)designer::marksFor(d.layout(), d.selection());
+                (void)designer::statusTexts(d.layout(), pick);
+            } else {
                 designer::Interaction in(d);
                 in.press(QPoint(arg * 20, arg * 3), arg & 1);
                 in.move(QPoint(arg * 21, arg * 4));

@@ -275,10 +275,10 @@ QString Menu::toolbarStyleSheet() const
     const MenuAppearance& a = *m_appearance;
     const QColor back = colorFromCode(a.toolbarBackColor);
     const QString background = a.toolbarGradient
-        ? QStringLiteral("qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 %1, stop:1 %2)")
+        ? QStringLiteral("qlineargradient(x1: 0, y1: 0, x2: 0, y2: 1, stop: 0 %1, stop: 1 %2)")
               .arg(back.lighter(115).name(), back.name())
         : back.name();
-    return QStringLiteral("QToolBar { background: %1; color: %2; }"
+    return QStringLiteral("QToolBar { background-color: %1; border: none; color: %2; }"
                           " QToolBar QToolButton { color: %2; }"
                           " QToolBar QToolButton:hover, QToolBar QToolButton:checked { background: %3; }")
         .arg(background, css(a.toolbarTextColor), css(a.toolbarHighlightColor));

@@ -162,7 +162,7 @@ private Q_SLOTS:
         a.toolbarBackColor = 255;
         rt::Menu plain(logItems());
         plain.setAppearance(a);
-        QVERIFY(plain.toolbarStyleSheet().startsWith("QToolBar { background: #ff0000;"));
+        QVERIFY(plain.toolbarStyleSheet().startsWith("QToolBar { background-color: #ff0000;"));
     }
 
     void unknownMenuClass()
