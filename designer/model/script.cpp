@@ -97,10 +97,10 @@ bool runScript(Document& d, const QString& script, QString* error)
                 why = QStringLiteral("band needs a band of the layout and a height");
             else
                 d.setBandHeight(args[0], h);
-        } else if (word == u"format" && args.size() == 2) {
-            // A formatting request as the menu sends it.
-            d.apply(Step::modify(formatCommand(d.layout(), d.selection(), args[0], args[1])),
-                    QStringLiteral("修改属性"));
+        } else if (word == u"format" && args.size() >= 2) {
+            // A formatting request as the menu sends it; the value is the rest ('Code 128').
+            const QString value = rest.mid(rest.indexOf(u' ') + 1).trimmed();
+            d.apply(Step::modify(formatCommand(d.layout(), d.selection(), args[0], value)), QStringLiteral("修改属性"));
         } else if (word == u"align" && args.size() == 1) {
             d.apply(Step::modify(alignCommand(d.layout(), d.bands(), d.selection(), args[0])),
                     QStringLiteral("多对齐方式"));
