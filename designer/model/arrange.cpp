@@ -92,6 +92,10 @@ QString yClauses(const QList<BandRecord>& bands, const Geo& g, const QList<std::
 
 qint64 floorHalf(double v) { return qint64(std::floor(v)); }
 
+// A box given the extent of a reference line takes its length, at least 1:
+// a line drawn leftward or flat would leave the box invisible.
+qint64 boxSize(const Geo& reference, qint64 v) { return reference.line ? std::max<qint64>(1, std::abs(v)) : v; }
+
 qint64 wholeNumber(QString t)
 {
     t = t.trimmed();
@@ -313,9 +317,9 @@ QString alignCommand(const rt::Layout& layout, const QList<BandRecord>& bands, c
                 else
                     out += yClauses(bands, g, {{"y2", v}, {"y1", g.y1 + (v - g.y2)}});
             } else if (word == u"width") {
-                out += g.line ? clause(g.name, "x2", g.x1 + v) : clause(g.name, "width", v);
+                out += g.line ? clause(g.name, "x2", g.x1 + v) : clause(g.name, "width", boxSize(ref, v));
             } else {
-                out += g.line ? clause(g.name, "y2", g.y1 - g.top + v) : clause(g.name, "height", v);
+                out += g.line ? clause(g.name, "y2", g.y1 - g.top + v) : clause(g.name, "height", boxSize(ref, v));
             }
         }
         return out;

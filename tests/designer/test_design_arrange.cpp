@@ -243,10 +243,13 @@ private Q_SLOTS:
             "l_1.y2=50 l_1.y1=110 ");
         row("y: horizontal line", text("t_r", 40, 100, 10, 10) + line("l_1", 10, 40, 90, 40), "t_r l_1", "y",
             "l_1.y1=100 l_1.y2=100 ");
+        // A box takes a reference line's length, never a width that hides it.
         row("width from a right-to-left line", line("l_r", 300, 10, 100, 10) + text("t_1", 10, 40, 80, 20), "l_r t_1",
-            "width", "t_1.width=-200 ");
+            "width", "t_1.width=200 ");
+        row("width from a right-to-left line to a line: its direction",
+            line("l_r", 300, 10, 100, 10) + line("l_1", 50, 40, 90, 40), "l_r l_1", "width", "l_1.x2=-150 ");
         row("height from a horizontal line", line("l_r", 10, 10, 100, 10) + text("t_1", 10, 40, 80, 20), "l_r t_1",
-            "height", "t_1.height=0 ");
+            "height", "t_1.height=1 ");
         row("width on a vertical line", text("t_r", 10, 10, 200, 20) + line("l_1", 60, 30, 60, 90), "t_r l_1", "width",
             "l_1.x2=260 ");
         row("a word in capitals", widthCase, "t_title c_amount", "X", "");
