@@ -38,16 +38,7 @@ column(name=qty band=detail id=3 tabsequence=30 alignment="1" border="0" color="
 compute(name=c_qty band=footer alignment="1" expression="sum(qty for all)" border="0" color="0" x="929" y="4" height="64" width="300" format="0.00" font.face="宋体" font.height="-10")
 )dwo";
 
-QApplication& app()
-{
-    static int argc = 1;
-    static char name[] = "bench_datawindow_rows";
-    static char* argv[] = {name, nullptr};
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication a(argc, argv);
-    return a;
-}
+QApplication& app() { return *static_cast<QApplication*>(QCoreApplication::instance()); }
 
 std::unique_ptr<rt::DataWindow> makeGrid(int rows)
 {
@@ -103,3 +94,16 @@ void BM_InsertThenDiscard(benchmark::State& state)
 BENCHMARK(BM_InsertThenDiscard)->Arg(0)->Arg(1000)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+// The application lives on main's stack: a static one would be destroyed
+// after Qt's own teardown and crash the program at exit.
+int main(int argc, char** argv)
+{
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -46,16 +46,7 @@ const char* kTotal =
     R"dwo(compute(name=c_qty band=footer alignment="1" expression="sum(qty for all)" border="0" color="0" x="929" y="4" height="64" width="300" format="0.00" font.face="宋体" font.height="-10")
 )dwo";
 
-QApplication& app()
-{
-    static int argc = 1;
-    static char name[] = "bench_datawindow_scroll";
-    static char* argv[] = {name, nullptr};
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication a(argc, argv);
-    return a;
-}
+QApplication& app() { return *static_cast<QApplication*>(QCoreApplication::instance()); }
 
 std::unique_ptr<rt::DataWindow> makeGrid(bool total)
 {
@@ -127,3 +118,16 @@ void BM_EditAndPaint(benchmark::State& state)
 BENCHMARK(BM_EditAndPaint)->Arg(0)->Arg(1)->Iterations(20)->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+// The application lives on main's stack: a static one would be destroyed
+// after Qt's own teardown and crash the program at exit.
+int main(int argc, char** argv)
+{
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -10,6 +10,7 @@
 #include "runtime/dw/datastore.h"
 #include "runtime/sql/create_database.h"
 #include "runtime/sql/transaction.h"
+#include "runtime/ui/application.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -23,11 +24,6 @@ constexpr int kEntries = 20000;
 w_dict* window()
 {
     static w_dict* w = [] {
-        static int argc = 1;
-        static char name[] = "bench_dict_reload";
-        static char* argv[] = {name, nullptr};
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        static QApplication app(argc, argv);
         for (const char* lib : {"delivo", "frame", "brix_public"})
             rt::loadLibrary(QString::fromLatin1(lib), QStringLiteral(TARVO_BINARY_DIR "/bin"));
         static QTemporaryDir dir;
@@ -87,3 +83,16 @@ void BM_Reload(benchmark::State& state)
 
 BENCHMARK(BM_BareRetrieves)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Reload)->Unit(benchmark::kMillisecond);
+
+// The application lives on main's stack: a static one would be destroyed
+// after Qt's own teardown and crash the program at exit.
+int main(int argc, char** argv)
+{
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    rt::Application app(argc, argv); // deletes the windows still open before itself
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

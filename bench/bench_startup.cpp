@@ -31,7 +31,11 @@ void runToFirstWindow(benchmark::State& state, const QString& program, const QSt
     // The client connects before its first window: give it a database.
     if (program == g_tarvo) {
         const QString console = QFileInfo(g_tarvo).absolutePath() + QStringLiteral("/tarvo-dw");
-        if (QProcess::execute(console, {QStringLiteral("newdb"), folder.path()}) != 0) {
+        // The schema comes from the project's folder, wherever the build folder lies.
+        const QString source = qEnvironmentVariableIsSet("TARVO_SOURCE_DIR") ? qEnvironmentVariable("TARVO_SOURCE_DIR")
+                                                                           : QStringLiteral(TARVO_SOURCE_DIR);
+        if (QProcess::execute(console, {QStringLiteral("newdb"), folder.path(), QStringLiteral("--source"), source})
+            != 0) {
             state.SkipWithError("tarvo-dw newdb failed");
             return;
         }

@@ -15,6 +15,9 @@ void registerMenus(rt::Registrar& r);
 void registerTill(rt::Registrar& r);
 void registerTillDialogs(rt::Registrar& r);
 void registerDeliveryList(rt::Registrar& r);
+void registerOrders(rt::Registrar& r);
+void registerDevices(rt::Registrar& r);
+void registerReports(rt::Registrar& r);
 } // namespace bizcore
 
 TARVO_REGISTER(r)
@@ -31,4 +34,7 @@ TARVO_REGISTER(r)
     bizcore::registerTill(r);
     bizcore::registerTillDialogs(r);
     bizcore::registerDeliveryList(r);
+    bizcore::registerOrders(r);
+    bizcore::registerDevices(r);
+    bizcore::registerReports(r);
 }

@@ -147,6 +147,25 @@ inline rt::DataStore* demoStore()
     return store;
 }
 
+// What the send window is opened with: three numbers of the address book,
+// "|", the first template's text (as a printed note hands over its own).
+inline QString smsParm()
+{
+    rt::RowSet tels, texts;
+    rt::Transaction& t = rt::sqlca();
+    QStringList numbers;
+    if (t.select(QStringLiteral("SELECT Tel FROM T_Customer WHERE Tel IS NOT NULL AND Tel <> '' ORDER BY IID LIMIT 3"),
+                 {}, tels)
+        == 0)
+        for (int r = 1; r <= tels.rowCount(); ++r)
+            numbers << tels.value(r, 1).toString();
+    QString text;
+    if (t.select(QStringLiteral("SELECT MsgText FROM T_Sys_MsgMode ORDER BY IID LIMIT 1"), {}, texts) == 0
+        && texts.rowCount() > 0)
+        text = texts.value(1, 1).toString();
+    return numbers.join(u',') + u'|' + text;
+}
+
 inline rt::WalkPlan plan()
 {
     rt::WalkPlan p;
@@ -161,6 +180,7 @@ inline rt::WalkPlan plan()
         "w_fhtx",
         "the delivery reminder closes itself at once when no note is due today, and the demo notes fall due on their own dates, not on the day the walk runs");
     p.entries[QStringLiteral("w_showlog")].parm = rt::Value(QStringLiteral("2017-12-09 08:05 admin 登录系统"));
+    p.entries[QStringLiteral("w_sendmsg")].parm = rt::Value(smsParm());
     // The designer opens on a template by its name, as the template list opens it.
     p.entries[QStringLiteral("w_edit")].parm = rt::Value(QStringLiteral("送货单"));
     p.entries[QStringLiteral("w_printview")].object = [] { return std::any(demoStore()); };

@@ -1,5 +1,7 @@
 #include "common/f_print.h"
 
+#include "runtime/app/dialogs.h"
+
 #include "client/globals.h"
 #include "runtime/core/units.h"
 #include "runtime/dw/datastore.h"
@@ -195,6 +197,38 @@ bool applyTemplateGeometry(uo_printgrid& grid, const TemplateGeometry& g)
         grid.modify(name + QStringLiteral(".Y=") + QString::number(int64_t(y) + dy));
     }
     return true;
+}
+
+bool hasOwnPrinter(uo_printgrid& grid)
+{
+    const QString v = grid.describe(QStringLiteral("rizazarori.print.printername")).trimmed();
+    return !v.isEmpty() && v != u"!" && v != u"?";
+}
+
+int askJobPrinter(uo_printgrid& grid)
+{
+    auto text = [&](const char* path) {
+        const QString v = grid.describe(QString::fromLatin1(path));
+        return v == u"!" || v == u"?" ? QString() : v;
+    };
+    rt::PrinterChoice choice;
+    choice.printer = text("rizazarori.print.printername").trimmed();
+    choice.copies = std::max(1, text("rizazarori.print.copies").toInt());
+    const int r = rt::printSetup(choice);
+    if (r == 0)
+        return 0;
+    // Set up, the job names its printer, so that a preview after this does
+    // not ask again.
+    if (choice.printer.isEmpty())
+        choice.printer = rt::PrinterSystem::instance().currentPrinter().section(u'\t', 0, 0);
+    if (!choice.printer.isEmpty())
+        grid.setObjectProperty(QStringLiteral("rizazarori.print.printername"), rt::Value(choice.printer));
+    if (r != 1)
+        return r;
+    grid.setObjectProperty(QStringLiteral("rizazarori.print.copies"), rt::Value(std::max(1, choice.copies)));
+    if (choice.paperCode > 0)
+        grid.setObjectProperty(QStringLiteral("rizazarori.print.paper.size"), rt::Value(choice.paperCode));
+    return 1;
 }
 
 PrintResult printDataStore(const rt::DataStore& store)

@@ -90,6 +90,15 @@ bool applyTemplateGeometry(uo_printgrid& grid, const TemplateGeometry& geometry)
 // cannot be written.
 PrintResult printDataStore(const rt::DataStore& store);
 
+// The printer set-up of one job before it prints: the dialog starts from the
+// grid's printer and copies and writes what the user chose back into the
+// grid's print properties (printer, copies, and the paper when changed;
+// without a choice the printer it will print on). 1 OK, 0 Cancel (the job
+// must not print), -1 no dialog (the job prints as it is set up).
+int askJobPrinter(uo_printgrid& grid);
+// Whether the job names its printer (set up, or given by its caller).
+bool hasOwnPrinter(uo_printgrid& grid);
+
 // Prints a laid-out document at once with the page geometry of the print
 // template gv_styleid, or on the paper named ps_paper ("" is "A4"). 1 when
 // the document printed, -1 when the job failed: a failed job never reads as

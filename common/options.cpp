@@ -119,8 +119,12 @@ int f_log(const rt::Value& ls_log)
         keyMoment = keyMoment.addSecs(1);
     }
 
+    // The entry holds 255 characters: a longer text (a change record cut at
+    // 240 behind its prefix and number) is cut there, not refused by a
+    // server, which would lose the save it records.
+    const rt::Value text = ls_log.isNull() ? ls_log : rt::Value(ls_log.toString().left(255));
     if (t.execute(QStringLiteral("INSERT INTO T_Sys_Log (IID, NDate, UserName, Log) VALUES (?, ?, ?, ?)"),
-                  {rt::Value(logKey(keyMoment)), rt::Value(moment), textOrNull(gs_username), ls_log})
+                  {rt::Value(logKey(keyMoment)), rt::Value(moment), textOrNull(gs_username), text})
         != 0)
         return refuseLog();
     // A commit that fails has not stored the row either.

@@ -348,6 +348,10 @@ void w_printview::ue_setup()
 
 void w_printview::ue_print()
 {
+    // The printer, paper and copies of this job, unless its caller set them
+    // up; Cancel stays in the preview.
+    if (!hasOwnPrinter(*dw_print) && askJobPrinter(*dw_print) == 0)
+        return;
     m_result = dw_print->print();
     setLastPrintResult(m_result);
     // "P" tells the opener that the document printed; a failed job closes

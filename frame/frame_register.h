@@ -10,4 +10,5 @@ namespace frame {
 void registerMainWindow(rt::Registrar& r);
 void registerTools(rt::Registrar& r);
 void registerUsers(rt::Registrar& r);
+void registerSms(rt::Registrar& r);
 } // namespace frame

@@ -11,4 +11,5 @@ TARVO_REGISTER(r)
     r.window<w_dict_select>(QStringLiteral("w_dict_select"));
     r.window<w_prodtype_edit>(QStringLiteral("w_prodtype_edit"));
     frame::registerUsers(r);
+    frame::registerSms(r);
 }

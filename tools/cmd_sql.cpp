@@ -112,7 +112,8 @@ QString defaultSource()
 
 // The demo firm's stock rows and partner totals are the program's own
 // recalculation over its documents: bizcore's f_recalc_all, reached by name
-// (the console links no client library; main() loads those built beside it).
+// (the console links no client library; main() loads those built beside it);
+// then its SMS templates.
 bool recalculateDemo(const QString& file, QString* error)
 {
     const rt::GlobalFunction* recalc = rt::findGlobalFunction(QStringLiteral("f_recalc_all"));
@@ -134,6 +135,14 @@ bool recalculateDemo(const QString& file, QString* error)
         ok = unit.commit() && ok;
         if (!ok)
             *error = QStringLiteral("recalculating the demo failed: %1").arg(t.sqlErrText());
+    }
+    // The SMS templates, stored by the template editor's own save.
+    using Fn = int (*)();
+    auto templates = reinterpret_cast<Fn>(tarvo::dw::clientEntry("tarvo_console_demo_templates"));
+    if (ok && !(templates && templates())) {
+        ok = false;
+        *error = templates ? QStringLiteral("storing the demo SMS templates failed: %1").arg(t.sqlErrText())
+                           : QStringLiteral("the frame library is not beside tarvo-dw");
     }
     t.disconnect();
     return ok;

@@ -100,6 +100,11 @@ int cmdWindows(const QStringList& args)
             QString what = !step.offered ? QStringLiteral("not offered")
                 : step.closed            ? QStringLiteral("closed")
                                          : QStringLiteral("not bound");
+            // Esc must close a dialog and a window with a 取消 or 关闭 button.
+            if (step.offered && !step.closed && (way != rt::CloseWay::Escape || step.escapeBound)) {
+                ++faults;
+                what += QStringLiteral(", FAULT: it stayed open");
+            }
             if (!step.painted && step.shown)
                 what += QStringLiteral(", nothing painted");
             if (!step.faults.isEmpty()) {

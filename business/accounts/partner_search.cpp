@@ -1,5 +1,7 @@
 #include "business/accounts/partner_search.h"
 
+#include "client/globals.h"
+#include "runtime/app/dialogs.h"
 #include "runtime/app/message.h"
 #include "runtime/dw/layouttext.h"
 #include "runtime/ui/controls.h"
@@ -20,22 +22,39 @@ PartnerSearch::Kind PartnerSearch::suppliers()
             QStringLiteral("w_supp_select")};
 }
 
+PartnerSearch::Kind PartnerSearch::products()
+{
+    Kind k{QStringLiteral("ProductID"), QStringLiteral("ProductName"), QStringLiteral("Spell"),
+           QStringLiteral("w_product_find")};
+    k.contains = {QStringLiteral("gg")};
+    k.codeEnd = u'^';
+    return k;
+}
+
 PartnerSearch::PartnerSearch(const Kind& kind, rt::DataWindow& list, rt::SingleLineEdit& box,
                              rt::SingleLineEdit* codeBox)
     : m_kind(kind), m_list(list), m_box(box), m_codeBox(codeBox)
 {
-    choose = [picker = kind.picker](const QString& text) {
+    choose = [picker = kind.picker, end = kind.codeEnd](const QString& text) {
         rt::message().clear();
         rt::openWithParm(picker, rt::Value(text));
         const rt::Value code = rt::message().stringParm;
-        return code.isNull() ? QString() : code.toString();
+        const QString result = code.isNull() ? QString() : code.toString();
+        return end.isNull() ? result : result.section(end, 0, 0);
     };
 }
 
 QString PartnerSearch::filterFor(const Kind& k, const QString& t)
 {
-    return QStringLiteral("(%1 Like %4) OR (%2 Like %5) OR (%3 Like %5)")
-        .arg(k.code, k.name, k.spell, rt::quoteLiteral(t + u'%'), rt::quoteLiteral(u'%' + t + u'%'));
+    const QString inside = rt::quoteLiteral(u'%' + t + u'%');
+    QString f = QStringLiteral("(%1 Like %2) OR (%3 Like %4)").arg(k.code, rt::quoteLiteral(t + u'%'), k.name, inside);
+    if (k.spellIgnoresCase)
+        f += QStringLiteral(" OR (lower(%1) Like lower(%2))").arg(k.spell, inside);
+    else
+        f += QStringLiteral(" OR (%1 Like %2)").arg(k.spell, inside);
+    for (const QString& c : k.contains)
+        f += QStringLiteral(" OR (%1 Like %2)").arg(c, inside);
+    return f;
 }
 
 QString PartnerSearch::text() const { return m_box.text().trimmed(); }
@@ -62,8 +81,23 @@ bool PartnerSearch::search()
                 return take(1);
         }
     }
+    if (found == 0 && m_kind.emptyOnNoMatch) {
+        if (!m_kind.noMatchMessage.isEmpty())
+            rt::messageBox(gs_msgtitle, m_kind.noMatchMessage, rt::Icon::Information, rt::Buttons::Ok);
+        clear();
+        m_box.selectText(1, 100);
+    }
     m_box.setFocus();
     return false;
+}
+
+void PartnerSearch::clear()
+{
+    m_code.clear();
+    m_name.clear();
+    if (m_codeBox)
+        m_codeBox->setText(QString());
+    m_box.setText(QString());
 }
 
 bool PartnerSearch::take(int row)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 namespace rt {
@@ -10,14 +11,17 @@ class SingleLineEdit;
 
 namespace bizcore {
 
-// The partner search box of the lists: Enter looks the typed text up in the
-// window's list of partners (loaded once), in memory: a code that begins
-// with it, or a name or pinyin code that contains it (quotes are plain
-// characters; % and _ are wildcards). One match is taken at once; several
-// open the partner picker with the text; none, or a picker closed without a
-// choice, leave the box as typed and give it the focus. A code picked there
-// that the loaded list lacks takes nothing. Taking a partner writes its name
-// into the box (and its code into the code box, when there is one).
+// The partner search box of the lists and reports: Enter looks the typed
+// text up in the window's list of partners or products (loaded once), in
+// memory: a code that begins with it, or a name, pinyin code (or the kind's
+// further columns) that contains it (quotes are plain characters; % and _
+// are wildcards). One match is taken at once; several open the kind's picker
+// with the text; a picker closed without a choice leaves the box as typed
+// and gives it the focus. None found is the kind's reply: by default the
+// same; a kind may empty the boxes, after a message when it has one. A code
+// picked there that the loaded list lacks takes nothing. Taking a partner
+// writes its name into the box (and its code into the code box, when there
+// is one).
 //
 // A taken partner is then matched by its code; text typed over it again is
 // a name filter: chosenCode() tells which.
@@ -26,9 +30,19 @@ public:
     struct Kind {
         QString code, name, spell; // columns of the partner list
         QString picker;            // window opened with the text; result: the code
+        QStringList contains = {}; // further columns that contain the text ("gg")
+        bool spellIgnoresCase = false;
+        QChar codeEnd = {}; // the picker's result is the code up to it ("P1^B1,P2^")
+        // What none found does: keep the box as typed, or empty the box and
+        // the code box (after noMatchMessage, when there is one).
+        bool emptyOnNoMatch = false;
+        QString noMatchMessage = {};
     };
     static Kind customers();
     static Kind suppliers();
+    // Products: code, name, pinyin and specification; the product picker's
+    // first row is taken.
+    static Kind products();
 
     PartnerSearch(const Kind& kind, rt::DataWindow& list, rt::SingleLineEdit& box,
                   rt::SingleLineEdit* codeBox = nullptr);
@@ -44,6 +58,8 @@ public:
     std::function<QString(const QString& text)> choose;
 
     QString takenCode() const { return m_code; }
+    // Forgets the taken partner and empties the boxes.
+    void clear();
     // The code to filter by: the taken partner while the box still shows its
     // name, else "".
     QString chosenCode() const;

@@ -7,7 +7,6 @@
 #include "client/globals.h"
 #include "common/money_words.h"
 #include "common/options.h"
-#include "common/pinyin.h"
 #include "runtime/core/format.h"
 #include "runtime/dw/datastore.h"
 #include "runtime/sql/row_writer.h"
@@ -102,18 +101,7 @@ DocumentStoreSpec storeSpec()
     s.trimmedColumns = {"CD", "Bzq"};
     s.generateCodes = true;
     s.requiredColumns = true;
-    s.newProduct = [](SaveContext& c, int r, rt::RowWriter& p) {
-        const Value name = c.lines.getItem(r, QStringLiteral("ProductName"));
-        const Value gg = c.lines.getItem(r, QStringLiteral("GG"));
-        p.set("ProductName", name)
-            .set("Spell", f_getpy(name))
-            .set("GG", gg.isNull() ? Value(QString()) : gg)
-            .set("Unit", c.lines.getItem(r, QStringLiteral("Unit")))
-            .set("Zl", c.lines.getItem(r, QStringLiteral("Zl")))
-            .set("ProductType", QString())
-            .set("InPrice", 0)
-            .set("Price", c.lines.getItem(r, QStringLiteral("Price")));
-    };
+    s.newProduct = writeLineProduct;
     s.checkStored = [](SaveContext& c) {
         if (f_getright(QStringLiteral("100202")) == 0)
             return c.refuse(QStringLiteral("您没有修改权限，请联系管理员授权！"), true);
@@ -264,10 +252,7 @@ SaveResult saveBill(const BillHead& h, rt::DataStore& lines, const QList<LineCol
         return true;
     };
 
-    s.newPartner = [&](SaveContext&, rt::RowWriter& p) {
-        p.set("CustName", h.custName).set("Spell", f_getpy(h.custName)).set("Address", h.address);
-        p.set("Tel", h.tel).set("LinkMan", h.linkMan).set("AccMoney", 0);
-    };
+    s.newPartner = writeHeadCustomer;
 
     // The courier waybill.
     s.afterLines = [&](SaveContext& c) {
@@ -316,11 +301,7 @@ SaveResult saveBill(const BillHead& h, rt::DataStore& lines, const QList<LineCol
     s.logText = [&](const SaveContext& c) {
         if (h.isNew)
             return QStringLiteral("新增送货单：") + c.billNo;
-        QString prod = h.prodText + QStringLiteral("修改后");
-        for (int i = 1; i <= c.lineCount; ++i)
-            prod += u'|' + lines.getItemString(i, QStringLiteral("productid")) + QStringLiteral("--")
-                + dec(lines.getItem(i, QStringLiteral("amount"))).toShortString();
-        return QStringLiteral("修改送货单：") + c.billNo + prod.left(240);
+        return QStringLiteral("修改送货单：") + c.billNo + changeRecord(h.prodText, lines, c.lineCount).left(240);
     };
 
     s.afterLog = [&](SaveContext& c) {

@@ -211,23 +211,8 @@ void w_bill_edit::scanned(int row)
         return;
     auto p = [&](const char* c) { return dw_product->getItem(1, QString::fromLatin1(c)); };
     const QString pid = p("productid").toString();
-    // A second scan of a product raises the quantity of its line: a line of
-    // the same product and batch whose quantity has the same sign, other
-    // than the line being scanned into.
-    const QString batch = dw_det->getItemString(row, QStringLiteral("ph"));
-    int found = 0;
-    for (int r = 1; r <= dw_det->rowCount() && !found; ++r) {
-        if (r == row)
-            continue;
-        if (dw_det->getItemString(r, QStringLiteral("productid")).compare(pid, Qt::CaseInsensitive) != 0
-            || dw_det->getItemString(r, QStringLiteral("ph")) != batch
-            || dw_det->getItemString(r, QStringLiteral("ys")) != dw_det->getItemString(row, QStringLiteral("ys")))
-            continue;
-        const Value amount = dw_det->getItem(r, QStringLiteral("amount"));
-        if (!amount.isNull() && amount.toDecimal() < Decimal(0))
-            continue;
-        found = r;
-    }
+    // A second scan of a product raises the quantity of its line.
+    const int found = scanMergeRow(row, pid);
     if (found > 0) {
         const Value amount = dw_det->getItem(found, QStringLiteral("amount"));
         if (!amount.isNull())

@@ -100,6 +100,7 @@ int w_bill_edit::fu_loadbill(qint64 ll_iid)
     st_msg->setText(load::customerLine(custName, totals.billed, totals.received, totals.owed));
     ii_isnew = 0;
     is_prodtext = load::linesBefore(dw_det);
+    markUnchanged();
     return 1;
 }
 

@@ -85,6 +85,7 @@ void w_bill_edit::ue_new()
     for (int i = 0; i < 20; ++i)
         dw_det->insertRow(0);
     sle_cust->setFocus(Qt::OtherFocusReason);
+    markUnchanged();
 }
 
 void w_bill_edit::ue_delrow()

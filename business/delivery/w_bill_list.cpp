@@ -53,6 +53,9 @@ bizcore::DocumentListSpec listSpec()
 
 void inform(const QString& text) { rt::messageBox(gs_msgtitle, text); }
 
+// A command on the current note with no note highlighted.
+const QString kChooseNote = QStringLiteral("请先选择一张单据！");
+
 } // namespace
 
 const rt::EventTable<w_bill_list>& w_bill_list::userEvents()
@@ -154,8 +157,10 @@ bool w_bill_list::deleteDocument(int row, QString* message)
 void w_bill_list::setStatus(const StatusChange& c)
 {
     const int row = currentRow();
-    if (row < 1)
+    if (row < 1) {
+        inform(f_lang(kChooseNote));
         return;
+    }
     if (dw_bill->getItemString(row, c.column) == c.target) {
         inform(c.refusal);
         return;
@@ -211,8 +216,10 @@ void w_bill_list::ue_sk()
 void w_bill_list::ue_cancel()
 {
     const int row = currentRow();
-    if (row < 1)
+    if (row < 1) {
+        inform(f_lang(kChooseNote));
         return;
+    }
     if (f_getright(Value(QStringLiteral("100202"))) == 0) {
         inform(QStringLiteral("您没有作废操作的权限，请联系管理员授权！"));
         return;

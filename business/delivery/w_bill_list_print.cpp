@@ -1,8 +1,10 @@
 #include "business/delivery/w_bill_list.h"
 
 #include "business/documents/print_pipeline.h"
+#include "client/f_lang.h"
 #include "client/globals.h"
 #include "common/options.h"
+#include "runtime/app/dialogs.h"
 #include "runtime/app/message.h"
 #include "runtime/dw/buffers.h"
 #include "runtime/dw/datastore.h"
@@ -80,7 +82,13 @@ void w_bill_list::ue_print()
 void w_bill_list::ue_mprint()
 {
     const QList<int> ticked = tickedRows();
-    // One template for the batch, chosen once even with nothing ticked.
+    // A batch is the ticked notes: with none there is nothing to choose a
+    // template for.
+    if (ticked.isEmpty()) {
+        rt::messageBox(gs_msgtitle, f_lang(QStringLiteral("请先勾选要打印的单据！")));
+        return;
+    }
+    // One template for the batch, chosen once.
     bizcore::PrintRequest first = bizcore::delivery::deliveryNoteRequest(QString(), printChoice);
     if (first.direct) // the batch always prints through a template's regular path
         first.choice = bizcore::TemplateChoice::FromSettings;

@@ -3,6 +3,7 @@
 #include "business/documents/document_loader.h"
 #include "business/documents/zk.h"
 
+#include "client/f_lang.h"
 #include "client/globals.h"
 #include "common/open_by_name.h"
 #include "common/options.h"
@@ -19,6 +20,11 @@
 #include "runtime/ui/keys.h"
 #include "runtime/ui/maskededit.h"
 
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QRegularExpression>
 
 using rt::Decimal;
@@ -122,17 +128,58 @@ QString DocumentEditor::payTypeEntry(const QString& name, const QString& code)
 QString DocumentEditor::payTypeCode(const QString& entry) { return entry.right(10).trimmed(); }
 QString DocumentEditor::payTypeName(const QString& entry) { return entry.left(20).trimmed(); }
 
-QString DocumentEditor::productSearchFilter(const QString& text)
+QString DocumentEditor::productSearchFilter(const QString& text, bool codeFromStart)
 {
     const QString t = rt::quoteLiteral(QStringLiteral("%") + text + QStringLiteral("%"));
     const QString l = rt::quoteLiteral(QStringLiteral("%") + text.toLower() + QStringLiteral("%"));
+    const QString code = codeFromStart ? rt::quoteLiteral(text + QStringLiteral("%")) : t;
     return QStringLiteral(
-               "(ProductID Like %1) OR (ProductName Like %1) OR (Lower(Spell) Like %2) OR (Lower(gg) Like %2)")
-        .arg(t, l);
+               "(ProductID Like %1) OR (ProductName Like %2) OR (Lower(Spell) Like %3) OR (Lower(gg) Like %3)")
+        .arg(code, t, l);
 }
 
-QString DocumentEditor::customerSearchFilter(const QString& text)
+DocumentEditor::LineAmounts DocumentEditor::lineAmounts(const Value& amount, const Value& inPrice, const Value& price,
+                                                        const Value& length, const Value& width, const Value& height)
 {
+    auto times = [](const Value& a, const Value& b) {
+        return a.isNull() || b.isNull() ? Value() : Value(a.toDecimal() * b.toDecimal());
+    };
+    auto cents = [](const Value& v) { return v.isNull() ? v : Value(v.toDecimal().round(2)); };
+    auto size = [](const Value& v) { return v.isNull() ? v : Value(v.toDecimal() / Decimal(1000)); };
+    LineAmounts out;
+    out.goodsArea = times(times(times(size(length), size(width)), size(height)), amount);
+    const Value& base = !length.isNull() && length.toDecimal() > Decimal(0) ? out.goodsArea : amount;
+    out.inMoney = cents(times(base, inPrice));
+    out.billMoney = cents(times(base, price));
+    out.lr = out.inMoney.isNull() || out.billMoney.isNull()
+        ? Value()
+        : Value(out.billMoney.toDecimal() - out.inMoney.toDecimal());
+    return out;
+}
+
+QList<DocumentEditor::StockBatch> DocumentEditor::stockBatches(const QString& store, const QString& productId)
+{
+    QList<StockBatch> out;
+    rt::RowSet rs;
+    if (rt::sqlca().select(
+            QStringLiteral("SELECT Ph, InPrice, Price, Amount FROM T_Store WHERE Ck = ? AND PID = ? ORDER BY IID"),
+            {store, productId}, rs)
+        != 0)
+        return out;
+    for (int r = 1; r <= rs.rowCount(); ++r)
+        out.append({rs.value(r, 1), rs.value(r, 2), rs.value(r, 3), rs.value(r, 4)});
+    return out;
+}
+
+QString DocumentEditor::customerSearchFilter(const QString& text, CustomerSearch form)
+{
+    if (form == CustomerSearch::Order) {
+        const QString start = rt::quoteLiteral(text + QStringLiteral("%"));
+        const QString any = rt::quoteLiteral(QStringLiteral("%") + text + QStringLiteral("%"));
+        return QStringLiteral(
+                   "(CustID Like %1) OR (CustName Like %2) OR (Lower(Spell) Like %3) OR (Tel Like %1) OR (Address Like %2)")
+            .arg(start, any, rt::quoteLiteral(QStringLiteral("%") + text.toLower() + QStringLiteral("%")));
+    }
     bool numeric = false;
     text.toDouble(&numeric);
     if (numeric && !text.isEmpty())
@@ -149,6 +196,57 @@ QString DocumentEditor::equalsFilter(const QString& column, const QString& value
 }
 
 void DocumentEditor::inform(const QString& text) { rt::messageBox(gs_msgtitle, text); }
+
+QString DocumentEditor::snapshot()
+{
+    QStringList parts;
+    for (QWidget* w : client()->findChildren<QWidget*>()) {
+        // A grid's cell editor shows one of its rows: the rows count below.
+        bool inGrid = false;
+        for (QWidget* p = w->parentWidget(); p && p != client() && !inGrid; p = p->parentWidget())
+            inGrid = qobject_cast<rt::DataWindow*>(p) != nullptr;
+        if (inGrid)
+            continue;
+        if (auto* e = qobject_cast<QLineEdit*>(w))
+            parts << e->text();
+        else if (auto* c = qobject_cast<QComboBox*>(w))
+            parts << c->currentText();
+        else if (auto* d = qobject_cast<QDateTimeEdit*>(w))
+            parts << d->dateTime().toString(Qt::ISODate);
+        else if (auto* m = qobject_cast<QPlainTextEdit*>(w))
+            parts << m->toPlainText();
+        else if (auto* b = qobject_cast<QCheckBox*>(w))
+            parts << QString::number(int(b->checkState()));
+    }
+    if (dw_det) {
+        dw_det->acceptText();
+        const int columns = dw_det->dataStore().columnCount();
+        for (int r = 1; r <= dw_det->rowCount(); ++r)
+            for (int c = 1; c <= columns; ++c)
+                parts << dw_det->dataStore().getItemString(r, c);
+        parts << QString::number(dw_det->rowCount()) << QString::number(dw_det->dataStore().deletedCount());
+    }
+    return parts.join(QChar(0x1f));
+}
+
+void DocumentEditor::markUnchanged() { m_unchanged = snapshot(); }
+
+bool DocumentEditor::hasUnsavedChanges() { return m_unchanged && snapshot() != *m_unchanged; }
+
+int DocumentEditor::closeQuery()
+{
+    if (!hasUnsavedChanges())
+        return 0;
+    switch (rt::messageBox(gs_msgtitle, f_lang(QStringLiteral("是否保存？")), rt::Icon::Question,
+                           rt::Buttons::YesNoCancel, 1)) {
+    case 1:
+        triggerEvent(QStringLiteral("ue_save"));
+        // A refused save keeps the window and what was typed.
+        return hasUnsavedChanges() ? 1 : 0;
+    case 2: return 0;
+    default: return 1;
+    }
+}
 
 bool DocumentEditor::option(const QString& id, const QString& value) const
 {
@@ -302,6 +400,17 @@ int DocumentEditor::fu_calc()
     if (row <= 0)
         return 0;
     rt::DataStore& lines = dw_det->dataStore();
+    if (m_spec.fixedLineFormula) {
+        auto v = [&](const char* c) { return lines.getItem(row, QString::fromLatin1(c)); };
+        const LineAmounts a =
+            lineAmounts(v("amount"), v("inprice"), v("price"), v("goodslength"), v("goodswidth"), v("goodsheigth"));
+        dw_det->setItem(row, QStringLiteral("goodsarea"), a.goodsArea);
+        dw_det->setItem(row, QStringLiteral("inmoney"), a.inMoney);
+        dw_det->setItem(row, QStringLiteral("billmoney"), a.billMoney);
+        dw_det->setItem(row, QStringLiteral("lr"), a.lr);
+        fu_js();
+        return 1;
+    }
     for (int i = 1; i <= dw_col->rowCount(); ++i) {
         const QString col = dw_col->getItemString(i, QStringLiteral("colname")).trimmed();
         const QString type = dw_col->getItemString(i, QStringLiteral("coltype")).trimmed();
@@ -343,7 +452,7 @@ DocumentEditor::LinePrice DocumentEditor::linePrice(const QString& partner, cons
     LinePrice p{price, Value(Decimal(0))};
     rt::Transaction& t = rt::sqlca();
     Value previous;
-    if (option(m_spec.lastPriceOption, QStringLiteral("是")) && !partner.isEmpty()) {
+    if ((m_spec.lastPriceAlways || option(m_spec.lastPriceOption, QStringLiteral("是"))) && !partner.isEmpty()) {
         QList<Value> r;
         if (withQuotes && !m_spec.quoteLineTable.isEmpty()
             && t.selectInto(
@@ -354,10 +463,10 @@ DocumentEditor::LinePrice DocumentEditor::linePrice(const QString& partner, cons
             && !r.isEmpty())
             previous = r.first();
         if (previous.isNull() || previous.toDecimal().isZero()) {
-            QString sql =
-                QStringLiteral("SELECT Price FROM %1 WHERE CustID = ? AND ProductID = ?").arg(m_spec.lineTable);
+            const QString table = m_spec.lastPriceTable.isEmpty() ? m_spec.lineTable : m_spec.lastPriceTable;
+            QString sql = QStringLiteral("SELECT Price FROM %1 WHERE CustID = ? AND ProductID = ?").arg(table);
             QList<Value> args{partner, productId};
-            if (withQuotes) {
+            if (withQuotes && m_spec.lastPriceByBatch) {
                 sql += QStringLiteral(" AND COALESCE(Ph, '') = ?");
                 args << batch;
             }
@@ -393,6 +502,26 @@ DocumentEditor::LinePrice DocumentEditor::linePrice(const QString& partner, cons
     }
     p.discount = levelValue;
     return p;
+}
+
+int DocumentEditor::scanMergeRow(int row, const QString& productId) const
+{
+    QStringList same;
+    for (const char* c : {"ph", "ys", "size"})
+        if (dw_det->dataStore().describe(QString::fromLatin1(c) + QStringLiteral(".type")) == QStringLiteral("column"))
+            same << QString::fromLatin1(c);
+    for (int r = 1; r <= dw_det->rowCount(); ++r) {
+        if (r == row
+            || dw_det->getItemString(r, QStringLiteral("productid")).compare(productId, Qt::CaseInsensitive) != 0)
+            continue;
+        bool match = true;
+        for (const QString& c : std::as_const(same))
+            match = match && dw_det->getItemString(r, c) == dw_det->getItemString(row, c);
+        const Value amount = dw_det->getItem(r, QStringLiteral("amount"));
+        if (match && (amount.isNull() || amount.toDecimal() >= Decimal(0)))
+            return r;
+    }
+    return 0;
 }
 
 void DocumentEditor::copyAttributes(int line, int productRow, bool convert)

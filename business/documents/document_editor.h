@@ -11,6 +11,7 @@
 #include <QSet>
 #include <QString>
 #include <functional>
+#include <optional>
 
 namespace rt {
 class DataWindow;
@@ -35,17 +36,25 @@ struct DocumentSpec {
     QString headTable, lineTable; // "T_Bill", "T_BillDetail"
     QString headFlag, lineFlag;   // T_Bill_Col.TableFlag of head and lines
     NumberRule numbers;
-    bool supplier = false;     // the partner is a supplier, not a customer
-    QString moneyRight;        // without it the money block is hidden ("100104")
-    QString allNotesRight;     // without it the navigation list holds the user's own notes ("100102")
-    QString deleteRight;       // "100203"
-    QString editRight;         // saving a stored document ("100202")
-    QString typedNumberOption; // "是": the shown number may be typed ("21")
-    QString scanOption;        // "是": the product code cell takes scanned codes ("29")
-    QString lastPriceOption;   // "是": the partner's last price wins ("41")
-    QString levelPriceOption;  // "2": the member-level price becomes the unit price ("46")
-    QString repeatCodeOption;  // "是": a new line starts with the code above ("40")
-    QString quoteLineTable;    // quotation lines read for the last price ("T_BillBjDetail"); "" none
+    bool supplier = false;        // the partner is a supplier, not a customer
+    QString moneyRight;           // without it the money block is hidden ("100104")
+    QString allNotesRight;        // without it the navigation list holds the user's own notes ("100102")
+    QString deleteRight;          // "100203"
+    QString editRight;            // saving a stored document ("100202")
+    QString typedNumberOption;    // "是": the shown number may be typed ("21")
+    QString scanOption;           // "是": the product code cell takes scanned codes ("29")
+    QString lastPriceOption;      // "是": the partner's last price wins ("41")
+    bool lastPriceAlways = false; // the last price wins without an option (orders)
+    QString lastPriceTable;       // lines read for the last price; "" the line table
+    bool lastPriceByBatch = true; // a picked line's last price is that of its batch
+    QString levelPriceOption;     // "2": the member-level price becomes the unit price ("46")
+    QString repeatCodeOption;     // "是": a new line starts with the code above ("40")
+    QString quoteLineTable;       // quotation lines read for the last price ("T_BillBjDetail"); "" none
+    // The computed line columns come from the fixed size-and-quantity
+    // formula (lineAmounts), not from the line settings' expressions.
+    bool fixedLineFormula = false;
+    // The product search finds a code only from its start.
+    bool codeFromStart = false;
 };
 
 // A product picked for a line: code and batch (the picker's "code^batch").
@@ -86,10 +95,16 @@ public:
     // The product search of a line: code or name contain the text, or pinyin
     // initials or dimensions (规格) contain it in small letters. The text stays
     // a literal whatever quotes it holds.
-    static QString productSearchFilter(const QString& text);
-    // The customer search: a numeric text is a code; any other text is
-    // searched in name, pinyin, telephone (from the start) and address.
-    static QString customerSearchFilter(const QString& text);
+    // With codeFromStart the code must begin with the text instead ("%" and
+    // "_" the user typed stay wildcards).
+    static QString productSearchFilter(const QString& text, bool codeFromStart = false);
+    // The customer search. Notes: a numeric text is a code; any other text
+    // is searched in name, pinyin, telephone (from the start) and address.
+    // Orders: code and telephone from the start, name, pinyin (without
+    // case) and address, whatever the text. Quotes stay literal; a typed %
+    // or _ is a wildcard.
+    enum class CustomerSearch { Note, Order };
+    static QString customerSearchFilter(const QString& text, CustomerSearch form = CustomerSearch::Note);
     // An exact match of one column, quoted.
     static QString equalsFilter(const QString& column, const QString& value);
 
@@ -118,20 +133,39 @@ public:
 
     // --- lines ---
     // Evaluates the computed line columns of the current line of dw_det from
-    // the line settings, then runs the editor's totals. 0 without a current
-    // line. A setting whose expression fails or calls an outside function
+    // the line settings (or the fixed formula), then runs the editor's
+    // totals. 0 without a current line. A setting whose expression fails or calls an outside function
     // leaves its column, and is named once.
     int fu_calc();
     virtual int fu_js() = 0;
     // Unit price and discount value for a product and batch of a partner:
     // the stock batch's price over the product's, the partner's last price
-    // (quotations first) when it is above 0, the member-level price last.
+    // (quotations first; of the batch when the spec says so) when it is
+    // above 0, the member-level price last, read afresh at every call.
     struct LinePrice {
         rt::Value price;
         rt::Value discount;
     };
     LinePrice linePrice(const QString& partner, const QString& productId, const QString& batch, const rt::Value& price,
                         int productRow, bool withQuotes) const;
+    // The fixed line formula: area = length/1000 × width/1000 × height/1000
+    // × quantity; with a length above 0 the cost and line amounts follow the
+    // area, otherwise the quantity, each rounded to cents; the margin is
+    // their difference. A null operand gives a null result.
+    struct LineAmounts {
+        rt::Value goodsArea, inMoney, billMoney, lr;
+    };
+    static LineAmounts lineAmounts(const rt::Value& amount, const rt::Value& inPrice, const rt::Value& price,
+                                   const rt::Value& length, const rt::Value& width, const rt::Value& height);
+    // The stock rows of one product in one store, by exact keys, in key order.
+    struct StockBatch {
+        rt::Value ph, inPrice, price, amount;
+    };
+    static QList<StockBatch> stockBatches(const QString& store, const QString& productId);
+    // The line that a code scanned into line row raises by one: another line
+    // of the same product, batch, colour and size (those the grid has) whose
+    // quantity is not negative, as a scan adds one piece; 0 for none.
+    int scanMergeRow(int row, const QString& productId) const;
     // Copies the product's attributes into the configured line columns.
     void copyAttributes(int line, int productRow, bool convert);
 
@@ -156,6 +190,16 @@ public:
     // filter passes and loads the first. A cancelled find changes nothing.
     void findDocuments(const QString& findWindow, const QString& baseSql);
 
+    // --- unsaved changes ---
+    // What the user can change (the head's fields and the lines) as it is
+    // now becomes the saved state: after a load, a new document and a save.
+    void markUnchanged();
+    // Something differs from the saved state (the cell being typed counts).
+    bool hasUnsavedChanges();
+    // Closing with unsaved changes asks "是否保存？": Yes saves (ue_save) and
+    // closes only when the save took, No closes, Cancel stays.
+    int closeQuery() override;
+
     rt::DataWindow* dw_det = nullptr;     // the lines
     rt::DataWindow* dw_product = nullptr; // every product
     rt::DataWindow* dw_cust = nullptr;    // every partner
@@ -172,7 +216,10 @@ protected:
     bool option(const QString& id, const QString& value) const;
 
 private:
+    QString snapshot();
+
     DocumentSpec m_spec;
+    std::optional<QString> m_unchanged;
     QSet<QString> m_badExpressions;                               // settings already named
     QHash<QWidget*, std::function<void(int, int)>> m_enterChains; // controls without an onKey
 };

@@ -509,10 +509,15 @@ void DocumentList::ue_del()
         return;
     }
     dw_bill->acceptText();
-    const QList<int> ticked = tickedRows();
-    // Nothing ticked: nothing to ask, delete or log.
-    if (ticked.isEmpty())
+    QList<int> ticked = tickedRows();
+    // Nothing ticked: the question speaks of the current document, so it is
+    // the highlighted row; with no row either, the user is told.
+    if (ticked.isEmpty() && currentRow() > 0)
+        ticked << currentRow();
+    if (ticked.isEmpty()) {
+        rt::messageBox(gs_msgtitle, f_lang(QStringLiteral("请先选择要删除的单据！")));
         return;
+    }
     if (rt::messageBox(gs_msgtitle, deleteQuestion(), rt::Icon::Question, rt::Buttons::YesNo, 2) != 1)
         return;
     QString message;

@@ -145,7 +145,8 @@ public:
     void ue_new();
     // The editor on the current row's document when mayEdit allows it.
     void ue_edit();
-    // Deletes the ticked documents (deleteDocument) in one unit of work.
+    // Deletes the ticked documents (deleteDocument) in one unit of work;
+    // with none ticked, the highlighted one.
     void ue_del();
     // The find dialog, then its condition over the kept SELECT.
     void ue_find();

@@ -3,6 +3,7 @@
 #include "business/stock/stock.h"
 #include "client/globals.h"
 #include "common/options.h"
+#include "common/pinyin.h"
 #include "runtime/dw/datastore.h"
 #include "runtime/sql/transaction.h"
 
@@ -183,11 +184,11 @@ bool DocumentStore::saveOnce(SaveContext& c) const
             if (!s.requiredColumns)
                 continue;
             for (const LineColumn& col : required) {
+                // A cell without a value is as missing as a zero or a blank.
                 const Value v = c.lines.getItem(r, col.colName.trimmed());
-                if (v.isNull())
-                    continue;
-                const bool missing = col.colType.trimmed() == QStringLiteral("数字") ? v.toDecimal().isZero()
-                                                                                     : v.toString().trimmed().isEmpty();
+                const bool missing = v.isNull()
+                    || (col.colType.trimmed() == QStringLiteral("数字") ? v.toDecimal().isZero()
+                                                                        : v.toString().trimmed().isEmpty());
                 if (missing)
                     return c.refuse(QStringLiteral("请输入") + col.cnName.trimmed() + QStringLiteral("后再进行保存！"),
                                     false, {}, r);
@@ -200,7 +201,8 @@ bool DocumentStore::saveOnce(SaveContext& c) const
 
     // The stored copy goes, its stock and partner noted first.
     if (c.stored) {
-        c.recalc.addStored(s.kind, c.storedBillNo);
+        if (s.rebuilds)
+            c.recalc.addStored(s.kind, c.storedBillNo);
         if (s.beforeDelete && !s.beforeDelete(c))
             return false;
         if (db().execute(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(s.headTable, s.keyColumn), {d.iid}) == -1)
@@ -297,7 +299,7 @@ bool DocumentStore::saveOnce(SaveContext& c) const
             return false;
         if (line.insert() != 0)
             return c.fail(step, s.steps.lines);
-        for (const QString& store : s.stockColumns)
+        for (const QString& store : s.rebuilds ? s.stockColumns : QStringList())
             c.recalc.addStock(line.value(store), line.value(s.lineProductColumn), line.value(s.batchColumn));
         if (s.journal && f_upload(s.lineTable.toLower(), QStringLiteral("insert"), lineKey) != 1)
             return c.fail(step, s.steps.lines);
@@ -346,11 +348,11 @@ bool DocumentStore::saveOnce(SaveContext& c) const
         return false;
 
     // Stock and totals of everything old and new, the previous partner included.
-    if (partnerKnown && s.partner == PartnerSide::Customer)
+    if (s.rebuilds && partnerKnown && s.partner == PartnerSide::Customer)
         c.recalc.addCustomer(c.partnerId);
-    else if (partnerKnown && s.partner == PartnerSide::Supplier)
+    else if (s.rebuilds && partnerKnown && s.partner == PartnerSide::Supplier)
         c.recalc.addSupplier(c.partnerId);
-    if (!c.recalc.run()) {
+    if (s.rebuilds && !c.recalc.run()) {
         c.out.step = QStringLiteral("recalculation");
         return c.refuse(s.recalcFailed ? s.recalcFailed(c, c.recalc)
                                        : s.failText.arg(s.steps.recalc) + c.recalc.failure());
@@ -373,6 +375,39 @@ bool DocumentStore::saveOnce(SaveContext& c) const
     c.out.showNo = c.showNo;
     c.out.partnerId = c.partnerId;
     return true;
+}
+
+void writeLineProduct(SaveContext& c, int row, rt::RowWriter& product)
+{
+    const Value name = c.lines.getItem(row, QStringLiteral("ProductName"));
+    const Value gg = c.lines.getItem(row, QStringLiteral("GG"));
+    product.set("ProductName", name)
+        .set("Spell", f_getpy(name))
+        .set("GG", gg.isNull() ? Value(QString()) : gg)
+        .set("Unit", c.lines.getItem(row, QStringLiteral("Unit")))
+        .set("Zl", c.lines.getItem(row, QStringLiteral("Zl")))
+        .set("ProductType", QString())
+        .set("InPrice", 0)
+        .set("Price", c.lines.getItem(row, QStringLiteral("Price")));
+}
+
+void writeHeadCustomer(SaveContext& c, rt::RowWriter& customer)
+{
+    const Value name = c.head.value(QStringLiteral("CustName"));
+    customer.set("CustName", name).set("Spell", f_getpy(name)).set("Address", c.head.value(QStringLiteral("Address")));
+    customer.set("Tel", c.head.value(QStringLiteral("Tel"))).set("LinkMan", c.head.value(QStringLiteral("LinkMan")));
+    customer.set("AccMoney", 0);
+}
+
+QString changeRecord(const QString& before, const rt::DataStore& lines, int count)
+{
+    QString record = before + QStringLiteral("修改后");
+    for (int r = 1; r <= count; ++r) {
+        const Value amount = lines.getItem(r, QStringLiteral("amount"));
+        record += u'|' + lines.getItemString(r, QStringLiteral("productid")) + QStringLiteral("--")
+            + (amount.isNull() ? QString() : amount.toDecimal().toShortString());
+    }
+    return record;
 }
 
 StoreOutcome DocumentStore::remove(qint64 iid) const
@@ -407,16 +442,22 @@ bool DocumentStore::removeOnce(DeleteContext& c) const
     c.out.billNo = c.billNo;
     if (s.checkDelete && !s.checkDelete(c))
         return false;
-    c.recalc.addStored(s.kind, c.billNo);
-    if (db().execute(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(s.headTable, s.keyColumn), {c.iid}) == -1
-        || (!s.lineTable.isEmpty()
-            && db().execute(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(s.lineTable, s.numberColumn), {c.billNo})
-                == -1))
+    if (s.rebuilds)
+        c.recalc.addStored(s.kind, c.billNo);
+    if (db().execute(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(s.headTable, s.keyColumn), {c.iid}) == -1) {
+        c.out.message = s.deleteHeadFailed;
         return false;
+    }
+    if (!s.lineTable.isEmpty()
+        && db().execute(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(s.lineTable, s.numberColumn), {c.billNo})
+            == -1) {
+        c.out.message = s.deleteLinesFailed;
+        return false;
+    }
     for (const auto& [table, column] : s.linkedByKey)
         if (db().execute(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(table, column), {c.iid}) == -1)
             return false;
-    if (!c.recalc.run())
+    if (s.rebuilds && !c.recalc.run())
         return false;
     const QString log =
         s.deleteLogText ? s.deleteLogText(c) : QStringLiteral("删除") + s.name + QStringLiteral("：") + c.billNo;

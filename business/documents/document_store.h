@@ -170,6 +170,9 @@ struct DocumentStoreSpec {
     std::function<void(SaveContext&, rt::RowWriter&)> newPartner;
     // f_upload rows for head and lines.
     bool journal = false;
+    // false: the kind moves no stock and no partner totals (sales orders):
+    // nothing is rebuilt, and kind is not read.
+    bool rebuilds = true;
 
     // Failure texts: failText with the step's number, as the editors number them.
     QString failText = QStringLiteral("数据保存没有成功%1！");
@@ -182,6 +185,8 @@ struct DocumentStoreSpec {
     std::function<QString(const SaveContext&, const QString& step, int number)> failMessage;
     QString numberInUse = QStringLiteral("单号已经被使用，请重新输入单号！");
     QString deleteFailed; // "" : "删除" + name + "失败！"
+    // A delete's text when removing the head or the lines fails ("删除调拔单失败3！"); "": deleteFailed.
+    QString deleteHeadFailed, deleteLinesFailed;
 
     using Hook = std::function<bool(SaveContext&)>;
     Hook checkStored; // the stored copy may be changed (rights, approved, voided)
@@ -200,6 +205,19 @@ struct DocumentStoreSpec {
     std::function<bool(DeleteContext&)> checkDelete; // inside the unit, before anything is removed
     std::function<QString(const DeleteContext&)> deleteLogText;
 };
+
+// The product a line adds to the master data: its name and pinyin, the
+// dimensions ("" for none), unit, weight and the line's price; no category,
+// cost 0 (a newProduct hook).
+void writeLineProduct(SaveContext& c, int row, rt::RowWriter& product);
+// The customer a document adds from its head: name and pinyin, address,
+// telephone, contact, nothing owed (a newPartner hook, after prepareHead).
+void writeHeadCustomer(SaveContext& c, rt::RowWriter& customer);
+
+// The log's record of a modified document: the record its editor kept at
+// loading (load::linesBefore), "修改后", then "|" code "--" quantity of each
+// of the first count lines as saved; a missing code or quantity is empty.
+QString changeRecord(const QString& before, const rt::DataStore& lines, int count);
 
 class DocumentStore {
 public:

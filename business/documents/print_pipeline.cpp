@@ -245,9 +245,14 @@ PrintOutcome PrintPipeline::run(const PrintRequest& rq, rt::DataStore& grid)
         // Cancel in the set-up ends the job before anything is printed.
         if (!rq.printer.isEmpty()) {
             setProperty(grid, QStringLiteral("rizazarori.print.printername"), rt::Value(rq.printer));
-        } else if (rq.interactive && rt::printSetup() == 0) {
-            out.result = PrintResult::Cancelled;
-            return out;
+        } else if (rq.interactive) {
+            // Set up, the job names its printer: a preview prints there
+            // without asking again.
+            DataStorePrintGrid job(grid);
+            if (askJobPrinter(job) == 0) {
+                out.result = PrintResult::Cancelled;
+                return out;
+            }
         }
         setMargins(grid, rq.marginTop);
         if (rq.traditional)

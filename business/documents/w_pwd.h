@@ -4,7 +4,9 @@
 
 namespace rt {
 class CommandButton;
+class GroupBox;
 class SingleLineEdit;
+class StaticText;
 } // namespace rt
 
 // The password prompt "请输入密码": one masked entry and "确定(&O)". It
@@ -19,8 +21,10 @@ public:
     void close() override;
     void confirm();
 
-    rt::SingleLineEdit* sle_pwd = nullptr;
     rt::CommandButton* cb_ok = nullptr;
+    rt::StaticText* st_pwd = nullptr;
+    rt::GroupBox* gb_1 = nullptr;
+    rt::SingleLineEdit* sle_pwd = nullptr;
 
 private:
     bool m_confirmed = false;

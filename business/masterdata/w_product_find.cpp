@@ -177,7 +177,9 @@ void w_product_find::open()
     QString store, search;
     splitParm(rt::message().stringParm.toString(), &store, &search);
     if (!search.isEmpty()) {
-        dw_cp->setFilter(searchExpression(search));
+        // A scanned code is a barcode: the till hands its scan on as it came.
+        dw_cp->setFilter(searchExpression(search)
+                         + QStringLiteral(" OR (TM Like %1)").arg(rt::quoteLiteral(search + u'%')));
         dw_cp->filter();
     }
     dw_kc->setTransObject(rt::sqlca());

@@ -157,6 +157,15 @@ void closeGridGaps(rt::DataStore& grid, const std::function<void(const QString&)
         }
         if (grid.describe(c.name + QStringLiteral("_t.width")) != QStringLiteral("!"))
             send(c.name + QStringLiteral("_t.Width = ") + QString::number(c.width));
+        // Its total ("s_" + the column) stays under it.
+        const QString total = QStringLiteral("s_") + c.name;
+        bool okTotal = false;
+        const int totalX = grid.describe(total + QStringLiteral(".x")).remove(u'"').toInt(&okTotal);
+        if (okTotal) {
+            if (totalX != x)
+                send(total + QStringLiteral(".X = ") + QString::number(x));
+            send(total + QStringLiteral(".Width = ") + QString::number(c.width));
+        }
         x += c.width + 9;
     }
 }

@@ -59,7 +59,8 @@ private:
 
 // A grid shows its columns side by side: after columns were hidden or
 // widened, the shown ones (with their headings) move up against each other
-// in their designed order. Each modify command goes through send.
+// in their designed order, each total ("s_" + column) under its column.
+// Each modify command goes through send.
 void closeGridGaps(rt::DataStore& grid, const std::function<void(const QString&)>& send);
 void closeGridGaps(rt::DataStore& grid);
 

@@ -77,8 +77,10 @@ void w_bill_pjdy::ue_print()
     copy.setItem(1, QStringLiteral("maker"), rt::Value(gs_username));
     copy.modify(QStringLiteral("p_back.visible=0"));
 
-    // Cancel in the printer set-up cancels the print.
-    if (rt::printSetup() == 0)
+    // Cancel in the printer set-up cancels the print; the preview then
+    // prints on the printer chosen.
+    DataStorePrintGrid job(copy);
+    if (askJobPrinter(job) == 0)
         return;
     gv_styleid = ii_styleid;
     f_printview(rt::Value(QStringLiteral("P")), copy);

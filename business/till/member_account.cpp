@@ -96,8 +96,30 @@ MemberAccount::Result recordAndCommit(rt::Transaction& t, rt::UnitOfWork& unit, 
 
 } // namespace
 
+// Card number, then mobile, then name. The usual answer, one member matching
+// at any level or none, comes from one statement over the three columns;
+// two rows (a namesake, or a value matching two members at different
+// levels) go level by level.
 MemberAccount::Lookup MemberAccount::find(const QString& value, rt::Transaction& t)
 {
+    static const QString sql = QStringLiteral(
+        "SELECT CustID, CustName, CustLevel, Zk, Jf, Ye FROM T_Customer WHERE (CustID = ? OR Tel = ? OR CustName = ?)"
+        " AND COALESCE(CustID, '') <> '' LIMIT 2");
+    QList<rt::Value> row;
+    const int rc = t.selectInto(sql, {value, value, value}, row);
+    Lookup out;
+    if (rc == 0) {
+        out.found = Found::Yes;
+        out.member = memberOf(row);
+        return out;
+    }
+    if (rc == 100)
+        return out;
+    if (!(row.size() == 6 && t.sqlDBCode() == 0)) {
+        out.found = Found::Error;
+        out.error = t.sqlErrText();
+        return out;
+    }
     for (const char* column : {"CustID", "Tel", "CustName"}) {
         Lookup l = lookupBy(t, QString::fromLatin1(column), value);
         if (l.found != Found::No)

@@ -1,10 +1,12 @@
 #include "business/till/till_receipt.h"
 
 #include "business/till/till_settings.h"
+#include "client/f_lang.h"
 #include "client/globals.h"
 #include "common/client_settings.h"
 #include "common/open_by_name.h"
 #include "common/options.h"
+#include "runtime/app/dialogs.h"
 #include "runtime/sql/transaction.h"
 
 namespace bizcore::till {
@@ -13,12 +15,20 @@ PrintOutcome printReceipt(const QString& billNo, rt::DataStore& grid, bool inter
 {
     PrintOutcome none;
     none.result = PrintResult::Cancelled;
+    // A receipt asked for and not printed is said, with why.
+    auto notPrinted = [&](const QString& why) {
+        none.message = why;
+        if (interactive)
+            rt::messageBox(gs_msgtitle, why, rt::Icon::Exclamation);
+        return none;
+    };
     const QString model = TillSettings::value(QStringLiteral("ModelName"));
     if (model.isEmpty())
-        return none;
+        return notPrinted(f_lang(QStringLiteral("没有设置小票模板，小票没有打印！")));
     QList<rt::Value> row;
     if (rt::sqlca().selectInto(QStringLiteral("SELECT IID FROM T_Bill_Style WHERE ReportDw = ?"), {model}, row) != 0)
-        return none;
+        return notPrinted(f_lang(QStringLiteral("小票模板不存在，小票没有打印！")) + QStringLiteral("（") + model
+                          + QStringLiteral("）"));
 
     PrintRequest rq;
     rq.choice = TemplateChoice::ByName;

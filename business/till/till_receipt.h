@@ -16,8 +16,8 @@ namespace bizcore::till {
 // order numbered and filled by the template's Row, on the setting
 // "Printer" (the set-up dialog when it is empty), the paper "OutPage" of
 // the client's settings, the preview when option 42 says "是". Only a
-// receipt that printed marks the sale printed. No template named: nothing
-// happens (Cancelled, no message).
+// receipt that printed marks the sale printed. No template named, or none
+// by that name: nothing prints (Cancelled) and the message says why.
 PrintOutcome printReceipt(const QString& billNo, rt::DataStore& grid, bool interactive = true);
 
 } // namespace bizcore::till

@@ -1,9 +1,8 @@
 #pragma once
 
+#include "business/reports/report_base.h"
 #include "runtime/core/value.h"
 #include "runtime/ui/window.h"
-
-#include <QDateTime>
 
 namespace rt {
 class DataWindow;
@@ -14,24 +13,15 @@ class GroupBox;
 
 namespace bizcore {
 
-// What the till's report windows share: the period of two date pickers,
-// starting at the working month's first day and today, from 00:00:00 of
-// the first day to 23:59:59 of the last; typed prefix filters that the
-// database matches (typed "%" and "_" stay wildcards); lists of names that
-// match exactly; the preview on paper "P" and the export with its titles;
-// the strip and grids widening with the window.
-class TillReport : public rt::ResponseWindow {
+// What the till's report windows add to the report base: typed prefix
+// filters that the database matches (typed "%" and "_" stay wildcards);
+// lists of names that match exactly; the preview on paper "P" without a
+// printer set-up and the export with its titles; the strip and grids
+// widening with the window.
+class TillReport : public ReportBase<rt::ResponseWindow> {
     Q_OBJECT
 public:
     TillReport();
-
-    QDateTime periodStart() const;
-    QDateTime periodEnd() const;
-    // A typed filter as the layouts' LIKE arguments take it (the layout adds
-    // the "%"): blanks around it removed.
-    static rt::Value prefix(const QString& typed);
-    // A name chosen from a list, compared exactly; "" (all) for none.
-    static rt::Value chosen(const QString& entry);
 
     // The entries of a name list: the empty one (all), then the names.
     enum class Names { Cashiers, Salesmen };
@@ -43,7 +33,6 @@ public:
     void resize(int sizeType, int newWidth, int newHeight) override;
 
     rt::GroupBox* gb_1 = nullptr;
-    rt::DatePicker *dp_start = nullptr, *dp_end = nullptr;
     rt::DataWindow* dw_main = nullptr;
 
 protected:

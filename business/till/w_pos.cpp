@@ -284,7 +284,9 @@ void w_pos::open()
     dw_product->setTransObject(rt::sqlca());
     dw_product->retrieve();
     indexProducts();
-    showMaximized();
+    // Maximised when it shows, after its designed size is set: the size a
+    // restore returns to.
+    setWindowState(windowState() | Qt::WindowMaximized);
     sle_tm->setFocus();
 }
 

@@ -1,5 +1,6 @@
 #include "business/till/w_pos_th.h"
 
+#include "business/templates/column_settings.h"
 #include "business/till/dialog_parts.h"
 #include "business/till/till_records.h"
 #include "client/globals.h"
@@ -82,6 +83,8 @@ void w_pos_th::applyShowFlags()
     m += QStringLiteral("ys.visible=%1 ys_t.visible=%1 size.visible=%1 size_t.visible=%1 gg.visible=%2 gg_t.visible=%2")
              .arg(size, gg);
     dw_th->modify(m);
+    // Hidden columns leave no empty heading between the shown ones.
+    bizcore::closeGridGaps(dw_th->dataStore());
 }
 
 void w_pos_th::tab_1_selectionchanged(int newIndex)

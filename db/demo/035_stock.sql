@@ -28,6 +28,17 @@ INSERT INTO T_BillPdDetail (IID, BillNO, NDate, Ck, SalesmanID, ProductID, Produ
   (1, '2026020001', '2026-02-28 18:00:00', '产品库', '李晓红', '0001', '矿泉水', '550ml', '瓶', 'B2602A', 120, 125, 5, 0.8, 0.8, 4, 4),
   (2, '2026020001', '2026-02-28 18:00:00', '产品库', '李晓红', '0006', '椰子汁', '1L', '瓶', 'B2602C', 60, 58, -2, 3.6, 3.6, -7.2, -7.2);
 
+-- Two more transfers, written as the transfer save writes them: a second
+-- restocking of 门市部 and a return to 总仓.
+INSERT INTO T_BillDb (IID, BillNO, ShowNO, NYear, NMonth, Jd, NDate, BillDate, SendDate, Address, SalesmanID, SalesmanName, LinkMan, Tel, Rem, BillNum, BillMoney, Ck, Drck, RcdMan) VALUES
+  (2, '2026020001', 'DB2026020001', 2026, 2, 1, '2026-02-16 09:30:00', '2026-02-16 09:30:00', '2026-02-16 00:00:00', '', '李晓红', '李晓红', '', '', '门市部补货', 44, 677.6, '总仓', '门市部', 'admin'),
+  (3, '2026030001', 'DB2026030001', 2026, 3, 1, '2026-03-05 14:10:00', '2026-03-05 14:10:00', '2026-03-05 00:00:00', '', '王建国', '王建国', '', '', '退回总仓', 6, 76.8, '门市部', '总仓', 'admin');
+
+INSERT INTO T_BillDbDetail (IID, BillNO, NDate, Ck, Drck, SalesmanID, ProductID, ProductName, GG, Unit, Ph, Amount, Price, InPrice, InMoney, BillMoney, Rem) VALUES
+  (42, '2026020001', '2026-02-16 09:30:00', '总仓', '门市部', '李晓红', '0004', '橙汁', '1L', '瓶', '', 24, 9.9, 5.2, 124.8, 237.6, NULL),
+  (43, '2026020001', '2026-02-16 09:30:00', '总仓', '门市部', '李晓红', '0010', '牛肉干', '100g', '袋', '', 20, 22, 12.5, 250, 440, NULL),
+  (44, '2026030001', '2026-03-05 14:10:00', '门市部', '总仓', '王建国', '0009', '苏打饼干', '400g', '盒', '', 6, 12.8, 6.8, 40.8, 76.8, NULL);
+
 -- Stock limits that the stock query colours against.
 UPDATE T_Product SET MinNum = 200, MaxNum = 0 WHERE ProductID = '0001';
 UPDATE T_Product SET MinNum = 0, MaxNum = 100 WHERE ProductID = '0003';

@@ -173,4 +173,11 @@ int printSetup()
     return r;
 }
 
+int printSetup(PrinterChoice& choice)
+{
+    const int r = dialogs().printerSetupFor(choice);
+    throwIfHalted();
+    return r;
+}
+
 } // namespace rt

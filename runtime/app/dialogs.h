@@ -28,6 +28,13 @@ struct FileDialogRequest {
     QString folder; // start folder; empty = the current folder
 };
 
+// What the printer set-up dialog starts from and hands back for one job.
+struct PrinterChoice {
+    QString printer; // queue name; empty: the current printer
+    int copies = 1;
+    int paperCode = 0; // the paper's form number; 0: the layout's own
+};
+
 // The standard dialogs. Everything the runtime shows through them goes
 // through the one installed service, so that tests can answer and log them.
 class DialogService {
@@ -44,6 +51,14 @@ public:
     // The printer set-up dialog for the current printer: 1 OK, 0 cancelled, -1 no dialog to show
     // (the set-up stands, so a caller that stops on Cancel goes on). Printing plumbing provides it.
     virtual int printerSetup() = 0;
+    // The same dialog for one job: starts from choice and, on OK, writes the
+    // printer, copies and paper chosen into it. A service without a dialog
+    // of its own answers as printerSetup does and leaves choice as it was.
+    virtual int printerSetupFor(PrinterChoice& choice)
+    {
+        (void)choice;
+        return printerSetup();
+    }
 };
 
 // The installed service. Without one (programs without widgets), a service
@@ -77,5 +92,7 @@ int getFileOpenName(const QString& title, QString& path, QString& fileName, cons
 int getFileSaveName(const QString& title, QString& path, QString& fileName, const QString& extension = {},
                     const QString& filter = {}, const QString& folder = {});
 int printSetup();
+// The set-up of one job (1 OK, 0 Cancel, -1 no dialog); see printerSetupFor.
+int printSetup(PrinterChoice& choice);
 
 } // namespace rt

@@ -2,6 +2,7 @@
 
 #include "runtime/core/units.h"
 
+#include <QList>
 #include <QPageSize>
 #include <algorithm>
 #include <cmath>
@@ -129,13 +130,22 @@ Pagination Pagination::compute(const RenderSource& source, const PageGeometry& g
     p.m_geometry = geometry;
     const Layout& layout = source.layout();
     const int rows = source.rowCount();
+    // A band's height in the layout is read once per pagination: parsing it
+    // for every row is most of a long grid's pagination.
+    // A layout has a handful of bands: a short list beats hashing the name.
+    QList<std::pair<QString, qreal>> layoutHeights;
     auto height = [&](const QString& band, int row) {
         if (bandHeight) {
             const qreal h = bandHeight(band, row);
             if (h >= 0)
                 return h;
         }
-        return layoutBandHeight(layout, band);
+        for (const auto& [name, h] : layoutHeights)
+            if (name == band)
+                return h;
+        const qreal h = layoutBandHeight(layout, band);
+        layoutHeights.append({band, h});
+        return h;
     };
 
     const QRectF area = geometry.printable();

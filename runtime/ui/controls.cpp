@@ -12,6 +12,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QTextBlock>
 
 namespace rt {
@@ -263,7 +264,7 @@ void MultiLineEdit::keyPressEvent(QKeyEvent* event)
 
 // --- buttons ---
 
-CommandButton::CommandButton(const QString& text, QWidget* parent) : QPushButton(text, parent)
+CommandButton::CommandButton(const QString& text, QWidget* parent) : QPushButton(text, parent), m_designText(text)
 {
     setAutoDefault(false);
     setDefault(false);
@@ -274,6 +275,28 @@ void CommandButton::triggerClicked()
 {
     if (onClicked)
         raiseEvent(this, "clicked", onClicked);
+}
+
+namespace {
+// "取消(&C)", "关闭(Esc)", "&Cancel": the caption's words alone.
+bool cancelCaption(QString text)
+{
+    static const QRegularExpression suffix(QStringLiteral("\\([^)]*\\)\\s*$"));
+    text.remove(suffix);
+    text.remove(QLatin1Char('&'));
+    text = text.trimmed();
+    for (const char16_t* word : {u"取消", u"关闭", u"關閉", u"Cancel", u"Close"})
+        if (text.compare(QString::fromUtf16(word), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+} // namespace
+
+bool CommandButton::isCancel() const
+{
+    if (m_cancel >= 0)
+        return m_cancel == 1;
+    return cancelCaption(m_designText) || cancelCaption(text());
 }
 
 void CommandButton::keyPressEvent(QKeyEvent* event)

@@ -141,8 +141,19 @@ public:
     // Runs the clicked handler now, as a mouse click would.
     void triggerClicked();
 
+    // The button Esc presses in its window. Unset, a button whose caption
+    // (as created or as shown, without its access key) is 取消 or 关闭 is
+    // the one.
+    void setCancel(bool on) { m_cancel = on ? 1 : 0; }
+    bool isCancel() const;
+    QString designText() const { return m_designText; }
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    int m_cancel = -1; // -1 unset
+    QString m_designText;
 };
 
 // Picture button: a stock picture ("Preview!") or a picture file in its

@@ -287,9 +287,12 @@ int DataWindow::retrieve(const QList<Value>& args)
     m_selected.clear();
     if (m_column == 0 || !tabColumns().contains(m_column))
         m_column = tabColumns().value(0, 0);
-    dropViews();
-    rebuildEditor();
+    // The new rows are laid out once, and the editor placed on that layout.
     invalidate();
+    rebuildEditor();
+    // An editor left on the same cell shows the retrieved value, not the one before.
+    if (m_editor && m_editorRow > 0 && m_editorRow <= m_store->rowCount())
+        loadEditor();
     const int rows = n < 0 ? n : m_store->rowCount();
     if (n >= 0)
         raise(QStringLiteral("retrieveend"), {Value(rows)});

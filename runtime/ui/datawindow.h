@@ -278,4 +278,14 @@ private:
     qreal m_resizeStartWidth = 0;
 };
 
+// What a user calls a column: its heading (the text object "<column>_t"),
+// else its name.
+QString columnHeading(const DataStore& store, int column);
+
+// The text a cell editor starts from: a number as its column's display
+// format shows it, without group separators, while that keeps its value
+// ("1.80" for 1.800000 under "#,##0.00"), else its shortest exact form; other
+// values as text.
+QString cellEditText(const Value& value, const QString& displayFormat);
+
 } // namespace rt

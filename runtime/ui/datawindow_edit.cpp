@@ -1,6 +1,8 @@
 #include "runtime/ui/datawindow_p.h"
 
 #include "runtime/app/dialogs.h"
+#include "runtime/core/decimal.h"
+#include "runtime/core/format.h"
 #include "runtime/dw/viewgeometry.h"
 #include "runtime/ui/dwedit.h"
 #include "runtime/ui/dwpreview.h"
@@ -172,12 +174,61 @@ void DataWindow::rebuildEditor()
         ed->input()->setFocus();
 }
 
+QString columnHeading(const DataStore& store, int column)
+{
+    const QString name = store.columnName(column);
+    // The heading is the text object "<column>_t"; a heading in several
+    // lines reads as one.
+    if (const Layout* l = store.layout())
+        if (const LayoutObject* t = l->object(QString(name + QStringLiteral("_t"))); t && t->kind == u"text") {
+            const QString text = t->attrs.text(u"text").simplified();
+            if (!text.isEmpty())
+                return text;
+        }
+    return name;
+}
+
+QString cellEditText(const Value& v, const QString& displayFormat)
+{
+    if (v.isNull())
+        return QString();
+    if (!v.isNumber() || v.type() == Type::Double)
+        return v.toString();
+    // A number is edited as the column shows it ("1.80", not "1.800000"),
+    // without group separators, as long as that keeps its value; else in
+    // its shortest exact form.
+    const Decimal value = v.toDecimal();
+    const QString picture = displayFormat.trimmed();
+    if (!picture.isEmpty() && picture.compare(u"[general]", Qt::CaseInsensitive) != 0) {
+        QString shown = format(v, picture.section(u';', 0, 0));
+        shown.remove(u',');
+        if (shown.endsWith(u'.'))
+            shown.chop(1); // "#,##0.##" shows 3 as "3."
+        if (shown.isEmpty() && value.isZero())
+            shown = QStringLiteral("0"); // a format that shows zero as nothing
+        if (value.sign() < 0 && !shown.startsWith(u'-'))
+            shown.prepend(u'-');
+        if (const std::optional<Decimal> back = Decimal::parse(shown); back && *back == value)
+            return shown;
+    }
+    return value.normalized().toString();
+}
+
 void DataWindow::loadEditor()
 {
     if (!m_editor)
         return;
     const Value v = m_store->getItem(m_editorRow, m_editorColumn);
-    m_editor->load(v.isNull() ? QString() : v.toString());
+    QString text = v.isNull() ? QString() : v.toString();
+    const EditStyle& style = m_editor->style();
+    if (style.kind == EditStyle::Kind::Edit || (style.kind == EditStyle::Kind::EditMask && v.isNumber())) {
+        // A numeric edit mask is the picture the number is typed in.
+        const Layout* l = m_store->layout();
+        const LayoutObject* o = l ? l->columnObject(m_editorColumn) : nullptr;
+        const QString picture = style.kind == EditStyle::Kind::EditMask ? style.mask : QString();
+        text = cellEditText(v, !picture.isEmpty() ? picture : (o ? o->attrs.text(u"format") : QString()));
+    }
+    m_editor->load(text);
 }
 
 void DataWindow::placeEditor()
@@ -247,7 +298,8 @@ int DataWindow::acceptText()
             loadEditor();
             return 1;
         default:
-            messageBox(QStringLiteral("数据窗口错误"), QStringLiteral("“%1”不是 %2 允许的值。").arg(data, dwo),
+            messageBox(QStringLiteral("数据窗口错误"),
+                       QStringLiteral("“%1”不是 %2 允许的值。").arg(data, columnHeading(*m_store, column)),
                        Icon::Exclamation);
             return -1;
         }

@@ -50,6 +50,7 @@ struct DataWindow::View {
     qreal footerTopU = 0; // where the footer band lies on the page
     qreal bodyBottomU = 0;
     qreal pageWidthU = 0;
+    QSize viewportSize; // what it was laid out for
     QHash<int, QRectF> rows; // detail band of each row, page units
     // The bands of the one screen page, by index into its band list: those
     // of the body top-down, the others (header, footer, background,

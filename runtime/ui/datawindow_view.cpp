@@ -139,6 +139,7 @@ void DataWindow::ensureView() const
     v->footerU = geometry.footer;
     v->detailU = geometry.detail;
     v->grid = geometry.grid;
+    v->viewportSize = viewport()->size();
     v->pageWidthU = geometry.pageWidth(viewport()->width() / v->m.sx);
     v->contentRightU = geometry.contentRight;
     const qreal viewBodyU =
@@ -452,7 +453,10 @@ void DataWindow::paintEvent(QPaintEvent*)
 void DataWindow::resizeEvent(QResizeEvent* event)
 {
     QAbstractScrollArea::resizeEvent(event);
-    m_view.reset(); // the printed pages do not depend on the control's size
+    // The printed pages do not depend on the control's size. The first show
+    // resizes to the size the view was already laid out for: it stays.
+    if (m_view && m_view->viewportSize != viewport()->size())
+        m_view.reset();
     updateScrollBars();
     placeEditor();
 }

@@ -15,6 +15,7 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QSet>
 #include <QToolBar>
 #include <QToolButton>
 #include <QWidgetAction>
@@ -245,6 +246,43 @@ void toolbarItems(const QList<MenuItem>& items, QList<const MenuItem*>& out)
     }
 }
 
+// A toolbar command's key, when its item gives none: a few commands every
+// document window has, by the item's name or caption.
+QKeySequence namedKey(const MenuItem& item)
+{
+    static const QHash<QString, QString> named{
+        {QStringLiteral("新增"), QStringLiteral("Ctrl+N")}, {QStringLiteral("保存"), QStringLiteral("Ctrl+S")},
+        {QStringLiteral("删除"), QStringLiteral("Ctrl+D")}, {QStringLiteral("查找"), QStringLiteral("Ctrl+F")},
+        {QStringLiteral("打印"), QStringLiteral("Ctrl+P")}, {QStringLiteral("退出"), QStringLiteral("Ctrl+W")},
+        {QStringLiteral("关闭"), QStringLiteral("Ctrl+W")},
+    };
+    for (QString word : {item.name.startsWith(QStringLiteral("m_"), Qt::CaseInsensitive) ? item.name.mid(2) : item.name,
+                         withoutAccessKey(item.text)}) {
+        const auto it = named.constFind(word.trimmed());
+        if (it != named.constEnd())
+            return QKeySequence(*it, QKeySequence::PortableText);
+    }
+    return {};
+}
+
+// The letter after the caption's "&" ("退出(&X)": X), as Alt+letter.
+QKeySequence accessKey(const QString& caption)
+{
+    for (qsizetype i = 0; i + 1 < caption.size(); ++i) {
+        if (caption.at(i) != u'&')
+            continue;
+        if (caption.at(i + 1) == u'&') {
+            ++i;
+            continue;
+        }
+        const QChar c = caption.at(i + 1).toUpper();
+        if (c.isLetterOrNumber() && c.unicode() < 128)
+            return QKeySequence(QStringLiteral("Alt+") + c, QKeySequence::PortableText);
+        return {};
+    }
+    return {};
+}
+
 } // namespace
 
 namespace {
@@ -284,6 +322,54 @@ QString Menu::toolbarStyleSheet() const
         .arg(background, css(a.toolbarTextColor), css(a.toolbarHighlightColor));
 }
 
+QList<QKeySequence> toolbarKeys(const QList<const MenuItem*>& buttons, QSet<QKeySequence> taken)
+{
+    // The item's own key, else its named one, else its access letter, else
+    // Alt and its place among the rest; a key is given once.
+    QList<QKeySequence> out(buttons.size());
+    auto give = [&](qsizetype n, const QKeySequence& k) {
+        if (k.isEmpty() || !out.at(n).isEmpty() || taken.contains(k))
+            return;
+        out[n] = k;
+        taken.insert(k);
+    };
+    for (qsizetype n = 0; n < buttons.size(); ++n)
+        if (!buttons.at(n)->shortcut.isEmpty()) {
+            out[n] = QKeySequence(buttons.at(n)->shortcut, QKeySequence::PortableText);
+            taken.insert(out[n]);
+        }
+    for (qsizetype n = 0; n < buttons.size(); ++n)
+        give(n, namedKey(*buttons.at(n)));
+    for (qsizetype n = 0; n < buttons.size(); ++n)
+        give(n, accessKey(buttons.at(n)->text));
+    int digit = 1;
+    for (qsizetype n = 0; n < buttons.size(); ++n) {
+        while (out.at(n).isEmpty() && digit <= 10) {
+            give(n, QKeySequence(QStringLiteral("Alt+%1").arg(digit % 10), QKeySequence::PortableText));
+            ++digit;
+        }
+    }
+    return out;
+}
+
+namespace {
+
+void showKeyInTip(QAction* a)
+{
+    const QKeySequence key = a->property("tarvoKey").value<QKeySequence>();
+    const QString text = withoutAccessKey(a->text());
+    a->setToolTip(key.isEmpty() ? text : text + QStringLiteral(" (") + key.toString(QKeySequence::NativeText) + u')');
+}
+
+} // namespace
+
+QList<const MenuItem*> Menu::allItems() const
+{
+    QList<const MenuItem*> out;
+    collect(m_items, out);
+    return out;
+}
+
 void Menu::build(QMainWindow* window)
 {
     QMenuBar* bar = window->menuBar();
@@ -292,6 +378,10 @@ void Menu::build(QMainWindow* window)
     bool anyOnBar = false;
     for (const MenuItem& i : m_items) {
         QAction* a = newAction(i, bar, false);
+        // The bar shows captions: an item with a picture would show as a
+        // bare icon there, a second toolbar without words. Its picture
+        // stays on the toolbar and in drop-downs.
+        a->setIcon(QIcon());
         a->setVisible(i.visible);
         anyOnBar = anyOnBar || i.visible;
         if (!i.items.isEmpty()) {
@@ -308,7 +398,14 @@ void Menu::build(QMainWindow* window)
     toolbarItems(m_items, onToolbar);
     std::stable_sort(onToolbar.begin(), onToolbar.end(),
                      [](const MenuItem* a, const MenuItem* b) { return a->toolbarOrder < b->toolbarOrder; });
-    for (const MenuItem* i : onToolbar) {
+    // Keys the menu bar already binds stay the menu bar's.
+    QSet<QKeySequence> taken;
+    for (const MenuItem* i : allItems())
+        if (i->visible && !i->shortcut.isEmpty())
+            taken.insert(QKeySequence(i->shortcut, QKeySequence::PortableText));
+    const QList<QKeySequence> keys = toolbarKeys(onToolbar, taken);
+    for (qsizetype n = 0; n < onToolbar.size(); ++n) {
+        const MenuItem* i = onToolbar.at(n);
         if (!m_toolbar) {
             m_toolbar = window->addToolBar(className());
             m_toolbar->setMovable(false);
@@ -325,6 +422,17 @@ void Menu::build(QMainWindow* window)
             if (auto* tb = qobject_cast<QToolButton*>(m_toolbar->widgetForAction(a)))
                 tb->setPopupMode(QToolButton::MenuButtonPopup);
         m_toolbarActions.insert(i->name.toLower(), a);
+        const QKeySequence key = keys.at(n);
+        if (!key.isEmpty()) {
+            QAction* onBar = i->visible ? menuAction(i->name) : nullptr;
+            if (!onBar)
+                a->setShortcut(key);
+            else if (i->shortcut.isEmpty())
+                onBar->setShortcut(key);
+        }
+        // The menu bar's own key shows too, though the menu bar runs it.
+        a->setProperty("tarvoKey", key);
+        showKeyInTip(a);
     }
     liveMenus().append(this);
 }
@@ -372,8 +480,10 @@ void Menu::setToolbarItemText(const QString& itemName, const QString& text)
 {
     if (MenuItem* i = findItem(itemName))
         i->toolbarText = text;
-    if (QAction* a = toolbarAction(itemName))
+    if (QAction* a = toolbarAction(itemName)) {
         a->setText(text);
+        showKeyInTip(a);
+    }
 }
 
 void Menu::setItemEnabled(const QString& itemName, bool enabled)

@@ -5,8 +5,10 @@
 
 #include <QHash>
 #include <QIcon>
+#include <QKeySequence>
 #include <QList>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <functional>
 #include <optional>
@@ -34,7 +36,7 @@ struct MenuItem {
     bool toolbarVisible = true; // false: no toolbar button even with a picture
     int toolbarOrder = 0;       // buttons go in ascending order across all groups; equal orders keep table order
     int toolbarSpace = 0;       // > 0: a gap (separator) before the button
-    QString shortcut;           // key sequence in portable text ("Ctrl+S", "F5"); menu bar only
+    QString shortcut;           // key sequence in portable text ("Ctrl+S", "F5")
     // A cascade shown on the toolbar as one drop-down button holding its
     // items' pictures, in dropDownColumns columns (0 or 1: a plain list).
     bool dropDown = false;
@@ -116,6 +118,7 @@ private:
     void applyToolbarText();
     friend void setToolbarText(bool on);
     MenuItem* findItem(const QString& name);
+    QList<const MenuItem*> allItems() const;
 
     QString m_className;
     QList<MenuItem> m_items;
@@ -126,6 +129,14 @@ private:
     bool m_attached = false;
     std::optional<MenuAppearance> m_appearance;
 };
+
+// The keys of a toolbar's buttons, in their order: the item's own shortcut;
+// else 新增 Ctrl+N, 保存 Ctrl+S, 删除 Ctrl+D, 查找 Ctrl+F, 打印 Ctrl+P,
+// 退出/关闭 Ctrl+W; else Alt and the caption's access letter; else Alt+1…
+// Alt+0 among the rest. No key twice, none of taken. A button's tooltip
+// shows its key; a button whose item is on the menu bar leaves the key to
+// the menu bar.
+QList<QKeySequence> toolbarKeys(const QList<const MenuItem*>& buttons, QSet<QKeySequence> taken = {});
 
 // Where relaying items send their events: the client's gv_window, and how
 // the print flag (gi_isprintbig) is set. Without a target nothing is relayed.

@@ -1,12 +1,19 @@
 #include "runtime/ui/qtdialogs.h"
 
+#include "runtime/platform/printers/papers.h"
+#include "runtime/platform/printers/printersystem.h"
 #include "runtime/ui/window.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
 #include <QPushButton>
 #include <QRegularExpression>
 
@@ -51,6 +58,22 @@ QString startPath(const FileDialogRequest& r)
 
 } // namespace
 
+Qt::WindowFlags messageBoxFlags()
+{
+    // The hints are the box's own: no minimise or maximise function. (Some
+    // window managers, openbox among them, still draw an iconify button.)
+    return Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
+}
+
+int messageBoxMinimumWidth(const QString& title, const QFont& font)
+{
+    // The title bar's font is the window manager's; a bold one a tenth wider
+    // than the box's, plus its close button and margins.
+    QFont bold(font);
+    bold.setBold(true);
+    return QFontMetrics(bold).horizontalAdvance(title) * 11 / 10 + 90;
+}
+
 int escapeButton(Buttons buttons)
 {
     switch (buttons) {
@@ -90,6 +113,8 @@ QString qtFileFilter(const QString& runtimeFilter)
 int QtDialogService::messageBox(const MessageBoxRequest& r)
 {
     QMessageBox box(dialogParent());
+    // A box is answered, not minimised or maximised: title and close only.
+    box.setWindowFlags(messageBoxFlags());
     box.setWindowTitle(r.title);
     box.setText(r.text);
     box.setIcon(qtIcon(r.icon));
@@ -102,6 +127,12 @@ int QtDialogService::messageBox(const MessageBoxRequest& r)
     const int esc = escapeButton(r.buttons);
     if (esc > 0)
         box.setEscapeButton(buttons.at(esc - 1));
+    // Wide enough for the whole title: the window manager cuts a title that
+    // does not fit the frame.
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
+        grid->addItem(new QSpacerItem(messageBoxMinimumWidth(r.title, box.font()), 0, QSizePolicy::Minimum,
+                                      QSizePolicy::Expanding),
+                      grid->rowCount(), 0, 1, grid->columnCount());
     box.exec();
     const int chosen = int(buttons.indexOf(qobject_cast<QPushButton*>(box.clickedButton()))) + 1;
     if (chosen > 0)
@@ -132,8 +163,46 @@ int QtDialogService::fileSave(const FileDialogRequest& r, QString& path, QString
 
 int QtDialogService::printerSetup()
 {
-    const auto& h = printerSetupHandler();
-    return h ? h() : -1;
+    PrinterChoice choice;
+    const int r = printerSetupFor(choice);
+    if (r == 1 && !choice.printer.isEmpty())
+        PrinterSystem::instance().setCurrentPrinter(choice.printer);
+    return r;
+}
+
+int QtDialogService::printerSetupFor(PrinterChoice& choice)
+{
+    if (const auto& h = printerSetupHandler())
+        return h();
+    PrinterSystem& system = PrinterSystem::instance();
+    QString name = choice.printer.trimmed();
+    if (name.isEmpty() || !system.printer(name))
+        name = system.currentPrinter().section(u'\t', 0, 0);
+    if (name.isEmpty() || QPrinterInfo::printerInfo(name).isNull())
+        return -1;
+    QPrinter printer;
+    printer.setPrinterName(name);
+    printer.setCopyCount(std::max(1, choice.copies));
+    if (const QPageSize size = pageSizeForCode(choice.paperCode); size.isValid())
+        printer.setPageSize(size);
+    const QPageSize::PageSizeId before = printer.pageLayout().pageSize().id();
+    QPrintDialog dialog(&printer, dialogParent());
+    dialog.setWindowTitle(QStringLiteral("打印设置"));
+    // The job prints through its printer queue; files come from the export.
+    dialog.setOption(QAbstractPrintDialog::PrintToFile, false);
+    dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
+    dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
+    if (dialog.exec() != QDialog::Accepted)
+        return 0;
+    choice.printer = printer.printerName();
+    choice.copies = std::max(1, printer.copyCount());
+    // A paper only when the user changed it: else the layout keeps its own.
+    const QPageSize::PageSizeId after = printer.pageLayout().pageSize().id();
+    if (after != before)
+        if (const int code = paperCodeForPageSize(after); code > 0)
+            choice.paperCode = code;
+    return 1;
 }
 
 void QtDialogService::setPrinterSetupHandler(std::function<int()> handler)

@@ -2,6 +2,8 @@
 
 #include "runtime/app/dialogs.h"
 
+#include <QFont>
+#include <QString>
 #include <functional>
 
 namespace rt {
@@ -13,11 +15,22 @@ public:
     int messageBox(const MessageBoxRequest& request) override;
     int fileOpen(const FileDialogRequest& request, QString& path, QString& fileName) override;
     int fileSave(const FileDialogRequest& request, QString& path, QString& fileName) override;
+    // The system's printer dialog over the installed printers (printer,
+    // paper, copies). The plain form sets up the application's current
+    // printer; the job's form writes the choice into the job's settings.
+    // Without any printer there is no dialog (-1).
     int printerSetup() override;
+    int printerSetupFor(PrinterChoice& choice) override;
 
-    // Without a handler the set-up dialog answers 0 (nothing shown).
+    // Stands in for the dialog (tests): its answer is the dialog's; unset,
+    // the real dialog shows.
     static void setPrinterSetupHandler(std::function<int()> handler);
 };
+
+// A message box's window: a title and a close box, no minimise or maximise.
+Qt::WindowFlags messageBoxFlags();
+// The width below which a box would cut its title.
+int messageBoxMinimumWidth(const QString& title, const QFont& font);
 
 // Qt's name-filter list for the runtime's filter text.
 QString qtFileFilter(const QString& runtimeFilter);

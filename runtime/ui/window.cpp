@@ -5,20 +5,64 @@
 #include "runtime/app/session.h"
 #include "runtime/core/error.h"
 #include "runtime/core/units.h"
+#include "runtime/ui/controls.h"
 #include "runtime/ui/keys.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QKeyEvent>
 #include <QResizeEvent>
 #include <QScreen>
+#include <QTimer>
 #include <QToolBar>
 
 namespace rt {
 
+namespace {
+
+// The window system's word that a window of ours was destroyed by another
+// program (a window manager's or a tool's kill of the window, which sends
+// no close request first). X only; elsewhere it never comes.
+class OutsideDestroyFilter : public QAbstractNativeEventFilter {
+public:
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override
+    {
+        if (type != "xcb_generic_event_t")
+            return false;
+        // The X protocol's DestroyNotify (event 17): type, pad, sequence,
+        // the window selected on, the window destroyed.
+        struct DestroyNotify {
+            quint8 responseType, pad0;
+            quint16 sequence;
+            quint32 event, window;
+        };
+        const auto* d = static_cast<const DestroyNotify*>(message);
+        if ((d->responseType & 0x7f) != 17)
+            return false;
+        const quintptr id = d->window;
+        // Not inside the window system's dispatch: the close runs events.
+        QTimer::singleShot(0, qApp, [id] { windowDestroyedOutside(id); });
+        return false;
+    }
+};
+
+void watchOutsideDestroys()
+{
+    static bool installed = false;
+    if (installed || !QCoreApplication::instance())
+        return;
+    installed = true;
+    static OutsideDestroyFilter filter;
+    QCoreApplication::instance()->installNativeEventFilter(&filter);
+}
+
+} // namespace
+
 Window::Window(WindowKind kind) : m_kind(kind)
 {
+    watchOutsideDestroys();
     m_client = new QWidget(this);
     m_client->setObjectName(QStringLiteral("client"));
     setCentralWidget(m_client);
@@ -86,6 +130,14 @@ int Window::heightUnits() const { return pixelsToUnits(QMainWindow::height(), Ax
 
 void Window::applyGeometry()
 {
+    // A window its open event set to show maximised still gets its designed
+    // size and place, as the size it is restored to. (One shown already
+    // keeps what the window manager took.)
+    const Qt::WindowStates states = windowState();
+    const Qt::WindowStates whole =
+        isVisible() ? Qt::WindowStates() : states & (Qt::WindowMaximized | Qt::WindowFullScreen);
+    if (whole)
+        setWindowState(states & ~whole);
     if (m_hasUnitsSize) {
         // The menu bar and toolbar come on top of the designed size: the
         // controls were placed for the area below them.
@@ -111,6 +163,15 @@ void Window::applyGeometry()
         }
     } else if (m_hasUnitsPosition) {
         move(unitsToPixels(m_unitsGeometry.x(), Axis::X), unitsToPixels(m_unitsGeometry.y(), Axis::Y));
+    }
+    // Maximised again once the designed size has reached the window
+    // system, which keeps it as the size to restore.
+    if (whole) {
+        QPointer<Window> self(this);
+        QTimer::singleShot(0, this, [self, states] {
+            if (self && self->isLive())
+                self->setWindowState(states);
+        });
     }
 }
 
@@ -221,12 +282,48 @@ void Window::resizeEvent(QResizeEvent* e)
 
 void Window::keyPressEvent(QKeyEvent* e)
 {
+    QPointer<Window> self(this);
     if (m_state == State::Open) {
         const int code = virtualKeyCode(e);
         const int flags = keyFlags(e->modifiers());
         runEventBoundary(className(), QStringLiteral("key"), [&] { key(code, flags); });
     }
+    if (!self)
+        return;
+    // Esc that no control and no key event took is the window's cancel or
+    // close button, as a dialog's Esc is; a dialog without one closes as by
+    // its close box.
+    if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier && m_state == State::Open) {
+        if (CommandButton* b = cancelButton(this)) {
+            e->accept();
+            b->click();
+            return;
+        }
+        // A dialog without such a button: Esc is its close box.
+        if (m_kind == WindowKind::Response) {
+            e->accept();
+            runEventBoundary(className(), QStringLiteral("close"), [this] { closeWindow(true); });
+            return;
+        }
+    }
     QMainWindow::keyPressEvent(e);
+}
+
+CommandButton* cancelButton(const Window* window)
+{
+    if (!window)
+        return nullptr;
+    for (CommandButton* b : window->client()->findChildren<CommandButton*>()) {
+        if (b->isCancel() && b->isVisibleTo(window) && b->isEnabled()) {
+            // A button of a window inside this one belongs to that window.
+            QWidget* owner = b->parentWidget();
+            while (owner && !qobject_cast<Window*>(owner))
+                owner = owner->parentWidget();
+            if (owner == window)
+                return b;
+        }
+    }
+    return nullptr;
 }
 
 Window* WindowRef::operator->() const
@@ -333,6 +430,7 @@ public:
     }
 
     static bool close(Window* w, const std::function<void()>& writeResult) { return w->closeWindow(true, writeResult); }
+    static bool closeGone(Window* w) { return w->closeWindow(false); }
 
     static void bringToFront(Window* w)
     {
@@ -464,6 +562,23 @@ bool relayEvent(const WindowRef& target, const QString& eventName, const std::fu
         before();
     w->triggerEvent(eventName);
     return true;
+}
+
+bool windowDestroyedOutside(quintptr nativeId)
+{
+    if (!nativeId)
+        return false;
+    for (QObject* o : Session::instance().openWindows()) {
+        auto* w = qobject_cast<Window*>(o);
+        if (!w || !w->isLive() || w->state() == Window::State::Closing || !w->isWindow()
+            || quintptr(w->internalWinId()) != nativeId)
+            continue;
+        // Its window is gone: nothing is left to ask or show, but the close
+        // runs as always, so that its modality and loop end with it.
+        runEventBoundary(w->className(), QStringLiteral("close"), [w] { WindowOpener::closeGone(w); });
+        return true;
+    }
+    return false;
 }
 
 } // namespace rt

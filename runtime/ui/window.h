@@ -14,6 +14,8 @@ class QEventLoop;
 
 namespace rt {
 
+class CommandButton;
+
 enum class WindowKind {
     Main,     // top-level window with its own menu bar and toolbar
     Popup,    // top-level window that stays above its parent
@@ -195,6 +197,16 @@ bool relayEvent(const WindowRef& target, const QString& eventName, const std::fu
 
 // The window that is active (has the input focus), or nullptr.
 Window* activeWindow();
+
+// A window's native window was destroyed by someone else (another program
+// killed it without a close request): the window closes without asking, so
+// that its modal state and its caller's wait end with it. The window system
+// reports it here; true when it was one of ours.
+bool windowDestroyedOutside(quintptr nativeId);
+
+// The button Esc presses in the window: a shown, enabled cancel or close
+// button of its own (CommandButton::isCancel); nullptr when it has none.
+CommandButton* cancelButton(const Window* window);
 
 // Connects a control's signal to an event handler of its window: the
 // handler runs as the window's event eventName (runtime errors stop there),

@@ -159,6 +159,7 @@ WalkStep walkWindow(const QString& className, CloseWay way, const WalkPlan& plan
         step.shown = window->isVisible();
         step.shot = window->grab().toImage();
         step.painted = twoColours(step.shot);
+        step.escapeBound = window->kind() == WindowKind::Response || cancelButton(window);
         step.offered = closeBy(window, way);
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         step.closed = step.offered && (!window || !window->isLive());

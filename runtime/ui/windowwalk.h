@@ -49,6 +49,7 @@ struct WalkStep {
     bool painted = false; // the grab is not empty: more than one colour
     bool closed = false;  // the way closed it (false for Esc where it is not bound)
     bool offered = true;  // the window offers that way (a child window has no close box)
+    bool escapeBound = false; // Esc closes it: a dialog, or a window with a 取消 or 关闭 button
     QStringList boxes;    // message boxes it raised, "title: text", answered with their default button
     QStringList faults;   // what went wrong or was left behind
 };

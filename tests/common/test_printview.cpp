@@ -128,6 +128,7 @@ private slots:
     void rulersToggle();
     void printClosesWithP();
     void failedPrintIsNoP();
+    void printAsksForThePrinter();
     void sheetsAsPrinted_data();
     void sheetsAsPrinted();
     void exportWritesTheRows();
@@ -363,6 +364,33 @@ void TestPrintView::printClosesWithP()
     const QString out = QString::fromUtf8(info.readAllStandardOutput());
     QVERIFY2(out.contains(QRegularExpression(QStringLiteral("Pages:\\s+3\\b"))), qPrintable(out));
     QVERIFY2(out.contains(QRegularExpression(QStringLiteral("Page size:\\s+595(\\.\\d+)? x 84[12]"))), qPrintable(out));
+}
+
+// 打印 in the preview is the job's printer set-up first: Cancel keeps the
+// preview and prints nothing, OK prints with what was chosen there.
+void TestPrintView::printAsksForThePrinter()
+{
+    rt::DataStore source;
+    QCOMPARE(source.create(listLayout()), 1);
+    fill(source, 3);
+    const QString pdf = m_out.filePath(QStringLiteral("asked.pdf"));
+    QFile::remove(pdf);
+    rt::PrintFileScope toFile(pdf);
+    m_dialogs->answerPrinterSetup(0);
+    m_dialogs->answerPrinterSetup(1);
+    m_dialogs->choosePrinter(QStringLiteral("PDF"), 2);
+    QString copies;
+    previewWith(source, Value(QStringLiteral("A4")), [&](w_printview* w) {
+        click(w->uo_print);
+        QVERIFY(w->isLive()); // cancelled: still previewing
+        QVERIFY(!QFile::exists(pdf));
+        click(w->uo_print);
+        QVERIFY(!w->isLive());
+    });
+    QCOMPARE(m_dialogs->printerSetups(), 2);
+    QCOMPARE(rt::message().stringParm.toString(), QStringLiteral("P"));
+    QCOMPARE(lastPrintResult(), PrintResult::Printed);
+    QVERIFY(QFile::exists(pdf));
 }
 
 void TestPrintView::failedPrintIsNoP()

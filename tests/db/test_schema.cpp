@@ -804,10 +804,11 @@ void TestSchema::demoTotalsMatchDocuments()
                     "OR ABS(QkMoney - (YfMoney - PayMoney)) > 0.001")
                  .toInt(),
              0);
-    // A customer's delivered line prices are that customer's member-level prices.
+    // A customer's delivered line prices are that customer's member-level
+    // prices, but for a gift (price 0).
     QCOMPARE(scalar(m_demo, R"(SELECT COUNT(*) FROM T_BillDetail d JOIN T_Customer c ON c.CustID = d.CustID
                               JOIN T_Product p ON p.ProductID = d.ProductID
-                              WHERE d.Price <> CASE c.CustLevel WHEN '普通会员' THEN p.Price2 WHEN '中级会员' THEN p.Price3
+                              WHERE d.Price <> 0 AND d.Price <> CASE c.CustLevel WHEN '普通会员' THEN p.Price2 WHEN '中级会员' THEN p.Price3
                                     WHEN '高级会员' THEN p.Price4 WHEN '特级会员' THEN p.Price5 ELSE p.Price END)")
                  .toInt(),
              0);

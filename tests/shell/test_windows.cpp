@@ -6,12 +6,16 @@
 
 #include "client/walkplan.h"
 #include "runtime/app/dialogs.h"
+#include "runtime/app/session.h"
 #include "runtime/ui/application.h"
+#include "runtime/ui/window.h"
 #include "runtime/ui/windowwalk.h"
 #include "tests/support/database.h"
 #include "tests/support/program_folder.h"
 
+#include <QApplication>
 #include <QPushButton>
+#include <QTimer>
 #include <QtTest>
 
 class TestWindows : public QObject {
@@ -87,9 +91,43 @@ private Q_SLOTS:
         QVERIFY2(step.faults.isEmpty(), qPrintable(step.faults.join("; ") + " | boxes: " + step.boxes.join("; ")));
         QVERIFY(step.shown);
         QVERIFY2(step.painted, "the grab is empty");
-        // Esc closes only where the window binds it; the other ways always.
-        if (step.way != rt::CloseWay::Escape && step.offered)
+        // Esc closes a dialog and a window with a 取消 or 关闭 button; the
+        // other ways close every window that offers them.
+        if ((step.way != rt::CloseWay::Escape || step.escapeBound) && step.offered)
             QVERIFY2(step.closed, qPrintable(rt::closeWayName(step.way) + " did not close it"));
+    }
+
+    // A modal window whose native window another program destroys (a
+    // window manager's kill, xdotool windowclose): its caller goes on and
+    // the desk answers clicks again.
+    void modalWindowDestroyedFromOutside()
+    {
+        bool inside = false, destroyed = false;
+        QTimer::singleShot(0, QCoreApplication::instance(), [&] {
+            for (int i = 0; i < 3; ++i)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            auto* w = qobject_cast<rt::Window*>(rt::Session::instance().findOpenWindow(QStringLiteral("w_option")));
+            inside = w && QApplication::activeModalWidget() == w;
+            if (w)
+                destroyed = rt::windowDestroyedOutside(quintptr(w->winId()));
+        });
+        QTimer guard;
+        guard.setSingleShot(true);
+        QObject::connect(&guard, &QTimer::timeout, [] {
+            if (auto* w = qobject_cast<rt::Window*>(QApplication::activeModalWidget()))
+                delete w;
+        });
+        guard.start(10000);
+        rt::open(QStringLiteral("w_option"));
+        QVERIFY2(guard.isActive(), "the opener waited on after its window went");
+        QVERIFY(inside);
+        QVERIFY(destroyed);
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!QApplication::activeModalWidget());
+        QVERIFY(!rt::Session::instance().findOpenWindow(QStringLiteral("w_option")));
+        QCOMPARE(m_plan.mainWindowAnswers(), QString());
     }
 };
 

@@ -16,6 +16,8 @@ void ScriptedDialogs::clear()
     m_fileDialogs.clear();
     m_printerSetupAnswers.clear();
     m_printerSetups = 0;
+    m_chosen.reset();
+    m_offered.clear();
 }
 
 int ScriptedDialogs::messageBox(const rt::MessageBoxRequest& request)
@@ -63,6 +65,17 @@ int ScriptedDialogs::printerSetup()
 {
     ++m_printerSetups;
     return m_printerSetupAnswers.isEmpty() ? 1 : m_printerSetupAnswers.takeFirst();
+}
+
+int ScriptedDialogs::printerSetupFor(rt::PrinterChoice& choice)
+{
+    m_offered << choice;
+    const int answer = printerSetup();
+    if (answer == 1 && m_chosen) {
+        choice.printer = m_chosen->printer;
+        choice.copies = m_chosen->copies;
+    }
+    return answer;
 }
 
 } // namespace tarvo::test

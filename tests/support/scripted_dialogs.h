@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 namespace tarvo::test {
 
@@ -41,12 +42,18 @@ public:
     const QList<ShownFileDialog>& fileDialogs() const { return m_fileDialogs; }
     void answerPrinterSetup(int answer) { m_printerSetupAnswers.append(answer); }
     int printerSetups() const { return m_printerSetups; }
+    // What a job's set-up answers on OK (the printer and copies a user picks);
+    // unset, the job's choice stays as offered.
+    void choosePrinter(const QString& printer, int copies = 1) { m_chosen = rt::PrinterChoice{printer, copies, 0}; }
+    // The choices the jobs' set-ups started from.
+    const QList<rt::PrinterChoice>& printerChoicesOffered() const { return m_offered; }
     void clear();
 
     int messageBox(const rt::MessageBoxRequest& request) override;
     int fileOpen(const rt::FileDialogRequest& request, QString& path, QString& fileName) override;
     int fileSave(const rt::FileDialogRequest& request, QString& path, QString& fileName) override;
     int printerSetup() override;
+    int printerSetupFor(rt::PrinterChoice& choice) override;
 
 private:
     int file(const char* kind, QStringList& queue, const rt::FileDialogRequest& request, QString& path,
@@ -59,6 +66,8 @@ private:
     QList<ShownFileDialog> m_fileDialogs;
     QList<int> m_printerSetupAnswers;
     int m_printerSetups = 0;
+    std::optional<rt::PrinterChoice> m_chosen;
+    QList<rt::PrinterChoice> m_offered;
 };
 
 } // namespace tarvo::test

@@ -2,12 +2,16 @@
 
 #include "runtime/core/barcodehook.h"
 
+#include <QFileInfo>
 #include <QHash>
 #include <QImage>
 #include <QMutex>
 #include <QPainter>
+#include <QTemporaryFile>
 #include <zint.h>
 
+#include <cmath>
+#include <cstdio>
 #include <memory>
 
 namespace rt {
@@ -214,17 +218,61 @@ bool writeBarcodeImage(const QString& file, const QString& text, int type, QSize
     }
     if (size.width() <= 0 || size.height() <= 0)
         size = QSize(int(s.size.width() * 2), int(s.size.height() * 2));
+    return writeBarcodePicture(file, s, size, error);
+}
+
+QSize wholeModuleSize(const BarcodeSymbol& symbol, QSize wanted)
+{
+    const qreal modules = symbol.size.width();
+    const qreal rows = symbol.size.height();
+    if (modules <= 0 || rows <= 0)
+        return wanted;
+    auto whole = [](int want, qreal units) {
+        const qreal perUnit = want <= 0 ? 1 : std::max<qreal>(1, std::ceil(want / units - 1e-9));
+        return int(std::ceil(perUnit * units - 1e-9));
+    };
+    bool stacked = false;
+    for (const QRectF& b : symbol.bars)
+        if (b.height() < rows * 0.99) {
+            stacked = true;
+            break;
+        }
+    const int width = whole(wanted.width(), modules);
+    const int height = stacked ? whole(wanted.height(), rows) : (wanted.height() > 0 ? wanted.height() : int(rows));
+    return QSize(width, std::max(1, height));
+}
+
+bool writeBarcodePicture(const QString& file, const BarcodeSymbol& symbol, QSize size, QString* error)
+{
+    auto fail = [&](const QString& why) {
+        if (error)
+            *error = why;
+        return false;
+    };
+    if (!symbol.ok)
+        return fail(symbol.error);
+    if (size.width() <= 0 || size.height() <= 0)
+        return fail(QStringLiteral("图片大小不正确"));
     QImage img(size, QImage::Format_RGB32);
     img.fill(Qt::white);
     {
         QPainter p(&img);
-        paintBarcode(p, QRectF(QPointF(0, 0), QSizeF(size)), s);
+        paintBarcode(p, QRectF(QPointF(0, 0), QSizeF(size)), symbol);
     }
-    if (!img.save(file)) {
-        if (error)
-            *error = QStringLiteral("无法写入文件“%1”").arg(file);
-        return false;
-    }
+    const QByteArray format = QFileInfo(file).suffix().compare(QLatin1String("bmp"), Qt::CaseInsensitive) == 0
+        ? QByteArrayLiteral("BMP")
+        : QByteArrayLiteral("PNG");
+    // Beside the target ("<file>.XXXXXX"), renamed over it once complete;
+    // a failure leaves the target as it was and no temporary file.
+    const QString failed = QStringLiteral("无法写入文件“%1”").arg(file);
+    QTemporaryFile out(file);
+    if (!out.open() || !img.save(&out, format.constData()) || !out.flush())
+        return fail(failed);
+    out.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+    out.close();
+    if (std::rename(QFile::encodeName(out.fileName()).constData(), QFile::encodeName(file).constData()) != 0)
+        return fail(failed);
+    out.setAutoRemove(false);
     return true;
 }
 

@@ -90,4 +90,20 @@ void paintBarcode(QPainter& p, const QRectF& r, const BarcodeSymbol& symbol, con
 // the name says another format). False with the reason in error.
 bool writeBarcodeImage(const QString& file, const QString& text, int type, QSize size, QString* error = nullptr);
 
+// The picture size for a symbol asked to fill `wanted` pixels, widened so
+// that every module is a whole number of pixels: a picture narrower than
+// the symbol's modules would lose bars. Stacked symbols (PDF417) get whole
+// pixels per row unit the same way; a linear symbol keeps the wanted
+// height. A side of 0 or less takes one pixel per module (the symbol's own
+// height for a linear one).
+QSize wholeModuleSize(const BarcodeSymbol& symbol, QSize wanted);
+
+// Writes an encoded symbol as a picture of exactly size pixels (format by
+// the file's suffix: ".bmp" a BMP, else PNG). The picture is written under
+// a temporary name beside the file and renamed over it only when complete,
+// so a failed write leaves an earlier picture as it was (the picture is not
+// synced to the disk: a label run writes thousands). False with the
+// reason in error.
+bool writeBarcodePicture(const QString& file, const BarcodeSymbol& symbol, QSize size, QString* error = nullptr);
+
 } // namespace rt

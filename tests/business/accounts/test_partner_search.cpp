@@ -119,6 +119,64 @@ private Q_SLOTS:
         QCOMPARE(s.chosenCode(), filterCode);
     }
 
+    // The product kind: code, name, pinyin and specification; none found
+    // empties both boxes without a word.
+    void productKind_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("picked"); // the picker's rows; "-": not asked
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("code");
+        QTest::newRow("by specification") << "550"
+                                          << "-"
+                                          << "矿泉水"
+                                          << "P1";
+        QTest::newRow("several, one picked") << "P1"
+                                             << "P10^B1,P1^"
+                                             << "纯净水"
+                                             << "P10";
+        QTest::newRow("several, cancelled: as typed") << "P1"
+                                                      << ""
+                                                      << "P1"
+                                                      << "old";
+        QTest::newRow("none: both emptied") << "无此商品"
+                                            << "-"
+                                            << ""
+                                            << "";
+    }
+    void productKind()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, picked);
+        QFETCH(QString, box);
+        QFETCH(QString, code);
+        acctest::Fixture fx;
+        QVERIFY(fx.ok);
+        QVERIFY(mdtest::run(fx.db,
+                            "INSERT INTO T_Product (IID, ProductID, ProductName, Spell, GG) VALUES "
+                            "(1, 'P1', '矿泉水', 'kqs', '550ml'), (2, 'P10', '纯净水', 'cjs', '4.5L')"));
+        QWidget host;
+        rt::DataWindow list(&host);
+        list.setDataObject(QStringLiteral("dw_product_find"));
+        list.setTransObject(rt::sqlca());
+        list.retrieve();
+        rt::SingleLineEdit edit(&host), codeBox(&host);
+        codeBox.setText(QStringLiteral("old"));
+        edit.setText(typed);
+        PartnerSearch::Kind kind = PartnerSearch::products();
+        kind.emptyOnNoMatch = true;
+        PartnerSearch s(kind, list, edit, &codeBox);
+        bool asked = false;
+        s.choose = [&](const QString&) {
+            asked = true;
+            return picked.section(u'^', 0, 0);
+        };
+        s.search();
+        QCOMPARE(asked, picked != QLatin1String("-"));
+        QCOMPARE(edit.text(), box);
+        QCOMPARE(codeBox.text(), code);
+    }
+
     // Text typed over a taken partner is a name filter again.
     void typingOverTheTakenPartner()
     {

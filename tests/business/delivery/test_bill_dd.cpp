@@ -88,8 +88,11 @@ private slots:
     }
     void cleanup()
     {
-        if (w)
+        if (w) {
+            if (w->isLive())
+                w->markUnchanged(); // what a test typed is not asked about
             rt::close(w);
+        }
         w = nullptr;
         QApplication::processEvents();
         fx.tearDown();

@@ -10,8 +10,10 @@
 #include "runtime/ui/menu.h"
 #include "tests/business/delivery/delivery_fixture.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QPointer>
 #include <QTimer>
 #include <QtTest>
 
@@ -161,8 +163,10 @@ private slots:
     }
     void cleanup()
     {
-        if (w)
+        if (w) {
+            w->markUnchanged(); // what a test typed is not asked about
             rt::close(w);
+        }
         w = nullptr;
         QApplication::processEvents();
         fx.tearDown();
@@ -342,6 +346,118 @@ private slots:
         QApplication::processEvents();
         QCOMPARE(w->dw_det->getItemString(1, "productid"), QString());
         QCOMPARE(w->dw_det->getItemString(1, "productname"), QString());
+    }
+
+    // Keys alone: the customer and a line typed, Ctrl+S saves; the button
+    // says its key.
+    void ctrlSSaves()
+    {
+        openEditor();
+        type("1001");
+        enter();
+        w->dw_det->setFocus();
+        w->dw_det->setRow(1);
+        w->dw_det->setColumn(QStringLiteral("productid"));
+        type("P1");
+        enter();
+        walkTo(1, "amount");
+        type("3");
+        key(Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(fx.dialogs->messages().texts(), QStringList());
+        QCOMPARE(rows("SELECT CustID, BillMoney FROM T_Bill"), QStringList{"1001|37.5"});
+        QCOMPARE(rows("SELECT ProductID, Amount FROM T_BillDetail"), QStringList{"P1|3"});
+        QCOMPARE(w->ii_isnew, 1); // on the next new note
+        QVERIFY(w->menu->toolbarAction(QStringLiteral("m_保存"))
+                    ->toolTip()
+                    .endsWith(QKeySequence(QStringLiteral("Ctrl+S")).toString(QKeySequence::NativeText) + u')'));
+        // Saved and on a new note: nothing to ask when it closes.
+        QPointer<w_bill_edit> guard(w);
+        key(Qt::Key_W, Qt::ControlModifier);
+        QApplication::processEvents();
+        QCOMPARE(fx.dialogs->messages().texts(), QStringList());
+        QVERIFY(!guard || !guard->isLive());
+        w = nullptr;
+    }
+
+    // Closing with unsaved changes asks; an unchanged note, new or stored,
+    // closes at once.
+    void closeAsksToSaveChanges_data()
+    {
+        QTest::addColumn<QString>("note");   // new, stored
+        QTest::addColumn<QString>("change"); // none, customer, line, amount
+        QTest::addColumn<int>("answer");     // 0: no box expected
+        QTest::addColumn<bool>("closed");
+        QTest::addColumn<QString>("stored"); // T_Bill afterwards
+        QTest::newRow("new, unchanged") << "new"
+                                        << "none" << 0 << true << "";
+        QTest::newRow("new, customer typed, No") << "new"
+                                                 << "customer" << 2 << true << "";
+        QTest::newRow("new, line typed, Cancel") << "new"
+                                                 << "line" << 3 << false << "";
+        QTest::newRow("new, customer and line, Yes") << "new"
+                                                     << "line" << 1 << true << "1001|0";
+        QTest::newRow("new, customer only, Yes: the save refuses nothing, stays") << "new"
+                                                                                  << "customer" << 1 << false << "";
+        QTest::newRow("stored, unchanged") << "stored"
+                                           << "none" << 0 << true << "1001|37.5";
+        QTest::newRow("stored, amount changed, No") << "stored"
+                                                    << "amount" << 2 << true << "1001|37.5";
+        QTest::newRow("stored, amount changed, Yes") << "stored"
+                                                     << "amount" << 1 << true << "1001|62.5";
+    }
+    void closeAsksToSaveChanges()
+    {
+        QFETCH(QString, note);
+        QFETCH(QString, change);
+        QFETCH(int, answer);
+        QFETCH(bool, closed);
+        QFETCH(QString, stored);
+        if (note == u"stored") {
+            auto ls = deliverytest::lines({{"P1", "钢管", "3", "12.5"}});
+            const auto r =
+                fx.save(deliverytest::head("1001", "示例五金店", *rt::Decimal::parse(QStringLiteral("37.5"))), *ls);
+            QVERIFY(r.ok);
+            w = rt::openWithParm(QStringLiteral("w_bill_edit"), rt::Value(QString::number(r.iid))).as<w_bill_edit>();
+            QVERIFY(w);
+            QApplication::processEvents();
+        } else {
+            openEditor();
+        }
+        if (change == u"customer" || change == u"line") {
+            w->sle_cust->setFocus();
+            type("1001");
+            enter();
+        }
+        if (change == u"line" || change == u"amount") {
+            w->dw_det->setFocus();
+            w->dw_det->setRow(1);
+            w->dw_det->setColumn(change == u"line" ? QStringLiteral("productid") : QStringLiteral("amount"));
+            QApplication::processEvents();
+            if (change == u"line") {
+                type("P1");
+                enter();
+            } else {
+                w->dw_det->setText(QStringLiteral("5")); // typed, not yet taken into the cell
+            }
+        }
+        if (answer)
+            fx.dialogs->messages().answer(answer);
+        QPointer<w_bill_edit> guard(w);
+        const int shownBefore = int(fx.dialogs->messages().shown().size());
+        w->menu->click(QStringLiteral("m_退出"));
+        QApplication::processEvents();
+        const QList<tarvo::test::ShownMessage> shown = fx.dialogs->messages().shown().mid(shownBefore);
+        if (answer) {
+            QVERIFY(!shown.isEmpty());
+            QCOMPARE(shown.first().text, QStringLiteral("是否保存？"));
+            QCOMPARE(shown.first().buttons, QStringLiteral("yesnocancel"));
+        } else {
+            QCOMPARE(shown.size(), 0);
+        }
+        QCOMPARE(!guard || !guard->isLive(), closed);
+        if (!guard || !guard->isLive())
+            w = nullptr;
+        QCOMPARE(rows("SELECT CustID, BillMoney FROM T_Bill"), stored.isEmpty() ? QStringList() : QStringList{stored});
     }
 
     void deleteAsksAndDeletes()

@@ -6,6 +6,7 @@
 
 #include "common/options.h"
 #include "runtime/app/message.h"
+#include "runtime/dw/renderdatastore.h"
 #include "runtime/platform/protect/protect.h"
 #include "runtime/ui/controls.h"
 #include "runtime/ui/controls_lists.h"
@@ -71,8 +72,10 @@ w_bill_edit* openEditor()
 
 void closeEditors()
 {
-    while (w_bill_edit* e = openEditor())
+    while (w_bill_edit* e = openEditor()) {
+        e->markUnchanged();
         rt::close(e);
+    }
     QApplication::processEvents();
 }
 
@@ -224,7 +227,8 @@ private slots:
         QTest::addColumn<bool>("tick");
         QTest::addColumn<int>("answer");
         QTest::addColumn<QStringList>("shown");
-        QTest::newRow("none ticked") << "admin" << false << 1 << QStringList{};
+        QTest::newRow("none ticked, none highlighted")
+            << "admin" << false << 1 << QStringList{"请先选择要删除的单据！"};
         QTest::newRow("answer No") << "admin" << true << 2 << QStringList{"您确定要删除当前送货单吗？"};
         QTest::newRow("without 100203") << "u1" << true << 1 << QStringList{"您没有删除权限，请联系管理员授权！"};
     }
@@ -242,11 +246,92 @@ private slots:
         const QStringList logs = rows("SELECT * FROM T_Sys_Log ORDER BY IID");
         if (tick)
             fx.tick(2);
+        else
+            fx.list->dw_bill->dataStore().reset(); // no row to take: an empty list
         fx.dialogs->messages().answer(answer);
         fx.list->ue_del();
         QCOMPARE(fx.messages(), shown);
         QCOMPARE(rows("SELECT * FROM T_Bill ORDER BY IID"), before);
         QCOMPARE(rows("SELECT * FROM T_Sys_Log ORDER BY IID"), logs);
+    }
+
+    // 打印状态 says 未打印 for a note never printed (no mark stored), as
+    // the other states say 未….
+    void printStateOfAnUnprintedNote_data()
+    {
+        QTest::addColumn<QString>("stored"); // NULL: none
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("never printed") << "NULL"
+                                       << "未打印";
+        QTest::newRow("0") << "'0'"
+                           << "未打印";
+        QTest::newRow("printed") << "'1'"
+                                 << "已打印";
+    }
+    void printStateOfAnUnprintedNote()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, shown);
+        seedChain();
+        QVERIFY(run(QStringLiteral("UPDATE T_Bill SET IsPrint = %1 WHERE IID = 2").arg(stored)));
+        fx.list->ue_refresh();
+        rt::DataStoreRenderSource source(fx.list->dw_bill->dataStore());
+        const int column = fx.list->dw_bill->dataStore().columnNumber(QStringLiteral("isprint"));
+        QCOMPARE(source.itemText(fx.rowOf(2), column, QString()), shown);
+    }
+
+    // With no tick the question speaks of the current note: the highlighted
+    // row is the one deleted, and only it.
+    void deleteWithoutTicksTakesTheHighlightedNote_data()
+    {
+        QTest::addColumn<int>("highlighted");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QStringList>("left");
+        QTest::newRow("note 2, Yes") << 2 << 1 << QStringList{"1", "3"};
+        QTest::newRow("note 3, Yes") << 3 << 1 << QStringList{"1", "2"};
+        QTest::newRow("note 2, No") << 2 << 2 << QStringList{"1", "2", "3"};
+    }
+    void deleteWithoutTicksTakesTheHighlightedNote()
+    {
+        QFETCH(int, highlighted);
+        QFETCH(int, answer);
+        QFETCH(QStringList, left);
+        seedChain();
+        fx.list->dw_bill->setRow(fx.rowOf(highlighted));
+        fx.dialogs->messages().answer(answer);
+        fx.list->ue_del();
+        QCOMPARE(fx.messages().value(0), QStringLiteral("您确定要删除当前送货单吗？"));
+        QCOMPARE(rows("SELECT IID FROM T_Bill ORDER BY IID"), left);
+        if (answer == 1)
+            QCOMPARE(fx.messages().value(1), QStringLiteral("送货单删除成功！"));
+    }
+
+    // Commands on the current note with none highlighted, and the batch print
+    // with none ticked, say so instead of doing nothing.
+    void commandsWithoutTheirNotesSaySo_data()
+    {
+        QTest::addColumn<QString>("event");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("approve") << "ue_check"
+                                 << "请先选择一张单据！";
+        QTest::newRow("paid") << "ue_sk"
+                              << "请先选择一张单据！";
+        QTest::newRow("void") << "ue_cancel"
+                              << "请先选择一张单据！";
+        QTest::newRow("batch print") << "ue_mprint"
+                                     << "请先勾选要打印的单据！";
+    }
+    void commandsWithoutTheirNotesSaySo()
+    {
+        QFETCH(QString, event);
+        QFETCH(QString, message);
+        seedChain();
+        const QStringList before = rows("SELECT * FROM T_Bill ORDER BY IID");
+        if (event != u"ue_mprint")
+            fx.list->dw_bill->dataStore().reset();
+        fx.list->triggerEvent(event);
+        QCOMPARE(fx.messages(), QStringList{message});
+        QCOMPARE(rows("SELECT * FROM T_Bill ORDER BY IID"), before);
     }
 
     void deleteFailureKeepsEveryNote()

@@ -40,6 +40,15 @@ class TestWBillListDesk : public QObject {
         return nullptr;
     }
 
+    // The demo's notes of January 2026, as the tables hold them.
+    static int januaryNotes()
+    {
+        QList<rt::Value> row;
+        rt::sqlca().selectInto(QStringLiteral("SELECT COUNT(*) FROM T_Bill WHERE NYear = 2026 AND NMonth = 1"), {},
+                               row);
+        return row.isEmpty() ? -1 : int(row.first().toLong());
+    }
+
 private slots:
     void initTestCase() { QVERIFY(clienttest::loadClientLibraries() && stocktest::loadBizcore()); }
     void init()
@@ -66,8 +75,8 @@ private slots:
         w_bill_list* w = openFromDesk();
         QVERIFY(w);
         QVERIFY(w->rb_month->isChecked());
-        QCOMPARE(w->dw_bill->rowCount(), 3);
-        for (int r = 1; r <= 3; ++r)
+        QCOMPARE(w->dw_bill->rowCount(), januaryNotes());
+        for (int r = 1; r <= w->dw_bill->rowCount(); ++r)
             QCOMPARE(w->dw_bill->getItem(r, "nmonth").toLong(), 1);
         if (rt::ClassRegistry::global().findClass(QStringLiteral("m_bill_list"))) {
             QVERIFY(w->menu);
@@ -96,7 +105,7 @@ private slots:
         w->triggerEvent("ue_Export");
         setExcelOpener({});
         QCOMPARE(w->dw_bill->getRow(), current);
-        QCOMPARE(w->dw_bill->rowCount(), 3);
+        QCOMPARE(w->dw_bill->rowCount(), januaryNotes());
         const QString csv = dir.filePath(QStringLiteral("list.csv"));
         QProcess p;
         p.start(ssconvert, {QStringLiteral("--export-type=Gnumeric_stf:stf_csv"), xlsx, csv});
@@ -106,7 +115,7 @@ private slots:
         const QString text = QString::fromUtf8(f.readAll());
         QVERIFY(text.startsWith(QStringLiteral("送货单")));
         QVERIFY(text.contains(QStringLiteral("客户名称")));
-        for (int r = 1; r <= 3; ++r)
+        for (int r = 1; r <= w->dw_bill->rowCount(); ++r)
             QVERIFY(text.contains(w->dw_bill->getItemString(r, "showno")));
     }
 };

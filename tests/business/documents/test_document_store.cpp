@@ -123,6 +123,69 @@ private slots:
         QCOMPARE(none.message, QStringLiteral("删除调拔单失败！"));
     }
 
+    // A required cell that holds nothing is as missing as a zero or blanks.
+    void requiredCells_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("value"); // "~" no value
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("text, none") << "字符"
+                                    << "~" << true;
+        QTest::newRow("text, blanks") << "字符"
+                                      << "  " << true;
+        QTest::newRow("text, present") << "字符"
+                                       << "x" << false;
+        QTest::newRow("number, none") << "数字"
+                                      << "~" << true;
+        QTest::newRow("number, zero") << "数字"
+                                      << "0" << true;
+        QTest::newRow("number, negative") << "数字"
+                                          << "-1" << false;
+    }
+    void requiredCells()
+    {
+        QFETCH(QString, type);
+        QFETCH(QString, value);
+        DocumentStoreSpec s = transferSpec();
+        s.requiredColumns = true;
+        auto ls = lines({{"P1", "一", "3", "2"}});
+        const QString col = type == QStringLiteral("数字") ? QStringLiteral("Rem11") : QStringLiteral("Rem1");
+        if (value != QStringLiteral("~"))
+            ls->setItem(1, col, type == QStringLiteral("数字") ? Value(*rt::Decimal::parse(value)) : Value(value));
+        StoredDocument d = document(*ls);
+        d.columns = {{col, QStringLiteral("自定义"), type, QStringLiteral("1")}};
+        const StoreOutcome o = DocumentStore(s).save(d);
+        QFETCH(bool, refused);
+        QCOMPARE(o.ok, !refused);
+        if (refused) {
+            QCOMPARE(o.message, QStringLiteral("请输入自定义后再进行保存！"));
+            QCOMPARE(o.markRow, 1);
+        }
+    }
+
+    // A kind that moves no stock rebuilds nothing; its lines are written all the same.
+    void kindWithoutRebuild()
+    {
+        DocumentStoreSpec s = transferSpec();
+        s.rebuilds = false;
+        auto ls = lines({{"P1", "一", "3", "2"}});
+        const StoreOutcome o = DocumentStore(s).save(document(*ls));
+        QVERIFY2(o.ok, qPrintable(o.message));
+        QCOMPARE(rows("SELECT COUNT(*) FROM T_BillDbDetail"), QStringList{"1"});
+        QCOMPARE(stock(), QStringList());
+        QVERIFY(DocumentStore(s).remove(o.iid).ok);
+        QCOMPARE(stock(), QStringList());
+    }
+
+    void changeRecord()
+    {
+        auto ls = lines({{"P1", "一", "3", "2"}, {"P2", "二", "1", "1"}});
+        ls->setItem(2, "amount", Value());
+        QCOMPARE(bizcore::changeRecord(QStringLiteral("修改前|P1--2"), *ls, 2),
+                 QStringLiteral("修改前|P1--2修改后|P1--3|P2--"));
+        QCOMPARE(bizcore::changeRecord(QString(), *ls, 0), QStringLiteral("修改后"));
+    }
+
     void checkHookRunsBeforeTheDelete()
     {
         DocumentStoreSpec s = transferSpec();
@@ -136,6 +199,38 @@ private slots:
         const StoreOutcome refused = DocumentStore(s).remove(saved.iid);
         QVERIFY(!refused.ok);
         QCOMPARE(refused.message, QStringLiteral("收货仓库库存不足：2017120001"));
+        QCOMPARE(everything(), before);
+    }
+
+    // A delete that fails at the head or the lines says which, where the
+    // kind has texts for them, and leaves everything as it was.
+    void deleteFailureTexts_data()
+    {
+        QTest::addColumn<QString>("trigger");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("head") << "BEFORE DELETE ON T_BillDb"
+                              << "删除调拔单失败3！";
+        QTest::newRow("lines") << "BEFORE DELETE ON T_BillDbDetail"
+                               << "删除调拔单失败4！";
+        QTest::newRow("stock") << "BEFORE DELETE ON T_Store"
+                               << "删除调拔单失败！";
+    }
+    void deleteFailureTexts()
+    {
+        QFETCH(QString, trigger);
+        QFETCH(QString, message);
+        DocumentStoreSpec s = transferSpec();
+        s.deleteHeadFailed = QStringLiteral("删除调拔单失败3！");
+        s.deleteLinesFailed = QStringLiteral("删除调拔单失败4！");
+        auto ls = lines({{"P1", "一", "3", "2"}});
+        const StoreOutcome saved = DocumentStore(s).save(document(*ls));
+        QVERIFY(saved.ok);
+        QVERIFY(tarvo::test::refuseChanges(rt::sqlca(), "t_fail", trigger, "refused here"));
+        QCOMPARE(rt::sqlca().commit(), 0);
+        const QStringList before = everything();
+        const StoreOutcome o = DocumentStore(s).remove(saved.iid);
+        QVERIFY(!o.ok);
+        QCOMPARE(o.message, message);
         QCOMPARE(everything(), before);
     }
 

@@ -7,6 +7,7 @@
 #include "runtime/ui/controls_lists.h"
 #include "runtime/ui/datawindow.h"
 #include "tests/business/masterdata/masterdata_fixture.h"
+#include "tests/support/modal_closer.h"
 #include "tests/support/scripted_dialogs.h"
 
 #include <QProcess>
@@ -285,13 +286,22 @@ private Q_SLOTS:
             seen << w->sle_name->text();
         });
         QCOMPARE(seen, QStringList({"330100199001011234", "王五", "王五", "WW", "00041", "hlj", "王五"}));
-        // Without the reader option the label does nothing; with it a missing reader window is named.
+        // Without the reader option the label does nothing; with it the
+        // reader dialog opens, and an empty record closed by its close box
+        // changes nothing.
+        QStringList opened;
+        QString name;
         const QStringList shown = edit("", [&](w_cust_edit* w) {
             w->st_1_clicked();
             gv_isreadcard = 1;
+            w->sle_name->setText(QStringLiteral("原名"));
+            tarvo::test::closeNextModal(&opened);
             w->st_1_clicked();
+            name = w->sle_name->text();
         });
-        QCOMPARE(shown, QStringList{"w_readcard：该功能暂未提供！"});
+        QCOMPARE(opened, QStringList{"w_readcard"});
+        QCOMPARE(name, QStringLiteral("原名"));
+        QCOMPARE(shown, QStringList{});
     }
 
     void listSearchAndDeletes()
@@ -304,7 +314,8 @@ private Q_SLOTS:
         QVERIFY(w);
         QCOMPARE(w->dw_list->rowCount(), 3);
         QCOMPARE(w->dw_list->describe("custid_t.text").remove('"'), QStringLiteral("客户编码"));
-        QCOMPARE(w->dw_list->describe("custid.width").remove('"'), QStringLiteral("100"));
+        QCOMPARE(w->dw_list->describe("custid.width").remove('"'),
+                 QStringLiteral("360")); // ColLen 36: codes and heading fit
         QCOMPARE(w->dw_list->describe("rem1.visible").remove('"'), QStringLiteral("0"));
         for (const auto& [text, count] :
              {std::pair{"C", 2}, std::pair{"HL", 1}, std::pair{"0004%", 1}, std::pair{"'", 0}, std::pair{"", 3}}) {

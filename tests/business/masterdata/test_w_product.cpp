@@ -7,6 +7,7 @@
 #include "runtime/ui/datawindow.h"
 #include "runtime/ui/treeview.h"
 #include "tests/business/masterdata/masterdata_fixture.h"
+#include "tests/support/modal_closer.h"
 #include "tests/support/scripted_dialogs.h"
 
 using clienttest::Installation;
@@ -306,8 +307,12 @@ private Q_SLOTS:
         });
         w->triggerEvent("ue_Add");
         QVERIFY(editorOpened);
+        // So does the label window, modally.
+        QStringList opened;
+        tarvo::test::closeNextModal(&opened);
         w->triggerEvent("ue_BarCodePrint");
-        QCOMPARE(dialogs.messages().texts(), QStringList({"w_barcode_print：该功能暂未提供！"}));
+        QCOMPARE(opened, QStringList{"w_barcode_print"});
+        QCOMPARE(dialogs.messages().texts(), QStringList{});
     }
 
     void screen()

@@ -193,8 +193,8 @@ const Carrier kCarriers[] = {
      "刷新|打印|调价|删除|首条|上条|下条|末条|导出|退出",
      "刷新|打印|调价|删除|首條|上條|下條|末條|導出|退出",
      "Refresh|Print|调价|删除|First|Previous|Next|Last|Export|Exit", ""},
-    // The users, roles and dictionary lists, the operation log.
-    {"m_user", "w_user w_role w_dict", nullptr,
+    // The users, roles, dictionary and SMS template lists, the operation log.
+    {"m_user", "w_user w_role w_dict w_msgmode", nullptr,
      "ue_add ue_edit ue_del ue_print ue_close", "",
      "新增|修改|删除|打印|退出",
      "新增|修改|刪除|打印|退出",

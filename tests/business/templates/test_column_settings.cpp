@@ -152,6 +152,61 @@ private Q_SLOTS:
         QCOMPARE(ColumnSettings(QStringLiteral("2")).widthFactor(), 1);
     }
 
+    // A column's total stays under it when columns go or change width: the
+    // 合计 of rem3 is under rem3, wherever the settings put rem3.
+    void totalsFollowTheirColumns_data()
+    {
+        QTest::addColumn<QList<ColumnSetting>>("rows");
+        QTest::addColumn<QStringList>("expected"); // rem3.x, s_rem3.x, s_rem3.width
+        QTest::newRow("as designed") << QList<ColumnSetting>{} << QStringList{"936", "936", "300"};
+        QTest::newRow("two before it hidden")
+            << QList<ColumnSetting>{row("Rem1", 0), row("Rem2", 0)} << QStringList{"318", "318", "300"};
+        QTest::newRow("one before it narrower, itself wider")
+            << QList<ColumnSetting>{row("Rem1", 10, "a"), row("Rem3", 40, "c")} << QStringList{"736", "736", "400"};
+    }
+    void totalsFollowTheirColumns()
+    {
+        QFETCH(QList<ColumnSetting>, rows);
+        QFETCH(QStringList, expected);
+        Installation db;
+        QVERIFY(db.ok);
+        QString text = layout();
+        text.replace(QStringLiteral("detail(height=76)\n"), QStringLiteral("detail(height=76)\nsummary(height=70)\n"));
+        text += QStringLiteral("compute(name=s_rem3 band=summary expression=\"count(rem3 for all)\" x=\"936\" y=\"4\" "
+                               "height=\"64\" width=\"300\")\n");
+        rt::DataStore grid;
+        QString error;
+        QCOMPARE(grid.create(text, &error), 1);
+        ColumnSettings settings(QStringLiteral("2"), 10);
+        settings.setRows(rows);
+        if (rows.isEmpty())
+            bizcore::closeGridGaps(grid);
+        else
+            settings.apply(grid);
+        QCOMPARE((QStringList{prop(grid, "rem3.x"), prop(grid, "s_rem3.x"), prop(grid, "s_rem3.width")}), expected);
+    }
+
+    // The customer grid's seeded widths fit their headings: a heading of n
+    // characters gets n × 12 px at least, a code column its codes.
+    void seededCustomerWidthsFitTheirHeadings()
+    {
+        Installation db;
+        QVERIFY(db.ok);
+        ColumnSettings nine(QStringLiteral("9"));
+        QCOMPARE(nine.load(), 37);
+        for (const ColumnSetting& r : nine.rows()) {
+            const int width = nine.widthOf(r);
+            if (width <= 0)
+                continue; // hidden
+            const int pixels = width * 7 / 32;
+            QVERIFY2(pixels >= int(r.cnName.trimmed().size()) * 12 + 4,
+                     qPrintable(QStringLiteral("%1: %2 px").arg(r.colName).arg(pixels)));
+        }
+        for (const ColumnSetting& r : nine.rows())
+            if (r.colName == u"CustID")
+                QVERIFY(nine.widthOf(r) * 7 / 32 >= 8 * 8); // eight digits of a code
+    }
+
     void formatOfTheKindsOwnRow()
     {
         Installation db;

@@ -2,6 +2,7 @@
 // by mobile number, scans, the line price, the whole-bill discount, a hold
 // and its recall, checkout, and a return by its label.
 
+#include "business/masterdata/w_product_find.h"
 #include "business/till/w_pos.h"
 #include "business/till/w_pos_js.h"
 #include "business/till/w_pos_qd.h"
@@ -17,6 +18,7 @@
 #include "tests/business/till/till_fixture.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QTimer>
 #include <QtTest>
 
@@ -212,6 +214,70 @@ private Q_SLOTS:
         QTest::mouseClick(w->st_th, Qt::LeftButton);
         QApplication::processEvents();
         QCOMPARE(lines(), QStringList{"P1|-1|0.5|1.5|-1.5"});
+    }
+
+    // A product held in two batches: its barcode opens the picker with both
+    // batches of the till's store (not of another store), and the batch
+    // picked by keys is the line's. Esc leaves the picker without a line.
+    void scanOfAProductInTwoBatches_data()
+    {
+        QTest::addColumn<int>("downs"); // -1: Esc
+        QTest::addColumn<QString>("line");
+        QTest::newRow("first batch") << 0 << "P3|B1|1|2";
+        QTest::newRow("second batch") << 1 << "P3|B2|1|2";
+        QTest::newRow("Esc") << -1 << "";
+    }
+    void scanOfAProductInTwoBatches()
+    {
+        QFETCH(int, downs);
+        QFETCH(QString, line);
+        QVERIFY(rt::sqlca().executeScript(QStringLiteral(
+                    "INSERT INTO T_Product (IID, ProductID, ProductName, Spell, TM, Unit, InPrice, Price, Price2, Zk) "
+                    "VALUES (3, 'P3', '矿泉水', 'kqs', '2000000000015', '瓶', 1, 2, 2, 0);"
+                    "INSERT INTO T_BillInDetail (IID, BillNO, NDate, ProductID, ProductName, Amount, Price, InPrice, "
+                    "Ph, Ck) VALUES (3, 'JH1', '2026-12-01 00:00:00', 'P3', '矿泉水', 10, 2, 1, 'B1', '产品库'),"
+                    "(4, 'JH1', '2026-12-01 00:00:00', 'P3', '矿泉水', 5, 2, 1, 'B2', '产品库'),"
+                    "(5, 'JH1', '2026-12-01 00:00:00', 'P3', '矿泉水', 7, 2, 1, 'B9', '二号库')"))
+                == 0);
+        QCOMPARE(rt::sqlca().commit(), 0);
+        QVERIFY(rt::ClassRegistry::global().call("f_recalc_all").toBool());
+        w = rt::open(QStringLiteral("w_pos")).as<w_pos>();
+        QVERIFY(w);
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        w->sle_tm->setFocus();
+        QStringList listed;
+        inModal([&listed, downs](QWidget* m) {
+            auto* find = qobject_cast<w_product_find*>(m);
+            QVERIFY(find);
+            for (int r = 1; r <= find->dw_product->rowCount(); ++r)
+                listed << find->dw_product->getItemString(r, QStringLiteral("productid")) + u'^'
+                        + find->dw_product->getItemString(r, QStringLiteral("ph"));
+            if (downs < 0) {
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+                return;
+            }
+            for (int i = 0; i < downs; ++i)
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        });
+        scan(QStringLiteral("2000000000015"));
+        QCOMPARE(listed, (QStringList{"P3^B1", "P3^B2"}));
+        QStringList got;
+        for (int r = 1; r <= w->dw_pos->rowCount(); ++r) {
+            QStringList l;
+            for (const char* c : {"productid", "ph", "amount", "price"})
+                l << tilltest::cell(w->dw_pos->getItem(r, QString::fromLatin1(c)));
+            got << l.join(u'|');
+        }
+        QCOMPARE(got, line.isEmpty() ? QStringList() : QStringList{line});
+        QVERIFY(!QApplication::activeModalWidget());
+        // The barcode shows whole in its column.
+        QFont face(QStringLiteral("宋体"));
+        face.setPointSize(9);
+        const int shown = w->dw_pos->describe(QStringLiteral("tm.width")).remove(u'"').toInt() * 7 / 32;
+        QVERIFY2(QFontMetrics(face).horizontalAdvance(QStringLiteral("2000000000015")) + 4 <= shown,
+                 qPrintable(QString::number(shown)));
     }
 };
 

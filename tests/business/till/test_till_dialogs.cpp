@@ -455,6 +455,54 @@ private Q_SLOTS:
         QCOMPARE(answer->value02, key.isEmpty() ? QString() : qty);
         QCOMPARE(answer->cancelled, key.isEmpty());
     }
+
+    // Columns the till's show flags hide leave no empty heading: the next
+    // shown column stands against the last shown one, on either tab.
+    void returnsGridWithoutGaps_data()
+    {
+        QTest::addColumn<int>("showPh");
+        QTest::addColumn<int>("showSize");
+        QTest::addColumn<int>("tab");
+        QTest::newRow("batch, colour and size hidden") << 0 << 0 << 1;
+        QTest::newRow("batch shown") << 1 << 0 << 1;
+        QTest::newRow("by sale number, all hidden") << 0 << 0 << 2;
+    }
+    void returnsGridWithoutGaps()
+    {
+        QFETCH(int, showPh);
+        QFETCH(int, showSize);
+        QFETCH(int, tab);
+        tilldlgtest::Till till;
+        QVERIFY(till.ok());
+        const qint16 was[3] = {gv_showph, gv_showsize, gv_showgg};
+        gv_showph = showPh;
+        gv_showsize = showSize;
+        gv_showgg = 1;
+        QStringList gaps;
+        runModal<w_pos_th>("w_pos_th", rt::Value("退货管理"), [&](w_pos_th* w) {
+            if (tab == 2)
+                w->tab_1_selectionchanged(2);
+            rt::DataStore& ds = w->dw_th->dataStore();
+            auto number = [&](const QString& path) { return ds.describe(path).remove(u'"').toInt(); };
+            int right = -1;
+            for (const char* c : {"productid", "productname", "gg", "ph", "ys", "size", "amount", "price"}) {
+                const QString col = QString::fromLatin1(c);
+                if (ds.describe(col + QStringLiteral(".visible")).remove(u'"') != QStringLiteral("1"))
+                    continue;
+                const int x = number(col + QStringLiteral("_t.x"));
+                if (right >= 0 && x != right + 9)
+                    gaps << QStringLiteral("%1 at %2, not %3").arg(col).arg(x).arg(right + 9);
+                right = x + number(col + QStringLiteral("_t.width"));
+            }
+            if (showPh == 0 && tab == 1)
+                w->grab().save(QStringLiteral(TARVO_SOURCE_DIR "/docs/screens/w_pos_th_hidden_columns_closed_up.png"));
+            rt::close(w);
+        });
+        gv_showph = was[0];
+        gv_showsize = was[1];
+        gv_showgg = was[2];
+        QVERIFY2(gaps.isEmpty(), qPrintable(gaps.join(u"; ")));
+    }
 };
 
 QTEST_MAIN(TestTillDialogs)

@@ -145,23 +145,63 @@ private slots:
         QCOMPARE(isPrint(no), QString());
     }
 
+    // A receipt asked for that cannot print says why; nothing is marked.
     void noTemplateNamed_data()
     {
         QTest::addColumn<QByteArray>("posSet");
-        QTest::newRow("no setting") << QByteArray();
-        QTest::newRow("unknown name") << QByteArray("ModelName\t没有这个模板\r\n");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no setting") << QByteArray() << "没有设置小票模板，小票没有打印！";
+        QTest::newRow("unknown name") << QByteArray("ModelName\t没有这个模板\r\n")
+                                      << "小票模板不存在，小票没有打印！（没有这个模板）";
     }
     void noTemplateNamed()
     {
         QFETCH(QByteArray, posSet);
+        QFETCH(QString, message);
         const QString no = sale(1);
         settings(posSet);
         gv_styleid = 0;
         rt::DataStore grid;
-        QCOMPARE(till::printReceipt(no, grid).result, PrintResult::Cancelled);
-        QVERIFY(fx.dialogs->messages().texts().isEmpty());
+        const bizcore::PrintOutcome o = till::printReceipt(no, grid);
+        QCOMPARE(o.result, PrintResult::Cancelled);
+        QCOMPARE(fx.dialogs->messages().texts(), QStringList{message});
+        QCOMPARE(o.message, message);
         QCOMPARE(isPrint(no), QString());
         QCOMPARE(gv_styleid, 0);
+    }
+
+    // No "Printer" setting: the printer set-up asks, and the job prints on
+    // the printer chosen there; Cancel prints nothing.
+    void withoutAPrinterSettingTheSetUpAsks_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<int>("result");
+        QTest::newRow("OK on PDF") << 1 << int(PrintResult::Printed);
+        QTest::newRow("Cancel") << 0 << int(PrintResult::Cancelled);
+    }
+    void withoutAPrinterSettingTheSetUpAsks()
+    {
+        QFETCH(int, answer);
+        QFETCH(int, result);
+        const QString no = sale(2);
+        settings("ModelName\tPOS小票\r\n");
+        QCOMPARE(rt::sqlca().execute("UPDATE T_Sys_Option SET KeyData = '否' WHERE IID = '42'"), 0); // no preview
+        QCOMPARE(rt::sqlca().commit(), 0);
+        fx.dialogs->answerPrinterSetup(answer);
+        fx.dialogs->choosePrinter(QStringLiteral("PDF"), 2);
+        rt::DataStore grid;
+        bizcore::PrintOutcome o;
+        {
+            rt::PrintFileScope toFile(out.filePath(QStringLiteral("asked.pdf")));
+            o = till::printReceipt(no, grid);
+        }
+        QCOMPARE(int(o.result), result);
+        QCOMPARE(fx.dialogs->printerSetups(), 1);
+        QCOMPARE(isPrint(no), answer ? QStringLiteral("1") : QString());
+        if (answer) {
+            QCOMPARE(grid.describe(QStringLiteral("rizazarori.print.printername")), QStringLiteral("PDF"));
+            QCOMPARE(grid.describe(QStringLiteral("rizazarori.print.copies")), QStringLiteral("2"));
+        }
     }
 };
 

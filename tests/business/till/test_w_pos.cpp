@@ -10,6 +10,7 @@
 #include "runtime/app/message.h"
 #include "runtime/core/clock.h"
 #include "runtime/core/profile.h"
+#include "runtime/core/units.h"
 #include "runtime/ui/controls.h"
 #include "runtime/ui/controls_lists.h"
 #include "runtime/ui/datawindow.h"
@@ -203,6 +204,19 @@ private slots:
         closeTill();
         rt::setFixedClock({});
         fx.tearDown();
+    }
+
+    // It opens maximised; restored, it has its designed size, where every
+    // label and the total show whole.
+    void restoresToItsDesignedSize()
+    {
+        openTill();
+        QTRY_VERIFY(w->isMaximized());
+        w->showNormal();
+        QApplication::processEvents();
+        QCOMPARE(w->client()->width(), rt::unitsToPixels(4050, rt::Axis::X));
+        for (rt::StaticText* t : {w->st_ck_t, w->st_yyy_t, w->st_zje_t, w->st_zje})
+            QVERIFY2(t->fontMetrics().horizontalAdvance(t->text()) <= t->width(), qPrintable(t->text()));
     }
 
     void opens()

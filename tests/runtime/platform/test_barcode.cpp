@@ -4,6 +4,7 @@
 #include "runtime/platform/barcode/barcode.h"
 #include "tests/support/label_scan.h"
 
+#include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
@@ -105,6 +106,70 @@ private Q_SLOTS:
         QVERIFY(!why.isEmpty());
         QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("x.png"))));
         QVERIFY(!rt::writeBarcodeImage(dir.filePath(QStringLiteral("y.png")), QString(), 8, {}, &why));
+    }
+
+    // A picture asked narrower than the symbol's modules, or between two
+    // whole multiples, is widened to whole pixels per module; a linear
+    // symbol keeps the height asked, a stacked one whole rows.
+    void wholeModules_data()
+    {
+        QTest::addColumn<QSize>("wanted");
+        QTest::addColumn<bool>("stacked");
+        QTest::addColumn<QSize>("size");
+        // The symbol: 40 modules across, 10 high.
+        QTest::newRow("a multiple stays") << QSize(120, 20) << false << QSize(120, 20);
+        QTest::newRow("between multiples widens") << QSize(100, 20) << false << QSize(120, 20);
+        QTest::newRow("narrower than the modules") << QSize(30, 20) << false << QSize(40, 20);
+        QTest::newRow("no width, no height") << QSize(0, 0) << false << QSize(40, 10);
+        QTest::newRow("stacked rows too") << QSize(80, 25) << true << QSize(80, 30);
+        QTest::newRow("stacked, no height") << QSize(80, 0) << true << QSize(80, 10);
+    }
+    void wholeModules()
+    {
+        QFETCH(QSize, wanted);
+        QFETCH(bool, stacked);
+        QFETCH(QSize, size);
+        rt::BarcodeSymbol s;
+        s.ok = true;
+        s.size = QSizeF(40, 10);
+        s.bars = {QRectF(10, 0, 2, stacked ? 5 : 10), QRectF(15, stacked ? 5 : 0, 1, stacked ? 5 : 10)};
+        QCOMPARE(rt::wholeModuleSize(s, wanted), size);
+    }
+
+    // A BMP of exactly the size asked that the scanner reads; a write that
+    // fails leaves the earlier picture whole and no temporary file.
+    void pictureFile()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("20001.bmp"));
+        const rt::BarcodeSymbol s = rt::BarcodeEncoder::instance().encode(QStringLiteral("20001"), 8);
+        QVERIFY(s.ok);
+        const QSize size = rt::wholeModuleSize(s, QSize(120, 40));
+        QCOMPARE(size.width() % int(s.size.width()), 0);
+        QString why;
+        QVERIFY2(rt::writeBarcodePicture(file, s, size, &why), qPrintable(why));
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.read(2), QByteArray("BM"));
+        f.close();
+        QCOMPARE(QImage(file).size(), size);
+        if (haveScanner())
+            QCOMPARE(scan(file), QStringList{QStringLiteral("CODE-128:20001")});
+
+        // A name the file system takes, but not with the temporary suffix:
+        // the new picture cannot be written, the earlier one stays.
+        const QString longName = dir.filePath(QString(246, u'9') + QStringLiteral(".bmp"));
+        {
+            QFile earlier(longName);
+            QVERIFY(earlier.open(QIODevice::WriteOnly));
+            earlier.write("earlier");
+        }
+        QVERIFY(!rt::writeBarcodePicture(longName, s, size, &why));
+        QVERIFY(why.contains(longName));
+        QFile g(longName);
+        QVERIFY(g.open(QIODevice::ReadOnly));
+        QCOMPARE(g.readAll(), QByteArray("earlier"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), 2);
     }
 
     // The sheet's barcodes hold the value written into them through a reset

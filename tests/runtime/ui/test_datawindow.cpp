@@ -1,3 +1,4 @@
+#include "runtime/core/decimal.h"
 #include "runtime/core/error.h"
 #include "runtime/dw/buffers.h"
 #include "runtime/dw/layoutregistry.h"
@@ -136,6 +137,34 @@ class TestDataWindow : public QObject {
     QTemporaryDir m_dir;
 
 private Q_SLOTS:
+    // The cell editor left on row 1 shows what a retrieve brought there,
+    // not the text of the row it replaced.
+    void retrieveReloadsTheEditor()
+    {
+        const QString db = m_dir.filePath("again.db");
+        const QString script = m_dir.filePath("again.sql");
+        {
+            QFile f(script);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("CREATE TABLE t_line(code TEXT, name TEXT, qty NUMERIC, kind TEXT, flag TEXT, price NUMERIC);\n"
+                    "INSERT INTO t_line VALUES ('A1', '螺丝', 5, 'R', 'Y', 1.5);\n");
+        }
+        QString error;
+        QVERIFY2(rt::createDatabase(db, {script}, &error), qPrintable(error));
+        rt::Transaction t;
+        QCOMPARE(t.connect(db), 0);
+        Grid g(QString::fromUtf8(kGrid), false);
+        QVERIFY(g.active);
+        g.dw->insertRow(0);
+        g.dw->setRow(1);
+        g.dw->setColumn("code");
+        QVERIFY(g.dw->cellEditor());
+        QCOMPARE(g.dw->getText(), QString());
+        g.dw->setTransObject(t);
+        QCOMPARE(g.dw->retrieve(), 1);
+        QCOMPARE(g.dw->getText(), QString("A1"));
+    }
+
     void retrievesAndDrawsAGrid()
     {
         const QString db = m_dir.filePath("lines.db");
@@ -384,6 +413,99 @@ private Q_SLOTS:
         QCOMPARE(g.dw->getItemDecimal(1, "price").toString(), QString("1.50"));
         QCOMPARE(g.dw->getColumnName(), column); // Tab from the last column goes to row 2's first
         QCOMPARE(int(g.dialogs.messages().shown().size()), messages);
+        if (messages) // the column as the user knows it: its heading
+            QCOMPARE(g.dialogs.messages().texts().first(), QStringLiteral("“x1”不是 单价 允许的值。"));
+    }
+
+    void columnHeadingNamesTheColumn_data()
+    {
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QString>("heading");
+        QTest::newRow("heading") << "price"
+                                 << "单价";
+        QTest::newRow("another") << "code"
+                                 << "编码";
+        QTest::newRow("no heading object: the name") << "nameless"
+                                                     << "nameless";
+    }
+    void columnHeadingNamesTheColumn()
+    {
+        QFETCH(QString, column);
+        QFETCH(QString, heading);
+        QString layout = QString::fromUtf8(kGrid);
+        layout.replace(QStringLiteral(" retrieve="),
+                       QStringLiteral(" column=(type=char(5) name=nameless dbname=\"t_line.nameless\")\n retrieve="));
+        Grid g(layout, false);
+        QCOMPARE(rt::columnHeading(g.dw->dataStore(), g.dw->dataStore().columnNumber(column)), heading);
+    }
+
+    // A number is edited as the column shows it, never cut at its front.
+    void cellEditorShowsTheColumnsFormat_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("price under 0.00") << "1.800000"
+                                          << "0.00"
+                                          << "1.80";
+        QTest::newRow("10.40 keeps its first digit") << "10.400000"
+                                                     << "########0.00"
+                                                     << "10.40";
+        QTest::newRow("more places than the format: exact") << "1.234500"
+                                                            << "0.00"
+                                                            << "1.2345";
+        QTest::newRow("quantity under a blank-zero format") << "0.000000"
+                                                            << "########;-########; "
+                                                            << "0";
+        QTest::newRow("group separators dropped") << "12345.5"
+                                                  << "#,##0.00"
+                                                  << "12345.50";
+        QTest::newRow("negative") << "-3.5"
+                                  << "0.00;-0.00"
+                                  << "-3.50";
+        QTest::newRow("no format: shortest exact") << "3.000000"
+                                                   << ""
+                                                   << "3";
+        QTest::newRow("general") << "2.500000"
+                                 << "[general]"
+                                 << "2.5";
+        QTest::newRow("quantity mask of the settings") << "0.000000"
+                                                       << "#,##0.##"
+                                                       << "0";
+        QTest::newRow("a whole quantity under that mask") << "3.000000"
+                                                          << "#,##0.##"
+                                                          << "3";
+        QTest::newRow("a part under that mask") << "1.500000"
+                                                << "#,##0.##"
+                                                << "1.5";
+    }
+    void cellEditorShowsTheColumnsFormat()
+    {
+        QFETCH(QString, value);
+        QFETCH(QString, format);
+        QFETCH(QString, text);
+        QCOMPARE(rt::cellEditText(Value(*rt::Decimal::parse(value)), format), text);
+    }
+    void cellEditorOfADecimalColumn()
+    {
+        QString layout = QString::fromUtf8(kGrid);
+        layout.replace(QStringLiteral("type=decimal(2) name=price"), QStringLiteral("type=decimal(6) name=price"));
+        Grid g(layout);
+        QVERIFY(g.active);
+        g.dw->setItem(1, QStringLiteral("price"), Value(*rt::Decimal::parse(QStringLiteral("10.4"))));
+        g.clickCell(1, "price");
+        auto* line = qobject_cast<QLineEdit*>(g.input());
+        QVERIFY(line);
+        QCOMPARE(line->text(), QStringLiteral("10.40"));
+        // A numeric edit mask is the picture the number is typed in.
+        g.clickCell(2, "qty");
+        QVERIFY(qobject_cast<QLineEdit*>(g.input()));
+        QCOMPARE(qobject_cast<QLineEdit*>(g.input())->text(), QStringLiteral("12.00"));
+        g.clickCell(1, "price");
+        line = qobject_cast<QLineEdit*>(g.input());
+        // Left as it was, the value stays exact.
+        QTest::keyClick(line, Qt::Key_Tab);
+        QCOMPARE(g.dw->getItemDecimal(1, "price").normalized().toString(), QStringLiteral("10.4"));
     }
 
     void enterMovesAsConfigured_data()

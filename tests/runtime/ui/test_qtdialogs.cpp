@@ -1,8 +1,13 @@
+#include "runtime/platform/printers/fakeprintersystem.h"
 #include "runtime/ui/application.h"
 #include "runtime/ui/qtdialogs.h"
 
 #include <QAbstractButton>
 #include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QSpinBox>
 #include <QTimer>
 #include <QtTest>
 
@@ -94,10 +99,95 @@ private Q_SLOTS:
         QCOMPARE(rt::qtFileFilter(runtime), qt);
     }
 
+    // The box a user meets: its whole title, a close box and no minimise
+    // or maximise; the buttons still answer as before.
+    void boxShowsItsTitleWithoutMinimiseOrMaximise_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::newRow("short") << "提示";
+        QTest::newRow("the system's name") << "Kelm商贸企业进销存管理系统";
+        QTest::newRow("a long one") << "杭州禾丰商贸有限公司送货单管理系统（网络版）";
+    }
+    void boxShowsItsTitleWithoutMinimiseOrMaximise()
+    {
+        QFETCH(QString, title);
+        rt::QtDialogService service;
+        rt::MessageBoxRequest r;
+        r.title = title;
+        r.text = "是";
+        Qt::WindowFlags flags;
+        int width = 0, needed = 0;
+        auto* timer = new QTimer;
+        timer->setInterval(10);
+        QObject::connect(timer, &QTimer::timeout, [&, timer] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            timer->stop();
+            timer->deleteLater();
+            flags = box->windowFlags();
+            width = box->width();
+            needed = rt::messageBoxMinimumWidth(title, box->font());
+            box->buttons().first()->click();
+        });
+        timer->start();
+        QCOMPARE(service.messageBox(r), 1);
+        QVERIFY(!flags.testFlag(Qt::WindowMinimizeButtonHint));
+        QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
+        QVERIFY(flags.testFlag(Qt::WindowCloseButtonHint));
+        QVERIFY(flags.testFlag(Qt::CustomizeWindowHint)); // the hints are ours, not the window manager's defaults
+        QVERIFY2(width >= needed, qPrintable(QStringLiteral("%1 < %2").arg(width).arg(needed)));
+        QVERIFY(needed > QFontMetrics(QApplication::font()).horizontalAdvance(title));
+    }
+
+    // Without any printer there is no dialog to show (-1, not Cancel); with
+    // the PDF queue of the test server the system's dialog shows, OK hands
+    // its printer and copies to the job, Cancel cancels.
+    void printerSetupShowsTheSystemsDialog()
+    {
+        {
+            rt::FakePrinterSystem none;
+            rt::FakePrinterSystem::Scope scope(none);
+            rt::QtDialogService service;
+            rt::PrinterChoice c;
+            QCOMPARE(service.printerSetupFor(c), -1);
+            QCOMPARE(service.printerSetup(), -1);
+        }
+        if (QPrinterInfo::printerInfo(QStringLiteral("PDF")).isNull())
+            QSKIP("no PDF queue here (scripts/test starts one when run as root)");
+        rt::QtDialogService service;
+        for (const bool ok : {true, false}) {
+            int copiesShown = 0;
+            QString printerShown;
+            auto* timer = new QTimer;
+            timer->setInterval(10);
+            QObject::connect(timer, &QTimer::timeout, [&, timer] {
+                auto* d = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+                if (!d)
+                    return;
+                timer->stop();
+                timer->deleteLater();
+                printerShown = d->printer()->printerName();
+                copiesShown = d->printer()->copyCount();
+                // The user's copies, in the dialog's own field.
+                if (auto* copies = d->findChild<QSpinBox*>(QStringLiteral("copies")))
+                    copies->setValue(3);
+                ok ? d->accept() : d->reject();
+            });
+            timer->start();
+            rt::PrinterChoice c{QStringLiteral("PDF"), 2, 0};
+            QCOMPARE(service.printerSetupFor(c), ok ? 1 : 0);
+            QCOMPARE(printerShown, QStringLiteral("PDF"));
+            QCOMPARE(copiesShown, 2);
+            QCOMPARE(c.printer, QStringLiteral("PDF"));
+            QCOMPARE(c.copies, ok ? 3 : 2);
+            QCOMPARE(c.paperCode, 0); // the paper was not changed
+        }
+    }
+
     void printerSetupIsAHook()
     {
         rt::QtDialogService service;
-        QCOMPARE(service.printerSetup(), -1); // no dialog: not a Cancel
         int calls = 0;
         rt::QtDialogService::setPrinterSetupHandler([&] { return ++calls; });
         QCOMPARE(service.printerSetup(), 1);

@@ -3,6 +3,7 @@
 #include "tests/support/scripted_dialogs.h"
 
 #include <QAction>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QToolBar>
@@ -109,6 +110,106 @@ private Q_SLOTS:
         QCOMPARE(runs, 2);
         menu.setItemChecked("m_grid", false);
         QVERIFY(!menu.toolbarAction("m_grid")->isChecked());
+    }
+
+    // Every toolbar command has a key, shown in its tooltip: its own, a named
+    // one, its access letter, else Alt and a digit; never one key twice.
+    void everyToolbarCommandHasAKey_data()
+    {
+        QTest::addColumn<QStringList>("captions"); // "name=caption[=own key]"
+        QTest::addColumn<QStringList>("keys");
+        QTest::newRow("the delivery editor's toolbar")
+            << QStringList{"m_新增=新增", "m_删除=删除", "m_保存=保存", "m_增行=增行", "m_减行=减行", "m_退出=退出"}
+            << QStringList{"Ctrl+N", "Ctrl+D", "Ctrl+S", "Alt+1", "Alt+2", "Ctrl+W"};
+        QTest::newRow("translated captions keep the named keys")
+            << QStringList{"m_新增=New", "m_保存=Save", "m_查找=Find"} << QStringList{"Ctrl+N", "Ctrl+S", "Ctrl+F"};
+        QTest::newRow("access letters, a letter given once")
+            << QStringList{"m_ok=确定(&O)", "m_open=打开(&O)", "m_x=退出(&X)"}
+            << QStringList{"Alt+O", "Alt+1", "Ctrl+W"};
+        QTest::newRow("the item's own key wins, and is not given again")
+            << QStringList{"m_save=保存=F2", "m_new=新增=Ctrl+S", "m_p=打印"} << QStringList{"F2", "Ctrl+S", "Ctrl+P"};
+    }
+    void everyToolbarCommandHasAKey()
+    {
+        QFETCH(QStringList, captions);
+        QFETCH(QStringList, keys);
+        QList<rt::MenuItem> items;
+        for (const QString& c : captions) {
+            const QStringList parts = c.split(u'=');
+            rt::MenuItem i = item(parts.at(0).toUtf8().constData(), parts.at(1).toUtf8().constData(), "save!");
+            i.visible = false; // a toolbar menu: off the menu bar
+            if (parts.size() > 2)
+                i.shortcut = parts.at(2);
+            items << i;
+        }
+        rt::MainWindow w;
+        rt::Menu& menu = *new rt::Menu(items, &w);
+        menu.attach(&w);
+        QStringList got, tips;
+        for (const rt::MenuItem& i : items) {
+            QAction* a = menu.toolbarAction(i.name);
+            got << a->shortcut().toString(QKeySequence::PortableText);
+            tips << a->toolTip();
+        }
+        QCOMPARE(got, keys);
+        for (qsizetype n = 0; n < keys.size(); ++n)
+            QVERIFY2(tips.at(n).endsWith(QStringLiteral(" (")
+                                         + QKeySequence(keys.at(n)).toString(QKeySequence::NativeText) + u')'),
+                     qPrintable(tips.at(n)));
+    }
+
+    // The older form's items stand on the menu bar and the toolbar: the bar
+    // shows their captions, not a second row of bare pictures.
+    void menuBarShowsCaptionsNotPictures()
+    {
+        rt::MenuItem add = item("m_新增", "新增", "save!");
+        add.menuPicture = QStringLiteral("save!");
+        rt::MenuItem group = item("m_file", "文件");
+        rt::MenuItem inner = item("m_open", "打开", "print!");
+        inner.menuPicture = QStringLiteral("print!");
+        group.items = {inner};
+        rt::MainWindow w;
+        rt::Menu& menu = *new rt::Menu({add, group}, &w);
+        menu.attach(&w);
+        for (const char* name : {"m_新增", "m_file"}) {
+            QAction* onBar = menu.menuAction(QString::fromUtf8(name));
+            QVERIFY(onBar->icon().isNull());
+            QVERIFY(!onBar->text().isEmpty());
+        }
+        QVERIFY(!menu.toolbarAction("m_新增")->icon().isNull());
+        QVERIFY(!menu.menuAction("m_open")->icon().isNull()); // in the drop-down it keeps its picture
+    }
+
+    // Ctrl+S in a field of the window runs the toolbar's 保存; a command
+    // shown on the menu bar keeps its key there, once.
+    void theKeyRunsTheCommand()
+    {
+        int saves = 0, news = 0;
+        rt::MenuItem save = item("m_保存", "保存", "save!");
+        save.visible = false;
+        save.onClicked = [&] { ++saves; };
+        rt::MenuItem add = item("m_新增", "新增", "icons/add.gif");
+        add.onClicked = [&] { ++news; };
+        rt::MainWindow w;
+        auto* field = new QLineEdit(w.client());
+        rt::Menu& menu = *new rt::Menu({save, add}, &w);
+        menu.attach(&w);
+        w.show();
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        field->setFocus();
+        QTest::keyClick(field, Qt::Key_S, Qt::ControlModifier);
+        QTest::keyClick(field, Qt::Key_N, Qt::ControlModifier);
+        QCOMPARE(saves, 1);
+        QCOMPARE(news, 1);
+        QCOMPARE(menu.menuAction("m_新增")->shortcut(), QKeySequence("Ctrl+N"));
+        QVERIFY(menu.toolbarAction("m_新增")->shortcut().isEmpty());
+        QVERIFY(menu.toolbarAction("m_新增")->toolTip().contains(
+            QKeySequence("Ctrl+N").toString(QKeySequence::NativeText)));
+        // A translated caption keeps its key in the tooltip.
+        menu.setToolbarItemText("m_保存", QStringLiteral("Save"));
+        QCOMPARE(menu.toolbarAction("m_保存")->toolTip(),
+                 QStringLiteral("Save (") + QKeySequence("Ctrl+S").toString(QKeySequence::NativeText) + u')');
     }
 
     void cascadeAsToolbarDropDown_data()

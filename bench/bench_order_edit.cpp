@@ -1,0 +1,213 @@
+// The sales-order editor against the bare work it rests on.
+//
+// Goals:
+// - a whole 50-line saveOrder (checks, number, head and lines, new-product
+//   and customer checks, log) takes at most 1.5x inserting the same rows raw
+//   in one transaction, and stays flat from 10,000 to 1,000,000 stored lines;
+// - opening the editor with 50,000 products and 20,000 customers takes at
+//   most 2x retrieving its two lookup lists bare;
+// - filling a line from a product (search, stock row, last order price,
+//   member level) stays flat from 10,000 to 1,000,000 stored order lines.
+//
+// Links bizcore; its layouts come with loading it as the client does.
+
+#include "business/orders/order_store.h"
+#include "business/orders/w_bill_dd_edit.h"
+
+#include "client/globals.h"
+#include "client/startup.h"
+#include "runtime/app/libraries.h"
+#include "runtime/app/message.h"
+#include "runtime/core/clock.h"
+#include "runtime/dw/datastore.h"
+#include "runtime/sql/create_database.h"
+#include "runtime/sql/transaction.h"
+#include "runtime/ui/controls.h"
+#include "runtime/ui/datawindow.h"
+
+#include <QApplication>
+
+#include "bench/bench_db.h"
+
+#include <benchmark/benchmark.h>
+
+#include <map>
+
+namespace {
+
+constexpr int kProducts = 50000;
+constexpr int kCustomers = 20000;
+constexpr int kOrderLines = 50;
+
+// Schema and seed, 50,000 products, 20,000 customers and `lines` stored
+// order lines (heads of 50 lines each).
+QString database(int lines)
+{
+    static std::map<int, QString> made;
+    if (made.count(lines))
+        return made[lines];
+    const QString file = benchdb::freshFile(QStringLiteral("order-%1.db").arg(lines));
+    rt::Transaction t;
+    t.connect(file);
+    const QString rec = QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) ");
+    t.execute(rec
+                  + QStringLiteral("INSERT INTO T_Product (IID, ProductID, ProductName, Spell, GG, Unit, InPrice, "
+                                   "Price, Price4) SELECT i, printf('%05d', i), '商品' || i, 'SP' || i, (i % 90) || "
+                                   "'mm', '个', 1.5, 2.5, 2.2 FROM n"),
+              {kProducts});
+    t.execute(rec
+                  + QStringLiteral("INSERT INTO T_Customer (IID, CustID, CustName, Spell, Tel, Address, CustLevel) "
+                                   "SELECT i, printf('%06d', i), '客户' || i, 'KH' || i, '0000' || i, '地址' || i, "
+                                   "'高级会员' FROM n"),
+              {kCustomers});
+    t.execute(rec
+                  + QStringLiteral("INSERT INTO T_Bill_Dd (IID, BillNO, NYear, NMonth, NDate, CustID) SELECT i, 'H' || "
+                                   "i, 2016, 1, '2016-01-01 08:00:00', printf('%06d', i % 20000 + 1) FROM n"),
+              {std::max(1, lines / kOrderLines)});
+    t.execute(rec
+                  + QStringLiteral("INSERT INTO T_BillDdDetail (IID, BillNO, NDate, CustID, ProductID, Ck, Ph, Amount, "
+                                   "Price, BillMoney) SELECT i, 'H' || (i / 50 + 1), '2016-01-01 08:00:00', "
+                                   "printf('%06d', (i / 50) % 20000 + 1), printf('%05d', i % 50000 + 1), '产品库', '', "
+                                   "1, 2.4, 2.4 FROM n"),
+              {lines});
+    t.commit();
+    t.execute(QStringLiteral("ANALYZE"));
+    t.disconnect();
+    made[lines] = file;
+    return file;
+}
+
+int serial = 0;
+
+QString product(int i) { return QString::number((serial * 37 + i * 41) % kProducts + 1).rightJustified(5, u'0'); }
+
+void BM_RawLines(benchmark::State& state)
+{
+    rt::Transaction& t = rt::sqlca();
+    t.connect(database(int(state.range(0))));
+    for (auto _ : state) {
+        ++serial;
+        rt::UnitOfWork unit(t);
+        const QString billNo = QStringLiteral("RAW%1").arg(serial);
+        t.execute(QStringLiteral("INSERT INTO T_Bill_Dd (IID, BillNO, CustID, BillMoney) VALUES (?, ?, '000001', 125)"),
+                  {qint64(5000000 + serial), billNo});
+        for (int i = 0; i < kOrderLines; ++i)
+            t.execute(QStringLiteral("INSERT INTO T_BillDdDetail (IID, BillNO, CustID, ProductID, Ck, Ph, Amount, "
+                                     "Price, BillMoney) VALUES (?, ?, '000001', ?, '产品库', '', 1, 2.5, 2.5)"),
+                      {qint64(50000000) + qint64(serial) * kOrderLines + i, billNo, product(i)});
+        unit.commit();
+    }
+    t.disconnect();
+}
+
+void BM_SaveOrder(benchmark::State& state)
+{
+    rt::Transaction& t = rt::sqlca();
+    t.connect(database(int(state.range(0))));
+    for (auto _ : state) {
+        ++serial;
+        state.PauseTiming();
+        rt::DataStore lines;
+        lines.setDataObject(QStringLiteral("dw_bill_dd_det"));
+        for (int i = 0; i < kOrderLines; ++i) {
+            const int r = lines.insertRow(0);
+            lines.setItem(r, QStringLiteral("productid"), product(i));
+            lines.setItem(r, QStringLiteral("productname"), QStringLiteral("商品"));
+            lines.setItem(r, QStringLiteral("amount"), rt::Decimal(1));
+            lines.setItem(r, QStringLiteral("price"), rt::Decimal::fromParts(25, 1));
+            lines.setItem(r, QStringLiteral("billmoney"), rt::Decimal::fromParts(25, 1));
+        }
+        bizcore::orders::OrderHead h;
+        h.sendDate = QDate(2017, 12, 8);
+        h.custId = QStringLiteral("000001");
+        h.custName = QStringLiteral("客户1");
+        h.ck = QStringLiteral("产品库");
+        state.ResumeTiming();
+        const auto r = bizcore::orders::saveOrder(h, lines, {}, rt::now());
+        if (!r.ok)
+            state.SkipWithError(qPrintable(r.message));
+    }
+    t.disconnect();
+}
+
+// The two lookup lists the editor loads whole, retrieved bare.
+void BM_BareLookups(benchmark::State& state)
+{
+    rt::Transaction& t = rt::sqlca();
+    t.connect(database(kOrderLines));
+    for (auto _ : state) {
+        rt::DataStore products, customers;
+        products.setDataObject(QStringLiteral("dw_product_find"));
+        products.setTransObject(t);
+        customers.setDataObject(QStringLiteral("dw_cust"));
+        customers.setTransObject(t);
+        benchmark::DoNotOptimize(products.retrieve() + customers.retrieve());
+    }
+    t.disconnect();
+}
+
+void BM_OpenEditor(benchmark::State& state)
+{
+    rt::Transaction& t = rt::sqlca();
+    t.connect(database(kOrderLines));
+    startup::loadLanguageTable();
+    startup::makeCaches();
+    for (auto _ : state) {
+        rt::message().clear();
+        auto* w = rt::open(QStringLiteral("w_bill_dd_edit")).as<w_bill_dd_edit>();
+        state.PauseTiming();
+        rt::close(w);
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+    t.disconnect();
+}
+
+// Enter on a product code that one product has: the line is filled from it.
+void BM_LineFill(benchmark::State& state)
+{
+    rt::Transaction& t = rt::sqlca();
+    t.connect(database(int(state.range(0))));
+    startup::loadLanguageTable();
+    startup::makeCaches();
+    rt::message().clear();
+    auto* w = rt::open(QStringLiteral("w_bill_dd_edit")).as<w_bill_dd_edit>();
+    w->sle_cust->setText(QStringLiteral("000002"));
+    for (auto _ : state) {
+        ++serial;
+        w->dw_det->setRow(1);
+        w->dw_det->setColumn(QStringLiteral("productid"));
+        w->dw_det->setItem(1, QStringLiteral("productid"), QStringLiteral("04999"));
+        w->dw_det->triggerEvent(QStringLiteral("ue_keyenter"));
+        QCoreApplication::processEvents();
+        benchmark::DoNotOptimize(w->dw_det->getItemString(1, QStringLiteral("price")));
+    }
+    rt::close(w);
+    QCoreApplication::processEvents();
+    t.disconnect();
+}
+
+BENCHMARK(BM_RawLines)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveOrder)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareLookups)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenEditor)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LineFill)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    rt::loadLibrary(QStringLiteral("bizcore"), QCoreApplication::applicationDirPath());
+    gs_userid = QStringLiteral("admin");
+    gs_username = QStringLiteral("bench");
+    gv_lang = QStringLiteral("1");
+    gv_year = 2017;
+    gv_month = 12;
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

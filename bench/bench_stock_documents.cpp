@@ -1,0 +1,283 @@
+// Transfers against the bare work they rest on.
+//
+// Goals:
+// - a 50-line transfer save (checks, the stock test of the sending store,
+//   number, head and lines, stock of both stores rebuilt, log) takes at most
+//   1.5x inserting the same rows raw in one transaction, and stays flat from
+//   10,000 to 1,000,000 stored lines;
+// - refreshing the list over a month of 20,000 transfers takes at most 1.5x
+//   retrieving the same statement bare;
+// - deleting 200 ticked transfers (the receiving stores' test, heads, lines,
+//   stock, log) is one commit whose time stays flat from 10,000 to 1,000,000
+//   stored lines;
+// - Enter on a product code over 50,000 products takes at most 3x a plain
+//   loop of its four tests (code from its start, name, pinyin and
+//   dimensions inside) over the same rows.
+
+#include "business/documents/document_editor.h"
+#include "business/documents/document_list.h"
+#include "business/stock/stock_documents.h"
+#include "business/stock/w_bill_db_list.h"
+
+#include "client/globals.h"
+#include "client/startup.h"
+#include "runtime/app/libraries.h"
+#include "runtime/core/clock.h"
+#include "runtime/dw/datastore.h"
+#include "runtime/sql/transaction.h"
+#include "runtime/ui/controls.h"
+#include "runtime/ui/datawindow.h"
+
+#include <QApplication>
+
+#include "bench/bench_db.h"
+
+#include <benchmark/benchmark.h>
+
+#include <map>
+
+namespace {
+
+constexpr int kProducts = 50000;
+constexpr int kLines = 50;
+const QString kFrom = QStringLiteral("产品库");
+const QString kTo = QStringLiteral("二号库");
+
+const QString kRec = QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) ");
+
+// 50,000 products with stock in 产品库 and `lines` stored transfer lines
+// (one line per transfer) from 产品库 to 二号库, dated in December 2017.
+QString database(int lines)
+{
+    static std::map<int, QString> made;
+    if (made.count(lines))
+        return made[lines];
+    const QString file = benchdb::freshFile(QStringLiteral("transfer-%1.db").arg(lines));
+    rt::Transaction t;
+    t.connect(file);
+    t.execute(
+        kRec
+            + QStringLiteral("INSERT INTO T_Product (IID, ProductID, ProductName, Spell, GG, Unit, InPrice, Price) "
+                             "SELECT i, printf('%05d', i), '商品' || i, 'SP' || i, (i % 90) || 'mm', '个', 1.5, "
+                             "2.5 FROM n"),
+        {kProducts});
+    t.execute(kRec
+                  + QStringLiteral("INSERT INTO T_BillInDetail (IID, BillNO, ProductID, Ck, Ph, Amount) "
+                                   "SELECT i, 'IN1', printf('%05d', i), '产品库', '', 1000000000 FROM n"),
+              {kProducts});
+    t.execute(
+        kRec
+            + QStringLiteral("INSERT INTO T_BillDb (IID, BillNO, ShowNO, NYear, NMonth, NDate, BillDate, Ck, Drck, "
+                             "BillNum, BillMoney) SELECT i, 'H' || i, 'DBH' || i, 2017, 12, "
+                             "'2017-12-' || printf('%02d', i % 28 + 1) || ' 08:00:00', '2017-12-01 08:00:00', "
+                             "'产品库', '二号库', 1, 2.5 FROM n"),
+        {lines});
+    t.execute(kRec
+                  + QStringLiteral("INSERT INTO T_BillDbDetail (IID, BillNO, NDate, Ck, Drck, ProductID, ProductName, "
+                                   "Ph, Amount, Price, BillMoney) SELECT i, 'H' || i, '2017-12-01 08:00:00', '产品库', "
+                                   "'二号库', printf('%05d', i % 50000 + 1), '商品', '', 1, 2.5, 2.5 FROM n"),
+              {lines});
+    t.execute(QStringLiteral(
+        "INSERT INTO T_Store (IID, Ck, PID, Ph, Amount) SELECT ROW_NUMBER() OVER (), Ck, PID, '', SUM(Qty) FROM ("
+        "SELECT Ck, ProductID AS PID, Amount AS Qty FROM T_BillInDetail UNION ALL "
+        "SELECT Ck, ProductID, -Amount FROM T_BillDbDetail UNION ALL SELECT Drck, ProductID, Amount FROM "
+        "T_BillDbDetail) GROUP BY Ck, PID"));
+    t.commit();
+    t.execute(QStringLiteral("ANALYZE"));
+    t.disconnect();
+    made[lines] = file;
+    return file;
+}
+
+int serial = 0;
+
+QString product(int i) { return QString::number((serial * 37 + i * 41) % kProducts + 1).rightJustified(5, u'0'); }
+
+void BM_RawTransfer(benchmark::State& state)
+{
+    rt::Transaction& t = rt::sqlca();
+    t.connect(database(int(state.range(0))));
+    for (auto _ : state) {
+        ++serial;
+        rt::UnitOfWork unit(t);
+        const QString billNo = QStringLiteral("RAW%1").arg(serial);
+        t.execute(QStringLiteral("INSERT INTO T_BillDb (IID, BillNO, Ck, Drck, BillMoney) VALUES (?, ?, ?, ?, 125)"),
+                  {qint64(5000000 + serial), billNo, kFrom, kTo});
+        for (int i = 0; i < kLines; ++i)
+            t.execute(QStringLiteral("INSERT INTO T_BillDbDetail (IID, BillNO, Ck, Drck, ProductID, Ph, Amount, Price, "
+                                     "BillMoney) VALUES (?, ?, ?, ?, ?, '', 1, 2.5, 2.5)"),
+                      {qint64(50000000) + qint64(serial) * kLines + i, billNo, kFrom, kTo, product(i)});
+        unit.commit();
+    }
+    t.disconnect();
+}
+
+void BM_SaveTransfer(benchmark::State& state)
+{
+    rt::Transaction& t = rt::sqlca();
+    t.connect(database(int(state.range(0))));
+    for (auto _ : state) {
+        ++serial;
+        state.PauseTiming();
+        rt::DataStore lines;
+        lines.setDataObject(QStringLiteral("dw_bill_db_det"));
+        for (int i = 0; i < kLines; ++i) {
+            const int r = lines.insertRow(0);
+            lines.setItem(r, QStringLiteral("productid"), product(i));
+            lines.setItem(r, QStringLiteral("productname"), QStringLiteral("商品"));
+            lines.setItem(r, QStringLiteral("amount"), rt::Decimal(1));
+            lines.setItem(r, QStringLiteral("price"), rt::Decimal::fromParts(25, 1));
+            lines.setItem(r, QStringLiteral("billmoney"), rt::Decimal::fromParts(25, 1));
+        }
+        bizcore::StockDocument d;
+        d.ck = kFrom;
+        d.second = kTo;
+        d.sendDate = QDate(2017, 12, 8);
+        d.year = 2017;
+        d.month = 12;
+        d.now = rt::now();
+        d.lines = &lines;
+        state.ResumeTiming();
+        const bizcore::StoreOutcome o = saveStockDocument(bizcore::StockKind::transfer(), d);
+        if (!o.ok)
+            state.SkipWithError(qPrintable(o.message));
+    }
+    t.disconnect();
+}
+
+// The list's statement over December retrieved into its layout, bare.
+void BM_BareMonth(benchmark::State& state)
+{
+    rt::Transaction& t = rt::sqlca();
+    t.connect(database(20000));
+    rt::DataStore list;
+    list.setDataObject(QStringLiteral("dw_bill_db_brow"));
+    // The list's own statement: its period joined before the layout's order.
+    bizcore::ListStatement s(list.getSQLSelect());
+    s.where(QStringLiteral("NDate >= ? AND NDate <= ?"),
+            {rt::Value(QDateTime(QDate(2017, 12, 1), QTime(0, 0))),
+             rt::Value(QDateTime(QDate(2017, 12, 31), QTime(23, 59, 59)))});
+    for (auto _ : state) {
+        list.setSQLSelect(s.sql(), s.params());
+        list.setTransObject(t);
+        benchmark::DoNotOptimize(list.retrieve());
+    }
+    t.disconnect();
+}
+
+void BM_RefreshMonth(benchmark::State& state)
+{
+    rt::Transaction& t = rt::sqlca();
+    t.connect(database(20000));
+    auto* w = rt::open(QStringLiteral("w_bill_db_list")).as<w_bill_db_list>();
+    w->dp_start->setValue(QDateTime(QDate(2017, 12, 1), QTime(0, 0)));
+    w->dp_end->setValue(QDateTime(QDate(2017, 12, 31), QTime(0, 0)));
+    for (auto _ : state) {
+        w->ue_refresh();
+        if (w->dw_bill->rowCount() != 20000)
+            state.SkipWithError("not the month's rows");
+    }
+    rt::close(w);
+    t.disconnect();
+}
+
+// 200 transfers deleted together, as the list deletes its ticked rows.
+void BM_Delete200(benchmark::State& state)
+{
+    rt::Transaction& t = rt::sqlca();
+    t.connect(database(int(state.range(0))));
+    for (auto _ : state) {
+        state.PauseTiming();
+        QList<qint64> keys;
+        QStringList numbers;
+        const qint64 base = 9000000 + qint64(serial) * 1000;
+        ++serial;
+        rt::UnitOfWork make(t);
+        for (int k = 0; k < 200; ++k) {
+            const qint64 iid = base + k;
+            const QString no = QStringLiteral("D%1").arg(iid);
+            t.execute(QStringLiteral("INSERT INTO T_BillDb (IID, BillNO, Ck, Drck) VALUES (?, ?, ?, ?)"),
+                      {iid, no, kFrom, kTo});
+            t.execute(QStringLiteral("INSERT INTO T_BillDbDetail (IID, BillNO, Ck, Drck, ProductID, ProductName, Ph, "
+                                     "Amount) VALUES (?, ?, ?, ?, ?, '商品', '', 0)"),
+                      {iid, no, kFrom, kTo, product(k)});
+            keys << iid;
+            numbers << no;
+        }
+        make.commit();
+        state.ResumeTiming();
+        rt::UnitOfWork unit(t);
+        QString message;
+        bool ok = bizcore::checkStockDelete(bizcore::StockKind::transfer(), numbers, &message);
+        for (qint64 iid : keys)
+            ok = ok && removeStockDocument(bizcore::StockKind::transfer(), iid).ok;
+        if (!ok || !unit.commit())
+            state.SkipWithError(qPrintable(QStringLiteral("delete failed ") + message));
+    }
+    t.disconnect();
+}
+
+// Enter on a product code: the filter over the loaded products.
+void BM_ProductEnter(benchmark::State& state)
+{
+    rt::Transaction& t = rt::sqlca();
+    t.connect(database(kLines));
+    rt::DataStore products;
+    products.setDataObject(QStringLiteral("dw_product_find"));
+    products.setTransObject(t);
+    products.retrieve();
+    const QString filter = bizcore::DocumentEditor::productSearchFilter(QStringLiteral("4999"), true);
+    for (auto _ : state) {
+        products.setFilter(filter);
+        products.filter();
+        benchmark::DoNotOptimize(products.rowCount());
+    }
+    t.disconnect();
+}
+
+// The same four tests as a plain loop over the rows in memory.
+void BM_PlainLoop(benchmark::State& state)
+{
+    rt::Transaction& t = rt::sqlca();
+    t.connect(database(kLines));
+    rt::RowSet rows;
+    t.select(QStringLiteral("SELECT ProductID, ProductName, Spell, GG FROM T_Product"), {}, rows);
+    const QString text = QStringLiteral("4999");
+    for (auto _ : state) {
+        int hits = 0;
+        for (int r = 1; r <= rows.rowCount(); ++r) {
+            hits += rows.value(r, 1).toString().startsWith(text) || rows.value(r, 2).toString().contains(text)
+                || rows.value(r, 3).toString().toLower().contains(text.toLower())
+                || rows.value(r, 4).toString().toLower().contains(text.toLower());
+        }
+        benchmark::DoNotOptimize(hits);
+    }
+    t.disconnect();
+}
+
+BENCHMARK(BM_RawTransfer)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveTransfer)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareMonth)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RefreshMonth)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Delete200)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProductEnter)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainLoop)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    rt::loadLibrary(QStringLiteral("bizcore"), QCoreApplication::applicationDirPath());
+    gs_userid = QStringLiteral("admin");
+    gs_username = QStringLiteral("bench");
+    gv_lang = QStringLiteral("1");
+    gv_year = 2017;
+    gv_month = 12;
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,370 @@
+#include "business/devices/w_barcode_print.h"
+
+#include "business/devices/label_run.h"
+#include "business/documents/print_pipeline.h"
+#include "business/masterdata/category_tree.h"
+#include "business/masterdata/trim.h"
+#include "client/f_lang.h"
+#include "client/globals.h"
+#include "common/client_settings.h"
+#include "common/open_by_name.h"
+#include "frame/list_nav.h"
+#include "runtime/app/dialogs.h"
+#include "runtime/dw/datastore.h"
+#include "runtime/dw/layouttext.h"
+#include "runtime/platform/printers/printersystem.h"
+#include "runtime/sql/transaction.h"
+#include "runtime/ui/controls.h"
+#include "runtime/ui/controls_lists.h"
+#include "runtime/ui/datawindow.h"
+#include "runtime/ui/maskededit.h"
+#include "runtime/ui/stockpictures.h"
+#include "runtime/ui/treeview.h"
+
+#include <QHash>
+
+#include <cmath>
+
+const rt::EventTable<w_barcode_print>& w_barcode_print::userEvents()
+{
+    static const rt::EventTable<w_barcode_print> table{
+        {"ue_refresh", &w_barcode_print::ue_refresh},
+    };
+    return table;
+}
+
+namespace {
+
+const QStringList kStandards = {
+    QStringLiteral("1  EAN13"),     QStringLiteral("2  EAN8"),         QStringLiteral("3  EAN5"),
+    QStringLiteral("4  EAN2"),      QStringLiteral("5  UPCE"),         QStringLiteral("6  Code39"),
+    QStringLiteral("7  Code39Ext"), QStringLiteral("8  Code128"),      QStringLiteral("9  Code128A"),
+    QStringLiteral("10  Code128B"), QStringLiteral("11  Code128C"),    QStringLiteral("12  EAN128"),
+    QStringLiteral("13  ISSN"),     QStringLiteral("14  ISBN"),        QStringLiteral("15  Codebar"),
+    QStringLiteral("16  Custom"),   QStringLiteral("17  Inteleave25"), QStringLiteral("18  Code25"),
+    QStringLiteral("19  POSTnet"),  QStringLiteral("20  Post25"),      QStringLiteral("21  Code93"),
+    QStringLiteral("22  Plessey"),  QStringLiteral("23  MSI"),         QStringLiteral("24  PDF417"),
+};
+
+template <class C> C* control(C* c, const char* name, int x, int y, int w, int h, int points = 12)
+{
+    c->setObjectName(QString::fromLatin1(name));
+    rt::setControlFont(c, QStringLiteral("宋体"), -points);
+    rt::setGeometryUnits(c, x, y, w, h);
+    return c;
+}
+
+rt::DataWindow* hidden(QWidget* parent, const char* name, const QString& dataObject, int x, int y, int w, int h)
+{
+    auto* dw = new rt::DataWindow(parent);
+    dw->setObjectName(QString::fromLatin1(name));
+    dw->setDataObject(dataObject);
+    rt::setGeometryUnits(dw, x, y, w, h);
+    dw->setFocusPolicy(Qt::NoFocus);
+    dw->hide();
+    return dw;
+}
+
+int wholeNumber(const rt::MaskedEdit* e)
+{
+    bool ok = false;
+    const int n = e->text().trimmed().toInt(&ok);
+    return ok ? n : 0;
+}
+
+// The label dw_print holds until a template is chosen.
+const QString kBuiltInLabel = QStringLiteral("bizcore::dw_pos_lable");
+
+// Barcodes compare without regard to case, as the stock table stores them.
+QString barcodeKey(const QString& tm) { return tm.toLower(); }
+
+} // namespace
+
+w_barcode_print::w_barcode_print()
+{
+    setTitle(QStringLiteral("条码打印"));
+    setFixedSizeUnits(6048, 2416);
+    setCentered(true);
+    setWindowIcon(rt::stockPicture(QStringLiteral("AppIcon!")));
+    setBackColor(QColor(236, 243, 252));
+    QWidget* c = client();
+
+    em_width = control(new rt::MaskedEdit(QStringLiteral("########"), c), "em_width", 5074, 48, 197, 92);
+    em_width->setText(QStringLiteral("120"));
+    em_height = control(new rt::MaskedEdit(QStringLiteral("########"), c), "em_height", 5426, 48, 197, 92);
+    em_height->setText(QStringLiteral("20"));
+    st_4 = control(new rt::StaticText(QStringLiteral("高："), c), "st_4", 5307, 56, 165, 76);
+    st_3 = control(new rt::StaticText(QStringLiteral("宽："), c), "st_3", 4965, 56, 142, 76);
+    st_2 = control(new rt::StaticText(QStringLiteral("条码标准："), c), "st_2", 3941, 72, 384, 76);
+    ddlb_type = control(new rt::DropDownListBox(c), "ddlb_type", 4297, 52, 631, 92);
+    for (const QString& s : kStandards)
+        ddlb_type->addItem(s);
+    ddlb_type->setMaxVisibleItems(17);
+
+    dw_print = hidden(c, "dw_print", kBuiltInLabel, 3643, 676, 686, 400);
+
+    cb_1 = control(new rt::CommandButton(QStringLiteral("标签设计"), c), "cb_1", 3342, 44, 489, 104, 10);
+    cb_print = control(new rt::CommandButton(QStringLiteral("打印条码"), c), "cb_print", 2825, 44, 489, 104, 10);
+    cb_3 = control(new rt::CommandButton(QStringLiteral("取消所有份数"), c), "cb_3", 2313, 44, 489, 104, 10);
+    cb_pm = control(new rt::CommandButton(QStringLiteral("按品名打印"), c), "cb_pm", 1289, 44, 489, 104, 10);
+    cb_kc = control(new rt::CommandButton(QStringLiteral("按库存数打印"), c), "cb_kc", 1801, 44, 489, 104, 10);
+    cb_1->onClicked = [this] { cb_1_clicked(); };
+    cb_print->onClicked = [this] { cb_print_clicked(); };
+    cb_3->onClicked = [this] { cb_3_clicked(); };
+    cb_pm->onClicked = [this] { cb_pm_clicked(); };
+    cb_kc->onClicked = [this] { cb_kc_clicked(); };
+
+    tv_1 = control(new rt::TreeView(c), "tv_1", 23, 196, 827, 2060, 8);
+    dw_type2 = hidden(c, "dw_type2", QStringLiteral("bizcore::dw_dict"), 2537, 1044, 686, 424);
+    dw_type = hidden(c, "dw_type", QStringLiteral("bizcore::dw_dict"), 2537, 588, 686, 424);
+
+    pb_find = new rt::PictureButton(QStringLiteral("Preview!"), c);
+    pb_find->setObjectName(QStringLiteral("pb_find"));
+    rt::setGeometryUnits(pb_find, 882, 48, 110, 96);
+    pb_find->onClicked = [this] { pb_find_clicked(); };
+
+    dw_product = new rt::DataWindow(c);
+    dw_product->setObjectName(QStringLiteral("dw_product"));
+    dw_product->setDataObject(QStringLiteral("dw_barcode_list"));
+    dw_product->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    dw_product->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    rt::setGeometryUnits(dw_product, 859, 200, 5134, 2056);
+    dw_product->on(QStringLiteral("clicked"),
+                   [this](int, int, int row, const QString& object) { dw_product_clicked(row, object); });
+
+    st_1 = control(new rt::StaticText(QStringLiteral("查找："), c), "st_1", 73, 60, 229, 72);
+    gb_1 = new rt::GroupBox(QString(), c);
+    gb_1->setObjectName(QStringLiteral("gb_1"));
+    rt::setGeometryUnits(gb_1, 18, 0, 5934, 172);
+    gb_1->lower();
+    sle_find = control(new rt::SingleLineEdit(c), "sle_find", 265, 48, 599, 92);
+    sle_find->onKey = [this](int key, int) {
+        if (key == 13)
+            pb_find->triggerClicked();
+    };
+
+    m_tree = std::make_unique<bizcore::CategoryTree>(*tv_1, dw_type->dataStore(), dw_type2->dataStore());
+    tv_1->onClicked = [this](long h) { m_tree->clicked(h, *dw_product); };
+
+    setTabOrder(sle_find, pb_find);
+    setTabOrder(pb_find, cb_pm);
+    setTabOrder(cb_pm, cb_kc);
+    setTabOrder(cb_kc, cb_3);
+    setTabOrder(cb_3, cb_print);
+    setTabOrder(cb_print, cb_1);
+    setTabOrder(cb_1, ddlb_type);
+    setTabOrder(ddlb_type, em_width);
+    setTabOrder(em_width, em_height);
+    setTabOrder(em_height, tv_1);
+    setTabOrder(tv_1, dw_product);
+}
+
+w_barcode_print::~w_barcode_print() = default;
+
+void w_barcode_print::open()
+{
+    setTitle(f_lang(title()));
+    st_1->setText(f_lang(st_1->text()));
+
+    m_tree->build();
+    ddlb_type->selectItem(8);
+    postEvent(QStringLiteral("ue_refresh"));
+}
+
+void w_barcode_print::ue_refresh()
+{
+    dw_product->setTransObject(rt::sqlca());
+    dw_product->retrieve();
+}
+
+void w_barcode_print::say(const QString& text) { rt::messageBox(gs_msgtitle, text, rt::Icon::Exclamation); }
+
+// ---- copies ----
+
+void w_barcode_print::setAllCopies(int copies)
+{
+    dw_product->setFilter(QString());
+    dw_product->filter();
+    rt::DataStore& ds = dw_product->dataStore();
+    const int column = ds.columnNumber(QStringLiteral("amount"));
+    dw_product->setRedraw(false);
+    for (int r = 1; r <= ds.rowCount(); ++r)
+        ds.setItem(r, column, rt::Value(copies));
+    dw_product->setRedraw(true);
+    dw_product->acceptText();
+}
+
+void w_barcode_print::cb_pm_clicked() { setAllCopies(1); }
+
+void w_barcode_print::cb_3_clicked() { setAllCopies(0); }
+
+rt::Value w_barcode_print::copiesOfStock(const rt::Value& quantity)
+{
+    switch (quantity.type()) {
+    case rt::Type::Null: return {};
+    case rt::Type::Long: return quantity;
+    case rt::Type::Double: {
+        // A sum the engine gives as a binary fraction is taken at the
+        // column's six places first, so that 2.5 stays 2.5 before it rounds.
+        const double six = std::round(quantity.toDouble() * 1e6) / 1e6;
+        return rt::Value(qint64(std::round(six)));
+    }
+    default: return rt::Value(quantity.toDecimal().round(0).toInt64());
+    }
+}
+
+void w_barcode_print::cb_kc_clicked()
+{
+    // One grouped query for every barcode; each product's barcode is then
+    // looked up by value, never written into an expression.
+    rt::RowSet rs;
+    if (rt::sqlca().select(QStringLiteral("SELECT TM, SUM(Amount) FROM T_Store WHERE TM IS NOT NULL AND TM <> '' "
+                                          "GROUP BY TM"),
+                           {}, rs)
+        != 0) {
+        say(f_lang(QStringLiteral("库存读取没有成功！")) + rt::sqlca().sqlErrText());
+        return;
+    }
+    QHash<QString, rt::Value> stock;
+    stock.reserve(rs.rowCount());
+    for (int r = 1; r <= rs.rowCount(); ++r) {
+        const QString key = barcodeKey(rs.value(r, 1).toString());
+        const rt::Value& q = rs.value(r, 2);
+        auto it = stock.find(key);
+        if (it == stock.end())
+            stock.insert(key, q);
+        else if (!q.isNull())
+            *it = it->isNull() ? q : rt::Value(it->toDecimal() + q.toDecimal());
+    }
+    rt::DataStore& ds = dw_product->dataStore();
+    const int tm = ds.columnNumber(QStringLiteral("tm"));
+    const int amount = ds.columnNumber(QStringLiteral("amount"));
+    dw_product->setRedraw(false);
+    for (int r = 1; r <= ds.rowCount(); ++r) {
+        const rt::Value code = ds.getItem(r, tm);
+        QString key = code.isNull() ? QString() : code.toString();
+        if (!key.isEmpty() && (key.front() == u' ' || key.back() == u' '))
+            key = bizcore::blankTrim(key);
+        rt::Value copies(0);
+        if (!key.isEmpty())
+            if (auto it = stock.constFind(barcodeKey(key)); it != stock.constEnd())
+                copies = copiesOfStock(*it);
+        ds.setItem(r, amount, copies);
+    }
+    dw_product->setFilter(QStringLiteral("Amount > 0"));
+    dw_product->filter();
+    dw_product->setRedraw(true);
+    dw_product->acceptText();
+}
+
+// ---- search and sort ----
+
+QString w_barcode_print::searchExpression(const QString& typed)
+{
+    return QStringLiteral("(ProductID LIKE %1) OR (ProductName LIKE %1) OR (Lower(Spell) LIKE %2)")
+        .arg(rt::quoteLiteral(u'%' + typed + u'%'), rt::quoteLiteral(u'%' + typed.toLower() + u'%'));
+}
+
+void w_barcode_print::pb_find_clicked()
+{
+    const QString text = bizcore::blankTrim(sle_find->text());
+    const int row = dw_product->find(searchExpression(text), 1, dw_product->rowCount());
+    if (row <= 0)
+        return;
+    dw_product->setRow(row);
+    dw_product->scrollToRow(row);
+    frame::highlightOnly(*dw_product, row);
+}
+
+void w_barcode_print::dw_product_clicked(int row, const QString& object)
+{
+    const QString name = object.toLower();
+    if (name.endsWith(QLatin1String("_t"))) {
+        const QString column = name.left(name.size() - 2);
+        QString order = QStringLiteral("A");
+        if (column == is_precol && is_sorttype == u"A")
+            order = QStringLiteral("D");
+        dw_product->setSort(column + u' ' + order);
+        dw_product->sort();
+        is_sorttype = order;
+        is_precol = column;
+    }
+    if (row <= 0)
+        return;
+    frame::highlightOnly(*dw_product, row);
+}
+
+// ---- templates and printing ----
+
+int w_barcode_print::fu_setdw()
+{
+    bizcore::PrintRequest rq;
+    rq.kind = bizcore::kinds::Label;
+    rq.choice = bizcore::TemplateChoice::Picker;
+    const int iid = bizcore::PrintPipeline::chooseTemplate(rq);
+    if (iid <= 0)
+        return 0;
+    ii_styleid = iid;
+    return 1;
+}
+
+void w_barcode_print::cb_1_clicked()
+{
+    bizcore::PrintRequest rq;
+    rq.kind = bizcore::kinds::Label;
+    rq.choice = bizcore::TemplateChoice::Picker;
+    const int iid = bizcore::PrintPipeline::chooseTemplate(rq);
+    if (iid <= 0)
+        return;
+    const rt::Value name = bizcore::TemplateStore().nameOf(iid);
+    brix::openByNameOrSay(QStringLiteral("w_edit"), rt::Value(name.isNull() ? QString() : name.toString()));
+}
+
+void w_barcode_print::cb_print_clicked()
+{
+    fu_setdw();
+    dw_product->acceptText();
+
+    bizcore::LabelSettings settings;
+    settings.type = bizcore::LabelRun::symbologyOf(ddlb_type->text());
+    settings.width = wholeNumber(em_width);
+    settings.height = wholeNumber(em_height);
+    bizcore::LabelRun run(gs_path);
+    if (!run.prepare(dw_product->dataStore(), settings)) {
+        say(run.message());
+        return;
+    }
+
+    // The label printer is a setting of the workstation's file, whatever
+    // the client reads its other settings from.
+    const QString printer =
+        brix::printSetting(QStringLiteral("BarCodePrinter"), QString(), brix::SettingSource::FileOnly).trimmed();
+    if (!printer.isEmpty()) {
+        bool installed = false;
+        for (const rt::PrinterInfo& p : rt::PrinterSystem::instance().printers())
+            installed = installed || p.name == printer;
+        if (!installed) {
+            say(f_lang(QStringLiteral("条码打印机没有安装，没有打印：")) + printer);
+            return;
+        }
+    }
+
+    bizcore::PrintRequest rq;
+    rq.kind = bizcore::kinds::Label;
+    // The template chosen last; before any, the built-in label, which
+    // leaves gv_styleid as it is.
+    if (ii_styleid > 0) {
+        rq.choice = bizcore::TemplateChoice::Fixed;
+        rq.templateId = ii_styleid;
+    } else {
+        rq.choice = bizcore::TemplateChoice::BuiltIn;
+        rq.builtInLayout = kBuiltInLabel;
+    }
+    rq.fill = [&run](rt::DataStore& grid) { return run.fill(grid); };
+    rq.filler = bizcore::FillerRule::None;
+    rq.marginTop = 0;
+    rq.printer = printer;
+    rq.paper = QString();
+    rq.preview = true;
+    bizcore::PrintPipeline::run(rq, dw_print->dataStore());
+}

@@ -1,0 +1,127 @@
+#pragma once
+
+#include "business/documents/document_editor.h"
+#include "business/documents/head_layout.h"
+
+#include <QString>
+
+namespace rt {
+class DatePicker;
+class DropDownListBox;
+class PictureButton;
+class SingleLineEdit;
+class StaticText;
+} // namespace rt
+
+namespace bizcore {
+class ItemTableMenu;
+}
+
+// The sales-order editor "订单管理": an order typed from the keyboard, head
+// and lines, priced from stock, the customer's last order and member level,
+// saved in one unit of work (order_store.h). Its .cpp files follow its
+// concerns: the window and its layout (w_bill_dd_edit.cpp), the head and the
+// lines (w_bill_dd_edit_lines.cpp), new, load, save, delete, find and
+// numbering (w_bill_dd_edit_save.cpp).
+class w_bill_dd_edit : public bizcore::DocumentEditor {
+    Q_OBJECT
+    RT_USER_EVENTS(w_bill_dd_edit, bizcore::DocumentEditor)
+public:
+    w_bill_dd_edit();
+
+    static bizcore::DocumentSpec orderSpec();
+    static constexpr int kDesignedHeight = 2648; // layout units
+
+    void open() override;
+    void activate() override;
+
+    // User events.
+    void ue_new();
+    void ue_save();
+    void ue_del();
+    void ue_delrow();
+    void ue_find();
+    void ue_set();
+    void ue_close();
+
+    // Window functions.
+    int fu_js() override;
+    int fu_getno();
+    int fu_loadbill(qint64 ll_iid);
+    int fu_setdw();
+    rt::DataWindow* navigationGrid() const override { return dw_bill; }
+    int loadDocument(qint64 iid) override { return fu_loadbill(iid); }
+
+    // Instance variables.
+    int ii_isnew = 0;
+    int ii_iseditno = 0;
+    QString is_sql;
+    QString is_isscan;
+    QString is_prodtext;
+    // Whether the last ue_save stored the order (the window closes then).
+    bool ib_saved = false;
+
+    bizcore::ItemTableMenu* menu = nullptr;
+
+    // Head.
+    rt::SingleLineEdit* sle_cust = nullptr;
+    rt::PictureButton* pb_search = nullptr;
+    rt::SingleLineEdit* sle_custname = nullptr;
+    rt::SingleLineEdit* sle_showno = nullptr;
+    rt::SingleLineEdit* sle_address = nullptr;
+    rt::SingleLineEdit* sle_linkman = nullptr;
+    rt::SingleLineEdit* sle_tel = nullptr;
+    rt::DatePicker* dp_date = nullptr;
+    rt::DropDownListBox* ddlb_ck = nullptr;
+    rt::DropDownListBox* ddlb_ywy = nullptr;
+    rt::DropDownListBox* ddlb_paytype = nullptr;
+    rt::SingleLineEdit* sle_orderno = nullptr;
+    rt::DropDownListBox* ddlb_orderno = nullptr;
+    rt::SingleLineEdit* sle_rems[15] = {}; // sle_rem1 .. sle_rem15
+    rt::DropDownListBox* ddlb_rems[15] = {};
+    rt::StaticText* rem_captions[16] = {}; // orderno_t, rem1_t .. rem15_t
+    rt::SingleLineEdit* sle_rem = nullptr;
+    rt::StaticText* st_msg = nullptr;
+    rt::StaticText* custid_t = nullptr;
+    rt::StaticText* custname_t = nullptr;
+    rt::StaticText* billno_t = nullptr;
+    rt::StaticText* senddate_t = nullptr;
+    rt::StaticText* ck_t = nullptr;
+    rt::StaticText* salesmanname_t = nullptr;
+    rt::StaticText* paytype_t = nullptr;
+    rt::StaticText* address_t = nullptr;
+    rt::StaticText* linkman_t = nullptr;
+    rt::StaticText* tel_t = nullptr;
+    rt::StaticText* rem_t = nullptr;
+
+    // Hidden working controls.
+    rt::SingleLineEdit* sle_iid = nullptr;
+    rt::SingleLineEdit* sle_billno = nullptr;
+    rt::DataWindow* dw_bill = nullptr;
+    rt::DataWindow* dw_bill_m = nullptr;
+    rt::DataWindow* dw_bill_det = nullptr;
+
+    bizcore::HeadLayout head;
+
+    // The field Enter moves to from the given one, as the fields stand now.
+    QWidget* nextField(QWidget* from) const;
+
+private:
+    void buildHeader();
+    void wireHeader();
+    void wireLines();
+    void sle_cust_enter();
+    void pb_search_clicked();
+    // Shows the customer of that code; false when neither the loaded list
+    // nor the table holds it.
+    bool showCustomer(const QString& code, bool translateLabels);
+    void sle_showno_modified();
+    int dw_det_keyenter();
+    void fillLines(const QList<bizcore::PickedProduct>& items, int baseRow, const QString& custId,
+                   const QString& store);
+    void clearLine(int row);
+    int dw_det_itemchanged(int row, const QString& dwo);
+    void scanned(int row);
+    // The stock rows of one product in the order's store.
+    int stockRows(const QString& store, const QString& productId);
+};

@@ -1,0 +1,234 @@
+// New order, loading, save, delete, line removal, find, settings and
+// numbering of the order editor. The database side is order_store.cpp.
+
+#include "business/orders/order_store.h"
+#include "business/orders/w_bill_dd_edit.h"
+
+#include "business/documents/document_loader.h"
+#include "client/globals.h"
+#include "common/open_by_name.h"
+#include "common/options.h"
+#include "runtime/app/dialogs.h"
+#include "runtime/core/clock.h"
+#include "runtime/sql/transaction.h"
+#include "runtime/ui/controls.h"
+#include "runtime/ui/controls_lists.h"
+#include "runtime/ui/datawindow.h"
+
+using rt::Value;
+namespace load = bizcore::load;
+
+// The totals are the grid's own summary: all that is left is to take the
+// cell being edited.
+int w_bill_dd_edit::fu_js()
+{
+    dw_det->acceptText();
+    return 1;
+}
+
+int w_bill_dd_edit::fu_getno()
+{
+    // Orders are numbered by the clock's date, not by the delivery date.
+    const bizcore::ProposedNumber n = bizcore::NumberService::propose(spec().numbers, rt::now().date());
+    sle_billno->setText(n.billNo);
+    sle_showno->setText(n.showNo);
+    return 1;
+}
+
+void w_bill_dd_edit::ue_new()
+{
+    ii_isnew = 1;
+    sle_cust->setText(QString());
+    sle_custname->setText(QString());
+    dp_date->setValue(QDateTime(rt::now().date(), QTime(0, 0)));
+    ddlb_paytype->setText(ddlb_paytype->totalItems() > 0 ? ddlb_paytype->itemText(0) : QString());
+    for (rt::SingleLineEdit* e : {sle_address, sle_linkman, sle_tel, sle_orderno, sle_rem})
+        e->setText(QString());
+    st_msg->setText(QString());
+    selectSalesman(ddlb_ywy, gs_ywy);
+    fu_getno();
+    dw_det->reset();
+    ue_addrow();
+    sle_cust->setFocus(Qt::OtherFocusReason);
+}
+
+int w_bill_dd_edit::fu_loadbill(qint64 ll_iid)
+{
+    dw_bill_m->setTransObject(rt::sqlca());
+    if (dw_bill_m->retrieve(ll_iid) < 1)
+        return 0;
+    auto item = [&](const char* c) { return dw_bill_m->getItem(1, QString::fromLatin1(c)); };
+    auto text = [&](const char* c) { return dw_bill_m->getItemString(1, QString::fromLatin1(c)); };
+    sle_iid->setText(QString::number(ll_iid));
+    const QString billNo = text("billno");
+    const QString custId = text("custid");
+    const QString custName = text("custname");
+    sle_billno->setText(billNo);
+    sle_showno->setText(text("showno"));
+    const QDateTime date = dw_bill_m->getItemDateTime(1, QStringLiteral("senddate"));
+    if (date.isValid())
+        dp_date->setValue(date);
+    sle_cust->setText(custId);
+    sle_custname->setText(custName);
+    sle_address->setText(text("address"));
+    // A stored way or name that is no longer listed shows as stored.
+    const Value payType = item("paytype");
+    load::chooseItem(ddlb_paytype, payType, load::KeyRule::Code,
+                     payType.isNull() ? QString() : payTypeEntry(text("paytypename"), payType.toString()));
+    load::chooseItem(ddlb_ywy, item("salesmanname"), load::KeyRule::WholeText);
+    load::chooseItem(ddlb_ck, item("ck"), load::KeyRule::WholeText);
+    sle_linkman->setText(text("linkman"));
+    sle_tel->setText(text("tel"));
+    sle_rem->setText(text("rem"));
+    load::setPaired(sle_orderno, ddlb_orderno, item("orderno"));
+    for (int i = 0; i < 15; ++i)
+        load::setPaired(sle_rems[i], ddlb_rems[i], dw_bill_m->getItem(1, QStringLiteral("rem%1").arg(i + 1)));
+
+    dw_det->setTransObject(rt::sqlca());
+    dw_det->retrieve(billNo);
+    fu_js();
+    const load::CustomerTotals totals = load::customerTotals(custId);
+    st_msg->setText(load::customerLine(custName, totals.billed, totals.received, totals.owed));
+    ii_isnew = 0;
+    is_prodtext = load::linesBefore(dw_det);
+    return 1;
+}
+
+void w_bill_dd_edit::ue_delrow()
+{
+    const int row = dw_det->getRow();
+    if (row < 1)
+        return;
+    dw_det->deleteRow(row);
+    fu_js();
+}
+
+void w_bill_dd_edit::ue_save()
+{
+    dw_det->acceptText();
+    fu_js();
+    ib_saved = false;
+    // Lines with neither code nor name are no lines (the scan leaves one for
+    // the next code); a line with a code and no name is refused.
+    for (int i = 1; i <= dw_det->rowCount(); ++i) {
+        if (dw_det->getItemString(i, QStringLiteral("productid")).trimmed().isEmpty()
+            && dw_det->getItemString(i, QStringLiteral("productname")).trimmed().isEmpty()) {
+            dw_det->dataStore().rowsDiscard(i, i, rt::Buffer::Primary);
+            --i;
+        }
+    }
+
+    bizcore::orders::OrderHead h;
+    h.isNew = ii_isnew == 1;
+    h.numberTyped = ii_iseditno == 1;
+    h.iid = sle_iid->text().trimmed().toLongLong();
+    h.billNo = sle_billno->text();
+    h.showNo = sle_showno->text();
+    h.sendDate = dp_date->value().toDate();
+    h.custId = sle_cust->text().trimmed();
+    h.custName = sle_custname->text().trimmed();
+    h.address = sle_address->text();
+    h.salesman = ddlb_ywy->text();
+    h.ck = ddlb_ck->text();
+    h.payType = payTypeCode(ddlb_paytype->text());
+    h.payTypeName = payTypeName(ddlb_paytype->text());
+    h.linkMan = sle_linkman->text().trimmed();
+    // The next new document proposes this salesman.
+    gs_ywy = h.salesman.trimmed();
+    h.orderNo = (!sle_orderno->isHidden() ? sle_orderno->text() : ddlb_orderno->text()).trimmed();
+    h.tel = sle_tel->text().trimmed();
+    h.rem = sle_rem->text().trimmed();
+    for (int i = 0; i < 15; ++i)
+        h.rems[i] = (!sle_rems[i]->isHidden() ? sle_rems[i]->text() : ddlb_rems[i]->text()).trimmed();
+    h.prodText = is_prodtext;
+
+    QList<bizcore::LineColumn> columns;
+    for (int r = 1; r <= dw_col->rowCount(); ++r)
+        columns.append(
+            {dw_col->getItemString(r, QStringLiteral("colname")), dw_col->getItemString(r, QStringLiteral("cnname")),
+             dw_col->getItemString(r, QStringLiteral("coltype")), dw_col->getItemString(r, QStringLiteral("bt"))});
+
+    const bizcore::orders::OrderSaved res = bizcore::orders::saveOrder(h, dw_det->dataStore(), columns, rt::now());
+    if (!res.ok) {
+        // A refused or failed save leaves the editor, its key and number as
+        // they were; the texts are shown as written.
+        if (!res.message.isEmpty())
+            inform(res.message);
+        if (res.focus == QStringLiteral("sle_cust"))
+            sle_cust->setFocus(Qt::OtherFocusReason);
+        if (res.markRow > 0) {
+            dw_det->setRow(res.markRow);
+            dw_det->selectRow(0, false);
+            dw_det->selectRow(res.markRow, true);
+        }
+        return;
+    }
+
+    ib_saved = true;
+    int found = dw_bill->find(QStringLiteral("IID = %1").arg(res.iid), 1, dw_bill->rowCount());
+    if (found <= 0)
+        found = dw_bill->insertRow(0);
+    const QList<std::pair<const char*, Value>> cells{{"iid", res.iid},
+                                                     {"billno", res.billNo},
+                                                     {"ndate", res.nDate},
+                                                     {"senddate", res.sendDate},
+                                                     {"custid", res.partnerId},
+                                                     {"custname", h.custName},
+                                                     {"address", h.address},
+                                                     {"salesmanid", h.salesman},
+                                                     {"salesmanname", h.salesman},
+                                                     {"carid", QString()},
+                                                     {"paytype", h.payType},
+                                                     {"linkman", h.linkMan},
+                                                     {"orderno", h.orderNo},
+                                                     {"tel", h.tel},
+                                                     {"rem", h.rem}};
+    for (const auto& [col, v] : cells)
+        dw_bill->setItem(found, QString::fromLatin1(col), v);
+    dw_bill->setRow(found);
+    dw_bill->acceptText();
+    ii_iseditno = 0;
+    inform(QStringLiteral("订单保存成功！"));
+    rt::close(this);
+}
+
+void w_bill_dd_edit::ue_del()
+{
+    const qint64 iid = sle_iid->text().trimmed().toLongLong();
+    QList<Value> row;
+    // A new order, also one started after a stored order was shown, has
+    // nothing stored to delete.
+    if (ii_isnew != 0 || iid <= 0
+        || rt::sqlca().selectInto(QStringLiteral("SELECT COUNT(*) FROM T_Bill_Dd WHERE IID = ?"), {iid}, row) != 0
+        || row.isEmpty() || row.first().toLong() == 0) {
+        ue_new();
+        return;
+    }
+    if (f_getright(spec().deleteRight) == 0) {
+        inform(QStringLiteral("您没有删除权限，请联系管理员授权！"));
+        return;
+    }
+    if (rt::messageBox(gs_msgtitle, QStringLiteral("您确定要删除当前订单吗？"), rt::Icon::Question, rt::Buttons::YesNo,
+                       2)
+        != 1)
+        return;
+    const bizcore::StoreOutcome res = bizcore::orders::deleteOrder(iid);
+    if (!res.ok) {
+        if (!res.message.isEmpty())
+            inform(res.message);
+        return;
+    }
+    const int found = dw_bill->find(QStringLiteral("IID = %1").arg(iid), 1, dw_bill->rowCount());
+    if (found > 0)
+        dw_bill->deleteRow(found);
+    dw_bill->acceptText();
+    inform(QStringLiteral("订单删除成功！"));
+    ue_new();
+}
+
+void w_bill_dd_edit::ue_find() { findDocuments(QStringLiteral("w_bill_find"), is_sql); }
+
+void w_bill_dd_edit::ue_set()
+{
+    brix::openByNameOrSay(QStringLiteral("w_bill_set"), Value(QStringLiteral("DD")), this);
+}

@@ -1,0 +1,244 @@
+#!/usr/bin/env python3
+"""Writes the sales report layouts (business/reports/layouts/dw_rpt_*.dwo).
+
+Every sales report totals the lines of the delivery notes that are not
+voided and were delivered in the period, optionally for one chosen customer
+code and one chosen product code, compared exactly ("" for all). Periods
+are the year, quarter, month and day of SendDate, the date the period is
+selected by; a day is one row whatever the times of its notes. Customer and
+product reports group by the name written on the note or line, so that
+namesakes share a row. Run from the project folder:
+
+    python3 business/reports/gen/make_report_layouts.py
+"""
+
+import os
+
+OUT = os.path.join(os.path.dirname(__file__), "..", "layouts")
+
+ARGS = 'arguments=(("ldt_Start", datetime) ("ldt_End", datetime) ("ls_Prod", string) ("ls_Cust", string))'
+FROM = ("FROM T_Bill A JOIN T_BillDetail B ON A.BillNO = B.BillNO "
+        "WHERE A.SendDate >= :ldt_Start AND A.SendDate <= :ldt_End AND COALESCE(A.IsCancel, 0) = 0 "
+        "AND (:ls_Cust = '' OR B.CustID = :ls_Cust) AND (:ls_Prod = '' OR B.ProductID = :ls_Prod)")
+QUARTER = ("CASE WHEN month(A.SendDate) <= 3 THEN 1 WHEN month(A.SendDate) <= 6 THEN 2 "
+           "WHEN month(A.SendDate) <= 9 THEN 3 ELSE 4 END")
+KEYS = {
+    "year": ("year(A.SendDate)", "NYear", "long"),
+    "quarter": (QUARTER, "Jd", "long"),
+    "month": ("month(A.SendDate)", "NMonth", "long"),
+    "day": ("day(A.SendDate)", "NDay", "long"),
+}
+
+MONEY = "###,###,##0.00;-###,###,##0.00; "
+WHOLE = "###,###,###;-###,###,###; "
+FRACTION = "###,###,##0.######;-###,###,##0.######; "
+# Quantities show the decimals they have: whole sums as whole numbers.
+def quantity(expr):
+    return "%s\tif(mod(%s,1) <> 0, '%s', '%s')" % (WHOLE, expr, FRACTION, WHOLE)
+TWO_OR_MORE = "########0.00####;-########0.00####; "
+
+FONT = 'font.face="宋体" font.height="-12" font.weight="400" font.charset="134"'
+TEXT_COLOUR = 'color="33554432"'
+CLEAR = 'background.mode="1" background.color="553648127"'
+WHITE = 'background.mode="2" background.color="16777215"'
+
+
+def q(s):
+    return s.replace('~', '~~').replace('"', '~"').replace('\t', '~t')
+
+
+def text(name, band, x, y, w, h, content, align="2", border="0", font=FONT, back=CLEAR, visible=True):
+    vis = '' if visible else ' visible="0"'
+    return ('text(name=%s band=%s alignment="%s" text="%s" border="%s" %s x="%d" y="%d" height="%d" width="%d" %s %s%s)'
+            % (name, band, align, q(content), border, TEXT_COLOUR, x, y, h, w, font, back, vis))
+
+
+def column(name, cid, x, w, fmt, align):
+    return ('column(name=%s band=detail id=%d alignment="%s" format="%s" border="2" %s x="%d" y="0" height="76" width="%d" %s %s)'
+            % (name, cid, align, q(fmt), TEXT_COLOUR, x, w, FONT, CLEAR))
+
+
+def compute(name, band, x, y, w, h, expr, fmt, align, border="2", back=CLEAR):
+    return ('compute(name=%s band=%s alignment="%s" expression="%s" format="%s" border="%s" %s x="%d" y="%d" height="%d" width="%d" %s %s)'
+            % (name, band, align, q(expr), q(fmt), border, TEXT_COLOUR, x, y, h, w, FONT, back))
+
+
+def sales(name, title, keys, cols, title_x, unit_x, date_x, user_x, page_x=1166, weight=False):
+    """keys: (select expression, result name, layout type) in GROUP BY order;
+    cols: (object, caption, x, width, cell, totals) left to right, cell being
+    ("column", format, align) or ("compute", expression, format, align)."""
+    table = []
+    selects = []
+    for expr, alias, typ in keys:
+        table.append((alias.lower(), typ, alias))
+        selects.append("%s AS %s" % (expr, alias))
+    sums = [("amount", "decimal(6)", "SUM(COALESCE(B.Amount, 0)) AS Amount")]
+    if weight:
+        # The weight is the lines' total weight.
+        sums.append(("zl", "decimal(6)", "SUM(COALESCE(B.Zzl, 0)) AS ZL"))
+    sums += [("inmoney", "decimal(2)", "SUM(COALESCE(B.InMoney, 0)) AS InMoney"),
+             ("billmoney", "decimal(2)", "SUM(COALESCE(B.BillMoney, 0)) AS BillMoney"),
+             ("lr", "decimal(2)", "SUM(COALESCE(B.Lr, 0)) AS Lr")]
+    group = [k[0] for k in keys]
+    sql = "SELECT %s, %s %s GROUP BY %s ORDER BY %s" % (
+        ", ".join(selects), ", ".join(s[2] for s in sums), FROM, ", ".join(group), ", ".join(group))
+    names = [t[0] for t in table] + [s[0] for s in sums]
+    types = [t[1] for t in table] + [s[1] for s in sums]
+    out = ['release 1;',
+           'rizazarori(units=0 processing=0 color=1073741824)',
+           'header(height=388 color="536870912")', 'detail(height=80 color="536870912")',
+           'summary(height=84 color="536870912")', 'footer(height=88 color="536870912")']
+    tcols = []
+    for n, t in zip(names, types):
+        tcols.append('column=(type=%s name=%s dbname="%s")' % (t, n, n))
+    out.append('table(' + "\n ".join(tcols) + '\n retrieve="%s" %s)' % (q(sql), ARGS))
+    out.append(text("t_title", "header", title_x, 20, 795 if name != "dw_rpt_car" else 1143, 132, title,
+                    font='font.face="Arial" font.height="-20" font.weight="700" font.charset="0"'))
+    out.append(text("t_title2", "header", 27, 216, 2281, 72, "日期：", align="0"))
+    out.append(text("t_unit", "header", unit_x, 212, 311, 72, "单位：元", align="0"))
+    for obj, caption, x, w, cell, total in cols:
+        out.append(text(obj + "_t", "header", x, 308, w, 80, caption, border="2"))
+        if cell[0] == "column":
+            out.append(column(obj, names.index(obj) + 1, x, w, cell[1], cell[2]))
+        else:
+            out.append(compute(obj, "detail", x, 0, w, 76, cell[1], cell[2], cell[3]))
+        if total[0] == "text":
+            out.append(text(total[1], "summary", x, 0, w, 76, total[2], border="2"))
+        else:
+            out.append(compute("s_" + obj, "summary", x, 0, w, 76, "sum(%s for all)" % obj, total[1], cell[-1]))
+    out.append(compute("c_printdate", "footer", 27, 8, 878, 72, "'打印日期：' + string(today(),'yyyy-mm-dd')",
+                       "[GENERAL]", "0", border="0", back=WHITE))
+    out.append(compute("c_page", "footer", page_x, 8, 859, 68,
+                       "'第' + string(page()) + ' 页，共 ' + string(pageCount()) + '页'", "[general]", "0",
+                       border="0", back=WHITE))
+    out.append(text("t_date", "footer", date_x, 8, 210, 72, "制表：", align="0", back=WHITE))
+    out.append(text("t_user", "footer", user_x, 8, 347, 72, "", align="0", back=WHITE))
+    write(name, out)
+
+
+def write(name, lines):
+    with open(os.path.join(OUT, name + ".dwo"), "w", encoding="utf-8") as f:
+        f.write("\n".join(lines) + "\n")
+
+
+def numbers(x, widths=(466, 567, 567, 567), qty=None, weight=None):
+    """The quantity, (weight,) sales, cost and profit cells from x."""
+    qty_fmt = qty or quantity("amount")
+    qty_total = quantity("sum(amount for all)") if qty is None else qty
+    cols = []
+    w = widths
+    i = 0
+    cols.append(("amount", "数量", x, w[i], ("column", qty_fmt, "1"), ("sum", qty_total)))
+    x += w[i] + 5
+    i += 1
+    if weight:
+        cols.append(("zl", "重量", x, w[i], ("column", weight, "0"), ("sum", weight)))
+        x += w[i] + 5
+        i += 1
+    for obj, cap in (("billmoney", "销售额"), ("inmoney", "成本"), ("lr", "利润")):
+        cols.append((obj, cap, x, w[i], ("column", MONEY, "1"), ("sum", MONEY)))
+        x += w[i] + 5
+        i += 1
+    return cols
+
+
+DAY = [KEYS["year"], KEYS["month"], KEYS["day"]]
+# A day is labelled from its parts: no moment is read for each row.
+DAY_LABEL = "date(string(nyear) + '-' + string(nmonth) + '-' + string(nday))"
+QUARTERS = [KEYS["year"], KEYS["quarter"]]
+YEARS = [KEYS["year"]]
+MONTHS = [KEYS["year"], KEYS["month"]]
+QUARTER_LABEL = "string(nyear) + '年'+string(jd) + '季度'"
+MONTH_LABEL = "string(nyear) + '-'+string(nmonth,'00')"
+YEAR_LABEL = "string(nyear)"
+
+
+def period_reports():
+    first = {
+        "dw_rpt_rb": ("商品销售日报", DAY, ("billdate", "日期", ("compute", DAY_LABEL, "yyyy-mm-dd", "0"), "s_billdate")),
+        "dw_rpt_jb": ("商品销售季报", QUARTERS, ("c_month", "季度", ("compute", QUARTER_LABEL, "[GENERAL]", "0"),
+                                               "s_c_month")),
+        "dw_rpt_nb": ("商品销售年报", YEARS, ("c_month", "年度", ("compute", YEAR_LABEL, "[GENERAL]", "0"), "s_c_month")),
+    }
+    for name, (title, keys, (obj, cap, cell, total)) in first.items():
+        cols = [(obj, cap, 23, 498, cell, ("text", total, "合计"))] + numbers(526)
+        sales(name, title, keys, cols, 1033, 2368, 2126, 2341)
+
+
+def car_report():
+    keys = [("A.CarID", "CarID", "char(255)")]
+    cols = [("carid", "送货车号", 23, 498, ("column", "[general]", "0"), ("text", "s_carid", "合计"))] + numbers(526)
+    sales("dw_rpt_car", "销售报表(送货车号)", keys, cols, 1033, 2368, 2126, 2341)
+
+
+def name_reports():
+    cust = ("A.CustName", "CustName", "char(50)")
+    prod = ("B.ProductName", "ProductName", "char(50)")
+    empty = ("text", "t_1", "")
+    specs = [
+        ("dw_rpt_khrb", "客户分类日报", [cust] + DAY, "custname", "客户", 18, 571,
+         ("billdate", "日期", 448, ("compute", DAY_LABEL, "yyyy-mm-dd", "0")), None, (1294, 2903, 2665, 2880, 1166)),
+        ("dw_rpt_khjb", "客户分类季报", [cust] + QUARTERS, "custname", "客户", 23, 667,
+         ("c_month", "季度", 498, ("compute", QUARTER_LABEL, "[GENERAL]", "0")), None, (1307, 3045, 2789, 3003, 1166)),
+        ("dw_rpt_khyb", "客户分类月报", [cust] + MONTHS, "custname", "客户", 23, 677,
+         ("c_month", "月份", 329, ("compute", MONTH_LABEL, "[GENERAL]", "0")), None, (1362, 2889, 2638, 2853, 1678)),
+        ("dw_rpt_khnb", "客户分类年报", [cust] + YEARS, "custname", "客户", 23, 681,
+         ("c_month", "年度", 256, ("compute", YEAR_LABEL, "[GENERAL]", "0")), None, (1307, 2889, 2638, 2853, 1678)),
+        ("dw_rpt_spnb", "商品分类年报", [prod] + YEARS, "productname", "商品", 23, 791,
+         ("c_month", "年度", 375, ("compute", YEAR_LABEL, "[GENERAL]", "0")), (393, 402, 462, 434, 471),
+         (1307, 3045, 2789, 3003, 1166)),
+        ("dw_rpt_spjb", "商品分类季报", [prod] + QUARTERS, "productname", "商品", 23, 667,
+         ("c_month", "季度", 498, ("compute", QUARTER_LABEL, "[GENERAL]", "0")), (370, 421, 498, 489, 434),
+         (1307, 3045, 2789, 3003, 1166)),
+    ]
+    for name, title, keys, nameobj, namecap, x, w, (pobj, pcap, pw, pcell), widths, place in specs:
+        cols = [(nameobj, namecap, x, w, ("column", "[general]", "0"), ("text", "s_" + nameobj, "合计")),
+                (pobj, pcap, x + w + 5, pw, pcell, empty)]
+        start = x + w + 5 + pw + 5
+        if widths:
+            cols += numbers(start, widths, qty=TWO_OR_MORE, weight=TWO_OR_MORE)
+        else:
+            cols += numbers(start)
+        title_x, unit_x, date_x, user_x, page_x = place
+        sales(name, title, keys, cols, title_x, unit_x, date_x, user_x, page_x, weight=bool(widths))
+
+
+def shipping_list():
+    # The notes themselves; a chosen customer is the note's, a chosen product
+    # one of its lines.
+    sql = ("SELECT A.OrderNO, A.Tel, A.LinkMan, A.QkMoney, A.Rem1 FROM T_Bill A "
+           "WHERE A.SendDate >= :ldt_Start AND A.SendDate <= :ldt_End AND COALESCE(A.IsCancel, 0) = 0 "
+           "AND (:ls_Cust = '' OR A.CustID = :ls_Cust) "
+           "AND (:ls_Prod = '' OR EXISTS (SELECT 1 FROM T_BillDetail B WHERE B.BillNO = A.BillNO "
+           "AND B.ProductID = :ls_Prod)) ORDER BY A.SendDate, A.BillNO")
+    out = ['release 1;',
+           'rizazarori(units=0 processing=0 color=1073741824)',
+           'header(height=392 color="536870912")', 'detail(height=80 color="536870912")',
+           'summary(height=0 color="536870912")', 'footer(height=0 color="536870912")',
+           'table(column=(type=char(255) name=orderno dbname="OrderNO")\n'
+           ' column=(type=char(255) name=tel dbname="Tel")\n'
+           ' column=(type=char(255) name=linkman dbname="LinkMan")\n'
+           ' column=(type=decimal(2) name=qkmoney dbname="QkMoney")\n'
+           ' column=(type=char(255) name=rem1 dbname="Rem1")\n'
+           ' retrieve="%s" %s)' % (q(sql), ARGS)]
+    out.append(text("t_title", "header", 1143, 36, 795, 132, "发货清单",
+                    font='font.face="Arial" font.height="-20" font.weight="700" font.charset="0"'))
+    out.append(text("t_title2", "header", 27, 216, 1371, 72, "日期：", align="0", visible=False))
+    out.append(text("t_2", "header", 2153, 212, 439, 72, "发货人电话："))
+    out.append(compute("compute_1", "header", 2601, 212, 1006, 72, "f_getkey('手机号码')", "[GENERAL]", "0",
+                       border="0"))
+    cols = [("orderno", "城市", 18, 677, "0", 1), ("linkman", "收货人", 699, 649, "0", 3),
+            ("tel", "收货人电话", 1353, 914, "0", 2), ("qkmoney", "代收货款", 2272, 567, "1", 4),
+            ("rem1", "常用物流", 2843, 805, "0", 5)]
+    for obj, cap, x, w, align, cid in cols:
+        out.append(text(obj + "_t", "header", x, 308, w, 80, cap, border="2"))
+        fmt = MONEY if obj == "qkmoney" else "[general]"
+        out.append(column(obj, cid, x, w, fmt, align))
+    write("dw_rpt_fhqd", out)
+
+
+if __name__ == "__main__":
+    period_reports()
+    car_report()
+    name_reports()
+    shipping_list()

@@ -1,0 +1,89 @@
+#pragma once
+
+#include "runtime/core/value.h"
+
+#include <QDateTime>
+#include <QString>
+
+class QWidget;
+
+namespace rt {
+class DataStore;
+class DataWindow;
+class DatePicker;
+} // namespace rt
+
+// What every report window shares, whatever window it is built on: the
+// period of two date pickers (the working month's first day to today, read
+// from 00:00:00 of the first day to 23:59:59 of the last), the filter values
+// its layouts bind, the period line, printing and the export.
+namespace bizcore::report {
+
+// The first day of the working month (gv_year, gv_month), else of today's.
+QDate firstOfWorkingMonth();
+
+// A picker of the report windows: 1800-01-01 to 2999-12-31, calendar
+// drop-down, 宋体 12 points.
+rt::DatePicker* makePicker(QWidget* parent, const char* name);
+// Sets the pickers to the working month's first day and today.
+void resetPeriod(rt::DatePicker* start, rt::DatePicker* end);
+// The date a picker shows.
+QDate pickerDate(const rt::DatePicker* dp);
+
+// A typed filter as the layouts' LIKE arguments take it (the layout adds the
+// "%"): blanks around it removed.
+rt::Value prefix(const QString& typed);
+// A code or name that was chosen, compared with "="; "" for none.
+rt::Value chosen(const QString& entry);
+
+// What the period line names: the bounds and the partners actually filtered
+// by (empty: none).
+struct PeriodLine {
+    QDate start, end;
+    QString separator = QStringLiteral(" 至 ");
+    QString customer, product; // the shown names of the partners filtered by
+    QString text() const;      // "日期：2026-01-01 至 2026-01-31 客户：… 商品：…"
+};
+
+// The text of a layout text object; has (when given) says whether the
+// layout holds the object at all.
+QString layoutText(rt::DataStore& ds, const QString& object, bool* has = nullptr);
+// Sets it where the layout holds the object; false when it does not.
+bool setLayoutText(rt::DataStore& ds, const QString& object, const QString& text);
+
+// The printer set-up, then the preview on paper ("" is A4). Cancel in the
+// set-up prints nothing; withSetup false goes straight to the preview.
+// True when the preview opened.
+bool printReport(rt::DataStore& ds, const QString& paper, bool withSetup);
+
+// The shown rows to a workbook with the two title lines; redrawing is off
+// meanwhile.
+void exportReport(rt::DataWindow& dw, const QString& title, const QString& title2);
+
+} // namespace bizcore::report
+
+namespace bizcore {
+
+// A report window built on Window: the two pickers and the period they give.
+// The window places the pickers; makePeriodPickers sets their defaults.
+template <class Window> class ReportBase : public Window {
+public:
+    using Window::Window;
+
+    QDateTime periodStart() const { return QDateTime(report::pickerDate(dp_start), QTime(0, 0)); }
+    QDateTime periodEnd() const { return QDateTime(report::pickerDate(dp_end), QTime(23, 59, 59)); }
+    static rt::Value prefix(const QString& typed) { return report::prefix(typed); }
+    static rt::Value chosen(const QString& entry) { return report::chosen(entry); }
+
+    rt::DatePicker *dp_start = nullptr, *dp_end = nullptr;
+
+protected:
+    void makePeriodPickers(QWidget* parent)
+    {
+        dp_start = report::makePicker(parent, "dp_start");
+        dp_end = report::makePicker(parent, "dp_end");
+        report::resetPeriod(dp_start, dp_end);
+    }
+};
+
+} // namespace bizcore

@@ -1,0 +1,279 @@
+#include "business/reports/report_window.h"
+
+#include "business/menus/item_table_menu.h"
+#include "client/f_lang.h"
+#include "client/globals.h"
+#include "frame/list_menu.h"
+#include "runtime/app/classregistry.h"
+#include "runtime/sql/transaction.h"
+#include "runtime/ui/controls.h"
+#include "runtime/ui/datawindow.h"
+#include "runtime/ui/menu.h"
+#include "runtime/ui/stockpictures.h"
+
+#include <QFrame>
+
+namespace bizcore {
+
+const rt::EventTable<ReportWindow>& ReportWindow::userEvents()
+{
+    static const rt::EventTable<ReportWindow> table{{"ue_refresh", &ReportWindow::ue_refresh},
+                                                    {"ue_print", &ReportWindow::ue_print},
+                                                    {"ue_export", &ReportWindow::ue_export}};
+    return table;
+}
+
+namespace {
+
+rt::StaticText* label(QWidget* parent, const char* name, const QString& text, rt::StaticText::Alignment a, int x,
+                      int width)
+{
+    auto* st = new rt::StaticText(text, parent);
+    st->setObjectName(QString::fromLatin1(name));
+    st->setAlignmentKind(a);
+    rt::setControlFont(st, QStringLiteral("宋体"), -12, 400);
+    rt::setGeometryUnits(st, x, 240, width, 76);
+    return st;
+}
+
+rt::SingleLineEdit* box(QWidget* parent, const char* name, int x, int y, int width, int height)
+{
+    auto* sle = new rt::SingleLineEdit(parent);
+    sle->setObjectName(QString::fromLatin1(name));
+    rt::setControlFont(sle, QStringLiteral("宋体"), -12, 400);
+    rt::setGeometryUnits(sle, x, y, width, height);
+    return sle;
+}
+
+rt::DataWindow* hiddenList(QWidget* parent, const char* name, const QString& layout)
+{
+    auto* dw = new rt::DataWindow(parent);
+    dw->setObjectName(QString::fromLatin1(name));
+    dw->setDataObject(layout);
+    dw->setFocusPolicy(Qt::NoFocus);
+    dw->hide();
+    return dw;
+}
+
+} // namespace
+
+ReportWindow::ReportWindow(ReportSpec spec) : m_spec(std::move(spec))
+{
+    setTitle(m_spec.title);
+    resizeUnits(3835, 2088);
+    setCentered(true);
+    setWindowState(windowState() | Qt::WindowMaximized);
+    setWindowIcon(rt::stockPicture(QStringLiteral("AppIcon!")));
+    setBackColor(QColor(236, 243, 252));
+
+    // The report menu relays its items to gv_window; a build without it
+    // still has every event.
+    if (rt::ClassRegistry::global().findClass(QStringLiteral("m_rpt"))) {
+        menu = rt::createMenu(QStringLiteral("m_rpt"), this);
+        if (auto* table = qobject_cast<ItemTableMenu*>(menu))
+            table->attachTo(this);
+        else if (menu)
+            frame::styleListToolbar(*menu, this);
+    }
+
+    QWidget* c = client();
+    using A = rt::StaticText::Alignment;
+    const ReportSpec& s = m_spec;
+    st_rq = label(c, "st_rq", QStringLiteral("日期："), A::Center, s.dateLabelX, s.dateLabelWidth);
+    makePeriodPickers(c);
+    rt::setGeometryUnits(dp_start, 242, 224, 558, 100);
+    st_rq2 = label(c, "st_rq2", QStringLiteral("-"), A::Right, 823, 105);
+    rt::setGeometryUnits(dp_end, 946, 224, 558, 100);
+    st_kh = label(c, "st_kh", QStringLiteral("客户:"), A::Center, 1563, s.labelWidth);
+    sle_cust = box(c, "sle_cust", 1792 + s.boxShift, 224, 617, 104);
+    st_prod = label(c, "st_prod", QStringLiteral("商品:"), A::Center, 2441, s.labelWidth);
+    sle_prod = box(c, "sle_prod", 2688 + s.boxShift, 224, 663, 104);
+    for (rt::SingleLineEdit* e : {sle_cust, sle_prod})
+        e->setSelectOnFocus(true);
+
+    dw_rpt = new rt::DataWindow(c);
+    dw_rpt->setObjectName(QStringLiteral("dw_rpt"));
+    dw_rpt->setDataObject(s.layout);
+    dw_rpt->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    dw_rpt->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    rt::setGeometryUnits(dw_rpt, 23, 348, 3739, 1544);
+    rt::DataWindow* grid = dw_rpt;
+    grid->on(QStringLiteral("rowfocuschanged"), [grid](int currentrow) {
+        if (currentrow >= 1) {
+            grid->scrollToRow(currentrow);
+            frame::highlightOnly(*grid, currentrow);
+        }
+    });
+    grid->on(QStringLiteral("clicked"), [this](int, int, int row, const QString& dwo) { clicked(row, dwo); });
+
+    ln_1 = new QFrame(c);
+    ln_1->setObjectName(QStringLiteral("ln_1"));
+    ln_1->setFrameShape(QFrame::HLine);
+    ln_1->setFrameShadow(QFrame::Sunken);
+    rt::setGeometryUnits(ln_1, -18, 196, 3767, 8);
+
+    sle_cust_id = box(c, "sle_cust_id", 1815, 36, 517, 112);
+    sle_prod_id = box(c, "sle_prod_id", 2638, 52, 517, 112);
+    sle_cust_id->hide();
+    sle_prod_id->hide();
+    dw_cust = hiddenList(c, "dw_cust", QStringLiteral("dw_cust"));
+    dw_product = hiddenList(c, "dw_product", QStringLiteral("dw_product_find"));
+
+    PartnerSearch::Kind customers = PartnerSearch::customers();
+    customers.spellIgnoresCase = true;
+    customers.emptyOnNoMatch = true;
+    customers.noMatchMessage = QStringLiteral("系统中没有该客户的资料！");
+    custSearch = std::make_unique<PartnerSearch>(customers, *dw_cust, *sle_cust, sle_cust_id);
+    PartnerSearch::Kind products = PartnerSearch::products();
+    products.emptyOnNoMatch = true;
+    prodSearch = std::make_unique<PartnerSearch>(products, *dw_product, *sle_prod, sle_prod_id);
+    // A taken customer shows its report at once; a product waits for the
+    // refresh.
+    sle_cust->onKey = [this](int key, int) {
+        if (key == 13 && custSearch->search())
+            ue_refresh();
+    };
+    sle_prod->onKey = [this](int key, int) {
+        if (key == 13)
+            prodSearch->search();
+    };
+
+    setTabOrder(dp_start, dp_end);
+    setTabOrder(dp_end, dw_rpt);
+    setTabOrder(dw_rpt, sle_cust);
+    setTabOrder(sle_cust, sle_prod);
+}
+
+ReportWindow::~ReportWindow() = default;
+
+void ReportWindow::open()
+{
+    gv_window = this;
+    setTitle(f_lang(title()));
+    if (auto* table = qobject_cast<ItemTableMenu*>(menu))
+        table->applyWindowChanges();
+    for (rt::StaticText* st : {st_rq, st_kh, st_prod})
+        st->setText(f_lang(st->text()));
+    // The quick search works on these two, read once.
+    for (rt::DataWindow* dw : {dw_cust, dw_product}) {
+        dw->setTransObject(rt::sqlca());
+        dw->retrieve();
+    }
+    dw_rpt->setTransObject(rt::sqlca());
+    translateTexts();
+    ue_refresh();
+}
+
+void ReportWindow::translateTexts()
+{
+    rt::DataStore& ds = dw_rpt->dataStore();
+    for (const QString& object : m_spec.translated) {
+        bool has = false;
+        const QString text = report::layoutText(ds, object, &has);
+        if (has)
+            report::setLayoutText(ds, object, f_lang(text));
+    }
+}
+
+void ReportWindow::activate() { gv_window = this; }
+
+void ReportWindow::resize(int, int, int)
+{
+    if (!dw_rpt || !ln_1)
+        return;
+    const int w = widthUnits();
+    const int h = heightUnits();
+    rt::setGeometryUnits(ln_1, -18, 196, std::max(0, w + 18), 8);
+    rt::resizeUnits(dw_rpt, std::max(0, w - 120), std::max(0, h - 700));
+}
+
+QList<rt::Value> ReportWindow::arguments() const
+{
+    const QString cust = m_spec.customerFilter ? custSearch->chosenCode() : QString();
+    const QString prod = m_spec.productFilter ? prodSearch->chosenCode() : QString();
+    return {rt::Value(periodStart()), rt::Value(periodEnd()), chosen(prod), chosen(cust)};
+}
+
+QString ReportWindow::periodLine() const
+{
+    report::PeriodLine line;
+    line.start = periodStart().date();
+    line.end = periodEnd().date();
+    line.separator = m_spec.separator;
+    // The line names the partners the report was narrowed to, as shown.
+    if (m_spec.customerFilter && !custSearch->chosenCode().isEmpty())
+        line.customer = sle_cust->text();
+    if (m_spec.productFilter && !prodSearch->chosenCode().isEmpty())
+        line.product = sle_prod->text();
+    return line.text();
+}
+
+void ReportWindow::ue_refresh()
+{
+    dw_rpt->setFocus();
+    // A failed retrieve has shown the database's error; no rows of an
+    // earlier period stay under the new period line.
+    if (dw_rpt->retrieve(arguments()) < 0)
+        dw_rpt->reset();
+    rt::DataStore& ds = dw_rpt->dataStore();
+    report::setLayoutText(ds, QStringLiteral("t_title2"), periodLine());
+    report::setLayoutText(ds, QStringLiteral("t_user"), gs_username);
+    frame::highlightOnly(*dw_rpt, dw_rpt->getRow());
+}
+
+void ReportWindow::ue_print() { report::printReport(dw_rpt->dataStore(), m_spec.paper, true); }
+
+void ReportWindow::ue_export()
+{
+    rt::DataStore& ds = dw_rpt->dataStore();
+    // A layout without a title line exports without it.
+    const QString title = report::layoutText(ds, QStringLiteral("t_title"));
+    const QString title2 = report::layoutText(ds, QStringLiteral("t_title2"));
+    report::exportReport(*dw_rpt, title, title2);
+}
+
+int ReportWindow::fu_seek(int li_flag)
+{
+    const int count = dw_rpt->rowCount();
+    if (count < 1)
+        return 1;
+    const int row = dw_rpt->getRow();
+    int target = 0;
+    switch (li_flag) {
+    case 1: target = 1; break;
+    case 2:
+        if (row <= 1)
+            return 1;
+        target = row - 1;
+        break;
+    case 3:
+        if (row >= count)
+            return 1;
+        target = row < 1 ? 1 : row + 1;
+        break;
+    case 4: target = count; break;
+    default: return 1;
+    }
+    dw_rpt->setRow(target);
+    dw_rpt->scrollToRow(target);
+    frame::highlightOnly(*dw_rpt, target);
+    return 1;
+}
+
+void ReportWindow::clicked(int row, const QString& dwo)
+{
+    if (dwo.endsWith(QLatin1String("_t"))) {
+        const QString column = dwo.left(dwo.size() - 2).toLower();
+        const QString keys = m_spec.sortKeys.value(column);
+        rt::DataStore& ds = dw_rpt->dataStore();
+        // A caption over nothing the grid can sort by sorts nothing.
+        if (!keys.isEmpty() || ds.columnNumber(column) >= 1) {
+            dw_rpt->setSort(keys.isEmpty() ? column + QStringLiteral(" A") : keys);
+            dw_rpt->sort();
+        }
+    }
+    if (row >= 1)
+        frame::highlightOnly(*dw_rpt, row);
+}
+
+} // namespace bizcore

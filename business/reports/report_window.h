@@ -1,0 +1,94 @@
+#pragma once
+
+#include "business/accounts/partner_search.h"
+#include "business/reports/report_base.h"
+#include "frame/list_nav.h"
+#include "runtime/ui/window.h"
+
+#include <QHash>
+#include <QStringList>
+#include <memory>
+
+class QFrame;
+
+namespace rt {
+class DataWindow;
+class Menu;
+class SingleLineEdit;
+class StaticText;
+} // namespace rt
+
+namespace bizcore {
+
+// What a report window on ReportWindow gives: its title (the window's and
+// the layout's t_title), its layout, the layout texts it translates once at
+// opening, and how its filter row and period line look.
+struct ReportSpec {
+    QString title;          // Chinese; through f_lang at open
+    QString layout;         // "dw_rpt_rb"
+    QStringList translated; // layout text objects, in this order
+    QString separator = QStringLiteral(" 至 ");
+    QString paper; // of the preview; "" is A4
+    // The filters the layout applies; the period line names only these.
+    bool customerFilter = true, productFilter = true;
+    // A caption's column sorted by other keys: the period labels by their
+    // date parts ("c_month" -> "nyear A, jd A").
+    QHash<QString, QString> sortKeys = {};
+    // Filter row: the labels' width, how far the boxes stand to the right of
+    // the frame's place, the date label's place.
+    int labelWidth = 219;
+    int boxShift = 0;
+    int dateLabelX = 32, dateLabelWidth = 219;
+};
+
+// The report window (w_rpt_base): a period, a customer and a product box over
+// a printable report grid, two hidden lists of every customer and product for
+// the boxes' quick search, the report menu m_rpt. Its refresh binds the
+// period (first day 00:00:00 to last day 23:59:59) and the chosen codes,
+// which the layouts compare exactly ("" for all); it writes the period line
+// into t_title2 and the user into t_user where the layout holds them. A
+// failed retrieve shows the database's error and leaves no rows. A caption
+// click sorts ascending by its column; the current row is the one
+// highlighted row.
+class ReportWindow : public ReportBase<frame::ListNav<rt::MainWindow>> {
+    Q_OBJECT
+    RT_USER_EVENTS(ReportWindow, ReportBase<frame::ListNav<rt::MainWindow>>)
+public:
+    explicit ReportWindow(ReportSpec spec);
+    ~ReportWindow() override;
+
+    const ReportSpec& spec() const { return m_spec; }
+
+    void open() override;
+    void activate() override;
+    void resize(int sizeType, int newWidth, int newHeight) override;
+
+    virtual void ue_refresh();
+    void ue_print();
+    void ue_export();
+    int fu_seek(int li_flag) override;
+
+    // The retrieval arguments of a refresh: start, end, product, customer.
+    QList<rt::Value> arguments() const;
+    // The period line the refresh writes.
+    QString periodLine() const;
+
+    rt::Menu* menu = nullptr;
+    rt::StaticText *st_rq = nullptr, *st_rq2 = nullptr, *st_kh = nullptr, *st_prod = nullptr;
+    rt::SingleLineEdit *sle_cust = nullptr, *sle_prod = nullptr;
+    rt::SingleLineEdit *sle_cust_id = nullptr, *sle_prod_id = nullptr;
+    rt::DataWindow *dw_rpt = nullptr, *dw_cust = nullptr, *dw_product = nullptr;
+    QFrame* ln_1 = nullptr;
+    std::unique_ptr<PartnerSearch> custSearch, prodSearch;
+
+protected:
+    // The translation of the listed layout texts, once.
+    virtual void translateTexts();
+
+private:
+    void clicked(int row, const QString& dwo);
+
+    ReportSpec m_spec;
+};
+
+} // namespace bizcore

@@ -1,0 +1,121 @@
+#include "business/stock/stock_document_list.h"
+
+#include "business/documents/print_pipeline.h"
+#include "client/f_lang.h"
+#include "client/globals.h"
+#include "runtime/app/dialogs.h"
+#include "runtime/ui/controls.h"
+#include "runtime/ui/datawindow.h"
+#include "runtime/ui/window.h"
+
+namespace bizcore {
+
+namespace {
+
+DocumentListSpec listSpec(const StockKind& kind, const QString& title, const QString& menu, const QString& editor)
+{
+    DocumentListSpec s;
+    s.title = title;
+    s.menu = menu;
+    s.listLayout = kind.listLayout;
+    s.headTable = kind.headTable;
+    s.dateColumn = QStringLiteral("NDate");
+    s.yearColumn = QStringLiteral("NYear");
+    s.monthColumn = QStringLiteral("NMonth");
+    s.editor = editor;
+    s.newParm = QStringLiteral("0");
+    s.dateRange = true;
+    s.dateRangeCaption = QStringLiteral("开单日期：");
+    s.headerSort = false;
+    return s;
+}
+
+} // namespace
+
+const rt::EventTable<StockDocumentList>& StockDocumentList::userEvents()
+{
+    static const rt::EventTable<StockDocumentList> table{
+        {"ue_view", &StockDocumentList::ue_view},
+        {"ue_print", &StockDocumentList::ue_print},
+    };
+    return table;
+}
+
+StockDocumentList::StockDocumentList(const StockKind& kind, const QString& title, const QString& menu,
+                                     const QString& editor)
+    : DocumentList(listSpec(kind, title, menu, editor)), m_kind(kind)
+{
+    // The list opens as a window of its normal size.
+    setWindowState(windowState() & ~Qt::WindowMaximized);
+    dw_bill_det = new rt::DataWindow(client());
+    dw_bill_det->setObjectName(QStringLiteral("dw_bill_det"));
+    dw_bill_det->setDataObject(kind.lineLayout);
+    dw_bill_det->hide();
+    dw_print = new rt::DataWindow(client());
+    dw_print->setObjectName(QStringLiteral("dw_print"));
+    dw_print->setDataObject(kind.printLayout);
+    dw_print->hide();
+}
+
+void StockDocumentList::open()
+{
+    DocumentList::open();
+    // The desk entry that opened the list names it.
+    if (!gs_menuname.trimmed().isEmpty())
+        setTitle(f_lang(gs_menuname));
+}
+
+void StockDocumentList::translateCaptions() { st_1->setText(f_lang(st_1->text())); }
+
+void StockDocumentList::ue_view()
+{
+    const int row = currentRow();
+    if (row < 1)
+        return;
+    const qint64 iid = dw_bill->getItem(row, QStringLiteral("iid")).toLong();
+    rt::openWithParm(spec().editor, rt::Value(QString::number(iid)));
+}
+
+void StockDocumentList::ue_print()
+{
+    const int row = currentRow();
+    if (row < 1)
+        return;
+    const QString billNo = dw_bill->getItemString(row, QStringLiteral("billno"));
+    const qint64 iid = dw_bill->getItem(row, QStringLiteral("iid")).toLong();
+    PrintRequest rq;
+    rq.choice = TemplateChoice::BuiltIn;
+    rq.builtInLayout = m_kind.printLayout;
+    rq.retrieveArgs = {rt::Value(billNo)};
+    rq.filler = FillerRule::None;
+    rq.printer = printer;
+    rq.paper = QStringLiteral("送货单");
+    rq.preview = preview;
+    rq.markPrinted = [&] { return markDocumentPrinted(m_kind.headTable, QStringLiteral("BillNO"), rt::Value(billNo)); };
+    const PrintOutcome out = PrintPipeline::run(rq, dw_print->dataStore());
+    if (!out.marked)
+        return;
+    // The mark shows at once; the list is not read again. The row is found
+    // by its key: the preview may have let the list change.
+    for (int r = 1; r <= dw_bill->rowCount(); ++r)
+        if (dw_bill->getItem(r, QStringLiteral("iid")).toLong() == iid)
+            dw_bill->setItem(r, QStringLiteral("isprint"), rt::Value(QStringLiteral("1")));
+}
+
+bool StockDocumentList::checkDelete(const QList<int>& rows, QString* message)
+{
+    QStringList numbers;
+    for (int row : rows)
+        numbers << dw_bill->getItemString(row, QStringLiteral("billno"));
+    return checkStockDelete(m_kind, numbers, message);
+}
+
+bool StockDocumentList::deleteDocument(int row, QString* message)
+{
+    const StoreOutcome out = removeStockDocument(m_kind, dw_bill->getItem(row, QStringLiteral("iid")).toLong());
+    if (!out.ok)
+        *message = out.message;
+    return out.ok;
+}
+
+} // namespace bizcore

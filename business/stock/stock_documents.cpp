@@ -1,0 +1,363 @@
+#include "business/stock/stock_documents.h"
+
+#include "client/globals.h"
+#include "runtime/dw/datastore.h"
+#include "runtime/sql/transaction.h"
+
+#include <QHash>
+
+using rt::Decimal;
+using rt::Value;
+
+namespace bizcore {
+
+namespace {
+
+const QString kUsed = QStringLiteral("【%1】中【%2】库存已被使用，不能删除！");
+
+QString text(const Value& v) { return v.isNull() ? QString() : v.toString(); }
+
+Decimal amountOf(const Value& v) { return v.isNull() ? Decimal(0) : v.toDecimal(); }
+
+// A store, product and batch as the stock rows key them: products and
+// batches without regard to case, as the database compares them.
+QString keyOf(const QString& store, const QString& pid, const QString& ph)
+{
+    return store + QChar(0) + pid.toLower() + QChar(0) + ph.toLower();
+}
+
+// The stock of a key now, inside the caller's unit; false when the read failed.
+bool stockOf(const QString& store, const QString& pid, const QString& ph, Decimal* out)
+{
+    QList<Value> r;
+    const int rc = rt::sqlca().selectInto(
+        QStringLiteral(
+            "SELECT SUM(Amount) FROM T_Store WHERE Ck = ? AND PID = ? AND LOWER(COALESCE(Ph, '')) = LOWER(?)"),
+        {store, pid, ph}, r);
+    if (rc == -1)
+        return false;
+    *out = rc == 0 ? amountOf(r.value(0)) : Decimal(0);
+    return true;
+}
+
+// What the stored lines of a number move, per key: sign × quantity for each
+// store column of the kind, the lines' own stores.
+struct Movement {
+    QString store, pid, ph, name;
+    Decimal amount;
+    int line = 0; // the line of the document being saved; 0 for a stored line
+};
+
+bool storedMovements(const StockKind& kind, const QString& billNo, QList<Movement>& out)
+{
+    QStringList cols;
+    for (const auto& m : kind.moves)
+        cols << (m.first.compare(QStringLiteral("Ck"), Qt::CaseInsensitive) == 0 ? QStringLiteral("Ck")
+                                                                                 : kind.secondLineColumn);
+    rt::RowSet rs;
+    if (rt::sqlca().select(QStringLiteral("SELECT %1, ProductID, ProductName, Ph, Amount FROM %2 WHERE BillNO = ? "
+                                          "ORDER BY IID")
+                               .arg(cols.join(QStringLiteral(", ")), kind.lineTable),
+                           {billNo}, rs)
+        != 0)
+        return false;
+    const int n = int(cols.size());
+    for (int r = 1; r <= rs.rowCount(); ++r)
+        for (int k = 0; k < n; ++k)
+            out.append({text(rs.value(r, k + 1)).trimmed(), text(rs.value(r, n + 1)), text(rs.value(r, n + 3)),
+                        text(rs.value(r, n + 2)), amountOf(rs.value(r, n + 4)) * Decimal(kind.moves[k].second), 0});
+    return true;
+}
+
+// The head value of a move's store column.
+QString storeOf(const StockDocument& d, const QString& column)
+{
+    return column.compare(QStringLiteral("Ck"), Qt::CaseInsensitive) == 0 ? d.ck : d.second;
+}
+
+bool checkLines(const StockKind& kind, const StockDocument& d, SaveContext& c)
+{
+    static const QString kNoProduct = QStringLiteral("请输入产品名称后再进行保存！");
+    for (int r = 1; r <= c.lineCount; ++r) {
+        const Value pid = c.lines.getItem(r, QStringLiteral("productid"));
+        const Value name = c.lines.getItem(r, QStringLiteral("productname"));
+        if (pid.isNull() || pid.toString().trimmed().isEmpty() || name.isNull() || name.toString().trimmed().isEmpty())
+            return c.refuse(kNoProduct, false, {}, r);
+        const Value amount = c.lines.getItem(r, QStringLiteral("amount"));
+        if (kind.negativeRefused && !amount.isNull() && amount.toDecimal() < Decimal(0))
+            return c.refuse(QStringLiteral("数量不能为负数！"), false, {}, r);
+    }
+    if (!kind.stockTestOnSave)
+        return true;
+
+    // What the document moves now, less what its stored copy moved, per key.
+    QList<Movement> moves;
+    for (int r = 1; r <= c.lineCount; ++r) {
+        const Value amount = c.lines.getItem(r, QStringLiteral("amount"));
+        if (amount.isNull())
+            continue; // a line without a quantity moves nothing
+        for (const auto& [column, sign] : kind.moves)
+            moves.append({storeOf(d, column).trimmed(), c.lines.getItemString(r, QStringLiteral("productid")),
+                          c.lines.getItemString(r, QStringLiteral("ph")),
+                          c.lines.getItemString(r, QStringLiteral("productname")).trimmed(),
+                          amount.toDecimal() * Decimal(sign), r});
+    }
+    QList<Movement> stored;
+    if (c.stored && !storedMovements(kind, c.storedBillNo, stored))
+        return c.fail(QStringLiteral("read"), c.spec.steps.read);
+
+    QHash<QString, Decimal> before; // the stored copy's movement per key
+    for (const Movement& m : std::as_const(stored))
+        before[keyOf(m.store, m.pid, m.ph)] += m.amount;
+    QHash<QString, Decimal> stock, taken;
+    auto test = [&](const Movement& m, const Decimal& now) -> int {
+        const QString key = keyOf(m.store, m.pid, m.ph);
+        if (!stock.contains(key)) {
+            Decimal s;
+            if (!stockOf(m.store, m.pid, m.ph, &s))
+                return -1;
+            stock.insert(key, s - before.value(key)); // as if the stored copy had never moved it
+        }
+        return stock.value(key) + now < Decimal(0) ? 0 : 1;
+    };
+    for (const Movement& m : std::as_const(moves)) {
+        const QString key = keyOf(m.store, m.pid, m.ph);
+        taken[key] += m.amount;
+        if (m.amount >= Decimal(0))
+            continue; // only what takes stock away is tested
+        const int ok = test(m, taken.value(key));
+        if (ok < 0)
+            return c.fail(QStringLiteral("read"), c.spec.steps.read);
+        if (ok == 0)
+            return c.refuse(kind.shortage.arg(m.name, stock.value(key).toShortString()), false, {}, m.line);
+    }
+    // A key the stored copy added to and the document no longer does.
+    for (const Movement& m : std::as_const(stored)) {
+        const QString key = keyOf(m.store, m.pid, m.ph);
+        if (m.amount <= Decimal(0) || taken.contains(key))
+            continue;
+        taken.insert(key, Decimal(0));
+        const int ok = test(m, Decimal(0));
+        if (ok < 0)
+            return c.fail(QStringLiteral("read"), c.spec.steps.read);
+        if (ok == 0)
+            return c.refuse(kind.shortage.arg(m.name, stock.value(key).toShortString()));
+    }
+    return true;
+}
+
+} // namespace
+
+int quarterOf(int month) { return month >= 1 && month <= 12 ? (month - 1) / 3 + 1 : 0; }
+
+const StockKind& StockKind::transfer()
+{
+    static const StockKind k = [] {
+        StockKind s;
+        s.name = QStringLiteral("调拔单");
+        s.kind = DocKind::Transfer;
+        s.headTable = QStringLiteral("T_BillDb");
+        s.lineTable = QStringLiteral("T_BillDbDetail");
+        s.numbers = NumberRule::transfer();
+        s.secondColumn = QStringLiteral("Drck");
+        s.secondLineColumn = QStringLiteral("Drck");
+        s.moves = {{QStringLiteral("Ck"), -1}, {QStringLiteral("Drck"), 1}};
+        s.secondStoreChecked = true;
+        s.negativeRefused = true;
+        s.stockTestOnSave = true;
+        s.shortage = QStringLiteral("【%1】库存为%2，不够进行调拔！");
+        s.used = kUsed;
+        s.saved = QStringLiteral("调拔单保存成功！");
+        s.deleted = QStringLiteral("调拔单删除成功！");
+        s.headLayout = QStringLiteral("dw_billdb");
+        s.lineLayout = QStringLiteral("dw_bill_db_det");
+        s.listLayout = QStringLiteral("dw_bill_db_brow");
+        s.printLayout = QStringLiteral("dw_bill_db_print");
+        return s;
+    }();
+    return k;
+}
+
+const StockKind& StockKind::loss()
+{
+    static const StockKind k = [] {
+        StockKind s;
+        s.name = QStringLiteral("损溢单");
+        s.kind = DocKind::Loss;
+        s.headTable = QStringLiteral("T_BillSy");
+        s.lineTable = QStringLiteral("T_BillSyDetail");
+        s.numbers = NumberRule::loss();
+        s.secondColumn = QStringLiteral("Sylx");
+        s.secondLineColumn = QStringLiteral("Drck");
+        s.moves = {{QStringLiteral("Ck"), 1}};
+        s.used = kUsed;
+        s.deleted = QStringLiteral("损溢单删除成功！");
+        s.headLayout = QStringLiteral("dw_billsy");
+        s.lineLayout = QStringLiteral("dw_bill_sy_det");
+        s.listLayout = QStringLiteral("dw_bill_sy_brow");
+        s.printLayout = QStringLiteral("dw_bill_sy_print");
+        return s;
+    }();
+    return k;
+}
+
+const StockKind& StockKind::stocktaking()
+{
+    static const StockKind k = [] {
+        StockKind s;
+        s.name = QStringLiteral("盘点单");
+        s.kind = DocKind::Stocktaking;
+        s.headTable = QStringLiteral("T_BillPd");
+        s.lineTable = QStringLiteral("T_BillPdDetail");
+        s.numbers = NumberRule::stocktaking();
+        s.moves = {{QStringLiteral("Ck"), 1}};
+        s.used = kUsed;
+        s.headLayout = QStringLiteral("dw_billpd");
+        s.lineLayout = QStringLiteral("dw_bill_pd_det");
+        s.listLayout = QStringLiteral("dw_bill_pd_brow");
+        s.printLayout = QStringLiteral("dw_bill_pd_print");
+        return s;
+    }();
+    return k;
+}
+
+const QList<const StockKind*>& StockKind::all()
+{
+    static const QList<const StockKind*> kinds{&transfer(), &loss(), &stocktaking()};
+    return kinds;
+}
+
+DocumentStoreSpec stockStoreSpec(const StockKind& kind, const StockDocument& doc)
+{
+    DocumentStoreSpec s;
+    s.name = kind.name;
+    s.headTable = kind.headTable;
+    s.lineTable = kind.lineTable;
+    s.numbers = kind.numbers;
+    s.kind = kind.kind;
+    // Columns the editor does not own stay as the stored copy has them.
+    s.keptColumns = {QStringLiteral("IsPrint"), QStringLiteral("IsCheck"), QStringLiteral("BillStatus")};
+    s.lineColumns = {QStringLiteral("ProductID"), QStringLiteral("ProductName"), QStringLiteral("GG"),
+                     QStringLiteral("Unit"),      QStringLiteral("Ph"),          QStringLiteral("Amount"),
+                     QStringLiteral("Price"),     QStringLiteral("InPrice"),     QStringLiteral("InMoney"),
+                     QStringLiteral("BillMoney"), QStringLiteral("Rem")};
+    s.lineHeadColumns = {QStringLiteral("NDate"), QStringLiteral("Ck"), QStringLiteral("SalesmanID")};
+    s.emptyTextColumns = {QStringLiteral("GG"), QStringLiteral("Ph")};
+    s.stockColumns = {QStringLiteral("Ck")};
+    for (const auto& m : kind.moves)
+        if (m.first.compare(QStringLiteral("Ck"), Qt::CaseInsensitive) != 0)
+            s.stockColumns << kind.secondLineColumn;
+    s.emptyMessage.clear(); // an empty document stops without a word
+    // The editor's numbered failures: the stored copy's head and lines, the head, a line.
+    s.steps.stored = 1;
+    s.steps.deleteHead = 1;
+    s.steps.deleteLines = 2;
+    s.steps.read = 3;
+    s.steps.number = 3;
+    s.steps.head = 3;
+    s.steps.lines = 4;
+    s.steps.recalc = 4;
+    s.steps.commit = 4;
+    // The stored copy's removal numbers its failures after the "！".
+    s.failMessage = [](const SaveContext& c, const QString& step, int number) {
+        if (step == QLatin1String("stored") || step == QLatin1String("delete"))
+            return QStringLiteral("数据保存没有成功！%1").arg(number);
+        return c.spec.failText.arg(number);
+    };
+    s.deleteFailed = QStringLiteral("删除") + kind.name + QStringLiteral("失败！");
+    s.deleteHeadFailed = QStringLiteral("删除") + kind.name + QStringLiteral("失败3！");
+    s.deleteLinesFailed = QStringLiteral("删除") + kind.name + QStringLiteral("失败4！");
+
+    const StockKind* k = &kind;
+    s.checkHead = [k, doc](SaveContext& c) {
+        if (c.billNo.trimmed().isEmpty())
+            return c.refuse(QStringLiteral("单号不能为空！"), false, QStringLiteral("ddlb_ck"));
+        if (k->secondStoreChecked) {
+            if (doc.second.trimmed().isEmpty())
+                return c.refuse(QStringLiteral("收货仓库不能为空！"), true, QStringLiteral("ddlb_drck"));
+            if (doc.second.trimmed() == doc.ck.trimmed())
+                return c.refuse(QStringLiteral("收货仓库不能与发货仓库相同！"), true, QStringLiteral("ddlb_drck"));
+        }
+        return true;
+    };
+    s.checkLines = [k, doc](SaveContext& c) { return checkLines(*k, doc, c); };
+    s.prepareHead = [k, doc](SaveContext& c) {
+        Decimal num, money;
+        for (int r = 1; r <= c.lineCount; ++r) {
+            num += amountOf(c.lines.getItem(r, QStringLiteral("amount")));
+            money += amountOf(c.lines.getItem(r, QStringLiteral("billmoney")));
+        }
+        const QString trimmedRem = doc.rem.trimmed();
+        c.head.set("NYear", doc.year).set("NMonth", doc.month).set("Jd", quarterOf(doc.month));
+        c.head.set("NDate", doc.now).set("BillDate", doc.now);
+        c.head.set("SendDate", QDateTime(doc.sendDate, QTime(0, 0)));
+        c.head.set("Address", QString()).set("LinkMan", QString()).set("Tel", QString());
+        c.head.set("SalesmanID", doc.salesman).set("SalesmanName", doc.salesman);
+        c.head.set("Rem", trimmedRem).set("BillNum", num).set("BillMoney", money);
+        c.head.set("Ck", doc.ck).set("RcdMan", gs_username);
+        if (!k->secondColumn.isEmpty())
+            c.head.set(k->secondColumn, doc.second);
+        return true;
+    };
+    if (!kind.secondLineColumn.isEmpty())
+        s.fillLine = [doc, k](SaveContext&, int, rt::RowWriter& line) {
+            line.set(k->secondLineColumn, doc.second);
+            return true;
+        };
+    return s;
+}
+
+StoreOutcome saveStockDocument(const StockKind& kind, const StockDocument& doc)
+{
+    StoredDocument d;
+    d.isNew = doc.isNew;
+    d.iid = doc.iid;
+    d.billNo = doc.billNo;
+    d.showNo = doc.showNo;
+    d.date = doc.now.date(); // numbered by the clock's month
+    d.now = doc.now;
+    d.lines = doc.lines;
+    return DocumentStore(stockStoreSpec(kind, doc)).save(d);
+}
+
+StoreOutcome removeStockDocument(const StockKind& kind, qint64 iid)
+{
+    return DocumentStore(stockStoreSpec(kind, StockDocument{})).remove(iid);
+}
+
+bool checkStockDelete(const StockKind& kind, const QStringList& billNos, QString* message)
+{
+    // What deleting all of them together takes from each key: the negated
+    // movement of their lines, summed.
+    QList<Movement> lines;
+    for (const QString& billNo : billNos)
+        if (!storedMovements(kind, billNo, lines)) {
+            *message = QStringLiteral("删除") + kind.name + QStringLiteral("失败！") + rt::sqlca().sqlErrText();
+            return false;
+        }
+    QHash<QString, Decimal> taken;
+    for (const Movement& m : std::as_const(lines))
+        taken[keyOf(m.store, m.pid, m.ph)] += m.amount;
+    QHash<QString, bool> tested;
+    for (const Movement& m : std::as_const(lines)) {
+        const QString key = keyOf(m.store, m.pid, m.ph);
+        if (m.amount <= Decimal(0) || tested.contains(key))
+            continue;
+        tested.insert(key, true);
+        const Decimal need = taken.value(key);
+        if (need <= Decimal(0))
+            continue;
+        Decimal stock;
+        if (!stockOf(m.store, m.pid, m.ph, &stock)) {
+            *message = QStringLiteral("删除") + kind.name + QStringLiteral("失败！") + rt::sqlca().sqlErrText();
+            return false;
+        }
+        if (stock < need) {
+            *message = kind.used.arg(m.store, m.name);
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace bizcore

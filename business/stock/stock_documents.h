@@ -1,0 +1,88 @@
+#pragma once
+
+// The stock documents (transfers, losses and overflows, stocktakings) and
+// how they are stored: one row of StockKind per kind says its tables, the
+// head columns its lines move stock in, its texts and its stock tests; the
+// store is a configuration of DocumentStore built from that row, so a save
+// or delete runs without a window, in one unit of work:
+//
+//   StockDocument d;  d.ck = "总仓"; d.second = "门市部"; d.lines = &grid; ...
+//   StoreOutcome o = saveStockDocument(StockKind::transfer(), d);
+//   removeStockDocument(StockKind::transfer(), iid);
+//
+// A save drops nothing and fills nothing in the caller's lines: the editor
+// removes blank lines first. Stock is tested per store, product and batch,
+// the lines of one key summed, the stored copy's movement taken back, read
+// inside the unit.
+
+#include "business/documents/document_store.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <utility>
+
+namespace rt {
+class DataStore;
+}
+
+namespace bizcore {
+
+struct StockKind {
+    QString name; // "调拔单": the log's "新增调拔单：", "修改…", "删除…"
+    DocKind kind = DocKind::Transfer;
+    QString headTable, lineTable;
+    NumberRule numbers;
+    QString secondColumn;     // head column of the second head value ("Drck"; the loss's "Sylx"); "" none
+    QString secondLineColumn; // the lines' copy of it ("Drck"); "" none
+    // The head columns naming a store the lines move stock in, with the
+    // movement's sign: a transfer takes from Ck and adds to Drck.
+    QList<std::pair<QString, int>> moves;
+    bool secondStoreChecked = false; // the second store must be named and differ from the first (O15)
+    bool negativeRefused = false;    // a line's quantity below 0 is refused
+    bool stockTestOnSave = false;    // stores a save takes stock from must hold it
+    // Texts: "%1" product name, "%2" stock (save); "%1" store, "%2" product name (delete).
+    QString shortage;
+    QString used;
+    QString saved;   // after a save
+    QString deleted; // after a delete; "" none
+    // Layouts of the editor's head and lines, the list and the print.
+    QString headLayout, lineLayout, listLayout, printLayout;
+
+    static const StockKind& transfer();
+    static const StockKind& loss();
+    static const StockKind& stocktaking();
+    static const QList<const StockKind*>& all();
+};
+
+// What the editor hands the store.
+struct StockDocument {
+    bool isNew = true;
+    qint64 iid = 0; // the stored document's key
+    QString billNo, showNo;
+    QString ck;     // the (first) store
+    QString second; // the kind's second head value
+    QString salesman;
+    QString rem;
+    QDate sendDate;
+    int year = 0, month = 0; // the working period
+    QDateTime now;           // NDate and BillDate; the number's month
+    rt::DataStore* lines = nullptr;
+};
+
+// The quarter of a month: 1 to 4, 0 for no month.
+int quarterOf(int month);
+
+DocumentStoreSpec stockStoreSpec(const StockKind& kind, const StockDocument& doc);
+StoreOutcome saveStockDocument(const StockKind& kind, const StockDocument& doc);
+StoreOutcome removeStockDocument(const StockKind& kind, qint64 iid);
+
+// Before documents are deleted, inside the caller's unit: every store that
+// loses stock by the deletion of all of them together must still hold it
+// (store, product and batch). False with the kind's text for the first line
+// that fails, in document and line order; a failed read refuses too.
+bool checkStockDelete(const StockKind& kind, const QStringList& billNos, QString* message);
+
+} // namespace bizcore

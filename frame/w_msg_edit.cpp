@@ -1,0 +1,103 @@
+#include "frame/w_msg_edit.h"
+
+#include "client/globals.h"
+#include "runtime/app/dialogs.h"
+#include "runtime/app/message.h"
+#include "runtime/dw/datastore.h"
+#include "runtime/sql/transaction.h"
+
+#include <QGroupBox>
+
+const QString w_msg_edit::kEmpty = QStringLiteral("短信内容不能为空！");
+const QString w_msg_edit::kGone = QStringLiteral("该短信模板已不存在！");
+
+namespace {
+
+const QString kText = QStringLiteral("msgtext");
+
+// The next key, or -1 when the query failed.
+qint64 nextKey(rt::Transaction& t)
+{
+    QList<rt::Value> row;
+    if (t.selectInto(QStringLiteral("SELECT MAX(IID) FROM T_Sys_MsgMode"), {}, row) != 0 || row.isEmpty())
+        return -1;
+    return (row.first().isNull() ? 0 : row.first().toLong()) + 1;
+}
+
+} // namespace
+
+w_msg_edit::w_msg_edit()
+    : frame::RecordEditor(QStringLiteral("短信模板"), {}, QStringLiteral("dw_msg_mode_edit"), kText)
+{
+    // One form, no tabs.
+    tab_1->hide();
+    setFixedSizeUnits(2450, 520);
+    rt::setGeometryUnits(gb_1, 23, 8, 2400, 320);
+    rt::setGeometryUnits(dw_info, 50, 56, 2330, 250);
+    dw_info->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    dw_info->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    rt::setGeometryUnits(cb_ok, 1380, 368, 500, 120);
+    rt::setGeometryUnits(cb_cancel, 1910, 368, 500, 120);
+}
+
+void w_msg_edit::load()
+{
+    bool number = false;
+    const qint64 key = rt::message().stringParm.toString().trimmed().toLongLong(&number);
+    ii_iid = number ? key : 0;
+    dw_info->setTransObject(rt::sqlca());
+    if (ii_iid == 0) {
+        dw_info->insertRow(0);
+    } else if (dw_info->retrieve(rt::Value(ii_iid)) < 1) {
+        // Deleted meanwhile (or unreadable): nothing to edit.
+        inform(kGone);
+        rt::close(this);
+        return;
+    }
+    focusField(kText);
+}
+
+qint64 w_msg_edit::storeNew(rt::Transaction& t, const QString& text)
+{
+    // The key and the insert in one unit of work: two clients never share a
+    // key, and each attempt (a retry, the next OK after a refusal) takes it
+    // anew.
+    qint64 key = 0;
+    const bool stored = rt::UnitOfWork::run(t, [&] {
+        key = nextKey(t);
+        return key > 0
+            && t.execute(QStringLiteral("INSERT INTO T_Sys_MsgMode (IID, MsgText) VALUES (?, ?)"),
+                         {rt::Value(key), rt::Value(text)})
+            == 0;
+    });
+    return stored ? key : 0;
+}
+
+void w_msg_edit::save()
+{
+    if (dw_info->rowCount() < 1)
+        return;
+    dw_info->acceptText();
+    const rt::Value text = dw_info->getItem(1, kText);
+    if (text.isNull() || text.toString().isEmpty()) {
+        inform(kEmpty);
+        focusField(kText);
+        return;
+    }
+    rt::Transaction& t = rt::sqlca();
+    bool saved = false;
+    if (ii_iid == 0) {
+        const qint64 key = storeNew(t, text.toString());
+        saved = key > 0;
+        if (saved)
+            dw_info->setItem(1, QStringLiteral("iid"), rt::Value(key));
+    } else {
+        saved = rt::UnitOfWork::run(t, [&] { return dw_info->update(false) == 1; });
+    }
+    if (!saved) {
+        inform(QStringLiteral("数据保存失败！") + t.sqlErrText());
+        return;
+    }
+    dw_info->resetUpdate();
+    rt::close(this);
+}

@@ -1,0 +1,490 @@
+// The order editor driven through its events: opening new and on a stored
+// order, the head's Enter order, the customer lookup, lines from the product
+// search, the picker and the scanner with their prices, saving, deleting.
+
+#include "business/masterdata/w_product_find.h"
+#include "business/orders/w_bill_dd_edit.h"
+
+#include "runtime/app/message.h"
+#include "runtime/ui/controls.h"
+#include "runtime/ui/controls_lists.h"
+#include "runtime/ui/datawindow.h"
+#include "tests/business/orders/order_fixture.h"
+#include "tests/support/modal_closer.h"
+
+#include <QApplication>
+#include <QPointer>
+#include <QTimer>
+#include <QtTest>
+
+using ordertest::rows;
+using ordertest::run;
+using rt::Decimal;
+using rt::Value;
+
+namespace {
+
+Decimal d(const QString& t) { return *Decimal::parse(t); }
+
+QString cell(const Value& v) { return v.isNull() ? QStringLiteral("~") : v.toDecimal().toShortString(); }
+
+// Picks the row of that product and batch in the next product picker, or
+// cancels it when none matches; notes its parameter.
+void pickNext(const QString& productId, const QString& batch, QString* parm)
+{
+    auto* timer = new QTimer;
+    timer->setInterval(20);
+    QObject::connect(timer, &QTimer::timeout, [=] {
+        auto* p = qobject_cast<w_product_find*>(QApplication::activeModalWidget());
+        if (!p)
+            return;
+        timer->deleteLater();
+        *parm = rt::message().stringParm.toString();
+        for (int r = 1; r <= p->dw_product->rowCount(); ++r)
+            if (p->dw_product->getItemString(r, "productid") == productId
+                && p->dw_product->getItemString(r, "ph") == batch) {
+                p->dw_product_doubleclicked(r);
+                return;
+            }
+        p->QWidget::close();
+    });
+    timer->start();
+}
+
+const char* const kProducts =
+    "INSERT INTO T_Product (IID, ProductID, ProductName, Spell, GG, Unit, Price, InPrice, Zl, Bzs, Price2, Price3, "
+    "Price4, Price5, Rem1) VALUES "
+    "(1, 'P1', '角钢', 'jg', '40', '根', 10, 5, 2, 6, 9, NULL, 8, 0, ' 镀锌 '),"
+    "(2, 'P2', '扁钢', 'bg', '30', '根', 4, 2, 1, 1, 3.5, 3.2, 3, 2.8, NULL),"
+    "(3, 'P3', '角钢二', 'jge', '50', '根', 12, 6, 3, 1, 11, 10, 9, 8, NULL);"
+    "INSERT INTO T_Customer (IID, CustID, CustName, Spell, Tel, Address, LinkMan, CustLevel, SellMoney, PayMoney, "
+    "AccMoney) VALUES "
+    "(1, '1001', '好邻居', 'hlj', '13700000301', '样板街12号', '张丽', '高级会员', 100, 40, 60),"
+    "(2, '1002', '万家福', 'wjf', '13700000302', '示范路8号', '刘华', '中级会员', 0, 0, 0),"
+    "(3, '1003', '惠民店', 'hmd', '13700000303', '演示巷3号', '陈芳', '', 0, 0, 0),"
+    "(4, '1004', '金牌店', 'jpd', '13700000304', '演练路1号', '马丽', '金牌', 0, 0, 0)";
+
+} // namespace
+
+class TestWBillDdEdit : public QObject {
+    Q_OBJECT
+    ordertest::Fixture fx;
+    QPointer<w_bill_dd_edit> w;
+
+    void openEditor(const QString& parm = {})
+    {
+        rt::message().clear();
+        w = rt::openWithParm(QStringLiteral("w_bill_dd_edit"), Value(parm)).as<w_bill_dd_edit>();
+        QVERIFY(w);
+    }
+    // Enter in the product cell of line 1 after typing text there.
+    void searchLine(int row, const QString& text)
+    {
+        w->dw_det->setRow(row);
+        w->dw_det->setColumn("productid");
+        w->dw_det->setItem(row, "productid", text);
+        w->dw_det->triggerEvent("ue_keyenter");
+        QApplication::processEvents(); // the queued writes
+    }
+
+private slots:
+    void init()
+    {
+        QVERIFY(fx.setUp(QByteArray(QTest::currentTestFunction()).startsWith("demo")));
+        if (!QByteArray(QTest::currentTestFunction()).startsWith("demo"))
+            QVERIFY(run(kProducts));
+    }
+    void cleanup()
+    {
+        if (w)
+            rt::close(w);
+        QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        fx.tearDown();
+    }
+
+    void opensNew()
+    {
+        QVERIFY(run("INSERT INTO T_Bill_Dd (IID, BillNO, NYear, NMonth, NDate) VALUES "
+                    "(1, '202603010001', 2026, 3, '2026-03-01 09:00:00'), (2, '202602010001', 2026, 2, "
+                    "'2026-02-01 09:00:00')"));
+        openEditor();
+        QCOMPARE(w->title(), QStringLiteral("订单管理"));
+        QCOMPARE(w->ii_isnew, 1);
+        QCOMPARE(w->sle_billno->text(), QStringLiteral("202603200001"));
+        QCOMPARE(w->sle_showno->text(), QStringLiteral("DD202603200001"));
+        QCOMPARE(w->dp_date->value().toDateTime(), QDateTime(QDate(2026, 3, 20), QTime(0, 0)));
+        QCOMPARE(w->dw_det->rowCount(), 1);
+        QCOMPARE(w->ddlb_paytype->text(), w->ddlb_paytype->itemText(0));
+        QVERIFY(w->ddlb_paytype->text().endsWith(QStringLiteral("00020001")));
+        QCOMPARE(w->ddlb_ywy->itemText(0), QString());
+        // The navigation list holds the working month's orders.
+        QCOMPARE(w->dw_bill->rowCount(), 1);
+        QVERIFY(w->sle_showno->isReadOnly());
+        // The totals stand under their columns as the settings placed them.
+        rt::DataStore& grid = w->dw_det->dataStore();
+        QCOMPARE(grid.describe("s_billmoney.x"), grid.describe("billmoney.x"));
+        QCOMPARE(grid.describe("s_amount.width"), grid.describe("amount.width"));
+        QVERIFY(fx.dialogs->messages().texts().isEmpty());
+    }
+
+    void enterOrder_data()
+    {
+        QTest::addColumn<QString>("settings"); // ColName=ColLen[,DictName] of head rows changed
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("to");
+        QTest::newRow("name to address") << ""
+                                         << "sle_custname"
+                                         << "sle_address";
+        QTest::newRow("tel to date") << ""
+                                     << "sle_tel"
+                                     << "dp_date";
+        QTest::newRow("pay way to the order number") << "OrderNO=40"
+                                                     << "ddlb_paytype"
+                                                     << "sle_orderno";
+        QTest::newRow("order number hidden: to the remark") << "OrderNO=0;Rem1=40"
+                                                            << "ddlb_paytype"
+                                                            << "sle_rem";
+        QTest::newRow("order number as a list") << "OrderNO=40,仓库"
+                                                << "ddlb_paytype"
+                                                << "ddlb_orderno";
+        QTest::newRow("hidden Rem1: the remark") << "OrderNO=40;Rem1=0;Rem2=40"
+                                                 << "sle_orderno"
+                                                 << "sle_rem";
+        QTest::newRow("shown Rem1") << "Rem1=40"
+                                    << "ddlb_orderno"
+                                    << "sle_rem1";
+        QTest::newRow("Rem3 to Rem4 as a list") << "Rem4=40,仓库"
+                                                << "sle_rem3"
+                                                << "ddlb_rem4";
+        QTest::newRow("last custom field") << "Rem15=40"
+                                           << "sle_rem15"
+                                           << "sle_rem";
+        QTest::newRow("remark into the grid") << ""
+                                              << "sle_rem"
+                                              << "dw_det";
+    }
+    void enterOrder()
+    {
+        QFETCH(QString, settings);
+        for (const QString& s : settings.split(u';', Qt::SkipEmptyParts)) {
+            const QString col = s.section('=', 0, 0);
+            const QString len = s.section('=', 1).section(',', 0, 0);
+            const QString dict = s.section('=', 1).section(',', 1);
+            QCOMPARE(rt::sqlca().execute("UPDATE T_Bill_Col SET ColLen = ?, DictName = ? WHERE TableFlag = '5' AND "
+                                         "ColName = ?",
+                                         {len.toInt(), dict.isEmpty() ? Value() : Value(dict), col}),
+                     0);
+        }
+        QCOMPARE(rt::sqlca().commit(), 0);
+        openEditor();
+        QFETCH(QString, from);
+        QWidget* f = w->findChild<QWidget*>(from);
+        QVERIFY(f);
+        QWidget* to = w->nextField(f);
+        QVERIFY(to);
+        QTEST(to->objectName(), "to");
+    }
+
+    void customerLookup()
+    {
+        openEditor();
+        // By pinyin in capitals: one hit fills the head.
+        w->sle_cust->setText(QStringLiteral(" HLJ "));
+        w->sle_cust->onKey(13, 0);
+        QCOMPARE(w->sle_cust->text(), QStringLiteral("1001"));
+        QCOMPARE(w->sle_custname->text(), QStringLiteral("好邻居"));
+        QCOMPARE(w->sle_linkman->text(), QStringLiteral("张丽"));
+        QCOMPARE(w->st_msg->text(),
+                 QStringLiteral("客户信息：好邻居 累计应收金额：100.00  累计实收金额：40.00  累计欠款金额：60.00"));
+        // Several hits and a picker closed without a choice keep the head.
+        QStringList opened;
+        tarvo::test::closeNextModal(&opened);
+        w->sle_cust->setText(QStringLiteral("100"));
+        w->sle_cust->onKey(13, 0);
+        QCOMPARE(opened, QStringList{"w_cust_select"});
+        QCOMPARE(w->sle_custname->text(), QStringLiteral("好邻居"));
+        // No hit: a customer to be typed in by hand.
+        w->sle_cust->setText(QStringLiteral("新客"));
+        w->sle_cust->onKey(13, 0);
+        QCOMPARE(w->sle_cust->text(), QStringLiteral("新客"));
+    }
+
+    void prices_data()
+    {
+        QTest::addColumn<QString>("customer");
+        QTest::addColumn<QString>("stock"); // "ph:price" of a stock row in 产品库, "" none
+        QTest::addColumn<QString>("last");  // "ph:price" of the customer's last order line, "" none, "~" null price
+        QTest::addColumn<QString>("price");
+        QTest::addColumn<QString>("zk");
+        QTest::addColumn<QString>("ph");
+        QTest::newRow("product price, level 4") << "1001"
+                                                << ""
+                                                << ""
+                                                << "10"
+                                                << "8"
+                                                << "";
+        QTest::newRow("stock row over product") << "1001"
+                                                << ":11"
+                                                << ""
+                                                << "11"
+                                                << "8"
+                                                << "";
+        QTest::newRow("batch of the stock row") << "1001"
+                                                << "B1:12"
+                                                << ""
+                                                << "12"
+                                                << "8"
+                                                << "B1";
+        QTest::newRow("last price wins") << "1001"
+                                         << ":11"
+                                         << ":9.5"
+                                         << "9.5"
+                                         << "8"
+                                         << "";
+        QTest::newRow("last price 0 is none") << "1001"
+                                              << ""
+                                              << ":0"
+                                              << "10"
+                                              << "8"
+                                              << "";
+        QTest::newRow("last price null is none") << "1001"
+                                                 << ""
+                                                 << ":~"
+                                                 << "10"
+                                                 << "8"
+                                                 << "";
+        QTest::newRow("last price of another batch") << "1001"
+                                                     << "B1:12"
+                                                     << "B2:7"
+                                                     << "12"
+                                                     << "8"
+                                                     << "B1";
+        QTest::newRow("last price of the batch") << "1001"
+                                                 << "B1:12"
+                                                 << "B1:7"
+                                                 << "7"
+                                                 << "8"
+                                                 << "B1";
+        QTest::newRow("middle level, null Price3") << "1002"
+                                                   << ""
+                                                   << ""
+                                                   << "10"
+                                                   << "~"
+                                                   << "";
+        QTest::newRow("no level") << "1003"
+                                  << ""
+                                  << ""
+                                  << "10"
+                                  << "0"
+                                  << "";
+        QTest::newRow("unknown level") << "1004"
+                                       << ""
+                                       << ""
+                                       << "10"
+                                       << "0"
+                                       << "";
+        QTest::newRow("no customer") << ""
+                                     << ""
+                                     << ""
+                                     << "10"
+                                     << "0"
+                                     << "";
+    }
+    void prices()
+    {
+        QFETCH(QString, customer);
+        QFETCH(QString, stock);
+        QFETCH(QString, last);
+        if (!stock.isEmpty())
+            QCOMPARE(rt::sqlca().execute("INSERT INTO T_Store (IID, Ck, PID, Ph, Amount, InPrice, Price) VALUES (1, "
+                                         "'产品库', 'P1', ?, 5, 6, ?)",
+                                         {stock.section(':', 0, 0), d(stock.section(':', 1))}),
+                     0);
+        if (!last.isEmpty()) {
+            const QString p = last.section(':', 1);
+            QCOMPARE(
+                rt::sqlca().execute("INSERT INTO T_BillDdDetail (IID, BillNO, NDate, CustID, ProductID, Ph, Price) "
+                                    "VALUES (1, 'X1', '2026-03-01 00:00:00', ?, 'P1', ?, ?), (2, 'X0', "
+                                    "'2026-02-01 00:00:00', ?, 'P1', ?, 99)",
+                                    {customer, last.section(':', 0, 0), p == "~" ? Value() : Value(d(p)), customer,
+                                     last.section(':', 0, 0)}),
+                0);
+        }
+        QCOMPARE(rt::sqlca().commit(), 0);
+        openEditor();
+        w->ddlb_ck->setText(QStringLiteral("产品库"));
+        w->sle_cust->setText(customer);
+        searchLine(1, QStringLiteral("P1"));
+        QCOMPARE(w->dw_det->getItemString(1, "productid"), QStringLiteral("P1"));
+        QCOMPARE(w->dw_det->getItemString(1, "productname"), QStringLiteral("角钢"));
+        QTEST(cell(w->dw_det->getItem(1, "price")), "price");
+        QTEST(cell(w->dw_det->getItem(1, "zk")), "zk");
+        QTEST(w->dw_det->getItemString(1, "ph"), "ph");
+        QCOMPARE(cell(w->dw_det->getItem(1, "amount")), QStringLiteral("0"));
+    }
+
+    void pickedProductsAndCancel()
+    {
+        openEditor();
+        w->ddlb_ck->setText(QStringLiteral("产品库"));
+        w->sle_cust->setText(QStringLiteral("1002"));
+        // "角钢" finds two products: the picker opens with store and text.
+        QString parm;
+        pickNext("P3", "", &parm);
+        searchLine(1, QStringLiteral("角钢"));
+        QCOMPARE(parm, QStringLiteral("产品库,角钢"));
+        QCOMPARE(w->dw_det->getItemString(1, "productid"), QStringLiteral("P3"));
+        QCOMPARE(cell(w->dw_det->getItem(1, "zk")), QStringLiteral("10"));
+        // A cancelled picker keeps what was typed.
+        w->dw_det->insertRow(0);
+        pickNext("none", "", &parm);
+        searchLine(2, QStringLiteral("jg"));
+        QCOMPARE(w->dw_det->getItemString(2, "productid"), QStringLiteral("jg"));
+        QCOMPARE(w->dw_det->getItemString(2, "productname"), QString());
+        // Nothing found clears the product's data but keeps the text.
+        searchLine(2, QStringLiteral("无此货"));
+        QCOMPARE(w->dw_det->getItemString(2, "productid"), QStringLiteral("无此货"));
+        QCOMPARE(cell(w->dw_det->getItem(2, "price")), QStringLiteral("0"));
+    }
+
+    void scannedTwice()
+    {
+        QVERIFY(ordertest::setOption("29", "是"));
+        QVERIFY(run("INSERT INTO T_BillDdDetail (IID, BillNO, NDate, CustID, ProductID, Ph, Price) VALUES (1, 'X1', "
+                    "'2026-03-01 00:00:00', '1001', 'P2', 'B9', 3.9)"));
+        openEditor();
+        QCOMPARE(w->is_isscan, QStringLiteral("是"));
+        w->sle_cust->setText(QStringLiteral("1001"));
+        for (const char* code : {"P1", "P1", "P2"}) {
+            const int last = w->dw_det->rowCount();
+            w->dw_det->setRow(last);
+            w->dw_det->setColumn("productid");
+            w->dw_det->setText(QString::fromLatin1(code));
+            QCOMPARE(w->dw_det->acceptText(), 1);
+            QApplication::processEvents();
+        }
+        QStringList got;
+        for (int r = 1; r <= w->dw_det->rowCount(); ++r)
+            got << w->dw_det->getItemString(r, "productid") + u'|' + cell(w->dw_det->getItem(r, "amount")) + u'|'
+                    + cell(w->dw_det->getItem(r, "price")) + u'|' + cell(w->dw_det->getItem(r, "zk")) + u'|'
+                    + cell(w->dw_det->getItem(r, "billmoney")) + u'|' + w->dw_det->getItemString(r, "rem1");
+        // P1 at the product price and level 4 price, its attribute trimmed;
+        // P2 at the last price without regard to batch, and no level then.
+        QCOMPARE(got, (QStringList{"P1|2|10|8|20|", "P2|1|3.9|0|3.9|", "|~|~|~|~|"}));
+    }
+
+    void saveRefusedThenSaved()
+    {
+        openEditor();
+        w->sle_cust->setText(QStringLiteral("1001"));
+        searchLine(1, QStringLiteral("P2"));
+        w->dw_det->setItem(1, "amount", d("3"));
+        w->dw_det->setRow(1);
+        w->fu_calc();
+        w->triggerEvent("ue_save");
+        QCOMPARE(fx.dialogs->messages().texts(), QStringList{"客户名称不能为空！"});
+        QCOMPARE(w->ii_isnew, 1);
+        QCOMPARE(w->sle_iid->text(), QString());
+        QCOMPARE(w->sle_billno->text(), QStringLiteral("202603200001"));
+        QCOMPARE(rows("SELECT COUNT(*) FROM T_Bill_Dd"), QStringList{"0"});
+
+        w->sle_custname->setText(QStringLiteral("好邻居"));
+        w->ddlb_ywy->setText(QString()); // gs_ywy follows the salesman saved
+        gs_ywy = QStringLiteral("x");
+        w->triggerEvent("ue_save");
+        QApplication::processEvents();
+        QVERIFY(w.isNull() || !w->isLive());
+        QCOMPARE(fx.dialogs->messages().texts().last(), QStringLiteral("订单保存成功！"));
+        QCOMPARE(gs_ywy, QString());
+        QCOMPARE(rows("SELECT BillNO, CustID, BillNum, BillMoney FROM T_Bill_Dd"),
+                 QStringList{"202603200001|1001|3|12"});
+        QCOMPARE(rows("SELECT ProductID, Amount, Price, Zk, BillMoney FROM T_BillDdDetail"),
+                 QStringList{"P2|3|4|3|12"});
+    }
+
+    void demoOrderLoadedAndDeleted()
+    {
+        openEditor(QStringLiteral("2"));
+        QCOMPARE(w->ii_isnew, 0);
+        QCOMPARE(w->sle_iid->text(), QStringLiteral("2"));
+        QCOMPARE(w->sle_showno->text(), QStringLiteral("DD202603050001"));
+        QCOMPARE(w->sle_custname->text(), QStringLiteral("万家福超市"));
+        QCOMPARE(w->dp_date->value().toDate(), QDate(2026, 3, 7));
+        QCOMPARE(w->ddlb_ywy->text().trimmed(), QStringLiteral("李晓红"));
+        QCOMPARE(w->dw_det->rowCount(), 3);
+        QCOMPARE(w->is_prodtext, QStringLiteral("修改前|0002--20|0004--24|0008--30"));
+        QVERIFY(w->st_msg->text().startsWith(QStringLiteral("客户信息：万家福超市 累计应收金额：")));
+        // Navigation moves through the five orders of March.
+        QCOMPARE(w->dw_bill->rowCount(), 5);
+        w->triggerEvent("ue_End");
+        QCOMPARE(w->sle_iid->text(), QStringLiteral("5"));
+
+        fx.dialogs->messages().answer(2); // No
+        w->triggerEvent("ue_Del");
+        QCOMPARE(rows("SELECT COUNT(*) FROM T_Bill_Dd"), QStringList{"5"});
+        fx.dialogs->messages().answer(1); // Yes
+        w->triggerEvent("ue_Del");
+        QCOMPARE(rows("SELECT COUNT(*) FROM T_Bill_Dd WHERE IID = 5"), QStringList{"0"});
+        QCOMPARE(rows("SELECT COUNT(*) FROM T_BillDdDetail WHERE BillNO = '202603180001'"), QStringList{"0"});
+        QCOMPARE(fx.dialogs->messages().texts(),
+                 (QStringList{"您确定要删除当前订单吗？", "您确定要删除当前订单吗？", "订单删除成功！"}));
+        QCOMPARE(w->ii_isnew, 1);
+        QCOMPARE(w->dw_bill->rowCount(), 4);
+        // A new order with the deleted order's key still in sle_iid: only a new order.
+        w->triggerEvent("ue_Del");
+        QCOMPARE(fx.dialogs->messages().texts().size(), 3);
+        QCOMPARE(rows("SELECT COUNT(*) FROM T_Bill_Dd"), QStringList{"4"});
+    }
+
+    void demoOrdersFollowTheSave()
+    {
+        // Each demo order written again by the save is the order as stored.
+        const QString headCols = QStringLiteral(
+            "BillNO, ShowNO, NYear, NMonth, Jd, NDate, BillDate, SendDate, CustID, CustName, Address, SalesmanID, "
+            "SalesmanName, CarID, PayType, PayTypeName, LinkMan, OrderNO, Tel, Rem, Rem1, Rem15, BillNum, BillMoney, "
+            "YsMoney, Zk, ZkMoney, YfMoney, PayMoney, QkMoney, Sales, PreArrears, SumArrears, Ck, RcdMan, BillStatus, "
+            "IsPrint, IsOK, IsCheck");
+        const QString lineCols = QStringLiteral(
+            "BillNO, NDate, CustID, CustName, SalesmanID, ProductID, ProductName, GG, Unit, Amount, Price, InPrice, "
+            "InMoney, BillMoney, Lr, Zk, Zl, Zzl, Bzs, Ck");
+        gs_username = QStringLiteral("admin");
+        for (int iid = 1; iid <= 5; ++iid) {
+            const QStringList head = rows("SELECT " + headCols + " FROM T_Bill_Dd WHERE IID = ?", {iid});
+            const QString billNo = rows("SELECT BillNO FROM T_Bill_Dd WHERE IID = ?", {iid}).value(0);
+            const QStringList ls =
+                rows("SELECT " + lineCols + " FROM T_BillDdDetail WHERE BillNO = ? ORDER BY IID", {billNo});
+            // The lines' money follows the seeded expressions.
+            QCOMPARE(
+                rows(
+                    "SELECT COUNT(*) FROM T_BillDdDetail WHERE BillNO = ? AND (ABS(BillMoney - Amount * Price) > 0.005 OR "
+                    "ABS(InMoney - Amount * InPrice) > 0.005 OR ABS(Lr - (BillMoney - InMoney)) > 0.005)",
+                    {billNo}),
+                QStringList{"0"});
+            openEditor(QString::number(iid));
+            w->triggerEvent("ue_save");
+            QApplication::processEvents();
+            QVERIFY2(w.isNull() || !w->isLive(), qPrintable(fx.dialogs->messages().texts().join(u'|')));
+            QCOMPARE(rows("SELECT " + headCols + " FROM T_Bill_Dd WHERE IID = ?", {iid}), head);
+            QCOMPARE(rows("SELECT " + lineCols + " FROM T_BillDdDetail WHERE BillNO = ? ORDER BY IID", {billNo}), ls);
+        }
+        // The levels: 高级 (Price4), 特级 (Price5), 中级 (Price3) in the discount column.
+        QCOMPARE(rows("SELECT DISTINCT d.CustID, c.CustLevel FROM T_Bill_Dd d JOIN T_Customer c ON c.CustID = d.CustID "
+                      "ORDER BY d.CustID"),
+                 (QStringList{"100001|高级会员", "100002|特级会员", "100003|中级会员"}));
+        QCOMPARE(rows("SELECT COUNT(*) FROM T_BillDdDetail l JOIN T_Bill_Dd d ON d.BillNO = l.BillNO JOIN T_Customer c "
+                      "ON c.CustID = d.CustID JOIN T_Product p ON p.ProductID = l.ProductID WHERE l.Zk <> CASE "
+                      "c.CustLevel WHEN '普通会员' THEN p.Price2 WHEN '中级会员' THEN p.Price3 WHEN '高级会员' THEN "
+                      "p.Price4 ELSE p.Price5 END"),
+                 QStringList{"0"});
+    }
+};
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    TestWBillDdEdit t;
+    return QTest::qExec(&t, argc, argv);
+}
+
+#include "test_w_bill_dd_edit.moc"
