@@ -140,7 +140,7 @@ public:
     virtual int fu_js() = 0;
     // Unit price and discount value for a product and batch of a partner:
     // the stock batch's price over the product's, the partner's last price
-    // (quotations first; of the batch when the spec says so) when it is
+    // (quotations first; of the batch when DocumentSpec says so) when it is
     // above 0, the member-level price last, read afresh at every call.
     struct LinePrice {
         rt::Value price;

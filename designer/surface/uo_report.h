@@ -110,9 +110,13 @@ public:
     void uf_multi_modify(const QString& context);
     // The keys held (rt::keyDown; tests may stand in).
     std::function<bool(int)> keyState;
-    // The property window's place; the mouse and menus reach it.
+    // The property window for the object under the press (a bar's name,
+    // "rizazarori" over empty space; "" the object last pressed); its
+    // change applied as one step. One object at a time.
     void doubleclicked(QPoint page, const QString& object);
-    std::function<void(QPoint, const QString&)> onProperties;
+    // The pending kind placed at a page point (the next press after a
+    // create item): an object, columns, a group level added or deleted.
+    void uf_add_obj(QPoint page);
 
     // The record view: the stored layout with the rows of its query.
     void showRecords(const QString& layoutText);

@@ -89,7 +89,26 @@ QList<rt::MenuItem> m_dwdyntax::table()
          command("m_pop_selectall", "全选", "custom047!", "ue_pop_selectall")});
     // The create and formatting groups: their items call wf_add_object,
     // wf_dwdyntax_modify and wf_multi_modify (functionItem).
-    t << designer::group("m_new1", "创建对象", 2, {}, 2);
+    auto add = [](const char* name, const char* text, const char* picture, const char* kind,
+                  const char* toolbarText = nullptr) {
+        return designer::functionItem(name, text, picture, {QStringLiteral("wf_add_object"), QString::fromLatin1(kind)},
+                                      toolbarText);
+    };
+    t << designer::group(
+        "m_new1", "创建对象", 2,
+        {add("m_button", "按钮", "commandbutton!", "button"), add("m_text", "标签", "statictext!", "text"),
+         add("m_graph", "图像", "picture5!", "bitmap"), add("m_group", "成组框", "groupbox!", "groupbox"),
+         add("m_lineh", "水平直线", "justify!", "lineh", "直线"),
+         add("m_linev", "垂直直线", "singlelineedit1!", "linev", ""), add("m_linex", "斜线", "line!", "linex", ""),
+         add("m_oval", "圆形", "oval!", "ellipse"), add("m_rect", "方形", "rectangle!", "rectangle"),
+         add("m_round", "矩圆形", "roundrectangle!", "roundrectangle"),
+         add("m_column", "数据列", "placecolumn5!", "column"), add("m_compute", "计算列", "compute5!", "compute"),
+         add("m_average", "平均值", "average!", "avg"), add("m_count", "个数", "count!", "count"),
+         add("m_sum", "汇总数", "computesum!", "sum"), add("m_date", "日期", "blob!", "date"),
+         add("m_groupband", "增加分组[&A]", "custom073!", "groupband", "增加分组"),
+         add("m_deletegroup", "删除分组[&D]", "notfound!", "deletegroupband", "删除分组"),
+         add("m_page", "页码", "compile!", "page")},
+        2);
     t << designer::group("m_forecolor", "前景色", 2, designer::forecolorItems(), 3);
     t << designer::group("m_backgroundcolor", "背景色", 0, designer::backgroundItems(), 3);
     t << designer::group("m_allinline", "多对齐方式", 2, designer::allinlineItems(), 2);

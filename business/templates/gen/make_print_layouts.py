@@ -551,6 +551,95 @@ def dw_print_tmp():
     return "\r\n".join(out + t + p.objs) + "\r\n"
 
 
+# --- statements of account ------------------------------------------------
+
+def statement(supplier):
+    """The built-in statement of account (dw_rpt_dzd, dw_rpt_in_dzd), the
+    layout of templates 70 and 73 while they hold none of their own: one row
+    per line of the period, the partner's name a prefix (ls_Cust), a chosen
+    product exact (ls_Prod); the window narrows the rows further by filter."""
+    if supplier:
+        head, line, part, partid = "T_BillIn", "T_BillInDetail", "SuppName", "SuppID"
+        pre, caption, title = "t_billindetail", "供应商", "商品采购对账单"
+    else:
+        head, line, part, partid = "T_Bill", "T_BillDetail", "CustName", "CustID"
+        pre, caption, title = "t_billdetail", "客户", "商品销售对账单"
+    cols = [("billdate", "datetime", "A.BillDate"), ("showno", "char(255)", "A.ShowNO"),
+            (part.lower(), "char(50)", "A." + part), ("address", "char(50)", "A.Address"),
+            ("t_bill_expr1004", "char(255)", "A.Tel"), (pre + "_goodslength", "decimal(5)", "B.GoodsLength"),
+            (pre + "_goodswidth", "decimal(5)", "B.GoodsWidth"), (pre + "_goodsheigth", "decimal(5)", "B.GoodsHeigth"),
+            ("productname", "char(50)", "B.ProductName"), ("gg", "char(50)", "B.GG"), ("unit", "char(50)", "B.Unit"),
+            ("amount", "decimal(2)" if supplier else "decimal(6)", "B.Amount"), ("price", "decimal(6)", "B.Price"),
+            ("billmoney", "decimal(2)", "B.BillMoney"), ("billstatus", "char(255)", "A.BillStatus"),
+            ("rem", "char(255)", "B.Rem"), ("billno", "char(255)", "A.BillNO"), ("ck", "char(255)", "A.Ck"),
+            (partid.lower(), "char(50)", "A." + partid), ("paytypename", "char(255)", "A.PayTypeName"),
+            ("linkman", "char(255)", "A.LinkMan"), ("salesmanname", "char(255)", "A.SalesmanName"),
+            ("tel", "char(255)", "A.Tel"), ("senddate", "datetime", "A.SendDate"),
+            ("orderno", "char(255)", "A.OrderNO")] + [
+        ("rem%d" % i, "char(255)", "A.Rem%d" % i) for i in range(1, 16)] + [
+        ("producttype", "char(255)", "B.ProductType")]
+    # The paid state: the delivery note's, and the purchase's too, so that
+    # the supplier statement's choice takes effect.
+    cols += [("inbillno", "char(255)", "A.InBillNO"), ("issk", "char(255)", "A.IsSk")] if supplier else [
+        ("issk", "char(255)", "A.IsSk")]
+    assert len(cols) == (43 if supplier else 42)
+    where = (" WHERE A.SendDate >= :ldt_Start AND A.SendDate <= :ldt_End AND (:ls_Prod = '' OR B.ProductID = :ls_Prod)"
+             " AND COALESCE(B.%s, '') LIKE :ls_Cust || '%%'" % part)
+    if not supplier:
+        where += " AND B.Amount > 0 AND COALESCE(A.IsCancel, 0) = 0"
+    where += " ORDER BY A.BillDate, A.BillNO, B.IID"
+    t = table(cols, args='arguments=(("ldt_Start", datetime) ("ldt_End", datetime) ("ls_Prod", string) '
+                         '("ls_Cust", string))',
+              where=where, source="%s A JOIN %s B ON A.BillNO = B.BillNO" % (head, line))
+    t = [l.replace('name=billstatus dbname="A.BillStatus"',
+                   'name=billstatus dbname="A.BillStatus" values="已打印\t1/未打印\t0/"') for l in t]
+    p = Page(cols)
+    # Within an A4 page upright.
+    W = 3080
+    p.text("t_title", "header", 0, 16, W, 110, title, 2, 'font.face="宋体" font.height="-20" font.weight="700"')
+    p.text("t_title2", "header", 0, 150, 2600, 64, "日期：", 0)
+    p.text("t_unit", "header", 2680, 150, 400, 64, "单位：元", 1)
+    heads = [("billdate", "日期", 330), ("showno", "单号", 390), (part.lower(), caption, 360),
+             ("productname", "商品名称", 420), ("c_gg", "规格", 280), ("unit", "单位", 120), ("amount", "数量", 200),
+             ("price", "单价", 220), ("billmoney", "销售额", 290), ("billstatus", "状态", 210), ("rem", "备注", 260)]
+    x = 0
+    xs = {}
+    for name, h, w in heads:
+        cap = (pre + "_rem_t") if name == "rem" else name + "_t"
+        p.text(cap, "header", x, 236, w, 68, h, 2, 'font.face="宋体" font.height="-10" font.weight="700"')
+        xs[name] = (x, w)
+        x += w
+    p.line("l_head", "header", 0, 308, W, 308)
+    fmts = {"billdate": "yyyy-mm-dd", "billmoney": "###,###,##0.00;-###,###,##0.00; ",
+            "amount": "########0.00;-########0.00; ", "price": "########0.00;-########0.00; "}
+    for name, h, w in heads:
+        x, w = xs[name]
+        if name == "c_gg":
+            p.compute("c_gg", "detail", x + 4, 4, w - 8, 64,
+                      "if(%s_goodslength > 0, string(%s_goodsheigth, '########.00') + '×' + "
+                      "string(%s_goodswidth, '########.00') + '×' + string(%s_goodslength, "
+                      "'########.00'), gg)" % (pre, pre, pre, pre))
+        else:
+            p.column(name, "detail", x + 4, 4, w - 8, 64, 1 if name in ("amount", "price", "billmoney") else 0,
+                     fmts.get(name))
+    p.text("s_billdate", "summary", 0, 8, 300, 64, "合计", 0, 'font.face="宋体" font.height="-10" font.weight="700"')
+    ax, aw = xs["amount"]
+    p.compute("s_amount", "summary", ax + 4, 8, aw - 8, 64, "sum(amount for all)", 1,
+              "###,###,##0.######;-###,###,##0.######; ")
+    mx, mw = xs["billmoney"]
+    p.compute("s_billmoney", "summary", mx + 4, 8, mw - 8, 64, "sum(billmoney for all)", 1,
+              "###,###,##0.00;-###,###,##0.00; ")
+    p.compute("c_printdate", "footer", 0, 4, 900, 60, "'打印日期：' + string(today(), 'yyyy-mm-dd')")
+    p.compute("c_page", "footer", 1100, 4, 900, 60,
+              "'第' + string(page()) + ' 页，共 ' + string(pagecount()) + '页'", 0)
+    p.text("t_date", "footer", 2300, 4, 200, 60, "制表：", 0)
+    p.text("t_user", "footer", 2500, 4, 580, 60, "", 0)
+    out = ["release 1;", "rizazarori(units=0 processing=0 color=1073741824)",
+           'header(height=312 color="536870912")', 'detail(height=72 color="536870912")',
+           'summary(height=80 color="536870912")', 'footer(height=68 color="536870912")']
+    return "\r\n".join(out + t + p.objs) + "\r\n"
+
+
 # --- seed -------------------------------------------------------------------
 
 SEED_HEAD = """-- Print templates a new installation needs. Written by
@@ -627,6 +716,8 @@ def main():
     texts["dw_bill_test"] = build(0, TEST)
     texts["dw_mprint"] = dw_mprint()
     texts["dw_print_tmp"] = dw_print_tmp()
+    texts["dw_rpt_dzd"] = statement(False)
+    texts["dw_rpt_in_dzd"] = statement(True)
     for name, text in texts.items():
         with open(os.path.join(OUT, name + ".dwo"), "w", encoding="utf-8", newline="") as f:
             f.write(text)
