@@ -72,6 +72,9 @@ const char* kKinds[] = {"text",      "button",         "groupbox", "lineh", "lin
 const char* kValues[] = {"255", "0",     "x'y\"z~", "a\r\nb", "536870912", "12632255", "1\tif(1=1,0,1)",
                          "",    "t_ren", "bad name"};
 
+// How many commands the byte before an argument picks from.
+constexpr uint8_t kOps = 28;
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -87,7 +90,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QString start = d.layout().syntax();
     int counter = 0;
     for (size_t i = 1; i + 1 < size; i += 2) {
-        const uint8_t op = data[i] % 28;
+        const uint8_t op = data[i] % kOps;
         const uint8_t arg = data[i + 1];
         const QList<rt::LayoutObject>& objects = d.layout().objects();
         const QString pick = objects.isEmpty() ? QString() : objects[arg % objects.size()].name();
@@ -198,7 +201,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         // Trimming forgets what it dropped: only an untrimmed record leads back.
         bool trimmed = false;
         for (size_t i = 1; i + 1 < size; i += 2)
-            trimmed = trimmed || data[i] % 16 == 10;
+            trimmed = trimmed || data[i] % kOps == 10;
         if (!trimmed) {
             while (d.undo()) {}
             if (d.layout().syntax() != start)
