@@ -1,5 +1,6 @@
 #include "business/orders/w_bill_dd_edit.h"
 #include "business/orders/w_bill_dd_list.h"
+#include "business/orders/w_bill_bj_edit.h"
 #include "business/orders/w_bill_bj_list.h"
 
 #include "runtime/app/classregistry.h"
@@ -14,6 +15,7 @@ void registerOrders(rt::Registrar& r)
     r.window<w_bill_dd_edit>(QStringLiteral("w_bill_dd_edit"), rt::OpenMode::NewInstance);
     // The quotation list, and its editor, one window per quotation.
     r.window<w_bill_bj_list>(QStringLiteral("w_bill_bj_list"));
+    r.window<w_bill_bj_edit>(QStringLiteral("w_bill_bj_edit"), rt::OpenMode::NewInstance);
 }
 
 } // namespace bizcore
