@@ -794,7 +794,8 @@ def dw_bill_dd_print():
            "print.margin.right=86)",
            'header(height=%d color="536870912")' % header_h, 'detail(height=%d color="536870912")' % (ROW + 4),
            'summary(height=180 color="536870912")', 'footer(height=72 color="536870912")']
-    out += table(DD_QUERY, where=" WHERE t_billdddetail.billno = :ls_BillNO",
+    # Lines in the order they were entered; the print sorts them by key again.
+    out += table(DD_QUERY, where=" WHERE t_billdddetail.billno = :ls_BillNO ORDER BY t_billdddetail.iid",
                  source="t_billdddetail LEFT OUTER JOIN t_bill_dd ON t_billdddetail.BillNO = t_bill_dd.BillNO")
     out += p.objs
     return "\r\n".join(out) + "\r\n"

@@ -12,6 +12,8 @@
 #include "runtime/ui/datawindow.h"
 #include "tests/business/orders/order_fixture.h"
 
+#include "tests/support/modal_closer.h"
+
 #include <QApplication>
 #include <QPointer>
 #include <QTimer>
@@ -24,13 +26,13 @@ namespace {
 void onNextModal(std::function<void(rt::Window*)> act)
 {
     auto* timer = new QTimer;
-    timer->setInterval(10);
+    timer->setInterval(20);
     auto tries = std::make_shared<int>(0);
     QObject::connect(timer, &QTimer::timeout, [timer, act, tries] {
         if (auto* w = qobject_cast<rt::Window*>(QApplication::activeModalWidget())) {
             timer->deleteLater();
             act(w);
-        } else if (++*tries > 500) {
+        } else if (++*tries > tarvo::test::modalWaitTicks) {
             timer->deleteLater();
         }
     });

@@ -13,6 +13,7 @@
 #include "runtime/ui/datawindow.h"
 #include "tests/business/stock/stock_fixture.h"
 #include "tests/frame/test_w_frame_support.h"
+#include "tests/support/modal_closer.h"
 #include "tests/support/program_folder.h"
 
 #include <QDir>
@@ -33,7 +34,7 @@ void onNextModal(std::function<void(rt::Window*)> act)
         if (auto* w = qobject_cast<rt::Window*>(QApplication::activeModalWidget())) {
             timer->deleteLater();
             act(w);
-        } else if (++*tries > 250) {
+        } else if (++*tries > tarvo::test::modalWaitTicks) {
             timer->deleteLater();
         }
     });
