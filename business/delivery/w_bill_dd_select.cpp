@@ -1,6 +1,7 @@
 #include "business/delivery/w_bill_dd_select.h"
 
 #include "business/orders/w_bill_dd_list.h"
+#include "client/f_lang.h"
 #include "client/globals.h"
 #include "runtime/app/message.h"
 #include "runtime/core/clock.h"
@@ -44,7 +45,6 @@ w_bill_dd_select::w_bill_dd_select() : ListGrid(pickerSpec())
     gb_2->setObjectName(QStringLiteral("gb_2"));
     rt::setGeometryUnits(gb_2, 18, 0, 3749, 140);
     buildPeriodRow(c, 44);
-    st_1->setText(QStringLiteral("显示范围："));
     cbx_all = new rt::CheckBox(QStringLiteral("显示已开单记录"), c);
     cbx_all->setObjectName(QStringLiteral("cbx_all"));
     rt::setControlFont(cbx_all, QStringLiteral("Tahoma"), -12, 400);
@@ -78,6 +78,11 @@ void w_bill_dd_select::open()
 {
     m_result = DdPickResult();
     prepareGrid();
+    setTitle(f_lang(title()));
+    translatePeriodRow();
+    for (rt::CommandButton* b : {cb_1, cb_ok})
+        b->setText(f_lang(b->text()));
+    cbx_all->setText(f_lang(cbx_all->text()));
     ue_refresh();
 }
 

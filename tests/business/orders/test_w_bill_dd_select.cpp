@@ -270,8 +270,9 @@ private slots:
         QCOMPARE(rt::sqlca().commit(), 0);
         gv_lang = QStringLiteral("3");
         QStringList all, year, today;
-        QString caption, visible;
+        QString caption, visible, tickBox;
         pick([&](w_bill_dd_select* d) {
+            tickBox = d->cbx_all->text();
             d->rb_all->setChecked(true);
             d->rb_all->onClicked();
             all = listed(d);
@@ -288,7 +289,8 @@ private slots:
         QCOMPARE(all, (QStringList{numbers[0], numbers[1], numbers[3]}));
         QCOMPARE(year, all);
         QCOMPARE(today, (QStringList{numbers[0], numbers[1]})); // saved for delivery today
-        QCOMPARE(caption, QStringLiteral("车牌 号"));
+        QCOMPARE(caption, QStringLiteral("车牌 号")); // as stored, whatever the language
+        QCOMPARE(tickBox, QStringLiteral("Show orders already delivered"));
         QCOMPARE(visible, QStringLiteral("1"));
     }
 };
