@@ -88,21 +88,8 @@ bizcore::PrintRequest w_bill_bj_list::quotationRequest(int row)
     const qint64 iid = dw_bill->getItem(row, QStringLiteral("iid")).toLong();
     bizcore::PrintRequest rq;
     rq.kind = bizcore::kinds::Quotation;
-    bizcore::TemplateStore store;
-    // A template that cannot be used falls back like a missing one; one that
-    // cannot be read is named by the pipeline.
-    const bizcore::StoredLayout::Status status = store.layoutById(kTemplate).status;
-    if (status == bizcore::StoredLayout::Status::Found || status == bizcore::StoredLayout::Status::Failed) {
-        rq.choice = bizcore::TemplateChoice::Fixed;
-        rq.templateId = kTemplate;
-    } else {
-        // No layout of its own yet: the built-in one, paged by the row's Row.
-        rq.choice = bizcore::TemplateChoice::BuiltIn;
-        rq.builtInLayout = QStringLiteral("dw_bill_bj_print");
-        int rows = 0, sort = 0;
-        if (store.lineLayout(kTemplate, &rows, &sort))
-            rq.builtInRows = rows;
-    }
+    // While template 72 holds no layout: the built-in one its row names.
+    bizcore::templateOrBaseLayout(rq, kTemplate);
     rq.retrieveArgs = {Value(billNo)};
     rq.lineKey = QStringLiteral("t_billbjdetail_iid");
     rq.filler = bizcore::FillerRule::ByRows;
