@@ -3,6 +3,7 @@
 // of one, none of the other, one unit), printing on their layouts (and to
 // the CUPS PDF queue), marked printed only once printed.
 
+#include "business/masterdata/product_save.h"
 #include "business/stock/w_bill_pd_edit.h"
 #include "business/stock/w_bill_pd_list.h"
 #include "business/stock/w_bill_sy_edit.h"
@@ -236,6 +237,39 @@ private slots:
         }
         QCOMPARE(fx.stock(), (QStringList{"产品库|P1||100", "产品库|P2||100", "产品库|P3||100"}));
         QCOMPARE(rows("SELECT COUNT(*) FROM T_Sys_Log WHERE Log LIKE '删除%'"), QStringList{"2"});
+    }
+
+    // The product editor's stocktakings list, open, print and delete like
+    // any other.
+    void productEditorsStocktakings()
+    {
+        const QList<QHash<QString, rt::Value>> products{{{QStringLiteral("productid"), QStringLiteral("P3")},
+                                                         {QStringLiteral("productname"), QStringLiteral("角钢二号")},
+                                                         {QStringLiteral("gg"), QStringLiteral("50x50")},
+                                                         {QStringLiteral("unit"), QStringLiteral("根")},
+                                                         {QStringLiteral("inprice"), rt::Decimal(25)},
+                                                         {QStringLiteral("price"), rt::Decimal(36)}}};
+        QString error, billNo;
+        QCOMPARE(bizcore::ProductSave::fu_store(3, products, {{"P3", {}, {}, {}, rt::Decimal(105)}}, rt::now(), &error,
+                                                &billNo),
+                 1);
+        QCOMPARE(rt::sqlca().commit(), 0);
+        QCOMPARE(rows("SELECT Rem, ShowNO FROM T_BillPd"), QStringList{"编辑产品信息|PD" + billNo});
+        QCOMPARE(fx.stock().last(), QStringLiteral("产品库|P3||105"));
+        QVERIFY(openList(QStringLiteral("w_bill_pd_list"), QStringLiteral("盘点单管理")));
+        QCOMPARE(w->dw_bill->rowCount(), 1);
+        w->dw_bill->setRow(1);
+        w->ue_view();
+        QCOMPARE(windows<w_bill_pd_edit>().size(), 1);
+        QCOMPARE(windows<w_bill_pd_edit>().first()->dw_det->getItemString(1, "productid"), QStringLiteral("P3"));
+        w->preview = false;
+        QVERIFY(printed(1).contains(QStringLiteral("PD") + billNo));
+        QCOMPARE(rows("SELECT IsPrint FROM T_BillPd"), QStringList{"1"});
+        w->dw_bill->setItem(1, "checkit", 1);
+        w->ue_del();
+        QCOMPARE(fx.dialogs->messages().texts(), QStringList{"您确定要删除当前单据吗？"});
+        QCOMPARE(rows("SELECT COUNT(*) FROM T_BillPd"), QStringList{"0"});
+        QCOMPARE(fx.stock().last(), QStringLiteral("产品库|P3||100"));
     }
 
     // A failure at the second of three ticked stocktakings keeps all three.
