@@ -193,8 +193,8 @@ private slots:
     }
 
     // Store, salesman, date and remark by Enter into the grid; a product by
-    // its code with its book quantity, the count, and the save from the
-    // menu; the stock is the count.
+    // its code with its book quantity, the count, and the save by its key:
+    // the keyboard alone. The stock is the count.
     void stocktakingTypedByKeyboardSaves()
     {
         w_bill_pd_edit* w = openCount();
@@ -223,7 +223,9 @@ private slots:
         QDir().mkpath(tarvo::test::sourcePath("docs/screens"));
         w->grab().save(tarvo::test::sourcePath("docs/screens/w_bill_pd_edit.png"));
 
-        save(w);
+        // 保存 by its key.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
+        QApplication::processEvents();
         QCOMPARE(fx.dialogs->messages().texts(), QStringList{"盘点单保存成功！"});
         QCOMPARE(rows("SELECT BillNO, ShowNO, Ck, SalesmanName, Rem, BillNum, BillMoney FROM T_BillPd"),
                  QStringList{"2017120001|PD2017120001|产品库|张三|月末|-3|-37.5"});
@@ -330,6 +332,59 @@ private slots:
         QCOMPARE(w->dw_det->acceptText(), -1);
         QCOMPARE(fx.dialogs->messages().texts().size(), 1);
         QCOMPARE(w->dw_det->getItem(1, "pdamount").toDecimal().toShortString(), QStringLiteral("10"));
+    }
+
+    // An empty parameter is key 0: nothing to show, and nothing to save.
+    void emptyParameterIsKeyZero()
+    {
+        w_bill_pd_edit* w = openCount(QString());
+        QVERIFY(w);
+        QCOMPARE(w->ii_show, 1);
+        QCOMPARE(w->ii_isnew, 1);
+        w->ue_new();
+        QCOMPARE(w->dw_det->rowCount(), 0);
+    }
+
+    // A quote in the typed code is a character of the text: it finds
+    // nothing and keeps the code; "%" stays a wildcard of the name search.
+    void quotesAndWildcards()
+    {
+        w_bill_pd_edit* w = openCount();
+        w->dw_det->insertRow(0);
+        enterProduct(w, 1, QStringLiteral("P1' OR '1'='1"));
+        QCOMPARE(cells(w->dw_det, 1, {"productid", "productname", "amount"}), QStringLiteral("P1' OR '1'='1||0"));
+        pickerAnswers() << QStringLiteral("P2^");
+        enterProduct(w, 1, QStringLiteral("角%"));
+        QCOMPARE(cells(w->dw_det, 1, {"productid", "productname", "accamount", "pdamount"}),
+                 QStringLiteral("P2|角钢|0|0"));
+        QCOMPARE(fx.dialogs->messages().texts(), QStringList());
+    }
+
+    // A refusal shows its text and changes nothing; a failing save leaves
+    // the window's flags, number and lines as they were.
+    void refusalAndFailure()
+    {
+        w_bill_pd_edit* w = openCount();
+        w->dw_det->insertRow(0);
+        enterProduct(w, 1, QStringLiteral("P1"));
+        w->dw_det->setItem(1, QStringLiteral("productname"), QStringLiteral(" "));
+        w->ue_save();
+        QCOMPARE(fx.dialogs->messages().texts(), QStringList{"请输入产品名称后再进行保存！"});
+        QCOMPARE(rows("SELECT COUNT(*) FROM T_BillPd"), QStringList{"0"});
+        w->dw_det->setItem(1, QStringLiteral("productname"), QStringLiteral("钢管"));
+        change(w, 1, QStringLiteral("pdamount"), QStringLiteral("8"));
+        QVERIFY(tarvo::test::refuseChanges(rt::sqlca(), "t_fail", "BEFORE INSERT ON T_BillPdDetail", "refused here"));
+        QCOMPARE(rt::sqlca().commit(), 0);
+        fx.dialogs->messages().clear();
+        w->ue_save();
+        QCOMPARE(fx.dialogs->messages().texts().size(), 1);
+        QVERIFY(fx.dialogs->messages().texts().first().startsWith(u"数据保存没有成功4！"));
+        QCOMPARE(w->ii_isnew, 1);
+        QCOMPARE(w->sle_iid->text(), QString());
+        QCOMPARE(w->sle_showno->text(), QStringLiteral("PD2017120001"));
+        QCOMPARE(w->dw_det->rowCount(), 1);
+        QCOMPARE(rows("SELECT COUNT(*) FROM T_BillPd"), QStringList{"0"});
+        QCOMPARE(fx.stock(), QStringList{"产品库|P1||10"});
     }
 
     // A loss typed positive takes stock away; the type is stored in head

@@ -140,6 +140,8 @@ private slots:
         const qint64 over = document(QStringLiteral("报溢"), {{"P2", "1"}});
         QVERIFY(openList(QStringLiteral("w_bill_sy_list"), QStringLiteral("损溢单管理")));
         QCOMPARE(w->title(), QStringLiteral("损溢单管理"));
+        QCOMPARE(w->dp_start->value().toDateTime().date(), QDate(2017, 12, 1));
+        QCOMPARE(w->dp_end->value().toDateTime().date(), rt::now().date());
         QCOMPARE(shownColumns(w->dw_bill, {"checkit", "billno", "billdate", "ck", "sylx", "billmoney", "rcdman", "rem",
                                            "drck", "showno"}),
                  (QStringList{"checkit", "billno", "billdate", "ck", "sylx", "billmoney", "rcdman", "rem"}));
