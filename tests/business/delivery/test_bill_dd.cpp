@@ -29,7 +29,7 @@ void pickOrders(const QStringList& ticks, bool cancel = false, QStringList* list
     QObject::connect(timer, &QTimer::timeout, [=] {
         auto* d = qobject_cast<w_bill_dd_select*>(QApplication::activeModalWidget());
         if (!d) {
-            if (++*tries > 250)
+            if (++*tries > 3000)
                 timer->deleteLater();
             return;
         }

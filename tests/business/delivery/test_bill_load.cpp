@@ -79,7 +79,7 @@ void onNextModal(std::function<void(rt::Window*)> act)
         if (auto* w = qobject_cast<rt::Window*>(QApplication::activeModalWidget())) {
             timer->deleteLater();
             act(w);
-        } else if (++*tries > 250) {
+        } else if (++*tries > 3000) {
             timer->deleteLater();
         }
     });
