@@ -220,8 +220,6 @@ private slots:
         QCOMPARE(w->dw_det->getColumnName().toLower(), QStringLiteral("price"));
         key(Qt::Key_Return);
         QCOMPARE(w->dw_det->getColumnName().toLower(), QStringLiteral("rem"));
-        QDir().mkpath(tarvo::test::sourcePath("docs/screens"));
-        w->grab().save(tarvo::test::sourcePath("docs/screens/w_bill_pd_edit.png"));
 
         // 保存 by its key.
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
@@ -398,8 +396,6 @@ private slots:
         enterProduct(w, 1, QStringLiteral("P1"));
         change(w, 1, QStringLiteral("amount"), QStringLiteral("4"));
         QCOMPARE(cells(w->dw_det, 1, {"amount", "inmoney", "billmoney"}), QStringLiteral("4|32|50"));
-        QDir().mkpath(tarvo::test::sourcePath("docs/screens"));
-        w->grab().save(tarvo::test::sourcePath("docs/screens/w_bill_sy_edit.png"));
         save(w);
         QCOMPARE(fx.dialogs->messages().texts(), QStringList{"损溢单保存成功！"});
         QCOMPARE(rows("SELECT Sylx, BillNum, BillMoney, ShowNO FROM T_BillSy"),

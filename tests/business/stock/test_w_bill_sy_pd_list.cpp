@@ -157,8 +157,6 @@ private slots:
             shown << QStringLiteral("%1:%2").arg(e->ii_show).arg(e->ddlb_sylx->text());
         shown.sort();
         QCOMPARE(shown, (QStringList{"0:报损", "1:报溢"}));
-        QDir().mkpath(tarvo::test::sourcePath("docs/screens"));
-        w->grab().save(tarvo::test::sourcePath("docs/screens/w_bill_sy_list.png"));
         rt::close(w);
 
         const qint64 count = document(QString(), {{"P1", "-3", {}, "2", "10"}});
@@ -172,7 +170,6 @@ private slots:
         w->ue_view();
         QCOMPARE(windows<w_bill_pd_edit>().size(), 1);
         QCOMPARE(windows<w_bill_pd_edit>().first()->dw_det->rowCount(), 1);
-        w->grab().save(tarvo::test::sourcePath("docs/screens/w_bill_pd_list.png"));
     }
 
     // The states show in the interface language; the grid keeps the codes.
