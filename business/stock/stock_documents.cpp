@@ -26,11 +26,6 @@ QString keyOf(const QString& store, const QString& pid, const QString& ph)
     return store + QChar(0) + pid.toLower() + QChar(0) + ph.toLower();
 }
 
-bool stockOf(const QString& store, const QString& pid, const QString& ph, Decimal* out)
-{
-    return stockQuantity(store, pid, ph, out);
-}
-
 // What the stored lines of a number move, per key: sign × quantity for each
 // store column of the kind, the lines' own stores.
 struct Movement {
@@ -105,7 +100,7 @@ bool checkLines(const StockKind& kind, const StockDocument& d, SaveContext& c)
         const QString key = keyOf(m.store, m.pid, m.ph);
         if (!stock.contains(key)) {
             Decimal s;
-            if (!stockOf(m.store, m.pid, m.ph, &s))
+            if (!stockQuantity(m.store, m.pid, m.ph, &s))
                 return -1;
             stock.insert(key, s - before.value(key)); // as if the stored copy had never moved it
         }
@@ -387,7 +382,7 @@ bool checkStockDelete(const StockKind& kind, const QStringList& billNos, QString
         if (need <= Decimal(0))
             continue;
         Decimal stock;
-        if (!stockOf(m.store, m.pid, m.ph, &stock)) {
+        if (!stockQuantity(m.store, m.pid, m.ph, &stock)) {
             *message = QStringLiteral("删除") + kind.name + QStringLiteral("失败！") + rt::sqlca().sqlErrText();
             return false;
         }
