@@ -288,8 +288,9 @@ DocumentStoreSpec stockStoreSpec(const StockKind& kind, const StockDocument& doc
         return c.spec.failText.arg(number);
     };
     s.deleteFailed = QStringLiteral("删除") + kind.name + QStringLiteral("失败！");
-    s.deleteHeadFailed = kind.deleteHeadFailed.isEmpty() ? QStringLiteral("删除") + kind.name + QStringLiteral("失败3！")
-                                                         : kind.deleteHeadFailed;
+    s.deleteHeadFailed = kind.deleteHeadFailed.isEmpty()
+        ? QStringLiteral("删除") + kind.name + QStringLiteral("失败3！")
+        : kind.deleteHeadFailed;
     s.deleteLinesFailed = kind.deleteLinesFailed.isEmpty()
         ? QStringLiteral("删除") + kind.name + QStringLiteral("失败4！")
         : kind.deleteLinesFailed;

@@ -25,8 +25,7 @@ Value times(const Value& a, const Value& b)
 
 } // namespace
 
-w_bill_pd_edit::w_bill_pd_edit()
-    : bizcore::StockDocumentEditor(bizcore::StockKind::stocktaking(), stocktakingSetup())
+w_bill_pd_edit::w_bill_pd_edit() : bizcore::StockDocumentEditor(bizcore::StockKind::stocktaking(), stocktakingSetup())
 {
 }
 

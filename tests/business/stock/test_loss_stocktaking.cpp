@@ -96,11 +96,26 @@ private slots:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("stored"); // Amount|InMoney|BillMoney of the line
         QTest::addColumn<QString>("stock");  // of 产品库 P1 afterwards
-        QTest::newRow("loss typed 3") << "报损" << "3" << "-3|-3|-6" << "7";
-        QTest::newRow("loss typed -3") << "报损" << "-3" << "-3|-3|-6" << "7";
-        QTest::newRow("overflow typed 3") << "报溢" << "3" << "3|3|6" << "13";
-        QTest::newRow("overflow typed -3") << "报溢" << "-3" << "3|3|6" << "13";
-        QTest::newRow("loss of 0") << "报损" << "0" << "0|0|0" << "10";
+        QTest::newRow("loss typed 3") << "报损"
+                                      << "3"
+                                      << "-3|-3|-6"
+                                      << "7";
+        QTest::newRow("loss typed -3") << "报损"
+                                       << "-3"
+                                       << "-3|-3|-6"
+                                       << "7";
+        QTest::newRow("overflow typed 3") << "报溢"
+                                          << "3"
+                                          << "3|3|6"
+                                          << "13";
+        QTest::newRow("overflow typed -3") << "报溢"
+                                           << "-3"
+                                           << "3|3|6"
+                                           << "13";
+        QTest::newRow("loss of 0") << "报损"
+                                   << "0"
+                                   << "0|0|0"
+                                   << "10";
     }
     void lossSigns()
     {
@@ -112,7 +127,8 @@ private slots:
         const StoreOutcome o = saveLoss(*ls, type);
         QVERIFY2(o.ok, qPrintable(o.message));
         auto num = [](const QString& v) { return rt::Decimal::parse(v)->toShortString(); };
-        const QStringList line = rows("SELECT Amount, InMoney, BillMoney, Drck, Ck FROM T_BillSyDetail").value(0).split(u'|');
+        const QStringList line =
+            rows("SELECT Amount, InMoney, BillMoney, Drck, Ck FROM T_BillSyDetail").value(0).split(u'|');
         QCOMPARE(QStringList({num(line[0]), num(line[1]), num(line[2])}).join(u'|'), stored);
         QCOMPARE(line.mid(3), (QStringList{type, kFrom}));
         const QStringList head = rows("SELECT BillNum, BillMoney, Sylx, ShowNO FROM T_BillSy").value(0).split(u'|');
@@ -151,12 +167,18 @@ private slots:
         QTest::addColumn<int>("kind"); // 1 loss, 2 stocktaking
         QTest::addColumn<QString>("stored");
         QTest::addColumn<QString>("next");
-        QTest::newRow("first loss") << 1 << "" << "2017120001";
-        QTest::newRow("loss 0041") << 1 << "2017120041,2017120007" << "2017120042";
-        QTest::newRow("loss 9999") << 1 << "2017129999" << "20171210000";
-        QTest::newRow("last month's count") << 2 << "2017110099" << "2017120001";
-        QTest::newRow("count 9999") << 2 << "2017129999" << "20171210000";
-        QTest::newRow("count past 10000") << 2 << "2017129999,20171210000" << "20171210001";
+        QTest::newRow("first loss") << 1 << ""
+                                    << "2017120001";
+        QTest::newRow("loss 0041") << 1 << "2017120041,2017120007"
+                                   << "2017120042";
+        QTest::newRow("loss 9999") << 1 << "2017129999"
+                                   << "20171210000";
+        QTest::newRow("last month's count") << 2 << "2017110099"
+                                            << "2017120001";
+        QTest::newRow("count 9999") << 2 << "2017129999"
+                                    << "20171210000";
+        QTest::newRow("count past 10000") << 2 << "2017129999,20171210000"
+                                          << "20171210001";
     }
     void numbers()
     {
@@ -246,7 +268,8 @@ private slots:
         QCOMPARE(fx.stock(), (QStringList{"产品库|P1||8", "产品库|P2||10"}));
         QCOMPARE(rows("SELECT IID, BillNum FROM T_BillSy").value(0).section(u'|', 0, 0), QString::number(first.iid));
         QCOMPARE(rows("SELECT COUNT(*) FROM T_BillSyDetail"), QStringList{"1"});
-        QCOMPARE(rows("SELECT Log FROM T_Sys_Log ORDER BY IID").value(1), QStringLiteral("修改损溢单：") + first.billNo);
+        QCOMPARE(rows("SELECT Log FROM T_Sys_Log ORDER BY IID").value(1),
+                 QStringLiteral("修改损溢单：") + first.billNo);
     }
 
     // A failure at the third line leaves the stored copy, its stock and the
@@ -265,9 +288,9 @@ private slots:
         auto ls = lines({{"P1", "1", {}, "2", "10"}}, layout);
         const StoreOutcome first = saveStockDocument(k, document(*ls, kFrom, QStringLiteral("报溢")));
         QVERIFY(first.ok);
-        QVERIFY(tarvo::test::refuseChanges(rt::sqlca(), "t_fail",
-                                           QStringLiteral("BEFORE INSERT ON %1 WHEN NEW.ProductID = 'P3'").arg(k.lineTable),
-                                           "refused here"));
+        QVERIFY(tarvo::test::refuseChanges(
+            rt::sqlca(), "t_fail", QStringLiteral("BEFORE INSERT ON %1 WHEN NEW.ProductID = 'P3'").arg(k.lineTable),
+            "refused here"));
         QCOMPARE(rt::sqlca().commit(), 0);
         const QStringList before = everything(k);
         auto more = lines({{"P1", "2", {}, "2", "10"}, {"P2", "1", {}, "2", "0"}, {"P3", "1", {}, "2", "0"}}, layout);
@@ -293,17 +316,51 @@ private slots:
         QTest::addColumn<QString>("ticked");    // document numbers 1.., "," between
         QTest::addColumn<QString>("message");   // "" passes
         const QString used = QStringLiteral("【产品库】中【角钢】库存已被使用，不能删除！");
-        QTest::newRow("overflow still there") << "" << "报溢;P2:5:" << "" << "1" << "";
-        QTest::newRow("overflow partly sold") << "" << "报溢;P2:5:" << "P2::1" << "1" << used;
-        QTest::newRow("batch A against batch B")
-            << "P2:B:20" << "报溢;P2:5:A" << "P2:A:1" << "1" << used;
-        QTest::newRow("two lines of one key") << "P2::3" << "报溢;P2:2:,P2:2:" << "P2::4" << "1" << used;
-        QTest::newRow("two lines of one key, enough") << "P2::4" << "报溢;P2:2:,P2:2:" << "P2::4" << "1" << "";
-        QTest::newRow("two ticked documents") << "P2::1" << "报溢;P2:1:/报溢;P2:1:" << "P2::2" << "1,2" << used;
-        QTest::newRow("one of two") << "P2::1" << "报溢;P2:1:/报溢;P2:1:" << "P2::2" << "2" << "";
-        QTest::newRow("a loss gives back") << "P2::1" << "报损;P2:5:" << "P2::1" << "1" << "";
-        QTest::newRow("stocktaking gain used") << "" << "盘点;P2:3:" << "P2::1" << "1" << used;
-        QTest::newRow("stocktaking shortage") << "P2::5" << "盘点;P2:-3:" << "P2::2" << "1" << "";
+        QTest::newRow("overflow still there") << ""
+                                              << "报溢;P2:5:"
+                                              << ""
+                                              << "1"
+                                              << "";
+        QTest::newRow("overflow partly sold") << ""
+                                              << "报溢;P2:5:"
+                                              << "P2::1"
+                                              << "1" << used;
+        QTest::newRow("batch A against batch B") << "P2:B:20"
+                                                 << "报溢;P2:5:A"
+                                                 << "P2:A:1"
+                                                 << "1" << used;
+        QTest::newRow("two lines of one key") << "P2::3"
+                                              << "报溢;P2:2:,P2:2:"
+                                              << "P2::4"
+                                              << "1" << used;
+        QTest::newRow("two lines of one key, enough") << "P2::4"
+                                                      << "报溢;P2:2:,P2:2:"
+                                                      << "P2::4"
+                                                      << "1"
+                                                      << "";
+        QTest::newRow("two ticked documents") << "P2::1"
+                                              << "报溢;P2:1:/报溢;P2:1:"
+                                              << "P2::2"
+                                              << "1,2" << used;
+        QTest::newRow("one of two") << "P2::1"
+                                    << "报溢;P2:1:/报溢;P2:1:"
+                                    << "P2::2"
+                                    << "2"
+                                    << "";
+        QTest::newRow("a loss gives back") << "P2::1"
+                                           << "报损;P2:5:"
+                                           << "P2::1"
+                                           << "1"
+                                           << "";
+        QTest::newRow("stocktaking gain used") << ""
+                                               << "盘点;P2:3:"
+                                               << "P2::1"
+                                               << "1" << used;
+        QTest::newRow("stocktaking shortage") << "P2::5"
+                                              << "盘点;P2:-3:"
+                                              << "P2::2"
+                                              << "1"
+                                              << "";
     }
     void deleteTest()
     {
@@ -361,12 +418,13 @@ private slots:
         QVERIFY(rows("SELECT COUNT(*) FROM T_BillSy").value(0).toInt() >= 3);
         QVERIFY(rows("SELECT COUNT(*) FROM T_BillPd").value(0).toInt() >= 2);
         for (const StockKind* k : {&StockKind::loss(), &StockKind::stocktaking()}) {
-            const QStringList mismatched = rows(
-                QStringLiteral("SELECT h.BillNO FROM %1 h WHERE ABS(COALESCE(h.BillNum, 0) - (SELECT COALESCE(SUM(Amount), "
-                               "0) FROM %2 d WHERE d.BillNO = h.BillNO)) > 0.000001 OR ABS(COALESCE(h.BillMoney, 0) - "
-                               "(SELECT COALESCE(SUM(BillMoney), 0) FROM %2 d WHERE d.BillNO = h.BillNO)) > 0.001 OR "
-                               "EXISTS (SELECT 1 FROM %2 d WHERE d.BillNO = h.BillNO AND d.Ck <> h.Ck)")
-                    .arg(k->headTable, k->lineTable));
+            const QStringList mismatched =
+                rows(QStringLiteral(
+                         "SELECT h.BillNO FROM %1 h WHERE ABS(COALESCE(h.BillNum, 0) - (SELECT COALESCE(SUM(Amount), "
+                         "0) FROM %2 d WHERE d.BillNO = h.BillNO)) > 0.000001 OR ABS(COALESCE(h.BillMoney, 0) - "
+                         "(SELECT COALESCE(SUM(BillMoney), 0) FROM %2 d WHERE d.BillNO = h.BillNO)) > 0.001 OR "
+                         "EXISTS (SELECT 1 FROM %2 d WHERE d.BillNO = h.BillNO AND d.Ck <> h.Ck)")
+                         .arg(k->headTable, k->lineTable));
             QCOMPARE(mismatched, QStringList());
         }
         QCOMPARE(rows("SELECT COUNT(*) FROM T_BillSyDetail d JOIN T_BillSy h ON h.BillNO = d.BillNO WHERE d.Drck <> "

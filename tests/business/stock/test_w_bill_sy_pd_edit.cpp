@@ -85,8 +85,7 @@ class TestWBillSyPdEdit : public QObject {
     stockdoctest::Fixture fx;
     QList<QPointer<bizcore::StockDocumentEditor>> opened;
 
-    template <typename W>
-    W* openEditor(const QString& cls, const QString& parm = QStringLiteral("0"))
+    template <typename W> W* openEditor(const QString& cls, const QString& parm = QStringLiteral("0"))
     {
         rt::WindowRef ref = rt::openWithParm(cls, rt::Value(parm));
         auto* w = ref.as<W>();
@@ -240,13 +239,27 @@ private slots:
         QTest::addColumn<QString>("value");
         QTest::addColumn<QString>("expected"); // amount|inmoney|billmoney
         // The line: book 10, counted 10, cost 8, price 12.5.
-        QTest::newRow("counted 7") << "pdamount" << "7" << "-3|-24|-37.5";
-        QTest::newRow("counted 12.25") << "pdamount" << "12.25" << "2.25|18|28.13";
-        QTest::newRow("price 2 after counted 7") << "price" << "2" << "-3|-24|-6";
-        QTest::newRow("cost 2.5 after counted 7") << "inprice" << "2.5" << "-3|-7.5|-37.5";
-        QTest::newRow("counted emptied") << "pdamount" << "" << "~|~|~";
-        QTest::newRow("price emptied") << "price" << "" << "-3|-24|~";
-        QTest::newRow("the remark recomputes nothing") << "rem" << "x" << "-3|-24|-37.5";
+        QTest::newRow("counted 7") << "pdamount"
+                                   << "7"
+                                   << "-3|-24|-37.5";
+        QTest::newRow("counted 12.25") << "pdamount"
+                                       << "12.25"
+                                       << "2.25|18|28.13";
+        QTest::newRow("price 2 after counted 7") << "price"
+                                                 << "2"
+                                                 << "-3|-24|-6";
+        QTest::newRow("cost 2.5 after counted 7") << "inprice"
+                                                  << "2.5"
+                                                  << "-3|-7.5|-37.5";
+        QTest::newRow("counted emptied") << "pdamount"
+                                         << ""
+                                         << "~|~|~";
+        QTest::newRow("price emptied") << "price"
+                                       << ""
+                                       << "-3|-24|~";
+        QTest::newRow("the remark recomputes nothing") << "rem"
+                                                       << "x"
+                                                       << "-3|-24|-37.5";
     }
     void difference()
     {
@@ -307,8 +320,7 @@ private slots:
         change(w, 2, QStringLiteral("pdamount"), QStringLiteral("4"));
         w->ue_save();
         QCOMPARE(fx.dialogs->messages().texts(), (QStringList{"盘点单保存成功！", "盘点单保存成功！"}));
-        QCOMPARE(rows("SELECT IID, BillNO FROM T_BillPd ORDER BY IID"),
-                 (QStringList{"7|2017110001", "8|2017120001"}));
+        QCOMPARE(rows("SELECT IID, BillNO FROM T_BillPd ORDER BY IID"), (QStringList{"7|2017110001", "8|2017120001"}));
         QCOMPARE(rows("SELECT ProductID, Amount FROM T_BillPdDetail ORDER BY ProductID"),
                  (QStringList{"P1|-1", "P2|4"}));
         QCOMPARE(rows("SELECT Log FROM T_Sys_Log ORDER BY IID"),

@@ -12,8 +12,8 @@
 #include "runtime/app/classregistry.h"
 #include "runtime/app/libraries.h"
 #include "runtime/ui/controls.h"
-#include "runtime/ui/datawindow.h"
 #include "runtime/ui/controls_lists.h"
+#include "runtime/ui/datawindow.h"
 #include "runtime/ui/dwpreview.h"
 #include "tests/business/stock/stock_documents_fixture.h"
 #include "tests/support/pdf_text.h"
@@ -41,8 +41,7 @@ bool haveQueue()
     return lp.waitForFinished(10000) && QString::fromUtf8(lp.readAllStandardOutput()).contains(u"PDF");
 }
 
-template <typename W>
-QList<W*> windows()
+template <typename W> QList<W*> windows()
 {
     QList<W*> out;
     for (QWidget* w : QApplication::topLevelWidgets())
@@ -71,7 +70,8 @@ class TestWBillSyPdList : public QObject {
     qint64 document(const QString& type, const QList<stockdoctest::Line>& ls)
     {
         const bool counting = type.isEmpty();
-        auto grid = stockdoctest::lines(ls, counting ? QStringLiteral("dw_bill_pd_det") : QStringLiteral("dw_bill_sy_det"));
+        auto grid =
+            stockdoctest::lines(ls, counting ? QStringLiteral("dw_bill_pd_det") : QStringLiteral("dw_bill_sy_det"));
         bizcore::StockDocument d = stockdoctest::transfer(*grid, kFrom, type);
         const bizcore::StoreOutcome o = saveStockDocument(counting ? StockKind::stocktaking() : StockKind::loss(), d);
         rt::advanceClock(60);
@@ -142,8 +142,9 @@ private slots:
         QCOMPARE(w->title(), QStringLiteral("损溢单管理"));
         QCOMPARE(w->dp_start->value().toDateTime().date(), QDate(2017, 12, 1));
         QCOMPARE(w->dp_end->value().toDateTime().date(), rt::now().date());
-        QCOMPARE(shownColumns(w->dw_bill, {"checkit", "billno", "billdate", "ck", "sylx", "billmoney", "rcdman", "rem",
-                                           "drck", "showno"}),
+        QCOMPARE(shownColumns(
+                     w->dw_bill,
+                     {"checkit", "billno", "billdate", "ck", "sylx", "billmoney", "rcdman", "rem", "drck", "showno"}),
                  (QStringList{"checkit", "billno", "billdate", "ck", "sylx", "billmoney", "rcdman", "rem"}));
         QCOMPARE(w->dw_bill->rowCount(), 2);
         QCOMPARE(w->dw_bill->getItemString(rowOf(loss), "sylx"), QStringLiteral("报损"));
@@ -161,9 +162,10 @@ private slots:
 
         const qint64 count = document(QString(), {{"P1", "-3", {}, "2", "10"}});
         QVERIFY(openList(QStringLiteral("w_bill_pd_list"), QStringLiteral("盘点单管理")));
-        QCOMPARE(shownColumns(w->dw_bill, {"checkit", "billno", "billdate", "ck", "billmoney", "rcdman", "rem",
-                                           "isprint", "showno"}),
-                 (QStringList{"checkit", "billno", "billdate", "ck", "billmoney", "rcdman", "rem"}));
+        QCOMPARE(
+            shownColumns(w->dw_bill,
+                         {"checkit", "billno", "billdate", "ck", "billmoney", "rcdman", "rem", "isprint", "showno"}),
+            (QStringList{"checkit", "billno", "billdate", "ck", "billmoney", "rcdman", "rem"}));
         QVERIFY(w->dw_bill->describe(QStringLiteral("billdate_t.text")).contains(u"盘点日期"));
         QCOMPARE(w->dw_bill->rowCount(), 1);
         w->dw_bill->setRow(rowOf(count));
@@ -196,11 +198,14 @@ private slots:
         QTest::addColumn<int>("left");
         const QStringList used{"您确定要删除当前单据吗？", "【产品库】中【角钢】库存已被使用，不能删除！"};
         // Document 1 adds P2 5, document 2 takes P1 2 away; both ticked.
-        QTest::newRow("losses") << "w_bill_sy_list" << "0" << QStringList{"您确定要删除当前单据吗？", "损溢单删除成功！"}
-                                << 0;
-        QTest::newRow("losses, overflow sold") << "w_bill_sy_list" << "101" << used << 2;
-        QTest::newRow("stocktakings") << "w_bill_pd_list" << "0" << QStringList{"您确定要删除当前单据吗？"} << 0;
-        QTest::newRow("stocktakings, gain sold") << "w_bill_pd_list" << "101" << used << 2;
+        QTest::newRow("losses") << "w_bill_sy_list"
+                                << "0" << QStringList{"您确定要删除当前单据吗？", "损溢单删除成功！"} << 0;
+        QTest::newRow("losses, overflow sold") << "w_bill_sy_list"
+                                               << "101" << used << 2;
+        QTest::newRow("stocktakings") << "w_bill_pd_list"
+                                      << "0" << QStringList{"您确定要删除当前单据吗？"} << 0;
+        QTest::newRow("stocktakings, gain sold") << "w_bill_pd_list"
+                                                 << "101" << used << 2;
     }
     void deletes()
     {
@@ -300,8 +305,8 @@ private slots:
         QVERIFY(openList(QStringLiteral("w_bill_sy_list"), QStringLiteral("损溢单管理")));
         w->preview = false;
         const QString a = printed(loss);
-        for (const char* t : {"库存商品报损单", "仓库", "产品库", "报损日期", "BS2017120001", "钢管", "-3", "-37.50",
-                              "负叁拾柒元伍"})
+        for (const char* t :
+             {"库存商品报损单", "仓库", "产品库", "报损日期", "BS2017120001", "钢管", "-3", "-37.50", "负叁拾柒元伍"})
             QVERIFY2(a.contains(QString::fromUtf8(t)), qPrintable(QString::fromUtf8(t) + u'\n' + a));
         QVERIFY(!a.contains(u"调入仓库"));
         const QString b = printed(over);
@@ -320,8 +325,9 @@ private slots:
         QVERIFY(openList(QStringLiteral("w_bill_pd_list"), QStringLiteral("盘点单管理")));
         w->preview = false;
         const QString c = printed(count);
-        for (const char* t : {"库存商品盘点表", "盘点仓库", "盘点日期", "账面数量", "盘点数量", "盈亏数量", "PD2017120001",
-                              "钢管", "10", "7", "-3", "-37.50", "P3", "2.5", "10.00", "-27.50", "负贰拾柒元伍"})
+        for (const char* t :
+             {"库存商品盘点表", "盘点仓库", "盘点日期", "账面数量", "盘点数量", "盈亏数量", "PD2017120001", "钢管",
+              "10", "7", "-3", "-37.50", "P3", "2.5", "10.00", "-27.50", "负贰拾柒元伍"})
             QVERIFY2(c.contains(QString::fromUtf8(t)), qPrintable(QString::fromUtf8(t) + u'\n' + c));
         QCOMPARE(rows("SELECT IsPrint FROM T_BillPd"), QStringList{"1"});
         QCOMPARE(w->dw_bill->getItemString(1, "isprint"), QStringLiteral("1"));
