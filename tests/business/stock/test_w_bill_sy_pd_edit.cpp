@@ -367,7 +367,29 @@ private slots:
         enterProduct(w, 1, QStringLiteral("角%"));
         QCOMPARE(cells(w->dw_det, 1, {"productid", "productname", "accamount", "pdamount"}),
                  QStringLiteral("P2|角钢|0|0"));
+        // A picker closed without a choice keeps the line as it was.
+        enterProduct(w, 1, QStringLiteral("角"));
+        QCOMPARE(cells(w->dw_det, 1, {"productname", "accamount", "pdamount"}), QStringLiteral("角钢|0|0"));
         QCOMPARE(fx.dialogs->messages().texts(), QStringList());
+    }
+
+    // Enter walks the loss's header: store, type, salesman, date, remark.
+    void lossHeaderByEnter()
+    {
+        w_bill_sy_edit* w = openLoss();
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w->ddlb_ck));
+        key(Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w->ddlb_sylx));
+        key(Qt::Key_Down);
+        QCOMPARE(w->ddlb_sylx->text(), QStringLiteral("报溢"));
+        key(Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w->ddlb_ywy));
+        key(Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w->dp_date));
+        key(Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w->sle_rem));
+        key(Qt::Key_Return);
+        QCOMPARE(w->dw_det->rowCount(), 1);
     }
 
     // A refusal shows its text and changes nothing; a failing save leaves
