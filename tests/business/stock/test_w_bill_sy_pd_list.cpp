@@ -324,6 +324,12 @@ private slots:
         const qint64 count = document(QString(), {{"P1", "-3", {}, "12.5", "10"}, {"P3", "2.5", "B7", "4", "0"}});
         QVERIFY(openList(QStringLiteral("w_bill_pd_list"), QStringLiteral("盘点单管理")));
         w->preview = false;
+        // A print that fails marks nothing.
+        w->printer = QStringLiteral("NoSuchPrinter");
+        w->dw_bill->setRow(rowOf(count));
+        w->ue_print();
+        QCOMPARE(rows("SELECT COALESCE(IsPrint, '~') FROM T_BillPd"), QStringList{"~"});
+        w->printer.clear();
         const QString c = printed(count);
         for (const char* t :
              {"库存商品盘点表", "盘点仓库", "盘点日期", "账面数量", "盘点数量", "盈亏数量", "PD2017120001", "钢管",
