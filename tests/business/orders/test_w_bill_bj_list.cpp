@@ -1,6 +1,7 @@
 // The quotation list driven through its events: the days it covers, the
 // editor it opens, and deleting the ticked quotations in one unit of work.
 
+#include "business/orders/w_bill_bj_edit.h"
 #include "business/orders/w_bill_bj_list.h"
 
 #include "runtime/ui/controls.h"
@@ -198,6 +199,27 @@ private slots:
         QCOMPARE(rows("SELECT * FROM T_BillBjDetail ORDER BY IID"), details);
         for (int r = 1; r <= 3; ++r) // not refreshed: the ticks stay
             QCOMPARE(list->dw_bill->getItemString(r, "checkit"), QStringLiteral("1"));
+    }
+
+    // View opens the current row's quotation by its IID, new an empty one.
+    void viewAndNewOpenTheEditor()
+    {
+        seed({"2026-03-02 10:00:00", "2026-03-03 10:00:00"});
+        openList();
+        list->dw_bill->setRow(2);
+        list->ue_view();
+        auto* shown = qobject_cast<w_bill_bj_edit*>(rt::Session::instance().findOpenWindow("w_bill_bj_edit"));
+        QVERIFY(shown);
+        QCOMPARE(shown->sle_iid->text(), QStringLiteral("2"));
+        QCOMPARE(shown->ii_show, 1);
+        list->ue_new();
+        auto* fresh = qobject_cast<w_bill_bj_edit*>(rt::Session::instance().findOpenWindow("w_bill_bj_edit"));
+        QVERIFY(fresh && fresh != shown);
+        QCOMPARE(fresh->ii_show, 0);
+        QCOMPARE(fresh->sle_showno->text(), QStringLiteral("Bj2026030003"));
+        rt::close(fresh);
+        rt::close(shown);
+        QApplication::processEvents();
     }
 
     void viewWithoutARowOpensNothing()
