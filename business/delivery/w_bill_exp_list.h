@@ -1,0 +1,31 @@
+#pragma once
+
+#include "business/documents/document_list.h"
+
+namespace rt {
+class DataWindow;
+}
+
+// The waybills "快递单管理" made in a period of whole days (the working
+// month's first day to today at opening): new and edit in the waybill
+// window, each ticked waybill printed in its own template as a job of its
+// own on the waybill printer, the ticked ones deleted.
+class w_bill_exp_list : public bizcore::DocumentList {
+    Q_OBJECT
+    RT_USER_EVENTS(w_bill_exp_list, bizcore::DocumentList)
+public:
+    w_bill_exp_list();
+
+    void ue_print();
+
+    rt::DataWindow* dw_print = nullptr;
+    // The templates the last print used, one per job, in order.
+    QList<int> printedTemplates;
+
+protected:
+    QString deleteRight() const override { return QStringLiteral("100203"); }
+    QString deleteRefusal() const override;
+    QString deleteQuestion() const override;
+    bool deleteDocument(int row, QString* message) override;
+    void translateCaptions() override;
+};
