@@ -226,9 +226,10 @@ def browse():
     x = 103
     for name, caption, w in BROWSE:
         fmt = ' format="yyyy-mm-dd hh:mm:ss"' if name == "ndate" else ""
-        out.append('text(name=%s_t band=header alignment="2" text="%s" border="6" color="33554432" x="%d" y="4" '
-                   'height="72" width="%d" %s background.mode="1" background.color="553648127")'
-                   % (name, caption, x, w, GRID_FONT))
+        # Shown in the interface language, drawn through f_lang.
+        out.append('text(name=%s_t band=header alignment="2" text="%s~tf_Lang(\'%s\')" border="6" color="33554432" '
+                   'x="%d" y="4" height="72" width="%d" %s background.mode="1" background.color="553648127")'
+                   % (name, caption, caption, x, w, GRID_FONT))
         out.append('column(name=%s band=detail id=%d alignment="0" tabsequence=32766 border="0" color="33554432" '
                    'x="%d" y="4" height="64" width="%d"%s %s %s)' % (name, ids[name], x, w, fmt, GRID_FONT,
                                                                     TRANSPARENT))

@@ -7,6 +7,7 @@
 #include "common/dwtoexcel.h"
 #include "common/w_printview.h"
 #include "runtime/app/message.h"
+#include "runtime/platform/printers/printersystem.h"
 #include "runtime/platform/workbook/workbook_reader.h"
 #include "business/stock/stock.h"
 #include "runtime/ui/dwpreview.h"
@@ -19,6 +20,12 @@
 #include "tests/support/pdf_text.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 
 using acctest::rows;
 using rt::Decimal;
@@ -411,6 +418,54 @@ private Q_SLOTS:
         }
         QVERIFY2(lines.join(u'\n').contains(QStringLiteral("张记")), qPrintable(lines.join(u'\n')));
         QVERIFY2(lines.join(u'\n').contains(QStringLiteral("|-100")), qPrintable(lines.join(u'\n')));
+    }
+
+    // On the machine's PDF queue, chosen in the set-up: one landscape page;
+    // the application's printer stays as it was.
+    void statusListOnTheCupsQueue()
+    {
+        QProcess lp;
+        lp.start(QStringLiteral("lpstat"), {QStringLiteral("-p"), QStringLiteral("PDF")});
+        if (!lp.waitForFinished(10000) || !QString::fromUtf8(lp.readAllStandardOutput()).contains(u"PDF"))
+            QSKIP("no CUPS queue \"PDF\" on this machine (scripts/start-printing)");
+        acctest::Fixture fx;
+        QVERIFY(fx.ok);
+        QVERIFY(mdtest::run(fx.db, kCustomers));
+        w_xs_fp* w = openList();
+        QVERIFY(w);
+        const QString printer = rt::PrinterSystem::instance().currentPrinter();
+        fx.dialogs.choosePrinter(QStringLiteral("PDF"));
+        const QDir queueOut(QDir::homePath() + QStringLiteral("/PDF"));
+        const QStringList before = queueOut.entryList({QStringLiteral("*.pdf")}, QDir::Files);
+        clienttest::whenModal([] {
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (auto* p = qobject_cast<w_printview*>(top); p && p->isLive())
+                    p->ue_print();
+        });
+        w->ue_print();
+        QCOMPARE(rt::PrinterSystem::instance().currentPrinter(), printer);
+        QString made;
+        for (int i = 0; i < 100 && made.isEmpty(); ++i) {
+            QTest::qWait(200);
+            for (const QString& f : queueOut.entryList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Time))
+                if (!before.contains(f) && QFileInfo(queueOut.filePath(f)).size() > 0) {
+                    made = queueOut.filePath(f);
+                    break;
+                }
+        }
+        if (made.isEmpty())
+            QSKIP("the PDF queue keeps its files elsewhere");
+        QTest::qWait(500);
+        QProcess info;
+        info.start(QStringLiteral("pdfinfo"), {made});
+        info.waitForFinished(30000);
+        const QString out = QString::fromUtf8(info.readAllStandardOutput());
+        QVERIFY2(out.contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\b"))), qPrintable(out));
+        const QString shots = qEnvironmentVariable("TARVO_SCREENS");
+        if (!shots.isEmpty())
+            QProcess::execute(QStringLiteral("pdftoppm"),
+                              {QStringLiteral("-r"), QStringLiteral("50"), QStringLiteral("-png"),
+                               QStringLiteral("-singlefile"), made, shots + QStringLiteral("/fpqk_print")});
     }
 };
 

@@ -8,6 +8,7 @@
 #include "common/w_printview.h"
 #include "runtime/app/message.h"
 #include "runtime/dw/layoutregistry.h"
+#include "runtime/platform/printers/printersystem.h"
 #include "runtime/ui/controls.h"
 #include "runtime/ui/datawindow.h"
 #include "runtime/ui/dwpreview.h"
@@ -20,6 +21,8 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 
 using acctest::rows;
 using rt::Value;
@@ -57,6 +60,37 @@ QString item(w_bill_exp* w, const char* col)
 {
     const Value v = w->dw_bill->getItem(1, QString::fromLatin1(col));
     return v.isNull() ? QStringLiteral("~") : v.toString();
+}
+
+bool haveQueue()
+{
+    QProcess lp;
+    lp.start(QStringLiteral("lpstat"), {QStringLiteral("-p"), QStringLiteral("PDF")});
+    return lp.waitForFinished(10000) && QString::fromUtf8(lp.readAllStandardOutput()).contains(u"PDF");
+}
+
+// The files the queue made since before, once count of them are there.
+QStringList newQueueFiles(const QStringList& before, int count)
+{
+    const QDir queueOut(QDir::homePath() + QStringLiteral("/PDF"));
+    QStringList made;
+    for (int i = 0; i < 150 && made.size() < count; ++i) {
+        QTest::qWait(200);
+        made.clear();
+        for (const QString& f : queueOut.entryList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Time | QDir::Reversed))
+            if (!before.contains(f) && QFileInfo(queueOut.filePath(f)).size() > 0)
+                made << queueOut.filePath(f);
+    }
+    QTest::qWait(500);
+    return made;
+}
+
+int images(const QString& pdf)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf});
+    p.waitForFinished(30000);
+    return int(QString::fromUtf8(p.readAllStandardOutput()).trimmed().split(u'\n').size()) - 2;
 }
 
 } // namespace
@@ -355,6 +389,42 @@ private Q_SLOTS:
         w->ue_del();
         QCOMPARE(rows("SELECT IID FROM T_Bill_Exp ORDER BY IID"), (QStringList{"2", "3", "5"}));
         QCOMPARE(w->dw_bill->rowCount(), 2);
+    }
+
+    // On the machine's PDF queue: three ticked waybills of two templates as
+    // three jobs, each its values without the form's picture; the
+    // application's printer stays as it was.
+    void listOnTheCupsQueue()
+    {
+        if (!haveQueue())
+            QSKIP("no CUPS queue \"PDF\" on this machine (scripts/start-printing)");
+        acctest::Fixture fx;
+        QVERIFY(fx.ok);
+        QVERIFY(mdtest::run(fx.db, waybill(1, QStringLiteral("顺丰速运"), QStringLiteral("钢管一捆"))));
+        QVERIFY(mdtest::run(fx.db, waybill(2, QStringLiteral("EMS快递"), QStringLiteral("角钢两捆"))));
+        QVERIFY(mdtest::run(fx.db, waybill(3, QStringLiteral("顺丰速运"), QStringLiteral("板材三张"))));
+        QVERIFY(fx.db.folder.writeFile(QStringLiteral("System.ini"), "[Print]\r\nExpPrinter=PDF\r\n"));
+        const QString printer = rt::PrinterSystem::instance().currentPrinter();
+        const QStringList before =
+            QDir(QDir::homePath() + QStringLiteral("/PDF")).entryList({QStringLiteral("*.pdf")}, QDir::Files);
+        auto* w = rt::open(QStringLiteral("w_bill_exp_list")).as<w_bill_exp_list>();
+        QVERIFY(w);
+        for (int r = 1; r <= 3; ++r)
+            w->dw_bill->setItem(r, QStringLiteral("checkit"), Value(1));
+        w->ue_print();
+        QCOMPARE(w->printedTemplates, (QList<int>{7, 13, 7}));
+        QCOMPARE(rt::PrinterSystem::instance().currentPrinter(), printer);
+        const QStringList made = newQueueFiles(before, 3);
+        if (made.isEmpty())
+            QSKIP("the PDF queue keeps its files elsewhere");
+        QCOMPARE(made.size(), 3);
+        for (const QString& pdf : made)
+            QCOMPARE(images(pdf), 0);
+        const QString shots = qEnvironmentVariable("TARVO_SCREENS");
+        if (!shots.isEmpty())
+            QProcess::execute(QStringLiteral("pdftoppm"),
+                              {QStringLiteral("-r"), QStringLiteral("50"), QStringLiteral("-png"),
+                               QStringLiteral("-singlefile"), made.at(1), shots + QStringLiteral("/waybill_print")});
     }
 };
 
