@@ -28,6 +28,7 @@ const rt::EventTable<w_bill_exp>& w_bill_exp::userEvents()
         {"ue_refresh", &w_bill_exp::ue_refresh}, {"ue_save", &w_bill_exp::ue_save},
         {"ue_sj", &w_bill_exp::ue_sj},           {"ue_rename", &w_bill_exp::ue_rename},
         {"ue_del", &w_bill_exp::ue_del},         {"ue_sjr", &w_bill_exp::ue_sjr},
+        {"ue_sign", &w_bill_exp::ue_sign},
     };
     return table;
 }

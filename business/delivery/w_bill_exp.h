@@ -30,6 +30,8 @@ public:
     void ue_refresh();
     void ue_save();
     void ue_sjr();
+    // Declared for the menu's sake; reached from nothing, it does nothing.
+    void ue_sign() {}
     int fu_setdw();
     int fu_seek(int li_flag) override;
     // The waybill keys the parameter names: its pieces split at ",", each

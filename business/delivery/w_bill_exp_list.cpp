@@ -34,7 +34,10 @@ bizcore::DocumentListSpec listSpec()
 
 const rt::EventTable<w_bill_exp_list>& w_bill_exp_list::userEvents()
 {
-    static const rt::EventTable<w_bill_exp_list> table{{"ue_print", &w_bill_exp_list::ue_print}};
+    static const rt::EventTable<w_bill_exp_list> table{{"ue_print", &w_bill_exp_list::ue_print},
+                                                       {"ue_view", &w_bill_exp_list::ue_view},
+                                                       {"ue_sj", &w_bill_exp_list::ue_sj},
+                                                       {"ue_sk", &w_bill_exp_list::ue_sk}};
     return table;
 }
 

@@ -17,6 +17,11 @@ public:
     w_bill_exp_list();
 
     void ue_print();
+    // The current waybill in the waybill window, as edit opens it.
+    void ue_view() { ue_edit(); }
+    // Declared beside the menu's events; reached from no item, they do nothing.
+    void ue_sj() {}
+    void ue_sk() {}
 
     rt::DataWindow* dw_print = nullptr;
     // The templates the last print used, one per job, in order.

@@ -187,7 +187,7 @@ def template_list():
         ' update="T_Bill_Style" updatewhere=0 updatekeyinplace=no)',
         'text(name=reportdw_t band=header alignment="2" text="快递模板" border="6" color="33554432" x="9" y="4" '
         'height="72" width="800" %s background.mode="1" background.color="553648127")' % GRID_FONT,
-        'column(name=reportdw band=detail id=6 alignment="0" tabsequence=32766 border="0" color="33554432" x="9" '
+        'column(name=reportdw band=detail id=6 alignment="0" tabsequence=0 border="0" color="33554432" x="9" '
         'y="4" height="76" width="800" %s %s)' % (FONT, TRANSPARENT)]) + "\r\n"
 
 
@@ -230,7 +230,7 @@ def browse():
         out.append('text(name=%s_t band=header alignment="2" text="%s~tf_Lang(\'%s\')" border="6" color="33554432" '
                    'x="%d" y="4" height="72" width="%d" %s background.mode="1" background.color="553648127")'
                    % (name, caption, caption, x, w, GRID_FONT))
-        out.append('column(name=%s band=detail id=%d alignment="0" tabsequence=32766 border="0" color="33554432" '
+        out.append('column(name=%s band=detail id=%d alignment="0" tabsequence=0 border="0" color="33554432" '
                    'x="%d" y="4" height="64" width="%d"%s %s %s)' % (name, ids[name], x, w, fmt, GRID_FONT,
                                                                     TRANSPARENT))
         x += w + 4
