@@ -247,7 +247,7 @@ private Q_SLOTS:
         QVERIFY(fx.dialogs.messages().texts().first().contains(QStringLiteral("locked")));
         QVERIFY(w->isLive());
         QCOMPARE(item(w, "weight"), QStringLiteral("3kg"));
-        QVERIFY(mdtest::run(fx.db, "DROP TRIGGER no_exp"));
+        QVERIFY(mdtest::run(fx.db, tarvo::test::onServer() ? "DROP TRIGGER no_exp ON T_Bill_Exp" : "DROP TRIGGER no_exp"));
         w->ue_save();
         QVERIFY(!w->isLive());
         QCOMPARE(rows("SELECT IID, BillType, Weight, Goods FROM T_Bill_Exp"), QStringList{"5|中通速递|3kg|角钢"});
