@@ -177,7 +177,6 @@ int w_bill_exp::fu_setdw()
         return 0;
     const QString style = dw_style->getItemString(row, QStringLiteral("stylename"));
     const QString name = dw_style->getItemString(row, QStringLiteral("reportdw"));
-    is_billname = name;
     const bizcore::StoredLayout layout = bizcore::TemplateStore().layoutByStyle(style);
     // A template that cannot be built is named once; the form keeps the
     // layout it has.
@@ -189,6 +188,9 @@ int w_bill_exp::fu_setdw()
     bool built = parsed && dw_bill->create(parsed->syntax(), &error) == 1;
     if (built)
         built = dw_print->create(parsed->syntax(), &error) == 1;
+    // A waybill is of the template whose form it shows.
+    if (built)
+        is_billname = name;
     if (!built && !m_named.contains(style)) {
         m_named.insert(style);
         rt::messageBox(gs_msgtitle,

@@ -259,6 +259,30 @@ private Q_SLOTS:
         QCOMPARE(item(w, "goods"), QStringLiteral("板材"));
     }
 
+    // A template whose layout is missing or broken is named once; the form
+    // keeps the layout it had and still fills a waybill.
+    void brokenTemplateNamedOnce()
+    {
+        acctest::Fixture fx;
+        QVERIFY(fx.ok);
+        QVERIFY(mdtest::run(fx.db, "UPDATE T_Bill_Style SET DwSyntax = 'release 1; table(' WHERE IID = 7;"
+                                   "UPDATE T_Bill_Style SET DwSyntax = NULL WHERE IID = 8"));
+        w_bill_exp* w = openWaybill("0");
+        QVERIFY(w);
+        for (int row : {2, 1, 2, 3}) {
+            w->dw_style->triggerEvent(QStringLiteral("clicked"), {0, 0, row, QString()});
+            QCOMPARE(w->dw_bill->rowCount(), 1);
+        }
+        const QStringList said = fx.dialogs.messages().texts();
+        QCOMPARE(said.size(), 2);
+        QVERIFY2(said.at(0).startsWith(QStringLiteral("快递模板“顺丰速运”没有找到或格式不正确！")), qPrintable(said.at(0)));
+        QVERIFY2(said.at(1).startsWith(QStringLiteral("快递模板“速尔快递”没有找到或格式不正确！")), qPrintable(said.at(1)));
+        // The form kept the first template's layout, and the waybill is of
+        // that template.
+        QVERIFY(w->dw_bill->describe(QStringLiteral("p_back.filename")).endsWith(QStringLiteral("stkd.jpg")));
+        QCOMPARE(item(w, "billtype"), QStringLiteral("申通快递"));
+    }
+
     void copyNumbers_data()
     {
         // Whatever kind holds the largest key.
