@@ -8,6 +8,7 @@
 // Links bizcore (its layouts are registered as the host registers them).
 
 #include "bench/bench_db.h"
+#include "business/delivery/w_bill_exp.h"
 #include "business/templates/template_store.h"
 #include "runtime/app/libraries.h"
 #include "runtime/dw/datastore.h"
@@ -168,17 +169,8 @@ void BM_ApplyTemplate(benchmark::State& state)
     QElapsedTimer timer;
     for (auto _ : state) {
         timer.start();
-        std::optional<rt::Layout> parsed = rt::Layout::parse(layout.text);
         rt::DataStore form;
-        form.create(parsed->syntax());
-        for (int n = 1; n <= form.columnCount(); ++n) {
-            const QString col = form.describe(QStringLiteral("#%1.name").arg(n));
-            if (form.describe(QStringLiteral("#%1.Visible").arg(n)) != QLatin1String("1"))
-                continue;
-            form.modify(col + QStringLiteral(".Background.Mode='0'"));
-            form.modify(col + QStringLiteral(".Background.Color='16777215\\tRgb(239,243,255)'"));
-            form.modify(col + QStringLiteral(".Border='2'"));
-        }
+        form.create(w_bill_exp::formLayout(layout.text));
         apply += timer.nsecsElapsed();
         timer.start();
         benchmark::DoNotOptimize(rt::Layout::parse(layout.text));

@@ -181,13 +181,12 @@ int w_bill_exp::fu_setdw()
     // A template that cannot be built is named once; the form keeps the
     // layout it has.
     QString error = layout.error;
-    std::optional<rt::Layout> parsed;
-    if (layout.ok())
-        parsed = rt::Layout::parse(layout.text);
     dw_bill->setRedraw(false);
-    bool built = parsed && dw_bill->create(parsed->syntax(), &error) == 1;
+    // The print form keeps the layout's own look.
+    const QString form = layout.ok() ? formLayout(layout.text, &error) : QString();
+    bool built = !form.isEmpty() && dw_bill->create(form, &error) == 1;
     if (built)
-        built = dw_print->create(parsed->syntax(), &error) == 1;
+        built = dw_print->create(layout.text, &error) == 1;
     // A waybill is of the template whose form it shows.
     if (built)
         is_billname = name;
@@ -198,22 +197,42 @@ int w_bill_exp::fu_setdw()
                            + (error.isEmpty() ? QString() : u'\n' + error),
                        rt::Icon::Exclamation);
     }
-    // The input fields stand out from the picture: tinted and bordered on
-    // screen, never on paper.
-    rt::DataStore& form = dw_bill->dataStore();
-    for (int n = 1; n <= form.columnCount(); ++n) {
-        const QString col = form.describe(QStringLiteral("#%1.name").arg(n));
-        if (form.describe(QStringLiteral("#%1.Visible").arg(n)) != QLatin1String("1"))
-            continue;
-        form.modify(col + QStringLiteral(".Background.Mode='0'"));
-        form.modify(col + QStringLiteral(".Background.Color='16777215\tRgb(239,243,255)'"));
-        form.modify(col + QStringLiteral(".Border='2'"));
-    }
     dw_bill->refresh();
     dw_print->setTransObject(rt::sqlca());
     dw_bill->setTransObject(rt::sqlca());
     dw_bill->setRedraw(true);
     return 1;
+}
+
+QString w_bill_exp::formLayout(const QString& layoutText, QString* error)
+{
+    rt::SyntaxError syntax;
+    std::optional<rt::Layout> layout = rt::Layout::parse(layoutText, &syntax);
+    if (!layout) {
+        if (error)
+            *error = syntax.message();
+        return {};
+    }
+    // The input fields stand out from the picture: tinted and bordered on
+    // screen, never on paper.
+    QStringList marks;
+    for (int n = 1; n <= layout->columnCount(); ++n) {
+        if (layout->describe(QStringLiteral("#%1.Visible").arg(n)) != QLatin1String("1"))
+            continue;
+        const QString col = layout->columnName(n);
+        marks << col + QStringLiteral(".Background.Mode='0'")
+              << col + QStringLiteral(".Background.Color='16777215\tRgb(239,243,255)'")
+              << col + QStringLiteral(".Border='2'");
+    }
+    if (!marks.isEmpty()) {
+        const QString refused = layout->modify(marks.join(u' '));
+        if (!refused.isEmpty()) {
+            if (error)
+                *error = refused;
+            return {};
+        }
+    }
+    return layout->syntax();
 }
 
 void w_bill_exp::ue_refresh()

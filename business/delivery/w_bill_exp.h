@@ -39,6 +39,10 @@ public:
     static QList<qint64> parmKeys(const QString& parm);
     // A key parameter as a whole number above 0, else 0.
     static qint64 parmKey(const QString& parm);
+    // A template's layout as the window's form shows it: its shown fields
+    // tinted and bordered (one change of the parsed layout). "" with the
+    // reason in *error when the text does not parse.
+    static QString formLayout(const QString& layoutText, QString* error = nullptr);
 
     // Templates and printing (w_bill_exp_templates.cpp)
     void ue_new();
