@@ -141,8 +141,10 @@ bool DocumentStore::saveOnce(SaveContext& c) const
     if (c.stored && s.checkStored && !s.checkStored(c))
         return false;
 
-    // The number: proposed afresh under the write lock, or the typed one checked.
-    if (d.isNew && !d.numberTyped) {
+    // The number: proposed afresh under the write lock, or the typed one
+    // checked. A kind whose numbers are always typed (invoices) takes the
+    // document's as it stands: such numbers come from paper and may repeat.
+    if (d.isNew && !d.numberTyped && !s.numbers.typed) {
         const ProposedNumber p = NumberService::propose(s.numbers, d.date);
         if (!p.ok)
             return c.fail(QStringLiteral("number"), s.steps.number);

@@ -754,7 +754,9 @@ void TestSchema::demoTotalsMatchDocuments()
         QCOMPARE(cents(q.value(2)), sell);
         QCOMPARE(cents(q.value(3)), paid);
         QCOMPARE(cents(q.value(4)), sell - paid);
-        QCOMPARE(cents(q.value(5)), 0);
+        // The invoiced total is the sum of the customer's invoices.
+        QCOMPARE(cents(q.value(5)),
+                 cents(scalar(m_demo, "SELECT COALESCE(SUM(PayMoney), 0) FROM T_BillOutFp WHERE CustID = ?", {id})));
         withDocs += n > 0;
     }
     QVERIFY(withDocs >= 3);
