@@ -170,7 +170,7 @@ void BM_ApplyTemplate(benchmark::State& state)
     for (auto _ : state) {
         timer.start();
         rt::DataStore form;
-        form.create(w_bill_exp::formLayout(layout.text));
+        form.create(*w_bill_exp::formLayout(*rt::Layout::parse(layout.text)));
         apply += timer.nsecsElapsed();
         timer.start();
         benchmark::DoNotOptimize(rt::Layout::parse(layout.text));

@@ -182,11 +182,17 @@ int w_bill_exp::fu_setdw()
     // layout it has.
     QString error = layout.error;
     dw_bill->setRedraw(false);
-    // The print form keeps the layout's own look.
-    const QString form = layout.ok() ? formLayout(layout.text, &error) : QString();
-    bool built = !form.isEmpty() && dw_bill->create(form, &error) == 1;
-    if (built)
-        built = dw_print->create(layout.text, &error) == 1;
+    // Parsed once: the print form keeps the layout's own look, the screen
+    // form is a marked copy.
+    std::optional<rt::Layout> printed;
+    if (layout.ok()) {
+        rt::SyntaxError syntax;
+        printed = rt::Layout::parse(layout.text, &syntax);
+        if (!printed)
+            error = syntax.message();
+    }
+    std::optional<rt::Layout> form = printed ? formLayout(*printed, &error) : std::nullopt;
+    const bool built = form && dw_bill->create(std::move(*form)) == 1 && dw_print->create(std::move(*printed)) == 1;
     // A waybill is of the template whose form it shows.
     if (built)
         is_billname = name;
@@ -204,20 +210,16 @@ int w_bill_exp::fu_setdw()
     return 1;
 }
 
-QString w_bill_exp::formLayout(const QString& layoutText, QString* error)
+std::optional<rt::Layout> w_bill_exp::formLayout(const rt::Layout& printed, QString* error)
 {
-    rt::SyntaxError syntax;
-    std::optional<rt::Layout> layout = rt::Layout::parse(layoutText, &syntax);
-    if (!layout) {
-        if (error)
-            *error = syntax.message();
-        return {};
-    }
+    std::optional<rt::Layout> layout = printed;
     // The input fields stand out from the picture: tinted and bordered on
     // screen, never on paper.
     QStringList marks;
     for (int n = 1; n <= layout->columnCount(); ++n) {
-        if (layout->describe(QStringLiteral("#%1.Visible").arg(n)) != QLatin1String("1"))
+        // Shown: its display object plainly visible (not by an expression).
+        const rt::LayoutObject* shown = layout->columnObject(n);
+        if (!shown || shown->attrs.value(u"visible") != QLatin1String("1"))
             continue;
         const QString col = layout->columnName(n);
         marks << col + QStringLiteral(".Background.Mode='0'")
@@ -229,10 +231,10 @@ QString w_bill_exp::formLayout(const QString& layoutText, QString* error)
         if (!refused.isEmpty()) {
             if (error)
                 *error = refused;
-            return {};
+            return std::nullopt;
         }
     }
-    return layout->syntax();
+    return layout;
 }
 
 void w_bill_exp::ue_refresh()

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "frame/list_nav.h"
+#include "runtime/dw/layout.h"
 #include "runtime/ui/window.h"
 
 #include <QSet>
 #include <functional>
+#include <optional>
 
 namespace rt {
 class DataWindow;
@@ -39,10 +41,10 @@ public:
     static QList<qint64> parmKeys(const QString& parm);
     // A key parameter as a whole number above 0, else 0.
     static qint64 parmKey(const QString& parm);
-    // A template's layout as the window's form shows it: its shown fields
-    // tinted and bordered (one change of the parsed layout). "" with the
-    // reason in *error when the text does not parse.
-    static QString formLayout(const QString& layoutText, QString* error = nullptr);
+    // A template's layout as the window's form shows it: a copy with its
+    // shown fields tinted and bordered (one change); nothing, with the
+    // reason in *error, when the change is refused.
+    static std::optional<rt::Layout> formLayout(const rt::Layout& printed, QString* error = nullptr);
 
     // Templates and printing (w_bill_exp_templates.cpp)
     void ue_new();
