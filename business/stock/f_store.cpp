@@ -27,26 +27,15 @@ bool bizcore::detail::rebuildStock(const Value& ls_ck, const Value& ls_pid, cons
 {
     rt::Transaction& t = rt::sqlca();
     const QString ph = text(ls_ph);
-    // The batch compared as the column compares it, without regard to case:
-    // wrapped in COALESCE it would compare exactly on SQLite, and a batch
-    // written "b1" once and "B1" once would get two stock rows.
-    const QString whereRow = QStringLiteral(" WHERE Ck = ? AND PID = ? AND (Ph = ? OR (Ph IS NULL AND ? = ''))");
+    const QString& whereRow = stockRowWhere();
     const QList<Value> row{ls_ck, ls_pid, ph, ph};
     // A quantity not read must not overwrite the stock row.
     Decimal lde_yeamount;
-    if (!keptStockQuantity(t, ls_ck, ls_pid, ph, changedFrom, lde_yeamount)) {
+    qint64 ll_iid = 0;
+    if (!keptStockQuantity(t, ls_ck, ls_pid, ph, changedFrom, lde_yeamount, &ll_iid)) {
         rollbackAlone(t);
         return false;
     }
-    // The journalled stock row: the oldest, should there be several.
-    QList<Value> found;
-    if (t.selectInto(QStringLiteral("SELECT MIN(IID) FROM T_Store") + whereRow, row, found)
-            == -1
-        || found.size() != 1) {
-        rollbackAlone(t);
-        return false;
-    }
-    const qint64 ll_iid = found.at(0).toLong();
 
     if (ll_iid > 0) {
         // Every row of the key: a statement, not a row of values.
@@ -92,6 +81,7 @@ bool bizcore::detail::rebuildStock(const Value& ls_ck, const Value& ls_pid, cons
     // by NDate supplies the values: a purchase line when the key has one,
     // else a delivery line, which then gives the price as well. With none,
     // Scrq and Dqsj stay null.
+    QList<Value> found;
     const QString lineWhere = QStringLiteral(
         " WHERE ProductID = ? AND COALESCE(Ph, '') = ? AND Ck = ? ORDER BY NDate DESC, IID DESC LIMIT 1");
     const QList<Value> line{ls_pid, ph, ls_ck};

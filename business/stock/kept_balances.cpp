@@ -70,34 +70,72 @@ const bool registered = [] {
 // store-level form counts the lines of every batch; cancelled delivery lines
 // count in neither. With `since`, only lines dated from it on.
 // Parameters per arm: product, store, (batch), (since).
-const QString& movementsSql(bool batchForm, bool since)
+QString buildMovements(bool batch, const QString& from, bool months)
 {
-    auto build = [](bool batch, bool from) {
-        QStringList arms;
-        auto arm = [&](const char* table, const char* storeColumn, const char* sign, const char* extra = "") {
-            arms << QStringLiteral("SELECT year(NDate) AS y, month(NDate) AS m, %1Amount AS a FROM %2 "
-                                   "WHERE ProductID = ? AND %3 = ?%4%5%6")
-                        .arg(QLatin1String(sign), QLatin1String(table), QLatin1String(storeColumn),
-                             batch ? QStringLiteral(" AND Ph = ?") : QString(),
-                             from ? QStringLiteral(" AND NDate >= ?") : QString(), QLatin1String(extra));
-        };
-        arm("T_BillInDetail", "Ck", "");
-        arm("T_BillDetail", "Ck", "-", " AND COALESCE(IsCancel, 0) = 0");
-        arm("T_BillDbDetail", "DrCk", "");
-        arm("T_BillDbDetail", "Ck", "-");
-        arm("T_BillSyDetail", "Ck", "");
-        arm("T_BillPdDetail", "Ck", "");
-        return QStringLiteral("SELECT y, m, SUM(a) FROM (") + arms.join(QStringLiteral(" UNION ALL "))
-            + QStringLiteral(") x GROUP BY y, m");
+    QStringList arms;
+    auto arm = [&](const char* table, const char* storeColumn, const char* sign, const char* extra = "") {
+        arms << QStringLiteral("SELECT %1%2Amount AS a FROM %3 WHERE ProductID = ? AND %4 = ?%5%6%7")
+                    .arg(months ? QStringLiteral("year(NDate) AS y, month(NDate) AS m, ") : QString(),
+                         QLatin1String(sign), QLatin1String(table), QLatin1String(storeColumn),
+                         batch ? QStringLiteral(" AND Ph = ?") : QString(),
+                         from.isEmpty() ? QString() : QStringLiteral(" AND NDate >= ") + from, QLatin1String(extra));
     };
-    static const QString forms[2][2] = {{build(false, false), build(false, true)},
-                                        {build(true, false), build(true, true)}};
-    return forms[batchForm ? 1 : 0][since ? 1 : 0];
+    arm("T_BillInDetail", "Ck", "");
+    arm("T_BillDetail", "Ck", "-", " AND COALESCE(IsCancel, 0) = 0");
+    arm("T_BillDbDetail", "DrCk", "");
+    arm("T_BillDbDetail", "Ck", "-");
+    arm("T_BillSyDetail", "Ck", "");
+    arm("T_BillPdDetail", "Ck", "");
+    return (months ? QStringLiteral("SELECT y, m, SUM(a) FROM (") : QStringLiteral("SELECT NULL, NULL, SUM(a) FROM ("))
+        + arms.join(QStringLiteral(" UNION ALL ")) + (months ? QStringLiteral(") x GROUP BY y, m") : QStringLiteral(") x"));
+}
+
+const QString& movementsSql(bool batchForm, bool since, bool byMonth)
+{
+    auto build = [](bool batch, bool from, bool months) {
+        return buildMovements(batch, from ? QStringLiteral("?") : QString(), months);
+    };
+    static const QString forms[2][2][2] = {
+        {{build(false, false, false), build(false, false, true)}, {build(false, true, false), build(false, true, true)}},
+        {{build(true, false, false), build(true, false, true)}, {build(true, true, false), build(true, true, true)}}};
+    return forms[batchForm ? 1 : 0][since ? 1 : 0][byMonth ? 1 : 0];
+}
+
+// The key's quantity since its latest kept balance, as one value: read with
+// that balance in one statement. Parameters per arm: product, store,
+// (batch), then product, store, batch of the kept key.
+const QString& recentSql(bool batchForm)
+{
+    auto build = [](bool batch) {
+        const QString plain = buildMovements(
+            batch, QStringLiteral("(SELECT MAX(KeptDate) FROM T_StoreKept WHERE PID = ? AND Ck = ? AND Ph = ?)"), false);
+        return QStringLiteral("(SELECT SUM(a)") + plain.mid(plain.indexOf(QStringLiteral(" FROM ("))) + QLatin1Char(')');
+    };
+    static const QString forms[2] = {build(false), build(true)};
+    return forms[batchForm ? 1 : 0];
 }
 
 QString text(const Value& v) { return v.isNull() ? QString() : v.toString(); }
 
+// The key's stock row, the oldest should there be several. Parameters:
+// store, product, batch twice.
+const QString& stockRowSql()
+{
+    static const QString sql =
+        QStringLiteral("(SELECT MIN(IID) FROM T_Store") + stockRowWhere() + QStringLiteral(")");
+    return sql;
+}
+
 } // namespace
+
+const QString& stockRowWhere()
+{
+    // The batch compared as the column compares it, without regard to case:
+    // wrapped in COALESCE it would compare exactly on SQLite, and a batch
+    // written "b1" once and "B1" once would get two stock rows.
+    static const QString where = QStringLiteral(" WHERE Ck = ? AND PID = ? AND (Ph = ? OR (Ph IS NULL AND ? = ''))");
+    return where;
+}
 
 QDateTime monthStart(const QDateTime& moment)
 {
@@ -116,14 +154,24 @@ struct KeptShape {
     QList<int> scales;
 };
 
-// The rebuild shared by every kept table. movements(since) gives the query
-// of the key's movements by year and month (then one sum per figure) and
-// its parameters, from `since` on or (invalid) all of them. clearAlso: keys
-// whose kept rows count the same movements and go with the key's.
+// The rebuild shared by every kept table. movements(since, byMonth) gives
+// the query of the key's movements (then one sum per figure) from `since`
+// on or (invalid) all of them, by year and month or (not byMonth) in one
+// row of null year and month, and its parameters. clearAlso: keys whose
+// kept rows count the same movements and go with the key's. extra: a
+// scalar subquery read in the same statement as the latest kept row, into
+// *extraOut. recent: scalar subqueries, one per figure, of the movements
+// since the latest kept row, read in that statement too; when the latest
+// is the current month's start and stays, no other read is needed.
+struct Recent {
+    QStringList figures;
+    QList<Value> params;
+};
+using Movements = std::function<std::pair<QString, QList<Value>>(const QDateTime& since, bool byMonth)>;
 bool keptFigures(rt::Transaction& t, const KeptShape& shape, const QList<Value>& key,
-                 const QList<QList<Value>>& clearAlso, const QDateTime& changedFrom,
-                 const std::function<std::pair<QString, QList<Value>>(const QDateTime& since)>& movements,
-                 QList<Decimal>& totals)
+                 const QList<QList<Value>>& clearAlso, const QDateTime& changedFrom, const Movements& movements,
+                 QList<Decimal>& totals, const QString& extra = {}, const QList<Value>& extraParams = {},
+                 Value* extraOut = nullptr, const Recent& recent = {})
 {
     const int n = int(shape.figureColumns.size());
     const bool kept = t.hasAddedTable(shape.table);
@@ -131,37 +179,85 @@ bool keptFigures(rt::Transaction& t, const KeptShape& shape, const QList<Value>&
     for (const QString& c : shape.keyColumns)
         cond << c + QStringLiteral(" = ?");
     const QString ofKey = QStringLiteral(" WHERE ") + cond.join(QStringLiteral(" AND "));
+    const QString latestDate = QStringLiteral("(SELECT MAX(KeptDate) FROM ") + shape.table + ofKey + QStringLiteral(")");
 
+    // The latest kept row (null when none) and the extra: one row.
     QDateTime base;
     QList<Decimal> sums(n, Decimal(0));
+    QList<Value> recentValues;
+    auto readLatest = [&](bool withRecent) {
+        QStringList cols;
+        QList<Value> params;
+        withRecent = withRecent && kept && recent.figures.size() == n;
+        if (withRecent) {
+            cols += recent.figures;
+            params += recent.params;
+        }
+        if (kept) {
+            cols << latestDate;
+            params += key;
+            for (const QString& f : shape.figureColumns) {
+                cols << QStringLiteral("(SELECT %1 FROM %2%3 AND KeptDate = %4)").arg(f, shape.table, ofKey, latestDate);
+                params += key + key;
+            }
+        }
+        if (!extra.isEmpty()) {
+            cols << extra;
+            params += extraParams;
+        }
+        if (cols.isEmpty())
+            return true;
+        QList<Value> row;
+        if (t.selectInto(QStringLiteral("SELECT ") + cols.join(QStringLiteral(", ")), params, row) != 0
+            || row.size() != cols.size())
+            return false;
+        if (extraOut)
+            *extraOut = row.last();
+        if (!kept)
+            return true;
+        const int at = withRecent ? n : 0;
+        recentValues = withRecent ? row.mid(0, n) : QList<Value>();
+        base = row.at(at).isNull() ? QDateTime() : row.at(at).toDateTime();
+        for (int i = 0; i < n; ++i)
+            sums[i] = base.isValid() ? exactSum(row.at(at + i + 1), shape.scales.at(i)) : Decimal(0);
+        return true;
+    };
+    if (!readLatest(true))
+        return false;
     if (kept) {
-        // What the changed movements take away: the kept rows after their date.
+        // What the changed movements take away: the kept rows after their
+        // date (none to take when the latest is not after it).
         const QString after = changedFrom.isValid() ? QStringLiteral(" AND KeptDate > ?") : QString();
-        for (QList<Value> p : QList<QList<Value>>{key} + clearAlso) {
+        const bool keyClear = !changedFrom.isValid() || (base.isValid() && changedFrom < base);
+        QList<QList<Value>> clear = clearAlso;
+        if (keyClear)
+            clear.prepend(key);
+        for (QList<Value> p : clear) {
             if (changedFrom.isValid())
                 p.append(changedFrom);
             if (t.execute(QStringLiteral("DELETE FROM ") + shape.table + ofKey + after, p) == -1)
                 return false;
         }
-        QList<Value> latest;
-        const int found = t.selectInto(QStringLiteral("SELECT KeptDate, ") + shape.figureColumns.join(QStringLiteral(", "))
-                                           + QStringLiteral(" FROM ") + shape.table + ofKey
-                                           + QStringLiteral(" AND KeptDate = (SELECT MAX(KeptDate) FROM ") + shape.table
-                                           + ofKey + QStringLiteral(")"),
-                                       key + key, latest);
-        if (found == -1)
-            return false;
-        if (found == 0 && latest.size() == n + 1) {
-            base = latest.at(0).toDateTime();
-            for (int i = 0; i < n; ++i)
-                sums[i] = exactSum(latest.at(i + 1), shape.scales.at(i));
+        if (keyClear && base.isValid()) {
+            recentValues.clear();
+            if (!readLatest(false))
+                return false;
         }
     }
 
-    const auto [sql, params] = movements(base);
+    // Kept rows are written for closed months only: from the current
+    // month's start on, one sum will do.
+    const QDate current = monthStart(rt::now()).date();
+    const bool byMonth = kept && (!base.isValid() || base.date() < current);
     rt::RowSet rows;
-    if (t.select(sql, params, rows) != 0)
-        return false;
+    if (!byMonth && base.isValid() && !recentValues.isEmpty()) {
+        for (int i = 0; i < n; ++i)
+            sums[i] += exactSum(recentValues.at(i), shape.scales.at(i));
+    } else {
+        const auto [sql, params] = movements(base, byMonth);
+        if (t.select(sql, params, rows) != 0)
+            return false;
+    }
     // Months in order; movements without a date stand before every month.
     QMap<QDate, QList<Decimal>> months;
     for (int r = 1; r <= rows.rowCount(); ++r) {
@@ -184,7 +280,6 @@ bool keptFigures(rt::Transaction& t, const KeptShape& shape, const QList<Value>&
     // A row at the start of every month after one with movements, up to the
     // current month's start, and one at that start: where later rebuilds
     // begin.
-    const QDate current = monthStart(rt::now()).date();
     QList<std::pair<QDate, QList<Decimal>>> writes;
     QList<Decimal> before = totals;
     for (auto it = months.cbegin(); it != months.cend(); ++it) {
@@ -217,7 +312,7 @@ bool keptFigures(rt::Transaction& t, const KeptShape& shape, const QList<Value>&
 } // namespace
 
 bool keptStockQuantity(rt::Transaction& t, const Value& ck, const Value& pid, const QString& ph,
-                       const QDateTime& changedFrom, Decimal& quantity)
+                       const QDateTime& changedFrom, Decimal& quantity, qint64* stockRow)
 {
     static const KeptShape shape{keptStockTable, {QStringLiteral("PID"), QStringLiteral("Ck"), QStringLiteral("Ph")},
                                  {QStringLiteral("Amount")}, {6}};
@@ -228,8 +323,16 @@ bool keptStockQuantity(rt::Transaction& t, const Value& ck, const Value& pid, co
     if (batchForm)
         clearAlso.append({pid, ck, QString()});
     QList<Decimal> totals;
+    Value row;
+    Recent recent{{recentSql(batchForm)}, {}};
+    for (int i = 0; i < 6; ++i) {
+        recent.params << pid << ck;
+        if (batchForm)
+            recent.params << ph;
+        recent.params += key;
+    }
     const bool ok = keptFigures(t, shape, key, clearAlso, changedFrom,
-                                [&](const QDateTime& since) {
+                                [&](const QDateTime& since, bool byMonth) {
                                     QList<Value> arm{pid, ck};
                                     if (batchForm)
                                         arm.append(ph);
@@ -238,11 +341,14 @@ bool keptStockQuantity(rt::Transaction& t, const Value& ck, const Value& pid, co
                                     QList<Value> params;
                                     for (int i = 0; i < 6; ++i)
                                         params += arm;
-                                    return std::pair{movementsSql(batchForm, since.isValid()), params};
+                                    return std::pair{movementsSql(batchForm, since.isValid(), byMonth), params};
                                 },
-                                totals);
-    if (ok)
+                                totals, stockRowSql(), {ck, pid, ph, ph}, &row, recent);
+    if (ok) {
         quantity = totals.value(0);
+        if (stockRow)
+            *stockRow = row.toLong();
+    }
     return ok;
 }
 
@@ -270,7 +376,7 @@ bool keptCustomerTotals(rt::Transaction& t, const Value& custid, const QDateTime
     };
     static const QString forms[2] = {build(false), build(true)};
     return keptFigures(t, shape, {QStringLiteral("C"), custid}, {}, changedFrom,
-                       [&](const QDateTime& since) {
+                       [&](const QDateTime& since, bool) {
                            QList<Value> params;
                            for (int i = 0; i < 3; ++i) {
                                params.append(custid);
@@ -300,7 +406,7 @@ bool keptSupplierTotals(rt::Transaction& t, const Value& suppid, const QDateTime
     };
     static const QString forms[2] = {build(false), build(true)};
     return keptFigures(t, shape, {QStringLiteral("S"), suppid}, {}, changedFrom,
-                       [&](const QDateTime& since) {
+                       [&](const QDateTime& since, bool) {
                            QList<Value> params;
                            for (int i = 0; i < 2; ++i) {
                                params.append(suppid);

@@ -39,9 +39,11 @@ const QStringList& keptStockSchema();
 // every batch counted). changedFrom: the earliest date of a line changed
 // since the key was last rebuilt; null: from nothing. Inside the caller's
 // unit (or alone, left pending for the caller to settle); false when a
-// statement failed.
+// statement failed. *stockRow: the key of its T_Store row, 0 when none.
 bool keptStockQuantity(rt::Transaction& t, const rt::Value& ck, const rt::Value& pid, const QString& ph,
-                       const QDateTime& changedFrom, rt::Decimal& quantity);
+                       const QDateTime& changedFrom, rt::Decimal& quantity, qint64* stockRow = nullptr);
+// " WHERE …" of a key's T_Store rows; parameters store, product, batch, batch.
+const QString& stockRowWhere();
 
 inline const QString keptPartnerTable = QStringLiteral("T_PartnerKept");
 const QStringList& keptPartnerSchema();
