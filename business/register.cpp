@@ -18,6 +18,7 @@ void registerDeliveryList(rt::Registrar& r);
 void registerOrders(rt::Registrar& r);
 void registerDevices(rt::Registrar& r);
 void registerReports(rt::Registrar& r);
+void registerPurchases(rt::Registrar& r);
 } // namespace bizcore
 
 TARVO_REGISTER(r)
@@ -37,4 +38,5 @@ TARVO_REGISTER(r)
     bizcore::registerOrders(r);
     bizcore::registerDevices(r);
     bizcore::registerReports(r);
+    bizcore::registerPurchases(r);
 }

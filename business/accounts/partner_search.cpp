@@ -4,6 +4,7 @@
 #include "runtime/app/dialogs.h"
 #include "runtime/app/message.h"
 #include "runtime/dw/layouttext.h"
+#include "runtime/sql/transaction.h"
 #include "runtime/ui/controls.h"
 #include "runtime/ui/datawindow.h"
 #include "runtime/ui/window.h"
@@ -44,6 +45,12 @@ PartnerSearch::PartnerSearch(const Kind& kind, rt::DataWindow& list, rt::SingleL
     };
 }
 
+void PartnerSearch::setNameBox(rt::SingleLineEdit* nameBox, const QString& table)
+{
+    m_nameBox = nameBox;
+    m_table = table;
+}
+
 QString PartnerSearch::filterFor(const Kind& k, const QString& t)
 {
     const QString inside = rt::quoteLiteral(u'%' + t + u'%');
@@ -79,6 +86,16 @@ bool PartnerSearch::search()
             m_list.filter();
             if (m_list.rowCount() >= 1)
                 return take(1);
+            if (m_nameBox && !m_table.isEmpty()) {
+                // Recorded since the list was loaded.
+                QList<rt::Value> r;
+                if (rt::sqlca().selectInto(
+                        QStringLiteral("SELECT %1, %2 FROM %3 WHERE %1 = ?").arg(m_kind.code, m_kind.name, m_table),
+                        {code}, r)
+                        == 0
+                    && r.size() == 2)
+                    return takeValues(r[0].toString(), r[1].isNull() ? QString() : r[1].toString());
+            }
         }
     }
     if (found == 0 && m_kind.emptyOnNoMatch) {
@@ -87,7 +104,7 @@ bool PartnerSearch::search()
         clear();
         m_box.selectText(1, 100);
     }
-    m_box.setFocus();
+    (m_nameBox ? m_nameBox : &m_box)->setFocus();
     return false;
 }
 
@@ -102,8 +119,19 @@ void PartnerSearch::clear()
 
 bool PartnerSearch::take(int row)
 {
-    m_code = m_list.getItemString(row, m_kind.code);
-    m_name = m_list.getItemString(row, m_kind.name);
+    return takeValues(m_list.getItemString(row, m_kind.code), m_list.getItemString(row, m_kind.name));
+}
+
+bool PartnerSearch::takeValues(const QString& code, const QString& name)
+{
+    m_code = code;
+    m_name = name;
+    if (m_nameBox) {
+        m_box.setText(m_code);
+        m_nameBox->setText(m_name);
+        m_nameBox->setFocus();
+        return true;
+    }
     if (m_codeBox)
         m_codeBox->setText(m_code);
     m_box.setText(m_name);

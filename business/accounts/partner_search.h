@@ -47,6 +47,11 @@ public:
     PartnerSearch(const Kind& kind, rt::DataWindow& list, rt::SingleLineEdit& box,
                   rt::SingleLineEdit* codeBox = nullptr);
 
+    // The editors' form: the code is typed into box and a taken partner's
+    // code written back there, its name into nameBox, and nameBox takes the
+    // focus whatever the search found. A code picked there that the loaded
+    // list lacks is read from table ("T_Supplier"; "" takes nothing).
+    void setNameBox(rt::SingleLineEdit* nameBox, const QString& table = {});
     // The filter of the list for a typed text.
     static QString filterFor(const Kind& kind, const QString& text);
 
@@ -68,11 +73,14 @@ public:
 
 private:
     bool take(int row);
+    bool takeValues(const QString& code, const QString& name);
 
     Kind m_kind;
     rt::DataWindow& m_list;
     rt::SingleLineEdit& m_box;
     rt::SingleLineEdit* m_codeBox;
+    rt::SingleLineEdit* m_nameBox = nullptr;
+    QString m_table;
     QString m_code, m_name;
 };
 

@@ -151,16 +151,14 @@ private:
     void pb_search_clicked();
     void showCustomer(bool translateLabels);
     void sle_showno_modified();
-    // Lines.
-    int dw_det_keyenter();
-    void fillLines(const QList<bizcore::PickedProduct>& items, int baseRow, const QString& custId,
-                   const QString& store);
-    void clearLine(int row, bool pickerClosed);
-    int dw_det_itemchanged(int row, const QString& dwo);
-    void scanned(int row);
-    // Opens a picker by class name with a text parameter; its text result,
-    // or a null value when there is no such window.
-    rt::Value openPicker(const QString& className, const QString& parm);
+    // Lines: the base's line entry reads these.
+    QString lineStore() const override;
+    QString linePartner() const override;
+    bool lineScanMode() const override { return is_isscan == QStringLiteral("是"); }
+    int lineDefaults(const QString& productId, const QString& batch) override
+    {
+        return fu_set_det_default(productId, batch);
+    }
     rt::Decimal em(rt::MaskedEdit* e) const;
     void setEm(rt::MaskedEdit* e, const rt::Decimal& d);
 };

@@ -90,15 +90,6 @@ void w_bill_edit::sle_showno_modified()
     sle_billno->setText(bizcore::NumberService::fromShown(sle_showno->text(), s));
 }
 
-Value w_bill_edit::openPicker(const QString& className, const QString& parm)
-{
-    if (!brix::windowClassOrSay(className))
-        return Value();
-    rt::openWithParm(className, Value(parm), this);
-    const Value result = rt::message().stringParm;
-    return result.isNull() ? Value(QString()) : Value(result.toString());
-}
-
 void w_bill_edit::sle_cust_enter()
 {
     const QString text = sle_cust->text().trimmed();

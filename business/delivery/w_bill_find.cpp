@@ -36,6 +36,9 @@ w_bill_find::Variant w_bill_find::orders()
     Variant v;
     v.target = bizcore::FindFor{QStringLiteral("T_Bill_Dd"), QStringLiteral("5")};
     v.statusCaption = QStringLiteral("发货状态：");
+    v.rangeCaption = QStringLiteral("至");
+    v.columnsLayout = QStringLiteral("dw_col_tj_dd");
+    v.columnsByFlag = false;
     v.translate = false;
     return v;
 }
@@ -59,7 +62,7 @@ w_bill_find::w_bill_find(Variant variant) : m_variant(std::move(variant))
     dp_senddate1 = new rt::DatePicker(c);
     dp_senddate1->setObjectName(QStringLiteral("dp_senddate1"));
     rt::setGeometryUnits(dp_senddate1, 453, 56, 622, 112);
-    st_8 = label(c, "st_8", QStringLiteral("-"), 1120, 76, 96, 72);
+    st_8 = label(c, "st_8", m_variant.rangeCaption, 1120, 76, 96, 72);
     dp_senddate2 = new rt::DatePicker(c);
     dp_senddate2->setObjectName(QStringLiteral("dp_senddate2"));
     rt::setGeometryUnits(dp_senddate2, 1239, 56, 635, 112);
@@ -94,7 +97,7 @@ w_bill_find::w_bill_find(Variant variant) : m_variant(std::move(variant))
     };
     dw_tj = new rt::DataWindow(c);
     dw_tj->setObjectName(QStringLiteral("dw_tj"));
-    dw_tj->setDataObject(QStringLiteral("dw_col_tj"));
+    dw_tj->setDataObject(m_variant.columnsLayout);
     dw_tj->hide();
     dw_dict = new rt::DataWindow(c);
     dw_dict->setObjectName(QStringLiteral("dw_dict"));
@@ -137,7 +140,10 @@ void w_bill_find::open()
     ddplb_status->selectItem(1);
 
     dw_tj->setTransObject(rt::sqlca());
-    dw_tj->retrieve({rt::Value(is_for.headFlag)});
+    if (m_variant.columnsByFlag)
+        dw_tj->retrieve({rt::Value(is_for.headFlag)});
+    else
+        dw_tj->retrieve();
     ddlb_tj->addItem(QString());
     for (int r = 1; r <= dw_tj->rowCount(); ++r)
         ddlb_tj->addItem(dw_tj->getItemString(r, QStringLiteral("cnname")));

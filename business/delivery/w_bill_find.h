@@ -31,9 +31,15 @@ public:
     struct Variant {
         bizcore::FindFor target;                               // without an opener's own
         QString statusCaption = QStringLiteral("签回状态：");
+        QString rangeCaption = QStringLiteral("-"); // between the two dates
+        // The configured head columns offered: a layout retrieved with the
+        // opener's flag, or one of its own kind without an argument.
+        QString columnsLayout = QStringLiteral("dw_col_tj");
+        bool columnsByFlag = true;
         bool translate = true; // captions through f_lang
     };
-    // The sales orders' form: T_Bill_Dd, flag "5", "发货状态：", captions as they stand.
+    // The sales orders' form: T_Bill_Dd, the order head's columns
+    // (dw_col_tj_dd), "发货状态：", "至", captions as they stand.
     static Variant orders();
 
     w_bill_find(); // the delivery notes' form

@@ -1,6 +1,7 @@
 #include "business/documents/document_editor.h"
 #include "business/documents/document_list.h"
 #include "business/documents/document_loader.h"
+#include "business/documents/document_store.h"
 #include "business/documents/zk.h"
 
 #include "client/f_lang.h"
@@ -260,7 +261,7 @@ void DocumentEditor::loadLookups(rt::DropDownListBox* stores, rt::DropDownListBo
     dw_product->setDataObject(QStringLiteral("dw_product_find"));
     dw_product->setTransObject(t);
     dw_product->retrieve();
-    dw_cust->setDataObject(QStringLiteral("dw_cust"));
+    dw_cust->setDataObject(m_spec.partnerLayout);
     dw_cust->setTransObject(t);
     dw_cust->retrieve();
     dw_kc->setDataObject(QStringLiteral("dw_store"));
@@ -282,6 +283,8 @@ void DocumentEditor::loadLookups(rt::DropDownListBox* stores, rt::DropDownListBo
         for (int r = 1; r <= dw_dict->rowCount(); ++r)
             payTypes->addItem(payTypeEntry(dw_dict->getItemString(r, QStringLiteral("name")),
                                            dw_dict->getItemString(r, QStringLiteral("code"))));
+        if (m_spec.firstPayType && payTypes->totalItems() > 0)
+            payTypes->setText(payTypes->text(1));
     }
     if (salesmen) {
         salesmen->reset();
@@ -291,7 +294,10 @@ void DocumentEditor::loadLookups(rt::DropDownListBox* stores, rt::DropDownListBo
         salesmen->addItem(QString());
         for (int r = 1; r <= dw_ywy->rowCount(); ++r)
             salesmen->addItem(dw_ywy->getItemString(r, QStringLiteral("name")));
-        selectSalesman(salesmen, gs_ywy);
+        if (m_spec.salesmanEmpty)
+            salesmen->setText(QString());
+        else
+            selectSalesman(salesmen, gs_ywy);
     }
 }
 
@@ -464,7 +470,8 @@ DocumentEditor::LinePrice DocumentEditor::linePrice(const QString& partner, cons
             previous = r.first();
         if (previous.isNull() || previous.toDecimal().isZero()) {
             const QString table = m_spec.lastPriceTable.isEmpty() ? m_spec.lineTable : m_spec.lastPriceTable;
-            QString sql = QStringLiteral("SELECT Price FROM %1 WHERE CustID = ? AND ProductID = ?").arg(table);
+            QString sql =
+                QStringLiteral("SELECT Price FROM %1 WHERE %2 = ? AND ProductID = ?").arg(table, m_spec.partnerColumn);
             QList<Value> args{partner, productId};
             if (withQuotes && m_spec.lastPriceByBatch) {
                 sql += QStringLiteral(" AND COALESCE(Ph, '') = ?");
@@ -481,6 +488,8 @@ DocumentEditor::LinePrice DocumentEditor::linePrice(const QString& partner, cons
         if (!withQuotes)
             return p; // a scanned code takes the last price and no level
     }
+    if (!m_spec.memberLevels)
+        return p;
     QList<Value> r;
     QString level;
     if (!partner.isEmpty()
@@ -546,6 +555,14 @@ void DocumentEditor::copyAttributes(int line, int productRow, bool convert)
 
 int DocumentEditor::fu_seek(int li_flag)
 {
+    if (m_spec.navigateLines) {
+        if (!dw_det || dw_det->rowCount() < 1)
+            return 1;
+        if (dw_det->getRow() < 1)
+            return 0;
+        load::seekRow(dw_det, li_flag, true);
+        return 1;
+    }
     rt::DataWindow* grid = navigationGrid();
     if (!grid || grid->rowCount() < 1)
         return 1;
@@ -554,6 +571,63 @@ int DocumentEditor::fu_seek(int li_flag)
         return 0;
     loadDocument(grid->getItemDecimal(target, QStringLiteral("iid")).toInt64());
     return 1;
+}
+
+QString DocumentEditor::openDocuments(const QList<rt::DataWindow*>& grids, const std::function<void()>& startNew)
+{
+    for (rt::DataWindow* dw : grids)
+        dw->setTransObject(rt::sqlca());
+    rt::DataWindow* list = navigationGrid();
+    const QString sql = list->dataStore().getSQLSelect();
+    const Value parm = rt::message().stringParm;
+    if (parm.isNull() || parm.toString().isEmpty())
+        startNew();
+    else
+        loadDocument(parm.toString().trimmed().toLongLong());
+    list->dataStore().setSQLSelect(navigationFilter(sql));
+    list->retrieve();
+    return sql;
+}
+
+QList<LineColumn> DocumentEditor::lineColumns() const
+{
+    QList<LineColumn> columns;
+    for (int r = 1; r <= dw_col->rowCount(); ++r)
+        columns.append(
+            {dw_col->getItemString(r, QStringLiteral("colname")), dw_col->getItemString(r, QStringLiteral("cnname")),
+             dw_col->getItemString(r, QStringLiteral("coltype")), dw_col->getItemString(r, QStringLiteral("bt"))});
+    return columns;
+}
+
+void DocumentEditor::markLine(int row)
+{
+    dw_det->setRow(row);
+    dw_det->selectRow(0, false);
+    dw_det->selectRow(row, true);
+}
+
+void DocumentEditor::keepNavigationRow(qint64 iid, const QList<QPair<QString, Value>>& cells)
+{
+    rt::DataWindow* list = navigationGrid();
+    int found = list->find(QStringLiteral("IID = %1").arg(iid), 1, list->rowCount());
+    if (found <= 0)
+        found = list->insertRow(0);
+    for (const auto& [col, v] : cells)
+        list->setItem(found, col, v);
+    list->setRow(found);
+    list->acceptText();
+}
+
+void DocumentEditor::lockHead(const QList<QWidget*>& controls)
+{
+    for (QWidget* w : controls) {
+        if (auto* e = qobject_cast<rt::SingleLineEdit*>(w))
+            e->setDisplayOnly(true);
+        else if (auto* m = qobject_cast<rt::MaskedEdit*>(w))
+            m->setDisplayOnly(true);
+        else if (w)
+            w->setEnabled(false);
+    }
 }
 
 void DocumentEditor::ue_addrow()

@@ -8,8 +8,11 @@
 #include "runtime/ui/window.h"
 
 #include <QHash>
+#include <QList>
+#include <QPair>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <optional>
 
@@ -30,6 +33,45 @@ class DropDownListBox;
 // a name but mean different things per editor (fu_js, fu_getno, ue_new, …)
 // stay with each editor.
 namespace bizcore {
+
+struct LineColumn;
+
+// How Enter in the product column of an editor's lines differs between the
+// editors (how a typed code matches is DocumentSpec::codeFromStart): what a
+// miss and a cancelled pick do to
+// the line, which stock rows count and which columns a product fills.
+struct LineEntrySpec {
+    using Cells = QList<QPair<QString, rt::Value>>; // column and the value written, in order
+    Cells missed;                                   // written when the typed text finds no product
+    // Written when the picker is closed without a choice; empty: the line
+    // stays as it was ("productid" is written after the event).
+    Cells cancelled;
+    // Stock rows of the store and product compared with "=" (a store name
+    // that only begins another, or a code inside another, is not counted).
+    bool exactStockRows = false;
+    // Filled from the product, its stock row and the price, in this order:
+    // productid, productname, producttype, gg, ys, unit, ph, amount (0),
+    // bzs, bz (bzs as text), zl, zzl (0), inprice, price, zk, billmoney (0),
+    // cd, scrq, bzq, dqsj.
+    QStringList fillColumns;
+    // The second and later products go into new lines at the end (else into
+    // the lines below the entered one, new ones only past the last).
+    bool appendFurtherItems = false;
+    // After the fill the line where Enter was pressed is current again, so
+    // that the next column is that line's (else the last written line's).
+    bool backToEnteredLine = false;
+    // In scan mode Enter in the code column keeps the cursor there for the
+    // next code (else the grid's own Enter handling follows).
+    bool scanStaysInCode = false;
+    // Written from a scanned product that no line holds yet, in this order:
+    // productid, productname, producttype, gg, ys, unit, amount (1), bzs,
+    // zl, zzl (zl), inprice, price, zk, billmoney (0).
+    QStringList scanColumns;
+
+    static LineEntrySpec delivery();
+    static LineEntrySpec purchase();
+    static LineEntrySpec order();
+};
 
 struct DocumentSpec {
     DocKind kind = DocKind::Delivery;
@@ -55,6 +97,17 @@ struct DocumentSpec {
     bool fixedLineFormula = false;
     // The product search finds a code only from its start.
     bool codeFromStart = false;
+    QString partnerColumn = QStringLiteral("CustID"); // the partner's column of the last-price lines ("SuppID")
+    bool memberLevels = true;                         // the customer's member level prices the line
+    LineEntrySpec lines = LineEntrySpec::delivery();
+    // The first/previous/next/last commands move through the lines (the
+    // purchase editor) instead of the stored documents.
+    bool navigateLines = false;
+    // The lookups at open: the partners' layout, the pay type shown first
+    // (else none), the salesman list starting empty (else on the user's).
+    QString partnerLayout = QStringLiteral("dw_cust");
+    bool firstPayType = false;
+    bool salesmanEmpty = false;
 };
 
 // A product picked for a line: code and batch (the picker's "code^batch").
@@ -169,15 +222,68 @@ public:
     // Copies the product's attributes into the configured line columns.
     void copyAttributes(int line, int productRow, bool convert);
 
+    // --- line entry (Enter, double click and focus in dw_det) ---
+    // Enter in a line: in the product column the typed text (every product
+    // with searchAll) is searched; one product with at most one stock row
+    // fills the line, more open the product picker, whose pairs fill the
+    // line and new lines below; in the remark column of the last line a line
+    // is added. Then the next column. 1 when handled, 0 when the grid's own
+    // Enter handling follows (a miss, a cancelled pick, scan mode).
+    int lineKeyEnter(bool searchAll = false);
+    // Writes the products into the line and new lines at the end, each
+    // priced, given its attributes and defaults and computed.
+    void fillLines(const QList<PickedProduct>& items, int baseRow, const QString& partner, const QString& store);
+    // What the line entry reads of the editor: the store the lines leave or
+    // enter, the partner whose last price counts, whether codes are scanned.
+    virtual QString lineStore() const { return QString(); }
+    virtual QString linePartner() const { return QString(); }
+    virtual bool lineScanMode() const { return false; }
+    // The line defaults of the current line for a product and batch.
+    virtual int lineDefaults(const QString& /*productId*/, const QString& /*batch*/) { return 0; }
+    // A cell change: recomputes the line and the totals; in scan mode a code
+    // in the code column is a scanned product (scanLine).
+    virtual int lineItemChanged(int row, const QString& dwo);
+    // A code scanned into line row: the line of the same product, batch and
+    // attributes is raised by one piece and the code cleared, else the line
+    // takes one piece of the product, priced without batch, and a new line
+    // follows for the next code.
+    void scanLine(int row);
+    // Connects the line grid's Enter, double click, item change and focus.
+    void wireLineEntry();
+    // Ctrl+Tab leaves the line grid (which keeps Tab for its cells) for
+    // target, so that the fields after the grid are reached from the keyboard.
+    void setLineExit(QWidget* target);
+
     // --- loading and navigation ---
     // The list of stored documents the editor moves through, and the load of
     // one of them by its IID.
     virtual rt::DataWindow* navigationGrid() const { return nullptr; }
     virtual int loadDocument(qint64 /*iid*/) { return 0; }
+    // The open of an editor with a navigation list: the grids read through
+    // sqlca, the document whose IID the parameter is is loaded (without a
+    // parameter startNew runs) and the list holds the period's documents.
+    // Returns the list's SQL as designed, which the find starts from.
+    QString openDocuments(const QList<rt::DataWindow*>& grids, const std::function<void()>& startNew);
+
+    // --- save ---
+    // The line column settings the store's required-column check reads.
+    QList<LineColumn> lineColumns() const;
+    // The line a refused save names becomes current and the only one
+    // highlighted.
+    void markLine(int row);
+    // After a save the navigation list holds a row of the document (the one
+    // of its IID, else a new one) with these cells, and that row is current.
+    void keepNavigationRow(qint64 iid, const QList<QPair<QString, rt::Value>>& cells);
     // Moves the list to its first (1), previous (2), next (3) or last (4) row
     // and loads that document, also when it is the one shown. 0 when next is
-    // asked without a current row, else 1.
+    // asked without a current row, else 1. With navigateLines the current
+    // line moves instead and is the only one highlighted; 0 without a
+    // current line, 1 on an empty grid.
     int fu_seek(int li_flag);
+    // Viewing mode: a stored document only shown. The head's controls given
+    // become display-only (edits) or disabled (lists, dates, buttons).
+    int ii_show = 0;
+    static void lockHead(const QList<QWidget*>& controls);
     void ue_first() { fu_seek(1); }
     void ue_prev() { fu_seek(2); }
     void ue_next() { fu_seek(3); }
@@ -211,6 +317,9 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Opens a picker by class name with a text parameter; its text result
+    // ("" when closed without a choice), or null when there is no such window.
+    rt::Value openPicker(const QString& className, const QString& parm);
     // Shows a message box titled gs_msgtitle (the information icon).
     static void inform(const QString& text);
     bool option(const QString& id, const QString& value) const;

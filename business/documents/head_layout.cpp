@@ -93,7 +93,7 @@ void HeadLayout::apply(const QList<ColumnSetting>& headRows)
                 if (!f.caption)
                     return;
                 f.caption->setText(captionText(cn));
-                if (cn.size() > 4)
+                if (m_captionSizeRule && cn.size() > 4)
                     setCaptionSize(f.caption, 12);
             };
             if (f.kind == HeadField::Kind::Switchable && (row.colLen.isNull() || row.colLen.toDouble() < 1)) {

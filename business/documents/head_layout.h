@@ -71,11 +71,14 @@ public:
     explicit HeadLayout(QList<HeadField> fields = {}) : m_fields(std::move(fields)) {}
 
     void setFields(QList<HeadField> fields) { m_fields = std::move(fields); }
+    // Whether a caption of more than four characters takes the text size 12
+    // (on unless an editor's head keeps its designed size).
+    void setCaptionSizeRule(bool on) { m_captionSizeRule = on; }
     const QList<HeadField>& fields() const { return m_fields; }
     const HeadField* field(const QString& colName) const;
 
     // Captions "CnName:" (trimmed, a text size of 12 for more than four
-    // characters), hidden, typed or dictionary fields, the remark's text.
+    // characters under the size rule), hidden, typed or dictionary fields, the remark's text.
     // Names are trimmed and matched exactly; unknown names change nothing.
     void apply(const QList<ColumnSetting>& headRows);
     // Every list onto its edit's place, the remark row, the grid below it
@@ -95,6 +98,7 @@ public:
 
 private:
     QList<HeadField> m_fields;
+    bool m_captionSizeRule = true;
 };
 
 // The rows of a settings grid (layout dw_col) as ColumnSettings reads them.

@@ -1,6 +1,7 @@
 #include "business/documents/line_defaults.h"
 
 #include "business/masterdata/trim.h"
+#include "runtime/core/decimal.h"
 #include "runtime/dw/datastore.h"
 
 namespace bizcore {
@@ -62,12 +63,21 @@ int applyLineDefaults(rt::DataStore& lines, int row, const QList<ColumnSetting>&
     for (const ColumnSetting& s : lineRows) {
         const QString target = blankTrim(s.colName);
         const QString type = blankTrim(s.colType);
-        const LineDefault d = parseLineDefault(s.colDefault);
+        LineDefault d = parseLineDefault(s.colDefault);
+        if (!sources.withPartner
+            && (d.form == LineDefault::Form::CustomerText || d.form == LineDefault::Form::CustomerNumber))
+            d.form = LineDefault::Form::Literal;
         if (d.form == LineDefault::Form::None || lines.columnNumber(target) <= 0)
+            continue;
+        if (d.form == LineDefault::Form::Purchase && !sources.withPurchase)
             continue;
         rt::Value value;
         if (d.form == LineDefault::Form::Literal) {
+            if (type == u"数字" && !rt::Decimal::parse(d.text))
+                continue;
             value = byType(type, rt::Value(d.text));
+            if (type == u"日期" && value.isNull())
+                continue;
         } else {
             const RecordReader& source = d.form == LineDefault::Form::Purchase ? sources.purchase
                 : d.form == LineDefault::Form::Product                         ? sources.product

@@ -2,6 +2,7 @@
 
 #include "business/delivery/delivery_print.h"
 #include "business/orders/order_store.h"
+#include "business/templates/template_store.h"
 #include "client/f_lang.h"
 #include "client/globals.h"
 #include "common/client_settings.h"
@@ -17,9 +18,7 @@
 
 using rt::Value;
 
-namespace {
-
-bizcore::DocumentListSpec listSpec()
+bizcore::DocumentListSpec w_bill_dd_list::orderListSpec()
 {
     bizcore::DocumentListSpec s;
     s.title = QStringLiteral("订单管理");
@@ -45,6 +44,8 @@ bizcore::DocumentListSpec listSpec()
     return s;
 }
 
+namespace {
+
 void inform(const QString& text) { rt::messageBox(gs_msgtitle, text); }
 
 } // namespace
@@ -62,7 +63,7 @@ const rt::EventTable<w_bill_dd_list>& w_bill_dd_list::userEvents()
 
 void w_bill_dd_list::close() { gv_styleid = 0; }
 
-w_bill_dd_list::w_bill_dd_list() : DocumentList(listSpec())
+w_bill_dd_list::w_bill_dd_list() : DocumentList(orderListSpec())
 {
     cbx_all = new rt::CheckBox(QStringLiteral("显示已开单记录"), client());
     cbx_all->setObjectName(QStringLiteral("cbx_all"));
@@ -165,6 +166,20 @@ bizcore::PrintRequest w_bill_dd_list::orderRequest(int row)
     rq.kind = bizcore::kinds::Order;
     rq.choice = bizcore::TemplateChoice::Fixed;
     rq.templateId = 71;
+    // A template row that holds no layout yet prints through the built-in
+    // layout it names; a missing row or a broken layout is named and
+    // nothing prints.
+    if (bizcore::TemplateStore().layoutById(71).status == bizcore::StoredLayout::Status::Missing) {
+        QList<Value> style;
+        if (rt::sqlca().selectInto(QStringLiteral("SELECT BaseDw, Row FROM T_Bill_Style WHERE IID = 71"), {}, style) == 0
+            && style.size() == 2 && !style.at(0).isNull() && !style.at(0).toString().trimmed().isEmpty()) {
+            rq.choice = bizcore::TemplateChoice::BuiltIn;
+            rq.builtInLayout = style.at(0).toString().trimmed();
+            bool ok = false;
+            const int perPage = style.at(1).isNull() ? 0 : style.at(1).toString().trimmed().toInt(&ok);
+            rq.builtInRows = ok ? perPage : 0;
+        }
+    }
     // The lines the user leaves out go after the order is read, before it
     // prints; nothing is deleted in the database.
     rq.fill = [billNo](rt::DataStore& grid) {

@@ -18,6 +18,9 @@ class w_bill_dd_list : public bizcore::DocumentList {
 public:
     w_bill_dd_list();
 
+    // The order grid's configuration, which the order picker shares.
+    static bizcore::DocumentListSpec orderListSpec();
+
     void ue_refresh() override;
     // Marks the ticked orders complete (IsOK 1).
     void ue_ok();

@@ -5,8 +5,8 @@
 -- rows and the supplier totals follow from 090_totals.sql, as for every
 -- other document.
 
-INSERT INTO T_BillIn (IID, BillNO, ShowNO, NYear, NMonth, Jd, NDate, BillDate, SendDate, SuppID, SuppName, Address, SalesmanID, SalesmanName, CarID, PayType, PayTypeName, LinkMan, Tel, BillNum, BillMoney, YfMoney, PayMoney, YhMoney, QkMoney, Ck, InBillNO, RcdMan, Rem, IsSk, IsPrint) VALUES
-  (101, '2026020001', 'JH2026020001', 2026, 2, 1, '2026-02-03 09:10:00', '2026-02-03 00:00:00', '2026-02-03 00:00:00', 'G001', '杭州清泉饮品有限公司', '杭州市余杭区仓前街道示范路1号', '王建国', '王建国', '', '00020001', '现金', '赵立新', '13900000201', 300, 408, 408, 408, 0, 0, '产品库', '', 'admin', '分批入库', '已付款', '0');
+INSERT INTO T_BillIn (IID, BillNO, ShowNO, NYear, NMonth, Jd, NDate, BillDate, SendDate, SuppID, SuppName, Address, SalesmanID, SalesmanName, CarID, PayType, PayTypeName, LinkMan, Tel, BillNum, BillMoney, YfMoney, PayMoney, YhMoney, QkMoney, Ck, InBillNO, RcdMan, Rem, Rem1, Rem2, Rem3, Rem4, Rem5, Rem6, Rem7, Rem8, Rem9, Rem10, Rem11, Rem12, Rem13, Rem14, Rem15, IsSk, IsPrint) VALUES
+  (101, '2026020001', 'JH2026020001', 2026, 2, 1, '2026-02-03 09:10:00', '2026-02-03 00:00:00', '2026-02-03 00:00:00', 'G001', '杭州清泉饮品有限公司', '杭州市余杭区仓前街道示范路1号', '王建国', '王建国', '', '00020001', '现金', '赵立新', '13900000201', 300, 408, 408, 408, 0, 0, '产品库', '', 'admin', '分批入库', '', '', '', '', '', '', '', '', '', '', '', '', '', '', '', '已付款', '0');
 
 INSERT INTO T_BillInDetail (IID, BillNO, NDate, SuppID, SuppName, SalesmanID, ProductID, ProductName, ProductType, GG, Unit, Amount, Price, InPrice, InMoney, BillMoney, Ph, Ck, CD, Scrq, Bzq, Dqsj) VALUES
   (101, '2026020001', '2026-02-03 09:10:00', 'G001', '杭州清泉饮品有限公司', '王建国', '0001', '矿泉水', '饮料', '550ml', '瓶', 120, 0.8, 0.8, 96, 96, 'B2602A', '产品库', '杭州', '2026-01-20 00:00:00', '12个月', '2027-01-20 00:00:00'),

@@ -1,9 +1,47 @@
 #include "designer/model/script.h"
 
 #include "designer/model/add_object.h"
+#include "designer/model/arrange.h"
 #include "designer/model/properties.h"
 
+#include <QHash>
+#include <QSet>
+
 namespace designer {
+
+namespace {
+
+// A key on the page: "Right", "Shift+Left", "Ctrl+Shift+Down", the
+// modifiers held with it. What it does to the layout or the selection.
+QString runKey(Document& d, const QString& combo)
+{
+    static const QHash<QString, int> codes{
+        {QStringLiteral("shift"), keys::Shift}, {QStringLiteral("ctrl"), keys::Ctrl},
+        {QStringLiteral("left"), keys::Left},   {QStringLiteral("up"), keys::Up},
+        {QStringLiteral("right"), keys::Right}, {QStringLiteral("down"), keys::Down}};
+    QSet<int> held;
+    int key = 0;
+    for (const QString& part : combo.toLower().split(u'+')) {
+        if (!codes.contains(part))
+            return QStringLiteral("key needs arrows with Shift or Ctrl, not '%1'").arg(combo);
+        key = codes.value(part);
+        held.insert(key);
+    }
+    const KeyCommand c = keyCommand(key, [&held](int code) { return held.contains(code); });
+    if (const std::optional<KeyStep> m = moveStep(c)) {
+        const std::optional<QString> command = keyMoveCommand(d.layout(), d.bands(), d.selection(), m->dx, m->dy);
+        if (!command)
+            return QStringLiteral("the move leaves the page");
+        d.apply(Step::modify(*command), QStringLiteral("移动失败"));
+    } else if (const std::optional<KeyStep> r = resizeStep(c)) {
+        d.apply(Step::modify(resizeCommand(d.layout(), d.selection(), r->dx, r->dy)), QStringLiteral("移动失败"));
+    } else if (const std::optional<QStringList> s = rowColumnSelection(d.layout(), d.bands(), d.selection(), c)) {
+        d.setSelection(*s);
+    }
+    return QString();
+}
+
+} // namespace
 
 bool runScript(Document& d, const QString& script, QString* error)
 {
@@ -61,6 +99,15 @@ bool runScript(Document& d, const QString& script, QString* error)
                 why = QStringLiteral("band needs a band of the layout and a height");
             else
                 d.setBandHeight(args[0], h);
+        } else if (word == u"format" && args.size() >= 2) {
+            // A formatting request as the menu sends it; the value is the rest ('Code 128').
+            const QString value = rest.mid(rest.indexOf(u' ') + 1).trimmed();
+            d.apply(Step::modify(formatCommand(d.layout(), d.selection(), args[0], value)), QStringLiteral("修改属性"));
+        } else if (word == u"align" && args.size() == 1) {
+            d.apply(Step::modify(alignCommand(d.layout(), d.bands(), d.selection(), args[0])),
+                    QStringLiteral("多对齐方式"));
+        } else if (word == u"key" && args.size() == 1) {
+            why = runKey(d, args[0]);
         } else if (word == u"modify" && !rest.isEmpty()) {
             d.apply(Step::modify(rest));
         } else if ((word == u"place" || word == u"columns") && args.size() >= 4) {

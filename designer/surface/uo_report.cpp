@@ -2,6 +2,7 @@
 
 #include "business/templates/expression_check.h"
 #include "designer/model/add_object.h"
+#include "designer/model/arrange.h"
 #include "designer/model/geometry.h"
 #include "designer/model/properties.h"
 #include "designer/support/template_io.h"
@@ -16,7 +17,9 @@
 #include "runtime/dw/renderer.h"
 #include "runtime/sql/transaction.h"
 #include "runtime/ui/datawindow.h"
+#include "runtime/ui/keys.h"
 
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
@@ -230,6 +233,15 @@ void DesignPage::focusOutEvent(QFocusEvent* e)
     changedAfter(rev);
 }
 
+void DesignPage::keyPressEvent(QKeyEvent* e)
+{
+    if (onKey && onKey(rt::virtualKeyCode(e), rt::keyFlags(e->modifiers()))) {
+        e->accept();
+        return;
+    }
+    QAbstractScrollArea::keyPressEvent(e);
+}
+
 void DesignPage::resizeEvent(QResizeEvent* e)
 {
     QAbstractScrollArea::resizeEvent(e);
@@ -270,6 +282,9 @@ uo_report::uo_report(QWidget* parent) : QWidget(parent)
             onObjectPressed();
     };
     m_page->onRightPress = [this](QPoint p, QPoint global) { rightPress(p, global); };
+    rt::trackKeys();
+    keyState = [](int code) { return rt::keyDown(code); };
+    m_page->onKey = [this](int key, int flags) { return ue_dwnkey(key, flags); };
     m_page->onDoubleClick = [this](QPoint p) {
         int bar = -1;
         QString name = designer::objectAt(doc.layout(), doc.bands(), p);
@@ -379,6 +394,81 @@ void uo_report::ue_selectall()
         return;
     doc.selectAll();
     changed();
+}
+
+void uo_report::redrawdots()
+{
+    changed();
+    if (onStatus)
+        onStatus();
+}
+
+bool uo_report::ue_dwnkey(int key, int)
+{
+    using designer::KeyCommand;
+    if (il_design == 0)
+        return false;
+    const KeyCommand c = designer::keyCommand(key, keyState);
+    auto post = [this](std::function<void()> f) {
+        QMetaObject::invokeMethod(this, std::move(f), Qt::QueuedConnection);
+    };
+    switch (c) {
+    case KeyCommand::None: return false;
+    case KeyCommand::Cut: post([this] { ue_cut(QStringLiteral("cut")); }); return true;
+    case KeyCommand::Copy: post([this] { ue_cut(QStringLiteral("copy")); }); return true;
+    case KeyCommand::Paste: post([this] { ue_paste(); }); return true;
+    case KeyCommand::Delete: post([this] { ue_delete(); }); return true;
+    case KeyCommand::SelectAll: ue_selectall(); return true;
+    case KeyCommand::Undo: ue_undo(); return true;
+    case KeyCommand::RowRight:
+    case KeyCommand::RowLeft:
+    case KeyCommand::ColumnUp:
+    case KeyCommand::ColumnDown:
+        if (const std::optional<QStringList> names =
+                designer::rowColumnSelection(doc.layout(), doc.bands(), doc.selection(), c)) {
+            doc.setSelection(*names);
+            m_page->viewport()->update();
+        }
+        return true;
+    default: break;
+    }
+    static const QString title = QStringLiteral("移动失败");
+    if (const std::optional<designer::KeyStep> m = designer::moveStep(c)) {
+        const std::optional<QString> command =
+            designer::keyMoveCommand(doc.layout(), doc.bands(), doc.selection(), m->dx, m->dy);
+        // A move out of range is dropped whole, without a word.
+        if (command && doc.apply(designer::Step::modify(*command), title))
+            redrawdots();
+        return true;
+    }
+    if (const std::optional<designer::KeyStep> r = designer::resizeStep(c)) {
+        if (doc.apply(designer::Step::modify(designer::resizeCommand(doc.layout(), doc.selection(), r->dx, r->dy)),
+                      title))
+            redrawdots();
+        return true;
+    }
+    return false;
+}
+
+void uo_report::uf_dwsyntax_modify(const QString& as_string, const QString& as_modify, const QString& as_value,
+                                   bool ab_modify)
+{
+    if (il_design == 0)
+        return;
+    const QString command = as_string + designer::formatCommand(doc.layout(), doc.selection(), as_modify, as_value);
+    if (!ab_modify)
+        return;
+    if (doc.apply(designer::Step::modify(command), QStringLiteral("修改属性")))
+        changed();
+}
+
+void uo_report::uf_multi_modify(const QString& context)
+{
+    if (il_design == 0 || doc.selection().size() <= 1)
+        return;
+    doc.apply(designer::Step::modify(designer::alignCommand(doc.layout(), doc.bands(), doc.selection(), context)),
+              QStringLiteral("多对齐方式"));
+    redrawdots();
 }
 
 namespace {

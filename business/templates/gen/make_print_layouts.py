@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """Writes the built-in delivery-note print layouts dw_print_001..030,
 dw_bill_test, dw_mprint and dw_print_tmp into ../layouts/, and the seed rows
-of the templates made from them (db/seed/040_bill_style.sql).
+of the templates made from them (db/seed/040_bill_style.sql); and the
+sales-order print layout dw_bill_dd_print into ../../orders/layouts/, which
+the order template (row 71) falls back to while it holds no layout of its own.
 
 The layouts differ in caption, company block, number, head fields, line
 columns, totals and footer; everything else (the query, the objects the
@@ -709,7 +711,99 @@ def write_seed(texts, cheque_text):
         f.write(",\n".join(rows) + ";\n")
 
 
+# --- the sales-order print ------------------------------------------------
+
+ORDERS_OUT = os.path.normpath(os.path.join(HERE, "..", "..", "orders", "layouts"))
+DD, BD = "t_billdddetail", "t_bill_dd"
+DD_QUERY = [
+    ("t_billdddetail_iid", "long", DD + ".iid"), ("billno", "char(255)", DD + ".billno"),
+    ("showno", "char(255)", BD + ".showno"), ("t_billdddetail_ndate", "datetime", DD + ".ndate"),
+    ("t_billdddetail_custid", "char(255)", DD + ".custid"),
+    ("t_billdddetail_salesmanid", "char(255)", DD + ".salesmanid"),
+    ("productid", "char(50)", DD + ".productid"), ("productname", "char(50)", DD + ".productname"),
+    ("gg", "char(50)", DD + ".gg"), ("unit", "char(50)", DD + ".unit"), ("amount", "decimal(2)", DD + ".amount"),
+    ("price", "decimal(6)", DD + ".price"), ("billmoney", "decimal(2)", DD + ".billmoney"),
+    ("rem", "char(255)", DD + ".rem"),
+] + [("t_billdddetail_" + n.lower(), "decimal(5)", DD + "." + n)
+     for n in ("GoodsLength", "GoodsWidth", "GoodsHeigth", "GoodsArea")] + [
+    ("t_billdddetail_zk", "decimal(2)", DD + ".Zk"), ("t_billdddetail_zkmoney", "decimal(2)", DD + ".ZkMoney"),
+    ("t_billdddetail_bz", "char(255)", DD + ".Bz"), ("t_billdddetail_ys", "char(255)", DD + ".Ys"),
+    ("t_billdddetail_sl", "decimal(2)", DD + ".Sl"), ("t_billdddetail_ph", "char(255)", DD + ".Ph"),
+    ("t_billdddetail_zl", "decimal(2)", DD + ".Zl"), ("t_billdddetail_js", "long", DD + ".Js"),
+] + [("t_billdddetail_rem%d" % i, "char(255)", DD + ".Rem%d" % i) for i in range(1, 11)] + [
+    ("custname", "char(50)", BD + ".custname"), ("address", "char(50)", BD + ".Address"),
+    ("t_bill_dd_linkman", "char(255)", BD + ".LinkMan"), ("t_bill_dd_paytype", "char(255)", BD + ".PayType"),
+    ("t_bill_dd_paytypename", "char(255)", BD + ".PayTypeName"), ("senddate", "datetime", BD + ".SendDate"),
+    ("t_bill_dd_billdate", "datetime", BD + ".BillDate"), ("orderno", "char(255)", BD + ".OrderNO"),
+    ("carid", "char(255)", BD + ".CarID"), ("tel", "char(255)", BD + ".Tel"),
+] + [("t_bill_dd_rem%d" % i, "char(255)", BD + ".Rem%d" % i) for i in range(1, 11)] + [
+    ("t_bill_dd_" + n.lower(), "decimal(2)", BD + "." + n) for n in ("Sales", "PreArrears", "SumArrears", "PayMoney")
+] + [("t_billdddetail_rem%d" % i, "decimal(2)", DD + ".Rem%d" % i) for i in range(11, 21)] + [
+    ("sortid", "long", "0"),
+]
+assert len(DD_QUERY) == 71, len(DD_QUERY)
+
+
+def dw_bill_dd_print():
+    p = Page(DD_QUERY)
+    bold = 'font.face="宋体" font.height="-10" font.weight="700"'
+    p.text("t_title", "header", 0, 10, WIDTH, 100, "订  货  单", 2, 'font.face="黑体" font.height="-18" font.weight="700"')
+    p.line("l_title", "header", 1250, 116, WIDTH - 1250, 116)
+    y = 140
+    p.text("t_no", "header", 2500, y, 300, 64, "NO:", 1)
+    p.column("showno", "header", 2810, y, 880, 64)
+    y += 70
+    p.text("t_custname", "header", 0, y, 360, 64, "客户名称：", 1)
+    p.column("custname", "header", 360, y, 1400, 64)
+    p.text("t_billdate", "header", 1850, y, 360, 64, "订货日期：", 1)
+    p.column("t_bill_dd_billdate", "header", 2210, y, 600, 64, 0, "yyyy-mm-dd")
+    y += 70
+    p.text("t_senddate", "header", 0, y, 360, 64, "送货日期：", 1)
+    p.column("senddate", "header", 360, y, 600, 64, 0, "yyyy-mm-dd")
+    p.text("t_paymoney", "header", 1850, y, 360, 64, "预付定金：", 1)
+    p.column("t_bill_dd_paymoney", "header", 2210, y, 600, 64, 1, MONEY)
+    y += 70
+    head_y = y + 4
+    p.line("l_head_top", "header", 0, head_y - 4, WIDTH, head_y - 4)
+    total_w = sum(WIDTHS[c] for c in A)
+    x, xs = 0, []
+    for c in A:
+        w = int(WIDTHS[c] * WIDTH / total_w)
+        xs.append((c, x, w))
+        p.text(c + "_t", "header", x, head_y, w, 62, HEADING[c], 2, bold)
+        x += w
+    p.line("l_head_bottom", "header", 0, head_y + 70, WIDTH, head_y + 70)
+    header_h = head_y + 74
+    for c, x, w in xs:
+        p.column(c, "detail", x + 8, 4, w - 16, 64, ALIGN.get(c, 0), FORMATS.get(c))
+    p.line("l_row", "detail", 0, ROW, WIDTH, ROW)
+    pos = {c: (x, w) for c, x, w in xs}
+    p.text("t_sum", "summary", 0, 8, 400, 64, "合计：", 0, bold)
+    ax, aw = pos["amount"]
+    p.compute("compute_2", "summary", ax + 8, 8, aw - 16, 64, "sum(amount for all)", 1, "########")
+    mx, mw = pos["billmoney"]
+    p.compute("s_billmoney", "summary", mx + 8, 8, mw - 16, 64, "sum(billmoney for all)", 1, MONEY)
+    p.line("l_sum", "summary", 0, 80, WIDTH, 80)
+    p.text("t_user", "summary", 0, 96, 360, 64, "制单人员：", 1)
+    p.compute("c_user", "summary", 360, 96, 900, 64, "f_getuser()")
+    p.compute("c_page", "footer", 0, 4, WIDTH, 60, "'第' + string(page()) + '页  共' + string(pagecount()) + '页'", 2,
+              None, 'font.face="宋体" font.height="-9"')
+    out = ["release 1;",
+           "rizazarori(units=0 processing=0 color=1073741824 print.paper.size=256 print.custompage.width=241 "
+           "print.custompage.length=140 print.margin.top=76 print.margin.bottom=76 print.margin.left=86 "
+           "print.margin.right=86)",
+           'header(height=%d color="536870912")' % header_h, 'detail(height=%d color="536870912")' % (ROW + 4),
+           'summary(height=180 color="536870912")', 'footer(height=72 color="536870912")']
+    # Lines in the order they were entered; the print sorts them by key again.
+    out += table(DD_QUERY, where=" WHERE t_billdddetail.billno = :ls_BillNO ORDER BY t_billdddetail.iid",
+                 source="t_billdddetail LEFT OUTER JOIN t_bill_dd ON t_billdddetail.BillNO = t_bill_dd.BillNO")
+    out += p.objs
+    return "\r\n".join(out) + "\r\n"
+
+
 def main():
+    with open(os.path.join(ORDERS_OUT, "dw_bill_dd_print.dwo"), "w", encoding="utf-8", newline="") as f:
+        f.write(dw_bill_dd_print())
     texts = {}
     for n, spec in LAYOUTS.items():
         texts["dw_print_%03d" % n] = build(n, spec)

@@ -119,6 +119,64 @@ private Q_SLOTS:
         QCOMPARE(s.chosenCode(), filterCode);
     }
 
+    // The editors' form: the code typed into the code box, the name into a
+    // second box, which takes the focus whatever was found.
+    void editorForm_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("chosen"); // "-": the choice must not be asked
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("pinyin in capitals") << "WJ"
+                                            << "-"
+                                            << "X1"
+                                            << "万家福";
+        QTest::newRow("none: both as they were") << "无此"
+                                                 << "-"
+                                                 << "无此"
+                                                 << "旧名";
+        QTest::newRow("several, cancelled") << "1001"
+                                            << ""
+                                            << "1001"
+                                            << "旧名";
+        QTest::newRow("several, one chosen") << "1001"
+                                             << "2001"
+                                             << "2001"
+                                             << "1001号店";
+        QTest::newRow("chosen, recorded since the list was loaded") << "1001"
+                                                                    << "N9"
+                                                                    << "N9"
+                                                                    << "新客户";
+        QTest::newRow("chosen, recorded nowhere") << "1001"
+                                                  << "C999"
+                                                  << "1001"
+                                                  << "旧名";
+    }
+    void editorForm()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, chosen);
+        QFETCH(QString, code);
+        QFETCH(QString, name);
+        acctest::Fixture fx;
+        QVERIFY(fx.ok);
+        QVERIFY(mdtest::run(fx.db, kCustomers));
+        Box b;
+        QVERIFY(mdtest::run(fx.db, "INSERT INTO T_Customer (IID, CustID, CustName) VALUES (9, 'N9', '新客户')"));
+        b.host.show();
+        b.code.setText(typed);
+        b.edit.setText(QStringLiteral("旧名"));
+        PartnerSearch::Kind kind = PartnerSearch::customers();
+        kind.spellIgnoresCase = true;
+        PartnerSearch s(kind, b.list, b.code);
+        s.setNameBox(&b.edit, QStringLiteral("T_Customer"));
+        s.choose = [&](const QString&) { return chosen; };
+        QCOMPARE(s.search(), name != QStringLiteral("旧名"));
+        QCOMPARE(b.code.text(), code);
+        QCOMPARE(b.edit.text(), name);
+        QVERIFY(b.edit.hasFocus() || !b.host.isActiveWindow());
+    }
+
     // The product kind: code, name, pinyin and specification; none found
     // empties both boxes without a word.
     void productKind_data()

@@ -6,6 +6,7 @@
 #include "business/orders/w_bill_dd_list.h"
 
 #include "runtime/ui/controls.h"
+#include "runtime/ui/controls_lists.h"
 #include "runtime/ui/datawindow.h"
 #include "tests/business/orders/order_fixture.h"
 #include "tests/support/database.h"
@@ -199,6 +200,9 @@ private slots:
         QTest::newRow("a quote and a bar are text") << "" << "订单号" << "A'B|C" << jan << dec << QList<int>{2};
         QTest::newRow("% is a wildcard") << "" << "订单号" << "5%f" << jan << dec << QList<int>{4};
         QTest::newRow("a quoted status") << "x' OR 'a'='a" << "" << "" << jan << dec << QList<int>{};
+        QTest::newRow("column with an empty value: any text, no NULL")
+            << "" << "订单号" << "  " << jan << dec << QList<int>{2, 4, 5};
+        QTest::newRow("status and column") << "已开单" << "订单号" << "" << jan << dec << QList<int>{};
         QTest::newRow("date range") << "" << "" << "" << QDate(2026, 3, 17) << QDate(2026, 3, 19)
                                     << QList<int>{2, 6};
         QTest::newRow("end before start") << "" << "" << "" << dec << jan << QList<int>{};
@@ -213,10 +217,55 @@ private slots:
         QFETCH(QList<int>, expected);
         QVERIFY(run(QStringLiteral("UPDATE T_Bill_Dd SET OrderNO = 'A''B|C' WHERE IID = 2")));
         QVERIFY(run(QStringLiteral("UPDATE T_Bill_Dd SET OrderNO = '50%off' WHERE IID = 4")));
+        QVERIFY(run(QStringLiteral("UPDATE T_Bill_Dd SET OrderNO = '' WHERE IID = 5")));
+        QVERIFY(run(QStringLiteral("UPDATE T_Bill_Dd SET OrderNO = NULL WHERE IID NOT IN (2, 4, 5)")));
         QCOMPARE(rt::sqlca().commit(), 0);
         const QList<w_bill_find::Column> columns{{QStringLiteral("订单号"), QStringLiteral("OrderNO")}};
         list->applyFind(w_bill_find::buildResult(from, to, status, caption, typed, columns, QStringLiteral("T_Bill_Dd")));
         QCOMPARE(keys(), expected);
+    }
+
+    // The dialog offers the order head's configured columns in their order,
+    // starts on the working month up to today and answers its text form.
+    void findDialogOffersTheOrderColumns()
+    {
+        QVERIFY(run(QStringLiteral("DELETE FROM T_Bill_Col")));
+        QVERIFY(run(QStringLiteral(
+            "INSERT INTO T_Bill_Col (IID, ColName, CnName, ColLen, TableFlag, SortID) VALUES "
+            "(801, 'Rem2', '第二', 5, '5', 2), (802, 'OrderNO', '订单号', 10, '5', 1), "
+            "(803, 'Rem3', '不用', 0, '5', 3), (804, 'Rem4', '送货单的', 8, '1', 0), "
+            "(805, 'Rem5', '第二', 5, '5', 4)")));
+        QVERIFY(run(QStringLiteral("UPDATE T_Bill_Dd SET Rem2 = 'x|y' WHERE IID = 2")));
+        QCOMPARE(rt::sqlca().commit(), 0);
+        QStringList offered;
+        QDate from, to;
+        QString range, text;
+        auto* timer = new QTimer(this);
+        timer->setInterval(10);
+        connect(timer, &QTimer::timeout, [&] {
+            auto* d = qobject_cast<w_bill_find*>(QApplication::activeModalWidget());
+            if (!d)
+                return;
+            timer->stop();
+            for (int i = 1; i <= d->ddlb_tj->totalItems(); ++i)
+                offered << d->ddlb_tj->text(i);
+            from = d->dp_senddate1->value().toDateTime().date();
+            to = d->dp_senddate2->value().toDateTime().date();
+            range = d->st_8->text();
+            d->ddlb_tj->selectItem(3); // the first "第二": Rem2
+            d->sle_value->setText(QStringLiteral(" x|y "));
+            d->dp_senddate1->setValue(QDateTime(QDate(2026, 3, 1), QTime(0, 0)));
+            d->cb_ok_clicked();
+            text = d->is_where;
+        });
+        timer->start();
+        list->ue_find();
+        QCOMPARE(offered, (QStringList{"", "订单号", "第二", "第二"}));
+        QCOMPARE(from, QDate(2026, 3, 1));
+        QCOMPARE(to, QDate(2026, 3, 20));
+        QCOMPARE(range, QStringLiteral("至"));
+        QVERIFY2(text.startsWith(QStringLiteral("(0=0) AND T_Bill_Dd.Rem2 Like '%x|y%'|")), qPrintable(text));
+        QCOMPARE(keys(), QList<int>{2}); // the typed "|" split nothing
     }
 
     void deleteNoneTicked()

@@ -1,0 +1,245 @@
+// The purchase editor against the bare work it rests on.
+//
+// Goals:
+// - a whole 50-line purchase save (checks, number, head and lines, new
+//   products and supplier checked, stock and supplier totals rebuilt, log)
+//   takes at most 1.5x inserting the same rows raw in one transaction plus
+//   a bare RecalcSet of its stock keys and supplier, measured in the same
+//   run, and stays flat from 10,000 to 1,000,000 stored purchase lines;
+// - opening the editor with 50,000 products and 5,000 suppliers takes at
+//   most 2x retrieving its two lookup lists bare;
+// - Enter on a product code (the search over the loaded products, the code
+//   from its start) takes at most 3x a plain loop of its four tests over the
+//   same rows.
+//
+// Links bizcore; its layouts come with loading it as the client does.
+
+#include "business/documents/document_editor.h"
+#include "business/purchases/purchase_store.h"
+#include "business/purchases/w_bill_in_edit.h"
+#include "business/stock/recalcset.h"
+
+#include "client/globals.h"
+#include "client/startup.h"
+#include "runtime/app/libraries.h"
+#include "runtime/app/message.h"
+#include "runtime/core/clock.h"
+#include "runtime/dw/datastore.h"
+#include "runtime/sql/transaction.h"
+#include "runtime/ui/window.h"
+
+#include <QApplication>
+
+#include "bench/bench_db.h"
+
+#include <benchmark/benchmark.h>
+
+#include <map>
+
+namespace {
+
+constexpr int kProducts = 50000;
+constexpr int kSuppliers = 5000;
+constexpr int kLines = 50;
+
+// Schema and seed, the products and suppliers, and `lines` stored purchase
+// lines (heads of 50 lines each) with their stock rows.
+QString database(int lines)
+{
+    static std::map<int, QString> made;
+    if (made.count(lines))
+        return made[lines];
+    const QString file = benchdb::freshFile(QStringLiteral("purchase-%1.db").arg(lines));
+    rt::Transaction t;
+    t.connect(file);
+    const QString rec = QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) ");
+    t.execute(rec
+                  + QStringLiteral(
+                      "INSERT INTO T_Product (IID, ProductID, ProductName, Spell, GG, Unit, InPrice, Price) "
+                      "SELECT i, printf('%05d', i), '商品' || i, 'SP' || i, (i % 90) || 'mm', '个', 1.5, 2.5 FROM n"),
+              {kProducts});
+    t.execute(rec
+                  + QStringLiteral("INSERT INTO T_Supplier (IID, SuppID, SuppName, Spell, Tel, Address) "
+                                   "SELECT i, printf('G%05d', i), '供应商' || i, 'GYS' || i, '0000' || i, '地址' || i "
+                                   "FROM n"),
+              {kSuppliers});
+    t.execute(rec
+                  + QStringLiteral("INSERT INTO T_BillIn (IID, BillNO, NYear, NMonth, NDate, SuppID, YfMoney, "
+                                   "PayMoney) SELECT i, 'H' || i, 2016, 1, '2016-01-01 08:00:00', "
+                                   "printf('G%05d', i % 5000 + 1), 125, 0 FROM n"),
+              {std::max(1, lines / kLines)});
+    t.execute(rec
+                  + QStringLiteral("INSERT INTO T_BillInDetail (IID, BillNO, NDate, SuppID, ProductID, Ck, Ph, "
+                                   "Amount, Price, BillMoney) SELECT i, 'H' || (i / 50 + 1), '2016-01-01 08:00:00', "
+                                   "printf('G%05d', (i / 50) % 5000 + 1), printf('%05d', i % 50000 + 1), '产品库', "
+                                   "'', 1, 2.5, 2.5 FROM n"),
+              {lines});
+    t.execute(QStringLiteral("INSERT INTO T_Store (IID, Ck, PID, Ph, Amount) SELECT ROW_NUMBER() OVER (), Ck, "
+                             "ProductID, '', COUNT(*) FROM T_BillInDetail GROUP BY Ck, ProductID"));
+    t.commit();
+    t.execute(QStringLiteral("ANALYZE"));
+    t.disconnect();
+    made[lines] = file;
+    return file;
+}
+
+int serial = 0;
+
+QString product(int i) { return QString::number((serial * 37 + i * 41) % kProducts + 1).rightJustified(5, u'0'); }
+QString supplier() { return QStringLiteral("G%1").arg(serial % kSuppliers + 1, 5, 10, QChar(u'0')); }
+
+// The rows of a 50-line purchase inserted raw, then the recalculation of
+// its keys alone, in one unit.
+void BM_RawPurchaseAndRecalc(benchmark::State& state)
+{
+    rt::Transaction& t = rt::sqlca();
+    t.connect(database(int(state.range(0))));
+    for (auto _ : state) {
+        ++serial;
+        rt::UnitOfWork unit(t);
+        const QString billNo = QStringLiteral("RAW%1").arg(serial);
+        t.execute(QStringLiteral("INSERT INTO T_BillIn (IID, BillNO, SuppID, BillMoney, YfMoney) VALUES (?, ?, ?, "
+                                 "125, 125)"),
+                  {qint64(5000000 + serial), billNo, supplier()});
+        bizcore::RecalcSet r;
+        for (int i = 0; i < kLines; ++i) {
+            t.execute(QStringLiteral("INSERT INTO T_BillInDetail (IID, BillNO, SuppID, ProductID, Ck, Ph, Amount, "
+                                     "Price, BillMoney) VALUES (?, ?, ?, ?, '产品库', '', 1, 2.5, 2.5)"),
+                      {qint64(50000000) + qint64(serial) * kLines + i, billNo, supplier(), product(i)});
+            r.addStock(QStringLiteral("产品库"), product(i), QString());
+        }
+        r.addSupplier(supplier());
+        if (!r.run())
+            state.SkipWithError(qPrintable(r.failure()));
+        unit.commit();
+    }
+    t.disconnect();
+}
+
+void BM_SavePurchase(benchmark::State& state)
+{
+    rt::Transaction& t = rt::sqlca();
+    t.connect(database(int(state.range(0))));
+    for (auto _ : state) {
+        ++serial;
+        state.PauseTiming();
+        rt::DataStore lines;
+        lines.setDataObject(QStringLiteral("dw_bill_in_det"));
+        for (int i = 0; i < kLines; ++i) {
+            const int r = lines.insertRow(0);
+            lines.setItem(r, QStringLiteral("productid"), product(i));
+            lines.setItem(r, QStringLiteral("productname"), QStringLiteral("商品"));
+            lines.setItem(r, QStringLiteral("amount"), rt::Decimal(1));
+            lines.setItem(r, QStringLiteral("price"), rt::Decimal::fromParts(25, 1));
+            lines.setItem(r, QStringLiteral("billmoney"), rt::Decimal::fromParts(25, 1));
+        }
+        bizcore::purchase::PurchaseHead h;
+        h.date = QDate(2017, 12, 8);
+        h.suppId = supplier();
+        h.suppName = QStringLiteral("供应商");
+        h.ck = QStringLiteral("产品库");
+        state.ResumeTiming();
+        const auto o = bizcore::purchase::savePurchase(h, lines, {}, rt::now());
+        if (!o.ok)
+            state.SkipWithError(qPrintable(o.message));
+    }
+    t.disconnect();
+}
+
+// The two lookup lists the editor loads whole, retrieved bare.
+void BM_BareLookups(benchmark::State& state)
+{
+    rt::Transaction& t = rt::sqlca();
+    t.connect(database(kLines));
+    for (auto _ : state) {
+        rt::DataStore products, suppliers;
+        products.setDataObject(QStringLiteral("dw_product_find"));
+        products.setTransObject(t);
+        suppliers.setDataObject(QStringLiteral("dw_supp"));
+        suppliers.setTransObject(t);
+        benchmark::DoNotOptimize(products.retrieve() + suppliers.retrieve());
+    }
+    t.disconnect();
+}
+
+void BM_OpenEditor(benchmark::State& state)
+{
+    rt::Transaction& t = rt::sqlca();
+    t.connect(database(kLines));
+    startup::loadLanguageTable();
+    startup::makeCaches();
+    for (auto _ : state) {
+        rt::message().clear();
+        auto* w =
+            rt::openWithParm(QStringLiteral("w_bill_in_edit"), rt::Value(QStringLiteral("0"))).as<w_bill_in_edit>();
+        state.PauseTiming();
+        rt::close(w);
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+    t.disconnect();
+}
+
+// Enter on a product code: the editor's filter over the loaded products.
+void BM_ProductEnter(benchmark::State& state)
+{
+    rt::Transaction& t = rt::sqlca();
+    t.connect(database(kLines));
+    rt::DataStore products;
+    products.setDataObject(QStringLiteral("dw_product_find"));
+    products.setTransObject(t);
+    products.retrieve();
+    const QString filter = bizcore::DocumentEditor::productSearchFilter(QStringLiteral("4999"), true);
+    for (auto _ : state) {
+        products.setFilter(filter);
+        products.filter();
+        benchmark::DoNotOptimize(products.rowCount());
+    }
+    t.disconnect();
+}
+
+// The same four tests as a plain loop over the rows in memory.
+void BM_PlainLoop(benchmark::State& state)
+{
+    rt::Transaction& t = rt::sqlca();
+    t.connect(database(kLines));
+    rt::RowSet rows;
+    t.select(QStringLiteral("SELECT ProductID, ProductName, Spell, GG FROM T_Product"), {}, rows);
+    const QString text = QStringLiteral("4999");
+    for (auto _ : state) {
+        int hits = 0;
+        for (int r = 1; r <= rows.rowCount(); ++r) {
+            hits += rows.value(r, 1).toString().startsWith(text) || rows.value(r, 2).toString().contains(text)
+                || rows.value(r, 3).toString().toLower().contains(text.toLower())
+                || rows.value(r, 4).toString().toLower().contains(text.toLower());
+        }
+        benchmark::DoNotOptimize(hits);
+    }
+    t.disconnect();
+}
+
+BENCHMARK(BM_RawPurchaseAndRecalc)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SavePurchase)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareLookups)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenEditor)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProductEnter)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainLoop)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    rt::loadLibrary(QStringLiteral("bizcore"), QCoreApplication::applicationDirPath());
+    gs_userid = QStringLiteral("admin");
+    gs_username = QStringLiteral("bench");
+    gv_lang = QStringLiteral("1");
+    gv_year = 2017;
+    gv_month = 12;
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,350 @@
+// The line entry of the document editors: Enter in the line grid, the
+// product search and picker, and filling lines from the product, its stock
+// row and the partner's price. LineEntrySpec holds what differs.
+
+#include "business/documents/document_editor.h"
+
+#include "common/open_by_name.h"
+#include "runtime/app/dialogs.h"
+#include "runtime/app/events.h"
+#include "runtime/app/message.h"
+#include "runtime/sql/transaction.h"
+#include "runtime/ui/datawindow.h"
+
+#include <QKeySequence>
+#include <QShortcut>
+
+using rt::Decimal;
+using rt::Value;
+
+namespace bizcore {
+
+namespace {
+
+const Value kEmpty{QString()};
+const Value kZero{Decimal(0)};
+
+} // namespace
+
+LineEntrySpec LineEntrySpec::delivery()
+{
+    LineEntrySpec s;
+    s.missed = {{"productname", kEmpty}, {"gg", kEmpty},   {"ys", kEmpty},       {"unit", kEmpty}, {"amount", kZero},
+                {"inprice", kZero},      {"price", kZero}, {"billmoney", kZero}, {"zl", kZero},    {"zzl", kZero},
+                {"bz", kEmpty},          {"cd", kEmpty},   {"scrq", Value()},    {"bzq", kEmpty},  {"dqsj", Value()}};
+    s.cancelled = {{"productid", kEmpty}, {"productname", kEmpty}, {"gg", kEmpty},       {"ys", kEmpty},
+                   {"unit", kEmpty},      {"producttype", kEmpty}, {"ph", kEmpty},       {"amount", kZero},
+                   {"inprice", kZero},    {"price", kZero},        {"billmoney", kZero}, {"zl", kZero},
+                   {"zzl", kZero},        {"bz", kEmpty},          {"cd", kEmpty},       {"scrq", Value()},
+                   {"bzq", kEmpty},       {"dqsj", Value()}};
+    s.fillColumns = {"productid", "productname", "producttype", "gg",  "ys",      "unit",  "ph",
+                     "amount",    "bz",          "zl",          "zzl", "inprice", "price", "zk",
+                     "billmoney", "cd",          "scrq",        "bzq", "dqsj"};
+    s.scanColumns = {"productname", "producttype", "gg",  "ys",      "unit",  "amount",
+                     "bzs",         "zl",          "zzl", "inprice", "price", "zk"};
+    return s;
+}
+
+LineEntrySpec LineEntrySpec::order()
+{
+    LineEntrySpec s;
+    s.missed = {{"productname", kEmpty}, {"gg", kEmpty},   {"unit", kEmpty},     {"ph", kEmpty}, {"amount", kZero},
+                {"inprice", kZero},      {"price", kZero}, {"billmoney", kZero}, {"zl", kZero},  {"zzl", kZero}};
+    // A cancelled pick leaves the line as typed.
+    s.exactStockRows = true;
+    // The batch last: the delivery note made from the order takes it.
+    s.fillColumns = {"productid", "productname", "producttype", "gg",    "unit", "amount",    "bzs",
+                     "zl",        "zzl",         "inprice",     "price", "zk",   "billmoney", "ph"};
+    s.appendFurtherItems = true;
+    s.scanStaysInCode = true;
+    s.scanColumns = {"productid", "productname", "producttype", "gg",    "unit", "amount",   "bzs",
+                     "zl",        "zzl",         "inprice",     "price", "zk",   "billmoney"};
+    return s;
+}
+
+LineEntrySpec LineEntrySpec::purchase()
+{
+    LineEntrySpec s;
+    s.missed = {{"productname", kEmpty}, {"gg", kEmpty},     {"ys", kEmpty},   {"unit", kEmpty},    {"ph", kEmpty},
+                {"amount", kZero},       {"inprice", kZero}, {"price", kZero}, {"billmoney", kZero}};
+    // A cancelled pick keeps what the user typed and what the line held.
+    s.exactStockRows = true;
+    s.fillColumns = {"productid", "productname", "producttype", "gg",  "ys",      "unit",  "ph",
+                     "amount",    "bzs",         "bz",          "zzl", "inprice", "price", "billmoney"};
+    s.appendFurtherItems = true;
+    s.backToEnteredLine = true;
+    return s;
+}
+
+Value DocumentEditor::openPicker(const QString& className, const QString& parm)
+{
+    if (!brix::windowClassOrSay(className))
+        return Value();
+    rt::openWithParm(className, Value(parm), this);
+    const Value result = rt::message().stringParm;
+    return result.isNull() ? Value(QString()) : Value(result.toString());
+}
+
+void DocumentEditor::wireLineEntry()
+{
+    dw_det->on(QStringLiteral("ue_keyenter"), [this]() { return lineKeyEnter(); });
+    dw_det->on(QStringLiteral("itemchanged"),
+               [this](int row, const QString& dwo, const QString&) { return lineItemChanged(row, dwo); });
+    dw_det->on(QStringLiteral("doubleclicked"), [this](int, int, int row, const QString& dwo) {
+        if (row > 0 && dwo.compare(QStringLiteral("productid"), Qt::CaseInsensitive) == 0)
+            lineKeyEnter();
+        return 0;
+    });
+    // Entering a cell selects its value, so that typing replaces it. A value
+    // the cell refuses is reported by the grid's own message.
+    dw_det->on(QStringLiteral("itemfocuschanged"), [this](int, const QString&) {
+        // After the grid has loaded the cell into its editor.
+        rt::postCall(dw_det, className(), QStringLiteral("itemfocuschanged"), [this] { dw_det->selectText(1, 100); });
+        return 0;
+    });
+}
+
+void DocumentEditor::setLineExit(QWidget* target)
+{
+    auto* leave = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Tab), dw_det);
+    leave->setContext(Qt::WidgetWithChildrenShortcut);
+    QObject::connect(leave, &QShortcut::activated, this, [this, target] {
+        dw_det->acceptText();
+        target->setFocus(Qt::TabFocusReason);
+    });
+}
+
+int DocumentEditor::lineItemChanged(int row, const QString& dwo)
+{
+    if (row < 1)
+        return 0;
+    dw_det->acceptText();
+    if (lineScanMode() && dwo.compare(QStringLiteral("productid"), Qt::CaseInsensitive) == 0) {
+        scanLine(row);
+        return 0;
+    }
+    fu_calc();
+    dw_det->acceptText();
+    return 0;
+}
+
+void DocumentEditor::scanLine(int row)
+{
+    const QString code = dw_det->getItemString(row, QStringLiteral("productid"));
+    dw_product->setFilter(equalsFilter(QStringLiteral("ProductID"), code));
+    dw_product->filter();
+    if (dw_product->rowCount() < 1)
+        return;
+    auto p = [&](const char* c) { return dw_product->getItem(1, QString::fromLatin1(c)); };
+    const QString pid = p("productid").toString();
+    // A second scan of a product raises the quantity of its line.
+    const int found = scanMergeRow(row, pid);
+    if (found > 0) {
+        const Value amount = dw_det->getItem(found, QStringLiteral("amount"));
+        if (!amount.isNull())
+            dw_det->setItem(found, QStringLiteral("amount"), amount.toDecimal() + Decimal(1));
+        dw_det->postSetItem(row, QStringLiteral("productid"), QString());
+        dw_det->setRow(found);
+        fu_calc();
+        dw_det->setRow(row);
+        fu_calc();
+        dw_det->acceptText();
+        return;
+    }
+    const LinePrice lp = linePrice(linePartner().trimmed(), pid, QString(), p("price"), 1, false);
+    const QHash<QString, Value> values{
+        {"productid", Value(pid)},
+        {"productname", p("productname")},
+        {"producttype", p("producttype")},
+        {"gg", p("gg")},
+        {"ys", p("ys")},
+        {"unit", p("unit")},
+        {"amount", Value(Decimal(1))},
+        {"bzs", p("bzs")},
+        {"zl", p("zl")},
+        {"zzl", p("zl")},
+        {"inprice", p("inprice")},
+        {"price", lp.price},
+        {"zk", lp.discount},
+        {"billmoney", kZero},
+    };
+    for (const QString& col : m_spec.lines.scanColumns) {
+        // The cell being edited takes its text once the event is over.
+        if (col == QLatin1String("productid"))
+            dw_det->postSetItem(row, col, values.value(col));
+        else
+            dw_det->setItem(row, col, values.value(col));
+    }
+    copyAttributes(row, 1, true);
+    dw_det->setRow(row);
+    fu_calc();
+    const int added = dw_det->insertRow(0);
+    dw_det->setRow(added);
+    dw_det->setColumn(QStringLiteral("productid"));
+    fu_calc();
+    dw_det->acceptText();
+}
+
+int DocumentEditor::lineKeyEnter(bool searchAll)
+{
+    const LineEntrySpec& ls = m_spec.lines;
+    const QString column = dw_det->getColumnName().toLower();
+    const int baseRow = dw_det->getRow();
+    const QString partner = linePartner().trimmed();
+    dw_det->acceptText();
+
+    auto write = [this](int row, const LineEntrySpec::Cells& cells) {
+        for (const auto& [col, value] : cells) {
+            // The cell being edited takes its text once the event is over.
+            if (col == QLatin1String("productid"))
+                dw_det->postSetItem(row, col, value);
+            else
+                dw_det->setItem(row, col, value);
+        }
+    };
+
+    if (column == QStringLiteral("productid")) {
+        // A scanner types the code and Enter: the cell change has filled or
+        // merged the line.
+        if (lineScanMode()) {
+            if (!ls.scanStaysInCode)
+                return 0;
+            dw_det->setColumn(QStringLiteral("productid"));
+            dw_det->setFocus();
+            return 1;
+        }
+        const QString text =
+            searchAll ? QString() : dw_det->getItemString(baseRow, QStringLiteral("productid")).trimmed();
+        dw_product->setFilter(text.isEmpty() ? QString() : productSearchFilter(text, m_spec.codeFromStart));
+        dw_product->filter();
+        const int hits = dw_product->rowCount();
+        if (hits < 1) {
+            if (baseRow > 0)
+                write(baseRow, ls.missed);
+            dw_det->advance();
+            return 0;
+        }
+        const QString store = lineStore();
+        if (hits == 1) {
+            const QString pid = dw_product->getItemString(1, QStringLiteral("productid"));
+            dw_kc->setTransObject(rt::sqlca());
+            dw_kc->retrieve(store, QString(), pid);
+            if (ls.exactStockRows) {
+                QString f = equalsFilter(QStringLiteral("PID"), pid);
+                if (!store.isEmpty())
+                    f += QStringLiteral(" AND ") + equalsFilter(QStringLiteral("CK"), store);
+                dw_kc->setFilter(f);
+                dw_kc->filter();
+            }
+            if (dw_kc->rowCount() <= 1) {
+                const QString batch =
+                    dw_kc->rowCount() == 1 ? dw_kc->getItemString(1, QStringLiteral("ph")).trimmed() : QString();
+                fillLines({{pid, batch}}, baseRow, partner, store);
+                return 1;
+            }
+        }
+        const Value answer = openPicker(QStringLiteral("w_product_find"), store + u',' + text);
+        // A missing picker changes nothing; one closed without a choice
+        // changes what the editor's line entry says.
+        if (answer.isNull())
+            return 1;
+        if (answer.toString().isEmpty()) {
+            if (baseRow > 0)
+                write(baseRow, ls.cancelled);
+            dw_det->setFocus();
+            return 0;
+        }
+        fillLines(parsePicked(answer.toString()), baseRow, partner, store);
+        return 1;
+    }
+    if (column == QStringLiteral("rem") && baseRow > 0) {
+        if (baseRow == dw_det->rowCount()) {
+            const QString code = dw_det->getItemString(baseRow, QStringLiteral("productid"));
+            const int added = dw_det->insertRow(0);
+            if (option(m_spec.repeatCodeOption, QStringLiteral("是")))
+                dw_det->setItem(added, QStringLiteral("productid"), code);
+        }
+    }
+    dw_det->advance();
+    dw_det->setFocus();
+    return 1;
+}
+
+void DocumentEditor::fillLines(const QList<PickedProduct>& items, int baseRow, const QString& partner,
+                               const QString& store)
+{
+    const LineEntrySpec& ls = m_spec.lines;
+    for (int i = 0; i < items.size(); ++i) {
+        const PickedProduct& item = items.at(i);
+        dw_product->setFilter(equalsFilter(QStringLiteral("ProductID"), item.productId));
+        dw_product->filter();
+        if (dw_product->rowCount() < 1) {
+            fu_calc();
+            continue;
+        }
+        int row = ls.appendFurtherItems && i > 0 ? 0 : baseRow + i;
+        if (dw_det->rowCount() < row || row < 1)
+            row = dw_det->insertRow(0);
+        auto p = [&](const char* c) { return dw_product->getItem(1, QString::fromLatin1(c)); };
+        Value inPrice = p("inprice"), price = p("price");
+        Value cd, scrq, bzq, dqsj;
+        dw_kc->setTransObject(rt::sqlca());
+        dw_kc->retrieve(store, QString(), item.productId);
+        QString stockRow = equalsFilter(QStringLiteral("PID"), item.productId) + QStringLiteral(" AND ")
+            + equalsFilter(QStringLiteral("Ph"), item.batch);
+        if (ls.exactStockRows && !store.isEmpty())
+            stockRow += QStringLiteral(" AND ") + equalsFilter(QStringLiteral("CK"), store);
+        const int k = dw_kc->find(stockRow, 1, dw_kc->rowCount());
+        if (k > 0) {
+            inPrice = dw_kc->getItem(k, QStringLiteral("inprice"));
+            price = dw_kc->getItem(k, QStringLiteral("price"));
+            const Value c = dw_kc->getItem(k, QStringLiteral("cd"));
+            cd = c.isNull() ? c : Value(c.toString().trimmed());
+            scrq = dw_kc->getItem(k, QStringLiteral("scrq"));
+            bzq = dw_kc->getItem(k, QStringLiteral("bzq"));
+            dqsj = dw_kc->getItem(k, QStringLiteral("dqsj"));
+        }
+        const LinePrice lp = linePrice(partner, item.productId, item.batch, price, 1, true);
+        const Value bzs = p("bzs");
+        const QHash<QString, Value> values{
+            {"productid", p("productid")},
+            {"productname", p("productname")},
+            {"producttype", p("producttype")},
+            {"gg", p("gg")},
+            {"ys", p("ys")},
+            {"unit", p("unit")},
+            {"ph", Value(item.batch)},
+            {"amount", kZero},
+            {"bzs", bzs.isNull() ? bzs : Value(bzs.toLong())},
+            {"bz", bzs.isNull() ? bzs : Value(QString::number(bzs.toLong()))},
+            {"zl", p("zl")},
+            {"zzl", kZero},
+            {"inprice", inPrice},
+            {"price", lp.price},
+            {"zk", lp.discount},
+            {"billmoney", kZero},
+            {"cd", cd},
+            {"scrq", scrq},
+            {"bzq", bzq},
+            {"dqsj", dqsj},
+        };
+        for (const QString& col : ls.fillColumns) {
+            if (col == QLatin1String("productid"))
+                dw_det->postSetItem(row, col, values.value(col));
+            else
+                dw_det->setItem(row, col, values.value(col));
+        }
+        copyAttributes(row, 1, true);
+        // Each written line takes its own defaults and computed columns.
+        dw_det->setRow(row);
+        lineDefaults(item.productId, item.batch);
+        fu_calc();
+    }
+    if (ls.backToEnteredLine && baseRow > 0 && baseRow <= dw_det->rowCount())
+        dw_det->setRow(baseRow);
+    rt::postCall(this, className(), QStringLiteral("fu_calc"), [this] { fu_calc(); });
+    dw_det->advance();
+    dw_det->setFocus();
+}
+
+} // namespace bizcore

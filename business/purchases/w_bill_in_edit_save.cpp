@@ -1,0 +1,115 @@
+// The purchase editor's commands: a new line, removing a line, the column
+// settings, the save through the purchase store, and the totals.
+#include "business/purchases/purchase_store.h"
+#include "business/purchases/w_bill_in_edit.h"
+
+#include "business/documents/head_layout.h"
+#include "client/globals.h"
+#include "common/open_by_name.h"
+#include "runtime/app/dialogs.h"
+#include "runtime/core/clock.h"
+#include "runtime/sql/transaction.h"
+#include "runtime/ui/controls.h"
+#include "runtime/ui/controls_lists.h"
+#include "runtime/ui/datawindow.h"
+#include "runtime/ui/maskededit.h"
+
+using rt::Decimal;
+using rt::Value;
+
+void w_bill_in_edit::ue_new()
+{
+    if (ii_show == 1)
+        return;
+    dw_det->insertRow(0);
+}
+
+void w_bill_in_edit::ue_del()
+{
+    if (ii_show == 1)
+        return;
+    const int row = dw_det->getRow();
+    if (row < 1)
+        return;
+    dw_det->deleteRow(row);
+    // The totals follow the lines that are left.
+    fu_js();
+}
+
+void w_bill_in_edit::ue_set()
+{
+    if (ii_show == 1)
+        return;
+    if (!brix::windowClassOrSay(QStringLiteral("w_bill_set")))
+        return;
+    rt::openWithParm(QStringLiteral("w_bill_set"), Value(QStringLiteral("IN")), this);
+}
+
+int w_bill_in_edit::fu_js()
+{
+    // An empty grid owes nothing.
+    const Value v = dw_det->rowCount() > 0 ? dw_det->getItem(1, QStringLiteral("s_billmoney")) : Value();
+    const Decimal total = v.isNull() ? Decimal(0) : v.toDecimal();
+    em_billmoney->setText(money(total));
+    em_qkmoney->setText(money(em(em_billmoney) - em(em_paymoney) - em(em_yhmoney)));
+    return 1;
+}
+
+void w_bill_in_edit::ue_save()
+{
+    if (ii_show == 1)
+        return;
+    dw_det->acceptText();
+    // Lines without a product name are dropped; a line never filled stays
+    // for the check.
+    for (int i = 1; i <= dw_det->rowCount(); ++i) {
+        const Value name = dw_det->getItem(i, QStringLiteral("productname"));
+        if (!name.isNull() && name.toString().trimmed().isEmpty()) {
+            dw_det->deleteRow(i);
+            --i;
+        }
+    }
+    if (dw_det->rowCount() < 1)
+        return;
+    fu_js();
+    if (ii_isnew == 1)
+        fu_getno();
+
+    bizcore::purchase::PurchaseHead h;
+    h.isNew = ii_isnew == 1;
+    h.iid = sle_iid->text().trimmed().toLongLong();
+    h.billNo = sle_billno->text();
+    h.showNo = sle_showno->text();
+    h.date = dp_date->value().toDateTime().date();
+    h.suppId = sle_supp->text().trimmed();
+    h.suppName = sle_suppname->text().trimmed();
+    h.salesman = ddlb_ywy->text();
+    h.ck = ddlb_ck->text();
+    h.payType = payTypeCode(ddlb_paytype->text());
+    h.payTypeName = payTypeName(ddlb_paytype->text());
+    h.rem = sle_rem->text().trimmed();
+    h.inBillNo = sle_inbillno->text().trimmed();
+    for (int i = 0; i < 15; ++i)
+        h.rems[i] = (!sle_rems[i]->isHidden() ? sle_rems[i]->text() : ddlb_rems[i]->text()).trimmed();
+    h.payMoney = em(em_paymoney);
+    h.yhMoney = em(em_yhmoney);
+
+    const bizcore::StoreOutcome o = bizcore::purchase::savePurchase(h, dw_det->dataStore(), lineColumns(), rt::now());
+    if (!o.ok) {
+        if (!o.message.isEmpty())
+            inform(o.message);
+        if (o.focus == QLatin1String("sle_supp"))
+            sle_supp->setFocus(Qt::OtherFocusReason);
+        if (o.markRow > 0)
+            markLine(o.markRow);
+        return;
+    }
+    sle_iid->setText(QString::number(o.iid));
+    sle_billno->setText(o.billNo);
+    sle_showno->setText(o.showNo);
+    sle_supp->setText(o.partnerId);
+    ii_isnew = 0;
+    ue_new();
+    inform(QStringLiteral("单据保存成功！"));
+    rt::close(this);
+}

@@ -1,0 +1,342 @@
+// The editors' shared line entry with the purchase parameters: a code that
+// begins with the text, what a miss and a cancelled pick leave, stock rows
+// compared exactly, the supplier's last price by batch, and every written
+// line with its own defaults.
+
+#include "business/documents/document_editor.h"
+
+#include "runtime/app/classregistry.h"
+#include "runtime/app/message.h"
+#include "runtime/ui/datawindow.h"
+#include "tests/business/stock/stock_fixture.h"
+
+#include <QApplication>
+#include <QTimer>
+#include <QtTest>
+
+using stocktest::rows;
+using stocktest::run;
+
+namespace {
+
+QStringList g_answers, g_parms;
+
+class PickerStandIn : public rt::ResponseWindow {
+public:
+    void open() override
+    {
+        g_parms << rt::message().stringParm.toString();
+        const QString answer = g_answers.isEmpty() ? QString() : g_answers.takeFirst();
+        QTimer::singleShot(0, this, [this, answer] { rt::closeWithReturn(this, answer); });
+    }
+};
+
+bizcore::DocumentSpec purchaseLines()
+{
+    bizcore::DocumentSpec s;
+    s.kind = bizcore::DocKind::Purchase;
+    s.headTable = QStringLiteral("T_BillIn");
+    s.lineTable = QStringLiteral("T_BillInDetail");
+    s.headFlag = QStringLiteral("3");
+    s.lineFlag = QStringLiteral("4");
+    s.lastPriceOption = QStringLiteral("41");
+    s.partnerColumn = QStringLiteral("SuppID");
+    s.memberLevels = false;
+    s.lines = bizcore::LineEntrySpec::purchase();
+    s.codeFromStart = true;
+    s.navigateLines = true;
+    return s;
+}
+
+class LinesEditor : public bizcore::DocumentEditor {
+public:
+    explicit LinesEditor(bizcore::DocumentSpec spec = purchaseLines()) : DocumentEditor(std::move(spec))
+    {
+        dw_det = new rt::DataWindow(client());
+        dw_det->setDataObject(QStringLiteral("dw_bill_det"));
+        dw_det->setEnterAction(rt::DataWindow::EnterAction::NextColumn);
+        wireLineEntry();
+        loadLookups(nullptr, nullptr, nullptr);
+        loadColumnSettings();
+    }
+    int fu_js() override { return 1; }
+    QString lineStore() const override { return store; }
+    QString linePartner() const override { return partner; }
+    bool lineScanMode() const override { return scan; }
+    int lineDefaults(const QString& productId, const QString&) override
+    {
+        defaults << QStringLiteral("%1:%2").arg(dw_det->getRow()).arg(productId);
+        return 1;
+    }
+    QString store = QStringLiteral("产品库");
+    QString partner = QStringLiteral("S1");
+    QStringList defaults;
+    bool scan = false;
+};
+
+bool setOption(const QString& id, const QString& value)
+{
+    return rt::sqlca().execute(QStringLiteral("UPDATE T_Sys_Option SET KeyData = ? WHERE IID = ?"), {value, id}) == 0
+        && rt::sqlca().commit() == 0;
+}
+
+} // namespace
+
+class TestDocumentEditorLines : public QObject {
+    Q_OBJECT
+    stocktest::Fixture fx;
+    LinesEditor* w = nullptr;
+
+    // Enter in the product column of row with the text typed there.
+    int enterCode(int row, const QString& text)
+    {
+        while (w->dw_det->rowCount() < row)
+            w->dw_det->insertRow(0);
+        w->dw_det->setRow(row);
+        w->dw_det->setColumn(QStringLiteral("productid"));
+        w->dw_det->setItem(row, QStringLiteral("productid"), text);
+        const int r = w->lineKeyEnter();
+        QApplication::processEvents();
+        return r;
+    }
+    QString line(int row, const char* columns)
+    {
+        QStringList out;
+        for (const QString& c : QString::fromLatin1(columns).split(u','))
+            out << stocktest::cell(w->dw_det->getItem(row, c));
+        return out.join(u'|');
+    }
+
+private slots:
+    void initTestCase()
+    {
+        rt::ClassEntry e;
+        e.name = QStringLiteral("w_product_find");
+        e.library = QStringLiteral("tests");
+        e.kind = rt::ClassKind::Window;
+        e.openMode = rt::OpenMode::NewInstance;
+        e.factory = [] { return static_cast<QObject*>(new PickerStandIn); };
+        rt::ClassRegistry::global().addClass(e);
+        // After the stand-in, so that it wins over the library's picker.
+        QVERIFY(stocktest::loadBizcore());
+    }
+    void init()
+    {
+        QVERIFY(fx.setUp());
+        g_answers.clear();
+        g_parms.clear();
+        QVERIFY(run("INSERT INTO T_Product (IID, ProductID, ProductName, Spell, GG, Unit, InPrice, Price, Bzs, "
+                    "ProductType, Zl) VALUES "
+                    "(1, 'GX10', '钢线', 'GX', 'Φ2', '卷', 4, 9, 12, '线材', 1.5),"
+                    "(2, 'AGX20', '铝线', 'LX', 'Φ3', '卷', 5, 10, 6, '线材', 2),"
+                    "(3, 'BC30', '钢板', 'GB', '2mm', '张', 30, 40, 1, '板材', 8);"
+                    "INSERT INTO T_Store (IID, CK, PID, PName, Ph, InPrice, Price, Amount) VALUES "
+                    "(1, '产品库二', 'GX10', '钢线', 'B1', 5, 8, 3),"
+                    "(2, '产品库', 'BC30', '钢板', 'L1', 31, 41, 2)"));
+        w = new LinesEditor;
+        w->show();
+    }
+    void cleanup()
+    {
+        delete w;
+        w = nullptr;
+        fx.tearDown();
+    }
+
+    // A code must begin with the text; name, pinyin and specification need
+    // only contain it.
+    void searchMatchesCodeFromItsStart_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("product");
+        QTest::newRow("code from start") << "GX1"
+                                         << "GX10";
+        QTest::newRow("code in middle misses, name not") << "钢板"
+                                                         << "BC30";
+        QTest::newRow("pinyin in small letters") << "lx"
+                                                 << "AGX20";
+        QTest::newRow("specification") << "2mm"
+                                       << "BC30";
+        QTest::newRow("code in middle only") << "X20"
+                                             << "";
+        QTest::newRow("quote stays literal") << "G'X"
+                                             << "";
+    }
+    void searchMatchesCodeFromItsStart()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, product);
+        enterCode(1, text);
+        QCOMPARE(w->dw_det->getItemString(1, QStringLiteral("productid")), product.isEmpty() ? text : product);
+        QCOMPARE(g_parms, QStringList());
+    }
+
+    void missClearsTheDescriptionAndKeepsTheRest()
+    {
+        enterCode(1, QStringLiteral("GX10"));
+        QCOMPARE(line(1, "productid,producttype,zl,bzs,bz"), QStringLiteral("GX10|线材|~|12|12"));
+        w->dw_det->setItem(1, QStringLiteral("zl"), rt::Value(rt::Decimal(3)));
+        QCOMPARE(enterCode(1, QStringLiteral("ZZZ")), 0);
+        QCOMPARE(line(1, "productid,productname,gg,ys,unit,ph,amount,inprice,price,billmoney,producttype,zl"),
+                 QStringLiteral("ZZZ||||||0|0|0|0|线材|3"));
+    }
+
+    void cancelledPickChangesNothing()
+    {
+        enterCode(1, QStringLiteral("GX10"));
+        g_answers = {QString()};
+        QCOMPARE(enterCode(1, QStringLiteral("线")), 0);
+        QCOMPARE(g_parms, QStringList{QStringLiteral("产品库,线")});
+        QCOMPARE(line(1, "productid,productname,inprice,price"), QStringLiteral("线|钢线|4|9"));
+    }
+
+    // A stock row of a store whose name only begins with the receiving
+    // store's is not counted and gives no price.
+    void stockRowsOfTheStoreAndProductOnly()
+    {
+        QVERIFY(run("INSERT INTO T_Store (IID, CK, PID, PName, Ph, InPrice, Price, Amount) VALUES "
+                    "(3, '产品库', 'BC30', '钢板', 'L2', 32, 42, 1)"));
+        enterCode(1, QStringLiteral("GX10"));
+        QCOMPARE(line(1, "ph,inprice,price"), QStringLiteral("|4|9"));
+        // Two batches of the store open the picker for one product.
+        g_answers = {QStringLiteral("BC30^L2")};
+        enterCode(2, QStringLiteral("BC"));
+        QCOMPARE(g_parms, QStringList{QStringLiteral("产品库,BC")});
+        QCOMPARE(line(2, "productid,ph,inprice,price"), QStringLiteral("BC30|L2|32|42"));
+    }
+
+    void lastPriceOfTheSupplierBatchAndProduct_data()
+    {
+        QTest::addColumn<QString>("option");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("price");
+        QTest::newRow("newest of the batch")
+            << "是"
+            << "(1,'S1','BC30','L1','2017-01-05',7.5),(2,'S1','BC30','L1','2017-01-01',6)"
+            << "7.5";
+        QTest::newRow("same date: the later line")
+            << "是"
+            << "(1,'S1','BC30','L1','2017-01-05',7),(2,'S1','BC30','L1','2017-01-05',7.25)"
+            << "7.25";
+        QTest::newRow("newest is zero") << "是"
+                                        << "(1,'S1','BC30','L1','2017-01-05',0),(2,'S1','BC30','L1','2017-01-01',6)"
+                                        << "41";
+        QTest::newRow("other batch only") << "是"
+                                          << "(1,'S1','BC30','L9','2017-01-05',7.5)"
+                                          << "41";
+        QTest::newRow("other supplier") << "是"
+                                        << "(1,'S2','BC30','L1','2017-01-05',7.5)"
+                                        << "41";
+        QTest::newRow("option off") << "否"
+                                    << "(1,'S1','BC30','L1','2017-01-05',7.5)"
+                                    << "41";
+    }
+    void lastPriceOfTheSupplierBatchAndProduct()
+    {
+        QFETCH(QString, option);
+        QFETCH(QString, stored);
+        QFETCH(QString, price);
+        QVERIFY(setOption(QStringLiteral("41"), option));
+        QVERIFY(run("INSERT INTO T_BillInDetail (IID, SuppID, ProductID, Ph, NDate, Price) VALUES " + stored));
+        enterCode(1, QStringLiteral("BC30"));
+        QCOMPARE(line(1, "ph,inprice,price"), QStringLiteral("L1|31|") + price);
+    }
+
+    // Three picked products: the line where Enter was pressed and two new
+    // lines at the end, each with its defaults; that line stays current.
+    void everyWrittenLineTakesItsDefaults()
+    {
+        w->dw_det->insertRow(0);
+        w->dw_det->insertRow(0);
+        g_answers = {QStringLiteral("GX10^,AGX20^,BC30^L1")};
+        enterCode(1, QStringLiteral("X"));
+        QCOMPARE(w->dw_det->rowCount(), 4);
+        QCOMPARE(line(1, "productid"), QStringLiteral("GX10"));
+        QCOMPARE(line(2, "productid"), QStringLiteral("~"));
+        QCOMPARE(line(3, "productid,ph,price"), QStringLiteral("AGX20||10"));
+        QCOMPARE(line(4, "productid,ph,price"), QStringLiteral("BC30|L1|41"));
+        QCOMPARE(w->defaults, (QStringList{"1:GX10", "3:AGX20", "4:BC30"}));
+        QCOMPARE(w->dw_det->getRow(), 1);
+    }
+
+    // Scanned codes with the delivery's and the order's line entry: a new
+    // product fills its line with one piece and opens the next line, a
+    // second scan raises that line; Enter then stays in the code column only
+    // where the entry says so.
+    void scannedCodes_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("filled");
+        QTest::addColumn<int>("enter");
+        // The order's lines take no colour from the product.
+        QTest::newRow("delivery") << "delivery"
+                                  << "BC30|钢板|红|1|40" << 0;
+        QTest::newRow("order") << "order"
+                               << "BC30|钢板|~|1|40" << 1;
+    }
+    void scannedCodes()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, filled);
+        QFETCH(int, enter);
+        delete w;
+        QVERIFY(run("UPDATE T_Product SET YS = '红' WHERE ProductID = 'BC30'"));
+        bizcore::DocumentSpec spec = purchaseLines();
+        spec.lines =
+            kind == QLatin1String("order") ? bizcore::LineEntrySpec::order() : bizcore::LineEntrySpec::delivery();
+        w = new LinesEditor(spec);
+        w->scan = true;
+        w->show();
+        w->dw_det->insertRow(0);
+        for (const char* code : {"GX10", "GX10", "BC30"}) {
+            const int last = w->dw_det->rowCount();
+            w->dw_det->setRow(last);
+            w->dw_det->setColumn(QStringLiteral("productid"));
+            w->dw_det->setText(QString::fromLatin1(code));
+            QCOMPARE(w->dw_det->acceptText(), 1);
+            QApplication::processEvents();
+        }
+        QCOMPARE(w->dw_det->rowCount(), 3);
+        QCOMPARE(line(1, "productid,productname,amount,bzs,zzl,price,billmoney"),
+                 QStringLiteral("GX10|钢线|2|12|3|9|18"));
+        QCOMPARE(line(2, "productid,productname,ys,amount,billmoney"), filled);
+        QCOMPARE(line(3, "productid,productname,amount"), QStringLiteral("~|~|~"));
+        QCOMPARE(w->dw_det->getRow(), 3);
+        w->dw_det->setColumn(QStringLiteral("amount"));
+        w->dw_det->setColumn(QStringLiteral("productid"));
+        QCOMPARE(w->lineKeyEnter(), enter);
+        if (enter == 1)
+            QCOMPARE(w->dw_det->getColumnName().toLower(), QStringLiteral("productid"));
+    }
+
+    // The line steps: no wrap-around, the reached line the only highlighted.
+    void navigationThroughTheLines_data()
+    {
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("flag");
+        QTest::addColumn<int>("to");
+        QTest::newRow("first") << 3 << 1 << 1;
+        QTest::newRow("previous") << 2 << 2 << 1;
+        QTest::newRow("previous on the first") << 1 << 2 << 1;
+        QTest::newRow("next") << 1 << 3 << 2;
+        QTest::newRow("next on the last") << 3 << 3 << 3;
+        QTest::newRow("last") << 1 << 4 << 3;
+    }
+    void navigationThroughTheLines()
+    {
+        QFETCH(int, from);
+        QFETCH(int, flag);
+        QFETCH(int, to);
+        QCOMPARE(w->fu_seek(flag), 1); // an empty grid: nothing to move
+        for (int i = 0; i < 3; ++i)
+            w->dw_det->insertRow(0);
+        w->dw_det->setRow(from);
+        QCOMPARE(w->fu_seek(flag), 1);
+        QCOMPARE(w->dw_det->getRow(), to);
+        for (int r = 1; r <= 3; ++r)
+            QCOMPARE(w->dw_det->isSelected(r), r == to);
+    }
+};
+
+QTEST_MAIN(TestDocumentEditorLines)
+#include "test_document_editor_lines.moc"

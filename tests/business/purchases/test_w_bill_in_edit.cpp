@@ -1,0 +1,439 @@
+// The purchase editor driven through its events and keys: opening, the
+// supplier lookup, a purchase typed from the keyboard and saved, the
+// totals, line removal, the layout from the column settings, the checks of
+// the save and a stored purchase shown in viewing mode.
+
+#include "business/purchases/w_bill_in_edit.h"
+
+#include "runtime/app/classregistry.h"
+#include "runtime/app/message.h"
+#include "runtime/ui/controls.h"
+#include "runtime/ui/controls_lists.h"
+#include "runtime/ui/datawindow.h"
+#include "runtime/ui/maskededit.h"
+#include "runtime/ui/menu.h"
+#include "tests/business/purchases/purchase_fixture.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QTimer>
+#include <QtTest>
+
+using purchasetest::rows;
+using purchasetest::run;
+
+namespace {
+
+struct PickerScript {
+    QStringList answers;
+    QStringList parms;
+};
+PickerScript& script(const QString& name)
+{
+    static QHash<QString, PickerScript> scripts;
+    return scripts[name];
+}
+
+class PickerStandIn : public rt::ResponseWindow {
+public:
+    explicit PickerStandIn(QString name) : m_name(std::move(name)) {}
+    void open() override
+    {
+        PickerScript& s = script(m_name);
+        s.parms << rt::message().stringParm.toString();
+        const QString answer = s.answers.isEmpty() ? QString() : s.answers.takeFirst();
+        QTimer::singleShot(0, this, [this, answer] { rt::closeWithReturn(this, answer); });
+    }
+
+private:
+    QString m_name;
+};
+
+void registerStandIn(const QString& name)
+{
+    rt::ClassEntry e;
+    e.name = name;
+    e.library = QStringLiteral("tests");
+    e.kind = rt::ClassKind::Window;
+    e.openMode = rt::OpenMode::NewInstance;
+    e.factory = [name] { return static_cast<QObject*>(new PickerStandIn(name)); };
+    rt::ClassRegistry::global().addClass(e);
+}
+
+void key(Qt::Key k)
+{
+    QWidget* w = QApplication::focusWidget();
+    QVERIFY(w);
+    QTest::keyClick(w, k);
+    QApplication::processEvents();
+}
+
+void type(const QString& text)
+{
+    QWidget* w = QApplication::focusWidget();
+    QVERIFY(w);
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, c.isDigit() ? Qt::Key_0 + c.digitValue() : 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(QApplication::focusWidget(), &press);
+        QKeyEvent release(QEvent::KeyRelease, c.isDigit() ? Qt::Key_0 + c.digitValue() : 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(QApplication::focusWidget(), &release);
+    }
+    QApplication::processEvents();
+}
+
+void enter() { key(Qt::Key_Return); }
+
+const char* kMasterData =
+    "INSERT INTO T_Product (IID, ProductID, ProductName, Spell, GG, Unit, InPrice, Price, Bzs) VALUES "
+    "(1, 'GX10', '钢线', 'GX', 'Φ2', '卷', 4, 9, 12), (2, 'JG20', '角钢', 'JG', '40x40', '根', 20, 30, 1),"
+    "(3, 'JG30', '角钢二号', 'JGEH', '50x50', '根', 25, 36, 1);"
+    "INSERT INTO T_Supplier (IID, SuppID, SuppName, Spell, Address) VALUES "
+    "(1, 'G001', '清泉饮品', 'QQYP', '示范路1号'), (2, 'G002', '海惠食品', 'HHSP', '样板路2号'),"
+    "(3, 'G003', '海惠食品二厂', 'HHSPEC', NULL), (4, 'O''B', 'O''Brien', 'OB', NULL)";
+
+} // namespace
+
+class TestWBillInEdit : public QObject {
+    Q_OBJECT
+    purchasetest::Fixture fx;
+    QPointer<w_bill_in_edit> w;
+
+    void openEditor(const QString& parm = QStringLiteral("0"))
+    {
+        w = rt::openWithParm(QStringLiteral("w_bill_in_edit"), rt::Value(parm)).as<w_bill_in_edit>();
+        QVERIFY(w);
+        w->show();
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        QApplication::processEvents();
+    }
+    void walkTo(int row, const char* column)
+    {
+        for (int i = 0; i < 60; ++i) {
+            if (w->dw_det->getRow() == row && w->dw_det->getColumnName().toLower() == QLatin1String(column))
+                return;
+            enter();
+        }
+        QFAIL(qPrintable(QStringLiteral("never reached %1 %2").arg(row).arg(QLatin1String(column))));
+    }
+    void back()
+    {
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        registerStandIn(QStringLiteral("w_product_find"));
+        registerStandIn(QStringLiteral("w_supp_select"));
+        rt::setMenuRelayTarget([] { return gv_window; });
+    }
+    void init()
+    {
+        QVERIFY(fx.setUp());
+        QVERIFY(run(kMasterData));
+        script("w_product_find") = {};
+        script("w_supp_select") = {};
+        gs_menuname = QStringLiteral("采购管理");
+    }
+    void cleanup()
+    {
+        if (w)
+            rt::close(w);
+        w = nullptr;
+        QApplication::processEvents();
+        fx.tearDown();
+    }
+
+    void opens()
+    {
+        openEditor();
+        QCOMPARE(fx.dialogs->messages().texts(), QStringList());
+        QCOMPARE(w->title(), QStringLiteral("采购管理"));
+        QCOMPARE(w->ii_isnew, 1);
+        QCOMPARE(w->ii_show, 0);
+        QCOMPARE(w->dw_det->rowCount(), 0);
+        QCOMPARE(w->sle_billno->text(), QStringLiteral("2017120001"));
+        QCOMPARE(w->sle_showno->text(), QStringLiteral("JH2017120001"));
+        QCOMPARE(w->dp_date->value().toDate(), rt::today());
+        QCOMPARE(w->ddlb_ck->text(), w->ddlb_ck->text(1));
+        QCOMPARE(w->ddlb_ywy->text(), QString());
+        QCOMPARE(w->ddlb_paytype->text(), w->ddlb_paytype->text(1));
+        QVERIFY(!w->ddlb_paytype->text().isEmpty());
+        QCOMPARE(w->em_billmoney->text(), QStringLiteral("0.00"));
+        QCOMPARE(w->em_qkmoney->text(), QStringLiteral("0.00"));
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w->sle_supp));
+        QVERIFY(gv_window == w.data());
+    }
+
+    // What Enter in the supplier code finds (code from its start, name or
+    // pinyin in any case), the picker among several, a cancelled pick.
+    void supplierLookup_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("picked"); // "-": no picker
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("code") << "G001"
+                              << "-"
+                              << "G001"
+                              << "清泉饮品";
+        QTest::newRow("pinyin in small letters") << "qqyp"
+                                                 << "-"
+                                                 << "G001"
+                                                 << "清泉饮品";
+        QTest::newRow("name inside") << "泉饮"
+                                     << "-"
+                                     << "G001"
+                                     << "清泉饮品";
+        QTest::newRow("code only inside misses") << "001"
+                                                 << "-"
+                                                 << "001"
+                                                 << "";
+        QTest::newRow("several: picked") << "海惠"
+                                         << "G003"
+                                         << "G003"
+                                         << "海惠食品二厂";
+        QTest::newRow("several: cancelled") << "海惠"
+                                            << ""
+                                            << "海惠"
+                                            << "";
+        QTest::newRow("a quote stays a character") << "O'B"
+                                                   << "-"
+                                                   << "O'B"
+                                                   << "O'Brien";
+        QTest::newRow("quotes widen nothing") << "' OR '1'='1"
+                                              << "-"
+                                              << "' OR '1'='1"
+                                              << "";
+    }
+    void supplierLookup()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, picked);
+        QFETCH(QString, code);
+        QFETCH(QString, name);
+        openEditor();
+        if (picked != QLatin1String("-"))
+            script("w_supp_select").answers = {picked};
+        type(typed);
+        enter();
+        back();
+        QCOMPARE(script("w_supp_select").parms, picked == QLatin1String("-") ? QStringList() : QStringList{typed});
+        QCOMPARE(w->sle_supp->text(), code);
+        QCOMPARE(w->sle_suppname->text(), name);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w->sle_suppname));
+    }
+
+    // A purchase typed by keyboard only: supplier by pinyin, a product by
+    // its code, one picked among two, a payment; saved, the editor closes.
+    void typedByKeyboardAndSaved()
+    {
+        openEditor();
+        script("w_product_find").answers = {QStringLiteral("JG30^")};
+        type("qqyp");
+        enter();
+        QCOMPARE(w->sle_suppname->text(), QStringLiteral("清泉饮品"));
+        for (int i = 0; i < 40 && QApplication::focusWidget() != w->sle_rem; ++i)
+            enter();
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w->sle_rem));
+        type(QStringLiteral("月初进货"));
+        enter();
+        QCOMPARE(w->dw_det->rowCount(), 1);
+        QCOMPARE(w->dw_det->getColumnName().toLower(), QStringLiteral("productid"));
+        type("GX1");
+        enter();
+        QCOMPARE(w->dw_det->getItemString(1, "productname"), QStringLiteral("钢线"));
+        QCOMPARE(w->dw_det->getItemString(1, "bz"), QStringLiteral("12"));
+        walkTo(1, "amount");
+        type("10");
+        enter();
+        QCOMPARE(w->dw_det->getItemDecimal(1, "billmoney").toShortString(), QStringLiteral("90"));
+        QCOMPARE(w->em_billmoney->text(), QStringLiteral("90.00"));
+        walkTo(1, "rem");
+        enter(); // the remark of the last line adds a line
+        walkTo(2, "productid");
+        type(QStringLiteral("角钢"));
+        enter();
+        back();
+        QCOMPARE(script("w_product_find").parms, QStringList{QStringLiteral("%1,角钢").arg(w->ddlb_ck->text())});
+        QCOMPARE(w->dw_det->getItemString(2, "productid"), QStringLiteral("JG30"));
+        walkTo(2, "amount");
+        type("2");
+        enter();
+        QCOMPARE(w->em_billmoney->text(), QStringLiteral("162.00"));
+        // Ctrl+Tab leaves the grid for the money paid.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ControlModifier);
+        QApplication::processEvents();
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w->em_paymoney));
+        type("100");
+        enter();
+        QCOMPARE(w->em_qkmoney->text(), QStringLiteral("62.00"));
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w->em_yhmoney));
+
+        QDir().mkpath(QStringLiteral(TARVO_SOURCE_DIR "/docs/screens"));
+        QVERIFY(w->grab().save(QStringLiteral(TARVO_SOURCE_DIR "/docs/screens/w_bill_in_edit_typed.png")));
+
+        w->menu->click(QStringLiteral("m_保存"));
+        QApplication::processEvents();
+        QCOMPARE(fx.dialogs->messages().texts(), QStringList{QStringLiteral("单据保存成功！")});
+        QCOMPARE(
+            rows("SELECT SuppID, SuppName, Address, BillMoney, YfMoney, PayMoney, QkMoney, Rem, IsSk FROM T_BillIn"),
+            QStringList{"G001|清泉饮品|示范路1号|162|162|100|62|月初进货|未付款"});
+        QCOMPARE(rows("SELECT ProductID, Amount, Price, InMoney, BillMoney FROM T_BillInDetail ORDER BY IID"),
+                 (QStringList{"GX10|10|9|40|90", "JG30|2|36|50|72"}));
+        QTRY_VERIFY(w.isNull());
+    }
+
+    // Payable follows the lines, owed is payable − paid − discount; a
+    // removed line takes its money with it.
+    void totals_data()
+    {
+        QTest::addColumn<QString>("paid");
+        QTest::addColumn<QString>("discount");
+        QTest::addColumn<QString>("owed");
+        QTest::newRow("nothing paid") << ""
+                                      << ""
+                                      << "40.00";
+        QTest::newRow("paid and discount") << "20"
+                                           << "2.5"
+                                           << "17.50";
+        QTest::newRow("paid more") << "60"
+                                   << ""
+                                   << "-20.00";
+        QTest::newRow("no number") << "abc"
+                                   << ""
+                                   << "40.00";
+    }
+    void totals()
+    {
+        QFETCH(QString, paid);
+        QFETCH(QString, discount);
+        QFETCH(QString, owed);
+        openEditor();
+        for (int r = 1; r <= 2; ++r) {
+            w->dw_det->insertRow(0);
+            w->dw_det->setItem(r, "amount", rt::Value(rt::Decimal(r)));
+            w->dw_det->setItem(r, "price", rt::Value(rt::Decimal(10 + 5 * r)));
+            w->dw_det->setRow(r);
+            w->fu_calc();
+        }
+        QCOMPARE(w->em_billmoney->text(), QStringLiteral("55.00"));
+        w->dw_det->setRow(1);
+        w->triggerEvent("ue_del");
+        QCOMPARE(w->dw_det->rowCount(), 1);
+        w->em_paymoney->setText(paid);
+        w->em_yhmoney->setText(discount);
+        w->fu_js();
+        QCOMPARE(w->em_billmoney->text(), QStringLiteral("40.00"));
+        QCOMPARE(w->em_qkmoney->text(), owed);
+        w->dw_det->setRow(1);
+        w->triggerEvent("ue_del");
+        QCOMPARE(w->em_billmoney->text(), QStringLiteral("0.00"));
+    }
+
+    // The head from the settings: captions keep their size, the remark
+    // takes the row of the first hidden one of fields 4, 8 and 12; the grid
+    // follows, its columns from the line settings.
+    void layout_data()
+    {
+        QTest::addColumn<QString>("shown"); // the custom fields in use
+        QTest::addColumn<int>("remarkY");
+        QTest::newRow("none: after field 3") << "" << 616;
+        QTest::newRow("1 to 4: field 8's row") << "1,2,3,4" << 728;
+        QTest::newRow("4, 8 and 12: below field 12") << "4,8,12" << 940;
+    }
+    void layout()
+    {
+        QFETCH(QString, shown);
+        QFETCH(int, remarkY);
+        QVERIFY(run("UPDATE T_Bill_Col SET CnName = '供应商全称' WHERE TableFlag = '3' AND ColName = 'CustName';"
+                    "UPDATE T_Bill_Col SET ColLen = 80, CnName = '批次' WHERE TableFlag = '4' AND ColName = 'Ph'"));
+        for (const QString& n : shown.split(u',', Qt::SkipEmptyParts))
+            QVERIFY(run(QStringLiteral("UPDATE T_Bill_Col SET ColLen = 400 WHERE TableFlag = '3' AND ColName = 'Rem%1'")
+                            .arg(n)));
+        openEditor();
+        QCOMPARE(w->suppname_t->text(), QStringLiteral("供应商全称:"));
+        QCOMPARE(bizcore::HeadLayout::captionSize(w->suppname_t), -12);
+        QCOMPARE(rt::geometryUnits(w->sle_rem).y(), remarkY);
+        QCOMPARE(rt::geometryUnits(w->dw_det).y(), remarkY + 100);
+        for (int i = 1; i <= 15; ++i)
+            QCOMPARE(w->sle_rems[i - 1]->isHidden(), !shown.split(u',').contains(QString::number(i)));
+        QCOMPARE(w->dw_det->describe("ph.visible ph_t.text ph.width"), QStringLiteral("1\n批次\n80"));
+        QCOMPARE(w->dw_det->describe("zk.visible"), QStringLiteral("0"));
+    }
+
+    // The save's checks through the window: the message, the marked line,
+    // the focus; nothing stored, the number kept.
+    void refusedSave()
+    {
+        openEditor();
+        const QString number = w->sle_billno->text();
+        w->dw_det->insertRow(0);
+        w->dw_det->setItem(1, "productid", QStringLiteral("GX10"));
+        w->dw_det->setItem(1, "productname", QStringLiteral("钢线"));
+        w->dw_det->insertRow(0);
+        w->dw_det->setItem(2, "productid", QStringLiteral("X"));
+        w->dw_det->insertRow(0);
+        w->dw_det->setItem(3, "productname", QStringLiteral("   ")); // dropped
+        w->sle_suppname->setFocus();
+        w->triggerEvent("ue_save");
+        QCOMPARE(fx.dialogs->messages().texts(), QStringList{QStringLiteral("客户名称不能为空！")});
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w->sle_supp));
+        QCOMPARE(w->dw_det->rowCount(), 2);
+        w->sle_suppname->setText(QStringLiteral("新供应商"));
+        w->triggerEvent("ue_save");
+        QCOMPARE(fx.dialogs->messages().texts().last(), QStringLiteral("请输入产品名称后再进行保存！"));
+        QCOMPARE(w->dw_det->getRow(), 2);
+        QVERIFY(w->dw_det->isSelected(2) && !w->dw_det->isSelected(1));
+        QCOMPARE(w->ii_isnew, 1);
+        QCOMPARE(w->sle_billno->text(), number);
+        QCOMPARE(rows("SELECT COUNT(*) FROM T_BillIn"), QStringList{"0"});
+    }
+
+    // A stored purchase opens for viewing: head locked, commands inert,
+    // the lines navigable; a stored store the list lacks is shown.
+    void viewingMode()
+    {
+        auto ls = purchasetest::lines({{"GX10", "钢线", "3", "4"}, {"JG20", "角钢", "2", "20"}});
+        auto h = purchasetest::head("G001", "清泉饮品", rt::Decimal(10));
+        h.ck = QStringLiteral("旧仓库");
+        h.inBillNo = QStringLiteral("XS-9");
+        const bizcore::StoreOutcome o = fx.save(h, *ls);
+        QVERIFY2(o.ok, qPrintable(o.message));
+        openEditor(QString::number(o.iid));
+        QCOMPARE(w->ii_show, 1);
+        QCOMPARE(w->ii_isnew, 0);
+        QCOMPARE(w->sle_iid->text(), QString::number(o.iid));
+        QCOMPARE(w->sle_showno->text(), o.showNo);
+        QCOMPARE(w->sle_suppname->text(), QStringLiteral("清泉饮品"));
+        QCOMPARE(w->ddlb_ck->text(), QStringLiteral("旧仓库"));
+        QCOMPARE(w->sle_inbillno->text(), QStringLiteral("XS-9"));
+        QCOMPARE(w->em_billmoney->text(), QStringLiteral("52.00"));
+        QCOMPARE(w->em_qkmoney->text(), QStringLiteral("42.00"));
+        QCOMPARE(w->dw_det->rowCount(), 2);
+        for (rt::SingleLineEdit* e : {w->sle_supp, w->sle_suppname, w->sle_showno, w->sle_inbillno, w->sle_rem})
+            QVERIFY(e->displayOnly());
+        QVERIFY(w->em_paymoney->displayOnly() && w->em_yhmoney->displayOnly());
+        for (QWidget* c : std::initializer_list<QWidget*>{w->dp_date, w->ddlb_ck, w->ddlb_ywy, w->ddlb_paytype})
+            QVERIFY(!c->isEnabled());
+        QDir().mkpath(QStringLiteral(TARVO_SOURCE_DIR "/docs/screens"));
+        QVERIFY(w->grab().save(QStringLiteral(TARVO_SOURCE_DIR "/docs/screens/w_bill_in_edit_view.png")));
+
+        for (const char* e : {"ue_new", "ue_del", "ue_save", "ue_set"})
+            w->triggerEvent(e);
+        QCOMPARE(w->dw_det->rowCount(), 2);
+        QCOMPARE(fx.dialogs->messages().texts(), QStringList());
+        QCOMPARE(rows("SELECT COUNT(*) FROM T_Sys_Log"), QStringList{"1"});
+        w->dw_det->setRow(1);
+        w->menu->click(QStringLiteral("m_末条"));
+        QCOMPARE(w->dw_det->getRow(), 2);
+        w->menu->click(QStringLiteral("m_首条"));
+        QCOMPARE(w->dw_det->getRow(), 1);
+        QVERIFY(w->dw_det->isSelected(1));
+    }
+};
+
+QTEST_MAIN(TestWBillInEdit)
+#include "test_w_bill_in_edit.moc"
