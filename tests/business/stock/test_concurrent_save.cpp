@@ -135,7 +135,7 @@ bool totalsMatchRecalculation(QString* why)
             [](const QString& r) { return r.startsWith(QLatin1String("S|")) && r.endsWith(QLatin1String("|0")); });
         return l;
     };
-    if (const QStringList kept = stocktest::keptBalancesWrong(); !kept.isEmpty()) {
+    if (const QStringList kept = stocktest::keptBalancesWrong() + stocktest::keptTotalsWrong(); !kept.isEmpty()) {
         *why = QStringLiteral("kept balances:\n") + kept.join('\n');
         return false;
     }
