@@ -116,6 +116,9 @@ struct DocumentListSpec {
     bool dateRange = false; // a date range row (dp_start - dp_end, pb_find) instead of the period radios
     QString dateRangeCaption = QStringLiteral("日期范围");
     bool headerSort = true;
+    // Delete acts on the ticked rows only: with none ticked it does nothing
+    // (else the highlighted row is meant).
+    bool tickedOnly = false;
     QString spareFlag;             // T_Bill_Col head flag of the spare columns; "" none
     QStringList spareColumns;      // orderno, rem1…rem15
     QString quantityFlag;          // T_Bill_Col flag of the quantity format ("2": the lines' "Amount")
@@ -218,7 +221,7 @@ public:
     // The editor on the current row's document when mayEdit allows it.
     void ue_edit();
     // Deletes the ticked documents (deleteDocument) in one unit of work;
-    // with none ticked, the highlighted one.
+    // with none ticked, the highlighted one (tickedOnly: nothing).
     void ue_del();
     // The find dialog, then its condition over the kept SELECT.
     void ue_find();

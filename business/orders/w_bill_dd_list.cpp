@@ -164,22 +164,9 @@ bizcore::PrintRequest w_bill_dd_list::orderRequest(int row)
     const qint64 iid = dw_bill->getItem(row, QStringLiteral("iid")).toLong();
     bizcore::PrintRequest rq;
     rq.kind = bizcore::kinds::Order;
-    rq.choice = bizcore::TemplateChoice::Fixed;
-    rq.templateId = 71;
     // A template row that holds no layout yet prints through the built-in
-    // layout it names; a missing row or a broken layout is named and
-    // nothing prints.
-    if (bizcore::TemplateStore().layoutById(71).status == bizcore::StoredLayout::Status::Missing) {
-        QList<Value> style;
-        if (rt::sqlca().selectInto(QStringLiteral("SELECT BaseDw, Row FROM T_Bill_Style WHERE IID = 71"), {}, style) == 0
-            && style.size() == 2 && !style.at(0).isNull() && !style.at(0).toString().trimmed().isEmpty()) {
-            rq.choice = bizcore::TemplateChoice::BuiltIn;
-            rq.builtInLayout = style.at(0).toString().trimmed();
-            bool ok = false;
-            const int perPage = style.at(1).isNull() ? 0 : style.at(1).toString().trimmed().toInt(&ok);
-            rq.builtInRows = ok ? perPage : 0;
-        }
-    }
+    // layout it names.
+    bizcore::templateOrBaseLayout(rq, 71);
     // The lines the user leaves out go after the order is read, before it
     // prints; nothing is deleted in the database.
     rq.fill = [billNo](rt::DataStore& grid) {

@@ -3,7 +3,8 @@
 dw_bill_test, dw_mprint and dw_print_tmp into ../layouts/, and the seed rows
 of the templates made from them (db/seed/040_bill_style.sql); and the
 sales-order print layout dw_bill_dd_print into ../../orders/layouts/, which
-the order template (row 71) falls back to while it holds no layout of its own.
+the order template (row 71) falls back to while it holds no layout of its own,
+and the quotation's dw_bill_bj_print there, for template 72.
 
 The layouts differ in caption, company block, number, head fields, line
 columns, totals and footer; everything else (the query, the objects the
@@ -642,6 +643,78 @@ def statement(supplier):
     return "\r\n".join(out + t + p.objs) + "\r\n"
 
 
+# --- quotations --------------------------------------------------------------
+
+def quotation():
+    """dw_bill_bj_print: the quotation's built-in layout, which template 72
+    falls back to while it holds no layout of its own."""
+    D_, B_ = "t_billbjdetail", "t_bill_bj"
+    cols = [("t_billbjdetail_iid", "long", D_ + ".IID"), ("billno", "char(255)", D_ + ".BillNO"),
+            ("showno", "char(255)", B_ + ".ShowNO"), ("t_billbjdetail_ndate", "datetime", D_ + ".NDate"),
+            ("t_billbjdetail_custid", "char(255)", D_ + ".CustID"),
+            ("t_billbjdetail_salesmanid", "char(255)", D_ + ".SalesmanID"),
+            ("productid", "char(50)", D_ + ".ProductID"), ("productname", "char(50)", D_ + ".ProductName"),
+            ("gg", "char(50)", D_ + ".GG"), ("unit", "char(50)", D_ + ".Unit"),
+            ("amount", "decimal(2)", D_ + ".Amount"), ("price", "decimal(6)", D_ + ".Price"),
+            ("billmoney", "decimal(2)", D_ + ".BillMoney"), ("rem", "char(255)", D_ + ".Rem")] + [
+        ("t_billbjdetail_" + n.lower(), "decimal(5)", D_ + "." + n)
+        for n in ("GoodsLength", "GoodsWidth", "GoodsHeigth", "GoodsArea")] + [
+        ("t_billbjdetail_zk", "decimal(2)", D_ + ".Zk"), ("t_billbjdetail_zkmoney", "decimal(2)", D_ + ".ZkMoney"),
+        ("t_billbjdetail_bz", "char(255)", D_ + ".Bz"), ("t_billbjdetail_ys", "char(255)", D_ + ".Ys"),
+        ("t_billbjdetail_sl", "decimal(2)", D_ + ".Sl"), ("t_billbjdetail_ph", "char(255)", D_ + ".Ph"),
+        ("t_billbjdetail_zl", "decimal(2)", D_ + ".Zl"), ("t_billbjdetail_js", "long", D_ + ".Js")] + [
+        ("t_billbjdetail_rem%d" % i, "char(255)", D_ + ".Rem%d" % i) for i in range(1, 11)] + [
+        ("custname", "char(50)", B_ + ".CustName"), ("address", "char(50)", B_ + ".Address"),
+        ("t_bill_bj_linkman", "char(255)", B_ + ".LinkMan"), ("t_bill_bj_paytype", "char(255)", B_ + ".PayType"),
+        ("t_bill_bj_paytypename", "char(255)", B_ + ".PayTypeName"), ("senddate", "datetime", B_ + ".SendDate"),
+        ("t_bill_bj_billdate", "datetime", B_ + ".BillDate"), ("orderno", "char(255)", B_ + ".OrderNO"),
+        ("carid", "char(255)", B_ + ".CarID"), ("tel", "char(255)", B_ + ".Tel")] + [
+        ("t_bill_bj_rem%d" % i, "char(255)", B_ + ".Rem%d" % i) for i in range(1, 11)] + [
+        ("t_bill_bj_sales", "decimal(2)", B_ + ".Sales"), ("t_bill_bj_prearrears", "decimal(2)", B_ + ".PreArrears"),
+        ("t_bill_bj_sumarrears", "decimal(2)", B_ + ".SumArrears")] + [
+        ("t_billbjdetail_rem%d" % i, "decimal(2)", D_ + ".Rem%d" % i) for i in range(11, 21)] + [
+        ("sortid", "long", "0")]
+    assert len(cols) == 70, len(cols)
+    p = Page(cols)
+    W = 3400  # inside an A4 page's width
+    bold = 'font.face="宋体" font.height="-10" font.weight="700"'
+    p.compute("c_title", "header", 0, 16, W, 100, "'(' + custname + ')' + '报价单'", 2,
+              font='font.face="宋体" font.height="-18" font.weight="700"')
+    p.text("t_date", "header", 0, 150, 300, 64, "报价日期：")
+    p.column("t_bill_bj_billdate", "header", 300, 150, 500, 64, 0, "yyyy-mm-dd")
+    p.text("t_no", "header", 2400, 150, 160, 64, "NO:")
+    p.column("showno", "header", 2560, 150, 840, 64)
+    heads = [("productid", "产品编码", 480), ("productname", "产品名称", 900), ("gg", "规格", 520),
+             ("unit", "单位", 280), ("price", "报价", 420), ("rem", "备注", 800)]
+    assert sum(w for _, _, w in heads) == W
+    p.line("l_top", "header", 0, 232, W, 232)
+    x = 0
+    for name, h, w in heads:
+        p.text(name + "_t", "header", x, 244, w, 64, h, 2, bold)
+        x += w
+    p.line("l_head", "header", 0, 316, W, 316)
+    x = 0
+    for i, (name, h, w) in enumerate(heads):
+        p.column(name, "detail", x + 8, 4, w - 16, 64, 1 if name == "price" else 0,
+                 "########0.00" if name == "price" else None)
+        p.line("l_v%d" % i, "detail", x, 0, x, 72)
+        p.line("l_hv%d" % i, "header", x, 232, x, 316)
+        x += w
+    p.line("l_vend", "detail", W, 0, W, 72)
+    p.line("l_hvend", "header", W, 232, W, 316)
+    p.line("l_row", "detail", 0, 72, W, 72)
+    p.text("t_maker", "footer", 0, 8, 300, 64, "制单人员：")
+    p.text("t_zd", "footer", 300, 8, 600, 64, "")
+    p.text("t_total", "footer", 2200, 8, 200, 64, "合计：")
+    p.compute("compute_1", "footer", 2400, 8, 1000, 64, "count(productid for all) + '种商品'")
+    out = ["release 1;", "rizazarori(units=0 processing=0 color=1073741824)",
+           'header(height=320 color="536870912")', 'detail(height=72 color="536870912")',
+           'summary(height=0 color="536870912")', 'footer(height=80 color="536870912")']
+    t = table(cols, where=" WHERE t_billbjdetail.BillNO = :ls_BillNO ORDER BY t_billbjdetail.IID",
+              source="t_billbjdetail LEFT OUTER JOIN t_bill_bj ON t_billbjdetail.BillNO = t_bill_bj.BillNO")
+    return "\r\n".join(out + t + p.objs) + "\r\n"
+
+
 # --- seed -------------------------------------------------------------------
 
 SEED_HEAD = """-- Print templates a new installation needs. Written by
@@ -815,6 +888,8 @@ def main():
     for name, text in texts.items():
         with open(os.path.join(OUT, name + ".dwo"), "w", encoding="utf-8", newline="") as f:
             f.write(text)
+    with open(os.path.join(ORDERS_OUT, "dw_bill_bj_print.dwo"), "w", encoding="utf-8", newline="") as f:
+        f.write(quotation())
     cheque = os.path.join(OUT, "dw_zp_001.dwo")
     cheque_text = open(cheque, encoding="utf-8", newline="").read() if os.path.exists(cheque) else None
     write_seed(texts, cheque_text)
