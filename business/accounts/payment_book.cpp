@@ -135,9 +135,9 @@ PaymentWritten PaymentBook::write(const PaymentEntry& e, RecalcSet& recalc)
     if (!fill(e, row) || row.insert() != 0)
         return fail();
     if (e.kind == PaymentEntry::Kind::Receipt)
-        recalc.addCustomer(Value(e.partnerId));
+        recalc.addCustomer(Value(e.partnerId), Value(e.at));
     else
-        recalc.addSupplier(Value(e.partnerId));
+        recalc.addSupplier(Value(e.partnerId), Value(e.at));
     w.ok = true;
     return w;
 }

@@ -126,6 +126,8 @@ const TableSpec kTables[] = {
     {"T_Bill_Pj", "IID BillNO NDate BillMoney Password"},
     {"T_Store", "IID Ck PID Ph PName InPrice Price PrePrice Amount Scrq Dqsj Bzq"},
     {"T_UploadData", "IID TableName UploadType DataID"},
+    {"T_StoreKept", "Ck PID Ph KeptDate Amount"},
+    {"T_PartnerKept", "Side Code KeptDate SellNum SellMoney PayMoney ReceiptMoney FpMoney"},
     {"T_Customer",
      "IID CustID CustName Spell SellNum SellMoney PayMoney AccMoney CustLevel FpMoney Yszk Jf Rem20 "
      "Ye CardMoney"},
