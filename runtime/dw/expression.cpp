@@ -4,6 +4,7 @@
 #include "runtime/core/builtins.h"
 #include "runtime/core/error.h"
 #include "runtime/core/functionhook.h"
+#include "runtime/dw/aggregate.h"
 #include "runtime/dw/layouttext.h"
 
 #include <QRegularExpression>
@@ -715,38 +716,54 @@ private:
         Value kept;
         if (m_c.cachedAggregate(&n, first, last, &kept))
             return kept;
-        const Value v = aggregateOver(n, first, last);
-        m_c.keepAggregate(&n, first, last, v);
-        return v;
+        return aggregateOver(n, first, last);
     }
 
     Value aggregateOver(const Node& n, int first, int last) const
     {
-        Value acc;
-        int64_t count = 0;
-        for (int r = first; r <= last; ++r) {
-            const Value v = eval(*n.args[0], r);
-            if (v.isNull())
-                continue;
-            ++count;
-            if (n.name == u"count")
-                continue;
-            if (acc.isNull())
-                acc = v;
-            else if (n.name == u"max")
-                acc = Value::order(v, acc) > 0 ? v : acc;
-            else if (n.name == u"min")
-                acc = Value::order(v, acc) < 0 ? v : acc;
-            else
-                acc = acc + v;
+        const detail::AggregateKind kind = detail::aggregateKind(n.name);
+        if (m_c.keepsAggregateRows() && rowLocal(*n.args[0])) {
+            std::vector<Value> values;
+            values.reserve(size_t(std::max(0, last - first + 1)));
+            for (int r = first; r <= last; ++r)
+                values.push_back(eval(*n.args[0], r));
+            auto kept = std::make_shared<detail::KeptAggregate>(kind, std::move(values));
+            const Value v = kept->result();
+            m_c.keepAggregate(&n, first, last, v, std::move(kept));
+            return v;
         }
-        if (n.name == u"count")
-            return Value(count);
-        if (n.name == u"sum")
-            return acc.isNull() ? Value(int64_t(0)) : acc;
-        if (n.name == u"avg")
-            return count == 0 ? Value() : acc / Value(count);
-        return acc;
+        detail::AggregateFold fold(kind);
+        for (int r = first; r <= last; ++r)
+            fold.add(eval(*n.args[0], r));
+        const Value v = fold.result();
+        m_c.keepAggregate(&n, first, last, v, nullptr);
+        return v;
+    }
+
+    // Whether the node's value on a row depends on that row's items only,
+    // so that a kept aggregate over it follows a change of one row.
+    bool rowLocal(const Node& n) const
+    {
+        switch (n.kind) {
+        case Node::Aggregate:
+        case Node::Special:
+        case Node::Global: return false;
+        case Node::Name: return m_c.columnNumber(n.name) != 0;
+        default: break;
+        }
+        for (const NodePtr& a : n.args) {
+            if (a && !rowLocal(*a))
+                return false;
+        }
+        for (const auto& [values, result] : n.branches) {
+            for (const NodePtr& a : values) {
+                if (a && !rowLocal(*a))
+                    return false;
+            }
+            if (result && !rowLocal(*result))
+                return false;
+        }
+        return !n.otherwise || rowLocal(*n.otherwise);
     }
 
     Value special(const Node& n, int row) const

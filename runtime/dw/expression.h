@@ -9,6 +9,9 @@
 namespace rt {
 
 class Cell;
+namespace detail {
+class KeptAggregate;
+}
 
 // The rows an aggregate covers: FOR ALL, FOR GROUP n, FOR PAGE.
 enum class AggregateScope { All, Group, Page };
@@ -51,7 +54,12 @@ public:
     // aggregate values: the aggregate `node` over rows [first, last] (this
     // context's numbering). False: not kept (compute it).
     virtual bool cachedAggregate(const void* node, int first, int last, Value* value) const { return false; }
-    virtual void keepAggregate(const void* node, int first, int last, const Value& value) const {}
+    // kept, when given, follows a change of one row (keepsAggregateRows()).
+    virtual void keepAggregate(const void* node, int first, int last, const Value& value,
+                               std::shared_ptr<detail::KeptAggregate> kept) const
+    {
+    }
+    virtual bool keepsAggregateRows() const { return false; }
 };
 
 // The layout expression language: parsed once, evaluated per row.

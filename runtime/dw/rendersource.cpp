@@ -1,7 +1,9 @@
 #include "runtime/dw/rendersource.h"
 
 #include "runtime/core/format.h"
+#include "runtime/dw/aggregate.h"
 #include "runtime/dw/expression.h"
+#include "runtime/dw/expression_p.h"
 
 #include <QRegularExpression>
 
@@ -67,14 +69,16 @@ public:
         const auto it = m_s.m_aggregates.constFind({node, first + m_first - 1, last + m_first - 1});
         if (it == m_s.m_aggregates.constEnd())
             return false;
-        *value = it.value();
+        *value = it.value().value;
         return true;
     }
-    void keepAggregate(const void* node, int first, int last, const Value& value) const override
+    void keepAggregate(const void* node, int first, int last, const Value& value,
+                       std::shared_ptr<detail::KeptAggregate> kept) const override
     {
         if (m_s.m_keepAggregates)
-            m_s.m_aggregates.insert({node, first + m_first - 1, last + m_first - 1}, value);
+            m_s.m_aggregates.insert({node, first + m_first - 1, last + m_first - 1}, {value, std::move(kept)});
     }
+    bool keepsAggregateRows() const override { return m_s.m_keepAggregates; }
 
 private:
     // FOR GROUP n: the rows of the level-n group that holds the row, found
@@ -207,6 +211,31 @@ Value RenderSource::computed(const QString& name, int row, const RenderScope& sc
     const Value v = evaluate(o->attrs.value(u"expression"), row, scope);
     --m_depth;
     return v;
+}
+
+void RenderSource::rowChanged(int row)
+{
+    if (m_aggregates.isEmpty())
+        return;
+    const RenderScope whole;
+    const ScopedContext context(*this, whole); // its rows are the source's
+    for (auto it = m_aggregates.begin(); it != m_aggregates.end();) {
+        const AggregateKey& k = it.key();
+        if (row < k.first || row > k.last) {
+            ++it;
+            continue;
+        }
+        KeptValue& kept = it.value();
+        const auto* node = static_cast<const Expression::Node*>(k.node);
+        Value v;
+        if (kept.kept && detail::evaluateNode(*node->args[0], context, row, &v)
+            && kept.kept->replace(size_t(row - k.first), v)) {
+            kept.value = kept.kept->result();
+            ++it;
+        } else {
+            it = m_aggregates.erase(it);
+        }
+    }
 }
 
 bool RenderSource::isGroupStart(int level, int row) const

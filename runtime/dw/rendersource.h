@@ -10,6 +10,10 @@
 
 namespace rt {
 
+namespace detail {
+class KeptAggregate;
+}
+
 class Expression;
 
 // Where an expression is evaluated while a page is drawn: the page it is on
@@ -63,8 +67,8 @@ public:
     virtual QString describe(const QString& path) const { return layout().describe(path); }
 
     // Keeps aggregate values (a footer's sum(x for all)) from one paint to
-    // the next. Only for an owner that calls dropCaches() whenever an item
-    // or the rows change.
+    // the next. Only for an owner that calls rowChanged() whenever an item
+    // changes and dropCaches() whenever the rows change.
     void setKeepAggregates(bool keep)
     {
         m_keepAggregates = keep;
@@ -72,6 +76,8 @@ public:
     }
     bool keepsAggregates() const { return m_keepAggregates; }
     void dropCaches() { m_aggregates.clear(); }
+    // An item of the row changed: kept aggregates over the row follow it.
+    void rowChanged(int row);
 
 protected:
     // itemText for the column's display object o (may be null).
@@ -89,7 +95,11 @@ private:
         return qHashMulti(seed, quintptr(k.node), k.first, k.last);
     }
     bool m_keepAggregates = false;
-    mutable QHash<AggregateKey, Value> m_aggregates; // rows of the source
+    struct KeptValue {
+        Value value;
+        std::shared_ptr<detail::KeptAggregate> kept; // null: dropped on a change
+    };
+    mutable QHash<AggregateKey, KeptValue> m_aggregates; // rows of the source
 
 private:
     const Expression* compiled(const QString& text, QString* error) const;

@@ -112,8 +112,9 @@ Value DataWindow::triggerEvent(const QString& name, const QList<Value>& args)
 // --- layout and data --------------------------------------------------------
 
 // An item changed in place: the pages stay unless the column breaks groups
-// or bands grow with their content; what was placed or summed goes.
-void DataWindow::itemEdited(int column)
+// or bands grow with their content; what was placed goes, what was summed
+// over the row follows it.
+void DataWindow::itemEdited(int row, int column)
 {
     m_preview.reset();
     if (!m_view)
@@ -132,7 +133,7 @@ void DataWindow::itemEdited(int column)
         m_view.reset();
         return;
     }
-    m_view->source->dropCaches();
+    m_view->source->rowChanged(row);
     m_view->renderer->dropItemCaches();
     m_view->placedBands.clear();
 }
@@ -152,7 +153,7 @@ void DataWindow::storeChanged(DataStore::Change change, int row, int column)
     if (change == DataStore::Change::Item) {
         if (m_editor && row == m_editorRow && column == m_editorColumn && !m_pending)
             loadEditor();
-        itemEdited(column);
+        itemEdited(row, column);
         if (m_redraw)
             viewport()->update();
         return;
@@ -506,7 +507,7 @@ int DataWindow::setItem(int row, int column, const Value& value)
             loadEditor();
             m_pending = false;
         }
-        itemEdited(column);
+        itemEdited(row, column);
         if (m_redraw)
             viewport()->update();
     }

@@ -282,7 +282,7 @@ int DataWindow::acceptText()
                 return -1;
         }
         m_pending = false;
-        itemEdited(column);
+        itemEdited(row, column);
         viewport()->update();
         return 1;
     };

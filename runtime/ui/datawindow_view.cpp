@@ -148,7 +148,7 @@ void DataWindow::ensureView() const
     v->layout = &l;
     v->rowCount = m_store->rowCount();
     v->source = std::make_unique<DataStoreRenderSource>(*m_store);
-    v->source->setKeepAggregates(true); // itemEdited() drops them
+    v->source->setKeepAggregates(true); // itemEdited() adjusts them
     RenderOptions options;
     options.screen = true;
     v->renderer = std::make_unique<Renderer>(*v->source, options);
