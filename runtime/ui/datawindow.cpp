@@ -114,7 +114,7 @@ Value DataWindow::triggerEvent(const QString& name, const QList<Value>& args)
 // An item changed in place: the pages stay unless the column breaks groups
 // or bands grow with their content; what was placed goes, what was summed
 // over the row follows it.
-void DataWindow::itemEdited(int row, int column)
+void DataWindow::itemEdited(int column)
 {
     m_preview.reset();
     if (!m_view)
@@ -133,7 +133,10 @@ void DataWindow::itemEdited(int row, int column)
         m_view.reset();
         return;
     }
-    m_view->source->rowChanged(row);
+    if (m_view->editedRow > 0)
+        m_view->source->rowChanged(std::exchange(m_view->editedRow, 0));
+    else
+        m_view->source->dropCaches();
     m_view->renderer->dropItemCaches();
     m_view->placedBands.clear();
 }
@@ -153,7 +156,9 @@ void DataWindow::storeChanged(DataStore::Change change, int row, int column)
     if (change == DataStore::Change::Item) {
         if (m_editor && row == m_editorRow && column == m_editorColumn && !m_pending)
             loadEditor();
-        itemEdited(row, column);
+        if (m_view)
+            m_view->editedRow = row;
+        itemEdited(column);
         if (m_redraw)
             viewport()->update();
         return;
@@ -507,7 +512,9 @@ int DataWindow::setItem(int row, int column, const Value& value)
             loadEditor();
             m_pending = false;
         }
-        itemEdited(row, column);
+        if (m_view)
+            m_view->editedRow = row;
+        itemEdited(column);
         if (m_redraw)
             viewport()->update();
     }

@@ -241,7 +241,7 @@ private:
     int firstRowInView() const;
     int lastRowInView() const;
     void rowsInView(int* first, int* last) const;
-    void itemEdited(int row, int column);
+    void itemEdited(int column);
     bool previewKey(QKeyEvent* event);
     void previewScroll(int pixels);
     void showSheet(int sheet);

@@ -282,7 +282,9 @@ int DataWindow::acceptText()
                 return -1;
         }
         m_pending = false;
-        itemEdited(row, column);
+        if (m_view)
+            m_view->editedRow = row;
+        itemEdited(column);
         viewport()->update();
         return 1;
     };

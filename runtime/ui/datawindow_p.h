@@ -61,6 +61,9 @@ struct DataWindow::View {
     QHash<int, int> rowBand;
     qreal contentRightU = 0;
     mutable QHash<int, QList<PlacedObject>> placedBands;
+    // The row whose item the next itemEdited() is about: its kept totals
+    // follow that row; 0 drops them.
+    int editedRow = 0;
 
     const Page& page() const { return renderer->pagination().page(0); }
     const QList<PlacedObject>& objects(int band) const
