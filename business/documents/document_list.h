@@ -114,6 +114,7 @@ struct DocumentListSpec {
     QString findFlag = QStringLiteral("1"); // the head columns' settings flag the find dialog offers
     bool dateRange = false; // a date range row (dp_start - dp_end, pb_find) instead of the period radios
     QString dateRangeCaption = QStringLiteral("日期范围");
+    QString dateRangeTo = QStringLiteral("-"); // st_2 between the pickers
     bool headerSort = true;
     QString spareFlag;             // T_Bill_Col head flag of the spare columns; "" none
     QStringList spareColumns;      // orderno, rem1…rem15

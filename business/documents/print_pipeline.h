@@ -53,6 +53,8 @@ enum class TemplateChoice {
     ByName,       // the template whose ReportDw is reportDw (the till's "ModelName")
     KindDefault,  // the kind's default (IsDefault '1'), else templateId
     Picker,       // the template picker w_bill_style for the kind; none chosen is Cancelled
+    OnlyOrPicker, // the kind's only template when it has exactly one, else the picker
+                  // (not interactive: the kind's default)
     FromSettings, // [Print] "IsDefault": "1" KindDefault, anything else Picker
     BuiltIn,      // no stored template: the built-in layout builtInLayout (a fixed form);
                   // gv_styleid is left alone and no template is named in the outcome
@@ -154,7 +156,17 @@ public:
 
     // How messages name a template: “ReportDw”(IID), or the IID alone.
     static QString templateLabel(int iid);
+
+    // The designer w_edit on the template the request chooses (its
+    // ReportDw). The chosen IID; 0 when none was chosen (nothing opens);
+    // -1 when the templates could not be read (the reason is shown).
+    static int design(const PrintRequest& request);
 };
+
+// What a job without a window came to, on one line: the result, the
+// template with the document's and the filler lines, whether it was marked
+// printed, and the reason it did not print (tarvo-dw print).
+QString outcomeReport(const PrintOutcome& outcome);
 
 // The three-part display format of a stored column format F: "F;-F; "
 // (positive, negative with a minus, zero blank); the ShowFormat of the
