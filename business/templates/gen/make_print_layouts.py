@@ -638,7 +638,7 @@ def purchase_print():
            "print.margin.right=86)",
            'header(height=%d color="536870912")' % (head_y + 74), 'detail(height=%d color="536870912")' % (ROW + 4),
            'summary(height=316 color="536870912")', 'footer(height=72 color="536870912")']
-    out += table(PURCHASE_QUERY, where=" WHERE t_billindetail.BillNO = :ls_BillNO",
+    out += table(PURCHASE_QUERY, where=" WHERE t_billindetail.BillNO = :ls_BillNO ORDER BY t_billindetail.IID",
                  source="t_billindetail LEFT OUTER JOIN t_billin ON t_billindetail.BillNO = t_billin.BillNO")
     out += p.objs
     return "\r\n".join(out) + "\r\n"

@@ -9,9 +9,11 @@
 #include "runtime/core/functionhook.h"
 #include "runtime/ui/controls.h"
 #include "runtime/ui/datawindow.h"
+#include "runtime/ui/menu.h"
 #include "tests/business/purchases/purchase_fixture.h"
 #include "tests/support/database.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QtTest>
 
@@ -407,6 +409,30 @@ private slots:
             w->ue_sk();
             QCOMPARE(fx.dialogs->messages().texts(), QStringList{"该单据已经收款，不能重复收款！"});
         }
+    }
+
+    // The list's own menu reaches it: 付款 and 删除 through their buttons,
+    // once the list is the active module window.
+    void throughItsMenu()
+    {
+        QVERIFY(purchase("S1", {{"P1", "一", "1", "1"}}) == 1);
+        QVERIFY(purchase("S2", {{"P2", "二", "2", "1"}}) == 2);
+        QVERIFY(openList());
+        QVERIFY(w->menu);
+        QCOMPARE(w->menu->className(), QStringLiteral("m_bill_in_list"));
+        w->activate();
+        QCOMPARE(gv_window.as<w_bill_in_list>(), w.data());
+        w->dw_bill->setRow(rowOf(1));
+        QAction* paid = w->menu->toolbarAction(QStringLiteral("m_付款"));
+        QVERIFY(paid && paid->isVisible());
+        paid->trigger();
+        QCOMPARE(fx.dialogs->messages().texts(), QStringList{"收款成功！"});
+        QCOMPARE(rows("SELECT IsSk FROM T_BillIn WHERE IID = 1"), QStringList{"已付款"});
+        fx.dialogs->messages().clear();
+        tick({2});
+        w->menu->toolbarAction(QStringLiteral("m_删除"))->trigger();
+        QCOMPARE(fx.dialogs->messages().texts(), (QStringList{"您确定要删除当前单据吗？", "进货单删除成功！"}));
+        QCOMPARE(rows("SELECT IID FROM T_BillIn"), QStringList{"1"});
     }
 
     // An empty list: no command does anything or says anything.

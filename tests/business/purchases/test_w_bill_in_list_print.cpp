@@ -14,6 +14,7 @@
 #include "runtime/ui/datawindow.h"
 #include "runtime/ui/dwpreview.h"
 #include "tests/business/purchases/purchase_fixture.h"
+#include "tests/support/database.h"
 #include "tests/support/modal_closer.h"
 #include "tests/support/pdf_text.h"
 
@@ -286,13 +287,14 @@ private slots:
         QVERIFY(purchase(10) > 0);
         const QString billNo = rows("SELECT BillNO FROM T_BillIn").first();
         QCOMPARE(rt::sqlca().commit(), 0);
+        const QString db = tarvo::test::databaseParm(fx.dbPath());
         rt::sqlca().disconnect();
         const QDir queueOut(QDir::homePath() + QStringLiteral("/PDF"));
         const QStringList before = queueOut.entryList({QStringLiteral("*.pdf")}, QDir::Files);
         QProcess console;
         console.setWorkingDirectory(fx.folder->path());
         console.start(QStringLiteral(TARVO_BINARY_DIR "/bin/tarvo-dw"),
-                      {"print", "--db", fx.dbPath(), "--kind", "purchase", "--note", billNo, "--printer", "PDF",
+                      {"print", "--db", db, "--kind", "purchase", "--note", billNo, "--printer", "PDF",
                        "--big"});
         QVERIFY(console.waitForFinished(60000));
         const QString said = QString::fromUtf8(console.readAllStandardOutput() + console.readAllStandardError());
@@ -300,7 +302,7 @@ private slots:
         QVERIFY2(said.startsWith(QStringLiteral("Printed")) && said.contains(QStringLiteral("lines 10"))
                      && said.contains(QStringLiteral("filler lines 6")) && said.contains(QStringLiteral("marked printed")),
                  qPrintable(said));
-        QCOMPARE(rt::sqlca().connect(fx.dbPath()), 0);
+        QCOMPARE(rt::sqlca().connect(db), 0);
         QCOMPARE(isPrint(), QStringLiteral("1"));
         QString made;
         for (int i = 0; i < 150 && made.isEmpty(); ++i) {
