@@ -2,8 +2,10 @@
 // and footer. Goals: moving 50 of them (one step) and drawing the page again
 // takes at most twice as long as drawing that page once; opening a template
 // (document, band records, first drawing) at most twice one parse of its
-// text plus one drawing. BM_MoveVsPaint and BM_OpenVsParse report the ratio
-// measured as "ratio".
+// text plus one drawing; an arrow key moving 50 of them, and a formatting
+// command of the menu on 50, each with the page drawn again, at most twice
+// one drawing. BM_MoveVsPaint, BM_OpenVsParse, BM_KeyVsPaint and
+// BM_FormatVsPaint report the ratio measured as "ratio".
 
 #include "designer/model/document.h"
 #include "designer/surface/uo_report.h"
@@ -107,6 +109,56 @@ void BM_MoveVsPaint(benchmark::State& state)
     }
 }
 BENCHMARK(BM_MoveVsPaint)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+QStringList fiftyOf200()
+{
+    QStringList fifty;
+    for (int i = 0; i < 50; ++i)
+        fifty << QStringLiteral("t_%1").arg(i * 4);
+    return fifty;
+}
+
+// The arrow key as the page receives it (Right, then Left back).
+void BM_KeyVsPaint(benchmark::State& state)
+{
+    Page page;
+    page.surface.doc.setSelection(fiftyOf200());
+    bool right = true;
+    page.surface.keyState = [&right](int code) { return code == (right ? 39 : 37); };
+    for (auto _ : state) {
+        const double once = seconds([&] { page.paint(); }, 20);
+        const double keyed = seconds(
+            [&] {
+                page.surface.ue_dwnkey(right ? 39 : 37, 0);
+                right = !right;
+                page.paint();
+            },
+            20);
+        state.counters["ratio"] = keyed / once;
+    }
+}
+BENCHMARK(BM_KeyVsPaint)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// A colour of the menu (red, then black back) on the 50.
+void BM_FormatVsPaint(benchmark::State& state)
+{
+    Page page;
+    page.surface.doc.setSelection(fiftyOf200());
+    bool red = true;
+    for (auto _ : state) {
+        const double once = seconds([&] { page.paint(); }, 20);
+        const double formatted = seconds(
+            [&] {
+                page.surface.uf_dwsyntax_modify(QString(), QStringLiteral(".color"),
+                                                red ? QStringLiteral("255") : QStringLiteral("0"), true);
+                red = !red;
+                page.paint();
+            },
+            20);
+        state.counters["ratio"] = formatted / once;
+    }
+}
+BENCHMARK(BM_FormatVsPaint)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_OpenVsParse(benchmark::State& state)
 {

@@ -176,6 +176,8 @@ inline rt::WalkPlan plan()
          "the login: the walk logs in through it, and closing it without a login ends the program by design");
     skip("w_frame", "the main window: every other window is walked over it, and closing it ends the program");
     skip("w_pagesetup", "opened only by a print grid for itself (a uo_printgrid object), never by name");
+    skip("w_dwdyn_properties",
+         "opened only by the designer's page on a copy of its document and what it shows, never by name");
     skip(
         "w_fhtx",
         "the delivery reminder closes itself at once when no note is due today, and the demo notes fall due on their own dates, not on the day the walk runs");

@@ -791,7 +791,7 @@ CREATE TABLE T_BillBjDetail (
 );
 CREATE INDEX ix_billbjdetail_billno ON T_BillBjDetail (BillNO);
 CREATE INDEX ix_billbjdetail_product ON T_BillBjDetail (ProductID, Ck, Ph);
-CREATE INDEX ix_billbjdetail_custid ON T_BillBjDetail (CustID, ProductID);
+CREATE INDEX ix_billbjdetail_custid ON T_BillBjDetail (CustID, ProductID, NDate);
 CREATE INDEX ix_billbjdetail_ndate ON T_BillBjDetail (NDate);
 
 -- Purchase heads (negative line quantities are returns to the supplier).

@@ -1,14 +1,19 @@
 // The designer's document through random runs of its commands. The first
-// byte picks the run: even, only the undoable commands (cut, paste, delete)
-// with selections, copies and refused steps among them, and undoing all of
-// them must give the starting text back byte for byte; odd, the arranging
-// commands too (moves across bars, band heights, stacking), after each of
-// which the layout must write text that reads back equal. In both, a
-// refused step changes nothing and records nothing.
+// byte picks the run: even, only the undoable commands (cut, paste, delete,
+// added objects and columns) with selections, copies and refused steps
+// among them, and undoing all of them must give the starting text back byte
+// for byte; odd, the arranging commands too (moves across bars, band
+// heights, stacking, group levels, property changes, key moves and resizes,
+// rows and columns, the alignment words, formatting), after each of which
+// the layout must write text that reads back equal. In both, a refused step
+// changes nothing and records nothing.
 
+#include "designer/model/add_object.h"
+#include "designer/model/arrange.h"
 #include "designer/model/document.h"
 #include "designer/model/geometry.h"
 #include "designer/model/interaction.h"
+#include "designer/model/properties.h"
 
 #include "fuzz/support.h"
 
@@ -35,7 +40,19 @@ line(name=l_1 visible="1" band=detail x1="0" y1="76" x2="600" y2="76" pen.width=
 compute(name=c_sum visible="1" band=trailer.1 expression="sum(amount for group 1)" x="320" y="4" height="24" width="200")
 text(name=t_fore visible="1" band=foreground text="前" x="10" y="500" height="40" width="100")
 text(name=t_foot visible="1" band=footer text="页" x="10" y="4" height="40" width="200")
+rectangle(name=r_1 visible="1" band=summary x="10" y="2" height="30" width="300" brush.hatch="7" pen.width="4")
+bitmap(name=p_1 visible="1" band=header filename="a.bmp" x="500" y="10" height="60" width="60")
+barcode(name=bc_1 visible="1" band=summary value="123" x="400" y="2" height="30" width="300")
 )dw";
+
+// Formatting requests as the menu sends them.
+const char* kFormat[][2] = {
+    {".color", "255"},       {".background.mode", "1"},  {".background.mode", "0"}, {".background.color", "65535"},
+    {".border", "'6'"},      {".border", "2"},           {".alignment", "3"},       {".font.weight", "'700'"},
+    {".font.italic", "'1'"}, {".font.underline", "'0'"}, {".font.face", "'黑体'"},  {".font.family", "2"},
+    {".font.charset", "0"},  {".font.height", "-18"},
+};
+const char* kWords[] = {"x", "xpos", "xcenter", "ycenter", "y", "ypos", "ymid", "xmid", "width", "height", "X"};
 
 [[noreturn]] void fail(const char* what, const QString& detail) { fuzz::fail("fuzz_designer", what, detail); }
 
@@ -47,6 +64,16 @@ const char* kRefused[] = {
     "amount.y=1 amount.band=trailer.9",
     "create column(name=c9 id=99 band=detail)",
 };
+
+const char* kKinds[] = {"text",      "button",         "groupbox", "lineh", "linev", "linex", "ellipse",
+                        "rectangle", "roundrectangle", "page",     "date",  "avg",   "sum",   "count"};
+
+// Values a property may take, the awkward ones among them.
+const char* kValues[] = {"255", "0",     "x'y\"z~", "a\r\nb", "536870912", "12632255", "1\tif(1=1,0,1)",
+                         "",    "t_ren", "bad name"};
+
+// How many commands the byte before an argument picks from.
+constexpr uint8_t kOps = 28;
 
 } // namespace
 
@@ -63,7 +90,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QString start = d.layout().syntax();
     int counter = 0;
     for (size_t i = 1; i + 1 < size; i += 2) {
-        const uint8_t op = data[i] % 16;
+        const uint8_t op = data[i] % kOps;
         const uint8_t arg = data[i + 1];
         const QList<rt::LayoutObject>& objects = d.layout().objects();
         const QString pick = objects.isEmpty() ? QString() : objects[arg % objects.size()].name();
@@ -87,6 +114,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 fail("a step that must be refused was applied", QString::fromLatin1(kRefused[arg % 6]));
             break;
         case 10: d.trimUndo(); break;
+        case 16:
+            d.addObject(QString::fromLatin1(kKinds[arg % std::size(kKinds)]), QPoint(arg * 3, arg * 5),
+                        [&counter] { return ++counter; });
+            break;
+        case 17:
+            d.addColumns({{d.layout().columnName(1 + arg % 2), 1 + arg % 2}}, QPoint(arg, arg * 4),
+                         [&counter] { return ++counter; });
+            break;
         default:
             if (undoableOnly)
                 break;
@@ -97,7 +132,52 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 d.setBandHeight(d.bands()[arg % d.bands().size()].bband, arg * 3);
             else if (op == 13 || op == 14)
                 d.bringToFront(op == 13);
-            else {
+            else if (op == 18) {
+                if (arg & 1)
+                    d.addGroup({d.layout().columnName(1 + (arg >> 1) % 2)});
+                else
+                    d.removeGroup(int(arg >> 1) % 4);
+            } else if (op == 19) {
+                // One property of an object, a bar or the layout, as the window hands it back.
+                QStringList targets{QStringLiteral("rizazarori"), pick};
+                for (const designer::BandRecord& b : d.bands())
+                    targets << b.bname;
+                const designer::PropertySetup s = designer::propertySetup(d, targets[arg % targets.size()]);
+                const QString value = QString::fromUtf8(kValues[(arg >> 3) % std::size(kValues)]);
+                QMap<QString, QString> columns;
+                QMap<int, QString> rows;
+                const QStringList form = designer::formColumns(s.form);
+                if (!form.isEmpty() && (arg & 4))
+                    columns.insert(form[(arg >> 4) % form.size()], value);
+                else if (!s.rows.isEmpty())
+                    rows.insert((arg >> 4) % s.rows.size(), value);
+                designer::applyChange(d, s, designer::buildChange(s, columns, rows));
+            } else if (op == 20 || op == 21) {
+                // A key command: moves are all or nothing within the page.
+                const designer::KeyCommand c = designer::KeyCommand(1 + arg % 22);
+                if (const auto m = designer::moveStep(c)) {
+                    const std::optional<QString> cmd =
+                        designer::keyMoveCommand(d.layout(), d.bands(), d.selection(), m->dx, m->dy);
+                    if (cmd)
+                        d.apply(designer::Step::modify(*cmd), QStringLiteral("移动失败"));
+                } else if (const auto r = designer::resizeStep(c)) {
+                    d.apply(designer::Step::modify(designer::resizeCommand(d.layout(), d.selection(), r->dx, r->dy)));
+                } else if (const auto s = designer::rowColumnSelection(d.layout(), d.bands(), d.selection(), c)) {
+                    d.setSelection(*s);
+                }
+            } else if (op == 22 || op == 23) {
+                d.apply(designer::Step::modify(designer::alignCommand(d.layout(), d.bands(), d.selection(),
+                                                                      QString::fromLatin1(kWords[arg % 11]))));
+            } else if (op >= 24) {
+                const auto& f = kFormat[arg % std::size(kFormat)];
+                const QString cmd = designer::formatCommand(d.layout(), d.selection(), QString::fromLatin1(f[0]),
+                                                            QString::fromUtf8(f[1]));
+                // What the menu sends, the layout takes whole.
+                if (!d.apply(designer::Step::modify(cmd)))
+                    fail("a formatting command was refused", cmd);
+                (void)designer::marksFor(d.layout(), d.selection());
+                (void)designer::statusTexts(d.layout(), pick);
+            } else {
                 designer::Interaction in(d);
                 in.press(QPoint(arg * 20, arg * 3), arg & 1);
                 in.move(QPoint(arg * 21, arg * 4));
@@ -107,7 +187,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
         if (refusals != refusedBefore && (d.layout().syntax() != before || d.undoRecord().size() > undo))
             fail("a refused step changed the layout or the undo record", before + u'\n' + d.layout().syntax());
-        if (arranging || op == 6 || op == 5 || op == 7 || op == 8) {
+        if (arranging || op == 5 || op == 6 || op == 7 || op == 8 || op == 16 || op == 17) {
             const QString text = d.layout().syntax();
             const std::optional<rt::Layout> again = rt::Layout::parse(text);
             if (!again || !(*again == d.layout()))
@@ -121,7 +201,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         // Trimming forgets what it dropped: only an untrimmed record leads back.
         bool trimmed = false;
         for (size_t i = 1; i + 1 < size; i += 2)
-            trimmed = trimmed || data[i] % 16 == 10;
+            trimmed = trimmed || data[i] % kOps == 10;
         if (!trimmed) {
             while (d.undo()) {}
             if (d.layout().syntax() != start)

@@ -5,6 +5,7 @@
 #include "common/open_by_name.h"
 #include "common/options.h"
 #include "runtime/app/dialogs.h"
+#include "runtime/app/message.h"
 #include "runtime/core/format.h"
 #include "runtime/sql/transaction.h"
 
@@ -86,6 +87,22 @@ PrintOutcome printDeliveryNote(const QString& billNo, rt::DataStore& grid, const
         return out;
     }
     return PrintPipeline::run(deliveryNoteRequest(billNo, choice), grid);
+}
+
+QSet<qint64> linesLeftOut(const QString& parm)
+{
+    QSet<qint64> keys;
+    if (f_getkey(rt::Value(QStringLiteral("打印项目可选"))) != u"是")
+        return keys;
+    rt::openWithParm(QStringLiteral("w_bill_print_select"), rt::Value(parm));
+    const QString answer = rt::message().stringParm.isNull() ? QString() : rt::message().stringParm.toString();
+    for (const QString& piece : answer.split(u',', Qt::SkipEmptyParts)) {
+        bool ok = false;
+        const qint64 key = piece.toLongLong(&ok);
+        if (ok)
+            keys.insert(key);
+    }
+    return keys;
 }
 
 } // namespace bizcore::delivery

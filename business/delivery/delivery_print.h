@@ -2,6 +2,7 @@
 
 #include "business/documents/print_pipeline.h"
 
+#include <QSet>
 #include <QString>
 #include <functional>
 
@@ -36,5 +37,10 @@ PrintOutcome printDeliveryNote(const QString& billNo, rt::DataStore& grid, const
 
 // The dispatch text message's parameter: receiver "|" text.
 QString dispatchMessage(const QString& tel);
+
+// The keys of the lines the user leaves out of a print in
+// w_bill_print_select (parm: the kind's prefix and the number, "XS…",
+// "DD…"); none when "打印项目可选" is not "是".
+QSet<qint64> linesLeftOut(const QString& parm);
 
 } // namespace bizcore::delivery

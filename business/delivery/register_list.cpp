@@ -14,6 +14,8 @@ void registerDeliveryList(rt::Registrar& r)
     r.window<w_bill_list>(QStringLiteral("w_bill_list"));
     r.window<w_billstatus>(QStringLiteral("w_billstatus"));
     r.window<w_bill_find>(QStringLiteral("w_bill_find"));
+    r.add(rt::ClassKind::Window, QStringLiteral("w_bill_find_tj"),
+          [] { return static_cast<QObject*>(new w_bill_find(w_bill_find::orders())); });
     r.window<w_bill_print_select>(QStringLiteral("w_bill_print_select"));
     r.window<w_pwd>(QStringLiteral("w_pwd"));
 }

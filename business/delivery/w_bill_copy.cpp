@@ -2,38 +2,77 @@
 
 #include "client/globals.h"
 #include "common/options.h"
+#include "frame/list_nav.h"
 #include "runtime/app/message.h"
+#include "runtime/core/decimal.h"
+#include "runtime/dw/layouttext.h"
 #include "runtime/sql/transaction.h"
 #include "runtime/ui/controls.h"
 #include "runtime/ui/datawindow.h"
 #include "runtime/ui/stockpictures.h"
 
+#include <QGroupBox>
+
 w_bill_copy::w_bill_copy()
 {
     setTitle(QStringLiteral("单据复制"));
-    resizeUnits(2400, 1700);
+    resizeUnits(2496, 1812);
     setCentered(true);
     setWindowIcon(rt::stockPicture(QStringLiteral("AppIcon!")));
     QWidget* c = client();
-    dw_1 = new rt::DataWindow(c);
-    dw_1->setObjectName(QStringLiteral("dw_1"));
-    dw_1->setDataObject(QStringLiteral("dw_bill_copy"));
-    dw_1->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    rt::setGeometryUnits(dw_1, 32, 32, 2320, 1380);
-    dw_1->on(QStringLiteral("doubleclicked"), [this](int, int, int row, const QString&) {
-        if (row > 0)
-            dw_1->setRow(row);
-        cb_copy_clicked();
-        return 0;
-    });
+    gb_1 = new QGroupBox(c);
+    gb_1->setObjectName(QStringLiteral("gb_1"));
+    rt::setGeometryUnits(gb_1, 23, 0, 2414, 232);
+    st_find = new rt::StaticText(QStringLiteral("查找:"), c);
+    st_find->setObjectName(QStringLiteral("st_find"));
+    rt::setGeometryUnits(st_find, 69, 88, 229, 76);
+    sle_find = new rt::SingleLineEdit(c);
+    sle_find->setObjectName(QStringLiteral("sle_find"));
+    sle_find->setSelectOnFocus(true);
+    rt::setGeometryUnits(sle_find, 256, 72, 1234, 112);
+    sle_find->onKey = [this](int key, int) {
+        if (key == Qt::Key_Return || key == Qt::Key_Enter)
+            pb_find_clicked();
+    };
+    pb_find = new rt::PictureButton(QStringLiteral("Preview!"), c);
+    pb_find->setObjectName(QStringLiteral("pb_find"));
+    rt::setGeometryUnits(pb_find, 1513, 84, 110, 96);
+    pb_find->onClicked = [this] { pb_find_clicked(); };
     cb_copy = new rt::CommandButton(QStringLiteral("复制"), c);
     cb_copy->setObjectName(QStringLiteral("cb_copy"));
-    rt::setGeometryUnits(cb_copy, 1400, 1450, 420, 120);
+    rt::setGeometryUnits(cb_copy, 1650, 80, 370, 112);
     cb_copy->onClicked = [this] { cb_copy_clicked(); };
     cb_close = new rt::CommandButton(QStringLiteral("关闭"), c);
     cb_close->setObjectName(QStringLiteral("cb_close"));
-    rt::setGeometryUnits(cb_close, 1880, 1450, 420, 120);
-    cb_close->onClicked = [this] { rt::close(this); };
+    rt::setGeometryUnits(cb_close, 2030, 80, 370, 112);
+    cb_close->onClicked = [this] {
+        m_result.clear();
+        rt::close(this);
+    };
+
+    dw_bill = new rt::DataWindow(c);
+    dw_bill->setObjectName(QStringLiteral("dw_bill"));
+    dw_bill->setDataObject(QStringLiteral("dw_bill_copy"));
+    dw_bill->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    rt::setGeometryUnits(dw_bill, 0, 252, 2432, 1452);
+    rt::DataWindow* grid = dw_bill;
+    // The highlighted row is always the one "复制" takes.
+    grid->on(QStringLiteral("clicked"), [grid](int, int, int row, const QString&) {
+        if (row > 0)
+            frame::highlightOnly(*grid, row);
+    });
+    grid->on(QStringLiteral("rowfocuschanged"), [grid](int row) {
+        if (row > 0) {
+            frame::highlightOnly(*grid, row);
+            grid->scrollToRow(row);
+        }
+    });
+    // A double click anywhere, the heading included, copies the current row.
+    grid->on(QStringLiteral("doubleclicked"), [this](int, int, int, const QString&) { cb_copy_clicked(); });
+    grid->on(QStringLiteral("ue_keyenter"), [this]() {
+        cb_copy_clicked();
+        return 1;
+    });
 }
 
 QString w_bill_copy::prefixPattern(const QString& name)
@@ -43,22 +82,49 @@ QString w_bill_copy::prefixPattern(const QString& name)
     return p + u'%';
 }
 
+QString w_bill_copy::searchFilter(const QString& typed)
+{
+    const QString text = typed.trimmed();
+    if (text.isEmpty())
+        return QString();
+    // The amount is written back by the decimal, so that only a number
+    // reaches the expression.
+    if (const std::optional<rt::Decimal> amount = rt::Decimal::parse(text))
+        return QStringLiteral("BillMoney = ") + amount->toString();
+    return QStringLiteral("Lower(ShowNO) = ") + rt::quoteLiteral(text.toLower());
+}
+
 void w_bill_copy::open()
 {
     m_result.clear();
     const rt::Value parm = rt::message().stringParm;
     const QString name = parm.isNull() ? QString() : parm.toString();
     const bool all = gs_userid == QStringLiteral("admin") || f_getright(QStringLiteral("100102")) != 0;
-    dw_1->setTransObject(rt::sqlca());
-    dw_1->retrieve(rt::Value(prefixPattern(name)), rt::Value(all ? QString() : gs_username));
+    dw_bill->setTransObject(rt::sqlca());
+    dw_bill->retrieve(rt::Value(prefixPattern(name)), rt::Value(all ? QString() : gs_username));
+    frame::highlightOnly(*dw_bill, dw_bill->rowCount() > 0 ? 1 : 0);
+    dw_bill->setFocus();
+}
+
+void w_bill_copy::pb_find_clicked()
+{
+    dw_bill->setFilter(searchFilter(sle_find->text()));
+    dw_bill->filter();
+    if (dw_bill->rowCount() > 0) {
+        dw_bill->setRow(1);
+        frame::highlightOnly(*dw_bill, 1);
+        dw_bill->setFocus();
+    } else {
+        sle_find->setFocus();
+    }
 }
 
 void w_bill_copy::cb_copy_clicked()
 {
-    const int row = dw_1->getRow();
-    if (row < 1)
+    const int row = dw_bill->getRow();
+    if (row < 1 || row > dw_bill->rowCount())
         return;
-    m_result = QString::number(dw_1->getItemDecimal(row, QStringLiteral("iid")).toInt64());
+    m_result = QString::number(dw_bill->getItemDecimal(row, QStringLiteral("iid")).toInt64());
     rt::close(this);
 }
 

@@ -1,54 +1,112 @@
 #include "business/delivery/w_bill_dd_select.h"
 
+#include "business/orders/w_bill_dd_list.h"
+#include "client/f_lang.h"
+#include "client/globals.h"
 #include "runtime/app/message.h"
-#include "runtime/sql/transaction.h"
+#include "runtime/core/clock.h"
 #include "runtime/ui/controls.h"
 #include "runtime/ui/datawindow.h"
 #include "runtime/ui/stockpictures.h"
 
-w_bill_dd_select::w_bill_dd_select()
+#include <QGroupBox>
+
+namespace {
+
+bizcore::DocumentListSpec pickerSpec()
+{
+    bizcore::DocumentListSpec s = w_bill_dd_list::orderListSpec();
+    // A picker opens nothing and exports nothing.
+    s.menu.clear();
+    s.editor.clear();
+    s.exportTitle.clear();
+    return s;
+}
+
+} // namespace
+
+const rt::EventTable<w_bill_dd_select>& w_bill_dd_select::userEvents()
+{
+    static const rt::EventTable<w_bill_dd_select> table{
+        {"ue_find", &w_bill_dd_select::ue_find},
+        {"ue_refresh", &w_bill_dd_select::ue_refresh},
+    };
+    return table;
+}
+
+w_bill_dd_select::w_bill_dd_select() : ListGrid(pickerSpec())
 {
     setTitle(QStringLiteral("订单选择"));
-    resizeUnits(3200, 1800);
+    resizeUnits(3803, 2272);
     setCentered(true);
     setWindowIcon(rt::stockPicture(QStringLiteral("AppIcon!")));
     QWidget* c = client();
-    dw_1 = new rt::DataWindow(c);
-    dw_1->setObjectName(QStringLiteral("dw_1"));
-    dw_1->setDataObject(QStringLiteral("dw_bill_dd_select"));
-    dw_1->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    rt::setGeometryUnits(dw_1, 32, 32, 3120, 1480);
+    gb_2 = new QGroupBox(c);
+    gb_2->setObjectName(QStringLiteral("gb_2"));
+    rt::setGeometryUnits(gb_2, 18, 0, 3749, 140);
+    buildPeriodRow(c, 44);
     cbx_all = new rt::CheckBox(QStringLiteral("显示已开单记录"), c);
     cbx_all->setObjectName(QStringLiteral("cbx_all"));
-    rt::setControlFont(cbx_all, QStringLiteral("宋体"), -12);
-    rt::setGeometryUnits(cbx_all, 40, 1560, 800, 84);
-    cbx_all->onClicked = [this] { fu_retrieve(); };
+    rt::setControlFont(cbx_all, QStringLiteral("Tahoma"), -12, 400);
+    rt::setGeometryUnits(cbx_all, 2900, 44, 700, 76);
+    cbx_all->onClicked = [this] { ue_refresh(); };
+
+    buildGrid(c);
+    rt::setGeometryUnits(dw_bill, 18, 156, 3749, 1800);
+    // A double click on a row ticks it and confirms with every ticked row.
+    dw_bill->on(QStringLiteral("doubleclicked"), [this](int, int, int row, const QString&) {
+        if (row < 1 || row > dw_bill->rowCount())
+            return;
+        dw_bill->setItem(row, spec().tickColumn, rt::Value(qint64(1)));
+        cb_ok_clicked();
+    });
+
+    gb_1 = new QGroupBox(c);
+    gb_1->setObjectName(QStringLiteral("gb_1"));
+    rt::setGeometryUnits(gb_1, 2700, 1964, 1067, 196);
+    cb_1 = new rt::CommandButton(QStringLiteral("查找(&S)"), c);
+    cb_1->setObjectName(QStringLiteral("cb_1"));
+    rt::setGeometryUnits(cb_1, 2760, 2016, 457, 112);
+    cb_1->onClicked = [this] { ue_find(); };
     cb_ok = new rt::CommandButton(QStringLiteral("确定(&O)"), c);
     cb_ok->setObjectName(QStringLiteral("cb_ok"));
-    rt::setGeometryUnits(cb_ok, 2200, 1540, 420, 120);
+    rt::setGeometryUnits(cb_ok, 3260, 2016, 457, 112);
     cb_ok->onClicked = [this] { cb_ok_clicked(); };
-    cb_cancel = new rt::CommandButton(QStringLiteral("取消(&C)"), c);
-    cb_cancel->setObjectName(QStringLiteral("cb_cancel"));
-    rt::setGeometryUnits(cb_cancel, 2680, 1540, 420, 120);
-    cb_cancel->onClicked = [this] { rt::close(this); };
 }
 
 void w_bill_dd_select::open()
 {
     m_result = DdPickResult();
-    dw_1->setTransObject(rt::sqlca());
-    fu_retrieve();
+    prepareGrid();
+    setTitle(f_lang(title()));
+    translatePeriodRow();
+    for (rt::CommandButton* b : {cb_1, cb_ok})
+        b->setText(f_lang(b->text()));
+    cbx_all->setText(f_lang(cbx_all->text()));
+    ue_refresh();
 }
 
-int w_bill_dd_select::fu_retrieve() { return dw_1->retrieve(rt::Value(qint64(cbx_all->checked() ? 1 : 0))); }
+void w_bill_dd_select::activate() { gv_window = this; }
+
+void w_bill_dd_select::ue_refresh()
+{
+    // Every query clears the ticks: they live only in the grid.
+    bizcore::ListStatement s(baseSql());
+    s.where(periodCondition(rt::now().date()));
+    if (!cbx_all->checked())
+        s.where(QStringLiteral("BillStatus IS NULL"));
+    addOwnRecords(s);
+    retrieveList(s, QString(), true);
+}
+
+void w_bill_dd_select::ue_find() { findByDialog(); }
 
 void w_bill_dd_select::cb_ok_clicked()
 {
-    dw_1->acceptText();
+    dw_bill->acceptText();
     QStringList ticked;
-    for (int r = 1; r <= dw_1->rowCount(); ++r)
-        if (dw_1->getItemNumber(r, QStringLiteral("checkit")) == 1)
-            ticked << dw_1->getItemString(r, QStringLiteral("billno"));
+    for (int r : tickedRows())
+        ticked << dw_bill->getItemString(r, QStringLiteral("billno"));
     m_result.billNos = ticked;
     m_result.cancelled = false;
     rt::close(this);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "business/documents/document_list.h"
 #include "runtime/ui/window.h"
 
 #include <QStringList>
@@ -10,6 +11,8 @@ class CommandButton;
 class DataWindow;
 } // namespace rt
 
+class QGroupBox;
+
 // What the order picker hands back beside its text "no,no…": whether OK
 // closed it, and the ticked order numbers unjoined.
 struct DdPickResult {
@@ -17,23 +20,27 @@ struct DdPickResult {
     QStringList billNos;
 };
 
-// The sales orders to make a delivery note from: those not yet turned into
-// a note, or all with "显示已开单记录"; OK hands back the ticked ones in the
-// list's order.
-class w_bill_dd_select : public rt::ResponseWindow {
+// "订单选择": the sales orders of a period that no delivery note was made
+// from yet (all with "显示已开单记录"), on the order list's grid; OK or a
+// double click hands back the ticked ones in the grid's order, the close
+// box nothing.
+class w_bill_dd_select : public rt::ResponseWindow, public bizcore::ListGrid {
     Q_OBJECT
+    RT_USER_EVENTS(w_bill_dd_select, rt::ResponseWindow)
 public:
     w_bill_dd_select();
 
     void open() override;
+    void activate() override;
     void close() override;
-    int fu_retrieve();
+    void ue_refresh() override;
+    void ue_find();
     void cb_ok_clicked();
 
-    rt::DataWindow* dw_1 = nullptr;
     rt::CheckBox* cbx_all = nullptr;
+    QGroupBox *gb_1 = nullptr, *gb_2 = nullptr;
+    rt::CommandButton* cb_1 = nullptr;
     rt::CommandButton* cb_ok = nullptr;
-    rt::CommandButton* cb_cancel = nullptr;
 
 private:
     DdPickResult m_result;

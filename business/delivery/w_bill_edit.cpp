@@ -258,19 +258,7 @@ void w_bill_edit::open()
     is_isscan = f_getoption(spec().scanOption);
     loadLookups(ddlb_ck, ddlb_paytype, ddlb_ywy);
 
-    rt::Transaction& t = rt::sqlca();
-    for (rt::DataWindow* dw : {dw_det, dw_bill_m, dw_bill, dw_bill_det, dw_qk, dw_dd_d})
-        dw->setTransObject(t);
-    is_sql = dw_bill->dataStore().getSQLSelect();
-
-    const Value parm = rt::message().stringParm;
-    if (parm.isNull() || parm.toString().isEmpty())
-        ue_new();
-    else
-        fu_loadbill(parm.toLong());
-
-    dw_bill->dataStore().setSQLSelect(navigationFilter(is_sql));
-    dw_bill->retrieve();
+    is_sql = openDocuments({dw_det, dw_bill_m, dw_bill, dw_bill_det, dw_qk, dw_dd_d}, [this] { ue_new(); });
     ii_isimport = 0;
     fu_setsys();
 }

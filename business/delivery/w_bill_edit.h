@@ -159,8 +159,6 @@ private:
     {
         return fu_set_det_default(productId, batch);
     }
-    int lineItemChanged(int row, const QString& dwo) override;
-    void scanned(int row);
     rt::Decimal em(rt::MaskedEdit* e) const;
     void setEm(rt::MaskedEdit* e, const rt::Decimal& d);
 };

@@ -159,50 +159,36 @@ void w_bill_edit::ue_save()
     for (int r = 1; r <= dw_dd_d->rowCount(); ++r)
         h.orderNos << dw_dd_d->getItemString(r, QStringLiteral("billno"));
 
-    QList<bizcore::delivery::LineColumn> columns;
-    for (int r = 1; r <= dw_col->rowCount(); ++r)
-        columns.append(
-            {dw_col->getItemString(r, QStringLiteral("colname")), dw_col->getItemString(r, QStringLiteral("cnname")),
-             dw_col->getItemString(r, QStringLiteral("coltype")), dw_col->getItemString(r, QStringLiteral("bt"))});
-
-    const bizcore::delivery::SaveResult res = bizcore::delivery::saveBill(h, dw_det->dataStore(), columns, rt::now());
+    const bizcore::delivery::SaveResult res =
+        bizcore::delivery::saveBill(h, dw_det->dataStore(), lineColumns(), rt::now());
     if (!res.ok) {
         if (!res.message.isEmpty())
             refuse(res.translate ? f_lang(res.message) : res.message);
         if (res.focus == QStringLiteral("sle_cust"))
             sle_cust->setFocus(Qt::OtherFocusReason);
-        if (res.markRow > 0) {
-            dw_det->setRow(res.markRow);
-            dw_det->selectRow(0, false);
-            dw_det->selectRow(res.markRow, true);
-        }
+        if (res.markRow > 0)
+            markLine(res.markRow);
         return;
     }
 
     ib_saved = true;
-    // The browse list keeps a row for the saved note.
-    int found = dw_bill->find(QStringLiteral("IID = %1").arg(res.iid), 1, dw_bill->rowCount());
-    if (found <= 0)
-        found = dw_bill->insertRow(0);
-    const QList<std::pair<const char*, Value>> cells{{"iid", res.iid},
-                                                     {"billno", res.billNo},
-                                                     {"ndate", res.nDate},
-                                                     {"senddate", res.sendDate},
-                                                     {"custid", res.custId},
-                                                     {"custname", h.custName},
-                                                     {"address", h.address},
-                                                     {"salesmanid", h.salesman},
-                                                     {"salesmanname", h.salesman},
-                                                     {"carid", QString()},
-                                                     {"paytype", h.payType},
-                                                     {"linkman", h.linkMan},
-                                                     {"orderno", h.orderNo},
-                                                     {"tel", h.tel},
-                                                     {"rem", h.rem}};
-    for (const auto& [col, v] : cells)
-        dw_bill->setItem(found, QString::fromLatin1(col), v);
-    dw_bill->setRow(found);
-    dw_bill->acceptText();
+    // The browse list keeps a row for the saved document.
+    keepNavigationRow(res.iid,
+                      {{"iid", res.iid},
+                       {"billno", res.billNo},
+                       {"ndate", res.nDate},
+                       {"senddate", res.sendDate},
+                       {"custid", res.custId},
+                       {"custname", h.custName},
+                       {"address", h.address},
+                       {"salesmanid", h.salesman},
+                       {"salesmanname", h.salesman},
+                       {"carid", QString()},
+                       {"paytype", h.payType},
+                       {"linkman", h.linkMan},
+                       {"orderno", h.orderNo},
+                       {"tel", h.tel},
+                       {"rem", h.rem}});
 
     ii_iseditno = 0;
     dw_cust->setFilter(QString());

@@ -31,7 +31,21 @@ QString stamp(const QDateTime& dt) { return dt.toString(QStringLiteral("yyyy-MM-
 
 } // namespace
 
-w_bill_find::w_bill_find()
+w_bill_find::Variant w_bill_find::orders()
+{
+    Variant v;
+    v.target = bizcore::FindFor{QStringLiteral("T_Bill_Dd"), QStringLiteral("5")};
+    v.statusCaption = QStringLiteral("发货状态：");
+    v.rangeCaption = QStringLiteral("至");
+    v.columnsLayout = QStringLiteral("dw_col_tj_dd");
+    v.columnsByFlag = false;
+    v.translate = false;
+    return v;
+}
+
+w_bill_find::w_bill_find() : w_bill_find(Variant()) {}
+
+w_bill_find::w_bill_find(Variant variant) : m_variant(std::move(variant))
 {
     setTitle(QStringLiteral("单据查询"));
     setFixedSizeUnits(2098, 824);
@@ -48,11 +62,11 @@ w_bill_find::w_bill_find()
     dp_senddate1 = new rt::DatePicker(c);
     dp_senddate1->setObjectName(QStringLiteral("dp_senddate1"));
     rt::setGeometryUnits(dp_senddate1, 453, 56, 622, 112);
-    st_8 = label(c, "st_8", QStringLiteral("-"), 1120, 76, 96, 72);
+    st_8 = label(c, "st_8", m_variant.rangeCaption, 1120, 76, 96, 72);
     dp_senddate2 = new rt::DatePicker(c);
     dp_senddate2->setObjectName(QStringLiteral("dp_senddate2"));
     rt::setGeometryUnits(dp_senddate2, 1239, 56, 635, 112);
-    st_11 = label(c, "st_11", QStringLiteral("签回状态："), 96, 212, 379, 84);
+    st_11 = label(c, "st_11", m_variant.statusCaption, 96, 212, 379, 84);
     ddplb_status = new rt::DropDownListBox(c);
     ddplb_status->setObjectName(QStringLiteral("ddplb_status"));
     rt::setControlFont(ddplb_status, QStringLiteral("Arial"), -12, 400);
@@ -83,7 +97,7 @@ w_bill_find::w_bill_find()
     };
     dw_tj = new rt::DataWindow(c);
     dw_tj->setObjectName(QStringLiteral("dw_tj"));
-    dw_tj->setDataObject(QStringLiteral("dw_col_tj"));
+    dw_tj->setDataObject(m_variant.columnsLayout);
     dw_tj->hide();
     dw_dict = new rt::DataWindow(c);
     dw_dict->setObjectName(QStringLiteral("dw_dict"));
@@ -99,18 +113,21 @@ w_bill_find::w_bill_find()
 
 void w_bill_find::open()
 {
+    is_for = m_variant.target;
     if (const bizcore::FindFor* f = rt::message().object<bizcore::FindFor>())
         is_for = *f;
     // Only a table the database has is named in a condition.
     if (!bizcore::isTableColumn(is_for.headTable, QStringLiteral("BillNO")))
-        is_for = bizcore::FindFor();
+        is_for = m_variant.target;
     is_where.clear();
     m_result = bizcore::ListFind();
-    setTitle(f_lang(title()));
-    for (rt::StaticText* t : {st_7, st_11, st_9})
-        t->setText(f_lang(t->text()));
-    cb_ok->setText(f_lang(cb_ok->text()));
-    cb_cancel->setText(f_lang(cb_cancel->text()));
+    if (m_variant.translate) {
+        setTitle(f_lang(title()));
+        for (rt::StaticText* t : {st_7, st_11, st_9})
+            t->setText(f_lang(t->text()));
+        cb_ok->setText(f_lang(cb_ok->text()));
+        cb_cancel->setText(f_lang(cb_cancel->text()));
+    }
     dp_senddate1->setValue(QDateTime(QDate(gv_year, gv_month, 1), QTime(0, 0)));
     // The range ends today unless the user moves it.
     dp_senddate2->setValue(QDateTime(rt::now().date(), QTime(0, 0)));
@@ -123,7 +140,10 @@ void w_bill_find::open()
     ddplb_status->selectItem(1);
 
     dw_tj->setTransObject(rt::sqlca());
-    dw_tj->retrieve({rt::Value(is_for.headFlag)});
+    if (m_variant.columnsByFlag)
+        dw_tj->retrieve({rt::Value(is_for.headFlag)});
+    else
+        dw_tj->retrieve();
     ddlb_tj->addItem(QString());
     for (int r = 1; r <= dw_tj->rowCount(); ++r)
         ddlb_tj->addItem(dw_tj->getItemString(r, QStringLiteral("cnname")));

@@ -18,15 +18,32 @@ class SingleLineEdit;
 class StaticText;
 } // namespace rt
 
-// The find dialog "单据查询" of the delivery notes (opened by the list, the
-// editors and the repair list): a delivery-date range, a sign-back state and
-// "a configured head column contains a text". It answers a
-// bizcore::ListFind (also as its text form); Cancel and the close box answer
-// a cancelled one and "".
+// The find dialog "单据查询" of the documents (delivery notes from the list,
+// the editors and the repair list; sales orders as w_bill_find_tj): a
+// delivery-date range, a state of the sign-back dictionary and "a
+// configured head column contains a text". It answers a bizcore::ListFind
+// (also as its text form); Cancel and the close box answer a cancelled one
+// and "".
 class w_bill_find : public rt::ResponseWindow {
     Q_OBJECT
 public:
-    w_bill_find();
+    // What differs between the documents it finds.
+    struct Variant {
+        bizcore::FindFor target;                               // without an opener's own
+        QString statusCaption = QStringLiteral("签回状态：");
+        QString rangeCaption = QStringLiteral("-"); // between the two dates
+        // The configured head columns offered: a layout retrieved with the
+        // opener's flag, or one of its own kind without an argument.
+        QString columnsLayout = QStringLiteral("dw_col_tj");
+        bool columnsByFlag = true;
+        bool translate = true; // captions through f_lang
+    };
+    // The sales orders' form: T_Bill_Dd, the order head's columns
+    // (dw_col_tj_dd), "发货状态：", "至", captions as they stand.
+    static Variant orders();
+
+    w_bill_find(); // the delivery notes' form
+    explicit w_bill_find(Variant variant);
 
     void open() override;
     void close() override;
@@ -58,5 +75,6 @@ public:
     bizcore::FindFor is_for;
 
 private:
+    Variant m_variant;
     bizcore::ListFind m_result;
 };

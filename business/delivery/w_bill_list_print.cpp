@@ -15,27 +15,6 @@
 
 using rt::Value;
 
-namespace {
-
-// The keys of the lines the user left out in w_bill_print_select.
-QSet<qint64> linesLeftOut(const QString& billNo)
-{
-    QSet<qint64> keys;
-    if (f_getkey(Value(QStringLiteral("打印项目可选"))) != u"是")
-        return keys;
-    rt::openWithParm(QStringLiteral("w_bill_print_select"), Value(w_bill_list::printSelectParm(billNo)));
-    const QString answer = rt::message().stringParm.isNull() ? QString() : rt::message().stringParm.toString();
-    for (const QString& piece : answer.split(u',', Qt::SkipEmptyParts)) {
-        bool ok = false;
-        const qint64 key = piece.toLongLong(&ok);
-        if (ok)
-            keys.insert(key);
-    }
-    return keys;
-}
-
-} // namespace
-
 bizcore::PrintRequest w_bill_list::noteRequest(int row, const bizcore::delivery::DeliveryPrintChoice& choice)
 {
     const QString billNo = dw_bill->getItemString(row, QStringLiteral("billno"));
@@ -70,7 +49,7 @@ void w_bill_list::ue_print()
         grid.setTransObject(rt::sqlca());
         if (grid.retrieve(Value(billNo)) < 0)
             return -1;
-        const QSet<qint64> out = linesLeftOut(billNo);
+        const QSet<qint64> out = bizcore::delivery::linesLeftOut(printSelectParm(billNo));
         for (int r = grid.rowCount(); r >= 1; --r)
             if (out.contains(grid.getItem(r, QStringLiteral("t_billdetail_iid")).toLong()))
                 grid.rowsDiscard(r, r, rt::Buffer::Primary);

@@ -1,6 +1,7 @@
 #include "business/documents/document_editor.h"
 #include "business/documents/document_list.h"
 #include "business/documents/document_loader.h"
+#include "business/documents/document_store.h"
 #include "business/documents/zk.h"
 
 #include "client/f_lang.h"
@@ -570,6 +571,51 @@ int DocumentEditor::fu_seek(int li_flag)
         return 0;
     loadDocument(grid->getItemDecimal(target, QStringLiteral("iid")).toInt64());
     return 1;
+}
+
+QString DocumentEditor::openDocuments(const QList<rt::DataWindow*>& grids, const std::function<void()>& startNew)
+{
+    for (rt::DataWindow* dw : grids)
+        dw->setTransObject(rt::sqlca());
+    rt::DataWindow* list = navigationGrid();
+    const QString sql = list->dataStore().getSQLSelect();
+    const Value parm = rt::message().stringParm;
+    if (parm.isNull() || parm.toString().isEmpty())
+        startNew();
+    else
+        loadDocument(parm.toString().trimmed().toLongLong());
+    list->dataStore().setSQLSelect(navigationFilter(sql));
+    list->retrieve();
+    return sql;
+}
+
+QList<LineColumn> DocumentEditor::lineColumns() const
+{
+    QList<LineColumn> columns;
+    for (int r = 1; r <= dw_col->rowCount(); ++r)
+        columns.append(
+            {dw_col->getItemString(r, QStringLiteral("colname")), dw_col->getItemString(r, QStringLiteral("cnname")),
+             dw_col->getItemString(r, QStringLiteral("coltype")), dw_col->getItemString(r, QStringLiteral("bt"))});
+    return columns;
+}
+
+void DocumentEditor::markLine(int row)
+{
+    dw_det->setRow(row);
+    dw_det->selectRow(0, false);
+    dw_det->selectRow(row, true);
+}
+
+void DocumentEditor::keepNavigationRow(qint64 iid, const QList<QPair<QString, Value>>& cells)
+{
+    rt::DataWindow* list = navigationGrid();
+    int found = list->find(QStringLiteral("IID = %1").arg(iid), 1, list->rowCount());
+    if (found <= 0)
+        found = list->insertRow(0);
+    for (const auto& [col, v] : cells)
+        list->setItem(found, col, v);
+    list->setRow(found);
+    list->acceptText();
 }
 
 void DocumentEditor::lockHead(const QList<QWidget*>& controls)

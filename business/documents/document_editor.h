@@ -34,6 +34,8 @@ class DropDownListBox;
 // stay with each editor.
 namespace bizcore {
 
+struct LineColumn;
+
 // How Enter in the product column of an editor's lines differs between the
 // editors (how a typed code matches is DocumentSpec::codeFromStart): what a
 // miss and a cancelled pick do to
@@ -58,9 +60,17 @@ struct LineEntrySpec {
     // After the fill the line where Enter was pressed is current again, so
     // that the next column is that line's (else the last written line's).
     bool backToEnteredLine = false;
+    // In scan mode Enter in the code column keeps the cursor there for the
+    // next code (else the grid's own Enter handling follows).
+    bool scanStaysInCode = false;
+    // Written from a scanned product that no line holds yet, in this order:
+    // productid, productname, producttype, gg, ys, unit, amount (1), bzs,
+    // zl, zzl (zl), inprice, price, zk, billmoney (0).
+    QStringList scanColumns;
 
     static LineEntrySpec delivery();
     static LineEntrySpec purchase();
+    static LineEntrySpec order();
 };
 
 struct DocumentSpec {
@@ -183,7 +193,7 @@ public:
     virtual int fu_js() = 0;
     // Unit price and discount value for a product and batch of a partner:
     // the stock batch's price over the product's, the partner's last price
-    // (quotations first; of the batch when the spec says so) when it is
+    // (quotations first; of the batch when DocumentSpec says so) when it is
     // above 0, the member-level price last, read afresh at every call.
     struct LinePrice {
         rt::Value price;
@@ -230,8 +240,14 @@ public:
     virtual bool lineScanMode() const { return false; }
     // The line defaults of the current line for a product and batch.
     virtual int lineDefaults(const QString& /*productId*/, const QString& /*batch*/) { return 0; }
-    // A cell change: recomputes the line and the totals.
+    // A cell change: recomputes the line and the totals; in scan mode a code
+    // in the code column is a scanned product (scanLine).
     virtual int lineItemChanged(int row, const QString& dwo);
+    // A code scanned into line row: the line of the same product, batch and
+    // attributes is raised by one piece and the code cleared, else the line
+    // takes one piece of the product, priced without batch, and a new line
+    // follows for the next code.
+    void scanLine(int row);
     // Connects the line grid's Enter, double click, item change and focus.
     void wireLineEntry();
     // Ctrl+Tab leaves the line grid (which keeps Tab for its cells) for
@@ -243,6 +259,21 @@ public:
     // one of them by its IID.
     virtual rt::DataWindow* navigationGrid() const { return nullptr; }
     virtual int loadDocument(qint64 /*iid*/) { return 0; }
+    // The open of an editor with a navigation list: the grids read through
+    // sqlca, the document whose IID the parameter is is loaded (without a
+    // parameter startNew runs) and the list holds the period's documents.
+    // Returns the list's SQL as designed, which the find starts from.
+    QString openDocuments(const QList<rt::DataWindow*>& grids, const std::function<void()>& startNew);
+
+    // --- save ---
+    // The line column settings the store's required-column check reads.
+    QList<LineColumn> lineColumns() const;
+    // The line a refused save names becomes current and the only one
+    // highlighted.
+    void markLine(int row);
+    // After a save the navigation list holds a row of the document (the one
+    // of its IID, else a new one) with these cells, and that row is current.
+    void keepNavigationRow(qint64 iid, const QList<QPair<QString, rt::Value>>& cells);
     // Moves the list to its first (1), previous (2), next (3) or last (4) row
     // and loads that document, also when it is the one shown. 0 when next is
     // asked without a current row, else 1. With navigateLines the current

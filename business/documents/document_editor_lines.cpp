@@ -40,6 +40,25 @@ LineEntrySpec LineEntrySpec::delivery()
     s.fillColumns = {"productid", "productname", "producttype", "gg",  "ys",      "unit",  "ph",
                      "amount",    "bz",          "zl",          "zzl", "inprice", "price", "zk",
                      "billmoney", "cd",          "scrq",        "bzq", "dqsj"};
+    s.scanColumns = {"productname", "producttype", "gg",  "ys",      "unit",  "amount",
+                     "bzs",         "zl",          "zzl", "inprice", "price", "zk"};
+    return s;
+}
+
+LineEntrySpec LineEntrySpec::order()
+{
+    LineEntrySpec s;
+    s.missed = {{"productname", kEmpty}, {"gg", kEmpty},   {"unit", kEmpty},     {"ph", kEmpty}, {"amount", kZero},
+                {"inprice", kZero},      {"price", kZero}, {"billmoney", kZero}, {"zl", kZero},  {"zzl", kZero}};
+    // A cancelled pick leaves the line as typed.
+    s.exactStockRows = true;
+    // The batch last: the delivery note made from the order takes it.
+    s.fillColumns = {"productid", "productname", "producttype", "gg",    "unit", "amount",    "bzs",
+                     "zl",        "zzl",         "inprice",     "price", "zk",   "billmoney", "ph"};
+    s.appendFurtherItems = true;
+    s.scanStaysInCode = true;
+    s.scanColumns = {"productid", "productname", "producttype", "gg",    "unit", "amount",   "bzs",
+                     "zl",        "zzl",         "inprice",     "price", "zk",   "billmoney"};
     return s;
 }
 
@@ -95,14 +114,75 @@ void DocumentEditor::setLineExit(QWidget* target)
     });
 }
 
-int DocumentEditor::lineItemChanged(int row, const QString&)
+int DocumentEditor::lineItemChanged(int row, const QString& dwo)
 {
     if (row < 1)
         return 0;
     dw_det->acceptText();
+    if (lineScanMode() && dwo.compare(QStringLiteral("productid"), Qt::CaseInsensitive) == 0) {
+        scanLine(row);
+        return 0;
+    }
     fu_calc();
     dw_det->acceptText();
     return 0;
+}
+
+void DocumentEditor::scanLine(int row)
+{
+    const QString code = dw_det->getItemString(row, QStringLiteral("productid"));
+    dw_product->setFilter(equalsFilter(QStringLiteral("ProductID"), code));
+    dw_product->filter();
+    if (dw_product->rowCount() < 1)
+        return;
+    auto p = [&](const char* c) { return dw_product->getItem(1, QString::fromLatin1(c)); };
+    const QString pid = p("productid").toString();
+    // A second scan of a product raises the quantity of its line.
+    const int found = scanMergeRow(row, pid);
+    if (found > 0) {
+        const Value amount = dw_det->getItem(found, QStringLiteral("amount"));
+        if (!amount.isNull())
+            dw_det->setItem(found, QStringLiteral("amount"), amount.toDecimal() + Decimal(1));
+        dw_det->postSetItem(row, QStringLiteral("productid"), QString());
+        dw_det->setRow(found);
+        fu_calc();
+        dw_det->setRow(row);
+        fu_calc();
+        dw_det->acceptText();
+        return;
+    }
+    const LinePrice lp = linePrice(linePartner().trimmed(), pid, QString(), p("price"), 1, false);
+    const QHash<QString, Value> values{
+        {"productid", Value(pid)},
+        {"productname", p("productname")},
+        {"producttype", p("producttype")},
+        {"gg", p("gg")},
+        {"ys", p("ys")},
+        {"unit", p("unit")},
+        {"amount", Value(Decimal(1))},
+        {"bzs", p("bzs")},
+        {"zl", p("zl")},
+        {"zzl", p("zl")},
+        {"inprice", p("inprice")},
+        {"price", lp.price},
+        {"zk", lp.discount},
+        {"billmoney", kZero},
+    };
+    for (const QString& col : m_spec.lines.scanColumns) {
+        // The cell being edited takes its text once the event is over.
+        if (col == QLatin1String("productid"))
+            dw_det->postSetItem(row, col, values.value(col));
+        else
+            dw_det->setItem(row, col, values.value(col));
+    }
+    copyAttributes(row, 1, true);
+    dw_det->setRow(row);
+    fu_calc();
+    const int added = dw_det->insertRow(0);
+    dw_det->setRow(added);
+    dw_det->setColumn(QStringLiteral("productid"));
+    fu_calc();
+    dw_det->acceptText();
 }
 
 int DocumentEditor::lineKeyEnter(bool searchAll)
@@ -124,8 +204,15 @@ int DocumentEditor::lineKeyEnter(bool searchAll)
     };
 
     if (column == QStringLiteral("productid")) {
-        if (lineScanMode())
-            return 0;
+        // A scanner types the code and Enter: the cell change has filled or
+        // merged the line.
+        if (lineScanMode()) {
+            if (!ls.scanStaysInCode)
+                return 0;
+            dw_det->setColumn(QStringLiteral("productid"));
+            dw_det->setFocus();
+            return 1;
+        }
         const QString text =
             searchAll ? QString() : dw_det->getItemString(baseRow, QStringLiteral("productid")).trimmed();
         dw_product->setFilter(text.isEmpty() ? QString() : productSearchFilter(text, m_spec.codeFromStart));

@@ -10,6 +10,7 @@
 #include <QStringList>
 
 class QFrame;
+class QWidget;
 
 namespace rt {
 class DataWindow;
@@ -116,6 +117,9 @@ struct DocumentListSpec {
     QString dateRangeCaption = QStringLiteral("日期范围");
     QString dateRangeTo = QStringLiteral("-"); // st_2 between the pickers
     bool headerSort = true;
+    // Delete acts on the ticked rows only: with none ticked it does nothing
+    // (else the highlighted row is meant).
+    bool tickedOnly = false;
     QString spareFlag;             // T_Bill_Col head flag of the spare columns; "" none
     QStringList spareColumns;      // orderno, rem1…rem15
     QString quantityFlag;          // T_Bill_Col flag of the quantity format ("2": the lines' "Amount")
@@ -125,40 +129,31 @@ struct DocumentListSpec {
     QString exportTitle;           // the workbook's title; "" = the window title
 };
 
-class DocumentList : public frame::ListNav<rt::MainWindow> {
-    Q_OBJECT
-    RT_USER_EVENTS(DocumentList, frame::ListNav<rt::MainWindow>)
+// The grid of a document list and what it does, for any window that
+// carries one (the lists, the order picker): the period row, the kept
+// SELECT narrowed by period, own records and a find, header sorting, one
+// highlighted row, Enter as Tab, the spare columns and the quantity format.
+// The window builds it on its client area and says what a double click
+// does.
+class ListGrid {
 public:
-    explicit DocumentList(DocumentListSpec spec);
+    explicit ListGrid(DocumentListSpec spec);
+    virtual ~ListGrid() = default;
 
     const DocumentListSpec& spec() const { return m_spec; }
 
-    // Binds the grid, keeps its SELECT, sets up the spare columns and the
-    // quantity format, translates the captions, then refreshes.
-    void open() override;
-    void activate() override;
-    void resize(int sizeType, int newWidth, int newHeight) override;
-
-    // The period (or date range) and the own-records rule over the kept
-    // SELECT; the current row stays by its position.
+    // The period and the own-records rule over the kept SELECT; the
+    // current row stays by its position.
     virtual void ue_refresh();
-    // The editor on a new document, then a refresh.
-    void ue_new();
-    // The editor on the current row's document when mayEdit allows it.
-    void ue_edit();
-    // Deletes the ticked documents (deleteDocument) in one unit of work;
-    // with none ticked, the highlighted one.
-    void ue_del();
-    // The find dialog, then its condition over the kept SELECT.
-    void ue_find();
-    // The shown rows to a workbook.
-    void ue_export();
-    int fu_seek(int li_flag) override;
+
+    // Binds the grid, keeps its SELECT, sets up the spare columns and the
+    // quantity format.
+    void prepareGrid();
+    // The period row's captions through f_lang.
+    void translatePeriodRow();
     // Shows the spare columns the column settings switch on, with their
     // captions. 1.
     int fu_setcol();
-
-    // --- building blocks for the kinds ---
     QString baseSql() const { return is_sql; }
     ListPeriod period() const;
     // The period's condition (bound values), no base.
@@ -168,25 +163,75 @@ public:
     // Retrieves statement (SELECT and values) with filter; redraw off
     // meanwhile; the current row kept by position when restoreRow.
     int retrieveList(const ListStatement& statement, const QString& filter, bool restoreRow);
+    // The find dialog, then its condition over the kept SELECT; a cancelled
+    // find changes nothing.
+    void findByDialog();
     // The find's condition and date filter over the kept SELECT; row 1 current.
     void applyFind(const ListFind& find);
     // The rows whose tick is set, in list order.
     QList<int> tickedRows() const;
     // The current row, 0 when there is none.
     int currentRow() const;
+    // Moves the highlighted row: 1 first, 2 back, 3 on, 4 last.
+    int seekRow(int li_flag);
 
-    rt::Menu* menu = nullptr;
     rt::StaticText* st_1 = nullptr;
     rt::RadioButton *rb_all = nullptr, *rb_year = nullptr, *rb_month = nullptr, *rb_week = nullptr, *rb_today = nullptr;
     // dateRange only: from the working month's first day to today; pb_find refreshes.
     rt::DatePicker *dp_start = nullptr, *dp_end = nullptr;
     rt::StaticText* st_2 = nullptr;
     rt::PictureButton* pb_find = nullptr;
-    QFrame* ln_1 = nullptr;
     rt::DataWindow* dw_bill = nullptr;
 
     QString is_sql;    // the list layout's SELECT as opened, no WHERE
     QString is_precol; // the column the last header click sorted ascending
+
+protected:
+    // The radio row (or date range) at y on parent, captions at x as the
+    // lists place them.
+    void buildPeriodRow(QWidget* parent, int y = 236);
+    // The grid on parent with its events; a double click is the window's.
+    void buildGrid(QWidget* parent);
+    // Whether a ticked row is shown as ticked (the tick column's value).
+    bool isTicked(int row) const;
+
+private:
+    void headerClicked(const QString& object);
+    int keyEnter();
+    void applyQuantityFormat();
+    void translateStatuses();
+
+    DocumentListSpec m_spec;
+};
+
+class DocumentList : public frame::ListNav<rt::MainWindow>, public ListGrid {
+    Q_OBJECT
+    RT_USER_EVENTS(DocumentList, frame::ListNav<rt::MainWindow>)
+public:
+    explicit DocumentList(DocumentListSpec spec);
+
+    // Binds the grid, keeps its SELECT, sets up the spare columns and the
+    // quantity format, translates the captions, then refreshes.
+    void open() override;
+    void activate() override;
+    void resize(int sizeType, int newWidth, int newHeight) override;
+
+    void ue_refresh() override;
+    // The editor on a new document, then a refresh.
+    void ue_new();
+    // The editor on the current row's document when mayEdit allows it.
+    void ue_edit();
+    // Deletes the ticked documents (deleteDocument) in one unit of work;
+    // with none ticked, the highlighted one (tickedOnly: nothing).
+    void ue_del();
+    // The find dialog, then its condition over the kept SELECT.
+    void ue_find();
+    // The shown rows to a workbook.
+    void ue_export();
+    int fu_seek(int li_flag) override;
+
+    rt::Menu* menu = nullptr;
+    QFrame* ln_1 = nullptr;
 
 protected:
     // Before the editor opens on row; false refuses (the list has said why).
@@ -207,18 +252,6 @@ protected:
     virtual void setUpMenu();
     // The captions of the window's controls through f_lang.
     virtual void translateCaptions();
-    // Whether a ticked row is shown as ticked (the tick column's value).
-    bool isTicked(int row) const;
-
-private:
-    void buildPeriodRow();
-    void setUpGrid();
-    void headerClicked(const QString& object);
-    int keyEnter();
-    void applyQuantityFormat();
-    void translateStatuses();
-
-    DocumentListSpec m_spec;
 };
 
 } // namespace bizcore

@@ -410,12 +410,19 @@ QString changeRecord(const QString& before, const rt::DataStore& lines, int coun
     return record;
 }
 
+namespace {
+
+QString deleteFailedText(const DocumentStoreSpec& s)
+{
+    return s.deleteFailed.isEmpty() ? QStringLiteral("删除") + s.name + QStringLiteral("失败！") : s.deleteFailed;
+}
+
+} // namespace
+
 StoreOutcome DocumentStore::remove(qint64 iid) const
 {
     StoreOutcome result;
-    const QString failed = m_spec.deleteFailed.isEmpty()
-        ? QStringLiteral("删除") + m_spec.name + QStringLiteral("失败！")
-        : m_spec.deleteFailed;
+    const QString failed = deleteFailedText(m_spec);
     bool ran = false;
     const bool ok = rt::UnitOfWork::run(db(), [&] {
         ran = true;
@@ -444,16 +451,18 @@ bool DocumentStore::removeOnce(DeleteContext& c) const
         return false;
     if (s.rebuilds)
         c.recalc.addStored(s.kind, c.billNo);
-    if (db().execute(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(s.headTable, s.keyColumn), {c.iid}) == -1) {
-        c.out.message = s.deleteHeadFailed;
+    auto failedWith = [&](const QString& text) {
+        c.out.message = text;
+        if (s.deleteShowsError)
+            c.out.message = (text.isEmpty() ? deleteFailedText(s) : text) + db().sqlErrText();
         return false;
-    }
+    };
+    if (db().execute(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(s.headTable, s.keyColumn), {c.iid}) == -1)
+        return failedWith(s.deleteHeadFailed);
     if (!s.lineTable.isEmpty()
         && db().execute(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(s.lineTable, s.numberColumn), {c.billNo})
-            == -1) {
-        c.out.message = s.deleteLinesFailed;
-        return false;
-    }
+            == -1)
+        return failedWith(s.deleteLinesFailed);
     for (const auto& [table, column] : s.linkedByKey)
         if (db().execute(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(table, column), {c.iid}) == -1)
             return false;

@@ -113,7 +113,7 @@ struct SaveContext {
 
     // Refusals and failures for hooks; both return false.
     bool refuse(const QString& message, bool translate = false, const QString& focus = {}, int markRow = 0);
-    // "数据保存没有成功N！" (the spec's failText) + the database's text.
+    // "数据保存没有成功N！" (DocumentStoreSpec::failText) + the database's text.
     bool fail(const QString& step, int number);
 };
 
@@ -189,6 +189,8 @@ struct DocumentStoreSpec {
     QString deleteHeadFailed, deleteLinesFailed;
     // …when the stock and partner totals cannot be rebuilt after it; "": deleteFailed.
     QString deleteRecalcFailed;
+    // The delete's failure text is followed by the database's text.
+    bool deleteShowsError = false;
 
     using Hook = std::function<bool(SaveContext&)>;
     Hook checkStored; // the stored copy may be changed (rights, approved, voided)

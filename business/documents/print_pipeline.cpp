@@ -339,6 +339,25 @@ QString documentFormat(const QString& tableFlag, const QString& colName, const Q
     return f + QStringLiteral(";-") + f + QStringLiteral("; ");
 }
 
+void templateOrBaseLayout(PrintRequest& rq, int iid)
+{
+    rq.choice = TemplateChoice::Fixed;
+    rq.templateId = iid;
+    if (TemplateStore().layoutById(iid).status != StoredLayout::Status::Missing)
+        return;
+    QList<rt::Value> style;
+    if (rt::sqlca().selectInto(QStringLiteral("SELECT BaseDw, Row FROM T_Bill_Style WHERE IID = ?"), {rt::Value(iid)},
+                               style)
+            != 0
+        || style.size() != 2 || style.at(0).isNull() || style.at(0).toString().trimmed().isEmpty())
+        return;
+    rq.choice = TemplateChoice::BuiltIn;
+    rq.builtInLayout = style.at(0).toString().trimmed();
+    bool ok = false;
+    const int perPage = style.at(1).isNull() ? 0 : style.at(1).toString().trimmed().toInt(&ok);
+    rq.builtInRows = ok ? perPage : 0;
+}
+
 bool markDocumentPrinted(const QString& table, const QString& keyColumn, const rt::Value& key, const QString& mark,
                          bool tell)
 {

@@ -168,6 +168,11 @@ public:
 // printed, and the reason it did not print (tarvo-dw print).
 QString outcomeReport(const PrintOutcome& outcome);
 
+// Template iid (Fixed); while its row holds no layout, the built-in layout
+// the row names in BaseDw, paged by its Row. A missing row or a broken
+// layout stays Fixed, so that the job names it and nothing prints.
+void templateOrBaseLayout(PrintRequest& request, int iid);
+
 // The three-part display format of a stored column format F: "F;-F; "
 // (positive, negative with a minus, zero blank); the ShowFormat of the
 // T_Bill_Col row (tableFlag, colName), or fallback when it is empty.

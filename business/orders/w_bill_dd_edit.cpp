@@ -46,6 +46,7 @@ bizcore::DocumentSpec w_bill_dd_edit::orderSpec()
     // The customer's last order price always wins; the member level's price
     // goes into the discount column, never into the price.
     s.lastPriceAlways = true;
+    s.lines = bizcore::LineEntrySpec::order();
     return s;
 }
 
@@ -211,19 +212,7 @@ void w_bill_dd_edit::open()
     is_isscan = f_getoption(spec().scanOption);
     loadLookups(ddlb_ck, ddlb_paytype, ddlb_ywy);
 
-    rt::Transaction& t = rt::sqlca();
-    for (rt::DataWindow* dw : {dw_det, dw_bill_m, dw_bill, dw_bill_det})
-        dw->setTransObject(t);
-    is_sql = dw_bill->dataStore().getSQLSelect();
-
-    const Value parm = rt::message().stringParm;
-    if (parm.isNull() || parm.toString().isEmpty())
-        ue_new();
-    else
-        fu_loadbill(parm.toString().trimmed().toLongLong());
-
-    dw_bill->dataStore().setSQLSelect(navigationFilter(is_sql));
-    dw_bill->retrieve();
+    is_sql = openDocuments({dw_det, dw_bill_m, dw_bill, dw_bill_det}, [this] { ue_new(); });
 }
 
 void w_bill_dd_edit::activate() { gv_window = this; }

@@ -116,12 +116,8 @@ private:
     // nor the table holds it.
     bool showCustomer(const QString& code, bool translateLabels);
     void sle_showno_modified();
-    int dw_det_keyenter();
-    void fillLines(const QList<bizcore::PickedProduct>& items, int baseRow, const QString& custId,
-                   const QString& store);
-    void clearLine(int row);
-    int dw_det_itemchanged(int row, const QString& dwo);
-    void scanned(int row);
-    // The stock rows of one product in the order's store.
-    int stockRows(const QString& store, const QString& productId);
+    // Lines: the base's line entry reads these.
+    QString lineStore() const override;
+    QString linePartner() const override;
+    bool lineScanMode() const override { return is_isscan == QStringLiteral("是"); }
 };

@@ -142,13 +142,8 @@ void w_bill_dd_edit::ue_save()
         h.rems[i] = (!sle_rems[i]->isHidden() ? sle_rems[i]->text() : ddlb_rems[i]->text()).trimmed();
     h.prodText = is_prodtext;
 
-    QList<bizcore::LineColumn> columns;
-    for (int r = 1; r <= dw_col->rowCount(); ++r)
-        columns.append(
-            {dw_col->getItemString(r, QStringLiteral("colname")), dw_col->getItemString(r, QStringLiteral("cnname")),
-             dw_col->getItemString(r, QStringLiteral("coltype")), dw_col->getItemString(r, QStringLiteral("bt"))});
-
-    const bizcore::orders::OrderSaved res = bizcore::orders::saveOrder(h, dw_det->dataStore(), columns, rt::now());
+    const bizcore::orders::OrderSaved res =
+        bizcore::orders::saveOrder(h, dw_det->dataStore(), lineColumns(), rt::now());
     if (!res.ok) {
         // A refused or failed save leaves the editor, its key and number as
         // they were; the texts are shown as written.
@@ -156,37 +151,29 @@ void w_bill_dd_edit::ue_save()
             inform(res.message);
         if (res.focus == QStringLiteral("sle_cust"))
             sle_cust->setFocus(Qt::OtherFocusReason);
-        if (res.markRow > 0) {
-            dw_det->setRow(res.markRow);
-            dw_det->selectRow(0, false);
-            dw_det->selectRow(res.markRow, true);
-        }
+        if (res.markRow > 0)
+            markLine(res.markRow);
         return;
     }
 
     ib_saved = true;
-    int found = dw_bill->find(QStringLiteral("IID = %1").arg(res.iid), 1, dw_bill->rowCount());
-    if (found <= 0)
-        found = dw_bill->insertRow(0);
-    const QList<std::pair<const char*, Value>> cells{{"iid", res.iid},
-                                                     {"billno", res.billNo},
-                                                     {"ndate", res.nDate},
-                                                     {"senddate", res.sendDate},
-                                                     {"custid", res.partnerId},
-                                                     {"custname", h.custName},
-                                                     {"address", h.address},
-                                                     {"salesmanid", h.salesman},
-                                                     {"salesmanname", h.salesman},
-                                                     {"carid", QString()},
-                                                     {"paytype", h.payType},
-                                                     {"linkman", h.linkMan},
-                                                     {"orderno", h.orderNo},
-                                                     {"tel", h.tel},
-                                                     {"rem", h.rem}};
-    for (const auto& [col, v] : cells)
-        dw_bill->setItem(found, QString::fromLatin1(col), v);
-    dw_bill->setRow(found);
-    dw_bill->acceptText();
+    // The browse list keeps a row for the saved document.
+    keepNavigationRow(res.iid,
+                      {{"iid", res.iid},
+                       {"billno", res.billNo},
+                       {"ndate", res.nDate},
+                       {"senddate", res.sendDate},
+                       {"custid", res.partnerId},
+                       {"custname", h.custName},
+                       {"address", h.address},
+                       {"salesmanid", h.salesman},
+                       {"salesmanname", h.salesman},
+                       {"carid", QString()},
+                       {"paytype", h.payType},
+                       {"linkman", h.linkMan},
+                       {"orderno", h.orderNo},
+                       {"tel", h.tel},
+                       {"rem", h.rem}});
     ii_iseditno = 0;
     inform(QStringLiteral("订单保存成功！"));
     rt::close(this);

@@ -94,22 +94,14 @@ void w_bill_in_edit::ue_save()
     h.payMoney = em(em_paymoney);
     h.yhMoney = em(em_yhmoney);
 
-    QList<bizcore::LineColumn> columns;
-    for (int r = 1; r <= dw_col->rowCount(); ++r)
-        columns << bizcore::LineColumn{
-            dw_col->getItemString(r, QStringLiteral("colname")), dw_col->getItemString(r, QStringLiteral("cnname")),
-            dw_col->getItemString(r, QStringLiteral("coltype")), dw_col->getItemString(r, QStringLiteral("bt"))};
-    const bizcore::StoreOutcome o = bizcore::purchase::savePurchase(h, dw_det->dataStore(), columns, rt::now());
+    const bizcore::StoreOutcome o = bizcore::purchase::savePurchase(h, dw_det->dataStore(), lineColumns(), rt::now());
     if (!o.ok) {
         if (!o.message.isEmpty())
             inform(o.message);
         if (o.focus == QLatin1String("sle_supp"))
             sle_supp->setFocus(Qt::OtherFocusReason);
-        if (o.markRow > 0) {
-            dw_det->setRow(o.markRow);
-            dw_det->selectRow(0, false);
-            dw_det->selectRow(o.markRow, true);
-        }
+        if (o.markRow > 0)
+            markLine(o.markRow);
         return;
     }
     sle_iid->setText(QString::number(o.iid));

@@ -33,6 +33,8 @@ bizcore::DocumentListSpec listSpec()
     s.dateRangeTo = QStringLiteral("至");
     s.headerSort = false;
     s.enterAppendColumn = QStringLiteral("rem");
+    // Delete speaks of the ticked purchases: with none ticked it does nothing.
+    s.tickedOnly = true;
     return s;
 }
 

@@ -13,8 +13,19 @@ void register_w_rpt_khyb(rt::Registrar& r);
 void register_w_rpt_khnb(rt::Registrar& r);
 void register_w_rpt_spjb(rt::Registrar& r);
 void register_w_rpt_spnb(rt::Registrar& r);
+void register_w_rpt_ywy(rt::Registrar& r);
+void register_w_rpt_yb(rt::Registrar& r);
+void register_w_rpt_spyb(rt::Registrar& r);
+void register_w_rpt_sprb(rt::Registrar& r);
+void register_w_rpt_spxs(rt::Registrar& r);
+void register_w_rpt_yszk(rt::Registrar& r);
+void register_w_rpt_yfzk(rt::Registrar& r);
+void register_w_rpt_dzd(rt::Registrar& r);
+void register_w_rpt_in_dzd(rt::Registrar& r);
+void register_w_rpt_crhzb(rt::Registrar& r);
 
-// The period, customer and product sales reports.
+// The sales, balance and product reports, the statements and the in/out
+// summary.
 void registerReports(rt::Registrar& r)
 {
     register_w_rpt_rb(r);
@@ -28,6 +39,16 @@ void registerReports(rt::Registrar& r)
     register_w_rpt_khnb(r);
     register_w_rpt_spjb(r);
     register_w_rpt_spnb(r);
+    register_w_rpt_ywy(r);
+    register_w_rpt_yb(r);
+    register_w_rpt_spyb(r);
+    register_w_rpt_sprb(r);
+    register_w_rpt_spxs(r);
+    register_w_rpt_yszk(r);
+    register_w_rpt_yfzk(r);
+    register_w_rpt_dzd(r);
+    register_w_rpt_in_dzd(r);
+    register_w_rpt_crhzb(r);
 }
 
 } // namespace bizcore

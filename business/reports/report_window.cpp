@@ -68,8 +68,8 @@ ReportWindow::ReportWindow(ReportSpec spec) : m_spec(std::move(spec))
 
     // The report menu relays its items to gv_window; a build without it
     // still has every event.
-    if (rt::ClassRegistry::global().findClass(QStringLiteral("m_rpt"))) {
-        menu = rt::createMenu(QStringLiteral("m_rpt"), this);
+    if (rt::ClassRegistry::global().findClass(m_spec.menu)) {
+        menu = rt::createMenu(m_spec.menu, this);
         if (auto* table = qobject_cast<ItemTableMenu*>(menu))
             table->attachTo(this);
         else if (menu)
@@ -116,11 +116,12 @@ ReportWindow::ReportWindow(ReportSpec spec) : m_spec(std::move(spec))
     sle_prod_id = box(c, "sle_prod_id", 2638, 52, 517, 112);
     sle_cust_id->hide();
     sle_prod_id->hide();
-    dw_cust = hiddenList(c, "dw_cust", QStringLiteral("dw_cust"));
+    const bool suppliers = s.partners == ReportSpec::Partners::Suppliers;
+    dw_cust = hiddenList(c, "dw_cust", suppliers ? QStringLiteral("dw_supp") : QStringLiteral("dw_cust"));
     dw_product = hiddenList(c, "dw_product", QStringLiteral("dw_product_find"));
 
-    PartnerSearch::Kind customers = PartnerSearch::customers();
-    customers.spellIgnoresCase = true;
+    PartnerSearch::Kind customers = suppliers ? PartnerSearch::suppliers() : PartnerSearch::customers();
+    customers.spellIgnoresCase = s.spellIgnoresCase;
     customers.emptyOnNoMatch = true;
     customers.noMatchMessage = QStringLiteral("系统中没有该客户的资料！");
     custSearch = std::make_unique<PartnerSearch>(customers, *dw_cust, *sle_cust, sle_cust_id);
@@ -130,13 +131,21 @@ ReportWindow::ReportWindow(ReportSpec spec) : m_spec(std::move(spec))
     // A taken customer shows its report at once; a product waits for the
     // refresh.
     sle_cust->onKey = [this](int key, int) {
-        if (key == 13 && custSearch->search())
+        if (key == 13 && custSearch->search() && m_spec.refreshOnTake)
             ue_refresh();
     };
     sle_prod->onKey = [this](int key, int) {
         if (key == 13)
             prodSearch->search();
     };
+
+    for (QWidget* wgt : {static_cast<QWidget*>(st_rq), static_cast<QWidget*>(dp_start), static_cast<QWidget*>(st_rq2),
+                         static_cast<QWidget*>(dp_end)})
+        wgt->setVisible(s.periodShown);
+    st_kh->setVisible(s.customerShown);
+    sle_cust->setVisible(s.customerShown);
+    st_prod->setVisible(s.productShown);
+    sle_prod->setVisible(s.productShown);
 
     setTabOrder(dp_start, dp_end);
     setTabOrder(dp_end, dw_rpt);
@@ -149,13 +158,17 @@ ReportWindow::~ReportWindow() = default;
 void ReportWindow::open()
 {
     gv_window = this;
-    setTitle(f_lang(title()));
+    if (m_spec.translateFrame) {
+        setTitle(f_lang(title()));
+        for (rt::StaticText* st : {st_rq, st_kh, st_prod})
+            st->setText(f_lang(st->text()));
+    }
     if (auto* table = qobject_cast<ItemTableMenu*>(menu))
         table->applyWindowChanges();
-    for (rt::StaticText* st : {st_rq, st_kh, st_prod})
-        st->setText(f_lang(st->text()));
     // The quick search works on these two, read once.
     for (rt::DataWindow* dw : {dw_cust, dw_product}) {
+        if (!(dw == dw_cust ? m_spec.customerShown : m_spec.productShown))
+            continue;
         dw->setTransObject(rt::sqlca());
         dw->retrieve();
     }

@@ -39,6 +39,17 @@ struct ReportSpec {
     int labelWidth = 219;
     int boxShift = 0;
     int dateLabelX = 32, dateLabelWidth = 219;
+    QString menu = QStringLiteral("m_rpt");
+    // What the filter row shows: a report without a period has no pickers,
+    // a box not shown no label either (nor a list loaded for it).
+    bool periodShown = true, customerShown = true, productShown = true;
+    // The customer box searches customers (dw_cust) or suppliers (dw_supp).
+    enum class Partners { Customers, Suppliers };
+    Partners partners = Partners::Customers;
+    bool spellIgnoresCase = true; // the pinyin code compared in small letters
+    bool refreshOnTake = true;    // a taken partner shows its report at once
+    // The window title and the labels through f_lang at open.
+    bool translateFrame = true;
 };
 
 // The report window (w_rpt_base): a period, a customer and a product box over
@@ -69,7 +80,7 @@ public:
     int fu_seek(int li_flag) override;
 
     // The retrieval arguments of a refresh: start, end, product, customer.
-    QList<rt::Value> arguments() const;
+    virtual QList<rt::Value> arguments() const;
     // The period line the refresh writes.
     QString periodLine() const;
 

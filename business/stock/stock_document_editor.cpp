@@ -135,21 +135,27 @@ void StockDocumentEditor::build(const Setup& setup)
             caption(c, QString::fromLatin1(setup.secondCaptionName), setup.secondCaption, 1000, kHeaderRow1 + 8, 384);
         ddlb_second = list(c, setup.secondName, 1384, kHeaderRow1);
     }
+    // Without a second list the first row holds store, salesman, date and
+    // number, and the remark has the second row to itself.
+    const bool second = !setup.secondName.isEmpty();
+    const int ywyX = second ? 1995 : 1000;
     salesmanname_t =
-        caption(c, QStringLiteral("salesmanname_t"), QStringLiteral("经办人："), 1995, kHeaderRow1 + 8, 330);
-    ddlb_ywy = list(c, QStringLiteral("ddlb_ywy"), 2325, kHeaderRow1);
+        caption(c, QStringLiteral("salesmanname_t"), QStringLiteral("经办人："), ywyX, kHeaderRow1 + 8, 330);
+    ddlb_ywy = list(c, QStringLiteral("ddlb_ywy"), ywyX + 330, kHeaderRow1);
     billno_t = caption(c, QStringLiteral("billno_t"), QStringLiteral("NO："), 2935, kHeaderRow1 + 8, 300);
     sle_showno = edit(c, "sle_showno", 3235, kHeaderRow1, 870);
     sle_showno->setDisplayOnly(true);
     sle_showno->setFocusPolicy(Qt::ClickFocus);
 
-    senddate_t = caption(c, QStringLiteral("senddate_t"), setup.dateCaption, 5, kHeaderRow2 + 8, 384);
+    const int dateX = second ? 5 : 1935, dateY = second ? kHeaderRow2 : kHeaderRow1;
+    senddate_t = caption(c, QStringLiteral("senddate_t"), setup.dateCaption, dateX, dateY + 8, 384);
     dp_date = new rt::DatePicker(c);
     dp_date->setObjectName(QStringLiteral("dp_date"));
     rt::setControlFont(dp_date, kFace, -12);
-    rt::setGeometryUnits(dp_date, 389, kHeaderRow2, 590, 92);
-    rem_t = caption(c, QStringLiteral("rem_t"), QStringLiteral("备 注："), 1000, kHeaderRow2 + 8, 384);
-    sle_rem = edit(c, "sle_rem", 1384, kHeaderRow2, 2721);
+    rt::setGeometryUnits(dp_date, dateX + 384, dateY, 590, 92);
+    m_remX = second ? 1384 : 389;
+    rem_t = caption(c, QStringLiteral("rem_t"), QStringLiteral("备 注："), m_remX - 384, kHeaderRow2 + 8, 384);
+    sle_rem = edit(c, "sle_rem", m_remX, kHeaderRow2, 4105 - m_remX);
     sle_rem->setSelectOnFocus(true);
 
     dw_det = new rt::DataWindow(c);
@@ -284,7 +290,7 @@ void StockDocumentEditor::resize(int, int, int)
     const int w = widthUnits();
     rt::setGeometryUnits(ln_1, 0, 0, std::max(0, w), 8);
     rt::setGeometryUnits(dw_bg, 0, 8, std::max(0, w), std::max(0, heightUnits() - 8));
-    rt::setGeometryUnits(sle_rem, 1384, kHeaderRow2, std::max(0, w - 1384 - 40), 84);
+    rt::setGeometryUnits(sle_rem, m_remX, kHeaderRow2, std::max(0, w - m_remX - 40), 84);
     rt::setGeometryUnits(dw_det, 0, kGridTop, std::max(0, w - 20), std::max(0, heightUnits() - kGridTop - 20));
 }
 
@@ -511,14 +517,14 @@ void StockDocumentEditor::fillLines(const QList<PickedProduct>& items, int row, 
         QHash<QString, Value> added;
         if (dw_product->rowCount() < 1) {
             QList<Value> r;
-            if (rt::sqlca().selectInto(QStringLiteral("SELECT ProductID, ProductName, GG, Unit, InPrice, Price, Bzs "
-                                                      "FROM T_Product WHERE ProductID = ?"),
+            if (rt::sqlca().selectInto(QStringLiteral("SELECT ProductID, ProductName, GG, Unit, InPrice, Price, Bzs, "
+                                                      "Rem FROM T_Product WHERE ProductID = ?"),
                                        {item.productId}, r)
                     != 0
-                || r.size() != 7)
+                || r.size() != 8)
                 continue;
-            const char* names[] = {"productid", "productname", "gg", "unit", "inprice", "price", "bzs"};
-            for (int k = 0; k < 7; ++k)
+            const char* names[] = {"productid", "productname", "gg", "unit", "inprice", "price", "bzs", "rem"};
+            for (int k = 0; k < 8; ++k)
                 added.insert(QString::fromLatin1(names[k]), r.at(k));
         }
         const int target = i == 0 ? row : dw_det->insertRow(0);
@@ -551,6 +557,7 @@ void StockDocumentEditor::fillLines(const QList<PickedProduct>& items, int row, 
         dw_det->setItem(target, QStringLiteral("inprice"), inPrice);
         dw_det->setItem(target, QStringLiteral("price"), price);
         dw_det->setItem(target, QStringLiteral("billmoney"), Decimal(0));
+        fillPicked(target, store, p("productid").toString(), item.batch, p);
     }
 }
 
@@ -559,12 +566,17 @@ int StockDocumentEditor::dw_det_itemchanged(int row, const QString& dwo)
     if (row < 1)
         return 0;
     dw_det->acceptText();
-    const QString column = dwo.toLower();
-    // Cost price too: its cost amount and margin follow at once.
-    if (column == QStringLiteral("amount") || column == QStringLiteral("price") || column == QStringLiteral("inprice"))
-        fu_calc();
+    if (calcOn(dwo.toLower()))
+        calcLine();
     dw_det->acceptText();
     return 0;
+}
+
+bool StockDocumentEditor::calcOn(const QString& column) const
+{
+    // Cost price too: its cost amount and margin follow at once.
+    return column == QStringLiteral("amount") || column == QStringLiteral("price")
+        || column == QStringLiteral("inprice");
 }
 
 } // namespace bizcore

@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace rt {
 class DatePicker;
 class DropDownListBox;
@@ -39,7 +41,6 @@ public:
         QString secondName;    // "ddlb_drck"; "" for none
         QString secondCaption; // "收货仓库："
         const char* secondCaptionName = "st_1";
-        bool secondIsStore = true; // the second list holds the stores too
     };
     StockDocumentEditor(const StockKind& kind, const Setup& setup);
 
@@ -98,6 +99,18 @@ protected:
     virtual void fillSecond() {}
     // The head the save hands the store, from the controls.
     virtual StockDocument document();
+    // The line computation of the current line, and the columns whose
+    // change runs it: by default the fixed formula on quantity, price and
+    // cost price.
+    virtual int calcLine() { return fu_calc(); }
+    virtual bool calcOn(const QString& column) const;
+    // What a kind writes into a line filled from a pick beside the
+    // product's columns (a stocktaking's book quantity); product reads the
+    // picked product's columns by their small-letter names.
+    virtual void fillPicked(int /*row*/, const QString& /*store*/, const QString& /*productId*/,
+                            const QString& /*batch*/, const std::function<rt::Value(const char*)>& /*product*/)
+    {
+    }
 
 private:
     void build(const Setup& setup);
@@ -111,6 +124,7 @@ private:
 
     const StockKind& m_kind;
     QString m_lastRefusal;
+    int m_remX = 0; // where the remark field starts
 };
 
 } // namespace bizcore

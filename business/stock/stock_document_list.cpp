@@ -4,6 +4,7 @@
 #include "client/f_lang.h"
 #include "client/globals.h"
 #include "runtime/app/dialogs.h"
+#include "runtime/dw/layouttext.h"
 #include "runtime/ui/controls.h"
 #include "runtime/ui/datawindow.h"
 #include "runtime/ui/window.h"
@@ -65,7 +66,26 @@ void StockDocumentList::open()
         setTitle(f_lang(gs_menuname));
 }
 
-void StockDocumentList::translateCaptions() { st_1->setText(f_lang(st_1->text())); }
+void StockDocumentList::translateCaptions()
+{
+    st_1->setText(f_lang(st_1->text()));
+    // The states show through their code tables in the interface language;
+    // the grid keeps the stored codes.
+    if (gv_lang == QLatin1String("1"))
+        return;
+    for (const char* column : {"billstatus", "isprint", "ischeck"}) {
+        const QString name = QString::fromLatin1(column);
+        const QString values = dw_bill->describe(name + QStringLiteral(".values"));
+        if (values.isEmpty() || values == QStringLiteral("!") || values == QStringLiteral("?"))
+            continue;
+        QString translated;
+        for (const QString& entry : values.split(u'/', Qt::SkipEmptyParts)) {
+            const int tab = entry.indexOf(u'\t');
+            translated += tab < 0 ? entry + u'/' : f_lang(entry.left(tab)) + entry.mid(tab) + u'/';
+        }
+        dw_bill->modify(name + QStringLiteral(".values=") + rt::writeLayoutValue(translated, rt::Quote::Double));
+    }
+}
 
 void StockDocumentList::ue_view()
 {

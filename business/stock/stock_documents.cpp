@@ -26,20 +26,6 @@ QString keyOf(const QString& store, const QString& pid, const QString& ph)
     return store + QChar(0) + pid.toLower() + QChar(0) + ph.toLower();
 }
 
-// The stock of a key now, inside the caller's unit; false when the read failed.
-bool stockOf(const QString& store, const QString& pid, const QString& ph, Decimal* out)
-{
-    QList<Value> r;
-    const int rc = rt::sqlca().selectInto(
-        QStringLiteral(
-            "SELECT SUM(Amount) FROM T_Store WHERE Ck = ? AND PID = ? AND LOWER(COALESCE(Ph, '')) = LOWER(?)"),
-        {store, pid, ph}, r);
-    if (rc == -1)
-        return false;
-    *out = rc == 0 ? amountOf(r.value(0)) : Decimal(0);
-    return true;
-}
-
 // What the stored lines of a number move, per key: sign × quantity for each
 // store column of the kind, the lines' own stores.
 struct Movement {
@@ -114,7 +100,7 @@ bool checkLines(const StockKind& kind, const StockDocument& d, SaveContext& c)
         const QString key = keyOf(m.store, m.pid, m.ph);
         if (!stock.contains(key)) {
             Decimal s;
-            if (!stockOf(m.store, m.pid, m.ph, &s))
+            if (!stockQuantity(m.store, m.pid, m.ph, &s))
                 return -1;
             stock.insert(key, s - before.value(key)); // as if the stored copy had never moved it
         }
@@ -148,7 +134,37 @@ bool checkLines(const StockKind& kind, const StockDocument& d, SaveContext& c)
 
 } // namespace
 
+bool stockQuantity(const QString& store, const QString& pid, const QString& ph, Decimal* out)
+{
+    QList<Value> r;
+    const int rc = rt::sqlca().selectInto(
+        QStringLiteral(
+            "SELECT SUM(Amount) FROM T_Store WHERE Ck = ? AND PID = ? AND LOWER(COALESCE(Ph, '')) = LOWER(?)"),
+        {store, pid, ph}, r);
+    if (rc == -1)
+        return false;
+    *out = rc == 0 ? amountOf(r.value(0)) : Decimal(0);
+    return true;
+}
+
 int quarterOf(int month) { return month >= 1 && month <= 12 ? (month - 1) / 3 + 1 : 0; }
+
+int lineSign(const StockKind& kind, const QString& second)
+{
+    for (const auto& [value, sign] : kind.signs)
+        if (value == second.trimmed())
+            return sign;
+    return 0;
+}
+
+Value signedValue(const Value& v, int sign)
+{
+    if (v.isNull() || sign == 0)
+        return v;
+    const Decimal d = v.toDecimal();
+    const Decimal size = d < Decimal(0) ? Decimal(0) - d : d;
+    return Value(sign < 0 ? Decimal(0) - size : size);
+}
 
 const StockKind& StockKind::transfer()
 {
@@ -190,7 +206,10 @@ const StockKind& StockKind::loss()
         s.secondColumn = QStringLiteral("Sylx");
         s.secondLineColumn = QStringLiteral("Drck");
         s.moves = {{QStringLiteral("Ck"), 1}};
+        // A loss takes stock away and an overflow adds it, whatever sign was typed.
+        s.signs = {{QStringLiteral("报损"), -1}, {QStringLiteral("报溢"), 1}};
         s.used = kUsed;
+        s.saved = QStringLiteral("损溢单保存成功！");
         s.deleted = QStringLiteral("损溢单删除成功！");
         s.headLayout = QStringLiteral("dw_billsy");
         s.lineLayout = QStringLiteral("dw_bill_sy_det");
@@ -212,6 +231,9 @@ const StockKind& StockKind::stocktaking()
         s.numbers = NumberRule::stocktaking();
         s.moves = {{QStringLiteral("Ck"), 1}};
         s.used = kUsed;
+        s.saved = QStringLiteral("盘点单保存成功！");
+        s.deleteHeadFailed = QStringLiteral("删除单据失败3！");
+        s.deleteLinesFailed = QStringLiteral("删除单据失败4！");
         s.headLayout = QStringLiteral("dw_billpd");
         s.lineLayout = QStringLiteral("dw_bill_pd_det");
         s.listLayout = QStringLiteral("dw_bill_pd_brow");
@@ -240,7 +262,8 @@ DocumentStoreSpec stockStoreSpec(const StockKind& kind, const StockDocument& doc
     s.lineColumns = {QStringLiteral("ProductID"), QStringLiteral("ProductName"), QStringLiteral("GG"),
                      QStringLiteral("Unit"),      QStringLiteral("Ph"),          QStringLiteral("Amount"),
                      QStringLiteral("Price"),     QStringLiteral("InPrice"),     QStringLiteral("InMoney"),
-                     QStringLiteral("BillMoney"), QStringLiteral("Rem")};
+                     QStringLiteral("BillMoney"), QStringLiteral("Rem"),         QStringLiteral("AccAmount"),
+                     QStringLiteral("PdAmount")};
     s.lineHeadColumns = {QStringLiteral("NDate"), QStringLiteral("Ck"), QStringLiteral("SalesmanID")};
     s.emptyTextColumns = {QStringLiteral("GG"), QStringLiteral("Ph")};
     s.stockColumns = {QStringLiteral("Ck")};
@@ -265,8 +288,12 @@ DocumentStoreSpec stockStoreSpec(const StockKind& kind, const StockDocument& doc
         return c.spec.failText.arg(number);
     };
     s.deleteFailed = QStringLiteral("删除") + kind.name + QStringLiteral("失败！");
-    s.deleteHeadFailed = QStringLiteral("删除") + kind.name + QStringLiteral("失败3！");
-    s.deleteLinesFailed = QStringLiteral("删除") + kind.name + QStringLiteral("失败4！");
+    s.deleteHeadFailed = kind.deleteHeadFailed.isEmpty()
+        ? QStringLiteral("删除") + kind.name + QStringLiteral("失败3！")
+        : kind.deleteHeadFailed;
+    s.deleteLinesFailed = kind.deleteLinesFailed.isEmpty()
+        ? QStringLiteral("删除") + kind.name + QStringLiteral("失败4！")
+        : kind.deleteLinesFailed;
 
     const StockKind* k = &kind;
     s.checkHead = [k, doc](SaveContext& c) {
@@ -281,11 +308,13 @@ DocumentStoreSpec stockStoreSpec(const StockKind& kind, const StockDocument& doc
         return true;
     };
     s.checkLines = [k, doc](SaveContext& c) { return checkLines(*k, doc, c); };
-    s.prepareHead = [k, doc](SaveContext& c) {
+    const int sign = lineSign(kind, doc.second);
+    s.prepareHead = [k, doc, sign](SaveContext& c) {
+        // The totals of the lines as stored.
         Decimal num, money;
         for (int r = 1; r <= c.lineCount; ++r) {
-            num += amountOf(c.lines.getItem(r, QStringLiteral("amount")));
-            money += amountOf(c.lines.getItem(r, QStringLiteral("billmoney")));
+            num += amountOf(signedValue(c.lines.getItem(r, QStringLiteral("amount")), sign));
+            money += amountOf(signedValue(c.lines.getItem(r, QStringLiteral("billmoney")), sign));
         }
         const QString trimmedRem = doc.rem.trimmed();
         c.head.set("NYear", doc.year).set("NMonth", doc.month).set("Jd", quarterOf(doc.month));
@@ -299,9 +328,15 @@ DocumentStoreSpec stockStoreSpec(const StockKind& kind, const StockDocument& doc
             c.head.set(k->secondColumn, doc.second);
         return true;
     };
-    if (!kind.secondLineColumn.isEmpty())
-        s.fillLine = [doc, k](SaveContext&, int, rt::RowWriter& line) {
-            line.set(k->secondLineColumn, doc.second);
+    if (!kind.secondLineColumn.isEmpty() || sign != 0)
+        s.fillLine = [doc, k, sign](SaveContext& c, int row, rt::RowWriter& line) {
+            if (!k->secondLineColumn.isEmpty())
+                line.set(k->secondLineColumn, doc.second);
+            if (sign != 0)
+                for (const char* col : {"Amount", "InMoney", "BillMoney"}) {
+                    const QString name = QString::fromLatin1(col);
+                    line.set(name, signedValue(c.lines.getItem(row, name.toLower()), sign));
+                }
             return true;
         };
     return s;
@@ -348,7 +383,7 @@ bool checkStockDelete(const StockKind& kind, const QStringList& billNos, QString
         if (need <= Decimal(0))
             continue;
         Decimal stock;
-        if (!stockOf(m.store, m.pid, m.ph, &stock)) {
+        if (!stockQuantity(m.store, m.pid, m.ph, &stock)) {
             *message = QStringLiteral("删除") + kind.name + QStringLiteral("失败！") + rt::sqlca().sqlErrText();
             return false;
         }

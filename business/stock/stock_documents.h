@@ -16,6 +16,7 @@
 // inside the unit.
 
 #include "business/documents/document_store.h"
+#include "runtime/core/value.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -48,6 +49,11 @@ struct StockKind {
     QString used;
     QString saved;   // after a save
     QString deleted; // after a delete; "" none
+    // A delete's texts when removing the head or the lines fails; "" names the kind.
+    QString deleteHeadFailed, deleteLinesFailed;
+    // The second head value that makes a line's quantity and money take
+    // away (-1) or add (+1) whatever sign was typed; none: stored as typed.
+    QList<std::pair<QString, int>> signs;
     // Layouts of the editor's head and lines, the list and the print.
     QString headLayout, lineLayout, listLayout, printLayout;
 
@@ -74,6 +80,17 @@ struct StockDocument {
 
 // The quarter of a month: 1 to 4, 0 for no month.
 int quarterOf(int month);
+
+// The sign a document of the kind gives its lines (the kind's signs by the
+// second head value); 0: as typed.
+int lineSign(const StockKind& kind, const QString& second);
+// A quantity or money as stored under that sign: its size with the sign; a
+// null stays null.
+rt::Value signedValue(const rt::Value& v, int sign);
+
+// The stock of a store, product and batch now (batches without regard to
+// case; no row: 0); false when the read failed.
+bool stockQuantity(const QString& store, const QString& productId, const QString& batch, rt::Decimal* out);
 
 DocumentStoreSpec stockStoreSpec(const StockKind& kind, const StockDocument& doc);
 StoreOutcome saveStockDocument(const StockKind& kind, const StockDocument& doc);

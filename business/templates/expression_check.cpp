@@ -13,7 +13,8 @@ bool allowed(const QString& lower)
         QStringLiteral("max"), QStringLiteral("min"), QStringLiteral("avg"), QStringLiteral("getrow"),
         QStringLiteral("currentrow"), QStringLiteral("page"), QStringLiteral("pagecount"), QStringLiteral("rgb"),
         // global functions that compute a text and touch nothing
-        QStringLiteral("f_chnmoney"), QStringLiteral("f_bigdate"), QStringLiteral("f_lang")};
+        QStringLiteral("f_chnmoney"), QStringLiteral("f_bigdate"), QStringLiteral("f_lang"),
+        QStringLiteral("f_sys_chineseamount")};
     return language.contains(lower) || rt::findBuiltin(lower) != nullptr;
 }
 

@@ -39,6 +39,21 @@ INSERT INTO T_BillDbDetail (IID, BillNO, NDate, Ck, Drck, SalesmanID, ProductID,
   (43, '2026020001', '2026-02-16 09:30:00', '总仓', '门市部', '李晓红', '0010', '牛肉干', '100g', '袋', '', 20, 22, 12.5, 250, 440, NULL),
   (44, '2026030001', '2026-03-05 14:10:00', '门市部', '总仓', '王建国', '0009', '苏打饼干', '400g', '盒', '', 6, 12.8, 6.8, 40.8, 76.8, NULL);
 
+-- A loss and a stocktaking of the demo month, written as their saves write
+-- them: a loss's lines take stock away, a count books its differences.
+INSERT INTO T_BillSy (IID, BillNO, ShowNO, NYear, NMonth, Jd, NDate, BillDate, SendDate, Address, SalesmanID, SalesmanName, LinkMan, Tel, Rem, BillNum, BillMoney, Ck, Sylx, RcdMan) VALUES
+  (3, '2026030001', 'BS2026030001', 2026, 3, 1, '2026-03-09 17:20:00', '2026-03-09 17:20:00', '2026-03-09 00:00:00', '', '王建国', '王建国', '', '', '运输破损', -2, -19.8, '总仓', '报损', 'admin');
+
+INSERT INTO T_BillSyDetail (IID, BillNO, NDate, Ck, Drck, SalesmanID, ProductID, ProductName, GG, Unit, Ph, Amount, Price, InPrice, InMoney, BillMoney) VALUES
+  (3, '2026030001', '2026-03-09 17:20:00', '总仓', '报损', '王建国', '0004', '橙汁', '1L', '瓶', '', -2, 9.9, 5.2, -10.4, -19.8);
+
+INSERT INTO T_BillPd (IID, BillNO, ShowNO, NYear, NMonth, Jd, NDate, BillDate, SendDate, Address, SalesmanID, SalesmanName, LinkMan, Tel, Rem, BillNum, BillMoney, Ck, RcdMan) VALUES
+  (3, '2026030001', 'PD2026030001', 2026, 3, 1, '2026-03-10 18:30:00', '2026-03-10 18:30:00', '2026-03-10 00:00:00', '', '李晓红', '李晓红', '', '', '门市部盘点', -1, -12.8, '门市部', 'admin');
+
+INSERT INTO T_BillPdDetail (IID, BillNO, NDate, Ck, SalesmanID, ProductID, ProductName, GG, Unit, Ph, AccAmount, PdAmount, Amount, Price, InPrice, InMoney, BillMoney, Rem) VALUES
+  (6, '2026030001', '2026-03-10 18:30:00', '门市部', '李晓红', '0009', '苏打饼干', '400g', '盒', '', 6, 5, -1, 12.8, 6.8, -6.8, -12.8, ''),
+  (7, '2026030001', '2026-03-10 18:30:00', '门市部', '李晓红', '0010', '牛肉干', '100g', '袋', '', 20, 20, 0, 22, 12.5, 0, 0, '');
+
 -- Stock limits that the stock query colours against.
 UPDATE T_Product SET MinNum = 200, MaxNum = 0 WHERE ProductID = '0001';
 UPDATE T_Product SET MinNum = 0, MaxNum = 100 WHERE ProductID = '0003';

@@ -57,6 +57,7 @@ bool Document::load(const QString& text, QString* error)
         return false;
     }
     m_layout = *l;
+    m_layout.setExpressionChecker(m_checker);
     m_loaded = *l;
     m_loadedText = text;
     m_loadedOk = true;

@@ -9,6 +9,7 @@
 #include "designer/model/bands.h"
 
 #include <QList>
+#include <QPoint>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -117,6 +118,39 @@ public:
     // More than 40 entries: the 20 oldest go.
     void trimUndo();
 
+    // ---- adding: each one step, recorded once applied ----
+    // Expressions given to the layout are checked by this (a refused one
+    // refuses its step); it stays through loads.
+    void setExpressionChecker(rt::Layout::ExpressionChecker c);
+    // One object of a plain kind where the page shows point (band and y
+    // inside it), under a free name; then the only selected one. The name,
+    // or "" when nothing was made (refused, or a total without its column).
+    QString addObject(const QString& kind, QPoint point, const std::function<int()>& random);
+    struct ColumnChoice {
+        QString name;
+        int id = 0;
+    };
+    // Data columns in a row from point (the first 300 to its right), named
+    // after their columns; an undo entry each; they become the selection.
+    QStringList addColumns(const QList<ColumnChoice>& columns, QPoint point, const std::function<int()>& random);
+    // An object made and completed in one step (a computed field with its
+    // expression, a picture with its file): the create statement, then the
+    // change command; recorded under label + its final name.
+    bool addCompleted(const QString& statement, const QString& change, const QString& name, const QString& finalName,
+                      const QString& label);
+
+    // An edit of a copy of the layout applied whole, or refused whole (its
+    // error, from command, shown under title). Not recorded for undo.
+    bool applyEdit(const std::function<QString(rt::Layout&)>& edit, const QString& title, const QString& command);
+    // After a rename: the selection and the undo record name the object
+    // by its new name.
+    void followRename(const QString& from, const QString& to);
+
+    // ---- groups: not undone ----
+    // An innermost level by these columns; its level, or 0 (refused).
+    int addGroup(const QStringList& by);
+    bool removeGroup(int level);
+
     // ---- arranging ----
     void bringToFront(bool front);
     bool move(const QStringList& names, int dx, int dy, const QString& title);
@@ -145,6 +179,7 @@ private:
     QStringList m_clipboard;
     QList<UndoEntry> m_undo;
     Refusal m_refusal;
+    rt::Layout::ExpressionChecker m_checker;
 };
 
 // The name a create statement gives ("" when none).

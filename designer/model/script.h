@@ -10,6 +10,16 @@
 //   cut | copy | paste | delete | undo | front | back
 //   band BAND HEIGHT a band's height (header, detail, header.1, …)
 //   modify COMMAND   one modify command as one step
+//   place KIND BAND X Y [TEXT]  a new object of a create item at X and Y
+//                    of a band (a computed field takes TEXT as its
+//                    expression, a picture as its file)
+//   columns BAND X Y NAME…      data columns of the table in a row there
+//   group add NAME…  a group level by these columns, innermost
+//   group delete N   group level N with its objects
+//   property NAME PATH VALUE    one property as the property window sets
+//                    it (NAME: an object, a bar sz__band…, rizazarori;
+//                    PATH: a form column, a grid row, by (NAME…) or
+//                    sort (NAME:A or NAME:D …))
 //
 // Blank lines and lines starting with # are skipped.
 

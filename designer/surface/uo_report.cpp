@@ -1,15 +1,25 @@
 #include "designer/surface/uo_report.h"
 
+#include "business/templates/expression_check.h"
+#include "designer/model/add_object.h"
+#include "designer/model/arrange.h"
 #include "designer/model/geometry.h"
+#include "designer/model/properties.h"
 #include "designer/support/template_io.h"
 #include "designer/window/m_dwdyn_pop.h"
 #include "designer/window/uo_showpmpt_meter.h"
+#include "designer/window/w_del_group.h"
+#include "designer/window/w_dwdyn_properties.h"
 #include "runtime/app/dialogs.h"
+#include "runtime/app/message.h"
 #include "runtime/core/colour.h"
+#include "runtime/dw/expression.h"
 #include "runtime/dw/renderer.h"
 #include "runtime/sql/transaction.h"
 #include "runtime/ui/datawindow.h"
+#include "runtime/ui/keys.h"
 
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
@@ -223,6 +233,15 @@ void DesignPage::focusOutEvent(QFocusEvent* e)
     changedAfter(rev);
 }
 
+void DesignPage::keyPressEvent(QKeyEvent* e)
+{
+    if (onKey && onKey(rt::virtualKeyCode(e), rt::keyFlags(e->modifiers()))) {
+        e->accept();
+        return;
+    }
+    QAbstractScrollArea::keyPressEvent(e);
+}
+
 void DesignPage::resizeEvent(QResizeEvent* e)
 {
     QAbstractScrollArea::resizeEvent(e);
@@ -244,6 +263,16 @@ uo_report::uo_report(QWidget* parent) : QWidget(parent)
     randomSource = [] { return int(QRandomGenerator::global()->bounded(1, 32766)); };
     doc.setRefusalHandler(
         [](const QString& title, const QString& text) { rt::messageBox(title, text, rt::Icon::Information); });
+    // Expressions of a template may call only the functions that compute.
+    doc.setExpressionChecker([](const QString& e) {
+        const QStringList refused = bizcore::refusedFunctions(e);
+        if (!refused.isEmpty())
+            return QStringLiteral("function not allowed: %1").arg(refused.join(QStringLiteral(", ")));
+        QString why;
+        rt::Expression::compile(e, &why);
+        return why;
+    });
+    in.placeObject = [this](QPoint p) { uf_add_obj(p); };
     in.onStatus = [this] {
         if (onStatus)
             onStatus();
@@ -253,6 +282,9 @@ uo_report::uo_report(QWidget* parent) : QWidget(parent)
             onObjectPressed();
     };
     m_page->onRightPress = [this](QPoint p, QPoint global) { rightPress(p, global); };
+    rt::trackKeys();
+    keyState = [](int code) { return rt::keyDown(code); };
+    m_page->onKey = [this](int key, int flags) { return ue_dwnkey(key, flags); };
     m_page->onDoubleClick = [this](QPoint p) {
         int bar = -1;
         QString name = designer::objectAt(doc.layout(), doc.bands(), p);
@@ -364,12 +396,162 @@ void uo_report::ue_selectall()
     changed();
 }
 
-void uo_report::doubleclicked(QPoint page, const QString& object)
+void uo_report::redrawdots()
+{
+    changed();
+    if (onStatus)
+        onStatus();
+}
+
+bool uo_report::ue_dwnkey(int key, int)
+{
+    using designer::KeyCommand;
+    if (il_design == 0)
+        return false;
+    const KeyCommand c = designer::keyCommand(key, keyState);
+    auto post = [this](std::function<void()> f) {
+        QMetaObject::invokeMethod(this, std::move(f), Qt::QueuedConnection);
+    };
+    switch (c) {
+    case KeyCommand::None: return false;
+    case KeyCommand::Cut: post([this] { ue_cut(QStringLiteral("cut")); }); return true;
+    case KeyCommand::Copy: post([this] { ue_cut(QStringLiteral("copy")); }); return true;
+    case KeyCommand::Paste: post([this] { ue_paste(); }); return true;
+    case KeyCommand::Delete: post([this] { ue_delete(); }); return true;
+    case KeyCommand::SelectAll: ue_selectall(); return true;
+    case KeyCommand::Undo: ue_undo(); return true;
+    case KeyCommand::RowRight:
+    case KeyCommand::RowLeft:
+    case KeyCommand::ColumnUp:
+    case KeyCommand::ColumnDown:
+        if (const std::optional<QStringList> names =
+                designer::rowColumnSelection(doc.layout(), doc.bands(), doc.selection(), c)) {
+            doc.setSelection(*names);
+            m_page->viewport()->update();
+        }
+        return true;
+    default: break;
+    }
+    static const QString title = QStringLiteral("移动失败");
+    if (const std::optional<designer::KeyStep> m = designer::moveStep(c)) {
+        const std::optional<QString> command =
+            designer::keyMoveCommand(doc.layout(), doc.bands(), doc.selection(), m->dx, m->dy);
+        // A move out of range is dropped whole, without a word.
+        if (command && doc.apply(designer::Step::modify(*command), title))
+            redrawdots();
+        return true;
+    }
+    if (const std::optional<designer::KeyStep> r = designer::resizeStep(c)) {
+        if (doc.apply(designer::Step::modify(designer::resizeCommand(doc.layout(), doc.selection(), r->dx, r->dy)),
+                      title))
+            redrawdots();
+        return true;
+    }
+    return false;
+}
+
+void uo_report::uf_dwsyntax_modify(const QString& as_string, const QString& as_modify, const QString& as_value,
+                                   bool ab_modify)
 {
     if (il_design == 0)
         return;
-    if (onProperties)
-        onProperties(page, object);
+    const QString command = as_string + designer::formatCommand(doc.layout(), doc.selection(), as_modify, as_value);
+    if (!ab_modify)
+        return;
+    if (doc.apply(designer::Step::modify(command), QStringLiteral("修改属性")))
+        changed();
+}
+
+void uo_report::uf_multi_modify(const QString& context)
+{
+    if (il_design == 0 || doc.selection().size() <= 1)
+        return;
+    doc.apply(designer::Step::modify(designer::alignCommand(doc.layout(), doc.bands(), doc.selection(), context)),
+              QStringLiteral("多对齐方式"));
+    redrawdots();
+}
+
+namespace {
+
+// The property window over a working copy; its answer.
+PropertyOutcome askProperties(designer::Document* opener, const designer::Document& working, const QString& mouse,
+                              std::function<void()> applied, QWidget* over)
+{
+    auto request = std::make_shared<PropertyRequest>();
+    request->opener = opener;
+    request->working = working;
+    request->is_mouse = mouse;
+    request->applied = std::move(applied);
+    rt::openWithObject(QStringLiteral("w_dwdyn_properties"), request, qobject_cast<rt::Window*>(over->window()));
+    if (const PropertyOutcome* o = rt::message().object<PropertyOutcome>())
+        return *o;
+    return PropertyOutcome{};
+}
+
+} // namespace
+
+void uo_report::doubleclicked(QPoint, const QString& object)
+{
+    if (il_design == 0)
+        return;
+    const QString target = object.isEmpty() ? in.pressed() : object;
+    if (target.isEmpty() || doc.selection().size() > 1)
+        return;
+    const PropertyOutcome o = askProperties(
+        &doc, doc, target, [this] { changed(); }, this);
+    if (!o.cancelled)
+        designer::applyChange(doc, o.setup, o.change);
+    changed();
+    if (onStatus)
+        onStatus();
+}
+
+void uo_report::uf_add_obj(QPoint page)
+{
+    const QString kind = in.pendingAdd;
+    in.pendingAdd.clear();
+    if (kind == u"column" || kind == u"groupband") {
+        const PropertyOutcome o = askProperties(nullptr, doc, designer::ChooserName, {}, this);
+        if (!o.cancelled && kind == u"column") {
+            QList<designer::Document::ColumnChoice> chosen;
+            for (const designer::ColumnRow& c : o.columns)
+                chosen.append({c.name, c.id});
+            doc.addColumns(chosen, page, randomSource);
+        } else if (!o.cancelled && !o.columns.isEmpty()) {
+            QStringList by;
+            for (const designer::ColumnRow& c : o.columns)
+                by << c.name;
+            doc.addGroup(by);
+        }
+    } else if (kind == u"deletegroupband") {
+        designer::Document* d = &doc;
+        rt::openWithObject(QStringLiteral("w_del_group"), d, qobject_cast<rt::Window*>(window()));
+        const DelGroupOutcome* o = rt::message().object<DelGroupOutcome>();
+        if (o && !o->cancelled && o->level > 0)
+            doc.removeGroup(o->level);
+    } else if (kind == u"compute" || kind == u"bitmap") {
+        // Shown to the window on a copy; made only when OK gives it its
+        // expression or file, in one step with what else was set.
+        const QString name = designer::freeName(doc.layout(), kind, randomSource);
+        const designer::BandPlace place = designer::placeAt(doc.bands(), page.y());
+        const QString statement = designer::createStatement(kind, name, page.x(), place.y, place.band);
+        designer::Document working = doc;
+        working.setRefusalHandler({});
+        if (working.apply(designer::Step::modify(statement))) {
+            working.select(name);
+            const PropertyOutcome o = askProperties(nullptr, working, name, {}, this);
+            const QString key = kind == u"compute" ? QStringLiteral("expression") : QStringLiteral("filename");
+            bool given = false;
+            for (const designer::PropertyChange::Assignment& a : o.change.assignments)
+                given = given || (a.path == key && !a.value.isEmpty());
+            if (!o.cancelled && given)
+                doc.addCompleted(statement, designer::changeCommand(o.setup, o.change), name,
+                                 o.change.rename.isEmpty() ? name : o.change.rename, designer::undoLabel(kind));
+        }
+    } else {
+        doc.addObject(kind, page, randomSource);
+    }
+    changed();
 }
 
 void uo_report::showRecords(const QString& layoutText)

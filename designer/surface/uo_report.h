@@ -43,6 +43,8 @@ public:
     void paintPage(QPainter& p, const QRect& visibleUnits);
 
     std::function<void(QPoint page, QPoint global)> onRightPress;
+    // A key pressed on the page: its code and flags; true when it ran a command.
+    std::function<bool(int key, int keyflags)> onKey;
     std::function<void(QPoint page)> onDoubleClick;
 
 protected:
@@ -52,6 +54,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
@@ -96,9 +99,24 @@ public:
     void ue_bringtofront(bool ab_bringtofront);
     void ue_undo();
     void ue_selectall();
-    // The property window's place; the mouse and menus reach it.
+    // A key on the page: the one command of the keys held (a move or resize
+    // redraws the page); true when a command ran.
+    bool ue_dwnkey(int key, int keyflags);
+    // A formatting request on the selection, translated per kind, applied
+    // at once when ab_modify; never undone.
+    void uf_dwsyntax_modify(const QString& as_string, const QString& as_modify, const QString& as_value,
+                            bool ab_modify);
+    // An alignment word on two or more selected objects.
+    void uf_multi_modify(const QString& context);
+    // The keys held (rt::keyDown; tests may stand in).
+    std::function<bool(int)> keyState;
+    // The property window for the object under the press (a bar's name,
+    // "rizazarori" over empty space; "" the object last pressed); its
+    // change applied as one step. One object at a time.
     void doubleclicked(QPoint page, const QString& object);
-    std::function<void(QPoint, const QString&)> onProperties;
+    // The pending kind placed at a page point (the next press after a
+    // create item): an object, columns, a group level added or deleted.
+    void uf_add_obj(QPoint page);
 
     // The record view: the stored layout with the rows of its query.
     void showRecords(const QString& layoutText);
@@ -119,6 +137,8 @@ private:
     void meter(const QString& prompt, double percent);
     void rightPress(QPoint page, QPoint global);
     void changed();
+    // After a move or resize: the page and the status bar again.
+    void redrawdots();
 
     designer::DesignPage* m_page = nullptr;
     rt::DataWindow* dw_view = nullptr;

@@ -89,24 +89,56 @@ QList<rt::MenuItem> m_dwdyntax::table()
          command("m_pop_selectall", "全选", "custom047!", "ue_pop_selectall")});
     // The create and formatting groups: their items call wf_add_object,
     // wf_dwdyntax_modify and wf_multi_modify (functionItem).
-    t << designer::group("m_new1", "创建对象", 2, {}, 2);
-    t << designer::group("m_forecolor", "前景色", 2, {}, 3);
-    t << designer::group("m_backgroundcolor", "背景色", 0, {}, 3);
-    t << designer::group("m_allinline", "多对齐方式", 2, {}, 2);
-    rt::MenuItem border = designer::group("m_border", "边框", 2, {});
+    auto add = [](const char* name, const char* text, const char* picture, const char* kind,
+                  const char* toolbarText = nullptr) {
+        return designer::functionItem(name, text, picture, {QStringLiteral("wf_add_object"), QString::fromLatin1(kind)},
+                                      toolbarText);
+    };
+    t << designer::group(
+        "m_new1", "创建对象", 2,
+        {add("m_button", "按钮", "commandbutton!", "button"), add("m_text", "标签", "statictext!", "text"),
+         add("m_graph", "图像", "picture5!", "bitmap"), add("m_group", "成组框", "groupbox!", "groupbox"),
+         add("m_lineh", "水平直线", "justify!", "lineh", "直线"),
+         add("m_linev", "垂直直线", "singlelineedit1!", "linev", ""), add("m_linex", "斜线", "line!", "linex", ""),
+         add("m_oval", "圆形", "oval!", "ellipse"), add("m_rect", "方形", "rectangle!", "rectangle"),
+         add("m_round", "矩圆形", "roundrectangle!", "roundrectangle"),
+         add("m_column", "数据列", "placecolumn5!", "column"), add("m_compute", "计算列", "compute5!", "compute"),
+         add("m_average", "平均值", "average!", "avg"), add("m_count", "个数", "count!", "count"),
+         add("m_sum", "汇总数", "computesum!", "sum"), add("m_date", "日期", "blob!", "date"),
+         add("m_groupband", "增加分组[&A]", "custom073!", "groupband", "增加分组"),
+         add("m_deletegroup", "删除分组[&D]", "notfound!", "deletegroupband", "删除分组"),
+         add("m_page", "页码", "compile!", "page")},
+        2);
+    t << designer::group("m_forecolor", "前景色", 2, designer::forecolorItems(), 3);
+    t << designer::group("m_backgroundcolor", "背景色", 0, designer::backgroundItems(), 3);
+    t << designer::group("m_allinline", "多对齐方式", 2, designer::allinlineItems(), 2);
+    rt::MenuItem border = designer::group("m_border", "边框", 2, designer::borderItems());
     border.toolbarPicture = QStringLiteral("bordernone!");
     t << border;
-    t << designer::group("m_alignment", "对齐", 2, {});
-    t << designer::group("m_style", "字型", 0, {});
-    t << designer::group("m_font", "字体", 0, {}, 0, false);
-    t << designer::group("m_fontsize", "字号", 0, {}, 0, false);
+    t << designer::group("m_alignment", "对齐", 2, designer::alignmentItems());
+    t << designer::group("m_style", "字型", 0, designer::styleItems());
+    t << designer::group("m_font", "字体", 0, designer::fontItems(), 0, false);
+    t << designer::group("m_fontsize", "字号", 0, designer::fontsizeItems(), 0, false);
     rt::MenuItem back = command("m_return", "返回", "exit!", "m_return", "");
     back.toolbarSpace = 2;
     t << back;
     return t;
 }
 
-m_dwdyntax::m_dwdyntax() : rt::Menu(table()) { setClassName(QStringLiteral("m_dwdyntax")); }
+m_dwdyntax::m_dwdyntax() : rt::Menu(table())
+{
+    setClassName(QStringLiteral("m_dwdyntax"));
+    setAppearance(rt::MenuAppearance{});
+}
+
+std::pair<QString, int> m_dwdyntax::placeOf(const QString& itemName) const
+{
+    for (const rt::MenuItem& g : items())
+        for (qsizetype i = 0; i < g.items.size(); ++i)
+            if (g.items[i].name.compare(itemName, Qt::CaseInsensitive) == 0)
+                return {g.name, int(i + 1)};
+    return {QString(), 0};
+}
 
 void m_dwdyntax::mf_check_me(const QString& parent_menu, int index)
 {
@@ -129,9 +161,26 @@ void m_dwdyntax::clicked(const rt::MenuItem& item)
         rt::close(w);
         return;
     }
-    const QStringList call = item.event.split(u'|');
-    QList<rt::Value> args;
-    for (int i = 1; i < call.size(); ++i)
-        args.append(rt::Value(call[i]));
-    w->triggerEvent(call.first(), args);
+    // The calls one after the other; a failed one stops the click there.
+    for (const QString& step : item.event.split(u';')) {
+        if (step == u"mf_check_me") {
+            const auto [group, position] = placeOf(item.name);
+            mf_check_me(group, position);
+            continue;
+        }
+        QStringList call = step.split(u'|');
+        if (call.first() == u"toggle" && call.size() == 4) {
+            // Asks for the opposite of its mark, then turns the mark over.
+            const bool marked = itemChecked(item.name);
+            w->triggerEvent(
+                QStringLiteral("wf_dwdyntax_modify"),
+                {rt::Value(QString()), rt::Value(call[1]), rt::Value(marked ? call[2] : call[3]), rt::Value(true)});
+            setItemChecked(item.name, !itemChecked(item.name));
+            continue;
+        }
+        QList<rt::Value> args;
+        for (int i = 1; i < call.size(); ++i)
+            args.append(rt::Value(call[i]));
+        w->triggerEvent(call.first(), args);
+    }
 }

@@ -22,6 +22,10 @@ public:
 
 protected:
     void clicked(const rt::MenuItem& item) override;
+
+private:
+    // The top-level group holding an item and the item's place in it (from 1).
+    std::pair<QString, int> placeOf(const QString& itemName) const;
 };
 
 namespace designer {
@@ -32,4 +36,14 @@ rt::MenuItem command(const char* name, const char* text, const char* picture, co
 // the item carries as "wf_name|arg1|arg2…" in its event.
 rt::MenuItem functionItem(const char* name, const char* text, const char* picture, const QStringList& call,
                           const char* toolbarText = nullptr);
+
+// The items of the formatting groups, in menu order (m_dwdyntax_format.cpp).
+QList<rt::MenuItem> forecolorItems();
+QList<rt::MenuItem> backgroundItems();
+QList<rt::MenuItem> allinlineItems();
+QList<rt::MenuItem> borderItems();
+QList<rt::MenuItem> alignmentItems();
+QList<rt::MenuItem> styleItems();
+QList<rt::MenuItem> fontItems();
+QList<rt::MenuItem> fontsizeItems();
 } // namespace designer

@@ -3,6 +3,7 @@
 #include "designer/support/template_io.h"
 #include "designer/surface/uo_report.h"
 #include "designer/window/m_dwdyntax.h"
+#include "designer/window/uo_report_statusbar.h"
 #include "designer/window/uo_showpmpt_meter.h"
 #include "runtime/app/dialogs.h"
 #include "runtime/app/message.h"
@@ -66,9 +67,7 @@ w_edit::w_edit()
     menu->setParent(this);
     menu->attach(this);
 
-    uo_statusbar = new QLabel(c);
-    uo_statusbar->setObjectName(QStringLiteral("uo_statusbar"));
-    uo_statusbar->setFrameShape(QFrame::StyledPanel);
+    uo_statusbar = new uo_report_statusbar(c);
 
     uo_process = new uo_showpmpt_meter(c);
     rt::setGeometryUnits(uo_process, 585, 308, designer::MeterWidth, designer::MeterHeight);
@@ -277,29 +276,35 @@ void w_edit::wf_add_object(const QString& obj)
 void w_edit::wf_dwdyntax_modify(const QString& as_string, const QString& as_modify, const QString& as_value,
                                 bool ab_modify)
 {
-    if (dwdyntaxModify)
-        dwdyntaxModify(as_string, as_modify, as_value, ab_modify);
+    uo_1->uf_dwsyntax_modify(as_string, as_modify, as_value, ab_modify);
 }
 
-void w_edit::wf_multi_modify(const QString& context)
-{
-    if (multiModify)
-        multiModify(context);
-}
+void w_edit::wf_multi_modify(const QString& context) { uo_1->uf_multi_modify(context); }
 
 void w_edit::wf_set_statusbar()
 {
-    const QString name = uo_1->in.pressed();
-    const rt::LayoutObject* o = uo_1->doc.layout().object(name);
-    if (!o || designer::isSurfaceName(name)) {
-        uo_statusbar->clear();
-        return;
-    }
-    uo_statusbar->setText(QStringLiteral(" %1  %2").arg(o->kind, o->name()));
+    uo_statusbar->setTexts(designer::statusTexts(uo_1->doc.layout(), uo_1->in.pressed()));
 }
 
 void w_edit::wf_dwdyntax_clickobject()
 {
-    if (clickObject)
-        clickObject();
+    if (uo_1->il_design == 0)
+        return;
+    const std::optional<designer::Marks> m = designer::marksFor(uo_1->doc.layout(), uo_1->doc.selection());
+    if (!m)
+        return;
+    auto mark = [this](const char* group, auto isMarked) {
+        const rt::MenuItem* g = menu->item(QString::fromLatin1(group));
+        if (!g)
+            return;
+        const QList<rt::MenuItem> items = g->items;
+        for (qsizetype i = 0; i < items.size(); ++i)
+            menu->setItemChecked(items[i].name, isMarked(int(i + 1), items[i]));
+    };
+    const QList<bool> style{m->bold, m->italic, m->underline};
+    mark("m_style", [&](int k, const rt::MenuItem&) { return style.value(k - 1); });
+    mark("m_border", [&](int k, const rt::MenuItem&) { return k == m->border; });
+    mark("m_alignment", [&](int k, const rt::MenuItem&) { return k == m->alignment; });
+    mark("m_fontsize", [&](int, const rt::MenuItem& i) { return i.text == m->size; });
+    mark("m_font", [&](int, const rt::MenuItem& i) { return i.text == m->face; });
 }

@@ -6,8 +6,8 @@
 class m_dwdyntax;
 class uo_report;
 class uo_showpmpt_meter;
+class uo_report_statusbar;
 class QFrame;
-class QLabel;
 
 // The template designer: one template of T_Bill_Style, by its name, shown
 // as its design page for editing, or with the rows of its own query;
@@ -51,15 +51,9 @@ public:
     void wf_set_statusbar();
     void wf_dwdyntax_clickobject();
 
-    // Formatting and alignment commands of the menu; the window passes them
-    // to these when they are set (their commands are the surface's).
-    std::function<void(const QString&, const QString&, const QString&, bool)> dwdyntaxModify;
-    std::function<void(const QString&)> multiModify;
-    std::function<void()> clickObject;
-
     QString is_dwname;
     m_dwdyntax* menu = nullptr;
-    QLabel* uo_statusbar = nullptr;
+    uo_report_statusbar* uo_statusbar = nullptr;
     uo_showpmpt_meter* uo_process = nullptr;
     QFrame* dw_saveas = nullptr;
     rt::SingleLineEdit* reportdw = nullptr;

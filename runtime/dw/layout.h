@@ -87,6 +87,20 @@ public:
     // Where an object stands in the stacking order; -1 when none has the name.
     int objectPosition(QStringView name) const { return objectIndex(name); }
 
+    // ---- groups (levels count from 1, the outermost first) ----
+    // Adds an innermost level grouping by columns of the table: bands of
+    // height 0, no colour of their own (536870912), no sort. The new level,
+    // or 0 with the reason in *error (no column, an unknown column).
+    int addGroup(const QStringList& by, QString* error = nullptr);
+    // Removes level n with every object of its header and trailer; deeper
+    // levels move up one, their bands and objects renumbered. "" or why not
+    // (an n out of range).
+    QString removeGroup(int level);
+    // A level's by list (columns of the table, at least one) and its sort
+    // keys ("a A, b D"; "" for none). "" or why not.
+    QString setGroupBy(int level, const QStringList& by);
+    QString setGroupSort(int level, const QString& sort);
+
     // Objects tagged "fore" go to the foreground band and lose the tag (the
     // model's form of rt::moveForeTaggedToForeground). Returns how many.
     int moveForeTaggedToForeground();

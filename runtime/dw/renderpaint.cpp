@@ -15,6 +15,11 @@
 namespace rt {
 
 namespace {
+// The symbology number of Code 128 in layouts and label windows.
+constexpr int CodeSymbology128 = 8;
+} // namespace
+
+namespace {
 
 // System colours on paper: the light scheme the layouts were drawn for,
 // whatever the desktop's theme (dark window text on a dark theme would be
@@ -287,8 +292,11 @@ void Renderer::paintObject(QPainter& p, const UnitMapper& m, const PlacedObject&
     if (o.kind == u"barcode") {
         // Bars of the object's colour on its ground (black on white unless set).
         const QColor bars = colour(code(u"color", ColorCode::Black));
-        const QColor ground = colour(code(u"background.color", ColorCode::White));
+        const QColor ground = int(num(u"background.mode", 0)) == 1
+            ? QColor(Qt::transparent)
+            : colour(code(u"background.color", ColorCode::White));
         paintBarcode(p, r, propText(o, u"value", row, sc), int(num(u"barcodetype", 8)), bars, ground);
+        drawBorder(p, r, int(num(u"border", 0)), px);
         return;
     }
 
@@ -400,6 +408,15 @@ void Renderer::paintObject(QPainter& p, const UnitMapper& m, const PlacedObject&
         return;
     }
     const QString text = objectText(po);
+    if (face.compare(u"Code 128", Qt::CaseInsensitive) == 0) {
+        // No such font here: the text is drawn as the Code 128 symbol the
+        // face would have shown, in the text's colour.
+        // Text the symbol cannot carry shows as text.
+        if (text.isEmpty() || paintBarcode(p, r, text, CodeSymbology128, fg, QColor(Qt::transparent))) {
+            drawBorder(p, r, border, px);
+            return;
+        }
+    }
     drawText(p, r, text, alignment, font, fg);
     drawBorder(p, r, border, px);
 }

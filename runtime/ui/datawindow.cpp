@@ -38,6 +38,8 @@ DataWindow::~DataWindow()
 {
     // Focus moves while the children go; no event may run on a half-destroyed grid.
     disconnect(m_focusWatch);
+    if (m_dragging)
+        QGuiApplication::restoreOverrideCursor();
     m_handlers.clear();
     m_store->setChangeHandler({});
 }

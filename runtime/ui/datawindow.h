@@ -169,6 +169,23 @@ public:
     QRect cellRect(int row, const QString& column) const;
     QRect objectRect(const QString& name, int row) const;
 
+    // --- drag and drop ---
+    // Begin: the control is dragged (the pointer shows the drag icon); the
+    // release of the left button over a data window, this one included,
+    // drops it there: that control's dragdrop(source name, row, object)
+    // runs with draggedObject() this one. End and Cancel stop it without a
+    // drop. 1.
+    enum class DragMode { Begin, End, Cancel };
+    int drag(DragMode mode);
+    bool isDragging() const { return m_dragging; }
+    void setDragIcon(const QString& icon) { m_dragIcon = icon; }
+    QString dragIcon() const { return m_dragIcon; }
+    // The control whose drop is being handled, else nullptr.
+    static DataWindow* draggedObject();
+    // Ends this control's drag as a drop on target at a point of target's
+    // viewport (what a release over it does).
+    void dropOn(DataWindow* target, const QPoint& viewportPos);
+
     // --- events ---
     // A handler for an event by name (case-insensitive); replaces any
     // earlier one. Typed arguments are converted by position.
@@ -274,6 +291,8 @@ private:
     bool m_focusInside = false;
     // Header drag: the heading object being widened and where it started.
     QString m_resizing;
+    bool m_dragging = false;
+    QString m_dragIcon;
     qreal m_resizeStartX = 0;
     qreal m_resizeStartWidth = 0;
 };

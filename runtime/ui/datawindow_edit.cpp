@@ -552,8 +552,51 @@ void DataWindow::mouseMoveEvent(QMouseEvent* event)
         viewport()->unsetCursor();
 }
 
+namespace {
+QPointer<DataWindow> s_dropSource;
+} // namespace
+
+int DataWindow::drag(DragMode mode)
+{
+    const bool was = m_dragging;
+    m_dragging = mode == DragMode::Begin;
+    if (m_dragging && !was)
+        QGuiApplication::setOverrideCursor(Qt::DragMoveCursor);
+    else if (!m_dragging && was)
+        QGuiApplication::restoreOverrideCursor();
+    return 1;
+}
+
+DataWindow* DataWindow::draggedObject() { return s_dropSource.data(); }
+
+void DataWindow::dropOn(DataWindow* target, const QPoint& viewportPos)
+{
+    if (!m_dragging)
+        return;
+    drag(DragMode::End);
+    if (!target)
+        return;
+    int row = 0;
+    const QString name = target->objectAt(viewportPos, &row);
+    QPointer<DataWindow> previous = s_dropSource;
+    s_dropSource = this;
+    target->raise(QStringLiteral("dragdrop"), {Value(objectName()), Value(row), Value(name)});
+    s_dropSource = previous;
+}
+
 void DataWindow::mouseReleaseEvent(QMouseEvent* event)
 {
+    if (m_dragging && event->button() == Qt::LeftButton) {
+        const QPoint global = event->globalPosition().toPoint();
+        DataWindow* target = nullptr;
+        for (QWidget* w = QApplication::widgetAt(global); w && !target; w = w->parentWidget())
+            target = qobject_cast<DataWindow*>(w);
+        if (target)
+            dropOn(target, target->viewport()->mapFromGlobal(global));
+        else
+            drag(DragMode::Cancel);
+        return;
+    }
     if (!m_resizing.isEmpty()) {
         ensureView();
         if (m_view)

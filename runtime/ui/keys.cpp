@@ -1,6 +1,9 @@
 #include "runtime/ui/keys.h"
 
+#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QKeyEvent>
+#include <QSet>
 
 namespace rt {
 
@@ -93,6 +96,80 @@ int keyFlags(Qt::KeyboardModifiers modifiers)
     if (modifiers.testFlag(Qt::ControlModifier))
         flags |= 2;
     return flags;
+}
+
+namespace {
+
+// The keys held, from the key events the application delivers. An event
+// handed on to a parent widget passes here again; that changes nothing.
+class KeyTracker : public QObject {
+public:
+    QSet<int> held;
+    Qt::KeyboardModifiers modifiers;
+
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        switch (e->type()) {
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease: {
+            const auto* k = static_cast<QKeyEvent*>(e);
+            const bool press = e->type() == QEvent::KeyPress;
+            modifiers = k->modifiers();
+            const int code = virtualKeyCode(k->key(), Qt::NoModifier);
+            if (code == 16)
+                modifiers.setFlag(Qt::ShiftModifier, press);
+            if (code == 17)
+                modifiers.setFlag(Qt::ControlModifier, press);
+            if (code != 0) {
+                if (press)
+                    held.insert(code);
+                else if (!k->isAutoRepeat())
+                    held.remove(code);
+            }
+            break;
+        }
+        case QEvent::ApplicationStateChange:
+            if (QGuiApplication::applicationState() != Qt::ApplicationActive) {
+                held.clear();
+                modifiers = {};
+            }
+            break;
+        default: break;
+        }
+        return false;
+    }
+};
+
+KeyTracker* tracker = nullptr;
+
+} // namespace
+
+void trackKeys()
+{
+    if (tracker || !QCoreApplication::instance())
+        return;
+    tracker = new KeyTracker;
+    tracker->setParent(QCoreApplication::instance());
+    QCoreApplication::instance()->installEventFilter(tracker);
+}
+
+bool keyDown(int code)
+{
+    if (!tracker)
+        return false;
+    if (code == 16 && tracker->modifiers.testFlag(Qt::ShiftModifier))
+        return true;
+    if (code == 17 && tracker->modifiers.testFlag(Qt::ControlModifier))
+        return true;
+    return tracker->held.contains(code);
+}
+
+void releaseAllKeys()
+{
+    if (!tracker)
+        return;
+    tracker->held.clear();
+    tracker->modifiers = {};
 }
 
 } // namespace rt

@@ -15,4 +15,15 @@ int virtualKeyCode(const QKeyEvent* event);
 // The keyflags argument of key events: 1 Shift, 2 Ctrl (added).
 int keyFlags(Qt::KeyboardModifiers modifiers);
 
+// Whether the key with that code is held down now, whatever key raised the
+// event being handled: the application's key presses and releases are
+// followed from the first call of trackKeys() on (Shift and Ctrl also from
+// the modifiers of the latest key event). Nothing is held after the
+// application lost the focus.
+bool keyDown(int code);
+// Starts following the keys (once; needs a QCoreApplication).
+void trackKeys();
+// Forgets every held key (tests; focus lost).
+void releaseAllKeys();
+
 } // namespace rt

@@ -1,6 +1,7 @@
 #include "runtime/ui/menu.h"
 
 #include "runtime/app/classregistry.h"
+#include "runtime/core/colour.h"
 #include "runtime/core/error.h"
 #include "runtime/core/paths.h"
 
@@ -284,6 +285,43 @@ QKeySequence accessKey(const QString& caption)
 
 } // namespace
 
+namespace {
+
+QString css(qint64 code) { return colorFromCode(code).name(QColor::HexRgb); }
+
+} // namespace
+
+QString Menu::menuStyleSheet() const
+{
+    if (!m_appearance)
+        return QString();
+    const MenuAppearance& a = *m_appearance;
+    const QString font = QStringLiteral("font-family: \"%1\"; font-size: %2pt; font-weight: %3;")
+                             .arg(a.faceName)
+                             .arg(std::abs(a.textSize))
+                             .arg(a.weight);
+    return QStringLiteral("QMenuBar, QMenu { color: %1; background: %2; %3 }"
+                          " QMenuBar::item:selected, QMenu::item:selected { background: %4; }"
+                          " QMenu::icon { background: %5; }")
+        .arg(css(a.menuTextColor), css(a.menuBackColor), font, css(a.menuHighlightColor), css(a.bitmapBackColor));
+}
+
+QString Menu::toolbarStyleSheet() const
+{
+    if (!m_appearance)
+        return QString();
+    const MenuAppearance& a = *m_appearance;
+    const QColor back = colorFromCode(a.toolbarBackColor);
+    const QString background = a.toolbarGradient
+        ? QStringLiteral("qlineargradient(x1: 0, y1: 0, x2: 0, y2: 1, stop: 0 %1, stop: 1 %2)")
+              .arg(back.lighter(115).name(), back.name())
+        : back.name();
+    return QStringLiteral("QToolBar { background-color: %1; border: none; color: %2; }"
+                          " QToolBar QToolButton { color: %2; }"
+                          " QToolBar QToolButton:hover, QToolBar QToolButton:checked { background: %3; }")
+        .arg(background, css(a.toolbarTextColor), css(a.toolbarHighlightColor));
+}
+
 QList<QKeySequence> toolbarKeys(const QList<const MenuItem*>& buttons, QSet<QKeySequence> taken)
 {
     // The item's own key, else its named one, else its access letter, else
@@ -335,6 +373,8 @@ QList<const MenuItem*> Menu::allItems() const
 void Menu::build(QMainWindow* window)
 {
     QMenuBar* bar = window->menuBar();
+    if (m_appearance)
+        bar->setStyleSheet(menuStyleSheet());
     bool anyOnBar = false;
     for (const MenuItem& i : m_items) {
         QAction* a = newAction(i, bar, false);
@@ -369,6 +409,8 @@ void Menu::build(QMainWindow* window)
         if (!m_toolbar) {
             m_toolbar = window->addToolBar(className());
             m_toolbar->setMovable(false);
+            if (m_appearance)
+                m_toolbar->setStyleSheet(toolbarStyleSheet());
             applyToolbarText();
         }
         if (i->toolbarSpace > 0 && !m_toolbar->actions().isEmpty())

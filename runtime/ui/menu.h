@@ -11,6 +11,7 @@
 #include <QSet>
 #include <QString>
 #include <functional>
+#include <optional>
 
 class QAction;
 class QMainWindow;
@@ -44,6 +45,26 @@ struct MenuItem {
     std::function<void()> onClicked;
 };
 
+// How a menu and its toolbar look: colour codes (see colour.h; system
+// colours and the button face come from the palette), the menu text's size
+// (negative: points), weight and face. Every item of a menu carries the
+// menu's values.
+struct MenuAppearance {
+    qint64 menuTextColor = 134217735;
+    qint64 menuBackColor = 134217732;
+    qint64 menuHighlightColor = 134217741;
+    int textSize = -9;
+    int weight = 400;
+    QString faceName = QStringLiteral("宋体");
+    qint64 titleBackColor = 134217730;
+    qint64 bitmapBackColor = 12632256;
+    qint64 toolbarTextColor = 134217746;
+    qint64 toolbarBackColor = 67108864;
+    qint64 toolbarHighlightColor = 134217741;
+    bool toolbarGradient = true;
+    bool operator==(const MenuAppearance&) const = default;
+};
+
 // A menu: a menu bar and a toolbar built from an item table, one instance
 // per window. A click runs clicked(), which by default is the menu relay:
 // when the relay target (gv_window) holds an open window, set the print flag
@@ -58,6 +79,14 @@ public:
     const QList<MenuItem>& items() const { return m_items; }
     // An item by name, also inside cascades (case-insensitive); nullptr when none.
     const MenuItem* item(const QString& name) const;
+
+    // Set before attach; without one the platform's look stays.
+    void setAppearance(const MenuAppearance& a) { m_appearance = a; }
+    const std::optional<MenuAppearance>& appearance() const { return m_appearance; }
+    // The style sheets attach gives the menu bar (its menus too) and the
+    // toolbar from the appearance ("" without one).
+    QString menuStyleSheet() const;
+    QString toolbarStyleSheet() const;
 
     // Builds the menu bar and toolbar of the window (once).
     void attach(QMainWindow* window);
@@ -98,6 +127,7 @@ private:
     QHash<QString, QString> m_lastChosen;      // drop-down cascade -> the item its button runs
     QToolBar* m_toolbar = nullptr;
     bool m_attached = false;
+    std::optional<MenuAppearance> m_appearance;
 };
 
 // The keys of a toolbar's buttons, in their order: the item's own shortcut;

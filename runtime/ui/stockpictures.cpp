@@ -182,6 +182,28 @@ QIcon drawnPicture(const QString& key)
             else
                 p.drawLine(QPointF(5 + i * 7, 5), QPointF(5 + i * 7, 19));
         }
+    } else if (key == u"alignleft" || key == u"alignright" || key == u"alignhcenter") {
+        // Two boxes lined up on a guide: their left or right edges or centres.
+        const qreal guide = key == u"alignleft" ? 5 : key == u"alignright" ? 19 : 12;
+        p.drawLine(QPointF(guide, 3), QPointF(guide, 21));
+        for (const auto& [top, width] : {std::pair{5.0, 12.0}, std::pair{13.0, 7.0}}) {
+            const qreal left = key == u"alignleft" ? guide : key == u"alignright" ? guide - width : guide - width / 2;
+            p.fillRect(QRectF(left, top, width, 6), QColor(50, 70, 110, 150));
+        }
+    } else if (key == u"bold" || key == u"italic" || key == u"underline") {
+        QFont f(QStringLiteral("Serif"));
+        f.setPixelSize(17);
+        f.setBold(key == u"bold");
+        f.setItalic(key == u"italic");
+        f.setUnderline(key == u"underline");
+        p.setFont(f);
+        p.drawText(QRectF(0, 0, 24, 24), Qt::AlignCenter,
+                   key == u"bold"         ? QStringLiteral("B")
+                       : key == u"italic" ? QStringLiteral("I")
+                                          : QStringLiteral("U"));
+    } else if (key == u"justify") {
+        for (int i = 0; i < 4; ++i)
+            p.drawLine(QPointF(4, 6 + i * 4), QPointF(20, 6 + i * 4));
     } else {
         // Lettering: the first letters of the name.
         QFont f;

@@ -11,9 +11,11 @@
 #include "runtime/ui/dwpreview.h"
 #include "tests/business/delivery/delivery_fixture.h"
 #include "tests/business/templates/templates_fixture.h"
+#include "tests/support/pdf_text.h"
 
 #include <QCryptographicHash>
 #include <QProcess>
+#include <QRegularExpression>
 
 using rt::Value;
 
@@ -297,6 +299,91 @@ private Q_SLOTS:
             QVERIFY(!before.isEmpty());
             QCOMPARE(pageImages(out.filePath(mode + id + QStringLiteral("-after.pdf"))), before);
         }
+    }
+
+    // The demo's "送货单(按单位合计)", made from template 1 by its design
+    // steps: a note printed through it shows each unit above its lines and
+    // their sums below them; into a file (its text read) and on the PDF
+    // queue where the machine has one (a page for a page).
+    void demoTemplateByUnit()
+    {
+        QFile steps(QStringLiteral(TARVO_SOURCE_DIR "/db/demo/design_unit_totals.txt"));
+        QVERIFY(steps.open(QIODevice::ReadOnly));
+        designer::Document doc;
+        QCOMPARE(f_getdataobject(doc, QStringLiteral("送货单")), QString());
+        QString error;
+        QVERIFY2(designer::runScript(doc, QString::fromUtf8(steps.readAll()), &error), qPrintable(error));
+        QString message;
+        QCOMPARE(
+            designer::saveTemplateAs(doc, QStringLiteral("送货单"), QStringLiteral("送货单(按单位合计)"), &message), 1);
+        const int iid = tmpltest::value("SELECT IID FROM T_Bill_Style WHERE ReportDw = '送货单(按单位合计)'").toInt();
+        QVERIFY(iid > 0);
+        // As the demo has it: no filler lines, which would be a group of their own.
+        QVERIFY(tmpltest::run(QStringLiteral("UPDATE T_Bill_Style SET Row = '0' WHERE IID = %1").arg(iid)));
+        QVERIFY(tmpltest::run(QStringLiteral(
+            "INSERT INTO T_Bill (IID, BillNO, ShowNO, NDate, BillDate, SendDate, CustID, CustName, IsPrint) VALUES "
+            "(901, 'T901', 'XS-0901', '2017-12-08 09:00:00', '2017-12-08 00:00:00', '2017-12-08 00:00:00', 'C01', "
+            "'示例客户', '0'); INSERT INTO T_BillDetail (IID, BillNO, CustID, ProductID, ProductName, Unit, Amount, "
+            "Price, BillMoney) VALUES (1101, 'T901', 'C01', 'P01', '铁钉', '盒', 3, 12.5, 37.5), "
+            "(1102, 'T901', 'C01', 'P02', '螺丝', '盒', 2, 10, 20), (1103, 'T901', 'C01', 'P03', '胶水', '瓶', 4, 2.5, "
+            "10)")));
+        QVERIFY(deliverytest::setOption(QStringLiteral("42"), QStringLiteral("否")));
+        bizcore::delivery::DeliveryPrintChoice choice;
+        choice.styleId = iid;
+        choice.interactive = false;
+        rt::DataStore grid;
+        const QString file = out.filePath(QStringLiteral("by-unit.pdf"));
+        {
+            rt::PrintFileScope toFile(file);
+            QVERIFY(bizcore::delivery::printDeliveryNote(QStringLiteral("T901"), grid, choice).printed());
+        }
+        const QString text = tarvo::test::pdfText(file);
+        // Each group: its unit, its lines, its sums; in that order.
+        const QStringList order{"单位", "盒", "铁钉", "螺丝", "小计", "5",     "57.50",
+                                "单位", "瓶", "胶水", "小计", "4",    "10.00", "合计"};
+        qsizetype at = 0;
+        for (const QString& word : order) {
+            const qsizetype next = text.indexOf(word, at);
+            QVERIFY2(next >= 0, qPrintable(word + QStringLiteral(" after ") + QString::number(at) + u'\n' + text));
+            at = next + word.size();
+        }
+        QCOMPARE(text.count(QStringLiteral("小计")), 2); // no group of filler lines
+        // The date and the page numbers in the footer.
+        QVERIFY(text.contains(QStringLiteral("2017年12月8日")));
+        QVERIFY2(QString(text).remove(u' ').contains(QRegularExpression(QStringLiteral("共\\d+\\S第1"))),
+                 qPrintable(text));
+
+        QProcess lp;
+        lp.start(QStringLiteral("lpstat"), {QStringLiteral("-p"), QStringLiteral("PDF")});
+        if (!lp.waitForFinished(10000) || !QString::fromUtf8(lp.readAllStandardOutput()).contains(u"PDF"))
+            QSKIP("no CUPS queue \"PDF\" on this machine (scripts/start-printing)");
+        QVERIFY(fx.folder->writeFile(QStringLiteral("System.ini"), "[Print]\r\nPrinter=PDF\r\n"));
+        const QDir queueOut(QDir::homePath() + QStringLiteral("/PDF"));
+        const QStringList existing = queueOut.entryList({QStringLiteral("*.pdf")}, QDir::Files);
+        QVERIFY(bizcore::delivery::printDeliveryNote(QStringLiteral("T901"), grid, choice).printed());
+        QStringList made;
+        for (int i = 0; i < 150 && made.isEmpty(); ++i) {
+            QTest::qWait(200);
+            for (const QString& f : queueOut.entryList({QStringLiteral("*.pdf")}, QDir::Files))
+                if (!existing.contains(f) && QFileInfo(queueOut.filePath(f)).size() > 0)
+                    made << f;
+        }
+        if (made.isEmpty())
+            QSKIP("the PDF queue keeps its files elsewhere");
+        // Other programs print on the same queue: one of the new files is ours.
+        QTest::qWait(1000);
+        const qsizetype pages = pageImages(file).size();
+        bool ours = false;
+        int n = 0;
+        for (const QString& f : queueOut.entryList({QStringLiteral("*.pdf")}, QDir::Files)) {
+            if (existing.contains(f) || ours)
+                continue;
+            // Looked at in our own folder: the queue's stays as the queue left it.
+            const QString copy = out.filePath(QStringLiteral("queue-by-unit-%1.pdf").arg(++n));
+            QVERIFY(QFile::copy(queueOut.filePath(f), copy));
+            ours = pageImages(copy).size() == pages;
+        }
+        QVERIFY(ours);
     }
 };
 

@@ -8,6 +8,7 @@
 #include "designer/surface/uo_report.h"
 #include "designer/window/m_dwdyn_pop.h"
 #include "designer/window/m_dwdyntax.h"
+#include "designer/window/uo_report_statusbar.h"
 #include "designer/window/uo_showpmpt_meter.h"
 #include "designer/window/w_edit.h"
 #include "runtime/app/libraries.h"

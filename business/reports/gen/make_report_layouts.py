@@ -92,7 +92,7 @@ def sales(name, title, keys, cols, title_x, unit_x, date_x, user_x, page_x=1166,
     for n, t in zip(names, types):
         tcols.append('column=(type=%s name=%s dbname="%s")' % (t, n, n))
     out.append('table(' + "\n ".join(tcols) + '\n retrieve="%s" %s)' % (q(sql), ARGS))
-    out.append(text("t_title", "header", title_x, 20, 795 if name != "dw_rpt_car" else 1143, 132, title,
+    out.append(text("t_title", "header", title_x, 20, 1143 if name in ("dw_rpt_car", "dw_rpt_ywy") else 795, 132, title,
                     font='font.face="Arial" font.height="-20" font.weight="700" font.charset="0"'))
     out.append(text("t_title2", "header", 27, 216, 2281, 72, "日期：", align="0"))
     out.append(text("t_unit", "header", unit_x, 212, 311, 72, "单位：元", align="0"))
@@ -150,11 +150,14 @@ YEARS = [KEYS["year"]]
 MONTHS = [KEYS["year"], KEYS["month"]]
 QUARTER_LABEL = "string(nyear) + '年'+string(jd) + '季度'"
 MONTH_LABEL = "string(nyear) + '-'+string(nmonth,'00')"
+MONTH_NAME = "string(nyear) + '年'+string(nmonth) + '月'"
 YEAR_LABEL = "string(nyear)"
 
 
 def period_reports():
     first = {
+        "dw_rpt_yb": ("商品销售月报", MONTHS, ("c_month", "月份", ("compute", MONTH_NAME, "[GENERAL]", "0"),
+                                               "s_c_month")),
         "dw_rpt_rb": ("商品销售日报", DAY, ("billdate", "日期", ("compute", DAY_LABEL, "yyyy-mm-dd", "0"), "s_billdate")),
         "dw_rpt_jb": ("商品销售季报", QUARTERS, ("c_month", "季度", ("compute", QUARTER_LABEL, "[GENERAL]", "0"),
                                                "s_c_month")),
@@ -169,6 +172,15 @@ def car_report():
     keys = [("A.CarID", "CarID", "char(255)")]
     cols = [("carid", "送货车号", 23, 498, ("column", "[general]", "0"), ("text", "s_carid", "合计"))] + numbers(526)
     sales("dw_rpt_car", "销售报表(送货车号)", keys, cols, 1033, 2368, 2126, 2341)
+
+
+def salesman_report():
+    # Every line counts, as in the other sales reports: its totals are the
+    # monthly and daily reports' totals. No name and an empty one are one row.
+    keys = [("COALESCE(A.SalesmanName, '')", "SalesmanName", "char(255)")]
+    cols = [("salesmanname", "业务员", 23, 498, ("column", "[general]", "0"), ("text", "s_salesmanname", "合计"))] \
+        + numbers(526)
+    sales("dw_rpt_ywy", "销售报表(业务员)", keys, cols, 1033, 2368, 2126, 2341)
 
 
 def name_reports():
@@ -190,6 +202,13 @@ def name_reports():
         ("dw_rpt_spjb", "商品分类季报", [prod] + QUARTERS, "productname", "商品", 23, 667,
          ("c_month", "季度", 498, ("compute", QUARTER_LABEL, "[GENERAL]", "0")), (370, 421, 498, 489, 434),
          (1307, 3045, 2789, 3003, 1166)),
+        ("dw_rpt_spyb", "商品分类月报", [prod] + MONTHS, "productname", "商品", 23, 709,
+         ("c_month", "月份", 297, ("compute", MONTH_LABEL, "[GENERAL]", "0")), (370, 389, 494, 453, 453),
+         (1362, 2889, 2638, 2853, 1678)),
+        # Days first: the rows come by date.
+        ("dw_rpt_sprb", "商品分类日报", DAY + [prod], "productname", "商品", 14, 622,
+         ("billdate", "日期", 448, ("compute", DAY_LABEL, "yyyy-mm-dd", "0")), (466, 498, 521, 434, 453),
+         (1294, 2903, 2702, 2917, 1166)),
     ]
     for name, title, keys, nameobj, namecap, x, w, (pobj, pcap, pw, pcell), widths, place in specs:
         cols = [(nameobj, namecap, x, w, ("column", "[general]", "0"), ("text", "s_" + nameobj, "合计")),
@@ -237,8 +256,208 @@ def shipping_list():
     write("dw_rpt_fhqd", out)
 
 
+def day_table():
+    """The product x day table: its rows are made by the window from the lines
+    of dw_rpt_spxs_data, so the layout is never retrieved."""
+    days = ["c%02d" % d for d in range(1, 32)]
+    cols = [("productid", "char(255)"), ("productname", "char(255)"), ("gg", "char(255)"), ("unit", "char(255)"),
+            ("price", "decimal(2)")] + [(d, "decimal(6)") for d in days] + [("totalnum", "decimal(6)"),
+                                                                              ("totalmoney", "decimal(2)")]
+    out = ['release 1;',
+           'rizazarori(units=0 processing=0 color=1073741824)',
+           'header(height=388 color="536870912")', 'detail(height=80 color="536870912")',
+           'summary(height=84 color="536870912")', 'footer(height=88 color="536870912")']
+    out.append('table(' + "\n ".join('column=(type=%s name=%s dbname="%s")' % (t, n, n) for n, t in cols)
+               + '\n retrieve="SELECT ProductID FROM T_BillDetail WHERE 1 = 0")')
+    ids = {n: i + 1 for i, (n, t) in enumerate(cols)}
+    x = 18
+    heads = [("productname", "品名", 480, "0"), ("gg", "规格", 300, "0"), ("unit", "单位", 150, "0"),
+             ("price", "均价", 220, "1")]
+    out.append(text("t_title", "header", 1300, 20, 1100, 132, "商品销售明细表",
+                    font='font.face="Arial" font.height="-20" font.weight="700" font.charset="0"'))
+    out.append(text("t_title2", "header", 27, 216, 2281, 72, "日期：", align="0"))
+    out.append(text("t_unit", "header", 2900, 212, 311, 72, "单位：元", align="0"))
+    for n, cap, w, align in heads:
+        out.append(text(n + "_t", "header", x, 308, w, 80, cap, border="2"))
+        out.append(column(n, ids[n], x, w, MONEY if n == "price" else "[general]", align))
+        if n == "productname":
+            out.append(text("s_productname", "summary", x, 0, w, 76, "合计", border="2"))
+        else:
+            out.append(text("s_" + n, "summary", x, 0, w, 76, "", border="2"))
+        x += w + 5
+    for i, d in enumerate(days):
+        out.append(text(d + "_t", "header", x, 308, 150, 80, str(i + 1), border="2"))
+        out.append(column(d, ids[d], x, 150, quantity(d), "1"))
+        out.append(compute("s_" + d, "summary", x, 0, 150, 76, "sum(%s for all)" % d,
+                           quantity("sum(%s for all)" % d), "1"))
+        x += 155
+    total = " + ".join(days)
+    out.append(text("c_sum_t", "header", x, 308, 260, 80, "数量合计", border="2"))
+    out.append(compute("c_sum", "detail", x, 0, 260, 76, total, quantity(total), "1"))
+    out.append(compute("s_c_sum", "summary", x, 0, 260, 76, "sum(c_sum for all)", quantity("sum(c_sum for all)"), "1"))
+    x += 265
+    out.append(text("c_summoney_t", "header", x, 308, 340, 80, "金额合计", border="2"))
+    out.append(compute("c_summoney", "detail", x, 0, 340, 76, "totalmoney", MONEY, "1"))
+    out.append(compute("s_c_summoney", "summary", x, 0, 340, 76, "sum(totalmoney for all)", MONEY, "1"))
+    out.append(compute("c_printdate", "footer", 27, 8, 878, 72, "'打印日期：' + string(today(),'yyyy-mm-dd')",
+                       "[GENERAL]", "0", border="0", back=WHITE))
+    out.append(compute("c_page", "footer", 1166, 8, 859, 68,
+                       "'第' + string(page()) + ' 页，共 ' + string(pageCount()) + '页'", "[general]", "0",
+                       border="0", back=WHITE))
+    out.append(text("t_date", "footer", 2126, 8, 210, 72, "制表：", align="0", back=WHITE))
+    out.append(text("t_user", "footer", 2341, 8, 347, 72, "", align="0", back=WHITE))
+    write("dw_rpt_spxs", out)
+    # The lines the table is folded from: one per product, name, day, in date
+    # order, so the first line met gives the product's name.
+    sql = ("SELECT year(A.SendDate) AS NYear, month(A.SendDate) AS NMonth, day(A.SendDate) AS NDay, "
+           "COALESCE(B.ProductID, '') AS ProductID, B.ProductName, B.GG, B.Unit, "
+           "SUM(B.Amount) AS Amount, SUM(COALESCE(B.BillMoney, 0)) AS BillMoney " + FROM
+           + " AND B.Amount <> 0 GROUP BY year(A.SendDate), month(A.SendDate), day(A.SendDate), "
+           "COALESCE(B.ProductID, ''), B.ProductName, B.GG, B.Unit "
+           "ORDER BY year(A.SendDate), month(A.SendDate), day(A.SendDate), COALESCE(B.ProductID, ''), B.ProductName, "
+           "B.GG, B.Unit")
+    cols = [("nyear", "long"), ("nmonth", "long"), ("nday", "long"), ("productid", "char(255)"),
+            ("productname", "char(255)"), ("gg", "char(255)"), ("unit", "char(255)"), ("amount", "decimal(6)"),
+            ("billmoney", "decimal(2)")]
+    data(name="dw_rpt_spxs_data", cols=cols, sql=sql, args=ARGS)
+
+
+def data(name, cols, sql, args=""):
+    out = ['release 1;', 'rizazarori(units=0 processing=0 color=1073741824)',
+           'header(height=80 color="536870912")', 'detail(height=80 color="536870912")',
+           'summary(height=0 color="536870912")', 'footer(height=0 color="536870912")']
+    out.append('table(' + "\n ".join('column=(type=%s name=%s dbname="%s")' % (t, n, n) for n, t in cols)
+               + '\n retrieve="%s" %s)' % (q(sql), args))
+    x = 18
+    for i, (n, t) in enumerate(cols):
+        out.append(text(n + "_t", "header", x, 0, 300, 76, n, border="2"))
+        out.append(column(n, i + 1, x, 300, "[general]", "0"))
+        x += 305
+    write(name, out)
+
+
+def balance_reports():
+    """Receivables and payables: the partners whose stored balance is not 0
+    and whose name begins with the argument."""
+    for name, title, table, key, part, arg, widths, heads in (
+            ("dw_rpt_yszk", "应收账款", "T_Customer", "CustName", "custname", "ls_CustName",
+             [(18, 613), (635, 635), (1275, 297), (1577, 521), (2103, 315), (2423, 466), (2894, 471)],
+             ("客户", "销售总额", "应收账款")),
+            ("dw_rpt_yfzk", "应付账款", "T_Supplier", "SuppName", "suppname", "ls_SuppName",
+             [(18, 549), (571, 763), (1339, 297), (1641, 507), (2153, 293), (2450, 407), (2862, 498)],
+             ("供应商", "购货总额", "应付账款"))):
+        names = [part, "address", "linkman", "tel", "zipcode", "accmoney", "sellnum", "sellmoney"]
+        types = ["char(50)", "char(50)", "char(50)", "char(50)", "char(255)", "decimal(2)", "long", "decimal(2)"]
+        dbcols = [key, "Address", "LinkMan", "Tel", "ZipCode", "AccMoney", "SellNum", "SellMoney"]
+        if table == "T_Supplier":
+            names.append("paymoney")
+            types.append("decimal(2)")
+            dbcols.append("PayMoney")
+        order = "CustName, CustID" if table == "T_Customer" else "SuppName, SuppID"
+        sql = "SELECT %s FROM %s WHERE AccMoney <> 0 AND %s LIKE :%s || '%%' ORDER BY %s" % (
+            ", ".join(dbcols), table, key, arg, order)
+        out = ['release 1;',
+               'rizazarori(units=0 processing=0 color=1073741824)',
+               'header(height=388 color="536870912")', 'detail(height=88 color="536870912")',
+               'summary(height=80 color="536870912")', 'footer(height=88 color="536870912")']
+        out.append('table(' + "\n ".join('column=(type=%s name=%s dbname="%s")' % (t, n, n)
+                                          for n, t in zip(names, types))
+                   + '\n retrieve="%s" arguments=(("%s", string)))' % (q(sql), arg))
+        out.append(text("t_title", "header", 1294, 24, 795, 132, title,
+                        font='font.face="Arial" font.height="-20" font.weight="700" font.charset="0"'))
+        out.append(text("t_unit", "header", 2903, 212, 311, 72, "单位：元", align="0"))
+        cells = [(part, heads[0], "[general]", "0", ("text", "s_" + part, "合计")),
+                 ("address", "地址", "[general]", "0", ("text", "t_1", "")),
+                 ("linkman", "联系人", "[general]", "0", ("text", "t_2", "")),
+                 ("tel", "联系电话", "[general]", "0", ("text", "t_3", "")),
+                 ("sellnum", "往来笔数", "########;-########; ", "1", ("sum",)),
+                 ("sellmoney", heads[1], "########0.00;-########0.00; ", "1", ("sum",)),
+                 ("accmoney", heads[2], "########0.00;-########0.00; ", "1", ("sum",))]
+        for (n, cap, fmt, align, total), (x, w) in zip(cells, widths):
+            out.append(text(n + "_t", "header", x, 308, w, 80, cap, border="2"))
+            out.append(column(n, names.index(n) + 1, x, w, fmt, align))
+            if total[0] == "text":
+                out.append(text(total[1], "summary", x, 0, w, 76, total[2], border="2"))
+            else:
+                out.append(compute("s_" + n, "summary", x, 0, w, 76, "sum(%s for all)" % n, fmt, "1"))
+        out.append(compute("c_printdate", "footer", 27, 8, 878, 72, "'打印日期：' + string(today(),'yyyy-mm-dd')",
+                           "[GENERAL]", "0", border="0", back=WHITE))
+        out.append(compute("c_page", "footer", 1166, 8, 859, 68,
+                           "'第' + string(page()) + ' 页，共 ' + string(pageCount()) + '页'", "[general]", "0",
+                           border="0", back=WHITE))
+        out.append(text("t_date", "footer", 2665, 8, 210, 72, "制表：", align="0", back=WHITE))
+        out.append(text("t_user", "footer", 2880, 8, 347, 72, "", align="0", back=WHITE))
+        write(name, out)
+
+
+def in_out_summary():
+    """The in/out summary: rows made by the window from one grouped query per
+    side; the layout itself is never retrieved."""
+    cols = [("productid", "char(50)"), ("productname", "char(255)"), ("gg", "char(255)"),
+            ("inamount", "decimal(6)"), ("inmoney", "decimal(2)"), ("outamount", "decimal(6)"),
+            ("outmoney", "decimal(2)")]
+    out = ['release 1;',
+           'rizazarori(units=0 processing=0 color=1073741824)',
+           'header(height=388 color="536870912")', 'detail(height=80 color="536870912")',
+           'summary(height=84 color="536870912")', 'footer(height=88 color="536870912")']
+    out.append('table(' + "\n ".join('column=(type=%s name=%s dbname="%s")' % (t, n, n) for n, t in cols)
+               + '\n retrieve="SELECT ProductID FROM T_BillDetail WHERE 1 = 0")')
+    out.append(text("t_title", "header", 1100, 20, 1100, 132, "商品出入汇总表",
+                    font='font.face="Arial" font.height="-20" font.weight="700" font.charset="0"'))
+    out.append(text("t_title2", "header", 27, 216, 2281, 72, "日期：", align="0"))
+    cells = [("productid", "商品编码", 400, "[general]", "0"), ("productname", "品名", 700, "[general]", "0"),
+             ("gg", "规格", 400, "[general]", "0"), ("inamount", "入库数量", 400, quantity("inamount"), "1"),
+             ("inmoney", "入库金额", 450, MONEY, "1"), ("outamount", "出库数量", 400, quantity("outamount"), "1"),
+             ("outmoney", "出库金额", 450, MONEY, "1")]
+    x = 18
+    for i, (n, cap, w, fmt, align) in enumerate(cells):
+        out.append(text(n + "_t", "header", x, 308, w, 80, cap, border="2"))
+        out.append(column(n, i + 1, x, w, fmt, align))
+        if n == "productname":
+            out.append(text("s_productname", "summary", x, 0, w, 76, "合计", border="2"))
+        elif n in ("productid", "gg"):
+            out.append(text("s_" + n, "summary", x, 0, w, 76, "", border="2"))
+        else:
+            tf = quantity("sum(%s for all)" % n) if "amount" in n else MONEY
+            out.append(compute("s_" + n, "summary", x, 0, w, 76, "sum(%s for all)" % n, tf, "1"))
+        x += w + 5
+    out.append(compute("c_printdate", "footer", 27, 8, 878, 72, "'打印日期：' + string(today(),'yyyy-mm-dd')",
+                       "[GENERAL]", "0", border="0", back=WHITE))
+    out.append(compute("c_page", "footer", 1166, 8, 859, 68,
+                       "'第' + string(page()) + ' 页，共 ' + string(pageCount()) + '页'", "[general]", "0",
+                       border="0", back=WHITE))
+    out.append(text("t_date", "footer", 2126, 8, 210, 72, "制表：", align="0", back=WHITE))
+    out.append(text("t_user", "footer", 2341, 8, 347, 72, "", align="0", back=WHITE))
+    write("dw_rpt_crhzb", out)
+    # Deliveries: every product ever on a delivery line, with its figures of
+    # the period (voided notes and lines of quantity 0 count nothing).
+    counted = ("A.SendDate >= :ldt_Start AND A.SendDate <= :ldt_End AND COALESCE(A.IsCancel, 0) = 0 "
+               "AND B.Amount <> 0")
+    sql = ("SELECT B.ProductID, SUM(CASE WHEN %s THEN B.Amount ELSE 0 END) AS Amount, "
+           "SUM(CASE WHEN %s THEN COALESCE(B.BillMoney, 0) ELSE 0 END) AS BillMoney "
+           "FROM T_BillDetail B LEFT JOIN T_Bill A ON A.BillNO = B.BillNO "
+           "WHERE B.ProductID IS NOT NULL AND B.ProductID <> '' AND (:ls_Prod = '' OR B.ProductID = :ls_Prod) "
+           "GROUP BY B.ProductID ORDER BY B.ProductID" % (counted, counted))
+    three = 'arguments=(("ldt_Start", datetime) ("ldt_End", datetime) ("ls_Prod", string))'
+    sums = [("productid", "char(255)"), ("amount", "decimal(6)"), ("billmoney", "decimal(2)")]
+    data("dw_rpt_crhzb_data", sums, sql, three)
+    # Purchases of the period, whatever their state.
+    sql = ("SELECT B.ProductID, SUM(COALESCE(B.Amount, 0)) AS Amount, SUM(COALESCE(B.BillMoney, 0)) AS BillMoney "
+           "FROM T_BillIn A JOIN T_BillInDetail B ON A.BillNO = B.BillNO "
+           "WHERE A.SendDate >= :ldt_Start AND A.SendDate <= :ldt_End AND B.ProductID IS NOT NULL "
+           "AND B.ProductID <> '' AND (:ls_Prod = '' OR B.ProductID = :ls_Prod) "
+           "GROUP BY B.ProductID ORDER BY B.ProductID")
+    data("dw_rpt_sprk_data", sums, sql, three)
+    data("dw_rpt_crhzb_product", [("productid", "char(255)"), ("productname", "char(255)"), ("gg", "char(255)")],
+         "SELECT ProductID, ProductName, GG FROM T_Product ORDER BY ProductID")
+
+
 if __name__ == "__main__":
     period_reports()
     car_report()
+    salesman_report()
+    day_table()
+    balance_reports()
+    in_out_summary()
     name_reports()
     shipping_list()

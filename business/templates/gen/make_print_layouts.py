@@ -1,7 +1,10 @@
 #!/usr/bin/env python3
 """Writes the built-in delivery-note print layouts dw_print_001..030,
 dw_bill_test, dw_mprint and dw_print_tmp into ../layouts/, and the seed rows
-of the templates made from them (db/seed/040_bill_style.sql).
+of the templates made from them (db/seed/040_bill_style.sql); and the
+sales-order print layout dw_bill_dd_print into ../../orders/layouts/, which
+the order template (row 71) falls back to while it holds no layout of its own,
+and the quotation's dw_bill_bj_print there, for template 72.
 
 The layouts differ in caption, company block, number, head fields, line
 columns, totals and footer; everything else (the query, the objects the
@@ -656,6 +659,165 @@ def write_purchase(text):
                 "-- printing and designing it start from a layout text. Written by\n"
                 "-- business/templates/gen/make_print_layouts.py; edit the generator.\n\n")
         f.write("UPDATE T_Bill_Style SET DwSyntax = %s WHERE IID = 2;\n" % sql_text(text))
+# --- statements of account ------------------------------------------------
+
+def statement(supplier):
+    """The built-in statement of account (dw_rpt_dzd, dw_rpt_in_dzd), the
+    layout of templates 70 and 73 while they hold none of their own: one row
+    per line of the period, the partner's name a prefix (ls_Cust), a chosen
+    product exact (ls_Prod); the window narrows the rows further by filter."""
+    if supplier:
+        head, line, part, partid = "T_BillIn", "T_BillInDetail", "SuppName", "SuppID"
+        pre, caption, title = "t_billindetail", "供应商", "商品采购对账单"
+    else:
+        head, line, part, partid = "T_Bill", "T_BillDetail", "CustName", "CustID"
+        pre, caption, title = "t_billdetail", "客户", "商品销售对账单"
+    cols = [("billdate", "datetime", "A.BillDate"), ("showno", "char(255)", "A.ShowNO"),
+            (part.lower(), "char(50)", "A." + part), ("address", "char(50)", "A.Address"),
+            ("t_bill_expr1004", "char(255)", "A.Tel"), (pre + "_goodslength", "decimal(5)", "B.GoodsLength"),
+            (pre + "_goodswidth", "decimal(5)", "B.GoodsWidth"), (pre + "_goodsheigth", "decimal(5)", "B.GoodsHeigth"),
+            ("productname", "char(50)", "B.ProductName"), ("gg", "char(50)", "B.GG"), ("unit", "char(50)", "B.Unit"),
+            ("amount", "decimal(2)" if supplier else "decimal(6)", "B.Amount"), ("price", "decimal(6)", "B.Price"),
+            ("billmoney", "decimal(2)", "B.BillMoney"), ("billstatus", "char(255)", "A.BillStatus"),
+            ("rem", "char(255)", "B.Rem"), ("billno", "char(255)", "A.BillNO"), ("ck", "char(255)", "A.Ck"),
+            (partid.lower(), "char(50)", "A." + partid), ("paytypename", "char(255)", "A.PayTypeName"),
+            ("linkman", "char(255)", "A.LinkMan"), ("salesmanname", "char(255)", "A.SalesmanName"),
+            ("tel", "char(255)", "A.Tel"), ("senddate", "datetime", "A.SendDate"),
+            ("orderno", "char(255)", "A.OrderNO")] + [
+        ("rem%d" % i, "char(255)", "A.Rem%d" % i) for i in range(1, 16)] + [
+        ("producttype", "char(255)", "B.ProductType")]
+    # The paid state: the delivery note's, and the purchase's too, so that
+    # the supplier statement's choice takes effect.
+    cols += [("inbillno", "char(255)", "A.InBillNO"), ("issk", "char(255)", "A.IsSk")] if supplier else [
+        ("issk", "char(255)", "A.IsSk")]
+    assert len(cols) == (43 if supplier else 42)
+    where = (" WHERE A.SendDate >= :ldt_Start AND A.SendDate <= :ldt_End AND (:ls_Prod = '' OR B.ProductID = :ls_Prod)"
+             " AND COALESCE(B.%s, '') LIKE :ls_Cust || '%%'" % part)
+    if not supplier:
+        where += " AND B.Amount > 0 AND COALESCE(A.IsCancel, 0) = 0"
+    where += " ORDER BY A.BillDate, A.BillNO, B.IID"
+    t = table(cols, args='arguments=(("ldt_Start", datetime) ("ldt_End", datetime) ("ls_Prod", string) '
+                         '("ls_Cust", string))',
+              where=where, source="%s A JOIN %s B ON A.BillNO = B.BillNO" % (head, line))
+    t = [l.replace('name=billstatus dbname="A.BillStatus"',
+                   'name=billstatus dbname="A.BillStatus" values="已打印\t1/未打印\t0/"') for l in t]
+    p = Page(cols)
+    # Within an A4 page upright.
+    W = 3080
+    p.text("t_title", "header", 0, 16, W, 110, title, 2, 'font.face="宋体" font.height="-20" font.weight="700"')
+    p.text("t_title2", "header", 0, 150, 2600, 64, "日期：", 0)
+    p.text("t_unit", "header", 2680, 150, 400, 64, "单位：元", 1)
+    heads = [("billdate", "日期", 330), ("showno", "单号", 390), (part.lower(), caption, 360),
+             ("productname", "商品名称", 420), ("c_gg", "规格", 280), ("unit", "单位", 120), ("amount", "数量", 200),
+             ("price", "单价", 220), ("billmoney", "销售额", 290), ("billstatus", "状态", 210), ("rem", "备注", 260)]
+    x = 0
+    xs = {}
+    for name, h, w in heads:
+        cap = (pre + "_rem_t") if name == "rem" else name + "_t"
+        p.text(cap, "header", x, 236, w, 68, h, 2, 'font.face="宋体" font.height="-10" font.weight="700"')
+        xs[name] = (x, w)
+        x += w
+    p.line("l_head", "header", 0, 308, W, 308)
+    fmts = {"billdate": "yyyy-mm-dd", "billmoney": "###,###,##0.00;-###,###,##0.00; ",
+            "amount": "########0.00;-########0.00; ", "price": "########0.00;-########0.00; "}
+    for name, h, w in heads:
+        x, w = xs[name]
+        if name == "c_gg":
+            p.compute("c_gg", "detail", x + 4, 4, w - 8, 64,
+                      "if(%s_goodslength > 0, string(%s_goodsheigth, '########.00') + '×' + "
+                      "string(%s_goodswidth, '########.00') + '×' + string(%s_goodslength, "
+                      "'########.00'), gg)" % (pre, pre, pre, pre))
+        else:
+            p.column(name, "detail", x + 4, 4, w - 8, 64, 1 if name in ("amount", "price", "billmoney") else 0,
+                     fmts.get(name))
+    p.text("s_billdate", "summary", 0, 8, 300, 64, "合计", 0, 'font.face="宋体" font.height="-10" font.weight="700"')
+    ax, aw = xs["amount"]
+    p.compute("s_amount", "summary", ax + 4, 8, aw - 8, 64, "sum(amount for all)", 1,
+              "###,###,##0.######;-###,###,##0.######; ")
+    mx, mw = xs["billmoney"]
+    p.compute("s_billmoney", "summary", mx + 4, 8, mw - 8, 64, "sum(billmoney for all)", 1,
+              "###,###,##0.00;-###,###,##0.00; ")
+    p.compute("c_printdate", "footer", 0, 4, 900, 60, "'打印日期：' + string(today(), 'yyyy-mm-dd')")
+    p.compute("c_page", "footer", 1100, 4, 900, 60,
+              "'第' + string(page()) + ' 页，共 ' + string(pagecount()) + '页'", 0)
+    p.text("t_date", "footer", 2300, 4, 200, 60, "制表：", 0)
+    p.text("t_user", "footer", 2500, 4, 580, 60, "", 0)
+    out = ["release 1;", "rizazarori(units=0 processing=0 color=1073741824)",
+           'header(height=312 color="536870912")', 'detail(height=72 color="536870912")',
+           'summary(height=80 color="536870912")', 'footer(height=68 color="536870912")']
+    return "\r\n".join(out + t + p.objs) + "\r\n"
+
+
+# --- quotations --------------------------------------------------------------
+
+def quotation():
+    """dw_bill_bj_print: the quotation's built-in layout, which template 72
+    falls back to while it holds no layout of its own."""
+    D_, B_ = "t_billbjdetail", "t_bill_bj"
+    cols = [("t_billbjdetail_iid", "long", D_ + ".IID"), ("billno", "char(255)", D_ + ".BillNO"),
+            ("showno", "char(255)", B_ + ".ShowNO"), ("t_billbjdetail_ndate", "datetime", D_ + ".NDate"),
+            ("t_billbjdetail_custid", "char(255)", D_ + ".CustID"),
+            ("t_billbjdetail_salesmanid", "char(255)", D_ + ".SalesmanID"),
+            ("productid", "char(50)", D_ + ".ProductID"), ("productname", "char(50)", D_ + ".ProductName"),
+            ("gg", "char(50)", D_ + ".GG"), ("unit", "char(50)", D_ + ".Unit"),
+            ("amount", "decimal(2)", D_ + ".Amount"), ("price", "decimal(6)", D_ + ".Price"),
+            ("billmoney", "decimal(2)", D_ + ".BillMoney"), ("rem", "char(255)", D_ + ".Rem")] + [
+        ("t_billbjdetail_" + n.lower(), "decimal(5)", D_ + "." + n)
+        for n in ("GoodsLength", "GoodsWidth", "GoodsHeigth", "GoodsArea")] + [
+        ("t_billbjdetail_zk", "decimal(2)", D_ + ".Zk"), ("t_billbjdetail_zkmoney", "decimal(2)", D_ + ".ZkMoney"),
+        ("t_billbjdetail_bz", "char(255)", D_ + ".Bz"), ("t_billbjdetail_ys", "char(255)", D_ + ".Ys"),
+        ("t_billbjdetail_sl", "decimal(2)", D_ + ".Sl"), ("t_billbjdetail_ph", "char(255)", D_ + ".Ph"),
+        ("t_billbjdetail_zl", "decimal(2)", D_ + ".Zl"), ("t_billbjdetail_js", "long", D_ + ".Js")] + [
+        ("t_billbjdetail_rem%d" % i, "char(255)", D_ + ".Rem%d" % i) for i in range(1, 11)] + [
+        ("custname", "char(50)", B_ + ".CustName"), ("address", "char(50)", B_ + ".Address"),
+        ("t_bill_bj_linkman", "char(255)", B_ + ".LinkMan"), ("t_bill_bj_paytype", "char(255)", B_ + ".PayType"),
+        ("t_bill_bj_paytypename", "char(255)", B_ + ".PayTypeName"), ("senddate", "datetime", B_ + ".SendDate"),
+        ("t_bill_bj_billdate", "datetime", B_ + ".BillDate"), ("orderno", "char(255)", B_ + ".OrderNO"),
+        ("carid", "char(255)", B_ + ".CarID"), ("tel", "char(255)", B_ + ".Tel")] + [
+        ("t_bill_bj_rem%d" % i, "char(255)", B_ + ".Rem%d" % i) for i in range(1, 11)] + [
+        ("t_bill_bj_sales", "decimal(2)", B_ + ".Sales"), ("t_bill_bj_prearrears", "decimal(2)", B_ + ".PreArrears"),
+        ("t_bill_bj_sumarrears", "decimal(2)", B_ + ".SumArrears")] + [
+        ("t_billbjdetail_rem%d" % i, "decimal(2)", D_ + ".Rem%d" % i) for i in range(11, 21)] + [
+        ("sortid", "long", "0")]
+    assert len(cols) == 70, len(cols)
+    p = Page(cols)
+    W = 3400  # inside an A4 page's width
+    bold = 'font.face="宋体" font.height="-10" font.weight="700"'
+    p.compute("c_title", "header", 0, 16, W, 100, "'(' + custname + ')' + '报价单'", 2,
+              font='font.face="宋体" font.height="-18" font.weight="700"')
+    p.text("t_date", "header", 0, 150, 300, 64, "报价日期：")
+    p.column("t_bill_bj_billdate", "header", 300, 150, 500, 64, 0, "yyyy-mm-dd")
+    p.text("t_no", "header", 2400, 150, 160, 64, "NO:")
+    p.column("showno", "header", 2560, 150, 840, 64)
+    heads = [("productid", "产品编码", 480), ("productname", "产品名称", 900), ("gg", "规格", 520),
+             ("unit", "单位", 280), ("price", "报价", 420), ("rem", "备注", 800)]
+    assert sum(w for _, _, w in heads) == W
+    p.line("l_top", "header", 0, 232, W, 232)
+    x = 0
+    for name, h, w in heads:
+        p.text(name + "_t", "header", x, 244, w, 64, h, 2, bold)
+        x += w
+    p.line("l_head", "header", 0, 316, W, 316)
+    x = 0
+    for i, (name, h, w) in enumerate(heads):
+        p.column(name, "detail", x + 8, 4, w - 16, 64, 1 if name == "price" else 0,
+                 "########0.00" if name == "price" else None)
+        p.line("l_v%d" % i, "detail", x, 0, x, 72)
+        p.line("l_hv%d" % i, "header", x, 232, x, 316)
+        x += w
+    p.line("l_vend", "detail", W, 0, W, 72)
+    p.line("l_hvend", "header", W, 232, W, 316)
+    p.line("l_row", "detail", 0, 72, W, 72)
+    p.text("t_maker", "footer", 0, 8, 300, 64, "制单人员：")
+    p.text("t_zd", "footer", 300, 8, 600, 64, "")
+    p.text("t_total", "footer", 2200, 8, 200, 64, "合计：")
+    p.compute("compute_1", "footer", 2400, 8, 1000, 64, "count(productid for all) + '种商品'")
+    out = ["release 1;", "rizazarori(units=0 processing=0 color=1073741824)",
+           'header(height=320 color="536870912")', 'detail(height=72 color="536870912")',
+           'summary(height=0 color="536870912")', 'footer(height=80 color="536870912")']
+    t = table(cols, where=" WHERE t_billbjdetail.BillNO = :ls_BillNO ORDER BY t_billbjdetail.IID",
+              source="t_billbjdetail LEFT OUTER JOIN t_bill_bj ON t_billbjdetail.BillNO = t_bill_bj.BillNO")
+    return "\r\n".join(out + t + p.objs) + "\r\n"
 
 
 # --- seed -------------------------------------------------------------------
@@ -727,16 +889,112 @@ def write_seed(texts, cheque_text):
         f.write(",\n".join(rows) + ";\n")
 
 
+# --- the sales-order print ------------------------------------------------
+
+ORDERS_OUT = os.path.normpath(os.path.join(HERE, "..", "..", "orders", "layouts"))
+DD, BD = "t_billdddetail", "t_bill_dd"
+DD_QUERY = [
+    ("t_billdddetail_iid", "long", DD + ".iid"), ("billno", "char(255)", DD + ".billno"),
+    ("showno", "char(255)", BD + ".showno"), ("t_billdddetail_ndate", "datetime", DD + ".ndate"),
+    ("t_billdddetail_custid", "char(255)", DD + ".custid"),
+    ("t_billdddetail_salesmanid", "char(255)", DD + ".salesmanid"),
+    ("productid", "char(50)", DD + ".productid"), ("productname", "char(50)", DD + ".productname"),
+    ("gg", "char(50)", DD + ".gg"), ("unit", "char(50)", DD + ".unit"), ("amount", "decimal(2)", DD + ".amount"),
+    ("price", "decimal(6)", DD + ".price"), ("billmoney", "decimal(2)", DD + ".billmoney"),
+    ("rem", "char(255)", DD + ".rem"),
+] + [("t_billdddetail_" + n.lower(), "decimal(5)", DD + "." + n)
+     for n in ("GoodsLength", "GoodsWidth", "GoodsHeigth", "GoodsArea")] + [
+    ("t_billdddetail_zk", "decimal(2)", DD + ".Zk"), ("t_billdddetail_zkmoney", "decimal(2)", DD + ".ZkMoney"),
+    ("t_billdddetail_bz", "char(255)", DD + ".Bz"), ("t_billdddetail_ys", "char(255)", DD + ".Ys"),
+    ("t_billdddetail_sl", "decimal(2)", DD + ".Sl"), ("t_billdddetail_ph", "char(255)", DD + ".Ph"),
+    ("t_billdddetail_zl", "decimal(2)", DD + ".Zl"), ("t_billdddetail_js", "long", DD + ".Js"),
+] + [("t_billdddetail_rem%d" % i, "char(255)", DD + ".Rem%d" % i) for i in range(1, 11)] + [
+    ("custname", "char(50)", BD + ".custname"), ("address", "char(50)", BD + ".Address"),
+    ("t_bill_dd_linkman", "char(255)", BD + ".LinkMan"), ("t_bill_dd_paytype", "char(255)", BD + ".PayType"),
+    ("t_bill_dd_paytypename", "char(255)", BD + ".PayTypeName"), ("senddate", "datetime", BD + ".SendDate"),
+    ("t_bill_dd_billdate", "datetime", BD + ".BillDate"), ("orderno", "char(255)", BD + ".OrderNO"),
+    ("carid", "char(255)", BD + ".CarID"), ("tel", "char(255)", BD + ".Tel"),
+] + [("t_bill_dd_rem%d" % i, "char(255)", BD + ".Rem%d" % i) for i in range(1, 11)] + [
+    ("t_bill_dd_" + n.lower(), "decimal(2)", BD + "." + n) for n in ("Sales", "PreArrears", "SumArrears", "PayMoney")
+] + [("t_billdddetail_rem%d" % i, "decimal(2)", DD + ".Rem%d" % i) for i in range(11, 21)] + [
+    ("sortid", "long", "0"),
+]
+assert len(DD_QUERY) == 71, len(DD_QUERY)
+
+
+def dw_bill_dd_print():
+    p = Page(DD_QUERY)
+    bold = 'font.face="宋体" font.height="-10" font.weight="700"'
+    p.text("t_title", "header", 0, 10, WIDTH, 100, "订  货  单", 2, 'font.face="黑体" font.height="-18" font.weight="700"')
+    p.line("l_title", "header", 1250, 116, WIDTH - 1250, 116)
+    y = 140
+    p.text("t_no", "header", 2500, y, 300, 64, "NO:", 1)
+    p.column("showno", "header", 2810, y, 880, 64)
+    y += 70
+    p.text("t_custname", "header", 0, y, 360, 64, "客户名称：", 1)
+    p.column("custname", "header", 360, y, 1400, 64)
+    p.text("t_billdate", "header", 1850, y, 360, 64, "订货日期：", 1)
+    p.column("t_bill_dd_billdate", "header", 2210, y, 600, 64, 0, "yyyy-mm-dd")
+    y += 70
+    p.text("t_senddate", "header", 0, y, 360, 64, "送货日期：", 1)
+    p.column("senddate", "header", 360, y, 600, 64, 0, "yyyy-mm-dd")
+    p.text("t_paymoney", "header", 1850, y, 360, 64, "预付定金：", 1)
+    p.column("t_bill_dd_paymoney", "header", 2210, y, 600, 64, 1, MONEY)
+    y += 70
+    head_y = y + 4
+    p.line("l_head_top", "header", 0, head_y - 4, WIDTH, head_y - 4)
+    total_w = sum(WIDTHS[c] for c in A)
+    x, xs = 0, []
+    for c in A:
+        w = int(WIDTHS[c] * WIDTH / total_w)
+        xs.append((c, x, w))
+        p.text(c + "_t", "header", x, head_y, w, 62, HEADING[c], 2, bold)
+        x += w
+    p.line("l_head_bottom", "header", 0, head_y + 70, WIDTH, head_y + 70)
+    header_h = head_y + 74
+    for c, x, w in xs:
+        p.column(c, "detail", x + 8, 4, w - 16, 64, ALIGN.get(c, 0), FORMATS.get(c))
+    p.line("l_row", "detail", 0, ROW, WIDTH, ROW)
+    pos = {c: (x, w) for c, x, w in xs}
+    p.text("t_sum", "summary", 0, 8, 400, 64, "合计：", 0, bold)
+    ax, aw = pos["amount"]
+    p.compute("compute_2", "summary", ax + 8, 8, aw - 16, 64, "sum(amount for all)", 1, "########")
+    mx, mw = pos["billmoney"]
+    p.compute("s_billmoney", "summary", mx + 8, 8, mw - 16, 64, "sum(billmoney for all)", 1, MONEY)
+    p.line("l_sum", "summary", 0, 80, WIDTH, 80)
+    p.text("t_user", "summary", 0, 96, 360, 64, "制单人员：", 1)
+    p.compute("c_user", "summary", 360, 96, 900, 64, "f_getuser()")
+    p.compute("c_page", "footer", 0, 4, WIDTH, 60, "'第' + string(page()) + '页  共' + string(pagecount()) + '页'", 2,
+              None, 'font.face="宋体" font.height="-9"')
+    out = ["release 1;",
+           "rizazarori(units=0 processing=0 color=1073741824 print.paper.size=256 print.custompage.width=241 "
+           "print.custompage.length=140 print.margin.top=76 print.margin.bottom=76 print.margin.left=86 "
+           "print.margin.right=86)",
+           'header(height=%d color="536870912")' % header_h, 'detail(height=%d color="536870912")' % (ROW + 4),
+           'summary(height=180 color="536870912")', 'footer(height=72 color="536870912")']
+    # Lines in the order they were entered; the print sorts them by key again.
+    out += table(DD_QUERY, where=" WHERE t_billdddetail.billno = :ls_BillNO ORDER BY t_billdddetail.iid",
+                 source="t_billdddetail LEFT OUTER JOIN t_bill_dd ON t_billdddetail.BillNO = t_bill_dd.BillNO")
+    out += p.objs
+    return "\r\n".join(out) + "\r\n"
+
+
 def main():
+    with open(os.path.join(ORDERS_OUT, "dw_bill_dd_print.dwo"), "w", encoding="utf-8", newline="") as f:
+        f.write(dw_bill_dd_print())
     texts = {}
     for n, spec in LAYOUTS.items():
         texts["dw_print_%03d" % n] = build(n, spec)
     texts["dw_bill_test"] = build(0, TEST)
     texts["dw_mprint"] = dw_mprint()
     texts["dw_print_tmp"] = dw_print_tmp()
+    texts["dw_rpt_dzd"] = statement(False)
+    texts["dw_rpt_in_dzd"] = statement(True)
     for name, text in texts.items():
         with open(os.path.join(OUT, name + ".dwo"), "w", encoding="utf-8", newline="") as f:
             f.write(text)
+    with open(os.path.join(ORDERS_OUT, "dw_bill_bj_print.dwo"), "w", encoding="utf-8", newline="") as f:
+        f.write(quotation())
     cheque = os.path.join(OUT, "dw_zp_001.dwo")
     cheque_text = open(cheque, encoding="utf-8", newline="").read() if os.path.exists(cheque) else None
     write_seed(texts, cheque_text)

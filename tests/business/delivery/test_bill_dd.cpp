@@ -29,20 +29,20 @@ void pickOrders(const QStringList& ticks, bool cancel = false, QStringList* list
     QObject::connect(timer, &QTimer::timeout, [=] {
         auto* d = qobject_cast<w_bill_dd_select*>(QApplication::activeModalWidget());
         if (!d) {
-            if (++*tries > 250)
+            if (++*tries > 3000)
                 timer->deleteLater();
             return;
         }
         timer->deleteLater();
-        for (int r = 1; r <= d->dw_1->rowCount(); ++r) {
-            const QString no = d->dw_1->getItemString(r, QStringLiteral("billno"));
+        for (int r = 1; r <= d->dw_bill->rowCount(); ++r) {
+            const QString no = d->dw_bill->getItemString(r, QStringLiteral("billno"));
             if (listed)
                 *listed << no;
             if (ticks.contains(no))
-                d->dw_1->setItem(r, QStringLiteral("checkit"), Value(qint64(1)));
+                d->dw_bill->setItem(r, QStringLiteral("checkit"), Value(qint64(1)));
         }
         if (cancel)
-            d->cb_cancel->triggerClicked();
+            rt::close(d); // the close box: the picker has no cancel button
         else
             d->cb_ok->triggerClicked();
     });
@@ -70,10 +70,10 @@ private slots:
             "VALUES (1, '1001', '示例五金店', '示例路1号', '0000-0000000', '王', 0.9, 12345.6, 200, 120),"
             "(2, '1002', '示例建材', '示例路2号', '0000-0000001', '李', 9.5, 5, 6, 7);"
             "INSERT INTO T_Bill_Dd (IID, BillNO, CustID, CustName, Address, LinkMan, Tel, OrderNO, SendDate, "
-            "SalesmanName) VALUES (1, 'DD1', '1001', '示例五金店', '订单地址', '赵', '1111', 'PO-1', "
-            "'2017-12-05 00:00:00', '不带过来'),"
-            "(2, 'DD2', '1002', '示例建材', '地址二', '钱', '2222', 'PO-2', '2017-12-06 00:00:00', NULL),"
-            "(3, 'DD3', '1009', '无档案客户', '', '', '', '', '2017-12-07 00:00:00', NULL);"
+            "SalesmanName, NYear, NMonth) VALUES (1, 'DD1', '1001', '示例五金店', '订单地址', '赵', '1111', 'PO-1', "
+            "'2017-12-05 00:00:00', '不带过来', 2017, 12),"
+            "(2, 'DD2', '1002', '示例建材', '地址二', '钱', '2222', 'PO-2', '2017-12-06 00:00:00', NULL, 2017, 12),"
+            "(3, 'DD3', '1009', '无档案客户', '', '', '', '', '2017-12-07 00:00:00', NULL, 2017, 12);"
             "INSERT INTO T_BillDdDetail (IID, BillNO, ProductID, ProductName, Amount, Price, BillMoney, Zk, Ph, Ck, "
             "Rem1, Rem5, Rem12, GoodsLength, GoodsWidth, GoodsArea) VALUES "
             "(1, 'DD1', 'P1', '钢管', 2, 11, 22, 9, NULL, '别的库', ' 带空格 ', NULL, 1.123456, 2, 3, 7),"

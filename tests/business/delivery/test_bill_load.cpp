@@ -79,7 +79,7 @@ void onNextModal(std::function<void(rt::Window*)> act)
         if (auto* w = qobject_cast<rt::Window*>(QApplication::activeModalWidget())) {
             timer->deleteLater();
             act(w);
-        } else if (++*tries > 250) {
+        } else if (++*tries > 3000) {
             timer->deleteLater();
         }
     });
@@ -472,8 +472,8 @@ private slots:
         int listed = -1;
         onNextModal([&listed, five](rt::Window* d) {
             auto* c = static_cast<w_bill_copy*>(d);
-            listed = c->dw_1->rowCount();
-            c->dw_1->setRow(c->dw_1->find(QStringLiteral("iid = %1").arg(five), 1, c->dw_1->rowCount()));
+            listed = c->dw_bill->rowCount();
+            c->dw_bill->setRow(c->dw_bill->find(QStringLiteral("iid = %1").arg(five), 1, c->dw_bill->rowCount()));
             c->cb_copy->triggerClicked();
         });
         w->dp_date->setEnabled(false);
@@ -497,8 +497,8 @@ private slots:
         w->sle_custname->setText(QString());
         onNextModal([&listed](rt::Window* d) {
             auto* c = static_cast<w_bill_copy*>(d);
-            listed = c->dw_1->rowCount();
-            c->dw_1->setRow(1);
+            listed = c->dw_bill->rowCount();
+            c->dw_bill->setRow(1);
             c->cb_copy->triggerClicked();
         });
         w->triggerEvent(QStringLiteral("ue_Copy"));
@@ -517,9 +517,9 @@ private slots:
         int listed = -1;
         onNextModal([theirs, &listed](rt::Window* d) {
             auto* c = static_cast<w_bill_copy*>(d);
-            listed = c->dw_1->rowCount();
-            c->dw_1->retrieve(Value(QStringLiteral("%")), Value(QString()));
-            c->dw_1->setRow(c->dw_1->find(QStringLiteral("iid = %1").arg(theirs), 1, c->dw_1->rowCount()));
+            listed = c->dw_bill->rowCount();
+            c->dw_bill->retrieve(Value(QStringLiteral("%")), Value(QString()));
+            c->dw_bill->setRow(c->dw_bill->find(QStringLiteral("iid = %1").arg(theirs), 1, c->dw_bill->rowCount()));
             c->cb_copy->triggerClicked();
         });
         w->triggerEvent(QStringLiteral("ue_Copy"));

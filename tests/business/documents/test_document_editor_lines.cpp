@@ -50,7 +50,7 @@ bizcore::DocumentSpec purchaseLines()
 
 class LinesEditor : public bizcore::DocumentEditor {
 public:
-    LinesEditor() : DocumentEditor(purchaseLines())
+    explicit LinesEditor(bizcore::DocumentSpec spec = purchaseLines()) : DocumentEditor(std::move(spec))
     {
         dw_det = new rt::DataWindow(client());
         dw_det->setDataObject(QStringLiteral("dw_bill_det"));
@@ -62,6 +62,7 @@ public:
     int fu_js() override { return 1; }
     QString lineStore() const override { return store; }
     QString linePartner() const override { return partner; }
+    bool lineScanMode() const override { return scan; }
     int lineDefaults(const QString& productId, const QString&) override
     {
         defaults << QStringLiteral("%1:%2").arg(dw_det->getRow()).arg(productId);
@@ -70,6 +71,7 @@ public:
     QString store = QStringLiteral("产品库");
     QString partner = QStringLiteral("S1");
     QStringList defaults;
+    bool scan = false;
 };
 
 bool setOption(const QString& id, const QString& value)
@@ -255,6 +257,56 @@ private slots:
         QCOMPARE(line(4, "productid,ph,price"), QStringLiteral("BC30|L1|41"));
         QCOMPARE(w->defaults, (QStringList{"1:GX10", "3:AGX20", "4:BC30"}));
         QCOMPARE(w->dw_det->getRow(), 1);
+    }
+
+    // Scanned codes with the delivery's and the order's line entry: a new
+    // product fills its line with one piece and opens the next line, a
+    // second scan raises that line; Enter then stays in the code column only
+    // where the entry says so.
+    void scannedCodes_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("filled");
+        QTest::addColumn<int>("enter");
+        // The order's lines take no colour from the product.
+        QTest::newRow("delivery") << "delivery"
+                                  << "BC30|钢板|红|1|40" << 0;
+        QTest::newRow("order") << "order"
+                               << "BC30|钢板|~|1|40" << 1;
+    }
+    void scannedCodes()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, filled);
+        QFETCH(int, enter);
+        delete w;
+        QVERIFY(run("UPDATE T_Product SET YS = '红' WHERE ProductID = 'BC30'"));
+        bizcore::DocumentSpec spec = purchaseLines();
+        spec.lines =
+            kind == QLatin1String("order") ? bizcore::LineEntrySpec::order() : bizcore::LineEntrySpec::delivery();
+        w = new LinesEditor(spec);
+        w->scan = true;
+        w->show();
+        w->dw_det->insertRow(0);
+        for (const char* code : {"GX10", "GX10", "BC30"}) {
+            const int last = w->dw_det->rowCount();
+            w->dw_det->setRow(last);
+            w->dw_det->setColumn(QStringLiteral("productid"));
+            w->dw_det->setText(QString::fromLatin1(code));
+            QCOMPARE(w->dw_det->acceptText(), 1);
+            QApplication::processEvents();
+        }
+        QCOMPARE(w->dw_det->rowCount(), 3);
+        QCOMPARE(line(1, "productid,productname,amount,bzs,zzl,price,billmoney"),
+                 QStringLiteral("GX10|钢线|2|12|3|9|18"));
+        QCOMPARE(line(2, "productid,productname,ys,amount,billmoney"), filled);
+        QCOMPARE(line(3, "productid,productname,amount"), QStringLiteral("~|~|~"));
+        QCOMPARE(w->dw_det->getRow(), 3);
+        w->dw_det->setColumn(QStringLiteral("amount"));
+        w->dw_det->setColumn(QStringLiteral("productid"));
+        QCOMPARE(w->lineKeyEnter(), enter);
+        if (enter == 1)
+            QCOMPARE(w->dw_det->getColumnName().toLower(), QStringLiteral("productid"));
     }
 
     // The line steps: no wrap-around, the reached line the only highlighted.

@@ -71,12 +71,12 @@ const Carrier kCarriers[] = {
      "新增|修改|删除|保存|增行|减行|查找|首张|上张|下张|末张|设置|退出",
      "新增|修改|刪除|保存|增行|減行|查找|首張|上張|下張|末張|設置|退出",
      "Add|Edit|Delete|Save|Add Line|Remove Line|Find|First|Previous|Next|Last|Settings|Exit", ""},
-    // Quotations: the list keeps its captions as created.
+    // Quotations: the list translates its captions as it opens.
     {"m_bill_bj_list", "w_bill_bj_list", nullptr,
      "ue_print ue_del ue_refresh ue_close ue_first ue_prev ue_next ue_end ue_new ue_view ue_sj", "",
      "新增|删除|打印|查看|首条|上条|下条|末条|单据设计|退出",
-     "新增|删除|打印|查看|首条|上条|下条|末条|单据设计|退出",
-     "新增|删除|打印|查看|首条|上条|下条|末条|单据设计|退出", ""},
+     "新增|刪除|打印|查看|首條|上條|下條|末條|單據設計|退出",
+     "Add|Delete|Print|View|First|Previous|Next|Last|Templates|Exit", ""},
     {"m_bill_in_edit", "w_bill_bj_edit", "0",
      "ue_new ue_save ue_del ue_print ue_first ue_prev ue_next ue_end ue_close", "m_设置",
      "新增|删除|保存|首条|上条|下条|末条|设置|退出",

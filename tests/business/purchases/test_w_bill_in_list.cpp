@@ -353,8 +353,8 @@ private slots:
         QCOMPARE(w->tickedRows().size(), 3);
     }
 
-    // With nothing ticked the question names the highlighted purchase, as
-    // every document list does; without any row the user is told.
+    // With nothing ticked a delete does nothing: it asks nothing, deletes
+    // nothing, says nothing, whichever row is highlighted.
     void deleteWithoutTicks()
     {
         QVERIFY(purchase("S1", {{"P1", "一", "1", "1"}}) == 1);
@@ -362,8 +362,8 @@ private slots:
         QVERIFY(openList());
         w->dw_bill->setRow(2);
         w->ue_del();
-        QCOMPARE(fx.dialogs->messages().texts(), (QStringList{"您确定要删除当前单据吗？", "进货单删除成功！"}));
-        QCOMPARE(rows("SELECT IID FROM T_BillIn"), QStringList{"1"});
+        QCOMPARE(fx.dialogs->messages().texts(), QStringList{});
+        QCOMPARE(rows("SELECT IID FROM T_BillIn ORDER BY IID"), (QStringList{"1", "2"}));
     }
 
     // 付款 by the stored state, not the list's.

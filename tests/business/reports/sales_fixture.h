@@ -199,7 +199,7 @@ inline Month generateMonth(const QDate& month, int notes = 240, unsigned seed = 
 struct LedgerLine {
     QString billNo;
     QDateTime sendDate;
-    QString custName, carId, custId, productId, productName;
+    QString custName, carId, custId, productId, productName, salesman;
     bool voided = false;
     Decimal amount, zzl, inMoney, billMoney, lr;
 };
@@ -230,7 +230,7 @@ inline QList<LedgerLine> readLedger()
 {
     rt::RowSet heads, lines;
     rt::Transaction& t = rt::sqlca();
-    if (t.select(QStringLiteral("SELECT BillNO, SendDate, CustName, CarID, IsCancel FROM T_Bill"), {}, heads) != 0
+    if (t.select(QStringLiteral("SELECT BillNO, SendDate, CustName, CarID, IsCancel, SalesmanName FROM T_Bill"), {}, heads) != 0
         || t.select(QStringLiteral("SELECT BillNO, CustID, ProductID, ProductName, Amount, Zzl, InMoney, BillMoney, "
                                    "Lr FROM T_BillDetail"),
                     {}, lines)
@@ -240,13 +240,14 @@ inline QList<LedgerLine> readLedger()
         QDateTime sendDate;
         QString custName, carId;
         bool voided;
+        QString salesman;
     };
     QHash<QString, Head> byNo;
     for (int r = 1; r <= heads.rowCount(); ++r)
         byNo.insert(heads.value(r, 1).toString().toLower(),
                     {heads.value(r, 2).toDateTime(), heads.value(r, 3).toString(),
                      heads.value(r, 4).isNull() ? QStringLiteral("<null>") : heads.value(r, 4).toString(),
-                     !heads.value(r, 5).isNull() && heads.value(r, 5).toLong() != 0});
+                     !heads.value(r, 5).isNull() && heads.value(r, 5).toLong() != 0, heads.value(r, 6).toString()});
     QList<LedgerLine> out;
     for (int r = 1; r <= lines.rowCount(); ++r) {
         const auto h = byNo.find(lines.value(r, 1).toString().toLower());
@@ -258,6 +259,7 @@ inline QList<LedgerLine> readLedger()
         l.custName = h->custName;
         l.carId = h->carId;
         l.voided = h->voided;
+        l.salesman = h->salesman;
         l.custId = lines.value(r, 2).isNull() ? QStringLiteral("<null>") : lines.value(r, 2).toString();
         l.productId = lines.value(r, 3).isNull() ? QStringLiteral("<null>") : lines.value(r, 3).toString();
         l.productName = lines.value(r, 4).toString();

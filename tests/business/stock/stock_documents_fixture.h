@@ -22,14 +22,16 @@ struct Line {
     QString amount; // "" none
     QString ph = {};
     QString price = QStringLiteral("2");
+    QString book = {}; // a stocktaking's book quantity; the count is book + amount
 };
 
 // The editor's grid with these lines, named as the product list names them.
-inline std::unique_ptr<rt::DataStore> lines(const QList<Line>& ls)
+inline std::unique_ptr<rt::DataStore> lines(const QList<Line>& ls,
+                                            const QString& layout = QStringLiteral("dw_bill_db_det"))
 {
     auto ds = std::make_unique<rt::DataStore>();
-    if (ds->setDataObject(QStringLiteral("dw_bill_db_det")) != 1)
-        qFatal("no dw_bill_db_det");
+    if (ds->setDataObject(layout) != 1)
+        qFatal("no %s", qPrintable(layout));
     for (const Line& l : ls) {
         const int r = ds->insertRow(0);
         ds->setItem(r, QStringLiteral("productid"), l.pid);
@@ -51,6 +53,12 @@ inline std::unique_ptr<rt::DataStore> lines(const QList<Line>& ls)
         }
         if (!l.ph.isNull())
             ds->setItem(r, QStringLiteral("ph"), l.ph);
+        if (!l.book.isEmpty() && ds->describe(QStringLiteral("accamount.type")) == QLatin1String("column")) {
+            const rt::Decimal book = *rt::Decimal::parse(l.book);
+            ds->setItem(r, QStringLiteral("accamount"), rt::Value(book));
+            ds->setItem(r, QStringLiteral("pdamount"),
+                        rt::Value(book + (l.amount.isEmpty() ? rt::Decimal(0) : *rt::Decimal::parse(l.amount))));
+        }
     }
     return ds;
 }

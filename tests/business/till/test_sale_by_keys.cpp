@@ -2,6 +2,7 @@
 // by mobile number, scans, the line price, the whole-bill discount, a hold
 // and its recall, checkout, and a return by its label.
 
+#include "tests/support/modal_closer.h"
 #include "business/masterdata/w_product_find.h"
 #include "business/till/w_pos.h"
 #include "business/till/w_pos_js.h"
@@ -24,6 +25,8 @@
 
 using tilltest::rows;
 
+using tarvo::test::inModal;
+
 namespace {
 
 void press(QWidget* w, Qt::Key k)
@@ -38,29 +41,6 @@ void typeInFocus(const QString& text)
     QApplication::processEvents();
 }
 
-// Runs keys in the next modal window once it shows; one the keys leave open
-// is closed, so that the test fails instead of hanging.
-void inModal(std::function<void(QWidget*)> keys)
-{
-    auto* timer = new QTimer;
-    timer->setInterval(20);
-    auto tries = std::make_shared<int>(0);
-    QObject::connect(timer, &QTimer::timeout, [timer, keys, tries] {
-        if (QWidget* w = QApplication::activeModalWidget()) {
-            timer->stop();
-            timer->deleteLater();
-            keys(w);
-            QPointer<QWidget> left(w);
-            QTimer::singleShot(3000, [left] {
-                if (left && left->isVisible())
-                    left->QWidget::close();
-            });
-        } else if (++*tries > 250) {
-            timer->deleteLater();
-        }
-    });
-    timer->start();
-}
 
 } // namespace
 

@@ -1,6 +1,7 @@
 // The till window and its checkout, driven offscreen through keys, with
 // scripted stand-ins for the dialogs of the till's other areas.
 
+#include "tests/support/modal_closer.h"
 #include "business/till/held_sales.h"
 #include "business/till/till_records.h"
 #include "business/till/w_pos.h"
@@ -26,6 +27,8 @@
 using rt::Decimal;
 using rt::Value;
 using tilltest::rows;
+
+using tarvo::test::inModal;
 
 namespace {
 
@@ -95,29 +98,6 @@ void typeText(const QString& text)
     QApplication::processEvents();
 }
 
-// Runs keys in the next modal window once it shows.
-void inModal(std::function<void(QWidget*)> keys)
-{
-    auto* timer = new QTimer;
-    timer->setInterval(20);
-    auto tries = std::make_shared<int>(0);
-    QObject::connect(timer, &QTimer::timeout, [timer, keys, tries] {
-        if (QWidget* w = QApplication::activeModalWidget()) {
-            timer->stop();
-            timer->deleteLater();
-            keys(w);
-            // A dialog the keys did not close fails the test instead of hanging it.
-            QPointer<QWidget> left(w);
-            QTimer::singleShot(3000, [left] {
-                if (left && left->isVisible())
-                    left->QWidget::close();
-            });
-        } else if (++*tries > 250) {
-            timer->deleteLater();
-        }
-    });
-    timer->start();
-}
 
 Decimal d(const char* t) { return *Decimal::parse(QString::fromLatin1(t)); }
 

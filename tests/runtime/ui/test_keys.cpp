@@ -1,5 +1,6 @@
 #include "runtime/ui/keys.h"
 
+#include <QWidget>
 #include <QtTest>
 
 class TestKeys : public QObject {
@@ -64,7 +65,38 @@ private Q_SLOTS:
         QFETCH(int, flags);
         QCOMPARE(rt::keyFlags(Qt::KeyboardModifiers(modifiers)), flags);
     }
+
+    // Keys held are those pressed and not yet released, whichever widget
+    // had them; a repeated release while held does not count.
+    void keysHeld()
+    {
+        QWidget w;
+        rt::trackKeys();
+        rt::releaseAllKeys();
+        QTest::keyPress(&w, Qt::Key_Control, Qt::ControlModifier);
+        QTest::keyPress(&w, Qt::Key_A, Qt::ControlModifier);
+        QVERIFY(rt::keyDown(17));
+        QVERIFY(rt::keyDown(65));
+        QVERIFY(!rt::keyDown(16));
+        QKeyEvent repeat(QEvent::KeyRelease, Qt::Key_A, Qt::ControlModifier, QString(), true);
+        QCoreApplication::sendEvent(&w, &repeat);
+        QVERIFY(rt::keyDown(65));
+        QTest::keyPress(&w, Qt::Key_Right, Qt::ControlModifier);
+        QVERIFY(rt::keyDown(39));
+        QTest::keyRelease(&w, Qt::Key_Right, Qt::ControlModifier);
+        QVERIFY(!rt::keyDown(39));
+        QTest::keyRelease(&w, Qt::Key_Control, Qt::ControlModifier);
+        QVERIFY(!rt::keyDown(17));
+        QVERIFY(rt::keyDown(65));
+        // A key pressed with Shift held elsewhere: the event's modifiers count.
+        QTest::keyPress(&w, Qt::Key_Left, Qt::ShiftModifier);
+        QVERIFY(rt::keyDown(16));
+        QVERIFY(rt::keyDown(37));
+        rt::releaseAllKeys();
+        QVERIFY(!rt::keyDown(16));
+        QVERIFY(!rt::keyDown(65));
+    }
 };
 
-QTEST_APPLESS_MAIN(TestKeys)
+QTEST_MAIN(TestKeys)
 #include "test_keys.moc"

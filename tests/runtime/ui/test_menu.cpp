@@ -1,4 +1,5 @@
 #include "runtime/app/classregistry.h"
+#include "runtime/core/colour.h"
 #include "runtime/core/error.h"
 #include "runtime/ui/application.h"
 #include "runtime/ui/menu.h"
@@ -135,6 +136,33 @@ private Q_SLOTS:
         menu->click("m_退出"); // the target has closed: nothing
         QVERIFY(owner.isValid());
         rt::close(owner.get());
+    }
+
+    // The appearance's codes go through the one colour decoder: system
+    // colours and the button face come from the palette.
+    void appearanceStyles()
+    {
+        rt::MainWindow w;
+        rt::Menu menu(logItems());
+        QVERIFY(menu.menuStyleSheet().isEmpty());
+        rt::MenuAppearance a;
+        menu.setAppearance(a);
+        menu.attach(&w);
+        const QPalette pal = QApplication::palette();
+        const QString bar = w.menuBar()->styleSheet();
+        QVERIFY2(bar.contains("{ color: " + rt::colorFromCode(134217735).name()), qPrintable(bar));
+        QVERIFY(bar.contains("background: " + rt::colorFromCode(134217732).name()));
+        QVERIFY(bar.contains("background: " + rt::colorFromCode(134217741).name()));
+        QVERIFY(bar.contains("font-size: 9pt"));
+        QVERIFY(bar.contains("\"宋体\""));
+        const QString tools = menu.toolbar()->styleSheet();
+        QVERIFY2(tools.contains(pal.color(QPalette::Button).name()), qPrintable(tools));
+        QVERIFY(tools.contains("qlineargradient"));
+        a.toolbarGradient = false;
+        a.toolbarBackColor = 255;
+        rt::Menu plain(logItems());
+        plain.setAppearance(a);
+        QVERIFY(plain.toolbarStyleSheet().startsWith("QToolBar { background-color: #ff0000;"));
     }
 
     void unknownMenuClass()

@@ -1,0 +1,190 @@
+// The sales-order list and the order picker against the bare work they rest
+// on.
+//
+// Goals:
+// - refreshing a month of 20,000 orders (statement, retrieve, the row kept)
+//   takes at most 1.5x the bare retrieve of the same SELECT, in the list and
+//   in the picker;
+// - deleting 200 ticked orders with their lines and log entries, in one
+//   commit, stays flat from 1,000 to 100,000 stored orders.
+//
+// Links bizcore; its layouts come with loading it as the client does.
+
+#include "business/delivery/w_bill_dd_select.h"
+#include "business/orders/w_bill_dd_list.h"
+
+#include "client/globals.h"
+#include "client/startup.h"
+#include "runtime/app/dialogs.h"
+#include "runtime/app/libraries.h"
+#include "runtime/dw/datastore.h"
+#include "runtime/sql/transaction.h"
+#include "runtime/ui/controls.h"
+#include "runtime/ui/datawindow.h"
+
+#include <QApplication>
+#include <QFile>
+
+#include "bench/bench_db.h"
+
+#include <benchmark/benchmark.h>
+
+#include <map>
+
+namespace {
+
+// `month` orders of March 2026, not yet delivered, and `orders - month`
+// of earlier months, two lines each.
+QString database(int orders, int month)
+{
+    static std::map<std::pair<int, int>, QString> made;
+    if (made.count({orders, month}))
+        return made[{orders, month}];
+    const QString file = benchdb::freshFile(QStringLiteral("orders-%1-%2.db").arg(orders).arg(month));
+    rt::Transaction t;
+    t.connect(file);
+    const QString rec = QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) ");
+    t.execute(rec
+                  + QStringLiteral(
+                      "INSERT INTO T_Bill_Dd (IID, BillNO, ShowNO, NYear, NMonth, NDate, BillDate, SendDate, CustID, "
+                      "CustName, BillNum, BillMoney, PreArrears, RcdMan, Ck) "
+                      "SELECT i, 'D' || printf('%08d', i), 'DD' || i, 2026, CASE WHEN i <= ? THEN 3 ELSE 2 END, "
+                      "datetime('2026-02-01 08:00:00', '+' || (i % 40) || ' days'), '2026-03-01 00:00:00', "
+                      "'2026-03-05 00:00:00', printf('%06d', i % 2000 + 1), '客户' || (i % 2000 + 1), 2, 20, 0, "
+                      "'bench', '产品库' FROM n"),
+              {orders, month});
+    t.execute(rec
+                  + QStringLiteral("INSERT INTO T_BillDdDetail (IID, BillNO, NDate, CustID, ProductID, ProductName, "
+                                   "Amount, Price, BillMoney) SELECT i, 'D' || printf('%08d', (i + 1) / 2), "
+                                   "'2026-03-01 08:00:00', printf('%06d', i % 2000 + 1), printf('%05d', i % 500 + 1), "
+                                   "'产品' || (i % 500 + 1), 1, 10, 10 FROM n"),
+              {orders * 2});
+    t.commit();
+    t.execute(QStringLiteral("ANALYZE"));
+    t.disconnect();
+    made[{orders, month}] = file;
+    return file;
+}
+
+// The SELECT and values the list sends for the working month.
+void BM_BareRetrieve(benchmark::State& state)
+{
+    rt::Transaction& t = rt::sqlca();
+    t.connect(database(40000, int(state.range(0))));
+    rt::DataStore ds;
+    ds.setDataObject(QStringLiteral("dw_bill_dd_brow"));
+    ds.setTransObject(t);
+    const QString sql =
+        ds.getSQLSelect().replace(QStringLiteral(" ORDER BY"), QStringLiteral(" WHERE (NYear = ?) AND (NMonth = ?) AND "
+                                                                              "(BillStatus IS NULL) ORDER BY"));
+    for (auto _ : state) {
+        ds.setSQLSelect(sql, {2026, 3});
+        benchmark::DoNotOptimize(ds.retrieve());
+    }
+    if (ds.rowCount() != state.range(0))
+        state.SkipWithError("the month's orders were not all read");
+    t.disconnect();
+}
+
+void BM_ListRefresh(benchmark::State& state)
+{
+    rt::Transaction& t = rt::sqlca();
+    t.connect(database(40000, int(state.range(0))));
+    startup::loadLanguageTable();
+    startup::makeCaches();
+    auto* w = rt::open(QStringLiteral("w_bill_dd_list")).as<w_bill_dd_list>();
+    w->dw_bill->setRow(5);
+    for (auto _ : state) {
+        w->ue_refresh();
+        benchmark::DoNotOptimize(w->dw_bill->rowCount());
+    }
+    if (w->dw_bill->rowCount() != state.range(0))
+        state.SkipWithError("the month's orders were not all listed");
+    rt::close(w);
+    QCoreApplication::processEvents();
+    t.disconnect();
+}
+
+// The picker's own refresh, on a picker not shown (its modal loop would
+// hold the benchmark).
+void BM_PickerRefresh(benchmark::State& state)
+{
+    rt::Transaction& t = rt::sqlca();
+    t.connect(database(40000, int(state.range(0))));
+    {
+        w_bill_dd_select d;
+        d.open();
+        d.dw_bill->setRow(5);
+        for (auto _ : state) {
+            d.ue_refresh();
+            benchmark::DoNotOptimize(d.dw_bill->rowCount());
+        }
+        if (d.dw_bill->rowCount() != state.range(0))
+            state.SkipWithError("the month's orders were not all listed");
+    }
+    QCoreApplication::processEvents();
+    t.disconnect();
+}
+
+// Answers Yes to the question; the success message is taken as read.
+class YesDialogs : public rt::DialogService {
+public:
+    int messageBox(const rt::MessageBoxRequest&) override { return 1; }
+    int fileOpen(const rt::FileDialogRequest&, QString&, QString&) override { return 0; }
+    int fileSave(const rt::FileDialogRequest&, QString&, QString&) override { return 0; }
+    int printerSetup() override { return 0; }
+};
+
+void BM_DeleteTicked(benchmark::State& state)
+{
+    rt::Transaction& t = rt::sqlca();
+    // The working month holds the same 1,000 orders whatever the database's size.
+    const QString file = database(int(state.range(0)), 1000);
+    for (auto _ : state) {
+        state.PauseTiming();
+        const QString copy = file + QStringLiteral(".run");
+        QFile::remove(copy);
+        QFile::copy(file, copy);
+        t.connect(copy);
+        auto* w = rt::open(QStringLiteral("w_bill_dd_list")).as<w_bill_dd_list>();
+        for (int r = 1; r <= 200 && r <= w->dw_bill->rowCount(); ++r)
+            w->dw_bill->setItem(r, QStringLiteral("checkit"), 1);
+        state.ResumeTiming();
+        w->ue_del();
+        state.PauseTiming();
+        QList<rt::Value> left;
+        t.selectInto(QStringLiteral("SELECT COUNT(*) FROM T_Bill_Dd"), {}, left);
+        if (left.value(0).toLong() != state.range(0) - 200)
+            state.SkipWithError("the ticked orders were not deleted");
+        rt::close(w);
+        QCoreApplication::processEvents();
+        t.disconnect();
+        state.ResumeTiming();
+    }
+}
+
+BENCHMARK(BM_BareRetrieve)->Arg(20000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ListRefresh)->Arg(20000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PickerRefresh)->Arg(20000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DeleteTicked)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    rt::loadLibrary(QStringLiteral("bizcore"), QCoreApplication::applicationDirPath());
+    static YesDialogs dialogs;
+    rt::setDialogService(&dialogs);
+    gs_userid = QStringLiteral("admin");
+    gs_username = QStringLiteral("bench");
+    gv_lang = QStringLiteral("1");
+    gv_year = 2026;
+    gv_month = 3;
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

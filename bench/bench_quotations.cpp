@@ -1,0 +1,218 @@
+// The quotations against the bare work they rest on.
+//
+// Goals:
+// - a whole 50-line saveQuotation (checks, number, head and lines, log)
+//   takes at most 1.5x inserting the same rows raw in one transaction, and
+//   stays flat from 10,000 to 1,000,000 stored quotation lines;
+// - the last price quoted to a customer for a product (newest line above 0)
+//   stays flat from 10,000 to 1,000,000 stored lines;
+// - refreshing the quotation list takes at most 1.5x retrieving its grid
+//   bare over the same days.
+//
+// Links bizcore; its layouts come with loading it as the client does.
+
+#include "business/orders/quotation_store.h"
+#include "business/orders/w_bill_bj_edit.h"
+#include "business/orders/w_bill_bj_list.h"
+
+#include "client/globals.h"
+#include "client/startup.h"
+#include "runtime/app/libraries.h"
+#include "runtime/app/message.h"
+#include "runtime/core/clock.h"
+#include "runtime/dw/datastore.h"
+#include "runtime/sql/transaction.h"
+#include "runtime/ui/controls.h"
+#include "runtime/ui/datawindow.h"
+
+#include <QApplication>
+
+#include "bench/bench_db.h"
+
+#include <benchmark/benchmark.h>
+
+#include <map>
+
+namespace {
+
+constexpr int kProducts = 50000;
+constexpr int kCustomers = 20000;
+constexpr int kLines = 50;
+
+// Schema and seed, 50,000 products, 20,000 customers and `lines` stored
+// quotation lines (heads of 50 lines each), recorded one a minute back
+// from 2017-12-08.
+QString database(int lines)
+{
+    static std::map<int, QString> made;
+    if (made.count(lines))
+        return made[lines];
+    const QString file = benchdb::freshFile(QStringLiteral("quotation-%1.db").arg(lines));
+    rt::Transaction t;
+    t.connect(file);
+    const QString rec = QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) ");
+    t.execute(rec
+                  + QStringLiteral("INSERT INTO T_Product (IID, ProductID, ProductName, Spell, GG, Unit, InPrice, "
+                                   "Price, Price4) SELECT i, printf('%05d', i), '商品' || i, 'SP' || i, (i % 90) || "
+                                   "'mm', '个', 1.5, 2.5, 2.2 FROM n"),
+              {kProducts});
+    t.execute(rec
+                  + QStringLiteral("INSERT INTO T_Customer (IID, CustID, CustName, Spell, Tel, Address, CustLevel) "
+                                   "SELECT i, printf('%06d', i), '客户' || i, 'KH' || i, '0000' || i, '地址' || i, "
+                                   "'高级会员' FROM n"),
+              {kCustomers});
+    t.execute(rec
+                  + QStringLiteral("INSERT INTO T_Bill_Bj (IID, BillNO, ShowNO, NYear, NMonth, NDate, CustID, "
+                                   "CustName) SELECT i, printf('2016%06d', i), printf('Bj2016%06d', i), 2016, 1, "
+                                   "datetime('2017-12-08 08:00:00', '-' || i || ' minutes'), printf('%06d', i % 20000 "
+                                   "+ 1), '客户' FROM n"),
+              {std::max(1, lines / kLines)});
+    t.execute(rec
+                  + QStringLiteral("INSERT INTO T_BillBjDetail (IID, BillNO, NDate, CustID, ProductID, Amount, Price, "
+                                   "BillMoney) SELECT i, printf('2016%06d', i / 50 + 1), datetime('2017-12-08 "
+                                   "08:00:00', '-' || (i / 50 + 1) || ' minutes'), printf('%06d', (i / 50) % 20000 + "
+                                   "1), printf('%05d', i % 50000 + 1), 1, 2.4, 2.4 FROM n"),
+              {lines});
+    t.commit();
+    t.execute(QStringLiteral("ANALYZE"));
+    t.disconnect();
+    made[lines] = file;
+    return file;
+}
+
+int serial = 0;
+
+QString product(int i) { return QString::number((serial * 37 + i * 41) % kProducts + 1).rightJustified(5, u'0'); }
+
+void BM_RawLines(benchmark::State& state)
+{
+    rt::Transaction& t = rt::sqlca();
+    t.connect(database(int(state.range(0))));
+    for (auto _ : state) {
+        ++serial;
+        rt::UnitOfWork unit(t);
+        const QString billNo = QStringLiteral("RAW%1").arg(serial);
+        t.execute(QStringLiteral("INSERT INTO T_Bill_Bj (IID, BillNO, CustID, BillMoney) VALUES (?, ?, '000001', 125)"),
+                  {qint64(5000000 + serial), billNo});
+        for (int i = 0; i < kLines; ++i)
+            t.execute(QStringLiteral("INSERT INTO T_BillBjDetail (IID, BillNO, CustID, ProductID, Amount, Price, "
+                                     "BillMoney) VALUES (?, ?, '000001', ?, 1, 2.5, 2.5)"),
+                      {qint64(50000000) + qint64(serial) * kLines + i, billNo, product(i)});
+        unit.commit();
+    }
+    t.disconnect();
+}
+
+void BM_SaveQuotation(benchmark::State& state)
+{
+    rt::Transaction& t = rt::sqlca();
+    t.connect(database(int(state.range(0))));
+    for (auto _ : state) {
+        ++serial;
+        state.PauseTiming();
+        rt::DataStore lines;
+        lines.setDataObject(QStringLiteral("dw_bill_bj_det"));
+        for (int i = 0; i < kLines; ++i) {
+            const int r = lines.insertRow(0);
+            lines.setItem(r, QStringLiteral("productid"), product(i));
+            lines.setItem(r, QStringLiteral("productname"), QStringLiteral("商品"));
+            lines.setItem(r, QStringLiteral("amount"), rt::Decimal(1));
+            lines.setItem(r, QStringLiteral("price"), rt::Decimal::fromParts(25, 1));
+            lines.setItem(r, QStringLiteral("billmoney"), rt::Decimal::fromParts(25, 1));
+        }
+        bizcore::quotations::QuotationHead h;
+        h.sendDate = QDate(2017, 12, 8);
+        h.custId = QStringLiteral("000001");
+        h.custName = QStringLiteral("客户1");
+        state.ResumeTiming();
+        const auto r = bizcore::quotations::saveQuotation(h, lines, rt::now());
+        if (!r.ok)
+            state.SkipWithError(qPrintable(r.message));
+    }
+    t.disconnect();
+}
+
+// The editor's price of a product for a customer with quoted lines.
+void BM_LastQuotedPrice(benchmark::State& state)
+{
+    rt::Transaction& t = rt::sqlca();
+    t.connect(database(int(state.range(0))));
+    startup::loadLanguageTable();
+    startup::makeCaches();
+    rt::message().clear();
+    auto* w = rt::openWithParm(QStringLiteral("w_bill_bj_edit"), rt::Value(QStringLiteral("0"))).as<w_bill_bj_edit>();
+    int i = 0;
+    for (auto _ : state) {
+        ++i;
+        // Customer c's quotation holds products 50(c-1)+1 .. 50c.
+        const int c = i % 150 + 1;
+        const QString pid = QString::number((c - 1) * 50 + 7).rightJustified(5, u'0');
+        const auto p = w->linePrice(QString::number(c).rightJustified(6, u'0'), pid, QString(),
+                                    rt::Value(rt::Decimal(2)), 0, true);
+        benchmark::DoNotOptimize(p.price);
+    }
+    rt::close(w);
+    QCoreApplication::processEvents();
+    t.disconnect();
+}
+
+const QDateTime kFrom(QDate(2017, 12, 1), QTime(0, 0)), kTo(QDate(2017, 12, 8), QTime(23, 59, 59));
+
+void BM_BareListRetrieve(benchmark::State& state)
+{
+    rt::Transaction& t = rt::sqlca();
+    t.connect(database(1000000));
+    for (auto _ : state) {
+        rt::DataStore grid;
+        grid.setDataObject(QStringLiteral("dw_bill_bj_brow"));
+        grid.setTransObject(t);
+        grid.setSQLSelect(grid.getSQLSelect().replace(QStringLiteral(" ORDER BY"),
+                                                      QStringLiteral(" WHERE (NDate >= ? AND NDate <= ?) ORDER BY")),
+                          {rt::Value(kFrom), rt::Value(kTo)});
+        benchmark::DoNotOptimize(grid.retrieve());
+    }
+    t.disconnect();
+}
+
+void BM_ListRefresh(benchmark::State& state)
+{
+    rt::Transaction& t = rt::sqlca();
+    t.connect(database(1000000));
+    startup::loadLanguageTable();
+    startup::makeCaches();
+    auto* list = rt::open(QStringLiteral("w_bill_bj_list")).as<w_bill_bj_list>();
+    list->dp_start->setValue(rt::Value(kFrom));
+    list->dp_end->setValue(rt::Value(kTo));
+    for (auto _ : state) {
+        list->ue_refresh();
+        benchmark::DoNotOptimize(list->dw_bill->rowCount());
+    }
+    rt::close(list);
+    QCoreApplication::processEvents();
+    t.disconnect();
+}
+
+BENCHMARK(BM_RawLines)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveQuotation)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LastQuotedPrice)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BareListRetrieve)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ListRefresh)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    rt::loadLibrary(QStringLiteral("bizcore"), QCoreApplication::applicationDirPath());
+    gs_userid = QStringLiteral("admin");
+    gs_username = QStringLiteral("bench");
+    gv_lang = QStringLiteral("1");
+    gv_year = 2017;
+    gv_month = 12;
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,197 @@
+// Stocktakings against the bare work they rest on.
+//
+// Goals:
+// - a 50-line stocktaking save (checks, number, head and lines, the stock of
+//   every counted key rebuilt, log) takes at most 1.5x inserting the same
+//   rows raw in one transaction, and stays flat from 10,000 to 1,000,000
+//   stored stocktaking lines;
+// - refreshing the stocktaking list over a month of 20,000 documents takes
+//   at most 1.5x retrieving the same statement bare.
+
+#include "business/documents/document_list.h"
+#include "business/stock/stock_documents.h"
+#include "business/stock/w_bill_pd_list.h"
+
+#include "client/globals.h"
+#include "runtime/app/libraries.h"
+#include "runtime/core/clock.h"
+#include "runtime/dw/datastore.h"
+#include "runtime/sql/transaction.h"
+#include "runtime/ui/controls.h"
+#include "runtime/ui/datawindow.h"
+
+#include <QApplication>
+
+#include "bench/bench_db.h"
+
+#include <benchmark/benchmark.h>
+
+#include <map>
+
+namespace {
+
+constexpr int kProducts = 50000;
+constexpr int kLines = 50;
+const QString kStore = QStringLiteral("产品库");
+
+const QString kRec = QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) ");
+
+// 50,000 products with stock in 产品库 and `lines` stored stocktaking lines
+// (one line per document), recorded in December 2017.
+QString database(int lines)
+{
+    static std::map<int, QString> made;
+    if (made.count(lines))
+        return made[lines];
+    const QString file = benchdb::freshFile(QStringLiteral("stocktaking-%1.db").arg(lines));
+    rt::Transaction t;
+    t.connect(file);
+    t.execute(
+        kRec
+            + QStringLiteral("INSERT INTO T_Product (IID, ProductID, ProductName, Spell, GG, Unit, InPrice, Price) "
+                             "SELECT i, printf('%05d', i), '商品' || i, 'SP' || i, (i % 90) || 'mm', '个', 1.5, "
+                             "2.5 FROM n"),
+        {kProducts});
+    t.execute(kRec
+                  + QStringLiteral("INSERT INTO T_BillInDetail (IID, BillNO, ProductID, Ck, Ph, Amount) "
+                                   "SELECT i, 'IN1', printf('%05d', i), '产品库', '', 1000 FROM n"),
+              {kProducts});
+    t.execute(kRec
+                  + QStringLiteral("INSERT INTO T_BillPd (IID, BillNO, ShowNO, NYear, NMonth, NDate, BillDate, Ck, "
+                                   "BillNum, BillMoney) SELECT i, 'H' || i, 'PDH' || i, 2017, 12, "
+                                   "'2017-12-' || printf('%02d', i % 28 + 1) || ' 08:00:00', '2017-12-01 08:00:00', "
+                                   "'产品库', -1, -2.5 FROM n"),
+              {lines});
+    t.execute(kRec
+                  + QStringLiteral("INSERT INTO T_BillPdDetail (IID, BillNO, NDate, Ck, ProductID, ProductName, Ph, "
+                                   "AccAmount, PdAmount, Amount, Price, BillMoney) SELECT i, 'H' || i, "
+                                   "'2017-12-01 08:00:00', '产品库', printf('%05d', i % 50000 + 1), '商品', '', 1000, "
+                                   "999, -1, 2.5, -2.5 FROM n"),
+              {lines});
+    t.execute(QStringLiteral(
+        "INSERT INTO T_Store (IID, Ck, PID, Ph, Amount) SELECT ROW_NUMBER() OVER (), Ck, PID, '', SUM(Qty) FROM ("
+        "SELECT Ck, ProductID AS PID, Amount AS Qty FROM T_BillInDetail UNION ALL "
+        "SELECT Ck, ProductID, Amount FROM T_BillPdDetail) GROUP BY Ck, PID"));
+    t.commit();
+    t.execute(QStringLiteral("ANALYZE"));
+    t.disconnect();
+    made[lines] = file;
+    return file;
+}
+
+int serial = 0;
+
+QString product(int i) { return QString::number((serial * 37 + i * 41) % kProducts + 1).rightJustified(5, u'0'); }
+
+void BM_RawStocktaking(benchmark::State& state)
+{
+    rt::Transaction& t = rt::sqlca();
+    t.connect(database(int(state.range(0))));
+    for (auto _ : state) {
+        ++serial;
+        rt::UnitOfWork unit(t);
+        const QString billNo = QStringLiteral("RAW%1").arg(serial);
+        t.execute(QStringLiteral("INSERT INTO T_BillPd (IID, BillNO, Ck, BillMoney) VALUES (?, ?, ?, -125)"),
+                  {qint64(5000000 + serial), billNo, kStore});
+        for (int i = 0; i < kLines; ++i)
+            t.execute(QStringLiteral("INSERT INTO T_BillPdDetail (IID, BillNO, Ck, ProductID, Ph, AccAmount, "
+                                     "PdAmount, Amount, Price, BillMoney) VALUES (?, ?, ?, ?, '', 10, 9, -1, 2.5, "
+                                     "-2.5)"),
+                      {qint64(50000000) + qint64(serial) * kLines + i, billNo, kStore, product(i)});
+        unit.commit();
+    }
+    t.disconnect();
+}
+
+void BM_SaveStocktaking(benchmark::State& state)
+{
+    rt::Transaction& t = rt::sqlca();
+    t.connect(database(int(state.range(0))));
+    for (auto _ : state) {
+        ++serial;
+        state.PauseTiming();
+        rt::DataStore lines;
+        lines.setDataObject(QStringLiteral("dw_bill_pd_det"));
+        for (int i = 0; i < kLines; ++i) {
+            const int r = lines.insertRow(0);
+            lines.setItem(r, QStringLiteral("productid"), product(i));
+            lines.setItem(r, QStringLiteral("productname"), QStringLiteral("商品"));
+            lines.setItem(r, QStringLiteral("accamount"), rt::Decimal(10));
+            lines.setItem(r, QStringLiteral("pdamount"), rt::Decimal(9));
+            lines.setItem(r, QStringLiteral("amount"), rt::Decimal(-1));
+            lines.setItem(r, QStringLiteral("price"), rt::Decimal::fromParts(25, 1));
+            lines.setItem(r, QStringLiteral("billmoney"), rt::Decimal::fromParts(-25, 1));
+        }
+        bizcore::StockDocument d;
+        d.ck = kStore;
+        d.sendDate = QDate(2017, 12, 8);
+        d.year = 2017;
+        d.month = 12;
+        d.now = rt::now();
+        d.lines = &lines;
+        state.ResumeTiming();
+        const bizcore::StoreOutcome o = saveStockDocument(bizcore::StockKind::stocktaking(), d);
+        if (!o.ok)
+            state.SkipWithError(qPrintable(o.message));
+    }
+    t.disconnect();
+}
+
+// The list's statement over December retrieved into its layout, bare.
+void BM_BareMonth(benchmark::State& state)
+{
+    rt::Transaction& t = rt::sqlca();
+    t.connect(database(20000));
+    rt::DataStore list;
+    list.setDataObject(QStringLiteral("dw_bill_pd_brow"));
+    bizcore::ListStatement s(list.getSQLSelect());
+    s.where(QStringLiteral("NDate >= ? AND NDate <= ?"),
+            {rt::Value(QDateTime(QDate(2017, 12, 1), QTime(0, 0))),
+             rt::Value(QDateTime(QDate(2017, 12, 31), QTime(23, 59, 59)))});
+    for (auto _ : state) {
+        list.setSQLSelect(s.sql(), s.params());
+        list.setTransObject(t);
+        benchmark::DoNotOptimize(list.retrieve());
+    }
+    t.disconnect();
+}
+
+void BM_RefreshMonth(benchmark::State& state)
+{
+    rt::Transaction& t = rt::sqlca();
+    t.connect(database(20000));
+    auto* w = rt::open(QStringLiteral("w_bill_pd_list")).as<w_bill_pd_list>();
+    w->dp_start->setValue(QDateTime(QDate(2017, 12, 1), QTime(0, 0)));
+    w->dp_end->setValue(QDateTime(QDate(2017, 12, 31), QTime(0, 0)));
+    for (auto _ : state) {
+        w->ue_refresh();
+        if (w->dw_bill->rowCount() != 20000)
+            state.SkipWithError("not the month's rows");
+    }
+    rt::close(w);
+    t.disconnect();
+}
+
+BENCHMARK(BM_RawStocktaking)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveStocktaking)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareMonth)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RefreshMonth)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    rt::loadLibrary(QStringLiteral("bizcore"), QCoreApplication::applicationDirPath());
+    gs_userid = QStringLiteral("admin");
+    gs_username = QStringLiteral("bench");
+    gv_lang = QStringLiteral("1");
+    gv_year = 2017;
+    gv_month = 12;
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

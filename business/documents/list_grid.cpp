@@ -1,0 +1,426 @@
+#include "business/documents/document_list.h"
+
+#include "business/templates/column_settings.h"
+#include "client/f_lang.h"
+#include "client/globals.h"
+#include "common/options.h"
+#include "frame/list_nav.h"
+#include "runtime/app/message.h"
+#include "runtime/ui/window.h"
+#include "runtime/core/clock.h"
+#include "runtime/dw/layouttext.h"
+#include "runtime/sql/transaction.h"
+#include "runtime/ui/controls.h"
+#include "runtime/ui/datawindow.h"
+
+#include <QRegularExpression>
+#include <QSet>
+
+namespace bizcore {
+
+// --- ListStatement ----------------------------------------------------------
+
+ListStatement& ListStatement::where(const QString& condition, const QList<rt::Value>& params)
+{
+    m_conditions << condition;
+    m_params << params;
+    return *this;
+}
+
+ListStatement& ListStatement::where(const ListStatement& other)
+{
+    m_conditions << other.m_conditions;
+    m_params << other.m_params;
+    return *this;
+}
+
+ListStatement& ListStatement::equals(const QString& column, const rt::Value& value)
+{
+    return where(column + QStringLiteral(" = ?"), {value});
+}
+
+ListStatement& ListStatement::contains(const QString& column, const QString& text)
+{
+    return where(column + QStringLiteral(" LIKE ?"), {rt::Value(u'%' + text + u'%')});
+}
+
+QString ListStatement::condition() const
+{
+    QStringList parts;
+    for (const QString& c : m_conditions)
+        parts << u'(' + c + u')';
+    return parts.join(QStringLiteral(" AND "));
+}
+
+QString withWhere(const QString& select, const QString& condition)
+{
+    static const QRegularExpression orderBy(QStringLiteral("\\bORDER\\s+BY\\b"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    int depth = 0, at = -1;
+    QChar quote;
+    for (int i = 0; i < select.size(); ++i) {
+        const QChar c = select.at(i);
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+        } else if (c == u'\'' || c == u'"') {
+            quote = c;
+        } else if (c == u'(') {
+            ++depth;
+        } else if (c == u')') {
+            --depth;
+        } else if (depth == 0 && (c == u'O' || c == u'o')) {
+            if (orderBy.match(select, i, QRegularExpression::NormalMatch, QRegularExpression::AnchorAtOffsetMatchOption)
+                    .hasMatch())
+                at = i;
+        }
+    }
+    if (at < 0)
+        return select + QStringLiteral(" WHERE ") + condition;
+    return select.left(at).trimmed() + QStringLiteral(" WHERE ") + condition + u' ' + select.mid(at);
+}
+
+QString ListStatement::sql() const { return m_conditions.isEmpty() ? m_base : withWhere(m_base, condition()); }
+
+bool isTableColumn(const QString& table, const QString& column)
+{
+    static const QRegularExpression identifier(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    if (!identifier.match(column).hasMatch() || !identifier.match(table).hasMatch())
+        return false;
+    rt::RowSet rs;
+    return rt::sqlca().select(QStringLiteral("SELECT %1 FROM %2 WHERE 1 = 0").arg(column, table), {}, rs) == 0;
+}
+
+QDate weekStart(const QDate& today) { return today.addDays(1 - today.dayOfWeek()); }
+
+// --- ListGrid ------------------------------------------------------------------
+
+namespace {
+
+rt::RadioButton* radio(QWidget* parent, const char* name, const char* caption, int x, int y,
+                       const std::function<void()>& f)
+{
+    auto* rb = new rt::RadioButton(QString::fromUtf8(caption), parent);
+    rb->setObjectName(QString::fromLatin1(name));
+    rt::setControlFont(rb, QStringLiteral("Tahoma"), -12, 400);
+    rt::setGeometryUnits(rb, x, y, 416, 76);
+    rb->onClicked = f;
+    return rb;
+}
+
+} // namespace
+
+ListGrid::ListGrid(DocumentListSpec spec) : m_spec(std::move(spec)) {}
+
+void ListGrid::buildPeriodRow(QWidget* c, int y)
+{
+    st_1 = new rt::StaticText(m_spec.dateRange ? m_spec.dateRangeCaption : QStringLiteral("显示范围"), c);
+    st_1->setObjectName(QStringLiteral("st_1"));
+    rt::setControlFont(st_1, QStringLiteral("Tahoma"), -12, 400);
+    rt::setGeometryUnits(st_1, 41, y + 4, 379, 76);
+    if (m_spec.dateRange) {
+        auto picker = [&](const char* name, int x) {
+            auto* dp = new rt::DatePicker(c);
+            dp->setObjectName(QString::fromLatin1(name));
+            dp->setFormat(QStringLiteral("yyyy-mm-dd"));
+            rt::setGeometryUnits(dp, x, y - 12, 560, 92);
+            return dp;
+        };
+        // A list starts on the working month up to today.
+        dp_start = picker("dp_start", 434);
+        dp_start->setValue(QDateTime(QDate(gv_year, gv_month, 1), QTime(0, 0)));
+        st_2 = new rt::StaticText(m_spec.dateRangeTo, c);
+        st_2->setObjectName(QStringLiteral("st_2"));
+        rt::setControlFont(st_2, QStringLiteral("Tahoma"), -12, 400);
+        rt::setGeometryUnits(st_2, 1001, y + 4, 55, 76);
+        dp_end = picker("dp_end", 1060);
+        dp_end->setValue(QDateTime(rt::now().date(), QTime(0, 0)));
+        pb_find = new rt::PictureButton(QStringLiteral("Preview!"), c);
+        pb_find->setObjectName(QStringLiteral("pb_find"));
+        rt::setGeometryUnits(pb_find, 1650, y - 8, 110, 96);
+        pb_find->onClicked = [this] { ue_refresh(); };
+        QWidget::setTabOrder(dp_start, dp_end);
+        QWidget::setTabOrder(dp_end, pb_find);
+        return;
+    }
+    auto refresh = [this] { ue_refresh(); };
+    rb_all = radio(c, "rb_all", "显示全部", 434, y, refresh);
+    rb_today = radio(c, "rb_today", "显示本日", 2395, y, refresh);
+    rb_week = radio(c, "rb_week", "显示本周", 1897, y, refresh);
+    rb_month = radio(c, "rb_month", "显示本月", 1371, y, refresh);
+    rb_year = radio(c, "rb_year", "显示本年", 887, y, refresh);
+    rb_month->setChecked(true);
+}
+
+void ListGrid::buildGrid(QWidget* parent)
+{
+    dw_bill = new rt::DataWindow(parent);
+    dw_bill->setObjectName(QStringLiteral("dw_bill"));
+    dw_bill->setDataObject(m_spec.listLayout);
+    dw_bill->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    dw_bill->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    rt::DataWindow* grid = dw_bill;
+    grid->on(QStringLiteral("rowfocuschanged"), [grid](int currentrow) { frame::highlightOnly(*grid, currentrow); });
+    grid->on(QStringLiteral("clicked"), [this, grid](int, int, int row, const QString& dwo) {
+        headerClicked(dwo);
+        frame::highlightOnly(*grid, row);
+    });
+    grid->on(QStringLiteral("ue_keyenter"), [this]() { return keyEnter(); });
+    // Typing replaces what the cell held.
+    grid->on(QStringLiteral("itemfocuschanged"), [grid](int, const QString&) { grid->selectText(1, 100); });
+    // A rejected value is named: 0 leaves the grid's own message.
+    grid->on(QStringLiteral("itemerror"), [](int, const QString&, const QString&) { return 0; });
+}
+
+void ListGrid::headerClicked(const QString& object)
+{
+    if (!m_spec.headerSort || !object.endsWith(QLatin1String("_t")))
+        return;
+    const QString column = object.left(object.size() - 2);
+    QString order = QStringLiteral(" A");
+    if (is_precol == column) {
+        order = QStringLiteral(" D");
+        is_precol.clear();
+    } else {
+        is_precol = column;
+    }
+    // Only the grid's own columns sort; a header of anything else (the row
+    // number) changes the remembered column all the same.
+    if (dw_bill->dataStore().columnNumber(column) < 1)
+        return;
+    dw_bill->setSort(column + order);
+    dw_bill->sort();
+    frame::highlightOnly(*dw_bill, dw_bill->getRow());
+}
+
+int ListGrid::keyEnter()
+{
+    const QString column = dw_bill->getColumnName().toLower();
+    const int row = dw_bill->getRow();
+    if (!m_spec.enterAppendColumn.isEmpty() && column == m_spec.enterAppendColumn) {
+        if (row < 1)
+            return 1;
+        if (row == dw_bill->rowCount())
+            dw_bill->insertRow(0);
+    }
+    dw_bill->advance();
+    return 1;
+}
+
+void ListGrid::prepareGrid()
+{
+    dw_bill->setTransObject(rt::sqlca());
+    is_sql = dw_bill->dataStore().getSQLSelect();
+    fu_setcol();
+    applyQuantityFormat();
+}
+
+void ListGrid::translatePeriodRow()
+{
+    st_1->setText(f_lang(st_1->text()) + u':');
+    for (rt::RadioButton* rb : {rb_all, rb_year, rb_month, rb_week, rb_today})
+        if (rb)
+            rb->setText(f_lang(rb->text()));
+}
+
+
+int ListGrid::fu_setcol()
+{
+    if (m_spec.spareFlag.isEmpty())
+        return 1;
+    ColumnSettings settings(m_spec.spareFlag);
+    settings.load(); // one query serves every spare column
+    for (const QString& column : m_spec.spareColumns) {
+        const ColumnSetting* found = nullptr;
+        for (const ColumnSetting& s : settings.rows()) {
+            if (s.colName.compare(column, Qt::CaseInsensitive) == 0) {
+                found = &s;
+                break;
+            }
+        }
+        // The first row of the name decides; a missing or short one leaves
+        // the column as the layout has it.
+        if (!found || found->colLen.isNull() || found->colLen.toDecimal() < rt::Decimal(1))
+            continue;
+        const QString name = column.toLower();
+        dw_bill->modify(name + QStringLiteral(".visible=1"));
+        dw_bill->modify(name + QStringLiteral("_t.text=") + rt::writeLayoutValue(found->cnName, rt::Quote::Double));
+        dw_bill->modify(name + QStringLiteral("_t.visible=1"));
+    }
+    dw_bill->refresh();
+    return 1;
+}
+
+void ListGrid::applyQuantityFormat()
+{
+    if (m_spec.quantityColumn.isEmpty())
+        return;
+    const QString format = colFormat(m_spec.quantityFlag, QStringLiteral("Amount"));
+    if (format.isEmpty())
+        return;
+    const QString value = rt::writeLayoutValue(format, rt::Quote::Double);
+    dw_bill->modify(m_spec.quantityColumn + QStringLiteral(".format=") + value);
+    dw_bill->modify(QStringLiteral("s_") + m_spec.quantityColumn + QStringLiteral(".format=") + value);
+    dw_bill->refresh();
+}
+
+ListPeriod ListGrid::period() const
+{
+    if (!rb_all)
+        return ListPeriod::All;
+    if (rb_all->isChecked())
+        return ListPeriod::All;
+    if (rb_year->isChecked())
+        return ListPeriod::Year;
+    if (rb_month->isChecked())
+        return ListPeriod::Month;
+    if (rb_week->isChecked())
+        return ListPeriod::Week;
+    return ListPeriod::Today;
+}
+
+ListStatement ListGrid::periodCondition(const QDate& today) const
+{
+    ListStatement s;
+    if (m_spec.dateRange) {
+        const QDate from = dp_start->value().toDateTime().date();
+        const QDate to = dp_end->value().toDateTime().date();
+        s.where(m_spec.dateColumn + QStringLiteral(" >= ? AND ") + m_spec.dateColumn + QStringLiteral(" <= ?"),
+                {rt::Value(QDateTime(from, QTime(0, 0))), rt::Value(QDateTime(to, QTime(23, 59, 59)))});
+        return s;
+    }
+    switch (period()) {
+    case ListPeriod::All: break;
+    case ListPeriod::Year: s.equals(m_spec.yearColumn, rt::Value(int(gv_year))); break;
+    case ListPeriod::Month:
+        s.equals(m_spec.yearColumn, rt::Value(int(gv_year)));
+        s.equals(m_spec.monthColumn, rt::Value(int(gv_month)));
+        break;
+    case ListPeriod::Week:
+        s.where(m_spec.dateColumn + QStringLiteral(" >= ?"), {rt::Value(QDateTime(weekStart(today), QTime(0, 0)))});
+        break;
+    case ListPeriod::Today:
+        s.where(m_spec.dateColumn + QStringLiteral(" >= ?"), {rt::Value(QDateTime(today, QTime(0, 0)))});
+        break;
+    }
+    return s;
+}
+
+void ListGrid::addOwnRecords(ListStatement& statement) const
+{
+    if (m_spec.ownerColumn.isEmpty() || gs_userid == QLatin1String("admin"))
+        return;
+    if (!m_spec.allRight.isEmpty() && f_getright(rt::Value(m_spec.allRight)) == 1)
+        return;
+    statement.equals(m_spec.ownerColumn, rt::Value(gs_username));
+}
+
+int ListGrid::retrieveList(const ListStatement& statement, const QString& filter, bool restoreRow)
+{
+    rt::DataStore& ds = dw_bill->dataStore();
+    ds.setSQLSelect(statement.sql(), statement.params());
+    dw_bill->setTransObject(rt::sqlca());
+    const int kept = dw_bill->getRow();
+    dw_bill->setRedraw(false);
+    const int n = dw_bill->retrieve();
+    dw_bill->setFilter(filter);
+    dw_bill->filter();
+    translateStatuses();
+    if (restoreRow && kept > 0 && dw_bill->rowCount() >= kept)
+        frame::highlightOnly(*dw_bill, kept);
+    else
+        frame::highlightOnly(*dw_bill, currentRow());
+    dw_bill->setRedraw(true);
+    return n;
+}
+
+void ListGrid::translateStatuses()
+{
+    // Statuses show in the interface language; the grid keeps the stored
+    // texts, which the commands test.
+    if (gv_lang == QLatin1String("1") || m_spec.translatedColumns.isEmpty())
+        return;
+    for (const QString& column : m_spec.translatedColumns) {
+        QSet<QString> seen;
+        QString values;
+        for (int r = 1; r <= dw_bill->rowCount(); ++r) {
+            const QString stored = dw_bill->getItemString(r, column);
+            if (stored.isEmpty() || seen.contains(stored))
+                continue;
+            seen.insert(stored);
+            values += f_lang(stored.trimmed()) + u'\t' + stored + u'/';
+        }
+        if (!values.isEmpty())
+            dw_bill->modify(column + QStringLiteral(".values=") + rt::writeLayoutValue(values, rt::Quote::Double));
+    }
+    dw_bill->refresh();
+}
+
+void ListGrid::ue_refresh()
+{
+    ListStatement s(is_sql);
+    s.where(periodCondition(rt::now().date()));
+    addOwnRecords(s);
+    // The period is in the statement: no filter of a find stays behind.
+    retrieveList(s, QString(), true);
+}
+
+void ListGrid::applyFind(const ListFind& find)
+{
+    ListStatement s(is_sql);
+    s.where(find.condition);
+    addOwnRecords(s);
+    retrieveList(s, find.dateFilter, false);
+    if (dw_bill->rowCount() > 0)
+        dw_bill->setRow(1);
+    seekRow(1);
+}
+
+int ListGrid::currentRow() const
+{
+    const int row = dw_bill->getRow();
+    return row >= 1 && row <= dw_bill->rowCount() ? row : 0;
+}
+
+bool ListGrid::isTicked(int row) const
+{
+    const rt::Value v = dw_bill->getItem(row, m_spec.tickColumn);
+    return !v.isNull() && v.toLong() != 0;
+}
+
+QList<int> ListGrid::tickedRows() const
+{
+    QList<int> rows;
+    for (int r = 1; r <= dw_bill->rowCount(); ++r)
+        if (isTicked(r))
+            rows << r;
+    return rows;
+}
+
+int ListGrid::seekRow(int li_flag)
+{
+    const int count = dw_bill->rowCount();
+    // Stepping back without a current row lands on the last row.
+    if (count > 0 && li_flag == 2 && dw_bill->getRow() < 1) {
+        frame::highlightOnly(*dw_bill, count);
+        dw_bill->scrollToRow(count);
+        return 1;
+    }
+    frame::seekRow(*dw_bill, li_flag);
+    frame::highlightOnly(*dw_bill, currentRow());
+    return 1;
+}
+
+void ListGrid::findByDialog()
+{
+    if (m_spec.findDialog.isEmpty())
+        return;
+    rt::message().clear();
+    rt::openWithObject(m_spec.findDialog, FindFor{m_spec.headTable, m_spec.findFlag});
+    const ListFind* find = rt::message().object<ListFind>();
+    if (!find || find->cancelled)
+        return;
+    applyFind(*find);
+}
+
+} // namespace bizcore

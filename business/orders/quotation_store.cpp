@@ -1,0 +1,153 @@
+#include "business/orders/quotation_store.h"
+
+#include "business/documents/number_service.h"
+#include "business/orders/order_store.h"
+#include "client/globals.h"
+#include "runtime/dw/datastore.h"
+#include "runtime/sql/row_writer.h"
+#include "runtime/sql/transaction.h"
+
+using rt::Decimal;
+using rt::Value;
+
+namespace bizcore::quotations {
+
+namespace {
+
+Decimal dec(const Value& v) { return v.isNull() ? Decimal(0) : v.toDecimal(); }
+
+} // namespace
+
+LineTotals lineTotals(const rt::DataStore& lines, int count)
+{
+    LineTotals t;
+    for (int r = 1; r <= count; ++r) {
+        t.amount += dec(lines.getItem(r, QStringLiteral("amount")));
+        t.money += dec(lines.getItem(r, QStringLiteral("billmoney")));
+    }
+    return t;
+}
+
+DocumentStoreSpec storeSpec()
+{
+    DocumentStoreSpec s;
+    s.name = QStringLiteral("报价单");
+    s.headTable = QStringLiteral("T_Bill_Bj");
+    s.lineTable = QStringLiteral("T_BillBjDetail");
+    s.numbers = NumberRule::quotation();
+    s.rebuilds = false;
+    s.partner = PartnerSide::Customer;
+    s.partnerColumn = QStringLiteral("CustID");
+    s.partnerNameColumn = QStringLiteral("CustName");
+    // What the list and other programs set; the editor owns none of it.
+    s.keptColumns = {"IsPrint", "IsCheck", "BillStatus", "OrderNO"};
+    s.lineColumns = {"ProductID", "ProductName", "GG",      "Unit",      "Amount",
+                     "Price",     "InPrice",     "InMoney", "BillMoney", "Rem"};
+    s.lineHeadColumns = {"NDate", "CustID", "CustName", "SalesmanID"};
+    s.emptyTextColumns = {"GG"};
+    s.stockColumns = {};
+    s.emptyMessage = QString(); // no line left: the save ends silently
+    s.generateCodes = true;
+    s.steps.start = 3;
+    s.steps.stored = 1;
+    s.steps.number = 3;
+    s.steps.deleteHead = 1;
+    s.steps.deleteLines = 2;
+    s.steps.head = 3;
+    s.steps.lines = 4;
+    s.steps.products = 4;
+    s.steps.partner = 3;
+    s.steps.commit = 4;
+    // Removing the stored copy numbers its step after the "！".
+    s.failMessage = [](const SaveContext& c, const QString& step, int number) {
+        return step == QLatin1String("delete") ? QStringLiteral("数据保存没有成功！%1").arg(number)
+                                                : c.spec.failText.arg(number);
+    };
+    s.deleteFailed = QStringLiteral("删除报价单没有成功！");
+    s.deleteShowsError = true;
+    s.logText = [](const SaveContext& c) {
+        return (c.doc.isNew ? QStringLiteral("新增报价单：") : QStringLiteral("修改报价单：")) + c.billNo;
+    };
+    s.deleteLogText = [](const DeleteContext&) { return QString(); };
+    return s;
+}
+
+QuotationSaved saveQuotation(const QuotationHead& h, rt::DataStore& lines, const QDateTime& now)
+{
+    DocumentStoreSpec s = storeSpec();
+    const QDateTime sendDate(h.sendDate, QTime(0, 0));
+
+    s.checkHead = [&](SaveContext& c) {
+        if (!h.payable.isNull() && !h.discount.isNull() && !h.paid.isNull()
+            && h.paid.toDecimal() > h.payable.toDecimal() - h.discount.toDecimal())
+            return c.refuse(QStringLiteral("实付金额不能大于应付金额！"), false, QStringLiteral("em_paymoney"));
+        if (c.billNo.isEmpty())
+            return c.refuse(QStringLiteral("单号不能为空！"), false, QStringLiteral("sle_cust"));
+        if (h.custName.isEmpty())
+            return c.refuse(QStringLiteral("客户名称不能为空！"), false, QStringLiteral("sle_cust"));
+        // A walk-in customer gets a code for this quotation only.
+        if (c.partnerId.isEmpty()) {
+            c.partnerId = NumberService::clockCode(QStringLiteral("T_Customer"), QStringLiteral("CustID"), now);
+            if (c.partnerId.isEmpty())
+                return c.fail(QStringLiteral("partner"), c.spec.steps.partner);
+        }
+        return true;
+    };
+    s.checkLines = [&](SaveContext& c) {
+        for (int r = 1; r <= c.lineCount; ++r)
+            if (lines.getItemString(r, QStringLiteral("productname")).trimmed().isEmpty())
+                return c.refuse(QStringLiteral("请输入产品名称后再进行保存！"), false, {}, r);
+        return true;
+    };
+    s.prepareHead = [&](SaveContext& c) {
+        // Address, telephone and contact of the customer as typed; none for a walk-in.
+        QString address, tel, linkMan;
+        if (!h.custId.trimmed().isEmpty()) {
+            QList<Value> r;
+            if (rt::sqlca().selectInto(
+                    QStringLiteral("SELECT Address, Tel, LinkMan FROM T_Customer WHERE CustID = ? LIMIT 1"),
+                    {Value(h.custId.trimmed())}, r)
+                    == 0
+                && r.size() == 3) {
+                address = r[0].isNull() ? QString() : r[0].toString();
+                tel = r[1].isNull() ? QString() : r[1].toString();
+                linkMan = r[2].isNull() ? QString() : r[2].toString();
+            } else if (rt::sqlca().sqlCode() == -1) {
+                return c.fail(QStringLiteral("head"), c.spec.steps.head);
+            }
+        }
+        const LineTotals t = lineTotals(lines, c.lineCount);
+        rt::RowWriter& hd = c.head;
+        hd.set("NYear", gv_year).set("NMonth", gv_month).set("Jd", orders::quarterOf(gv_month));
+        hd.set("NDate", now).set("BillDate", now).set("SendDate", sendDate);
+        hd.set("CustName", h.custName).set("Address", address);
+        hd.set("SalesmanID", h.salesman).set("SalesmanName", h.salesman);
+        hd.set("CarID", QString()).set("PayType", QString()).set("PayTypeName", QString());
+        hd.set("LinkMan", linkMan).set("Tel", tel).set("Rem", h.rem);
+        hd.set("BillNum", t.amount).set("BillMoney", t.money).set("RcdMan", gs_username);
+        return true;
+    };
+
+    StoredDocument doc;
+    doc.isNew = h.isNew;
+    doc.iid = h.iid;
+    doc.billNo = h.billNo;
+    doc.showNo = h.showNo;
+    doc.date = now.date(); // numbered by the clock's month
+    doc.now = now;
+    doc.partnerId = h.custId.trimmed();
+    doc.partnerName = h.custName;
+    doc.lines = &lines;
+
+    QuotationSaved res;
+    static_cast<StoreOutcome&>(res) = DocumentStore(s).save(doc);
+    if (res.ok) {
+        res.nDate = now;
+        res.sendDate = sendDate;
+    }
+    return res;
+}
+
+StoreOutcome deleteQuotation(qint64 iid) { return DocumentStore(storeSpec()).remove(iid); }
+
+} // namespace bizcore::quotations

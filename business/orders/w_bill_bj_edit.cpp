@@ -1,0 +1,434 @@
+#include "business/orders/w_bill_bj_edit.h"
+
+#include "business/orders/quotation_store.h"
+#include "client/f_lang.h"
+#include "client/globals.h"
+#include "runtime/app/message.h"
+#include "runtime/core/clock.h"
+#include "runtime/sql/transaction.h"
+#include "runtime/ui/controls.h"
+#include "runtime/ui/controls_lists.h"
+#include "runtime/ui/datawindow.h"
+#include "runtime/ui/maskededit.h"
+
+using rt::Decimal;
+using rt::Value;
+
+const rt::EventTable<w_bill_bj_edit>& w_bill_bj_edit::userEvents()
+{
+    static const rt::EventTable<w_bill_bj_edit> table{
+        {"ue_new", &w_bill_bj_edit::ue_new},     {"ue_save", &w_bill_bj_edit::ue_save},
+        {"ue_del", &w_bill_bj_edit::ue_del},     {"ue_print", &w_bill_bj_edit::ue_print},
+        {"ue_close", &w_bill_bj_edit::ue_close},
+    };
+    return table;
+}
+
+bizcore::LineEntrySpec w_bill_bj_edit::lineEntry()
+{
+    const Value empty{QString()}, zero{Decimal(0)};
+    bizcore::LineEntrySpec s;
+    // A code found nowhere stays in its line; what the line held of another
+    // product goes.
+    s.missed = {{"productname", empty}, {"gg", empty},    {"unit", empty},
+                {"amount", zero},       {"inprice", zero}, {"price", zero}, {"billmoney", zero}};
+    // A pick cancelled keeps the line and the code typed into it.
+    s.fillColumns = {"productid", "productname", "gg", "unit", "amount", "bzs", "inprice", "price", "zk", "billmoney"};
+    s.appendFurtherItems = true;
+    s.backToEnteredLine = true;
+    return s;
+}
+
+bizcore::DocumentSpec w_bill_bj_edit::quotationSpec()
+{
+    bizcore::DocumentSpec s;
+    s.headTable = QStringLiteral("T_Bill_Bj");
+    s.lineTable = QStringLiteral("T_BillBjDetail");
+    s.numbers = bizcore::NumberRule::quotation();
+    s.typedNumberOption = QStringLiteral("21");
+    // The price last quoted to the customer, newest first, whatever its batch.
+    s.lastPriceAlways = true;
+    s.lastPriceByBatch = false;
+    s.codeFromStart = true;
+    s.lines = lineEntry();
+    s.navigateLines = true;
+    s.salesmanEmpty = true;
+    return s;
+}
+
+namespace {
+
+const QString kFace = QStringLiteral("宋体");
+
+rt::StaticText* caption(QWidget* parent, const char* name, const QString& text, int x, int y, int w, int h = 64)
+{
+    auto* t = new rt::StaticText(text, parent);
+    t->setObjectName(QString::fromLatin1(name));
+    t->setAlignmentKind(rt::StaticText::Alignment::Right);
+    rt::setControlFont(t, kFace, -12);
+    rt::setGeometryUnits(t, x, y, w, h);
+    return t;
+}
+
+rt::SingleLineEdit* edit(QWidget* parent, const char* name, int x, int y, int w, int h = 88)
+{
+    auto* e = new rt::SingleLineEdit(parent);
+    e->setObjectName(QString::fromLatin1(name));
+    e->setSelectOnFocus(true);
+    rt::setControlFont(e, kFace, -12);
+    rt::setGeometryUnits(e, x, y, w, h);
+    return e;
+}
+
+} // namespace
+
+w_bill_bj_edit::w_bill_bj_edit() : bizcore::DocumentEditor(quotationSpec())
+{
+    setTitle(QStringLiteral("报价管理"));
+    resizeUnits(4219, 2260);
+    setCentered(true);
+    setBackColor(QColor(212, 208, 200));
+    menu = new m_bill_in_edit;
+    menu->setParent(this);
+    menu->attachTo(this);
+    menu->applyWindowChanges();
+
+    buildHeader();
+
+    dw_det = new rt::DataWindow(client());
+    dw_det->setObjectName(QStringLiteral("dw_det"));
+    dw_det->setDataObject(QStringLiteral("dw_bill_bj_det"));
+    dw_det->setEnterAction(rt::DataWindow::EnterAction::NextColumn);
+    dw_det->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    dw_det->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    rt::setGeometryUnits(dw_det, 18, 392, 4110, 1560);
+
+    buildMoney();
+
+    sle_iid = edit(client(), "sle_iid", 1271, 20, 242, 80);
+    rt::setControlFont(sle_iid, kFace, -10);
+    sle_iid->hide();
+    sle_billno = edit(client(), "sle_billno", 1573, 20, 517, 84);
+    sle_billno->setDisplayOnly(true);
+    sle_billno->hide();
+    dw_bill_m = new rt::DataWindow(client());
+    dw_bill_m->setObjectName(QStringLiteral("dw_bill_m"));
+    dw_bill_m->setDataObject(QStringLiteral("dw_billbj"));
+    dw_bill_m->hide();
+
+    wireHeader();
+    wireLineEntry();
+    setLineExit(em_paymoney);
+}
+
+void w_bill_bj_edit::buildHeader()
+{
+    QWidget* c = client();
+    auto* ln_1 = new QFrame(c);
+    ln_1->setObjectName(QStringLiteral("ln_1"));
+    ln_1->setFrameShape(QFrame::HLine);
+    ln_1->setFrameShadow(QFrame::Sunken);
+    rt::setGeometryUnits(ln_1, 0, 100, 4219, 8);
+    suppid_t = caption(c, "suppid_t", QStringLiteral("客户编码："), 5, 152, 400);
+    sle_cust = edit(c, "sle_cust", 411, 140, 471);
+    pb_search = new rt::PictureButton(QStringLiteral("Preview!"), c);
+    pb_search->setObjectName(QStringLiteral("pb_search"));
+    rt::setGeometryUnits(pb_search, 887, 140, 110, 92);
+    suppname_t = caption(c, "suppname_t", QStringLiteral("客户名称："), 1030, 152, 390);
+    sle_custname = edit(c, "sle_custname", 1422, 140, 1582);
+    billno_t = caption(c, "billno_t", QStringLiteral("NO："), 3058, 152, 366);
+    sle_showno = edit(c, "sle_showno", 3429, 140, 690);
+    sle_showno->setDisplayOnly(true);
+
+    senddate_t = caption(c, "senddate_t", QStringLiteral("报价日期："), 5, 276, 400);
+    dp_date = new rt::DatePicker(c);
+    dp_date->setObjectName(QStringLiteral("dp_date"));
+    dp_date->setMinimumDate(QDate(1800, 1, 1));
+    dp_date->setMaximumDate(QDate(2999, 12, 31));
+    rt::setControlFont(dp_date, kFace, -12);
+    rt::setGeometryUnits(dp_date, 411, 264, 581, 96);
+    salesmanname_t = caption(c, "salesmanname_t", QStringLiteral("经办人："), 1030, 276, 390);
+    ddlb_ywy = new rt::DropDownListBox(c);
+    ddlb_ywy->setObjectName(QStringLiteral("ddlb_ywy"));
+    rt::setControlFont(ddlb_ywy, kFace, -12);
+    rt::setGeometryUnits(ddlb_ywy, 1422, 264, 590, 92);
+    rem_t = caption(c, "rem_t", QStringLiteral("备 注："), 2030, 276, 390);
+    sle_rem = edit(c, "sle_rem", 2423, 264, 1696);
+
+    setTabOrder(sle_cust, pb_search);
+    setTabOrder(pb_search, sle_custname);
+    setTabOrder(sle_custname, dp_date);
+    setTabOrder(dp_date, ddlb_ywy);
+    setTabOrder(ddlb_ywy, sle_rem);
+}
+
+void w_bill_bj_edit::buildMoney()
+{
+    QWidget* c = client();
+    auto money = [&](const char* name, int x, int w) {
+        auto* e = new rt::MaskedEdit(QStringLiteral("########0.00"), c);
+        e->setObjectName(QString::fromLatin1(name));
+        e->setAllowNegative(true);
+        e->setSelectOnFocus(true);
+        rt::setControlFont(e, kFace, -12);
+        rt::setGeometryUnits(e, x, 1996, w, 92);
+        return e;
+    };
+    st_inbillno = caption(c, "st_inbillno", QStringLiteral("应付金额："), 5, 2008, 400);
+    em_billmoney = money("em_billmoney", 411, 581);
+    em_billmoney->setDisplayOnly(true);
+    st_1 = caption(c, "st_1", QStringLiteral("实付金额："), 1030, 2008, 390);
+    em_paymoney = money("em_paymoney", 1422, 590);
+    st_3 = caption(c, "st_3", QStringLiteral("优惠金额："), 2030, 2008, 390);
+    em_yhmoney = money("em_yhmoney", 2427, 590);
+    st_qkje = caption(c, "st_qkje", QStringLiteral("欠款金额："), 3040, 2008, 384);
+    em_qkmoney = money("em_qkmoney", 3429, 690);
+    em_qkmoney->setDisplayOnly(true);
+    setTabOrder(em_billmoney, em_yhmoney);
+    setTabOrder(em_yhmoney, em_paymoney);
+}
+
+void w_bill_bj_edit::open()
+{
+    menu->translate();
+    for (rt::StaticText* t :
+         {suppid_t, suppname_t, senddate_t, salesmanname_t, rem_t, st_inbillno, st_1, st_qkje, st_3})
+        t->setText(f_lang(t->text()));
+    sle_showno->setDisplayOnly(!option(spec().typedNumberOption, QStringLiteral("是")));
+    setTitle(gs_menuname);
+    ii_show = 0;
+    ii_isnew = 1;
+    fu_getno();
+    // A new quotation is dated today.
+    dp_date->setValue(Value(rt::now()));
+    loadLookups(nullptr, nullptr, ddlb_ywy);
+    dw_det->setTransObject(rt::sqlca());
+    dw_bill_m->setTransObject(rt::sqlca());
+    em_billmoney->setText(money(Decimal(0)));
+    em_paymoney->setText(money(Decimal(0)));
+    em_yhmoney->setText(money(Decimal(0)));
+    em_qkmoney->setText(money(Decimal(0)));
+
+    const Value parm = rt::message().stringParm;
+    if (!parm.isNull() && parm.toString() != QStringLiteral("0")) {
+        ii_show = 1;
+        bool ok = false;
+        const qint64 iid = parm.toString().trimmed().toLongLong(&ok);
+        fu_loadbill(ok ? iid : 0);
+    }
+    sle_cust->setFocus(Qt::OtherFocusReason);
+}
+
+void w_bill_bj_edit::activate() { gv_window = this; }
+
+void w_bill_bj_edit::ue_close() { rt::close(this); }
+
+QString w_bill_bj_edit::linePartner() const { return sle_cust->text(); }
+
+int w_bill_bj_edit::fu_getno()
+{
+    // The clock's month, as the save numbers it again.
+    const bizcore::ProposedNumber n = bizcore::NumberService::propose(spec().numbers, rt::now().date());
+    sle_billno->setText(n.billNo);
+    sle_showno->setText(n.showNo);
+    return 1;
+}
+
+int w_bill_bj_edit::fu_loadbill(qint64 ll_iid)
+{
+    dw_bill_m->setTransObject(rt::sqlca());
+    dw_bill_m->retrieve(Value(ll_iid));
+    if (dw_bill_m->rowCount() < 1)
+        return 0;
+    sle_iid->setText(QString::number(ll_iid));
+    auto s = [this](const char* c) { return dw_bill_m->getItemString(1, QString::fromLatin1(c)); };
+    const QString billNo = s("billno");
+    sle_billno->setText(billNo);
+    sle_showno->setText(s("showno"));
+    // A stored quotation shows its own date.
+    const Value sendDate = dw_bill_m->getItem(1, QStringLiteral("senddate"));
+    if (!sendDate.isNull())
+        dp_date->setValue(sendDate);
+    sle_cust->setText(s("custid"));
+    sle_custname->setText(s("custname"));
+    em_billmoney->setText(money(dw_bill_m->getItemDecimal(1, QStringLiteral("billmoney"))));
+    em_paymoney->setText(money(Decimal(0)));
+    em_yhmoney->setText(money(Decimal(0)));
+    const QString salesman = s("salesmanname");
+    for (int i = 1; i <= ddlb_ywy->totalItems(); ++i)
+        if (ddlb_ywy->text(i) == salesman)
+            ddlb_ywy->setText(ddlb_ywy->text(i));
+    sle_rem->setText(s("rem"));
+    dw_det->retrieve(Value(billNo));
+    lockHead({sle_cust, sle_custname, sle_showno, em_billmoney, em_paymoney, em_yhmoney, sle_rem, dp_date, ddlb_ywy,
+              pb_search, dw_det});
+    ii_isnew = 0;
+    return 0;
+}
+
+void w_bill_bj_edit::wireHeader()
+{
+    // Code from its start, name and pinyin anywhere, pinyin in either case.
+    bizcore::PartnerSearch::Kind kind = bizcore::PartnerSearch::customers();
+    kind.spellIgnoresCase = true;
+    m_customers = std::make_unique<bizcore::PartnerSearch>(kind, *dw_cust, *sle_cust);
+    m_customers->setNameBox(sle_custname, QStringLiteral("T_Customer"));
+    m_customers->choose = [this](const QString& text) {
+        const Value code = openPicker(QStringLiteral("w_cust_select"), text);
+        return code.isNull() ? QString() : code.toString();
+    };
+    chain(sle_cust, {}, [this] { sle_cust_enter(); });
+    pb_search->onClicked = [this] { pb_search_clicked(); };
+    chain(sle_custname, [this] { return dp_date; });
+    chain(dp_date, [this] { return ddlb_ywy; });
+    chain(ddlb_ywy, [this] { return sle_rem; });
+    chain(
+        sle_rem, [this] { return dw_det; },
+        [this] {
+            // The first line starts here.
+            if (dw_det->rowCount() == 0 && ii_show != 1)
+                dw_det->insertRow(0);
+            if (dw_det->rowCount() > 0) {
+                dw_det->setRow(1);
+                dw_det->setColumn(QStringLiteral("productid"));
+            }
+        });
+    chain(em_billmoney, [this] { return em_paymoney; });
+    chain(em_paymoney, [this] { return em_yhmoney; });
+    // After the discount the lines again.
+    chain(em_yhmoney, [this] { return dw_det; });
+}
+
+void w_bill_bj_edit::sle_cust_enter()
+{
+    // A stored quotation shown keeps its customer.
+    if (ii_show == 1) {
+        sle_custname->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    m_customers->search();
+}
+
+void w_bill_bj_edit::pb_search_clicked()
+{
+    if (ii_show == 1)
+        return;
+    const QString typed = sle_cust->text();
+    // The button lists every customer, whatever the box holds.
+    sle_cust->setText(QString());
+    if (!m_customers->search())
+        sle_cust->setText(typed);
+}
+
+Value w_bill_bj_edit::lineMoney(const Value& amount, const Value& price)
+{
+    if (amount.isNull() || price.isNull())
+        return Value();
+    return Value((amount.toDecimal() * price.toDecimal()).round(2));
+}
+
+int w_bill_bj_edit::lineItemChanged(int row, const QString& dwo)
+{
+    if (row < 1)
+        return 0;
+    dw_det->acceptText();
+    const QString col = dwo.toLower();
+    // Only quantity and price make the amount; cost, discount and remarks do not.
+    if (col == QLatin1String("amount") || col == QLatin1String("price"))
+        dw_det->setItem(row, QStringLiteral("billmoney"),
+                        lineMoney(dw_det->getItem(row, QStringLiteral("amount")),
+                                  dw_det->getItem(row, QStringLiteral("price"))));
+    fu_js();
+    return 0;
+}
+
+int w_bill_bj_edit::fu_js()
+{
+    Decimal total;
+    for (int r = 1; r <= dw_det->rowCount(); ++r) {
+        const Value v = dw_det->getItem(r, QStringLiteral("billmoney"));
+        if (!v.isNull())
+            total += v.toDecimal();
+    }
+    em_billmoney->setText(money(total));
+    return 1;
+}
+
+void w_bill_bj_edit::ue_new()
+{
+    if (ii_show == 1)
+        return;
+    dw_det->insertRow(0);
+}
+
+void w_bill_bj_edit::ue_del()
+{
+    if (ii_show == 1)
+        return;
+    const int row = dw_det->getRow();
+    if (row < 1 || row > dw_det->rowCount())
+        return;
+    dw_det->deleteRow(row);
+    // The payable amount follows the lines that are left.
+    fu_js();
+}
+
+void w_bill_bj_edit::ue_save()
+{
+    if (ii_show == 1)
+        return;
+    dw_det->acceptText();
+    // Lines whose code was emptied go; a line never given a code stays.
+    for (int i = 1; i <= dw_det->rowCount(); ++i) {
+        const Value code = dw_det->getItem(i, QStringLiteral("productid"));
+        if (!code.isNull() && code.toString().trimmed().isEmpty()) {
+            dw_det->deleteRow(i);
+            --i;
+        }
+    }
+    if (dw_det->rowCount() < 1)
+        return;
+    fu_js();
+    if (ii_isnew == 1)
+        fu_getno();
+
+    auto amount = [](rt::MaskedEdit* e) {
+        const auto d = Decimal::parse(e->text().trimmed());
+        return d ? Value(*d) : Value();
+    };
+    bizcore::quotations::QuotationHead h;
+    h.isNew = ii_isnew == 1;
+    h.iid = sle_iid->text().trimmed().toLongLong();
+    h.billNo = sle_billno->text();
+    h.showNo = sle_showno->text();
+    h.sendDate = dp_date->value().toDateTime().date();
+    h.custId = sle_cust->text().trimmed();
+    h.custName = sle_custname->text().trimmed();
+    h.salesman = ddlb_ywy->text();
+    h.rem = sle_rem->text().trimmed();
+    h.payable = amount(em_billmoney);
+    h.discount = amount(em_yhmoney);
+    h.paid = amount(em_paymoney);
+
+    const bizcore::StoreOutcome o = bizcore::quotations::saveQuotation(h, dw_det->dataStore(), rt::now());
+    if (!o.ok) {
+        if (!o.message.isEmpty())
+            inform(o.message);
+        if (o.focus == QLatin1String("sle_cust"))
+            sle_cust->setFocus(Qt::OtherFocusReason);
+        else if (o.focus == QLatin1String("em_paymoney"))
+            em_paymoney->setFocus(Qt::OtherFocusReason);
+        if (o.markRow > 0) {
+            dw_det->setRow(o.markRow);
+            dw_det->selectRow(0, false);
+            dw_det->selectRow(o.markRow, true);
+        }
+        return;
+    }
+    sle_iid->setText(QString::number(o.iid));
+    sle_billno->setText(o.billNo);
+    sle_showno->setText(o.showNo);
+    ii_isnew = 0;
+    ue_new();
+    inform(QStringLiteral("报价单保存成功！"));
+}

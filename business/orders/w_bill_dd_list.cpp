@@ -1,0 +1,227 @@
+#include "business/orders/w_bill_dd_list.h"
+
+#include "business/delivery/delivery_print.h"
+#include "business/orders/order_store.h"
+#include "business/templates/template_store.h"
+#include "client/f_lang.h"
+#include "client/globals.h"
+#include "common/client_settings.h"
+#include "common/open_by_name.h"
+#include "common/options.h"
+#include "runtime/core/clock.h"
+#include "runtime/dw/buffers.h"
+#include "runtime/dw/datastore.h"
+#include "runtime/app/dialogs.h"
+#include "runtime/sql/transaction.h"
+#include "runtime/ui/controls.h"
+#include "runtime/ui/datawindow.h"
+
+using rt::Value;
+
+bizcore::DocumentListSpec w_bill_dd_list::orderListSpec()
+{
+    bizcore::DocumentListSpec s;
+    s.title = QStringLiteral("订单管理");
+    s.menu = QStringLiteral("m_bill_dd_list");
+    s.listLayout = QStringLiteral("dw_bill_dd_brow");
+    s.headTable = QStringLiteral("T_Bill_Dd");
+    s.dateColumn = QStringLiteral("SendDate");
+    s.yearColumn = QStringLiteral("NYear");
+    s.monthColumn = QStringLiteral("NMonth");
+    s.ownerColumn = QStringLiteral("RcdMan");
+    s.allRight = QStringLiteral("100102");
+    s.editor = QStringLiteral("w_bill_dd_edit");
+    s.newParm = QString();
+    s.findDialog = QStringLiteral("w_bill_find_tj");
+    s.findFlag = QStringLiteral("5");
+    s.spareFlag = QStringLiteral("5");
+    s.spareColumns << QStringLiteral("OrderNO");
+    for (int i = 1; i <= 15; ++i)
+        s.spareColumns << QStringLiteral("Rem%1").arg(i);
+    s.quantityFlag = QStringLiteral("6");
+    s.quantityColumn = QStringLiteral("billnum");
+    s.exportTitle = QStringLiteral("订单");
+    return s;
+}
+
+namespace {
+
+void inform(const QString& text) { rt::messageBox(gs_msgtitle, text); }
+
+} // namespace
+
+const rt::EventTable<w_bill_dd_list>& w_bill_dd_list::userEvents()
+{
+    static const rt::EventTable<w_bill_dd_list> table{
+        {"ue_ok", &w_bill_dd_list::ue_ok},
+        {"ue_sj", &w_bill_dd_list::ue_sj},
+        {"ue_print", &w_bill_dd_list::ue_print},
+        {"ue_mprint", &w_bill_dd_list::ue_mprint},
+    };
+    return table;
+}
+
+void w_bill_dd_list::close() { gv_styleid = 0; }
+
+w_bill_dd_list::w_bill_dd_list() : DocumentList(orderListSpec())
+{
+    cbx_all = new rt::CheckBox(QStringLiteral("显示已开单记录"), client());
+    cbx_all->setObjectName(QStringLiteral("cbx_all"));
+    rt::setControlFont(cbx_all, QStringLiteral("Tahoma"), -12, 400);
+    rt::setGeometryUnits(cbx_all, 2900, 236, 700, 76);
+    cbx_all->onClicked = [this] { ue_refresh(); };
+
+    dw_print = new rt::DataWindow(client());
+    dw_print->setObjectName(QStringLiteral("dw_print"));
+    dw_print->setFocusPolicy(Qt::NoFocus);
+    dw_print->hide();
+}
+
+void w_bill_dd_list::translateCaptions()
+{
+    DocumentList::translateCaptions();
+    cbx_all->setText(f_lang(cbx_all->text()));
+}
+
+void w_bill_dd_list::ue_refresh()
+{
+    bizcore::ListStatement s(baseSql());
+    s.where(periodCondition(rt::now().date()));
+    // Orders already taken into a delivery note carry a status.
+    if (!cbx_all->checked())
+        s.where(QStringLiteral("BillStatus IS NULL"));
+    addOwnRecords(s);
+    retrieveList(s, QString(), true);
+}
+
+bool w_bill_dd_list::mayEdit(int)
+{
+    if (f_getright(Value(QStringLiteral("100202"))) == 0) {
+        inform(QStringLiteral("您没有修改权限，请联系管理员授权！"));
+        return false;
+    }
+    return true;
+}
+
+QString w_bill_dd_list::deleteRefusal() const { return QStringLiteral("您没有删除权限，请联系管理员授权！"); }
+QString w_bill_dd_list::deleteQuestion() const { return QStringLiteral("您确定要删除当前订单吗？"); }
+QString w_bill_dd_list::deleteSuccess() const { return QStringLiteral("订单删除成功！"); }
+
+bool w_bill_dd_list::deleteDocument(int row, QString* message)
+{
+    // An order taken into a delivery note is deleted all the same: the
+    // note keeps its own copy of the lines.
+    const bizcore::StoreOutcome out = bizcore::orders::deleteOrder(dw_bill->getItem(row, QStringLiteral("iid")).toLong());
+    if (out.ok)
+        return true;
+    *message = out.translate ? f_lang(out.message) : out.message;
+    return false;
+}
+
+void w_bill_dd_list::ue_ok()
+{
+    dw_bill->acceptText();
+    const QList<int> ticked = tickedRows();
+    // Nothing ticked: nothing to ask or mark.
+    if (ticked.isEmpty())
+        return;
+    if (rt::messageBox(gs_msgtitle, QStringLiteral("您确定要将这些订单标记为已完成吗？"), rt::Icon::Question,
+                       rt::Buttons::YesNo, 2)
+        != 1)
+        return;
+    rt::Transaction& t = rt::sqlca();
+    QString error;
+    bool ok = true;
+    {
+        rt::UnitOfWork unit(t);
+        ok = !unit.failed();
+        for (int row : ticked) {
+            if (!ok)
+                break;
+            const QString billNo = dw_bill->getItemString(row, QStringLiteral("billno"));
+            ok = t.execute(QStringLiteral("UPDATE T_Bill_Dd SET IsOK = 1 WHERE BillNO = ?"), {Value(billNo)}) == 0;
+        }
+        if (!ok)
+            error = t.sqlErrText();
+        if (ok && !unit.commit()) {
+            ok = false;
+            error = t.sqlErrText();
+        }
+    } // left without its commit, the unit is rolled back whole
+    if (!ok) {
+        inform(QStringLiteral("订单标记完成没有成功！") + error);
+        return;
+    }
+    ue_refresh();
+    inform(QStringLiteral("订单已标记为完成！"));
+}
+
+void w_bill_dd_list::ue_sj() { brix::openByNameOrSay(QStringLiteral("w_edit"), Value(QStringLiteral("订单"))); }
+
+bizcore::PrintRequest w_bill_dd_list::orderRequest(int row)
+{
+    const QString billNo = dw_bill->getItemString(row, QStringLiteral("billno"));
+    const qint64 iid = dw_bill->getItem(row, QStringLiteral("iid")).toLong();
+    bizcore::PrintRequest rq;
+    rq.kind = bizcore::kinds::Order;
+    // A template row that holds no layout yet prints through the built-in
+    // layout it names.
+    bizcore::templateOrBaseLayout(rq, 71);
+    // The lines the user leaves out go after the order is read, before it
+    // prints; nothing is deleted in the database.
+    rq.fill = [billNo](rt::DataStore& grid) {
+        grid.setTransObject(rt::sqlca());
+        if (grid.retrieve(Value(billNo)) < 0)
+            return -1;
+        const QSet<qint64> out = bizcore::delivery::linesLeftOut(QStringLiteral("DD") + billNo);
+        for (int r = grid.rowCount(); r >= 1; --r)
+            if (out.contains(grid.getItem(r, QStringLiteral("t_billdddetail_iid")).toLong()))
+                grid.rowsDiscard(r, r, rt::Buffer::Primary);
+        return grid.rowCount();
+    };
+    rq.title = f_getkey(Value(QStringLiteral("公司名称")));
+    rq.lineKey = QStringLiteral("t_billdddetail_iid");
+    rq.filler = bizcore::FillerRule::ByRows;
+    rq.formats = {{QStringLiteral("price"), bizcore::documentFormat(QStringLiteral("6"), QStringLiteral("Price"),
+                                                                    bizcore::kPriceFormat)},
+                  {QStringLiteral("amount"), bizcore::documentFormat(QStringLiteral("6"), QStringLiteral("Amount"),
+                                                                     bizcore::kAmountFormat)}};
+    rq.traditional = gi_isprintbig == 1;
+    rq.printer = printChoice.printer.isEmpty() ? brix::printSetting(QStringLiteral("Printer"), QString())
+                                               : printChoice.printer;
+    rq.paper = QStringLiteral("送货单");
+    rq.preview = f_getoption(Value(QStringLiteral("42"))) == u"是";
+    rq.pickTemplate = printChoice.pickTemplate;
+    // Only a job that printed marks the order, in the database and its row.
+    rq.markPrinted = [this, billNo, iid] {
+        if (!bizcore::markDocumentPrinted(QStringLiteral("T_Bill_Dd"), QStringLiteral("BillNO"), Value(billNo)))
+            return false;
+        for (int r = 1; r <= dw_bill->rowCount(); ++r)
+            if (dw_bill->getItem(r, QStringLiteral("iid")).toLong() == iid) {
+                dw_bill->setItem(r, QStringLiteral("isprint"), Value(QStringLiteral("1")));
+                dw_bill->resetUpdate();
+            }
+        return true;
+    };
+    return rq;
+}
+
+void w_bill_dd_list::ue_print()
+{
+    const int row = currentRow();
+    if (row < 1)
+        return;
+    bizcore::PrintPipeline::run(orderRequest(row), dw_print->dataStore());
+}
+
+void w_bill_dd_list::ue_mprint()
+{
+    dw_bill->acceptText();
+    for (int row : tickedRows()) {
+        dw_bill->setRow(row);
+        const bizcore::PrintOutcome out = bizcore::PrintPipeline::run(orderRequest(row), dw_print->dataStore());
+        // A failed or cancelled job, or a mark that could not be set, ends the batch.
+        if (out.result == PrintResult::Failed || out.result == PrintResult::Cancelled || (out.printed() && !out.marked))
+            return;
+    }
+}

@@ -1,0 +1,39 @@
+#include "business/reports/balance_report.h"
+
+#include "runtime/ui/controls.h"
+
+namespace bizcore {
+
+ReportSpec BalanceReport::specOf(Side side)
+{
+    const bool customers = side == Side::Customers;
+    ReportSpec s;
+    s.title = customers ? QStringLiteral("应收账款") : QStringLiteral("应付账款");
+    s.layout = customers ? QStringLiteral("dw_rpt_yszk") : QStringLiteral("dw_rpt_yfzk");
+    s.translated = {
+        QStringLiteral("t_title"),     customers ? QStringLiteral("custname_t") : QStringLiteral("suppname_t"),
+        QStringLiteral("address_t"),   QStringLiteral("linkman_t"),
+        QStringLiteral("tel_t"),       QStringLiteral("sellnum_t"),
+        QStringLiteral("sellmoney_t"), QStringLiteral("accmoney_t"),
+        QStringLiteral("t_unit")};
+    s.periodShown = false;
+    s.productShown = false;
+    s.partners = customers ? ReportSpec::Partners::Customers : ReportSpec::Partners::Suppliers;
+    s.spellIgnoresCase = false;
+    s.refreshOnTake = false;
+    s.translateFrame = false;
+    return s;
+}
+
+BalanceReport::BalanceReport(Side side) : ReportWindow(specOf(side))
+{
+    const bool customers = side == Side::Customers;
+    st_kh->setText(customers ? QStringLiteral("客户名称:") : QStringLiteral("供应商:"));
+    st_kh->setAlignmentKind(rt::StaticText::Alignment::Right);
+    rt::setGeometryUnits(st_kh, 32, 240, customers ? 352 : 293, 76);
+    rt::setGeometryUnits(sle_cust, customers ? 393 : 325, 224, 1015, 104);
+}
+
+QList<rt::Value> BalanceReport::arguments() const { return {prefix(sle_cust->text())}; }
+
+} // namespace bizcore

@@ -1,0 +1,315 @@
+#include "business/reports/statement_report.h"
+
+#include "business/documents/print_pipeline.h"
+#include "business/menus/item_table_menu.h"
+#include "business/templates/template_store.h"
+#include "client/f_lang.h"
+#include "client/globals.h"
+#include "common/client_settings.h"
+#include "common/f_print.h"
+#include "common/open_by_name.h"
+#include "common/options.h"
+#include "common/w_printview.h"
+#include "runtime/app/dialogs.h"
+#include "runtime/dw/layouttext.h"
+#include "runtime/sql/transaction.h"
+#include "runtime/ui/controls.h"
+#include "runtime/ui/controls_lists.h"
+#include "runtime/ui/datawindow.h"
+
+namespace bizcore {
+
+const rt::EventTable<StatementReport>& StatementReport::userEvents()
+{
+    static const rt::EventTable<StatementReport> table{{"ue_refresh", &StatementReport::ue_refresh},
+                                                       {"ue_print", &StatementReport::ue_statement_print},
+                                                       {"ue_sj", &StatementReport::ue_sj},
+                                                       {"ue_check", &StatementReport::ue_check}};
+    return table;
+}
+
+namespace {
+
+const QString kClass = QStringLiteral("商品类别");
+const QString kAll = QStringLiteral("全部");
+// The second row of the filter and the grid below it.
+constexpr int kRow2 = 352, kGridY = 476;
+
+rt::StaticText* label(QWidget* parent, const char* name, const QString& text, int x, int width)
+{
+    auto* st = new rt::StaticText(text, parent);
+    st->setObjectName(QString::fromLatin1(name));
+    st->setAlignmentKind(rt::StaticText::Alignment::Right);
+    rt::setControlFont(st, QStringLiteral("宋体"), -12, 400);
+    rt::setGeometryUnits(st, x, kRow2 + 16, width, 76);
+    return st;
+}
+
+template <class Control> Control* control(QWidget* parent, const char* name, int x, int width)
+{
+    auto* c = new Control(parent);
+    c->setObjectName(QString::fromLatin1(name));
+    rt::setControlFont(c, QStringLiteral("宋体"), -12, 400);
+    rt::setGeometryUnits(c, x, kRow2, width, 100);
+    return c;
+}
+
+bool shows(rt::DataStore& ds, const QString& object)
+{
+    bool ok = false;
+    return ds.describe(object + QStringLiteral(".Visible")).toInt(&ok) == 1 && ok;
+}
+
+} // namespace
+
+ReportSpec StatementReport::specOf(Side side)
+{
+    const bool customers = side == Side::Customers;
+    ReportSpec s;
+    s.title = customers ? QStringLiteral("对账单") : QStringLiteral("入库对账单");
+    s.layout = customers ? QStringLiteral("dw_rpt_dzd") : QStringLiteral("dw_rpt_in_dzd");
+    s.menu = customers ? QStringLiteral("m_rpt_dzd") : QStringLiteral("m_rpt_in_dzd");
+    s.partners = customers ? ReportSpec::Partners::Customers : ReportSpec::Partners::Suppliers;
+    // The customer's pinyin code in small letters and a taken customer
+    // refreshes; the supplier's code as stored, and no refresh.
+    s.spellIgnoresCase = customers;
+    s.refreshOnTake = customers;
+    return s;
+}
+
+StatementReport::StatementReport(Side side) : ReportWindow(specOf(side)), m_side(side)
+{
+    const bool customers = side == Side::Customers;
+    if (!customers)
+        st_kh->setText(QStringLiteral("供应商:"));
+    QWidget* c = client();
+    st_dh = label(c, "st_dh", QStringLiteral("单号："), 32, 219);
+    sle_bill = control<rt::SingleLineEdit>(c, "sle_bill", 258, 542);
+    ddlb_tj = control<rt::DropDownListBox>(c, "ddlb_tj", 823, 600);
+    st_1 = label(c, "st_1", QStringLiteral(":"), 1430, 40);
+    sle_value = control<rt::SingleLineEdit>(c, "sle_value", 1480, 617);
+    st_sk = label(c, "st_sk", customers ? QStringLiteral("收款：") : QStringLiteral("付款："), 2120, 219);
+    ddplb_sk = control<rt::DropDownListBox>(c, "ddplb_sk", 2350, 420);
+    for (const QString& item : customers ? QStringList{QStringLiteral("未收款"), QStringLiteral("已收款"), kAll}
+                                         : QStringList{QStringLiteral("未付款"), QStringLiteral("已付款"), kAll})
+        ddplb_sk->addItem(item);
+    for (rt::SingleLineEdit* box : {sle_bill, sle_value})
+        box->onKey = [this](int key, int) {
+            if (key == 13)
+                ue_refresh();
+        };
+    rt::setGeometryUnits(dw_rpt, 23, kGridY, 3739, 1416);
+    setTabOrder(sle_prod, sle_bill);
+    setTabOrder(sle_bill, ddlb_tj);
+    setTabOrder(ddlb_tj, sle_value);
+    setTabOrder(sle_value, ddplb_sk);
+}
+
+int StatementReport::templateId() const { return m_side == Side::Customers ? 70 : 73; }
+
+QString StatementReport::templateName() const
+{
+    return m_side == Side::Customers ? QStringLiteral("对账单") : QStringLiteral("采购对账单");
+}
+
+void StatementReport::open()
+{
+    ReportWindow::open();
+    for (rt::StaticText* st : {st_dh, st_sk})
+        st->setText(f_lang(st->text()));
+    // The configured head columns in use, read once.
+    rt::RowSet cols;
+    const QString flag = m_side == Side::Customers ? QStringLiteral("1") : QStringLiteral("3");
+    if (rt::sqlca().select(QStringLiteral("SELECT CnName, ColName FROM T_Bill_Col WHERE TableFlag = ? AND ColLen > 0 "
+                                          "ORDER BY SortID, IID"),
+                           {rt::Value(flag)}, cols)
+        == 0)
+        for (int r = 1; r <= cols.rowCount(); ++r)
+            dw_tj << qMakePair(cols.value(r, 1).toString(), cols.value(r, 2).toString());
+    ddlb_tj->addItem(QString());
+    for (const auto& [caption, column] : std::as_const(dw_tj))
+        ddlb_tj->addItem(caption);
+    ddlb_tj->addItem(kClass);
+    ddlb_tj->selectItem(1);
+    ddplb_sk->selectItem(1);
+    if (m_side == Side::Customers && gv_systype == QLatin1String("3")) {
+        setTitle(QStringLiteral("收费统计"));
+        st_prod->setText(QStringLiteral("项目"));
+    }
+    m_ready = true;
+    ue_refresh();
+}
+
+QList<rt::Value> StatementReport::arguments() const
+{
+    QList<rt::Value> args = ReportWindow::arguments();
+    // The name box is the beginning of the name; a taken partner is then
+    // matched by its code in the filter as well.
+    const QString name = custSearch->text();
+    args[3] = rt::Value(name.isEmpty() ? QStringLiteral("") : name);
+    return args;
+}
+
+QString StatementReport::titleLine() const
+{
+    const bool customers = m_side == Side::Customers;
+    QString line = QStringLiteral("日期：") + periodStart().date().toString(QStringLiteral("yyyy-MM-dd"))
+        + QStringLiteral(" 至 ") + periodEnd().date().toString(QStringLiteral("yyyy-MM-dd"));
+    const QString partner = customers ? QStringLiteral(" 客户：") : QStringLiteral(" 供应商：");
+    line += partner + (custSearch->text().isEmpty() ? kAll : custSearch->text());
+    if (!prodSearch->chosenCode().isEmpty())
+        line += QStringLiteral(" 商品：") + sle_prod->text();
+    return line;
+}
+
+QString StatementReport::filterText(const rt::DataStore& ds, QStringList* missing) const
+{
+    QStringList parts;
+    auto has = [&](const QString& column) {
+        if (ds.columnNumber(column) >= 1)
+            return true;
+        if (missing)
+            *missing << column;
+        return false;
+    };
+    const QString number = sle_bill->text().trimmed();
+    if (!number.isEmpty() && has(QStringLiteral("BillNO")))
+        parts << QStringLiteral("BillNO = ") + rt::quoteLiteral(number);
+    const QString condition = ddlb_tj->text().trimmed();
+    const QString value = sle_value->text().trimmed();
+    if (condition == kClass) {
+        if (has(QStringLiteral("ProductType")))
+            parts << QStringLiteral("(ProductType Like %1)").arg(rt::quoteLiteral(value + u'%'));
+    } else if (!condition.isEmpty()) {
+        for (const auto& [caption, column] : dw_tj) {
+            if (caption != condition)
+                continue;
+            // A column name from the settings is used only as the layout's.
+            if (has(column)) {
+                if (m_side == Side::Customers)
+                    parts << QStringLiteral("(String(%1) Like %2)").arg(column, rt::quoteLiteral(u'%' + value + u'%'));
+                else
+                    parts << QStringLiteral("(String(%1) = %2)").arg(column, rt::quoteLiteral(value));
+            }
+            break;
+        }
+    }
+    const QString paid = ddplb_sk->text();
+    if (!paid.isEmpty() && paid != kAll && has(QStringLiteral("IsSk")))
+        parts << QStringLiteral("(IsSk = %1)").arg(rt::quoteLiteral(paid));
+    const QString code = custSearch->chosenCode();
+    if (!code.isEmpty()) {
+        const QString column = m_side == Side::Customers ? QStringLiteral("CustID") : QStringLiteral("SuppID");
+        if (has(column))
+            parts << QStringLiteral("(%1 = %2)").arg(column, rt::quoteLiteral(code));
+    }
+    return parts.join(QStringLiteral(" AND "));
+}
+
+bool StatementReport::buildGrid()
+{
+    TemplateStore store;
+    const StoredLayout stored = store.layoutById(templateId());
+    const QString label = PrintPipeline::templateLabel(templateId());
+    QString error;
+    switch (stored.status) {
+    case StoredLayout::Status::Found:
+        if (dw_rpt->create(stored.text, &error) == 1)
+            return true;
+        break;
+    case StoredLayout::Status::Missing:
+        // A template without a layout of its own is the built-in one.
+        if (!store.nameOf(templateId()).isNull()) {
+            if (dw_rpt->setDataObject(spec().layout) == 1)
+                return true;
+            error = spec().layout;
+        } else {
+            rt::messageBox(gs_msgtitle, f_lang(QStringLiteral("没有找到对账单模板")) + label + u'！',
+                           rt::Icon::Exclamation);
+            return false;
+        }
+        break;
+    case StoredLayout::Status::Broken: error = stored.error; break;
+    case StoredLayout::Status::Failed:
+        rt::messageBox(gs_msgtitle, QStringLiteral("打印模板读取没有成功！") + stored.error, rt::Icon::Exclamation);
+        return false;
+    }
+    rt::messageBox(gs_msgtitle, f_lang(QStringLiteral("对账单模板格式不正确：")) + label + QStringLiteral("\n") + error,
+                   rt::Icon::Exclamation);
+    return false;
+}
+
+void StatementReport::ue_refresh()
+{
+    // The first refresh waits for the lists of the open.
+    if (!m_ready)
+        return;
+    dw_rpt->setFocus();
+    if (!buildGrid()) {
+        // Nothing of an earlier refresh stays under a template that failed.
+        dw_rpt->reset();
+        return;
+    }
+    dw_rpt->setTransObject(rt::sqlca());
+    if (dw_rpt->retrieve(arguments()) < 0) {
+        dw_rpt->reset();
+        return;
+    }
+    rt::DataStore& ds = dw_rpt->dataStore();
+    if (shows(ds, QStringLiteral("t_title2")))
+        report::setLayoutText(ds, QStringLiteral("t_title2"), titleLine());
+    if (shows(ds, QStringLiteral("t_user")))
+        report::setLayoutText(ds, QStringLiteral("t_user"), gs_username);
+    // The formats of the document kind's own lines.
+    const QString lines = m_side == Side::Customers ? QStringLiteral("2") : QStringLiteral("4");
+    for (const auto& [column, setting] : {std::pair{QStringLiteral("price"), QStringLiteral("Price")},
+                                          std::pair{QStringLiteral("amount"), QStringLiteral("Amount")}})
+        if (ds.columnNumber(column) >= 1 && shows(ds, column))
+            ds.modify(column + QStringLiteral(".Format=")
+                      + rt::writeLayoutValue(documentFormat(lines, setting, kPriceFormat), rt::Quote::Single));
+    QStringList missing;
+    const QString filter = filterText(ds, &missing);
+    if (!missing.isEmpty())
+        rt::messageBox(gs_msgtitle,
+                       f_lang(QStringLiteral("对账单模板中没有以下列，相应的条件没有使用：")) + missing.join(u','),
+                       rt::Icon::Exclamation);
+    dw_rpt->setFilter(filter);
+    dw_rpt->filter();
+    frame::highlightOnly(*dw_rpt, dw_rpt->getRow());
+}
+
+void StatementReport::ue_statement_print()
+{
+    if (m_side == Side::Suppliers) {
+        ue_print();
+        return;
+    }
+    // Cancel in the set-up prints nothing; the print takes the printer
+    // chosen there, for this job only.
+    if (rt::printSetup() == 0)
+        return;
+    rt::DataStore& ds = dw_rpt->dataStore();
+    // The printer of the print settings, for this job alone.
+    const QString printer = brix::printSetting(QStringLiteral("Printer"), QString());
+    if (!printer.isEmpty())
+        DataStorePrintGrid(ds).setObjectProperty(QStringLiteral("rizazarori.print.printername"), rt::Value(printer));
+    if (f_getcs(rt::Value(QStringLiteral("42"))) == QStringLiteral("是")) {
+        f_printview(rt::Value(QStringLiteral("对账")), ds);
+        return;
+    }
+    if (f_printds(rt::Value(QStringLiteral("对账")), ds) != 1)
+        rt::messageBox(gs_msgtitle, QStringLiteral("打印没有成功！"), rt::Icon::Exclamation);
+}
+
+void StatementReport::ue_sj()
+{
+    brix::openByNameOrSay(QStringLiteral("w_edit"), rt::Value(templateName()));
+    ue_refresh();
+}
+
+void StatementReport::ue_check()
+{
+    rt::messageBox(gs_msgtitle, f_lang(QStringLiteral("该功能暂未提供！")), rt::Icon::Information);
+}
+
+} // namespace bizcore

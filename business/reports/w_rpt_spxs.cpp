@@ -1,0 +1,65 @@
+#include "business/reports/report_folds.h"
+#include "business/reports/report_window.h"
+#include "client/f_lang.h"
+#include "client/globals.h"
+#include "runtime/app/classregistry.h"
+#include "runtime/app/dialogs.h"
+#include "runtime/dw/datastore.h"
+#include "runtime/sql/transaction.h"
+#include "runtime/ui/datawindow.h"
+
+namespace bizcore {
+
+namespace {
+
+// The products against the days of the month: the lines of the period folded
+// into one row per product, its quantity of each day in the day's column.
+// A day column holds one date only: a period in which two dates have the
+// same day number is refused.
+class w_rpt_spxs final : public ReportWindow {
+public:
+    w_rpt_spxs() : ReportWindow(spec()) { dw_data.setDataObject(QStringLiteral("dw_rpt_spxs_data")); }
+
+    static ReportSpec spec()
+    {
+        ReportSpec s;
+        s.title = QStringLiteral("商品销售明细表");
+        s.layout = QStringLiteral("dw_rpt_spxs");
+        s.translated = {QStringLiteral("t_title"),      QStringLiteral("productname_t"), QStringLiteral("gg_t"),
+                        QStringLiteral("unit_t"),       QStringLiteral("price_t"),       QStringLiteral("c_sum_t"),
+                        QStringLiteral("c_summoney_t"), QStringLiteral("t_unit")};
+        return s;
+    }
+
+    void ue_refresh() override
+    {
+        dw_rpt->setFocus();
+        if (report::sharesADayColumn(periodStart().date(), periodEnd().date())) {
+            rt::messageBox(
+                gs_msgtitle,
+                f_lang(QStringLiteral("所选期间有两天的日期号相同，不能分到同一天的栏里，请选择一个月以内的期间！")),
+                rt::Icon::Exclamation);
+            return;
+        }
+        dw_rpt->setRedraw(false);
+        dw_rpt->reset();
+        dw_data.setTransObject(rt::sqlca());
+        if (dw_data.retrieve(arguments()) >= 0)
+            report::foldDayTable(dw_data, dw_rpt->dataStore());
+        else
+            rt::messageBox(gs_msgtitle, QStringLiteral("数据读取没有成功！") + dw_data.lastError(),
+                           rt::Icon::Exclamation);
+        dw_rpt->setRedraw(true);
+        rt::DataStore& ds = dw_rpt->dataStore();
+        report::setLayoutText(ds, QStringLiteral("t_title2"), periodLine());
+        report::setLayoutText(ds, QStringLiteral("t_user"), gs_username);
+    }
+
+    rt::DataStore dw_data;
+};
+
+} // namespace
+
+void register_w_rpt_spxs(rt::Registrar& r) { r.window<w_rpt_spxs>(QStringLiteral("w_rpt_spxs")); }
+
+} // namespace bizcore

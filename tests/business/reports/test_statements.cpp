@@ -1,0 +1,589 @@
+// The statements of account: the filter of every combination of document
+// number, class or configured column and paid state, quoted; the lines of a
+// taken or typed customer right to the cent on a generated month; templates
+// that lack objects, are broken or missing; printing by option 42, the
+// export read back, the designer opened by name.
+
+#include "business/reports/statement_report.h"
+#include "business/templates/template_store.h"
+#include "client/globals.h"
+#include "common/dwtoexcel.h"
+#include "common/f_print.h"
+#include "common/w_printview.h"
+#include "runtime/app/classregistry.h"
+#include "runtime/app/message.h"
+#include "runtime/app/session.h"
+#include "runtime/dw/layouttext.h"
+#include "runtime/ui/controls.h"
+#include "runtime/ui/controls_lists.h"
+#include "runtime/ui/datawindow.h"
+#include "runtime/ui/dwpreview.h"
+#include "tests/business/reports/sales_fixture.h"
+#include "tests/client/client_fixture.h"
+#include "tests/support/pdf_text.h"
+
+#include <QApplication>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTimer>
+
+using namespace reporttest;
+using bizcore::StatementReport;
+
+namespace {
+
+QStringList opened;
+
+// The designer while the test runs without it: notes how it was opened.
+class DesignerStandIn : public rt::MainWindow {
+public:
+    void open() override { opened << QStringLiteral("w_edit:") + rt::message().stringParm.toString(); }
+};
+
+StatementReport* openStatement(const QString& name) { return rt::open(name).as<StatementReport>(); }
+
+void setPeriod(StatementReport* w, const QDate& from, const QDate& to)
+{
+    w->dp_start->setValue(QDateTime(from, QTime(0, 0)));
+    w->dp_end->setValue(QDateTime(to, QTime(0, 0)));
+}
+
+void enter(rt::SingleLineEdit* box, const QString& text)
+{
+    box->setText(text);
+    box->onKey(13, 0);
+}
+
+QStringList products(StatementReport* w)
+{
+    QStringList out;
+    for (int r = 1; r <= w->dw_rpt->rowCount(); ++r)
+        out << w->dw_rpt->getItemString(r, QStringLiteral("productname"));
+    return out;
+}
+
+Decimal sales(StatementReport* w)
+{
+    Decimal sum;
+    for (int r = 1; r <= w->dw_rpt->rowCount(); ++r)
+        sum += decOr0(w->dw_rpt->getItem(r, QStringLiteral("billmoney")));
+    return sum;
+}
+
+// A note of the lines given, saved through the editor's save; its number.
+QString note(const QString& cust, const QString& name, const QList<Line>& lines, const QDate& day)
+{
+    Note n;
+    n.date = day;
+    n.custId = cust;
+    n.custName = name;
+    n.lines = lines;
+    n.orderNo = cust == QLatin1String("C10") ? QStringLiteral("O'Brien路") : QStringLiteral("杭州");
+    return saveNote(n, QDateTime(day, QTime(8, 0)));
+}
+
+Line line(const char* pid, const char* name, const char* amount, const char* price)
+{
+    return {QString::fromLatin1(pid), QString::fromUtf8(name), dec(amount), dec(price), Decimal(0), Decimal(0)};
+}
+
+// January 2026: two notes of C1 (one paid), one of C10, a return line, a
+// void and a note of February.
+QStringList smallFixture()
+{
+    const QStringList nos{
+        note("C1", "一号店", {line("P1", "矿泉水", "2", "1.5")}, QDate(2026, 1, 5)),
+        note("C10", "十号店", {line("P10", "纯净水", "1", "6")}, QDate(2026, 1, 6)),
+        note("C1", "一号店", {line("P7", "话梅", "3", "2"), line("P1", "矿泉水", "-1", "1.5")}, QDate(2026, 1, 31)),
+        note("C1", "一号店", {line("P1", "矿泉水", "50", "1")}, QDate(2026, 1, 10)),
+        note("C1", "一号店", {line("P1", "矿泉水", "70", "1")}, QDate(2026, 2, 1)),
+    };
+    if (nos.contains(QString()) || !voidNote(nos[3])
+        || !stocktest::run(QStringLiteral("UPDATE T_BillDetail SET ProductType = '饮料' WHERE ProductID = 'P1';"
+                                          "UPDATE T_BillDetail SET ProductType = '饮料水' WHERE ProductID = 'P10';"
+                                          "UPDATE T_BillDetail SET ProductType = '零食' WHERE ProductID = 'P7';"
+                                          "UPDATE T_Bill SET IsSk = '未收款';"
+                                          "UPDATE T_Bill SET IsSk = '已收款' WHERE BillNO = '%1'")
+                               .arg(nos[1])))
+        return {};
+    return nos;
+}
+
+QString builtInText(const char* name)
+{
+    QFile f(tarvo::test::sourcePath(QStringLiteral("business/templates/layouts/%1.dwo").arg(QLatin1String(name))));
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+using Whose = std::function<bool(const LedgerLine&)>;
+
+// The statement of each case (a taken code, "typed:" a typed name, "" all)
+// against the ledger: its lines, Σ 销售额 and the summary's sum.
+void checkStatementLines(const QDate& from, const QDate& to, const QList<std::pair<QString, Whose>>& cases)
+{
+    const QList<LedgerLine> ledger = readLedger();
+    const QDateTime start(from, QTime(0, 0)), end(to, QTime(23, 59, 59));
+    auto want = [&](const std::function<bool(const LedgerLine&)>& whose) {
+        Decimal sum;
+        int count = 0;
+        for (const LedgerLine& l : ledger)
+            if (!l.voided && l.sendDate >= start && l.sendDate <= end && l.amount.sign() > 0 && whose(l)) {
+                sum += l.billMoney;
+                ++count;
+            }
+        return std::pair{sum, count};
+    };
+    StatementReport* w = openStatement(QStringLiteral("w_rpt_dzd"));
+    QVERIFY(w);
+    setPeriod(w, from, to);
+    w->ddplb_sk->setText(QStringLiteral("全部"));
+    for (const auto& [who, whose] : cases) {
+        if (who.startsWith(QLatin1String("typed:"))) {
+            w->custSearch->clear();
+            w->sle_cust->setText(who.mid(6));
+            w->ue_refresh();
+        } else if (who.isEmpty()) {
+            w->ue_refresh();
+        } else {
+            w->custSearch->choose = [code = who](const QString&) { return code; };
+            enter(w->sle_cust, who); // a taken customer refreshes
+        }
+        const auto [sum, count] = want(whose);
+        QVERIFY2(count > 0, qPrintable(who));
+        QCOMPARE(w->dw_rpt->rowCount(), count);
+        QVERIFY2(sales(w) == sum, qPrintable(who + u' ' + sales(w).toString() + u' ' + sum.toString()));
+        QCOMPARE(decOr0(w->dw_rpt->dataStore().evaluateValue(QStringLiteral("s_billmoney"), 1)), sum);
+    }
+}
+
+} // namespace
+
+class TestStatements : public QObject {
+    Q_OBJECT
+    deliverytest::Fixture fx;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(clienttest::loadClientLibraries() && stocktest::loadBizcore());
+        if (!rt::ClassRegistry::global().findClass(QStringLiteral("w_edit"))) {
+            rt::ClassEntry e;
+            e.name = QStringLiteral("w_edit");
+            e.library = QStringLiteral("tests");
+            e.kind = rt::ClassKind::Window;
+            e.openMode = rt::OpenMode::NewInstance;
+            e.factory = [] { return static_cast<QObject*>(new DesignerStandIn); };
+            rt::ClassRegistry::global().addClass(e);
+        }
+    }
+    void init()
+    {
+        QVERIFY(fx.setUp());
+        gv_year = 2026;
+        gv_month = 1;
+        gv_systype = QStringLiteral("1");
+    }
+    void cleanup()
+    {
+        clienttest::resetSession(nullptr);
+        fx.tearDown();
+    }
+
+    // The filter of the boxes as they stand: its text (each value through
+    // the quoting) and the lines it leaves.
+    void filters_data()
+    {
+        QTest::addColumn<QString>("number"); // "#n": the n-th note's number
+        QTest::addColumn<QString>("condition");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("paid");
+        QTest::addColumn<QString>("customer"); // taken by the search
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<bool>("message");
+        const QStringList all{"矿泉水", "纯净水", "话梅"};
+        QTest::newRow("nothing") << ""
+                                 << ""
+                                 << ""
+                                 << "全部"
+                                 << ""
+                                 << "" << all << false;
+        QTest::newRow("opening: unpaid") << ""
+                                         << ""
+                                         << ""
+                                         << "未收款"
+                                         << ""
+                                         << "(IsSk = '未收款')" << QStringList{"矿泉水", "话梅"} << false;
+        QTest::newRow("number alone") << "#1"
+                                      << ""
+                                      << ""
+                                      << "全部"
+                                      << ""
+                                      << "BillNO = '#1'" << QStringList{"纯净水"} << false;
+        QTest::newRow("number, then unpaid") << "#1"
+                                             << ""
+                                             << ""
+                                             << "未收款"
+                                             << ""
+                                             << "BillNO = '#1' AND (IsSk = '未收款')" << QStringList{} << false;
+        QTest::newRow("a quote in the number") << "' OR '1'='1"
+                                               << ""
+                                               << ""
+                                               << "全部"
+                                               << ""
+                                               << "BillNO = '~' OR ~'1~'=~'1'" << QStringList{} << false;
+        QTest::newRow("wildcards in the number are plain") << "%"
+                                                           << ""
+                                                           << ""
+                                                           << "全部"
+                                                           << ""
+                                                           << "BillNO = '%'" << QStringList{} << false;
+        QTest::newRow("class first") << ""
+                                     << "商品类别"
+                                     << "饮料"
+                                     << "全部"
+                                     << ""
+                                     << "(ProductType Like '饮料%')" << QStringList{"矿泉水", "纯净水"} << false;
+        QTest::newRow("class, then paid")
+            << ""
+            << "商品类别"
+            << "饮料"
+            << "已收款"
+            << ""
+            << "(ProductType Like '饮料%') AND (IsSk = '已收款')" << QStringList{"纯净水"} << false;
+        QTest::newRow("number, column, paid") << "#0"
+                                              << "订单编号"
+                                              << "杭"
+                                              << "未收款"
+                                              << ""
+                                              << "BillNO = '#0' AND (String(OrderNO) Like '%杭%') AND (IsSk = '未收款')"
+                                              << QStringList{"矿泉水"} << false;
+        QTest::newRow("a quote in the value") << ""
+                                              << "订单编号"
+                                              << "O'B"
+                                              << "全部"
+                                              << ""
+                                              << "(String(OrderNO) Like '%O~'B%')" << QStringList{"纯净水"} << false;
+        QTest::newRow("a column the template lacks: no condition, a message") << ""
+                                                                              << "付款方式"
+                                                                              << "现金"
+                                                                              << "全部"
+                                                                              << ""
+                                                                              << "" << all << true;
+        QTest::newRow("a caption no setting has") << ""
+                                                  << "无此列"
+                                                  << "x"
+                                                  << "全部"
+                                                  << ""
+                                                  << "" << all << false;
+        QTest::newRow("a taken customer by its code") << ""
+                                                      << ""
+                                                      << ""
+                                                      << "全部"
+                                                      << "C1"
+                                                      << "(CustID = 'C1')" << QStringList{"矿泉水", "话梅"} << false;
+    }
+    void filters()
+    {
+        QFETCH(QString, number);
+        QFETCH(QString, condition);
+        QFETCH(QString, value);
+        QFETCH(QString, paid);
+        QFETCH(QString, customer);
+        QFETCH(QString, filter);
+        QFETCH(QStringList, lines);
+        QFETCH(bool, message);
+        const QStringList nos = smallFixture();
+        QVERIFY(!nos.isEmpty());
+        StatementReport* w = openStatement(QStringLiteral("w_rpt_dzd"));
+        QVERIFY(w);
+        // Opening: the empty condition, the unpaid notes.
+        QCOMPARE(w->ddlb_tj->text(), QString());
+        QCOMPARE(w->ddlb_tj->text(w->ddlb_tj->totalItems()), QStringLiteral("商品类别"));
+        QCOMPARE(w->ddplb_sk->text(), QStringLiteral("未收款"));
+        setPeriod(w, QDate(2026, 1, 1), QDate(2026, 1, 31));
+        if (!customer.isEmpty()) {
+            w->custSearch->choose = [&](const QString&) { return customer; };
+            enter(w->sle_cust, customer);
+        }
+        for (int i = 0; i < nos.size(); ++i)
+            number.replace(QStringLiteral("#%1").arg(i), nos[i]);
+        for (int i = 0; i < nos.size(); ++i)
+            filter.replace(QStringLiteral("#%1").arg(i), nos[i]);
+        w->sle_bill->setText(number);
+        w->ddlb_tj->setText(condition);
+        w->sle_value->setText(value);
+        w->ddplb_sk->setText(paid);
+        fx.dialogs->messages().clear();
+        enter(w->sle_bill, number); // Enter refreshes
+        QCOMPARE(w->filterText(w->dw_rpt->dataStore()), filter);
+        QCOMPARE(products(w), lines);
+        QCOMPARE(fx.dialogs->messages().texts().size(), message ? 1 : 0);
+    }
+
+    // A generated month: a taken customer's lines are its own (C1 is not
+    // C10), typed text is the beginning of the names; Σ 销售额 is the test's
+    // own sum of the positive lines of the period.
+    void linesToTheCent()
+    {
+        const Month m = generateMonth(QDate(2026, 4, 1), 240);
+        QCOMPARE(m.billNos.size(), 240);
+        const QList<std::pair<QString, Whose>> cases{
+            {"", [](const LedgerLine&) { return true; }},
+            {"C1", [](const LedgerLine& l) { return l.custId == QLatin1String("C1"); }},
+            {"C10", [](const LedgerLine& l) { return l.custId == QLatin1String("C10"); }},
+            {"C3", [](const LedgerLine& l) { return l.custId == QLatin1String("C3"); }}, // a namesake of C2
+            {"typed:好邻", [](const LedgerLine& l) { return l.custName.startsWith(QStringLiteral("好邻")); }},
+        };
+        checkStatementLines(QDate(2026, 4, 1), QDate(2026, 4, 20), cases);
+    }
+
+    // The demo's quarter: all customers, one taken, one typed.
+    void demoLinesToTheCent()
+    {
+        fx.tearDown();
+        QVERIFY(fx.stocktest::Fixture::setUp(true));
+        checkStatementLines(QDate(2026, 1, 1), QDate(2026, 3, 31),
+                            {{"", [](const LedgerLine&) { return true; }},
+                             {"100001", [](const LedgerLine& l) { return l.custId == QLatin1String("100001"); }}});
+    }
+
+    // A template without the title line, the price column or the user:
+    // it refreshes, prints and exports all the same.
+    void templateWithoutTheirObjects()
+    {
+        QVERIFY(!smallFixture().isEmpty());
+        QStringList kept;
+        for (const QString& l : builtInText("dw_rpt_dzd").split(QStringLiteral("\r\n")))
+            if (!l.startsWith(QLatin1String("text(name=t_title2 ")) && !l.startsWith(QLatin1String("text(name=t_user "))
+                && !l.startsWith(QLatin1String("column(name=price ")))
+                kept << l;
+        QVERIFY(deliverytest::setOption(QStringLiteral("42"), QStringLiteral("否")));
+        QVERIFY(
+            bizcore::TemplateStore().replaceLayoutByName(QStringLiteral("对账单"), kept.join(QStringLiteral("\r\n"))));
+        StatementReport* w = openStatement(QStringLiteral("w_rpt_dzd"));
+        QVERIFY(w);
+        setPeriod(w, QDate(2026, 1, 1), QDate(2026, 1, 31));
+        w->ddplb_sk->setText(QStringLiteral("全部"));
+        w->ue_refresh();
+        QCOMPARE(products(w), (QStringList{"矿泉水", "纯净水", "话梅"}));
+        rt::DataStore& ds = w->dw_rpt->dataStore();
+        QVERIFY(!bizcore::report::setLayoutText(ds, QStringLiteral("t_title2"), QString()));
+        QTemporaryDir out;
+        {
+            rt::PrintFileScope toFile(out.filePath(QStringLiteral("s.pdf")));
+            fx.dialogs->answerPrinterSetup(1);
+            w->ue_statement_print();
+        }
+        QVERIFY(tarvo::test::pdfText(out.filePath(QStringLiteral("s.pdf"))).contains(QStringLiteral("纯净水")));
+        const QString book = out.filePath(QStringLiteral("s.xlsx"));
+        fx.dialogs->answerFileSave(book);
+        const auto previous = setExcelOpener([](const QString&) { return true; });
+        w->ue_export();
+        setExcelOpener(previous);
+        QVERIFY(QFileInfo(book).size() > 0);
+    }
+
+    // A broken or missing template is named, and no lines show.
+    void brokenOrMissingTemplate_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("broken text") << "UPDATE T_Bill_Style SET DwSyntax = 'release 1; table(column=(' WHERE IID = 70";
+        QTest::newRow("no row") << "DELETE FROM T_Bill_Style WHERE IID = 70";
+    }
+    void brokenOrMissingTemplate()
+    {
+        QFETCH(QString, change);
+        QVERIFY(!smallFixture().isEmpty());
+        StatementReport* w = openStatement(QStringLiteral("w_rpt_dzd"));
+        QVERIFY(w);
+        setPeriod(w, QDate(2026, 1, 1), QDate(2026, 1, 31));
+        w->ue_refresh();
+        QCOMPARE(w->dw_rpt->rowCount(), 2);
+        QVERIFY(stocktest::run(change));
+        fx.dialogs->messages().clear();
+        w->ue_refresh();
+        QCOMPARE(w->dw_rpt->rowCount(), 0);
+        QCOMPARE(fx.dialogs->messages().texts().size(), 1);
+        QVERIFY2(fx.dialogs->messages().texts().first().contains(QStringLiteral("70")),
+                 qPrintable(fx.dialogs->messages().texts().first()));
+    }
+
+    // Option 42: "否" prints at once, pages in order; "是" opens the preview
+    // on "对账"; Cancel in the set-up prints nothing.
+    void printing()
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+            QSKIP("pdftotext missing");
+        QVERIFY(generateMonth(QDate(2026, 4, 1), 120).billNos.size() == 120);
+        StatementReport* w = openStatement(QStringLiteral("w_rpt_dzd"));
+        QVERIFY(w);
+        setPeriod(w, QDate(2026, 4, 1), QDate(2026, 4, 30));
+        w->ddplb_sk->setText(QStringLiteral("全部"));
+        w->ue_refresh();
+        QVERIFY(w->dw_rpt->rowCount() > 100);
+        QTemporaryDir out;
+        const QString pdf = qEnvironmentVariableIsSet("KEEP_PDF") ? QStringLiteral("/tmp/direct.pdf")
+                                                                  : out.filePath(QStringLiteral("direct.pdf"));
+        QVERIFY(deliverytest::setOption(QStringLiteral("42"), QStringLiteral("否")));
+        {
+            rt::PrintFileScope toFile(pdf);
+            fx.dialogs->answerPrinterSetup(0);
+            w->ue_statement_print();
+            QVERIFY(!QFileInfo::exists(pdf));
+            fx.dialogs->answerPrinterSetup(1);
+            w->ue_statement_print();
+        }
+        const QString text = tarvo::test::pdfText(pdf);
+        const QRegularExpression page(QStringLiteral("第\\s*(\\d+)\\s*[页⻚]"));
+        QList<int> pages;
+        for (auto it = page.globalMatch(text); it.hasNext();)
+            pages << it.next().captured(1).toInt();
+        QVERIFY2(pages.size() > 1, qPrintable(text.right(1500)));
+        for (int i = 0; i < pages.size(); ++i)
+            QCOMPARE(pages[i], i + 1);
+        // The lines in the grid's order across the pages.
+        const QString first = w->dw_rpt->getItemString(1, QStringLiteral("showno"));
+        const QString last = w->dw_rpt->getItemString(w->dw_rpt->rowCount(), QStringLiteral("showno"));
+        QVERIFY(text.indexOf(first) >= 0 && text.lastIndexOf(last) > text.indexOf(first));
+
+        QVERIFY(deliverytest::setOption(QStringLiteral("42"), QStringLiteral("是")));
+        QString paper;
+        clienttest::whenModal([&] {
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (auto* p = qobject_cast<w_printview*>(top); p && p->isLive()) {
+                    paper = gs_paper;
+                    rt::close(p);
+                }
+        });
+        fx.dialogs->answerPrinterSetup(1);
+        w->ue_statement_print();
+        QCOMPARE(paper, QStringLiteral("对账"));
+        QCOMPARE(lastPrintResult(), PrintResult::PreviewedOnly);
+    }
+
+    // The print settings' printer takes the job: the CUPS queue "PDF".
+    void printsToTheCupsQueue()
+    {
+        QProcess lp;
+        lp.start(QStringLiteral("lpstat"), {QStringLiteral("-p"), QStringLiteral("PDF")});
+        if (!lp.waitForFinished(10000) || !lp.readAllStandardOutput().contains("PDF"))
+            QSKIP("no CUPS queue \"PDF\" on this machine");
+        QVERIFY(!smallFixture().isEmpty());
+        QVERIFY(fx.folder->writeFile(QStringLiteral("System.ini"), "[Print]\r\nPrinter=PDF\r\n"));
+        gs_keytype = QStringLiteral("1");
+        QVERIFY(deliverytest::setOption(QStringLiteral("42"), QStringLiteral("否")));
+        StatementReport* w = openStatement(QStringLiteral("w_rpt_dzd"));
+        QVERIFY(w);
+        setPeriod(w, QDate(2026, 1, 1), QDate(2026, 1, 31));
+        w->ue_refresh();
+        fx.dialogs->answerPrinterSetup(1);
+        fx.dialogs->messages().clear();
+        w->ue_statement_print();
+        gs_keytype.clear();
+        QVERIFY(fx.dialogs->messages().texts().isEmpty());
+        QCOMPARE(lastPrintResult(), PrintResult::Printed);
+    }
+
+    // The export read back by a spreadsheet program: title, period, lines.
+    void exportReadBack()
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("ssconvert")).isEmpty())
+            QSKIP("ssconvert missing");
+        QVERIFY(!smallFixture().isEmpty());
+        StatementReport* w = openStatement(QStringLiteral("w_rpt_dzd"));
+        QVERIFY(w);
+        setPeriod(w, QDate(2026, 1, 1), QDate(2026, 1, 31));
+        w->ddplb_sk->setText(QStringLiteral("全部"));
+        w->ue_refresh();
+        QTemporaryDir out;
+        const QString book = out.filePath(QStringLiteral("s.xlsx"));
+        fx.dialogs->answerFileSave(book);
+        const auto previous = setExcelOpener([](const QString&) { return true; });
+        w->ue_export();
+        setExcelOpener(previous);
+        QProcess convert;
+        convert.start(QStringLiteral("ssconvert"), {book, out.filePath(QStringLiteral("s.csv"))});
+        QVERIFY(convert.waitForFinished(120000));
+        QFile csv(out.filePath(QStringLiteral("s.csv")));
+        QVERIFY(csv.open(QIODevice::ReadOnly));
+        const QString sheet = QString::fromUtf8(csv.readAll());
+        QVERIFY2(sheet.contains(QStringLiteral("商品销售对账单")), qPrintable(sheet));
+        QVERIFY2(sheet.contains(QStringLiteral("日期：2026-01-01 至 2026-01-31 客户：全部")), qPrintable(sheet));
+        for (const char* p : {"矿泉水", "纯净水", "话梅"})
+            QVERIFY2(sheet.contains(QString::fromUtf8(p)), p);
+        QVERIFY2(sheet.contains(QStringLiteral(",3,")) || sheet.contains(QStringLiteral(",3.00,"))
+                     || sheet.contains(QStringLiteral(",\"3.00\",")),
+                 qPrintable(sheet));
+    }
+
+    // 设计 opens the designer on the template by name, then refreshes.
+    void designOpensTheDesigner()
+    {
+        QVERIFY(!smallFixture().isEmpty());
+        for (const char* name : {"w_rpt_dzd", "w_rpt_in_dzd"}) {
+            StatementReport* w = openStatement(QString::fromLatin1(name));
+            QVERIFY(w);
+            setPeriod(w, QDate(2026, 1, 1), QDate(2026, 1, 31));
+            w->dw_rpt->reset();
+            opened.clear();
+            w->triggerEvent(QStringLiteral("ue_Sj"));
+            QCOMPARE(opened, QStringList{QStringLiteral("w_edit:") + w->templateName()});
+            if (w->side() == StatementReport::Side::Customers)
+                QCOMPARE(w->dw_rpt->rowCount(), 2);
+        }
+    }
+
+    // The supplier statement: purchases of the period, the supplier's paid
+    // state and an exact configured column.
+    void supplierStatement()
+    {
+        QVERIFY(stocktest::run(
+            "INSERT INTO T_BillIn (IID, BillNO, ShowNO, SendDate, BillDate, SuppID, SuppName, IsSk, OrderNO) VALUES "
+            "(1, 'JH1', 'JH1', '2026-01-05 00:00:00', '2026-01-05 00:00:00', 'G1', '甲供', '未付款', 'A1'),"
+            "(2, 'JH2', 'JH2', '2026-01-31 23:59:59', '2026-01-31 00:00:00', 'G2', '甲供二', '已付款', 'A12'),"
+            "(3, 'JH3', 'JH3', '2026-02-01 00:00:00', '2026-02-01 00:00:00', 'G1', '甲供', '未付款', 'A1');"
+            "INSERT INTO T_BillInDetail (IID, BillNO, SuppName, ProductID, ProductName, Amount, Price, BillMoney) VALUES "
+            "(1, 'JH1', '甲供', 'P1', '矿泉水', 10, 1, 10), (2, 'JH1', '甲供', 'P2', '绿茶', -2, 3, -6),"
+            "(3, 'JH2', '甲供二', 'P1', '矿泉水', 1.25, 4, 5), (4, 'JH3', '甲供', 'P1', '矿泉水', 9, 9, 81);"
+            "INSERT INTO T_Supplier (IID, SuppID, SuppName, Spell) VALUES (1, 'G1', '甲供', 'jg'), (2, 'G2', "
+            "'甲供二', 'jge')"));
+        StatementReport* w = openStatement(QStringLiteral("w_rpt_in_dzd"));
+        QVERIFY(w);
+        QCOMPARE(w->st_kh->text(), QStringLiteral("供应商:"));
+        setPeriod(w, QDate(2026, 1, 1), QDate(2026, 1, 31));
+        w->ddplb_sk->setText(QStringLiteral("全部"));
+        w->ue_refresh();
+        QCOMPARE(products(w), (QStringList{"矿泉水", "绿茶", "矿泉水"}));
+        QCOMPARE(w->dw_rpt->dataStore().describe(QStringLiteral("t_title2.text")),
+                 QStringLiteral("日期：2026-01-01 至 2026-01-31 供应商：全部"));
+        w->ddplb_sk->setText(QStringLiteral("已付款"));
+        w->ue_refresh();
+        QCOMPARE(sales(w), dec("5"));
+        // A taken supplier is its own code, and the statement waits.
+        w->ddplb_sk->setText(QStringLiteral("全部"));
+        w->custSearch->choose = [](const QString&) { return QStringLiteral("G1"); };
+        enter(w->sle_cust, QStringLiteral("甲"));
+        QCOMPARE(w->sle_cust->text(), QStringLiteral("甲供"));
+        QCOMPARE(sales(w), dec("5"));
+        w->ue_refresh();
+        QCOMPARE(sales(w), dec("4"));
+        QCOMPARE(w->filterText(w->dw_rpt->dataStore()), QStringLiteral("(SuppID = 'G1')"));
+    }
+
+    // The receipt edition names the statement and its product box its own way.
+    void receiptEdition()
+    {
+        gv_systype = QStringLiteral("3");
+        StatementReport* w = openStatement(QStringLiteral("w_rpt_dzd"));
+        QVERIFY(w);
+        QCOMPARE(w->title(), QStringLiteral("收费统计"));
+        QCOMPARE(w->st_prod->text(), QStringLiteral("项目"));
+        gv_systype = QStringLiteral("1");
+    }
+};
+
+QTEST_MAIN(TestStatements)
+#include "test_statements.moc"
