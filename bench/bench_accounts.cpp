@@ -7,9 +7,10 @@
 // Goals: the statement takes at most 1.5x the bare retrieve on either
 // database, and what the opening balance adds (statement less bare
 // retrieve) stays within 1.2x when five earlier years are added: a customer
-// on file starts from its totals, so its earlier years are not read again.
-// Measured here (SQLite, RelWithDebInfo): bare 247 / 321 ms, statement
-// 334 / 425 ms (1.35x / 1.32x), opening 87 / 104 ms.
+// on file starts from its totals kept at the start of a month before the
+// period, so its earlier years are not read again.
+// Measured (SQLite, Release, a loaded machine): bare 120 / 115 ms,
+// statement 122 / 130 ms (1.02x / 1.13x).
 //
 // Receipt save: number, insert, the customer's totals rebuilt and one
 // commit, on databases of 10,000 and of 1,000,000 notes and receipts, each
@@ -23,6 +24,7 @@
 #include "business/accounts/account_ledger.h"
 #include "business/accounts/payment_book.h"
 #include "business/stock/recalcset.h"
+#include "business/stock/stock.h"
 #include "runtime/app/libraries.h"
 #include "runtime/dw/datastore.h"
 #include "runtime/sql/transaction.h"
@@ -84,6 +86,12 @@ QString database(const QString& name, int docs, int earlierYears, int customers)
     t.commit();
     t.execute(QStringLiteral("ANALYZE"));
     t.disconnect();
+    // The statement's customer as a recalculation leaves it: its totals and
+    // the totals kept at the start of each month.
+    rt::sqlca().connect(file);
+    if (!f_custacc(QStringLiteral("C0001")))
+        qFatal("totals: %s", qPrintable(rt::sqlca().sqlErrText()));
+    rt::sqlca().disconnect();
     made[name] = file;
     return file;
 }

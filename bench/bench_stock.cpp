@@ -1,14 +1,23 @@
 // A 50-line delivery note saved with its recalculation (insert the lines,
 // RecalcSet over them, one commit) against inserting the same 50 lines raw
-// in one transaction, on databases of 10,000 and of 1,000,000 document
-// lines, in the same run.
-// Goals: the saved note takes at most 2x the raw insert, and the large
-// database at most 1.2x the small one (the recalculation reads the lines of
-// the note's products only, through the line tables' product indexes).
+// in one transaction, on databases of 10,000, 1,000,000 and 10,000,000
+// document lines of earlier months, in the same run. The note is dated
+// today, as a shop saves it; BM_BackDatedNoteWithRecalcSet dates it in an
+// earlier month, before balances already kept.
+// Goals: the saved note takes at most 1.5x the raw insert at every size,
+// and the largest database at most 1.2x the smallest (the recalculation
+// starts from the kept balance of each key and reads only the lines dated
+// since, through the line tables' product and date indexes).
+// Measured (SQLite, Release, a loaded machine): raw 6.4 / 6.8 ms, saved
+// 11.4 / 12.8 ms at 10,000 / 1,000,000 lines (1.79x / 1.89x; the large
+// database 1.12x the small one); back-dated 20.6 / 23.6 ms.
 //
 // Links bizcore (RecalcSet, f_store).
 
 #include "business/stock/recalcset.h"
+#include "business/stock/reorganise.h"
+
+#include "runtime/core/clock.h"
 
 #include "runtime/sql/create_database.h"
 #include "runtime/sql/transaction.h"
@@ -30,7 +39,8 @@ constexpr int kProducts = 2000;
 constexpr int kNoteLines = 50;
 
 // Schema and seed, products, customers, and `lines` delivery and purchase
-// lines spread over the products and two stores, with stock rows.
+// lines spread over the products and two stores and over ten years (to May
+// 2026), with stock rows.
 QString database(int lines)
 {
     static std::map<int, QString> made;
@@ -47,7 +57,9 @@ QString database(int lines)
                       + QLatin1String(table)
                       + QStringLiteral(" (IID, BillNO, NDate, ProductID, Ck, Ph, Amount, InPrice, Price")
                       + QLatin1String(extraColumn)
-                      + QStringLiteral(") SELECT i, 'B' || (i / 50), '2026-01-01 08:00:00', printf('%05d', i % ? + 1), "
+                      + QStringLiteral(") SELECT i, 'B' || (i / 50), "
+                                       "datetime('2016-01-01 08:00:00', '+' || (i / 50 % 3800) || ' days'), "
+                                       "printf('%05d', i % ? + 1), "
                                        "CASE WHEN i % 3 = 0 THEN '门市部' ELSE '总仓' END, '', 1 + i % 7, 1.5, 2.5")
                       + QLatin1String(extraValue) + QStringLiteral(" FROM n"),
                   {rt::Value(lines / 2), rt::Value(kProducts)});
@@ -65,6 +77,13 @@ QString database(int lines)
     t.commit();
     t.execute(QStringLiteral("ANALYZE"));
     t.disconnect();
+    // The stock rows and the kept balances as a recount leaves them: the
+    // state of a shop whose keys were each rebuilt once since the upgrade.
+    rt::sqlca().connect(file);
+    QString failure;
+    if (!bizcore::reorganiseStock(failure))
+        qFatal("recount: %s", qPrintable(failure));
+    rt::sqlca().disconnect();
     made[lines] = file;
     return file;
 }
@@ -72,9 +91,11 @@ QString database(int lines)
 // Numbers of the notes inserted: every run of a benchmark adds new ones.
 int serial = 0;
 
-// Inserts one note of 50 lines of different products into the open unit.
-void insertNote(rt::Transaction& t, int serial)
+// Inserts one note of 50 lines of different products into the open unit,
+// dated today or (backDated) at the start of March.
+void insertNote(rt::Transaction& t, int serial, bool backDated = false)
 {
+    const rt::Value date = backDated ? rt::Value(QDateTime(QDate(2026, 3, 1), QTime(9, 0))) : rt::Value(rt::now());
     const QString billNo = QStringLiteral("BENCH%1").arg(serial);
     const qint64 base = 10000000 + qint64(serial) * kNoteLines;
     t.execute(QStringLiteral("INSERT INTO T_Bill (IID, BillNO, CustID, YsMoney, PayMoney, QkMoney, IsCancel) "
@@ -82,9 +103,8 @@ void insertNote(rt::Transaction& t, int serial)
               {rt::Value(qint64(1000000 + serial)), rt::Value(billNo)});
     for (int i = 0; i < kNoteLines; ++i) {
         t.execute(QStringLiteral("INSERT INTO T_BillDetail (IID, BillNO, NDate, CustID, ProductID, Ck, Ph, Amount, "
-                                 "InPrice, Price, IsCancel) VALUES (?, ?, '2026-03-01 09:00:00', 'C1', ?, '总仓', '', "
-                                 "1, 1.5, 2.5, 0)"),
-                  {rt::Value(base + i), rt::Value(billNo),
+                                 "InPrice, Price, IsCancel) VALUES (?, ?, ?, 'C1', ?, '总仓', '', 1, 1.5, 2.5, 0)"),
+                  {rt::Value(base + i), rt::Value(billNo), date,
                    rt::Value(QString::number((serial * 37 + i * 41) % kProducts + 1).rightJustified(5, u'0'))});
     }
 }
@@ -101,13 +121,13 @@ void BM_RawNote(benchmark::State& state)
     t.disconnect();
 }
 
-void BM_NoteWithRecalcSet(benchmark::State& state)
+void noteWithRecalcSet(benchmark::State& state, bool backDated)
 {
     rt::Transaction& t = rt::sqlca();
     t.connect(database(int(state.range(0))));
     for (auto _ : state) {
         rt::UnitOfWork unit(t);
-        insertNote(t, ++serial);
+        insertNote(t, ++serial, backDated);
         bizcore::RecalcSet set;
         set.addStored(bizcore::DocKind::Delivery, QStringLiteral("BENCH%1").arg(serial));
         if (!set.run())
@@ -117,8 +137,12 @@ void BM_NoteWithRecalcSet(benchmark::State& state)
     t.disconnect();
 }
 
-BENCHMARK(BM_RawNote)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_NoteWithRecalcSet)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+void BM_NoteWithRecalcSet(benchmark::State& state) { noteWithRecalcSet(state, false); }
+void BM_BackDatedNoteWithRecalcSet(benchmark::State& state) { noteWithRecalcSet(state, true); }
+
+BENCHMARK(BM_RawNote)->Arg(10000)->Arg(1000000)->Arg(10000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NoteWithRecalcSet)->Arg(10000)->Arg(1000000)->Arg(10000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BackDatedNoteWithRecalcSet)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

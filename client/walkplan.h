@@ -186,6 +186,9 @@ inline rt::WalkPlan plan()
     // The designer opens on a template by its name, as the template list opens it.
     p.entries[QStringLiteral("w_edit")].parm = rt::Value(QStringLiteral("送货单"));
     p.entries[QStringLiteral("w_printview")].object = [] { return std::any(demoStore()); };
+    // Invoice entry for a demo customer; the waybill window on a stored waybill.
+    p.entries[QStringLiteral("w_xs_fp_edit")].parm = rt::Value(QStringLiteral("100002"));
+    p.entries[QStringLiteral("w_bill_exp")].parm = rt::Value(QStringLiteral("3"));
     p.mainWindowAnswers = mainWindowAnswers;
     return p;
 }

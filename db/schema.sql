@@ -1794,3 +1794,39 @@ CREATE TABLE T_Sys_UpGrade (
   FilePath VARCHAR(50),
   Ver      VARCHAR(20)
 );
+
+-- Kept stock balances: the quantity of a store, product and batch ('' =
+-- every batch) over the lines dated before KeptDate, the start of a month.
+-- Written and cleared by the stock rebuild only; a connect creates the table
+-- and its line indexes in a database made before it existed.
+CREATE TABLE T_StoreKept (
+  Ck       VARCHAR(255),
+  PID      VARCHAR(50) COLLATE NOCASE,
+  Ph       VARCHAR(255) COLLATE NOCASE,
+  KeptDate DATETIME,
+  Amount   DECIMAL(18,6)
+);
+CREATE UNIQUE INDEX ux_storekept_key ON T_StoreKept (PID, Ck, Ph, KeptDate);
+-- The movements of a key since a kept balance, read from the index alone.
+CREATE INDEX ix_billdetail_product_date ON T_BillDetail (ProductID, Ck, NDate, Ph, IsCancel, Amount);
+CREATE INDEX ix_billindetail_product_date ON T_BillInDetail (ProductID, Ck, NDate, Ph, Amount);
+CREATE INDEX ix_billdbdetail_product_date ON T_BillDbDetail (ProductID, Ck, NDate, Ph, Amount);
+CREATE INDEX ix_billdbdetail_product_to_date ON T_BillDbDetail (ProductID, Drck, NDate, Ph, Amount);
+CREATE INDEX ix_billsydetail_product_date ON T_BillSyDetail (ProductID, Ck, NDate, Ph, Amount);
+CREATE INDEX ix_billpddetail_product_date ON T_BillPdDetail (ProductID, Ck, NDate, Ph, Amount);
+
+-- Kept partner totals: a customer's (Side 'C') or supplier's ('S') totals
+-- over the documents and payments dated before KeptDate, the start of a
+-- month: notes or purchases, what is due on them, paid with them, receipts
+-- or payments, invoices. Written and cleared by the totals rebuild only.
+CREATE TABLE T_PartnerKept (
+  Side         VARCHAR(1),
+  Code         VARCHAR(50) COLLATE NOCASE,
+  KeptDate     DATETIME,
+  SellNum      INTEGER,
+  SellMoney    DECIMAL(18,2),
+  PayMoney     DECIMAL(18,2),
+  ReceiptMoney DECIMAL(18,2),
+  FpMoney      DECIMAL(18,2)
+);
+CREATE UNIQUE INDEX ux_partnerkept_key ON T_PartnerKept (Code, Side, KeptDate);

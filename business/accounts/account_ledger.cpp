@@ -78,13 +78,30 @@ QString customerSql()
           << QStringLiteral("SELECT -COALESCE(p.PayMoney, 0) FROM T_BillOutPay p WHERE p.NDate >= :ldt_Start AND %1 "
                             "AND %2")
                  .arg(receipt, partnerP.first());
+    // Best of all, the customer's totals kept at the start of a month before
+    // the start plus what moved from then to the start: at most a month.
+    const QString keptAt = QStringLiteral("(SELECT MAX(k.KeptDate) FROM T_PartnerKept k WHERE k.Side = 'C' AND "
+                                          "k.Code = :ls_CustID AND :ls_CustID <> '' AND k.KeptDate <= :ldt_Start)");
+    QStringList afterKept;
+    afterKept << QStringLiteral("SELECT %1 - %2 AS m FROM T_Bill b WHERE b.NDate >= %5 AND b.NDate < :ldt_Start AND "
+                                "%3 AND %4")
+                     .arg(due, paid, notCancelled, partnerB.first(), keptAt)
+              << QStringLiteral("SELECT -COALESCE(p.PayMoney, 0) FROM T_BillOutPay p WHERE p.NDate >= %3 AND "
+                                "p.NDate < :ldt_Start AND %1 AND %2")
+                     .arg(receipt, partnerP.first(), keptAt);
+    const QString kept =
+        QStringLiteral("(SELECT COALESCE(k.SellMoney, 0) - COALESCE(k.PayMoney, 0) - COALESCE(k.ReceiptMoney, 0) FROM "
+                       "T_PartnerKept k WHERE k.Side = 'C' AND k.Code = :ls_CustID AND k.KeptDate = %1) + "
+                       "(SELECT COALESCE(SUM(s.m), 0) FROM (%2) s)")
+            .arg(keptAt, afterKept.join(QStringLiteral(" UNION ALL ")));
     const QString onFile =
         QStringLiteral("EXISTS (SELECT 1 FROM T_Customer c WHERE :ls_CustID <> '' AND c.CustID = :ls_CustID)");
     const QString opening =
-        QStringLiteral("CASE WHEN %1 THEN (SELECT COALESCE(MAX(c.AccMoney), 0) FROM T_Customer c WHERE c.CustID = "
-                       ":ls_CustID) - (SELECT COALESCE(SUM(a.m), 0) FROM (%2) a) ELSE (SELECT COALESCE(SUM(o.m), 0) "
-                       "FROM (%3) o) END")
-            .arg(onFile, since.join(QStringLiteral(" UNION ALL ")), before.join(QStringLiteral(" UNION ALL ")));
+        QStringLiteral("CASE WHEN %4 IS NOT NULL THEN %5 WHEN %1 THEN (SELECT COALESCE(MAX(c.AccMoney), 0) FROM "
+                       "T_Customer c WHERE c.CustID = :ls_CustID) - (SELECT COALESCE(SUM(a.m), 0) FROM (%2) a) ELSE "
+                       "(SELECT COALESCE(SUM(o.m), 0) FROM (%3) o) END")
+            .arg(onFile, since.join(QStringLiteral(" UNION ALL ")), before.join(QStringLiteral(" UNION ALL ")), keptAt,
+                 kept);
     branches << QStringLiteral("SELECT 0, NULL, NULL, NULL, NULL, '期初', NULL, :ldt_Start, NULL, :ls_CustID, NULL, "
                                "NULL, NULL, NULL, NULL, NULL, NULL, %1, NULL, NULL, 0 WHERE %2")
                     .arg(opening, anyBefore.join(QStringLiteral(" OR ")));

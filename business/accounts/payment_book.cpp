@@ -22,7 +22,12 @@ QString textOrEmpty(const Value& v) { return v.isNull() ? QString() : v.toString
 
 NumberRule PaymentBook::rule(PaymentEntry::Kind kind)
 {
-    return kind == PaymentEntry::Kind::Receipt ? NumberRule::receipt() : NumberRule::payment();
+    switch (kind) {
+    case PaymentEntry::Kind::Receipt: return NumberRule::receipt();
+    case PaymentEntry::Kind::SupplierPayment: return NumberRule::payment();
+    case PaymentEntry::Kind::Invoice: return NumberRule::invoice();
+    }
+    return NumberRule::receipt();
 }
 
 NumberSettings PaymentBook::numbering() { return NumberSettings::read(NumberRule::receipt()); }
@@ -31,6 +36,8 @@ int PaymentBook::quarter(int month) { return month < 1 ? 1 : std::min((month - 1
 
 QString PaymentBook::propose(PaymentEntry::Kind kind, const QDateTime& at)
 {
+    if (kind == PaymentEntry::Kind::Invoice)
+        return {};
     return NumberService::propose(rule(kind), numbering(), at.date()).billNo;
 }
 
@@ -41,6 +48,19 @@ namespace {
 bool fill(const PaymentEntry& e, rt::RowWriter& w)
 {
     rt::Transaction& t = rt::sqlca();
+    if (e.kind == PaymentEntry::Kind::Invoice) {
+        // The invoice names its customer; where it was sent is not its matter.
+        QList<Value> name;
+        if (t.selectInto(QStringLiteral("SELECT CustName FROM T_Customer WHERE CustID = ?"), {e.partnerId}, name) == -1)
+            return false;
+        const QDateTime billDate = e.billDate.isValid() ? e.billDate : e.at;
+        w.set("NYear", e.year).set("NMonth", e.month).set("Jd", PaymentBook::quarter(e.month));
+        w.set("NDate", e.at).set("BillDate", billDate);
+        w.set("CustID", e.partnerId).set("CustName", name.isEmpty() ? QString() : textOrEmpty(name.first()));
+        w.set("Address", QString()).set("SalesmanName", e.salesman).set("LinkMan", QString()).set("Tel", QString());
+        w.set("RcdMan", e.recordedBy).set("PayMoney", e.amount).set("Rem", e.rem);
+        return true;
+    }
     const bool receipt = e.kind == PaymentEntry::Kind::Receipt;
     QList<Value> partner;
     const QString master = receipt ? QStringLiteral("SELECT CustName, Address, Tel FROM T_Customer WHERE CustID = ?")
@@ -65,6 +85,15 @@ bool fill(const PaymentEntry& e, rt::RowWriter& w)
     return true;
 }
 
+// The customer's invoiced total grows by the amount; false, with the
+// not-found status, when no customer row has the key.
+bool raiseInvoiced(const PaymentEntry& e)
+{
+    return rt::sqlca().execute(QStringLiteral("UPDATE T_Customer SET FpMoney = COALESCE(FpMoney, 0) + ? WHERE CustID = ?"),
+                               {Value(e.amount), Value(e.partnerId)})
+        == 0;
+}
+
 } // namespace
 
 PaymentWritten PaymentBook::write(const PaymentEntry& e, RecalcSet& recalc)
@@ -77,6 +106,17 @@ PaymentWritten PaymentBook::write(const PaymentEntry& e, RecalcSet& recalc)
         w.error = t.sqlErrText();
         return w;
     };
+    if (e.kind == PaymentEntry::Kind::Invoice) {
+        w.iid = NumberService::nextKey(r.table);
+        w.billNo = e.billNo;
+        rt::RowWriter row(t, r.table);
+        row.set("IID", w.iid).set("BillNO", w.billNo);
+        if (w.iid < 1 || !fill(e, row) || row.insert() != 0 || !raiseInvoiced(e))
+            return fail();
+        recalc.addCustomer(Value(e.partnerId));
+        w.ok = true;
+        return w;
+    }
 
     w.iid = NumberService::nextKey(r.table);
     if (w.iid < 1)
@@ -97,28 +137,33 @@ PaymentWritten PaymentBook::write(const PaymentEntry& e, RecalcSet& recalc)
     if (!fill(e, row) || row.insert() != 0)
         return fail();
     if (e.kind == PaymentEntry::Kind::Receipt)
-        recalc.addCustomer(Value(e.partnerId));
+        recalc.addCustomer(Value(e.partnerId), Value(e.at));
     else
-        recalc.addSupplier(Value(e.partnerId));
+        recalc.addSupplier(Value(e.partnerId), Value(e.at));
     w.ok = true;
     return w;
 }
 
 StoreOutcome PaymentBook::save(const PaymentEntry& e)
 {
-    const bool receipt = e.kind == PaymentEntry::Kind::Receipt;
+    const bool receipt = e.kind != PaymentEntry::Kind::SupplierPayment;
     DocumentStoreSpec s;
     s.name = QStringLiteral("付款单");
     s.numbers = rule(e.kind);
     s.headTable = s.numbers.table;
     s.shownColumn.clear();
-    s.kind = receipt ? DocKind::Receipt : DocKind::SupplierPayment;
+    s.kind = e.kind == PaymentEntry::Kind::Invoice ? DocKind::Invoice
+        : receipt                                   ? DocKind::Receipt
+                                                    : DocKind::SupplierPayment;
     s.partner = receipt ? PartnerSide::Customer : PartnerSide::Supplier;
     s.partnerColumn = receipt ? QStringLiteral("CustID") : QStringLiteral("SuppID");
     s.steps.start = s.steps.number = s.steps.head = s.steps.partner = s.steps.commit = 3;
     s.steps.recalc = 4;
     s.prepareHead = [&](SaveContext& c) { return fill(e, c.head) || c.fail(QStringLiteral("head"), 3); };
+    if (e.kind == PaymentEntry::Kind::Invoice)
+        s.afterLines = [&](SaveContext& c) { return raiseInvoiced(e) || c.fail(QStringLiteral("partner"), 4); };
     StoredDocument doc;
+    doc.billNo = e.billNo;
     doc.date = e.at.date();
     doc.now = e.at;
     doc.partnerId = e.partnerId;

@@ -13,17 +13,19 @@ namespace bizcore {
 
 class RecalcSet;
 
-// The one writer of money rows: a customer receipt (T_BillOutPay, "SK") or
-// a supplier payment (T_BillInPay, "FK"). It writes inside the caller's unit
+// The one writer of money rows: a customer receipt (T_BillOutPay, "SK"), a
+// supplier payment (T_BillInPay, "FK") or an invoice issued to a customer
+// (T_BillOutFp, its number typed from the paper invoice). It writes inside the caller's unit
 // of work and commits nothing; the caller runs the RecalcSet it was handed
 // (the partner is added to it), logs, and commits once.
 //
 // Numbers are the kind's letters, the calendar month of `at` as yyyymm and a
 // serial of four digits: one above the greatest serial among that month's
 // numbers of the kind (other rows of the table do not count), wider past
-// 9999, and moved on while a stored row already holds it.
+// 9999, and moved on while a stored row already holds it. An invoice keeps
+// the number typed, as typed, even one recorded before.
 struct PaymentEntry {
-    enum class Kind { Receipt, SupplierPayment };
+    enum class Kind { Receipt, SupplierPayment, Invoice };
     Kind kind = Kind::Receipt;
 
     QString partnerId;  // CustID / SuppID, as given (an unknown key is stored too)
@@ -36,6 +38,7 @@ struct PaymentEntry {
     QString rem;
     rt::Decimal amount; // PayMoney; never 0
     QString recordedBy; // RcdMan
+    QString billNo;     // invoices: the number typed
     // Receipts only: cheque and invoice.
     QString chequeNo;
     rt::Value chequeDate; // PayBillDate; null when there is no cheque
@@ -71,6 +74,10 @@ public:
     // row, the partner's totals, the log "新增付款单：" + number, one commit.
     // A failure says "数据保存没有成功3！" (the row) or "…4！" (totals, log)
     // with the database's text; step "log" when f_log showed its own.
+    // An invoice raises the customer's FpMoney by its amount (a missing
+    // total counts as 0) and is refused with "…4！" when no customer row has
+    // its key; the customer's totals are then rebuilt all the same, which
+    // gives the same FpMoney.
     static StoreOutcome save(const PaymentEntry& entry);
 };
 

@@ -35,11 +35,22 @@ QList<Value> row(const QString& sql, const QList<Value>& params)
     return r;
 }
 
-// Waybill columns that the waybill window fills after the save; a second
-// save of the note writes them into its fresh waybill again.
-const QStringList kWaybillKept{QStringLiteral("BillType"),  QStringLiteral("BillNO"),    QStringLiteral("Weight"),
-                               QStringLiteral("Volume"),    QStringLiteral("Send_Code"), QStringLiteral("IsSign"),
-                               QStringLiteral("Sign_Time"), QStringLiteral("IsPrint")};
+// Waybill columns that the waybill window fills after the save and the note
+// does not write (number, fees, countries, ticks, contact and spare fields);
+// a second save of the note writes them into its fresh waybill again.
+const QStringList kWaybillKept = [] {
+    QStringList c{QStringLiteral("BillType"),  QStringLiteral("BillNO"),      QStringLiteral("Weight"),
+                  QStringLiteral("Volume"),    QStringLiteral("Send_Code"),   QStringLiteral("IsSign"),
+                  QStringLiteral("Sign_Time"), QStringLiteral("IsPrint"),     QStringLiteral("rec_country"),
+                  QStringLiteral("send_country"), QStringLiteral("return_no"), QStringLiteral("accno"),
+                  QStringLiteral("fee"),       QStringLiteral("bjfee"),       QStringLiteral("bjmoney"),
+                  QStringLiteral("urgent"),    QStringLiteral("bagging"),     QStringLiteral("otherfee"),
+                  QStringLiteral("totalfee"),  QStringLiteral("rec_mail"),    QStringLiteral("rec_qq"),
+                  QStringLiteral("rec_ww"),    QStringLiteral("rec_msn"),     QStringLiteral("rec_worker")};
+    for (int i = 1; i <= 10; ++i)
+        c << QStringLiteral("rem%1").arg(i, 2, 10, QChar(u'0')) << QStringLiteral("check%1").arg(i, 2, 10, QChar(u'0'));
+    return c;
+}();
 
 // Sum of the line quantities of one store, product and batch: what the note
 // takes out of stock.

@@ -1,6 +1,8 @@
 #include "business/delivery/w_bill_copy.h"
 #include "business/delivery/w_bill_dd_select.h"
 #include "business/delivery/w_bill_edit.h"
+#include "business/delivery/w_bill_exp.h"
+#include "business/delivery/w_bill_exp_list.h"
 
 #include "runtime/app/classregistry.h"
 
@@ -14,6 +16,9 @@ void registerDelivery(rt::Registrar& r)
     r.menu<m_bill>(QStringLiteral("m_bill"));
     r.window<w_bill_copy>(QStringLiteral("w_bill_copy"));
     r.window<w_bill_dd_select>(QStringLiteral("w_bill_dd_select"));
+    // Each open shows the waybill asked for.
+    r.window<w_bill_exp>(QStringLiteral("w_bill_exp"), rt::OpenMode::NewInstance);
+    r.window<w_bill_exp_list>(QStringLiteral("w_bill_exp_list"));
 }
 
 } // namespace bizcore

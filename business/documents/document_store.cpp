@@ -141,8 +141,10 @@ bool DocumentStore::saveOnce(SaveContext& c) const
     if (c.stored && s.checkStored && !s.checkStored(c))
         return false;
 
-    // The number: proposed afresh under the write lock, or the typed one checked.
-    if (d.isNew && !d.numberTyped) {
+    // The number: proposed afresh under the write lock, or the typed one
+    // checked. A kind whose numbers are always typed (invoices) takes the
+    // document's as it stands: such numbers come from paper and may repeat.
+    if (d.isNew && !d.numberTyped && !s.numbers.typed) {
         const ProposedNumber p = NumberService::propose(s.numbers, d.date);
         if (!p.ok)
             return c.fail(QStringLiteral("number"), s.steps.number);
@@ -300,7 +302,8 @@ bool DocumentStore::saveOnce(SaveContext& c) const
         if (line.insert() != 0)
             return c.fail(step, s.steps.lines);
         for (const QString& store : s.rebuilds ? s.stockColumns : QStringList())
-            c.recalc.addStock(line.value(store), line.value(s.lineProductColumn), line.value(s.batchColumn));
+            c.recalc.addStock(line.value(store), line.value(s.lineProductColumn), line.value(s.batchColumn),
+                              line.value(QStringLiteral("NDate")));
         if (s.journal && f_upload(s.lineTable.toLower(), QStringLiteral("insert"), lineKey) != 1)
             return c.fail(step, s.steps.lines);
         if (!s.newProduct)
@@ -349,9 +352,9 @@ bool DocumentStore::saveOnce(SaveContext& c) const
 
     // Stock and totals of everything old and new, the previous partner included.
     if (s.rebuilds && partnerKnown && s.partner == PartnerSide::Customer)
-        c.recalc.addCustomer(c.partnerId);
+        c.recalc.addCustomer(c.partnerId, c.head.value(QStringLiteral("NDate")));
     else if (s.rebuilds && partnerKnown && s.partner == PartnerSide::Supplier)
-        c.recalc.addSupplier(c.partnerId);
+        c.recalc.addSupplier(c.partnerId, c.head.value(QStringLiteral("NDate")));
     if (s.rebuilds && !c.recalc.run()) {
         c.out.step = QStringLiteral("recalculation");
         return c.refuse(s.recalcFailed ? s.recalcFailed(c, c.recalc)

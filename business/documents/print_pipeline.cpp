@@ -102,6 +102,15 @@ int PrintPipeline::chooseTemplate(const PrintRequest& rq, QString* message)
                                : QStringLiteral("没有找到打印模板“%1”，没有打印！").arg(rq.reportDw);
         return -1;
     }
+    case TemplateChoice::ByStyle: {
+        const int iid = store.idByStyle(rq.styleName);
+        if (iid > 0)
+            return iid;
+        if (message)
+            *message = iid < 0 ? QStringLiteral("打印模板读取没有成功！") + store.lastError()
+                               : QStringLiteral("没有找到打印模板“%1”，没有打印！").arg(rq.styleName);
+        return -1;
+    }
     case TemplateChoice::KindDefault: {
         const int iid = store.defaultOf(rq.kind);
         return iid > 0 ? iid : rq.templateId;

@@ -51,6 +51,7 @@ namespace bizcore {
 enum class TemplateChoice {
     Fixed,        // templateId
     ByName,       // the template whose ReportDw is reportDw (the till's "ModelName")
+    ByStyle,      // the first template whose StyleName is styleName (a waybill form)
     KindDefault,  // the kind's default (IsDefault '1'), else templateId
     Picker,       // the template picker w_bill_style for the kind; none chosen is Cancelled
     OnlyOrPicker, // the kind's only template when it has exactly one, else the picker
@@ -78,6 +79,7 @@ struct PrintRequest {
     QString kind = kinds::Delivery; // T_Bill_Style.BillType
     int templateId = 1;             // Fixed; the fallback of KindDefault
     QString reportDw;               // ByName
+    QString styleName;              // ByStyle
     QString builtInLayout;          // BuiltIn: the registered layout ("dw_bill_db_print")
     int builtInRows = 0;            // BuiltIn: lines per page for the filler rule (the template's Row)
 

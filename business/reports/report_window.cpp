@@ -275,7 +275,7 @@ int ReportWindow::fu_seek(int li_flag)
 
 void ReportWindow::clicked(int row, const QString& dwo)
 {
-    if (dwo.endsWith(QLatin1String("_t"))) {
+    if (m_spec.captionSorts && dwo.endsWith(QLatin1String("_t"))) {
         const QString column = dwo.left(dwo.size() - 2).toLower();
         const QString keys = m_spec.sortKeys.value(column);
         rt::DataStore& ds = dw_rpt->dataStore();

@@ -50,6 +50,8 @@ struct ReportSpec {
     bool refreshOnTake = true;    // a taken partner shows its report at once
     // The window title and the labels through f_lang at open.
     bool translateFrame = true;
+    // A click on a column heading sorts by its column.
+    bool captionSorts = true;
 };
 
 // The report window (w_rpt_base): a period, a customer and a product box over

@@ -1,5 +1,5 @@
+#include "business/stock/kept_balances.h"
 #include "business/stock/stock.h"
-#include "business/stock/till_sales.h"
 #include "business/stock/writer_p.h"
 #include "runtime/app/sourceanchor.h"
 #include "runtime/sql/row_writer.h"
@@ -25,51 +25,46 @@ bool settleTotals(rt::Transaction& t)
 } // namespace
 
 TARVO_DEFINES(f_custacc);
-bool f_custacc(const Value& ls_custid)
+bool f_custacc(const Value& ls_custid) { return bizcore::detail::rebuildCustomer(ls_custid, QDateTime()); }
+
+bool bizcore::detail::rebuildCustomer(const Value& ls_custid, const QDateTime& changedFrom)
 {
     rt::Transaction& t = rt::sqlca();
-    QList<Value> notes;
-    t.selectInto(
-        QStringLiteral("SELECT COUNT(*), SUM(%1), SUM(%2) FROM T_Bill b "
-                       "WHERE b.CustID = ? AND COALESCE(b.IsCancel, 0) = 0")
-            .arg(bizcore::tillsale::due(QStringLiteral("b")), bizcore::tillsale::paidOnNote(QStringLiteral("b"))),
-        {ls_custid}, notes);
-    const qint64 ll_sellnum = notes.size() == 3 ? notes.at(0).toLong() : 0;
-    const Decimal lde_sellmoney = exactSum(notes.size() == 3 ? notes.at(1) : Value(), 2);
-    Decimal lde_paymoney = exactSum(notes.size() == 3 ? notes.at(2) : Value(), 2);
-    const Decimal lde_paymoney2 =
-        exactSum(selectValue(t,
-                             QStringLiteral("SELECT SUM(p.PayMoney) FROM T_BillOutPay p WHERE p.CustID = ? AND %1")
-                                 .arg(bizcore::tillsale::isReceipt(QStringLiteral("p"))),
-                             {ls_custid}),
-                 2);
-    const Decimal lde_fpmoney = exactSum(
-        selectValue(t, QStringLiteral("SELECT SUM(PayMoney) FROM T_BillOutFp WHERE CustID = ?"), {ls_custid}), 2);
-    lde_paymoney += lde_paymoney2;
+    QList<Decimal> totals;
+    if (!keptCustomerTotals(t, ls_custid, changedFrom, totals) || totals.size() != 5) {
+        rollbackAlone(t);
+        return false;
+    }
+    const qint64 ll_sellnum = Value(totals.at(0)).toLong();
+    const Decimal lde_sellmoney = totals.at(1);
+    const Decimal lde_paymoney = totals.at(2) + totals.at(3);
+    const Decimal lde_fpmoney = totals.at(4);
     const Decimal lde_accmoney = lde_sellmoney - lde_paymoney;
-    rt::RowWriter totals(t, QStringLiteral("T_Customer"));
-    totals.set("SellNum", ll_sellnum).set("SellMoney", lde_sellmoney).set("PayMoney", lde_paymoney);
-    totals.set("AccMoney", lde_accmoney).set("FpMoney", lde_fpmoney).where("CustID", ls_custid);
-    totals.update();
+    rt::RowWriter row(t, QStringLiteral("T_Customer"));
+    row.set("SellNum", ll_sellnum).set("SellMoney", lde_sellmoney).set("PayMoney", lde_paymoney);
+    row.set("AccMoney", lde_accmoney).set("FpMoney", lde_fpmoney).where("CustID", ls_custid);
+    row.update();
     return settleTotals(t);
 }
 
 TARVO_DEFINES(f_suppacc);
-bool f_suppacc(const Value& ls_suppid)
+bool f_suppacc(const Value& ls_suppid) { return bizcore::detail::rebuildSupplier(ls_suppid, QDateTime()); }
+
+bool bizcore::detail::rebuildSupplier(const Value& ls_suppid, const QDateTime& changedFrom)
 {
     rt::Transaction& t = rt::sqlca();
-    QList<Value> bills;
-    t.selectInto(QStringLiteral("SELECT COUNT(*), SUM(YfMoney), SUM(PayMoney) FROM T_BillIn WHERE SuppID = ?"),
-                 {ls_suppid}, bills);
-    const qint64 ll_sellnum = bills.size() == 3 ? bills.at(0).toLong() : 0;
-    const Decimal lde_sellmoney = exactSum(bills.size() == 3 ? bills.at(1) : Value(), 2);
-    Decimal lde_paymoney = exactSum(bills.size() == 3 ? bills.at(2) : Value(), 2);
-    lde_paymoney += exactSum(
-        selectValue(t, QStringLiteral("SELECT SUM(PayMoney) FROM T_BillInPay WHERE SuppID = ?"), {ls_suppid}), 2);
+    QList<Decimal> totals;
+    if (!keptSupplierTotals(t, ls_suppid, changedFrom, totals) || totals.size() != 4) {
+        rollbackAlone(t);
+        return false;
+    }
+    const qint64 ll_sellnum = Value(totals.at(0)).toLong();
+    const Decimal lde_sellmoney = totals.at(1);
+    const Decimal lde_paymoney = totals.at(2) + totals.at(3);
     const Decimal lde_accmoney = lde_sellmoney - lde_paymoney;
-    rt::RowWriter totals(t, QStringLiteral("T_Supplier"));
-    totals.set("SellNum", ll_sellnum).set("SellMoney", lde_sellmoney).set("PayMoney", lde_paymoney);
-    totals.set("AccMoney", lde_accmoney).where("SuppID", ls_suppid);
-    totals.update();
+    rt::RowWriter row(t, QStringLiteral("T_Supplier"));
+    row.set("SellNum", ll_sellnum).set("SellMoney", lde_sellmoney).set("PayMoney", lde_paymoney);
+    row.set("AccMoney", lde_accmoney).where("SuppID", ls_suppid);
+    row.update();
     return settleTotals(t);
 }

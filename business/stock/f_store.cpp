@@ -1,4 +1,5 @@
 #include "business/stock/stock.h"
+#include "business/stock/kept_balances.h"
 #include "business/stock/writer_p.h"
 #include "runtime/app/sourceanchor.h"
 
@@ -13,77 +14,31 @@ namespace {
 
 QString text(const Value& v) { return v.isNull() ? QString() : v.toString(); }
 
-// The six line sums of a key, in the order the quantity names them, and the
-// journalled stock row (the oldest, should there be several; in the
-// store-level form only a row without a batch): one statement per key.
-// Parameters: product and store for each sum (then the batch in the batch
-// form), then store, product and batch of the row.
-const QString& stockSql(bool batchForm)
-{
-    auto build = [](bool batch) {
-        const QString inBatch = batch ? QStringLiteral(" AND Ph = ?") : QString();
-        auto sum = [&](const char* table, const char* storeColumn, const char* extra = "") {
-            return QStringLiteral("(SELECT SUM(Amount) FROM %1 WHERE ProductID = ? AND %2 = ?%3%4)")
-                .arg(QLatin1String(table), QLatin1String(storeColumn), inBatch, QLatin1String(extra));
-        };
-        // Cancelled delivery lines count in neither form.
-        return QStringLiteral("SELECT ")
-            + QStringList{sum("T_BillInDetail", "Ck"),
-                          sum("T_BillDetail", "Ck", " AND COALESCE(IsCancel, 0) = 0"),
-                          sum("T_BillDbDetail", "DrCk"),
-                          sum("T_BillDbDetail", "Ck"),
-                          sum("T_BillSyDetail", "Ck"),
-                          sum("T_BillPdDetail", "Ck"),
-                          QStringLiteral(
-                              "(SELECT MIN(IID) FROM T_Store WHERE Ck = ? AND PID = ? AND COALESCE(Ph, '') = ?)")}
-                  .join(QStringLiteral(", "));
-    };
-    static const QString storeLevel = build(false);
-    static const QString batch = build(true);
-    return batchForm ? batch : storeLevel;
-}
-
 } // namespace
 
 TARVO_DEFINES(f_store);
 bool f_store(const Value& ls_ck, const Value& ls_pid, const Value& ls_ph)
 {
+    return bizcore::detail::rebuildStock(ls_ck, ls_pid, ls_ph, QDateTime());
+}
+
+bool bizcore::detail::rebuildStock(const Value& ls_ck, const Value& ls_pid, const Value& ls_ph,
+                                   const QDateTime& changedFrom)
+{
     rt::Transaction& t = rt::sqlca();
     const QString ph = text(ls_ph);
-    const bool batchForm = !ph.isEmpty();
-
-    // The store-level form counts the lines of every batch; the batch form
-    // those of its batch.
-    QList<Value> key{ls_pid, ls_ck};
-    if (batchForm)
-        key.append(ph);
-    const QList<Value> row{ls_ck, ls_pid, ph};
-    QList<Value> params;
-    params.reserve(6 * key.size() + row.size());
-    for (int i = 0; i < 6; ++i)
-        params += key;
-    params += row;
-    QList<Value> found;
-    // The query always gives its one row: anything else is a failure, and a
-    // quantity not read must not overwrite the stock row.
-    if (t.selectInto(stockSql(batchForm), params, found) != 0 || found.size() != 7) {
+    const QString& whereRow = stockRowWhere();
+    const QList<Value> row{ls_ck, ls_pid, ph, ph};
+    // A quantity not read must not overwrite the stock row.
+    Decimal lde_yeamount;
+    qint64 ll_iid = 0;
+    if (!keptStockQuantity(t, ls_ck, ls_pid, ph, changedFrom, lde_yeamount, &ll_iid)) {
         rollbackAlone(t);
         return false;
     }
-    auto amount = [&](int i) { return exactSum(found.at(i), 6); };
-    const Decimal lde_inamount = amount(0);
-    const Decimal lde_outamount = amount(1);
-    const Decimal lde_dramount = amount(2);
-    const Decimal lde_dcamount = amount(3);
-    const Decimal lde_syamount = amount(4);
-    const Decimal lde_pdamount = amount(5);
-    const Decimal lde_yeamount =
-        lde_inamount + lde_syamount + lde_pdamount + lde_dramount - lde_outamount - lde_dcamount;
-    const qint64 ll_iid = found.at(6).toLong();
 
-    const QString whereRow = QStringLiteral(" WHERE Ck = ? AND PID = ? AND COALESCE(Ph, '') = ?");
     if (ll_iid > 0) {
-        // Every row of the key, the batch compared with COALESCE: a statement, not a row of values.
+        // Every row of the key: a statement, not a row of values.
         t.execute(QStringLiteral("UPDATE T_Store SET Amount = ?") + whereRow, QList<Value>{lde_yeamount} + row);
         if (t.sqlCode() != 0) {
             rollbackAlone(t);
@@ -126,6 +81,7 @@ bool f_store(const Value& ls_ck, const Value& ls_pid, const Value& ls_ph)
     // by NDate supplies the values: a purchase line when the key has one,
     // else a delivery line, which then gives the price as well. With none,
     // Scrq and Dqsj stay null.
+    QList<Value> found;
     const QString lineWhere = QStringLiteral(
         " WHERE ProductID = ? AND COALESCE(Ph, '') = ? AND Ck = ? ORDER BY NDate DESC, IID DESC LIMIT 1");
     const QList<Value> line{ls_pid, ph, ls_ck};

@@ -1,5 +1,6 @@
 #include "business/stock/recalcset.h"
 
+#include "business/stock/kept_balances.h"
 #include "business/stock/stock.h"
 
 #include "runtime/dw/datastore.h"
@@ -37,7 +38,14 @@ QString text(const Value& v) { return v.isNull() ? QString() : v.toString(); }
 
 } // namespace
 
-void RecalcSet::addStock(const Value& ck, const Value& pid, const Value& ph)
+void RecalcSet::addStock(const Value& ck, const Value& pid, const Value& ph) { addKey(ck, pid, ph, QDateTime()); }
+
+void RecalcSet::addStock(const Value& ck, const Value& pid, const Value& ph, const Value& date)
+{
+    addKey(ck, pid, ph, date.isNull() ? QDateTime() : date.toDateTime());
+}
+
+void RecalcSet::addKey(const Value& ck, const Value& pid, const Value& ph, const QDateTime& since)
 {
     if (pid.isNull())
         return;
@@ -45,24 +53,51 @@ void RecalcSet::addStock(const Value& ck, const Value& pid, const Value& ph)
     // Product codes and batches compare without regard to case, as the
     // database compares them; store names as they are written.
     const QString seen = text(ck) + QChar(0) + text(pid).toLower() + QChar(0) + batch.toLower();
-    if (m_stockSeen.contains(seen))
+    const auto it = m_stockSeen.constFind(seen);
+    if (it == m_stockSeen.cend()) {
+        m_stockSeen.insert(seen, int(m_stock.size()));
+        m_stock.append({ck, pid, batch, since});
         return;
-    m_stockSeen.insert(seen);
-    m_stock.append({ck, pid, batch});
+    }
+    // From nothing stays from nothing; else the earlier date.
+    StockKey& k = m_stock[it.value()];
+    if (k.since.isValid() && (!since.isValid() || since < k.since))
+        k.since = since;
 }
 
-void RecalcSet::addPartner(QList<Value>& list, QSet<QString>& seen, const Value& code)
+void RecalcSet::addPartner(QList<Partner>& list, QHash<QString, int>& seen, const Value& code, const QDateTime& since)
 {
     const QString key = text(code).toLower();
-    if (key.isEmpty() || seen.contains(key))
+    if (key.isEmpty())
         return;
-    seen.insert(key);
-    list.append(code);
+    const auto it = seen.constFind(key);
+    if (it == seen.cend()) {
+        seen.insert(key, int(list.size()));
+        list.append({code, since});
+        return;
+    }
+    Partner& p = list[it.value()];
+    if (p.since.isValid() && (!since.isValid() || since < p.since))
+        p.since = since;
 }
 
-void RecalcSet::addCustomer(const Value& custid) { addPartner(m_customers, m_customersSeen, custid); }
+namespace {
+QDateTime dateOf(const Value& v) { return v.isNull() ? QDateTime() : v.toDateTime(); }
+} // namespace
 
-void RecalcSet::addSupplier(const Value& suppid) { addPartner(m_suppliers, m_suppliersSeen, suppid); }
+void RecalcSet::addCustomer(const Value& custid) { addPartner(m_customers, m_customersSeen, custid, QDateTime()); }
+
+void RecalcSet::addSupplier(const Value& suppid) { addPartner(m_suppliers, m_suppliersSeen, suppid, QDateTime()); }
+
+void RecalcSet::addCustomer(const Value& custid, const Value& date)
+{
+    addPartner(m_customers, m_customersSeen, custid, dateOf(date));
+}
+
+void RecalcSet::addSupplier(const Value& suppid, const Value& date)
+{
+    addPartner(m_suppliers, m_suppliersSeen, suppid, dateOf(date));
+}
 
 void RecalcSet::collect(DocKind kind, const QString& where, const QList<Value>& params)
 {
@@ -70,24 +105,36 @@ void RecalcSet::collect(DocKind kind, const QString& where, const QList<Value>& 
     const Tables tb = tablesOf(kind);
     rt::RowSet rows;
     if (tb.lines) {
-        const QString from = QString::fromLatin1(tb.lines) + where;
-        QString sql = QStringLiteral("SELECT DISTINCT Ck, ProductID, Ph FROM ") + from;
-        // A transfer moves stock out of Ck and into DrCk.
-        if (kind == DocKind::Transfer)
-            sql += QStringLiteral(" UNION SELECT DISTINCT DrCk, ProductID, Ph FROM ") + from;
+        // The earliest date of each key's lines; a line without one makes
+        // the key rebuild from nothing.
+        auto keys = [&](const char* store) {
+            return QStringLiteral("SELECT %1, ProductID, Ph, MIN(NDate), SUM(CASE WHEN NDate IS NULL THEN 1 ELSE 0 END) "
+                                  "FROM %2%3 GROUP BY %1, ProductID, Ph")
+                .arg(QLatin1String(store), QLatin1String(tb.lines), where);
+        };
+        QString sql = keys("Ck");
         QList<Value> all = params;
-        if (kind == DocKind::Transfer)
+        // A transfer moves stock out of Ck and into DrCk.
+        if (kind == DocKind::Transfer) {
+            sql += QStringLiteral(" UNION ALL ") + keys("DrCk");
             all += params;
+        }
         if (t.select(sql, all, rows) == 0)
-            for (int r = 1; r <= rows.rowCount(); ++r)
-                addStock(rows.value(r, 1), rows.value(r, 2), rows.value(r, 3));
+            for (int r = 1; r <= rows.rowCount(); ++r) {
+                const bool undated = rows.value(r, 5).toLong() > 0;
+                addKey(rows.value(r, 1), rows.value(r, 2), rows.value(r, 3),
+                       undated ? QDateTime() : dateOf(rows.value(r, 4)));
+            }
     }
     if (tb.partner) {
-        const QString sql =
-            QStringLiteral("SELECT DISTINCT %1 FROM %2").arg(QLatin1String(tb.partner), QLatin1String(tb.head)) + where;
+        const QString sql = QStringLiteral("SELECT %1, MIN(NDate), SUM(CASE WHEN NDate IS NULL THEN 1 ELSE 0 END) "
+                                           "FROM %2%3 GROUP BY %1")
+                                .arg(QLatin1String(tb.partner), QLatin1String(tb.head), where);
         if (t.select(sql, params, rows) == 0)
-            for (int r = 1; r <= rows.rowCount(); ++r)
-                tb.supplier ? addSupplier(rows.value(r, 1)) : addCustomer(rows.value(r, 1));
+            for (int r = 1; r <= rows.rowCount(); ++r) {
+                const Value date = rows.value(r, 3).toLong() > 0 ? Value() : rows.value(r, 2);
+                tb.supplier ? addSupplier(rows.value(r, 1), date) : addCustomer(rows.value(r, 1), date);
+            }
     }
 }
 
@@ -135,20 +182,20 @@ bool RecalcSet::run()
     const bool done = rt::UnitOfWork::run(rt::sqlca(), [this] {
         m_failure.clear();
         for (const StockKey& k : m_stock) {
-            if (!f_store(k.ck, k.pid, k.ph)) {
+            if (!detail::rebuildStock(k.ck, k.pid, k.ph, k.since)) {
                 m_failure = QStringLiteral("f_store(%1, %2, %3)").arg(text(k.ck), text(k.pid), k.ph);
                 return false;
             }
         }
-        for (const Value& c : m_customers) {
-            if (!f_custacc(c)) {
-                m_failure = QStringLiteral("f_custacc(%1)").arg(text(c));
+        for (const Partner& c : m_customers) {
+            if (!detail::rebuildCustomer(c.code, c.since)) {
+                m_failure = QStringLiteral("f_custacc(%1)").arg(text(c.code));
                 return false;
             }
         }
-        for (const Value& s : m_suppliers) {
-            if (!f_suppacc(s)) {
-                m_failure = QStringLiteral("f_suppacc(%1)").arg(text(s));
+        for (const Partner& s : m_suppliers) {
+            if (!detail::rebuildSupplier(s.code, s.since)) {
+                m_failure = QStringLiteral("f_suppacc(%1)").arg(text(s.code));
                 return false;
             }
         }

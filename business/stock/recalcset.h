@@ -2,8 +2,9 @@
 
 #include "runtime/core/value.h"
 
+#include <QDateTime>
+#include <QHash>
 #include <QList>
-#include <QSet>
 #include <QString>
 
 namespace rt {
@@ -38,19 +39,28 @@ enum class DocKind {
 // Keys and partners are kept once each, in the order first added.
 class RecalcSet {
 public:
-    // A null batch is the empty one.
+    // A null batch is the empty one. With the date of the line that moved
+    // (the document's date), the key's rebuild starts from the kept balance
+    // before it; without one (or a null date), from nothing. A key added
+    // again keeps the earliest date.
     void addStock(const rt::Value& ck, const rt::Value& pid, const rt::Value& ph);
+    void addStock(const rt::Value& ck, const rt::Value& pid, const rt::Value& ph, const rt::Value& date);
+    // With the date of the document or payment that changed (a null date:
+    // from nothing, as without one).
     void addCustomer(const rt::Value& custid);
     void addSupplier(const rt::Value& suppid);
+    void addCustomer(const rt::Value& custid, const rt::Value& date);
+    void addSupplier(const rt::Value& suppid, const rt::Value& date);
 
     // The stored document of that number as the database holds it now:
-    // the keys of all its lines and its partner.
+    // the keys of all its lines, with their dates, and its partner.
     void addStored(DocKind kind, const QString& billNo);
     // Every stored document of a kind.
     void addEveryStored(DocKind kind);
     // Lines of a data store with columns productid, ck and ph (drck for a
     // transfer): shown, filtered and deleted rows alike, so that a removed
-    // line's stock is rebuilt too.
+    // line's stock is rebuilt too. The grid's dates need not be those
+    // written, so these keys are rebuilt from nothing.
     void addLines(DocKind kind, const rt::DataStore& lines);
 
     bool isEmpty() const { return m_stock.isEmpty() && m_customers.isEmpty() && m_suppliers.isEmpty(); }
@@ -70,14 +80,21 @@ private:
     struct StockKey {
         rt::Value ck, pid;
         QString ph;
+        QDateTime since; // the earliest line date; invalid: from nothing
     };
+    void addKey(const rt::Value& ck, const rt::Value& pid, const rt::Value& ph, const QDateTime& since);
     void collect(DocKind kind, const QString& where, const QList<rt::Value>& params);
-    static void addPartner(QList<rt::Value>& list, QSet<QString>& seen, const rt::Value& code);
+    struct Partner {
+        rt::Value code;
+        QDateTime since; // invalid: from nothing
+    };
+    static void addPartner(QList<Partner>& list, QHash<QString, int>& seen, const rt::Value& code,
+                           const QDateTime& since);
 
     QList<StockKey> m_stock;
-    QSet<QString> m_stockSeen;
-    QList<rt::Value> m_customers, m_suppliers;
-    QSet<QString> m_customersSeen, m_suppliersSeen;
+    QHash<QString, int> m_stockSeen; // key text -> index in m_stock
+    QList<Partner> m_customers, m_suppliers;
+    QHash<QString, int> m_customersSeen, m_suppliersSeen;
     QString m_failure;
 };
 

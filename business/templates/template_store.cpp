@@ -337,6 +337,130 @@ bool TemplateStore::remove(int iid)
     return write(QStringLiteral("DELETE FROM T_Bill_Style WHERE IID = ?"), {rt::Value(iid)}, true) && unit.commit();
 }
 
+int TemplateStore::copyWaybill(int source, const QString& name, int* newIid)
+{
+    rt::UnitOfWork unit(m_t);
+    bool ok = false;
+    const int iid = nextIid(&ok);
+    if (!ok)
+        return 0;
+    QList<rt::Value> src;
+    const int rc =
+        m_t.selectInto(QStringLiteral("SELECT IsShowSort, Row FROM T_Bill_Style WHERE IID = ?"), {rt::Value(source)}, src);
+    if (rc != 0 && rc != 100) {
+        m_error = m_t.sqlErrText();
+        return 0;
+    }
+    QByteArray layout;
+    const int brc =
+        m_t.selectBlob(QStringLiteral("SELECT DwSyntax FROM T_Bill_Style WHERE IID = ?"), {rt::Value(source)}, layout);
+    if (brc != 0 && brc != 100) {
+        m_error = m_t.sqlErrText();
+        return 0;
+    }
+    const rt::Value syntax = brc == 0 && !layout.isNull() ? rt::Value(decode(layout)) : rt::Value();
+    const QString style = QStringLiteral("dw_Exp_") + QString::number(iid).rightJustified(3, u'0');
+    rt::RowWriter row(m_t, QStringLiteral("T_Bill_Style"));
+    row.set("IID", iid).set("StyleName", style).set("ReportDw", name).set("Maker", gs_username);
+    row.set("MakeDate", rt::today().toString(QStringLiteral("yyyy-MM-dd")));
+    row.set("Row", rc == 0 ? src.value(1) : rt::Value()).set("IsShowSort", rc == 0 ? src.value(0) : rt::Value());
+    row.set("DwSyntax", syntax).set("BillType", kinds::Waybill);
+    if (!write(row, false, true))
+        return 0;
+    if (!unit.commit()) {
+        m_error = m_t.sqlErrText();
+        return 0;
+    }
+    if (newIid)
+        *newIid = iid;
+    return 1;
+}
+
+bool TemplateStore::renameWaybill(int iid, const QString& name)
+{
+    rt::UnitOfWork unit(m_t);
+    const rt::Value old = nameOf(iid);
+    if (old.isNull()) {
+        m_error = m_t.sqlCode() == -1 ? m_t.sqlErrText() : QString();
+        return false;
+    }
+    rt::RowWriter row(m_t, QStringLiteral("T_Bill_Style"));
+    row.set("ReportDw", name).where("IID", iid).where("BillType", kinds::Waybill);
+    return write(row, true, true)
+        && write(QStringLiteral("UPDATE T_Bill_Exp SET BillType = ? WHERE TRIM(BillType) = ?"),
+                 {rt::Value(name), rt::Value(old.toString().trimmed())}, false)
+        && unit.commit();
+}
+
+TemplateStore::WaybillRemoval TemplateStore::removeWaybill(int iid)
+{
+    rt::UnitOfWork unit(m_t);
+    QList<rt::Value> count;
+    if (m_t.selectInto(QStringLiteral("SELECT COUNT(*) FROM T_Bill_Style WHERE BillType = ?"), {kinds::Waybill}, count)
+        != 0) {
+        m_error = m_t.sqlErrText();
+        return WaybillRemoval::Failed;
+    }
+    if (count.value(0).toLong() <= 1)
+        return WaybillRemoval::LastTemplate;
+    const rt::Value name = nameOf(iid);
+    if (name.isNull()) {
+        m_error = m_t.sqlCode() == -1 ? m_t.sqlErrText() : QString();
+        return WaybillRemoval::Failed;
+    }
+    QList<rt::Value> used;
+    if (m_t.selectInto(QStringLiteral("SELECT COUNT(*) FROM T_Bill_Exp WHERE TRIM(BillType) = ?"),
+                       {rt::Value(name.toString().trimmed())}, used)
+        != 0) {
+        m_error = m_t.sqlErrText();
+        return WaybillRemoval::Failed;
+    }
+    if (used.value(0).toLong() > 0)
+        return WaybillRemoval::InUse;
+    if (!write(QStringLiteral("DELETE FROM T_Bill_Style WHERE IID = ? AND BillType = ?"),
+               {rt::Value(iid), kinds::Waybill}, true)
+        || !unit.commit())
+        return WaybillRemoval::Failed;
+    return WaybillRemoval::Removed;
+}
+
+int TemplateStore::idByStyle(const QString& styleName) const
+{
+    QList<rt::Value> row;
+    const int rc =
+        m_t.selectInto(QStringLiteral("SELECT MIN(IID) FROM T_Bill_Style WHERE StyleName = ?"), {rt::Value(styleName)}, row);
+    if (rc == -1) {
+        m_error = m_t.sqlErrText();
+        return -1;
+    }
+    return row.value(0).isNull() ? 0 : int(row.value(0).toLong());
+}
+
+int TemplateStore::firstWaybill() const
+{
+    QList<rt::Value> row;
+    const int rc =
+        m_t.selectInto(QStringLiteral("SELECT MIN(IID) FROM T_Bill_Style WHERE BillType = ?"), {kinds::Waybill}, row);
+    if (rc == -1) {
+        m_error = m_t.sqlErrText();
+        return -1;
+    }
+    return row.value(0).isNull() ? 0 : int(row.value(0).toLong());
+}
+
+int TemplateStore::waybillTemplate(const QString& billType) const
+{
+    QList<rt::Value> row;
+    const int rc = m_t.selectInto(QStringLiteral("SELECT MIN(IID) FROM T_Bill_Style WHERE BillType = ? AND "
+                                                 "ReportDw = ?"),
+                                  {kinds::Waybill, rt::Value(billType.trimmed())}, row);
+    if (rc == -1) {
+        m_error = m_t.sqlErrText();
+        return -1;
+    }
+    return row.value(0).isNull() ? 0 : int(row.value(0).toLong());
+}
+
 bool TemplateStore::setDefault(int iid, const QString& kind)
 {
     rt::UnitOfWork unit(m_t);

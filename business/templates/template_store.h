@@ -101,6 +101,8 @@ public:
     StoredLayout layoutByName(const QString& reportDw) const;
     // The first row bearing the style name (cheques, waybills, the import).
     StoredLayout layoutByStyle(const QString& styleName) const;
+    // Its IID; 0 when none, -1 on failure.
+    int idByStyle(const QString& styleName) const;
 
     // Builds a view from a stored layout: only a Found layout is handed to
     // the engine. 1, or -1 with the reason in *error (store unchanged).
@@ -128,6 +130,24 @@ public:
     int create(const QString& name, const QString& kind, const QString& layoutText, int* newIid = nullptr);
     bool rename(int iid, const QString& name);
     bool remove(int iid);
+
+    // ---- waybill templates (kind "2") ----
+    // A copy of waybill template source named name: the largest IID + 1,
+    // StyleName "dw_Exp_" + that IID of at least three digits, the source's
+    // Row, IsShowSort and layout, the user logged in today. 1 or 0.
+    int copyWaybill(int source, const QString& name, int* newIid = nullptr);
+    // Renames a waybill template and the waybills that name it (their
+    // BillType, blanks around it ignored) along with it, in one unit.
+    bool renameWaybill(int iid, const QString& name);
+    enum class WaybillRemoval { Removed, LastTemplate, InUse, Failed };
+    // Deletes a waybill template unless it is the last one or waybills still
+    // name it.
+    WaybillRemoval removeWaybill(int iid);
+    // The IID of the first waybill template (0 none, -1 failure).
+    int firstWaybill() const;
+    // The IID of the template a waybill names (BillType, blanks around it
+    // ignored); 0 none, -1 failure.
+    int waybillTemplate(const QString& billType) const;
     // Clears the default mark of every row of kind, then marks iid (of that
     // kind): both or neither. False also when iid is no template of kind.
     bool setDefault(int iid, const QString& kind);

@@ -1,6 +1,7 @@
 #include "business/till/member_account.h"
 
 #include "business/documents/zk.h"
+#include "business/stock/kept_balances.h"
 #include "runtime/core/clock.h"
 #include "runtime/sql/row_writer.h"
 #include "runtime/sql/transaction.h"
@@ -211,6 +212,13 @@ MemberAccount::Result MemberAccount::changeCard(rt::Transaction& t, const QStrin
         if (rc < 0 || (i == 0 && t.sqlNRows() != 1))
             return failed(t, i + 1);
     }
+    // The totals kept by month belong to the codes as they were: both
+    // customers' go, and their next rebuild counts from nothing.
+    if (t.hasAddedTable(bizcore::detail::keptPartnerTable)
+        && t.execute(QStringLiteral("DELETE FROM T_PartnerKept WHERE Side = 'C' AND (Code = ? OR Code = ?)"),
+                     {oldId, newId})
+            < 0)
+        return failed(t, tables.size());
     if (!unit.commit())
         return failed(t, tables.size());
     r.outcome = Outcome::Done;

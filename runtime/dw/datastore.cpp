@@ -109,7 +109,12 @@ int DataStore::create(const QString& layoutText, QString* error)
             *error = se.message();
         return -1;
     }
-    m_layout = std::make_unique<Layout>(std::move(*parsed));
+    return create(std::move(*parsed));
+}
+
+int DataStore::create(Layout layout)
+{
+    m_layout = std::make_unique<Layout>(std::move(layout));
     m_selectParams.clear();
     m_layout->setEvaluator([this](const QString& expr, int row) { return evaluate(expr, row); });
     m_name.clear();

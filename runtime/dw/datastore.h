@@ -39,6 +39,9 @@ public:
     // transaction binding. 1, or -1 (nothing changes) for empty or invalid
     // text, with the reason in *error.
     int create(const QString& layoutText, QString* error = nullptr);
+    // The same from a layout already parsed (and perhaps modified), which
+    // spares writing it out and reading it again. Always 1.
+    int create(Layout layout);
     bool hasLayout() const { return m_layout != nullptr; }
     const Layout* layout() const { return m_layout.get(); }
     QString describe(const QString& request) const;

@@ -3,9 +3,11 @@
 #include "runtime/sql/data_source.h"
 #include "runtime/sql/database_check.h"
 #include "runtime/sql/engine.h"
+#include "runtime/sql/schema_additions.h"
 
 #include <QCoreApplication>
 #include <QHash>
+#include <QSet>
 #include <QRegularExpression>
 #include <QThread>
 
@@ -110,6 +112,7 @@ struct Transaction::Private {
     // the next commit must not report it saved.
     bool lostPending = false;
     QStringList requiredTables;
+    QSet<QString> addedTables; // schema additions present, in small letters
 
     int code = 0;
     int dbCode = 0;
@@ -279,6 +282,8 @@ bool Transaction::autoCommit() const { return d->autoCommit; }
 
 void Transaction::setRequiredTables(const QStringList& tables) { d->requiredTables = tables; }
 
+bool Transaction::hasAddedTable(const QString& table) const { return d->connected() && d->addedTables.contains(table.toLower()); }
+
 void Transaction::setAutoCommit(bool on)
 {
     // Switching it on settles nothing by itself; what is pending stays
@@ -307,6 +312,14 @@ int Transaction::connect(const QString& dbParm)
     if (const sqlengine::ErrorInfo e = sqlengine::checkTables(*d->engine, d->requiredTables); !e.text.isEmpty()) {
         d->engine->close();
         return d->fail(e);
+    }
+    d->addedTables.clear();
+    for (const SchemaAddition& a : schemaAdditions()) {
+        auto present = [&] { return sqlengine::checkTables(*d->engine, {a.table}).text.isEmpty(); };
+        // Another client connecting at the same moment may create it first:
+        // what counts is that it is there afterwards.
+        if (present() || (d->engine->executeScript(a.statements.join(QStringLiteral(";\n")) + QLatin1Char(';')), present()))
+            d->addedTables.insert(a.table.toLower());
     }
     d->path = source.server ? QString() : source.path;
     d->wanted = source.server;

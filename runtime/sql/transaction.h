@@ -127,6 +127,9 @@ public:
     // Tables a connect requires: a database without one of them is refused,
     // as a file that is no database is.
     void setRequiredTables(const QStringList& tables);
+    // A table of rt::schemaAdditions that this connection's database holds
+    // (it had it, or the connect created it).
+    bool hasAddedTable(const QString& table) const;
 
     // dbParm: "ConnectString='DSN=<name>;UID=…;PWD=…'" (the data source is
     // looked up in the per-user registry, its DBQ value is the database path),

@@ -243,6 +243,13 @@ int DataWindow::create(const QString& layoutText, QString* error)
     return r;
 }
 
+int DataWindow::create(Layout layout)
+{
+    const int r = m_store->create(std::move(layout));
+    layoutReplaced();
+    return r;
+}
+
 int DataWindow::setTransObject(Transaction& t) { return m_store->setTransObject(t); }
 
 namespace {

@@ -58,6 +58,7 @@ public:
     int setDataObject(const QString& name);
     QString dataObject() const { return m_store->dataObject(); }
     int create(const QString& layoutText, QString* error = nullptr);
+    int create(Layout layout);
     int setTransObject(Transaction& t);
     int retrieve(const QList<Value>& args = {});
     template <class... A>

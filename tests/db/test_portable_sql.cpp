@@ -247,7 +247,11 @@ private Q_SLOTS:
                 if (!isStatement(s))
                     continue;
                 ++statements;
-                check(s, QStringLiteral("%1:%2").arg(QDir(kRoot).relativeFilePath(file)).arg(line), false, found);
+                // A table the code adds to older databases is schema too.
+                static const QRegularExpression table(QStringLiteral("^\\s*CREATE\\s+TABLE\\b"),
+                                                      QRegularExpression::CaseInsensitiveOption);
+                check(s, QStringLiteral("%1:%2").arg(QDir(kRoot).relativeFilePath(file)).arg(line),
+                      table.match(s).hasMatch(), found);
             }
         }
         // The retrieve and update texts of layouts.

@@ -126,6 +126,8 @@ const TableSpec kTables[] = {
     {"T_Bill_Pj", "IID BillNO NDate BillMoney Password"},
     {"T_Store", "IID Ck PID Ph PName InPrice Price PrePrice Amount Scrq Dqsj Bzq"},
     {"T_UploadData", "IID TableName UploadType DataID"},
+    {"T_StoreKept", "Ck PID Ph KeptDate Amount"},
+    {"T_PartnerKept", "Side Code KeptDate SellNum SellMoney PayMoney ReceiptMoney FpMoney"},
     {"T_Customer",
      "IID CustID CustName Spell SellNum SellMoney PayMoney AccMoney CustLevel FpMoney Yszk Jf Rem20 "
      "Ye CardMoney"},
@@ -754,7 +756,9 @@ void TestSchema::demoTotalsMatchDocuments()
         QCOMPARE(cents(q.value(2)), sell);
         QCOMPARE(cents(q.value(3)), paid);
         QCOMPARE(cents(q.value(4)), sell - paid);
-        QCOMPARE(cents(q.value(5)), 0);
+        // The invoiced total is the sum of the customer's invoices.
+        QCOMPARE(cents(q.value(5)),
+                 cents(scalar(m_demo, "SELECT COALESCE(SUM(PayMoney), 0) FROM T_BillOutFp WHERE CustID = ?", {id})));
         withDocs += n > 0;
     }
     QVERIFY(withDocs >= 3);

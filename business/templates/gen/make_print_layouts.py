@@ -15,6 +15,7 @@ import os
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 OUT = os.path.normpath(os.path.join(HERE, "..", "layouts"))
+WAYBILLS = os.path.normpath(os.path.join(HERE, "..", "..", "delivery", "layouts"))
 SEED = os.path.normpath(os.path.join(HERE, "..", "..", "..", "db", "seed", "040_bill_style.sql"))
 
 # --- the shared delivery-note query -------------------------------------
@@ -878,9 +879,14 @@ def write_seed(texts, cheque_text):
                 "'1', '支票套打 底图 ZpImg/工商银行支票.png', 'admin', '2026-01-01')" % sql_text(cheque_text))
     for r in OTHER_ROWS:
         iid, style, name, base, w, h, t, l, row, sort, kind, default, rem = r
-        rows.append("  (%d, %s, %s, %s, NULL, '%s', '%s', '%s', '%s', '0', '0', '%s', %d, '%s', %s, %s, 'admin', "
-                    "'2026-01-01')" % (iid, sql_text(style), sql_text(name), sql_text(base), w, h, t, l, row, sort,
-                                      kind, sql_text(default), sql_text(rem)))
+        # The waybill templates carry the forms make_waybill_layouts.py writes.
+        text = None
+        if kind == "2":
+            with open(os.path.join(WAYBILLS, base + ".dwo"), encoding="utf-8", newline="") as f:
+                text = f.read()
+        rows.append("  (%d, %s, %s, %s, %s, '%s', '%s', '%s', '%s', '0', '0', '%s', %d, '%s', %s, %s, 'admin', "
+                    "'2026-01-01')" % (iid, sql_text(style), sql_text(name), sql_text(base), sql_text(text), w, h,
+                                      t, l, row, sort, kind, sql_text(default), sql_text(rem)))
     with open(SEED, "w", encoding="utf-8", newline="\n") as f:
         f.write(SEED_HEAD)
         f.write("\nINSERT INTO T_Bill_Style (IID, StyleName, ReportDw, BaseDw, DwSyntax, BillWidth, BillHeight, "

@@ -2,6 +2,7 @@
 // after each row, the opening balance and the totals of the layouts.
 
 #include "business/accounts/account_ledger.h"
+#include "business/stock/stock.h"
 #include "runtime/dw/datastore.h"
 #include "tests/business/stock/stock_fixture.h"
 
@@ -193,6 +194,15 @@ private slots:
         QVERIFY(m_fx.setUp(true));
         const QStringList customers = rows("SELECT CustID, CustName FROM T_Customer ORDER BY CustID");
         int withOpening = 0;
+        // Without kept totals, then from them.
+        for (const bool kept : {false, true}) {
+        if (kept) {
+            for (const QString& c : customers)
+                QVERIFY(f_custacc(c.section(u'|', 0, 0)));
+            QCOMPARE(rt::sqlca().commit(), 0);
+            QVERIFY(rows("SELECT COUNT(*) FROM T_PartnerKept WHERE KeptDate <= '2026-03-01 00:00:00'").first().toInt()
+                    > 5);
+        }
         for (const QString& c : customers) {
             for (const QDate start : {QDate(2026, 2, 1), QDate(2026, 2, 20), QDate(2026, 3, 1)}) {
                 AccountLedger::Query byCode{QDateTime(start, QTime(0, 0)), QDateTime(QDate(2026, 12, 31), QTime()),
@@ -209,7 +219,8 @@ private slots:
                 withOpening += a.opening.isZero() ? 0 : 1;
             }
         }
-        QVERIFY(withOpening > 3);
+        }
+        QVERIFY(withOpening > 6);
     }
 
     void endBeforeStartListsNothing()

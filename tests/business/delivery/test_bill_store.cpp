@@ -392,10 +392,13 @@ private slots:
         QCOMPARE(rows("SELECT SendBillID, Start, Goods, Packs, AgenFee, Rec_Address, Maker FROM T_Bill_Exp"),
                  QStringList{"1|广东深圳| 钢管 角钢|5|1234.50|某路1号|管理员"});
         // A second save keeps one waybill, with what the waybill window filled in.
-        QVERIFY(run("UPDATE T_Bill_Exp SET BillNO = 'SF123', IsSign = '已签收'"));
+        QVERIFY(run("UPDATE T_Bill_Exp SET BillNO = 'SF123', IsSign = '已签收', fee = '12', check02 = '1', "
+                    "rec_country = '中国', rem10 = '易碎', rec_qq = '10001'"));
         auto ls2 = lines({{"P1", "钢管", "1", "600"}});
         QVERIFY(fx.save(stored(1), *ls2).ok);
-        QCOMPARE(rows("SELECT SendBillID, BillNO, IsSign, Packs FROM T_Bill_Exp"), QStringList{"1|SF123|已签收|1"});
+        QCOMPARE(rows("SELECT SendBillID, BillNO, IsSign, Packs, fee, check02, rec_country, rem10, rec_qq FROM "
+                      "T_Bill_Exp"),
+                 QStringList{"1|SF123|已签收|1|12|1|中国|易碎|10001"});
     }
 
     void marksSourceOrders()

@@ -1,4 +1,6 @@
 #include "business/delivery/w_bill_edit.h"
+#include "business/delivery/w_bill_exp.h"
+#include "runtime/app/session.h"
 #include "business/stock/st_readcard.h"
 
 #include "runtime/app/classregistry.h"
@@ -350,6 +352,34 @@ private slots:
 
     // Keys alone: the customer and a line typed, Ctrl+S saves; the button
     // says its key.
+    // Under options 20 and 30 the save writes the note's waybill and shows
+    // it in the waybill window.
+    void savedNoteShowsItsWaybill()
+    {
+        QVERIFY(deliverytest::setOption("20", "是"));
+        QVERIFY(deliverytest::setOption("30", "是"));
+        openEditor();
+        type("1001");
+        enter();
+        w->dw_det->setFocus();
+        w->dw_det->setRow(1);
+        w->dw_det->setColumn(QStringLiteral("productid"));
+        type("P1");
+        enter();
+        walkTo(1, "amount");
+        type("3");
+        key(Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(fx.dialogs->messages().texts(), QStringList());
+        const QStringList waybill = rows("SELECT IID, Goods, Rec_Code FROM T_Bill_Exp");
+        QCOMPARE(waybill.size(), 1);
+        auto* shown = qobject_cast<w_bill_exp*>(rt::Session::instance().findOpenWindow(QStringLiteral("w_bill_exp")));
+        QVERIFY(shown);
+        QCOMPARE(QString::number(shown->ii_iid), waybill.first().section(u'|', 0, 0));
+        QCOMPARE(shown->dw_bill->getItemString(1, QStringLiteral("goods")), QStringLiteral(" 钢管"));
+        QCOMPARE(shown->dw_bill->getItemString(1, QStringLiteral("rec_code")), QStringLiteral("1001"));
+        rt::close(shown);
+    }
+
     void ctrlSSaves()
     {
         openEditor();

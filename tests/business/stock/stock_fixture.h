@@ -58,6 +58,79 @@ inline QStringList rows(const QString& sql, const QList<rt::Value>& params = {})
     return rows(rt::sqlca(), sql, params);
 }
 
+// Kept stock balances that differ from the sum of their key's lines dated
+// before them (a store-level one counts every batch): "store|product|batch|
+// date|kept|lines" each.
+inline QStringList keptBalancesWrong()
+{
+    auto sum = [](const char* table, const char* store, const char* extra = "") {
+        return QStringLiteral("COALESCE((SELECT SUM(d.Amount) FROM %1 d WHERE d.ProductID = k.PID AND d.%2 = k.Ck "
+                              "AND (k.Ph = '' OR d.Ph = k.Ph) AND (d.NDate < k.KeptDate OR d.NDate IS NULL)%3), 0)")
+            .arg(QLatin1String(table), QLatin1String(store), QLatin1String(extra));
+    };
+    const QString sql = QStringLiteral("SELECT k.Ck, k.PID, k.Ph, k.KeptDate, k.Amount, ") + sum("T_BillInDetail", "Ck")
+        + " - " + sum("T_BillDetail", "Ck", " AND COALESCE(d.IsCancel, 0) = 0") + " + " + sum("T_BillDbDetail", "Drck")
+        + " - " + sum("T_BillDbDetail", "Ck") + " + " + sum("T_BillSyDetail", "Ck") + " + "
+        + sum("T_BillPdDetail", "Ck") + QStringLiteral(" FROM T_StoreKept k");
+    rt::RowSet rs;
+    if (rt::sqlca().select(sql, {}, rs) != 0)
+        return {QStringLiteral("error: ") + rt::sqlca().sqlErrText()};
+    QStringList wrong;
+    for (int r = 1; r <= rs.rowCount(); ++r) {
+        if (rs.value(r, 5).toDecimal().round(6) == rs.value(r, 6).toDecimal().round(6))
+            continue;
+        QStringList line;
+        for (int c = 1; c <= 6; ++c)
+            line << cell(rs.value(r, c));
+        wrong << line.join(u'|');
+    }
+    return wrong;
+}
+
+// Kept partner totals that differ from the sums of the partner's documents
+// and payments dated before them: "side|code|date|figure|kept|sum" each.
+inline QStringList keptTotalsWrong()
+{
+    const QString before = QStringLiteral(" AND (%1NDate < k.KeptDate OR %1NDate IS NULL)");
+    auto sum = [&](const QString& what, const QString& from, const QString& alias) {
+        return QStringLiteral("COALESCE((SELECT %1 FROM %2 %3), 0)").arg(what, from, before.arg(alias).mid(5));
+    };
+    const QString note = QStringLiteral("T_Bill b WHERE b.CustID = k.Code AND COALESCE(b.IsCancel, 0) = 0 AND");
+    const QString sql =
+        QStringLiteral("SELECT k.Side, k.Code, k.KeptDate, "
+                       "k.SellNum, CASE WHEN k.Side = 'C' THEN %1 ELSE %5 END, "
+                       "k.SellMoney, CASE WHEN k.Side = 'C' THEN %2 ELSE %6 END, "
+                       "k.PayMoney, CASE WHEN k.Side = 'C' THEN %3 ELSE %7 END, "
+                       "k.ReceiptMoney, CASE WHEN k.Side = 'C' THEN %4 ELSE %8 END, "
+                       "COALESCE(k.FpMoney, 0), CASE WHEN k.Side = 'C' THEN %9 ELSE 0 END FROM T_PartnerKept k")
+            .arg(sum("COUNT(*)", note, "b."),
+                 sum("SUM(CASE WHEN b.IsPos = 1 THEN COALESCE(b.QkMoney, 0) ELSE COALESCE(b.YsMoney, 0) END)", note, "b."),
+                 sum("SUM(CASE WHEN b.IsPos = 1 THEN 0 ELSE COALESCE(b.PayMoney, 0) END)", note, "b."),
+                 sum("SUM(p.PayMoney)",
+                     "T_BillOutPay p WHERE p.CustID = k.Code AND NOT EXISTS (SELECT 1 FROM T_Bill tb WHERE tb.BillNO = "
+                     "p.BillNO AND tb.IsPos = 1) AND",
+                     "p."),
+                 sum("COUNT(*)", "T_BillIn i WHERE i.SuppID = k.Code AND", "i."),
+                 sum("SUM(i.YfMoney)", "T_BillIn i WHERE i.SuppID = k.Code AND", "i."),
+                 sum("SUM(i.PayMoney)", "T_BillIn i WHERE i.SuppID = k.Code AND", "i."),
+                 sum("SUM(q.PayMoney)", "T_BillInPay q WHERE q.SuppID = k.Code AND", "q."))
+            .arg(sum("SUM(f.PayMoney)", "T_BillOutFp f WHERE f.CustID = k.Code AND", "f."));
+    rt::RowSet rs;
+    if (rt::sqlca().select(sql, {}, rs) != 0)
+        return {QStringLiteral("error: ") + rt::sqlca().sqlErrText()};
+    static const char* figures[] = {"SellNum", "SellMoney", "PayMoney", "ReceiptMoney", "FpMoney"};
+    QStringList wrong;
+    for (int r = 1; r <= rs.rowCount(); ++r)
+        for (int f = 0; f < 5; ++f) {
+            const rt::Value kept = rs.value(r, 4 + 2 * f), sum = rs.value(r, 5 + 2 * f);
+            if (kept.toDecimal().round(2) != sum.toDecimal().round(2))
+                wrong << QStringList{cell(rs.value(r, 1)), cell(rs.value(r, 2)), cell(rs.value(r, 3)),
+                                     QLatin1String(figures[f]), cell(kept), cell(sum)}
+                             .join(u'|');
+        }
+    return wrong;
+}
+
 // Statements separated by ";", committed.
 inline bool run(const QString& script)
 {

@@ -135,6 +135,10 @@ bool totalsMatchRecalculation(QString* why)
             [](const QString& r) { return r.startsWith(QLatin1String("S|")) && r.endsWith(QLatin1String("|0")); });
         return l;
     };
+    if (const QStringList kept = stocktest::keptBalancesWrong() + stocktest::keptTotalsWrong(); !kept.isEmpty()) {
+        *why = QStringLiteral("kept balances:\n") + kept.join('\n');
+        return false;
+    }
     if (significant(before) == significant(after))
         return true;
     *why = QStringLiteral("stored:\n%1\nrecalculated:\n%2")

@@ -291,11 +291,16 @@ private Q_SLOTS:
         QVERIFY(till.ok());
         QVERIFY(till.run(historyOfTwoMembers()));
         QCOMPARE(cardCounts(rt::sqlca()), expectedCounts(false));
+        // Totals kept by month under the old number would count documents
+        // that no longer carry it.
+        QVERIFY(till.run("INSERT INTO T_PartnerKept (Side, Code, KeptDate, SellNum, SellMoney) VALUES "
+                         "('C', 'M1', '2026-01-01 00:00:00', 1, 10), ('C', 'M2', '2026-01-01 00:00:00', 1, 10)"));
         const auto r = MemberAccount::changeCard(rt::sqlca(), "M1", "M9");
         QCOMPARE(int(r.outcome), int(MemberAccount::Outcome::Done));
         tilldlgtest::SecondClient other(till);
         QVERIFY(other.ok);
         QCOMPARE(cardCounts(other.t), expectedCounts(true));
+        QCOMPARE(rows(other.t, "SELECT Code FROM T_PartnerKept"), QStringList{"M2"});
         // Nothing else moved with the key.
         QCOMPARE(rows(other.t, "SELECT CustName, Jf, Ye FROM T_Customer WHERE CustID = 'M9'"),
                  QStringList{"张三|120|50"});

@@ -1,5 +1,6 @@
 #include "runtime/core/error.h"
 #include "runtime/dw/datastore.h"
+#include "runtime/dw/layout.h"
 #include "runtime/dw/layoutregistry.h"
 #include "runtime/sql/create_database.h"
 #include "runtime/sql/transaction.h"
@@ -161,6 +162,29 @@ private slots:
                      "SELECT IID, Code, Name, Price, Qty, NDate FROM T_Goods WHERE Code LIKE ? || '%' ORDER BY IID"));
         QCOMPARE(sent[0].params.size(), 1);
         QCOMPARE(ds.getRow(), codes.isEmpty() ? 0 : 1);
+    }
+
+    // A layout handed over parsed and changed works as its written text does:
+    // the change, the stored sort, computed fields and the retrieve.
+    void createFromParsedLayout()
+    {
+        std::optional<rt::Layout> parsed = rt::Layout::parse(QString::fromUtf8(kLayout));
+        QVERIFY(parsed);
+        QCOMPARE(parsed->modify(QStringLiteral("code.Border='2' c_double.Expression='c_amount * 3'")), QString());
+        DataStore fromText, fromLayout;
+        QCOMPARE(fromText.create(parsed->syntax()), 1);
+        QCOMPARE(fromLayout.create(std::move(*parsed)), 1);
+        for (DataStore* ds : {&fromText, &fromLayout}) {
+            ds->setTransObject(m_t);
+            QVERIFY(ds->retrieve({Value("")}) > 0);
+        }
+        QCOMPARE(fromLayout.describe(QStringLiteral("code.Border c_double.Expression")),
+                 QStringLiteral("2\nc_amount * 3"));
+        QCOMPARE(fromLayout.rowCount(), fromText.rowCount());
+        for (int r = 1; r <= fromText.rowCount(); ++r)
+            for (const char* c : {"code", "c_double", "s_camount"})
+                QCOMPARE(fromLayout.getItemString(r, QString::fromLatin1(c)),
+                         fromText.getItemString(r, QString::fromLatin1(c)));
     }
 
     void retrieveTypesItemsByColumn()

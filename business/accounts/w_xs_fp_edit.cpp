@@ -1,0 +1,205 @@
+#include "business/accounts/w_xs_fp_edit.h"
+
+#include "business/accounts/payment_book.h"
+#include "client/f_lang.h"
+#include "client/globals.h"
+#include "runtime/app/dialogs.h"
+#include "runtime/app/message.h"
+#include "runtime/core/clock.h"
+#include "runtime/sql/transaction.h"
+#include "runtime/ui/controls.h"
+#include "runtime/ui/controls_lists.h"
+#include "runtime/ui/datawindow.h"
+#include "runtime/ui/maskededit.h"
+#include "runtime/ui/stockpictures.h"
+
+#include <QKeyEvent>
+#include <QPointer>
+
+using rt::Value;
+
+namespace {
+
+const QString kFace = QStringLiteral("宋体");
+
+template <class T> T* placed(T* w, const char* name, int x, int y, int width, int height)
+{
+    w->setObjectName(QString::fromLatin1(name));
+    rt::setControlFont(w, kFace, -12, 400);
+    rt::setGeometryUnits(w, x, y, width, height);
+    return w;
+}
+
+rt::StaticText* label(QWidget* parent, const char* name, const QString& text, int x, int y, int w, int h)
+{
+    auto* s = placed(new rt::StaticText(text, parent), name, x, y, w, h);
+    s->setAlignmentKind(rt::StaticText::Alignment::Right);
+    return s;
+}
+
+// Enter in the date picker moves on to the invoice number, which Tab skips.
+class EnterFilter : public QObject {
+public:
+    EnterFilter(QObject* parent, QWidget* to) : QObject(parent), m_to(to) {}
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(e)->key();
+            if ((key == Qt::Key_Return || key == Qt::Key_Enter) && m_to) {
+                m_to->setFocus(Qt::OtherFocusReason);
+                return true;
+            }
+        }
+        return QObject::eventFilter(o, e);
+    }
+
+private:
+    QPointer<QWidget> m_to;
+};
+
+} // namespace
+
+const rt::EventTable<w_xs_fp_edit>& w_xs_fp_edit::userEvents()
+{
+    static const rt::EventTable<w_xs_fp_edit> table{{"ue_save", &w_xs_fp_edit::ue_save},
+                                                    {"ue_close", &w_xs_fp_edit::ue_close}};
+    return table;
+}
+
+w_xs_fp_edit::w_xs_fp_edit()
+{
+    setTitle(QStringLiteral("开票管理"));
+    setFixedSizeUnits(2683, 1140);
+    setCentered(true);
+    setWindowIcon(rt::stockPicture(QStringLiteral("AppIcon!")));
+    QWidget* c = client();
+
+    st_2 = label(c, "st_2", QStringLiteral("客户名称："), 23, 168, 407, 68);
+    st_supp = placed(new rt::StaticText(QString(), c), "st_supp", 443, 160, 2075, 80);
+    senddate_t = label(c, "senddate_t", QStringLiteral("开票日期："), 41, 340, 407, 64);
+    dp_date = placed(new rt::DatePicker(c), "dp_date", 434, 324, 690, 100);
+    billno_t = label(c, "billno_t", QStringLiteral("NO："), 1445, 340, 375, 64);
+    sle_billno = placed(new rt::SingleLineEdit(c), "sle_billno", 1819, 324, 690, 100);
+    sle_billno->setFocusPolicy(Qt::ClickFocus);
+    st_1 = label(c, "st_1", QStringLiteral("开票金额："), 41, 496, 407, 64);
+    em_paymoney = placed(new rt::MaskedEdit(QStringLiteral("###,###,###.00"), c), "em_paymoney", 434, 496, 690, 92);
+    em_paymoney->setAllowNegative(true);
+    em_paymoney->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    salesmanname_t = label(c, "salesmanname_t", QStringLiteral("经办人："), 1445, 496, 375, 64);
+    ddlb_ywy = placed(new rt::DropDownListBox(c), "ddlb_ywy", 1819, 496, 581, 100);
+    rem_t = label(c, "rem_t", QStringLiteral("备 注："), 37, 672, 384, 64);
+    sle_rem = placed(new rt::SingleLineEdit(c), "sle_rem", 411, 660, 2098, 92);
+    cb_ok = placed(new rt::CommandButton(QStringLiteral("确定(&O)"), c), "cb_ok", 1522, 892, 480, 112);
+    cb_ok->onClicked = [this] { ue_save(); };
+    cb_ok->onKey = [this](int key, int) {
+        if (key == 13)
+            cb_ok->triggerClicked();
+    };
+    cb_cancel = placed(new rt::CommandButton(QStringLiteral("取消(&C)"), c), "cb_cancel", 2043, 892, 480, 112);
+    cb_cancel->onClicked = [this] { rt::close(this); };
+    dw_ywy = placed(new rt::DataWindow(c), "dw_ywy", 818, 892, 485, 120);
+    dw_ywy->setDataObject(QStringLiteral("dw_ywy_list"));
+    dw_ywy->hide();
+    gb_1 = placed(new rt::GroupBox(QString(), c), "gb_1", 23, 32, 2615, 808);
+    gb_1->lower();
+
+    em_paymoney->setSelectOnFocus(true);
+    sle_rem->setSelectOnFocus(true);
+    // Enter walks date, number, amount, salesman, remark, OK.
+    dp_date->installEventFilter(new EnterFilter(dp_date, sle_billno));
+    rt::enterMovesFocus(sle_billno, em_paymoney);
+    rt::enterMovesFocus(em_paymoney, ddlb_ywy);
+    QPointer<QWidget> rem(sle_rem);
+    ddlb_ywy->onKey = [rem](int key, int) {
+        if (key == 13 && rem)
+            rem->setFocus(Qt::OtherFocusReason);
+    };
+    rt::enterMovesFocus(sle_rem, cb_ok);
+
+    QWidget* order[] = {dp_date, em_paymoney, ddlb_ywy, sle_rem, cb_ok, cb_cancel};
+    for (size_t i = 0; i + 1 < std::size(order); ++i)
+        setTabOrder(order[i], order[i + 1]);
+}
+
+void w_xs_fp_edit::open()
+{
+    setTitle(f_lang(title()));
+    for (rt::StaticText* s : {st_2, senddate_t, st_1, salesmanname_t, rem_t})
+        s->setText(f_lang(s->text()));
+    cb_ok->setText(f_lang(cb_ok->text()));
+    cb_cancel->setText(f_lang(cb_cancel->text()));
+
+    rt::Transaction& t = rt::sqlca();
+    dw_ywy->setTransObject(t);
+    dw_ywy->retrieve();
+    ddlb_ywy->reset();
+    ddlb_ywy->addItem(QString());
+    for (int r = 1; r <= dw_ywy->rowCount(); ++r)
+        ddlb_ywy->addItem(dw_ywy->getItemString(r, QStringLiteral("name")));
+    ddlb_ywy->selectItem(1);
+
+    // The invoice is dated today unless another day is picked.
+    dp_date->setValue(rt::now());
+    const Value parm = rt::message().stringParm;
+    is_custid = parm.isNull() ? QString() : parm.toString();
+    is_custname.clear();
+    QList<Value> row;
+    if (t.selectInto(QStringLiteral("SELECT CustName FROM T_Customer WHERE CustID = ?"), {Value(is_custid)}, row) == 0
+        && !row.isEmpty() && !row.first().isNull())
+        is_custname = row.first().toString();
+    st_supp->setText(is_custname);
+    dp_date->setFocus();
+}
+
+void w_xs_fp_edit::say(const QString& text) { rt::messageBox(gs_msgtitle, text); }
+
+void w_xs_fp_edit::ue_save()
+{
+    const QDateTime now = rt::now();
+    bizcore::PaymentEntry e;
+    e.kind = bizcore::PaymentEntry::Kind::Invoice;
+    e.partnerId = is_custid;
+    e.billNo = sle_billno->text();
+    e.at = now;
+    e.billDate = QDateTime(dp_date->value().toDate(), now.time());
+    e.year = gv_year;
+    e.month = gv_month;
+    e.salesman = ddlb_ywy->text();
+    e.rem = sle_rem->text().trimmed();
+    e.amount = em_paymoney->decimal();
+    e.recordedBy = gs_username;
+
+    if (e.amount.isZero()) {
+        say(QStringLiteral("开票金额不能等于0！"));
+        em_paymoney->setFocus();
+        return;
+    }
+    if (e.billNo.isEmpty()) {
+        say(QStringLiteral("发票号码不能为空！"));
+        sle_billno->setFocus();
+        return;
+    }
+    if (e.salesman.isEmpty()) {
+        say(QStringLiteral("经办人不能为空！"));
+        ddlb_ywy->setFocus();
+        return;
+    }
+    // A credit invoice lowers the invoiced total: asked first.
+    if (e.amount.sign() < 0
+        && rt::messageBox(gs_msgtitle, f_lang(QStringLiteral("开票金额为负数，您确定要保存吗？")), rt::Icon::Question,
+                          rt::Buttons::YesNo, 2)
+            != 1) {
+        em_paymoney->setFocus();
+        return;
+    }
+
+    const bizcore::StoreOutcome w = bizcore::PaymentBook::save(e);
+    if (!w.ok) {
+        // f_log has shown the database's text; the form says which step.
+        say(w.step == QLatin1String("log") ? QStringLiteral("数据保存没有成功4！") : w.message);
+        return;
+    }
+    rt::close(this);
+}
+
+void w_xs_fp_edit::ue_close() { rt::close(this); }

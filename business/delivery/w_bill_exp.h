@@ -1,0 +1,76 @@
+#pragma once
+
+#include "frame/list_nav.h"
+#include "runtime/dw/layout.h"
+#include "runtime/ui/window.h"
+
+#include <QSet>
+#include <functional>
+#include <optional>
+
+namespace rt {
+class DataWindow;
+class Menu;
+} // namespace rt
+
+// The courier waybill "快递单管理": the waybill templates on the left, one
+// waybill on the right in the form of the chosen template over the picture
+// of the courier's blank form. The parameter is a waybill's IID (that
+// waybill) or anything else (a new one); a list "12,15,13" is what printing
+// prints. The menu saves, prints, takes the recipient from a customer and
+// adds, designs, renames and deletes templates.
+class w_bill_exp : public frame::ListNav<rt::MainWindow> {
+    Q_OBJECT
+    RT_USER_EVENTS(w_bill_exp, frame::ListNav<rt::MainWindow>)
+public:
+    w_bill_exp();
+
+    void open() override;
+    void activate() override;
+
+    // Filling (w_bill_exp.cpp)
+    void ue_refresh();
+    void ue_save();
+    void ue_sjr();
+    // Declared for the menu's sake; reached from nothing, it does nothing.
+    void ue_sign() {}
+    int fu_setdw();
+    int fu_seek(int li_flag) override;
+    // The waybill keys the parameter names: its pieces split at ",", each
+    // a whole number; an empty list when it names none.
+    static QList<qint64> parmKeys(const QString& parm);
+    // A key parameter as a whole number above 0, else 0.
+    static qint64 parmKey(const QString& parm);
+    // A template's layout as the window's form shows it: a copy with its
+    // shown fields tinted and bordered (one change); nothing, with the
+    // reason in *error, when the change is refused.
+    static std::optional<rt::Layout> formLayout(const rt::Layout& printed, QString* error = nullptr);
+
+    // Templates and printing (w_bill_exp_templates.cpp)
+    void ue_new();
+    void ue_sj();
+    void ue_rename();
+    void ue_del();
+    void ue_print();
+    int fu_copy(qint64 ll_iid, const QString& ls_name);
+
+    rt::Menu* menu = nullptr;
+    rt::DataWindow *dw_style = nullptr, *dw_bill = nullptr, *dw_print = nullptr, *dw_cust = nullptr;
+
+    QString is_parm;
+    qint64 ii_iid = 0;
+    QString is_billname;
+    QString is_custid, is_custname, is_address, is_tel, is_linkman, is_province, is_city, is_town, is_phoneno,
+        is_zipcode;
+    // Which recipient values hold no value at all (a customer column that
+    // is null), so that the waybill gets none either.
+    QSet<QString> is_nulls;
+    // Asks for the recipient: the chosen customer's code, "" for none. By
+    // default the customer picker, opened modally on every customer.
+    std::function<QString()> pickCustomer;
+
+private:
+    void chooseTemplate(int row);
+    void setRecipient();
+    QSet<QString> m_named; // templates already named as missing or broken
+};

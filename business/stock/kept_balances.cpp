@@ -1,0 +1,421 @@
+#include "business/stock/kept_balances.h"
+
+#include "business/stock/till_sales.h"
+#include "business/stock/writer_p.h"
+
+#include "runtime/core/clock.h"
+#include "runtime/sql/schema_additions.h"
+#include "runtime/sql/transaction.h"
+
+#include <QMap>
+
+#include <functional>
+
+using rt::Decimal;
+using rt::Value;
+
+namespace bizcore::detail {
+
+const QStringList& keptStockSchema()
+{
+    static const QStringList statements{
+        QStringLiteral("CREATE TABLE T_StoreKept (\n"
+                       "  Ck       VARCHAR(255),\n"
+                       "  PID      VARCHAR(50) COLLATE NOCASE,\n"
+                       "  Ph       VARCHAR(255) COLLATE NOCASE,\n"
+                       "  KeptDate DATETIME,\n"
+                       "  Amount   DECIMAL(18,6)\n"
+                       ")"),
+        QStringLiteral("CREATE UNIQUE INDEX ux_storekept_key ON T_StoreKept (PID, Ck, Ph, KeptDate)"),
+        QStringLiteral("CREATE INDEX ix_billdetail_product_date ON T_BillDetail (ProductID, Ck, NDate, Ph, IsCancel, "
+                       "Amount)"),
+        QStringLiteral("CREATE INDEX ix_billindetail_product_date ON T_BillInDetail (ProductID, Ck, NDate, Ph, Amount)"),
+        QStringLiteral("CREATE INDEX ix_billdbdetail_product_date ON T_BillDbDetail (ProductID, Ck, NDate, Ph, Amount)"),
+        QStringLiteral("CREATE INDEX ix_billdbdetail_product_to_date ON T_BillDbDetail (ProductID, Drck, NDate, Ph, "
+                       "Amount)"),
+        QStringLiteral("CREATE INDEX ix_billsydetail_product_date ON T_BillSyDetail (ProductID, Ck, NDate, Ph, Amount)"),
+        QStringLiteral("CREATE INDEX ix_billpddetail_product_date ON T_BillPdDetail (ProductID, Ck, NDate, Ph, Amount)"),
+    };
+    return statements;
+}
+
+const QStringList& keptPartnerSchema()
+{
+    static const QStringList statements{
+        QStringLiteral("CREATE TABLE T_PartnerKept (\n"
+                       "  Side         VARCHAR(1),\n"
+                       "  Code         VARCHAR(50) COLLATE NOCASE,\n"
+                       "  KeptDate     DATETIME,\n"
+                       "  SellNum      INTEGER,\n"
+                       "  SellMoney    DECIMAL(18,2),\n"
+                       "  PayMoney     DECIMAL(18,2),\n"
+                       "  ReceiptMoney DECIMAL(18,2),\n"
+                       "  FpMoney      DECIMAL(18,2)\n"
+                       ")"),
+        QStringLiteral("CREATE UNIQUE INDEX ux_partnerkept_key ON T_PartnerKept (Code, Side, KeptDate)"),
+    };
+    return statements;
+}
+
+namespace {
+
+// Older databases gain the tables at their next connect.
+const bool registered = [] {
+    rt::registerSchemaAddition({keptStockTable, keptStockSchema()});
+    rt::registerSchemaAddition({keptPartnerTable, keptPartnerSchema()});
+    return true;
+}();
+
+// The key's movements by month of their date: year, month, quantity. The
+// store-level form counts the lines of every batch; cancelled delivery lines
+// count in neither. With `since`, only lines dated from it on.
+// Parameters per arm: product, store, (batch), (since).
+QString buildMovements(bool batch, const QString& from, bool months)
+{
+    QStringList arms;
+    auto arm = [&](const char* table, const char* storeColumn, const char* sign, const char* extra = "") {
+        arms << QStringLiteral("SELECT %1%2Amount AS a FROM %3 WHERE ProductID = ? AND %4 = ?%5%6%7")
+                    .arg(months ? QStringLiteral("year(NDate) AS y, month(NDate) AS m, ") : QString(),
+                         QLatin1String(sign), QLatin1String(table), QLatin1String(storeColumn),
+                         batch ? QStringLiteral(" AND Ph = ?") : QString(),
+                         from.isEmpty() ? QString() : QStringLiteral(" AND NDate >= ") + from, QLatin1String(extra));
+    };
+    arm("T_BillInDetail", "Ck", "");
+    arm("T_BillDetail", "Ck", "-", " AND COALESCE(IsCancel, 0) = 0");
+    arm("T_BillDbDetail", "DrCk", "");
+    arm("T_BillDbDetail", "Ck", "-");
+    arm("T_BillSyDetail", "Ck", "");
+    arm("T_BillPdDetail", "Ck", "");
+    return (months ? QStringLiteral("SELECT y, m, SUM(a) FROM (") : QStringLiteral("SELECT NULL, NULL, SUM(a) FROM ("))
+        + arms.join(QStringLiteral(" UNION ALL ")) + (months ? QStringLiteral(") x GROUP BY y, m") : QStringLiteral(") x"));
+}
+
+const QString& movementsSql(bool batchForm, bool since, bool byMonth)
+{
+    auto build = [](bool batch, bool from, bool months) {
+        return buildMovements(batch, from ? QStringLiteral("?") : QString(), months);
+    };
+    static const QString forms[2][2][2] = {
+        {{build(false, false, false), build(false, false, true)}, {build(false, true, false), build(false, true, true)}},
+        {{build(true, false, false), build(true, false, true)}, {build(true, true, false), build(true, true, true)}}};
+    return forms[batchForm ? 1 : 0][since ? 1 : 0][byMonth ? 1 : 0];
+}
+
+// The key's quantity since its latest kept balance, as one value: read with
+// that balance in one statement. Parameters per arm: product, store,
+// (batch), then product, store, batch of the kept key.
+const QString& recentSql(bool batchForm)
+{
+    auto build = [](bool batch) {
+        const QString plain = buildMovements(
+            batch, QStringLiteral("(SELECT MAX(KeptDate) FROM T_StoreKept WHERE PID = ? AND Ck = ? AND Ph = ?)"), false);
+        return QStringLiteral("(SELECT SUM(a)") + plain.mid(plain.indexOf(QStringLiteral(" FROM ("))) + QLatin1Char(')');
+    };
+    static const QString forms[2] = {build(false), build(true)};
+    return forms[batchForm ? 1 : 0];
+}
+
+QString text(const Value& v) { return v.isNull() ? QString() : v.toString(); }
+
+// The key's stock row, the oldest should there be several. Parameters:
+// store, product, batch twice.
+const QString& stockRowSql()
+{
+    static const QString sql =
+        QStringLiteral("(SELECT MIN(IID) FROM T_Store") + stockRowWhere() + QStringLiteral(")");
+    return sql;
+}
+
+} // namespace
+
+const QString& stockRowWhere()
+{
+    // The batch compared as the column compares it, without regard to case:
+    // wrapped in COALESCE it would compare exactly on SQLite, and a batch
+    // written "b1" once and "B1" once would get two stock rows.
+    static const QString where = QStringLiteral(" WHERE Ck = ? AND PID = ? AND (Ph = ? OR (Ph IS NULL AND ? = ''))");
+    return where;
+}
+
+QDateTime monthStart(const QDateTime& moment)
+{
+    const QDate d = moment.date();
+    return QDateTime(QDate(d.year(), d.month(), 1), QTime(0, 0));
+}
+
+namespace {
+
+// What a kept table holds: the key's columns, the figures' columns and the
+// decimal places each figure keeps.
+struct KeptShape {
+    QString table;
+    QStringList keyColumns;
+    QStringList figureColumns;
+    QList<int> scales;
+};
+
+// The rebuild shared by every kept table. movements(since, byMonth) gives
+// the query of the key's movements (then one sum per figure) from `since`
+// on or (invalid) all of them, by year and month or (not byMonth) in one
+// row of null year and month, and its parameters. clearAlso: keys whose
+// kept rows count the same movements and go with the key's. extra: a
+// scalar subquery read in the same statement as the latest kept row, into
+// *extraOut. recent: scalar subqueries, one per figure, of the movements
+// since the latest kept row, read in that statement too; when the latest
+// is the current month's start and stays, no other read is needed.
+struct Recent {
+    QStringList figures;
+    QList<Value> params;
+};
+using Movements = std::function<std::pair<QString, QList<Value>>(const QDateTime& since, bool byMonth)>;
+bool keptFigures(rt::Transaction& t, const KeptShape& shape, const QList<Value>& key,
+                 const QList<QList<Value>>& clearAlso, const QDateTime& changedFrom, const Movements& movements,
+                 QList<Decimal>& totals, const QString& extra = {}, const QList<Value>& extraParams = {},
+                 Value* extraOut = nullptr, const Recent& recent = {})
+{
+    const int n = int(shape.figureColumns.size());
+    const bool kept = t.hasAddedTable(shape.table);
+    QStringList cond;
+    for (const QString& c : shape.keyColumns)
+        cond << c + QStringLiteral(" = ?");
+    const QString ofKey = QStringLiteral(" WHERE ") + cond.join(QStringLiteral(" AND "));
+    const QString latestDate = QStringLiteral("(SELECT MAX(KeptDate) FROM ") + shape.table + ofKey + QStringLiteral(")");
+
+    // The latest kept row (null when none) and the extra: one row.
+    QDateTime base;
+    QList<Decimal> sums(n, Decimal(0));
+    QList<Value> recentValues;
+    auto readLatest = [&](bool withRecent) {
+        QStringList cols;
+        QList<Value> params;
+        withRecent = withRecent && kept && recent.figures.size() == n;
+        if (withRecent) {
+            cols += recent.figures;
+            params += recent.params;
+        }
+        if (kept) {
+            cols << latestDate;
+            params += key;
+            for (const QString& f : shape.figureColumns) {
+                cols << QStringLiteral("(SELECT %1 FROM %2%3 AND KeptDate = %4)").arg(f, shape.table, ofKey, latestDate);
+                params += key + key;
+            }
+        }
+        if (!extra.isEmpty()) {
+            cols << extra;
+            params += extraParams;
+        }
+        if (cols.isEmpty())
+            return true;
+        QList<Value> row;
+        if (t.selectInto(QStringLiteral("SELECT ") + cols.join(QStringLiteral(", ")), params, row) != 0
+            || row.size() != cols.size())
+            return false;
+        if (extraOut)
+            *extraOut = row.last();
+        if (!kept)
+            return true;
+        const int at = withRecent ? n : 0;
+        recentValues = withRecent ? row.mid(0, n) : QList<Value>();
+        base = row.at(at).isNull() ? QDateTime() : row.at(at).toDateTime();
+        for (int i = 0; i < n; ++i)
+            sums[i] = base.isValid() ? exactSum(row.at(at + i + 1), shape.scales.at(i)) : Decimal(0);
+        return true;
+    };
+    if (!readLatest(true))
+        return false;
+    if (kept) {
+        // What the changed movements take away: the kept rows after their
+        // date (none to take when the latest is not after it).
+        const QString after = changedFrom.isValid() ? QStringLiteral(" AND KeptDate > ?") : QString();
+        const bool keyClear = !changedFrom.isValid() || (base.isValid() && changedFrom < base);
+        QList<QList<Value>> clear = clearAlso;
+        if (keyClear)
+            clear.prepend(key);
+        for (QList<Value> p : clear) {
+            if (changedFrom.isValid())
+                p.append(changedFrom);
+            if (t.execute(QStringLiteral("DELETE FROM ") + shape.table + ofKey + after, p) == -1)
+                return false;
+        }
+        if (keyClear && base.isValid()) {
+            recentValues.clear();
+            if (!readLatest(false))
+                return false;
+        }
+    }
+
+    // Kept rows are written for closed months only: from the current
+    // month's start on, one sum will do.
+    const QDate current = monthStart(rt::now()).date();
+    const bool byMonth = kept && (!base.isValid() || base.date() < current);
+    rt::RowSet rows;
+    if (!byMonth && base.isValid() && !recentValues.isEmpty()) {
+        for (int i = 0; i < n; ++i)
+            sums[i] += exactSum(recentValues.at(i), shape.scales.at(i));
+    } else {
+        const auto [sql, params] = movements(base, byMonth);
+        if (t.select(sql, params, rows) != 0)
+            return false;
+    }
+    // Months in order; movements without a date stand before every month.
+    QMap<QDate, QList<Decimal>> months;
+    for (int r = 1; r <= rows.rowCount(); ++r) {
+        const bool undated = rows.value(r, 1).isNull() || rows.value(r, 2).isNull();
+        QList<Decimal>& into = undated ? sums
+                                       : months[QDate(int(rows.value(r, 1).toLong()), int(rows.value(r, 2).toLong()), 1)];
+        if (into.isEmpty())
+            into = QList<Decimal>(n, Decimal(0));
+        for (int i = 0; i < n; ++i)
+            into[i] += exactSum(rows.value(r, 3 + i), shape.scales.at(i));
+    }
+
+    totals = sums;
+    if (!kept) {
+        for (const QList<Decimal>& m : months)
+            for (int i = 0; i < n; ++i)
+                totals[i] += m.at(i);
+        return true;
+    }
+    // A row at the start of every month after one with movements, up to the
+    // current month's start, and one at that start: where later rebuilds
+    // begin.
+    QList<std::pair<QDate, QList<Decimal>>> writes;
+    QList<Decimal> before = totals;
+    for (auto it = months.cbegin(); it != months.cend(); ++it) {
+        for (int i = 0; i < n; ++i)
+            totals[i] += it.value().at(i);
+        const QDate next = it.key().addMonths(1);
+        if (it.key() < current)
+            before = totals;
+        if (next <= current && (!base.isValid() || next > base.date()))
+            writes.append({next, totals});
+    }
+    if ((!base.isValid() || base.date() < current) && (writes.isEmpty() || writes.last().first != current))
+        writes.append({current, before});
+    const QString insert = QStringLiteral("INSERT INTO %1 (%2, KeptDate, %3) VALUES (%4)")
+                               .arg(shape.table, shape.keyColumns.join(QStringLiteral(", ")),
+                                    shape.figureColumns.join(QStringLiteral(", ")),
+                                    QStringList(shape.keyColumns.size() + 1 + n, QStringLiteral("?"))
+                                        .join(QStringLiteral(", ")));
+    for (const auto& [date, figures] : writes) {
+        QList<Value> p = key;
+        p.append(QDateTime(date, QTime(0, 0)));
+        for (const Decimal& d : figures)
+            p.append(d);
+        if (t.execute(insert, p) != 0)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool keptStockQuantity(rt::Transaction& t, const Value& ck, const Value& pid, const QString& ph,
+                       const QDateTime& changedFrom, Decimal& quantity, qint64* stockRow)
+{
+    static const KeptShape shape{keptStockTable, {QStringLiteral("PID"), QStringLiteral("Ck"), QStringLiteral("Ph")},
+                                 {QStringLiteral("Amount")}, {6}};
+    const bool batchForm = !ph.isEmpty();
+    const QList<Value> key{pid, ck, ph};
+    // The store-level key counts this batch's lines too.
+    QList<QList<Value>> clearAlso;
+    if (batchForm)
+        clearAlso.append({pid, ck, QString()});
+    QList<Decimal> totals;
+    Value row;
+    Recent recent{{recentSql(batchForm)}, {}};
+    for (int i = 0; i < 6; ++i) {
+        recent.params << pid << ck;
+        if (batchForm)
+            recent.params << ph;
+        recent.params += key;
+    }
+    const bool ok = keptFigures(t, shape, key, clearAlso, changedFrom,
+                                [&](const QDateTime& since, bool byMonth) {
+                                    QList<Value> arm{pid, ck};
+                                    if (batchForm)
+                                        arm.append(ph);
+                                    if (since.isValid())
+                                        arm.append(since);
+                                    QList<Value> params;
+                                    for (int i = 0; i < 6; ++i)
+                                        params += arm;
+                                    return std::pair{movementsSql(batchForm, since.isValid(), byMonth), params};
+                                },
+                                totals, stockRowSql(), {ck, pid, ph, ph}, &row, recent);
+    if (ok) {
+        quantity = totals.value(0);
+        if (stockRow)
+            *stockRow = row.toLong();
+    }
+    return ok;
+}
+
+bool keptCustomerTotals(rt::Transaction& t, const Value& custid, const QDateTime& changedFrom, QList<Decimal>& totals)
+{
+    static const KeptShape shape{keptPartnerTable,
+                                 {QStringLiteral("Side"), QStringLiteral("Code")},
+                                 {QStringLiteral("SellNum"), QStringLiteral("SellMoney"), QStringLiteral("PayMoney"),
+                                  QStringLiteral("ReceiptMoney"), QStringLiteral("FpMoney")},
+                                 {0, 2, 2, 2, 2}};
+    auto build = [](bool since) {
+        auto from = [since](const char* alias) {
+            return since ? QStringLiteral(" AND %1NDate >= ?").arg(QLatin1String(alias)) : QString();
+        };
+        return QStringLiteral(
+                   "SELECT y, m, SUM(n), SUM(s), SUM(p), SUM(r), SUM(f) FROM ("
+                   "SELECT year(b.NDate) AS y, month(b.NDate) AS m, 1 AS n, %1 AS s, %2 AS p, 0 AS r, 0 AS f "
+                   "FROM T_Bill b WHERE b.CustID = ? AND COALESCE(b.IsCancel, 0) = 0%4 "
+                   "UNION ALL SELECT year(p.NDate), month(p.NDate), 0, 0, 0, p.PayMoney, 0 FROM T_BillOutPay p "
+                   "WHERE p.CustID = ? AND %3%5 "
+                   "UNION ALL SELECT year(NDate), month(NDate), 0, 0, 0, 0, PayMoney FROM T_BillOutFp "
+                   "WHERE CustID = ?%6) x GROUP BY y, m")
+            .arg(tillsale::due(QStringLiteral("b")), tillsale::paidOnNote(QStringLiteral("b")),
+                 tillsale::isReceipt(QStringLiteral("p")), from("b."), from("p."), from(""));
+    };
+    static const QString forms[2] = {build(false), build(true)};
+    return keptFigures(t, shape, {QStringLiteral("C"), custid}, {}, changedFrom,
+                       [&](const QDateTime& since, bool) {
+                           QList<Value> params;
+                           for (int i = 0; i < 3; ++i) {
+                               params.append(custid);
+                               if (since.isValid())
+                                   params.append(since);
+                           }
+                           return std::pair{forms[since.isValid() ? 1 : 0], params};
+                       },
+                       totals);
+}
+
+bool keptSupplierTotals(rt::Transaction& t, const Value& suppid, const QDateTime& changedFrom, QList<Decimal>& totals)
+{
+    static const KeptShape shape{keptPartnerTable,
+                                 {QStringLiteral("Side"), QStringLiteral("Code")},
+                                 {QStringLiteral("SellNum"), QStringLiteral("SellMoney"), QStringLiteral("PayMoney"),
+                                  QStringLiteral("ReceiptMoney")},
+                                 {0, 2, 2, 2}};
+    auto build = [](bool since) {
+        const QString from = since ? QStringLiteral(" AND NDate >= ?") : QString();
+        return QStringLiteral("SELECT y, m, SUM(n), SUM(s), SUM(p), SUM(r) FROM ("
+                              "SELECT year(NDate) AS y, month(NDate) AS m, 1 AS n, YfMoney AS s, PayMoney AS p, "
+                              "0 AS r FROM T_BillIn WHERE SuppID = ?%1 "
+                              "UNION ALL SELECT year(NDate), month(NDate), 0, 0, 0, PayMoney FROM T_BillInPay "
+                              "WHERE SuppID = ?%1) x GROUP BY y, m")
+            .arg(from);
+    };
+    static const QString forms[2] = {build(false), build(true)};
+    return keptFigures(t, shape, {QStringLiteral("S"), suppid}, {}, changedFrom,
+                       [&](const QDateTime& since, bool) {
+                           QList<Value> params;
+                           for (int i = 0; i < 2; ++i) {
+                               params.append(suppid);
+                               if (since.isValid())
+                                   params.append(since);
+                           }
+                           return std::pair{forms[since.isValid() ? 1 : 0], params};
+                       },
+                       totals);
+}
+
+} // namespace bizcore::detail

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "runtime/core/decimal.h"
+#include "runtime/core/value.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+namespace rt {
+class Transaction;
+}
+
+// Kept balances. Stock: the quantity of a store, product and batch summed
+// over every line dated before the start of a month, one row per closed
+// month that had movements (and one at the start of the current month), in
+// T_StoreKept. A rebuild starts from the latest kept balance and adds the
+// lines dated since, so its cost follows the recent movements, not the
+// history; it writes the kept balances of the months it summed on its way.
+//
+// Every figure stays rebuilt from the lines: a change of a line dated D
+// deletes the key's kept balances after D (and those of its store-level key,
+// which counts every batch), and the rebuild sums from the one before. A
+// change whose date is not known, and the full recount, start from nothing
+// and write the key's kept balances afresh.
+//
+// Partners (T_PartnerKept): a customer's or supplier's totals over the
+// documents and payments dated before a month's start, kept and rebuilt
+// the same way.
+namespace bizcore::detail {
+
+inline const QString keptStockTable = QStringLiteral("T_StoreKept");
+
+// The statements that create the table and the line indexes its sums read
+// (db/schema.sql holds the same ones).
+const QStringList& keptStockSchema();
+
+// The quantity of the key (a null or empty batch: the store-level key,
+// every batch counted). changedFrom: the earliest date of a line changed
+// since the key was last rebuilt; null: from nothing. Inside the caller's
+// unit (or alone, left pending for the caller to settle); false when a
+// statement failed. *stockRow: the key of its T_Store row, 0 when none.
+bool keptStockQuantity(rt::Transaction& t, const rt::Value& ck, const rt::Value& pid, const QString& ph,
+                       const QDateTime& changedFrom, rt::Decimal& quantity, qint64* stockRow = nullptr);
+// " WHERE …" of a key's T_Store rows; parameters store, product, batch, batch.
+const QString& stockRowWhere();
+
+inline const QString keptPartnerTable = QStringLiteral("T_PartnerKept");
+const QStringList& keptPartnerSchema();
+
+// A customer's totals from the kept ones: notes, what is due on them, what
+// was paid with them, receipts, invoices. A supplier's: purchases, what is
+// due, paid with them, payments. changedFrom as for stock.
+bool keptCustomerTotals(rt::Transaction& t, const rt::Value& custid, const QDateTime& changedFrom,
+                        QList<rt::Decimal>& totals);
+bool keptSupplierTotals(rt::Transaction& t, const rt::Value& suppid, const QDateTime& changedFrom,
+                        QList<rt::Decimal>& totals);
+// f_custacc and f_suppacc from the kept totals before changedFrom.
+bool rebuildCustomer(const rt::Value& custid, const QDateTime& changedFrom);
+bool rebuildSupplier(const rt::Value& suppid, const QDateTime& changedFrom);
+
+// The start of the month of a moment: the date a kept balance stands at.
+QDateTime monthStart(const QDateTime& moment);
+
+// f_store with the rebuild starting from the kept balance before
+// changedFrom (null: from nothing, as f_store).
+bool rebuildStock(const rt::Value& ck, const rt::Value& pid, const rt::Value& ph, const QDateTime& changedFrom);
+
+} // namespace bizcore::detail

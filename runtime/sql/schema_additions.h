@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// Tables the code added after databases were already in use. A connect
+// creates each one its database lacks (with its indexes), so an older
+// database gains it at its first connect and a new one has it from
+// db/schema.sql, which holds the same statements.
+//
+// Code that relies on such a table asks Transaction::hasAddedTable first:
+// a connect that could not create it (a read-only file) leaves it absent,
+// and the code then works as it did before the table existed.
+namespace rt {
+
+struct SchemaAddition {
+    QString table;          // a plain name
+    QStringList statements; // CREATE TABLE first, then its indexes; portable SQL
+};
+
+// Registered once, at library load; later connects create it.
+void registerSchemaAddition(const SchemaAddition& addition);
+const QList<SchemaAddition>& schemaAdditions();
+
+} // namespace rt

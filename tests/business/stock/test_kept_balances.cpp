@@ -1,0 +1,367 @@
+// Kept stock balances against the full recount: a generated year of
+// documents saved, re-saved, voided and deleted, many of them dated before
+// balances already kept, with the clock moving through the months.
+
+#include "business/stock/kept_balances.h"
+#include "business/stock/recalcset.h"
+#include "business/stock/reorganise.h"
+#include "business/stock/stock.h"
+
+#include "runtime/core/clock.h"
+#include "runtime/sql/schema_additions.h"
+#include "tests/business/stock/stock_fixture.h"
+
+#include <QFile>
+#include <QRandomGenerator>
+
+using bizcore::DocKind;
+using bizcore::RecalcSet;
+using rt::Value;
+using stocktest::rows;
+
+namespace {
+
+struct Kind {
+    DocKind kind;
+    const char* head;
+    const char* lines;   // nullptr: a payment row
+    const char* partner; // its partner column; nullptr: none
+    const char* money;   // the head's money columns
+};
+const Kind kKinds[] = {{DocKind::Purchase, "T_BillIn", "T_BillInDetail", "SuppID", "YfMoney, PayMoney"},
+                       {DocKind::Delivery, "T_Bill", "T_BillDetail", "CustID", "YsMoney, PayMoney"},
+                       {DocKind::Transfer, "T_BillDb", "T_BillDbDetail", nullptr, nullptr},
+                       {DocKind::Loss, "T_BillSy", "T_BillSyDetail", nullptr, nullptr},
+                       {DocKind::Stocktaking, "T_BillPd", "T_BillPdDetail", nullptr, nullptr},
+                       {DocKind::Receipt, "T_BillOutPay", nullptr, "CustID", "PayMoney"},
+                       {DocKind::SupplierPayment, "T_BillInPay", nullptr, "SuppID", "PayMoney"},
+                       {DocKind::Invoice, "T_BillOutFp", nullptr, "CustID", "PayMoney"}};
+constexpr int kKindCount = int(std::size(kKinds));
+
+const char* kPartners = "INSERT INTO T_Customer (IID, CustID, CustName) VALUES (1, 'C1', '甲'), (2, 'C2', '乙');"
+                        "INSERT INTO T_Supplier (IID, SuppID, SuppName) VALUES (1, 'S1', '丙'), (2, 'S2', '丁')";
+
+// Partner totals as stored.
+const QString kPartnerTotals =
+    "SELECT 'C', CustID, SellNum, SellMoney, PayMoney, AccMoney, FpMoney FROM T_Customer UNION ALL "
+    "SELECT 'S', SuppID, SellNum, SellMoney, PayMoney, AccMoney, 0 FROM T_Supplier ORDER BY 1, 2";
+
+const QStringList kStores{QStringLiteral("总仓"), QStringLiteral("门市部")};
+const QStringList kProducts{"P1", "P2", "P3", "P4", "P5"};
+const QStringList kBatches{"B1", "b2", "B3"};
+
+// Stock rows without those of no stock, which a recount may drop or keep.
+QStringList stock()
+{
+    QStringList l = rows("SELECT Ck, PID, COALESCE(Ph, ''), Amount FROM T_Store ORDER BY Ck, PID, Ph");
+    l.removeIf([](const QString& r) { return r.endsWith(QLatin1String("|0")); });
+    return l;
+}
+
+struct Doc {
+    int kind = 0;
+    QString billNo;
+};
+
+class Year {
+public:
+    explicit Year(quint32 seed) : rng(seed) {}
+
+    QRandomGenerator rng;
+    QList<Doc> docs;
+    int serial = 0;
+    qint64 lineKey = 0;
+
+    // A date for a document: mostly today, often weeks or months back, now
+    // and then none.
+    Value date()
+    {
+        const int pick = int(rng.bounded(10));
+        if (pick == 0)
+            return Value();
+        const QDateTime now = rt::now();
+        if (pick < 5)
+            return now;
+        return now.addDays(-qint64(rng.bounded(1, 150))).addSecs(-qint64(rng.bounded(0, 3600)));
+    }
+
+    // Writes the document's lines dated `when`, noting their keys.
+    bool writeLines(const Doc& d, const Value& when, RecalcSet& r)
+    {
+        const Kind& k = kKinds[d.kind];
+        const int n = int(rng.bounded(1, 5));
+        for (int i = 0; i < n; ++i) {
+            const QString ck = kStores.at(int(rng.bounded(kStores.size())));
+            const QString drck = kStores.at(1 - kStores.indexOf(ck));
+            const QString pid = kProducts.at(int(rng.bounded(kProducts.size())));
+            // Products of batches have lines of batches only: a batch line
+            // rebuilds its batch's row, not the store-level one. Batch codes
+            // compare without regard to case.
+            QString ph = kProducts.indexOf(pid) < 2 ? QString() : kBatches.at(int(rng.bounded(kBatches.size())));
+            if (rng.bounded(4) == 0)
+                ph = ph.toUpper();
+            const rt::Decimal amount = rt::Decimal::fromParts(rng.bounded(-2000, 90000), 3);
+            const bool transfer = k.kind == DocKind::Transfer;
+            const QString sql = QStringLiteral("INSERT INTO %1 (IID, BillNO, NDate, ProductID, Ck, Ph, Amount%2) "
+                                               "VALUES (?, ?, ?, ?, ?, ?, ?%3)")
+                                    .arg(QLatin1String(k.lines), transfer ? QStringLiteral(", Drck") : QString(),
+                                         transfer ? QStringLiteral(", ?") : QString());
+            QList<Value> params{++lineKey, d.billNo, when, pid, ck, ph, amount};
+            if (transfer)
+                params << drck;
+            if (rt::sqlca().execute(sql, params) != 0)
+                return false;
+            r.addStock(ck, pid, ph, when);
+            if (transfer)
+                r.addStock(drck, pid, ph, when);
+        }
+        return true;
+    }
+
+    bool removeLines(const Doc& d)
+    {
+        const Kind& k = kKinds[d.kind];
+        return !k.lines
+            || rt::sqlca().execute(QStringLiteral("DELETE FROM %1 WHERE BillNO = ?").arg(QLatin1String(k.lines)),
+                                   {d.billNo})
+            != -1;
+    }
+
+    rt::Decimal money() { return rt::Decimal::fromParts(rng.bounded(-500, 200000), 2); }
+
+    // The head dated `when`, with a partner and amounts, its partner noted.
+    bool writeHead(const Doc& d, const Value& when, RecalcSet& r, bool isNew)
+    {
+        const Kind& k = kKinds[d.kind];
+        QStringList cols{"NDate"};
+        QList<Value> params{when};
+        QString code;
+        if (k.partner) {
+            const bool supplier = QLatin1String(k.partner) == QLatin1String("SuppID");
+            code = (supplier ? QStringLiteral("S%1") : QStringLiteral("C%1")).arg(rng.bounded(1, 3));
+            cols << QLatin1String(k.partner);
+            params << code;
+            for (const QString& m : QString::fromLatin1(k.money).split(QStringLiteral(", "))) {
+                cols << m;
+                params << money();
+            }
+            supplier ? r.addSupplier(code, when) : r.addCustomer(code, when);
+        }
+        if (k.kind == DocKind::Delivery) {
+            // Now and then a till sale, whose credit alone counts.
+            const bool till = rng.bounded(4) == 0;
+            cols << "IsPos" << "QkMoney";
+            params << (till ? 1 : 0) << money();
+        }
+        QString sql;
+        if (isNew) {
+            cols << "IID" << "BillNO";
+            params << serial << d.billNo;
+            sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                      .arg(QLatin1String(k.head), cols.join(QStringLiteral(", ")),
+                           QStringList(cols.size(), QStringLiteral("?")).join(QStringLiteral(", ")));
+        } else {
+            sql = QStringLiteral("UPDATE %1 SET %2 = ? WHERE BillNO = ?")
+                      .arg(QLatin1String(k.head), cols.join(QStringLiteral(" = ?, ")));
+            params << d.billNo;
+        }
+        return rt::sqlca().execute(sql, params) == 0;
+    }
+
+    // One change as a save or delete makes it: the stored copy noted, the
+    // rows written, the set run, all in one unit.
+    bool step(QString& what)
+    {
+        const int pick = docs.isEmpty() ? 0 : int(rng.bounded(10));
+        rt::UnitOfWork unit;
+        RecalcSet r;
+        bool ok = true;
+        if (pick < 5) {
+            Doc d{int(rng.bounded(kKindCount)), QStringLiteral("K%1").arg(++serial)};
+            what = QStringLiteral("new %1").arg(d.billNo);
+            const Value when = date();
+            ok = writeHead(d, when, r, true) && (!kKinds[d.kind].lines || writeLines(d, when, r));
+            docs.append(d);
+        } else {
+            const int at = int(rng.bounded(docs.size()));
+            const Doc d = docs.at(at);
+            const Kind& k = kKinds[d.kind];
+            r.addStored(k.kind, d.billNo);
+            if (pick < 8) {
+                what = QStringLiteral("re-save %1").arg(d.billNo);
+                const Value when = date();
+                ok = removeLines(d) && writeHead(d, when, r, false) && (!k.lines || writeLines(d, when, r));
+            } else if (pick == 8 && k.kind == DocKind::Delivery) {
+                what = QStringLiteral("void %1").arg(d.billNo);
+                ok = rt::sqlca().execute(QStringLiteral("UPDATE T_BillDetail SET IsCancel = 1 WHERE BillNO = ?"),
+                                         {d.billNo})
+                        != -1
+                    && rt::sqlca().execute(QStringLiteral("UPDATE T_Bill SET IsCancel = 1 WHERE BillNO = ?"),
+                                           {d.billNo})
+                        != -1;
+            } else {
+                what = QStringLiteral("delete %1").arg(d.billNo);
+                ok = removeLines(d)
+                    && rt::sqlca().execute(
+                           QStringLiteral("DELETE FROM %1 WHERE BillNO = ?").arg(QLatin1String(k.head)), {d.billNo})
+                        != -1;
+                docs.removeAt(at);
+            }
+        }
+        if (!ok || !r.run()) {
+            what += QStringLiteral(": ") + r.failure() + QStringLiteral(" ") + rt::sqlca().sqlErrText();
+            return false;
+        }
+        return unit.commit();
+    }
+};
+
+// Every partner's totals rebuilt from nothing.
+bool recountPartners()
+{
+    rt::UnitOfWork unit;
+    for (const char* c : {"C1", "C2"})
+        if (!f_custacc(c))
+            return false;
+    for (const char* s : {"S1", "S2"})
+        if (!f_suppacc(s))
+            return false;
+    return unit.commit();
+}
+
+bool dropKeptTable()
+{
+    QStringList drops{QStringLiteral("DROP TABLE T_StoreKept")};
+    for (const QString& s : bizcore::detail::keptStockSchema())
+        if (s.startsWith(QLatin1String("CREATE INDEX ")))
+            drops << QStringLiteral("DROP INDEX ") + s.section(u' ', 2, 2);
+    return stocktest::run(drops.join(QLatin1Char(';')));
+}
+
+} // namespace
+
+class TestKeptBalances : public QObject {
+    Q_OBJECT
+
+    stocktest::Fixture m_fx;
+
+    // A year of changes; every so often the stock rows and kept balances are
+    // compared with what the lines give, and with the full recount.
+    void generatedYear(quint32 seed)
+    {
+        rt::FixedClock clock(QDateTime(QDate(2025, 1, 3), QTime(9, 0)));
+        QVERIFY(m_fx.setUp());
+        QVERIFY(stocktest::run(kPartners));
+        Year year(seed);
+        for (int i = 1; i <= 600; ++i) {
+            QString what;
+            QVERIFY2(year.step(what), qPrintable(QStringLiteral("step %1, %2").arg(i).arg(what)));
+            rt::advanceClock(qint64(year.rng.bounded(8 * 3600, 30 * 3600)));
+            if (i % 150 != 0)
+                continue;
+            QVERIFY2(stocktest::keptBalancesWrong().isEmpty(), qPrintable(stocktest::keptBalancesWrong().join(u'\n')));
+            const QStringList kept = stock();
+            QString failure;
+            QVERIFY2(bizcore::reorganiseStock(failure), qPrintable(failure));
+            if (stock() != kept)
+                qWarning().noquote() << "before:" << kept.join(" ; ") << "\nafter:" << stock().join(" ; ");
+            QCOMPARE(stock(), kept);
+            QVERIFY2(stocktest::keptBalancesWrong().isEmpty(), qPrintable(stocktest::keptBalancesWrong().join(u'\n')));
+            QVERIFY2(stocktest::keptTotalsWrong().isEmpty(), qPrintable(stocktest::keptTotalsWrong().join(u'\n')));
+            const QStringList totals = rows(kPartnerTotals);
+            QVERIFY(recountPartners());
+            QCOMPARE(rows(kPartnerTotals), totals);
+            QVERIFY2(stocktest::keptTotalsWrong().isEmpty(), qPrintable(stocktest::keptTotalsWrong().join(u'\n')));
+        }
+        // The balances of many months were kept and read.
+        QVERIFY(rows("SELECT COUNT(DISTINCT KeptDate) FROM T_StoreKept").first().toInt() >= 10);
+        QVERIFY(rows("SELECT COUNT(DISTINCT KeptDate) FROM T_PartnerKept").first().toInt() >= 10);
+    }
+
+private Q_SLOTS:
+    void initTestCase() { QVERIFY(stocktest::loadBizcore()); }
+    void cleanup() { m_fx.tearDown(); }
+
+    void yearOfBackDatedChangesAgreesWithTheRecount_data()
+    {
+        QTest::addColumn<quint32>("seed");
+        QTest::newRow("1") << 1u;
+        QTest::newRow("2") << 2u;
+    }
+    void yearOfBackDatedChangesAgreesWithTheRecount()
+    {
+        QFETCH(quint32, seed);
+        generatedYear(seed);
+    }
+
+    // A line dated before a kept balance takes it and those after it away;
+    // the ones before stay, and the rebuild writes the later ones again.
+    void backDatedLineRebuildsTheBalancesAfterIt()
+    {
+        rt::FixedClock clock(QDateTime(QDate(2025, 6, 10), QTime(9, 0)));
+        QVERIFY(m_fx.setUp());
+        QVERIFY(stocktest::run(
+            "INSERT INTO T_BillInDetail (IID, BillNO, NDate, ProductID, Ck, Ph, Amount) VALUES "
+            "(1, 'I1', '2025-01-15 10:00:00', 'P1', 'A', '', 10), (2, 'I1', '2025-03-15 10:00:00', 'P1', 'A', '', 5), "
+            "(3, 'I2', '2025-06-02 10:00:00', 'P1', 'A', 'B1', 1)"));
+        QVERIFY(f_store("A", "P1", ""));
+        const QString keptRows = "SELECT Ph, year(KeptDate), month(KeptDate), Amount FROM T_StoreKept ORDER BY Ph, KeptDate";
+        QCOMPARE(rows(keptRows), QStringList({"|2025|2|10", "|2025|4|15", "|2025|6|15"}));
+        QCOMPARE(rows("SELECT Amount FROM T_Store WHERE Ck = 'A' AND PID = 'P1'"), QStringList{"16"});
+
+        // A batch line of February: the store-level balances after it go too.
+        QVERIFY(stocktest::run("INSERT INTO T_BillDetail (IID, BillNO, NDate, ProductID, Ck, Ph, Amount, IsCancel) "
+                               "VALUES (1, 'N1', '2025-02-20 08:00:00', 'P1', 'A', 'b1', 4, 0)"));
+        RecalcSet r;
+        r.addStock("A", "P1", "B1", QDateTime(QDate(2025, 2, 20), QTime(8, 0)));
+        QVERIFY(r.run());
+        QCOMPARE(rows(keptRows), QStringList({"|2025|2|10", "B1|2025|3|-4", "B1|2025|6|-4"}));
+        QCOMPARE(rows("SELECT Ph, Amount FROM T_Store WHERE Ck = 'A' AND PID = 'P1' ORDER BY Ph"),
+                 QStringList({"|16", "B1|-3"}));
+
+        RecalcSet level;
+        level.addStock("A", "P1", "", QDateTime(QDate(2025, 6, 9), QTime(8, 0)));
+        QVERIFY(level.run());
+        QCOMPARE(rows("SELECT Ph, Amount FROM T_Store WHERE Ck = 'A' AND PID = 'P1' ORDER BY Ph"),
+                 QStringList({"|12", "B1|-3"}));
+        QVERIFY2(stocktest::keptBalancesWrong().isEmpty(), qPrintable(stocktest::keptBalancesWrong().join(u'\n')));
+    }
+
+    // A database made before the table existed gains it at its next connect.
+    void olderDatabaseGainsTheTable()
+    {
+        rt::FixedClock clock(QDateTime(QDate(2025, 6, 10), QTime(9, 0)));
+        QVERIFY(m_fx.setUp());
+        QVERIFY(rt::sqlca().hasAddedTable(bizcore::detail::keptStockTable));
+        QVERIFY(dropKeptTable());
+        QVERIFY(stocktest::run("INSERT INTO T_BillInDetail (IID, BillNO, NDate, ProductID, Ck, Ph, Amount) VALUES "
+                               "(1, 'I1', '2025-01-15 10:00:00', 'P1', 'A', '', 10)"));
+        const QString parm = rt::sqlca().dbParm();
+        QCOMPARE(rt::sqlca().disconnect(), 0);
+        QCOMPARE(rt::sqlca().connect(parm), 0);
+        QVERIFY(rt::sqlca().hasAddedTable(bizcore::detail::keptStockTable));
+        QCOMPARE(rows("SELECT COUNT(*) FROM T_StoreKept"), QStringList{"0"});
+        RecalcSet r;
+        r.addStock("A", "P1", "", Value(QDateTime(QDate(2025, 1, 15), QTime(10, 0))));
+        QVERIFY(r.run());
+        QCOMPARE(rows("SELECT Amount FROM T_Store WHERE Ck = 'A' AND PID = 'P1'"), QStringList{"10"});
+        QCOMPARE(rows("SELECT COUNT(*) FROM T_StoreKept"), QStringList{"2"});
+    }
+
+    // The schema of a new database holds the statements a connect adds.
+    void schemaHoldsTheAddition()
+    {
+        QFile f(QStringLiteral(TARVO_SOURCE_DIR "/db/schema.sql"));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QString schema = QString::fromUtf8(f.readAll()).simplified().remove(u' ');
+        for (const QString& s : bizcore::detail::keptStockSchema())
+            QVERIFY2(schema.contains(QString(s).simplified().remove(u' ')), qPrintable(s));
+        bool found = false;
+        for (const rt::SchemaAddition& a : rt::schemaAdditions())
+            found = found || a.table == bizcore::detail::keptStockTable;
+        QVERIFY(found);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestKeptBalances)
+#include "test_kept_balances.moc"
