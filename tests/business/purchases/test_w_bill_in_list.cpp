@@ -275,7 +275,8 @@ private slots:
         const qint64 b = purchase("S1", {{"P1", "钢管", "3", "2", "B1"}});
         const qint64 c = purchase("S2", {{"P2", "角钢", "7", "3"}});
         QVERIFY(a > 0 && b > 0 && c > 0);
-        QVERIFY(run("INSERT INTO T_BillInPay (IID, BillNO, SuppID, PayMoney) VALUES (1, 'FK2017120001', 'S1', 5)"));
+        QVERIFY(run("INSERT INTO T_BillInPay (IID, BillNO, NDate, SuppID, PayMoney) VALUES (1, 'FK2017120001', "
+                    "'2017-12-06 09:00:00', 'S1', 5)"));
         const int logs = rows("SELECT COUNT(*) FROM T_Sys_Log").first().toInt();
         QVERIFY(openList());
         tick({a});
