@@ -1,5 +1,6 @@
-// tarvo-dw print: a stored delivery note through the editor's print
-// pipeline, without a window; prints what the job came to.
+// tarvo-dw print: a stored delivery note (through the editor's print) or
+// purchase (through the purchase list's) on the print pipeline, without a
+// window; prints what the job came to.
 
 #include "tools/client_hooks.h"
 #include "tools/command.h"
@@ -14,7 +15,7 @@ using tarvo::dw::out;
 
 int cmdPrint(const QStringList& a)
 {
-    QString db, note, printer;
+    QString db, note, printer, kind = QStringLiteral("delivery");
     int style = 0;
     bool big = false, bad = false;
     for (int i = 0; i < a.size(); ++i) {
@@ -24,6 +25,8 @@ int cmdPrint(const QStringList& a)
             big = true;
         else if (o == u"--db" && hasValue)
             db = a[++i];
+        else if (o == u"--kind" && hasValue)
+            kind = a[++i];
         else if (o == u"--note" && hasValue)
             note = a[++i];
         else if (o == u"--printer" && hasValue)
@@ -35,14 +38,15 @@ int cmdPrint(const QStringList& a)
         } else
             bad = true;
     }
+    bad = bad || (kind != u"delivery" && kind != u"purchase");
     if (bad || db.isEmpty() || note.isEmpty()) {
-        err(QStringLiteral("usage: tarvo-dw print --db DB --note <BillNO> [--printer NAME] [--style IID] [--big]"));
+        err(QStringLiteral("usage: tarvo-dw print --db DB [--kind delivery|purchase] --note <BillNO> [--printer NAME] [--style IID] [--big]"));
         return 2;
     }
     if (!tarvo::dw::connectDb(rt::sqlca(), db))
         return 1;
     using Fn = int (*)(const char*, const char*, int, int, char*, int);
-    auto fn = reinterpret_cast<Fn>(tarvo::dw::clientEntry("tarvo_console_print"));
+    auto fn = reinterpret_cast<Fn>(tarvo::dw::clientEntry(kind == u"purchase" ? "tarvo_console_print_purchase" : "tarvo_console_print"));
     if (!fn) {
         err(QStringLiteral("the client libraries are not beside the console"));
         return 1;
@@ -60,4 +64,4 @@ int cmdPrint(const QStringList& a)
 
 } // namespace
 
-TARVO_DW_COMMAND("print", "print --db DB --note <BillNO> [--printer NAME] [--style IID] [--big]", cmdPrint);
+TARVO_DW_COMMAND("print", "print --db DB [--kind delivery|purchase] --note <BillNO> [--printer NAME] [--style IID] [--big]", cmdPrint);

@@ -73,7 +73,9 @@ bool fill(const PaymentEntry& e, rt::RowWriter& w)
     w.set("NYear", e.year).set("NMonth", e.month).set("Jd", PaymentBook::quarter(e.month));
     w.set("NDate", e.at).set("BillDate", billDate);
     w.set(receipt ? "CustID" : "SuppID", e.partnerId).set(receipt ? "CustName" : "SuppName", textOrEmpty(partner[0]));
-    w.set("Address", textOrEmpty(partner[1])).set("Tel", textOrEmpty(partner[2]));
+    // A supplier payment records no address or telephone of its own.
+    w.set("Address", receipt ? textOrEmpty(partner[1]) : QString());
+    w.set("Tel", receipt ? textOrEmpty(partner[2]) : QString());
     w.set("SalesmanName", e.salesman).set("PayTypeName", e.payType.left(20).trimmed()).set("LinkMan", QString());
     w.set("RcdMan", e.recordedBy).set("PayMoney", e.amount).set("Rem", e.rem);
     if (receipt) {

@@ -65,8 +65,9 @@ public:
     // write takes its own).
     static QString propose(PaymentEntry::Kind kind, const QDateTime& at);
 
-    // Inserts one row: key, number, the partner's name, address and
-    // telephone copied from its master row. The partner joins recalc.
+    // Inserts one row: key, number, the partner's name copied from its
+    // master row (a receipt also its address and telephone; a supplier
+    // payment leaves them empty). The partner joins recalc.
     static PaymentWritten write(const PaymentEntry& entry, RecalcSet& recalc);
 
     // The whole save through the document store, in one unit of work: the

@@ -9,24 +9,29 @@
 
 namespace bizcore::accounts {
 
-int receiptTemplate(const TemplatePicker& pick, QString* message)
+namespace {
+
+PrintRequest receiptChoice(const TemplatePicker& pick)
 {
-    QList<rt::Value> row;
-    if (rt::sqlca().selectInto(QStringLiteral("SELECT COUNT(*), MAX(IID) FROM T_Bill_Style WHERE BillType = ?"),
-                               {rt::Value(kinds::Receipt)}, row)
-            != 0
-        || row.size() != 2) {
-        if (message)
-            *message = QStringLiteral("打印模板读取没有成功！") + rt::sqlca().sqlErrText();
-        return -1;
-    }
-    if (row.at(0).toLong() == 1)
-        return int(row.at(1).toLong());
     PrintRequest rq;
     rq.kind = kinds::Receipt;
-    rq.choice = TemplateChoice::Picker;
+    rq.choice = TemplateChoice::OnlyOrPicker;
     rq.pickTemplate = pick;
-    return std::max(PrintPipeline::chooseTemplate(rq, message), 0);
+    return rq;
+}
+
+} // namespace
+
+int receiptTemplate(const TemplatePicker& pick, QString* message)
+{
+    QString why;
+    const int iid = PrintPipeline::chooseTemplate(receiptChoice(pick), &why);
+    if (iid < 0 && !why.isEmpty()) {
+        if (message)
+            *message = why;
+        return -1;
+    }
+    return std::max(iid, 0);
 }
 
 PrintOutcome printReceipt(const QString& billNo, rt::DataStore& grid, const TemplatePicker& pick)
@@ -55,17 +60,6 @@ PrintOutcome printReceipt(const QString& billNo, rt::DataStore& grid, const Temp
     return PrintPipeline::run(rq, grid);
 }
 
-bool designReceipt(const TemplatePicker& pick)
-{
-    QString message;
-    const int iid = receiptTemplate(pick, &message);
-    if (iid < 0)
-        rt::messageBox(gs_msgtitle, message, rt::Icon::Exclamation);
-    if (iid <= 0)
-        return false;
-    const rt::Value name = TemplateStore().nameOf(iid);
-    brix::openByNameOrSay(QStringLiteral("w_edit"), rt::Value(name.isNull() ? QString() : name.toString()));
-    return true;
-}
+bool designReceipt(const TemplatePicker& pick) { return PrintPipeline::design(receiptChoice(pick)) > 0; }
 
 } // namespace bizcore::accounts

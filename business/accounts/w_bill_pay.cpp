@@ -1,5 +1,6 @@
 #include "business/accounts/w_bill_pay.h"
 
+#include "business/accounts/entry_chain.h"
 #include "business/accounts/payment_book.h"
 #include "business/documents/document_editor.h"
 #include "business/masterdata/w_wlz_cust_select.h"
@@ -17,61 +18,15 @@
 #include "runtime/ui/maskededit.h"
 #include "runtime/ui/stockpictures.h"
 
-#include <QKeyEvent>
-
 using rt::Decimal;
 using rt::Value;
 
 namespace {
 
-const QString kFace = QStringLiteral("宋体");
 const QString kMoneyMask = QStringLiteral("###,###,###.00");
 
-template <class T> T* placed(T* w, const char* name, int x, int y, int width, int height)
-{
-    w->setObjectName(QString::fromLatin1(name));
-    rt::setControlFont(w, kFace, -12, 400);
-    rt::setGeometryUnits(w, x, y, width, height);
-    return w;
-}
-
-rt::StaticText* label(QWidget* parent, const char* name, const QString& text, int x, int y, int w, int h)
-{
-    auto* s = placed(new rt::StaticText(text, parent), name, x, y, w, h);
-    s->setAlignmentKind(rt::StaticText::Alignment::Right);
-    return s;
-}
-
-// Enter in a date picker moves on, as it does in the edits.
-class EnterFilter : public QObject {
-public:
-    EnterFilter(QObject* parent, QWidget* to) : QObject(parent), m_to(to) {}
-    bool eventFilter(QObject* o, QEvent* e) override
-    {
-        if (e->type() == QEvent::KeyPress) {
-            const int key = static_cast<QKeyEvent*>(e)->key();
-            if ((key == Qt::Key_Return || key == Qt::Key_Enter) && m_to) {
-                m_to->setFocus(Qt::TabFocusReason);
-                return true;
-            }
-        }
-        return QObject::eventFilter(o, e);
-    }
-
-private:
-    QPointer<QWidget> m_to;
-};
-
-void enterIn(rt::DatePicker* from, QWidget* to) { from->installEventFilter(new EnterFilter(from, to)); }
-
-void enterIn(rt::DropDownListBox* from, QWidget* to)
-{
-    QPointer<QWidget> target(to);
-    from->onKey = [target](int key, int) {
-        if (key == 13 && target)
-            target->setFocus(Qt::TabFocusReason);
-    };
-}
+using bizcore::accounts::label;
+using bizcore::accounts::placed;
 
 } // namespace
 
@@ -147,12 +102,13 @@ w_bill_pay::w_bill_pay()
         e->setSelectOnFocus(true);
     // The Enter chain: date, way, amount, handler, remark, OK; the cheque
     // date and the invoice amount join it.
-    enterIn(dp_date, ddlb_paytype);
-    enterIn(ddlb_paytype, em_paymoney);
+    using bizcore::accounts::enterMovesFocus;
+    enterMovesFocus(dp_date, ddlb_paytype);
+    enterMovesFocus(ddlb_paytype, em_paymoney);
     rt::enterMovesFocus(em_paymoney, ddlb_ywy);
-    enterIn(ddlb_ywy, sle_rem);
+    enterMovesFocus(ddlb_ywy, sle_rem);
     rt::enterMovesFocus(sle_rem, cb_ok);
-    enterIn(dp_zprq, ddlb_paytype);
+    enterMovesFocus(dp_zprq, ddlb_paytype);
     rt::enterMovesFocus(em_invmoney, ddlb_ywy);
 
     QWidget* order[] = {dp_date,  pb_find,     dp_zprq, ddlb_paytype, sle_paybillno, sle_invno, em_paymoney,

@@ -30,16 +30,7 @@ extern "C" __attribute__((visibility("default"))) int tarvo_console_print(const 
     choice.traditional = big != 0;
     rt::DataStore grid;
     const bizcore::PrintOutcome o = bizcore::delivery::printDeliveryNote(QString::fromUtf8(billNo), grid, choice);
-    QString report = printResultName(o.result);
-    if (o.loaded)
-        report += QStringLiteral("\ttemplate %1\tlines %2\tfiller lines %3")
-                      .arg(bizcore::PrintPipeline::templateLabel(o.templateId))
-                      .arg(o.lines)
-                      .arg(o.fillers);
-    if (o.printed())
-        report += o.marked ? QStringLiteral("\tmarked printed") : QStringLiteral("\tnot marked printed");
-    if (!o.message.isEmpty())
-        report += u'\t' + o.message;
+    const QString report = bizcore::outcomeReport(o);
     const QByteArray text = report.toUtf8();
     if (size > 0) {
         const int n = std::min<int>(int(text.size()), size - 1);

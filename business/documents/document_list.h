@@ -115,6 +115,7 @@ struct DocumentListSpec {
     QString findFlag = QStringLiteral("1"); // the head columns' settings flag the find dialog offers
     bool dateRange = false; // a date range row (dp_start - dp_end, pb_find) instead of the period radios
     QString dateRangeCaption = QStringLiteral("日期范围");
+    QString dateRangeTo = QStringLiteral("-"); // st_2 between the pickers
     bool headerSort = true;
     // Delete acts on the ticked rows only: with none ticked it does nothing
     // (else the highlighted row is meant).

@@ -469,8 +469,11 @@ bool DocumentStore::removeOnce(DeleteContext& c) const
     for (const auto& [table, column] : s.linkedByKey)
         if (db().execute(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(table, column), {c.iid}) == -1)
             return false;
-    if (s.rebuilds && !c.recalc.run())
+    if (s.rebuilds && !c.recalc.run()) {
+        c.out.step = QStringLiteral("recalculation");
+        c.out.message = s.deleteRecalcFailed;
         return false;
+    }
     const QString log =
         s.deleteLogText ? s.deleteLogText(c) : QStringLiteral("删除") + s.name + QStringLiteral("：") + c.billNo;
     if (!log.isEmpty() && f_log(log) != 1) {

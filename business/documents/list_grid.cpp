@@ -129,7 +129,7 @@ void ListGrid::buildPeriodRow(QWidget* c, int y)
         // A list starts on the working month up to today.
         dp_start = picker("dp_start", 434);
         dp_start->setValue(QDateTime(QDate(gv_year, gv_month, 1), QTime(0, 0)));
-        st_2 = new rt::StaticText(QStringLiteral("-"), c);
+        st_2 = new rt::StaticText(m_spec.dateRangeTo, c);
         st_2->setObjectName(QStringLiteral("st_2"));
         rt::setControlFont(st_2, QStringLiteral("Tahoma"), -12, 400);
         rt::setGeometryUnits(st_2, 1001, y + 4, 55, 76);

@@ -74,6 +74,20 @@ int PrintPipeline::chooseTemplate(const PrintRequest& rq, QString* message)
         choice = brix::printSetting(QStringLiteral("IsDefault"), QStringLiteral("1")) == u"1"
             ? TemplateChoice::KindDefault
             : TemplateChoice::Picker;
+    if (choice == TemplateChoice::OnlyOrPicker) {
+        QList<rt::Value> row;
+        if (rt::sqlca().selectInto(QStringLiteral("SELECT COUNT(*), MAX(IID) FROM T_Bill_Style WHERE BillType = ?"),
+                                   {rt::Value(rq.kind)}, row)
+                != 0
+            || row.size() != 2) {
+            if (message)
+                *message = QStringLiteral("打印模板读取没有成功！") + rt::sqlca().sqlErrText();
+            return -1;
+        }
+        if (row.at(0).toLong() == 1)
+            return int(row.at(1).toLong());
+        choice = TemplateChoice::Picker;
+    }
     if (choice == TemplateChoice::Picker && !rq.interactive)
         choice = TemplateChoice::KindDefault;
 
@@ -101,10 +115,25 @@ int PrintPipeline::chooseTemplate(const PrintRequest& rq, QString* message)
         const int iid = store.defaultOf(rq.kind);
         return iid > 0 ? iid : rq.templateId;
     }
+    case TemplateChoice::BuiltIn: return 0;
     case TemplateChoice::Picker:
+    case TemplateChoice::OnlyOrPicker:
     case TemplateChoice::FromSettings: break;
     }
     return rq.pickTemplate ? rq.pickTemplate(rq.kind) : pickWithWindow(rq.kind);
+}
+
+int PrintPipeline::design(const PrintRequest& rq)
+{
+    QString message;
+    const int iid = chooseTemplate(rq, &message);
+    if (iid < 0 && rq.interactive && !message.isEmpty())
+        rt::messageBox(gs_msgtitle, message, rt::Icon::Exclamation);
+    if (iid <= 0)
+        return iid;
+    const rt::Value name = TemplateStore().nameOf(iid);
+    brix::openByNameOrSay(QStringLiteral("w_edit"), rt::Value(name.isNull() ? QString() : name.toString()));
+    return iid;
 }
 
 bool PrintPipeline::loadTemplate(const PrintRequest& rq, int iid, rt::DataStore& grid, int* rows, int* isShowSort,
@@ -294,6 +323,21 @@ PrintOutcome PrintPipeline::run(const PrintRequest& rq, rt::DataStore& grid)
     if (out.marked && rq.afterPrinted)
         rq.afterPrinted();
     return out;
+}
+
+QString outcomeReport(const PrintOutcome& o)
+{
+    QString report = printResultName(o.result);
+    if (o.loaded)
+        report += QStringLiteral("\ttemplate %1\tlines %2\tfiller lines %3")
+                      .arg(o.templateId > 0 ? PrintPipeline::templateLabel(o.templateId) : QStringLiteral("built-in"))
+                      .arg(o.lines)
+                      .arg(o.fillers);
+    if (o.printed())
+        report += o.marked ? QStringLiteral("\tmarked printed") : QStringLiteral("\tnot marked printed");
+    if (!o.message.isEmpty())
+        report += u'\t' + o.message;
+    return report;
 }
 
 QString documentFormat(const QString& tableFlag, const QString& colName, const QString& fallback)

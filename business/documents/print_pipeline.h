@@ -54,6 +54,8 @@ enum class TemplateChoice {
     ByStyle,      // the first template whose StyleName is styleName (a waybill form)
     KindDefault,  // the kind's default (IsDefault '1'), else templateId
     Picker,       // the template picker w_bill_style for the kind; none chosen is Cancelled
+    OnlyOrPicker, // the kind's only template when it has exactly one, else the picker
+                  // (not interactive: the kind's default)
     FromSettings, // [Print] "IsDefault": "1" KindDefault, anything else Picker
     BuiltIn,      // no stored template: the built-in layout builtInLayout (a fixed form);
                   // gv_styleid is left alone and no template is named in the outcome
@@ -156,7 +158,17 @@ public:
 
     // How messages name a template: “ReportDw”(IID), or the IID alone.
     static QString templateLabel(int iid);
+
+    // The designer w_edit on the template the request chooses (its
+    // ReportDw). The chosen IID; 0 when none was chosen (nothing opens);
+    // -1 when the templates could not be read (the reason is shown).
+    static int design(const PrintRequest& request);
 };
+
+// What a job without a window came to, on one line: the result, the
+// template with the document's and the filler lines, whether it was marked
+// printed, and the reason it did not print (tarvo-dw print).
+QString outcomeReport(const PrintOutcome& outcome);
 
 // Template iid (Fixed); while its row holds no layout, the built-in layout
 // the row names in BaseDw, paged by its Row. A missing row or a broken

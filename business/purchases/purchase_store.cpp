@@ -172,6 +172,17 @@ StoreOutcome savePurchase(const PurchaseHead& h, rt::DataStore& lines, const QLi
     return DocumentStore(s).save(doc);
 }
 
-StoreOutcome deletePurchase(qint64 iid) { return DocumentStore(storeSpec()).remove(iid); }
+StoreOutcome deletePurchase(qint64 iid)
+{
+    DocumentStoreSpec s = storeSpec();
+    // A purchase another client removed since the list was read fails as
+    // its head would.
+    s.deleteFailed = QStringLiteral("删除进货单失败3！");
+    s.deleteHeadFailed = QStringLiteral("删除进货单失败3！");
+    s.deleteLinesFailed = QStringLiteral("删除进货单失败4！");
+    s.deleteRecalcFailed = QStringLiteral("删除进货单失败！2");
+    s.deleteLogText = [](const DeleteContext&) { return QString(); }; // purchases are deleted without a log line
+    return DocumentStore(s).remove(iid);
+}
 
 } // namespace bizcore::purchase

@@ -50,7 +50,9 @@ StoreOutcome savePurchase(const PurchaseHead& head, rt::DataStore& lines, const 
                           const QDateTime& now);
 
 // The stored purchase of key iid with its lines, stock and supplier totals
-// rebuilt.
+// rebuilt from what remains, in one unit of work (joining the caller's);
+// nothing is logged. Fails with "删除进货单失败3！" (head, or a purchase no
+// longer stored), "…4！" (lines) or "删除进货单失败！2" (the totals).
 StoreOutcome deletePurchase(qint64 iid);
 
 // The quarter of a working month (1..12), 0 for anything else.

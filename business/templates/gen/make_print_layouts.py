@@ -555,6 +555,111 @@ def dw_print_tmp():
     return "\r\n".join(out + t + p.objs) + "\r\n"
 
 
+# --- the purchase print (dw_bill_in_print, template 2) ------------------------
+
+I, H = "t_billindetail", "t_billin"
+PURCHASE_QUERY = [
+    ("t_billindetail_iid", "long", I + ".IID"), ("billno", "char(255)", I + ".BillNO"),
+    ("showno", "char(255)", H + ".ShowNO"), ("t_billindetail_ndate", "datetime", I + ".NDate"),
+    ("t_billindetail_suppid", "char(255)", I + ".SuppID"),
+    ("t_billindetail_salesmanid", "char(255)", I + ".SalesmanID"),
+    ("productid", "char(50)", I + ".ProductID"), ("productname", "char(50)", I + ".ProductName"),
+    ("gg", "char(50)", I + ".GG"), ("unit", "char(50)", I + ".Unit"), ("amount", "decimal(2)", I + ".Amount"),
+    ("price", "decimal(6)", I + ".Price"), ("billmoney", "decimal(2)", I + ".BillMoney"),
+    ("rem", "char(255)", I + ".Rem"),
+    ("t_billindetail_goodslength", "decimal(5)", I + ".GoodsLength"),
+    ("t_billindetail_goodswidth", "decimal(5)", I + ".GoodsWidth"),
+    ("t_billindetail_goodsheigth", "decimal(5)", I + ".GoodsHeigth"),
+    ("t_billindetail_goodsarea", "decimal(5)", I + ".GoodsArea"),
+    ("t_billindetail_zk", "decimal(2)", I + ".Zk"), ("t_billindetail_zkmoney", "decimal(2)", I + ".ZkMoney"),
+    ("t_billindetail_bz", "char(255)", I + ".Bz"), ("t_billindetail_ys", "char(255)", I + ".Ys"),
+    ("t_billindetail_sl", "decimal(2)", I + ".Sl"), ("t_billindetail_ph", "char(255)", I + ".Ph"),
+    ("t_billindetail_zl", "decimal(2)", I + ".Zl"), ("t_billindetail_js", "long", I + ".Js"),
+] + [("t_billindetail_rem%d" % i, "char(255)", I + ".Rem%d" % i) for i in range(1, 11)] + [
+    ("suppname", "char(50)", H + ".SuppName"), ("address", "char(50)", H + ".Address"),
+    ("t_billin_linkman", "char(255)", H + ".LinkMan"), ("t_billin_paytype", "char(255)", H + ".PayType"),
+    ("t_billin_paytypename", "char(255)", H + ".PayTypeName"), ("senddate", "datetime", H + ".SendDate"),
+    ("t_billin_billdate", "datetime", H + ".BillDate"),
+    # The supplier's own number: the purchase save writes InBillNO, never OrderNO.
+    ("inbillno", "char(255)", H + ".InBillNO"),
+    ("carid", "char(255)", H + ".CarID"), ("tel", "char(255)", H + ".Tel"),
+] + [("t_billin_rem%d" % i, "char(255)", H + ".Rem%d" % i) for i in range(1, 11)] + [
+    ("t_billin_sales", "decimal(2)", H + ".Sales"), ("t_billin_prearrears", "decimal(2)", H + ".PreArrears"),
+    ("t_billin_sumarrears", "decimal(2)", H + ".SumArrears"),
+] + [("t_billindetail_rem%d" % i, "decimal(2)", I + ".Rem%d" % i) for i in range(11, 21)] + [
+    ("sortid", "long", "0"),
+]
+assert len(PURCHASE_QUERY) == 70, len(PURCHASE_QUERY)
+
+
+def purchase_print():
+    p = Page(PURCHASE_QUERY)
+    p.text("t_title", "header", 0, 10, WIDTH, 100, "商品采购进货单", 2,
+           'font.face="宋体" font.height="-18" font.weight="700"')
+    y = 130
+    p.text("t_no", "header", 2500, y, 300, 64, "NO:", 1)
+    p.column("showno", "header", 2810, y, 880, 64)
+    y += 70
+    heads = [("t_12", "供货商名称：", "suppname"), ("t_13", "供货商地址：", "address"),
+             ("t_10", "联系人：", "t_billin_linkman"), ("t_9", "联系电话：", "tel"),
+             ("t_17", "开单日期：", "t_billin_billdate"), ("t_14", "原始单号：", "inbillno")]
+    for i, (name, label, source) in enumerate(heads):
+        x = (i % 2) * 1850
+        p.text(name, "header", x, y, 400, 64, label, 1)
+        p.column(source, "header", x + 400, y, 1400, 64, 0, "yyyy-mm-dd" if source.endswith("date") else None)
+        if i % 2 == 1:
+            y += 70
+    head_y = y + 4
+    p.line("line_42", "header", 0, head_y - 4, WIDTH, head_y - 4)
+    lines = [("sortid", "t_0", "序号"), ("productid", "t_1", "产品编码"), ("productname", "t_2", "产品名称"),
+             ("gg", "t_3", "规格"), ("unit", "t_4", "单位"), ("amount", "t_5", "数量"), ("price", "t_6", "单价"),
+             ("billmoney", "t_7", "金额"), ("rem", "t_8", "备注")]
+    total_w = sum(WIDTHS[c] for c, _, _ in lines)
+    x, xs = 0, {}
+    for col, name, heading in lines:
+        w = int(WIDTHS[col] * WIDTH / total_w)
+        p.text(name, "header", x, head_y, w, 62, heading, 2, 'font.face="宋体" font.height="-10" font.weight="700"')
+        fmt = {"amount": "########", "billmoney": "########0.00", "price": MONEY, "sortid": "##"}.get(col)
+        p.column(col, "detail", x + 8, 4, w - 16, 64, ALIGN.get(col, 0), fmt)
+        xs[col] = (x, w)
+        x += w
+    p.line("line_11479", "header", 0, head_y + 70, WIDTH, head_y + 70)
+    p.line("l_1", "detail", 0, ROW, WIDTH, ROW)
+    mx, mw = xs["billmoney"]
+    p.text("t_30a", "summary", 0, 8, 400, 64, "合计：", 0, 'font.face="宋体" font.height="-10" font.weight="700"')
+    p.compute("s_billmoney", "summary", mx + 8, 8, mw - 16, 64, "sum(billmoney for all)", 1, MONEY)
+    p.text("t_31", "summary", 0, 84, 560, 64, " 金额大写：", 1)
+    p.compute("compute_1", "summary", 560, 84, 1900, 64, "f_chnmoney(s_billmoney)")
+    p.text("t_30", "summary", 0, 160, 1800, 64, "收货单位及经手人（盖章）：", 0)
+    p.text("t_29", "summary", 1850, 160, 1800, 64, "送货单位及经手人（盖章）：", 0)
+    p.text("t_16", "summary", 0, 236, 400, 64, "制单人员：", 0)
+    p.text("t_zd", "summary", 400, 236, 1200, 64, "", 0)
+    p.compute("c_page", "footer", 0, 4, WIDTH, 60, "'第' + string(page()) + '页  共' + string(pagecount()) + '页'",
+              2, None, 'font.face="宋体" font.height="-9"')
+    out = ["release 1;",
+           "rizazarori(units=0 processing=0 color=1073741824 print.paper.size=256 print.custompage.width=241 "
+           "print.custompage.length=140 print.margin.top=76 print.margin.bottom=76 print.margin.left=86 "
+           "print.margin.right=86)",
+           'header(height=%d color="536870912")' % (head_y + 74), 'detail(height=%d color="536870912")' % (ROW + 4),
+           'summary(height=316 color="536870912")', 'footer(height=72 color="536870912")']
+    out += table(PURCHASE_QUERY, where=" WHERE t_billindetail.BillNO = :ls_BillNO ORDER BY t_billindetail.IID",
+                 source="t_billindetail LEFT OUTER JOIN t_billin ON t_billindetail.BillNO = t_billin.BillNO")
+    out += p.objs
+    return "\r\n".join(out) + "\r\n"
+
+
+PURCHASE_OUT = os.path.normpath(os.path.join(HERE, "..", "..", "purchases", "layouts", "dw_bill_in_print.dwo"))
+PURCHASE_SEED = os.path.normpath(os.path.join(HERE, "..", "..", "..", "db", "seed", "106_bill_style_purchase.sql"))
+
+
+def write_purchase(text):
+    with open(PURCHASE_OUT, "w", encoding="utf-8", newline="") as f:
+        f.write(text)
+    with open(PURCHASE_SEED, "w", encoding="utf-8", newline="\n") as f:
+        f.write("-- The shipped purchase template carries the built-in purchase print, so that\n"
+                "-- printing and designing it start from a layout text. Written by\n"
+                "-- business/templates/gen/make_print_layouts.py; edit the generator.\n\n")
+        f.write("UPDATE T_Bill_Style SET DwSyntax = %s WHERE IID = 2;\n" % sql_text(text))
 # --- statements of account ------------------------------------------------
 
 def statement(supplier):
@@ -899,6 +1004,7 @@ def main():
     cheque = os.path.join(OUT, "dw_zp_001.dwo")
     cheque_text = open(cheque, encoding="utf-8", newline="").read() if os.path.exists(cheque) else None
     write_seed(texts, cheque_text)
+    write_purchase(purchase_print())
 
 
 if __name__ == "__main__":

@@ -154,8 +154,11 @@ private slots:
         e.kind = PaymentEntry::Kind::SupplierPayment;
         e.month = 4;
         QCOMPARE(record(e), QStringLiteral("FK2026030005"));
-        QCOMPARE(rows("SELECT IID, SuppName, Address, Tel, NMonth, Jd, PayMoney FROM T_BillInPay WHERE IID = 5"),
-                 QStringList{"5|华东食品|示范路2号|13700000002|4|2|300"});
+        // The payment names the supplier but records no address, contact or
+        // telephone: empty texts, never null.
+        QCOMPARE(rows("SELECT IID, SuppName, Address IS NULL, Address, LinkMan IS NULL, Tel IS NULL, Tel, NMonth, Jd, "
+                      "PayMoney FROM T_BillInPay WHERE IID = 5"),
+                 QStringList{"5|华东食品|0||0|0||4|2|300"});
         QCOMPARE(rows("SELECT PayMoney, AccMoney FROM T_Supplier"), QStringList{"600|350"});
     }
 

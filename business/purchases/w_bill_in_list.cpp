@@ -1,0 +1,209 @@
+#include "business/purchases/w_bill_in_list.h"
+
+#include "business/purchases/purchase_store.h"
+#include "client/f_lang.h"
+#include "client/globals.h"
+#include "common/client_settings.h"
+#include "common/options.h"
+#include "runtime/app/dialogs.h"
+#include "runtime/core/clock.h"
+#include "runtime/dw/datastore.h"
+#include "runtime/sql/transaction.h"
+#include "runtime/ui/controls.h"
+#include "runtime/ui/datawindow.h"
+
+using rt::Value;
+
+namespace {
+
+bizcore::DocumentListSpec listSpec()
+{
+    bizcore::DocumentListSpec s;
+    s.title = QStringLiteral("进货管理");
+    s.menu = QStringLiteral("m_bill_in_list");
+    s.listLayout = QStringLiteral("dw_bill_in_brow");
+    s.headTable = QStringLiteral("T_BillIn");
+    s.dateColumn = QStringLiteral("NDate");
+    s.yearColumn = QStringLiteral("NYear");
+    s.monthColumn = QStringLiteral("NMonth");
+    s.editor = QStringLiteral("w_bill_in_edit");
+    s.newParm = QStringLiteral("0");
+    s.dateRange = true;
+    s.dateRangeCaption = QStringLiteral("开单日期：");
+    s.dateRangeTo = QStringLiteral("至");
+    s.headerSort = false;
+    s.enterAppendColumn = QStringLiteral("rem");
+    // Delete speaks of the ticked purchases: with none ticked it does nothing.
+    s.tickedOnly = true;
+    return s;
+}
+
+const QString kPaid = QStringLiteral("已付款");
+
+void inform(const QString& text) { rt::messageBox(gs_msgtitle, text); }
+
+} // namespace
+
+namespace bizcore::purchase {
+
+PrintRequest printRequest(const QString& billNo, bool big, const QString& printer)
+{
+    PrintRequest rq;
+    rq.kind = kinds::Purchase;
+    rq.choice = TemplateChoice::OnlyOrPicker;
+    rq.retrieveArgs = {Value(billNo)};
+    rq.title = Value(f_getkey(Value(QStringLiteral("公司名称"))));
+    rq.lineKey = QStringLiteral("t_billindetail_iid");
+    rq.sortColumn = QStringLiteral("sortid");
+    rq.filler = FillerRule::WholePages;
+    rq.marginTop = 30;
+    rq.formats = {{QStringLiteral("price"), documentFormat(QStringLiteral("4"), QStringLiteral("Price"), kPriceFormat)},
+                  {QStringLiteral("amount"),
+                   documentFormat(QStringLiteral("4"), QStringLiteral("Amount"), kAmountFormat)}};
+    rq.traditional = big;
+    rq.printer = printer.isEmpty() ? brix::printSetting(QStringLiteral("Printer"), QString()) : printer;
+    rq.paper = QStringLiteral("入库单");
+    rq.preview = f_getcs(Value(QStringLiteral("42"))) == u"是";
+    rq.markPrinted = [billNo] {
+        return markDocumentPrinted(QStringLiteral("T_BillIn"), QStringLiteral("BillNO"), Value(billNo));
+    };
+    return rq;
+}
+
+} // namespace bizcore::purchase
+
+const rt::EventTable<w_bill_in_list>& w_bill_in_list::userEvents()
+{
+    static const rt::EventTable<w_bill_in_list> table{
+        {"ue_view", &w_bill_in_list::ue_view},
+        {"ue_sk", &w_bill_in_list::ue_sk},
+        {"ue_print", &w_bill_in_list::ue_print},
+        {"ue_sj", &w_bill_in_list::ue_sj},
+    };
+    return table;
+}
+
+w_bill_in_list::w_bill_in_list() : DocumentList(listSpec())
+{
+    // The list opens as a window of its normal size, as the other stock
+    // document lists.
+    setWindowState(windowState() & ~Qt::WindowMaximized);
+    dw_bill_det = new rt::DataWindow(client());
+    dw_bill_det->setObjectName(QStringLiteral("dw_bill_det"));
+    dw_bill_det->setDataObject(QStringLiteral("dw_bill_in_det"));
+    dw_bill_det->hide();
+    dw_print = new rt::DataWindow(client());
+    dw_print->setObjectName(QStringLiteral("dw_print"));
+    dw_print->setDataObject(QStringLiteral("dw_bill_in_print"));
+    dw_print->setFocusPolicy(Qt::NoFocus);
+    dw_print->hide();
+}
+
+void w_bill_in_list::open()
+{
+    // The desk's menu row decides the mode, never the caption it showed
+    // (which the interface language changes).
+    ii_menuid = gi_menuid;
+    DocumentList::open();
+    setTitle(f_lang(gs_menuname));
+}
+
+void w_bill_in_list::translateCaptions() { st_1->setText(f_lang(st_1->text())); }
+
+void w_bill_in_list::ue_refresh()
+{
+    bizcore::ListStatement s(baseSql());
+    s.where(periodCondition(rt::now().date()));
+    if (returns())
+        s.where(QStringLiteral("COALESCE(BillMoney, 0) < ?"), {Value(0)});
+    else
+        s.where(QStringLiteral("COALESCE(BillMoney, 0) >= ?"), {Value(0)});
+    retrieveList(s, QString(), true);
+}
+
+bool w_bill_in_list::deleteDocument(int row, QString* message)
+{
+    const bizcore::StoreOutcome out =
+        bizcore::purchase::deletePurchase(dw_bill->getItem(row, QStringLiteral("iid")).toLong());
+    if (!out.ok)
+        *message = out.message;
+    return out.ok;
+}
+
+void w_bill_in_list::ue_sk()
+{
+    const int row = currentRow();
+    if (row < 1)
+        return;
+    const QString billNo = dw_bill->getItemString(row, QStringLiteral("billno"));
+    rt::Transaction& t = rt::sqlca();
+    bool paidAlready = false;
+    bool ok = false;
+    {
+        rt::UnitOfWork unit(t);
+        // The stored state decides: another client may have marked it since
+        // the list was read.
+        QList<Value> stored;
+        const int rc = unit.failed()
+            ? -1
+            : t.selectInto(QStringLiteral("SELECT IsSk FROM T_BillIn WHERE BillNO = ?"), {Value(billNo)}, stored);
+        if (rc == 0 && !stored.isEmpty() && !stored.first().isNull() && stored.first().toString() == kPaid)
+            paidAlready = true;
+        else if (rc == 0)
+            ok = t.execute(QStringLiteral("UPDATE T_BillIn SET IsSk = ? WHERE BillNO = ?"), {Value(kPaid), Value(billNo)})
+                    == 0
+                && unit.commit();
+    } // without its commit the unit is rolled back
+    if (paidAlready) {
+        inform(QStringLiteral("该单据已经收款，不能重复收款！"));
+        dw_bill->setItem(row, QStringLiteral("issk"), Value(kPaid));
+        dw_bill->resetUpdate();
+        return;
+    }
+    if (!ok) {
+        inform(QStringLiteral("付款没有成功，请重试！"));
+        return;
+    }
+    dw_bill->setItem(row, QStringLiteral("issk"), Value(kPaid));
+    dw_bill->resetUpdate();
+    inform(QStringLiteral("收款成功！"));
+}
+
+bizcore::PrintRequest w_bill_in_list::purchaseRequest(int row)
+{
+    const QString billNo = dw_bill->getItemString(row, QStringLiteral("billno"));
+    const qint64 iid = dw_bill->getItem(row, QStringLiteral("iid")).toLong();
+    bizcore::PrintRequest rq = bizcore::purchase::printRequest(billNo, gi_isprintbig == 1, printChoice.printer);
+    rq.pickTemplate = printChoice.pickTemplate;
+    const auto mark = rq.markPrinted;
+    // Only a job that printed marks the purchase, in the database and its
+    // row, found by its key: a preview may have let the list change.
+    rq.markPrinted = [this, mark, iid] {
+        if (!mark())
+            return false;
+        for (int r = 1; r <= dw_bill->rowCount(); ++r)
+            if (dw_bill->getItem(r, QStringLiteral("iid")).toLong() == iid) {
+                dw_bill->setItem(r, QStringLiteral("isprint"), Value(QStringLiteral("1")));
+                dw_bill->resetUpdate();
+            }
+        return true;
+    };
+    return rq;
+}
+
+void w_bill_in_list::ue_print()
+{
+    const int row = currentRow();
+    if (row < 1)
+        return;
+    lastPrint = bizcore::PrintPipeline::run(purchaseRequest(row), dw_print->dataStore());
+}
+
+void w_bill_in_list::ue_sj()
+{
+    bizcore::PrintRequest rq;
+    rq.kind = bizcore::kinds::Purchase;
+    rq.choice = bizcore::TemplateChoice::OnlyOrPicker;
+    rq.pickTemplate = printChoice.pickTemplate;
+    bizcore::PrintPipeline::design(rq);
+}
