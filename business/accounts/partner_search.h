@@ -40,7 +40,7 @@ public:
     };
     static Kind customers();
     static Kind suppliers();
-    // Products: code, name, pinyin and specification; the product picker's
+    // Products: code, name, pinyin and size (规格); the product picker's
     // first row is taken.
     static Kind products();
 

@@ -177,7 +177,7 @@ private Q_SLOTS:
         QVERIFY(b.edit.hasFocus() || !b.host.isActiveWindow());
     }
 
-    // The product kind: code, name, pinyin and specification; none found
+    // The product kind: code, name, pinyin and size (规格); none found
     // empties both boxes without a word.
     void productKind_data()
     {
@@ -185,7 +185,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("picked"); // the picker's rows; "-": not asked
         QTest::addColumn<QString>("box");
         QTest::addColumn<QString>("code");
-        QTest::newRow("by specification") << "550"
+        QTest::newRow("by size") << "550"
                                           << "-"
                                           << "矿泉水"
                                           << "P1";

@@ -143,7 +143,7 @@ private slots:
         fx.tearDown();
     }
 
-    // A code must begin with the text; name, pinyin and specification need
+    // A code must begin with the text; name, pinyin and size (规格) need
     // only contain it.
     void searchMatchesCodeFromItsStart_data()
     {
@@ -155,7 +155,7 @@ private slots:
                                                          << "BC30";
         QTest::newRow("pinyin in small letters") << "lx"
                                                  << "AGX20";
-        QTest::newRow("specification") << "2mm"
+        QTest::newRow("size") << "2mm"
                                        << "BC30";
         QTest::newRow("code in middle only") << "X20"
                                              << "";
