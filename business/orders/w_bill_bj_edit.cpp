@@ -1,6 +1,7 @@
 #include "business/orders/w_bill_bj_edit.h"
 
 #include "business/orders/quotation_store.h"
+#include "business/documents/editor_controls.h"
 #include "client/f_lang.h"
 #include "client/globals.h"
 #include "runtime/app/message.h"
@@ -72,12 +73,7 @@ rt::StaticText* caption(QWidget* parent, const char* name, const QString& text, 
 
 rt::SingleLineEdit* edit(QWidget* parent, const char* name, int x, int y, int w, int h = 88)
 {
-    auto* e = new rt::SingleLineEdit(parent);
-    e->setObjectName(QString::fromLatin1(name));
-    e->setSelectOnFocus(true);
-    rt::setControlFont(e, kFace, -12);
-    rt::setGeometryUnits(e, x, y, w, h);
-    return e;
+    return bizcore::editorui::edit(parent, name, x, y, w, h);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 
 #include "business/menus/m_bill_dd.h"
 #include "business/templates/column_settings.h"
+#include "business/documents/editor_controls.h"
 #include "client/f_lang.h"
 #include "client/globals.h"
 #include "common/options.h"
@@ -50,6 +51,9 @@ bizcore::DocumentSpec w_bill_dd_edit::orderSpec()
     return s;
 }
 
+using bizcore::editorui::edit;
+using bizcore::editorui::hidden;
+
 namespace {
 
 const QString kFace = QStringLiteral("宋体");
@@ -63,16 +67,6 @@ rt::StaticText* caption(QWidget* parent, const QString& text, int x, int y, int 
     return t;
 }
 
-rt::SingleLineEdit* edit(QWidget* parent, const char* name, int x, int y, int w, int h)
-{
-    auto* e = new rt::SingleLineEdit(parent);
-    e->setObjectName(QString::fromLatin1(name));
-    e->setSelectOnFocus(true);
-    rt::setControlFont(e, kFace, -12);
-    rt::setGeometryUnits(e, x, y, w, h);
-    return e;
-}
-
 rt::DropDownListBox* list(QWidget* parent, const char* name, int x, int y, int w)
 {
     auto* d = new rt::DropDownListBox(parent);
@@ -80,16 +74,6 @@ rt::DropDownListBox* list(QWidget* parent, const char* name, int x, int y, int w
     rt::setControlFont(d, kFace, -12);
     rt::setGeometryUnits(d, x, y, w, 84);
     return d;
-}
-
-rt::DataWindow* hidden(QWidget* parent, const char* name, const char* layout)
-{
-    auto* dw = new rt::DataWindow(parent);
-    dw->setObjectName(QString::fromLatin1(name));
-    if (layout)
-        dw->setDataObject(QString::fromLatin1(layout));
-    dw->hide();
-    return dw;
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "business/purchases/w_bill_in_edit.h"
 
+#include "business/documents/editor_controls.h"
 #include "client/f_lang.h"
 #include "client/globals.h"
 #include "common/options.h"
@@ -47,6 +48,9 @@ bizcore::DocumentSpec w_bill_in_edit::purchaseSpec()
     return s;
 }
 
+using bizcore::editorui::edit;
+using bizcore::editorui::hidden;
+
 namespace {
 
 const QString kFace = QStringLiteral("宋体");
@@ -61,16 +65,6 @@ rt::StaticText* caption(QWidget* parent, const char* name, const QString& text, 
     return t;
 }
 
-rt::SingleLineEdit* edit(QWidget* parent, const char* name, int x, int y, int w, int h)
-{
-    auto* e = new rt::SingleLineEdit(parent);
-    e->setObjectName(QString::fromLatin1(name));
-    e->setSelectOnFocus(true);
-    rt::setControlFont(e, kFace, -12);
-    rt::setGeometryUnits(e, x, y, w, h);
-    return e;
-}
-
 rt::DropDownListBox* list(QWidget* parent, const char* name, int x, int y, int w)
 {
     auto* d = new rt::DropDownListBox(parent);
@@ -78,15 +72,6 @@ rt::DropDownListBox* list(QWidget* parent, const char* name, int x, int y, int w
     rt::setControlFont(d, kFace, -12);
     rt::setGeometryUnits(d, x, y, w, 92);
     return d;
-}
-
-rt::DataWindow* hidden(QWidget* parent, const char* name, const char* layout)
-{
-    auto* dw = new rt::DataWindow(parent);
-    dw->setObjectName(QString::fromLatin1(name));
-    dw->setDataObject(QString::fromLatin1(layout));
-    dw->hide();
-    return dw;
 }
 
 } // namespace
