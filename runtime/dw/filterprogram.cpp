@@ -199,7 +199,10 @@ struct LikePattern {
             return t == QStringView(parts.front());
         const QString& first = parts.front();
         const QString& last = parts.back();
-        if (t.size() < first.size() + last.size() || !t.startsWith(first) || !t.endsWith(last))
+        // Compared as texts: startsWith() denies an empty start to an empty
+        // item without characters.
+        if (t.size() < first.size() + last.size() || t.first(first.size()) != QStringView(first)
+            || t.last(last.size()) != QStringView(last))
             return false;
         qsizetype from = first.size();
         const qsizetype end = t.size() - last.size();
