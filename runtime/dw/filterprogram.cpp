@@ -230,10 +230,10 @@ struct Pred {
     std::vector<Value> list; // In
     const Node* node = nullptr;
     bool mayFail = false;
-    Operand source;    // TextCompare, TextLike
+    Operand source;           // TextCompare, TextLike
     bool literalLeft = false; // TextCompare: 'x' < column
-    QString text;      // TextCompare: the literal
-    LikePattern match; // TextLike
+    QString text;             // TextCompare: the literal
+    LikePattern match;        // TextLike
 };
 
 } // namespace
@@ -242,7 +242,7 @@ struct FilterProgram::Impl {
     std::vector<Pred> preds;
     int root = -1;
     bool anyCompiled = false;
-    std::vector<int> columns; // read in place by the text tests
+    std::vector<int> columns;            // read in place by the text tests
     mutable const Cell* cells = nullptr; // the row's items, where the context gives them at once
 
     void reads(int column)
@@ -307,8 +307,8 @@ struct FilterProgram::Impl {
         }
         if (isBuiltin(n, u"pos") && (n.args.size() == 2 || n.args.size() == 3)) {
             const Node& needle = *n.args[1];
-            const bool startOk = n.args.size() == 2
-                || (n.args[2]->kind == Node::Literal && n.args[2]->value.type() == Type::Long);
+            const bool startOk =
+                n.args.size() == 2 || (n.args[2]->kind == Node::Literal && n.args[2]->value.type() == Type::Long);
             if (needle.kind == Node::Literal && !needle.value.isNull() && startOk && textSource(*n.args[0], names, o)) {
                 o.kind = Operand::Pos;
                 o.needle = needle.value.isString() ? needle.value.asString() : needle.value.toString();
