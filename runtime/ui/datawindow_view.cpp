@@ -182,6 +182,7 @@ void DataWindow::layOutRows(View& view) const
     const Pagination& pg = v.renderer->pagination();
     if (pg.pageCount() > 0) {
         const QList<PageBand>& bands = pg.page(0).bands;
+        v.body.reserve(bands.size());
         for (int i = 0; i < bands.size(); ++i) {
             const PageBand& b = bands.at(i);
             if (b.kind == PageBand::Detail && b.row > 0 && b.row <= v.rowCount) {
