@@ -2,6 +2,7 @@
 #include "runtime/app/dialogs.h"
 #include "runtime/app/libraries.h"
 #include "runtime/app/session.h"
+#include "runtime/core/startuptrace.h"
 #include "runtime/ui/application.h"
 #include "runtime/ui/window.h"
 
@@ -24,7 +25,9 @@
 //       stderr and answered with their default button instead of waiting.
 int main(int argc, char** argv)
 {
+    rt::startupMark("main");
     rt::Application app(argc, argv);
+    rt::startupMark("application");
     QStringList args = app.arguments().mid(1);
     const bool quitAfterFirstWindow = args.removeAll(QStringLiteral("--quit-after-first-window")) > 0;
     const QString commandLine = args.join(QLatin1Char(' '));
@@ -44,6 +47,7 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "tarvo: library %s: %s\n", qPrintable(name), qPrintable(load.error));
             failed << name + QStringLiteral(": ") + load.error;
         }
+        rt::startupMark(qPrintable(QStringLiteral("library ") + name));
     }
     // A box would wait for an answer nobody gives in an unattended run.
     if (!failed.isEmpty() && !quitAfterFirstWindow)
@@ -67,6 +71,7 @@ int main(int argc, char** argv)
             if (seen)
                 return;
             seen = true;
+            rt::startupMark("first window shown");
             auto* w = qobject_cast<rt::Window*>(window);
             std::printf("tarvo: first window: %s: %s\n", w ? qPrintable(w->className()) : "?",
                         w ? w->title().toUtf8().constData() : "");
@@ -74,5 +79,7 @@ int main(int argc, char** argv)
             QTimer::singleShot(0, [] { rt::Session::instance().quit(0); });
         });
     }
-    return session.run(application, commandLine);
+    const int rc = session.run(application, commandLine);
+    rt::startupMark("run returned");
+    return rc;
 }
