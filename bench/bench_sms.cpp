@@ -33,7 +33,7 @@ void setUp()
         qputenv("QT_QPA_PLATFORM", "offscreen");
         static QApplication app(argc, argv);
         for (const char* lib : {"delivo", "frame", "brix_public"})
-            rt::loadLibrary(QString::fromLatin1(lib), QStringLiteral(TARVO_BINARY_DIR "/bin"));
+            rt::loadLibrary(QString::fromLatin1(lib), QCoreApplication::applicationDirPath());
         static QTemporaryDir dir;
         const QString file = dir.filePath(QStringLiteral("Database.mdb"));
         rt::createDatabase(file, rt::databaseScripts(QStringLiteral(TARVO_SOURCE_DIR "/db"), false));
