@@ -42,6 +42,7 @@ void delivo::open(const QString& commandline)
 
     gs_userid = QString();
     rt::open(QStringLiteral("w_login"));
+    rt::startupMark("login closed");
     if (gs_userid.isEmpty())
         rt::halt();
 

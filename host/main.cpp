@@ -76,7 +76,10 @@ int main(int argc, char** argv)
             std::printf("tarvo: first window: %s: %s\n", w ? qPrintable(w->className()) : "?",
                         w ? w->title().toUtf8().constData() : "");
             std::fflush(stdout);
-            QTimer::singleShot(0, [] { rt::Session::instance().quit(0); });
+            QTimer::singleShot(0, [] {
+                rt::startupMark("first window painted");
+                rt::Session::instance().quit(0);
+            });
         });
     }
     const int rc = session.run(application, commandLine);

@@ -2,6 +2,7 @@
 
 #include <QtGlobal>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 
 namespace rt {
@@ -22,7 +23,11 @@ void startupMark(const char* what)
     static const bool on = qEnvironmentVariableIsSet("TARVO_STARTUP_TRACE");
     if (!on)
         return;
-    static const double origin = nowMs();
+    static const double origin = [] {
+        // Registered first, so run among the last at exit.
+        std::atexit([] { startupMark("exit"); });
+        return nowMs();
+    }();
     static double last = origin;
     const double t = nowMs();
     std::fprintf(stderr, "startup %8.2f ms (+%7.2f) %s\n", t - origin, t - last, what);
