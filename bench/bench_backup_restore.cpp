@@ -1,8 +1,8 @@
 // Backing up and restoring a database of about 500 MB against a copy of its
 // file made durable (copied, then synced to disk), the fair limit: a backup
-// and a restore are synced too. Goals: the backup (SQLite's online copy into
-// a new file) takes at most 1.5 times the synced copy (BM_SyncedCopy); a
-// restore (the file checked, the pre-restore backup, the copy into the live
+// and a restore are synced too. Goals: the backup (the file copied under a
+// read lock into a new file, synced) takes at most 1.5 times the synced copy
+// (BM_SyncedCopy); a restore (the file checked, the pre-restore backup, the copy into the live
 // file under its journal) at most 4 times. BM_PlainCopy (not synced) and the
 // restore's parts are shown for reference. Wall-clock times: a sync waits
 // for the disk without using the processor.
