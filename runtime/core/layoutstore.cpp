@@ -1,5 +1,6 @@
 #include "runtime/core/layoutstore.h"
 
+#include "runtime/core/deferredload.h"
 #include "runtime/core/textfile.h"
 
 #include <QDir>
@@ -119,8 +120,11 @@ QString LayoutStore::find(const QString& name) const
             if (it != d->byName.cend())
                 return d->textOf(*it);
         }
-        if (pass == 0 && (!d->resourcesOnMiss || const_cast<LayoutStore*>(this)->loadResources() == 0))
-            break;
+        if (pass == 0) {
+            const bool loaded = finishDeferredLoad();
+            if (!(d->resourcesOnMiss && const_cast<LayoutStore*>(this)->loadResources() > 0) && !loaded)
+                break;
+        }
     }
     return QString();
 }
@@ -135,14 +139,18 @@ QString LayoutStore::find(const QString& name, const QString& library) const
             if (it != d->byQualified.cend())
                 return d->textOf(*it);
         }
-        if (pass == 0 && (!d->resourcesOnMiss || const_cast<LayoutStore*>(this)->loadLibrary(library) == 0))
-            break;
+        if (pass == 0) {
+            const bool loaded = finishDeferredLoad();
+            if (!(d->resourcesOnMiss && const_cast<LayoutStore*>(this)->loadLibrary(library) > 0) && !loaded)
+                break;
+        }
     }
     return QString();
 }
 
 QString LayoutStore::libraryOf(const QString& name) const
 {
+    finishDeferredLoad();
     QMutexLocker lock(&d->mutex);
     const auto it = d->byName.constFind(name.trimmed().toLower());
     return it == d->byName.cend() ? QString() : d->entries.at(*it).library;
@@ -150,6 +158,7 @@ QString LayoutStore::libraryOf(const QString& name) const
 
 QStringList LayoutStore::names(const QString& library) const
 {
+    finishDeferredLoad();
     QMutexLocker lock(&d->mutex);
     QStringList out;
     for (const Private::Entry& e : d->entries) {
@@ -161,6 +170,7 @@ QStringList LayoutStore::names(const QString& library) const
 
 QList<LayoutStore::Source> LayoutStore::sources() const
 {
+    finishDeferredLoad();
     QMutexLocker lock(&d->mutex);
     QList<Source> out;
     out.reserve(d->entries.size());
