@@ -71,12 +71,12 @@ int openDescriptorOf(sqlite3* db)
 
 // A rollback-journal database file is consistent while a read lock is held
 // on it: writers change the file only under an exclusive lock. The file is
-// then copied as it is, in large pieces through SQLite's own file handle (a
-// second descriptor closed in this process would drop every lock the
-// process holds on the file, sqlca's too), which costs about a plain copy
-// instead of a pass through the page cache for every page. A database in
-// WAL mode keeps committed pages outside the file and takes the online
-// backup instead.
+// then copied as it is, which costs about a plain copy instead of a pass
+// through SQLite's page cache for every page. No descriptor of the file is
+// opened or closed for it (closing one would drop every lock this process
+// holds on the file, sqlca's too): the copy reads through one SQLite has
+// open. A database in WAL mode keeps committed pages outside the file and
+// takes the online backup instead.
 Copied copyUnderReadLock(sqlite3* src, const QString& temp, QString* why)
 {
     if (firstText(src, "PRAGMA journal_mode").compare(QLatin1String("wal"), Qt::CaseInsensitive) == 0)
@@ -115,7 +115,7 @@ Copied copyUnderReadLock(sqlite3* src, const QString& temp, QString* why)
                 break; // not possible here (another file system, …): the rest by reading
             offset += n;
         }
-        std::vector<char> buffer(4 << 20);
+        std::vector<char> buffer(offset < size ? 4 << 20 : 0);
         for (; offset < size && result == Copied::Done;) {
             const int n = int(std::min<sqlite3_int64>(sqlite3_int64(buffer.size()), size - offset));
             if (file->pMethods->xRead(file, buffer.data(), n, offset) != SQLITE_OK) {
