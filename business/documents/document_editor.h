@@ -216,9 +216,11 @@ public:
     };
     static QList<StockBatch> stockBatches(const QString& store, const QString& productId);
     // The line that a code scanned into line row raises by one: another line
-    // of the same product, batch, colour and size (those the grid has) whose
+    // of the same product whose batch, colour and size (those the grid has)
+    // are what the scanned line would hold (written: the columns the scan
+    // writes and their values; the others as the line holds them), and whose
     // quantity is not negative, as a scan adds one piece; 0 for none.
-    int scanMergeRow(int row, const QString& productId) const;
+    int scanMergeRow(int row, const QString& productId, const QHash<QString, rt::Value>& written) const;
     // Copies the product's attributes into the configured line columns.
     void copyAttributes(int line, int productRow, bool convert);
 

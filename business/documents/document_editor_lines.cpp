@@ -137,8 +137,28 @@ void DocumentEditor::scanLine(int row)
         return;
     auto p = [&](const char* c) { return dw_product->getItem(1, QString::fromLatin1(c)); };
     const QString pid = p("productid").toString();
-    // A second scan of a product raises the quantity of its line.
-    const int found = scanMergeRow(row, pid);
+    QHash<QString, Value> values{
+        {"productid", Value(pid)},
+        {"productname", p("productname")},
+        {"producttype", p("producttype")},
+        {"gg", p("gg")},
+        {"ys", p("ys")},
+        {"unit", p("unit")},
+        {"amount", Value(Decimal(1))},
+        {"bzs", p("bzs")},
+        {"zl", p("zl")},
+        {"zzl", p("zl")},
+        {"inprice", p("inprice")},
+        {"billmoney", kZero},
+    };
+    // A second scan of a product raises the quantity of its line: the line
+    // is compared with what this scan would write (the product's colour), not
+    // with the empty line the code was scanned into.
+    QHash<QString, Value> written;
+    for (const QString& col : m_spec.lines.scanColumns)
+        if (values.contains(col))
+            written.insert(col, values.value(col));
+    const int found = scanMergeRow(row, pid, written);
     if (found > 0) {
         const Value amount = dw_det->getItem(found, QStringLiteral("amount"));
         if (!amount.isNull())
@@ -151,23 +171,10 @@ void DocumentEditor::scanLine(int row)
         dw_det->acceptText();
         return;
     }
+    // Priced only for a line of its own (the last price costs a query).
     const LinePrice lp = linePrice(linePartner().trimmed(), pid, QString(), p("price"), 1, false);
-    const QHash<QString, Value> values{
-        {"productid", Value(pid)},
-        {"productname", p("productname")},
-        {"producttype", p("producttype")},
-        {"gg", p("gg")},
-        {"ys", p("ys")},
-        {"unit", p("unit")},
-        {"amount", Value(Decimal(1))},
-        {"bzs", p("bzs")},
-        {"zl", p("zl")},
-        {"zzl", p("zl")},
-        {"inprice", p("inprice")},
-        {"price", lp.price},
-        {"zk", lp.discount},
-        {"billmoney", kZero},
-    };
+    values.insert(QStringLiteral("price"), lp.price);
+    values.insert(QStringLiteral("zk"), lp.discount);
     for (const QString& col : m_spec.lines.scanColumns) {
         // The cell being edited takes its text once the event is over.
         if (col == QLatin1String("productid"))

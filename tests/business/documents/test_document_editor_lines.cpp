@@ -156,7 +156,7 @@ private slots:
         QTest::newRow("pinyin in small letters") << "lx"
                                                  << "AGX20";
         QTest::newRow("size") << "2mm"
-                                       << "BC30";
+                              << "BC30";
         QTest::newRow("code in middle only") << "X20"
                                              << "";
         QTest::newRow("quote stays literal") << "G'X"
@@ -307,6 +307,66 @@ private slots:
         QCOMPARE(w->lineKeyEnter(), enter);
         if (enter == 1)
             QCOMPARE(w->dw_det->getColumnName().toLower(), QStringLiteral("productid"));
+    }
+
+    // A second scan merges into the line of the same product only where the
+    // line holds what the scan would write: the product's colour for the
+    // delivery (which writes it), the scanned line's own colour for the order
+    // (which does not), and the batch the scanned line holds for both.
+    // Steps: a code scans into the last line; "ys=X" / "ph=X" set line 1.
+    void scanMergeComparesWhatTheScanWrites_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("steps");
+        QTest::addColumn<QStringList>("lines"); // productid|ys|ph|amount
+        QTest::newRow("delivery: same colour merges") << "delivery"
+                                                      << "BC30 BC30" << QStringList{"BC30|红|~|2", "|~|~|~"};
+        QTest::newRow("delivery: colour changed on the line")
+            << "delivery"
+            << "BC30 ys=蓝 BC30" << QStringList{"BC30|蓝|~|1", "BC30|红|~|1", "~|~|~|~"};
+        QTest::newRow("delivery: colourless product merges") << "delivery"
+                                                             << "GX10 GX10" << QStringList{"GX10|~|~|2", "|~|~|~"};
+        QTest::newRow("delivery: batch on the line")
+            << "delivery"
+            << "BC30 ph=L1 BC30" << QStringList{"BC30|红|L1|1", "BC30|红|~|1", "~|~|~|~"};
+        QTest::newRow("delivery: two products")
+            << "delivery"
+            << "BC30 GX10 BC30" << QStringList{"BC30|红|~|2", "GX10|~|~|1", "|~|~|~"};
+        QTest::newRow("order: merges without colour") << "order"
+                                                      << "BC30 BC30" << QStringList{"BC30|~|~|2", "|~|~|~"};
+        QTest::newRow("order: colour typed on the line")
+            << "order"
+            << "BC30 ys=蓝 BC30" << QStringList{"BC30|蓝|~|1", "BC30|~|~|1", "~|~|~|~"};
+    }
+    void scanMergeComparesWhatTheScanWrites()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, steps);
+        delete w;
+        QVERIFY(run("UPDATE T_Product SET YS = '红' WHERE ProductID = 'BC30'"));
+        bizcore::DocumentSpec spec = purchaseLines();
+        spec.lines =
+            kind == QLatin1String("order") ? bizcore::LineEntrySpec::order() : bizcore::LineEntrySpec::delivery();
+        w = new LinesEditor(spec);
+        w->scan = true;
+        w->show();
+        w->dw_det->insertRow(0);
+        for (const QString& step : steps.split(u' ')) {
+            if (step.contains(u'=')) {
+                w->dw_det->setItem(1, step.section(u'=', 0, 0), step.section(u'=', 1));
+                continue;
+            }
+            const int last = w->dw_det->rowCount();
+            w->dw_det->setRow(last);
+            w->dw_det->setColumn(QStringLiteral("productid"));
+            w->dw_det->setText(step);
+            QCOMPARE(w->dw_det->acceptText(), 1);
+            QApplication::processEvents();
+        }
+        QStringList got;
+        for (int r = 1; r <= w->dw_det->rowCount(); ++r)
+            got << line(r, "productid,ys,ph,amount");
+        QTEST(got, "lines");
     }
 
     // The line steps: no wrap-around, the reached line the only highlighted.
