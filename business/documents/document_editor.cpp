@@ -614,6 +614,8 @@ QList<LineColumn> DocumentEditor::lineColumns() const
 
 void DocumentEditor::markLine(int row)
 {
+    if (row < 1 || row > dw_det->rowCount())
+        return;
     dw_det->setRow(row);
     dw_det->selectRow(0, false);
     dw_det->selectRow(row, true);

@@ -67,10 +67,24 @@ struct LineEntrySpec {
     // productid, productname, producttype, gg, ys, unit, amount (1), bzs,
     // zl, zzl (zl), inprice, price, zk, billmoney (0).
     QStringList scanColumns;
+    // The line takes the price of its stock batch or product as it stands:
+    // no partner's last price, no member level.
+    bool partnerPrices = true;
+    // A stock row without a cost or unit price leaves the product's.
+    bool emptyStockPriceKeepsProducts = false;
+    // A product added since the editor opened (not in the product list) is
+    // read from the database; its attributes stay unwritten.
+    bool readAddedProducts = false;
+    // Each filled line takes its defaults and is computed (after the fill
+    // too, once the events are over).
+    bool computeFilled = true;
 
     static LineEntrySpec delivery();
     static LineEntrySpec purchase();
     static LineEntrySpec order();
+    // The stock documents' (transfer, loss, stocktaking): the store's
+    // batches, no partner, amounts computed only when typed.
+    static LineEntrySpec stock();
 };
 
 struct DocumentSpec {
@@ -235,6 +249,12 @@ public:
     // Writes the products into the line and new lines at the end, each
     // priced, given its attributes and defaults and computed.
     void fillLines(const QList<PickedProduct>& items, int baseRow, const QString& partner, const QString& store);
+    // One product's row read from the database by its code, by the
+    // small-letter names fillLines reads; false when there is none.
+    static bool readProduct(const QString& productId, QHash<QString, rt::Value>& out);
+    // The product picker for a line: store and search text. The picks, in
+    // order (none: closed without a choice); nullopt when there is no picker.
+    std::optional<QList<PickedProduct>> pickProducts(const QString& store, const QString& text);
     // What the line entry reads of the editor: the store the lines leave or
     // enter, the partner whose last price counts, whether codes are scanned.
     virtual QString lineStore() const { return QString(); }
@@ -242,8 +262,20 @@ public:
     virtual bool lineScanMode() const { return false; }
     // The line defaults of the current line for a product and batch.
     virtual int lineDefaults(const QString& /*productId*/, const QString& /*batch*/) { return 0; }
-    // A cell change: recomputes the line and the totals; in scan mode a code
-    // in the code column is a scanned product (scanLine).
+    // The computation of the current line the line entry runs (fu_calc), and
+    // the columns whose change runs it (every column).
+    virtual int lineCalc() { return fu_calc(); }
+    virtual bool lineCalcOn(const QString& /*column*/) const { return true; }
+    // What a kind writes into a line filled from a product beside the
+    // configured columns (a stocktaking's book quantity); product reads the
+    // product's columns by their small-letter names.
+    virtual void lineFilled(int /*row*/, const QString& /*store*/, const QString& /*productId*/,
+                            const QString& /*batch*/, const std::function<rt::Value(const char*)>& /*product*/)
+    {
+    }
+    // A cell change: recomputes the line and the totals (where lineCalcOn
+    // says so); in scan mode a code in the code column is a scanned product
+    // (scanLine).
     virtual int lineItemChanged(int row, const QString& dwo);
     // A code scanned into line row: the line of the same product, batch and
     // attributes is raised by one piece and the code cleared, else the line

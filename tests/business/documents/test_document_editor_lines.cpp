@@ -4,6 +4,7 @@
 // line with its own defaults.
 
 #include "business/documents/document_editor.h"
+#include "business/masterdata/w_product_find.h"
 
 #include "runtime/app/classregistry.h"
 #include "runtime/app/message.h"
@@ -20,12 +21,18 @@ using stocktest::run;
 namespace {
 
 QStringList g_answers, g_parms;
+QList<ProductPickResult> g_picks; // handed back as the picker's object, before any text answer
 
 class PickerStandIn : public rt::ResponseWindow {
 public:
     void open() override
     {
         g_parms << rt::message().stringParm.toString();
+        if (!g_picks.isEmpty()) {
+            const ProductPickResult r = g_picks.takeFirst();
+            QTimer::singleShot(0, this, [this, r] { rt::closeWithObject(this, r); });
+            return;
+        }
         const QString answer = g_answers.isEmpty() ? QString() : g_answers.takeFirst();
         QTimer::singleShot(0, this, [this, answer] { rt::closeWithReturn(this, answer); });
     }
@@ -68,9 +75,22 @@ public:
         defaults << QStringLiteral("%1:%2").arg(dw_det->getRow()).arg(productId);
         return 1;
     }
+    int lineCalc() override
+    {
+        ++calcs;
+        return fu_calc();
+    }
+    bool lineCalcOn(const QString& column) const override { return calcOn.isEmpty() || calcOn.contains(column); }
+    void lineFilled(int row, const QString& st, const QString& productId, const QString& batch,
+                    const std::function<rt::Value(const char*)>& product) override
+    {
+        filled
+            << QStringLiteral("%1:%2:%3:%4:%5").arg(row).arg(st, productId, batch, product("productname").toString());
+    }
     QString store = QStringLiteral("产品库");
     QString partner = QStringLiteral("S1");
-    QStringList defaults;
+    QStringList defaults, filled, calcOn;
+    int calcs = 0;
     bool scan = false;
 };
 
@@ -125,6 +145,7 @@ private slots:
         QVERIFY(fx.setUp());
         g_answers.clear();
         g_parms.clear();
+        g_picks.clear();
         QVERIFY(run("INSERT INTO T_Product (IID, ProductID, ProductName, Spell, GG, Unit, InPrice, Price, Bzs, "
                     "ProductType, Zl) VALUES "
                     "(1, 'GX10', '钢线', 'GX', 'Φ2', '卷', 4, 9, 12, '线材', 1.5),"
@@ -257,6 +278,88 @@ private slots:
         QCOMPARE(line(4, "productid,ph,price"), QStringLiteral("BC30|L1|41"));
         QCOMPARE(w->defaults, (QStringList{"1:GX10", "3:AGX20", "4:BC30"}));
         QCOMPARE(w->dw_det->getRow(), 1);
+    }
+
+    // The stock documents' entry beside the purchase's: the stock batch's
+    // price whatever the partner paid last, a stock row without prices
+    // keeping the product's, a product added since the open read from the
+    // database, and no defaults or computation of the filled lines; the
+    // kind's hook sees every written line.
+    void stockEntry_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QStringList>("lines"); // productid|ph|inprice|price|productname
+        QTest::addColumn<QStringList>("filled");
+        QTest::addColumn<QStringList>("defaults");
+        QTest::newRow("stock") << "stock" << QStringList{"BC30|L1|31|41|钢板", "GX10|N1|4|9|钢线", "NEW1||2|3|新品"}
+                               << QStringList{"1:产品库:BC30:L1:钢板", "2:产品库:GX10:N1:钢线", "3:产品库:NEW1::新品"}
+                               << QStringList{};
+        QTest::newRow("purchase") << "purchase" << QStringList{"BC30|L1|31|7.5|钢板", "GX10|N1|~|~|钢线"}
+                                  << QStringList{"1:产品库:BC30:L1:钢板", "2:产品库:GX10:N1:钢线"}
+                                  << QStringList{"1:BC30", "2:GX10"};
+    }
+    void stockEntry()
+    {
+        QFETCH(QString, kind);
+        delete w;
+        QVERIFY(setOption(QStringLiteral("41"), QStringLiteral("是")));
+        QVERIFY(run("INSERT INTO T_BillInDetail (IID, SuppID, ProductID, Ph, NDate, Price) VALUES "
+                    "(1, 'S1', 'BC30', 'L1', '2017-01-05', 7.5);"
+                    "INSERT INTO T_Store (IID, CK, PID, PName, Ph, InPrice, Price, Amount) VALUES "
+                    "(3, '产品库', 'GX10', '钢线', 'N1', NULL, NULL, 1)"));
+        bizcore::DocumentSpec spec = purchaseLines();
+        if (kind == QLatin1String("stock"))
+            spec.lines = bizcore::LineEntrySpec::stock();
+        w = new LinesEditor(spec);
+        w->show();
+        QVERIFY(run(
+            "INSERT INTO T_Product (IID, ProductID, ProductName, InPrice, Price) VALUES (4, 'NEW1', '新品', 2, 3)"));
+        g_answers = {QStringLiteral("BC30^L1,GX10^N1,NEW1^")};
+        QCOMPARE(enterCode(1, QStringLiteral("X")), 1);
+        QStringList got;
+        for (int r = 1; r <= w->dw_det->rowCount(); ++r)
+            got << line(r, "productid,ph,inprice,price,productname");
+        QTEST(got, "lines");
+        QTEST(w->filled, "filled");
+        QTEST(w->defaults, "defaults");
+        if (kind == QLatin1String("stock"))
+            QCOMPARE(w->calcs, 0);
+        QCOMPARE(w->dw_det->getRow(), 1);
+    }
+
+    // What the picker hands back as its own object wins over its text; an
+    // object saying cancelled leaves the line as typed.
+    void pickerObjectWinsOverItsText()
+    {
+        ProductPickResult picked;
+        picked.text = QStringLiteral("GX10^");
+        picked.cancelled = false;
+        picked.picks = {{QStringLiteral("BC30"), QStringLiteral("L1"), QStringLiteral("产品库")}};
+        g_picks = {picked, ProductPickResult()};
+        QCOMPARE(enterCode(1, QStringLiteral("X")), 1);
+        QCOMPARE(line(1, "productid,ph"), QStringLiteral("BC30|L1"));
+        QCOMPARE(enterCode(2, QStringLiteral("X")), 0);
+        QCOMPARE(line(2, "productid,productname"), QStringLiteral("X|~"));
+    }
+
+    // Only the columns the editor names recompute on a change.
+    void changedColumnsThatCompute_data()
+    {
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<int>("calcs");
+        QTest::newRow("named") << "amount" << 1;
+        QTest::newRow("other") << "rem" << 0;
+    }
+    void changedColumnsThatCompute()
+    {
+        QFETCH(QString, column);
+        w->calcOn = {QStringLiteral("amount")};
+        w->dw_det->insertRow(0);
+        w->dw_det->setRow(1);
+        w->dw_det->setColumn(column);
+        w->dw_det->setText(QStringLiteral("5"));
+        QCOMPARE(w->dw_det->acceptText(), 1);
+        QTEST(w->calcs, "calcs");
     }
 
     // Scanned codes with the delivery's and the order's line entry: a new
