@@ -173,22 +173,7 @@ void w_bill_edit::ue_save()
 
     ib_saved = true;
     // The browse list keeps a row for the saved document.
-    keepNavigationRow(res.iid,
-                      {{"iid", res.iid},
-                       {"billno", res.billNo},
-                       {"ndate", res.nDate},
-                       {"senddate", res.sendDate},
-                       {"custid", res.custId},
-                       {"custname", h.custName},
-                       {"address", h.address},
-                       {"salesmanid", h.salesman},
-                       {"salesmanname", h.salesman},
-                       {"carid", QString()},
-                       {"paytype", h.payType},
-                       {"linkman", h.linkMan},
-                       {"orderno", h.orderNo},
-                       {"tel", h.tel},
-                       {"rem", h.rem}});
+    keepSavedRow(res.iid, res.billNo, res.nDate, res.sendDate, res.custId, h);
 
     ii_iseditno = 0;
     dw_cust->setFilter(QString());

@@ -7,6 +7,7 @@
 #include "runtime/core/value.h"
 #include "runtime/ui/window.h"
 
+#include <QDateTime>
 #include <QHash>
 #include <QList>
 #include <QPair>
@@ -308,6 +309,30 @@ public:
     // After a save the navigation list holds a row of the document (the one
     // of its IID, else a new one) with these cells, and that row is current.
     void keepNavigationRow(qint64 iid, const QList<QPair<QString, rt::Value>>& cells);
+    // The same after the save of a head with a partner (a delivery note, an
+    // order): key, number, dates and partner code as stored, the others as
+    // the head h holds them.
+    template <class Head>
+    void keepSavedRow(qint64 iid, const QString& billNo, const QDateTime& nDate, const QDateTime& sendDate,
+                      const QString& partnerId, const Head& h)
+    {
+        keepNavigationRow(iid,
+                          {{QStringLiteral("iid"), iid},
+                           {QStringLiteral("billno"), billNo},
+                           {QStringLiteral("ndate"), nDate},
+                           {QStringLiteral("senddate"), sendDate},
+                           {QStringLiteral("custid"), partnerId},
+                           {QStringLiteral("custname"), h.custName},
+                           {QStringLiteral("address"), h.address},
+                           {QStringLiteral("salesmanid"), h.salesman},
+                           {QStringLiteral("salesmanname"), h.salesman},
+                           {QStringLiteral("carid"), QString()},
+                           {QStringLiteral("paytype"), h.payType},
+                           {QStringLiteral("linkman"), h.linkMan},
+                           {QStringLiteral("orderno"), h.orderNo},
+                           {QStringLiteral("tel"), h.tel},
+                           {QStringLiteral("rem"), h.rem}});
+    }
     // Moves the list to its first (1), previous (2), next (3) or last (4) row
     // and loads that document, also when it is the one shown. 0 when next is
     // asked without a current row, else 1. With navigateLines the current
