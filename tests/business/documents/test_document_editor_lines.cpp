@@ -119,6 +119,32 @@ class TestDocumentEditorLines : public QObject {
         QApplication::processEvents();
         return r;
     }
+    // A scanning editor with the delivery's or the order's line entry, BC30
+    // coloured, one empty line.
+    bool scanningEditor(const QString& kind)
+    {
+        delete w;
+        if (!run("UPDATE T_Product SET YS = '红' WHERE ProductID = 'BC30'"))
+            return false;
+        bizcore::DocumentSpec spec = purchaseLines();
+        spec.lines =
+            kind == QLatin1String("order") ? bizcore::LineEntrySpec::order() : bizcore::LineEntrySpec::delivery();
+        w = new LinesEditor(spec);
+        w->scan = true;
+        w->show();
+        w->dw_det->insertRow(0);
+        return true;
+    }
+    // A code as a scanner types it into the last line's code cell.
+    bool scanIntoTheLastLine(const QString& code)
+    {
+        w->dw_det->setRow(w->dw_det->rowCount());
+        w->dw_det->setColumn(QStringLiteral("productid"));
+        w->dw_det->setText(code);
+        const bool taken = w->dw_det->acceptText() == 1;
+        QApplication::processEvents();
+        return taken;
+    }
     QString line(int row, const char* columns)
     {
         QStringList out;
@@ -382,23 +408,9 @@ private slots:
         QFETCH(QString, kind);
         QFETCH(QString, filled);
         QFETCH(int, enter);
-        delete w;
-        QVERIFY(run("UPDATE T_Product SET YS = '红' WHERE ProductID = 'BC30'"));
-        bizcore::DocumentSpec spec = purchaseLines();
-        spec.lines =
-            kind == QLatin1String("order") ? bizcore::LineEntrySpec::order() : bizcore::LineEntrySpec::delivery();
-        w = new LinesEditor(spec);
-        w->scan = true;
-        w->show();
-        w->dw_det->insertRow(0);
-        for (const char* code : {"GX10", "GX10", "BC30"}) {
-            const int last = w->dw_det->rowCount();
-            w->dw_det->setRow(last);
-            w->dw_det->setColumn(QStringLiteral("productid"));
-            w->dw_det->setText(QString::fromLatin1(code));
-            QCOMPARE(w->dw_det->acceptText(), 1);
-            QApplication::processEvents();
-        }
+        QVERIFY(scanningEditor(kind));
+        for (const char* code : {"GX10", "GX10", "BC30"})
+            QVERIFY(scanIntoTheLastLine(QString::fromLatin1(code)));
         QCOMPARE(w->dw_det->rowCount(), 3);
         QCOMPARE(line(1, "productid,productname,amount,bzs,zzl,price,billmoney"),
                  QStringLiteral("GX10|钢线|2|12|3|9|18"));
@@ -445,26 +457,13 @@ private slots:
     {
         QFETCH(QString, kind);
         QFETCH(QString, steps);
-        delete w;
-        QVERIFY(run("UPDATE T_Product SET YS = '红' WHERE ProductID = 'BC30'"));
-        bizcore::DocumentSpec spec = purchaseLines();
-        spec.lines =
-            kind == QLatin1String("order") ? bizcore::LineEntrySpec::order() : bizcore::LineEntrySpec::delivery();
-        w = new LinesEditor(spec);
-        w->scan = true;
-        w->show();
-        w->dw_det->insertRow(0);
+        QVERIFY(scanningEditor(kind));
         for (const QString& step : steps.split(u' ')) {
             if (step.contains(u'=')) {
                 w->dw_det->setItem(1, step.section(u'=', 0, 0), step.section(u'=', 1));
                 continue;
             }
-            const int last = w->dw_det->rowCount();
-            w->dw_det->setRow(last);
-            w->dw_det->setColumn(QStringLiteral("productid"));
-            w->dw_det->setText(step);
-            QCOMPARE(w->dw_det->acceptText(), 1);
-            QApplication::processEvents();
+            QVERIFY(scanIntoTheLastLine(step));
         }
         QStringList got;
         for (int r = 1; r <= w->dw_det->rowCount(); ++r)
