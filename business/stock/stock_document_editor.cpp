@@ -1,5 +1,6 @@
 #include "business/stock/stock_document_editor.h"
 
+#include "business/documents/editor_controls.h"
 #include "business/menus/item_table_menu.h"
 #include "client/f_lang.h"
 #include "client/globals.h"
@@ -46,11 +47,7 @@ rt::DropDownListBox* list(QWidget* parent, const QString& name, int x, int y)
 
 rt::SingleLineEdit* edit(QWidget* parent, const char* name, int x, int y, int w)
 {
-    auto* e = new rt::SingleLineEdit(parent);
-    e->setObjectName(QString::fromLatin1(name));
-    rt::setControlFont(e, kFace, -12);
-    rt::setGeometryUnits(e, x, y, w, 84);
-    return e;
+    return editorui::edit(parent, name, x, y, w, 84);
 }
 
 // Sets the list to the entry whose text is the stored one (the last such
@@ -151,7 +148,6 @@ void StockDocumentEditor::build(const Setup& setup)
     m_remX = second ? 1384 : 389;
     rem_t = caption(c, QStringLiteral("rem_t"), QStringLiteral("备 注："), m_remX - 384, kHeaderRow2 + 8, 384);
     sle_rem = edit(c, "sle_rem", m_remX, kHeaderRow2, 4105 - m_remX);
-    sle_rem->setSelectOnFocus(true);
 
     dw_det = new rt::DataWindow(c);
     dw_det->setObjectName(QStringLiteral("dw_det"));
