@@ -317,13 +317,7 @@ int StockDocumentEditor::fu_loadbill(qint64 ll_iid)
 
 void StockDocumentEditor::readOnly()
 {
-    sle_showno->setDisplayOnly(true);
-    dp_date->setEnabled(false);
-    for (rt::DropDownListBox* l : {ddlb_ck, ddlb_second, ddlb_ywy})
-        if (l)
-            l->setEnabled(false);
-    sle_rem->setDisplayOnly(true);
-    dw_det->setEnabled(false);
+    lockHead({sle_showno, dp_date, ddlb_ck, ddlb_second, ddlb_ywy, sle_rem, dw_det});
 }
 
 void StockDocumentEditor::ue_new()
