@@ -68,8 +68,8 @@ struct LineEntrySpec {
     // productid, productname, producttype, gg, ys, unit, amount (1), bzs,
     // zl, zzl (zl), inprice, price, zk, billmoney (0).
     QStringList scanColumns;
-    // The line takes the price of its stock batch or product as it stands:
-    // no partner's last price, no member level.
+    // The partner's last price and member level price the line; without,
+    // it takes the price of its stock batch or product as it stands.
     bool partnerPrices = true;
     // A stock row without a cost or unit price leaves the product's.
     bool emptyStockPriceKeepsProducts = false;
@@ -248,7 +248,8 @@ public:
     // Enter handling follows (a miss, a cancelled pick, scan mode).
     int lineKeyEnter(bool searchAll = false);
     // Writes the products into the line and new lines at the end, each
-    // priced, given its attributes and defaults and computed.
+    // priced, given its attributes and (with computeFilled) its defaults and
+    // computed.
     void fillLines(const QList<PickedProduct>& items, int baseRow, const QString& partner, const QString& store);
     // One product's row read from the database by its code, by the
     // small-letter names fillLines reads; false when there is none.
