@@ -307,6 +307,32 @@ public:
     // The line a refused save names becomes current and the only one
     // highlighted.
     void markLine(int row);
+    // The head a delivery note and an order share, read from the controls of
+    // editor w into h: new or stored, a typed number, key and numbers, the
+    // partner, salesman, store, pay type, contact, order number (the edit or
+    // the list shown), telephone, remark and custom fields. The date is the
+    // editor's own.
+    template <class Editor, class Head> static void readPartnerHead(const Editor& w, Head& h)
+    {
+        h.isNew = w.ii_isnew == 1;
+        h.numberTyped = w.ii_iseditno == 1;
+        h.iid = w.sle_iid->text().trimmed().toLongLong();
+        h.billNo = w.sle_billno->text();
+        h.showNo = w.sle_showno->text();
+        h.custId = w.sle_cust->text().trimmed();
+        h.custName = w.sle_custname->text().trimmed();
+        h.address = w.sle_address->text();
+        h.salesman = w.ddlb_ywy->text();
+        h.ck = w.ddlb_ck->text();
+        h.payType = payTypeCode(w.ddlb_paytype->text());
+        h.payTypeName = payTypeName(w.ddlb_paytype->text());
+        h.linkMan = w.sle_linkman->text().trimmed();
+        h.orderNo = (!w.sle_orderno->isHidden() ? w.sle_orderno->text() : w.ddlb_orderno->text()).trimmed();
+        h.tel = w.sle_tel->text().trimmed();
+        h.rem = w.sle_rem->text().trimmed();
+        for (int i = 0; i < 15; ++i)
+            h.rems[i] = (!w.sle_rems[i]->isHidden() ? w.sle_rems[i]->text() : w.ddlb_rems[i]->text()).trimmed();
+    }
     // After a save the navigation list holds a row of the document (the one
     // of its IID, else a new one) with these cells, and that row is current.
     void keepNavigationRow(qint64 iid, const QList<QPair<QString, rt::Value>>& cells);
