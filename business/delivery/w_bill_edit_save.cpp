@@ -145,12 +145,7 @@ void w_bill_edit::ue_save()
     const bizcore::delivery::SaveResult res =
         bizcore::delivery::saveBill(h, dw_det->dataStore(), lineColumns(), rt::now());
     if (!res.ok) {
-        if (!res.message.isEmpty())
-            refuse(res.translate ? f_lang(res.message) : res.message);
-        if (res.focus == QStringLiteral("sle_cust"))
-            sle_cust->setFocus(Qt::OtherFocusReason);
-        if (res.markRow > 0)
-            markLine(res.markRow);
+        showRefusal(res.translate ? f_lang(res.message) : res.message, res.focus, res.markRow, refuse);
         return;
     }
 

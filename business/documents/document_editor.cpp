@@ -621,6 +621,22 @@ void DocumentEditor::markLine(int row)
     dw_det->selectRow(row, true);
 }
 
+void DocumentEditor::showRefusal(const QString& message, const QString& focus, int markRow,
+                                 const std::function<void(const QString&)>& say)
+{
+    if (!message.isEmpty()) {
+        if (say)
+            say(message);
+        else
+            inform(message);
+    }
+    if (!focus.isEmpty())
+        if (auto* w = findChild<QWidget*>(focus))
+            w->setFocus(Qt::OtherFocusReason);
+    if (markRow > 0)
+        markLine(markRow);
+}
+
 void DocumentEditor::keepNavigationRow(qint64 iid, const QList<QPair<QString, Value>>& cells)
 {
     rt::DataWindow* list = navigationGrid();

@@ -307,6 +307,11 @@ public:
     // The line a refused save names becomes current and the only one
     // highlighted.
     void markLine(int row);
+    // A refused save: its message shown (by say, else in a message box;
+    // nothing when empty), the control it names (by object name) focused,
+    // the line it names marked.
+    void showRefusal(const QString& message, const QString& focus, int markRow,
+                     const std::function<void(const QString&)>& say = {});
     // The head a delivery note and an order share, read from the controls of
     // editor w into h: new or stored, a typed number, key and numbers, the
     // partner, salesman, store, pay type, contact, order number (the edit or

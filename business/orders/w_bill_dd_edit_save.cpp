@@ -130,12 +130,7 @@ void w_bill_dd_edit::ue_save()
     if (!res.ok) {
         // A refused or failed save leaves the editor, its key and number as
         // they were; the texts are shown as written.
-        if (!res.message.isEmpty())
-            inform(res.message);
-        if (res.focus == QStringLiteral("sle_cust"))
-            sle_cust->setFocus(Qt::OtherFocusReason);
-        if (res.markRow > 0)
-            markLine(res.markRow);
+        showRefusal(res.message, res.focus, res.markRow);
         return;
     }
 

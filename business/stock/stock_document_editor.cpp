@@ -375,13 +375,7 @@ void StockDocumentEditor::ue_save()
     const StoreOutcome out = saveStockDocument(m_kind, document());
     if (!out.ok) {
         m_lastRefusal = out.message;
-        if (!out.message.isEmpty())
-            inform(out.translate ? f_lang(out.message) : out.message);
-        if (out.markRow > 0)
-            markLine(out.markRow);
-        if (!out.focus.isEmpty())
-            if (auto* w = findChild<QWidget*>(out.focus))
-                w->setFocus(Qt::OtherFocusReason);
+        showRefusal(out.translate ? f_lang(out.message) : out.message, out.focus, out.markRow);
         return;
     }
     m_lastRefusal.clear();
