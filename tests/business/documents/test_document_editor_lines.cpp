@@ -12,6 +12,7 @@
 #include "tests/business/stock/stock_fixture.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QTimer>
 #include <QtTest>
 
@@ -469,6 +470,47 @@ private slots:
         for (int r = 1; r <= w->dw_det->rowCount(); ++r)
             got << line(r, "productid,ys,ph,amount");
         QTEST(got, "lines");
+    }
+
+    // A refused save: the message said, the named control focused, the named
+    // line current and the only one highlighted; an empty message says nothing.
+    void refusalShownFocusedAndMarked_data()
+    {
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("focus");
+        QTest::addColumn<int>("markRow");
+        QTest::newRow("field") << "客户名称不能为空！"
+                               << "sle_cust" << 0;
+        QTest::newRow("line") << "第2行没有数量"
+                              << "" << 2;
+        QTest::newRow("line past the last") << "x"
+                                            << "" << 9;
+        QTest::newRow("already said") << ""
+                                      << "" << 0;
+    }
+    void refusalShownFocusedAndMarked()
+    {
+        QFETCH(QString, message);
+        QFETCH(QString, focus);
+        QFETCH(int, markRow);
+        auto* cust = new QLineEdit(w->client());
+        cust->setObjectName(QStringLiteral("sle_cust"));
+        cust->show();
+        for (int i = 0; i < 3; ++i)
+            w->dw_det->insertRow(0);
+        w->dw_det->setRow(1);
+        w->dw_det->selectRow(3, true);
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        w->dw_det->setFocus();
+        QStringList said;
+        w->showRefusal(message, focus, markRow, [&](const QString& t) { said << t; });
+        QCOMPARE(said, message.isEmpty() ? QStringList() : QStringList{message});
+        QCOMPARE(cust->hasFocus(), !focus.isEmpty());
+        const int current = markRow >= 1 && markRow <= 3 ? markRow : 1;
+        QCOMPARE(w->dw_det->getRow(), current);
+        for (int r = 1; r <= 3; ++r)
+            QCOMPARE(w->dw_det->isSelected(r), current == markRow ? r == markRow : r == 3);
     }
 
     // The line steps: no wrap-around, the reached line the only highlighted.
