@@ -181,11 +181,15 @@ bool RecalcSet::run()
     // unit lost to another client's long hold of the lock runs again whole.
     const bool done = rt::UnitOfWork::run(rt::sqlca(), [this] {
         m_failure.clear();
-        for (const StockKey& k : m_stock) {
-            if (!detail::rebuildStock(k.ck, k.pid, k.ph, k.since)) {
-                m_failure = QStringLiteral("f_store(%1, %2, %3)").arg(text(k.ck), text(k.pid), k.ph);
-                return false;
-            }
+        QList<detail::StockChange> keys;
+        keys.reserve(m_stock.size());
+        for (const StockKey& k : m_stock)
+            keys.append({k.ck, k.pid, k.ph, k.since});
+        int failed = 0;
+        if (!detail::rebuildStocks(keys, &failed)) {
+            const StockKey& k = m_stock.at(failed);
+            m_failure = QStringLiteral("f_store(%1, %2, %3)").arg(text(k.ck), text(k.pid), k.ph);
+            return false;
         }
         for (const Partner& c : m_customers) {
             if (!detail::rebuildCustomer(c.code, c.since)) {

@@ -68,7 +68,8 @@ public:
     int customerCount() const { return int(m_customers.size()); }
     int supplierCount() const { return int(m_suppliers.size()); }
 
-    // f_store for every key, then f_custacc and f_suppacc for every partner,
+    // f_store for every key (a few statements for them all, not per key),
+    // then f_custacc and f_suppacc for every partner,
     // in one unit of work on sqlca (the caller's, when one is open). Stops
     // at the first failure, which fails the unit: false, and failure() says
     // which call failed. In a unit of its own, one lost because another
