@@ -428,9 +428,12 @@ StoreOutcome DocumentStore::remove(qint64 iid) const
     StoreOutcome result;
     const QString failed = deleteFailedText(m_spec);
     bool ran = false;
+    // Only inside the caller's unit may the rebuild wait for the batch.
+    const bool batched = RecalcBatch::current() && db().inUnitOfWork();
     const bool ok = rt::UnitOfWork::run(db(), [&] {
         ran = true;
         DeleteContext c{m_spec, iid, {}, {}, {}, {}};
+        c.batched = batched;
         const bool done = removeOnce(c);
         if (!done && c.out.message.isEmpty() && c.out.step != QLatin1String("log"))
             c.out.message = failed;
@@ -470,7 +473,11 @@ bool DocumentStore::removeOnce(DeleteContext& c) const
     for (const auto& [table, column] : s.linkedByKey)
         if (db().execute(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(table, column), {c.iid}) == -1)
             return false;
-    if (s.rebuilds && !c.recalc.run()) {
+    // Inside a batch (a list deleting its ticked documents) the batch
+    // rebuilds what every delete touched, once.
+    if (s.rebuilds && c.batched)
+        RecalcBatch::current()->set().add(c.recalc);
+    else if (s.rebuilds && !c.recalc.run()) {
         c.out.step = QStringLiteral("recalculation");
         c.out.message = s.deleteRecalcFailed;
         return false;

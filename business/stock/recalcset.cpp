@@ -99,6 +99,16 @@ void RecalcSet::addSupplier(const Value& suppid, const Value& date)
     addPartner(m_suppliers, m_suppliersSeen, suppid, dateOf(date));
 }
 
+void RecalcSet::add(const RecalcSet& other)
+{
+    for (const StockKey& k : other.m_stock)
+        addKey(k.ck, k.pid, k.ph, k.since);
+    for (const Partner& c : other.m_customers)
+        addPartner(m_customers, m_customersSeen, c.code, c.since);
+    for (const Partner& p : other.m_suppliers)
+        addPartner(m_suppliers, m_suppliersSeen, p.code, p.since);
+}
+
 void RecalcSet::collect(DocKind kind, const QString& where, const QList<Value>& params)
 {
     rt::Transaction& t = rt::sqlca();
@@ -208,6 +218,27 @@ bool RecalcSet::run()
     if (!done && m_failure.isEmpty())
         m_failure = rt::sqlca().sqlErrText();
     return done;
+}
+
+namespace {
+thread_local RecalcBatch* openBatch = nullptr;
+} // namespace
+
+RecalcBatch::RecalcBatch() : m_previous(openBatch) { openBatch = this; }
+
+RecalcBatch::~RecalcBatch()
+{
+    openBatch = m_previous;
+    if (!m_ran && !m_set.isEmpty())
+        m_set.run();
+}
+
+RecalcBatch* RecalcBatch::current() { return openBatch; }
+
+bool RecalcBatch::run()
+{
+    m_ran = true;
+    return m_set.isEmpty() || m_set.run();
 }
 
 } // namespace bizcore

@@ -17,7 +17,7 @@ using sqlengine::Statement;
 
 namespace {
 
-constexpr int kCachedStatements = 64;
+constexpr int kCachedStatements = 256;
 
 const QString& notConnectedText()
 {
