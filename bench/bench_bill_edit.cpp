@@ -241,6 +241,9 @@ int main(int argc, char** argv)
     gv_lang = QStringLiteral("1");
     gv_year = 2017;
     gv_month = 12;
+    // The shop's day is the note's: a note of today, not one dated years
+    // before the kept balances of every month since.
+    rt::setFixedClock(QDateTime(QDate(2017, 12, 8), QTime(9, 0)));
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -198,6 +198,8 @@ bool bizcore::detail::rebuildStocks(const QList<StockChange>& keys, int* failed)
             journal.append({quantities.at(i).isZero() ? QLatin1String("delete") : QLatin1String("update"), rows.at(i)});
             continue;
         }
+        if (keys.at(i).existingOnly)
+            continue;
         qint64 added = 0;
         if (!insertStockRow(t, keys.at(i).ck, keys.at(i).pid, keys.at(i).ph, quantities.at(i), &added))
             return fail(i);

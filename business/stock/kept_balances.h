@@ -43,10 +43,13 @@ const QStringList& keptStockSchema();
 bool keptStockQuantity(rt::Transaction& t, const rt::Value& ck, const rt::Value& pid, const QString& ph,
                        const QDateTime& changedFrom, rt::Decimal& quantity, qint64* stockRow = nullptr);
 // One key of a set rebuild: changedFrom as for keptStockQuantity.
+// existingOnly: a key without a stock row gets none (the store-level row of
+// a batch that moved, which only some products have).
 struct StockChange {
     rt::Value ck, pid;
     QString ph;
     QDateTime changedFrom;
+    bool existingOnly = false;
 };
 // keptStockQuantity for many keys in a number of statements that does not
 // grow with theirs: the kept balances the changes void deleted in one, the

@@ -191,13 +191,32 @@ bool RecalcSet::run()
     // unit lost to another client's long hold of the lock runs again whole.
     const bool done = rt::UnitOfWork::run(rt::sqlca(), [this] {
         m_failure.clear();
+        // A batch's lines count in its store-level row too (every batch of
+        // the store and product): where that row exists it is rebuilt with
+        // the batch, or it would keep its figure until the reorganisation.
         QList<detail::StockChange> keys;
-        keys.reserve(m_stock.size());
+        QHash<QString, int> at;
+        auto put = [&](const StockKey& k, const QString& ph, bool existingOnly) {
+            const QString id = text(k.ck) + QChar(0) + text(k.pid).toLower() + QChar(0) + ph.toLower();
+            const auto it = at.constFind(id);
+            if (it == at.cend()) {
+                at.insert(id, int(keys.size()));
+                keys.append({k.ck, k.pid, ph, k.since, existingOnly});
+                return;
+            }
+            detail::StockChange& c = keys[it.value()];
+            c.existingOnly = c.existingOnly && existingOnly;
+            if (c.changedFrom.isValid() && (!k.since.isValid() || k.since < c.changedFrom))
+                c.changedFrom = k.since;
+        };
         for (const StockKey& k : m_stock)
-            keys.append({k.ck, k.pid, k.ph, k.since});
+            put(k, k.ph, false);
+        for (const StockKey& k : m_stock)
+            if (!k.ph.isEmpty())
+                put(k, QString(), true);
         int failed = 0;
         if (!detail::rebuildStocks(keys, &failed)) {
-            const StockKey& k = m_stock.at(failed);
+            const detail::StockChange& k = keys.at(failed);
             m_failure = QStringLiteral("f_store(%1, %2, %3)").arg(text(k.ck), text(k.pid), k.ph);
             return false;
         }
