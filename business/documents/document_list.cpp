@@ -169,7 +169,8 @@ void DocumentList::ue_del()
         }
         if (ok && !batch.run()) {
             ok = false;
-            message = QStringLiteral("删除没有成功！") + batch.failure();
+            message = batch.failureText().isEmpty() ? QStringLiteral("删除没有成功！") + batch.failure()
+                                                    : batch.failureText();
         }
         if (ok && !unit.commit()) {
             ok = false;

@@ -475,8 +475,11 @@ bool DocumentStore::removeOnce(DeleteContext& c) const
             return false;
     // Inside a batch (a list deleting its ticked documents) the batch
     // rebuilds what every delete touched, once.
-    if (s.rebuilds && c.batched)
+    if (s.rebuilds && c.batched) {
         RecalcBatch::current()->set().add(c.recalc);
+        RecalcBatch::current()->setFailureText(s.deleteRecalcFailed.isEmpty() ? deleteFailedText(s)
+                                                                              : s.deleteRecalcFailed);
+    }
     else if (s.rebuilds && !c.recalc.run()) {
         c.out.step = QStringLiteral("recalculation");
         c.out.message = s.deleteRecalcFailed;

@@ -125,9 +125,17 @@ public:
     RecalcSet& set() { return m_set; }
     bool run();
     QString failure() const { return m_set.failure(); }
+    // What the user is told when run() fails: the first change's own text.
+    void setFailureText(const QString& text)
+    {
+        if (m_failureText.isEmpty())
+            m_failureText = text;
+    }
+    QString failureText() const { return m_failureText; }
 
 private:
     RecalcSet m_set;
+    QString m_failureText;
     RecalcBatch* m_previous = nullptr;
     bool m_ran = false;
 };
