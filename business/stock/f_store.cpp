@@ -89,7 +89,6 @@ bool insertStockRow(rt::Transaction& t, const Value& ls_ck, const Value& ls_pid,
     return true;
 }
 
-
 } // namespace
 
 TARVO_DEFINES(f_store);
