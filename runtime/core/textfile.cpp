@@ -12,6 +12,7 @@
 #include <unicode/ucnv.h>
 #include <unicode/ucnv_err.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -297,6 +298,33 @@ QString fromGb18030(const QByteArray& bytes, bool* ok)
 }
 
 QByteArray gbKey(const QString& text) { return toGb18030(text); }
+
+std::vector<QByteArray> gbKeys(const std::vector<QStringView>& texts)
+{
+    std::vector<QByteArray> keys(texts.size());
+    Converter c;
+    for (size_t i = 0; i < texts.size(); ++i) {
+        const QStringView t = texts[i];
+        if (t.isEmpty())
+            continue;
+        // ASCII is its own code.
+        if (std::all_of(t.begin(), t.end(), [](QChar ch) { return ch.unicode() < 0x80; })) {
+            keys[i] = t.toLatin1();
+            continue;
+        }
+        if (!c && !(c = openGb18030()))
+            return std::vector<QByteArray>(texts.size());
+        QByteArray out(t.size() * 4 + 4, Qt::Uninitialized);
+        UErrorCode e = U_ZERO_ERROR;
+        const int32_t n = ucnv_fromUChars(c.get(), out.data(), int32_t(out.size()),
+                                          reinterpret_cast<const UChar*>(t.utf16()), int32_t(t.size()), &e);
+        if (U_FAILURE(e))
+            continue;
+        out.truncate(n);
+        keys[i] = std::move(out);
+    }
+    return keys;
+}
 
 int gb2312Compare(const QString& a, const QString& b)
 {

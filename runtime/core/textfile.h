@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 #include <optional>
+#include <vector>
 
 namespace rt {
 
@@ -51,6 +52,8 @@ QString fromGb18030(const QByteArray& bytes, bool* ok = nullptr);
 // first-level characters by pinyin, ASCII below every Chinese character);
 // characters outside GB2312 take their GB18030 codes.
 QByteArray gbKey(const QString& text);
+// gbKey of each text, through one converter: what a sort of many keys wants.
+std::vector<QByteArray> gbKeys(const std::vector<QStringView>& texts);
 // -1, 0 or 1 comparing gbKey(a) with gbKey(b) byte by byte.
 int gb2312Compare(const QString& a, const QString& b);
 

@@ -9,6 +9,7 @@
 #include <QRegularExpression>
 #include <algorithm>
 #include <numeric>
+#include <unordered_map>
 
 namespace rt {
 
@@ -93,12 +94,84 @@ QList<std::pair<QString, bool>> splitSortKeys(const QString& text)
 // How many rows ahead a pass over the rows asks for their items.
 constexpr size_t kPrefetchAhead = 8;
 
+// Ranks of texts in GB2312 code order: 0 for null, equal codes equal ranks.
+// Each distinct text is converted once; a column of names repeats a few
+// thousand of them over any number of rows.
+std::vector<uint32_t> rankTexts(const std::vector<QStringView>& texts, const std::vector<char>& null)
+{
+    const size_t n = texts.size();
+    std::vector<uint32_t> id(n, 0);
+    // A plain FNV-1a over the code units: measured several times faster
+    // here than QHash with Qt's string hash.
+    struct Hash {
+        size_t operator()(QStringView t) const noexcept
+        {
+            uint64_t h = 1469598103934665603ull;
+            for (QChar c : t)
+                h = (h ^ c.unicode()) * 1099511628211ull;
+            return size_t(h);
+        }
+    };
+    std::unordered_map<QStringView, uint32_t, Hash> ids;
+    std::vector<QStringView> distinct;
+    for (size_t i = 0; i < n; ++i) {
+        if (null[i])
+            continue;
+        const auto [it, added] = ids.try_emplace(texts[i], uint32_t(distinct.size()));
+        if (added)
+            distinct.push_back(texts[i]);
+        id[i] = it->second;
+    }
+    const std::vector<QByteArray> keys = gbKeys(distinct);
+    std::vector<uint32_t> order(distinct.size());
+    std::iota(order.begin(), order.end(), 0u);
+    std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) { return keys[a] < keys[b]; });
+    std::vector<uint32_t> rankOf(distinct.size());
+    uint32_t rank = 0;
+    for (size_t j = 0; j < order.size(); ++j) {
+        if (j == 0 || keys[order[j]] != keys[order[j - 1]])
+            ++rank;
+        rankOf[order[j]] = rank;
+    }
+    for (size_t i = 0; i < n; ++i) {
+        if (!null[i])
+            id[i] = rankOf[id[i]];
+    }
+    return id;
+}
+
 // The values of one sort key over all rows. Keys of one kind (the usual
 // case) are kept in a flat array of that kind and compare without going
 // through rt::Value; texts compare by their GB2312 codes, as the runtime
-// sorted them.
+// sorted them, through their ranks.
 class KeyColumn {
 public:
+    // A column's items straight from their cells: texts are ranked without
+    // a copy of any of them.
+    static std::optional<KeyColumn> ofTextCells(const Rows& rows, int column)
+    {
+        const size_t n = rows.size();
+        std::vector<QStringView> texts(n);
+        std::vector<char> null(n);
+        for (size_t i = 0; i < n; ++i) {
+            if (i + kPrefetchAhead < n)
+                rows[i + kPrefetchAhead].prefetch();
+            const Cell& c = rows[i].cell(column);
+            if (c.isNull()) {
+                null[i] = 1;
+                continue;
+            }
+            if (!c.isString())
+                return std::nullopt;
+            texts[i] = c.text();
+        }
+            KeyColumn k;
+        k.m_kind = Type::String;
+        k.m_rank = rankTexts(texts, null);
+        k.m_null = std::move(null);
+        return k;
+    }
+
     explicit KeyColumn(std::vector<Value> values)
     {
         const size_t n = values.size();
@@ -134,21 +207,21 @@ public:
                     m_decimal[i] = values[i].asDecimal();
             }
             return;
-        case Type::String:
-            m_gb.resize(n);
-            for (size_t i = 0; i < n; ++i) {
-                if (!m_null[i])
-                    m_gb[i] = gbKey(values[i].asString());
-            }
-            return;
         default: break;
         }
-        if (mixed) {
-            m_gb.resize(n);
+        if (m_kind == Type::String || mixed) {
+            // Texts rank among themselves; in a mixed key only text meets text.
+            std::vector<QStringView> texts(n);
+            std::vector<char> notText(n);
             for (size_t i = 0; i < n; ++i) {
                 if (values[i].isString())
-                    m_gb[i] = gbKey(values[i].asString());
+                    texts[i] = values[i].asString();
+                else
+                    notText[i] = 1;
             }
+            m_rank = rankTexts(texts, notText);
+            if (m_kind == Type::String)
+                return;
         }
         m_values = std::move(values);
     }
@@ -170,19 +243,23 @@ public:
             const auto c = m_decimal[a] <=> m_decimal[b];
             return c < 0 ? -1 : (c > 0 ? 1 : 0);
         }
-        case Type::String: return sign(m_gb[a].compare(m_gb[b]));
+        case Type::String: return sign(m_rank[a], m_rank[b]);
         default:
             if (m_values[a].isString() && m_values[b].isString())
-                return sign(m_gb[a].compare(m_gb[b]));
+                return sign(m_rank[a], m_rank[b]);
             return Value::order(m_values[a], m_values[b]);
         }
     }
 
+    // A text key's ranks (null 0), whose order is the key's; else null.
+    const std::vector<uint32_t>* ranks() const { return m_kind == Type::String ? &m_rank : nullptr; }
+
 private:
-    static int sign(int c) { return c < 0 ? -1 : (c > 0 ? 1 : 0); }
+    KeyColumn() = default;
+    static int sign(uint32_t x, uint32_t y) { return x < y ? -1 : (x > y ? 1 : 0); }
     std::vector<Value> m_values; // only for keys of mixed kinds (and dates, times, ...)
     std::vector<char> m_null;
-    std::vector<QByteArray> m_gb;
+    std::vector<uint32_t> m_rank; // texts
     std::vector<int64_t> m_long;
     std::vector<double> m_number;
     std::vector<Decimal> m_decimal;
@@ -452,16 +529,36 @@ int DataStore::filter()
         const std::optional<FilterProgram> program =
             filterProgramsEnabled() ? FilterProgram::build(*m_data->filter, ctx) : std::nullopt;
         for (size_t i = 0; i < all.size(); ++i) {
+            if (program) {
+                program->prefetch(ctx, int(i) + 1);
+                keep[i] = program->passes(ctx, int(i) + 1);
+                continue;
+            }
             if (i + kPrefetchAhead < all.size())
                 all[i + kPrefetchAhead].prefetch();
-            keep[i] = program ? program->passes(ctx, int(i) + 1) : m_data->filter->evaluate(ctx, int(i) + 1).toBool();
+            keep[i] = m_data->filter->evaluate(ctx, int(i) + 1).toBool();
         }
     }
+    // The smaller part moves to a buffer of its own; the larger one closes
+    // up where it lies, sparing a second buffer of every row.
+    const size_t n = all.size();
     const size_t shown = size_t(std::count(keep.begin(), keep.end(), char(1)));
-    b.primary.reserve(shown);
-    b.filtered.reserve(all.size() - shown);
-    for (size_t i = 0; i < all.size(); ++i)
-        (keep[i] ? b.primary : b.filtered).push_back(std::move(all[i]));
+    const bool shownMove = shown <= n - shown;
+    Rows moved;
+    moved.reserve(shownMove ? shown : n - shown);
+    size_t stay = 0;
+    for (size_t i = 0; i < n; ++i) {
+        if (bool(keep[i]) == shownMove) {
+            moved.push_back(std::move(all[i]));
+        } else {
+            if (stay != i)
+                all[stay] = std::move(all[i]);
+            ++stay;
+        }
+    }
+    all.erase(all.begin() + std::ptrdiff_t(stay), all.end());
+    b.primary = std::move(shownMove ? moved : all);
+    b.filtered = std::move(shownMove ? all : moved);
     clampCurrentRow();
     changed(Change::Rows);
     return 1;
@@ -496,36 +593,58 @@ bool DataStore::applySortKeys(Rows& rows) const
     if (keys.empty() || rows.size() < 2)
         return true;
     const size_t n = rows.size(), k = keys.size();
-    // Every key of a row at once: the row's items are read while in cache.
-    std::vector<std::vector<Value>> values(k, std::vector<Value>(n));
-    {
+    std::vector<std::optional<KeyColumn>> columns(k);
+    // A column of texts is read from its cells; the other keys (numbers,
+    // dates, expressions) as values, every key of a row at once while the
+    // row's items are in cache.
+    std::vector<size_t> asValues;
+    for (size_t j = 0; j < k; ++j) {
+        if (keys[j].column)
+            columns[j] = KeyColumn::ofTextCells(rows, keys[j].column - 1);
+        if (!columns[j])
+            asValues.push_back(j);
+    }
+    if (!asValues.empty()) {
+        std::vector<std::vector<Value>> values(asValues.size(), std::vector<Value>(n));
         const DataStoreContext ctx(*this, rows);
         for (size_t r = 0; r < n; ++r) {
             if (r + kPrefetchAhead < n)
                 rows[r + kPrefetchAhead].prefetch();
-            for (size_t j = 0; j < k; ++j) {
-                const auto& key = keys[j];
-                values[j][r] = key.column ? rows[r].value(key.column - 1) : key.expr->evaluate(ctx, int(r) + 1);
+            for (size_t v = 0; v < asValues.size(); ++v) {
+                const auto& key = keys[asValues[v]];
+                values[v][r] = key.column ? rows[r].value(key.column - 1) : key.expr->evaluate(ctx, int(r) + 1);
             }
         }
+        for (size_t v = 0; v < asValues.size(); ++v)
+            columns[asValues[v]].emplace(std::move(values[v]));
     }
-    std::vector<KeyColumn> columns;
-    columns.reserve(k);
-    for (size_t j = 0; j < k; ++j)
-        columns.emplace_back(std::move(values[j]));
-    std::vector<int> order(n);
-    std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-        for (size_t j = 0; j < k; ++j) {
-            const int c = columns[j].compare(size_t(a), size_t(b));
-            if (c != 0)
-                return keys[j].descending ? c > 0 : c < 0;
+    std::vector<uint32_t> order(n);
+    if (const std::vector<uint32_t>* ranks = k == 1 ? columns[0]->ranks() : nullptr) {
+        // One text key: rank and row in one word, so that a plain sort is a
+        // stable one.
+        const bool descending = keys[0].descending;
+        std::vector<uint64_t> packed(n);
+        for (size_t i = 0; i < n; ++i) {
+            const uint64_t rank = descending ? ~(*ranks)[i] : (*ranks)[i];
+            packed[i] = (rank << 32) | i;
         }
-        return false;
-    });
+        std::sort(packed.begin(), packed.end());
+        for (size_t i = 0; i < n; ++i)
+            order[i] = uint32_t(packed[i]);
+    } else {
+        std::iota(order.begin(), order.end(), 0u);
+        std::stable_sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
+            for (size_t j = 0; j < k; ++j) {
+                const int c = columns[j]->compare(a, b);
+                if (c != 0)
+                    return keys[j].descending ? c > 0 : c < 0;
+            }
+            return false;
+        });
+    }
     Rows sorted;
     sorted.reserve(n);
-    for (int i : order)
+    for (uint32_t i : order)
         sorted.push_back(std::move(rows[i]));
     rows = std::move(sorted);
     return true;

@@ -6,6 +6,7 @@
 #include <QPageSize>
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace rt {
 
@@ -158,7 +159,7 @@ Pagination Pagination::compute(const RenderSource& source, const PageGeometry& g
     constexpr qreal eps = 1e-6;
 
     // Finishes a page around its body bands.
-    auto finish = [&](QList<PageBand> body, int first, int last, int fallbackRow) {
+    auto finish = [&](QList<PageBand>&& body, int first, int last, int fallbackRow) {
         Page page;
         page.firstRow = first;
         page.lastRow = last;
@@ -174,11 +175,12 @@ Pagination Pagination::compute(const RenderSource& source, const PageGeometry& g
         };
         whole(PageBand::Background, QStringLiteral("background"), top, area);
         whole(PageBand::Header, header, top, QRectF(area.left(), area.top(), area.width(), headerHeight));
-        page.bands.append(body);
+        page.bands.reserve(body.size() + 4);
+        std::move(body.begin(), body.end(), std::back_inserter(page.bands));
         whole(PageBand::Footer, footer, bottom,
               QRectF(area.left(), area.bottom() - footerHeight, area.width(), footerHeight));
         whole(PageBand::Foreground, QStringLiteral("foreground"), top, area);
-        p.m_pages.append(page);
+        p.m_pages.append(std::move(page));
     };
 
     if (int(layout.root().number(u"processing", 0)) == 2) {
@@ -212,7 +214,7 @@ Pagination Pagination::compute(const RenderSource& source, const PageGeometry& g
                 b.rect = QRectF(area.left() + col * (w + sx), bodyTop + line * (h + sy), w, h);
                 body.append(b);
             }
-            finish(body, rows > 0 ? first : 0, rows > 0 ? last : 0, rows > 0 ? first : 0);
+            finish(std::move(body), rows > 0 ? first : 0, rows > 0 ? last : 0, rows > 0 ? first : 0);
         }
         return p;
     }
@@ -223,6 +225,10 @@ Pagination Pagination::compute(const RenderSource& source, const PageGeometry& g
         levels.append(g.level);
     std::sort(levels.begin(), levels.end());
     QList<Item> items;
+    items.reserve(rows + 1);
+    const QString detail = QStringLiteral("detail");
+    // Without heights of their own every detail band is the layout's.
+    const qreal detailHeight = bandHeight ? -1 : height(detail, 0);
     QHash<int, int> groupFirst; // level -> first row of the open group
     for (int r = 1; r <= rows; ++r) {
         for (int level : levels) {
@@ -242,13 +248,13 @@ Pagination Pagination::compute(const RenderSource& source, const PageGeometry& g
             it.height = height(it.band.band, r);
             const LayoutGroup* g = layout.group(level);
             it.newPage = r > 1 && g && g->attrs.flag(u"newpage");
-            items.append(it);
+            items.append(std::move(it));
         }
         Item d;
-        d.band.band = QStringLiteral("detail");
+        d.band.band = detail;
         d.band.row = r;
-        d.height = height(d.band.band, r);
-        items.append(d);
+        d.height = detailHeight >= 0 ? detailHeight : height(detail, r);
+        items.append(std::move(d));
         for (auto level = levels.rbegin(); level != levels.rend(); ++level) {
             if (r < rows && !source.isGroupStart(*level, r + 1))
                 continue;
@@ -260,7 +266,7 @@ Pagination Pagination::compute(const RenderSource& source, const PageGeometry& g
             it.band.firstRow = groupFirst.value(*level, 1);
             it.band.lastRow = r;
             it.height = height(it.band.band, r);
-            items.append(it);
+            items.append(std::move(it));
         }
     }
     {
@@ -274,12 +280,13 @@ Pagination Pagination::compute(const RenderSource& source, const PageGeometry& g
     }
 
     QList<PageBand> body;
+    body.reserve(items.size()); // the screen's one page takes them all
     int first = 0, last = 0, lastShown = rows > 0 ? 1 : 0;
     qreal y = bodyTop;
     for (Item& it : items) {
         if (!body.isEmpty() && (it.newPage || y + it.height > bodyBottom + eps)) {
-            finish(body, first, last, lastShown);
-            body.clear();
+            finish(std::move(body), first, last, lastShown);
+            body = QList<PageBand>();
             first = last = 0;
             y = bodyTop;
         }
@@ -291,10 +298,10 @@ Pagination Pagination::compute(const RenderSource& source, const PageGeometry& g
             last = it.band.row;
             lastShown = last;
         }
-        body.append(it.band);
+        body.append(std::move(it.band));
     }
     if (!body.isEmpty() || p.m_pages.isEmpty())
-        finish(body, first, last, lastShown);
+        finish(std::move(body), first, last, lastShown);
     return p;
 }
 

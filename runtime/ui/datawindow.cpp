@@ -463,7 +463,7 @@ int DataWindow::reorder(const std::function<int()>& operation)
     }();
     m_selected.clear();
     m_editorRow = 0;
-    invalidate();
+    rowsReordered();
     syncRowAfterChange(oldRow);
     return r;
 }

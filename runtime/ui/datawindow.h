@@ -246,6 +246,8 @@ private:
     void previewScroll(int pixels);
     void showSheet(int sheet);
     void ensureView() const;
+    void layOutRows(View& view) const;
+    void rowsReordered();
     void updateScrollBars();
     Hit hitTest(const QPoint& viewportPos) const;
     QPointF toPage(const QPoint& viewportPos, int* region) const;

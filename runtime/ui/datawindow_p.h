@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <vector>
 
 namespace rt {
 
@@ -51,14 +52,18 @@ struct DataWindow::View {
     qreal bodyBottomU = 0;
     qreal pageWidthU = 0;
     QSize viewportSize; // what it was laid out for
-    QHash<int, QRectF> rows; // detail band of each row, page units
+    // Detail band of each row (page units) and its index in the page's
+    // bands, by row number; a row without one has an empty band and -1.
+    std::vector<QRectF> rows;
+    std::vector<int> rowBand;
+    QRectF rowRect(int row) const { return row > 0 && size_t(row) < rows.size() ? rows[size_t(row)] : QRectF(); }
+    int bandOfRow(int row) const { return row > 0 && size_t(row) < rowBand.size() ? rowBand[size_t(row)] : -1; }
     // The bands of the one screen page, by index into its band list: those
     // of the body top-down, the others (header, footer, background,
     // foreground) apart. Objects are placed when first asked for, so that
     // only the bands in view cost anything.
     QList<int> body;
     QList<int> fixed;
-    QHash<int, int> rowBand;
     qreal contentRightU = 0;
     mutable QHash<int, QList<PlacedObject>> placedBands;
     // The row whose item the next itemEdited() is about: its kept totals
@@ -76,8 +81,8 @@ struct DataWindow::View {
     const QList<PlacedObject>& rowObjects(int row) const
     {
         static const QList<PlacedObject> none;
-        const auto it = rowBand.constFind(row);
-        return it == rowBand.constEnd() ? none : objects(it.value());
+        const int band = bandOfRow(row);
+        return band < 0 ? none : objects(band);
     }
     // The body bands that reach into [top, bottom] (page units), top-down.
     QList<int> bodyIn(qreal top, qreal bottom) const

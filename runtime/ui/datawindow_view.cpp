@@ -83,7 +83,7 @@ int DataWindow::scrollToRow(int row)
     ensureView();
     if (!m_view)
         return -1;
-    const QRectF band = m_view->rows.value(row);
+    const QRectF band = m_view->rowRect(row);
     if (band.isEmpty())
         return -1;
     const int bodyH = viewport()->height() - m_view->headerPx() - m_view->footerPx();
@@ -132,60 +132,100 @@ void DataWindow::ensureView() const
         return;
     }
     auto v = std::make_unique<View>();
-    const Layout& l = *m_store->layout();
     v->m = UnitMapper::forDevice(viewport()->logicalDpiX(), viewport()->logicalDpiY(), 100);
-    const ViewGeometry geometry = ViewGeometry::of(l);
-    v->headerU = geometry.header;
-    v->footerU = geometry.footer;
-    v->detailU = geometry.detail;
-    v->grid = geometry.grid;
-    v->viewportSize = viewport()->size();
-    v->pageWidthU = geometry.pageWidth(viewport()->width() / v->m.sx);
-    v->contentRightU = geometry.contentRight;
-    const qreal viewBodyU =
-        std::max<qreal>(0, (viewport()->height() - v->m.y(v->headerU) - v->m.y(v->footerU)) / v->m.sy);
-    qreal bodyU = geometry.bodyHeight(m_store->rowCount(), viewBodyU);
-    v->layout = &l;
-    v->rowCount = m_store->rowCount();
+    v->layout = m_store->layout();
     v->source = std::make_unique<DataStoreRenderSource>(*m_store);
     v->source->setKeepAggregates(true); // itemEdited() adjusts them
     RenderOptions options;
     options.screen = true;
     v->renderer = std::make_unique<Renderer>(*v->source, options);
-    for (int attempt = 0; attempt < 4; ++attempt) {
-        PageGeometry g;
-        g.width = v->pageWidthU;
-        g.height = v->headerU + bodyU + v->footerU;
-        v->renderer->setGeometry(g);
-        v->renderer->paginate();
-        if (v->renderer->pageCount() <= 1)
-            break;
-        bodyU *= 2; // bands that grow with their content: make room
-    }
-    v->footerTopU = v->renderer->geometry().height - v->footerU;
-    const Pagination& pg = v->renderer->pagination();
-    if (pg.pageCount() > 0) {
-        const QList<PageBand>& bands = pg.page(0).bands;
-        v->rows.reserve(v->rowCount);
-        v->rowBand.reserve(v->rowCount);
-        for (int i = 0; i < bands.size(); ++i) {
-            const PageBand& b = bands.at(i);
-            if (b.kind == PageBand::Detail && b.row > 0) {
-                v->rows.insert(b.row, b.rect);
-                v->rowBand.insert(b.row, i);
-            }
-            if (b.kind == PageBand::Detail || b.kind == PageBand::GroupHeader || b.kind == PageBand::GroupTrailer
-                || b.kind == PageBand::Summary) {
-                v->bodyBottomU = std::max(v->bodyBottomU, b.rect.bottom());
-                v->body.append(i);
-            } else {
-                v->fixed.append(i);
-            }
-        }
-    }
+    layOutRows(*v);
     m_view = std::move(v);
     if (m_geometryDirty)
         const_cast<DataWindow*>(this)->flushGeometry(); // who asks for the view sees it placed
+}
+
+// The one screen page for the store's rows on the view's renderer.
+void DataWindow::layOutRows(View& view) const
+{
+    View& v = view;
+    const Layout& l = *v.layout;
+    const ViewGeometry geometry = ViewGeometry::of(l);
+    v.headerU = geometry.header;
+    v.footerU = geometry.footer;
+    v.detailU = geometry.detail;
+    v.grid = geometry.grid;
+    v.viewportSize = viewport()->size();
+    v.pageWidthU = geometry.pageWidth(viewport()->width() / v.m.sx);
+    v.contentRightU = geometry.contentRight;
+    const qreal viewBodyU =
+        std::max<qreal>(0, (viewport()->height() - v.m.y(v.headerU) - v.m.y(v.footerU)) / v.m.sy);
+    qreal bodyU = geometry.bodyHeight(m_store->rowCount(), viewBodyU);
+    v.rowCount = m_store->rowCount();
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        PageGeometry g;
+        g.width = v.pageWidthU;
+        g.height = v.headerU + bodyU + v.footerU;
+        v.renderer->setGeometry(g);
+        v.renderer->paginate();
+        if (v.renderer->pageCount() <= 1)
+            break;
+        bodyU *= 2; // bands that grow with their content: make room
+    }
+    v.footerTopU = v.renderer->geometry().height - v.footerU;
+    v.bodyBottomU = 0;
+    v.rows.assign(size_t(v.rowCount) + 1, QRectF());
+    v.rowBand.assign(size_t(v.rowCount) + 1, -1);
+    v.body.clear();
+    v.fixed.clear();
+    v.placedBands.clear();
+    const Pagination& pg = v.renderer->pagination();
+    if (pg.pageCount() > 0) {
+        const QList<PageBand>& bands = pg.page(0).bands;
+        v.body.reserve(bands.size());
+        for (int i = 0; i < bands.size(); ++i) {
+            const PageBand& b = bands.at(i);
+            if (b.kind == PageBand::Detail && b.row > 0 && b.row <= v.rowCount) {
+                v.rows[size_t(b.row)] = b.rect;
+                v.rowBand[size_t(b.row)] = i;
+            }
+            if (b.kind == PageBand::Detail || b.kind == PageBand::GroupHeader || b.kind == PageBand::GroupTrailer
+                || b.kind == PageBand::Summary) {
+                v.bodyBottomU = std::max(v.bodyBottomU, b.rect.bottom());
+                v.body.append(i);
+            } else {
+                v.fixed.append(i);
+            }
+        }
+    }
+}
+
+// The rows were sorted or filtered under the same layout. The renderer,
+// its source and compiled expressions stay; so do the pages when the same
+// number of rows takes the same places whatever their values (no group
+// breaks); otherwise the rows are laid out again on the kept renderer.
+// What was drawn or summed from the rows goes. The preview's paper pages
+// are made again from nothing when next shown.
+void DataWindow::rowsReordered()
+{
+    m_preview.reset();
+    if (!m_view || m_view->layout != m_store->layout() || m_view->viewportSize != viewport()->size()) {
+        invalidate();
+        return;
+    }
+    View& v = *m_view;
+    v.editedRow = 0;
+    v.source->dropCaches();
+    v.renderer->dropItemCaches();
+    v.placedBands.clear();
+    if (v.rowCount != m_store->rowCount() || !m_store->layout()->groups().isEmpty() || v.renderer->bandsGrow())
+        layOutRows(v);
+    if (m_redraw) {
+        m_geometryDirty = false;
+        updateScrollBars();
+        placeEditor();
+        viewport()->update();
+    }
 }
 
 void DataWindow::updateScrollBars()
@@ -328,8 +368,8 @@ QRect DataWindow::objectRect(const QString& name, int row) const
     const QList<PageBand>& bands = v.page().bands;
     const QString band = target->band();
     if (band.compare(u"detail", Qt::CaseInsensitive) == 0) {
-        const auto it = v.rowBand.constFind(row > 0 ? row : 1);
-        return it == v.rowBand.constEnd() ? QRect() : find(it.value());
+        const int b = v.bandOfRow(row > 0 ? row : 1);
+        return b < 0 ? QRect() : find(b);
     }
     // Header, footer, summary, group bands: the first band of its name
     // (for a row, the one that row's group shows).
@@ -409,12 +449,12 @@ void DataWindow::paintEvent(QPaintEvent*)
     QColor hl = palette().color(QPalette::Highlight);
     hl.setAlpha(110);
     for (int r : m_selected) {
-        const QRectF band = v.rows.value(r);
+        const QRectF band = v.rowRect(r);
         if (!band.isEmpty())
             p.fillRect(v.m.rect(band), hl);
     }
     const int cur = getRow();
-    const QRectF band = v.rows.value(cur);
+    const QRectF band = v.rowRect(cur);
     if (!band.isEmpty() && m_indicator != RowFocusIndicator::Off) {
         const QRectF r = v.m.rect(band).adjusted(0, 0, -1, -1);
         if (m_indicator == RowFocusIndicator::FocusRect) {

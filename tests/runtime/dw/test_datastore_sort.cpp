@@ -1,0 +1,108 @@
+// The data store's sort against a plain stable sort of the same keys: texts
+// in GB2312 order (nulls first, then the empty text), ties in the order the
+// rows had, over many rows that repeat a few texts.
+
+#include "runtime/core/textfile.h"
+#include "runtime/dw/datastore.h"
+
+#include <QRandomGenerator>
+#include <QtTest>
+#include <algorithm>
+
+using rt::DataStore;
+using rt::Value;
+
+namespace {
+
+const char* const kLayout = R"dwo(release 1;
+rizazarori(units=0 processing=1)
+header(height=80)
+detail(height=76)
+summary(height=0)
+footer(height=0)
+table(column=(type=char(20) name=name dbname="name")
+ column=(type=long name=n dbname="n")
+ column=(type=long name=id dbname="id")
+ retrieve="SELECT name, n, id FROM t")
+column(name=name band=detail id=1 x="0" y="0" height="60" width="200")
+)dwo";
+
+struct Row {
+    Value name;
+    int n;
+    int id;
+};
+
+// -1, 0 or 1: null first, then texts in GB2312 order.
+int compareNames(const Value& a, const Value& b)
+{
+    if (a.isNull() || b.isNull())
+        return a.isNull() == b.isNull() ? 0 : (a.isNull() ? -1 : 1);
+    return rt::gb2312Compare(a.toString(), b.toString());
+}
+
+} // namespace
+
+class TestDataStoreSort : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void sortMatchesAStableSortOfTheKeys_data()
+    {
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<bool>("nameDescending");
+        QTest::addColumn<int>("nDirection"); // 0 no second key, 1 ascending, -1 descending
+        QTest::newRow("one text key") << "name A" << false << 0;
+        QTest::newRow("one text key, descending") << "name D" << true << 0;
+        QTest::newRow("text then number") << "name A, n D" << false << -1;
+        QTest::newRow("text descending then number") << "name D n A" << true << 1;
+    }
+    void sortMatchesAStableSortOfTheKeys()
+    {
+        QFETCH(QString, keys);
+        QFETCH(bool, nameDescending);
+        QFETCH(int, nDirection);
+        const QList<Value> names = {Value(),
+                                    Value(QString()),
+                                    Value(QStringLiteral("abc")),
+                                    Value(QStringLiteral("ABC")),
+                                    Value(QStringLiteral("abd")),
+                                    Value(QStringLiteral("螺丝")),
+                                    Value(QStringLiteral("螺母")),
+                                    Value(QStringLiteral("垫圈")),
+                                    Value(QStringLiteral("客户1")),
+                                    Value(QStringLiteral("客户10")),
+                                    Value(QStringLiteral("z客户")),
+                                    Value(QStringLiteral("𠀀"))}; // outside GB2312
+        QRandomGenerator random(36);
+        DataStore ds;
+        QString error;
+        QVERIFY2(ds.create(QString::fromUtf8(kLayout), &error) == 1, qPrintable(error));
+        std::vector<Row> expected;
+        for (int i = 1; i <= 2000; ++i) {
+            const Row row{names.at(int(random.bounded(names.size()))), int(random.bounded(5)), i};
+            const int r = ds.insertRow(0);
+            ds.setItem(r, "name", row.name);
+            ds.setItem(r, "n", Value(int64_t(row.n)));
+            ds.setItem(r, "id", Value(int64_t(row.id)));
+            expected.push_back(row);
+        }
+        std::stable_sort(expected.begin(), expected.end(), [&](const Row& a, const Row& b) {
+            int c = compareNames(a.name, b.name);
+            if (c != 0)
+                return nameDescending ? c > 0 : c < 0;
+            c = nDirection == 0 ? 0 : (a.n < b.n ? -1 : (a.n > b.n ? 1 : 0));
+            return nDirection < 0 ? c > 0 : c < 0;
+        });
+        QCOMPARE(ds.setSort(keys), 1);
+        QCOMPARE(ds.sort(), 1);
+        for (int r = 1; r <= ds.rowCount(); ++r) {
+            const Row& want = expected[size_t(r - 1)];
+            QCOMPARE(ds.getItemNumber(r, "id"), double(want.id));
+            QCOMPARE(ds.getItem(r, "name").isNull(), want.name.isNull());
+        }
+    }
+};
+
+QTEST_MAIN(TestDataStoreSort)
+#include "test_datastore_sort.moc"
