@@ -42,6 +42,15 @@ RowWriter& RowWriter::set(const QString& column, const Value& value)
 {
     // A row of many columns is set column by column: found by a hash, not
     // by comparing every column set before.
+    if (m_onShape) {
+        const int n = int(m_set.size());
+        // The shape's names are distinct, so its next name is not set yet.
+        if (n < m_shape.size() && m_shape.at(n) == column) {
+            m_set.append({column, value});
+            return *this;
+        }
+        leaveShape();
+    }
     const QString key = column.toLower();
     const auto it = m_at.constFind(key);
     if (it != m_at.cend()) {
@@ -59,10 +68,29 @@ RowWriter& RowWriter::where(const QString& column, const Value& value)
     return *this;
 }
 
-bool RowWriter::has(const QString& column) const { return m_at.contains(column.toLower()); }
+void RowWriter::leaveShape()
+{
+    m_onShape = false;
+    m_at.clear();
+    for (int i = 0; i < m_set.size(); ++i)
+        m_at.insert(m_set.at(i).first.toLower(), i);
+}
+
+bool RowWriter::has(const QString& column) const
+{
+    if (m_onShape) {
+        const auto it = m_shapeAt.constFind(column.toLower());
+        return it != m_shapeAt.cend() && it.value() < m_set.size();
+    }
+    return m_at.contains(column.toLower());
+}
 
 Value RowWriter::value(const QString& column) const
 {
+    if (m_onShape) {
+        const auto it = m_shapeAt.constFind(column.toLower());
+        return it == m_shapeAt.cend() || it.value() >= m_set.size() ? Value() : m_set.at(it.value()).second;
+    }
     const auto it = m_at.constFind(column.toLower());
     return it == m_at.cend() ? Value() : m_set.at(it.value()).second;
 }
@@ -72,6 +100,7 @@ void RowWriter::clear()
     m_set.clear();
     m_at.clear();
     m_where.clear();
+    m_onShape = true;
 }
 
 int RowWriter::refuse(const QString& text) { return m_t.refuseStatement(text); }
@@ -84,8 +113,15 @@ int RowWriter::prepare(QList<Value>& values)
         return -1;
     values.clear();
     values.reserve(m_set.size() + m_where.size());
-    auto convert = [&](const QString& name, const Value& in, Value& out) -> bool {
-        const TableColumn* c = cols->find(name);
+    const bool shaped = onFullShape() && m_shapeColumn.size() == m_set.size();
+    auto convert = [&](const QString& name, const Value& in, Value& out, int place) -> bool {
+        const TableColumn* c = nullptr;
+        // The place found for the shape, checked: the columns may have been read again.
+        if (place >= 0 && place < cols->columns.size()
+            && cols->columns.at(place).name.compare(name, Qt::CaseInsensitive) == 0)
+            c = &cols->columns.at(place);
+        else
+            c = cols->find(name);
         if (!c) {
             refuse(QStringLiteral("%1 has no column %2").arg(m_table, name));
             return false;
@@ -156,15 +192,15 @@ int RowWriter::prepare(QList<Value>& values)
         }
         return true;
     };
-    for (const auto& p : m_set) {
+    for (int i = 0; i < m_set.size(); ++i) {
         Value v;
-        if (!convert(p.first, p.second, v))
+        if (!convert(m_set.at(i).first, m_set.at(i).second, v, shaped ? m_shapeColumn.at(i) : -1))
             return -1;
         values << v;
     }
     for (const auto& p : m_where) {
         Value v;
-        if (!convert(p.first, p.second, v))
+        if (!convert(p.first, p.second, v, -1))
             return -1;
         values << v;
     }
@@ -178,6 +214,8 @@ int RowWriter::insert()
     QList<Value> values;
     if (prepare(values) != 0)
         return -1;
+    if (onFullShape() && !m_shapeSql.isEmpty())
+        return m_t.execute(m_shapeSql, values);
     QString sql = QStringLiteral("INSERT INTO ") + m_table + QStringLiteral(" (");
     QString marks;
     for (int i = 0; i < m_set.size(); ++i) {
@@ -189,6 +227,21 @@ int RowWriter::insert()
         marks += u'?';
     }
     sql += QStringLiteral(") VALUES (") + marks + u')';
+    // These columns are the shape the next row is likely to take.
+    if (!m_onShape)
+        m_at.clear();
+    m_shape.clear();
+    m_shapeAt.clear();
+    m_shapeColumn.clear();
+    const TableColumns* cols = m_t.tableColumns(m_table);
+    for (int i = 0; i < m_set.size(); ++i) {
+        m_shape << m_set.at(i).first;
+        m_shapeAt.insert(m_set.at(i).first.toLower(), i);
+        const TableColumn* c = cols ? cols->find(m_set.at(i).first) : nullptr;
+        m_shapeColumn << (c ? int(c - cols->columns.constData()) : -1);
+    }
+    m_shapeSql = sql;
+    m_onShape = true;
     return m_t.execute(sql, values);
 }
 

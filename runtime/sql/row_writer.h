@@ -62,6 +62,17 @@ private:
     QList<QPair<QString, Value>> m_set;
     QHash<QString, int> m_at; // a column in small letters -> its pair in m_set
     QList<QPair<QString, Value>> m_where;
+    // Rows written one after another (a document's lines) set the same
+    // columns in the same order: while m_set follows the last inserted row's
+    // columns, its index, statement text and column places are reused and
+    // m_at is not kept.
+    bool m_onShape = true;
+    QStringList m_shape;
+    QHash<QString, int> m_shapeAt; // small letters -> place in m_shape
+    QList<int> m_shapeColumn;     // place of each in the table's columns
+    QString m_shapeSql;
+    bool onFullShape() const { return m_onShape && !m_shape.isEmpty() && m_set.size() == m_shape.size(); }
+    void leaveShape();
     QStringList m_names, m_types; // the table's, as the database declares them
 };
 

@@ -166,6 +166,65 @@ private Q_SLOTS:
         QVERIFY(m_t.sqlErrText().contains(QLatin1String("IDD")));
     }
 
+    // One writer for row after row, as a document's lines: a row that sets
+    // the same columns again, fewer, more, in another order or one twice,
+    // and a table read again between rows, each stores what it was given.
+    void rowAfterRow()
+    {
+        RowWriter w(m_t, QStringLiteral("T_Thing"));
+        auto put = [&](qint64 iid, const QStringList& cols, const QList<Value>& vals) {
+            w.clear();
+            w.set(QStringLiteral("IID"), iid);
+            for (int i = 0; i < cols.size(); ++i)
+                w.set(cols[i], vals[i]);
+            return w.insert();
+        };
+        const QStringList same{"Code", "Name", "Amount"};
+        QCOMPARE(put(1, same, {"a", "one", "1.005"}), 0);
+        QVERIFY(w.has(QStringLiteral("name")));
+        QCOMPARE(w.value(QStringLiteral("NAME")).toString(), QStringLiteral("one"));
+        QCOMPARE(put(2, same, {"b", "two", "2.5"}), 0);
+        // Part of the row: a column of the last row not set is not there.
+        w.clear();
+        w.set(QStringLiteral("IID"), 3).set(QStringLiteral("Code"), QStringLiteral("c"));
+        QVERIFY(!w.has(QStringLiteral("Name")));
+        QVERIFY(w.value(QStringLiteral("Name")).isNull());
+        QCOMPARE(w.insert(), 0);
+        QCOMPARE(put(4, {"Code", "Name", "Amount", "Num"}, {"d", "four", "4", "7"}), 0);
+        QCOMPARE(put(5, {"Name", "Code"}, {"five", "e"}), 0);
+        QCOMPARE(put(6, {"Name", "Code", "name"}, {"x", "f", "six"}), 0);
+        QCOMPARE(w.value(QStringLiteral("Name")).toString(), QStringLiteral("six"));
+        QCOMPARE(put(7, {"Name", "Code", "Name"}, {"y", "g", "seven"}), 0);
+        QStringList stored;
+        for (qint64 iid = 1; iid <= 7; ++iid) {
+            QStringList r;
+            for (const Value& v : row(iid))
+                r << shown(v);
+            stored << r.mid(0, 5).join(u'|');
+        }
+        QCOMPARE(stored, QStringList({"a|one|1.01|<null>|<null>", "b|two|2.5|<null>|<null>",
+                                      "c|<null>|<null>|<null>|<null>", "d|four|4|<null>|7",
+                                      "e|five|<null>|<null>|<null>", "f|six|<null>|<null>|<null>",
+                                      "g|seven|<null>|<null>|<null>"}));
+        // The table made again with its columns in another place and type.
+        QCOMPARE(m_t.commit(), 0);
+        QCOMPARE(m_t.executeScript(QStringLiteral(
+                     "DROP TABLE T_Thing; CREATE TABLE T_Thing (Amount DECIMAL(18,1), Name VARCHAR(50), "
+                     "IID INTEGER NOT NULL PRIMARY KEY, Code VARCHAR(20), Qty DECIMAL(18,6), Num INTEGER, "
+                     "NDate DATETIME, Data BLOB);")),
+                 0);
+        QCOMPARE(put(8, {"Name", "Code"}, {"eight", "h"}), 0);
+        QCOMPARE(put(9, same, {"i", "nine", "9.25"}), 0);
+        QCOMPARE(put(10, same, {"j", "ten", "x"}), -1);
+        QVERIFY(m_t.sqlErrText().contains(QLatin1String("Amount")));
+        QCOMPARE(m_t.rollback(), 0);
+        QCOMPARE(put(8, {"Name", "Code"}, {"eight", "h"}), 0);
+        QCOMPARE(put(9, same, {"i", "nine", "9.25"}), 0);
+        QCOMPARE(m_t.commit(), 0);
+        QCOMPARE(shown(row(8).value(1)), QStringLiteral("eight"));
+        QCOMPARE(shown(row(9).value(2)), QStringLiteral("9.3"));
+    }
+
     void refusalFailsTheUnit()
     {
         QVERIFY(!rt::UnitOfWork::run(m_t, [&] {
