@@ -72,6 +72,8 @@ void compareWithFresh(DataWindow& dw, const char* what)
     QVERIFY2(shown(dw) == kept, what);
 }
 
+int lastInView(const DataWindow& dw) { return dw.describe(QStringLiteral("rizazarori.lastrowonpage")).toInt(); }
+
 QStringList codes(const DataWindow& dw, int first, int last)
 {
     QStringList out;
@@ -172,6 +174,69 @@ private Q_SLOTS:
         QCOMPARE(dw->verticalScrollBar()->maximum(), fullRange);
         QCOMPARE(dw->scrollToRow(250), 1);
         compareWithFresh(*dw, "unfiltered, scrolled");
+    }
+
+    // After a filter the rows stand where their arithmetic puts them, not
+    // in a list laid out row by row: a few rows and all of them again, the
+    // end of the list reached by scrolling and by the keyboard, the last row
+    // hit by the pointer.
+    void filteredRowsStandWhereTheyBelong()
+    {
+        auto dw = grid(false);
+        QVERIFY(QTest::qWaitForWindowExposed(dw.get()));
+        const int fullRange = dw->verticalScrollBar()->maximum();
+        QCOMPARE(dw->scrollToRow(250), 1);
+
+        QCOMPARE(dw->setFilter(QStringLiteral("code = 'R005' or code = 'R300'")), 1);
+        QCOMPARE(dw->filter(), 1);
+        QCOMPARE(dw->rowCount(), 2);
+        QCOMPARE(dw->verticalScrollBar()->maximum(), 0);
+        QCOMPARE(dw->verticalScrollBar()->value(), 0);
+        // Heading 20 px, rows of 19, the column 1 px into its row.
+        QCOMPARE(dw->cellRect(1, QStringLiteral("code")).top(), 21);
+        QCOMPARE(dw->cellRect(2, QStringLiteral("code")).top(), 40);
+        QVERIFY(dw->cellRect(3, QStringLiteral("code")).isEmpty());
+        int row = 0;
+        QCOMPARE(dw->objectAt(dw->cellRect(2, QStringLiteral("qty")).center(), &row), QStringLiteral("qty"));
+        QCOMPARE(row, 2);
+        QCOMPARE(dw->objectAt(QPoint(20, 70), &row), QString()); // below the last row
+        QCOMPARE(row, 0);
+        QCOMPARE(lastInView(*dw), 2);
+        dw->selectRow(2, true);
+        QCOMPARE(dw->setRow(2), 1);
+        compareWithFresh(*dw, "two rows left");
+
+        QCOMPARE(dw->setFilter(QString()), 1);
+        QCOMPARE(dw->filter(), 1);
+        QCOMPARE(dw->rowCount(), kRows);
+        QCOMPARE(dw->verticalScrollBar()->maximum(), fullRange);
+        QCOMPARE(dw->setFilter(QStringLiteral("qty = 3")), 1);
+        QCOMPARE(dw->filter(), 1);
+        QCOMPARE(dw->rowCount(), 43);
+
+        // Scrolled to the end: the last row just above the footer.
+        dw->verticalScrollBar()->setValue(dw->verticalScrollBar()->maximum());
+        QCOMPARE(lastInView(*dw), 43);
+        const QRect last = dw->cellRect(43, QStringLiteral("code"));
+        QVERIFY(last.bottom() < dw->viewport()->height() - 10);
+        QVERIFY(last.bottom() > dw->viewport()->height() - 10 - 19 - 4);
+        QCOMPARE(dw->objectAt(last.center(), &row), QStringLiteral("code"));
+        QCOMPARE(row, 43);
+        compareWithFresh(*dw, "filtered, scrolled to the end");
+
+        // The keyboard from the top to the last row.
+        QCOMPARE(dw->scrollToRow(1), 1);
+        QCOMPARE(dw->setRow(1), 1);
+        dw->setFocus();
+        for (int i = 0; i < 10 && dw->getRow() < 43; ++i)
+            QTest::keyClick(dw->cellEditor() ? dw->cellEditor()->input() : static_cast<QWidget*>(dw.get()), Qt::Key_PageDown);
+        QCOMPARE(dw->getRow(), 43);
+        QCOMPARE(lastInView(*dw), 43);
+        QCOMPARE(dw->verticalScrollBar()->value(), dw->verticalScrollBar()->maximum());
+        QVERIFY(dw->cellEditor());
+        QCOMPARE(dw->cellEditor()->geometry(), dw->cellRect(43, QStringLiteral("code")));
+        QCOMPARE(dw->getItemString(43, QStringLiteral("code")), QStringLiteral("R297"));
+        compareWithFresh(*dw, "the last row reached by the keyboard");
     }
 
     // Group breaks move with the rows: bands, their totals and the rows
