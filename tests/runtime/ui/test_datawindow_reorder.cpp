@@ -36,6 +36,17 @@ QString groupedGrid()
     return text;
 }
 
+// kFooterGrid with a group of no height round every row: it draws the same
+// but is laid out band by band, never as a run of rows.
+QString bandByBandGrid()
+{
+    QString text = QString::fromUtf8(kFooterGrid);
+    text.replace(QStringLiteral("SELECT code, qty FROM t\")\n"),
+                 QStringLiteral("SELECT code, qty FROM t\")\n"
+                                "group(level=1 header.height=0 trailer.height=0 by=(\"code\" ))\n"));
+    return text;
+}
+
 QString rows(bool kinds)
 {
     QString text;
@@ -48,12 +59,13 @@ QString rows(bool kinds)
     return text;
 }
 
-QImage shown(DataWindow& dw)
+QImage shown(DataWindow& dw, bool children = true)
 {
     QWidget* vp = dw.viewport();
     QImage image(vp->size(), QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::white);
-    vp->render(&image);
+    vp->render(&image, QPoint(), QRegion(),
+               children ? QWidget::DrawWindowBackground | QWidget::DrawChildren : QWidget::DrawWindowBackground);
     return image;
 }
 
@@ -237,6 +249,46 @@ private Q_SLOTS:
         QCOMPARE(dw->cellEditor()->geometry(), dw->cellRect(43, QStringLiteral("code")));
         QCOMPARE(dw->getItemString(43, QStringLiteral("code")), QStringLiteral("R297"));
         compareWithFresh(*dw, "the last row reached by the keyboard");
+    }
+
+    // The rows kept as arithmetic show what the rows laid out band by band
+    // show: after a filter, at the top and at the end, the current and the
+    // selected row, the pointer over the last row.
+    void rowsByArithmeticMatchRowsByBand()
+    {
+        auto runs = grid(false);
+        auto bands = std::make_unique<DataWindow>();
+        bands->resize(runs->size());
+        QString error;
+        QVERIFY2(bands->create(bandByBandGrid(), &error) == 1, qPrintable(error));
+        bands->importString(rows(false));
+        bands->show();
+        QVERIFY(QTest::qWaitForWindowExposed(runs.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(bands.get()));
+        for (const QString& filter : {QStringLiteral("qty = 3"), QStringLiteral("code = 'R300'"), QString()}) {
+            for (DataWindow* dw : {runs.get(), bands.get()}) {
+                QCOMPARE(dw->setFilter(filter), 1);
+                QCOMPARE(dw->filter(), 1);
+                QCOMPARE(dw->setRow(dw->rowCount()), 1);
+                dw->selectRow(1, true);
+            }
+            for (int at : {0, 1}) {
+                for (DataWindow* dw : {runs.get(), bands.get()})
+                    dw->verticalScrollBar()->setValue(at ? dw->verticalScrollBar()->maximum() : 0);
+                QCOMPARE(runs->verticalScrollBar()->maximum(), bands->verticalScrollBar()->maximum());
+                QCOMPARE(runs->verticalScrollBar()->value(), bands->verticalScrollBar()->value());
+                const int last = runs->rowCount();
+                QCOMPARE(runs->cellRect(last, QStringLiteral("qty")), bands->cellRect(last, QStringLiteral("qty")));
+                QCOMPARE(lastInView(*runs), lastInView(*bands));
+                const QPoint p = runs->cellRect(last, QStringLiteral("code")).center();
+                int a = 0, b = 0;
+                QCOMPARE(runs->objectAt(p, &a), bands->objectAt(p, &b));
+                QCOMPARE(a, b);
+                QCOMPARE(runs->cellEditor()->geometry(), bands->cellEditor()->geometry());
+                // Without the editors: only one of them has the focus and its caret.
+                QVERIFY2(shown(*runs, false) == shown(*bands, false), qPrintable(filter));
+            }
+        }
     }
 
     // Group breaks move with the rows: bands, their totals and the rows
