@@ -9,6 +9,7 @@
 //   most 2x retrieving its two lookup lists bare;
 // - Enter on a product code (the search over the loaded products) takes at
 //   most 3x a plain loop of its four substring tests over the same rows.
+// "Flat": the largest size takes at most 1.2x the smallest.
 //
 // Links bizcore; its layouts come with loading it as the client does.
 

@@ -9,6 +9,7 @@
 //   takes at most 1.5x the data store's own filter of the same rows;
 // - deleting 200 ticked notes with everything they carry rebuilt, in one
 //   commit, stays flat from 1,000 to 100,000 stored notes.
+// "Flat": the largest size takes at most 1.2x the smallest.
 //
 // Links bizcore; its layouts come with loading it as the client does.
 

@@ -2,7 +2,8 @@
 // 1,000 rows inserted at the current row, then discarded one by one, then
 // the grid drawn once. Each insert or discard should cost about the same
 // whatever the number of rows, and far less than making a cell editor.
-// Argument: the rows the grid holds before (0 or 1,000).
+// Argument: the rows the grid holds before (0 or 1,000). Goal: with 1,000
+// rows held, the run takes at most 1.5 times the run with none.
 
 #include "runtime/ui/datawindow.h"
 #include "runtime/dw/buffers.h"

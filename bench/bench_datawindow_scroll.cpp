@@ -2,6 +2,8 @@
 // positions from top to bottom and painted into an image at each. The time
 // per paint should stay near that of a short grid, since only the rows in
 // view are drawn; so should an edit of one cell and the paint after it.
+// Goals: a paint and an edit with its paint each under 16 ms (one frame),
+// and with the footer total (argument 1) at most 1.5 times without it.
 
 #include "runtime/ui/datawindow.h"
 #include "runtime/ui/dwedit.h"

@@ -19,13 +19,12 @@ inline QTemporaryDir& folder()
     return dir;
 }
 
-// The project's db/ folder: TARVO_SOURCE_DIR, else two levels above the
-// program (build-*/bin).
+// The project's db/ folder: the environment's TARVO_SOURCE_DIR, else the
+// project folder the benchmark was built from, wherever the build folder lies.
 inline QString sourceDb()
 {
-    const QString root = qEnvironmentVariableIsSet("TARVO_SOURCE_DIR")
-        ? qEnvironmentVariable("TARVO_SOURCE_DIR")
-        : QCoreApplication::applicationDirPath() + QStringLiteral("/../..");
+    const QString root = qEnvironmentVariableIsSet("TARVO_SOURCE_DIR") ? qEnvironmentVariable("TARVO_SOURCE_DIR")
+                                                                       : QStringLiteral(TARVO_SOURCE_DIR);
     return QDir(root).absoluteFilePath(QStringLiteral("db"));
 }
 

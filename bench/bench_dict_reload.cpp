@@ -25,7 +25,7 @@ w_dict* window()
 {
     static w_dict* w = [] {
         for (const char* lib : {"delivo", "frame", "brix_public"})
-            rt::loadLibrary(QString::fromLatin1(lib), QStringLiteral(TARVO_BINARY_DIR "/bin"));
+            rt::loadLibrary(QString::fromLatin1(lib), QCoreApplication::applicationDirPath());
         static QTemporaryDir dir;
         const QString file = dir.filePath(QStringLiteral("Database.mdb"));
         rt::createDatabase(file, rt::databaseScripts(QStringLiteral(TARVO_SOURCE_DIR "/db"), false));

@@ -8,6 +8,7 @@
 //   most 2x retrieving its two lookup lists bare;
 // - filling a line from a product (search, stock row, last order price,
 //   member level) stays flat from 10,000 to 1,000,000 stored order lines.
+// "Flat": the largest size takes at most 1.2x the smallest.
 //
 // Links bizcore; its layouts come with loading it as the client does.
 

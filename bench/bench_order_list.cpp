@@ -7,6 +7,7 @@
 //   in the picker;
 // - deleting 200 ticked orders with their lines and log entries, in one
 //   commit, stays flat from 1,000 to 100,000 stored orders.
+// "Flat": the largest size takes at most 1.2x the smallest.
 //
 // Links bizcore; its layouts come with loading it as the client does.
 

@@ -34,7 +34,7 @@ namespace {
 QString sourceRoot()
 {
     return qEnvironmentVariableIsSet("TARVO_SOURCE_DIR") ? qEnvironmentVariable("TARVO_SOURCE_DIR")
-                                                         : QCoreApplication::applicationDirPath() + "/../..";
+                                                         : QStringLiteral(TARVO_SOURCE_DIR);
 }
 
 void setUpDatabase()

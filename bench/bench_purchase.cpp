@@ -11,6 +11,7 @@
 // - Enter on a product code (the search over the loaded products, the code
 //   from its start) takes at most 3x a plain loop of its four tests over the
 //   same rows.
+// "Flat": the largest size takes at most 1.2x the smallest.
 //
 // Links bizcore; its layouts come with loading it as the client does.
 

@@ -10,6 +10,7 @@
 //   flat from 10,000 to 1,000,000 stored lines;
 // - a supplier payment save (number, row, the supplier's totals, log, one
 //   commit) stays flat from 10,000 to 1,000,000 stored payment rows.
+// "Flat": the largest size takes at most 1.2x the smallest.
 
 #include "business/accounts/payment_book.h"
 #include "business/documents/document_list.h"

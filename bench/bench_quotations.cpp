@@ -8,6 +8,7 @@
 //   stays flat from 10,000 to 1,000,000 stored lines;
 // - refreshing the quotation list takes at most 1.5x retrieving its grid
 //   bare over the same days.
+// "Flat": the largest size takes at most 1.2x the smallest.
 //
 // Links bizcore; its layouts come with loading it as the client does.
 

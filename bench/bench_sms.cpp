@@ -12,6 +12,7 @@
 #include "runtime/dw/datastore.h"
 #include "runtime/sql/create_database.h"
 #include "runtime/sql/transaction.h"
+#include "runtime/ui/application.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -27,13 +28,8 @@ constexpr int kTemplates = 5000;
 void setUp()
 {
     static bool done = [] {
-        static int argc = 1;
-        static char name[] = "bench_sms";
-        static char* argv[] = {name, nullptr};
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        static QApplication app(argc, argv);
         for (const char* lib : {"delivo", "frame", "brix_public"})
-            rt::loadLibrary(QString::fromLatin1(lib), QStringLiteral(TARVO_BINARY_DIR "/bin"));
+            rt::loadLibrary(QString::fromLatin1(lib), QCoreApplication::applicationDirPath());
         static QTemporaryDir dir;
         const QString file = dir.filePath(QStringLiteral("Database.mdb"));
         rt::createDatabase(file, rt::databaseScripts(QStringLiteral(TARVO_SOURCE_DIR "/db"), false));
@@ -108,3 +104,16 @@ BENCHMARK(BM_TxlBareRetrieve)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TxlOpen)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MsgModeBareRetrieve)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MsgModeRefresh)->Unit(benchmark::kMillisecond);
+
+// The application lives on main's stack: a static one would be destroyed
+// after Qt's own teardown and crash the program at exit.
+int main(int argc, char** argv)
+{
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    rt::Application app(argc, argv); // deletes the windows still open before itself
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -2,11 +2,14 @@
 // program that opens one window. Goal: tarvo takes at most 1.5 times the
 // bare program's time.
 //
-// The bare program is this benchmark started again with --bare-window (it
-// links the runtime like every benchmark, so loading librt is part of both
-// measurements; the difference is what the host adds: loading the client
-// libraries, registering their classes and running the application object).
-// Both run offscreen and exit as soon as their window shows.
+// The bare program is this benchmark started again with --bare-window: Qt
+// Widgets alone (the linker drops the runtime it uses nothing of), an empty
+// window that draws no text. The difference is all the client adds: the
+// runtime's libraries (SQL, printing, network, ICU, PostgreSQL and CUPS
+// clients) loaded and relocated, the client libraries, the connect, the
+// settings, the fonts of the login's texts and its paint. Both run offscreen
+// and exit as soon as their window shows. TARVO_STARTUP_TRACE=1 makes the
+// client print where its time goes.
 
 #include <benchmark/benchmark.h>
 

@@ -13,6 +13,7 @@
 // - Enter on a product code over 50,000 products takes at most 3x a plain
 //   loop of its four tests (code from its start, name, pinyin and
 //   dimensions inside) over the same rows.
+// "Flat": the largest size takes at most 1.2x the smallest.
 
 #include "business/documents/document_editor.h"
 #include "business/documents/document_list.h"

@@ -42,7 +42,7 @@ const QString kProduct = QStringLiteral("P10001");
 QString sourceRoot()
 {
     return qEnvironmentVariableIsSet("TARVO_SOURCE_DIR") ? qEnvironmentVariable("TARVO_SOURCE_DIR")
-                                                         : QCoreApplication::applicationDirPath() + "/../..";
+                                                         : QStringLiteral(TARVO_SOURCE_DIR);
 }
 
 void setUpDatabase()

@@ -7,6 +7,7 @@
 //   stored stocktaking lines;
 // - refreshing the stocktaking list over a month of 20,000 documents takes
 //   at most 1.5x retrieving the same statement bare.
+// "Flat": the largest size takes at most 1.2x the smallest.
 
 #include "business/documents/document_list.h"
 #include "business/stock/stock_documents.h"

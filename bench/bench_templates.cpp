@@ -37,7 +37,7 @@ QString sourceDb()
 {
     const QString root = qEnvironmentVariableIsSet("TARVO_SOURCE_DIR")
         ? qEnvironmentVariable("TARVO_SOURCE_DIR")
-        : QCoreApplication::applicationDirPath() + QStringLiteral("/../..");
+        : QStringLiteral(TARVO_SOURCE_DIR);
     return QDir(root).absoluteFilePath(QStringLiteral("db"));
 }
 

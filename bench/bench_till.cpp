@@ -9,6 +9,7 @@
 //   stays flat from 10,000 to 1,000,000 stored lines (a walk-in's Sales is
 //   that sale alone: no sum over every earlier walk-in sale);
 // - opening the till takes at most 2x retrieving its product list bare.
+// "Flat": the largest size takes at most 1.2x the smallest.
 //
 // Links bizcore; its layouts come with loading it as the client does.
 

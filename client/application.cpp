@@ -11,6 +11,7 @@
 #include "runtime/core/clock.h"
 #include "runtime/core/files.h"
 #include "runtime/core/profile.h"
+#include "runtime/core/startuptrace.h"
 #include "runtime/sql/transaction.h"
 #include "runtime/ui/window.h"
 
@@ -27,16 +28,21 @@ void delivo::open(const QString& commandline)
     const QString server = startup::readSettings();
     const QString dbPath = startup::databasePath(server, rt::currentDirectory());
     startup::writeLog();
+    rt::startupMark("settings and log");
     startup::writeDataSource(dbPath);
+    rt::startupMark("data source");
     if (!startup::connectDatabase()) {
         rt::messageBox(QStringLiteral("connect"), QStringLiteral("database connect filt"), rt::Icon::Information,
                        rt::Buttons::Ok);
         rt::halt(1);
     }
+    rt::startupMark("connect");
     startup::loadLanguageTable();
+    rt::startupMark("language table");
 
     gs_userid = QString();
     rt::open(QStringLiteral("w_login"));
+    rt::startupMark("login closed");
     if (gs_userid.isEmpty())
         rt::halt();
 

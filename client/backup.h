@@ -14,9 +14,10 @@ struct Files {
 };
 Files backupFiles(const QString& server, const QString& currentDirectory, const QDateTime& moment);
 
-// Copies the database source into a new file target with SQLite's online
-// backup, so that a connection still open on the source (sqlca) cannot leave
-// a torn copy. The folder of target is made when missing; an existing target
+// Copies the database source into a new file target under SQLite's read
+// lock (its online backup for a WAL database), so that a writer of this or
+// another client cannot leave a torn copy; the copy is synced before it gets
+// its name. The folder of target is made when missing; an existing target
 // is never replaced. False with the reason in *error.
 bool backupDatabase(const QString& source, const QString& target, QString* error);
 

@@ -152,40 +152,39 @@ bool parseDatabaseServer(const QString& text, QString* host, QString* port, QStr
 
 void writeDataSource(const QString& dbPath)
 {
+    using V = rt::RegistryValue;
     rt::Registry& reg = rt::Registry::user();
     const QString key = rt::dataSourceKey(kDataSource);
+    // One write per key, and none when the values are there already: the
+    // start-up writes them every time, and each file write is a sync.
     QString host, port, database;
     if (!databaseServer().isEmpty()) {
         // One database server for every client of the shop. A setting that
         // names none leaves the source without a database: the connect
         // fails rather than open a file of this client's own.
         parseDatabaseServer(databaseServer(), &host, &port, &database);
-        reg.setString(key, QStringLiteral("Driver"), QStringLiteral("PostgreSQL"));
-        reg.setString(key, QStringLiteral("Server"), host);
-        reg.setString(key, QStringLiteral("Port"), port);
-        reg.setString(key, QStringLiteral("Database"), database);
-        reg.setString(key, QStringLiteral("UID"), databaseUser());
-        reg.setString(key, QStringLiteral("PWD"), rt::protectText(databasePassword()));
-        reg.setString(key, QStringLiteral("SslMode"), ini(QStringLiteral("DbSslMode"), QString()).trimmed());
-        reg.setString(key, QStringLiteral("SslRootCert"), ini(QStringLiteral("DbSslRootCert"), QString()).trimmed());
-        reg.setString(
-            key, QStringLiteral("Timeout"),
-            ini(QStringLiteral("DbTimeout"), QString::number(rt::DataSource::kDefaultStatementTimeout)).trimmed());
-        reg.setString(key, QStringLiteral("DBQ"), QString());
+        reg.setValues(
+            key,
+            {V::string(QStringLiteral("Driver"), QStringLiteral("PostgreSQL")),
+             V::string(QStringLiteral("Server"), host), V::string(QStringLiteral("Port"), port),
+             V::string(QStringLiteral("Database"), database), V::string(QStringLiteral("UID"), databaseUser()),
+             V::string(QStringLiteral("PWD"), rt::protectText(databasePassword())),
+             V::string(QStringLiteral("SslMode"), ini(QStringLiteral("DbSslMode"), QString()).trimmed()),
+             V::string(QStringLiteral("SslRootCert"), ini(QStringLiteral("DbSslRootCert"), QString()).trimmed()),
+             V::string(QStringLiteral("Timeout"),
+                       ini(QStringLiteral("DbTimeout"), QString::number(rt::DataSource::kDefaultStatementTimeout))
+                           .trimmed()),
+             V::string(QStringLiteral("DBQ"), QString())});
         return;
     }
-    reg.setString(key, QStringLiteral("Driver"), QStringLiteral("C:\\WINDOWS\\\\system32\\odbcjt32.dll"));
-    reg.setString(key, QStringLiteral("DBQ"), dbPath);
-    reg.setDword(key, QStringLiteral("DriverId"), 25);
-    reg.setString(key, QStringLiteral("FIL"), QStringLiteral("MS Access;"));
-    reg.setDword(key, QStringLiteral("SafeTransactions"), 0);
-    reg.setString(key, QStringLiteral("UID"), QString());
-    const QString jet = key + QStringLiteral("\\Engines\\Jet");
-    reg.setString(jet, QStringLiteral("ImplicitCommitSync"), QString());
-    reg.setDword(jet, QStringLiteral("MaxBufferSize"), 2048);
-    reg.setDword(jet, QStringLiteral("PageTimeout"), 5);
-    reg.setDword(jet, QStringLiteral("Threads"), 3);
-    reg.setString(jet, QStringLiteral("UserCommitSync"), QStringLiteral("Yes"));
+    reg.setValues(key, {V::string(QStringLiteral("Driver"), QStringLiteral("C:\\WINDOWS\\\\system32\\odbcjt32.dll")),
+                        V::string(QStringLiteral("DBQ"), dbPath), V::dword(QStringLiteral("DriverId"), 25),
+                        V::string(QStringLiteral("FIL"), QStringLiteral("MS Access;")),
+                        V::dword(QStringLiteral("SafeTransactions"), 0), V::string(QStringLiteral("UID"), QString())});
+    reg.setValues(key + QStringLiteral("\\Engines\\Jet"),
+                  {V::string(QStringLiteral("ImplicitCommitSync"), QString()),
+                   V::dword(QStringLiteral("MaxBufferSize"), 2048), V::dword(QStringLiteral("PageTimeout"), 5),
+                   V::dword(QStringLiteral("Threads"), 3), V::string(QStringLiteral("UserCommitSync"), QStringLiteral("Yes"))});
 }
 
 QString databasePassword()

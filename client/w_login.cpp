@@ -9,6 +9,7 @@
 #include "runtime/core/clock.h"
 #include "runtime/core/paths.h"
 #include "runtime/core/profile.h"
+#include "runtime/core/startuptrace.h"
 #include "runtime/core/registry.h"
 #include "runtime/core/units.h"
 #include "runtime/platform/protect/protect.h"
@@ -69,6 +70,7 @@ QString trimmed(const QString& s) { return rt::trim(rt::Value(s)).toString(); }
 
 w_login::w_login()
 {
+    rt::startupMark("login: construct");
     setTitle(QStringLiteral("用户登录"));
     setFixedSizeUnits(1733, 1044);
     setCentered(true);
@@ -161,6 +163,7 @@ w_login::w_login()
 
 void w_login::open()
 {
+    rt::startupMark("login: built");
     // A dialog with a close box only, of fixed size.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                    | Qt::WindowCloseButtonHint);
@@ -182,7 +185,9 @@ void w_login::open()
     sle_pwd->setText(password);
     cbx_reg->setChecked(!password.isEmpty());
 
+    rt::startupMark("login: settings read");
     readUsers(userId);
+    rt::startupMark("login: users read");
     ddlb_user->setFocus(Qt::OtherFocusReason);
 
     setTitle(f_lang(gs_msgtitle));
@@ -193,6 +198,7 @@ void w_login::open()
     cbx_reg->setText(f_lang(cbx_reg->text()));
     cb_ok->setText(f_lang(cb_ok->text()));
     cb_cancel->setText(f_lang(cb_cancel->text()));
+    rt::startupMark("login: opened");
 }
 
 void w_login::readUsers(const QString& rememberedId)

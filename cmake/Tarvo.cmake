@@ -21,7 +21,9 @@ function(tarvo_layouts target prefix)
       get_filename_component(n ${f} NAME)
       set_source_files_properties(${f} PROPERTIES QT_RESOURCE_ALIAS ${n})
     endforeach()
-    qt_add_resources(${target} "${target}_layouts" PREFIX "/layouts/${prefix}" FILES ${dwos})
+    # Stored uncompressed: every layout is read when its library loads, at
+    # start-up, and unpacking them all cost more than their size in the file.
+    qt_add_resources(${target} "${target}_layouts" PREFIX "/layouts/${prefix}" FILES ${dwos} OPTIONS --no-compress)
   endif()
 endfunction()
 

@@ -4,6 +4,7 @@
 #include "common/text_utils.h"
 #include "runtime/app/dialogs.h"
 #include "runtime/dw/datastore.h"
+#include "runtime/dw/xlsxapi.h"
 
 #include <QDesktopServices>
 #include <QDir>
@@ -14,7 +15,7 @@
 #include <QTemporaryFile>
 #include <QUrl>
 
-#include <xlsxwriter.h>
+#include "runtime/dw/xlsxapi.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -146,7 +147,7 @@ QByteArray utf8Cell(const QString& text)
 // One worksheet being filled; the first failing call's error is kept.
 class SheetWriter {
 public:
-    explicit SheetWriter(lxw_workbook* wb) : m_wb(wb), m_ws(workbook_add_worksheet(wb, nullptr)) {}
+    explicit SheetWriter(lxw_workbook* wb) : m_wb(wb), m_ws(rt::xlsx().workbook_add_worksheet(wb, nullptr)) {}
 
     bool ok() const { return m_ws && m_error == LXW_NO_ERROR; }
     lxw_error error() const { return m_ws ? m_error : LXW_ERROR_MEMORY_MALLOC_FAILED; }
@@ -170,20 +171,20 @@ public:
         auto it = m_formats.find(key);
         if (it != m_formats.end())
             return it->second;
-        lxw_format* f = workbook_add_format(m_wb);
+        lxw_format* f = rt::xlsx().workbook_add_format(m_wb);
         // "@" by its built-in number, which every reader knows as text.
         if (s.numFormat && qstrcmp(s.numFormat, "@") == 0)
-            format_set_num_format_index(f, 49);
+            rt::xlsx().format_set_num_format_index(f, 49);
         else if (s.numFormat)
-            format_set_num_format(f, s.numFormat);
+            rt::xlsx().format_set_num_format(f, s.numFormat);
         if (s.align != LXW_ALIGN_NONE)
-            format_set_align(f, s.align);
+            rt::xlsx().format_set_align(f, s.align);
         if (s.valign != LXW_ALIGN_NONE)
-            format_set_align(f, s.valign);
+            rt::xlsx().format_set_align(f, s.valign);
         if (s.fontSize > 0)
-            format_set_font_size(f, s.fontSize);
+            rt::xlsx().format_set_font_size(f, s.fontSize);
         if (s.border)
-            format_set_border(f, LXW_BORDER_THIN);
+            rt::xlsx().format_set_border(f, LXW_BORDER_THIN);
         m_formats.emplace(key, f);
         return f;
     }
@@ -192,32 +193,32 @@ public:
     void text(lxw_row_t r, lxw_col_t c, const QString& value, lxw_format* f)
     {
         if (value.isEmpty())
-            check(worksheet_write_blank(m_ws, r, c, f));
+            check(rt::xlsx().worksheet_write_blank(m_ws, r, c, f));
         else
-            check(worksheet_write_string(m_ws, r, c, utf8Cell(value).constData(), f));
+            check(rt::xlsx().worksheet_write_string(m_ws, r, c, utf8Cell(value).constData(), f));
     }
     void number(lxw_row_t r, lxw_col_t c, double value, lxw_format* f)
     {
-        check(worksheet_write_number(m_ws, r, c, value, f));
+        check(rt::xlsx().worksheet_write_number(m_ws, r, c, value, f));
     }
     void dateTime(lxw_row_t r, lxw_col_t c, const QDateTime& value, lxw_format* f)
     {
         const QDate d = value.date();
         const QTime t = value.time();
         lxw_datetime dt{d.year(), d.month(), d.day(), t.hour(), t.minute(), t.second() + t.msec() / 1000.0};
-        check(worksheet_write_datetime(m_ws, r, c, &dt, f));
+        check(rt::xlsx().worksheet_write_datetime(m_ws, r, c, &dt, f));
     }
-    void blank(lxw_row_t r, lxw_col_t c, lxw_format* f) { check(worksheet_write_blank(m_ws, r, c, f)); }
+    void blank(lxw_row_t r, lxw_col_t c, lxw_format* f) { check(rt::xlsx().worksheet_write_blank(m_ws, r, c, f)); }
     // A range of one cell is no merge: the cell is written alone.
     void mergedText(lxw_row_t r, lxw_col_t last, const QString& value, lxw_format* f)
     {
         if (last == 0)
             text(r, 0, value, f);
         else
-            check(worksheet_merge_range(m_ws, r, 0, r, last, utf8Cell(value).constData(), f));
+            check(rt::xlsx().worksheet_merge_range(m_ws, r, 0, r, last, utf8Cell(value).constData(), f));
     }
-    void column(lxw_col_t c, double width, lxw_format* f) { check(worksheet_set_column(m_ws, c, c, width, f)); }
-    void rowHeight(lxw_row_t r, double height) { check(worksheet_set_row(m_ws, r, height, nullptr)); }
+    void column(lxw_col_t c, double width, lxw_format* f) { check(rt::xlsx().worksheet_set_column(m_ws, c, c, width, f)); }
+    void rowHeight(lxw_row_t r, double height) { check(rt::xlsx().worksheet_set_row(m_ws, r, height, nullptr)); }
 
 private:
     void check(lxw_error e)
@@ -312,17 +313,17 @@ QString writeWorkbook(const QString& path, const rt::DataStore& ds, const std::v
     part.close();
     const QByteArray partName = QFile::encodeName(part.fileName());
 
-    lxw_workbook* wb = workbook_new(partName.constData());
+    lxw_workbook* wb = rt::xlsx().workbook_new(partName.constData());
     if (!wb)
-        return QString::fromUtf8(lxw_strerror(LXW_ERROR_CREATING_XLSX_FILE));
+        return QString::fromUtf8(rt::xlsx().lxw_strerror(LXW_ERROR_CREATING_XLSX_FILE));
     SheetWriter sheet(wb);
     if (sheet.ok())
         fillSheet(sheet, ds, columns, title, title2);
     const lxw_error fillError = sheet.error();
-    const lxw_error closeError = workbook_close(wb); // frees wb whatever happens
+    const lxw_error closeError = rt::xlsx().workbook_close(wb); // frees wb whatever happens
     const lxw_error e = fillError != LXW_NO_ERROR ? fillError : closeError;
     if (e != LXW_NO_ERROR)
-        return QString::fromUtf8(lxw_strerror(e));
+        return QString::fromUtf8(rt::xlsx().lxw_strerror(e));
 
     // The temporary file was made private; the workbook gets the modes of
     // any new file of the user.

@@ -100,6 +100,26 @@ bool copyInto(const QString& source, const QString& target, QString* error, cons
     if (sqlite3_open_v2(QFile::encodeName(target).constData(), &dst.db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
         return fail(errorOf(dst.db));
     sqlite3_busy_timeout(dst.db, 10000);
+    // Set here rather than left to the library's build: the copy rewrites
+    // every page, so a failure or a power cut midway must find the old pages
+    // in a rollback journal synced before the file is touched (a WAL
+    // database keeps its own mode, which is as safe). The larger cache
+    // holds more of the copy between the journal's syncs, which are then
+    // fewer; it is given back when the connection closes.
+    if (sqlite3_exec(dst.db, "PRAGMA synchronous = FULL; PRAGMA cache_size = -65536", nullptr, nullptr, nullptr)
+        != SQLITE_OK)
+        return fail(errorOf(dst.db));
+    {
+        sqlite3_stmt* st = nullptr;
+        QString mode;
+        if (sqlite3_prepare_v2(dst.db, "PRAGMA journal_mode", -1, &st, nullptr) == SQLITE_OK
+            && sqlite3_step(st) == SQLITE_ROW)
+            mode = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))).toLower();
+        sqlite3_finalize(st);
+        if (mode != QLatin1String("wal") && mode != QLatin1String("delete")
+            && sqlite3_exec(dst.db, "PRAGMA journal_mode = DELETE", nullptr, nullptr, nullptr) != SQLITE_OK)
+            return fail(errorOf(dst.db));
+    }
     sqlite3_backup* b = sqlite3_backup_init(dst.db, "main", src.db, "main");
     if (!b)
         return fail(errorOf(dst.db));

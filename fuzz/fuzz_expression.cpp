@@ -28,12 +28,15 @@ rt::Value dec(const char* text) { return rt::Value(*rt::Decimal::parse(QString::
 // computed field over them.
 class Rows : public rt::ExpressionContext {
 public:
-    explicit Rows(bool withCells = false) : m_withCells(withCells)
+    // Items as values only, as cells one by one, or as each row's cells at once.
+    enum Reading { Values, Cells, RowCells };
+    explicit Rows(Reading reading = Values) : m_withCells(reading != Values), m_rowCells(reading == RowCells)
     {
         m_rows = {
             {rt::Value("xx01"), dec("12.50"), rt::Value(1.5)},
             {rt::Value("商品"), dec("-7.25"), rt::Value(2.0)},
             {rt::Value(), rt::Value(), rt::Value(0.0)},
+            {rt::Value("ab%_AB x"), dec("0"), rt::Value(-1.0)},
         };
         m_total = rt::Expression::compile(QStringLiteral("sum(billmoney for all)"));
         if (!m_total)
@@ -50,6 +53,10 @@ public:
         if (!m_withCells || row < 1 || row > rowCount() || column < 1 || column > columnCount())
             return nullptr;
         return &m_cells[size_t(row - 1)][size_t(column - 1)];
+    }
+    const rt::Cell* rowCells(int row) const override
+    {
+        return m_rowCells && row >= 1 && row <= rowCount() ? m_cells[size_t(row - 1)].data() : nullptr;
     }
     int columnNumber(const QString& name) const override { return int(m_columns.indexOf(name.toLower())) + 1; }
     int columnCount() const override { return int(m_columns.size()); }
@@ -78,6 +85,7 @@ private:
     QList<QList<rt::Value>> m_rows;
     std::vector<std::vector<rt::Cell>> m_cells;
     bool m_withCells;
+    bool m_rowCells;
     std::optional<rt::Expression> m_total;
 };
 
@@ -115,13 +123,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!e)
         return 0;
     static const Rows rows;
-    static const Rows cellRows(true);
-    const std::optional<rt::FilterProgram> fromValues = rt::FilterProgram::build(*e, rows);
-    const std::optional<rt::FilterProgram> fromCells = rt::FilterProgram::build(*e, cellRows);
+    static const Rows cellRows(Rows::Cells);
+    static const Rows rowCellRows(Rows::RowCells);
+    const Rows* contexts[] = {&rows, &cellRows, &rowCellRows};
+    std::optional<rt::FilterProgram> programs[3];
+    for (int i = 0; i < 3; ++i)
+        programs[i] = rt::FilterProgram::build(*e, *contexts[i]);
     for (int row = 1; row <= rows.rowCount(); ++row) {
         const bool interpreted = e->evaluate(rows, row).toBool();
-        for (const auto* p : {&fromValues, &fromCells}) {
-            if (*p && (**p).passes(p == &fromValues ? rows : cellRows, row) != interpreted) {
+        for (int i = 0; i < 3; ++i) {
+            if (!programs[i])
+                continue;
+            programs[i]->prefetch(*contexts[i], row);
+            if (programs[i]->passes(*contexts[i], row) != interpreted) {
                 std::fprintf(stderr, "fuzz_expression: the compiled filter disagrees on row %d: %s\n", row,
                              text.toUtf8().constData());
                 std::abort();

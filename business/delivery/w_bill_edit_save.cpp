@@ -128,26 +128,9 @@ void w_bill_edit::ue_save()
     fu_js();
 
     bizcore::delivery::BillHead h;
-    h.isNew = ii_isnew == 1;
-    h.numberTyped = ii_iseditno == 1;
-    h.iid = sle_iid->text().trimmed().toLongLong();
-    h.billNo = sle_billno->text();
-    h.showNo = sle_showno->text();
+    readPartnerHead(*this, h);
     h.date = date;
-    h.custId = sle_cust->text().trimmed();
-    h.custName = sle_custname->text().trimmed();
-    h.address = sle_address->text();
-    h.salesman = ddlb_ywy->text();
-    h.ck = ddlb_ck->text();
-    h.payType = payTypeCode(ddlb_paytype->text());
-    h.payTypeName = payTypeName(ddlb_paytype->text());
-    h.linkMan = sle_linkman->text().trimmed();
     gs_ywy = h.salesman.trimmed();
-    h.orderNo = (!sle_orderno->isHidden() ? sle_orderno->text() : ddlb_orderno->text()).trimmed();
-    h.tel = sle_tel->text().trimmed();
-    h.rem = sle_rem->text().trimmed();
-    for (int i = 0; i < 15; ++i)
-        h.rems[i] = (!sle_rems[i]->isHidden() ? sle_rems[i]->text() : ddlb_rems[i]->text()).trimmed();
     h.zk = boundedRate(em(em_zk));
     h.zkMoney = em(em_yhje);
     h.yfMoney = em(em_yf);
@@ -162,33 +145,13 @@ void w_bill_edit::ue_save()
     const bizcore::delivery::SaveResult res =
         bizcore::delivery::saveBill(h, dw_det->dataStore(), lineColumns(), rt::now());
     if (!res.ok) {
-        if (!res.message.isEmpty())
-            refuse(res.translate ? f_lang(res.message) : res.message);
-        if (res.focus == QStringLiteral("sle_cust"))
-            sle_cust->setFocus(Qt::OtherFocusReason);
-        if (res.markRow > 0)
-            markLine(res.markRow);
+        showRefusal(res.translate ? f_lang(res.message) : res.message, res.focus, res.markRow, refuse);
         return;
     }
 
     ib_saved = true;
     // The browse list keeps a row for the saved document.
-    keepNavigationRow(res.iid,
-                      {{"iid", res.iid},
-                       {"billno", res.billNo},
-                       {"ndate", res.nDate},
-                       {"senddate", res.sendDate},
-                       {"custid", res.custId},
-                       {"custname", h.custName},
-                       {"address", h.address},
-                       {"salesmanid", h.salesman},
-                       {"salesmanname", h.salesman},
-                       {"carid", QString()},
-                       {"paytype", h.payType},
-                       {"linkman", h.linkMan},
-                       {"orderno", h.orderNo},
-                       {"tel", h.tel},
-                       {"rem", h.rem}});
+    keepSavedRow(res.iid, res.billNo, res.nDate, res.sendDate, res.custId, h);
 
     ii_iseditno = 0;
     dw_cust->setFilter(QString());

@@ -513,19 +513,32 @@ DocumentEditor::LinePrice DocumentEditor::linePrice(const QString& partner, cons
     return p;
 }
 
-int DocumentEditor::scanMergeRow(int row, const QString& productId) const
+int DocumentEditor::scanMergeRow(int row, const QString& productId, const QHash<QString, Value>& written) const
 {
-    QStringList same;
-    for (const char* c : {"ph", "ys", "size"})
-        if (dw_det->dataStore().describe(QString::fromLatin1(c) + QStringLiteral(".type")) == QStringLiteral("column"))
-            same << QString::fromLatin1(c);
+    // What the scanned line will hold once filled: the scan's value where it
+    // writes the column, else what the line holds already (a batch typed
+    // before the code).
+    QList<QPair<QString, QString>> same;
+    for (const char* c : {"ph", "ys", "size"}) {
+        const QString col = QString::fromLatin1(c);
+        if (dw_det->dataStore().describe(col + QStringLiteral(".type")) != QStringLiteral("column"))
+            continue;
+        QString expected;
+        if (written.contains(col)) {
+            const Value v = written.value(col);
+            expected = v.isNull() ? QString() : v.toString();
+        } else {
+            expected = dw_det->getItemString(row, col);
+        }
+        same.append({col, expected});
+    }
     for (int r = 1; r <= dw_det->rowCount(); ++r) {
         if (r == row
             || dw_det->getItemString(r, QStringLiteral("productid")).compare(productId, Qt::CaseInsensitive) != 0)
             continue;
         bool match = true;
-        for (const QString& c : std::as_const(same))
-            match = match && dw_det->getItemString(r, c) == dw_det->getItemString(row, c);
+        for (const auto& [col, expected] : std::as_const(same))
+            match = match && dw_det->getItemString(r, col) == expected;
         const Value amount = dw_det->getItem(r, QStringLiteral("amount"));
         if (match && (amount.isNull() || amount.toDecimal() >= Decimal(0)))
             return r;
@@ -601,9 +614,27 @@ QList<LineColumn> DocumentEditor::lineColumns() const
 
 void DocumentEditor::markLine(int row)
 {
+    if (row < 1 || row > dw_det->rowCount())
+        return;
     dw_det->setRow(row);
     dw_det->selectRow(0, false);
     dw_det->selectRow(row, true);
+}
+
+void DocumentEditor::showRefusal(const QString& message, const QString& focus, int markRow,
+                                 const std::function<void(const QString&)>& say)
+{
+    if (!message.isEmpty()) {
+        if (say)
+            say(message);
+        else
+            inform(message);
+    }
+    if (!focus.isEmpty())
+        if (auto* w = findChild<QWidget*>(focus))
+            w->setFocus(Qt::OtherFocusReason);
+    if (markRow > 0)
+        markLine(markRow);
 }
 
 void DocumentEditor::keepNavigationRow(qint64 iid, const QList<QPair<QString, Value>>& cells)

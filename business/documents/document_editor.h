@@ -7,6 +7,7 @@
 #include "runtime/core/value.h"
 #include "runtime/ui/window.h"
 
+#include <QDateTime>
 #include <QHash>
 #include <QList>
 #include <QPair>
@@ -67,10 +68,24 @@ struct LineEntrySpec {
     // productid, productname, producttype, gg, ys, unit, amount (1), bzs,
     // zl, zzl (zl), inprice, price, zk, billmoney (0).
     QStringList scanColumns;
+    // The partner's last price and member level price the line; without,
+    // it takes the price of its stock batch or product as it stands.
+    bool partnerPrices = true;
+    // A stock row without a cost or unit price leaves the product's.
+    bool emptyStockPriceKeepsProducts = false;
+    // A product added since the editor opened (not in the product list) is
+    // read from the database; its attributes stay unwritten.
+    bool readAddedProducts = false;
+    // Each filled line takes its defaults and is computed (after the fill
+    // too, once the events are over).
+    bool computeFilled = true;
 
     static LineEntrySpec delivery();
     static LineEntrySpec purchase();
     static LineEntrySpec order();
+    // The stock documents' (transfer, loss, stocktaking): the store's
+    // batches, no partner, amounts computed only when typed.
+    static LineEntrySpec stock();
 };
 
 struct DocumentSpec {
@@ -216,9 +231,11 @@ public:
     };
     static QList<StockBatch> stockBatches(const QString& store, const QString& productId);
     // The line that a code scanned into line row raises by one: another line
-    // of the same product, batch, colour and size (those the grid has) whose
+    // of the same product whose batch, colour and size (those the grid has)
+    // are what the scanned line would hold (written: the columns the scan
+    // writes and their values; the others as the line holds them), and whose
     // quantity is not negative, as a scan adds one piece; 0 for none.
-    int scanMergeRow(int row, const QString& productId) const;
+    int scanMergeRow(int row, const QString& productId, const QHash<QString, rt::Value>& written) const;
     // Copies the product's attributes into the configured line columns.
     void copyAttributes(int line, int productRow, bool convert);
 
@@ -231,8 +248,15 @@ public:
     // Enter handling follows (a miss, a cancelled pick, scan mode).
     int lineKeyEnter(bool searchAll = false);
     // Writes the products into the line and new lines at the end, each
-    // priced, given its attributes and defaults and computed.
+    // priced, given its attributes and (with computeFilled) its defaults and
+    // computed.
     void fillLines(const QList<PickedProduct>& items, int baseRow, const QString& partner, const QString& store);
+    // One product's row read from the database by its code, by the
+    // small-letter names fillLines reads; false when there is none.
+    static bool readProduct(const QString& productId, QHash<QString, rt::Value>& out);
+    // The product picker for a line: store and search text. The picks, in
+    // order (none: closed without a choice); nullopt when there is no picker.
+    std::optional<QList<PickedProduct>> pickProducts(const QString& store, const QString& text);
     // What the line entry reads of the editor: the store the lines leave or
     // enter, the partner whose last price counts, whether codes are scanned.
     virtual QString lineStore() const { return QString(); }
@@ -240,8 +264,20 @@ public:
     virtual bool lineScanMode() const { return false; }
     // The line defaults of the current line for a product and batch.
     virtual int lineDefaults(const QString& /*productId*/, const QString& /*batch*/) { return 0; }
-    // A cell change: recomputes the line and the totals; in scan mode a code
-    // in the code column is a scanned product (scanLine).
+    // The computation of the current line the line entry runs (fu_calc), and
+    // the columns whose change runs it (every column).
+    virtual int lineCalc() { return fu_calc(); }
+    virtual bool lineCalcOn(const QString& /*column*/) const { return true; }
+    // What a kind writes into a line filled from a product beside the
+    // configured columns (a stocktaking's book quantity); product reads the
+    // product's columns by their small-letter names.
+    virtual void lineFilled(int /*row*/, const QString& /*store*/, const QString& /*productId*/,
+                            const QString& /*batch*/, const std::function<rt::Value(const char*)>& /*product*/)
+    {
+    }
+    // A cell change: recomputes the line and the totals (where lineCalcOn
+    // says so); in scan mode a code in the code column is a scanned product
+    // (scanLine).
     virtual int lineItemChanged(int row, const QString& dwo);
     // A code scanned into line row: the line of the same product, batch and
     // attributes is raised by one piece and the code cleared, else the line
@@ -271,9 +307,64 @@ public:
     // The line a refused save names becomes current and the only one
     // highlighted.
     void markLine(int row);
+    // A refused save: its message shown (by say, else in a message box;
+    // nothing when empty), the control it names (by object name) focused,
+    // the line it names marked.
+    void showRefusal(const QString& message, const QString& focus, int markRow,
+                     const std::function<void(const QString&)>& say = {});
+    // The head a delivery note and an order share, read from the controls of
+    // editor w into h: new or stored, a typed number, key and numbers, the
+    // partner, salesman, store, pay type, contact, order number (the edit or
+    // the list shown), telephone, remark and custom fields. The date is the
+    // editor's own.
+    template <class Editor, class Head> static void readPartnerHead(const Editor& w, Head& h)
+    {
+        h.isNew = w.ii_isnew == 1;
+        h.numberTyped = w.ii_iseditno == 1;
+        h.iid = w.sle_iid->text().trimmed().toLongLong();
+        h.billNo = w.sle_billno->text();
+        h.showNo = w.sle_showno->text();
+        h.custId = w.sle_cust->text().trimmed();
+        h.custName = w.sle_custname->text().trimmed();
+        h.address = w.sle_address->text();
+        h.salesman = w.ddlb_ywy->text();
+        h.ck = w.ddlb_ck->text();
+        h.payType = payTypeCode(w.ddlb_paytype->text());
+        h.payTypeName = payTypeName(w.ddlb_paytype->text());
+        h.linkMan = w.sle_linkman->text().trimmed();
+        h.orderNo = (!w.sle_orderno->isHidden() ? w.sle_orderno->text() : w.ddlb_orderno->text()).trimmed();
+        h.tel = w.sle_tel->text().trimmed();
+        h.rem = w.sle_rem->text().trimmed();
+        for (int i = 0; i < 15; ++i)
+            h.rems[i] = (!w.sle_rems[i]->isHidden() ? w.sle_rems[i]->text() : w.ddlb_rems[i]->text()).trimmed();
+    }
     // After a save the navigation list holds a row of the document (the one
     // of its IID, else a new one) with these cells, and that row is current.
     void keepNavigationRow(qint64 iid, const QList<QPair<QString, rt::Value>>& cells);
+    // The same after the save of a head with a partner (a delivery note, an
+    // order): key, number, dates and partner code as stored, the others as
+    // the head h holds them.
+    template <class Head>
+    void keepSavedRow(qint64 iid, const QString& billNo, const QDateTime& nDate, const QDateTime& sendDate,
+                      const QString& partnerId, const Head& h)
+    {
+        keepNavigationRow(iid,
+                          {{QStringLiteral("iid"), iid},
+                           {QStringLiteral("billno"), billNo},
+                           {QStringLiteral("ndate"), nDate},
+                           {QStringLiteral("senddate"), sendDate},
+                           {QStringLiteral("custid"), partnerId},
+                           {QStringLiteral("custname"), h.custName},
+                           {QStringLiteral("address"), h.address},
+                           {QStringLiteral("salesmanid"), h.salesman},
+                           {QStringLiteral("salesmanname"), h.salesman},
+                           {QStringLiteral("carid"), QString()},
+                           {QStringLiteral("paytype"), h.payType},
+                           {QStringLiteral("linkman"), h.linkMan},
+                           {QStringLiteral("orderno"), h.orderNo},
+                           {QStringLiteral("tel"), h.tel},
+                           {QStringLiteral("rem"), h.rem}});
+    }
     // Moves the list to its first (1), previous (2), next (3) or last (4) row
     // and loads that document, also when it is the one shown. 0 when next is
     // asked without a current row, else 1. With navigateLines the current

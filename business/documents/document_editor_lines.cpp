@@ -4,6 +4,7 @@
 
 #include "business/documents/document_editor.h"
 
+#include "business/masterdata/w_product_find.h"
 #include "common/open_by_name.h"
 #include "runtime/app/dialogs.h"
 #include "runtime/app/events.h"
@@ -76,6 +77,23 @@ LineEntrySpec LineEntrySpec::purchase()
     return s;
 }
 
+LineEntrySpec LineEntrySpec::stock()
+{
+    LineEntrySpec s;
+    s.missed = {{"productname", kEmpty}, {"gg", kEmpty},   {"unit", kEmpty},    {"amount", kZero},
+                {"inprice", kZero},      {"price", kZero}, {"billmoney", kZero}};
+    // A cancelled pick leaves the line as typed.
+    s.exactStockRows = true;
+    s.fillColumns = {"productid", "productname", "gg", "unit", "ph", "amount", "bzs", "inprice", "price", "billmoney"};
+    s.appendFurtherItems = true;
+    s.backToEnteredLine = true;
+    s.partnerPrices = false;
+    s.emptyStockPriceKeepsProducts = true;
+    s.readAddedProducts = true;
+    s.computeFilled = false;
+    return s;
+}
+
 Value DocumentEditor::openPicker(const QString& className, const QString& parm)
 {
     if (!brix::windowClassOrSay(className))
@@ -83,6 +101,25 @@ Value DocumentEditor::openPicker(const QString& className, const QString& parm)
     rt::openWithParm(className, Value(parm), this);
     const Value result = rt::message().stringParm;
     return result.isNull() ? Value(QString()) : Value(result.toString());
+}
+
+std::optional<QList<PickedProduct>> DocumentEditor::pickProducts(const QString& store, const QString& text)
+{
+    if (!brix::windowClassOrSay(QStringLiteral("w_product_find")))
+        return std::nullopt;
+    // No object of an earlier window may pass for this picker's.
+    rt::message().clear();
+    rt::openWithParm(QStringLiteral("w_product_find"), Value(store + u',' + text), this);
+    // The picker's own picks where it hands them, else its text.
+    if (const ProductPickResult* r = rt::message().object<ProductPickResult>()) {
+        QList<PickedProduct> picks;
+        if (!r->cancelled)
+            for (const ProductPick& p : r->picks)
+                picks.append({p.productId, p.ph});
+        return picks;
+    }
+    const Value answer = rt::message().stringParm;
+    return answer.isNull() ? QList<PickedProduct>() : parsePicked(answer.toString());
 }
 
 void DocumentEditor::wireLineEntry()
@@ -123,7 +160,8 @@ int DocumentEditor::lineItemChanged(int row, const QString& dwo)
         scanLine(row);
         return 0;
     }
-    fu_calc();
+    if (lineCalcOn(dwo.toLower()))
+        lineCalc();
     dw_det->acceptText();
     return 0;
 }
@@ -137,22 +175,7 @@ void DocumentEditor::scanLine(int row)
         return;
     auto p = [&](const char* c) { return dw_product->getItem(1, QString::fromLatin1(c)); };
     const QString pid = p("productid").toString();
-    // A second scan of a product raises the quantity of its line.
-    const int found = scanMergeRow(row, pid);
-    if (found > 0) {
-        const Value amount = dw_det->getItem(found, QStringLiteral("amount"));
-        if (!amount.isNull())
-            dw_det->setItem(found, QStringLiteral("amount"), amount.toDecimal() + Decimal(1));
-        dw_det->postSetItem(row, QStringLiteral("productid"), QString());
-        dw_det->setRow(found);
-        fu_calc();
-        dw_det->setRow(row);
-        fu_calc();
-        dw_det->acceptText();
-        return;
-    }
-    const LinePrice lp = linePrice(linePartner().trimmed(), pid, QString(), p("price"), 1, false);
-    const QHash<QString, Value> values{
+    QHash<QString, Value> values{
         {"productid", Value(pid)},
         {"productname", p("productname")},
         {"producttype", p("producttype")},
@@ -164,10 +187,32 @@ void DocumentEditor::scanLine(int row)
         {"zl", p("zl")},
         {"zzl", p("zl")},
         {"inprice", p("inprice")},
-        {"price", lp.price},
-        {"zk", lp.discount},
         {"billmoney", kZero},
     };
+    // A second scan of a product raises the quantity of its line: the line
+    // is compared with what this scan would write (the product's colour), not
+    // with the empty line the code was scanned into.
+    QHash<QString, Value> written;
+    for (const QString& col : m_spec.lines.scanColumns)
+        if (values.contains(col))
+            written.insert(col, values.value(col));
+    const int found = scanMergeRow(row, pid, written);
+    if (found > 0) {
+        const Value amount = dw_det->getItem(found, QStringLiteral("amount"));
+        if (!amount.isNull())
+            dw_det->setItem(found, QStringLiteral("amount"), amount.toDecimal() + Decimal(1));
+        dw_det->postSetItem(row, QStringLiteral("productid"), QString());
+        dw_det->setRow(found);
+        lineCalc();
+        dw_det->setRow(row);
+        lineCalc();
+        dw_det->acceptText();
+        return;
+    }
+    // Priced only for a line of its own (the last price costs a query).
+    const LinePrice lp = linePrice(linePartner().trimmed(), pid, QString(), p("price"), 1, false);
+    values.insert(QStringLiteral("price"), lp.price);
+    values.insert(QStringLiteral("zk"), lp.discount);
     for (const QString& col : m_spec.lines.scanColumns) {
         // The cell being edited takes its text once the event is over.
         if (col == QLatin1String("productid"))
@@ -177,11 +222,11 @@ void DocumentEditor::scanLine(int row)
     }
     copyAttributes(row, 1, true);
     dw_det->setRow(row);
-    fu_calc();
+    lineCalc();
     const int added = dw_det->insertRow(0);
     dw_det->setRow(added);
     dw_det->setColumn(QStringLiteral("productid"));
-    fu_calc();
+    lineCalc();
     dw_det->acceptText();
 }
 
@@ -213,6 +258,9 @@ int DocumentEditor::lineKeyEnter(bool searchAll)
             dw_det->setFocus();
             return 1;
         }
+        // No line, nothing to search for.
+        if (baseRow < 1 && !searchAll)
+            return 1;
         const QString text =
             searchAll ? QString() : dw_det->getItemString(baseRow, QStringLiteral("productid")).trimmed();
         dw_product->setFilter(text.isEmpty() ? QString() : productSearchFilter(text, m_spec.codeFromStart));
@@ -243,18 +291,18 @@ int DocumentEditor::lineKeyEnter(bool searchAll)
                 return 1;
             }
         }
-        const Value answer = openPicker(QStringLiteral("w_product_find"), store + u',' + text);
+        const std::optional<QList<PickedProduct>> picks = pickProducts(store, text);
         // A missing picker changes nothing; one closed without a choice
         // changes what the editor's line entry says.
-        if (answer.isNull())
+        if (!picks)
             return 1;
-        if (answer.toString().isEmpty()) {
+        if (picks->isEmpty()) {
             if (baseRow > 0)
                 write(baseRow, ls.cancelled);
             dw_det->setFocus();
             return 0;
         }
-        fillLines(parsePicked(answer.toString()), baseRow, partner, store);
+        fillLines(*picks, baseRow, partner, store);
         return 1;
     }
     if (column == QStringLiteral("rem") && baseRow > 0) {
@@ -278,14 +326,19 @@ void DocumentEditor::fillLines(const QList<PickedProduct>& items, int baseRow, c
         const PickedProduct& item = items.at(i);
         dw_product->setFilter(equalsFilter(QStringLiteral("ProductID"), item.productId));
         dw_product->filter();
-        if (dw_product->rowCount() < 1) {
-            fu_calc();
+        const bool listed = dw_product->rowCount() > 0;
+        QHash<QString, Value> added;
+        if (!listed && (!ls.readAddedProducts || !readProduct(item.productId, added))) {
+            if (ls.computeFilled)
+                lineCalc();
             continue;
         }
         int row = ls.appendFurtherItems && i > 0 ? 0 : baseRow + i;
         if (dw_det->rowCount() < row || row < 1)
             row = dw_det->insertRow(0);
-        auto p = [&](const char* c) { return dw_product->getItem(1, QString::fromLatin1(c)); };
+        auto p = [&](const char* c) {
+            return listed ? dw_product->getItem(1, QString::fromLatin1(c)) : added.value(QString::fromLatin1(c));
+        };
         Value inPrice = p("inprice"), price = p("price");
         Value cd, scrq, bzq, dqsj;
         dw_kc->setTransObject(rt::sqlca());
@@ -296,15 +349,20 @@ void DocumentEditor::fillLines(const QList<PickedProduct>& items, int baseRow, c
             stockRow += QStringLiteral(" AND ") + equalsFilter(QStringLiteral("CK"), store);
         const int k = dw_kc->find(stockRow, 1, dw_kc->rowCount());
         if (k > 0) {
-            inPrice = dw_kc->getItem(k, QStringLiteral("inprice"));
-            price = dw_kc->getItem(k, QStringLiteral("price"));
+            const Value stockIn = dw_kc->getItem(k, QStringLiteral("inprice"));
+            const Value stockPrice = dw_kc->getItem(k, QStringLiteral("price"));
+            if (!ls.emptyStockPriceKeepsProducts || !stockIn.isNull())
+                inPrice = stockIn;
+            if (!ls.emptyStockPriceKeepsProducts || !stockPrice.isNull())
+                price = stockPrice;
             const Value c = dw_kc->getItem(k, QStringLiteral("cd"));
             cd = c.isNull() ? c : Value(c.toString().trimmed());
             scrq = dw_kc->getItem(k, QStringLiteral("scrq"));
             bzq = dw_kc->getItem(k, QStringLiteral("bzq"));
             dqsj = dw_kc->getItem(k, QStringLiteral("dqsj"));
         }
-        const LinePrice lp = linePrice(partner, item.productId, item.batch, price, 1, true);
+        const LinePrice lp = ls.partnerPrices ? linePrice(partner, item.productId, item.batch, price, 1, true)
+                                              : LinePrice{price, Value()};
         const Value bzs = p("bzs");
         const QHash<QString, Value> values{
             {"productid", p("productid")},
@@ -334,17 +392,38 @@ void DocumentEditor::fillLines(const QList<PickedProduct>& items, int baseRow, c
             else
                 dw_det->setItem(row, col, values.value(col));
         }
-        copyAttributes(row, 1, true);
+        lineFilled(row, store, p("productid").toString(), item.batch, p);
+        if (listed)
+            copyAttributes(row, 1, true);
+        if (!ls.computeFilled)
+            continue;
         // Each written line takes its own defaults and computed columns.
         dw_det->setRow(row);
         lineDefaults(item.productId, item.batch);
-        fu_calc();
+        lineCalc();
     }
     if (ls.backToEnteredLine && baseRow > 0 && baseRow <= dw_det->rowCount())
         dw_det->setRow(baseRow);
-    rt::postCall(this, className(), QStringLiteral("fu_calc"), [this] { fu_calc(); });
+    if (ls.computeFilled)
+        rt::postCall(this, className(), QStringLiteral("fu_calc"), [this] { lineCalc(); });
     dw_det->advance();
     dw_det->setFocus();
+}
+
+bool DocumentEditor::readProduct(const QString& productId, QHash<QString, Value>& out)
+{
+    static const char* const kColumns[] = {"productid", "productname", "producttype", "gg", "ys", "unit",
+                                           "inprice",   "price",       "bzs",         "zl", "rem"};
+    QList<Value> r;
+    if (rt::sqlca().selectInto(QStringLiteral("SELECT ProductID, ProductName, ProductType, GG, Ys, Unit, InPrice, "
+                                              "Price, Bzs, Zl, Rem FROM T_Product WHERE ProductID = ?"),
+                               {productId}, r)
+            != 0
+        || r.size() != int(std::size(kColumns)))
+        return false;
+    for (int k = 0; k < r.size(); ++k)
+        out.insert(QString::fromLatin1(kColumns[k]), r.at(k));
+    return true;
 }
 
 } // namespace bizcore

@@ -1,7 +1,7 @@
 #include "business/orders/w_bill_bj_edit.h"
 
-#include "business/orders/quotation_store.h"
 #include "business/documents/editor_controls.h"
+#include "business/orders/quotation_store.h"
 #include "client/f_lang.h"
 #include "client/globals.h"
 #include "runtime/app/message.h"
@@ -31,8 +31,8 @@ bizcore::LineEntrySpec w_bill_bj_edit::lineEntry()
     bizcore::LineEntrySpec s;
     // A code found nowhere stays in its line; what the line held of another
     // product goes.
-    s.missed = {{"productname", empty}, {"gg", empty},    {"unit", empty},
-                {"amount", zero},       {"inprice", zero}, {"price", zero}, {"billmoney", zero}};
+    s.missed = {{"productname", empty}, {"gg", empty},   {"unit", empty},    {"amount", zero},
+                {"inprice", zero},      {"price", zero}, {"billmoney", zero}};
     // A pick cancelled keeps the line and the code typed into it.
     s.fillColumns = {"productid", "productname", "gg", "unit", "amount", "bzs", "inprice", "price", "zk", "billmoney"};
     s.appendFurtherItems = true;
@@ -331,9 +331,9 @@ int w_bill_bj_edit::lineItemChanged(int row, const QString& dwo)
     const QString col = dwo.toLower();
     // Only quantity and price make the amount; cost, discount and remarks do not.
     if (col == QLatin1String("amount") || col == QLatin1String("price"))
-        dw_det->setItem(row, QStringLiteral("billmoney"),
-                        lineMoney(dw_det->getItem(row, QStringLiteral("amount")),
-                                  dw_det->getItem(row, QStringLiteral("price"))));
+        dw_det->setItem(
+            row, QStringLiteral("billmoney"),
+            lineMoney(dw_det->getItem(row, QStringLiteral("amount")), dw_det->getItem(row, QStringLiteral("price"))));
     fu_js();
     return 0;
 }
@@ -408,17 +408,7 @@ void w_bill_bj_edit::ue_save()
 
     const bizcore::StoreOutcome o = bizcore::quotations::saveQuotation(h, dw_det->dataStore(), rt::now());
     if (!o.ok) {
-        if (!o.message.isEmpty())
-            inform(o.message);
-        if (o.focus == QLatin1String("sle_cust"))
-            sle_cust->setFocus(Qt::OtherFocusReason);
-        else if (o.focus == QLatin1String("em_paymoney"))
-            em_paymoney->setFocus(Qt::OtherFocusReason);
-        if (o.markRow > 0) {
-            dw_det->setRow(o.markRow);
-            dw_det->selectRow(0, false);
-            dw_det->selectRow(o.markRow, true);
-        }
+        showRefusal(o.message, o.focus, o.markRow);
         return;
     }
     sle_iid->setText(QString::number(o.iid));

@@ -119,27 +119,10 @@ void w_bill_dd_edit::ue_save()
     }
 
     bizcore::orders::OrderHead h;
-    h.isNew = ii_isnew == 1;
-    h.numberTyped = ii_iseditno == 1;
-    h.iid = sle_iid->text().trimmed().toLongLong();
-    h.billNo = sle_billno->text();
-    h.showNo = sle_showno->text();
+    readPartnerHead(*this, h);
     h.sendDate = dp_date->value().toDate();
-    h.custId = sle_cust->text().trimmed();
-    h.custName = sle_custname->text().trimmed();
-    h.address = sle_address->text();
-    h.salesman = ddlb_ywy->text();
-    h.ck = ddlb_ck->text();
-    h.payType = payTypeCode(ddlb_paytype->text());
-    h.payTypeName = payTypeName(ddlb_paytype->text());
-    h.linkMan = sle_linkman->text().trimmed();
     // The next new document proposes this salesman.
     gs_ywy = h.salesman.trimmed();
-    h.orderNo = (!sle_orderno->isHidden() ? sle_orderno->text() : ddlb_orderno->text()).trimmed();
-    h.tel = sle_tel->text().trimmed();
-    h.rem = sle_rem->text().trimmed();
-    for (int i = 0; i < 15; ++i)
-        h.rems[i] = (!sle_rems[i]->isHidden() ? sle_rems[i]->text() : ddlb_rems[i]->text()).trimmed();
     h.prodText = is_prodtext;
 
     const bizcore::orders::OrderSaved res =
@@ -147,33 +130,13 @@ void w_bill_dd_edit::ue_save()
     if (!res.ok) {
         // A refused or failed save leaves the editor, its key and number as
         // they were; the texts are shown as written.
-        if (!res.message.isEmpty())
-            inform(res.message);
-        if (res.focus == QStringLiteral("sle_cust"))
-            sle_cust->setFocus(Qt::OtherFocusReason);
-        if (res.markRow > 0)
-            markLine(res.markRow);
+        showRefusal(res.message, res.focus, res.markRow);
         return;
     }
 
     ib_saved = true;
     // The browse list keeps a row for the saved document.
-    keepNavigationRow(res.iid,
-                      {{"iid", res.iid},
-                       {"billno", res.billNo},
-                       {"ndate", res.nDate},
-                       {"senddate", res.sendDate},
-                       {"custid", res.partnerId},
-                       {"custname", h.custName},
-                       {"address", h.address},
-                       {"salesmanid", h.salesman},
-                       {"salesmanname", h.salesman},
-                       {"carid", QString()},
-                       {"paytype", h.payType},
-                       {"linkman", h.linkMan},
-                       {"orderno", h.orderNo},
-                       {"tel", h.tel},
-                       {"rem", h.rem}});
+    keepSavedRow(res.iid, res.billNo, res.nDate, res.sendDate, res.partnerId, h);
     ii_iseditno = 0;
     inform(QStringLiteral("订单保存成功！"));
     rt::close(this);

@@ -96,12 +96,7 @@ void w_bill_in_edit::ue_save()
 
     const bizcore::StoreOutcome o = bizcore::purchase::savePurchase(h, dw_det->dataStore(), lineColumns(), rt::now());
     if (!o.ok) {
-        if (!o.message.isEmpty())
-            inform(o.message);
-        if (o.focus == QLatin1String("sle_supp"))
-            sle_supp->setFocus(Qt::OtherFocusReason);
-        if (o.markRow > 0)
-            markLine(o.markRow);
+        showRefusal(o.message, o.focus, o.markRow);
         return;
     }
     sle_iid->setText(QString::number(o.iid));

@@ -1,14 +1,11 @@
 #include "business/stock/stock_document_editor.h"
 
-#include "business/documents/document_loader.h"
-#include "business/masterdata/w_product_find.h"
+#include "business/documents/editor_controls.h"
 #include "business/menus/item_table_menu.h"
 #include "client/f_lang.h"
 #include "client/globals.h"
-#include "common/open_by_name.h"
 #include "common/options.h"
 #include "frame/list_nav.h"
-#include "runtime/app/dialogs.h"
 #include "runtime/app/events.h"
 #include "runtime/app/message.h"
 #include "runtime/core/clock.h"
@@ -20,9 +17,7 @@
 #include "runtime/ui/menu.h"
 
 #include <QFrame>
-#include <QHash>
 
-using rt::Decimal;
 using rt::Value;
 
 namespace bizcore {
@@ -52,11 +47,7 @@ rt::DropDownListBox* list(QWidget* parent, const QString& name, int x, int y)
 
 rt::SingleLineEdit* edit(QWidget* parent, const char* name, int x, int y, int w)
 {
-    auto* e = new rt::SingleLineEdit(parent);
-    e->setObjectName(QString::fromLatin1(name));
-    rt::setControlFont(e, kFace, -12);
-    rt::setGeometryUnits(e, x, y, w, 84);
-    return e;
+    return editorui::edit(parent, name, x, y, w, 84);
 }
 
 // Sets the list to the entry whose text is the stored one (the last such
@@ -82,9 +73,7 @@ const rt::EventTable<StockDocumentEditor>& StockDocumentEditor::userEvents()
     static const rt::EventTable<StockDocumentEditor> table{
         {"ue_new", &StockDocumentEditor::ue_new},     {"ue_del", &StockDocumentEditor::ue_del},
         {"ue_save", &StockDocumentEditor::ue_save},   {"ue_print", &StockDocumentEditor::ue_print},
-        {"ue_close", &StockDocumentEditor::ue_close}, {"ue_first", &StockDocumentEditor::ue_first},
-        {"ue_prev", &StockDocumentEditor::ue_prev},   {"ue_next", &StockDocumentEditor::ue_next},
-        {"ue_end", &StockDocumentEditor::ue_end},
+        {"ue_close", &StockDocumentEditor::ue_close},
     };
     return table;
 }
@@ -99,6 +88,9 @@ DocumentSpec StockDocumentEditor::stockSpec(const StockKind& kind)
     s.typedNumberOption = QStringLiteral("21");
     s.fixedLineFormula = true;
     s.codeFromStart = true;
+    s.lines = LineEntrySpec::stock();
+    // The four steps move between the lines.
+    s.navigateLines = true;
     return s;
 }
 
@@ -156,7 +148,6 @@ void StockDocumentEditor::build(const Setup& setup)
     m_remX = second ? 1384 : 389;
     rem_t = caption(c, QStringLiteral("rem_t"), QStringLiteral("备 注："), m_remX - 384, kHeaderRow2 + 8, 384);
     sle_rem = edit(c, "sle_rem", m_remX, kHeaderRow2, 4105 - m_remX);
-    sle_rem->setSelectOnFocus(true);
 
     dw_det = new rt::DataWindow(c);
     dw_det->setObjectName(QStringLiteral("dw_det"));
@@ -209,18 +200,7 @@ void StockDocumentEditor::wire()
                 dw_det->insertRow(0);
         });
 
-    dw_det->on(QStringLiteral("ue_keyenter"), [this]() { return dw_det_keyenter(); });
-    dw_det->on(QStringLiteral("itemchanged"),
-               [this](int row, const QString& dwo, const QString&) { return dw_det_itemchanged(row, dwo); });
-    dw_det->on(QStringLiteral("doubleclicked"), [this](int, int, int row, const QString& dwo) {
-        if (row > 0 && dwo.compare(QStringLiteral("productid"), Qt::CaseInsensitive) == 0)
-            dw_det_keyenter();
-        return 0;
-    });
-    dw_det->on(QStringLiteral("itemfocuschanged"), [this](int, const QString&) {
-        rt::postCall(dw_det, className(), QStringLiteral("itemfocuschanged"), [this] { dw_det->selectText(1, 100); });
-        return 0;
-    });
+    wireLineEntry();
     // A value the cell refuses (letters in a quantity) is named by the grid's own message.
     dw_det->on(QStringLiteral("itemerror"), [](int, const QString&, const QString&) { return 0; });
 }
@@ -269,6 +249,8 @@ void StockDocumentEditor::open()
     for (int r = 1; r <= dw_ywy->rowCount(); ++r)
         ddlb_ywy->addItem(dw_ywy->getItemString(r, QStringLiteral("name")));
     ddlb_ywy->selectItem(1);
+    dw_kc->setDataObject(QStringLiteral("dw_store"));
+    dw_kc->setTransObject(t);
     dw_det->setTransObject(t);
 
     const Value parm = rt::message().stringParm;
@@ -335,13 +317,7 @@ int StockDocumentEditor::fu_loadbill(qint64 ll_iid)
 
 void StockDocumentEditor::readOnly()
 {
-    sle_showno->setDisplayOnly(true);
-    dp_date->setEnabled(false);
-    for (rt::DropDownListBox* l : {ddlb_ck, ddlb_second, ddlb_ywy})
-        if (l)
-            l->setEnabled(false);
-    sle_rem->setDisplayOnly(true);
-    dw_det->setEnabled(false);
+    lockHead({sle_showno, dp_date, ddlb_ck, ddlb_second, ddlb_ywy, sle_rem, dw_det});
 }
 
 void StockDocumentEditor::ue_new()
@@ -359,25 +335,6 @@ void StockDocumentEditor::ue_del()
     if (row < 1 || row > dw_det->rowCount())
         return;
     dw_det->deleteRow(row);
-}
-
-int StockDocumentEditor::fu_seek(int li_flag)
-{
-    if (dw_det->rowCount() < 1)
-        return 1;
-    if (dw_det->getRow() < 1)
-        return 0;
-    load::seekRow(dw_det, li_flag, true);
-    return 1;
-}
-
-void StockDocumentEditor::markLine(int row)
-{
-    if (row < 1 || row > dw_det->rowCount())
-        return;
-    dw_det->setRow(row);
-    dw_det->selectRow(0, false);
-    dw_det->selectRow(row, true);
 }
 
 StockDocument StockDocumentEditor::document()
@@ -418,13 +375,7 @@ void StockDocumentEditor::ue_save()
     const StoreOutcome out = saveStockDocument(m_kind, document());
     if (!out.ok) {
         m_lastRefusal = out.message;
-        if (!out.message.isEmpty())
-            inform(out.translate ? f_lang(out.message) : out.message);
-        if (out.markRow > 0)
-            markLine(out.markRow);
-        if (!out.focus.isEmpty())
-            if (auto* w = findChild<QWidget*>(out.focus))
-                w->setFocus(Qt::OtherFocusReason);
+        showRefusal(out.translate ? f_lang(out.message) : out.message, out.focus, out.markRow);
         return;
     }
     m_lastRefusal.clear();
@@ -438,141 +389,9 @@ void StockDocumentEditor::ue_save()
 
 // --- line entry ----------------------------------------------------------------
 
-int StockDocumentEditor::dw_det_keyenter()
-{
-    const QString column = dw_det->getColumnName().toLower();
-    const int row = dw_det->getRow();
-    dw_det->acceptText();
-    if (column == QStringLiteral("productid")) {
-        if (row < 1)
-            return 1;
-        return productEntry(row);
-    }
-    if (column == QStringLiteral("rem") && row > 0 && row == dw_det->rowCount()) {
-        dw_det->insertRow(0);
-        dw_det->setRow(row);
-    }
-    dw_det->advance();
-    dw_det->setFocus();
-    return 1;
-}
+QString StockDocumentEditor::lineStore() const { return ddlb_ck->text(); }
 
-int StockDocumentEditor::productEntry(int row)
-{
-    const QString text = dw_det->getItemString(row, QStringLiteral("productid")).trimmed();
-    dw_product->setFilter(productSearchFilter(text, spec().codeFromStart));
-    dw_product->filter();
-    const int hits = dw_product->rowCount();
-    if (hits < 1) {
-        for (const char* c : {"productname", "gg", "unit"})
-            dw_det->setItem(row, QString::fromLatin1(c), QString());
-        for (const char* c : {"amount", "inprice", "price", "billmoney"})
-            dw_det->setItem(row, QString::fromLatin1(c), Decimal(0));
-        dw_det->advance();
-        return 0;
-    }
-    const QString store = ddlb_ck->text();
-    QList<PickedProduct> items;
-    if (hits == 1) {
-        const QString pid = dw_product->getItemString(1, QStringLiteral("productid"));
-        const QList<StockBatch> batches = stockBatches(store, pid);
-        if (batches.isEmpty())
-            items.append({pid, QString()});
-        else if (batches.size() == 1)
-            items.append({pid, batches.first().ph.isNull() ? QString() : batches.first().ph.toString().trimmed()});
-    }
-    if (items.isEmpty()) {
-        if (!brix::windowClassOrSay(QStringLiteral("w_product_find")))
-            return 1;
-        rt::message().clear();
-        rt::openWithParm(QStringLiteral("w_product_find"), Value(store + u',' + text), this);
-        // A picker closed without a choice leaves the line as typed.
-        const ProductPickResult* r = rt::message().object<ProductPickResult>();
-        const QString answer = rt::message().stringParm.isNull() ? QString() : rt::message().stringParm.toString();
-        if ((r && r->cancelled) || (!r && answer.isEmpty())) {
-            dw_det->setFocus();
-            return 0;
-        }
-        if (r) {
-            for (const ProductPick& p : r->picks)
-                items.append({p.productId, p.ph});
-        } else {
-            items = parsePicked(answer);
-        }
-    }
-    fillLines(items, row, store);
-    dw_det->setRow(row);
-    dw_det->advance();
-    dw_det->setFocus();
-    return 1;
-}
-
-void StockDocumentEditor::fillLines(const QList<PickedProduct>& items, int row, const QString& store)
-{
-    for (int i = 0; i < items.size(); ++i) {
-        const PickedProduct& item = items.at(i);
-        dw_product->setFilter(equalsFilter(QStringLiteral("ProductID"), item.productId));
-        dw_product->filter();
-        // A product added since the editor opened is read from the database.
-        QHash<QString, Value> added;
-        if (dw_product->rowCount() < 1) {
-            QList<Value> r;
-            if (rt::sqlca().selectInto(QStringLiteral("SELECT ProductID, ProductName, GG, Unit, InPrice, Price, Bzs, "
-                                                      "Rem FROM T_Product WHERE ProductID = ?"),
-                                       {item.productId}, r)
-                    != 0
-                || r.size() != 8)
-                continue;
-            const char* names[] = {"productid", "productname", "gg", "unit", "inprice", "price", "bzs", "rem"};
-            for (int k = 0; k < 8; ++k)
-                added.insert(QString::fromLatin1(names[k]), r.at(k));
-        }
-        const int target = i == 0 ? row : dw_det->insertRow(0);
-        auto p = [&](const char* c) {
-            return added.isEmpty() ? dw_product->getItem(1, QString::fromLatin1(c))
-                                   : added.value(QString::fromLatin1(c));
-        };
-        Value inPrice = p("inprice"), price = p("price");
-        for (const StockBatch& b : stockBatches(store, item.productId)) {
-            const QString ph = b.ph.isNull() ? QString() : b.ph.toString();
-            if (ph.compare(item.batch, Qt::CaseInsensitive) == 0) {
-                // A stock row without a price leaves the product's.
-                if (!b.inPrice.isNull())
-                    inPrice = b.inPrice;
-                if (!b.price.isNull())
-                    price = b.price;
-                break;
-            }
-        }
-        const Value bzs = p("bzs");
-        if (target == row)
-            dw_det->postSetItem(target, QStringLiteral("productid"), p("productid"));
-        dw_det->setItem(target, QStringLiteral("productid"), p("productid"));
-        dw_det->setItem(target, QStringLiteral("productname"), p("productname"));
-        dw_det->setItem(target, QStringLiteral("gg"), p("gg"));
-        dw_det->setItem(target, QStringLiteral("unit"), p("unit"));
-        dw_det->setItem(target, QStringLiteral("ph"), item.batch);
-        dw_det->setItem(target, QStringLiteral("amount"), Decimal(0));
-        dw_det->setItem(target, QStringLiteral("bzs"), bzs.isNull() ? bzs : Value(bzs.toLong()));
-        dw_det->setItem(target, QStringLiteral("inprice"), inPrice);
-        dw_det->setItem(target, QStringLiteral("price"), price);
-        dw_det->setItem(target, QStringLiteral("billmoney"), Decimal(0));
-        fillPicked(target, store, p("productid").toString(), item.batch, p);
-    }
-}
-
-int StockDocumentEditor::dw_det_itemchanged(int row, const QString& dwo)
-{
-    if (row < 1)
-        return 0;
-    dw_det->acceptText();
-    if (calcOn(dwo.toLower()))
-        calcLine();
-    dw_det->acceptText();
-    return 0;
-}
-
-bool StockDocumentEditor::calcOn(const QString& column) const
+bool StockDocumentEditor::lineCalcOn(const QString& column) const
 {
     // Cost price too: its cost amount and margin follow at once.
     return column == QStringLiteral("amount") || column == QStringLiteral("price")

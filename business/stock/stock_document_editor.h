@@ -5,8 +5,6 @@
 
 #include <QString>
 
-#include <functional>
-
 namespace rt {
 class DatePicker;
 class DropDownListBox;
@@ -57,22 +55,13 @@ public:
     void ue_save();
     void ue_print() {} // nothing sends it: documents print from their list
     void ue_close();
-    void ue_first() { fu_seek(1); }
-    void ue_prev() { fu_seek(2); }
-    void ue_next() { fu_seek(3); }
-    void ue_end() { fu_seek(4); }
 
     // Window functions.
     int fu_getno();
     int fu_loadbill(qint64 ll_iid);
-    // Moves the current line (not the document): 1 first, 2 previous, 3 next,
-    // 4 last, the reached line the only selected one. 1; 0 when there are
-    // lines but none is current.
-    int fu_seek(int li_flag);
     int fu_js() override { return 1; } // the grid's summary holds the totals
 
     // Instance variables.
-    int ii_show = 0;  // 1: opened on a stored document, view only
     int ii_isnew = 1; // 1 until the document is stored
     QString is_isscan;
 
@@ -99,27 +88,15 @@ protected:
     virtual void fillSecond() {}
     // The head the save hands the store, from the controls.
     virtual StockDocument document();
-    // The line computation of the current line, and the columns whose
-    // change runs it: by default the fixed formula on quantity, price and
+    // The lines leave (or are counted in) the first store.
+    QString lineStore() const override;
+    // By default the fixed formula runs on a change of quantity, price and
     // cost price.
-    virtual int calcLine() { return fu_calc(); }
-    virtual bool calcOn(const QString& column) const;
-    // What a kind writes into a line filled from a pick beside the
-    // product's columns (a stocktaking's book quantity); product reads the
-    // picked product's columns by their small-letter names.
-    virtual void fillPicked(int /*row*/, const QString& /*store*/, const QString& /*productId*/,
-                            const QString& /*batch*/, const std::function<rt::Value(const char*)>& /*product*/)
-    {
-    }
+    bool lineCalcOn(const QString& column) const override;
 
 private:
     void build(const Setup& setup);
     void wire();
-    int dw_det_keyenter();
-    int productEntry(int row);
-    void fillLines(const QList<PickedProduct>& items, int row, const QString& store);
-    int dw_det_itemchanged(int row, const QString& dwo);
-    void markLine(int row);
     void readOnly();
 
     const StockKind& m_kind;

@@ -43,14 +43,14 @@ int w_bill_pd_edit::fu_calc()
     return 1;
 }
 
-bool w_bill_pd_edit::calcOn(const QString& column) const
+bool w_bill_pd_edit::lineCalcOn(const QString& column) const
 {
     // The book quantity takes no input: it is the stock as the line was counted.
     return column == QStringLiteral("pdamount") || column == QStringLiteral("price")
         || column == QStringLiteral("inprice");
 }
 
-void w_bill_pd_edit::fillPicked(int row, const QString& store, const QString& productId, const QString& batch,
+void w_bill_pd_edit::lineFilled(int row, const QString& store, const QString& productId, const QString& batch,
                                 const std::function<Value(const char*)>& product)
 {
     // The book quantity of the counted store exactly, read now: the

@@ -16,8 +16,8 @@ public:
     int fu_calc();
 
 protected:
-    int calcLine() override { return fu_calc(); }
-    bool calcOn(const QString& column) const override;
-    void fillPicked(int row, const QString& store, const QString& productId, const QString& batch,
+    int lineCalc() override { return fu_calc(); }
+    bool lineCalcOn(const QString& column) const override;
+    void lineFilled(int row, const QString& store, const QString& productId, const QString& batch,
                     const std::function<rt::Value(const char*)>& product) override;
 };

@@ -95,7 +95,6 @@ bool bizcore::findProduct(rt::DataWindow& products, rt::SingleLineEdit& name, rt
     const QString text = name.text().trimmed();
     products.setFilter(text.isEmpty() ? QString() : w_product_find::searchExpression(text));
     products.filter();
-    QString chosen;
     if (products.rowCount() == 0) {
         name.clear();
         pid.clear();
@@ -103,16 +102,18 @@ bool bizcore::findProduct(rt::DataWindow& products, rt::SingleLineEdit& name, rt
         return false;
     }
     if (products.rowCount() == 1) {
-        chosen = products.getItemString(1, QStringLiteral("productid"));
-    } else {
-        rt::message().clear();
-        // No store part: the comma keeps a comma in the text part of the search.
-        rt::openWithParm(QStringLiteral("w_product_find"), rt::Value(u',' + text));
-        const ProductPickResult* pick = rt::message().object<ProductPickResult>();
-        if (!pick || pick->cancelled || pick->picks.isEmpty())
-            return false; // a cancelled picker changes nothing
-        chosen = pick->picks.first().productId;
+        // The one match is the row shown: no second pass to find it again.
+        pid.setText(products.getItemString(1, QStringLiteral("productid")));
+        name.setText(products.getItemString(1, QStringLiteral("productname")));
+        return true;
     }
+    rt::message().clear();
+    // No store part: the comma keeps a comma in the text part of the search.
+    rt::openWithParm(QStringLiteral("w_product_find"), rt::Value(u',' + text));
+    const ProductPickResult* pick = rt::message().object<ProductPickResult>();
+    if (!pick || pick->cancelled || pick->picks.isEmpty())
+        return false; // a cancelled picker changes nothing
+    const QString chosen = pick->picks.first().productId;
     products.setFilter(QStringLiteral("productid = ") + rt::quoteLiteral(chosen));
     products.filter();
     if (products.rowCount() < 1)
@@ -120,6 +121,14 @@ bool bizcore::findProduct(rt::DataWindow& products, rt::SingleLineEdit& name, rt
     name.setText(products.getItemString(1, QStringLiteral("productname")));
     pid.setText(chosen);
     return true;
+}
+
+QString bizcore::chosenOnly(QString select, const QString& argument, const QStringList& columns)
+{
+    for (const QString& column : columns)
+        select.replace(QStringLiteral("(:%1 = '' OR %2 = :%1)").arg(argument, column),
+                       QStringLiteral("%1 = :%2").arg(column, argument));
+    return select;
 }
 
 const rt::EventTable<w_store>& w_store::userEvents()
@@ -268,6 +277,17 @@ void w_store::ue_refresh()
     const QString pp = sle_pp->text().trimmed();
     const int row = dw_bill->getRow();
     dw_bill->setRedraw(false);
+    if (m_select.isEmpty())
+        m_select = dw_bill->dataStore().getSQLSelect();
+    QString select = m_select;
+    if (!ck.isEmpty())
+        select = bizcore::chosenOnly(select, QStringLiteral("ls_ck"), {QStringLiteral("s.Ck")});
+    if (!pid.isEmpty())
+        select = bizcore::chosenOnly(select, QStringLiteral("ls_pid"), {QStringLiteral("s.PID")});
+    if (select != m_current) {
+        dw_bill->dataStore().setSQLSelect(select);
+        m_current = select;
+    }
     dw_bill->setTransObject(rt::sqlca());
     // Prices the user may not see never reach the grid, its print or export.
     dw_bill->retrieve(rt::Value(ck), rt::Value(brandPrefix(pp)), rt::Value(pid),

@@ -30,6 +30,10 @@ namespace bizcore {
 void fillStoreChoice(rt::DropDownListBox& choice);
 QString chosenStore(const rt::DropDownListBox& choice);
 bool findProduct(rt::DataWindow& products, rt::SingleLineEdit& name, rt::SingleLineEdit& pid);
+// A statement's "(:argument = '' OR column = :argument)" for each column
+// as "column = :argument", for a value that is chosen: the planner then
+// uses the column's index, which the OR hides from it.
+QString chosenOnly(QString select, const QString& argument, const QStringList& columns);
 } // namespace bizcore
 
 // The stock query: the stock rows of T_Store narrowed by store, brand and a
@@ -78,4 +82,6 @@ public:
 
 private:
     std::unique_ptr<bizcore::CategoryTree> m_tree;
+    QString m_select;  // the layout's statement
+    QString m_current; // the statement the grid holds
 };

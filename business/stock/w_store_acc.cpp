@@ -118,11 +118,9 @@ QString w_store_acc::selectFor(const QString& select, bool storeChosen, bool pro
 {
     QString sql = select;
     if (productChosen)
-        sql.replace(QStringLiteral("(:ls_pid = '' OR ProductID = :ls_pid)"), QStringLiteral("ProductID = :ls_pid"));
+        sql = bizcore::chosenOnly(sql, QStringLiteral("ls_pid"), {QStringLiteral("ProductID")});
     if (storeChosen)
-        for (const char* column : {"Ck", "Drck"})
-            sql.replace(QStringLiteral("(:ls_ck = '' OR %1 = :ls_ck)").arg(QLatin1String(column)),
-                        QStringLiteral("%1 = :ls_ck").arg(QLatin1String(column)));
+        sql = bizcore::chosenOnly(sql, QStringLiteral("ls_ck"), {QStringLiteral("Ck"), QStringLiteral("Drck")});
     return sql;
 }
 

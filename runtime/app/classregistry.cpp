@@ -1,5 +1,6 @@
 #include "runtime/app/classregistry.h"
 
+#include "runtime/core/deferredload.h"
 #include "runtime/core/error.h"
 
 #include <QMultiHash>
@@ -93,7 +94,10 @@ template <class T> const T* ClassRegistry::find(const Table<T>& table, const QSt
     splitQualifiedName(name, library, bare);
     if (!library.isEmpty())
         return find(table, bare, library);
-    const auto it = table.constFind(bare.toLower());
+    const QString key = bare.toLower();
+    auto it = table.constFind(key);
+    if ((it == table.constEnd() || it->isEmpty()) && finishDeferredLoad())
+        it = table.constFind(key);
     if (it == table.constEnd() || it->isEmpty())
         return nullptr;
     return it->first().item.get();
@@ -102,12 +106,15 @@ template <class T> const T* ClassRegistry::find(const Table<T>& table, const QSt
 template <class T>
 const T* ClassRegistry::find(const Table<T>& table, const QString& name, const QString& library) const
 {
-    const auto it = table.constFind(name.toLower());
-    if (it == table.constEnd())
-        return nullptr;
-    for (const auto& n : *it)
-        if (n.library.compare(library, Qt::CaseInsensitive) == 0)
-            return n.item.get();
+    for (int pass = 0; pass < 2; ++pass) {
+        const auto it = table.constFind(name.toLower());
+        if (it != table.constEnd())
+            for (const auto& n : *it)
+                if (n.library.compare(library, Qt::CaseInsensitive) == 0)
+                    return n.item.get();
+        if (pass == 0 && !finishDeferredLoad())
+            break;
+    }
     return nullptr;
 }
 
@@ -171,6 +178,7 @@ const ClassEntry* ClassRegistry::findClass(const QString& name) const { return f
 
 QList<const ClassEntry*> ClassRegistry::classes(ClassKind kind) const
 {
+    finishDeferredLoad();
     QList<const ClassEntry*> out;
     for (auto it = m_classes.cbegin(); it != m_classes.cend(); ++it)
         if (!it.value().isEmpty() && it.value().first().item->kind == kind)
@@ -245,6 +253,7 @@ bool nameKindOf(const QString& text, NameEntry::Kind* kind)
 
 QList<NameEntry> ClassRegistry::names() const
 {
+    finishDeferredLoad();
     QList<NameEntry> out;
     for (const auto& list : m_classes) {
         for (const auto& n : list) {

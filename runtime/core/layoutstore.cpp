@@ -1,5 +1,6 @@
 #include "runtime/core/layoutstore.h"
 
+#include "runtime/core/deferredload.h"
 #include "runtime/core/textfile.h"
 
 #include <QDir>
@@ -20,6 +21,9 @@ struct LayoutStore::Private {
         QString library;
         QString text;
         QString file;
+        // A compiled-in file whose text is read at its first use: a library
+        // holds many layouts and the start-up needs few of them.
+        bool unread = false;
     };
     bool resourcesOnMiss = false;
     mutable QMutex mutex;
@@ -29,6 +33,43 @@ struct LayoutStore::Private {
     QSet<QString> loaded;            // lower-case "root/library" folders read
 
     static QString qualified(const QString& library, const QString& key) { return library.toLower() + u'/' + key; }
+
+    LayoutStore::Added add(const QString& name, const QString& text, const QString& library, const QString& file,
+                           bool unread)
+    {
+        const QString key = name.trimmed().toLower();
+        if (key.isEmpty())
+            return Added::Invalid;
+        QMutexLocker lock(&mutex);
+        const QString q = qualified(library, key);
+        if (byQualified.contains(q))
+            return Added::Duplicate;
+        entries.append({name.trimmed(), library, text, file, unread});
+        const int i = int(entries.size()) - 1;
+        byQualified.insert(q, i);
+        if (byName.contains(key))
+            return Added::Shadowed;
+        byName.insert(key, i);
+        return Added::New;
+    }
+
+    // The entry's text; the mutex is held.
+    const QString& textOf(int i)
+    {
+        Entry& e = entries[i];
+        if (e.unread) {
+            e.unread = false;
+            QFile f(e.file);
+            bool ok = false;
+            if (f.open(QIODevice::ReadOnly))
+                e.text = decodeText(f.readAll(), &ok);
+            if (!ok) {
+                e.text.clear();
+                std::fprintf(stderr, "rt: layout %s of %s is no text\n", qPrintable(e.name), qPrintable(e.library));
+            }
+        }
+        return e.text;
+    }
 };
 
 LayoutStore& LayoutStore::global()
@@ -62,20 +103,7 @@ void LayoutStore::split(const QString& qualified, QString* library, QString* nam
 LayoutStore::Added LayoutStore::add(const QString& name, const QString& text, const QString& library,
                                     const QString& file)
 {
-    const QString key = name.trimmed().toLower();
-    if (key.isEmpty())
-        return Added::Invalid;
-    QMutexLocker lock(&d->mutex);
-    const QString q = Private::qualified(library, key);
-    if (d->byQualified.contains(q))
-        return Added::Duplicate;
-    d->entries.append({name.trimmed(), library, text, file});
-    const int i = int(d->entries.size()) - 1;
-    d->byQualified.insert(q, i);
-    if (d->byName.contains(key))
-        return Added::Shadowed;
-    d->byName.insert(key, i);
-    return Added::New;
+    return d->add(name, text, library, file, false);
 }
 
 QString LayoutStore::find(const QString& name) const
@@ -90,10 +118,13 @@ QString LayoutStore::find(const QString& name) const
             QMutexLocker lock(&d->mutex);
             const auto it = d->byName.constFind(key);
             if (it != d->byName.cend())
-                return d->entries.at(*it).text;
+                return d->textOf(*it);
         }
-        if (pass == 0 && (!d->resourcesOnMiss || const_cast<LayoutStore*>(this)->loadResources() == 0))
-            break;
+        if (pass == 0) {
+            const bool loaded = finishDeferredLoad();
+            if (!(d->resourcesOnMiss && const_cast<LayoutStore*>(this)->loadResources() > 0) && !loaded)
+                break;
+        }
     }
     return QString();
 }
@@ -106,16 +137,20 @@ QString LayoutStore::find(const QString& name, const QString& library) const
             QMutexLocker lock(&d->mutex);
             const auto it = d->byQualified.constFind(q);
             if (it != d->byQualified.cend())
-                return d->entries.at(*it).text;
+                return d->textOf(*it);
         }
-        if (pass == 0 && (!d->resourcesOnMiss || const_cast<LayoutStore*>(this)->loadLibrary(library) == 0))
-            break;
+        if (pass == 0) {
+            const bool loaded = finishDeferredLoad();
+            if (!(d->resourcesOnMiss && const_cast<LayoutStore*>(this)->loadLibrary(library) > 0) && !loaded)
+                break;
+        }
     }
     return QString();
 }
 
 QString LayoutStore::libraryOf(const QString& name) const
 {
+    finishDeferredLoad();
     QMutexLocker lock(&d->mutex);
     const auto it = d->byName.constFind(name.trimmed().toLower());
     return it == d->byName.cend() ? QString() : d->entries.at(*it).library;
@@ -123,6 +158,7 @@ QString LayoutStore::libraryOf(const QString& name) const
 
 QStringList LayoutStore::names(const QString& library) const
 {
+    finishDeferredLoad();
     QMutexLocker lock(&d->mutex);
     QStringList out;
     for (const Private::Entry& e : d->entries) {
@@ -134,6 +170,7 @@ QStringList LayoutStore::names(const QString& library) const
 
 QList<LayoutStore::Source> LayoutStore::sources() const
 {
+    finishDeferredLoad();
     QMutexLocker lock(&d->mutex);
     QList<Source> out;
     out.reserve(d->entries.size());
@@ -173,16 +210,20 @@ int LayoutStore::loadLibrary(const QString& library, const QString& root)
         paths.append(it.next());
     paths.sort(Qt::CaseInsensitive);
     int added = 0;
+    const bool compiledIn = root.startsWith(u':');
     for (const QString& path : paths) {
-        QFile f(path);
-        if (!f.open(QIODevice::ReadOnly))
-            continue;
-        bool ok = false;
-        const QString text = decodeText(f.readAll(), &ok);
-        if (!ok)
-            continue;
         const QString name = QFileInfo(path).completeBaseName();
-        const Added a = add(name, text, library, path);
+        QString text;
+        if (!compiledIn) {
+            QFile f(path);
+            if (!f.open(QIODevice::ReadOnly))
+                continue;
+            bool ok = false;
+            text = decodeText(f.readAll(), &ok);
+            if (!ok)
+                continue;
+        }
+        const Added a = d->add(name, text, library, path, compiledIn);
         if (a == Added::New)
             ++added;
         else if (a == Added::Shadowed)

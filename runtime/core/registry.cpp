@@ -391,6 +391,9 @@ static bool setItem(Tree& tree, const QString& path, const Item& item, bool& cha
         k = &tree.last();
     }
     if (Item* existing = findItem(*k, item.name)) {
+        if (existing->isDword == item.isDword
+            && (item.isDword ? existing->number == item.number : existing->text == item.text))
+            return true;
         // The spelling first written stays.
         existing->isDword = item.isDword;
         existing->text = item.text;
@@ -425,6 +428,25 @@ bool Registry::setDword(const QString& key, const QString& name, uint32_t value)
     item.number = value;
     QMutexLocker lock(&d->mutex);
     return d->update([&](Tree& tree, bool& changed) { return setItem(tree, *path, item, changed); });
+}
+
+bool Registry::setValues(const QString& key, const QList<RegistryValue>& values)
+{
+    const auto path = normalizeKey(key);
+    if (!path)
+        return false;
+    QMutexLocker lock(&d->mutex);
+    return d->update([&](Tree& tree, bool& changed) {
+        for (const RegistryValue& v : values) {
+            Item item;
+            item.name = v.name;
+            item.isDword = v.isDword;
+            item.text = v.isDword ? QString() : v.text;
+            item.number = v.isDword ? v.number : 0;
+            setItem(tree, *path, item, changed);
+        }
+        return true;
+    });
 }
 
 bool Registry::keyExists(const QString& key) const

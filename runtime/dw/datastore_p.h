@@ -56,7 +56,7 @@ struct DataStore::Compiled {
 // all rows while a filter is applied).
 class DataStoreContext : public ExpressionContext {
 public:
-    DataStoreContext(const DataStore& ds, const Rows& rows) : m_ds(ds), m_rows(rows) {}
+    DataStoreContext(const DataStore& ds, const Rows& rows) : m_ds(ds), m_rows(rows), m_columns(ds.columnCount()) {}
     int columnNumber(const QString& name) const override { return m_ds.columnNumber(name); }
     int columnCount() const override { return m_ds.columnCount(); }
     int rowCount() const override { return int(m_rows.size()); }
@@ -72,6 +72,13 @@ public:
             return nullptr;
         return &m_rows[row - 1].cell(column - 1);
     }
+    const Cell* rowCells(int row) const override
+    {
+        if (row < 1 || row > int(m_rows.size()))
+            return nullptr;
+        const DataRow& r = m_rows[row - 1];
+        return r.size() > 0 && r.size() >= m_columns ? &r.cell(0) : nullptr;
+    }
     bool hasComputed(const QString& name) const override;
     Value computed(const QString& name, int row) const override;
     int currentRow() const override { return m_ds.getRow(); }
@@ -84,6 +91,7 @@ public:
 private:
     const DataStore& m_ds;
     const Rows& m_rows;
+    int m_columns; // the layout's, as the context was made
 };
 
 // Quoted field of tab text: "…" with quotes doubled, when the value holds a

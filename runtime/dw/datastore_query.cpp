@@ -529,16 +529,36 @@ int DataStore::filter()
         const std::optional<FilterProgram> program =
             filterProgramsEnabled() ? FilterProgram::build(*m_data->filter, ctx) : std::nullopt;
         for (size_t i = 0; i < all.size(); ++i) {
+            if (program) {
+                program->prefetch(ctx, int(i) + 1);
+                keep[i] = program->passes(ctx, int(i) + 1);
+                continue;
+            }
             if (i + kPrefetchAhead < all.size())
                 all[i + kPrefetchAhead].prefetch();
-            keep[i] = program ? program->passes(ctx, int(i) + 1) : m_data->filter->evaluate(ctx, int(i) + 1).toBool();
+            keep[i] = m_data->filter->evaluate(ctx, int(i) + 1).toBool();
         }
     }
+    // The smaller part moves to a buffer of its own; the larger one closes
+    // up where it lies, sparing a second buffer of every row.
+    const size_t n = all.size();
     const size_t shown = size_t(std::count(keep.begin(), keep.end(), char(1)));
-    b.primary.reserve(shown);
-    b.filtered.reserve(all.size() - shown);
-    for (size_t i = 0; i < all.size(); ++i)
-        (keep[i] ? b.primary : b.filtered).push_back(std::move(all[i]));
+    const bool shownMove = shown <= n - shown;
+    Rows moved;
+    moved.reserve(shownMove ? shown : n - shown);
+    size_t stay = 0;
+    for (size_t i = 0; i < n; ++i) {
+        if (bool(keep[i]) == shownMove) {
+            moved.push_back(std::move(all[i]));
+        } else {
+            if (stay != i)
+                all[stay] = std::move(all[i]);
+            ++stay;
+        }
+    }
+    all.erase(all.begin() + std::ptrdiff_t(stay), all.end());
+    b.primary = std::move(shownMove ? moved : all);
+    b.filtered = std::move(shownMove ? all : moved);
     clampCurrentRow();
     changed(Change::Rows);
     return 1;

@@ -30,6 +30,10 @@ public:
     // passes over many rows read it without making a Value. nullptr: read
     // item() instead.
     virtual const Cell* cell(int row, int column) const { return nullptr; }
+    // Every stored item of a row at once, in column order (columnCount()
+    // of them), where the context keeps them side by side; nullptr: ask
+    // cell() for each.
+    virtual const Cell* rowCells(int row) const { return nullptr; }
     // Computed fields by name, evaluated on a row.
     virtual bool hasComputed(const QString& name) const { return false; }
     virtual Value computed(const QString& name, int row) const { return Value(); }

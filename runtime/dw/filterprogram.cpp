@@ -4,6 +4,7 @@
 #include "runtime/dw/buffers.h"
 #include "runtime/dw/expression_p.h"
 
+#include <algorithm>
 #include <atomic>
 #include <climits>
 #include <vector>
@@ -119,15 +120,20 @@ struct Operand {
             g.view = source;
             g.text = true;
         }
-        QString* buffer = &work;
-        for (const TextStep& s : steps) {
-            if (s.kind == TextStep::Left) {
-                g.view = g.view.left(s.count <= 0 ? 0 : s.count);
-            } else {
-                g.view = lowered(g.view, *buffer);
-            }
-        }
+        g.view = stepped(g.view);
         return true;
+    }
+
+    // A text taken through the steps.
+    QStringView stepped(QStringView v) const
+    {
+        for (const TextStep& s : steps) {
+            if (s.kind == TextStep::Left)
+                v = v.left(s.count <= 0 ? 0 : s.count);
+            else
+                v = lowered(v, work);
+        }
+        return v;
     }
 
     void eval(const ExpressionContext& c, int row, Got& g) const
@@ -168,8 +174,55 @@ struct Operand {
     }
 };
 
+// A LIKE pattern without '_' is its texts between the '%': the first one a
+// prefix, the last one a suffix, the others found in order between them
+// (the leftmost place of each leaves the most room for the rest).
+struct LikePattern {
+    QString pattern;
+    bool general = true; // '_' in the pattern: the matcher decides
+    std::vector<QString> parts;
+
+    explicit LikePattern(QString p = QString()) : pattern(std::move(p))
+    {
+        if (pattern.contains(u'_'))
+            return;
+        general = false;
+        for (const QStringView part : QStringView(pattern).split(u'%'))
+            parts.push_back(part.toString());
+    }
+
+    bool matches(QStringView t) const
+    {
+        if (general)
+            return detail::likeMatch(t, pattern);
+        if (parts.size() == 1)
+            return t == QStringView(parts.front());
+        const QString& first = parts.front();
+        const QString& last = parts.back();
+        // Compared as texts: startsWith() denies an empty start to an empty
+        // item without characters.
+        if (t.size() < first.size() + last.size() || t.first(first.size()) != QStringView(first)
+            || t.last(last.size()) != QStringView(last))
+            return false;
+        qsizetype from = first.size();
+        const qsizetype end = t.size() - last.size();
+        for (size_t i = 1; i + 1 < parts.size(); ++i) {
+            const QString& part = parts[i];
+            if (part.isEmpty())
+                continue;
+            const qsizetype at = t.sliced(from, end - from).indexOf(part);
+            if (at < 0)
+                return false;
+            from += at + part.size();
+        }
+        return true;
+    }
+};
+
 struct Pred {
-    enum Kind { And, Or, Not, Like, Compare, In, Interp } kind = Interp;
+    // TextCompare and TextLike: a column's text (through its steps) against
+    // a text literal, the stored characters read in place.
+    enum Kind { And, Or, Not, Like, Compare, In, Interp, TextCompare, TextLike } kind = Interp;
     Node::Op op = Node::Eq;
     bool negated = false;
     int a = -1, b = -1; // And, Or, Not
@@ -177,6 +230,10 @@ struct Pred {
     std::vector<Value> list; // In
     const Node* node = nullptr;
     bool mayFail = false;
+    Operand source;           // TextCompare, TextLike
+    bool literalLeft = false; // TextCompare: 'x' < column
+    QString text;             // TextCompare: the literal
+    LikePattern match;        // TextLike
 };
 
 } // namespace
@@ -185,6 +242,14 @@ struct FilterProgram::Impl {
     std::vector<Pred> preds;
     int root = -1;
     bool anyCompiled = false;
+    std::vector<int> columns;            // read in place by the text tests
+    mutable const Cell* cells = nullptr; // the row's items, where the context gives them at once
+
+    void reads(int column)
+    {
+        if (std::find(columns.begin(), columns.end(), column) == columns.end())
+            columns.push_back(column);
+    }
 
     // --- building ------------------------------------------------------------
 
@@ -242,8 +307,8 @@ struct FilterProgram::Impl {
         }
         if (isBuiltin(n, u"pos") && (n.args.size() == 2 || n.args.size() == 3)) {
             const Node& needle = *n.args[1];
-            const bool startOk = n.args.size() == 2
-                || (n.args[2]->kind == Node::Literal && n.args[2]->value.type() == Type::Long);
+            const bool startOk =
+                n.args.size() == 2 || (n.args[2]->kind == Node::Literal && n.args[2]->value.type() == Type::Long);
             if (needle.kind == Node::Literal && !needle.value.isNull() && startOk && textSource(*n.args[0], names, o)) {
                 o.kind = Operand::Pos;
                 o.needle = needle.value.isString() ? needle.value.asString() : needle.value.toString();
@@ -266,6 +331,9 @@ struct FilterProgram::Impl {
         o.node = &n;
         return o;
     }
+
+    static bool isTextSource(const Operand& o) { return o.kind == Operand::Column || o.kind == Operand::Text; }
+    static bool textLiteral(const Operand& o) { return o.kind == Operand::Literal && o.literal.isString(); }
 
     int add(Pred p)
     {
@@ -293,6 +361,15 @@ struct FilterProgram::Impl {
                 const bool ordered = n.op != Node::Eq && n.op != Node::Ne;
                 p.mayFail = p.left.kind == Operand::Interp || p.right.kind == Operand::Interp
                     || (ordered && !(p.left.staticText() && p.right.staticText()));
+                const bool leftText = textLiteral(p.right) && isTextSource(p.left);
+                const bool rightText = textLiteral(p.left) && isTextSource(p.right);
+                if (leftText || rightText) {
+                    p.kind = Pred::TextCompare;
+                    p.literalLeft = rightText;
+                    p.source = rightText ? p.right : p.left;
+                    p.text = (rightText ? p.left : p.right).literal.asString();
+                    reads(p.source.column);
+                }
                 return add(std::move(p));
             }
             break;
@@ -307,6 +384,12 @@ struct FilterProgram::Impl {
             p.left = operand(*n.args[0], names);
             p.right = operand(*n.args[1], names);
             p.mayFail = p.left.kind == Operand::Interp || p.right.kind == Operand::Interp;
+            if (isTextSource(p.left) && textLiteral(p.right)) {
+                p.kind = Pred::TextLike;
+                p.source = p.left;
+                p.match = LikePattern(p.right.literal.asString());
+                reads(p.source.column);
+            }
             return add(std::move(p));
         case Node::In: {
             bool literals = true;
@@ -370,6 +453,55 @@ struct FilterProgram::Impl {
             throw Failed{};
         }
         return Tri::Null;
+    }
+
+    static bool holds(Node::Op op, int k)
+    {
+        switch (op) {
+        case Node::Eq: return k == 0;
+        case Node::Ne: return k != 0;
+        case Node::Lt: return k < 0;
+        case Node::Le: return k <= 0;
+        case Node::Gt: return k > 0;
+        case Node::Ge: return k >= 0;
+        default: return false;
+        }
+    }
+
+    // The source's stored text, or nullptr where the item is no text (or
+    // not stored) and the general path decides. null: the item is null.
+    const Cell* storedText(const Pred& p, const ExpressionContext& c, int row) const
+    {
+        const Cell* cell = cells ? cells + (p.source.column - 1) : c.cell(row, p.source.column);
+        return cell && (cell->isString() || cell->isNull()) ? cell : nullptr;
+    }
+
+    Tri textCompare(const Pred& p, const ExpressionContext& c, int row) const
+    {
+        const Cell* cell = storedText(p, c, row);
+        if (!cell)
+            return compare(p, c, row);
+        if (cell->isNull())
+            return Tri::Null;
+        const QStringView v = p.source.stepped(cell->text());
+        bool r;
+        if (p.op == Node::Eq || p.op == Node::Ne) {
+            r = (v.size() == p.text.size() && v == QStringView(p.text)) == (p.op == Node::Eq);
+        } else {
+            const int k = v.compare(p.text, Qt::CaseSensitive);
+            r = holds(p.op, p.literalLeft ? -k : k);
+        }
+        return r ? Tri::True : Tri::False;
+    }
+
+    Tri textLike(const Pred& p, const ExpressionContext& c, int row) const
+    {
+        const Cell* cell = storedText(p, c, row);
+        if (!cell)
+            return like(p, c, row);
+        if (cell->isNull())
+            return Tri::Null;
+        return p.match.matches(p.source.stepped(cell->text())) != p.negated ? Tri::True : Tri::False;
     }
 
     Tri like(const Pred& p, const ExpressionContext& c, int row) const
@@ -450,6 +582,8 @@ struct FilterProgram::Impl {
         case Pred::Like: return like(p, c, row);
         case Pred::Compare: return compare(p, c, row);
         case Pred::In: return in(p, c, row);
+        case Pred::TextCompare: return textCompare(p, c, row);
+        case Pred::TextLike: return textLike(p, c, row);
         case Pred::Interp: {
             Value v;
             if (!detail::evaluateNode(*p.node, c, row, &v))
@@ -478,8 +612,24 @@ std::optional<FilterProgram> FilterProgram::build(const Expression& expression, 
     return p;
 }
 
+void FilterProgram::prefetch(const ExpressionContext& context, int row) const
+{
+    // Two steps: the cell of a row further on, then the characters of a
+    // nearer one, whose cell is loaded by now.
+    constexpr int kCellAhead = 16, kTextAhead = 8;
+    const Cell* far = context.rowCells(row + kCellAhead);
+    const Cell* near = context.rowCells(row + kTextAhead);
+    for (const int column : m_impl->columns) {
+        if (const Cell* f = far ? far + (column - 1) : context.cell(row + kCellAhead, column))
+            __builtin_prefetch(f);
+        if (const Cell* n = near ? near + (column - 1) : context.cell(row + kTextAhead, column); n && n->isString())
+            __builtin_prefetch(n->text().data());
+    }
+}
+
 bool FilterProgram::passes(const ExpressionContext& context, int row) const
 {
+    m_impl->cells = context.rowCells(row);
     try {
         return m_impl->eval(m_impl->root, context, row) == Tri::True;
     } catch (const Failed&) {

@@ -21,6 +21,9 @@ public:
 
     // Not thread-safe: the program keeps text buffers between rows.
     bool passes(const ExpressionContext& context, int row) const;
+    // Asks the processor for the items that passes() reads on rows further
+    // on: a pass over stored rows waits on memory more than it computes.
+    void prefetch(const ExpressionContext& context, int row) const;
 
     FilterProgram(FilterProgram&&) noexcept;
     FilterProgram& operator=(FilterProgram&&) noexcept;

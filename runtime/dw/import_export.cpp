@@ -10,7 +10,7 @@
 #include <QSaveFile>
 #include <QXmlStreamReader>
 
-#include <xlsxwriter.h>
+#include "runtime/dw/xlsxapi.h"
 
 namespace rt {
 
@@ -316,20 +316,20 @@ int DataStore::saveAs(const QString& path, SaveAsType type, bool headings) const
     }
     case SaveAsType::XLSX: {
         const QByteArray file = path.toLocal8Bit();
-        lxw_workbook* wb = workbook_new(file.constData());
+        lxw_workbook* wb = xlsx().workbook_new(file.constData());
         if (!wb)
             return -1;
-        lxw_worksheet* ws = workbook_add_worksheet(wb, nullptr);
-        lxw_format* dateFormat = workbook_add_format(wb);
-        format_set_num_format(dateFormat, "yyyy-mm-dd");
-        lxw_format* dateTimeFormat = workbook_add_format(wb);
-        format_set_num_format(dateTimeFormat, "yyyy-mm-dd hh:mm:ss");
-        lxw_format* timeFormat = workbook_add_format(wb);
-        format_set_num_format(timeFormat, "hh:mm:ss");
+        lxw_worksheet* ws = xlsx().workbook_add_worksheet(wb, nullptr);
+        lxw_format* dateFormat = xlsx().workbook_add_format(wb);
+        xlsx().format_set_num_format(dateFormat, "yyyy-mm-dd");
+        lxw_format* dateTimeFormat = xlsx().workbook_add_format(wb);
+        xlsx().format_set_num_format(dateTimeFormat, "yyyy-mm-dd hh:mm:ss");
+        lxw_format* timeFormat = xlsx().workbook_add_format(wb);
+        xlsx().format_set_num_format(timeFormat, "hh:mm:ss");
         lxw_row_t line = 0;
         if (headings) {
             for (int c = 1; c <= columns; ++c)
-                worksheet_write_string(ws, line, lxw_col_t(c - 1), columnName(c).toUtf8().constData(), nullptr);
+                xlsx().worksheet_write_string(ws, line, lxw_col_t(c - 1), columnName(c).toUtf8().constData(), nullptr);
             ++line;
         }
         for (const DataRow& r : rows) {
@@ -341,28 +341,28 @@ int DataStore::saveAs(const QString& path, SaveAsType type, bool headings) const
                 case Type::Long:
                 case Type::Decimal:
                 case Type::Double:
-                case Type::Boolean: worksheet_write_number(ws, line, col, v.toDouble(), nullptr); break;
+                case Type::Boolean: xlsx().worksheet_write_number(ws, line, col, v.toDouble(), nullptr); break;
                 case Type::Date: {
                     lxw_datetime d = lxwMoment(v.asDate(), QTime(0, 0));
-                    worksheet_write_datetime(ws, line, col, &d, dateFormat);
+                    xlsx().worksheet_write_datetime(ws, line, col, &d, dateFormat);
                     break;
                 }
                 case Type::DateTime: {
                     lxw_datetime d = lxwMoment(v.asDateTime().date(), v.asDateTime().time());
-                    worksheet_write_datetime(ws, line, col, &d, dateTimeFormat);
+                    xlsx().worksheet_write_datetime(ws, line, col, &d, dateTimeFormat);
                     break;
                 }
                 case Type::Time: {
                     lxw_datetime d = lxwMoment(QDate(), v.asTime());
-                    worksheet_write_datetime(ws, line, col, &d, timeFormat);
+                    xlsx().worksheet_write_datetime(ws, line, col, &d, timeFormat);
                     break;
                 }
-                default: worksheet_write_string(ws, line, col, v.toString().toUtf8().constData(), nullptr); break;
+                default: xlsx().worksheet_write_string(ws, line, col, v.toString().toUtf8().constData(), nullptr); break;
                 }
             }
             ++line;
         }
-        return workbook_close(wb) == LXW_NO_ERROR ? 1 : -1;
+        return xlsx().workbook_close(wb) == LXW_NO_ERROR ? 1 : -1;
     }
     }
     return -1;

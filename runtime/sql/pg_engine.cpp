@@ -9,6 +9,7 @@
 #include "runtime/sql/pg_support.h"
 #include "runtime/sql/sqlite_support.h"
 
+#include <QLibrary>
 #include <QList>
 #include <QRegularExpression>
 #include <QVarLengthArray>
@@ -29,6 +30,74 @@
 namespace rt::sqlengine {
 
 namespace {
+
+// libpq is opened at the first connect, not when the program starts: it
+// brings some twenty libraries (TLS, Kerberos, LDAP) that a client on a
+// database file never uses, and every start would load and relocate them.
+#define TARVO_PQ_FUNCTIONS(X) \
+    X(PQclear) \
+    X(PQcmdStatus) \
+    X(PQcmdTuples) \
+    X(PQconnectdb) \
+    X(PQconsumeInput) \
+    X(PQencryptPasswordConn) \
+    X(PQerrorMessage) \
+    X(PQfinish) \
+    X(PQfmod) \
+    X(PQfname) \
+    X(PQfreemem) \
+    X(PQftable) \
+    X(PQftype) \
+    X(PQgetResult) \
+    X(PQgetisnull) \
+    X(PQgetlength) \
+    X(PQgetvalue) \
+    X(PQisBusy) \
+    X(PQnfields) \
+    X(PQnparams) \
+    X(PQntuples) \
+    X(PQparamtype) \
+    X(PQresultErrorField) \
+    X(PQresultErrorMessage) \
+    X(PQresultStatus) \
+    X(PQsendDescribePrepared) \
+    X(PQsendPrepare) \
+    X(PQsendQuery) \
+    X(PQsendQueryParams) \
+    X(PQsendQueryPrepared) \
+    X(PQsetNoticeProcessor) \
+    X(PQsocket) \
+    X(PQstatus) \
+    X(PQtransactionStatus) \
+    X(PQunescapeBytea)
+
+struct LibPq {
+#define TARVO_PQ_MEMBER(f) decltype(&::f) f = nullptr;
+    TARVO_PQ_FUNCTIONS(TARVO_PQ_MEMBER)
+#undef TARVO_PQ_MEMBER
+    QString error; // why it cannot be used; empty when it can
+};
+
+const LibPq& pq()
+{
+    static const LibPq lib = [] {
+        LibPq l;
+        // Never unloaded: connections live until the program ends.
+        QLibrary file(QStringLiteral("pq"), 5);
+        if (!file.load()) {
+            l.error = QStringLiteral("the PostgreSQL client library could not be loaded: %1").arg(file.errorString());
+            return l;
+        }
+#define TARVO_PQ_RESOLVE(f)                                                                                         \
+    l.f = reinterpret_cast<decltype(&::f)>(file.resolve(#f));                                                         \
+    if (!l.f && l.error.isEmpty())                                                                                     \
+        l.error = QStringLiteral("the PostgreSQL client library has no %1").arg(QLatin1String(#f));
+        TARVO_PQ_FUNCTIONS(TARVO_PQ_RESOLVE)
+#undef TARVO_PQ_RESOLVE
+        return l;
+    }();
+    return lib;
+}
 
 // Type oids of the server's catalogue (fixed across versions).
 enum : Oid {
@@ -76,31 +145,31 @@ ErrorInfo errorOfConnection(PGconn* c)
 {
     if (!c)
         return {21, QStringLiteral("Not connected to a database")};
-    QString text = QString::fromUtf8(PQerrorMessage(c)).trimmed();
+    QString text = QString::fromUtf8(pq().PQerrorMessage(c)).trimmed();
     if (text.isEmpty())
         text = QStringLiteral("The database server did not answer");
-    return {PQstatus(c) == CONNECTION_BAD ? kCodeLost : 1, text};
+    return {pq().PQstatus(c) == CONNECTION_BAD ? kCodeLost : 1, text};
 }
 
 ErrorInfo errorOfResult(PGconn* c, const PGresult* r)
 {
     if (!r)
         return errorOfConnection(c);
-    const char* state = PQresultErrorField(r, PG_DIAG_SQLSTATE);
+    const char* state = pq().PQresultErrorField(r, PG_DIAG_SQLSTATE);
     if (state && (std::strcmp(state, "55P03") == 0))
         return {5, QStringLiteral("database is locked")};
-    const char* primary = PQresultErrorField(r, PG_DIAG_MESSAGE_PRIMARY);
-    QString text = primary ? QString::fromUtf8(primary) : QString::fromUtf8(PQresultErrorMessage(r)).trimmed();
+    const char* primary = pq().PQresultErrorField(r, PG_DIAG_MESSAGE_PRIMARY);
+    QString text = primary ? QString::fromUtf8(primary) : QString::fromUtf8(pq().PQresultErrorMessage(r)).trimmed();
     if (text.isEmpty())
         return errorOfConnection(c);
-    if (const char* detail = PQresultErrorField(r, PG_DIAG_MESSAGE_DETAIL))
+    if (const char* detail = pq().PQresultErrorField(r, PG_DIAG_MESSAGE_DETAIL))
         text += QStringLiteral(" (%1)").arg(QString::fromUtf8(detail));
-    return {state ? codeOfState(state) : (PQstatus(c) == CONNECTION_BAD ? kCodeLost : 1), text};
+    return {state ? codeOfState(state) : (pq().PQstatus(c) == CONNECTION_BAD ? kCodeLost : 1), text};
 }
 
 bool failed(const PGresult* r)
 {
-    const ExecStatusType s = r ? PQresultStatus(r) : PGRES_FATAL_ERROR;
+    const ExecStatusType s = r ? pq().PQresultStatus(r) : PGRES_FATAL_ERROR;
     return s != PGRES_COMMAND_OK && s != PGRES_TUPLES_OK;
 }
 
@@ -117,7 +186,7 @@ struct Result {
     ~Result()
     {
         if (r)
-            PQclear(r);
+            pq().PQclear(r);
     }
 };
 
@@ -150,33 +219,33 @@ struct Connection {
             deadlineMs > 0 ? QDeadlineTimer(deadlineMs) : QDeadlineTimer(QDeadlineTimer::Forever);
         PGresult* keep = nullptr;
         for (;;) {
-            while (PQisBusy(conn)) {
-                pollfd p{PQsocket(conn), POLLIN, 0};
+            while (pq().PQisBusy(conn)) {
+                pollfd p{pq().PQsocket(conn), POLLIN, 0};
                 const qint64 left = deadline.remainingTime();
                 const int n = left == 0 ? 0 : ::poll(&p, 1, left < 0 ? -1 : int(std::min<qint64>(left, INT_MAX)));
                 if (n < 0 && errno == EINTR)
                     continue;
                 if (n == 0) {
                     if (keep)
-                        PQclear(keep);
+                        pq().PQclear(keep);
                     drop({kCodeInterrupted,
                           QStringLiteral("数据库服务器超过 %1 秒没有答复，连接已断开").arg((deadlineMs + 999) / 1000)});
                     return nullptr;
                 }
-                if (n < 0 || !PQconsumeInput(conn))
+                if (n < 0 || !pq().PQconsumeInput(conn))
                     break; // the result below carries the reason
             }
-            PGresult* r = PQgetResult(conn);
+            PGresult* r = pq().PQgetResult(conn);
             if (!r)
                 break;
-            if (keep && PQresultStatus(keep) == PGRES_FATAL_ERROR) {
-                PQclear(r);
+            if (keep && pq().PQresultStatus(keep) == PGRES_FATAL_ERROR) {
+                pq().PQclear(r);
                 continue;
             }
             if (keep)
-                PQclear(keep);
+                pq().PQclear(keep);
             keep = r;
-            if (PQstatus(conn) == CONNECTION_BAD)
+            if (pq().PQstatus(conn) == CONNECTION_BAD)
                 break;
         }
         return keep;
@@ -184,7 +253,7 @@ struct Connection {
 
     PGresult* exec(const char* sql)
     {
-        return run([sql](PGconn* c) { return PQsendQuery(c, sql); });
+        return run([sql](PGconn* c) { return pq().PQsendQuery(c, sql); });
     }
 
     // The error of a failed result in the system's words; a connection that
@@ -194,7 +263,7 @@ struct Connection {
         if (!conn)
             return lost ? lostError : ErrorInfo{21, QStringLiteral("Not connected to a database")};
         ErrorInfo e = errorOfResult(conn, r);
-        if (PQstatus(conn) == CONNECTION_BAD) {
+        if (pq().PQstatus(conn) == CONNECTION_BAD) {
             e = {kCodeLost, QStringLiteral("与数据库服务器的连接已中断：%1").arg(e.text)};
             drop(e);
         } else if (e.dbCode == kCodeInterrupted) {
@@ -206,7 +275,7 @@ struct Connection {
     void drop(const ErrorInfo& why)
     {
         if (conn)
-            PQfinish(conn);
+            pq().PQfinish(conn);
         conn = nullptr;
         stale.clear();
         lost = true;
@@ -215,7 +284,7 @@ struct Connection {
 
     void dropStale()
     {
-        if (!conn || stale.isEmpty() || PQtransactionStatus(conn) == PQTRANS_INERROR)
+        if (!conn || stale.isEmpty() || pq().PQtransactionStatus(conn) == PQTRANS_INERROR)
             return;
         QByteArray sql;
         for (const QByteArray& name : std::as_const(stale))
@@ -252,9 +321,9 @@ QByteArray byteaOfText(const char* p, int n)
     if (n >= 2 && p[0] == '\\' && p[1] == 'x')
         return QByteArray::fromHex(QByteArray::fromRawData(p + 2, n - 2));
     size_t len = 0;
-    unsigned char* raw = PQunescapeBytea(reinterpret_cast<const unsigned char*>(p), &len);
+    unsigned char* raw = pq().PQunescapeBytea(reinterpret_cast<const unsigned char*>(p), &len);
     QByteArray out(reinterpret_cast<const char*>(raw), int(len));
-    PQfreemem(raw);
+    pq().PQfreemem(raw);
     return out;
 }
 
@@ -302,31 +371,31 @@ public:
         m_c->dropStale();
         const QByteArray name = "rt_" + QByteArray::number(++m_c->counter);
         Result p(
-            m_c->run([&](PGconn* c) { return PQsendPrepare(c, name.constData(), m_text.constData(), 0, nullptr); }));
+            m_c->run([&](PGconn* c) { return pq().PQsendPrepare(c, name.constData(), m_text.constData(), 0, nullptr); }));
         if (failed(p.r)) {
             m_error = m_c->errorOf(p.r);
             return false;
         }
         m_name = name;
-        Result d(m_c->run([&](PGconn* c) { return PQsendDescribePrepared(c, name.constData()); }));
+        Result d(m_c->run([&](PGconn* c) { return pq().PQsendDescribePrepared(c, name.constData()); }));
         if (failed(d.r)) {
             m_error = m_c->errorOf(d.r);
             return false;
         }
-        const int np = PQnparams(d.r);
+        const int np = pq().PQnparams(d.r);
         m_paramTypes.resize(np);
         for (int i = 0; i < np; ++i)
-            m_paramTypes[i] = PQparamtype(d.r, i);
-        const int nf = PQnfields(d.r);
+            m_paramTypes[i] = pq().PQparamtype(d.r, i);
+        const int nf = pq().PQnfields(d.r);
         m_types.resize(nf);
         m_mods.resize(nf);
         m_fromTable.resize(nf);
         m_names.clear();
         for (int i = 0; i < nf; ++i) {
-            m_types[i] = PQftype(d.r, i);
-            m_mods[i] = PQfmod(d.r, i);
-            m_fromTable[i] = PQftable(d.r, i) != InvalidOid;
-            m_names << QString::fromUtf8(PQfname(d.r, i));
+            m_types[i] = pq().PQftype(d.r, i);
+            m_mods[i] = pq().PQfmod(d.r, i);
+            m_fromTable[i] = pq().PQftable(d.r, i) != InvalidOid;
+            m_names << QString::fromUtf8(pq().PQfname(d.r, i));
         }
         return true;
     }
@@ -378,7 +447,7 @@ public:
         }
         if (!m_result.r)
             return Step::Done;
-        if (++m_row < PQntuples(m_result.r))
+        if (++m_row < pq().PQntuples(m_result.r))
             return Step::Row;
         m_result = Result();
         return Step::Done;
@@ -400,12 +469,12 @@ public:
 
     QByteArray bytes(int c) const override
     {
-        const char* p = PQgetvalue(m_result.r, m_row, c);
-        const int n = PQgetlength(m_result.r, m_row, c);
+        const char* p = pq().PQgetvalue(m_result.r, m_row, c);
+        const int n = pq().PQgetlength(m_result.r, m_row, c);
         return m_types.at(c) == kBytea ? byteaOfText(p, n) : QByteArray(p, n);
     }
 
-    bool isNull(int c) const override { return PQgetisnull(m_result.r, m_row, c); }
+    bool isNull(int c) const override { return pq().PQgetisnull(m_result.r, m_row, c); }
     bool readOnly() const override { return m_readOnly; }
     ErrorInfo error() const override { return m_error; }
 
@@ -464,15 +533,15 @@ private:
         }
         Result r(m_c->run([&](PGconn* c) {
             return m_prepared
-                ? PQsendQueryPrepared(c, m_name.constData(), n, values.data(), lengths.data(), formats.data(), 0)
-                : PQsendQueryParams(c, m_text.constData(), n, nullptr, values.data(), lengths.data(), formats.data(),
+                ? pq().PQsendQueryPrepared(c, m_name.constData(), n, values.data(), lengths.data(), formats.data(), 0)
+                : pq().PQsendQueryParams(c, m_text.constData(), n, nullptr, values.data(), lengths.data(), formats.data(),
                                     0);
         }));
         if (failed(r.r)) {
             m_error = m_c->errorOf(r.r);
             return false;
         }
-        m_c->changes = QByteArray(PQcmdTuples(r.r)).toLongLong();
+        m_c->changes = QByteArray(pq().PQcmdTuples(r.r)).toLongLong();
         for (const QString& more : std::as_const(m_after)) {
             const QByteArray sql = more.toUtf8();
             Result a(m_c->exec(sql.constData()));
@@ -481,15 +550,15 @@ private:
                 return false;
             }
         }
-        if (PQresultStatus(r.r) == PGRES_TUPLES_OK && PQnfields(r.r) > 0) {
+        if (pq().PQresultStatus(r.r) == PGRES_TUPLES_OK && pq().PQnfields(r.r) > 0) {
             // A statement run without a description learns its columns here.
             if (!m_prepared && m_types.isEmpty()) {
-                const int nf = PQnfields(r.r);
+                const int nf = pq().PQnfields(r.r);
                 for (int i = 0; i < nf; ++i) {
-                    m_types << PQftype(r.r, i);
-                    m_mods << PQfmod(r.r, i);
-                    m_fromTable << (PQftable(r.r, i) != InvalidOid);
-                    m_names << QString::fromUtf8(PQfname(r.r, i));
+                    m_types << pq().PQftype(r.r, i);
+                    m_mods << pq().PQfmod(r.r, i);
+                    m_fromTable << (pq().PQftable(r.r, i) != InvalidOid);
+                    m_names << QString::fromUtf8(pq().PQfname(r.r, i));
                 }
             }
             m_result = std::move(r);
@@ -599,10 +668,10 @@ int momentLength(const char* p, int n)
 
 Value PgStatement::value(int c) const
 {
-    if (PQgetisnull(m_result.r, m_row, c))
+    if (pq().PQgetisnull(m_result.r, m_row, c))
         return Value();
-    const char* p = PQgetvalue(m_result.r, m_row, c);
-    const int n = PQgetlength(m_result.r, m_row, c);
+    const char* p = pq().PQgetvalue(m_result.r, m_row, c);
+    const int n = pq().PQgetlength(m_result.r, m_row, c);
     switch (m_types.at(c)) {
     case kInt2:
     case kInt4:
@@ -639,12 +708,12 @@ Value PgStatement::value(int c) const
 RawItem PgStatement::raw(int c) const
 {
     RawItem r;
-    if (PQgetisnull(m_result.r, m_row, c)) {
+    if (pq().PQgetisnull(m_result.r, m_row, c)) {
         r.kind = RawItem::Null;
         return r;
     }
-    const char* p = PQgetvalue(m_result.r, m_row, c);
-    const int n = PQgetlength(m_result.r, m_row, c);
+    const char* p = pq().PQgetvalue(m_result.r, m_row, c);
+    const int n = pq().PQgetlength(m_result.r, m_row, c);
     switch (m_types.at(c)) {
     case kInt2:
     case kInt4:
@@ -711,15 +780,19 @@ public:
     bool open(const QString& target, bool) override
     {
         close();
-        PGconn* conn = PQconnectdb(target.toUtf8().constData());
-        if (!conn || PQstatus(conn) != CONNECTION_OK) {
-            // libpq's text names host and user, never the password.
-            m_error = {10, QString::fromUtf8(conn ? PQerrorMessage(conn) : "out of memory").trimmed()};
-            if (conn)
-                PQfinish(conn);
+        if (!pq().error.isEmpty()) {
+            m_error = {10, pq().error};
             return false;
         }
-        PQsetNoticeProcessor(conn, quietNotices, nullptr);
+        PGconn* conn = pq().PQconnectdb(target.toUtf8().constData());
+        if (!conn || pq().PQstatus(conn) != CONNECTION_OK) {
+            // libpq's text names host and user, never the password.
+            m_error = {10, QString::fromUtf8(conn ? pq().PQerrorMessage(conn) : "out of memory").trimmed()};
+            if (conn)
+                pq().PQfinish(conn);
+            return false;
+        }
+        pq().PQsetNoticeProcessor(conn, quietNotices, nullptr);
         m_c->conn = conn;
         m_c->deadlineMs = kSetUpDeadlineMs;
         // Texts in and out are UTF-8; moments as ISO texts; a unit waits for
@@ -734,8 +807,8 @@ public:
             close();
             return false;
         }
-        m_c->citext = PQgetisnull(s.r, 0, 0) ? 0 : Oid(QByteArray(PQgetvalue(s.r, 0, 0)).toUInt());
-        m_c->timeoutSeconds = QByteArray(PQgetvalue(s.r, 0, 1)).toInt();
+        m_c->citext = pq().PQgetisnull(s.r, 0, 0) ? 0 : Oid(QByteArray(pq().PQgetvalue(s.r, 0, 0)).toUInt());
+        m_c->timeoutSeconds = QByteArray(pq().PQgetvalue(s.r, 0, 1)).toInt();
         // The server keeps its own time-out; the engine waits a little
         // longer, for a backend that cannot.
         m_c->deadlineMs = m_c->timeoutSeconds > 0 ? m_c->timeoutSeconds * 1000 + kDeadlineGraceMs : 0;
@@ -745,7 +818,7 @@ public:
     void close() override
     {
         if (m_c->conn)
-            PQfinish(m_c->conn);
+            pq().PQfinish(m_c->conn);
         m_c->conn = nullptr;
         m_c->stale.clear();
         // Statements still held see the connection gone.
@@ -832,7 +905,7 @@ public:
         if (run(sql.constData()))
             return true;
         const ErrorInfo e = m_error;
-        if (m_c->conn && PQtransactionStatus(m_c->conn) != PQTRANS_IDLE)
+        if (m_c->conn && pq().PQtransactionStatus(m_c->conn) != PQTRANS_IDLE)
             run("ROLLBACK");
         m_error = e;
         return false;
@@ -850,7 +923,7 @@ public:
             return false;
         }
         // The server answers a commit of a failed transaction by rolling it back.
-        if (std::strcmp(PQcmdStatus(r.r), "ROLLBACK") == 0) {
+        if (std::strcmp(pq().PQcmdStatus(r.r), "ROLLBACK") == 0) {
             m_error = {1, QStringLiteral("The transaction was rolled back: a statement in it had failed")};
             return false;
         }
@@ -863,7 +936,7 @@ public:
     {
         if (!m_c->conn)
             return false;
-        const PGTransactionStatusType s = PQtransactionStatus(m_c->conn);
+        const PGTransactionStatusType s = pq().PQtransactionStatus(m_c->conn);
         return s == PQTRANS_INTRANS || s == PQTRANS_INERROR || s == PQTRANS_ACTIVE;
     }
 
@@ -876,13 +949,13 @@ public:
         if (!m_c->conn)
             return {};
         char* v =
-            PQencryptPasswordConn(m_c->conn, password.toUtf8().constData(), user.toUtf8().constData(), "scram-sha-256");
+            pq().PQencryptPasswordConn(m_c->conn, password.toUtf8().constData(), user.toUtf8().constData(), "scram-sha-256");
         if (!v) {
-            m_error = {1, QString::fromUtf8(PQerrorMessage(m_c->conn)).trimmed()};
+            m_error = {1, QString::fromUtf8(pq().PQerrorMessage(m_c->conn)).trimmed()};
             return {};
         }
         const QString out = QString::fromLatin1(v);
-        PQfreemem(v);
+        pq().PQfreemem(v);
         return out;
     }
 

@@ -11,13 +11,24 @@
 #include <QRegularExpression>
 #include <QThread>
 
+#include <unordered_map>
+
 namespace rt {
 
 using sqlengine::Statement;
 
+// Cursors' statements kept prepared once their cursor is done, one per text:
+// a window refreshed again runs the same SELECT without preparing it anew.
+// A reconnect or a schema change makes them stale (a new generation).
+struct IdleStatements {
+    quint64 generation = 0;
+    std::unordered_map<QString, std::unique_ptr<Statement>> bySql;
+};
+
 namespace {
 
 constexpr int kCachedStatements = 64;
+constexpr int kIdleCursorStatements = 64;
 
 const QString& notConnectedText()
 {
@@ -120,6 +131,7 @@ struct Transaction::Private {
     qint64 nRows = 0;
 
     QHash<QString, std::shared_ptr<Statement>> cache;
+    std::shared_ptr<IdleStatements> idle = std::make_shared<IdleStatements>();
     QHash<QString, std::shared_ptr<TableColumns>> tables; // by table name in small letters
 
     int unitDepth = 0;
@@ -255,9 +267,16 @@ struct Transaction::Private {
         return false;
     }
 
-    void clearCache()
+    void clearStatements()
     {
         cache.clear();
+        idle->bySql.clear();
+        ++idle->generation;
+    }
+
+    void clearCache()
+    {
+        clearStatements();
         tables.clear();
     }
 };
@@ -379,7 +398,11 @@ int Transaction::execute(const QString& sql, const QList<Value>& params)
         return commitWord ? commit() : rollback();
     if (kw == QLatin1String("BEGIN") && !d->autoCommit && isConnected())
         return d->fail({0, QStringLiteral("A transaction opens by itself with the first change")});
-    return d->again(sql, [&] { return executeOnce(sql, params, kw); });
+    const int status = d->again(sql, [&] { return executeOnce(sql, params, kw); });
+    // Kept statements may no longer describe the tables.
+    if (kw == QLatin1String("CREATE") || kw == QLatin1String("ALTER") || kw == QLatin1String("DROP"))
+        d->clearStatements();
+    return status;
 }
 
 int Transaction::executeOnce(const QString& sql, const QList<Value>& params, const QString& kw)
@@ -495,16 +518,27 @@ Cursor Transaction::queryOnce(const QString& sql, const QList<Value>& params)
     c.m_transaction = this;
     if (!d->ensureOpen())
         return c;
-    // A cursor owns its statement: it may stay open while others run.
-    QString tail;
-    std::unique_ptr<Statement> st = d->engine->prepare(sql, &tail);
-    if (!st) {
-        d->fail(d->engine->error());
-        return c;
-    }
-    if (!onlySeparators(tail)) {
-        d->fail({0, QStringLiteral("Only one statement can run at a time: \"%1\" follows it").arg(tail.trimmed())});
-        return c;
+    // A cursor owns its statement: it may stay open while others run. On a
+    // server a statement is prepared each time: the round trip finds a
+    // broken connection while it can still be opened again and the query
+    // repeated.
+    std::unique_ptr<Statement> st;
+    auto it = d->server ? d->idle->bySql.end() : d->idle->bySql.find(sql);
+    if (it != d->idle->bySql.end()) {
+        st = std::move(it->second);
+        d->idle->bySql.erase(it);
+    } else {
+        QString tail;
+        st = d->engine->prepare(sql, &tail);
+        if (!st) {
+            d->fail(d->engine->error());
+            return c;
+        }
+        if (!onlySeparators(tail)) {
+            d->fail(
+                {0, QStringLiteral("Only one statement can run at a time: \"%1\" follows it").arg(tail.trimmed())});
+            return c;
+        }
     }
     if (!st->bind(params)) {
         d->fail(st->error());
@@ -513,6 +547,10 @@ Cursor Transaction::queryOnce(const QString& sql, const QList<Value>& params)
     if (!d->beforeWrite(*st))
         return c;
     c.m_statement = std::move(st);
+    c.m_sql = sql;
+    if (!d->server)
+        c.m_idle = d->idle;
+    c.m_generation = d->idle->generation;
     d->ok();
     return c;
 }
@@ -712,8 +750,34 @@ bool Transaction::inUnitOfWork() const { return d->unitDepth > 0; }
 
 Cursor::Cursor() = default;
 Cursor::Cursor(Cursor&&) noexcept = default;
-Cursor& Cursor::operator=(Cursor&&) noexcept = default;
-Cursor::~Cursor() = default;
+Cursor& Cursor::operator=(Cursor&& other) noexcept
+{
+    if (this != &other) {
+        release(true);
+        m_transaction = other.m_transaction;
+        m_statement = std::move(other.m_statement);
+        m_rows = other.m_rows;
+        m_sql = std::move(other.m_sql);
+        m_idle = std::move(other.m_idle);
+        m_generation = other.m_generation;
+    }
+    return *this;
+}
+Cursor::~Cursor() { release(true); }
+
+void Cursor::release(bool reuse)
+{
+    if (!m_statement)
+        return;
+    std::shared_ptr<IdleStatements> idle = m_idle.lock();
+    if (reuse && idle && idle->generation == m_generation && !idle->bySql.contains(m_sql)) {
+        m_statement->reset();
+        if (idle->bySql.size() >= kIdleCursorStatements)
+            idle->bySql.clear();
+        idle->bySql.emplace(m_sql, std::move(m_statement));
+    }
+    m_statement.reset();
+}
 
 int Cursor::columnCount() const { return m_statement ? m_statement->columnCount() : 0; }
 
@@ -749,11 +813,12 @@ bool Cursor::next()
     }
     if (s == Statement::Step::Error) {
         t.fail(m_statement->error());
+        release(false);
     } else {
         t.notFound();
         t.nRows = m_rows;
+        release(true);
     }
-    m_statement.reset();
     return false;
 }
 
@@ -774,7 +839,7 @@ RawItem Cursor::raw(int column) const
     return m_statement->raw(column - 1);
 }
 
-void Cursor::close() { m_statement.reset(); }
+void Cursor::close() { release(true); }
 
 // ---------------------------------------------------------------- UnitOfWork
 

@@ -71,6 +71,8 @@ private:
 // A query read row by row. next() sets the transaction's status: 0 with a
 // row, 100 after the last one, -1 on an error. A cursor must not outlive its
 // transaction; a disconnect ends it (next() then fails).
+struct IdleStatements;
+
 class Cursor {
 public:
     Cursor();
@@ -94,9 +96,15 @@ public:
 
 private:
     friend class Transaction;
+    // Gives the statement back to the connection for the next cursor of the
+    // same text (reuse: the statement ran to its end or was closed cleanly).
+    void release(bool reuse);
     Transaction* m_transaction = nullptr;
     std::unique_ptr<sqlengine::Statement> m_statement;
     qint64 m_rows = 0;
+    QString m_sql;
+    std::weak_ptr<IdleStatements> m_idle;
+    quint64 m_generation = 0;
 };
 
 // The runtime's transaction object: one database connection with the status

@@ -3,6 +3,7 @@
 #include "runtime/platform/printers/papers.h"
 
 #include <QApplication>
+#include <QLibrary>
 #include <QPageSetupDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -10,11 +11,57 @@
 
 #include <cups/cups.h>
 #include <cups/ppd.h>
+#include <cstdio>
 #include <unistd.h>
 
 namespace rt {
 
 namespace {
+
+// libcups is opened at the first question about a printer, not when the
+// program starts: with its own dependencies it is some twenty libraries that
+// every start would load and relocate. Without it no printer has settings.
+#define TARVO_CUPS_FUNCTIONS(X) \
+    X(cupsFreeDests) \
+    X(cupsFreeJobs) \
+    X(cupsGetDests2) \
+    X(cupsGetJobs2) \
+    X(cupsGetPPD2) \
+    X(cupsSetDests2) \
+    X(ppdClose) \
+    X(ppdFindOption) \
+    X(ppdLocalize) \
+    X(ppdOpenFile)
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+struct LibCups {
+#define TARVO_CUPS_MEMBER(f) decltype(&::f) f = nullptr;
+    TARVO_CUPS_FUNCTIONS(TARVO_CUPS_MEMBER)
+#undef TARVO_CUPS_MEMBER
+    bool ok = false;
+};
+
+const LibCups& cups()
+{
+    static const LibCups lib = [] {
+        LibCups l;
+        QLibrary file(QStringLiteral("cups"), 2); // never unloaded
+        if (!file.load()) {
+            std::fprintf(stderr, "rt: %s\n", qPrintable(file.errorString()));
+            return l;
+        }
+        l.ok = true;
+#define TARVO_CUPS_RESOLVE(f)                                                                                       \
+    l.f = reinterpret_cast<decltype(&::f)>(file.resolve(#f));                                                         \
+    l.ok = l.ok && l.f;
+        TARVO_CUPS_FUNCTIONS(TARVO_CUPS_RESOLVE)
+#undef TARVO_CUPS_RESOLVE
+        return l;
+    }();
+    return lib;
+}
+#pragma GCC diagnostic pop
 
 QSize tenths(const QPageSize& ps)
 {
@@ -47,18 +94,20 @@ struct InputSlots {
 InputSlots inputSlots(const QString& printer)
 {
     InputSlots result;
+    if (!cups().ok)
+        return result;
     const QByteArray name = printer.toUtf8();
     // The description API is deprecated in favour of IPP attributes, which
     // do not give the driver's own bin names; local queues still have one.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
-    const char* path = cupsGetPPD2(CUPS_HTTP_DEFAULT, name.constData());
+    const char* path = cups().cupsGetPPD2(CUPS_HTTP_DEFAULT, name.constData());
     if (!path)
         return result;
     const QByteArray file(path);
-    if (ppd_file_t* ppd = ppdOpenFile(file.constData())) {
-        ppdLocalize(ppd); // bin names in the user's language where the description has them
-        if (ppd_option_t* option = ppdFindOption(ppd, "InputSlot")) {
+    if (ppd_file_t* ppd = cups().ppdOpenFile(file.constData())) {
+        cups().ppdLocalize(ppd); // bin names in the user's language where the description has them
+        if (ppd_option_t* option = cups().ppdFindOption(ppd, "InputSlot")) {
             int driverCode = FirstDriverBinCode;
             for (int i = 0; i < option->num_choices; ++i) {
                 const ppd_choice_t& c = option->choices[i];
@@ -72,7 +121,7 @@ InputSlots inputSlots(const QString& printer)
                     result.defaultCode = code;
             }
         }
-        ppdClose(ppd);
+        cups().ppdClose(ppd);
     }
 #pragma GCC diagnostic pop
     ::unlink(file.constData());
@@ -119,17 +168,19 @@ bool CupsPrinterSystem::setDefaultPrinter(const QString& name)
     if (!printer(name))
         return false;
     // The user's choice goes to the user's own destination file, as lpoptions -d does.
+    if (!cups().ok)
+        return false;
     const QByteArray wanted = name.toUtf8();
     cups_dest_t* dests = nullptr;
-    const int count = cupsGetDests2(CUPS_HTTP_DEFAULT, &dests);
+    const int count = cups().cupsGetDests2(CUPS_HTTP_DEFAULT, &dests);
     bool found = false;
     for (int i = 0; i < count; ++i) {
         const bool match = !dests[i].instance && wanted == dests[i].name;
         dests[i].is_default = match ? 1 : 0;
         found = found || match;
     }
-    const bool ok = found && cupsSetDests2(CUPS_HTTP_DEFAULT, count, dests) == 0;
-    cupsFreeDests(count, dests);
+    const bool ok = found && cups().cupsSetDests2(CUPS_HTTP_DEFAULT, count, dests) == 0;
+    cups().cupsFreeDests(count, dests);
     return ok;
 }
 
@@ -265,10 +316,12 @@ int CupsPrinterSystem::jobCount(const QString& printer)
 {
     if (!this->printer(printer))
         return -1;
+    if (!cups().ok)
+        return 0;
     cups_job_t* jobs = nullptr;
-    const int count = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, printer.toUtf8().constData(), 0, CUPS_WHICHJOBS_ACTIVE);
+    const int count = cups().cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, printer.toUtf8().constData(), 0, CUPS_WHICHJOBS_ACTIVE);
     if (count > 0)
-        cupsFreeJobs(count, jobs);
+        cups().cupsFreeJobs(count, jobs);
     return qMax(count, 0);
 }
 

@@ -1,7 +1,7 @@
 #include "business/delivery/w_bill_edit.h"
 #include "business/delivery/w_bill_exp.h"
-#include "runtime/app/session.h"
 #include "business/stock/st_readcard.h"
+#include "runtime/app/session.h"
 
 #include "runtime/app/classregistry.h"
 #include "runtime/app/message.h"
@@ -262,8 +262,8 @@ private slots:
     void hiddenCustomFieldHandsOnToTheRemark()
     {
         // The first two custom fields are shown by the settings; the second is then hidden.
-        QVERIFY(run(QStringLiteral(
-            "UPDATE T_Bill_Col SET ColLen = 10 WHERE TableFlag = '1' AND ColName IN ('Rem1', 'Rem2')")));
+        QVERIFY(run(
+            QStringLiteral("UPDATE T_Bill_Col SET ColLen = 10 WHERE TableFlag = '1' AND ColName IN ('Rem1', 'Rem2')")));
         openEditor();
         w->sle_rems[1]->hide();
         w->sle_rems[0]->setFocus();
@@ -275,6 +275,33 @@ private slots:
         QApplication::processEvents();
         enter();
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w->sle_rems[1]));
+    }
+
+    // A saved note stands in the browse list with its stored key, number
+    // and partner and the head as typed, and its row is current.
+    void savedNoteJoinsTheBrowseList()
+    {
+        openEditor();
+        const int before = w->dw_bill->rowCount();
+        w->sle_cust->setText("1001");
+        w->sle_custname->setText(QStringLiteral("示例五金店"));
+        w->sle_address->setText(QStringLiteral("示例路 1 号"));
+        w->sle_linkman->setText(QStringLiteral("联系人"));
+        w->sle_orderno->setText(QStringLiteral("D-7"));
+        w->sle_rem->setText(QStringLiteral("备注"));
+        w->dw_det->setItem(1, "productid", QStringLiteral("P1"));
+        w->dw_det->setItem(1, "productname", QStringLiteral("钢管"));
+        w->triggerEvent("ue_save");
+        QApplication::processEvents();
+        const QStringList stored = rows("SELECT IID, BillNO, CustID FROM T_Bill");
+        QCOMPARE(stored.size(), 1);
+        QCOMPARE(w->dw_bill->rowCount(), before + 1);
+        const int row = w->dw_bill->getRow();
+        QStringList got;
+        for (const char* c : {"iid", "billno", "custid", "custname", "address", "linkman", "orderno", "rem", "carid"})
+            got << w->dw_bill->getItemString(row, QString::fromLatin1(c));
+        QCOMPARE(got.mid(0, 3).join(u'|'), stored.first());
+        QCOMPARE(got.mid(3), (QStringList{"示例五金店", "示例路 1 号", "联系人", "D-7", "备注", ""}));
     }
 
     void refusedSaveKeepsTheNote()

@@ -305,13 +305,15 @@ private slots:
         QTest::newRow("unknown code stays") << "ZZ" << QStringList{"ZZ|"};
         QTest::newRow("return line is not merged") << "P1 - P1" << QStringList{"P1|-1", "P1|1", "|"};
         QTest::newRow("two products") << "P1 P2 P1" << QStringList{"P1|2", "P2|1", "|"};
+        QTest::newRow("second scan of a coloured product") << "P2 P2" << QStringList{"P2|2", "|"};
     }
     void scan()
     {
         QFETCH(QString, script);
         QVERIFY(deliverytest::setOption("29", "是"));
         QVERIFY(run(
-            "INSERT INTO T_Product (IID, ProductID, ProductName, Price, Zl) VALUES (1, 'P1', '一', 10, 2), (2, 'P2', '二', 3, 1)"));
+            "INSERT INTO T_Product (IID, ProductID, ProductName, Price, Zl, Ys) VALUES (1, 'P1', '一', 10, 2, NULL), "
+            "(2, 'P2', '二', 3, 1, '红')"));
         openEditor();
         QCOMPARE(w->is_isscan, QStringLiteral("是"));
         w->dw_det->reset();

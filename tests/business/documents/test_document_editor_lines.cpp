@@ -4,6 +4,7 @@
 // line with its own defaults.
 
 #include "business/documents/document_editor.h"
+#include "business/masterdata/w_product_find.h"
 
 #include "runtime/app/classregistry.h"
 #include "runtime/app/message.h"
@@ -11,6 +12,7 @@
 #include "tests/business/stock/stock_fixture.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QTimer>
 #include <QtTest>
 
@@ -20,12 +22,18 @@ using stocktest::run;
 namespace {
 
 QStringList g_answers, g_parms;
+QList<ProductPickResult> g_picks; // handed back as the picker's object, before any text answer
 
 class PickerStandIn : public rt::ResponseWindow {
 public:
     void open() override
     {
         g_parms << rt::message().stringParm.toString();
+        if (!g_picks.isEmpty()) {
+            const ProductPickResult r = g_picks.takeFirst();
+            QTimer::singleShot(0, this, [this, r] { rt::closeWithObject(this, r); });
+            return;
+        }
         const QString answer = g_answers.isEmpty() ? QString() : g_answers.takeFirst();
         QTimer::singleShot(0, this, [this, answer] { rt::closeWithReturn(this, answer); });
     }
@@ -68,9 +76,22 @@ public:
         defaults << QStringLiteral("%1:%2").arg(dw_det->getRow()).arg(productId);
         return 1;
     }
+    int lineCalc() override
+    {
+        ++calcs;
+        return fu_calc();
+    }
+    bool lineCalcOn(const QString& column) const override { return calcOn.isEmpty() || calcOn.contains(column); }
+    void lineFilled(int row, const QString& st, const QString& productId, const QString& batch,
+                    const std::function<rt::Value(const char*)>& product) override
+    {
+        filled
+            << QStringLiteral("%1:%2:%3:%4:%5").arg(row).arg(st, productId, batch, product("productname").toString());
+    }
     QString store = QStringLiteral("产品库");
     QString partner = QStringLiteral("S1");
-    QStringList defaults;
+    QStringList defaults, filled, calcOn;
+    int calcs = 0;
     bool scan = false;
 };
 
@@ -99,6 +120,32 @@ class TestDocumentEditorLines : public QObject {
         QApplication::processEvents();
         return r;
     }
+    // A scanning editor with the delivery's or the order's line entry, BC30
+    // coloured, one empty line.
+    bool scanningEditor(const QString& kind)
+    {
+        delete w;
+        if (!run("UPDATE T_Product SET YS = '红' WHERE ProductID = 'BC30'"))
+            return false;
+        bizcore::DocumentSpec spec = purchaseLines();
+        spec.lines =
+            kind == QLatin1String("order") ? bizcore::LineEntrySpec::order() : bizcore::LineEntrySpec::delivery();
+        w = new LinesEditor(spec);
+        w->scan = true;
+        w->show();
+        w->dw_det->insertRow(0);
+        return true;
+    }
+    // A code as a scanner types it into the last line's code cell.
+    bool scanIntoTheLastLine(const QString& code)
+    {
+        w->dw_det->setRow(w->dw_det->rowCount());
+        w->dw_det->setColumn(QStringLiteral("productid"));
+        w->dw_det->setText(code);
+        const bool taken = w->dw_det->acceptText() == 1;
+        QApplication::processEvents();
+        return taken;
+    }
     QString line(int row, const char* columns)
     {
         QStringList out;
@@ -125,6 +172,7 @@ private slots:
         QVERIFY(fx.setUp());
         g_answers.clear();
         g_parms.clear();
+        g_picks.clear();
         QVERIFY(run("INSERT INTO T_Product (IID, ProductID, ProductName, Spell, GG, Unit, InPrice, Price, Bzs, "
                     "ProductType, Zl) VALUES "
                     "(1, 'GX10', '钢线', 'GX', 'Φ2', '卷', 4, 9, 12, '线材', 1.5),"
@@ -156,7 +204,7 @@ private slots:
         QTest::newRow("pinyin in small letters") << "lx"
                                                  << "AGX20";
         QTest::newRow("size") << "2mm"
-                                       << "BC30";
+                              << "BC30";
         QTest::newRow("code in middle only") << "X20"
                                              << "";
         QTest::newRow("quote stays literal") << "G'X"
@@ -259,6 +307,88 @@ private slots:
         QCOMPARE(w->dw_det->getRow(), 1);
     }
 
+    // The stock documents' entry beside the purchase's: the stock batch's
+    // price whatever the partner paid last, a stock row without prices
+    // keeping the product's, a product added since the open read from the
+    // database, and no defaults or computation of the filled lines; the
+    // kind's hook sees every written line.
+    void stockEntry_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QStringList>("lines"); // productid|ph|inprice|price|productname
+        QTest::addColumn<QStringList>("filled");
+        QTest::addColumn<QStringList>("defaults");
+        QTest::newRow("stock") << "stock" << QStringList{"BC30|L1|31|41|钢板", "GX10|N1|4|9|钢线", "NEW1||2|3|新品"}
+                               << QStringList{"1:产品库:BC30:L1:钢板", "2:产品库:GX10:N1:钢线", "3:产品库:NEW1::新品"}
+                               << QStringList{};
+        QTest::newRow("purchase") << "purchase" << QStringList{"BC30|L1|31|7.5|钢板", "GX10|N1|~|~|钢线"}
+                                  << QStringList{"1:产品库:BC30:L1:钢板", "2:产品库:GX10:N1:钢线"}
+                                  << QStringList{"1:BC30", "2:GX10"};
+    }
+    void stockEntry()
+    {
+        QFETCH(QString, kind);
+        delete w;
+        QVERIFY(setOption(QStringLiteral("41"), QStringLiteral("是")));
+        QVERIFY(run("INSERT INTO T_BillInDetail (IID, SuppID, ProductID, Ph, NDate, Price) VALUES "
+                    "(1, 'S1', 'BC30', 'L1', '2017-01-05', 7.5);"
+                    "INSERT INTO T_Store (IID, CK, PID, PName, Ph, InPrice, Price, Amount) VALUES "
+                    "(3, '产品库', 'GX10', '钢线', 'N1', NULL, NULL, 1)"));
+        bizcore::DocumentSpec spec = purchaseLines();
+        if (kind == QLatin1String("stock"))
+            spec.lines = bizcore::LineEntrySpec::stock();
+        w = new LinesEditor(spec);
+        w->show();
+        QVERIFY(run(
+            "INSERT INTO T_Product (IID, ProductID, ProductName, InPrice, Price) VALUES (4, 'NEW1', '新品', 2, 3)"));
+        g_answers = {QStringLiteral("BC30^L1,GX10^N1,NEW1^")};
+        QCOMPARE(enterCode(1, QStringLiteral("X")), 1);
+        QStringList got;
+        for (int r = 1; r <= w->dw_det->rowCount(); ++r)
+            got << line(r, "productid,ph,inprice,price,productname");
+        QTEST(got, "lines");
+        QTEST(w->filled, "filled");
+        QTEST(w->defaults, "defaults");
+        if (kind == QLatin1String("stock"))
+            QCOMPARE(w->calcs, 0);
+        QCOMPARE(w->dw_det->getRow(), 1);
+    }
+
+    // What the picker hands back as its own object wins over its text; an
+    // object saying cancelled leaves the line as typed.
+    void pickerObjectWinsOverItsText()
+    {
+        ProductPickResult picked;
+        picked.text = QStringLiteral("GX10^");
+        picked.cancelled = false;
+        picked.picks = {{QStringLiteral("BC30"), QStringLiteral("L1"), QStringLiteral("产品库")}};
+        g_picks = {picked, ProductPickResult()};
+        QCOMPARE(enterCode(1, QStringLiteral("X")), 1);
+        QCOMPARE(line(1, "productid,ph"), QStringLiteral("BC30|L1"));
+        QCOMPARE(enterCode(2, QStringLiteral("X")), 0);
+        QCOMPARE(line(2, "productid,productname"), QStringLiteral("X|~"));
+    }
+
+    // Only the columns the editor names recompute on a change.
+    void changedColumnsThatCompute_data()
+    {
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<int>("calcs");
+        QTest::newRow("named") << "amount" << 1;
+        QTest::newRow("other") << "rem" << 0;
+    }
+    void changedColumnsThatCompute()
+    {
+        QFETCH(QString, column);
+        w->calcOn = {QStringLiteral("amount")};
+        w->dw_det->insertRow(0);
+        w->dw_det->setRow(1);
+        w->dw_det->setColumn(column);
+        w->dw_det->setText(QStringLiteral("5"));
+        QCOMPARE(w->dw_det->acceptText(), 1);
+        QTEST(w->calcs, "calcs");
+    }
+
     // Scanned codes with the delivery's and the order's line entry: a new
     // product fills its line with one piece and opens the next line, a
     // second scan raises that line; Enter then stays in the code column only
@@ -279,23 +409,9 @@ private slots:
         QFETCH(QString, kind);
         QFETCH(QString, filled);
         QFETCH(int, enter);
-        delete w;
-        QVERIFY(run("UPDATE T_Product SET YS = '红' WHERE ProductID = 'BC30'"));
-        bizcore::DocumentSpec spec = purchaseLines();
-        spec.lines =
-            kind == QLatin1String("order") ? bizcore::LineEntrySpec::order() : bizcore::LineEntrySpec::delivery();
-        w = new LinesEditor(spec);
-        w->scan = true;
-        w->show();
-        w->dw_det->insertRow(0);
-        for (const char* code : {"GX10", "GX10", "BC30"}) {
-            const int last = w->dw_det->rowCount();
-            w->dw_det->setRow(last);
-            w->dw_det->setColumn(QStringLiteral("productid"));
-            w->dw_det->setText(QString::fromLatin1(code));
-            QCOMPARE(w->dw_det->acceptText(), 1);
-            QApplication::processEvents();
-        }
+        QVERIFY(scanningEditor(kind));
+        for (const char* code : {"GX10", "GX10", "BC30"})
+            QVERIFY(scanIntoTheLastLine(QString::fromLatin1(code)));
         QCOMPARE(w->dw_det->rowCount(), 3);
         QCOMPARE(line(1, "productid,productname,amount,bzs,zzl,price,billmoney"),
                  QStringLiteral("GX10|钢线|2|12|3|9|18"));
@@ -307,6 +423,94 @@ private slots:
         QCOMPARE(w->lineKeyEnter(), enter);
         if (enter == 1)
             QCOMPARE(w->dw_det->getColumnName().toLower(), QStringLiteral("productid"));
+    }
+
+    // A second scan merges into the line of the same product only where the
+    // line holds what the scan would write: the product's colour for the
+    // delivery (which writes it), the scanned line's own colour for the order
+    // (which does not), and the batch the scanned line holds for both.
+    // Steps: a code scans into the last line; "ys=X" / "ph=X" set line 1.
+    void scanMergeComparesWhatTheScanWrites_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("steps");
+        QTest::addColumn<QStringList>("lines"); // productid|ys|ph|amount
+        QTest::newRow("delivery: same colour merges") << "delivery"
+                                                      << "BC30 BC30" << QStringList{"BC30|红|~|2", "|~|~|~"};
+        QTest::newRow("delivery: colour changed on the line")
+            << "delivery"
+            << "BC30 ys=蓝 BC30" << QStringList{"BC30|蓝|~|1", "BC30|红|~|1", "~|~|~|~"};
+        QTest::newRow("delivery: colourless product merges") << "delivery"
+                                                             << "GX10 GX10" << QStringList{"GX10|~|~|2", "|~|~|~"};
+        QTest::newRow("delivery: batch on the line")
+            << "delivery"
+            << "BC30 ph=L1 BC30" << QStringList{"BC30|红|L1|1", "BC30|红|~|1", "~|~|~|~"};
+        QTest::newRow("delivery: two products")
+            << "delivery"
+            << "BC30 GX10 BC30" << QStringList{"BC30|红|~|2", "GX10|~|~|1", "|~|~|~"};
+        QTest::newRow("order: merges without colour") << "order"
+                                                      << "BC30 BC30" << QStringList{"BC30|~|~|2", "|~|~|~"};
+        QTest::newRow("order: colour typed on the line")
+            << "order"
+            << "BC30 ys=蓝 BC30" << QStringList{"BC30|蓝|~|1", "BC30|~|~|1", "~|~|~|~"};
+    }
+    void scanMergeComparesWhatTheScanWrites()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, steps);
+        QVERIFY(scanningEditor(kind));
+        for (const QString& step : steps.split(u' ')) {
+            if (step.contains(u'=')) {
+                w->dw_det->setItem(1, step.section(u'=', 0, 0), step.section(u'=', 1));
+                continue;
+            }
+            QVERIFY(scanIntoTheLastLine(step));
+        }
+        QStringList got;
+        for (int r = 1; r <= w->dw_det->rowCount(); ++r)
+            got << line(r, "productid,ys,ph,amount");
+        QTEST(got, "lines");
+    }
+
+    // A refused save: the message said, the named control focused, the named
+    // line current and the only one highlighted; an empty message says nothing.
+    void refusalShownFocusedAndMarked_data()
+    {
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("focus");
+        QTest::addColumn<int>("markRow");
+        QTest::newRow("field") << "客户名称不能为空！"
+                               << "sle_cust" << 0;
+        QTest::newRow("line") << "第2行没有数量"
+                              << "" << 2;
+        QTest::newRow("line past the last") << "x"
+                                            << "" << 9;
+        QTest::newRow("already said") << ""
+                                      << "" << 0;
+    }
+    void refusalShownFocusedAndMarked()
+    {
+        QFETCH(QString, message);
+        QFETCH(QString, focus);
+        QFETCH(int, markRow);
+        auto* cust = new QLineEdit(w->client());
+        cust->setObjectName(QStringLiteral("sle_cust"));
+        cust->show();
+        for (int i = 0; i < 3; ++i)
+            w->dw_det->insertRow(0);
+        w->dw_det->setRow(1);
+        w->dw_det->selectRow(3, true);
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        w->dw_det->setFocus();
+        QStringList said;
+        w->showRefusal(message, focus, markRow, [&](const QString& t) { said << t; });
+        QCOMPARE(said, message.isEmpty() ? QStringList() : QStringList{message});
+        QCOMPARE(cust->hasFocus(), !focus.isEmpty());
+        const int current = markRow >= 1 && markRow <= 3 ? markRow : 1;
+        QCOMPARE(w->dw_det->getRow(), current);
+        for (int r = 1; r <= 3; ++r)
+            QCOMPARE(w->dw_det->isSelected(r), current == markRow ? r == markRow : r == 3);
     }
 
     // The line steps: no wrap-around, the reached line the only highlighted.

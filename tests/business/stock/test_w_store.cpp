@@ -147,6 +147,12 @@ private Q_SLOTS:
                                        << "P1"
                                        << ""
                                        << "" << QStringList{"A/P1", "AB/P1"};
+        QTest::newRow("store and product") << "A"
+                                           << ""
+                                           << "苹果汁"
+                                           << "P1"
+                                           << ""
+                                           << "" << QStringList{"A/P1"};
         QTest::newRow("picked product dropped with the name") << "全部"
                                                               << ""
                                                               << ""
@@ -202,6 +208,11 @@ private Q_SLOTS:
         w->sle_bzq->setText(days);
         w->triggerEvent("ue_Refresh");
         QCOMPARE(pids(w->dw_bill), rows);
+        // A chosen store or product is asked for as such, so that the
+        // statement can use the table's index.
+        const QString select = w->dw_bill->dataStore().getSQLSelect();
+        QCOMPARE(select.contains(QStringLiteral(":ls_ck = ''")), store == u"全部");
+        QCOMPARE(select.contains(QStringLiteral(":ls_pid = ''")), pid.isEmpty() || name.isEmpty());
     }
 
     void rightsAndLimits_data()

@@ -129,6 +129,40 @@ private Q_SLOTS:
         QCOMPARE(reg().getString(kDsn, "DriverId"), QString("25"));
     }
 
+    void severalValuesAtOnceAndUnchangedWritesLeaveTheFile()
+    {
+        ProgramFolder folder;
+        using V = rt::RegistryValue;
+        const QList<V> values = {V::string("Driver", "PostgreSQL"), V::dword("DriverId", 25), V::string("UID", "")};
+        QVERIFY(reg().setValues(kDsn, values));
+        uint32_t n = 0;
+        QVERIFY(reg().getDword(kDsn, "DriverId", n));
+        QCOMPARE(n, 25u);
+        QCOMPARE(reg().getString(kDsn, "Driver"), QString("PostgreSQL"));
+        QString s = "<unset>";
+        QVERIFY(reg().getString(kDsn, "UID", s));
+        QCOMPARE(s, QString());
+
+        // The same values again: the file is not written (its time stays).
+        const QString path = folder.filePath(".registry/registry.ini");
+        const QDateTime old = QDateTime::currentDateTime().addDays(-3);
+        {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            QVERIFY(f.setFileTime(old, QFileDevice::FileModificationTime));
+        }
+        QVERIFY(reg().setValues(kDsn, values));
+        QVERIFY(reg().setDword(kDsn, "driverid", 25));
+        QVERIFY(reg().setString(kDsn, "Driver", "PostgreSQL"));
+        QCOMPARE(QFileInfo(path).lastModified().toSecsSinceEpoch(), old.toSecsSinceEpoch());
+
+        // A changed value or a changed type is written.
+        QVERIFY(reg().setValues(kDsn, {V::string("DriverId", "25"), V::string("Driver", "PostgreSQL")}));
+        QVERIFY(QFileInfo(path).lastModified() > old.addDays(1));
+        QVERIFY(!reg().getDword(kDsn, "DriverId", n));
+        QCOMPARE(reg().getString(kDsn, "DriverId"), QString("25"));
+    }
+
     void keysAndNamesIgnoreCaseAndKeepTheFirstSpelling()
     {
         ProgramFolder folder;

@@ -123,6 +123,26 @@ private slots:
         QTest::newRow("case sensitive like") << "spell like 'one%'" << 0;
         QTest::newRow("underscore") << "gg like 'Ab%_c'" << 1;
         QTest::newRow("ordered strings") << "productid > '0100' and productid <= 'a01'" << 3;
+        // The text on the left of the comparison.
+        QTest::newRow("literal left, ordered") << "'0100' < productid" << 4;
+        QTest::newRow("literal left, equal") << "'a01' = productid" << 1;
+        QTest::newRow("literal left, left()") << "'01' >= left(typecode, 2)" << 4;
+        QTest::newRow("literal left, lower") << "'oneil' <> lower(spell)" << 4;
+        // LIKE patterns of every shape: no '%', prefix, suffix, texts in
+        // order between, a prefix and a suffix that would overlap, empty.
+        QTest::newRow("like exact") << "spell like 'MJ'" << 1;
+        QTest::newRow("like empty pattern") << "spell like ''" << 1;
+        QTest::newRow("like only percents") << "spell like '%%'" << 5;
+        QTest::newRow("like suffix") << "productname like '%Blue'" << 1;
+        QTest::newRow("like prefix and suffix") << "productid like '01%01'" << 1;
+        QTest::newRow("like texts in order") << "productid like '0%1%1'" << 1;
+        QTest::newRow("like a text twice") << "productid like '%0%0%'" << 2;
+        QTest::newRow("like overlapping ends") << "productid like '12%2'" << 0;
+        QTest::newRow("like chinese") << "productname like '%泉%'" << 1;
+        QTest::newRow("like surrogate") << "productname like '%𝐀%'" << 1;
+        QTest::newRow("not like with null") << "gg not like '%b%'" << 3;
+        QTest::newRow("like on decimal") << "amount like '12%'" << 2;
+        QTest::newRow("like lower of left") << "lower(left(productname, 5)) like '%bl%'" << 1;
         // pos() as the search windows write it.
         QTest::newRow("pos") << "pos(lower(spell), 'e') > 0" << 1;
         QTest::newRow("pos start") << "pos(productid, '1', 3) = 4" << 2;

@@ -438,6 +438,55 @@ private Q_SLOTS:
         QCOMPARE(rows.columnCount(), 0);
     }
 
+    // A cursor's statement is kept for the next cursor of the same text:
+    // each run binds afresh and starts from the first row, one left half-read
+    // holds no lock, two open at once stay apart, a schema change drops it.
+    void cursorStatementReused()
+    {
+        const QString sql = QStringLiteral("SELECT Name FROM T_Item WHERE IID > ? ORDER BY IID");
+        {
+            rt::Cursor c = m_t.query(sql, {0});
+            QVERIFY(c.next());
+            QVERIFY(c.value(1).same(Value("螺丝")));
+        } // left after one row
+        Transaction other;
+        QCOMPARE(other.connect(m_db), 0);
+        QCOMPARE(other.execute("UPDATE T_Item SET Note = 'other' WHERE IID = 2"), 0);
+        QCOMPARE(other.commit(), 0);
+
+        rt::Cursor again = m_t.query(sql, {1});
+        QVERIFY(again.next());
+        QVERIFY(again.value(1).same(Value("O'Brien")));
+        QVERIFY(!again.next());
+        QCOMPARE(m_t.sqlCode(), 100);
+
+        rt::Cursor a = m_t.query(sql, {0});
+        rt::Cursor b = m_t.query(sql, {0});
+        QVERIFY(a.next() && b.next() && b.next());
+        QVERIFY(a.value(1).same(Value("螺丝")));
+        QVERIFY(b.value(1).same(Value("O'Brien")));
+        a = m_t.query(sql, {0}); // the replaced cursor gives its statement back
+        QVERIFY(a.next());
+        QVERIFY(a.value(1).same(Value("螺丝")));
+        a.close();
+        b.close();
+
+        const QString all = QStringLiteral("SELECT * FROM T_Item WHERE IID = 1");
+        {
+            rt::Cursor c = m_t.query(all);
+            QVERIFY(c.next());
+            QCOMPARE(c.columnCount(), 9);
+        }
+        QCOMPARE(m_t.execute("ALTER TABLE T_Item ADD COLUMN Extra TEXT"), 0);
+        QCOMPARE(m_t.commit(), 0);
+        rt::Cursor c = m_t.query(all);
+        QVERIFY(c.next());
+        QCOMPARE(c.columnCount(), 10);
+        RowSet rows;
+        QCOMPARE(m_t.select(all, {}, rows), 0);
+        QCOMPARE(rows.columnCount(), 10);
+    }
+
     void cursorEndsWithDisconnect()
     {
         rt::Cursor c = m_t.query("SELECT Name FROM T_Item");
