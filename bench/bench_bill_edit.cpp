@@ -4,7 +4,8 @@
 // - a whole 50-line save through the document store (checks, number, head
 //   and lines, new-product checks, stock and totals rebuilt, log) takes at
 //   most 1.5x inserting the same rows raw in one transaction, and stays flat
-//   from 10,000 to 1,000,000 stored lines;
+//   from 10,000 to 10,000,000 stored lines (the 10,000,000 figure within
+//   1.2x of the 10,000 one);
 // - opening the editor with 50,000 products and 20,000 customers takes at
 //   most 2x retrieving its two lookup lists bare;
 // - Enter on a product code (the search over the loaded products) takes at
@@ -16,6 +17,7 @@
 #include "business/delivery/bill_store.h"
 #include "business/delivery/w_bill_edit.h"
 #include "business/documents/document_editor.h"
+#include "business/stock/recalcset.h"
 
 #include "client/globals.h"
 #include "client/startup.h"
@@ -45,7 +47,8 @@ constexpr int kCustomers = 20000;
 constexpr int kNoteLines = 50;
 
 // Schema and seed, 50,000 products, 20,000 customers and `lines` stored
-// delivery-note lines (heads of 50 lines each) with their stock rows.
+// delivery-note lines (heads of 50 lines each) with their stock rows,
+// customer totals and kept balances.
 QString database(int lines)
 {
     static std::map<int, QString> made;
@@ -79,8 +82,17 @@ QString database(int lines)
     t.execute(QStringLiteral("INSERT INTO T_Store (IID, Ck, PID, Ph, Amount) SELECT ROW_NUMBER() OVER (), Ck, "
                              "ProductID, '', -COUNT(*) FROM T_BillDetail GROUP BY Ck, ProductID"));
     t.commit();
-    t.execute(QStringLiteral("ANALYZE"));
     t.disconnect();
+    // The kept balances of stock and customers as the full recount writes
+    // them, which every database has once it ran.
+    rt::Transaction& recount = rt::sqlca();
+    recount.connect(file);
+    bizcore::RecalcSet all;
+    all.addEveryStored(bizcore::DocKind::Delivery);
+    if (!all.run())
+        qFatal("recount failed: %s", qPrintable(all.failure()));
+    recount.execute(QStringLiteral("ANALYZE"));
+    recount.disconnect();
     made[lines] = file;
     return file;
 }
@@ -210,8 +222,8 @@ void BM_PlainSubstringLoop(benchmark::State& state)
     t.disconnect();
 }
 
-BENCHMARK(BM_RawLines)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SaveBill)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RawLines)->Arg(10000)->Arg(1000000)->Arg(10000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveBill)->Arg(10000)->Arg(1000000)->Arg(10000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareLookups)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenEditor)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ProductEnter)->Unit(benchmark::kMillisecond);
@@ -230,6 +242,9 @@ int main(int argc, char** argv)
     gv_lang = QStringLiteral("1");
     gv_year = 2017;
     gv_month = 12;
+    // The shop's day is the note's: a note of today, not one dated years
+    // before the kept balances of every month since.
+    rt::setFixedClock(QDateTime(QDate(2017, 12, 8), QTime(9, 0)));
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -75,11 +75,19 @@ QString database(int lines, int payments)
                                    "'2017-01-02 08:00:00', '2017-01-02 08:00:00', 'G' || (i % 200 + 1), '供应商', 1 "
                                    "FROM n"),
               {payments});
-    t.execute(QStringLiteral("INSERT INTO T_Store (IID, Ck, PID, Ph, Amount) SELECT ROW_NUMBER() OVER (), Ck, "
-                             "ProductID, '', SUM(Amount) FROM T_BillInDetail GROUP BY Ck, ProductID"));
     t.commit();
-    t.execute(QStringLiteral("ANALYZE"));
     t.disconnect();
+    // Stock rows, totals and their kept balances as the full recount makes
+    // them, which every database has once it ran.
+    rt::Transaction& recount = rt::sqlca();
+    recount.connect(file);
+    bizcore::RecalcSet all;
+    all.addEveryStored(bizcore::DocKind::Purchase);
+    all.addEveryStored(bizcore::DocKind::SupplierPayment);
+    if (!all.run())
+        qFatal("recount failed: %s", qPrintable(all.failure()));
+    recount.execute(QStringLiteral("ANALYZE"));
+    recount.disconnect();
     made[key] = file;
     return file;
 }
@@ -96,12 +104,12 @@ QList<qint64> make200(rt::Transaction& t)
     for (int k = 0; k < 200; ++k) {
         const qint64 iid = base + k;
         const QString no = QStringLiteral("D%1").arg(iid);
-        t.execute(QStringLiteral("INSERT INTO T_BillIn (IID, BillNO, SuppID, BillMoney, YfMoney, PayMoney, QkMoney, "
-                                 "Ck) VALUES (?, ?, ?, 5, 5, 0, 5, '产品库')"),
-                  {iid, no, QStringLiteral("G%1").arg(k % kSuppliers + 1)});
-        t.execute(QStringLiteral("INSERT INTO T_BillInDetail (IID, BillNO, SuppID, ProductID, Ck, Ph, Amount, Price, "
-                                 "BillMoney) VALUES (?, ?, ?, ?, '产品库', '', 2, 2.5, 5)"),
-                  {iid, no, QStringLiteral("G%1").arg(k % kSuppliers + 1),
+        t.execute(QStringLiteral("INSERT INTO T_BillIn (IID, BillNO, NDate, SuppID, BillMoney, YfMoney, PayMoney, "
+                                 "QkMoney, Ck) VALUES (?, ?, ?, ?, 5, 5, 0, 5, '产品库')"),
+                  {iid, no, rt::now(), QStringLiteral("G%1").arg(k % kSuppliers + 1)});
+        t.execute(QStringLiteral("INSERT INTO T_BillInDetail (IID, BillNO, NDate, SuppID, ProductID, Ck, Ph, Amount, "
+                                 "Price, BillMoney) VALUES (?, ?, ?, ?, ?, '产品库', '', 2, 2.5, 5)"),
+                  {iid, no, rt::now(), QStringLiteral("G%1").arg(k % kSuppliers + 1),
                    QString::number(k * 7 % kProducts + 1).rightJustified(5, u'0')});
         keys << iid;
     }
@@ -153,16 +161,18 @@ void BM_BareDelete200(benchmark::State& state)
     t.connect(database(int(state.range(0)), 10));
     for (auto _ : state) {
         state.PauseTiming();
+        const QDateTime made = rt::now();
         const QList<qint64> keys = make200(t);
         state.ResumeTiming();
         rt::UnitOfWork unit(t);
         bizcore::RecalcSet recalc;
         for (int k = 0; k < keys.size(); ++k) {
             const QString no = QStringLiteral("D%1").arg(keys[k]);
+            // The keys with the date of the purchase, as a delete notes them.
             recalc.addStock(rt::Value(QStringLiteral("产品库")),
                             rt::Value(QString::number(k * 7 % kProducts + 1).rightJustified(5, u'0')),
-                            rt::Value(QString()));
-            recalc.addSupplier(rt::Value(QStringLiteral("G%1").arg(k % kSuppliers + 1)));
+                            rt::Value(QString()), rt::Value(made));
+            recalc.addSupplier(rt::Value(QStringLiteral("G%1").arg(k % kSuppliers + 1)), rt::Value(made));
             t.execute(QStringLiteral("DELETE FROM T_BillIn WHERE IID = ?"), {keys[k]});
             t.execute(QStringLiteral("DELETE FROM T_BillInDetail WHERE BillNO = ?"), {no});
         }
@@ -172,7 +182,7 @@ void BM_BareDelete200(benchmark::State& state)
     t.disconnect();
 }
 
-// 200 purchases deleted as the list deletes its ticked rows.
+// 200 purchases deleted as the list deletes its ticked rows: one batch.
 void BM_Delete200(benchmark::State& state)
 {
     rt::Transaction& t = rt::sqlca();
@@ -182,10 +192,11 @@ void BM_Delete200(benchmark::State& state)
         const QList<qint64> keys = make200(t);
         state.ResumeTiming();
         rt::UnitOfWork unit(t);
+        bizcore::RecalcBatch batch;
         bool ok = true;
         for (qint64 iid : keys)
             ok = ok && bizcore::purchase::deletePurchase(iid).ok;
-        if (!ok || !unit.commit())
+        if (!ok || !batch.run() || !unit.commit())
             state.SkipWithError("delete failed");
     }
     t.disconnect();

@@ -1,6 +1,7 @@
 #include "business/documents/document_list.h"
 
 #include "business/menus/item_table_menu.h"
+#include "business/stock/recalcset.h"
 #include "client/f_lang.h"
 #include "client/globals.h"
 #include "common/dwtoexcel.h"
@@ -156,6 +157,8 @@ void DocumentList::ue_del()
     bool ok = true;
     {
         rt::UnitOfWork unit(rt::sqlca());
+        // Stock and totals of every ticked document rebuilt once, not per document.
+        RecalcBatch batch;
         ok = !unit.failed();
         if (ok)
             ok = checkDelete(ticked, &message);
@@ -163,6 +166,11 @@ void DocumentList::ue_del()
             if (!ok)
                 break;
             ok = deleteDocument(row, &message);
+        }
+        if (ok && !batch.run()) {
+            ok = false;
+            message = batch.failureText().isEmpty() ? QStringLiteral("删除没有成功！") + batch.failure()
+                                                    : batch.failureText();
         }
         if (ok && !unit.commit()) {
             ok = false;

@@ -239,19 +239,21 @@ bool DocumentStore::saveOnce(SaveContext& c) const
     if (s.journal && f_upload(s.headTable.toLower(), QStringLiteral("insert"), c.iid) != 1)
         return c.fail(QStringLiteral("head"), s.steps.head);
 
-    // The lines, with the products the master data does not know yet.
-    QStringList fromGrid;
-    for (const QString& col : s.lineColumns)
-        if (hasColumn(c.lines, col))
-            fromGrid << col;
+    // The lines, with the products the master data does not know yet: the
+    // grid's columns found once by number, with what a write does to a value.
+    struct GridColumn {
+        QString name;
+        int number;
+        bool emptyText, trimmed;
+    };
+    QList<GridColumn> fromGrid;
     QList<Value> fromHead;
     for (const QString& col : s.lineHeadColumns)
         fromHead << head.value(col);
-    QSet<QString> emptyText, trimmed;
-    for (const QString& col : s.emptyTextColumns)
-        emptyText.insert(col.toLower());
-    for (const QString& col : s.trimmedColumns)
-        trimmed.insert(col.toLower());
+    for (const QString& col : s.lineColumns)
+        if (hasColumn(c.lines, col))
+            fromGrid.append({col, c.lines.columnNumber(col), s.emptyTextColumns.contains(col, Qt::CaseInsensitive),
+                             s.trimmedColumns.contains(col, Qt::CaseInsensitive)});
 
     QSet<QString> knownProducts;
     if (s.newProduct) {
@@ -288,14 +290,13 @@ bool DocumentStore::saveOnce(SaveContext& c) const
         line.set(s.keyColumn, lineKey).set(s.numberColumn, c.billNo);
         for (int k = 0; k < s.lineHeadColumns.size(); ++k)
             line.set(s.lineHeadColumns[k], fromHead[k]);
-        for (const QString& col : fromGrid) {
-            Value v = c.lines.getItem(r, col);
-            const QString key = col.toLower();
-            if (v.isNull() && emptyText.contains(key))
+        for (const GridColumn& col : fromGrid) {
+            Value v = c.lines.getItem(r, col.number);
+            if (v.isNull() && col.emptyText)
                 v = QString();
-            else if (!v.isNull() && trimmed.contains(key))
+            else if (!v.isNull() && col.trimmed)
                 v = v.toString().trimmed();
-            line.set(col, v);
+            line.set(col.name, v);
         }
         if (s.fillLine && !s.fillLine(c, r, line))
             return false;
@@ -427,9 +428,12 @@ StoreOutcome DocumentStore::remove(qint64 iid) const
     StoreOutcome result;
     const QString failed = deleteFailedText(m_spec);
     bool ran = false;
+    // Only inside the caller's unit may the rebuild wait for the batch.
+    const bool batched = RecalcBatch::current() && db().inUnitOfWork();
     const bool ok = rt::UnitOfWork::run(db(), [&] {
         ran = true;
         DeleteContext c{m_spec, iid, {}, {}, {}, {}};
+        c.batched = batched;
         const bool done = removeOnce(c);
         if (!done && c.out.message.isEmpty() && c.out.step != QLatin1String("log"))
             c.out.message = failed;
@@ -469,7 +473,14 @@ bool DocumentStore::removeOnce(DeleteContext& c) const
     for (const auto& [table, column] : s.linkedByKey)
         if (db().execute(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(table, column), {c.iid}) == -1)
             return false;
-    if (s.rebuilds && !c.recalc.run()) {
+    // Inside a batch (a list deleting its ticked documents) the batch
+    // rebuilds what every delete touched, once.
+    if (s.rebuilds && c.batched) {
+        RecalcBatch::current()->set().add(c.recalc);
+        RecalcBatch::current()->setFailureText(s.deleteRecalcFailed.isEmpty() ? deleteFailedText(s)
+                                                                              : s.deleteRecalcFailed);
+    }
+    else if (s.rebuilds && !c.recalc.run()) {
         c.out.step = QStringLiteral("recalculation");
         c.out.message = s.deleteRecalcFailed;
         return false;

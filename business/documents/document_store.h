@@ -126,6 +126,8 @@ struct DeleteContext {
     RecalcSet recalc;
     StoreOutcome out;
     bool refuse(const QString& message);
+    // A RecalcBatch and the caller's unit are open: the batch rebuilds.
+    bool batched = false;
 };
 
 struct DocumentStoreSpec {

@@ -16,53 +16,13 @@ QString text(const Value& v) { return v.isNull() ? QString() : v.toString(); }
 
 } // namespace
 
-TARVO_DEFINES(f_store);
-bool f_store(const Value& ls_ck, const Value& ls_pid, const Value& ls_ph)
+namespace {
+
+// A stock row for a key that has none, its descriptive columns from the
+// product and the key's newest line; not journalled. *newRow: its key.
+bool insertStockRow(rt::Transaction& t, const Value& ls_ck, const Value& ls_pid, const QString& ph,
+                    const Decimal& lde_yeamount, qint64* newRow)
 {
-    return bizcore::detail::rebuildStock(ls_ck, ls_pid, ls_ph, QDateTime());
-}
-
-bool bizcore::detail::rebuildStock(const Value& ls_ck, const Value& ls_pid, const Value& ls_ph,
-                                   const QDateTime& changedFrom)
-{
-    rt::Transaction& t = rt::sqlca();
-    const QString ph = text(ls_ph);
-    const QString& whereRow = stockRowWhere();
-    const QList<Value> row{ls_ck, ls_pid, ph, ph};
-    // A quantity not read must not overwrite the stock row.
-    Decimal lde_yeamount;
-    qint64 ll_iid = 0;
-    if (!keptStockQuantity(t, ls_ck, ls_pid, ph, changedFrom, lde_yeamount, &ll_iid)) {
-        rollbackAlone(t);
-        return false;
-    }
-
-    if (ll_iid > 0) {
-        // Every row of the key: a statement, not a row of values.
-        t.execute(QStringLiteral("UPDATE T_Store SET Amount = ?") + whereRow, QList<Value>{lde_yeamount} + row);
-        if (t.sqlCode() != 0) {
-            rollbackAlone(t);
-            return false;
-        }
-        commitAlone(t);
-        // Every row of the key now holds the new amount: only a zero one
-        // leaves rows to delete.
-        if (lde_yeamount.isZero()) {
-            t.execute(QStringLiteral("DELETE FROM T_Store") + whereRow + QStringLiteral(" AND Amount = 0"), row);
-            if (t.sqlCode() == -1) {
-                rollbackAlone(t);
-                return false;
-            }
-            commitAlone(t);
-        }
-        const int journalled =
-            f_upload(QStringLiteral("t_store"),
-                     lde_yeamount.isZero() ? QStringLiteral("delete") : QStringLiteral("update"), ll_iid);
-        // Alone the stock row stays written whatever the journal did; inside
-        // a unit a failed journal has failed the unit, so say so.
-        return journalled == 1 || !t.inUnitOfWork();
-    }
-
     QList<Value> product;
     const bool known = t.selectInto(QStringLiteral("SELECT ProductName, ProductType, InPrice, Price, Spell, GG, Unit "
                                                    "FROM T_Product WHERE ProductID = ?"),
@@ -123,13 +83,162 @@ bool bizcore::detail::rebuildStock(const Value& ls_ck, const Value& ls_pid, cons
                        "SELECT COALESCE(MAX(IID), 0) + 1, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ? FROM T_Store"),
         {ls_ck, ls_pid, productItem(0), productItem(4), productItem(5), productItem(6), ls_type, ph, lde_inprice,
          lde_price, lde_price, lde_yeamount, ls_cd, ldt_scrq, ls_bzq, ldt_dqsj});
-    if (t.sqlCode() != 0) {
+    if (t.sqlCode() != 0)
+        return false;
+    *newRow = selectValue(t, QStringLiteral("SELECT MAX(IID) FROM T_Store"), {}).toLong();
+    return true;
+}
+
+} // namespace
+
+TARVO_DEFINES(f_store);
+bool f_store(const Value& ls_ck, const Value& ls_pid, const Value& ls_ph)
+{
+    return bizcore::detail::rebuildStock(ls_ck, ls_pid, ls_ph, QDateTime());
+}
+
+bool bizcore::detail::rebuildStock(const Value& ls_ck, const Value& ls_pid, const Value& ls_ph,
+                                   const QDateTime& changedFrom)
+{
+    rt::Transaction& t = rt::sqlca();
+    const QString ph = text(ls_ph);
+    const QString& whereRow = stockRowWhere();
+    const QList<Value> row{ls_ck, ls_pid, ph, ph};
+    // A quantity not read must not overwrite the stock row.
+    Decimal lde_yeamount;
+    qint64 ll_iid = 0;
+    if (!keptStockQuantity(t, ls_ck, ls_pid, ph, changedFrom, lde_yeamount, &ll_iid)) {
         rollbackAlone(t);
         return false;
     }
-    const qint64 ll_new = selectValue(t, QStringLiteral("SELECT MAX(IID) FROM T_Store"), {}).toLong();
+
+    if (ll_iid > 0) {
+        // Every row of the key: a statement, not a row of values.
+        t.execute(QStringLiteral("UPDATE T_Store SET Amount = ?") + whereRow, QList<Value>{lde_yeamount} + row);
+        if (t.sqlCode() != 0) {
+            rollbackAlone(t);
+            return false;
+        }
+        commitAlone(t);
+        // Every row of the key now holds the new amount: only a zero one
+        // leaves rows to delete.
+        if (lde_yeamount.isZero()) {
+            t.execute(QStringLiteral("DELETE FROM T_Store") + whereRow + QStringLiteral(" AND Amount = 0"), row);
+            if (t.sqlCode() == -1) {
+                rollbackAlone(t);
+                return false;
+            }
+            commitAlone(t);
+        }
+        const int journalled =
+            f_upload(QStringLiteral("t_store"),
+                     lde_yeamount.isZero() ? QStringLiteral("delete") : QStringLiteral("update"), ll_iid);
+        // Alone the stock row stays written whatever the journal did; inside
+        // a unit a failed journal has failed the unit, so say so.
+        return journalled == 1 || !t.inUnitOfWork();
+    }
+
+    qint64 ll_new = 0;
+    if (!insertStockRow(t, ls_ck, ls_pid, ph, lde_yeamount, &ll_new)) {
+        rollbackAlone(t);
+        return false;
+    }
     commitAlone(t);
     return f_upload(QStringLiteral("t_store"), QStringLiteral("insert"), ll_new) == 1 || !t.inUnitOfWork();
+}
+
+namespace {
+
+// Journal rows of stock rows, keyed in the order given, in one statement
+// whose key comes from its own SELECT under the write lock (as f_upload's).
+bool journalStock(rt::Transaction& t, const QList<std::pair<QLatin1String, qint64>>& entries)
+{
+    if (entries.isEmpty())
+        return true;
+    QStringList rows;
+    rows.reserve(entries.size());
+    for (int i = 0; i < entries.size(); ++i)
+        rows << QStringLiteral("(%1, '%2', %3)").arg(i + 1).arg(entries.at(i).first).arg(entries.at(i).second);
+    t.execute(QStringLiteral("INSERT INTO T_UploadData (IID, TableName, UploadType, DataID) WITH v(n, u, d) AS "
+                             "(VALUES ")
+              + rows.join(QStringLiteral(", "))
+              + QStringLiteral(") SELECT m.k + v.n, 't_store', v.u, v.d FROM (SELECT COALESCE(MAX(IID), 0) AS k "
+                               "FROM T_UploadData) m CROSS JOIN v ORDER BY v.n"));
+    if (t.sqlCode() == 0)
+        return true;
+    rt::messageBox(gs_msgtitle, QStringLiteral("保存上传数据没有成功！"));
+    return false;
+}
+
+} // namespace
+
+bool bizcore::detail::rebuildStocks(const QList<StockChange>& keys, int* failed)
+{
+    rt::Transaction& t = rt::sqlca();
+    auto fail = [&](int at) {
+        if (failed)
+            *failed = at;
+        return false;
+    };
+    if (keys.isEmpty())
+        return true;
+    QList<Decimal> quantities;
+    QList<qint64> rows;
+    if (!keptStockQuantities(t, keys, quantities, rows) || quantities.size() != keys.size())
+        return fail(0);
+
+    // Keys without a stock row get one each; the others are written by a
+    // statement per step for them all, every row of a key alike.
+    QList<std::pair<QLatin1String, qint64>> journal;
+    QList<int> existing;
+    for (int i = 0; i < keys.size(); ++i) {
+        if (rows.at(i) > 0) {
+            existing << i;
+            journal.append({quantities.at(i).isZero() ? QLatin1String("delete") : QLatin1String("update"), rows.at(i)});
+            continue;
+        }
+        if (keys.at(i).existingOnly)
+            continue;
+        qint64 added = 0;
+        if (!insertStockRow(t, keys.at(i).ck, keys.at(i).pid, keys.at(i).ph, quantities.at(i), &added))
+            return fail(i);
+        journal.append({QLatin1String("insert"), added});
+    }
+    const QString cond = QStringLiteral("(Ck = ? AND PID = ? AND (Ph = ? OR (Ph IS NULL AND ? = '')))");
+    auto keyParams = [&](int i) {
+        const StockChange& k = keys.at(i);
+        return QList<Value>{k.ck, k.pid, k.ph, k.ph};
+    };
+    for (qsizetype at = 0; at < existing.size(); at += 200) {
+        const QList<int> part = existing.mid(at, 200);
+        QStringList cases, terms, zeros;
+        QList<Value> caseParams, termParams, zeroParams;
+        for (int i : part) {
+            cases << QStringLiteral("WHEN ") + cond + QStringLiteral(" THEN CAST(? AS DECIMAL(18,6))");
+            caseParams += keyParams(i);
+            caseParams.append(quantities.at(i));
+            terms << cond;
+            termParams += keyParams(i);
+            if (quantities.at(i).isZero()) {
+                zeros << cond;
+                zeroParams += keyParams(i);
+            }
+        }
+        if (t.execute(QStringLiteral("UPDATE T_Store SET Amount = CASE ") + cases.join(u' ')
+                          + QStringLiteral(" ELSE Amount END WHERE ") + terms.join(QStringLiteral(" OR ")),
+                      caseParams + termParams)
+            == -1)
+            return fail(part.first());
+        // Every row of a key now holds its new amount: only a zero one
+        // leaves rows to delete.
+        if (!zeros.isEmpty()
+            && t.execute(QStringLiteral("DELETE FROM T_Store WHERE Amount = 0 AND (") + zeros.join(QStringLiteral(" OR "))
+                             + u')',
+                         zeroParams)
+                == -1)
+            return fail(part.first());
+    }
+    return journalStock(t, journal) || fail(0);
 }
 
 TARVO_DEFINES(f_upload);

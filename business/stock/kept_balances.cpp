@@ -154,6 +154,30 @@ struct KeptShape {
     QList<int> scales;
 };
 
+// From the figures at `base` (the latest kept row's, or the undated sums
+// when none) and the movements of each month since, the key's totals and
+// the kept rows to write: one at the start of every month after one with
+// movements, up to the current month's start, and one at that start, where
+// later rebuilds begin.
+void planKept(const QDateTime& base, const QMap<QDate, QList<Decimal>>& months, QList<Decimal>& totals,
+              QList<std::pair<QDate, QList<Decimal>>>& writes)
+{
+    const QDate current = monthStart(rt::now()).date();
+    const int n = int(totals.size());
+    QList<Decimal> before = totals;
+    for (auto it = months.cbegin(); it != months.cend(); ++it) {
+        for (int i = 0; i < n; ++i)
+            totals[i] += it.value().at(i);
+        const QDate next = it.key().addMonths(1);
+        if (it.key() < current)
+            before = totals;
+        if (next <= current && (!base.isValid() || next > base.date()))
+            writes.append({next, totals});
+    }
+    if ((!base.isValid() || base.date() < current) && (writes.isEmpty() || writes.last().first != current))
+        writes.append({current, before});
+}
+
 // The rebuild shared by every kept table. movements(since, byMonth) gives
 // the query of the key's movements (then one sum per figure) from `since`
 // on or (invalid) all of them, by year and month or (not byMonth) in one
@@ -277,22 +301,8 @@ bool keptFigures(rt::Transaction& t, const KeptShape& shape, const QList<Value>&
                 totals[i] += m.at(i);
         return true;
     }
-    // A row at the start of every month after one with movements, up to the
-    // current month's start, and one at that start: where later rebuilds
-    // begin.
     QList<std::pair<QDate, QList<Decimal>>> writes;
-    QList<Decimal> before = totals;
-    for (auto it = months.cbegin(); it != months.cend(); ++it) {
-        for (int i = 0; i < n; ++i)
-            totals[i] += it.value().at(i);
-        const QDate next = it.key().addMonths(1);
-        if (it.key() < current)
-            before = totals;
-        if (next <= current && (!base.isValid() || next > base.date()))
-            writes.append({next, totals});
-    }
-    if ((!base.isValid() || base.date() < current) && (writes.isEmpty() || writes.last().first != current))
-        writes.append({current, before});
+    planKept(base, months, totals, writes);
     const QString insert = QStringLiteral("INSERT INTO %1 (%2, KeptDate, %3) VALUES (%4)")
                                .arg(shape.table, shape.keyColumns.join(QStringLiteral(", ")),
                                     shape.figureColumns.join(QStringLiteral(", ")),
@@ -416,6 +426,211 @@ bool keptSupplierTotals(rt::Transaction& t, const Value& suppid, const QDateTime
                            return std::pair{forms[since.isValid() ? 1 : 0], params};
                        },
                        totals);
+}
+
+} // namespace bizcore::detail
+
+namespace bizcore::detail {
+
+namespace {
+
+// A set's keys as a table k(n, pid, ck, ph[, g]) of bound values, n
+// counting from 1, g a group given per key. The codes are cast to the type
+// that compares without regard to case, as the columns they meet do on
+// either engine. Not materialized: a materialized table of keys makes SQLite
+// build a Bloom filter over every line it joins.
+QString keyTable(int count, const QList<int>& groups = {})
+{
+    QStringList rows;
+    rows.reserve(count);
+    for (int i = 1; i <= count; ++i)
+        rows << (groups.isEmpty() ? QStringLiteral("(%1, CAST(? AS CITEXT), ?, CAST(? AS CITEXT))").arg(i)
+                                  : QStringLiteral("(%1, CAST(? AS CITEXT), ?, CAST(? AS CITEXT), %2)")
+                                        .arg(i)
+                                        .arg(groups.at(i - 1)));
+    return (groups.isEmpty() ? QStringLiteral("k(n, pid, ck, ph)") : QStringLiteral("k(n, pid, ck, ph, g)"))
+        + QStringLiteral(" AS NOT MATERIALIZED (VALUES ") + rows.join(QStringLiteral(", ")) + u')';
+}
+
+// Every key's latest kept balance: n, date, amount, and its stock row.
+QString setLatestSql(int count)
+{
+    const QString ofKey = QStringLiteral(" FROM T_StoreKept s WHERE s.PID = k.pid AND s.Ck = k.ck AND s.Ph = k.ph");
+    return QStringLiteral("WITH ") + keyTable(count) + QStringLiteral(" SELECT k.n, (SELECT MAX(s.KeptDate)") + ofKey
+        + QStringLiteral("), (SELECT s.Amount") + ofKey
+        + QStringLiteral(" ORDER BY s.KeptDate DESC LIMIT 1), (SELECT MIN(st.IID) FROM T_Store st WHERE st.Ck = k.ck "
+                         "AND st.PID = k.pid AND (st.Ph = k.ph OR (st.Ph IS NULL AND k.ph = ''))) FROM k");
+}
+
+// The keys' movements by year and month (a null year: lines without a
+// date), n, year, month, quantity; the keys of group g (from 1) from the
+// g-th bound date on, those of group 0 all of them. The keys lead every
+// join: an index range per key whatever the lines' number.
+QString setMovementsSql(const QList<int>& groups, int dated)
+{
+    QStringList arms;
+    auto arm = [&](const char* table, const char* storeColumn, const char* sign, const char* extra = "") {
+        for (int g = 0; g <= dated; ++g) {
+            if (g == 0 && !groups.contains(0))
+                continue;
+            arms << QStringLiteral("SELECT k.n AS n, year(d.NDate) AS y, month(d.NDate) AS m, %1d.Amount AS a "
+                                   "FROM k CROSS JOIN %2 d WHERE k.g = %3 AND d.ProductID = k.pid AND d.%4 = k.ck "
+                                   "AND (k.ph = '' OR d.Ph = k.ph)%5%6")
+                        .arg(QLatin1String(sign), QLatin1String(table))
+                        .arg(g)
+                        .arg(QLatin1String(storeColumn), g == 0 ? QString() : QStringLiteral(" AND d.NDate >= ?"),
+                             QLatin1String(extra));
+        }
+    };
+    arm("T_BillInDetail", "Ck", "");
+    arm("T_BillDetail", "Ck", "-", " AND COALESCE(d.IsCancel, 0) = 0");
+    arm("T_BillDbDetail", "DrCk", "");
+    arm("T_BillDbDetail", "Ck", "-");
+    arm("T_BillSyDetail", "Ck", "");
+    arm("T_BillPdDetail", "Ck", "");
+    return QStringLiteral("WITH ") + keyTable(int(groups.size()), groups)
+        + QStringLiteral(" SELECT x.n, x.y, x.m, SUM(x.a) FROM (") + arms.join(QStringLiteral(" UNION ALL "))
+        + QStringLiteral(") x GROUP BY x.n, x.y, x.m");
+}
+
+// Keys of a set per statement: well inside either engine's bound values.
+constexpr int kSetChunk = 200;
+
+bool quantitiesOfChunk(rt::Transaction& t, const QList<StockChange>& keys, QList<Decimal>& quantities,
+                       QList<qint64>& stockRows)
+{
+    const int count = int(keys.size());
+    // The kept balances the changes void: a key's after its change (all of
+    // them without a date), and for a batch its store-level key's, which
+    // counts the batch's lines too. Each kept key once, at its earliest.
+    QList<std::pair<QList<Value>, QDateTime>> clear;
+    QHash<QString, int> seen;
+    auto voids = [&](const Value& pid, const Value& ck, const QString& ph, const QDateTime& from) {
+        const QString id = text(ck) + QChar(0) + text(pid).toLower() + QChar(0) + ph.toLower();
+        const auto it = seen.constFind(id);
+        if (it == seen.cend()) {
+            seen.insert(id, int(clear.size()));
+            clear.append({{pid, ck, ph}, from});
+            return;
+        }
+        QDateTime& at = clear[it.value()].second;
+        if (at.isValid() && (!from.isValid() || from < at))
+            at = from;
+    };
+    for (const StockChange& k : keys) {
+        voids(k.pid, k.ck, k.ph, k.changedFrom);
+        if (!k.ph.isEmpty())
+            voids(k.pid, k.ck, QString(), k.changedFrom);
+    }
+    QStringList terms;
+    QList<Value> params;
+    for (const auto& [key, from] : clear) {
+        terms << (from.isValid() ? QStringLiteral("(PID = ? AND Ck = ? AND Ph = ? AND KeptDate > ?)")
+                                 : QStringLiteral("(PID = ? AND Ck = ? AND Ph = ?)"));
+        params += key;
+        if (from.isValid())
+            params.append(from);
+    }
+    if (t.execute(QStringLiteral("DELETE FROM T_StoreKept WHERE ") + terms.join(QStringLiteral(" OR ")), params) == -1)
+        return false;
+
+    QList<Value> keyParams;
+    for (const StockChange& k : keys)
+        keyParams << k.pid << k.ck << k.ph;
+    rt::RowSet rows;
+    if (t.select(setLatestSql(count), keyParams, rows) != 0 || rows.rowCount() != count)
+        return false;
+    QList<QDateTime> base(count);
+    QList<Decimal> sums(count, Decimal(0));
+    QList<qint64> stock(count, 0);
+    // Keys grouped by the date of their latest kept balance, which most of
+    // one change's keys share: one range per group and table.
+    QList<int> groups(count, 0);
+    QList<QDateTime> since;
+    for (int r = 1; r <= count; ++r) {
+        const int n = int(rows.value(r, 1).toLong()) - 1;
+        if (n < 0 || n >= count)
+            return false;
+        const Value kd = rows.value(r, 2);
+        base[n] = kd.isNull() ? QDateTime() : kd.toDateTime();
+        stock[n] = rows.value(r, 4).toLong();
+        if (!base[n].isValid())
+            continue;
+        sums[n] = exactSum(rows.value(r, 3), 6);
+        qsizetype g = since.indexOf(base[n]);
+        if (g < 0) {
+            g = since.size();
+            since.append(base[n]);
+        }
+        groups[n] = int(g) + 1;
+    }
+    params = keyParams;
+    // The dates of the groups, once per kind of line (six arms).
+    for (int arm = 0; arm < 6; ++arm)
+        for (const QDateTime& d : since)
+            params.append(d);
+    if (t.select(setMovementsSql(groups, int(since.size())), params, rows) != 0)
+        return false;
+    QList<QMap<QDate, QList<Decimal>>> months(count);
+    for (int r = 1; r <= rows.rowCount(); ++r) {
+        const int n = int(rows.value(r, 1).toLong()) - 1;
+        if (n < 0 || n >= count)
+            return false;
+        const Decimal a = exactSum(rows.value(r, 4), 6);
+        // Lines without a date stand before every month.
+        if (rows.value(r, 2).isNull() || rows.value(r, 3).isNull()) {
+            sums[n] += a;
+            continue;
+        }
+        QList<Decimal>& into = months[n][QDate(int(rows.value(r, 2).toLong()), int(rows.value(r, 3).toLong()), 1)];
+        if (into.isEmpty())
+            into = {Decimal(0)};
+        into[0] += a;
+    }
+
+    QStringList marks;
+    params.clear();
+    for (int n = 0; n < count; ++n) {
+        QList<Decimal> totals{sums.at(n)};
+        QList<std::pair<QDate, QList<Decimal>>> writes;
+        planKept(base.at(n), months.at(n), totals, writes);
+        quantities.append(totals.first());
+        stockRows.append(stock.at(n));
+        for (const auto& [date, figures] : writes) {
+            marks << QStringLiteral("(?, ?, ?, ?, ?)");
+            params << keys.at(n).pid << keys.at(n).ck << keys.at(n).ph << QDateTime(date, QTime(0, 0))
+                   << figures.first();
+        }
+    }
+    return marks.isEmpty()
+        || t.execute(QStringLiteral("INSERT INTO T_StoreKept (PID, Ck, Ph, KeptDate, Amount) VALUES ")
+                         + marks.join(QStringLiteral(", ")),
+                     params)
+        == 0;
+}
+
+} // namespace
+
+bool keptStockQuantities(rt::Transaction& t, const QList<StockChange>& keys, QList<Decimal>& quantities,
+                         QList<qint64>& stockRows)
+{
+    quantities.clear();
+    stockRows.clear();
+    if (!t.hasAddedTable(keptStockTable)) {
+        for (const StockChange& k : keys) {
+            Decimal q;
+            qint64 row = 0;
+            if (!keptStockQuantity(t, k.ck, k.pid, k.ph, k.changedFrom, q, &row))
+                return false;
+            quantities.append(q);
+            stockRows.append(row);
+        }
+        return true;
+    }
+    for (qsizetype at = 0; at < keys.size(); at += kSetChunk)
+        if (!quantitiesOfChunk(t, keys.mid(at, kSetChunk), quantities, stockRows))
+            return false;
+    return true;
 }
 
 } // namespace bizcore::detail

@@ -42,6 +42,21 @@ const QStringList& keptStockSchema();
 // statement failed. *stockRow: the key of its T_Store row, 0 when none.
 bool keptStockQuantity(rt::Transaction& t, const rt::Value& ck, const rt::Value& pid, const QString& ph,
                        const QDateTime& changedFrom, rt::Decimal& quantity, qint64* stockRow = nullptr);
+// One key of a set rebuild: changedFrom as for keptStockQuantity.
+// existingOnly: a key without a stock row gets none (the store-level row of
+// a batch that moved, which only some products have).
+struct StockChange {
+    rt::Value ck, pid;
+    QString ph;
+    QDateTime changedFrom;
+    bool existingOnly = false;
+};
+// keptStockQuantity for many keys in a number of statements that does not
+// grow with theirs: the kept balances the changes void deleted in one, the
+// latest kept balances, stock rows and movements since read in one, the new
+// kept balances written in one. quantities and stockRows follow keys.
+bool keptStockQuantities(rt::Transaction& t, const QList<StockChange>& keys, QList<rt::Decimal>& quantities,
+                         QList<qint64>& stockRows);
 // " WHERE …" of a key's T_Store rows; parameters store, product, batch, batch.
 const QString& stockRowWhere();
 
@@ -65,5 +80,10 @@ QDateTime monthStart(const QDateTime& moment);
 // f_store with the rebuild starting from the kept balance before
 // changedFrom (null: from nothing, as f_store).
 bool rebuildStock(const rt::Value& ck, const rt::Value& pid, const rt::Value& ph, const QDateTime& changedFrom);
+// rebuildStock for every key, the existing stock rows updated and journalled
+// in a few statements for them all. Inside the caller's unit of work; false
+// with *failed the index of the key (the first of those a failed statement
+// covered).
+bool rebuildStocks(const QList<StockChange>& keys, int* failed);
 
 } // namespace bizcore::detail

@@ -99,6 +99,16 @@ void RecalcSet::addSupplier(const Value& suppid, const Value& date)
     addPartner(m_suppliers, m_suppliersSeen, suppid, dateOf(date));
 }
 
+void RecalcSet::add(const RecalcSet& other)
+{
+    for (const StockKey& k : other.m_stock)
+        addKey(k.ck, k.pid, k.ph, k.since);
+    for (const Partner& c : other.m_customers)
+        addPartner(m_customers, m_customersSeen, c.code, c.since);
+    for (const Partner& p : other.m_suppliers)
+        addPartner(m_suppliers, m_suppliersSeen, p.code, p.since);
+}
+
 void RecalcSet::collect(DocKind kind, const QString& where, const QList<Value>& params)
 {
     rt::Transaction& t = rt::sqlca();
@@ -181,11 +191,34 @@ bool RecalcSet::run()
     // unit lost to another client's long hold of the lock runs again whole.
     const bool done = rt::UnitOfWork::run(rt::sqlca(), [this] {
         m_failure.clear();
-        for (const StockKey& k : m_stock) {
-            if (!detail::rebuildStock(k.ck, k.pid, k.ph, k.since)) {
-                m_failure = QStringLiteral("f_store(%1, %2, %3)").arg(text(k.ck), text(k.pid), k.ph);
-                return false;
+        // A batch's lines count in its store-level row too (every batch of
+        // the store and product): where that row exists it is rebuilt with
+        // the batch, or it would keep its figure until the reorganisation.
+        QList<detail::StockChange> keys;
+        QHash<QString, int> at;
+        auto put = [&](const StockKey& k, const QString& ph, bool existingOnly) {
+            const QString id = text(k.ck) + QChar(0) + text(k.pid).toLower() + QChar(0) + ph.toLower();
+            const auto it = at.constFind(id);
+            if (it == at.cend()) {
+                at.insert(id, int(keys.size()));
+                keys.append({k.ck, k.pid, ph, k.since, existingOnly});
+                return;
             }
+            detail::StockChange& c = keys[it.value()];
+            c.existingOnly = c.existingOnly && existingOnly;
+            if (c.changedFrom.isValid() && (!k.since.isValid() || k.since < c.changedFrom))
+                c.changedFrom = k.since;
+        };
+        for (const StockKey& k : m_stock)
+            put(k, k.ph, false);
+        for (const StockKey& k : m_stock)
+            if (!k.ph.isEmpty())
+                put(k, QString(), true);
+        int failed = 0;
+        if (!detail::rebuildStocks(keys, &failed)) {
+            const detail::StockChange& k = keys.at(failed);
+            m_failure = QStringLiteral("f_store(%1, %2, %3)").arg(text(k.ck), text(k.pid), k.ph);
+            return false;
         }
         for (const Partner& c : m_customers) {
             if (!detail::rebuildCustomer(c.code, c.since)) {
@@ -204,6 +237,27 @@ bool RecalcSet::run()
     if (!done && m_failure.isEmpty())
         m_failure = rt::sqlca().sqlErrText();
     return done;
+}
+
+namespace {
+thread_local RecalcBatch* openBatch = nullptr;
+} // namespace
+
+RecalcBatch::RecalcBatch() : m_previous(openBatch) { openBatch = this; }
+
+RecalcBatch::~RecalcBatch()
+{
+    openBatch = m_previous;
+    if (!m_ran && !m_set.isEmpty())
+        m_set.run();
+}
+
+RecalcBatch* RecalcBatch::current() { return openBatch; }
+
+bool RecalcBatch::run()
+{
+    m_ran = true;
+    return m_set.isEmpty() || m_set.run();
 }
 
 } // namespace bizcore

@@ -68,8 +68,12 @@ public:
     int customerCount() const { return int(m_customers.size()); }
     int supplierCount() const { return int(m_suppliers.size()); }
 
-    // f_store for every key, then f_custacc and f_suppacc for every partner,
-    // in one unit of work on sqlca (the caller's, when one is open). Stops
+    // Everything another set holds, with its dates.
+    void add(const RecalcSet& other);
+
+    // f_store for every key (a few statements for them all, not one run
+    // per key), then f_custacc and f_suppacc for every partner, in one unit
+    // of work on sqlca (the caller's, when one is open). Stops
     // at the first failure, which fails the unit: false, and failure() says
     // which call failed. In a unit of its own, one lost because another
     // client held the lock past the wait is run again (UnitOfWork::run).
@@ -96,6 +100,44 @@ private:
     QList<Partner> m_customers, m_suppliers;
     QHash<QString, int> m_customersSeen, m_suppliersSeen;
     QString m_failure;
+};
+
+// A batch of document changes made in one unit of work (the ticked
+// documents a list deletes): while it is open, DocumentStore deletes add
+// what they would rebuild to it instead of rebuilding it each, and run()
+// rebuilds it all at once. The caller runs it inside its unit, before the
+// commit; one left without run() runs as it closes.
+//
+//   rt::UnitOfWork unit;
+//   bizcore::RecalcBatch batch;
+//   for (...) DocumentStore(spec).remove(iid);
+//   if (!batch.run()) ... the unit is lost
+//   unit.commit();
+class RecalcBatch {
+public:
+    RecalcBatch();
+    ~RecalcBatch();
+    RecalcBatch(const RecalcBatch&) = delete;
+    RecalcBatch& operator=(const RecalcBatch&) = delete;
+
+    // The batch open on this thread, the innermost; nullptr when none.
+    static RecalcBatch* current();
+    RecalcSet& set() { return m_set; }
+    bool run();
+    QString failure() const { return m_set.failure(); }
+    // What the user is told when run() fails: the first change's own text.
+    void setFailureText(const QString& text)
+    {
+        if (m_failureText.isEmpty())
+            m_failureText = text;
+    }
+    QString failureText() const { return m_failureText; }
+
+private:
+    RecalcSet m_set;
+    QString m_failureText;
+    RecalcBatch* m_previous = nullptr;
+    bool m_ran = false;
 };
 
 } // namespace bizcore

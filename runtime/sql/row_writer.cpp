@@ -40,12 +40,15 @@ RowWriter::RowWriter(Transaction& t, const QString& table) : m_t(t), m_table(tab
 
 RowWriter& RowWriter::set(const QString& column, const Value& value)
 {
-    for (auto& p : m_set) {
-        if (p.first.compare(column, Qt::CaseInsensitive) == 0) {
-            p.second = value;
-            return *this;
-        }
+    // A row of many columns is set column by column: found by a hash, not
+    // by comparing every column set before.
+    const QString key = column.toLower();
+    const auto it = m_at.constFind(key);
+    if (it != m_at.cend()) {
+        m_set[it.value()].second = value;
+        return *this;
     }
+    m_at.insert(key, int(m_set.size()));
     m_set.append({column, value});
     return *this;
 }
@@ -56,25 +59,18 @@ RowWriter& RowWriter::where(const QString& column, const Value& value)
     return *this;
 }
 
-bool RowWriter::has(const QString& column) const
-{
-    for (const auto& p : m_set)
-        if (p.first.compare(column, Qt::CaseInsensitive) == 0)
-            return true;
-    return false;
-}
+bool RowWriter::has(const QString& column) const { return m_at.contains(column.toLower()); }
 
 Value RowWriter::value(const QString& column) const
 {
-    for (const auto& p : m_set)
-        if (p.first.compare(column, Qt::CaseInsensitive) == 0)
-            return p.second;
-    return {};
+    const auto it = m_at.constFind(column.toLower());
+    return it == m_at.cend() ? Value() : m_set.at(it.value()).second;
 }
 
 void RowWriter::clear()
 {
     m_set.clear();
+    m_at.clear();
     m_where.clear();
 }
 

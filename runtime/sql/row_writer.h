@@ -2,6 +2,7 @@
 
 #include "runtime/core/value.h"
 
+#include <QHash>
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -59,6 +60,7 @@ private:
     Transaction& m_t;
     QString m_table;
     QList<QPair<QString, Value>> m_set;
+    QHash<QString, int> m_at; // a column in small letters -> its pair in m_set
     QList<QPair<QString, Value>> m_where;
     QStringList m_names, m_types; // the table's, as the database declares them
 };

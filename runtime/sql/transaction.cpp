@@ -27,7 +27,7 @@ struct IdleStatements {
 
 namespace {
 
-constexpr int kCachedStatements = 64;
+constexpr int kCachedStatements = 256;
 constexpr int kIdleCursorStatements = 64;
 
 const QString& notConnectedText()

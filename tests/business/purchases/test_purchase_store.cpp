@@ -3,6 +3,7 @@
 // by the clock, and two processes saving at once.
 
 #include "business/purchases/purchase_store.h"
+#include "business/stock/recalcset.h"
 
 #include "tests/business/purchases/purchase_fixture.h"
 
@@ -327,6 +328,48 @@ private slots:
         QCOMPARE(rows("SELECT COUNT(*) FROM T_BillIn"), QStringList{"0"});
         QCOMPARE(rows("SELECT COUNT(*) FROM T_Store WHERE Amount <> 0"), QStringList{"0"});
         QCOMPARE(rows("SELECT SellMoney, AccMoney FROM T_Supplier"), QStringList{"0|0"});
+    }
+
+    // Deletes in a batch inside the caller's unit leave the rebuild to the
+    // batch, which gives what each delete alone gives; without the
+    // caller's unit a delete rebuilds at once.
+    void batchedDeletesRebuildOnce()
+    {
+        auto a = lines({{"P1", "一", "3", "2"}});
+        auto b = lines({{"P2", "二", "5", "1"}, {"P1", "一", "1", "2"}});
+        auto c = lines({{"P1", "一", "4", "3"}});
+        const StoreOutcome oa = fx.save(head("S1", "甲"), *a);
+        const StoreOutcome ob = fx.save(head("S1", "甲"), *b);
+        const StoreOutcome oc = fx.save(head("S2", "乙"), *c);
+        QVERIFY(oa.ok && ob.ok && oc.ok);
+        const QString stock = "SELECT PID, Amount FROM T_Store WHERE Amount <> 0 ORDER BY PID";
+        const QString totals = "SELECT SuppID, SellNum, SellMoney, AccMoney FROM T_Supplier ORDER BY SuppID";
+        {
+            rt::UnitOfWork unit;
+            bizcore::RecalcBatch batch;
+            QVERIFY(bizcore::purchase::deletePurchase(oa.iid).ok);
+            QVERIFY(bizcore::purchase::deletePurchase(oc.iid).ok);
+            // Nothing rebuilt yet: the batch holds both deletes' keys.
+            QCOMPARE(rows(stock), (QStringList{"P1|8", "P2|5"}));
+            QCOMPARE(batch.set().stockCount(), 1);
+            QCOMPARE(batch.set().supplierCount(), 2);
+            QVERIFY2(batch.run(), qPrintable(batch.failure()));
+            QVERIFY(unit.commit());
+        }
+        QCOMPARE(rows(stock), (QStringList{"P1|1", "P2|5"}));
+        QCOMPARE(rows(totals), (QStringList{"S1|1|7|7", "S2|0|0|0"}));
+        bizcore::RecalcSet all;
+        all.addEveryStored(bizcore::DocKind::Purchase);
+        all.addSupplier(QStringLiteral("S2"));
+        QVERIFY(all.run());
+        QCOMPARE(rows(stock), (QStringList{"P1|1", "P2|5"}));
+        QCOMPARE(rows(totals), (QStringList{"S1|1|7|7", "S2|0|0|0"}));
+
+        bizcore::RecalcBatch alone;
+        QVERIFY(bizcore::purchase::deletePurchase(ob.iid).ok);
+        QVERIFY(alone.set().isEmpty());
+        QCOMPARE(rows(stock), QStringList{});
+        QCOMPARE(rows(totals), (QStringList{"S1|0|0|0", "S2|0|0|0"}));
     }
 
     void twoProcesses()

@@ -94,9 +94,9 @@ public:
             const QString ck = kStores.at(int(rng.bounded(kStores.size())));
             const QString drck = kStores.at(1 - kStores.indexOf(ck));
             const QString pid = kProducts.at(int(rng.bounded(kProducts.size())));
-            // Products of batches have lines of batches only: a batch line
-            // rebuilds its batch's row, not the store-level one. Batch codes
-            // compare without regard to case.
+            // Products of batches have lines of batches only (their
+            // store-level rows are rebuilt only where they exist, as the
+            // recount does). Batch codes compare without regard to case.
             QString ph = kProducts.indexOf(pid) < 2 ? QString() : kBatches.at(int(rng.bounded(kBatches.size())));
             if (rng.bounded(4) == 0)
                 ph = ph.toUpper();
@@ -309,15 +309,17 @@ private Q_SLOTS:
         QCOMPARE(rows(keptRows), QStringList({"|2025|2|10", "|2025|4|15", "|2025|6|15"}));
         QCOMPARE(rows("SELECT Amount FROM T_Store WHERE Ck = 'A' AND PID = 'P1'"), QStringList{"16"});
 
-        // A batch line of February: the store-level balances after it go too.
+        // A batch line of February: the store-level balances after it go, and
+        // the store-level row, which counts every batch, is rebuilt with it.
         QVERIFY(stocktest::run("INSERT INTO T_BillDetail (IID, BillNO, NDate, ProductID, Ck, Ph, Amount, IsCancel) "
                                "VALUES (1, 'N1', '2025-02-20 08:00:00', 'P1', 'A', 'b1', 4, 0)"));
         RecalcSet r;
         r.addStock("A", "P1", "B1", QDateTime(QDate(2025, 2, 20), QTime(8, 0)));
         QVERIFY(r.run());
-        QCOMPARE(rows(keptRows), QStringList({"|2025|2|10", "B1|2025|3|-4", "B1|2025|6|-4"}));
+        QCOMPARE(rows(keptRows), QStringList({"|2025|2|10", "|2025|3|6", "|2025|4|11", "|2025|6|11", "B1|2025|3|-4",
+                                              "B1|2025|6|-4"}));
         QCOMPARE(rows("SELECT Ph, Amount FROM T_Store WHERE Ck = 'A' AND PID = 'P1' ORDER BY Ph"),
-                 QStringList({"|16", "B1|-3"}));
+                 QStringList({"|12", "B1|-3"}));
 
         RecalcSet level;
         level.addStock("A", "P1", "", QDateTime(QDate(2025, 6, 9), QTime(8, 0)));
@@ -325,6 +327,66 @@ private Q_SLOTS:
         QCOMPARE(rows("SELECT Ph, Amount FROM T_Store WHERE Ck = 'A' AND PID = 'P1' ORDER BY Ph"),
                  QStringList({"|12", "B1|-3"}));
         QVERIFY2(stocktest::keptBalancesWrong().isEmpty(), qPrintable(stocktest::keptBalancesWrong().join(u'\n')));
+    }
+
+    // A batch line rebuilds the store-level row where the product has one,
+    // and makes none where it has not.
+    void batchLineKeepsTheStoreLevelRow()
+    {
+        rt::FixedClock clock(QDateTime(QDate(2025, 6, 10), QTime(9, 0)));
+        QVERIFY(m_fx.setUp());
+        QVERIFY(stocktest::run("INSERT INTO T_BillInDetail (IID, BillNO, NDate, ProductID, Ck, Ph, Amount) VALUES "
+                               "(1, 'I1', '2025-05-15 10:00:00', 'P1', 'A', '', 10), "
+                               "(2, 'I1', '2025-05-15 10:00:00', 'P2', 'A', 'B1', 3)"));
+        QVERIFY(f_store("A", "P1", ""));
+        QVERIFY(f_store("A", "P2", "B1"));
+        QVERIFY(stocktest::run("INSERT INTO T_BillInDetail (IID, BillNO, NDate, ProductID, Ck, Ph, Amount) VALUES "
+                               "(3, 'I2', '2025-06-02 10:00:00', 'P1', 'A', 'B7', 2), "
+                               "(4, 'I2', '2025-06-02 10:00:00', 'P2', 'A', 'B2', 5)"));
+        RecalcSet r;
+        r.addStored(DocKind::Purchase, "I2");
+        QVERIFY2(r.run(), qPrintable(r.failure()));
+        QCOMPARE(rows("SELECT PID, Ph, Amount FROM T_Store ORDER BY PID, Ph"),
+                 QStringList({"P1||12", "P1|B7|2", "P2|B1|3", "P2|B2|5"}));
+        // The reorganisation finds the same.
+        const QStringList kept = stock();
+        QString failure;
+        QVERIFY2(bizcore::reorganiseStock(failure), qPrintable(failure));
+        QCOMPARE(stock(), kept);
+        QVERIFY2(stocktest::keptBalancesWrong().isEmpty(), qPrintable(stocktest::keptBalancesWrong().join(u'\n')));
+    }
+
+    // More keys than one statement of the set takes (and batches mixed in):
+    // back-dated changes of them all agree with the full recount.
+    void manyKeysAgreeWithTheRecount()
+    {
+        rt::FixedClock clock(QDateTime(QDate(2025, 6, 10), QTime(9, 0)));
+        QVERIFY(m_fx.setUp());
+        // 750 lines of 250 products in two stores, a third of them in batches.
+        auto lines = [](int key, const char* date, const char* amount) {
+            return QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 750) "
+                                  "INSERT INTO T_BillInDetail (IID, BillNO, NDate, ProductID, Ck, Ph, Amount) "
+                                  "SELECT %1 + i, 'I', '%2', 'P' || (i % 250), CASE WHEN i % 7 < 3 THEN 'A' ELSE 'B' "
+                                  "END, CASE WHEN i % 3 = 0 THEN 'B' || (i % 4) ELSE '' END, %3 FROM n")
+                .arg(key)
+                .arg(QLatin1String(date), QLatin1String(amount));
+        };
+        QVERIFY(stocktest::run(lines(0, "2025-01-15 10:00:00", "i")));
+        QVERIFY(stocktest::run(lines(1000, "2025-04-15 10:00:00", "i - 7")));
+        RecalcSet first;
+        first.addEveryStored(DocKind::Purchase);
+        QVERIFY(first.stockCount() > 400);
+        QVERIFY2(first.run(), qPrintable(first.failure()));
+        QVERIFY(stocktest::run(lines(2000, "2025-02-20 08:00:00", "i * 2")));
+        RecalcSet back;
+        back.addEveryStored(DocKind::Purchase);
+        QVERIFY2(back.run(), qPrintable(back.failure()));
+        QVERIFY2(stocktest::keptBalancesWrong().isEmpty(), qPrintable(stocktest::keptBalancesWrong().join(u'\n')));
+        const QStringList kept = stock();
+        QVERIFY(kept.size() > 300);
+        QString failure;
+        QVERIFY2(bizcore::reorganiseStock(failure), qPrintable(failure));
+        QCOMPARE(stock(), kept);
     }
 
     // A database made before the table existed gains it at its next connect.
