@@ -5,6 +5,8 @@
 //   row kept) takes at most 2x the bare retrieve of the same SELECT;
 // - a header sort of 100,000 listed rows takes at most 3x std::sort of the
 //   same keys;
+// - a filter of 100,000 listed rows to a third and back through the grid
+//   takes at most 1.5x the data store's own filter of the same rows;
 // - deleting 200 ticked notes with everything they carry rebuilt, in one
 //   commit, stays flat from 1,000 to 100,000 stored notes.
 // "Flat": the largest size takes at most 1.2x the smallest.
@@ -156,6 +158,51 @@ void BM_StoreSort(benchmark::State& state)
     t.disconnect();
 }
 
+// 100,000 listed notes filtered to the checked third and back, through the
+// grid: what the list's own filter boxes do.
+void BM_ListFilter(benchmark::State& state)
+{
+    rt::Transaction& t = rt::sqlca();
+    t.connect(database(50000));
+    auto* w = rt::open(QStringLiteral("w_bill_list")).as<w_bill_list>();
+    w->rb_all->click();
+    rt::DataWindow* dw = w->dw_bill;
+    dw->setFilter(QString());
+    dw->filter();
+    const int all = dw->rowCount();
+    for (auto _ : state) {
+        dw->setFilter(QStringLiteral("ischeck = '已审核'"));
+        dw->filter();
+        benchmark::DoNotOptimize(dw->getRow());
+        dw->setFilter(QString());
+        dw->filter();
+        benchmark::DoNotOptimize(dw->getRow());
+    }
+    if (all != 100000 || dw->rowCount() != all)
+        state.SkipWithError("the notes were not all listed again");
+    rt::close(w);
+    QCoreApplication::processEvents();
+    t.disconnect();
+}
+
+// The data store's own filter of the same rows, without the grid.
+void BM_StoreFilter(benchmark::State& state)
+{
+    rt::Transaction& t = rt::sqlca();
+    t.connect(database(50000));
+    rt::DataStore ds;
+    ds.setDataObject(QStringLiteral("dw_bill_brow"));
+    ds.setTransObject(t);
+    ds.retrieve();
+    for (auto _ : state) {
+        ds.setFilter(QStringLiteral("ischeck = '已审核'"));
+        benchmark::DoNotOptimize(ds.filter());
+        ds.setFilter(QString());
+        benchmark::DoNotOptimize(ds.filter());
+    }
+    t.disconnect();
+}
+
 void BM_StdSortKeys(benchmark::State& state)
 {
     rt::Transaction& t = rt::sqlca();
@@ -221,6 +268,8 @@ BENCHMARK(BM_ListRefresh)->Arg(20000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HeaderSort)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StoreSort)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StdSortKeys)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ListFilter)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StoreFilter)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DeleteTicked)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace

@@ -116,6 +116,42 @@ qreal layoutBandHeight(const Layout& layout, const QString& band)
     return b ? std::max<qreal>(0, b->attrs.number(u"height", 0)) : 0;
 }
 
+PageBand DetailRun::band(int k) const
+{
+    PageBand b;
+    b.band = QStringLiteral("detail");
+    b.row = row + k;
+    b.rect = QRectF(left, top + k * height, width, height);
+    return b;
+}
+
+std::pair<int, int> DetailRun::span(qreal from, qreal to, bool edgeIn) const
+{
+    if (count <= 0 || !(height > 0))
+        return {0, 0};
+    auto above = [&](int k) {
+        const qreal b = top + (k + 1) * height;
+        return edgeIn ? b < from : b <= from;
+    };
+    auto below = [&](int k) { return top + k * height > to; };
+    // A guess from the arithmetic, made exact by the tests themselves.
+    auto guess = [&](qreal y, int extra) {
+        const qreal k = std::floor((y - top) / height) + extra;
+        return int(std::clamp<qreal>(std::isfinite(k) ? k : (k > 0 ? count : 0), 0, count));
+    };
+    int first = guess(from, -1);
+    while (first < count && above(first))
+        ++first;
+    while (first > 0 && !above(first - 1))
+        --first;
+    int last = std::max(first, guess(to, 2));
+    while (last > first && below(last - 1))
+        --last;
+    while (last < count && !below(last))
+        ++last;
+    return {first, last};
+}
+
 int Pagination::pageOfRow(int row) const
 {
     for (int i = 0; i < m_pages.size(); ++i) {
@@ -125,7 +161,8 @@ int Pagination::pageOfRow(int row) const
     return -1;
 }
 
-Pagination Pagination::compute(const RenderSource& source, const PageGeometry& geometry, const BandHeight& bandHeight)
+Pagination Pagination::compute(const RenderSource& source, const PageGeometry& geometry, const BandHeight& bandHeight,
+                               bool detailRuns)
 {
     Pagination p;
     p.m_geometry = geometry;
@@ -224,11 +261,36 @@ Pagination Pagination::compute(const RenderSource& source, const PageGeometry& g
     for (const LayoutGroup& g : layout.groups())
         levels.append(g.level);
     std::sort(levels.begin(), levels.end());
-    QList<Item> items;
-    items.reserve(rows + 1);
     const QString detail = QStringLiteral("detail");
     // Without heights of their own every detail band is the layout's.
     const qreal detailHeight = bandHeight ? -1 : height(detail, 0);
+    if (detailRuns && levels.isEmpty() && detailHeight > 0 && rows > 0) {
+        const qreal rowsBottom = bodyTop + rows * detailHeight;
+        const qreal summaryHeight = height(QStringLiteral("summary"), rows);
+        if (rowsBottom <= bodyBottom + eps && rowsBottom + summaryHeight <= bodyBottom + eps) {
+            QList<PageBand> body;
+            if (summaryHeight > 0) {
+                PageBand s;
+                s.kind = PageBand::Summary;
+                s.band = QStringLiteral("summary");
+                s.row = rows;
+                s.rect = QRectF(area.left(), rowsBottom, area.width(), summaryHeight);
+                body.append(s);
+            }
+            finish(std::move(body), 1, rows, rows);
+            DetailRun& run = p.m_pages.last().run;
+            run.at = 2; // after the background and the header
+            run.row = 1;
+            run.count = rows;
+            run.left = area.left();
+            run.top = bodyTop;
+            run.width = area.width();
+            run.height = detailHeight;
+            return p;
+        }
+    }
+    QList<Item> items;
+    items.reserve(rows + 1);
     QHash<int, int> groupFirst; // level -> first row of the open group
     for (int r = 1; r <= rows; ++r) {
         for (int level : levels) {

@@ -58,10 +58,37 @@ struct PageBand {
     QRectF rect; // on the page, layout units, margins included
 };
 
+// Detail bands of consecutive rows one under another at one height, kept
+// as their arithmetic instead of a band each: a long screen page lays out
+// in constant time however many rows it holds.
+struct DetailRun {
+    int at = -1; // the index its first band takes among the page's bands
+    int row = 0; // the row of its first band
+    int count = 0;
+    qreal left = 0, top = 0, width = 0, height = 0;
+
+    PageBand band(int k) const;
+    // The bands [first, second) of the run whose bottom is past `top` (at
+    // or past with `edgeIn`) and whose top is at or above `bottom`.
+    std::pair<int, int> span(qreal top, qreal bottom, bool edgeIn) const;
+};
+
 struct Page {
     int firstRow = 0; // detail rows on the page; 0 when none
     int lastRow = 0;
-    QList<PageBand> bands; // in drawing order
+    QList<PageBand> bands; // in drawing order, the run's left out
+    DetailRun run;         // none unless asked for (Pagination::compute)
+
+    // Every band, the run's among them: band(i) for i < bandCount().
+    int bandCount() const { return int(bands.size()) + run.count; }
+    PageBand band(int i) const
+    {
+        if (run.count == 0 || i < run.at)
+            return bands.at(i);
+        if (i < run.at + run.count)
+            return run.band(i - run.at);
+        return bands.at(i - run.count);
+    }
 };
 
 // Which rows and bands go on which page. Header and footer on every page,
@@ -76,8 +103,11 @@ public:
     // band that grows with a nested report). Return < 0 for the layout's.
     using BandHeight = std::function<qreal(const QString& band, int row)>;
 
+    // With `detailRuns`, a page of equal detail bands and nothing between
+    // them (no groups, no heights of their own, not labels) that fits
+    // whole on one page keeps them as its run.
     static Pagination compute(const RenderSource& source, const PageGeometry& geometry,
-                              const BandHeight& bandHeight = {});
+                              const BandHeight& bandHeight = {}, bool detailRuns = false);
     // The layout's definition as one page `width` units wide, without
     // margins or rows: every band once, top to bottom (header, group
     // headers from level 1 in, detail, group trailers from the innermost

@@ -78,7 +78,7 @@ const Pagination& Renderer::pagination() const
         if (m_options.definition)
             m_cache->pagination = Pagination::definition(m_source.layout(), m_geometry.width, m_options.definitionGap);
         else
-            m_cache->pagination = Pagination::compute(m_source, m_geometry, height);
+            m_cache->pagination = Pagination::compute(m_source, m_geometry, height, m_options.detailRuns);
     }
     return *m_cache->pagination;
 }
@@ -249,8 +249,11 @@ QList<PlacedObject> Renderer::pageObjects(int pageIndex) const
     const Pagination& pg = pagination();
     if (pageIndex < 0 || pageIndex >= pg.pageCount())
         return out;
-    for (const PageBand& b : pg.page(pageIndex).bands)
+    const Page& page = pg.page(pageIndex);
+    for (int i = 0; i < page.bandCount(); ++i) {
+        const PageBand b = page.band(i);
         out.append(placeBand(b, scopeOf(pageIndex, b)));
+    }
     return out;
 }
 
@@ -347,7 +350,20 @@ void Renderer::paint(QPainter& painter, int pageIndex, qreal zoomPercent, const 
         const QRectF area = m_geometry.printable();
         painter.setClipRect(m.rect(QRectF(0, 0, area.right(), m_geometry.height)), Qt::IntersectClip);
     }
-    for (const PageBand& b : pg.page(pageIndex).bands) {
+    const Page& page = pg.page(pageIndex);
+    for (int i = 0; i < page.bandCount(); ++i) {
+        if (i == page.run.at && visible) {
+            // Only the run's bands in view, found by their arithmetic.
+            const auto [first, last] = page.run.span(visible->top(), visible->bottom(), true);
+            for (int k = first; k < last; ++k) {
+                const PageBand b = page.run.band(k);
+                paintBand(painter, m, b, scopeOf(pageIndex, b));
+            }
+            i += page.run.count - 1;
+            continue;
+        }
+        PageBand fromRun;
+        const PageBand& b = page.run.count == 0 ? page.bands.at(i) : (fromRun = page.band(i));
         // Vertical test only: a band is drawn across its whole width, and
         // its bottom edge belongs to it (grid lines sit there).
         if (visible && (b.rect.top() > visible->bottom() || b.rect.bottom() < visible->top()))

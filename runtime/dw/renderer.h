@@ -43,6 +43,9 @@ struct RenderOptions {
     qreal definitionGap = 60;
     // Objects the drawing leaves out (a view that hides some for a while).
     std::function<bool(const LayoutObject&)> leaveOut;
+    // Equal detail bands kept as a run (Pagination::compute): for a view
+    // that asks for the bands it shows, never for paper.
+    bool detailRuns = false;
 };
 
 // Maps layout units onto a device: 32 units across are 7 pixels and 4 down

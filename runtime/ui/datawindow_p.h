@@ -54,14 +54,29 @@ struct DataWindow::View {
     QSize viewportSize; // what it was laid out for
     // Detail band of each row (page units) and its index in the page's
     // bands, by row number; a row without one has an empty band and -1.
+    // The rows of the page's run are not listed: their arithmetic says.
     std::vector<QRectF> rows;
     std::vector<int> rowBand;
-    QRectF rowRect(int row) const { return row > 0 && size_t(row) < rows.size() ? rows[size_t(row)] : QRectF(); }
-    int bandOfRow(int row) const { return row > 0 && size_t(row) < rowBand.size() ? rowBand[size_t(row)] : -1; }
-    // The bands of the one screen page, by index into its band list: those
-    // of the body top-down, the others (header, footer, background,
-    // foreground) apart. Objects are placed when first asked for, so that
-    // only the bands in view cost anything.
+    const DetailRun& run() const { return page().run; }
+    bool inRun(int row) const { return run().count > 0 && row >= run().row && row < run().row + run().count; }
+    QRectF rowRect(int row) const
+    {
+        if (inRun(row))
+            return run().band(row - run().row).rect;
+        return row > 0 && size_t(row) < rows.size() ? rows[size_t(row)] : QRectF();
+    }
+    int bandOfRow(int row) const
+    {
+        if (inRun(row))
+            return run().at + row - run().row;
+        return row > 0 && size_t(row) < rowBand.size() ? rowBand[size_t(row)] : -1;
+    }
+    PageBand band(int index) const { return page().band(index); }
+    // The bands of the one screen page, by index into its bands
+    // (Page::band): those of the body top-down, the run's left out, the
+    // others (header, footer, background, foreground) apart. Objects are
+    // placed when first asked for, so that only the bands in view cost
+    // anything.
     QList<int> body;
     QList<int> fixed;
     qreal contentRightU = 0;
@@ -75,7 +90,7 @@ struct DataWindow::View {
     {
         auto it = placedBands.find(band);
         if (it == placedBands.end())
-            it = placedBands.insert(band, renderer->bandObjects(0, page().bands.at(band)));
+            it = placedBands.insert(band, renderer->bandObjects(0, page().band(band)));
         return it.value();
     }
     const QList<PlacedObject>& rowObjects(int row) const
@@ -87,19 +102,39 @@ struct DataWindow::View {
     // The body bands that reach into [top, bottom] (page units), top-down.
     QList<int> bodyIn(qreal top, qreal bottom) const
     {
-        const QList<PageBand>& bands = page().bands;
-        auto it = std::lower_bound(body.begin(), body.end(), top,
-                                   [&](int i, qreal y) { return bands.at(i).rect.bottom() <= y; });
+        const Page& pg = page();
         QList<int> out;
-        for (; it != body.end() && bands.at(*it).rect.top() <= bottom; ++it)
-            out.append(*it);
+        if (pg.run.count == 0) {
+            const QList<PageBand>& bands = pg.bands;
+            auto it = std::lower_bound(body.begin(), body.end(), top,
+                                       [&](int i, qreal y) { return bands.at(i).rect.bottom() <= y; });
+            for (; it != body.end() && bands.at(*it).rect.top() <= bottom; ++it)
+                out.append(*it);
+            return out;
+        }
+        // A handful of bands besides the run: each is tested.
+        auto meets = [&](int i) {
+            const QRectF r = pg.band(i).rect;
+            return r.bottom() > top && r.top() <= bottom;
+        };
+        for (int i : body) {
+            if (i < pg.run.at && meets(i))
+                out.append(i);
+        }
+        const auto [first, last] = pg.run.span(top, bottom, false);
+        for (int k = first; k < last; ++k)
+            out.append(pg.run.at + k);
+        for (int i : body) {
+            if (i >= pg.run.at + pg.run.count && meets(i))
+                out.append(i);
+        }
         return out;
     }
     const QList<PlacedObject>& fixedBand(PageBand::Kind kind) const
     {
         static const QList<PlacedObject> none;
         for (int i : fixed) {
-            if (page().bands.at(i).kind == kind)
+            if (band(i).kind == kind)
                 return objects(i);
         }
         return none;

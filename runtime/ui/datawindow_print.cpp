@@ -176,7 +176,7 @@ void DataWindow::rowsInView(int* first, int* last) const
     const qreal top = (verticalScrollBar()->value() + m_view->headerPx()) / m_view->m.sy;
     const qreal bottom = top + body / m_view->m.sy;
     for (int b : m_view->bodyIn(top, bottom)) {
-        const PageBand& band = m_view->page().bands.at(b);
+        const PageBand band = m_view->band(b);
         if (band.kind != PageBand::Detail || band.rect.bottom() <= top || band.rect.top() >= bottom)
             continue;
         if (*first == 0)

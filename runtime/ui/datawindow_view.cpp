@@ -138,6 +138,7 @@ void DataWindow::ensureView() const
     v->source->setKeepAggregates(true); // itemEdited() adjusts them
     RenderOptions options;
     options.screen = true;
+    options.detailRuns = true; // only the bands in view are asked for
     v->renderer = std::make_unique<Renderer>(*v->source, options);
     layOutRows(*v);
     m_view = std::move(v);
@@ -174,18 +175,26 @@ void DataWindow::layOutRows(View& view) const
     }
     v.footerTopU = v.renderer->geometry().height - v.footerU;
     v.bodyBottomU = 0;
-    v.rows.assign(size_t(v.rowCount) + 1, QRectF());
-    v.rowBand.assign(size_t(v.rowCount) + 1, -1);
     v.body.clear();
     v.fixed.clear();
     v.placedBands.clear();
     const Pagination& pg = v.renderer->pagination();
+    const bool run = pg.pageCount() > 0 && pg.page(0).run.count > 0;
+    // A run's rows take no list: filtering 100,000 rows lays out nothing per row.
+    v.rows.assign(run ? 0 : size_t(v.rowCount) + 1, QRectF());
+    v.rowBand.assign(run ? 0 : size_t(v.rowCount) + 1, -1);
+    if (run) {
+        const DetailRun& r = pg.page(0).run;
+        v.bodyBottomU = r.top + r.count * r.height;
+    }
     if (pg.pageCount() > 0) {
         const QList<PageBand>& bands = pg.page(0).bands;
+        const int runAt = pg.page(0).run.at, runCount = pg.page(0).run.count;
         v.body.reserve(bands.size());
-        for (int i = 0; i < bands.size(); ++i) {
-            const PageBand& b = bands.at(i);
-            if (b.kind == PageBand::Detail && b.row > 0 && b.row <= v.rowCount) {
+        for (int j = 0; j < bands.size(); ++j) {
+            const PageBand& b = bands.at(j);
+            const int i = runCount > 0 && j >= runAt ? j + runCount : j; // its index in Page::band
+            if (b.kind == PageBand::Detail && b.row > 0 && b.row <= v.rowCount && !run) {
                 v.rows[size_t(b.row)] = b.rect;
                 v.rowBand[size_t(b.row)] = i;
             }
@@ -305,7 +314,7 @@ DataWindow::Hit DataWindow::hitTest(const QPoint& pos) const
     const QPointF u = toPage(pos, &hit.region);
     if (hit.region == BodyRegion) {
         for (int b : m_view->bodyIn(u.y(), u.y())) {
-            const PageBand& band = m_view->page().bands.at(b);
+            const PageBand band = m_view->band(b);
             if (band.kind == PageBand::Detail && u.y() >= band.rect.top() && u.y() < band.rect.bottom()) {
                 hit.row = band.row;
                 break;
@@ -365,7 +374,6 @@ QRect DataWindow::objectRect(const QString& name, int row) const
         }
         return {};
     };
-    const QList<PageBand>& bands = v.page().bands;
     const QString band = target->band();
     if (band.compare(u"detail", Qt::CaseInsensitive) == 0) {
         const int b = v.bandOfRow(row > 0 ? row : 1);
@@ -375,7 +383,7 @@ QRect DataWindow::objectRect(const QString& name, int row) const
     // (for a row, the one that row's group shows).
     for (const QList<int>* list : {&v.fixed, &v.body}) {
         for (int i : *list) {
-            const PageBand& b = bands.at(i);
+            const PageBand b = v.band(i);
             if (b.band.compare(band, Qt::CaseInsensitive) != 0)
                 continue;
             if (row > 0 && b.kind != PageBand::Header && b.kind != PageBand::Footer && b.kind != PageBand::Summary

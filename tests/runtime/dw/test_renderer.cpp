@@ -165,6 +165,8 @@ private slots:
     void headerShowsFirstRowOfPage();
     void pageAggregates();
     void renderRangeDrawsOnlyVisibleBands();
+    void detailRunsMatchTheBands_data();
+    void detailRunsMatchTheBands();
     void pageGeometryFromLayout_data();
     void pageGeometryFromLayout();
     void objectGeometry_data();
@@ -559,6 +561,97 @@ void TestRenderer::renderRangeDrawsOnlyVisibleBands()
     clear.fill(Qt::transparent);
     QCOMPARE(part.copy(QRect(0, 0, full.width(), 180)), clear);
     QCOMPARE(part.copy(QRect(0, 320, full.width(), 180)), clear);
+}
+
+void TestRenderer::detailRunsMatchTheBands_data()
+{
+    QTest::addColumn<QString>("layout");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("height");
+    QTest::addColumn<bool>("run"); // whether the rows are kept as a run
+    const QString cust = QStringLiteral(
+        "column(name=cust band=detail id=1 x=\"0\" y=\"4\" height=\"60\" width=\"300\" color=\"0\")\n"
+        "compute(name=c_sum band=summary expression=\"sum(amount for all)\" x=\"0\" y=\"0\" height=\"40\" "
+        "width=\"300\" color=\"0\")\n"
+        "compute(name=c_page band=footer expression=\"sum(amount for page)\" x=\"0\" y=\"0\" height=\"40\" "
+        "width=\"300\" color=\"0\")\n");
+    QTest::newRow("summary and footer") << layoutText(100, 80, 50, 60, cust) << 200 << 200000 << true;
+    QTest::newRow("no summary") << layoutText(100, 80, 0, 60, cust) << 50 << 10000 << true;
+    QTest::newRow("one row") << layoutText(0, 80, 0, 0, cust) << 1 << 1000 << true;
+    QTest::newRow("summary does not fit") << layoutText(100, 80, 50, 60, cust) << 10 << 1000 << false;
+    QTest::newRow("rows do not fit") << layoutText(100, 80, 50, 60, cust) << 100 << 1000 << false;
+    QTest::newRow("no rows") << layoutText(100, 80, 50, 60, cust) << 0 << 1000 << false;
+    QTest::newRow("no detail height") << layoutText(100, 0, 50, 60, cust) << 20 << 1000 << false;
+    QTest::newRow("groups") << layoutText(100, 80, 50, 60, cust, QString(),
+                                          QStringLiteral("group(level=1 header.height=20 trailer.height=20 "
+                                                         "by=(\"cust\"))\n"))
+                            << 20 << 100000 << false;
+    QTest::newRow("labels") << layoutText(0, 80, 0, 0, cust, QStringLiteral("label.width=300 label.columns=2"))
+                                   .replace(QStringLiteral("processing=0"), QStringLiteral("processing=2"))
+                            << 20 << 100000 << false;
+}
+
+// A run is arithmetic in place of bands: the same bands, objects and pixels
+// as the pages laid out band by band.
+void TestRenderer::detailRunsMatchTheBands()
+{
+    QFETCH(QString, layout);
+    QFETCH(int, rows);
+    QFETCH(int, height);
+    FakeSource s(parse(layout), amountRows(rows));
+    Renderer full(s);
+    rt::RenderOptions o;
+    o.detailRuns = true;
+    Renderer lazy(s, o);
+    PageGeometry g = page(400, height);
+    g.marginTop = 30;
+    g.marginLeft = 20;
+    g.marginBottom = 10;
+    full.setGeometry(g);
+    lazy.setGeometry(g);
+    QCOMPARE(lazy.pageCount(), full.pageCount());
+    QTEST(lazy.pagination().page(0).run.count > 0, "run");
+    for (int i = 0; i < full.pageCount(); ++i) {
+        const rt::Page& a = full.pagination().page(i);
+        const rt::Page& b = lazy.pagination().page(i);
+        QCOMPARE(b.firstRow, a.firstRow);
+        QCOMPARE(b.lastRow, a.lastRow);
+        QCOMPARE(a.run.count, 0);
+        QCOMPARE(b.bandCount(), a.bandCount());
+        for (int k = 0; k < a.bandCount(); ++k) {
+            const PageBand x = a.band(k), y = b.band(k);
+            QCOMPARE(y.kind, x.kind);
+            QCOMPARE(y.band, x.band);
+            QCOMPARE(y.row, x.row);
+            QCOMPARE(y.firstRow, x.firstRow);
+            QCOMPARE(y.lastRow, x.lastRow);
+            QCOMPARE(y.rect, x.rect);
+        }
+        const QList<rt::PlacedObject> pa = full.pageObjects(i), pb = lazy.pageObjects(i);
+        QCOMPARE(pb.size(), pa.size());
+        for (qsizetype k = 0; k < pa.size(); ++k) {
+            QCOMPARE(pb.at(k).row, pa.at(k).row);
+            QCOMPARE(pb.at(k).rect, pa.at(k).rect);
+            QCOMPARE(full.objectText(pb.at(k)), full.objectText(pa.at(k)));
+        }
+    }
+    // Ranges at the top, across a band's edge, at the end and past it.
+    const qreal bottom = full.geometry().height;
+    for (const QRectF& visible : {QRectF(0, 0, 400, 300), QRectF(0, 1000, 400, 400), QRectF(0, 1180, 400, 0),
+                                  QRectF(0, bottom - 500, 400, 500), QRectF(0, -200, 400, 100)}) {
+        QImage a(QSize(100, 40) * 4, QImage::Format_ARGB32_Premultiplied), b = a;
+        auto draw = [&](const Renderer& r, QImage& image) {
+            image.fill(Qt::white);
+            QPainter p(&image);
+            p.translate(0, -std::round(rt::UnitMapper::forDevice(96, 96, 100).y(visible.top())));
+            Renderer::resetPaintedDetailBands();
+            r.renderRange(p, 0, visible);
+            return Renderer::paintedDetailBands();
+        };
+        const qint64 painted = draw(full, a);
+        QCOMPARE(draw(lazy, b), painted);
+        QVERIFY(a == b);
+    }
 }
 
 void TestRenderer::pageGeometryFromLayout_data()

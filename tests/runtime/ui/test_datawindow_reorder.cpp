@@ -36,6 +36,17 @@ QString groupedGrid()
     return text;
 }
 
+// kFooterGrid with a group of no height round every row: it draws the same
+// but is laid out band by band, never as a run of rows.
+QString bandByBandGrid()
+{
+    QString text = QString::fromUtf8(kFooterGrid);
+    text.replace(QStringLiteral("SELECT code, qty FROM t\")\n"),
+                 QStringLiteral("SELECT code, qty FROM t\")\n"
+                                "group(level=1 header.height=0 trailer.height=0 by=(\"code\" ))\n"));
+    return text;
+}
+
 QString rows(bool kinds)
 {
     QString text;
@@ -48,12 +59,13 @@ QString rows(bool kinds)
     return text;
 }
 
-QImage shown(DataWindow& dw)
+QImage shown(DataWindow& dw, bool children = true)
 {
     QWidget* vp = dw.viewport();
     QImage image(vp->size(), QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::white);
-    vp->render(&image);
+    vp->render(&image, QPoint(), QRegion(),
+               children ? QWidget::DrawWindowBackground | QWidget::DrawChildren : QWidget::DrawWindowBackground);
     return image;
 }
 
@@ -71,6 +83,8 @@ void compareWithFresh(DataWindow& dw, const char* what)
     QCOMPARE(dw.cellEditor() ? dw.cellEditor()->geometry() : QRect(), editor);
     QVERIFY2(shown(dw) == kept, what);
 }
+
+int lastInView(const DataWindow& dw) { return dw.describe(QStringLiteral("rizazarori.lastrowonpage")).toInt(); }
 
 QStringList codes(const DataWindow& dw, int first, int last)
 {
@@ -172,6 +186,109 @@ private Q_SLOTS:
         QCOMPARE(dw->verticalScrollBar()->maximum(), fullRange);
         QCOMPARE(dw->scrollToRow(250), 1);
         compareWithFresh(*dw, "unfiltered, scrolled");
+    }
+
+    // After a filter the rows stand where their arithmetic puts them, not
+    // in a list laid out row by row: a few rows and all of them again, the
+    // end of the list reached by scrolling and by the keyboard, the last row
+    // hit by the pointer.
+    void filteredRowsStandWhereTheyBelong()
+    {
+        auto dw = grid(false);
+        QVERIFY(QTest::qWaitForWindowExposed(dw.get()));
+        const int fullRange = dw->verticalScrollBar()->maximum();
+        QCOMPARE(dw->scrollToRow(250), 1);
+
+        QCOMPARE(dw->setFilter(QStringLiteral("code = 'R005' or code = 'R300'")), 1);
+        QCOMPARE(dw->filter(), 1);
+        QCOMPARE(dw->rowCount(), 2);
+        QCOMPARE(dw->verticalScrollBar()->maximum(), 0);
+        QCOMPARE(dw->verticalScrollBar()->value(), 0);
+        // Heading 20 px, rows of 19, the column 1 px into its row.
+        QCOMPARE(dw->cellRect(1, QStringLiteral("code")).top(), 21);
+        QCOMPARE(dw->cellRect(2, QStringLiteral("code")).top(), 40);
+        QVERIFY(dw->cellRect(3, QStringLiteral("code")).isEmpty());
+        int row = 0;
+        QCOMPARE(dw->objectAt(dw->cellRect(2, QStringLiteral("qty")).center(), &row), QStringLiteral("qty"));
+        QCOMPARE(row, 2);
+        QCOMPARE(dw->objectAt(QPoint(20, 70), &row), QString()); // below the last row
+        QCOMPARE(row, 0);
+        QCOMPARE(lastInView(*dw), 2);
+        dw->selectRow(2, true);
+        QCOMPARE(dw->setRow(2), 1);
+        compareWithFresh(*dw, "two rows left");
+
+        QCOMPARE(dw->setFilter(QString()), 1);
+        QCOMPARE(dw->filter(), 1);
+        QCOMPARE(dw->rowCount(), kRows);
+        QCOMPARE(dw->verticalScrollBar()->maximum(), fullRange);
+        QCOMPARE(dw->setFilter(QStringLiteral("qty = 3")), 1);
+        QCOMPARE(dw->filter(), 1);
+        QCOMPARE(dw->rowCount(), 43);
+
+        // Scrolled to the end: the last row just above the footer.
+        dw->verticalScrollBar()->setValue(dw->verticalScrollBar()->maximum());
+        QCOMPARE(lastInView(*dw), 43);
+        const QRect last = dw->cellRect(43, QStringLiteral("code"));
+        QVERIFY(last.bottom() < dw->viewport()->height() - 10);
+        QVERIFY(last.bottom() > dw->viewport()->height() - 10 - 19 - 4);
+        QCOMPARE(dw->objectAt(last.center(), &row), QStringLiteral("code"));
+        QCOMPARE(row, 43);
+        compareWithFresh(*dw, "filtered, scrolled to the end");
+
+        // The keyboard from the top to the last row.
+        QCOMPARE(dw->scrollToRow(1), 1);
+        QCOMPARE(dw->setRow(1), 1);
+        dw->setFocus();
+        for (int i = 0; i < 10 && dw->getRow() < 43; ++i)
+            QTest::keyClick(dw->cellEditor() ? dw->cellEditor()->input() : static_cast<QWidget*>(dw.get()), Qt::Key_PageDown);
+        QCOMPARE(dw->getRow(), 43);
+        QCOMPARE(lastInView(*dw), 43);
+        QCOMPARE(dw->verticalScrollBar()->value(), dw->verticalScrollBar()->maximum());
+        QVERIFY(dw->cellEditor());
+        QCOMPARE(dw->cellEditor()->geometry(), dw->cellRect(43, QStringLiteral("code")));
+        QCOMPARE(dw->getItemString(43, QStringLiteral("code")), QStringLiteral("R297"));
+        compareWithFresh(*dw, "the last row reached by the keyboard");
+    }
+
+    // The rows kept as arithmetic show what the rows laid out band by band
+    // show: after a filter, at the top and at the end, the current and the
+    // selected row, the pointer over the last row.
+    void rowsByArithmeticMatchRowsByBand()
+    {
+        auto runs = grid(false);
+        auto bands = std::make_unique<DataWindow>();
+        bands->resize(runs->size());
+        QString error;
+        QVERIFY2(bands->create(bandByBandGrid(), &error) == 1, qPrintable(error));
+        bands->importString(rows(false));
+        bands->show();
+        QVERIFY(QTest::qWaitForWindowExposed(runs.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(bands.get()));
+        for (const QString& filter : {QStringLiteral("qty = 3"), QStringLiteral("code = 'R300'"), QString()}) {
+            for (DataWindow* dw : {runs.get(), bands.get()}) {
+                QCOMPARE(dw->setFilter(filter), 1);
+                QCOMPARE(dw->filter(), 1);
+                QCOMPARE(dw->setRow(dw->rowCount()), 1);
+                dw->selectRow(1, true);
+            }
+            for (int at : {0, 1}) {
+                for (DataWindow* dw : {runs.get(), bands.get()})
+                    dw->verticalScrollBar()->setValue(at ? dw->verticalScrollBar()->maximum() : 0);
+                QCOMPARE(runs->verticalScrollBar()->maximum(), bands->verticalScrollBar()->maximum());
+                QCOMPARE(runs->verticalScrollBar()->value(), bands->verticalScrollBar()->value());
+                const int last = runs->rowCount();
+                QCOMPARE(runs->cellRect(last, QStringLiteral("qty")), bands->cellRect(last, QStringLiteral("qty")));
+                QCOMPARE(lastInView(*runs), lastInView(*bands));
+                const QPoint p = runs->cellRect(last, QStringLiteral("code")).center();
+                int a = 0, b = 0;
+                QCOMPARE(runs->objectAt(p, &a), bands->objectAt(p, &b));
+                QCOMPARE(a, b);
+                QCOMPARE(runs->cellEditor()->geometry(), bands->cellEditor()->geometry());
+                // Without the editors: only one of them has the focus and its caret.
+                QVERIFY2(shown(*runs, false) == shown(*bands, false), qPrintable(filter));
+            }
+        }
     }
 
     // Group breaks move with the rows: bands, their totals and the rows
