@@ -187,12 +187,7 @@ void w_bill_edit::buildMoney()
 {
     QWidget* c = client();
     auto money = [&](const char* name, const char* mask, int x, int y, int w) {
-        auto* e = new rt::MaskedEdit(QString::fromLatin1(mask), c);
-        e->setObjectName(QString::fromLatin1(name));
-        e->setAllowNegative(true);
-        e->setSelectOnFocus(true);
-        rt::setControlFont(e, kFace, -12);
-        rt::setGeometryUnits(e, x, y, w, 84);
+        rt::MaskedEdit* e = bizcore::editorui::money(c, name, QString::fromLatin1(mask), x, y, w, 84);
         moneyControls << e;
         return e;
     };

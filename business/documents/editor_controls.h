@@ -2,6 +2,7 @@
 
 #include "runtime/ui/controls.h"
 #include "runtime/ui/datawindow.h"
+#include "runtime/ui/maskededit.h"
 
 #include <QString>
 
@@ -13,6 +14,19 @@ inline rt::SingleLineEdit* edit(QWidget* parent, const char* name, int x, int y,
 {
     auto* e = new rt::SingleLineEdit(parent);
     e->setObjectName(QString::fromLatin1(name));
+    e->setSelectOnFocus(true);
+    rt::setControlFont(e, QStringLiteral("宋体"), -12);
+    rt::setGeometryUnits(e, x, y, w, h);
+    return e;
+}
+
+// A money box of the editor's foot: negative amounts allowed, its text
+// selected on entry.
+inline rt::MaskedEdit* money(QWidget* parent, const char* name, const QString& mask, int x, int y, int w, int h)
+{
+    auto* e = new rt::MaskedEdit(mask, parent);
+    e->setObjectName(QString::fromLatin1(name));
+    e->setAllowNegative(true);
     e->setSelectOnFocus(true);
     rt::setControlFont(e, QStringLiteral("宋体"), -12);
     rt::setGeometryUnits(e, x, y, w, h);

@@ -172,13 +172,7 @@ void w_bill_in_edit::buildMoney()
 {
     QWidget* c = client();
     auto money = [&](const char* name, int x, int w) {
-        auto* e = new rt::MaskedEdit(QStringLiteral("########0.00"), c);
-        e->setObjectName(QString::fromLatin1(name));
-        e->setAllowNegative(true);
-        e->setSelectOnFocus(true);
-        rt::setControlFont(e, kFace, -12);
-        rt::setGeometryUnits(e, x, 2180, w, 92);
-        return e;
+        return bizcore::editorui::money(c, name, QStringLiteral("########0.00"), x, 2180, w, 92);
     };
     st_inbillno = caption(c, "st_inbillno", QStringLiteral("应付金额："), 14, 2172, 407);
     em_billmoney = money("em_billmoney", 411, 581);
