@@ -1,8 +1,12 @@
 #include "runtime/dw/buffers.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <memory>
+#include <new>
+#include <type_traits>
 
 namespace rt {
 
@@ -298,25 +302,24 @@ int32_t nextCodePoint(const unsigned char* p, int n, int& i)
 
 } // namespace
 
-std::optional<Cell> Cell::ofUtf8(const char* text, int size)
+int64_t Cell::utf16Length(const char* text, int size)
 {
     const auto* p = reinterpret_cast<const unsigned char*>(text);
     if (size >= 3 && p[0] == 0xEF && p[1] == 0xBB && p[2] == 0xBF)
-        return std::nullopt;
-    uint32_t units = 0;
+        return -1;
+    int64_t units = 0;
     for (int i = 0; i < size;) {
         const int32_t cp = nextCodePoint(p, size, i);
         if (cp < 0)
-            return std::nullopt;
+            return -1;
         units += cp >= 0x10000 ? 2 : 1;
     }
-    Cell c;
-    c.m_tag = String;
-    c.m_size = units;
-    if (units == 0)
-        return c;
-    c.m_u.s = new char16_t[units];
-    char16_t* out = c.m_u.s;
+    return units;
+}
+
+void Cell::decodeUtf8(const char* text, int size, char16_t* out)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(text);
     for (int i = 0; i < size;) {
         const int32_t cp = nextCodePoint(p, size, i);
         if (cp >= 0x10000) {
@@ -326,18 +329,46 @@ std::optional<Cell> Cell::ofUtf8(const char* text, int size)
             *out++ = char16_t(cp);
         }
     }
+}
+
+std::optional<Cell> Cell::ofUtf8(const char* text, int size)
+{
+    const int64_t units = utf16Length(text, size);
+    if (units < 0)
+        return std::nullopt;
+    Cell c;
+    c.m_tag = String;
+    c.m_size = uint32_t(units);
+    if (units == 0)
+        return c;
+    c.m_u.s = new char16_t[units];
+    decodeUtf8(text, size, c.m_u.s);
+    return c;
+}
+
+Cell Cell::borrowedText(char16_t* units, uint32_t size)
+{
+    Cell c;
+    c.m_tag = String;
+    c.m_scale = Borrowed;
+    c.m_size = size;
+    c.m_u.s = units;
     return c;
 }
 
 void Cell::release() noexcept
 {
     switch (m_tag) {
-    case String: delete[] m_u.s; break;
+    case String:
+        if (m_scale != Borrowed)
+            delete[] m_u.s;
+        break;
     case BigDecimal: delete m_u.dec; break;
     case Blob: delete m_u.blob; break;
     default: break;
     }
     m_tag = Null;
+    m_scale = 0;
     m_u.i = 0;
     m_size = 0;
 }
@@ -349,6 +380,7 @@ void Cell::copyFrom(const Cell& o)
     m_size = o.m_size;
     switch (o.m_tag) {
     case String:
+        m_scale = 0; // a copy owns its units
         m_u.s = nullptr;
         if (m_size) {
             m_u.s = new char16_t[m_size];
@@ -366,6 +398,7 @@ Cell::Cell(const Cell& o) { copyFrom(o); }
 Cell::Cell(Cell&& o) noexcept : m_tag(o.m_tag), m_scale(o.m_scale), m_size(o.m_size), m_u(o.m_u)
 {
     o.m_tag = Null;
+    o.m_scale = 0;
     o.m_size = 0;
     o.m_u.i = 0;
 }
@@ -388,6 +421,7 @@ Cell& Cell::operator=(Cell&& o) noexcept
         m_size = o.m_size;
         m_u = o.m_u;
         o.m_tag = Null;
+        o.m_scale = 0;
         o.m_size = 0;
         o.m_u.i = 0;
     }
@@ -438,16 +472,142 @@ Type Cell::type() const
     return Type::Null;
 }
 
+// --- RowArena -----------------------------------------------------------
+
+namespace {
+// Blocks below malloc's mmap threshold: they come back to the heap on free
+// and the next retrieve reuses them without faulting pages in again.
+constexpr size_t kMaxArenaBlock = 64 * 1024;
+} // namespace
+
+RowArena::~RowArena()
+{
+    for (char* b : m_blocks)
+        ::operator delete(b);
+}
+
+void* RowArena::allocate(size_t bytes)
+{
+    bytes = (bytes + 7) & ~size_t(7);
+    if (size_t(m_end - m_next) < bytes) {
+        if (bytes > kMaxArenaBlock / 4) {
+            // A long text has a block of its own; the current one goes on.
+            char* b = static_cast<char*>(::operator new(bytes));
+            m_blocks.push_back(b);
+            m_bytes += bytes;
+            return b;
+        }
+        char* b = static_cast<char*>(::operator new(m_blockSize));
+        m_blocks.push_back(b);
+        m_bytes += m_blockSize;
+        m_next = b;
+        m_end = b + m_blockSize;
+        m_blockSize = std::min(m_blockSize * 2, kMaxArenaBlock);
+    }
+    void* p = m_next;
+    m_next += bytes;
+    return p;
+}
+
 // --- DataRow ------------------------------------------------------------
+
+DataRow::DataRow(int columns, RowStatus status) : m_size(uint32_t(std::max(columns, 0))), m_status(status)
+{
+    if (m_size) {
+        m_cells = static_cast<Cell*>(::operator new(m_size * sizeof(Cell)));
+        std::uninitialized_default_construct_n(m_cells, m_size);
+        m_flags = OwnBlock;
+    }
+}
+
+DataRow::DataRow(RowArena& arena, int columns) : m_size(uint32_t(std::max(columns, 0)))
+{
+    if (m_size) {
+        m_cells = static_cast<Cell*>(arena.allocate(m_size * sizeof(Cell)));
+        std::uninitialized_default_construct_n(m_cells, m_size);
+    }
+    arena.retain();
+    m_arena = &arena;
+}
+
+void DataRow::destroy() noexcept
+{
+    // Originals may be texts in this row's memory: they go first.
+    m_changes.reset();
+    if (m_flags & OwningItems)
+        std::destroy_n(m_cells, m_size);
+    if (m_flags & OwnBlock)
+        ::operator delete(m_cells);
+    if (m_arena)
+        m_arena->release();
+    m_cells = nullptr;
+    m_size = 0;
+    m_flags = 0;
+    m_arena = nullptr;
+}
+
+DataRow DataRow::packed(const Cell* const* from, size_t n)
+{
+    size_t units = 0;
+    for (size_t i = 0; i < n; ++i) {
+        if (from[i] && from[i]->isString())
+            units += from[i]->m_size;
+    }
+    DataRow r;
+    if (n == 0)
+        return r;
+    r.m_size = uint32_t(n);
+    r.m_cells = static_cast<Cell*>(::operator new(n * sizeof(Cell) + units * sizeof(char16_t)));
+    r.m_flags = OwnBlock;
+    auto* text = reinterpret_cast<char16_t*>(r.m_cells + n);
+    for (size_t i = 0; i < n; ++i) {
+        const Cell* c = from[i];
+        if (c && c->isString() && c->m_size) {
+            std::memcpy(text, c->m_u.s, c->m_size * sizeof(char16_t));
+            new (r.m_cells + i) Cell(Cell::borrowedText(text, c->m_size));
+            text += c->m_size;
+        } else if (c) {
+            new (r.m_cells + i) Cell(*c);
+            if (r.m_cells[i].ownsMemory())
+                r.m_flags |= OwningItems;
+        } else {
+            new (r.m_cells + i) Cell();
+        }
+    }
+    return r;
+}
 
 DataRow DataRow::clone() const
 {
-    DataRow r;
-    r.m_cells = m_cells;
+    std::vector<const Cell*> from(m_size);
+    for (uint32_t i = 0; i < m_size; ++i)
+        from[i] = m_cells + i;
+    DataRow r = packed(from.data(), from.size());
     r.m_status = m_status;
     if (m_changes)
         r.m_changes = std::make_unique<Changes>(*m_changes);
     return r;
+}
+
+void DataRow::detach()
+{
+    if (m_arena)
+        *this = clone();
+}
+
+bool DataRow::putUtf8(int c, const char* text, int size)
+{
+    const int64_t units = Cell::utf16Length(text, size);
+    if (units < 0)
+        return false;
+    if (!m_arena || units == 0) {
+        put(c, *Cell::ofUtf8(text, size));
+        return true;
+    }
+    auto* out = static_cast<char16_t*>(m_arena->allocate(size_t(units) * sizeof(char16_t)));
+    Cell::decodeUtf8(text, size, out);
+    m_cells[c] = Cell::borrowedText(out, uint32_t(units));
+    return true;
 }
 
 void DataRow::set(int c, Cell cell)
@@ -458,6 +618,8 @@ void DataRow::set(int c, Cell cell)
             m_changes = std::make_unique<Changes>();
         m_changes->originals.emplace_back(c, std::move(m_cells[c]));
     }
+    if (cell.ownsMemory())
+        m_flags |= OwningItems;
     m_cells[c] = std::move(cell);
     setItemModified(c, true);
     m_status = isNew ? RowStatus::NewModified : RowStatus::DataModified;
@@ -519,25 +681,74 @@ void DataRow::clearChanges()
 
 void DataRow::remap(const std::vector<int>& map)
 {
-    std::vector<Cell> cells(map.size());
+    std::vector<const Cell*> from(map.size(), nullptr);
     for (size_t i = 0; i < map.size(); ++i) {
-        if (map[i] >= 0 && map[i] < int(m_cells.size()))
-            cells[i] = std::move(m_cells[map[i]]);
+        if (map[i] >= 0 && map[i] < int(m_size))
+            from[i] = m_cells + map[i];
     }
-    m_cells = std::move(cells);
-    if (!m_changes)
-        return;
+    DataRow r = packed(from.data(), from.size());
+    r.m_status = m_status;
     std::unique_ptr<Changes> old = std::move(m_changes);
-    for (size_t i = 0; i < map.size(); ++i) {
-        const int from = map[i];
-        if (from < 0 || size_t(from / 64) >= old->flags.size() || !((old->flags[from / 64] >> (from % 64)) & 1u))
-            continue;
-        setItemModified(int(i), true);
-        for (auto& [col, cell] : old->originals) {
-            if (col == from)
-                m_changes->originals.emplace_back(int(i), std::move(cell));
+    if (old) {
+        for (size_t i = 0; i < map.size(); ++i) {
+            const int from = map[i];
+            if (from < 0 || size_t(from / 64) >= old->flags.size() || !((old->flags[from / 64] >> (from % 64)) & 1u))
+                continue;
+            r.setItemModified(int(i), true);
+            // A copy: the original may lie in the memory this row lets go of.
+            for (const auto& [col, cell] : old->originals) {
+                if (col == from)
+                    r.m_changes->originals.emplace_back(int(i), Cell(cell));
+            }
         }
+        old.reset();
     }
+    *this = std::move(r);
+}
+
+// --- shifting rows ----------------------------------------------------------
+
+static_assert(std::is_nothrow_move_constructible_v<DataRow>);
+
+void insertRows(Rows& rows, size_t at, Rows&& added)
+{
+    const size_t k = added.size(), n = rows.size();
+    if (k == 0)
+        return;
+    at = std::min(at, n);
+    rows.resize(n + k); // empty rows at the end, whose bytes the shift overwrites
+    DataRow* base = rows.data();
+    std::memmove(static_cast<void*>(base + at + k), static_cast<const void*>(base + at), (n - at) * sizeof(DataRow));
+    // The slots hold stale copies of rows that moved on: built over, not destroyed.
+    for (size_t i = 0; i < k; ++i)
+        new (base + at + i) DataRow(std::move(added[i]));
+    added.clear();
+}
+
+void insertRows(Rows& rows, size_t at, DataRow&& added)
+{
+    const size_t n = rows.size();
+    at = std::min(at, n);
+    rows.emplace_back();
+    DataRow* base = rows.data();
+    std::memmove(static_cast<void*>(base + at + 1), static_cast<const void*>(base + at), (n - at) * sizeof(DataRow));
+    new (base + at) DataRow(std::move(added));
+}
+
+void eraseRows(Rows& rows, size_t first, size_t last)
+{
+    const size_t n = rows.size();
+    last = std::min(last, n);
+    if (first >= last)
+        return;
+    DataRow* base = rows.data();
+    std::destroy(base + first, base + last);
+    std::memmove(static_cast<void*>(base + first), static_cast<const void*>(base + last), (n - last) * sizeof(DataRow));
+    // The tail holds stale copies of rows that moved down: made empty rows
+    // without destroying them, then dropped.
+    for (size_t i = n - (last - first); i < n; ++i)
+        new (base + i) DataRow();
+    rows.resize(n - (last - first));
 }
 
 } // namespace rt

@@ -3,9 +3,11 @@
 #include "runtime/core/value.h"
 
 #include <QString>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace rt {
@@ -26,10 +28,14 @@ struct ColumnType {
 // text gives null for every type but String.
 std::optional<Value> toColumnType(const Value& v, const ColumnType& type, bool strict);
 
+class DataRow;
+class RowArena;
+
 // One item of a row, held in 16 bytes: 100,000 rows of 20 columns must fit
 // well under 100 MB, which rt::Value (48 bytes, plus a QString header per
-// text) would not. Texts are one allocation of their UTF-16 code units;
-// decimals whose coefficient needs more than 64 bits live on the heap.
+// text) would not. Texts are one allocation of their UTF-16 code units, or
+// lie in the memory of the row that holds the cell (see DataRow); decimals
+// whose coefficient needs more than 64 bits live on the heap.
 class Cell {
 public:
     Cell() noexcept { m_u.i = 0; }
@@ -62,7 +68,20 @@ public:
     }
 
 private:
+    friend class DataRow;
     enum Tag : uint8_t { Null, Bool, Long, SmallDecimal, BigDecimal, Double, String, Date, Time, DateTime, Blob };
+    // A text whose units belong to its row's memory: a String with m_scale
+    // set. Moving keeps it so; copying gives the copy its own units.
+    static constexpr uint8_t Borrowed = 1;
+    bool ownsMemory() const
+    {
+        return (m_tag == String && m_size && m_scale != Borrowed) || m_tag == BigDecimal || m_tag == Blob;
+    }
+    bool isBorrowed() const { return m_tag == String && m_scale == Borrowed; }
+    static Cell borrowedText(char16_t* units, uint32_t size);
+    // The UTF-16 length of well-formed UTF-8, or -1 (see ofUtf8).
+    static int64_t utf16Length(const char* text, int size);
+    static void decodeUtf8(const char* text, int size, char16_t* out);
     void release() noexcept;
     void copyFrom(const Cell& o);
 
@@ -88,24 +107,81 @@ enum class RowStatus : uint8_t {
 
 enum class Buffer : uint8_t { Primary, Filter, Delete };
 
+// The memory of the rows one retrieve reads: their items and their texts,
+// cut from a few large blocks. Each row holds a reference; the blocks go when
+// the last of them does, so letting go of a retrieve's rows frees no item
+// one by one.
+class RowArena {
+public:
+    static RowArena* create() { return new RowArena; }
+    void* allocate(size_t bytes);
+    void retain() noexcept { m_refs.fetch_add(1, std::memory_order_relaxed); }
+    void release() noexcept
+    {
+        if (m_refs.fetch_sub(1, std::memory_order_acq_rel) == 1)
+            delete this;
+    }
+    size_t bytes() const { return m_bytes; }
+
+private:
+    RowArena() = default;
+    ~RowArena();
+    std::atomic<long> m_refs{1};
+    std::vector<char*> m_blocks;
+    char* m_next = nullptr;
+    char* m_end = nullptr;
+    size_t m_blockSize = 4096;
+    size_t m_bytes = 0;
+};
+
 // One row: its items, its status and, for items changed since the last
 // retrieval or update, the flag and the value they had then.
+//
+// The items lie in one block: in a RowArena for retrieved rows, or in the
+// row's own allocation, which for a copy also holds the copy's texts. Only
+// items given later (a text set over a retrieved one, a big decimal, a
+// blob) hold allocations of their own, and only a row holding such items
+// visits its items when it goes.
 class DataRow {
 public:
     DataRow() = default;
-    explicit DataRow(int columns, RowStatus status = RowStatus::NotModified) : m_cells(columns), m_status(status) {}
-    DataRow(DataRow&&) noexcept = default;
-    DataRow& operator=(DataRow&&) noexcept = default;
+    explicit DataRow(int columns, RowStatus status = RowStatus::NotModified);
+    // A row of null items in the arena's memory.
+    DataRow(RowArena& arena, int columns);
+    DataRow(DataRow&& o) noexcept { steal(o); }
+    // A swap: inserting or erasing near the front of a buffer shifts every
+    // row after it, and a shift then costs a few stores per row. What this
+    // row held goes with the other.
+    DataRow& operator=(DataRow&& o) noexcept
+    {
+        swap(o);
+        return *this;
+    }
+    void swap(DataRow& o) noexcept
+    {
+        std::swap(m_cells, o.m_cells);
+        std::swap(m_size, o.m_size);
+        std::swap(m_status, o.m_status);
+        std::swap(m_flags, o.m_flags);
+        std::swap(m_arena, o.m_arena);
+        std::swap(m_changes, o.m_changes);
+    }
+    friend void swap(DataRow& a, DataRow& b) noexcept { a.swap(b); }
+    ~DataRow() { destroy(); }
+    // A copy in one allocation of its own, texts included.
     DataRow clone() const;
+    // This row in memory of its own, leaving any arena: for rows that go to
+    // another store, so they keep no other retrieve's memory alive.
+    void detach();
 
-    int size() const { return int(m_cells.size()); }
+    int size() const { return int(m_size); }
     // Asks the processor to load the items: passes over many rows (filter,
     // sort keys) touch rows whose items lie anywhere on the heap.
     void prefetch() const
     {
-        if (!m_cells.empty()) {
-            __builtin_prefetch(m_cells.data());
-            __builtin_prefetch(m_cells.data() + m_cells.size() - 1);
+        if (m_size) {
+            __builtin_prefetch(m_cells);
+            __builtin_prefetch(m_cells + m_size - 1);
         }
     }
     const Cell& cell(int c) const { return m_cells[c]; } // 0-based
@@ -115,7 +191,16 @@ public:
     // the runtime's setItem always marks).
     void set(int c, Cell cell);
     // Sets an item without touching any status (retrieve, reset of values).
-    void put(int c, Cell cell) { m_cells[c] = std::move(cell); }
+    void put(int c, Cell cell)
+    {
+        if (cell.ownsMemory())
+            m_flags |= OwningItems;
+        m_cells[c] = std::move(cell);
+    }
+    // Sets a text item from UTF-8 in the row's arena (else in its own
+    // allocation), as put(c, *Cell::ofUtf8(...)) would; false, changing
+    // nothing, where Cell::ofUtf8 gives nullopt.
+    bool putUtf8(int c, const char* text, int size);
 
     RowStatus status() const { return m_status; }
     void setStatus(RowStatus s);
@@ -134,12 +219,44 @@ private:
         std::vector<uint64_t> flags;
         std::vector<std::pair<int, Cell>> originals;
     };
-    std::vector<Cell> m_cells;
+    enum Flag : uint8_t {
+        OwnBlock = 1,    // m_cells is this row's own allocation
+        OwningItems = 2, // some item may hold an allocation of its own
+    };
+    // A row of n items in one new allocation, with room for the texts of
+    // the given items, which are copied in (nullptr gives a null item).
+    static DataRow packed(const Cell* const* from, size_t n);
+    void steal(DataRow& o) noexcept
+    {
+        m_cells = o.m_cells;
+        m_size = o.m_size;
+        m_status = o.m_status;
+        m_flags = o.m_flags;
+        m_arena = o.m_arena;
+        m_changes = std::move(o.m_changes);
+        o.m_cells = nullptr;
+        o.m_size = 0;
+        o.m_flags = 0;
+        o.m_arena = nullptr;
+    }
+    void destroy() noexcept;
+
+    Cell* m_cells = nullptr;
+    uint32_t m_size = 0;
     RowStatus m_status = RowStatus::NotModified;
+    uint8_t m_flags = 0;
+    RowArena* m_arena = nullptr; // a reference held, for items in its memory
     std::unique_ptr<Changes> m_changes;
 };
 
 using Rows = std::vector<DataRow>;
+
+// Inserting or erasing near the front of a buffer shifts every row after
+// it. A row holds no pointer into itself, so the shift moves the rows' bytes
+// at once rather than one move assignment per row.
+void insertRows(Rows& rows, size_t at, Rows&& added);
+void insertRows(Rows& rows, size_t at, DataRow&& added);
+void eraseRows(Rows& rows, size_t first, size_t last);
 
 // The three buffers of a data window.
 struct DataBuffers {

@@ -371,7 +371,7 @@ int DataStore::insertRow(int before)
     if (before < 0 || before > int(rows.size()))
         return before == int(rows.size()) + 1 ? insertRow(0) : -1;
     const int at = before == 0 ? int(rows.size()) : before - 1;
-    rows.insert(rows.begin() + at, newRow());
+    rt::insertRows(rows, size_t(at), newRow());
     if (m_currentRow >= at + 1 && before != 0)
         ++m_currentRow;
     if (m_currentRow == 0)
@@ -388,7 +388,7 @@ int DataStore::deleteRow(int row)
     if (row < 1 || row > int(rows.size()))
         return -1;
     DataRow r = std::move(rows[row - 1]);
-    rows.erase(rows.begin() + (row - 1));
+    rt::eraseRows(rows, size_t(row - 1), size_t(row));
     // A row the database never saw leaves no trace.
     if (r.status() != RowStatus::New && r.status() != RowStatus::NewModified)
         m_data->buffers.deleted.push_back(std::move(r));
@@ -405,7 +405,7 @@ int DataStore::rowsDiscard(int start, int end, Buffer buffer)
     if (start < 1 || end < start || start > int(rows.size()))
         return -1;
     end = std::min(end, int(rows.size()));
-    rows.erase(rows.begin() + (start - 1), rows.begin() + end);
+    rt::eraseRows(rows, size_t(start - 1), size_t(end));
     clampCurrentRow();
     changed(Change::Rows);
     return 1;
@@ -424,10 +424,13 @@ int DataStore::moveRows(int start, int end, Buffer from, DataStore& target, int 
             taken.push_back(src[i].clone());
         } else {
             taken.push_back(std::move(src[i]));
+            // Rows of another store keep none of this one's retrieve alive.
+            if (!sameData)
+                taken.back().detach();
         }
     }
     if (!copy)
-        src.erase(src.begin() + (start - 1), src.begin() + end);
+        rt::eraseRows(src, size_t(start - 1), size_t(end));
     if (copy || !sameData) {
         for (DataRow& r : taken) {
             r.clearChanges();
@@ -440,7 +443,7 @@ int DataStore::moveRows(int start, int end, Buffer from, DataStore& target, int 
     if (!copy && sameData && from == to && before > end)
         at -= end - start + 1;
     at = std::clamp(at, 0, int(dst.size()));
-    dst.insert(dst.begin() + at, std::make_move_iterator(taken.begin()), std::make_move_iterator(taken.end()));
+    rt::insertRows(dst, size_t(at), std::move(taken));
     clampCurrentRow();
     target.clampCurrentRow();
     changed(Change::Rows);

@@ -382,8 +382,14 @@ int DataStore::retrieve(const QList<Value>& args)
     const int columns = columnCount();
     const int read = std::min(columns, cursor.columnCount());
     Rows rows;
+    // The rows' items and texts in one arena: this retrieve's rows go (the
+    // next retrieve, a reset) without an allocation freed per item.
+    struct ArenaRef {
+        RowArena* arena = RowArena::create();
+        ~ArenaRef() { arena->release(); }
+    } arena;
     while (cursor.next()) {
-        DataRow row(columns);
+        DataRow row(*arena.arena, columns);
         for (int c = 0; c < read; ++c) {
             const ColumnType& t = m_types[c];
             const RawItem raw = cursor.raw(c + 1);
@@ -411,10 +417,8 @@ int DataStore::retrieve(const QList<Value>& args)
                 break;
             case RawItem::Text:
                 if (t.type == Type::String) {
-                    if (std::optional<Cell> cell = Cell::ofUtf8(raw.text, raw.size)) {
-                        row.put(c, std::move(*cell));
+                    if (row.putUtf8(c, raw.text, raw.size))
                         continue;
-                    }
                 }
                 break;
             case RawItem::Date:

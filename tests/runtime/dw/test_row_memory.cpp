@@ -1,0 +1,241 @@
+// Retrieved rows keep their items and texts in their retrieve's arena: every
+// way a row or an item leaves that memory (copies, moves to another store,
+// a set over a retrieved text, a layout change, a retrieve again) must leave
+// texts that still read right. Meant to run under AddressSanitizer too.
+
+#include "runtime/dw/buffers.h"
+#include "runtime/dw/datastore.h"
+#include "runtime/sql/transaction.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace rt;
+
+namespace {
+
+const char* kLayout = R"dw(release 1;
+table(column=(type=long key=yes name=iid dbname="T_Goods.IID")
+ column=(type=char(10) update=yes name=code dbname="T_Goods.Code")
+ column=(type=char(40) update=yes name=name dbname="T_Goods.Name")
+ column=(type=decimal(2) update=yes name=price dbname="T_Goods.Price")
+ retrieve="SELECT IID, Code, Name, Price FROM T_Goods WHERE Code LIKE :as_code || '%' ORDER BY IID"
+ update="T_Goods" updatewhere=0 arguments=(("as_code", string)))
+)dw";
+
+QStringList column(const DataStore& ds, const char* name, Buffer b = Buffer::Primary)
+{
+    QStringList out;
+    const int n = b == Buffer::Primary ? ds.rowCount() : b == Buffer::Filter ? ds.filteredCount() : ds.deletedCount();
+    for (int r = 1; r <= n; ++r)
+        out << ds.getItemString(r, QString::fromLatin1(name), b);
+    return out;
+}
+
+// A text longer than an arena block takes a block of its own.
+const QString kLong = QString(20000, u'长');
+
+} // namespace
+
+class TestRowMemory : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    Transaction m_t;
+
+    void open(DataStore& ds, const QString& code = QString())
+    {
+        QCOMPARE(ds.create(QString::fromUtf8(kLayout)), 1);
+        ds.setTransObject(m_t);
+        QVERIFY(ds.retrieve(Value(code)) >= 0);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        const QString db = m_dir.filePath("goods.db");
+        QFile(db).open(QIODevice::WriteOnly);
+        QCOMPARE(m_t.connect(db), 0);
+        QCOMPARE(m_t.executeScript(QStringLiteral(
+                     "CREATE TABLE T_Goods (IID INTEGER PRIMARY KEY, Code TEXT, Name TEXT, Price DECIMAL(18,2));"
+                     "INSERT INTO T_Goods VALUES (1, 'A01', '螺丝', 12.5);"
+                     "INSERT INTO T_Goods VALUES (2, 'A02', '', 1);"
+                     "INSERT INTO T_Goods VALUES (3, 'B01', '𠀋 surrogate', NULL);")),
+                 0);
+        QCOMPARE(m_t.execute(QStringLiteral("INSERT INTO T_Goods VALUES (4, 'B02', ?, 2)"), {Value(kLong)}), 0);
+        m_t.commit();
+    }
+
+    // --- one row ---
+
+    void arenaRowsOutliveTheirBuilderAndCopiesOutliveThem()
+    {
+        RowArena* arena = RowArena::create();
+        Rows rows;
+        for (int i = 0; i < 200; ++i) {
+            DataRow r(*arena, 3);
+            const QByteArray text = QByteArray::number(i).repeated(i % 7 + 1);
+            QVERIFY(r.putUtf8(0, text.constData(), int(text.size())));
+            QVERIFY(r.putUtf8(1, "", 0));
+            r.put(2, Cell(Value(Decimal::parse(QStringLiteral("123456789012345678901234.5")).value())));
+            rows.push_back(std::move(r));
+        }
+        QVERIFY(!DataRow(*arena, 1).putUtf8(0, "\xEF\xBB\xBFx", 4)); // a byte-order mark: through QString
+        arena->release(); // the rows hold it now
+        std::vector<DataRow> copies;
+        for (const DataRow& r : rows)
+            copies.push_back(r.clone());
+        DataRow moved = std::move(rows[5]);
+        rows.clear(); // all but one of the arena's rows
+        QCOMPARE(moved.cell(0).text(), QStringView(u"555555"));
+        moved.detach(); // the arena goes here
+        QCOMPARE(moved.cell(0).text(), QStringView(u"555555"));
+        for (int i = 0; i < 200; ++i) {
+            QCOMPARE(copies[i].cell(0).text().toString(), QString::number(i).repeated(i % 7 + 1));
+            QVERIFY(copies[i].cell(1).isString());
+            QVERIFY(copies[i].cell(1).text().isEmpty());
+            QCOMPARE(copies[i].value(2).toString(), QStringLiteral("123456789012345678901234.5"));
+        }
+    }
+
+    void setOverABorrowedTextKeepsTheOriginal()
+    {
+        RowArena* arena = RowArena::create();
+        DataRow r(*arena, 2);
+        arena->release();
+        QVERIFY(r.putUtf8(0, "旧的", 6));
+        QVERIFY(r.putUtf8(1, "keep", 4));
+        r.set(0, Cell(Value(QStringLiteral("新的"))));
+        QCOMPARE(r.cell(0).text(), QStringView(u"新的"));
+        QCOMPARE(r.original(0).toString(), QStringLiteral("旧的"));
+        // A copy owns its original, a copy of a copy too.
+        DataRow copy = r.clone().clone();
+        // A layout change puts the items in a new block; originals follow.
+        r.remap({1, -1, 0});
+        QCOMPARE(r.cell(0).text(), QStringView(u"keep"));
+        QVERIFY(r.cell(1).isNull());
+        QCOMPARE(r.cell(2).text(), QStringView(u"新的"));
+        QCOMPARE(r.original(2).toString(), QStringLiteral("旧的"));
+        QVERIFY(r.itemModified(2));
+        r = DataRow(); // the arena goes
+        QCOMPARE(copy.original(0).toString(), QStringLiteral("旧的"));
+        QCOMPARE(copy.status(), RowStatus::DataModified);
+        // A copied cell owns its text.
+        Cell cell = copy.cell(1);
+        copy = DataRow();
+        QCOMPARE(cell.text(), QStringView(u"keep"));
+    }
+
+    // Shifts move rows' bytes: every row must be where a vector's insert and
+    // erase would put it, each owned text freed once (AddressSanitizer).
+    void shiftsPlaceRowsAsAVectorWould()
+    {
+        auto row = [](int i) {
+            DataRow r(1);
+            r.put(0, Cell(Value(QStringLiteral("行%1").arg(i))));
+            return r;
+        };
+        auto texts = [](const Rows& rows) {
+            QStringList out;
+            for (const DataRow& r : rows)
+                out << r.cell(0).text().toString();
+            return out;
+        };
+        Rows rows;
+        QStringList expected;
+        for (int i = 0; i < 5; ++i) {
+            insertRows(rows, 0, row(i)); // at the front, the vector growing
+            expected.prepend(QStringLiteral("行%1").arg(i));
+        }
+        insertRows(rows, 99, row(9)); // past the end: appended
+        expected << "行9";
+        QCOMPARE(texts(rows), expected);
+        Rows added;
+        added.push_back(row(7));
+        added.push_back(row(8));
+        insertRows(rows, 2, std::move(added));
+        expected.insert(2, "行7");
+        expected.insert(3, "行8");
+        QCOMPARE(texts(rows), expected);
+        eraseRows(rows, 1, 3);
+        expected.remove(1, 2);
+        QCOMPARE(texts(rows), expected);
+        eraseRows(rows, 3, 99); // to the end
+        expected = expected.mid(0, 3);
+        QCOMPARE(texts(rows), expected);
+        eraseRows(rows, 2, 1); // nothing
+        eraseRows(rows, 0, 3);
+        QVERIFY(rows.empty());
+    }
+
+    // --- through the data store ---
+
+    void retrievedTextsReadBack()
+    {
+        DataStore ds;
+        open(ds);
+        QCOMPARE(column(ds, "name"), (QStringList{"螺丝", "", "𠀋 surrogate", kLong}));
+        QCOMPARE(ds.getItem(2, "name").isNull(), false);
+    }
+
+    void rowsLeavingAStoreKeepTheirTexts()
+    {
+        DataStore a, b, c;
+        open(a);
+        open(b, "B");
+        open(c, "Z");
+        QCOMPARE(a.setItem(1, "name", Value(QStringLiteral("改过"))), 1);
+        QCOMPARE(a.rowsCopy(1, 2, Buffer::Primary, b, 0, Buffer::Primary), 1);
+        QCOMPARE(a.rowsMove(3, 4, Buffer::Primary, c, 0, Buffer::Primary), 1);
+        QCOMPARE(a.retrieve(Value(QStringLiteral("A"))), 2); // a's first arena goes unless c keeps it
+        a.reset();
+        QCOMPARE(column(b, "name"), (QStringList{"𠀋 surrogate", kLong, "改过", ""}));
+        QCOMPARE(column(c, "name"), (QStringList{"𠀋 surrogate", kLong}));
+        QCOMPARE(column(c, "code"), (QStringList{"B01", "B02"}));
+        // b's own rows, from another retrieve, go; the copies stay.
+        QCOMPARE(b.rowsDiscard(1, 2, Buffer::Primary), 1);
+        QCOMPARE(b.retrieve(Value(QStringLiteral("Z"))), 0);
+        QCOMPARE(column(c, "name"), (QStringList{"𠀋 surrogate", kLong}));
+        QCOMPARE(a.rowCount(), 0);
+    }
+
+    void rowsBetweenBuffersThenARetrieveAgain()
+    {
+        DataStore ds;
+        open(ds);
+        QCOMPARE(ds.setItem(2, "name", Value(QStringLiteral("二"))), 1);
+        QCOMPARE(ds.setFilter("code <> 'A01'"), 1);
+        QCOMPARE(ds.filter(), 1);
+        QCOMPARE(ds.setSort("code D"), 1);
+        QCOMPARE(ds.sort(), 1);
+        QCOMPARE(ds.deleteRow(1), 1); // B02 to the delete buffer
+        QCOMPARE(ds.rowsMove(1, 1, Buffer::Filter, ds, 0, Buffer::Primary), 1);
+        QCOMPARE(column(ds, "name"), (QStringList{"𠀋 surrogate", "二", "螺丝"}));
+        QCOMPARE(column(ds, "name", Buffer::Delete), (QStringList{kLong}));
+        QCOMPARE(ds.getItemString(2, "name", Buffer::Primary, true), QString());
+        QCOMPARE(ds.modify("destroy column price"), QString());
+        QCOMPARE(ds.getItemString(2, "name"), QStringLiteral("二"));
+        QCOMPARE(ds.getItemStatus(2, "name"), RowStatus::DataModified);
+        QCOMPARE(ds.retrieve(Value(QString())), 3); // the filter still holds
+        QCOMPARE(column(ds, "name"), (QStringList{kLong, "𠀋 surrogate", ""}));
+        QCOMPARE(ds.deletedCount(), 0);
+    }
+
+    void sharedDataSurvivesARetrieveByEither()
+    {
+        DataStore a, b;
+        open(a);
+        QCOMPARE(b.create(QString::fromUtf8(kLayout)), 1);
+        b.setTransObject(m_t);
+        QCOMPARE(a.shareData(b), 1);
+        QCOMPARE(b.retrieve(Value(QStringLiteral("B"))), 2);
+        QCOMPARE(column(a, "name"), (QStringList{"𠀋 surrogate", kLong}));
+        QCOMPARE(b.shareDataOff(), 1);
+        QCOMPARE(column(a, "name"), (QStringList{"𠀋 surrogate", kLong}));
+        QCOMPARE(b.rowCount(), 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestRowMemory)
+#include "test_row_memory.moc"
