@@ -721,7 +721,8 @@ void TestRenderer::objectGeometry()
     g.marginLeft = marginLeft;
     g.marginTop = marginTop;
     r.setGeometry(g);
-    const rt::PlacedObject* o = findPlaced(r.pageObjects(0), "t_1");
+    const QList<rt::PlacedObject> placed = r.pageObjects(0); // o points into it
+    const rt::PlacedObject* o = findPlaced(placed, "t_1");
     QVERIFY(o);
     QCOMPARE(o->rect, QRectF(9 + marginLeft, 8 + marginTop, 370, 64));
     QTEST(rt::UnitMapper::forDevice(dpi, dpi, zoom).rect(o->rect).toRect(), "pixels");
@@ -902,7 +903,8 @@ void TestRenderer::displayFormats()
             .arg(type, valuesAttr, formatAttr);
     FakeSource s(parse(text), {{value}});
     Renderer r(s);
-    const rt::PlacedObject* o = findPlaced(r.pageObjects(0), "amount", 1);
+    const QList<rt::PlacedObject> placed = r.pageObjects(0); // o points into it
+    const rt::PlacedObject* o = findPlaced(placed, "amount", 1);
     QVERIFY(o);
     QTEST(r.objectText(*o), "expected");
 }
@@ -1056,7 +1058,8 @@ void TestRenderer::foregroundOnEveryPage()
     r.setGeometry(g);
     QCOMPARE(r.pageCount(), 3);
     for (int i = 0; i < r.pageCount(); ++i) {
-        const rt::PlacedObject* o = findPlaced(r.pageObjects(i), "t_mark");
+        const QList<rt::PlacedObject> placed = r.pageObjects(i); // o points into it
+        const rt::PlacedObject* o = findPlaced(placed, "t_mark");
         QVERIFY(o);
         QCOMPARE(o->rect, QRectF(150, 60, 300, 60));
     }
