@@ -497,11 +497,13 @@ void* RowArena::allocate(size_t bytes)
             m_bytes += bytes;
             return b;
         }
-        char* b = static_cast<char*>(::operator new(m_blockSize));
+        // Blocks grow from 4 KB; a request may exceed the block size of the moment.
+        const size_t size = std::max(m_blockSize, bytes);
+        char* b = static_cast<char*>(::operator new(size));
         m_blocks.push_back(b);
-        m_bytes += m_blockSize;
+        m_bytes += size;
         m_next = b;
-        m_end = b + m_blockSize;
+        m_end = b + size;
         m_blockSize = std::min(m_blockSize * 2, kMaxArenaBlock);
     }
     void* p = m_next;

@@ -82,6 +82,19 @@ private slots:
             rows.push_back(std::move(r));
         }
         QVERIFY(!DataRow(*arena, 1).putUtf8(0, "\xEF\xBB\xBFx", 4)); // a byte-order mark: through QString
+        // Requests larger than the block a new arena would cut next, smaller
+        // than a block of their own: 700 items, then texts of 6 to 18 KB.
+        RowArena* fresh = RowArena::create();
+        DataRow wide(*fresh, 700);
+        for (const int units : {3000, 7000, 9000}) {
+            const QByteArray text(units, 'x');
+            QVERIFY(wide.putUtf8(units / 1000, text.constData(), units));
+        }
+        QVERIFY(wide.putUtf8(699, "end", 3));
+        fresh->release();
+        for (const int units : {3000, 7000, 9000})
+            QVERIFY(wide.cell(units / 1000).text() == QString(units, u'x'));
+        QCOMPARE(wide.cell(699).text(), QStringView(u"end"));
         arena->release(); // the rows hold it now
         std::vector<DataRow> copies;
         for (const DataRow& r : rows)
