@@ -7,6 +7,7 @@
 #include "runtime/platform/protect/protect.h"
 #include "runtime/sql/transaction.h"
 
+
 namespace {
 
 // One select-into; a failed query, no row, more than one row and a null value
@@ -107,16 +108,52 @@ int f_log(const rt::Value& ls_log)
     const QDateTime moment = f_getdate();
 
     // The log viewer deletes entries by IID, so a second entry within the
-    // same second takes the next free second instead of colliding.
-    QDateTime keyMoment = moment;
-    for (;;) {
+    // same second takes the next free second instead of colliding. A list
+    // deleting 200 documents logs 200 entries within a second or two: the
+    // run of taken seconds is measured by counting keys over a range,
+    // doubling and then halving it, instead of asking second by second.
+    auto taken = [&](const QDateTime& at, bool* failed) {
         QList<rt::Value> row;
-        if (t.selectInto(QStringLiteral("SELECT Count(*) FROM T_Sys_Log WHERE IID = ?"), {rt::Value(logKey(keyMoment))},
-                         row)
+        if (t.selectInto(QStringLiteral("SELECT Count(*) FROM T_Sys_Log WHERE IID = ?"), {rt::Value(logKey(at))}, row)
                 != 0
-            || row.isEmpty() || row.first().toLong() == 0)
-            break; // a failing table shows itself at the insert
-        keyMoment = keyMoment.addSecs(1);
+            || row.isEmpty()) {
+            *failed = true; // a failing table shows itself at the insert
+            return false;
+        }
+        return row.first().toLong() > 0;
+    };
+    // Every second of moment .. moment + n taken: as many keys in the range.
+    auto runTaken = [&](qint64 n, bool* failed) {
+        QList<rt::Value> row;
+        if (t.selectInto(QStringLiteral("SELECT Count(*) FROM T_Sys_Log WHERE IID >= ? AND IID <= ?"),
+                         {rt::Value(logKey(moment)), rt::Value(logKey(moment.addSecs(n)))}, row)
+                != 0
+            || row.isEmpty()) {
+            *failed = true;
+            return false;
+        }
+        return row.first().toLong() >= n + 1;
+    };
+    QDateTime keyMoment = moment;
+    bool failed = false;
+    if (taken(keyMoment, &failed)) {
+        qint64 all = 0, notAll = 1; // seconds 0..all taken; 0..notAll not all
+        while (!failed && notAll < (qint64(1) << 24) && runTaken(notAll, &failed)) {
+            all = notAll;
+            notAll *= 2;
+        }
+        while (!failed && notAll - all > 1) {
+            const qint64 mid = all + (notAll - all) / 2;
+            if (runTaken(mid, &failed))
+                all = mid;
+            else
+                notAll = mid;
+        }
+        // The count's answer is checked; where it misleads (a key of another
+        // form in the range, a clock put back) the seconds are asked one by one.
+        keyMoment = moment.addSecs(all + 1);
+        while (!failed && taken(keyMoment, &failed))
+            keyMoment = keyMoment.addSecs(1);
     }
 
     // The entry holds 255 characters: a longer text (a change record cut at
