@@ -334,8 +334,9 @@ struct Registry::Data {
         // whole, so a read without the lock sees one state of it.
         if (std::optional<Tree> now = peek(path)) {
             bool changed = false;
-            if (change(*now, changed) && !changed)
-                return true;
+            const bool done = change(*now, changed);
+            if (!changed)
+                return done;
         }
         QDir().mkpath(QFileInfo(path).absolutePath());
         QLockFile lock(path + QStringLiteral(".lock"));
