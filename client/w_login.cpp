@@ -9,8 +9,8 @@
 #include "runtime/core/clock.h"
 #include "runtime/core/paths.h"
 #include "runtime/core/profile.h"
-#include "runtime/core/startuptrace.h"
 #include "runtime/core/registry.h"
+#include "runtime/core/startuptrace.h"
 #include "runtime/core/units.h"
 #include "runtime/platform/protect/protect.h"
 #include "runtime/sql/transaction.h"
@@ -20,9 +20,9 @@
 #include <QComboBox>
 #include <QFileInfo>
 #include <QGroupBox>
+#include <QImageReader>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QImageReader>
 #include <QPixmap>
 #include <QPixmapCache>
 

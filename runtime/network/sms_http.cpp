@@ -62,7 +62,7 @@ QString networkReason(QNetworkReply* reply)
 } // namespace rt
 
 extern "C" __attribute__((visibility("default"))) void tarvo_sms_http_post(const QUrl& url, const QByteArray& body,
-                                                                        int timeoutMs, rt::SmsReply* out)
+                                                                           int timeoutMs, rt::SmsReply* out)
 {
     using namespace rt;
     SmsReply& r = *out;

@@ -29,8 +29,6 @@ bool isWebScheme(const QUrl& url)
     return url.isValid() && (s == u"http" || s == u"https") && !url.host().isEmpty();
 }
 
-
-
 } // namespace
 
 SmsGateway::~SmsGateway() = default;
@@ -77,7 +75,8 @@ SmsReply HttpSmsGateway::post(const QString& address, const QString& path, const
         Dl_info self{};
         if (!dladdr(reinterpret_cast<const void*>(&smsEncode), &self) || !self.dli_fname)
             return Post(nullptr);
-        QLibrary file(QFileInfo(QString::fromLocal8Bit(self.dli_fname)).absolutePath() + QStringLiteral("/librt_network"));
+        QLibrary file(QFileInfo(QString::fromLocal8Bit(self.dli_fname)).absolutePath()
+                      + QStringLiteral("/librt_network"));
         return reinterpret_cast<Post>(file.resolve("tarvo_sms_http_post")); // never unloaded
     }();
     if (!send) {
