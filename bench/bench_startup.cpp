@@ -8,7 +8,8 @@
 // runtime's libraries (SQL, printing, text conversion, barcodes, sealing)
 // loaded and relocated, the client libraries, the connect, the settings,
 // the fonts of the login's texts and its paint. Both run offscreen and exit
-// once their window has painted. TARVO_STARTUP_TRACE=1 makes the client
+// as soon as their window shows (the client once the login has painted).
+// TARVO_STARTUP_TRACE=1 makes the client
 // print where its time goes. Both load fontconfig's configuration (the bare
 // program only while Qt's font database ends, at its exit).
 
