@@ -9,9 +9,9 @@
 // loaded and relocated, the client libraries, the connect, the settings,
 // the fonts of the login's texts and its paint. Both run offscreen and exit
 // as soon as their window shows (the client once the login has painted).
-// TARVO_STARTUP_TRACE=1 makes the client
-// print where its time goes. Both load fontconfig's configuration (the bare
-// program only while Qt's font database ends, at its exit).
+// TARVO_STARTUP_TRACE=1 makes the client print where its time goes. Both
+// load fontconfig's configuration (the bare program only while Qt's font
+// database ends, at its exit).
 
 #include <benchmark/benchmark.h>
 
