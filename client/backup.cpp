@@ -10,7 +10,11 @@
 #include <cstring>
 #include <fcntl.h>
 #include <sqlite3.h>
+#include <algorithm>
+#include <climits>
+#include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 #include <vector>
 
@@ -271,6 +275,33 @@ bool writeAll(int fd, const void* buffer, size_t n, off_t offset)
     return true;
 }
 
+// pwritev until all of the parts are written; the parts are used up.
+bool writeAllParts(int fd, iovec* parts, int count, off_t offset)
+{
+    while (count > 0) {
+        const ssize_t put = ::pwritev(fd, parts, count, offset);
+        if (put < 0 && errno == EINTR)
+            continue;
+        if (put <= 0) {
+            if (put == 0)
+                errno = EIO;
+            return false;
+        }
+        offset += put;
+        for (size_t left = size_t(put); left > 0 && count > 0;) {
+            const size_t n = std::min(left, parts->iov_len);
+            parts->iov_base = static_cast<char*>(parts->iov_base) + n;
+            parts->iov_len -= n;
+            left -= n;
+            if (parts->iov_len == 0) {
+                ++parts;
+                --count;
+            }
+        }
+    }
+    return true;
+}
+
 // Copies n bytes at offset from one file to the other, in the kernel where
 // the file systems allow it.
 bool copyRange(int in, int out, off_t offset, size_t n)
@@ -406,27 +437,40 @@ Overwrite overwriteDatabase(const QString& source, const QString& target, QStrin
         put32(&head[24], quint32(pageSize));
         ok = writeAll(j, head.data(), head.size(), 0);
     }
-    const quint32 pagesPerPart = quint32(std::max(1, (1 << 20) / pageSize));
+    // The old pages are read through a mapping of the file and written to
+    // the journal straight from it, between their numbers and checksums.
+    void* mapped = ::mmap(nullptr, size_t(live.st_size), PROT_READ, MAP_SHARED, out, 0);
+    if (mapped == MAP_FAILED) {
+        const QString why = systemError();
+        ::close(j);
+        ::unlink(QFile::encodeName(journal).constData());
+        release();
+        return failed(why);
+    }
+    const auto* old = static_cast<const unsigned char*>(mapped);
+    const quint32 pagesPerPart = quint32(std::clamp((4 << 20) / pageSize, 1, (IOV_MAX - 1) / 2));
     const size_t recordSize = size_t(pageSize) + 8;
-    std::vector<unsigned char> pages(size_t(pagesPerPart) * size_t(pageSize));
-    std::vector<unsigned char> records(size_t(pagesPerPart) * recordSize);
+    std::vector<unsigned char> tags(size_t(pagesPerPart) * 8 + 4);
+    std::vector<iovec> parts(size_t(pagesPerPart) * 2 + 1);
     for (quint32 first = 1; ok && first <= oldPages; first += pagesPerPart) {
         const quint32 count = std::min(pagesPerPart, oldPages - first + 1);
-        ok = readAll(out, pages.data(), size_t(count) * size_t(pageSize), off_t(first - 1) * pageSize);
-        for (quint32 k = 0; ok && k < count; ++k) {
-            const unsigned char* page = &pages[size_t(k) * size_t(pageSize)];
-            unsigned char* record = &records[size_t(k) * recordSize];
-            put32(record, first + k);
-            std::memcpy(record + 4, page, size_t(pageSize));
+        for (quint32 k = 0; k < count; ++k) {
+            const unsigned char* page = old + size_t(first + k - 1) * size_t(pageSize);
             quint32 sum = nonce;
             for (int i = pageSize - 200; i > 0; i -= 200)
                 sum += page[i];
-            put32(record + 4 + pageSize, sum);
+            // Each record's number follows the checksum of the one before.
+            put32(&tags[size_t(k) * 8 + 4], first + k);
+            put32(&tags[size_t(k) * 8 + 8], sum);
+            parts[size_t(k) * 2] = {k == 0 ? &tags[4] : &tags[size_t(k) * 8], size_t(k == 0 ? 4 : 8)};
+            parts[size_t(k) * 2 + 1] = {const_cast<unsigned char*>(page), size_t(pageSize)};
         }
+        parts[size_t(count) * 2] = {&tags[size_t(count) * 8], 4};
         const off_t at = off_t(kJournalSector) + off_t(first - 1) * off_t(recordSize);
-        ok = ok && writeAll(j, records.data(), size_t(count) * recordSize, at);
+        ok = writeAllParts(j, parts.data(), int(count) * 2 + 1, at);
         startWriteback(j, at, off_t(count) * off_t(recordSize));
     }
+    ::munmap(mapped, size_t(live.st_size));
     unsigned char recordCount[4];
     put32(recordCount, oldPages);
     ok = ok && ::fsync(j) == 0;
