@@ -529,7 +529,7 @@ Overwrite overwriteDatabase(const QString& source, const QString& target, QStrin
     if (sqlite3_open_v2(QFile::encodeName(target).constData(), &recover.db, SQLITE_OPEN_READWRITE, nullptr)
         == SQLITE_OK) {
         sqlite3_busy_timeout(recover.db, 10000);
-        sqlite3_exec(recover.db, "SELECT COUNT(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+        sqlite3_exec(recover.db, "PRAGMA schema_version", nullptr, nullptr, nullptr);
     }
     return failed(abandoned ? QStringLiteral("复制中断") : why);
 }

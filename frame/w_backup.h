@@ -36,10 +36,11 @@ struct RestoreStart {
 };
 RestoreStart checkAndBackUp(const QString& chosen, const QString& live, const QString& before);
 
-// Copies source into the live database file target with SQLite's online
-// backup, as one write transaction under SQLite's lock: a failure leaves the
-// old content, and the file is never deleted or renamed. afterStep (tests)
-// runs between steps; false from it abandons the copy.
+// Copies source into the live database file target in place behind a
+// rollback journal (backup::overwriteDatabase), or where that cannot be
+// done with SQLite's online backup as one write transaction: either way a
+// failure leaves the old content, and the file is never deleted or renamed.
+// afterStep (tests) runs between steps; false from it abandons the copy.
 bool copyInto(const QString& source, const QString& target, QString* error,
               const std::function<bool()>& afterStep = {});
 
