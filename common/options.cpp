@@ -108,15 +108,27 @@ int f_log(const rt::Value& ls_log)
 
     // The log viewer deletes entries by IID, so a second entry within the
     // same second takes the next free second instead of colliding.
+    // The taken seconds from this one on are read in order, a few at a
+    // time, not probed one by one.
     QDateTime keyMoment = moment;
-    for (;;) {
-        QList<rt::Value> row;
-        if (t.selectInto(QStringLiteral("SELECT Count(*) FROM T_Sys_Log WHERE IID = ?"), {rt::Value(logKey(keyMoment))},
-                         row)
-                != 0
-            || row.isEmpty() || row.first().toLong() == 0)
+    for (bool more = true; more;) {
+        rt::RowSet taken;
+        constexpr int kRead = 200;
+        if (t.select(QStringLiteral("SELECT IID FROM T_Sys_Log WHERE IID >= ? ORDER BY IID LIMIT %1").arg(kRead),
+                     {rt::Value(logKey(keyMoment))}, taken)
+            != 0)
             break; // a failing table shows itself at the insert
-        keyMoment = keyMoment.addSecs(1);
+        more = taken.rowCount() == kRead;
+        for (int r = 1; r <= taken.rowCount(); ++r) {
+            const QString key = taken.value(r, 1).toString();
+            const QString wanted = logKey(keyMoment);
+            if (key.compare(wanted, Qt::CaseInsensitive) == 0)
+                keyMoment = keyMoment.addSecs(1);
+            else if (key.size() == wanted.size() && key > wanted) {
+                more = false; // a free second before the next taken one
+                break;
+            }
+        }
     }
 
     // The entry holds 255 characters: a longer text (a change record cut at
