@@ -42,7 +42,9 @@ RowWriter::RowWriter(Transaction& t, const QString& table) : m_t(t), m_table(tab
 
 RowWriter::~RowWriter()
 {
-    if (m_pendingRows > 0)
+    // Not after a failure: the work they belong to is lost, and the failure's
+    // text stays the transaction's.
+    if (m_pendingRows > 0 && m_failedRow == 0 && m_t.sqlCode() != -1)
         flush();
 }
 

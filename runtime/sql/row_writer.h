@@ -46,7 +46,9 @@ class RowWriter {
 public:
     RowWriter(Transaction& t, const QString& table);
     // Writes what add() kept and flush() did not (a failure fails the unit
-    // of work it belongs to): call flush() to learn the status.
+    // of work it belongs to): call flush() to learn the status. Nothing is
+    // written after a failure of this writer or of the transaction's last
+    // statement.
     ~RowWriter();
     RowWriter(const RowWriter&) = delete;
     RowWriter& operator=(const RowWriter&) = delete;
@@ -78,9 +80,11 @@ public:
     // Rows per statement at most, whatever the columns: statement texts stay
     // few (one per power of two below it) and kept by the connection.
     static constexpr int kMostRowsPerStatement = 64;
-    // Values bound per statement at most: SQLite's default limit (PostgreSQL
-    // takes 65535).
-    static constexpr int kMostValuesPerStatement = 32766;
+    // Values bound per statement at most. SQLite takes 32766, PostgreSQL
+    // 65535, but the client library refuses the server's description of a
+    // statement past 30,000 bytes (4 per value): past about 7,500 values the
+    // connection breaks.
+    static constexpr int kMostValuesPerStatement = 7000;
 
 private:
     int prepare(QList<Value>& values);

@@ -263,7 +263,7 @@ private Q_SLOTS:
     // engines take, whatever the rows per statement.
     void addedWideRows()
     {
-        constexpr int columns = 700, rows = 60; // 42,000 values
+        constexpr int columns = 700, rows = 60; // 42,000 values, 10 rows a statement
         QStringList defs{QStringLiteral("IID INTEGER NOT NULL PRIMARY KEY")};
         for (int c = 1; c < columns; ++c)
             defs << QStringLiteral("C%1 INTEGER").arg(c);
@@ -277,7 +277,7 @@ private Q_SLOTS:
                 w.set(QStringLiteral("C%1").arg(c), r * 1000 + c);
             QCOMPARE(w.add(), 0);
         }
-        QCOMPARE(w.flush(), 0);
+        QVERIFY2(w.flush() == 0, qPrintable(m_t.sqlErrText()));
         QList<Value> n;
         QCOMPARE(m_t.selectInto(QStringLiteral("SELECT COUNT(*), SUM(C699) FROM T_Wide"), {}, n), 0);
         QCOMPARE(n.value(0).toLong(), qint64(rows));
