@@ -11,6 +11,7 @@
 #include <QSet>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace rt {
 
@@ -256,6 +257,8 @@ private:
     QList<int> tabColumns() const;
     bool isEditable(int column, int row) const;
     bool isProtected(int column, int row) const;
+    std::optional<qint64> columnNumber(int column, QStringView attr, int row) const;
+    void alignEditor(int row);
     int moveTo(int row, int column);
     int changeRow(int row);
     void rebuildEditor();

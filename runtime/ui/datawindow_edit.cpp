@@ -52,20 +52,44 @@ QList<int> DataWindow::tabColumns() const
     return out;
 }
 
-bool DataWindow::isProtected(int column, int row) const
+// A column's number attribute (a constant or an expression of the row).
+std::optional<qint64> DataWindow::columnNumber(int column, QStringView attr, int row) const
 {
     const Layout* l = m_store->layout();
     const LayoutObject* o = l ? l->columnObject(column) : nullptr;
     if (!o)
-        return true;
-    const QString p = o->attrs.value(u"protect");
+        return std::nullopt;
+    const QString p = o->attrs.value(attr);
     if (p.isEmpty())
-        return false;
+        return std::nullopt;
     if (isPropertyExpression(p)) {
         const Value v = m_store->evaluateValue(propertyExpression(p), row);
-        return !v.isNull() && v.toLong() != 0;
+        if (v.isNull())
+            return std::nullopt;
+        return v.toLong();
     }
-    return parseNumber(p).value_or(0) != 0;
+    if (const auto n = parseNumber(p))
+        return qint64(*n);
+    return std::nullopt;
+}
+
+bool DataWindow::isProtected(int column, int row) const
+{
+    const Layout* l = m_store->layout();
+    if (!l || !l->columnObject(column))
+        return true;
+    return columnNumber(column, u"protect", row).value_or(0) != 0;
+}
+
+// The editor keeps the text where the cell draws it: a right-aligned amount
+// is typed at the right.
+void DataWindow::alignEditor(int row)
+{
+    switch (columnNumber(m_column, u"alignment", row).value_or(0)) {
+    case 1: m_editor->setAlignment(Qt::AlignRight); break;
+    case 2: m_editor->setAlignment(Qt::AlignHCenter); break;
+    default: m_editor->setAlignment(Qt::AlignLeft); break;
+    }
 }
 
 bool DataWindow::isEditable(int column, int row) const
@@ -99,6 +123,7 @@ bool DataWindow::reuseEditor(int row)
     m_pending = false;
     m_editorRow = row;
     m_editor->setReadOnly(isProtected(m_column, row) || !isEnabled());
+    alignEditor(row);
     loadEditor();
     if (hasFocus()) {
         // As a new editor would, it takes the focus where it shows.
@@ -155,6 +180,7 @@ void DataWindow::rebuildEditor()
     auto* ed = new DwCellEditor(style, child, viewport());
     m_editor = ed;
     ed->setReadOnly(isProtected(m_column, row) || !isEnabled());
+    alignEditor(row);
     connect(ed, &DwCellEditor::edited, this, [this, ed](const QString& text) {
         if (ed != m_editor)
             return;
@@ -678,6 +704,14 @@ bool DataWindow::handleKey(QKeyEvent* event)
             moveTo(target, m_column);
         return true;
     }
+    case Qt::Key_Home:
+    case Qt::Key_End:
+        // Ctrl takes the first or last row; Home and End alone stay in the cell's text.
+        if (!(event->modifiers() & Qt::ControlModifier) || combo)
+            return false;
+        if (rowCount() > 0)
+            moveTo(event->key() == Qt::Key_Home ? 1 : rowCount(), m_column);
+        return true;
     default: return false;
     }
 }

@@ -297,6 +297,12 @@ void DwCellEditor::selectText(int start, int length)
     e->setSelection(from, std::clamp(length, 0, int(e->text().size()) - from));
 }
 
+void DwCellEditor::setAlignment(Qt::Alignment horizontal)
+{
+    if (m_line)
+        m_line->setAlignment(horizontal | Qt::AlignVCenter);
+}
+
 void DwCellEditor::setReadOnly(bool on)
 {
     if (m_line)

@@ -75,6 +75,8 @@ public:
     void setText(const QString& text);
     void selectText(int start, int length);
     void setReadOnly(bool on);
+    // Of the text in a line editor (a typed drop-down keeps its own).
+    void setAlignment(Qt::Alignment horizontal);
     // The widget that takes the keyboard focus and the keys.
     QWidget* input() const { return m_input; }
     bool isAcceptable() const;

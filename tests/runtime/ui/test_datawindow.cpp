@@ -486,6 +486,20 @@ private Q_SLOTS:
         QFETCH(QString, text);
         QCOMPARE(rt::cellEditText(Value(*rt::Decimal::parse(value)), format), text);
     }
+    void cellEditorTakesTheColumnsAlignment()
+    {
+        Grid g(QString::fromUtf8(kGrid));
+        QVERIFY(g.active);
+        const auto alignmentAt = [&](int row, const char* column) {
+            g.clickCell(row, column);
+            auto* line = qobject_cast<QLineEdit*>(g.input());
+            return line ? line->alignment() & Qt::AlignHorizontal_Mask : Qt::Alignment();
+        };
+        QCOMPARE(alignmentAt(1, "price"), Qt::AlignRight);
+        QCOMPARE(alignmentAt(2, "price"), Qt::AlignRight); // the editor reused on another row
+        QCOMPARE(alignmentAt(2, "qty"), Qt::AlignRight);   // an edit mask
+        QCOMPARE(alignmentAt(2, "name"), Qt::AlignLeft);
+    }
     void cellEditorOfADecimalColumn()
     {
         QString layout = QString::fromUtf8(kGrid);
@@ -615,6 +629,28 @@ private Q_SLOTS:
         QCOMPARE(g.of("rowfocuschanged").size(), 0);
     }
 
+    void ctrlHomeAndEndTakeTheFirstAndLastRow()
+    {
+        Grid g;
+        QVERIFY(g.active);
+        for (int i = 0; i < 30; ++i)
+            g.dw->importString(QString("Z%1\t行%1\t1\tR\tN\t1\n").arg(i));
+        g.clickCell(2, "name");
+        QTest::keyClick(g.input(), Qt::Key_End, Qt::ControlModifier);
+        QCOMPARE(g.dw->getRow(), 33);
+        QCOMPARE(g.dw->getColumnName(), QString("name"));
+        QVERIFY(g.dw->cellEditor()->isVisible());
+        QVERIFY(g.dw->viewport()->rect().contains(g.dw->cellRect(33, "name")));
+        QTest::keyClick(g.input(), Qt::Key_Home, Qt::ControlModifier);
+        QCOMPARE(g.dw->getRow(), 1);
+        // Home alone moves in the cell's text.
+        auto* line = qobject_cast<QLineEdit*>(g.input());
+        QVERIFY(line);
+        line->setCursorPosition(line->text().size());
+        QTest::keyClick(line, Qt::Key_Home);
+        QCOMPARE(g.dw->getRow(), 1);
+        QCOMPARE(line->cursorPosition(), 0);
+    }
     void scrollingKeepsTheHeadingAndShowsTheCurrentRow()
     {
         Grid g;
