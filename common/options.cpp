@@ -7,6 +7,7 @@
 #include "runtime/platform/protect/protect.h"
 #include "runtime/sql/transaction.h"
 
+#include <algorithm>
 
 namespace {
 
@@ -108,52 +109,30 @@ int f_log(const rt::Value& ls_log)
     const QDateTime moment = f_getdate();
 
     // The log viewer deletes entries by IID, so a second entry within the
-    // same second takes the next free second instead of colliding. A list
-    // deleting 200 documents logs 200 entries within a second or two: the
-    // run of taken seconds is measured by counting keys over a range,
-    // doubling and then halving it, instead of asking second by second.
-    auto taken = [&](const QDateTime& at, bool* failed) {
-        QList<rt::Value> row;
-        if (t.selectInto(QStringLiteral("SELECT Count(*) FROM T_Sys_Log WHERE IID = ?"), {rt::Value(logKey(at))}, row)
-                != 0
-            || row.isEmpty()) {
-            *failed = true; // a failing table shows itself at the insert
-            return false;
-        }
-        return row.first().toLong() > 0;
-    };
-    // Every second of moment .. moment + n taken: as many keys in the range.
-    auto runTaken = [&](qint64 n, bool* failed) {
-        QList<rt::Value> row;
-        if (t.selectInto(QStringLiteral("SELECT Count(*) FROM T_Sys_Log WHERE IID >= ? AND IID <= ?"),
-                         {rt::Value(logKey(moment)), rt::Value(logKey(moment.addSecs(n)))}, row)
-                != 0
-            || row.isEmpty()) {
-            *failed = true;
-            return false;
-        }
-        return row.first().toLong() >= n + 1;
-    };
+    // same second takes the next free second instead of colliding.
+    // The taken seconds from this one on are read in order, the first
+    // alone (mostly the second is free), then more at a time, not probed
+    // one by one.
     QDateTime keyMoment = moment;
-    bool failed = false;
-    if (taken(keyMoment, &failed)) {
-        qint64 all = 0, notAll = 1; // seconds 0..all taken; 0..notAll not all
-        while (!failed && notAll < (qint64(1) << 24) && runTaken(notAll, &failed)) {
-            all = notAll;
-            notAll *= 2;
+    for (int read = 1; read > 0; read = std::min(read * 8, 512)) {
+        rt::RowSet taken;
+        if (t.select(QStringLiteral("SELECT IID FROM T_Sys_Log WHERE IID >= ? ORDER BY IID LIMIT %1").arg(read),
+                     {rt::Value(logKey(keyMoment))}, taken)
+            != 0)
+            break; // a failing table shows itself at the insert
+        bool more = taken.rowCount() == read;
+        for (int r = 1; r <= taken.rowCount(); ++r) {
+            const QString key = taken.value(r, 1).toString();
+            const QString wanted = logKey(keyMoment);
+            if (key.compare(wanted, Qt::CaseInsensitive) == 0)
+                keyMoment = keyMoment.addSecs(1);
+            else if (key.size() == wanted.size() && key > wanted) {
+                more = false; // a free second before the next taken one
+                break;
+            }
         }
-        while (!failed && notAll - all > 1) {
-            const qint64 mid = all + (notAll - all) / 2;
-            if (runTaken(mid, &failed))
-                all = mid;
-            else
-                notAll = mid;
-        }
-        // The count's answer is checked; where it misleads (a key of another
-        // form in the range, a clock put back) the seconds are asked one by one.
-        keyMoment = moment.addSecs(all + 1);
-        while (!failed && taken(keyMoment, &failed))
-            keyMoment = keyMoment.addSecs(1);
+        if (!more)
+            break;
     }
 
     // The entry holds 255 characters: a longer text (a change record cut at
