@@ -2,8 +2,9 @@
 // file made durable (copied, then synced to disk), the fair limit: a backup
 // and a restore are synced too. Goals: the backup (the file copied under a
 // read lock into a new file, synced) takes at most 1.5 times the synced copy
-// (BM_SyncedCopy); a restore (the file checked, the pre-restore backup, the copy into the live
-// file under its journal) at most 4 times. BM_PlainCopy (not synced) and the
+// (BM_SyncedCopy); a restore (the file checked while the pre-restore backup
+// is made, then the copy into the live file under its journal, all synced,
+// every page different) at most 4 times. BM_PlainCopy (not synced) and the
 // restore's parts are shown for reference. Wall-clock times: a sync waits
 // for the disk without using the processor.
 
@@ -29,13 +30,11 @@ QTemporaryDir& dir()
     return d;
 }
 
-// A database of the tables a restore looks for, filled to the size.
-const QString& database()
+// A database of the tables a restore looks for, filled to the size with
+// random rows: two of them differ in every page.
+QString makeDatabase(const QString& name)
 {
-    static QString file;
-    if (!file.isEmpty())
-        return file;
-    file = dir().filePath(QStringLiteral("live.mdb"));
+    const QString file = dir().filePath(name);
     QFile(file).open(QIODevice::WriteOnly);
     rt::Transaction t;
     t.connect(file);
@@ -49,6 +48,21 @@ const QString& database()
     t.commit();
     t.disconnect();
     return file;
+}
+
+const QString& database()
+{
+    static const QString file = makeDatabase(QStringLiteral("live.mdb"));
+    return file;
+}
+
+// The backups a restore takes turns with: each differs from the live file
+// in every page, so that every page is journalled and written.
+const QString& chosenFile(int turn)
+{
+    static const QString files[2] = {makeDatabase(QStringLiteral("chosen1.mdb")),
+                                     makeDatabase(QStringLiteral("chosen2.mdb"))};
+    return files[turn % 2];
 }
 
 int g_serial = 0;
@@ -106,14 +120,15 @@ void BM_Backup(benchmark::State& state)
 void BM_Restore(benchmark::State& state)
 {
     const QString live = database();
-    const QString chosen = dir().filePath(QStringLiteral("chosen.mdb"));
-    if (!QFile::exists(chosen))
-        QFile::copy(live, chosen);
+    int turn = 0;
+    chosenFile(0);
     for (auto _ : state) {
+        const QString chosen = chosenFile(turn++);
         const QString before = nextName("before");
         QString error;
-        const bool ok = frame::checkRestoreFile(chosen).isEmpty() && backup::backupDatabase(live, before, &error)
-            && frame::copyInto(chosen, live, &error);
+        const frame::RestoreStart start = frame::checkAndBackUp(chosen, live, before);
+        error = start.refused + start.backupFailed;
+        const bool ok = error.isEmpty() && frame::copyInto(chosen, live, &error);
         if (!ok) {
             state.SkipWithError(error.toUtf8().constData());
             break;
@@ -132,15 +147,31 @@ void BM_Check(benchmark::State& state)
         benchmark::DoNotOptimize(frame::checkRestoreFile(live));
 }
 
+void BM_CheckAndBackUp(benchmark::State& state)
+{
+    const QString live = database();
+    const QString chosen = chosenFile(0);
+    for (auto _ : state) {
+        const QString before = nextName("before");
+        const frame::RestoreStart start = frame::checkAndBackUp(chosen, live, before);
+        if (!start.refused.isEmpty() || !start.backupFailed.isEmpty()) {
+            state.SkipWithError((start.refused + start.backupFailed).toUtf8().constData());
+            break;
+        }
+        state.PauseTiming();
+        QFile::remove(before);
+        state.ResumeTiming();
+    }
+}
+
 void BM_CopyInto(benchmark::State& state)
 {
     const QString live = database();
-    const QString chosen = dir().filePath(QStringLiteral("chosen.mdb"));
-    if (!QFile::exists(chosen))
-        QFile::copy(live, chosen);
+    int turn = 0;
+    chosenFile(0);
     for (auto _ : state) {
         QString error;
-        if (!frame::copyInto(chosen, live, &error)) {
+        if (!frame::copyInto(chosenFile(turn++), live, &error)) {
             state.SkipWithError(error.toUtf8().constData());
             break;
         }
@@ -150,6 +181,7 @@ void BM_CopyInto(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_Check)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CheckAndBackUp)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_CopyInto)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PlainCopy)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SyncedCopy)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -243,8 +243,10 @@ void BM_DeleteTicked(benchmark::State& state)
         state.PauseTiming();
         // A copy per round, so that every round deletes 200 notes.
         const QString copy = file + QStringLiteral(".run");
-        QFile::remove(copy);
-        QFile::copy(file, copy);
+        if (!benchdb::copyForRun(file, copy)) {
+            state.SkipWithError("no working copy");
+            return;
+        }
         t.connect(copy);
         auto* w = rt::open(QStringLiteral("w_bill_list")).as<w_bill_list>();
         for (int r = 1; r <= 200 && r <= w->dw_bill->rowCount(); ++r)

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <unistd.h>
 
 namespace benchdb {
 
@@ -36,6 +37,18 @@ inline QString freshFile(const QString& name)
     QFile::remove(file);
     rt::createDatabase(file, rt::databaseScripts(sourceDb(), false));
     return file;
+}
+
+// A working copy of a database file, written through to the disk: left to
+// the kernel, the copy's pages would be flushed by the first commit timed
+// on it, a cost that grows with the file and that no shop's database pays.
+inline bool copyForRun(const QString& from, const QString& to)
+{
+    QFile::remove(to);
+    if (!QFile::copy(from, to))
+        return false;
+    QFile f(to);
+    return f.open(QIODevice::ReadWrite) && ::fsync(f.handle()) == 0;
 }
 
 } // namespace benchdb

@@ -144,8 +144,10 @@ void BM_DeleteTicked(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         const QString copy = file + QStringLiteral(".run");
-        QFile::remove(copy);
-        QFile::copy(file, copy);
+        if (!benchdb::copyForRun(file, copy)) {
+            state.SkipWithError("no working copy");
+            return;
+        }
         t.connect(copy);
         auto* w = rt::open(QStringLiteral("w_bill_dd_list")).as<w_bill_dd_list>();
         for (int r = 1; r <= 200 && r <= w->dw_bill->rowCount(); ++r)

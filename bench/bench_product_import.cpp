@@ -91,13 +91,16 @@ qint64 rawOnce()
                        "Unit, Zl, InPrice, Price, Price2, Price3, Price4, Price5, Bzs, Manufacturer, Rem, Rem1, "
                        "Rem2, Rem3, Rem4, Rem5, Rem6) VALUES (")
         + marks.join(u',') + u')';
+    // The key, the 23 sheet columns and an empty category code: 25 values
+    // for the 25 columns. A refused insert would leave the limit measuring
+    // no inserts at all, so it stops the run as the import's does.
     for (int r = 2; r <= wb.rowCount(); ++r) {
         QList<rt::Value> params{rt::Value(r - 1)};
         for (int c = 1; c <= 23; ++c)
             params << (wb.has(r, c) ? rt::Value(wb.text(r, c)) : rt::Value());
         params.insert(4, rt::Value(QString()));
-        params.removeLast();
-        tr.execute(sql, params);
+        if (tr.execute(sql, params) != 0)
+            qFatal("raw insert of row %d: %s", r, qPrintable(tr.sqlErrText()));
     }
     tr.commit();
     return t.nsecsElapsed();

@@ -5,11 +5,13 @@
 // The bare program is this benchmark started again with --bare-window: Qt
 // Widgets alone (the linker drops the runtime it uses nothing of), an empty
 // window that draws no text. The difference is all the client adds: the
-// runtime's libraries (SQL, printing, network, ICU, PostgreSQL and CUPS
-// clients) loaded and relocated, the client libraries, the connect, the
-// settings, the fonts of the login's texts and its paint. Both run offscreen
-// and exit as soon as their window shows. TARVO_STARTUP_TRACE=1 makes the
-// client print where its time goes.
+// runtime's libraries (SQL, printing, text conversion, barcodes, sealing)
+// loaded and relocated, the client libraries, the connect, the settings,
+// the fonts of the login's texts and its paint. Both run offscreen and exit
+// as soon as their window shows (the client once the login has painted).
+// TARVO_STARTUP_TRACE=1 makes the client print where its time goes. Both
+// load fontconfig's configuration (the bare program only while Qt's font
+// database ends, at its exit).
 
 #include <benchmark/benchmark.h>
 

@@ -16,11 +16,13 @@
 #include "business/till/till_line.h"
 #include "business/till/till_sale.h"
 #include "business/till/w_pos.h"
+#include "business/stock/recalcset.h"
 
 #include "client/globals.h"
 #include "client/startup.h"
 #include "runtime/app/libraries.h"
 #include "runtime/app/message.h"
+#include "runtime/core/clock.h"
 #include "runtime/dw/datastore.h"
 #include "runtime/sql/transaction.h"
 #include "runtime/ui/controls.h"
@@ -34,6 +36,7 @@
 #include <benchmark/benchmark.h>
 
 #include <map>
+#include <memory>
 
 namespace {
 
@@ -71,8 +74,17 @@ QString database(int lines)
                                    "printf('%05d', i), '', 1000 FROM n"),
               {kProducts});
     t.commit();
-    t.execute(QStringLiteral("ANALYZE"));
     t.disconnect();
+    // The kept balances of stock and customers as the full recount writes
+    // them, which every database has once it ran.
+    rt::Transaction& recount = rt::sqlca();
+    recount.connect(file);
+    bizcore::RecalcSet all;
+    all.addEveryStored(bizcore::DocKind::Delivery);
+    if (!all.run())
+        qFatal("recount failed: %s", qPrintable(all.failure()));
+    recount.execute(QStringLiteral("ANALYZE"));
+    recount.disconnect();
     made[lines] = file;
     return file;
 }
@@ -108,10 +120,12 @@ void BM_SaveSale(benchmark::State& state)
 {
     rt::Transaction& t = rt::sqlca();
     t.connect(database(int(state.range(0))));
+    std::unique_ptr<rt::DataStore> held; // the till's lines outlive the save: let go of them untimed
     for (auto _ : state) {
         ++serial;
         state.PauseTiming();
-        rt::DataStore lines;
+        held = std::make_unique<rt::DataStore>();
+        rt::DataStore& lines = *held;
         lines.setDataObject(QStringLiteral("dw_pos_det"));
         for (int i = 0; i < kSaleLines; ++i) {
             const int r = lines.insertRow(0);
@@ -135,6 +149,9 @@ void BM_SaveSale(benchmark::State& state)
         const auto r = bizcore::till::saveSale(s, lines, p, QDateTime(QDate(2017, 12, 8), QTime(10, 0)));
         if (!r.ok)
             state.SkipWithError(qPrintable(r.message));
+        state.PauseTiming();
+        held.reset();
+        state.ResumeTiming();
     }
     t.disconnect();
 }
@@ -207,6 +224,9 @@ int main(int argc, char** argv)
     gs_userid = QStringLiteral("admin");
     gs_username = QStringLiteral("bench");
     gv_lang = QStringLiteral("1");
+    // The shop's day is the sale's: a sale of today, not one dated years
+    // before the kept balances of every month since.
+    rt::setFixedClock(QDateTime(QDate(2017, 12, 8), QTime(9, 0)));
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -3,6 +3,8 @@
 #include <QDateTime>
 #include <QString>
 
+#include <functional>
+
 namespace backup {
 
 // Source and target of the backup on exit for the "Server" setting, as the
@@ -20,5 +22,21 @@ Files backupFiles(const QString& server, const QString& currentDirectory, const 
 // its name. The folder of target is made when missing; an existing target
 // is never replaced. False with the reason in *error.
 bool backupDatabase(const QString& source, const QString& target, QString* error);
+
+enum class Overwrite { Done, Failed, NotPossible };
+
+// Replaces the content of the live database file target by the database
+// file source in place, under SQLite's exclusive lock and behind a rollback
+// journal in SQLite's own format that holds every old page and is synced
+// before the file is touched: a crash or power cut at any point leaves the
+// old content, which the next connection of any client restores from the
+// journal, or the new one whole. The file keeps its inode, so that clients
+// connected to it read the new content with their next statement.
+// NotPossible (nothing touched) for a WAL database, different page sizes or
+// a file that cannot be written in place; the caller copies another way
+// then. afterStep (tests) runs between parts of the copy; false from it
+// stops as a crash would and lets SQLite roll the journal back.
+Overwrite overwriteDatabase(const QString& source, const QString& target, QString* error,
+                            const std::function<bool()>& afterStep = {});
 
 } // namespace backup

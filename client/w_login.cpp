@@ -9,8 +9,8 @@
 #include "runtime/core/clock.h"
 #include "runtime/core/paths.h"
 #include "runtime/core/profile.h"
-#include "runtime/core/startuptrace.h"
 #include "runtime/core/registry.h"
+#include "runtime/core/startuptrace.h"
 #include "runtime/core/units.h"
 #include "runtime/platform/protect/protect.h"
 #include "runtime/sql/transaction.h"
@@ -20,9 +20,11 @@
 #include <QComboBox>
 #include <QFileInfo>
 #include <QGroupBox>
+#include <QImageReader>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPixmap>
+#include <QPixmapCache>
 
 namespace {
 
@@ -66,6 +68,43 @@ QLabel* label(QWidget* parent, const char* name, const QString& text, const QFon
 
 QString trimmed(const QString& s) { return rt::trim(rt::Value(s)).toString(); }
 
+// The style draws a group box's frame from a PNG of Qt's own, which Qt reads
+// only after loading every image plugin to ask whether one claims the format
+// (and the libraries those plugins need): about a millisecond before the
+// first window, for one image the built-in reader reads the same way. Read
+// it so and leave it where the style looks first, under the key Qt files a
+// loaded image by; a key that misses costs only this read.
+void primeGroupBoxFrame()
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    const QString file = QStringLiteral(":/qt-project.org/styles/commonstyle/images/fusion_groupbox.png");
+    const QFileInfo info(file);
+    if (!info.exists())
+        return;
+    QImageReader reader(file, "png");
+    reader.setAutoDetectImageFormat(false);
+    const QImage image = reader.read();
+    if (image.isNull())
+        return;
+    auto hex = [](auto value) {
+        // Each byte low digit first, as Qt writes its cache keys.
+        static const char digits[] = "0123456789abcdef";
+        QString out;
+        const auto* bytes = reinterpret_cast<const unsigned char*>(&value);
+        for (size_t i = 0; i < sizeof(value); ++i) {
+            out += QLatin1Char(digits[bytes[i] & 0xf]);
+            out += QLatin1Char(digits[bytes[i] >> 4]);
+        }
+        return out;
+    };
+    const QString key = QStringLiteral("qt_pixmap") + info.absoluteFilePath()
+        + hex(uint(info.lastModified().toSecsSinceEpoch())) + hex(quint64(info.size())) + hex(uint(0));
+    QPixmapCache::insert(key, QPixmap::fromImage(image));
+}
+
 } // namespace
 
 w_login::w_login()
@@ -105,6 +144,7 @@ w_login::w_login()
     st_3 = label(c, "st_3", QStringLiteral("brixsoft"), faceFont(QStringLiteral("华文彩云"), 18), Qt::white, kBandBlue);
     place(st_3, 1207, 196, 466, 92);
 
+    primeGroupBoxFrame();
     gb_1 = new QGroupBox(c);
     gb_1->setObjectName(QStringLiteral("gb_1"));
     gb_1->setFocusPolicy(Qt::NoFocus);

@@ -7,6 +7,8 @@
 #include "runtime/platform/protect/protect.h"
 #include "runtime/sql/transaction.h"
 
+#include <algorithm>
+
 namespace {
 
 // One select-into; a failed query, no row, more than one row and a null value
@@ -108,15 +110,29 @@ int f_log(const rt::Value& ls_log)
 
     // The log viewer deletes entries by IID, so a second entry within the
     // same second takes the next free second instead of colliding.
+    // The taken seconds from this one on are read in order, the first
+    // alone (mostly the second is free), then more at a time, not probed
+    // one by one.
     QDateTime keyMoment = moment;
-    for (;;) {
-        QList<rt::Value> row;
-        if (t.selectInto(QStringLiteral("SELECT Count(*) FROM T_Sys_Log WHERE IID = ?"), {rt::Value(logKey(keyMoment))},
-                         row)
-                != 0
-            || row.isEmpty() || row.first().toLong() == 0)
+    for (int read = 1; read > 0; read = std::min(read * 8, 512)) {
+        rt::RowSet taken;
+        if (t.select(QStringLiteral("SELECT IID FROM T_Sys_Log WHERE IID >= ? ORDER BY IID LIMIT %1").arg(read),
+                     {rt::Value(logKey(keyMoment))}, taken)
+            != 0)
             break; // a failing table shows itself at the insert
-        keyMoment = keyMoment.addSecs(1);
+        bool more = taken.rowCount() == read;
+        for (int r = 1; r <= taken.rowCount(); ++r) {
+            const QString key = taken.value(r, 1).toString();
+            const QString wanted = logKey(keyMoment);
+            if (key.compare(wanted, Qt::CaseInsensitive) == 0)
+                keyMoment = keyMoment.addSecs(1);
+            else if (key.size() == wanted.size() && key > wanted) {
+                more = false; // a free second before the next taken one
+                break;
+            }
+        }
+        if (!more)
+            break;
     }
 
     // The entry holds 255 characters: a longer text (a change record cut at

@@ -472,6 +472,7 @@ CREATE INDEX ix_bill_custid ON T_Bill (CustID, NDate);
 -- A till sale sums the sales of its customer; walk-in sales are many.
 CREATE INDEX ix_bill_custid_money ON T_Bill (CustID, BillMoney);
 CREATE INDEX ix_bill_ndate ON T_Bill (NDate);
+CREATE INDEX ix_bill_period ON T_Bill (NYear, NMonth);
 CREATE INDEX ix_bill_senddate ON T_Bill (SendDate);
 CREATE INDEX ix_bill_billdate ON T_Bill (BillDate);
 
@@ -617,6 +618,7 @@ CREATE TABLE T_Bill_Dd (
 CREATE UNIQUE INDEX ux_billdd_billno ON T_Bill_Dd (BillNO);
 CREATE INDEX ix_billdd_custid ON T_Bill_Dd (CustID, NDate);
 CREATE INDEX ix_billdd_ndate ON T_Bill_Dd (NDate);
+CREATE INDEX ix_billdd_period ON T_Bill_Dd (NYear, NMonth);
 CREATE INDEX ix_billdd_senddate ON T_Bill_Dd (SendDate);
 
 -- Sales-order lines.

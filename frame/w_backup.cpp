@@ -21,6 +21,7 @@
 #include <QLabel>
 
 #include <sqlite3.h>
+#include <thread>
 
 std::function<bool()> w_backup_re::copyStepHook;
 
@@ -66,6 +67,11 @@ QString checkRestoreFile(const QString& file)
     Db d;
     if (sqlite3_open_v2(QFile::encodeName(file).constData(), &d.db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
         return errorOf(d.db);
+    // Read through a mapping of the file rather than a read call per page:
+    // half the time of the check, which walks every page. The file is a
+    // backup nobody writes; SQLite maps no more than the file holds.
+    sqlite3_exec(d.db, qPrintable(QStringLiteral("PRAGMA mmap_size = %1").arg(QFileInfo(file).size())), nullptr,
+                 nullptr, nullptr);
     sqlite3_stmt* st = nullptr;
     if (sqlite3_prepare_v2(d.db, "PRAGMA quick_check", -1, &st, nullptr) != SQLITE_OK)
         return errorOf(d.db);
@@ -87,6 +93,20 @@ QString checkRestoreFile(const QString& file)
     return QString();
 }
 
+RestoreStart checkAndBackUp(const QString& chosen, const QString& live, const QString& before)
+{
+    RestoreStart r;
+    std::thread check([&] { r.refused = checkRestoreFile(chosen); });
+    QString error;
+    const bool backedUp = backup::backupDatabase(live, before, &error);
+    check.join();
+    if (!backedUp)
+        r.backupFailed = error.isEmpty() ? QStringLiteral("备份失败") : error;
+    else if (!r.refused.isEmpty())
+        QFile::remove(before);
+    return r;
+}
+
 bool copyInto(const QString& source, const QString& target, QString* error, const std::function<bool()>& afterStep)
 {
     auto fail = [&](const QString& why) {
@@ -94,6 +114,18 @@ bool copyInto(const QString& source, const QString& target, QString* error, cons
             *error = why;
         return false;
     };
+    // In place behind a journal of our own writing where the file allows
+    // it: about a copy of the old file into the journal and one of the new
+    // into the file, where SQLite's online backup takes several passes
+    // through its page cache for every page.
+    switch (backup::overwriteDatabase(source, target, error, afterStep)) {
+    case backup::Overwrite::Done:
+        return true;
+    case backup::Overwrite::Failed:
+        return false;
+    case backup::Overwrite::NotPossible:
+        break;
+    }
     Db src, dst;
     if (sqlite3_open_v2(QFile::encodeName(source).constData(), &src.db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
         return fail(errorOf(src.db));
@@ -300,10 +332,6 @@ void w_backup_re::cb_restore_clicked()
         frame::inform(QStringLiteral("数据还原没有成功！无效的文件名：%1").arg(name));
         return;
     }
-    if (const QString why = frame::checkRestoreFile(chosen); !why.isEmpty()) {
-        frame::inform(QStringLiteral("数据还原没有成功！%1：%2").arg(name, why));
-        return;
-    }
     rt::Transaction& t = rt::sqlca();
     if (t.inUnitOfWork()) {
         frame::inform(QStringLiteral("数据还原没有成功！数据库正在保存数据，请稍后再试。"));
@@ -312,11 +340,16 @@ void w_backup_re::cb_restore_clicked()
     const QString live = t.isConnected() ? t.databasePath() : p.database;
     const QString before = p.folder + QStringLiteral("/DB") + moment.toString(QStringLiteral("yyyyMMddHHmmss"))
         + QStringLiteral("恢复前备份.mdb");
-    QString error;
-    if (!backup::backupDatabase(live, before, &error)) {
-        frame::inform(QStringLiteral("数据还原没有成功！无法保存还原前的备份：") + error);
+    const frame::RestoreStart start = frame::checkAndBackUp(chosen, live, before);
+    if (!start.refused.isEmpty()) {
+        frame::inform(QStringLiteral("数据还原没有成功！%1：%2").arg(name, start.refused));
         return;
     }
+    if (!start.backupFailed.isEmpty()) {
+        frame::inform(QStringLiteral("数据还原没有成功！无法保存还原前的备份：") + start.backupFailed);
+        return;
+    }
+    QString error;
     t.disconnect();
     const bool copied = frame::copyInto(chosen, live, &error, copyStepHook);
     if (t.connect() != 0) {

@@ -25,10 +25,22 @@ BackupPaths backupPaths(const QDateTime& moment);
 // tables every installation has; "" or why not.
 QString checkRestoreFile(const QString& file);
 
-// Copies source into the live database file target with SQLite's online
-// backup, as one write transaction under SQLite's lock: a failure leaves the
-// old content, and the file is never deleted or renamed. afterStep (tests)
-// runs between steps; false from it abandons the copy.
+// Before a restore: chosen checked (checkRestoreFile) while live is backed
+// up to the new file before, at the same time, as the check mostly
+// computes and the backup mostly waits for the disk. Neither touches live.
+// A refused file takes the backup away again. refused and backupFailed say
+// why; both empty when the restore may go on.
+struct RestoreStart {
+    QString refused;
+    QString backupFailed;
+};
+RestoreStart checkAndBackUp(const QString& chosen, const QString& live, const QString& before);
+
+// Copies source into the live database file target in place behind a
+// rollback journal (backup::overwriteDatabase), or where that cannot be
+// done with SQLite's online backup as one write transaction: either way a
+// failure leaves the old content, and the file is never deleted or renamed.
+// afterStep (tests) runs between steps; false from it abandons the copy.
 bool copyInto(const QString& source, const QString& target, QString* error,
               const std::function<bool()>& afterStep = {});
 

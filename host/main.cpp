@@ -7,26 +7,73 @@
 #include "runtime/ui/application.h"
 #include "runtime/ui/window.h"
 
+#include <QPointer>
 #include <QStringList>
 #include <QTimer>
+#include <QWidget>
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <memory>
+
+namespace {
+
+// Runs once after the first paint of a window, from the event loop: a
+// window paints all it shows in one pass, so the first widget of it that
+// paints starts that pass. Then it goes.
+class FirstPaintWatch : public QObject {
+public:
+    FirstPaintWatch(std::function<void()> after, QWidget* window) : m_after(std::move(after)), m_window(window)
+    {
+        QCoreApplication::instance()->installEventFilter(this);
+        // A window gone before it painted ends the wait as well.
+        connect(window, &QObject::destroyed, this, &FirstPaintWatch::fire);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::Paint || m_queued || !watched->isWidgetType())
+            return false;
+        if (m_window && static_cast<QWidget*>(watched)->window() == m_window)
+            fire();
+        return false;
+    }
+
+private:
+    void fire()
+    {
+        if (m_queued)
+            return;
+        m_queued = true;
+        QCoreApplication::instance()->removeEventFilter(this);
+        QTimer::singleShot(0, this, [this] {
+            m_after();
+            deleteLater();
+        });
+    }
+
+    std::function<void()> m_after;
+    QPointer<QWidget> m_window;
+    bool m_queued = false;
+};
+
+} // namespace
 
 // The client host: loads the client libraries of the search list by name
 // from the folder of this program, in order (a class registered by an
 // earlier library wins), creates the application object that delivo
 // registers and runs it with the command line. The program folder is the
 // current folder. The libraries the login does not need load once the first
-// window shows (see below). TARVO_STARTUP_TRACE=1 prints where the start-up's
-// time goes.
+// window has painted (see below). TARVO_STARTUP_TRACE=1 prints where the
+// start-up's time goes.
 //
 // Switch (removed from the command line the application sees):
 //   --quit-after-first-window  as soon as the first window of the
 //       application shows, print "tarvo: first window: <class>: <title>"
-//       to stdout and exit with 0, running no close event. For the start-up
-//       test and the start-up benchmark. Message boxes are then written to
-//       stderr and answered with their default button instead of waiting.
+//       to stdout; once it has painted, exit with 0, running no close
+//       event. For the start-up test and the start-up benchmark. Message
+//       boxes are then written to stderr and answered with their default
+//       button instead of waiting.
 int main(int argc, char** argv)
 {
     rt::startupMark("main");
@@ -99,18 +146,24 @@ int main(int argc, char** argv)
             std::printf("tarvo: first window: %s: %s\n", w ? qPrintable(w->className()) : "?",
                         w ? w->title().toUtf8().constData() : "");
             std::fflush(stdout);
-            QTimer::singleShot(0, [] {
-                rt::startupMark("first window painted");
-                rt::Session::instance().quit(0);
-            });
         }
-        // After the window's first paint; a program already ending loads nothing more.
-        QTimer::singleShot(0, &app, [&] {
+        // The window paints once the platform has shown it, after this
+        // signal: the start-up ends when that paint is done, and only then
+        // load the libraries put off (while the user logs in); a program
+        // already ending loads nothing more.
+        auto painted = [&, quitAfterFirstWindow] {
+            rt::startupMark("first window painted");
+            if (quitAfterFirstWindow)
+                rt::Session::instance().quit(0);
             if (rt::Session::instance().ended() || !rt::finishDeferredLoad())
                 return;
             rt::startupMark("deferred libraries");
             report(lateFailures);
-        });
+        };
+        if (auto* widget = qobject_cast<QWidget*>(window))
+            new FirstPaintWatch(painted, widget->window());
+        else
+            QTimer::singleShot(0, &app, painted);
     });
     const int rc = session.run(application, commandLine);
     rt::startupMark("run returned");

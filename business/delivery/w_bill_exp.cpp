@@ -215,10 +215,19 @@ std::optional<rt::Layout> w_bill_exp::formLayout(const rt::Layout& printed, QStr
     std::optional<rt::Layout> layout = printed;
     // The input fields stand out from the picture: tinted and bordered on
     // screen, never on paper.
+    // Each column's display object (the first column object with its id),
+    // found in one pass over the objects.
+    const int columns = layout->columnCount();
+    QList<const rt::LayoutObject*> display(columns + 1, nullptr);
+    for (const rt::LayoutObject& o : layout->objects()) {
+        const int id = o.columnId();
+        if (id >= 1 && id <= columns && !display[id])
+            display[id] = &o;
+    }
     QStringList marks;
-    for (int n = 1; n <= layout->columnCount(); ++n) {
+    for (int n = 1; n <= columns; ++n) {
         // Shown: its display object plainly visible (not by an expression).
-        const rt::LayoutObject* shown = layout->columnObject(n);
+        const rt::LayoutObject* shown = display[n];
         if (!shown || shown->attrs.value(u"visible") != QLatin1String("1"))
             continue;
         const QString col = layout->columnName(n);

@@ -283,9 +283,15 @@ bool DocumentStore::saveOnce(SaveContext& c) const
     if (lineKey <= 0)
         return c.fail(QStringLiteral("line 1"), s.steps.lines);
     qint64 productKey = 0;
+    // The lines go in together, a statement per run of them; a failure
+    // names the line it belongs to.
     rt::RowWriter line(db(), s.lineTable);
+    QList<std::pair<QLatin1String, qint64>> journalled;
+    auto lineFailed = [&](int fallback) {
+        return c.fail(QStringLiteral("line %1").arg(line.failedRow() > 0 ? line.failedRow() : fallback),
+                      s.steps.lines);
+    };
     for (int r = 1; withLines && r <= c.lineCount; ++r, ++lineKey) {
-        const QString step = QStringLiteral("line %1").arg(r);
         line.clear();
         line.set(s.keyColumn, lineKey).set(s.numberColumn, c.billNo);
         for (int k = 0; k < s.lineHeadColumns.size(); ++k)
@@ -300,13 +306,13 @@ bool DocumentStore::saveOnce(SaveContext& c) const
         }
         if (s.fillLine && !s.fillLine(c, r, line))
             return false;
-        if (line.insert() != 0)
-            return c.fail(step, s.steps.lines);
+        if (line.add() != 0)
+            return lineFailed(r);
         for (const QString& store : s.rebuilds ? s.stockColumns : QStringList())
             c.recalc.addStock(line.value(store), line.value(s.lineProductColumn), line.value(s.batchColumn),
                               line.value(QStringLiteral("NDate")));
-        if (s.journal && f_upload(s.lineTable.toLower(), QStringLiteral("insert"), lineKey) != 1)
-            return c.fail(step, s.steps.lines);
+        if (s.journal)
+            journalled.append({QLatin1String("insert"), lineKey});
         if (!s.newProduct)
             continue;
         const QString pid = text(c.lines.getItem(r, s.lineProductColumn));
@@ -322,6 +328,11 @@ bool DocumentStore::saveOnce(SaveContext& c) const
         if (product.insert() != 0)
             return c.fail(QStringLiteral("products"), s.steps.products);
     }
+    if (line.flush() != 0)
+        return lineFailed(1);
+    // The lines' journal rows after the head's, in the lines' order.
+    if (!journalled.isEmpty() && f_upload_rows(s.lineTable.toLower(), journalled) != 1)
+        return c.fail(QStringLiteral("line 1"), s.steps.lines);
     // A partner the master data does not know yet is added when the kind
     // says how; a code that stays unknown (a walk-in) has no totals.
     bool partnerKnown = false;

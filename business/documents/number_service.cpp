@@ -161,10 +161,9 @@ ProposedNumber NumberService::propose(const NumberRule& rule, const NumberSettin
     const QString head = rule.kindPrefix + datePart(s.pattern, date);
     const int n = int(head.size());
     const QString col = rule.column;
-    // A serial is all digits: nothing is left once every digit is taken out.
-    QString rest = QStringLiteral("substr(%1, %2)").arg(col).arg(n + 1);
-    for (char d = '0'; d <= '9'; ++d)
-        rest = QStringLiteral("replace(%1, '%2', '')").arg(rest, QChar::fromLatin1(d));
+    // A serial is all digits: nothing is left once the digits are trimmed
+    // off its ends (one call per row, not one per digit).
+    const QString rest = QStringLiteral("trim(substr(%1, %2), '0123456789')").arg(col).arg(n + 1);
     // DECIMAL(18,0) holds every counted serial exactly on both engines.
     const QString sql =
         QStringLiteral("SELECT MAX(CAST(substr(%1, %3) AS DECIMAL(18,0))) FROM %2 WHERE %1 LIKE ? ESCAPE '!' "

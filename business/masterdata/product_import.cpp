@@ -47,15 +47,16 @@ SheetImport::Config productImportConfig()
                 categories->insert(name, rs.value(r, 1).toString());
         }
     }
-    c.complete = [categories](QHash<QString, rt::Value>& row) {
+    c.complete = [categories](SheetImport::Row& row) {
         const QString type = row.value(QStringLiteral("ProductType")).toString().trimmed();
         row.insert(QStringLiteral("TypeCode"), categories->value(type, QStringLiteral("")));
         if (row.value(QStringLiteral("Spell")).toString().isEmpty())
             row.insert(QStringLiteral("Spell"), f_getpy(row.value(QStringLiteral("ProductName"))));
-        for (const char* col : {"Zl", "InPrice", "Price", "Price2", "Price3", "Price4", "Price5"}) {
-            const QString k = QString::fromLatin1(col);
+        static const QStringList money{QStringLiteral("Zl"),     QStringLiteral("InPrice"), QStringLiteral("Price"),
+                                       QStringLiteral("Price2"), QStringLiteral("Price3"),  QStringLiteral("Price4"),
+                                       QStringLiteral("Price5")};
+        for (const QString& k : money)
             row.insert(k, decimal(row.value(k)));
-        }
         const rt::Value bzs = decimal(row.value(QStringLiteral("Bzs")));
         row.insert(QStringLiteral("Bzs"),
                    bzs.isNull() ? rt::Value() : rt::Value(qint64(bzs.toDecimal().round(0).toInt64())));

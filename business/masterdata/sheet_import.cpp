@@ -21,6 +21,37 @@ bool SheetImport::chooseFile(QString& path)
     return rc == 1;
 }
 
+int SheetImport::Row::indexOf(QStringView column) const
+{
+    for (int i = 0; i < m_names.size(); ++i) {
+        if (m_names[i] == column)
+            return i;
+    }
+    return -1;
+}
+
+rt::Value SheetImport::Row::value(QStringView column) const
+{
+    if (const int i = indexOf(column); i >= 0)
+        return m_values[i];
+    const int j = m_otherNames.indexOf(column);
+    return j >= 0 ? m_otherValues[j] : rt::Value();
+}
+
+void SheetImport::Row::insert(const QString& column, const rt::Value& value)
+{
+    if (const int i = indexOf(column); i >= 0) {
+        m_values[i] = value;
+        return;
+    }
+    if (const int j = m_otherNames.indexOf(column); j >= 0) {
+        m_otherValues[j] = value;
+        return;
+    }
+    m_otherNames.append(column);
+    m_otherValues.append(value);
+}
+
 SheetImport::Result SheetImport::run(const QString& path) const
 {
     Result result;
@@ -66,6 +97,18 @@ SheetImport::Result SheetImport::run(const QString& path) const
     qint64 key = max.first().isNull() ? 0 : max.first().toLong();
 
     rt::RowWriter insert(t, c.table);
+    // One row for every sheet row, its values reached by position here and
+    // by name in complete(); a column listed twice holds the later value.
+    Row values;
+    QList<int> slot;
+    for (const Column& col : c.columns) {
+        int i = values.indexOf(col.table);
+        if (i < 0) {
+            i = values.m_names.size();
+            values.m_names.append(col.table);
+        }
+        slot.append(i);
+    }
 
     for (int row = c.firstRow; row <= wb.rowCount(); ++row) {
         if (c.keyPerSheetRow)
@@ -81,20 +124,23 @@ SheetImport::Result SheetImport::run(const QString& path) const
                 break;
             continue;
         }
-        if (cell(row, nameCol).toString().trimmed().isEmpty() || known.contains(code.toLower())) {
+        const QString folded = code.toLower();
+        if (cell(row, nameCol).toString().trimmed().isEmpty() || known.contains(folded)) {
             ++result.skipped;
             continue;
         }
-        known.insert(code.toLower());
-        QHash<QString, rt::Value> values;
-        for (const Column& col : c.columns)
-            values.insert(col.table, cell(row, col.sheet));
+        known.insert(folded);
+        values.m_values.fill(rt::Value(), values.m_names.size());
+        values.m_otherNames.clear();
+        values.m_otherValues.clear();
+        for (int i = 0; i < c.columns.size(); ++i)
+            values.m_values[slot[i]] = cell(row, c.columns[i].sheet);
         if (c.complete)
             c.complete(values);
         insert.clear();
         insert.set(QStringLiteral("IID"), rt::Value(c.keyPerSheetRow ? key : ++key));
-        for (const Column& col : c.columns)
-            insert.set(col.table, values.value(col.table));
+        for (int i = 0; i < c.columns.size(); ++i)
+            insert.set(c.columns[i].table, values.m_values[slot[i]]);
         if (insert.insert() != 0)
             return fail(Result::Refused);
         ++result.stored;

@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 // The spreadsheet import of the master-data lists (suppliers, and the
@@ -30,6 +31,22 @@ public:
         QString table; // the table column
         int sheet = 0; // the sheet column (from 1); 0: filled by complete()
     };
+    // One sheet row on its way to the table: its values by table column
+    // (names match as written). A name that is no column of the import is
+    // kept as well, for complete() to read back.
+    class Row {
+    public:
+        rt::Value value(QStringView column) const;
+        void insert(const QString& column, const rt::Value& value);
+
+    private:
+        friend class SheetImport;
+        int indexOf(QStringView column) const;
+        QStringList m_names;        // the columns, each once
+        QList<rt::Value> m_values;  // by m_names
+        QStringList m_otherNames;   // names complete() added
+        QList<rt::Value> m_otherValues;
+    };
     struct Config {
         QString table;
         QList<Column> columns; // insert order after IID; must hold codeColumn and nameColumn
@@ -41,7 +58,7 @@ public:
         bool keyPerSheetRow = false;
         bool stopAtEmptyCode = true;
         // Fills the computed columns of a row about to be stored.
-        std::function<void(QHash<QString, rt::Value>& row)> complete;
+        std::function<void(Row& row)> complete;
     };
     struct Result {
         enum Outcome { Imported, Unreadable, Refused } outcome = Imported;

@@ -252,7 +252,7 @@ void w_cust::importFile(const QString& path)
                  {"City", 11},   {"Town", 12},    {"PhoneNO", 7},   {"ZipCode", 13}, {"Rem1", 16},
                  {"Rem2", 17},   {"Rem3", 18},    {"Rem4", 19},     {"Rem5", 20}};
     // A search code of the sheet stays; without one the name's initials.
-    c.complete = [](QHash<QString, rt::Value>& row) {
+    c.complete = [](bizcore::SheetImport::Row& row) {
         if (row.value(QStringLiteral("Spell")).toString().isEmpty())
             row.insert(QStringLiteral("Spell"), rt::Value(f_getpy(row.value(QStringLiteral("CustName")))));
     };

@@ -114,7 +114,7 @@ void w_supp::importFile(const QString& path)
     c.nameColumn = QStringLiteral("SuppName");
     c.columns = {{"SuppID", 1}, {"SuppName", 2}, {"Spell", 0},    {"Address", 6}, {"Tel", 8},
                  {"Bank", 10},  {"AccNO", 11},   {"LinkMan", 12}, {"PhoneNO", 7}, {"ZipCode", 9}};
-    c.complete = [](QHash<QString, rt::Value>& row) {
+    c.complete = [](bizcore::SheetImport::Row& row) {
         row.insert(QStringLiteral("Spell"), rt::Value(f_getpy(row.value(QStringLiteral("SuppName")))));
     };
     const bizcore::SheetImport::Result result = bizcore::SheetImport(c).run(path);

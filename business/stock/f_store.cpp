@@ -149,25 +149,18 @@ bool bizcore::detail::rebuildStock(const Value& ls_ck, const Value& ls_pid, cons
 
 namespace {
 
-// Journal rows of stock rows, keyed in the order given, in one statement
-// whose key comes from its own SELECT under the write lock (as f_upload's).
+// Counts of keys a statement is written for: 1, 2, 4, ... 128, and 200.
+bool isKeptSize(int n) { return n == 200 || (n > 0 && (n & (n - 1)) == 0); }
+
+template <typename T> void padToKeptSize(QList<T>& keys)
+{
+    while (!keys.isEmpty() && !isKeptSize(int(keys.size())))
+        keys << keys.last();
+}
+
 bool journalStock(rt::Transaction& t, const QList<std::pair<QLatin1String, qint64>>& entries)
 {
-    if (entries.isEmpty())
-        return true;
-    QStringList rows;
-    rows.reserve(entries.size());
-    for (int i = 0; i < entries.size(); ++i)
-        rows << QStringLiteral("(%1, '%2', %3)").arg(i + 1).arg(entries.at(i).first).arg(entries.at(i).second);
-    t.execute(QStringLiteral("INSERT INTO T_UploadData (IID, TableName, UploadType, DataID) WITH v(n, u, d) AS "
-                             "(VALUES ")
-              + rows.join(QStringLiteral(", "))
-              + QStringLiteral(") SELECT m.k + v.n, 't_store', v.u, v.d FROM (SELECT COALESCE(MAX(IID), 0) AS k "
-                               "FROM T_UploadData) m CROSS JOIN v ORDER BY v.n"));
-    if (t.sqlCode() == 0)
-        return true;
-    rt::messageBox(gs_msgtitle, QStringLiteral("保存上传数据没有成功！"));
-    return false;
+    return bizcore::detail::writeJournal(t, QStringLiteral("t_store"), entries);
 }
 
 } // namespace
@@ -210,7 +203,10 @@ bool bizcore::detail::rebuildStocks(const QList<StockChange>& keys, int* failed)
         return QList<Value>{k.ck, k.pid, k.ph, k.ph};
     };
     for (qsizetype at = 0; at < existing.size(); at += 200) {
-        const QList<int> part = existing.mid(at, 200);
+        QList<int> part = existing.mid(at, 200);
+        // Padded with its last key to a size the connection keeps the
+        // statement of: a key named again takes the same amount.
+        padToKeptSize(part);
         QStringList cases, terms, zeros;
         QList<Value> caseParams, termParams, zeroParams;
         for (int i : part) {
@@ -231,6 +227,10 @@ bool bizcore::detail::rebuildStocks(const QList<StockChange>& keys, int* failed)
             return fail(part.first());
         // Every row of a key now holds its new amount: only a zero one
         // leaves rows to delete.
+        while (!zeros.isEmpty() && !isKeptSize(int(zeros.size()))) {
+            zeros << zeros.last();
+            zeroParams += zeroParams.mid(zeroParams.size() - 4);
+        }
         if (!zeros.isEmpty()
             && t.execute(QStringLiteral("DELETE FROM T_Store WHERE Amount = 0 AND (") + zeros.join(QStringLiteral(" OR "))
                              + u')',
@@ -239,6 +239,49 @@ bool bizcore::detail::rebuildStocks(const QList<StockChange>& keys, int* failed)
             return fail(part.first());
     }
     return journalStock(t, journal) || fail(0);
+}
+
+// Keys bound, a statement per count of keys kept by the connection, keys
+// from the statement's own SELECT under the write lock (as f_upload's).
+bool bizcore::detail::writeJournal(rt::Transaction& t, const QString& ls_tablename,
+                                   const QList<std::pair<QLatin1String, qint64>>& entries)
+{
+    constexpr int most = 64;
+    for (qsizetype at = 0; at < entries.size(); at += most) {
+        const int n = int(std::min<qsizetype>(most, entries.size() - at));
+        QString rows;
+        QList<Value> params;
+        params.reserve(n * 2 + 1);
+        for (int i = 0; i < n; ++i) {
+            // Typed where the server would take a bare mark for text.
+            rows += (i ? QStringLiteral(", (") : QStringLiteral("(")) + QString::number(i + 1)
+                + QStringLiteral(", ?, CAST(? AS BIGINT))");
+            params << Value(QString(entries.at(at + i).first)) << Value(entries.at(at + i).second);
+        }
+        params << Value(ls_tablename);
+        t.execute(QStringLiteral("INSERT INTO T_UploadData (IID, TableName, UploadType, DataID) WITH v(n, u, d) AS "
+                                 "(VALUES ")
+                      + rows
+                      + QStringLiteral(") SELECT m.k + v.n, ?, v.u, v.d FROM (SELECT COALESCE(MAX(IID), 0) AS k "
+                                       "FROM T_UploadData) m CROSS JOIN v ORDER BY v.n"),
+                  params);
+        if (t.sqlCode() != 0) {
+            rt::messageBox(gs_msgtitle, QStringLiteral("保存上传数据没有成功！"));
+            return false;
+        }
+    }
+    return true;
+}
+
+int f_upload_rows(const QString& ls_tablename, const QList<std::pair<QLatin1String, qint64>>& entries)
+{
+    rt::Transaction& t = rt::sqlca();
+    if (!bizcore::detail::writeJournal(t, ls_tablename, entries)) {
+        rollbackAlone(t);
+        return 0;
+    }
+    commitAlone(t);
+    return 1;
 }
 
 TARVO_DEFINES(f_upload);

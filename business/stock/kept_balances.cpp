@@ -522,14 +522,32 @@ bool quantitiesOfChunk(rt::Transaction& t, const QList<StockChange>& keys, QList
         if (!k.ph.isEmpty())
             voids(k.pid, k.ck, QString(), k.changedFrom);
     }
+    // The dated terms, then the others, each padded with its last to a
+    // count of 1, 2, 4, ...: a few texts the connection keeps prepared.
     QStringList terms;
     QList<Value> params;
-    for (const auto& [key, from] : clear) {
-        terms << (from.isValid() ? QStringLiteral("(PID = ? AND Ck = ? AND Ph = ? AND KeptDate > ?)")
-                                 : QStringLiteral("(PID = ? AND Ck = ? AND Ph = ?)"));
-        params += key;
-        if (from.isValid())
-            params.append(from);
+    for (const bool dated : {true, false}) {
+        int n = 0;
+        QList<Value> last;
+        for (const auto& [key, from] : clear) {
+            if (from.isValid() != dated)
+                continue;
+            last = key;
+            if (dated)
+                last.append(from);
+            params += last;
+            ++n;
+        }
+        if (n == 0)
+            continue;
+        int size = 1;
+        while (size < n)
+            size *= 2;
+        for (int i = n; i < size; ++i)
+            params += last;
+        for (int i = 0; i < size; ++i)
+            terms << (dated ? QStringLiteral("(PID = ? AND Ck = ? AND Ph = ? AND KeptDate > ?)")
+                            : QStringLiteral("(PID = ? AND Ck = ? AND Ph = ?)"));
     }
     if (t.execute(QStringLiteral("DELETE FROM T_StoreKept WHERE ") + terms.join(QStringLiteral(" OR ")), params) == -1)
         return false;

@@ -24,6 +24,10 @@ bool f_suppacc(const rt::Value& ls_suppid);
 
 // Appends one row to the change journal: 1, or 0 after a message box.
 int f_upload(const rt::Value& ls_tablename, const rt::Value& ls_uploadtype, const rt::Value& ll_dataid);
+// Journal rows of one table, one per key in the order given, as f_upload
+// would write them one after another, in a statement per 64 keys: 1, or 0
+// after a message box (none for no keys).
+int f_upload_rows(const QString& ls_tablename, const QList<std::pair<QLatin1String, qint64>>& entries);
 
 // Arrears: unpaid, not cancelled delivery notes. An empty customer means all
 // customers (not for the first form of f_bqqk); a null one matches none.

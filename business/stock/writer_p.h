@@ -40,4 +40,8 @@ inline rt::Decimal exactSum(const rt::Value& v, int scale)
     return v.isNull() ? rt::Decimal(0) : v.toDecimal().round(scale);
 }
 
+// Journal rows of one table, one per key in the order given (f_upload's
+// rows), without settling the connection; false after a message box.
+bool writeJournal(rt::Transaction& t, const QString& table, const QList<std::pair<QLatin1String, qint64>>& entries);
+
 } // namespace bizcore::detail

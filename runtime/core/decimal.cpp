@@ -268,6 +268,41 @@ Decimal Decimal::fromDouble(double v)
     // Fifteen significant digits in exponent form, locale-independent.
     char buf[64];
     auto res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific, 14);
+    // Read straight from "-d.dddddddddddddde±x" when the decimals fit (every
+    // amount a table holds): retrieving a column of numbers does this for
+    // each of its values. Others take the general parse.
+    {
+        const char* p = buf;
+        const bool negative = *p == '-';
+        if (negative)
+            ++p;
+        int64_t coef = 0;
+        int digits = 0;
+        for (; p < res.ptr && *p != 'e'; ++p) {
+            if (*p == '.')
+                continue;
+            coef = coef * 10 + (*p - '0');
+            ++digits;
+        }
+        int exp = 0;
+        bool expNegative = false;
+        if (p < res.ptr && *p == 'e') {
+            ++p;
+            expNegative = p < res.ptr && *p == '-';
+            if (p < res.ptr && (*p == '-' || *p == '+'))
+                ++p;
+            for (; p < res.ptr; ++p)
+                exp = exp * 10 + (*p - '0');
+        }
+        int scale = (digits - 1) - (expNegative ? -exp : exp);
+        if (digits == 15 && scale >= 0 && scale <= MaxScale) {
+            while (scale > 0 && coef % 10 == 0) {
+                coef /= 10;
+                --scale;
+            }
+            return fromParts(negative ? -coef : coef, scale);
+        }
+    }
     auto parsed = parse(QString::fromLatin1(buf, res.ptr - buf));
     if (!parsed)
         overflow();

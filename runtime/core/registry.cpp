@@ -291,6 +291,22 @@ Tree load(const QString& path, bool* ok)
     return {};
 }
 
+// The registry as the file holds it now, read without side effects: nothing
+// when it cannot be read or parsed (then only a locked update may act).
+std::optional<Tree> peek(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.exists() && !info.isSymLink())
+        return Tree{};
+    if (info.isDir())
+        return std::nullopt;
+    QString error;
+    const std::optional<QByteArray> bytes = readWholeFile(path, &error);
+    if (!bytes)
+        return std::nullopt;
+    return parse(*bytes);
+}
+
 } // namespace
 
 struct Registry::Data {
@@ -312,6 +328,16 @@ struct Registry::Data {
     {
         if (path.isEmpty())
             return false;
+        // Most updates put back what is there already (the start-up writes
+        // its data source every time): one that finds nothing to change needs
+        // neither the lock file nor a write. The file is only ever replaced
+        // whole, so a read without the lock sees one state of it.
+        if (std::optional<Tree> now = peek(path)) {
+            bool changed = false;
+            const bool done = change(*now, changed);
+            if (!changed)
+                return done;
+        }
         QDir().mkpath(QFileInfo(path).absolutePath());
         QLockFile lock(path + QStringLiteral(".lock"));
         if (!lock.tryLock(5000))

@@ -9,6 +9,7 @@
 
 #include <QRegularExpression>
 #include <algorithm>
+#include <array>
 #include <vector>
 
 namespace rt {
@@ -620,7 +621,7 @@ public:
                 throw EvalError{QStringLiteral("no column #%1").arg(n.column)};
             return m_c.item(row, n.column);
         case Node::Name: {
-            if (const int col = m_c.columnNumber(n.name))
+            if (const int col = columnOf(n))
                 return m_c.item(row, col);
             if (m_c.hasComputed(n.name))
                 return m_c.computed(n.name, row);
@@ -675,6 +676,20 @@ public:
     }
 
 private:
+    // A name's column, looked up once per evaluation: an aggregate reads
+    // its names on every row of its scope.
+    int columnOf(const Node& n) const
+    {
+        for (int i = 0; i < m_known; ++i) {
+            if (m_columns[size_t(i)].first == &n)
+                return m_columns[size_t(i)].second;
+        }
+        const int column = m_c.columnNumber(n.name);
+        if (m_known < int(m_columns.size()))
+            m_columns[size_t(m_known++)] = {&n, column};
+        return column;
+    }
+
     QList<Value> arguments(const Node& n, int row) const
     {
         QList<Value> out;
@@ -795,6 +810,8 @@ private:
     }
 
     const ExpressionContext& m_c;
+    mutable std::array<std::pair<const Node*, int>, 8> m_columns{};
+    mutable int m_known = 0;
 };
 
 } // namespace

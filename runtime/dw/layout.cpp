@@ -130,7 +130,27 @@ bool isLayoutObjectKind(QStringView kind)
     return false;
 }
 
-int LayoutObject::columnId() const { return kind == u"column" ? int(attrs.number(u"id")) : 0; }
+int LayoutObject::columnId() const
+{
+    if (kind != u"column")
+        return 0;
+    const LayoutAttribute* id = attrs.find(u"id");
+    if (!id)
+        return 0;
+    // Asked for every column of every pass over the objects: a plain number
+    // is read without the general parse, anything else as before.
+    const QString& v = id->value;
+    if (!v.isEmpty() && v.size() <= 9) {
+        int n = 0;
+        for (const QChar c : v) {
+            if (c < u'0' || c > u'9')
+                return int(parseNumber(v).value_or(0));
+            n = n * 10 + (c.unicode() - u'0');
+        }
+        return n;
+    }
+    return int(parseNumber(v).value_or(0));
+}
 
 void normalizeObject(LayoutObject* o)
 {
@@ -361,7 +381,9 @@ LayoutBand& Layout::bandFor(const QString& name)
 int Layout::columnNumber(QStringView name) const
 {
     for (int i = 0; i < m_columns.size(); ++i) {
-        if (m_columns[i].value(u"name").compare(name, Qt::CaseInsensitive) == 0)
+        const LayoutAttribute* a = m_columns[i].find(u"name");
+        const QStringView n = a ? QStringView(a->value) : QStringView();
+        if (n.size() == name.size() && n.compare(name, Qt::CaseInsensitive) == 0)
             return i + 1;
     }
     return 0;
@@ -403,7 +425,9 @@ const LayoutGroup* Layout::group(int level) const
 int Layout::objectIndex(QStringView name) const
 {
     for (int i = 0; i < m_objects.size(); ++i) {
-        if (m_objects[i].name().compare(name, Qt::CaseInsensitive) == 0)
+        const LayoutAttribute* a = m_objects[i].attrs.find(u"name");
+        const QStringView n = a ? QStringView(a->value) : QStringView();
+        if (n.size() == name.size() && n.compare(name, Qt::CaseInsensitive) == 0)
             return i;
     }
     return -1;
@@ -460,7 +484,9 @@ QString Layout::reinsert(const LayoutObject& object, int index)
     const int id = object.columnId();
     if (kind == u"column" && (id < 1 || id > m_columns.size()))
         return QStringLiteral("no column %1").arg(id);
-    m_objects.insert(std::clamp<qsizetype>(index, 0, m_objects.size()), object);
+    LayoutObject o = object;
+    normalizeObject(&o);
+    m_objects.insert(std::clamp<qsizetype>(index, 0, m_objects.size()), o);
     m_modified = true;
     return QString();
 }

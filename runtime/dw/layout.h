@@ -3,6 +3,7 @@
 #include "runtime/dw/layouttext.h"
 
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -180,6 +181,9 @@ private:
     bool m_modified = false;
     Evaluator m_evaluator;
     ExpressionChecker m_checker;
+    // While modify runs: expressions already accepted by the run, so that
+    // a run tinting every column checks its one expression once.
+    QSet<QString>* m_accepted = nullptr;
 
     friend class LayoutParser;
 };

@@ -8,8 +8,9 @@ using namespace Qt::StringLiterals;
 
 int AttributeList::indexOf(QStringView name) const
 {
+    // Case folding keeps the length, so a length apart is no match.
     for (int i = 0; i < m_items.size(); ++i) {
-        if (m_items[i].name.compare(name, Qt::CaseInsensitive) == 0)
+        if (m_items[i].name.size() == name.size() && m_items[i].name.compare(name, Qt::CaseInsensitive) == 0)
             return i;
     }
     return -1;

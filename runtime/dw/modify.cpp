@@ -35,6 +35,8 @@ QString unknownProperty(const QString& path) { return QStringLiteral("unknown pr
 QString Layout::modify(const QString& command)
 {
     Layout work = *this;
+    QSet<QString> accepted;
+    work.m_accepted = &accepted;
     LayoutReader r(command);
     for (;;) {
         r.skipSpace();
@@ -44,6 +46,12 @@ QString Layout::modify(const QString& command)
         int at = start;
         const QString word = r.readWord();
         QString error;
+        // What an expression may name changes with these clauses: what was
+        // accepted before them is checked again after them.
+        const bool renames = word.compare(u"create", Qt::CaseInsensitive) == 0
+            || word.compare(u"destroy", Qt::CaseInsensitive) == 0 || word.endsWith(u".name", Qt::CaseInsensitive);
+        if (renames)
+            accepted.clear();
         if (word.isEmpty()) {
             r.fail(QStringLiteral("a property assignment, create or destroy"));
         } else if (word.compare(u"create", Qt::CaseInsensitive) == 0) {
@@ -88,11 +96,14 @@ QString Layout::modify(const QString& command)
                     error = work.assign(word, value);
             }
         }
+        if (renames)
+            accepted.clear();
         if (r.failed())
             return QStringLiteral("Column %1: expected %2").arg(r.error().position + 1).arg(r.error().expected);
         if (!error.isEmpty())
             return QStringLiteral("Column %1: %2").arg(at + 1).arg(error);
     }
+    work.m_accepted = nullptr;
     *this = std::move(work);
     return QString();
 }
@@ -199,7 +210,7 @@ QString Layout::checkValue(const QString& kind, const QString& attr, const QStri
         expr = value;
     else if (schema::canHoldExpression(a) && isPropertyExpression(value))
         expr = propertyExpression(value);
-    if (!expr.isEmpty()) {
+    if (!expr.isEmpty() && !(m_accepted && m_accepted->contains(expr))) {
         QString why;
         if (m_checker)
             why = m_checker(expr);
@@ -207,6 +218,8 @@ QString Layout::checkValue(const QString& kind, const QString& attr, const QStri
             Expression::compile(expr, &why);
         if (!why.isEmpty())
             return QStringLiteral("invalid expression in '%1': %2").arg(attr, why);
+        if (m_accepted)
+            m_accepted->insert(expr);
     }
     return QString();
 }
@@ -241,7 +254,10 @@ QString Layout::assignObject(const Target& t, const QString& path, const LayoutA
         return why;
     const LayoutAttribute* existing = o.attrs.find(a);
     o.attrs.set(existing ? existing->name : a, v.value, v.quote);
-    normalizeObject(&o);
+    // Objects are held in the written order already; only these four have
+    // a place of their own (and an empty tag is dropped).
+    if (a == u"name" || a == u"visible" || a == u"tag" || a == u"band")
+        normalizeObject(&o);
     m_modified = true;
     return QString();
 }

@@ -7,6 +7,8 @@
 #include <QDateTime>
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace rt {
 
 namespace {
@@ -37,6 +39,14 @@ std::optional<QDateTime> momentOf(const QString& text, bool* shaped)
 } // namespace
 
 RowWriter::RowWriter(Transaction& t, const QString& table) : m_t(t), m_table(table) {}
+
+RowWriter::~RowWriter()
+{
+    // Not after a failure: the work they belong to is lost, and the failure's
+    // text stays the transaction's.
+    if (m_pendingRows > 0 && m_failedRow == 0 && m_t.sqlCode() != -1)
+        flush();
+}
 
 RowWriter& RowWriter::set(const QString& column, const Value& value)
 {
@@ -209,13 +219,33 @@ int RowWriter::prepare(QList<Value>& values)
 
 int RowWriter::insert()
 {
+    if (m_pendingRows > 0 && flush() != 0)
+        return -1;
     if (m_set.isEmpty())
         return refuse(QStringLiteral("An insert into %1 without columns").arg(m_table));
     QList<Value> values;
     if (prepare(values) != 0)
         return -1;
-    if (onFullShape() && !m_shapeSql.isEmpty())
-        return m_t.execute(m_shapeSql, values);
+    if (!(onFullShape() && !m_shapeSql.isEmpty()))
+        rememberShape();
+    return m_t.execute(m_shapeSql, values);
+}
+
+// Whether the columns set are the shape's, in its order, though a column
+// given again took the writer off it.
+bool RowWriter::setMatchesShape() const
+{
+    if (m_shapeSql.isEmpty() || m_set.size() != m_shape.size())
+        return false;
+    for (int i = 0; i < m_set.size(); ++i)
+        if (m_set.at(i).first.compare(m_shape.at(i), Qt::CaseInsensitive) != 0)
+            return false;
+    return true;
+}
+
+// The columns set become the shape the next row is likely to take.
+void RowWriter::rememberShape()
+{
     QString sql = QStringLiteral("INSERT INTO ") + m_table + QStringLiteral(" (");
     QString marks;
     for (int i = 0; i < m_set.size(); ++i) {
@@ -227,12 +257,12 @@ int RowWriter::insert()
         marks += u'?';
     }
     sql += QStringLiteral(") VALUES (") + marks + u')';
-    // These columns are the shape the next row is likely to take.
     if (!m_onShape)
         m_at.clear();
     m_shape.clear();
     m_shapeAt.clear();
     m_shapeColumn.clear();
+    m_chunkSql.clear();
     const TableColumns* cols = m_t.tableColumns(m_table);
     for (int i = 0; i < m_set.size(); ++i) {
         m_shape << m_set.at(i).first;
@@ -242,11 +272,95 @@ int RowWriter::insert()
     }
     m_shapeSql = sql;
     m_onShape = true;
-    return m_t.execute(sql, values);
+}
+
+QString RowWriter::chunkSql(int rows)
+{
+    if (rows == 1)
+        return m_shapeSql;
+    auto it = m_chunkSql.constFind(rows);
+    if (it != m_chunkSql.cend())
+        return it.value();
+    QString one = QStringLiteral("(?");
+    for (int i = 1; i < m_shape.size(); ++i)
+        one += QStringLiteral(", ?");
+    one += u')';
+    QString sql = m_shapeSql.left(m_shapeSql.lastIndexOf(QStringLiteral(" VALUES ("))) + QStringLiteral(" VALUES ");
+    sql.reserve(sql.size() + rows * (one.size() + 2));
+    for (int r = 0; r < rows; ++r) {
+        if (r)
+            sql += QStringLiteral(", ");
+        sql += one;
+    }
+    m_chunkSql.insert(rows, sql);
+    return sql;
+}
+
+int RowWriter::add()
+{
+    if (m_set.isEmpty()) {
+        m_failedRow = m_writtenRows + m_pendingRows + 1;
+        return refuse(QStringLiteral("An insert into %1 without columns").arg(m_table));
+    }
+    QList<Value> values;
+    if (prepare(values) != 0) {
+        m_failedRow = m_writtenRows + m_pendingRows + 1;
+        return -1;
+    }
+    if (!(onFullShape() && !m_shapeSql.isEmpty())) {
+        if (setMatchesShape()) {
+            // The same columns: back on the shape for the rows after it.
+            m_at.clear();
+            m_onShape = true;
+        } else {
+            if (m_pendingRows > 0 && flush() != 0)
+                return -1;
+            rememberShape();
+        }
+    }
+    m_pending += values;
+    ++m_pendingRows;
+    return 0;
+}
+
+int RowWriter::flush()
+{
+    if (m_pendingRows == 0)
+        return 0;
+    const int width = int(m_shape.size());
+    const int most = std::max(1, std::min(kMostRowsPerStatement, kMostValuesPerStatement / std::max(1, width)));
+    QList<Value> pending;
+    pending.swap(m_pending);
+    const int count = m_pendingRows;
+    const int first = m_writtenRows;
+    m_pendingRows = 0;
+    m_writtenRows += count;
+    int done = 0;
+    while (done < count) {
+        // The most a statement takes, then the largest power of two left.
+        int n = count - done;
+        if (n >= most) {
+            n = most;
+        } else {
+            int p = 1;
+            while (p * 2 <= n)
+                p *= 2;
+            n = p;
+        }
+        const QList<Value> part = pending.mid(qsizetype(done) * width, qsizetype(n) * width);
+        if (m_t.execute(chunkSql(n), part) != 0) {
+            m_failedRow = first + done + 1;
+            return -1;
+        }
+        done += n;
+    }
+    return 0;
 }
 
 int RowWriter::update()
 {
+    if (m_pendingRows > 0 && flush() != 0)
+        return -1;
     if (m_set.isEmpty())
         return refuse(QStringLiteral("An update of %1 without columns").arg(m_table));
     if (m_where.isEmpty())

@@ -32,9 +32,26 @@ class Transaction;
 //   rt::RowWriter u(t, "T_Bill");
 //   u.set("IsPrint", 1).where("IID", iid);
 //   u.update(); // 100 when no row matched
+//
+// A document's lines go in together: add() checks and converts a row as
+// insert() would (a refusal names that row) and keeps it; flush() writes the
+// kept rows, a run of rows with the same columns in multi-row statements.
+// Rows keep their order, also across a change of columns, an insert() or an
+// update(), which write what is kept first. failedRow() says which added row
+// a failure belongs to: the refused one, or the first of the statement the
+// database refused (it does not say which of that statement's rows).
+//   for (...) { w.clear(); w.set(...); if (w.add() != 0) ... w.failedRow() }
+//   if (w.flush() != 0) ... w.failedRow()
 class RowWriter {
 public:
     RowWriter(Transaction& t, const QString& table);
+    // Writes what add() kept and flush() did not (a failure fails the unit
+    // of work it belongs to): call flush() to learn the status. Nothing is
+    // written after a failure of this writer or of the transaction's last
+    // statement.
+    ~RowWriter();
+    RowWriter(const RowWriter&) = delete;
+    RowWriter& operator=(const RowWriter&) = delete;
 
     const QString& table() const { return m_table; }
     // A column given again replaces its value.
@@ -53,9 +70,28 @@ public:
     // Without a condition it is refused: a whole table is never rewritten here.
     int update();
 
+    // Status as insert(); see the class comment.
+    int add();
+    int flush();
+    int pendingRows() const { return m_pendingRows; }
+    // Counted from 1 over the rows added to this writer; 0 before a failure.
+    int failedRow() const { return m_failedRow; }
+
+    // Rows per statement at most, whatever the columns: statement texts stay
+    // few (one per power of two below it) and kept by the connection.
+    static constexpr int kMostRowsPerStatement = 64;
+    // Values bound per statement at most. SQLite takes 32766, PostgreSQL
+    // 65535, but the client library refuses the server's description of a
+    // statement past 30,000 bytes (4 per value): past about 7,500 values the
+    // connection breaks.
+    static constexpr int kMostValuesPerStatement = 7000;
+
 private:
     int prepare(QList<Value>& values);
     int refuse(const QString& text);
+    void rememberShape();
+    bool setMatchesShape() const;
+    QString chunkSql(int rows);
 
     Transaction& m_t;
     QString m_table;
@@ -74,6 +110,12 @@ private:
     bool onFullShape() const { return m_onShape && !m_shape.isEmpty() && m_set.size() == m_shape.size(); }
     void leaveShape();
     QStringList m_names, m_types; // the table's, as the database declares them
+    // Rows added and not yet written, all of m_shape's columns, row after row.
+    QList<Value> m_pending;
+    int m_pendingRows = 0;
+    int m_writtenRows = 0; // added rows written (or lost to a failure) before m_pending
+    int m_failedRow = 0;
+    QHash<int, QString> m_chunkSql; // rows -> statement, for m_shape
 };
 
 } // namespace rt

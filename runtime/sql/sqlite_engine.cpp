@@ -516,6 +516,12 @@ public:
         }
         sqlite3_busy_timeout(m_conn->db, 10000);
         sqlite3_exec(m_conn->db, "PRAGMA foreign_keys = OFF", nullptr, nullptr, nullptr);
+        // SQLite's default page cache (2 MB) is smaller than what one unit
+        // of work touches in a database of some years (a list deleting 200
+        // documents changes index pages all over their tables): the cache
+        // then spills changed pages to the file, syncing the journal, in the
+        // middle of the unit. Pages are only taken as they are used.
+        sqlite3_exec(m_conn->db, "PRAGMA cache_size = -32768", nullptr, nullptr, nullptr);
         if (!registerSqliteFunctions(m_conn->db)) {
             m_error = errorOf(m_conn->db);
             close();

@@ -22,6 +22,7 @@ using sqlengine::Statement;
 // A reconnect or a schema change makes them stale (a new generation).
 struct IdleStatements {
     quint64 generation = 0;
+    quint64 evicted = 0; // full: one goes, a different place each time (as the statement cache)
     std::unordered_map<QString, std::unique_ptr<Statement>> bySql;
 };
 
@@ -131,6 +132,7 @@ struct Transaction::Private {
     qint64 nRows = 0;
 
     QHash<QString, std::shared_ptr<Statement>> cache;
+    quint64 evicted = 0; // turns the place evicted, so that no kept statement goes every time
     std::shared_ptr<IdleStatements> idle = std::make_shared<IdleStatements>();
     QHash<QString, std::shared_ptr<TableColumns>> tables; // by table name in small letters
 
@@ -244,8 +246,11 @@ struct Transaction::Private {
                 return nullptr;
             }
             st = std::move(fresh);
+            // Full: one goes, not all. Texts that vary with a count (a
+            // document's lines) would otherwise push the ones every save
+            // runs out again and again.
             if (cache.size() >= kCachedStatements)
-                cache.clear();
+                cache.erase(std::next(cache.begin(), qsizetype(++evicted % quint64(cache.size()))));
             cache.insert(sql, st);
         }
         if (!st->bind(params)) {
@@ -773,7 +778,7 @@ void Cursor::release(bool reuse)
     if (reuse && idle && idle->generation == m_generation && !idle->bySql.contains(m_sql)) {
         m_statement->reset();
         if (idle->bySql.size() >= kIdleCursorStatements)
-            idle->bySql.clear();
+            idle->bySql.erase(std::next(idle->bySql.begin(), qsizetype(++idle->evicted % idle->bySql.size())));
         idle->bySql.emplace(m_sql, std::move(m_statement));
     }
     m_statement.reset();

@@ -329,6 +329,19 @@ void TestOptions::logsInOneSecond_data()
         << kMoment << QStringList{"20170305091530", "20170305091531"} << 1 << QStringList{"20170305091532"};
     QTest::newRow("over midnight") << QDateTime(QDate(2016, 12, 31), QTime(23, 59, 59)) << QStringList{} << 2
                                    << QStringList{"20161231235959", "20170101000000"};
+    // Seconds are looked for many at a time: gaps inside a run and runs
+    // taken throughout.
+    auto seconds = [](int from, int to) {
+        QStringList keys;
+        for (int i = from; i <= to; ++i)
+            keys << kMoment.addSecs(i).toString(QStringLiteral("yyyyMMddHHmmss"));
+        return keys;
+    };
+    QTest::newRow("gaps between taken seconds")
+        << kMoment << QStringList{seconds(0, 1) + seconds(3, 3)} << 2 << QStringList{seconds(2, 2) + seconds(4, 4)};
+    QTest::newRow("past seventy taken seconds") << kMoment << seconds(0, 69) << 1 << seconds(70, 70);
+    QTest::newRow("free second right after a run")
+        << kMoment << QStringList{seconds(0, 63) + seconds(65, 65)} << 2 << QStringList{seconds(64, 64) + seconds(66, 66)};
 }
 
 void TestOptions::logsInOneSecond()

@@ -340,8 +340,13 @@ private Q_SLOTS:
             QCOMPARE(rows("SELECT IID FROM T_Role"), QStringList{"new"});
             QCOMPARE(scalar(live, "PRAGMA quick_check"), QStringLiteral("ok"));
         }
-        if (kind == "truncated" || kind == "text" || kind == "foreign")
+        if (kind == "truncated" || kind == "text" || kind == "foreign") {
             QVERIFY(dialogs.messages().texts().value(1).contains("DB20240130180000.mdb")); // the file is named
+            QVERIFY(!QFile::exists(before)); // made while the file was checked, and taken away
+        } else if (kind != "no") {
+            QCOMPARE(scalar(before, "SELECT IID FROM T_Role"), QStringLiteral("new"));
+        }
+        QVERIFY(!QFile::exists(live + "-journal"));
         if (kind == "midway")
             QCOMPARE(steps, 2); // abandoned after some pages were written
         gv_dbver.clear();

@@ -112,6 +112,11 @@ private slots:
                                        << "4" << day << d << QStringList{"20171208A999", "201712080005"}
                                        << "201712080006"
                                        << "201712080006";
+        QTest::newRow("letters inside") << ""
+                                        << ""
+                                        << "4" << day << d << QStringList{"2017120812A34", "201712080005"}
+                                        << "201712080006"
+                                        << "201712080006";
         QTest::newRow("date of the note")
             << ""
             << ""

@@ -3,6 +3,7 @@
 
 #include <QRandomGenerator>
 #include <QtTest>
+#include <charconv>
 #include <cmath>
 #include <limits>
 
@@ -481,6 +482,29 @@ private Q_SLOTS:
     {
         QFETCH(double, value);
         QTEST(outcome([&] { return Decimal::fromDouble(value); }), "expected");
+    }
+
+    // The conversion reads the digits of the double's 15-digit exponent form
+    // directly where it can; it gives what parsing that text gives, for
+    // amounts, tiny and huge values and the scale limits alike.
+    void fromDoubleAgreesWithItsText()
+    {
+        QList<double> values{1.0,     -1.0,   0.5,    99999999999999.9, 999999999999999.0, 1e15,  1e16,
+                             1e-14,   1e-13,  1e-28,  1.5e-28,          1e-27,             12.34, -0.07,
+                             5e-324,  1e300,  -1e-5,  123456.789,       0.000123456789012, 7e14};
+        QRandomGenerator rng(36);
+        for (int i = 0; i < 20000; ++i) {
+            const double money = double(int64_t(rng.bounded(2000000000)) - 1000000000) / 100.0;
+            values << money << money / 7.0 << std::ldexp(rng.generateDouble() - 0.5, int(rng.bounded(200)) - 100);
+        }
+        for (const double v : values) {
+            char buf[64];
+            const auto res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific, 14);
+            const QString text = QString::fromLatin1(buf, res.ptr - buf);
+            const std::optional<Decimal> viaText = Decimal::parse(text);
+            const QString expected = viaText ? viaText->normalized().toString() : QStringLiteral("overflow");
+            QCOMPARE(outcome([&] { return Decimal::fromDouble(v); }), expected);
+        }
     }
 
     void toNumbers()

@@ -163,6 +163,25 @@ private Q_SLOTS:
         QCOMPARE(reg().getString(kDsn, "DriverId"), QString("25"));
     }
 
+    void unchangedWritesNeedNoLock()
+    {
+        ProgramFolder folder;
+        QVERIFY(reg().setString(kKey, "UserID", "admin"));
+        // Another process holds the lock: a write that changes nothing does
+        // not wait for it (a locked one waits up to five seconds).
+        QLockFile other(folder.filePath(".registry/registry.ini.lock"));
+        QVERIFY(other.tryLock(0));
+        QElapsedTimer waited;
+        waited.start();
+        QVERIFY(reg().setString(kKey, "userid", "admin"));
+        QVERIFY(reg().setValues(kKey, {rt::RegistryValue::string("UserID", "admin")}));
+        QVERIFY(!reg().deleteValue(kKey, "NoSuchValue"));
+        QVERIFY(waited.elapsed() < 4000);
+        other.unlock();
+        QVERIFY(reg().setString(kKey, "UserID", "clerk"));
+        QCOMPARE(reg().getString(kKey, "UserID"), QString("clerk"));
+    }
+
     void keysAndNamesIgnoreCaseAndKeepTheFirstSpelling()
     {
         ProgramFolder folder;

@@ -225,6 +225,163 @@ private Q_SLOTS:
         QCOMPARE(shown(row(9).value(2)), QStringLiteral("9.3"));
     }
 
+    // Rows added go in by runs, as many as a statement takes: every row
+    // written, in order, with its values converted as insert() would.
+    void addedRows_data()
+    {
+        QTest::addColumn<int>("rows");
+        const int most = RowWriter::kMostRowsPerStatement;
+        for (int n : {1, 2, 3, most - 1, most, most + 1, 2 * most + 3, 200})
+            QTest::addRow("%d", n) << n;
+    }
+    void addedRows()
+    {
+        QFETCH(int, rows);
+        RowWriter w(m_t, QStringLiteral("T_Thing"));
+        for (int i = 1; i <= rows; ++i) {
+            w.clear();
+            w.set(QStringLiteral("IID"), i).set(QStringLiteral("Code"), QStringLiteral("c%1").arg(i));
+            w.set(QStringLiteral("Amount"), QStringLiteral("%1.005").arg(i)).set(QStringLiteral("NDate"), QString());
+            QCOMPARE(w.add(), 0);
+        }
+        QCOMPARE(w.pendingRows(), rows);
+        QCOMPARE(w.flush(), 0);
+        QCOMPARE(w.pendingRows(), 0);
+        QCOMPARE(m_t.commit(), 0);
+        rt::RowSet got;
+        QCOMPARE(m_t.select(QStringLiteral("SELECT IID, Code, Amount, NDate FROM T_Thing ORDER BY IID"), {}, got), 0);
+        QCOMPARE(got.rowCount(), rows);
+        for (int r = 1; r <= rows; ++r) {
+            QCOMPARE(got.value(r, 1).toLong(), qint64(r));
+            QCOMPARE(got.value(r, 2).toString(), QStringLiteral("c%1").arg(r));
+            QCOMPARE(got.value(r, 3).toDecimal(), Decimal::parse(QStringLiteral("%1.01").arg(r)).value());
+            QVERIFY(got.value(r, 4).isNull());
+        }
+    }
+
+    // A row of many columns: a statement binds no more values than the
+    // engines take, whatever the rows per statement.
+    void addedWideRows()
+    {
+        constexpr int columns = 700, rows = 60; // 42,000 values, 10 rows a statement
+        QStringList defs{QStringLiteral("IID INTEGER NOT NULL PRIMARY KEY")};
+        for (int c = 1; c < columns; ++c)
+            defs << QStringLiteral("C%1 INTEGER").arg(c);
+        QCOMPARE(m_t.executeScript(QStringLiteral("CREATE TABLE T_Wide (%1);").arg(defs.join(QStringLiteral(", ")))),
+                 0);
+        RowWriter w(m_t, QStringLiteral("T_Wide"));
+        for (int r = 1; r <= rows; ++r) {
+            w.clear();
+            w.set(QStringLiteral("IID"), r);
+            for (int c = 1; c < columns; ++c)
+                w.set(QStringLiteral("C%1").arg(c), r * 1000 + c);
+            QCOMPARE(w.add(), 0);
+        }
+        QVERIFY2(w.flush() == 0, qPrintable(m_t.sqlErrText()));
+        QList<Value> n;
+        QCOMPARE(m_t.selectInto(QStringLiteral("SELECT COUNT(*), SUM(C699) FROM T_Wide"), {}, n), 0);
+        QCOMPARE(n.value(0).toLong(), qint64(rows));
+        QCOMPARE(n.value(1).toLong(), qint64(rows * (rows + 1) / 2 * 1000 + rows * 699));
+    }
+
+    // A row refused as it is added names itself; one the database refuses
+    // names the first row of its statement; either fails the unit.
+    void failedRow_data()
+    {
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<int>("bad");
+        QTest::addColumn<bool>("refused"); // by the writer, not the database
+        QTest::addColumn<int>("named");
+        QTest::addRow("refused first") << 10 << 1 << true << 1;
+        QTest::addRow("refused in a run") << 70 << 66 << true << 66;
+        QTest::addRow("key taken, first run") << 10 << 7 << false << 1;
+        QTest::addRow("key taken, last run") << 10 << 9 << false << 9;
+        QTest::addRow("key taken, second statement") << 70 << 66 << false << 65;
+    }
+    void failedRow()
+    {
+        QFETCH(int, rows);
+        QFETCH(int, bad);
+        QFETCH(bool, refused);
+        QFETCH(int, named);
+        QCOMPARE(m_t.execute(QStringLiteral("INSERT INTO T_Thing (IID, Code) VALUES (1000, 'old')")), 0);
+        QCOMPARE(m_t.commit(), 0);
+        int failed = 0;
+        QVERIFY(!rt::UnitOfWork::run(m_t, [&] {
+            RowWriter w(m_t, QStringLiteral("T_Thing"));
+            for (int i = 1; i <= rows; ++i) {
+                w.clear();
+                w.set(QStringLiteral("IID"), i == bad && !refused ? 1000 : i);
+                w.set(QStringLiteral("NDate"), i == bad && refused ? QStringLiteral("2026-02-29")
+                                                                   : QStringLiteral("2026-02-28"));
+                if (w.add() != 0) {
+                    failed = w.failedRow();
+                    return false;
+                }
+            }
+            if (w.flush() != 0) {
+                failed = w.failedRow();
+                return false;
+            }
+            return true;
+        }, 1));
+        QCOMPARE(failed, named);
+        if (refused)
+            QVERIFY(m_t.sqlErrText().contains(QLatin1String("NDate")));
+        QList<Value> n;
+        QCOMPARE(m_t.selectInto(QStringLiteral("SELECT COUNT(*) FROM T_Thing"), {}, n), 0);
+        QCOMPARE(n.value(0).toLong(), 1);
+    }
+
+    // Rows of other columns between them, a column given twice, an insert
+    // and an update: each row as set, in the order given.
+    void addedMixedShapes()
+    {
+        RowWriter w(m_t, QStringLiteral("T_Thing"));
+        auto add = [&](qint64 iid, const QStringList& cols, const QStringList& vals) {
+            w.clear();
+            w.set(QStringLiteral("IID"), iid);
+            for (int i = 0; i < cols.size(); ++i)
+                w.set(cols[i], vals[i]);
+            return w.add();
+        };
+        QCOMPARE(add(1, {"Code"}, {"a"}), 0);
+        QCOMPARE(add(2, {"Code"}, {"b"}), 0);
+        QCOMPARE(add(3, {"Code", "Name"}, {"c", "three"}), 0);
+        QCOMPARE(add(4, {"Code", "Code"}, {"x", "d"}), 0);
+        QCOMPARE(add(5, {"Code", "Name", "Name"}, {"e", "x", "five"}), 0);
+        QCOMPARE(add(6, {"Name", "Code"}, {"six", "f"}), 0);
+        QCOMPARE(w.pendingRows(), 1);
+        // What is kept goes in before the row inserted or updated.
+        w.clear();
+        w.set(QStringLiteral("Name"), QStringLiteral("six!")).where(QStringLiteral("IID"), 6);
+        QCOMPARE(w.update(), 0);
+        QCOMPARE(m_t.sqlNRows(), 1);
+        QCOMPARE(add(7, {"Code"}, {"g"}), 0);
+        w.clear();
+        w.set(QStringLiteral("IID"), 7).set(QStringLiteral("Code"), QStringLiteral("again"));
+        QCOMPARE(w.insert(), -1); // row 7 was written first: its key is taken
+        QCOMPARE(m_t.rollback(), 0);
+
+        QCOMPARE(add(1, {"Code"}, {"a"}), 0);
+        QCOMPARE(add(2, {"Code", "Name"}, {"b", "two"}), 0);
+        QCOMPARE(add(3, {"Code"}, {"c"}), 0);
+        {
+            RowWriter last(m_t, QStringLiteral("T_Thing"));
+            last.set(QStringLiteral("IID"), 4).set(QStringLiteral("Code"), QStringLiteral("d"));
+            QCOMPARE(last.add(), 0);
+        } // a writer let go of writes what it kept
+        QCOMPARE(w.flush(), 0);
+        QCOMPARE(m_t.commit(), 0);
+        rt::RowSet got;
+        QCOMPARE(m_t.select(QStringLiteral("SELECT IID, Code, Name FROM T_Thing ORDER BY IID"), {}, got), 0);
+        QStringList stored;
+        for (int r = 1; r <= got.rowCount(); ++r)
+            stored << QStringLiteral("%1|%2|%3").arg(got.value(r, 1).toLong()).arg(shown(got.value(r, 2)),
+                                                                                   shown(got.value(r, 3)));
+        QCOMPARE(stored, QStringList({"1|a|<null>", "2|b|two", "3|c|<null>", "4|d|<null>"}));
+    }
+
     void refusalFailsTheUnit()
     {
         QVERIFY(!rt::UnitOfWork::run(m_t, [&] {
