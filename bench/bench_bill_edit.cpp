@@ -37,6 +37,7 @@
 #include <memory>
 
 #include "bench/bench_db.h"
+#include "bench/bench_recount.h"
 
 #include <benchmark/benchmark.h>
 
@@ -85,16 +86,7 @@ QString database(int lines)
                              "ProductID, '', -COUNT(*) FROM T_BillDetail GROUP BY Ck, ProductID"));
     t.commit();
     t.disconnect();
-    // The kept balances of stock and customers as the full recount writes
-    // them, which every database has once it ran.
-    rt::Transaction& recount = rt::sqlca();
-    recount.connect(file);
-    bizcore::RecalcSet all;
-    all.addEveryStored(bizcore::DocKind::Delivery);
-    if (!all.run())
-        qFatal("recount failed: %s", qPrintable(all.failure()));
-    recount.execute(QStringLiteral("ANALYZE"));
-    recount.disconnect();
+    benchdb::recountStored(file, {bizcore::DocKind::Delivery});
     made[lines] = file;
     return file;
 }

@@ -29,6 +29,7 @@
 #include <QApplication>
 
 #include "bench/bench_db.h"
+#include "bench/bench_recount.h"
 
 #include <benchmark/benchmark.h>
 
@@ -77,17 +78,7 @@ QString database(int lines, int payments)
               {payments});
     t.commit();
     t.disconnect();
-    // Stock rows, totals and their kept balances as the full recount makes
-    // them, which every database has once it ran.
-    rt::Transaction& recount = rt::sqlca();
-    recount.connect(file);
-    bizcore::RecalcSet all;
-    all.addEveryStored(bizcore::DocKind::Purchase);
-    all.addEveryStored(bizcore::DocKind::SupplierPayment);
-    if (!all.run())
-        qFatal("recount failed: %s", qPrintable(all.failure()));
-    recount.execute(QStringLiteral("ANALYZE"));
-    recount.disconnect();
+    benchdb::recountStored(file, {bizcore::DocKind::Purchase, bizcore::DocKind::SupplierPayment});
     made[key] = file;
     return file;
 }

@@ -32,6 +32,7 @@
 #include <QKeyEvent>
 
 #include "bench/bench_db.h"
+#include "bench/bench_recount.h"
 
 #include <benchmark/benchmark.h>
 
@@ -75,16 +76,7 @@ QString database(int lines)
               {kProducts});
     t.commit();
     t.disconnect();
-    // The kept balances of stock and customers as the full recount writes
-    // them, which every database has once it ran.
-    rt::Transaction& recount = rt::sqlca();
-    recount.connect(file);
-    bizcore::RecalcSet all;
-    all.addEveryStored(bizcore::DocKind::Delivery);
-    if (!all.run())
-        qFatal("recount failed: %s", qPrintable(all.failure()));
-    recount.execute(QStringLiteral("ANALYZE"));
-    recount.disconnect();
+    benchdb::recountStored(file, {bizcore::DocKind::Delivery});
     made[lines] = file;
     return file;
 }
