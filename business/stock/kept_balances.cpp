@@ -66,6 +66,24 @@ const bool registered = [] {
     return true;
 }();
 
+// The line tables that move stock, with the store column each moves and
+// its sign: a transfer's line adds to its target store and takes from its
+// source; a cancelled delivery line moves nothing.
+struct MovementArm {
+    const char* table;
+    const char* storeColumn;
+    const char* sign;
+    bool cancellable;
+    QString notCancelled(const char* alias) const
+    {
+        return cancellable ? QStringLiteral(" AND COALESCE(%1IsCancel, 0) = 0").arg(QLatin1String(alias)) : QString();
+    }
+};
+constexpr MovementArm kMovementArms[] = {
+    {"T_BillInDetail", "Ck", "", false},  {"T_BillDetail", "Ck", "-", true},     {"T_BillDbDetail", "DrCk", "", false},
+    {"T_BillDbDetail", "Ck", "-", false}, {"T_BillSyDetail", "Ck", "", false}, {"T_BillPdDetail", "Ck", "", false},
+};
+
 // The key's movements by month of their date: year, month, quantity. The
 // store-level form counts the lines of every batch; cancelled delivery lines
 // count in neither. With `since`, only lines dated from it on.
@@ -73,19 +91,12 @@ const bool registered = [] {
 QString buildMovements(bool batch, const QString& from, bool months)
 {
     QStringList arms;
-    auto arm = [&](const char* table, const char* storeColumn, const char* sign, const char* extra = "") {
+    for (const MovementArm& a : kMovementArms)
         arms << QStringLiteral("SELECT %1%2Amount AS a FROM %3 WHERE ProductID = ? AND %4 = ?%5%6%7")
                     .arg(months ? QStringLiteral("year(NDate) AS y, month(NDate) AS m, ") : QString(),
-                         QLatin1String(sign), QLatin1String(table), QLatin1String(storeColumn),
+                         QLatin1String(a.sign), QLatin1String(a.table), QLatin1String(a.storeColumn),
                          batch ? QStringLiteral(" AND Ph = ?") : QString(),
-                         from.isEmpty() ? QString() : QStringLiteral(" AND NDate >= ") + from, QLatin1String(extra));
-    };
-    arm("T_BillInDetail", "Ck", "");
-    arm("T_BillDetail", "Ck", "-", " AND COALESCE(IsCancel, 0) = 0");
-    arm("T_BillDbDetail", "DrCk", "");
-    arm("T_BillDbDetail", "Ck", "-");
-    arm("T_BillSyDetail", "Ck", "");
-    arm("T_BillPdDetail", "Ck", "");
+                         from.isEmpty() ? QString() : QStringLiteral(" AND NDate >= ") + from, a.notCancelled(""));
     return (months ? QStringLiteral("SELECT y, m, SUM(a) FROM (") : QStringLiteral("SELECT NULL, NULL, SUM(a) FROM ("))
         + arms.join(QStringLiteral(" UNION ALL ")) + (months ? QStringLiteral(") x GROUP BY y, m") : QStringLiteral(") x"));
 }
@@ -469,25 +480,19 @@ QString setLatestSql(int count)
 QString setMovementsSql(const QList<int>& groups, int dated)
 {
     QStringList arms;
-    auto arm = [&](const char* table, const char* storeColumn, const char* sign, const char* extra = "") {
+    for (const MovementArm& a : kMovementArms) {
         for (int g = 0; g <= dated; ++g) {
             if (g == 0 && !groups.contains(0))
                 continue;
             arms << QStringLiteral("SELECT k.n AS n, year(d.NDate) AS y, month(d.NDate) AS m, %1d.Amount AS a "
                                    "FROM k CROSS JOIN %2 d WHERE k.g = %3 AND d.ProductID = k.pid AND d.%4 = k.ck "
                                    "AND (k.ph = '' OR d.Ph = k.ph)%5%6")
-                        .arg(QLatin1String(sign), QLatin1String(table))
+                        .arg(QLatin1String(a.sign), QLatin1String(a.table))
                         .arg(g)
-                        .arg(QLatin1String(storeColumn), g == 0 ? QString() : QStringLiteral(" AND d.NDate >= ?"),
-                             QLatin1String(extra));
+                        .arg(QLatin1String(a.storeColumn), g == 0 ? QString() : QStringLiteral(" AND d.NDate >= ?"),
+                             a.notCancelled("d."));
         }
-    };
-    arm("T_BillInDetail", "Ck", "");
-    arm("T_BillDetail", "Ck", "-", " AND COALESCE(d.IsCancel, 0) = 0");
-    arm("T_BillDbDetail", "DrCk", "");
-    arm("T_BillDbDetail", "Ck", "-");
-    arm("T_BillSyDetail", "Ck", "");
-    arm("T_BillPdDetail", "Ck", "");
+    }
     return QStringLiteral("WITH ") + keyTable(int(groups.size()), groups)
         + QStringLiteral(" SELECT x.n, x.y, x.m, SUM(x.a) FROM (") + arms.join(QStringLiteral(" UNION ALL "))
         + QStringLiteral(") x GROUP BY x.n, x.y, x.m");
