@@ -237,58 +237,26 @@ void put32(unsigned char* p, quint32 v)
     p[3] = uchar(v);
 }
 
-bool readAll(int fd, void* buffer, size_t n, off_t offset)
+// preadv or pwritev until all of the parts are done; the parts are used up.
+bool allParts(ssize_t (*io)(int, const iovec*, int, off_t), int fd, iovec* parts, int count, off_t offset)
 {
-    auto* p = static_cast<char*>(buffer);
-    while (n > 0) {
-        const ssize_t got = ::pread(fd, p, n, offset);
-        if (got < 0 && errno == EINTR)
+    for (;;) {
+        while (count > 0 && parts->iov_len == 0) {
+            ++parts;
+            --count;
+        }
+        if (count == 0)
+            return true;
+        const ssize_t done = io(fd, parts, count, offset);
+        if (done < 0 && errno == EINTR)
             continue;
-        if (got <= 0) {
-            if (got == 0)
+        if (done <= 0) {
+            if (done == 0)
                 errno = EIO;
             return false;
         }
-        p += got;
-        n -= size_t(got);
-        offset += got;
-    }
-    return true;
-}
-
-bool writeAll(int fd, const void* buffer, size_t n, off_t offset)
-{
-    const auto* p = static_cast<const char*>(buffer);
-    while (n > 0) {
-        const ssize_t put = ::pwrite(fd, p, n, offset);
-        if (put < 0 && errno == EINTR)
-            continue;
-        if (put <= 0) {
-            if (put == 0)
-                errno = EIO;
-            return false;
-        }
-        p += put;
-        n -= size_t(put);
-        offset += put;
-    }
-    return true;
-}
-
-// pwritev until all of the parts are written; the parts are used up.
-bool writeAllParts(int fd, iovec* parts, int count, off_t offset)
-{
-    while (count > 0) {
-        const ssize_t put = ::pwritev(fd, parts, count, offset);
-        if (put < 0 && errno == EINTR)
-            continue;
-        if (put <= 0) {
-            if (put == 0)
-                errno = EIO;
-            return false;
-        }
-        offset += put;
-        for (size_t left = size_t(put); left > 0 && count > 0;) {
+        offset += done;
+        for (size_t left = size_t(done); left > 0 && count > 0;) {
             const size_t n = std::min(left, parts->iov_len);
             parts->iov_base = static_cast<char*>(parts->iov_base) + n;
             parts->iov_len -= n;
@@ -299,7 +267,23 @@ bool writeAllParts(int fd, iovec* parts, int count, off_t offset)
             }
         }
     }
-    return true;
+}
+
+bool writeAllParts(int fd, iovec* parts, int count, off_t offset)
+{
+    return allParts(::pwritev, fd, parts, count, offset);
+}
+
+bool readAll(int fd, void* buffer, size_t n, off_t offset)
+{
+    iovec part{buffer, n};
+    return allParts(::preadv, fd, &part, 1, offset);
+}
+
+bool writeAll(int fd, const void* buffer, size_t n, off_t offset)
+{
+    iovec part{const_cast<void*>(buffer), n};
+    return allParts(::pwritev, fd, &part, 1, offset);
 }
 
 // Copies n bytes at offset from one file to the other, in the kernel where
