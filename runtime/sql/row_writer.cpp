@@ -62,7 +62,7 @@ struct ShapeCache {
 ShapeCache& shapes()
 {
     thread_local ShapeCache cache;
-    if (cache.bySql.size() > 512) {
+    if (cache.bySql.size() > 256) {
         cache.bySql.clear();
         cache.lastOfTable.clear();
     }
