@@ -8,7 +8,6 @@
 #include "runtime/sql/transaction.h"
 
 #include <algorithm>
-#include <cstdio>
 
 namespace {
 
@@ -24,17 +23,43 @@ QString optionBy(const QString& sql, const rt::Value& key)
 
 rt::Value textOrNull(const QString& s) { return s.isNull() ? rt::Value() : rt::Value(s); }
 
-// Written out by hand: a batch of deletes in one second looks at a key per
-// entry already taken, and QDateTime's own formatting costs some 1 µs each.
-QString logKey(const QDateTime& moment)
-{
-    const QDate d = moment.date();
-    const QTime t = moment.time();
-    char key[32];
-    const int n = std::snprintf(key, sizeof key, "%04d%02d%02d%02d%02d%02d", d.year(), d.month(), d.day(), t.hour(),
-                                t.minute(), t.second());
-    return QString::fromLatin1(key, n);
-}
+// A log row's key: its second as yyyyMMddHHmmss. A save walks past the
+// seconds already taken one by one, so the key is stepped and written by
+// hand, not through the locale's date formatting.
+struct LogSecond {
+    QDate day;
+    int second = 0; // of the day
+
+    explicit LogSecond(const QDateTime& moment)
+        : day(moment.date()), second(moment.time().msecsSinceStartOfDay() / 1000)
+    {
+    }
+    void next()
+    {
+        if (++second == 86400) {
+            second = 0;
+            day = day.addDays(1);
+        }
+    }
+    QString key() const
+    {
+        if (day.year() < 0 || day.year() > 9999)
+            return QDateTime(day, QTime(0, 0).addSecs(second)).toString(QStringLiteral("yyyyMMddHHmmss"));
+        QString key(14, u'0');
+        QChar* at = key.data();
+        auto put = [&](int from, int width, int value) {
+            for (int i = from + width - 1; i >= from; --i, value /= 10)
+                at[i] = QChar(u'0' + value % 10);
+        };
+        put(0, 4, day.year());
+        put(4, 2, day.month());
+        put(6, 2, day.day());
+        put(8, 2, second / 3600);
+        put(10, 2, second / 60 % 60);
+        put(12, 2, second % 60);
+        return key;
+    }
+};
 
 // Refuses the log row: the database's text goes to the user once, and the
 // connection's pending work (the caller's included) is discarded.
@@ -54,6 +79,40 @@ QString f_getoption(const rt::Value& ls_iid)
 }
 
 QString f_getcs(const rt::Value& ls_cs) { return f_getoption(ls_cs); }
+
+QHash<QString, QString> f_getoptions(const QStringList& ids)
+{
+    QHash<QString, QString> out;
+    QStringList wanted;
+    for (const QString& id : ids) {
+        out.insert(id, QStringLiteral(""));
+        if (!wanted.contains(id, Qt::CaseInsensitive))
+            wanted << id;
+    }
+    if (wanted.isEmpty())
+        return out;
+    QString marks = QStringLiteral("?");
+    QList<rt::Value> params{rt::Value(wanted.first())};
+    for (qsizetype i = 1; i < wanted.size(); ++i) {
+        marks += QStringLiteral(", ?");
+        params << rt::Value(wanted.at(i));
+    }
+    rt::RowSet rows;
+    if (rt::sqlca().select(QStringLiteral("SELECT IID, KeyData FROM T_Sys_Option WHERE IID IN (%1)").arg(marks), params,
+                           rows)
+        != 0)
+        return out;
+    // Ids match as the table compares them: without regard to case.
+    for (int r = 1; r <= rows.rowCount(); ++r) {
+        if (rows.value(r, 2).isNull())
+            continue;
+        const QString iid = rows.value(r, 1).toString();
+        for (const QString& id : ids)
+            if (id.compare(iid, Qt::CaseInsensitive) == 0)
+                out.insert(id, rows.value(r, 2).toString());
+    }
+    return out;
+}
 
 QString f_getkey(const rt::Value& ls_keyname)
 {
@@ -124,20 +183,21 @@ int f_log(const rt::Value& ls_log)
     // The taken seconds from this one on are read in order, the first
     // alone (mostly the second is free), then more at a time, not probed
     // one by one.
-    QDateTime keyMoment = moment;
+    LogSecond keySecond(moment);
+    QString wanted = keySecond.key();
     for (int read = 1; read > 0; read = std::min(read * 8, 512)) {
         rt::RowSet taken;
         if (t.select(QStringLiteral("SELECT IID FROM T_Sys_Log WHERE IID >= ? ORDER BY IID LIMIT %1").arg(read),
-                     {rt::Value(logKey(keyMoment))}, taken)
+                     {rt::Value(wanted)}, taken)
             != 0)
             break; // a failing table shows itself at the insert
         bool more = taken.rowCount() == read;
         for (int r = 1; r <= taken.rowCount(); ++r) {
             const QString key = taken.value(r, 1).toString();
-            const QString wanted = logKey(keyMoment);
-            if (key.compare(wanted, Qt::CaseInsensitive) == 0)
-                keyMoment = keyMoment.addSecs(1);
-            else if (key.size() == wanted.size() && key > wanted) {
+            if (key.compare(wanted, Qt::CaseInsensitive) == 0) {
+                keySecond.next();
+                wanted = keySecond.key();
+            } else if (key.size() == wanted.size() && key > wanted) {
                 more = false; // a free second before the next taken one
                 break;
             }
@@ -151,7 +211,7 @@ int f_log(const rt::Value& ls_log)
     // server, which would lose the save it records.
     const rt::Value text = ls_log.isNull() ? ls_log : rt::Value(ls_log.toString().left(255));
     if (t.execute(QStringLiteral("INSERT INTO T_Sys_Log (IID, NDate, UserName, Log) VALUES (?, ?, ?, ?)"),
-                  {rt::Value(logKey(keyMoment)), rt::Value(moment), textOrNull(gs_username), text})
+                  {rt::Value(wanted), rt::Value(moment), textOrNull(gs_username), text})
         != 0)
         return refuseLog();
     // A commit that fails has not stored the row either.

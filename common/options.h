@@ -3,7 +3,9 @@
 #include "runtime/core/value.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QString>
+#include <QStringList>
 
 // Options, the right test, the operation log and the clock, on the one
 // connection sqlca(). Nothing is cached: every lookup and every right test is
@@ -14,6 +16,8 @@
 QString f_getoption(const rt::Value& ls_iid);
 // The same lookup under the second name callers use.
 QString f_getcs(const rt::Value& ls_cs);
+// f_getoption of each id, read in one query: id -> KeyData, "" as above.
+QHash<QString, QString> f_getoptions(const QStringList& ids);
 // KeyData of the T_Sys_Option row whose KeyName is ls_keyname; "" as above.
 QString f_getkey(const rt::Value& ls_keyname);
 

@@ -139,7 +139,17 @@ SaveResult saveBill(const BillHead& h, rt::DataStore& lines, const QList<LineCol
     DocumentStoreSpec s = storeSpec();
     Work w;
 
+    // The stock test's and the waybill's options, read together once per
+    // attempt: under the write lock no other client changes them meanwhile.
+    QHash<QString, QString> options;
+    auto option = [&](const char* id) {
+        if (options.isEmpty())
+            options = f_getoptions({"47", "20", "12", "13", "14", "15", "16", "17", "18", "19"});
+        return options.value(QLatin1String(id));
+    };
+
     s.checkHead = [&](SaveContext& c) {
+        options.clear(); // an attempt run again reads them again
         if (c.billNo.isEmpty())
             return c.refuse(QStringLiteral("单号不能为空！"), true, QStringLiteral("sle_cust"));
         if (h.custName.isEmpty())
@@ -155,7 +165,7 @@ SaveResult saveBill(const BillHead& h, rt::DataStore& lines, const QList<LineCol
     // Stock: the note's lines summed per product and batch against the stock
     // of its store as it stands now, the stored copy's own lines added back.
     s.checkLines = [&](SaveContext& c) {
-        if (f_getoption(QStringLiteral("47")) != QStringLiteral("否"))
+        if (option("47") != QStringLiteral("否"))
             return true;
         QHash<QString, StockNeed> need;
         QStringList order;
@@ -267,12 +277,12 @@ SaveResult saveBill(const BillHead& h, rt::DataStore& lines, const QList<LineCol
 
     // The courier waybill.
     s.afterLines = [&](SaveContext& c) {
-        if (f_getoption(QStringLiteral("20")) != QStringLiteral("是"))
+        if (option("20") != QStringLiteral("是"))
             return true;
         const QString failed = QStringLiteral("快递单保存没有成功8！");
-        const QString sendProvince = f_getoption(QStringLiteral("17"));
-        const QString sendCity = f_getoption(QStringLiteral("18"));
-        const QString sendName = f_getoption(QStringLiteral("15"));
+        const QString sendProvince = option("17");
+        const QString sendCity = option("18");
+        const QString sendName = option("15");
         const QList<Value> cu = row(QStringLiteral("SELECT CustName, Province, City, Town, PhoneNO, ZipCode FROM "
                                                    "T_Customer WHERE CustID = ?"),
                                     {c.partnerId});
@@ -290,9 +300,9 @@ SaveResult saveBill(const BillHead& h, rt::DataStore& lines, const QList<LineCol
         wb.set("Packs", w.packs.isNull() ? Value() : Value(w.packs.toString()));
         wb.set("Weight", QString()).set("Volume", QString()).set("Send_Name", sendName).set("Send_Unit", gv_reguser);
         wb.set("Send_Province", sendProvince).set("Send_City", sendCity);
-        wb.set("Send_Town", f_getoption(QStringLiteral("19"))).set("Send_Address", f_getoption(QStringLiteral("12")));
-        wb.set("Send_Phone", f_getoption(QStringLiteral("13"))).set("Send_Tel", f_getoption(QStringLiteral("14")));
-        wb.set("Send_ZipCode", f_getoption(QStringLiteral("16")));
+        wb.set("Send_Town", option("19")).set("Send_Address", option("12"));
+        wb.set("Send_Phone", option("13")).set("Send_Tel", option("14"));
+        wb.set("Send_ZipCode", option("16"));
         wb.set("Send_Time", w.nDate.toDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
         wb.set("Send_Code", QString()).set("Send_Sign", sendName).set("IsSign", QString()).set("Sign_Time", QString());
         wb.set("AgenFee", money(w.billMoney)).set("AgenFeeCn", f_chnmoney(w.billMoney)).set("Rem", h.rem);

@@ -220,7 +220,18 @@ bool DocumentStore::saveOnce(SaveContext& c) const
     }
 
     // The head.
-    c.iid = c.stored || (!d.isNew && d.iid > 0) ? d.iid : NumberService::nextKey(s.headTable);
+    // A new document's key and its lines' first are read together: nothing
+    // writes lines in between.
+    qint64 lineKey = 0;
+    if (c.stored || (!d.isNew && d.iid > 0)) {
+        c.iid = d.iid;
+    } else if (withLines) {
+        const QList<qint64> keys = NumberService::nextKeys({s.headTable, s.lineTable});
+        c.iid = keys.value(0);
+        lineKey = keys.value(1);
+    } else {
+        c.iid = NumberService::nextKey(s.headTable);
+    }
     if (c.iid <= 0)
         return c.fail(QStringLiteral("head"), s.steps.head);
     rt::RowWriter head(db(), s.headTable);
@@ -255,11 +266,17 @@ bool DocumentStore::saveOnce(SaveContext& c) const
             fromGrid.append({col, c.lines.columnNumber(col), s.emptyTextColumns.contains(col, Qt::CaseInsensitive),
                              s.trimmedColumns.contains(col, Qt::CaseInsensitive)});
 
+    // The lines' product codes, read once.
+    const int productColumn = c.lines.columnNumber(s.lineProductColumn);
+    QStringList lineProducts;
+    if (s.newProduct) {
+        lineProducts.reserve(c.lineCount);
+        for (int r = 1; r <= c.lineCount; ++r)
+            lineProducts << text(productColumn > 0 ? c.lines.getItem(r, productColumn) : Value());
+    }
     QSet<QString> knownProducts;
     if (s.newProduct) {
-        QStringList codes;
-        for (int r = 1; r <= c.lineCount; ++r)
-            codes << text(c.lines.getItem(r, s.lineProductColumn));
+        QStringList codes = lineProducts;
         codes.removeDuplicates();
         for (qsizetype at = 0; at < codes.size(); at += 500) {
             const QStringList part = codes.mid(at, 500);
@@ -279,7 +296,8 @@ bool DocumentStore::saveOnce(SaveContext& c) const
         }
     }
 
-    qint64 lineKey = withLines ? NumberService::nextKey(s.lineTable) : 1;
+    if (lineKey <= 0)
+        lineKey = withLines ? NumberService::nextKey(s.lineTable) : 1;
     if (lineKey <= 0)
         return c.fail(QStringLiteral("line 1"), s.steps.lines);
     qint64 productKey = 0;
@@ -315,10 +333,11 @@ bool DocumentStore::saveOnce(SaveContext& c) const
             journalled.append({QLatin1String("insert"), lineKey});
         if (!s.newProduct)
             continue;
-        const QString pid = text(c.lines.getItem(r, s.lineProductColumn));
-        if (knownProducts.contains(pid.toLower()))
+        const QString& pid = lineProducts.at(r - 1);
+        const QString known = pid.toLower();
+        if (knownProducts.contains(known))
             continue;
-        knownProducts.insert(pid.toLower());
+        knownProducts.insert(known);
         productKey = productKey > 0 ? productKey + 1 : NumberService::nextKey(QStringLiteral("T_Product"));
         if (productKey <= 0)
             return c.fail(QStringLiteral("products"), s.steps.products);

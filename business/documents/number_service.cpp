@@ -3,6 +3,7 @@
 #include "common/options.h"
 #include "runtime/sql/transaction.h"
 
+#include <QHash>
 #include <QList>
 
 using rt::Value;
@@ -17,8 +18,6 @@ const QString kYear = QStringLiteral("[年][流水号]");
 
 // Serials longer than this do not fit a 64-bit number and are not counted.
 constexpr int kMaxSerialDigits = 18;
-
-QString option(const QString& id) { return id.isEmpty() ? QString() : f_getcs(id); }
 
 QString likePrefix(const QString& text)
 {
@@ -118,6 +117,12 @@ const NumberRule* NumberRule::byKind(const QString& kind)
 
 NumberSettings NumberSettings::read(const NumberRule& rule)
 {
+    QStringList ids;
+    for (const QString* id : {&rule.prefixOption, &rule.suffixOption, &rule.lengthOption, &rule.patternOption})
+        if (!id->isEmpty())
+            ids << *id;
+    const QHash<QString, QString> options = f_getoptions(ids);
+    auto option = [&](const QString& id) { return options.value(id, QStringLiteral("")); };
     NumberSettings s;
     s.prefix = rule.prefixOption.isEmpty() ? rule.fixedPrefix : option(rule.prefixOption);
     s.suffix = rule.suffixOption.isEmpty() ? rule.fixedSuffix : option(rule.suffixOption);
@@ -214,6 +219,22 @@ qint64 NumberService::nextKey(const QString& table)
     if (rt::sqlca().selectInto(QStringLiteral("SELECT MAX(IID) FROM %1").arg(table), {}, row) != 0)
         return -1;
     return (row.isEmpty() || row.first().isNull() ? 0 : row.first().toLong()) + 1;
+}
+
+QList<qint64> NumberService::nextKeys(const QStringList& tables)
+{
+    QStringList parts;
+    for (const QString& table : tables)
+        parts << QStringLiteral("(SELECT MAX(IID) FROM %1)").arg(table);
+    QList<Value> row;
+    if (tables.isEmpty()
+        || rt::sqlca().selectInto(QStringLiteral("SELECT ") + parts.join(QStringLiteral(", ")), {}, row) != 0
+        || row.size() != tables.size())
+        return {};
+    QList<qint64> keys;
+    for (const Value& v : row)
+        keys << (v.isNull() ? 0 : v.toLong()) + 1;
+    return keys;
 }
 
 QString NumberService::clockCode(const QString& table, const QString& column, const QDateTime& at, const QString& tail)

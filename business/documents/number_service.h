@@ -98,6 +98,8 @@ public:
 
     // Largest IID of a table + 1 (1 for an empty table); -1 when the query failed.
     static qint64 nextKey(const QString& table);
+    // nextKey of each table, read in one statement; empty when it fails.
+    static QList<qint64> nextKeys(const QStringList& tables);
 
     // A code made from the clock ("yyyyMMddhhmmss" + tail), moved on second by
     // second while table.column already holds it. "" when the query failed.

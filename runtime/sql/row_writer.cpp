@@ -38,7 +38,49 @@ std::optional<QDateTime> momentOf(const QString& text, bool* shaped)
 
 } // namespace
 
-RowWriter::RowWriter(Transaction& t, const QString& table) : m_t(t), m_table(table) {}
+// The columns of an INSERT and what is worked out from them once.
+struct RowWriter::Shape {
+    QStringList names;
+    QHash<QString, int> at; // small letters, and as set -> place in names
+    // Place of each in the table's columns as first read; checked at every
+    // use, for another connection's table may order them otherwise.
+    QList<int> columns;
+    QString sql;
+    QHash<int, QString> chunks; // rows -> statement
+};
+
+namespace {
+
+struct ShapeCache {
+    QHash<QString, std::shared_ptr<RowWriter::Shape>> bySql;
+    QHash<QString, std::shared_ptr<RowWriter::Shape>> lastOfTable;
+};
+
+// Shapes are plain texts and places: any connection of the thread may use
+// them. Few tables and column sets are written; a program that writes many
+// starts over.
+ShapeCache& shapes()
+{
+    thread_local ShapeCache cache;
+    if (cache.bySql.size() > 256) {
+        cache.bySql.clear();
+        cache.lastOfTable.clear();
+    }
+    return cache;
+}
+
+const QStringList kNoShape;
+
+} // namespace
+
+RowWriter::RowWriter(Transaction& t, const QString& table) : m_t(t), m_table(table)
+{
+    m_sh = shapes().lastOfTable.value(table);
+}
+
+const QStringList& RowWriter::shape() const { return m_sh ? m_sh->names : kNoShape; }
+
+bool RowWriter::shapeAtEnd(QHash<QString, int>::const_iterator it) const { return !m_sh || it == m_sh->at.cend(); }
 
 RowWriter::~RowWriter()
 {
@@ -55,7 +97,7 @@ RowWriter& RowWriter::set(const QString& column, const Value& value)
     if (m_onShape) {
         const int n = int(m_set.size());
         // The shape's names are distinct, so its next name is not set yet.
-        if (n < m_shape.size() && m_shape.at(n) == column) {
+        if (m_sh && n < m_sh->names.size() && m_sh->names.at(n) == column) {
             m_set.append({column, value});
             return *this;
         }
@@ -86,11 +128,19 @@ void RowWriter::leaveShape()
         m_at.insert(m_set.at(i).first.toLower(), i);
 }
 
+QHash<QString, int>::const_iterator RowWriter::shapeFind(const QString& column) const
+{
+    if (!m_sh)
+        return {};
+    const auto it = m_sh->at.constFind(column);
+    return it != m_sh->at.cend() ? it : m_sh->at.constFind(column.toLower());
+}
+
 bool RowWriter::has(const QString& column) const
 {
     if (m_onShape) {
-        const auto it = m_shapeAt.constFind(column.toLower());
-        return it != m_shapeAt.cend() && it.value() < m_set.size();
+        const auto it = shapeFind(column);
+        return !shapeAtEnd(it) && it.value() < m_set.size();
     }
     return m_at.contains(column.toLower());
 }
@@ -98,8 +148,8 @@ bool RowWriter::has(const QString& column) const
 Value RowWriter::value(const QString& column) const
 {
     if (m_onShape) {
-        const auto it = m_shapeAt.constFind(column.toLower());
-        return it == m_shapeAt.cend() || it.value() >= m_set.size() ? Value() : m_set.at(it.value()).second;
+        const auto it = shapeFind(column);
+        return shapeAtEnd(it) || it.value() >= m_set.size() ? Value() : m_set.at(it.value()).second;
     }
     const auto it = m_at.constFind(column.toLower());
     return it == m_at.cend() ? Value() : m_set.at(it.value()).second;
@@ -115,15 +165,16 @@ void RowWriter::clear()
 
 int RowWriter::refuse(const QString& text) { return m_t.refuseStatement(text); }
 
-// The pairs' values, then the conditions', as their columns take them.
+// The pairs' values, then the conditions', as their columns take them,
+// appended to values.
 int RowWriter::prepare(QList<Value>& values)
 {
     const TableColumns* cols = m_t.tableColumns(m_table);
     if (!cols)
         return -1;
-    values.clear();
-    values.reserve(m_set.size() + m_where.size());
-    const bool shaped = onFullShape() && m_shapeColumn.size() == m_set.size();
+    if (values.isEmpty())
+        values.reserve(m_set.size() + m_where.size());
+    const bool shaped = onFullShape() && m_sh->columns.size() == m_set.size();
     auto convert = [&](const QString& name, const Value& in, Value& out, int place) -> bool {
         const TableColumn* c = nullptr;
         // The place found for the shape, checked: the columns may have been read again.
@@ -203,16 +254,14 @@ int RowWriter::prepare(QList<Value>& values)
         return true;
     };
     for (int i = 0; i < m_set.size(); ++i) {
-        Value v;
-        if (!convert(m_set.at(i).first, m_set.at(i).second, v, shaped ? m_shapeColumn.at(i) : -1))
+        values.emplaceBack();
+        if (!convert(m_set.at(i).first, m_set.at(i).second, values.last(), shaped ? m_sh->columns.at(i) : -1))
             return -1;
-        values << v;
     }
     for (const auto& p : m_where) {
-        Value v;
-        if (!convert(p.first, p.second, v, -1))
+        values.emplaceBack();
+        if (!convert(p.first, p.second, values.last(), -1))
             return -1;
-        values << v;
     }
     return 0;
 }
@@ -226,19 +275,19 @@ int RowWriter::insert()
     QList<Value> values;
     if (prepare(values) != 0)
         return -1;
-    if (!(onFullShape() && !m_shapeSql.isEmpty()))
+    if (!onFullShape())
         rememberShape();
-    return m_t.execute(m_shapeSql, values);
+    return m_t.execute(m_sh->sql, values);
 }
 
 // Whether the columns set are the shape's, in its order, though a column
 // given again took the writer off it.
 bool RowWriter::setMatchesShape() const
 {
-    if (m_shapeSql.isEmpty() || m_set.size() != m_shape.size())
+    if (!m_sh || m_set.size() != m_sh->names.size())
         return false;
     for (int i = 0; i < m_set.size(); ++i)
-        if (m_set.at(i).first.compare(m_shape.at(i), Qt::CaseInsensitive) != 0)
+        if (m_set.at(i).first.compare(m_sh->names.at(i), Qt::CaseInsensitive) != 0)
             return false;
     return true;
 }
@@ -259,40 +308,48 @@ void RowWriter::rememberShape()
     sql += QStringLiteral(") VALUES (") + marks + u')';
     if (!m_onShape)
         m_at.clear();
-    m_shape.clear();
-    m_shapeAt.clear();
-    m_shapeColumn.clear();
-    m_chunkSql.clear();
-    const TableColumns* cols = m_t.tableColumns(m_table);
-    for (int i = 0; i < m_set.size(); ++i) {
-        m_shape << m_set.at(i).first;
-        m_shapeAt.insert(m_set.at(i).first.toLower(), i);
-        const TableColumn* c = cols ? cols->find(m_set.at(i).first) : nullptr;
-        m_shapeColumn << (c ? int(c - cols->columns.constData()) : -1);
-    }
-    m_shapeSql = sql;
     m_onShape = true;
+    ShapeCache& cache = shapes();
+    std::shared_ptr<Shape>& kept = cache.bySql[sql];
+    if (!kept) {
+        auto sh = std::make_shared<Shape>();
+        const TableColumns* cols = m_t.tableColumns(m_table);
+        sh->names.reserve(m_set.size());
+        sh->at.reserve(m_set.size() * 2);
+        for (int i = 0; i < m_set.size(); ++i) {
+            const QString& name = m_set.at(i).first;
+            sh->names << name;
+            sh->at.insert(name.toLower(), i);
+            sh->at.insert(name, i);
+            const TableColumn* c = cols ? cols->find(name) : nullptr;
+            sh->columns << (c ? int(c - cols->columns.constData()) : -1);
+        }
+        sh->sql = sql;
+        kept = std::move(sh);
+    }
+    m_sh = kept;
+    cache.lastOfTable.insert(m_table, kept);
 }
 
 QString RowWriter::chunkSql(int rows)
 {
     if (rows == 1)
-        return m_shapeSql;
-    auto it = m_chunkSql.constFind(rows);
-    if (it != m_chunkSql.cend())
+        return m_sh->sql;
+    auto it = m_sh->chunks.constFind(rows);
+    if (it != m_sh->chunks.cend())
         return it.value();
     QString one = QStringLiteral("(?");
-    for (int i = 1; i < m_shape.size(); ++i)
+    for (int i = 1; i < m_sh->names.size(); ++i)
         one += QStringLiteral(", ?");
     one += u')';
-    QString sql = m_shapeSql.left(m_shapeSql.lastIndexOf(QStringLiteral(" VALUES ("))) + QStringLiteral(" VALUES ");
+    QString sql = m_sh->sql.left(m_sh->sql.lastIndexOf(QStringLiteral(" VALUES ("))) + QStringLiteral(" VALUES ");
     sql.reserve(sql.size() + rows * (one.size() + 2));
     for (int r = 0; r < rows; ++r) {
         if (r)
             sql += QStringLiteral(", ");
         sql += one;
     }
-    m_chunkSql.insert(rows, sql);
+    m_sh->chunks.insert(rows, sql);
     return sql;
 }
 
@@ -302,21 +359,34 @@ int RowWriter::add()
         m_failedRow = m_writtenRows + m_pendingRows + 1;
         return refuse(QStringLiteral("An insert into %1 without columns").arg(m_table));
     }
+    // On the shape the row's values go straight behind the kept ones.
+    if (onFullShape()) {
+        const qsizetype kept = m_pending.size();
+        // Room for more rows at a time: the values of each row are appended
+        // one by one.
+        if (m_pending.capacity() < kept + m_set.size())
+            m_pending.reserve(std::max<qsizetype>(kept * 2, qsizetype(m_set.size()) * 16));
+        if (prepare(m_pending) != 0) {
+            m_pending.resize(kept);
+            m_failedRow = m_writtenRows + m_pendingRows + 1;
+            return -1;
+        }
+        ++m_pendingRows;
+        return 0;
+    }
     QList<Value> values;
     if (prepare(values) != 0) {
         m_failedRow = m_writtenRows + m_pendingRows + 1;
         return -1;
     }
-    if (!(onFullShape() && !m_shapeSql.isEmpty())) {
-        if (setMatchesShape()) {
-            // The same columns: back on the shape for the rows after it.
-            m_at.clear();
-            m_onShape = true;
-        } else {
-            if (m_pendingRows > 0 && flush() != 0)
-                return -1;
-            rememberShape();
-        }
+    if (setMatchesShape()) {
+        // The same columns: back on the shape for the rows after it.
+        m_at.clear();
+        m_onShape = true;
+    } else {
+        if (m_pendingRows > 0 && flush() != 0)
+            return -1;
+        rememberShape();
     }
     m_pending += values;
     ++m_pendingRows;
@@ -327,7 +397,7 @@ int RowWriter::flush()
 {
     if (m_pendingRows == 0)
         return 0;
-    const int width = int(m_shape.size());
+    const int width = int(shape().size());
     const int most = std::max(1, std::min(kMostRowsPerStatement, kMostValuesPerStatement / std::max(1, width)));
     QList<Value> pending;
     pending.swap(m_pending);
@@ -347,7 +417,8 @@ int RowWriter::flush()
                 p *= 2;
             n = p;
         }
-        const QList<Value> part = pending.mid(qsizetype(done) * width, qsizetype(n) * width);
+        const QList<Value> part =
+            n == count ? pending : pending.mid(qsizetype(done) * width, qsizetype(n) * width);
         if (m_t.execute(chunkSql(n), part) != 0) {
             m_failedRow = first + done + 1;
             return -1;

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 namespace rt {
 
 class Transaction;
@@ -86,6 +88,9 @@ public:
     // connection breaks.
     static constexpr int kMostValuesPerStatement = 7000;
 
+    // The columns of an INSERT and what follows from them (row_writer.cpp).
+    struct Shape;
+
 private:
     int prepare(QList<Value>& values);
     int refuse(const QString& text);
@@ -101,13 +106,15 @@ private:
     // Rows written one after another (a document's lines) set the same
     // columns in the same order: while m_set follows the last inserted row's
     // columns, its index, statement text and column places are reused and
-    // m_at is not kept.
+    // m_at is not kept. Shapes are kept per thread by statement text, and a
+    // writer starts on its table's last one: the next save of a document
+    // sets the same columns again.
     bool m_onShape = true;
-    QStringList m_shape;
-    QHash<QString, int> m_shapeAt; // small letters -> place in m_shape
-    QList<int> m_shapeColumn;     // place of each in the table's columns
-    QString m_shapeSql;
-    bool onFullShape() const { return m_onShape && !m_shape.isEmpty() && m_set.size() == m_shape.size(); }
+    std::shared_ptr<Shape> m_sh;
+    const QStringList& shape() const;
+    QHash<QString, int>::const_iterator shapeFind(const QString& column) const;
+    bool shapeAtEnd(QHash<QString, int>::const_iterator it) const;
+    bool onFullShape() const { return m_onShape && !shape().isEmpty() && m_set.size() == shape().size(); }
     void leaveShape();
     QStringList m_names, m_types; // the table's, as the database declares them
     // Rows added and not yet written, all of m_shape's columns, row after row.
@@ -115,7 +122,6 @@ private:
     int m_pendingRows = 0;
     int m_writtenRows = 0; // added rows written (or lost to a failure) before m_pending
     int m_failedRow = 0;
-    QHash<int, QString> m_chunkSql; // rows -> statement, for m_shape
 };
 
 } // namespace rt

@@ -134,7 +134,7 @@ struct Transaction::Private {
     QHash<QString, std::shared_ptr<Statement>> cache;
     quint64 evicted = 0; // turns the place evicted, so that no kept statement goes every time
     std::shared_ptr<IdleStatements> idle = std::make_shared<IdleStatements>();
-    QHash<QString, std::shared_ptr<TableColumns>> tables; // by table name in small letters
+    QHash<QString, std::shared_ptr<TableColumns>> tables; // by table name in small letters, and as asked for
 
     int unitDepth = 0;
     bool unitFailed = false;
@@ -637,7 +637,10 @@ int Transaction::refuseStatement(const QString& text) { return d->fail({0, text}
 
 const TableColumn* TableColumns::find(const QString& name) const
 {
-    const auto it = m_index.constFind(name.toLower());
+    // Mostly spelt as declared: found without a copy in small letters.
+    auto it = m_index.constFind(name);
+    if (it == m_index.constEnd())
+        it = m_index.constFind(name.toLower());
     return it == m_index.constEnd() ? nullptr : &columns.at(*it);
 }
 
@@ -677,8 +680,15 @@ int scaleOf(const QString& type)
 
 const TableColumns* Transaction::tableColumns(const QString& table)
 {
+    // A writer asks for its table with every row, spelt as before: that
+    // spelling is a key as well as the small letters.
+    if (const auto it = d->tables.constFind(table); it != d->tables.constEnd() && d->connected()) {
+        d->ok();
+        return it->get();
+    }
     const QString key = table.toLower();
     if (const auto it = d->tables.constFind(key); it != d->tables.constEnd() && d->connected()) {
+        d->tables.insert(table, *it);
         d->ok();
         return it->get();
     }
@@ -701,10 +711,12 @@ const TableColumns* Transaction::tableColumns(const QString& table)
         if (col.kind == TableColumn::Kind::Decimal)
             col.scale = scaleOf(col.type);
         c->m_index.insert(col.name.toLower(), int(c->columns.size()));
+        c->m_index.insert(col.name, int(c->columns.size()));
         c->columns << col;
     }
     st->reset();
     d->tables.insert(key, c);
+    d->tables.insert(table, c);
     d->ok();
     return c.get();
 }

@@ -41,7 +41,7 @@ struct TableColumns {
 
 private:
     friend class Transaction;
-    QHash<QString, int> m_index; // small letters
+    QHash<QString, int> m_index; // small letters, and as declared
 };
 
 // Rows of a query held in memory: column names, declared types and values

@@ -56,6 +56,7 @@ private slots:
     void logRow();
     void logsInOneSecond_data();
     void logsInOneSecond();
+    void optionsInOneQuery();
     void logSettlesCallerWork();
     void logInUnitOfWork_data();
     void logInUnitOfWork();
@@ -329,6 +330,12 @@ void TestOptions::logsInOneSecond_data()
         << kMoment << QStringList{"20170305091530", "20170305091531"} << 1 << QStringList{"20170305091532"};
     QTest::newRow("over midnight") << QDateTime(QDate(2016, 12, 31), QTime(23, 59, 59)) << QStringList{} << 2
                                    << QStringList{"20161231235959", "20170101000000"};
+    QTest::newRow("taken run over the hour")
+        << QDateTime(QDate(2017, 3, 5), QTime(9, 59, 58)) << QStringList{"20170305095958", "20170305095959"} << 1
+        << QStringList{"20170305100000"};
+    QTest::newRow("taken run into a leap day")
+        << QDateTime(QDate(2024, 2, 28), QTime(23, 59, 59)) << QStringList{"20240228235959"} << 2
+        << QStringList{"20240229000000", "20240229000001"};
     // Seconds are looked for many at a time: gaps inside a run and runs
     // taken throughout.
     auto seconds = [](int from, int to) {
@@ -370,6 +377,24 @@ void TestOptions::logsInOneSecond()
         // The moment stays the real one when the key moves on.
         QCOMPARE(rows.value(r, 2).toDateTime(), moment);
     }
+}
+
+void TestOptions::optionsInOneQuery()
+{
+    exec(QStringLiteral("UPDATE T_Sys_Option SET KeyData = 'XS' WHERE IID = '6'"));
+    exec(QStringLiteral("UPDATE T_Sys_Option SET KeyData = NULL WHERE IID = '7'"));
+    exec(QStringLiteral("DELETE FROM T_Sys_Option WHERE IID = '8'"));
+    // Present, null, missing, another one, one asked twice: each as the one by one lookup gives it.
+    const QStringList ids{"6", "7", "8", "9", "6"};
+    const QHash<QString, QString> got = f_getoptions(ids);
+    QCOMPARE(got.size(), 4);
+    for (const QString& id : ids) {
+        QVERIFY(got.contains(id));
+        QCOMPARE(got.value(id), f_getoption(Value(id)));
+    }
+    QCOMPARE(got.value("6"), QStringLiteral("XS"));
+    QCOMPARE(got.value("8"), QStringLiteral(""));
+    QVERIFY(f_getoptions({}).isEmpty());
 }
 
 void TestOptions::logSettlesCallerWork()

@@ -138,6 +138,22 @@ private slots:
         QTEST(p.billNo, "billNo");
         QTEST(p.showNo, "showNo");
     }
+    // A null or missing option reads as empty, the others as they stand.
+    void missingOptions()
+    {
+        setOptions(QStringLiteral("XS"), QStringLiteral("-B"), QStringLiteral("4"), QStringLiteral("[年][月][日][流水号]"));
+        QCOMPARE(rt::sqlca().execute(QStringLiteral("UPDATE T_Sys_Option SET KeyData = NULL WHERE IID = '6'")), 0);
+        QCOMPARE(rt::sqlca().execute(QStringLiteral("DELETE FROM T_Sys_Option WHERE IID = '8'")), 0);
+        QCOMPARE(rt::sqlca().commit(), 0);
+        const NumberSettings s = NumberSettings::read(NumberRule::delivery());
+        QCOMPARE(s.prefix, QString());
+        QCOMPARE(s.suffix, QStringLiteral("-B"));
+        QCOMPARE(s.length, 1);
+        QCOMPARE(s.pattern, QStringLiteral("[年][月][日][流水号]"));
+        const bizcore::ProposedNumber p = NumberService::propose(NumberRule::delivery(), QDate(2017, 12, 8));
+        QCOMPARE(p.billNo, QStringLiteral("201712081"));
+        QCOMPARE(p.showNo, QStringLiteral("201712081-B"));
+    }
 
     // What tarvo-dw number proposes for every kind: the first number of an
     // empty month, the one after 0041 and the one after 9999 (a digit wider).

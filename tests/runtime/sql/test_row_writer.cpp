@@ -382,6 +382,77 @@ private Q_SLOTS:
         QCOMPARE(stored, QStringList({"1|a|<null>", "2|b|two", "3|c|<null>", "4|d|<null>"}));
     }
 
+    // Every save makes its writers afresh and the next writer of a table
+    // starts from what the last one wrote: no column, value or place of it
+    // may carry over, also onto another database whose table orders its
+    // columns otherwise.
+    void freshWritersOfOneTable()
+    {
+        const QString otherDb = m_dir.filePath(QStringLiteral("other.db"));
+        const QString script = m_dir.filePath(QStringLiteral("other.sql"));
+        QFile f(script);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("CREATE TABLE T_Thing (Amount DECIMAL(18,1), Name VARCHAR(50), NDate DATETIME, "
+                "IID INTEGER NOT NULL PRIMARY KEY, Num INTEGER, Qty DECIMAL(18,6), Code VARCHAR(20), Data BLOB);");
+        f.close();
+        QFile::remove(otherDb);
+        QString error;
+        QVERIFY2(tarvo::test::createDatabase(otherDb, {script}, &error), qPrintable(error));
+        Transaction other;
+        QCOMPARE(other.connect(tarvo::test::databaseParm(otherDb)), 0);
+
+        struct Row {
+            Transaction* t;
+            qint64 iid;
+            QStringList cols, vals;
+            bool added; // add() and flush(), else insert()
+        };
+        const QStringList all{"Code", "Name", "Amount"};
+        const QList<Row> rows{
+            {&m_t, 1, all, {"a", "one", "1.25"}, false},
+            {&m_t, 2, {"Code", "Name"}, {"b", "two"}, false},
+            {&m_t, 3, {"Name", "Code", "Amount"}, {"three", "c", "3"}, true},
+            {&m_t, 4, all, {"d", "four", "4"}, true},
+            {&other, 1, all, {"x", "ex", "7.25"}, true},
+            {&other, 2, {"Code"}, {"y"}, false},
+            {&m_t, 5, all, {"e", "five", "5.5"}, false},
+            {&other, 3, all, {"z", "zed", "8.25"}, false},
+        };
+        for (const Row& r : rows) {
+            RowWriter w(*r.t, QStringLiteral("T_Thing"));
+            QVERIFY(!w.has(QStringLiteral("IID")));
+            QVERIFY(w.value(QStringLiteral("Code")).isNull());
+            w.set(QStringLiteral("IID"), r.iid);
+            for (int i = 0; i < r.cols.size(); ++i)
+                w.set(r.cols[i], r.vals[i]);
+            QVERIFY(w.has(QStringLiteral("code")));
+            QCOMPARE(w.has(QStringLiteral("Amount")), r.cols.contains(QStringLiteral("Amount")));
+            QCOMPARE(w.value(QStringLiteral("CODE")).toString(), r.vals.at(r.cols.indexOf(QStringLiteral("Code"))));
+            if (r.added) {
+                QCOMPARE(w.add(), 0);
+                QCOMPARE(w.flush(), 0);
+            } else {
+                QCOMPARE(w.insert(), 0);
+            }
+        }
+        QCOMPARE(m_t.commit(), 0);
+        QCOMPARE(other.commit(), 0);
+        auto stored = [](Transaction& t) {
+            rt::RowSet got;
+            t.select(QStringLiteral("SELECT IID, Code, Name, Amount FROM T_Thing ORDER BY IID"), {}, got);
+            QStringList out;
+            for (int r = 1; r <= got.rowCount(); ++r)
+                out << QStringLiteral("%1|%2|%3|%4")
+                           .arg(got.value(r, 1).toLong())
+                           .arg(shown(got.value(r, 2)), shown(got.value(r, 3)), shown(got.value(r, 4)));
+            return out;
+        };
+        QCOMPARE(stored(m_t), QStringList({"1|a|one|1.25", "2|b|two|<null>", "3|c|three|3", "4|d|four|4",
+                                           "5|e|five|5.5"}));
+        QCOMPARE(stored(other), QStringList({"1|x|ex|7.3", "2|y|<null>|<null>", "3|z|zed|8.3"}));
+        other.disconnect();
+    }
+
     void refusalFailsTheUnit()
     {
         QVERIFY(!rt::UnitOfWork::run(m_t, [&] {
