@@ -1,3 +1,4 @@
+#include "business/stock/recalcset.h"
 #include "business/stock/stock.h"
 
 #include "tests/business/stock/stock_fixture.h"
@@ -56,6 +57,9 @@ private slots:
 
     void scenario_data();
     void scenario();
+    // A set rebuild writes each key's row as f_store does.
+    void scenarioAsOneSet_data() { scenario_data(); }
+    void scenarioAsOneSet();
     void failedInsertRollsBackAlone();
     void failedUpdateWritesNothing();
     void failedDeleteKeepsTheCommittedUpdateAlone();
@@ -173,6 +177,24 @@ void TestFStore::scenario()
     rt::Transaction other;
     QCOMPARE(other.connect(tarvo::test::databaseParm(m_fx.dbPath())), 0);
     QCOMPARE(rows(other, kStoreColumns), store);
+    QVERIFY(m_fx.dialogs->messages().shown().isEmpty());
+}
+
+void TestFStore::scenarioAsOneSet()
+{
+    QFETCH(QString, before);
+    QFETCH(QStringList, calls);
+    QFETCH(QStringList, store);
+    QFETCH(QStringList, journal);
+    QVERIFY(stocktest::run(before));
+    bizcore::RecalcSet set;
+    for (const QString& c : calls) {
+        const QList<Value> a = callArgs(c);
+        set.addStock(a[0], a[1], a[2]);
+    }
+    QVERIFY2(set.run(), qPrintable(set.failure()));
+    QCOMPARE(rows(kStoreColumns), store);
+    QCOMPARE(rows(kJournal), journal);
     QVERIFY(m_fx.dialogs->messages().shown().isEmpty());
 }
 
