@@ -9,6 +9,7 @@
 
 #include "common/dwtoexcel.h"
 #include "runtime/app/message.h"
+#include "runtime/core/clock.h"
 #include "runtime/ui/controls.h"
 #include "runtime/ui/datawindow.h"
 #include "tests/business/stock/stock_fixture.h"
@@ -114,7 +115,9 @@ private slots:
         QApplication::processEvents();
         QVERIFY(saveScreen(w, "w_bill_dd_list"));
 
-        // The query dialog as the list opens it.
+        // The query dialog as the list opens it; its end date is today, so the
+        // clock is fixed to keep the screen the same from day to day.
+        rt::FixedClock clock(QDateTime(QDate(2026, 12, 19), QTime(9, 0)));
         bool seen = false;
         onNextModal([&seen](rt::Window* d) {
             seen = qobject_cast<w_bill_find*>(d) != nullptr;
