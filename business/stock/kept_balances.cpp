@@ -463,16 +463,16 @@ QString keyTable(int count, const QList<int>& groups = {})
         + QStringLiteral(" AS NOT MATERIALIZED (VALUES ") + rows.join(QStringLiteral(", ")) + u')';
 }
 
-// Every key's latest kept balance: n, date, amount, and its stock rows'
-// first and last key.
+// Every key's latest kept balance: n, date, amount, and the key of its
+// first stock row, negated when it has several (one read of its rows).
 QString setLatestSql(int count)
 {
     const QString ofKey = QStringLiteral(" FROM T_StoreKept s WHERE s.PID = k.pid AND s.Ck = k.ck AND s.Ph = k.ph");
-    const QString rowOf = QStringLiteral(" FROM T_Store st WHERE st.Ck = k.ck AND st.PID = k.pid AND (st.Ph = k.ph "
-                                         "OR (st.Ph IS NULL AND k.ph = ''))");
     return QStringLiteral("WITH ") + keyTable(count) + QStringLiteral(" SELECT k.n, (SELECT MAX(s.KeptDate)") + ofKey
-        + QStringLiteral("), (SELECT s.Amount") + ofKey + QStringLiteral(" ORDER BY s.KeptDate DESC LIMIT 1), (SELECT MIN(st.IID)")
-        + rowOf + QStringLiteral("), (SELECT MAX(st.IID)") + rowOf + QStringLiteral(") FROM k");
+        + QStringLiteral("), (SELECT s.Amount") + ofKey
+        + QStringLiteral(" ORDER BY s.KeptDate DESC LIMIT 1), (SELECT CASE WHEN COUNT(*) > 1 THEN -MIN(st.IID) ELSE "
+                         "MIN(st.IID) END FROM T_Store st WHERE st.Ck = k.ck AND st.PID = k.pid AND (st.Ph = k.ph "
+                         "OR (st.Ph IS NULL AND k.ph = ''))) FROM k");
 }
 
 // The keys' movements by year and month (a null year: lines without a
@@ -579,8 +579,9 @@ bool quantitiesOfChunk(rt::Transaction& t, const QList<StockChange>& keys, QList
             return false;
         const Value kd = rows.value(r, 2);
         base[n] = kd.isNull() ? QDateTime() : kd.toDateTime();
-        stock[n] = rows.value(r, 4).toLong();
-        several[n] = stock[n] > 0 && rows.value(r, 5).toLong() != stock[n];
+        const qint64 row = rows.value(r, 4).toLong();
+        stock[n] = row < 0 ? -row : row;
+        several[n] = row < 0;
         if (!base[n].isValid())
             continue;
         sums[n] = exactSum(rows.value(r, 3), 6);
