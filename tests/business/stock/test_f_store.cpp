@@ -93,6 +93,13 @@ void TestFStore::scenario_data()
         QTest::addRow("batch '%s' is the store-level row", batch)
             << existing << QStringList{QString("A,P1,") + batch}
             << QStringList{"7|A|P1||10|1.5|2|~|~|矿泉水|~|~|~|~|~|~"} << QStringList{"1|t_store|update|7"};
+    const QString twoRows = ST + "(7, 'A', 'P1', '', 3, '矿泉水', 1.5, 2), (9, 'A', 'P1', '', 4, '矿泉水', 1.5, 2)";
+    QTest::newRow("every row of a key takes the amount")
+        << twoRows + ";" + kBought10 << QStringList{"A,P1,"}
+        << QStringList{"7|A|P1||10|1.5|2|~|~|矿泉水|~|~|~|~|~|~", "9|A|P1||10|1.5|2|~|~|矿泉水|~|~|~|~|~|~"}
+        << QStringList{"1|t_store|update|7"};
+    QTest::newRow("0 deletes every row of a key") << twoRows << QStringList{"A,P1,"} << QStringList{}
+                                                  << QStringList{"1|t_store|delete|7"};
     QTest::newRow("0 deletes the row") << ST + "(7, 'A', 'P1', '', 3, '矿泉水', 1.5, 2)" << QStringList{"A,P1,"}
                                        << QStringList{} << QStringList{"1|t_store|delete|7"};
     QTest::newRow("negative stock kept")
