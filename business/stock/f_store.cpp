@@ -180,12 +180,18 @@ bool insertStockRows(rt::Transaction& t, const QList<StockChange>& keys, const Q
                               "AND l.Ck = k.ck ORDER BY l.NDate DESC, l.IID DESC LIMIT 1)")
             .arg(QLatin1String(table));
     };
+    // Padded to a count of 1, 2, 4, ... with rows numbered 0, which write
+    // nothing: a few texts the connection keeps prepared.
+    qsizetype size = 1;
+    while (size < which.size())
+        size *= 2;
     QStringList marks;
     QList<Value> params;
-    for (qsizetype n = 0; n < which.size(); ++n) {
-        const StockChange& k = keys.at(which.at(n));
-        marks << QStringLiteral("(%1, ?, CAST(? AS CITEXT), CAST(? AS CITEXT), CAST(? AS DECIMAL(18,6)))").arg(n + 1);
-        params << k.ck << k.pid << Value(k.ph) << quantities.at(which.at(n));
+    for (qsizetype n = 0; n < size; ++n) {
+        const int i = which.at(std::min(n, which.size() - 1));
+        marks << QStringLiteral("(%1, ?, CAST(? AS CITEXT), CAST(? AS CITEXT), CAST(? AS DECIMAL(18,6)))")
+                     .arg(n < which.size() ? n + 1 : 0);
+        params << keys.at(i).ck << keys.at(i).pid << Value(keys.at(i).ph) << quantities.at(i);
     }
     // A purchase line, when the key has one, gives the origin data and the
     // cost; else a delivery line. A product without a retail price takes
@@ -194,10 +200,12 @@ bool insertStockRows(rt::Transaction& t, const QList<StockChange>& keys, const Q
         QStringLiteral("INSERT INTO T_Store (IID, Ck, PID, PName, Spell, GG, Unit, ProductType, Ph, InPrice, Price, "
                        "PrePrice, Amount, CD, Scrq, Bzq, Dqsj) WITH k(n, ck, pid, ph, amount) AS (VALUES ")
         + marks.join(QStringLiteral(", "))
-        + QStringLiteral("), x AS (SELECT k.n, k.ck, k.pid, k.ph, k.amount, ") + newest("T_BillInDetail")
+        // Materialized: read again and again below, each newest line would
+        // be looked up at every mention.
+        + QStringLiteral("), x AS MATERIALIZED (SELECT k.n, k.ck, k.pid, k.ph, k.amount, ") + newest("T_BillInDetail")
         + QStringLiteral(" AS inl, ") + newest("T_BillDetail")
         + QStringLiteral(
-              " AS outl FROM k), y AS (SELECT x.*, p.IID AS known, p.ProductName, p.Spell, p.GG, p.Unit, "
+              " AS outl FROM k WHERE k.n > 0), y AS (SELECT x.*, p.IID AS known, p.ProductName, p.Spell, p.GG, p.Unit, "
               "p.ProductType, p.InPrice AS pin, p.Price AS pprice, (p.Price IS NULL OR p.Price = 0) AS needprice, "
               "i.InPrice AS iin, i.CD AS icd, i.Scrq AS iscrq, i.Bzq AS ibzq, i.Dqsj AS idqsj, "
               "o.InPrice AS oin, o.Price AS oprice, o.CD AS ocd, o.Scrq AS oscrq, o.Bzq AS obzq, o.Dqsj AS odqsj "
@@ -253,8 +261,8 @@ bool bizcore::detail::rebuildStocks(const QList<StockChange>& keys, int* failed,
             added << i;
     }
     QList<qint64> addedRows(keys.size(), 0);
-    for (qsizetype at = 0; at < added.size(); at += 200) {
-        const QList<int> part = added.mid(at, 200);
+    for (qsizetype at = 0; at < added.size(); at += 128) {
+        const QList<int> part = added.mid(at, 128);
         qint64 first = 0;
         if (!insertStockRows(t, keys, part, quantities, &first))
             return fail(part.first(), part);
