@@ -7,7 +7,9 @@
 //   in the picker;
 // - deleting 200 ticked orders with their lines and log entries, in one
 //   commit, stays flat from 1,000 to 100,000 stored orders.
-// "Flat": the largest size takes at most 1.2x the smallest.
+// "Flat": the largest size takes at most 1.2x the smallest. The bare
+// delete of the same rows beside it shows how much of any growth is the
+// engine's own; what the list adds is the difference of the two.
 //
 // Links bizcore; its layouts come with loading it as the client does.
 
@@ -166,10 +168,67 @@ void BM_DeleteTicked(benchmark::State& state)
     }
 }
 
+// The floor of the delete: the same rows deleted by the same statements,
+// with as many log rows written, in one commit, and nothing else. Its own
+// growth with the database is the engine's: the 200 orders' index entries
+// (by customer, product, date) lie among every other order's, so the larger
+// the tables, the more distinct B-tree pages the deletes change and the
+// commit writes.
+void BM_BareDelete(benchmark::State& state)
+{
+    rt::Transaction& t = rt::sqlca();
+    const QString file = database(int(state.range(0)), 1000);
+    for (auto _ : state) {
+        state.PauseTiming();
+        const QString copy = file + QStringLiteral(".run");
+        if (!benchdb::copyForRun(file, copy)) {
+            state.SkipWithError("no working copy");
+            return;
+        }
+        t.connect(copy);
+        // The rows the list ticks: its first 200, in its order.
+        rt::DataStore ds;
+        ds.setDataObject(QStringLiteral("dw_bill_dd_brow"));
+        ds.setTransObject(t);
+        ds.setSQLSelect(ds.getSQLSelect().replace(
+                            QStringLiteral(" ORDER BY"),
+                            QStringLiteral(" WHERE (NYear = ?) AND (NMonth = ?) AND (BillStatus IS NULL) ORDER BY")),
+                        {2026, 3});
+        ds.retrieve();
+        QList<std::pair<rt::Value, rt::Value>> rows;
+        for (int r = 1; r <= 200 && r <= ds.rowCount(); ++r)
+            rows.append({ds.getItem(r, QStringLiteral("iid")), ds.getItem(r, QStringLiteral("billno"))});
+        QList<rt::Value> top;
+        t.selectInto(QStringLiteral("SELECT COALESCE(MAX(IID), 0) FROM T_Sys_Log"), {}, top);
+        const qint64 logFrom = top.value(0).toLong() + 1;
+        state.ResumeTiming();
+        bool ok = true;
+        {
+            rt::UnitOfWork unit(t);
+            for (qsizetype i = 0; ok && i < rows.size(); ++i)
+                ok = t.execute(QStringLiteral("DELETE FROM T_BillDdDetail WHERE BillNO = ?"), {rows[i].second}) == 0
+                    && t.execute(QStringLiteral("DELETE FROM T_Bill_Dd WHERE IID = ?"), {rows[i].first}) == 0
+                    && t.execute(QStringLiteral("INSERT INTO T_Sys_Log (IID, NDate, UserName, Log) VALUES (?, ?, ?, ?)"),
+                                 {logFrom + i, rt::Value(QDateTime::currentDateTime()), rt::Value(QStringLiteral("bench")),
+                                  rt::Value(QStringLiteral("删除订单") + rows[i].second.toString())})
+                        == 0;
+            ok = ok && unit.commit();
+        }
+        state.PauseTiming();
+        QList<rt::Value> left;
+        t.selectInto(QStringLiteral("SELECT COUNT(*) FROM T_Bill_Dd"), {}, left);
+        if (!ok || rows.size() != 200 || left.value(0).toLong() != state.range(0) - 200)
+            state.SkipWithError("the orders were not deleted");
+        t.disconnect();
+        state.ResumeTiming();
+    }
+}
+
 BENCHMARK(BM_BareRetrieve)->Arg(20000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ListRefresh)->Arg(20000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PickerRefresh)->Arg(20000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DeleteTicked)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_BareDelete)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 

@@ -68,12 +68,27 @@ QLabel* label(QWidget* parent, const char* name, const QString& text, const QFon
 
 QString trimmed(const QString& s) { return rt::trim(rt::Value(s)).toString(); }
 
-// The style draws a group box's frame from a PNG of Qt's own, which Qt reads
-// only after loading every image plugin to ask whether one claims the format
-// (and the libraries those plugins need): about a millisecond before the
-// first window, for one image the built-in reader reads the same way. Read
-// it so and leave it where the style looks first, under the key Qt files a
-// loaded image by; a key that misses costs only this read.
+// A picture Qt would read only after loading every image plugin to ask
+// whether one claims its format (and the libraries those plugins need):
+// about a millisecond before the first window, for a PNG the built-in reader
+// reads the same way. Null when the file is no PNG.
+QImage readPng(const QString& file)
+{
+    QImageReader reader(file, "png");
+    reader.setAutoDetectImageFormat(false);
+    return reader.read();
+}
+
+// The logo: a file of another kind under the PNG's name is read as before.
+QPixmap readLogo(const QString& file)
+{
+    QImage image = readPng(file);
+    return image.isNull() ? QPixmap(file) : QPixmap::fromImage(std::move(image));
+}
+
+// The style draws a group box's frame from a PNG of Qt's own: read it by the
+// built-in reader and leave it where the style looks first, under the key Qt
+// files a loaded image by; a key that misses costs only this read.
 void primeGroupBoxFrame()
 {
     static bool done = false;
@@ -84,9 +99,7 @@ void primeGroupBoxFrame()
     const QFileInfo info(file);
     if (!info.exists())
         return;
-    QImageReader reader(file, "png");
-    reader.setAutoDetectImageFormat(false);
-    const QImage image = reader.read();
+    const QImage image = readPng(file);
     if (image.isNull())
         return;
     auto hex = [](auto value) {
@@ -133,7 +146,7 @@ w_login::w_login()
     p_logo->setObjectName(QStringLiteral("p_logo"));
     const QString logo = rt::resolvePath(QStringLiteral("Image\\brixapp.png"));
     if (QFileInfo::exists(logo)) {
-        const QPixmap pm(logo);
+        const QPixmap pm = readLogo(logo);
         p_logo->setPixmap(pm.scaledToHeight(rt::unitsToPixels(220, rt::Axis::Y), Qt::SmoothTransformation));
     }
     place(p_logo, 37, 40, 343, 220);

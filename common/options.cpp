@@ -8,6 +8,7 @@
 #include "runtime/sql/transaction.h"
 
 #include <algorithm>
+#include <cstdio>
 
 namespace {
 
@@ -23,7 +24,17 @@ QString optionBy(const QString& sql, const rt::Value& key)
 
 rt::Value textOrNull(const QString& s) { return s.isNull() ? rt::Value() : rt::Value(s); }
 
-QString logKey(const QDateTime& moment) { return moment.toString(QStringLiteral("yyyyMMddHHmmss")); }
+// Written out by hand: a batch of deletes in one second looks at a key per
+// entry already taken, and QDateTime's own formatting costs some 1 µs each.
+QString logKey(const QDateTime& moment)
+{
+    const QDate d = moment.date();
+    const QTime t = moment.time();
+    char key[32];
+    const int n = std::snprintf(key, sizeof key, "%04d%02d%02d%02d%02d%02d", d.year(), d.month(), d.day(), t.hour(),
+                                t.minute(), t.second());
+    return QString::fromLatin1(key, n);
+}
 
 // Refuses the log row: the database's text goes to the user once, and the
 // connection's pending work (the caller's included) is discarded.

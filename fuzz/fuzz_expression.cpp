@@ -134,7 +134,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         for (int i = 0; i < 3; ++i) {
             if (!programs[i])
                 continue;
-            programs[i]->prefetch(*contexts[i], row);
             if (programs[i]->passes(*contexts[i], row) != interpreted) {
                 std::fprintf(stderr, "fuzz_expression: the compiled filter disagrees on row %d: %s\n", row,
                              text.toUtf8().constData());

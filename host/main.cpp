@@ -5,6 +5,7 @@
 #include "runtime/core/deferredload.h"
 #include "runtime/core/startuptrace.h"
 #include "runtime/ui/application.h"
+#include "runtime/ui/fontpreload.h"
 #include "runtime/ui/window.h"
 
 #include <QPointer>
@@ -79,6 +80,8 @@ int main(int argc, char** argv)
     rt::startupMark("main");
     rt::Application app(argc, argv);
     rt::startupMark("application");
+    // The login's first text needs the font list; it is read meanwhile.
+    rt::FontListPreload fonts;
     QStringList args = app.arguments().mid(1);
     const bool quitAfterFirstWindow = args.removeAll(QStringLiteral("--quit-after-first-window")) > 0;
     const QString commandLine = args.join(QLatin1Char(' '));

@@ -11,6 +11,7 @@
 #include "runtime/app/dialogs.h"
 #include "runtime/app/message.h"
 #include "runtime/sql/row_writer.h"
+#include "runtime/sql/schema_additions.h"
 #include "runtime/sql/transaction.h"
 #include "runtime/ui/controls.h"
 #include "runtime/ui/datawindow.h"
@@ -23,6 +24,14 @@ const QString w_bill_list::kNotApproved = QStringLiteral("未审核");
 const QString w_bill_list::kPaid = QStringLiteral("已收款");
 
 namespace {
+
+// The list reads a month by its year and month columns: an older database
+// gains the index at its next connect.
+const bool periodIndexRegistered = [] {
+    rt::registerIndexAddition({QStringLiteral("ix_bill_period"), QStringLiteral("T_Bill"),
+                               QStringLiteral("CREATE INDEX ix_bill_period ON T_Bill (NYear, NMonth)")});
+    return true;
+}();
 
 bizcore::DocumentListSpec listSpec()
 {

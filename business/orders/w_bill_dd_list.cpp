@@ -12,6 +12,7 @@
 #include "runtime/dw/buffers.h"
 #include "runtime/dw/datastore.h"
 #include "runtime/app/dialogs.h"
+#include "runtime/sql/schema_additions.h"
 #include "runtime/sql/transaction.h"
 #include "runtime/ui/controls.h"
 #include "runtime/ui/datawindow.h"
@@ -45,6 +46,14 @@ bizcore::DocumentListSpec w_bill_dd_list::orderListSpec()
 }
 
 namespace {
+
+// The list reads a month by its year and month columns: an older database
+// gains the index at its next connect.
+const bool periodIndexRegistered = [] {
+    rt::registerIndexAddition({QStringLiteral("ix_billdd_period"), QStringLiteral("T_Bill_Dd"),
+                               QStringLiteral("CREATE INDEX ix_billdd_period ON T_Bill_Dd (NYear, NMonth)")});
+    return true;
+}();
 
 void inform(const QString& text) { rt::messageBox(gs_msgtitle, text); }
 

@@ -74,9 +74,12 @@ struct MovementArm {
     const char* storeColumn;
     const char* sign;
     bool cancellable;
-    QString notCancelled(const char* alias) const
+    // `zero`: the value compared with, 0 or an expression worth 0.
+    QString notCancelled(const char* alias, const char* zero = "0") const
     {
-        return cancellable ? QStringLiteral(" AND COALESCE(%1IsCancel, 0) = 0").arg(QLatin1String(alias)) : QString();
+        return cancellable
+            ? QStringLiteral(" AND COALESCE(%1IsCancel, 0) = %2").arg(QLatin1String(alias), QLatin1String(zero))
+            : QString();
     }
 };
 constexpr MovementArm kMovementArms[] = {
@@ -479,6 +482,9 @@ QString setLatestSql(int count)
 // date), n, year, month, quantity; the keys of group g (from 1) from the
 // g-th bound date on, those of group 0 all of them. The keys lead every
 // join: an index range per key whatever the lines' number.
+// The cancellation test is tied to k: a test on the line's own columns alone
+// lets SQLite (with statistics) build a Bloom filter over the joined table
+// first, reading every line ever written.
 QString setMovementsSql(const QList<int>& groups, int dated)
 {
     QStringList arms;
@@ -492,7 +498,7 @@ QString setMovementsSql(const QList<int>& groups, int dated)
                         .arg(QLatin1String(a.sign), QLatin1String(a.table))
                         .arg(g)
                         .arg(QLatin1String(a.storeColumn), g == 0 ? QString() : QStringLiteral(" AND d.NDate >= ?"),
-                             a.notCancelled("d."));
+                             a.notCancelled("d.", "0 * k.n"));
         }
     }
     return QStringLiteral("WITH ") + keyTable(int(groups.size()), groups)

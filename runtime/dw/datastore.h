@@ -12,6 +12,7 @@
 
 namespace rt {
 
+class FilterProgram;
 class Layout;
 class Transaction;
 
@@ -238,6 +239,7 @@ private:
     Value computedValue(const QString& name, int row) const;
     int moveRows(int start, int end, Buffer from, DataStore& target, int before, Buffer to, bool copy);
     bool applySortKeys(Rows& rows) const;
+    void filterInPlace(const FilterProgram& program);
     void clampCurrentRow();
     bool bindRetrieve(const QString& sql, const QList<Value>& args, QString* outSql, QList<Value>* params,
                       QString* error) const;

@@ -520,6 +520,17 @@ int DataStore::filter()
         changed(Change::Rows);
         return 1;
     }
+    std::optional<FilterProgram> program;
+    if (filterProgramsEnabled()) {
+        const DataStoreContext names(*this, b.primary);
+        program = FilterProgram::build(*m_data->filter, names);
+    }
+    if (program && program->rowByRow()) {
+        filterInPlace(*program);
+        clampCurrentRow();
+        changed(Change::Rows);
+        return 1;
+    }
     // Every row, hidden ones included; shown rows keep their order and rows
     // that return follow them.
     Rows all = std::move(b.primary);
@@ -530,17 +541,10 @@ int DataStore::filter()
     std::vector<char> keep(all.size());
     {
         const DataStoreContext ctx(*this, all);
-        const std::optional<FilterProgram> program =
-            filterProgramsEnabled() ? FilterProgram::build(*m_data->filter, ctx) : std::nullopt;
         for (size_t i = 0; i < all.size(); ++i) {
-            if (program) {
-                program->prefetch(ctx, int(i) + 1);
-                keep[i] = program->passes(ctx, int(i) + 1);
-                continue;
-            }
             if (i + kPrefetchAhead < all.size())
                 all[i + kPrefetchAhead].prefetch();
-            keep[i] = m_data->filter->evaluate(ctx, int(i) + 1).toBool();
+            keep[i] = program ? program->passes(ctx, int(i) + 1) : m_data->filter->evaluate(ctx, int(i) + 1).toBool();
         }
     }
     // The smaller part moves to a buffer of its own; the larger one closes
@@ -566,6 +570,58 @@ int DataStore::filter()
     clampCurrentRow();
     changed(Change::Rows);
     return 1;
+}
+
+// The shown rows are those of the primary buffer that pass, then those of
+// the filter buffer that pass; the hidden ones keep the same order. Each
+// buffer is asked where it lies and only rows that change buffers move: a
+// search typed again over a filtered list moves next to nothing.
+void DataStore::filterInPlace(const FilterProgram& program)
+{
+    DataBuffers& b = m_data->buffers;
+    const std::vector<int>& texts = program.textColumns();
+    std::vector<char> keep;
+    // Moves out the rows whose answer is `out` and closes up the others.
+    const auto split = [&](Rows& rows, bool out) {
+        const DataStoreContext ctx(*this, rows);
+        const size_t n = rows.size();
+        keep.resize(n);
+        size_t leavingCount = 0;
+        for (size_t i = 0; i < n; ++i) {
+            // Rows a retrieve ago are mostly out of the cache: the items of a
+            // row further on, then the characters of a nearer one, are asked
+            // for while this one is tested.
+            if (i + kPrefetchAhead * 2 < n)
+                rows[i + kPrefetchAhead * 2].prefetch();
+            if (i + kPrefetchAhead < n) {
+                const DataRow& ahead = rows[i + kPrefetchAhead];
+                for (const int c : texts) {
+                    if (c <= ahead.size() && ahead.cell(c - 1).isString())
+                        __builtin_prefetch(ahead.cell(c - 1).text().data());
+                }
+            }
+            keep[i] = program.passes(ctx, int(i) + 1, ctx.rowCells(int(i) + 1));
+            leavingCount += bool(keep[i]) == out;
+        }
+        Rows leaving;
+        leaving.reserve(leavingCount);
+        size_t stay = 0;
+        for (size_t i = 0; i < n; ++i) {
+            if (bool(keep[i]) == out) {
+                leaving.push_back(std::move(rows[i]));
+            } else {
+                if (stay != i)
+                    rows[stay] = std::move(rows[i]);
+                ++stay;
+            }
+        }
+        rows.erase(rows.begin() + std::ptrdiff_t(stay), rows.end());
+        return leaving;
+    };
+    Rows hidden = split(b.primary, false);
+    Rows shown = split(b.filtered, true);
+    insertRows(b.primary, b.primary.size(), std::move(shown));
+    insertRows(b.filtered, 0, std::move(hidden));
 }
 
 // --- sort -------------------------------------------------------------------

@@ -53,8 +53,24 @@ bool lowersSpecially(QChar c) { return c.isSurrogate() || c.unicode() == 0x130; 
 
 QStringView lowered(QStringView v, QString& out)
 {
-    for (const QChar c : v) {
-        if (c.unicode() >= 0x80 && lowersSpecially(c)) {
+    // Most stored texts are already in lower case (codes, spellings): they
+    // are read where they lie, as QString::toLower() would share them.
+    const QChar* const s0 = v.data();
+    const qsizetype n = v.size();
+    qsizetype first = 0;
+    for (; first < n; ++first) {
+        const char16_t u = s0[first].unicode();
+        if (u < 0x80) {
+            if (u >= u'A' && u <= u'Z')
+                break;
+        } else if (lowersSpecially(QChar(u)) || QChar::toLower(u) != u) {
+            break;
+        }
+    }
+    if (first == n)
+        return v;
+    for (qsizetype i = first; i < n; ++i) {
+        if (s0[i].unicode() >= 0x80 && lowersSpecially(s0[i])) {
             out = v.toString().toLower();
             return out;
         }
@@ -176,33 +192,41 @@ struct Operand {
 
 // A LIKE pattern without '_' is its texts between the '%': the first one a
 // prefix, the last one a suffix, the others found in order between them
-// (the leftmost place of each leaves the most room for the rest).
+// (the leftmost place of each leaves the most room for the rest). '%x%',
+// the search windows' shape, is a plain search for x.
 struct LikePattern {
+    enum Shape : uint8_t { General, Exact, Contains, Parts } shape = General;
     QString pattern;
-    bool general = true; // '_' in the pattern: the matcher decides
     std::vector<QString> parts;
 
     explicit LikePattern(QString p = QString()) : pattern(std::move(p))
     {
         if (pattern.contains(u'_'))
             return;
-        general = false;
         for (const QStringView part : QStringView(pattern).split(u'%'))
             parts.push_back(part.toString());
+        shape = parts.size() == 1                                                   ? Exact
+            : parts.size() == 3 && parts.front().isEmpty() && parts.back().isEmpty() ? Contains
+                                                                                     : Parts;
     }
 
     bool matches(QStringView t) const
     {
-        if (general)
-            return detail::likeMatch(t, pattern);
-        if (parts.size() == 1)
-            return t == QStringView(parts.front());
+        switch (shape) {
+        case General: return detail::likeMatch(t, pattern);
+        case Exact: return t.size() == parts.front().size() && (t.isEmpty() || t == QStringView(parts.front()));
+        case Contains: {
+            const QString& x = parts[1];
+            return x.isEmpty() || (t.size() >= x.size() && t.indexOf(x) >= 0);
+        }
+        case Parts: break;
+        }
         const QString& first = parts.front();
         const QString& last = parts.back();
         // Compared as texts: startsWith() denies an empty start to an empty
         // item without characters.
-        if (t.size() < first.size() + last.size() || t.first(first.size()) != QStringView(first)
-            || t.last(last.size()) != QStringView(last))
+        if (t.size() < first.size() + last.size() || (!first.isEmpty() && t.first(first.size()) != QStringView(first))
+            || (!last.isEmpty() && t.last(last.size()) != QStringView(last)))
             return false;
         qsizetype from = first.size();
         const qsizetype end = t.size() - last.size();
@@ -225,7 +249,9 @@ struct Pred {
     enum Kind { And, Or, Not, Like, Compare, In, Interp, TextCompare, TextLike } kind = Interp;
     Node::Op op = Node::Eq;
     bool negated = false;
-    int a = -1, b = -1; // And, Or, Not
+    int a = -1;              // Not
+    std::vector<int> kids;   // And, Or: a chain of one operator as one list
+    std::vector<char> rest;  // And, Or: whether kids[i] or one after it may fail
     Operand left, right;
     std::vector<Value> list; // In
     const Node* node = nullptr;
@@ -242,8 +268,8 @@ struct FilterProgram::Impl {
     std::vector<Pred> preds;
     int root = -1;
     bool anyCompiled = false;
-    std::vector<int> columns;            // read in place by the text tests
-    mutable const Cell* cells = nullptr; // the row's items, where the context gives them at once
+    bool anyInterp = false;   // some part runs through the interpreter
+    std::vector<int> columns; // read in place by the text tests
 
     void reads(int column)
     {
@@ -329,6 +355,7 @@ struct FilterProgram::Impl {
         o = Operand();
         o.kind = Operand::Interp;
         o.node = &n;
+        anyInterp = true;
         return o;
     }
 
@@ -348,9 +375,17 @@ struct FilterProgram::Impl {
         case Node::Binary:
             if (n.op == Node::And || n.op == Node::Or) {
                 p.kind = n.op == Node::And ? Pred::And : Pred::Or;
-                p.a = predicate(*n.args[0], names);
-                p.b = predicate(*n.args[1], names);
-                p.mayFail = preds[p.a].mayFail || preds[p.b].mayFail;
+                for (const auto& arg : n.args) {
+                    const int k = predicate(*arg, names);
+                    if (preds[size_t(k)].kind == p.kind)
+                        p.kids.insert(p.kids.end(), preds[size_t(k)].kids.begin(), preds[size_t(k)].kids.end());
+                    else
+                        p.kids.push_back(k);
+                }
+                p.rest.assign(p.kids.size() + 1, 0);
+                for (size_t k = p.kids.size(); k-- > 0;)
+                    p.rest[k] = p.rest[k + 1] || preds[size_t(p.kids[k])].mayFail;
+                p.mayFail = p.rest[0];
                 return add(std::move(p));
             }
             if (n.op >= Node::Eq && n.op <= Node::Ge) {
@@ -369,7 +404,7 @@ struct FilterProgram::Impl {
                     p.source = rightText ? p.right : p.left;
                     p.text = (rightText ? p.left : p.right).literal.asString();
                     reads(p.source.column);
-                }
+                    }
                 return add(std::move(p));
             }
             break;
@@ -410,6 +445,7 @@ struct FilterProgram::Impl {
         p.kind = Pred::Interp;
         p.node = &n;
         p.mayFail = true;
+        anyInterp = true;
         return add(std::move(p));
     }
 
@@ -417,7 +453,9 @@ struct FilterProgram::Impl {
 
     static bool textEqual(const Got& a, QStringView b) { return a.view.size() == b.size() && a.view == b; }
 
-    Tri compare(const Pred& p, const ExpressionContext& c, int row) const
+    // The general paths stand apart: their values would otherwise weigh on
+    // the frame of every test a row goes through.
+    [[gnu::noinline]] Tri compare(const Pred& p, const ExpressionContext& c, int row) const
     {
         Got a, b;
         p.left.eval(c, row, a);
@@ -470,15 +508,15 @@ struct FilterProgram::Impl {
 
     // The source's stored text, or nullptr where the item is no text (or
     // not stored) and the general path decides. null: the item is null.
-    const Cell* storedText(const Pred& p, const ExpressionContext& c, int row) const
+    static const Cell* storedText(const Pred& p, const Cell* cells, const ExpressionContext& c, int row)
     {
         const Cell* cell = cells ? cells + (p.source.column - 1) : c.cell(row, p.source.column);
         return cell && (cell->isString() || cell->isNull()) ? cell : nullptr;
     }
 
-    Tri textCompare(const Pred& p, const ExpressionContext& c, int row) const
+    Tri textCompare(const Pred& p, const Cell* cells, const ExpressionContext& c, int row) const
     {
-        const Cell* cell = storedText(p, c, row);
+        const Cell* cell = storedText(p, cells, c, row);
         if (!cell)
             return compare(p, c, row);
         if (cell->isNull())
@@ -494,9 +532,9 @@ struct FilterProgram::Impl {
         return r ? Tri::True : Tri::False;
     }
 
-    Tri textLike(const Pred& p, const ExpressionContext& c, int row) const
+    Tri textLike(const Pred& p, const Cell* cells, const ExpressionContext& c, int row) const
     {
-        const Cell* cell = storedText(p, c, row);
+        const Cell* cell = storedText(p, cells, c, row);
         if (!cell)
             return like(p, c, row);
         if (cell->isNull())
@@ -504,7 +542,7 @@ struct FilterProgram::Impl {
         return p.match.matches(p.source.stepped(cell->text())) != p.negated ? Tri::True : Tri::False;
     }
 
-    Tri like(const Pred& p, const ExpressionContext& c, int row) const
+    [[gnu::noinline]] Tri like(const Pred& p, const ExpressionContext& c, int row) const
     {
         Got a, b;
         p.left.eval(c, row, a);
@@ -517,7 +555,7 @@ struct FilterProgram::Impl {
         return m != p.negated ? Tri::True : Tri::False;
     }
 
-    Tri in(const Pred& p, const ExpressionContext& c, int row) const
+    [[gnu::noinline]] Tri in(const Pred& p, const ExpressionContext& c, int row) const
     {
         Got a;
         p.left.eval(c, row, a);
@@ -553,43 +591,49 @@ struct FilterProgram::Impl {
         return p.negated ? Tri::True : Tri::False;
     }
 
-    Tri eval(int i, const ExpressionContext& c, int row) const
+    // A chain of AND (or of OR) in one pass. Once the answer is decided
+    // the rest is skipped unless some part of it may fail, which would make
+    // the whole expression null.
+    Tri junction(const Pred& p, const Cell* cells, const ExpressionContext& c, int row) const
+    {
+        const Tri decided = p.kind == Pred::And ? Tri::False : Tri::True;
+        Tri acc = p.kind == Pred::And ? Tri::True : Tri::False;
+        for (size_t k = 0; k < p.kids.size(); ++k) {
+            if (acc == decided && !p.rest[k])
+                return decided;
+            const Tri t = eval(p.kids[k], cells, c, row);
+            if (t == decided)
+                acc = decided;
+            else if (t == Tri::Null && acc != decided)
+                acc = Tri::Null;
+        }
+        return acc;
+    }
+
+    [[gnu::noinline]] static Tri interp(const Pred& p, const ExpressionContext& c, int row)
+    {
+        Value v;
+        if (!detail::evaluateNode(*p.node, c, row, &v))
+            throw Failed{};
+        return triOf(v);
+    }
+
+    Tri eval(int i, const Cell* cells, const ExpressionContext& c, int row) const
     {
         const Pred& p = preds[size_t(i)];
         switch (p.kind) {
-        case Pred::And: {
-            const Tri a = eval(p.a, c, row);
-            if (a == Tri::False && !preds[size_t(p.b)].mayFail)
-                return Tri::False;
-            const Tri b = eval(p.b, c, row);
-            if (a == Tri::False || b == Tri::False)
-                return Tri::False;
-            return a == Tri::Null || b == Tri::Null ? Tri::Null : Tri::True;
-        }
-        case Pred::Or: {
-            const Tri a = eval(p.a, c, row);
-            if (a == Tri::True && !preds[size_t(p.b)].mayFail)
-                return Tri::True;
-            const Tri b = eval(p.b, c, row);
-            if (a == Tri::True || b == Tri::True)
-                return Tri::True;
-            return a == Tri::Null || b == Tri::Null ? Tri::Null : Tri::False;
-        }
+        case Pred::TextLike: return textLike(p, cells, c, row);
+        case Pred::TextCompare: return textCompare(p, cells, c, row);
+        case Pred::And:
+        case Pred::Or: return junction(p, cells, c, row);
         case Pred::Not: {
-            const Tri a = eval(p.a, c, row);
+            const Tri a = eval(p.a, cells, c, row);
             return a == Tri::Null ? Tri::Null : a == Tri::True ? Tri::False : Tri::True;
         }
         case Pred::Like: return like(p, c, row);
         case Pred::Compare: return compare(p, c, row);
         case Pred::In: return in(p, c, row);
-        case Pred::TextCompare: return textCompare(p, c, row);
-        case Pred::TextLike: return textLike(p, c, row);
-        case Pred::Interp: {
-            Value v;
-            if (!detail::evaluateNode(*p.node, c, row, &v))
-                throw Failed{};
-            return triOf(v);
-        }
+        case Pred::Interp: return interp(p, c, row);
         }
         return Tri::Null;
     }
@@ -612,26 +656,19 @@ std::optional<FilterProgram> FilterProgram::build(const Expression& expression, 
     return p;
 }
 
-void FilterProgram::prefetch(const ExpressionContext& context, int row) const
-{
-    // Two steps: the cell of a row further on, then the characters of a
-    // nearer one, whose cell is loaded by now.
-    constexpr int kCellAhead = 16, kTextAhead = 8;
-    const Cell* far = context.rowCells(row + kCellAhead);
-    const Cell* near = context.rowCells(row + kTextAhead);
-    for (const int column : m_impl->columns) {
-        if (const Cell* f = far ? far + (column - 1) : context.cell(row + kCellAhead, column))
-            __builtin_prefetch(f);
-        if (const Cell* n = near ? near + (column - 1) : context.cell(row + kTextAhead, column); n && n->isString())
-            __builtin_prefetch(n->text().data());
-    }
-}
+bool FilterProgram::rowByRow() const { return !m_impl->anyInterp; }
+
+const std::vector<int>& FilterProgram::textColumns() const { return m_impl->columns; }
 
 bool FilterProgram::passes(const ExpressionContext& context, int row) const
 {
-    m_impl->cells = context.rowCells(row);
+    return passes(context, row, context.rowCells(row));
+}
+
+bool FilterProgram::passes(const ExpressionContext& context, int row, const Cell* cells) const
+{
     try {
-        return m_impl->eval(m_impl->root, context, row) == Tri::True;
+        return m_impl->eval(m_impl->root, cells, context, row) == Tri::True;
     } catch (const Failed&) {
         return false;
     } catch (const RuntimeError&) {

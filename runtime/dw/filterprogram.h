@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace rt {
 
@@ -21,9 +22,15 @@ public:
 
     // Not thread-safe: the program keeps text buffers between rows.
     bool passes(const ExpressionContext& context, int row) const;
-    // Asks the processor for the items that passes() reads on rows further
-    // on: a pass over stored rows waits on memory more than it computes.
-    void prefetch(const ExpressionContext& context, int row) const;
+    // cells: the row's items as context.rowCells(row) gives them.
+    bool passes(const ExpressionContext& context, int row, const Cell* cells) const;
+    // Each row's answer rests on its own items alone (no part runs through
+    // the interpreter, which may look at other rows): rows may be asked in
+    // any grouping.
+    bool rowByRow() const;
+    // The columns whose stored texts the program reads in place: a pass
+    // over rows that lie out of the cache asks for them ahead.
+    const std::vector<int>& textColumns() const;
 
     FilterProgram(FilterProgram&&) noexcept;
     FilterProgram& operator=(FilterProgram&&) noexcept;

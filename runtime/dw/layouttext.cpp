@@ -220,6 +220,19 @@ std::optional<qreal> parseNumber(const QString& value)
 {
     const qsizetype tab = value.indexOf(u'\t');
     const QStringView v = QStringView(value).left(tab < 0 ? value.size() : tab).trimmed();
+    // Whole numbers, what layouts mostly hold (places, sizes, colours), are
+    // read on each paint: they go without the general conversion.
+    if (!v.isEmpty() && v.size() <= 16) {
+        const bool sign = v.front() == u'-' || v.front() == u'+';
+        qint64 whole = 0;
+        qsizetype i = sign ? 1 : 0;
+        for (; i < v.size() && v[i] >= u'0' && v[i] <= u'9'; ++i)
+            whole = whole * 10 + (v[i].unicode() - u'0');
+        if (i == v.size() && i > qsizetype(sign)) {
+            const qreal n = qreal(whole);
+            return v.front() == u'-' ? -n : n;
+        }
+    }
     bool ok = false;
     const qreal n = v.toDouble(&ok);
     if (!ok || !std::isfinite(n))

@@ -320,15 +320,29 @@ void Renderer::paintObject(QPainter& p, const UnitMapper& m, const PlacedObject&
     }
 
     QString face = propText(o, u"font.face", row, sc).trimmed();
-    QFont font(face.isEmpty() ? QStringLiteral("宋体") : face);
-    font.setPointSizeF(std::max<qreal>(1, fontPointsFromHeight(int(num(u"font.height", -9)))) * m.zoom);
-    font.setWeight(QFont::Weight(std::clamp(int(num(u"font.weight", 400)), 100, 900)));
-    font.setItalic(num(u"font.italic", 0) != 0);
-    font.setUnderline(num(u"font.underline", 0) != 0);
-    font.setStrikeOut(num(u"font.strikethrough", 0) != 0);
-    // Unshaped glyphs come straight from the character map, so that the
-    // text of a PDF reads back as it was printed.
-    font.setStyleStrategy(QFont::StyleStrategy(QFont::PreferAntialias | QFont::PreferNoShaping));
+    if (face.isEmpty())
+        face = QStringLiteral("宋体");
+    const qreal points = std::max<qreal>(1, fontPointsFromHeight(int(num(u"font.height", -9)))) * m.zoom;
+    const int weight = std::clamp(int(num(u"font.weight", 400)), 100, 900);
+    const bool italic = num(u"font.italic", 0) != 0;
+    const bool underline = num(u"font.underline", 0) != 0;
+    const bool strikeOut = num(u"font.strikethrough", 0) != 0;
+    const QString fontKey = face + u'\x1f' + QString::number(points, 'g', 17) + u'\x1f' + QString::number(weight)
+        + u'\x1f' + QChar(u'0' + italic) + QChar(u'0' + underline) + QChar(u'0' + strikeOut);
+    auto kept = m_cache->fonts.constFind(fontKey);
+    if (kept == m_cache->fonts.constEnd()) {
+        QFont made(face);
+        made.setPointSizeF(points);
+        made.setWeight(QFont::Weight(weight));
+        made.setItalic(italic);
+        made.setUnderline(underline);
+        made.setStrikeOut(strikeOut);
+        // Unshaped glyphs come straight from the character map, so that the
+        // text of a PDF reads back as it was printed.
+        made.setStyleStrategy(QFont::StyleStrategy(QFont::PreferAntialias | QFont::PreferNoShaping));
+        kept = m_cache->fonts.insert(fontKey, made);
+    }
+    const QFont& font = *kept;
     const QColor fg = [&] {
         const QColor c = colour(code(u"color", ColorCode::WindowText));
         return c.alpha() > 0 ? c : QColor(Qt::black);

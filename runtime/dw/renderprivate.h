@@ -2,6 +2,7 @@
 
 #include "runtime/dw/renderer.h"
 
+#include <QFont>
 #include <optional>
 
 namespace rt {
@@ -12,6 +13,9 @@ struct Renderer::Cache {
     std::optional<Pagination> pagination;
     QHash<QString, std::shared_ptr<RenderSource>> nested; // "name/row"
     QHash<QString, QImage> pictures;                      // a failed load is a null image
+    // Fonts by what sets them: a font used again keeps the engines Qt found
+    // for it, where a new one looks them up again on each paint.
+    QHash<QString, QFont> fonts;
     bool autosizeReports = false;
     int pagesAcross = 0; // 0: not counted yet
 };

@@ -23,4 +23,8 @@ ErrorInfo checkSqliteFile(sqlite3* db);
 // text. Names are plain identifiers; anything else is refused unsent.
 ErrorInfo checkTables(Engine& engine, const QStringList& tables);
 
+// Whether the database holds an index of that name (any case), read from
+// the engine's catalogue: 1 yes, 0 no, -1 the catalogue did not answer.
+int hasIndex(Engine& engine, bool server, const QString& name);
+
 } // namespace rt::sqlengine

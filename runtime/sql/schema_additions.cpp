@@ -22,4 +22,22 @@ void registerSchemaAddition(const SchemaAddition& addition)
 
 const QList<SchemaAddition>& schemaAdditions() { return list(); }
 
+namespace {
+QList<IndexAddition>& indexList()
+{
+    static QList<IndexAddition> additions;
+    return additions;
+}
+} // namespace
+
+void registerIndexAddition(const IndexAddition& addition)
+{
+    for (const IndexAddition& a : indexList())
+        if (a.name.compare(addition.name, Qt::CaseInsensitive) == 0)
+            return;
+    indexList().append(addition);
+}
+
+const QList<IndexAddition>& indexAdditions() { return indexList(); }
+
 } // namespace rt

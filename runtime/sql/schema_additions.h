@@ -22,4 +22,19 @@ struct SchemaAddition {
 void registerSchemaAddition(const SchemaAddition& addition);
 const QList<SchemaAddition>& schemaAdditions();
 
+// An index the code added to a table that older databases already hold. A
+// connect creates it where the table is there and the index is not; only
+// speed depends on it, so a connect that cannot create it (a read-only
+// file, a table another client holds locked) goes on without it and the
+// next connect tries again.
+struct IndexAddition {
+    QString name;      // a plain name, as the statement gives it
+    QString table;     // a plain name
+    QString statement; // CREATE INDEX name ON table (...); portable SQL
+};
+
+// Registered once, at library load; later connects create it.
+void registerIndexAddition(const IndexAddition& addition);
+const QList<IndexAddition>& indexAdditions();
+
 } // namespace rt

@@ -345,6 +345,13 @@ int Transaction::connect(const QString& dbParm)
         if (present() || (d->engine->executeScript(a.statements.join(QStringLiteral(";\n")) + QLatin1Char(';')), present()))
             d->addedTables.insert(a.table.toLower());
     }
+    // Asked of the catalogue first: a CREATE INDEX IF NOT EXISTS would take
+    // the server's lock on the table at every connect.
+    for (const IndexAddition& a : indexAdditions()) {
+        if (sqlengine::hasIndex(*d->engine, source.server, a.name) == 0
+            && sqlengine::checkTables(*d->engine, {a.table}).text.isEmpty())
+            d->engine->executeScript(a.statement + QLatin1Char(';'));
+    }
     d->path = source.server ? QString() : source.path;
     d->wanted = source.server;
     d->lostPending = false;

@@ -264,6 +264,8 @@ private:
     void rebuildEditor();
     void placeEditor();
     void loadEditor();
+    void loadEditorLater();
+    void loadStaleEditor() const;
     bool handleKey(QKeyEvent* event);
     QString dwoOf(int column) const;
     QPoint unitsOf(const QPoint& viewportPos) const;
@@ -294,6 +296,12 @@ private:
     // Scroll bars and the editor's place wait for the rows to stop changing.
     bool m_geometryDirty = false;
     bool m_geometryPosted = false;
+    // The editor's text waits likewise while it follows the current row
+    // over many inserts and discards: laying each text out would cost far
+    // more than the row. Anything that reads, shows or types into the
+    // editor takes the text first.
+    bool m_editorStale = false;
+    bool m_editorLoadPosted = false;
     bool m_focusInside = false;
     // Header drag: the heading object being widened and where it started.
     QString m_resizing;

@@ -124,7 +124,7 @@ bool DataWindow::reuseEditor(int row)
     m_editorRow = row;
     m_editor->setReadOnly(isProtected(m_column, row) || !isEnabled());
     alignEditor(row);
-    loadEditor();
+    loadEditorLater();
     if (hasFocus()) {
         // As a new editor would, it takes the focus where it shows.
         placeEditor();
@@ -140,7 +140,33 @@ DwCellEditor* DataWindow::cellEditor() const
 {
     if (m_geometryDirty)
         const_cast<DataWindow*>(this)->flushGeometry(); // handed out where it shows
+    loadStaleEditor();
     return m_editor;
+}
+
+void DataWindow::loadEditorLater()
+{
+    m_editorStale = true;
+    if (m_editorLoadPosted)
+        return;
+    m_editorLoadPosted = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_editorLoadPosted = false;
+            loadStaleEditor();
+        },
+        Qt::QueuedConnection);
+}
+
+void DataWindow::loadStaleEditor() const
+{
+    if (!m_editorStale)
+        return;
+    auto* self = const_cast<DataWindow*>(this);
+    self->m_editorStale = false;
+    if (m_editorRow >= 1 && m_editorRow <= m_store->rowCount())
+        self->loadEditor();
 }
 
 void DataWindow::rebuildEditor()
@@ -242,6 +268,7 @@ QString cellEditText(const Value& v, const QString& displayFormat)
 
 void DataWindow::loadEditor()
 {
+    m_editorStale = false;
     if (!m_editor)
         return;
     const Value v = m_store->getItem(m_editorRow, m_editorColumn);
@@ -360,6 +387,7 @@ int DataWindow::acceptText()
 
 QString DataWindow::getText() const
 {
+    loadStaleEditor();
     if (m_editor)
         return m_editor->text();
     return {};
@@ -369,6 +397,7 @@ int DataWindow::setText(const QString& text)
 {
     if (!m_editor)
         return -1;
+    loadStaleEditor();
     m_editor->setText(text);
     m_pending = true;
     return 1;
@@ -378,6 +407,7 @@ int DataWindow::selectText(int start, int length)
 {
     if (!m_editor)
         return -1;
+    loadStaleEditor();
     m_editor->selectText(start, length);
     return 1;
 }
@@ -732,6 +762,19 @@ void DataWindow::focusInEvent(QFocusEvent* event)
 bool DataWindow::eventFilter(QObject* watched, QEvent* event)
 {
     if (m_editor && (watched == m_editor->input() || watched->parent() == m_editor->input())) {
+        switch (event->type()) {
+        case QEvent::Paint:
+        case QEvent::KeyPress:
+        case QEvent::ShortcutOverride:
+        case QEvent::InputMethod:
+        case QEvent::InputMethodQuery:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::ContextMenu:
+        case QEvent::DragEnter:
+        case QEvent::Drop: loadStaleEditor(); break;
+        default: break;
+        }
         if (event->type() == QEvent::KeyPress) {
             if (handleKey(static_cast<QKeyEvent*>(event)))
                 return true;

@@ -3,6 +3,7 @@
 #include "client/w_login.h"
 #include "runtime/core/profile.h"
 #include "runtime/core/registry.h"
+#include "runtime/core/units.h"
 #include "runtime/platform/protect/protect.h"
 #include "runtime/ui/application.h"
 #include "tests/client/client_fixture.h"
@@ -10,7 +11,10 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QLabel>
+#include <QPainter>
 
 using clienttest::Installation;
 
@@ -414,6 +418,48 @@ private Q_SLOTS:
         QCOMPARE(seen,
                  QStringList({"Delivery Notes", "Delivery Notes", "User", "Password", "Remember", "OK", "Cancel",
                               "brixsoft", "初始账号admin"}));
+    }
+
+    // The logo beside the title: a PNG shows as Qt's own reading of the file
+    // shows it, a picture of another kind saved under the PNG's name still
+    // shows, and without the file the place stays empty.
+    void logo_data()
+    {
+        QTest::addColumn<QByteArray>("format");
+        QTest::newRow("PNG with transparency") << QByteArray("PNG");
+        QTest::newRow("JPEG under the PNG's name") << QByteArray("JPG");
+        QTest::newRow("no file") << QByteArray();
+    }
+
+    void logo()
+    {
+        QFETCH(QByteArray, format);
+        Installation db;
+        QVERIFY(db.ok);
+        const QString file = db.folder.filePath(QStringLiteral("Image/brixapp.png"));
+        if (!format.isEmpty()) {
+            QImage picture(96, 60, QImage::Format_ARGB32);
+            picture.fill(Qt::transparent);
+            QPainter p(&picture);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setBrush(QColor(200, 40, 40, 180));
+            p.drawEllipse(4, 4, 88, 52);
+            p.fillRect(30, 20, 36, 20, QColor(20, 90, 200));
+            p.end();
+            QVERIFY(QDir().mkpath(QFileInfo(file).path()));
+            QVERIFY(picture.save(file, format.constData()));
+        }
+        QImage shown;
+        runLogin([&](w_login* w) { shown = w->p_logo->pixmap().toImage(); });
+        if (format.isEmpty()) {
+            QVERIFY(shown.isNull());
+            return;
+        }
+        const QImage expected =
+            QPixmap(file).scaledToHeight(rt::unitsToPixels(220, rt::Axis::Y), Qt::SmoothTransformation).toImage();
+        QVERIFY(!expected.isNull());
+        QCOMPARE(shown.size(), expected.size());
+        QCOMPARE(shown, expected);
     }
 
     void looksAsDesigned()

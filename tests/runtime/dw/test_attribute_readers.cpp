@@ -6,6 +6,8 @@
 
 #include <QtTest>
 
+#include <cmath>
+
 using rt::AttributeList;
 
 namespace {
@@ -75,6 +77,13 @@ private slots:
         QTest::newRow("blanks") << " 7 " << true << 7.0;
         QTest::newRow("zero") << "0" << true << 0.0;
         QTest::newRow("colour code") << "1073741824" << true << 1073741824.0;
+        QTest::newRow("leading zeros") << "007" << true << 7.0;
+        QTest::newRow("fifteen digits") << "-999999999999999" << true << -999999999999999.0;
+        QTest::newRow("seventeen digits") << "12345678901234567" << true << 12345678901234568.0;
+        QTest::newRow("exponent") << "1e3" << true << 1000.0;
+        QTest::newRow("sign alone") << "-" << true << -7.0;
+        QTest::newRow("two signs") << "+-3" << true << -7.0;
+        QTest::newRow("digits then blank inside") << "1 2" << true << -7.0;
         QTest::newRow("expression default") << "9\tif(a, 1, 2)" << true << 9.0;
         QTest::newRow("empty") << "" << true << -7.0;
         QTest::newRow("word") << "yes" << true << -7.0;
@@ -92,6 +101,9 @@ private slots:
         QCOMPARE(a.number(u"v", -7), expected);
         QCOMPARE(a.number(u"v"), expected == -7.0 ? 0.0 : expected);
     }
+
+    // A negative zero stays one, as the general conversion gives it.
+    void negativeZero() { QVERIFY(std::signbit(*rt::parseNumber(QStringLiteral("-0")))); }
 
     void text_data()
     {

@@ -60,21 +60,36 @@ void fill(DataStore& ds)
     }
 }
 
-QStringList kept(const QString& filter, bool compiled, int* status)
+QStringList rowsOf(const DataStore& ds, rt::Buffer b)
+{
+    QStringList out;
+    const int n = b == rt::Buffer::Primary ? ds.rowCount() : ds.filteredCount();
+    for (int r = 1; r <= n; ++r)
+        out << ds.getItemString(r, QStringLiteral("productid"), b) + u'/' + ds.getItemString(r, QStringLiteral("qty"), b);
+    return out;
+}
+
+// The rows shown after the filters, one after another; hidden rows after a
+// '|'. Both buffers keep an order that a later filter or none shows.
+QStringList kept(const QStringList& filters, bool compiled, int* status)
 {
     rt::setFilterProgramsEnabled(compiled);
     DataStore ds;
     if (ds.create(QString::fromUtf8(kLayout)) != 1)
         qFatal("layout");
     fill(ds);
-    *status = ds.setFilter(filter);
-    ds.filter();
+    for (const QString& f : filters) {
+        *status = ds.setFilter(f);
+        ds.filter();
+    }
     rt::setFilterProgramsEnabled(true);
-    QStringList out;
-    for (int r = 1; r <= ds.rowCount(); ++r)
-        out << ds.getItemString(r, QStringLiteral("productid")) + u'/' + ds.getItemString(r, QStringLiteral("qty"));
+    QStringList out = rowsOf(ds, rt::Buffer::Primary);
+    if (filters.size() > 1)
+        out << QStringLiteral("|") << rowsOf(ds, rt::Buffer::Filter);
     return out;
 }
+
+QStringList kept(const QString& filter, bool compiled, int* status) { return kept(QStringList{filter}, compiled, status); }
 
 } // namespace
 
@@ -164,6 +179,13 @@ private slots:
         QTest::newRow("failing ordered text") << "productname < ndate or qty = 3" << 0;
         QTest::newRow("division by zero") << "qty / 0 > 1 or productid = '0001'" << 0;
         QTest::newRow("literal only") << "1 = 1" << 6;
+        // Chains of one operator, with nulls and failures at either end.
+        QTest::newRow("or chain, null first") << "qty > 5 or productid = '0101' or spell = 'MJ' or gg = 'x'" << 2;
+        QTest::newRow("and chain, null last") << "productid like '%0%' and typecode like '01%' and qty >= 0" << 2;
+        QTest::newRow("or chain, failure last") << "productid = '0001' or spell = 'MJ' or ndate > 5" << 0;
+        QTest::newRow("and chain, failure after false") << "productid = 'x' and spell = 'y' and qty / 0 > 1" << 0;
+        QTest::newRow("nested chains") << "(productid = '0001' or (qty = 0 and (spell = 'MJ' or gg = 'x'))) or not (qty < 5)"
+                                       << 3;
     }
 
     void sameRowsAsInterpreter()
@@ -176,6 +198,37 @@ private slots:
         QCOMPARE(statusCompiled, statusInterpreted);
         QCOMPARE(compiled, interpreted);
         QCOMPARE(int(compiled.size()), expected);
+    }
+
+    // A filter over rows an earlier one hid: rows come back after those
+    // still shown, and both buffers keep the order the interpreter gives.
+    void refilterSameRowsAsInterpreter_data()
+    {
+        QTest::addColumn<QStringList>("filters");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("narrower") << QStringList{"productid like '%0%'", "productid like '%1%'"}
+                                  << "0001/3 0101/0 a01/ 12/12 | /-2 ΣΑΣ/1";
+        QTest::newRow("wider") << QStringList{"typecode = '02'", "typecode like '0%'"}
+                               << "a01/ 0001/3 0101/0 12/12 ΣΑΣ/1 | /-2";
+        QTest::newRow("the same twice") << QStringList{"lower(spell) like '%j%'", "lower(spell) like '%j%'"}
+                                        << "0101/0 | 0001/3 a01/ /-2 12/12 ΣΑΣ/1";
+        QTest::newRow("none, then all") << QStringList{"productid = 'none'", "productid like '%'"}
+                                        << "0001/3 0101/0 a01/ 12/12 ΣΑΣ/1 | /-2";
+        QTest::newRow("rows leave both buffers")
+            << QStringList{"productid like '%1%'", "qty >= 3 or productid = 'ΣΑΣ'"} << "0001/3 12/12 ΣΑΣ/1 | 0101/0 a01/ /-2";
+        QTest::newRow("then the interpreter's part")
+            << QStringList{"productid like '%1%'", "c_twice >= 0 and productid like '%0%'"} << "0001/3 0101/0 | a01/ 12/12 /-2 ΣΑΣ/1";
+    }
+
+    void refilterSameRowsAsInterpreter()
+    {
+        QFETCH(QStringList, filters);
+        QFETCH(QString, expected);
+        int statusCompiled = 0, statusInterpreted = 0;
+        const QStringList compiled = kept(filters, true, &statusCompiled);
+        const QStringList interpreted = kept(filters, false, &statusInterpreted);
+        QCOMPARE(compiled, interpreted);
+        QCOMPARE(compiled.join(u' '), expected);
     }
 
     // The filters the search windows set must take the compiled path, or

@@ -835,6 +835,46 @@ private Q_SLOTS:
         QVERIFY(g.dw->cellEditor()->isVisibleTo(g.dw));
     }
 
+    // The editor's text may wait while rows change under it. Whoever comes
+    // to the line itself, without asking the grid, finds the current row's
+    // text: once the events run, when it is painted, when a key is typed.
+    void editorTextCaughtUpWithoutAsking_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::newRow("events run") << "events";
+        QTest::newRow("painted") << "paint";
+        QTest::newRow("typed into") << "key";
+    }
+
+    void editorTextCaughtUpWithoutAsking()
+    {
+        QFETCH(QString, way);
+        Grid g;
+        QVERIFY(g.active);
+        g.clickCell(2, "name");
+        auto* line = qobject_cast<QLineEdit*>(g.input());
+        QVERIFY(line);
+        QCOMPARE(line->text(), QString("螺母"));
+        // A discard above keeps the current row's number: row 2 is C3 now.
+        QCOMPARE(g.dw->dataStore().rowsDiscard(1, 1, rt::Buffer::Primary), 1);
+        QCOMPARE(g.dw->getRow(), 2);
+        if (way == "events") {
+            QCoreApplication::processEvents();
+            QCOMPARE(line->text(), QString("垫片"));
+        } else if (way == "paint") {
+            const QImage shot = g.dw->grab().toImage();
+            QVERIFY(!shot.isNull());
+            QCOMPARE(line->text(), QString("垫片"));
+        } else {
+            QTest::keyClick(line, Qt::Key_End);
+            QTest::keyClicks(line, "9");
+            QCOMPARE(line->text(), QString("垫片9"));
+            QTest::keyClick(line, Qt::Key_Tab);
+            QCOMPARE(g.dw->getItemString(2, "name"), QString("垫片9"));
+        }
+        QCOMPARE(g.dw->getItemString(1, "name"), QString("螺母"));
+    }
+
     void freeFormPictureAndClickedText()
     {
         QImage pic(40, 40, QImage::Format_RGB32);

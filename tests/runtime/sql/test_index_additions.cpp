@@ -1,0 +1,125 @@
+#include "runtime/sql/schema_additions.h"
+#include "runtime/sql/transaction.h"
+#include "tests/support/database.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using rt::Transaction;
+using rt::Value;
+
+namespace {
+
+// Two codes of T_Ix are the same on purpose in the "clashing" variant.
+QString fixture(const QString& extra, bool clashing)
+{
+    return QStringLiteral("CREATE TABLE T_Ix (IID INTEGER NOT NULL PRIMARY KEY, Code VARCHAR(20), Name VARCHAR(20));\n"
+                          "INSERT INTO T_Ix (IID, Code, Name) VALUES (1, 'A', 'x');\n"
+                          "INSERT INTO T_Ix (IID, Code, Name) VALUES (2, '%1', 'x');\n")
+               .arg(clashing ? QStringLiteral("A") : QStringLiteral("B"))
+        + extra;
+}
+
+// A unique index on the codes: whether it is there shows in what an insert
+// of a taken code does, on either engine.
+const bool registered = [] {
+    rt::registerIndexAddition({QStringLiteral("ux_ix_code"), QStringLiteral("T_Ix"),
+                               QStringLiteral("CREATE UNIQUE INDEX ux_ix_code ON T_Ix (Code)")});
+    rt::registerIndexAddition({QStringLiteral("ix_absent_code"), QStringLiteral("T_Absent"),
+                               QStringLiteral("CREATE INDEX ix_absent_code ON T_Absent (Code)")});
+    return true;
+}();
+
+} // namespace
+
+class TestIndexAdditions : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    QString m_db;
+    Transaction m_t;
+
+    bool make(const QString& script)
+    {
+        m_db = m_dir.filePath(QStringLiteral("ix.db"));
+        QFile::remove(m_db);
+        const QString file = m_dir.filePath(QStringLiteral("fixture.sql"));
+        QFile f(file);
+        if (!f.open(QIODevice::WriteOnly))
+            return false;
+        f.write(script.toUtf8());
+        f.close();
+        QString error;
+        if (!tarvo::test::createDatabase(m_db, {file}, &error)) {
+            qWarning().noquote() << error;
+            return false;
+        }
+        return true;
+    }
+
+    int connect() { return m_t.connect(tarvo::test::databaseParm(m_db)); }
+
+    // 0 when a taken code goes in, else the engine's refusal.
+    int insertTakenCode()
+    {
+        const int rc = m_t.execute(QStringLiteral("INSERT INTO T_Ix (IID, Code, Name) VALUES (9, 'A', 'y')"));
+        m_t.rollback();
+        return rc;
+    }
+
+private Q_SLOTS:
+    void cleanup() { m_t.disconnect(); }
+
+    // A database made before the index existed gains it at its next
+    // connect, and keeps it through later ones.
+    void olderDatabaseGainsTheIndex()
+    {
+        QVERIFY(make(fixture(QString(), false)));
+        QCOMPARE(connect(), 0);
+        QVERIFY(m_t.execute(QStringLiteral("DROP INDEX ux_ix_code")) == 0);
+        QVERIFY(m_t.commit() == 0);
+        QCOMPARE(insertTakenCode(), 0); // nothing refuses it now
+        QCOMPARE(m_t.disconnect(), 0);
+
+        QCOMPARE(connect(), 0);
+        QVERIFY(insertTakenCode() != 0);
+        QCOMPARE(m_t.disconnect(), 0);
+        QCOMPARE(connect(), 0);
+        QVERIFY(insertTakenCode() != 0);
+    }
+
+    // An index of that name already there, of whatever columns, is the
+    // database's own: it is neither replaced nor doubled.
+    void indexOfThatNameIsLeftAlone()
+    {
+        QVERIFY(make(fixture(QStringLiteral("CREATE INDEX UX_IX_CODE ON T_Ix (Name);\n"), false)));
+        QCOMPARE(connect(), 0);
+        QCOMPARE(insertTakenCode(), 0);
+        QCOMPARE(m_t.disconnect(), 0);
+        QCOMPARE(connect(), 0);
+        QCOMPARE(insertTakenCode(), 0);
+    }
+
+    // Only speed hangs on such an index: rows it cannot take, or a table
+    // the database lacks, leave the connect as it would have been.
+    void indexThatCannotBeMadeLeavesTheConnect()
+    {
+        QVERIFY(make(fixture(QString(), true)));
+        QCOMPARE(connect(), 0);
+        QList<Value> row;
+        QCOMPARE(m_t.selectInto(QStringLiteral("SELECT COUNT(*) FROM T_Ix WHERE Code = 'A'"), {}, row), 0);
+        QCOMPARE(row.value(0).toLong(), 2);
+        // Nor does the failed attempt leave anything pending.
+        QVERIFY(!m_t.inUnitOfWork());
+        QCOMPARE(m_t.execute(QStringLiteral("UPDATE T_Ix SET Name = 'z' WHERE IID = 1")), 0);
+        QCOMPARE(m_t.commit(), 0);
+        QCOMPARE(m_t.disconnect(), 0);
+        QCOMPARE(connect(), 0);
+        QCOMPARE(m_t.selectInto(QStringLiteral("SELECT Name FROM T_Ix WHERE IID = 1"), {}, row), 0);
+        QCOMPARE(row.value(0).toString(), QStringLiteral("z"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestIndexAdditions)
+#include "test_index_additions.moc"
