@@ -165,78 +165,161 @@ bool journalStock(rt::Transaction& t, const QList<std::pair<QLatin1String, qint6
 
 } // namespace
 
-bool bizcore::detail::rebuildStocks(const QList<StockChange>& keys, int* failed)
+namespace {
+
+// Stock rows for keys that have none, in one statement: what
+// insertStockRow writes for each, keys taken from the statement's own
+// SELECT under the write lock. *firstRow: the key of the first; the others
+// follow in the order of keys.
+bool insertStockRows(rt::Transaction& t, const QList<StockChange>& keys, const QList<int>& which,
+                     const QList<Decimal>& quantities, qint64* firstRow)
+{
+    // The newest line of the key in a line table, as insertStockRow picks it.
+    auto newest = [](const char* table) {
+        return QStringLiteral("(SELECT l.IID FROM %1 l WHERE l.ProductID = k.pid AND COALESCE(l.Ph, '') = k.ph "
+                              "AND l.Ck = k.ck ORDER BY l.NDate DESC, l.IID DESC LIMIT 1)")
+            .arg(QLatin1String(table));
+    };
+    // Padded to a count of 1, 2, 4, ... with rows numbered 0, which write
+    // nothing: a few texts the connection keeps prepared.
+    qsizetype size = 1;
+    while (size < which.size())
+        size *= 2;
+    QStringList marks;
+    QList<Value> params;
+    for (qsizetype n = 0; n < size; ++n) {
+        const int i = which.at(std::min(n, which.size() - 1));
+        marks << QStringLiteral("(%1, ?, CAST(? AS CITEXT), CAST(? AS CITEXT), CAST(? AS DECIMAL(18,6)))")
+                     .arg(n < which.size() ? n + 1 : 0);
+        params << keys.at(i).ck << keys.at(i).pid << Value(keys.at(i).ph) << quantities.at(i);
+    }
+    // A purchase line, when the key has one, gives the origin data and the
+    // cost; else a delivery line. A product without a retail price takes
+    // the newest delivery line's prices.
+    const QString sql =
+        QStringLiteral("INSERT INTO T_Store (IID, Ck, PID, PName, Spell, GG, Unit, ProductType, Ph, InPrice, Price, "
+                       "PrePrice, Amount, CD, Scrq, Bzq, Dqsj) WITH k(n, ck, pid, ph, amount) AS (VALUES ")
+        + marks.join(QStringLiteral(", "))
+        // Materialized: read again and again below, each newest line would
+        // be looked up at every mention.
+        + QStringLiteral("), x AS MATERIALIZED (SELECT k.n, k.ck, k.pid, k.ph, k.amount, ") + newest("T_BillInDetail")
+        + QStringLiteral(" AS inl, ") + newest("T_BillDetail")
+        + QStringLiteral(
+              " AS outl FROM k WHERE k.n > 0), y AS (SELECT x.*, p.IID AS known, p.ProductName, p.Spell, p.GG, p.Unit, "
+              "p.ProductType, p.InPrice AS pin, p.Price AS pprice, (p.Price IS NULL OR p.Price = 0) AS needprice, "
+              "i.InPrice AS iin, i.CD AS icd, i.Scrq AS iscrq, i.Bzq AS ibzq, i.Dqsj AS idqsj, "
+              "o.InPrice AS oin, o.Price AS oprice, o.CD AS ocd, o.Scrq AS oscrq, o.Bzq AS obzq, o.Dqsj AS odqsj "
+              "FROM x LEFT JOIN T_Product p ON p.ProductID = x.pid LEFT JOIN T_BillInDetail i ON i.IID = x.inl "
+              "LEFT JOIN T_BillDetail o ON o.IID = x.outl), z AS (SELECT y.*, CASE WHEN y.needprice AND "
+              "y.outl IS NOT NULL THEN y.oprice ELSE y.pprice END AS price FROM y) "
+              "SELECT m.top + z.n, z.ck, z.pid, CASE WHEN z.known IS NULL THEN '' ELSE z.ProductName END, "
+              "CASE WHEN z.known IS NULL THEN '' ELSE z.Spell END, CASE WHEN z.known IS NULL THEN '' ELSE z.GG END, "
+              "CASE WHEN z.known IS NULL THEN '' ELSE z.Unit END, "
+              "CASE WHEN COALESCE(z.ProductType, '') = '' THEN '无' ELSE z.ProductType END, z.ph, "
+              "CASE WHEN z.inl IS NOT NULL THEN z.iin WHEN z.outl IS NOT NULL THEN z.oin ELSE z.pin END, "
+              "z.price, z.price, z.amount, "
+              "COALESCE(CASE WHEN z.inl IS NOT NULL THEN z.icd ELSE z.ocd END, ''), "
+              "CASE WHEN z.inl IS NOT NULL THEN z.iscrq ELSE z.oscrq END, "
+              "COALESCE(CASE WHEN z.inl IS NOT NULL THEN z.ibzq ELSE z.obzq END, ''), "
+              "CASE WHEN z.inl IS NOT NULL THEN z.idqsj ELSE z.odqsj END "
+              "FROM (SELECT COALESCE(MAX(IID), 0) AS top FROM T_Store) m CROSS JOIN z ORDER BY z.n");
+    if (t.execute(sql, params) != 0)
+        return false;
+    *firstRow = selectValue(t, QStringLiteral("SELECT MAX(IID) FROM T_Store"), {}).toLong() - which.size() + 1;
+    return true;
+}
+
+} // namespace
+
+bool bizcore::detail::rebuildStocks(const QList<StockChange>& keys, int* failed, QList<int>* covered)
 {
     rt::Transaction& t = rt::sqlca();
-    auto fail = [&](int at) {
+    auto fail = [&](int at, const QList<int>& all = {}) {
         if (failed)
             *failed = at;
+        if (covered)
+            *covered = all.isEmpty() ? QList<int>{at} : all;
         return false;
     };
     if (keys.isEmpty())
         return true;
     QList<Decimal> quantities;
     QList<qint64> rows;
-    if (!keptStockQuantities(t, keys, quantities, rows) || quantities.size() != keys.size())
+    QList<bool> several;
+    if (!keptStockQuantities(t, keys, quantities, rows, &several) || quantities.size() != keys.size()
+        || several.size() != keys.size())
         return fail(0);
 
-    // Keys without a stock row get one each; the others are written by a
-    // statement per step for them all, every row of a key alike.
-    QList<std::pair<QLatin1String, qint64>> journal;
-    QList<int> existing;
+    // Keys without a stock row get one, all in a statement; a key with one
+    // row is written by its row's key, one with several by the key's
+    // columns, every row of the key alike.
+    QList<int> byRow, byKey, added;
     for (int i = 0; i < keys.size(); ++i) {
-        if (rows.at(i) > 0) {
-            existing << i;
+        if (rows.at(i) > 0)
+            (several.at(i) ? byKey : byRow) << i;
+        else if (!keys.at(i).existingOnly)
+            added << i;
+    }
+    QList<qint64> addedRows(keys.size(), 0);
+    for (qsizetype at = 0; at < added.size(); at += 128) {
+        const QList<int> part = added.mid(at, 128);
+        qint64 first = 0;
+        if (!insertStockRows(t, keys, part, quantities, &first))
+            return fail(part.first(), part);
+        for (qsizetype n = 0; n < part.size(); ++n)
+            addedRows[part.at(n)] = first + n;
+    }
+    QList<std::pair<QLatin1String, qint64>> journal;
+    for (int i = 0; i < keys.size(); ++i) {
+        if (rows.at(i) > 0)
             journal.append({quantities.at(i).isZero() ? QLatin1String("delete") : QLatin1String("update"), rows.at(i)});
-            continue;
+        else if (addedRows.at(i) > 0)
+            journal.append({QLatin1String("insert"), addedRows.at(i)});
+    }
+
+    for (qsizetype at = 0; at < byRow.size(); at += 200) {
+        QList<int> part = byRow.mid(at, 200);
+        const QList<int> named = part;
+        // Padded with its last key to a size the connection keeps the
+        // statement of: a row named again takes the same amount.
+        padToKeptSize(part);
+        QStringList cases, marks, zeros;
+        QList<Value> caseParams, rowParams, zeroParams;
+        for (int i : part) {
+            cases << QStringLiteral("WHEN ? THEN CAST(? AS DECIMAL(18,6))");
+            caseParams << Value(rows.at(i)) << quantities.at(i);
+            marks << QStringLiteral("?");
+            rowParams << Value(rows.at(i));
+            if (quantities.at(i).isZero())
+                zeroParams << Value(rows.at(i));
         }
-        if (keys.at(i).existingOnly)
-            continue;
-        qint64 added = 0;
-        if (!insertStockRow(t, keys.at(i).ck, keys.at(i).pid, keys.at(i).ph, quantities.at(i), &added))
-            return fail(i);
-        journal.append({QLatin1String("insert"), added});
+        if (t.execute(QStringLiteral("UPDATE T_Store SET Amount = CASE IID ") + cases.join(u' ')
+                          + QStringLiteral(" ELSE Amount END WHERE IID IN (") + marks.join(QStringLiteral(", ")) + u')',
+                      caseParams + rowParams)
+            == -1)
+            return fail(part.first(), named);
+        // Only a zero amount leaves a row to delete.
+        padToKeptSize(zeroParams);
+        if (!zeroParams.isEmpty()
+            && t.execute(QStringLiteral("DELETE FROM T_Store WHERE Amount = 0 AND IID IN (")
+                             + QStringList(zeroParams.size(), QStringLiteral("?")).join(QStringLiteral(", ")) + u')',
+                         zeroParams)
+                == -1)
+            return fail(part.first(), named);
     }
     const QString cond = QStringLiteral("(Ck = ? AND PID = ? AND (Ph = ? OR (Ph IS NULL AND ? = '')))");
     auto keyParams = [&](int i) {
         const StockChange& k = keys.at(i);
         return QList<Value>{k.ck, k.pid, k.ph, k.ph};
     };
-    for (qsizetype at = 0; at < existing.size(); at += 200) {
-        QList<int> part = existing.mid(at, 200);
-        // Padded with its last key to a size the connection keeps the
-        // statement of: a key named again takes the same amount.
-        padToKeptSize(part);
-        QStringList cases, terms, zeros;
-        QList<Value> caseParams, termParams, zeroParams;
-        for (int i : part) {
-            cases << QStringLiteral("WHEN ") + cond + QStringLiteral(" THEN CAST(? AS DECIMAL(18,6))");
-            caseParams += keyParams(i);
-            caseParams.append(quantities.at(i));
-            terms << cond;
-            termParams += keyParams(i);
-            if (quantities.at(i).isZero()) {
-                zeros << cond;
-                zeroParams += keyParams(i);
-            }
-        }
-        if (t.execute(QStringLiteral("UPDATE T_Store SET Amount = CASE ") + cases.join(u' ')
-                          + QStringLiteral(" ELSE Amount END WHERE ") + terms.join(QStringLiteral(" OR ")),
-                      caseParams + termParams)
+    for (int i : byKey) {
+        if (t.execute(QStringLiteral("UPDATE T_Store SET Amount = CAST(? AS DECIMAL(18,6)) WHERE ") + cond,
+                      QList<Value>{quantities.at(i)} + keyParams(i))
             == -1)
-            return fail(part.first());
-        // Every row of a key now holds its new amount: only a zero one
-        // leaves rows to delete.
-        while (!zeros.isEmpty() && !isKeptSize(int(zeros.size()))) {
-            zeros << zeros.last();
-            zeroParams += zeroParams.mid(zeroParams.size() - 4);
-        }
-        if (!zeros.isEmpty()
-            && t.execute(QStringLiteral("DELETE FROM T_Store WHERE Amount = 0 AND (") + zeros.join(QStringLiteral(" OR "))
-                             + u')',
-                         zeroParams)
-                == -1)
-            return fail(part.first());
+            return fail(i);
+        if (quantities.at(i).isZero()
+            && t.execute(QStringLiteral("DELETE FROM T_Store WHERE Amount = 0 AND ") + cond, keyParams(i)) == -1)
+            return fail(i);
     }
     return journalStock(t, journal) || fail(0);
 }

@@ -466,14 +466,16 @@ QString keyTable(int count, const QList<int>& groups = {})
         + QStringLiteral(" AS NOT MATERIALIZED (VALUES ") + rows.join(QStringLiteral(", ")) + u')';
 }
 
-// Every key's latest kept balance: n, date, amount, and its stock row.
+// Every key's latest kept balance: n, date, amount, and the key of its
+// first stock row, negated when it has several (one read of its rows).
 QString setLatestSql(int count)
 {
     const QString ofKey = QStringLiteral(" FROM T_StoreKept s WHERE s.PID = k.pid AND s.Ck = k.ck AND s.Ph = k.ph");
     return QStringLiteral("WITH ") + keyTable(count) + QStringLiteral(" SELECT k.n, (SELECT MAX(s.KeptDate)") + ofKey
         + QStringLiteral("), (SELECT s.Amount") + ofKey
-        + QStringLiteral(" ORDER BY s.KeptDate DESC LIMIT 1), (SELECT MIN(st.IID) FROM T_Store st WHERE st.Ck = k.ck "
-                         "AND st.PID = k.pid AND (st.Ph = k.ph OR (st.Ph IS NULL AND k.ph = ''))) FROM k");
+        + QStringLiteral(" ORDER BY s.KeptDate DESC LIMIT 1), (SELECT CASE WHEN COUNT(*) > 1 THEN -MIN(st.IID) ELSE "
+                         "MIN(st.IID) END FROM T_Store st WHERE st.Ck = k.ck AND st.PID = k.pid AND (st.Ph = k.ph "
+                         "OR (st.Ph IS NULL AND k.ph = ''))) FROM k");
 }
 
 // The keys' movements by year and month (a null year: lines without a
@@ -508,7 +510,7 @@ QString setMovementsSql(const QList<int>& groups, int dated)
 constexpr int kSetChunk = 200;
 
 bool quantitiesOfChunk(rt::Transaction& t, const QList<StockChange>& keys, QList<Decimal>& quantities,
-                       QList<qint64>& stockRows)
+                       QList<qint64>& stockRows, QList<bool>* severalRows)
 {
     const int count = int(keys.size());
     // The kept balances the changes void: a key's after its change (all of
@@ -572,6 +574,7 @@ bool quantitiesOfChunk(rt::Transaction& t, const QList<StockChange>& keys, QList
     QList<QDateTime> base(count);
     QList<Decimal> sums(count, Decimal(0));
     QList<qint64> stock(count, 0);
+    QList<bool> several(count, false);
     // Keys grouped by the date of their latest kept balance, which most of
     // one change's keys share: one range per group and table.
     QList<int> groups(count, 0);
@@ -582,7 +585,9 @@ bool quantitiesOfChunk(rt::Transaction& t, const QList<StockChange>& keys, QList
             return false;
         const Value kd = rows.value(r, 2);
         base[n] = kd.isNull() ? QDateTime() : kd.toDateTime();
-        stock[n] = rows.value(r, 4).toLong();
+        const qint64 row = rows.value(r, 4).toLong();
+        stock[n] = row < 0 ? -row : row;
+        several[n] = row < 0;
         if (!base[n].isValid())
             continue;
         sums[n] = exactSum(rows.value(r, 3), 6);
@@ -625,6 +630,8 @@ bool quantitiesOfChunk(rt::Transaction& t, const QList<StockChange>& keys, QList
         planKept(base.at(n), months.at(n), totals, writes);
         quantities.append(totals.first());
         stockRows.append(stock.at(n));
+        if (severalRows)
+            severalRows->append(several.at(n));
         for (const auto& [date, figures] : writes) {
             marks << QStringLiteral("(?, ?, ?, ?, ?)");
             params << keys.at(n).pid << keys.at(n).ck << keys.at(n).ph << QDateTime(date, QTime(0, 0))
@@ -641,10 +648,12 @@ bool quantitiesOfChunk(rt::Transaction& t, const QList<StockChange>& keys, QList
 } // namespace
 
 bool keptStockQuantities(rt::Transaction& t, const QList<StockChange>& keys, QList<Decimal>& quantities,
-                         QList<qint64>& stockRows)
+                         QList<qint64>& stockRows, QList<bool>* severalRows)
 {
     quantities.clear();
     stockRows.clear();
+    if (severalRows)
+        severalRows->clear();
     if (!t.hasAddedTable(keptStockTable)) {
         for (const StockChange& k : keys) {
             Decimal q;
@@ -653,11 +662,13 @@ bool keptStockQuantities(rt::Transaction& t, const QList<StockChange>& keys, QLi
                 return false;
             quantities.append(q);
             stockRows.append(row);
+            if (severalRows)
+                severalRows->append(true); // not known: written by key
         }
         return true;
     }
     for (qsizetype at = 0; at < keys.size(); at += kSetChunk)
-        if (!quantitiesOfChunk(t, keys.mid(at, kSetChunk), quantities, stockRows))
+        if (!quantitiesOfChunk(t, keys.mid(at, kSetChunk), quantities, stockRows, severalRows))
             return false;
     return true;
 }

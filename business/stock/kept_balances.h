@@ -54,9 +54,10 @@ struct StockChange {
 // keptStockQuantity for many keys in a number of statements that does not
 // grow with theirs: the kept balances the changes void deleted in one, the
 // latest kept balances, stock rows and movements since read in one, the new
-// kept balances written in one. quantities and stockRows follow keys.
+// kept balances written in one. quantities and stockRows follow keys;
+// *severalRows too: whether the key has more than one stock row.
 bool keptStockQuantities(rt::Transaction& t, const QList<StockChange>& keys, QList<rt::Decimal>& quantities,
-                         QList<qint64>& stockRows);
+                         QList<qint64>& stockRows, QList<bool>* severalRows = nullptr);
 // " WHERE …" of a key's T_Store rows; parameters store, product, batch, batch.
 const QString& stockRowWhere();
 
@@ -83,7 +84,7 @@ bool rebuildStock(const rt::Value& ck, const rt::Value& pid, const rt::Value& ph
 // rebuildStock for every key, the existing stock rows updated and journalled
 // in a few statements for them all. Inside the caller's unit of work; false
 // with *failed the index of the key (the first of those a failed statement
-// covered).
-bool rebuildStocks(const QList<StockChange>& keys, int* failed);
+// covered) and *covered the indexes of all of them.
+bool rebuildStocks(const QList<StockChange>& keys, int* failed, QList<int>* covered = nullptr);
 
 } // namespace bizcore::detail

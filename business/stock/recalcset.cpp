@@ -215,9 +215,19 @@ bool RecalcSet::run()
             if (!k.ph.isEmpty())
                 put(k, QString(), true);
         int failed = 0;
-        if (!detail::rebuildStocks(keys, &failed)) {
-            const detail::StockChange& k = keys.at(failed);
-            m_failure = QStringLiteral("f_store(%1, %2, %3)").arg(text(k.ck), text(k.pid), k.ph);
+        QList<int> covered;
+        if (!detail::rebuildStocks(keys, &failed, &covered)) {
+            // A statement writes many keys: it names them all, the first few.
+            if (covered.isEmpty())
+                covered = {failed};
+            QStringList calls;
+            for (qsizetype i = 0; i < covered.size() && i < 8; ++i) {
+                const detail::StockChange& k = keys.at(covered.at(i));
+                calls << QStringLiteral("f_store(%1, %2, %3)").arg(text(k.ck), text(k.pid), k.ph);
+            }
+            if (covered.size() > 8)
+                calls << QStringLiteral("…");
+            m_failure = calls.join(QStringLiteral(", "));
             return false;
         }
         for (const Partner& c : m_customers) {

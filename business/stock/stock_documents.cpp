@@ -95,39 +95,58 @@ bool checkLines(const StockKind& kind, const StockDocument& d, SaveContext& c)
     QHash<QString, Decimal> before; // the stored copy's movement per key
     for (const Movement& m : std::as_const(stored))
         before[keyOf(m.store, m.pid, m.ph)] += m.amount;
-    QHash<QString, Decimal> stock, taken;
-    auto test = [&](const Movement& m, const Decimal& now) -> int {
+
+    // The keys tested, in the order tested: what takes stock away, then a
+    // key the stored copy added to and the document no longer does. Their
+    // stock is read in one statement.
+    QHash<QString, Decimal> taken;
+    QList<const Movement*> tested;
+    QHash<QString, int> testedAt;
+    auto wants = [&](const Movement& m) {
         const QString key = keyOf(m.store, m.pid, m.ph);
-        if (!stock.contains(key)) {
-            Decimal s;
-            if (!stockQuantity(m.store, m.pid, m.ph, &s))
-                return -1;
-            stock.insert(key, s - before.value(key)); // as if the stored copy had never moved it
+        if (!testedAt.contains(key)) {
+            testedAt.insert(key, int(tested.size()));
+            tested.append(&m);
         }
-        return stock.value(key) + now < Decimal(0) ? 0 : 1;
     };
+    for (const Movement& m : std::as_const(moves)) {
+        taken[keyOf(m.store, m.pid, m.ph)] += m.amount;
+        if (m.amount < Decimal(0))
+            wants(m);
+    }
+    QHash<QString, Decimal> left = taken;
+    for (const Movement& m : std::as_const(stored)) {
+        const QString key = keyOf(m.store, m.pid, m.ph);
+        if (m.amount <= Decimal(0) || left.contains(key))
+            continue;
+        left.insert(key, Decimal(0));
+        wants(m);
+    }
+    QList<TestedKey> keys;
+    for (const Movement* m : std::as_const(tested))
+        keys.append({m->store, m->pid, m->ph});
+    QList<Decimal> quantities;
+    if (!stockQuantities(keys, quantities))
+        return c.fail(QStringLiteral("read"), c.spec.steps.read);
+    // The stock as if the stored copy had never moved it.
+    auto stockOf = [&](const QString& key) { return quantities.at(testedAt.value(key)) - before.value(key); };
+
+    taken.clear();
     for (const Movement& m : std::as_const(moves)) {
         const QString key = keyOf(m.store, m.pid, m.ph);
         taken[key] += m.amount;
         if (m.amount >= Decimal(0))
             continue; // only what takes stock away is tested
-        const int ok = test(m, taken.value(key));
-        if (ok < 0)
-            return c.fail(QStringLiteral("read"), c.spec.steps.read);
-        if (ok == 0)
-            return c.refuse(kind.shortage.arg(m.name, stock.value(key).toShortString()), false, {}, m.line);
+        if (stockOf(key) + taken.value(key) < Decimal(0))
+            return c.refuse(kind.shortage.arg(m.name, stockOf(key).toShortString()), false, {}, m.line);
     }
-    // A key the stored copy added to and the document no longer does.
     for (const Movement& m : std::as_const(stored)) {
         const QString key = keyOf(m.store, m.pid, m.ph);
         if (m.amount <= Decimal(0) || taken.contains(key))
             continue;
         taken.insert(key, Decimal(0));
-        const int ok = test(m, Decimal(0));
-        if (ok < 0)
-            return c.fail(QStringLiteral("read"), c.spec.steps.read);
-        if (ok == 0)
-            return c.refuse(kind.shortage.arg(m.name, stock.value(key).toShortString()));
+        if (stockOf(key) < Decimal(0))
+            return c.refuse(kind.shortage.arg(m.name, stockOf(key).toShortString()));
     }
     return true;
 }
@@ -144,6 +163,39 @@ bool stockQuantity(const QString& store, const QString& pid, const QString& ph, 
     if (rc == -1)
         return false;
     *out = rc == 0 ? amountOf(r.value(0)) : Decimal(0);
+    return true;
+}
+
+bool stockQuantities(const QList<TestedKey>& keys, QList<Decimal>& out)
+{
+    out.clear();
+    // A few statement texts the connection keeps: each part padded with
+    // its last key to a count of 1, 2, 4, ... 128.
+    constexpr int most = 128;
+    for (qsizetype at = 0; at < keys.size(); at += most) {
+        const int n = int(std::min<qsizetype>(most, keys.size() - at));
+        int size = 1;
+        while (size < n)
+            size *= 2;
+        QStringList marks;
+        QList<Value> params;
+        for (int i = 0; i < size; ++i) {
+            const TestedKey& k = keys.at(at + std::min(i, n - 1));
+            marks << QStringLiteral("(%1, ?, CAST(? AS CITEXT), ?)").arg(i + 1);
+            params << k.store << k.productId << k.batch;
+        }
+        rt::RowSet rs;
+        if (rt::sqlca().select(QStringLiteral("WITH k(n, ck, pid, ph) AS (VALUES ") + marks.join(QStringLiteral(", "))
+                                   + QStringLiteral(") SELECT k.n, (SELECT SUM(s.Amount) FROM T_Store s WHERE "
+                                                    "s.Ck = k.ck AND s.PID = k.pid AND LOWER(COALESCE(s.Ph, '')) = "
+                                                    "LOWER(k.ph)) FROM k ORDER BY k.n"),
+                               params, rs)
+                != 0
+            || rs.rowCount() != size)
+            return false;
+        for (int r = 1; r <= n; ++r)
+            out.append(amountOf(rs.value(r, 2)));
+    }
     return true;
 }
 

@@ -91,6 +91,12 @@ rt::Value signedValue(const rt::Value& v, int sign);
 // The stock of a store, product and batch now (batches without regard to
 // case; no row: 0); false when the read failed.
 bool stockQuantity(const QString& store, const QString& productId, const QString& batch, rt::Decimal* out);
+// stockQuantity for every key, in a few statements for them all: out
+// follows keys.
+struct TestedKey {
+    QString store, productId, batch;
+};
+bool stockQuantities(const QList<TestedKey>& keys, QList<rt::Decimal>& out);
 
 DocumentStoreSpec stockStoreSpec(const StockKind& kind, const StockDocument& doc);
 StoreOutcome saveStockDocument(const StockKind& kind, const StockDocument& doc);

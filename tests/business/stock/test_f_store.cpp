@@ -1,3 +1,4 @@
+#include "business/stock/recalcset.h"
 #include "business/stock/stock.h"
 
 #include "tests/business/stock/stock_fixture.h"
@@ -56,6 +57,9 @@ private slots:
 
     void scenario_data();
     void scenario();
+    // A set rebuild writes each key's row as f_store does.
+    void scenarioAsOneSet_data() { scenario_data(); }
+    void scenarioAsOneSet();
     void failedInsertRollsBackAlone();
     void failedUpdateWritesNothing();
     void failedDeleteKeepsTheCommittedUpdateAlone();
@@ -89,6 +93,13 @@ void TestFStore::scenario_data()
         QTest::addRow("batch '%s' is the store-level row", batch)
             << existing << QStringList{QString("A,P1,") + batch}
             << QStringList{"7|A|P1||10|1.5|2|~|~|矿泉水|~|~|~|~|~|~"} << QStringList{"1|t_store|update|7"};
+    const QString twoRows = ST + "(7, 'A', 'P1', '', 3, '矿泉水', 1.5, 2), (9, 'A', 'P1', '', 4, '矿泉水', 1.5, 2)";
+    QTest::newRow("every row of a key takes the amount")
+        << twoRows + ";" + kBought10 << QStringList{"A,P1,"}
+        << QStringList{"7|A|P1||10|1.5|2|~|~|矿泉水|~|~|~|~|~|~", "9|A|P1||10|1.5|2|~|~|矿泉水|~|~|~|~|~|~"}
+        << QStringList{"1|t_store|update|7"};
+    QTest::newRow("0 deletes every row of a key") << twoRows << QStringList{"A,P1,"} << QStringList{}
+                                                  << QStringList{"1|t_store|delete|7"};
     QTest::newRow("0 deletes the row") << ST + "(7, 'A', 'P1', '', 3, '矿泉水', 1.5, 2)" << QStringList{"A,P1,"}
                                        << QStringList{} << QStringList{"1|t_store|delete|7"};
     QTest::newRow("negative stock kept")
@@ -173,6 +184,24 @@ void TestFStore::scenario()
     rt::Transaction other;
     QCOMPARE(other.connect(tarvo::test::databaseParm(m_fx.dbPath())), 0);
     QCOMPARE(rows(other, kStoreColumns), store);
+    QVERIFY(m_fx.dialogs->messages().shown().isEmpty());
+}
+
+void TestFStore::scenarioAsOneSet()
+{
+    QFETCH(QString, before);
+    QFETCH(QStringList, calls);
+    QFETCH(QStringList, store);
+    QFETCH(QStringList, journal);
+    QVERIFY(stocktest::run(before));
+    bizcore::RecalcSet set;
+    for (const QString& c : calls) {
+        const QList<Value> a = callArgs(c);
+        set.addStock(a[0], a[1], a[2]);
+    }
+    QVERIFY2(set.run(), qPrintable(set.failure()));
+    QCOMPARE(rows(kStoreColumns), store);
+    QCOMPARE(rows(kJournal), journal);
     QVERIFY(m_fx.dialogs->messages().shown().isEmpty());
 }
 

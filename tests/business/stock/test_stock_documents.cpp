@@ -148,6 +148,17 @@ private slots:
                                     << "收货仓库不能与发货仓库相同！" << 0;
         QTest::newRow("no product code") << "产品库:P1::10" << to << "P1:1:,~:1:"
                                          << "请输入产品名称后再进行保存！" << 2;
+        // More keys than one read takes: each batch holds its number, and
+        // the short one is found past the first read.
+        QStringList many, enough, short131;
+        for (int i = 1; i <= 140; ++i) {
+            many << QStringLiteral("产品库:P1:B%1:%1").arg(i);
+            enough << QStringLiteral("P1:%1:B%1").arg(i);
+            short131 << QStringLiteral("P1:%1:B%2").arg(i == 131 ? 132 : i).arg(i);
+        }
+        QTest::newRow("140 batches, the 131st short") << many.join(u',') << to << short131.join(u',')
+                                                      << "【钢管】库存为131，不够进行调拔！" << 131;
+        QTest::newRow("140 batches, all there") << many.join(u',') << to << enough.join(u',') << "" << 0;
     }
     void saveChecks()
     {
