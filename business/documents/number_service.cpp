@@ -169,10 +169,13 @@ ProposedNumber NumberService::propose(const NumberRule& rule, const NumberSettin
     // A serial is all digits: nothing is left once the digits are trimmed
     // off its ends (one call per row, not one per digit).
     const QString rest = QStringLiteral("trim(substr(%1, %2), '0123456789')").arg(col).arg(n + 1);
-    // DECIMAL(18,0) holds every counted serial exactly on both engines.
+    // DECIMAL(18,0) holds every counted serial exactly on both engines. The
+    // range holds every head followed by digits and lets an engine whose
+    // case-blind LIKE cannot use the number's index read the period's
+    // numbers only, not every document ever numbered.
     const QString sql =
-        QStringLiteral("SELECT MAX(CAST(substr(%1, %3) AS DECIMAL(18,0))) FROM %2 WHERE %1 LIKE ? ESCAPE '!' "
-                       "AND length(%1) > %4 AND length(%1) <= %5 AND %6 = ''")
+        QStringLiteral("SELECT MAX(CAST(substr(%1, %3) AS DECIMAL(18,0))) FROM %2 WHERE %1 >= ? AND %1 <= ? "
+                       "AND %1 LIKE ? ESCAPE '!' AND length(%1) > %4 AND length(%1) <= %5 AND %6 = ''")
             .arg(col, rule.table)
             .arg(n + 1)
             .arg(n)
@@ -182,7 +185,7 @@ ProposedNumber NumberService::propose(const NumberRule& rule, const NumberSettin
     QList<Value> row;
     ProposedNumber p;
     qint64 serial = 1;
-    if (t.selectInto(sql, {likePrefix(head)}, row) == 0) {
+    if (t.selectInto(sql, {head, head + QString(kMaxSerialDigits, u'9'), likePrefix(head)}, row) == 0) {
         if (!row.isEmpty() && !row.first().isNull())
             serial = row.first().toLong() + 1;
     } else if (t.sqlCode() != 100) {
