@@ -14,6 +14,7 @@
 // Links bizcore; its layouts come with loading it as the client does.
 
 #include "business/delivery/w_bill_list.h"
+#include "business/documents/document_list.h"
 
 #include "client/globals.h"
 #include "client/startup.h"
@@ -97,10 +98,15 @@ void BM_BareRetrieve(benchmark::State& state)
     rt::DataStore ds;
     ds.setDataObject(QStringLiteral("dw_bill_brow"));
     ds.setTransObject(t);
-    const QString sql = ds.getSQLSelect() + QStringLiteral(" WHERE (NYear = ?) AND (NMonth = ?)");
+    // The month's condition goes before the layout's own ORDER BY, as the
+    // list places it.
+    const QString sql = bizcore::withWhere(ds.getSQLSelect(), QStringLiteral("(NYear = ?) AND (NMonth = ?)"));
     for (auto _ : state) {
         ds.setSQLSelect(sql, {2017, 12});
-        benchmark::DoNotOptimize(ds.retrieve());
+        if (ds.retrieve() != state.range(0)) {
+            state.SkipWithError(qPrintable(QStringLiteral("the bare retrieve failed: %1").arg(t.sqlErrText())));
+            break;
+        }
     }
     t.disconnect();
 }
