@@ -247,13 +247,10 @@ void BM_DeleteTicked(benchmark::State& state)
     const QString file = database(int(state.range(0)), 1000);
     for (auto _ : state) {
         state.PauseTiming();
-        // A copy per round, so that every round deletes 200 notes.
-        const QString copy = file + QStringLiteral(".run");
-        if (!benchdb::copyForRun(file, copy)) {
+        if (!benchdb::connectRunCopy(t, file)) {
             state.SkipWithError("no working copy");
             return;
         }
-        t.connect(copy);
         auto* w = rt::open(QStringLiteral("w_bill_list")).as<w_bill_list>();
         for (int r = 1; r <= 200 && r <= w->dw_bill->rowCount(); ++r)
             w->dw_bill->setItem(r, QStringLiteral("checkit"), 1);

@@ -5,6 +5,7 @@
 // afterwards), filled by the benchmark itself.
 
 #include "runtime/sql/create_database.h"
+#include "runtime/sql/transaction.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -49,6 +50,17 @@ inline bool copyForRun(const QString& from, const QString& to)
         return false;
     QFile f(to);
     return f.open(QIODevice::ReadWrite) && ::fsync(f.handle()) == 0;
+}
+
+// Connects t to a fresh working copy of file ("<file>.run"), so that every
+// round of a timed delete starts from the same rows.
+inline bool connectRunCopy(rt::Transaction& t, const QString& file)
+{
+    const QString copy = file + QStringLiteral(".run");
+    if (!copyForRun(file, copy))
+        return false;
+    t.connect(copy);
+    return true;
 }
 
 } // namespace benchdb

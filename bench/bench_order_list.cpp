@@ -145,12 +145,10 @@ void BM_DeleteTicked(benchmark::State& state)
     const QString file = database(int(state.range(0)), 1000);
     for (auto _ : state) {
         state.PauseTiming();
-        const QString copy = file + QStringLiteral(".run");
-        if (!benchdb::copyForRun(file, copy)) {
+        if (!benchdb::connectRunCopy(t, file)) {
             state.SkipWithError("no working copy");
             return;
         }
-        t.connect(copy);
         auto* w = rt::open(QStringLiteral("w_bill_dd_list")).as<w_bill_dd_list>();
         for (int r = 1; r <= 200 && r <= w->dw_bill->rowCount(); ++r)
             w->dw_bill->setItem(r, QStringLiteral("checkit"), 1);
@@ -180,12 +178,10 @@ void BM_BareDelete(benchmark::State& state)
     const QString file = database(int(state.range(0)), 1000);
     for (auto _ : state) {
         state.PauseTiming();
-        const QString copy = file + QStringLiteral(".run");
-        if (!benchdb::copyForRun(file, copy)) {
+        if (!benchdb::connectRunCopy(t, file)) {
             state.SkipWithError("no working copy");
             return;
         }
-        t.connect(copy);
         // The rows the list ticks: its first 200, in its order.
         rt::DataStore ds;
         ds.setDataObject(QStringLiteral("dw_bill_dd_brow"));
