@@ -91,12 +91,10 @@ QHash<QString, QString> f_getoptions(const QStringList& ids)
     }
     if (wanted.isEmpty())
         return out;
-    QString marks = QStringLiteral("?");
-    QList<rt::Value> params{rt::Value(wanted.first())};
-    for (qsizetype i = 1; i < wanted.size(); ++i) {
-        marks += QStringLiteral(", ?");
-        params << rt::Value(wanted.at(i));
-    }
+    const QString marks = QStringList(wanted.size(), QStringLiteral("?")).join(QStringLiteral(", "));
+    QList<rt::Value> params;
+    for (const QString& id : wanted)
+        params << rt::Value(id);
     rt::RowSet rows;
     if (rt::sqlca().select(QStringLiteral("SELECT IID, KeyData FROM T_Sys_Option WHERE IID IN (%1)").arg(marks), params,
                            rows)

@@ -283,9 +283,7 @@ bool DocumentStore::saveOnce(SaveContext& c) const
             QList<Value> params;
             for (const QString& code : part)
                 params << code;
-            QString marks = QStringLiteral("?");
-            for (qsizetype k = 1; k < part.size(); ++k)
-                marks += QStringLiteral(", ?");
+            const QString marks = QStringList(part.size(), QStringLiteral("?")).join(QStringLiteral(", "));
             rt::RowSet known;
             if (db().select(QStringLiteral("SELECT ProductID FROM T_Product WHERE ProductID IN (%1)").arg(marks),
                             params, known)

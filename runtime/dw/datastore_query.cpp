@@ -94,6 +94,26 @@ QList<std::pair<QString, bool>> splitSortKeys(const QString& text)
 // How many rows ahead a pass over the rows asks for their items.
 constexpr size_t kPrefetchAhead = 8;
 
+// Moves the rows whose keep mark equals `which` out, in order, into the
+// rows returned (count of them), and closes the others up where they lie.
+Rows takeMarked(Rows& rows, const std::vector<char>& keep, bool which, size_t count)
+{
+    Rows taken;
+    taken.reserve(count);
+    size_t stay = 0;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        if (bool(keep[i]) == which) {
+            taken.push_back(std::move(rows[i]));
+        } else {
+            if (stay != i)
+                rows[stay] = std::move(rows[i]);
+            ++stay;
+        }
+    }
+    rows.erase(rows.begin() + std::ptrdiff_t(stay), rows.end());
+    return taken;
+}
+
 // Ranks of texts in GB2312 code order: 0 for null, equal codes equal ranks.
 // Each distinct text is converted once; a column of names repeats a few
 // thousand of them over any number of rows.
@@ -552,19 +572,7 @@ int DataStore::filter()
     const size_t n = all.size();
     const size_t shown = size_t(std::count(keep.begin(), keep.end(), char(1)));
     const bool shownMove = shown <= n - shown;
-    Rows moved;
-    moved.reserve(shownMove ? shown : n - shown);
-    size_t stay = 0;
-    for (size_t i = 0; i < n; ++i) {
-        if (bool(keep[i]) == shownMove) {
-            moved.push_back(std::move(all[i]));
-        } else {
-            if (stay != i)
-                all[stay] = std::move(all[i]);
-            ++stay;
-        }
-    }
-    all.erase(all.begin() + std::ptrdiff_t(stay), all.end());
+    Rows moved = takeMarked(all, keep, shownMove, shownMove ? shown : n - shown);
     b.primary = std::move(shownMove ? moved : all);
     b.filtered = std::move(shownMove ? all : moved);
     clampCurrentRow();
@@ -603,20 +611,7 @@ void DataStore::filterInPlace(const FilterProgram& program)
             keep[i] = program.passes(ctx, int(i) + 1, ctx.rowCells(int(i) + 1));
             leavingCount += bool(keep[i]) == out;
         }
-        Rows leaving;
-        leaving.reserve(leavingCount);
-        size_t stay = 0;
-        for (size_t i = 0; i < n; ++i) {
-            if (bool(keep[i]) == out) {
-                leaving.push_back(std::move(rows[i]));
-            } else {
-                if (stay != i)
-                    rows[stay] = std::move(rows[i]);
-                ++stay;
-            }
-        }
-        rows.erase(rows.begin() + std::ptrdiff_t(stay), rows.end());
-        return leaving;
+        return takeMarked(rows, keep, out, leavingCount);
     };
     Rows hidden = split(b.primary, false);
     Rows shown = split(b.filtered, true);
