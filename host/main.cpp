@@ -4,6 +4,7 @@
 #include "runtime/app/session.h"
 #include "runtime/core/deferredload.h"
 #include "runtime/core/startuptrace.h"
+#include "runtime/sql/transaction.h"
 #include "runtime/ui/application.h"
 #include "runtime/ui/fontpreload.h"
 #include "runtime/ui/window.h"
@@ -121,7 +122,12 @@ int main(int argc, char** argv)
     const qsizetype atStart = std::min<qsizetype>(3, searchList.size());
     report(load(0, atStart));
     QStringList lateFailures;
-    rt::deferLoad([&] { lateFailures = load(atStart, searchList.size()); });
+    rt::deferLoad([&] {
+        lateFailures = load(atStart, searchList.size());
+        // The connect came before these libraries, so it made none of the
+        // tables and indexes they add: made now, outside any pending work.
+        rt::sqlca().applySchemaAdditions();
+    });
     // Nothing deferred may run once main's frame is gone.
     struct DropDeferred {
         ~DropDeferred() { rt::deferLoad({}); }

@@ -315,6 +315,31 @@ void Transaction::setAutoCommit(bool on)
     d->autoCommit = on;
 }
 
+namespace {
+
+// What the registered additions name that the database lacks, created;
+// the added tables present go into addedTables.
+void applyAdditions(sqlengine::Engine& engine, bool server, QSet<QString>& addedTables)
+{
+    for (const SchemaAddition& a : schemaAdditions()) {
+        if (addedTables.contains(a.table.toLower()))
+            continue;
+        auto present = [&] { return sqlengine::checkTables(engine, {a.table}).text.isEmpty(); };
+        // Another client connecting at the same moment may create it first:
+        // what counts is that it is there afterwards.
+        if (present() || (engine.executeScript(a.statements.join(QStringLiteral(";\n")) + QLatin1Char(';')), present()))
+            addedTables.insert(a.table.toLower());
+    }
+    // Asked of the catalogue first: a CREATE INDEX IF NOT EXISTS would take
+    // the server's lock on the table at every connect.
+    for (const IndexAddition& a : indexAdditions()) {
+        if (sqlengine::hasIndex(engine, server, a.name) == 0 && sqlengine::checkTables(engine, {a.table}).text.isEmpty())
+            engine.executeScript(a.statement + QLatin1Char(';'));
+    }
+}
+
+} // namespace
+
 int Transaction::connect() { return connect(d->dbParm); }
 
 int Transaction::connect(const QString& dbParm)
@@ -338,24 +363,19 @@ int Transaction::connect(const QString& dbParm)
         return d->fail(e);
     }
     d->addedTables.clear();
-    for (const SchemaAddition& a : schemaAdditions()) {
-        auto present = [&] { return sqlengine::checkTables(*d->engine, {a.table}).text.isEmpty(); };
-        // Another client connecting at the same moment may create it first:
-        // what counts is that it is there afterwards.
-        if (present() || (d->engine->executeScript(a.statements.join(QStringLiteral(";\n")) + QLatin1Char(';')), present()))
-            d->addedTables.insert(a.table.toLower());
-    }
-    // Asked of the catalogue first: a CREATE INDEX IF NOT EXISTS would take
-    // the server's lock on the table at every connect.
-    for (const IndexAddition& a : indexAdditions()) {
-        if (sqlengine::hasIndex(*d->engine, source.server, a.name) == 0
-            && sqlengine::checkTables(*d->engine, {a.table}).text.isEmpty())
-            d->engine->executeScript(a.statement + QLatin1Char(';'));
-    }
+    applyAdditions(*d->engine, source.server, d->addedTables);
     d->path = source.server ? QString() : source.path;
     d->wanted = source.server;
     d->lostPending = false;
     return d->ok();
+}
+
+bool Transaction::applySchemaAdditions()
+{
+    if (!d->connected() || d->engine->inTransaction() || inUnitOfWork())
+        return false;
+    applyAdditions(*d->engine, d->server, d->addedTables);
+    return true;
 }
 
 int Transaction::disconnect()

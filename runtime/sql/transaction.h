@@ -138,6 +138,11 @@ public:
     // A table of rt::schemaAdditions that this connection's database holds
     // (it had it, or the connect created it).
     bool hasAddedTable(const QString& table) const;
+    // Creates what rt::schemaAdditions and rt::indexAdditions name that the
+    // database lacks, as a connect does: for additions of a library loaded
+    // after the connect. Not inside pending work, which the statements would
+    // join; false then, or when not connected.
+    bool applySchemaAdditions();
 
     // dbParm: "ConnectString='DSN=<name>;UID=…;PWD=…'" (the data source is
     // looked up in the per-user registry, its DBQ value is the database path),

@@ -1,5 +1,6 @@
 #include "tests/support/database.h"
 #include "tests/support/program_folder.h"
+#include "runtime/sql/transaction.h"
 
 #include <QFile>
 #include <QProcess>
@@ -52,6 +53,46 @@ private Q_SLOTS:
         QVERIFY2(r.out.contains("tarvo: first window: "), qPrintable(r.out));
         QVERIFY2(r.out.contains("Kelmora送货单管理系统"), qPrintable(r.out));
         QVERIFY2(!r.err.contains("could not be loaded"), qPrintable(r.err));
+    }
+
+    // The libraries loaded once the first window shows come after the
+    // connect: the tables and indexes they add still reach an older
+    // database in that same run, not only at some later connect.
+    void laterLibrariesAddTheirTablesAndIndexes()
+    {
+        if (tarvo::test::onServer())
+            QSKIP("the client's own database file is a local one");
+        tarvo::test::ProgramFolder folder;
+        const QString db = folder.filePath("Database/Database.mdb");
+        QVERIFY(tarvo::test::freshDatabase(db));
+        rt::Transaction& t = rt::sqlca();
+        const QString ask = QStringLiteral(
+            "SELECT COUNT(*) FROM sqlite_master WHERE name IN ('ix_bill_period', 'T_StoreKept')");
+        QCOMPARE(t.execute(QStringLiteral("DROP INDEX ix_bill_period")), 0);
+        QCOMPARE(t.execute(QStringLiteral("DROP TABLE T_StoreKept")), 0);
+        QCOMPARE(t.commit(), 0);
+        QList<rt::Value> row;
+        QCOMPARE(t.selectInto(ask, {}, row), 0);
+        QCOMPARE(row.value(0).toLong(), 0);
+        QCOMPARE(t.disconnect(), 0);
+
+        QProcess p;
+        p.setWorkingDirectory(folder.path());
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        p.setProcessEnvironment(env);
+        p.start(bin("tarvo"), {});
+        QVERIFY(p.waitForStarted(30000));
+        long found = 0;
+        for (int i = 0; i < 150 && found < 2 && p.state() == QProcess::Running; ++i) {
+            p.waitForFinished(200);
+            if (t.connect(db) == 0 && t.selectInto(ask, {}, row) == 0)
+                found = row.value(0).toLong();
+            t.disconnect();
+        }
+        p.kill();
+        p.waitForFinished();
+        QCOMPARE(found, 2L);
     }
 
     // The host loads the libraries from its own folder: a folder holding only

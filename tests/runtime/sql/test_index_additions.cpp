@@ -119,6 +119,34 @@ private Q_SLOTS:
         QCOMPARE(m_t.selectInto(QStringLiteral("SELECT Name FROM T_Ix WHERE IID = 1"), {}, row), 0);
         QCOMPARE(row.value(0).toString(), QStringLiteral("z"));
     }
+
+    // A library loaded after the connect registers its additions late: they
+    // are made when asked for, but never inside pending work they would join.
+    void additionsRegisteredAfterTheConnect()
+    {
+        QVERIFY(make(fixture(QString(), false)));
+        QCOMPARE(connect(), 0);
+        rt::registerSchemaAddition(
+            {QStringLiteral("T_Late"),
+             {QStringLiteral("CREATE TABLE T_Late (IID INTEGER NOT NULL PRIMARY KEY, Code VARCHAR(20))")}});
+        rt::registerIndexAddition({QStringLiteral("ux_late_code"), QStringLiteral("T_Late"),
+                                   QStringLiteral("CREATE UNIQUE INDEX ux_late_code ON T_Late (Code)")});
+        QVERIFY(!m_t.hasAddedTable(QStringLiteral("T_Late")));
+
+        QCOMPARE(m_t.execute(QStringLiteral("UPDATE T_Ix SET Name = 'y' WHERE IID = 1")), 0);
+        QVERIFY(!m_t.applySchemaAdditions());
+        QVERIFY(!m_t.hasAddedTable(QStringLiteral("T_Late")));
+        QCOMPARE(m_t.rollback(), 0);
+        QList<Value> row;
+        QVERIFY(m_t.selectInto(QStringLiteral("SELECT COUNT(*) FROM T_Late"), {}, row) != 0);
+        m_t.rollback();
+
+        QVERIFY(m_t.applySchemaAdditions());
+        QVERIFY(m_t.hasAddedTable(QStringLiteral("T_Late")));
+        QCOMPARE(m_t.execute(QStringLiteral("INSERT INTO T_Late (IID, Code) VALUES (1, 'A')")), 0);
+        QVERIFY(m_t.execute(QStringLiteral("INSERT INTO T_Late (IID, Code) VALUES (2, 'A')")) != 0);
+        m_t.rollback();
+    }
 };
 
 QTEST_GUILESS_MAIN(TestIndexAdditions)
