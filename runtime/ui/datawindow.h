@@ -219,6 +219,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -230,6 +231,7 @@ private:
     Value raise(const QString& name, const QList<Value>& args = {});
     int raiseInt(const QString& name, const QList<Value>& args = {});
 
+    void updateFrame();
     void invalidate();
     void invalidateRows();
     void scheduleGeometry();

@@ -752,11 +752,24 @@ void DataWindow::keyPressEvent(QKeyEvent* event)
         QAbstractScrollArea::keyPressEvent(event);
 }
 
+// The focus passes between the control and its editor on every row change.
+// What shows it is the frame at most (in styles that draw it): the rows,
+// the scroll bars and the editor do not depend on it and are not drawn
+// again for it, as a plain widget's whole area would be.
 void DataWindow::focusInEvent(QFocusEvent* event)
 {
-    QAbstractScrollArea::focusInEvent(event);
+    updateFrame();
     if (m_editor && m_editor->isVisible())
         m_editor->input()->setFocus(event->reason());
+}
+
+void DataWindow::focusOutEvent(QFocusEvent*) { updateFrame(); }
+
+void DataWindow::updateFrame()
+{
+    const QRegion ring = QRegion(rect()) - QRegion(contentsRect());
+    if (!ring.isEmpty())
+        QWidget::update(ring);
 }
 
 bool DataWindow::eventFilter(QObject* watched, QEvent* event)
