@@ -712,45 +712,145 @@ void DataRow::remap(const std::vector<int>& map)
 
 static_assert(std::is_nothrow_move_constructible_v<DataRow>);
 
+void Rows::release() noexcept
+{
+    std::destroy(begin(), end());
+    ::operator delete(static_cast<void*>(m_slots), std::align_val_t(alignof(DataRow)));
+    m_slots = nullptr;
+    m_capacity = m_head = m_size = 0;
+}
+
+void Rows::reserve(size_t n)
+{
+    if (n <= m_capacity - m_head)
+        return;
+    // Room at the back, as a vector reserves it.
+    auto* fresh = static_cast<DataRow*>(::operator new(n * sizeof(DataRow), std::align_val_t(alignof(DataRow))));
+    if (m_size > 0)
+        std::memcpy(static_cast<void*>(fresh), static_cast<const void*>(data()), m_size * sizeof(DataRow));
+    ::operator delete(static_cast<void*>(m_slots), std::align_val_t(alignof(DataRow)));
+    m_slots = fresh;
+    m_capacity = n;
+    m_head = 0;
+}
+
+void Rows::clear()
+{
+    std::destroy(begin(), end());
+    m_size = 0;
+    m_head = 0;
+}
+
+void Rows::resize(size_t n)
+{
+    if (n < m_size) {
+        erase(begin() + n, end());
+        return;
+    }
+    const size_t k = n - m_size;
+    DataRow* slot = openGap(m_size, k);
+    for (size_t i = 0; i < k; ++i)
+        new (slot + i) DataRow();
+}
+
+DataRow* Rows::openGap(size_t at, size_t k)
+{
+    at = std::min(at, m_size);
+    if (k == 0)
+        return data() + at;
+    const size_t back = m_capacity - m_head - m_size;
+    const size_t before = at, after = m_size - at;
+    // The shorter side moves, into the room on its side.
+    if (before < after && m_head >= k) {
+        DataRow* base = data();
+        std::memmove(static_cast<void*>(base - k), static_cast<const void*>(base), before * sizeof(DataRow));
+        m_head -= k;
+        m_size += k;
+        return data() + at;
+    }
+    if (before >= after && back >= k) {
+        DataRow* base = data();
+        std::memmove(static_cast<void*>(base + at + k), static_cast<const void*>(base + at), after * sizeof(DataRow));
+        m_size += k;
+        return data() + at;
+    }
+    // No room on that side: the rows move once into slots whose room lies
+    // where they come from (all before for the top, all after for the end,
+    // shared between), in as many slots where at least half the rows' number
+    // is left over, else in twice as many. Rows that keep coming at the same
+    // side then move no others.
+    const size_t n = m_size + k;
+    const size_t capacity =
+        m_capacity >= n + m_size / 2 ? m_capacity : std::max<size_t>({16, 2 * m_capacity, n + n / 2});
+    const size_t spare = capacity - n;
+    const size_t head = m_size == 0 ? 0 : size_t(double(spare) * double(after) / double(m_size));
+    auto* fresh =
+        static_cast<DataRow*>(::operator new(capacity * sizeof(DataRow), std::align_val_t(alignof(DataRow))));
+    DataRow* old = data();
+    if (before > 0)
+        std::memcpy(static_cast<void*>(fresh + head), static_cast<const void*>(old), before * sizeof(DataRow));
+    if (after > 0)
+        std::memcpy(static_cast<void*>(fresh + head + at + k), static_cast<const void*>(old + at),
+                    after * sizeof(DataRow));
+    ::operator delete(static_cast<void*>(m_slots), std::align_val_t(alignof(DataRow)));
+    m_slots = fresh;
+    m_capacity = capacity;
+    m_head = head;
+    m_size = n;
+    return data() + at;
+}
+
+Rows::iterator Rows::insert(const_iterator at, DataRow&& row)
+{
+    DataRow* slot = openGap(size_t(at - begin()), 1);
+    new (slot) DataRow(std::move(row));
+    return slot;
+}
+
+Rows::iterator Rows::erase(const_iterator firstIt, const_iterator lastIt)
+{
+    const size_t first = size_t(firstIt - begin()), last = size_t(lastIt - begin());
+    if (first >= last)
+        return begin() + first;
+    const size_t k = last - first;
+    DataRow* base = data();
+    std::destroy(base + first, base + last);
+    // The shorter side closes the gap; its slots become room.
+    if (first < m_size - last) {
+        std::memmove(static_cast<void*>(base + k), static_cast<const void*>(base), first * sizeof(DataRow));
+        m_head += k;
+    } else {
+        std::memmove(static_cast<void*>(base + first), static_cast<const void*>(base + last),
+                     (m_size - last) * sizeof(DataRow));
+    }
+    m_size -= k;
+    if (m_size == 0)
+        m_head = 0;
+    return begin() + first;
+}
+
 void insertRows(Rows& rows, size_t at, Rows&& added)
 {
-    const size_t k = added.size(), n = rows.size();
+    const size_t k = added.size();
     if (k == 0)
         return;
-    at = std::min(at, n);
-    rows.resize(n + k); // empty rows at the end, whose bytes the shift overwrites
-    DataRow* base = rows.data();
-    std::memmove(static_cast<void*>(base + at + k), static_cast<const void*>(base + at), (n - at) * sizeof(DataRow));
-    // The slots hold stale copies of rows that moved on: built over, not destroyed.
+    DataRow* slot = rows.openGap(at, k);
     for (size_t i = 0; i < k; ++i)
-        new (base + at + i) DataRow(std::move(added[i]));
+        new (slot + i) DataRow(std::move(added[i]));
     added.clear();
 }
 
 void insertRows(Rows& rows, size_t at, DataRow&& added)
 {
-    const size_t n = rows.size();
-    at = std::min(at, n);
-    rows.emplace_back();
-    DataRow* base = rows.data();
-    std::memmove(static_cast<void*>(base + at + 1), static_cast<const void*>(base + at), (n - at) * sizeof(DataRow));
-    new (base + at) DataRow(std::move(added));
+    new (rows.openGap(at, 1)) DataRow(std::move(added));
 }
 
 void eraseRows(Rows& rows, size_t first, size_t last)
 {
-    const size_t n = rows.size();
-    last = std::min(last, n);
+    last = std::min(last, rows.size());
     if (first >= last)
         return;
-    DataRow* base = rows.data();
-    std::destroy(base + first, base + last);
-    std::memmove(static_cast<void*>(base + first), static_cast<const void*>(base + last), (n - last) * sizeof(DataRow));
-    // The tail holds stale copies of rows that moved down: made empty rows
-    // without destroying them, then dropped.
-    for (size_t i = n - (last - first); i < n; ++i)
-        new (base + i) DataRow();
-    rows.resize(n - (last - first));
+    rows.erase(rows.begin() + first, rows.begin() + last);
 }
 
 } // namespace rt

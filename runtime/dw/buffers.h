@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -249,11 +250,92 @@ private:
     std::unique_ptr<Changes> m_changes;
 };
 
-using Rows = std::vector<DataRow>;
+// The rows of a buffer in order, as a vector holds them, with room kept on
+// the side where rows come and go: a row inserted or discarded at the top
+// moves no others, one in the middle moves the shorter side. A row holds no
+// pointer into itself, so rows move by their bytes, not one by one.
+class Rows {
+public:
+    using value_type = DataRow;
+    using size_type = size_t;
+    using difference_type = std::ptrdiff_t;
+    using reference = DataRow&;
+    using const_reference = const DataRow&;
+    using iterator = DataRow*;
+    using const_iterator = const DataRow*;
 
-// Inserting or erasing near the front of a buffer shifts every row after
-// it. A row holds no pointer into itself, so the shift moves the rows' bytes
-// at once rather than one move assignment per row.
+    Rows() = default;
+    Rows(Rows&& o) noexcept { take(o); }
+    Rows& operator=(Rows&& o) noexcept
+    {
+        if (this != &o) {
+            release();
+            take(o);
+        }
+        return *this;
+    }
+    Rows(const Rows&) = delete;
+    Rows& operator=(const Rows&) = delete;
+    ~Rows() { release(); }
+
+    size_t size() const { return m_size; }
+    bool empty() const { return m_size == 0; }
+    size_t capacity() const { return m_capacity; }
+    DataRow* data() { return m_slots + m_head; }
+    const DataRow* data() const { return m_slots + m_head; }
+    iterator begin() { return data(); }
+    iterator end() { return data() + m_size; }
+    const_iterator begin() const { return data(); }
+    const_iterator end() const { return data() + m_size; }
+    DataRow& operator[](size_t i) { return data()[i]; }
+    const DataRow& operator[](size_t i) const { return data()[i]; }
+    DataRow& front() { return data()[0]; }
+    const DataRow& front() const { return data()[0]; }
+    DataRow& back() { return data()[m_size - 1]; }
+    const DataRow& back() const { return data()[m_size - 1]; }
+
+    void reserve(size_t n);
+    void clear();
+    void resize(size_t n);
+    void push_back(DataRow&& row) { emplace_back(std::move(row)); }
+    template <class... Args> DataRow& emplace_back(Args&&... args)
+    {
+        DataRow* slot = openGap(m_size, 1);
+        return *new (slot) DataRow(std::forward<Args>(args)...);
+    }
+    void pop_back() { erase(end() - 1, end()); }
+    iterator insert(const_iterator at, DataRow&& row);
+    iterator erase(const_iterator first, const_iterator last);
+    iterator erase(const_iterator at) { return erase(at, at + 1); }
+    void swap(Rows& o) noexcept
+    {
+        std::swap(m_slots, o.m_slots);
+        std::swap(m_capacity, o.m_capacity);
+        std::swap(m_head, o.m_head);
+        std::swap(m_size, o.m_size);
+    }
+    friend void swap(Rows& a, Rows& b) noexcept { a.swap(b); }
+
+    // Room for k rows before row at; the k slots are unbuilt: each gets a
+    // row built into it (placement new) before anything else is done.
+    DataRow* openGap(size_t at, size_t k);
+
+private:
+    void take(Rows& o) noexcept
+    {
+        m_slots = std::exchange(o.m_slots, nullptr);
+        m_capacity = std::exchange(o.m_capacity, 0);
+        m_head = std::exchange(o.m_head, 0);
+        m_size = std::exchange(o.m_size, 0);
+    }
+    void release() noexcept;
+
+    DataRow* m_slots = nullptr; // m_capacity slots, built from m_head on for m_size
+    size_t m_capacity = 0;
+    size_t m_head = 0;
+    size_t m_size = 0;
+};
+
 void insertRows(Rows& rows, size_t at, Rows&& added);
 void insertRows(Rows& rows, size_t at, DataRow&& added);
 void eraseRows(Rows& rows, size_t first, size_t last);

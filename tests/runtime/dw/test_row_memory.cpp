@@ -8,6 +8,7 @@
 #include "runtime/sql/transaction.h"
 
 #include <QFile>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -180,6 +181,100 @@ private slots:
         eraseRows(rows, 2, 1); // nothing
         eraseRows(rows, 0, 3);
         QVERIFY(rows.empty());
+    }
+
+    // The buffer keeps room on both sides: a random run of inserts and
+    // erases at the top, the end and between, of one row and of several,
+    // with resizes, moves and clears between, leaves the rows a vector
+    // would hold, whichever side moved or grew.
+    void roomOnBothSidesKeepsVectorOrder()
+    {
+        int next = 0;
+        auto row = [&] {
+            DataRow r(1);
+            r.put(0, Cell(Value(QStringLiteral("行%1").arg(next++))));
+            return r;
+        };
+        auto texts = [](const Rows& rows) {
+            QStringList out;
+            for (const DataRow& r : rows)
+                out << (r.size() ? r.cell(0).text().toString() : QString());
+            return out;
+        };
+        QRandomGenerator rng(36);
+        Rows rows;
+        QStringList expected;
+        for (int step = 0; step < 4000; ++step) {
+            const qsizetype n = expected.size();
+            // Mostly at the ends, where a grid inserts and discards.
+            const int where = int(rng.bounded(4));
+            const qsizetype at = where == 0 ? 0 : where == 1 ? n : qsizetype(rng.bounded(quint32(n + 1)));
+            switch (rng.bounded(12)) {
+            case 0: case 1: case 2: case 3: {
+                DataRow r = row();
+                expected.insert(at, r.cell(0).text().toString());
+                insertRows(rows, size_t(at), std::move(r));
+                break;
+            }
+            case 4: {
+                Rows added;
+                const int k = int(rng.bounded(1, 40));
+                for (int i = 0; i < k; ++i) {
+                    added.push_back(row());
+                    expected.insert(at + i, added.back().cell(0).text().toString());
+                }
+                insertRows(rows, size_t(at), std::move(added));
+                QVERIFY(added.empty());
+                break;
+            }
+            case 5: case 6: case 7: case 8: {
+                const qsizetype k = std::min<qsizetype>(n - std::min(at, n), qsizetype(rng.bounded(1, 5)));
+                eraseRows(rows, size_t(at), size_t(at + k));
+                expected.remove(std::min(at, n), k);
+                break;
+            }
+            case 9:
+                rows.emplace_back(row());
+                expected << rows.back().cell(0).text().toString();
+                break;
+            case 10: {
+                const size_t to = rng.bounded(quint32(n + 20));
+                rows.resize(to);
+                expected.resize(qsizetype(to));
+                break;
+            }
+            default:
+                if (rng.bounded(20) == 0) {
+                    rows.clear();
+                    expected.clear();
+                } else {
+                    Rows moved = std::move(rows);
+                    QVERIFY(rows.empty());
+                    rows = std::move(moved);
+                }
+            }
+            QCOMPARE(rows.size(), size_t(expected.size()));
+            if (step % 50 == 0 || rows.size() < 20)
+                QCOMPARE(texts(rows), expected);
+        }
+        QCOMPARE(texts(rows), expected);
+    }
+
+    // A row inserted or discarded at the top moves no other row.
+    void theTopComesAndGoesInPlace()
+    {
+        Rows rows;
+        for (int i = 0; i < 1000; ++i)
+            rows.emplace_back(1);
+        insertRows(rows, 0, DataRow(1)); // may make room
+        const DataRow* second = &rows[1];
+        for (int i = 0; i < 500; ++i) {
+            insertRows(rows, 0, DataRow(1));
+            eraseRows(rows, 1, 2);
+        }
+        eraseRows(rows, 0, 1);
+        QCOMPARE(&rows[0], second);
+        QCOMPARE(rows.size(), size_t(1000));
     }
 
     // --- through the data store ---
