@@ -116,6 +116,7 @@ Value DataWindow::triggerEvent(const QString& name, const QList<Value>& args)
 // over the row follows it.
 void DataWindow::itemEdited(int column)
 {
+    ++m_rowsChanges;
     m_preview.reset();
     if (!m_view)
         return;
@@ -143,6 +144,7 @@ void DataWindow::itemEdited(int column)
 
 void DataWindow::dropViews() const
 {
+    ++m_rowsChanges;
     m_view.reset();
     m_preview.reset();
 }
@@ -160,7 +162,7 @@ void DataWindow::storeChanged(DataStore::Change change, int row, int column)
             m_view->editedRow = row;
         itemEdited(column);
         if (m_redraw)
-            viewport()->update();
+            repaintRows();
         return;
     }
     // Which row is which is not known any more: as after a filter, the
@@ -180,7 +182,7 @@ void DataWindow::invalidate()
         m_geometryDirty = false;
         updateScrollBars();
         placeEditor();
-        viewport()->update();
+        repaintRows();
     }
 }
 
@@ -193,7 +195,7 @@ void DataWindow::invalidateRows()
     dropViews();
     if (m_redraw) {
         scheduleGeometry();
-        viewport()->update();
+        repaintRows();
     }
 }
 
@@ -516,7 +518,7 @@ int DataWindow::setItem(int row, int column, const Value& value)
             m_view->editedRow = row;
         itemEdited(column);
         if (m_redraw)
-            viewport()->update();
+            repaintRows();
     }
     return r;
 }

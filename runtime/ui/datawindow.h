@@ -13,6 +13,8 @@
 #include <memory>
 #include <optional>
 
+class QPainter;
+
 namespace rt {
 
 class DwCellEditor;
@@ -211,6 +213,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -225,6 +229,7 @@ protected:
 private:
     struct View;
     struct Hit;
+    struct Shot;
 
     Window* ownerWindow() const;
     Value runNamed(const QString& name, const QList<Value>& args, bool ownEvent);
@@ -232,6 +237,8 @@ private:
     int raiseInt(const QString& name, const QList<Value>& args = {});
 
     void updateFrame();
+    void repaintRows();
+    void paintRows(QPainter& p) const;
     void invalidate();
     void invalidateRows();
     void scheduleGeometry();
@@ -278,6 +285,11 @@ private:
     std::unique_ptr<DataStore> m_store;
     mutable std::unique_ptr<View> m_view;
     mutable std::unique_ptr<DwPreview> m_preview;
+    // What the rows' area showed when last painted, and for what: a paint
+    // with nothing changed since (a grab, the area an editor leaves) copies
+    // it. Anything that changes what the rows show counts a change.
+    std::unique_ptr<Shot> m_shot;
+    mutable quint64 m_rowsChanges = 0;
     mutable QString m_previewKey;   // the print properties the preview was laid out for
     mutable int m_previewSheet = 0; // kept while the preview is laid out again
     QHash<QString, Handler> m_handlers;

@@ -338,7 +338,7 @@ int DataWindow::acceptText()
         if (m_view)
             m_view->editedRow = row;
         itemEdited(column);
-        viewport()->update();
+        repaintRows();
         return 1;
     };
     auto refuse = [&]() -> int {
@@ -421,7 +421,7 @@ int DataWindow::changeRow(int row)
         return -1;
     m_store->setRow(row);
     if (m_redraw)
-        viewport()->update();
+        repaintRows();
     raise(QStringLiteral("rowfocuschanged"), {Value(getRow())});
     Q_EMIT rowFocusChanged(getRow());
     return 1;

@@ -11,6 +11,7 @@
 #include "runtime/ui/datawindow.h"
 
 #include <QHash>
+#include <QImage>
 #include <QList>
 #include <QRectF>
 #include <algorithm>
@@ -144,6 +145,28 @@ struct DataWindow::View {
     int rowCount = 0;
     int headerPx() const { return int(std::lround(m.y(headerU))); }
     int footerPx() const { return int(std::lround(m.y(footerU))); }
+};
+
+struct DataWindow::Shot {
+    QImage image;
+    quint64 changes = 0;
+    const View* view = nullptr;
+    QPoint scroll;
+    QSize size;
+    qreal dpr = 1;
+    int row = 0;
+    int column = 0;
+    RowFocusIndicator indicator = RowFocusIndicator::Off;
+    qint64 palette = 0;
+    int colorGroup = 0;
+    QSet<int> selected;
+
+    bool sameAs(const Shot& o) const
+    {
+        return changes == o.changes && view == o.view && scroll == o.scroll && size == o.size && dpr == o.dpr
+            && row == o.row && column == o.column && indicator == o.indicator && palette == o.palette
+            && colorGroup == o.colorGroup && selected == o.selected;
+    }
 };
 
 struct DataWindow::Hit {

@@ -74,7 +74,7 @@ void DataWindow::showSheet(int sheet)
         verticalScrollBar()->setValue(0);
     }
     if (m_redraw)
-        viewport()->update();
+        repaintRows();
 }
 
 // Down (pixels > 0) or up over the sheet in view; past its end the next

@@ -27,7 +27,7 @@ int DataWindow::selectRow(int row, bool select)
     } else {
         m_selected.remove(row);
     }
-    viewport()->update();
+    repaintRows();
     return 1;
 }
 
@@ -43,7 +43,7 @@ int DataWindow::getSelectedRow(int after) const
 void DataWindow::setRowFocusIndicator(RowFocusIndicator indicator)
 {
     m_indicator = indicator;
-    viewport()->update();
+    repaintRows();
 }
 
 void DataWindow::refresh()
@@ -62,7 +62,7 @@ void DataWindow::setRedraw(bool on)
         dropViews();
         updateScrollBars();
         placeEditor();
-        viewport()->update();
+        repaintRows();
     }
 }
 
@@ -217,6 +217,7 @@ void DataWindow::layOutRows(View& view) const
 // are made again from nothing when next shown.
 void DataWindow::rowsReordered()
 {
+    ++m_rowsChanges;
     m_preview.reset();
     if (!m_view || m_view->layout != m_store->layout() || m_view->viewportSize != viewport()->size()) {
         invalidate();
@@ -233,7 +234,7 @@ void DataWindow::rowsReordered()
         m_geometryDirty = false;
         updateScrollBars();
         placeEditor();
-        viewport()->update();
+        repaintRows();
     }
 }
 
@@ -429,6 +430,12 @@ QRectF DataWindow::visibleUnits(const QRect& pagePixels) const
     return QRectF(QPointF(px.left() / m.sx, px.top() / m.sy), QPointF(px.right() / m.sx, px.bottom() / m.sy));
 }
 
+void DataWindow::repaintRows()
+{
+    ++m_rowsChanges;
+    viewport()->update();
+}
+
 void DataWindow::paintEvent(QPaintEvent*)
 {
     flushGeometry();
@@ -439,11 +446,43 @@ void DataWindow::paintEvent(QPaintEvent*)
         return;
     }
     ensureView();
-    const QRect vr = viewport()->rect();
     if (!m_view) {
-        p.fillRect(vr, palette().base());
+        p.fillRect(viewport()->rect(), palette().base());
         return;
     }
+    Shot now;
+    now.changes = m_rowsChanges;
+    now.view = m_view.get();
+    now.scroll = QPoint(horizontalScrollBar()->value(), verticalScrollBar()->value());
+    now.size = viewport()->size();
+    now.dpr = viewport()->devicePixelRatioF();
+    now.row = getRow();
+    now.column = m_column;
+    now.indicator = m_indicator;
+    now.palette = palette().cacheKey();
+    now.colorGroup = int(palette().currentColorGroup());
+    now.selected = m_selected;
+    if (!m_shot || !m_shot->sameAs(now)) {
+        // Drawn at the viewport's resolution and in the backing store's
+        // format, so that the copy looks as drawing onto the screen would.
+        const bool opaque = palette().base().isOpaque();
+        now.image = QImage(now.size * now.dpr, opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
+        now.image.setDevicePixelRatio(now.dpr);
+        now.image.setDotsPerMeterX(qRound(viewport()->logicalDpiX() / 0.0254));
+        now.image.setDotsPerMeterY(qRound(viewport()->logicalDpiY() / 0.0254));
+        if (!opaque)
+            now.image.fill(Qt::transparent);
+        QPainter ip(&now.image);
+        paintRows(ip);
+        ip.end();
+        m_shot = std::make_unique<Shot>(std::move(now));
+    }
+    p.drawImage(QPoint(0, 0), m_shot->image);
+}
+
+void DataWindow::paintRows(QPainter& p) const
+{
+    const QRect vr = viewport()->rect();
     const View& v = *m_view;
     const int sx = horizontalScrollBar()->value(), sy = verticalScrollBar()->value();
     const int hPx = v.headerPx(), fPx = v.footerPx();
@@ -515,10 +554,23 @@ void DataWindow::showEvent(QShowEvent* event)
     flushGeometry();
 }
 
+void DataWindow::hideEvent(QHideEvent* event)
+{
+    QAbstractScrollArea::hideEvent(event);
+    m_shot.reset(); // a hidden grid keeps no picture of itself
+}
+
+void DataWindow::changeEvent(QEvent* event)
+{
+    QAbstractScrollArea::changeEvent(event);
+    // Style, font, enabled state, language: what is drawn may follow them.
+    ++m_rowsChanges;
+}
+
 void DataWindow::scrollContentsBy(int, int)
 {
     placeEditor();
-    viewport()->update();
+    repaintRows();
 }
 
 } // namespace rt

@@ -8,6 +8,8 @@
 #include <QScrollBar>
 #include <QtTest>
 
+#include <functional>
+
 using rt::DataWindow;
 using rt::Renderer;
 
@@ -18,6 +20,8 @@ const char* const kGrid = kFooterGrid;
 constexpr int kRows = 5000;
 
 } // namespace
+
+Q_DECLARE_METATYPE(std::function<void(rt::DataWindow&)>)
 
 class TestDataWindowPaint : public QObject {
     Q_OBJECT
@@ -56,9 +60,11 @@ private slots:
         const int visible = (vp->height() - 20 - 10) / 19 + 2;
         QImage image(m_dw->size(), QImage::Format_ARGB32_Premultiplied);
         image.fill(Qt::white);
-        // One paint first, so that the view is laid out before counting.
+        // A change first that draws the rows again: the view stays laid out.
+        QCOMPARE(m_dw->selectRow(0, false), 1);
         m_dw->render(&image);
         Renderer::resetPaintedDetailBands();
+        QCOMPARE(m_dw->selectRow(0, false), 1);
         m_dw->render(&image);
         const qint64 painted = Renderer::paintedDetailBands();
         QVERIFY2(painted >= visible - 2, qPrintable(QString::number(painted)));
@@ -115,6 +121,80 @@ private slots:
         QCOMPARE(footer(), typed);
         m_dw->setItem(kRows, QStringLiteral("qty"), old);
         m_dw->setItem(2, QStringLiteral("qty"), rt::Value(2 % 7));
+    }
+
+    // The rows' area without the editor on it, as drawn now.
+    QImage rowsArea()
+    {
+        QWidget* vp = m_dw->viewport();
+        QImage image(vp->size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::black);
+        vp->render(&image, QPoint(), QRegion(), QWidget::DrawWindowBackground);
+        return image;
+    }
+
+    // A paint with nothing changed since the last one draws no row again
+    // and shows the same.
+    void anUnchangedGridIsDrawnOnce()
+    {
+        QCOMPARE(m_dw->scrollToRow(40), 1);
+        const QImage first = rowsArea();
+        Renderer::resetPaintedDetailBands();
+        QCOMPARE(rowsArea(), first);
+        QCOMPARE(Renderer::paintedDetailBands(), qint64(0));
+        m_dw->refresh();
+        QCOMPARE(rowsArea(), first);
+        QVERIFY(Renderer::paintedDetailBands() > 0);
+    }
+
+    // Whatever changes what the rows show is drawn at the next paint: each
+    // change, made after a paint, shows what a grid drawn from nothing
+    // shows, and shows something else than before.
+    void everyChangeIsDrawn_data()
+    {
+        using Change = std::function<void(DataWindow&)>;
+        QTest::addColumn<Change>("change");
+        QTest::newRow("set item") << Change([](DataWindow& dw) { dw.setItem(2, QStringLiteral("code"), rt::Value(QStringLiteral("改"))); });
+        QTest::newRow("set through the store") << Change([](DataWindow& dw) {
+            dw.dataStore().setItem(3, QStringLiteral("code"), rt::Value(QStringLiteral("店")));
+        });
+        QTest::newRow("select") << Change([](DataWindow& dw) { dw.selectRow(4, true); });
+        QTest::newRow("unselect") << Change([](DataWindow& dw) { dw.selectRow(0, false); });
+        QTest::newRow("indicator") << Change([](DataWindow& dw) { dw.setRowFocusIndicator(DataWindow::RowFocusIndicator::Hand); });
+        QTest::newRow("row") << Change([](DataWindow& dw) { dw.setRow(5); });
+        QTest::newRow("scroll") << Change([](DataWindow& dw) { dw.verticalScrollBar()->setValue(dw.verticalScrollBar()->value() + 7); });
+        QTest::newRow("insert") << Change([](DataWindow& dw) { dw.insertRow(1); });
+        QTest::newRow("delete") << Change([](DataWindow& dw) { dw.deleteRow(1); });
+        QTest::newRow("discard through the store") << Change([](DataWindow& dw) {
+            dw.dataStore().rowsDiscard(1, 1, rt::Buffer::Primary);
+        });
+        QTest::newRow("sort") << Change([](DataWindow& dw) {
+            dw.setSort(QStringLiteral("code D"));
+            dw.sort();
+        });
+        QTest::newRow("palette") << Change([](DataWindow& dw) {
+            QPalette p = dw.palette();
+            p.setColor(QPalette::Highlight, QColor(200, 40, 40));
+            dw.setPalette(p);
+        });
+        QTest::newRow("disabled") << Change([](DataWindow& dw) { dw.setEnabled(false); });
+        QTest::newRow("enabled") << Change([](DataWindow& dw) { dw.setEnabled(true); });
+        QTest::newRow("taller") << Change([](DataWindow& dw) { dw.resize(dw.width(), dw.height() + 40); });
+    }
+
+    void everyChangeIsDrawn()
+    {
+        using Change = std::function<void(DataWindow&)>;
+        QFETCH(Change, change);
+        QCOMPARE(m_dw->scrollToRow(1), 1);
+        m_dw->selectRow(2, true);
+        const QImage before = rowsArea();
+        change(*m_dw);
+        QApplication::processEvents();
+        const QImage after = rowsArea();
+        QVERIFY(after != before);
+        m_dw->refresh();
+        QCOMPARE(after, rowsArea());
     }
 
 private:
