@@ -256,8 +256,9 @@ void BM_PlainSubstringLoop(benchmark::State& state)
 }
 
 BENCHMARK(BM_RawLines)->Arg(10000)->Arg(1000000)->Arg(10000000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RawLinesAndFigures)->Arg(10000)->Arg(1000000)->Arg(10000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveBill)->Arg(10000)->Arg(1000000)->Arg(10000000)->Unit(benchmark::kMillisecond);
+// After the save: its rows would otherwise grow the database the save is timed on.
+BENCHMARK(BM_RawLinesAndFigures)->Arg(10000)->Arg(1000000)->Arg(10000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareLookups)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenEditor)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ProductEnter)->Unit(benchmark::kMillisecond);
