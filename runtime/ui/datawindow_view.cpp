@@ -542,8 +542,10 @@ void DataWindow::resizeEvent(QResizeEvent* event)
     QAbstractScrollArea::resizeEvent(event);
     // The printed pages do not depend on the control's size. The first show
     // resizes to the size the view was already laid out for: it stays.
-    if (m_view && m_view->viewportSize != viewport()->size())
+    if (m_view && m_view->viewportSize != viewport()->size()) {
         m_view.reset();
+        ++m_rowsChanges;
+    }
     updateScrollBars();
     placeEditor();
 }
