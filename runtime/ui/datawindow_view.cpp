@@ -466,7 +466,14 @@ void DataWindow::paintEvent(QPaintEvent*)
         // Drawn at the viewport's resolution and in the backing store's
         // format, so that the copy looks as drawing onto the screen would.
         const bool opaque = palette().base().isOpaque();
-        now.image = QImage(now.size * now.dpr, opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
+        const QSize pixels = now.size * now.dpr;
+        const QImage::Format format = opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied;
+        // The last picture's memory is drawn over when it fits: a new one
+        // per change would cost more than the copy it saves.
+        if (m_shot && m_shot->image.size() == pixels && m_shot->image.format() == format)
+            now.image = std::move(m_shot->image);
+        else
+            now.image = QImage(pixels, format);
         now.image.setDevicePixelRatio(now.dpr);
         now.image.setDotsPerMeterX(qRound(viewport()->logicalDpiX() / 0.0254));
         now.image.setDotsPerMeterY(qRound(viewport()->logicalDpiY() / 0.0254));
