@@ -485,6 +485,8 @@ void DataWindow::paintEvent(QPaintEvent*)
         m_shot = std::make_unique<Shot>(std::move(now));
     }
     p.drawImage(QPoint(0, 0), m_shot->image);
+    if (!isVisible())
+        m_shot.reset(); // drawn for a grab of a grid not on screen: nothing to keep it for
 }
 
 void DataWindow::paintRows(QPainter& p) const
