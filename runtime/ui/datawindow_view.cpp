@@ -5,6 +5,7 @@
 #include "runtime/ui/dwpreview.h"
 
 #include <QCursor>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QScrollBar>
 
@@ -448,6 +449,11 @@ void DataWindow::paintEvent(QPaintEvent*)
     ensureView();
     if (!m_view) {
         p.fillRect(viewport()->rect(), palette().base());
+        return;
+    }
+    if (!p.paintEngine() || p.paintEngine()->type() != QPaintEngine::Raster) {
+        // A PDF, a printer, a picture: drawn as lines and text, not as an image.
+        paintRows(p);
         return;
     }
     Shot now;
