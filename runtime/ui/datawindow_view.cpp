@@ -6,6 +6,7 @@
 
 #include <QCursor>
 #include <QPaintEngine>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
 
@@ -437,7 +438,7 @@ void DataWindow::repaintRows()
     viewport()->update();
 }
 
-void DataWindow::paintEvent(QPaintEvent*)
+void DataWindow::paintEvent(QPaintEvent* event)
 {
     flushGeometry();
     QPainter p(viewport());
@@ -490,7 +491,18 @@ void DataWindow::paintEvent(QPaintEvent*)
         ip.end();
         m_shot = std::make_unique<Shot>(std::move(now));
     }
-    p.drawImage(QPoint(0, 0), m_shot->image);
+    // Qt spreads a copy taller than about a hundred lines over its thread
+    // pool, and waking the threads between two paints costs more than the
+    // copy: strips of 64 lines, those the paint asks for.
+    const QImage& image = m_shot->image;
+    const qreal dpr = image.devicePixelRatio();
+    constexpr int strip = 64;
+    for (int y = 0; y < image.height(); y += strip) {
+        const int h = std::min(strip, image.height() - y);
+        const QRectF target(0, y / dpr, image.width() / dpr, h / dpr);
+        if (event->rect().intersects(target.toAlignedRect()))
+            p.drawImage(target, image, QRectF(0, y, image.width(), h));
+    }
     if (!isVisible())
         m_shot.reset(); // drawn for a grab of a grid not on screen: nothing to keep it for
 }
