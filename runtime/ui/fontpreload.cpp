@@ -8,6 +8,8 @@
 
 #include <fontconfig/fontconfig.h>
 
+#include <system_error>
+
 namespace rt {
 
 namespace {
@@ -81,15 +83,27 @@ FontListPreload::FontListPreload()
         QMutexLocker lock(&f.mutex);
         f.resolvers += 2;
     }
-    m_thread = std::thread([this, &f] {
+    auto run = [this, &f] {
         // The configuration first, as Qt's list would read it: the faces
         // resolve beside the list, on a thread of their own.
         FcInit();
-        m_faces = std::thread([&f] { drain(f); });
+        try {
+            m_faces = std::thread([&f] { drain(f); });
+        } catch (const std::system_error&) {
+            drain(f); // no second thread: this one resolves them first
+        }
         QFontDatabase::families();
         // Faces named while the list was read.
         drain(f);
-    });
+    };
+    try {
+        m_thread = std::thread(run);
+    } catch (const std::system_error&) {
+        // No preload: Qt reads the list at the first text, faces stay as named.
+        QMutexLocker lock(&f.mutex);
+        f.resolvers -= 2;
+        f.changed.wakeAll();
+    }
 }
 
 FontListPreload::~FontListPreload() { wait(); }
