@@ -5,9 +5,12 @@
 // The bare program is this benchmark started again with --bare-window: Qt
 // Widgets alone (the linker drops the runtime it uses nothing of), an empty
 // window that draws no text. The difference is all the client adds: the
-// runtime's libraries (SQL, printing, text conversion, barcodes, sealing)
-// loaded and relocated, the client libraries, the connect, the settings,
-// the fonts of the login's texts and its paint. Both run offscreen and exit
+// runtime's libraries (SQL, printing, sealing; text conversion, barcodes
+// and .xls reading load at their first use) loaded and relocated, the
+// client libraries, the connect, the settings, the fonts of the login's
+// texts and its paint. Those texts alone, in the login's faces, take a bare
+// program about twice as long as the empty window: the font engines, their
+// fontconfig matches and the shaping of Chinese text in CJK faces. Both run offscreen and exit
 // as soon as their window shows (the client once the login has painted).
 // TARVO_STARTUP_TRACE=1 makes the client print where its time goes. Both
 // load fontconfig's configuration (the bare program only while Qt's font
