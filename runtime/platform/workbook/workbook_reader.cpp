@@ -16,12 +16,43 @@
 #include <QDataStream>
 
 #include <cerrno>
+#include <dlfcn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 namespace rt {
 
 namespace {
+
+struct LibFreeXl {
+    decltype(&::freexl_open) open = nullptr;
+    decltype(&::freexl_close) close = nullptr;
+    decltype(&::freexl_get_info) info = nullptr;
+    decltype(&::freexl_select_active_worksheet) select = nullptr;
+    decltype(&::freexl_worksheet_dimensions) dimensions = nullptr;
+    decltype(&::freexl_get_cell_value) cell = nullptr;
+};
+
+// FreeXL loads at the first .xls read, not with every start of the program.
+const LibFreeXl& freeXl()
+{
+    static const LibFreeXl lib = [] {
+        LibFreeXl l;
+        void* file = dlopen(TARVO_FREEXL_SONAME, RTLD_NOW | RTLD_LOCAL); // never unloaded
+        if (!file)
+            return l;
+        l.open = reinterpret_cast<decltype(l.open)>(dlsym(file, "freexl_open"));
+        l.close = reinterpret_cast<decltype(l.close)>(dlsym(file, "freexl_close"));
+        l.info = reinterpret_cast<decltype(l.info)>(dlsym(file, "freexl_get_info"));
+        l.select = reinterpret_cast<decltype(l.select)>(dlsym(file, "freexl_select_active_worksheet"));
+        l.dimensions = reinterpret_cast<decltype(l.dimensions)>(dlsym(file, "freexl_worksheet_dimensions"));
+        l.cell = reinterpret_cast<decltype(l.cell)>(dlsym(file, "freexl_get_cell_value"));
+        if (!l.open || !l.close || !l.info || !l.select || !l.dimensions || !l.cell)
+            l = LibFreeXl{};
+        return l;
+    }();
+    return lib;
+}
 
 // Parts larger than this are taken for a damaged (or hostile) file.
 constexpr qint64 kMaxPart = 256ll * 1024 * 1024;
@@ -424,12 +455,17 @@ bool WorkbookReader::openXls(const QString& path)
 
 bool WorkbookReader::readXls(const QString& path)
 {
+    const LibFreeXl& x = freeXl();
+    if (!x.open) {
+        m_error = QStringLiteral("the .xls reader library could not be loaded");
+        return false;
+    }
     const void* handle = nullptr;
     const QByteArray local = QFile::encodeName(path);
-    const int rc = freexl_open(local.constData(), &handle);
-    auto closer = [](const void* h) {
+    const int rc = x.open(local.constData(), &handle);
+    auto closer = [&x](const void* h) {
         if (h)
-            freexl_close(h);
+            x.close(h);
     };
     std::unique_ptr<const void, decltype(closer)> guard(handle, closer);
     if (rc != FREEXL_OK || !handle) {
@@ -437,21 +473,21 @@ bool WorkbookReader::readXls(const QString& path)
         return false;
     }
     unsigned int sheets = 0;
-    if (freexl_get_info(handle, FREEXL_BIFF_SHEET_COUNT, &sheets) != FREEXL_OK || sheets == 0
-        || freexl_select_active_worksheet(handle, 0) != FREEXL_OK) {
+    if (x.info(handle, FREEXL_BIFF_SHEET_COUNT, &sheets) != FREEXL_OK || sheets == 0
+        || x.select(handle, 0) != FREEXL_OK) {
         m_error = QStringLiteral("no sheet");
         return false;
     }
     unsigned int rows = 0;
     unsigned short columns = 0;
-    if (freexl_worksheet_dimensions(handle, &rows, &columns) != FREEXL_OK) {
+    if (x.dimensions(handle, &rows, &columns) != FREEXL_OK) {
         m_error = QStringLiteral("no sheet");
         return false;
     }
     for (unsigned int r = 0; r < rows; ++r) {
         for (unsigned short c = 0; c < columns; ++c) {
             FreeXL_CellValue v;
-            if (freexl_get_cell_value(handle, r, c, &v) != FREEXL_OK) {
+            if (x.cell(handle, r, c, &v) != FREEXL_OK) {
                 m_error = QStringLiteral("damaged cell");
                 return false;
             }
