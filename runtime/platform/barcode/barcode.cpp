@@ -1,6 +1,7 @@
 #include "runtime/platform/barcode/barcode.h"
 
 #include "runtime/core/barcodehook.h"
+#include "runtime/core/lazylibrary.h"
 
 #include <QFileInfo>
 #include <QHash>
@@ -12,7 +13,6 @@
 
 #include <cmath>
 #include <cstdio>
-#include <dlfcn.h>
 #include <memory>
 
 namespace rt {
@@ -33,14 +33,9 @@ const LibZint& zint()
 {
     static const LibZint lib = [] {
         LibZint l;
-        void* file = dlopen(TARVO_ZINT_SONAME, RTLD_NOW | RTLD_LOCAL); // never unloaded
-        if (!file)
-            return l;
-        l.create = reinterpret_cast<decltype(l.create)>(dlsym(file, "ZBarcode_Create"));
-        l.destroy = reinterpret_cast<decltype(l.destroy)>(dlsym(file, "ZBarcode_Delete"));
-        l.encode = reinterpret_cast<decltype(l.encode)>(dlsym(file, "ZBarcode_Encode_and_Buffer_Vector"));
-        if (!l.create || !l.destroy || !l.encode)
-            l = LibZint{};
+        rt::loadFunctions(TARVO_ZINT_SONAME, std::pair{"ZBarcode_Create", &l.create},
+                          std::pair{"ZBarcode_Delete", &l.destroy},
+                          std::pair{"ZBarcode_Encode_and_Buffer_Vector", &l.encode});
         return l;
     }();
     return lib;

@@ -1,5 +1,7 @@
 #include "runtime/platform/workbook/workbook_reader.h"
 
+#include "runtime/core/lazylibrary.h"
+
 #include <QBuffer>
 #include <QDateTime>
 #include <QFile>
@@ -16,7 +18,6 @@
 #include <QDataStream>
 
 #include <cerrno>
-#include <dlfcn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -38,17 +39,11 @@ const LibFreeXl& freeXl()
 {
     static const LibFreeXl lib = [] {
         LibFreeXl l;
-        void* file = dlopen(TARVO_FREEXL_SONAME, RTLD_NOW | RTLD_LOCAL); // never unloaded
-        if (!file)
-            return l;
-        l.open = reinterpret_cast<decltype(l.open)>(dlsym(file, "freexl_open"));
-        l.close = reinterpret_cast<decltype(l.close)>(dlsym(file, "freexl_close"));
-        l.info = reinterpret_cast<decltype(l.info)>(dlsym(file, "freexl_get_info"));
-        l.select = reinterpret_cast<decltype(l.select)>(dlsym(file, "freexl_select_active_worksheet"));
-        l.dimensions = reinterpret_cast<decltype(l.dimensions)>(dlsym(file, "freexl_worksheet_dimensions"));
-        l.cell = reinterpret_cast<decltype(l.cell)>(dlsym(file, "freexl_get_cell_value"));
-        if (!l.open || !l.close || !l.info || !l.select || !l.dimensions || !l.cell)
-            l = LibFreeXl{};
+        rt::loadFunctions(TARVO_FREEXL_SONAME, std::pair{"freexl_open", &l.open}, std::pair{"freexl_close", &l.close},
+                          std::pair{"freexl_get_info", &l.info},
+                          std::pair{"freexl_select_active_worksheet", &l.select},
+                          std::pair{"freexl_worksheet_dimensions", &l.dimensions},
+                          std::pair{"freexl_get_cell_value", &l.cell});
         return l;
     }();
     return lib;
