@@ -63,6 +63,8 @@ void DataStore::joinData(std::shared_ptr<Shared> data)
 
 void DataStore::changed(Change change, int row, int column)
 {
+    if (m_data)
+        ++m_data->changes;
     if (m_quiet > 0)
         return;
     // A handler may share, unshare or destroy stores while we go: only
@@ -648,6 +650,14 @@ int DataStore::setItemStatus(int row, int column, Buffer buffer, RowStatus statu
 }
 
 // --- drop-down children and shared data -------------------------------------
+
+quint64 DataStore::changeCount() const
+{
+    quint64 n = m_data ? m_data->changes : 0;
+    for (const auto& child : m_children)
+        n += child.second->changeCount() + 1;
+    return n;
+}
 
 DataStore* DataStore::getChild(const QString& column) const
 {

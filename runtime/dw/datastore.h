@@ -185,6 +185,9 @@ public:
     // (retrieved through this store's transaction, or the rows stored in its
     // layout); nullptr when the column has none.
     DataStore* getChild(const QString& column) const;
+    // Grows with every change of the rows this store shows and of those of
+    // its drop-down stores: what is drawn from them is stale once it moves.
+    quint64 changeCount() const;
 
     // target shows and edits this store's rows (same columns). 1 or -1.
     int shareData(DataStore& target);

@@ -19,6 +19,7 @@ struct DataStore::Shared {
     QString filterText;
     std::optional<Expression> filter;
     std::vector<DataStore*> members;
+    quint64 changes = 0; // every change of these rows, told or not
 };
 
 struct DataStore::Compiled {

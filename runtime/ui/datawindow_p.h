@@ -150,6 +150,7 @@ struct DataWindow::View {
 struct DataWindow::Shot {
     QImage image;
     quint64 changes = 0;
+    quint64 storeChanges = 0; // the store's and its drop-downs' rows
     const View* view = nullptr;
     QPoint scroll;
     QSize size;
@@ -163,7 +164,7 @@ struct DataWindow::Shot {
 
     bool sameAs(const Shot& o) const
     {
-        return changes == o.changes && view == o.view && scroll == o.scroll && size == o.size && dpr == o.dpr
+        return changes == o.changes && storeChanges == o.storeChanges && view == o.view && scroll == o.scroll && size == o.size && dpr == o.dpr
             && row == o.row && column == o.column && indicator == o.indicator && palette == o.palette
             && colorGroup == o.colorGroup && selected == o.selected;
     }

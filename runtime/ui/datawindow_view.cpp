@@ -459,6 +459,7 @@ void DataWindow::paintEvent(QPaintEvent* event)
     }
     Shot now;
     now.changes = m_rowsChanges;
+    now.storeChanges = m_store->changeCount();
     now.view = m_view.get();
     now.scroll = QPoint(horizontalScrollBar()->value(), verticalScrollBar()->value());
     now.size = viewport()->size();

@@ -1,3 +1,5 @@
+#include "runtime/dw/datastore.h"
+#include "runtime/dw/layoutregistry.h"
 #include "runtime/dw/renderer.h"
 #include "runtime/ui/datawindow.h"
 #include "runtime/ui/dwedit.h"
@@ -195,6 +197,43 @@ private slots:
         QVERIFY(after != before);
         m_dw->refresh();
         QCOMPARE(after, rowsArea());
+    }
+
+    // A drop-down's rows give the texts its column shows: a change to them
+    // alone is drawn, though the grid's own rows stay as they were.
+    void aDropDownsRowsChangingIsDrawn()
+    {
+        QVERIFY(rt::LayoutRegistry::instance().registerLayout("d_paint_kinds", QString::fromUtf8(R"(release 1;
+rizazarori(units=0 processing=1)
+detail(height=64)
+table(column=(type=char(1) name=kcode dbname="kcode")
+ column=(type=char(10) name=kname dbname="kname"))
+data("R","零售价","W","批发价")
+)")));
+        DataWindow dw;
+        dw.resize(400, 200);
+        QString error;
+        QVERIFY2(dw.create(QString::fromUtf8(kGrid), &error) == 1, qPrintable(error));
+        QCOMPARE(dw.modify(QStringLiteral("code.dddw.name=d_paint_kinds code.dddw.displaycolumn=kname "
+                                          "code.dddw.datacolumn=kcode")),
+                 QString());
+        QCOMPARE(dw.importString(QStringLiteral("R\t1\nW\t2\n")), 2);
+        dw.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dw));
+        auto area = [&dw] {
+            QImage image(dw.viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::black);
+            dw.viewport()->render(&image, QPoint(), QRegion(), QWidget::DrawWindowBackground);
+            return image;
+        };
+        const QImage before = area();
+        rt::DataStore* kinds = dw.dataStore().getChild(QStringLiteral("code"));
+        QVERIFY(kinds);
+        QCOMPARE(kinds->setItem(2, QStringLiteral("kname"), rt::Value(QStringLiteral("会员价"))), 1);
+        const QImage after = area();
+        QVERIFY(after != before);
+        dw.refresh();
+        QCOMPARE(after, area());
     }
 
 private:
