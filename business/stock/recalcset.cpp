@@ -223,8 +223,8 @@ bool RecalcSet::run()
                     keys.append({k.ck, k.pid, QString(), k.since, true});
                     continue;
                 }
-                // A key of its own, or another batch's store-level key: it
-                // stays a key of its own, the earlier date.
+                // A key already (of its own, or another batch's store-level
+                // one): the earlier date.
                 detail::StockChange& c = keys[it.value()];
                 if (c.changedFrom.isValid() && (!k.since.isValid() || k.since < c.changedFrom))
                     c.changedFrom = k.since;
