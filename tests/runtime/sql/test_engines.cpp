@@ -264,7 +264,7 @@ private Q_SLOTS:
                                got.value(r, 4).toDateTime().toString(Qt::ISODate));
         QCOMPARE(stored, expected);
         // The codes compare as stored, without regard to case.
-        QCOMPARE(shown(scalar("SELECT Name FROM T_Thing WHERE Code = ?", {Value("e55555")})), QStringLiteral("名"));
+        QCOMPARE(shown(scalar("SELECT Name FROM T_Thing WHERE Code = ?", {Value("d")})), QStringLiteral("名"));
     }
 
     void statusCodes()
