@@ -231,11 +231,12 @@ private Q_SLOTS:
         const QString sql = QStringLiteral("INSERT INTO T_Thing (IID, Code, Name, NDate) VALUES (?, ?, ?, ?), (?, ?, ?, ?), "
                                            "(?, ?, ?, ?)");
         const QDateTime moment(QDate(2026, 1, 2), QTime(3, 4, 5));
-        const QString longText = QString(50, u'螺') + QStringLiteral("😀x");
+        // Within the column's 50 characters, and more bytes in the last run than in the first.
+        const QString longText = QString(38, u'螺') + QStringLiteral("😀x");
         const QList<QStringList> runs{
             {"A1", longText, "B22", "", "C333", "x"},
             {"D", "名", "E55555", QString(50, u'w'), "F", "😀"},
-            {"G7", QString(), "H8", "短", "I9", longText + longText},
+            {"G7", QString(), "H8", "短", "I9", QString(45, u'长') + QStringLiteral("😀")},
         };
         qint64 iid = 10;
         QStringList expected;
