@@ -47,8 +47,8 @@ std::optional<QDateTime> momentOf(const QString& text, bool* shaped)
 struct RowWriter::Shape {
     QStringList names;
     QHash<QString, int> at; // small letters, and as set -> place in names
-    // Place of each in the table's columns as first read; checked at every
-    // use, for another connection's table may order them otherwise.
+    // Place of each in the table's columns as first read; checked against
+    // every other read, for another connection's table may order them otherwise.
     QList<int> columns;
     quint64 checkedColumns = 0; // the read of the table's columns they were checked against
     QString sql;

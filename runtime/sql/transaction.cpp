@@ -7,12 +7,11 @@
 
 #include <QCoreApplication>
 #include <QHash>
-
-#include <atomic>
 #include <QSet>
 #include <QRegularExpression>
 #include <QThread>
 
+#include <atomic>
 #include <unordered_map>
 
 namespace rt {
