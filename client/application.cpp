@@ -20,6 +20,7 @@
 void delivo::create()
 {
     QCoreApplication::setApplicationName(QStringLiteral("delivo"));
+    w_login::nameFacesAhead();
     startup::makeCaches();
 }
 

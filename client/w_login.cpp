@@ -14,6 +14,7 @@
 #include "runtime/core/units.h"
 #include "runtime/platform/protect/protect.h"
 #include "runtime/sql/transaction.h"
+#include "runtime/ui/fontpreload.h"
 #include "runtime/ui/keys.h"
 
 #include <QCheckBox>
@@ -41,9 +42,18 @@ void place(QWidget* w, int x, int y, int width, int height)
                    rt::unitsToPixels(height, Axis::Y));
 }
 
+// The faces of the login's texts, resolved ahead while the client starts.
+const QStringList& loginFaces()
+{
+    static const QStringList faces = {QStringLiteral("Arial"), QStringLiteral("华文彩云"), QStringLiteral("宋体"),
+                                      QStringLiteral("Tahoma")};
+    return faces;
+}
+
 QFont faceFont(const QString& face, int points, bool bold = false)
 {
-    QFont f(face);
+    // The family Qt would end with for the face, without its search for it.
+    QFont f(rt::installedFace(face));
     f.setPointSize(points);
     f.setBold(bold);
     return f;
@@ -119,6 +129,8 @@ void primeGroupBoxFrame()
 }
 
 } // namespace
+
+void w_login::nameFacesAhead() { rt::resolveFacesAhead(loginFaces()); }
 
 w_login::w_login()
 {

@@ -17,6 +17,10 @@ class w_login : public rt::ResponseWindow {
 public:
     w_login();
 
+    // Names the login's faces to the font preload, to be resolved before
+    // the login is built.
+    static void nameFacesAhead();
+
     void open() override;
     void close() override;
 

@@ -1,18 +1,15 @@
-// SQLite through QtSql: Qt's driver opens and closes the file; statements run
-// on its sqlite3 handle directly, which gives the declared column types, the
-// exact stored text of numbers and the rows-affected count that the
-// transaction object reports, without a QVariant per value.
+// SQLite through its own interface: the declared column types, the exact
+// stored text of numbers and the rows-affected count that the transaction
+// object reports, without a QVariant per value. The file is opened as Qt's
+// driver opened it (read-write, made if missing only when asked, extended
+// result codes), without loading the driver's plugin at every start.
 
 #include "runtime/sql/database_check.h"
 #include "runtime/sql/engine.h"
 #include "runtime/sql/sqlite_support.h"
 
-#include <QAtomicInt>
 #include <QFileInfo>
 #include <QSet>
-#include <QSqlDatabase>
-#include <QSqlDriver>
-#include <QSqlError>
 #include <QStringConverter>
 
 #include <sqlite3.h>
@@ -532,28 +529,19 @@ public:
             m_error = {SQLITE_CANTOPEN, QStringLiteral("Database file not found: %1").arg(target)};
             return false;
         }
-        static QAtomicInt counter;
-        m_name = QStringLiteral("rt-sqlite-%1").arg(counter.fetchAndAddRelaxed(1) + 1);
-        {
-            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
-            db.setDatabaseName(target);
-            if (!db.open()) {
-                m_error = {db.lastError().nativeErrorCode().toInt(), db.lastError().text()};
-                db = QSqlDatabase();
-                QSqlDatabase::removeDatabase(m_name);
-                m_name.clear();
-                return false;
-            }
-            const QVariant h = db.driver()->handle();
-            if (h.isValid() && qstrcmp(h.typeName(), "sqlite3*") == 0)
-                m_conn->db = *static_cast<sqlite3* const*>(h.constData());
-            m_db = db;
-        }
-        if (!m_conn->db) {
-            m_error = {SQLITE_MISUSE, QStringLiteral("The SQLite driver gave no database handle")};
-            close();
+        sqlite3* db = nullptr;
+        const int rc = sqlite3_open_v2(target.toUtf8().constData(), &db,
+                                       SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_PRIVATECACHE
+                                           | SQLITE_OPEN_NOMUTEX,
+                                       nullptr);
+        if (rc != SQLITE_OK) {
+            m_error = {rc, QStringLiteral("%1 Error opening database")
+                           .arg(QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)))};
+            sqlite3_close(db);
             return false;
         }
+        sqlite3_extended_result_codes(db, 1);
+        m_conn->db = db;
         sqlite3_busy_timeout(m_conn->db, 10000);
         sqlite3_exec(m_conn->db, "PRAGMA foreign_keys = OFF", nullptr, nullptr, nullptr);
         // SQLite's default page cache (2 MB) is smaller than what one unit
@@ -584,13 +572,9 @@ public:
         // Qt's close fails while statements of ours are open on the handle.
         for (SqliteStatement* s : std::as_const(m_conn->live))
             s->finalize();
+        // A statement still held elsewhere keeps the file open until it goes.
+        sqlite3_close_v2(m_conn->db);
         m_conn->db = nullptr;
-        if (!m_name.isEmpty()) {
-            m_db.close();
-            m_db = QSqlDatabase();
-            QSqlDatabase::removeDatabase(m_name);
-            m_name.clear();
-        }
     }
 
     bool isOpen() const override { return m_conn->db != nullptr; }
@@ -679,8 +663,6 @@ public:
 
 private:
     std::shared_ptr<Connection> m_conn;
-    QSqlDatabase m_db;
-    QString m_name;
     ErrorInfo m_error;
 };
 

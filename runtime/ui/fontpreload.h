@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QString>
+#include <QStringList>
+
 #include <thread>
 
 namespace rt {
@@ -12,6 +15,8 @@ namespace rt {
 // read waits for it or reads it itself; nothing else changes. Start it once
 // the application object exists; it is waited for when it goes, which must
 // be before the application object goes.
+//
+// Then it resolves the faces named by resolveFacesAhead() (see there).
 class FontListPreload {
 public:
     FontListPreload();
@@ -19,11 +24,26 @@ public:
     FontListPreload(const FontListPreload&) = delete;
     FontListPreload& operator=(const FontListPreload&) = delete;
 
-    // Waits until the list is read; again is a no-op.
+    // Waits until the list is read and the faces are resolved; again is a no-op.
     void wait();
 
 private:
     std::thread m_thread;
+    std::thread m_faces;
 };
+
+// A face that no installed font carries under its name ("Arial", "宋体" on
+// a system without them) costs Qt, at its first use on a thread, a sort of
+// every installed font per face and script to find what fontconfig maps it
+// to: milliseconds at the first window. A window that knows its faces
+// names them here, before the preload has ended; the preload resolves each
+// on its thread to the installed family fontconfig would give for it.
+void resolveFacesAhead(const QStringList& faces);
+
+// The installed family fontconfig gives for face, as resolved ahead; face
+// itself when it is installed under its name, was not named ahead in time
+// or maps to no family Qt lists. Waits for the preload while it still
+// resolves face.
+QString installedFace(const QString& face);
 
 } // namespace rt

@@ -1,6 +1,7 @@
 #include "runtime/platform/barcode/barcode.h"
 
 #include "runtime/core/barcodehook.h"
+#include "runtime/core/lazylibrary.h"
 
 #include <QFileInfo>
 #include <QHash>
@@ -19,6 +20,26 @@ namespace rt {
 BarcodeEncoder::~BarcodeEncoder() = default;
 
 namespace {
+
+struct LibZint {
+    decltype(&::ZBarcode_Create) create = nullptr;
+    decltype(&::ZBarcode_Delete) destroy = nullptr;
+    decltype(&::ZBarcode_Encode_and_Buffer_Vector) encode = nullptr;
+};
+
+// zint loads at the first barcode, not with every start of the program;
+// the file of the version built against, whose structures the code reads.
+const LibZint& zint()
+{
+    static const LibZint lib = [] {
+        LibZint l;
+        rt::loadFunctions(TARVO_ZINT_SONAME, std::pair{"ZBarcode_Create", &l.create},
+                          std::pair{"ZBarcode_Delete", &l.destroy},
+                          std::pair{"ZBarcode_Encode_and_Buffer_Vector", &l.encode});
+        return l;
+    }();
+    return lib;
+}
 
 BarcodeEncoder*& current()
 {
@@ -140,7 +161,12 @@ BarcodeSymbol ZintBarcodeEncoder::encode(const QString& text, int type)
         out.error = QStringLiteral("没有条码内容");
         return out;
     }
-    std::unique_ptr<zint_symbol, void (*)(zint_symbol*)> s(ZBarcode_Create(), ZBarcode_Delete);
+    const LibZint& z = zint();
+    if (!z.create) {
+        out.error = QStringLiteral("条码程序库无法加载");
+        return out;
+    }
+    std::unique_ptr<zint_symbol, void (*)(zint_symbol*)> s(z.create(), z.destroy);
     if (!s) {
         out.error = QStringLiteral("out of memory");
         return out;
@@ -155,8 +181,7 @@ BarcodeSymbol ZintBarcodeEncoder::encode(const QString& text, int type)
     s->whitespace_width = 10; // quiet zones, so that a scanner finds the ends
     if (s->symbology == BARCODE_GS1_128)
         s->input_mode = GS1_MODE | GS1PARENS_MODE;
-    const int rc = ZBarcode_Encode_and_Buffer_Vector(s.get(), reinterpret_cast<const unsigned char*>(data.constData()),
-                                                     int(data.size()), 0);
+    const int rc = z.encode(s.get(), reinterpret_cast<const unsigned char*>(data.constData()), int(data.size()), 0);
     if (rc >= ZINT_ERROR || !s->vector) {
         out.error = QString::fromUtf8(s->errtxt);
         return out;

@@ -1,24 +1,15 @@
 #include "runtime/platform/traditional/traditional.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QLibrary>
 #include <QStringList>
 
-#include <opencc/Config.hpp>
-#include <opencc/Converter.hpp>
-
-#include <memory>
+#include <dlfcn.h>
 
 namespace rt {
 
 namespace {
-
-// The character table: the dictionary segments the text into single
-// characters and the same table converts each of them.
-const char* kConfig = R"({
-  "name": "Simplified to traditional characters",
-  "segmentation": {"type": "mmseg", "dict": {"type": "ocd2", "file": "STCharacters.ocd2"}},
-  "conversion_chain": [{"dict": {"type": "ocd2", "file": "STCharacters.ocd2"}}]
-})";
 
 QString dataFolder()
 {
@@ -33,40 +24,47 @@ QString dataFolder()
     return {};
 }
 
-const opencc::Converter* converter()
+struct OpenCc {
+    using Ready = bool (*)(const QString&);
+    using Convert = bool (*)(const QString&, const QString&, QString*);
+    QString folder;
+    Convert convert = nullptr;
+};
+
+// OpenCC loads with the library beside this one, at the first use.
+const OpenCc* openCc()
 {
-    static std::shared_ptr<opencc::Converter> c = []() -> std::shared_ptr<opencc::Converter> {
-        const QString dir = dataFolder();
-        if (dir.isEmpty())
-            return nullptr;
-        try {
-            opencc::Config config;
-            return config.NewFromString(kConfig, dir.toStdString());
-        } catch (...) {
-            return nullptr;
-        }
+    static const OpenCc lib = [] {
+        OpenCc l;
+        l.folder = dataFolder();
+        Dl_info self{};
+        if (l.folder.isEmpty() || !dladdr(reinterpret_cast<const void*>(&toTraditional), &self) || !self.dli_fname)
+            return l;
+        QLibrary file(QFileInfo(QString::fromLocal8Bit(self.dli_fname)).absolutePath()
+                      + QStringLiteral("/librt_opencc")); // never unloaded
+        const auto ready = reinterpret_cast<OpenCc::Ready>(file.resolve("tarvo_opencc_ready"));
+        if (ready && ready(l.folder))
+            l.convert = reinterpret_cast<OpenCc::Convert>(file.resolve("tarvo_opencc_convert"));
+        return l;
     }();
-    return c.get();
+    return lib.convert ? &lib : nullptr;
 }
 
-QString convertOne(const opencc::Converter& c, const QString& piece)
+QString convertOne(const OpenCc& c, const QString& piece)
 {
-    try {
-        return QString::fromStdString(c.Convert(piece.toStdString()));
-    } catch (...) {
-        return piece;
-    }
+    QString out;
+    return c.convert(c.folder, piece, &out) ? out : piece;
 }
 
 } // namespace
 
-bool traditionalAvailable() { return converter() != nullptr; }
+bool traditionalAvailable() { return openCc() != nullptr; }
 
 QString toTraditional(const QString& text)
 {
     if (text.isNull() || text.isEmpty())
         return text;
-    const opencc::Converter* c = converter();
+    const OpenCc* c = openCc();
     if (!c)
         return text;
     const QString whole = convertOne(*c, text);

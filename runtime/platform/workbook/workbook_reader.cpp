@@ -1,5 +1,7 @@
 #include "runtime/platform/workbook/workbook_reader.h"
 
+#include "runtime/core/lazylibrary.h"
+
 #include <QBuffer>
 #include <QDateTime>
 #include <QFile>
@@ -22,6 +24,30 @@
 namespace rt {
 
 namespace {
+
+struct LibFreeXl {
+    decltype(&::freexl_open) open = nullptr;
+    decltype(&::freexl_close) close = nullptr;
+    decltype(&::freexl_get_info) info = nullptr;
+    decltype(&::freexl_select_active_worksheet) select = nullptr;
+    decltype(&::freexl_worksheet_dimensions) dimensions = nullptr;
+    decltype(&::freexl_get_cell_value) cell = nullptr;
+};
+
+// FreeXL loads at the first .xls read, not with every start of the program.
+const LibFreeXl& freeXl()
+{
+    static const LibFreeXl lib = [] {
+        LibFreeXl l;
+        rt::loadFunctions(TARVO_FREEXL_SONAME, std::pair{"freexl_open", &l.open}, std::pair{"freexl_close", &l.close},
+                          std::pair{"freexl_get_info", &l.info},
+                          std::pair{"freexl_select_active_worksheet", &l.select},
+                          std::pair{"freexl_worksheet_dimensions", &l.dimensions},
+                          std::pair{"freexl_get_cell_value", &l.cell});
+        return l;
+    }();
+    return lib;
+}
 
 // Parts larger than this are taken for a damaged (or hostile) file.
 constexpr qint64 kMaxPart = 256ll * 1024 * 1024;
@@ -424,12 +450,17 @@ bool WorkbookReader::openXls(const QString& path)
 
 bool WorkbookReader::readXls(const QString& path)
 {
+    const LibFreeXl& x = freeXl();
+    if (!x.open) {
+        m_error = QStringLiteral("the .xls reader library could not be loaded");
+        return false;
+    }
     const void* handle = nullptr;
     const QByteArray local = QFile::encodeName(path);
-    const int rc = freexl_open(local.constData(), &handle);
-    auto closer = [](const void* h) {
+    const int rc = x.open(local.constData(), &handle);
+    auto closer = [&x](const void* h) {
         if (h)
-            freexl_close(h);
+            x.close(h);
     };
     std::unique_ptr<const void, decltype(closer)> guard(handle, closer);
     if (rc != FREEXL_OK || !handle) {
@@ -437,21 +468,21 @@ bool WorkbookReader::readXls(const QString& path)
         return false;
     }
     unsigned int sheets = 0;
-    if (freexl_get_info(handle, FREEXL_BIFF_SHEET_COUNT, &sheets) != FREEXL_OK || sheets == 0
-        || freexl_select_active_worksheet(handle, 0) != FREEXL_OK) {
+    if (x.info(handle, FREEXL_BIFF_SHEET_COUNT, &sheets) != FREEXL_OK || sheets == 0
+        || x.select(handle, 0) != FREEXL_OK) {
         m_error = QStringLiteral("no sheet");
         return false;
     }
     unsigned int rows = 0;
     unsigned short columns = 0;
-    if (freexl_worksheet_dimensions(handle, &rows, &columns) != FREEXL_OK) {
+    if (x.dimensions(handle, &rows, &columns) != FREEXL_OK) {
         m_error = QStringLiteral("no sheet");
         return false;
     }
     for (unsigned int r = 0; r < rows; ++r) {
         for (unsigned short c = 0; c < columns; ++c) {
             FreeXL_CellValue v;
-            if (freexl_get_cell_value(handle, r, c, &v) != FREEXL_OK) {
+            if (x.cell(handle, r, c, &v) != FREEXL_OK) {
                 m_error = QStringLiteral("damaged cell");
                 return false;
             }

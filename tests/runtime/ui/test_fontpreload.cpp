@@ -3,6 +3,8 @@
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetrics>
+#include <QImage>
+#include <QPainter>
 #include <QThread>
 #include <QtTest>
 
@@ -44,6 +46,20 @@ QStringList resolvedAll()
     return out;
 }
 
+// A line of text as a window paints it.
+QImage drawn(const QFont& font, const QString& text)
+{
+    const QFontMetrics metrics(font);
+    QImage image(metrics.horizontalAdvance(text) + 4, metrics.height() + 4, QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    p.setFont(font);
+    p.setPen(Qt::black);
+    p.drawText(2, 2 + metrics.ascent(), text);
+    p.end();
+    return image;
+}
+
 } // namespace
 
 class TestFontPreload : public QObject {
@@ -81,6 +97,63 @@ private Q_SLOTS:
             rt::FontListPreload preload;
         }
         QCOMPARE(QFontDatabase::families(), before);
+    }
+
+    // A face named ahead resolves to a family that draws its texts exactly
+    // as the face itself does: not installed under its name, installed, and
+    // unknown to the font configuration.
+    void facesResolvedAheadDrawAsTheFace_data()
+    {
+        QTest::addColumn<QString>("face");
+        QTest::addColumn<int>("points");
+        QTest::addColumn<bool>("bold");
+        QTest::addColumn<QString>("text");
+        for (const Face& f : kFaces)
+            QTest::addRow("%s %d", f.family, f.points) << QString::fromUtf8(f.family) << f.points << f.bold << QString::fromUtf8(f.text);
+        QTest::newRow("installed") << QStringLiteral("DejaVu Sans") << 12 << false << QStringLiteral("密码 Ab1");
+        QTest::newRow("unknown") << QStringLiteral("No Such Face 9z") << 12 << false << QStringLiteral("初始账号admin");
+    }
+
+    void facesResolvedAheadDrawAsTheFace()
+    {
+        QFETCH(QString, face);
+        QFETCH(int, points);
+        QFETCH(bool, bold);
+        QFETCH(QString, text);
+        rt::resolveFacesAhead({face});
+        QString family;
+        {
+            rt::FontListPreload preload;
+            // At once: waits for the preload to resolve it.
+            family = rt::installedFace(face);
+        }
+        QCOMPARE(rt::installedFace(face), family);
+        QFont asked(face);
+        QFont resolved(family);
+        for (QFont* f : {&asked, &resolved}) {
+            f->setPointSize(points);
+            f->setBold(bold);
+        }
+        QCOMPARE(QFontInfo(resolved).family(), QFontInfo(asked).family());
+        QCOMPARE(drawn(resolved, text), drawn(asked, text));
+    }
+
+    // Faces not named ahead, or named once no preload runs, stay as they are.
+    void facesNotResolvedAheadStay()
+    {
+        QCOMPARE(rt::installedFace(QStringLiteral("楷体")), QStringLiteral("楷体"));
+        {
+            rt::FontListPreload preload;
+            preload.wait();
+        }
+        rt::resolveFacesAhead({QStringLiteral("黑体")});
+        QCOMPARE(rt::installedFace(QStringLiteral("黑体")), QStringLiteral("黑体"));
+        // A later preload takes what was named meanwhile.
+        {
+            rt::FontListPreload preload;
+            preload.wait();
+        }
+        QCOMPARE(rt::installedFace(QStringLiteral("黑体")), QStringLiteral("Noto Sans CJK SC"));
     }
 };
 
