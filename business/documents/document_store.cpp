@@ -19,11 +19,6 @@ rt::Transaction& db() { return rt::sqlca(); }
 
 QString text(const Value& v) { return v.isNull() ? QString() : v.toString(); }
 
-bool hasColumn(const rt::DataStore& ds, const QString& column)
-{
-    return ds.describe(column + QStringLiteral(".type")) == QStringLiteral("column");
-}
-
 // The stored head's columns by key, in small letters; false when there is none.
 bool readStored(const DocumentStoreSpec& s, qint64 iid, QHash<QString, Value>& out)
 {
@@ -42,6 +37,14 @@ bool readStored(const DocumentStoreSpec& s, qint64 iid, QHash<QString, Value>& o
     for (int i = 0; i < cols.size(); ++i)
         out.insert(cols[i].toLower(), row.value(i));
     return true;
+}
+
+// A column name as every save before spelt it, sharing its characters: a
+// writer tells the columns of its last row by them without comparing them.
+QString keptName(const QString& name)
+{
+    thread_local QSet<QString> names;
+    return *names.insert(name);
 }
 
 QString partnerTable(PartnerSide p)
@@ -169,12 +172,23 @@ bool DocumentStore::saveOnce(SaveContext& c) const
 
     // Product codes for lines without one, and the required columns.
     if (s.generateCodes || s.requiredColumns) {
-        QList<LineColumn> required;
+        struct Required {
+            int number;
+            bool numeric;
+            QString name;
+        };
+        QList<Required> required;
         for (const LineColumn& col : d.columns)
-            if (col.bt == QStringLiteral("1") && hasColumn(c.lines, col.colName.trimmed()))
-                required << col;
+            if (const int number = col.bt == QStringLiteral("1") ? c.lines.columnNumber(col.colName.trimmed()) : 0;
+                number > 0)
+                required.append({number, col.colType.trimmed() == QStringLiteral("数字"), col.cnName.trimmed()});
+        const int codeColumn = s.generateCodes ? c.lines.columnNumber(s.lineProductColumn) : 0;
         for (int r = 1; r <= c.lineCount; ++r) {
-            if (s.generateCodes && c.lines.getItemString(r, s.lineProductColumn).trimmed().isEmpty()) {
+            if (s.generateCodes
+                && (codeColumn > 0 ? c.lines.getItemString(r, codeColumn)
+                                   : c.lines.getItemString(r, s.lineProductColumn))
+                       .trimmed()
+                       .isEmpty()) {
                 const QString tail = r < 100 ? QString::number(r).rightJustified(2, u'0') : QString::number(r);
                 const QString code =
                     NumberService::clockCode(QStringLiteral("T_Product"), QStringLiteral("ProductID"), d.now, tail);
@@ -185,15 +199,14 @@ bool DocumentStore::saveOnce(SaveContext& c) const
             }
             if (!s.requiredColumns)
                 continue;
-            for (const LineColumn& col : required) {
+            for (const Required& col : required) {
                 // A cell without a value is as missing as a zero or a blank.
-                const Value v = c.lines.getItem(r, col.colName.trimmed());
-                const bool missing = v.isNull()
-                    || (col.colType.trimmed() == QStringLiteral("数字") ? v.toDecimal().isZero()
-                                                                        : v.toString().trimmed().isEmpty());
+                const Value v = c.lines.getItem(r, col.number);
+                const bool missing =
+                    v.isNull() || (col.numeric ? v.toDecimal().isZero() : v.toString().trimmed().isEmpty());
                 if (missing)
-                    return c.refuse(QStringLiteral("请输入") + col.cnName.trimmed() + QStringLiteral("后再进行保存！"),
-                                    false, {}, r);
+                    return c.refuse(QStringLiteral("请输入") + col.name + QStringLiteral("后再进行保存！"), false, {},
+                                    r);
             }
         }
     }
@@ -259,11 +272,20 @@ bool DocumentStore::saveOnce(SaveContext& c) const
     };
     QList<GridColumn> fromGrid;
     QList<Value> fromHead;
-    for (const QString& col : s.lineHeadColumns)
+    QStringList headColumns;
+    for (const QString& col : s.lineHeadColumns) {
         fromHead << head.value(col);
+        headColumns << keptName(col);
+    }
+    // The grid's columns read in one pass: a name a data store is asked for
+    // the first time is looked for among all its columns, one by one.
+    QHash<QString, int> gridColumns;
+    gridColumns.reserve(c.lines.columnCount());
+    for (int n = c.lines.columnCount(); n >= 1; --n)
+        gridColumns.insert(c.lines.columnName(n).toLower(), n); // the first of a name stays
     for (const QString& col : s.lineColumns)
-        if (hasColumn(c.lines, col))
-            fromGrid.append({col, c.lines.columnNumber(col), s.emptyTextColumns.contains(col, Qt::CaseInsensitive),
+        if (const int number = gridColumns.value(col.toLower()); number > 0)
+            fromGrid.append({keptName(col), number, s.emptyTextColumns.contains(col, Qt::CaseInsensitive),
                              s.trimmedColumns.contains(col, Qt::CaseInsensitive)});
 
     // The lines' product codes, read once.
@@ -310,8 +332,8 @@ bool DocumentStore::saveOnce(SaveContext& c) const
     for (int r = 1; withLines && r <= c.lineCount; ++r, ++lineKey) {
         line.clear();
         line.set(s.keyColumn, lineKey).set(s.numberColumn, c.billNo);
-        for (int k = 0; k < s.lineHeadColumns.size(); ++k)
-            line.set(s.lineHeadColumns[k], fromHead[k]);
+        for (int k = 0; k < headColumns.size(); ++k)
+            line.set(headColumns[k], fromHead[k]);
         for (const GridColumn& col : fromGrid) {
             Value v = c.lines.getItem(r, col.number);
             if (v.isNull() && col.emptyText)

@@ -7,6 +7,7 @@
 #include "runtime/sql/schema_additions.h"
 #include "runtime/sql/transaction.h"
 
+#include <QHash>
 #include <QMap>
 
 #include <functional>
@@ -468,7 +469,7 @@ QString keyTable(int count, const QList<int>& groups = {})
 
 // Every key's latest kept balance: n, date, amount, and the key of its
 // first stock row, negated when it has several (one read of its rows).
-QString setLatestSql(int count)
+QString setLatestSqlText(int count)
 {
     const QString ofKey = QStringLiteral(" FROM T_StoreKept s WHERE s.PID = k.pid AND s.Ck = k.ck AND s.Ph = k.ph");
     return QStringLiteral("WITH ") + keyTable(count) + QStringLiteral(" SELECT k.n, (SELECT MAX(s.KeptDate)") + ofKey
@@ -485,7 +486,7 @@ QString setLatestSql(int count)
 // The cancellation test is tied to k: a test on the line's own columns alone
 // lets SQLite (with statistics) build a Bloom filter over the joined table
 // first, reading every line ever written.
-QString setMovementsSql(const QList<int>& groups, int dated)
+QString setMovementsSqlText(const QList<int>& groups, int dated)
 {
     QStringList arms;
     for (const MovementArm& a : kMovementArms) {
@@ -504,6 +505,48 @@ QString setMovementsSql(const QList<int>& groups, int dated)
     return QStringLiteral("WITH ") + keyTable(int(groups.size()), groups)
         + QStringLiteral(" SELECT x.n, x.y, x.m, SUM(x.a) FROM (") + arms.join(QStringLiteral(" UNION ALL "))
         + QStringLiteral(") x GROUP BY x.n, x.y, x.m");
+}
+
+// The texts above follow from a few counts and a save builds them for
+// every change: made once per thread and count.
+template <typename Key, typename Make>
+QString keptText(QHash<Key, QString>& texts, const Key& key, const Make& make)
+{
+    auto it = texts.constFind(key);
+    if (it != texts.cend())
+        return *it;
+    if (texts.size() >= 256)
+        texts.clear();
+    return *texts.insert(key, make());
+}
+
+QString setLatestSql(int count)
+{
+    thread_local QHash<int, QString> texts;
+    return keptText(texts, count, [&] { return setLatestSqlText(count); });
+}
+
+QString setMovementsSql(const QList<int>& groups, int dated)
+{
+    thread_local QHash<QList<int>, QString> texts;
+    QList<int> key = groups;
+    key.append(dated);
+    return keptText(texts, key, [&] { return setMovementsSqlText(groups, dated); });
+}
+
+// The DELETE of the kept balances the changes void: `dated` terms with a
+// date, then `undated` without.
+QString voidKeptSql(int dated, int undated)
+{
+    thread_local QHash<std::pair<int, int>, QString> texts;
+    return keptText(texts, std::pair{dated, undated}, [&] {
+        QStringList terms;
+        for (int i = 0; i < dated; ++i)
+            terms << QStringLiteral("(PID = ? AND Ck = ? AND Ph = ? AND KeptDate > ?)");
+        for (int i = 0; i < undated; ++i)
+            terms << QStringLiteral("(PID = ? AND Ck = ? AND Ph = ?)");
+        return QStringLiteral("DELETE FROM T_StoreKept WHERE ") + terms.join(QStringLiteral(" OR "));
+    });
 }
 
 // Keys of a set per statement: well inside either engine's bound values.
@@ -537,7 +580,7 @@ bool quantitiesOfChunk(rt::Transaction& t, const QList<StockChange>& keys, QList
     }
     // The dated terms, then the others, each padded with its last to a
     // count of 1, 2, 4, ...: a few texts the connection keeps prepared.
-    QStringList terms;
+    int sizes[2] = {0, 0};
     QList<Value> params;
     for (const bool dated : {true, false}) {
         int n = 0;
@@ -558,11 +601,9 @@ bool quantitiesOfChunk(rt::Transaction& t, const QList<StockChange>& keys, QList
             size *= 2;
         for (int i = n; i < size; ++i)
             params += last;
-        for (int i = 0; i < size; ++i)
-            terms << (dated ? QStringLiteral("(PID = ? AND Ck = ? AND Ph = ? AND KeptDate > ?)")
-                            : QStringLiteral("(PID = ? AND Ck = ? AND Ph = ?)"));
+        sizes[dated ? 0 : 1] = size;
     }
-    if (t.execute(QStringLiteral("DELETE FROM T_StoreKept WHERE ") + terms.join(QStringLiteral(" OR ")), params) == -1)
+    if (t.execute(voidKeptSql(sizes[0], sizes[1]), params) == -1)
         return false;
 
     QList<Value> keyParams;

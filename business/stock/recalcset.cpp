@@ -36,6 +36,13 @@ Tables tablesOf(DocKind kind)
 
 QString text(const Value& v) { return v.isNull() ? QString() : v.toString(); }
 
+// Product codes and batches compare without regard to case, as the
+// database compares them; store names as they are written.
+QString stockId(const Value& ck, const Value& pid, const QString& ph)
+{
+    return text(ck) + QChar(0) + text(pid).toLower() + QChar(0) + ph.toLower();
+}
+
 } // namespace
 
 void RecalcSet::addStock(const Value& ck, const Value& pid, const Value& ph) { addKey(ck, pid, ph, QDateTime()); }
@@ -50,13 +57,11 @@ void RecalcSet::addKey(const Value& ck, const Value& pid, const Value& ph, const
     if (pid.isNull())
         return;
     const QString batch = text(ph);
-    // Product codes and batches compare without regard to case, as the
-    // database compares them; store names as they are written.
-    const QString seen = text(ck) + QChar(0) + text(pid).toLower() + QChar(0) + batch.toLower();
+    const QString seen = stockId(ck, pid, batch);
     const auto it = m_stockSeen.constFind(seen);
     if (it == m_stockSeen.cend()) {
         m_stockSeen.insert(seen, int(m_stock.size()));
-        m_stock.append({ck, pid, batch, since});
+        m_stock.append({ck, pid, batch, since, seen});
         return;
     }
     // From nothing stays from nothing; else the earlier date.
@@ -194,26 +199,37 @@ bool RecalcSet::run()
         // A batch's lines count in its store-level row too (every batch of
         // the store and product): where that row exists it is rebuilt with
         // the batch, or it would keep its figure until the reorganisation.
+        // The set's keys are distinct already: only store-level keys of
+        // batches are looked up among them.
         QList<detail::StockChange> keys;
-        QHash<QString, int> at;
-        auto put = [&](const StockKey& k, const QString& ph, bool existingOnly) {
-            const QString id = text(k.ck) + QChar(0) + text(k.pid).toLower() + QChar(0) + ph.toLower();
-            const auto it = at.constFind(id);
-            if (it == at.cend()) {
-                at.insert(id, int(keys.size()));
-                keys.append({k.ck, k.pid, ph, k.since, existingOnly});
-                return;
+        keys.reserve(m_stock.size());
+        bool batches = false;
+        for (const StockKey& k : m_stock) {
+            keys.append({k.ck, k.pid, k.ph, k.since, false});
+            batches = batches || !k.ph.isEmpty();
+        }
+        if (batches) {
+            QHash<QString, int> at;
+            at.reserve(m_stock.size() * 2);
+            for (qsizetype i = 0; i < m_stock.size(); ++i)
+                at.insert(m_stock.at(i).id, int(i));
+            for (const StockKey& k : m_stock) {
+                if (k.ph.isEmpty())
+                    continue;
+                const QString id = stockId(k.ck, k.pid, QString());
+                const auto it = at.constFind(id);
+                if (it == at.cend()) {
+                    at.insert(id, int(keys.size()));
+                    keys.append({k.ck, k.pid, QString(), k.since, true});
+                    continue;
+                }
+                // A key already (of its own, or another batch's store-level
+                // one): the earlier date.
+                detail::StockChange& c = keys[it.value()];
+                if (c.changedFrom.isValid() && (!k.since.isValid() || k.since < c.changedFrom))
+                    c.changedFrom = k.since;
             }
-            detail::StockChange& c = keys[it.value()];
-            c.existingOnly = c.existingOnly && existingOnly;
-            if (c.changedFrom.isValid() && (!k.since.isValid() || k.since < c.changedFrom))
-                c.changedFrom = k.since;
-        };
-        for (const StockKey& k : m_stock)
-            put(k, k.ph, false);
-        for (const StockKey& k : m_stock)
-            if (!k.ph.isEmpty())
-                put(k, QString(), true);
+        }
         int failed = 0;
         QList<int> covered;
         if (!detail::rebuildStocks(keys, &failed, &covered)) {

@@ -85,6 +85,7 @@ private:
         rt::Value ck, pid;
         QString ph;
         QDateTime since; // the earliest line date; invalid: from nothing
+        QString id;      // its key in m_stockSeen
     };
     void addKey(const rt::Value& ck, const rt::Value& pid, const rt::Value& ph, const QDateTime& since);
     void collect(DocKind kind, const QString& where, const QList<rt::Value>& params);

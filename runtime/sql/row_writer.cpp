@@ -17,6 +17,11 @@ using Kind = TableColumn::Kind;
 
 bool blank(const Value& v) { return v.isString() && v.toString().trimmed().isEmpty(); }
 
+bool sameText(const QString& a, const QString& b)
+{
+    return (a.constData() == b.constData() && a.size() == b.size()) || a == b;
+}
+
 // A date or moment written as text: "2026-03-05", "2026/3/5", "2026-03-05 10:20[:30[.123]]",
 // "2026-03-05T10:20:30". *shaped says whether the text has that shape; nullopt also when it
 // has it but names no day or time (2026-02-29).
@@ -42,9 +47,10 @@ std::optional<QDateTime> momentOf(const QString& text, bool* shaped)
 struct RowWriter::Shape {
     QStringList names;
     QHash<QString, int> at; // small letters, and as set -> place in names
-    // Place of each in the table's columns as first read; checked at every
-    // use, for another connection's table may order them otherwise.
+    // Place of each in the table's columns as first read; checked against
+    // every other read, for another connection's table may order them otherwise.
     QList<int> columns;
+    quint64 checkedColumns = 0; // the read of the table's columns they were checked against
     QString sql;
     QHash<int, QString> chunks; // rows -> statement
 };
@@ -97,7 +103,8 @@ RowWriter& RowWriter::set(const QString& column, const Value& value)
     if (m_onShape) {
         const int n = int(m_set.size());
         // The shape's names are distinct, so its next name is not set yet.
-        if (m_sh && n < m_sh->names.size() && m_sh->names.at(n) == column) {
+        // Mostly the very text the shape was made from: no characters compared.
+        if (m_sh && n < m_sh->names.size() && sameText(m_sh->names.at(n), column)) {
             m_set.append({column, value});
             return *this;
         }
@@ -174,15 +181,21 @@ int RowWriter::prepare(QList<Value>& values)
         return -1;
     if (values.isEmpty())
         values.reserve(m_set.size() + m_where.size());
-    const bool shaped = onFullShape() && m_sh->columns.size() == m_set.size();
+    bool shaped = onFullShape() && m_sh->columns.size() == m_set.size();
+    // The places found for the shape are checked once per read of the
+    // table's columns, not with every row: another connection's table may
+    // order them otherwise.
+    if (shaped && m_sh->checkedColumns != cols->serial) {
+        for (int i = 0; shaped && i < m_set.size(); ++i) {
+            const int place = m_sh->columns.at(i);
+            shaped = place >= 0 && place < cols->columns.size()
+                && cols->columns.at(place).name.compare(m_set.at(i).first, Qt::CaseInsensitive) == 0;
+        }
+        if (shaped)
+            m_sh->checkedColumns = cols->serial;
+    }
     auto convert = [&](const QString& name, const Value& in, Value& out, int place) -> bool {
-        const TableColumn* c = nullptr;
-        // The place found for the shape, checked: the columns may have been read again.
-        if (place >= 0 && place < cols->columns.size()
-            && cols->columns.at(place).name.compare(name, Qt::CaseInsensitive) == 0)
-            c = &cols->columns.at(place);
-        else
-            c = cols->find(name);
+        const TableColumn* c = place >= 0 ? &cols->columns.at(place) : cols->find(name);
         if (!c) {
             refuse(QStringLiteral("%1 has no column %2").arg(m_table, name));
             return false;

@@ -10,6 +10,7 @@
 
 #include <QFileInfo>
 #include <QSet>
+#include <QStringConverter>
 
 #include <sqlite3.h>
 
@@ -88,33 +89,42 @@ int bindDecimal(sqlite3_stmt* st, int i, const Decimal& d)
 }
 
 // "yyyy-mm-dd hh:mm:ss", the stored form of every moment; written by hand
-// because QDateTime::toString costs more than the rest of a bind.
-int bindMoment(sqlite3_stmt* st, int i, QDate d, QTime t)
+// because QDateTime::toString costs more than the rest of a bind. Into out
+// (kMomentBytes), the bytes written; -1 for a year of other than four digits.
+constexpr int kMomentBytes = 19;
+int writeMoment(char* out, QDate d, QTime t)
 {
-    char buf[24];
     const int y = d.year();
+    if (y < 0 || y > 9999)
+        return -1;
     auto two = [](char* p, int v) {
         p[0] = char('0' + v / 10 % 10);
         p[1] = char('0' + v % 10);
     };
-    if (y < 0 || y > 9999) {
+    two(out, y / 100);
+    two(out + 2, y % 100);
+    out[4] = '-';
+    two(out + 5, d.month());
+    out[7] = '-';
+    two(out + 8, d.day());
+    out[10] = ' ';
+    two(out + 11, t.hour());
+    out[13] = ':';
+    two(out + 14, t.minute());
+    out[16] = ':';
+    two(out + 17, t.second());
+    return kMomentBytes;
+}
+
+int bindMoment(sqlite3_stmt* st, int i, QDate d, QTime t)
+{
+    char buf[kMomentBytes];
+    if (writeMoment(buf, d, t) < 0) {
         const QByteArray text =
             (d.toString(QStringLiteral("yyyy-MM-dd ")) + t.toString(QStringLiteral("hh:mm:ss"))).toUtf8();
         return sqlite3_bind_text(st, i, text.constData(), text.size(), SQLITE_TRANSIENT);
     }
-    two(buf, y / 100);
-    two(buf + 2, y % 100);
-    buf[4] = '-';
-    two(buf + 5, d.month());
-    buf[7] = '-';
-    two(buf + 8, d.day());
-    buf[10] = ' ';
-    two(buf + 11, t.hour());
-    buf[13] = ':';
-    two(buf + 14, t.minute());
-    buf[16] = ':';
-    two(buf + 17, t.second());
-    return sqlite3_bind_text(st, i, buf, 19, SQLITE_TRANSIENT);
+    return sqlite3_bind_text(st, i, buf, kMomentBytes, SQLITE_TRANSIENT);
 }
 
 int bindText(sqlite3_stmt* st, int i, const QString& s)
@@ -160,6 +170,19 @@ public:
                 QStringLiteral("The statement takes %1 parameters, %2 were given").arg(expected).arg(params.size())};
             return false;
         }
+        // Texts and moments are written into the statement's own bytes,
+        // which stay until the next bind: SQLite reads them where they are
+        // instead of copying each into a buffer of its own.
+        qsizetype room = 0;
+        for (const Value& v : params) {
+            if (v.type() == Type::String)
+                room += m_utf8.requiredSpace(v.asString().size());
+            else if (v.type() == Type::Date || v.type() == Type::DateTime)
+                room += kMomentBytes;
+        }
+        if (m_bytes.size() < room)
+            m_bytes.resize(room);
+        m_free = m_bytes.data();
         for (int i = 0; i < params.size(); ++i) {
             if (bindOne(i + 1, params.at(i)) != SQLITE_OK) {
                 m_error = errorOf(m_conn->db);
@@ -245,10 +268,14 @@ private:
         case Type::Long: return sqlite3_bind_int64(m_st, i, v.asLong());
         case Type::Decimal: return bindDecimal(m_st, i, v.asDecimal());
         case Type::Double: return sqlite3_bind_double(m_st, i, v.asDouble());
-        case Type::String: return bindText(m_st, i, v.asString());
-        case Type::Date: return bindMoment(m_st, i, v.asDate(), QTime(0, 0));
+        case Type::String: {
+            char* start = m_free;
+            m_free = m_utf8.appendToBuffer(start, v.asString());
+            return sqlite3_bind_text(m_st, i, start, int(m_free - start), SQLITE_STATIC);
+        }
+        case Type::Date: return bindMomentAt(i, v.asDate(), QTime(0, 0));
         case Type::Time: return bindText(m_st, i, v.asTime().toString(QStringLiteral("hh:mm:ss")));
-        case Type::DateTime: return bindMoment(m_st, i, v.asDateTime().date(), v.asDateTime().time());
+        case Type::DateTime: return bindMomentAt(i, v.asDateTime().date(), v.asDateTime().time());
         case Type::Blob: {
             const QByteArray& b = v.asBlob();
             return sqlite3_bind_blob(m_st, i, b.constData(), b.size(), SQLITE_TRANSIENT);
@@ -257,10 +284,23 @@ private:
         return SQLITE_MISUSE;
     }
 
+    int bindMomentAt(int i, QDate d, QTime t)
+    {
+        char* start = m_free;
+        const int n = writeMoment(start, d, t);
+        if (n < 0)
+            return bindMoment(m_st, i, d, t);
+        m_free += n;
+        return sqlite3_bind_text(m_st, i, start, n, SQLITE_STATIC);
+    }
+
     std::shared_ptr<Connection> m_conn;
     sqlite3_stmt* m_st;
     QList<ColumnKind> m_kinds;
     ErrorInfo m_error;
+    QStringEncoder m_utf8{QStringConverter::Utf8, QStringConverter::Flag::Stateless};
+    QByteArray m_bytes; // the bound texts, as SQLite reads them
+    char* m_free = nullptr;
 };
 
 Value textValue(sqlite3_stmt* st, int c)

@@ -11,6 +11,7 @@
 #include <QRegularExpression>
 #include <QThread>
 
+#include <atomic>
 #include <unordered_map>
 
 namespace rt {
@@ -721,8 +722,10 @@ const TableColumns* Transaction::tableColumns(const QString& table)
     std::shared_ptr<Statement> st = d->prepare(QStringLiteral("SELECT * FROM %1 WHERE 1 = 0").arg(table), {});
     if (!st)
         return nullptr;
+    static std::atomic<quint64> reads{0};
     auto c = std::make_shared<TableColumns>();
     c->table = table;
+    c->serial = ++reads;
     for (int i = 0; i < st->columnCount(); ++i) {
         TableColumn col;
         col.name = st->columnName(i);
@@ -814,11 +817,20 @@ void Cursor::release(bool reuse)
     if (!m_statement)
         return;
     std::shared_ptr<IdleStatements> idle = m_idle.lock();
-    if (reuse && idle && idle->generation == m_generation && !idle->bySql.contains(m_sql)) {
-        m_statement->reset();
-        if (idle->bySql.size() >= kIdleCursorStatements)
-            idle->bySql.erase(std::next(idle->bySql.begin(), qsizetype(++idle->evicted % idle->bySql.size())));
-        idle->bySql.emplace(m_sql, std::move(m_statement));
+    if (reuse && idle && idle->generation == m_generation) {
+        // One look-up of the text, which may be long: kept unless one is kept already.
+        const auto [at, added] = idle->bySql.try_emplace(m_sql);
+        if (added) {
+            m_statement->reset();
+            at->second = std::move(m_statement);
+            if (idle->bySql.size() > kIdleCursorStatements) {
+                // Full: another one goes.
+                auto out = std::next(idle->bySql.begin(), qsizetype(++idle->evicted % idle->bySql.size()));
+                if (out == at)
+                    out = std::next(out) == idle->bySql.end() ? idle->bySql.begin() : std::next(out);
+                idle->bySql.erase(out);
+            }
+        }
     }
     m_statement.reset();
 }

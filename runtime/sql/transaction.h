@@ -36,6 +36,9 @@ struct TableColumn {
 struct TableColumns {
     QString table;
     QList<TableColumn> columns;
+    // Differs between any two reads of any table's columns: what was worked
+    // out from one read holds while the serial is the same.
+    quint64 serial = 0;
     // The column of a name without regard to case; null when there is none.
     const TableColumn* find(const QString& name) const;
 

@@ -224,6 +224,50 @@ private Q_SLOTS:
         QCOMPARE(shown(scalar("SELECT Amount * 2 FROM T_Thing WHERE IID = 1")).toDouble(), 25.0);
     }
 
+    // A kept statement bound again with texts of other lengths, moments
+    // among them: every value reads back as bound, none from the run before.
+    void textsBoundTogetherReadBack()
+    {
+        const QString sql = QStringLiteral("INSERT INTO T_Thing (IID, Code, Name, NDate) VALUES (?, ?, ?, ?), (?, ?, ?, ?), "
+                                           "(?, ?, ?, ?)");
+        const QDateTime moment(QDate(2026, 1, 2), QTime(3, 4, 5));
+        // Within the column's 50 characters, and more bytes in the last run than in the first.
+        const QString longText = QString(38, u'螺') + QStringLiteral("😀x");
+        const QList<QStringList> runs{
+            {"A1", longText, "B22", "", "C333", "x"},
+            {"D", "名", "E55555", QString(50, u'w'), "F", "😀"},
+            {"G7", QString(), "H8", "短", "I9", QString(45, u'长') + QStringLiteral("😀")},
+        };
+        qint64 iid = 10;
+        QStringList expected;
+        for (const QStringList& run : runs) {
+            QList<Value> params;
+            for (int r = 0; r < 3; ++r) {
+                const QString name = run.at(r * 2 + 1);
+                params << Value(iid + r) << Value(run.at(r * 2)) << (name.isNull() ? Value() : Value(name))
+                       << Value(moment.addDays(iid + r));
+                expected << QStringLiteral("%1|%2|%3|%4")
+                                .arg(iid + r)
+                                .arg(run.at(r * 2), name.isNull() ? QStringLiteral("<null>") : name,
+                                     moment.addDays(iid + r).toString(Qt::ISODate));
+            }
+            QCOMPARE(m_t.execute(sql, params), 0);
+            iid += 3;
+        }
+        QCOMPARE(m_t.commit(), 0);
+        rt::RowSet got;
+        QCOMPARE(m_t.select("SELECT IID, Code, Name, NDate FROM T_Thing WHERE IID >= 10 ORDER BY IID", {}, got), 0);
+        QStringList stored;
+        for (int r = 1; r <= got.rowCount(); ++r)
+            stored << QStringLiteral("%1|%2|%3|%4")
+                          .arg(got.value(r, 1).toLong())
+                          .arg(shown(got.value(r, 2)), shown(got.value(r, 3)),
+                               got.value(r, 4).toDateTime().toString(Qt::ISODate));
+        QCOMPARE(stored, expected);
+        // The codes compare as stored, without regard to case.
+        QCOMPARE(shown(scalar("SELECT Name FROM T_Thing WHERE Code = ?", {Value("d")})), QStringLiteral("名"));
+    }
+
     void statusCodes()
     {
         QCOMPARE(m_t.execute("UPDATE T_Thing SET Name = 'x' WHERE IID = ?", {Value(99)}), 100);
