@@ -95,7 +95,11 @@ int serial = 0;
 
 QString product(int i) { return QString::number((serial * 37 + i * 41) % kProducts + 1).rightJustified(5, u'0'); }
 
-void BM_RawLines(benchmark::State& state)
+// The note's rows inserted raw in one transaction; with `figures`, also
+// the least any save of it writes besides: each line's stock figure (the
+// row updated, or made where the key has none), the customer's totals and
+// the log. That is a floor for the save, not a goal.
+void rawNotes(benchmark::State& state, bool figures)
 {
     rt::Transaction& t = rt::sqlca();
     t.connect(database(int(state.range(0))));
@@ -103,50 +107,45 @@ void BM_RawLines(benchmark::State& state)
         ++serial;
         rt::UnitOfWork unit(t);
         const QString billNo = QStringLiteral("RAW%1").arg(serial);
-        t.execute(QStringLiteral("INSERT INTO T_Bill (IID, BillNO, CustID, BillMoney) VALUES (?, ?, '000001', 125)"),
-                  {qint64(5000000 + serial), billNo});
-        for (int i = 0; i < kNoteLines; ++i)
-            t.execute(QStringLiteral("INSERT INTO T_BillDetail (IID, BillNO, CustID, ProductID, Ck, Ph, Amount, Price, "
-                                     "BillMoney) VALUES (?, ?, '000001', ?, '产品库', '', 1, 2.5, 2.5)"),
-                      {qint64(50000000) + qint64(serial) * kNoteLines + i, billNo, product(i)});
-        unit.commit();
-    }
-    t.disconnect();
-}
-
-// The least any save of the note writes besides its rows: each line's
-// stock figure (the row updated, or made where the key has none), the
-// customer's totals and the log. A floor for the save, not a goal.
-void BM_RawLinesAndFigures(benchmark::State& state)
-{
-    rt::Transaction& t = rt::sqlca();
-    t.connect(database(int(state.range(0))));
-    for (auto _ : state) {
-        ++serial;
-        rt::UnitOfWork unit(t);
-        const QString billNo = QStringLiteral("RAW%1").arg(serial);
-        t.execute(QStringLiteral("INSERT INTO T_Bill (IID, BillNO, CustID, BillMoney) VALUES (?, ?, '000001', 125)"),
-                  {qint64(5000000 + serial), billNo});
+        bool ok = t.execute(QStringLiteral("INSERT INTO T_Bill (IID, BillNO, CustID, BillMoney) VALUES (?, ?, '000001', 125)"),
+                            {qint64(5000000 + serial), billNo})
+            == 0;
         for (int i = 0; i < kNoteLines; ++i) {
-            t.execute(QStringLiteral("INSERT INTO T_BillDetail (IID, BillNO, CustID, ProductID, Ck, Ph, Amount, Price, "
-                                     "BillMoney) VALUES (?, ?, '000001', ?, '产品库', '', 1, 2.5, 2.5)"),
-                      {qint64(50000000) + qint64(serial) * kNoteLines + i, billNo, product(i)});
-            t.execute(QStringLiteral("UPDATE T_Store SET Amount = Amount - 1 WHERE Ck = '产品库' AND PID = ? AND Ph = ''"),
-                      {product(i)});
-            if (t.sqlNRows() == 0)
-                t.execute(QStringLiteral("INSERT INTO T_Store (IID, Ck, PID, Ph, Amount) SELECT COALESCE(MAX(IID), 0) + 1, "
-                                         "'产品库', ?, '', -1 FROM T_Store"),
-                          {product(i)});
+            ok = ok
+                && t.execute(QStringLiteral("INSERT INTO T_BillDetail (IID, BillNO, CustID, ProductID, Ck, Ph, Amount, "
+                                            "Price, BillMoney) VALUES (?, ?, '000001', ?, '产品库', '', 1, 2.5, 2.5)"),
+                             {qint64(50000000) + qint64(serial) * kNoteLines + i, billNo, product(i)})
+                    == 0;
+            if (!figures)
+                continue;
+            ok = ok
+                && t.execute(QStringLiteral("UPDATE T_Store SET Amount = Amount - 1 WHERE Ck = '产品库' AND PID = ? AND Ph = ''"),
+                             {product(i)})
+                    == 0;
+            if (ok && t.sqlNRows() == 0)
+                ok = t.execute(QStringLiteral("INSERT INTO T_Store (IID, Ck, PID, Ph, Amount) SELECT COALESCE(MAX(IID), 0) "
+                                              "+ 1, '产品库', ?, '', -1 FROM T_Store"),
+                               {product(i)})
+                    == 0;
         }
-        t.execute(QStringLiteral("UPDATE T_Customer SET SellMoney = COALESCE(SellMoney, 0) + 125 WHERE CustID = '000001'"));
-        t.execute(QStringLiteral("INSERT INTO T_Sys_Log (IID, NDate, UserName, Log) VALUES (?, '2017-12-08 00:00:00', "
-                                 "'bench', ?)"),
-                  {qint64(90000000000LL) + serial, billNo});
-        if (t.sqlCode() != 0 || !unit.commit())
+        if (figures)
+            ok = ok
+                && t.execute(QStringLiteral(
+                       "UPDATE T_Customer SET SellMoney = COALESCE(SellMoney, 0) + 125 WHERE CustID = '000001'"))
+                    == 0
+                && t.execute(QStringLiteral("INSERT INTO T_Sys_Log (IID, NDate, UserName, Log) VALUES (?, "
+                                            "'2017-12-08 00:00:00', 'bench', ?)"),
+                             {qint64(90000000000LL) + serial, billNo})
+                    == 0;
+        if (!ok || !unit.commit())
             state.SkipWithError(qPrintable(t.sqlErrText()));
     }
     t.disconnect();
 }
+
+void BM_RawLines(benchmark::State& state) { rawNotes(state, false); }
+
+void BM_RawLinesAndFigures(benchmark::State& state) { rawNotes(state, true); }
 
 void BM_SaveBill(benchmark::State& state)
 {

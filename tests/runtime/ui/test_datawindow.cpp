@@ -9,6 +9,7 @@
 #include "runtime/ui/dwedit.h"
 #include "runtime/ui/window.h"
 #include "tests/support/scripted_dialogs.h"
+#include "tests/runtime/ui/datawindow_kinds_layout.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -914,13 +915,7 @@ text(name=t_1 band=detail text="日志" tag="w_log" alignment="2" border="0" col
 
     void dropDownDataWindowStoresDataShowsDisplay()
     {
-        QVERIFY(rt::LayoutRegistry::instance().registerLayout("d_kind_list", QString::fromUtf8(R"(release 1;
-rizazarori(units=0 processing=1)
-detail(height=64)
-table(column=(type=char(1) name=kcode dbname="kcode")
- column=(type=char(10) name=kname dbname="kname"))
-data("R","零售价","W","批发价")
-)")));
+        QVERIFY(rt::LayoutRegistry::instance().registerLayout("d_kind_list", QString::fromUtf8(kKindsLayout)));
         Grid g;
         QVERIFY(g.active);
         QCOMPARE(g.dw->modify("kind.dddw.name=d_kind_list kind.dddw.displaycolumn=kname kind.dddw.datacolumn=kcode"),

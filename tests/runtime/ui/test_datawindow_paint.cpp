@@ -4,6 +4,7 @@
 #include "runtime/ui/datawindow.h"
 #include "runtime/ui/dwedit.h"
 #include "tests/runtime/ui/datawindow_footer_grid.h"
+#include "tests/runtime/ui/datawindow_kinds_layout.h"
 
 #include <QApplication>
 #include <QImage>
@@ -203,13 +204,7 @@ private slots:
     // alone is drawn, though the grid's own rows stay as they were.
     void aDropDownsRowsChangingIsDrawn()
     {
-        QVERIFY(rt::LayoutRegistry::instance().registerLayout("d_paint_kinds", QString::fromUtf8(R"(release 1;
-rizazarori(units=0 processing=1)
-detail(height=64)
-table(column=(type=char(1) name=kcode dbname="kcode")
- column=(type=char(10) name=kname dbname="kname"))
-data("R","零售价","W","批发价")
-)")));
+        QVERIFY(rt::LayoutRegistry::instance().registerLayout("d_paint_kinds", QString::fromUtf8(kKindsLayout)));
         DataWindow dw;
         dw.resize(400, 200);
         QString error;
