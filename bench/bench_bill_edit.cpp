@@ -121,7 +121,7 @@ void rawNotes(benchmark::State& state, bool figures)
             ok = ok
                 && t.execute(QStringLiteral("UPDATE T_Store SET Amount = Amount - 1 WHERE Ck = '产品库' AND PID = ? AND Ph = ''"),
                              {product(i)})
-                    == 0;
+                    != -1; // 100: the key has no row yet
             if (ok && t.sqlNRows() == 0)
                 ok = t.execute(QStringLiteral("INSERT INTO T_Store (IID, Ck, PID, Ph, Amount) SELECT COALESCE(MAX(IID), 0) "
                                               "+ 1, '产品库', ?, '', -1 FROM T_Store"),
