@@ -33,6 +33,7 @@
 #include <benchmark/benchmark.h>
 
 #include <map>
+#include <memory>
 
 namespace {
 
@@ -105,10 +106,12 @@ void BM_SaveOrder(benchmark::State& state)
 {
     rt::Transaction& t = rt::sqlca();
     t.connect(database(int(state.range(0))));
+    std::unique_ptr<rt::DataStore> held; // the editor's lines outlive the save: let go of them untimed
     for (auto _ : state) {
         ++serial;
         state.PauseTiming();
-        rt::DataStore lines;
+        held = std::make_unique<rt::DataStore>();
+        rt::DataStore& lines = *held;
         lines.setDataObject(QStringLiteral("dw_bill_dd_det"));
         for (int i = 0; i < kOrderLines; ++i) {
             const int r = lines.insertRow(0);
@@ -127,6 +130,9 @@ void BM_SaveOrder(benchmark::State& state)
         const auto r = bizcore::orders::saveOrder(h, lines, {}, rt::now());
         if (!r.ok)
             state.SkipWithError(qPrintable(r.message));
+        state.PauseTiming();
+        held.reset();
+        state.ResumeTiming();
     }
     t.disconnect();
 }

@@ -33,6 +33,7 @@
 #include <benchmark/benchmark.h>
 
 #include <map>
+#include <memory>
 
 namespace {
 
@@ -108,10 +109,12 @@ void BM_SaveQuotation(benchmark::State& state)
 {
     rt::Transaction& t = rt::sqlca();
     t.connect(database(int(state.range(0))));
+    std::unique_ptr<rt::DataStore> held; // the editor's lines outlive the save: let go of them untimed
     for (auto _ : state) {
         ++serial;
         state.PauseTiming();
-        rt::DataStore lines;
+        held = std::make_unique<rt::DataStore>();
+        rt::DataStore& lines = *held;
         lines.setDataObject(QStringLiteral("dw_bill_bj_det"));
         for (int i = 0; i < kLines; ++i) {
             const int r = lines.insertRow(0);
@@ -129,6 +132,9 @@ void BM_SaveQuotation(benchmark::State& state)
         const auto r = bizcore::quotations::saveQuotation(h, lines, rt::now());
         if (!r.ok)
             state.SkipWithError(qPrintable(r.message));
+        state.PauseTiming();
+        held.reset();
+        state.ResumeTiming();
     }
     t.disconnect();
 }

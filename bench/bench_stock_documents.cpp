@@ -36,6 +36,7 @@
 #include <benchmark/benchmark.h>
 
 #include <map>
+#include <memory>
 
 namespace {
 
@@ -117,10 +118,12 @@ void BM_SaveTransfer(benchmark::State& state)
 {
     rt::Transaction& t = rt::sqlca();
     t.connect(database(int(state.range(0))));
+    std::unique_ptr<rt::DataStore> held; // the editor's lines outlive the save: let go of them untimed
     for (auto _ : state) {
         ++serial;
         state.PauseTiming();
-        rt::DataStore lines;
+        held = std::make_unique<rt::DataStore>();
+        rt::DataStore& lines = *held;
         lines.setDataObject(QStringLiteral("dw_bill_db_det"));
         for (int i = 0; i < kLines; ++i) {
             const int r = lines.insertRow(0);
@@ -142,6 +145,9 @@ void BM_SaveTransfer(benchmark::State& state)
         const bizcore::StoreOutcome o = saveStockDocument(bizcore::StockKind::transfer(), d);
         if (!o.ok)
             state.SkipWithError(qPrintable(o.message));
+        state.PauseTiming();
+        held.reset();
+        state.ResumeTiming();
     }
     t.disconnect();
 }
@@ -277,6 +283,9 @@ int main(int argc, char** argv)
     gv_lang = QStringLiteral("1");
     gv_year = 2017;
     gv_month = 12;
+    // The shop's day is the transfer's: one of today, not one dated years
+    // before the kept balances of every month since.
+    rt::setFixedClock(QDateTime(QDate(2017, 12, 8), QTime(9, 0)));
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
