@@ -531,8 +531,8 @@ public:
         }
         sqlite3* db = nullptr;
         const int rc = sqlite3_open_v2(target.toUtf8().constData(), &db,
-                                       SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_PRIVATECACHE
-                                           | SQLITE_OPEN_NOMUTEX,
+                                       SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0)
+                                           | SQLITE_OPEN_PRIVATECACHE | SQLITE_OPEN_NOMUTEX,
                                        nullptr);
         if (rc != SQLITE_OK) {
             m_error = {rc, QStringLiteral("%1 Error opening database")

@@ -34,8 +34,10 @@ Faces& faces()
 // face installed under its name answers itself.
 QString lookUp(const QString& face)
 {
+    if (face.isEmpty())
+        return face;
     FcPattern* pattern = FcPatternCreate();
-    if (!pattern || face.isEmpty())
+    if (!pattern)
         return face;
     const QByteArray name = face.toUtf8();
     FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(name.constData()));
