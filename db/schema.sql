@@ -468,6 +468,7 @@ CREATE TABLE T_Bill (
   RegID        VARCHAR(50) COLLATE NOCASE            -- shop key of the networked edition; NULL here
 );
 CREATE UNIQUE INDEX ux_bill_billno ON T_Bill (BillNO);
+CREATE INDEX ix_bill_serial ON T_Bill (length(BillNO), BillNO);
 CREATE INDEX ix_bill_custid ON T_Bill (CustID, NDate);
 -- A till sale sums the sales of its customer; walk-in sales are many.
 CREATE INDEX ix_bill_custid_money ON T_Bill (CustID, BillMoney);
@@ -616,6 +617,7 @@ CREATE TABLE T_Bill_Dd (
   RegID        VARCHAR(50) COLLATE NOCASE            -- shop key of the networked edition; NULL here
 );
 CREATE UNIQUE INDEX ux_billdd_billno ON T_Bill_Dd (BillNO);
+CREATE INDEX ix_billdd_serial ON T_Bill_Dd (length(BillNO), BillNO);
 CREATE INDEX ix_billdd_custid ON T_Bill_Dd (CustID, NDate);
 CREATE INDEX ix_billdd_ndate ON T_Bill_Dd (NDate);
 CREATE INDEX ix_billdd_period ON T_Bill_Dd (NYear, NMonth);
@@ -728,6 +730,7 @@ CREATE TABLE T_Bill_Bj (
   IsPrint      VARCHAR(255)
 );
 CREATE UNIQUE INDEX ux_billbj_billno ON T_Bill_Bj (BillNO);
+CREATE INDEX ix_billbj_serial ON T_Bill_Bj (length(BillNO), BillNO);
 CREATE INDEX ix_billbj_custid ON T_Bill_Bj (CustID, NDate);
 CREATE INDEX ix_billbj_ndate ON T_Bill_Bj (NDate);
 
@@ -852,6 +855,7 @@ CREATE TABLE T_BillIn (
   SumArrears   DECIMAL(18,2)
 );
 CREATE UNIQUE INDEX ux_billin_billno ON T_BillIn (BillNO);
+CREATE INDEX ix_billin_serial ON T_BillIn (length(BillNO), BillNO);
 CREATE INDEX ix_billin_suppid ON T_BillIn (SuppID, NDate);
 CREATE INDEX ix_billin_ndate ON T_BillIn (NDate);
 
@@ -943,6 +947,7 @@ CREATE TABLE T_BillInPay (
   Rem          VARCHAR(255)
 );
 CREATE UNIQUE INDEX ux_billinpay_billno ON T_BillInPay (BillNO);
+CREATE INDEX ix_billinpay_serial ON T_BillInPay (length(BillNO), BillNO);
 CREATE INDEX ix_billinpay_suppid ON T_BillInPay (SuppID, NDate);
 CREATE INDEX ix_billinpay_ndate ON T_BillInPay (NDate);
 
@@ -997,6 +1002,7 @@ CREATE TABLE T_BillOutPay (
   sendbillno   VARCHAR(255)
 );
 CREATE INDEX ix_billoutpay_billno ON T_BillOutPay (BillNO);
+CREATE INDEX ix_billoutpay_serial ON T_BillOutPay (length(BillNO), BillNO);
 CREATE INDEX ix_billoutpay_custid ON T_BillOutPay (CustID, NDate);
 CREATE INDEX ix_billoutpay_ndate ON T_BillOutPay (NDate);
 CREATE INDEX ix_billoutpay_billdate ON T_BillOutPay (BillDate);
@@ -1075,6 +1081,7 @@ CREATE TABLE T_BillDb (
   IsPrint      VARCHAR(255)
 );
 CREATE UNIQUE INDEX ux_billdb_billno ON T_BillDb (BillNO);
+CREATE INDEX ix_billdb_serial ON T_BillDb (length(BillNO), BillNO);
 CREATE INDEX ix_billdb_ndate ON T_BillDb (NDate);
 
 -- Transfer lines.
@@ -1189,6 +1196,7 @@ CREATE TABLE T_BillSy (
   IsPrint      VARCHAR(255)
 );
 CREATE UNIQUE INDEX ux_billsy_billno ON T_BillSy (BillNO);
+CREATE INDEX ix_billsy_serial ON T_BillSy (length(BillNO), BillNO);
 CREATE INDEX ix_billsy_ndate ON T_BillSy (NDate);
 
 -- Loss and overflow lines (Drck holds the loss type).
@@ -1300,6 +1308,7 @@ CREATE TABLE T_BillPd (
   IsPrint      VARCHAR(255)
 );
 CREATE UNIQUE INDEX ux_billpd_billno ON T_BillPd (BillNO);
+CREATE INDEX ix_billpd_serial ON T_BillPd (length(BillNO), BillNO);
 CREATE INDEX ix_billpd_ndate ON T_BillPd (NDate);
 
 -- Stocktaking lines (Amount = PdAmount - AccAmount).

@@ -1,10 +1,13 @@
 #include "business/documents/number_service.h"
 
 #include "common/options.h"
+#include "runtime/sql/schema_additions.h"
 #include "runtime/sql/transaction.h"
 
 #include <QHash>
 #include <QList>
+
+#include <algorithm>
 
 using rt::Value;
 
@@ -28,6 +31,31 @@ QString likePrefix(const QString& text)
         out += c;
     }
     return out + u'%';
+}
+
+// The top number of one length in the head's range, in the column's order:
+// its serial when it is one (nothing but digits after the head), else "!"
+// and the number, which no serial starts with. The conditions on the
+// number's text are read, not filtered on, so that an engine plans the
+// seek and stops at the first row, whatever it guesses they select.
+// Bound: the head's LIKE pattern, then the head, then the upper end.
+QString serialSql(const NumberRule& rule, int n, const QString& length, const QString& upperOp)
+{
+    return QStringLiteral("SELECT CASE WHEN %1 LIKE ? ESCAPE '!' AND trim(substr(%1, %3), '0123456789') = '' "
+                          "THEN substr(%1, %3) ELSE '!' || %1 END FROM %2 WHERE length(%1) = %4 AND %1 >= ? "
+                          "AND %1 %5 ? ORDER BY %1 DESC LIMIT 1")
+        .arg(rule.column, rule.table)
+        .arg(n + 1)
+        .arg(length, upperOp);
+}
+
+QString serialIndexName(const QString& table)
+{
+    QString name = table.toLower();
+    if (name.startsWith(QLatin1String("t_")))
+        name.remove(0, 2);
+    name.remove(u'_');
+    return QStringLiteral("ix_%1_serial").arg(name);
 }
 
 } // namespace
@@ -159,39 +187,92 @@ ProposedNumber NumberService::propose(const NumberRule& rule, const QDate& date)
     return propose(rule, NumberSettings::read(rule), date);
 }
 
+QString NumberService::topSerialsSql(const NumberRule& rule, int headLength)
+{
+    QStringList arms;
+    for (int length = headLength + 1; length <= headLength + kMaxSerialDigits; ++length)
+        arms << u'(' + serialSql(rule, headLength, QString::number(length), QStringLiteral("<=")) + u')';
+    return QStringLiteral("SELECT ") + arms.join(QStringLiteral(", "));
+}
+
+QList<rt::IndexAddition> NumberService::serialIndexes()
+{
+    QList<rt::IndexAddition> out;
+    for (const NumberRule& r : NumberRule::all()) {
+        if (r.typed)
+            continue;
+        const QString name = serialIndexName(r.table);
+        if (std::any_of(out.cbegin(), out.cend(), [&](const rt::IndexAddition& a) { return a.name == name; }))
+            continue;
+        out.append(
+            {name, r.table, QStringLiteral("CREATE INDEX %1 ON %2 (length(%3), %3)").arg(name, r.table, r.column)});
+    }
+    return out;
+}
+
 ProposedNumber NumberService::propose(const NumberRule& rule, const NumberSettings& s, const QDate& date)
 {
     if (rule.typed)
         return {};
     const QString head = rule.kindPrefix + datePart(s.pattern, date);
     const int n = int(head.size());
-    const QString col = rule.column;
-    // A serial is all digits: nothing is left once the digits are trimmed
-    // off its ends (one call per row, not one per digit).
-    const QString rest = QStringLiteral("trim(substr(%1, %2), '0123456789')").arg(col).arg(n + 1);
-    // DECIMAL(18,0) holds every counted serial exactly on both engines. The
-    // range holds every head followed by digits and lets an engine whose
-    // case-blind LIKE cannot use the number's index read the period's
-    // numbers only, not every document ever numbered.
-    const QString sql =
-        QStringLiteral("SELECT MAX(CAST(substr(%1, %3) AS DECIMAL(18,0))) FROM %2 WHERE %1 >= ? AND %1 <= ? "
-                       "AND %1 LIKE ? ESCAPE '!' AND length(%1) > %4 AND length(%1) <= %5 AND %6 = ''")
-            .arg(col, rule.table)
-            .arg(n + 1)
-            .arg(n)
-            .arg(n + kMaxSerialDigits)
-            .arg(rest);
+    const QString like = likePrefix(head);
+    // The range holds every head followed by digits, in the column's order.
+    const QString upper = head + QString(kMaxSerialDigits, u'9');
     rt::Transaction& t = rt::sqlca();
-    QList<Value> row;
     ProposedNumber p;
-    qint64 serial = 1;
-    if (t.selectInto(sql, {head, head + QString(kMaxSerialDigits, u'9'), likePrefix(head)}, row) == 0) {
-        if (!row.isEmpty() && !row.first().isNull())
-            serial = row.first().toLong() + 1;
-    } else if (t.sqlCode() != 100) {
+    qint64 largest = 0;
+    auto fail = [&] {
         p.ok = false;
+        largest = 0;
+    };
+    // Among serials of one length text order is numeric order, so the top
+    // serial of each length is one index seek; the largest of those as a
+    // number is the period's (with leading zeros a longer one may be less).
+    auto take = [&](const Value& v, int length) {
+        if (v.isNull())
+            return true;
+        QString top = v.toString();
+        // A number with something else after the head is stepped over, one
+        // seek at a time, down to the first serial below it.
+        while (top.startsWith(u'!')) {
+            QList<Value> row;
+            const int rc = t.selectInto(serialSql(rule, n, QStringLiteral("?"), QStringLiteral("<")),
+                                        {like, length, head, top.mid(1)}, row);
+            if (rc == 100)
+                return true;
+            if (rc != 0 || row.isEmpty())
+                return false;
+            if (row.first().isNull())
+                return true;
+            top = row.first().toString();
+        }
+        bool ok = false;
+        const qint64 serial = top.toLongLong(&ok);
+        if (!ok)
+            return false;
+        largest = std::max(largest, serial);
+        return true;
+    };
+    QList<Value> row;
+    QList<Value> params;
+    for (int i = 0; i < kMaxSerialDigits; ++i)
+        params << like << head << upper;
+    // Built once per table and head length: the text is the prepared
+    // statement's key.
+    thread_local QHash<QString, QString> statements;
+    const QString key = rule.table + u'.' + rule.column + u'.' + QString::number(n);
+    auto it = statements.constFind(key);
+    if (it == statements.cend())
+        it = statements.insert(key, topSerialsSql(rule, n));
+    if (t.selectInto(*it, params, row) != 0 || row.size() != kMaxSerialDigits) {
+        fail();
+    } else {
+        for (int i = 0; i < kMaxSerialDigits && p.ok; ++i)
+            if (!take(row.at(i), n + 1 + i))
+                fail();
     }
-    p.billNo = head + serialText(serial, s.length);
+    p.billNo = head + serialText(largest + 1, s.length);
     p.showNo = s.prefix + p.billNo + s.suffix;
     return p;
 }
@@ -255,5 +336,17 @@ QString NumberService::clockCode(const QString& table, const QString& column, co
     }
     return {};
 }
+
+namespace {
+
+// Proposals seek by length and number: an older database gains the indexes
+// at its next connect.
+const bool serialIndexesRegistered = [] {
+    for (const rt::IndexAddition& a : NumberService::serialIndexes())
+        rt::registerIndexAddition(a);
+    return true;
+}();
+
+} // namespace
 
 } // namespace bizcore

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "runtime/sql/schema_additions.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QList>
@@ -87,6 +89,13 @@ public:
     // The next number of the date's period, on sqlca.
     static ProposedNumber propose(const NumberRule& rule, const QDate& date);
     static ProposedNumber propose(const NumberRule& rule, const NumberSettings& s, const QDate& date);
+
+    // What propose reads, for a head of headLength characters: one row with
+    // one value per serial length, each the top number of that length (an
+    // index seek on serialIndexes()).
+    static QString topSerialsSql(const NumberRule& rule, int headLength);
+    // The index on length and number of each numbered table.
+    static QList<rt::IndexAddition> serialIndexes();
 
     // Whether a stored row other than exceptKey (0: none) carries the number.
     // A failed query answers true: a number that cannot be checked is not free.

@@ -1,6 +1,8 @@
-// The month indexes the delivery-note and order lists read by: in a new
-// database from the schema, in an older one from its next connect.
+// The month indexes the delivery-note and order lists read by, and the
+// serial indexes proposals seek: in a new database from the schema, in an
+// older one from its next connect.
 
+#include "business/documents/number_service.h"
 #include "business/orders/w_bill_dd_list.h"
 #include "runtime/sql/schema_additions.h"
 #include "runtime/sql/transaction.h"
@@ -9,6 +11,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <algorithm>
 
 using rt::Value;
 
@@ -39,6 +43,23 @@ private Q_SLOTS:
                                         << "T_Bill";
         // The order list and its picker read the table their spec names.
         QTest::newRow("orders") << "ix_billdd_period" << w_bill_dd_list::orderListSpec().headTable;
+        // The serials a proposal seeks, by length and number.
+        for (const rt::IndexAddition& a : bizcore::NumberService::serialIndexes())
+            QTest::newRow(qPrintable(a.name)) << a.name << a.table;
+    }
+
+    // Every numbered table has its serial index, on its number column.
+    void serialIndexPerNumberedTable()
+    {
+        const QList<rt::IndexAddition> added = bizcore::NumberService::serialIndexes();
+        for (const bizcore::NumberRule& r : bizcore::NumberRule::all()) {
+            const auto it = std::find_if(added.cbegin(), added.cend(),
+                                         [&](const rt::IndexAddition& a) { return a.table == r.table; });
+            QCOMPARE(it != added.cend(), !r.typed);
+            if (it != added.cend())
+                QVERIFY2(it->statement.endsWith(QStringLiteral(" (length(%1), %1)").arg(r.column)),
+                         qPrintable(it->statement));
+        }
     }
 
     void indexes()
