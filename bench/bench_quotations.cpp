@@ -7,11 +7,14 @@
 // - the last price quoted to a customer for a product (newest line above 0)
 //   stays flat from 10,000 to 1,000,000 stored lines;
 // - refreshing the quotation list takes at most 1.5x retrieving its grid
-//   bare over the same days.
+//   bare over the same days;
+// - proposing the next quotation number stays flat from 100 to 100,000
+//   numbers already in its month.
 // "Flat": the largest size takes at most 1.2x the smallest.
 //
 // Links bizcore; its layouts come with loading it as the client does.
 
+#include "business/documents/number_service.h"
 #include "business/orders/quotation_store.h"
 #include "business/orders/w_bill_bj_edit.h"
 #include "business/orders/w_bill_bj_list.h"
@@ -163,6 +166,43 @@ void BM_LastQuotedPrice(benchmark::State& state)
     t.disconnect();
 }
 
+// Schema and seed and `count` quotations of December 2017, numbered as the
+// quotation editor numbers them (four digits, wider past 9999).
+QString numberedMonth(int count)
+{
+    static std::map<int, QString> made;
+    if (made.count(count))
+        return made[count];
+    const QString file = benchdb::freshFile(QStringLiteral("quotation-month-%1.db").arg(count));
+    rt::Transaction t;
+    t.connect(file);
+    t.execute(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
+                             "INSERT INTO T_Bill_Bj (IID, BillNO, ShowNO, NYear, NMonth, NDate, CustID) SELECT i, "
+                             "printf('201712%04d', i), printf('Bj201712%04d', i), 2017, 12, '2017-12-08 08:00:00', "
+                             "'000001' FROM n"),
+              {count});
+    t.commit();
+    t.execute(QStringLiteral("ANALYZE"));
+    t.disconnect();
+    made[count] = file;
+    return file;
+}
+
+void BM_ProposeNumber(benchmark::State& state)
+{
+    rt::Transaction& t = rt::sqlca();
+    t.connect(numberedMonth(int(state.range(0))));
+    const bizcore::NumberRule rule = bizcore::NumberRule::quotation();
+    const bizcore::NumberSettings settings = bizcore::NumberSettings::read(rule);
+    const QString expected = QStringLiteral("201712") + bizcore::NumberService::serialText(state.range(0) + 1, 4);
+    for (auto _ : state) {
+        const bizcore::ProposedNumber p = bizcore::NumberService::propose(rule, settings, QDate(2017, 12, 8));
+        if (p.billNo != expected)
+            state.SkipWithError(qPrintable(p.billNo));
+    }
+    t.disconnect();
+}
+
 const QDateTime kFrom(QDate(2017, 12, 1), QTime(0, 0)), kTo(QDate(2017, 12, 8), QTime(23, 59, 59));
 
 void BM_BareListRetrieve(benchmark::State& state)
@@ -202,6 +242,7 @@ void BM_ListRefresh(benchmark::State& state)
 BENCHMARK(BM_RawLines)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveQuotation)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LastQuotedPrice)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ProposeNumber)->Arg(100)->Arg(100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BareListRetrieve)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ListRefresh)->Unit(benchmark::kMillisecond);
 

@@ -38,7 +38,8 @@ QString likePrefix(const QString& text)
 // and the number, which no serial starts with. The conditions on the
 // number's text are read, not filtered on, so that an engine plans the
 // seek and stops at the first row, whatever it guesses they select.
-// Bound: the head's LIKE pattern, then the head, then the upper end.
+// Bound: the head's LIKE pattern, the length where it is "?", the head, the
+// upper end.
 QString serialSql(const NumberRule& rule, int n, const QString& length, const QString& upperOp)
 {
     return QStringLiteral("SELECT CASE WHEN %1 LIKE ? ESCAPE '!' AND trim(substr(%1, %3), '0123456789') = '' "

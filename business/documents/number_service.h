@@ -16,6 +16,9 @@
 // order and the NYear/NMonth columns play no part, and a serial that outgrows
 // its length makes the number one digit wider instead of repeating it.
 //
+// The top number of each serial length is one seek on an index on length
+// and number, so a proposal costs the same however full the period is.
+//
 // A proposal is only a proposal: a save proposes again inside its unit of
 // work (which holds the write lock), and the unique index on the number
 // column refuses what slipped through.
