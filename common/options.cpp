@@ -211,11 +211,17 @@ int f_log(const rt::Value& ls_log)
             wanted = keySecond.key();
         }
     }
-    for (int read = 1; read > 0; read = std::min(read * 8, 512)) {
+    // Each read goes on after the last key read: keys of another form (not
+    // a second's) do not stop the look, nor are they read again.
+    QString after;
+    for (int read = 1;; read = std::min(read * 8, 512)) {
         rt::RowSet taken;
-        if (t.select(QStringLiteral("SELECT IID FROM T_Sys_Log WHERE IID >= ? ORDER BY IID LIMIT %1").arg(read),
-                     {rt::Value(wanted)}, taken)
-            != 0)
+        const int rc = after.isNull()
+            ? t.select(QStringLiteral("SELECT IID FROM T_Sys_Log WHERE IID >= ? ORDER BY IID LIMIT %1").arg(read),
+                       {rt::Value(wanted)}, taken)
+            : t.select(QStringLiteral("SELECT IID FROM T_Sys_Log WHERE IID > ? ORDER BY IID LIMIT %1").arg(read),
+                       {rt::Value(after)}, taken);
+        if (rc != 0)
             break; // a failing table shows itself at the insert
         bool more = taken.rowCount() == read;
         for (int r = 1; r <= taken.rowCount(); ++r) {
@@ -230,6 +236,7 @@ int f_log(const rt::Value& ls_log)
         }
         if (!more)
             break;
+        after = taken.value(taken.rowCount(), 1).toString();
     }
 
     // The entry holds 255 characters: a longer text (a change record cut at

@@ -348,6 +348,13 @@ void TestOptions::logsInOneSecond_data()
     QTest::newRow("gaps between taken seconds")
         << kMoment << QStringList{seconds(0, 1) + seconds(3, 3)} << 2 << QStringList{seconds(2, 2) + seconds(4, 4)};
     QTest::newRow("past seventy taken seconds") << kMoment << seconds(0, 69) << 1 << seconds(70, 70);
+    // Keys that are not a second's (another program's, a longer form) come
+    // after the wanted second in key order: more of them than one read takes.
+    QStringList foreign;
+    for (int i = 0; i < 600; ++i)
+        foreign << QStringLiteral("9%1").arg(i, 4, 10, QChar(u'0'));
+    QTest::newRow("past keys of another form") << kMoment << QStringList{seconds(0, 0) + foreign} << 1
+                                               << seconds(1, 1);
     QTest::newRow("free second right after a run")
         << kMoment << QStringList{seconds(0, 63) + seconds(65, 65)} << 2 << QStringList{seconds(64, 64) + seconds(66, 66)};
 }
