@@ -37,8 +37,8 @@
 #include <memory>
 
 #include "bench/bench_db.h"
-#include "bench/bench_same_rows.h"
 #include "bench/bench_recount.h"
+#include "bench/bench_same_rows.h"
 
 #include <benchmark/benchmark.h>
 
@@ -145,13 +145,15 @@ void rawNotes(benchmark::State& state, bool figures)
         bool ok = benchdb::insertAgain(t, rows, qint64(50000000) + qint64(serial) * kNoteLines, billNo, product);
         for (int i = 0; figures && i < kNoteLines; ++i) {
             ok = ok
-                && t.execute(QStringLiteral("UPDATE T_Store SET Amount = Amount - 1 WHERE Ck = '产品库' AND PID = ? AND Ph = ''"),
+                && t.execute(QStringLiteral(
+                                 "UPDATE T_Store SET Amount = Amount - 1 WHERE Ck = '产品库' AND PID = ? AND Ph = ''"),
                              {product(i)})
                     != -1; // 100: the key has no row yet
             if (ok && t.sqlNRows() == 0)
-                ok = t.execute(QStringLiteral("INSERT INTO T_Store (IID, Ck, PID, Ph, Amount) SELECT COALESCE(MAX(IID), 0) "
-                                              "+ 1, '产品库', ?, '', -1 FROM T_Store"),
-                               {product(i)})
+                ok = t.execute(
+                         QStringLiteral("INSERT INTO T_Store (IID, Ck, PID, Ph, Amount) SELECT COALESCE(MAX(IID), 0) "
+                                        "+ 1, '产品库', ?, '', -1 FROM T_Store"),
+                         {product(i)})
                     == 0;
         }
         if (figures)

@@ -37,8 +37,8 @@ inline QList<SavedTable> savedRows(rt::Transaction& t, const QStringList& tables
     QList<SavedTable> out;
     for (const QString& table : tables) {
         rt::RowSet rs;
-        if (t.select(QStringLiteral("SELECT * FROM %1 WHERE BillNO = ? ORDER BY IID").arg(table),
-                     {rt::Value(number)}, rs)
+        if (t.select(QStringLiteral("SELECT * FROM %1 WHERE BillNO = ? ORDER BY IID").arg(table), {rt::Value(number)},
+                     rs)
                 != 0
             || rs.rowCount() == 0)
             return {};

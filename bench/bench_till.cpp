@@ -13,10 +13,10 @@
 //
 // Links bizcore; its layouts come with loading it as the client does.
 
+#include "business/stock/recalcset.h"
 #include "business/till/till_line.h"
 #include "business/till/till_sale.h"
 #include "business/till/w_pos.h"
-#include "business/stock/recalcset.h"
 
 #include "client/globals.h"
 #include "client/startup.h"
@@ -32,8 +32,8 @@
 #include <QKeyEvent>
 
 #include "bench/bench_db.h"
-#include "bench/bench_same_rows.h"
 #include "bench/bench_recount.h"
+#include "bench/bench_same_rows.h"
 
 #include <benchmark/benchmark.h>
 

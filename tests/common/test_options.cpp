@@ -353,10 +353,9 @@ void TestOptions::logsInOneSecond_data()
     QStringList foreign;
     for (int i = 0; i < 600; ++i)
         foreign << QStringLiteral("9%1").arg(i, 4, 10, QChar(u'0'));
-    QTest::newRow("past keys of another form") << kMoment << QStringList{seconds(0, 0) + foreign} << 1
-                                               << seconds(1, 1);
-    QTest::newRow("free second right after a run")
-        << kMoment << QStringList{seconds(0, 63) + seconds(65, 65)} << 2 << QStringList{seconds(64, 64) + seconds(66, 66)};
+    QTest::newRow("past keys of another form") << kMoment << QStringList{seconds(0, 0) + foreign} << 1 << seconds(1, 1);
+    QTest::newRow("free second right after a run") << kMoment << QStringList{seconds(0, 63) + seconds(65, 65)} << 2
+                                                   << QStringList{seconds(64, 64) + seconds(66, 66)};
 }
 
 void TestOptions::logsInOneSecond()
