@@ -38,6 +38,7 @@
 
 #include "bench/bench_db.h"
 #include "bench/bench_recount.h"
+#include "bench/bench_same_rows.h"
 
 #include <benchmark/benchmark.h>
 
@@ -95,37 +96,64 @@ int serial = 0;
 
 QString product(int i) { return QString::number((serial * 37 + i * 41) % kProducts + 1).rightJustified(5, u'0'); }
 
-// The note's rows inserted raw in one transaction; with `figures`, also
-// the least any save of it writes besides: each line's stock figure (the
-// row updated, or made where the key has none), the customer's totals and
-// the log. That is a floor for the save, not a goal.
+// The editor's 50 lines and head, as the save bench saves them.
+std::unique_ptr<rt::DataStore> billLines()
+{
+    auto lines = std::make_unique<rt::DataStore>();
+    lines->setDataObject(QStringLiteral("dw_bill_det"));
+    for (int i = 0; i < kNoteLines; ++i) {
+        const int r = lines->insertRow(0);
+        lines->setItem(r, QStringLiteral("productid"), product(i));
+        lines->setItem(r, QStringLiteral("productname"), QStringLiteral("商品"));
+        lines->setItem(r, QStringLiteral("amount"), rt::Decimal(1));
+        lines->setItem(r, QStringLiteral("price"), rt::Decimal::fromParts(25, 1));
+        lines->setItem(r, QStringLiteral("billmoney"), rt::Decimal::fromParts(25, 1));
+    }
+    return lines;
+}
+
+bizcore::delivery::BillHead billHead()
+{
+    bizcore::delivery::BillHead h;
+    h.date = QDate(2017, 12, 8);
+    h.custId = QStringLiteral("000001");
+    h.custName = QStringLiteral("客户1");
+    h.ck = QStringLiteral("产品库");
+    h.qkMoney = h.sumArrears = rt::Decimal(125);
+    return h;
+}
+
+// The rows one save of the note stores, inserted again raw in one
+// transaction; with `figures`, also the least any save of it writes
+// besides: each line's stock figure (the row updated, or made where the key
+// has none), the customer's totals and the log. That is a floor for the
+// save, not a goal.
 void rawNotes(benchmark::State& state, bool figures)
 {
     rt::Transaction& t = rt::sqlca();
     t.connect(database(int(state.range(0))));
+    ++serial;
+    const auto saved = bizcore::delivery::saveBill(billHead(), *billLines(), {}, rt::now());
+    const QList<benchdb::SavedTable> rows =
+        benchdb::savedRows(t, {QStringLiteral("T_Bill"), QStringLiteral("T_BillDetail")}, saved.billNo);
+    if (!saved.ok || rows.size() != 2)
+        state.SkipWithError("no saved rows to insert again");
     for (auto _ : state) {
         ++serial;
         rt::UnitOfWork unit(t);
         const QString billNo = QStringLiteral("RAW%1").arg(serial);
-        bool ok = t.execute(QStringLiteral("INSERT INTO T_Bill (IID, BillNO, CustID, BillMoney) VALUES (?, ?, '000001', 125)"),
-                            {qint64(5000000 + serial), billNo})
-            == 0;
-        for (int i = 0; i < kNoteLines; ++i) {
+        bool ok = benchdb::insertAgain(t, rows, qint64(50000000) + qint64(serial) * kNoteLines, billNo, product);
+        for (int i = 0; figures && i < kNoteLines; ++i) {
             ok = ok
-                && t.execute(QStringLiteral("INSERT INTO T_BillDetail (IID, BillNO, CustID, ProductID, Ck, Ph, Amount, "
-                                            "Price, BillMoney) VALUES (?, ?, '000001', ?, '产品库', '', 1, 2.5, 2.5)"),
-                             {qint64(50000000) + qint64(serial) * kNoteLines + i, billNo, product(i)})
-                    == 0;
-            if (!figures)
-                continue;
-            ok = ok
-                && t.execute(QStringLiteral("UPDATE T_Store SET Amount = Amount - 1 WHERE Ck = '产品库' AND PID = ? AND Ph = ''"),
+                && t.execute(QStringLiteral(
+                                 "UPDATE T_Store SET Amount = Amount - 1 WHERE Ck = '产品库' AND PID = ? AND Ph = ''"),
                              {product(i)})
                     != -1; // 100: the key has no row yet
             if (ok && t.sqlNRows() == 0)
-                ok = t.execute(QStringLiteral("INSERT INTO T_Store (IID, Ck, PID, Ph, Amount) SELECT COALESCE(MAX(IID), 0) "
-                                              "+ 1, '产品库', ?, '', -1 FROM T_Store"),
-                               {product(i)})
+                ok = t.execute(
+                         QStringLiteral("INSERT INTO T_Store (IID, Ck, PID, Ph, Amount) SELECT COALESCE(MAX(IID), 0) "
+                                        "+ 1, '产品库', ?, '', -1 FROM T_Store"),
+                         {product(i)})
                     == 0;
         }
         if (figures)
@@ -135,11 +163,15 @@ void rawNotes(benchmark::State& state, bool figures)
                     == 0
                 && t.execute(QStringLiteral("INSERT INTO T_Sys_Log (IID, NDate, UserName, Log) VALUES (?, "
                                             "'2017-12-08 00:00:00', 'bench', ?)"),
-                             {qint64(90000000000LL) + serial, billNo})
+                             {QStringLiteral("2999%1").arg(serial, 10, 10, QChar(u'0')), billNo})
                     == 0;
-        if (!ok || !unit.commit())
+        if (!ok || !unit.commit()) {
             state.SkipWithError(qPrintable(t.sqlErrText()));
+            break;
+        }
     }
+    if (!benchdb::storedAgainAlike(t, rows, QStringLiteral("RAW%1").arg(serial)))
+        state.SkipWithError("the rows inserted again differ from the saved ones");
     t.disconnect();
 }
 
@@ -155,25 +187,10 @@ void BM_SaveBill(benchmark::State& state)
     for (auto _ : state) {
         ++serial;
         state.PauseTiming();
-        held = std::make_unique<rt::DataStore>();
-        rt::DataStore& lines = *held;
-        lines.setDataObject(QStringLiteral("dw_bill_det"));
-        for (int i = 0; i < kNoteLines; ++i) {
-            const int r = lines.insertRow(0);
-            lines.setItem(r, QStringLiteral("productid"), product(i));
-            lines.setItem(r, QStringLiteral("productname"), QStringLiteral("商品"));
-            lines.setItem(r, QStringLiteral("amount"), rt::Decimal(1));
-            lines.setItem(r, QStringLiteral("price"), rt::Decimal::fromParts(25, 1));
-            lines.setItem(r, QStringLiteral("billmoney"), rt::Decimal::fromParts(25, 1));
-        }
-        bizcore::delivery::BillHead h;
-        h.date = QDate(2017, 12, 8);
-        h.custId = QStringLiteral("000001");
-        h.custName = QStringLiteral("客户1");
-        h.ck = QStringLiteral("产品库");
-        h.qkMoney = h.sumArrears = rt::Decimal(125);
+        held = billLines();
+        const bizcore::delivery::BillHead h = billHead();
         state.ResumeTiming();
-        const auto r = bizcore::delivery::saveBill(h, lines, {}, rt::now());
+        const auto r = bizcore::delivery::saveBill(h, *held, {}, rt::now());
         if (!r.ok)
             state.SkipWithError(qPrintable(r.message));
         state.PauseTiming();

@@ -29,6 +29,7 @@
 #include <QApplication>
 
 #include "bench/bench_db.h"
+#include "bench/bench_same_rows.h"
 
 #include <benchmark/benchmark.h>
 
@@ -83,22 +84,55 @@ int serial = 0;
 
 QString product(int i) { return QString::number((serial * 37 + i * 41) % kProducts + 1).rightJustified(5, u'0'); }
 
+// The editor's 50 lines and head, as the save bench saves them.
+std::unique_ptr<rt::DataStore> orderLines()
+{
+    auto lines = std::make_unique<rt::DataStore>();
+    lines->setDataObject(QStringLiteral("dw_bill_dd_det"));
+    for (int i = 0; i < kOrderLines; ++i) {
+        const int r = lines->insertRow(0);
+        lines->setItem(r, QStringLiteral("productid"), product(i));
+        lines->setItem(r, QStringLiteral("productname"), QStringLiteral("商品"));
+        lines->setItem(r, QStringLiteral("amount"), rt::Decimal(1));
+        lines->setItem(r, QStringLiteral("price"), rt::Decimal::fromParts(25, 1));
+        lines->setItem(r, QStringLiteral("billmoney"), rt::Decimal::fromParts(25, 1));
+    }
+    return lines;
+}
+
+bizcore::orders::OrderHead orderHead()
+{
+    bizcore::orders::OrderHead h;
+    h.sendDate = QDate(2017, 12, 8);
+    h.custId = QStringLiteral("000001");
+    h.custName = QStringLiteral("客户1");
+    h.ck = QStringLiteral("产品库");
+    return h;
+}
+
+// The rows one save stores, inserted again raw in one transaction.
 void BM_RawLines(benchmark::State& state)
 {
     rt::Transaction& t = rt::sqlca();
     t.connect(database(int(state.range(0))));
+    ++serial;
+    const auto saved = bizcore::orders::saveOrder(orderHead(), *orderLines(), {}, rt::now());
+    const QList<benchdb::SavedTable> rows =
+        benchdb::savedRows(t, {QStringLiteral("T_Bill_Dd"), QStringLiteral("T_BillDdDetail")}, saved.billNo);
+    if (!saved.ok || rows.size() != 2)
+        state.SkipWithError("no saved rows to insert again");
     for (auto _ : state) {
         ++serial;
         rt::UnitOfWork unit(t);
         const QString billNo = QStringLiteral("RAW%1").arg(serial);
-        t.execute(QStringLiteral("INSERT INTO T_Bill_Dd (IID, BillNO, CustID, BillMoney) VALUES (?, ?, '000001', 125)"),
-                  {qint64(5000000 + serial), billNo});
-        for (int i = 0; i < kOrderLines; ++i)
-            t.execute(QStringLiteral("INSERT INTO T_BillDdDetail (IID, BillNO, CustID, ProductID, Ck, Ph, Amount, "
-                                     "Price, BillMoney) VALUES (?, ?, '000001', ?, '产品库', '', 1, 2.5, 2.5)"),
-                      {qint64(50000000) + qint64(serial) * kOrderLines + i, billNo, product(i)});
-        unit.commit();
+        if (!benchdb::insertAgain(t, rows, qint64(50000000) + qint64(serial) * kOrderLines, billNo, product)
+            || !unit.commit()) {
+            state.SkipWithError(qPrintable(t.sqlErrText()));
+            break;
+        }
     }
+    if (!benchdb::storedAgainAlike(t, rows, QStringLiteral("RAW%1").arg(serial)))
+        state.SkipWithError("the rows inserted again differ from the saved ones");
     t.disconnect();
 }
 
@@ -110,24 +144,10 @@ void BM_SaveOrder(benchmark::State& state)
     for (auto _ : state) {
         ++serial;
         state.PauseTiming();
-        held = std::make_unique<rt::DataStore>();
-        rt::DataStore& lines = *held;
-        lines.setDataObject(QStringLiteral("dw_bill_dd_det"));
-        for (int i = 0; i < kOrderLines; ++i) {
-            const int r = lines.insertRow(0);
-            lines.setItem(r, QStringLiteral("productid"), product(i));
-            lines.setItem(r, QStringLiteral("productname"), QStringLiteral("商品"));
-            lines.setItem(r, QStringLiteral("amount"), rt::Decimal(1));
-            lines.setItem(r, QStringLiteral("price"), rt::Decimal::fromParts(25, 1));
-            lines.setItem(r, QStringLiteral("billmoney"), rt::Decimal::fromParts(25, 1));
-        }
-        bizcore::orders::OrderHead h;
-        h.sendDate = QDate(2017, 12, 8);
-        h.custId = QStringLiteral("000001");
-        h.custName = QStringLiteral("客户1");
-        h.ck = QStringLiteral("产品库");
+        held = orderLines();
+        const bizcore::orders::OrderHead h = orderHead();
         state.ResumeTiming();
-        const auto r = bizcore::orders::saveOrder(h, lines, {}, rt::now());
+        const auto r = bizcore::orders::saveOrder(h, *held, {}, rt::now());
         if (!r.ok)
             state.SkipWithError(qPrintable(r.message));
         state.PauseTiming();

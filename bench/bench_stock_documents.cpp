@@ -32,6 +32,7 @@
 #include <QApplication>
 
 #include "bench/bench_db.h"
+#include "bench/bench_same_rows.h"
 
 #include <benchmark/benchmark.h>
 
@@ -95,22 +96,59 @@ int serial = 0;
 
 QString product(int i) { return QString::number((serial * 37 + i * 41) % kProducts + 1).rightJustified(5, u'0'); }
 
+// The editor's lines and document, as the save bench saves them.
+std::unique_ptr<rt::DataStore> transferLines()
+{
+    auto lines = std::make_unique<rt::DataStore>();
+    lines->setDataObject(QStringLiteral("dw_bill_db_det"));
+    for (int i = 0; i < kLines; ++i) {
+        const int r = lines->insertRow(0);
+        lines->setItem(r, QStringLiteral("productid"), product(i));
+        lines->setItem(r, QStringLiteral("productname"), QStringLiteral("商品"));
+        lines->setItem(r, QStringLiteral("amount"), rt::Decimal(1));
+        lines->setItem(r, QStringLiteral("price"), rt::Decimal::fromParts(25, 1));
+        lines->setItem(r, QStringLiteral("billmoney"), rt::Decimal::fromParts(25, 1));
+    }
+    return lines;
+}
+
+bizcore::StockDocument transferDocument(rt::DataStore& lines)
+{
+    bizcore::StockDocument d;
+    d.ck = kFrom;
+    d.second = kTo;
+    d.sendDate = QDate(2017, 12, 8);
+    d.year = 2017;
+    d.month = 12;
+    d.now = rt::now();
+    d.lines = &lines;
+    return d;
+}
+
+// The rows one save stores, inserted again raw in one transaction.
 void BM_RawTransfer(benchmark::State& state)
 {
     rt::Transaction& t = rt::sqlca();
     t.connect(database(int(state.range(0))));
+    ++serial;
+    const std::unique_ptr<rt::DataStore> first = transferLines();
+    const bizcore::StoreOutcome saved = saveStockDocument(bizcore::StockKind::transfer(), transferDocument(*first));
+    const QList<benchdb::SavedTable> rows =
+        benchdb::savedRows(t, {QStringLiteral("T_BillDb"), QStringLiteral("T_BillDbDetail")}, saved.billNo);
+    if (!saved.ok || rows.size() != 2)
+        state.SkipWithError("no saved rows to insert again");
     for (auto _ : state) {
         ++serial;
         rt::UnitOfWork unit(t);
         const QString billNo = QStringLiteral("RAW%1").arg(serial);
-        t.execute(QStringLiteral("INSERT INTO T_BillDb (IID, BillNO, Ck, Drck, BillMoney) VALUES (?, ?, ?, ?, 125)"),
-                  {qint64(5000000 + serial), billNo, kFrom, kTo});
-        for (int i = 0; i < kLines; ++i)
-            t.execute(QStringLiteral("INSERT INTO T_BillDbDetail (IID, BillNO, Ck, Drck, ProductID, Ph, Amount, Price, "
-                                     "BillMoney) VALUES (?, ?, ?, ?, ?, '', 1, 2.5, 2.5)"),
-                      {qint64(50000000) + qint64(serial) * kLines + i, billNo, kFrom, kTo, product(i)});
-        unit.commit();
+        if (!benchdb::insertAgain(t, rows, qint64(50000000) + qint64(serial) * kLines, billNo, product)
+            || !unit.commit()) {
+            state.SkipWithError(qPrintable(t.sqlErrText()));
+            break;
+        }
     }
+    if (!benchdb::storedAgainAlike(t, rows, QStringLiteral("RAW%1").arg(serial)))
+        state.SkipWithError("the rows inserted again differ from the saved ones");
     t.disconnect();
 }
 
@@ -122,25 +160,8 @@ void BM_SaveTransfer(benchmark::State& state)
     for (auto _ : state) {
         ++serial;
         state.PauseTiming();
-        held = std::make_unique<rt::DataStore>();
-        rt::DataStore& lines = *held;
-        lines.setDataObject(QStringLiteral("dw_bill_db_det"));
-        for (int i = 0; i < kLines; ++i) {
-            const int r = lines.insertRow(0);
-            lines.setItem(r, QStringLiteral("productid"), product(i));
-            lines.setItem(r, QStringLiteral("productname"), QStringLiteral("商品"));
-            lines.setItem(r, QStringLiteral("amount"), rt::Decimal(1));
-            lines.setItem(r, QStringLiteral("price"), rt::Decimal::fromParts(25, 1));
-            lines.setItem(r, QStringLiteral("billmoney"), rt::Decimal::fromParts(25, 1));
-        }
-        bizcore::StockDocument d;
-        d.ck = kFrom;
-        d.second = kTo;
-        d.sendDate = QDate(2017, 12, 8);
-        d.year = 2017;
-        d.month = 12;
-        d.now = rt::now();
-        d.lines = &lines;
+        held = transferLines();
+        const bizcore::StockDocument d = transferDocument(*held);
         state.ResumeTiming();
         const bizcore::StoreOutcome o = saveStockDocument(bizcore::StockKind::transfer(), d);
         if (!o.ok)

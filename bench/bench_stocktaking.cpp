@@ -24,6 +24,7 @@
 #include <QApplication>
 
 #include "bench/bench_db.h"
+#include "bench/bench_same_rows.h"
 
 #include <benchmark/benchmark.h>
 
@@ -85,23 +86,61 @@ int serial = 0;
 
 QString product(int i) { return QString::number((serial * 37 + i * 41) % kProducts + 1).rightJustified(5, u'0'); }
 
+// The editor's lines and document, as the save bench saves them.
+std::unique_ptr<rt::DataStore> stocktakingLines()
+{
+    auto lines = std::make_unique<rt::DataStore>();
+    lines->setDataObject(QStringLiteral("dw_bill_pd_det"));
+    for (int i = 0; i < kLines; ++i) {
+        const int r = lines->insertRow(0);
+        lines->setItem(r, QStringLiteral("productid"), product(i));
+        lines->setItem(r, QStringLiteral("productname"), QStringLiteral("商品"));
+        lines->setItem(r, QStringLiteral("accamount"), rt::Decimal(10));
+        lines->setItem(r, QStringLiteral("pdamount"), rt::Decimal(9));
+        lines->setItem(r, QStringLiteral("amount"), rt::Decimal(-1));
+        lines->setItem(r, QStringLiteral("price"), rt::Decimal::fromParts(25, 1));
+        lines->setItem(r, QStringLiteral("billmoney"), rt::Decimal::fromParts(-25, 1));
+    }
+    return lines;
+}
+
+bizcore::StockDocument stocktakingDocument(rt::DataStore& lines)
+{
+    bizcore::StockDocument d;
+    d.ck = kStore;
+    d.sendDate = QDate(2017, 12, 8);
+    d.year = 2017;
+    d.month = 12;
+    d.now = rt::now();
+    d.lines = &lines;
+    return d;
+}
+
+// The rows one save stores, inserted again raw in one transaction.
 void BM_RawStocktaking(benchmark::State& state)
 {
     rt::Transaction& t = rt::sqlca();
     t.connect(database(int(state.range(0))));
+    ++serial;
+    const std::unique_ptr<rt::DataStore> first = stocktakingLines();
+    const bizcore::StoreOutcome saved =
+        saveStockDocument(bizcore::StockKind::stocktaking(), stocktakingDocument(*first));
+    const QList<benchdb::SavedTable> rows =
+        benchdb::savedRows(t, {QStringLiteral("T_BillPd"), QStringLiteral("T_BillPdDetail")}, saved.billNo);
+    if (!saved.ok || rows.size() != 2)
+        state.SkipWithError("no saved rows to insert again");
     for (auto _ : state) {
         ++serial;
         rt::UnitOfWork unit(t);
         const QString billNo = QStringLiteral("RAW%1").arg(serial);
-        t.execute(QStringLiteral("INSERT INTO T_BillPd (IID, BillNO, Ck, BillMoney) VALUES (?, ?, ?, -125)"),
-                  {qint64(5000000 + serial), billNo, kStore});
-        for (int i = 0; i < kLines; ++i)
-            t.execute(QStringLiteral("INSERT INTO T_BillPdDetail (IID, BillNO, Ck, ProductID, Ph, AccAmount, "
-                                     "PdAmount, Amount, Price, BillMoney) VALUES (?, ?, ?, ?, '', 10, 9, -1, 2.5, "
-                                     "-2.5)"),
-                      {qint64(50000000) + qint64(serial) * kLines + i, billNo, kStore, product(i)});
-        unit.commit();
+        if (!benchdb::insertAgain(t, rows, qint64(50000000) + qint64(serial) * kLines, billNo, product)
+            || !unit.commit()) {
+            state.SkipWithError(qPrintable(t.sqlErrText()));
+            break;
+        }
     }
+    if (!benchdb::storedAgainAlike(t, rows, QStringLiteral("RAW%1").arg(serial)))
+        state.SkipWithError("the rows inserted again differ from the saved ones");
     t.disconnect();
 }
 
@@ -113,26 +152,8 @@ void BM_SaveStocktaking(benchmark::State& state)
     for (auto _ : state) {
         ++serial;
         state.PauseTiming();
-        held = std::make_unique<rt::DataStore>();
-        rt::DataStore& lines = *held;
-        lines.setDataObject(QStringLiteral("dw_bill_pd_det"));
-        for (int i = 0; i < kLines; ++i) {
-            const int r = lines.insertRow(0);
-            lines.setItem(r, QStringLiteral("productid"), product(i));
-            lines.setItem(r, QStringLiteral("productname"), QStringLiteral("商品"));
-            lines.setItem(r, QStringLiteral("accamount"), rt::Decimal(10));
-            lines.setItem(r, QStringLiteral("pdamount"), rt::Decimal(9));
-            lines.setItem(r, QStringLiteral("amount"), rt::Decimal(-1));
-            lines.setItem(r, QStringLiteral("price"), rt::Decimal::fromParts(25, 1));
-            lines.setItem(r, QStringLiteral("billmoney"), rt::Decimal::fromParts(-25, 1));
-        }
-        bizcore::StockDocument d;
-        d.ck = kStore;
-        d.sendDate = QDate(2017, 12, 8);
-        d.year = 2017;
-        d.month = 12;
-        d.now = rt::now();
-        d.lines = &lines;
+        held = stocktakingLines();
+        const bizcore::StockDocument d = stocktakingDocument(*held);
         state.ResumeTiming();
         const bizcore::StoreOutcome o = saveStockDocument(bizcore::StockKind::stocktaking(), d);
         if (!o.ok)

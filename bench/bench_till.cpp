@@ -13,10 +13,10 @@
 //
 // Links bizcore; its layouts come with loading it as the client does.
 
+#include "business/stock/recalcset.h"
 #include "business/till/till_line.h"
 #include "business/till/till_sale.h"
 #include "business/till/w_pos.h"
-#include "business/stock/recalcset.h"
 
 #include "client/globals.h"
 #include "client/startup.h"
@@ -33,6 +33,7 @@
 
 #include "bench/bench_db.h"
 #include "bench/bench_recount.h"
+#include "bench/bench_same_rows.h"
 
 #include <benchmark/benchmark.h>
 
@@ -85,26 +86,67 @@ int serial = 0;
 
 QString product(int i) { return QString::number((serial * 37 + i * 41) % kProducts + 1).rightJustified(5, u'0'); }
 
+// The till's lines, payment and sale, as the save bench saves them.
+std::unique_ptr<rt::DataStore> saleLines()
+{
+    auto lines = std::make_unique<rt::DataStore>();
+    lines->setDataObject(QStringLiteral("dw_pos_det"));
+    for (int i = 0; i < kSaleLines; ++i) {
+        const int r = lines->insertRow(0);
+        lines->setItem(r, QStringLiteral("productid"), product(i));
+        lines->setItem(r, QStringLiteral("productname"), QStringLiteral("商品"));
+        lines->setItem(r, QStringLiteral("amount"), rt::Decimal(1));
+        lines->setItem(r, QStringLiteral("price"), rt::Decimal::fromParts(25, 1));
+        lines->setItem(r, QStringLiteral("storeprice"), rt::Decimal::fromParts(25, 1));
+        bizcore::TillLine::applyRow(*lines, r);
+    }
+    return lines;
+}
+
+bizcore::till::Payment salePayment()
+{
+    bizcore::till::PaymentFields f;
+    f.zje = QStringLiteral("75");
+    f.xj = QStringLiteral("80");
+    f.zl = QStringLiteral("0.00");
+    return bizcore::till::checkPayment(f, rt::Decimal(0), kSaleLines, QDate(2017, 12, 8));
+}
+
+bizcore::till::Sale sale()
+{
+    bizcore::till::Sale s;
+    s.ck = kStore;
+    s.yyy = QStringLiteral("张三");
+    s.zje = rt::Decimal(75);
+    return s;
+}
+
+const QDateTime kSaleMoment(QDate(2017, 12, 8), QTime(10, 0));
+
+// The rows one sale stores (head, lines, payment record), inserted again raw
+// in one transaction.
 void BM_RawSale(benchmark::State& state)
 {
     rt::Transaction& t = rt::sqlca();
     t.connect(database(int(state.range(0))));
+    ++serial;
+    const auto saved = bizcore::till::saveSale(sale(), *saleLines(), salePayment(), kSaleMoment);
+    const QList<benchdb::SavedTable> rows = benchdb::savedRows(
+        t, {QStringLiteral("T_Bill"), QStringLiteral("T_BillDetail"), QStringLiteral("T_BillOutPay")}, saved.billNo);
+    if (!saved.ok || rows.size() != 3)
+        state.SkipWithError("no saved rows to insert again");
     for (auto _ : state) {
         ++serial;
         rt::UnitOfWork unit(t);
         const QString billNo = QStringLiteral("RAW%1").arg(serial);
-        t.execute(
-            QStringLiteral("INSERT INTO T_Bill (IID, BillNO, CustID, BillMoney, IsPos) VALUES (?, ?, '0', 75, 1)"),
-            {qint64(5000000 + serial), billNo});
-        for (int i = 0; i < kSaleLines; ++i)
-            t.execute(QStringLiteral("INSERT INTO T_BillDetail (IID, BillNO, CustID, ProductID, Ck, Ph, Amount, Price, "
-                                     "BillMoney) VALUES (?, ?, '0', ?, '产品库', '', 1, 2.5, 2.5)"),
-                      {qint64(50000000) + qint64(serial) * kSaleLines + i, billNo, product(i)});
-        t.execute(QStringLiteral("INSERT INTO T_BillOutPay (IID, BillNO, CustID, PayMoney, Xj) VALUES (?, ?, '0', 75, "
-                                 "75)"),
-                  {qint64(5000000 + serial), billNo});
-        unit.commit();
+        if (!benchdb::insertAgain(t, rows, qint64(50000000) + qint64(serial) * kSaleLines, billNo, product)
+            || !unit.commit()) {
+            state.SkipWithError(qPrintable(t.sqlErrText()));
+            break;
+        }
     }
+    if (!benchdb::storedAgainAlike(t, rows, QStringLiteral("RAW%1").arg(serial)))
+        state.SkipWithError("the rows inserted again differ from the saved ones");
     t.disconnect();
 }
 
@@ -116,29 +158,11 @@ void BM_SaveSale(benchmark::State& state)
     for (auto _ : state) {
         ++serial;
         state.PauseTiming();
-        held = std::make_unique<rt::DataStore>();
-        rt::DataStore& lines = *held;
-        lines.setDataObject(QStringLiteral("dw_pos_det"));
-        for (int i = 0; i < kSaleLines; ++i) {
-            const int r = lines.insertRow(0);
-            lines.setItem(r, QStringLiteral("productid"), product(i));
-            lines.setItem(r, QStringLiteral("productname"), QStringLiteral("商品"));
-            lines.setItem(r, QStringLiteral("amount"), rt::Decimal(1));
-            lines.setItem(r, QStringLiteral("price"), rt::Decimal::fromParts(25, 1));
-            lines.setItem(r, QStringLiteral("storeprice"), rt::Decimal::fromParts(25, 1));
-            bizcore::TillLine::applyRow(lines, r);
-        }
-        bizcore::till::PaymentFields f;
-        f.zje = QStringLiteral("75");
-        f.xj = QStringLiteral("80");
-        f.zl = QStringLiteral("0.00");
-        const bizcore::till::Payment p = bizcore::till::checkPayment(f, rt::Decimal(0), kSaleLines, QDate(2017, 12, 8));
-        bizcore::till::Sale s;
-        s.ck = kStore;
-        s.yyy = QStringLiteral("张三");
-        s.zje = rt::Decimal(75);
+        held = saleLines();
+        const bizcore::till::Payment p = salePayment();
+        const bizcore::till::Sale s = sale();
         state.ResumeTiming();
-        const auto r = bizcore::till::saveSale(s, lines, p, QDateTime(QDate(2017, 12, 8), QTime(10, 0)));
+        const auto r = bizcore::till::saveSale(s, *held, p, kSaleMoment);
         if (!r.ok)
             state.SkipWithError(qPrintable(r.message));
         state.PauseTiming();

@@ -41,6 +41,10 @@ struct LogSecond {
             day = day.addDays(1);
         }
     }
+    qint64 secondsTo(const LogSecond& later) const
+    {
+        return qint64(day.daysTo(later.day)) * 86400 + later.second - second;
+    }
     QString key() const
     {
         if (day.year() < 0 || day.year() > 9999)
@@ -60,6 +64,16 @@ struct LogSecond {
         return key;
     }
 };
+
+// The last key this thread wrote, and to which database: where it is after
+// the wanted second and every second up to it is taken (one count, not a
+// read of each), the look for a free one starts behind it. Saves in bursts
+// (an import, a till at rush hour) otherwise read the whole run they made.
+struct LastLogKey {
+    QString database;
+    LogSecond at{QDateTime()};
+};
+thread_local LastLogKey lastLogKey;
 
 // Refuses the log row: the database's text goes to the user once, and the
 // connection's pending work (the caller's included) is discarded.
@@ -183,11 +197,31 @@ int f_log(const rt::Value& ls_log)
     // one by one.
     LogSecond keySecond(moment);
     QString wanted = keySecond.key();
-    for (int read = 1; read > 0; read = std::min(read * 8, 512)) {
+    const QString database = t.databasePath();
+    if (lastLogKey.database == database && lastLogKey.at.day.isValid()) {
+        const qint64 run = keySecond.secondsTo(lastLogKey.at) + 1;
+        QList<rt::Value> count;
+        if (run > 1
+            && t.selectInto(QStringLiteral("SELECT COUNT(*) FROM T_Sys_Log WHERE IID >= ? AND IID <= ?"),
+                            {rt::Value(wanted), rt::Value(lastLogKey.at.key())}, count)
+                == 0
+            && !count.isEmpty() && count.first().toLong() == run) {
+            keySecond = lastLogKey.at;
+            keySecond.next();
+            wanted = keySecond.key();
+        }
+    }
+    // Each read goes on after the last key read: keys of another form (not
+    // a second's) do not stop the look, nor are they read again.
+    QString after;
+    for (int read = 1;; read = std::min(read * 8, 512)) {
         rt::RowSet taken;
-        if (t.select(QStringLiteral("SELECT IID FROM T_Sys_Log WHERE IID >= ? ORDER BY IID LIMIT %1").arg(read),
-                     {rt::Value(wanted)}, taken)
-            != 0)
+        const int rc = after.isNull()
+            ? t.select(QStringLiteral("SELECT IID FROM T_Sys_Log WHERE IID >= ? ORDER BY IID LIMIT %1").arg(read),
+                       {rt::Value(wanted)}, taken)
+            : t.select(QStringLiteral("SELECT IID FROM T_Sys_Log WHERE IID > ? ORDER BY IID LIMIT %1").arg(read),
+                       {rt::Value(after)}, taken);
+        if (rc != 0)
             break; // a failing table shows itself at the insert
         bool more = taken.rowCount() == read;
         for (int r = 1; r <= taken.rowCount(); ++r) {
@@ -202,6 +236,7 @@ int f_log(const rt::Value& ls_log)
         }
         if (!more)
             break;
+        after = taken.value(taken.rowCount(), 1).toString();
     }
 
     // The entry holds 255 characters: a longer text (a change record cut at
@@ -215,6 +250,7 @@ int f_log(const rt::Value& ls_log)
     // A commit that fails has not stored the row either.
     if (t.commit() != 0)
         return refuseLog();
+    lastLogKey = {database, keySecond};
     return 1;
 }
 

@@ -56,6 +56,7 @@ private slots:
     void logRow();
     void logsInOneSecond_data();
     void logsInOneSecond();
+    void logReusesAFreedSecond();
     void optionsInOneQuery();
     void logSettlesCallerWork();
     void logInUnitOfWork_data();
@@ -347,8 +348,14 @@ void TestOptions::logsInOneSecond_data()
     QTest::newRow("gaps between taken seconds")
         << kMoment << QStringList{seconds(0, 1) + seconds(3, 3)} << 2 << QStringList{seconds(2, 2) + seconds(4, 4)};
     QTest::newRow("past seventy taken seconds") << kMoment << seconds(0, 69) << 1 << seconds(70, 70);
-    QTest::newRow("free second right after a run")
-        << kMoment << QStringList{seconds(0, 63) + seconds(65, 65)} << 2 << QStringList{seconds(64, 64) + seconds(66, 66)};
+    // Keys that are not a second's (another program's, a longer form) come
+    // after the wanted second in key order: more of them than one read takes.
+    QStringList foreign;
+    for (int i = 0; i < 600; ++i)
+        foreign << QStringLiteral("9%1").arg(i, 4, 10, QChar(u'0'));
+    QTest::newRow("past keys of another form") << kMoment << QStringList{seconds(0, 0) + foreign} << 1 << seconds(1, 1);
+    QTest::newRow("free second right after a run") << kMoment << QStringList{seconds(0, 63) + seconds(65, 65)} << 2
+                                                   << QStringList{seconds(64, 64) + seconds(66, 66)};
 }
 
 void TestOptions::logsInOneSecond()
@@ -377,6 +384,25 @@ void TestOptions::logsInOneSecond()
         // The moment stays the real one when the key moves on.
         QCOMPARE(rows.value(r, 2).toDateTime(), moment);
     }
+}
+
+// A burst's later entries start behind the burst's last key, but only while
+// every second up to it is still taken.
+void TestOptions::logReusesAFreedSecond()
+{
+    rt::FixedClock clock(kMoment);
+    for (int i = 1; i <= 3; ++i)
+        QCOMPARE(f_log(Value(QStringLiteral("第%1条").arg(i))), 1);
+    exec(QStringLiteral("DELETE FROM T_Sys_Log WHERE IID = '20170305091531'"));
+    QCOMPARE(rt::sqlca().commit(), 0);
+    QCOMPARE(f_log(Value("第4条")), 1);
+    QCOMPARE(f_log(Value("第5条")), 1);
+    rt::RowSet rows;
+    QCOMPARE(rt::sqlca().select(QStringLiteral("SELECT Log FROM T_Sys_Log ORDER BY IID"), {}, rows), 0);
+    QStringList logs;
+    for (int r = 1; r <= rows.rowCount(); ++r)
+        logs << rows.value(r, 1).toString();
+    QCOMPARE(logs, (QStringList{"第1条", "第4条", "第3条", "第5条"}));
 }
 
 void TestOptions::optionsInOneQuery()

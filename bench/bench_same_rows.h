@@ -1,0 +1,127 @@
+#pragma once
+
+// The rows one save stored, read back and inserted again raw: the limit a
+// save is held against is the same rows written with nothing else, not
+// rows of a few columns that a shop's document never has.
+
+#include "runtime/sql/transaction.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+namespace benchdb {
+
+// A column's place in names, without regard to case; -1 where it is not.
+inline qsizetype columnAt(const QStringList& names, const QString& name)
+{
+    for (qsizetype i = 0; i < names.size(); ++i)
+        if (names.at(i).compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+struct SavedTable {
+    QString table;
+    QStringList columns; // those the save gave a value; the others stay null
+    QList<QList<rt::Value>> rows;
+    QString insertSql;
+};
+
+// Every row of the tables whose BillNO is `number`, each with the columns the
+// save gave a value to (in any of the table's rows).
+inline QList<SavedTable> savedRows(rt::Transaction& t, const QStringList& tables, const QString& number)
+{
+    QList<SavedTable> out;
+    for (const QString& table : tables) {
+        rt::RowSet rs;
+        if (t.select(QStringLiteral("SELECT * FROM %1 WHERE BillNO = ? ORDER BY IID").arg(table), {rt::Value(number)},
+                     rs)
+                != 0
+            || rs.rowCount() == 0)
+            return {};
+        SavedTable s;
+        s.table = table;
+        QList<int> kept;
+        for (int c = 1; c <= rs.columnCount(); ++c) {
+            bool any = false;
+            for (int r = 1; r <= rs.rowCount() && !any; ++r)
+                any = !rs.value(r, c).isNull();
+            if (any) {
+                kept << c;
+                s.columns << rs.columnNames().at(c - 1);
+            }
+        }
+        for (int r = 1; r <= rs.rowCount(); ++r) {
+            QList<rt::Value> row;
+            for (int c : kept)
+                row << rs.value(r, c);
+            s.rows << row;
+        }
+        s.insertSql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                          .arg(table, s.columns.join(QStringLiteral(", ")),
+                               QStringList(s.columns.size(), QStringLiteral("?")).join(QStringLiteral(", ")));
+        out << s;
+    }
+    return out;
+}
+
+// Inserts the rows again, one statement per row as a save's raw work would:
+// each table's keys from `key` on, its number (and shown number) `number`,
+// and where it has a product column, line i's product `product(i)`.
+inline bool insertAgain(rt::Transaction& t, const QList<SavedTable>& saved, qint64 key, const QString& number,
+                        const std::function<QString(int)>& product)
+{
+    for (const SavedTable& s : saved) {
+        const qsizetype iid = columnAt(s.columns, QStringLiteral("IID"));
+        const qsizetype no = columnAt(s.columns, QStringLiteral("BillNO"));
+        const qsizetype shown = columnAt(s.columns, QStringLiteral("ShowNO"));
+        const qsizetype pid = columnAt(s.columns, QStringLiteral("ProductID"));
+        for (int i = 0; i < s.rows.size(); ++i) {
+            QList<rt::Value> row = s.rows.at(i);
+            if (iid >= 0)
+                row[iid] = key + i;
+            if (no >= 0)
+                row[no] = number;
+            if (shown >= 0)
+                row[shown] = number;
+            if (pid >= 0)
+                row[pid] = product(i);
+            if (t.execute(s.insertSql, row) != 0)
+                return false;
+        }
+    }
+    return true;
+}
+
+// Whether the rows stored under `number` hold what `saved` holds, but for
+// the columns insertAgain replaces: the columns left out default to null.
+inline bool storedAgainAlike(rt::Transaction& t, const QList<SavedTable>& saved, const QString& number)
+{
+    const QStringList replaced{QStringLiteral("iid"), QStringLiteral("billno"), QStringLiteral("showno"),
+                               QStringLiteral("productid")};
+    for (const SavedTable& s : saved) {
+        rt::RowSet rs;
+        if (t.select(QStringLiteral("SELECT * FROM %1 WHERE BillNO = ? ORDER BY IID").arg(s.table), {rt::Value(number)},
+                     rs)
+                != 0
+            || rs.rowCount() != s.rows.size())
+            return false;
+        for (int r = 1; r <= rs.rowCount(); ++r)
+            for (int c = 1; c <= rs.columnCount(); ++c) {
+                const QString name = rs.columnNames().at(c - 1);
+                if (replaced.contains(name.toLower()))
+                    continue;
+                const qsizetype at = columnAt(s.columns, name);
+                const rt::Value want = at >= 0 ? s.rows.at(r - 1).at(at) : rt::Value();
+                if (rs.value(r, c).isNull() != want.isNull()
+                    || (!want.isNull() && rs.value(r, c).toString() != want.toString()))
+                    return false;
+            }
+    }
+    return true;
+}
+
+} // namespace benchdb
