@@ -106,17 +106,7 @@ QString product(int i) { return QString::number((serial * 37 + i * 41) % kProduc
 // The editor's lines and document, as the save bench saves them.
 std::unique_ptr<rt::DataStore> transferLines()
 {
-    auto lines = std::make_unique<rt::DataStore>();
-    lines->setDataObject(QStringLiteral("dw_bill_db_det"));
-    for (int i = 0; i < kLines; ++i) {
-        const int r = lines->insertRow(0);
-        lines->setItem(r, QStringLiteral("productid"), product(i));
-        lines->setItem(r, QStringLiteral("productname"), QStringLiteral("商品"));
-        lines->setItem(r, QStringLiteral("amount"), rt::Decimal(1));
-        lines->setItem(r, QStringLiteral("price"), rt::Decimal::fromParts(25, 1));
-        lines->setItem(r, QStringLiteral("billmoney"), rt::Decimal::fromParts(25, 1));
-    }
-    return lines;
+    return benchdb::editorLines(QStringLiteral("dw_bill_db_det"), kLines, product);
 }
 
 bizcore::StockDocument transferDocument(rt::DataStore& lines)
@@ -142,20 +132,7 @@ void BM_RawTransfer(benchmark::State& state)
     const bizcore::StoreOutcome saved = saveStockDocument(bizcore::StockKind::transfer(), transferDocument(*first));
     const QList<benchdb::SavedTable> rows =
         benchdb::savedRows(t, {QStringLiteral("T_BillDb"), QStringLiteral("T_BillDbDetail")}, saved.billNo);
-    if (!saved.ok || rows.size() != 2)
-        state.SkipWithError("no saved rows to insert again");
-    for (auto _ : state) {
-        ++serial;
-        rt::UnitOfWork unit(t);
-        const QString billNo = QStringLiteral("RAW%1").arg(serial);
-        if (!benchdb::insertAgain(t, rows, qint64(50000000) + qint64(serial) * kLines, billNo, product)
-            || !unit.commit()) {
-            state.SkipWithError(qPrintable(t.sqlErrText()));
-            break;
-        }
-    }
-    if (!benchdb::storedAgainAlike(t, rows, QStringLiteral("RAW%1").arg(serial)))
-        state.SkipWithError("the rows inserted again differ from the saved ones");
+    benchdb::timeInsertAgain(state, t, saved.ok ? rows : QList<benchdb::SavedTable>{}, 2, serial, kLines, product);
     t.disconnect();
 }
 
