@@ -99,17 +99,7 @@ QString product(int i) { return QString::number((serial * 37 + i * 41) % kProduc
 // The editor's 50 lines and head, as the save bench saves them.
 std::unique_ptr<rt::DataStore> billLines()
 {
-    auto lines = std::make_unique<rt::DataStore>();
-    lines->setDataObject(QStringLiteral("dw_bill_det"));
-    for (int i = 0; i < kNoteLines; ++i) {
-        const int r = lines->insertRow(0);
-        lines->setItem(r, QStringLiteral("productid"), product(i));
-        lines->setItem(r, QStringLiteral("productname"), QStringLiteral("商品"));
-        lines->setItem(r, QStringLiteral("amount"), rt::Decimal(1));
-        lines->setItem(r, QStringLiteral("price"), rt::Decimal::fromParts(25, 1));
-        lines->setItem(r, QStringLiteral("billmoney"), rt::Decimal::fromParts(25, 1));
-    }
-    return lines;
+    return benchdb::editorLines(QStringLiteral("dw_bill_det"), kNoteLines, product);
 }
 
 bizcore::delivery::BillHead billHead()
@@ -136,42 +126,34 @@ void rawNotes(benchmark::State& state, bool figures)
     const auto saved = bizcore::delivery::saveBill(billHead(), *billLines(), {}, rt::now());
     const QList<benchdb::SavedTable> rows =
         benchdb::savedRows(t, {QStringLiteral("T_Bill"), QStringLiteral("T_BillDetail")}, saved.billNo);
-    if (!saved.ok || rows.size() != 2)
-        state.SkipWithError("no saved rows to insert again");
-    for (auto _ : state) {
-        ++serial;
-        rt::UnitOfWork unit(t);
-        const QString billNo = QStringLiteral("RAW%1").arg(serial);
-        bool ok = benchdb::insertAgain(t, rows, qint64(50000000) + qint64(serial) * kNoteLines, billNo, product);
-        for (int i = 0; figures && i < kNoteLines; ++i) {
-            ok = ok
-                && t.execute(QStringLiteral(
-                                 "UPDATE T_Store SET Amount = Amount - 1 WHERE Ck = '产品库' AND PID = ? AND Ph = ''"),
-                             {product(i)})
-                    != -1; // 100: the key has no row yet
-            if (ok && t.sqlNRows() == 0)
-                ok = t.execute(
-                         QStringLiteral("INSERT INTO T_Store (IID, Ck, PID, Ph, Amount) SELECT COALESCE(MAX(IID), 0) "
-                                        "+ 1, '产品库', ?, '', -1 FROM T_Store"),
-                         {product(i)})
-                    == 0;
-        }
-        if (figures)
-            ok = ok
-                && t.execute(QStringLiteral(
-                       "UPDATE T_Customer SET SellMoney = COALESCE(SellMoney, 0) + 125 WHERE CustID = '000001'"))
-                    == 0
-                && t.execute(QStringLiteral("INSERT INTO T_Sys_Log (IID, NDate, UserName, Log) VALUES (?, "
-                                            "'2017-12-08 00:00:00', 'bench', ?)"),
-                             {QStringLiteral("2999%1").arg(serial, 10, 10, QChar(u'0')), billNo})
-                    == 0;
-        if (!ok || !unit.commit()) {
-            state.SkipWithError(qPrintable(t.sqlErrText()));
-            break;
-        }
-    }
-    if (!benchdb::storedAgainAlike(t, rows, QStringLiteral("RAW%1").arg(serial)))
-        state.SkipWithError("the rows inserted again differ from the saved ones");
+    benchdb::timeInsertAgain(state, t, saved.ok ? rows : QList<benchdb::SavedTable>{}, 2, serial, kNoteLines, product,
+                             [&](const QString& billNo) {
+                                 if (!figures)
+                                     return true;
+                                 for (int i = 0; i < kNoteLines; ++i) {
+                                     // 100: the key has no row yet
+                                     if (t.execute(QStringLiteral("UPDATE T_Store SET Amount = Amount - 1 WHERE Ck = "
+                                                                  "'产品库' AND PID = ? AND Ph = ''"),
+                                                   {product(i)})
+                                         == -1)
+                                         return false;
+                                     if (t.sqlNRows() == 0
+                                         && t.execute(QStringLiteral("INSERT INTO T_Store (IID, Ck, PID, Ph, Amount) "
+                                                                     "SELECT COALESCE(MAX(IID), 0) + 1, '产品库', ?, "
+                                                                     "'', -1 FROM T_Store"),
+                                                      {product(i)})
+                                             != 0)
+                                         return false;
+                                 }
+                                 return t.execute(
+                                            QStringLiteral("UPDATE T_Customer SET SellMoney = "
+                                                           "COALESCE(SellMoney, 0) + 125 WHERE CustID = '000001'"))
+                                     == 0
+                                     && t.execute(QStringLiteral("INSERT INTO T_Sys_Log (IID, NDate, UserName, Log) "
+                                                                 "VALUES (?, '2017-12-08 00:00:00', 'bench', ?)"),
+                                                  {QStringLiteral("2999%1").arg(serial, 10, 10, QChar(u'0')), billNo})
+                                     == 0;
+                             });
     t.disconnect();
 }
 

@@ -93,17 +93,7 @@ QString product(int i) { return QString::number((serial * 37 + i * 41) % kProduc
 // The editor's 50 lines and head, as the save bench saves them.
 std::unique_ptr<rt::DataStore> quotationLines()
 {
-    auto lines = std::make_unique<rt::DataStore>();
-    lines->setDataObject(QStringLiteral("dw_bill_bj_det"));
-    for (int i = 0; i < kLines; ++i) {
-        const int r = lines->insertRow(0);
-        lines->setItem(r, QStringLiteral("productid"), product(i));
-        lines->setItem(r, QStringLiteral("productname"), QStringLiteral("商品"));
-        lines->setItem(r, QStringLiteral("amount"), rt::Decimal(1));
-        lines->setItem(r, QStringLiteral("price"), rt::Decimal::fromParts(25, 1));
-        lines->setItem(r, QStringLiteral("billmoney"), rt::Decimal::fromParts(25, 1));
-    }
-    return lines;
+    return benchdb::editorLines(QStringLiteral("dw_bill_bj_det"), kLines, product);
 }
 
 bizcore::quotations::QuotationHead quotationHead()
@@ -124,20 +114,7 @@ void BM_RawLines(benchmark::State& state)
     const auto saved = bizcore::quotations::saveQuotation(quotationHead(), *quotationLines(), rt::now());
     const QList<benchdb::SavedTable> rows =
         benchdb::savedRows(t, {QStringLiteral("T_Bill_Bj"), QStringLiteral("T_BillBjDetail")}, saved.billNo);
-    if (!saved.ok || rows.size() != 2)
-        state.SkipWithError("no saved rows to insert again");
-    for (auto _ : state) {
-        ++serial;
-        rt::UnitOfWork unit(t);
-        const QString billNo = QStringLiteral("RAW%1").arg(serial);
-        if (!benchdb::insertAgain(t, rows, qint64(50000000) + qint64(serial) * kLines, billNo, product)
-            || !unit.commit()) {
-            state.SkipWithError(qPrintable(t.sqlErrText()));
-            break;
-        }
-    }
-    if (!benchdb::storedAgainAlike(t, rows, QStringLiteral("RAW%1").arg(serial)))
-        state.SkipWithError("the rows inserted again differ from the saved ones");
+    benchdb::timeInsertAgain(state, t, saved.ok ? rows : QList<benchdb::SavedTable>{}, 2, serial, kLines, product);
     t.disconnect();
 }
 

@@ -4,13 +4,18 @@
 // save is held against is the same rows written with nothing else, not
 // rows of a few columns that a shop's document never has.
 
+#include "runtime/core/decimal.h"
+#include "runtime/dw/datastore.h"
 #include "runtime/sql/transaction.h"
+
+#include <benchmark/benchmark.h>
 
 #include <QList>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 
 namespace benchdb {
 
@@ -122,6 +127,50 @@ inline bool storedAgainAlike(rt::Transaction& t, const QList<SavedTable>& saved,
             }
     }
     return true;
+}
+
+// An editor's lines of `layout` as the save benches fill them: product i,
+// one of it at 2.5.
+inline std::unique_ptr<rt::DataStore> editorLines(const QString& layout, int count,
+                                                  const std::function<QString(int)>& product)
+{
+    auto lines = std::make_unique<rt::DataStore>();
+    lines->setDataObject(layout);
+    for (int i = 0; i < count; ++i) {
+        const int r = lines->insertRow(0);
+        lines->setItem(r, QStringLiteral("productid"), product(i));
+        lines->setItem(r, QStringLiteral("productname"), QStringLiteral("商品"));
+        lines->setItem(r, QStringLiteral("amount"), rt::Decimal(1));
+        lines->setItem(r, QStringLiteral("price"), rt::Decimal::fromParts(25, 1));
+        lines->setItem(r, QStringLiteral("billmoney"), rt::Decimal::fromParts(25, 1));
+    }
+    return lines;
+}
+
+// The timed loop of a raw bench: one document's saved rows inserted again
+// per iteration, in one transaction (numbered RAW<serial>), with `more`
+// doing whatever else the bench writes beside them; the last one is then
+// checked to hold what the save stored.
+inline void timeInsertAgain(benchmark::State& state, rt::Transaction& t, const QList<SavedTable>& rows, int tables,
+                            int& serial, int lines, const std::function<QString(int)>& product,
+                            const std::function<bool(const QString& number)>& more = {})
+{
+    if (rows.size() != tables) {
+        state.SkipWithError("no saved rows to insert again");
+        return;
+    }
+    for (auto _ : state) {
+        ++serial;
+        rt::UnitOfWork unit(t);
+        const QString number = QStringLiteral("RAW%1").arg(serial);
+        if (!insertAgain(t, rows, qint64(50000000) + qint64(serial) * lines, number, product) || (more && !more(number))
+            || !unit.commit()) {
+            state.SkipWithError(qPrintable(t.sqlErrText()));
+            return;
+        }
+    }
+    if (!storedAgainAlike(t, rows, QStringLiteral("RAW%1").arg(serial)))
+        state.SkipWithError("the rows inserted again differ from the saved ones");
 }
 
 } // namespace benchdb

@@ -32,6 +32,7 @@
 #include <QApplication>
 
 #include "bench/bench_db.h"
+#include "bench/bench_recount.h"
 #include "bench/bench_same_rows.h"
 
 #include <benchmark/benchmark.h>
@@ -49,13 +50,17 @@ const QString kTo = QStringLiteral("二号库");
 const QString kRec = QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) ");
 
 // 50,000 products with stock in 产品库 and `lines` stored transfer lines
-// (one line per transfer) from 产品库 to 二号库, dated in December 2017.
-QString database(int lines)
+// (one line per transfer) from 产品库 to 二号库: for the list, a month of
+// them in December 2017; else history, dated in January 2016, with the
+// stock rows and kept balances a shop's database holds since.
+QString database(int lines, bool december = false)
 {
-    static std::map<int, QString> made;
-    if (made.count(lines))
-        return made[lines];
-    const QString file = benchdb::freshFile(QStringLiteral("transfer-%1.db").arg(lines));
+    static std::map<std::pair<int, bool>, QString> made;
+    if (made.count({lines, december}))
+        return made[{lines, december}];
+    const QString file = benchdb::freshFile(
+        QStringLiteral("transfer-%1%2.db").arg(lines).arg(december ? QStringLiteral("-dec") : QString()));
+    const QString month = december ? QStringLiteral("2017-12") : QStringLiteral("2016-01");
     rt::Transaction t;
     t.connect(file);
     t.execute(
@@ -71,15 +76,15 @@ QString database(int lines)
     t.execute(
         kRec
             + QStringLiteral("INSERT INTO T_BillDb (IID, BillNO, ShowNO, NYear, NMonth, NDate, BillDate, Ck, Drck, "
-                             "BillNum, BillMoney) SELECT i, 'H' || i, 'DBH' || i, 2017, 12, "
-                             "'2017-12-' || printf('%02d', i % 28 + 1) || ' 08:00:00', '2017-12-01 08:00:00', "
-                             "'产品库', '二号库', 1, 2.5 FROM n"),
-        {lines});
+                             "BillNum, BillMoney) SELECT i, 'H' || i, 'DBH' || i, CAST(substr(?, 1, 4) AS INTEGER), "
+                             "CAST(substr(?, 6, 2) AS INTEGER), ? || '-' || printf('%02d', i % 28 + 1) || ' 08:00:00', "
+                             "? || '-01 08:00:00', '产品库', '二号库', 1, 2.5 FROM n"),
+        {lines, month, month, month, month});
     t.execute(kRec
                   + QStringLiteral("INSERT INTO T_BillDbDetail (IID, BillNO, NDate, Ck, Drck, ProductID, ProductName, "
-                                   "Ph, Amount, Price, BillMoney) SELECT i, 'H' || i, '2017-12-01 08:00:00', '产品库', "
+                                   "Ph, Amount, Price, BillMoney) SELECT i, 'H' || i, ? || '-01 08:00:00', '产品库', "
                                    "'二号库', printf('%05d', i % 50000 + 1), '商品', '', 1, 2.5, 2.5 FROM n"),
-              {lines});
+              {lines, month});
     t.execute(QStringLiteral(
         "INSERT INTO T_Store (IID, Ck, PID, Ph, Amount) SELECT ROW_NUMBER() OVER (), Ck, PID, '', SUM(Qty) FROM ("
         "SELECT Ck, ProductID AS PID, Amount AS Qty FROM T_BillInDetail UNION ALL "
@@ -88,7 +93,9 @@ QString database(int lines)
     t.commit();
     t.execute(QStringLiteral("ANALYZE"));
     t.disconnect();
-    made[lines] = file;
+    if (!december)
+        benchdb::recountStored(file, {bizcore::DocKind::Purchase, bizcore::DocKind::Transfer});
+    made[{lines, december}] = file;
     return file;
 }
 
@@ -99,17 +106,7 @@ QString product(int i) { return QString::number((serial * 37 + i * 41) % kProduc
 // The editor's lines and document, as the save bench saves them.
 std::unique_ptr<rt::DataStore> transferLines()
 {
-    auto lines = std::make_unique<rt::DataStore>();
-    lines->setDataObject(QStringLiteral("dw_bill_db_det"));
-    for (int i = 0; i < kLines; ++i) {
-        const int r = lines->insertRow(0);
-        lines->setItem(r, QStringLiteral("productid"), product(i));
-        lines->setItem(r, QStringLiteral("productname"), QStringLiteral("商品"));
-        lines->setItem(r, QStringLiteral("amount"), rt::Decimal(1));
-        lines->setItem(r, QStringLiteral("price"), rt::Decimal::fromParts(25, 1));
-        lines->setItem(r, QStringLiteral("billmoney"), rt::Decimal::fromParts(25, 1));
-    }
-    return lines;
+    return benchdb::editorLines(QStringLiteral("dw_bill_db_det"), kLines, product);
 }
 
 bizcore::StockDocument transferDocument(rt::DataStore& lines)
@@ -135,20 +132,7 @@ void BM_RawTransfer(benchmark::State& state)
     const bizcore::StoreOutcome saved = saveStockDocument(bizcore::StockKind::transfer(), transferDocument(*first));
     const QList<benchdb::SavedTable> rows =
         benchdb::savedRows(t, {QStringLiteral("T_BillDb"), QStringLiteral("T_BillDbDetail")}, saved.billNo);
-    if (!saved.ok || rows.size() != 2)
-        state.SkipWithError("no saved rows to insert again");
-    for (auto _ : state) {
-        ++serial;
-        rt::UnitOfWork unit(t);
-        const QString billNo = QStringLiteral("RAW%1").arg(serial);
-        if (!benchdb::insertAgain(t, rows, qint64(50000000) + qint64(serial) * kLines, billNo, product)
-            || !unit.commit()) {
-            state.SkipWithError(qPrintable(t.sqlErrText()));
-            break;
-        }
-    }
-    if (!benchdb::storedAgainAlike(t, rows, QStringLiteral("RAW%1").arg(serial)))
-        state.SkipWithError("the rows inserted again differ from the saved ones");
+    benchdb::timeInsertAgain(state, t, saved.ok ? rows : QList<benchdb::SavedTable>{}, 2, serial, kLines, product);
     t.disconnect();
 }
 
@@ -177,7 +161,7 @@ void BM_SaveTransfer(benchmark::State& state)
 void BM_BareMonth(benchmark::State& state)
 {
     rt::Transaction& t = rt::sqlca();
-    t.connect(database(20000));
+    t.connect(database(20000, true));
     rt::DataStore list;
     list.setDataObject(QStringLiteral("dw_bill_db_brow"));
     // The list's own statement: its period joined before the layout's order.
@@ -196,7 +180,7 @@ void BM_BareMonth(benchmark::State& state)
 void BM_RefreshMonth(benchmark::State& state)
 {
     rt::Transaction& t = rt::sqlca();
-    t.connect(database(20000));
+    t.connect(database(20000, true));
     auto* w = rt::open(QStringLiteral("w_bill_db_list")).as<w_bill_db_list>();
     w->dp_start->setValue(QDateTime(QDate(2017, 12, 1), QTime(0, 0)));
     w->dp_end->setValue(QDateTime(QDate(2017, 12, 31), QTime(0, 0)));

@@ -24,6 +24,7 @@
 #include <QApplication>
 
 #include "bench/bench_db.h"
+#include "bench/bench_recount.h"
 #include "bench/bench_same_rows.h"
 
 #include <benchmark/benchmark.h>
@@ -40,13 +41,17 @@ const QString kStore = QStringLiteral("产品库");
 const QString kRec = QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) ");
 
 // 50,000 products with stock in 产品库 and `lines` stored stocktaking lines
-// (one line per document), recorded in December 2017.
-QString database(int lines)
+// (one line per document): for the list, a month of them in December 2017;
+// else history, recorded in January 2016, with the stock rows and kept
+// balances a shop's database holds since.
+QString database(int lines, bool december = false)
 {
-    static std::map<int, QString> made;
-    if (made.count(lines))
-        return made[lines];
-    const QString file = benchdb::freshFile(QStringLiteral("stocktaking-%1.db").arg(lines));
+    static std::map<std::pair<int, bool>, QString> made;
+    if (made.count({lines, december}))
+        return made[{lines, december}];
+    const QString file = benchdb::freshFile(
+        QStringLiteral("stocktaking-%1%2.db").arg(lines).arg(december ? QStringLiteral("-dec") : QString()));
+    const QString month = december ? QStringLiteral("2017-12") : QStringLiteral("2016-01");
     rt::Transaction t;
     t.connect(file);
     t.execute(
@@ -59,18 +64,19 @@ QString database(int lines)
                   + QStringLiteral("INSERT INTO T_BillInDetail (IID, BillNO, ProductID, Ck, Ph, Amount) "
                                    "SELECT i, 'IN1', printf('%05d', i), '产品库', '', 1000 FROM n"),
               {kProducts});
-    t.execute(kRec
-                  + QStringLiteral("INSERT INTO T_BillPd (IID, BillNO, ShowNO, NYear, NMonth, NDate, BillDate, Ck, "
-                                   "BillNum, BillMoney) SELECT i, 'H' || i, 'PDH' || i, 2017, 12, "
-                                   "'2017-12-' || printf('%02d', i % 28 + 1) || ' 08:00:00', '2017-12-01 08:00:00', "
-                                   "'产品库', -1, -2.5 FROM n"),
-              {lines});
+    t.execute(
+        kRec
+            + QStringLiteral("INSERT INTO T_BillPd (IID, BillNO, ShowNO, NYear, NMonth, NDate, BillDate, Ck, "
+                             "BillNum, BillMoney) SELECT i, 'H' || i, 'PDH' || i, CAST(substr(?, 1, 4) AS INTEGER), "
+                             "CAST(substr(?, 6, 2) AS INTEGER), ? || '-' || printf('%02d', i % 28 + 1) || "
+                             "' 08:00:00', ? || '-01 08:00:00', '产品库', -1, -2.5 FROM n"),
+        {lines, month, month, month, month});
     t.execute(kRec
                   + QStringLiteral("INSERT INTO T_BillPdDetail (IID, BillNO, NDate, Ck, ProductID, ProductName, Ph, "
                                    "AccAmount, PdAmount, Amount, Price, BillMoney) SELECT i, 'H' || i, "
-                                   "'2017-12-01 08:00:00', '产品库', printf('%05d', i % 50000 + 1), '商品', '', 1000, "
+                                   "? || '-01 08:00:00', '产品库', printf('%05d', i % 50000 + 1), '商品', '', 1000, "
                                    "999, -1, 2.5, -2.5 FROM n"),
-              {lines});
+              {lines, month});
     t.execute(QStringLiteral(
         "INSERT INTO T_Store (IID, Ck, PID, Ph, Amount) SELECT ROW_NUMBER() OVER (), Ck, PID, '', SUM(Qty) FROM ("
         "SELECT Ck, ProductID AS PID, Amount AS Qty FROM T_BillInDetail UNION ALL "
@@ -78,7 +84,9 @@ QString database(int lines)
     t.commit();
     t.execute(QStringLiteral("ANALYZE"));
     t.disconnect();
-    made[lines] = file;
+    if (!december)
+        benchdb::recountStored(file, {bizcore::DocKind::Purchase, bizcore::DocKind::Stocktaking});
+    made[{lines, december}] = file;
     return file;
 }
 
@@ -127,20 +135,7 @@ void BM_RawStocktaking(benchmark::State& state)
         saveStockDocument(bizcore::StockKind::stocktaking(), stocktakingDocument(*first));
     const QList<benchdb::SavedTable> rows =
         benchdb::savedRows(t, {QStringLiteral("T_BillPd"), QStringLiteral("T_BillPdDetail")}, saved.billNo);
-    if (!saved.ok || rows.size() != 2)
-        state.SkipWithError("no saved rows to insert again");
-    for (auto _ : state) {
-        ++serial;
-        rt::UnitOfWork unit(t);
-        const QString billNo = QStringLiteral("RAW%1").arg(serial);
-        if (!benchdb::insertAgain(t, rows, qint64(50000000) + qint64(serial) * kLines, billNo, product)
-            || !unit.commit()) {
-            state.SkipWithError(qPrintable(t.sqlErrText()));
-            break;
-        }
-    }
-    if (!benchdb::storedAgainAlike(t, rows, QStringLiteral("RAW%1").arg(serial)))
-        state.SkipWithError("the rows inserted again differ from the saved ones");
+    benchdb::timeInsertAgain(state, t, saved.ok ? rows : QList<benchdb::SavedTable>{}, 2, serial, kLines, product);
     t.disconnect();
 }
 
@@ -169,7 +164,7 @@ void BM_SaveStocktaking(benchmark::State& state)
 void BM_BareMonth(benchmark::State& state)
 {
     rt::Transaction& t = rt::sqlca();
-    t.connect(database(20000));
+    t.connect(database(20000, true));
     rt::DataStore list;
     list.setDataObject(QStringLiteral("dw_bill_pd_brow"));
     bizcore::ListStatement s(list.getSQLSelect());
@@ -187,7 +182,7 @@ void BM_BareMonth(benchmark::State& state)
 void BM_RefreshMonth(benchmark::State& state)
 {
     rt::Transaction& t = rt::sqlca();
-    t.connect(database(20000));
+    t.connect(database(20000, true));
     auto* w = rt::open(QStringLiteral("w_bill_pd_list")).as<w_bill_pd_list>();
     w->dp_start->setValue(QDateTime(QDate(2017, 12, 1), QTime(0, 0)));
     w->dp_end->setValue(QDateTime(QDate(2017, 12, 31), QTime(0, 0)));

@@ -133,20 +133,7 @@ void BM_RawSale(benchmark::State& state)
     const auto saved = bizcore::till::saveSale(sale(), *saleLines(), salePayment(), kSaleMoment);
     const QList<benchdb::SavedTable> rows = benchdb::savedRows(
         t, {QStringLiteral("T_Bill"), QStringLiteral("T_BillDetail"), QStringLiteral("T_BillOutPay")}, saved.billNo);
-    if (!saved.ok || rows.size() != 3)
-        state.SkipWithError("no saved rows to insert again");
-    for (auto _ : state) {
-        ++serial;
-        rt::UnitOfWork unit(t);
-        const QString billNo = QStringLiteral("RAW%1").arg(serial);
-        if (!benchdb::insertAgain(t, rows, qint64(50000000) + qint64(serial) * kSaleLines, billNo, product)
-            || !unit.commit()) {
-            state.SkipWithError(qPrintable(t.sqlErrText()));
-            break;
-        }
-    }
-    if (!benchdb::storedAgainAlike(t, rows, QStringLiteral("RAW%1").arg(serial)))
-        state.SkipWithError("the rows inserted again differ from the saved ones");
+    benchdb::timeInsertAgain(state, t, saved.ok ? rows : QList<benchdb::SavedTable>{}, 3, serial, kSaleLines, product);
     t.disconnect();
 }
 
