@@ -8,8 +8,10 @@
 //   stays flat from 10,000 to 1,000,000 stored lines;
 // - refreshing the quotation list takes at most 1.5x retrieving its grid
 //   bare over the same days;
-// - proposing the next quotation number stays flat from 100 to 100,000
-//   numbers already in its month.
+// - proposing the next quotation number takes at most 1.5x as long with
+//   100,000 numbers already in its month as with 100: a few index seeks,
+//   which grow only with the index's depth (reading the month's numbers,
+//   it took 750x).
 // "Flat": the largest size takes at most 1.2x the smallest.
 //
 // Links bizcore; its layouts come with loading it as the client does.
