@@ -32,24 +32,27 @@ ErrorInfo checkTables(Engine& engine, const QStringList& tables)
     return {};
 }
 
-int hasIndex(Engine& engine, bool server, const QString& name)
+std::optional<QSet<QString>> indexNames(Engine& engine, bool server)
 {
     // The server folds unquoted names to lower case; only the connection's
     // own schema counts, as only it is searched first.
     std::unique_ptr<Statement> st = engine.prepare(
-        server ? QStringLiteral("SELECT 1 FROM pg_indexes WHERE schemaname = current_schema() AND indexname = lower(?)")
-               : QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = ? COLLATE NOCASE"));
-    if (!st || !st->bind({Value(name)}))
-        return -1;
-    switch (st->step()) {
-    case Statement::Step::Row:
-        return 1;
-    case Statement::Step::Done:
-        return 0;
-    case Statement::Step::Error:
-        break;
+        server ? QStringLiteral("SELECT indexname FROM pg_indexes WHERE schemaname = current_schema()")
+               : QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index'"));
+    if (!st)
+        return std::nullopt;
+    QSet<QString> names;
+    for (;;) {
+        switch (st->step()) {
+        case Statement::Step::Row:
+            names.insert(st->value(0).toString().toLower());
+            continue;
+        case Statement::Step::Done:
+            return names;
+        case Statement::Step::Error:
+            return std::nullopt;
+        }
     }
-    return -1;
 }
 
 } // namespace rt::sqlengine

@@ -2,7 +2,10 @@
 
 #include "runtime/sql/engine.h"
 
+#include <QSet>
 #include <QStringList>
+
+#include <optional>
 
 struct sqlite3;
 
@@ -23,8 +26,8 @@ ErrorInfo checkSqliteFile(sqlite3* db);
 // text. Names are plain identifiers; anything else is refused unsent.
 ErrorInfo checkTables(Engine& engine, const QStringList& tables);
 
-// Whether the database holds an index of that name (any case), read from
-// the engine's catalogue: 1 yes, 0 no, -1 the catalogue did not answer.
-int hasIndex(Engine& engine, bool server, const QString& name);
+// The names of the indexes the database holds, in small letters, read from
+// the engine's catalogue in one query; nullopt when it did not answer.
+std::optional<QSet<QString>> indexNames(Engine& engine, bool server);
 
 } // namespace rt::sqlengine

@@ -333,8 +333,15 @@ void applyAdditions(sqlengine::Engine& engine, bool server, QSet<QString>& added
     }
     // Asked of the catalogue first: a CREATE INDEX IF NOT EXISTS would take
     // the server's lock on the table at every connect.
+    // One read of the catalogue for all of them: a server answers each
+    // query over the network.
+    if (indexAdditions().isEmpty())
+        return;
+    const std::optional<QSet<QString>> present = sqlengine::indexNames(engine, server);
+    if (!present)
+        return;
     for (const IndexAddition& a : indexAdditions()) {
-        if (sqlengine::hasIndex(engine, server, a.name) == 0 && sqlengine::checkTables(engine, {a.table}).text.isEmpty())
+        if (!present->contains(a.name.toLower()) && sqlengine::checkTables(engine, {a.table}).text.isEmpty())
             engine.executeScript(a.statement + QLatin1Char(';'));
     }
 }
