@@ -216,12 +216,11 @@ int f_log(const rt::Value& ls_log)
     QString after;
     for (int read = 1;; read = std::min(read * 8, 512)) {
         rt::RowSet taken;
-        const int rc = after.isNull()
-            ? t.select(QStringLiteral("SELECT IID FROM T_Sys_Log WHERE IID >= ? ORDER BY IID LIMIT %1").arg(read),
-                       {rt::Value(wanted)}, taken)
-            : t.select(QStringLiteral("SELECT IID FROM T_Sys_Log WHERE IID > ? ORDER BY IID LIMIT %1").arg(read),
-                       {rt::Value(after)}, taken);
-        if (rc != 0)
+        if (t.select(QStringLiteral("SELECT IID FROM T_Sys_Log WHERE IID %1 ? ORDER BY IID LIMIT %2")
+                         .arg(after.isNull() ? QStringLiteral(">=") : QStringLiteral(">"))
+                         .arg(read),
+                     {rt::Value(after.isNull() ? wanted : after)}, taken)
+            != 0)
             break; // a failing table shows itself at the insert
         bool more = taken.rowCount() == read;
         for (int r = 1; r <= taken.rowCount(); ++r) {
