@@ -126,34 +126,32 @@ void rawNotes(benchmark::State& state, bool figures)
     const auto saved = bizcore::delivery::saveBill(billHead(), *billLines(), {}, rt::now());
     const QList<benchdb::SavedTable> rows =
         benchdb::savedRows(t, {QStringLiteral("T_Bill"), QStringLiteral("T_BillDetail")}, saved.billNo);
-    benchdb::timeInsertAgain(state, t, saved.ok ? rows : QList<benchdb::SavedTable>{}, 2, serial, kNoteLines, product,
-                             [&](const QString& billNo) {
-                                 if (!figures)
-                                     return true;
-                                 for (int i = 0; i < kNoteLines; ++i) {
-                                     // 100: the key has no row yet
-                                     if (t.execute(QStringLiteral("UPDATE T_Store SET Amount = Amount - 1 WHERE Ck = "
-                                                                  "'产品库' AND PID = ? AND Ph = ''"),
-                                                   {product(i)})
-                                         == -1)
-                                         return false;
-                                     if (t.sqlNRows() == 0
-                                         && t.execute(QStringLiteral("INSERT INTO T_Store (IID, Ck, PID, Ph, Amount) "
-                                                                     "SELECT COALESCE(MAX(IID), 0) + 1, '产品库', ?, "
-                                                                     "'', -1 FROM T_Store"),
-                                                      {product(i)})
-                                             != 0)
-                                         return false;
-                                 }
-                                 return t.execute(
-                                            QStringLiteral("UPDATE T_Customer SET SellMoney = "
-                                                           "COALESCE(SellMoney, 0) + 125 WHERE CustID = '000001'"))
-                                     == 0
-                                     && t.execute(QStringLiteral("INSERT INTO T_Sys_Log (IID, NDate, UserName, Log) "
-                                                                 "VALUES (?, '2017-12-08 00:00:00', 'bench', ?)"),
-                                                  {QStringLiteral("2999%1").arg(serial, 10, 10, QChar(u'0')), billNo})
-                                     == 0;
-                             });
+    benchdb::timeInsertAgain(state, t, rows, 2, serial, kNoteLines, product, [&](const QString& billNo) {
+        if (!figures)
+            return true;
+        for (int i = 0; i < kNoteLines; ++i) {
+            // 100: the key has no row yet
+            if (t.execute(QStringLiteral("UPDATE T_Store SET Amount = Amount - 1 WHERE Ck = "
+                                         "'产品库' AND PID = ? AND Ph = ''"),
+                          {product(i)})
+                == -1)
+                return false;
+            if (t.sqlNRows() == 0
+                && t.execute(QStringLiteral("INSERT INTO T_Store (IID, Ck, PID, Ph, Amount) "
+                                            "SELECT COALESCE(MAX(IID), 0) + 1, '产品库', ?, "
+                                            "'', -1 FROM T_Store"),
+                             {product(i)})
+                    != 0)
+                return false;
+        }
+        return t.execute(QStringLiteral("UPDATE T_Customer SET SellMoney = "
+                                        "COALESCE(SellMoney, 0) + 125 WHERE CustID = '000001'"))
+            == 0
+            && t.execute(QStringLiteral("INSERT INTO T_Sys_Log (IID, NDate, UserName, Log) "
+                                        "VALUES (?, '2017-12-08 00:00:00', 'bench', ?)"),
+                         {QStringLiteral("2999%1").arg(serial, 10, 10, QChar(u'0')), billNo})
+            == 0;
+    });
     t.disconnect();
 }
 

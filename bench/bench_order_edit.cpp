@@ -109,7 +109,7 @@ void BM_RawLines(benchmark::State& state)
     const auto saved = bizcore::orders::saveOrder(orderHead(), *orderLines(), {}, rt::now());
     const QList<benchdb::SavedTable> rows =
         benchdb::savedRows(t, {QStringLiteral("T_Bill_Dd"), QStringLiteral("T_BillDdDetail")}, saved.billNo);
-    benchdb::timeInsertAgain(state, t, saved.ok ? rows : QList<benchdb::SavedTable>{}, 2, serial, kOrderLines, product);
+    benchdb::timeInsertAgain(state, t, rows, 2, serial, kOrderLines, product);
     t.disconnect();
 }
 

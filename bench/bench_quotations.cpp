@@ -116,7 +116,7 @@ void BM_RawLines(benchmark::State& state)
     const auto saved = bizcore::quotations::saveQuotation(quotationHead(), *quotationLines(), rt::now());
     const QList<benchdb::SavedTable> rows =
         benchdb::savedRows(t, {QStringLiteral("T_Bill_Bj"), QStringLiteral("T_BillBjDetail")}, saved.billNo);
-    benchdb::timeInsertAgain(state, t, saved.ok ? rows : QList<benchdb::SavedTable>{}, 2, serial, kLines, product);
+    benchdb::timeInsertAgain(state, t, rows, 2, serial, kLines, product);
     t.disconnect();
 }
 

@@ -132,7 +132,7 @@ void BM_RawTransfer(benchmark::State& state)
     const bizcore::StoreOutcome saved = saveStockDocument(bizcore::StockKind::transfer(), transferDocument(*first));
     const QList<benchdb::SavedTable> rows =
         benchdb::savedRows(t, {QStringLiteral("T_BillDb"), QStringLiteral("T_BillDbDetail")}, saved.billNo);
-    benchdb::timeInsertAgain(state, t, saved.ok ? rows : QList<benchdb::SavedTable>{}, 2, serial, kLines, product);
+    benchdb::timeInsertAgain(state, t, rows, 2, serial, kLines, product);
     t.disconnect();
 }
 

@@ -135,7 +135,7 @@ void BM_RawStocktaking(benchmark::State& state)
         saveStockDocument(bizcore::StockKind::stocktaking(), stocktakingDocument(*first));
     const QList<benchdb::SavedTable> rows =
         benchdb::savedRows(t, {QStringLiteral("T_BillPd"), QStringLiteral("T_BillPdDetail")}, saved.billNo);
-    benchdb::timeInsertAgain(state, t, saved.ok ? rows : QList<benchdb::SavedTable>{}, 2, serial, kLines, product);
+    benchdb::timeInsertAgain(state, t, rows, 2, serial, kLines, product);
     t.disconnect();
 }
 

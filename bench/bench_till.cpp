@@ -133,7 +133,7 @@ void BM_RawSale(benchmark::State& state)
     const auto saved = bizcore::till::saveSale(sale(), *saleLines(), salePayment(), kSaleMoment);
     const QList<benchdb::SavedTable> rows = benchdb::savedRows(
         t, {QStringLiteral("T_Bill"), QStringLiteral("T_BillDetail"), QStringLiteral("T_BillOutPay")}, saved.billNo);
-    benchdb::timeInsertAgain(state, t, saved.ok ? rows : QList<benchdb::SavedTable>{}, 3, serial, kSaleLines, product);
+    benchdb::timeInsertAgain(state, t, rows, 3, serial, kSaleLines, product);
     t.disconnect();
 }
 
