@@ -30,8 +30,9 @@ constexpr qint64 kWindowText = 33554432;
 int PickerPages::start()
 {
     const int n = m_rows.rowCount();
+    const int column = m_rows.columnNumber(kRowId);
     for (int i = 1; i <= n; ++i)
-        m_rows.setItem(i, kRowId, rt::Value(i));
+        m_rows.setItem(i, column, rt::Value(i));
     m_matches = n;
     m_pages = n % kPageSize == 0 ? n / kPageSize : n / kPageSize + 1;
     show(1);

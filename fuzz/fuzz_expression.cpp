@@ -19,13 +19,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <limits>
 
 namespace {
 
 rt::Value dec(const char* text) { return rt::Value(*rt::Decimal::parse(QString::fromLatin1(text))); }
 
-// Three rows of a text, a decimal and a real column, with nulls; one
-// computed field over them.
+// Four rows of a text, a decimal, a real and a whole-number column, with
+// nulls; one computed field over them.
 class Rows : public rt::ExpressionContext {
 public:
     // Items as values only, as cells one by one, or as each row's cells at once.
@@ -33,10 +34,10 @@ public:
     explicit Rows(Reading reading = Values) : m_withCells(reading != Values), m_rowCells(reading == RowCells)
     {
         m_rows = {
-            {rt::Value("xx01"), dec("12.50"), rt::Value(1.5)},
-            {rt::Value("商品"), dec("-7.25"), rt::Value(2.0)},
-            {rt::Value(), rt::Value(), rt::Value(0.0)},
-            {rt::Value("ab%_AB x"), dec("0"), rt::Value(-1.0)},
+            {rt::Value("xx01"), dec("12.50"), rt::Value(1.5), rt::Value(int64_t(3))},
+            {rt::Value("商品"), dec("-7.25"), rt::Value(2.0), rt::Value(int64_t(-2))},
+            {rt::Value(), rt::Value(), rt::Value(0.0), rt::Value()},
+            {rt::Value("ab%_AB x"), dec("0"), rt::Value(-1.0), rt::Value(std::numeric_limits<int64_t>::max())},
         };
         m_total = rt::Expression::compile(QStringLiteral("sum(billmoney for all)"));
         if (!m_total)
@@ -81,7 +82,8 @@ public:
     }
 
 private:
-    QStringList m_columns = {QStringLiteral("code"), QStringLiteral("billmoney"), QStringLiteral("goodslength")};
+    QStringList m_columns = {QStringLiteral("code"), QStringLiteral("billmoney"), QStringLiteral("goodslength"),
+                             QStringLiteral("rowid")};
     QList<QList<rt::Value>> m_rows;
     std::vector<std::vector<rt::Cell>> m_cells;
     bool m_withCells;

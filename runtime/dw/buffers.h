@@ -62,6 +62,9 @@ public:
     bool isNull() const { return m_tag == Null; }
     Type type() const;
     bool isString() const { return m_tag == String; }
+    bool isLong() const { return m_tag == Long; }
+    // The number of a Long item; meaningless for other kinds.
+    int64_t longValue() const { return m_u.i; }
     // The characters of a text item, without a copy; empty for other kinds.
     QStringView text() const
     {

@@ -245,8 +245,10 @@ struct LikePattern {
 
 struct Pred {
     // TextCompare and TextLike: a column's text (through its steps) against
-    // a text literal, the stored characters read in place.
-    enum Kind { And, Or, Not, Like, Compare, In, Interp, TextCompare, TextLike } kind = Interp;
+    // a text literal, the stored characters read in place. LongCompare: a
+    // column against a whole-number literal, a stored whole number compared
+    // as it lies.
+    enum Kind { And, Or, Not, Like, Compare, In, Interp, TextCompare, TextLike, LongCompare } kind = Interp;
     Node::Op op = Node::Eq;
     bool negated = false;
     int a = -1;              // Not
@@ -257,8 +259,9 @@ struct Pred {
     const Node* node = nullptr;
     bool mayFail = false;
     Operand source;           // TextCompare, TextLike
-    bool literalLeft = false; // TextCompare: 'x' < column
+    bool literalLeft = false; // TextCompare, LongCompare: 'x' < column
     QString text;             // TextCompare: the literal
+    int64_t number = 0;       // LongCompare: the literal
     LikePattern match;        // TextLike
 };
 
@@ -361,6 +364,7 @@ struct FilterProgram::Impl {
 
     static bool isTextSource(const Operand& o) { return o.kind == Operand::Column || o.kind == Operand::Text; }
     static bool textLiteral(const Operand& o) { return o.kind == Operand::Literal && o.literal.isString(); }
+    static bool longLiteral(const Operand& o) { return o.kind == Operand::Literal && o.literal.type() == Type::Long; }
 
     int add(Pred p)
     {
@@ -404,7 +408,15 @@ struct FilterProgram::Impl {
                     p.source = rightText ? p.right : p.left;
                     p.text = (rightText ? p.left : p.right).literal.asString();
                     reads(p.source.column);
-                    }
+                }
+                const bool leftLong = longLiteral(p.right) && p.left.kind == Operand::Column;
+                const bool rightLong = longLiteral(p.left) && p.right.kind == Operand::Column;
+                if (leftLong || rightLong) {
+                    p.kind = Pred::LongCompare;
+                    p.literalLeft = rightLong;
+                    p.source = rightLong ? p.right : p.left;
+                    p.number = (rightLong ? p.left : p.right).literal.asLong();
+                }
                 return add(std::move(p));
             }
             break;
@@ -532,6 +544,18 @@ struct FilterProgram::Impl {
         return r ? Tri::True : Tri::False;
     }
 
+    Tri longCompare(const Pred& p, const Cell* cells, const ExpressionContext& c, int row) const
+    {
+        const Cell* cell = cells ? cells + (p.source.column - 1) : c.cell(row, p.source.column);
+        if (!cell || !(cell->isLong() || cell->isNull()))
+            return compare(p, c, row);
+        if (cell->isNull())
+            return Tri::Null;
+        const int64_t v = cell->longValue();
+        const int k = v < p.number ? -1 : v > p.number ? 1 : 0;
+        return holds(p.op, p.literalLeft ? -k : k) ? Tri::True : Tri::False;
+    }
+
     Tri textLike(const Pred& p, const Cell* cells, const ExpressionContext& c, int row) const
     {
         const Cell* cell = storedText(p, cells, c, row);
@@ -624,6 +648,7 @@ struct FilterProgram::Impl {
         switch (p.kind) {
         case Pred::TextLike: return textLike(p, cells, c, row);
         case Pred::TextCompare: return textCompare(p, cells, c, row);
+        case Pred::LongCompare: return longCompare(p, cells, c, row);
         case Pred::And:
         case Pred::Or: return junction(p, cells, c, row);
         case Pred::Not: {

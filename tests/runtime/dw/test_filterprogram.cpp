@@ -121,6 +121,15 @@ private slots:
         QTest::newRow("text column vs number") << "productid = 12" << 1;
         QTest::newRow("number vs text") << "qty = '12'" << 1;
         QTest::newRow("decimal compare") << "amount >= 0.1" << 3;
+        // Whole numbers against a whole-number literal, as the pickers page.
+        QTest::newRow("page of numbers") << "qty > 0 AND qty <= 3" << 2;
+        QTest::newRow("number literal left") << "0 < qty" << 3;
+        QTest::newRow("number equal negative") << "qty = -2" << 1;
+        QTest::newRow("number not equal") << "qty <> 12" << 4;
+        QTest::newRow("number at the limit") << "qty < 9223372036854775807 and -9223372036854775807 <= qty" << 5;
+        QTest::newRow("decimal column, whole literal") << "amount > 0" << 3;
+        QTest::newRow("text column, whole literal") << "productid > 5" << 2;
+        QTest::newRow("computed, whole literal") << "c_twice >= 2" << 3;
         QTest::newRow("date compare") << "ndate < 2026-03-02" << 2;
         QTest::newRow("date vs text") << "ndate >= '2026-03-01'" << 2;
         QTest::newRow("like on number") << "qty like '1%'" << 2;
