@@ -834,6 +834,12 @@ void insertRows(Rows& rows, size_t at, Rows&& added)
     const size_t k = added.size();
     if (k == 0)
         return;
+    // Into no rows (a filter from all rows, or back to all): the rows are
+    // taken whole, not moved one by one.
+    if (rows.size() == 0) {
+        rows = std::move(added);
+        return;
+    }
     DataRow* slot = rows.openGap(at, k);
     for (size_t i = 0; i < k; ++i)
         new (slot + i) DataRow(std::move(added[i]));

@@ -532,10 +532,7 @@ int DataStore::filter()
 {
     DataBuffers& b = m_data->buffers;
     if (!m_data->filter) {
-        if (!b.filtered.empty()) {
-            std::move(b.filtered.begin(), b.filtered.end(), std::back_inserter(b.primary));
-            b.filtered.clear();
-        }
+        insertRows(b.primary, b.primary.size(), std::move(b.filtered));
         clampCurrentRow();
         changed(Change::Rows);
         return 1;

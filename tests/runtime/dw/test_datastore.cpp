@@ -416,6 +416,29 @@ private slots:
         QCOMPARE(ds.getItemStatus(3, "name"), RowStatus::DataModified);
     }
 
+    // Rows go whole into an empty buffer: order, values and status as when
+    // they moved one by one, both ways.
+    void everyRowHiddenThenShownAgain()
+    {
+        DataStore ds;
+        open(ds);
+        QCOMPARE(ds.setItem(2, "name", Value("改过")), 1);
+        const QStringList before = column(ds, "code");
+        for (const char* f : {"1 = 0", "", "1 = 0", "code like '%'", "1 = 0", "qty >= 0 or isnull(qty)"}) {
+            QCOMPARE(ds.setFilter(QString::fromLatin1(f)), 1);
+            QCOMPARE(ds.filter(), 1);
+            if (QByteArray(f) == "1 = 0") {
+                QCOMPARE(ds.rowCount(), 0);
+                QCOMPARE(ds.filteredCount(), int(before.size()));
+                QCOMPARE(ds.getItemString(2, "name", Buffer::Filter), QStringLiteral("改过"));
+                continue;
+            }
+            QCOMPARE(column(ds, "code"), before);
+            QCOMPARE(ds.filteredCount(), 0);
+            QCOMPARE(ds.getItemStatus(2, "name"), RowStatus::DataModified);
+        }
+    }
+
     void filterBeforeRetrieveApplies()
     {
         DataStore ds;
