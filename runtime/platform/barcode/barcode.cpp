@@ -228,8 +228,18 @@ void paintBarcode(QPainter& p, const QRectF& r, const BarcodeSymbol& symbol, con
     p.setPen(Qt::NoPen);
     p.setBrush(bars);
     p.setRenderHint(QPainter::Antialiasing, false);
-    for (const QRectF& b : symbol.bars)
-        p.drawRect(QRectF(r.x() + b.x() * sx, r.y() + b.y() * sy, b.width() * sx, b.height() * sy));
+    // A label picture has whole pixels per module: its bars are filled as
+    // runs of pixels, the same pixels the shape would cover, several times
+    // faster than shapes.
+    const bool untransformed = p.transform().type() == QTransform::TxNone;
+    const auto whole = [](qreal v) { return std::abs(v - std::round(v)) < 1e-9; };
+    for (const QRectF& b : symbol.bars) {
+        const QRectF bar(r.x() + b.x() * sx, r.y() + b.y() * sy, b.width() * sx, b.height() * sy);
+        if (untransformed && whole(bar.x()) && whole(bar.y()) && whole(bar.width()) && whole(bar.height()))
+            p.fillRect(QRect(qRound(bar.x()), qRound(bar.y()), qRound(bar.width()), qRound(bar.height())), bars);
+        else
+            p.drawRect(bar);
+    }
     p.restore();
 }
 

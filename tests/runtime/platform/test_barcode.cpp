@@ -136,6 +136,57 @@ private Q_SLOTS:
         QCOMPARE(rt::wholeModuleSize(s, wanted), size);
     }
 
+    // Bars on whole pixels are filled as runs of pixels: the same pixels as
+    // the bars drawn as shapes, on whole and broken scales, moved and scaled
+    // painters, and bars that let the ground show through.
+    void barsCoverTheSamePixels_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QTransform>("transform");
+        QTest::addColumn<QColor>("bars");
+        QTest::addColumn<bool>("whole");
+        QTest::newRow("whole modules") << QSize(240, 40) << QTransform() << QColor(Qt::black) << true;
+        QTest::newRow("broken scale") << QSize(251, 37) << QTransform() << QColor(Qt::black) << false;
+        QTest::newRow("moved painter") << QSize(240, 40) << QTransform::fromTranslate(3.5, 2) << QColor(Qt::black)
+                                       << true;
+        QTest::newRow("scaled painter") << QSize(240, 40) << QTransform::fromScale(1.5, 1) << QColor(Qt::black)
+                                        << true;
+        QTest::newRow("bars see-through") << QSize(240, 40) << QTransform() << QColor(0, 0, 255, 120) << true;
+    }
+    void barsCoverTheSamePixels()
+    {
+        QFETCH(QSize, size);
+        QFETCH(QTransform, transform);
+        QFETCH(QColor, bars);
+        QFETCH(bool, whole);
+        const rt::BarcodeSymbol s = rt::BarcodeEncoder::instance().encode(QStringLiteral("6901234567892"), 8);
+        QVERIFY(s.ok);
+        if (whole)
+            size = rt::wholeModuleSize(s, size);
+        QCOMPARE(size.width() % int(s.size.width()) == 0, whole);
+        const QRectF r(QPointF(2, 1), QSizeF(size));
+        QImage filled(size + QSize(8, 4), QImage::Format_RGB32), shapes(filled.size(), QImage::Format_RGB32);
+        filled.fill(Qt::red);
+        shapes.fill(Qt::red);
+        {
+            QPainter p(&filled);
+            p.setTransform(transform);
+            rt::paintBarcode(p, r, s, bars, QColor(255, 255, 0, 200));
+        }
+        {
+            QPainter p(&shapes);
+            p.setTransform(transform);
+            p.fillRect(r, QColor(255, 255, 0, 200));
+            p.setPen(Qt::NoPen);
+            p.setBrush(bars);
+            const qreal sx = r.width() / s.size.width(), sy = r.height() / s.size.height();
+            for (const QRectF& b : s.bars)
+                p.drawRect(QRectF(r.x() + b.x() * sx, r.y() + b.y() * sy, b.width() * sx, b.height() * sy));
+        }
+        QCOMPARE(filled, shapes);
+        QVERIFY(filled.pixel(filled.width() - 1, 0) == QColor(Qt::red).rgb());
+    }
+
     // A BMP of exactly the size asked that the scanner reads; a write that
     // fails leaves the earlier picture whole and no temporary file.
     void pictureFile()
