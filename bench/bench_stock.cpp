@@ -8,9 +8,6 @@
 // and the largest database at most 1.2x the smallest (the recalculation
 // starts from the kept balance of each key and reads only the lines dated
 // since, through the line tables' product and date indexes).
-// Measured (SQLite, Release, a loaded machine): raw 6.4 / 6.8 ms, saved
-// 11.4 / 12.8 ms at 10,000 / 1,000,000 lines (1.79x / 1.89x; the large
-// database 1.12x the small one); back-dated 20.6 / 23.6 ms.
 //
 // Links bizcore (RecalcSet, f_store).
 

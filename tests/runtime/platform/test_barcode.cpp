@@ -149,8 +149,7 @@ private Q_SLOTS:
         QTest::newRow("broken scale") << QSize(251, 37) << QTransform() << QColor(Qt::black) << false;
         QTest::newRow("moved painter") << QSize(240, 40) << QTransform::fromTranslate(3.5, 2) << QColor(Qt::black)
                                        << true;
-        QTest::newRow("scaled painter") << QSize(240, 40) << QTransform::fromScale(1.5, 1) << QColor(Qt::black)
-                                        << true;
+        QTest::newRow("scaled painter") << QSize(240, 40) << QTransform::fromScale(1.5, 1) << QColor(Qt::black) << true;
         QTest::newRow("bars see-through") << QSize(240, 40) << QTransform() << QColor(0, 0, 255, 120) << true;
     }
     void barsCoverTheSamePixels()
