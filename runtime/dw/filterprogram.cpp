@@ -258,7 +258,7 @@ struct Pred {
     std::vector<Value> list; // In
     const Node* node = nullptr;
     bool mayFail = false;
-    Operand source;           // TextCompare, TextLike
+    Operand source;           // TextCompare, TextLike, LongCompare
     bool literalLeft = false; // TextCompare, LongCompare: 'x' < column
     QString text;             // TextCompare: the literal
     int64_t number = 0;       // LongCompare: the literal
@@ -522,8 +522,14 @@ struct FilterProgram::Impl {
     // not stored) and the general path decides. null: the item is null.
     static const Cell* storedText(const Pred& p, const Cell* cells, const ExpressionContext& c, int row)
     {
-        const Cell* cell = cells ? cells + (p.source.column - 1) : c.cell(row, p.source.column);
+        const Cell* cell = sourceCell(p, cells, c, row);
         return cell && (cell->isString() || cell->isNull()) ? cell : nullptr;
+    }
+
+    // The source column's item where it lies, or nullptr where not stored.
+    static const Cell* sourceCell(const Pred& p, const Cell* cells, const ExpressionContext& c, int row)
+    {
+        return cells ? cells + (p.source.column - 1) : c.cell(row, p.source.column);
     }
 
     Tri textCompare(const Pred& p, const Cell* cells, const ExpressionContext& c, int row) const
@@ -546,7 +552,7 @@ struct FilterProgram::Impl {
 
     Tri longCompare(const Pred& p, const Cell* cells, const ExpressionContext& c, int row) const
     {
-        const Cell* cell = cells ? cells + (p.source.column - 1) : c.cell(row, p.source.column);
+        const Cell* cell = sourceCell(p, cells, c, row);
         if (!cell || !(cell->isLong() || cell->isNull()))
             return compare(p, c, row);
         if (cell->isNull())
