@@ -6,6 +6,8 @@
 #include "client/globals.h"
 #include "runtime/app/dialogs.h"
 
+#include <QHash>
+
 using rt::Decimal;
 using rt::Value;
 using namespace bizcore::detail;
@@ -330,24 +332,33 @@ bool bizcore::detail::writeJournal(rt::Transaction& t, const QString& ls_tablena
                                    const QList<std::pair<QLatin1String, qint64>>& entries)
 {
     constexpr int most = 64;
-    for (qsizetype at = 0; at < entries.size(); at += most) {
-        const int n = int(std::min<qsizetype>(most, entries.size() - at));
+    // A save writes the same few counts of entries again and again: each
+    // count's text is made once per thread.
+    thread_local QHash<int, QString> texts;
+    auto sqlFor = [](int n) {
         QString rows;
-        QList<Value> params;
-        params.reserve(n * 2 + 1);
         for (int i = 0; i < n; ++i) {
             // Typed where the server would take a bare mark for text.
             rows += (i ? QStringLiteral(", (") : QStringLiteral("(")) + QString::number(i + 1)
                 + QStringLiteral(", ?, CAST(? AS BIGINT))");
-            params << Value(QString(entries.at(at + i).first)) << Value(entries.at(at + i).second);
         }
+        return QStringLiteral("INSERT INTO T_UploadData (IID, TableName, UploadType, DataID) WITH v(n, u, d) AS "
+                              "(VALUES ")
+            + rows
+            + QStringLiteral(") SELECT m.k + v.n, ?, v.u, v.d FROM (SELECT COALESCE(MAX(IID), 0) AS k "
+                             "FROM T_UploadData) m CROSS JOIN v ORDER BY v.n");
+    };
+    for (qsizetype at = 0; at < entries.size(); at += most) {
+        const int n = int(std::min<qsizetype>(most, entries.size() - at));
+        QList<Value> params;
+        params.reserve(n * 2 + 1);
+        for (int i = 0; i < n; ++i)
+            params << Value(QString(entries.at(at + i).first)) << Value(entries.at(at + i).second);
         params << Value(ls_tablename);
-        t.execute(QStringLiteral("INSERT INTO T_UploadData (IID, TableName, UploadType, DataID) WITH v(n, u, d) AS "
-                                 "(VALUES ")
-                      + rows
-                      + QStringLiteral(") SELECT m.k + v.n, ?, v.u, v.d FROM (SELECT COALESCE(MAX(IID), 0) AS k "
-                                       "FROM T_UploadData) m CROSS JOIN v ORDER BY v.n"),
-                  params);
+        auto it = texts.constFind(n);
+        if (it == texts.cend())
+            it = texts.insert(n, sqlFor(n));
+        t.execute(*it, params);
         if (t.sqlCode() != 0) {
             rt::messageBox(gs_msgtitle, QStringLiteral("保存上传数据没有成功！"));
             return false;

@@ -9,6 +9,7 @@
 
 #include <QHash>
 #include <QMap>
+#include <QSet>
 
 #include <functional>
 
@@ -174,10 +175,9 @@ struct KeptShape {
 // the kept rows to write: one at the start of every month after one with
 // movements, up to the current month's start, and one at that start, where
 // later rebuilds begin.
-void planKept(const QDateTime& base, const QMap<QDate, QList<Decimal>>& months, QList<Decimal>& totals,
-              QList<std::pair<QDate, QList<Decimal>>>& writes)
+void planKept(const QDate& current, const QDateTime& base, const QMap<QDate, QList<Decimal>>& months,
+              QList<Decimal>& totals, QList<std::pair<QDate, QList<Decimal>>>& writes)
 {
-    const QDate current = monthStart(rt::now()).date();
     const int n = int(totals.size());
     QList<Decimal> before = totals;
     for (auto it = months.cbegin(); it != months.cend(); ++it) {
@@ -317,7 +317,7 @@ bool keptFigures(rt::Transaction& t, const KeptShape& shape, const QList<Value>&
         return true;
     }
     QList<std::pair<QDate, QList<Decimal>>> writes;
-    planKept(base, months, totals, writes);
+    planKept(current, base, months, totals, writes);
     const QString insert = QStringLiteral("INSERT INTO %1 (%2, KeptDate, %3) VALUES (%4)")
                                .arg(shape.table, shape.keyColumns.join(QStringLiteral(", ")),
                                     shape.figureColumns.join(QStringLiteral(", ")),
@@ -556,13 +556,64 @@ bool quantitiesOfChunk(rt::Transaction& t, const QList<StockChange>& keys, QList
                        QList<qint64>& stockRows, QList<bool>* severalRows)
 {
     const int count = int(keys.size());
+    QList<Value> keyParams;
+    for (const StockChange& k : keys)
+        keyParams << k.pid << k.ck << k.ph;
+    rt::RowSet rows;
+    QList<QDateTime> base(count);
+    QList<Decimal> sums(count, Decimal(0));
+    QList<qint64> stock(count, 0);
+    QList<bool> several(count, false);
+    auto readLatest = [&] {
+        if (t.select(setLatestSql(count), keyParams, rows) != 0 || rows.rowCount() != count)
+            return false;
+        // Most of one change's keys share the date of their latest kept
+        // balance: it is read from its text once.
+        QString lastText;
+        QDateTime lastDate;
+        for (int r = 1; r <= count; ++r) {
+            const int n = int(rows.value(r, 1).toLong()) - 1;
+            if (n < 0 || n >= count)
+                return false;
+            const Value kd = rows.value(r, 2);
+            if (kd.isNull()) {
+                base[n] = QDateTime();
+            } else if (kd.isString()) {
+                if (lastDate.isNull() || kd.toString() != lastText) {
+                    lastText = kd.toString();
+                    lastDate = kd.toDateTime();
+                }
+                base[n] = lastDate;
+            } else {
+                base[n] = kd.toDateTime();
+            }
+            const qint64 row = rows.value(r, 4).toLong();
+            stock[n] = row < 0 ? -row : row;
+            several[n] = row < 0;
+            sums[n] = base[n].isValid() ? exactSum(rows.value(r, 3), 6) : Decimal(0);
+        }
+        return true;
+    };
+    if (!readLatest())
+        return false;
+
     // The kept balances the changes void: a key's after its change (all of
-    // them without a date), and for a batch its store-level key's, which
-    // counts the batch's lines too. Each kept key once, at its earliest.
+    // them without a date), none where its latest is not after it; for a
+    // batch also its store-level key's, which counts the batch's lines too.
+    // That key, when among these, carries the earliest of its batches'
+    // dates and is voided by its own latest; one outside them is voided
+    // whatever it holds. Each kept key once, at its earliest.
+    auto idOf = [](const Value& ck, const Value& pid, const QString& ph) {
+        return text(ck) + QChar(0) + text(pid).toLower() + QChar(0) + ph.toLower();
+    };
+    QSet<QString> inChunk;
+    inChunk.reserve(count);
+    for (const StockChange& k : keys)
+        inChunk.insert(idOf(k.ck, k.pid, k.ph));
     QList<std::pair<QList<Value>, QDateTime>> clear;
     QHash<QString, int> seen;
     auto voids = [&](const Value& pid, const Value& ck, const QString& ph, const QDateTime& from) {
-        const QString id = text(ck) + QChar(0) + text(pid).toLower() + QChar(0) + ph.toLower();
+        const QString id = idOf(ck, pid, ph);
         const auto it = seen.constFind(id);
         if (it == seen.cend()) {
             seen.insert(id, int(clear.size()));
@@ -573,73 +624,58 @@ bool quantitiesOfChunk(rt::Transaction& t, const QList<StockChange>& keys, QList
         if (at.isValid() && (!from.isValid() || from < at))
             at = from;
     };
-    for (const StockChange& k : keys) {
-        voids(k.pid, k.ck, k.ph, k.changedFrom);
-        if (!k.ph.isEmpty())
+    for (int n = 0; n < count; ++n) {
+        const StockChange& k = keys.at(n);
+        if (base.at(n).isValid() && (!k.changedFrom.isValid() || k.changedFrom < base.at(n)))
+            voids(k.pid, k.ck, k.ph, k.changedFrom);
+        if (!k.ph.isEmpty() && !inChunk.contains(idOf(k.ck, k.pid, QString())))
             voids(k.pid, k.ck, QString(), k.changedFrom);
     }
-    // The dated terms, then the others, each padded with its last to a
-    // count of 1, 2, 4, ...: a few texts the connection keeps prepared.
-    int sizes[2] = {0, 0};
-    QList<Value> params;
-    for (const bool dated : {true, false}) {
-        int n = 0;
-        QList<Value> last;
-        for (const auto& [key, from] : clear) {
-            if (from.isValid() != dated)
+    if (!clear.isEmpty()) {
+        // The dated terms, then the others, each padded with its last to a
+        // count of 1, 2, 4, ...: a few texts the connection keeps prepared.
+        int sizes[2] = {0, 0};
+        QList<Value> params;
+        for (const bool dated : {true, false}) {
+            int n = 0;
+            QList<Value> last;
+            for (const auto& [key, from] : clear) {
+                if (from.isValid() != dated)
+                    continue;
+                last = key;
+                if (dated)
+                    last.append(from);
+                params += last;
+                ++n;
+            }
+            if (n == 0)
                 continue;
-            last = key;
-            if (dated)
-                last.append(from);
-            params += last;
-            ++n;
+            int size = 1;
+            while (size < n)
+                size *= 2;
+            for (int i = n; i < size; ++i)
+                params += last;
+            sizes[dated ? 0 : 1] = size;
         }
-        if (n == 0)
-            continue;
-        int size = 1;
-        while (size < n)
-            size *= 2;
-        for (int i = n; i < size; ++i)
-            params += last;
-        sizes[dated ? 0 : 1] = size;
+        if (t.execute(voidKeptSql(sizes[0], sizes[1]), params) == -1 || !readLatest())
+            return false;
     }
-    if (t.execute(voidKeptSql(sizes[0], sizes[1]), params) == -1)
-        return false;
 
-    QList<Value> keyParams;
-    for (const StockChange& k : keys)
-        keyParams << k.pid << k.ck << k.ph;
-    rt::RowSet rows;
-    if (t.select(setLatestSql(count), keyParams, rows) != 0 || rows.rowCount() != count)
-        return false;
-    QList<QDateTime> base(count);
-    QList<Decimal> sums(count, Decimal(0));
-    QList<qint64> stock(count, 0);
-    QList<bool> several(count, false);
     // Keys grouped by the date of their latest kept balance, which most of
     // one change's keys share: one range per group and table.
     QList<int> groups(count, 0);
     QList<QDateTime> since;
-    for (int r = 1; r <= count; ++r) {
-        const int n = int(rows.value(r, 1).toLong()) - 1;
-        if (n < 0 || n >= count)
-            return false;
-        const Value kd = rows.value(r, 2);
-        base[n] = kd.isNull() ? QDateTime() : kd.toDateTime();
-        const qint64 row = rows.value(r, 4).toLong();
-        stock[n] = row < 0 ? -row : row;
-        several[n] = row < 0;
-        if (!base[n].isValid())
+    for (int n = 0; n < count; ++n) {
+        if (!base.at(n).isValid())
             continue;
-        sums[n] = exactSum(rows.value(r, 3), 6);
-        qsizetype g = since.indexOf(base[n]);
+        qsizetype g = since.indexOf(base.at(n));
         if (g < 0) {
             g = since.size();
-            since.append(base[n]);
+            since.append(base.at(n));
         }
         groups[n] = int(g) + 1;
     }
-    params = keyParams;
+    QList<Value> params = keyParams;
     // The dates of the groups, once per kind of line (six arms).
     for (int arm = 0; arm < 6; ++arm)
         for (const QDateTime& d : since)
@@ -665,10 +701,11 @@ bool quantitiesOfChunk(rt::Transaction& t, const QList<StockChange>& keys, QList
 
     QStringList marks;
     params.clear();
+    const QDate current = monthStart(rt::now()).date();
     for (int n = 0; n < count; ++n) {
         QList<Decimal> totals{sums.at(n)};
         QList<std::pair<QDate, QList<Decimal>>> writes;
-        planKept(base.at(n), months.at(n), totals, writes);
+        planKept(current, base.at(n), months.at(n), totals, writes);
         quantities.append(totals.first());
         stockRows.append(stock.at(n));
         if (severalRows)
