@@ -92,6 +92,7 @@ QString database(const QString& name, int docs, int earlierYears, int customers)
     if (!f_custacc(QStringLiteral("C0001")))
         qFatal("totals: %s", qPrintable(rt::sqlca().sqlErrText()));
     rt::sqlca().disconnect();
+    benchdb::writtenThrough(file);
     made[name] = file;
     return file;
 }

@@ -88,6 +88,7 @@ QString database(int lines)
     t.commit();
     t.disconnect();
     benchdb::recountStored(file, {bizcore::DocKind::Delivery});
+    benchdb::writtenThrough(file);
     made[lines] = file;
     return file;
 }

@@ -86,6 +86,7 @@ QString database(int notes, int month = 0)
     t.commit();
     t.execute(QStringLiteral("ANALYZE"));
     t.disconnect();
+    benchdb::writtenThrough(file);
     made[{notes, month}] = file;
     return file;
 }

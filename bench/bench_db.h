@@ -40,16 +40,22 @@ inline QString freshFile(const QString& name)
     return file;
 }
 
-// A working copy of a database file, written through to the disk: left to
-// the kernel, the copy's pages would be flushed by the first commit timed
-// on it, a cost that grows with the file and that no shop's database pays.
+// A database file just made, written through to the disk: left to the
+// kernel, its pages would be flushed during the commits timed next, on it
+// or on another file (the file system writes them before a later sync of
+// any file completes), a cost that grows with the file and that no shop's
+// database pays.
+inline bool writtenThrough(const QString& file)
+{
+    QFile f(file);
+    return f.open(QIODevice::ReadWrite) && ::fsync(f.handle()) == 0;
+}
+
+// A working copy of a database file, written through to the disk.
 inline bool copyForRun(const QString& from, const QString& to)
 {
     QFile::remove(to);
-    if (!QFile::copy(from, to))
-        return false;
-    QFile f(to);
-    return f.open(QIODevice::ReadWrite) && ::fsync(f.handle()) == 0;
+    return QFile::copy(from, to) && writtenThrough(to);
 }
 
 // Connects t to a fresh working copy of file ("<file>.run"), so that every

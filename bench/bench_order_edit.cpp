@@ -76,6 +76,7 @@ QString database(int lines)
     t.commit();
     t.execute(QStringLiteral("ANALYZE"));
     t.disconnect();
+    benchdb::writtenThrough(file);
     made[lines] = file;
     return file;
 }

@@ -65,6 +65,7 @@ QString database(int orders, int month)
     t.commit();
     t.execute(QStringLiteral("ANALYZE"));
     t.disconnect();
+    benchdb::writtenThrough(file);
     made[{orders, month}] = file;
     return file;
 }

@@ -79,6 +79,7 @@ QString database(int lines, int payments)
     t.commit();
     t.disconnect();
     benchdb::recountStored(file, {bizcore::DocKind::Purchase, bizcore::DocKind::SupplierPayment});
+    benchdb::writtenThrough(file);
     made[key] = file;
     return file;
 }

@@ -84,6 +84,7 @@ QString database(int lines)
     t.commit();
     t.execute(QStringLiteral("ANALYZE"));
     t.disconnect();
+    benchdb::writtenThrough(file);
     made[lines] = file;
     return file;
 }
@@ -183,6 +184,7 @@ QString numberedMonth(int count)
     t.commit();
     t.execute(QStringLiteral("ANALYZE"));
     t.disconnect();
+    benchdb::writtenThrough(file);
     made[count] = file;
     return file;
 }

@@ -150,7 +150,11 @@ inline std::unique_ptr<rt::DataStore> editorLines(const QString& layout, int cou
 // The timed loop of a raw bench: one document's saved rows inserted again
 // per iteration, in one transaction (numbered RAW<serial>), with `more`
 // doing whatever else the bench writes beside them; the last one is then
-// checked to hold what the save stored.
+// checked to hold what the save stored. The rows inserted go again after
+// the loop, untimed: the save timed next on the database meets it as this
+// bench found it. Left there, they would be hundreds of documents of today
+// for the save's products, stores and partner, read by its recalculation as
+// the month's movements, and the more of them the faster the inserts ran.
 inline void timeInsertAgain(benchmark::State& state, rt::Transaction& t, const QList<SavedTable>& rows, int tables,
                             int& serial, int lines, const std::function<QString(int)>& product,
                             const std::function<bool(const QString& number)>& more = {})
@@ -159,6 +163,16 @@ inline void timeInsertAgain(benchmark::State& state, rt::Transaction& t, const Q
         state.SkipWithError("no saved rows to insert again");
         return;
     }
+    const int first = serial + 1;
+    auto removeInserted = [&] {
+        if (serial < first)
+            return;
+        rt::UnitOfWork unit(t);
+        for (const SavedTable& s : rows)
+            t.execute(QStringLiteral("DELETE FROM %1 WHERE IID >= ? AND IID < ?").arg(s.table),
+                      {qint64(50000000) + qint64(first) * lines, qint64(50000000) + qint64(serial + 1) * lines});
+        unit.commit();
+    };
     for (auto _ : state) {
         ++serial;
         rt::UnitOfWork unit(t);
@@ -171,6 +185,7 @@ inline void timeInsertAgain(benchmark::State& state, rt::Transaction& t, const Q
     }
     if (!storedAgainAlike(t, rows, QStringLiteral("RAW%1").arg(serial)))
         state.SkipWithError("the rows inserted again differ from the saved ones");
+    removeInserted();
 }
 
 } // namespace benchdb

@@ -3,7 +3,9 @@
 // in one transaction, on databases of 10,000, 1,000,000 and 10,000,000
 // document lines of earlier months, in the same run. The note is dated
 // today, as a shop saves it; BM_BackDatedNoteWithRecalcSet dates it in an
-// earlier month, before balances already kept.
+// earlier month, before balances already kept. Each bench starts from the
+// database as the raw one found it (the raw notes are removed after it);
+// the notes a bench saves stay for its own later iterations.
 // Goals: the saved note takes at most 1.5x the raw insert at every size,
 // and the largest database at most 1.2x the smallest (the recalculation
 // starts from the kept balance of each key and reads only the lines dated
@@ -81,6 +83,7 @@ QString database(int lines)
     if (!bizcore::reorganiseStock(failure))
         qFatal("recount: %s", qPrintable(failure));
     rt::sqlca().disconnect();
+    benchdb::writtenThrough(file);
     made[lines] = file;
     return file;
 }
@@ -110,9 +113,23 @@ void BM_RawNote(benchmark::State& state)
 {
     rt::Transaction& t = rt::sqlca();
     t.connect(database(int(state.range(0))));
+    const int first = serial + 1;
     for (auto _ : state) {
         rt::UnitOfWork unit(t);
         insertNote(t, ++serial);
+        unit.commit();
+    }
+    // The raw notes go again, untimed: the saves timed next on this database
+    // meet it as this bench found it. Left there, they would be hundreds of
+    // notes of today for the saves' customer and keys, read by the
+    // recalculation as the month's movements, and the more of them the
+    // faster the inserts ran.
+    if (serial >= first) {
+        rt::UnitOfWork unit(t);
+        t.execute(QStringLiteral("DELETE FROM T_BillDetail WHERE IID >= ? AND IID < ?"),
+                  {qint64(10000000) + qint64(first) * kNoteLines, qint64(10000000) + qint64(serial + 1) * kNoteLines});
+        t.execute(QStringLiteral("DELETE FROM T_Bill WHERE IID >= ? AND IID <= ?"),
+                  {qint64(1000000 + first), qint64(1000000 + serial)});
         unit.commit();
     }
     t.disconnect();

@@ -95,6 +95,7 @@ QString database(int lines, bool december = false)
     t.disconnect();
     if (!december)
         benchdb::recountStored(file, {bizcore::DocKind::Purchase, bizcore::DocKind::Transfer});
+    benchdb::writtenThrough(file);
     made[{lines, december}] = file;
     return file;
 }

@@ -86,6 +86,7 @@ QString database(int lines, bool december = false)
     t.disconnect();
     if (!december)
         benchdb::recountStored(file, {bizcore::DocKind::Purchase, bizcore::DocKind::Stocktaking});
+    benchdb::writtenThrough(file);
     made[{lines, december}] = file;
     return file;
 }
