@@ -33,8 +33,7 @@ void delivo::open(const QString& commandline)
     startup::writeDataSource(dbPath);
     rt::startupMark("data source");
     if (!startup::connectDatabase()) {
-        rt::messageBox(QStringLiteral("connect"), QStringLiteral("database connect filt"), rt::Icon::Information,
-                       rt::Buttons::Ok);
+        rt::messageBox(QStringLiteral("connect"), startup::connectFailure(), rt::Icon::Information, rt::Buttons::Ok);
         rt::halt(1);
     }
     rt::startupMark("connect");

@@ -99,11 +99,17 @@ QString databasePath(const QString& server, const QString& currentDirectory)
     return server + QStringLiteral("\\Database.mdb");
 }
 
-QString logLine(const QDateTime& moment)
+namespace {
+
+// The log's lines begin with the moment, date and time without a blank.
+QString logStamp(const QDateTime& moment)
 {
-    return moment.date().toString(QStringLiteral("yyyy-MM-dd")) + moment.time().toString(QStringLiteral("HH:mm:ss"))
-        + QStringLiteral("系统启动");
+    return moment.date().toString(QStringLiteral("yyyy-MM-dd")) + moment.time().toString(QStringLiteral("HH:mm:ss"));
 }
+
+} // namespace
+
+QString logLine(const QDateTime& moment) { return logStamp(moment) + QStringLiteral("系统启动"); }
 
 void writeLog()
 {
@@ -223,6 +229,19 @@ bool connectDatabase()
             .arg(kDataSource, rt::connectStringValue(databaseUser()), rt::connectStringValue(databasePassword()))));
     t.connect();
     return t.sqlCode() == 0;
+}
+
+QString connectFailure()
+{
+    const QString reason = rt::maskPasswords(rt::sqlca().sqlErrText()).trimmed();
+    const QString text = QStringLiteral("database connect filt");
+    if (reason.isEmpty())
+        return text;
+    QString line = reason;
+    line.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    callByName(QStringLiteral("f_strtofile"),
+               {rt::Value(logStamp(rt::now()) + text + QStringLiteral(": ") + line), rt::Value(kLogFile)});
+    return text + QLatin1Char('\n') + reason;
 }
 
 void loadLanguageTable()

@@ -50,6 +50,10 @@ QString databasePassword();
 void rememberLogin(const QString& user, const QString& password);
 // Sets up and connects sqlca through the data source; true when connected.
 bool connectDatabase();
+// What a failed connect shows: "database connect filt" and, on a second
+// line, why sqlca could not connect (every password masked). The reason is
+// added to the start-up log too.
+QString connectFailure();
 
 // The global datastores: gds_lang retrieved from t_sys_lang, gds_posset
 // imported from "PosSet.txt"; the networked edition's caches made empty.

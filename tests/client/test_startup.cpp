@@ -22,6 +22,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
+#include <QTcpServer>
 
 using clienttest::Installation;
 
@@ -256,9 +257,13 @@ private Q_SLOTS:
         QCOMPARE(rt::Session::instance().state(), rt::Session::State::Halted);
         QCOMPARE(rt::Session::instance().exitCode(), 1);
         QCOMPARE(dialogs.messages().shown().size(), 1);
-        QCOMPARE(dialogs.messages().shown().first().text, QStringLiteral("database connect filt"));
+        const QStringList lines = dialogs.messages().shown().first().text.split('\n');
+        QCOMPARE(lines.first(), QStringLiteral("database connect filt"));
+        QVERIFY2(lines.size() > 1 && lines.at(1).contains("/nonexistent-socket-folder"), qPrintable(lines.join('|')));
         QVERIFY(!rt::sqlca().sqlErrText().contains(secret));
-        QVERIFY(!folder.readFile("TarvoLog.txt").contains(secret.toUtf8()));
+        const QString log = QString::fromUtf8(folder.readFile("TarvoLog.txt"));
+        QVERIFY2(log.contains("database connect filt: " + lines.at(1)), qPrintable(log));
+        QVERIFY(!log.contains(secret));
         QVERIFY(!QDir(folder.filePath("Backup")).exists());
         const QString key = rt::dataSourceKey(startup::kDataSource);
         QString driver, server, port, database, pwd;
@@ -294,6 +299,14 @@ private Q_SLOTS:
                                         << false << "password authentication failed";
         QTest::newRow("compiled default") << server + "DbUser=admin\r\nDbPwd=qzxtrpanel58\r\nDbSslMode=require\r\n"
                                           << false << "permission denied for database";
+        const QString login = "DbUser=shop\r\nDbPwd=SECRET\r\nDbSslMode=verify-full\r\n";
+        QTest::newRow("server down") << QString(server).replace("PORT", "CLOSED") + login << false
+                                     << "Connection refused";
+        QTest::newRow("unknown host") << QString(server).replace("HOST", "no-such-host.invalid") + login << false
+                                      << "could not translate host name \"no-such-host.invalid\"";
+        QTest::newRow("root certificate missing")
+            << "DbServer=HOST:PORT/shop\r\nDbSslRootCert=missing-ca.crt\r\n" + login << false
+            << "root certificate file";
     }
     void serverLogin()
     {
@@ -317,24 +330,42 @@ private Q_SLOTS:
             QSKIP("the PostgreSQL server packages are not installed");
         QVERIFY2(up.isEmpty(), qPrintable(up));
         const QString port = server.overTcp("localhost", "shop", "", "").port;
+        QString closed;
+        {
+            QTcpServer probe;
+            QVERIFY(probe.listen(QHostAddress::LocalHost));
+            closed = QString::number(probe.serverPort());
+        }
         settings.replace("HOST", "localhost")
             .replace("PORT", port)
+            .replace("CLOSED", closed)
             .replace("CA", server.caFile())
             .replace("SECRET", secret);
         tarvo::test::ProgramFolder folder(iniWith("0") + settings);
         clienttest::resetGlobals();
         if (remembered)
             startup::rememberLogin("shop", secret);
-        startup::writeDataSource(QString());
-        const bool connected = startup::connectDatabase();
         rt::Transaction& t = rt::sqlca();
-        QCOMPARE(connected, failure.isEmpty());
-        QVERIFY(!t.sqlErrText().contains(secret) && !t.sqlErrText().contains("qzxtrpanel58"));
-        QVERIFY(!folder.readFile(".registry/registry.ini").contains(secret.toUtf8()));
         if (!failure.isEmpty()) {
-            QVERIFY2(t.sqlErrText().contains(failure), qPrintable(t.sqlErrText()));
+            // The whole start-up, as a person meets it: the message and the
+            // log say why, neither shows the password.
+            tarvo::test::ScriptedDialogs dialogs;
+            delivo app;
+            QVERIFY(!start(app));
+            QCOMPARE(rt::Session::instance().exitCode(), 1);
+            QCOMPARE(dialogs.messages().shown().size(), 1);
+            const QString text = dialogs.messages().shown().first().text;
+            QVERIFY2(text.startsWith("database connect filt\n") && text.contains(failure), qPrintable(text));
+            const QString log = QString::fromUtf8(folder.readFile("TarvoLog.txt"));
+            QVERIFY2(log.contains("database connect filt: ") && log.contains(failure), qPrintable(log));
+            for (const QString& shown : {text, log, t.sqlErrText()})
+                QVERIFY(!shown.contains(secret) && !shown.contains("qzxtrpanel58"));
+            QVERIFY(!folder.readFile(".registry/registry.ini").contains(secret.toUtf8()));
             return;
         }
+        startup::writeDataSource(QString());
+        QVERIFY2(startup::connectDatabase(), qPrintable(t.sqlErrText()));
+        QVERIFY(!folder.readFile(".registry/registry.ini").contains(secret.toUtf8()));
         QList<rt::Value> row;
         QCOMPARE(t.selectInto("SELECT ssl, current_user FROM pg_stat_ssl WHERE pid = pg_backend_pid()", {}, row), 0);
         QCOMPARE(row.value(0).toString(), QStringLiteral("1"));
@@ -379,7 +410,8 @@ private Q_SLOTS:
         QCOMPARE(rt::Session::instance().exitCode(), 1);
         QCOMPARE(dialogs.messages().shown().size(), 1);
         QCOMPARE(dialogs.messages().shown().first().title, QStringLiteral("connect"));
-        QCOMPARE(dialogs.messages().shown().first().text, QStringLiteral("database connect filt"));
+        QCOMPARE(dialogs.messages().shown().first().text, "database connect filt\n" + rt::sqlca().sqlErrText());
+        QVERIFY(!rt::sqlca().sqlErrText().isEmpty());
         QVERIFY(rt::Session::instance().openWindows().isEmpty());
         QVERIFY(!QDir(folder.filePath("Backup")).exists()); // no close event
         QVERIFY(folder.readFile("TarvoLog.txt").startsWith("2017-12-0908:05:31"));
@@ -433,7 +465,7 @@ private Q_SLOTS:
         delivo app;
         QVERIFY(!start(app));
         QCOMPARE(rt::Session::instance().state(), rt::Session::State::Halted);
-        QCOMPARE(dialogs.messages().texts(), QStringList{"database connect filt"});
+        QCOMPARE(dialogs.messages().texts(), QStringList{"database connect filt\n" + reason});
         QCOMPARE(dialogs.messages().shown().first().title, QStringLiteral("connect"));
         QVERIFY(rt::Session::instance().openWindows().isEmpty());
         QVERIFY(!rt::sqlca().isConnected());
