@@ -25,9 +25,15 @@ inline QString connectionOf(const QString& db)
 // password in the text shown as ***.
 inline bool connectDb(rt::Transaction& t, const QString& db)
 {
-    if (t.connect(connectionOf(db)) == 0)
+    const QString parm = connectionOf(db);
+    if (t.connect(parm) == 0)
         return true;
-    err(QStringLiteral("cannot connect to %1: %2").arg(rt::maskPasswords(db), rt::maskPasswords(t.sqlErrText())));
+    // What was tried, as the reader took it (a data source's keys too),
+    // rather than the text as given.
+    rt::DataSource used;
+    const QString tried =
+        rt::resolveDataSource(parm, &used, nullptr) ? (used.server ? rt::dbParmOf(used) : used.path) : db;
+    err(QStringLiteral("cannot connect to %1: %2").arg(rt::maskPasswords(tried), rt::maskPasswords(t.sqlErrText())));
     return false;
 }
 

@@ -12,8 +12,48 @@ namespace rt {
 
 namespace {
 
+// Where a connect string's values begin, for what reads or writes the quotes
+// around it: a value in braces right after its key's "=" is the value's own
+// up to its closing brace ("}}" inside is one "}"), quotes and all, as it was
+// typed.
+class ConnectStringWalk {
+public:
+    // Past the closing brace of the braced value that begins at i; -1 when
+    // none begins there.
+    int bracedEnd(const QString& text, int i) const
+    {
+        if (!m_valueStart || text.at(i) != QLatin1Char('{'))
+            return -1;
+        for (int j = i + 1; j < text.size(); ++j) {
+            if (text.at(j) != QLatin1Char('}'))
+                continue;
+            if (j + 1 < text.size() && text.at(j + 1) == QLatin1Char('}')) {
+                ++j;
+                continue;
+            }
+            return j + 1;
+        }
+        return -1;
+    }
+    // Past one character outside braces.
+    void step(QChar c)
+    {
+        m_valueStart = m_inKey && c == QLatin1Char('=');
+        if (c == QLatin1Char('='))
+            m_inKey = false;
+        else if (c == QLatin1Char(';'))
+            m_inKey = true;
+    }
+    void skippedBraces() { m_valueStart = false; }
+
+private:
+    bool m_inKey = true;
+    bool m_valueStart = false;
+};
+
 // "Name='value', Other=value": names without regard to case; a quote inside
-// a quoted value is doubled.
+// a quoted value is doubled, except inside a braced value of the connect
+// string.
 QMap<QString, QString> parseDbParm(const QString& text)
 {
     QMap<QString, QString> out;
@@ -35,7 +75,18 @@ QMap<QString, QString> parseDbParm(const QString& text)
         QString value;
         if (i < n && (text.at(i) == QLatin1Char('\'') || text.at(i) == QLatin1Char('"'))) {
             const QChar q = text.at(i++);
+            const bool connectString = name == QLatin1String("connectstring");
+            ConnectStringWalk walk;
             while (i < n) {
+                if (connectString) {
+                    if (const int end = walk.bracedEnd(text, i); end > 0) {
+                        value += text.mid(i, end - i);
+                        i = end;
+                        walk.skippedBraces();
+                        continue;
+                    }
+                    walk.step(text.at(i));
+                }
                 if (text.at(i) == q) {
                     if (i + 1 < n && text.at(i + 1) == q) {
                         value += q;
@@ -125,9 +176,22 @@ QString connectStringValue(const QString& value)
 
 QString dbParmOf(const QString& connectString)
 {
-    QString inner = connectString;
-    inner.replace(QLatin1Char('\''), QLatin1String("''"));
-    return QStringLiteral("ConnectString='") + inner + QLatin1Char('\'');
+    QString out = QStringLiteral("ConnectString='");
+    ConnectStringWalk walk;
+    for (int i = 0; i < connectString.size();) {
+        if (const int end = walk.bracedEnd(connectString, i); end > 0) {
+            out += connectString.mid(i, end - i);
+            i = end;
+            walk.skippedBraces();
+            continue;
+        }
+        const QChar c = connectString.at(i++);
+        walk.step(c);
+        out += c;
+        if (c == QLatin1Char('\''))
+            out += c;
+    }
+    return out + QLatin1Char('\'');
 }
 
 QString dbParmOf(const DataSource& s)
@@ -297,7 +361,7 @@ bool resolveDataSource(const QString& dbParm, DataSource* out, QString* error)
             if (!src.sslMode.isEmpty() && !modes.contains(src.sslMode))
                 return fail(QStringLiteral("SslMode \"%1\" is none of %2").arg(src.sslMode, modes.join(u", ")));
             // A relative file is the program folder's, which is the current one.
-            src.sslRootCert = item(QStringLiteral("sslrootcert"), QStringLiteral("SslRootCert")).trimmed();
+            src.sslRootCert = item(QStringLiteral("sslrootcert"), QStringLiteral("SslRootCert"));
             const QString timeout = item(QStringLiteral("timeout"), QStringLiteral("Timeout")).trimmed();
             if (!timeout.isEmpty()) {
                 bool ok = false;

@@ -33,7 +33,8 @@ struct DataSource {
 // blanks at its ends; else as it is.
 QString connectStringValue(const QString& value);
 // The dbParm naming a connect string: "ConnectString='…'" with its quotes
-// doubled.
+// doubled, but those inside a braced value: that is read as it stands, as a
+// person writes it ("PWD={it's}").
 QString dbParmOf(const QString& connectString);
 // The dbParm naming a server source by its own keys (Driver=PostgreSQL;
 // Server=…), every value quoted for the reader.

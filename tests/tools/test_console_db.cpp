@@ -1,6 +1,7 @@
 // The console's --db: every command takes a file or a connect string
 // through one function, and no failure shows a password.
 
+#include "runtime/core/registry.h"
 #include "runtime/sql/data_source.h"
 #include "tests/support/database.h"
 #include "tests/support/program_folder.h"
@@ -93,6 +94,38 @@ private Q_SLOTS:
         QVERIFY2(r.code > 0, qPrintable(r.err));
         QVERIFY2(r.err.contains("cannot connect to ") && r.err.contains("PWD=***"), qPrintable(r.err));
         QVERIFY2(r.err.contains("/nonexistent-socket-folder"), qPrintable(r.err));
+        QVERIFY(!r.out.contains("s3cret") && !r.err.contains("s3cret"));
+    }
+
+    // A failure names the settings the connect was tried with, as the
+    // reader took them: a data source's own keys, the TLS keys after a
+    // password written in braces with a quote in it.
+    void failureShowsTheSettingsUsed_data()
+    {
+        QTest::addColumn<QString>("db");
+        QTest::addColumn<QStringList>("shown");
+        QTest::newRow("data source") << "ConnectString='DSN=shopdsn;UID=shop'"
+                                     << QStringList{"Server=/nonexistent-socket-folder", "Database=shop", "UID=shop",
+                                                    "SslMode=require"};
+        QTest::newRow("quote in a braced password")
+            << "ConnectString='Driver=PostgreSQL;Server=/nonexistent-socket-folder;Database=shop;PWD={" + kSecret
+                + "'x};SslMode=verify-full;SslRootCert=ca.crt'"
+            << QStringList{"PWD=***;SslMode=verify-full;SslRootCert=ca.crt'"};
+    }
+    void failureShowsTheSettingsUsed()
+    {
+        QFETCH(QString, db);
+        QFETCH(QStringList, shown);
+        tarvo::test::ProgramFolder folder;
+        using V = rt::RegistryValue;
+        rt::Registry::user().setValues(
+            rt::dataSourceKey("shopdsn"),
+            {V::string("Driver", "PostgreSQL"), V::string("Server", "/nonexistent-socket-folder"),
+             V::string("Database", "shop"), V::string("SslMode", "require")});
+        const Run r = run({"sql", "--db", db, "SELECT 1"});
+        QVERIFY2(r.code > 0, qPrintable(r.err));
+        for (const QString& part : shown)
+            QVERIFY2(r.err.contains(part), qPrintable(part + " in " + r.err));
         QVERIFY(!r.out.contains("s3cret") && !r.err.contains("s3cret"));
     }
 

@@ -55,6 +55,64 @@ private Q_SLOTS:
         QCOMPARE(back.sslRootCert, src.sslRootCert);
     }
 
+    // Every field of a server source, written by the writer and by hand as
+    // the console's help shows it (braces, no doubled quote), reads back
+    // whole: a quote or a brace in one value never cuts off the keys after
+    // it.
+    void everyFieldRoundTrips_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::newRow("apostrophe") << "ab'cd";
+        QTest::newRow("two apostrophes") << "a''b'";
+        QTest::newRow("semicolon") << "a;b";
+        QTest::newRow("opening brace") << "{ab";
+        QTest::newRow("closing brace") << "a}b}";
+        QTest::newRow("braces round") << "{a}";
+        QTest::newRow("blanks") << " a b ";
+        QTest::newRow("Chinese") << "一号店 仓库";
+        QTest::newRow("all of them") << " 密'码;{x}} =y'";
+    }
+    void everyFieldRoundTrips()
+    {
+        QFETCH(QString, value);
+        tarvo::test::ProgramFolder folder;
+        const QStringList keys{"Server", "Port", "Database", "UID", "PWD", "SslRootCert"};
+        auto fields = [](const rt::DataSource& s) {
+            return QStringList{s.host, s.port, s.database, s.user, s.password, s.sslRootCert, s.sslMode};
+        };
+        for (int field = 0; field < keys.size(); ++field) {
+            QStringList parts{"Driver=PostgreSQL"};
+            rt::DataSource src;
+            src.server = true;
+            src.host = "h";
+            src.port = "5432";
+            src.database = "shop";
+            src.user = "shop";
+            src.password = "pw";
+            src.sslRootCert = "ca.crt";
+            src.sslMode = "verify-full";
+            QStringList wanted = fields(src);
+            wanted[field] = value;
+            for (int k = 0; k < keys.size(); ++k)
+                parts << keys.at(k) + "=" + rt::connectStringValue(wanted.at(k));
+            parts << "SslMode=verify-full";
+            const QString byHand = "ConnectString='" + parts.join(';') + "'";
+            rt::DataSource written = src;
+            written.host = wanted.at(0);
+            written.port = wanted.at(1);
+            written.database = wanted.at(2);
+            written.user = wanted.at(3);
+            written.password = wanted.at(4);
+            written.sslRootCert = wanted.at(5);
+            for (const QString& parm : {byHand, rt::dbParmOf(parts.join(';')), rt::dbParmOf(written)}) {
+                rt::DataSource back;
+                QString why;
+                QVERIFY2(rt::resolveDataSource(parm, &back, &why), qPrintable(keys.at(field) + ": " + why));
+                QCOMPARE(fields(back), wanted);
+            }
+        }
+    }
+
     void passwordsMasked_data()
     {
         QTest::addColumn<QString>("text");
@@ -73,6 +131,8 @@ private Q_SLOTS:
                                      << "host=h password=*** user=x";
         QTest::newRow("in a message") << "cannot connect to ConnectString='PWD=s3cret': refused"
                                       << "cannot connect to ConnectString='PWD=***': refused";
+        QTest::newRow("braced, with a quote") << "ConnectString='PWD={it's;x};SslMode=require'"
+                                              << "ConnectString='PWD=***;SslMode=require'";
         QTest::newRow("no password") << "ConnectString='DBQ=c:\\shop.mdb'"
                                      << "ConnectString='DBQ=c:\\shop.mdb'";
     }

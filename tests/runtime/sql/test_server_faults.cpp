@@ -244,17 +244,29 @@ private Q_SLOTS:
             return ok;
         }();
         QVERIFY(up);
-        Transaction t;
-        const int rc = t.connect(rt::dbParmOf(server.overTcp(host, "shop", "shop", password, mode)));
-        if (ssl.size() > 1) {
-            QCOMPARE(rc, -1);
-            QVERIFY2(t.sqlErrText().contains(ssl), qPrintable(t.sqlErrText()));
-            QVERIFY(!t.sqlErrText().contains(password));
-            QVERIFY(!t.isConnected());
-            return;
+        const rt::DataSource source = server.overTcp(host, "shop", "shop", password, mode);
+        // Also as a person writes it: braces round the password, its quote
+        // as it is, the TLS keys after it.
+        QString byHand = "ConnectString='Driver=PostgreSQL;Server=" + host + ";Port=" + source.port
+            + ";Database=shop;UID=shop;PWD=" + rt::connectStringValue(password) + ";SslMode=" + mode;
+        if (!source.sslRootCert.isEmpty())
+            byHand += ";SslRootCert=" + source.sslRootCert;
+        byHand += "'";
+        for (const QString& parm : {rt::dbParmOf(source), byHand}) {
+            Transaction t;
+            const int rc = t.connect(parm);
+            if (ssl.size() > 1) {
+                QCOMPARE(rc, -1);
+                QVERIFY2(t.sqlErrText().contains(ssl), qPrintable(t.sqlErrText()));
+                QVERIFY(!t.sqlErrText().contains(password));
+                QVERIFY(!t.isConnected());
+                // One attempt, with TLS: none again without it.
+                QVERIFY2(t.sqlErrText().count("connection to server at") == 1, qPrintable(t.sqlErrText()));
+                continue;
+            }
+            QVERIFY2(rc == 0, qPrintable(t.sqlErrText()));
+            QCOMPARE(scalar(t, "SELECT ssl FROM pg_stat_ssl WHERE pid = pg_backend_pid()"), ssl == "t" ? "1" : "0");
         }
-        QVERIFY2(rc == 0, qPrintable(t.sqlErrText()));
-        QCOMPARE(scalar(t, "SELECT ssl FROM pg_stat_ssl WHERE pid = pg_backend_pid()"), ssl == "t" ? "1" : "0");
     }
 };
 
