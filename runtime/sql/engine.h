@@ -23,6 +23,9 @@ struct ErrorInfo {
     QString text;
 };
 
+// How long one unit of work waits for another client's lock, in all.
+constexpr int kLockWaitMs = 10000;
+
 class Statement {
 public:
     enum class Step { Row, Done, Error };
@@ -68,6 +71,9 @@ public:
     virtual bool executeScript(const QString& script, int* failedLine = nullptr) = 0;
     // Takes the write lock at once (waits for it up to the busy time-out).
     virtual bool beginWrite() = 0;
+    // How long a statement waits for another client's lock from now on
+    // (kLockWaitMs after open()).
+    virtual void setLockWait(int ms) = 0;
     virtual bool commit() = 0;
     virtual bool rollback() = 0;
     virtual bool inTransaction() const = 0;

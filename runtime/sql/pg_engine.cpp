@@ -911,6 +911,14 @@ public:
         return false;
     }
 
+    void setLockWait(int ms) override
+    {
+        const ErrorInfo before = m_error;
+        if (m_c->conn)
+            run(("SET lock_timeout = " + QByteArray::number(std::max(ms, 1))).constData());
+        m_error = before;
+    }
+
     bool commit() override
     {
         if (!m_c->conn) {

@@ -542,7 +542,7 @@ public:
         }
         sqlite3_extended_result_codes(db, 1);
         m_conn->db = db;
-        sqlite3_busy_timeout(m_conn->db, 10000);
+        sqlite3_busy_timeout(m_conn->db, kLockWaitMs);
         sqlite3_exec(m_conn->db, "PRAGMA foreign_keys = OFF", nullptr, nullptr, nullptr);
         // SQLite's default page cache (2 MB) is smaller than what one unit
         // of work touches in a database of some years (a list deleting 200
@@ -655,6 +655,11 @@ public:
     }
 
     bool beginWrite() override { return run("BEGIN IMMEDIATE"); }
+    void setLockWait(int ms) override
+    {
+        if (m_conn->db)
+            sqlite3_busy_timeout(m_conn->db, ms);
+    }
     bool commit() override { return run("COMMIT"); }
     bool rollback() override { return run("ROLLBACK"); }
     bool inTransaction() const override { return m_conn->db && !sqlite3_get_autocommit(m_conn->db); }

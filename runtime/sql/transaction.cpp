@@ -9,6 +9,8 @@
 #include <QHash>
 #include <QSet>
 #include <QRegularExpression>
+#include <QElapsedTimer>
+#include <QScopeGuard>
 #include <QThread>
 
 #include <atomic>
@@ -36,6 +38,16 @@ const QString& notConnectedText()
 {
     static const QString t = QStringLiteral("Not connected to a database");
     return t;
+}
+
+// A failure because another client held the lock says so, before the
+// engine's own words.
+sqlengine::ErrorInfo inOwnWords(sqlengine::ErrorInfo e)
+{
+    static const QString held = QStringLiteral("另一个客户端占用着数据库");
+    if (isBusyCode(e.dbCode) && !e.text.startsWith(held))
+        e.text = held + QStringLiteral("（%1）").arg(e.text);
+    return e;
 }
 
 // The first word of a statement, upper case, after blanks, comments and "(".
@@ -162,8 +174,9 @@ struct Transaction::Private {
         return 100;
     }
 
-    int fail(const sqlengine::ErrorInfo& e)
+    int fail(sqlengine::ErrorInfo e)
     {
+        e = inOwnWords(e);
         code = -1;
         dbCode = e.dbCode;
         errText = e.text;
@@ -984,7 +997,7 @@ bool UnitOfWork::commit()
         return false;
     }
     if (p.engine->inTransaction() && !p.engine->commit()) {
-        const sqlengine::ErrorInfo e = p.engine->error();
+        const sqlengine::ErrorInfo e = inOwnWords(p.engine->error());
         p.engine->rollback();
         p.unitFailed = true;
         p.unitFailure = e.text;
@@ -1006,6 +1019,15 @@ bool UnitOfWork::run(Transaction& t, const std::function<bool()>& work, int atte
     const Transaction::Private& p = *t.d;
     // Work pending before the unit would be lost with a rolled back attempt.
     const bool owner = p.unitDepth == 0 && !(p.connected() && p.engine->inTransaction());
+    // The attempts share one wait for the other client's lock: a user
+    // waits as long as for one, however many there are.
+    QElapsedTimer waited;
+    waited.start();
+    bool shortened = false;
+    const auto restore = qScopeGuard([&] {
+        if (shortened && p.connected())
+            p.engine->setLockWait(sqlengine::kLockWaitMs);
+    });
     for (int attempt = 1;; ++attempt) {
         int code = 0;
         {
@@ -1020,6 +1042,13 @@ bool UnitOfWork::run(Transaction& t, const std::function<bool()>& work, int atte
         // The other client holds the lock for a while yet: give it way
         // before asking again, and a little more each time.
         QThread::msleep(50 * attempt);
+        const qint64 left = sqlengine::kLockWaitMs - waited.elapsed();
+        if (left <= 0)
+            return false;
+        if (p.connected()) {
+            p.engine->setLockWait(int(left));
+            shortened = true;
+        }
     }
 }
 

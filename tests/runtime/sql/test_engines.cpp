@@ -9,6 +9,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <future>
+#include <thread>
+
 using rt::Decimal;
 using rt::Transaction;
 using rt::UnitOfWork;
@@ -336,6 +339,42 @@ private Q_SLOTS:
         QCOMPARE(other.sqlCode(), 0);
         QCOMPARE(other.execute("UPDATE T_Thing SET Name = 'second' WHERE IID = 1"), 0);
         QVERIFY(third.commit());
+    }
+
+    // Another client holds the write lock past the wait: a unit run gives up
+    // after the one wait in all, however many attempts it may take, and says
+    // that another client held it. (The lock is let go after 12 s: a second
+    // attempt with a wait of its own would get it.)
+    void unitRunWaitsOnceInAll()
+    {
+        std::promise<bool> held;
+        std::promise<void> done;
+        std::thread holder([&, parm = tarvo::test::databaseParm(m_db)] {
+            Transaction other;
+            bool ok = other.connect(parm) == 0;
+            {
+                UnitOfWork unit(other);
+                ok = ok && other.execute("UPDATE T_Thing SET Name = 'holder' WHERE IID = 1") == 0;
+                held.set_value(ok);
+                done.get_future().wait_for(std::chrono::seconds(12));
+            }
+        });
+        const bool locked = held.get_future().get();
+        int called = 0;
+        const bool saved = locked && UnitOfWork::run(m_t, [&] {
+            ++called;
+            return m_t.execute("UPDATE T_Thing SET Name = 'second' WHERE IID = 1") == 0;
+        });
+        done.set_value();
+        holder.join();
+        QVERIFY(locked);
+        QVERIFY(!saved);
+        QCOMPARE(called, 0);
+        QVERIFY(rt::isBusyCode(m_t.sqlDBCode()));
+        QVERIFY2(m_t.sqlErrText().startsWith(QStringLiteral("另一个客户端占用着数据库（")), qPrintable(m_t.sqlErrText()));
+        // Once the lock is free, the next unit goes through.
+        QVERIFY(UnitOfWork::run(m_t, [&] { return m_t.execute("UPDATE T_Thing SET Name = 'third' WHERE IID = 1") == 0; }));
+        QCOMPARE(shown(scalar("SELECT Name FROM T_Thing WHERE IID = 1")), QStringLiteral("third"));
     }
 
     // A unit lost because another client held the lock too long runs again
