@@ -119,19 +119,46 @@ void writeLog()
 
 QString databaseServer() { return ini(QStringLiteral("DbServer"), QString()).trimmed(); }
 
+QString loginKey(const QString& database)
+{
+    return database.isEmpty() ? gs_key : gs_key + QStringLiteral("\\Logins\\") + database;
+}
+
+namespace {
+
+// Where this client keeps its login: under the database "DbServer" names.
+QString keptLoginKey()
+{
+    QString host, port, database;
+    return loginKey(parseDatabaseServer(databaseServer(), &host, &port, &database) ? database : QString());
+}
+
+// A value of the login kept for this client's database; set-ups before
+// logins were kept by database kept one for all.
+QString keptLogin(const QString& name)
+{
+    rt::Registry& reg = rt::Registry::user();
+    QString value;
+    if (reg.getString(keptLoginKey(), name, value) && !value.isEmpty())
+        return value;
+    return reg.getString(gs_key, name, value) ? value : QString();
+}
+
+} // namespace
+
 QString databaseUser()
 {
     QString user = ini(QStringLiteral("DbUser"), QString()).trimmed();
     if (user.isEmpty())
-        fromRegistry(QStringLiteral("DbUser"), user);
+        user = keptLogin(QStringLiteral("DbUser"));
     return user.trimmed().isEmpty() ? QStringLiteral("admin") : user.trimmed();
 }
 
-void rememberLogin(const QString& user, const QString& password)
+void rememberLogin(const QString& database, const QString& user, const QString& password)
 {
     rt::Registry& reg = rt::Registry::user();
-    reg.setString(gs_key, QStringLiteral("DbUser"), user);
-    reg.setString(gs_key, QStringLiteral("DbPwd"), rt::protectText(password));
+    reg.setString(loginKey(database), QStringLiteral("DbUser"), user);
+    reg.setString(loginKey(database), QStringLiteral("DbPwd"), rt::protectText(password));
 }
 
 bool parseDatabaseServer(const QString& text, QString* host, QString* port, QString* database)
@@ -195,19 +222,18 @@ void writeDataSource(const QString& dbPath)
 
 QString databasePassword()
 {
-    const QString typed = ini(QStringLiteral("DbPwd"), QString());
+    // Typed once into the file, in clear and in full (blanks at its ends
+    // are part of it): kept protected for this user, so that the line can
+    // go again. Only the registry holds the protected form; a typed
+    // password that looks like it is still a password.
+    const QString typed = rt::profileStringAsTyped(kIni, kServer, QStringLiteral("DbPwd"), QString());
     if (!typed.isEmpty()) {
-        // Typed once into the file (in clear, as an administrator does):
-        // kept protected for this user, so that the line can go again.
-        if (!rt::isProtectedText(typed)) {
-            const QString sealed = rt::protectText(typed);
-            if (!sealed.isEmpty())
-                rt::Registry::user().setString(gs_key, QStringLiteral("DbPwd"), sealed);
-        }
-        return rt::unprotectText(typed);
+        const QString sealed = rt::protectText(typed);
+        if (!sealed.isEmpty())
+            rt::Registry::user().setString(keptLoginKey(), QStringLiteral("DbPwd"), sealed);
+        return typed;
     }
-    QString stored;
-    if (rt::Registry::user().getString(gs_key, QStringLiteral("DbPwd"), stored) && !stored.isEmpty())
+    if (const QString stored = keptLogin(QStringLiteral("DbPwd")); !stored.isEmpty())
         return rt::unprotectText(stored);
     // The shipped file's password; a server's login has its own, and
     // without one the server is asked with none (PGPASSWORD, ~/.pgpass).

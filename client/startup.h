@@ -37,17 +37,22 @@ void writeDataSource(const QString& dbPath);
 QString databaseServer();
 // "host[:port]/database" in parts (port 5432 when left out); false when malformed.
 bool parseDatabaseServer(const QString& text, QString* host, QString* port, QString* database);
+// The registry key under which this user's login of a server's database is
+// kept: gs_key + "\\Logins\\" + the database (gs_key itself for none).
+QString loginKey(const QString& database);
 // The database login: the [Server] setting "DbUser", else the one that
-// `tarvo-dw newdb --server` kept for this user under gs_key, else "admin".
+// `tarvo-dw newdb --server` kept for this user for the database "DbServer"
+// names (older set-ups: under gs_key), else "admin".
 QString databaseUser();
-// The database password: the setting "DbPwd" of [Server] (in protected form,
-// or in clear as an administrator typed it once: it is then kept protected
-// under gs_key for this user), else the one kept there; without either the
+// The database password: the setting "DbPwd" of [Server] as an
+// administrator typed it once (it is then kept protected for this user with
+// the database's login), else the one kept there; without either the
 // password of the shipped database file, which no server login is given.
 QString databasePassword();
-// Keeps a server login for the current user under gs_key, the password
-// protected (what `tarvo-dw newdb --server` made).
-void rememberLogin(const QString& user, const QString& password);
+// Keeps the login of a server's database for the current user under
+// loginKey(database), the password protected (what `tarvo-dw newdb
+// --server` made).
+void rememberLogin(const QString& database, const QString& user, const QString& password);
 // Sets up and connects sqlca through the data source; true when connected.
 bool connectDatabase();
 // What a failed connect shows: "database connect filt" and, on a second

@@ -200,13 +200,40 @@ bool copyRows(const QString& file, const QString& connect, QString* error)
     return true;
 }
 
-// Keeps the new login for the user running the console, where the client's
-// start-up finds it; false when the client library is not beside it.
-bool rememberLogin(const rt::ServerLogin& login)
+// Keeps the new login of the database for the user running the console,
+// where the start-up of the database's clients finds it; false when the
+// client library is not beside it.
+bool rememberLogin(const QString& database, const rt::ServerLogin& login)
 {
-    using Fn = int (*)(const char*, const char*);
+    using Fn = int (*)(const char*, const char*, const char*);
     auto fn = reinterpret_cast<Fn>(tarvo::dw::clientEntry("tarvo_console_remember_login"));
-    return fn && fn(login.user.toUtf8().constData(), login.password.toUtf8().constData());
+    return fn
+        && fn(database.toUtf8().constData(), login.user.toUtf8().constData(), login.password.toUtf8().constData());
+}
+
+// What the console says of the server's other databases that every login
+// may connect to (PostgreSQL grants PUBLIC CONNECT on a database by
+// default): "" when there are none.
+QString openToPublic(const rt::DataSource& server)
+{
+    rt::Transaction t;
+    rt::RowSet rows;
+    if (t.connect(rt::dbParmOf(server)) != 0
+        || t.select(QStringLiteral("SELECT datname FROM pg_database WHERE datname <> ? AND datallowconn "
+                                   "AND has_database_privilege('public', datname, 'CONNECT') ORDER BY datname"),
+                    {rt::Value(server.database)}, rows)
+            != 0)
+        return QStringLiteral("Which other databases of the server every login may connect to could not be asked: %1")
+            .arg(rt::maskPasswords(t.sqlErrText()));
+    QStringList names;
+    for (int r = 1; r <= rows.rowCount(); ++r)
+        names << rows.value(r, 1).toString();
+    if (names.isEmpty())
+        return {};
+    // The new login may enter those too and list the server's databases.
+    return QStringLiteral("Every login may connect to these other databases of the server: %1. As the superuser, "
+                          "run REVOKE CONNECT ON DATABASE <name> FROM PUBLIC for each (see the README's set-up).")
+        .arg(names.join(QStringLiteral(", ")));
 }
 
 // The shop's database on the server, owned by a login of its own (named as
@@ -249,10 +276,14 @@ int newServerDatabase(const QString& connect, const QString& dbDir, bool demo, c
     tarvo::dw::out(target.database);
     tarvo::dw::out(QStringLiteral("login: %1").arg(login.user));
     tarvo::dw::out(QStringLiteral("password: %1").arg(login.password));
-    if (rememberLogin(login))
-        tarvo::dw::out(QStringLiteral("The password is shown only this once; it is kept protected for this user."));
+    if (rememberLogin(target.database, login))
+        tarvo::dw::out(QStringLiteral("The password is shown only this once; it is kept protected for this user as "
+                                      "the login of the database \"%1\".")
+                           .arg(target.database));
     else
         tarvo::dw::out(QStringLiteral("The password is shown only this once: note it now."));
+    if (const QString open = openToPublic(target); !open.isEmpty())
+        tarvo::dw::out(open);
     return 0;
 }
 

@@ -8,6 +8,8 @@
 #include <QSaveFile>
 #include <QVector>
 
+#include <optional>
+
 namespace rt {
 
 namespace {
@@ -23,6 +25,7 @@ struct Parsed {
     Kind kind = Kind::Blank;
     QString name;  // section or key name, trimmed
     QString value; // trimmed
+    QString typed; // as it stands after the "="
 };
 
 Parsed parseLine(const QString& raw)
@@ -57,6 +60,8 @@ Parsed parseLine(const QString& raw)
     }
     p.kind = Kind::Key;
     p.value = t.mid(eq + 1).trimmed();
+    // Blanks before the key hold no "=": the first one is the same.
+    p.typed = raw.mid(raw.indexOf(QLatin1Char('=')) + 1);
     return p;
 }
 
@@ -107,13 +112,17 @@ bool hasLineBreak(const QString& s) { return s.contains(QLatin1Char('\n')) || s.
 
 } // namespace
 
-QString profileString(const QString& file, const QString& section, const QString& key, const QString& dflt)
+namespace {
+
+// The key's line in the section; nothing when the file, the section or the
+// key is missing.
+std::optional<Parsed> findKey(const QString& file, const QString& section, const QString& key)
 {
     const QString path = resolvePath(file);
     QString text;
     TextEncoding enc;
     if (path.isEmpty() || !loadText(path, &text, &enc))
-        return dflt;
+        return std::nullopt;
     const QString wantSection = section.trimmed();
     const QString wantKey = key.trimmed();
     bool inSection = false;
@@ -127,10 +136,24 @@ QString profileString(const QString& file, const QString& section, const QString
             inSection = !seenSection && sameName(p.name, wantSection);
             seenSection = seenSection || inSection;
         } else if (inSection && p.kind == Kind::Key && sameName(p.name, wantKey)) {
-            return p.value;
+            return p;
         }
     }
-    return dflt;
+    return std::nullopt;
+}
+
+} // namespace
+
+QString profileString(const QString& file, const QString& section, const QString& key, const QString& dflt)
+{
+    const std::optional<Parsed> p = findKey(file, section, key);
+    return p ? p->value : dflt;
+}
+
+QString profileStringAsTyped(const QString& file, const QString& section, const QString& key, const QString& dflt)
+{
+    const std::optional<Parsed> p = findKey(file, section, key);
+    return p ? p->typed : dflt;
 }
 
 int profileInt(const QString& file, const QString& section, const QString& key, int dflt)

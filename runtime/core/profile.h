@@ -14,6 +14,9 @@ namespace rt {
 // The value, or dflt when the file, the section or the key is missing (a key
 // present with an empty value gives "").
 QString profileString(const QString& file, const QString& section, const QString& key, const QString& dflt);
+// The same value as typed: all after the "=" up to the line end, blanks at
+// its ends included (a password).
+QString profileStringAsTyped(const QString& file, const QString& section, const QString& key, const QString& dflt);
 // The value as a whole number (optional sign, decimal digits, surrounding
 // blanks); dflt when it is missing or no whole number.
 int profileInt(const QString& file, const QString& section, const QString& key, int dflt);

@@ -102,17 +102,70 @@ private Q_SLOTS:
                                           << "qzxtrpanel58";
         QTest::newRow("typed in clear") << "[Server]\nDbPwd=s3cret\n"
                                         << "s3cret";
-        QTest::newRow("protected") << "protect"
-                                   << "s3cret";
+        QTest::newRow("blanks at the ends") << "[Server]\r\nDbPwd=  s3 cret \t\r\nDbUser=shop\r\n"
+                                            << "  s3 cret \t";
+        QTest::newRow("blanks only") << "[Server]\nDbPwd=   \n"
+                                     << "   ";
+        // The protected form is the registry's: typed, it is a password.
+        QTest::newRow("looks protected") << "protect"
+                                         << "";
+        QTest::newRow("kept for the user") << "kept"
+                                           << "s3cret";
     }
     void databasePassword()
     {
         QFETCH(QString, ini);
         QFETCH(QString, password);
-        tarvo::test::ProgramFolder folder(ini == "protect" ? QStringLiteral("[Server]\n") : ini);
-        if (ini == "protect")
-            rt::setProfileString("System.ini", "Server", "DbPwd", rt::protectText("s3cret"));
+        const bool special = ini == "protect" || ini == "kept";
+        tarvo::test::ProgramFolder folder(special ? QStringLiteral("[Server]\nDbServer=h/shop\n") : ini);
+        clienttest::resetGlobals();
+        if (ini == "protect") {
+            password = rt::protectText("s3cret");
+            QVERIFY(rt::isProtectedText(password));
+            rt::setProfileString("System.ini", "Server", "DbPwd", password);
+        }
+        if (ini == "kept")
+            startup::rememberLogin("shop", "shop", "s3cret");
         QCOMPARE(startup::databasePassword(), password);
+        QString kept;
+        QVERIFY(rt::Registry::user().getString(startup::loginKey(special ? "shop" : ""), "DbPwd", kept)
+                || ini.contains("Server=localhost"));
+        if (!kept.isEmpty()) {
+            QVERIFY(rt::isProtectedText(kept));
+            QCOMPARE(rt::unprotectText(kept), password);
+        }
+    }
+
+    // Logins kept on one machine for two shops' databases (two newdb
+    // --server runs, a second client folder): each client finds its own,
+    // and a password typed in one folder is kept for that database only.
+    void loginsKeptByDatabase_data()
+    {
+        QTest::addColumn<QString>("ini");
+        QTest::addColumn<QStringList>("login"); // user, password
+        QTest::newRow("first shop") << "DbServer=srv/shopa\n" << QStringList{"shopa", "pa"};
+        QTest::newRow("second shop") << "DbServer=srv:5433/shopb\n" << QStringList{"shopb", "pb"};
+        QTest::newRow("typed for the first") << "DbServer=srv/shopa\nDbPwd=typed\n" << QStringList{"shopa", "typed"};
+        QTest::newRow("none kept: an older set-up's") << "DbServer=srv/shopc\n" << QStringList{"old", "po"};
+        QTest::newRow("set in the file") << "DbServer=srv/shopb\nDbUser=clerk\nDbPwd=pc\n" << QStringList{"clerk", "pc"};
+    }
+    void loginsKeptByDatabase()
+    {
+        QFETCH(QString, ini);
+        QFETCH(QStringList, login);
+        tarvo::test::ProgramFolder folder("[Server]\n" + ini);
+        clienttest::resetGlobals();
+        rt::Registry& reg = rt::Registry::user();
+        reg.setString(gs_key, "DbUser", "old");
+        reg.setString(gs_key, "DbPwd", rt::protectText("po"));
+        startup::rememberLogin("shopa", "shopa", "pa");
+        startup::rememberLogin("shopb", "shopb", "pb");
+        QCOMPARE((QStringList{startup::databaseUser(), startup::databasePassword()}), login);
+        // What the other database keeps stays as it was.
+        const QString other = ini.contains("shopa") ? "shopb" : "shopa";
+        QString kept;
+        QVERIFY(reg.getString(startup::loginKey(other), "DbPwd", kept));
+        QCOMPARE(rt::unprotectText(kept), other == "shopa" ? QStringLiteral("pa") : QStringLiteral("pb"));
     }
 
     void settings_data()
@@ -344,7 +397,7 @@ private Q_SLOTS:
         tarvo::test::ProgramFolder folder(iniWith("0") + settings);
         clienttest::resetGlobals();
         if (remembered)
-            startup::rememberLogin("shop", secret);
+            startup::rememberLogin("shop", "shop", secret);
         rt::Transaction& t = rt::sqlca();
         if (!failure.isEmpty()) {
             // The whole start-up, as a person meets it: the message and the
@@ -372,7 +425,7 @@ private Q_SLOTS:
         QCOMPARE(row.value(1).toString(), QStringLiteral("shop"));
         // The password typed into the file is kept protected for this user.
         QString kept;
-        QVERIFY(rt::Registry::user().getString(gs_key, "DbPwd", kept));
+        QVERIFY(rt::Registry::user().getString(startup::loginKey("shop"), "DbPwd", kept));
         QVERIFY(rt::isProtectedText(kept));
         QCOMPARE(rt::unprotectText(kept), secret);
         t.disconnect();

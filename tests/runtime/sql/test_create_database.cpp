@@ -238,7 +238,8 @@ private Q_SLOTS:
         const QString password = out.value(2).mid(10);
         QCOMPARE(password.size(), 24);
         QString kept;
-        QVERIFY(rt::Registry::user().getString("HKEY_CURRENT_USER\\Software\\tarvosoft01", "DbPwd", kept));
+        QVERIFY(rt::Registry::user().getString("HKEY_CURRENT_USER\\Software\\tarvosoft01\\Logins\\" + name, "DbPwd",
+                                               kept));
         QVERIFY(rt::isProtectedText(kept));
         QCOMPARE(rt::unprotectText(kept), password);
         QVERIFY(!folder.readFile(".registry/registry.ini").contains(password.toUtf8()));
@@ -277,6 +278,60 @@ private Q_SLOTS:
         admin.execute(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name));
         admin.execute(QStringLiteral("DROP ROLE IF EXISTS %1").arg(name));
         admin.execute(QStringLiteral("DROP ROLE IF EXISTS %1").arg(outsider));
+    }
+
+    // Two shops' databases made from one machine: each login is kept under
+    // its database's name, which the console names; and the server's other
+    // databases that any login may still enter are named, with the way to
+    // close them.
+    void consoleKeepsEachLoginAndNamesOpenDatabases()
+    {
+        if (!tarvo::test::onServer())
+            QSKIP("needs the tests' database server");
+        const QString tool = QString(TARVO_BINARY_DIR) + "/bin/tarvo-dw";
+        if (!QFileInfo::exists(tool))
+            QSKIP("tarvo-dw is not built");
+        tarvo::test::ProgramFolder folder;
+        const QString pid = QString::number(QCoreApplication::applicationPid());
+        const QString open = "by_hand_" + pid;
+        const QStringList shops{"shopa_" + pid, "shopb_" + pid};
+        rt::Transaction admin;
+        admin.setAutoCommit(true);
+        QCOMPARE(admin.connect(tarvo::test::serverConnectString("postgres")), 0);
+        QCOMPARE(admin.execute("CREATE DATABASE " + open), 0);
+        QStringList passwords;
+        for (const QString& name : shops) {
+            QProcess p;
+            p.start(tool, {"newdb", "--server", tarvo::test::serverConnectString(name), "--source",
+                           QString(TARVO_SOURCE_DIR)});
+            QVERIFY(p.waitForFinished(120000));
+            QVERIFY2(p.exitCode() == 0, p.readAllStandardError().constData());
+            const QStringList out = QString::fromUtf8(p.readAllStandardOutput()).split('\n');
+            passwords << out.value(2).mid(10);
+            QCOMPARE(out.value(3), "The password is shown only this once; it is kept protected for this user as the "
+                                   "login of the database \""
+                         + name + "\".");
+            const QString warning = out.value(4);
+            QVERIFY2(warning.startsWith("Every login may connect to these other databases of the server: ")
+                         && warning.contains(open) && warning.contains("postgres")
+                         && warning.contains("REVOKE CONNECT ON DATABASE <name> FROM PUBLIC"),
+                     qPrintable(warning));
+            for (const QString& shop : shops)
+                QVERIFY2(!warning.contains(shop), qPrintable(warning));
+        }
+        for (int i = 0; i < shops.size(); ++i) {
+            const QString key = "HKEY_CURRENT_USER\\Software\\tarvosoft01\\Logins\\" + shops.at(i);
+            QString user, kept;
+            QVERIFY(rt::Registry::user().getString(key, "DbUser", user));
+            QVERIFY(rt::Registry::user().getString(key, "DbPwd", kept));
+            QCOMPARE(user, shops.at(i));
+            QCOMPARE(rt::unprotectText(kept), passwords.at(i));
+        }
+        QVERIFY(passwords.at(0) != passwords.at(1));
+        for (const QString& name : shops + QStringList{open}) {
+            admin.execute(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name));
+            admin.execute(QStringLiteral("DROP ROLE IF EXISTS %1").arg(name));
+        }
     }
 
     // A copy that fails leaves neither the database nor its login: the next
