@@ -290,6 +290,43 @@ private:
 
 // --- retrieval ----------------------------------------------------------------
 
+namespace {
+
+// A number argument bound as its declared type says, the same for every
+// engine: a whole-number type takes whole numbers only, and a number no
+// integer column can hold is compared as the number it is (a server would
+// otherwise read it as the column's type and refuse it where a file
+// matches nothing). False with why for what does not fit.
+bool bindNumber(const Value& a, const QString& type, Value* bound, QString* placeholder, QString* why)
+{
+    const bool whole = type == u"long" || type == u"integer" || type == u"ulong";
+    std::optional<Value> number = toColumnType(a, ColumnType::parse(QStringLiteral("decimal")), true);
+    if (a.isString() && a.asString().trimmed().isEmpty())
+        number = Value(Decimal(0)); // the runtime's number of an empty text
+    if (!number) {
+        *why = QStringLiteral("takes a number, not \"%1\"").arg(a.toString());
+        return false;
+    }
+    const Decimal d = number->asDecimal();
+    const bool integral = d.isInteger();
+    const Decimal w = d.round(0);
+    const bool in64 = integral && w.coefficient() <= INT64_MAX && w.coefficient() >= INT64_MIN;
+    if (whole && !(in64 && (type != u"ulong" || d.sign() >= 0))) {
+        *why = QStringLiteral("takes a whole number, not \"%1\"").arg(a.toString());
+        return false;
+    }
+    const bool in32 = in64 && w.coefficient() <= INT32_MAX && w.coefficient() >= INT32_MIN;
+    if (in64)
+        *bound = Value(w.toInt64());
+    else
+        *bound = a.isNumber() ? a : *number;
+    if (!in32)
+        *placeholder = whole ? QStringLiteral("CAST(? AS BIGINT)") : QStringLiteral("CAST(? AS NUMERIC)");
+    return true;
+}
+
+} // namespace
+
 bool DataStore::bindRetrieve(const QString& sql, const QList<Value>& args, QString* outSql, QList<Value>* params,
                              QString* error) const
 {
@@ -354,6 +391,7 @@ bool DataStore::bindRetrieve(const QString& sql, const QList<Value>& args, QStri
             const Value a = args.value(index);
             const QString type = declared[index].type;
             Value bound = a;
+            QString placeholder = QStringLiteral("?");
             if (a.isNull()) {
                 bound = Value();
             } else if (type.startsWith(u"string") || type.startsWith(u"char")) {
@@ -362,11 +400,14 @@ bool DataStore::bindRetrieve(const QString& sql, const QList<Value>& args, QStri
                 bound = toColumnType(a, ColumnType::parse(type), false).value_or(Value());
             } else if (type == u"number" || type == u"decimal" || type == u"long" || type == u"integer"
                        || type == u"ulong" || type == u"real") {
-                if (!a.isNumber())
-                    bound = Value(a.toDecimal());
+                QString why;
+                if (!bindNumber(a, type, &bound, &placeholder, &why)) {
+                    *error = QStringLiteral("the argument :%1 (%2) %3").arg(declared[index].name, type, why);
+                    return false;
+                }
             }
             params->append(bound);
-            out += u'?';
+            out += placeholder;
             i = j - 1;
             continue;
         }

@@ -3,6 +3,7 @@
 
 #include "runtime/core/clock.h"
 #include "runtime/sql/pg_support.h"
+#include "runtime/dw/datastore.h"
 #include "runtime/sql/transaction.h"
 #include "tests/support/database.h"
 
@@ -375,6 +376,55 @@ private Q_SLOTS:
         // Once the lock is free, the next unit goes through.
         QVERIFY(UnitOfWork::run(m_t, [&] { return m_t.execute("UPDATE T_Thing SET Name = 'third' WHERE IID = 1") == 0; }));
         QCOMPARE(shown(scalar("SELECT Name FROM T_Thing WHERE IID = 1")), QStringLiteral("third"));
+    }
+
+    // A layout's number argument is bound by its declared type, alike on
+    // every engine: a value no integer column holds matches nothing (a
+    // server would read it as the column's type and refuse it), and a value
+    // the type does not take is refused with the argument named.
+    void numberArgumentsBindAlike_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<Value>("value");
+        QTest::addColumn<int>("rows"); // -1: refused
+        QTest::newRow("number, whole") << "number" << Value("1") << 1;
+        QTest::newRow("number, decimal text") << "number" << Value("1.5") << 0;
+        QTest::newRow("number, decimal") << "number" << Value(Decimal::fromParts(15, 1)) << 0;
+        QTest::newRow("number, 1.0") << "number" << Value("1.0") << 1;
+        QTest::newRow("number, 20 digits") << "number" << Value("12345678901234567890") << 0;
+        QTest::newRow("number, past 32 bits") << "number" << Value("3000000000") << 0;
+        QTest::newRow("number, no number") << "number" << Value("abc") << -1;
+        QTest::newRow("long, whole") << "long" << Value("1") << 1;
+        QTest::newRow("long, past 32 bits") << "long" << Value("3000000000") << 0;
+        QTest::newRow("long, decimal") << "long" << Value("1.5") << -1;
+        QTest::newRow("long, 20 digits") << "long" << Value("12345678901234567890") << -1;
+        QTest::newRow("ulong, negative") << "ulong" << Value("-1") << -1;
+    }
+    void numberArgumentsBindAlike()
+    {
+        QFETCH(QString, type);
+        QFETCH(Value, value);
+        QFETCH(int, rows);
+        const QString layout = QStringLiteral(R"dwo(release 1;
+rizazarori(units=0 processing=1 color=16777215)
+header(height=80)
+detail(height=80)
+summary(height=0)
+footer(height=0)
+table(column=(type=long name=iid dbname="IID")
+ retrieve="SELECT IID FROM T_Thing WHERE IID = :ll_id ORDER BY IID" arguments=(("ll_id", %1)))
+column(name=iid band=detail id=1 x="0" y="0" height="80" width="400")
+)dwo")
+                                   .arg(type);
+        rt::DataStore ds;
+        QCOMPARE(ds.create(layout), 1);
+        ds.setTransObject(m_t);
+        QCOMPARE(ds.retrieve({value}), rows);
+        if (rows < 0)
+            QVERIFY2(ds.lastError().contains(":ll_id (" + type + ")") && ds.lastError().contains(value.toString()),
+                     qPrintable(ds.lastError()));
+        else
+            QVERIFY2(m_t.sqlCode() != -1, qPrintable(m_t.sqlErrText()));
     }
 
     // A unit lost because another client held the lock too long runs again
