@@ -2,6 +2,7 @@
 
 #include "business/masterdata/trim.h"
 #include "client/f_lang.h"
+#include "runtime/core/limits.h"
 #include "runtime/core/paths.h"
 #include "runtime/dw/datastore.h"
 #include "runtime/platform/barcode/barcode.h"
@@ -76,6 +77,8 @@ qint64 LabelRun::copiesOf(const rt::Value& amount)
     return n > 0 ? n : 0;
 }
 
+qint64 LabelRun::maxLabels() { return rt::MaxImportCells / fields().size(); }
+
 bool LabelRun::usableFileName(const QString& text)
 {
     return !text.isEmpty() && !text.contains(u'\\') && !text.contains(u'/') && !text.contains(u':');
@@ -123,6 +126,7 @@ bool LabelRun::prepare(rt::DataStore& products, const LabelSettings& settings)
     m_pictureFolder = folder;
 
     QSet<QString> rendered;
+    qint64 labels = 0;
     const int rows = products.rowCount();
     for (int r = 1; r <= rows; ++r) {
         LabelItem item;
@@ -139,6 +143,9 @@ bool LabelRun::prepare(rt::DataStore& products, const LabelSettings& settings)
             continue;
         item.code = item.values.at(0).toString();
         const QString& code = item.code;
+        if (item.copies > maxLabels() - labels)
+            return fail(code, f_lang(QStringLiteral("份数超过一次能打印的标签数：")) + QString::number(maxLabels()));
+        labels += item.copies;
         if (!rendered.contains(item.tm)) {
             if (!usableFileName(item.tm))
                 return fail(code, f_lang(QStringLiteral("条码含有不能用作文件名的字符（\\ / :）：")) + item.tm);

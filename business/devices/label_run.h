@@ -53,6 +53,9 @@ public:
     static int symbologyOf(const QString& itemText);
     // The copies a row's Amount asks for: 0 for none, null or below 1.
     static qint64 copiesOf(const rt::Value& amount);
+    // The labels one run may put on the print grid, all rows together: as
+    // many cells as an import may add to a data window.
+    static qint64 maxLabels();
     // Whether a barcode text can name its picture file.
     static bool usableFileName(const QString& text);
     // The picture file of a barcode text.
@@ -60,8 +63,9 @@ public:
 
     // Reads the rows products shows (its primary rows, in their order) and
     // writes each barcode text's picture once. False stops the run: nothing
-    // is to print, message() says which product and why. Rows without
-    // copies or without a barcode text are left out.
+    // is to print, message() says which product and why (copies past
+    // maxLabels() too). Rows without copies or without a barcode text are
+    // left out.
     bool prepare(rt::DataStore& products, const LabelSettings& settings);
     // Appends the labels of the prepared rows to labels, all copies of a
     // product together; columns the layout lacks are skipped (names without

@@ -247,6 +247,43 @@ private Q_SLOTS:
         }
     }
 
+    // Two rows of one file name would fetch each other's file at every run:
+    // the list is refused with both rows named before anything is fetched,
+    // and the publisher does not sign such a list.
+    void aFileNameTwiceFetchesNothing_data()
+    {
+        QTest::addColumn<QString>("row"); // the third row, beside a.dll and b.dll
+        QTest::newRow("same name, another folder") << "a.dll\t\\Model\\\t1.0";
+        QTest::newRow("same name, another version") << "a.dll\t\t2.0";
+        QTest::newRow("another case") << "A.DLL\t\t1.0";
+    }
+    void aFileNameTwiceFetchesNothing()
+    {
+        QFETCH(QString, row);
+        HttpServer server;
+        updtest::Package p;
+        p.add(QStringLiteral("a.dll"), QString(), "a");
+        p.add(QStringLiteral("b.dll"), QString(), "b");
+        QVERIFY(p.sign());
+        p.serve(server, QStringLiteral("/pkg/"));
+        const QString base = server.url(QStringLiteral("/pkg/"));
+        Downloader d;
+        writeBytes(d.up(QStringLiteral("file.txt")), p.fileTxt(base) + (base + u'\t' + row + "\r\n").toUtf8());
+
+        QCOMPARE(d.run(p.key.publicKey), 0);
+        QVERIFY2(d.said(QStringLiteral("第1行和第3行的文件名都是")), qPrintable(d.lines.join(u'\n')));
+        QCOMPARE(server.requests().size(), 0);
+        QVERIFY(QFileInfo::exists(d.up(QStringLiteral("file.txt"))));
+        QVERIFY(!QFileInfo::exists(d.up(QStringLiteral("upgrade.txt"))));
+
+        QList<upd::PackageRow> rows = p.rows;
+        const QStringList f = row.split(u'\t');
+        rows.append({QString(), f.at(0), f.at(1), f.at(2)});
+        QString error;
+        QVERIFY(!upd::manifestForFolder(p.dir.path(), rows, &error));
+        QVERIFY2(error.contains(QStringLiteral("第1行和第3行")), qPrintable(error));
+    }
+
     void resumeChecksWhatIsThere()
     {
         HttpServer server;

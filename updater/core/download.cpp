@@ -53,6 +53,10 @@ int PackageDownload::run()
     if (findFileName(m_fetched, QLatin1String(EndMarker)) > 0)
         return 0;
 
+    if (const QString twice = repeatedFileName(packageRows(m_list)); !twice.isEmpty()) {
+        say(QStringLiteral("升级文件清单不对：") + twice + QStringLiteral("，不下载升级包！"));
+        return 0;
+    }
     say(QStringLiteral("开始下载升级包！") + clockTime());
     const QString base = packageRow(m_list, m_list.rowCount()).url;
     if (!fetchManifest(folder, base))

@@ -55,6 +55,18 @@ bool saveList(const rt::DataStore& list, const QString& path)
     return list.saveAs(path, rt::DataStore::SaveAsType::Text, false) == 1;
 }
 
+QString repeatedFileName(const QList<PackageRow>& rows)
+{
+    for (int b = 1; b < rows.size(); ++b)
+        for (int a = 0; a < b; ++a)
+            if (rows.at(a).fileName.compare(rows.at(b).fileName, Qt::CaseInsensitive) == 0)
+                return QStringLiteral("第%1行和第%2行的文件名都是“%3”")
+                    .arg(a + 1)
+                    .arg(b + 1)
+                    .arg(rows.at(b).fileName);
+    return {};
+}
+
 int findFileName(const rt::DataStore& list, const QString& name)
 {
     for (int r = 1; r <= list.rowCount(); ++r)

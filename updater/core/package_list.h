@@ -37,5 +37,9 @@ int loadList(rt::DataStore& list, const QString& path);
 bool saveList(const rt::DataStore& list, const QString& path);
 // The first row whose FileName is exactly name (case counts), else 0.
 int findFileName(const rt::DataStore& list, const QString& name);
+// Two rows of one FileName (without regard to case, as the program folder
+// is looked up) fetch and install over each other: the first such pair
+// named with its row numbers, "" when every name is once.
+QString repeatedFileName(const QList<PackageRow>& rows);
 
 } // namespace upd

@@ -24,6 +24,8 @@ std::optional<Manifest> manifestForFolder(const QString& folder, const QList<Pac
             *error = why;
         return std::nullopt;
     };
+    if (const QString twice = repeatedFileName(rows); !twice.isEmpty())
+        return fail(twice);
     Manifest m;
     auto add = [&](const QString& name, const QString& path, const QString& ver) -> bool {
         const auto d = digestFile(folder + u'/' + name);

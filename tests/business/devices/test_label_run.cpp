@@ -169,6 +169,8 @@ private Q_SLOTS:
                                  << "条码含有不能用作文件名的字符";
         QTest::newRow("a colon") << 8 << "c:x"
                                  << "条码含有不能用作文件名的字符";
+        QTest::newRow("copies past the limit") << 8 << "COPIES"
+                                               << "份数超过一次能打印的标签数";
     }
     void refused()
     {
@@ -179,7 +181,10 @@ private Q_SLOTS:
         QTemporaryDir dir;
         rt::DataStore grid;
         QCOMPARE(grid.setDataObject(QStringLiteral("dw_barcode_list")), 1);
-        fill(grid, {{"P1", "a", "T1", Value(1)}, {"P2", "b", tm, Value(2)}});
+        // Copies that pass the limit only with the row before them.
+        const bool copies = tm == "COPIES";
+        fill(grid, {{"P1", "a", "T1", Value(1)},
+                    {"P2", "b", tm, Value(copies ? int64_t(LabelRun::maxLabels()) : int64_t(2))}});
         LabelRun run(dir.path());
         QVERIFY(!run.prepare(grid, {type, 120, 20}));
         QVERIFY2(run.message().startsWith(QStringLiteral("条码打印没有成功：P2\n")), qPrintable(run.message()));
