@@ -256,10 +256,17 @@ const MhtPart* MhtArchive::find(const QString& reference) const
     if (ref.isEmpty())
         return nullptr;
     if (ref.startsWith(u"cid:", Qt::CaseInsensitive)) {
-        const QString id = stripAngles(QUrl::fromPercentEncoding(ref.mid(4).toUtf8()));
-        for (const MhtPart& p : m_parts) {
-            if (p.contentId == id)
-                return &p;
+        // The Content-ID as written, else with its %-escapes decoded; every
+        // character counts, a byte-order mark too, so that a reference finds
+        // only the part of exactly that Content-ID.
+        const QString written = ref.mid(4);
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringConverter::Flag::ConvertInitialBom);
+        const QString decoded = utf8.decode(QByteArray::fromPercentEncoding(written.toUtf8()));
+        for (const QString& id : {stripAngles(written), stripAngles(decoded)}) {
+            for (const MhtPart& p : m_parts) {
+                if (p.contentId == id)
+                    return &p;
+            }
         }
         return nullptr;
     }

@@ -147,6 +147,7 @@ private Q_SLOTS:
     void profileRefusesWhatIsNoText();
     void pageImagePastTheLimit();
     void helpArchivePartByPaddedId();
+    void helpArchivePartByExactId();
     void largeRealRoundTripsThroughTabText();
 
 private:
@@ -350,6 +351,39 @@ void TestFuzzRegressions::helpArchivePartByPaddedId()
     QVERIFY(p);
     QCOMPARE(p->contentType, QStringLiteral("image/png"));
     QCOMPARE(a.find(QStringLiteral("cid:") + p->contentId), p);
+}
+
+// The MHTML fuzzer: the Content-ID of a byte-order mark and "=" found the
+// part whose Content-ID is "=": a reference finds exactly its own part,
+// in the fuzzer's input as in a small archive.
+void TestFuzzRegressions::helpArchivePartByExactId()
+{
+    const rt::MhtArchive a = rt::MhtArchive::parse(
+        "Content-Type: multipart/related; boundary=a\r\n\r\n--a\r\nContent-Type: text/html\r\n\r\n<p>page</p>\r\n"
+        "--a\r\nContent-Type: image/png\r\nContent-ID: <=>\r\n\r\nplain\r\n"
+        "--a\r\nContent-Type: image/png\r\nContent-ID: <\xEF\xBB\xBF=>\r\n\r\nmarked\r\n--a--\r\n");
+    QCOMPARE(a.parts().size(), qsizetype(3));
+    const rt::MhtPart* plain = a.find(QStringLiteral("cid:="));
+    const rt::MhtPart* marked = a.find(QStringLiteral("cid:\uFEFF="));
+    QVERIFY(plain && marked);
+    QCOMPARE(plain->body.trimmed(), QByteArray("plain"));
+    QCOMPARE(marked->body.trimmed(), QByteArray("marked"));
+    QCOMPARE(a.find(QStringLiteral("cid:%3D")), plain);
+    QCOMPARE(a.find(QStringLiteral("cid:%EF%BB%BF%3D")), marked);
+
+    QFile input(QStringLiteral(TARVO_SOURCE_DIR "/fuzz/corpus/mhtml/ff81ef918578ce6ce5e0bb4833179eaaec7bc570"));
+    QVERIFY(input.open(QIODevice::ReadOnly));
+    const rt::MhtArchive found = rt::MhtArchive::parse(input.readAll());
+    int ids = 0;
+    for (const rt::MhtPart& p : found.parts()) {
+        if (p.contentId.isEmpty())
+            continue;
+        ++ids;
+        const rt::MhtPart* byId = found.find(QStringLiteral("cid:") + p.contentId);
+        QVERIFY(byId);
+        QCOMPARE(byId->contentId, p.contentId);
+    }
+    QVERIFY(ids > 1);
 }
 
 // The import fuzzer: 38 nines in a number column were written back as
