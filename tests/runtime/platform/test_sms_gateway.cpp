@@ -5,7 +5,13 @@
 #include "tests/support/http_server.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QKeyEvent>
+#include <QProcess>
+#include <QSslConfiguration>
+#include <QSslKey>
+#include <QSslServer>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -151,6 +157,44 @@ private Q_SLOTS:
         QCoreApplication::postEvent(&counter, new QKeyEvent(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier));
         QCoreApplication::processEvents();
         QCOMPARE(seen, 1);
+    }
+
+    // A gateway whose certificate does not verify (self-signed, for another
+    // name) is refused before anything is sent, with the reason.
+    void certificateThatDoesNotVerifyIsRefused()
+    {
+        QTemporaryDir dir;
+        QProcess openssl;
+        openssl.setWorkingDirectory(dir.path());
+        openssl.start("openssl", {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", "key.pem", "-out",
+                                  "cert.pem", "-days", "1", "-subj", "/CN=gateway.invalid"});
+        if (!openssl.waitForStarted())
+            QSKIP("openssl is not installed");
+        QVERIFY(openssl.waitForFinished(60000) && openssl.exitCode() == 0);
+        QFile key(dir.filePath("key.pem"));
+        QVERIFY(key.open(QIODevice::ReadOnly));
+        QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+        tls.setLocalCertificate(QSslCertificate::fromPath(dir.filePath("cert.pem")).value(0));
+        tls.setPrivateKey(QSslKey(&key, QSsl::Rsa));
+        tls.setPeerVerifyMode(QSslSocket::VerifyNone);
+        QSslServer server;
+        server.setSslConfiguration(tls);
+        QVERIFY(server.listen(QHostAddress::LocalHost));
+        int handshakes = 0, established = 0;
+        connect(&server, &QSslServer::startedEncryptionHandshake, this, [&] { ++handshakes; });
+        connect(&server, &QTcpServer::pendingConnectionAvailable, this, [&] { ++established; });
+
+        rt::HttpSmsGateway gateway(5000);
+        const rt::SmsReply r = gateway.post(QStringLiteral("https://127.0.0.1:%1/").arg(server.serverPort()),
+                                            "smspost_utf8/havenum.aspx", "username=a&password=s3cret");
+        QVERIFY(!r.ok);
+        QCOMPARE(r.status, 0);
+        QVERIFY(r.text.isEmpty());
+        QVERIFY2(r.error.startsWith(QStringLiteral("短信网关的证书校验没有通过：")), qPrintable(r.error));
+        QVERIFY2(r.error.contains("self-signed") && r.error.contains("host name"), qPrintable(r.error));
+        QVERIFY(!r.error.contains("s3cret"));
+        QCOMPARE(handshakes, 1);
+        QCOMPARE(established, 0);
     }
 
     void webAddressesOnly()
