@@ -35,7 +35,7 @@ Decimal gridTotal(rt::DataWindow* dw, const QString& computed)
 int w_bill_edit::fu_js()
 {
     dw_det->acceptText();
-    em_billmoney->setText(gridTotal(dw_det, QStringLiteral("s_billmoney")).toString());
+    setEm(em_billmoney, gridTotal(dw_det, QStringLiteral("s_billmoney")));
     const Decimal r = em(em_billmoney);
     const Decimal p = em(em_qqhk);
     const Decimal d = em(em_yf);

@@ -182,6 +182,10 @@ QString renderNumber(const NumberSection& sec, const QString& intDigits, const Q
         }
     }
 
+    // Decimals that are all optional and all dropped take their point with
+    // them: 10 under "#,##0.##" is "10", not "10.".
+    const bool showPoint = sec.decimals == 0 || showFrac.contains(true);
+
     QString out;
     qsizetype intDone = 0;
     auto putIntDigits = [&](const QString& digits) {
@@ -200,7 +204,8 @@ QString renderNumber(const NumberSection& sec, const QString& intDigits, const Q
         case NumberSection::Literal: out += t.text; break;
         case NumberSection::Point:
             putIntDigits(orphan);
-            out += u'.';
+            if (showPoint)
+                out += u'.';
             break;
         case NumberSection::Zero:
         case NumberSection::Hash:

@@ -254,8 +254,6 @@ QString cellEditText(const Value& v, const QString& displayFormat)
     if (!picture.isEmpty() && picture.compare(u"[general]", Qt::CaseInsensitive) != 0) {
         QString shown = format(v, picture.section(u';', 0, 0));
         shown.remove(u',');
-        if (shown.endsWith(u'.'))
-            shown.chop(1); // "#,##0.##" shows 3 as "3."
         if (shown.isEmpty() && value.isZero())
             shown = QStringLiteral("0"); // a format that shows zero as nothing
         if (value.sign() < 0 && !shown.startsWith(u'-'))

@@ -392,7 +392,7 @@ private slots:
         w->dw_det->setRow(1);
         w->triggerEvent("ue_delrow");
         QCOMPARE(w->dw_det->rowCount(), 0);
-        QCOMPARE(w->em_billmoney->text(), QStringLiteral("0"));
+        QCOMPARE(w->em_billmoney->text(), QStringLiteral("0.00")); // money, never a bare "0"
         QCOMPARE(w->em_lqhk->text(), QStringLiteral("0.00"));
         w->triggerEvent("ue_delrow"); // no current line: nothing
     }

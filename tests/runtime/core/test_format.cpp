@@ -105,7 +105,7 @@ private Q_SLOTS:
         row("##########.00 zero", "long", "0", "##########.00", ".00");
         row("########.00", "dec", "7.5", "########.00", "7.50");
         row("########.##### fraction", "dec", "1.5", "########.#####", "1.5");
-        row("########.##### whole keeps point", "long", "2", "########.#####", "2.");
+        row("########.##### whole drops point", "long", "2", "########.#####", "2");
         row("########.##### rounds", "dec", "1.1234567", "########.#####", "1.12346");
         row("########0.0000", "dec", "1.23456", "########0.0000", "1.2346");
         row("#0.00", "dec", "0.1", "#0.00", "0.10");
@@ -116,8 +116,23 @@ private Q_SLOTS:
         row("#0.0# drops zero", "dec", "1.20", "#0.0#", "1.2");
         row("#####0.0##", "dec", "1.2345", "#####0.0##", "1.235");
         row("###.#", "dec", "12.34", "###.#", "12.3");
-        row("###.# whole", "long", "12", "###.#", "12.");
+        row("###.# whole", "long", "12", "###.#", "12");
         row("###.# small", "dec", "0.05", "###.#", ".1");
+        // Optional decimals: no point unless a decimal digit follows it.
+        row("#,##0.## whole", "long", "10", "#,##0.##", "10");
+        row("#,##0.## one decimal", "dec", "10.5", "#,##0.##", "10.5");
+        row("#,##0.## two decimals", "dec", "10.25", "#,##0.##", "10.25");
+        row("#,##0.## trailing zeros", "dec", "36.00", "#,##0.##", "36");
+        row("#,##0.## rounds to whole", "dec", "104.996", "#,##0.##", "105");
+        row("#,##0.## zero", "long", "0", "#,##0.##", "0");
+        row("#,##0.## negative whole", "dec", "-105", "#,##0.##", "-105");
+        row("#,##0.## grouped whole", "long", "1234", "#,##0.##", "1,234");
+        row("#,##0.## double whole", "dbl", "36", "#,##0.##", "36");
+        row("#.## zero shows nothing", "long", "0", "#.##", "");
+        row("#.## below one", "dec", "0.5", "#.##", ".5");
+        row("0.# whole keeps the zero", "long", "0", "0.#", "0");
+        row("#,##0.## text after", "long", "10", "#,##0.##\"件\"", "10件");
+        row("#0.0# a fixed decimal keeps it", "long", "10", "#0.0#", "10.0");
         row("000", "long", "7", "000", "007");
         row("00 line number", "long", "1", "00", "01");
         row("00000", "long", "42", "00000", "00042");
@@ -190,6 +205,10 @@ private Q_SLOTS:
         row("whole grouped positive", "long", "1234567", wholeGrouped, "1,234,567");
         row("whole grouped negative", "long", "-1234567", wholeGrouped, "-1,234,567");
         row("whole grouped zero", "long", "0", wholeGrouped, "");
+        const char* quantity = "#,##0.##;-#,##0.##; ";
+        row("quantity whole", "long", "36", quantity, "36");
+        row("quantity negative whole", "dec", "-10.00", quantity, "-10");
+        row("quantity negative part", "dec", "-10.5", quantity, "-10.5");
         row("whole negative tie", "dec", "-2.5", "########;-########; ", "-3");
         row("whole zero blank", "long", "0", "########;-########; ", "");
         row("empty zero section", "long", "0", "########;-########;", "");
