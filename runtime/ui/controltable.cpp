@@ -188,6 +188,9 @@ ControlSet::ControlSet(QWidget* window, QWidget* parent, std::span<const Control
             setControlFont(w, QString::fromUtf8(row.face ? row.face : style.face),
                            -(row.points ? row.points : style.points), row.weight, row.flags & Italic,
                            row.flags & Underline);
+        // After the font: the look underlines it.
+        if ((row.flags & LinkLook) && row.kind == Text)
+            static_cast<StaticText*>(w)->setLinkLook(true);
         if (row.textColour >= 0)
             setTextColorCode(w, row.textColour);
         if (row.backColour >= 0)

@@ -71,6 +71,7 @@ enum Flag : unsigned {
     KeepFont = 1u << 17,        // the control keeps the font of its parent
     Underline = 1u << 18,
     Italic = 1u << 19,
+    LinkLook = 1u << 21, // static text that acts as a button: blue, underlined, a hand pointer
     NoScrollBars = NoHScroll | NoVScroll,
 };
 

@@ -49,6 +49,7 @@ const rt::ControlRow kEveryKind[] = {
     {Browser, "ole_web", "", 2100, 1100, 581, 200},
     {Plain, "p_band", "", 2100, 600, 581, 200, 0, 0, 0, nullptr, 400, -1, 255},
     {Text, "st_title", "标题", 2100, 900, 581, 100, 0, AlignCenter, 16, "黑体", 700, 16711680},
+    {Text, "st_add", "新增", 2100, 1000, 200, 76, 0, LinkLook},
 };
 
 struct Form : rt::MainWindow {
@@ -264,6 +265,10 @@ private Q_SLOTS:
         QCOMPARE(title->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
         QCOMPARE(title->palette().color(QPalette::WindowText), QColor(0, 0, 255));
         QCOMPARE(f.set.control("p_band")->palette().color(QPalette::Window), QColor(255, 0, 0));
+        QVERIFY(qobject_cast<rt::StaticText*>(f.set.control("st_add"))->linkLook());
+        QVERIFY(f.set.control("st_add")->font().underline());
+        QCOMPARE(f.set.control("st_add")->palette().color(QPalette::WindowText), QColor(0, 0, 255));
+        QVERIFY(!qobject_cast<rt::StaticText*>(f.set.control("st_1"))->linkLook());
     }
 
     void theSetsStyleIsEveryRowsDefault()
