@@ -8,6 +8,7 @@
 #include "runtime/dw/datastore.h"
 #include "runtime/sql/transaction.h"
 #include "runtime/ui/controls.h"
+#include "runtime/ui/controltable.h"
 #include "runtime/ui/datawindow.h"
 #include "runtime/ui/stockpictures.h"
 
@@ -104,15 +105,23 @@ PagedPicker::PagedPicker(const QString& title, const QString& dataObject, const 
     setCentered(true);
     setWindowIcon(rt::stockPicture(QStringLiteral("AppIcon!")));
     // The colour code's low three bytes; its high byte names no system colour.
-    setBackColor(QColor(236, 243, 252));
-    QWidget* c = client();
-
-    dw_select = new rt::DataWindow(c);
-    dw_select->setObjectName(QStringLiteral("dw_select"));
+    setBackColor(rt::windowBackColour());
+    using namespace rt::ctl;
+    const rt::ControlRow controls[] = {
+        {Group, "gb_1", "", 27, g.gbY, 3287, 204},
+        {Grid, "dw_select", "", 32, 24, 3278, 1348, 0, NoScrollBars},
+        {Picture, "p_1", "", 78, g.lineY, 73, 64},
+        {Text, "st_msg", "提示：+：向后翻页 －：向前翻页 按行号直接选择", 192, g.lineY, 1760, 72, 0, 0, 0, nullptr, 400,
+         kNavy},
+        {Text, "st_curpage", "", 2213, g.pageY, 1010, 80, 0, 0, 0, nullptr, 400, kWindowText},
+    };
+    rt::ControlSet(this, client(), controls, {"Arial", 12})
+        .bind("gb_1", gb_1)
+        .bind("dw_select", dw_select)
+        .bind("p_1", p_1)
+        .bind("st_msg", st_msg)
+        .bind("st_curpage", st_curpage);
     dw_select->setDataObject(dataObject);
-    rt::setGeometryUnits(dw_select, 32, 24, 3278, 1348);
-    dw_select->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    dw_select->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     dw_select->on(QStringLiteral("ue_key"), [this](int key, int flags) { dw_select_ue_key(key, flags); });
     dw_select->on(QStringLiteral("rowfocuschanged"), [this](int row) { dw_select_rowfocuschanged(row); });
     dw_select->on(QStringLiteral("doubleclicked"),
@@ -120,15 +129,6 @@ PagedPicker::PagedPicker(const QString& title, const QString& dataObject, const 
     // Enter is a choice here, never a move to the next row.
     dw_select->on(QStringLiteral("ue_keyenter"), [] { return 1; });
 
-    gb_1 = new rt::GroupBox(QString(), c);
-    gb_1->setObjectName(QStringLiteral("gb_1"));
-    rt::setControlFont(gb_1, QStringLiteral("Arial"), -12, 400);
-    rt::setGeometryUnits(gb_1, 27, g.gbY, 3287, 204);
-    gb_1->lower();
-
-    p_1 = new QLabel(c);
-    p_1->setObjectName(QStringLiteral("p_1"));
-    rt::setGeometryUnits(p_1, 78, g.lineY, 73, 64);
     // A file of the program folder, read when the window is made.
     QPixmap picture;
     const QString path = rt::resolvePath(QStringLiteral("icons/communication.gif"));
@@ -137,19 +137,16 @@ PagedPicker::PagedPicker(const QString& title, const QString& dataObject, const 
         p_1->resize(picture.size());
     }
 
-    st_msg = hintText("st_msg", QStringLiteral("提示：+：向后翻页 －：向前翻页 按行号直接选择"), 192, g.lineY, 1760, 72,
-                      true);
-    st_curpage = hintText("st_curpage", QString(), 2213, g.pageY, 1010, 80, false);
     m_resultColumn = QString();
 }
 
 rt::StaticText* PagedPicker::hintText(const char* name, const QString& text, int x, int y, int w, int h, bool navy)
 {
-    auto* t = new rt::StaticText(text, client());
-    t->setObjectName(QString::fromLatin1(name));
-    rt::setControlFont(t, QStringLiteral("Arial"), -12, 400);
-    rt::setTextColorCode(t, navy ? kNavy : kWindowText);
-    rt::setGeometryUnits(t, x, y, w, h);
+    const QByteArray utf8 = text.toUtf8();
+    const rt::ControlRow row[] = {
+        {rt::ctl::Text, name, utf8.constData(), x, y, w, h, 0, 0, 0, nullptr, 400, navy ? kNavy : kWindowText}};
+    rt::StaticText* t = nullptr;
+    rt::ControlSet(this, client(), row, {"Arial", 12}).bind(name, t);
     return t;
 }
 

@@ -2,8 +2,6 @@
 
 #include "runtime/ui/controls.h"
 
-#include <QFrame>
-
 namespace frame {
 
 int seekRow(rt::DataWindow& dw, int li_flag)
@@ -44,16 +42,16 @@ void useListGridRules(rt::DataWindow& dw)
 
 } // namespace frame
 
+rt::ControlRow frame::backgroundRow(int width, int height)
+{
+    using namespace rt::ctl;
+    return {Grid, "dw_bg", "dw_bg", 0, 0, width, height, 0, NoFrame | NoFocus | Transparent | NoScrollBars};
+}
+
 rt::DataWindow* frame::backgroundPanel(QWidget* parent, int width, int height)
 {
-    auto* dw = new rt::DataWindow(parent);
-    dw->setObjectName(QStringLiteral("dw_bg"));
-    dw->setDataObject(QStringLiteral("dw_bg"));
-    dw->setFrameShape(QFrame::NoFrame);
-    dw->setFocusPolicy(Qt::NoFocus);
-    dw->setAttribute(Qt::WA_TransparentForMouseEvents);
-    dw->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    dw->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    rt::setGeometryUnits(dw, 0, 0, width, height);
+    const rt::ControlRow rows[] = {backgroundRow(width, height)};
+    rt::DataWindow* dw = nullptr;
+    rt::ControlSet(parent->window(), parent, rows).bind("dw_bg", dw);
     return dw;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "runtime/app/events.h"
+#include "runtime/ui/controltable.h"
 #include "runtime/ui/datawindow.h"
 #include "runtime/ui/window.h"
 
@@ -59,7 +60,9 @@ void highlightOnly(rt::DataWindow& dw, int row);
 void useListGridRules(rt::DataWindow& dw);
 
 // The passive background panel of layout dw_bg at the top left corner of a
-// window, behind its other controls; sizes in layout units.
+// window, behind its other controls (so first in its table); sizes in
+// layout units.
+rt::ControlRow backgroundRow(int width, int height);
 rt::DataWindow* backgroundPanel(QWidget* parent, int width, int height);
 
 } // namespace frame

@@ -9,6 +9,7 @@
 #include "runtime/core/error.h"
 #include "runtime/sql/transaction.h"
 #include "runtime/ui/controls.h"
+#include "runtime/ui/controltable.h"
 #include "runtime/ui/menu.h"
 
 namespace frame {
@@ -29,22 +30,22 @@ PlainList::PlainList(const Config& config, rt::Menu* m, const QStringList& capti
     : m_config(config), m_captions(captions)
 {
     setTitle(config.title);
-    resizeUnits(3351, 1920);
+    resizeUnits(config.units.width(), config.units.height());
     setCentered(true);
-    QWidget* c = client();
-    setBackColor(QColor(236, 243, 252));
+    setBackColor(rt::windowBackColour());
 
     menu = m;
     menu->setParent(this);
     styleListToolbar(*menu, this);
 
-    dw_bg = backgroundPanel(c, 3374, 1740);
-
-    dw_list = new rt::DataWindow(c);
-    dw_list->setObjectName(QStringLiteral("dw_list"));
+    static const rt::ControlRow standard[] = {
+        backgroundRow(3374, 1740),
+        {rt::ctl::Grid, "dw_list", "", 32, 172, 3278, 1564},
+    };
+    m_controls.emplace(this, client(),
+                       config.controls.empty() ? std::span<const rt::ControlRow>(standard) : config.controls);
+    m_controls->bind("dw_bg", dw_bg).bind("dw_list", dw_list);
     dw_list->setDataObject(config.dataObject);
-    dw_list->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    rt::setGeometryUnits(dw_list, 32, 172, 3278, 1564);
     useListGridRules(*dw_list);
 }
 

@@ -1,10 +1,14 @@
 #pragma once
 
 #include "runtime/app/events.h"
+#include "runtime/ui/controltable.h"
 #include "runtime/ui/datawindow.h"
 #include "runtime/ui/window.h"
 
+#include <QSize>
 #include <QStringList>
+#include <optional>
+#include <span>
 
 namespace rt {
 class Menu;
@@ -33,6 +37,10 @@ public:
         QString editor;                            // modal editor class; "" = none (add and edit do nothing)
         QString keyColumn = QStringLiteral("iid"); // what edit hands the editor
         bool errorInDeleteMessage = true;          // the failure text followed by the database's
+        QSize units = QSize(3351, 1920);           // the window's size
+        // dw_bg, dw_list (its layout is dataObject) and the list's own
+        // controls; empty: the two as most lists place them.
+        std::span<const rt::ControlRow> controls;
     };
     // menu: the window's own instance (taken over); captions: its items'
     // Chinese words in item order, names "m_" + word.
@@ -55,6 +63,8 @@ public:
     static const QString kDeleteFailed;
 
 protected:
+    // The controls of the table the list was built from, for a list's own.
+    rt::ControlSet& controls() { return *m_controls; }
     // The grid the commands act on (w_dict has two).
     virtual rt::DataWindow* commandGrid() { return dw_list; }
     // Before the question: false refuses (the list has said why).
@@ -71,6 +81,7 @@ protected:
 
     const Config m_config;
     const QStringList m_captions;
+    std::optional<rt::ControlSet> m_controls;
 };
 
 // Runs one delete statement; a failure (not a row that was already gone)

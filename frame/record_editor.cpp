@@ -5,6 +5,7 @@
 #include "runtime/app/dialogs.h"
 #include "runtime/dw/datastore.h"
 #include "runtime/dw/layouttext.h"
+#include "runtime/ui/controltable.h"
 
 #include <QFrame>
 #include <QGroupBox>
@@ -13,7 +14,16 @@ namespace frame {
 
 namespace {
 
-void buttonFont(QWidget* w) { rt::setControlFont(w, QStringLiteral("宋体"), -12, 400); }
+using namespace rt::ctl;
+
+const rt::ControlRow kControls[] = {
+    {Tab, "tab_1", "", 23, 16, 2533, 112},
+    {Group, "gb_1", "", 23, 108, 2514, 1148, 0, NoFocus | KeepFont},
+    // The layout is the caller's; Enter moves on as Tab does.
+    {Grid, "dw_info", "", 55, 164, 2455, 1072, 0, NoFrame | EnterNextColumn},
+    {Button, "cb_ok", "确定(&O)", 1463, 1296, 517, 120},
+    {Button, "cb_cancel", "取消(&C)", 1984, 1296, 517, 120},
+};
 
 // A refused write is reported once, by the save with its own text.
 void quietErrors(rt::DataWindow* dw)
@@ -24,52 +34,32 @@ void quietErrors(rt::DataWindow* dw)
 } // namespace
 
 RecordEditor::RecordEditor(const QString& title, const QStringList& tabs, const QString& form,
-                           const QString& firstColumn)
+                           const QString& firstColumn, QSize units, std::span<const rt::ControlRow> controls)
     : m_tabs(tabs), m_firstColumn(firstColumn)
 {
     setTitle(title);
-    setFixedSizeUnits(2583, 1528);
+    setFixedSizeUnits(units.width(), units.height());
     setCentered(true);
-    QWidget* c = client();
-
-    tab_1 = new rt::TabControl(c);
-    tab_1->setObjectName(QStringLiteral("tab_1"));
-    buttonFont(tab_1);
+    rt::ControlSet(this, client(), controls.empty() ? std::span<const rt::ControlRow>(kControls) : controls,
+                   {"宋体", 12})
+        .bind("tab_1", tab_1)
+        .bind("gb_1", gb_1)
+        .bind("dw_info", dw_info)
+        .bind("cb_ok", cb_ok)
+        .bind("cb_cancel", cb_cancel);
     for (const QString& caption : tabs)
         tab_1->addPage(caption);
-    rt::setGeometryUnits(tab_1, 23, 16, 2533, 112);
     tab_1->onSelectionChanged = [this](int, int newIndex) { showTab(newIndex); };
-
-    gb_1 = new QGroupBox(c);
-    gb_1->setObjectName(QStringLiteral("gb_1"));
-    gb_1->setFocusPolicy(Qt::NoFocus);
-    rt::setGeometryUnits(gb_1, 23, 108, 2514, 1148);
-
-    dw_info = new rt::DataWindow(c);
-    dw_info->setObjectName(QStringLiteral("dw_info"));
     dw_info->setDataObject(form);
-    dw_info->setFrameShape(QFrame::NoFrame);
     quietErrors(dw_info);
-    rt::setGeometryUnits(dw_info, 55, 164, 2455, 1072);
-    // Enter moves on as Tab does; a field entered has its text selected.
-    dw_info->setEnterAction(rt::DataWindow::EnterAction::NextColumn);
+    // A field entered has its text selected.
     rt::DataWindow* info = dw_info;
     dw_info->on(QStringLiteral("itemfocuschanged"), [info](int, const QString&) { info->selectText(1, 100); });
-
-    cb_ok = new rt::CommandButton(QStringLiteral("确定(&O)"), c);
-    cb_ok->setObjectName(QStringLiteral("cb_ok"));
-    buttonFont(cb_ok);
-    rt::setGeometryUnits(cb_ok, 1463, 1296, 517, 120);
     cb_ok->onClicked = [this] { save(); };
     cb_ok->onKey = [this](int key, int) {
         if (key == 13)
             cb_ok->triggerClicked();
     };
-
-    cb_cancel = new rt::CommandButton(QStringLiteral("取消(&C)"), c);
-    cb_cancel->setObjectName(QStringLiteral("cb_cancel"));
-    buttonFont(cb_cancel);
-    rt::setGeometryUnits(cb_cancel, 1984, 1296, 517, 120);
     cb_cancel->onClicked = [this] { rt::close(this); };
 }
 

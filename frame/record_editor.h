@@ -1,6 +1,7 @@
 #pragma once
 
 #include "runtime/ui/controls.h"
+#include "runtime/ui/controltable.h"
 #include "runtime/ui/datawindow.h"
 #include "runtime/ui/window.h"
 
@@ -23,8 +24,10 @@ class RecordEditor : public rt::ResponseWindow {
     Q_OBJECT
 public:
     // tabs: the Chinese captions; form: the layout of dw_info; firstColumn:
-    // the field that tab 1 puts the cursor in.
-    RecordEditor(const QString& title, const QStringList& tabs, const QString& form, const QString& firstColumn);
+    // the field that tab 1 puts the cursor in. A dialog of another shape
+    // gives its size and its own table of the five controls below.
+    RecordEditor(const QString& title, const QStringList& tabs, const QString& form, const QString& firstColumn,
+                 QSize units = QSize(2583, 1528), std::span<const rt::ControlRow> controls = {});
 
     void open() override;
 

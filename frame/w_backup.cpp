@@ -13,6 +13,7 @@
 #include "runtime/core/paths.h"
 #include "runtime/core/profile.h"
 #include "runtime/sql/transaction.h"
+#include "runtime/ui/controltable.h"
 
 #include <QDir>
 #include <QFile>
@@ -119,12 +120,9 @@ bool copyInto(const QString& source, const QString& target, QString* error, cons
     // into the file, where SQLite's online backup takes several passes
     // through its page cache for every page.
     switch (backup::overwriteDatabase(source, target, error, afterStep)) {
-    case backup::Overwrite::Done:
-        return true;
-    case backup::Overwrite::Failed:
-        return false;
-    case backup::Overwrite::NotPossible:
-        break;
+    case backup::Overwrite::Done: return true;
+    case backup::Overwrite::Failed: return false;
+    case backup::Overwrite::NotPossible: break;
     }
     Db src, dst;
     if (sqlite3_open_v2(QFile::encodeName(source).constData(), &src.db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
@@ -186,28 +184,18 @@ w_backup::w_backup()
     setTitle(QStringLiteral("数据备份"));
     setFixedSizeUnits(2619, 700);
     setCentered(true);
-    QWidget* c = client();
-    gb_1 = new QGroupBox(c);
-    gb_1->setObjectName(QStringLiteral("gb_1"));
-    rt::setGeometryUnits(gb_1, 55, 48, 2514, 332);
-    hpb_1 = new rt::ProgressBar(c);
-    hpb_1->setObjectName(QStringLiteral("hpb_1"));
-    hpb_1->setMinPosition(0);
-    hpb_1->setMaxPosition(100);
-    hpb_1->setPosition(0);
-    rt::setGeometryUnits(hpb_1, 101, 136, 2414, 192);
-    cb_backup = new rt::CommandButton(QStringLiteral("数据备份"), c);
-    cb_backup->setObjectName(QStringLiteral("cb_backup"));
-    rt::setGeometryUnits(cb_backup, 1102, 468, 457, 128);
-    cb_restore = new rt::CommandButton(QStringLiteral("数据恢复"), c);
-    cb_restore->setObjectName(QStringLiteral("cb_restore"));
-    rt::setGeometryUnits(cb_restore, 1591, 468, 457, 128);
-    cb_close = new rt::CommandButton(QStringLiteral("关闭"), c);
-    cb_close->setObjectName(QStringLiteral("cb_close"));
-    rt::setGeometryUnits(cb_close, 2080, 468, 457, 128);
-    for (QWidget* w :
-         {static_cast<QWidget*>(cb_backup), static_cast<QWidget*>(cb_restore), static_cast<QWidget*>(cb_close)})
-        rt::setControlFont(w, QStringLiteral("Arial"), -12);
+    using namespace rt::ctl;
+    static const rt::ControlRow controls[] = {
+        {Group, "gb_1", "", 55, 48, 2514, 332, 0, KeepFont},    {Progress, "hpb_1", "", 101, 136, 2414, 192},
+        {Button, "cb_backup", "数据备份", 1102, 468, 457, 128}, {Button, "cb_restore", "数据恢复", 1591, 468, 457, 128},
+        {Button, "cb_close", "关闭", 2080, 468, 457, 128},
+    };
+    rt::ControlSet(this, client(), controls, {"Arial", 12})
+        .bind("gb_1", gb_1)
+        .bind("hpb_1", hpb_1)
+        .bind("cb_backup", cb_backup)
+        .bind("cb_restore", cb_restore)
+        .bind("cb_close", cb_close);
     cb_backup->onClicked = [this] { fu_backup(); };
     cb_restore->onClicked = [] { rt::open(QStringLiteral("w_backup_re")); };
     cb_close->onClicked = [this] { rt::close(this); };
@@ -255,28 +243,19 @@ w_backup_re::w_backup_re()
     setTitle(QStringLiteral("数据还原"));
     setFixedSizeUnits(2619, 1424);
     setCentered(true);
-    QWidget* c = client();
-    gb_1 = new QGroupBox(c);
-    gb_1->setObjectName(QStringLiteral("gb_1"));
-    rt::setGeometryUnits(gb_1, 50, 20, 2514, 1072);
-    st_1 = new QLabel(QStringLiteral("请选择要还原的文件："), c);
-    st_1->setObjectName(QStringLiteral("st_1"));
-    st_1->setFont(rt::runtimeFont(QStringLiteral("Arial"), -12));
-    rt::setGeometryUnits(st_1, 101, 96, 745, 72);
-    dw_file = new rt::DataWindow(c);
-    dw_file->setObjectName(QStringLiteral("dw_file"));
-    dw_file->setDataObject(QStringLiteral("dw_file"));
-    dw_file->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    rt::setGeometryUnits(dw_file, 101, 188, 2409, 864);
+    using namespace rt::ctl;
+    static const rt::ControlRow controls[] = {
+        {Group, "gb_1", "", 50, 20, 2514, 1072, 0, KeepFont}, {Text, "st_1", "请选择要还原的文件：", 101, 96, 745, 72},
+        {Grid, "dw_file", "dw_file", 101, 188, 2409, 864},    {Button, "cb_restore", "数据恢复", 878, 1152, 457, 128},
+        {Button, "cb_close", "关闭", 1367, 1152, 457, 128},
+    };
+    rt::ControlSet(this, client(), controls, {"Arial", 12})
+        .bind("gb_1", gb_1)
+        .bind("st_1", st_1)
+        .bind("dw_file", dw_file)
+        .bind("cb_restore", cb_restore)
+        .bind("cb_close", cb_close);
     frame::useListGridRules(*dw_file);
-    cb_restore = new rt::CommandButton(QStringLiteral("数据恢复"), c);
-    cb_restore->setObjectName(QStringLiteral("cb_restore"));
-    rt::setGeometryUnits(cb_restore, 878, 1152, 457, 128);
-    cb_close = new rt::CommandButton(QStringLiteral("关闭"), c);
-    cb_close->setObjectName(QStringLiteral("cb_close"));
-    rt::setGeometryUnits(cb_close, 1367, 1152, 457, 128);
-    for (QWidget* w : {static_cast<QWidget*>(cb_restore), static_cast<QWidget*>(cb_close)})
-        rt::setControlFont(w, QStringLiteral("Arial"), -12);
     cb_restore->onClicked = [this] { cb_restore_clicked(); };
     cb_close->onClicked = [this] { rt::close(this); };
 }

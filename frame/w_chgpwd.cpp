@@ -8,6 +8,7 @@
 #include "runtime/core/units.h"
 #include "runtime/platform/protect/protect.h"
 #include "runtime/sql/transaction.h"
+#include "runtime/ui/controltable.h"
 
 #include <QFileInfo>
 #include <QGroupBox>
@@ -16,28 +17,27 @@
 
 namespace {
 
-const QColor kBand(60, 141, 197);
+using namespace rt::ctl;
 
-QLabel* label(QWidget* parent, const char* name, const QString& text, const QString& face, int height, int weight,
-              const QColor& colour)
-{
-    auto* l = new QLabel(text, parent);
-    l->setObjectName(QString::fromLatin1(name));
-    l->setFont(rt::runtimeFont(face, height, weight));
-    QPalette p = l->palette();
-    p.setColor(QPalette::WindowText, colour);
-    l->setPalette(p);
-    return l;
-}
+constexpr qint64 kWhite = 16777215;
+constexpr qint64 kNavy = 8388608;
+constexpr qint64 kBand = 60 + 141 * 256 + 197 * 65536;
 
-rt::SingleLineEdit* passwordEntry(QWidget* parent, const char* name)
-{
-    auto* e = new rt::SingleLineEdit(parent);
-    e->setObjectName(QString::fromLatin1(name));
-    e->setEchoMode(QLineEdit::Password);
-    e->setFont(rt::runtimeFont(QStringLiteral("宋体"), -12));
-    return e;
-}
+const rt::ControlRow kControls[] = {
+    {Picture, "p_login", ".\\Image\\top_bg.gif", 0, 0, 1733, 300, 0, 0, 0, nullptr, 400, -1, kBand},
+    {Picture, "p_2", "", 37, 40, 343, 220},
+    {Text, "st_1", "", 389, 80, 1300, 116, 0, 0, 16, "Arial", 700, kWhite},
+    {Text, "st_3", "brixsoft", 1207, 196, 466, 92, 0, 0, 18, "华文彩云", 400, kWhite},
+    {Group, "gb_1", "", 37, 320, 1650, 560, 0, NoFocus | KeepFont},
+    {Text, "st_user", "原密码：", 300, 400, 400, 80, 0, 0, 0, nullptr, 400, kNavy},
+    {Edit, "sle_oldpwd", "", 720, 392, 700, 92, 10, Password},
+    {Text, "st_2", "新密码：", 300, 560, 400, 80, 0, 0, 0, nullptr, 400, kNavy},
+    {Edit, "sle_pwd", "", 720, 552, 700, 92, 20, Password},
+    {Text, "st_6", "密码确认：", 300, 720, 400, 80, 0, 0, 0, nullptr, 400, kNavy},
+    {Edit, "sle_pwd2", "", 720, 712, 700, 92, 30, Password},
+    {Button, "cb_ok", "确定(&O)", 759, 924, 457, 116, 40},
+    {Button, "cb_cancel", "取消(&C)", 1225, 924, 457, 116, 50},
+};
 
 QString entry(const rt::SingleLineEdit* e) { return rt::trim(rt::Value(e->text())).toString(); }
 
@@ -50,71 +50,24 @@ w_chgpwd::w_chgpwd()
     setTitle(QStringLiteral("密码修改"));
     setFixedSizeUnits(1733, 1100);
     setCentered(true);
-    QWidget* c = client();
-    QPalette white = c->palette();
-    white.setColor(QPalette::Window, Qt::white);
-    c->setPalette(white);
-    c->setAutoFillBackground(true);
-
-    p_login = new QLabel(c);
-    p_login->setObjectName(QStringLiteral("p_login"));
-    p_login->setAutoFillBackground(true);
-    QPalette band = p_login->palette();
-    band.setColor(QPalette::Window, kBand);
-    p_login->setPalette(band);
-    const QString banner = rt::resolvePath(QStringLiteral(".\\Image\\top_bg.gif"));
-    if (QFileInfo::exists(banner)) {
-        p_login->setPixmap(QPixmap(banner));
-        p_login->setScaledContents(true);
-    }
-    rt::setGeometryUnits(p_login, 0, 0, 1733, 300);
-    p_2 = new QLabel(c);
-    p_2->setObjectName(QStringLiteral("p_2"));
+    setBackColor(Qt::white);
+    rt::ControlSet(this, client(), kControls, {"宋体", 12})
+        .bind("p_login", p_login)
+        .bind("p_2", p_2)
+        .bind("st_1", st_1)
+        .bind("st_3", st_3)
+        .bind("gb_1", gb_1)
+        .bind("st_user", st_user)
+        .bind("sle_oldpwd", sle_oldpwd)
+        .bind("st_2", st_2)
+        .bind("sle_pwd", sle_pwd)
+        .bind("st_6", st_6)
+        .bind("sle_pwd2", sle_pwd2)
+        .bind("cb_ok", cb_ok)
+        .bind("cb_cancel", cb_cancel);
     const QString logo = rt::resolvePath(QStringLiteral("Image\\brix.png"));
-    if (QFileInfo::exists(logo)) {
-        const QPixmap pm(logo);
-        p_2->setPixmap(pm.scaledToHeight(rt::unitsToPixels(220, rt::Axis::Y), Qt::SmoothTransformation));
-    }
-    rt::setGeometryUnits(p_2, 37, 40, 343, 220);
-    st_1 = label(c, "st_1", QString(), QStringLiteral("Arial"), -16, 700, Qt::white);
-    rt::setGeometryUnits(st_1, 389, 80, 1300, 116);
-    st_3 = label(c, "st_3", QStringLiteral("brixsoft"), QStringLiteral("华文彩云"), -18, 400, Qt::white);
-    rt::setGeometryUnits(st_3, 1207, 196, 466, 92);
-
-    gb_1 = new QGroupBox(c);
-    gb_1->setObjectName(QStringLiteral("gb_1"));
-    gb_1->setFocusPolicy(Qt::NoFocus);
-    rt::setGeometryUnits(gb_1, 37, 320, 1650, 560);
-
-    const QColor navy(0, 0, 128);
-    st_user = label(c, "st_user", QStringLiteral("原密码："), QStringLiteral("宋体"), -12, 400, navy);
-    rt::setGeometryUnits(st_user, 300, 400, 400, 80);
-    sle_oldpwd = passwordEntry(c, "sle_oldpwd");
-    rt::setGeometryUnits(sle_oldpwd, 720, 392, 700, 92);
-    st_2 = label(c, "st_2", QStringLiteral("新密码："), QStringLiteral("宋体"), -12, 400, navy);
-    rt::setGeometryUnits(st_2, 300, 560, 400, 80);
-    sle_pwd = passwordEntry(c, "sle_pwd");
-    rt::setGeometryUnits(sle_pwd, 720, 552, 700, 92);
-    st_6 = label(c, "st_6", QStringLiteral("密码确认："), QStringLiteral("宋体"), -12, 400, navy);
-    rt::setGeometryUnits(st_6, 300, 720, 400, 80);
-    sle_pwd2 = passwordEntry(c, "sle_pwd2");
-    rt::setGeometryUnits(sle_pwd2, 720, 712, 700, 92);
-
-    cb_ok = new rt::CommandButton(QStringLiteral("确定(&O)"), c);
-    cb_ok->setObjectName(QStringLiteral("cb_ok"));
-    cb_ok->setAutoDefault(false);
-    rt::setControlFont(cb_ok, QStringLiteral("宋体"), -12);
-    rt::setGeometryUnits(cb_ok, 759, 924, 457, 116);
-    cb_cancel = new rt::CommandButton(QStringLiteral("取消(&C)"), c);
-    cb_cancel->setObjectName(QStringLiteral("cb_cancel"));
-    cb_cancel->setAutoDefault(false);
-    rt::setControlFont(cb_cancel, QStringLiteral("宋体"), -12);
-    rt::setGeometryUnits(cb_cancel, 1225, 924, 457, 116);
-
-    setTabOrder(sle_oldpwd, sle_pwd);
-    setTabOrder(sle_pwd, sle_pwd2);
-    setTabOrder(sle_pwd2, cb_ok);
-    setTabOrder(cb_ok, cb_cancel);
+    if (QFileInfo::exists(logo))
+        p_2->setPixmap(QPixmap(logo).scaledToHeight(rt::unitsToPixels(220, rt::Axis::Y), Qt::SmoothTransformation));
     cb_ok->onClicked = [this] { cb_ok_clicked(); };
     cb_cancel->onClicked = [this] { rt::close(this); };
 }

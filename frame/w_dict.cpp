@@ -1,6 +1,7 @@
 #include "frame/w_dict.h"
 
 #include "client/globals.h"
+#include "frame/list_nav.h"
 #include "frame/m_user.h"
 #include "runtime/app/dialogs.h"
 #include "runtime/dw/layouttext.h"
@@ -15,6 +16,14 @@ frame::PlainList::Config dictConfig()
     c.title = QStringLiteral("字典管理");
     c.dataObject = QStringLiteral("dw_dict_brow");
     c.editor = QStringLiteral("w_dict_edit");
+    c.units = QSize(3593, 1920);
+    using namespace rt::ctl;
+    static const rt::ControlRow controls[] = {
+        frame::backgroundRow(3575, 1740),
+        {Grid, "dw_list", "", 1001, 172, 2533, 1564},
+        {Grid, "dw_type", "dw_dict_type", 27, 172, 946, 1564, 0, NoVScroll},
+    };
+    c.controls = controls;
     return c;
 }
 
@@ -64,15 +73,7 @@ QList<QPair<QString, QString>> w_dict::usesOf(const QString& dictName)
 
 w_dict::w_dict() : frame::CloseEvent<frame::PlainList>(dictConfig(), new m_user, m_user::captions())
 {
-    resizeUnits(3593, 1920);
-    rt::setGeometryUnits(dw_bg, 0, 0, 3575, 1740);
-    rt::setGeometryUnits(dw_list, 1001, 172, 2533, 1564);
-
-    dw_type = new rt::DataWindow(client());
-    dw_type->setObjectName(QStringLiteral("dw_type"));
-    dw_type->setDataObject(QStringLiteral("dw_dict_type"));
-    dw_type->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    rt::setGeometryUnits(dw_type, 27, 172, 946, 1564);
+    controls().bind("dw_type", dw_type);
     dw_type->on(QStringLiteral("rowfocuschanged"), [this](int r) { selectType(r); });
     dw_type->on(QStringLiteral("clicked"), [this](int, int, int r, const QString&) { selectType(r); });
     dw_type->on(QStringLiteral("getfocus"), [this] { ii_focus = 1; });

@@ -6,6 +6,7 @@
 #include "runtime/app/dialogs.h"
 #include "runtime/app/message.h"
 #include "runtime/sql/transaction.h"
+#include "runtime/ui/controltable.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -13,23 +14,6 @@
 namespace {
 
 const int kLastSerial = 9999;
-
-QLabel* label(QWidget* parent, const char* name, const QString& text)
-{
-    auto* l = new QLabel(text, parent);
-    l->setObjectName(QString::fromLatin1(name));
-    l->setFont(rt::runtimeFont(QStringLiteral("宋体"), -12));
-    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    return l;
-}
-
-rt::SingleLineEdit* field(QWidget* parent, const char* name)
-{
-    auto* e = new rt::SingleLineEdit(parent);
-    e->setObjectName(QString::fromLatin1(name));
-    e->setFont(rt::runtimeFont(QStringLiteral("宋体"), -12));
-    return e;
-}
 
 // The numeric largest of a query's one value; -1 when it fails.
 qint64 largest(rt::Transaction& t, const QString& sql, const QList<rt::Value>& params)
@@ -65,39 +49,28 @@ w_dict_edit::w_dict_edit()
     setTitle(QStringLiteral("字典管理"));
     setFixedSizeUnits(1800, 900);
     setCentered(true);
-    QWidget* c = client();
-
-    gb_1 = new QGroupBox(c);
-    gb_1->setObjectName(QStringLiteral("gb_1"));
-    gb_1->setFocusPolicy(Qt::NoFocus);
-    rt::setGeometryUnits(gb_1, 40, 24, 1720, 620);
-    st_1 = label(c, "st_1", QStringLiteral("编码："));
-    rt::setGeometryUnits(st_1, 120, 104, 380, 80);
-    sle_code = field(c, "sle_code");
-    sle_code->setDisplayOnly(true);
-    sle_code->setFocusPolicy(Qt::NoFocus);
-    rt::setGeometryUnits(sle_code, 520, 96, 1100, 92);
-    st_2 = label(c, "st_2", QStringLiteral("名称："));
-    rt::setGeometryUnits(st_2, 120, 284, 380, 80);
-    sle_name = field(c, "sle_name");
-    rt::setGeometryUnits(sle_name, 520, 276, 1100, 92);
-    st_3 = label(c, "st_3", QStringLiteral("助记码："));
-    rt::setGeometryUnits(st_3, 120, 464, 380, 80);
-    sle_spell = field(c, "sle_spell");
-    rt::setGeometryUnits(sle_spell, 520, 456, 1100, 92);
-
-    cb_ok = new rt::CommandButton(QStringLiteral("确定(&O)"), c);
-    cb_ok->setObjectName(QStringLiteral("cb_ok"));
-    rt::setControlFont(cb_ok, QStringLiteral("宋体"), -12);
-    rt::setGeometryUnits(cb_ok, 820, 700, 457, 120);
-    cb_cancel = new rt::CommandButton(QStringLiteral("取消(&C)"), c);
-    cb_cancel->setObjectName(QStringLiteral("cb_cancel"));
-    rt::setControlFont(cb_cancel, QStringLiteral("宋体"), -12);
-    rt::setGeometryUnits(cb_cancel, 1300, 700, 457, 120);
-
-    setTabOrder(sle_name, sle_spell);
-    setTabOrder(sle_spell, cb_ok);
-    setTabOrder(cb_ok, cb_cancel);
+    using namespace rt::ctl;
+    static const rt::ControlRow controls[] = {
+        {Group, "gb_1", "", 40, 24, 1720, 620, 0, NoFocus | KeepFont},
+        {Text, "st_1", "编码：", 120, 104, 380, 80, 0, AlignRight},
+        {Edit, "sle_code", "", 520, 96, 1100, 92, 0, DisplayOnly | NoFocus},
+        {Text, "st_2", "名称：", 120, 284, 380, 80, 0, AlignRight},
+        {Edit, "sle_name", "", 520, 276, 1100, 92, 10},
+        {Text, "st_3", "助记码：", 120, 464, 380, 80, 0, AlignRight},
+        {Edit, "sle_spell", "", 520, 456, 1100, 92, 20},
+        {Button, "cb_ok", "确定(&O)", 820, 700, 457, 120, 30},
+        {Button, "cb_cancel", "取消(&C)", 1300, 700, 457, 120, 40},
+    };
+    rt::ControlSet(this, client(), controls, {"宋体", 12})
+        .bind("gb_1", gb_1)
+        .bind("st_1", st_1)
+        .bind("sle_code", sle_code)
+        .bind("st_2", st_2)
+        .bind("sle_name", sle_name)
+        .bind("st_3", st_3)
+        .bind("sle_spell", sle_spell)
+        .bind("cb_ok", cb_ok)
+        .bind("cb_cancel", cb_cancel);
     // Enter in the name fills the mnemonic from it, then moves on.
     sle_name->onKey = [this](int key, int) {
         if (key != 13)

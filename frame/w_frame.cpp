@@ -13,6 +13,7 @@
 #include "runtime/core/profile.h"
 #include "runtime/core/units.h"
 #include "runtime/sql/transaction.h"
+#include "runtime/ui/controltable.h"
 #include "runtime/ui/stockpictures.h"
 
 #include <QEvent>
@@ -69,43 +70,31 @@ const QString kServer = QStringLiteral("Server");
 constexpr qint64 kWhite = 16777215;
 constexpr qint64 kTransparent = 553648127;
 
-rt::StaticText* text(QWidget* parent, const char* name, const QString& caption, const QString& face, int height,
-                     int weight, qint64 colour)
-{
-    auto* t = new rt::StaticText(caption, parent);
-    t->setObjectName(QString::fromLatin1(name));
-    rt::setControlFont(t, face, height, weight);
-    rt::setTextColorCode(t, colour);
-    rt::setBackColorCode(t, kTransparent);
-    t->setFocusPolicy(Qt::NoFocus);
-    return t;
-}
+using namespace rt::ctl;
 
-rt::StaticText* picture(QWidget* parent, const char* name, const QString& file)
-{
-    auto* p = new rt::StaticText(QString(), parent);
-    p->setObjectName(QString::fromLatin1(name));
-    p->setScaledContents(true);
-    p->setFocusPolicy(Qt::NoFocus);
-    rt::setBackColorCode(p, kTransparent);
-    const QPixmap pm(rt::resolvePath(file));
-    if (!pm.isNull())
-        p->setPixmap(pm);
-    return p;
-}
+// Texts and pictures over the banner; those without events of their own let
+// the banner see its double-click.
+constexpr unsigned kFront = NoFocus;
+constexpr unsigned kPassive = NoFocus | Transparent;
 
-rt::DataWindow* dataWindow(QWidget* parent, const char* name, const QString& layout, bool bar)
-{
-    auto* dw = new rt::DataWindow(parent);
-    dw->setObjectName(QString::fromLatin1(name));
-    dw->setFrameShape(QFrame::NoFrame);
-    dw->setDataObject(layout);
-    if (bar) {
-        dw->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        dw->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    }
-    return dw;
-}
+const rt::ControlRow kControls[] = {
+    {Grid, "dw_user_right", "dw_user_right", 1422, 1108, 686, 400, 50, NoFrame | Hidden},
+    {Picture, "p_help", ".\\image\\help.gif", 3077, 172, 69, 60, 0, kFront, 0, nullptr, 400, -1, kTransparent},
+    {Text, "st_help", "使用说明", 3159, 172, 329, 80, 0, kFront, 10, "Arial", 700, kWhite, kTransparent},
+    {Text, "st_2", "", 434, 168, 2007, 92, 0, kPassive, 12, "宋体", 400, kWhite, kTransparent},
+    {Text, "st_date", "日期：", 3264, 316, 782, 72, 0, kPassive, 12, "Arial", 400, kWhite, kTransparent},
+    {Grid, "dw_menusub", "dw_menu_sub", 1746, 488, 686, 400, 40, NoFrame | Hidden},
+    {Grid, "dw_bottom", "dw_bottom", 0, 1672, 4041, 124, 60, NoFrame | NoScrollBars},
+    {Text, "st_exit", "退出系统", 3621, 172, 329, 80, 0, kFront, 10, "Arial", 700, kWhite, kTransparent},
+    {Picture, "p_exit", ".\\image\\exit.gif", 3534, 172, 69, 60, 0, kFront, 0, nullptr, 400, -1, kTransparent},
+    {Grid, "dw_menu", "dw_menu", 0, 284, 800, 1380, 30, NoFrame | NoHScroll},
+    {Picture, "p_2", "", 850, 320, 73, 64, 0, kPassive},
+    {Text, "st_1", "", 421, 68, 2007, 108, 0, kPassive, 16, "宋体", 400, kWhite, kTransparent},
+    {Grid, "dw_local", "dw_top", 818, 284, 3232, 136, 0, NoFrame | NoScrollBars},
+    {Grid, "dw_desk", "dw_desk", 818, 424, 3218, 1240, 10, NoFrame | NoHScroll},
+    {Grid, "dw_top", "dw_formtop", 0, 0, 4059, 276, 20, NoFrame | NoScrollBars},
+    {Plain, "ln_top", "", 0, 280, 4059, 4, 0, 0, 0, nullptr, 400, -1, 232 + 240 * 256 + 250 * 65536},
+};
 
 } // namespace
 
@@ -123,93 +112,36 @@ w_frame::w_frame()
         move(r.topLeft());
     }
 
-    QWidget* c = client();
-    QPalette bg = c->palette();
+    QPalette bg = client()->palette();
     bg.setColor(QPalette::Window, QColor(166, 202, 240));
-    c->setPalette(bg);
-    c->setAutoFillBackground(true);
+    client()->setPalette(bg);
+    client()->setAutoFillBackground(true);
 
-    dw_user_right = dataWindow(c, "dw_user_right", QStringLiteral("dw_user_right"), false);
-    rt::setGeometryUnits(dw_user_right, 1422, 1108, 686, 400);
-    dw_user_right->hide();
-
-    p_help = picture(c, "p_help", QStringLiteral(".\\image\\help.gif"));
-    rt::setGeometryUnits(p_help, 3077, 172, 69, 60);
-    p_help->setCursor(Qt::PointingHandCursor);
-
-    st_help = text(c, "st_help", QStringLiteral("使用说明"), QStringLiteral("Arial"), -10, 700, kWhite);
-    rt::setGeometryUnits(st_help, 3159, 172, 329, 80);
-    st_help->setCursor(Qt::PointingHandCursor);
-
-    st_2 = text(c, "st_2", QString(), QStringLiteral("宋体"), -12, 400, kWhite);
-    rt::setGeometryUnits(st_2, 434, 168, 2007, 92);
-
-    st_date = text(c, "st_date", QStringLiteral("日期："), QStringLiteral("Arial"), -12, 400, kWhite);
-    rt::setGeometryUnits(st_date, 3264, 316, 782, 72);
-
-    dw_menusub = dataWindow(c, "dw_menusub", QStringLiteral("dw_menu_sub"), false);
-    rt::setGeometryUnits(dw_menusub, 1746, 488, 686, 400);
-    dw_menusub->hide();
-
-    dw_bottom = dataWindow(c, "dw_bottom", QStringLiteral("dw_bottom"), true);
-    rt::setGeometryUnits(dw_bottom, 0, 1672, 4041, 124);
-
-    st_exit = text(c, "st_exit", QStringLiteral("退出系统"), QStringLiteral("Arial"), -10, 700, kWhite);
-    rt::setGeometryUnits(st_exit, 3621, 172, 329, 80);
-    st_exit->setCursor(Qt::PointingHandCursor);
-
-    p_exit = picture(c, "p_exit", QStringLiteral(".\\image\\exit.gif"));
-    rt::setGeometryUnits(p_exit, 3534, 172, 69, 60);
-    p_exit->setCursor(Qt::PointingHandCursor);
-
-    dw_menu = dataWindow(c, "dw_menu", QStringLiteral("dw_menu"), false);
-    dw_menu->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    rt::setGeometryUnits(dw_menu, 0, 284, 800, 1380);
-
-    p_2 = new rt::StaticText(QString(), c);
-    p_2->setObjectName(QStringLiteral("p_2"));
-    p_2->setFocusPolicy(Qt::NoFocus);
-    rt::setGeometryUnits(p_2, 850, 320, 73, 64);
+    const rt::ControlSet controls(this, client(), kControls);
+    controls.bind("dw_user_right", dw_user_right)
+        .bind("p_help", p_help)
+        .bind("st_help", st_help)
+        .bind("st_2", st_2)
+        .bind("st_date", st_date)
+        .bind("dw_menusub", dw_menusub)
+        .bind("dw_bottom", dw_bottom)
+        .bind("st_exit", st_exit)
+        .bind("p_exit", p_exit)
+        .bind("dw_menu", dw_menu)
+        .bind("p_2", p_2)
+        .bind("st_1", st_1)
+        .bind("dw_local", dw_local)
+        .bind("dw_desk", dw_desk)
+        .bind("dw_top", dw_top)
+        .bind("ln_top", ln_top);
+    // The first control of the table lies in front: the title lines and links
+    // over the banner, the heading picture over the heading bar.
+    for (QWidget* w : controls.controls())
+        w->lower();
+    for (QWidget* w : {p_help, st_help, st_exit, p_exit})
+        w->setCursor(Qt::PointingHandCursor);
     p_2->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     p_2->setPixmap(rt::stockPicture(QStringLiteral("Having!")).pixmap(p_2->size()));
-
-    st_1 = text(c, "st_1", QString(), QStringLiteral("宋体"), -16, 400, kWhite);
-    rt::setGeometryUnits(st_1, 421, 68, 2007, 108);
-
-    dw_local = dataWindow(c, "dw_local", QStringLiteral("dw_top"), true);
-    rt::setGeometryUnits(dw_local, 818, 284, 3232, 136);
-
-    dw_desk = dataWindow(c, "dw_desk", QStringLiteral("dw_desk"), false);
-    dw_desk->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    rt::setGeometryUnits(dw_desk, 818, 424, 3218, 1240);
-
-    dw_top = dataWindow(c, "dw_top", QStringLiteral("dw_formtop"), true);
-    rt::setGeometryUnits(dw_top, 0, 0, 4059, 276);
-
-    ln_top = new QWidget(c);
-    ln_top->setObjectName(QStringLiteral("ln_top"));
-    QPalette line = ln_top->palette();
-    line.setColor(QPalette::Window, QColor(232, 240, 250));
-    ln_top->setPalette(line);
-    ln_top->setAutoFillBackground(true);
-    rt::setGeometryUnits(ln_top, 0, 280, 4059, 4);
-
-    // The first control of the list lies in front: the title lines and links
-    // over the banner, the heading picture over the heading bar.
-    const QList<QWidget*> controls{dw_user_right, p_help,  st_help, st_2, st_date,  dw_menusub, dw_bottom, st_exit,
-                                   p_exit,        dw_menu, p_2,     st_1, dw_local, dw_desk,    dw_top,    ln_top};
-    for (QWidget* w : controls)
-        w->lower();
-    // Texts without events of their own let the banner see its double-click.
-    for (QWidget* w : {static_cast<QWidget*>(st_1), static_cast<QWidget*>(st_2), static_cast<QWidget*>(st_date),
-                       static_cast<QWidget*>(p_2)})
-        w->setAttribute(Qt::WA_TransparentForMouseEvents);
-
-    setTabOrder(dw_desk, dw_top);
-    setTabOrder(dw_top, dw_menu);
-    setTabOrder(dw_menu, dw_menusub);
-    setTabOrder(dw_menusub, dw_user_right);
-    setTabOrder(dw_user_right, dw_bottom);
 
     dw_menu->on(QStringLiteral("clicked"), [this](int, int, int row, const QString&) { dw_menu_clicked(row); });
     dw_desk->on(QStringLiteral("clicked"),

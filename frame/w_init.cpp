@@ -4,6 +4,7 @@
 #include "client/globals.h"
 #include "runtime/app/dialogs.h"
 #include "runtime/sql/transaction.h"
+#include "runtime/ui/controltable.h"
 
 #include <QGroupBox>
 
@@ -25,26 +26,19 @@ w_init::w_init()
     setTitle(QStringLiteral("系统初始化"));
     setFixedSizeUnits(2619, 732);
     setCentered(true);
-    QWidget* c = client();
-    cb_cancel = new rt::CommandButton(QStringLiteral("取消(&C)"), c);
-    cb_cancel->setObjectName(QStringLiteral("cb_cancel"));
-    rt::setGeometryUnits(cb_cancel, 2080, 468, 457, 128);
-    cb_ok = new rt::CommandButton(QStringLiteral("确定(&O)"), c);
-    cb_ok->setObjectName(QStringLiteral("cb_ok"));
-    rt::setGeometryUnits(cb_ok, 1591, 468, 457, 128);
-    for (QWidget* w : {static_cast<QWidget*>(cb_cancel), static_cast<QWidget*>(cb_ok)})
-        rt::setControlFont(w, QStringLiteral("Arial"), -12);
-    hpb_1 = new rt::ProgressBar(c);
-    hpb_1->setObjectName(QStringLiteral("hpb_1"));
-    hpb_1->setMinPosition(0);
-    hpb_1->setMaxPosition(100);
+    using namespace rt::ctl;
+    static const rt::ControlRow controls[] = {
+        {Group, "gb_1", "", 55, 48, 2514, 332, 0, KeepFont},
+        {Button, "cb_cancel", "取消(&C)", 2080, 468, 457, 128},
+        {Button, "cb_ok", "确定(&O)", 1591, 468, 457, 128},
+        {Progress, "hpb_1", "", 101, 136, 2414, 192},
+    };
+    rt::ControlSet(this, client(), controls, {"Arial", 12})
+        .bind("gb_1", gb_1)
+        .bind("cb_cancel", cb_cancel)
+        .bind("cb_ok", cb_ok)
+        .bind("hpb_1", hpb_1);
     hpb_1->setStep(10);
-    hpb_1->setPosition(0);
-    rt::setGeometryUnits(hpb_1, 101, 136, 2414, 192);
-    gb_1 = new QGroupBox(c);
-    gb_1->setObjectName(QStringLiteral("gb_1"));
-    rt::setGeometryUnits(gb_1, 55, 48, 2514, 332);
-    gb_1->lower();
     cb_ok->onClicked = [this] { cb_ok_clicked(); };
     cb_cancel->onClicked = [this] { rt::close(this); };
 }

@@ -24,20 +24,23 @@ qint64 nextKey(rt::Transaction& t)
     return (row.first().isNull() ? 0 : row.first().toLong()) + 1;
 }
 
+using namespace rt::ctl;
+
+// One form, no tabs.
+const rt::ControlRow kControls[] = {
+    {Tab, "tab_1", "", 23, 16, 2533, 112, 0, Hidden},
+    {Group, "gb_1", "", 23, 8, 2400, 320, 0, NoFocus | KeepFont},
+    {Grid, "dw_info", "", 50, 56, 2330, 250, 0, NoFrame | EnterNextColumn | NoScrollBars},
+    {Button, "cb_ok", "确定(&O)", 1380, 368, 500, 120},
+    {Button, "cb_cancel", "取消(&C)", 1910, 368, 500, 120},
+};
+
 } // namespace
 
 w_msg_edit::w_msg_edit()
-    : frame::RecordEditor(QStringLiteral("短信模板"), {}, QStringLiteral("dw_msg_mode_edit"), kText)
+    : frame::RecordEditor(QStringLiteral("短信模板"), {}, QStringLiteral("dw_msg_mode_edit"), kText, QSize(2450, 520),
+                          kControls)
 {
-    // One form, no tabs.
-    tab_1->hide();
-    setFixedSizeUnits(2450, 520);
-    rt::setGeometryUnits(gb_1, 23, 8, 2400, 320);
-    rt::setGeometryUnits(dw_info, 50, 56, 2330, 250);
-    dw_info->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    dw_info->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    rt::setGeometryUnits(cb_ok, 1380, 368, 500, 120);
-    rt::setGeometryUnits(cb_cancel, 1910, 368, 500, 120);
 }
 
 void w_msg_edit::load()

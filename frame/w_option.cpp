@@ -7,6 +7,7 @@
 #include "runtime/app/dialogs.h"
 #include "runtime/dw/buffers.h"
 #include "runtime/sql/transaction.h"
+#include "runtime/ui/controltable.h"
 
 #include <QLabel>
 
@@ -23,26 +24,18 @@ w_option::w_option()
     setTitle(QStringLiteral("参数管理"));
     setFixedSizeUnits(2953, 1552);
     setCentered(true);
-    QWidget* c = client();
-
-    st_rem = new QLabel(c);
-    st_rem->setObjectName(QStringLiteral("st_rem"));
-    st_rem->setWordWrap(true);
-    st_rem->setFont(rt::runtimeFont(QStringLiteral("宋体"), -12));
-    rt::setGeometryUnits(st_rem, 41, 1288, 1815, 152);
-    cb_cancel = new rt::CommandButton(QStringLiteral("取消(&C)"), c);
-    cb_cancel->setObjectName(QStringLiteral("cb_cancel"));
-    rt::setControlFont(cb_cancel, QStringLiteral("Arial"), -12);
-    rt::setGeometryUnits(cb_cancel, 2446, 1312, 457, 128);
-    cb_ok = new rt::CommandButton(QStringLiteral("确定(&O)"), c);
-    cb_ok->setObjectName(QStringLiteral("cb_ok"));
-    rt::setControlFont(cb_ok, QStringLiteral("Arial"), -12);
-    rt::setGeometryUnits(cb_ok, 1952, 1312, 457, 128);
-    dw_cs = new rt::DataWindow(c);
-    dw_cs->setObjectName(QStringLiteral("dw_cs"));
-    dw_cs->setDataObject(QStringLiteral("dw_sys_option"));
-    dw_cs->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    rt::setGeometryUnits(dw_cs, 32, 28, 2871, 1232);
+    using namespace rt::ctl;
+    static const rt::ControlRow controls[] = {
+        {Text, "st_rem", "", 41, 1288, 1815, 152, 0, WordWrap, 12, "宋体"},
+        {Button, "cb_cancel", "取消(&C)", 2446, 1312, 457, 128, 30},
+        {Button, "cb_ok", "确定(&O)", 1952, 1312, 457, 128, 20},
+        {Grid, "dw_cs", "dw_sys_option", 32, 28, 2871, 1232, 10},
+    };
+    rt::ControlSet(this, client(), controls, {"Arial", 12})
+        .bind("st_rem", st_rem)
+        .bind("cb_cancel", cb_cancel)
+        .bind("cb_ok", cb_ok)
+        .bind("dw_cs", dw_cs);
     dw_cs->on(QStringLiteral("dberror"), [](int, const QString&) { return 1; });
     dw_cs->on(QStringLiteral("rowfocuschanged"), [this](int row) { dw_cs_rowfocuschanged(row); });
     // A secret typed is kept aside; the cell stays empty on screen.
@@ -53,8 +46,6 @@ w_option::w_option()
         m_secrets.insert(iid, data);
         return 2;
     });
-    setTabOrder(dw_cs, cb_ok);
-    setTabOrder(cb_ok, cb_cancel);
     cb_ok->onClicked = [this] { cb_ok_clicked(); };
     cb_cancel->onClicked = [this] { rt::close(this); };
 }

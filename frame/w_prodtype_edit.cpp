@@ -8,29 +8,8 @@
 #include "runtime/app/message.h"
 #include "runtime/sql/transaction.h"
 #include "runtime/ui/controls.h"
+#include "runtime/ui/controltable.h"
 #include "runtime/ui/stockpictures.h"
-
-namespace {
-
-rt::StaticText* caption(QWidget* parent, const char* name, const QString& text, int x, int y, int w)
-{
-    auto* t = new rt::StaticText(text, parent);
-    t->setObjectName(QString::fromLatin1(name));
-    rt::setControlFont(t, QStringLiteral("宋体"), -12, 400);
-    rt::setGeometryUnits(t, x, y, w, 72);
-    return t;
-}
-
-rt::SingleLineEdit* edit(QWidget* parent, const char* name, int y)
-{
-    auto* e = new rt::SingleLineEdit(parent);
-    e->setObjectName(QString::fromLatin1(name));
-    rt::setControlFont(e, QStringLiteral("宋体"), -12, 400);
-    rt::setGeometryUnits(e, 475, y, 920, 88);
-    return e;
-}
-
-} // namespace
 
 w_prodtype_edit::w_prodtype_edit()
 {
@@ -38,26 +17,30 @@ w_prodtype_edit::w_prodtype_edit()
     setFixedSizeUnits(1573, 760);
     setCentered(true);
     setWindowIcon(rt::stockPicture(QStringLiteral("AppIcon!")));
-    setBackColor(QColor(236, 243, 252));
-    QWidget* c = client();
-
-    gb_1 = new rt::GroupBox(QString(), c);
-    gb_1->setObjectName(QStringLiteral("gb_1"));
-    rt::setGeometryUnits(gb_1, 37, 16, 1490, 496);
-    st_1 = caption(c, "st_1", QStringLiteral("商品编码："), 110, 92, 350);
-    st_code = caption(c, "st_code", QString(), 475, 92, 920);
-    st_2 = caption(c, "st_2", QStringLiteral("商品类别："), 110, 228, 350);
-    sle_name = edit(c, "sle_name", 216);
-    st_3 = caption(c, "st_3", QStringLiteral("助记码："), 110, 364, 350);
-    sle_spell = edit(c, "sle_spell", 352);
-
-    cb_ok = new rt::CommandButton(QStringLiteral("确定(&O)"), c);
-    cb_ok->setObjectName(QStringLiteral("cb_ok"));
-    rt::setGeometryUnits(cb_ok, 818, 544, 334, 112);
+    setBackColor(rt::windowBackColour());
+    using namespace rt::ctl;
+    static const rt::ControlRow controls[] = {
+        {Group, "gb_1", "", 37, 16, 1490, 496, 0, KeepFont},
+        {Text, "st_1", "商品编码：", 110, 92, 350, 72},
+        {Text, "st_code", "", 475, 92, 920, 72},
+        {Text, "st_2", "商品类别：", 110, 228, 350, 72},
+        {Edit, "sle_name", "", 475, 216, 920, 88, 10},
+        {Text, "st_3", "助记码：", 110, 364, 350, 72},
+        {Edit, "sle_spell", "", 475, 352, 920, 88, 20},
+        {Button, "cb_ok", "确定(&O)", 818, 544, 334, 112, 30, KeepFont},
+        {Button, "cb_cancel", "取消(&C)", 1189, 544, 334, 112, 40, KeepFont},
+    };
+    rt::ControlSet(this, client(), controls, {"宋体", 12})
+        .bind("gb_1", gb_1)
+        .bind("st_1", st_1)
+        .bind("st_code", st_code)
+        .bind("st_2", st_2)
+        .bind("sle_name", sle_name)
+        .bind("st_3", st_3)
+        .bind("sle_spell", sle_spell)
+        .bind("cb_ok", cb_ok)
+        .bind("cb_cancel", cb_cancel);
     cb_ok->onClicked = [this] { cb_ok_clicked(); };
-    cb_cancel = new rt::CommandButton(QStringLiteral("取消(&C)"), c);
-    cb_cancel->setObjectName(QStringLiteral("cb_cancel"));
-    rt::setGeometryUnits(cb_cancel, 1189, 544, 334, 112);
     cb_cancel->onClicked = [this] { cb_cancel_clicked(); };
 
     sle_name->onKey = [this](int key, int) {
@@ -74,9 +57,6 @@ w_prodtype_edit::w_prodtype_edit()
         if (key == 13)
             cb_ok->triggerClicked();
     };
-    setTabOrder(sle_name, sle_spell);
-    setTabOrder(sle_spell, cb_ok);
-    setTabOrder(cb_ok, cb_cancel);
 }
 
 void w_prodtype_edit::open()

@@ -8,37 +8,13 @@
 #include "runtime/app/dialogs.h"
 #include "runtime/app/message.h"
 #include "runtime/sql/transaction.h"
+#include "runtime/ui/controltable.h"
 
 #include <QFrame>
 
 namespace {
 
 void say(const QString& text) { rt::messageBox(gs_msgtitle, text, rt::Icon::Information, rt::Buttons::Ok); }
-
-rt::CommandButton* button(QWidget* parent, const char* name, const QString& caption)
-{
-    auto* b = new rt::CommandButton(caption, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    rt::setControlFont(b, QStringLiteral("宋体"), -9);
-    return b;
-}
-
-rt::StaticText* note(QWidget* parent, const char* name, const QString& text)
-{
-    auto* s = new rt::StaticText(text, parent);
-    s->setObjectName(QString::fromLatin1(name));
-    rt::setControlFont(s, QStringLiteral("宋体"), -9);
-    rt::setTextColorCode(s, 16711680); // blue
-    return s;
-}
-
-rt::MultiLineEdit* box(QWidget* parent, const char* name)
-{
-    auto* e = new rt::MultiLineEdit(parent);
-    e->setObjectName(QString::fromLatin1(name));
-    rt::setControlFont(e, QStringLiteral("宋体"), -10);
-    return e;
-}
 
 // The account of every request, read at the moment of the call.
 QString account() { return f_getoption(rt::Value(QStringLiteral("10"))); }
@@ -50,64 +26,41 @@ w_sendmsg::w_sendmsg()
     setTitle(QStringLiteral("短信发送"));
     setFixedSizeUnits(2400, 2064);
     setCentered(true);
-    QWidget* c = client();
-
-    gb_1 = new rt::GroupBox(QStringLiteral("接收号码"), c);
-    gb_1->setObjectName(QStringLiteral("gb_1"));
-    rt::setControlFont(gb_1, QStringLiteral("宋体"), -9);
-    rt::setGeometryUnits(gb_1, 37, 12, 2322, 512);
-    mle_no = box(c, "mle_no");
-    rt::setGeometryUnits(mle_no, 78, 84, 2240, 284);
-    st_1 = note(c, "st_1", QStringLiteral("注意：多个手机号码之间，请用逗号分开，例如：138001XXXXX,139001XXXXX"));
-    st_1->setWordWrap(true);
-    rt::setGeometryUnits(st_1, 78, 380, 1580, 128);
-    cb_1 = button(c, "cb_1", QStringLiteral("通讯录"));
-    rt::setGeometryUnits(cb_1, 1700, 384, 297, 104);
-    cb_2 = button(c, "cb_2", QStringLiteral("清空"));
-    rt::setGeometryUnits(cb_2, 2021, 384, 297, 104);
-
-    gb_2 = new rt::GroupBox(QStringLiteral("发送内容"), c);
-    gb_2->setObjectName(QStringLiteral("gb_2"));
-    rt::setControlFont(gb_2, QStringLiteral("宋体"), -9);
-    rt::setGeometryUnits(gb_2, 37, 540, 2322, 1336);
-    mle_text = box(c, "mle_text");
-    rt::setGeometryUnits(mle_text, 78, 612, 2240, 380);
-    st_2 = note(c, "st_2", QStringLiteral("注意：内容超过67个字符后，将分为多条发送。"));
-    rt::setGeometryUnits(st_2, 78, 1008, 2240, 72);
-    dw_mode = new rt::DataWindow(c);
-    dw_mode->setObjectName(QStringLiteral("dw_mode"));
-    dw_mode->setDataObject(QStringLiteral("dw_sys_msgmode_list"));
-    dw_mode->setFrameShape(QFrame::StyledPanel);
-    dw_mode->setFrameShadow(QFrame::Sunken);
-    dw_mode->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    rt::setGeometryUnits(dw_mode, 78, 1092, 2240, 752);
-
-    cb_5 = button(c, "cb_5", QStringLiteral("充值"));
-    cb_3 = button(c, "cb_3", QStringLiteral("余额"));
-    cb_4 = button(c, "cb_4", QStringLiteral("清空"));
-    cb_send = button(c, "cb_send", QStringLiteral("发送(&S)"));
-    cb_cancel = button(c, "cb_cancel", QStringLiteral("关闭(&C)"));
-    int x = 536;
-    for (rt::CommandButton* b : {cb_5, cb_3, cb_4, cb_send, cb_cancel}) {
-        rt::setGeometryUnits(b, x, 1912, 343, 112);
-        x += 370;
-    }
-
-    // Enter in either box is a line break: no button is the default.
-    for (rt::CommandButton* b : {cb_1, cb_2, cb_5, cb_3, cb_4, cb_send, cb_cancel}) {
-        b->setAutoDefault(false);
-        b->setDefault(false);
-    }
-    setTabOrder(mle_no, cb_1);
-    setTabOrder(cb_1, cb_2);
-    setTabOrder(cb_2, mle_text);
-    setTabOrder(mle_text, dw_mode);
-    setTabOrder(dw_mode, cb_5);
-    setTabOrder(cb_5, cb_3);
-    setTabOrder(cb_3, cb_4);
-    setTabOrder(cb_4, cb_send);
-    setTabOrder(cb_send, cb_cancel);
-
+    using namespace rt::ctl;
+    constexpr qint64 blue = 16711680;
+    static const rt::ControlRow controls[] = {
+        {Group, "gb_1", "接收号码", 37, 12, 2322, 512},
+        {MultiEdit, "mle_no", "", 78, 84, 2240, 284, 10, 0, 10},
+        {Text, "st_1", "注意：多个手机号码之间，请用逗号分开，例如：138001XXXXX,139001XXXXX", 78, 380, 1580, 128, 0,
+         WordWrap, 0, nullptr, 400, blue},
+        {Button, "cb_1", "通讯录", 1700, 384, 297, 104, 20},
+        {Button, "cb_2", "清空", 2021, 384, 297, 104, 30},
+        {Group, "gb_2", "发送内容", 37, 540, 2322, 1336},
+        {MultiEdit, "mle_text", "", 78, 612, 2240, 380, 40, 0, 10},
+        {Text, "st_2", "注意：内容超过67个字符后，将分为多条发送。", 78, 1008, 2240, 72, 0, 0, 0, nullptr, 400, blue},
+        {Grid, "dw_mode", "dw_sys_msgmode_list", 78, 1092, 2240, 752, 50},
+        // Enter in either box is a line break: no button is the default.
+        {Button, "cb_5", "充值", 536, 1912, 343, 112, 60},
+        {Button, "cb_3", "余额", 906, 1912, 343, 112, 70},
+        {Button, "cb_4", "清空", 1276, 1912, 343, 112, 80},
+        {Button, "cb_send", "发送(&S)", 1646, 1912, 343, 112, 90},
+        {Button, "cb_cancel", "关闭(&C)", 2016, 1912, 343, 112, 100},
+    };
+    rt::ControlSet(this, client(), controls)
+        .bind("gb_1", gb_1)
+        .bind("mle_no", mle_no)
+        .bind("st_1", st_1)
+        .bind("cb_1", cb_1)
+        .bind("cb_2", cb_2)
+        .bind("gb_2", gb_2)
+        .bind("mle_text", mle_text)
+        .bind("st_2", st_2)
+        .bind("dw_mode", dw_mode)
+        .bind("cb_5", cb_5)
+        .bind("cb_3", cb_3)
+        .bind("cb_4", cb_4)
+        .bind("cb_send", cb_send)
+        .bind("cb_cancel", cb_cancel);
     cb_1->onClicked = [this] { cb_book_clicked(); };
     cb_2->onClicked = [this] { mle_no->setText(QString()); };
     cb_4->onClicked = [this] { mle_text->setText(QString()); };

@@ -3,6 +3,7 @@
 #include "client/f_lang.h"
 #include "runtime/app/message.h"
 #include "runtime/sql/transaction.h"
+#include "runtime/ui/controltable.h"
 
 #include <QFrame>
 
@@ -11,32 +12,21 @@ w_txl::w_txl()
     setTitle(QStringLiteral("通讯录"));
     setFixedSizeUnits(2290, 1600);
     setCentered(true);
-    QWidget* c = client();
-
-    dw_txl = new rt::DataWindow(c);
-    dw_txl->setObjectName(QStringLiteral("dw_txl"));
-    dw_txl->setDataObject(QStringLiteral("dw_txl"));
-    dw_txl->setFrameShape(QFrame::StyledPanel);
-    dw_txl->setFrameShadow(QFrame::Sunken);
-    dw_txl->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    rt::setGeometryUnits(dw_txl, 18, 16, 2254, 1328);
-
-    // Over the tick column's heading, which has no text.
-    cbx_all = new rt::CheckBox(QString(), c);
-    cbx_all->setObjectName(QStringLiteral("cbx_all"));
-    rt::setGeometryUnits(cbx_all, 82, 28, 80, 64);
-    cbx_all->raise();
+    using namespace rt::ctl;
+    static const rt::ControlRow controls[] = {
+        {Grid, "dw_txl", "dw_txl", 18, 16, 2254, 1328},
+        // Over the tick column's heading, which has no text.
+        {Check, "cbx_all", "", 82, 28, 80, 64, 0, KeepFont},
+        {Button, "cb_ok", "确定(&O)", 1339, 1384, 443, 120},
+        {Button, "cb_cancel", "取消(&C)", 1815, 1384, 443, 120},
+    };
+    rt::ControlSet(this, client(), controls, {"宋体", 12})
+        .bind("dw_txl", dw_txl)
+        .bind("cbx_all", cbx_all)
+        .bind("cb_ok", cb_ok)
+        .bind("cb_cancel", cb_cancel);
     cbx_all->onClicked = [this] { cbx_all_clicked(); };
-
-    cb_ok = new rt::CommandButton(QStringLiteral("确定(&O)"), c);
-    cb_ok->setObjectName(QStringLiteral("cb_ok"));
-    rt::setControlFont(cb_ok, QStringLiteral("宋体"), -12);
-    rt::setGeometryUnits(cb_ok, 1339, 1384, 443, 120);
     cb_ok->onClicked = [this] { cb_ok_clicked(); };
-    cb_cancel = new rt::CommandButton(QStringLiteral("取消(&C)"), c);
-    cb_cancel->setObjectName(QStringLiteral("cb_cancel"));
-    rt::setControlFont(cb_cancel, QStringLiteral("宋体"), -12);
-    rt::setGeometryUnits(cb_cancel, 1815, 1384, 443, 120);
     cb_cancel->onClicked = [this] { cb_cancel_clicked(); };
 }
 

@@ -3,6 +3,7 @@
 #include "client/f_lang.h"
 #include "client/globals.h"
 #include "runtime/app/dialogs.h"
+#include "runtime/ui/controltable.h"
 
 namespace {
 constexpr char kInstalledVersion[] = "6.0";
@@ -13,31 +14,21 @@ w_upload::w_upload()
     setTitle(QStringLiteral("在线升级"));
     setFixedSizeUnits(2619, 732);
     setCentered(true);
-    QWidget* c = client();
-    setBackColor(c->palette().color(QPalette::Button));
-
-    gb_1 = new rt::GroupBox(QString(), c);
-    gb_1->setObjectName(QStringLiteral("gb_1"));
-    rt::setControlFont(gb_1, QStringLiteral("Arial"), -12, 400);
-    rt::setGeometryUnits(gb_1, 55, 48, 2514, 332);
-
-    hpb_1 = new rt::ProgressBar(c);
-    hpb_1->setObjectName(QStringLiteral("hpb_1"));
-    hpb_1->setMaxPosition(100);
+    setBackColor(client()->palette().color(QPalette::Button));
+    using namespace rt::ctl;
+    static const rt::ControlRow controls[] = {
+        {Group, "gb_1", "", 55, 48, 2514, 332},
+        {Progress, "hpb_1", "", 101, 136, 2414, 192},
+        {Button, "cb_backup", "开始升级", 1591, 468, 457, 128},
+        {Button, "cb_restore", "退出", 2080, 468, 457, 128},
+    };
+    rt::ControlSet(this, client(), controls, {"Arial", 12})
+        .bind("gb_1", gb_1)
+        .bind("hpb_1", hpb_1)
+        .bind("cb_backup", cb_backup)
+        .bind("cb_restore", cb_restore);
     hpb_1->setStep(10);
-    hpb_1->setPosition(0);
-    rt::setGeometryUnits(hpb_1, 101, 136, 2414, 192);
-
-    cb_backup = new rt::CommandButton(QStringLiteral("开始升级"), c);
-    cb_backup->setObjectName(QStringLiteral("cb_backup"));
-    rt::setControlFont(cb_backup, QStringLiteral("Arial"), -12, 400);
-    rt::setGeometryUnits(cb_backup, 1591, 468, 457, 128);
     cb_backup->onClicked = [this] { cb_backup_clicked(); };
-
-    cb_restore = new rt::CommandButton(QStringLiteral("退出"), c);
-    cb_restore->setObjectName(QStringLiteral("cb_restore"));
-    rt::setControlFont(cb_restore, QStringLiteral("Arial"), -12, 400);
-    rt::setGeometryUnits(cb_restore, 2080, 468, 457, 128);
     cb_restore->onClicked = [this] { cb_restore_clicked(); };
 }
 

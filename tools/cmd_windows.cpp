@@ -7,6 +7,7 @@
 #include "client/walkplan.h"
 #include "runtime/app/dialogs.h"
 #include "runtime/app/session.h"
+#include "runtime/core/clock.h"
 #include "runtime/sql/transaction.h"
 #include "runtime/ui/windowwalk.h"
 
@@ -40,18 +41,25 @@ bool copyFolder(const QString& from, const QString& to)
 int cmdWindows(const QStringList& args)
 {
     QString demo, shots;
+    QDateTime clock;
     for (int i = 0; i < args.size(); ++i) {
         if (args.at(i) == QLatin1String("--demo") && i + 1 < args.size())
             demo = args.at(++i);
         else if (args.at(i) == QLatin1String("--shots") && i + 1 < args.size())
             shots = args.at(++i);
-        else {
+        else if (args.at(i) == QLatin1String("--clock") && i + 1 < args.size()) {
+            clock = QDateTime::fromString(args.at(++i), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+            if (!clock.isValid()) {
+                err(QStringLiteral("--clock wants yyyy-mm-dd hh:mm:ss, not %1").arg(args.at(i)));
+                return 2;
+            }
+        } else {
             err(QStringLiteral("unexpected argument: %1").arg(args.at(i)));
             return 2;
         }
     }
     if (demo.isEmpty()) {
-        err(QStringLiteral("usage: tarvo-dw windows --demo FOLDER [--shots DIR]"));
+        err(QStringLiteral("usage: tarvo-dw windows --demo FOLDER [--shots DIR] [--clock \"yyyy-mm-dd hh:mm:ss\"]"));
         return 2;
     }
     if (!QFileInfo(demo + QStringLiteral("/Database/Database.mdb")).isFile()) {
@@ -72,6 +80,9 @@ int cmdWindows(const QStringList& args)
     qputenv("TARVO_REGISTRY", QFile::encodeName(work.filePath(QStringLiteral("registry.ini"))));
     QDir::setCurrent(work.path());
     rt::setDialogService(nullptr);
+    // Shots of two runs compare pixel by pixel only when dates and times shown agree.
+    if (clock.isValid())
+        rt::setFixedClock(clock);
 
     std::unique_ptr<QObject> application;
     QString why;
@@ -127,4 +138,4 @@ int cmdWindows(const QStringList& args)
 
 } // namespace
 
-TARVO_DW_COMMAND("windows", "windows --demo FOLDER [--shots DIR]", cmdWindows);
+TARVO_DW_COMMAND("windows", "windows --demo FOLDER [--shots DIR] [--clock \"yyyy-mm-dd hh:mm:ss\"]", cmdWindows);

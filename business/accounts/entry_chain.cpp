@@ -1,7 +1,10 @@
 #include "business/accounts/entry_chain.h"
 
+#include "business/documents/document_editor.h"
+#include "runtime/sql/transaction.h"
 #include "runtime/ui/controls.h"
 #include "runtime/ui/controls_lists.h"
+#include "runtime/ui/datawindow.h"
 
 #include <QKeyEvent>
 #include <QPointer>
@@ -42,11 +45,38 @@ void enterMovesFocus(rt::DropDownListBox* from, QWidget* to)
     };
 }
 
-rt::StaticText* label(QWidget* parent, const char* name, const QString& text, int x, int y, int w, int h)
+void chainEntry(rt::DatePicker* date, rt::DropDownListBox* payType, rt::SingleLineEdit* amount,
+                rt::DropDownListBox* handler, rt::SingleLineEdit* remark, rt::CommandButton* ok)
 {
-    auto* s = placed(new rt::StaticText(text, parent), name, x, y, w, h);
-    s->setAlignmentKind(rt::StaticText::Alignment::Right);
-    return s;
+    enterMovesFocus(date, payType);
+    enterMovesFocus(payType, amount);
+    rt::enterMovesFocus(amount, handler);
+    enterMovesFocus(handler, remark);
+    rt::enterMovesFocus(remark, ok);
+    ok->onKey = [ok](int key, int) {
+        if (key == 13)
+            ok->triggerClicked();
+    };
+}
+
+void fillEntryLists(rt::DataWindow& dict, const QString& dictArg, rt::DropDownListBox& payTypes,
+                    rt::DataWindow& handlers, rt::DropDownListBox& handlerList)
+{
+    rt::Transaction& t = rt::sqlca();
+    dict.setTransObject(t);
+    dict.retrieve(dictArg);
+    payTypes.reset();
+    for (int r = 1; r <= dict.rowCount(); ++r)
+        payTypes.addItem(DocumentEditor::payTypeEntry(dict.getItemString(r, QStringLiteral("name")),
+                                                      dict.getItemString(r, QStringLiteral("code"))));
+    payTypes.setText(payTypes.totalItems() > 0 ? payTypes.text(1) : QString());
+    handlers.setTransObject(t);
+    handlers.retrieve();
+    handlerList.reset();
+    handlerList.addItem(QString());
+    for (int r = 1; r <= handlers.rowCount(); ++r)
+        handlerList.addItem(handlers.getItemString(r, QStringLiteral("name")));
+    handlerList.selectItem(1);
 }
 
 } // namespace bizcore::accounts

@@ -7,6 +7,7 @@
 class QWidget;
 
 namespace rt {
+class DataWindow;
 class DatePicker;
 class DropDownListBox;
 } // namespace rt
@@ -19,15 +20,13 @@ namespace bizcore::accounts {
 void enterMovesFocus(rt::DatePicker* from, QWidget* to);
 void enterMovesFocus(rt::DropDownListBox* from, QWidget* to);
 
-// A control of such a dialog named, in the dialogs' font (宋体 12 points),
-// placed in layout units; a label is right-aligned.
-template <class T> T* placed(T* w, const char* name, int x, int y, int width, int height)
-{
-    w->setObjectName(QString::fromLatin1(name));
-    rt::setControlFont(w, QStringLiteral("宋体"), -12, 400);
-    rt::setGeometryUnits(w, x, y, width, height);
-    return w;
-}
-rt::StaticText* label(QWidget* parent, const char* name, const QString& text, int x, int y, int w, int h);
+// What receipt and payment entry share: the Enter chain date, way, amount,
+// handler, remark, OK (Enter on OK clicks it) ...
+void chainEntry(rt::DatePicker* date, rt::DropDownListBox* payType, rt::SingleLineEdit* amount,
+                rt::DropDownListBox* handler, rt::SingleLineEdit* remark, rt::CommandButton* ok);
+// ... and their lists: the pay types of a dictionary (dictArg, the first
+// one chosen) and the handlers after an empty entry (the empty one chosen).
+void fillEntryLists(rt::DataWindow& dict, const QString& dictArg, rt::DropDownListBox& payTypes,
+                    rt::DataWindow& handlers, rt::DropDownListBox& handlerList);
 
 } // namespace bizcore::accounts

@@ -14,6 +14,7 @@
 #include "runtime/sql/transaction.h"
 #include "runtime/ui/controls.h"
 #include "runtime/ui/controls_lists.h"
+#include "runtime/ui/controltable.h"
 #include "runtime/ui/datawindow.h"
 #include "runtime/ui/maskededit.h"
 #include "runtime/ui/stockpictures.h"
@@ -23,10 +24,44 @@ using rt::Value;
 
 namespace {
 
-const QString kMoneyMask = QStringLiteral("###,###,###.00");
+using namespace rt::ctl;
 
-using bizcore::accounts::label;
-using bizcore::accounts::placed;
+constexpr unsigned kLabel = AlignRight;
+constexpr unsigned kMoney = AllowNegative | AlignRight | SelectOnFocus;
+
+// In the form's order, so that it stacks as designed (the group box below).
+const rt::ControlRow kControls[] = {
+    {Group, "gb_1", "", 23, 32, 2615, 1412},
+    {PictureButton, "pb_find", "Preview!", 2391, 156, 110, 96, 20},
+    {Edit, "sle_paybillno", "", 402, 852, 690, 100, 50},
+    {Masked, "em_invmoney", "###,###,###.00", 1819, 1156, 690, 92, 90, kMoney},
+    {Text, "st_7", "发票金额：", 1435, 1164, 384, 64, 0, kLabel},
+    {Edit, "sle_invno", "", 402, 1156, 690, 100, 60},
+    {Text, "st_6", "发票号码：", 37, 1164, 384, 68, 0, kLabel},
+    {Edit, "sle_bank", "", 402, 1000, 690, 100, 110},
+    {Text, "st_5", "支票银行：", 37, 1008, 384, 64, 0, kLabel},
+    {Date, "dp_zprq", "", 1819, 848, 690, 100, 30},
+    {Text, "st_4", "支票日期：", 1435, 864, 384, 68, 0, kLabel},
+    {Text, "st_3", "支票号码：", 37, 860, 384, 64, 0, kLabel},
+    {Text, "st_supp", "", 393, 160, 1979, 88},
+    {Text, "st_2", "客户名称：", 14, 168, 407, 64, 0, kLabel},
+    {Grid, "dw_ywy", "dw_ywy_list", 818, 1528, 485, 120, 0, Hidden},
+    {Grid, "dw_dict", "dw_dict", 247, 1528, 485, 120, 0, Hidden},
+    {Button, "cb_cancel", "取消(&C)", 2043, 1536, 480, 112, 130},
+    {Button, "cb_ok", "确定(&O)", 1522, 1536, 480, 112, 120},
+    {Masked, "em_paymoney", "###,###,###.00", 1819, 520, 690, 92, 70, kMoney},
+    {Text, "st_1", "收款金额：", 1435, 520, 384, 64, 0, kLabel},
+    {DropDown, "ddlb_ywy", "", 411, 692, 581, 100, 80},
+    {DropDown, "ddlb_paytype", "", 411, 520, 581, 100, 40, Sorted},
+    {Text, "rem_t", "备 注：", 37, 1308, 384, 64, 0, kLabel},
+    {Edit, "sle_rem", "", 411, 1296, 2098, 92, 100, SelectOnFocus},
+    {Text, "paytype_t", "收款方式：", 50, 524, 384, 64, 0, kLabel},
+    {Text, "salesmanname_t", "经办人：", 37, 692, 384, 64, 0, kLabel},
+    {Date, "dp_date", "", 407, 324, 581, 100, 10},
+    {Text, "senddate_t", "收款日期：", 14, 340, 407, 64, 0, kLabel},
+    {Edit, "sle_billno", "", 1819, 324, 690, 100, 0, DisplayOnly | ClickFocus},
+    {Text, "billno_t", "NO：", 1445, 340, 375, 64, 0, kLabel},
+};
 
 } // namespace
 
@@ -43,78 +78,45 @@ w_bill_pay::w_bill_pay()
     setFixedSizeUnits(2683, 1812);
     setCentered(true);
     setWindowIcon(rt::stockPicture(QStringLiteral("AppIcon!")));
-    QWidget* c = client();
-
-    // Created in the form's order, so that it stacks as designed.
-    pb_find = placed(new rt::PictureButton(QStringLiteral("Preview!"), c), "pb_find", 2391, 156, 110, 96);
+    rt::ControlSet(this, client(), kControls, {"宋体", 12})
+        .bind("gb_1", gb_1)
+        .bind("pb_find", pb_find)
+        .bind("sle_paybillno", sle_paybillno)
+        .bind("em_invmoney", em_invmoney)
+        .bind("st_7", st_7)
+        .bind("sle_invno", sle_invno)
+        .bind("st_6", st_6)
+        .bind("sle_bank", sle_bank)
+        .bind("st_5", st_5)
+        .bind("dp_zprq", dp_zprq)
+        .bind("st_4", st_4)
+        .bind("st_3", st_3)
+        .bind("st_supp", st_supp)
+        .bind("st_2", st_2)
+        .bind("dw_ywy", dw_ywy)
+        .bind("dw_dict", dw_dict)
+        .bind("cb_cancel", cb_cancel)
+        .bind("cb_ok", cb_ok)
+        .bind("em_paymoney", em_paymoney)
+        .bind("st_1", st_1)
+        .bind("ddlb_ywy", ddlb_ywy)
+        .bind("ddlb_paytype", ddlb_paytype)
+        .bind("rem_t", rem_t)
+        .bind("sle_rem", sle_rem)
+        .bind("paytype_t", paytype_t)
+        .bind("salesmanname_t", salesmanname_t)
+        .bind("dp_date", dp_date)
+        .bind("senddate_t", senddate_t)
+        .bind("sle_billno", sle_billno)
+        .bind("billno_t", billno_t);
     pb_find->setDisabledName(QStringLiteral("Preview!"));
     pb_find->onClicked = [this] { pb_find_clicked(); };
-    sle_paybillno = placed(new rt::SingleLineEdit(c), "sle_paybillno", 402, 852, 690, 100);
-    em_invmoney = placed(new rt::MaskedEdit(kMoneyMask, c), "em_invmoney", 1819, 1156, 690, 92);
-    st_7 = label(c, "st_7", QStringLiteral("发票金额："), 1435, 1164, 384, 64);
-    sle_invno = placed(new rt::SingleLineEdit(c), "sle_invno", 402, 1156, 690, 100);
-    st_6 = label(c, "st_6", QStringLiteral("发票号码："), 37, 1164, 384, 68);
-    sle_bank = placed(new rt::SingleLineEdit(c), "sle_bank", 402, 1000, 690, 100);
-    st_5 = label(c, "st_5", QStringLiteral("支票银行："), 37, 1008, 384, 64);
-    dp_zprq = placed(new rt::DatePicker(c), "dp_zprq", 1819, 848, 690, 100);
-    st_4 = label(c, "st_4", QStringLiteral("支票日期："), 1435, 864, 384, 68);
-    st_3 = label(c, "st_3", QStringLiteral("支票号码："), 37, 860, 384, 64);
-    st_supp = placed(new rt::StaticText(QString(), c), "st_supp", 393, 160, 1979, 88);
-    st_2 = label(c, "st_2", QStringLiteral("客户名称："), 14, 168, 407, 64);
-    dw_ywy = placed(new rt::DataWindow(c), "dw_ywy", 818, 1528, 485, 120);
-    dw_ywy->setDataObject(QStringLiteral("dw_ywy_list"));
-    dw_ywy->hide();
-    dw_dict = placed(new rt::DataWindow(c), "dw_dict", 247, 1528, 485, 120);
-    dw_dict->setDataObject(QStringLiteral("dw_dict"));
-    dw_dict->hide();
-    cb_cancel = placed(new rt::CommandButton(QStringLiteral("取消(&C)"), c), "cb_cancel", 2043, 1536, 480, 112);
     cb_cancel->onClicked = [this] { ue_close(); };
-    cb_ok = placed(new rt::CommandButton(QStringLiteral("确定(&O)"), c), "cb_ok", 1522, 1536, 480, 112);
     cb_ok->onClicked = [this] { ue_save(); };
-    cb_ok->onKey = [this](int key, int) {
-        if (key == 13)
-            cb_ok->triggerClicked();
-    };
-    em_paymoney = placed(new rt::MaskedEdit(kMoneyMask, c), "em_paymoney", 1819, 520, 690, 92);
-    st_1 = label(c, "st_1", QStringLiteral("收款金额："), 1435, 520, 384, 64);
-    ddlb_ywy = placed(new rt::DropDownListBox(c), "ddlb_ywy", 411, 692, 581, 100);
-    ddlb_paytype = placed(new rt::DropDownListBox(c), "ddlb_paytype", 411, 520, 581, 100);
-    ddlb_paytype->setSorted(true);
-    rem_t = label(c, "rem_t", QStringLiteral("备 注："), 37, 1308, 384, 64);
-    sle_rem = placed(new rt::SingleLineEdit(c), "sle_rem", 411, 1296, 2098, 92);
-    paytype_t = label(c, "paytype_t", QStringLiteral("收款方式："), 50, 524, 384, 64);
-    salesmanname_t = label(c, "salesmanname_t", QStringLiteral("经办人："), 37, 692, 384, 64);
-    dp_date = placed(new rt::DatePicker(c), "dp_date", 407, 324, 581, 100);
-    senddate_t = label(c, "senddate_t", QStringLiteral("收款日期："), 14, 340, 407, 64);
-    sle_billno = placed(new rt::SingleLineEdit(c), "sle_billno", 1819, 324, 690, 100);
-    sle_billno->setDisplayOnly(true);
-    sle_billno->setFocusPolicy(Qt::ClickFocus);
-    billno_t = label(c, "billno_t", QStringLiteral("NO："), 1445, 340, 375, 64);
-    gb_1 = placed(new rt::GroupBox(QString(), c), "gb_1", 23, 32, 2615, 1412);
-    gb_1->lower();
-
-    for (rt::MaskedEdit* e : {em_paymoney, em_invmoney}) {
-        e->setAllowNegative(true);
-        e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    }
-    for (rt::SingleLineEdit* e :
-         {static_cast<rt::SingleLineEdit*>(em_paymoney), static_cast<rt::SingleLineEdit*>(em_invmoney), sle_rem})
-        e->setSelectOnFocus(true);
-    // The Enter chain: date, way, amount, handler, remark, OK; the cheque
-    // date and the invoice amount join it.
-    using bizcore::accounts::enterMovesFocus;
-    enterMovesFocus(dp_date, ddlb_paytype);
-    enterMovesFocus(ddlb_paytype, em_paymoney);
-    rt::enterMovesFocus(em_paymoney, ddlb_ywy);
-    enterMovesFocus(ddlb_ywy, sle_rem);
-    rt::enterMovesFocus(sle_rem, cb_ok);
-    enterMovesFocus(dp_zprq, ddlb_paytype);
+    // The cheque date and the invoice amount join the Enter chain.
+    bizcore::accounts::chainEntry(dp_date, ddlb_paytype, em_paymoney, ddlb_ywy, sle_rem, cb_ok);
+    bizcore::accounts::enterMovesFocus(dp_zprq, ddlb_paytype);
     rt::enterMovesFocus(em_invmoney, ddlb_ywy);
-
-    QWidget* order[] = {dp_date,  pb_find,     dp_zprq, ddlb_paytype, sle_paybillno, sle_invno, em_paymoney,
-                        ddlb_ywy, em_invmoney, sle_rem, sle_bank,     cb_ok,         cb_cancel};
-    for (size_t i = 0; i + 1 < std::size(order); ++i)
-        setTabOrder(order[i], order[i + 1]);
 }
 
 void w_bill_pay::open()
@@ -132,20 +134,7 @@ void w_bill_pay::open()
     fu_getno();
 
     rt::Transaction& t = rt::sqlca();
-    dw_dict->setTransObject(t);
-    dw_dict->retrieve(QStringLiteral("支付方式"));
-    ddlb_paytype->reset();
-    for (int r = 1; r <= dw_dict->rowCount(); ++r)
-        ddlb_paytype->addItem(bizcore::DocumentEditor::payTypeEntry(dw_dict->getItemString(r, QStringLiteral("name")),
-                                                                    dw_dict->getItemString(r, QStringLiteral("code"))));
-    ddlb_paytype->setText(ddlb_paytype->totalItems() > 0 ? ddlb_paytype->text(1) : QString());
-    dw_ywy->setTransObject(t);
-    dw_ywy->retrieve();
-    ddlb_ywy->reset();
-    ddlb_ywy->addItem(QString());
-    for (int r = 1; r <= dw_ywy->rowCount(); ++r)
-        ddlb_ywy->addItem(dw_ywy->getItemString(r, QStringLiteral("name")));
-    ddlb_ywy->selectItem(1);
+    bizcore::accounts::fillEntryLists(*dw_dict, QStringLiteral("支付方式"), *ddlb_paytype, *dw_ywy, *ddlb_ywy);
 
     // Callers of the networked edition hand "key,amount": the key is what
     // stands before the comma.

@@ -1,6 +1,5 @@
 #include "business/delivery/w_bill_edit.h"
 
-#include "business/documents/editor_controls.h"
 #include "client/f_lang.h"
 #include "client/globals.h"
 #include "common/options.h"
@@ -9,6 +8,7 @@
 #include "runtime/sql/transaction.h"
 #include "runtime/ui/controls.h"
 #include "runtime/ui/controls_lists.h"
+#include "runtime/ui/controltable.h"
 #include "runtime/ui/datawindow.h"
 #include "runtime/ui/maskededit.h"
 
@@ -49,68 +49,145 @@ bizcore::DocumentSpec w_bill_edit::deliverySpec()
     return s;
 }
 
-using bizcore::editorui::edit;
-using bizcore::editorui::hidden;
-
 namespace {
 
-const QString kFace = QStringLiteral("宋体");
+using namespace rt::ctl;
 
-rt::StaticText* caption(QWidget* parent, const QString& text, int x, int y, int w, int h)
-{
-    auto* t = new rt::StaticText(text, parent);
-    t->setAlignmentKind(rt::StaticText::Alignment::Right);
-    rt::setControlFont(t, kFace, -12);
-    rt::setGeometryUnits(t, x, y, w, h);
-    return t;
-}
+constexpr unsigned kCaption = AlignRight;
+constexpr unsigned kEntry = SelectOnFocus;
+constexpr unsigned kMoney = SelectOnFocus | AllowNegative;
 
-rt::DropDownListBox* list(QWidget* parent, const char* name, int x, int y, int w)
-{
-    auto* d = new rt::DropDownListBox(parent);
-    d->setObjectName(QString::fromLatin1(name));
-    rt::setControlFont(d, kFace, -12);
-    rt::setGeometryUnits(d, x, y, w, 84);
-    return d;
-}
+const rt::ControlRow kHead[] = {
+    {Text, "custid_t", "客户编码：", 5, 256, 407, 80, 0, kCaption},
+    {Edit, "sle_cust", "", 411, 256, 471, 84, 0, kEntry},
+    {PictureButton, "pb_search", "Preview!", 887, 252, 110, 96},
+    {Text, "custname_t", "客户名称：", 1042, 256, 384, 80, 0, kCaption},
+    {Edit, "sle_custname", "", 1422, 256, 1591, 84, 0, kEntry},
+    {Text, "billno_t", "NO：", 3049, 256, 389, 80, 0, kCaption},
+    {Edit, "sle_showno", "", 3429, 256, 690, 84, 0, kEntry | DisplayOnly},
+    {Text, "address_t", "客户地址：", 5, 380, 407, 80, 0, kCaption},
+    {Edit, "sle_address", "", 411, 372, 1605, 84, 0, kEntry},
+    {Text, "linkman_t", "联系人：", 2039, 388, 384, 80, 0, kCaption},
+    {Edit, "sle_linkman", "", 2423, 372, 590, 84, 0, kEntry},
+    {Text, "tel_t", "联系电话：", 3049, 384, 389, 80, 0, kCaption},
+    {Edit, "sle_tel", "", 3429, 372, 690, 84, 0, kEntry},
+    {Text, "senddate_t", "送货日期：", 5, 508, 407, 80, 0, kCaption},
+    {Date, "dp_date", "", 411, 496, 581, 100},
+    {Text, "ck_t", "出货仓库：", 1047, 508, 384, 80, 0, kCaption},
+    {DropDown, "ddlb_ck", "", 1431, 496, 590, 84},
+    {Text, "salesmanname_t", "业务员：", 2039, 500, 384, 80, 0, kCaption},
+    {DropDown, "ddlb_ywy", "", 2423, 496, 590, 84, 0, ClickFocus},
+    {Text, "paytype_t", "付款方式：", 3049, 504, 389, 80, 0, kCaption},
+    {DropDown, "ddlb_paytype", "", 3429, 496, 690, 84, 0, Sorted},
+    // The order number and the fifteen custom fields, four to a row; a list
+    // stands behind each field for the fields that pick from one.
+    {Text, "orderno_t", "自定义1：", 5, 624, 407, 80, 0, kCaption},
+    {Edit, "sle_orderno", "", 411, 620, 581, 84, 0, kEntry},
+    {DropDown, "ddlb_orderno", "", 411, 620, 581, 84, 0, Hidden},
+    {Text, "rem1_t", "自定义2：", 1042, 632, 384, 80, 0, kCaption},
+    {Edit, "sle_rem1", "", 1431, 620, 590, 84, 0, kEntry},
+    {DropDown, "ddlb_rem1", "", 1431, 620, 590, 84, 0, Hidden},
+    {Text, "rem2_t", "自定义3：", 2039, 632, 384, 80, 0, kCaption},
+    {Edit, "sle_rem2", "", 2423, 620, 590, 84, 0, kEntry},
+    {DropDown, "ddlb_rem2", "", 2423, 620, 590, 84, 0, Hidden},
+    {Text, "rem3_t", "自定义4：", 3049, 632, 389, 80, 0, kCaption},
+    {Edit, "sle_rem3", "", 3429, 620, 690, 84, 0, kEntry},
+    {DropDown, "ddlb_rem3", "", 3429, 620, 690, 84, 0, Hidden},
+    {Text, "rem4_t", "自定义5：", 5, 736, 407, 80, 0, kCaption},
+    {Edit, "sle_rem4", "", 411, 732, 581, 84, 0, kEntry},
+    {DropDown, "ddlb_rem4", "", 411, 732, 581, 84, 0, Hidden},
+    {Text, "rem5_t", "自定义6：", 1042, 744, 384, 80, 0, kCaption},
+    {Edit, "sle_rem5", "", 1431, 732, 590, 84, 0, kEntry},
+    {DropDown, "ddlb_rem5", "", 1431, 732, 590, 84, 0, Hidden},
+    {Text, "rem6_t", "自定义7：", 2039, 744, 384, 80, 0, kCaption},
+    {Edit, "sle_rem6", "", 2423, 732, 590, 84, 0, kEntry},
+    {DropDown, "ddlb_rem6", "", 2423, 732, 590, 84, 0, Hidden},
+    {Text, "rem7_t", "自定义8：", 3049, 744, 389, 80, 0, kCaption},
+    {Edit, "sle_rem7", "", 3429, 732, 690, 84, 0, kEntry},
+    {DropDown, "ddlb_rem7", "", 3429, 732, 690, 84, 0, Hidden},
+    {Text, "rem8_t", "自定义9：", 5, 848, 407, 80, 0, kCaption},
+    {Edit, "sle_rem8", "", 411, 844, 581, 84, 0, kEntry},
+    {DropDown, "ddlb_rem8", "", 411, 844, 581, 84, 0, Hidden},
+    {Text, "rem9_t", "自定义10：", 1042, 856, 384, 80, 0, kCaption},
+    {Edit, "sle_rem9", "", 1431, 844, 590, 84, 0, kEntry},
+    {DropDown, "ddlb_rem9", "", 1431, 844, 590, 84, 0, Hidden},
+    {Text, "rem10_t", "自定义11：", 2039, 856, 384, 80, 0, kCaption},
+    {Edit, "sle_rem10", "", 2423, 844, 590, 84, 0, kEntry},
+    {DropDown, "ddlb_rem10", "", 2423, 844, 590, 84, 0, Hidden},
+    {Text, "rem11_t", "自定义12：", 3049, 856, 389, 80, 0, kCaption},
+    {Edit, "sle_rem11", "", 3429, 844, 690, 84, 0, kEntry},
+    {DropDown, "ddlb_rem11", "", 3429, 844, 690, 84, 0, Hidden},
+    {Text, "rem12_t", "自定义13：", 5, 960, 407, 80, 0, kCaption},
+    {Edit, "sle_rem12", "", 411, 956, 581, 84, 0, kEntry},
+    {DropDown, "ddlb_rem12", "", 411, 956, 581, 84, 0, Hidden},
+    {Text, "rem13_t", "自定义14：", 1042, 968, 384, 80, 0, kCaption},
+    {Edit, "sle_rem13", "", 1431, 956, 590, 84, 0, kEntry},
+    {DropDown, "ddlb_rem13", "", 1431, 956, 590, 84, 0, Hidden},
+    {Text, "rem14_t", "自定义15：", 2039, 968, 384, 80, 0, kCaption},
+    {Edit, "sle_rem14", "", 2423, 956, 590, 84, 0, kEntry},
+    {DropDown, "ddlb_rem14", "", 2423, 956, 590, 84, 0, Hidden},
+    {Text, "rem15_t", "自定义16：", 3049, 968, 389, 80, 0, kCaption},
+    {Edit, "sle_rem15", "", 3429, 956, 690, 84, 0, kEntry},
+    {DropDown, "ddlb_rem15", "", 3429, 956, 690, 84, 0, Hidden},
+    {Text, "rem_t", "备注：", 9, 1072, 407, 100, 0, kCaption},
+    {Edit, "sle_rem", "", 411, 1064, 3712, 84, 0, kEntry},
+};
+
+// The money foot, hidden together without the money right.
+const rt::ControlRow kMoneyFoot[] = {
+    {Text, "st_ysje", "应收金额:", 5, 2180, 407, 64, 0, kCaption},
+    {Masked, "em_billmoney", "########0.00", 411, 2184, 581, 84, 0, kMoney | DisplayOnly},
+    {Text, "st_zk", "打折：", 1047, 2180, 274, 64, 0, kCaption},
+    {Masked, "em_zk", "#0.00", 1312, 2184, 187, 84, 0, kMoney},
+    {Text, "st_yhje", "优惠金额:", 1522, 2176, 366, 64, 0, kCaption},
+    {Masked, "em_yhje", "########0.00", 1934, 2180, 375, 84, 0, kMoney},
+    {Text, "st_yf", "订金：", 2336, 2188, 256, 64, 0, kCaption},
+    {Masked, "em_yf", "########0.00", 2583, 2180, 338, 84, 0, kMoney},
+    {Text, "st_ssje", "实收金额：", 2958, 2180, 384, 64, 0, kCaption},
+    {Masked, "em_ssje", "########0.00", 3342, 2184, 453, 84, 0, kMoney},
+    {Text, "st_bcqk", "本次欠款：", 3826, 2180, 384, 64, 0, kCaption},
+    {Masked, "em_qkje", "########0.00", 4197, 2184, 448, 84, 0, kMoney | DisplayOnly},
+    {Text, "st_qqhk", "前欠货款:", 5, 2280, 407, 76, 0, kCaption},
+    {Masked, "em_qqhk", "########0.00", 411, 2276, 581, 84, 0, kMoney},
+    {Text, "st_lqhk", "累欠货款:", 1486, 2280, 402, 76, 0, kCaption},
+    {Masked, "em_lqhk", "########0.00", 1934, 2276, 617, 84, 0, kMoney | DisplayOnly | ClickFocus},
+    {Text, "st_msg", "", 82, 2368, 4119, 76, 0, 0, 10, nullptr, 400, 16711680},
+};
 
 } // namespace
 
-w_bill_edit::w_bill_edit() : bizcore::DocumentEditor(deliverySpec())
+w_bill_edit::w_bill_edit()
+    : bizcore::DocumentEditor(deliverySpec(),
+                              {QStringLiteral("开单管理"), QSize(5029, kDesignedHeight), QStringLiteral("dw_bill_det"),
+                               QRect(18, 1180, 4919, 976)})
 {
-    setTitle(QStringLiteral("开单管理"));
-    resizeUnits(5029, kDesignedHeight);
-    setCentered(true);
-    setBackColor(QColor(212, 208, 200));
-    menu = new m_bill;
-    menu->setParent(this);
-    menu->attachTo(this);
-    menu->applyWindowChanges();
-
+    menu = attachMenu(new m_bill);
     buildHeader();
-
-    dw_det = new rt::DataWindow(client());
-    dw_det->setObjectName(QStringLiteral("dw_det"));
-    dw_det->setDataObject(QStringLiteral("dw_bill_det"));
-    dw_det->setEnterAction(rt::DataWindow::EnterAction::NextColumn);
-    dw_det->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    dw_det->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    rt::setGeometryUnits(dw_det, 18, 1180, 4919, 976);
-
+    makeDetailGrid();
     buildMoney();
-
-    sle_iid = edit(client(), "sle_iid", 1271, 52, 242, 80);
-    sle_iid->hide();
-    sle_billno = edit(client(), "sle_billno", 1573, 52, 517, 84);
-    sle_billno->setDisplayOnly(true);
-    sle_billno->hide();
-    dw_dd_d = hidden(client(), "dw_dd_d", "dw_bill_dd_det");
-    dw_bill = hidden(client(), "dw_bill", "dw_bill_list");
-    dw_bill_m = hidden(client(), "dw_bill_m", "dw_bill");
-    dw_bill_det = hidden(client(), "dw_bill_det", "dw_bill_det");
-    dw_qk = hidden(client(), "dw_qk", "dw_bill_out_qk");
-    dw_print = hidden(client(), "dw_print", nullptr);
-    dw_billin = hidden(client(), "dw_billin", "dw_billin_info");
+    using namespace rt::ctl;
+    // Grids the window only works through.
+    static const rt::ControlRow hidden[] = {
+        {Edit, "sle_iid", "", 1271, 52, 242, 80, 0, Hidden | SelectOnFocus},
+        {Edit, "sle_billno", "", 1573, 52, 517, 84, 0, Hidden | DisplayOnly | SelectOnFocus},
+        {Grid, "dw_dd_d", "dw_bill_dd_det", 0, 0, 0, 0, 0, Hidden},
+        {Grid, "dw_bill", "dw_bill_list", 0, 0, 0, 0, 0, Hidden},
+        {Grid, "dw_bill_m", "dw_bill", 0, 0, 0, 0, 0, Hidden},
+        {Grid, "dw_bill_det", "dw_bill_det", 0, 0, 0, 0, 0, Hidden},
+        {Grid, "dw_qk", "dw_bill_out_qk", 0, 0, 0, 0, 0, Hidden},
+        {Grid, "dw_print", "", 0, 0, 0, 0, 0, Hidden},
+        {Grid, "dw_billin", "dw_billin_info", 0, 0, 0, 0, 0, Hidden},
+    };
+    rt::ControlSet(this, client(), hidden, {"宋体", 12})
+        .bind("sle_iid", sle_iid)
+        .bind("sle_billno", sle_billno)
+        .bind("dw_dd_d", dw_dd_d)
+        .bind("dw_bill", dw_bill)
+        .bind("dw_bill_m", dw_bill_m)
+        .bind("dw_bill_det", dw_bill_det)
+        .bind("dw_qk", dw_qk)
+        .bind("dw_print", dw_print)
+        .bind("dw_billin", dw_billin);
 
     wireHeader();
     wireLines();
@@ -118,111 +195,64 @@ w_bill_edit::w_bill_edit() : bizcore::DocumentEditor(deliverySpec())
 
 void w_bill_edit::buildHeader()
 {
-    QWidget* c = client();
-    custid_t = caption(c, QStringLiteral("客户编码："), 5, 256, 407, 80);
-    sle_cust = edit(c, "sle_cust", 411, 256, 471, 84);
-    pb_search = new rt::PictureButton(QStringLiteral("Preview!"), c);
-    pb_search->setObjectName(QStringLiteral("pb_search"));
-    rt::setGeometryUnits(pb_search, 887, 252, 110, 96);
-    custname_t = caption(c, QStringLiteral("客户名称："), 1042, 256, 384, 80);
-    sle_custname = edit(c, "sle_custname", 1422, 256, 1591, 84);
-    billno_t = caption(c, QStringLiteral("NO："), 3049, 256, 389, 80);
-    sle_showno = edit(c, "sle_showno", 3429, 256, 690, 84);
-    sle_showno->setDisplayOnly(true);
-    address_t = caption(c, QStringLiteral("客户地址："), 5, 380, 407, 80);
-    sle_address = edit(c, "sle_address", 411, 372, 1605, 84);
-    linkman_t = caption(c, QStringLiteral("联系人："), 2039, 388, 384, 80);
-    sle_linkman = edit(c, "sle_linkman", 2423, 372, 590, 84);
-    tel_t = caption(c, QStringLiteral("联系电话："), 3049, 384, 389, 80);
-    sle_tel = edit(c, "sle_tel", 3429, 372, 690, 84);
-
-    senddate_t = caption(c, QStringLiteral("送货日期："), 5, 508, 407, 80);
-    dp_date = new rt::DatePicker(c);
-    dp_date->setObjectName(QStringLiteral("dp_date"));
-    rt::setControlFont(dp_date, kFace, -12);
-    rt::setGeometryUnits(dp_date, 411, 496, 581, 100);
-    ck_t = caption(c, QStringLiteral("出货仓库："), 1047, 508, 384, 80);
-    ddlb_ck = list(c, "ddlb_ck", 1431, 496, 590);
-    salesmanname_t = caption(c, QStringLiteral("业务员："), 2039, 500, 384, 80);
-    ddlb_ywy = list(c, "ddlb_ywy", 2423, 496, 590);
-    ddlb_ywy->setFocusPolicy(Qt::ClickFocus);
-    paytype_t = caption(c, QStringLiteral("付款方式："), 3049, 504, 389, 80);
-    ddlb_paytype = list(c, "ddlb_paytype", 3429, 496, 690);
-    ddlb_paytype->setSorted(true);
+    const rt::ControlSet head(this, client(), kHead, {"宋体", 12});
+    head.bind("custid_t", custid_t)
+        .bind("sle_cust", sle_cust)
+        .bind("pb_search", pb_search)
+        .bind("custname_t", custname_t)
+        .bind("sle_custname", sle_custname)
+        .bind("billno_t", billno_t)
+        .bind("sle_showno", sle_showno)
+        .bind("address_t", address_t)
+        .bind("sle_address", sle_address)
+        .bind("linkman_t", linkman_t)
+        .bind("sle_linkman", sle_linkman)
+        .bind("tel_t", tel_t)
+        .bind("sle_tel", sle_tel)
+        .bind("senddate_t", senddate_t)
+        .bind("dp_date", dp_date)
+        .bind("ck_t", ck_t)
+        .bind("ddlb_ck", ddlb_ck)
+        .bind("salesmanname_t", salesmanname_t)
+        .bind("ddlb_ywy", ddlb_ywy)
+        .bind("paytype_t", paytype_t)
+        .bind("ddlb_paytype", ddlb_paytype)
+        .bind("orderno_t", rem_captions[0])
+        .bind("sle_orderno", sle_orderno)
+        .bind("ddlb_orderno", ddlb_orderno)
+        .bind("rem_t", rem_t)
+        .bind("sle_rem", sle_rem);
+    for (int i = 1; i < 16; ++i) {
+        const QByteArray n = QByteArray::number(i);
+        head.bind(("rem" + n + "_t").constData(), rem_captions[i])
+            .bind(("sle_rem" + n).constData(), sle_rems[i - 1])
+            .bind(("ddlb_rem" + n).constData(), ddlb_rems[i - 1]);
+    }
     ddlb_paytype->addItem(QStringLiteral("1.现金"));
     ddlb_paytype->addItem(QStringLiteral("2.支票"));
-
-    // The order number and the fifteen custom fields, four to a row.
-    struct Place {
-        int cx, cy, cw, ex, ey, ew;
-    };
-    static const Place kPlaces[16] = {
-        {5, 624, 407, 411, 620, 581},     {1042, 632, 384, 1431, 620, 590}, {2039, 632, 384, 2423, 620, 590},
-        {3049, 632, 389, 3429, 620, 690}, {5, 736, 407, 411, 732, 581},     {1042, 744, 384, 1431, 732, 590},
-        {2039, 744, 384, 2423, 732, 590}, {3049, 744, 389, 3429, 732, 690}, {5, 848, 407, 411, 844, 581},
-        {1042, 856, 384, 1431, 844, 590}, {2039, 856, 384, 2423, 844, 590}, {3049, 856, 389, 3429, 844, 690},
-        {5, 960, 407, 411, 956, 581},     {1042, 968, 384, 1431, 956, 590}, {2039, 968, 384, 2423, 956, 590},
-        {3049, 968, 389, 3429, 956, 690}};
-    for (int i = 0; i < 16; ++i) {
-        const Place& p = kPlaces[i];
-        rem_captions[i] = caption(c, QStringLiteral("自定义%1：").arg(i + 1), p.cx, p.cy, p.cw, 80);
-        const QByteArray sle = i == 0 ? QByteArray("sle_orderno") : "sle_rem" + QByteArray::number(i);
-        const QByteArray dd = i == 0 ? QByteArray("ddlb_orderno") : "ddlb_rem" + QByteArray::number(i);
-        auto* e = edit(c, sle.constData(), p.ex, p.ey, p.ew, 84);
-        auto* d = list(c, dd.constData(), p.ex, p.ey, p.ew);
-        d->hide();
-        if (i == 0) {
-            sle_orderno = e;
-            ddlb_orderno = d;
-        } else {
-            sle_rems[i - 1] = e;
-            ddlb_rems[i - 1] = d;
-        }
-    }
-    rem_t = caption(c, QStringLiteral("备注："), 9, 1072, 407, 100);
-    sle_rem = edit(c, "sle_rem", 411, 1064, 3712, 84);
 }
 
 void w_bill_edit::buildMoney()
 {
-    QWidget* c = client();
-    auto money = [&](const char* name, const char* mask, int x, int y, int w) {
-        rt::MaskedEdit* e = bizcore::editorui::money(c, name, QString::fromLatin1(mask), x, y, w, 84);
-        moneyControls << e;
-        return e;
-    };
-    auto label = [&](const QString& text, int x, int y, int w, int h) {
-        rt::StaticText* t = caption(c, text, x, y, w, h);
-        moneyControls << t;
-        return t;
-    };
-    st_ysje = label(QStringLiteral("应收金额:"), 5, 2180, 407, 64);
-    em_billmoney = money("em_billmoney", "########0.00", 411, 2184, 581);
-    em_billmoney->setDisplayOnly(true);
-    st_zk = label(QStringLiteral("打折："), 1047, 2180, 274, 64);
-    em_zk = money("em_zk", "#0.00", 1312, 2184, 187);
-    st_yhje = label(QStringLiteral("优惠金额:"), 1522, 2176, 366, 64);
-    em_yhje = money("em_yhje", "########0.00", 1934, 2180, 375);
-    st_yf = label(QStringLiteral("订金："), 2336, 2188, 256, 64);
-    em_yf = money("em_yf", "########0.00", 2583, 2180, 338);
-    st_ssje = label(QStringLiteral("实收金额："), 2958, 2180, 384, 64);
-    em_ssje = money("em_ssje", "########0.00", 3342, 2184, 453);
-    st_bcqk = label(QStringLiteral("本次欠款："), 3826, 2180, 384, 64);
-    em_qkje = money("em_qkje", "########0.00", 4197, 2184, 448);
-    em_qkje->setDisplayOnly(true);
-    st_qqhk = label(QStringLiteral("前欠货款:"), 5, 2280, 407, 76);
-    em_qqhk = money("em_qqhk", "########0.00", 411, 2276, 581);
-    st_lqhk = label(QStringLiteral("累欠货款:"), 1486, 2280, 402, 76);
-    em_lqhk = money("em_lqhk", "########0.00", 1934, 2276, 617);
-    em_lqhk->setDisplayOnly(true);
-    em_lqhk->setFocusPolicy(Qt::ClickFocus);
-
-    st_msg = new rt::StaticText(QString(), c);
-    st_msg->setObjectName(QStringLiteral("st_msg"));
-    rt::setControlFont(st_msg, kFace, -10);
-    rt::setTextColorCode(st_msg, 16711680);
-    rt::setGeometryUnits(st_msg, 82, 2368, 4119, 76);
-    moneyControls << st_msg;
+    const rt::ControlSet foot(this, client(), kMoneyFoot, {"宋体", 12});
+    foot.bind("st_ysje", st_ysje)
+        .bind("em_billmoney", em_billmoney)
+        .bind("st_zk", st_zk)
+        .bind("em_zk", em_zk)
+        .bind("st_yhje", st_yhje)
+        .bind("em_yhje", em_yhje)
+        .bind("st_yf", st_yf)
+        .bind("em_yf", em_yf)
+        .bind("st_ssje", st_ssje)
+        .bind("em_ssje", em_ssje)
+        .bind("st_bcqk", st_bcqk)
+        .bind("em_qkje", em_qkje)
+        .bind("st_qqhk", st_qqhk)
+        .bind("em_qqhk", em_qqhk)
+        .bind("st_lqhk", st_lqhk)
+        .bind("em_lqhk", em_lqhk)
+        .bind("st_msg", st_msg);
+    moneyControls = foot.controls();
 }
 
 void w_bill_edit::open()

@@ -3,6 +3,7 @@
 #include "business/documents/document_loader.h"
 #include "business/documents/document_store.h"
 #include "business/documents/zk.h"
+#include "business/menus/item_table_menu.h"
 
 #include "client/f_lang.h"
 #include "client/globals.h"
@@ -17,6 +18,7 @@
 #include "runtime/sql/transaction.h"
 #include "runtime/ui/controls.h"
 #include "runtime/ui/controls_lists.h"
+#include "runtime/ui/controltable.h"
 #include "runtime/ui/datawindow.h"
 #include "runtime/ui/keys.h"
 #include "runtime/ui/maskededit.h"
@@ -67,8 +69,13 @@ const rt::EventTable<DocumentEditor>& DocumentEditor::userEvents()
     return table;
 }
 
-DocumentEditor::DocumentEditor(DocumentSpec spec) : m_spec(std::move(spec))
+DocumentEditor::DocumentEditor(DocumentSpec spec, const EditorLook& look) : m_spec(std::move(spec)), m_look(look)
 {
+    setTitle(look.title);
+    resizeUnits(look.units.width(), look.units.height());
+    setCentered(true);
+    if (look.back.isValid())
+        setBackColor(look.back);
     dw_product = hiddenGrid(client());
     dw_cust = hiddenGrid(client());
     dw_dict = hiddenGrid(client());
@@ -76,6 +83,22 @@ DocumentEditor::DocumentEditor(DocumentSpec spec) : m_spec(std::move(spec))
     dw_kc = hiddenGrid(client());
     dw_col = hiddenGrid(client());
     dw_col_m = hiddenGrid(client());
+}
+
+void DocumentEditor::attach(ItemTableMenu* menu)
+{
+    menu->setParent(this);
+    menu->attachTo(this);
+    menu->applyWindowChanges();
+}
+
+void DocumentEditor::makeDetailGrid()
+{
+    const QByteArray layout = m_look.detailLayout.toLatin1();
+    const QRect& r = m_look.detailUnits;
+    const rt::ControlRow row[] = {{rt::ctl::Grid, "dw_det", layout.constData(), r.x(), r.y(), r.width(), r.height(), 0,
+                                   rt::ctl::EnterNextColumn}};
+    rt::ControlSet(this, client(), row).bind("dw_det", dw_det);
 }
 
 QString DocumentEditor::money(const Decimal& d) { return rt::format(Value(d), QStringLiteral("########0.00")); }

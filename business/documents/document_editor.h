@@ -7,11 +7,14 @@
 #include "runtime/core/value.h"
 #include "runtime/ui/window.h"
 
+#include <QColor>
 #include <QDateTime>
 #include <QHash>
 #include <QList>
 #include <QPair>
+#include <QRect>
 #include <QSet>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -131,11 +134,24 @@ struct PickedProduct {
     QString batch;
 };
 
+// What every editor's constructor sets up alike: its title (Chinese,
+// translated at open), its designed size (centred), its background and the
+// lines grid, its layout and place in layout units.
+struct EditorLook {
+    QString title;
+    QSize units;
+    QString detailLayout;
+    QRect detailUnits;
+    QColor back = QColor(212, 208, 200); // invalid: the palette's
+};
+
+class ItemTableMenu;
+
 class DocumentEditor : public rt::MainWindow {
     Q_OBJECT
     RT_USER_EVENTS(DocumentEditor, rt::MainWindow)
 public:
-    explicit DocumentEditor(DocumentSpec spec);
+    DocumentEditor(DocumentSpec spec, const EditorLook& look);
 
     const DocumentSpec& spec() const { return m_spec; }
 
@@ -407,6 +423,15 @@ public:
     rt::DataWindow* dw_col_m = nullptr; // head column settings
 
 protected:
+    // Takes over the editor's own menu instance and attaches it to the window.
+    template <class M> M* attachMenu(M* menu)
+    {
+        attach(menu);
+        return menu;
+    }
+    // Makes dw_det as the look says; Enter moves to the next column. Called
+    // where the lines come among the editor's controls (between head and foot).
+    void makeDetailGrid();
     bool eventFilter(QObject* watched, QEvent* event) override;
     // Opens a picker by class name with a text parameter; its text result
     // ("" when closed without a choice), or null when there is no such window.
@@ -416,9 +441,11 @@ protected:
     bool option(const QString& id, const QString& value) const;
 
 private:
+    void attach(ItemTableMenu* menu);
     QString snapshot();
 
     DocumentSpec m_spec;
+    EditorLook m_look;
     std::optional<QString> m_unchanged;
     QSet<QString> m_badExpressions;                               // settings already named
     QHash<QWidget*, std::function<void(int, int)>> m_enterChains; // controls without an onKey

@@ -14,6 +14,7 @@
 #include "runtime/sql/transaction.h"
 #include "runtime/ui/controls.h"
 #include "runtime/ui/controls_lists.h"
+#include "runtime/ui/controltable.h"
 #include "runtime/ui/datawindow.h"
 #include "runtime/ui/keys.h"
 #include "runtime/ui/stockpictures.h"
@@ -22,24 +23,49 @@
 
 namespace {
 
-rt::StaticText* label(QWidget* parent, const char* name, const char* text, int x, int y, int w, int h)
-{
-    auto* t = new rt::StaticText(QString::fromUtf8(text), parent);
-    t->setObjectName(QString::fromLatin1(name));
-    rt::setControlFont(t, QStringLiteral("Arial"), -12, 400);
-    rt::setGeometryUnits(t, x, y, w, h);
-    return t;
-}
+using namespace rt::ctl;
 
-rt::SingleLineEdit* edit(QWidget* parent, const char* name, int x, int y, int w)
-{
-    auto* e = new rt::SingleLineEdit(parent);
-    e->setObjectName(QString::fromLatin1(name));
-    rt::setControlFont(e, QStringLiteral("宋体"), -12, 400);
-    rt::setGeometryUnits(e, x, y, w, 112);
-    e->setSelectOnFocus(true);
-    return e;
-}
+const rt::ControlRow kControls[] = {
+    {Group, "gb_1", "", 64, 8, 2848, 1332, 0, KeepFont},
+    {Text, "st_1", "编码：", 137, 124, 366, 80, 0, 0, 0, "Arial"},
+    {Edit, "sle_code", "", 517, 108, 699, 112, 10, SelectOnFocus},
+    {Text, "st_2", "名称：", 1280, 112, 379, 80, 0, 0, 0, "Arial"},
+    {Edit, "sle_name", "", 1678, 88, 1193, 112, 20, SelectOnFocus},
+    {Text, "st_3", "助记码：", 137, 296, 366, 80, 0, 0, 0, "Arial"},
+    {Edit, "sle_pym", "", 517, 280, 699, 112, 30, SelectOnFocus},
+    {Text, "st_14", "会员等级：", 1280, 296, 379, 92, 0, 0, 0, "Arial"},
+    {DropDown, "ddlb_level", "", 1678, 292, 567, 112, 40},
+    {Text, "st_17", "折扣：", 2277, 296, 261, 92, 0, 0, 0, "Arial"},
+    {Edit, "sle_zk", "0.00", 2501, 280, 361, 112, 50, SelectOnFocus | NoFrame},
+    {Text, "st_4", "联系地址：", 123, 452, 379, 80, 0, 0, 0, "Arial"},
+    {Edit, "sle_prov", "", 526, 444, 649, 112, 60, SelectOnFocus},
+    {Text, "st_9", "省", 1175, 452, 128, 80, 0, 0, 0, "Arial"},
+    {Edit, "sle_city", "", 1326, 444, 649, 112, 70, SelectOnFocus},
+    {Text, "st_10", "市", 1979, 452, 128, 80, 0, 0, 0, "Arial"},
+    {Edit, "sle_town", "", 2130, 444, 590, 112, 80, SelectOnFocus},
+    {Text, "st_11", "县", 2720, 452, 128, 80, 0, 0, 0, "Arial"},
+    {Edit, "sle_address", "", 517, 604, 2327, 112, 90, SelectOnFocus},
+    {Text, "st_5", "固定电话：", 123, 760, 379, 80, 0, 0, 0, "Arial"},
+    {Edit, "sle_phoneno", "", 517, 744, 1193, 112, 120, SelectOnFocus},
+    {Text, "st_13", "手机号码：", 1737, 760, 489, 84, 0, 0, 0, "Arial"},
+    {Edit, "sle_tel", "", 2231, 744, 613, 112, 100, SelectOnFocus},
+    {Text, "st_6", "联系人：", 123, 916, 379, 80, 0, 0, 0, "Arial"},
+    {Edit, "sle_man", "", 517, 900, 1193, 112, 140, SelectOnFocus},
+    {Text, "st_12", "邮编：", 1737, 916, 489, 84, 0, 0, 0, "Arial"},
+    {Edit, "sle_zipcode", "", 2231, 900, 613, 112, 110, SelectOnFocus},
+    {Text, "st_7", "开户银行：", 123, 1056, 379, 80, 0, 0, 0, "Arial"},
+    {Edit, "sle_bank", "", 517, 1040, 1193, 112, 130, SelectOnFocus},
+    {Text, "st_8", "银行账号：", 1737, 1056, 489, 80, 0, 0, 0, "Arial"},
+    {Edit, "sle_accno", "", 2231, 1036, 613, 112, 150, SelectOnFocus},
+    {Text, "st_15", "累计积分：", 123, 1212, 379, 84, 0, 0, 0, "Arial"},
+    {Edit, "sle_jf", "0", 517, 1192, 1193, 112, 0, SelectOnFocus | DisplayOnly},
+    {Text, "st_16", "会员卡余额：", 1737, 1212, 489, 84, 0, 0, 0, "Arial"},
+    {Edit, "sle_ye", "0", 2231, 1192, 613, 112, 0, SelectOnFocus | DisplayOnly},
+    // Enter moves on like Tab and keeps the focus in the grid.
+    {Grid, "dw_det", "dw_cust_edit_ex", 73, 1364, 2839, 336, 160, EnterNextColumn},
+    {Button, "cb_ok", "确定(&O)", 1865, 1740, 517, 120, 170},
+    {Button, "cb_cancel", "取消(&C)", 2386, 1740, 517, 120, 180},
+};
 
 } // namespace
 
@@ -49,87 +75,60 @@ w_cust_edit::w_cust_edit()
     setFixedSizeUnits(2985, 1984);
     setCentered(true);
     setWindowIcon(rt::stockPicture(QStringLiteral("AppIcon!")));
-    setBackColor(QColor(236, 243, 252));
-    QWidget* c = client();
-
-    gb_1 = new rt::GroupBox(QString(), c);
-    gb_1->setObjectName(QStringLiteral("gb_1"));
-    rt::setGeometryUnits(gb_1, 64, 8, 2848, 1332);
-    gb_1->lower();
-
-    st_1 = label(c, "st_1", "编码：", 137, 124, 366, 80);
-    sle_code = edit(c, "sle_code", 517, 108, 699);
-    st_2 = label(c, "st_2", "名称：", 1280, 112, 379, 80);
-    sle_name = edit(c, "sle_name", 1678, 88, 1193);
-    st_3 = label(c, "st_3", "助记码：", 137, 296, 366, 80);
-    sle_pym = edit(c, "sle_pym", 517, 280, 699);
-    st_14 = label(c, "st_14", "会员等级：", 1280, 296, 379, 92);
-    ddlb_level = new rt::DropDownListBox(c);
-    ddlb_level->setObjectName(QStringLiteral("ddlb_level"));
-    rt::setControlFont(ddlb_level, QStringLiteral("宋体"), -12, 400);
-    rt::setGeometryUnits(ddlb_level, 1678, 292, 567, 112);
+    setBackColor(rt::windowBackColour());
+    rt::ControlSet(this, client(), kControls, {"宋体", 12})
+        .bind("gb_1", gb_1)
+        .bind("st_1", st_1)
+        .bind("sle_code", sle_code)
+        .bind("st_2", st_2)
+        .bind("sle_name", sle_name)
+        .bind("st_3", st_3)
+        .bind("sle_pym", sle_pym)
+        .bind("st_14", st_14)
+        .bind("ddlb_level", ddlb_level)
+        .bind("st_17", st_17)
+        .bind("sle_zk", sle_zk)
+        .bind("st_4", st_4)
+        .bind("sle_prov", sle_prov)
+        .bind("st_9", st_9)
+        .bind("sle_city", sle_city)
+        .bind("st_10", st_10)
+        .bind("sle_town", sle_town)
+        .bind("st_11", st_11)
+        .bind("sle_address", sle_address)
+        .bind("st_5", st_5)
+        .bind("sle_phoneno", sle_phoneno)
+        .bind("st_13", st_13)
+        .bind("sle_tel", sle_tel)
+        .bind("st_6", st_6)
+        .bind("sle_man", sle_man)
+        .bind("st_12", st_12)
+        .bind("sle_zipcode", sle_zipcode)
+        .bind("st_7", st_7)
+        .bind("sle_bank", sle_bank)
+        .bind("st_8", st_8)
+        .bind("sle_accno", sle_accno)
+        .bind("st_15", st_15)
+        .bind("sle_jf", sle_jf)
+        .bind("st_16", st_16)
+        .bind("sle_ye", sle_ye)
+        .bind("dw_det", dw_det)
+        .bind("cb_ok", cb_ok)
+        .bind("cb_cancel", cb_cancel);
     for (const char* level : {"", "普通会员", "中级会员", "高级会员", "特级会员"})
         ddlb_level->addItem(QString::fromUtf8(level));
     ddlb_level->selectItem(0 + 1);
-    st_17 = label(c, "st_17", "折扣：", 2277, 296, 261, 92);
-    sle_zk = edit(c, "sle_zk", 2501, 280, 361);
-    sle_zk->setFrame(false);
-    sle_zk->setText(QStringLiteral("0.00"));
-    st_4 = label(c, "st_4", "联系地址：", 123, 452, 379, 80);
-    sle_prov = edit(c, "sle_prov", 526, 444, 649);
-    st_9 = label(c, "st_9", "省", 1175, 452, 128, 80);
-    sle_city = edit(c, "sle_city", 1326, 444, 649);
-    st_10 = label(c, "st_10", "市", 1979, 452, 128, 80);
-    sle_town = edit(c, "sle_town", 2130, 444, 590);
-    st_11 = label(c, "st_11", "县", 2720, 452, 128, 80);
-    sle_address = edit(c, "sle_address", 517, 604, 2327);
-    st_5 = label(c, "st_5", "固定电话：", 123, 760, 379, 80);
-    sle_phoneno = edit(c, "sle_phoneno", 517, 744, 1193);
-    st_13 = label(c, "st_13", "手机号码：", 1737, 760, 489, 84);
-    sle_tel = edit(c, "sle_tel", 2231, 744, 613);
-    st_6 = label(c, "st_6", "联系人：", 123, 916, 379, 80);
-    sle_man = edit(c, "sle_man", 517, 900, 1193);
-    st_12 = label(c, "st_12", "邮编：", 1737, 916, 489, 84);
-    sle_zipcode = edit(c, "sle_zipcode", 2231, 900, 613);
-    st_7 = label(c, "st_7", "开户银行：", 123, 1056, 379, 80);
-    sle_bank = edit(c, "sle_bank", 517, 1040, 1193);
-    st_8 = label(c, "st_8", "银行账号：", 1737, 1056, 489, 80);
-    sle_accno = edit(c, "sle_accno", 2231, 1036, 613);
-    st_15 = label(c, "st_15", "累计积分：", 123, 1212, 379, 84);
-    sle_jf = edit(c, "sle_jf", 517, 1192, 1193);
-    sle_jf->setDisplayOnly(true);
-    sle_jf->setText(QStringLiteral("0"));
-    st_16 = label(c, "st_16", "会员卡余额：", 1737, 1212, 489, 84);
-    sle_ye = edit(c, "sle_ye", 2231, 1192, 613);
-    sle_ye->setDisplayOnly(true);
-    sle_ye->setText(QStringLiteral("0"));
-
-    dw_det = new rt::DataWindow(c);
-    dw_det->setObjectName(QStringLiteral("dw_det"));
-    dw_det->setDataObject(QStringLiteral("dw_cust_edit_ex"));
-    dw_det->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    rt::setGeometryUnits(dw_det, 73, 1364, 2839, 336);
-    // Enter moves on like Tab and keeps the focus in the grid.
-    dw_det->setEnterAction(rt::DataWindow::EnterAction::NextColumn);
     dw_det->on(QStringLiteral("ue_keyenter"), [this] {
         dw_det->advance();
         dw_det->setFocus();
         return 1;
     });
 
-    cb_ok = new rt::CommandButton(QStringLiteral("确定(&O)"), c);
-    cb_ok->setObjectName(QStringLiteral("cb_ok"));
-    rt::setControlFont(cb_ok, QStringLiteral("宋体"), -12, 400);
-    rt::setGeometryUnits(cb_ok, 1865, 1740, 517, 120);
     cb_ok->onClicked = [this] { cb_ok_clicked(); };
     cb_ok->onKey = [this](int key, int) {
         if (key == 13)
             cb_ok->triggerClicked();
     };
-    cb_cancel = new rt::CommandButton(QStringLiteral("取消(&C)"), c);
-    cb_cancel->setObjectName(QStringLiteral("cb_cancel"));
-    rt::setControlFont(cb_cancel, QStringLiteral("宋体"), -12, 400);
-    rt::setGeometryUnits(cb_cancel, 2386, 1740, 517, 120);
     cb_cancel->onClicked = [this] { cb_cancel_clicked(); };
 
     // The Enter chain, row by row; the name fills the pinyin code first.
@@ -156,12 +155,6 @@ w_cust_edit::w_cust_edit()
             sle_zk->setFocus();
     };
     st_1->onClicked = [this] { st_1_clicked(); };
-
-    QWidget* order[] = {sle_code, sle_name, sle_pym,     ddlb_level, sle_zk,      sle_prov,
-                        sle_city, sle_town, sle_address, sle_tel,    sle_zipcode, sle_phoneno,
-                        sle_bank, sle_man,  sle_accno,   dw_det,     cb_ok,       cb_cancel};
-    for (size_t i = 1; i < std::size(order); ++i)
-        setTabOrder(order[i - 1], order[i]);
 }
 
 QString w_cust_edit::proposedCode()

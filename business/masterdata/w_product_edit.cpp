@@ -15,6 +15,7 @@
 #include "runtime/sql/transaction.h"
 #include "runtime/ui/controls.h"
 #include "runtime/ui/controls_lists.h"
+#include "runtime/ui/controltable.h"
 #include "runtime/ui/datawindow.h"
 #include "runtime/ui/stockpictures.h"
 
@@ -29,42 +30,33 @@ namespace {
 
 void say(const QString& text) { rt::messageBox(gs_msgtitle, text, rt::Icon::Information, rt::Buttons::Ok); }
 
-rt::StaticText* label(QWidget* parent, const char* name, const char* text, int x, int y, int w, int h, bool link)
-{
-    auto* t = new rt::StaticText(QString::fromUtf8(text), parent);
-    t->setObjectName(QString::fromLatin1(name));
-    rt::setControlFont(t, QStringLiteral("宋体"), -12, 400);
-    rt::setGeometryUnits(t, x, y, w, h);
-    t->setLinkLook(link);
-    return t;
-}
+using namespace rt::ctl;
 
-rt::DataWindow* grid(QWidget* parent, const char* name, const char* object, int x, int y, int w, int h)
-{
-    auto* dw = new rt::DataWindow(parent);
-    dw->setObjectName(QString::fromLatin1(name));
-    dw->setDataObject(QString::fromLatin1(object));
-    rt::setGeometryUnits(dw, x, y, w, h);
-    return dw;
-}
-
-rt::DropDownPictureListBox* list(QWidget* parent, const char* name, int x, int y, int w)
-{
-    auto* l = new rt::DropDownPictureListBox(parent);
-    l->setObjectName(QString::fromLatin1(name));
-    rt::setControlFont(l, QStringLiteral("宋体"), -12, 400);
-    rt::setGeometryUnits(l, x, y, w, 100);
-    return l;
-}
-
-rt::SingleLineEdit* edit(QWidget* parent, const char* name, int x, int y, int w)
-{
-    auto* e = new rt::SingleLineEdit(parent);
-    e->setObjectName(QString::fromLatin1(name));
-    rt::setControlFont(e, QStringLiteral("宋体"), -12, 400);
-    rt::setGeometryUnits(e, x, y, w, 100);
-    return e;
-}
+// The group boxes lie under everything, the upload link over the picture.
+const rt::ControlRow kControls[] = {
+    {Group, "gb_2", "", 59, 1388, 3817, 800, 0, KeepFont},
+    {Group, "gb_1", "", 59, 28, 3817, 1352, 0, KeepFont},
+    {Grid, "dw_qt", "dw_product_other", 105, 1044, 3707, 304, 0, EnterNextColumn},
+    {Text, "st_edit", "修改", 3634, 1496, 183, 76, 0, LinkLook},
+    {Edit, "sle_amount", "", 2688, 1476, 302, 100, 0, SelectOnFocus},
+    {Edit, "sle_tm", "", 1499, 1476, 763, 100},
+    {PictureDropDown, "ddplb_size", "", 919, 1488, 347, 100},
+    {PictureDropDown, "ddplb_ys", "", 302, 1488, 411, 100},
+    {Text, "st_del", "删除", 3401, 1496, 183, 76, 0, LinkLook},
+    {Text, "st_add", "新增", 3159, 1496, 187, 76, 0, LinkLook},
+    {Text, "st_kc", "当前库存", 2363, 1496, 334, 76},
+    {Text, "st_tm", "条码", 1312, 1496, 201, 76, 0, LinkLook},
+    {Text, "st_size", "尺码", 754, 1496, 192, 76},
+    {Text, "st_ys", "颜色", 114, 1496, 210, 76},
+    {Grid, "dw_kc", "dw_product_amount", 105, 1604, 3707, 560},
+    {Grid, "dw_dict", "bizcore::dw_dict", 823, 2216, 686, 92, 0, Hidden},
+    {Button, "cb_cancel", "取消(&C)", 2217, 2216, 517, 112},
+    {Button, "cb_ok", "确定(&O)", 1682, 2216, 517, 112},
+    {Picture, "p_img", "", 2775, 116, 1019, 884},
+    // The form ends above the attributes grid.
+    {Grid, "dw_edit", "dw_product_edit", 119, 96, 2640, 940, 0, NoScrollBars | NoFrame | EnterNextColumn},
+    {Text, "st_upload", "点击上传图片", 3050, 520, 500, 76, 0, LinkLook},
+};
 
 QStringList entries(const rt::DropDownPictureListBox* l)
 {
@@ -90,60 +82,44 @@ w_product_edit::w_product_edit()
     setFixedSizeUnits(3963, 2452);
     setCentered(true);
     setWindowIcon(rt::stockPicture(QStringLiteral("AppIcon!")));
-    setBackColor(QColor(236, 243, 252));
-    QWidget* c = client();
-
-    dw_qt = grid(c, "dw_qt", "dw_product_other", 105, 1044, 3707, 304);
-    dw_qt->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    dw_qt->setEnterAction(rt::DataWindow::EnterAction::NextColumn);
+    setBackColor(rt::windowBackColour());
+    rt::ControlSet(this, client(), kControls, {"宋体", 12})
+        .bind("gb_2", gb_2)
+        .bind("gb_1", gb_1)
+        .bind("dw_qt", dw_qt)
+        .bind("st_edit", st_edit)
+        .bind("sle_amount", sle_amount)
+        .bind("sle_tm", sle_tm)
+        .bind("ddplb_size", ddplb_size)
+        .bind("ddplb_ys", ddplb_ys)
+        .bind("st_del", st_del)
+        .bind("st_add", st_add)
+        .bind("st_kc", st_kc)
+        .bind("st_tm", st_tm)
+        .bind("st_size", st_size)
+        .bind("st_ys", st_ys)
+        .bind("dw_kc", dw_kc)
+        .bind("dw_dict", dw_dict)
+        .bind("cb_cancel", cb_cancel)
+        .bind("cb_ok", cb_ok)
+        .bind("p_img", p_img)
+        .bind("dw_edit", dw_edit)
+        .bind("st_upload", st_upload);
+    p_img->setScaledContents(true);
     dw_qt->on(QStringLiteral("ue_keyenter"), [this] {
         dw_qt->advance();
         dw_qt->setFocus();
         return 1;
     });
     dw_qt->on(QStringLiteral("itemfocuschanged"), [this](int, const QString&) { dw_qt->selectText(1, 100); });
-    st_edit = label(c, "st_edit", "修改", 3634, 1496, 183, 76, true);
-    sle_amount = edit(c, "sle_amount", 2688, 1476, 302);
-    sle_amount->setSelectOnFocus(true);
-    sle_tm = edit(c, "sle_tm", 1499, 1476, 763);
-    ddplb_size = list(c, "ddplb_size", 919, 1488, 347);
-    ddplb_ys = list(c, "ddplb_ys", 302, 1488, 411);
-    st_del = label(c, "st_del", "删除", 3401, 1496, 183, 76, true);
-    st_add = label(c, "st_add", "新增", 3159, 1496, 187, 76, true);
-    st_kc = label(c, "st_kc", "当前库存", 2363, 1496, 334, 76, false);
-    st_tm = label(c, "st_tm", "条码", 1312, 1496, 201, 76, true);
-    st_size = label(c, "st_size", "尺码", 754, 1496, 192, 76, false);
-    st_ys = label(c, "st_ys", "颜色", 114, 1496, 210, 76, false);
-    dw_kc = grid(c, "dw_kc", "dw_product_amount", 105, 1604, 3707, 560);
-    dw_kc->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     dw_kc->on(QStringLiteral("clicked"), [this](int, int, int row, const QString&) { dw_kc_clicked(row); });
     dw_kc->on(QStringLiteral("rowfocuschanged"), [this](int row) { dw_kc_rowfocuschanged(row); });
-    dw_dict = grid(c, "dw_dict", "bizcore::dw_dict", 823, 2216, 686, 92);
-    dw_dict->hide();
-    cb_cancel = new rt::CommandButton(QStringLiteral("取消(&C)"), c);
-    cb_cancel->setObjectName(QStringLiteral("cb_cancel"));
-    rt::setControlFont(cb_cancel, QStringLiteral("宋体"), -12, 400);
-    rt::setGeometryUnits(cb_cancel, 2217, 2216, 517, 112);
     cb_cancel->onClicked = [this] { rt::close(this); };
-    cb_ok = new rt::CommandButton(QStringLiteral("确定(&O)"), c);
-    cb_ok->setObjectName(QStringLiteral("cb_ok"));
-    rt::setControlFont(cb_ok, QStringLiteral("宋体"), -12, 400);
-    rt::setGeometryUnits(cb_ok, 1682, 2216, 517, 112);
     cb_ok->onClicked = [this] { cb_ok_clicked(); };
     cb_ok->onKey = [this](int key, int) {
         if (key == 13)
             cb_ok->triggerClicked();
     };
-    p_img = new rt::StaticText(QString(), c);
-    p_img->setObjectName(QStringLiteral("p_img"));
-    p_img->setScaledContents(true);
-    rt::setGeometryUnits(p_img, 2775, 116, 1019, 884);
-    // The form ends above the attributes grid.
-    dw_edit = grid(c, "dw_edit", "dw_product_edit", 119, 96, 2640, 940);
-    dw_edit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    dw_edit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    dw_edit->setFrameShape(QFrame::NoFrame);
-    dw_edit->setEnterAction(rt::DataWindow::EnterAction::NextColumn);
     dw_edit->on(QStringLiteral("ue_keyenter"), [this] {
         dw_edit->advance();
         dw_edit->setFocus();
@@ -152,17 +128,6 @@ w_product_edit::w_product_edit()
     dw_edit->on(QStringLiteral("itemfocuschanged"),
                 [this](int row, const QString& column) { dw_edit_itemfocuschanged(row, column); });
     dw_edit->on(QStringLiteral("clicked"), [this](int, int, int, const QString& object) { dw_edit_clicked(object); });
-    gb_1 = new rt::GroupBox(QString(), c);
-    gb_1->setObjectName(QStringLiteral("gb_1"));
-    rt::setGeometryUnits(gb_1, 59, 28, 3817, 1352);
-    gb_1->lower();
-    gb_2 = new rt::GroupBox(QString(), c);
-    gb_2->setObjectName(QStringLiteral("gb_2"));
-    rt::setGeometryUnits(gb_2, 59, 1388, 3817, 800);
-    gb_2->lower();
-    st_upload = label(c, "st_upload", "点击上传图片", 3050, 520, 500, 76, true);
-    st_upload->raise();
-
     st_add->onClicked = [this] { st_add_clicked(); };
     st_edit->onClicked = [this] { st_edit_clicked(); };
     st_del->onClicked = [this] { st_del_clicked(); };

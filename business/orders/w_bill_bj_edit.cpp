@@ -1,6 +1,5 @@
 #include "business/orders/w_bill_bj_edit.h"
 
-#include "business/documents/editor_controls.h"
 #include "business/orders/quotation_store.h"
 #include "client/f_lang.h"
 #include "client/globals.h"
@@ -9,6 +8,7 @@
 #include "runtime/sql/transaction.h"
 #include "runtime/ui/controls.h"
 #include "runtime/ui/controls_lists.h"
+#include "runtime/ui/controltable.h"
 #include "runtime/ui/datawindow.h"
 #include "runtime/ui/maskededit.h"
 
@@ -59,58 +59,62 @@ bizcore::DocumentSpec w_bill_bj_edit::quotationSpec()
 
 namespace {
 
-const QString kFace = QStringLiteral("宋体");
+using namespace rt::ctl;
 
-rt::StaticText* caption(QWidget* parent, const char* name, const QString& text, int x, int y, int w, int h = 64)
-{
-    auto* t = new rt::StaticText(text, parent);
-    t->setObjectName(QString::fromLatin1(name));
-    t->setAlignmentKind(rt::StaticText::Alignment::Right);
-    rt::setControlFont(t, kFace, -12);
-    rt::setGeometryUnits(t, x, y, w, h);
-    return t;
-}
+constexpr unsigned kCaption = AlignRight;
+constexpr unsigned kEntry = SelectOnFocus;
+constexpr unsigned kMoney = SelectOnFocus | AllowNegative;
 
-rt::SingleLineEdit* edit(QWidget* parent, const char* name, int x, int y, int w, int h = 88)
-{
-    return bizcore::editorui::edit(parent, name, x, y, w, h);
-}
+const rt::ControlRow kHead[] = {
+    {Line, "ln_1", "", 0, 100, 4219, 8},
+    {Text, "suppid_t", "客户编码：", 5, 152, 400, 64, 0, kCaption},
+    {Edit, "sle_cust", "", 411, 140, 471, 88, 10, kEntry},
+    {PictureButton, "pb_search", "Preview!", 887, 140, 110, 92, 20},
+    {Text, "suppname_t", "客户名称：", 1030, 152, 390, 64, 0, kCaption},
+    {Edit, "sle_custname", "", 1422, 140, 1582, 88, 30, kEntry},
+    {Text, "billno_t", "NO：", 3058, 152, 366, 64, 0, kCaption},
+    {Edit, "sle_showno", "", 3429, 140, 690, 88, 0, kEntry | DisplayOnly},
+    {Text, "senddate_t", "报价日期：", 5, 276, 400, 64, 0, kCaption},
+    {Date, "dp_date", "", 411, 264, 581, 96, 40},
+    {Text, "salesmanname_t", "经办人：", 1030, 276, 390, 64, 0, kCaption},
+    {DropDown, "ddlb_ywy", "", 1422, 264, 590, 92, 50},
+    {Text, "rem_t", "备 注：", 2030, 276, 390, 64, 0, kCaption},
+    {Edit, "sle_rem", "", 2423, 264, 1696, 88, 60, kEntry},
+};
+
+const rt::ControlRow kMoneyFoot[] = {
+    {Text, "st_inbillno", "应付金额：", 5, 2008, 400, 64, 0, kCaption},
+    {Masked, "em_billmoney", "########0.00", 411, 1996, 581, 92, 10, kMoney | DisplayOnly},
+    {Text, "st_1", "实付金额：", 1030, 2008, 390, 64, 0, kCaption},
+    {Masked, "em_paymoney", "########0.00", 1422, 1996, 590, 92, 30, kMoney},
+    {Text, "st_3", "优惠金额：", 2030, 2008, 390, 64, 0, kCaption},
+    {Masked, "em_yhmoney", "########0.00", 2427, 1996, 590, 92, 20, kMoney},
+    {Text, "st_qkje", "欠款金额：", 3040, 2008, 384, 64, 0, kCaption},
+    {Masked, "em_qkmoney", "########0.00", 3429, 1996, 690, 92, 0, kMoney | DisplayOnly},
+};
 
 } // namespace
 
-w_bill_bj_edit::w_bill_bj_edit() : bizcore::DocumentEditor(quotationSpec())
+w_bill_bj_edit::w_bill_bj_edit()
+    : bizcore::DocumentEditor(
+        quotationSpec(),
+        {QStringLiteral("报价管理"), QSize(4219, 2260), QStringLiteral("dw_bill_bj_det"), QRect(18, 392, 4110, 1560)})
 {
-    setTitle(QStringLiteral("报价管理"));
-    resizeUnits(4219, 2260);
-    setCentered(true);
-    setBackColor(QColor(212, 208, 200));
-    menu = new m_bill_in_edit;
-    menu->setParent(this);
-    menu->attachTo(this);
-    menu->applyWindowChanges();
-
+    menu = attachMenu(new m_bill_in_edit);
     buildHeader();
-
-    dw_det = new rt::DataWindow(client());
-    dw_det->setObjectName(QStringLiteral("dw_det"));
-    dw_det->setDataObject(QStringLiteral("dw_bill_bj_det"));
-    dw_det->setEnterAction(rt::DataWindow::EnterAction::NextColumn);
-    dw_det->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    dw_det->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    rt::setGeometryUnits(dw_det, 18, 392, 4110, 1560);
-
+    makeDetailGrid();
     buildMoney();
-
-    sle_iid = edit(client(), "sle_iid", 1271, 20, 242, 80);
-    rt::setControlFont(sle_iid, kFace, -10);
-    sle_iid->hide();
-    sle_billno = edit(client(), "sle_billno", 1573, 20, 517, 84);
-    sle_billno->setDisplayOnly(true);
-    sle_billno->hide();
-    dw_bill_m = new rt::DataWindow(client());
-    dw_bill_m->setObjectName(QStringLiteral("dw_bill_m"));
-    dw_bill_m->setDataObject(QStringLiteral("dw_billbj"));
-    dw_bill_m->hide();
+    using namespace rt::ctl;
+    // What the window only works through.
+    static const rt::ControlRow hidden[] = {
+        {Edit, "sle_iid", "", 1271, 20, 242, 80, 0, Hidden | SelectOnFocus, 10},
+        {Edit, "sle_billno", "", 1573, 20, 517, 84, 0, Hidden | DisplayOnly | SelectOnFocus},
+        {Grid, "dw_bill_m", "dw_billbj", 0, 0, 0, 0, 0, Hidden},
+    };
+    rt::ControlSet(this, client(), hidden, {"宋体", 12})
+        .bind("sle_iid", sle_iid)
+        .bind("sle_billno", sle_billno)
+        .bind("dw_bill_m", dw_bill_m);
 
     wireHeader();
     wireLineEntry();
@@ -119,63 +123,33 @@ w_bill_bj_edit::w_bill_bj_edit() : bizcore::DocumentEditor(quotationSpec())
 
 void w_bill_bj_edit::buildHeader()
 {
-    QWidget* c = client();
-    auto* ln_1 = new QFrame(c);
-    ln_1->setObjectName(QStringLiteral("ln_1"));
-    ln_1->setFrameShape(QFrame::HLine);
-    ln_1->setFrameShadow(QFrame::Sunken);
-    rt::setGeometryUnits(ln_1, 0, 100, 4219, 8);
-    suppid_t = caption(c, "suppid_t", QStringLiteral("客户编码："), 5, 152, 400);
-    sle_cust = edit(c, "sle_cust", 411, 140, 471);
-    pb_search = new rt::PictureButton(QStringLiteral("Preview!"), c);
-    pb_search->setObjectName(QStringLiteral("pb_search"));
-    rt::setGeometryUnits(pb_search, 887, 140, 110, 92);
-    suppname_t = caption(c, "suppname_t", QStringLiteral("客户名称："), 1030, 152, 390);
-    sle_custname = edit(c, "sle_custname", 1422, 140, 1582);
-    billno_t = caption(c, "billno_t", QStringLiteral("NO："), 3058, 152, 366);
-    sle_showno = edit(c, "sle_showno", 3429, 140, 690);
-    sle_showno->setDisplayOnly(true);
-
-    senddate_t = caption(c, "senddate_t", QStringLiteral("报价日期："), 5, 276, 400);
-    dp_date = new rt::DatePicker(c);
-    dp_date->setObjectName(QStringLiteral("dp_date"));
-    dp_date->setMinimumDate(QDate(1800, 1, 1));
-    dp_date->setMaximumDate(QDate(2999, 12, 31));
-    rt::setControlFont(dp_date, kFace, -12);
-    rt::setGeometryUnits(dp_date, 411, 264, 581, 96);
-    salesmanname_t = caption(c, "salesmanname_t", QStringLiteral("经办人："), 1030, 276, 390);
-    ddlb_ywy = new rt::DropDownListBox(c);
-    ddlb_ywy->setObjectName(QStringLiteral("ddlb_ywy"));
-    rt::setControlFont(ddlb_ywy, kFace, -12);
-    rt::setGeometryUnits(ddlb_ywy, 1422, 264, 590, 92);
-    rem_t = caption(c, "rem_t", QStringLiteral("备 注："), 2030, 276, 390);
-    sle_rem = edit(c, "sle_rem", 2423, 264, 1696);
-
-    setTabOrder(sle_cust, pb_search);
-    setTabOrder(pb_search, sle_custname);
-    setTabOrder(sle_custname, dp_date);
-    setTabOrder(dp_date, ddlb_ywy);
-    setTabOrder(ddlb_ywy, sle_rem);
+    rt::ControlSet(this, client(), kHead, {"宋体", 12})
+        .bind("suppid_t", suppid_t)
+        .bind("sle_cust", sle_cust)
+        .bind("pb_search", pb_search)
+        .bind("suppname_t", suppname_t)
+        .bind("sle_custname", sle_custname)
+        .bind("billno_t", billno_t)
+        .bind("sle_showno", sle_showno)
+        .bind("senddate_t", senddate_t)
+        .bind("dp_date", dp_date)
+        .bind("salesmanname_t", salesmanname_t)
+        .bind("ddlb_ywy", ddlb_ywy)
+        .bind("rem_t", rem_t)
+        .bind("sle_rem", sle_rem);
 }
 
 void w_bill_bj_edit::buildMoney()
 {
-    QWidget* c = client();
-    auto money = [&](const char* name, int x, int w) {
-        return bizcore::editorui::money(c, name, QStringLiteral("########0.00"), x, 1996, w, 92);
-    };
-    st_inbillno = caption(c, "st_inbillno", QStringLiteral("应付金额："), 5, 2008, 400);
-    em_billmoney = money("em_billmoney", 411, 581);
-    em_billmoney->setDisplayOnly(true);
-    st_1 = caption(c, "st_1", QStringLiteral("实付金额："), 1030, 2008, 390);
-    em_paymoney = money("em_paymoney", 1422, 590);
-    st_3 = caption(c, "st_3", QStringLiteral("优惠金额："), 2030, 2008, 390);
-    em_yhmoney = money("em_yhmoney", 2427, 590);
-    st_qkje = caption(c, "st_qkje", QStringLiteral("欠款金额："), 3040, 2008, 384);
-    em_qkmoney = money("em_qkmoney", 3429, 690);
-    em_qkmoney->setDisplayOnly(true);
-    setTabOrder(em_billmoney, em_yhmoney);
-    setTabOrder(em_yhmoney, em_paymoney);
+    rt::ControlSet(this, client(), kMoneyFoot, {"宋体", 12})
+        .bind("st_inbillno", st_inbillno)
+        .bind("em_billmoney", em_billmoney)
+        .bind("st_1", st_1)
+        .bind("em_paymoney", em_paymoney)
+        .bind("st_3", st_3)
+        .bind("em_yhmoney", em_yhmoney)
+        .bind("st_qkje", st_qkje)
+        .bind("em_qkmoney", em_qkmoney);
 }
 
 void w_bill_bj_edit::open()

@@ -5,7 +5,6 @@
 
 #include "business/menus/m_bill_dd.h"
 #include "business/templates/column_settings.h"
-#include "business/documents/editor_controls.h"
 #include "client/f_lang.h"
 #include "client/globals.h"
 #include "common/options.h"
@@ -13,6 +12,7 @@
 #include "runtime/sql/transaction.h"
 #include "runtime/ui/controls.h"
 #include "runtime/ui/controls_lists.h"
+#include "runtime/ui/controltable.h"
 #include "runtime/ui/datawindow.h"
 
 using bizcore::HeadField;
@@ -51,69 +51,116 @@ bizcore::DocumentSpec w_bill_dd_edit::orderSpec()
     return s;
 }
 
-using bizcore::editorui::edit;
-using bizcore::editorui::hidden;
-
 namespace {
 
-const QString kFace = QStringLiteral("宋体");
+using namespace rt::ctl;
 
-rt::StaticText* caption(QWidget* parent, const QString& text, int x, int y, int w, int h)
-{
-    auto* t = new rt::StaticText(text, parent);
-    t->setAlignmentKind(rt::StaticText::Alignment::Right);
-    rt::setControlFont(t, kFace, -12);
-    rt::setGeometryUnits(t, x, y, w, h);
-    return t;
-}
+constexpr unsigned kCaption = AlignRight;
+constexpr unsigned kEntry = SelectOnFocus;
 
-rt::DropDownListBox* list(QWidget* parent, const char* name, int x, int y, int w)
-{
-    auto* d = new rt::DropDownListBox(parent);
-    d->setObjectName(QString::fromLatin1(name));
-    rt::setControlFont(d, kFace, -12);
-    rt::setGeometryUnits(d, x, y, w, 84);
-    return d;
-}
+const rt::ControlRow kHead[] = {
+    {Text, "custid_t", "客户编码：", 5, 256, 407, 80, 0, kCaption},
+    {Edit, "sle_cust", "", 411, 256, 471, 84, 0, kEntry},
+    {PictureButton, "pb_search", "Preview!", 887, 252, 110, 96},
+    {Text, "custname_t", "客户名称：", 1042, 256, 384, 80, 0, kCaption},
+    {Edit, "sle_custname", "", 1422, 256, 1591, 84, 0, kEntry},
+    {Text, "billno_t", "NO：", 3049, 256, 389, 80, 0, kCaption},
+    {Edit, "sle_showno", "", 3429, 256, 690, 84, 0, kEntry | DisplayOnly | ClickFocus},
+    {Text, "address_t", "客户地址：", 5, 380, 407, 80, 0, kCaption},
+    {Edit, "sle_address", "", 411, 372, 1605, 84, 0, kEntry},
+    {Text, "linkman_t", "联系人：", 2039, 388, 384, 80, 0, kCaption},
+    {Edit, "sle_linkman", "", 2423, 372, 590, 84, 0, kEntry},
+    {Text, "tel_t", "联系电话：", 3049, 384, 389, 80, 0, kCaption},
+    {Edit, "sle_tel", "", 3429, 372, 690, 84, 0, kEntry},
+    {Text, "senddate_t", "交货日期：", 5, 508, 407, 80, 0, kCaption},
+    {Date, "dp_date", "", 411, 496, 581, 100},
+    {Text, "ck_t", "出货仓库：", 1047, 508, 384, 80, 0, kCaption},
+    {DropDown, "ddlb_ck", "", 1431, 496, 590, 84},
+    {Text, "salesmanname_t", "业务员：", 2039, 500, 384, 80, 0, kCaption},
+    {DropDown, "ddlb_ywy", "", 2423, 496, 590, 84, 0, ClickFocus},
+    {Text, "paytype_t", "付款方式：", 3049, 504, 389, 80, 0, kCaption},
+    {DropDown, "ddlb_paytype", "", 3429, 496, 690, 84},
+    // The order number and the fifteen custom fields, four to a row; a list
+    // stands below the head until the layout puts it on its edit's place.
+    {Text, "orderno_t", "自定义1：", 5, 624, 407, 80, 0, kCaption},
+    {Edit, "sle_orderno", "", 411, 620, 581, 84, 0, kEntry},
+    {DropDown, "ddlb_orderno", "", 411, 1208, 581, 84, 0, Hidden},
+    {Text, "rem1_t", "自定义2：", 1042, 632, 384, 80, 0, kCaption},
+    {Edit, "sle_rem1", "", 1431, 620, 590, 84, 0, kEntry},
+    {DropDown, "ddlb_rem1", "", 1431, 1208, 590, 84, 0, Hidden},
+    {Text, "rem2_t", "自定义3：", 2039, 632, 384, 80, 0, kCaption},
+    {Edit, "sle_rem2", "", 2423, 620, 590, 84, 0, kEntry},
+    {DropDown, "ddlb_rem2", "", 2423, 1208, 590, 84, 0, Hidden},
+    {Text, "rem3_t", "自定义4：", 3049, 632, 389, 80, 0, kCaption},
+    {Edit, "sle_rem3", "", 3429, 620, 690, 84, 0, kEntry},
+    {DropDown, "ddlb_rem3", "", 3429, 1208, 690, 84, 0, Hidden},
+    {Text, "rem4_t", "自定义5：", 5, 736, 407, 80, 0, kCaption},
+    {Edit, "sle_rem4", "", 411, 732, 581, 84, 0, kEntry},
+    {DropDown, "ddlb_rem4", "", 411, 1348, 581, 84, 0, Hidden},
+    {Text, "rem5_t", "自定义6：", 1042, 744, 384, 80, 0, kCaption},
+    {Edit, "sle_rem5", "", 1431, 732, 590, 84, 0, kEntry},
+    {DropDown, "ddlb_rem5", "", 1431, 1348, 590, 84, 0, Hidden},
+    {Text, "rem6_t", "自定义7：", 2039, 744, 384, 80, 0, kCaption},
+    {Edit, "sle_rem6", "", 2423, 732, 590, 84, 0, kEntry},
+    {DropDown, "ddlb_rem6", "", 2423, 1348, 590, 84, 0, Hidden},
+    {Text, "rem7_t", "自定义8：", 3049, 744, 389, 80, 0, kCaption},
+    {Edit, "sle_rem7", "", 3429, 732, 690, 84, 0, kEntry},
+    {DropDown, "ddlb_rem7", "", 3429, 1348, 690, 84, 0, Hidden},
+    {Text, "rem8_t", "自定义9：", 5, 848, 407, 80, 0, kCaption},
+    {Edit, "sle_rem8", "", 411, 844, 581, 84, 0, kEntry},
+    {DropDown, "ddlb_rem8", "", 411, 1476, 581, 84, 0, Hidden},
+    {Text, "rem9_t", "自定义10：", 1042, 856, 384, 80, 0, kCaption},
+    {Edit, "sle_rem9", "", 1431, 844, 590, 84, 0, kEntry},
+    {DropDown, "ddlb_rem9", "", 1431, 1476, 590, 84, 0, Hidden},
+    {Text, "rem10_t", "自定义11：", 2039, 856, 384, 80, 0, kCaption},
+    {Edit, "sle_rem10", "", 2423, 844, 590, 84, 0, kEntry},
+    {DropDown, "ddlb_rem10", "", 2423, 1476, 590, 84, 0, Hidden},
+    {Text, "rem11_t", "自定义12：", 3049, 856, 389, 80, 0, kCaption},
+    {Edit, "sle_rem11", "", 3429, 844, 690, 84, 0, kEntry},
+    {DropDown, "ddlb_rem11", "", 3429, 1476, 690, 84, 0, Hidden},
+    {Text, "rem12_t", "自定义13：", 5, 960, 407, 80, 0, kCaption},
+    {Edit, "sle_rem12", "", 411, 956, 581, 84, 0, kEntry},
+    {DropDown, "ddlb_rem12", "", 411, 1604, 581, 84, 0, Hidden},
+    {Text, "rem13_t", "自定义14：", 1042, 968, 384, 80, 0, kCaption},
+    {Edit, "sle_rem13", "", 1431, 956, 590, 84, 0, kEntry},
+    {DropDown, "ddlb_rem13", "", 1431, 1604, 590, 84, 0, Hidden},
+    {Text, "rem14_t", "自定义15：", 2039, 968, 384, 80, 0, kCaption},
+    {Edit, "sle_rem14", "", 2423, 956, 590, 84, 0, kEntry},
+    {DropDown, "ddlb_rem14", "", 2423, 1604, 590, 84, 0, Hidden},
+    {Text, "rem15_t", "自定义16：", 3049, 968, 389, 80, 0, kCaption},
+    {Edit, "sle_rem15", "", 3429, 956, 690, 84, 0, kEntry},
+    {DropDown, "ddlb_rem15", "", 3429, 1604, 690, 84, 0, Hidden},
+    {Text, "rem_t", "备注：", 9, 1080, 407, 80, 0, kCaption},
+    {Edit, "sle_rem", "", 411, 1064, 3712, 84, 0, kEntry},
+};
 
 } // namespace
 
-w_bill_dd_edit::w_bill_dd_edit() : bizcore::DocumentEditor(orderSpec())
+w_bill_dd_edit::w_bill_dd_edit()
+    : bizcore::DocumentEditor(orderSpec(),
+                              {QStringLiteral("订单管理"), QSize(5029, kDesignedHeight),
+                               QStringLiteral("dw_bill_dd_det"), QRect(18, 1180, 4919, 1168)})
 {
-    setTitle(QStringLiteral("订单管理"));
-    resizeUnits(5029, kDesignedHeight);
-    setCentered(true);
-    setBackColor(QColor(212, 208, 200));
-    auto* m = new m_bill_dd;
-    m->setParent(this);
-    m->attachTo(this);
-    m->applyWindowChanges();
-    menu = m;
-
+    menu = attachMenu(new m_bill_dd);
     buildHeader();
-
-    dw_det = new rt::DataWindow(client());
-    dw_det->setObjectName(QStringLiteral("dw_det"));
-    dw_det->setDataObject(QStringLiteral("dw_bill_dd_det"));
-    dw_det->setEnterAction(rt::DataWindow::EnterAction::NextColumn);
-    dw_det->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    dw_det->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    rt::setGeometryUnits(dw_det, 18, 1180, 4919, 1168);
-
-    st_msg = new rt::StaticText(QString(), client());
-    st_msg->setObjectName(QStringLiteral("st_msg"));
-    rt::setControlFont(st_msg, kFace, -10);
-    rt::setTextColorCode(st_msg, 16711680);
-    rt::setGeometryUnits(st_msg, 82, 2368, 4119, 76);
-
-    sle_iid = edit(client(), "sle_iid", 1271, 52, 242, 80);
-    sle_iid->hide();
-    sle_billno = edit(client(), "sle_billno", 1573, 52, 517, 84);
-    sle_billno->setDisplayOnly(true);
-    sle_billno->hide();
-    dw_bill = hidden(client(), "dw_bill", "dw_bill_dd_list");
-    dw_bill_m = hidden(client(), "dw_bill_m", "dw_bill_dd");
-    dw_bill_det = hidden(client(), "dw_bill_det", "dw_bill_dd_det");
+    makeDetailGrid();
+    using namespace rt::ctl;
+    static const rt::ControlRow rest[] = {
+        {Text, "st_msg", "", 82, 2368, 4119, 76, 0, 0, 10, nullptr, 400, 16711680},
+        // What the window only works through.
+        {Edit, "sle_iid", "", 1271, 52, 242, 80, 0, Hidden | SelectOnFocus},
+        {Edit, "sle_billno", "", 1573, 52, 517, 84, 0, Hidden | DisplayOnly | SelectOnFocus},
+        {Grid, "dw_bill", "dw_bill_dd_list", 0, 0, 0, 0, 0, Hidden},
+        {Grid, "dw_bill_m", "dw_bill_dd", 0, 0, 0, 0, 0, Hidden},
+        {Grid, "dw_bill_det", "dw_bill_dd_det", 0, 0, 0, 0, 0, Hidden},
+    };
+    rt::ControlSet(this, client(), rest, {"宋体", 12})
+        .bind("st_msg", st_msg)
+        .bind("sle_iid", sle_iid)
+        .bind("sle_billno", sle_billno)
+        .bind("dw_bill", dw_bill)
+        .bind("dw_bill_m", dw_bill_m)
+        .bind("dw_bill_det", dw_bill_det);
 
     wireHeader();
     wireLines();
@@ -121,66 +168,41 @@ w_bill_dd_edit::w_bill_dd_edit() : bizcore::DocumentEditor(orderSpec())
 
 void w_bill_dd_edit::buildHeader()
 {
-    QWidget* c = client();
-    custid_t = caption(c, QStringLiteral("客户编码："), 5, 256, 407, 80);
-    sle_cust = edit(c, "sle_cust", 411, 256, 471, 84);
-    pb_search = new rt::PictureButton(QStringLiteral("Preview!"), c);
-    pb_search->setObjectName(QStringLiteral("pb_search"));
-    rt::setGeometryUnits(pb_search, 887, 252, 110, 96);
-    custname_t = caption(c, QStringLiteral("客户名称："), 1042, 256, 384, 80);
-    sle_custname = edit(c, "sle_custname", 1422, 256, 1591, 84);
-    billno_t = caption(c, QStringLiteral("NO："), 3049, 256, 389, 80);
-    sle_showno = edit(c, "sle_showno", 3429, 256, 690, 84);
-    sle_showno->setDisplayOnly(true);
-    sle_showno->setFocusPolicy(Qt::ClickFocus);
-    address_t = caption(c, QStringLiteral("客户地址："), 5, 380, 407, 80);
-    sle_address = edit(c, "sle_address", 411, 372, 1605, 84);
-    linkman_t = caption(c, QStringLiteral("联系人："), 2039, 388, 384, 80);
-    sle_linkman = edit(c, "sle_linkman", 2423, 372, 590, 84);
-    tel_t = caption(c, QStringLiteral("联系电话："), 3049, 384, 389, 80);
-    sle_tel = edit(c, "sle_tel", 3429, 372, 690, 84);
-
-    senddate_t = caption(c, QStringLiteral("交货日期："), 5, 508, 407, 80);
-    dp_date = new rt::DatePicker(c);
-    dp_date->setObjectName(QStringLiteral("dp_date"));
-    rt::setControlFont(dp_date, kFace, -12);
-    rt::setGeometryUnits(dp_date, 411, 496, 581, 100);
-    ck_t = caption(c, QStringLiteral("出货仓库："), 1047, 508, 384, 80);
-    ddlb_ck = list(c, "ddlb_ck", 1431, 496, 590);
-    salesmanname_t = caption(c, QStringLiteral("业务员："), 2039, 500, 384, 80);
-    ddlb_ywy = list(c, "ddlb_ywy", 2423, 496, 590);
-    ddlb_ywy->setFocusPolicy(Qt::ClickFocus);
-    paytype_t = caption(c, QStringLiteral("付款方式："), 3049, 504, 389, 80);
-    ddlb_paytype = list(c, "ddlb_paytype", 3429, 496, 690);
+    const rt::ControlSet head(this, client(), kHead, {"宋体", 12});
+    head.bind("custid_t", custid_t)
+        .bind("sle_cust", sle_cust)
+        .bind("pb_search", pb_search)
+        .bind("custname_t", custname_t)
+        .bind("sle_custname", sle_custname)
+        .bind("billno_t", billno_t)
+        .bind("sle_showno", sle_showno)
+        .bind("address_t", address_t)
+        .bind("sle_address", sle_address)
+        .bind("linkman_t", linkman_t)
+        .bind("sle_linkman", sle_linkman)
+        .bind("tel_t", tel_t)
+        .bind("sle_tel", sle_tel)
+        .bind("senddate_t", senddate_t)
+        .bind("dp_date", dp_date)
+        .bind("ck_t", ck_t)
+        .bind("ddlb_ck", ddlb_ck)
+        .bind("salesmanname_t", salesmanname_t)
+        .bind("ddlb_ywy", ddlb_ywy)
+        .bind("paytype_t", paytype_t)
+        .bind("ddlb_paytype", ddlb_paytype)
+        .bind("orderno_t", rem_captions[0])
+        .bind("sle_orderno", sle_orderno)
+        .bind("ddlb_orderno", ddlb_orderno)
+        .bind("rem_t", rem_t)
+        .bind("sle_rem", sle_rem);
+    for (int i = 1; i < 16; ++i) {
+        const QByteArray n = QByteArray::number(i);
+        head.bind(("rem" + n + "_t").constData(), rem_captions[i])
+            .bind(("sle_rem" + n).constData(), sle_rems[i - 1])
+            .bind(("ddlb_rem" + n).constData(), ddlb_rems[i - 1]);
+    }
     ddlb_paytype->addItem(QStringLiteral("1.现金"));
     ddlb_paytype->addItem(QStringLiteral("2.支票"));
-
-    // The order number and the fifteen custom fields, four to a row; a list
-    // stands below the head until the layout puts it on its edit's place.
-    static const int kColX[4][4] = {
-        {5, 407, 411, 581}, {1042, 384, 1431, 590}, {2039, 384, 2423, 590}, {3049, 389, 3429, 690}};
-    static const int kRowY[4][4] = {
-        {620, 624, 632, 1208}, {732, 736, 744, 1348}, {844, 848, 856, 1476}, {956, 960, 968, 1604}};
-    for (int i = 0; i < 16; ++i) {
-        const int* col = kColX[i % 4];
-        const int* row = kRowY[i / 4];
-        rem_captions[i] =
-            caption(c, QStringLiteral("自定义%1：").arg(i + 1), col[0], i % 4 == 0 ? row[1] : row[2], col[1], 80);
-        const QByteArray sle = i == 0 ? QByteArray("sle_orderno") : "sle_rem" + QByteArray::number(i);
-        const QByteArray dd = i == 0 ? QByteArray("ddlb_orderno") : "ddlb_rem" + QByteArray::number(i);
-        auto* e = edit(c, sle.constData(), col[2], row[0], col[3], 84);
-        auto* d = list(c, dd.constData(), col[2], row[3], col[3]);
-        d->hide();
-        if (i == 0) {
-            sle_orderno = e;
-            ddlb_orderno = d;
-        } else {
-            sle_rems[i - 1] = e;
-            ddlb_rems[i - 1] = d;
-        }
-    }
-    rem_t = caption(c, QStringLiteral("备注："), 9, 1080, 407, 80);
-    sle_rem = edit(c, "sle_rem", 411, 1064, 3712, 84);
 }
 
 void w_bill_dd_edit::open()

@@ -1,6 +1,5 @@
 #include "business/purchases/w_bill_in_edit.h"
 
-#include "business/documents/editor_controls.h"
 #include "client/f_lang.h"
 #include "client/globals.h"
 #include "common/options.h"
@@ -9,6 +8,7 @@
 #include "runtime/sql/transaction.h"
 #include "runtime/ui/controls.h"
 #include "runtime/ui/controls_lists.h"
+#include "runtime/ui/controltable.h"
 #include "runtime/ui/datawindow.h"
 #include "runtime/ui/maskededit.h"
 
@@ -48,64 +48,117 @@ bizcore::DocumentSpec w_bill_in_edit::purchaseSpec()
     return s;
 }
 
-using bizcore::editorui::edit;
-using bizcore::editorui::hidden;
-
 namespace {
 
-const QString kFace = QStringLiteral("宋体");
+using namespace rt::ctl;
 
-rt::StaticText* caption(QWidget* parent, const char* name, const QString& text, int x, int y, int w, int h = 64)
-{
-    auto* t = new rt::StaticText(text, parent);
-    t->setObjectName(QString::fromLatin1(name));
-    t->setAlignmentKind(rt::StaticText::Alignment::Center);
-    rt::setControlFont(t, kFace, -12);
-    rt::setGeometryUnits(t, x, y, w, h);
-    return t;
-}
+constexpr unsigned kCaption = AlignCenter;
+constexpr unsigned kEntry = SelectOnFocus;
+constexpr unsigned kMoney = SelectOnFocus | AllowNegative;
 
-rt::DropDownListBox* list(QWidget* parent, const char* name, int x, int y, int w)
-{
-    auto* d = new rt::DropDownListBox(parent);
-    d->setObjectName(QString::fromLatin1(name));
-    rt::setControlFont(d, kFace, -12);
-    rt::setGeometryUnits(d, x, y, w, 92);
-    return d;
-}
+const rt::ControlRow kHead[] = {
+    {Text, "suppid_t", "供 应 商：", 5, 260, 407, 64, 0, kCaption},
+    {Edit, "sle_supp", "", 411, 248, 471, 92, 0, kEntry},
+    {PictureButton, "pb_search", "Preview!", 887, 248, 110, 96},
+    {Text, "suppname_t", "名  称：", 1042, 260, 384, 64, 0, kCaption},
+    {Edit, "sle_suppname", "", 1422, 248, 1582, 92, 0, kEntry},
+    {Text, "billno_t", "NO：", 3058, 260, 375, 64, 0, kCaption},
+    {Edit, "sle_showno", "", 3429, 248, 690, 92, 0, kEntry | DisplayOnly},
+    {Text, "senddate_t", "开单日期：", 5, 384, 407, 64, 0, kCaption},
+    {Date, "dp_date", "", 411, 372, 581, 100},
+    {Text, "ck_t", "收货仓库：", 1047, 384, 384, 64, 0, kCaption},
+    {DropDown, "ddlb_ck", "", 1422, 372, 590, 92},
+    {Text, "salesmanname_t", "经办人：", 2039, 384, 384, 64, 0, kCaption},
+    {DropDown, "ddlb_ywy", "", 2423, 376, 590, 92},
+    {Text, "paytype_t", "付款方式：", 3058, 384, 375, 64, 0, kCaption},
+    {DropDown, "ddlb_paytype", "", 3429, 376, 690, 92, 0, Sorted},
+    {Text, "inbillno_t", "原始单号：", 5, 516, 407, 64, 0, kCaption},
+    {Edit, "sle_inbillno", "", 411, 504, 581, 84, 0, kEntry},
+    // The fifteen custom fields, four to a row after the source number.
+    {Text, "rem1_t", "自定义1：", 1042, 516, 384, 64, 0, kCaption},
+    {Edit, "sle_rem1", "", 1422, 504, 590, 84, 0, kEntry},
+    {DropDown, "ddlb_rem1", "", 1422, 1208, 590, 92, 0, Hidden},
+    {Text, "rem2_t", "自定义2：", 2039, 516, 384, 64, 0, kCaption},
+    {Edit, "sle_rem2", "", 2423, 504, 590, 84, 0, kEntry},
+    {DropDown, "ddlb_rem2", "", 2423, 1208, 590, 92, 0, Hidden},
+    {Text, "rem3_t", "自定义3：", 3049, 516, 389, 64, 0, kCaption},
+    {Edit, "sle_rem3", "", 3429, 504, 690, 84, 0, kEntry},
+    {DropDown, "ddlb_rem3", "", 3429, 1208, 690, 92, 0, Hidden},
+    {Text, "rem4_t", "自定义4：", 5, 620, 407, 64, 0, kCaption},
+    {Edit, "sle_rem4", "", 411, 616, 581, 84, 0, kEntry},
+    {DropDown, "ddlb_rem4", "", 411, 1348, 581, 92, 0, Hidden},
+    {Text, "rem5_t", "自定义5：", 1042, 628, 384, 64, 0, kCaption},
+    {Edit, "sle_rem5", "", 1422, 616, 590, 84, 0, kEntry},
+    {DropDown, "ddlb_rem5", "", 1422, 1348, 590, 92, 0, Hidden},
+    {Text, "rem6_t", "自定义6：", 2039, 628, 384, 64, 0, kCaption},
+    {Edit, "sle_rem6", "", 2423, 616, 590, 84, 0, kEntry},
+    {DropDown, "ddlb_rem6", "", 2423, 1348, 590, 92, 0, Hidden},
+    {Text, "rem7_t", "自定义7：", 3049, 628, 389, 64, 0, kCaption},
+    {Edit, "sle_rem7", "", 3429, 616, 690, 84, 0, kEntry},
+    {DropDown, "ddlb_rem7", "", 3429, 1348, 690, 92, 0, Hidden},
+    {Text, "rem8_t", "自定义8：", 5, 732, 407, 64, 0, kCaption},
+    {Edit, "sle_rem8", "", 411, 728, 581, 84, 0, kEntry},
+    {DropDown, "ddlb_rem8", "", 411, 1476, 581, 92, 0, Hidden},
+    {Text, "rem9_t", "自定义9：", 1042, 740, 384, 64, 0, kCaption},
+    {Edit, "sle_rem9", "", 1422, 728, 590, 84, 0, kEntry},
+    {DropDown, "ddlb_rem9", "", 1422, 1476, 590, 92, 0, Hidden},
+    {Text, "rem10_t", "自定义10：", 2039, 740, 384, 64, 0, kCaption},
+    {Edit, "sle_rem10", "", 2423, 728, 590, 84, 0, kEntry},
+    {DropDown, "ddlb_rem10", "", 2423, 1476, 590, 92, 0, Hidden},
+    {Text, "rem11_t", "自定义11：", 3049, 740, 389, 64, 0, kCaption},
+    {Edit, "sle_rem11", "", 3429, 728, 690, 84, 0, kEntry},
+    {DropDown, "ddlb_rem11", "", 3429, 1476, 690, 92, 0, Hidden},
+    {Text, "rem12_t", "自定义12：", 5, 844, 407, 64, 0, kCaption},
+    {Edit, "sle_rem12", "", 411, 840, 581, 84, 0, kEntry},
+    {DropDown, "ddlb_rem12", "", 411, 1604, 581, 92, 0, Hidden},
+    {Text, "rem13_t", "自定义13：", 1042, 852, 384, 64, 0, kCaption},
+    {Edit, "sle_rem13", "", 1422, 840, 590, 84, 0, kEntry},
+    {DropDown, "ddlb_rem13", "", 1422, 1604, 590, 92, 0, Hidden},
+    {Text, "rem14_t", "自定义14：", 2039, 852, 384, 64, 0, kCaption},
+    {Edit, "sle_rem14", "", 2423, 840, 590, 84, 0, kEntry},
+    {DropDown, "ddlb_rem14", "", 2423, 1604, 590, 92, 0, Hidden},
+    {Text, "rem15_t", "自定义15：", 3049, 852, 389, 64, 0, kCaption},
+    {Edit, "sle_rem15", "", 3429, 840, 690, 84, 0, kEntry},
+    {DropDown, "ddlb_rem15", "", 3429, 1604, 690, 92, 0, Hidden},
+    {Text, "rem_t", "备 注：", 27, 960, 384, 64, 0, kCaption},
+    {Edit, "sle_rem", "", 411, 948, 3707, 92, 0, kEntry},
+};
+
+const rt::ControlRow kMoneyFoot[] = {
+    {Text, "st_inbillno", "应付金额：", 14, 2172, 407, 64, 0, kCaption},
+    {Masked, "em_billmoney", "########0.00", 411, 2180, 581, 92, 0, kMoney | DisplayOnly},
+    {Text, "st_sfje", "实付金额：", 1047, 2172, 384, 64, 0, kCaption},
+    {Masked, "em_paymoney", "########0.00", 1422, 2180, 590, 92, 0, kMoney},
+    {Text, "st_yhje", "优惠金额：", 2039, 2172, 384, 64, 0, kCaption},
+    {Masked, "em_yhmoney", "########0.00", 2427, 2180, 590, 92, 0, kMoney},
+    {Text, "st_qkje", "欠款金额：", 3058, 2172, 384, 64, 0, kCaption},
+    {Masked, "em_qkmoney", "########0.00", 3429, 2180, 690, 92, 0, kMoney | DisplayOnly},
+};
 
 } // namespace
 
-w_bill_in_edit::w_bill_in_edit() : bizcore::DocumentEditor(purchaseSpec())
+w_bill_in_edit::w_bill_in_edit()
+    : bizcore::DocumentEditor(purchaseSpec(),
+                              {QStringLiteral("采购管理"), QSize(4219, kDesignedHeight),
+                               QStringLiteral("dw_bill_in_det"), QRect(18, 1064, 4110, 1072)})
 {
-    setTitle(QStringLiteral("采购管理"));
-    resizeUnits(4219, kDesignedHeight);
-    setCentered(true);
-    setBackColor(QColor(212, 208, 200));
-    menu = new m_bill_in_edit;
-    menu->setParent(this);
-    menu->attachTo(this);
-    menu->applyWindowChanges();
-
+    menu = attachMenu(new m_bill_in_edit);
     buildHeader();
-
-    dw_det = new rt::DataWindow(client());
-    dw_det->setObjectName(QStringLiteral("dw_det"));
-    dw_det->setDataObject(QStringLiteral("dw_bill_in_det"));
-    dw_det->setEnterAction(rt::DataWindow::EnterAction::NextColumn);
-    dw_det->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    dw_det->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    rt::setGeometryUnits(dw_det, 18, 1064, 4110, 1072);
-
+    makeDetailGrid();
     buildMoney();
-
-    sle_iid = edit(client(), "sle_iid", 1271, 52, 242, 80);
-    sle_iid->hide();
-    sle_billno = edit(client(), "sle_billno", 1573, 48, 517, 84);
-    sle_billno->setDisplayOnly(true);
-    sle_billno->hide();
-    dw_bill_m = hidden(client(), "dw_bill_m", "dw_billin");
-    dw_bill_det = hidden(client(), "dw_bill_det", "dw_bill_in_det");
+    using namespace rt::ctl;
+    // What the window only works through.
+    static const rt::ControlRow hidden[] = {
+        {Edit, "sle_iid", "", 1271, 52, 242, 80, 0, Hidden | SelectOnFocus},
+        {Edit, "sle_billno", "", 1573, 48, 517, 84, 0, Hidden | DisplayOnly | SelectOnFocus},
+        {Grid, "dw_bill_m", "dw_billin", 0, 0, 0, 0, 0, Hidden},
+        {Grid, "dw_bill_det", "dw_bill_in_det", 0, 0, 0, 0, 0, Hidden},
+    };
+    rt::ControlSet(this, client(), hidden, {"宋体", 12})
+        .bind("sle_iid", sle_iid)
+        .bind("sle_billno", sle_billno)
+        .bind("dw_bill_m", dw_bill_m)
+        .bind("dw_bill_det", dw_bill_det);
 
     wireHeader();
     wireLineEntry();
@@ -114,76 +167,47 @@ w_bill_in_edit::w_bill_in_edit() : bizcore::DocumentEditor(purchaseSpec())
 
 void w_bill_in_edit::buildHeader()
 {
-    QWidget* c = client();
-    suppid_t = caption(c, "suppid_t", QStringLiteral("供 应 商："), 5, 260, 407);
-    sle_supp = edit(c, "sle_supp", 411, 248, 471, 92);
-    pb_search = new rt::PictureButton(QStringLiteral("Preview!"), c);
-    pb_search->setObjectName(QStringLiteral("pb_search"));
-    rt::setGeometryUnits(pb_search, 887, 248, 110, 96);
-    suppname_t = caption(c, "suppname_t", QStringLiteral("名  称："), 1042, 260, 384);
-    sle_suppname = edit(c, "sle_suppname", 1422, 248, 1582, 92);
-    billno_t = caption(c, "billno_t", QStringLiteral("NO："), 3058, 260, 375);
-    sle_showno = edit(c, "sle_showno", 3429, 248, 690, 92);
-    sle_showno->setDisplayOnly(true);
-
-    senddate_t = caption(c, "senddate_t", QStringLiteral("开单日期："), 5, 384, 407);
-    dp_date = new rt::DatePicker(c);
-    dp_date->setObjectName(QStringLiteral("dp_date"));
-    rt::setControlFont(dp_date, kFace, -12);
-    rt::setGeometryUnits(dp_date, 411, 372, 581, 100);
-    ck_t = caption(c, "ck_t", QStringLiteral("收货仓库："), 1047, 384, 384);
-    ddlb_ck = list(c, "ddlb_ck", 1422, 372, 590);
-    salesmanname_t = caption(c, "salesmanname_t", QStringLiteral("经办人："), 2039, 384, 384);
-    ddlb_ywy = list(c, "ddlb_ywy", 2423, 376, 590);
-    paytype_t = caption(c, "paytype_t", QStringLiteral("付款方式："), 3058, 384, 375);
-    ddlb_paytype = list(c, "ddlb_paytype", 3429, 376, 690);
-    ddlb_paytype->setSorted(true);
+    const rt::ControlSet head(this, client(), kHead, {"宋体", 12});
+    head.bind("suppid_t", suppid_t)
+        .bind("sle_supp", sle_supp)
+        .bind("pb_search", pb_search)
+        .bind("suppname_t", suppname_t)
+        .bind("sle_suppname", sle_suppname)
+        .bind("billno_t", billno_t)
+        .bind("sle_showno", sle_showno)
+        .bind("senddate_t", senddate_t)
+        .bind("dp_date", dp_date)
+        .bind("ck_t", ck_t)
+        .bind("ddlb_ck", ddlb_ck)
+        .bind("salesmanname_t", salesmanname_t)
+        .bind("ddlb_ywy", ddlb_ywy)
+        .bind("paytype_t", paytype_t)
+        .bind("ddlb_paytype", ddlb_paytype)
+        .bind("inbillno_t", inbillno_t)
+        .bind("sle_inbillno", sle_inbillno)
+        .bind("rem_t", rem_t)
+        .bind("sle_rem", sle_rem);
+    for (int i = 0; i < 15; ++i) {
+        const QByteArray n = QByteArray::number(i + 1);
+        head.bind(("rem" + n + "_t").constData(), rem_captions[i])
+            .bind(("sle_rem" + n).constData(), sle_rems[i])
+            .bind(("ddlb_rem" + n).constData(), ddlb_rems[i]);
+    }
     ddlb_paytype->addItem(QStringLiteral("1.现金"));
     ddlb_paytype->addItem(QStringLiteral("2.支票"));
-    inbillno_t = caption(c, "inbillno_t", QStringLiteral("原始单号："), 5, 516, 407);
-    sle_inbillno = edit(c, "sle_inbillno", 411, 504, 581, 84);
-
-    // The fifteen custom fields, four to a row after the source number.
-    struct Place {
-        int cx, cy, cw, ex, ey, ew, ly;
-    };
-    static const Place kPlaces[15] = {{1042, 516, 384, 1422, 504, 590, 1208}, {2039, 516, 384, 2423, 504, 590, 1208},
-                                      {3049, 516, 389, 3429, 504, 690, 1208}, {5, 620, 407, 411, 616, 581, 1348},
-                                      {1042, 628, 384, 1422, 616, 590, 1348}, {2039, 628, 384, 2423, 616, 590, 1348},
-                                      {3049, 628, 389, 3429, 616, 690, 1348}, {5, 732, 407, 411, 728, 581, 1476},
-                                      {1042, 740, 384, 1422, 728, 590, 1476}, {2039, 740, 384, 2423, 728, 590, 1476},
-                                      {3049, 740, 389, 3429, 728, 690, 1476}, {5, 844, 407, 411, 840, 581, 1604},
-                                      {1042, 852, 384, 1422, 840, 590, 1604}, {2039, 852, 384, 2423, 840, 590, 1604},
-                                      {3049, 852, 389, 3429, 840, 690, 1604}};
-    for (int i = 0; i < 15; ++i) {
-        const Place& p = kPlaces[i];
-        const QByteArray n = QByteArray::number(i + 1);
-        rem_captions[i] =
-            caption(c, ("rem" + n + "_t").constData(), QStringLiteral("自定义%1：").arg(i + 1), p.cx, p.cy, p.cw);
-        sle_rems[i] = edit(c, ("sle_rem" + n).constData(), p.ex, p.ey, p.ew, 84);
-        ddlb_rems[i] = list(c, ("ddlb_rem" + n).constData(), p.ex, p.ly, p.ew);
-        ddlb_rems[i]->hide();
-    }
-    rem_t = caption(c, "rem_t", QStringLiteral("备 注："), 27, 960, 384);
-    sle_rem = edit(c, "sle_rem", 411, 948, 3707, 92);
 }
 
 void w_bill_in_edit::buildMoney()
 {
-    QWidget* c = client();
-    auto money = [&](const char* name, int x, int w) {
-        return bizcore::editorui::money(c, name, QStringLiteral("########0.00"), x, 2180, w, 92);
-    };
-    st_inbillno = caption(c, "st_inbillno", QStringLiteral("应付金额："), 14, 2172, 407);
-    em_billmoney = money("em_billmoney", 411, 581);
-    em_billmoney->setDisplayOnly(true);
-    st_sfje = caption(c, "st_sfje", QStringLiteral("实付金额："), 1047, 2172, 384);
-    em_paymoney = money("em_paymoney", 1422, 590);
-    st_yhje = caption(c, "st_yhje", QStringLiteral("优惠金额："), 2039, 2172, 384);
-    em_yhmoney = money("em_yhmoney", 2427, 590);
-    st_qkje = caption(c, "st_qkje", QStringLiteral("欠款金额："), 3058, 2172, 384);
-    em_qkmoney = money("em_qkmoney", 3429, 690);
-    em_qkmoney->setDisplayOnly(true);
+    rt::ControlSet(this, client(), kMoneyFoot, {"宋体", 12})
+        .bind("st_inbillno", st_inbillno)
+        .bind("em_billmoney", em_billmoney)
+        .bind("st_sfje", st_sfje)
+        .bind("em_paymoney", em_paymoney)
+        .bind("st_yhje", st_yhje)
+        .bind("em_yhmoney", em_yhmoney)
+        .bind("st_qkje", st_qkje)
+        .bind("em_qkmoney", em_qkmoney);
 }
 
 void w_bill_in_edit::open()

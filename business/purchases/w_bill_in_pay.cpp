@@ -12,15 +12,47 @@
 #include "runtime/sql/transaction.h"
 #include "runtime/ui/controls.h"
 #include "runtime/ui/controls_lists.h"
+#include "runtime/ui/controltable.h"
 #include "runtime/ui/datawindow.h"
 #include "runtime/ui/maskededit.h"
 #include "runtime/ui/stockpictures.h"
 
-using bizcore::accounts::enterMovesFocus;
-using bizcore::accounts::label;
-using bizcore::accounts::placed;
 using rt::Decimal;
 using rt::Value;
+
+namespace {
+
+using namespace rt::ctl;
+
+constexpr unsigned kLabel = AlignRight;
+
+// The group box below the rest.
+const rt::ControlRow kControls[] = {
+    {Group, "gb_1", "", 23, 32, 2615, 1000},
+    {Text, "st_2", "供应商：", 14, 168, 407, 64, 0, kLabel},
+    {Text, "st_supp", "", 430, 160, 1000, 88},
+    {Text, "st_qk", "欠款总额：", 1435, 168, 384, 64, 0, kLabel},
+    {Text, "st_qkze", "", 1828, 160, 680, 88},
+    {Text, "senddate_t", "付款日期：", 14, 340, 407, 64, 0, kLabel},
+    {Date, "dp_date", "", 430, 324, 581, 100, 10},
+    {Text, "billno_t", "NO：", 1445, 340, 375, 64, 0, kLabel},
+    // Never reached by Tab.
+    {Edit, "sle_billno", "", 1828, 324, 680, 100, 0, DisplayOnly | ClickFocus},
+    {Text, "paytype_t", "付款方式：", 14, 524, 407, 64, 0, kLabel},
+    {DropDown, "ddlb_paytype", "", 430, 508, 581, 100, 20, Sorted},
+    {Text, "st_1", "付款金额：", 1435, 524, 384, 64, 0, kLabel},
+    {Masked, "em_paymoney", "###,###,##0.00", 1828, 512, 680, 92, 30, AllowNegative | AlignRight | SelectOnFocus},
+    {Text, "salesmanname_t", "经办人：", 14, 696, 407, 64, 0, kLabel},
+    {DropDown, "ddlb_ywy", "", 430, 680, 581, 100, 40},
+    {Text, "rem_t", "备注：", 14, 868, 407, 64, 0, kLabel},
+    {Edit, "sle_rem", "", 430, 852, 2078, 92, 50, SelectOnFocus},
+    {Button, "cb_ok", "确定(&O)", 1522, 1080, 480, 112, 60},
+    {Button, "cb_cancel", "取消(&C)", 2043, 1080, 480, 112, 70},
+    {Grid, "dw_dict", "dw_dict_list", 247, 1080, 485, 120, 0, Hidden},
+    {Grid, "dw_ywy", "dw_ywy_list", 818, 1080, 485, 120, 0, Hidden},
+};
+
+} // namespace
 
 const rt::EventTable<w_bill_in_pay>& w_bill_in_pay::userEvents()
 {
@@ -35,56 +67,31 @@ w_bill_in_pay::w_bill_in_pay()
     setFixedSizeUnits(2683, 1300);
     setCentered(true);
     setWindowIcon(rt::stockPicture(QStringLiteral("AppIcon!")));
-    QWidget* c = client();
-
-    st_2 = label(c, "st_2", QStringLiteral("供应商："), 14, 168, 407, 64);
-    st_supp = placed(new rt::StaticText(QString(), c), "st_supp", 430, 160, 1000, 88);
-    st_qk = label(c, "st_qk", QStringLiteral("欠款总额："), 1435, 168, 384, 64);
-    st_qkze = placed(new rt::StaticText(QString(), c), "st_qkze", 1828, 160, 680, 88);
-    senddate_t = label(c, "senddate_t", QStringLiteral("付款日期："), 14, 340, 407, 64);
-    dp_date = placed(new rt::DatePicker(c), "dp_date", 430, 324, 581, 100);
-    billno_t = label(c, "billno_t", QStringLiteral("NO："), 1445, 340, 375, 64);
-    sle_billno = placed(new rt::SingleLineEdit(c), "sle_billno", 1828, 324, 680, 100);
-    sle_billno->setDisplayOnly(true);
-    sle_billno->setFocusPolicy(Qt::ClickFocus); // never reached by Tab
-    paytype_t = label(c, "paytype_t", QStringLiteral("付款方式："), 14, 524, 407, 64);
-    ddlb_paytype = placed(new rt::DropDownListBox(c), "ddlb_paytype", 430, 508, 581, 100);
-    ddlb_paytype->setSorted(true);
-    st_1 = label(c, "st_1", QStringLiteral("付款金额："), 1435, 524, 384, 64);
-    em_paymoney = placed(new rt::MaskedEdit(QStringLiteral("###,###,##0.00"), c), "em_paymoney", 1828, 512, 680, 92);
-    em_paymoney->setAllowNegative(true);
-    em_paymoney->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    salesmanname_t = label(c, "salesmanname_t", QStringLiteral("经办人："), 14, 696, 407, 64);
-    ddlb_ywy = placed(new rt::DropDownListBox(c), "ddlb_ywy", 430, 680, 581, 100);
-    rem_t = label(c, "rem_t", QStringLiteral("备注："), 14, 868, 407, 64);
-    sle_rem = placed(new rt::SingleLineEdit(c), "sle_rem", 430, 852, 2078, 92);
-    gb_1 = placed(new rt::GroupBox(QString(), c), "gb_1", 23, 32, 2615, 1000);
-    gb_1->lower();
-    cb_ok = placed(new rt::CommandButton(QStringLiteral("确定(&O)"), c), "cb_ok", 1522, 1080, 480, 112);
+    rt::ControlSet(this, client(), kControls, {"宋体", 12})
+        .bind("gb_1", gb_1)
+        .bind("st_2", st_2)
+        .bind("st_supp", st_supp)
+        .bind("st_qk", st_qk)
+        .bind("st_qkze", st_qkze)
+        .bind("senddate_t", senddate_t)
+        .bind("dp_date", dp_date)
+        .bind("billno_t", billno_t)
+        .bind("sle_billno", sle_billno)
+        .bind("paytype_t", paytype_t)
+        .bind("ddlb_paytype", ddlb_paytype)
+        .bind("st_1", st_1)
+        .bind("em_paymoney", em_paymoney)
+        .bind("salesmanname_t", salesmanname_t)
+        .bind("ddlb_ywy", ddlb_ywy)
+        .bind("rem_t", rem_t)
+        .bind("sle_rem", sle_rem)
+        .bind("cb_ok", cb_ok)
+        .bind("cb_cancel", cb_cancel)
+        .bind("dw_dict", dw_dict)
+        .bind("dw_ywy", dw_ywy);
     cb_ok->onClicked = [this] { ue_save(); };
-    cb_ok->onKey = [this](int key, int) {
-        if (key == 13)
-            cb_ok->triggerClicked();
-    };
-    cb_cancel = placed(new rt::CommandButton(QStringLiteral("取消(&C)"), c), "cb_cancel", 2043, 1080, 480, 112);
     cb_cancel->onClicked = [this] { rt::close(this); };
-    dw_dict = placed(new rt::DataWindow(c), "dw_dict", 247, 1080, 485, 120);
-    dw_dict->setDataObject(QStringLiteral("dw_dict_list"));
-    dw_dict->hide();
-    dw_ywy = placed(new rt::DataWindow(c), "dw_ywy", 818, 1080, 485, 120);
-    dw_ywy->setDataObject(QStringLiteral("dw_ywy_list"));
-    dw_ywy->hide();
-
-    em_paymoney->setSelectOnFocus(true);
-    sle_rem->setSelectOnFocus(true);
-    enterMovesFocus(dp_date, ddlb_paytype);
-    enterMovesFocus(ddlb_paytype, em_paymoney);
-    rt::enterMovesFocus(em_paymoney, ddlb_ywy);
-    enterMovesFocus(ddlb_ywy, sle_rem);
-    rt::enterMovesFocus(sle_rem, cb_ok);
-    QWidget* order[] = {dp_date, ddlb_paytype, em_paymoney, ddlb_ywy, sle_rem, cb_ok, cb_cancel};
-    for (size_t i = 0; i + 1 < std::size(order); ++i)
-        setTabOrder(order[i], order[i + 1]);
+    bizcore::accounts::chainEntry(dp_date, ddlb_paytype, em_paymoney, ddlb_ywy, sle_rem, cb_ok);
 }
 
 void w_bill_in_pay::open()
@@ -100,20 +107,8 @@ void w_bill_in_pay::open()
     fu_getno();
 
     rt::Transaction& t = rt::sqlca();
-    dw_dict->setTransObject(t);
-    dw_dict->retrieve(QStringLiteral("0002"));
-    ddlb_paytype->reset();
-    for (int r = 1; r <= dw_dict->rowCount(); ++r)
-        ddlb_paytype->addItem(bizcore::DocumentEditor::payTypeEntry(dw_dict->getItemString(r, QStringLiteral("name")),
-                                                                    dw_dict->getItemString(r, QStringLiteral("code"))));
-    ddlb_paytype->setText(ddlb_paytype->totalItems() > 0 ? ddlb_paytype->text(1) : QString());
-    dw_ywy->setTransObject(t);
-    dw_ywy->retrieve();
-    ddlb_ywy->reset();
-    ddlb_ywy->addItem(QString());
-    for (int r = 1; r <= dw_ywy->rowCount(); ++r)
-        ddlb_ywy->addItem(dw_ywy->getItemString(r, QStringLiteral("name")));
-    ddlb_ywy->selectItem(1); // no handler preselected
+    // No handler preselected.
+    bizcore::accounts::fillEntryLists(*dw_dict, QStringLiteral("0002"), *ddlb_paytype, *dw_ywy, *ddlb_ywy);
 
     const Value parm = rt::message().stringParm;
     is_suppid = parm.isNull() ? QString() : parm.toString();

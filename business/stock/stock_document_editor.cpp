@@ -95,11 +95,8 @@ DocumentSpec StockDocumentEditor::stockSpec(const StockKind& kind)
 }
 
 StockDocumentEditor::StockDocumentEditor(const StockKind& kind, const Setup& setup)
-    : DocumentEditor(stockSpec(kind)), m_kind(kind)
+    : DocumentEditor(stockSpec(kind), {setup.title, QSize(4187, 2476), QString(), QRect(), QColor()}), m_kind(kind)
 {
-    setTitle(setup.title);
-    resizeUnits(4187, 2476);
-    setCentered(true);
     if (rt::Menu* m = rt::createMenu(QStringLiteral("m_bill_db_edit"), this)) {
         menu = qobject_cast<ItemTableMenu*>(m);
         if (menu)

@@ -2,6 +2,7 @@
 
 #include "designer/model/document.h"
 #include "runtime/app/message.h"
+#include "runtime/ui/controltable.h"
 
 #include <QLabel>
 
@@ -10,26 +11,21 @@ w_del_group::w_del_group()
     setTitle(QStringLiteral("删除分组窗"));
     resizeUnits(1600, 800);
     setCentered(true);
-    QWidget* c = client();
-    st_1 = new QLabel(QStringLiteral("注意：删除分组的同时，也将删除在分组"), c);
-    rt::setControlFont(st_1, QStringLiteral("宋体"), -9);
-    rt::setGeometryUnits(st_1, 20, 16, 1500, 64);
-    st_2 = new QLabel(QStringLiteral("座标范围内的其它对象。"), c);
-    rt::setControlFont(st_2, QStringLiteral("宋体"), -9);
-    rt::setGeometryUnits(st_2, 20, 84, 1500, 64);
-    dw_1 = new rt::DataWindow(c);
-    dw_1->setObjectName(QStringLiteral("dw_1"));
-    dw_1->setDataObject(QStringLiteral("d_del_group"));
-    rt::setGeometryUnits(dw_1, 20, 160, 1150, 560);
-    cb_1 = new rt::CommandButton(QStringLiteral("确定"), c);
-    cb_1->setObjectName(QStringLiteral("cb_1"));
-    rt::setControlFont(cb_1, QStringLiteral("宋体"), -9);
-    rt::setGeometryUnits(cb_1, 1220, 180, 320, 100);
+    using namespace rt::ctl;
+    static const rt::ControlRow controls[] = {
+        {Text, "st_1", "注意：删除分组的同时，也将删除在分组", 20, 16, 1500, 64},
+        {Text, "st_2", "座标范围内的其它对象。", 20, 84, 1500, 64},
+        {Grid, "dw_1", "d_del_group", 20, 160, 1150, 560},
+        {Button, "cb_1", "确定", 1220, 180, 320, 100},
+        {Button, "cb_2", "取消", 1220, 320, 320, 100},
+    };
+    rt::ControlSet(this, client(), controls)
+        .bind("st_1", st_1)
+        .bind("st_2", st_2)
+        .bind("dw_1", dw_1)
+        .bind("cb_1", cb_1)
+        .bind("cb_2", cb_2);
     cb_1->onClicked = [this] { cb_1_clicked(); };
-    cb_2 = new rt::CommandButton(QStringLiteral("取消"), c);
-    cb_2->setObjectName(QStringLiteral("cb_2"));
-    rt::setControlFont(cb_2, QStringLiteral("宋体"), -9);
-    rt::setGeometryUnits(cb_2, 1220, 320, 320, 100);
     cb_2->onClicked = [this] { cb_2_clicked(); };
 }
 

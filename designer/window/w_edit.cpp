@@ -11,6 +11,7 @@
 #include "runtime/core/clock.h"
 #include "runtime/core/units.h"
 #include "runtime/sql/transaction.h"
+#include "runtime/ui/controltable.h"
 #include "runtime/ui/menu.h"
 
 #include <QDir>
@@ -78,28 +79,26 @@ w_edit::w_edit()
     dw_saveas->setFrameShadow(QFrame::Raised);
     dw_saveas->setAutoFillBackground(true);
     rt::setGeometryUnits(dw_saveas, 500, 300, 1500, 500);
-    auto* caption = new QLabel(QStringLiteral("名称输入窗"), dw_saveas);
-    caption->setStyleSheet(QStringLiteral("background: rgb(0,0,128); color: white; padding-left: 4px;"));
-    rt::setGeometryUnits(caption, 0, 0, 1500, 76);
-    auto* closeBox = new rt::CommandButton(QStringLiteral("×"), dw_saveas);
-    rt::setGeometryUnits(closeBox, 1400, 4, 90, 68);
+    using namespace rt::ctl;
+    static const rt::ControlRow saveAs[] = {
+        {Text, "st_caption", "名称输入窗", 0, 0, 1500, 76, 0, KeepFont},
+        {Button, "cb_close", "×", 1400, 4, 90, 68, 0, KeepFont},
+        {Text, "st_name", "另存为报表名称：", 40, 130, 480, 80, 0, KeepFont},
+        {Edit, "reportdw", "", 530, 124, 900, 84, 0, KeepFont},
+        {Check, "grid", "保存为网格表格式", 530, 230, 700, 72, 0, KeepFont},
+        {Button, "cb_1", "确定", 1150, 320, 280, 90, 0, KeepFont},
+        {Text, "st_note", "将当前编辑的数据窗口的上一次保存格式另存为另一报表。", 40, 320, 1080, 160, 0,
+         WordWrap | KeepFont},
+    };
+    const rt::ControlSet panel(this, dw_saveas, saveAs);
+    panel.bind("reportdw", reportdw).bind("grid", grid).bind("cb_1", cb_1);
+    panel.control("st_caption")
+        ->setStyleSheet(QStringLiteral("background: rgb(0,0,128); color: white; padding-left: 4px;"));
+    rt::CommandButton* closeBox = nullptr;
+    panel.bind("cb_close", closeBox);
     closeBox->onClicked = [this] { dw_saveas->hide(); };
-    auto* label = new QLabel(QStringLiteral("另存为报表名称："), dw_saveas);
-    rt::setGeometryUnits(label, 40, 130, 480, 80);
-    reportdw = new rt::SingleLineEdit(dw_saveas);
-    reportdw->setObjectName(QStringLiteral("reportdw"));
     reportdw->setLimit(50);
-    rt::setGeometryUnits(reportdw, 530, 124, 900, 84);
-    grid = new rt::CheckBox(QStringLiteral("保存为网格表格式"), dw_saveas);
-    grid->setObjectName(QStringLiteral("grid"));
-    rt::setGeometryUnits(grid, 530, 230, 700, 72);
-    cb_1 = new rt::CommandButton(QStringLiteral("确定"), dw_saveas);
-    cb_1->setObjectName(QStringLiteral("cb_1"));
-    rt::setGeometryUnits(cb_1, 1150, 320, 280, 90);
     cb_1->onClicked = [this] { cb_1_clicked(); };
-    auto* note = new QLabel(QStringLiteral("将当前编辑的数据窗口的上一次保存格式另存为另一报表。"), dw_saveas);
-    note->setWordWrap(true);
-    rt::setGeometryUnits(note, 40, 320, 1080, 160);
     dw_saveas->hide();
 
     uo_1 = new uo_report(c);

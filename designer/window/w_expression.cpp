@@ -4,22 +4,13 @@
 #include "designer/model/properties.h"
 #include "runtime/app/dialogs.h"
 #include "runtime/app/message.h"
+#include "runtime/ui/controltable.h"
 
 #include <QLabel>
 
 namespace {
 
 const QString kTitle = QStringLiteral("系统提示");
-
-rt::CommandButton* button(QWidget* parent, const char* name, const QString& text, int x, int y, int w, int h,
-                          int points)
-{
-    auto* b = new rt::CommandButton(text, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    rt::setControlFont(b, QStringLiteral("Arial"), -points);
-    rt::setGeometryUnits(b, x, y, w, h);
-    return b;
-}
 
 } // namespace
 
@@ -28,49 +19,54 @@ w_expression::w_expression()
     setTitle(QStringLiteral("表达式编辑窗"));
     resizeUnits(2441, 1200);
     moveUnits(581, 540);
-    QWidget* c = client();
-    mle_1 = new rt::MultiLineEdit(c);
-    mle_1->setObjectName(QStringLiteral("mle_1"));
-    rt::setControlFont(mle_1, QStringLiteral("宋体"), -9);
-    rt::setGeometryUnits(mle_1, 18, 16, 2062, 520);
-    cb_1 = button(c, "cb_1", QStringLiteral("确定"), 2117, 20, 270, 100, 9);
-    cb_2 = button(c, "cb_2", QStringLiteral("取消"), 2117, 128, 270, 100, 9);
-    cb_3 = button(c, "cb_3", QStringLiteral("校验"), 2117, 236, 270, 100, 9);
-    cb_4 = button(c, "cb_4", QStringLiteral("消空"), 2117, 344, 270, 100, 9);
-    cb_5 = button(c, "cb_5", QStringLiteral("帮助"), 2117, 452, 270, 100, 9);
+    using namespace rt::ctl;
+    static const rt::ControlRow controls[] = {
+        {MultiEdit, "mle_1", "", 18, 16, 2062, 520, 0, 0, 9, "宋体"},
+        {Button, "cb_1", "确定", 2117, 20, 270, 100},
+        {Button, "cb_2", "取消", 2117, 128, 270, 100},
+        {Button, "cb_3", "校验", 2117, 236, 270, 100},
+        {Button, "cb_4", "消空", 2117, 344, 270, 100},
+        {Button, "cb_5", "帮助", 2117, 452, 270, 100},
+        {Button, "cb_6", "+", 23, 664, 101, 84, 0, 0, 12},
+        {Button, "cb_7", "―", 142, 664, 101, 84, 0, 0, 12},
+        {Button, "cb_8", "╳", 23, 836, 101, 84, 0, 0, 12},
+        {Button, "cb_9", "╱", 142, 840, 101, 84, 0, 0, 12},
+        {Button, "cb_10", "（", 23, 996, 101, 84, 0, 0, 12},
+        {Button, "cb_11", "）", 142, 996, 101, 84, 0, 0, 12},
+        {Text, "st_1", "函数:", 279, 576, 206, 60, 0, KeepFont},
+        {Text, "st_2", "数据列:", 1330, 576, 206, 60, 0, KeepFont},
+        {Grid, "dw_2", "d_function", 274, 656, 1019, 432},
+        {Grid, "dw_1", "d_selectcolumns", 1326, 656, 1061, 432},
+    };
+    const rt::ControlSet set(this, client(), controls, {"Arial", 9});
+    set.bind("mle_1", mle_1)
+        .bind("cb_1", cb_1)
+        .bind("cb_2", cb_2)
+        .bind("cb_3", cb_3)
+        .bind("cb_4", cb_4)
+        .bind("cb_5", cb_5)
+        .bind("st_1", st_1)
+        .bind("st_2", st_2)
+        .bind("dw_2", dw_2)
+        .bind("dw_1", dw_1);
     cb_1->onClicked = [this] { cb_1_clicked(); };
     cb_2->onClicked = [this] { cb_2_clicked(); };
     cb_3->onClicked = [this] { cb_3_clicked(); };
     cb_4->onClicked = [this] { cb_4_clicked(); };
-    const struct {
-        const char* name;
-        const char* caption;
-        const char* text;
-        int x, y;
-    } ops[] = {{"cb_6", "+", "+", 23, 664},  {"cb_7", "―", "-", 142, 664},  {"cb_8", "╳", "*", 23, 836},
-               {"cb_9", "╱", "/", 142, 840}, {"cb_10", "（", "(", 23, 996}, {"cb_11", "）", ")", 142, 996}};
-    for (const auto& o : ops) {
-        rt::CommandButton* b = button(c, o.name, QString::fromUtf8(o.caption), o.x, o.y, 101, 84, 12);
-        const QString text = QString::fromLatin1(o.text);
+    // The operators insert their text at the caret.
+    const std::pair<const char*, const char*> ops[] = {{"cb_6", "+"}, {"cb_7", "-"},  {"cb_8", "*"},
+                                                       {"cb_9", "/"}, {"cb_10", "("}, {"cb_11", ")"}};
+    for (const auto& [name, op] : ops) {
+        rt::CommandButton* b = nullptr;
+        set.bind(name, b);
+        const QString text = QString::fromLatin1(op);
         b->onClicked = [this, text] { insertOperator(text); };
         operators << b;
     }
-    st_1 = new QLabel(QStringLiteral("函数:"), c);
-    rt::setGeometryUnits(st_1, 279, 576, 206, 60);
-    st_2 = new QLabel(QStringLiteral("数据列:"), c);
-    rt::setGeometryUnits(st_2, 1330, 576, 206, 60);
-    dw_2 = new rt::DataWindow(c);
-    dw_2->setObjectName(QStringLiteral("dw_2"));
-    dw_2->setDataObject(QStringLiteral("d_function"));
-    rt::setGeometryUnits(dw_2, 274, 656, 1019, 432);
     dw_2->on(QStringLiteral("clicked"), [this](int, int, int row, const QString&) {
         dw_2_clicked(row);
         return 0;
     });
-    dw_1 = new rt::DataWindow(c);
-    dw_1->setObjectName(QStringLiteral("dw_1"));
-    dw_1->setDataObject(QStringLiteral("d_selectcolumns"));
-    rt::setGeometryUnits(dw_1, 1326, 656, 1061, 432);
     dw_1->on(QStringLiteral("clicked"), [this](int, int, int row, const QString&) {
         dw_1_clicked(row);
         return 0;

@@ -1,5 +1,6 @@
 #include "runtime/dw/datastore_p.h"
 
+#include "runtime/core/clock.h"
 #include "runtime/core/error.h"
 #include "runtime/core/functionhook.h"
 #include "runtime/core/textfile.h"
@@ -355,9 +356,9 @@ DataRow DataStore::newRow() const
         Value init(a->value);
         const QString lower = a->value.toLower();
         if (lower == u"today")
-            init = Value(QDateTime(QDate::currentDate(), QTime(0, 0)));
+            init = Value(QDateTime(today(), QTime(0, 0)));
         else if (lower == u"now")
-            init = Value(QDateTime::currentDateTime());
+            init = Value(now());
         else if (lower == u"null")
             continue;
         row.put(c - 1, Cell(toColumnType(init, m_types[c - 1], true).value_or(Value())));

@@ -1,3 +1,4 @@
+#include "runtime/core/clock.h"
 #include "runtime/core/error.h"
 #include "runtime/dw/datastore.h"
 #include "runtime/dw/layout.h"
@@ -135,6 +136,29 @@ private slots:
     void init() { freshFixture(); }
 
     // --- retrieve ---
+
+    // "today" and "now" as a column's initial value read the runtime's clock,
+    // so that a fixed clock fixes new rows too.
+    void initialTodayAndNowReadTheClock_data()
+    {
+        QTest::addColumn<QString>("initial");
+        QTest::addColumn<QDateTime>("expected");
+        QTest::newRow("today") << "today" << QDateTime(QDate(2019, 3, 4), QTime(0, 0));
+        QTest::newRow("now") << "now" << QDateTime(QDate(2019, 3, 4), QTime(10, 20, 30));
+        QTest::newRow("now in capitals") << "NOW" << QDateTime(QDate(2019, 3, 4), QTime(10, 20, 30));
+    }
+    void initialTodayAndNowReadTheClock()
+    {
+        QFETCH(QString, initial);
+        QFETCH(QDateTime, expected);
+        rt::FixedClock clock(QDateTime(QDate(2019, 3, 4), QTime(10, 20, 30)));
+        DataStore ds;
+        QCOMPARE(ds.create(QStringLiteral("release 1;\r\ntable(column=(type=datetime name=d dbname=\"d\" initial=\"%1\"))\r\n")
+                               .arg(initial)),
+                 1);
+        QCOMPARE(ds.insertRow(0), 1);
+        QCOMPARE(ds.getItemDateTime(1, "d"), expected);
+    }
 
     void retrieveBindsArguments_data()
     {
