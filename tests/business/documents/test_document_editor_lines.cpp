@@ -58,7 +58,7 @@ bizcore::DocumentSpec purchaseLines()
 
 class LinesEditor : public bizcore::DocumentEditor {
 public:
-    explicit LinesEditor(bizcore::DocumentSpec spec = purchaseLines()) : DocumentEditor(std::move(spec))
+    explicit LinesEditor(bizcore::DocumentSpec spec = purchaseLines()) : DocumentEditor(std::move(spec), bizcore::EditorLook{})
     {
         dw_det = new rt::DataWindow(client());
         dw_det->setDataObject(QStringLiteral("dw_bill_det"));
