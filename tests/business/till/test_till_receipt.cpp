@@ -13,6 +13,7 @@
 #include "tests/business/till/till_fixture.h"
 #include "tests/support/modal_closer.h"
 #include "tests/support/pdf_text.h"
+#include "tests/support/program_folder.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -94,6 +95,39 @@ private slots:
             at = next;
         }
         QVERIFY(text.contains(QStringLiteral("28.00"))); // 1 + 2 + … + 7
+    }
+
+    // As installed: the shipped settings name the shipped receipt, a roll
+    // (Row 0) whose lines are numbered without filler lines; no shop name
+    // typed prints none, neither a prompt nor the template's placeholder.
+    void printsOnANewInstallation()
+    {
+        QFile shipped(tarvo::test::sourcePath(QStringLiteral("db/seed/PosSet.txt")));
+        QVERIFY(shipped.open(QIODevice::ReadOnly));
+        settings(shipped.readAll());
+        QCOMPARE(rt::sqlca().execute("UPDATE T_Bill_Style SET Row = '0' WHERE ReportDw = 'POS小票'"), 0);
+        QCOMPARE(rt::sqlca().commit(), 0);
+        const QString no = sale(3);
+        rt::DataStore grid;
+        const QString pdf = out.filePath(QStringLiteral("installed.pdf"));
+        bizcore::PrintOutcome o;
+        {
+            rt::PrintFileScope toFile(pdf);
+            o = till::printReceipt(no, grid, false);
+        }
+        QCOMPARE(o.result, PrintResult::Printed);
+        QCOMPARE(isPrint(no), QStringLiteral("1"));
+        QCOMPARE(grid.rowCount(), 3);
+        for (int r = 1; r <= 3; ++r)
+            QCOMPARE(grid.getItem(r, "sortid").toLong(), r);
+        QCOMPARE(grid.describe(QStringLiteral("t_title.text")), QString());
+        const QString text = tarvo::test::pdfText(pdf);
+        QVERIFY2(text.contains(QStringLiteral("商品3号")), qPrintable(text));
+        QVERIFY2(!text.contains(QStringLiteral("门店名称")) && !text.contains(QStringLiteral("请输入")), qPrintable(text));
+        // Each line starts with its number, apart from its name.
+        for (int i = 1; i <= 3; ++i)
+            QVERIFY2(QRegularExpression(QStringLiteral("(^|\\n)\\s*%1\\s+商品%1号").arg(i)).match(text).hasMatch(),
+                     qPrintable(text));
     }
 
     void onTheCupsQueue()
