@@ -97,7 +97,7 @@ w_edit::w_edit()
     cb_1->setObjectName(QStringLiteral("cb_1"));
     rt::setGeometryUnits(cb_1, 1150, 320, 280, 90);
     cb_1->onClicked = [this] { cb_1_clicked(); };
-    auto* note = new QLabel(QStringLiteral("将当前编辑的数据窗口的上一次保存格式另存为另一报表。"), dw_saveas);
+    auto* note = new QLabel(QStringLiteral("将当前编辑的数据窗口（包括尚未保存的修改）另存为另一报表。"), dw_saveas);
     note->setWordWrap(true);
     rt::setGeometryUnits(note, 40, 320, 1080, 160);
     dw_saveas->hide();
@@ -164,7 +164,7 @@ bool w_edit::askSave(const QString& text)
 void w_edit::reload()
 {
     // A failed reload keeps what the surface holds.
-    f_getdataobject(uo_1->doc, uo_1->is_dwname);
+    f_getdataobject(uo_1->doc, uo_1->is_dwname, uo_1->il_design == 1);
 }
 
 void w_edit::ue_init()
