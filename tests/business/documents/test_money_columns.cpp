@@ -42,6 +42,8 @@ private slots:
             {"dw_pos_paylist", "wxzf"},          //
             {"dw_pos_paylist", "zfbzf"},         //
             {"dw_pos_paylist", "qtzfje"},        // other payment
+            {"dw_pos_paylist", "s_wxzf"},        // their totals
+            {"dw_pos_paylist", "s_zfbzf"},       //
             {"dw_pos_paylist_det", "billmoney"}, // a takings row's lines
         };
         for (const auto& m : money) {
@@ -58,7 +60,8 @@ private slots:
         QFETCH(QString, value);
         rt::DataStore grid;
         QCOMPARE(grid.setDataObject(layout), 1);
-        QVERIFY2(grid.columnNumber(column) > 0, qPrintable(column));
+        QVERIFY2(grid.columnNumber(column) > 0 || grid.describe(column + QStringLiteral(".type")) == u"compute",
+                 qPrintable(column));
         const QString format = grid.describe(column + QStringLiteral(".format"));
         QTEST(rt::format(rt::Value(*rt::Decimal::parse(value)), format), "shown");
     }

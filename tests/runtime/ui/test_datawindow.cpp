@@ -698,6 +698,8 @@ column(name=plain band=detail id=4 tabsequence=40 alignment="0" border="0" color
             // The frame's outer dark line still shows beside the focused editor.
             const QImage shot = g.dw->viewport()->grab().toImage();
             QCOMPARE(shot.pixelColor(cell.left(), cell.center().y()), QColor(128, 128, 128));
+            if (const QString out = qEnvironmentVariable("TARVO_SCREENS"); !out.isEmpty())
+                shot.save(out + QStringLiteral("/focused_box_keeps_its_frame.png"));
         }
     }
 
