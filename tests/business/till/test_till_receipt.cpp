@@ -43,6 +43,12 @@ class TestTillReceipt : public QObject {
         QVERIFY(fx.folder->writeFile("PosSet.txt", text));
         QVERIFY(bizcore::TillSettings::load(bizcore::TillSettings::store()));
     }
+    // The receipt of a sale printed without asking into the file pdf.
+    static bizcore::PrintOutcome printTo(const QString& pdf, const QString& billNo, rt::DataStore& grid)
+    {
+        rt::PrintFileScope toFile(pdf);
+        return till::printReceipt(billNo, grid, false);
+    }
     QString isPrint(const QString& billNo)
     {
         return rows("SELECT COALESCE(IsPrint, '') FROM T_Bill WHERE BillNO = ?", {billNo}).value(0);
@@ -73,11 +79,7 @@ private slots:
         settings("Title\t杭州禾丰商贸有限公司\r\nModelName\tPOS小票\r\nPrinter\tPDF\r\n");
         rt::DataStore grid;
         const QString pdf = out.filePath(QStringLiteral("receipt.pdf"));
-        bizcore::PrintOutcome o;
-        {
-            rt::PrintFileScope toFile(pdf);
-            o = till::printReceipt(no, grid, false);
-        }
+        const bizcore::PrintOutcome o = printTo(pdf, no, grid);
         QCOMPARE(o.result, PrintResult::Printed);
         QVERIFY(o.marked);
         QCOMPARE(isPrint(no), QStringLiteral("1"));
@@ -110,11 +112,7 @@ private slots:
         const QString no = sale(3);
         rt::DataStore grid;
         const QString pdf = out.filePath(QStringLiteral("installed.pdf"));
-        bizcore::PrintOutcome o;
-        {
-            rt::PrintFileScope toFile(pdf);
-            o = till::printReceipt(no, grid, false);
-        }
+        const bizcore::PrintOutcome o = printTo(pdf, no, grid);
         QCOMPARE(o.result, PrintResult::Printed);
         QCOMPARE(isPrint(no), QStringLiteral("1"));
         QCOMPARE(grid.rowCount(), 3);
