@@ -45,6 +45,12 @@ private slots:
             {"dw_pos_paylist", "s_wxzf"},        // their totals
             {"dw_pos_paylist", "s_zfbzf"},       //
             {"dw_pos_paylist_det", "billmoney"}, // a takings row's lines
+            {"dw_pos_re_print", "billmoney"},    // till sales to print again
+            {"dw_pos_hyczjl", "czmoney"},        // member top-ups
+            {"dw_pos_hyczjl", "zsmoney"},        //
+            {"dw_pos_hyczjl", "yemoney"},        //
+            {"dw_bill_copy", "billmoney"},       // notes to copy from
+            {"dw_djtx", "billmoney"},            // notes to remind of
         };
         for (const auto& m : money) {
             const QString at = QStringLiteral("%1.%2 ").arg(QLatin1String(m.layout), QLatin1String(m.column));
