@@ -287,6 +287,21 @@ int newServerDatabase(const QString& connect, const QString& dbDir, bool demo, c
     return 0;
 }
 
+// The till's settings of a new program folder, so that a sale prints its
+// receipt on the shipped template (the demo firm's own with --demo); a
+// folder's own file stays.
+bool layTillSettings(const QString& folder, const QString& dbDir, bool demo, QString* error)
+{
+    const QString target = QDir(folder).absoluteFilePath(QStringLiteral("PosSet.txt"));
+    if (QFileInfo::exists(target))
+        return true;
+    const QString from = QDir(dbDir).filePath(demo ? QStringLiteral("demo/PosSet.txt") : QStringLiteral("seed/PosSet.txt"));
+    if (!QFileInfo::exists(from) || QFile::copy(from, target))
+        return true;
+    *error = QStringLiteral("cannot write %1").arg(QDir::cleanPath(target));
+    return false;
+}
+
 int cmdNewDb(const QStringList& args)
 {
     QString folder, server, copyFrom, source = defaultSource();
@@ -329,6 +344,10 @@ int cmdNewDb(const QStringList& args)
     }
     if (demo && !recalculateDemo(file, &error)) {
         QFile::remove(file);
+        tarvo::dw::err(error);
+        return 1;
+    }
+    if (!layTillSettings(folder, dbDir, demo, &error)) {
         tarvo::dw::err(error);
         return 1;
     }

@@ -51,7 +51,8 @@ w_print_set::w_print_set()
     rt::setGeometryUnits(ddplb_printer, fx, 80, fw, 96);
     st_1 = text(c, "st_1", QStringLiteral("店名"), lx, 220, 460, 72, -12);
     sle_title1 = edit(c, "sle_title1", fx, 208, fw, 96, -12);
-    sle_title1->setText(QStringLiteral("请输入您的店名"));
+    // Prompts are hints: a field left empty stores nothing, not the prompt.
+    sle_title1->setPlaceholderText(QStringLiteral("请输入您的店名"));
     st_2 = text(c, "st_2", QStringLiteral("脚注"), lx, 348, 460, 72, -12);
     sle_title2 = edit(c, "sle_title2", fx, 336, fw, 96, -12);
     sle_title2->setText(QStringLiteral("感谢惠顾"));
@@ -60,13 +61,13 @@ w_print_set::w_print_set()
     mle_rem1->setObjectName(QStringLiteral("mle_rem1"));
     rt::setControlFont(mle_rem1, QStringLiteral("宋体"), -12);
     rt::setGeometryUnits(mle_rem1, fx, 464, fw, 184);
-    mle_rem1->setText(QStringLiteral("请输入您的店址"));
+    mle_rem1->setPlaceholderText(QStringLiteral("请输入您的店址"));
     st_3 = text(c, "st_3", QStringLiteral("联系方式"), lx, 692, 460, 72, -12);
     mle_rem2 = new rt::MultiLineEdit(c);
     mle_rem2->setObjectName(QStringLiteral("mle_rem2"));
     rt::setControlFont(mle_rem2, QStringLiteral("宋体"), -12);
     rt::setGeometryUnits(mle_rem2, fx, 680, fw, 184);
-    mle_rem2->setText(QStringLiteral("请输入您的联系方式"));
+    mle_rem2->setPlaceholderText(QStringLiteral("请输入您的联系方式"));
     st_5 = text(c, "st_5", QStringLiteral("销售单宽度"), lx, 908, 460, 72, -12);
     sle_width = edit(c, "sle_width", fx, 896, 400, 96, -12);
     sle_width->setText(QStringLiteral("58"));
@@ -74,7 +75,12 @@ w_print_set::w_print_set()
     sle_printnum = edit(c, "sle_printnum", 1420, 896, 470, 96, -12);
     sle_printnum->setText(QStringLiteral("1"));
     st_8 = text(c, "st_8", QStringLiteral("单据模板"), lx, 1036, 460, 72, -12);
-    sle_model = edit(c, "sle_model", fx, 1024, fw, 96, -12);
+    // The stored templates to pick from, or a name typed.
+    ddlb_model = new rt::DropDownListBox(c);
+    ddlb_model->setObjectName(QStringLiteral("ddlb_model"));
+    ddlb_model->setAllowEdit(true);
+    rt::setControlFont(ddlb_model, QStringLiteral("宋体"), -12);
+    rt::setGeometryUnits(ddlb_model, fx, 1024, fw, 96);
     cb_ok = button(c, "cb_ok", QStringLiteral("确定"), 780, 1250, 480, 120);
     cb_cancel = button(c, "cb_cancel", QStringLiteral("取消"), 1400, 1250, 480, 120);
     cb_ok->onClicked = [this] { cb_ok_clicked(); };
@@ -91,9 +97,25 @@ int w_print_set::fu_getprint()
     return 1;
 }
 
+int w_print_set::fu_getmodels()
+{
+    // A receipt prints a stored sale, which every template of the delivery
+    // kind can print.
+    rt::RowSet names;
+    if (rt::sqlca().select(QStringLiteral("SELECT ReportDw FROM T_Bill_Style WHERE BillType = '1' ORDER BY IID"), {},
+                           names)
+        != 0)
+        return -1;
+    for (int r = 1; r <= names.rowCount(); ++r)
+        if (const QString name = names.value(r, 1).toString(); !name.isEmpty())
+            ddlb_model->addItem(name);
+    return 1;
+}
+
 void w_print_set::open()
 {
     fu_getprint();
+    fu_getmodels();
     const QString stored = bizcore::f_poskey(QStringLiteral("Printer"));
     for (int i = 1; i <= ddplb_printer->totalItems(); ++i)
         if (ddplb_printer->text(i) == stored)
@@ -102,7 +124,7 @@ void w_print_set::open()
         [this](const QString& v) { sle_title1->setText(v); }, [this](const QString& v) { sle_title2->setText(v); },
         [this](const QString& v) { mle_rem1->setText(v); },   [this](const QString& v) { mle_rem2->setText(v); },
         [this](const QString& v) { sle_width->setText(v); },  [this](const QString& v) { sle_printnum->setText(v); },
-        [this](const QString& v) { sle_model->setText(v); }};
+        [this](const QString& v) { ddlb_model->setText(v); }};
     for (int i = 0; i < setters.size(); ++i) {
         const QString v = bizcore::f_poskey(settingNames().at(i + 1));
         if (!v.isEmpty())
@@ -114,7 +136,7 @@ QStringList w_print_set::values() const
 {
     const QString printer = ddplb_printer->selectedIndex() > 0 ? ddplb_printer->text() : QString();
     return {printer,          sle_title1->text(), sle_title2->text(),   mle_rem1->text(),
-            mle_rem2->text(), sle_width->text(),  sle_printnum->text(), sle_model->text()};
+            mle_rem2->text(), sle_width->text(),  sle_printnum->text(), ddlb_model->text()};
 }
 
 void w_print_set::cb_ok_clicked()

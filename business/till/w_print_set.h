@@ -25,6 +25,8 @@ public:
 
     void open() override;
     int fu_getprint();
+    // The stored receipt templates into ddlb_model's list.
+    int fu_getmodels();
     void cb_ok_clicked();
 
     // The settings OK stores, in the order it stores them.
@@ -34,8 +36,8 @@ public:
     rt::StaticText *st_print = nullptr, *st_1 = nullptr, *st_2 = nullptr, *st_4 = nullptr, *st_3 = nullptr,
                    *st_5 = nullptr, *st_6 = nullptr, *st_8 = nullptr;
     rt::DropDownListBox* ddplb_printer = nullptr;
-    rt::SingleLineEdit *sle_title1 = nullptr, *sle_title2 = nullptr, *sle_width = nullptr, *sle_printnum = nullptr,
-                       *sle_model = nullptr;
+    rt::SingleLineEdit *sle_title1 = nullptr, *sle_title2 = nullptr, *sle_width = nullptr, *sle_printnum = nullptr;
+    rt::DropDownListBox* ddlb_model = nullptr;
     rt::MultiLineEdit *mle_rem1 = nullptr, *mle_rem2 = nullptr;
     rt::CommandButton *cb_ok = nullptr, *cb_cancel = nullptr;
 

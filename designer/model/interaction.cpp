@@ -88,8 +88,10 @@ void Interaction::press(QPoint p, bool ctrl)
     }
     int bar = -1;
     const QString name = hit(p, &bar);
+    // The status bar names what was pressed, never an object pressed before.
     if (ctrl && !name.isEmpty() && m_doc.isSelected(name)) {
         m_doc.removeFromSelection(name);
+        m_pressed = QString();
         status();
         return;
     }
@@ -109,6 +111,7 @@ void Interaction::press(QPoint p, bool ctrl)
     }
     const rt::LayoutObject* o = m_doc.layout().object(name);
     if (!ctrl && m_doc.isSelected(name) && m_doc.selection().size() > 1) {
+        m_pressed = o->name();
         m_group = true;
         m_box = boundingBox(m_doc.layout(), m_doc.bands(), m_doc.selection());
         m_begin = m_now = p;

@@ -145,8 +145,17 @@ bool runScript(Document& d, const QString& script, QString* error)
                                        name, undoLabel(args[0]));
                 } else if (!isPlainKind(args[0])) {
                     why = QStringLiteral("unknown kind '%1'").arg(args[0]);
-                } else if (d.addObject(args[0], at, random).isEmpty() && refused.isEmpty()) {
-                    why = QStringLiteral("nothing placed (a total needs one numeric column selected)");
+                } else if (const QString name = d.addObject(args[0], at, random); name.isEmpty()) {
+                    if (refused.isEmpty())
+                        why = QStringLiteral("nothing placed (a total needs one numeric column selected)");
+                } else if (const QString words = rest.section(u' ', 4).trimmed(); !words.isEmpty()) {
+                    // A text, a button or a group box shows the words given.
+                    if (d.layout().describe(name + QStringLiteral(".text")) == u"!")
+                        why = QStringLiteral("a %1 takes no text").arg(args[0]);
+                    else
+                        d.apply(Step::modify(name + QStringLiteral(".text=")
+                                             + rt::writeLayoutValue(words, rt::Quote::Double)),
+                                QStringLiteral("修改属性"));
                 }
             }
         } else if (word == u"group" && args.size() >= 2 && args[0] == u"add") {

@@ -11,8 +11,9 @@
 //   band BAND HEIGHT a band's height (header, detail, header.1, …)
 //   modify COMMAND   one modify command as one step
 //   place KIND BAND X Y [TEXT]  a new object of a create item at X and Y
-//                    of a band (a computed field takes TEXT as its
-//                    expression, a picture as its file)
+//                    of a band (a text, a button or a group box shows
+//                    TEXT, a computed field takes it as its expression,
+//                    a picture as its file)
 //   columns BAND X Y NAME…      data columns of the table in a row there
 //   group add NAME…  a group level by these columns, innermost
 //   group delete N   group level N with its objects

@@ -13,14 +13,28 @@ namespace {
 const QString kCannotCreate = QStringLiteral("创建动态数据窗口失败。");
 const QString kDuplicate = QStringLiteral("处理对象在表中重复。");
 
-} // namespace
-
-QString f_getdataobject(designer::Document& document, const QString& as_reportdw)
+// A grid layout is designed as a free-form one: its objects keep the places
+// they were given and can be moved. Other layouts stay as written.
+std::optional<QString> prepared(const QString& text, bool design)
 {
-    return f_getdataobject(document, as_reportdw, rt::sqlca());
+    std::optional<rt::Layout> layout = rt::Layout::parse(text);
+    if (!layout)
+        return std::nullopt;
+    if (!design || layout->root().number(u"processing") != 1)
+        return text;
+    if (!layout->modify(QStringLiteral("rizazarori.processing=0")).isEmpty())
+        return std::nullopt;
+    return layout->syntax();
 }
 
-QString f_getdataobject(designer::Document& document, const QString& as_reportdw, rt::Transaction& t)
+} // namespace
+
+QString f_getdataobject(designer::Document& document, const QString& as_reportdw, bool design)
+{
+    return f_getdataobject(document, as_reportdw, rt::sqlca(), design);
+}
+
+QString f_getdataobject(designer::Document& document, const QString& as_reportdw, rt::Transaction& t, bool design)
 {
     bizcore::TemplateStore store(t);
     const int rows = store.countNamed(as_reportdw);
@@ -29,16 +43,19 @@ QString f_getdataobject(designer::Document& document, const QString& as_reportdw
     if (rows < 1)
         return kCannotCreate;
     const bizcore::StoredLayout stored = store.layoutByName(as_reportdw);
-    if (stored.status == bizcore::StoredLayout::Status::Found)
-        return document.load(stored.text) ? QString() : kCannotCreate;
+    if (stored.status == bizcore::StoredLayout::Status::Found) {
+        const std::optional<QString> text = prepared(stored.text, design);
+        return text && document.load(*text) ? QString() : kCannotCreate;
+    }
     if (stored.status != bizcore::StoredLayout::Status::Missing)
         return kCannotCreate;
     // A row without layout starts from the built-in layout it names.
     const rt::Value base = store.baseLayoutOf(as_reportdw);
     if (base.isNull() || base.toString().trimmed().isEmpty())
         return kCannotCreate;
-    const std::optional<QString> text = rt::LayoutRegistry::instance().find(base.toString().trimmed());
-    if (!text || !rt::Layout::parse(*text) || !store.replaceLayoutByName(as_reportdw, *text))
+    const std::optional<QString> builtIn = rt::LayoutRegistry::instance().find(base.toString().trimmed());
+    const std::optional<QString> text = builtIn ? prepared(*builtIn, design) : std::nullopt;
+    if (!text || !store.replaceLayoutByName(as_reportdw, *builtIn))
         return kCannotCreate;
     document.load(*text);
     return QString();

@@ -18,9 +18,12 @@ class Transaction;
 // without row, or one whose BaseDw names no built-in layout, gives
 // "创建动态数据窗口失败。"; two rows of the name "处理对象在表中重复。". A row
 // without layout takes the built-in layout its BaseDw names and stores it,
-// in one unit of work; nothing is stored on any failure.
-QString f_getdataobject(designer::Document& document, const QString& as_reportdw);
-QString f_getdataobject(designer::Document& document, const QString& as_reportdw, rt::Transaction& t);
+// in one unit of work; nothing is stored on any failure. For design a grid
+// layout comes as a free-form one (processing 0); the store keeps the grid
+// until the design is saved.
+QString f_getdataobject(designer::Document& document, const QString& as_reportdw, bool design = true);
+QString f_getdataobject(designer::Document& document, const QString& as_reportdw, rt::Transaction& t,
+                        bool design = true);
 
 namespace designer {
 

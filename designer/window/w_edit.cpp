@@ -87,7 +87,7 @@ w_edit::w_edit()
         {Edit, "reportdw", "", 530, 124, 900, 84, 0, KeepFont},
         {Check, "grid", "保存为网格表格式", 530, 230, 700, 72, 0, KeepFont},
         {Button, "cb_1", "确定", 1150, 320, 280, 90, 0, KeepFont},
-        {Text, "st_note", "将当前编辑的数据窗口的上一次保存格式另存为另一报表。", 40, 320, 1080, 160, 0,
+        {Text, "st_note", "将当前编辑的数据窗口（包括尚未保存的修改）另存为另一报表。", 40, 320, 1080, 160, 0,
          WordWrap | KeepFont},
     };
     const rt::ControlSet panel(this, dw_saveas, saveAs);
@@ -163,7 +163,7 @@ bool w_edit::askSave(const QString& text)
 void w_edit::reload()
 {
     // A failed reload keeps what the surface holds.
-    f_getdataobject(uo_1->doc, uo_1->is_dwname);
+    f_getdataobject(uo_1->doc, uo_1->is_dwname, uo_1->il_design == 1);
 }
 
 void w_edit::ue_init()

@@ -272,6 +272,8 @@ private:
     int changeRow(int row);
     void rebuildEditor();
     void placeEditor();
+    // What of a column's box its border takes (screen pixels), left free by the editor.
+    QMargins borderMargins(int column) const;
     void loadEditor();
     void loadEditorLater();
     void loadStaleEditor() const;

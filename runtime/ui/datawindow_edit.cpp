@@ -311,8 +311,25 @@ void DataWindow::placeEditor()
             setFocus();
         return;
     }
-    m_editor->setGeometry(r);
+    m_editor->setGeometry(r.marginsRemoved(borderMargins(m_editorColumn)));
     m_editor->show();
+}
+
+QMargins DataWindow::borderMargins(int column) const
+{
+    // The column's border is drawn on the edge of its box; the editor takes
+    // the inside, so that a focused box keeps its frame.
+    const Layout* l = m_store->layout();
+    const LayoutObject* o = l && column > 0 ? l->columnObject(column) : nullptr;
+    switch (o ? o->attrs.text(u"border").toInt() : 0) {
+    case 1:
+    case 2:
+    case 3: return {1, 1, 1, 1};
+    case 4: return {0, 0, 0, 1};
+    case 5:
+    case 6: return {2, 2, 2, 2};
+    default: return {};
+    }
 }
 
 int DataWindow::acceptText()

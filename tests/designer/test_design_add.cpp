@@ -611,6 +611,41 @@ private Q_SLOTS:
         QCOMPARE(again->object(u"bc_1_6")->kind, QStringLiteral("barcode"));
     }
 
+    // A placed text, button or group box shows the words the step gives;
+    // a kind without text refuses them.
+    void placeTakesItsWords_data()
+    {
+        QTest::addColumn<QString>("step");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<QString>("text"); // of the new object; "" for the kind's own
+        QTest::newRow("text") << "place text summary 10 4 合计：" << true << "合计：";
+        QTest::newRow("words with blanks") << "place text header 10 4 送货 单 (门店)" << true << "送货 单 (门店)";
+        QTest::newRow("button") << "place button summary 10 4 打印" << true << "打印";
+        QTest::newRow("no words") << "place text summary 10 4" << true << "";
+        QTest::newRow("a rectangle takes none") << "place rectangle summary 10 4 合计" << false << "";
+    }
+    void placeTakesItsWords()
+    {
+        QFETCH(QString, step);
+        QFETCH(bool, ok);
+        QFETCH(QString, text);
+        Document d = loaded();
+        Document plainText = loaded();
+        QString error;
+        QCOMPARE(runScript(d, step + u'\n', &error), ok);
+        if (!ok) {
+            QVERIFY2(error.contains(QStringLiteral("takes no text")), qPrintable(error));
+            return;
+        }
+        QCOMPARE(d.selection().size(), 1);
+        const QString name = d.selection().first();
+        if (text.isEmpty()) {
+            QVERIFY(runScript(plainText, step + u'\n', &error));
+            text = plainText.layout().describe(plainText.selection().first() + QStringLiteral(".text"));
+        }
+        QCOMPARE(d.layout().describe(name + QStringLiteral(".text")), text);
+    }
+
     // The console's steps for all of it.
     void script()
     {

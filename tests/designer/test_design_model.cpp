@@ -345,6 +345,7 @@ private Q_SLOTS:
         QCOMPARE(in.pressed(), QString());
         in.release({400, 180}, true);
         in.press({100, 40}, false);
+        QCOMPARE(in.pressed(), QStringLiteral("t_title")); // what the status bar names
         in.move({120, 60});
         QCOMPARE(*in.selectionFrame(), QRect(40, 20, 480, 212)); // first drawn where the box stands
         in.move({130, 90});
@@ -356,6 +357,7 @@ private Q_SLOTS:
         // Ctrl on a selected object takes it out.
         in.press({400, 220}, true);
         QCOMPARE(d.selection(), QStringList{"t_title"});
+        QCOMPARE(in.pressed(), QString());
         // A rubber band from the lower right.
         in.press({700, 230}, false);
         QCOMPARE(in.pressed(), QStringLiteral("rizazarori"));

@@ -104,12 +104,13 @@ private Q_SLOTS:
     }
 
     // Every registered built-in layout: a template without layout that
-    // names it takes its text as it is, and saving keeps it.
+    // names it takes its text as it is, and saving keeps it; a grid is
+    // designed, and so saved, as the free-form layout of the same objects.
     void builtInLayoutsSaveUnchanged()
     {
         const QStringList layouts = rt::LayoutRegistry::instance().names();
         QVERIFY(layouts.size() > 20);
-        int iid = 1000;
+        int iid = 1000, grids = 0;
         for (const QString& layout : layouts) {
             const QString name = QStringLiteral("内置-") + layout;
             QVERIFY(tmpltest::run(QStringLiteral("INSERT INTO T_Bill_Style (IID, ReportDw, BaseDw, BillType) "
@@ -122,8 +123,58 @@ private Q_SLOTS:
             QVERIFY2(stored(name) == text, qPrintable(layout));
             QString message;
             QVERIFY(designer::saveTemplate(doc, name, &message));
-            QVERIFY2(stored(name) == text, qPrintable(layout));
+            std::optional<rt::Layout> builtIn = rt::Layout::parse(QString::fromUtf8(text));
+            QVERIFY(builtIn);
+            if (builtIn->root().number(u"processing") != 1) {
+                QVERIFY2(stored(name) == text, qPrintable(layout));
+                continue;
+            }
+            ++grids;
+            QCOMPARE(builtIn->modify(QStringLiteral("rizazarori.processing=0")), QString());
+            const std::optional<rt::Layout> saved = rt::Layout::parse(QString::fromUtf8(stored(name)));
+            QVERIFY2(saved && *saved == *builtIn, qPrintable(layout));
         }
+        QVERIFY(grids > 0);
+    }
+
+    // A grid template, as imported, opens for design as a free-form one:
+    // its objects are placed and move; the store keeps the grid until the
+    // design is saved. Opened for its rows it stays a grid.
+    void gridTemplateDesignedFreeForm()
+    {
+        const QString grid = QStringLiteral(
+            "release 1;\r\nrizazarori(units=0 processing=1 color=1073741824)\r\nheader(height=80)\r\n"
+            "detail(height=64)\r\nsummary(height=0)\r\nfooter(height=0)\r\n"
+            "table(column=(type=char(20) name=productname dbname=\"T_BillDetail.ProductName\")\r\n"
+            " retrieve=\"SELECT ProductName FROM T_BillDetail\")\r\n"
+            "text(name=productname_t band=header alignment=\"2\" text=\"品名\" x=\"9\" y=\"4\" height=\"64\" "
+            "width=\"400\")\r\n"
+            "column(name=productname band=detail id=1 alignment=\"0\" x=\"9\" y=\"4\" height=\"64\" "
+            "width=\"400\")\r\n");
+        QVERIFY(rt::Layout::parse(grid));
+        QVERIFY(tmpltest::run(QStringLiteral("INSERT INTO T_Bill_Style (IID, ReportDw, BillType) VALUES (950, '导入网格', '1')")));
+        QCOMPARE(rt::sqlca().updateBlob(QStringLiteral("UPDATE T_Bill_Style SET DwSyntax = ? WHERE IID = 950"),
+                                        grid.toUtf8()),
+                 0);
+        QCOMPARE(rt::sqlca().commit(), 0);
+
+        designer::Document shown;
+        QCOMPARE(f_getdataobject(shown, QStringLiteral("导入网格"), false), QString());
+        QCOMPARE(shown.layout().describe(QStringLiteral("rizazarori.processing")), QStringLiteral("1"));
+
+        designer::Document doc;
+        QCOMPARE(f_getdataobject(doc, QStringLiteral("导入网格")), QString());
+        QCOMPARE(doc.layout().describe(QStringLiteral("rizazarori.processing")), QStringLiteral("0"));
+        QVERIFY(!doc.isModified());
+        QCOMPARE(QString::fromUtf8(stored(QStringLiteral("导入网格"))), grid);
+        doc.select(QStringLiteral("productname_t"));
+        QVERIFY(doc.move({QStringLiteral("productname_t")}, 100, 0, designer::titles::GroupMove));
+        QString message;
+        QVERIFY(designer::saveTemplate(doc, QStringLiteral("导入网格"), &message));
+        const std::optional<rt::Layout> saved = rt::Layout::parse(QString::fromUtf8(stored(QStringLiteral("导入网格"))));
+        QVERIFY(saved);
+        QCOMPARE(saved->describe(QStringLiteral("rizazarori.processing")), QStringLiteral("0"));
+        QCOMPARE(saved->describe(QStringLiteral("productname_t.x")), QStringLiteral("109"));
     }
 
     void loading_data()

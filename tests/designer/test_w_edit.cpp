@@ -17,6 +17,7 @@
 #include "runtime/ui/menu.h"
 #include "tests/business/templates/templates_fixture.h"
 
+#include <QLabel>
 #include <QMouseEvent>
 #include <QScrollBar>
 
@@ -227,6 +228,13 @@ private Q_SLOTS:
         w->uo_1->doc.move({"t_title"}, 0, 40, designer::titles::GroupMove);
         w->menu->click(QStringLiteral("m_saveas"));
         QVERIFY(!w->dw_saveas->isHidden());
+        // The panel says what it stores: the layout as on screen.
+        QStringList words;
+        for (const QLabel* l : w->dw_saveas->findChildren<QLabel*>())
+            words << l->text();
+        QVERIFY2(words.contains(QStringLiteral("将当前编辑的数据窗口（包括尚未保存的修改）另存为另一报表。")),
+                 qPrintable(words.join(u'|')));
+        QVERIFY(!words.join(u'|').contains(QStringLiteral("上一次保存")));
         w->cb_1->click();
         QVERIFY(!w->dw_saveas->isHidden());
         w->reportdw->setText(QStringLiteral("送货单"));

@@ -42,7 +42,15 @@ private slots:
             {"dw_pos_paylist", "wxzf"},          //
             {"dw_pos_paylist", "zfbzf"},         //
             {"dw_pos_paylist", "qtzfje"},        // other payment
+            {"dw_pos_paylist", "s_wxzf"},        // their totals
+            {"dw_pos_paylist", "s_zfbzf"},       //
             {"dw_pos_paylist_det", "billmoney"}, // a takings row's lines
+            {"dw_pos_re_print", "billmoney"},    // till sales to print again
+            {"dw_pos_hyczjl", "czmoney"},        // member top-ups
+            {"dw_pos_hyczjl", "zsmoney"},        //
+            {"dw_pos_hyczjl", "yemoney"},        //
+            {"dw_bill_copy", "billmoney"},       // notes to copy from
+            {"dw_djtx", "billmoney"},            // notes to remind of
         };
         for (const auto& m : money) {
             const QString at = QStringLiteral("%1.%2 ").arg(QLatin1String(m.layout), QLatin1String(m.column));
@@ -58,7 +66,8 @@ private slots:
         QFETCH(QString, value);
         rt::DataStore grid;
         QCOMPARE(grid.setDataObject(layout), 1);
-        QVERIFY2(grid.columnNumber(column) > 0, qPrintable(column));
+        QVERIFY2(grid.columnNumber(column) > 0 || grid.describe(column + QStringLiteral(".type")) == u"compute",
+                 qPrintable(column));
         const QString format = grid.describe(column + QStringLiteral(".format"));
         QTEST(rt::format(rt::Value(*rt::Decimal::parse(value)), format), "shown");
     }

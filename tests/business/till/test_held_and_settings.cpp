@@ -10,6 +10,7 @@
 #include "runtime/ui/datawindow.h"
 #include "tests/business/till/tilldlg_fixture.h"
 
+#include <QAbstractItemView>
 #include <QDir>
 #include <QFile>
 
@@ -162,25 +163,72 @@ private Q_SLOTS:
         tilldlgtest::Till till;
         QVERIFY(till.ok());
         startWith(QString());
-        QStringList shown;
+        QStringList shown, prompts;
         runModal<w_print_set>("w_print_set", rt::Value(), [&](w_print_set* w) {
             shown << w->sle_title1->text() << w->sle_title2->text() << w->mle_rem1->text() << w->mle_rem2->text()
-                  << w->sle_width->text() << w->sle_printnum->text() << w->sle_model->text();
+                  << w->sle_width->text() << w->sle_printnum->text() << w->ddlb_model->text();
+            prompts << w->sle_title1->placeholderText() << w->mle_rem1->placeholderText()
+                    << w->mle_rem2->placeholderText();
             w->sle_printnum->setText("2");
             screen(w, "w_print_set");
             w->cb_ok->triggerClicked();
         });
-        QCOMPARE(shown,
-                 (QStringList{"请输入您的店名", "感谢惠顾", "请输入您的店址", "请输入您的联系方式", "58", "1", ""}));
+        // The prompts are hints in empty fields; what is stored is what was typed.
+        QCOMPARE(shown, (QStringList{"", "感谢惠顾", "", "", "58", "1", ""}));
+        QCOMPARE(prompts, (QStringList{"请输入您的店名", "请输入您的店址", "请输入您的联系方式"}));
         QCOMPARE(readFile(bizcore::TillSettings::filePath()),
-                 QStringLiteral("printer\t\r\ntitle\t请输入您的店名\r\ntitle2\t感谢惠顾\r\nrem1\t请输入您的店址\r\n"
-                                "rem2\t请输入您的联系方式\r\nbillwidth\t58\r\nprintnum\t2\r\nmodelname\t\r\n"));
+                 QStringLiteral("printer\t\r\ntitle\t\r\ntitle2\t感谢惠顾\r\nrem1\t\r\n"
+                                "rem2\t\r\nbillwidth\t58\r\nprintnum\t2\r\nmodelname\t\r\n"));
         QCOMPARE(bizcore::f_poskey("PrintNum"), QStringLiteral("2"));
-        QCOMPARE(rows("SELECT KeyData FROM T_Sys_Option WHERE KeyName = '公司名称'"), QStringList{"请输入您的店名"});
-        QCOMPARE(rows("SELECT KeyData FROM T_Sys_Option WHERE KeyName = '公司地址'"), QStringList{"请输入您的店址"});
-        QCOMPARE(rows("SELECT KeyData FROM T_Sys_Option WHERE KeyName = '固定电话'"),
-                 QStringList{"请输入您的联系方式"});
+        QCOMPARE(rows("SELECT KeyData FROM T_Sys_Option WHERE KeyName = '公司名称'"), QStringList{""});
+        QCOMPARE(rows("SELECT KeyData FROM T_Sys_Option WHERE KeyName = '公司地址'"), QStringList{""});
+        QCOMPARE(rows("SELECT KeyData FROM T_Sys_Option WHERE KeyName = '固定电话'"), QStringList{""});
         QCOMPARE(till.shown(), QStringList());
+    }
+
+    // The template field offers the stored templates a receipt can print;
+    // a name can still be typed.
+    void settingsTemplatePickedOrTyped_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("pick"); // an item of the list; "" types
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown"); // the field as opened
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("picked") << "" << "POS小票" << "" << "" << "POS小票";
+        QTest::newRow("typed") << "" << "" << "我的小票" << "" << "我的小票";
+        QTest::newRow("kept") << "ModelName\tPOS小票\r\n" << "" << "" << "POS小票" << "POS小票";
+        QTest::newRow("an unknown name kept") << "ModelName\t旧模板\r\n" << "" << "" << "旧模板" << "旧模板";
+    }
+    void settingsTemplatePickedOrTyped()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, pick);
+        QFETCH(QString, typed);
+        tilldlgtest::Till till;
+        QVERIFY(till.ok());
+        startWith(file);
+        QStringList offered;
+        QString shown;
+        runModal<w_print_set>("w_print_set", rt::Value(), [&](w_print_set* w) {
+            QVERIFY(w->ddlb_model->allowEdit());
+            for (int i = 1; i <= w->ddlb_model->totalItems(); ++i)
+                offered << w->ddlb_model->text(i);
+            shown = w->ddlb_model->text();
+            if (!pick.isEmpty()) {
+                w->ddlb_model->showPopup();
+                screen(w->ddlb_model->view(), "w_print_set_templates");
+                w->ddlb_model->hidePopup();
+                w->ddlb_model->selectItem(pick);
+            }
+            if (!typed.isEmpty())
+                w->ddlb_model->setText(typed);
+            w->cb_ok->triggerClicked();
+        });
+        QCOMPARE(offered, rows("SELECT ReportDw FROM T_Bill_Style WHERE BillType = '1' ORDER BY IID"));
+        QVERIFY(offered.contains(QStringLiteral("POS小票")));
+        QTEST(shown, "shown");
+        QTEST(bizcore::f_poskey("ModelName"), "stored");
     }
 
     void settingsFileCases_data()
@@ -199,12 +247,12 @@ private Q_SLOTS:
                                     << "Title\t丙\r\nTitle\t乙\r\n";
         QTest::newRow("unknown rows") << "Printer2\tP2\r\nModelName2\tM2\r\n"
                                       << ""
-                                      << "请输入您的店名"
+                                      << ""
                                       << "Printer2\tP2\r\nModelName2\tM2\r\n";
         QTest::newRow("empty value") << "Title\t\r\n"
                                      << ""
-                                     << "请输入您的店名"
-                                     << "Title\t请输入您的店名\r\n";
+                                     << ""
+                                     << "Title\t\r\n";
         QTest::newRow("escapes") << "Title\t店\\t名\r\n"
                                  << ""
                                  << "店\t名"

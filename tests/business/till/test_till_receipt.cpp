@@ -13,6 +13,7 @@
 #include "tests/business/till/till_fixture.h"
 #include "tests/support/modal_closer.h"
 #include "tests/support/pdf_text.h"
+#include "tests/support/program_folder.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -41,6 +42,12 @@ class TestTillReceipt : public QObject {
     {
         QVERIFY(fx.folder->writeFile("PosSet.txt", text));
         QVERIFY(bizcore::TillSettings::load(bizcore::TillSettings::store()));
+    }
+    // The receipt of a sale printed without asking into the file pdf.
+    static bizcore::PrintOutcome printTo(const QString& pdf, const QString& billNo, rt::DataStore& grid)
+    {
+        rt::PrintFileScope toFile(pdf);
+        return till::printReceipt(billNo, grid, false);
     }
     QString isPrint(const QString& billNo)
     {
@@ -72,11 +79,7 @@ private slots:
         settings("Title\t杭州禾丰商贸有限公司\r\nModelName\tPOS小票\r\nPrinter\tPDF\r\n");
         rt::DataStore grid;
         const QString pdf = out.filePath(QStringLiteral("receipt.pdf"));
-        bizcore::PrintOutcome o;
-        {
-            rt::PrintFileScope toFile(pdf);
-            o = till::printReceipt(no, grid, false);
-        }
+        const bizcore::PrintOutcome o = printTo(pdf, no, grid);
         QCOMPARE(o.result, PrintResult::Printed);
         QVERIFY(o.marked);
         QCOMPARE(isPrint(no), QStringLiteral("1"));
@@ -94,6 +97,35 @@ private slots:
             at = next;
         }
         QVERIFY(text.contains(QStringLiteral("28.00"))); // 1 + 2 + … + 7
+    }
+
+    // As installed: the shipped settings name the shipped receipt, a roll
+    // (Row 0) whose lines are numbered without filler lines; no shop name
+    // typed prints none, neither a prompt nor the template's placeholder.
+    void printsOnANewInstallation()
+    {
+        QFile shipped(tarvo::test::sourcePath(QStringLiteral("db/seed/PosSet.txt")));
+        QVERIFY(shipped.open(QIODevice::ReadOnly));
+        settings(shipped.readAll());
+        QCOMPARE(rt::sqlca().execute("UPDATE T_Bill_Style SET Row = '0' WHERE ReportDw = 'POS小票'"), 0);
+        QCOMPARE(rt::sqlca().commit(), 0);
+        const QString no = sale(3);
+        rt::DataStore grid;
+        const QString pdf = out.filePath(QStringLiteral("installed.pdf"));
+        const bizcore::PrintOutcome o = printTo(pdf, no, grid);
+        QCOMPARE(o.result, PrintResult::Printed);
+        QCOMPARE(isPrint(no), QStringLiteral("1"));
+        QCOMPARE(grid.rowCount(), 3);
+        for (int r = 1; r <= 3; ++r)
+            QCOMPARE(grid.getItem(r, "sortid").toLong(), r);
+        QCOMPARE(grid.describe(QStringLiteral("t_title.text")), QString());
+        const QString text = tarvo::test::pdfText(pdf);
+        QVERIFY2(text.contains(QStringLiteral("商品3号")), qPrintable(text));
+        QVERIFY2(!text.contains(QStringLiteral("门店名称")) && !text.contains(QStringLiteral("请输入")), qPrintable(text));
+        // Each line starts with its number, apart from its name.
+        for (int i = 1; i <= 3; ++i)
+            QVERIFY2(QRegularExpression(QStringLiteral("(^|\\n)\\s*%1\\s+商品%1号").arg(i)).match(text).hasMatch(),
+                     qPrintable(text));
     }
 
     void onTheCupsQueue()

@@ -652,6 +652,57 @@ private Q_SLOTS:
         QCOMPARE(g.dw->getRow(), 1);
         QCOMPARE(line->cursorPosition(), 0);
     }
+    // A focused box of a form keeps the frame its border draws: the editor
+    // takes only the inside.
+    void editorLeavesTheBorderShown_data()
+    {
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<int>("inset"); // left, top, right
+        QTest::addColumn<int>("below");
+        QTest::newRow("3D lowered") << "lowered" << 2 << 2;
+        QTest::newRow("box") << "boxed" << 1 << 1;
+        QTest::newRow("underline") << "underlined" << 0 << 1;
+        QTest::newRow("none") << "plain" << 0 << 0;
+    }
+    void editorLeavesTheBorderShown()
+    {
+        QFETCH(QString, column);
+        QFETCH(int, inset);
+        QFETCH(int, below);
+        const QString form = QStringLiteral(R"(release 1;
+rizazarori(units=0 processing=0 color=16777215)
+header(height=0 color="536870912")
+detail(height=400 color="536870912")
+summary(height=0 color="536870912")
+footer(height=0 color="536870912")
+table(column=(type=char(20) name=lowered dbname="lowered")
+ column=(type=char(20) name=boxed dbname="boxed")
+ column=(type=char(20) name=underlined dbname="underlined")
+ column=(type=char(20) name=plain dbname="plain"))
+column(name=lowered band=detail id=1 tabsequence=10 alignment="0" border="5" color="0" x="20" y="8" height="72" width="600" font.face="宋体" font.height="-10" background.mode="0" background.color="16777215")
+column(name=boxed band=detail id=2 tabsequence=20 alignment="0" border="2" color="0" x="20" y="100" height="72" width="600" font.face="宋体" font.height="-10" background.mode="0" background.color="16777215")
+column(name=underlined band=detail id=3 tabsequence=30 alignment="0" border="4" color="0" x="20" y="192" height="72" width="600" font.face="宋体" font.height="-10" background.mode="0" background.color="16777215")
+column(name=plain band=detail id=4 tabsequence=40 alignment="0" border="0" color="0" x="20" y="284" height="72" width="600" font.face="宋体" font.height="-10" background.mode="0" background.color="16777215")
+)");
+        Grid g(form, false);
+        QVERIFY(g.active);
+        g.dw->insertRow(0);
+        g.dw->setColumn(column);
+        g.dw->setFocus();
+        QCoreApplication::processEvents();
+        QVERIFY(g.dw->cellEditor() && g.dw->cellEditor()->isVisible());
+        QVERIFY(g.input()->hasFocus());
+        const QRect cell = g.dw->cellRect(1, column);
+        QCOMPARE(g.dw->cellEditor()->geometry(), cell.marginsRemoved(QMargins(inset, inset, inset, below)));
+        if (column == QStringLiteral("lowered")) {
+            // The frame's outer dark line still shows beside the focused editor.
+            const QImage shot = g.dw->viewport()->grab().toImage();
+            QCOMPARE(shot.pixelColor(cell.left(), cell.center().y()), QColor(128, 128, 128));
+            if (const QString out = qEnvironmentVariable("TARVO_SCREENS"); !out.isEmpty())
+                shot.save(out + QStringLiteral("/focused_box_keeps_its_frame.png"));
+        }
+    }
+
     void scrollingKeepsTheHeadingAndShowsTheCurrentRow()
     {
         Grid g;
