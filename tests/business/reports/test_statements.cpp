@@ -23,6 +23,7 @@
 #include "tests/support/pdf_text.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -565,6 +566,10 @@ private Q_SLOTS:
         for (int r = 1; r <= w->dw_rpt->rowCount(); ++r)
             states << w->dw_rpt->getItemString(r, QStringLiteral("billstatus"));
         QCOMPARE(states, (QStringList{"未付款", "未付款", "未付款"}));
+        QDir().mkpath(QStringLiteral(TARVO_SOURCE_DIR "/docs/screens"));
+        w->QWidget::resize(1400, 600);
+        QCoreApplication::processEvents();
+        QVERIFY(w->grab().save(QStringLiteral(TARVO_SOURCE_DIR "/docs/screens/w_rpt_in_dzd_unpaid.png")));
         w->ddplb_sk->setText(QStringLiteral("全部"));
         w->ue_refresh();
         QCOMPARE(products(w), (QStringList{"矿泉水", "绿茶", "红茶", "矿泉水"}));
