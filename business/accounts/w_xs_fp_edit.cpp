@@ -96,7 +96,10 @@ w_xs_fp_edit::w_xs_fp_edit()
             cb_ok->triggerClicked();
     };
     cb_cancel = placed(new rt::CommandButton(QStringLiteral("取消(&C)"), c), "cb_cancel", 2043, 892, 480, 112);
-    cb_cancel->onClicked = [this] { rt::close(this); };
+    cb_cancel->onClicked = [this] {
+        m_changes.reset();
+        rt::close(this);
+    };
     dw_ywy = placed(new rt::DataWindow(c), "dw_ywy", 818, 892, 485, 120);
     dw_ywy->setDataObject(QStringLiteral("dw_ywy_list"));
     dw_ywy->hide();
@@ -149,6 +152,13 @@ void w_xs_fp_edit::open()
         is_custname = row.first().toString();
     st_supp->setText(is_custname);
     dp_date->setFocus();
+    m_changes.emplace(this);
+    m_changes->mark();
+}
+
+int w_xs_fp_edit::closeQuery()
+{
+    return m_changes ? m_changes->closeQuery([this] { ue_save(); }) : 0;
 }
 
 void w_xs_fp_edit::say(const QString& text) { rt::messageBox(gs_msgtitle, text); }
@@ -199,6 +209,8 @@ void w_xs_fp_edit::ue_save()
         say(w.step == QLatin1String("log") ? QStringLiteral("数据保存没有成功4！") : w.message);
         return;
     }
+    if (m_changes)
+        m_changes->mark();
     rt::close(this);
 }
 

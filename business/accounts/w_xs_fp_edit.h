@@ -1,6 +1,9 @@
 #pragma once
 
+#include "business/documents/unsaved_changes.h"
 #include "runtime/ui/window.h"
+
+#include <optional>
 
 namespace rt {
 class CommandButton;
@@ -17,7 +20,8 @@ class StaticText;
 // number typed from the paper invoice, the amount, the salesman, a remark.
 // The save stores the invoice, raises the customer's invoiced total and logs
 // it in one unit of work, then closes; a refusal or failure keeps the
-// database and the form as they were. Nothing is handed back.
+// database and the form as they were. Nothing is handed back. Closed with
+// what was typed unsaved, it asks whether to save; 取消 discards.
 class w_xs_fp_edit : public rt::ResponseWindow {
     Q_OBJECT
     RT_USER_EVENTS(w_xs_fp_edit, rt::ResponseWindow)
@@ -25,6 +29,7 @@ public:
     w_xs_fp_edit();
 
     void open() override;
+    int closeQuery() override;
 
     void ue_save();
     void ue_close();
@@ -44,4 +49,6 @@ public:
 
 private:
     void say(const QString& text);
+
+    std::optional<bizcore::UnsavedChanges> m_changes;
 };

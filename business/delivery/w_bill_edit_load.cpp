@@ -29,8 +29,9 @@ namespace {
 const QStringList& orderLineColumns()
 {
     static const QStringList kColumns = [] {
-        QStringList c{"productid", "productname", "gg", "unit", "amount", "inprice", "price", "billmoney", "rem",
-                      "zk",        "zkmoney",     "bz", "ys",   "sl",     "ph",      "zl",    "zzl",       "js"};
+        QStringList c{"productid", "productname", "producttype", "gg",  "unit",    "amount", "inprice",
+                      "price",     "billmoney",   "rem",         "zk",  "zkmoney", "bz",     "ys",
+                      "sl",        "ph",          "zl",          "zzl", "js"};
         for (int i = 1; i <= 20; ++i)
             c << QStringLiteral("rem%1").arg(i);
         c << QStringLiteral("goodslength") << QStringLiteral("goodswidth") << QStringLiteral("goodsheigth")
@@ -128,6 +129,7 @@ void w_bill_edit::ue_copy()
     }
     sle_iid->setText(QString());
     fu_loadbill(iid);
+    takeProductTypes();
     dp_date->setEnabled(true);
     fu_getno();
     ii_isnew = 1;
@@ -198,6 +200,7 @@ void w_bill_edit::ue_dd()
             const int line = dw_det->insertRow(0);
             for (const QString& c : orderLineColumns())
                 dw_det->setItem(line, c, order.getItem(j, c));
+            takeProductTypes(line);
             dw_det->setRow(line);
             fu_calc();
         }

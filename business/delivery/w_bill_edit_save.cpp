@@ -161,6 +161,7 @@ void w_bill_edit::ue_save()
     if (ii_isimport == 0 && f_getcs(QStringLiteral("43")) == QStringLiteral("是"))
         fu_print(res.billNo);
     ue_new();
+    documentSaved();
     if (res.wroteWaybill && f_getcs(QStringLiteral("30")) == QStringLiteral("是")) {
         brix::openByNameOrSay(QStringLiteral("w_bill_exp"), Value(QString::number(res.waybillIid)));
     }

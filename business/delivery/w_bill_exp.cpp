@@ -2,6 +2,7 @@
 // filled from the company settings and the chosen recipient, a stored one
 // loaded, the save, the recipient from a customer.
 #include "business/delivery/w_bill_exp.h"
+#include "business/documents/document_saved.h"
 
 #include "business/menus/item_table_menu.h"
 #include "business/templates/template_store.h"
@@ -160,6 +161,15 @@ void w_bill_exp::open()
 
 void w_bill_exp::activate() { gv_window = this; }
 
+int w_bill_exp::closeQuery() { return m_changes ? m_changes->closeQuery([this] { ue_save(); }) : 0; }
+
+void w_bill_exp::markUnchanged()
+{
+    if (!m_changes)
+        m_changes.emplace(this, QList<rt::DataWindow*>{dw_bill});
+    m_changes->mark();
+}
+
 void w_bill_exp::chooseTemplate(int row)
 {
     if (row < 1)
@@ -252,6 +262,7 @@ void w_bill_exp::ue_refresh()
     dw_bill->reset();
     if (ii_iid > 0) {
         dw_bill->retrieve(Value(ii_iid));
+        markUnchanged();
         return;
     }
     const int row = dw_bill->insertRow(0);
@@ -282,6 +293,7 @@ void w_bill_exp::ue_refresh()
     set("billtype", Value(is_billname));
     setRecipient();
     dw_bill->acceptText();
+    markUnchanged();
 }
 
 void w_bill_exp::setRecipient()
@@ -354,6 +366,8 @@ void w_bill_exp::ue_save()
         // The row states stay until the commit: a refused save can be repeated.
         if (!unit.failed() && dw_bill->update(false) == 1 && unit.commit()) {
             dw_bill->dataStore().resetUpdate();
+            markUnchanged();
+            bizcore::DocumentSaved::notify(this);
             rt::close(this);
             return;
         }

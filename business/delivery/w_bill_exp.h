@@ -1,5 +1,6 @@
 #pragma once
 
+#include "business/documents/unsaved_changes.h"
 #include "frame/list_nav.h"
 #include "runtime/dw/layout.h"
 #include "runtime/ui/window.h"
@@ -18,7 +19,8 @@ class Menu;
 // of the courier's blank form. The parameter is a waybill's IID (that
 // waybill) or anything else (a new one); a list "12,15,13" is what printing
 // prints. The menu saves, prints, takes the recipient from a customer and
-// adds, designs, renames and deletes templates.
+// adds, designs, renames and deletes templates. Closed with the waybill
+// changed and unsaved, it asks whether to save.
 class w_bill_exp : public frame::ListNav<rt::MainWindow> {
     Q_OBJECT
     RT_USER_EVENTS(w_bill_exp, frame::ListNav<rt::MainWindow>)
@@ -27,6 +29,9 @@ public:
 
     void open() override;
     void activate() override;
+    int closeQuery() override;
+    // What the waybill shows now is what is stored (or newly filled).
+    void markUnchanged();
 
     // Filling (w_bill_exp.cpp)
     void ue_refresh();
@@ -73,4 +78,5 @@ private:
     void chooseTemplate(int row);
     void setRecipient();
     QSet<QString> m_named; // templates already named as missing or broken
+    std::optional<bizcore::UnsavedChanges> m_changes;
 };

@@ -1,7 +1,9 @@
 #include "business/documents/document_editor.h"
 #include "business/documents/document_list.h"
 #include "business/documents/document_loader.h"
+#include "business/documents/document_saved.h"
 #include "business/documents/document_store.h"
+#include "business/documents/unsaved_changes.h"
 #include "business/documents/zk.h"
 #include "business/menus/item_table_menu.h"
 
@@ -23,11 +25,6 @@
 #include "runtime/ui/keys.h"
 #include "runtime/ui/maskededit.h"
 
-#include <QCheckBox>
-#include <QComboBox>
-#include <QDateTimeEdit>
-#include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QRegularExpression>
 
 using rt::Decimal;
@@ -221,55 +218,35 @@ QString DocumentEditor::equalsFilter(const QString& column, const QString& value
 
 void DocumentEditor::inform(const QString& text) { rt::messageBox(gs_msgtitle, text); }
 
-QString DocumentEditor::snapshot()
+void DocumentEditor::markUnchanged()
 {
-    QStringList parts;
-    for (QWidget* w : client()->findChildren<QWidget*>()) {
-        // A grid's cell editor shows one of its rows: the rows count below.
-        bool inGrid = false;
-        for (QWidget* p = w->parentWidget(); p && p != client() && !inGrid; p = p->parentWidget())
-            inGrid = qobject_cast<rt::DataWindow*>(p) != nullptr;
-        if (inGrid)
-            continue;
-        if (auto* e = qobject_cast<QLineEdit*>(w))
-            parts << e->text();
-        else if (auto* c = qobject_cast<QComboBox*>(w))
-            parts << c->currentText();
-        else if (auto* d = qobject_cast<QDateTimeEdit*>(w))
-            parts << d->dateTime().toString(Qt::ISODate);
-        else if (auto* m = qobject_cast<QPlainTextEdit*>(w))
-            parts << m->toPlainText();
-        else if (auto* b = qobject_cast<QCheckBox*>(w))
-            parts << QString::number(int(b->checkState()));
-    }
-    if (dw_det) {
-        dw_det->acceptText();
-        const int columns = dw_det->dataStore().columnCount();
-        for (int r = 1; r <= dw_det->rowCount(); ++r)
-            for (int c = 1; c <= columns; ++c)
-                parts << dw_det->dataStore().getItemString(r, c);
-        parts << QString::number(dw_det->rowCount()) << QString::number(dw_det->dataStore().deletedCount());
-    }
-    return parts.join(QChar(0x1f));
+    if (!m_changes)
+        m_changes.emplace(this, QList<rt::DataWindow*>{dw_det});
+    m_changes->mark();
 }
 
-void DocumentEditor::markUnchanged() { m_unchanged = snapshot(); }
+void DocumentEditor::documentSaved()
+{
+    markUnchanged();
+    DocumentSaved::notify(this);
+}
 
-bool DocumentEditor::hasUnsavedChanges() { return m_unchanged && snapshot() != *m_unchanged; }
+bool DocumentEditor::hasUnsavedChanges() { return m_changes && m_changes->changed(); }
 
 int DocumentEditor::closeQuery()
 {
-    if (!hasUnsavedChanges())
+    // A document only shown has nothing the editor could store.
+    if (ii_show == 1 || !m_changes)
         return 0;
-    switch (rt::messageBox(gs_msgtitle, f_lang(QStringLiteral("是否保存？")), rt::Icon::Question,
-                           rt::Buttons::YesNoCancel, 1)) {
-    case 1:
-        triggerEvent(QStringLiteral("ue_save"));
-        // A refused save keeps the window and what was typed.
-        return hasUnsavedChanges() ? 1 : 0;
-    case 2: return 0;
-    default: return 1;
-    }
+    return m_changes->closeQuery([this] { triggerEvent(QStringLiteral("ue_save")); });
+}
+
+bool DocumentEditor::refusedInView()
+{
+    if (ii_show != 1)
+        return false;
+    inform(f_lang(QStringLiteral("此单据只供查看，不能保存！")));
+    return true;
 }
 
 bool DocumentEditor::option(const QString& id, const QString& value) const
@@ -620,6 +597,7 @@ QString DocumentEditor::openDocuments(const QList<rt::DataWindow*>& grids, const
         startNew();
     else
         loadDocument(parm.toString().trimmed().toLongLong());
+    markUnchanged();
     list->dataStore().setSQLSelect(navigationFilter(sql));
     list->retrieve();
     return sql;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "business/documents/number_service.h"
+#include "business/documents/unsaved_changes.h"
 #include "business/stock/recalcset.h"
 #include "runtime/app/events.h"
 #include "runtime/core/decimal.h"
@@ -270,6 +271,10 @@ public:
     // One product's row read from the database by its code, by the
     // small-letter names fillLines reads; false when there is none.
     static bool readProduct(const QString& productId, QHash<QString, rt::Value>& out);
+    // Lines taken from a stored document (an order, a copied note) from row
+    // on carry their product's category as a typed line does; a product no
+    // longer on file, or one without a category, leaves the line's own.
+    void takeProductTypes(int row = 1);
     // The product picker for a line: store and search text. The picks, in
     // order (none: closed without a choice); nullopt when there is no picker.
     std::optional<QList<PickedProduct>> pickProducts(const QString& store, const QString& text);
@@ -407,11 +412,18 @@ public:
     // What the user can change (the head's fields and the lines) as it is
     // now becomes the saved state: after a load, a new document and a save.
     void markUnchanged();
+    // After a save took: the saved state, and the lists that opened this
+    // editor retrieve again.
+    void documentSaved();
     // Something differs from the saved state (the cell being typed counts).
     bool hasUnsavedChanges();
     // Closing with unsaved changes asks "是否保存？": Yes saves (ue_save) and
-    // closes only when the save took, No closes, Cancel stays.
+    // closes only when the save took, No closes, Cancel stays. A document
+    // only shown asks nothing.
     int closeQuery() override;
+    // The save of a document only shown says that it stores nothing; true
+    // when it did.
+    bool refusedInView();
 
     rt::DataWindow* dw_det = nullptr;     // the lines
     rt::DataWindow* dw_product = nullptr; // every product
@@ -442,11 +454,10 @@ protected:
 
 private:
     void attach(ItemTableMenu* menu);
-    QString snapshot();
 
     DocumentSpec m_spec;
     EditorLook m_look;
-    std::optional<QString> m_unchanged;
+    std::optional<UnsavedChanges> m_changes;
     QSet<QString> m_badExpressions;                               // settings already named
     QHash<QWidget*, std::function<void(int, int)>> m_enterChains; // controls without an onKey
 };

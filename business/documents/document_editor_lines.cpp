@@ -14,6 +14,7 @@
 
 #include <QKeySequence>
 #include <QShortcut>
+#include <algorithm>
 
 using rt::Decimal;
 using rt::Value;
@@ -424,6 +425,19 @@ bool DocumentEditor::readProduct(const QString& productId, QHash<QString, Value>
     for (int k = 0; k < r.size(); ++k)
         out.insert(QString::fromLatin1(kColumns[k]), r.at(k));
     return true;
+}
+
+void DocumentEditor::takeProductTypes(int row)
+{
+    for (int r = std::max(row, 1); r <= dw_det->rowCount(); ++r) {
+        const QString pid = dw_det->getItemString(r, QStringLiteral("productid")).trimmed();
+        QHash<QString, Value> product;
+        if (pid.isEmpty() || !readProduct(pid, product))
+            continue;
+        const Value type = product.value(QStringLiteral("producttype"));
+        if (!type.isNull() && !type.toString().trimmed().isEmpty())
+            dw_det->setItem(r, QStringLiteral("producttype"), type);
+    }
 }
 
 } // namespace bizcore

@@ -1,4 +1,5 @@
 #include "business/documents/document_list.h"
+#include "business/documents/document_saved.h"
 
 #include "business/menus/item_table_menu.h"
 #include "business/stock/recalcset.h"
@@ -64,6 +65,10 @@ DocumentList::DocumentList(DocumentListSpec spec) : ListGrid(std::move(spec))
 
 void DocumentList::open()
 {
+    connect(&DocumentSaved::instance(), &DocumentSaved::saved, this, [this](QObject* editor) {
+        if (isLive() && editor && m_editors.contains(editor))
+            ue_refresh();
+    });
     setUpMenu();
     prepareGrid();
     setTitle(f_lang(spec().title));
@@ -111,8 +116,16 @@ void DocumentList::ue_new()
 {
     if (spec().editor.isEmpty())
         return;
-    rt::openWithParm(spec().editor, rt::Value(spec().newParm));
+    openEditor(spec().newParm);
     ue_refresh();
+}
+
+void DocumentList::openEditor(const QString& parm)
+{
+    const rt::WindowRef editor = rt::openWithParm(spec().editor, rt::Value(parm));
+    m_editors.removeAll(QPointer<QObject>());
+    if (editor && !m_editors.contains(editor.get()))
+        m_editors << QPointer<QObject>(editor.get());
 }
 
 void DocumentList::ue_edit()
@@ -121,7 +134,7 @@ void DocumentList::ue_edit()
     if (row < 1 || spec().editor.isEmpty() || !mayEdit(row))
         return;
     const qint64 key = dw_bill->getItem(row, spec().keyColumn).toLong();
-    rt::openWithParm(spec().editor, rt::Value(QString::number(key)));
+    openEditor(QString::number(key));
 }
 
 

@@ -6,6 +6,7 @@
 
 #include <QDate>
 #include <QList>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
@@ -234,6 +235,8 @@ public:
     QFrame* ln_1 = nullptr;
 
 protected:
+    // Opens the editor with parm; a save there retrieves this list again.
+    void openEditor(const QString& parm);
     // Before the editor opens on row; false refuses (the list has said why).
     virtual bool mayEdit(int row);
     // The right deleting needs; "" none.
@@ -252,6 +255,9 @@ protected:
     virtual void setUpMenu();
     // The captions of the window's controls through f_lang.
     virtual void translateCaptions();
+
+private:
+    QList<QPointer<QObject>> m_editors; // the editors this list opened
 };
 
 } // namespace bizcore

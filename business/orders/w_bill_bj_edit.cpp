@@ -181,6 +181,7 @@ void w_bill_bj_edit::open()
         fu_loadbill(ok ? iid : 0);
     }
     sle_cust->setFocus(Qt::OtherFocusReason);
+    markUnchanged();
 }
 
 void w_bill_bj_edit::activate() { gv_window = this; }
@@ -339,7 +340,7 @@ void w_bill_bj_edit::ue_del()
 
 void w_bill_bj_edit::ue_save()
 {
-    if (ii_show == 1)
+    if (refusedInView())
         return;
     dw_det->acceptText();
     // Lines whose code was emptied go; a line never given a code stays.
@@ -384,5 +385,6 @@ void w_bill_bj_edit::ue_save()
     sle_showno->setText(o.showNo);
     ii_isnew = 0;
     ue_new();
+    documentSaved();
     inform(QStringLiteral("报价单保存成功！"));
 }

@@ -50,6 +50,7 @@ void w_bill_dd_edit::ue_new()
     dw_det->reset();
     ue_addrow();
     sle_cust->setFocus(Qt::OtherFocusReason);
+    markUnchanged();
 }
 
 int w_bill_dd_edit::fu_loadbill(qint64 ll_iid)
@@ -91,6 +92,7 @@ int w_bill_dd_edit::fu_loadbill(qint64 ll_iid)
     st_msg->setText(load::customerLine(custName, totals.billed, totals.received, totals.owed));
     ii_isnew = 0;
     is_prodtext = load::linesBefore(dw_det);
+    markUnchanged();
     return 1;
 }
 
@@ -138,6 +140,7 @@ void w_bill_dd_edit::ue_save()
     // The browse list keeps a row for the saved document.
     keepSavedRow(res.iid, res.billNo, res.nDate, res.sendDate, res.partnerId, h);
     ii_iseditno = 0;
+    documentSaved();
     inform(QStringLiteral("订单保存成功！"));
     rt::close(this);
 }

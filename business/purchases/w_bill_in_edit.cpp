@@ -239,6 +239,7 @@ void w_bill_in_edit::open()
         fu_loadbill(parm.toString().trimmed().toLongLong());
     }
     sle_supp->setFocus(Qt::OtherFocusReason);
+    markUnchanged();
 }
 
 void w_bill_in_edit::activate() { gv_window = this; }

@@ -57,7 +57,7 @@ int w_bill_in_edit::fu_js()
 
 void w_bill_in_edit::ue_save()
 {
-    if (ii_show == 1)
+    if (refusedInView())
         return;
     dw_det->acceptText();
     // Lines without a product name are dropped; a line never filled stays
@@ -105,6 +105,7 @@ void w_bill_in_edit::ue_save()
     sle_supp->setText(o.partnerId);
     ii_isnew = 0;
     ue_new();
+    documentSaved();
     inform(QStringLiteral("单据保存成功！"));
     rt::close(this);
 }

@@ -195,8 +195,15 @@ QString StatementReport::filterText(const rt::DataStore& ds, QStringList* missin
         }
     }
     const QString paid = ddplb_sk->text();
-    if (!paid.isEmpty() && paid != kAll && has(QStringLiteral("IsSk")))
-        parts << QStringLiteral("(IsSk = %1)").arg(rt::quoteLiteral(paid));
+    if (!paid.isEmpty() && paid != kAll && has(QStringLiteral("IsSk"))) {
+        // Paid is a document marked so; every other one, whatever its state
+        // (none, part paid), is still owed and counts as unpaid.
+        const QString marked = m_side == Side::Customers ? QStringLiteral("已收款") : QStringLiteral("已付款");
+        if (paid == marked)
+            parts << QStringLiteral("(IsSk = %1)").arg(rt::quoteLiteral(marked));
+        else
+            parts << QStringLiteral("(IsNull(IsSk) OR IsSk <> %1)").arg(rt::quoteLiteral(marked));
+    }
     const QString code = custSearch->chosenCode();
     if (!code.isEmpty()) {
         const QString column = m_side == Side::Customers ? QStringLiteral("CustID") : QStringLiteral("SuppID");
@@ -256,6 +263,19 @@ void StatementReport::ue_refresh()
         return;
     }
     rt::DataStore& ds = dw_rpt->dataStore();
+    // A purchase has no delivery state: its 状态 is that of its payment, an
+    // unmarked one still owed.
+    if (m_side == Side::Suppliers && ds.columnNumber(QStringLiteral("billstatus")) >= 1
+        && ds.columnNumber(QStringLiteral("issk")) >= 1) {
+        for (int r = 1; r <= ds.rowCount(); ++r) {
+            if (!ds.getItemString(r, QStringLiteral("billstatus")).trimmed().isEmpty())
+                continue;
+            const QString paid = ds.getItemString(r, QStringLiteral("issk")).trimmed();
+            ds.setItem(r, QStringLiteral("billstatus"),
+                       rt::Value(paid == QStringLiteral("已付款") ? paid : QStringLiteral("未付款")));
+        }
+        ds.resetUpdate();
+    }
     if (shows(ds, QStringLiteral("t_title2")))
         report::setLayoutText(ds, QStringLiteral("t_title2"), titleLine());
     if (shows(ds, QStringLiteral("t_user")))

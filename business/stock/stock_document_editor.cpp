@@ -258,6 +258,7 @@ void StockDocumentEditor::open()
         fu_loadbill(ok ? iid : 0);
     }
     ddlb_ck->setFocus(Qt::OtherFocusReason);
+    markUnchanged();
 }
 
 void StockDocumentEditor::activate() { gv_window = this; }
@@ -355,7 +356,7 @@ StockDocument StockDocumentEditor::document()
 
 void StockDocumentEditor::ue_save()
 {
-    if (ii_show == 1)
+    if (refusedInView())
         return;
     dw_det->acceptText();
     // Lines whose code is blank text go; a line without any code stays, and
@@ -381,6 +382,7 @@ void StockDocumentEditor::ue_save()
     sle_showno->setText(out.showNo);
     ii_isnew = 0;
     ue_new();
+    documentSaved();
     inform(m_kind.saved);
 }
 

@@ -16,8 +16,12 @@ UPDATE T_Sys_Option SET KeyData = '0571-80000009' WHERE IID = '2';
 UPDATE T_Sys_Option SET KeyData = '周文斌' WHERE IID = '15';
 UPDATE T_Sys_Option SET KeyData = '310000' WHERE IID = '16';
 
+-- The editors open on the first store: 总仓, which holds the firm's stock,
+-- takes the installation's first entry; 产品库 follows.
+UPDATE T_Sys_Dict SET Name = '总仓', Spell = 'zc' WHERE IID = '00060001';
+
 INSERT INTO T_Sys_Dict (IID, DictType, DictName, Code, Name, Spell) VALUES
-  ('00060002', '0006', '仓库', '00060002', '总仓', 'zc'),
+  ('00060002', '0006', '仓库', '00060002', '产品库', 'cpk'),
   ('00060003', '0006', '仓库', '00060003', '门市部', 'msb'),
   ('00050001', '0005', '品牌', '00050001', '清泉', 'qq'),
   ('00050002', '0005', '品牌', '00050002', '海惠', 'hh'),

@@ -22,6 +22,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QPointer>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -67,6 +68,8 @@ bool invoice(const QString& custid, const Entry& e)
             w->dp_date->setValue(QDateTime(e.date, QTime()));
         w->cb_ok->triggerClicked();
         open = w->isLive();
+        if (open)
+            w->cb_cancel->triggerClicked(); // what was refused is discarded
     });
     return open;
 }
@@ -139,6 +142,60 @@ private Q_SLOTS:
         QCOMPARE(name, QStringLiteral("和顺商行"));
         QCOMPARE(date, QStringLiteral("2026-03-15"));
         QCOMPARE(focus, QStringLiteral("dp_date"));
+    }
+
+    // Closed by its close box with what was typed: "是否保存？" (取消 stays, 否
+    // discards, 是 saves and closes); untouched, or by its 取消 button, it
+    // closes without a question.
+    void closing_data()
+    {
+        QTest::addColumn<bool>("typed");
+        QTest::addColumn<bool>("cancelButton");
+        QTest::addColumn<QList<int>>("answers"); // to the question, in turn
+        QTest::addColumn<int>("asked");
+        QTest::addColumn<QString>("stored"); // invoices stored
+        QTest::newRow("untouched") << false << false << QList<int>{} << 0 << "0";
+        QTest::newRow("cancel, then no") << true << false << QList<int>{3, 2} << 2 << "0";
+        QTest::newRow("yes") << true << false << QList<int>{1} << 1 << "1";
+        QTest::newRow("取消 button") << true << true << QList<int>{} << 0 << "0";
+    }
+    void closing()
+    {
+        QFETCH(bool, typed);
+        QFETCH(bool, cancelButton);
+        QFETCH(QList<int>, answers);
+        QFETCH(int, asked);
+        QFETCH(QString, stored);
+        acctest::Fixture fx;
+        QVERIFY(fx.ok);
+        QList<bool> openAfter;
+        mdtest::runModal<w_xs_fp_edit>("w_xs_fp_edit", Value("C001"), [&](w_xs_fp_edit* w) {
+            if (typed) {
+                w->em_paymoney->setValue(Value(Decimal(50)));
+                w->sle_billno->setText(QStringLiteral("FP-09"));
+                w->ddlb_ywy->setText(QStringLiteral("张三"));
+            }
+            if (cancelButton) {
+                w->cb_cancel->triggerClicked();
+                openAfter << w->isLive();
+                return;
+            }
+            QPointer<w_xs_fp_edit> form(w);
+            for (int i = 0; i < std::max<qsizetype>(answers.size(), 1) && form && form->isLive(); ++i) {
+                if (i < answers.size())
+                    fx.dialogs.messages().answer(answers.at(i));
+                form->QWidget::close();
+                openAfter << (form && form->isLive());
+            }
+        });
+        const QStringList texts = fx.dialogs.messages().texts();
+        QCOMPARE(int(texts.count(QStringLiteral("是否保存？"))), asked);
+        QCOMPARE(texts.size(), asked);
+        // Only Cancel keeps the form.
+        QCOMPARE(openAfter.size(), std::max<qsizetype>(answers.size(), 1));
+        for (int i = 0; i < openAfter.size(); ++i)
+            QCOMPARE(openAfter.at(i), i < answers.size() && answers.at(i) == 3);
+        QCOMPARE(rows("SELECT COUNT(*) FROM T_BillOutFp"), QStringList{stored});
     }
 
     void save_data()

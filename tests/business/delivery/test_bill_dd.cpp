@@ -141,6 +141,22 @@ private slots:
                  (QStringList{"DD1|已开单|1", "DD2|已开单|1", "DD3|~|~"}));
     }
 
+    // Lines from an order carry their product's category, as typed lines
+    // do; a product without one keeps the order line's.
+    void linesCarryTheirCategory()
+    {
+        QVERIFY(run("UPDATE T_Product SET ProductType = '管材' WHERE ProductID = 'P1';"
+                    "UPDATE T_BillDdDetail SET ProductType = '型材' WHERE ProductID = 'P2'"));
+        pickOrders({"DD1"});
+        w->triggerEvent(QStringLiteral("ue_Dd"));
+        QCOMPARE(w->dw_det->rowCount(), 2);
+        QCOMPARE(w->dw_det->getItemString(1, "producttype"), QStringLiteral("管材"));
+        QCOMPARE(w->dw_det->getItemString(2, "producttype"), QStringLiteral("型材"));
+        w->triggerEvent(QStringLiteral("ue_Save"));
+        QCOMPARE(rows("SELECT ProductID, ProductType FROM T_BillDetail ORDER BY IID"),
+                 (QStringList{"P1|管材", "P2|型材"}));
+    }
+
     void aNewNoteMarksNoOrder()
     {
         pickOrders({"DD1"});

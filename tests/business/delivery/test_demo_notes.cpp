@@ -6,6 +6,7 @@
 
 #include "tests/business/delivery/delivery_fixture.h"
 
+#include "runtime/dw/datastore.h"
 #include "runtime/sql/transaction.h"
 
 #include <QtTest>
@@ -57,6 +58,20 @@ private Q_SLOTS:
         QVERIFY(fx.setUp());
         fx.stocktest::Fixture::tearDown();
         QVERIFY(fx.stocktest::Fixture::setUp(true));
+    }
+
+    // The editors open on the store that holds the demo's stock.
+    void editorsOpenOnTheStockedStore()
+    {
+        const QStringList stocked =
+            stocktest::rows("SELECT Ck FROM T_Store GROUP BY Ck ORDER BY SUM(COALESCE(Amount, 0)) DESC LIMIT 1");
+        QCOMPARE(stocked, QStringList{"总仓"});
+        // The editors list the stores as this layout reads them and show the first.
+        rt::DataStore stores;
+        QCOMPARE(stores.setDataObject(QStringLiteral("dw_dict")), 1);
+        stores.setTransObject(rt::sqlca());
+        QVERIFY(stores.retrieve({rt::Value(QStringLiteral("仓库"))}) > 0);
+        QCOMPARE(stores.getItemString(1, QStringLiteral("name")), stocked.first());
     }
     void cleanup() { fx.tearDown(); }
 

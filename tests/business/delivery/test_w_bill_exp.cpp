@@ -19,6 +19,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QPointer>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -104,8 +105,11 @@ private Q_SLOTS:
     {
         clienttest::resetSession(nullptr);
         for (QWidget* top : QApplication::topLevelWidgets())
-            if (auto* w = qobject_cast<rt::Window*>(top); w && w->isLive())
+            if (auto* w = qobject_cast<rt::Window*>(top); w && w->isLive()) {
+                if (auto* bill = qobject_cast<w_bill_exp*>(w))
+                    bill->markUnchanged(); // what a test typed is not asked about
                 rt::close(w);
+            }
         QApplication::processEvents();
     }
 
@@ -223,6 +227,42 @@ private Q_SLOTS:
         QVERIFY(!w->isLive());
         QCOMPARE(rows("SELECT BillType, Start, Target, Rec_Code, fee, SendBillID, Maker FROM T_Bill_Exp"),
                  QStringList{"速尔快递|广东深圳|江苏南京|C3|12|~|管理员"});
+    }
+
+    // Closed with the waybill changed: "是否保存？" (取消 stays, 否 closes
+    // storing nothing, 是 stores and closes); untouched it closes unasked.
+    void closing()
+    {
+        acctest::Fixture fx;
+        QVERIFY(fx.ok);
+        QVERIFY(mdtest::run(fx.db, waybill(5, QStringLiteral("中通速递"), QStringLiteral("角钢"))));
+        const QStringList before = rows("SELECT Weight FROM T_Bill_Exp");
+        QPointer<w_bill_exp> w = openWaybill("5");
+        QVERIFY(w);
+        w->QWidget::close();
+        QVERIFY(!w || !w->isLive());
+        QCOMPARE(fx.dialogs.messages().texts(), QStringList());
+
+        w = openWaybill("5");
+        QVERIFY(w);
+        w->dw_bill->setItem(1, QStringLiteral("weight"), Value(QStringLiteral("3kg")));
+        fx.dialogs.messages().answer(3);
+        w->QWidget::close();
+        QVERIFY(w && w->isLive());
+        QCOMPARE(fx.dialogs.messages().texts(), QStringList{"是否保存？"});
+        fx.dialogs.messages().answer(2);
+        w->QWidget::close();
+        QVERIFY(!w || !w->isLive());
+        QCOMPARE(rows("SELECT Weight FROM T_Bill_Exp"), before);
+
+        w = openWaybill("5");
+        QVERIFY(w);
+        w->dw_bill->setItem(1, QStringLiteral("weight"), Value(QStringLiteral("4kg")));
+        fx.dialogs.messages().answer(1);
+        w->QWidget::close();
+        QVERIFY(!w || !w->isLive());
+        QCOMPARE(fx.dialogs.messages().texts(), (QStringList{"是否保存？", "是否保存？", "是否保存？"}));
+        QCOMPARE(rows("SELECT Weight FROM T_Bill_Exp"), QStringList{"4kg"});
     }
 
     // A stored waybill finds its template by name, blanks around it aside; a

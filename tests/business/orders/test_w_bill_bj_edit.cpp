@@ -88,8 +88,11 @@ private slots:
     }
     void cleanup()
     {
-        if (w)
+        if (w) {
+            if (w->isLive())
+                w->markUnchanged(); // what a test typed is not asked about
             rt::close(w);
+        }
         QApplication::processEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         gs_menuname.clear();
@@ -147,13 +150,14 @@ private slots:
         QCOMPARE(w->dw_det->rowCount(), 3);
         QVERIFY(w->sle_cust->displayOnly() && w->sle_rem->displayOnly() && w->em_paymoney->displayOnly());
         QVERIFY(!w->dw_det->isEnabled() && !w->dp_date->isEnabled() && !w->ddlb_ywy->isEnabled());
-        // New, delete and save do nothing; the line steps still move.
+        // New, delete and save do nothing, the save saying why; the line
+        // steps still move.
         w->dw_det->setRow(1);
         w->triggerEvent("ue_new");
         w->triggerEvent("ue_del");
         w->triggerEvent("ue_save");
         QCOMPARE(w->dw_det->rowCount(), 3);
-        QVERIFY(messages().isEmpty());
+        QCOMPARE(messages(), QStringList{"此单据只供查看，不能保存！"});
         w->triggerEvent("ue_end");
         QCOMPARE(w->dw_det->getRow(), 3);
         w->triggerEvent("ue_next");

@@ -222,6 +222,27 @@ private slots:
         QApplication::processEvents();
     }
 
+    // A quotation saved in an editor the list opened shows at once.
+    void savedInItsEditorShows()
+    {
+        seed({"2026-03-02 10:00:00"});
+        openList();
+        QCOMPARE(keys(), QList<int>{1});
+        list->ue_new();
+        auto* fresh = qobject_cast<w_bill_bj_edit*>(rt::Session::instance().findOpenWindow("w_bill_bj_edit"));
+        QVERIFY(fresh);
+        fresh->sle_cust->setText(QStringLiteral("C1"));
+        fresh->sle_custname->setText(QStringLiteral("甲"));
+        fresh->dw_det->insertRow(0);
+        fresh->dw_det->setItem(1, QStringLiteral("productid"), QStringLiteral("P1"));
+        fresh->dw_det->setItem(1, QStringLiteral("productname"), QStringLiteral("苹果"));
+        fresh->triggerEvent(QStringLiteral("ue_save"));
+        QCOMPARE(messages().last(), QStringLiteral("报价单保存成功！"));
+        QCOMPARE(keys(), (QList<int>{1, 2}));
+        rt::close(fresh);
+        QApplication::processEvents();
+    }
+
     void viewWithoutARowOpensNothing()
     {
         openList();

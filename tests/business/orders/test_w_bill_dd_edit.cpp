@@ -96,8 +96,11 @@ private slots:
     }
     void cleanup()
     {
-        if (w)
+        if (w) {
+            if (w->isLive())
+                w->markUnchanged(); // what a test typed is not asked about
             rt::close(w);
+        }
         QApplication::processEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         fx.tearDown();

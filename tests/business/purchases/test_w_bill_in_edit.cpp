@@ -139,8 +139,11 @@ private slots:
     }
     void cleanup()
     {
-        if (w)
+        if (w) {
+            if (w->isLive())
+                w->markUnchanged(); // what a test typed is not asked about
             rt::close(w);
+        }
         w = nullptr;
         QApplication::processEvents();
         fx.tearDown();
@@ -424,7 +427,8 @@ private slots:
         for (const char* e : {"ue_new", "ue_del", "ue_save", "ue_set"})
             w->triggerEvent(e);
         QCOMPARE(w->dw_det->rowCount(), 2);
-        QCOMPARE(fx.dialogs->messages().texts(), QStringList());
+        // Only the save speaks: it stores nothing and says why.
+        QCOMPARE(fx.dialogs->messages().texts(), QStringList{"此单据只供查看，不能保存！"});
         QCOMPARE(rows("SELECT COUNT(*) FROM T_Sys_Log"), QStringList{"1"});
         w->dw_det->setRow(1);
         w->menu->click(QStringLiteral("m_末条"));

@@ -23,6 +23,7 @@
 #include "tests/support/pdf_text.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -215,7 +216,7 @@ private Q_SLOTS:
                                          << ""
                                          << "未收款"
                                          << ""
-                                         << "(IsSk = '未收款')" << QStringList{"矿泉水", "话梅"} << false;
+                                         << "(IsNull(IsSk) OR IsSk <> '已收款')" << QStringList{"矿泉水", "话梅"} << false;
         QTest::newRow("number alone") << "#1"
                                       << ""
                                       << ""
@@ -227,7 +228,7 @@ private Q_SLOTS:
                                              << ""
                                              << "未收款"
                                              << ""
-                                             << "BillNO = '#1' AND (IsSk = '未收款')" << QStringList{} << false;
+                                             << "BillNO = '#1' AND (IsNull(IsSk) OR IsSk <> '已收款')" << QStringList{} << false;
         QTest::newRow("a quote in the number") << "' OR '1'='1"
                                                << ""
                                                << ""
@@ -258,7 +259,7 @@ private Q_SLOTS:
                                               << "杭"
                                               << "未收款"
                                               << ""
-                                              << "BillNO = '#0' AND (String(OrderNO) Like '%杭%') AND (IsSk = '未收款')"
+                                              << "BillNO = '#0' AND (String(OrderNO) Like '%杭%') AND (IsNull(IsSk) OR IsSk <> '已收款')"
                                               << QStringList{"矿泉水"} << false;
         QTest::newRow("a quote in the value") << ""
                                               << "订单编号"
@@ -544,19 +545,34 @@ private Q_SLOTS:
             "INSERT INTO T_BillIn (IID, BillNO, ShowNO, SendDate, BillDate, SuppID, SuppName, IsSk, OrderNO) VALUES "
             "(1, 'JH1', 'JH1', '2026-01-05 00:00:00', '2026-01-05 00:00:00', 'G1', '甲供', '未付款', 'A1'),"
             "(2, 'JH2', 'JH2', '2026-01-31 23:59:59', '2026-01-31 00:00:00', 'G2', '甲供二', '已付款', 'A12'),"
-            "(3, 'JH3', 'JH3', '2026-02-01 00:00:00', '2026-02-01 00:00:00', 'G1', '甲供', '未付款', 'A1');"
+            "(3, 'JH3', 'JH3', '2026-02-01 00:00:00', '2026-02-01 00:00:00', 'G1', '甲供', '未付款', 'A1'),"
+            "(4, 'JH4', 'JH4', '2026-01-20 00:00:00', '2026-01-20 00:00:00', 'G2', '甲供二', NULL, 'A4');"
             "INSERT INTO T_BillInDetail (IID, BillNO, SuppName, ProductID, ProductName, Amount, Price, BillMoney) VALUES "
             "(1, 'JH1', '甲供', 'P1', '矿泉水', 10, 1, 10), (2, 'JH1', '甲供', 'P2', '绿茶', -2, 3, -6),"
-            "(3, 'JH2', '甲供二', 'P1', '矿泉水', 1.25, 4, 5), (4, 'JH3', '甲供', 'P1', '矿泉水', 9, 9, 81);"
+            "(3, 'JH2', '甲供二', 'P1', '矿泉水', 1.25, 4, 5), (4, 'JH3', '甲供', 'P1', '矿泉水', 9, 9, 81),"
+            "(5, 'JH4', '甲供二', 'P3', '红茶', 1, 166.6, 166.6);"
             "INSERT INTO T_Supplier (IID, SuppID, SuppName, Spell) VALUES (1, 'G1', '甲供', 'jg'), (2, 'G2', "
             "'甲供二', 'jge')"));
         StatementReport* w = openStatement(QStringLiteral("w_rpt_in_dzd"));
         QVERIFY(w);
         QCOMPARE(w->st_kh->text(), QStringLiteral("供应商:"));
         setPeriod(w, QDate(2026, 1, 1), QDate(2026, 1, 31));
+        // Opened on what is still owed: a purchase without a paid mark (part
+        // paid) is owed too, and every row's 状态 says its payment's.
+        QCOMPARE(w->ddplb_sk->text(), QStringLiteral("未付款"));
+        w->ue_refresh();
+        QCOMPARE(products(w), (QStringList{"矿泉水", "绿茶", "红茶"}));
+        QStringList states;
+        for (int r = 1; r <= w->dw_rpt->rowCount(); ++r)
+            states << w->dw_rpt->getItemString(r, QStringLiteral("billstatus"));
+        QCOMPARE(states, (QStringList{"未付款", "未付款", "未付款"}));
+        QDir().mkpath(QStringLiteral(TARVO_SOURCE_DIR "/docs/screens"));
+        w->QWidget::resize(1400, 600);
+        QCoreApplication::processEvents();
+        QVERIFY(w->grab().save(QStringLiteral(TARVO_SOURCE_DIR "/docs/screens/w_rpt_in_dzd_unpaid.png")));
         w->ddplb_sk->setText(QStringLiteral("全部"));
         w->ue_refresh();
-        QCOMPARE(products(w), (QStringList{"矿泉水", "绿茶", "矿泉水"}));
+        QCOMPARE(products(w), (QStringList{"矿泉水", "绿茶", "红茶", "矿泉水"}));
         QCOMPARE(w->dw_rpt->dataStore().describe(QStringLiteral("t_title2.text")),
                  QStringLiteral("日期：2026-01-01 至 2026-01-31 供应商：全部"));
         w->ddplb_sk->setText(QStringLiteral("已付款"));

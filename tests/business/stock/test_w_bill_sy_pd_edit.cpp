@@ -159,8 +159,11 @@ private slots:
     void cleanup()
     {
         for (auto& w : opened)
-            if (w)
+            if (w) {
+                if (w->isLive())
+                    w->markUnchanged(); // what a test typed is not asked about
                 rt::close(w);
+            }
         opened.clear();
         QApplication::processEvents();
         fx.tearDown();
