@@ -45,6 +45,18 @@ int units(rt::Transaction& t)
     return int(row.value(0).toLong());
 }
 
+// The console, for a test of it on the tests' database server; "" with
+// what is missing when there is no server or no console.
+QString consoleOnServer(QString* missing)
+{
+    const QString tool = QString(TARVO_BINARY_DIR) + "/bin/tarvo-dw";
+    if (!tarvo::test::onServer())
+        *missing = QStringLiteral("needs the tests' database server");
+    else if (!QFileInfo::exists(tool))
+        *missing = QStringLiteral("tarvo-dw is not built");
+    return missing->isEmpty() ? tool : QString();
+}
+
 } // namespace
 
 class TestCreateDatabase : public QObject {
@@ -214,11 +226,10 @@ private Q_SLOTS:
     // other login may connect to.
     void consoleMovesAFileToTheServer()
     {
-        if (!tarvo::test::onServer())
-            QSKIP("needs the tests' database server");
-        const QString tool = QString(TARVO_BINARY_DIR) + "/bin/tarvo-dw";
-        if (!QFileInfo::exists(tool))
-            QSKIP("tarvo-dw is not built");
+        QString missing;
+        const QString tool = consoleOnServer(&missing);
+        if (tool.isEmpty())
+            QSKIP(qPrintable(missing));
         tarvo::test::ProgramFolder folder;
         QTemporaryDir dir;
         const QString file = dir.filePath("shop.db");
@@ -286,11 +297,10 @@ private Q_SLOTS:
     // close them.
     void consoleKeepsEachLoginAndNamesOpenDatabases()
     {
-        if (!tarvo::test::onServer())
-            QSKIP("needs the tests' database server");
-        const QString tool = QString(TARVO_BINARY_DIR) + "/bin/tarvo-dw";
-        if (!QFileInfo::exists(tool))
-            QSKIP("tarvo-dw is not built");
+        QString missing;
+        const QString tool = consoleOnServer(&missing);
+        if (tool.isEmpty())
+            QSKIP(qPrintable(missing));
         tarvo::test::ProgramFolder folder;
         const QString pid = QString::number(QCoreApplication::applicationPid());
         const QString open = "by_hand_" + pid;
@@ -338,11 +348,10 @@ private Q_SLOTS:
     // try, with the file mended, starts clean.
     void failedMoveLeavesNothing()
     {
-        if (!tarvo::test::onServer())
-            QSKIP("needs the tests' database server");
-        const QString tool = QString(TARVO_BINARY_DIR) + "/bin/tarvo-dw";
-        if (!QFileInfo::exists(tool))
-            QSKIP("tarvo-dw is not built");
+        QString missing;
+        const QString tool = consoleOnServer(&missing);
+        if (tool.isEmpty())
+            QSKIP(qPrintable(missing));
         tarvo::test::ProgramFolder folder;
         QTemporaryDir dir;
         const QString file = dir.filePath("shop.db");
