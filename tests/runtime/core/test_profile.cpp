@@ -105,10 +105,18 @@ private Q_SLOTS:
         QTest::addColumn<QString>("line");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("trimmed");
-        QTest::newRow("blanks at the ends") << "DbPwd=  a b \t" << "  a b \t" << "a b";
-        QTest::newRow("blank after the key") << "  DbPwd =x=y " << "x=y " << "x=y";
-        QTest::newRow("empty") << "DbPwd=" << "" << "";
-        QTest::newRow("missing") << "Other=1" << "<default>" << "<default>";
+        QTest::newRow("blanks at the ends") << "DbPwd=  a b \t"
+                                            << "  a b \t"
+                                            << "a b";
+        QTest::newRow("blank after the key") << "  DbPwd =x=y "
+                                             << "x=y "
+                                             << "x=y";
+        QTest::newRow("empty") << "DbPwd="
+                               << ""
+                               << "";
+        QTest::newRow("missing") << "Other=1"
+                                 << "<default>"
+                                 << "<default>";
     }
     void readsAsTyped()
     {

@@ -249,8 +249,8 @@ private Q_SLOTS:
         const QString password = out.value(2).mid(10);
         QCOMPARE(password.size(), 24);
         QString kept;
-        QVERIFY(rt::Registry::user().getString("HKEY_CURRENT_USER\\Software\\tarvosoft01\\Logins\\" + name, "DbPwd",
-                                               kept));
+        QVERIFY(
+            rt::Registry::user().getString("HKEY_CURRENT_USER\\Software\\tarvosoft01\\Logins\\" + name, "DbPwd", kept));
         QVERIFY(rt::isProtectedText(kept));
         QCOMPARE(rt::unprotectText(kept), password);
         QVERIFY(!folder.readFile(".registry/registry.ini").contains(password.toUtf8()));
@@ -312,14 +312,16 @@ private Q_SLOTS:
         QStringList passwords;
         for (const QString& name : shops) {
             QProcess p;
-            p.start(tool, {"newdb", "--server", tarvo::test::serverConnectString(name), "--source",
-                           QString(TARVO_SOURCE_DIR)});
+            p.start(
+                tool,
+                {"newdb", "--server", tarvo::test::serverConnectString(name), "--source", QString(TARVO_SOURCE_DIR)});
             QVERIFY(p.waitForFinished(120000));
             QVERIFY2(p.exitCode() == 0, p.readAllStandardError().constData());
             const QStringList out = QString::fromUtf8(p.readAllStandardOutput()).split('\n');
             passwords << out.value(2).mid(10);
-            QCOMPARE(out.value(3), "The password is shown only this once; it is kept protected for this user as the "
-                                   "login of the database \""
+            QCOMPARE(out.value(3),
+                     "The password is shown only this once; it is kept protected for this user as the "
+                     "login of the database \""
                          + name + "\".");
             const QString warning = out.value(4);
             QVERIFY2(warning.startsWith("Every login may connect to these other databases of the server: ")
