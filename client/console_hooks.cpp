@@ -6,9 +6,8 @@
 
 // Keeps the login `tarvo-dw newdb --server` made for the user who ran it,
 // where the start-up of a client of that database looks for it.
-extern "C" __attribute__((visibility("default"))) int tarvo_console_remember_login(const char* database,
-                                                                                   const char* user,
-                                                                                   const char* password)
+extern "C" __attribute__((visibility("default"))) int
+tarvo_console_remember_login(const char* database, const char* user, const char* password)
 {
     startup::rememberLogin(QString::fromUtf8(database), QString::fromUtf8(user), QString::fromUtf8(password));
     return 1;

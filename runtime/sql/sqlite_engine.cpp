@@ -15,6 +15,8 @@
 #include <sqlite3.h>
 
 #include <charconv>
+#include <chrono>
+#include <thread>
 #include <cmath>
 
 namespace rt::sqlengine {
@@ -56,7 +58,25 @@ class SqliteStatement;
 struct Connection {
     sqlite3* db = nullptr;
     QSet<SqliteStatement*> live;
+    int lockWaitMs = kLockWaitMs;
+    std::chrono::steady_clock::time_point waitingSince;
 };
+
+// SQLite's own busy handler sleeps up to 100 ms between its looks at the
+// lock: another process that takes it again at once, unit after unit, then
+// keeps a waiter out for the whole wait. This one looks every millisecond
+// until the wait is over.
+int waitForLock(void* connection, int count)
+{
+    auto* c = static_cast<Connection*>(connection);
+    const auto now = std::chrono::steady_clock::now();
+    if (count == 0)
+        c->waitingSince = now;
+    if (now - c->waitingSince >= std::chrono::milliseconds(c->lockWaitMs))
+        return 0;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return 1;
+}
 
 ErrorInfo errorOf(sqlite3* db)
 {
@@ -542,7 +562,8 @@ public:
         }
         sqlite3_extended_result_codes(db, 1);
         m_conn->db = db;
-        sqlite3_busy_timeout(m_conn->db, kLockWaitMs);
+        m_conn->lockWaitMs = kLockWaitMs;
+        sqlite3_busy_handler(m_conn->db, waitForLock, m_conn.get());
         sqlite3_exec(m_conn->db, "PRAGMA foreign_keys = OFF", nullptr, nullptr, nullptr);
         // SQLite's default page cache (2 MB) is smaller than what one unit
         // of work touches in a database of some years (a list deleting 200
@@ -657,8 +678,9 @@ public:
     bool beginWrite() override { return run("BEGIN IMMEDIATE"); }
     void setLockWait(int ms) override
     {
+        m_conn->lockWaitMs = ms;
         if (m_conn->db)
-            sqlite3_busy_timeout(m_conn->db, ms);
+            sqlite3_busy_handler(m_conn->db, waitForLock, m_conn.get());
     }
     bool commit() override { return run("COMMIT"); }
     bool rollback() override { return run("ROLLBACK"); }

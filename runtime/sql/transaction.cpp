@@ -6,11 +6,11 @@
 #include "runtime/sql/schema_additions.h"
 
 #include <QCoreApplication>
-#include <QHash>
-#include <QSet>
-#include <QRegularExpression>
 #include <QElapsedTimer>
+#include <QHash>
+#include <QRegularExpression>
 #include <QScopeGuard>
+#include <QSet>
 #include <QThread>
 
 #include <atomic>

@@ -147,7 +147,8 @@ private Q_SLOTS:
         QTest::newRow("second shop") << "DbServer=srv:5433/shopb\n" << QStringList{"shopb", "pb"};
         QTest::newRow("typed for the first") << "DbServer=srv/shopa\nDbPwd=typed\n" << QStringList{"shopa", "typed"};
         QTest::newRow("none kept: an older set-up's") << "DbServer=srv/shopc\n" << QStringList{"old", "po"};
-        QTest::newRow("set in the file") << "DbServer=srv/shopb\nDbUser=clerk\nDbPwd=pc\n" << QStringList{"clerk", "pc"};
+        QTest::newRow("set in the file") << "DbServer=srv/shopb\nDbUser=clerk\nDbPwd=pc\n"
+                                         << QStringList{"clerk", "pc"};
     }
     void loginsKeptByDatabase()
     {
@@ -357,9 +358,8 @@ private Q_SLOTS:
                                      << "Connection refused";
         QTest::newRow("unknown host") << QString(server).replace("HOST", "no-such-host.invalid") + login << false
                                       << "could not translate host name \"no-such-host.invalid\"";
-        QTest::newRow("root certificate missing")
-            << "DbServer=HOST:PORT/shop\r\nDbSslRootCert=missing-ca.crt\r\n" + login << false
-            << "root certificate file";
+        QTest::newRow("root certificate missing") << "DbServer=HOST:PORT/shop\r\nDbSslRootCert=missing-ca.crt\r\n"
+                + login << false << "root certificate file";
     }
     void serverLogin()
     {

@@ -118,10 +118,10 @@ private Q_SLOTS:
         QFETCH(QStringList, shown);
         tarvo::test::ProgramFolder folder;
         using V = rt::RegistryValue;
-        rt::Registry::user().setValues(
-            rt::dataSourceKey("shopdsn"),
-            {V::string("Driver", "PostgreSQL"), V::string("Server", "/nonexistent-socket-folder"),
-             V::string("Database", "shop"), V::string("SslMode", "require")});
+        rt::Registry::user().setValues(rt::dataSourceKey("shopdsn"),
+                                       {V::string("Driver", "PostgreSQL"),
+                                        V::string("Server", "/nonexistent-socket-folder"),
+                                        V::string("Database", "shop"), V::string("SslMode", "require")});
         const Run r = run({"sql", "--db", db, "SELECT 1"});
         QVERIFY2(r.code > 0, qPrintable(r.err));
         for (const QString& part : shown)

@@ -60,10 +60,7 @@ QString repeatedFileName(const QList<PackageRow>& rows)
     for (int b = 1; b < rows.size(); ++b)
         for (int a = 0; a < b; ++a)
             if (rows.at(a).fileName.compare(rows.at(b).fileName, Qt::CaseInsensitive) == 0)
-                return QStringLiteral("第%1行和第%2行的文件名都是“%3”")
-                    .arg(a + 1)
-                    .arg(b + 1)
-                    .arg(rows.at(b).fileName);
+                return QStringLiteral("第%1行和第%2行的文件名都是“%3”").arg(a + 1).arg(b + 1).arg(rows.at(b).fileName);
     return {};
 }
 

@@ -183,8 +183,9 @@ private Q_SLOTS:
         QCOMPARE(grid.setDataObject(QStringLiteral("dw_barcode_list")), 1);
         // Copies that pass the limit only with the row before them.
         const bool copies = tm == "COPIES";
-        fill(grid, {{"P1", "a", "T1", Value(1)},
-                    {"P2", "b", tm, Value(copies ? int64_t(LabelRun::maxLabels()) : int64_t(2))}});
+        fill(grid,
+             {{"P1", "a", "T1", Value(1)},
+              {"P2", "b", tm, Value(copies ? int64_t(LabelRun::maxLabels()) : int64_t(2))}});
         LabelRun run(dir.path());
         QVERIFY(!run.prepare(grid, {type, 120, 20}));
         QVERIFY2(run.message().startsWith(QStringLiteral("条码打印没有成功：P2\n")), qPrintable(run.message()));

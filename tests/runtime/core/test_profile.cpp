@@ -98,6 +98,36 @@ private Q_SLOTS:
         QCOMPARE(rt::profileString(file, section, key, "<default>"), expected);
     }
 
+    // A value as typed keeps the blanks at its ends (a password); what
+    // follows the first "=" is the value, line end left out.
+    void readsAsTyped_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("trimmed");
+        QTest::newRow("blanks at the ends") << "DbPwd=  a b \t"
+                                            << "  a b \t"
+                                            << "a b";
+        QTest::newRow("blank after the key") << "  DbPwd =x=y "
+                                             << "x=y "
+                                             << "x=y";
+        QTest::newRow("empty") << "DbPwd="
+                               << ""
+                               << "";
+        QTest::newRow("missing") << "Other=1"
+                                 << "<default>"
+                                 << "<default>";
+    }
+    void readsAsTyped()
+    {
+        QFETCH(QString, line);
+        QFETCH(QString, typed);
+        QFETCH(QString, trimmed);
+        ProgramFolder folder("[Server]\r\n" + line + "\r\nNext=1\r\n");
+        QCOMPARE(rt::profileStringAsTyped("System.ini", "Server", "DbPwd", "<default>"), typed);
+        QCOMPARE(rt::profileString("System.ini", "Server", "DbPwd", "<default>"), trimmed);
+    }
+
     void readsNumbers_data()
     {
         QTest::addColumn<QString>("key");

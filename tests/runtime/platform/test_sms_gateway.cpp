@@ -166,8 +166,9 @@ private Q_SLOTS:
         QTemporaryDir dir;
         QProcess openssl;
         openssl.setWorkingDirectory(dir.path());
-        openssl.start("openssl", {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", "key.pem", "-out",
-                                  "cert.pem", "-days", "1", "-subj", "/CN=gateway.invalid"});
+        openssl.start("openssl",
+                      {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", "key.pem", "-out", "cert.pem",
+                       "-days", "1", "-subj", "/CN=gateway.invalid"});
         if (!openssl.waitForStarted())
             QSKIP("openssl is not installed");
         QVERIFY(openssl.waitForFinished(60000) && openssl.exitCode() == 0);

@@ -45,6 +45,18 @@ int units(rt::Transaction& t)
     return int(row.value(0).toLong());
 }
 
+// The console, for a test of it on the tests' database server; "" with
+// what is missing when there is no server or no console.
+QString consoleOnServer(QString* missing)
+{
+    const QString tool = QString(TARVO_BINARY_DIR) + "/bin/tarvo-dw";
+    if (!tarvo::test::onServer())
+        *missing = QStringLiteral("needs the tests' database server");
+    else if (!QFileInfo::exists(tool))
+        *missing = QStringLiteral("tarvo-dw is not built");
+    return missing->isEmpty() ? tool : QString();
+}
+
 } // namespace
 
 class TestCreateDatabase : public QObject {
@@ -214,11 +226,10 @@ private Q_SLOTS:
     // other login may connect to.
     void consoleMovesAFileToTheServer()
     {
-        if (!tarvo::test::onServer())
-            QSKIP("needs the tests' database server");
-        const QString tool = QString(TARVO_BINARY_DIR) + "/bin/tarvo-dw";
-        if (!QFileInfo::exists(tool))
-            QSKIP("tarvo-dw is not built");
+        QString missing;
+        const QString tool = consoleOnServer(&missing);
+        if (tool.isEmpty())
+            QSKIP(qPrintable(missing));
         tarvo::test::ProgramFolder folder;
         QTemporaryDir dir;
         const QString file = dir.filePath("shop.db");
@@ -238,8 +249,8 @@ private Q_SLOTS:
         const QString password = out.value(2).mid(10);
         QCOMPARE(password.size(), 24);
         QString kept;
-        QVERIFY(rt::Registry::user().getString("HKEY_CURRENT_USER\\Software\\tarvosoft01\\Logins\\" + name, "DbPwd",
-                                               kept));
+        QVERIFY(
+            rt::Registry::user().getString("HKEY_CURRENT_USER\\Software\\tarvosoft01\\Logins\\" + name, "DbPwd", kept));
         QVERIFY(rt::isProtectedText(kept));
         QCOMPARE(rt::unprotectText(kept), password);
         QVERIFY(!folder.readFile(".registry/registry.ini").contains(password.toUtf8()));
@@ -286,11 +297,10 @@ private Q_SLOTS:
     // close them.
     void consoleKeepsEachLoginAndNamesOpenDatabases()
     {
-        if (!tarvo::test::onServer())
-            QSKIP("needs the tests' database server");
-        const QString tool = QString(TARVO_BINARY_DIR) + "/bin/tarvo-dw";
-        if (!QFileInfo::exists(tool))
-            QSKIP("tarvo-dw is not built");
+        QString missing;
+        const QString tool = consoleOnServer(&missing);
+        if (tool.isEmpty())
+            QSKIP(qPrintable(missing));
         tarvo::test::ProgramFolder folder;
         const QString pid = QString::number(QCoreApplication::applicationPid());
         const QString open = "by_hand_" + pid;
@@ -302,14 +312,16 @@ private Q_SLOTS:
         QStringList passwords;
         for (const QString& name : shops) {
             QProcess p;
-            p.start(tool, {"newdb", "--server", tarvo::test::serverConnectString(name), "--source",
-                           QString(TARVO_SOURCE_DIR)});
+            p.start(
+                tool,
+                {"newdb", "--server", tarvo::test::serverConnectString(name), "--source", QString(TARVO_SOURCE_DIR)});
             QVERIFY(p.waitForFinished(120000));
             QVERIFY2(p.exitCode() == 0, p.readAllStandardError().constData());
             const QStringList out = QString::fromUtf8(p.readAllStandardOutput()).split('\n');
             passwords << out.value(2).mid(10);
-            QCOMPARE(out.value(3), "The password is shown only this once; it is kept protected for this user as the "
-                                   "login of the database \""
+            QCOMPARE(out.value(3),
+                     "The password is shown only this once; it is kept protected for this user as the "
+                     "login of the database \""
                          + name + "\".");
             const QString warning = out.value(4);
             QVERIFY2(warning.startsWith("Every login may connect to these other databases of the server: ")
@@ -338,11 +350,10 @@ private Q_SLOTS:
     // try, with the file mended, starts clean.
     void failedMoveLeavesNothing()
     {
-        if (!tarvo::test::onServer())
-            QSKIP("needs the tests' database server");
-        const QString tool = QString(TARVO_BINARY_DIR) + "/bin/tarvo-dw";
-        if (!QFileInfo::exists(tool))
-            QSKIP("tarvo-dw is not built");
+        QString missing;
+        const QString tool = consoleOnServer(&missing);
+        if (tool.isEmpty())
+            QSKIP(qPrintable(missing));
         tarvo::test::ProgramFolder folder;
         QTemporaryDir dir;
         const QString file = dir.filePath("shop.db");

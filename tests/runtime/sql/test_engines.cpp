@@ -2,8 +2,8 @@
 // on the file database and, in the second test pass, on the database server.
 
 #include "runtime/core/clock.h"
-#include "runtime/sql/pg_support.h"
 #include "runtime/dw/datastore.h"
+#include "runtime/sql/pg_support.h"
 #include "runtime/sql/transaction.h"
 #include "tests/support/database.h"
 
@@ -362,19 +362,22 @@ private Q_SLOTS:
         });
         const bool locked = held.get_future().get();
         int called = 0;
-        const bool saved = locked && UnitOfWork::run(m_t, [&] {
+        auto work = [&] {
             ++called;
             return m_t.execute("UPDATE T_Thing SET Name = 'second' WHERE IID = 1") == 0;
-        });
+        };
+        const bool saved = locked && UnitOfWork::run(m_t, work);
         done.set_value();
         holder.join();
         QVERIFY(locked);
         QVERIFY(!saved);
         QCOMPARE(called, 0);
         QVERIFY(rt::isBusyCode(m_t.sqlDBCode()));
-        QVERIFY2(m_t.sqlErrText().startsWith(QStringLiteral("另一个客户端占用着数据库（")), qPrintable(m_t.sqlErrText()));
+        QVERIFY2(m_t.sqlErrText().startsWith(QStringLiteral("另一个客户端占用着数据库（")),
+                 qPrintable(m_t.sqlErrText()));
         // Once the lock is free, the next unit goes through.
-        QVERIFY(UnitOfWork::run(m_t, [&] { return m_t.execute("UPDATE T_Thing SET Name = 'third' WHERE IID = 1") == 0; }));
+        QVERIFY(
+            UnitOfWork::run(m_t, [&] { return m_t.execute("UPDATE T_Thing SET Name = 'third' WHERE IID = 1") == 0; }));
         QCOMPARE(shown(scalar("SELECT Name FROM T_Thing WHERE IID = 1")), QStringLiteral("third"));
     }
 
