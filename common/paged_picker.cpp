@@ -140,16 +140,6 @@ PagedPicker::PagedPicker(const QString& title, const QString& dataObject, const 
     m_resultColumn = QString();
 }
 
-rt::StaticText* PagedPicker::hintText(const char* name, const QString& text, int x, int y, int w, int h, bool navy)
-{
-    const QByteArray utf8 = text.toUtf8();
-    const rt::ControlRow row[] = {
-        {rt::ctl::Text, name, utf8.constData(), x, y, w, h, 0, 0, 0, nullptr, 400, navy ? kNavy : kWindowText}};
-    rt::StaticText* t = nullptr;
-    rt::ControlSet(this, client(), row, {"Arial", 12}).bind(name, t);
-    return t;
-}
-
 void PagedPicker::open()
 {
     const QString parm = rt::message().stringParm.toString();

@@ -120,9 +120,6 @@ protected:
     // The page label right after opening: short ("1/4") or long.
     virtual bool shortLabelAtOpen() const { return false; }
 
-    // Navy Arial text on the window's colour.
-    rt::StaticText* hintText(const char* name, const QString& text, int x, int y, int w, int h, bool navy);
-
 private:
     void choose(int row);
     void showPage(bool shortForm);

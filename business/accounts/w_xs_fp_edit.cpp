@@ -9,6 +9,7 @@
 #include "runtime/sql/transaction.h"
 #include "runtime/ui/controls.h"
 #include "runtime/ui/controls_lists.h"
+#include "runtime/ui/controltable.h"
 #include "runtime/ui/datawindow.h"
 #include "runtime/ui/maskededit.h"
 #include "runtime/ui/stockpictures.h"
@@ -20,22 +21,29 @@ using rt::Value;
 
 namespace {
 
-const QString kFace = QStringLiteral("宋体");
+using namespace rt::ctl;
 
-template <class T> T* placed(T* w, const char* name, int x, int y, int width, int height)
-{
-    w->setObjectName(QString::fromLatin1(name));
-    rt::setControlFont(w, kFace, -12, 400);
-    rt::setGeometryUnits(w, x, y, width, height);
-    return w;
-}
+constexpr unsigned kLabel = AlignRight;
 
-rt::StaticText* label(QWidget* parent, const char* name, const QString& text, int x, int y, int w, int h)
-{
-    auto* s = placed(new rt::StaticText(text, parent), name, x, y, w, h);
-    s->setAlignmentKind(rt::StaticText::Alignment::Right);
-    return s;
-}
+// The group box below the rest.
+const rt::ControlRow kControls[] = {
+    {Group, "gb_1", "", 23, 32, 2615, 808},
+    {Text, "st_2", "客户名称：", 23, 168, 407, 68, 0, kLabel},
+    {Text, "st_supp", "", 443, 160, 2075, 80},
+    {Text, "senddate_t", "开票日期：", 41, 340, 407, 64, 0, kLabel},
+    {Date, "dp_date", "", 434, 324, 690, 100, 10},
+    {Text, "billno_t", "NO：", 1445, 340, 375, 64, 0, kLabel},
+    {Edit, "sle_billno", "", 1819, 324, 690, 100, 0, ClickFocus},
+    {Text, "st_1", "开票金额：", 41, 496, 407, 64, 0, kLabel},
+    {Masked, "em_paymoney", "###,###,###.00", 434, 496, 690, 92, 20, AllowNegative | AlignRight | SelectOnFocus},
+    {Text, "salesmanname_t", "经办人：", 1445, 496, 375, 64, 0, kLabel},
+    {DropDown, "ddlb_ywy", "", 1819, 496, 581, 100, 30},
+    {Text, "rem_t", "备 注：", 37, 672, 384, 64, 0, kLabel},
+    {Edit, "sle_rem", "", 411, 660, 2098, 92, 40, SelectOnFocus},
+    {Button, "cb_ok", "确定(&O)", 1522, 892, 480, 112, 50},
+    {Button, "cb_cancel", "取消(&C)", 2043, 892, 480, 112, 60},
+    {Grid, "dw_ywy", "dw_ywy_list", 818, 892, 485, 120, 0, Hidden},
+};
 
 // Enter in the date picker moves on to the invoice number, which Tab skips.
 class EnterFilter : public QObject {
@@ -72,42 +80,32 @@ w_xs_fp_edit::w_xs_fp_edit()
     setFixedSizeUnits(2683, 1140);
     setCentered(true);
     setWindowIcon(rt::stockPicture(QStringLiteral("AppIcon!")));
-    QWidget* c = client();
-
-    st_2 = label(c, "st_2", QStringLiteral("客户名称："), 23, 168, 407, 68);
-    st_supp = placed(new rt::StaticText(QString(), c), "st_supp", 443, 160, 2075, 80);
-    senddate_t = label(c, "senddate_t", QStringLiteral("开票日期："), 41, 340, 407, 64);
-    dp_date = placed(new rt::DatePicker(c), "dp_date", 434, 324, 690, 100);
-    billno_t = label(c, "billno_t", QStringLiteral("NO："), 1445, 340, 375, 64);
-    sle_billno = placed(new rt::SingleLineEdit(c), "sle_billno", 1819, 324, 690, 100);
-    sle_billno->setFocusPolicy(Qt::ClickFocus);
-    st_1 = label(c, "st_1", QStringLiteral("开票金额："), 41, 496, 407, 64);
-    em_paymoney = placed(new rt::MaskedEdit(QStringLiteral("###,###,###.00"), c), "em_paymoney", 434, 496, 690, 92);
-    em_paymoney->setAllowNegative(true);
-    em_paymoney->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    salesmanname_t = label(c, "salesmanname_t", QStringLiteral("经办人："), 1445, 496, 375, 64);
-    ddlb_ywy = placed(new rt::DropDownListBox(c), "ddlb_ywy", 1819, 496, 581, 100);
-    rem_t = label(c, "rem_t", QStringLiteral("备 注："), 37, 672, 384, 64);
-    sle_rem = placed(new rt::SingleLineEdit(c), "sle_rem", 411, 660, 2098, 92);
-    cb_ok = placed(new rt::CommandButton(QStringLiteral("确定(&O)"), c), "cb_ok", 1522, 892, 480, 112);
+    rt::ControlSet(this, client(), kControls, {"宋体", 12})
+        .bind("gb_1", gb_1)
+        .bind("st_2", st_2)
+        .bind("st_supp", st_supp)
+        .bind("senddate_t", senddate_t)
+        .bind("dp_date", dp_date)
+        .bind("billno_t", billno_t)
+        .bind("sle_billno", sle_billno)
+        .bind("st_1", st_1)
+        .bind("em_paymoney", em_paymoney)
+        .bind("salesmanname_t", salesmanname_t)
+        .bind("ddlb_ywy", ddlb_ywy)
+        .bind("rem_t", rem_t)
+        .bind("sle_rem", sle_rem)
+        .bind("cb_ok", cb_ok)
+        .bind("cb_cancel", cb_cancel)
+        .bind("dw_ywy", dw_ywy);
     cb_ok->onClicked = [this] { ue_save(); };
     cb_ok->onKey = [this](int key, int) {
         if (key == 13)
             cb_ok->triggerClicked();
     };
-    cb_cancel = placed(new rt::CommandButton(QStringLiteral("取消(&C)"), c), "cb_cancel", 2043, 892, 480, 112);
     cb_cancel->onClicked = [this] {
         m_changes.reset();
         rt::close(this);
     };
-    dw_ywy = placed(new rt::DataWindow(c), "dw_ywy", 818, 892, 485, 120);
-    dw_ywy->setDataObject(QStringLiteral("dw_ywy_list"));
-    dw_ywy->hide();
-    gb_1 = placed(new rt::GroupBox(QString(), c), "gb_1", 23, 32, 2615, 808);
-    gb_1->lower();
-
-    em_paymoney->setSelectOnFocus(true);
-    sle_rem->setSelectOnFocus(true);
     // Enter walks date, number, amount, salesman, remark, OK.
     dp_date->installEventFilter(new EnterFilter(dp_date, sle_billno));
     rt::enterMovesFocus(sle_billno, em_paymoney);
@@ -118,10 +116,6 @@ w_xs_fp_edit::w_xs_fp_edit()
             rem->setFocus(Qt::OtherFocusReason);
     };
     rt::enterMovesFocus(sle_rem, cb_ok);
-
-    QWidget* order[] = {dp_date, em_paymoney, ddlb_ywy, sle_rem, cb_ok, cb_cancel};
-    for (size_t i = 0; i + 1 < std::size(order); ++i)
-        setTabOrder(order[i], order[i + 1]);
 }
 
 void w_xs_fp_edit::open()

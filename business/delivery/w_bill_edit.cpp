@@ -1,5 +1,6 @@
 #include "business/delivery/w_bill_edit.h"
 
+#include "business/documents/head_controls.h"
 #include "client/f_lang.h"
 #include "client/globals.h"
 #include "common/options.h"
@@ -195,41 +196,7 @@ w_bill_edit::w_bill_edit()
 
 void w_bill_edit::buildHeader()
 {
-    const rt::ControlSet head(this, client(), kHead, {"宋体", 12});
-    head.bind("custid_t", custid_t)
-        .bind("sle_cust", sle_cust)
-        .bind("pb_search", pb_search)
-        .bind("custname_t", custname_t)
-        .bind("sle_custname", sle_custname)
-        .bind("billno_t", billno_t)
-        .bind("sle_showno", sle_showno)
-        .bind("address_t", address_t)
-        .bind("sle_address", sle_address)
-        .bind("linkman_t", linkman_t)
-        .bind("sle_linkman", sle_linkman)
-        .bind("tel_t", tel_t)
-        .bind("sle_tel", sle_tel)
-        .bind("senddate_t", senddate_t)
-        .bind("dp_date", dp_date)
-        .bind("ck_t", ck_t)
-        .bind("ddlb_ck", ddlb_ck)
-        .bind("salesmanname_t", salesmanname_t)
-        .bind("ddlb_ywy", ddlb_ywy)
-        .bind("paytype_t", paytype_t)
-        .bind("ddlb_paytype", ddlb_paytype)
-        .bind("orderno_t", rem_captions[0])
-        .bind("sle_orderno", sle_orderno)
-        .bind("ddlb_orderno", ddlb_orderno)
-        .bind("rem_t", rem_t)
-        .bind("sle_rem", sle_rem);
-    for (int i = 1; i < 16; ++i) {
-        const QByteArray n = QByteArray::number(i);
-        head.bind(("rem" + n + "_t").constData(), rem_captions[i])
-            .bind(("sle_rem" + n).constData(), sle_rems[i - 1])
-            .bind(("ddlb_rem" + n).constData(), ddlb_rems[i - 1]);
-    }
-    ddlb_paytype->addItem(QStringLiteral("1.现金"));
-    ddlb_paytype->addItem(QStringLiteral("2.支票"));
+    bizcore::bindCustomerHead(rt::ControlSet(this, client(), kHead, {"宋体", 12}), *this);
 }
 
 void w_bill_edit::buildMoney()

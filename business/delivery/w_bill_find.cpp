@@ -8,6 +8,7 @@
 #include "runtime/sql/transaction.h"
 #include "runtime/ui/controls.h"
 #include "runtime/ui/controls_lists.h"
+#include "runtime/ui/controltable.h"
 #include "runtime/ui/datawindow.h"
 #include "runtime/ui/stockpictures.h"
 
@@ -15,15 +16,27 @@
 
 namespace {
 
-rt::StaticText* label(QWidget* c, const char* name, const QString& text, int x, int y, int w, int h,
-                      const QString& face = QStringLiteral("Arial"))
-{
-    auto* t = new rt::StaticText(text, c);
-    t->setObjectName(QString::fromLatin1(name));
-    rt::setControlFont(t, face, -12, 400);
-    rt::setGeometryUnits(t, x, y, w, h);
-    return t;
-}
+using namespace rt::ctl;
+
+// The captions that differ between the note and the order find are the
+// variant's; dw_tj's layout too.
+const rt::ControlRow kControls[] = {
+    {Group, "gb_1", "", 32, 0, 1998, 516, 0, KeepFont},
+    {Text, "st_7", "送货日期：", 91, 76, 379, 84},
+    {Date, "dp_senddate1", "", 453, 56, 622, 112, 30, KeepFont},
+    {Text, "st_8", "", 1120, 76, 96, 72},
+    {Date, "dp_senddate2", "", 1239, 56, 635, 112, 40, KeepFont},
+    {Text, "st_11", "", 96, 212, 379, 84},
+    {DropDown, "ddplb_status", "", 453, 208, 622, 92, 50},
+    {Text, "st_9", "其他条件：", 96, 352, 379, 84},
+    {DropDown, "ddlb_tj", "", 453, 344, 622, 92, 10, 0, 0, "宋体"},
+    {Text, "st_6", ":", 1051, 368, 78, 64, 0, 0, 0, "宋体"},
+    {Edit, "sle_value", "", 1134, 332, 590, 112, 20, 0, 0, "宋体"},
+    {Button, "cb_ok", "确定(&O)", 1070, 560, 457, 128, 60},
+    {Button, "cb_cancel", "取消(&C)", 1554, 560, 457, 128, 70},
+    {Grid, "dw_tj", "", 0, 0, 0, 0, 0, Hidden},
+    {Grid, "dw_dict", "dw_dict", 0, 0, 0, 0, 0, Hidden},
+};
 
 QString literal(QString text) { return u'\'' + text.replace(u'\'', QStringLiteral("''")) + u'\''; }
 
@@ -51,64 +64,34 @@ w_bill_find::w_bill_find(Variant variant) : m_variant(std::move(variant))
     setFixedSizeUnits(2098, 824);
     setCentered(true);
     setWindowIcon(rt::stockPicture(QStringLiteral("AppIcon!")));
-    setBackColor(QColor(236, 243, 252));
-    QWidget* c = client();
-    dw_1 = frame::backgroundPanel(c, 2318, 728);
+    setBackColor(rt::windowBackColour());
+    dw_1 = frame::backgroundPanel(client(), 2318, 728);
     dw_1->setObjectName(QStringLiteral("dw_1"));
-    gb_1 = new QGroupBox(c);
-    gb_1->setObjectName(QStringLiteral("gb_1"));
-    rt::setGeometryUnits(gb_1, 32, 0, 1998, 516);
-    st_7 = label(c, "st_7", QStringLiteral("送货日期："), 91, 76, 379, 84);
-    dp_senddate1 = new rt::DatePicker(c);
-    dp_senddate1->setObjectName(QStringLiteral("dp_senddate1"));
-    rt::setGeometryUnits(dp_senddate1, 453, 56, 622, 112);
-    st_8 = label(c, "st_8", m_variant.rangeCaption, 1120, 76, 96, 72);
-    dp_senddate2 = new rt::DatePicker(c);
-    dp_senddate2->setObjectName(QStringLiteral("dp_senddate2"));
-    rt::setGeometryUnits(dp_senddate2, 1239, 56, 635, 112);
-    st_11 = label(c, "st_11", m_variant.statusCaption, 96, 212, 379, 84);
-    ddplb_status = new rt::DropDownListBox(c);
-    ddplb_status->setObjectName(QStringLiteral("ddplb_status"));
-    rt::setControlFont(ddplb_status, QStringLiteral("Arial"), -12, 400);
-    rt::setGeometryUnits(ddplb_status, 453, 208, 622, 92);
-    st_9 = label(c, "st_9", QStringLiteral("其他条件："), 96, 352, 379, 84);
-    ddlb_tj = new rt::DropDownListBox(c);
-    ddlb_tj->setObjectName(QStringLiteral("ddlb_tj"));
-    rt::setControlFont(ddlb_tj, QStringLiteral("宋体"), -12, 400);
-    rt::setGeometryUnits(ddlb_tj, 453, 344, 622, 92);
-    st_6 = label(c, "st_6", QStringLiteral(":"), 1051, 368, 78, 64, QStringLiteral("宋体"));
-    sle_value = new rt::SingleLineEdit(c);
-    sle_value->setObjectName(QStringLiteral("sle_value"));
-    rt::setControlFont(sle_value, QStringLiteral("宋体"), -12, 400);
-    rt::setGeometryUnits(sle_value, 1134, 332, 590, 112);
-    cb_ok = new rt::CommandButton(QStringLiteral("确定(&O)"), c);
-    cb_ok->setObjectName(QStringLiteral("cb_ok"));
-    rt::setControlFont(cb_ok, QStringLiteral("Arial"), -12, 400);
-    rt::setGeometryUnits(cb_ok, 1070, 560, 457, 128);
+    rt::ControlSet(this, client(), kControls, {"Arial", 12})
+        .bind("gb_1", gb_1)
+        .bind("st_7", st_7)
+        .bind("dp_senddate1", dp_senddate1)
+        .bind("st_8", st_8)
+        .bind("dp_senddate2", dp_senddate2)
+        .bind("st_11", st_11)
+        .bind("ddplb_status", ddplb_status)
+        .bind("st_9", st_9)
+        .bind("ddlb_tj", ddlb_tj)
+        .bind("st_6", st_6)
+        .bind("sle_value", sle_value)
+        .bind("cb_ok", cb_ok)
+        .bind("cb_cancel", cb_cancel)
+        .bind("dw_tj", dw_tj)
+        .bind("dw_dict", dw_dict);
+    st_8->setText(m_variant.rangeCaption);
+    st_11->setText(m_variant.statusCaption);
+    dw_tj->setDataObject(m_variant.columnsLayout);
     cb_ok->onClicked = [this] { cb_ok_clicked(); };
-    cb_cancel = new rt::CommandButton(QStringLiteral("取消(&C)"), c);
-    cb_cancel->setObjectName(QStringLiteral("cb_cancel"));
-    rt::setControlFont(cb_cancel, QStringLiteral("Arial"), -12, 400);
-    rt::setGeometryUnits(cb_cancel, 1554, 560, 457, 128);
     cb_cancel->onClicked = [this] {
         is_where.clear();
         m_result = bizcore::ListFind();
         rt::close(this);
     };
-    dw_tj = new rt::DataWindow(c);
-    dw_tj->setObjectName(QStringLiteral("dw_tj"));
-    dw_tj->setDataObject(m_variant.columnsLayout);
-    dw_tj->hide();
-    dw_dict = new rt::DataWindow(c);
-    dw_dict->setObjectName(QStringLiteral("dw_dict"));
-    dw_dict->setDataObject(QStringLiteral("dw_dict"));
-    dw_dict->hide();
-    setTabOrder(ddlb_tj, sle_value);
-    setTabOrder(sle_value, dp_senddate1);
-    setTabOrder(dp_senddate1, dp_senddate2);
-    setTabOrder(dp_senddate2, ddplb_status);
-    setTabOrder(ddplb_status, cb_ok);
-    setTabOrder(cb_ok, cb_cancel);
 }
 
 void w_bill_find::open()

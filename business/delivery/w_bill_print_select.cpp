@@ -4,6 +4,7 @@
 #include "runtime/app/message.h"
 #include "runtime/sql/transaction.h"
 #include "runtime/ui/controls.h"
+#include "runtime/ui/controltable.h"
 #include "runtime/ui/datawindow.h"
 #include "runtime/ui/stockpictures.h"
 
@@ -15,20 +16,16 @@ w_bill_print_select::w_bill_print_select()
     setFixedSizeUnits(4082, 1936);
     setCentered(true);
     setWindowIcon(rt::stockPicture(QStringLiteral("AppIcon!")));
-    QWidget* c = client();
-    dw_print = new rt::DataWindow(c);
-    dw_print->setObjectName(QStringLiteral("dw_print"));
-    dw_print->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    dw_print->setFrameShadow(QFrame::Sunken);
-    rt::setGeometryUnits(dw_print, 37, 32, 4014, 1588);
+    using namespace rt::ctl;
+    static const rt::ControlRow controls[] = {
+        {Grid, "dw_print", "", 37, 32, 4014, 1588},
+        {Button, "cb_ok", "确定(&O)", 1838, 1660, 462, 128},
+    };
+    rt::ControlSet(this, client(), controls, {"宋体", 12}).bind("dw_print", dw_print).bind("cb_ok", cb_ok);
     rt::DataWindow* grid = dw_print;
     frame::useListGridRules(*dw_print);
     dw_print->on(QStringLiteral("clicked"),
                  [grid](int, int, int row, const QString&) { frame::highlightOnly(*grid, row); });
-    cb_ok = new rt::CommandButton(QStringLiteral("确定(&O)"), c);
-    cb_ok->setObjectName(QStringLiteral("cb_ok"));
-    rt::setControlFont(cb_ok, QStringLiteral("宋体"), -12, 400);
-    rt::setGeometryUnits(cb_ok, 1838, 1660, 462, 128);
     cb_ok->onClicked = [this] { cb_ok_clicked(); };
 }
 

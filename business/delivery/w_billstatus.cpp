@@ -4,6 +4,7 @@
 #include "runtime/sql/transaction.h"
 #include "runtime/ui/controls.h"
 #include "runtime/ui/controls_lists.h"
+#include "runtime/ui/controltable.h"
 #include "runtime/ui/datawindow.h"
 #include "runtime/ui/stockpictures.h"
 
@@ -15,38 +16,30 @@ w_billstatus::w_billstatus()
     setFixedSizeUnits(1737, 772);
     setCentered(true);
     setWindowIcon(rt::stockPicture(QStringLiteral("AppIcon!")));
-    QWidget* c = client();
-    gb_1 = new QGroupBox(c);
-    gb_1->setObjectName(QStringLiteral("gb_1"));
-    rt::setGeometryUnits(gb_1, 32, 24, 1646, 476);
-    cb_cancel = new rt::CommandButton(QStringLiteral("取消(&C)"), c);
-    cb_cancel->setObjectName(QStringLiteral("cb_cancel"));
-    rt::setControlFont(cb_cancel, QStringLiteral("宋体"), -12, 400);
-    rt::setGeometryUnits(cb_cancel, 1198, 532, 457, 116);
+    using namespace rt::ctl;
+    static const rt::ControlRow controls[] = {
+        {Group, "gb_1", "", 32, 24, 1646, 476, 0, KeepFont},
+        {Button, "cb_cancel", "取消(&C)", 1198, 532, 457, 116, 0, 0, 0, "宋体"},
+        {Button, "cb_ok", "确定(&O)", 727, 532, 457, 116, 0, 0, 0, "宋体"},
+        {DropDown, "ddlb_type", "", 672, 220, 951, 92},
+        {Text, "st_1", "请选择签回状态：", 87, 224, 603, 80},
+        {Grid, "dw_dict", "dw_dict", 0, 0, 0, 0, 0, Hidden},
+    };
+    rt::ControlSet(this, client(), controls, {"Tahoma", 12})
+        .bind("gb_1", gb_1)
+        .bind("cb_cancel", cb_cancel)
+        .bind("cb_ok", cb_ok)
+        .bind("ddlb_type", ddlb_type)
+        .bind("st_1", st_1)
+        .bind("dw_dict", dw_dict);
     cb_cancel->onClicked = [this] {
         is_type.clear();
         rt::close(this);
     };
-    cb_ok = new rt::CommandButton(QStringLiteral("确定(&O)"), c);
-    cb_ok->setObjectName(QStringLiteral("cb_ok"));
-    rt::setControlFont(cb_ok, QStringLiteral("宋体"), -12, 400);
-    rt::setGeometryUnits(cb_ok, 727, 532, 457, 116);
     cb_ok->onClicked = [this] {
         is_type = ddlb_type->text();
         rt::close(this);
     };
-    ddlb_type = new rt::DropDownListBox(c);
-    ddlb_type->setObjectName(QStringLiteral("ddlb_type"));
-    rt::setControlFont(ddlb_type, QStringLiteral("Tahoma"), -12, 400);
-    rt::setGeometryUnits(ddlb_type, 672, 220, 951, 92);
-    st_1 = new rt::StaticText(QStringLiteral("请选择签回状态："), c);
-    st_1->setObjectName(QStringLiteral("st_1"));
-    rt::setControlFont(st_1, QStringLiteral("Tahoma"), -12, 400);
-    rt::setGeometryUnits(st_1, 87, 224, 603, 80);
-    dw_dict = new rt::DataWindow(c);
-    dw_dict->setObjectName(QStringLiteral("dw_dict"));
-    dw_dict->setDataObject(QStringLiteral("dw_dict"));
-    dw_dict->hide();
 }
 
 void w_billstatus::open()

@@ -66,13 +66,18 @@ const rt::EventTable<DocumentEditor>& DocumentEditor::userEvents()
     return table;
 }
 
-DocumentEditor::DocumentEditor(DocumentSpec spec, const EditorLook& look) : m_spec(std::move(spec)), m_look(look)
+DocumentEditor::DocumentEditor(DocumentSpec spec, const EditorLook& look) : DocumentEditor(std::move(spec))
 {
+    m_look = look;
     setTitle(look.title);
     resizeUnits(look.units.width(), look.units.height());
     setCentered(true);
     if (look.back.isValid())
         setBackColor(look.back);
+}
+
+DocumentEditor::DocumentEditor(DocumentSpec spec) : m_spec(std::move(spec))
+{
     dw_product = hiddenGrid(client());
     dw_cust = hiddenGrid(client());
     dw_dict = hiddenGrid(client());

@@ -153,6 +153,8 @@ class DocumentEditor : public rt::MainWindow {
     RT_USER_EVENTS(DocumentEditor, rt::MainWindow)
 public:
     DocumentEditor(DocumentSpec spec, const EditorLook& look);
+    // Without a look: title, size and background are the subclass's.
+    explicit DocumentEditor(DocumentSpec spec);
 
     const DocumentSpec& spec() const { return m_spec; }
 

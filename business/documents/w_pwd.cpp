@@ -4,6 +4,7 @@
 #include "client/f_lang.h"
 #include "runtime/app/message.h"
 #include "runtime/ui/controls.h"
+#include "runtime/ui/controltable.h"
 #include "runtime/ui/stockpictures.h"
 
 w_pwd::w_pwd()
@@ -12,34 +13,23 @@ w_pwd::w_pwd()
     setFixedSizeUnits(1280, 420);
     setCentered(true);
     setWindowIcon(rt::stockPicture(QStringLiteral("AppIcon!")));
-    QWidget* c = client();
-    cb_ok = new rt::CommandButton(QStringLiteral("确定(&O)"), c);
-    cb_ok->setObjectName(QStringLiteral("cb_ok"));
-    rt::setControlFont(cb_ok, QStringLiteral("宋体"), -12);
-    rt::setGeometryUnits(cb_ok, 740, 228, 457, 116);
+    using namespace rt::ctl;
+    static const rt::ControlRow controls[] = {
+        {Group, "gb_1", "", 32, 8, 1198, 196, 0, KeepFont},
+        {Button, "cb_ok", "确定(&O)", 740, 228, 457, 116, 20},
+        {Text, "st_pwd", "密码：", 78, 84, 210, 76},
+        {Edit, "sle_pwd", "", 288, 72, 905, 96, 10, Password},
+    };
+    rt::ControlSet(this, client(), controls, {"宋体", 12})
+        .bind("gb_1", gb_1)
+        .bind("cb_ok", cb_ok)
+        .bind("st_pwd", st_pwd)
+        .bind("sle_pwd", sle_pwd);
     cb_ok->onClicked = [this] { confirm(); };
-
-    st_pwd = new rt::StaticText(QStringLiteral("密码："), c);
-    st_pwd->setObjectName(QStringLiteral("st_pwd"));
-    rt::setControlFont(st_pwd, QStringLiteral("宋体"), -12);
-    rt::setGeometryUnits(st_pwd, 78, 84, 210, 76);
-
-    gb_1 = new rt::GroupBox(QString(), c);
-    gb_1->setObjectName(QStringLiteral("gb_1"));
-    rt::setGeometryUnits(gb_1, 32, 8, 1198, 196);
-    gb_1->lower();
-
-    sle_pwd = new rt::SingleLineEdit(c);
-    sle_pwd->setObjectName(QStringLiteral("sle_pwd"));
-    sle_pwd->setEchoMode(QLineEdit::Password);
-    rt::setControlFont(sle_pwd, QStringLiteral("宋体"), -12);
-    rt::setGeometryUnits(sle_pwd, 288, 72, 905, 96);
     sle_pwd->onKey = [this](int key, int) {
         if (key == 13)
             confirm();
     };
-    sle_pwd->raise();
-    setTabOrder(sle_pwd, cb_ok);
 }
 
 void w_pwd::open()

@@ -10,9 +10,11 @@
 #include "runtime/sql/row_writer.h"
 #include "runtime/sql/transaction.h"
 #include "runtime/ui/controls.h"
+#include "runtime/ui/controltable.h"
 #include "runtime/ui/stockpictures.h"
 
 #include <QHash>
+#include <vector>
 
 namespace bizcore {
 
@@ -22,42 +24,36 @@ CodedEditor::CodedEditor(const Spec& spec) : m_spec(spec)
     setFixedSizeUnits(spec.width, spec.height);
     setCentered(true);
     setWindowIcon(rt::stockPicture(QStringLiteral("AppIcon!")));
-    setBackColor(QColor(236, 243, 252));
-    QWidget* c = client();
-
-    frame::backgroundPanel(c, spec.width, spec.groupHeight + 40);
-    gb_1 = new rt::GroupBox(QString(), c);
-    gb_1->setObjectName(QStringLiteral("gb_1"));
-    rt::setGeometryUnits(gb_1, 64, 8, spec.width - 150, spec.groupHeight);
-
+    setBackColor(rt::windowBackColour());
+    // The fields come from the editor's spec; each label stands left of its edit.
+    using namespace rt::ctl;
+    const int by = spec.groupHeight + 60;
+    std::vector<rt::ControlRow> rows{
+        frame::backgroundRow(spec.width, spec.groupHeight + 40),
+        {Group, "gb_1", "", 64, 8, spec.width - 150, spec.groupHeight, 0, KeepFont},
+    };
+    int tab = 0;
     for (const Field& f : spec.fields) {
-        auto* st = new rt::StaticText(QString::fromUtf8(f.caption), c);
-        st->setObjectName(QString::fromLatin1(f.label));
-        rt::setControlFont(st, QStringLiteral("Arial"), -12, 400);
-        rt::setGeometryUnits(st, f.x - f.labelWidth - 10, f.y + 16, f.labelWidth, 80);
-        auto* e = new rt::SingleLineEdit(c);
-        e->setObjectName(QString::fromLatin1(f.edit));
-        rt::setControlFont(e, QStringLiteral("宋体"), -12, 400);
-        rt::setGeometryUnits(e, f.x, f.y, f.width, 112);
-        e->setSelectOnFocus(true);
+        rows.push_back(
+            {Text, f.label, f.caption, f.x - f.labelWidth - 10, f.y + 16, f.labelWidth, 80, 0, 0, 0, "Arial"});
+        rows.push_back({Edit, f.edit, "", f.x, f.y, f.width, 112, tab += 10, SelectOnFocus});
+    }
+    rows.push_back({Button, "cb_ok", "确定(&O)", spec.width - 1200, by, 480, 120, tab += 10});
+    rows.push_back({Button, "cb_cancel", "取消(&C)", spec.width - 680, by, 480, 120, tab += 10});
+    const rt::ControlSet controls(this, client(), rows, {"宋体", 12});
+    controls.bind("gb_1", gb_1).bind("cb_ok", cb_ok).bind("cb_cancel", cb_cancel);
+    for (const Field& f : spec.fields) {
+        rt::StaticText* st = nullptr;
+        rt::SingleLineEdit* e = nullptr;
+        controls.bind(f.label, st).bind(f.edit, e);
         m_labels << st;
         m_edits << e;
     }
-
-    const int by = spec.groupHeight + 60;
-    cb_ok = new rt::CommandButton(QStringLiteral("确定(&O)"), c);
-    cb_ok->setObjectName(QStringLiteral("cb_ok"));
-    rt::setControlFont(cb_ok, QStringLiteral("宋体"), -12, 400);
-    rt::setGeometryUnits(cb_ok, spec.width - 1200, by, 480, 120);
     cb_ok->onClicked = [this] { cb_ok_clicked(); };
     cb_ok->onKey = [this](int key, int) {
         if (key == 13)
             cb_ok->triggerClicked();
     };
-    cb_cancel = new rt::CommandButton(QStringLiteral("取消(&C)"), c);
-    cb_cancel->setObjectName(QStringLiteral("cb_cancel"));
-    rt::setControlFont(cb_cancel, QStringLiteral("宋体"), -12, 400);
-    rt::setGeometryUnits(cb_cancel, spec.width - 680, by, 480, 120);
     cb_cancel->onClicked = [this] { cb_cancel_clicked(); };
 
     rt::SingleLineEdit* name = m_edits.value(1);
@@ -79,12 +75,6 @@ CodedEditor::CodedEditor(const Spec& spec) : m_spec(spec)
             rt::enterMovesFocus(src, dst);
         }
     }
-    QList<QWidget*> order;
-    for (rt::SingleLineEdit* e : m_edits)
-        order << e;
-    order << cb_ok << cb_cancel;
-    for (qsizetype i = 1; i < order.size(); ++i)
-        setTabOrder(order.at(i - 1), order.at(i));
 }
 
 rt::SingleLineEdit* CodedEditor::field(const QString& editName) const

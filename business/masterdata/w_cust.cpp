@@ -1,8 +1,8 @@
 #include "business/masterdata/w_cust.h"
 
 #include "business/masterdata/references.h"
-#include "business/masterdata/trim.h"
 #include "business/masterdata/sheet_import.h"
+#include "business/masterdata/trim.h"
 #include "business/menus/m_cust.h"
 #include "business/stock/stock.h"
 #include "business/templates/column_settings.h"
@@ -18,6 +18,7 @@
 #include "runtime/dw/layouttext.h"
 #include "runtime/sql/transaction.h"
 #include "runtime/ui/controls.h"
+#include "runtime/ui/controltable.h"
 #include "runtime/ui/datawindow.h"
 #include "runtime/ui/stockpictures.h"
 
@@ -55,45 +56,33 @@ w_cust::w_cust()
     setFixedSizeUnits(3351, 1924);
     setCentered(true);
     setWindowIcon(rt::stockPicture(QStringLiteral("AppIcon!")));
-    setBackColor(QColor(236, 243, 252));
-    QWidget* c = client();
+    setBackColor(rt::windowBackColour());
 
     menu = new m_cust;
     menu->setParent(this);
     menu->attachTo(this);
 
-    dw_bg = frame::backgroundPanel(c, 3374, 1740);
-
-    st_1 = new rt::StaticText(QStringLiteral("查询:"), c);
-    st_1->setObjectName(QStringLiteral("st_1"));
-    rt::setControlFont(st_1, QStringLiteral("Tahoma"), -12, 400);
-    rt::setGeometryUnits(st_1, 46, 196, 219, 80);
+    using namespace rt::ctl;
+    static const rt::ControlRow controls[] = {
+        frame::backgroundRow(3374, 1740),
+        {Text, "st_1", "查询:", 46, 196, 219, 80},
+        {Edit, "sle_find", "", 251, 192, 1394, 104, 20},
+        {PictureButton, "pb_find", "Preview!", 1673, 196, 110, 96, 30},
+        {Grid, "dw_list", "dw_cust", 32, 320, 3278, 1412, 10},
+    };
+    rt::ControlSet(this, client(), controls, {"Tahoma", 12})
+        .bind("dw_bg", dw_bg)
+        .bind("st_1", st_1)
+        .bind("sle_find", sle_find)
+        .bind("pb_find", pb_find)
+        .bind("dw_list", dw_list);
     st_1->onClicked = [this] { st_1_clicked(); };
-
-    sle_find = new rt::SingleLineEdit(c);
-    sle_find->setObjectName(QStringLiteral("sle_find"));
-    rt::setControlFont(sle_find, QStringLiteral("Tahoma"), -12, 400);
-    rt::setGeometryUnits(sle_find, 251, 192, 1394, 104);
     sle_find->onKey = [this](int key, int) {
         if (key == 13)
             pb_find_clicked();
     };
-
-    pb_find = new rt::PictureButton(QStringLiteral("Preview!"), c);
-    pb_find->setObjectName(QStringLiteral("pb_find"));
-    rt::setGeometryUnits(pb_find, 1673, 196, 110, 96);
     pb_find->onClicked = [this] { pb_find_clicked(); };
-
-    dw_list = new rt::DataWindow(c);
-    dw_list->setObjectName(QStringLiteral("dw_list"));
-    dw_list->setDataObject(QStringLiteral("dw_cust"));
-    dw_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    dw_list->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    rt::setGeometryUnits(dw_list, 32, 320, 3278, 1412);
     frame::useListGridRules(*dw_list);
-
-    setTabOrder(dw_list, sle_find);
-    setTabOrder(sle_find, pb_find);
 }
 
 void w_cust::open()
@@ -247,10 +236,10 @@ void w_cust::importFile(const QString& path)
     c.codeColumn = QStringLiteral("CustID");
     c.nameColumn = QStringLiteral("CustName");
     c.stopAtEmptyCode = false;
-    c.columns = {{"CustID", 2},  {"CustName", 3}, {"CustLevel", 5}, {"Spell", 4}, {"Address", 6},
-                 {"Tel", 8},     {"Bank", 14},    {"AccNO", 15},    {"LinkMan", 9}, {"Province", 10},
-                 {"City", 11},   {"Town", 12},    {"PhoneNO", 7},   {"ZipCode", 13}, {"Rem1", 16},
-                 {"Rem2", 17},   {"Rem3", 18},    {"Rem4", 19},     {"Rem5", 20}};
+    c.columns = {{"CustID", 2}, {"CustName", 3}, {"CustLevel", 5}, {"Spell", 4},    {"Address", 6},
+                 {"Tel", 8},    {"Bank", 14},    {"AccNO", 15},    {"LinkMan", 9},  {"Province", 10},
+                 {"City", 11},  {"Town", 12},    {"PhoneNO", 7},   {"ZipCode", 13}, {"Rem1", 16},
+                 {"Rem2", 17},  {"Rem3", 18},    {"Rem4", 19},     {"Rem5", 20}};
     // A search code of the sheet stays; without one the name's initials.
     c.complete = [](bizcore::SheetImport::Row& row) {
         if (row.value(QStringLiteral("Spell")).toString().isEmpty())

@@ -4,13 +4,19 @@
 #include "runtime/core/builtins.h"
 #include "runtime/dw/layouttext.h"
 #include "runtime/ui/controls.h"
+#include "runtime/ui/controltable.h"
 #include "runtime/ui/datawindow.h"
 
 w_cust_select::w_cust_select() : PagedPicker(QStringLiteral("客户选择"), QStringLiteral("dw_cust_select"), Geometry{})
 {
     dw_select->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    st_prev = hintText("st_prev", QStringLiteral("上一页"), 2405, 1400, 416, 72, true);
-    st_next = hintText("st_next", QStringLiteral("下一页"), 2862, 1400, 416, 72, true);
+    using namespace rt::ctl;
+    constexpr qint64 navy = 8388608;
+    static const rt::ControlRow pages[] = {
+        {Text, "st_prev", "上一页", 2405, 1400, 416, 72, 0, 0, 0, nullptr, 400, navy},
+        {Text, "st_next", "下一页", 2862, 1400, 416, 72, 0, 0, 0, nullptr, 400, navy},
+    };
+    rt::ControlSet(this, client(), pages, {"Arial", 12}).bind("st_prev", st_prev).bind("st_next", st_next);
     for (rt::StaticText* t : {st_prev, st_next})
         t->setCursor(Qt::PointingHandCursor);
     st_next->onClicked = [this] {

@@ -5,6 +5,7 @@
 #include "runtime/core/clock.h"
 #include "runtime/sql/transaction.h"
 #include "runtime/ui/controls.h"
+#include "runtime/ui/controltable.h"
 #include "runtime/ui/datawindow.h"
 #include "runtime/ui/stockpictures.h"
 
@@ -17,23 +18,18 @@ w_fhtx::w_fhtx()
     setCentered(true);
     setWindowIcon(rt::stockPicture(QStringLiteral("AppIcon!")));
     setBackColor(QColor(166, 202, 240));
-    QWidget* c = client();
-    cb_1 = new rt::CommandButton(QStringLiteral("打印(&P)"), c);
-    cb_1->setObjectName(QStringLiteral("cb_1"));
-    rt::setControlFont(cb_1, QStringLiteral("宋体"), -12, 400);
-    rt::setGeometryUnits(cb_1, 2592, 1628, 457, 132);
+    using namespace rt::ctl;
+    static const rt::ControlRow controls[] = {
+        {Button, "cb_1", "打印(&P)", 2592, 1628, 457, 132, 20},
+        {Button, "cb_close", "关闭(&C)", 3077, 1628, 457, 132, 30},
+        {Grid, "dw_tx", "dw_djtx", 32, 28, 3611, 1568, 10},
+    };
+    rt::ControlSet(this, client(), controls, {"宋体", 12})
+        .bind("cb_1", cb_1)
+        .bind("cb_close", cb_close)
+        .bind("dw_tx", dw_tx);
     cb_1->onClicked = [this] { f_printview(rt::Value(QString()), dw_tx->dataStore()); };
-    cb_close = new rt::CommandButton(QStringLiteral("关闭(&C)"), c);
-    cb_close->setObjectName(QStringLiteral("cb_close"));
-    rt::setControlFont(cb_close, QStringLiteral("宋体"), -12, 400);
-    rt::setGeometryUnits(cb_close, 3077, 1628, 457, 132);
     cb_close->onClicked = [this] { rt::close(this); };
-    dw_tx = new rt::DataWindow(c);
-    dw_tx->setObjectName(QStringLiteral("dw_tx"));
-    dw_tx->setDataObject(QStringLiteral("dw_djtx"));
-    dw_tx->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    dw_tx->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    rt::setGeometryUnits(dw_tx, 32, 28, 3611, 1568);
     frame::useListGridRules(*dw_tx);
     dw_tx->on(QStringLiteral("clicked"), [this](int, int, int row, const QString&) {
         if (row > 0) {
@@ -41,8 +37,6 @@ w_fhtx::w_fhtx()
             frame::highlightOnly(*dw_tx, row);
         }
     });
-    setTabOrder(dw_tx, cb_1);
-    setTabOrder(cb_1, cb_close);
 }
 
 void w_fhtx::open()

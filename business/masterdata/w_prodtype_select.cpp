@@ -4,6 +4,7 @@
 #include "runtime/app/dialogs.h"
 #include "runtime/app/message.h"
 #include "runtime/ui/controls.h"
+#include "runtime/ui/controltable.h"
 #include "runtime/ui/datawindow.h"
 #include "runtime/ui/stockpictures.h"
 #include "runtime/ui/treeview.h"
@@ -15,28 +16,19 @@ w_prodtype_select::w_prodtype_select()
     setCentered(true);
     setWindowIcon(rt::stockPicture(QStringLiteral("AppIcon!")));
     setBackColor(QColor(166, 202, 240));
-    QWidget* c = client();
-
-    cb_ok = new rt::CommandButton(QStringLiteral("确定"), c);
-    cb_ok->setObjectName(QStringLiteral("cb_ok"));
-    rt::setControlFont(cb_ok, QStringLiteral("宋体"), -12, 400);
-    rt::setGeometryUnits(cb_ok, 663, 1664, 443, 116);
+    using namespace rt::ctl;
+    static const rt::ControlRow controls[] = {
+        {Button, "cb_ok", "确定", 663, 1664, 443, 116, 20},
+        {Grid, "dw_type2", "bizcore::dw_dict", 0, 0, 0, 0, 0, NoFocus | Hidden},
+        {Grid, "dw_type", "bizcore::dw_dict", 0, 0, 0, 0, 0, NoFocus | Hidden},
+        {Tree, "tv_1", "", 32, 32, 1714, 1608, 10},
+    };
+    rt::ControlSet(this, client(), controls, {"宋体", 12})
+        .bind("cb_ok", cb_ok)
+        .bind("dw_type2", dw_type2)
+        .bind("dw_type", dw_type)
+        .bind("tv_1", tv_1);
     cb_ok->onClicked = [this] { cb_ok_clicked(); };
-
-    for (auto [dw, name] : {std::pair{&dw_type2, "dw_type2"}, std::pair{&dw_type, "dw_type"}}) {
-        *dw = new rt::DataWindow(c);
-        (*dw)->setObjectName(QString::fromLatin1(name));
-        (*dw)->setDataObject(QStringLiteral("bizcore::dw_dict"));
-        (*dw)->setFocusPolicy(Qt::NoFocus);
-        (*dw)->hide();
-    }
-
-    tv_1 = new rt::TreeView(c);
-    tv_1->setObjectName(QStringLiteral("tv_1"));
-    rt::setControlFont(tv_1, QStringLiteral("宋体"), -12, 400);
-    rt::setGeometryUnits(tv_1, 32, 32, 1714, 1608);
-    setTabOrder(tv_1, cb_ok);
-
     tree = std::make_unique<bizcore::CategoryTree>(*tv_1, dw_type->dataStore(), dw_type2->dataStore());
 }
 

@@ -3,6 +3,7 @@
 #include "runtime/app/message.h"
 #include "runtime/sql/transaction.h"
 #include "runtime/ui/controls.h"
+#include "runtime/ui/controltable.h"
 #include "runtime/ui/datawindow.h"
 #include "runtime/ui/stockpictures.h"
 
@@ -14,22 +15,22 @@ w_wlz_cust_select::w_wlz_cust_select()
     resizeUnits(4494, 1956);
     setCentered(true);
     setWindowIcon(rt::stockPicture(QStringLiteral("AppIcon!")));
-    QWidget* c = client();
-    st_1 = new rt::StaticText(QStringLiteral("金额："), c);
-    st_1->setObjectName(QStringLiteral("st_1"));
-    rt::setControlFont(st_1, QStringLiteral("Tahoma"), -12, 400);
-    rt::setGeometryUnits(st_1, 110, 1740, 233, 80);
-    cb_2 = new rt::CommandButton(QStringLiteral("取消(&C)"), c);
-    cb_2->setObjectName(QStringLiteral("cb_2"));
-    rt::setControlFont(cb_2, QStringLiteral("Tahoma"), -12, 400);
-    rt::setGeometryUnits(cb_2, 3863, 1684, 457, 132);
+    using namespace rt::ctl;
+    static const rt::ControlRow controls[] = {
+        {Text, "st_1", "金额：", 110, 1740, 233, 80},
+        {Button, "cb_2", "取消(&C)", 3863, 1684, 457, 132, 30},
+        {Grid, "dw_bill", "dw_bill_wlz_sele", 32, 32, 4416, 1632, 10},
+        {Button, "cb_1", "确定(&O)", 3383, 1684, 457, 132, 20},
+        {Text, "st_money", "", 302, 1744, 654, 88},
+    };
+    rt::ControlSet(this, client(), controls, {"Tahoma", 12})
+        .bind("st_1", st_1)
+        .bind("cb_2", cb_2)
+        .bind("dw_bill", dw_bill)
+        .bind("cb_1", cb_1)
+        .bind("st_money", st_money);
     cb_2->onClicked = [this] { rt::close(this); };
-    dw_bill = new rt::DataWindow(c);
-    dw_bill->setObjectName(QStringLiteral("dw_bill"));
-    dw_bill->setDataObject(QStringLiteral("dw_bill_wlz_sele"));
-    dw_bill->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    dw_bill->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    rt::setGeometryUnits(dw_bill, 32, 32, 4416, 1632);
+    cb_1->onClicked = [this] { cb_1_clicked(); };
     // The recount runs once the grid holds the new tick.
     dw_bill->on(QStringLiteral("itemchanged"), [this](int, const QString&, const QString&) {
         QTimer::singleShot(0, this, [this] {
@@ -38,18 +39,6 @@ w_wlz_cust_select::w_wlz_cust_select()
         });
         return 0;
     });
-    cb_1 = new rt::CommandButton(QStringLiteral("确定(&O)"), c);
-    cb_1->setObjectName(QStringLiteral("cb_1"));
-    rt::setControlFont(cb_1, QStringLiteral("Tahoma"), -12, 400);
-    rt::setGeometryUnits(cb_1, 3383, 1684, 457, 132);
-    cb_1->onClicked = [this] { cb_1_clicked(); };
-    st_money = new rt::StaticText(QString(), c);
-    st_money->setObjectName(QStringLiteral("st_money"));
-    rt::setControlFont(st_money, QStringLiteral("Tahoma"), -12, 400);
-    rt::setGeometryUnits(st_money, 302, 1744, 654, 88);
-    st_money->raise();
-    setTabOrder(dw_bill, cb_1);
-    setTabOrder(cb_1, cb_2);
 }
 
 void w_wlz_cust_select::open()

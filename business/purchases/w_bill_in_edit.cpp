@@ -1,5 +1,6 @@
 #include "business/purchases/w_bill_in_edit.h"
 
+#include "business/documents/head_controls.h"
 #include "client/f_lang.h"
 #include "client/globals.h"
 #include "common/options.h"
@@ -173,28 +174,9 @@ void w_bill_in_edit::buildHeader()
         .bind("pb_search", pb_search)
         .bind("suppname_t", suppname_t)
         .bind("sle_suppname", sle_suppname)
-        .bind("billno_t", billno_t)
-        .bind("sle_showno", sle_showno)
-        .bind("senddate_t", senddate_t)
-        .bind("dp_date", dp_date)
-        .bind("ck_t", ck_t)
-        .bind("ddlb_ck", ddlb_ck)
-        .bind("salesmanname_t", salesmanname_t)
-        .bind("ddlb_ywy", ddlb_ywy)
-        .bind("paytype_t", paytype_t)
-        .bind("ddlb_paytype", ddlb_paytype)
         .bind("inbillno_t", inbillno_t)
-        .bind("sle_inbillno", sle_inbillno)
-        .bind("rem_t", rem_t)
-        .bind("sle_rem", sle_rem);
-    for (int i = 0; i < 15; ++i) {
-        const QByteArray n = QByteArray::number(i + 1);
-        head.bind(("rem" + n + "_t").constData(), rem_captions[i])
-            .bind(("sle_rem" + n).constData(), sle_rems[i])
-            .bind(("ddlb_rem" + n).constData(), ddlb_rems[i]);
-    }
-    ddlb_paytype->addItem(QStringLiteral("1.现金"));
-    ddlb_paytype->addItem(QStringLiteral("2.支票"));
+        .bind("sle_inbillno", sle_inbillno);
+    bizcore::bindSharedHead(head, *this);
 }
 
 void w_bill_in_edit::buildMoney()

@@ -1,6 +1,5 @@
 #include "business/stock/stock_document_editor.h"
 
-#include "business/documents/editor_controls.h"
 #include "business/menus/item_table_menu.h"
 #include "client/f_lang.h"
 #include "client/globals.h"
@@ -13,6 +12,7 @@
 #include "runtime/sql/transaction.h"
 #include "runtime/ui/controls.h"
 #include "runtime/ui/controls_lists.h"
+#include "runtime/ui/controltable.h"
 #include "runtime/ui/datawindow.h"
 #include "runtime/ui/menu.h"
 
@@ -23,32 +23,6 @@ using rt::Value;
 namespace bizcore {
 
 namespace {
-
-const QString kFace = QStringLiteral("宋体");
-
-rt::StaticText* caption(QWidget* parent, const QString& name, const QString& text, int x, int y, int w)
-{
-    auto* t = new rt::StaticText(text, parent);
-    t->setObjectName(name);
-    t->setAlignmentKind(rt::StaticText::Alignment::Right);
-    rt::setControlFont(t, kFace, -12);
-    rt::setGeometryUnits(t, x, y, w, 76);
-    return t;
-}
-
-rt::DropDownListBox* list(QWidget* parent, const QString& name, int x, int y)
-{
-    auto* d = new rt::DropDownListBox(parent);
-    d->setObjectName(name);
-    rt::setControlFont(d, kFace, -12);
-    rt::setGeometryUnits(d, x, y, 590, 84);
-    return d;
-}
-
-rt::SingleLineEdit* edit(QWidget* parent, const char* name, int x, int y, int w)
-{
-    return editorui::edit(parent, name, x, y, w, 84);
-}
 
 // Sets the list to the entry whose text is the stored one (the last such
 // entry); a value that no entry holds leaves the list as it was.
@@ -108,74 +82,71 @@ StockDocumentEditor::StockDocumentEditor(const StockKind& kind, const Setup& set
 
 void StockDocumentEditor::build(const Setup& setup)
 {
-    QWidget* c = client();
-    // The background panel lies under everything from the line down.
-    dw_bg = frame::backgroundPanel(c, 4187, 2476);
-    ln_1 = new QFrame(c);
-    ln_1->setObjectName(QStringLiteral("ln_1"));
-    ln_1->setFrameShape(QFrame::HLine);
-    ln_1->setFrameShadow(QFrame::Sunken);
-    rt::setGeometryUnits(ln_1, 0, 0, 4187, 8);
-
-    ck_t = caption(c, QStringLiteral("ck_t"), setup.storeCaption, 5, kHeaderRow1 + 8, 384);
-    ddlb_ck = list(c, QStringLiteral("ddlb_ck"), 389, kHeaderRow1);
-    if (!setup.secondName.isEmpty()) {
-        st_second =
-            caption(c, QString::fromLatin1(setup.secondCaptionName), setup.secondCaption, 1000, kHeaderRow1 + 8, 384);
-        ddlb_second = list(c, setup.secondName, 1384, kHeaderRow1);
-    }
+    using namespace rt::ctl;
     // Without a second list the first row holds store, salesman, date and
     // number, and the remark has the second row to itself.
     const bool second = !setup.secondName.isEmpty();
     const int ywyX = second ? 1995 : 1000;
-    salesmanname_t =
-        caption(c, QStringLiteral("salesmanname_t"), QStringLiteral("经办人："), ywyX, kHeaderRow1 + 8, 330);
-    ddlb_ywy = list(c, QStringLiteral("ddlb_ywy"), ywyX + 330, kHeaderRow1);
-    billno_t = caption(c, QStringLiteral("billno_t"), QStringLiteral("NO："), 2935, kHeaderRow1 + 8, 300);
-    sle_showno = edit(c, "sle_showno", 3235, kHeaderRow1, 870);
-    sle_showno->setDisplayOnly(true);
-    sle_showno->setFocusPolicy(Qt::ClickFocus);
-
     const int dateX = second ? 5 : 1935, dateY = second ? kHeaderRow2 : kHeaderRow1;
-    senddate_t = caption(c, QStringLiteral("senddate_t"), setup.dateCaption, dateX, dateY + 8, 384);
-    dp_date = new rt::DatePicker(c);
-    dp_date->setObjectName(QStringLiteral("dp_date"));
-    rt::setControlFont(dp_date, kFace, -12);
-    rt::setGeometryUnits(dp_date, dateX + 384, dateY, 590, 92);
     m_remX = second ? 1384 : 389;
-    rem_t = caption(c, QStringLiteral("rem_t"), QStringLiteral("备 注："), m_remX - 384, kHeaderRow2 + 8, 384);
-    sle_rem = edit(c, "sle_rem", m_remX, kHeaderRow2, 4105 - m_remX);
-
-    dw_det = new rt::DataWindow(c);
-    dw_det->setObjectName(QStringLiteral("dw_det"));
+    const QByteArray secondName = setup.secondName.toLatin1();
+    // Captions the kind names are set once the controls are made.
+    std::vector<rt::ControlRow> rows{
+        // The background panel lies under everything from the line down.
+        frame::backgroundRow(4187, 2476),
+        {Line, "ln_1", "", 0, 0, 4187, 8},
+        {Text, "ck_t", "", 5, kHeaderRow1 + 8, 384, 76, 0, AlignRight},
+        {DropDown, "ddlb_ck", "", 389, kHeaderRow1, 590, 84, 20},
+    };
+    if (second) {
+        rows.push_back({Text, setup.secondCaptionName, "", 1000, kHeaderRow1 + 8, 384, 76, 0, AlignRight});
+        rows.push_back({DropDown, secondName.constData(), "", 1384, kHeaderRow1, 590, 84, 30});
+    }
+    const rt::ControlRow rest[] = {
+        {Text, "salesmanname_t", "经办人：", ywyX, kHeaderRow1 + 8, 330, 76, 0, AlignRight},
+        {DropDown, "ddlb_ywy", "", ywyX + 330, kHeaderRow1, 590, 84, 40},
+        {Text, "billno_t", "NO：", 2935, kHeaderRow1 + 8, 300, 76, 0, AlignRight},
+        {Edit, "sle_showno", "", 3235, kHeaderRow1, 870, 84, 0, SelectOnFocus | DisplayOnly | ClickFocus},
+        {Text, "senddate_t", "", dateX, dateY + 8, 384, 76, 0, AlignRight},
+        {Date, "dp_date", "", dateX + 384, dateY, 590, 92, 10},
+        {Text, "rem_t", "备 注：", m_remX - 384, kHeaderRow2 + 8, 384, 76, 0, AlignRight},
+        {Edit, "sle_rem", "", m_remX, kHeaderRow2, 4105 - m_remX, 84, 50, SelectOnFocus},
+        {Grid, "dw_det", "", 0, kGridTop, 4150, 1900, 60},
+        {Edit, "sle_billno", "", 3235, 0, 500, 84, 0, SelectOnFocus | DisplayOnly | Hidden},
+        {Edit, "sle_iid", "", 3735, 0, 300, 84, 0, SelectOnFocus | Hidden},
+        {Grid, "dw_bill_m", "", 0, 0, 0, 0, 0, Hidden},
+    };
+    rows.insert(rows.end(), std::begin(rest), std::end(rest));
+    const rt::ControlSet controls(this, client(), rows, {"宋体", 12});
+    controls.bind("dw_bg", dw_bg)
+        .bind("ln_1", ln_1)
+        .bind("ck_t", ck_t)
+        .bind("ddlb_ck", ddlb_ck)
+        .bind("salesmanname_t", salesmanname_t)
+        .bind("ddlb_ywy", ddlb_ywy)
+        .bind("billno_t", billno_t)
+        .bind("sle_showno", sle_showno)
+        .bind("senddate_t", senddate_t)
+        .bind("dp_date", dp_date)
+        .bind("rem_t", rem_t)
+        .bind("sle_rem", sle_rem)
+        .bind("dw_det", dw_det)
+        .bind("sle_billno", sle_billno)
+        .bind("sle_iid", sle_iid)
+        .bind("dw_bill_m", dw_bill_m);
+    if (second) {
+        controls.bind(setup.secondCaptionName, st_second).bind(secondName.constData(), ddlb_second);
+        st_second->setText(setup.secondCaption);
+    }
+    ck_t->setText(setup.storeCaption);
+    senddate_t->setText(setup.dateCaption);
     dw_det->setDataObject(m_kind.lineLayout);
-    dw_det->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    dw_det->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    rt::setGeometryUnits(dw_det, 0, kGridTop, 4150, 1900);
-
-    sle_billno = edit(c, "sle_billno", 3235, 0, 500);
-    sle_billno->setDisplayOnly(true);
-    sle_billno->hide();
-    sle_iid = edit(c, "sle_iid", 3735, 0, 300);
-    sle_iid->hide();
-    dw_bill_m = new rt::DataWindow(c);
-    dw_bill_m->setObjectName(QStringLiteral("dw_bill_m"));
     dw_bill_m->setDataObject(m_kind.headLayout);
-    dw_bill_m->hide();
 
     // Tab stops as the window is laid out; Enter has its own path.
     for (QWidget* w : std::initializer_list<QWidget*>{ddlb_ck, ddlb_second, ddlb_ywy})
         if (w)
             w->setFocusPolicy(Qt::StrongFocus);
-    setTabOrder(dp_date, ddlb_ck);
-    if (ddlb_second) {
-        setTabOrder(ddlb_ck, ddlb_second);
-        setTabOrder(ddlb_second, ddlb_ywy);
-    } else {
-        setTabOrder(ddlb_ck, ddlb_ywy);
-    }
-    setTabOrder(ddlb_ywy, sle_rem);
-    setTabOrder(sle_rem, dw_det);
 }
 
 void StockDocumentEditor::wire()

@@ -8,6 +8,7 @@
 #include "runtime/sql/row_writer.h"
 #include "runtime/sql/transaction.h"
 #include "runtime/ui/controls.h"
+#include "runtime/ui/controltable.h"
 #include "runtime/ui/stockpictures.h"
 
 #include <QRegularExpression>
@@ -15,16 +16,6 @@
 const QString w_chg_price::kFailed = QStringLiteral("价格修改没有成功！");
 
 namespace {
-
-rt::SingleLineEdit* priceEdit(QWidget* parent, const char* name, int y)
-{
-    auto* e = new rt::SingleLineEdit(parent);
-    e->setObjectName(QString::fromLatin1(name));
-    rt::setControlFont(e, QStringLiteral("宋体"), -12, 400);
-    rt::setGeometryUnits(e, 420, y, 700, 100);
-    e->setSelectOnFocus(true);
-    return e;
-}
 
 bool isNumber(const QString& text)
 {
@@ -40,19 +31,21 @@ w_chg_price::w_chg_price()
     setFixedSizeUnits(1300, 640);
     setCentered(true);
     setWindowIcon(rt::stockPicture(QStringLiteral("AppIcon!")));
-    setBackColor(QColor(236, 243, 252));
-    QWidget* c = client();
-    st_1 = new rt::StaticText(QStringLiteral("进货价:"), c);
-    st_1->setObjectName(QStringLiteral("st_1"));
-    rt::setGeometryUnits(st_1, 80, 76, 320, 80);
-    em_inprice = priceEdit(c, "em_inprice", 60);
-    st_price = new rt::StaticText(QStringLiteral("零售价:"), c);
-    st_price->setObjectName(QStringLiteral("st_price"));
-    rt::setGeometryUnits(st_price, 80, 236, 320, 80);
-    em_price = priceEdit(c, "em_price", 220);
-    cb_ok = new rt::CommandButton(QStringLiteral("确定"), c);
-    cb_ok->setObjectName(QStringLiteral("cb_ok"));
-    rt::setGeometryUnits(cb_ok, 700, 400, 420, 112);
+    setBackColor(rt::windowBackColour());
+    using namespace rt::ctl;
+    static const rt::ControlRow controls[] = {
+        {Text, "st_1", "进货价:", 80, 76, 320, 80, 0, KeepFont},
+        {Edit, "em_inprice", "", 420, 60, 700, 100, 20, SelectOnFocus},
+        {Text, "st_price", "零售价:", 80, 236, 320, 80, 0, KeepFont},
+        {Edit, "em_price", "", 420, 220, 700, 100, 10, SelectOnFocus},
+        {Button, "cb_ok", "确定", 700, 400, 420, 112, 30, KeepFont},
+    };
+    rt::ControlSet(this, client(), controls, {"宋体", 12})
+        .bind("st_1", st_1)
+        .bind("em_inprice", em_inprice)
+        .bind("st_price", st_price)
+        .bind("em_price", em_price)
+        .bind("cb_ok", cb_ok);
     cb_ok->onClicked = [this] { cb_ok_clicked(); };
     cb_ok->onKey = [this](int key, int) {
         if (key == 13)
@@ -60,8 +53,6 @@ w_chg_price::w_chg_price()
     };
     rt::enterMovesFocus(em_inprice, cb_ok);
     rt::enterMovesFocus(em_price, cb_ok);
-    setTabOrder(em_price, em_inprice);
-    setTabOrder(em_inprice, cb_ok);
 }
 
 void w_chg_price::open()

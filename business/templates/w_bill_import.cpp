@@ -4,6 +4,7 @@
 #include "client/globals.h"
 #include "runtime/app/dialogs.h"
 #include "runtime/app/message.h"
+#include "runtime/ui/controltable.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -13,21 +14,17 @@ w_bill_import::w_bill_import()
     setTitle(QStringLiteral("格式导入"));
     resizeUnits(3200, 1900);
     setCentered(true);
-    QWidget* c = client();
-
-    mle_syntax = new rt::MultiLineEdit(c);
-    mle_syntax->setObjectName(QStringLiteral("mle_syntax"));
-    rt::setControlFont(mle_syntax, QStringLiteral("宋体"), -9);
-    rt::setGeometryUnits(mle_syntax, 23, 20, 3150, 1600);
-
-    cb_copy = new rt::CommandButton(QStringLiteral("复制(&C)"), c);
-    cb_copy->setObjectName(QStringLiteral("cb_copy"));
-    rt::setGeometryUnits(cb_copy, 2300, 1660, 402, 112);
+    using namespace rt::ctl;
+    static const rt::ControlRow controls[] = {
+        {MultiEdit, "mle_syntax", "", 23, 20, 3150, 1600},
+        {Button, "cb_copy", "复制(&C)", 2300, 1660, 402, 112, 0, KeepFont},
+        {Button, "cb_ok", "确定(&O)", 2760, 1660, 402, 112, 0, KeepFont},
+    };
+    rt::ControlSet(this, client(), controls)
+        .bind("mle_syntax", mle_syntax)
+        .bind("cb_copy", cb_copy)
+        .bind("cb_ok", cb_ok);
     cb_copy->onClicked = [this] { cb_copy_clicked(); };
-
-    cb_ok = new rt::CommandButton(QStringLiteral("确定(&O)"), c);
-    cb_ok->setObjectName(QStringLiteral("cb_ok"));
-    rt::setGeometryUnits(cb_ok, 2760, 1660, 402, 112);
     cb_ok->onClicked = [this] { cb_ok_clicked(); };
 }
 

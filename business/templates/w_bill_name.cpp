@@ -5,34 +5,27 @@
 #include "runtime/app/dialogs.h"
 #include "runtime/app/message.h"
 #include "runtime/sql/transaction.h"
+#include "runtime/ui/controltable.h"
 
 w_bill_name::w_bill_name()
 {
     setTitle(QStringLiteral("单据名称"));
     resizeUnits(1330, 520);
     setCentered(true);
-    QWidget* c = client();
-
-    gb_1 = new rt::GroupBox(QString(), c);
-    gb_1->setObjectName(QStringLiteral("gb_1"));
-    rt::setGeometryUnits(gb_1, 37, 16, 1243, 256);
-
-    st_name = new rt::StaticText(QStringLiteral("单据名称:"), c);
-    st_name->setObjectName(QStringLiteral("st_name"));
-    rt::setControlFont(st_name, QStringLiteral("宋体"), -10);
-    rt::setGeometryUnits(st_name, 91, 124, 315, 64);
-
-    sle_billname = new rt::SingleLineEdit(c);
-    sle_billname->setObjectName(QStringLiteral("sle_billname"));
-    rt::setControlFont(sle_billname, QStringLiteral("宋体"), -10);
-    rt::setGeometryUnits(sle_billname, 411, 108, 814, 92);
+    using namespace rt::ctl;
+    static const rt::ControlRow controls[] = {
+        {Group, "gb_1", "", 37, 16, 1243, 256, 0, KeepFont},
+        {Text, "st_name", "单据名称:", 91, 124, 315, 64},
+        {Edit, "sle_billname", "", 411, 108, 814, 92},
+        {Button, "cb_ok", "确认(&O)", 878, 312, 402, 112},
+    };
+    rt::ControlSet(this, client(), controls, {"宋体", 10})
+        .bind("gb_1", gb_1)
+        .bind("st_name", st_name)
+        .bind("sle_billname", sle_billname)
+        .bind("cb_ok", cb_ok);
     sle_billname->setLimit(255);
     sle_billname->onKey = [this](int key, int flags) { sle_billname_ue_key(key, flags); };
-
-    cb_ok = new rt::CommandButton(QStringLiteral("确认(&O)"), c);
-    cb_ok->setObjectName(QStringLiteral("cb_ok"));
-    rt::setControlFont(cb_ok, QStringLiteral("宋体"), -10);
-    rt::setGeometryUnits(cb_ok, 878, 312, 402, 112);
     cb_ok->onClicked = [this] { cb_ok_clicked(); };
     cb_ok->onKey = [this](int key, int flags) { cb_ok_ue_key(key, flags); };
 }

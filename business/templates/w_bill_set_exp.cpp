@@ -9,33 +9,26 @@
 #include "runtime/app/session.h"
 #include "runtime/dw/datastore.h"
 #include "runtime/sql/transaction.h"
+#include "runtime/ui/controltable.h"
 
 w_bill_set_exp::w_bill_set_exp()
 {
     setTitle(QStringLiteral("表达式"));
     resizeUnits(2600, 1500);
     setCentered(true);
-    QWidget* c = client();
-
-    mle_exp = new rt::MultiLineEdit(c);
-    mle_exp->setObjectName(QStringLiteral("mle_exp"));
-    rt::setControlFont(mle_exp, QStringLiteral("宋体"), -10);
-    rt::setGeometryUnits(mle_exp, 23, 20, 1500, 1280);
-
-    dw_list = new rt::DataWindow(c);
-    dw_list->setObjectName(QStringLiteral("dw_list"));
-    dw_list->setDataObject(QStringLiteral("dw_col_exp"));
-    dw_list->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    rt::setGeometryUnits(dw_list, 1550, 20, 1020, 1280);
-
-    cb_check = new rt::CommandButton(QStringLiteral("校验(&J)"), c);
-    cb_check->setObjectName(QStringLiteral("cb_check"));
-    rt::setGeometryUnits(cb_check, 1700, 1340, 402, 112);
+    using namespace rt::ctl;
+    static const rt::ControlRow controls[] = {
+        {MultiEdit, "mle_exp", "", 23, 20, 1500, 1280, 0, 0, 10},
+        {Grid, "dw_list", "dw_col_exp", 1550, 20, 1020, 1280},
+        {Button, "cb_check", "校验(&J)", 1700, 1340, 402, 112, 0, KeepFont},
+        {Button, "cb_ok", "确定(&O)", 2160, 1340, 402, 112, 0, KeepFont},
+    };
+    rt::ControlSet(this, client(), controls)
+        .bind("mle_exp", mle_exp)
+        .bind("dw_list", dw_list)
+        .bind("cb_check", cb_check)
+        .bind("cb_ok", cb_ok);
     cb_check->onClicked = [this] { cb_check_clicked(); };
-
-    cb_ok = new rt::CommandButton(QStringLiteral("确定(&O)"), c);
-    cb_ok->setObjectName(QStringLiteral("cb_ok"));
-    rt::setGeometryUnits(cb_ok, 2160, 1340, 402, 112);
     cb_ok->onClicked = [this] { cb_ok_clicked(); };
 }
 

@@ -8,6 +8,7 @@
 #include "runtime/app/dialogs.h"
 #include "runtime/app/message.h"
 #include "runtime/sql/transaction.h"
+#include "runtime/ui/controltable.h"
 
 #include <QGuiApplication>
 
@@ -16,46 +17,33 @@ w_bill_style::w_bill_style()
     setTitle(QStringLiteral("模板选择"));
     resizeUnits(2697, 1520);
     setCentered(true);
-    QWidget* c = client();
-
-    dw_bg = frame::backgroundPanel(c, 2697, 1520);
-
-    st_msg = new rt::StaticText(QStringLiteral("如果系统中没有适合您使用的样式，公司可免费为您量身订做样式！"), c);
-    st_msg->setObjectName(QStringLiteral("st_msg"));
-    rt::setControlFont(st_msg, QStringLiteral("宋体"), -10);
-    rt::setGeometryUnits(st_msg, 37, 1300, 1500, 72);
-
-    dw_style = new rt::DataWindow(c);
-    dw_style->setObjectName(QStringLiteral("dw_style"));
-    dw_style->setDataObject(QStringLiteral("dw_bill_style"));
-    dw_style->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    rt::setGeometryUnits(dw_style, 37, 32, 2615, 1220);
+    using namespace rt::ctl;
+    static const rt::ControlRow controls[] = {
+        frame::backgroundRow(2697, 1520),
+        {Text, "st_msg", "如果系统中没有适合您使用的样式，公司可免费为您量身订做样式！", 37, 1300, 1500, 72, 0, 0, 10},
+        {Grid, "dw_style", "dw_bill_style", 37, 32, 2615, 1220},
+        // The sales statement layout, held and never retrieved or shown.
+        {Grid, "dw_1", "dw_print_tmp", 0, 0, 0, 0, 0, Hidden},
+        {Button, "cb_default", "设为默认样式", 1545, 1288, 402, 112, 0, KeepFont},
+        {Button, "cb_ok", "确认(&O)", 1966, 1288, 329, 112, 0, KeepFont},
+        {Button, "cb_cancel", "取消(&C)", 2322, 1288, 329, 112, 0, KeepFont},
+    };
+    rt::ControlSet(this, client(), controls)
+        .bind("dw_bg", dw_bg)
+        .bind("st_msg", st_msg)
+        .bind("dw_style", dw_style)
+        .bind("dw_1", dw_1)
+        .bind("cb_default", cb_default)
+        .bind("cb_ok", cb_ok)
+        .bind("cb_cancel", cb_cancel);
+    cb_default->onClicked = [this] { cb_default_clicked(); };
+    cb_ok->onClicked = [this] { cb_ok_clicked(); };
+    cb_cancel->onClicked = [this] { cb_cancel_clicked(); };
     frame::useListGridRules(*dw_style);
     dw_style->on(QStringLiteral("clicked"),
                  [this](int, int, int row, const QString&) { frame::highlightOnly(*dw_style, row); });
     dw_style->on(QStringLiteral("doubleclicked"),
                  [this](int, int, int row, const QString&) { dw_style_doubleclicked(row); });
-
-    // The sales statement layout, held and never retrieved or shown.
-    dw_1 = new rt::DataWindow(c);
-    dw_1->setObjectName(QStringLiteral("dw_1"));
-    dw_1->setDataObject(QStringLiteral("dw_print_tmp"));
-    dw_1->setVisible(false);
-
-    cb_default = new rt::CommandButton(QStringLiteral("设为默认样式"), c);
-    cb_default->setObjectName(QStringLiteral("cb_default"));
-    rt::setGeometryUnits(cb_default, 1545, 1288, 402, 112);
-    cb_default->onClicked = [this] { cb_default_clicked(); };
-
-    cb_ok = new rt::CommandButton(QStringLiteral("确认(&O)"), c);
-    cb_ok->setObjectName(QStringLiteral("cb_ok"));
-    rt::setGeometryUnits(cb_ok, 1966, 1288, 329, 112);
-    cb_ok->onClicked = [this] { cb_ok_clicked(); };
-
-    cb_cancel = new rt::CommandButton(QStringLiteral("取消(&C)"), c);
-    cb_cancel->setObjectName(QStringLiteral("cb_cancel"));
-    rt::setGeometryUnits(cb_cancel, 2322, 1288, 329, 112);
-    cb_cancel->onClicked = [this] { cb_cancel_clicked(); };
 }
 
 void w_bill_style::open()

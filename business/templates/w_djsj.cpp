@@ -9,6 +9,7 @@
 #include "runtime/app/dialogs.h"
 #include "runtime/app/message.h"
 #include "runtime/sql/transaction.h"
+#include "runtime/ui/controltable.h"
 
 namespace {
 
@@ -50,25 +51,21 @@ w_djsj::w_djsj()
 {
     setTitle(QStringLiteral("单据设计"));
     resizeUnits(3419, 1900);
-    setBackColor(QColor(236, 243, 252));
-    QWidget* c = client();
+    setBackColor(rt::windowBackColour());
 
     menu = new m_djsj;
     menu->setParent(this);
     menu->attachTo(this);
 
-    tab_1 = new rt::TabControl(c);
-    tab_1->setObjectName(QStringLiteral("tab_1"));
+    using namespace rt::ctl;
+    static const rt::ControlRow controls[] = {
+        {Tab, "tab_1", "", 14, 12, 3369, 110, 0, KeepFont},
+        {Grid, "dw_list", "dw_bill_syntax", 14, 124, 3369, 1640},
+    };
+    rt::ControlSet(this, client(), controls).bind("tab_1", tab_1).bind("dw_list", dw_list);
     for (const QString& caption : captions())
         tab_1->addPage(caption);
-    rt::setGeometryUnits(tab_1, 14, 12, 3369, 110);
     tab_1->onSelectionChanged = [this](int, int) { fu_filter(); };
-
-    dw_list = new rt::DataWindow(c);
-    dw_list->setObjectName(QStringLiteral("dw_list"));
-    dw_list->setDataObject(QStringLiteral("dw_bill_syntax"));
-    dw_list->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    rt::setGeometryUnits(dw_list, 14, 124, 3369, 1640);
     frame::useListGridRules(*dw_list);
     dw_list->on(QStringLiteral("clicked"),
                 [this](int, int, int row, const QString&) { frame::highlightOnly(*dw_list, row); });
