@@ -132,6 +132,44 @@ private slots:
         QCOMPARE(gv_styleid, 1);
     }
 
+    // With option 26 "否" both prints ask in 模板选择 for a delivery-note
+    // template, also where "IsDefault" lets the editor print its default,
+    // and print the one picked.
+    void listPrintsAskForTheTemplate()
+    {
+        seed(2, 1);
+        for (const QByteArray& ini : {QByteArray(), QByteArray("[Print]\r\nIsDefault=1\r\n")}) {
+            if (!ini.isEmpty())
+                QVERIFY(fx.folder->writeFile(QStringLiteral("System.ini"), ini));
+            w_bill_list* w = fx.openList();
+            QVERIFY(w);
+            QStringList asked;
+            w->printChoice.pickTemplate = [&asked](const QString& kind) {
+                asked << kind;
+                return 14;
+            };
+            gv_styleid = 0;
+            {
+                rt::PrintFileScope toFile(out.filePath("picked.pdf"));
+                w->ue_print();
+            }
+            QCOMPARE(asked, QStringList{"1"});
+            QCOMPARE(gv_styleid, 14);
+            gv_styleid = 0;
+            w->dw_bill->setItem(1, "checkit", 1);
+            w->dw_bill->setItem(2, "checkit", 1);
+            {
+                rt::PrintFileScope toFile(out.filePath("picked-batch.pdf"));
+                w->ue_mprint();
+            }
+            QCOMPARE(asked, (QStringList{"1", "1"})); // once for the batch
+            QCOMPARE(gv_styleid, 14);
+            QCOMPARE(rows("SELECT IsPrint FROM T_Bill ORDER BY IID"), (QStringList{"1", "1"}));
+            QVERIFY(run("UPDATE T_Bill SET IsPrint = '0'"));
+            fx.closeList();
+        }
+    }
+
     void cancelledTemplateChoicePrintsNothing()
     {
         seed(2, 1);
