@@ -63,6 +63,7 @@ PrintRequest printRequest(const QString& billNo, bool big, const QString& printe
     rq.traditional = big;
     rq.printer = printer.isEmpty() ? brix::printSetting(QStringLiteral("Printer"), QString()) : printer;
     rq.paper = QStringLiteral("入库单");
+    rq.jobTitle = jobTitle(QStringLiteral("进货单"), billNo);
     rq.preview = f_getcs(Value(QStringLiteral("42"))) == u"是";
     rq.markPrinted = [billNo] {
         return markDocumentPrinted(QStringLiteral("T_BillIn"), QStringLiteral("BillNO"), Value(billNo));

@@ -82,6 +82,17 @@ class TestPrintPipeline : public QObject {
     QTemporaryDir out{QDir::tempPath() + QStringLiteral("/print-pipeline-XXXXXX")};
 
     QString pdfPath(const QString& name) const { return out.filePath(name + QStringLiteral(".pdf")); }
+    // The job's title, as the PDF keeps it.
+    QString jobTitle(const QString& name) const
+    {
+        QProcess info;
+        info.start(QStringLiteral("pdfinfo"), {pdfPath(name)});
+        info.waitForFinished(30000);
+        return QRegularExpression(QStringLiteral("Title:\\s+([^\\n]*)"))
+            .match(QString::fromUtf8(info.readAllStandardOutput()))
+            .captured(1)
+            .trimmed();
+    }
 
     // Prints T900 into a PDF file; the outcome.
     PrintOutcome printToPdf(const QString& name, rt::DataStore& grid, DeliveryPrintChoice choice = {})
@@ -181,6 +192,7 @@ private Q_SLOTS:
         QVERIFY(deliverytest::setOption(QStringLiteral("27"), big ? QStringLiteral("是") : QStringLiteral("否")));
         rt::DataStore grid;
         QCOMPARE(printToPdf(QStringLiteral("note"), grid).result, PrintResult::Printed);
+        QCOMPARE(jobTitle(QStringLiteral("note")), QStringLiteral("送货单 T900"));
         QCOMPARE(grid.describe(QStringLiteral("amount.Format")), QStringLiteral("########;-########; "));
         const QString text = pdfText(pdfPath(QStringLiteral("note")));
         QVERIFY2(text.contains(title), qPrintable(text));
@@ -312,6 +324,7 @@ private Q_SLOTS:
         rt::DataStore grid;
         const PrintOutcome o = printToPdf(QStringLiteral("direct"), grid, choice);
         QCOMPARE(o.result, PrintResult::Printed);
+        QCOMPARE(jobTitle(QStringLiteral("direct")), QStringLiteral("送货单 T900"));
         QCOMPARE(o.templateId, 1);
         QCOMPARE(picked, 0);
         QCOMPARE(grid.rowCount(), 3);
