@@ -397,10 +397,10 @@ bool Renderer::print(QPagedPaintDevice& device, qreal zoomPercent,
     const QSizeF mm(m_geometry.width * z * 7.0 / 32.0 / 96.0 * 25.4, m_geometry.height * z / 4.0 / 96.0 * 25.4);
     if (!(mm.width() > 0) || !(mm.height() > 0))
         return false;
-    const bool landscape = mm.width() > mm.height();
-    device.setPageLayout(QPageLayout(
-        QPageSize(landscape ? mm.transposed() : mm, QPageSize::Millimeter, QString(), QPageSize::ExactMatch),
-        landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
+    // The sheet as laid out, wide or tall, upright: a queue that is told
+    // "landscape" as well turns a wide page once more, onto tall paper.
+    device.setPageLayout(QPageLayout(QPageSize(mm, QPageSize::Millimeter, QString(), QPageSize::ExactMatch),
+                                     QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
     const int sheets = sheetCount();
     if (beforeSheet && !beforeSheet(0, sheets))
         return false;

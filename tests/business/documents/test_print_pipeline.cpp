@@ -14,6 +14,7 @@
 #include "tests/support/database.h"
 #include "tests/support/modal_closer.h"
 #include "tests/support/pdf_text.h"
+#include "tests/support/print_queues.h"
 
 #include <QProcess>
 #include <QRegularExpression>
@@ -437,8 +438,7 @@ private Q_SLOTS:
             QSKIP("no CUPS queue \"PDF\" on this machine (scripts/start-printing)");
         QVERIFY(makeNote(7));
         QVERIFY(makeTemplate(QStringLiteral("五行"), 5, 1, true) > 0);
-        const QDir queueOut(QDir::homePath() + QStringLiteral("/PDF"));
-        const QStringList before = queueOut.entryList({QStringLiteral("*.pdf")}, QDir::Files);
+        const tarvo::test::PdfQueueWatch watch;
         QProcess p;
         p.setWorkingDirectory(fx.folder->path());
         p.start(
@@ -464,25 +464,12 @@ private Q_SLOTS:
         QCOMPARE(printToPdf(QStringLiteral("file"), grid, choice).result, PrintResult::Printed);
         const QString want = pages(pdfPath(QStringLiteral("file")));
         QVERIFY(!want.isEmpty());
-        // The queue is the machine's: other jobs may land beside this one.
-        bool arrived = false, matched = false;
-        for (int i = 0; i < 100 && !matched; ++i) {
-            QTest::qWait(200);
-            for (const QString& f : queueOut.entryList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Time)) {
-                if (before.contains(f) || QFileInfo(queueOut.filePath(f)).size() == 0)
-                    continue;
-                arrived = true;
-                if (pages(queueOut.filePath(f)) == want) {
-                    matched = true;
-                    if (!qEnvironmentVariableIsEmpty("TARVO_KEEP_OUTPUT"))
-                        QFile::copy(queueOut.filePath(f), pdfPath(QStringLiteral("cups")));
-                    break;
-                }
-            }
-        }
-        if (!arrived)
-            QSKIP("the PDF queue keeps its files elsewhere");
-        QVERIFY(matched);
+        // The queue's file of this job is named after its title, the note.
+        const QList<tarvo::test::QueuedPdf> queued = watch.newFiles(1, QStringLiteral("T900"));
+        QVERIFY2(queued.size() == 1, qPrintable(tarvo::test::pdfQueueFolder()));
+        QCOMPARE(QString::number(queued.first().pages), want);
+        if (!qEnvironmentVariableIsEmpty("TARVO_KEEP_OUTPUT"))
+            QFile::copy(queued.first().path, pdfPath(QStringLiteral("cups")));
     }
 
     // Other documents configure the same run: a template by its name, rows
