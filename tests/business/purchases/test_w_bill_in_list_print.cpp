@@ -182,7 +182,11 @@ private slots:
     // eight, the purchase formats.
     void printsThePage()
     {
+        const QString user = gs_username;
+        gs_username = QStringLiteral("周制单");
         QVERIFY(purchase(10) > 0);
+        gs_username = QStringLiteral("另一人"); // who prints is not who made it
+        const auto restore = qScopeGuard([user] { gs_username = user; });
         QVERIFY(run("UPDATE T_Bill_Col SET ShowFormat = '#,##0.000' WHERE TableFlag = '4' AND ColName = 'Price'"));
         QVERIFY(openList());
         const QString pdf = out.filePath(QStringLiteral("purchase.pdf"));
@@ -203,11 +207,12 @@ private slots:
         QCOMPARE(grid.describe("price.format"), QStringLiteral("#,##0.000;-#,##0.000; "));
         QCOMPARE(grid.describe("amount.format"), QStringLiteral("#,##0.##;-#,##0.##; ")); // the seeded setting
         QCOMPARE(grid.describe("t_title.text"), QStringLiteral("示例商贸"));
+        QCOMPARE(grid.describe("t_zd.text"), QStringLiteral("周制单")); // the purchase's maker
         QCOMPARE(isPrint(), QStringLiteral("1"));
         QCOMPARE(w->dw_bill->getItemString(1, "isprint"), QStringLiteral("1"));
         const QString text = tarvo::test::pdfText(pdf);
         for (const char* t : {"示例商贸", "原始单号", "YS-88", "华东钢材", "钢管", "钢板10", "12.500", "25.00",
-                              "产品名称", "贰佰伍拾元"})
+                              "产品名称", "贰佰伍拾元", "周制单"})
             QVERIFY2(text.contains(QString::fromUtf8(t)), qPrintable(QString::fromUtf8(t) + u'\n' + text));
         QVERIFY(QProcess::execute(QStringLiteral("pdfinfo"), {pdf}) == 0);
     }
