@@ -32,7 +32,12 @@ struct QueuedPdf {
     QString path;
     int pages = 0;
     QSizeF pageSize;
-    bool landscape() const { return pageSize.width() > pageSize.height(); }
+    // The page is width × height millimetres, as laid out (to a point).
+    bool isPageMm(qreal width, qreal height) const
+    {
+        return qAbs(pageSize.width() - width / 25.4 * 72) < 3 && qAbs(pageSize.height() - height / 25.4 * 72) < 3;
+    }
+    QString pageText() const { return QStringLiteral("%1 x %2 pt").arg(pageSize.width()).arg(pageSize.height()); }
 };
 
 // Pages and size of a PDF file by pdfinfo.

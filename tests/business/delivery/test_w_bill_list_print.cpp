@@ -228,9 +228,7 @@ private slots:
             const QList<tarvo::test::QueuedPdf> made = watch.newFiles(1, no);
             QVERIFY2(made.size() == 1, qPrintable(no + u' ' + tarvo::test::pdfQueueFolder()));
             QCOMPARE(made.first().pages, 1);
-            const QSizeF pt = made.first().pageSize;
-            QVERIFY2(qAbs(pt.width() - 241 / 25.4 * 72) < 3 && qAbs(pt.height() - 140 / 25.4 * 72) < 3,
-                     qPrintable(QStringLiteral("%1 x %2 pt").arg(pt.width()).arg(pt.height())));
+            QVERIFY2(made.first().isPageMm(241, 140), qPrintable(made.first().pageText()));
         }
     }
 };

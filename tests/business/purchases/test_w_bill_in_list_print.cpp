@@ -307,9 +307,7 @@ private slots:
         const QList<tarvo::test::QueuedPdf> queued = watch.newFiles(1, billNo);
         QVERIFY2(queued.size() == 1, qPrintable(billNo + u' ' + tarvo::test::pdfQueueFolder()));
         QCOMPARE(queued.first().pages, 2);
-        const QSizeF pt = queued.first().pageSize;
-        QVERIFY2(qAbs(pt.width() - 241 / 25.4 * 72) < 3 && qAbs(pt.height() - 140 / 25.4 * 72) < 3,
-                 qPrintable(QStringLiteral("%1 x %2 pt").arg(pt.width()).arg(pt.height())));
+        QVERIFY2(queued.first().isPageMm(241, 140), qPrintable(queued.first().pageText()));
         const QString made = queued.first().path;
         if (!qEnvironmentVariableIsEmpty("TARVO_KEEP_OUTPUT"))
             QFile::copy(made, out.filePath(QStringLiteral("queue.pdf")));
