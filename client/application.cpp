@@ -13,6 +13,7 @@
 #include "runtime/core/profile.h"
 #include "runtime/core/startuptrace.h"
 #include "runtime/sql/transaction.h"
+#include "runtime/ui/application.h"
 #include "runtime/ui/window.h"
 
 #include <QCoreApplication>
@@ -27,6 +28,7 @@ void delivo::create()
 void delivo::open(const QString& commandline)
 {
     const QString server = startup::readSettings();
+    rt::translateQtTexts(startup::qtLocale(gv_lang));
     const QString dbPath = startup::databasePath(server, rt::currentDirectory());
     startup::writeLog();
     rt::startupMark("settings and log");

@@ -46,6 +46,15 @@ rt::DataStore* renew(rt::DataStore*& global)
 
 } // namespace
 
+QString qtLocale(const QString& lang)
+{
+    if (lang == QLatin1String("1"))
+        return QStringLiteral("zh_CN");
+    if (lang == QLatin1String("2"))
+        return QStringLiteral("zh_TW");
+    return QString();
+}
+
 QString productTitle(const QString& systype)
 {
     if (systype == QLatin1String("1"))

@@ -15,6 +15,9 @@ inline const QString kDataSource = QStringLiteral("brixsoftdb01");
 // gv_isreadcard and gs_msgtitle (the edition's title when it stays empty),
 // sets gs_path and gs_keytype, and returns the server value.
 QString readSettings();
+// The locale of Qt's own dialogs for the interface language lang: "1"
+// simplified Chinese, "2" traditional, any other Qt's English ("").
+QString qtLocale(const QString& lang);
 // The product title of an edition.
 QString productTitle(const QString& systype);
 // The database file as the data source names it: "" and "localhost" (exactly

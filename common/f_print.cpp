@@ -243,7 +243,9 @@ PrintResult printDataStore(const rt::DataStore& store)
     QString name = store.describe(QStringLiteral("rizazarori.print.printername"));
     if (name == u"!" || name == u"?")
         name.clear();
-    if (!rt::setUpPrinter(printer, *layout, name, store.dataObject()))
+    // The queue shows the job by the layout's document name, else its layout's.
+    const QString doc = layout->root().text(u"print.documentname");
+    if (!rt::setUpPrinter(printer, *layout, name, doc.isEmpty() ? store.dataObject() : doc))
         return PrintResult::Failed;
 
     // The runtime's job: paper, zoom and pages across as the data window prints.

@@ -7,7 +7,9 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QMetaObject>
+#include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QPainter>
 #include <QStyle>
 #include <cmath>
@@ -48,6 +50,8 @@ int px(int units, rt::Axis axis) { return rt::unitsToPixels(units, axis); }
 uo_button::uo_button(QWidget* parent) : QWidget(parent)
 {
     setMouseTracking(true);
+    // Reached by Tab, so that the keyboard alone works the toolbar.
+    setFocusPolicy(Qt::TabFocus);
     setAttribute(Qt::WA_OpaquePaintEvent, false);
     p_1 = new QLabel(this);
     st_1 = new QLabel(this);
@@ -265,12 +269,54 @@ void uo_button::mouseReleaseEvent(QMouseEvent* e)
     m_fromPointer = false;
 }
 
+void uo_button::activate()
+{
+    QPointer<uo_button> self(this);
+    lbuttondown(1, 1, 1);
+    if (self)
+        lbuttonup(0, 1, 1);
+    if (!self)
+        return;
+    ib_mousecaptured = false; // no pointer took part
+    if (!ib_buttonchecked)
+        of_setbuttoneffects(1);
+}
+
+void uo_button::keyPressEvent(QKeyEvent* e)
+{
+    const bool plain = (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    if (plain && (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter || e->key() == Qt::Key_Space)) {
+        activate();
+        return;
+    }
+    QWidget::keyPressEvent(e);
+}
+
+void uo_button::focusInEvent(QFocusEvent* e)
+{
+    update();
+    QWidget::focusInEvent(e);
+}
+
+void uo_button::focusOutEvent(QFocusEvent* e)
+{
+    update();
+    QWidget::focusOutEvent(e);
+}
+
 void uo_button::paintEvent(QPaintEvent*)
 {
-    if (m_effect == 1)
+    const QRect r(0, 0, px(m_width, rt::Axis::X) - 1, px(m_height, rt::Axis::Y) - 1);
+    if (m_effect == 1 && !hasFocus())
         return;
     QPainter p(this);
-    const QRect r(0, 0, px(m_width, rt::Axis::X) - 1, px(m_height, rt::Axis::Y) - 1);
+    if (hasFocus()) {
+        // Where Enter acts: a dotted frame inside the edge.
+        p.setPen(QPen(palette().color(QPalette::WindowText), 1, Qt::DotLine));
+        p.drawRect(r.adjusted(2, 2, -2, -2));
+    }
+    if (m_effect == 1)
+        return;
     const QColor light(Qt::white), dark(128, 128, 128);
     // Raised: light top-left, dark bottom-right; sunken the other way.
     const bool raised = m_effect == 2;

@@ -44,6 +44,9 @@ public:
     long lbuttondown(quint32 flags, int xpos, int ypos);
     long lbuttonup(quint32 flags, int xpos, int ypos);
 
+    // A click from the keyboard: Enter, Return or Space on the focused button.
+    void activate();
+
     // 1 normal, 2 hover, 3 pressed; other values do nothing.
     int of_setbuttoneffects(int ai_buttontype);
 
@@ -69,6 +72,9 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     bool outside(int xpos, int ypos) const;

@@ -12,7 +12,9 @@
 #include "runtime/ui/dwpreview.h"
 
 #include <QFileInfo>
+#include <QKeySequence>
 #include <QPainter>
+#include <QShortcut>
 
 // --- the preview control ---
 
@@ -264,6 +266,14 @@ w_printview::w_printview()
     };
     rt::connectEvent(ddlb_pre, qOverload<int>(&QComboBox::activated), this, QStringLiteral("modified"),
                      [this] { ue_zoom(); });
+
+    // Printing by keys alone: Ctrl+P anywhere, Enter on 打印, which has the
+    // focus when the preview opens; Esc closes as 关闭 does.
+    auto* printKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_P), this);
+    printKey->setContext(Qt::WindowShortcut);
+    connect(printKey, &QShortcut::activated, this, [this] {
+        rt::runEventBoundary(className(), QStringLiteral("ue_print"), [this] { ue_print(); });
+    });
 }
 
 uo_button* w_printview::makeButton(const QString& caption, const QString& bitmap, int x, int width)
@@ -304,8 +314,13 @@ void w_printview::open()
         dw_print->setObjectProperty(QStringLiteral("rizazarori.print.paper.size"), code);
     }
     dw_print->store().modify(QStringLiteral("rizazarori.print.preview=yes rizazarori.print.preview.rulers=yes"));
+    // The copy's job keeps the name of the one it shows.
+    const QString doc = source->describe(QStringLiteral("rizazarori.print.documentname"));
+    if ((doc.isEmpty() || doc == u"?" || doc == u"!") && !source->dataObject().isEmpty())
+        dw_print->setObjectProperty(QStringLiteral("rizazarori.print.documentname"), rt::Value(source->dataObject()));
     dw_print->setRedraw(true);
     dw_print->refresh();
+    uo_print->setFocus(Qt::OtherFocusReason);
 }
 
 void w_printview::close() { setLastPrintResult(m_result); }

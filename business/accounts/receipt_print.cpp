@@ -56,6 +56,7 @@ PrintOutcome printReceipt(const QString& billNo, rt::DataStore& grid, const Temp
     rq.marginTop = 0;
     rq.printer = brix::printSetting(QStringLiteral("Printer"), QString());
     rq.paper = QStringLiteral("收据");
+    rq.jobTitle = jobTitle(QStringLiteral("收据"), billNo);
     rq.preview = f_getcs(rt::Value(QStringLiteral("42"))) == QStringLiteral("是");
     return PrintPipeline::run(rq, grid);
 }

@@ -38,6 +38,7 @@ PrintRequest deliveryNoteRequest(const QString& billNo, const DeliveryPrintChoic
     rq.kind = kinds::Delivery;
     rq.templateId = 1;
     rq.retrieveArgs = {rt::Value(billNo)};
+    rq.jobTitle = jobTitle(QStringLiteral("送货单"), billNo);
     rq.interactive = choice.interactive;
     rq.pickTemplate = choice.pickTemplate;
     rq.markPrinted = [billNo, tell = choice.interactive] {

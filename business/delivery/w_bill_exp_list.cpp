@@ -115,6 +115,7 @@ void w_bill_exp_list::ue_print()
         };
         rq.printer = printer;
         rq.paper = QStringLiteral("快递单");
+        rq.jobTitle = bizcore::jobTitle(QStringLiteral("快递单"), dw_bill->getItemString(row, QStringLiteral("billno")));
         rq.preview = false;
         const bizcore::PrintOutcome out = bizcore::PrintPipeline::run(rq, dw_print->dataStore());
         if (out.printed())

@@ -164,6 +164,7 @@ void w_bill_exp::ue_print()
     };
     rq.printer = brix::printSetting(QStringLiteral("ExpPrinter"), QString());
     rq.paper = QStringLiteral("快递单");
+    rq.jobTitle = QStringLiteral("快递单");
     rq.preview = true;
     bizcore::PrintPipeline::run(rq, dw_print->dataStore());
 }

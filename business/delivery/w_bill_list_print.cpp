@@ -43,6 +43,10 @@ void w_bill_list::ue_print()
         return;
     const QString billNo = dw_bill->getItemString(row, QStringLiteral("billno"));
     bizcore::PrintRequest rq = noteRequest(row, printChoice);
+    // The list asks for the template whenever it does not print direct,
+    // whatever "IsDefault" tells the editor.
+    if (rq.choice == bizcore::TemplateChoice::FromSettings)
+        rq.choice = bizcore::TemplateChoice::Picker;
     // The lines the user leaves out go after the note is read, before it
     // prints; nothing is deleted in the database.
     rq.fill = [billNo](rt::DataStore& grid) {
@@ -69,8 +73,9 @@ void w_bill_list::ue_mprint()
     }
     // One template for the batch, chosen once.
     bizcore::PrintRequest first = bizcore::delivery::deliveryNoteRequest(QString(), printChoice);
-    if (first.direct) // the batch always prints through a template's regular path
-        first.choice = bizcore::TemplateChoice::FromSettings;
+    // The batch always asks, and prints through the template's regular path.
+    if (first.direct || first.choice == bizcore::TemplateChoice::FromSettings)
+        first.choice = bizcore::TemplateChoice::Picker;
     const int styleId = bizcore::PrintPipeline::chooseTemplate(first);
     if (styleId <= 0)
         return;

@@ -261,6 +261,8 @@ PrintOutcome PrintPipeline::run(const PrintRequest& rq, rt::DataStore& grid)
     out.lines = grid.rowCount();
 
     const bool preview = rq.preview && rq.interactive && !rq.direct;
+    if (!rq.jobTitle.isEmpty())
+        setProperty(grid, QStringLiteral("rizazarori.print.documentname"), rt::Value(rq.jobTitle));
     if (rq.direct) {
         setMargins(grid, rq.marginTop);
         if (!builtIn)

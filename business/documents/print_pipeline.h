@@ -28,6 +28,7 @@
 //   rq.formats = {{"price", documentFormat("2", "Price", kPriceFormat)}};
 //   rq.printer = printSetting("Printer", "");  rq.paper = printSetting("OutPage", "出库单");
 //   rq.preview = f_getoption("42") == "是";
+//   rq.jobTitle = jobTitle("订单", billNo);
 //   rq.markPrinted = [&] { return markDocumentPrinted("T_Bill_Dd", "BillNO", billNo); };
 //   PrintOutcome out = PrintPipeline::run(rq, dw_print->dataStore());
 // A batch chooses the template once (chooseTemplate) and runs one Fixed
@@ -104,6 +105,7 @@ struct PrintRequest {
     // --- output
     QString printer; // the job's printer; "" asks with the printer set-up (interactive)
     QString paper;   // paper (form) name for f_print / the preview
+    QString jobTitle; // the job's name in the printer queue: the kind and number ("送货单 XS…")
     bool preview = false;
     // false (the console, a server job): no picker (KindDefault instead), no
     // set-up dialog, no preview, no message boxes; what went wrong is in the
@@ -181,6 +183,9 @@ void templateOrBaseLayout(PrintRequest& request, int iid);
 QString documentFormat(const QString& tableFlag, const QString& colName, const QString& fallback);
 inline const QString kPriceFormat = QStringLiteral("########0.00;-########0.00; ");
 inline const QString kAmountFormat = QStringLiteral("########;-########; ");
+
+// A job's name in the queue: the document kind and its number.
+inline QString jobTitle(const QString& kind, const QString& number) { return (kind + u' ' + number).trimmed(); }
 
 // Sets the printed mark of one document (table and key column are the
 // caller's names, the key is bound) and commits. On failure: rollback and,

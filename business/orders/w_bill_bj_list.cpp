@@ -91,6 +91,7 @@ bizcore::PrintRequest w_bill_bj_list::quotationRequest(int row)
     // While template 72 holds no layout: the built-in one its row names.
     bizcore::templateOrBaseLayout(rq, kTemplate);
     rq.retrieveArgs = {Value(billNo)};
+    rq.jobTitle = bizcore::jobTitle(QStringLiteral("报价单"), billNo);
     rq.lineKey = QStringLiteral("t_billbjdetail_iid");
     rq.filler = bizcore::FillerRule::ByRows;
     rq.traditional = gi_isprintbig == 1;

@@ -189,6 +189,7 @@ bizcore::PrintRequest w_bill_dd_list::orderRequest(int row)
         return grid.rowCount();
     };
     rq.title = f_getkey(Value(QStringLiteral("公司名称")));
+    rq.jobTitle = bizcore::jobTitle(QStringLiteral("订单"), billNo);
     rq.lineKey = QStringLiteral("t_billdddetail_iid");
     rq.filler = bizcore::FillerRule::ByRows;
     rq.formats = {{QStringLiteral("price"), bizcore::documentFormat(QStringLiteral("6"), QStringLiteral("Price"),

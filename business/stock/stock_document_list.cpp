@@ -110,6 +110,7 @@ void StockDocumentList::ue_print()
     rq.filler = FillerRule::None;
     rq.printer = printer;
     rq.paper = QStringLiteral("送货单");
+    rq.jobTitle = jobTitle(m_kind.name, billNo);
     rq.preview = preview;
     rq.markPrinted = [&] { return markDocumentPrinted(m_kind.headTable, QStringLiteral("BillNO"), rt::Value(billNo)); };
     const PrintOutcome out = PrintPipeline::run(rq, dw_print->dataStore());

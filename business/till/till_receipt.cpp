@@ -34,6 +34,7 @@ PrintOutcome printReceipt(const QString& billNo, rt::DataStore& grid, bool inter
     rq.choice = TemplateChoice::ByName;
     rq.reportDw = model;
     rq.retrieveArgs = {billNo};
+    rq.jobTitle = jobTitle(QStringLiteral("小票"), billNo);
     rq.title = TillSettings::value(QStringLiteral("Title"));
     rq.lineKey = QStringLiteral("t_billdetail_iid");
     rq.filler = FillerRule::WholePages;

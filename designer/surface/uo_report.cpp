@@ -17,6 +17,7 @@
 #include "runtime/dw/renderer.h"
 #include "runtime/sql/transaction.h"
 #include "runtime/ui/datawindow.h"
+#include "runtime/ui/dwpreview.h"
 #include "runtime/ui/keys.h"
 
 #include <QKeyEvent>
@@ -65,9 +66,15 @@ DesignPage::DesignPage(Document& document, Interaction& interaction, QWidget* pa
 
 DesignPage::~DesignPage() = default;
 
+int DesignPage::pageEdgeUnits() const
+{
+    const qreal printable = rt::printGeometry(m_doc.layout()).printable().width();
+    return printable > 0 ? int(std::lround(printable)) : 0;
+}
+
 int DesignPage::pageWidthUnits() const
 {
-    int right = 0;
+    int right = pageEdgeUnits();
     for (const rt::LayoutObject& o : m_doc.layout().objects()) {
         const DesignShape s = designShape(m_doc.bands(), o);
         right = std::max(right, s.box.right());
@@ -147,6 +154,13 @@ void DesignPage::paintOverlay(QPainter& p)
         p.drawLine(r.bottomLeft(), r.bottomRight());
         p.setPen(Qt::black);
         p.drawText(r.adjusted(4, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, b.bcname);
+    }
+    // The page's edge, so that what runs past it shows before it prints.
+    if (const int edge = pageEdgeUnits(); edge > 0) {
+        const qreal bottom = m_doc.bands().isEmpty() ? viewport()->height()
+                                                     : (m_doc.bands().last().bbpos + BarHeight) * SY;
+        p.setPen(QPen(QColor(255, 0, 0), 1, Qt::DashLine));
+        p.drawLine(QPointF(edge * SX, 0), QPointF(edge * SX, bottom));
     }
     // Handles of the selection.
     for (const QString& n : m_doc.selection()) {

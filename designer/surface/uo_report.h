@@ -41,6 +41,9 @@ public:
     void refresh();
     // The page drawn once, as the renderer draws it (benchmarks, shots).
     void paintPage(QPainter& p, const QRect& visibleUnits);
+    // Where the paper's printable width ends, in units from the left
+    // margin: what reaches past it prints on a further sheet. 0: no paper.
+    int pageEdgeUnits() const;
 
     std::function<void(QPoint page, QPoint global)> onRightPress;
     // A key pressed on the page: its code and flags; true when it ran a command.

@@ -211,11 +211,15 @@ QList<PlacedObject> Renderer::placeBand(const PageBand& band, const RenderScope&
     return out;
 }
 
-RenderScope Renderer::scopeOf(int pageIndex, const PageBand& band) const
+RenderScope Renderer::scopeOf(int pageIndex, const PageBand& band, int slice) const
 {
     const Pagination& pg = pagination();
     const Page& page = pg.page(pageIndex);
-    RenderScope scope{pageIndex + 1, pg.pageCount(), band.firstRow, band.lastRow};
+    // page() and pageCount() count the sheets that print, across first, so
+    // that a layout wider than the paper numbers each of its sheets.
+    const int across = pagesAcross();
+    RenderScope scope{pageIndex * across + std::max(slice, 0) + 1, pg.pageCount() * across, band.firstRow,
+                      band.lastRow};
     scope.onPage = true;
     // A page without detail rows has nothing to aggregate FOR PAGE.
     scope.pageFirstRow = page.firstRow > 0 ? page.firstRow : 1;
@@ -253,6 +257,20 @@ QList<PlacedObject> Renderer::pageObjects(int pageIndex) const
     for (int i = 0; i < page.bandCount(); ++i) {
         const PageBand b = page.band(i);
         out.append(placeBand(b, scopeOf(pageIndex, b)));
+    }
+    return out;
+}
+
+QList<PlacedObject> Renderer::sheetObjects(int sheet) const
+{
+    QList<PlacedObject> out;
+    const int pageIndex = sheet >= 0 ? pageOfSheet(sheet) : -1;
+    if (pageIndex < 0 || pageIndex >= pagination().pageCount())
+        return out;
+    const Page& page = pagination().page(pageIndex);
+    for (int i = 0; i < page.bandCount(); ++i) {
+        const PageBand b = page.band(i);
+        out.append(placeBand(b, scopeOf(pageIndex, b, sheet % pagesAcross())));
     }
     return out;
 }
@@ -357,7 +375,7 @@ void Renderer::paint(QPainter& painter, int pageIndex, qreal zoomPercent, const 
             const auto [first, last] = page.run.span(visible->top(), visible->bottom(), true);
             for (int k = first; k < last; ++k) {
                 const PageBand b = page.run.band(k);
-                paintBand(painter, m, b, scopeOf(pageIndex, b));
+                paintBand(painter, m, b, scopeOf(pageIndex, b, slice));
             }
             i += page.run.count - 1;
             continue;
@@ -368,7 +386,7 @@ void Renderer::paint(QPainter& painter, int pageIndex, qreal zoomPercent, const 
         // its bottom edge belongs to it (grid lines sit there).
         if (visible && (b.rect.top() > visible->bottom() || b.rect.bottom() < visible->top()))
             continue;
-        paintBand(painter, m, b, scopeOf(pageIndex, b));
+        paintBand(painter, m, b, scopeOf(pageIndex, b, slice));
     }
     painter.restore();
 }
@@ -397,10 +415,10 @@ bool Renderer::print(QPagedPaintDevice& device, qreal zoomPercent,
     const QSizeF mm(m_geometry.width * z * 7.0 / 32.0 / 96.0 * 25.4, m_geometry.height * z / 4.0 / 96.0 * 25.4);
     if (!(mm.width() > 0) || !(mm.height() > 0))
         return false;
-    const bool landscape = mm.width() > mm.height();
-    device.setPageLayout(QPageLayout(
-        QPageSize(landscape ? mm.transposed() : mm, QPageSize::Millimeter, QString(), QPageSize::ExactMatch),
-        landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
+    // The sheet as laid out, wide or tall, upright: a queue that is told
+    // "landscape" as well turns a wide page once more, onto tall paper.
+    device.setPageLayout(QPageLayout(QPageSize(mm, QPageSize::Millimeter, QString(), QPageSize::ExactMatch),
+                                     QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
     const int sheets = sheetCount();
     if (beforeSheet && !beforeSheet(0, sheets))
         return false;

@@ -83,6 +83,9 @@ public:
 
     // The objects drawn on a page, in drawing order, hidden ones left out.
     QList<PlacedObject> pageObjects(int pageIndex) const;
+    // The same for one sheet as it prints (see pagesAcross): its page's
+    // objects, page() and pageCount() counting sheets.
+    QList<PlacedObject> sheetObjects(int sheet) const;
     // The objects of one band of a page (pagination().page(i).bands).
     QList<PlacedObject> bandObjects(int pageIndex, const PageBand& band) const;
     // Forgets what was drawn from the items (nested reports, pictures) but
@@ -142,7 +145,8 @@ private:
     QList<PlacedObject> placeBand(const PageBand& band, const RenderScope& scope) const;
     // slice: the sheet across of the page (renderSheet); -1 the whole page.
     void paint(QPainter& painter, int pageIndex, qreal zoomPercent, const QRectF* visibleUnits, int slice = -1) const;
-    RenderScope scopeOf(int pageIndex, const PageBand& band) const;
+    // slice: the sheet across being drawn (0 when the whole page or none).
+    RenderScope scopeOf(int pageIndex, const PageBand& band, int slice = 0) const;
     void paintBand(QPainter& p, const UnitMapper& m, const PageBand& band, const RenderScope& scope) const;
     void paintGridLines(QPainter& p, const UnitMapper& m, const PageBand& band) const;
     void paintObject(QPainter& p, const UnitMapper& m, const PlacedObject& o) const;

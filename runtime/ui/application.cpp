@@ -7,7 +7,10 @@
 #include "runtime/ui/window.h"
 
 #include <QEvent>
+#include <QLibraryInfo>
 #include <QMetaEnum>
+#include <QPointer>
+#include <QTranslator>
 #include <QWidget>
 
 namespace rt {
@@ -53,6 +56,26 @@ QString eventName(const QEvent* event)
 }
 
 } // namespace
+
+bool translateQtTexts(const QString& locale)
+{
+    static QPointer<QTranslator> loaded;
+    if (loaded) {
+        QCoreApplication::removeTranslator(loaded);
+        delete loaded;
+    }
+    if (locale.isEmpty() || locale.startsWith(u"en"))
+        return true;
+    auto* t = new QTranslator(QCoreApplication::instance());
+    // qt_<locale> names the catalogues of Qt's modules (qtbase, …).
+    if (!t->load(QStringLiteral("qt_") + locale, QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete t;
+        return false;
+    }
+    QCoreApplication::installTranslator(t);
+    loaded = t;
+    return true;
+}
 
 QObject* installInputWatch(QCoreApplication* app)
 {

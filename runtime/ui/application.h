@@ -24,6 +24,12 @@ private:
     QObject* m_inputWatch = nullptr;
 };
 
+// Qt's own texts (stock dialogs, the printer and page dialogs, context
+// menus of edits) in the language of locale ("zh_CN", "zh_TW"), from the
+// translations Qt ships; "" or "en" leaves Qt's English. The translation
+// loaded before goes. False when locale has no installed translation.
+bool translateQtTexts(const QString& locale);
+
 // Installs the application-wide filter that tells the session about
 // keyboard and mouse input (the Application does it itself).
 QObject* installInputWatch(QCoreApplication* app);

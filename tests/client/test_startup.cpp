@@ -295,6 +295,29 @@ private Q_SLOTS:
         QCOMPARE(log.count('\n'), 1);
     }
 
+    // Qt's own dialogs follow the interface language from the start.
+    void qtDialogsSpeakTheInterfaceLanguage_data()
+    {
+        QTest::addColumn<QString>("lang");
+        QTest::addColumn<QString>("open");
+        QTest::newRow("simplified") << "1" << QStringLiteral("打开");
+        QTest::newRow("traditional") << "2" << QStringLiteral("開啟");
+        QTest::newRow("english") << "3" << QStringLiteral("Open");
+    }
+    void qtDialogsSpeakTheInterfaceLanguage()
+    {
+        QFETCH(QString, lang);
+        QFETCH(QString, open);
+        tarvo::test::ProgramFolder folder(QString(iniWith("1")).replace("Lang=1", "Lang=" + lang)
+                                          + "DbServer=/nonexistent-socket-folder:5432/tarvo\r\n");
+        clienttest::resetGlobals();
+        tarvo::test::ScriptedDialogs dialogs;
+        delivo app;
+        QVERIFY(!start(app));
+        QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Open"), open);
+        rt::translateQtTexts(QString());
+    }
+
     // A server that does not answer ends the start-up as a missing file
     // does; the password is nowhere in clear, neither in the registry nor
     // in the message or the log.

@@ -128,6 +128,8 @@ private slots:
     void rulersToggle();
     void printClosesWithP();
     void failedPrintIsNoP();
+    void keysAlone_data();
+    void keysAlone();
     void printAsksForThePrinter();
     void sheetsAsPrinted_data();
     void sheetsAsPrinted();
@@ -405,6 +407,55 @@ void TestPrintView::failedPrintIsNoP()
     });
     QVERIFY(rt::message().stringParm.toString() != QStringLiteral("P"));
     QCOMPARE(lastPrintResult(), PrintResult::Failed);
+}
+
+// A keyboard alone prints the preview (Ctrl+P; Enter on 打印, where the
+// focus is at opening; Tab to 打印 and Space) or closes it (Esc).
+void TestPrintView::keysAlone_data()
+{
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<bool>("prints");
+    QTest::newRow("Ctrl+P") << "ctrl+p" << true;
+    QTest::newRow("Enter on 打印") << "enter" << true;
+    QTest::newRow("keypad Enter on 打印") << "keypad" << true;
+    QTest::newRow("Ctrl+P from 首页") << "first ctrl+p" << true;
+    QTest::newRow("Esc") << "esc" << false;
+}
+
+void TestPrintView::keysAlone()
+{
+    QFETCH(QString, keys);
+    QFETCH(bool, prints);
+    rt::DataStore source;
+    QCOMPARE(source.create(listLayout()), 1);
+    fill(source, 3);
+    const QString pdf = m_out.filePath(QStringLiteral("keys.pdf"));
+    QFile::remove(pdf);
+    rt::PrintFileScope toFile(pdf);
+    m_dialogs->answerPrinterSetup(1);
+    m_dialogs->choosePrinter(QStringLiteral("PDF"), 1);
+    rt::message().stringParm = Value();
+    previewWith(source, Value(QStringLiteral("A4")), [&](w_printview* w) {
+        QApplication::setActiveWindow(w);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w->uo_print));
+        if (keys.startsWith(u"first")) {
+            w->uo_first->setFocus();
+            QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w->uo_first));
+        }
+        QWidget* at = QApplication::focusWidget();
+        if (keys.endsWith(u"ctrl+p"))
+            QTest::keyClick(at, Qt::Key_P, Qt::ControlModifier);
+        else if (keys == u"enter")
+            QTest::keyClick(at, Qt::Key_Return);
+        else if (keys == u"keypad")
+            QTest::keyClick(at, Qt::Key_Enter, Qt::KeypadModifier);
+        else
+            QTest::keyClick(at, Qt::Key_Escape);
+        QTRY_VERIFY(!w->isLive());
+    });
+    QCOMPARE(QFile::exists(pdf), prints);
+    QCOMPARE(lastPrintResult(), prints ? PrintResult::Printed : PrintResult::PreviewedOnly);
+    QCOMPARE(rt::message().stringParm.toString() == u"P", prints);
 }
 
 void TestPrintView::sheetsAsPrinted_data()

@@ -100,28 +100,6 @@ int inkHeight(const QImage& page, const QRectF& r)
     return top < 0 ? 0 : bottom - top + 1;
 }
 
-// The page as the file printed it: the queue's converter may turn a
-// landscape page upright; the turn that matches the file's page best.
-QImage asPrinted(const QImage& queued, const QImage& file)
-{
-    if (queued.size() == file.size())
-        return queued;
-    QImage best;
-    qint64 bestScore = -1;
-    for (int angle : {90, -90}) {
-        const QImage turned = queued.transformed(QTransform().rotate(angle));
-        qint64 score = 0;
-        for (int y = 0; y < std::min(turned.height(), file.height()); y += 2)
-            for (int x = 0; x < std::min(turned.width(), file.width()); x += 2)
-                score += (qGray(turned.pixel(x, y)) < 128) == (qGray(file.pixel(x, y)) < 128);
-        if (score > bestScore) {
-            bestScore = score;
-            best = turned;
-        }
-    }
-    return best;
-}
-
 } // namespace
 
 class TestDesignPrint : public QObject {
@@ -259,7 +237,15 @@ private Q_SLOTS:
             }
         }
         QVERIFY2(!queued.isEmpty(), "the job did not come out of the queue");
-        const QImage queuePage = asPrinted(page72(queued, QStringLiteral("queue")), filePage);
+        // The queue's page as the file's: upright, of the same size (to the
+        // point its converter rounds to).
+        const QImage queuePage = page72(queued, QStringLiteral("queue"));
+        QVERIFY2(qAbs(queuePage.width() - filePage.width()) <= 2 && qAbs(queuePage.height() - filePage.height()) <= 2,
+                 qPrintable(QStringLiteral("%1x%2 against %3x%4")
+                                .arg(queuePage.width())
+                                .arg(queuePage.height())
+                                .arg(filePage.width())
+                                .arg(filePage.height())));
         checkPage(queuePage, queued, QStringLiteral("queue"));
     }
 };

@@ -12,6 +12,7 @@
 #include "tests/business/delivery/delivery_fixture.h"
 #include "tests/business/templates/templates_fixture.h"
 #include "tests/support/pdf_text.h"
+#include "tests/support/print_queues.h"
 
 #include <QCryptographicHash>
 #include <QProcess>
@@ -280,7 +281,6 @@ private Q_SLOTS:
         QFETCH(bool, queue);
         if (queue)
             QVERIFY(fx.folder->writeFile(QStringLiteral("System.ini"), "[Print]\r\nPrinter=PDF\r\n"));
-        const QDir queueOut(QDir::homePath() + QStringLiteral("/PDF"));
         const QString mode = queue ? QStringLiteral("queue-") : QStringLiteral("file-");
         if (queue) {
             QProcess lp;
@@ -309,33 +309,19 @@ private Q_SLOTS:
                 rt::PrintFileScope toFile(out.filePath(file));
                 return bizcore::delivery::printDeliveryNote(QStringLiteral("T900"), grid, choice).printed();
             }
-            // Other programs may print on the same queue: a job whose file
-            // cannot be told apart from another new one is printed again.
-            for (int attempt = 0; attempt < 3; ++attempt) {
-                const QStringList existing = queueOut.entryList({QStringLiteral("*.pdf")}, QDir::Files);
-                const bizcore::PrintOutcome o =
-                    bizcore::delivery::printDeliveryNote(QStringLiteral("T900"), grid, choice);
-                if (!o.printed()) {
-                    qWarning().noquote() << "not printed:" << o.message;
-                    return false;
-                }
-                QStringList made;
-                for (int i = 0; i < 150 && made.isEmpty(); ++i) {
-                    QTest::qWait(200);
-                    for (const QString& f : queueOut.entryList({QStringLiteral("*.pdf")}, QDir::Files))
-                        if (!existing.contains(f) && QFileInfo(queueOut.filePath(f)).size() > 0)
-                            made << f;
-                }
-                QTest::qWait(1000);
-                made.clear();
-                for (const QString& f : queueOut.entryList({QStringLiteral("*.pdf")}, QDir::Files))
-                    if (!existing.contains(f))
-                        made << f;
-                if (made.size() == 1) {
-                    QFile::remove(out.filePath(file));
-                    return QFile::copy(queueOut.filePath(made.first()), out.filePath(file));
-                }
+            const tarvo::test::PdfQueueWatch watch;
+            const bizcore::PrintOutcome o = bizcore::delivery::printDeliveryNote(QStringLiteral("T900"), grid, choice);
+            if (!o.printed()) {
+                qWarning().noquote() << "not printed:" << o.message;
+                return false;
             }
+            // The job's file is named after its title, the note's number.
+            const QList<tarvo::test::QueuedPdf> queued = watch.newFiles(1, QStringLiteral("T900"));
+            if (queued.size() == 1) {
+                QFile::remove(out.filePath(file));
+                return QFile::copy(queued.first().path, out.filePath(file));
+            }
+            qWarning().noquote() << "no file of the job in" << tarvo::test::pdfQueueFolder();
             return false;
         };
         for (const QString& id : ids) {
@@ -409,32 +395,15 @@ private Q_SLOTS:
         if (!lp.waitForFinished(10000) || !QString::fromUtf8(lp.readAllStandardOutput()).contains(u"PDF"))
             QSKIP("no CUPS queue \"PDF\" on this machine (scripts/start-printing)");
         QVERIFY(fx.folder->writeFile(QStringLiteral("System.ini"), "[Print]\r\nPrinter=PDF\r\n"));
-        const QDir queueOut(QDir::homePath() + QStringLiteral("/PDF"));
-        const QStringList existing = queueOut.entryList({QStringLiteral("*.pdf")}, QDir::Files);
+        const tarvo::test::PdfQueueWatch watch;
         QVERIFY(bizcore::delivery::printDeliveryNote(QStringLiteral("T901"), grid, choice).printed());
-        QStringList made;
-        for (int i = 0; i < 150 && made.isEmpty(); ++i) {
-            QTest::qWait(200);
-            for (const QString& f : queueOut.entryList({QStringLiteral("*.pdf")}, QDir::Files))
-                if (!existing.contains(f) && QFileInfo(queueOut.filePath(f)).size() > 0)
-                    made << f;
-        }
-        if (made.isEmpty())
-            QSKIP("the PDF queue keeps its files elsewhere");
-        // Other programs print on the same queue: one of the new files is ours.
-        QTest::qWait(1000);
-        const qsizetype pages = pageImages(file).size();
-        bool ours = false;
-        int n = 0;
-        for (const QString& f : queueOut.entryList({QStringLiteral("*.pdf")}, QDir::Files)) {
-            if (existing.contains(f) || ours)
-                continue;
-            // Looked at in our own folder: the queue's stays as the queue left it.
-            const QString copy = out.filePath(QStringLiteral("queue-by-unit-%1.pdf").arg(++n));
-            QVERIFY(QFile::copy(queueOut.filePath(f), copy));
-            ours = pageImages(copy).size() == pages;
-        }
-        QVERIFY(ours);
+        // The job's file is named after its title, the note's number.
+        const QList<tarvo::test::QueuedPdf> queued = watch.newFiles(1, QStringLiteral("T901"));
+        QVERIFY2(queued.size() == 1, qPrintable(tarvo::test::pdfQueueFolder()));
+        // Looked at in our own folder: the queue's stays as the queue left it.
+        const QString copy = out.filePath(QStringLiteral("queue-by-unit.pdf"));
+        QVERIFY(QFile::copy(queued.first().path, copy));
+        QCOMPARE(pageImages(copy).size(), pageImages(file).size());
     }
 };
 

@@ -15,6 +15,7 @@
 #include "runtime/core/units.h"
 #include "runtime/ui/datawindow.h"
 #include "runtime/ui/menu.h"
+#include "runtime/ui/dwpreview.h"
 #include "tests/business/templates/templates_fixture.h"
 
 #include <QLabel>
@@ -78,6 +79,37 @@ private Q_SLOTS:
     }
     void init() { QVERIFY(fx.setUp()); }
     void cleanup() { fx.tearDown(); }
+
+    // The page's edge stands in the design view where the printable width
+    // ends: what runs past it shows before it prints on a further sheet.
+    void showsThePagesEdge()
+    {
+        w_edit* w = openDesigner(QStringLiteral("送货单"));
+        QVERIFY(w);
+        w->resizeUnits(6000, 2600);
+        w->show();
+        QCoreApplication::processEvents();
+        designer::DesignPage* page = w->uo_1->page();
+        const std::optional<rt::Layout> l = rt::Layout::parse(storedText(QStringLiteral("送货单")));
+        QVERIFY(l);
+        const int edge = page->pageEdgeUnits();
+        QCOMPARE(edge, int(std::lround(rt::printGeometry(*l).printable().width())));
+        QVERIFY(edge > 3000);
+        const QImage shot = page->viewport()->grab().toImage();
+        const int x = page->viewPoint(QPoint(edge, 0)).x();
+        QVERIFY(x > 0 && x < shot.width());
+        int red = 0;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int dx = -1; dx <= 1; ++dx) {
+                const QColor c = shot.pixelColor(x + dx, y);
+                red += c.red() > 200 && c.green() < 80 && c.blue() < 80;
+            }
+        QVERIFY2(red > 20, qPrintable(QString::number(red)));
+        const QString target = qEnvironmentVariable("TARVO_SCREENS_DIR");
+        if (!target.isEmpty())
+            w->grab().save(target + QStringLiteral("/w_edit_page_edge.png"));
+        rt::close(w);
+    }
 
     void emptyNameOpensNothing()
     {

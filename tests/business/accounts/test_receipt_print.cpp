@@ -10,6 +10,7 @@
 #include "runtime/ui/dwpreview.h"
 #include "tests/business/accounts/accounts_fixture.h"
 #include "tests/support/pdf_text.h"
+#include "tests/support/print_queues.h"
 
 #include <QDir>
 #include <QProcess>
@@ -246,23 +247,14 @@ private Q_SLOTS:
         QVERIFY(mdtest::run(fx.db, kReceipt));
         QVERIFY(fx.db.folder.writeFile(QStringLiteral("System.ini"), "[Print]\r\nPrinter=PDF\r\n"));
         const QString before = rt::PrinterSystem::instance().currentPrinter();
-        const QDir queueOut(QDir::homePath() + QStringLiteral("/PDF"));
-        const QStringList existing = queueOut.entryList({QStringLiteral("*.pdf")}, QDir::Files);
+        const tarvo::test::PdfQueueWatch watch;
         rt::DataStore grid;
         QCOMPARE(printReceipt(QStringLiteral("SK2026030001"), grid).result, PrintResult::Printed);
         QCOMPARE(fx.dialogs.printerSetups(), 0);
         QCOMPARE(rt::PrinterSystem::instance().currentPrinter(), before);
-        QString made;
-        for (int i = 0; i < 100 && made.isEmpty(); ++i) {
-            QTest::qWait(200);
-            for (const QString& f : queueOut.entryList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Time))
-                if (!existing.contains(f) && QFileInfo(queueOut.filePath(f)).size() > 0) {
-                    made = queueOut.filePath(f);
-                    break;
-                }
-        }
-        if (made.isEmpty())
-            QSKIP("the PDF queue keeps its files elsewhere");
+        const QList<tarvo::test::QueuedPdf> queued = watch.newFiles(1, QStringLiteral("SK2026030001"));
+        QVERIFY2(queued.size() == 1, qPrintable(tarvo::test::pdfQueueFolder()));
+        const QString made = queued.first().path;
         QTest::qWait(500);
         // The queue draws its text as glyphs: its page is compared with the
         // same receipt printed into a file, whose text is read above.

@@ -18,6 +18,7 @@
 #include "tests/business/accounts/accounts_fixture.h"
 #include "tests/support/database.h"
 #include "tests/support/pdf_text.h"
+#include "tests/support/print_queues.h"
 
 #include <QApplication>
 #include <QDir>
@@ -492,8 +493,7 @@ private Q_SLOTS:
         QVERIFY(w);
         const QString printer = rt::PrinterSystem::instance().currentPrinter();
         fx.dialogs.choosePrinter(QStringLiteral("PDF"));
-        const QDir queueOut(QDir::homePath() + QStringLiteral("/PDF"));
-        const QStringList before = queueOut.entryList({QStringLiteral("*.pdf")}, QDir::Files);
+        const tarvo::test::PdfQueueWatch watch;
         clienttest::whenModal([] {
             for (QWidget* top : QApplication::topLevelWidgets())
                 if (auto* p = qobject_cast<w_printview*>(top); p && p->isLive())
@@ -501,17 +501,9 @@ private Q_SLOTS:
         });
         w->ue_print();
         QCOMPARE(rt::PrinterSystem::instance().currentPrinter(), printer);
-        QString made;
-        for (int i = 0; i < 100 && made.isEmpty(); ++i) {
-            QTest::qWait(200);
-            for (const QString& f : queueOut.entryList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Time))
-                if (!before.contains(f) && QFileInfo(queueOut.filePath(f)).size() > 0) {
-                    made = queueOut.filePath(f);
-                    break;
-                }
-        }
-        if (made.isEmpty())
-            QSKIP("the PDF queue keeps its files elsewhere");
+        const QList<tarvo::test::QueuedPdf> queued = watch.newFiles(1, QStringLiteral("dw_rpt_fpqk"));
+        QVERIFY2(queued.size() == 1, qPrintable(tarvo::test::pdfQueueFolder()));
+        const QString made = queued.first().path;
         QTest::qWait(500);
         QProcess info;
         info.start(QStringLiteral("pdfinfo"), {made});

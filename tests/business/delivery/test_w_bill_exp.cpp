@@ -15,6 +15,7 @@
 #include "tests/business/accounts/accounts_fixture.h"
 #include "tests/support/database.h"
 #include "tests/support/pdf_text.h"
+#include "tests/support/print_queues.h"
 
 #include <QApplication>
 #include <QDir>
@@ -61,29 +62,6 @@ QString item(w_bill_exp* w, const char* col)
 {
     const Value v = w->dw_bill->getItem(1, QString::fromLatin1(col));
     return v.isNull() ? QStringLiteral("~") : v.toString();
-}
-
-bool haveQueue()
-{
-    QProcess lp;
-    lp.start(QStringLiteral("lpstat"), {QStringLiteral("-p"), QStringLiteral("PDF")});
-    return lp.waitForFinished(10000) && QString::fromUtf8(lp.readAllStandardOutput()).contains(u"PDF");
-}
-
-// The files the queue made since before, once count of them are there.
-QStringList newQueueFiles(const QStringList& before, int count)
-{
-    const QDir queueOut(QDir::homePath() + QStringLiteral("/PDF"));
-    QStringList made;
-    for (int i = 0; i < 150 && made.size() < count; ++i) {
-        QTest::qWait(200);
-        made.clear();
-        for (const QString& f : queueOut.entryList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Time | QDir::Reversed))
-            if (!before.contains(f) && QFileInfo(queueOut.filePath(f)).size() > 0)
-                made << queueOut.filePath(f);
-    }
-    QTest::qWait(500);
-    return made;
 }
 
 int images(const QString& pdf)
@@ -460,7 +438,7 @@ private Q_SLOTS:
     // application's printer stays as it was.
     void listOnTheCupsQueue()
     {
-        if (!haveQueue())
+        if (!tarvo::test::havePdfQueue())
             QSKIP("no CUPS queue \"PDF\" on this machine (scripts/start-printing)");
         acctest::Fixture fx;
         QVERIFY(fx.ok);
@@ -469,8 +447,9 @@ private Q_SLOTS:
         QVERIFY(mdtest::run(fx.db, waybill(3, QStringLiteral("顺丰速运"), QStringLiteral("板材三张"))));
         QVERIFY(fx.db.folder.writeFile(QStringLiteral("System.ini"), "[Print]\r\nExpPrinter=PDF\r\n"));
         const QString printer = rt::PrinterSystem::instance().currentPrinter();
-        const QStringList before =
-            QDir(QDir::homePath() + QStringLiteral("/PDF")).entryList({QStringLiteral("*.pdf")}, QDir::Files);
+        // Numbered, so that each job's file is known by its title.
+        QVERIFY(mdtest::run(fx.db, "UPDATE T_Bill_Exp SET BillNO = 'KD-' || IID"));
+        const tarvo::test::PdfQueueWatch watch;
         auto* w = rt::open(QStringLiteral("w_bill_exp_list")).as<w_bill_exp_list>();
         QVERIFY(w);
         for (int r = 1; r <= 3; ++r)
@@ -478,10 +457,12 @@ private Q_SLOTS:
         w->ue_print();
         QCOMPARE(w->printedTemplates, (QList<int>{7, 13, 7}));
         QCOMPARE(rt::PrinterSystem::instance().currentPrinter(), printer);
-        const QStringList made = newQueueFiles(before, 3);
-        if (made.isEmpty())
-            QSKIP("the PDF queue keeps its files elsewhere");
-        QCOMPARE(made.size(), 3);
+        QStringList made;
+        for (int iid = 1; iid <= 3; ++iid) {
+            const QList<tarvo::test::QueuedPdf> queued = watch.newFiles(1, QStringLiteral("KD-%1").arg(iid));
+            QVERIFY2(queued.size() == 1, qPrintable(tarvo::test::pdfQueueFolder()));
+            made << queued.first().path;
+        }
         for (const QString& pdf : made)
             QCOMPARE(images(pdf), 0);
         const QString shots = qEnvironmentVariable("TARVO_SCREENS");

@@ -5,6 +5,7 @@
 #include "runtime/ui/dwpreview.h"
 #include "tests/business/delivery/list_fixture.h"
 #include "tests/support/pdf_text.h"
+#include "tests/support/print_queues.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -47,13 +48,6 @@ void leaveOut(const QStringList& products)
 }
 
 QString isPrint(int iid) { return rows(QStringLiteral("SELECT IsPrint FROM T_Bill WHERE IID = ?"), {iid}).value(0); }
-
-bool haveQueue()
-{
-    QProcess lp;
-    lp.start(QStringLiteral("lpstat"), {QStringLiteral("-p"), QStringLiteral("PDF")});
-    return lp.waitForFinished(10000) && QString::fromUtf8(lp.readAllStandardOutput()).contains(u"PDF");
-}
 
 } // namespace
 
@@ -132,6 +126,44 @@ private slots:
         QCOMPARE(gv_styleid, 1);
     }
 
+    // With option 26 "否" both prints ask in 模板选择 for a delivery-note
+    // template, also where "IsDefault" lets the editor print its default,
+    // and print the one picked.
+    void listPrintsAskForTheTemplate()
+    {
+        seed(2, 1);
+        for (const QByteArray& ini : {QByteArray(), QByteArray("[Print]\r\nIsDefault=1\r\n")}) {
+            if (!ini.isEmpty())
+                QVERIFY(fx.folder->writeFile(QStringLiteral("System.ini"), ini));
+            w_bill_list* w = fx.openList();
+            QVERIFY(w);
+            QStringList asked;
+            w->printChoice.pickTemplate = [&asked](const QString& kind) {
+                asked << kind;
+                return 14;
+            };
+            gv_styleid = 0;
+            {
+                rt::PrintFileScope toFile(out.filePath("picked.pdf"));
+                w->ue_print();
+            }
+            QCOMPARE(asked, QStringList{"1"});
+            QCOMPARE(gv_styleid, 14);
+            gv_styleid = 0;
+            w->dw_bill->setItem(1, "checkit", 1);
+            w->dw_bill->setItem(2, "checkit", 1);
+            {
+                rt::PrintFileScope toFile(out.filePath("picked-batch.pdf"));
+                w->ue_mprint();
+            }
+            QCOMPARE(asked, (QStringList{"1", "1"})); // once for the batch
+            QCOMPARE(gv_styleid, 14);
+            QCOMPARE(rows("SELECT IsPrint FROM T_Bill ORDER BY IID"), (QStringList{"1", "1"}));
+            QVERIFY(run("UPDATE T_Bill SET IsPrint = '0'"));
+            fx.closeList();
+        }
+    }
+
     void cancelledTemplateChoicePrintsNothing()
     {
         seed(2, 1);
@@ -174,43 +206,29 @@ private slots:
     }
 
     // On the machine's PDF queue: the current note, then a batch of three,
-    // each job's pages with its own note, in that order.
+    // each its own job titled with its number, on the form's paper as laid
+    // out: one landscape page of 241 × 140 mm.
     void toTheCupsQueue()
     {
-        if (!haveQueue())
+        if (!tarvo::test::havePdfQueue())
             QSKIP("no CUPS queue \"PDF\" on this machine (scripts/start-printing)");
         seed(4, 2);
         w_bill_list* w = list(1);
         QVERIFY(w);
         w->printChoice.printer = QStringLiteral("PDF");
-        const QDir queueOut(QDir::homePath() + QStringLiteral("/PDF"));
-        const QStringList before = queueOut.entryList({QStringLiteral("*.pdf")}, QDir::Files);
+        const tarvo::test::PdfQueueWatch watch;
         w->dw_bill->setRow(4);
         w->ue_print();
         for (int r : {1, 2, 3})
             w->dw_bill->setItem(r, "checkit", 1);
         w->ue_mprint();
         QCOMPARE(rows("SELECT IsPrint FROM T_Bill ORDER BY IID"), (QStringList{"1", "1", "1", "1"}));
-        // The queue's files carry no text of their own to tell the notes by:
-        // four new jobs, each with its pages.
-        QStringList made;
-        for (int i = 0; i < 150 && made.size() < 4; ++i) {
-            QTest::qWait(200);
-            made.clear();
-            for (const QString& f : queueOut.entryList({QStringLiteral("*.pdf")}, QDir::Files))
-                if (!before.contains(f) && QFileInfo(queueOut.filePath(f)).size() > 0)
-                    made << queueOut.filePath(f);
-        }
-        if (made.isEmpty())
-            QSKIP("the PDF queue keeps its files elsewhere");
-        QVERIFY(made.size() >= 4);
-        for (const QString& pdf : made) {
-            QProcess info;
-            info.start(QStringLiteral("pdfinfo"), {pdf});
-            info.waitForFinished(30000);
-            QVERIFY(QRegularExpression(QStringLiteral("Pages:\\s+[1-9]"))
-                        .match(QString::fromUtf8(info.readAllStandardOutput()))
-                        .hasMatch());
+        for (int r = 1; r <= 4; ++r) {
+            const QString no = w->dw_bill->getItemString(r, "billno");
+            const QList<tarvo::test::QueuedPdf> made = watch.newFiles(1, no);
+            QVERIFY2(made.size() == 1, qPrintable(no + u' ' + tarvo::test::pdfQueueFolder()));
+            QCOMPARE(made.first().pages, 1);
+            QVERIFY2(made.first().isPageMm(241, 140), qPrintable(made.first().pageText()));
         }
     }
 };

@@ -14,6 +14,7 @@
 #include "tests/business/devices/devices_fixture.h"
 #include "tests/support/pdf_text.h"
 #include "tests/support/scripted_dialogs.h"
+#include "tests/support/print_queues.h"
 
 #include <QDir>
 #include <QFile>
@@ -159,7 +160,6 @@ QStringList scanPages(const QString& pdf, const QTemporaryDir& dir)
 
 class TestWBarcodePrint : public QObject {
     Q_OBJECT
-    QString m_home;
     QTemporaryDir m_out{QDir::tempPath() + QStringLiteral("/labels-XXXXXX")};
 
     // Opens the window on the fixture and runs script in it.
@@ -174,7 +174,6 @@ class TestWBarcodePrint : public QObject {
 private Q_SLOTS:
     void initTestCase()
     {
-        m_home = QDir::homePath();
         m_out.setAutoRemove(qEnvironmentVariableIsEmpty("TARVO_KEEP_OUTPUT"));
         QVERIFY(devtest::loadLibraries());
     }
@@ -606,15 +605,7 @@ private Q_SLOTS:
                         + QStringLiteral("[Print]\r\nBarCodePrinter=PDF\r\n"));
         QVERIFY(db.ok);
         QVERIFY(devtest::run(db, kData));
-        const QStringList dirs = {m_home + QStringLiteral("/PDF"), QStringLiteral("/var/spool/cups-pdf/ANONYMOUS")};
-        auto pdfs = [&dirs] {
-            QStringList all;
-            for (const QString& d : dirs)
-                for (const QFileInfo& f : QDir(d).entryInfoList({QStringLiteral("*.pdf")}, QDir::Files))
-                    all << f.absoluteFilePath();
-            return all;
-        };
-        const QStringList before = pdfs();
+        const tarvo::test::PdfQueueWatch watch;
         tarvo::test::ScriptedDialogs dialogs;
         bool opened = false;
         devtest::runDialog<w_barcode_print>(QStringLiteral("w_barcode_print"), [&](w_barcode_print* w) {
@@ -631,30 +622,27 @@ private Q_SLOTS:
         QCOMPARE(dialogs.messages().texts(), QStringList{});
         const QStringList want = {"CODE-128:T1", "CODE-128:T1", "CODE-128:T2",
                                   "CODE-128:T3", "CODE-128:T3", "CODE-128:T3"};
-        bool arrived = false, matched = false;
+        // Other tests' jobs may land beside this one: the job is the new file
+        // of six pages whose codes scan as printed.
+        bool matched = false;
         QStringList seen;
-        for (int i = 0; i < 150 && !matched; ++i) {
-            QTest::qWait(200);
-            for (const QString& f : pdfs()) {
-                if (before.contains(f) || seen.contains(f) || QFileInfo(f).size() == 0)
+        for (bool more = true; more && !matched;) {
+            more = false;
+            for (const tarvo::test::QueuedPdf& q : watch.newFiles(int(seen.size()) + 1)) {
+                if (seen.contains(q.path))
                     continue;
-                QTest::qWait(300); // the queue may still be writing it
-                if (pdfPages(f) != 6)
-                    continue;
-                arrived = true;
-                seen << f;
+                more = true;
+                seen << q.path;
                 QTemporaryDir dir;
-                if (scanPages(f, dir) != want)
+                if (q.pages != 6 || scanPages(q.path, dir) != want)
                     continue;
                 matched = true;
                 if (!qEnvironmentVariableIsEmpty("TARVO_KEEP_OUTPUT"))
-                    QFile::copy(f, m_out.filePath(QStringLiteral("cups.pdf")));
+                    QFile::copy(q.path, m_out.filePath(QStringLiteral("cups.pdf")));
                 break;
             }
         }
-        if (!arrived)
-            QSKIP("the PDF queue keeps its files elsewhere");
-        QVERIFY(matched);
+        QVERIFY2(matched, qPrintable(tarvo::test::pdfQueueFolder() + u' ' + seen.join(u' ')));
     }
 
     // The window on the demo firm, as a user sees it (TARVO_SCREENS names

@@ -14,6 +14,7 @@
 #include "tests/support/database.h"
 #include "tests/support/modal_closer.h"
 #include "tests/support/pdf_text.h"
+#include "tests/support/print_queues.h"
 
 #include <QProcess>
 #include <QRegularExpression>
@@ -82,6 +83,17 @@ class TestPrintPipeline : public QObject {
     QTemporaryDir out{QDir::tempPath() + QStringLiteral("/print-pipeline-XXXXXX")};
 
     QString pdfPath(const QString& name) const { return out.filePath(name + QStringLiteral(".pdf")); }
+    // The job's title, as the PDF keeps it.
+    QString jobTitle(const QString& name) const
+    {
+        QProcess info;
+        info.start(QStringLiteral("pdfinfo"), {pdfPath(name)});
+        info.waitForFinished(30000);
+        return QRegularExpression(QStringLiteral("Title:\\s+([^\\n]*)"))
+            .match(QString::fromUtf8(info.readAllStandardOutput()))
+            .captured(1)
+            .trimmed();
+    }
 
     // Prints T900 into a PDF file; the outcome.
     PrintOutcome printToPdf(const QString& name, rt::DataStore& grid, DeliveryPrintChoice choice = {})
@@ -181,6 +193,7 @@ private Q_SLOTS:
         QVERIFY(deliverytest::setOption(QStringLiteral("27"), big ? QStringLiteral("是") : QStringLiteral("否")));
         rt::DataStore grid;
         QCOMPARE(printToPdf(QStringLiteral("note"), grid).result, PrintResult::Printed);
+        QCOMPARE(jobTitle(QStringLiteral("note")), QStringLiteral("送货单 T900"));
         QCOMPARE(grid.describe(QStringLiteral("amount.Format")), QStringLiteral("########;-########; "));
         const QString text = pdfText(pdfPath(QStringLiteral("note")));
         QVERIFY2(text.contains(title), qPrintable(text));
@@ -312,6 +325,7 @@ private Q_SLOTS:
         rt::DataStore grid;
         const PrintOutcome o = printToPdf(QStringLiteral("direct"), grid, choice);
         QCOMPARE(o.result, PrintResult::Printed);
+        QCOMPARE(jobTitle(QStringLiteral("direct")), QStringLiteral("送货单 T900"));
         QCOMPARE(o.templateId, 1);
         QCOMPARE(picked, 0);
         QCOMPARE(grid.rowCount(), 3);
@@ -424,8 +438,7 @@ private Q_SLOTS:
             QSKIP("no CUPS queue \"PDF\" on this machine (scripts/start-printing)");
         QVERIFY(makeNote(7));
         QVERIFY(makeTemplate(QStringLiteral("五行"), 5, 1, true) > 0);
-        const QDir queueOut(QDir::homePath() + QStringLiteral("/PDF"));
-        const QStringList before = queueOut.entryList({QStringLiteral("*.pdf")}, QDir::Files);
+        const tarvo::test::PdfQueueWatch watch;
         QProcess p;
         p.setWorkingDirectory(fx.folder->path());
         p.start(
@@ -451,25 +464,12 @@ private Q_SLOTS:
         QCOMPARE(printToPdf(QStringLiteral("file"), grid, choice).result, PrintResult::Printed);
         const QString want = pages(pdfPath(QStringLiteral("file")));
         QVERIFY(!want.isEmpty());
-        // The queue is the machine's: other jobs may land beside this one.
-        bool arrived = false, matched = false;
-        for (int i = 0; i < 100 && !matched; ++i) {
-            QTest::qWait(200);
-            for (const QString& f : queueOut.entryList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Time)) {
-                if (before.contains(f) || QFileInfo(queueOut.filePath(f)).size() == 0)
-                    continue;
-                arrived = true;
-                if (pages(queueOut.filePath(f)) == want) {
-                    matched = true;
-                    if (!qEnvironmentVariableIsEmpty("TARVO_KEEP_OUTPUT"))
-                        QFile::copy(queueOut.filePath(f), pdfPath(QStringLiteral("cups")));
-                    break;
-                }
-            }
-        }
-        if (!arrived)
-            QSKIP("the PDF queue keeps its files elsewhere");
-        QVERIFY(matched);
+        // The queue's file of this job is named after its title, the note.
+        const QList<tarvo::test::QueuedPdf> queued = watch.newFiles(1, QStringLiteral("T900"));
+        QVERIFY2(queued.size() == 1, qPrintable(tarvo::test::pdfQueueFolder()));
+        QCOMPARE(QString::number(queued.first().pages), want);
+        if (!qEnvironmentVariableIsEmpty("TARVO_KEEP_OUTPUT"))
+            QFile::copy(queued.first().path, pdfPath(QStringLiteral("cups")));
     }
 
     // Other documents configure the same run: a template by its name, rows

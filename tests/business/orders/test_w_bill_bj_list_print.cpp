@@ -12,6 +12,7 @@
 #include "runtime/ui/dwpreview.h"
 #include "tests/business/orders/quotation_fixture.h"
 #include "tests/support/pdf_text.h"
+#include "tests/support/print_queues.h"
 
 #include <QApplication>
 #include <QDir>
@@ -25,16 +26,6 @@
 using quotetest::rows;
 using quotetest::run;
 
-namespace {
-
-bool haveQueue()
-{
-    QProcess lp;
-    lp.start(QStringLiteral("lpstat"), {QStringLiteral("-p"), QStringLiteral("PDF")});
-    return lp.waitForFinished(10000) && QString::fromUtf8(lp.readAllStandardOutput()).contains(u"PDF");
-}
-
-} // namespace
 
 class TestQuotationListPrint : public QObject {
     Q_OBJECT
@@ -181,26 +172,19 @@ private slots:
     // On the machine's PDF queue: 23 lines, Row 10: 30 rows.
     void toTheCupsQueue()
     {
-        if (!haveQueue())
+        if (!tarvo::test::havePdfQueue())
             QSKIP("no CUPS queue \"PDF\" on this machine (scripts/start-printing)");
         seed(23);
         openList();
         list->printChoice.printer = QStringLiteral("PDF");
-        const QDir queueOut(QDir::homePath() + QStringLiteral("/PDF"));
-        const QStringList before = queueOut.entryList({QStringLiteral("*.pdf")}, QDir::Files);
+        const tarvo::test::PdfQueueWatch watch;
         list->ue_print();
         QVERIFY(list->lastPrint.printed());
         QCOMPARE(list->dw_print->dataStore().rowCount(), 30);
         QCOMPARE(isPrint(), QStringLiteral("1"));
-        QString made;
-        for (int i = 0; i < 150 && made.isEmpty(); ++i) {
-            QTest::qWait(200);
-            for (const QString& f : queueOut.entryList({QStringLiteral("*.pdf")}, QDir::Files))
-                if (!before.contains(f) && QFileInfo(queueOut.filePath(f)).size() > 0)
-                    made = queueOut.filePath(f);
-        }
-        if (made.isEmpty())
-            QSKIP("the PDF queue keeps its files elsewhere");
+        const QList<tarvo::test::QueuedPdf> queued = watch.newFiles(1, rows("SELECT BillNO FROM T_Bill_Bj").value(0));
+        QVERIFY2(queued.size() == 1, qPrintable(tarvo::test::pdfQueueFolder()));
+        const QString made = queued.first().path;
         QTest::qWait(500); // the queue finishes writing
         QProcess info;
         info.start(QStringLiteral("pdfinfo"), {made});

@@ -14,6 +14,7 @@
 #include "tests/business/orders/order_fixture.h"
 #include "tests/support/pdf_text.h"
 #include "tests/support/program_folder.h"
+#include "tests/support/print_queues.h"
 
 #include <QApplication>
 #include <QDir>
@@ -218,20 +219,13 @@ private slots:
         seedOrder(23);
         openList();
         list->printChoice.printer = QStringLiteral("PDF");
-        const QDir queueOut(QDir::homePath() + QStringLiteral("/PDF"));
-        const QStringList before = queueOut.entryList({QStringLiteral("*.pdf")}, QDir::Files);
+        const tarvo::test::PdfQueueWatch watch;
         list->ue_print();
         QCOMPARE(isPrint(), QStringLiteral("1"));
         QCOMPARE(list->dw_print->rowCount(), 30);
-        QString made;
-        for (int i = 0; i < 150 && made.isEmpty(); ++i) {
-            QTest::qWait(200);
-            for (const QString& f : queueOut.entryList({QStringLiteral("*.pdf")}, QDir::Files))
-                if (!before.contains(f) && QFileInfo(queueOut.filePath(f)).size() > 0)
-                    made = queueOut.filePath(f);
-        }
-        if (made.isEmpty())
-            QSKIP("the PDF queue keeps its files elsewhere");
+        const QList<tarvo::test::QueuedPdf> queued = watch.newFiles(1, rows("SELECT BillNO FROM T_Bill_Dd").value(0));
+        QVERIFY2(queued.size() == 1, qPrintable(tarvo::test::pdfQueueFolder()));
+        const QString made = queued.first().path;
         for (qint64 size = -1; size != QFileInfo(made).size();) {
             size = QFileInfo(made).size();
             QTest::qWait(500);

@@ -17,6 +17,7 @@
 #include "tests/support/database.h"
 #include "tests/support/modal_closer.h"
 #include "tests/support/pdf_text.h"
+#include "tests/support/print_queues.h"
 
 #include <QApplication>
 #include <QDir>
@@ -45,13 +46,6 @@ public:
         QTimer::singleShot(0, this, [this] { rt::close(this); });
     }
 };
-
-bool haveQueue()
-{
-    QProcess lp;
-    lp.start(QStringLiteral("lpstat"), {QStringLiteral("-p"), QStringLiteral("PDF")});
-    return lp.waitForFinished(10000) && QString::fromUtf8(lp.readAllStandardOutput()).contains(u"PDF");
-}
 
 } // namespace
 
@@ -188,7 +182,11 @@ private slots:
     // eight, the purchase formats.
     void printsThePage()
     {
+        const QString user = gs_username;
+        gs_username = QStringLiteral("周制单");
         QVERIFY(purchase(10) > 0);
+        gs_username = QStringLiteral("另一人"); // who prints is not who made it
+        const auto restore = qScopeGuard([user] { gs_username = user; });
         QVERIFY(run("UPDATE T_Bill_Col SET ShowFormat = '#,##0.000' WHERE TableFlag = '4' AND ColName = 'Price'"));
         QVERIFY(openList());
         const QString pdf = out.filePath(QStringLiteral("purchase.pdf"));
@@ -209,11 +207,12 @@ private slots:
         QCOMPARE(grid.describe("price.format"), QStringLiteral("#,##0.000;-#,##0.000; "));
         QCOMPARE(grid.describe("amount.format"), QStringLiteral("#,##0.##;-#,##0.##; ")); // the seeded setting
         QCOMPARE(grid.describe("t_title.text"), QStringLiteral("示例商贸"));
+        QCOMPARE(grid.describe("t_zd.text"), QStringLiteral("周制单")); // the purchase's maker
         QCOMPARE(isPrint(), QStringLiteral("1"));
         QCOMPARE(w->dw_bill->getItemString(1, "isprint"), QStringLiteral("1"));
         const QString text = tarvo::test::pdfText(pdf);
         for (const char* t : {"示例商贸", "原始单号", "YS-88", "华东钢材", "钢管", "钢板10", "12.500", "25.00",
-                              "产品名称", "贰佰伍拾元"})
+                              "产品名称", "贰佰伍拾元", "周制单"})
             QVERIFY2(text.contains(QString::fromUtf8(t)), qPrintable(QString::fromUtf8(t) + u'\n' + text));
         QVERIFY(QProcess::execute(QStringLiteral("pdfinfo"), {pdf}) == 0);
     }
@@ -279,18 +278,19 @@ private slots:
     }
 
     // The console prints a purchase on the machine's PDF queue without a
-    // window, in traditional characters with --big, and marks it.
+    // window, in traditional characters with --big, and marks it: a job
+    // titled with its number, two landscape pages of 241 × 140 mm as the
+    // template lays them out.
     void consoleToTheCupsQueue()
     {
-        if (!haveQueue())
+        if (!tarvo::test::havePdfQueue())
             QSKIP("no CUPS queue \"PDF\" on this machine");
         QVERIFY(purchase(10) > 0);
         const QString billNo = rows("SELECT BillNO FROM T_BillIn").first();
         QCOMPARE(rt::sqlca().commit(), 0);
         const QString db = tarvo::test::databaseParm(fx.dbPath());
         rt::sqlca().disconnect();
-        const QDir queueOut(QDir::homePath() + QStringLiteral("/PDF"));
-        const QStringList before = queueOut.entryList({QStringLiteral("*.pdf")}, QDir::Files);
+        const tarvo::test::PdfQueueWatch watch;
         QProcess console;
         console.setWorkingDirectory(fx.folder->path());
         console.start(QStringLiteral(TARVO_BINARY_DIR "/bin/tarvo-dw"),
@@ -304,25 +304,11 @@ private slots:
                  qPrintable(said));
         QCOMPARE(rt::sqlca().connect(db), 0);
         QCOMPARE(isPrint(), QStringLiteral("1"));
-        QString made;
-        for (int i = 0; i < 150 && made.isEmpty(); ++i) {
-            QTest::qWait(200);
-            for (const QString& f : queueOut.entryList({QStringLiteral("*.pdf")}, QDir::Files))
-                if (!before.contains(f) && QFileInfo(queueOut.filePath(f)).size() > 0)
-                    made = queueOut.filePath(f);
-        }
-        if (made.isEmpty())
-            QSKIP("the PDF queue keeps its files elsewhere");
-        for (qint64 size = -1; size != QFileInfo(made).size();) {
-            size = QFileInfo(made).size();
-            QTest::qWait(500);
-        }
-        QProcess info;
-        info.start(QStringLiteral("pdfinfo"), {made});
-        info.waitForFinished(30000);
-        QVERIFY(QRegularExpression(QStringLiteral("Pages:\\s+[1-9]"))
-                    .match(QString::fromUtf8(info.readAllStandardOutput()))
-                    .hasMatch());
+        const QList<tarvo::test::QueuedPdf> queued = watch.newFiles(1, billNo);
+        QVERIFY2(queued.size() == 1, qPrintable(billNo + u' ' + tarvo::test::pdfQueueFolder()));
+        QCOMPARE(queued.first().pages, 2);
+        QVERIFY2(queued.first().isPageMm(241, 140), qPrintable(queued.first().pageText()));
+        const QString made = queued.first().path;
         if (!qEnvironmentVariableIsEmpty("TARVO_KEEP_OUTPUT"))
             QFile::copy(made, out.filePath(QStringLiteral("queue.pdf")));
     }

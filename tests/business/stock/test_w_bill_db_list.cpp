@@ -12,6 +12,7 @@
 #include "runtime/ui/dwpreview.h"
 #include "tests/business/stock/stock_documents_fixture.h"
 #include "tests/support/pdf_text.h"
+#include "tests/support/print_queues.h"
 
 #include <QApplication>
 #include <QDir>
@@ -29,13 +30,6 @@ using stockdoctest::rows;
 using stockdoctest::run;
 
 namespace {
-
-bool haveQueue()
-{
-    QProcess lp;
-    lp.start(QStringLiteral("lpstat"), {QStringLiteral("-p"), QStringLiteral("PDF")});
-    return lp.waitForFinished(10000) && QString::fromUtf8(lp.readAllStandardOutput()).contains(u"PDF");
-}
 
 QList<w_bill_db_edit*> editors()
 {
@@ -295,26 +289,19 @@ private slots:
     // On the machine's PDF queue: a job of its own pages, marked after it.
     void toTheCupsQueue()
     {
-        if (!haveQueue())
+        if (!tarvo::test::havePdfQueue())
             QSKIP("no CUPS queue \"PDF\" on this machine");
         QVERIFY(transfer({{"P1", "3", {}, "12.5"}, {"P2", "1.5", {}, "30"}}) > 0);
         QVERIFY(openList());
         w->printer = QStringLiteral("PDF");
         w->preview = false;
-        const QDir queueOut(QDir::homePath() + QStringLiteral("/PDF"));
-        const QStringList before = queueOut.entryList({QStringLiteral("*.pdf")}, QDir::Files);
+        const tarvo::test::PdfQueueWatch watch;
         w->dw_bill->setRow(1);
         w->ue_print();
         QCOMPARE(rows("SELECT IsPrint FROM T_BillDb"), QStringList{"1"});
-        QString made;
-        for (int i = 0; i < 150 && made.isEmpty(); ++i) {
-            QTest::qWait(200);
-            for (const QString& f : queueOut.entryList({QStringLiteral("*.pdf")}, QDir::Files))
-                if (!before.contains(f) && QFileInfo(queueOut.filePath(f)).size() > 0)
-                    made = queueOut.filePath(f);
-        }
-        if (made.isEmpty())
-            QSKIP("the PDF queue keeps its files elsewhere");
+        const QList<tarvo::test::QueuedPdf> queued = watch.newFiles(1, rows("SELECT BillNO FROM T_BillDb").value(0));
+        QVERIFY2(queued.size() == 1, qPrintable(tarvo::test::pdfQueueFolder()));
+        const QString made = queued.first().path;
         for (qint64 size = -1; size != QFileInfo(made).size();) {
             size = QFileInfo(made).size();
             QTest::qWait(500);

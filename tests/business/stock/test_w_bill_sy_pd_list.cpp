@@ -18,6 +18,7 @@
 #include "tests/business/stock/stock_documents_fixture.h"
 #include "tests/support/pdf_text.h"
 #include "tests/support/program_folder.h"
+#include "tests/support/print_queues.h"
 
 #include <QApplication>
 #include <QDir>
@@ -33,13 +34,6 @@ using stockdoctest::rows;
 using stockdoctest::run;
 
 namespace {
-
-bool haveQueue()
-{
-    QProcess lp;
-    lp.start(QStringLiteral("lpstat"), {QStringLiteral("-p"), QStringLiteral("PDF")});
-    return lp.waitForFinished(10000) && QString::fromUtf8(lp.readAllStandardOutput()).contains(u"PDF");
-}
 
 template <typename W> QList<W*> windows()
 {
@@ -344,12 +338,11 @@ private slots:
     // each a job of its own pages, marked after it.
     void toTheCupsQueue()
     {
-        if (!haveQueue())
+        if (!tarvo::test::havePdfQueue())
             QSKIP("no CUPS queue \"PDF\" on this machine");
         const qint64 loss = document(QStringLiteral("报损"), {{"P1", "3", {}, "12.5"}});
         const qint64 over = document(QStringLiteral("报溢"), {{"P2", "1.5", {}, "30"}});
         const qint64 count = document(QString(), {{"P1", "-3", {}, "12.5", "10"}});
-        const QDir queueOut(QDir::homePath() + QStringLiteral("/PDF"));
         int jobs = 0;
         for (const auto& [cls, iid] : QList<std::pair<QString, qint64>>{
                  {"w_bill_sy_list", loss}, {"w_bill_sy_list", over}, {"w_bill_pd_list", count}}) {
@@ -358,19 +351,14 @@ private slots:
             QVERIFY(openList(cls, QStringLiteral("单据")));
             w->printer = QStringLiteral("PDF");
             w->preview = false;
-            const QStringList before = queueOut.entryList({QStringLiteral("*.pdf")}, QDir::Files);
+            const tarvo::test::PdfQueueWatch watch;
             w->dw_bill->setRow(rowOf(iid));
             w->ue_print();
             QCOMPARE(w->dw_bill->getItemString(rowOf(iid), "isprint"), QStringLiteral("1"));
-            QString made;
-            for (int i = 0; i < 150 && made.isEmpty(); ++i) {
-                QTest::qWait(200);
-                for (const QString& f : queueOut.entryList({QStringLiteral("*.pdf")}, QDir::Files))
-                    if (!before.contains(f) && QFileInfo(queueOut.filePath(f)).size() > 0)
-                        made = queueOut.filePath(f);
-            }
-            if (made.isEmpty())
-                QSKIP("the PDF queue keeps its files elsewhere");
+            const QString no = w->dw_bill->getItemString(rowOf(iid), "billno");
+            const QList<tarvo::test::QueuedPdf> queued = watch.newFiles(1, no);
+            QVERIFY2(queued.size() == 1, qPrintable(no + u' ' + tarvo::test::pdfQueueFolder()));
+            const QString made = queued.first().path;
             for (qint64 size = -1; size != QFileInfo(made).size();) {
                 size = QFileInfo(made).size();
                 QTest::qWait(500);

@@ -9,6 +9,7 @@
 #include "runtime/ui/window.h"
 #include "tests/business/templates/templates_fixture.h"
 #include "tests/support/modal_closer.h"
+#include "tests/support/print_queues.h"
 
 #include <QApplication>
 #include <QImage>
@@ -300,32 +301,16 @@ private Q_SLOTS:
                  .contains(QStringLiteral("PDF")))
             QSKIP("no CUPS queue \"PDF\" on this machine");
         QVERIFY(fx.ship(QStringLiteral("ZpImg/工商银行支票.png")));
-        const QStringList dirs = {QDir::homePath() + QStringLiteral("/PDF"),
-                                  QStringLiteral("/var/spool/cups-pdf/ANONYMOUS")};
-        auto pdfs = [&dirs] {
-            QStringList all;
-            for (const QString& d : dirs)
-                for (const QFileInfo& f : QDir(d).entryInfoList({QStringLiteral("*.pdf")}, QDir::Files))
-                    all << f.absoluteFilePath() + u'@' + QString::number(f.lastModified().toMSecsSinceEpoch());
-            return all;
-        };
-        const QStringList before = pdfs();
+        const tarvo::test::PdfQueueWatch watch;
         w_bill_pjdy* w = openWindow();
         fill(w);
         w->dw_print->modify(QStringLiteral("rizazarori.print.printername='PDF'"));
         answerPreview(true);
         w->ue_print();
         QCOMPARE(value("SELECT COUNT(*) FROM T_Bill_Pj"), QStringLiteral("1"));
-        QString made;
-        for (int i = 0; i < 100 && made.isEmpty(); ++i) {
-            QTest::qWait(200);
-            for (const QString& f : pdfs())
-                if (!before.contains(f))
-                    made = f.section(u'@', 0, 0);
-        }
-        if (made.isEmpty())
-            QSKIP("the queue wrote no file where it is looked for");
-        QTest::qWait(500);
+        const QList<tarvo::test::QueuedPdf> queued = watch.newFiles(1);
+        QVERIFY2(!queued.isEmpty(), qPrintable(tarvo::test::pdfQueueFolder()));
+        const QString made = queued.first().path;
         // The queue's file carries its text as drawn glyphs: look at the page.
         const QString info = runTool(QStringLiteral("pdfinfo"), {made});
         const QRegularExpressionMatch size =
@@ -340,7 +325,7 @@ private Q_SLOTS:
                  2);
         const QString png = out.filePath(QStringLiteral("cups"));
         runTool(QStringLiteral("pdftoppm"),
-                {QStringLiteral("-r"), QStringLiteral("40"), QStringLiteral("-png"), QStringLiteral("-singlefile"),
+                {QStringLiteral("-r"), QStringLiteral("72"), QStringLiteral("-png"), QStringLiteral("-singlefile"),
                  made, png});
         const QImage page(png + QStringLiteral(".png"));
         QVERIFY(!page.isNull());

@@ -14,12 +14,15 @@
 #include "tests/support/modal_closer.h"
 #include "tests/support/pdf_text.h"
 #include "tests/support/program_folder.h"
+#include "tests/support/print_queues.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <unistd.h>
 
 using rt::Decimal;
 using tilltest::rows;
@@ -128,38 +131,46 @@ private slots:
                      qPrintable(text));
     }
 
+    // On the queues: the receipt's text as the program sent it, through a
+    // queue of the test's own; on the machine's PDF queue a new file with
+    // the pages and the page size of the receipt printed to a file.
     void onTheCupsQueue()
     {
-        QProcess lp;
-        lp.start(QStringLiteral("lpstat"), {QStringLiteral("-p"), QStringLiteral("PDF")});
-        if (!lp.waitForFinished(10000) || !QString::fromUtf8(lp.readAllStandardOutput()).contains(u"PDF"))
+        if (!tarvo::test::havePdfQueue())
             QSKIP("no CUPS queue \"PDF\" on this machine (scripts/start-printing)");
+        tarvo::test::SocketQueue own;
+        if (!own.isReady() && geteuid() != 0)
+            QSKIP("making a print queue takes root (lpadmin)");
+        QVERIFY2(own.isReady(), qPrintable(own.error()));
         const QString no = sale(7);
-        settings("Title\t杭州禾丰商贸有限公司\r\nModelName\tPOS小票\r\nPrinter\tPDF\r\n");
-        const QDir queueOut(QDir::homePath() + QStringLiteral("/PDF"));
-        const QStringList before = queueOut.entryList({QStringLiteral("*.pdf")}, QDir::Files);
+        const QByteArray set = "Title\t杭州禾丰商贸有限公司\r\nModelName\tPOS小票\r\nPrinter\t";
+        settings(set + own.name().toUtf8() + "\r\n");
         rt::DataStore grid;
         QCOMPARE(till::printReceipt(no, grid, false).result, PrintResult::Printed);
         QCOMPARE(isPrint(no), QStringLiteral("1"));
-        // The queue's folder is shared: the receipt is the new file that shows this sale.
-        QString made, text;
-        for (int i = 0; i < 100 && made.isEmpty(); ++i) {
-            QTest::qWait(200);
-            for (const QString& f : queueOut.entryList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Time)) {
-                if (before.contains(f) || QFileInfo(queueOut.filePath(f)).size() == 0)
-                    continue;
-                const QString t = tarvo::test::pdfText(queueOut.filePath(f));
-                if (t.contains(no)) {
-                    made = queueOut.filePath(f);
-                    text = t;
-                    break;
-                }
-            }
-        }
-        if (made.isEmpty())
-            QSKIP("the PDF queue keeps its files elsewhere");
+        const QList<QByteArray> jobs = own.waitForJobs(1);
+        QCOMPARE(jobs.size(), 1);
+        const QString text = tarvo::test::pdfBytesText(jobs.first());
+        QVERIFY2(text.contains(no), qPrintable(text));
         QVERIFY(text.contains(QStringLiteral("杭州禾丰商贸有限公司")));
         QVERIFY(text.indexOf(QStringLiteral("商品1号")) < text.indexOf(QStringLiteral("商品7号")));
+
+        const QString file = out.filePath(QStringLiteral("receipt.pdf"));
+        {
+            rt::PrintFileScope toFile(file);
+            QCOMPARE(till::printReceipt(no, grid, false).result, PrintResult::Printed);
+        }
+        const tarvo::test::QueuedPdf expected = tarvo::test::pdfInfo(file);
+        QVERIFY(expected.pages >= 1);
+        tarvo::test::PdfQueueWatch watch;
+        settings(set + "PDF\r\n");
+        QCOMPARE(till::printReceipt(no, grid, false).result, PrintResult::Printed);
+        const QList<tarvo::test::QueuedPdf> made = watch.newFiles(1);
+        QVERIFY2(made.size() == 1, qPrintable(tarvo::test::pdfQueueFolder()));
+        QCOMPARE(made.first().pages, expected.pages);
+        QVERIFY2(qAbs(made.first().pageSize.width() - expected.pageSize.width()) < 2
+                     && qAbs(made.first().pageSize.height() - expected.pageSize.height()) < 2,
+                 qPrintable(QStringLiteral("%1x%2").arg(made.first().pageSize.width()).arg(made.first().pageSize.height())));
     }
 
     void previewClosedUnprintedMarksNothing()

@@ -12,6 +12,7 @@
 #include <QPdfWriter>
 #include <QProcess>
 #include <QRawFont>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -160,6 +161,7 @@ private slots:
     void pagesAcross_data();
     void pagesAcross();
     void sheetsAcross();
+    void pageNumbersCountTheSheets();
     void keptAggregatesUntilDropped();
     void pageNumbersInExpressions();
     void headerShowsFirstRowOfPage();
@@ -434,6 +436,48 @@ void TestRenderer::sheetsAcross()
     QVERIFY(left != right);
     // Nothing of the sheet's neighbour spills into the right margin.
     QVERIFY(!inkIn(left, QRect(int(1064 * 7 / 32.0) + 1, 0, 12, 200)));
+}
+
+// A layout wider than the paper prints two sheets a page: page() and
+// pagecount() number the sheets as they print, on either half.
+void TestRenderer::pageNumbersCountTheSheets()
+{
+    const QString number = QStringLiteral("expression=\"string(page()) + '/' + string(pagecount())\"");
+    const QString objects = QStringLiteral(
+        "column(name=cust visible=\"1\" band=detail id=1 x=\"0\" y=\"0\" height=\"40\" width=\"1000\")\n"
+        "column(name=name visible=\"1\" band=detail id=3 x=\"1000\" y=\"0\" height=\"40\" width=\"1000\")\n"
+        "compute(name=c_left visible=\"1\" band=footer %1 x=\"0\" y=\"0\" height=\"40\" width=\"400\")\n"
+        "compute(name=c_right visible=\"1\" band=footer %1 x=\"1200\" y=\"0\" height=\"40\" width=\"400\")\n")
+        .arg(number);
+    FakeSource s(parse(layoutText(0, 50, 0, 40, objects)), amountRows(30));
+    Renderer r(s);
+    PageGeometry g = page(1128, 1000);
+    g.marginLeft = 64;
+    g.marginRight = 64;
+    r.setGeometry(g);
+    QCOMPARE(r.pageCount(), 2);
+    QCOMPARE(r.sheetCount(), 4);
+    for (int sheet = 0; sheet < 4; ++sheet)
+        for (const char* name : {"c_left", "c_right"})
+            QCOMPARE(r.objectText(*findPlaced(r.sheetObjects(sheet), name)), QStringLiteral("%1/4").arg(sheet + 1));
+    // On paper each sheet shows its own number: as drawn, the same as the
+    // number written as a text.
+    auto sheetImage = [](const Renderer& from, int sheet) {
+        QImage img(from.pageSizePixels(96, 96).toSize(), QImage::Format_ARGB32_Premultiplied);
+        img.fill(Qt::white);
+        QPainter p(&img);
+        from.renderSheet(p, sheet);
+        return img;
+    };
+    for (int sheet = 0; sheet < 4; ++sheet) {
+        QString written = objects;
+        written.replace(QRegularExpression(QStringLiteral("compute\\(name=(c_\\w+) (.*?) expression=\"[^\"]*\"")),
+                        QStringLiteral("text(name=\\1 \\2 text=\"%1/4\"").arg(sheet + 1));
+        FakeSource t(parse(layoutText(0, 50, 0, 40, written)), amountRows(30));
+        Renderer literal(t);
+        literal.setGeometry(g);
+        QVERIFY(sheetImage(r, sheet) == sheetImage(literal, sheet));
+    }
 }
 
 void TestRenderer::keptAggregatesUntilDropped()

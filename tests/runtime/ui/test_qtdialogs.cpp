@@ -3,6 +3,9 @@
 #include "runtime/ui/qtdialogs.h"
 
 #include <QAbstractButton>
+#include <QFileDialog>
+#include <QGroupBox>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -183,6 +186,57 @@ private Q_SLOTS:
             QCOMPARE(c.copies, ok ? 3 : 2);
             QCOMPARE(c.paperCode, 0); // the paper was not changed
         }
+    }
+
+    // Qt's own dialogs speak the interface's language, and English again
+    // when it is taken away.
+    void stockDialogsSpeakChinese()
+    {
+        auto texts = [](QWidget& dialog) {
+            QStringList out;
+            for (auto* b : dialog.findChildren<QAbstractButton*>())
+                out << b->text().remove(u'&');
+            for (auto* l : dialog.findChildren<QLabel*>())
+                out << l->text().remove(u'&');
+            for (auto* g : dialog.findChildren<QGroupBox*>())
+                out << g->title().remove(u'&');
+            return out;
+        };
+        const QStringList english{"Printer", "Name:", "Print", "Cancel", "Open", "File name:"};
+        auto englishIn = [&](const QStringList& shown) {
+            QStringList found;
+            for (const QString& t : shown)
+                if (english.contains(t))
+                    found << t;
+            return found;
+        };
+        QVERIFY2(rt::translateQtTexts(QStringLiteral("zh_CN")), "qt6-translations-l10n is not installed");
+        {
+            QFileDialog files;
+            files.setOption(QFileDialog::DontUseNativeDialog);
+            files.setAcceptMode(QFileDialog::AcceptOpen);
+            const QStringList shown = texts(files);
+            QVERIFY2(englishIn(shown).isEmpty(), qPrintable(englishIn(shown).join(u'|')));
+            QVERIFY2(shown.contains(QStringLiteral("取消")), qPrintable(shown.join(u'|')));
+        }
+        if (!QPrinterInfo::availablePrinterNames().isEmpty()) {
+            QPrinter printer;
+            QPrintDialog print(&printer);
+            const QStringList shown = texts(print);
+            QVERIFY2(englishIn(shown).isEmpty(), qPrintable(englishIn(shown).join(u'|')));
+            QVERIFY2(shown.join(u'|').contains(QStringLiteral("打印机")), qPrintable(shown.join(u'|')));
+            const QString shots = qEnvironmentVariable("TARVO_SCREENS_DIR");
+            if (!shots.isEmpty()) {
+                print.show();
+                QCoreApplication::processEvents();
+                print.grab().save(shots + QStringLiteral("/qt_print_dialog_zh.png"));
+            }
+        }
+        QVERIFY(rt::translateQtTexts(QString()));
+        QFileDialog files;
+        files.setOption(QFileDialog::DontUseNativeDialog);
+        QVERIFY(texts(files).contains(QStringLiteral("Cancel")));
+        QVERIFY(!rt::translateQtTexts(QStringLiteral("xx_YY")));
     }
 
     void printerSetupIsAHook()
