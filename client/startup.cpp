@@ -128,6 +128,14 @@ void rememberLogin(const QString& user, const QString& password)
     reg.setString(gs_key, QStringLiteral("DbPwd"), rt::protectText(password));
 }
 
+// Passwords kept under their logins' names: a machine may keep several.
+QString loginsKey() { return gs_key + QStringLiteral("\\Logins"); }
+
+void keepLogin(const QString& user, const QString& password)
+{
+    rt::Registry::user().setString(loginsKey(), user, rt::protectText(password));
+}
+
 bool parseDatabaseServer(const QString& text, QString* host, QString* port, QString* database)
 {
     const int slash = text.lastIndexOf(QLatin1Char('/'));
@@ -201,6 +209,9 @@ QString databasePassword()
         return rt::unprotectText(typed);
     }
     QString stored;
+    if (!databaseServer().isEmpty()
+        && rt::Registry::user().getString(loginsKey(), databaseUser(), stored) && !stored.isEmpty())
+        return rt::unprotectText(stored);
     if (rt::Registry::user().getString(gs_key, QStringLiteral("DbPwd"), stored) && !stored.isEmpty())
         return rt::unprotectText(stored);
     // The shipped file's password; a server's login has its own, and

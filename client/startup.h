@@ -48,6 +48,9 @@ QString databasePassword();
 // Keeps a server login for the current user under gs_key, the password
 // protected (what `tarvo-dw newdb --server` made).
 void rememberLogin(const QString& user, const QString& password);
+// Keeps a server login's password protected under the login's own name, for
+// a DbUser whose password "System.ini" does not give.
+void keepLogin(const QString& user, const QString& password);
 // Sets up and connects sqlca through the data source; true when connected.
 bool connectDatabase();
 

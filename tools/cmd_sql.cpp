@@ -105,6 +105,9 @@ int cmdSql(const QStringList& args)
     return 0;
 }
 
+const char kNewDbUsage[] = "newdb <program-folder> [--chain] [--demo] | --server CONNECT [--chain] [--from FILE | --demo] "
+                           "[--source <project dir>] | --server CONNECT --shop CODE";
+
 QString defaultSource()
 {
     return QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(QStringLiteral("../.."));
@@ -209,11 +212,48 @@ bool rememberLogin(const rt::ServerLogin& login)
     return fn && fn(login.user.toUtf8().constData(), login.password.toUtf8().constData());
 }
 
+// Keeps a login under its own name for the user running the console, where
+// the client's start-up finds the password of the DbUser it is given.
+bool keepLogin(const rt::ServerLogin& login)
+{
+    using Fn = int (*)(const char*, const char*);
+    auto fn = reinterpret_cast<Fn>(tarvo::dw::clientEntry("tarvo_console_keep_login"));
+    return fn && fn(login.user.toUtf8().constData(), login.password.toUtf8().constData());
+}
+
+void printLogin(const rt::ServerLogin& login, bool kept)
+{
+    tarvo::dw::out(QStringLiteral("login: %1").arg(login.user));
+    tarvo::dw::out(QStringLiteral("password: %1").arg(login.password));
+    tarvo::dw::out(kept ? QStringLiteral("The password is shown only this once; it is kept protected for this user.")
+                        : QStringLiteral("The password is shown only this once: note it now."));
+}
+
+// A new shop of a chain's database on the server: its own login, printed once.
+int newChainShop(const QString& connect, const QString& shop)
+{
+    QString error;
+    rt::DataSource target;
+    if (!rt::resolveDataSource(connect, &target, &error) || !target.server) {
+        tarvo::dw::err(error.isEmpty() ? QStringLiteral("--server names no database server")
+                                       : rt::maskPasswords(error));
+        return 1;
+    }
+    const rt::ServerLogin login{rt::chainShopLogin(target.database, shop), rt::generatePassword()};
+    if (!rt::addChainShop(target, shop, login, &error)) {
+        tarvo::dw::err(rt::maskPasswords(error));
+        return 1;
+    }
+    tarvo::dw::out(QStringLiteral("%1 shop %2").arg(target.database, shop));
+    printLogin(login, keepLogin(login));
+    return 0;
+}
+
 // The shop's database on the server, owned by a login of its own (named as
 // the database) with a new password, printed once. A failure of anything
 // after the schema (the demo, the copy of a file's rows) drops the database
 // and the login again, so that the next try starts clean.
-int newServerDatabase(const QString& connect, const QString& dbDir, bool demo, const QString& copyFrom)
+int newServerDatabase(const QString& connect, const QString& dbDir, bool demo, const QString& copyFrom, bool chain)
 {
     QString error;
     rt::DataSource target;
@@ -223,7 +263,7 @@ int newServerDatabase(const QString& connect, const QString& dbDir, bool demo, c
         return 1;
     }
     const rt::ServerLogin login{target.database, rt::generatePassword()};
-    if (!rt::createServerDatabase(target, rt::databaseScripts(dbDir, demo), &error, &login)) {
+    if (!rt::createServerDatabase(target, rt::databaseScripts(dbDir, demo, chain), &error, &login, chain)) {
         tarvo::dw::err(rt::maskPasswords(error));
         return 1;
     }
@@ -232,14 +272,20 @@ int newServerDatabase(const QString& connect, const QString& dbDir, bool demo, c
     own.password = login.password;
     const QString ownConnect = rt::dbParmOf(own);
     QString failure;
-    const bool filled = demo
-        ? recalculateDemo(ownConnect, &failure)
+    // A chain's demo writes its stock rows with its opening stock documents.
+    bool filled = demo
+        ? chain || recalculateDemo(ownConnect, &failure)
         : copyFrom.isEmpty() || copyRows(QFileInfo(copyFrom).absoluteFilePath(), ownConnect, &failure);
+    // A chain's: the office signs in with a login of its own; the owner is
+    // for set-up only.
+    const rt::ServerLogin office{rt::chainOfficeLogin(target.database), rt::generatePassword()};
+    if (filled && chain && !rt::secureChainDatabase(target, login, office, &failure))
+        filled = false;
     if (!filled) {
         if (failure.isEmpty())
             failure = QStringLiteral("filling the database failed");
         QString dropError;
-        if (rt::dropServerDatabase(target, login.user, &dropError))
+        if (rt::dropServerDatabase(target, login.user, &dropError) && (!chain || rt::dropChainRoles(target, &dropError)))
             failure += QStringLiteral(" (the database %1 and its login are dropped again)").arg(target.database);
         else
             failure += QStringLiteral(" (the database %1 could not be dropped: %2)").arg(target.database, dropError);
@@ -247,27 +293,31 @@ int newServerDatabase(const QString& connect, const QString& dbDir, bool demo, c
         return 1;
     }
     tarvo::dw::out(target.database);
-    tarvo::dw::out(QStringLiteral("login: %1").arg(login.user));
-    tarvo::dw::out(QStringLiteral("password: %1").arg(login.password));
-    if (rememberLogin(login))
-        tarvo::dw::out(QStringLiteral("The password is shown only this once; it is kept protected for this user."));
-    else
-        tarvo::dw::out(QStringLiteral("The password is shown only this once: note it now."));
+    if (!chain) {
+        printLogin(login, rememberLogin(login));
+        return 0;
+    }
+    printLogin(login, keepLogin(login));
+    printLogin(office, keepLogin(office) && rememberLogin(office));
     return 0;
 }
 
 int cmdNewDb(const QStringList& args)
 {
-    QString folder, server, copyFrom, source = defaultSource();
-    bool demo = false;
+    QString folder, server, copyFrom, shop, source = defaultSource();
+    bool demo = false, chain = false;
     for (int i = 0; i < args.size(); ++i) {
         const QString& a = args.at(i);
         if (a == QLatin1String("--demo")) {
             demo = true;
+        } else if (a == QLatin1String("--chain")) {
+            chain = true;
         } else if (a == QLatin1String("--source") && i + 1 < args.size()) {
             source = args.at(++i);
         } else if (a == QLatin1String("--server") && i + 1 < args.size()) {
             server = args.at(++i);
+        } else if (a == QLatin1String("--shop") && i + 1 < args.size()) {
+            shop = args.at(++i);
         } else if (a == QLatin1String("--from") && i + 1 < args.size()) {
             copyFrom = args.at(++i);
         } else if (folder.isEmpty() && !a.startsWith(QLatin1String("--"))) {
@@ -277,10 +327,16 @@ int cmdNewDb(const QStringList& args)
             return 2;
         }
     }
-    if (folder.isEmpty() == server.isEmpty() || (!copyFrom.isEmpty() && (server.isEmpty() || demo))) {
-        tarvo::dw::err(QStringLiteral(
-            "usage: tarvo-dw newdb <program-folder> | --server CONNECT [--from FILE | --demo] [--source <project dir>]"));
+    if (folder.isEmpty() == server.isEmpty() || (!copyFrom.isEmpty() && (server.isEmpty() || demo || chain))) {
+        tarvo::dw::err(QStringLiteral("usage: %1").arg(QLatin1String(kNewDbUsage)));
         return 2;
+    }
+    if (!shop.isEmpty()) {
+        if (server.isEmpty() || demo || chain || !copyFrom.isEmpty()) {
+            tarvo::dw::err(QStringLiteral("usage: %1").arg(QLatin1String(kNewDbUsage)));
+            return 2;
+        }
+        return newChainShop(connectionOf(server), shop);
     }
     const QString dbDir = QDir(source).absoluteFilePath(QStringLiteral("db"));
     if (!QFileInfo(QDir(dbDir).filePath(QStringLiteral("schema.sql"))).isFile()) {
@@ -290,13 +346,13 @@ int cmdNewDb(const QStringList& args)
     }
     QString error;
     if (!server.isEmpty())
-        return newServerDatabase(connectionOf(server), dbDir, demo, copyFrom);
+        return newServerDatabase(connectionOf(server), dbDir, demo, copyFrom, chain);
     const QString file = QDir(folder).absoluteFilePath(QStringLiteral("Database/Database.mdb"));
-    if (!rt::createDatabase(file, rt::databaseScripts(dbDir, demo), &error)) {
+    if (!rt::createDatabase(file, rt::databaseScripts(dbDir, demo, chain), &error, chain)) {
         tarvo::dw::err(error);
         return 1;
     }
-    if (demo && !recalculateDemo(file, &error)) {
+    if (demo && !chain && !recalculateDemo(file, &error)) {
         QFile::remove(file);
         tarvo::dw::err(error);
         return 1;
@@ -308,5 +364,4 @@ int cmdNewDb(const QStringList& args)
 } // namespace
 
 TARVO_DW_COMMAND("sql", "sql --db FILE|CONNECT \"<statement>\" [--arg V]...", cmdSql);
-TARVO_DW_COMMAND("newdb", "newdb <program-folder> | --server CONNECT [--from FILE | --demo] [--source <project dir>]",
-                 cmdNewDb);
+TARVO_DW_COMMAND("newdb", kNewDbUsage, cmdNewDb);

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QString>
 #include <memory>
+#include <optional>
 
 // The database engine behind rt::Transaction. Nothing outside runtime/sql/
 // sees an engine; a second engine (PostgreSQL) implements the same two
@@ -76,6 +77,13 @@ public:
     // The connection broke (the server went away, or stopped answering past
     // its deadline): the engine is closed, and open() again may go on.
     virtual bool lost() const { return false; }
+    // A chain's server database gives keys from its tables' sequences
+    // (rt_next_key), which the shops' row-level security cannot hide.
+    virtual bool keysFromSequences() const { return false; }
+    // The shop of the login on a chain's server database (its row of
+    // T_ShopLogin; "" = the chain's office); nullopt elsewhere, and for a
+    // login that has no row (the database's owner, for set-up).
+    virtual std::optional<QString> loginShop() const { return std::nullopt; }
     // The form a server keeps a login's password in (a SCRAM verifier), so
     // that no statement carries the clear text; "" where there is none.
     virtual QString passwordVerifier(const QString& user, const QString& password)
