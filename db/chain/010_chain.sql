@@ -48,7 +48,7 @@ CREATE INDEX ix_accountbook_billno ON T_AccountBook (RegID, BillNO);
 -- of a shop's login locks its shop's row. The row '' is the chain's office;
 -- it marks the database as a chain's.
 CREATE TABLE T_ShopLogin (
-  RegID     VARCHAR(50) COLLATE NOCASE NOT NULL PRIMARY KEY,
+  RegID     VARCHAR(50) COLLATE NOCASE NOT NULL DEFAULT '' PRIMARY KEY,
   LoginName VARCHAR(63) NOT NULL DEFAULT ''
 );
 INSERT INTO T_ShopLogin (RegID, LoginName) VALUES ('', '');
