@@ -37,6 +37,10 @@ void delivo::open(const QString& commandline)
                        rt::Buttons::Ok);
         rt::halt(1);
     }
+    if (const QString mismatch = startup::shopMismatch(); !mismatch.isEmpty()) {
+        rt::messageBox(QStringLiteral("connect"), mismatch, rt::Icon::StopSign, rt::Buttons::Ok);
+        rt::halt(1);
+    }
     rt::startupMark("connect");
     startup::loadLanguageTable();
     rt::startupMark("language table");

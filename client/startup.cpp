@@ -265,11 +265,29 @@ void readCompany()
             == 0
         && !row.isEmpty() && !row.first().isNull() && !row.first().toString().isEmpty())
         gv_reguser = row.first().toString();
-    const QString regid = ini(QStringLiteral("RegID"), QString()).trimmed();
+    if (const std::optional<qint32> shop = configuredShop())
+        gv_regid = *shop;
+}
+
+std::optional<qint32> configuredShop()
+{
     bool ok = false;
-    const qint32 n = regid.toInt(&ok);
-    if (ok)
-        gv_regid = n;
+    const qint32 n = ini(QStringLiteral("RegID"), QString()).trimmed().toInt(&ok);
+    return ok ? std::optional<qint32>(n) : std::nullopt;
+}
+
+QString shopMismatch()
+{
+    const std::optional<QString> login = rt::sqlca().loginShop();
+    if (!login)
+        return {};
+    // The office's rows are the shop key 0's.
+    const QString own = login->isEmpty() ? QStringLiteral("0") : *login;
+    const QString set = QString::number(configuredShop().value_or(0));
+    if (own == set)
+        return {};
+    return QStringLiteral("System.ini [Server] RegID=%1，数据库登录 %2 属于门店 %3：程序不能启动。")
+        .arg(set, databaseUser(), own);
 }
 
 void readProductColumns()
