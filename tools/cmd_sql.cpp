@@ -272,15 +272,26 @@ int newServerDatabase(const QString& connect, const QString& dbDir, bool demo, c
     own.password = login.password;
     const QString ownConnect = rt::dbParmOf(own);
     QString failure;
-    // A chain's demo writes its stock rows with its opening stock documents.
-    bool filled = demo
-        ? chain || recalculateDemo(ownConnect, &failure)
-        : copyFrom.isEmpty() || copyRows(QFileInfo(copyFrom).absoluteFilePath(), ownConnect, &failure);
+    bool filled = true;
+    if (!chain)
+        filled = demo ? recalculateDemo(ownConnect, &failure)
+                      : copyFrom.isEmpty() || copyRows(QFileInfo(copyFrom).absoluteFilePath(), ownConnect, &failure);
     // A chain's: the office signs in with a login of its own; the owner is
-    // for set-up only.
+    // for set-up only. The demo's shops get theirs before their rows come.
     const rt::ServerLogin office{rt::chainOfficeLogin(target.database), rt::generatePassword()};
-    if (filled && chain && !rt::secureChainDatabase(target, login, office, &failure))
-        filled = false;
+    QList<rt::ServerLogin> shops;
+    if (chain) {
+        filled = rt::secureChainDatabase(target, login, office, &failure);
+        for (const QString& shop : demo ? QStringList{QStringLiteral("1"), QStringLiteral("2")} : QStringList()) {
+            shops << rt::ServerLogin{rt::chainShopLogin(target.database, shop), rt::generatePassword()};
+            filled = filled && rt::addChainShop(target, shop, shops.last(), &failure);
+        }
+        if (filled && demo) {
+            rt::Transaction t;
+            filled = t.connect(ownConnect) == 0 ? rt::createChainDemo(t, dbDir, &failure)
+                                                : (failure = t.sqlErrText(), false);
+        }
+    }
     if (!filled) {
         if (failure.isEmpty())
             failure = QStringLiteral("filling the database failed");
@@ -299,6 +310,8 @@ int newServerDatabase(const QString& connect, const QString& dbDir, bool demo, c
     }
     printLogin(login, keepLogin(login));
     printLogin(office, keepLogin(office) && rememberLogin(office));
+    for (const rt::ServerLogin& shop : shops)
+        printLogin(shop, keepLogin(shop));
     return 0;
 }
 
@@ -351,6 +364,17 @@ int cmdNewDb(const QStringList& args)
     if (!rt::createDatabase(file, rt::databaseScripts(dbDir, demo, chain), &error, chain)) {
         tarvo::dw::err(error);
         return 1;
+    }
+    if (demo && chain) {
+        rt::Transaction t;
+        if (t.connect(file) != 0 || !rt::createChainDemo(t, dbDir, &error)) {
+            if (error.isEmpty())
+                error = t.sqlErrText();
+            t.disconnect();
+            QFile::remove(file);
+            tarvo::dw::err(error);
+            return 1;
+        }
     }
     if (demo && !chain && !recalculateDemo(file, &error)) {
         QFile::remove(file);

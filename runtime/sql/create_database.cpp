@@ -3,6 +3,7 @@
 #include "runtime/sql/data_source.h"
 #include "runtime/sql/engine.h"
 #include "runtime/sql/pg_support.h"
+#include "runtime/sql/transaction.h"
 
 #include <QDir>
 #include <QFile>
@@ -23,8 +24,9 @@ QStringList databaseScripts(const QString& dbFolder, bool demo, bool chain)
     if (chain)
         folders << QStringLiteral("chain");
     folders << QStringLiteral("seed");
-    if (demo)
-        folders << (chain ? QStringLiteral("chain/demo") : QStringLiteral("demo"));
+    // A chain's demo needs its shops first: createChainDemo.
+    if (demo && !chain)
+        folders << QStringLiteral("demo");
     for (const QString& f : folders) {
         const QDir sub(dir.filePath(f));
         const QStringList names = sub.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name);
@@ -498,6 +500,56 @@ bool secureChainDatabase(const DataSource& server, const ServerLogin& owner, con
     return true;
 }
 
+bool addShopRows(Transaction& t, const QString& shop, const QString& login, QString* error)
+{
+    auto fail = [&](const QString& why) {
+        if (error)
+            *error = why;
+        return false;
+    };
+    if (!isShopCode(shop))
+        return fail(QStringLiteral("The shop code \"%1\" must be a positive whole number").arg(shop));
+    UnitOfWork unit(t);
+    const Value code(shop);
+    QList<Value> row;
+    const int found = t.selectInto(QStringLiteral("SELECT LoginName FROM T_ShopLogin WHERE RegID = ?"), {code}, row);
+    if (found == -1)
+        return fail(t.sqlErrText());
+    if (found == 0) {
+        // The shop's rows are there (the demo's): it gets its login only.
+        if (!row.value(0).toString().isEmpty() && !login.isEmpty())
+            return fail(QStringLiteral("The shop %1 has the login %2 already").arg(shop, row.value(0).toString()));
+        if (t.execute(QStringLiteral("UPDATE T_ShopLogin SET LoginName = ? WHERE RegID = ?"), {Value(login), code})
+            == -1)
+            return fail(t.sqlErrText());
+        return unit.commit() || fail(t.sqlErrText());
+    }
+    // Its own "admin" (as the office's, with its roles, rights and stores)
+    // and a copy of the chain's dictionary.
+    const QStringList steps{
+        QStringLiteral("INSERT INTO T_ShopLogin (LoginName, RegID) VALUES (?, ?)"),
+        QStringLiteral("INSERT INTO T_User (RegID, IID, LoginID, UserName, Pwd, Tel, DeptID, IsCancel) "
+                       "SELECT ?, IID, LoginID, UserName, Pwd, Tel, DeptID, IsCancel FROM T_User "
+                       "WHERE RegID = '' AND LoginID = 'admin'"),
+        QStringLiteral("INSERT INTO T_User_Role (RegID, IID, LoginID, RoleID, RoleName) "
+                       "SELECT ?, IID, LoginID, RoleID, RoleName FROM T_User_Role WHERE RegID = '' AND LoginID = 'admin'"),
+        QStringLiteral("INSERT INTO T_Sys_User_Right (RegID, IID, LoginID, RightID, RightName) "
+                       "SELECT ?, IID, LoginID, RightID, RightName FROM T_Sys_User_Right "
+                       "WHERE RegID = '' AND LoginID = 'admin'"),
+        QStringLiteral("INSERT INTO T_Sys_Dict (RegID, IID, DictType, DictName, Code, Name, Spell) "
+                       "SELECT ?, IID, DictType, DictName, Code, Name, Spell FROM T_Sys_Dict WHERE RegID = ''"),
+        QStringLiteral("INSERT INTO T_UserStore (RegID, LoginID, Ck) "
+                       "SELECT ?, LoginID, Ck FROM T_UserStore WHERE RegID = '' AND LoginID = 'admin'"),
+    };
+    for (const QString& sql : steps) {
+        const QList<Value> params = sql.contains(QLatin1String("LoginName")) ? QList<Value>{Value(login), code}
+                                                                              : QList<Value>{code};
+        if (t.execute(sql, params) == -1)
+            return fail(t.sqlErrText());
+    }
+    return unit.commit() || fail(t.sqlErrText());
+}
+
 bool addChainShop(const DataSource& server, const QString& shop, const ServerLogin& login, QString* error)
 {
     auto fail = [&](const QString& why) {
@@ -530,48 +582,48 @@ bool addChainShop(const DataSource& server, const QString& shop, const ServerLog
     if (!db->executeScript(create))
         return fail(db->error().text);
 
-    // The rows as the database's owner (the maker is a member of it), all
-    // or none; the row-level security of the shops does not hold it.
-    const Value code(shop);
-    const QList<std::pair<QString, QList<Value>>> steps{
-        {QStringLiteral("INSERT INTO T_ShopLogin (RegID, LoginName) VALUES (?, ?)"), {code, Value(login.user)}},
-        {QStringLiteral("INSERT INTO T_User (RegID, IID, LoginID, UserName, Pwd, Tel, DeptID, IsCancel) "
-                        "SELECT ?, IID, LoginID, UserName, Pwd, Tel, DeptID, IsCancel FROM T_User "
-                        "WHERE RegID = '' AND LoginID = 'admin'"),
-         {code}},
-        {QStringLiteral("INSERT INTO T_User_Role (RegID, IID, LoginID, RoleID, RoleName) "
-                        "SELECT ?, IID, LoginID, RoleID, RoleName FROM T_User_Role WHERE RegID = '' AND LoginID = 'admin'"),
-         {code}},
-        {QStringLiteral("INSERT INTO T_Sys_User_Right (RegID, IID, LoginID, RightID, RightName) "
-                        "SELECT ?, IID, LoginID, RightID, RightName FROM T_Sys_User_Right WHERE RegID = '' AND LoginID = 'admin'"),
-         {code}},
-        {QStringLiteral("INSERT INTO T_Sys_Dict (RegID, IID, DictType, DictName, Code, Name, Spell) "
-                        "SELECT ?, IID, DictType, DictName, Code, Name, Spell FROM T_Sys_Dict WHERE RegID = ''"),
-         {code}},
-        {QStringLiteral("INSERT INTO T_UserStore (RegID, LoginID, Ck) "
-                        "SELECT ?, LoginID, Ck FROM T_UserStore "
-                        "WHERE RegID = '' AND LoginID = 'admin'"),
-         {code}},
-    };
-    QString failure;
-    if (!db->executeScript(QStringLiteral("SET ROLE %1").arg(quotedName(server.database))) || !db->beginWrite()) {
-        failure = db->error().text;
-    } else {
-        for (const auto& [sql, params] : steps) {
-            std::unique_ptr<sqlengine::Statement> st = db->prepare(sql);
-            if (!st || !st->bind(params) || st->step() == sqlengine::Statement::Step::Error) {
-                failure = st ? st->error().text : db->error().text;
-                break;
-            }
-        }
-        if (failure.isEmpty() && !db->commit())
-            failure = db->error().text;
-    }
-    if (failure.isEmpty())
+    // The rows as the database's owner (the maker is a member of it): the
+    // shops' row-level security does not hold it.
+    Transaction t;
+    if (t.connect(dbParmOf(server)) != 0
+        || t.executeScript(QStringLiteral("SET ROLE %1").arg(quotedName(server.database))) != 0)
+        why = t.sqlErrText();
+    else if (!addShopRows(t, shop, login.user, &why))
+        ;
+    else
         return true;
-    db->rollback();
-    db->executeScript(QStringLiteral("RESET ROLE; DROP ROLE IF EXISTS %1").arg(quotedName(login.user)));
-    return fail(failure);
+    t.disconnect();
+    db->executeScript(QStringLiteral("DROP ROLE IF EXISTS %1").arg(quotedName(login.user)));
+    return fail(why);
+}
+
+bool createChainDemo(Transaction& t, const QString& dbFolder, QString* error)
+{
+    for (const QString& shop : {QStringLiteral("1"), QStringLiteral("2")}) {
+        QList<Value> row;
+        const int found = t.selectInto(QStringLiteral("SELECT 1 FROM T_ShopLogin WHERE RegID = ?"), {Value(shop)}, row);
+        if (found == -1 || (found == 100 && !addShopRows(t, shop, QString(), error))) {
+            if (found == -1 && error)
+                *error = t.sqlErrText();
+            return false;
+        }
+    }
+    const QDir dir(QDir(dbFolder).filePath(QStringLiteral("chain/demo")));
+    UnitOfWork unit(t);
+    for (const QString& name : dir.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name)) {
+        QFile f(dir.filePath(name));
+        if (!f.open(QIODevice::ReadOnly) || t.executeScript(QString::fromUtf8(f.readAll())) != 0) {
+            if (error)
+                *error = QStringLiteral("%1: %2").arg(dir.filePath(name), f.isOpen() ? t.sqlErrText() : f.errorString());
+            return false;
+        }
+    }
+    if (!unit.commit()) {
+        if (error)
+            *error = t.sqlErrText();
+        return false;
+    }
+    return true;
 }
 
 bool dropChainRoles(const DataSource& server, QString* error)

@@ -7,9 +7,8 @@ namespace rt {
 
 // The scripts of a new database below a db/ folder: schema.sql, then
 // seed/*.sql, then (with demo) demo/*.sql, each folder sorted by name.
-// A chain's database has chain/*.sql after the schema and, for the demo,
-// chain/demo/*.sql in place of demo/*.sql. Missing files and folders are
-// left out.
+// A chain's database has chain/*.sql after the schema, and no demo here
+// (createChainDemo adds it). Missing files and folders are left out.
 QStringList databaseScripts(const QString& dbFolder, bool demo, bool chain = false);
 
 // schema.sql as a chain's database has it: every table carries RegID
@@ -80,11 +79,24 @@ const QStringList& chainOfficeTables();
 bool secureChainDatabase(const DataSource& server, const ServerLogin& owner, const ServerLogin& office,
                          QString* error);
 
+class Transaction;
+
+// A shop's rows in a chain's database t is connected to (as a login that
+// row-level security does not hold): its row of T_ShopLogin naming login,
+// its own "admin" user (the office's, with its roles, rights and stores)
+// and a copy of the chain's dictionary entries, in one unit of work. A shop
+// whose row is there without a login (the demo's) is given login only.
+bool addShopRows(Transaction& t, const QString& shop, const QString& login, QString* error);
+
+// The chain's demo (db/chain/demo/*.sql) into the chain's database t is
+// connected to, after the rows of the shops "1" and "2" where they are
+// missing. One unit of work for the scripts.
+bool createChainDemo(Transaction& t, const QString& dbFolder, QString* error);
+
 // A new shop of an existing chain's database: as server's login (a member of
 // the database's owner that may create roles) its login, member of the
-// shops' group only, with an idle-in-transaction time-out; its row of
-// T_ShopLogin, its own "admin" user (the office's, with its rights) and a copy
-// of the chain's dictionary entries, in one transaction. A failure drops the
+// shops' group only, with an idle-in-transaction time-out, and the shop's
+// rows (addShopRows) written as the database's owner. A failure drops the
 // login again.
 bool addChainShop(const DataSource& server, const QString& shop, const ServerLogin& login, QString* error);
 

@@ -46,9 +46,17 @@ ChainDatabase::~ChainDatabase()
 bool ChainDatabase::create(bool demo, QString* why)
 {
     const QString db = QString::fromUtf8(TARVO_SOURCE_DIR) + QStringLiteral("/db");
-    const QStringList scripts = rt::databaseScripts(db, demo, true);
+    const QStringList scripts = rt::databaseScripts(db, false, true);
+    auto withDemo = [&] {
+        rt::Transaction t;
+        if (t.connect(ownerParm()) != 0) {
+            *why = t.sqlErrText();
+            return false;
+        }
+        return !demo || rt::createChainDemo(t, db, why);
+    };
     if (!tarvo::test::onServer())
-        return rt::createDatabase(file(), scripts, why, true);
+        return rt::createDatabase(file(), scripts, why, true) && withDemo();
     static int counter = 0;
     const QString name = QStringLiteral("chain_%1_%2").arg(QCoreApplication::applicationPid()).arg(++counter);
     const rt::DataSource admin = serverAs(name, setting(QStringLiteral("user")));
@@ -63,7 +71,7 @@ bool ChainDatabase::create(bool demo, QString* why)
     for (const QString& shop : {QStringLiteral("1"), QStringLiteral("2")})
         if (!rt::addChainShop(admin, shop, {rt::chainShopLogin(name, shop), rt::generatePassword()}, why))
             return false;
-    return true;
+    return withDemo();
 }
 
 QString ChainDatabase::parmAs(const QString& login) const

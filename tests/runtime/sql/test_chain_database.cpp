@@ -3,8 +3,10 @@
 // whatever statement it sends.
 
 #include "runtime/sql/create_database.h"
+#include "runtime/sql/data_source.h"
 #include "runtime/sql/transaction.h"
 #include "tests/support/chain_database.h"
+#include "tests/support/database.h"
 
 #include <QSet>
 #include <QtTest>
@@ -375,6 +377,77 @@ private slots:
         QVERIFY(held.commit());
         // A transaction left open ends the session before long.
         QCOMPARE(till.run("SHOW idle_in_transaction_session_timeout").first, QString("1min"));
+    }
+
+    // A shop is added once, under a code that is a shop's; a refused one
+    // leaves no login behind.
+    void shopIsAddedOnce_data()
+    {
+        QTest::addColumn<QString>("shop");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("no shop") << "0" << "positive whole number";
+        QTest::newRow("not a number") << "1'; DROP TABLE t_bill; --" << "positive whole number";
+        QTest::newRow("sign") << "-3" << "positive whole number";
+        QTest::newRow("there already") << "2" << "already";
+    }
+    void shopIsAddedOnce()
+    {
+        if (!m_chain.onServer())
+            QSKIP("needs the tests' database server");
+        QFETCH(QString, shop);
+        QFETCH(QString, reason);
+        rt::DataSource admin;
+        QString why;
+        QVERIFY(rt::resolveDataSource(tarvo::test::serverConnectString(m_chain.database()), &admin, &why));
+        const QString login = m_chain.database() + "_x" + QString::number(qHash(shop) % 1000);
+        QVERIFY(!rt::addChainShop(admin, shop, {shop == "2" ? m_chain.shopLogin("2") : login, "pw"}, &why));
+        QVERIFY2(why.contains(reason), qPrintable(why));
+        Session owner(m_chain.libpqInfo(m_chain.database()));
+        QCOMPARE(owner.run(QStringLiteral("SELECT count(*) FROM pg_roles WHERE rolname = '%1'").arg(login)).first,
+                 QString("0"));
+        QCOMPARE(owner.run("SELECT count(*) FROM t_shoplogin").first, QString("3"));
+        QCOMPARE(owner.run("SELECT count(*) FROM t_bill").first, QString("2"));
+    }
+
+    // The chain's demo: two shops of equal codes, each one's stock as its
+    // opening stocktaking counted it, each card balance as its top-ups left it.
+    void chainDemoIsConsistent()
+    {
+        tarvo::test::ChainDatabase demo;
+        QString why;
+        QVERIFY2(demo.create(true, &why), qPrintable(why));
+        Transaction t;
+        QCOMPARE(t.connect(demo.ownerParm()), 0);
+        const QStringList checks{
+            // Codes equal in both shops.
+            "SELECT count(*) FROM T_Product a WHERE a.RegID = '1' AND NOT EXISTS "
+            "(SELECT 1 FROM T_Product b WHERE b.RegID = '2' AND b.ProductID = a.ProductID)",
+            // Stock per shop, store, product, colour, size and serial = the counted lines.
+            "SELECT count(*) FROM T_Store s WHERE s.Amount <> (SELECT sum(d.Amount) FROM T_BillPdDetail d "
+            "WHERE d.RegID = s.RegID AND d.Ck = s.Ck AND d.ProductID = s.PID AND d.Ys = s.Ys AND d.Size = s.Size "
+            "AND d.Ph = s.Ph)",
+            "SELECT count(*) FROM T_BillPdDetail d WHERE NOT EXISTS (SELECT 1 FROM T_Store s WHERE s.RegID = d.RegID "
+            "AND s.Ck = d.Ck AND s.PID = d.ProductID AND s.Ys = d.Ys AND s.Size = d.Size AND s.Ph = d.Ph)",
+            "SELECT count(*) FROM T_Customer c WHERE c.CardMoney <> (SELECT coalesce(sum(r.CzMoney + r.ZsMoney), 0) "
+            "FROM T_Recharge r WHERE r.RegID = c.RegID AND r.CustID = c.CustID)",
+            // Every shop's stores are its own dictionary entries.
+            "SELECT count(*) FROM T_Store s WHERE NOT EXISTS (SELECT 1 FROM T_Sys_Dict d WHERE d.RegID = s.RegID "
+            "AND d.DictType = '0006' AND d.Name = s.Ck)",
+        };
+        for (const QString& sql : checks) {
+            QList<Value> row;
+            QCOMPARE(t.selectInto(sql, {}, row), 0);
+            QVERIFY2(row.value(0).toLong() == 0, qPrintable(sql));
+        }
+        QList<Value> row;
+        QCOMPARE(t.selectInto("SELECT count(DISTINCT RegID), count(*), count(DISTINCT Ph) FROM T_Store "
+                              "WHERE PID = 'P004'",
+                              {}, row),
+                 0);
+        QCOMPARE(row.value(0).toLong(), 2);    // in both shops
+        QCOMPARE(row.value(2).toLong(), 3);    // serial numbers
+        QCOMPARE(t.selectInto("SELECT count(*) FROM T_Product_Size WHERE RegID = '2'", {}, row), 0);
+        QVERIFY(row.value(0).toLong() > 0);
     }
 
     // What --shop gives the login: connecting and taking keys, nothing more.
