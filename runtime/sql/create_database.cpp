@@ -524,8 +524,8 @@ bool addShopRows(Transaction& t, const QString& shop, const QString& login, QStr
             return fail(t.sqlErrText());
         return unit.commit() || fail(t.sqlErrText());
     }
-    // Its own "admin" (as the office's, with its roles, rights and stores)
-    // and a copy of the chain's dictionary.
+    // Its own "admin" (as the office's, with its roles, rights and stores),
+    // a copy of the chain's dictionary and of its templates.
     const QStringList steps{
         QStringLiteral("INSERT INTO T_ShopLogin (LoginName, RegID) VALUES (?, ?)"),
         QStringLiteral("INSERT INTO T_User (RegID, IID, LoginID, UserName, Pwd, Tel, DeptID, IsCancel) "
@@ -540,6 +540,12 @@ bool addShopRows(Transaction& t, const QString& shop, const QString& login, QStr
                        "SELECT ?, IID, DictType, DictName, Code, Name, Spell FROM T_Sys_Dict WHERE RegID = ''"),
         QStringLiteral("INSERT INTO T_UserStore (RegID, LoginID, Ck) "
                        "SELECT ?, LoginID, Ck FROM T_UserStore WHERE RegID = '' AND LoginID = 'admin'"),
+        // A shop prints with templates of its own: without them it could print nothing.
+        QStringLiteral("INSERT INTO T_Bill_Style (RegID, StyleName, ReportDw, BaseDw, DwSyntax, BillWidth, BillHeight, "
+                       "BillTop, BillLeft, MoveTop, MoveLeft, Row, IsShowSort, Ori, BillType, IsDefault, Rem, Maker, "
+                       "MakeDate) SELECT ?, StyleName, ReportDw, BaseDw, DwSyntax, BillWidth, BillHeight, BillTop, "
+                       "BillLeft, MoveTop, MoveLeft, Row, IsShowSort, Ori, BillType, IsDefault, Rem, Maker, MakeDate "
+                       "FROM T_Bill_Style WHERE RegID = '' ORDER BY IID"),
     };
     for (const QString& sql : steps) {
         const QList<Value> params = sql.contains(QLatin1String("LoginName")) ? QList<Value>{Value(login), code}

@@ -83,8 +83,9 @@ class Transaction;
 
 // A shop's rows in a chain's database t is connected to (as a login that
 // row-level security does not hold): its row of T_ShopLogin naming login,
-// its own "admin" user (the office's, with its roles, rights and stores)
-// and a copy of the chain's dictionary entries, in one unit of work. A shop
+// its own "admin" user (the office's, with its roles, rights and stores),
+// a copy of the chain's dictionary entries and of its print templates, in
+// one unit of work. A shop
 // whose row is there without a login (the demo's) is given login only.
 bool addShopRows(Transaction& t, const QString& shop, const QString& login, QString* error);
 

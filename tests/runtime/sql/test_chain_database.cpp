@@ -484,6 +484,11 @@ private slots:
         Session shop(m_chain.libpqInfo(login));
         QCOMPARE(shop.run("SELECT regid FROM t_user WHERE loginid = 'admin'").first, QString("2"));
         QCOMPARE(shop.run("SELECT count(*) FROM t_sys_dict WHERE name = '现金账户'").first, QString("1"));
+        QCOMPARE(shop.run("SELECT count(*) FROM t_bill_style WHERE regid = '2'").first,
+                 Session(m_chain.libpqInfo(db)).run("SELECT count(*) FROM t_bill_style WHERE regid = ''").first);
+        QCOMPARE(shop.run("SELECT count(*) FROM t_bill_style WHERE dwsyntax IS NOT NULL").first,
+                 Session(m_chain.libpqInfo(db)).run("SELECT count(*) FROM t_bill_style WHERE regid = '' "
+                                                    "AND dwsyntax IS NOT NULL").first);
     }
 };
 
