@@ -482,6 +482,21 @@ bool secureChainDatabase(const DataSource& server, const ServerLogin& owner, con
     if (!admin->executeScript(QStringLiteral("CREATE ROLE %1 NOLOGIN; %2").arg(quotedName(group), login)))
         return fail(admin->error().text);
 
+    // A condition of a query that is not leak-proof waits until row-level
+    // security has passed a row: a code compared without regard to case
+    // could then never use its index, and every lookup would read all of
+    // the shop's rows. The comparisons of citext do nothing but compare.
+    std::unique_ptr<sqlengine::Engine> maker = openDatabase(server, &why);
+    if (!maker)
+        return fail(why);
+    QStringList leakproof;
+    for (const char* f : {"eq", "ne", "lt", "le", "gt", "ge"})
+        leakproof << QStringLiteral("ALTER FUNCTION public.citext_%1(public.citext, public.citext) LEAKPROOF")
+                         .arg(QLatin1String(f));
+    if (!maker->executeScript(leakproof.join(QLatin1Char(';'))))
+        return fail(QStringLiteral("A chain's database is made by the server's superuser: %1").arg(maker->error().text));
+    maker.reset();
+
     DataSource own = server;
     own.user = owner.user;
     own.password = owner.password;

@@ -38,6 +38,16 @@ public:
         int rows = 0;     // rows read, or changed
         QString first;    // the first row's first value
     };
+    // Every row's first value, one a line.
+    QString lines(const QString& sql)
+    {
+        PGresult* r = PQexec(m_conn, sql.toUtf8().constData());
+        QStringList out;
+        for (int i = 0; PQresultStatus(r) == PGRES_TUPLES_OK && i < PQntuples(r); ++i)
+            out << QString::fromUtf8(PQgetvalue(r, i, 0));
+        PQclear(r);
+        return out.join('\n');
+    }
     Answer run(const QString& sql)
     {
         PGresult* r = PQexec(m_conn, sql.toUtf8().constData());
@@ -288,6 +298,44 @@ private slots:
         QCOMPARE(owner.run("SELECT count(*) FROM t_bill WHERE regid = '1'").first, QString("1"));
     }
 
+    // A shop's lookup by a code (compared without regard to case) finds it
+    // through the index that leads with the shop, not by reading all of the
+    // shop's rows after row-level security passed them.
+    void shopLookupsUseTheirIndex_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("condition");
+        QTest::newRow("note number") << "SELECT iid FROM t_bill WHERE billno = '2026010001'" << "billno";
+        QTest::newRow("customer code") << "SELECT iid FROM t_customer WHERE custid = 'C001'" << "custid";
+        QTest::newRow("stock of a product") << "SELECT amount FROM t_store WHERE pid = 'P001' AND ck = 'x'" << "pid";
+        QTest::newRow("lines of a note") << "SELECT iid FROM t_billdetail WHERE billno = '2026010001'" << "billno";
+    }
+    void shopLookupsUseTheirIndex()
+    {
+        if (!m_chain.onServer())
+            QSKIP("needs the tests' database server");
+        QFETCH(QString, sql);
+        QFETCH(QString, condition);
+        // Rows of another shop enough for the planner to tell the indexes apart.
+        Session owner(m_chain.libpqInfo(m_chain.database()));
+        static const bool filled = [&] {
+            for (const char* t : {"t_bill (regid, billno)", "t_customer (regid, custid)", "t_store (regid, pid)",
+                                  "t_billdetail (regid, billno)"})
+                owner.run(QStringLiteral("INSERT INTO %1 SELECT '9', 'N' || g FROM generate_series(1, 20000) g")
+                              .arg(QLatin1String(t)));
+            owner.run("ANALYZE");
+            return true;
+        }();
+        QVERIFY(filled);
+        Session s(m_chain.libpqInfo(m_chain.shopLogin("2")));
+        const QString plan = s.lines("EXPLAIN " + sql);
+        QStringList conds;
+        for (const QString& line : plan.split('\n'))
+            if (line.contains("Index Cond:"))
+                conds << line;
+        QVERIFY2(conds.join(' ').contains(condition + " ="), qPrintable(plan));
+    }
+
     // The office is held to the chain's rows as a shop is to its own, and
     // writes the chain's options.
     void officeWorksOnTheChainsRows()
@@ -406,7 +454,7 @@ private slots:
         QCOMPARE(owner.run(QStringLiteral("SELECT count(*) FROM pg_roles WHERE rolname = '%1'").arg(login)).first,
                  QString("0"));
         QCOMPARE(owner.run("SELECT count(*) FROM t_shoplogin").first, QString("3"));
-        QCOMPARE(owner.run("SELECT count(*) FROM t_bill").first, QString("2"));
+        QCOMPARE(owner.run("SELECT count(*) FROM t_bill WHERE regid IN ('1', '2')").first, QString("2"));
     }
 
     // The chain's demo: two shops of equal codes, each one's stock as its
