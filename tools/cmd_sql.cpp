@@ -229,6 +229,25 @@ void printLogin(const rt::ServerLogin& login, bool kept)
                         : QStringLiteral("The password is shown only this once: note it now."));
 }
 
+// The chain's demo sales, made by the till's own save in each shop as that
+// shop's login (connect: what it connects with; the file on a file). The pos
+// library provides them; without it the demo has none.
+bool chainDemoSales(const QList<std::pair<QString, QString>>& shops, QString* error)
+{
+    using Fn = int (*)(const char* connect, const char* shop, char* error, int size);
+    auto fn = reinterpret_cast<Fn>(tarvo::dw::clientEntry("tarvo_console_chain_demo_sales"));
+    if (!fn)
+        return true;
+    for (const auto& [connect, shop] : shops) {
+        char buffer[2048] = {0};
+        if (!fn(connect.toUtf8().constData(), shop.toUtf8().constData(), buffer, int(sizeof buffer))) {
+            *error = QStringLiteral("the demo sales of shop %1 failed: %2").arg(shop, QString::fromUtf8(buffer));
+            return false;
+        }
+    }
+    return true;
+}
+
 // A new shop of a chain's database on the server: its own login, printed once.
 int newChainShop(const QString& connect, const QString& shop)
 {
@@ -290,6 +309,15 @@ int newServerDatabase(const QString& connect, const QString& dbDir, bool demo, c
             rt::Transaction t;
             filled = t.connect(ownConnect) == 0 ? rt::createChainDemo(t, dbDir, &failure)
                                                 : (failure = t.sqlErrText(), false);
+            t.disconnect();
+            QList<std::pair<QString, QString>> sales;
+            for (const rt::ServerLogin& shop : shops) {
+                rt::DataSource as = target;
+                as.user = shop.user;
+                as.password = shop.password;
+                sales.append({rt::dbParmOf(as), shop.user.section(QStringLiteral("_shop"), -1)});
+            }
+            filled = filled && chainDemoSales(sales, &failure);
         }
     }
     if (!filled) {
@@ -367,10 +395,11 @@ int cmdNewDb(const QStringList& args)
     }
     if (demo && chain) {
         rt::Transaction t;
-        if (t.connect(file) != 0 || !rt::createChainDemo(t, dbDir, &error)) {
-            if (error.isEmpty())
-                error = t.sqlErrText();
-            t.disconnect();
+        const bool made = t.connect(file) == 0 && rt::createChainDemo(t, dbDir, &error);
+        if (error.isEmpty() && !made)
+            error = t.sqlErrText();
+        t.disconnect();
+        if (!made || !chainDemoSales({{file, QStringLiteral("1")}, {file, QStringLiteral("2")}}, &error)) {
             QFile::remove(file);
             tarvo::dw::err(error);
             return 1;
