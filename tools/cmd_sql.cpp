@@ -248,16 +248,23 @@ bool chainDemoSales(const QList<std::pair<QString, QString>>& shops, QString* er
     return true;
 }
 
+// The server database --server names; false, having said why, when it names none.
+bool serverOf(const QString& connect, rt::DataSource* target)
+{
+    QString error;
+    if (rt::resolveDataSource(connect, target, &error) && target->server)
+        return true;
+    tarvo::dw::err(error.isEmpty() ? QStringLiteral("--server names no database server") : rt::maskPasswords(error));
+    return false;
+}
+
 // A new shop of a chain's database on the server: its own login, printed once.
 int newChainShop(const QString& connect, const QString& shop)
 {
     QString error;
     rt::DataSource target;
-    if (!rt::resolveDataSource(connect, &target, &error) || !target.server) {
-        tarvo::dw::err(error.isEmpty() ? QStringLiteral("--server names no database server")
-                                       : rt::maskPasswords(error));
+    if (!serverOf(connect, &target))
         return 1;
-    }
     const rt::ServerLogin login{rt::chainShopLogin(target.database, shop), rt::generatePassword()};
     if (!rt::addChainShop(target, shop, login, &error)) {
         tarvo::dw::err(rt::maskPasswords(error));
@@ -276,11 +283,8 @@ int newServerDatabase(const QString& connect, const QString& dbDir, bool demo, c
 {
     QString error;
     rt::DataSource target;
-    if (!rt::resolveDataSource(connect, &target, &error) || !target.server) {
-        tarvo::dw::err(error.isEmpty() ? QStringLiteral("--server names no database server")
-                                       : rt::maskPasswords(error));
+    if (!serverOf(connect, &target))
         return 1;
-    }
     const rt::ServerLogin login{target.database, rt::generatePassword()};
     if (!rt::createServerDatabase(target, rt::databaseScripts(dbDir, demo, chain), &error, &login, chain)) {
         tarvo::dw::err(rt::maskPasswords(error));
