@@ -115,6 +115,32 @@ private Q_SLOTS:
         QCOMPARE(startup::databasePassword(), password);
     }
 
+    // A machine keeps several logins of a chain, each under its own name:
+    // the one of DbUser is the server's password; another's is not.
+    void keptLoginsByName_data()
+    {
+        QTest::addColumn<QString>("ini");
+        QTest::addColumn<QString>("password");
+        const QString server = "[Server]\nDbServer=chain-server:5432/chain\n";
+        QTest::newRow("the shop's") << server + "DbUser=chain_shop1\n" << "pw-shop1";
+        QTest::newRow("the office's") << server + "DbUser=chain_office\n" << "pw-office";
+        QTest::newRow("typed wins") << server + "DbUser=chain_shop1\nDbPwd=typed\n" << "typed";
+        QTest::newRow("none kept for it") << server + "DbUser=chain_shop2\n" << "pw-remembered";
+        QTest::newRow("file database") << "[Server]\nDbUser=chain_shop1\n" << "pw-remembered";
+    }
+    void keptLoginsByName()
+    {
+        QFETCH(QString, ini);
+        QFETCH(QString, password);
+        tarvo::test::ProgramFolder folder(ini);
+        clienttest::resetGlobals();
+        startup::rememberLogin("chain_office", "pw-remembered");
+        startup::keepLogin("chain_shop1", "pw-shop1");
+        startup::keepLogin("chain_office", "pw-office");
+        QCOMPARE(startup::databasePassword(), password);
+        QVERIFY(!folder.readFile(".registry/registry.ini").contains("pw-shop1"));
+    }
+
     void settings_data()
     {
         QTest::addColumn<QString>("ini");     // "-" = no System.ini
