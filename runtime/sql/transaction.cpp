@@ -373,10 +373,7 @@ int Transaction::connect(const QString& dbParm)
     }
     d->addedTables.clear();
     applyAdditions(*d->engine, source.server, d->addedTables);
-    d->chain = false;
-    if (std::unique_ptr<sqlengine::Statement> st =
-            d->engine->prepare(QStringLiteral("SELECT 1 FROM T_ShopLogin WHERE 1 = 1 LIMIT 1")))
-        d->chain = st->step() == sqlengine::Statement::Step::Row;
+    d->chain = sqlengine::isChainDatabase(*d->engine, source.server);
     d->path = source.server ? QString() : source.path;
     d->wanted = source.server;
     d->lostPending = false;
