@@ -5,6 +5,7 @@
 #include "runtime/core/clock.h"
 
 #include "tests/business/delivery/delivery_fixture.h"
+#include "tests/business/documents/document_fixture.h"
 #include "tests/business/documents/chain_fixture.h"
 
 #include <QtTest>
@@ -13,6 +14,7 @@ using bizcore::DocumentStore;
 using bizcore::DocumentStoreSpec;
 using bizcore::SaveContext;
 using bizcore::StoredDocument;
+using storetest::document;
 using bizcore::StoreOutcome;
 using deliverytest::lines;
 using stocktest::rows;
@@ -57,18 +59,6 @@ DocumentStoreSpec transferSpec(Moved* moved)
         return true;
     };
     return s;
-}
-
-StoredDocument document(rt::DataStore& ls, qint64 iid = 0, const QString& billNo = {})
-{
-    StoredDocument d;
-    d.isNew = iid == 0;
-    d.iid = iid;
-    d.billNo = billNo;
-    d.date = rt::now().date();
-    d.now = rt::now();
-    d.lines = &ls;
-    return d;
 }
 
 } // namespace
