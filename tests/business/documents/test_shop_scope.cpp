@@ -5,6 +5,7 @@
 #include "common/options.h"
 #include "common/shop_scope.h"
 #include "runtime/core/clock.h"
+#include "runtime/dw/datastore.h"
 
 #include "tests/business/documents/chain_fixture.h"
 #include "tests/business/stock/stock_fixture.h"
@@ -86,6 +87,43 @@ private Q_SLOTS:
         QFETCH(int, key);
         QFETCH(QString, text);
         QCOMPARE(brix::regIdText(key), text);
+    }
+
+    // A data store's SELECT confined to the shop: the condition bound, the
+    // WHERE clause bracketed, the first table's alias used; a union is left alone.
+    void confinedSelect_data()
+    {
+        QTest::addColumn<QString>("select");
+        QTest::addColumn<QString>("confined"); // "" : refused, the SELECT unchanged
+        QTest::newRow("no where") << "SELECT code FROM t_sys_dict ORDER BY iid"
+                                  << "SELECT code FROM t_sys_dict WHERE t_sys_dict.RegID = ? ORDER BY iid";
+        QTest::newRow("or in where")
+            << "SELECT code FROM t_sys_dict WHERE code = 'a' OR name = 'b' ORDER BY iid"
+            << "SELECT code FROM t_sys_dict WHERE t_sys_dict.RegID = ? AND (code = 'a' OR name = 'b') ORDER BY iid";
+        QTest::newRow("alias, words in literals")
+            << "SELECT d.code FROM t_sys_dict d WHERE d.name = 'x from y where z'"
+            << "SELECT d.code FROM t_sys_dict d WHERE d.RegID = ? AND (d.name = 'x from y where z') ";
+        QTest::newRow("subquery first")
+            << "SELECT (SELECT MAX(iid) FROM t_bill WHERE billno = code) AS m, code FROM t_sys_dict AS d"
+            << "SELECT (SELECT MAX(iid) FROM t_bill WHERE billno = code) AS m, code FROM t_sys_dict AS d WHERE "
+               "d.RegID = ? ";
+        QTest::newRow("union") << "SELECT code FROM t_sys_dict UNION ALL SELECT code FROM t_sys_dict" << "";
+    }
+    void confinedSelect()
+    {
+        QFETCH(QString, select);
+        QFETCH(QString, confined);
+        rt::DataStore ds;
+        QCOMPARE(ds.setDataObject(QStringLiteral("dw_dict")), 1);
+        QCOMPARE(ds.setSQLSelect(select), 1);
+        const brix::ShopScope off;
+        QVERIFY(off.confine(ds));
+        QCOMPARE(ds.getSQLSelect(), select);
+        brix::ShopScope shop;
+        shop.active = true;
+        shop.regId = QStringLiteral("1");
+        QCOMPARE(shop.confine(ds), !confined.isEmpty());
+        QCOMPARE(ds.getSQLSelect(), confined.isEmpty() ? select : confined);
     }
 
     // Numbers repeat between shops: each proposes from its own.
