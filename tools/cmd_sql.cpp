@@ -105,8 +105,9 @@ int cmdSql(const QStringList& args)
     return 0;
 }
 
-const char kNewDbUsage[] = "newdb <program-folder> [--chain] [--demo] | --server CONNECT [--chain] [--from FILE | --demo] "
-                           "[--source <project dir>] | --server CONNECT --shop CODE";
+const char kNewDbUsage[] =
+    "newdb <program-folder> [--chain] [--demo] | --server CONNECT [--chain] [--from FILE | --demo] "
+    "[--source <project dir>] | --server CONNECT --shop CODE";
 
 QString defaultSource()
 {
@@ -328,7 +329,8 @@ int newServerDatabase(const QString& connect, const QString& dbDir, bool demo, c
         if (failure.isEmpty())
             failure = QStringLiteral("filling the database failed");
         QString dropError;
-        if (rt::dropServerDatabase(target, login.user, &dropError) && (!chain || rt::dropChainRoles(target, &dropError)))
+        if (rt::dropServerDatabase(target, login.user, &dropError)
+            && (!chain || rt::dropChainRoles(target, &dropError)))
             failure += QStringLiteral(" (the database %1 and its login are dropped again)").arg(target.database);
         else
             failure += QStringLiteral(" (the database %1 could not be dropped: %2)").arg(target.database, dropError);

@@ -73,9 +73,9 @@ QString chainSchema(const QString& schemaSql)
     static const QRegularExpression textKey(
         QStringLiteral("^(\\s*(\\w+)\\s+VARCHAR\\(\\d+\\)\\s+COLLATE\\s+NOCASE\\s+NOT\\s+NULL)\\s+PRIMARY\\s+KEY\\b"),
         QRegularExpression::MultilineOption | QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression index(QStringLiteral("^(CREATE\\s+(?:UNIQUE\\s+)?INDEX\\s+\\w+\\s+ON\\s+\\w+\\s*\\()"),
-                                          QRegularExpression::MultilineOption
-                                              | QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression index(
+        QStringLiteral("^(CREATE\\s+(?:UNIQUE\\s+)?INDEX\\s+\\w+\\s+ON\\s+\\w+\\s*\\()"),
+        QRegularExpression::MultilineOption | QRegularExpression::CaseInsensitiveOption);
     QString out;
     qsizetype at = 0;
     for (QRegularExpressionMatchIterator it = table.globalMatch(schemaSql); it.hasNext();) {
@@ -461,8 +461,7 @@ GRANT CONNECT ON DATABASE @DATABASE@ TO @GROUP@;
 
 } // namespace
 
-bool secureChainDatabase(const DataSource& server, const ServerLogin& owner, const ServerLogin& office,
-                         QString* error)
+bool secureChainDatabase(const DataSource& server, const ServerLogin& owner, const ServerLogin& office, QString* error)
 {
     auto fail = [&](const QString& why) {
         if (error)
@@ -494,7 +493,8 @@ bool secureChainDatabase(const DataSource& server, const ServerLogin& owner, con
         leakproof << QStringLiteral("ALTER FUNCTION public.citext_%1(public.citext, public.citext) LEAKPROOF")
                          .arg(QLatin1String(f));
     if (!maker->executeScript(leakproof.join(QLatin1Char(';'))))
-        return fail(QStringLiteral("A chain's database is made by the server's superuser: %1").arg(maker->error().text));
+        return fail(
+            QStringLiteral("A chain's database is made by the server's superuser: %1").arg(maker->error().text));
     maker.reset();
 
     DataSource own = server;
@@ -546,8 +546,9 @@ bool addShopRows(Transaction& t, const QString& shop, const QString& login, QStr
         QStringLiteral("INSERT INTO T_User (RegID, IID, LoginID, UserName, Pwd, Tel, DeptID, IsCancel) "
                        "SELECT ?, IID, LoginID, UserName, Pwd, Tel, DeptID, IsCancel FROM T_User "
                        "WHERE RegID = '' AND LoginID = 'admin'"),
-        QStringLiteral("INSERT INTO T_User_Role (RegID, IID, LoginID, RoleID, RoleName) "
-                       "SELECT ?, IID, LoginID, RoleID, RoleName FROM T_User_Role WHERE RegID = '' AND LoginID = 'admin'"),
+        QStringLiteral(
+            "INSERT INTO T_User_Role (RegID, IID, LoginID, RoleID, RoleName) "
+            "SELECT ?, IID, LoginID, RoleID, RoleName FROM T_User_Role WHERE RegID = '' AND LoginID = 'admin'"),
         QStringLiteral("INSERT INTO T_Sys_User_Right (RegID, IID, LoginID, RightID, RightName) "
                        "SELECT ?, IID, LoginID, RightID, RightName FROM T_Sys_User_Right "
                        "WHERE RegID = '' AND LoginID = 'admin'"),
@@ -563,8 +564,8 @@ bool addShopRows(Transaction& t, const QString& shop, const QString& login, QStr
                        "FROM T_Bill_Style WHERE RegID = '' ORDER BY IID"),
     };
     for (const QString& sql : steps) {
-        const QList<Value> params = sql.contains(QLatin1String("LoginName")) ? QList<Value>{Value(login), code}
-                                                                              : QList<Value>{code};
+        const QList<Value> params =
+            sql.contains(QLatin1String("LoginName")) ? QList<Value>{Value(login), code} : QList<Value>{code};
         if (t.execute(sql, params) == -1)
             return fail(t.sqlErrText());
     }
@@ -635,7 +636,8 @@ bool createChainDemo(Transaction& t, const QString& dbFolder, QString* error)
         QFile f(dir.filePath(name));
         if (!f.open(QIODevice::ReadOnly) || t.executeScript(QString::fromUtf8(f.readAll())) != 0) {
             if (error)
-                *error = QStringLiteral("%1: %2").arg(dir.filePath(name), f.isOpen() ? t.sqlErrText() : f.errorString());
+                *error =
+                    QStringLiteral("%1: %2").arg(dir.filePath(name), f.isOpen() ? t.sqlErrText() : f.errorString());
             return false;
         }
     }
@@ -653,9 +655,9 @@ bool dropChainRoles(const DataSource& server, QString* error)
     if (!admin)
         return false;
     const QString group = chainShopsRole(server.database);
-    std::unique_ptr<sqlengine::Statement> st = admin->prepare(QStringLiteral(
-        "SELECT m.rolname FROM pg_auth_members a JOIN pg_roles g ON g.oid = a.roleid "
-        "JOIN pg_roles m ON m.oid = a.member WHERE g.rolname = ?"));
+    std::unique_ptr<sqlengine::Statement> st =
+        admin->prepare(QStringLiteral("SELECT m.rolname FROM pg_auth_members a JOIN pg_roles g ON g.oid = a.roleid "
+                                      "JOIN pg_roles m ON m.oid = a.member WHERE g.rolname = ?"));
     QStringList drop;
     if (st && st->bind({Value(group)}))
         while (st->step() == sqlengine::Statement::Step::Row)

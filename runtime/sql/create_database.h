@@ -22,8 +22,7 @@ QString chainSchema(const QString& schemaSql);
 // ran, so a failure leaves nothing behind. An existing file is not replaced.
 // On failure *error names the script, the line and the engine's text.
 // chain: schema.sql is loaded as chainSchema() gives it.
-bool createDatabase(const QString& file, const QStringList& scriptFiles, QString* error = nullptr,
-                    bool chain = false);
+bool createDatabase(const QString& file, const QStringList& scriptFiles, QString* error = nullptr, bool chain = false);
 
 struct DataSource;
 
@@ -76,8 +75,7 @@ const QStringList& chainOfficeTables();
 // every table keyed by a whole number (starting above its largest key), the
 // key function rt_next_key, row-level security with its policies on every
 // table, and the grants of the group. A failure leaves the roles made so far.
-bool secureChainDatabase(const DataSource& server, const ServerLogin& owner, const ServerLogin& office,
-                         QString* error);
+bool secureChainDatabase(const DataSource& server, const ServerLogin& owner, const ServerLogin& office, QString* error);
 
 class Transaction;
 
@@ -108,6 +106,5 @@ bool dropChainRoles(const DataSource& server, QString* error);
 // The time a shop's login may leave a transaction open before the server
 // ends its session (and with it the shop's lock).
 constexpr int kShopIdleInTransactionSeconds = 60;
-
 
 } // namespace rt

@@ -67,7 +67,8 @@ public:
     // Statements separated by ";" run in order, stopping at the first failure;
     // *failedLine tells where that statement starts (1-based).
     virtual bool executeScript(const QString& script, int* failedLine = nullptr) = 0;
-    // Takes the write lock at once (waits for it up to the busy time-out).
+    // Takes the write lock at once (waits for it up to the busy time-out): a
+    // chain's shop login takes its shop's row lock, other logins the database's.
     virtual bool beginWrite() = 0;
     virtual bool commit() = 0;
     virtual bool rollback() = 0;

@@ -249,7 +249,8 @@ Transaction& sqlca();
 
 // One user action's database work: begins with the write lock (waiting for it
 // up to 10 s), so that keys read as the largest IID + 1 and document numbers
-// stay unique across clients; work left pending before it becomes part of
+// stay unique across clients (on a chain's server database the lock is the
+// login's shop's, and other shops' units go on meanwhile); work left pending before it becomes part of
 // it. Inside it the transaction's commits join the
 // unit; a rollback, a failed statement or leaving the scope without commit()
 // rolls the whole unit back. A unit opened inside another joins the outer

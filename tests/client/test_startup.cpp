@@ -122,11 +122,16 @@ private Q_SLOTS:
         QTest::addColumn<QString>("ini");
         QTest::addColumn<QString>("password");
         const QString server = "[Server]\nDbServer=chain-server:5432/chain\n";
-        QTest::newRow("the shop's") << server + "DbUser=chain_shop1\n" << "pw-shop1";
-        QTest::newRow("the office's") << server + "DbUser=chain_office\n" << "pw-office";
-        QTest::newRow("typed wins") << server + "DbUser=chain_shop1\nDbPwd=typed\n" << "typed";
-        QTest::newRow("none kept for it") << server + "DbUser=chain_shop2\n" << "pw-remembered";
-        QTest::newRow("file database") << "[Server]\nDbUser=chain_shop1\n" << "pw-remembered";
+        QTest::newRow("the shop's") << server + "DbUser=chain_shop1\n"
+                                    << "pw-shop1";
+        QTest::newRow("the office's") << server + "DbUser=chain_office\n"
+                                      << "pw-office";
+        QTest::newRow("typed wins") << server + "DbUser=chain_shop1\nDbPwd=typed\n"
+                                    << "typed";
+        QTest::newRow("none kept for it") << server + "DbUser=chain_shop2\n"
+                                          << "pw-remembered";
+        QTest::newRow("file database") << "[Server]\nDbUser=chain_shop1\n"
+                                       << "pw-remembered";
     }
     void keptLoginsByName()
     {
@@ -540,14 +545,24 @@ private Q_SLOTS:
     // for another shop stops before its login, naming both.
     void otherShopsSettingEndsAtOnce_data()
     {
-        QTest::addColumn<QString>("login"); // "1", "2", or "office"
-        QTest::addColumn<QString>("regid"); // the [Server] line's value; "-" = no line
+        QTest::addColumn<QString>("login");   // "1", "2", or "office"
+        QTest::addColumn<QString>("regid");   // the [Server] line's value; "-" = no line
         QTest::addColumn<QString>("message"); // "" = goes on to the login
-        QTest::newRow("own shop") << "2" << "2" << "";
-        QTest::newRow("other shop") << "2" << "1" << "System.ini [Server] RegID=1，数据库登录 LOGIN 属于门店 2：程序不能启动。";
-        QTest::newRow("no setting") << "1" << "-" << "System.ini [Server] RegID=0，数据库登录 LOGIN 属于门店 1：程序不能启动。";
-        QTest::newRow("office without setting") << "office" << "-" << "";
-        QTest::newRow("office as a shop") << "office" << "2" << "System.ini [Server] RegID=2，数据库登录 LOGIN 属于门店 0：程序不能启动。";
+        QTest::newRow("own shop") << "2"
+                                  << "2"
+                                  << "";
+        QTest::newRow("other shop") << "2"
+                                    << "1"
+                                    << "System.ini [Server] RegID=1，数据库登录 LOGIN 属于门店 2：程序不能启动。";
+        QTest::newRow("no setting") << "1"
+                                    << "-"
+                                    << "System.ini [Server] RegID=0，数据库登录 LOGIN 属于门店 1：程序不能启动。";
+        QTest::newRow("office without setting") << "office"
+                                                << "-"
+                                                << "";
+        QTest::newRow("office as a shop") << "office"
+                                          << "2"
+                                          << "System.ini [Server] RegID=2，数据库登录 LOGIN 属于门店 0：程序不能启动。";
     }
     void otherShopsSettingEndsAtOnce()
     {
@@ -566,9 +581,9 @@ private Q_SLOTS:
         message.replace("LOGIN", user);
         const QString host = qEnvironmentVariable("TARVO_TEST_PG").section("host=", 1).section(' ', 0, 0);
         const QString port = qEnvironmentVariable("TARVO_TEST_PG").section("port=", 1).section(' ', 0, 0);
-        tarvo::test::ProgramFolder folder(iniWith("1") + QStringLiteral("DbServer=%1:%2/%3\r\nDbUser=%4\r\n")
-                                                             .arg(host, port, chain.database(), user)
-                                          + (regid == "-" ? QString() : "RegID=" + regid + "\r\n"));
+        tarvo::test::ProgramFolder folder(
+            iniWith("1") + QStringLiteral("DbServer=%1:%2/%3\r\nDbUser=%4\r\n").arg(host, port, chain.database(), user)
+            + (regid == "-" ? QString() : "RegID=" + regid + "\r\n"));
         clienttest::resetGlobals();
         tarvo::test::ScriptedDialogs dialogs;
         // The login opens only when the start goes on.

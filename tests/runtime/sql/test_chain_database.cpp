@@ -34,9 +34,9 @@ public:
 
     struct Answer {
         bool refused = false;
-        QString text;     // the server's reason when refused
-        int rows = 0;     // rows read, or changed
-        QString first;    // the first row's first value
+        QString text;  // the server's reason when refused
+        int rows = 0;  // rows read, or changed
+        QString first; // the first row's first value
     };
     // Every row's first value, one a line.
     QString lines(const QString& sql)
@@ -226,9 +226,9 @@ private slots:
         QVERIFY2(open.isEmpty(), qPrintable(open.join(", ")));
         // The check sees a table without it.
         QCOMPARE(t.execute("CREATE TABLE T_Unguarded (IID INTEGER, RegID VARCHAR(50))"), 0);
-        QCOMPARE(t.select("SELECT count(*) FROM pg_class WHERE relname = 't_unguarded' AND NOT relrowsecurity", {},
-                          rows),
-                 0);
+        QCOMPARE(
+            t.select("SELECT count(*) FROM pg_class WHERE relname = 't_unguarded' AND NOT relrowsecurity", {}, rows),
+            0);
         QCOMPARE(rows.value(1, 1).toLong(), 1);
         t.rollback();
     }
@@ -241,12 +241,10 @@ private slots:
         QTest::addColumn<int>("rows");
         QTest::addColumn<QString>("first");
         QTest::newRow("select shop 1") << "SELECT CustName FROM t_customer WHERE regid = '1'" << false << 0 << "";
-        QTest::newRow("select all") << "SELECT CustName FROM t_customer WHERE custid = 'C001'" << false << 1
-                                    << "客户2";
-        QTest::newRow("select by number") << "SELECT regid FROM t_bill WHERE billno = '2026010001'" << false << 1
-                                          << "2";
-        QTest::newRow("update shop 1") << "UPDATE t_customer SET custname = 'x' WHERE regid = '1'" << false << 0
-                                       << "";
+        QTest::newRow("select all") << "SELECT CustName FROM t_customer WHERE custid = 'C001'" << false << 1 << "客户2";
+        QTest::newRow("select by number")
+            << "SELECT regid FROM t_bill WHERE billno = '2026010001'" << false << 1 << "2";
+        QTest::newRow("update shop 1") << "UPDATE t_customer SET custname = 'x' WHERE regid = '1'" << false << 0 << "";
         QTest::newRow("update all") << "UPDATE t_bill SET billmoney = 0 WHERE billno = '2026010001'" << false << 1
                                     << "";
         QTest::newRow("delete shop 1") << "DELETE FROM t_bill WHERE regid = '1'" << false << 0 << "";
@@ -257,8 +255,8 @@ private slots:
         QTest::newRow("move own rows to shop 1") << "UPDATE t_customer SET regid = '1'" << true << 0 << "";
         QTest::newRow("table not granted") << "SELECT * FROM t_sys_upgrade" << true << 0 << "";
         QTest::newRow("sequence not granted") << "SELECT nextval('rt_key_t_bill')" << true << 0 << "";
-        QTest::newRow("reference rows read") << "SELECT count(*) > 40 FROM t_sys_option WHERE regid = ''" << false
-                                             << 1 << "t";
+        QTest::newRow("reference rows read")
+            << "SELECT count(*) > 40 FROM t_sys_option WHERE regid = ''" << false << 1 << "t";
         QTest::newRow("reference rows not written") << "UPDATE t_sys_option SET keydata = 'x'" << true << 0 << "";
         QTest::newRow("menu not written") << "DELETE FROM t_menu" << true << 0 << "";
         QTest::newRow("captions not written") << "INSERT INTO t_sys_lang (cn) VALUES ('x')" << true << 0 << "";
@@ -305,10 +303,14 @@ private slots:
     {
         QTest::addColumn<QString>("sql");
         QTest::addColumn<QString>("condition");
-        QTest::newRow("note number") << "SELECT iid FROM t_bill WHERE billno = '2026010001'" << "billno";
-        QTest::newRow("customer code") << "SELECT iid FROM t_customer WHERE custid = 'C001'" << "custid";
-        QTest::newRow("stock of a product") << "SELECT amount FROM t_store WHERE pid = 'P001' AND ck = 'x'" << "pid";
-        QTest::newRow("lines of a note") << "SELECT iid FROM t_billdetail WHERE billno = '2026010001'" << "billno";
+        QTest::newRow("note number") << "SELECT iid FROM t_bill WHERE billno = '2026010001'"
+                                     << "billno";
+        QTest::newRow("customer code") << "SELECT iid FROM t_customer WHERE custid = 'C001'"
+                                       << "custid";
+        QTest::newRow("stock of a product") << "SELECT amount FROM t_store WHERE pid = 'P001' AND ck = 'x'"
+                                            << "pid";
+        QTest::newRow("lines of a note") << "SELECT iid FROM t_billdetail WHERE billno = '2026010001'"
+                                         << "billno";
     }
     void shopLookupsUseTheirIndex()
     {
@@ -419,7 +421,8 @@ private slots:
         other.run("ROLLBACK");
         Session till(m_chain.libpqInfo(m_chain.shopLogin("1")));
         till.run("BEGIN");
-        const Session::Answer waits = till.run("SELECT 1 FROM t_shoplogin WHERE loginname = session_user FOR UPDATE NOWAIT");
+        const Session::Answer waits =
+            till.run("SELECT 1 FROM t_shoplogin WHERE loginname = session_user FOR UPDATE NOWAIT");
         QVERIFY2(waits.refused && waits.text.contains("lock"), qPrintable(waits.text));
         till.run("ROLLBACK");
         QVERIFY(held.commit());
@@ -433,10 +436,14 @@ private slots:
     {
         QTest::addColumn<QString>("shop");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("no shop") << "0" << "positive whole number";
-        QTest::newRow("not a number") << "1'; DROP TABLE t_bill; --" << "positive whole number";
-        QTest::newRow("sign") << "-3" << "positive whole number";
-        QTest::newRow("there already") << "2" << "already";
+        QTest::newRow("no shop") << "0"
+                                 << "positive whole number";
+        QTest::newRow("not a number") << "1'; DROP TABLE t_bill; --"
+                                      << "positive whole number";
+        QTest::newRow("sign") << "-3"
+                              << "positive whole number";
+        QTest::newRow("there already") << "2"
+                                       << "already";
     }
     void shopIsAddedOnce()
     {
@@ -492,8 +499,8 @@ private slots:
                               "WHERE PID = 'P004'",
                               {}, row),
                  0);
-        QCOMPARE(row.value(0).toLong(), 2);    // in both shops
-        QCOMPARE(row.value(2).toLong(), 3);    // serial numbers
+        QCOMPARE(row.value(0).toLong(), 2); // in both shops
+        QCOMPARE(row.value(2).toLong(), 3); // serial numbers
         QCOMPARE(t.selectInto("SELECT count(*) FROM T_Product_Size WHERE RegID = '2'", {}, row), 0);
         QVERIFY(row.value(0).toLong() > 0);
     }
@@ -505,18 +512,19 @@ private slots:
             QSKIP("needs the tests' database server");
         const QString login = m_chain.shopLogin("2");
         const QString db = m_chain.database();
-        const QString q = QStringLiteral(
-                              "SELECT r.rolsuper::int + r.rolcreatedb::int + r.rolcreaterole::int + r.rolreplication::int "
-                              "+ r.rolbypassrls::int, "
-                              "(SELECT string_agg(g.rolname, ',') FROM pg_auth_members m JOIN pg_roles g ON g.oid = m.roleid "
-                              " WHERE m.member = r.oid), "
-                              "has_database_privilege('%1', '%2', 'CONNECT')::int, "
-                              "has_database_privilege('%1', '%2', 'CREATE')::int + "
-                              "has_database_privilege('%1', '%2', 'TEMP')::int + "
-                              "has_schema_privilege('%1', 'public', 'CREATE')::int, "
-                              "has_function_privilege('%1', 'rt_next_key(text, bigint)', 'EXECUTE')::int "
-                              "FROM pg_roles r WHERE r.rolname = '%1'")
-                              .arg(login, db);
+        const QString q =
+            QStringLiteral(
+                "SELECT r.rolsuper::int + r.rolcreatedb::int + r.rolcreaterole::int + r.rolreplication::int "
+                "+ r.rolbypassrls::int, "
+                "(SELECT string_agg(g.rolname, ',') FROM pg_auth_members m JOIN pg_roles g ON g.oid = m.roleid "
+                " WHERE m.member = r.oid), "
+                "has_database_privilege('%1', '%2', 'CONNECT')::int, "
+                "has_database_privilege('%1', '%2', 'CREATE')::int + "
+                "has_database_privilege('%1', '%2', 'TEMP')::int + "
+                "has_schema_privilege('%1', 'public', 'CREATE')::int, "
+                "has_function_privilege('%1', 'rt_next_key(text, bigint)', 'EXECUTE')::int "
+                "FROM pg_roles r WHERE r.rolname = '%1'")
+                .arg(login, db);
         PGconn* c = PQconnectdb(m_chain.libpqInfo(db).toUtf8().constData());
         PGresult* r = PQexec(c, q.toUtf8().constData());
         QCOMPARE(PQresultStatus(r), PGRES_TUPLES_OK);
@@ -535,8 +543,10 @@ private slots:
         QCOMPARE(shop.run("SELECT count(*) FROM t_bill_style WHERE regid = '2'").first,
                  Session(m_chain.libpqInfo(db)).run("SELECT count(*) FROM t_bill_style WHERE regid = ''").first);
         QCOMPARE(shop.run("SELECT count(*) FROM t_bill_style WHERE dwsyntax IS NOT NULL").first,
-                 Session(m_chain.libpqInfo(db)).run("SELECT count(*) FROM t_bill_style WHERE regid = '' "
-                                                    "AND dwsyntax IS NOT NULL").first);
+                 Session(m_chain.libpqInfo(db))
+                     .run("SELECT count(*) FROM t_bill_style WHERE regid = '' "
+                          "AND dwsyntax IS NOT NULL")
+                     .first);
     }
 };
 

@@ -315,11 +315,11 @@ private Q_SLOTS:
         const QString password = shop.value(2).mid(10);
         QCOMPARE(password.size(), 24);
         QString kept;
-        QVERIFY(rt::Registry::user().getString("HKEY_CURRENT_USER\\Software\\tarvosoft01\\Logins", name + "_shop4",
-                                               kept));
+        QVERIFY(
+            rt::Registry::user().getString("HKEY_CURRENT_USER\\Software\\tarvosoft01\\Logins", name + "_shop4", kept));
         QCOMPARE(rt::unprotectText(kept), password);
-        QVERIFY(rt::Registry::user().getString("HKEY_CURRENT_USER\\Software\\tarvosoft01\\Logins", name + "_office",
-                                               kept));
+        QVERIFY(
+            rt::Registry::user().getString("HKEY_CURRENT_USER\\Software\\tarvosoft01\\Logins", name + "_office", kept));
         QVERIFY(!folder.readFile(".registry/registry.ini").contains(password.toUtf8()));
         QStringList again;
         QVERIFY(console({"newdb", "--server", target, "--shop", "4"}, &again) != 0);
@@ -345,8 +345,9 @@ private Q_SLOTS:
         const QString plain = name + "_plain";
         rt::DataSource server;
         QVERIFY(rt::resolveDataSource(tarvo::test::serverConnectString(plain), &server, &error));
-        QVERIFY2(rt::createServerDatabase(server, rt::databaseScripts(QString(TARVO_SOURCE_DIR) + "/db", false), &error),
-                 qPrintable(error));
+        QVERIFY2(
+            rt::createServerDatabase(server, rt::databaseScripts(QString(TARVO_SOURCE_DIR) + "/db", false), &error),
+            qPrintable(error));
         QVERIFY(console({"newdb", "--server", tarvo::test::serverConnectString(plain), "--shop", "1"}, &again) != 0);
 
         rt::dropServerDatabase(server);
