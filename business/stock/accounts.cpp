@@ -67,6 +67,7 @@ bool bizcore::detail::rebuildSupplier(const Value& ls_suppid, const QDateTime& c
     rt::RowWriter row(t, QStringLiteral("T_Supplier"));
     row.set("SellNum", ll_sellnum).set("SellMoney", lde_sellmoney).set("PayMoney", lde_paymoney);
     row.set("AccMoney", lde_accmoney).where("SuppID", ls_suppid);
+    brix::shopScope(t).where(row);
     row.update();
     return settleTotals(t);
 }

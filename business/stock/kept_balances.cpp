@@ -438,30 +438,42 @@ bool keptCustomerTotals(rt::Transaction& t, const Value& custid, const QDateTime
 
 bool keptSupplierTotals(rt::Transaction& t, const Value& suppid, const QDateTime& changedFrom, QList<Decimal>& totals)
 {
-    static const KeptShape shape{keptPartnerTable,
-                                 {QStringLiteral("Side"), QStringLiteral("Code")},
-                                 {QStringLiteral("SellNum"), QStringLiteral("SellMoney"), QStringLiteral("PayMoney"),
-                                  QStringLiteral("ReceiptMoney")},
-                                 {0, 2, 2, 2}};
-    auto build = [](bool since) {
+    // Within a shop, as for customers.
+    auto shapeOf = [](bool shop) {
+        QStringList key{QStringLiteral("Side"), QStringLiteral("Code")};
+        if (shop)
+            key << QStringLiteral("RegID");
+        return KeptShape{keptPartnerTable,
+                         key,
+                         {QStringLiteral("SellNum"), QStringLiteral("SellMoney"), QStringLiteral("PayMoney"),
+                          QStringLiteral("ReceiptMoney")},
+                         {0, 2, 2, 2}};
+    };
+    static const KeptShape shapes[2] = {shapeOf(false), shapeOf(true)};
+    auto build = [](bool since, bool shop) {
         const QString from = since ? QStringLiteral(" AND NDate >= ?") : QString();
+        const QString in = shop ? QStringLiteral(" AND RegID = ?") : QString();
         return QStringLiteral("SELECT y, m, SUM(n), SUM(s), SUM(p), SUM(r) FROM ("
                               "SELECT year(NDate) AS y, month(NDate) AS m, 1 AS n, YfMoney AS s, PayMoney AS p, "
-                              "0 AS r FROM T_BillIn WHERE SuppID = ?%1 "
+                              "0 AS r FROM T_BillIn WHERE SuppID = ?%2%1 "
                               "UNION ALL SELECT year(NDate), month(NDate), 0, 0, 0, PayMoney FROM T_BillInPay "
-                              "WHERE SuppID = ?%1) x GROUP BY y, m")
-            .arg(from);
+                              "WHERE SuppID = ?%2%1) x GROUP BY y, m")
+            .arg(from, in);
     };
-    static const QString forms[2] = {build(false), build(true)};
-    return keptFigures(t, shape, {QStringLiteral("S"), suppid}, {}, changedFrom,
+    static const QString forms[2][2] = {{build(false, false), build(true, false)},
+                                        {build(false, true), build(true, true)}};
+    const brix::ShopScope shop = brix::shopScope(t);
+    const int within = shop.active ? 1 : 0;
+    return keptFigures(t, shapes[within], shop.bound({QStringLiteral("S"), suppid}), {}, changedFrom,
                        [&](const QDateTime& since, bool) {
                            QList<Value> params;
                            for (int i = 0; i < 2; ++i) {
                                params.append(suppid);
+                               shop.bind(params);
                                if (since.isValid())
                                    params.append(since);
                            }
-                           return std::pair{forms[since.isValid() ? 1 : 0], params};
+                           return std::pair{forms[within][since.isValid() ? 1 : 0], params};
                        },
                        totals);
 }

@@ -29,6 +29,10 @@ INSERT INTO T_Customer (RegID, CustID, CustName, Tel, Jf, Ye, CardMoney) VALUES
   ('2', 'M1', '张三', '13900000001', 20, 0, 200),
   ('',  'M1', '张三', '13900000001', 30, 0, 300),
   ('1', 'O''N%_', '引号', '', 0, 0, 7);
+INSERT INTO T_Supplier (RegID, SuppID, SuppName) VALUES ('1', 'S1', '甲'), ('2', 'S1', '甲');
+INSERT INTO T_BillIn (RegID, BillNO, SuppID, NDate, YfMoney, PayMoney) VALUES
+  ('1', '202603140001', 'S1', '2026-03-14 00:00:00', 40, 0),
+  ('2', '202603140001', 'S1', '2026-03-14 00:00:00', 60, 10);
 INSERT INTO T_Bill (RegID, BillNO, CustID, NDate, YsMoney, PayMoney, QkMoney) VALUES
   ('1', '202603140001', 'M1', '2026-03-14 00:00:00', 50, 0, 0),
   ('2', '202603140001', 'M1', '2026-03-14 00:00:00', 70, 0, 0),
@@ -213,7 +217,7 @@ private Q_SLOTS:
         QCOMPARE(int(MemberAccount::find(QStringLiteral("O'N%_"), rt::sqlca()).found), int(MemberAccount::Found::No));
     }
 
-    // The totals of a shop's customer count its own notes alone.
+    // The totals of a shop's customer or supplier count its own documents alone.
     void customerTotalsWithinTheShop()
     {
         QVERIFY(chainDatabase(2));
@@ -222,6 +226,11 @@ private Q_SLOTS:
         QVERIFY(chain.as(0));
         QVERIFY2(f_custacc(QStringLiteral("M1")), qPrintable(rt::sqlca().sqlErrText()));
         QCOMPARE(members(), (QStringList{"|30|300|0", "1|10|100|0", "2|20|200|150"}));
+        QVERIFY(chain.as(1));
+        QVERIFY2(f_suppacc(QStringLiteral("S1")), qPrintable(rt::sqlca().sqlErrText()));
+        QCOMPARE(all(QStringLiteral("SELECT RegID, COALESCE(SellMoney, 0), COALESCE(AccMoney, 0) FROM T_Supplier "
+                                    "ORDER BY RegID")),
+                 (QStringList{"1|40|40", "2|0|0"}));
     }
 
     // Each shop keeps its own log; the same second is free in each.
