@@ -5,6 +5,7 @@
 // afterwards), filled by the benchmark itself.
 
 #include "runtime/sql/create_database.h"
+#include "runtime/sql/data_source.h"
 #include "runtime/sql/transaction.h"
 
 #include <QCoreApplication>
@@ -67,6 +68,25 @@ inline bool connectRunCopy(rt::Transaction& t, const QString& file)
         return false;
     t.connect(copy);
     return true;
+}
+
+// A database of that name on the benchmarks' server, TARVO_BENCH_PG
+// ("host=… port=… user=…", as scripts/start-postgres prints it).
+inline rt::DataSource benchServer(const QString& database)
+{
+    rt::DataSource s;
+    s.server = true;
+    for (const QString& p : qEnvironmentVariable("TARVO_BENCH_PG").split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        const QString k = p.section(QLatin1Char('='), 0, 0), v = p.section(QLatin1Char('='), 1);
+        if (k == QLatin1String("host"))
+            s.host = v;
+        else if (k == QLatin1String("port"))
+            s.port = v;
+        else if (k == QLatin1String("user"))
+            s.user = v;
+    }
+    s.database = database;
+    return s;
 }
 
 } // namespace benchdb

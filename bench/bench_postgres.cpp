@@ -7,6 +7,7 @@
 // Needs a server: TARVO_BENCH_PG="host=… port=… user=…" (scripts/start-postgres
 // prints one). Without it the server cases are skipped with a message.
 
+#include "bench/bench_db.h"
 #include "runtime/sql/create_database.h"
 #include "runtime/sql/data_source.h"
 #include "runtime/sql/pg_support.h"
@@ -61,19 +62,7 @@ bool haveServer() { return !qEnvironmentVariableIsEmpty("TARVO_BENCH_PG"); }
 
 rt::DataSource server()
 {
-    rt::DataSource s;
-    s.server = true;
-    for (const QString& p : qEnvironmentVariable("TARVO_BENCH_PG").split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-        const QString k = p.section(QLatin1Char('='), 0, 0), v = p.section(QLatin1Char('='), 1);
-        if (k == QLatin1String("host"))
-            s.host = v;
-        else if (k == QLatin1String("port"))
-            s.port = v;
-        else if (k == QLatin1String("user"))
-            s.user = v;
-    }
-    s.database = QStringLiteral("bench_%1").arg(QCoreApplication::applicationPid());
-    return s;
+    return benchdb::benchServer(QStringLiteral("bench_%1").arg(QCoreApplication::applicationPid()));
 }
 
 void fillBig(rt::Transaction& t)

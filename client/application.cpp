@@ -38,6 +38,10 @@ void delivo::open(const QString& commandline)
         rt::messageBox(QStringLiteral("connect"), startup::connectFailure(), rt::Icon::Information, rt::Buttons::Ok);
         rt::halt(1);
     }
+    if (const QString mismatch = startup::shopMismatch(); !mismatch.isEmpty()) {
+        rt::messageBox(QStringLiteral("connect"), mismatch, rt::Icon::StopSign, rt::Buttons::Ok);
+        rt::halt(1);
+    }
     rt::startupMark("connect");
     startup::loadLanguageTable();
     rt::startupMark("language table");

@@ -12,3 +12,10 @@ tarvo_console_remember_login(const char* database, const char* user, const char*
     startup::rememberLogin(QString::fromUtf8(database), QString::fromUtf8(user), QString::fromUtf8(password));
     return 1;
 }
+
+// Keeps a login of a chain (the office's, a shop's) under its own name.
+extern "C" __attribute__((visibility("default"))) int tarvo_console_keep_login(const char* user, const char* password)
+{
+    startup::keepLogin(QString::fromUtf8(user), QString::fromUtf8(password));
+    return 1;
+}

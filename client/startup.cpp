@@ -170,6 +170,14 @@ void rememberLogin(const QString& database, const QString& user, const QString& 
     reg.setString(loginKey(database), QStringLiteral("DbPwd"), rt::protectText(password));
 }
 
+// Passwords kept under their logins' names: a machine may keep several.
+QString loginsKey() { return gs_key + QStringLiteral("\\Logins"); }
+
+void keepLogin(const QString& user, const QString& password)
+{
+    rt::Registry::user().setString(loginsKey(), user, rt::protectText(password));
+}
+
 bool parseDatabaseServer(const QString& text, QString* host, QString* port, QString* database)
 {
     const int slash = text.lastIndexOf(QLatin1Char('/'));
@@ -242,7 +250,13 @@ QString databasePassword()
             rt::Registry::user().setString(keptLoginKey(), QStringLiteral("DbPwd"), sealed);
         return typed;
     }
-    if (const QString stored = keptLogin(QStringLiteral("DbPwd")); !stored.isEmpty())
+    // A login kept under its own name (a chain's shop and office logins)
+    // first: the database's kept login may be another login's.
+    QString stored;
+    if (!databaseServer().isEmpty()
+        && rt::Registry::user().getString(loginsKey(), databaseUser(), stored) && !stored.isEmpty())
+        return rt::unprotectText(stored);
+    if (stored = keptLogin(QStringLiteral("DbPwd")); !stored.isEmpty())
         return rt::unprotectText(stored);
     // The shipped file's password; a server's login has its own, and
     // without one the server is asked with none (PGPASSWORD, ~/.pgpass).
@@ -308,11 +322,29 @@ void readCompany()
             == 0
         && !row.isEmpty() && !row.first().isNull() && !row.first().toString().isEmpty())
         gv_reguser = row.first().toString();
-    const QString regid = ini(QStringLiteral("RegID"), QString()).trimmed();
+    if (const std::optional<qint32> shop = configuredShop())
+        gv_regid = *shop;
+}
+
+std::optional<qint32> configuredShop()
+{
     bool ok = false;
-    const qint32 n = regid.toInt(&ok);
-    if (ok)
-        gv_regid = n;
+    const qint32 n = ini(QStringLiteral("RegID"), QString()).trimmed().toInt(&ok);
+    return ok ? std::optional<qint32>(n) : std::nullopt;
+}
+
+QString shopMismatch()
+{
+    const std::optional<QString> login = rt::sqlca().loginShop();
+    if (!login)
+        return {};
+    // The office's rows are the shop key 0's.
+    const QString own = login->isEmpty() ? QStringLiteral("0") : *login;
+    const QString set = QString::number(configuredShop().value_or(0));
+    if (own == set)
+        return {};
+    return QStringLiteral("System.ini [Server] RegID=%1，数据库登录 %2 属于门店 %3：程序不能启动。")
+        .arg(set, databaseUser(), own);
 }
 
 void readProductColumns()

@@ -3,6 +3,8 @@
 #include <QDateTime>
 #include <QString>
 
+#include <optional>
+
 // The steps of the client's start-up, one function each so that the open
 // event reads as the sequence it is and each rule can be tested alone.
 namespace startup {
@@ -56,12 +58,22 @@ QString databasePassword();
 // loginKey(database), the password protected (what `tarvo-dw newdb
 // --server` made).
 void rememberLogin(const QString& database, const QString& user, const QString& password);
+// Keeps a server login's password protected under the login's own name, for
+// a DbUser whose password "System.ini" does not give.
+void keepLogin(const QString& user, const QString& password);
 // Sets up and connects sqlca through the data source; true when connected.
 bool connectDatabase();
 // What a failed connect shows: "database connect filt" and, on a second
 // line, why sqlca could not connect (every password masked). The reason is
 // added to the start-up log too.
 QString connectFailure();
+
+// The shop key of the [Server] setting "RegID" (0 = none, as gv_regid).
+std::optional<qint32> configuredShop();
+// On a chain's server database the login belongs to one shop: a [Server]
+// "RegID" of another shop must not start. "" when they agree (or there is
+// nothing to agree on), else the message naming both.
+QString shopMismatch();
 
 // The global datastores: gds_lang retrieved from t_sys_lang, gds_posset
 // imported from "PosSet.txt"; the networked edition's caches made empty.

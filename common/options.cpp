@@ -1,6 +1,7 @@
 #include "common/options.h"
 
 #include "client/globals.h"
+#include "common/shop_scope.h"
 #include "runtime/app/dialogs.h"
 #include "runtime/core/clock.h"
 #include "runtime/core/registry.h"
@@ -197,13 +198,15 @@ int f_log(const rt::Value& ls_log)
     // one by one.
     LogSecond keySecond(moment);
     QString wanted = keySecond.key();
-    const QString database = t.databasePath();
+    // A chain's shops each keep their own log; its keys repeat between them.
+    const brix::ShopScope shop = brix::shopScope(t);
+    const QString database = t.databasePath() + QChar(0) + shop.regId;
     if (lastLogKey.database == database && lastLogKey.at.day.isValid()) {
         const qint64 run = keySecond.secondsTo(lastLogKey.at) + 1;
         QList<rt::Value> count;
         if (run > 1
-            && t.selectInto(QStringLiteral("SELECT COUNT(*) FROM T_Sys_Log WHERE IID >= ? AND IID <= ?"),
-                            {rt::Value(wanted), rt::Value(lastLogKey.at.key())}, count)
+            && t.selectInto(QStringLiteral("SELECT COUNT(*) FROM T_Sys_Log WHERE IID >= ? AND IID <= ?") + shop.andCond(),
+                            shop.bound({rt::Value(wanted), rt::Value(lastLogKey.at.key())}), count)
                 == 0
             && !count.isEmpty() && count.first().toLong() == run) {
             keySecond = lastLogKey.at;
@@ -216,10 +219,11 @@ int f_log(const rt::Value& ls_log)
     QString after;
     for (int read = 1;; read = std::min(read * 8, 512)) {
         rt::RowSet taken;
-        if (t.select(QStringLiteral("SELECT IID FROM T_Sys_Log WHERE IID %1 ? ORDER BY IID LIMIT %2")
+        if (t.select(QStringLiteral("SELECT IID FROM T_Sys_Log WHERE IID %1 ?%3 ORDER BY IID LIMIT %2")
                          .arg(after.isNull() ? QStringLiteral(">=") : QStringLiteral(">"))
-                         .arg(read),
-                     {rt::Value(after.isNull() ? wanted : after)}, taken)
+                         .arg(read)
+                         .arg(shop.andCond()),
+                     shop.bound({rt::Value(after.isNull() ? wanted : after)}), taken)
             != 0)
             break; // a failing table shows itself at the insert
         bool more = taken.rowCount() == read;
@@ -242,8 +246,10 @@ int f_log(const rt::Value& ls_log)
     // 240 behind its prefix and number) is cut there, not refused by a
     // server, which would lose the save it records.
     const rt::Value text = ls_log.isNull() ? ls_log : rt::Value(ls_log.toString().left(255));
-    if (t.execute(QStringLiteral("INSERT INTO T_Sys_Log (IID, NDate, UserName, Log) VALUES (?, ?, ?, ?)"),
-                  {rt::Value(wanted), rt::Value(moment), textOrNull(gs_username), text})
+    if (t.execute(QStringLiteral("INSERT INTO T_Sys_Log (IID, NDate, UserName, Log%1) VALUES (?, ?, ?, ?%2)")
+                      .arg(shop.active ? QStringLiteral(", RegID") : QString(),
+                           shop.active ? QStringLiteral(", ?") : QString()),
+                  shop.bound({rt::Value(wanted), rt::Value(moment), textOrNull(gs_username), text}))
         != 0)
         return refuseLog();
     // A commit that fails has not stored the row either.

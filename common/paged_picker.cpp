@@ -1,6 +1,7 @@
 #include "common/paged_picker.h"
 
 #include "client/globals.h"
+#include "common/shop_scope.h"
 #include "runtime/app/classregistry.h"
 #include "runtime/app/dialogs.h"
 #include "runtime/app/message.h"
@@ -147,6 +148,9 @@ void PagedPicker::open()
     beforeRetrieve(parm);
     dw_select->setRedraw(false);
     dw_select->setTransObject(rt::sqlca());
+    // A shop picks among its own rows.
+    if (!m_confined)
+        m_confined = brix::shopScope().confine(dw_select->dataStore());
     dw_select->retrieve(retrieveArgs(parm));
     const QString search = searchFilter(parm);
     if (!search.isEmpty()) {

@@ -125,6 +125,7 @@ private:
     void showPage(bool shortForm);
 
     QString m_resultColumn;
+    bool m_confined = false;
     PickerResult m_result;
     std::unique_ptr<PickerPages> m_pages;
 };

@@ -1,6 +1,8 @@
 #include "frame/w_msg_edit.h"
 
 #include "client/globals.h"
+#include "common/keys.h"
+#include "common/shop_scope.h"
 #include "runtime/app/dialogs.h"
 #include "runtime/app/message.h"
 #include "runtime/dw/datastore.h"
@@ -16,13 +18,7 @@ namespace {
 const QString kText = QStringLiteral("msgtext");
 
 // The next key, or -1 when the query failed.
-qint64 nextKey(rt::Transaction& t)
-{
-    QList<rt::Value> row;
-    if (t.selectInto(QStringLiteral("SELECT MAX(IID) FROM T_Sys_MsgMode"), {}, row) != 0 || row.isEmpty())
-        return -1;
-    return (row.first().isNull() ? 0 : row.first().toLong()) + 1;
-}
+qint64 nextKey(rt::Transaction& t) { return brix::nextKey(t, QStringLiteral("T_Sys_MsgMode")); }
 
 using namespace rt::ctl;
 

@@ -105,6 +105,10 @@ int cmdSql(const QStringList& args)
     return 0;
 }
 
+const char kNewDbUsage[] =
+    "newdb <program-folder> [--chain] [--demo] | --server CONNECT [--chain] [--from FILE | --demo] "
+    "[--source <project dir>] | --server CONNECT --shop CODE";
+
 QString defaultSource()
 {
     return QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(QStringLiteral("../.."));
@@ -236,21 +240,88 @@ QString openToPublic(const rt::DataSource& server)
         .arg(names.join(QStringLiteral(", ")));
 }
 
+// Keeps a login under its own name for the user running the console, where
+// the client's start-up finds the password of the DbUser it is given.
+bool keepLogin(const rt::ServerLogin& login)
+{
+    using Fn = int (*)(const char*, const char*);
+    auto fn = reinterpret_cast<Fn>(tarvo::dw::clientEntry("tarvo_console_keep_login"));
+    return fn && fn(login.user.toUtf8().constData(), login.password.toUtf8().constData());
+}
+
+// database: the database whose clients take this login by default, if any.
+void printLogin(const rt::ServerLogin& login, bool kept, const QString& database = {})
+{
+    tarvo::dw::out(QStringLiteral("login: %1").arg(login.user));
+    tarvo::dw::out(QStringLiteral("password: %1").arg(login.password));
+    if (!kept)
+        tarvo::dw::out(QStringLiteral("The password is shown only this once: note it now."));
+    else if (database.isEmpty())
+        tarvo::dw::out(QStringLiteral("The password is shown only this once; it is kept protected for this user."));
+    else
+        tarvo::dw::out(QStringLiteral("The password is shown only this once; it is kept protected for this user as "
+                                      "the login of the database \"%1\".")
+                           .arg(database));
+}
+
+// The chain's demo sales, made by the till's own save in each shop as that
+// shop's login (connect: what it connects with; the file on a file). The pos
+// library provides them; without it the demo has none.
+bool chainDemoSales(const QList<std::pair<QString, QString>>& shops, QString* error)
+{
+    using Fn = int (*)(const char* connect, const char* shop, char* error, int size);
+    auto fn = reinterpret_cast<Fn>(tarvo::dw::clientEntry("tarvo_console_chain_demo_sales"));
+    if (!fn)
+        return true;
+    for (const auto& [connect, shop] : shops) {
+        char buffer[2048] = {0};
+        if (!fn(connect.toUtf8().constData(), shop.toUtf8().constData(), buffer, int(sizeof buffer))) {
+            *error = QStringLiteral("the demo sales of shop %1 failed: %2").arg(shop, QString::fromUtf8(buffer));
+            return false;
+        }
+    }
+    return true;
+}
+
+// The server database --server names; false, having said why, when it names none.
+bool serverOf(const QString& connect, rt::DataSource* target)
+{
+    QString error;
+    if (rt::resolveDataSource(connect, target, &error) && target->server)
+        return true;
+    tarvo::dw::err(error.isEmpty() ? QStringLiteral("--server names no database server") : rt::maskPasswords(error));
+    return false;
+}
+
+// A new shop of a chain's database on the server: its own login, printed once.
+int newChainShop(const QString& connect, const QString& shop)
+{
+    QString error;
+    rt::DataSource target;
+    if (!serverOf(connect, &target))
+        return 1;
+    const rt::ServerLogin login{rt::chainShopLogin(target.database, shop), rt::generatePassword()};
+    if (!rt::addChainShop(target, shop, login, &error)) {
+        tarvo::dw::err(rt::maskPasswords(error));
+        return 1;
+    }
+    tarvo::dw::out(QStringLiteral("%1 shop %2").arg(target.database, shop));
+    printLogin(login, keepLogin(login));
+    return 0;
+}
+
 // The shop's database on the server, owned by a login of its own (named as
 // the database) with a new password, printed once. A failure of anything
 // after the schema (the demo, the copy of a file's rows) drops the database
 // and the login again, so that the next try starts clean.
-int newServerDatabase(const QString& connect, const QString& dbDir, bool demo, const QString& copyFrom)
+int newServerDatabase(const QString& connect, const QString& dbDir, bool demo, const QString& copyFrom, bool chain)
 {
     QString error;
     rt::DataSource target;
-    if (!rt::resolveDataSource(connect, &target, &error) || !target.server) {
-        tarvo::dw::err(error.isEmpty() ? QStringLiteral("--server names no database server")
-                                       : rt::maskPasswords(error));
+    if (!serverOf(connect, &target))
         return 1;
-    }
     const rt::ServerLogin login{target.database, rt::generatePassword()};
-    if (!rt::createServerDatabase(target, rt::databaseScripts(dbDir, demo), &error, &login)) {
+    if (!rt::createServerDatabase(target, rt::databaseScripts(dbDir, demo, chain), &error, &login, chain)) {
         tarvo::dw::err(rt::maskPasswords(error));
         return 1;
     }
@@ -259,14 +330,41 @@ int newServerDatabase(const QString& connect, const QString& dbDir, bool demo, c
     own.password = login.password;
     const QString ownConnect = rt::dbParmOf(own);
     QString failure;
-    const bool filled = demo
-        ? recalculateDemo(ownConnect, &failure)
-        : copyFrom.isEmpty() || copyRows(QFileInfo(copyFrom).absoluteFilePath(), ownConnect, &failure);
+    bool filled = true;
+    if (!chain)
+        filled = demo ? recalculateDemo(ownConnect, &failure)
+                      : copyFrom.isEmpty() || copyRows(QFileInfo(copyFrom).absoluteFilePath(), ownConnect, &failure);
+    // A chain's: the office signs in with a login of its own; the owner is
+    // for set-up only. The demo's shops get theirs before their rows come.
+    const rt::ServerLogin office{rt::chainOfficeLogin(target.database), rt::generatePassword()};
+    QList<rt::ServerLogin> shops;
+    if (chain) {
+        filled = rt::secureChainDatabase(target, login, office, &failure);
+        for (const QString& shop : demo ? QStringList{QStringLiteral("1"), QStringLiteral("2")} : QStringList()) {
+            shops << rt::ServerLogin{rt::chainShopLogin(target.database, shop), rt::generatePassword()};
+            filled = filled && rt::addChainShop(target, shop, shops.last(), &failure);
+        }
+        if (filled && demo) {
+            rt::Transaction t;
+            filled = t.connect(ownConnect) == 0 ? rt::createChainDemo(t, dbDir, &failure)
+                                                : (failure = t.sqlErrText(), false);
+            t.disconnect();
+            QList<std::pair<QString, QString>> sales;
+            for (const rt::ServerLogin& shop : shops) {
+                rt::DataSource as = target;
+                as.user = shop.user;
+                as.password = shop.password;
+                sales.append({rt::dbParmOf(as), shop.user.section(QStringLiteral("_shop"), -1)});
+            }
+            filled = filled && chainDemoSales(sales, &failure);
+        }
+    }
     if (!filled) {
         if (failure.isEmpty())
             failure = QStringLiteral("filling the database failed");
         QString dropError;
-        if (rt::dropServerDatabase(target, login.user, &dropError))
+        if (rt::dropServerDatabase(target, login.user, &dropError)
+            && (!chain || rt::dropChainRoles(target, &dropError)))
             failure += QStringLiteral(" (the database %1 and its login are dropped again)").arg(target.database);
         else
             failure += QStringLiteral(" (the database %1 could not be dropped: %2)").arg(target.database, dropError);
@@ -274,14 +372,15 @@ int newServerDatabase(const QString& connect, const QString& dbDir, bool demo, c
         return 1;
     }
     tarvo::dw::out(target.database);
-    tarvo::dw::out(QStringLiteral("login: %1").arg(login.user));
-    tarvo::dw::out(QStringLiteral("password: %1").arg(login.password));
-    if (rememberLogin(target.database, login))
-        tarvo::dw::out(QStringLiteral("The password is shown only this once; it is kept protected for this user as "
-                                      "the login of the database \"%1\".")
-                           .arg(target.database));
-    else
-        tarvo::dw::out(QStringLiteral("The password is shown only this once: note it now."));
+    if (!chain) {
+        printLogin(login, rememberLogin(target.database, login), target.database);
+    } else {
+        printLogin(login, keepLogin(login));
+        const bool officeKept = keepLogin(office) && rememberLogin(target.database, office);
+        printLogin(office, officeKept, officeKept ? target.database : QString());
+        for (const rt::ServerLogin& shop : shops)
+            printLogin(shop, keepLogin(shop));
+    }
     if (const QString open = openToPublic(target); !open.isEmpty())
         tarvo::dw::out(open);
     return 0;
@@ -304,16 +403,20 @@ bool layTillSettings(const QString& folder, const QString& dbDir, bool demo, QSt
 
 int cmdNewDb(const QStringList& args)
 {
-    QString folder, server, copyFrom, source = defaultSource();
-    bool demo = false;
+    QString folder, server, copyFrom, shop, source = defaultSource();
+    bool demo = false, chain = false;
     for (int i = 0; i < args.size(); ++i) {
         const QString& a = args.at(i);
         if (a == QLatin1String("--demo")) {
             demo = true;
+        } else if (a == QLatin1String("--chain")) {
+            chain = true;
         } else if (a == QLatin1String("--source") && i + 1 < args.size()) {
             source = args.at(++i);
         } else if (a == QLatin1String("--server") && i + 1 < args.size()) {
             server = args.at(++i);
+        } else if (a == QLatin1String("--shop") && i + 1 < args.size()) {
+            shop = args.at(++i);
         } else if (a == QLatin1String("--from") && i + 1 < args.size()) {
             copyFrom = args.at(++i);
         } else if (folder.isEmpty() && !a.startsWith(QLatin1String("--"))) {
@@ -323,10 +426,16 @@ int cmdNewDb(const QStringList& args)
             return 2;
         }
     }
-    if (folder.isEmpty() == server.isEmpty() || (!copyFrom.isEmpty() && (server.isEmpty() || demo))) {
-        tarvo::dw::err(QStringLiteral(
-            "usage: tarvo-dw newdb <program-folder> | --server CONNECT [--from FILE | --demo] [--source <project dir>]"));
+    if (folder.isEmpty() == server.isEmpty() || (!copyFrom.isEmpty() && (server.isEmpty() || demo || chain))) {
+        tarvo::dw::err(QStringLiteral("usage: %1").arg(QLatin1String(kNewDbUsage)));
         return 2;
+    }
+    if (!shop.isEmpty()) {
+        if (server.isEmpty() || demo || chain || !copyFrom.isEmpty()) {
+            tarvo::dw::err(QStringLiteral("usage: %1").arg(QLatin1String(kNewDbUsage)));
+            return 2;
+        }
+        return newChainShop(connectionOf(server), shop);
     }
     const QString dbDir = QDir(source).absoluteFilePath(QStringLiteral("db"));
     if (!QFileInfo(QDir(dbDir).filePath(QStringLiteral("schema.sql"))).isFile()) {
@@ -336,13 +445,25 @@ int cmdNewDb(const QStringList& args)
     }
     QString error;
     if (!server.isEmpty())
-        return newServerDatabase(connectionOf(server), dbDir, demo, copyFrom);
+        return newServerDatabase(connectionOf(server), dbDir, demo, copyFrom, chain);
     const QString file = QDir(folder).absoluteFilePath(QStringLiteral("Database/Database.mdb"));
-    if (!rt::createDatabase(file, rt::databaseScripts(dbDir, demo), &error)) {
+    if (!rt::createDatabase(file, rt::databaseScripts(dbDir, demo, chain), &error, chain)) {
         tarvo::dw::err(error);
         return 1;
     }
-    if (demo && !recalculateDemo(file, &error)) {
+    if (demo && chain) {
+        rt::Transaction t;
+        const bool made = t.connect(file) == 0 && rt::createChainDemo(t, dbDir, &error);
+        if (error.isEmpty() && !made)
+            error = t.sqlErrText();
+        t.disconnect();
+        if (!made || !chainDemoSales({{file, QStringLiteral("1")}, {file, QStringLiteral("2")}}, &error)) {
+            QFile::remove(file);
+            tarvo::dw::err(error);
+            return 1;
+        }
+    }
+    if (demo && !chain && !recalculateDemo(file, &error)) {
         QFile::remove(file);
         tarvo::dw::err(error);
         return 1;
@@ -358,5 +479,4 @@ int cmdNewDb(const QStringList& args)
 } // namespace
 
 TARVO_DW_COMMAND("sql", "sql --db FILE|CONNECT \"<statement>\" [--arg V]...", cmdSql);
-TARVO_DW_COMMAND("newdb", "newdb <program-folder> | --server CONNECT [--from FILE | --demo] [--source <project dir>]",
-                 cmdNewDb);
+TARVO_DW_COMMAND("newdb", kNewDbUsage, cmdNewDb);

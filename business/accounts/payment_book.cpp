@@ -1,6 +1,7 @@
 #include "business/accounts/payment_book.h"
 
 #include "business/stock/recalcset.h"
+#include "common/shop_scope.h"
 #include "runtime/sql/row_writer.h"
 #include "runtime/sql/transaction.h"
 
@@ -48,10 +49,14 @@ namespace {
 bool fill(const PaymentEntry& e, rt::RowWriter& w)
 {
     rt::Transaction& t = rt::sqlca();
+    const brix::ShopScope shop = brix::shopScope(t);
+    shop.write(w);
     if (e.kind == PaymentEntry::Kind::Invoice) {
         // The invoice names its customer; where it was sent is not its matter.
         QList<Value> name;
-        if (t.selectInto(QStringLiteral("SELECT CustName FROM T_Customer WHERE CustID = ?"), {e.partnerId}, name) == -1)
+        if (t.selectInto(QStringLiteral("SELECT CustName FROM T_Customer WHERE CustID = ?") + shop.andCond(),
+                         shop.bound({e.partnerId}), name)
+            == -1)
             return false;
         const QDateTime billDate = e.billDate.isValid() ? e.billDate : e.at;
         w.set("NYear", e.year).set("NMonth", e.month).set("Jd", PaymentBook::quarter(e.month));
@@ -65,7 +70,7 @@ bool fill(const PaymentEntry& e, rt::RowWriter& w)
     QList<Value> partner;
     const QString master = receipt ? QStringLiteral("SELECT CustName, Address, Tel FROM T_Customer WHERE CustID = ?")
                                    : QStringLiteral("SELECT SuppName, Address, Tel FROM T_Supplier WHERE SuppID = ?");
-    if (t.selectInto(master, {e.partnerId}, partner) == -1)
+    if (t.selectInto(master + shop.andCond(), shop.bound({e.partnerId}), partner) == -1)
         return false;
     if (partner.size() != 3)
         partner = {Value(), Value(), Value()};
@@ -89,8 +94,10 @@ bool fill(const PaymentEntry& e, rt::RowWriter& w)
 // not-found status, when no customer row has the key.
 bool raiseInvoiced(const PaymentEntry& e)
 {
-    return rt::sqlca().execute(QStringLiteral("UPDATE T_Customer SET FpMoney = COALESCE(FpMoney, 0) + ? WHERE CustID = ?"),
-                               {Value(e.amount), Value(e.partnerId)})
+    const brix::ShopScope shop = brix::shopScope();
+    return rt::sqlca().execute(
+               QStringLiteral("UPDATE T_Customer SET FpMoney = COALESCE(FpMoney, 0) + ? WHERE CustID = ?") + shop.andCond(),
+               shop.bound({Value(e.amount), Value(e.partnerId)}))
         == 0;
 }
 

@@ -8,6 +8,7 @@
 #include "client/f_lang.h"
 #include "client/globals.h"
 #include "common/options.h"
+#include "common/shop_scope.h"
 #include "runtime/app/dialogs.h"
 #include "runtime/app/message.h"
 #include "runtime/core/clock.h"
@@ -134,6 +135,10 @@ void w_bill_pay::open()
     fu_getno();
 
     rt::Transaction& t = rt::sqlca();
+    // The shop's payment ways, salesmen and customers alone.
+    const brix::ShopScope shop = brix::shopScope(t);
+    if (!m_confined)
+        m_confined = shop.confine(dw_dict->dataStore()) && shop.confine(dw_ywy->dataStore());
     bizcore::accounts::fillEntryLists(*dw_dict, QStringLiteral("支付方式"), *ddlb_paytype, *dw_ywy, *ddlb_ywy);
 
     // Callers of the networked edition hand "key,amount": the key is what
@@ -142,7 +147,9 @@ void w_bill_pay::open()
     is_custid = parm.isNull() ? QString() : parm.toString().section(u',', 0, 0);
     QList<Value> row;
     is_custname.clear();
-    if (t.selectInto(QStringLiteral("SELECT CustName FROM T_Customer WHERE CustID = ?"), {Value(is_custid)}, row) == 0
+    if (t.selectInto(QStringLiteral("SELECT CustName FROM T_Customer WHERE CustID = ?") + shop.andCond(),
+                     shop.bound({Value(is_custid)}), row)
+            == 0
         && !row.isEmpty() && !row.first().isNull())
         is_custname = row.first().toString();
     st_supp->setText(is_custname);

@@ -61,4 +61,5 @@ public:
 private:
     void say(const QString& text);
     ReceiptEntryResult m_result;
+    bool m_confined = false;
 };

@@ -20,7 +20,7 @@ rt::Transaction& db() { return rt::sqlca(); }
 QString text(const Value& v) { return v.isNull() ? QString() : v.toString(); }
 
 // The stored head's columns by key, in small letters; false when there is none.
-bool readStored(const DocumentStoreSpec& s, qint64 iid, QHash<QString, Value>& out)
+bool readStored(const DocumentStoreSpec& s, const brix::ShopScope& shop, qint64 iid, QHash<QString, Value>& out)
 {
     QStringList cols{s.numberColumn};
     if (s.partner != PartnerSide::None && !s.partnerColumn.isEmpty())
@@ -30,8 +30,9 @@ bool readStored(const DocumentStoreSpec& s, qint64 iid, QHash<QString, Value>& o
             cols << c;
     QList<Value> row;
     const int rc = db().selectInto(
-        QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?").arg(cols.join(QStringLiteral(", ")), s.headTable, s.keyColumn),
-        {iid}, row);
+        QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?%4")
+            .arg(cols.join(QStringLiteral(", ")), s.headTable, s.keyColumn, shop.andCond()),
+        shop.bound({iid}), row);
     if (rc != 0)
         return false;
     for (int i = 0; i < cols.size(); ++i)
@@ -52,6 +53,15 @@ QString partnerTable(PartnerSide p)
     return p == PartnerSide::Supplier ? QStringLiteral("T_Supplier") : QStringLiteral("T_Customer");
 }
 
+brix::ShopScope shopOf(const DocumentStoreSpec& s) { return s.shop ? brix::shopScope(*s.shop) : brix::shopScope(); }
+
+// Removes the rows of table whose column holds value, within the shop.
+int removeRows(const brix::ShopScope& shop, const QString& table, const QString& column, const Value& value)
+{
+    return db().execute(QStringLiteral("DELETE FROM %1 WHERE %2 = ?%3").arg(table, column, shop.andCond()),
+                        shop.bound({value}));
+}
+
 } // namespace
 
 namespace {
@@ -66,8 +76,9 @@ rt::DataStore& noLines()
 } // namespace
 
 SaveContext::SaveContext(const DocumentStoreSpec& s, const StoredDocument& d)
-    : spec(s), doc(d), lines(d.lines ? *d.lines : noLines()), head(db(), s.headTable)
+    : spec(s), doc(d), lines(d.lines ? *d.lines : noLines()), shop(shopOf(s)), head(db(), s.headTable)
 {
+    recalc.setShop(shop);
     lineCount = d.lines ? lines.rowCount() : 0;
     billNo = d.billNo;
     showNo = d.showNo;
@@ -135,7 +146,7 @@ bool DocumentStore::saveOnce(SaveContext& c) const
 
     // The stored copy, by the key the editor holds.
     if (!d.isNew && d.iid > 0) {
-        c.stored = readStored(s, d.iid, c.storedRow);
+        c.stored = readStored(s, c.shop, d.iid, c.storedRow);
         if (!c.stored && db().sqlCode() == -1)
             return c.fail(QStringLiteral("stored"), s.steps.stored);
         if (c.stored)
@@ -148,13 +159,13 @@ bool DocumentStore::saveOnce(SaveContext& c) const
     // checked. A kind whose numbers are always typed (invoices) takes the
     // document's as it stands: such numbers come from paper and may repeat.
     if (d.isNew && !d.numberTyped && !s.numbers.typed) {
-        const ProposedNumber p = NumberService::propose(s.numbers, d.date);
+        const ProposedNumber p = NumberService::propose(s.numbers, d.date, c.shop);
         if (!p.ok)
             return c.fail(QStringLiteral("number"), s.steps.number);
         c.billNo = p.billNo;
         c.showNo = p.showNo;
     }
-    if (d.numberTyped && NumberService::inUse(s.numbers, c.billNo, c.stored ? d.iid : 0)) {
+    if (d.numberTyped && NumberService::inUse(s.numbers, c.billNo, c.stored ? d.iid : 0, c.shop)) {
         if (db().sqlCode() == -1)
             return c.fail(QStringLiteral("number"), s.steps.number);
         c.out.step = QStringLiteral("number");
@@ -190,8 +201,8 @@ bool DocumentStore::saveOnce(SaveContext& c) const
                        .trimmed()
                        .isEmpty()) {
                 const QString tail = r < 100 ? QString::number(r).rightJustified(2, u'0') : QString::number(r);
-                const QString code =
-                    NumberService::clockCode(QStringLiteral("T_Product"), QStringLiteral("ProductID"), d.now, tail);
+                const QString code = NumberService::clockCode(QStringLiteral("T_Product"), QStringLiteral("ProductID"),
+                                                              d.now, tail, c.shop);
                 if (code.isEmpty())
                     return c.fail(QStringLiteral("products"), s.steps.products);
                 c.generated.append({r, c.lines.getItem(r, s.lineProductColumn)});
@@ -217,38 +228,29 @@ bool DocumentStore::saveOnce(SaveContext& c) const
     // The stored copy goes, its stock and partner noted first.
     if (c.stored) {
         if (s.rebuilds)
-            c.recalc.addStored(s.kind, c.storedBillNo);
+            c.recalc.addStored(s.kind, c.storedBillNo, !s.stock);
         if (s.beforeDelete && !s.beforeDelete(c))
             return false;
-        if (db().execute(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(s.headTable, s.keyColumn), {d.iid}) == -1)
+        if (removeRows(c.shop, s.headTable, s.keyColumn, d.iid) == -1)
             return c.fail(QStringLiteral("delete"), s.steps.deleteHead);
-        if (withLines
-            && db().execute(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(s.lineTable, s.numberColumn),
-                            {c.storedBillNo})
-                == -1)
+        if (withLines && removeRows(c.shop, s.lineTable, s.numberColumn, c.storedBillNo) == -1)
             return c.fail(QStringLiteral("delete"), s.steps.deleteLines);
         for (const auto& [table, column] : s.linkedByKey)
-            if (db().execute(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(table, column), {d.iid}) == -1)
+            if (removeRows(c.shop, table, column, d.iid) == -1)
                 return c.fail(QStringLiteral("delete"), s.steps.deleteLines);
     }
 
     // The head.
-    // A new document's key and its lines' first are read together: nothing
-    // writes lines in between.
     qint64 lineKey = 0;
-    if (c.stored || (!d.isNew && d.iid > 0)) {
+    if (c.stored || (!d.isNew && d.iid > 0))
         c.iid = d.iid;
-    } else if (withLines) {
-        const QList<qint64> keys = NumberService::nextKeys({s.headTable, s.lineTable});
-        c.iid = keys.value(0);
-        lineKey = keys.value(1);
-    } else {
+    else
         c.iid = NumberService::nextKey(s.headTable);
-    }
     if (c.iid <= 0)
         return c.fail(QStringLiteral("head"), s.steps.head);
     rt::RowWriter head(db(), s.headTable);
     head.set(s.keyColumn, c.iid).set(s.numberColumn, c.billNo);
+    c.shop.write(head);
     if (!s.shownColumn.isEmpty())
         head.set(s.shownColumn, c.showNo);
     if (s.partner != PartnerSide::None && !s.partnerColumn.isEmpty())
@@ -307,8 +309,10 @@ bool DocumentStore::saveOnce(SaveContext& c) const
                 params << code;
             const QString marks = QStringList(part.size(), QStringLiteral("?")).join(QStringLiteral(", "));
             rt::RowSet known;
-            if (db().select(QStringLiteral("SELECT ProductID FROM T_Product WHERE ProductID IN (%1)").arg(marks),
-                            params, known)
+            c.shop.bind(params);
+            if (db().select(
+                    QStringLiteral("SELECT ProductID FROM T_Product WHERE ProductID IN (%1)%2").arg(marks, c.shop.andCond()),
+                    params, known)
                 != 0)
                 return c.fail(QStringLiteral("products"), s.steps.products);
             for (int k = 1; k <= known.rowCount(); ++k)
@@ -317,7 +321,7 @@ bool DocumentStore::saveOnce(SaveContext& c) const
     }
 
     if (lineKey <= 0)
-        lineKey = withLines ? NumberService::nextKey(s.lineTable) : 1;
+        lineKey = withLines ? NumberService::nextKeys(s.lineTable, std::max(c.lineCount, 1)) : 1;
     if (lineKey <= 0)
         return c.fail(QStringLiteral("line 1"), s.steps.lines);
     qint64 productKey = 0;
@@ -332,6 +336,7 @@ bool DocumentStore::saveOnce(SaveContext& c) const
     for (int r = 1; withLines && r <= c.lineCount; ++r, ++lineKey) {
         line.clear();
         line.set(s.keyColumn, lineKey).set(s.numberColumn, c.billNo);
+        c.shop.write(line);
         for (int k = 0; k < headColumns.size(); ++k)
             line.set(headColumns[k], fromHead[k]);
         for (const GridColumn& col : fromGrid) {
@@ -346,7 +351,7 @@ bool DocumentStore::saveOnce(SaveContext& c) const
             return false;
         if (line.add() != 0)
             return lineFailed(r);
-        for (const QString& store : s.rebuilds ? s.stockColumns : QStringList())
+        for (const QString& store : s.rebuilds && !s.stock ? s.stockColumns : QStringList())
             c.recalc.addStock(line.value(store), line.value(s.lineProductColumn), line.value(s.batchColumn),
                               line.value(QStringLiteral("NDate")));
         if (s.journal)
@@ -358,11 +363,14 @@ bool DocumentStore::saveOnce(SaveContext& c) const
         if (knownProducts.contains(known))
             continue;
         knownProducts.insert(known);
-        productKey = productKey > 0 ? productKey + 1 : NumberService::nextKey(QStringLiteral("T_Product"));
+        // A key sequence owes no run of keys to one writer.
+        productKey = productKey > 0 && !brix::serverDatabase(db()) ? productKey + 1
+                                                                    : NumberService::nextKey(QStringLiteral("T_Product"));
         if (productKey <= 0)
             return c.fail(QStringLiteral("products"), s.steps.products);
         rt::RowWriter product(db(), QStringLiteral("T_Product"));
         product.set(QStringLiteral("IID"), productKey).set(QStringLiteral("ProductID"), pid);
+        c.shop.write(product);
         s.newProduct(c, r, product);
         if (product.insert() != 0)
             return c.fail(QStringLiteral("products"), s.steps.products);
@@ -380,8 +388,9 @@ bool DocumentStore::saveOnce(SaveContext& c) const
         const QString codeColumn =
             s.partner == PartnerSide::Supplier ? QStringLiteral("SuppID") : QStringLiteral("CustID");
         QList<Value> r;
-        if (db().selectInto(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ?").arg(table, codeColumn),
-                            {c.partnerId}, r)
+        if (db().selectInto(
+                QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ?%3").arg(table, codeColumn, c.shop.andCond()),
+                c.shop.bound({c.partnerId}), r)
             != 0)
             return c.fail(QStringLiteral("partner"), s.steps.partner);
         partnerKnown = r.value(0).toLong() > 0;
@@ -391,6 +400,7 @@ bool DocumentStore::saveOnce(SaveContext& c) const
                 return c.fail(QStringLiteral("partner"), s.steps.partner);
             rt::RowWriter partner(db(), table);
             partner.set(QStringLiteral("IID"), key).set(codeColumn, c.partnerId);
+            c.shop.write(partner);
             s.newPartner(c, partner);
             if (partner.insert() != 0)
                 return c.fail(QStringLiteral("partner"), s.steps.partner);
@@ -399,6 +409,8 @@ bool DocumentStore::saveOnce(SaveContext& c) const
     }
 
     if (s.afterLines && !s.afterLines(c))
+        return false;
+    if (s.stock && !s.stock(c))
         return false;
 
     // Stock and totals of everything old and new, the previous partner included.
@@ -482,7 +494,8 @@ StoreOutcome DocumentStore::remove(qint64 iid) const
     const bool batched = RecalcBatch::current() && db().inUnitOfWork();
     const bool ok = rt::UnitOfWork::run(db(), [&] {
         ran = true;
-        DeleteContext c{m_spec, iid, {}, {}, {}, {}};
+        DeleteContext c{m_spec, shopOf(m_spec), iid, {}, {}, {}, {}};
+        c.recalc.setShop(c.shop);
         c.batched = batched;
         const bool done = removeOnce(c);
         if (!done && c.out.message.isEmpty() && c.out.step != QLatin1String("log"))
@@ -500,28 +513,26 @@ StoreOutcome DocumentStore::remove(qint64 iid) const
 bool DocumentStore::removeOnce(DeleteContext& c) const
 {
     const DocumentStoreSpec& s = m_spec;
-    if (!readStored(s, c.iid, c.storedRow))
+    if (!readStored(s, c.shop, c.iid, c.storedRow))
         return false;
     c.billNo = text(c.storedValue(s.numberColumn));
     c.out.billNo = c.billNo;
     if (s.checkDelete && !s.checkDelete(c))
         return false;
     if (s.rebuilds)
-        c.recalc.addStored(s.kind, c.billNo);
+        c.recalc.addStored(s.kind, c.billNo, !s.stock);
     auto failedWith = [&](const QString& text) {
         c.out.message = text;
         if (s.deleteShowsError)
             c.out.message = (text.isEmpty() ? deleteFailedText(s) : text) + db().sqlErrText();
         return false;
     };
-    if (db().execute(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(s.headTable, s.keyColumn), {c.iid}) == -1)
+    if (removeRows(c.shop, s.headTable, s.keyColumn, c.iid) == -1)
         return failedWith(s.deleteHeadFailed);
-    if (!s.lineTable.isEmpty()
-        && db().execute(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(s.lineTable, s.numberColumn), {c.billNo})
-            == -1)
+    if (!s.lineTable.isEmpty() && removeRows(c.shop, s.lineTable, s.numberColumn, c.billNo) == -1)
         return failedWith(s.deleteLinesFailed);
     for (const auto& [table, column] : s.linkedByKey)
-        if (db().execute(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(table, column), {c.iid}) == -1)
+        if (removeRows(c.shop, table, column, c.iid) == -1)
             return false;
     // Inside a batch (a list deleting its ticked documents) the batch
     // rebuilds what every delete touched, once.

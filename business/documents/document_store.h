@@ -28,6 +28,7 @@
 
 #include "business/documents/number_service.h"
 #include "business/stock/recalcset.h"
+#include "common/shop_scope.h"
 #include "runtime/core/value.h"
 #include "runtime/sql/row_writer.h"
 
@@ -38,6 +39,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 
 namespace rt {
 class DataStore;
@@ -91,6 +93,8 @@ struct SaveContext {
     const StoredDocument& doc;
     rt::DataStore& lines;
     int lineCount = 0;
+    // The shop whose rows these are (DocumentStoreSpec::shop).
+    brix::ShopScope shop;
 
     // The stored copy: its columns (storedColumns, keptColumns, number,
     // partner) by name in small letters.
@@ -119,6 +123,7 @@ struct SaveContext {
 
 struct DeleteContext {
     const DocumentStoreSpec& spec;
+    brix::ShopScope shop;
     qint64 iid = 0;
     QString billNo;
     QHash<QString, rt::Value> storedRow;
@@ -138,6 +143,12 @@ struct DocumentStoreSpec {
     QString shownColumn = QStringLiteral("ShowNO");
     NumberRule numbers;
     DocKind kind = DocKind::Delivery;
+    // The shop the document belongs to; unset: the session's. On a chain's
+    // database its RegID goes into head, lines and every row the store adds,
+    // and the stored copy, numbers, products and partners are found among
+    // its rows; a first-edition database has no shops. The log and the
+    // rebuilt totals are the session's shop's: a shop's login writes no other.
+    std::optional<qint32> shop;
 
     PartnerSide partner = PartnerSide::None;
     QString partnerColumn, partnerNameColumn; // "CustID", "CustName" of head and lines
@@ -202,6 +213,10 @@ struct DocumentStoreSpec {
     std::function<bool(SaveContext&, int row, rt::RowWriter&)> fillLine; // after the shared columns
     Hook beforeDelete; // reads what the delete takes away (a waybill's kept columns)
     Hook afterLines;   // rows beside the document (waybill, payment record, card)
+    // Stock moved by the kind itself instead of recounted: set, the stores
+    // of the old and new lines are not rebuilt, and the hook runs after the
+    // lines, in the unit (each line's change applied to its stock row).
+    Hook stock;
     Hook afterLog;     // what follows the log (arrears chain, order marks)
     // The message of a failed recalculation; default failText with steps.recalc and what failed.
     std::function<QString(const SaveContext&, const RecalcSet&)> recalcFailed;

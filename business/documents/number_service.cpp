@@ -1,5 +1,6 @@
 #include "business/documents/number_service.h"
 
+#include "common/keys.h"
 #include "common/options.h"
 #include "runtime/sql/schema_additions.h"
 #include "runtime/sql/transaction.h"
@@ -40,14 +41,16 @@ QString likePrefix(const QString& text)
 // seek and stops at the first row, whatever it guesses they select.
 // Bound: the head's LIKE pattern, the length where it is "?", the head, the
 // upper end.
-QString serialSql(const NumberRule& rule, int n, const QString& length, const QString& upperOp)
+// Within a shop, its RegID is bound last.
+QString serialSql(const NumberRule& rule, int n, const QString& length, const QString& upperOp,
+                  const brix::ShopScope& shop)
 {
     return QStringLiteral("SELECT CASE WHEN %1 LIKE ? ESCAPE '!' AND trim(substr(%1, %3), '0123456789') = '' "
                           "THEN substr(%1, %3) ELSE '!' || %1 END FROM %2 WHERE length(%1) = %4 AND %1 >= ? "
-                          "AND %1 %5 ? ORDER BY %1 DESC LIMIT 1")
+                          "AND %1 %5 ?%6 ORDER BY %1 DESC LIMIT 1")
         .arg(rule.column, rule.table)
         .arg(n + 1)
-        .arg(length, upperOp);
+        .arg(length, upperOp, shop.andCond());
 }
 
 QString serialIndexName(const QString& table)
@@ -183,16 +186,16 @@ QString NumberService::serialText(qint64 serial, int length)
     return QString::number(serial).rightJustified(std::max(length, 1), u'0');
 }
 
-ProposedNumber NumberService::propose(const NumberRule& rule, const QDate& date)
+ProposedNumber NumberService::propose(const NumberRule& rule, const QDate& date, const brix::ShopScope& shop)
 {
-    return propose(rule, NumberSettings::read(rule), date);
+    return propose(rule, NumberSettings::read(rule), date, shop);
 }
 
-QString NumberService::topSerialsSql(const NumberRule& rule, int headLength)
+QString NumberService::topSerialsSql(const NumberRule& rule, int headLength, const brix::ShopScope& shop)
 {
     QStringList arms;
     for (int length = headLength + 1; length <= headLength + kMaxSerialDigits; ++length)
-        arms << u'(' + serialSql(rule, headLength, QString::number(length), QStringLiteral("<=")) + u')';
+        arms << u'(' + serialSql(rule, headLength, QString::number(length), QStringLiteral("<="), shop) + u')';
     return QStringLiteral("SELECT ") + arms.join(QStringLiteral(", "));
 }
 
@@ -211,7 +214,8 @@ QList<rt::IndexAddition> NumberService::serialIndexes()
     return out;
 }
 
-ProposedNumber NumberService::propose(const NumberRule& rule, const NumberSettings& s, const QDate& date)
+ProposedNumber NumberService::propose(const NumberRule& rule, const NumberSettings& s, const QDate& date,
+                                      const brix::ShopScope& shop)
 {
     if (rule.typed)
         return {};
@@ -238,8 +242,8 @@ ProposedNumber NumberService::propose(const NumberRule& rule, const NumberSettin
         // seek at a time, down to the first serial below it.
         while (top.startsWith(u'!')) {
             QList<Value> row;
-            const int rc = t.selectInto(serialSql(rule, n, QStringLiteral("?"), QStringLiteral("<")),
-                                        {like, length, head, top.mid(1)}, row);
+            const int rc = t.selectInto(serialSql(rule, n, QStringLiteral("?"), QStringLiteral("<"), shop),
+                                        shop.bound({like, length, head, top.mid(1)}), row);
             if (rc == 100)
                 return true;
             if (rc != 0 || row.isEmpty())
@@ -257,15 +261,17 @@ ProposedNumber NumberService::propose(const NumberRule& rule, const NumberSettin
     };
     QList<Value> row;
     QList<Value> params;
-    for (int i = 0; i < kMaxSerialDigits; ++i)
+    for (int i = 0; i < kMaxSerialDigits; ++i) {
         params << like << head << upper;
+        shop.bind(params);
+    }
     // Built once per table and head length: the text is the prepared
     // statement's key.
     thread_local QHash<QString, QString> statements;
-    const QString key = rule.table + u'.' + rule.column + u'.' + QString::number(n);
+    const QString key = rule.table + u'.' + rule.column + u'.' + QString::number(n) + (shop.active ? u'+' : u'-');
     auto it = statements.constFind(key);
     if (it == statements.cend())
-        it = statements.insert(key, topSerialsSql(rule, n));
+        it = statements.insert(key, topSerialsSql(rule, n, shop));
     if (t.selectInto(*it, params, row) != 0 || row.size() != kMaxSerialDigits) {
         fail();
     } else {
@@ -278,12 +284,13 @@ ProposedNumber NumberService::propose(const NumberRule& rule, const NumberSettin
     return p;
 }
 
-bool NumberService::inUse(const NumberRule& rule, const QString& number, qint64 exceptKey)
+bool NumberService::inUse(const NumberRule& rule, const QString& number, qint64 exceptKey,
+                          const brix::ShopScope& shop)
 {
     QList<Value> row;
-    const QString sql =
-        QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ? AND IID <> ?").arg(rule.table, rule.column);
-    if (rt::sqlca().selectInto(sql, {number, exceptKey}, row) != 0 || row.isEmpty())
+    const QString sql = QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ? AND IID <> ?%3")
+                            .arg(rule.table, rule.column, shop.andCond());
+    if (rt::sqlca().selectInto(sql, shop.bound({number, exceptKey}), row) != 0 || row.isEmpty())
         return true;
     return row.first().toLong() > 0;
 }
@@ -298,39 +305,25 @@ QString NumberService::fromShown(const QString& shown, const NumberSettings& s)
     return no;
 }
 
-qint64 NumberService::nextKey(const QString& table)
-{
-    QList<Value> row;
-    if (rt::sqlca().selectInto(QStringLiteral("SELECT MAX(IID) FROM %1").arg(table), {}, row) != 0)
-        return -1;
-    return (row.isEmpty() || row.first().isNull() ? 0 : row.first().toLong()) + 1;
-}
+qint64 NumberService::nextKey(const QString& table) { return brix::nextKey(rt::sqlca(), table); }
+
+qint64 NumberService::nextKeys(const QString& table, int count) { return brix::nextKeys(rt::sqlca(), table, count); }
 
 QList<qint64> NumberService::nextKeys(const QStringList& tables)
 {
-    QStringList parts;
-    for (const QString& table : tables)
-        parts << QStringLiteral("(SELECT MAX(IID) FROM %1)").arg(table);
-    QList<Value> row;
-    if (tables.isEmpty()
-        || rt::sqlca().selectInto(QStringLiteral("SELECT ") + parts.join(QStringLiteral(", ")), {}, row) != 0
-        || row.size() != tables.size())
-        return {};
-    QList<qint64> keys;
-    for (const Value& v : row)
-        keys << (v.isNull() ? 0 : v.toLong()) + 1;
-    return keys;
+    return tables.isEmpty() ? QList<qint64>() : brix::nextKeysOf(rt::sqlca(), tables);
 }
 
-QString NumberService::clockCode(const QString& table, const QString& column, const QDateTime& at, const QString& tail)
+QString NumberService::clockCode(const QString& table, const QString& column, const QDateTime& at, const QString& tail,
+                                 const brix::ShopScope& shop)
 {
-    const QString sql = QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ?").arg(table, column);
+    const QString sql = QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ?%3").arg(table, column, shop.andCond());
     QDateTime moment = at;
     // A day of seconds is more than any burst of saves can take.
     for (int i = 0; i < 86400; ++i, moment = moment.addSecs(1)) {
         const QString code = moment.toString(QStringLiteral("yyyyMMddhhmmss")) + tail;
         QList<Value> row;
-        if (rt::sqlca().selectInto(sql, {code}, row) != 0 || row.isEmpty())
+        if (rt::sqlca().selectInto(sql, shop.bound({code}), row) != 0 || row.isEmpty())
             return {};
         if (row.first().toLong() == 0)
             return code;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/shop_scope.h"
 #include "runtime/sql/schema_additions.h"
 
 #include <QDate>
@@ -89,34 +90,42 @@ public:
     // The serial written with at least length digits.
     static QString serialText(qint64 serial, int length);
 
-    // The next number of the date's period, on sqlca.
-    static ProposedNumber propose(const NumberRule& rule, const QDate& date);
-    static ProposedNumber propose(const NumberRule& rule, const NumberSettings& s, const QDate& date);
+    // The next number of the date's period, on sqlca, among the numbers of
+    // one shop (the session's unless given; none on a first-edition database).
+    static ProposedNumber propose(const NumberRule& rule, const QDate& date,
+                                  const brix::ShopScope& shop = brix::shopScope());
+    static ProposedNumber propose(const NumberRule& rule, const NumberSettings& s, const QDate& date,
+                                  const brix::ShopScope& shop = brix::shopScope());
 
     // What propose reads, for a head of headLength characters: one row with
     // one value per serial length, each the top number of that length (an
     // index seek on serialIndexes()).
-    static QString topSerialsSql(const NumberRule& rule, int headLength);
+    // Within a shop each value binds its RegID after the three.
+    static QString topSerialsSql(const NumberRule& rule, int headLength, const brix::ShopScope& shop = {});
     // The index on length and number of each numbered table.
     static QList<rt::IndexAddition> serialIndexes();
 
     // Whether a stored row other than exceptKey (0: none) carries the number.
     // A failed query answers true: a number that cannot be checked is not free.
-    static bool inUse(const NumberRule& rule, const QString& number, qint64 exceptKey = 0);
+    static bool inUse(const NumberRule& rule, const QString& number, qint64 exceptKey = 0,
+                      const brix::ShopScope& shop = brix::shopScope());
 
     // The number typed into a shown-number field: the prefix is cut only when
     // the text starts with all of it, the suffix only when it ends with all of it.
     static QString fromShown(const QString& shown, const NumberSettings& s);
 
-    // Largest IID of a table + 1 (1 for an empty table); -1 when the query failed.
+    // The next record key of a table through brix::nextKey (the largest + 1
+    // on a file, the key sequence on a chain's server); -1 when it failed.
     static qint64 nextKey(const QString& table);
-    // nextKey of each table, read in one statement; empty when it fails.
+    // The first of count consecutive keys; -1 when it failed.
+    static qint64 nextKeys(const QString& table, int count);
+    // nextKey of each table, read together; empty when it fails.
     static QList<qint64> nextKeys(const QStringList& tables);
 
     // A code made from the clock ("yyyyMMddhhmmss" + tail), moved on second by
     // second while table.column already holds it. "" when the query failed.
     static QString clockCode(const QString& table, const QString& column, const QDateTime& at,
-                             const QString& tail = {});
+                             const QString& tail = {}, const brix::ShopScope& shop = brix::shopScope());
 };
 
 } // namespace bizcore

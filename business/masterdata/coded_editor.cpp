@@ -4,6 +4,8 @@
 #include "client/globals.h"
 #include "common/pinyin.h"
 #include "frame/list_nav.h"
+#include "common/keys.h"
+#include "common/shop_scope.h"
 #include "runtime/app/dialogs.h"
 #include "runtime/app/message.h"
 #include "runtime/core/builtins.h"
@@ -99,7 +101,11 @@ bool CodedEditor::isAllDigits(const QString& s)
 QString CodedEditor::proposedCode() const
 {
     QList<rt::Value> row;
-    rt::sqlca().selectInto(QStringLiteral("SELECT MAX(IID) FROM ") + m_spec.table, {}, row);
+    // A proposal only, read among the shop's own rows: the key is taken at the save.
+    const brix::ShopScope shop = brix::shopScope();
+    rt::sqlca().selectInto(QStringLiteral("SELECT MAX(IID) FROM ") + m_spec.table + QStringLiteral(" WHERE ")
+                               + shop.cond(),
+                           shop.bound({}), row);
     const qint64 top = row.isEmpty() || row.first().isNull() ? 0 : row.first().toLong();
     return rt::string(rt::Value(top + 1), rt::Value(QStringLiteral("0000"))).toString();
 }
@@ -143,10 +149,11 @@ bool CodedEditor::write(rt::Transaction& t, const QList<QPair<QString, QString>>
         row.set(column, rt::Value(value));
     if (ii_iid == 0) {
         failText = m_spec.insertFailed;
-        QList<rt::Value> max;
-        if (t.selectInto(QStringLiteral("SELECT MAX(IID) FROM ") + m_spec.table, {}, max) != 0 || max.isEmpty())
+        const qint64 key = brix::nextKey(t, m_spec.table);
+        if (key <= 0)
             return false;
-        row.set(QStringLiteral("IID"), rt::Value((max.first().isNull() ? 0 : max.first().toLong()) + 1));
+        row.set(QStringLiteral("IID"), rt::Value(key));
+        brix::shopScope(t).write(row);
         row.insert();
     } else {
         failText = m_spec.updateFailed;
@@ -180,9 +187,10 @@ void CodedEditor::cb_ok_clicked()
         rt::UnitOfWork unit(t);
         QList<rt::Value> used;
         // The key and the code are checked and taken under the unit's lock.
+        const brix::ShopScope shop = brix::shopScope(t);
         if (t.selectInto(QStringLiteral("SELECT COUNT(*) FROM ") + m_spec.table + QStringLiteral(" WHERE ") + codeColumn
-                             + QStringLiteral(" = ? AND IID <> ?"),
-                         {rt::Value(code), rt::Value(ii_iid)}, used)
+                             + QStringLiteral(" = ? AND IID <> ?") + shop.andCond(),
+                         shop.bound({rt::Value(code), rt::Value(ii_iid)}), used)
                 != 0
             || used.isEmpty()) {
             error = t.sqlErrText();

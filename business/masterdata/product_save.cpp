@@ -274,7 +274,8 @@ int ProductSave::fu_store(qint64 iid, const QList<QHash<QString, Value>>& rows, 
     rt::Transaction& t = rt::sqlca();
     const QString store = QString::fromUtf8(kStore);
     try {
-        qint64 storeKey = NumberService::nextKey(QStringLiteral("T_Store")) - 1;
+        const brix::ShopScope shop = brix::shopScope(t);
+        qint64 storeKey = iid == 0 ? NumberService::nextKeys(QStringLiteral("T_Store"), std::max<int>(rows.size(), 1)) - 1 : 0;
         if (storeKey < 0)
             throw Fail{QStringLiteral("库存保存没有成功！") + t.sqlErrText()};
         // The counted lines, gathered while the stock rows get the product's attributes.
@@ -309,6 +310,7 @@ int ProductSave::fu_store(qint64 iid, const QList<QHash<QString, Value>>& rows, 
             if (iid == 0) {
                 rt::RowWriter row(t, QStringLiteral("T_Store"));
                 row.set("IID", ++storeKey).set("Ck", store).set("PID", pid).set("Ph", QString());
+                shop.write(row);
                 storeAttributes(row, r, l, inPrice, price);
                 row.set("Amount", Value(l.amount));
                 check(t, row.insert(), QStringLiteral("库存保存没有成功！1"));
@@ -442,10 +444,11 @@ SaveOutcome ProductSave::save(const ProductDraft& d, const QDateTime& now, const
         }
     }
 
-    // Keys: the edited product keeps its own; new rows count up from the largest.
-    qint64 key = d.iid;
-    if (d.iid == 0) {
-        key = NumberService::nextKey(QStringLiteral("T_Product"));
+    // Keys: the edited product keeps its own; new rows take a run of new ones.
+    const qsizetype fresh = d.iid == 0 ? rows.size() : rows.size() - 1;
+    qint64 key = 0;
+    if (fresh > 0) {
+        key = NumberService::nextKeys(QStringLiteral("T_Product"), int(fresh));
         if (key <= 0)
             return failed(QStringLiteral("数据保存没有成功！") + t.sqlErrText());
     }
@@ -460,7 +463,7 @@ SaveOutcome ProductSave::save(const ProductDraft& d, const QDateTime& now, const
         tempTarget = target + QStringLiteral(".saving");
     }
     for (int i = 0; i < rows.size(); ++i) {
-        rows[i].insert(QStringLiteral("iid"), i == 0 ? key : ++key);
+        rows[i].insert(QStringLiteral("iid"), i == 0 && d.iid != 0 ? d.iid : key++);
         if (!imageFile.isEmpty())
             rows[i].insert(QStringLiteral("imagefile"), imageFile);
     }
@@ -477,6 +480,7 @@ SaveOutcome ProductSave::save(const ProductDraft& d, const QDateTime& now, const
             row.where(QStringLiteral("IID"), d.iid);
             row.update();
         } else {
+            brix::shopScope(t).write(row);
             row.insert();
         }
         if (t.sqlCode() < 0 || t.sqlNRows() != 1)

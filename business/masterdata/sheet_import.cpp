@@ -1,11 +1,15 @@
 #include "business/masterdata/sheet_import.h"
 
+#include "business/documents/number_service.h"
+#include "common/shop_scope.h"
 #include "runtime/app/dialogs.h"
 #include "runtime/platform/workbook/workbook_reader.h"
 #include "runtime/sql/row_writer.h"
 #include "runtime/sql/transaction.h"
 
 #include <QDir>
+
+#include <algorithm>
 #include <QSet>
 #include <QStringList>
 
@@ -76,6 +80,7 @@ SheetImport::Result SheetImport::run(const QString& path) const
 
     rt::Transaction& t = rt::sqlca();
     rt::UnitOfWork unit(t);
+    const brix::ShopScope shop = brix::shopScope(t);
     auto fail = [&](Result::Outcome outcome) {
         result.outcome = outcome;
         result.error = t.sqlErrText();
@@ -86,15 +91,18 @@ SheetImport::Result SheetImport::run(const QString& path) const
     QSet<QString> known;
     {
         rt::RowSet rs;
-        if (t.select(QStringLiteral("SELECT ") + c.codeColumn + QStringLiteral(" FROM ") + c.table, {}, rs) != 0)
+        if (t.select(QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(c.codeColumn, c.table, shop.cond()), shop.bound({}),
+                     rs)
+            != 0)
             return fail(Result::Refused);
         for (int r = 1; r <= rs.rowCount(); ++r)
             known.insert(rs.value(r, 1).toString().toLower());
     }
-    QList<rt::Value> max;
-    if (t.selectInto(QStringLiteral("SELECT MAX(IID) FROM ") + c.table, {}, max) != 0 || max.isEmpty())
+    // A key for every sheet row, whether it is stored or not.
+    const qint64 first = NumberService::nextKeys(c.table, std::max(wb.rowCount() - c.firstRow + 1, 1));
+    if (first <= 0)
         return fail(Result::Refused);
-    qint64 key = max.first().isNull() ? 0 : max.first().toLong();
+    qint64 key = first - 1;
 
     rt::RowWriter insert(t, c.table);
     // One row for every sheet row, its values reached by position here and
@@ -139,6 +147,7 @@ SheetImport::Result SheetImport::run(const QString& path) const
             c.complete(values);
         insert.clear();
         insert.set(QStringLiteral("IID"), rt::Value(c.keyPerSheetRow ? key : ++key));
+        shop.write(insert);
         for (int i = 0; i < c.columns.size(); ++i)
             insert.set(c.columns[i].table, values.m_values[slot[i]]);
         if (insert.insert() != 0)

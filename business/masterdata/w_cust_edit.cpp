@@ -7,6 +7,8 @@
 #include "client/globals.h"
 #include "common/paged_picker.h"
 #include "common/pinyin.h"
+#include "common/keys.h"
+#include "common/shop_scope.h"
 #include "runtime/app/dialogs.h"
 #include "runtime/app/message.h"
 #include "runtime/core/builtins.h"
@@ -164,9 +166,12 @@ QString w_cust_edit::proposedCode()
     // All digits: nothing is left once the digits are trimmed off. int() reads
     // up to 18 digits on both engines (a cast to INTEGER stops at 32 bits on
     // the server).
+    // Codes are the shop's own.
+    const brix::ShopScope shop = brix::shopScope();
     rt::sqlca().selectInto(QStringLiteral("SELECT MAX(int(CustID)) FROM T_Customer WHERE CustID <> '' "
-                                          "AND trim(CustID, '0123456789') = '' AND length(CustID) <= 18"),
-                           {}, row);
+                                          "AND trim(CustID, '0123456789') = '' AND length(CustID) <= 18")
+                               + shop.andCond(),
+                           shop.bound({}), row);
     const qint64 top = row.isEmpty() || row.first().isNull() ? 0 : row.first().toLong();
     return rt::string(rt::Value(top + 1), rt::Value(QStringLiteral("00000"))).toString();
 }
@@ -258,8 +263,9 @@ void w_cust_edit::cb_ok_clicked()
     rt::Transaction& t = rt::sqlca();
     rt::UnitOfWork unit(t);
     QList<rt::Value> used;
-    t.selectInto(QStringLiteral("SELECT COUNT(*) FROM T_Customer WHERE CustID = ? AND IID <> ?"),
-                 {rt::Value(code), rt::Value(ii_iid)}, used);
+    const brix::ShopScope shop = brix::shopScope(t);
+    t.selectInto(QStringLiteral("SELECT COUNT(*) FROM T_Customer WHERE CustID = ? AND IID <> ?") + shop.andCond(),
+                 shop.bound({rt::Value(code), rt::Value(ii_iid)}), used);
     if (used.isEmpty() || used.first().toLong() > 0)
         return fail(QStringLiteral("客户编码已被使用，请选择其他编码！"));
     QList<rt::Value> values = {rt::Value(code),
@@ -293,10 +299,9 @@ void w_cust_edit::cb_ok_clicked()
         row.set(columns[i], values.value(i));
     const bool isNew = ii_iid == 0;
     if (isNew) {
-        QList<rt::Value> max;
-        t.selectInto(QStringLiteral("SELECT MAX(IID) FROM T_Customer"), {}, max);
-        const qint64 iid = (max.isEmpty() || max.first().isNull() ? 0 : max.first().toLong()) + 1;
+        const qint64 iid = brix::nextKey(t, QStringLiteral("T_Customer"));
         row.set(QStringLiteral("IID"), rt::Value(iid));
+        shop.write(row);
         row.insert();
     } else {
         row.where(QStringLiteral("IID"), rt::Value(ii_iid));

@@ -4,6 +4,7 @@
 #include "business/templates/column_settings.h"
 #include "client/f_lang.h"
 #include "common/options.h"
+#include "common/shop_scope.h"
 #include "frame/f_width.h"
 #include "runtime/app/message.h"
 #include "runtime/core/paths.h"
@@ -167,6 +168,10 @@ void w_product_find::open()
     // Widths first, while the grid is empty: each one lays the rows out anew.
     f_setwidth(*dw_product);
 
+    // Products, stock and categories of the shop alone.
+    const brix::ShopScope shop = brix::shopScope();
+    for (rt::DataStore* ds : {dw_cp.get(), dw_kc.get(), &dw_type->dataStore(), &dw_type2->dataStore()})
+        shop.confine(*ds);
     dw_cp->setTransObject(rt::sqlca());
     dw_cp->retrieve();
     if (f_getright(rt::Value(QStringLiteral("100104"))) == 0) {

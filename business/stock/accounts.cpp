@@ -1,6 +1,7 @@
 #include "business/stock/kept_balances.h"
 #include "business/stock/stock.h"
 #include "business/stock/writer_p.h"
+#include "common/shop_scope.h"
 #include "runtime/app/sourceanchor.h"
 #include "runtime/sql/row_writer.h"
 
@@ -43,6 +44,7 @@ bool bizcore::detail::rebuildCustomer(const Value& ls_custid, const QDateTime& c
     rt::RowWriter row(t, QStringLiteral("T_Customer"));
     row.set("SellNum", ll_sellnum).set("SellMoney", lde_sellmoney).set("PayMoney", lde_paymoney);
     row.set("AccMoney", lde_accmoney).set("FpMoney", lde_fpmoney).where("CustID", ls_custid);
+    brix::shopScope(t).where(row);
     row.update();
     return settleTotals(t);
 }
@@ -65,6 +67,7 @@ bool bizcore::detail::rebuildSupplier(const Value& ls_suppid, const QDateTime& c
     rt::RowWriter row(t, QStringLiteral("T_Supplier"));
     row.set("SellNum", ll_sellnum).set("SellMoney", lde_sellmoney).set("PayMoney", lde_paymoney);
     row.set("AccMoney", lde_accmoney).where("SuppID", ls_suppid);
+    brix::shopScope(t).where(row);
     row.update();
     return settleTotals(t);
 }

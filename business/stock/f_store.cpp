@@ -4,6 +4,8 @@
 #include "runtime/app/sourceanchor.h"
 
 #include "client/globals.h"
+#include "common/keys.h"
+#include "common/shop_scope.h"
 #include "runtime/app/dialogs.h"
 
 #include <QHash>
@@ -76,18 +78,21 @@ bool insertStockRow(rt::Transaction& t, const Value& ls_ck, const Value& ls_pid,
             lde_price = found.at(5);
     }
 
-    // The key is taken by the insert itself, which holds the write lock, so
-    // two clients recalculating at once never take the same one: an INSERT
-    // from a SELECT, not a row of values.
-    t.execute(
-        QStringLiteral("INSERT INTO T_Store (IID, Ck, PID, PName, Spell, GG, Unit, ProductType, Ph, InPrice, "
-                       "Price, PrePrice, Amount, CD, Scrq, Bzq, Dqsj) "
-                       "SELECT COALESCE(MAX(IID), 0) + 1, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ? FROM T_Store"),
-        {ls_ck, ls_pid, productItem(0), productItem(4), productItem(5), productItem(6), ls_type, ph, lde_inprice,
-         lde_price, lde_price, lde_yeamount, ls_cd, ldt_scrq, ls_bzq, ldt_dqsj});
+    // The key is taken inside the caller's unit, which holds the write lock.
+    const qint64 key = brix::nextKey(t, QStringLiteral("T_Store"));
+    if (key <= 0)
+        return false;
+    const brix::ShopScope shop = brix::shopScope(t);
+    t.execute(QStringLiteral("INSERT INTO T_Store (IID, Ck, PID, PName, Spell, GG, Unit, ProductType, Ph, InPrice, "
+                             "Price, PrePrice, Amount, CD, Scrq, Bzq, Dqsj%1) "
+                             "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?%2)")
+                  .arg(shop.active ? QStringLiteral(", RegID") : QString(),
+                       shop.active ? QStringLiteral(", ?") : QString()),
+              shop.bound({key, ls_ck, ls_pid, productItem(0), productItem(4), productItem(5), productItem(6), ls_type,
+                          ph, lde_inprice, lde_price, lde_price, lde_yeamount, ls_cd, ldt_scrq, ls_bzq, ldt_dqsj}));
     if (t.sqlCode() != 0)
         return false;
-    *newRow = selectValue(t, QStringLiteral("SELECT MAX(IID) FROM T_Store"), {}).toLong();
+    *newRow = key;
     return true;
 }
 
@@ -198,9 +203,17 @@ bool insertStockRows(rt::Transaction& t, const QList<StockChange>& keys, const Q
     // A purchase line, when the key has one, gives the origin data and the
     // cost; else a delivery line. A product without a retail price takes
     // the newest delivery line's prices.
+    // Within a shop the rows carry its RegID.
+    const brix::ShopScope shop = brix::shopScope(t);
+    const qint64 first = brix::nextKeys(t, QStringLiteral("T_Store"), int(which.size()));
+    if (first <= 0)
+        return false;
+    params << Value(first - 1);
+    shop.bind(params);
     const QString sql =
         QStringLiteral("INSERT INTO T_Store (IID, Ck, PID, PName, Spell, GG, Unit, ProductType, Ph, InPrice, Price, "
-                       "PrePrice, Amount, CD, Scrq, Bzq, Dqsj) WITH k(n, ck, pid, ph, amount) AS (VALUES ")
+                       "PrePrice, Amount, CD, Scrq, Bzq, Dqsj%1) WITH k(n, ck, pid, ph, amount) AS (VALUES ")
+            .arg(shop.active ? QStringLiteral(", RegID") : QString())
         + marks.join(QStringLiteral(", "))
         // Materialized: read again and again below, each newest line would
         // be looked up at every mention.
@@ -223,11 +236,13 @@ bool insertStockRows(rt::Transaction& t, const QList<StockChange>& keys, const Q
               "COALESCE(CASE WHEN z.inl IS NOT NULL THEN z.icd ELSE z.ocd END, ''), "
               "CASE WHEN z.inl IS NOT NULL THEN z.iscrq ELSE z.oscrq END, "
               "COALESCE(CASE WHEN z.inl IS NOT NULL THEN z.ibzq ELSE z.obzq END, ''), "
-              "CASE WHEN z.inl IS NOT NULL THEN z.idqsj ELSE z.odqsj END "
-              "FROM (SELECT COALESCE(MAX(IID), 0) AS top FROM T_Store) m CROSS JOIN z ORDER BY z.n");
+              "CASE WHEN z.inl IS NOT NULL THEN z.idqsj ELSE z.odqsj END%1 "
+              "FROM (SELECT CAST(? AS BIGINT) AS top%2) m CROSS JOIN z ORDER BY z.n")
+            .arg(shop.active ? QStringLiteral(", m.reg") : QString(),
+                 shop.active ? QStringLiteral(", CAST(? AS TEXT) AS reg") : QString());
     if (t.execute(sql, params) != 0)
         return false;
-    *firstRow = selectValue(t, QStringLiteral("SELECT MAX(IID) FROM T_Store"), {}).toLong() - which.size() + 1;
+    *firstRow = first;
     return true;
 }
 
@@ -334,19 +349,24 @@ bool bizcore::detail::writeJournal(rt::Transaction& t, const QString& ls_tablena
     constexpr int most = 64;
     // A save writes the same few counts of entries again and again: each
     // count's text is made once per thread.
-    thread_local QHash<int, QString> texts;
-    auto sqlFor = [](int n) {
+    thread_local QHash<int, QString> texts[2];
+    const brix::ShopScope shop = brix::shopScope(t);
+    auto sqlFor = [&](int n) {
         QString rows;
         for (int i = 0; i < n; ++i) {
             // Typed where the server would take a bare mark for text.
             rows += (i ? QStringLiteral(", (") : QStringLiteral("(")) + QString::number(i + 1)
                 + QStringLiteral(", ?, CAST(? AS BIGINT))");
         }
-        return QStringLiteral("INSERT INTO T_UploadData (IID, TableName, UploadType, DataID) WITH v(n, u, d) AS "
+        // Within a shop the rows carry its RegID.
+        return QStringLiteral("INSERT INTO T_UploadData (IID, TableName, UploadType, DataID%1) WITH v(n, u, d) AS "
                               "(VALUES ")
+                   .arg(shop.active ? QStringLiteral(", RegID") : QString())
             + rows
-            + QStringLiteral(") SELECT m.k + v.n, ?, v.u, v.d FROM (SELECT COALESCE(MAX(IID), 0) AS k "
-                             "FROM T_UploadData) m CROSS JOIN v ORDER BY v.n");
+            + QStringLiteral(") SELECT m.k + v.n, ?, v.u, v.d%1 FROM (SELECT CAST(? AS BIGINT) AS k%2) m "
+                             "CROSS JOIN v ORDER BY v.n")
+                  .arg(shop.active ? QStringLiteral(", m.reg") : QString(),
+                       shop.active ? QStringLiteral(", CAST(? AS TEXT) AS reg") : QString());
     };
     for (qsizetype at = 0; at < entries.size(); at += most) {
         const int n = int(std::min<qsizetype>(most, entries.size() - at));
@@ -355,11 +375,16 @@ bool bizcore::detail::writeJournal(rt::Transaction& t, const QString& ls_tablena
         for (int i = 0; i < n; ++i)
             params << Value(QString(entries.at(at + i).first)) << Value(entries.at(at + i).second);
         params << Value(ls_tablename);
-        auto it = texts.constFind(n);
-        if (it == texts.cend())
-            it = texts.insert(n, sqlFor(n));
-        t.execute(*it, params);
-        if (t.sqlCode() != 0) {
+        const qint64 first = brix::nextKeys(t, QStringLiteral("T_UploadData"), n);
+        params << Value(first - 1);
+        shop.bind(params);
+        QHash<int, QString>& known = texts[shop.active ? 1 : 0];
+        auto it = known.constFind(n);
+        if (it == known.cend())
+            it = known.insert(n, sqlFor(n));
+        if (first > 0)
+            t.execute(*it, params);
+        if (first <= 0 || t.sqlCode() != 0) {
             rt::messageBox(gs_msgtitle, QStringLiteral("保存上传数据没有成功！"));
             return false;
         }
@@ -382,11 +407,15 @@ TARVO_DEFINES(f_upload);
 int f_upload(const Value& ls_tablename, const Value& ls_uploadtype, const Value& ll_dataid)
 {
     rt::Transaction& t = rt::sqlca();
-    // The key comes from the insert's own SELECT, under the write lock.
-    t.execute(QStringLiteral("INSERT INTO T_UploadData (IID, TableName, UploadType, DataID) "
-                             "SELECT COALESCE(MAX(IID), 0) + 1, ?, ?, ? FROM T_UploadData"),
-              {ls_tablename, ls_uploadtype, ll_dataid});
-    if (t.sqlCode() == 0) {
+    // The key is taken under the write lock of the caller's unit.
+    const brix::ShopScope shop = brix::shopScope(t);
+    const qint64 key = brix::nextKey(t, QStringLiteral("T_UploadData"));
+    if (key > 0)
+        t.execute(QStringLiteral("INSERT INTO T_UploadData (IID, TableName, UploadType, DataID%1) VALUES (?, ?, ?, ?%2)")
+                      .arg(shop.active ? QStringLiteral(", RegID") : QString(),
+                           shop.active ? QStringLiteral(", ?") : QString()),
+                  shop.bound({key, ls_tablename, ls_uploadtype, ll_dataid}));
+    if (key > 0 && t.sqlCode() == 0) {
         commitAlone(t);
         return 1;
     }

@@ -3,6 +3,7 @@
 #include "business/stock/till_sales.h"
 #include "business/stock/writer_p.h"
 
+#include "common/shop_scope.h"
 #include "runtime/core/clock.h"
 #include "runtime/sql/schema_additions.h"
 #include "runtime/sql/transaction.h"
@@ -318,16 +319,23 @@ bool keptFigures(rt::Transaction& t, const KeptShape& shape, const QList<Value>&
     }
     QList<std::pair<QDate, QList<Decimal>>> writes;
     planKept(current, base, months, totals, writes);
-    const QString insert = QStringLiteral("INSERT INTO %1 (%2, KeptDate, %3) VALUES (%4)")
+    // Within a shop the rows carry its RegID (unless their key holds it).
+    brix::ShopScope shop = brix::shopScope(t);
+    if (shape.keyColumns.contains(QStringLiteral("RegID")))
+        shop.active = false;
+    const QString insert = QStringLiteral("INSERT INTO %1 (%2, KeptDate, %3%5) VALUES (%4)")
                                .arg(shape.table, shape.keyColumns.join(QStringLiteral(", ")),
                                     shape.figureColumns.join(QStringLiteral(", ")),
-                                    QStringList(shape.keyColumns.size() + 1 + n, QStringLiteral("?"))
-                                        .join(QStringLiteral(", ")));
+                                    QStringList(shape.keyColumns.size() + 1 + n + (shop.active ? 1 : 0),
+                                                QStringLiteral("?"))
+                                        .join(QStringLiteral(", ")),
+                                    shop.active ? QStringLiteral(", RegID") : QString());
     for (const auto& [date, figures] : writes) {
         QList<Value> p = key;
         p.append(QDateTime(date, QTime(0, 0)));
         for (const Decimal& d : figures)
             p.append(d);
+        shop.bind(p);
         if (t.execute(insert, p) != 0)
             return false;
     }
@@ -379,66 +387,93 @@ bool keptStockQuantity(rt::Transaction& t, const Value& ck, const Value& pid, co
 
 bool keptCustomerTotals(rt::Transaction& t, const Value& custid, const QDateTime& changedFrom, QList<Decimal>& totals)
 {
-    static const KeptShape shape{keptPartnerTable,
-                                 {QStringLiteral("Side"), QStringLiteral("Code")},
-                                 {QStringLiteral("SellNum"), QStringLiteral("SellMoney"), QStringLiteral("PayMoney"),
-                                  QStringLiteral("ReceiptMoney"), QStringLiteral("FpMoney")},
-                                 {0, 2, 2, 2, 2}};
-    auto build = [](bool since) {
+    // Within a shop its RegID is part of every kept row's key and every movement's condition.
+    auto shapeOf = [](bool shop) {
+        QStringList key{QStringLiteral("Side"), QStringLiteral("Code")};
+        if (shop)
+            key << QStringLiteral("RegID");
+        return KeptShape{keptPartnerTable,
+                         key,
+                         {QStringLiteral("SellNum"), QStringLiteral("SellMoney"), QStringLiteral("PayMoney"),
+                          QStringLiteral("ReceiptMoney"), QStringLiteral("FpMoney")},
+                         {0, 2, 2, 2, 2}};
+    };
+    static const KeptShape shapes[2] = {shapeOf(false), shapeOf(true)};
+    auto build = [](bool since, bool shop) {
         auto from = [since](const char* alias) {
             return since ? QStringLiteral(" AND %1NDate >= ?").arg(QLatin1String(alias)) : QString();
+        };
+        auto in = [shop](const char* alias) {
+            return shop ? QStringLiteral(" AND %1RegID = ?").arg(QLatin1String(alias)) : QString();
         };
         return QStringLiteral(
                    "SELECT y, m, SUM(n), SUM(s), SUM(p), SUM(r), SUM(f) FROM ("
                    "SELECT year(b.NDate) AS y, month(b.NDate) AS m, 1 AS n, %1 AS s, %2 AS p, 0 AS r, 0 AS f "
-                   "FROM T_Bill b WHERE b.CustID = ? AND COALESCE(b.IsCancel, 0) = 0%4 "
+                   "FROM T_Bill b WHERE b.CustID = ?%7 AND COALESCE(b.IsCancel, 0) = 0%4 "
                    "UNION ALL SELECT year(p.NDate), month(p.NDate), 0, 0, 0, p.PayMoney, 0 FROM T_BillOutPay p "
-                   "WHERE p.CustID = ? AND %3%5 "
+                   "WHERE p.CustID = ?%8 AND %3%5 "
                    "UNION ALL SELECT year(NDate), month(NDate), 0, 0, 0, 0, PayMoney FROM T_BillOutFp "
-                   "WHERE CustID = ?%6) x GROUP BY y, m")
+                   "WHERE CustID = ?%9%6) x GROUP BY y, m")
             .arg(tillsale::due(QStringLiteral("b")), tillsale::paidOnNote(QStringLiteral("b")),
-                 tillsale::isReceipt(QStringLiteral("p")), from("b."), from("p."), from(""));
+                 tillsale::isReceipt(QStringLiteral("p")), from("b."), from("p."), from(""), in("b."), in("p."),
+                 in(""));
     };
-    static const QString forms[2] = {build(false), build(true)};
-    return keptFigures(t, shape, {QStringLiteral("C"), custid}, {}, changedFrom,
+    static const QString forms[2][2] = {{build(false, false), build(true, false)},
+                                        {build(false, true), build(true, true)}};
+    const brix::ShopScope shop = brix::shopScope(t);
+    const int within = shop.active ? 1 : 0;
+    return keptFigures(t, shapes[within], shop.bound({QStringLiteral("C"), custid}), {}, changedFrom,
                        [&](const QDateTime& since, bool) {
                            QList<Value> params;
                            for (int i = 0; i < 3; ++i) {
                                params.append(custid);
+                               shop.bind(params);
                                if (since.isValid())
                                    params.append(since);
                            }
-                           return std::pair{forms[since.isValid() ? 1 : 0], params};
+                           return std::pair{forms[within][since.isValid() ? 1 : 0], params};
                        },
                        totals);
 }
 
 bool keptSupplierTotals(rt::Transaction& t, const Value& suppid, const QDateTime& changedFrom, QList<Decimal>& totals)
 {
-    static const KeptShape shape{keptPartnerTable,
-                                 {QStringLiteral("Side"), QStringLiteral("Code")},
-                                 {QStringLiteral("SellNum"), QStringLiteral("SellMoney"), QStringLiteral("PayMoney"),
-                                  QStringLiteral("ReceiptMoney")},
-                                 {0, 2, 2, 2}};
-    auto build = [](bool since) {
+    // Within a shop, as for customers.
+    auto shapeOf = [](bool shop) {
+        QStringList key{QStringLiteral("Side"), QStringLiteral("Code")};
+        if (shop)
+            key << QStringLiteral("RegID");
+        return KeptShape{keptPartnerTable,
+                         key,
+                         {QStringLiteral("SellNum"), QStringLiteral("SellMoney"), QStringLiteral("PayMoney"),
+                          QStringLiteral("ReceiptMoney")},
+                         {0, 2, 2, 2}};
+    };
+    static const KeptShape shapes[2] = {shapeOf(false), shapeOf(true)};
+    auto build = [](bool since, bool shop) {
         const QString from = since ? QStringLiteral(" AND NDate >= ?") : QString();
+        const QString in = shop ? QStringLiteral(" AND RegID = ?") : QString();
         return QStringLiteral("SELECT y, m, SUM(n), SUM(s), SUM(p), SUM(r) FROM ("
                               "SELECT year(NDate) AS y, month(NDate) AS m, 1 AS n, YfMoney AS s, PayMoney AS p, "
-                              "0 AS r FROM T_BillIn WHERE SuppID = ?%1 "
+                              "0 AS r FROM T_BillIn WHERE SuppID = ?%2%1 "
                               "UNION ALL SELECT year(NDate), month(NDate), 0, 0, 0, PayMoney FROM T_BillInPay "
-                              "WHERE SuppID = ?%1) x GROUP BY y, m")
-            .arg(from);
+                              "WHERE SuppID = ?%2%1) x GROUP BY y, m")
+            .arg(from, in);
     };
-    static const QString forms[2] = {build(false), build(true)};
-    return keptFigures(t, shape, {QStringLiteral("S"), suppid}, {}, changedFrom,
+    static const QString forms[2][2] = {{build(false, false), build(true, false)},
+                                        {build(false, true), build(true, true)}};
+    const brix::ShopScope shop = brix::shopScope(t);
+    const int within = shop.active ? 1 : 0;
+    return keptFigures(t, shapes[within], shop.bound({QStringLiteral("S"), suppid}), {}, changedFrom,
                        [&](const QDateTime& since, bool) {
                            QList<Value> params;
                            for (int i = 0; i < 2; ++i) {
                                params.append(suppid);
+                               shop.bind(params);
                                if (since.isValid())
                                    params.append(since);
                            }
-                           return std::pair{forms[since.isValid() ? 1 : 0], params};
+                           return std::pair{forms[within][since.isValid() ? 1 : 0], params};
                        },
                        totals);
 }
@@ -701,6 +736,7 @@ bool quantitiesOfChunk(rt::Transaction& t, const QList<StockChange>& keys, QList
 
     QStringList marks;
     params.clear();
+    const brix::ShopScope shop = brix::shopScope(t);
     const QDate current = monthStart(rt::now()).date();
     for (int n = 0; n < count; ++n) {
         QList<Decimal> totals{sums.at(n)};
@@ -711,13 +747,15 @@ bool quantitiesOfChunk(rt::Transaction& t, const QList<StockChange>& keys, QList
         if (severalRows)
             severalRows->append(several.at(n));
         for (const auto& [date, figures] : writes) {
-            marks << QStringLiteral("(?, ?, ?, ?, ?)");
+            marks << (shop.active ? QStringLiteral("(?, ?, ?, ?, ?, ?)") : QStringLiteral("(?, ?, ?, ?, ?)"));
             params << keys.at(n).pid << keys.at(n).ck << keys.at(n).ph << QDateTime(date, QTime(0, 0))
                    << figures.first();
+            shop.bind(params);
         }
     }
     return marks.isEmpty()
-        || t.execute(QStringLiteral("INSERT INTO T_StoreKept (PID, Ck, Ph, KeptDate, Amount) VALUES ")
+        || t.execute(QStringLiteral("INSERT INTO T_StoreKept (PID, Ck, Ph, KeptDate, Amount%1) VALUES ")
+                             .arg(shop.active ? QStringLiteral(", RegID") : QString())
                          + marks.join(QStringLiteral(", ")),
                      params)
         == 0;

@@ -114,12 +114,12 @@ void RecalcSet::add(const RecalcSet& other)
         addPartner(m_suppliers, m_suppliersSeen, p.code, p.since);
 }
 
-void RecalcSet::collect(DocKind kind, const QString& where, const QList<Value>& params)
+void RecalcSet::collect(DocKind kind, const QString& where, const QList<Value>& params, bool stock)
 {
     rt::Transaction& t = rt::sqlca();
     const Tables tb = tablesOf(kind);
     rt::RowSet rows;
-    if (tb.lines) {
+    if (tb.lines && stock) {
         // The earliest date of each key's lines; a line without one makes
         // the key rebuild from nothing.
         auto keys = [&](const char* store) {
@@ -153,12 +153,17 @@ void RecalcSet::collect(DocKind kind, const QString& where, const QList<Value>& 
     }
 }
 
-void RecalcSet::addStored(DocKind kind, const QString& billNo)
+void RecalcSet::addStored(DocKind kind, const QString& billNo, bool stock)
 {
-    collect(kind, QStringLiteral(" WHERE BillNO = ?"), {billNo});
+    const brix::ShopScope s = shop();
+    collect(kind, QStringLiteral(" WHERE BillNO = ?") + s.andCond(), s.bound({billNo}), stock);
 }
 
-void RecalcSet::addEveryStored(DocKind kind) { collect(kind, QString(), {}); }
+void RecalcSet::addEveryStored(DocKind kind)
+{
+    const brix::ShopScope s = shop();
+    collect(kind, s.active ? QStringLiteral(" WHERE ") + s.cond() : QString(), s.bound({}));
+}
 
 void RecalcSet::addLines(DocKind kind, const rt::DataStore& lines)
 {

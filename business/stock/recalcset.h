@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/shop_scope.h"
 #include "runtime/core/value.h"
 
 #include <QDateTime>
@@ -52,9 +53,13 @@ public:
     void addCustomer(const rt::Value& custid, const rt::Value& date);
     void addSupplier(const rt::Value& suppid, const rt::Value& date);
 
+    // The shop whose documents addStored and addEveryStored read (the
+    // session's unless set); the rebuild itself works on what the
+    // connection may see of the shop (a chain's file holds one shop).
+    void setShop(const brix::ShopScope& shop) { m_shop = shop; m_shopSet = true; }
     // The stored document of that number as the database holds it now:
-    // the keys of all its lines, with their dates, and its partner.
-    void addStored(DocKind kind, const QString& billNo);
+    // the keys of all its lines (stock false: none), with their dates, and its partner.
+    void addStored(DocKind kind, const QString& billNo, bool stock = true);
     // Every stored document of a kind.
     void addEveryStored(DocKind kind);
     // Lines of a data store with columns productid, ck and ph (drck for a
@@ -88,7 +93,10 @@ private:
         QString id;      // its key in m_stockSeen
     };
     void addKey(const rt::Value& ck, const rt::Value& pid, const rt::Value& ph, const QDateTime& since);
-    void collect(DocKind kind, const QString& where, const QList<rt::Value>& params);
+    void collect(DocKind kind, const QString& where, const QList<rt::Value>& params, bool stock = true);
+    brix::ShopScope shop() const { return m_shopSet ? m_shop : brix::shopScope(); }
+    brix::ShopScope m_shop;
+    bool m_shopSet = false;
     struct Partner {
         rt::Value code;
         QDateTime since; // invalid: from nothing

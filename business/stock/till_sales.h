@@ -25,10 +25,12 @@ inline QString paidOnNote(const QString& b)
 }
 
 // True for a T_BillOutPay row of alias p that is a receipt, not the payment
-// of a till sale.
+// of a till sale of its own shop (shops repeat numbers; no shop is no shop).
 inline QString isReceipt(const QString& p)
 {
-    return QStringLiteral("NOT EXISTS (SELECT 1 FROM T_Bill tb WHERE tb.BillNO = %1.BillNO AND tb.IsPos = 1)").arg(p);
+    return QStringLiteral("NOT EXISTS (SELECT 1 FROM T_Bill tb WHERE tb.BillNO = %1.BillNO AND tb.IsPos = 1 "
+                          "AND COALESCE(tb.RegID, '') = COALESCE(%1.RegID, ''))")
+        .arg(p);
 }
 
 } // namespace bizcore::tillsale

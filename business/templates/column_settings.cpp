@@ -1,6 +1,7 @@
 #include "business/templates/column_settings.h"
 
 #include "business/masterdata/trim.h"
+#include "common/shop_scope.h"
 #include "runtime/dw/datastore.h"
 #include "runtime/dw/layouttext.h"
 #include "runtime/sql/transaction.h"
@@ -12,6 +13,9 @@
 namespace bizcore {
 
 namespace {
+
+// Column settings are the chain's: its shops read the chain's rows.
+brix::ShopScope chainRows() { return brix::shopScope(0); }
 
 // A name that can stand in a modify command and names a column of the grid.
 bool isColumn(const rt::DataStore& grid, const QString& name)
@@ -34,9 +38,11 @@ int ColumnSettings::load()
     m_rows.clear();
     rt::RowSet rs;
     rt::Transaction& t = rt::sqlca();
+    const brix::ShopScope chain = chainRows();
     if (t.select(QStringLiteral("SELECT ColName, CnName, ColLen, EditType, DictName, ColDefault, ShowFormat, "
-                                "ColType FROM T_Bill_Col WHERE TableFlag = ? ORDER BY SortID, IID"),
-                 {rt::Value(m_flag)}, rs)
+                                "ColType FROM T_Bill_Col WHERE TableFlag = ?%1 ORDER BY SortID, IID")
+                     .arg(chain.andCond()),
+                 chain.bound({rt::Value(m_flag)}), rs)
         != 0)
         return -1;
     for (int r = 1; r <= rs.rowCount(); ++r) {
@@ -173,9 +179,11 @@ void closeGridGaps(rt::DataStore& grid, const std::function<void(const QString&)
 QString colFormat(const QString& tableFlag, const QString& colName, const QString& fallback)
 {
     QList<rt::Value> row;
-    if (rt::sqlca().selectInto(QStringLiteral("SELECT ShowFormat FROM T_Bill_Col WHERE TableFlag = ? AND ColName = ? "
-                                              "ORDER BY SortID, IID LIMIT 1"),
-                               {rt::Value(tableFlag), rt::Value(colName)}, row)
+    const brix::ShopScope chain = chainRows();
+    if (rt::sqlca().selectInto(QStringLiteral("SELECT ShowFormat FROM T_Bill_Col WHERE TableFlag = ? AND ColName = ?%1 "
+                                              "ORDER BY SortID, IID LIMIT 1")
+                                   .arg(chain.andCond()),
+                               chain.bound({rt::Value(tableFlag), rt::Value(colName)}), row)
             == 0
         && !row.isEmpty()) {
         const QString f = bizcore::blankTrim(row.first().toString());
@@ -188,9 +196,11 @@ QString colFormat(const QString& tableFlag, const QString& colName, const QStrin
 QString colFormat(const QString& colName)
 {
     QList<rt::Value> row;
-    if (rt::sqlca().selectInto(QStringLiteral("SELECT ShowFormat FROM T_Bill_Col WHERE ColName = ? "
-                                              "ORDER BY TableFlag, SortID, IID LIMIT 1"),
-                               {rt::Value(colName)}, row)
+    const brix::ShopScope chain = chainRows();
+    if (rt::sqlca().selectInto(QStringLiteral("SELECT ShowFormat FROM T_Bill_Col WHERE ColName = ?%1 "
+                                              "ORDER BY TableFlag, SortID, IID LIMIT 1")
+                                   .arg(chain.andCond()),
+                               chain.bound({rt::Value(colName)}), row)
             == 0
         && !row.isEmpty())
         return bizcore::blankTrim(row.first().toString());

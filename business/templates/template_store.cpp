@@ -1,6 +1,8 @@
 #include "business/templates/template_store.h"
 
 #include "client/globals.h"
+#include "common/keys.h"
+#include "common/shop_scope.h"
 #include "runtime/core/clock.h"
 #include "runtime/dw/datastore.h"
 #include "runtime/dw/layout.h"
@@ -21,6 +23,13 @@ TemplateStore::TemplateStore(rt::Transaction& t) : m_t(t) {}
 
 TemplateStore::TemplateStore() : m_t(rt::sqlca()) {}
 
+// Templates are the shop's own: every row read or written is one of its.
+brix::ShopScope TemplateStore::shop() const { return brix::shopScope(m_t); }
+
+QString TemplateStore::mine() const { return shop().andCond(); }
+
+QList<rt::Value> TemplateStore::bound(QList<rt::Value> params) const { return shop().bound(std::move(params)); }
+
 QString TemplateStore::decode(const QByteArray& stored) { return rt::Value::blob(stored).toString(); }
 
 QByteArray TemplateStore::encode(const QString& text) { return rt::Value(text).toBlob(); }
@@ -31,7 +40,7 @@ int TemplateStore::countNamed(const QString& name, const QString& except) const
     // The name column ignores case for lookups; a rename that only changes
     // letter case is still the template's own name, so except compares
     // exactly, here rather than in SQL where the engines differ on it.
-    if (m_t.select(QStringLiteral("SELECT ReportDw FROM T_Bill_Style WHERE ReportDw = ?"), {rt::Value(name)}, rs)
+    if (m_t.select(QStringLiteral("SELECT ReportDw FROM T_Bill_Style WHERE ReportDw = ?") + mine(), bound({rt::Value(name)}), rs)
         != 0) {
         m_error = m_t.sqlErrText();
         return -1;
@@ -65,8 +74,9 @@ QString TemplateStore::copyName(const QString& source, bool* ok) const
 int TemplateStore::defaultOf(const QString& kind) const
 {
     rt::RowSet rs;
-    if (m_t.select(QStringLiteral("SELECT IID FROM T_Bill_Style WHERE IsDefault = '1' AND BillType = ? ORDER BY IID"),
-                   {rt::Value(kind)}, rs)
+    if (m_t.select(QStringLiteral("SELECT IID FROM T_Bill_Style WHERE IsDefault = '1' AND BillType = ?%1 ORDER BY IID")
+                       .arg(mine()),
+                   bound({rt::Value(kind)}), rs)
         != 0) {
         m_error = m_t.sqlErrText();
         return -1;
@@ -77,7 +87,7 @@ int TemplateStore::defaultOf(const QString& kind) const
 rt::Value TemplateStore::nameOf(int iid) const
 {
     QList<rt::Value> row;
-    if (m_t.selectInto(QStringLiteral("SELECT ReportDw FROM T_Bill_Style WHERE IID = ?"), {rt::Value(iid)}, row) != 0)
+    if (m_t.selectInto(QStringLiteral("SELECT ReportDw FROM T_Bill_Style WHERE IID = ?") + mine(), bound({rt::Value(iid)}), row) != 0)
         return {};
     return row.value(0);
 }
@@ -85,7 +95,7 @@ rt::Value TemplateStore::nameOf(int iid) const
 rt::Value TemplateStore::kindOf(int iid) const
 {
     QList<rt::Value> row;
-    if (m_t.selectInto(QStringLiteral("SELECT BillType FROM T_Bill_Style WHERE IID = ?"), {rt::Value(iid)}, row) != 0)
+    if (m_t.selectInto(QStringLiteral("SELECT BillType FROM T_Bill_Style WHERE IID = ?") + mine(), bound({rt::Value(iid)}), row) != 0)
         return {};
     return row.value(0);
 }
@@ -93,8 +103,8 @@ rt::Value TemplateStore::kindOf(int iid) const
 int TemplateStore::idByName(const QString& reportDw) const
 {
     rt::RowSet rs;
-    if (m_t.select(QStringLiteral("SELECT IID FROM T_Bill_Style WHERE ReportDw = ? ORDER BY IID"),
-                   {rt::Value(reportDw)}, rs)
+    if (m_t.select(QStringLiteral("SELECT IID FROM T_Bill_Style WHERE ReportDw = ?%1 ORDER BY IID").arg(mine()),
+                   bound({rt::Value(reportDw)}), rs)
         != 0) {
         m_error = m_t.sqlErrText();
         return -1;
@@ -105,7 +115,8 @@ int TemplateStore::idByName(const QString& reportDw) const
 bool TemplateStore::lineLayout(int iid, int* rows, int* isShowSort) const
 {
     QList<rt::Value> row;
-    if (m_t.selectInto(QStringLiteral("SELECT Row, IsShowSort FROM T_Bill_Style WHERE IID = ?"), {rt::Value(iid)}, row)
+    if (m_t.selectInto(QStringLiteral("SELECT Row, IsShowSort FROM T_Bill_Style WHERE IID = ?") + mine(), bound({rt::Value(iid)}),
+                       row)
         != 0)
         return false;
     // Row is a whole number held as text; "" reads as 0.
@@ -120,9 +131,9 @@ StoredLayout TemplateStore::readLayout(const QString& where, const rt::Value& ke
 {
     StoredLayout out;
     QByteArray bytes;
-    const int rc = m_t.selectBlob(QStringLiteral("SELECT DwSyntax FROM T_Bill_Style WHERE ") + where
+    const int rc = m_t.selectBlob(QStringLiteral("SELECT DwSyntax FROM T_Bill_Style WHERE ") + where + mine()
                                       + QStringLiteral(" ORDER BY IID LIMIT 1"),
-                                  {key}, bytes);
+                                  bound({key}), bytes);
     if (rc == 100)
         return out;
     if (rc != 0) {
@@ -185,14 +196,13 @@ bool TemplateStore::write(rt::RowWriter& row, bool update, bool mustHit)
 
 int TemplateStore::nextIid(bool* ok) const
 {
-    QList<rt::Value> row;
-    *ok = m_t.selectInto(QStringLiteral("SELECT MAX(IID) FROM T_Bill_Style"), {}, row) == 0;
+    const qint64 key = brix::nextKey(m_t, QStringLiteral("T_Bill_Style"));
+    *ok = key > 0;
     if (!*ok) {
         m_error = m_t.sqlErrText();
         return 0;
     }
-    const qint64 top = row.value(0).isNull() ? 0 : row.value(0).toLong();
-    return top < 1 ? 1 : int(top + 1);
+    return int(key);
 }
 
 int TemplateStore::create(const QString& name, const QString& kind, const QString& layoutText, int* newIid)
@@ -211,6 +221,7 @@ int TemplateStore::create(const QString& name, const QString& kind, const QStrin
     rt::RowWriter row(m_t, QStringLiteral("T_Bill_Style"));
     row.set("IID", iid).set("ReportDw", name).set("BillType", kind).set("DwSyntax", layoutText);
     row.set("Maker", gs_username).set("MakeDate", today);
+    shop().write(row);
     if (!write(row, false, true) || !unit.commit())
         return 0;
     if (newIid)
@@ -232,8 +243,9 @@ int TemplateStore::copy(int source, const QString& name, int* newIid)
     rt::Value isShowSort(0), rows{QString()}, width{QString()}, height{QString()}, topMargin{QString()},
         leftMargin{QString()};
     const int rc = m_t.selectInto(QStringLiteral("SELECT IsShowSort, Row, BillWidth, BillHeight, BillTop, BillLeft "
-                                                 "FROM T_Bill_Style WHERE IID = ?"),
-                                  {rt::Value(source)}, src);
+                                                 "FROM T_Bill_Style WHERE IID = ?")
+                                      + mine(),
+                                  bound({rt::Value(source)}), src);
     if (rc == 0) {
         isShowSort = src.value(0);
         rows = src.value(1);
@@ -246,8 +258,8 @@ int TemplateStore::copy(int source, const QString& name, int* newIid)
         return 0;
     }
     QByteArray layout;
-    const int brc =
-        m_t.selectBlob(QStringLiteral("SELECT DwSyntax FROM T_Bill_Style WHERE IID = ?"), {rt::Value(source)}, layout);
+    const int brc = m_t.selectBlob(QStringLiteral("SELECT DwSyntax FROM T_Bill_Style WHERE IID = ?") + mine(),
+                                   bound({rt::Value(source)}), layout);
     if (brc != 0 && brc != 100) {
         m_error = m_t.sqlErrText();
         return 0;
@@ -259,6 +271,7 @@ int TemplateStore::copy(int source, const QString& name, int* newIid)
     row.set("BillWidth", width).set("BillHeight", height).set("BillTop", topMargin).set("BillLeft", leftMargin);
     row.set("Row", rows).set("IsShowSort", isShowSort.isNull() ? rt::Value(0) : isShowSort).set("DwSyntax", syntax);
     row.set("BillType", QStringLiteral("1"));
+    shop().write(row);
     if (!write(row, false, true))
         return 0;
     if (!unit.commit()) {
@@ -287,8 +300,9 @@ int TemplateStore::saveAs(const QString& source, const QString& name, const QStr
     QList<rt::Value> src;
     const int rc = m_t.selectInto(QStringLiteral("SELECT BillType, BillWidth, BillHeight, BillTop, BillLeft, MoveTop, "
                                                  "MoveLeft, Row, IsShowSort, BaseDw FROM T_Bill_Style "
-                                                 "WHERE ReportDw = ? ORDER BY IID LIMIT 1"),
-                                  {rt::Value(source)}, src);
+                                                 "WHERE ReportDw = ?%1 ORDER BY IID LIMIT 1")
+                                      .arg(mine()),
+                                  bound({rt::Value(source)}), src);
     if (rc != 0) {
         m_error = rc == 100 ? QString() : m_t.sqlErrText();
         return 0;
@@ -302,9 +316,13 @@ int TemplateStore::saveAs(const QString& source, const QString& name, const QStr
     params.append(rt::Value(layoutText));
     params.append(rt::Value(gs_username));
     params.append(rt::Value(rt::today().toString(QStringLiteral("yyyy-MM-dd"))));
+    const brix::ShopScope within = shop();
+    within.bind(params);
     if (!write(QStringLiteral("INSERT INTO T_Bill_Style (IID, ReportDw, BillType, BillWidth, BillHeight, BillTop, "
-                              "BillLeft, MoveTop, MoveLeft, Row, IsShowSort, BaseDw, DwSyntax, Maker, MakeDate) "
-                              "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                              "BillLeft, MoveTop, MoveLeft, Row, IsShowSort, BaseDw, DwSyntax, Maker, MakeDate%1) "
+                              "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?%2)")
+                   .arg(within.active ? QStringLiteral(", RegID") : QString(),
+                        within.active ? QStringLiteral(", ?") : QString()),
                params, true)
         || !unit.commit())
         return 0;
@@ -316,8 +334,9 @@ int TemplateStore::saveAs(const QString& source, const QString& name, const QStr
 rt::Value TemplateStore::baseLayoutOf(const QString& reportDw) const
 {
     QList<rt::Value> row;
-    if (m_t.selectInto(QStringLiteral("SELECT BaseDw FROM T_Bill_Style WHERE ReportDw = ? ORDER BY IID LIMIT 1"),
-                       {rt::Value(reportDw)}, row)
+    if (m_t.selectInto(QStringLiteral("SELECT BaseDw FROM T_Bill_Style WHERE ReportDw = ?%1 ORDER BY IID LIMIT 1")
+                           .arg(mine()),
+                       bound({rt::Value(reportDw)}), row)
         != 0)
         return {};
     return row.value(0);
@@ -328,13 +347,15 @@ bool TemplateStore::rename(int iid, const QString& name)
     rt::UnitOfWork unit(m_t);
     rt::RowWriter row(m_t, QStringLiteral("T_Bill_Style"));
     row.set("ReportDw", name).where("IID", iid);
+    shop().where(row);
     return write(row, true, true) && unit.commit();
 }
 
 bool TemplateStore::remove(int iid)
 {
     rt::UnitOfWork unit(m_t);
-    return write(QStringLiteral("DELETE FROM T_Bill_Style WHERE IID = ?"), {rt::Value(iid)}, true) && unit.commit();
+    return write(QStringLiteral("DELETE FROM T_Bill_Style WHERE IID = ?") + mine(), bound({rt::Value(iid)}), true)
+        && unit.commit();
 }
 
 int TemplateStore::copyWaybill(int source, const QString& name, int* newIid)
@@ -345,15 +366,15 @@ int TemplateStore::copyWaybill(int source, const QString& name, int* newIid)
     if (!ok)
         return 0;
     QList<rt::Value> src;
-    const int rc =
-        m_t.selectInto(QStringLiteral("SELECT IsShowSort, Row FROM T_Bill_Style WHERE IID = ?"), {rt::Value(source)}, src);
+    const int rc = m_t.selectInto(QStringLiteral("SELECT IsShowSort, Row FROM T_Bill_Style WHERE IID = ?") + mine(),
+                                  bound({rt::Value(source)}), src);
     if (rc != 0 && rc != 100) {
         m_error = m_t.sqlErrText();
         return 0;
     }
     QByteArray layout;
-    const int brc =
-        m_t.selectBlob(QStringLiteral("SELECT DwSyntax FROM T_Bill_Style WHERE IID = ?"), {rt::Value(source)}, layout);
+    const int brc = m_t.selectBlob(QStringLiteral("SELECT DwSyntax FROM T_Bill_Style WHERE IID = ?") + mine(),
+                                   bound({rt::Value(source)}), layout);
     if (brc != 0 && brc != 100) {
         m_error = m_t.sqlErrText();
         return 0;
@@ -365,6 +386,7 @@ int TemplateStore::copyWaybill(int source, const QString& name, int* newIid)
     row.set("MakeDate", rt::today().toString(QStringLiteral("yyyy-MM-dd")));
     row.set("Row", rc == 0 ? src.value(1) : rt::Value()).set("IsShowSort", rc == 0 ? src.value(0) : rt::Value());
     row.set("DwSyntax", syntax).set("BillType", kinds::Waybill);
+    shop().write(row);
     if (!write(row, false, true))
         return 0;
     if (!unit.commit()) {
@@ -386,9 +408,10 @@ bool TemplateStore::renameWaybill(int iid, const QString& name)
     }
     rt::RowWriter row(m_t, QStringLiteral("T_Bill_Style"));
     row.set("ReportDw", name).where("IID", iid).where("BillType", kinds::Waybill);
+    shop().where(row);
     return write(row, true, true)
-        && write(QStringLiteral("UPDATE T_Bill_Exp SET BillType = ? WHERE TRIM(BillType) = ?"),
-                 {rt::Value(name), rt::Value(old.toString().trimmed())}, false)
+        && write(QStringLiteral("UPDATE T_Bill_Exp SET BillType = ? WHERE TRIM(BillType) = ?") + mine(),
+                 bound({rt::Value(name), rt::Value(old.toString().trimmed())}), false)
         && unit.commit();
 }
 
@@ -396,7 +419,8 @@ TemplateStore::WaybillRemoval TemplateStore::removeWaybill(int iid)
 {
     rt::UnitOfWork unit(m_t);
     QList<rt::Value> count;
-    if (m_t.selectInto(QStringLiteral("SELECT COUNT(*) FROM T_Bill_Style WHERE BillType = ?"), {kinds::Waybill}, count)
+    if (m_t.selectInto(QStringLiteral("SELECT COUNT(*) FROM T_Bill_Style WHERE BillType = ?") + mine(),
+                       bound({kinds::Waybill}), count)
         != 0) {
         m_error = m_t.sqlErrText();
         return WaybillRemoval::Failed;
@@ -409,16 +433,16 @@ TemplateStore::WaybillRemoval TemplateStore::removeWaybill(int iid)
         return WaybillRemoval::Failed;
     }
     QList<rt::Value> used;
-    if (m_t.selectInto(QStringLiteral("SELECT COUNT(*) FROM T_Bill_Exp WHERE TRIM(BillType) = ?"),
-                       {rt::Value(name.toString().trimmed())}, used)
+    if (m_t.selectInto(QStringLiteral("SELECT COUNT(*) FROM T_Bill_Exp WHERE TRIM(BillType) = ?") + mine(),
+                       bound({rt::Value(name.toString().trimmed())}), used)
         != 0) {
         m_error = m_t.sqlErrText();
         return WaybillRemoval::Failed;
     }
     if (used.value(0).toLong() > 0)
         return WaybillRemoval::InUse;
-    if (!write(QStringLiteral("DELETE FROM T_Bill_Style WHERE IID = ? AND BillType = ?"),
-               {rt::Value(iid), kinds::Waybill}, true)
+    if (!write(QStringLiteral("DELETE FROM T_Bill_Style WHERE IID = ? AND BillType = ?") + mine(),
+               bound({rt::Value(iid), kinds::Waybill}), true)
         || !unit.commit())
         return WaybillRemoval::Failed;
     return WaybillRemoval::Removed;
@@ -428,7 +452,8 @@ int TemplateStore::idByStyle(const QString& styleName) const
 {
     QList<rt::Value> row;
     const int rc =
-        m_t.selectInto(QStringLiteral("SELECT MIN(IID) FROM T_Bill_Style WHERE StyleName = ?"), {rt::Value(styleName)}, row);
+        m_t.selectInto(QStringLiteral("SELECT MIN(IID) FROM T_Bill_Style WHERE StyleName = ?") + mine(),
+                       bound({rt::Value(styleName)}), row);
     if (rc == -1) {
         m_error = m_t.sqlErrText();
         return -1;
@@ -440,7 +465,8 @@ int TemplateStore::firstWaybill() const
 {
     QList<rt::Value> row;
     const int rc =
-        m_t.selectInto(QStringLiteral("SELECT MIN(IID) FROM T_Bill_Style WHERE BillType = ?"), {kinds::Waybill}, row);
+        m_t.selectInto(QStringLiteral("SELECT MIN(IID) FROM T_Bill_Style WHERE BillType = ?") + mine(),
+                       bound({kinds::Waybill}), row);
     if (rc == -1) {
         m_error = m_t.sqlErrText();
         return -1;
@@ -452,8 +478,9 @@ int TemplateStore::waybillTemplate(const QString& billType) const
 {
     QList<rt::Value> row;
     const int rc = m_t.selectInto(QStringLiteral("SELECT MIN(IID) FROM T_Bill_Style WHERE BillType = ? AND "
-                                                 "ReportDw = ?"),
-                                  {kinds::Waybill, rt::Value(billType.trimmed())}, row);
+                                                 "ReportDw = ?")
+                                      + mine(),
+                                  bound({kinds::Waybill, rt::Value(billType.trimmed())}), row);
     if (rc == -1) {
         m_error = m_t.sqlErrText();
         return -1;
@@ -469,6 +496,8 @@ bool TemplateStore::setDefault(int iid, const QString& kind)
     cleared.set("IsDefault", QString()).where("IsDefault", QStringLiteral("1")).where("BillType", kind);
     rt::RowWriter chosen(m_t, QStringLiteral("T_Bill_Style"));
     chosen.set("IsDefault", QStringLiteral("1")).where("IID", iid).where("BillType", kind);
+    shop().where(cleared);
+    shop().where(chosen);
     return write(cleared, true, false) && write(chosen, true, true) && unit.commit();
 }
 
@@ -478,6 +507,7 @@ bool TemplateStore::setGeometry(int iid, const TemplateGeometryTexts& g)
     rt::RowWriter row(m_t, QStringLiteral("T_Bill_Style"));
     row.set("BillWidth", g.width).set("BillHeight", g.height).set("BillTop", g.top).set("BillLeft", g.left);
     row.set("Row", g.row).where("IID", iid);
+    shop().where(row);
     return write(row, true, true) && unit.commit();
 }
 
@@ -490,8 +520,8 @@ bool TemplateStore::replaceLayout(const QString& where, const QString& key, cons
     }
     rt::UnitOfWork unit(m_t);
     // The layout goes in as its bytes, through the transaction's blob update.
-    const int rc = m_t.updateBlob(QStringLiteral("UPDATE T_Bill_Style SET DwSyntax = ? WHERE ") + where,
-                                  encode(layoutText), {rt::Value(key)});
+    const int rc = m_t.updateBlob(QStringLiteral("UPDATE T_Bill_Style SET DwSyntax = ? WHERE ") + where + mine(),
+                                  encode(layoutText), bound({rt::Value(key)}));
     if (rc != 0) {
         m_error = rc == 100 ? QString() : m_t.sqlErrText();
         return false;

@@ -20,6 +20,7 @@
 // is tested; a failure leaves the database as it was and the transaction's
 // error text says why.
 
+#include "common/shop_scope.h"
 #include "runtime/core/value.h"
 
 #include <QByteArray>
@@ -161,6 +162,10 @@ public:
     QString lastError() const { return m_error; }
 
 private:
+    brix::ShopScope shop() const;
+    // " AND RegID = ?" within a chain's shop, and the parameters with its RegID.
+    QString mine() const;
+    QList<rt::Value> bound(QList<rt::Value> params) const;
     int nextIid(bool* ok) const;
     StoredLayout readLayout(const QString& where, const rt::Value& key) const;
     bool write(const QString& sql, const QList<rt::Value>& params, bool mustHit);

@@ -5,6 +5,8 @@
 #include "common/f_print.h"
 #include "common/open_by_name.h"
 #include "common/w_printview.h"
+#include "common/keys.h"
+#include "common/shop_scope.h"
 #include "runtime/app/dialogs.h"
 #include "runtime/core/clock.h"
 #include "runtime/platform/protect/protect.h"
@@ -90,9 +92,7 @@ void w_bill_pjdy::ue_print()
     // Recorded only once it printed; the preview held no lock.
     rt::Transaction& t = rt::sqlca();
     rt::UnitOfWork unit(t);
-    QList<rt::Value> top;
-    t.selectInto(QStringLiteral("SELECT MAX(IID) FROM T_Bill_Pj"), {}, top);
-    const qint64 iid = (top.value(0).isNull() ? 0 : top.value(0).toLong()) + 1;
+    const qint64 iid = brix::nextKey(t, QStringLiteral("T_Bill_Pj"));
     rt::RowWriter row(t, QStringLiteral("T_Bill_Pj"));
     for (const QString& col : kColumns) {
         rt::Value v = dw_zp->getItem(1, col);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/shop_scope.h"
 #include "runtime/core/decimal.h"
 #include "runtime/core/value.h"
 
@@ -29,6 +30,9 @@ struct Member {
 // change. Every change is one unit of work with its history row; amounts
 // change by guarded relative updates on the value read inside the unit, so
 // two cashiers serving one member are both counted.
+// Every call works within one shop's rows (the session's unless given); on
+// a chain's database the card balance is CardMoney and a top-up row carries
+// its cashier in RcdMan and IsEndDay 0. A first-edition database has no shops.
 class MemberAccount {
 public:
     enum class Found { Yes, No, Ambiguous, Error };
@@ -41,9 +45,9 @@ public:
     // What a typed value names: a card number first, then a mobile number,
     // then a name. A value that names two members at the first level that
     // matches at all is Ambiguous: no member is guessed.
-    static Lookup find(const QString& value, rt::Transaction& t);
+    static Lookup find(const QString& value, rt::Transaction& t, qint32 shop = brix::shopKey());
     // The member of a card number (exact).
-    static Lookup byCard(const QString& custId, rt::Transaction& t);
+    static Lookup byCard(const QString& custId, rt::Transaction& t, qint32 shop = brix::shopKey());
 
     enum class Outcome {
         Done,
@@ -62,17 +66,20 @@ public:
     // T_Cust_Jf. Refused when the total read in the unit would drop below 0.
     // Steps: 1 the total, 2 the history row.
     static Result addPoints(rt::Transaction& t, const QString& custId, const QString& custName,
-                            const rt::Decimal& change, const QString& rem, const QString& user);
+                            const rt::Decimal& change, const QString& rem, const QString& user,
+                            qint32 shop = brix::shopKey());
     // Raises the balance by topUp + bonus and records it in T_Recharge with
     // the balance before and after as read in the unit. Steps: 1 the
     // balance, 2 the history row.
     static Result topUp(rt::Transaction& t, const QString& custId, const QString& custName, const rt::Decimal& topUp,
-                        const rt::Decimal& bonus, const QString& rem, const QString& user);
+                        const rt::Decimal& bonus, const QString& rem, const QString& user,
+                        qint32 shop = brix::shopKey());
 
     // Moves a member to a new card number in every table that holds CustID,
     // in cardTables() order. Refused when a member holds the new number;
     // step 0 failed is the check itself (blocking), step n the n-th table.
-    static Result changeCard(rt::Transaction& t, const QString& oldId, const QString& newId);
+    static Result changeCard(rt::Transaction& t, const QString& oldId, const QString& newId,
+                             qint32 shop = brix::shopKey());
     static const QStringList& cardTables();
 };
 

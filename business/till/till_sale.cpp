@@ -337,6 +337,7 @@ SaveResult saveSale(const Sale& sale, rt::DataStore& lines, const Payment& pay, 
         p.set("Hyk", pay.hyk).set("Yhq", pay.yhq).set("Wxzf", pay.wx).set("Zfbzf", pay.zfb);
         p.set("Qtzffs", pay.qtWay).set("Qtzfje", pay.qt).set("Rem", sale.rem).set("PayBillNO", c.billNo);
         p.set("PayBillDate", day.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
+        c.shop.write(p);
         if (p.insert() != 0)
             return c.fail(QStringLiteral("payment"), 3);
         if (f_upload(QStringLiteral("t_billoutpay"), QStringLiteral("insert"), payIid) != 1)
@@ -364,8 +365,9 @@ SaveResult saveSale(const Sale& sale, rt::DataStore& lines, const Payment& pay, 
         points = points.round(2);
         if (points.isZero())
             return true;
-        if (db().execute(QStringLiteral("UPDATE T_Customer SET Jf = COALESCE(Jf, 0) + ? WHERE CustID = ?"),
-                         {points, custId})
+        if (db().execute(QStringLiteral("UPDATE T_Customer SET Jf = COALESCE(Jf, 0) + ? WHERE CustID = ?")
+                             + c.shop.andCond(),
+                         c.shop.bound({points, custId}))
             == -1)
             return c.fail(QStringLiteral("points"), 3);
         if (db().sqlNRows() != 1)
@@ -374,6 +376,7 @@ SaveResult saveSale(const Sale& sale, rt::DataStore& lines, const Payment& pay, 
         rt::RowWriter jf(db(), QStringLiteral("T_Cust_Jf"));
         jf.set("IID", jfIid).set("NDate", billDate).set("CustID", custId).set("CustName", custName);
         jf.set("Jf", points).set("Rem", QStringLiteral("消费")).set("RcdName", gs_username);
+        c.shop.write(jf);
         if (jfIid <= 0 || jf.insert() != 0)
             return c.fail(QStringLiteral("points"), 3);
         return true;

@@ -3,6 +3,7 @@
 #include "runtime/sql/data_source.h"
 #include "runtime/sql/engine.h"
 #include "runtime/sql/pg_support.h"
+#include "runtime/sql/transaction.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,14 +14,18 @@
 
 namespace rt {
 
-QStringList databaseScripts(const QString& dbFolder, bool demo)
+QStringList databaseScripts(const QString& dbFolder, bool demo, bool chain)
 {
     QStringList out;
     const QDir dir(dbFolder);
     if (QFileInfo(dir.filePath(QStringLiteral("schema.sql"))).isFile())
         out << dir.filePath(QStringLiteral("schema.sql"));
-    QStringList folders{QStringLiteral("seed")};
-    if (demo)
+    QStringList folders;
+    if (chain)
+        folders << QStringLiteral("chain");
+    folders << QStringLiteral("seed");
+    // A chain's demo needs its shops first: createChainDemo.
+    if (demo && !chain)
         folders << QStringLiteral("demo");
     for (const QString& f : folders) {
         const QDir sub(dir.filePath(f));
@@ -34,7 +39,7 @@ QStringList databaseScripts(const QString& dbFolder, bool demo)
 namespace {
 
 // Runs the script files in order; the failure's text, or "".
-QString runScripts(sqlengine::Engine& engine, const QStringList& scriptFiles)
+QString runScripts(sqlengine::Engine& engine, const QStringList& scriptFiles, bool chain)
 {
     for (const QString& script : scriptFiles) {
         QFile f(script);
@@ -43,8 +48,11 @@ QString runScripts(sqlengine::Engine& engine, const QStringList& scriptFiles)
         QByteArray bytes = f.readAll();
         if (bytes.startsWith("\xEF\xBB\xBF"))
             bytes.remove(0, 3);
+        QString text = QString::fromUtf8(bytes);
+        if (chain && QFileInfo(script).fileName() == QLatin1String("schema.sql"))
+            text = chainSchema(text);
         int line = 0;
-        if (!engine.executeScript(QString::fromUtf8(bytes), &line))
+        if (!engine.executeScript(text, &line))
             return QStringLiteral("%1:%2: %3").arg(script).arg(line).arg(engine.error().text);
     }
     return {};
@@ -54,7 +62,46 @@ QString quotedName(const QString& name) { return QLatin1Char('"') + name + QLati
 
 } // namespace
 
-bool createDatabase(const QString& file, const QStringList& scriptFiles, QString* error)
+QString chainSchema(const QString& schemaSql)
+{
+    static const QRegularExpression table(QStringLiteral("^CREATE TABLE \\w+ \\((.*?)\\n\\);"),
+                                          QRegularExpression::MultilineOption
+                                              | QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression shopColumn(QStringLiteral("^\\s*RegID\\s+VARCHAR\\(50\\)\\s+COLLATE\\s+NOCASE"),
+                                               QRegularExpression::MultilineOption
+                                                   | QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression textKey(
+        QStringLiteral("^(\\s*(\\w+)\\s+VARCHAR\\(\\d+\\)\\s+COLLATE\\s+NOCASE\\s+NOT\\s+NULL)\\s+PRIMARY\\s+KEY\\b"),
+        QRegularExpression::MultilineOption | QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression index(
+        QStringLiteral("^(CREATE\\s+(?:UNIQUE\\s+)?INDEX\\s+\\w+\\s+ON\\s+\\w+\\s*\\()"),
+        QRegularExpression::MultilineOption | QRegularExpression::CaseInsensitiveOption);
+    QString out;
+    qsizetype at = 0;
+    for (QRegularExpressionMatchIterator it = table.globalMatch(schemaSql); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        out += schemaSql.mid(at, m.capturedStart(1) - at);
+        QString body = m.captured(1);
+        QString key;
+        if (const QRegularExpressionMatch k = textKey.match(body); k.hasMatch()) {
+            key = k.captured(2);
+            body.replace(k.capturedStart(0), k.capturedLength(0), k.captured(1));
+        }
+        if (const QRegularExpressionMatch r = shopColumn.match(body); r.hasMatch())
+            body.insert(r.capturedEnd(0), QStringLiteral(" NOT NULL DEFAULT ''"));
+        else
+            body += QStringLiteral("\n  , RegID VARCHAR(50) COLLATE NOCASE NOT NULL DEFAULT ''");
+        if (!key.isEmpty())
+            body += QStringLiteral("\n  , PRIMARY KEY (RegID, %1)").arg(key);
+        out += body.replace(QLatin1String("; NULL here"), QString());
+        at = m.capturedEnd(1);
+    }
+    out += schemaSql.mid(at);
+    out.replace(index, QStringLiteral("\\1RegID, "));
+    return out;
+}
+
+bool createDatabase(const QString& file, const QStringList& scriptFiles, QString* error, bool chain)
 {
     auto fail = [&](const QString& why) {
         if (error)
@@ -79,7 +126,7 @@ bool createDatabase(const QString& file, const QStringList& scriptFiles, QString
             return fail(engine->error().text);
         // Nothing of a half-built file is kept, so it needs no journal.
         engine->executeScript(QStringLiteral("PRAGMA journal_mode = MEMORY; PRAGMA synchronous = OFF;"));
-        failure = runScripts(*engine, scriptFiles);
+        failure = runScripts(*engine, scriptFiles, chain);
         if (failure.isEmpty() && engine->inTransaction())
             failure = QStringLiteral("%1: a transaction was left open").arg(scriptFiles.value(scriptFiles.size() - 1));
         engine->close();
@@ -163,7 +210,7 @@ bool dropServerDatabase(const DataSource& server, const QString& ownerUser, QStr
 }
 
 bool createServerDatabase(const DataSource& server, const QStringList& scriptFiles, QString* error,
-                          const ServerLogin* owner)
+                          const ServerLogin* owner, bool chain)
 {
     auto fail = [&](const QString& why) {
         if (error)
@@ -237,7 +284,7 @@ bool createServerDatabase(const DataSource& server, const QStringList& scriptFil
         } else if (int line = 0; !engine->executeScript(QString::fromUtf8(sqlengine::pg::functionsScript()), &line)) {
             failure = QStringLiteral("functions:%1: %2").arg(line).arg(engine->error().text);
         } else {
-            failure = runScripts(*engine, scriptFiles);
+            failure = runScripts(*engine, scriptFiles, chain);
         }
         if (failure.isEmpty() && !engine->commit())
             failure = engine->error().text;
@@ -250,6 +297,379 @@ bool createServerDatabase(const DataSource& server, const QStringList& scriptFil
             admin->executeScript(QStringLiteral("DROP ROLE IF EXISTS %1").arg(quotedName(owner->user)));
         return fail(failure);
     }
+    return true;
+}
+
+} // namespace rt
+
+namespace rt {
+
+QString chainShopsRole(const QString& database) { return database + QStringLiteral("_shops"); }
+QString chainOfficeLogin(const QString& database) { return database + QStringLiteral("_office"); }
+QString chainShopLogin(const QString& database, const QString& shop)
+{
+    return database + QStringLiteral("_shop") + shop;
+}
+
+bool isShopCode(const QString& code)
+{
+    static const QRegularExpression re(QStringLiteral("^[1-9][0-9]{0,8}$"));
+    return re.match(code).hasMatch();
+}
+
+const QStringList& chainReferenceTables()
+{
+    static const QStringList t{QStringLiteral("t_sys_option"), QStringLiteral("t_menu"),
+                               QStringLiteral("t_sys_lang"),   QStringLiteral("t_sys_right"),
+                               QStringLiteral("t_role"),       QStringLiteral("t_sys_role_right"),
+                               QStringLiteral("t_bill_col")};
+    return t;
+}
+
+const QStringList& chainOfficeTables()
+{
+    static const QStringList t{QStringLiteral("t_sys_option"), QStringLiteral("t_role"),
+                               QStringLiteral("t_sys_role_right"), QStringLiteral("t_bill_col")};
+    return t;
+}
+
+namespace {
+
+// A login of a chain: no rights of its own beyond the group's, and a
+// transaction left open does not hold its shop's lock for long.
+QString createLoginScript(sqlengine::Engine& admin, const ServerLogin& login, const QString& group, QString* error)
+{
+    const QString verifier = admin.passwordVerifier(login.user, login.password);
+    if (verifier.isEmpty()) {
+        *error = QStringLiteral("The server gave no password verifier: %1").arg(admin.error().text);
+        return {};
+    }
+    return QStringLiteral("CREATE ROLE %1 LOGIN NOSUPERUSER NOCREATEDB NOCREATEROLE NOREPLICATION "
+                          "PASSWORD '%2'; GRANT %3 TO %1; "
+                          "ALTER ROLE %1 SET idle_in_transaction_session_timeout = '%4s'")
+        .arg(quotedName(login.user), verifier, quotedName(group))
+        .arg(kShopIdleInTransactionSeconds);
+}
+
+// A connection to the chain's database as server's login.
+std::unique_ptr<sqlengine::Engine> openDatabase(const DataSource& source, QString* error)
+{
+    std::unique_ptr<sqlengine::Engine> e = sqlengine::createPostgresEngine();
+    if (!e->open(serverConnectionInfo(source), false)) {
+        *error = e->error().text;
+        return nullptr;
+    }
+    return e;
+}
+
+// Sequences, functions, row-level security and grants, run as the owner.
+QString securityScript(const QString& database)
+{
+    const QString group = quotedName(chainShopsRole(database));
+    const QString office = quotedName(chainOfficeLogin(database));
+    auto list = [](const QStringList& l) {
+        QStringList q;
+        for (const QString& t : l)
+            q << QLatin1Char('\'') + t + QLatin1Char('\'');
+        return q.join(u',');
+    };
+    return QStringLiteral(R"SQL(
+CREATE FUNCTION rt_shop() RETURNS public.citext LANGUAGE sql STABLE SECURITY DEFINER
+  SET search_path = pg_catalog, public
+  AS $$ SELECT regid FROM public.t_shoplogin WHERE loginname = session_user $$;
+
+CREATE FUNCTION rt_next_key(tab text, n bigint DEFAULT 1) RETURNS bigint LANGUAGE plpgsql VOLATILE SECURITY DEFINER
+  SET search_path = pg_catalog, public AS $$
+DECLARE
+  s regclass;
+  k bigint;
+  j bigint;
+  i bigint := 1;
+BEGIN
+  IF n IS NULL OR n < 1 OR n > 1000000 THEN
+    RAISE EXCEPTION 'rt_next_key: % keys of %', n, tab;
+  END IF;
+  s := to_regclass('public.' || quote_ident('rt_key_' || lower(tab)));
+  IF s IS NULL THEN
+    RAISE EXCEPTION 'rt_next_key: % has no key sequence', tab;
+  END IF;
+  -- Another session may take a value between two of ours: the run starts
+  -- again at the value that broke it, so every key is used once.
+  k := nextval(s);
+  WHILE i < n LOOP
+    j := nextval(s);
+    IF j = k + i THEN
+      i := i + 1;
+    ELSE
+      k := j;
+      i := 1;
+    END IF;
+  END LOOP;
+  RETURN k;
+END $$;
+REVOKE ALL ON FUNCTION rt_next_key(text, bigint) FROM PUBLIC;
+GRANT EXECUTE ON FUNCTION rt_next_key(text, bigint) TO @GROUP@;
+
+DO $$
+DECLARE
+  t record;
+  m bigint;
+BEGIN
+  FOR t IN SELECT c.table_name AS name FROM information_schema.columns c
+           JOIN information_schema.tables b ON b.table_schema = c.table_schema AND b.table_name = c.table_name
+           WHERE c.table_schema = 'public' AND b.table_type = 'BASE TABLE' AND c.column_name = 'iid'
+             AND c.data_type IN ('integer', 'bigint', 'smallint')
+  LOOP
+    EXECUTE format('SELECT coalesce(max(iid), 0) + 1 FROM public.%I', t.name) INTO m;
+    EXECUTE format('CREATE SEQUENCE public.%I AS bigint START WITH %s', 'rt_key_' || t.name, m);
+  END LOOP;
+  FOR t IN SELECT table_name AS name FROM information_schema.tables
+           WHERE table_schema = 'public' AND table_type = 'BASE TABLE'
+  LOOP
+    EXECUTE format('ALTER TABLE public.%I ENABLE ROW LEVEL SECURITY', t.name);
+    IF t.name = 't_shoplogin' THEN
+      EXECUTE format('CREATE POLICY rt_own_login ON public.%I TO @GROUP@ USING (loginname = session_user) '
+                     'WITH CHECK (loginname = session_user AND regid = (SELECT rt_shop()))', t.name);
+      EXECUTE format('GRANT SELECT, UPDATE (regid) ON public.%I TO @GROUP@', t.name);
+    ELSIF t.name IN (@REFERENCE@) THEN
+      EXECUTE format('CREATE POLICY rt_chain_rows ON public.%I FOR SELECT TO @GROUP@ '
+                     'USING (regid = '''' OR regid = (SELECT rt_shop()))', t.name);
+      EXECUTE format('GRANT SELECT ON public.%I TO @GROUP@', t.name);
+      IF t.name IN (@OFFICE_TABLES@) THEN
+        EXECUTE format('CREATE POLICY rt_office_rows ON public.%I TO @OFFICE@ USING (regid = '''') '
+                       'WITH CHECK (regid = '''')', t.name);
+        EXECUTE format('GRANT INSERT, UPDATE, DELETE ON public.%I TO @OFFICE@', t.name);
+      END IF;
+    ELSE
+      EXECUTE format('CREATE POLICY rt_shop_rows ON public.%I TO @GROUP@ USING (regid = (SELECT rt_shop())) '
+                     'WITH CHECK (regid = (SELECT rt_shop()))', t.name);
+      -- Nothing reads the upgrade list: no shop is given it.
+      IF t.name <> 't_sys_upgrade' THEN
+        EXECUTE format('GRANT SELECT, INSERT, UPDATE, DELETE ON public.%I TO @GROUP@', t.name);
+      END IF;
+    END IF;
+  END LOOP;
+END $$;
+GRANT CONNECT ON DATABASE @DATABASE@ TO @GROUP@;
+)SQL")
+        .replace(QLatin1String("@GROUP@"), group)
+        .replace(QLatin1String("@OFFICE_TABLES@"), list(chainOfficeTables()))
+        .replace(QLatin1String("@OFFICE@"), office)
+        .replace(QLatin1String("@DATABASE@"), quotedName(database))
+        .replace(QLatin1String("@REFERENCE@"), list(chainReferenceTables()));
+}
+
+} // namespace
+
+bool secureChainDatabase(const DataSource& server, const ServerLogin& owner, const ServerLogin& office, QString* error)
+{
+    auto fail = [&](const QString& why) {
+        if (error)
+            *error = why;
+        return false;
+    };
+    QString why;
+    std::unique_ptr<sqlengine::Engine> admin = maintenance(server, &why);
+    if (!admin)
+        return fail(why);
+    const QString group = chainShopsRole(server.database);
+    if (!plainName().match(group).hasMatch() || !plainName().match(office.user).hasMatch())
+        return fail(QStringLiteral("The database name \"%1\" is too long for its logins").arg(server.database));
+    const QString login = createLoginScript(*admin, office, group, &why);
+    if (login.isEmpty())
+        return fail(why);
+    if (!admin->executeScript(QStringLiteral("CREATE ROLE %1 NOLOGIN; %2").arg(quotedName(group), login)))
+        return fail(admin->error().text);
+
+    // A condition of a query that is not leak-proof waits until row-level
+    // security has passed a row: a code compared without regard to case
+    // could then never use its index, and every lookup would read all of
+    // the shop's rows. The comparisons of citext do nothing but compare.
+    std::unique_ptr<sqlengine::Engine> maker = openDatabase(server, &why);
+    if (!maker)
+        return fail(why);
+    QStringList leakproof;
+    for (const char* f : {"eq", "ne", "lt", "le", "gt", "ge"})
+        leakproof << QStringLiteral("ALTER FUNCTION public.citext_%1(public.citext, public.citext) LEAKPROOF")
+                         .arg(QLatin1String(f));
+    if (!maker->executeScript(leakproof.join(QLatin1Char(';'))))
+        return fail(
+            QStringLiteral("A chain's database is made by the server's superuser: %1").arg(maker->error().text));
+    maker.reset();
+
+    DataSource own = server;
+    own.user = owner.user;
+    own.password = owner.password;
+    std::unique_ptr<sqlengine::Engine> db = openDatabase(own, &why);
+    if (!db)
+        return fail(why);
+    int line = 0;
+    if (!db->beginWrite() || !db->executeScript(securityScript(server.database), &line))
+        return fail(QStringLiteral("chain security:%1: %2").arg(line).arg(db->error().text));
+    std::unique_ptr<sqlengine::Statement> row =
+        db->prepare(QStringLiteral("UPDATE T_ShopLogin SET LoginName = ? WHERE RegID = ''"));
+    if (!row || !row->bind({Value(office.user)}) || row->step() == sqlengine::Statement::Step::Error)
+        return fail(row ? row->error().text : db->error().text);
+    if (!db->commit())
+        return fail(db->error().text);
+    return true;
+}
+
+bool addShopRows(Transaction& t, const QString& shop, const QString& login, QString* error)
+{
+    auto fail = [&](const QString& why) {
+        if (error)
+            *error = why;
+        return false;
+    };
+    if (!isShopCode(shop))
+        return fail(QStringLiteral("The shop code \"%1\" must be a positive whole number").arg(shop));
+    UnitOfWork unit(t);
+    const Value code(shop);
+    QList<Value> row;
+    const int found = t.selectInto(QStringLiteral("SELECT LoginName FROM T_ShopLogin WHERE RegID = ?"), {code}, row);
+    if (found == -1)
+        return fail(t.sqlErrText());
+    if (found == 0) {
+        // The shop's rows are there (the demo's): it gets its login only.
+        if (!row.value(0).toString().isEmpty() && !login.isEmpty())
+            return fail(QStringLiteral("The shop %1 has the login %2 already").arg(shop, row.value(0).toString()));
+        if (t.execute(QStringLiteral("UPDATE T_ShopLogin SET LoginName = ? WHERE RegID = ?"), {Value(login), code})
+            == -1)
+            return fail(t.sqlErrText());
+        return unit.commit() || fail(t.sqlErrText());
+    }
+    // Its own "admin" (as the office's, with its roles, rights and stores),
+    // a copy of the chain's dictionary and of its templates.
+    const QStringList steps{
+        QStringLiteral("INSERT INTO T_ShopLogin (LoginName, RegID) VALUES (?, ?)"),
+        QStringLiteral("INSERT INTO T_User (RegID, IID, LoginID, UserName, Pwd, Tel, DeptID, IsCancel) "
+                       "SELECT ?, IID, LoginID, UserName, Pwd, Tel, DeptID, IsCancel FROM T_User "
+                       "WHERE RegID = '' AND LoginID = 'admin'"),
+        QStringLiteral(
+            "INSERT INTO T_User_Role (RegID, IID, LoginID, RoleID, RoleName) "
+            "SELECT ?, IID, LoginID, RoleID, RoleName FROM T_User_Role WHERE RegID = '' AND LoginID = 'admin'"),
+        QStringLiteral("INSERT INTO T_Sys_User_Right (RegID, IID, LoginID, RightID, RightName) "
+                       "SELECT ?, IID, LoginID, RightID, RightName FROM T_Sys_User_Right "
+                       "WHERE RegID = '' AND LoginID = 'admin'"),
+        QStringLiteral("INSERT INTO T_Sys_Dict (RegID, IID, DictType, DictName, Code, Name, Spell) "
+                       "SELECT ?, IID, DictType, DictName, Code, Name, Spell FROM T_Sys_Dict WHERE RegID = ''"),
+        QStringLiteral("INSERT INTO T_UserStore (RegID, LoginID, Ck) "
+                       "SELECT ?, LoginID, Ck FROM T_UserStore WHERE RegID = '' AND LoginID = 'admin'"),
+        // A shop prints with templates of its own: without them it could print nothing.
+        QStringLiteral("INSERT INTO T_Bill_Style (RegID, StyleName, ReportDw, BaseDw, DwSyntax, BillWidth, BillHeight, "
+                       "BillTop, BillLeft, MoveTop, MoveLeft, Row, IsShowSort, Ori, BillType, IsDefault, Rem, Maker, "
+                       "MakeDate) SELECT ?, StyleName, ReportDw, BaseDw, DwSyntax, BillWidth, BillHeight, BillTop, "
+                       "BillLeft, MoveTop, MoveLeft, Row, IsShowSort, Ori, BillType, IsDefault, Rem, Maker, MakeDate "
+                       "FROM T_Bill_Style WHERE RegID = '' ORDER BY IID"),
+    };
+    for (const QString& sql : steps) {
+        const QList<Value> params =
+            sql.contains(QLatin1String("LoginName")) ? QList<Value>{Value(login), code} : QList<Value>{code};
+        if (t.execute(sql, params) == -1)
+            return fail(t.sqlErrText());
+    }
+    return unit.commit() || fail(t.sqlErrText());
+}
+
+bool addChainShop(const DataSource& server, const QString& shop, const ServerLogin& login, QString* error)
+{
+    auto fail = [&](const QString& why) {
+        if (error)
+            *error = why;
+        return false;
+    };
+    if (!isShopCode(shop))
+        return fail(QStringLiteral("The shop code \"%1\" must be a positive whole number").arg(shop));
+    if (!plainName().match(login.user).hasMatch())
+        return fail(QStringLiteral("The login name \"%1\" must be letters, digits and _").arg(login.user));
+    QString why;
+    std::unique_ptr<sqlengine::Engine> db = openDatabase(server, &why);
+    if (!db)
+        return fail(why);
+    bool found = false;
+    if (!exists(*db, QStringLiteral("SELECT 1 FROM pg_roles WHERE rolname = ?"), login.user, &found, &why))
+        return fail(why);
+    if (found)
+        return fail(QStringLiteral("The login %1 already exists on the server").arg(login.user));
+    if (!exists(*db, QStringLiteral("SELECT 1 FROM pg_roles WHERE rolname = ?"), chainShopsRole(server.database),
+                &found, &why))
+        return fail(why);
+    if (!found)
+        return fail(QStringLiteral("%1 is no chain's database on the server (it has no %2)")
+                        .arg(server.database, chainShopsRole(server.database)));
+    const QString create = createLoginScript(*db, login, chainShopsRole(server.database), &why);
+    if (create.isEmpty())
+        return fail(why);
+    if (!db->executeScript(create))
+        return fail(db->error().text);
+
+    // The rows as the database's owner (the maker is a member of it): the
+    // shops' row-level security does not hold it.
+    Transaction t;
+    if (t.connect(dbParmOf(server)) != 0
+        || t.executeScript(QStringLiteral("SET ROLE %1").arg(quotedName(server.database))) != 0)
+        why = t.sqlErrText();
+    else if (!addShopRows(t, shop, login.user, &why))
+        ;
+    else
+        return true;
+    t.disconnect();
+    db->executeScript(QStringLiteral("DROP ROLE IF EXISTS %1").arg(quotedName(login.user)));
+    return fail(why);
+}
+
+bool createChainDemo(Transaction& t, const QString& dbFolder, QString* error)
+{
+    for (const QString& shop : {QStringLiteral("1"), QStringLiteral("2")}) {
+        QList<Value> row;
+        const int found = t.selectInto(QStringLiteral("SELECT 1 FROM T_ShopLogin WHERE RegID = ?"), {Value(shop)}, row);
+        if (found == -1 || (found == 100 && !addShopRows(t, shop, QString(), error))) {
+            if (found == -1 && error)
+                *error = t.sqlErrText();
+            return false;
+        }
+    }
+    const QDir dir(QDir(dbFolder).filePath(QStringLiteral("chain/demo")));
+    UnitOfWork unit(t);
+    for (const QString& name : dir.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name)) {
+        QFile f(dir.filePath(name));
+        if (!f.open(QIODevice::ReadOnly) || t.executeScript(QString::fromUtf8(f.readAll())) != 0) {
+            if (error)
+                *error =
+                    QStringLiteral("%1: %2").arg(dir.filePath(name), f.isOpen() ? t.sqlErrText() : f.errorString());
+            return false;
+        }
+    }
+    if (!unit.commit()) {
+        if (error)
+            *error = t.sqlErrText();
+        return false;
+    }
+    return true;
+}
+
+bool dropChainRoles(const DataSource& server, QString* error)
+{
+    std::unique_ptr<sqlengine::Engine> admin = maintenance(server, error);
+    if (!admin)
+        return false;
+    const QString group = chainShopsRole(server.database);
+    std::unique_ptr<sqlengine::Statement> st =
+        admin->prepare(QStringLiteral("SELECT m.rolname FROM pg_auth_members a JOIN pg_roles g ON g.oid = a.roleid "
+                                      "JOIN pg_roles m ON m.oid = a.member WHERE g.rolname = ?"));
+    QStringList drop;
+    if (st && st->bind({Value(group)}))
+        while (st->step() == sqlengine::Statement::Step::Row)
+            drop << quotedName(st->value(0).toString());
+    st.reset();
+    drop << quotedName(group);
+    for (const QString& role : drop)
+        if (!admin->executeScript(QStringLiteral("DROP ROLE IF EXISTS %1").arg(role))) {
+            if (error)
+                *error = admin->error().text;
+            return false;
+        }
     return true;
 }
 

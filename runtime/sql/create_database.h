@@ -7,14 +7,22 @@ namespace rt {
 
 // The scripts of a new database below a db/ folder: schema.sql, then
 // seed/*.sql, then (with demo) demo/*.sql, each folder sorted by name.
-// Missing files and folders are left out.
-QStringList databaseScripts(const QString& dbFolder, bool demo);
+// A chain's database has chain/*.sql after the schema, and no demo here
+// (createChainDemo adds it). Missing files and folders are left out.
+QStringList databaseScripts(const QString& dbFolder, bool demo, bool chain = false);
+
+// schema.sql as a chain's database has it: every table carries RegID
+// VARCHAR(50) COLLATE NOCASE NOT NULL DEFAULT '' (added where it lacks one),
+// a text primary key becomes (RegID, key), and every index leads with RegID,
+// so that codes, numbers and login ids repeat per shop only.
+QString chainSchema(const QString& schemaSql);
 
 // Runs the scripts in order into a new database file. The work goes to a
 // temporary file beside it that is renamed into place only when every script
 // ran, so a failure leaves nothing behind. An existing file is not replaced.
 // On failure *error names the script, the line and the engine's text.
-bool createDatabase(const QString& file, const QStringList& scriptFiles, QString* error = nullptr);
+// chain: schema.sql is loaded as chainSchema() gives it.
+bool createDatabase(const QString& file, const QStringList& scriptFiles, QString* error = nullptr, bool chain = false);
 
 struct DataSource;
 
@@ -36,7 +44,7 @@ struct ServerLogin {
 // server keeps the password as a SCRAM verifier, so the clear text is not
 // in any statement. Making logins needs that right as well.
 bool createServerDatabase(const DataSource& server, const QStringList& scriptFiles, QString* error = nullptr,
-                          const ServerLogin* owner = nullptr);
+                          const ServerLogin* owner = nullptr, bool chain = false);
 
 // Drops a database that createServerDatabase made, and its owner when one
 // is named (for work after it that failed). server names the login that made it.
@@ -44,5 +52,59 @@ bool dropServerDatabase(const DataSource& server, const QString& ownerUser = {},
 
 // A random password for a new login: 24 letters and digits.
 QString generatePassword();
+
+// A chain's database on a server: every shop signs in with a login of its
+// own, and the server, not the client, holds it to its own rows.
+// Logins of a chain's database, named after it: the shops' group role, the
+// office's login, and each shop's (the shop code is a positive whole number).
+QString chainShopsRole(const QString& database);
+QString chainOfficeLogin(const QString& database);
+QString chainShopLogin(const QString& database, const QString& shop);
+
+// Whether code is a shop's: a positive whole number as its decimal text.
+bool isShopCode(const QString& code);
+
+// The tables every login reads the chain's rows of and no shop writes. The
+// office writes the chain's rows of those in chainOfficeTables().
+const QStringList& chainReferenceTables();
+const QStringList& chainOfficeTables();
+
+// After createServerDatabase(..., chain): makes the shops' group and the
+// office's login (as server's login, which may create roles; office.password
+// is its new password), then, as the database's owner, a key sequence for
+// every table keyed by a whole number (starting above its largest key), the
+// key function rt_next_key, row-level security with its policies on every
+// table, and the grants of the group. A failure leaves the roles made so far.
+bool secureChainDatabase(const DataSource& server, const ServerLogin& owner, const ServerLogin& office, QString* error);
+
+class Transaction;
+
+// A shop's rows in a chain's database t is connected to (as a login that
+// row-level security does not hold): its row of T_ShopLogin naming login,
+// its own "admin" user (the office's, with its roles, rights and stores),
+// a copy of the chain's dictionary entries and of its print templates, in
+// one unit of work. A shop
+// whose row is there without a login (the demo's) is given login only.
+bool addShopRows(Transaction& t, const QString& shop, const QString& login, QString* error);
+
+// The chain's demo (db/chain/demo/*.sql) into the chain's database t is
+// connected to, after the rows of the shops "1" and "2" where they are
+// missing. One unit of work for the scripts.
+bool createChainDemo(Transaction& t, const QString& dbFolder, QString* error);
+
+// A new shop of an existing chain's database: as server's login (a member of
+// the database's owner that may create roles) its login, member of the
+// shops' group only, with an idle-in-transaction time-out, and the shop's
+// rows (addShopRows) written as the database's owner. A failure drops the
+// login again.
+bool addChainShop(const DataSource& server, const QString& shop, const ServerLogin& login, QString* error);
+
+// Drops the shops' group, the office's login and the shops' logins of a
+// chain's database that is dropped already.
+bool dropChainRoles(const DataSource& server, QString* error);
+
+// The time a shop's login may leave a transaction open before the server
+// ends its session (and with it the shop's lock).
+constexpr int kShopIdleInTransactionSeconds = 60;
 
 } // namespace rt

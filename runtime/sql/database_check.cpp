@@ -55,4 +55,16 @@ std::optional<QSet<QString>> indexNames(Engine& engine, bool server)
     }
 }
 
+bool isChainDatabase(Engine& engine, bool server)
+{
+    auto row = [&](const QString& sql) {
+        std::unique_ptr<Statement> st = engine.prepare(sql);
+        return st && st->step() == Statement::Step::Row;
+    };
+    return row(server ? QStringLiteral("SELECT 1 WHERE to_regclass('t_shoplogin') IS NOT NULL")
+                      : QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'T_ShopLogin' "
+                                       "COLLATE NOCASE"))
+        && row(QStringLiteral("SELECT 1 FROM T_ShopLogin WHERE 1 = 1 LIMIT 1"));
+}
+
 } // namespace rt::sqlengine

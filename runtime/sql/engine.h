@@ -7,6 +7,7 @@
 #include <QList>
 #include <QString>
 #include <memory>
+#include <optional>
 
 // The database engine behind rt::Transaction. Nothing outside runtime/sql/
 // sees an engine; a second engine (PostgreSQL) implements the same two
@@ -69,7 +70,8 @@ public:
     // Statements separated by ";" run in order, stopping at the first failure;
     // *failedLine tells where that statement starts (1-based).
     virtual bool executeScript(const QString& script, int* failedLine = nullptr) = 0;
-    // Takes the write lock at once (waits for it up to the busy time-out).
+    // Takes the write lock at once (waits for it up to the busy time-out): a
+    // chain's shop login takes its shop's row lock, other logins the database's.
     virtual bool beginWrite() = 0;
     // How long a statement waits for another client's lock from now on
     // (kLockWaitMs after open()).
@@ -82,6 +84,13 @@ public:
     // The connection broke (the server went away, or stopped answering past
     // its deadline): the engine is closed, and open() again may go on.
     virtual bool lost() const { return false; }
+    // A chain's server database gives keys from its tables' sequences
+    // (rt_next_key), which the shops' row-level security cannot hide.
+    virtual bool keysFromSequences() const { return false; }
+    // The shop of the login on a chain's server database (its row of
+    // T_ShopLogin; "" = the chain's office); nullopt elsewhere, and for a
+    // login that has no row (the database's owner, for set-up).
+    virtual std::optional<QString> loginShop() const { return std::nullopt; }
     // The form a server keeps a login's password in (a SCRAM verifier), so
     // that no statement carries the clear text; "" where there is none.
     virtual QString passwordVerifier(const QString& user, const QString& password)

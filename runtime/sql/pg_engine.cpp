@@ -812,6 +812,7 @@ public:
         // The server keeps its own time-out; the engine waits a little
         // longer, for a backend that cannot.
         m_c->deadlineMs = m_c->timeoutSeconds > 0 ? m_c->timeoutSeconds * 1000 + kDeadlineGraceMs : 0;
+        readChain();
         return true;
     }
 
@@ -898,6 +899,8 @@ public:
 
     bool beginWrite() override
     {
+        if (m_shop)
+            return beginShopWrite();
         // One writer at a time per database, as SQLite's write lock: keys
         // read as the largest + 1 stay unique across clients. Readers take
         // no part in it.
@@ -940,6 +943,9 @@ public:
 
     bool rollback() override { return run("ROLLBACK"); }
 
+    bool keysFromSequences() const override { return m_sequenceKeys; }
+    std::optional<QString> loginShop() const override { return m_shop; }
+
     bool inTransaction() const override
     {
         if (!m_c->conn)
@@ -968,6 +974,41 @@ public:
     }
 
 private:
+    // Whether the database is a chain's, and the shop of this login there.
+    void readChain()
+    {
+        m_sequenceKeys = false;
+        m_shop.reset();
+        Result r(m_c->exec("SELECT to_regproc('public.rt_next_key') IS NOT NULL, "
+                           "to_regclass('public.t_shoplogin') IS NOT NULL"));
+        if (failed(r.r) || pq().PQntuples(r.r) != 1)
+            return;
+        m_sequenceKeys = pq().PQgetvalue(r.r, 0, 0)[0] == 't';
+        if (pq().PQgetvalue(r.r, 0, 1)[0] != 't')
+            return;
+        Result shop(m_c->exec("SELECT regid FROM t_shoplogin WHERE loginname = session_user"));
+        if (!failed(shop.r) && pq().PQntuples(shop.r) == 1)
+            m_shop = QString::fromUtf8(pq().PQgetvalue(shop.r, 0, 0));
+    }
+
+    // A shop's units of work wait for each other only: the lock is the row of
+    // its shop, which row-level security lets no other shop's login see, let
+    // alone lock. An advisory lock would be open to every login.
+    bool beginShopWrite()
+    {
+        if (!run("BEGIN"))
+            return false;
+        Result r(m_c->exec("SELECT 1 FROM t_shoplogin WHERE loginname = session_user FOR UPDATE"));
+        if (!failed(r.r) && pq().PQntuples(r.r) == 1)
+            return true;
+        const ErrorInfo e = failed(r.r) ? m_c->errorOf(r.r)
+                                        : ErrorInfo{1, QStringLiteral("The login has no shop of this chain's database")};
+        if (m_c->conn && pq().PQtransactionStatus(m_c->conn) != PQTRANS_IDLE)
+            run("ROLLBACK");
+        m_error = e;
+        return false;
+    }
+
     std::unique_ptr<PgStatement> make(const QString& one, bool prepared = true)
     {
         QStringList after;
@@ -986,6 +1027,8 @@ private:
 
     std::shared_ptr<Connection> m_c;
     ErrorInfo m_error;
+    bool m_sequenceKeys = false;
+    std::optional<QString> m_shop;
 };
 
 } // namespace

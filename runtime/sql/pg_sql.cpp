@@ -370,7 +370,11 @@ DECLARE
   k bigint;
 BEGIN
   k := (to_jsonb(NEW) ->> TG_ARGV[0])::bigint;
-  IF k IS NULL THEN
+  IF k IS NULL AND to_regclass(format('%I.%I', TG_TABLE_SCHEMA, 'rt_key_' || TG_TABLE_NAME)) IS NOT NULL THEN
+    -- A chain's database: the table's sequence, which row-level security cannot hide.
+    k := rt_next_key(TG_TABLE_NAME);
+    NEW := jsonb_populate_record(NEW, jsonb_build_object(TG_ARGV[0], k));
+  ELSIF k IS NULL THEN
     EXECUTE format('SELECT coalesce(max(%I), 0) + 1 FROM %I.%I', TG_ARGV[0], TG_TABLE_SCHEMA, TG_TABLE_NAME) INTO k;
     NEW := jsonb_populate_record(NEW, jsonb_build_object(TG_ARGV[0], k));
   END IF;

@@ -138,6 +138,7 @@ struct Transaction::Private {
     bool lostPending = false;
     QStringList requiredTables;
     QSet<QString> addedTables; // schema additions present, in small letters
+    bool chain = false;
 
     int code = 0;
     int dbCode = 0;
@@ -385,6 +386,7 @@ int Transaction::connect(const QString& dbParm)
     }
     d->addedTables.clear();
     applyAdditions(*d->engine, source.server, d->addedTables);
+    d->chain = sqlengine::isChainDatabase(*d->engine, source.server);
     d->path = source.server ? QString() : source.path;
     d->wanted = source.server;
     d->lostPending = false;
@@ -812,6 +814,29 @@ int Transaction::rollback()
 }
 
 bool Transaction::inUnitOfWork() const { return d->unitDepth > 0; }
+
+bool Transaction::isChainDatabase() const { return d->connected() && d->chain; }
+
+std::optional<QString> Transaction::loginShop() const
+{
+    return d->connected() ? d->engine->loginShop() : std::nullopt;
+}
+
+qint64 Transaction::nextKey(const QString& table, int count)
+{
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    if (!plain.match(table).hasMatch() || count < 1)
+        return refuseStatement(QStringLiteral("No keys of \"%1\" (%2)").arg(table).arg(count)), 0;
+    if (!d->ensureOpen())
+        return 0;
+    QList<Value> row;
+    const int rc = d->engine->keysFromSequences()
+        ? selectInto(QStringLiteral("SELECT rt_next_key(?, ?)"), {Value(table), Value(qint32(count))}, row)
+        : selectInto(QStringLiteral("SELECT coalesce(max(IID), 0) + 1 FROM %1").arg(table), {}, row);
+    if (rc != 0 || row.isEmpty() || row.first().isNull())
+        return rc == 0 ? (d->fail({0, QStringLiteral("No key for %1").arg(table)}), 0) : 0;
+    return row.first().toLong();
+}
 
 // ---------------------------------------------------------------- Cursor
 

@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace rt {
 
@@ -201,6 +202,20 @@ public:
     int rollback();
     bool inUnitOfWork() const;
 
+    // The first of count consecutive new keys of table's IID, taken inside
+    // the saving unit of work: the largest + 1 in a file and a first-edition
+    // server database, the next of the table's sequence on a chain's server
+    // database (where row-level security would hide the largest). 0 with the
+    // status -1 on a failure.
+    qint64 nextKey(const QString& table, int count = 1);
+    // The database is a chain's: its T_ShopLogin has a row this login sees
+    // (read once per connect).
+    bool isChainDatabase() const;
+    // The shop of the connected login on a chain's server database (""
+    // for the chain's office); nullopt in a file, a first-edition database,
+    // and for a login without a shop (the database's owner).
+    std::optional<QString> loginShop() const;
+
     // The columns of a table as this connection's database declares them,
     // read once per table and connection (a connect or a script reads them
     // again). Null when the table cannot be read: the status says why.
@@ -234,7 +249,8 @@ Transaction& sqlca();
 
 // One user action's database work: begins with the write lock (waiting for it
 // up to 10 s), so that keys read as the largest IID + 1 and document numbers
-// stay unique across clients; work left pending before it becomes part of
+// stay unique across clients (on a chain's server database the lock is the
+// login's shop's, and other shops' units go on meanwhile); work left pending before it becomes part of
 // it. Inside it the transaction's commits join the
 // unit; a rollback, a failed statement or leaving the scope without commit()
 // rolls the whole unit back. A unit opened inside another joins the outer

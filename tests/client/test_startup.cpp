@@ -12,6 +12,7 @@
 #include "runtime/sql/data_source.h"
 #include "runtime/ui/application.h"
 #include "tests/client/client_fixture.h"
+#include "tests/support/chain_database.h"
 #include "tests/support/database.h"
 #include "tests/support/pg_server.h"
 #include "tests/support/program_folder.h"
@@ -167,6 +168,37 @@ private Q_SLOTS:
         QString kept;
         QVERIFY(reg.getString(startup::loginKey(other), "DbPwd", kept));
         QCOMPARE(rt::unprotectText(kept), other == "shopa" ? QStringLiteral("pa") : QStringLiteral("pb"));
+    }
+
+    // A machine keeps several logins of a chain, each under its own name:
+    // the one of DbUser is the server's password; another's is not.
+    void keptLoginsByName_data()
+    {
+        QTest::addColumn<QString>("ini");
+        QTest::addColumn<QString>("password");
+        const QString server = "[Server]\nDbServer=chain-server:5432/chain\n";
+        QTest::newRow("the shop's") << server + "DbUser=chain_shop1\n"
+                                    << "pw-shop1";
+        QTest::newRow("the office's") << server + "DbUser=chain_office\n"
+                                      << "pw-office";
+        QTest::newRow("typed wins") << server + "DbUser=chain_shop1\nDbPwd=typed\n"
+                                    << "typed";
+        QTest::newRow("none kept for it") << server + "DbUser=chain_shop2\n"
+                                          << "pw-remembered";
+        QTest::newRow("file database") << "[Server]\nDbUser=chain_shop1\n"
+                                       << "pw-remembered";
+    }
+    void keptLoginsByName()
+    {
+        QFETCH(QString, ini);
+        QFETCH(QString, password);
+        tarvo::test::ProgramFolder folder(ini);
+        clienttest::resetGlobals();
+        startup::rememberLogin({}, "chain_office", "pw-remembered");
+        startup::keepLogin("chain_shop1", "pw-shop1");
+        startup::keepLogin("chain_office", "pw-office");
+        QCOMPARE(startup::databasePassword(), password);
+        QVERIFY(!folder.readFile(".registry/registry.ini").contains("pw-shop1"));
     }
 
     void settings_data()
@@ -615,6 +647,61 @@ private Q_SLOTS:
         QCOMPARE(rt::Session::instance().state(), rt::Session::State::Halted);
         QCOMPARE(gv_ckname, QString()); // nothing after the login ran
         QVERIFY(!QDir(db.folder.filePath("Backup")).exists());
+    }
+
+    // On a chain's server database the login is a shop's: a client set up
+    // for another shop stops before its login, naming both.
+    void otherShopsSettingEndsAtOnce_data()
+    {
+        QTest::addColumn<QString>("login");   // "1", "2", or "office"
+        QTest::addColumn<QString>("regid");   // the [Server] line's value; "-" = no line
+        QTest::addColumn<QString>("message"); // "" = goes on to the login
+        QTest::newRow("own shop") << "2"
+                                  << "2"
+                                  << "";
+        QTest::newRow("other shop") << "2"
+                                    << "1"
+                                    << "System.ini [Server] RegID=1，数据库登录 LOGIN 属于门店 2：程序不能启动。";
+        QTest::newRow("no setting") << "1"
+                                    << "-"
+                                    << "System.ini [Server] RegID=0，数据库登录 LOGIN 属于门店 1：程序不能启动。";
+        QTest::newRow("office without setting") << "office"
+                                                << "-"
+                                                << "";
+        QTest::newRow("office as a shop") << "office"
+                                          << "2"
+                                          << "System.ini [Server] RegID=2，数据库登录 LOGIN 属于门店 0：程序不能启动。";
+    }
+    void otherShopsSettingEndsAtOnce()
+    {
+        QFETCH(QString, login);
+        QFETCH(QString, regid);
+        QFETCH(QString, message);
+        if (!tarvo::test::onServer())
+            QSKIP("needs the tests' database server");
+        static tarvo::test::ChainDatabase chain;
+        static const QString made = [] {
+            QString why;
+            return chain.create(false, &why) ? QString() : why;
+        }();
+        QVERIFY2(made.isEmpty(), qPrintable(made));
+        const QString user = login == "office" ? chain.officeLogin() : chain.shopLogin(login);
+        message.replace("LOGIN", user);
+        const QString host = qEnvironmentVariable("TARVO_TEST_PG").section("host=", 1).section(' ', 0, 0);
+        const QString port = qEnvironmentVariable("TARVO_TEST_PG").section("port=", 1).section(' ', 0, 0);
+        tarvo::test::ProgramFolder folder(
+            iniWith("1") + QStringLiteral("DbServer=%1:%2/%3\r\nDbUser=%4\r\n").arg(host, port, chain.database(), user)
+            + (regid == "-" ? QString() : "RegID=" + regid + "\r\n"));
+        clienttest::resetGlobals();
+        tarvo::test::ScriptedDialogs dialogs;
+        // The login opens only when the start goes on.
+        if (message.isEmpty())
+            cancelLogin();
+        delivo app;
+        QVERIFY(!start(app));
+        QCOMPARE(rt::Session::instance().state(), rt::Session::State::Halted);
+        QCOMPARE(dialogs.messages().texts(), message.isEmpty() ? QStringList() : QStringList{message});
+        QVERIFY(rt::Session::instance().openWindows().isEmpty());
     }
 
     void productColumns_data()

@@ -321,7 +321,9 @@ private Q_SLOTS:
         QList<Found> found;
         for (const QString& file : filesBelow(kRoot, {"db"}, {"*.sql"})) {
             const QString text = readText(file);
-            const bool schema = file.endsWith(QLatin1String("schema.sql"));
+            // A chain's part of the schema is schema too.
+            const bool schema = file.endsWith(QLatin1String("schema.sql"))
+                || QDir(kRoot).relativeFilePath(file).startsWith(QLatin1String("db/chain/0"));
             int from = 0;
             for (int i = 0; i <= text.size(); ++i) {
                 if (i == text.size() || text.at(i) == QLatin1Char(';')) {

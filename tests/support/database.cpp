@@ -226,11 +226,11 @@ QString databaseParm(const QString& file)
     return QFileInfo(file).absoluteFilePath();
 }
 
-bool createDatabase(const QString& file, const QStringList& scripts, QString* error)
+bool createDatabase(const QString& file, const QStringList& scripts, QString* error, bool chain)
 {
     if (!onServer())
-        return rt::createDatabase(file, scripts, error);
-    return rt::createServerDatabase(serverOf(newServerName(file)), scripts, error);
+        return rt::createDatabase(file, scripts, error, chain);
+    return rt::createServerDatabase(serverOf(newServerName(file)), scripts, error, nullptr, chain);
 }
 
 bool freshDatabase(const QString& file, bool demo)

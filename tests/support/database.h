@@ -22,8 +22,9 @@ namespace tarvo::test {
 bool freshDatabase(const QString& file, bool demo = false);
 
 // rt::createDatabase for a test's own scripts, on the server with
-// TARVO_TEST_PG set (connect with databaseParm(file) then).
-bool createDatabase(const QString& file, const QStringList& scripts, QString* error = nullptr);
+// TARVO_TEST_PG set (connect with databaseParm(file) then); chain: a
+// chain's database (rt::databaseScripts(db, demo, true)).
+bool createDatabase(const QString& file, const QStringList& scripts, QString* error = nullptr, bool chain = false);
 
 // What a transaction connects with to the database made for file: the file
 // itself, or the server's connect string.

@@ -4,6 +4,7 @@
 #include "business/documents/document_store.h"
 
 #include "tests/business/delivery/delivery_fixture.h"
+#include "tests/business/documents/document_fixture.h"
 
 #include <QRegularExpression>
 #include <QtTest>
@@ -12,6 +13,7 @@ using bizcore::DocumentStore;
 using bizcore::DocumentStoreSpec;
 using bizcore::SaveContext;
 using bizcore::StoredDocument;
+using storetest::document;
 using bizcore::StoreOutcome;
 using deliverytest::lines;
 using deliverytest::rows;
@@ -46,18 +48,6 @@ DocumentStoreSpec transferSpec()
         return true;
     };
     return s;
-}
-
-StoredDocument document(rt::DataStore& ls, qint64 iid = 0, const QString& billNo = {})
-{
-    StoredDocument d;
-    d.isNew = iid == 0;
-    d.iid = iid;
-    d.billNo = billNo;
-    d.date = rt::now().date();
-    d.now = rt::now();
-    d.lines = &ls;
-    return d;
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "runtime/core/registry.h"
 #include "runtime/platform/protect/protect.h"
 #include "runtime/sql/create_database.h"
+#include "runtime/sql/data_source.h"
 #include "runtime/sql/transaction.h"
 #include "tests/support/database.h"
 #include "tests/support/program_folder.h"
@@ -344,6 +345,81 @@ private Q_SLOTS:
             admin.execute(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name));
             admin.execute(QStringLiteral("DROP ROLE IF EXISTS %1").arg(name));
         }
+    }
+
+    // A chain's database and a shop of it from the console: each login
+    // printed once and kept protected under its own name; the shop's login
+    // belongs to its shop. --shop on a database that is no chain's is refused.
+    void consoleMakesAChainAndAShop()
+    {
+        if (!tarvo::test::onServer())
+            QSKIP("needs the tests' database server");
+        const QString tool = QString(TARVO_BINARY_DIR) + "/bin/tarvo-dw";
+        if (!QFileInfo::exists(tool))
+            QSKIP("tarvo-dw is not built");
+        tarvo::test::ProgramFolder folder;
+        const QString name = QStringLiteral("chainc_%1").arg(QCoreApplication::applicationPid());
+        const QString target = tarvo::test::serverConnectString(name);
+        auto console = [&](const QStringList& args, QStringList* out) {
+            QProcess p;
+            p.start(tool, args);
+            if (!p.waitForFinished(120000))
+                return -1;
+            *out = QString::fromUtf8(p.readAllStandardOutput()).split('\n');
+            if (p.exitCode() != 0)
+                qWarning("%s", p.readAllStandardError().constData());
+            return p.exitCode();
+        };
+        QStringList out;
+        QCOMPARE(console({"newdb", "--server", target, "--chain", "--source", QString(TARVO_SOURCE_DIR)}, &out), 0);
+        QCOMPARE(out.value(1), "login: " + name);
+        QCOMPARE(out.value(4), "login: " + name + "_office");
+        QCOMPARE(console({"newdb", "--server", target, "--shop", "3"}, &out), 0);
+        QStringList shop;
+        QCOMPARE(console({"newdb", "--server", target, "--shop", "4"}, &shop), 0);
+        QCOMPARE(shop.value(0), name + " shop 4");
+        QCOMPARE(shop.value(1), "login: " + name + "_shop4");
+        const QString password = shop.value(2).mid(10);
+        QCOMPARE(password.size(), 24);
+        QString kept;
+        QVERIFY(
+            rt::Registry::user().getString("HKEY_CURRENT_USER\\Software\\tarvosoft01\\Logins", name + "_shop4", kept));
+        QCOMPARE(rt::unprotectText(kept), password);
+        QVERIFY(
+            rt::Registry::user().getString("HKEY_CURRENT_USER\\Software\\tarvosoft01\\Logins", name + "_office", kept));
+        QVERIFY(!folder.readFile(".registry/registry.ini").contains(password.toUtf8()));
+        QStringList again;
+        QVERIFY(console({"newdb", "--server", target, "--shop", "4"}, &again) != 0);
+
+        QString error;
+        rt::DataSource chain;
+        QVERIFY(rt::resolveDataSource(target, &chain, &error));
+        auto as = [&](const QString& user) {
+            rt::DataSource s = chain;
+            s.user = user;
+            return rt::dbParmOf(s);
+        };
+        rt::Transaction t;
+        QCOMPARE(t.connect(as(name + "_shop4")), 0);
+        QVERIFY(t.isChainDatabase());
+        QCOMPARE(t.loginShop().value_or("?"), QString("4"));
+        t.disconnect();
+        QCOMPARE(t.connect(as(name + "_office")), 0);
+        QCOMPARE(t.loginShop().value_or("?"), QString(""));
+        t.disconnect();
+
+        // A first-edition database gets no shop.
+        const QString plain = name + "_plain";
+        rt::DataSource server;
+        QVERIFY(rt::resolveDataSource(tarvo::test::serverConnectString(plain), &server, &error));
+        QVERIFY2(
+            rt::createServerDatabase(server, rt::databaseScripts(QString(TARVO_SOURCE_DIR) + "/db", false), &error),
+            qPrintable(error));
+        QVERIFY(console({"newdb", "--server", tarvo::test::serverConnectString(plain), "--shop", "1"}, &again) != 0);
+
+        rt::dropServerDatabase(server);
+        rt::dropServerDatabase(chain, name);
+        QVERIFY2(rt::dropChainRoles(chain, &error), qPrintable(error));
     }
 
     // A copy that fails leaves neither the database nor its login: the next

@@ -1,0 +1,493 @@
+#include "business/documents/document_store.h"
+#include "business/till/till_settings.h"
+#include "client/globals.h"
+#include "common/options.h"
+#include "common/shop_scope.h"
+#include "pos/service/shop_data_service.h"
+#include "runtime/core/clock.h"
+#include "runtime/dw/datastore.h"
+#include "runtime/sql/row_writer.h"
+#include "runtime/sql/transaction.h"
+
+#include <QHash>
+#include <QList>
+
+using rt::Decimal;
+using rt::Value;
+
+namespace pos {
+
+namespace {
+
+rt::Transaction& db() { return rt::sqlca(); }
+
+QString text(const Value& v) { return v.isNull() ? QString() : v.toString(); }
+Decimal dec(const Value& v) { return v.isNull() ? Decimal(0) : v.toDecimal(); }
+
+const QString kWalkInId = QStringLiteral("0");
+const QString kShort = QStringLiteral("退货数量不能大于销售数量！");
+const QString kCardShort = QStringLiteral("会员卡余额不足！");
+
+// The sale's lines as the networked till's grid names them; what the grid
+// lacks is left out, what comes from the head is written by the store.
+QStringList lineColumns()
+{
+    QStringList c{"ProductID",  "ProductName", "ProductType", "TypeCode", "GG",        "Unit", "Amount",
+                  "InPrice",    "InMoney",     "StorePrice",  "Price",    "BillMoney", "Lr",   "GoodsLength",
+                  "GoodsWidth", "GoodsHeigth", "GoodsArea",   "Zk",       "ZkMoney",   "Bz",   "Ys",
+                  "Size",       "Sl",          "Ph",          "Zl",       "Js",        "Bzs",  "Rem"};
+    for (int i = 1; i <= 20; ++i)
+        c << QStringLiteral("Rem%1").arg(i);
+    c << QStringList{"Zzl", "SortID", "Jf", "Jffs", "Tcfs", "Tcbl", "TcMoney", "BackIID"};
+    return c;
+}
+
+// Stock moves per address: store, product, colour, size, batch.
+struct StockKey {
+    QString pid, ys, size, ph;
+    QString name; // of the key's first line, for the message
+    Decimal quantity, cost, price;
+};
+
+struct ReturnKey {
+    Value backIid;
+    Decimal quantity; // what goes back, positive
+};
+
+QString addressKey(const QString& pid, const QString& ys, const QString& size, const QString& ph)
+{
+    return QStringList{pid.toLower(), ys, size, ph.toLower()}.join(QChar(0));
+}
+
+} // namespace
+
+SaleOutcome ShopDataService::saveSale(const Sale& sale) const
+{
+    SaleOutcome out;
+    auto refuse = [&](const QString& step, const QString& message) {
+        out.ok = false;
+        out.step = step;
+        out.message = message;
+        return out;
+    };
+    if (!sale.lines || sale.lines->rowCount() == 0)
+        return refuse(QStringLiteral("check"), QStringLiteral("产品数据不允许为空！"));
+    QString why;
+    if (!storeAllowed(sale.ck, &why))
+        return refuse(QStringLiteral("store"), why);
+
+    const brix::ShopScope shop = brix::shopScope();
+    auto bound = [&](QList<Value> p) {
+        shop.bind(p);
+        return p;
+    };
+
+    // A save whose answer was lost stored its sale under the checkout's key:
+    // that sale is the answer, and nothing is stored again.
+    if (!sale.saveKey.isEmpty()) {
+        QList<Value> row;
+        const int rc = db().selectInto(
+            QStringLiteral("SELECT IID, BillNO, ShowNO, CustID FROM T_Bill WHERE SaveKey = ?%1").arg(shop.andCond()),
+            bound({sale.saveKey}), row);
+        if (rc == -1)
+            return refuse(QStringLiteral("save key"), saveFailedText(db().sqlErrText()));
+        if (rc == 0) {
+            out.ok = out.repeated = true;
+            out.iid = row.value(0).toLong();
+            out.billNo = text(row.value(1));
+            out.showNo = text(row.value(2));
+            out.custId = text(row.value(3));
+            return out;
+        }
+    }
+
+    rt::DataStore& lines = *sale.lines;
+    const int n = lines.rowCount();
+    QList<StockKey> stock;
+    QHash<QString, int> stockAt;
+    QList<ReturnKey> returns;
+    Decimal points;
+    for (int r = 1; r <= n; ++r) {
+        lines.setItem(r, QStringLiteral("sortid"), r);
+        for (const char* c : {"producttype", "ys", "size", "ph"})
+            if (lines.getItem(r, QString::fromLatin1(c)).isNull())
+                lines.setItem(r, QString::fromLatin1(c), QString());
+        const QString pid = lines.getItemString(r, QStringLiteral("productid")).trimmed();
+        const QString ys = lines.getItemString(r, QStringLiteral("ys"));
+        const QString size = lines.getItemString(r, QStringLiteral("size"));
+        const QString ph = lines.getItemString(r, QStringLiteral("ph"));
+        const Decimal amount = dec(lines.getItem(r, QStringLiteral("amount")));
+        points += dec(lines.getItem(r, QStringLiteral("jf")));
+        const QString back = lines.getItemString(r, QStringLiteral("backiid")).trimmed();
+        if (!back.isEmpty())
+            returns.append({back, -amount});
+        const QString k = addressKey(pid, ys, size, ph);
+        if (!stockAt.contains(k)) {
+            stockAt.insert(k, int(stock.size()));
+            stock.append({pid, ys, size, ph, lines.getItemString(r, QStringLiteral("productname")).trimmed(),
+                          Decimal(0), dec(lines.getItem(r, QStringLiteral("inprice"))),
+                          dec(lines.getItem(r, QStringLiteral("price")))});
+        }
+        stock[stockAt.value(k)].quantity += amount;
+    }
+
+    // The customer: a walk-in is "0" "零售"; a name without a card is known
+    // by the telephone or, without one, by the moment.
+    QString custId = sale.cardno, custName = sale.custname;
+    if (custId.isEmpty() && custName.isEmpty()) {
+        custId = kWalkInId;
+        custName = QStringLiteral("零售");
+    } else if (custId.isEmpty()) {
+        custId = sale.tel.trimmed();
+        if (custId.isEmpty())
+            custId = sale.now.toString(QStringLiteral("yyyyMMddHHmmss"));
+    }
+    const bool member = custId != kWalkInId;
+    const QDateTime day(sale.now.date(), QTime(0, 0));
+    const QDateTime billDate(sale.now.date(),
+                             QTime(sale.now.time().hour(), sale.now.time().minute(), sale.now.time().second()));
+    const SalePayment& pay = sale.pay;
+    const Decimal credit = pay.credit();
+    const Decimal received = pay.received() - credit;
+    const int month = sale.now.date().month();
+    const int jd = (month - 1) / 3 + 1;
+
+    bizcore::DocumentStoreSpec s;
+    s.headTable = QStringLiteral("T_Bill");
+    s.lineTable = QStringLiteral("T_BillDetail");
+    s.numbers = bizcore::NumberRule::tillSale();
+    s.kind = bizcore::DocKind::Delivery;
+    s.partner = bizcore::PartnerSide::Customer;
+    s.partnerColumn = QStringLiteral("CustID");
+    s.partnerNameColumn = QStringLiteral("CustName");
+    s.lineColumns = lineColumns();
+    s.lineHeadColumns = {"NDate", "CustID", "CustName", "SalesmanID", "Ck"};
+    s.emptyTextColumns = {"ProductID", "ProductType", "TypeCode", "GG", "Unit", "Ys", "Size", "Ph"};
+    s.logText = [](const bizcore::SaveContext&) { return QString(); };
+    s.recalcFailed = [](const bizcore::SaveContext&, const bizcore::RecalcSet& r) {
+        return saveFailedText(QStringLiteral("[recalculation] ") + r.failure() + db().sqlErrText());
+    };
+    s.failMessage = [](const bizcore::SaveContext&, const QString& step, int) {
+        return saveFailedText(QStringLiteral("[%1] ").arg(step));
+    };
+
+    // Member: balance and points as they are now, read under the lock.
+    Decimal balance, pointsBefore;
+    bool known = false;
+    s.checkLines = [&](bizcore::SaveContext& c) {
+        if (member) {
+            QList<Value> row;
+            const int rc = db().selectInto(QStringLiteral("SELECT COALESCE(CardMoney, 0), COALESCE(Jf, 0) "
+                                                          "FROM T_Customer WHERE CustID = ?%1")
+                                               .arg(shop.andCond()),
+                                           bound({custId}), row);
+            if (rc == -1)
+                return c.fail(QStringLiteral("member"), 0);
+            known = rc == 0;
+            balance = known ? dec(row.value(0)) : Decimal(0);
+            pointsBefore = known ? dec(row.value(1)) : Decimal(0);
+        }
+        if (pay.hyk.sign() > 0 && (!member || balance < pay.hyk))
+            return c.refuse(kCardShort);
+        // A return takes back no more than is left of the sold line.
+        for (const ReturnKey& rk : returns) {
+            QList<Value> row;
+            const int rc = db().selectInto(QStringLiteral("SELECT COALESCE(Amount, 0) - COALESCE(BackAmount, 0) "
+                                                          "FROM T_BillDetail WHERE IID = ?%1")
+                                               .arg(shop.andCond()),
+                                           bound({rk.backIid}), row);
+            if (rc == -1)
+                return c.fail(QStringLiteral("returns"), 0);
+            if (rc == 100 || dec(row.value(0)) < rk.quantity)
+                return c.refuse(kShort);
+        }
+        if (f_getcs(QStringLiteral("47")) != QStringLiteral("否"))
+            return true;
+        // The stock of each address, the lines summed, read under the lock.
+        for (const StockKey& k : stock) {
+            if (k.quantity.sign() <= 0)
+                continue;
+            QList<Value> row;
+            const int rc = db().selectInto(
+                QStringLiteral("SELECT SUM(Amount) FROM T_Store WHERE Ck = ? AND PID = ? AND Ys = ? AND Size = ? "
+                               "AND Ph = ?%1")
+                    .arg(shop.andCond()),
+                bound({sale.ck, k.pid, k.ys, k.size, k.ph}), row);
+            if (rc == -1)
+                return c.fail(QStringLiteral("stock"), 0);
+            const Decimal onHand = dec(row.value(0));
+            if (onHand < k.quantity)
+                return c.refuse(QStringLiteral("【%1】当前库存为%2，不足本单销售数量！")
+                                    .arg(k.name, onHand.normalized().toString()));
+        }
+        return true;
+    };
+
+    s.prepareHead = [&](bizcore::SaveContext& c) {
+        const Value billNum = lines.getItem(1, QStringLiteral("s_amount"));
+        const Decimal zkMoney =
+            dec(lines.getItem(1, QStringLiteral("s_zqje"))) - dec(lines.getItem(1, QStringLiteral("s_zhje")));
+        rt::RowWriter& h = c.head;
+        h.set("NYear", sale.now.date().year()).set("NMonth", month).set("Jd", jd);
+        h.set("NDate", day).set("SendDate", day).set("BillDate", billDate);
+        h.set("CustName", custName).set("Address", sale.address).set("SalesmanID", sale.yyy);
+        h.set("SalesmanName", sale.yyy).set("CarID", custId);
+        for (const char* col : {"PayType", "PayTypeName", "LinkMan", "OrderNO"})
+            h.set(QString::fromLatin1(col), QString());
+        h.set("Tel", sale.tel).set("Rem", sale.rem);
+        for (int i = 1; i <= 15; ++i)
+            h.set(QStringLiteral("Rem%1").arg(i), QString());
+        h.set("BillNum", billNum.isNull() ? Decimal(0) : billNum.toDecimal()).set("BillMoney", sale.zje);
+        h.set("Zk", Decimal(0)).set("ZkMoney", zkMoney).set("YfMoney", pay.yfje).set("YsMoney", Decimal(0));
+        // What is owed is owed: never counted as received.
+        h.set("PayMoney", received).set("QkMoney", credit).set("PreArrears", Decimal(0)).set("SumArrears", credit);
+        h.set("BillStatus", QStringLiteral("未发货")).set("IsPrint", QStringLiteral("未打印"));
+        h.set("IsSk", QStringLiteral("未收款")).set("IsCheck", QStringLiteral("未审核"));
+        h.set("RcdMan", gs_username).set("Ck", sale.ck).set("IsPos", 1);
+        h.set("Jf", points).set("JfHj", member && known ? pointsBefore + points : Decimal(0));
+        h.set("HykYe", member && known ? balance - pay.hyk : Decimal(0));
+        h.set("SaveKey", sale.saveKey.isEmpty() ? Value() : Value(sale.saveKey));
+        return true;
+    };
+
+    s.afterLines = [&](bizcore::SaveContext& c) {
+        // The payment row: what was received in each way; a credit stays out of PayMoney.
+        const qint64 payIid = bizcore::NumberService::nextKey(QStringLiteral("T_BillOutPay"));
+        if (payIid <= 0)
+            return c.fail(QStringLiteral("payment"), 0);
+        rt::RowWriter p(db(), QStringLiteral("T_BillOutPay"));
+        p.set("IID", payIid).set("Ck", sale.ck).set("BillNO", c.billNo).set("NYear", int(gv_year));
+        p.set("NMonth", int(gv_month)).set("Jd", jd).set("NDate", day).set("BillDate", billDate);
+        p.set("CustID", custId).set("CustName", custName).set("SalesmanName", sale.yyy);
+        p.set("PayTypeName", QString()).set("RcdMan", gs_username).set("PayMoney", received).set("Rem", QString());
+        p.set("PayBillNO", c.billNo).set("PayBillDate", day.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
+        p.set("Bank", QString()).set("InvBillNO", QString()).set("InvMoney", Decimal(0)).set("Zh", QString());
+        p.set("Zje", pay.zje).set("Ml", pay.ml).set("Yfje", pay.yfje).set("Xj", pay.xj()).set("PayXj", pay.payxj);
+        p.set("Zl", pay.zl).set("Yhk", pay.yhk).set("Hyk", pay.hyk).set("Yhq", pay.yhq).set("Wxzf", pay.wx);
+        p.set("Zfbzf", pay.zfb).set("Qtzffs", pay.qtWay).set("Qtzfje", pay.qt).set("PayFlag", 0);
+        shop.write(p);
+        if (p.insert() != 0)
+            return c.fail(QStringLiteral("payment"), 0);
+
+        // Takings by card, WeChat and Alipay into the accounts the till names.
+        const struct {
+            const char* setting;
+            Decimal amount;
+            const char* way;
+        } postings[] = {{"Sk", pay.yhk, "刷卡"}, {"Wx", pay.wx, "微信"}, {"Zfb", pay.zfb, "支付宝"}};
+        for (const auto& k : postings) {
+            const QString acc = bizcore::f_poskey(QString::fromLatin1(k.setting));
+            if (acc.isEmpty() || k.amount.isZero())
+                continue;
+            AccountPosting a{billDate, sale.ck,    acc,      QStringLiteral("收入"),   QStringLiteral("销售"),
+                             c.billNo, custId,     custName, QString::fromUtf8(k.way), k.amount,
+                             sale.rem, gs_username};
+            if (!postAccount(a))
+                return c.fail(QStringLiteral("account"), 0);
+        }
+
+        // The member's card and points, relative to the balance read in this
+        // unit and guarded, so that another till's payment meanwhile counts.
+        if (member && known) {
+            const bool spends = pay.hyk.sign() > 0;
+            QList<Value> v{pay.hyk, points, custId};
+            shop.bind(v);
+            if (spends)
+                v << pay.hyk;
+            const int rc = db().execute(
+                QStringLiteral("UPDATE T_Customer SET CardMoney = COALESCE(CardMoney, 0) - ?, "
+                               "Jf = COALESCE(Jf, 0) + ? WHERE CustID = ?%1%2")
+                    .arg(shop.andCond(), spends ? QStringLiteral(" AND COALESCE(CardMoney, 0) >= ?") : QString()),
+                v);
+            if (rc == -1)
+                return c.fail(QStringLiteral("member"), 0);
+            if (rc == 100 && spends)
+                return c.refuse(kCardShort);
+            if (!points.isZero()) {
+                const qint64 jfIid = bizcore::NumberService::nextKey(QStringLiteral("T_Cust_Jf"));
+                rt::RowWriter jf(db(), QStringLiteral("T_Cust_Jf"));
+                jf.set("IID", jfIid).set("NDate", billDate).set("CustID", custId).set("Jf", points);
+                jf.set("Rem", QStringLiteral("消费")).set("RcdName", gs_username);
+                shop.write(jf);
+                if (jfIid <= 0 || jf.insert() != 0)
+                    return c.fail(QStringLiteral("points"), 0);
+            }
+        }
+
+        // Returned quantities, guarded: a line returned meanwhile by another
+        // till cannot go over what was sold.
+        for (const ReturnKey& rk : returns) {
+            QList<Value> v{rk.quantity, rk.backIid};
+            shop.bind(v);
+            v << rk.quantity;
+            const int rc = db().execute(QStringLiteral("UPDATE T_BillDetail SET BackAmount = COALESCE(BackAmount, 0) "
+                                                       "+ ? WHERE IID = ?%1 AND COALESCE(Amount, 0) - "
+                                                       "COALESCE(BackAmount, 0) >= ?")
+                                            .arg(shop.andCond()),
+                                        v);
+            if (rc == -1)
+                return c.fail(QStringLiteral("returns"), 0);
+            if (rc == 100)
+                return c.refuse(kShort);
+        }
+        return true;
+    };
+
+    // Stock moves by address, the sale's lines summed.
+    s.stock = [&](bizcore::SaveContext& c) {
+        for (const StockKey& k : stock) {
+            if (k.quantity.isZero())
+                continue;
+            QString why;
+            if (!adjustStock({sale.ck, k.pid, k.ys, k.size, k.ph, -k.quantity, k.cost, k.price}, &why)) {
+                c.out.step = QStringLiteral("stock");
+                return c.refuse(saveFailedText(QStringLiteral("[stock] ") + why));
+            }
+        }
+        return true;
+    };
+
+    bizcore::StoredDocument doc;
+    doc.date = sale.now.date();
+    doc.now = sale.now;
+    doc.partnerId = custId;
+    doc.partnerName = custName;
+    doc.lines = &lines;
+    const bizcore::StoreOutcome o = bizcore::DocumentStore(s).save(doc);
+    if (!o.ok && (o.step == QLatin1String("commit") || o.step == QLatin1String("start")))
+        return refuse(o.step, saveFailedText(QStringLiteral("[%1] ").arg(o.step) + db().sqlErrText()));
+    if (!o.ok)
+        return refuse(o.step, o.message.isEmpty() ? saveFailedText(QString()) : o.message);
+    out.ok = true;
+    out.iid = o.iid;
+    out.billNo = o.billNo;
+    out.showNo = o.showNo;
+    out.custId = custId;
+    return out;
+}
+
+SaleOutcome ShopDataService::deleteSale(const QString& billNo) const
+{
+    SaleOutcome out;
+    out.billNo = billNo;
+    const brix::ShopScope shop = brix::shopScope();
+    QList<Value> head;
+    const int rc = db().selectInto(
+        QStringLiteral("SELECT IID, CustID, COALESCE(Jf, 0), Ck FROM T_Bill WHERE BillNO = ?%1").arg(shop.andCond()),
+        shop.bound({billNo}), head);
+    if (rc != 0) {
+        out.step = QStringLiteral("stored");
+        out.message = rc == 100 ? QStringLiteral("单据不存在！") : saveFailedText(db().sqlErrText());
+        return out;
+    }
+    const qint64 iid = head.value(0).toLong();
+    const QString custId = text(head.value(1));
+    const Decimal points = dec(head.value(2));
+    const QString ck = text(head.value(3));
+    QString failedStep;
+
+    bizcore::DocumentStoreSpec s;
+    s.headTable = QStringLiteral("T_Bill");
+    s.lineTable = QStringLiteral("T_BillDetail");
+    s.numbers = bizcore::NumberRule::tillSale();
+    s.partner = bizcore::PartnerSide::Customer;
+    s.partnerColumn = QStringLiteral("CustID");
+    s.partnerNameColumn = QStringLiteral("CustName");
+    s.deleteLogText = [](const bizcore::DeleteContext&) { return QString(); };
+    // Everything the sale moved goes back before head and lines go.
+    s.checkDelete = [&](bizcore::DeleteContext& c) {
+        auto failed = [&](const QString& step) {
+            failedStep = step;
+            return c.refuse(saveFailedText(QStringLiteral("[%1] ").arg(step) + db().sqlErrText()));
+        };
+        rt::RowSet lines;
+        if (db().select(QStringLiteral("SELECT ProductID, COALESCE(Ys, ?), COALESCE(Size, ?), COALESCE(Ph, ?), "
+                                       "COALESCE(Amount, 0), InPrice, Price, BackIID FROM T_BillDetail "
+                                       "WHERE BillNO = ?%1 ORDER BY SortID, IID")
+                            .arg(shop.andCond()),
+                        shop.bound({QString(), QString(), QString(), billNo}), lines)
+            != 0)
+            return failed(QStringLiteral("lines"));
+        QList<StockKey> stock;
+        QHash<QString, int> stockAt;
+        for (int r = 1; r <= lines.rowCount(); ++r) {
+            const QString pid = text(lines.value(r, 1)), ys = text(lines.value(r, 2));
+            const QString size = text(lines.value(r, 3)), ph = text(lines.value(r, 4));
+            const Decimal amount = dec(lines.value(r, 5));
+            const QString k = addressKey(pid, ys, size, ph);
+            if (!stockAt.contains(k)) {
+                stockAt.insert(k, int(stock.size()));
+                stock.append(
+                    {pid, ys, size, ph, QString(), Decimal(0), dec(lines.value(r, 6)), dec(lines.value(r, 7))});
+            }
+            stock[stockAt.value(k)].quantity += amount;
+            const QString back = text(lines.value(r, 8)).trimmed();
+            if (back.isEmpty())
+                continue;
+            if (db().execute(QStringLiteral("UPDATE T_BillDetail SET BackAmount = COALESCE(BackAmount, 0) - ? "
+                                            "WHERE IID = ?%1")
+                                 .arg(shop.andCond()),
+                             shop.bound({-amount, back}))
+                == -1)
+                return failed(QStringLiteral("returns"));
+        }
+        for (const StockKey& k : stock) {
+            QString why;
+            if (!k.quantity.isZero()
+                && !adjustStock({ck, k.pid, k.ys, k.size, k.ph, k.quantity, k.cost, k.price}, &why))
+                return failed(QStringLiteral("stock"));
+        }
+        // The card gets back what it paid; the points go again.
+        QList<Value> paid;
+        if (db().selectInto(QStringLiteral("SELECT COALESCE(SUM(Hyk), 0) FROM T_BillOutPay "
+                                           "WHERE BillNO = ? AND COALESCE(PayFlag, 0) = 0%1")
+                                .arg(shop.andCond()),
+                            shop.bound({billNo}), paid)
+            == -1)
+            return failed(QStringLiteral("payment"));
+        if (custId != kWalkInId) {
+            QList<Value> v{dec(paid.value(0)), points, custId};
+            shop.bind(v);
+            const int urc = db().execute(QStringLiteral("UPDATE T_Customer SET CardMoney = COALESCE(CardMoney, 0) + ?, "
+                                                        "Jf = COALESCE(Jf, 0) - ? WHERE CustID = ?%1")
+                                             .arg(shop.andCond()),
+                                         v);
+            if (urc == -1)
+                return failed(QStringLiteral("member"));
+            if (urc == 0 && !points.isZero()) {
+                const qint64 jfIid = bizcore::NumberService::nextKey(QStringLiteral("T_Cust_Jf"));
+                rt::RowWriter jf(db(), QStringLiteral("T_Cust_Jf"));
+                jf.set("IID", jfIid).set("NDate", rt::now()).set("CustID", custId).set("Jf", -points);
+                jf.set("Rem", QStringLiteral("删除") + billNo).set("RcdName", gs_username);
+                shop.write(jf);
+                if (jfIid <= 0 || jf.insert() != 0)
+                    return failed(QStringLiteral("points"));
+            }
+        }
+        if (db().execute(QStringLiteral("DELETE FROM T_BillOutPay WHERE BillNO = ? AND COALESCE(PayFlag, 0) = 0%1")
+                             .arg(shop.andCond()),
+                         shop.bound({billNo}))
+            == -1)
+            return failed(QStringLiteral("payment"));
+        if (db().execute(
+                QStringLiteral("DELETE FROM T_AccountBook WHERE BillNO = ? AND DataFrom = ?%1").arg(shop.andCond()),
+                shop.bound({billNo, QStringLiteral("销售")}))
+            == -1)
+            return failed(QStringLiteral("account"));
+        return true;
+    };
+    // The stock went back above, address by address.
+    s.stock = [](bizcore::SaveContext&) { return true; };
+    const bizcore::StoreOutcome o = bizcore::DocumentStore(s).remove(iid);
+    if (!o.ok) {
+        out.step = failedStep.isEmpty() ? QStringLiteral("delete") : failedStep;
+        out.message = failedStep.isEmpty() ? saveFailedText(db().sqlErrText()) : o.message;
+        return out;
+    }
+    out.ok = true;
+    out.iid = iid;
+    out.custId = custId;
+    return out;
+}
+
+} // namespace pos

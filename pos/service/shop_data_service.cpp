@@ -1,0 +1,361 @@
+#include "pos/service/shop_data_service.h"
+
+#include "business/documents/number_service.h"
+#include "client/globals.h"
+#include "common/shop_scope.h"
+#include "runtime/core/clock.h"
+#include "runtime/platform/protect/protect.h"
+#include "runtime/sql/row_writer.h"
+
+using rt::Decimal;
+using rt::Value;
+
+namespace pos {
+
+namespace {
+
+rt::Transaction& db() { return rt::sqlca(); }
+
+const QString kAllStores = QStringLiteral("全部");
+
+QString reason()
+{
+    const QString why = db().sqlErrText();
+    return why.isEmpty() ? QStringLiteral("数据读取没有成功！") : why;
+}
+
+// The rows of a statement whose values are all bound.
+Rows answer(const QString& sql, const QList<Value>& params)
+{
+    Rows r;
+    r.ok = db().select(sql, params, r.rows) == 0;
+    if (!r.ok) {
+        r.error = reason();
+        r.rows.clear();
+    }
+    return r;
+}
+
+// A read within the shop: sql carries the shop's condition where %1 stands
+// (" AND RegID = ?", or nothing on a database without shops); the shop's
+// value is bound after params.
+Rows read(const QString& sql, QList<Value> params, const QString& alias = {})
+{
+    const brix::ShopScope shop = brix::shopScope();
+    shop.bind(params);
+    return answer(sql.arg(shop.andCond(alias)), params);
+}
+
+QString marks(int n) { return QStringList(n, QStringLiteral("?")).join(QStringLiteral(", ")); }
+
+} // namespace
+
+Value Rows::value(int row, const QString& column) const
+{
+    const int c = rows.column(column);
+    return c > 0 && row >= 1 && row <= rows.rowCount() ? rows.value(row, c) : Value();
+}
+
+Decimal SalePayment::credit() const { return qtWay == QStringLiteral("欠款") ? qt : Decimal(0); }
+
+Rows ShopDataService::stock(const QString& store, const QStringList& productIds) const
+{
+    QString why;
+    if (!storeAllowed(store, &why)) {
+        Rows refused;
+        refused.error = why;
+        return refused;
+    }
+    QList<Value> params{store};
+    QString products;
+    if (!productIds.isEmpty()) {
+        products = QStringLiteral(" AND PID IN (%1)").arg(marks(int(productIds.size())));
+        for (const QString& p : productIds)
+            params << p.trimmed();
+    }
+    return read(QStringLiteral("SELECT IID, Ck, PID, PName, Spell, GG, Ys, Size, Unit, ProductType, Ph, InPrice, "
+                               "Price, PrePrice, Amount FROM T_Store WHERE Ck = ?")
+                    + products + QStringLiteral("%1 ORDER BY IID"),
+                params);
+}
+
+Rows ShopDataService::memberByCard(const QString& card) const
+{
+    return read(QStringLiteral("SELECT CustID, CustName, Tel, Address, Birthday, CustLevel, Zk, CardMoney, Jf "
+                               "FROM T_Customer WHERE CustID = ?%1"),
+                {card});
+}
+
+Rows ShopDataService::memberPoints(const QString& card) const
+{
+    return read(QStringLiteral("SELECT NDate, CustID, Jf, Rem, RcdName FROM T_Cust_Jf WHERE CustID = ?%1 "
+                               "ORDER BY NDate DESC, IID DESC"),
+                {card});
+}
+
+Rows ShopDataService::memberTopUps(const QString& card) const
+{
+    return read(QStringLiteral("SELECT NDate, CustID, CustName, PreMoney, CzMoney, ZsMoney, YeMoney, Rem, RcdMan "
+                               "FROM T_Recharge WHERE CustID = ?%1 ORDER BY NDate DESC, IID DESC"),
+                {card});
+}
+
+Rows ShopDataService::sale(const QString& billNo) const
+{
+    return read(QStringLiteral("SELECT * FROM T_Bill WHERE BillNO = ?%1"), {billNo});
+}
+
+Rows ShopDataService::saleLines(const QString& billNo) const
+{
+    return read(QStringLiteral("SELECT * FROM T_BillDetail WHERE BillNO = ?%1 ORDER BY SortID, IID"), {billNo});
+}
+
+Rows ShopDataService::salePayment(const QString& billNo) const
+{
+    return read(QStringLiteral("SELECT * FROM T_BillOutPay WHERE BillNO = ? AND COALESCE(PayFlag, 0) = 0%1"), {billNo});
+}
+
+Rows ShopDataService::recentSales(const QString& store, int count) const
+{
+    const brix::ShopScope shop = brix::shopScope();
+    QList<Value> params{store};
+    shop.bind(params);
+    params << qMax(count, 0);
+    return answer(QStringLiteral("SELECT IID, BillNO, ShowNO, BillMoney FROM T_Bill WHERE Ck = ?%1 "
+                                 "ORDER BY NDate DESC, BillNO DESC LIMIT ?")
+                      .arg(shop.andCond()),
+                  params);
+}
+
+Rows ShopDataService::templates(const QString& billType) const
+{
+    return read(QStringLiteral("SELECT IID, ReportDw, BillType, IsDefault FROM T_Bill_Style WHERE BillType = ?%1 "
+                               "ORDER BY IID"),
+                {billType});
+}
+
+Rows ShopDataService::templateLayout(qint64 iid) const
+{
+    return read(QStringLiteral("SELECT IID, ReportDw, BillWidth, BillHeight, BillTop, BillLeft, Ori, Row, MoveTop, "
+                               "MoveLeft, DwSyntax FROM T_Bill_Style WHERE IID = ?%1"),
+                {iid});
+}
+
+Rows ShopDataService::drawerTotals(const QString& cashier) const
+{
+    // Open rows: not yet taken up by a handover (IsEndDay 0 or missing).
+    const brix::ShopScope shop = brix::shopScope();
+    QList<Value> params{cashier};
+    shop.bind(params);
+    params << cashier;
+    shop.bind(params);
+    return answer(QStringLiteral("SELECT "
+                                 "COALESCE(SUM(CASE WHEN PayFlag = 1 THEN Xj END), 0) AS Deposits, "
+                                 "-COALESCE(SUM(CASE WHEN PayFlag = 2 THEN Xj END), 0) AS Withdrawals, "
+                                 "COALESCE(SUM(CASE WHEN COALESCE(PayFlag, 0) = 0 THEN Xj END), 0) AS Cash, "
+                                 "(SELECT COALESCE(SUM(CzMoney), 0) FROM T_Recharge WHERE RcdMan = ? "
+                                 "AND COALESCE(IsEndDay, 0) = 0%1) AS TopUps "
+                                 "FROM T_BillOutPay WHERE RcdMan = ? AND COALESCE(IsEndDay, 0) = 0%1")
+                      .arg(shop.andCond()),
+                  params);
+}
+
+Rows ShopDataService::openTakings(const QString& cashier) const
+{
+    return read(QStringLiteral("SELECT IID, BillDate AS NDate, BillNO, CustID, CustName, Xj, Zl, Yhk, Hyk, Yhq, "
+                               "Wxzf, Zfbzf, Qtzffs, Qtzfje FROM T_BillOutPay WHERE RcdMan = ? "
+                               "AND COALESCE(PayFlag, 0) = 0 AND COALESCE(IsEndDay, 0) = 0%1 ORDER BY BillDate, IID"),
+                {cashier});
+}
+
+Rows ShopDataService::cashMovements(const QDateTime& from, const QDateTime& to, int flag) const
+{
+    QList<Value> params{from, to};
+    QString kind = QStringLiteral(" AND PayFlag IN (1, 2)");
+    if (flag == 1 || flag == 2) {
+        kind = QStringLiteral(" AND PayFlag = ?");
+        params << flag;
+    }
+    return read(QStringLiteral("SELECT NDate, CustName, ABS(PayMoney) AS PayMoney, RcdMan, IsEndDay, Rem "
+                               "FROM T_BillOutPay WHERE NDate >= ? AND NDate <= ?")
+                    + kind + QStringLiteral("%1 ORDER BY NDate, IID"),
+                params);
+}
+
+Rows ShopDataService::lastHandover(const QString& userId) const
+{
+    return read(QStringLiteral("SELECT NDate, Balance FROM T_UserAccount WHERE UserID = ?%1 "
+                               "ORDER BY NDate DESC, IID DESC LIMIT 1"),
+                {userId});
+}
+
+Rows ShopDataService::handovers(const QDateTime& from, const QDateTime& to, const QString& cashier) const
+{
+    QList<Value> params{from, to};
+    QString who;
+    if (!cashier.isEmpty()) {
+        who = QStringLiteral(" AND UserName = ?");
+        params << cashier;
+    }
+    return read(QStringLiteral("SELECT IID, UserID, UserName, NDate, Zh, PreMoney, InMoney, OutMoney, Cash, "
+                               "TotalMoney, SubmitMoney, Balance FROM T_UserAccount WHERE NDate >= ? AND NDate <= ?")
+                    + who + QStringLiteral("%1 ORDER BY NDate DESC, IID DESC"),
+                params);
+}
+
+Rows ShopDataService::handoverTakings(const QDateTime& closedAt) const
+{
+    return read(QStringLiteral("SELECT BillNO, BillDate, Zje, Ml, Yfje, Xj, Zl, Yhk, Hyk, Yhq, Wxzf, Zfbzf, Qtzffs, "
+                               "Qtzfje, SalesmanName, RcdMan, Rem, CustID, CustName FROM T_BillOutPay "
+                               "WHERE EndDayTime = ?%1 ORDER BY BillDate, IID"),
+                {closedAt});
+}
+
+Rows ShopDataService::salesmen() const
+{
+    return read(QStringLiteral("SELECT IID, Ck, Code, Name, Spell, Tel FROM T_SaleMan WHERE 1 = 1%1 ORDER BY Code"),
+                {});
+}
+
+Rows ShopDataService::dictionary() const
+{
+    return read(QStringLiteral("SELECT Code, Name, DictType, DictName FROM T_Sys_Dict WHERE 1 = 1%1 ORDER BY Code"),
+                {});
+}
+
+Rows ShopDataService::userStores(const QString& loginId) const
+{
+    return read(QStringLiteral("SELECT Ck FROM T_UserStore WHERE LoginID = ?%1 ORDER BY IID"), {loginId});
+}
+
+Rows ShopDataService::productSizes() const
+{
+    return read(QStringLiteral("SELECT ProductID, ProductName, Ys, Size, TM, SortID FROM T_Product_Size "
+                               "WHERE 1 = 1%1 ORDER BY ProductID, SortID"),
+                {});
+}
+
+bool ShopDataService::storeAllowed(const QString& store, QString* error) const
+{
+    const Rows r = userStores(gs_userid);
+    if (!r.ok) {
+        if (error)
+            *error = r.error;
+        return false;
+    }
+    if (r.count() == 0)
+        return true;
+    for (int i = 1; i <= r.count(); ++i) {
+        const QString ck = r.value(i, QStringLiteral("Ck")).toString();
+        if (ck == kAllStores || ck == store)
+            return true;
+    }
+    if (error)
+        *error = QStringLiteral("您没有仓库【%1】的权限，请联系管理员授权！").arg(store);
+    return false;
+}
+
+bool ShopDataService::postAccount(const AccountPosting& p, QString* error) const
+{
+    const bool done = rt::UnitOfWork::run(db(), [&] {
+        const qint64 iid = bizcore::NumberService::nextKey(QStringLiteral("T_AccountBook"));
+        rt::RowWriter w(db(), QStringLiteral("T_AccountBook"));
+        w.set("IID", iid).set("NDate", p.ndate).set("StoreName", p.storeName).set("AccNo", p.accNo);
+        w.set("DataType", p.dataType).set("DataFrom", p.dataFrom).set("BillNO", p.billNo).set("CustID", p.custId);
+        w.set("CustName", p.custName).set("PayType", p.payType).set("AccMoney", p.accMoney).set("Rem", p.rem);
+        w.set("RcdMan", p.rcdMan);
+        brix::shopScope().write(w);
+        return iid > 0 && w.insert() == 0;
+    });
+    if (!done && error)
+        *error = reason();
+    return done;
+}
+
+bool ShopDataService::adjustStock(const StockChange& c, QString* error) const
+{
+    const brix::ShopScope shop = brix::shopScope();
+    auto bound = [&](QList<Value> p) {
+        shop.bind(p);
+        return p;
+    };
+    const bool committed = rt::UnitOfWork::run(db(), [&] {
+        // A missing colour, size or batch is the empty one.
+        QList<Value> row;
+        const int rc = db().selectInto(
+            QStringLiteral("SELECT MIN(IID) FROM T_Store WHERE Ck = ? AND PID = ? AND COALESCE(Ys, ?) = ? "
+                           "AND COALESCE(Size, ?) = ? AND COALESCE(Ph, ?) = ?%1")
+                .arg(shop.andCond()),
+            bound({c.store, c.productId, QString(), c.colour, QString(), c.size, QString(), c.batch}), row);
+        if (rc == -1)
+            return false;
+        const Value key = rc == 0 ? row.value(0) : Value();
+        if (!key.isNull())
+            return db().execute(QStringLiteral("UPDATE T_Store SET Amount = COALESCE(Amount, 0) + ? WHERE IID = ?%1")
+                                    .arg(shop.andCond()),
+                                bound({c.quantity, key}))
+                == 0;
+        // A new address, named as the shop's product is.
+        QList<Value> product;
+        if (db().selectInto(QStringLiteral("SELECT ProductName, Spell, GG, Unit, ProductType, TypeCode FROM T_Product "
+                                           "WHERE ProductID = ?%1")
+                                .arg(shop.andCond()),
+                            bound({c.productId}), product)
+            == -1)
+            return false;
+        const qint64 iid = bizcore::NumberService::nextKey(QStringLiteral("T_Store"));
+        if (iid <= 0)
+            return false;
+        rt::RowWriter w(db(), QStringLiteral("T_Store"));
+        w.set("IID", iid).set("Ck", c.store).set("PID", c.productId).set("Ys", c.colour).set("Size", c.size);
+        w.set("Ph", c.batch).set("InPrice", c.cost).set("Price", c.price).set("Amount", c.quantity);
+        w.set("PName", product.value(0)).set("Spell", product.value(1)).set("GG", product.value(2));
+        w.set("Unit", product.value(3)).set("ProductType", product.value(4)).set("TypeCode", product.value(5));
+        w.set("NDate", rt::now());
+        shop.write(w);
+        return w.insert() == 0;
+    });
+    if (!committed && error)
+        *error = reason();
+    return committed;
+}
+
+PasswordCheck ShopDataService::checkCashierPassword(const QString& typed, QString* error) const
+{
+    const brix::ShopScope shop = brix::shopScope();
+    QList<Value> params{gs_userid};
+    shop.bind(params);
+    QList<Value> row;
+    const QString where = QStringLiteral(" WHERE LoginID = ?") + shop.andCond();
+    const int rc = db().selectInto(QStringLiteral("SELECT Pwd FROM T_User") + where, params, row);
+    if (rc == -1) {
+        if (error)
+            *error = reason();
+        return PasswordCheck::Failed;
+    }
+    const QString stored = rc == 0 && !row.value(0).isNull() ? row.value(0).toString() : QString();
+    if (rc == 100 || !rt::checkPassword(stored, typed))
+        return PasswordCheck::Wrong;
+    if (!stored.isEmpty() && !rt::isPasswordHash(stored)) {
+        // Bound to the clear value read, so that a password changed meanwhile stays.
+        const QString hash = rt::hashPassword(typed);
+        if (!hash.isEmpty()) {
+            QList<Value> p{hash, gs_userid};
+            shop.bind(p);
+            p << stored;
+            rt::UnitOfWork::run(db(), [&] {
+                return db().execute(
+                           QStringLiteral("UPDATE T_User SET Pwd = ?") + where + QStringLiteral(" AND Pwd = ?"), p)
+                    != -1;
+            });
+        }
+    }
+    return PasswordCheck::Right;
+}
+
+QString ShopDataService::saveFailedText(const QString& why)
+{
+    return QStringLiteral("由于您的网络出现断闪，数据保存失败，请重试！") + why;
+}
+
+} // namespace pos

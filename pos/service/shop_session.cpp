@@ -1,0 +1,205 @@
+#include "pos/service/shop_session.h"
+
+#include "client/globals.h"
+#include "common/shop_scope.h"
+#include "pos/service/shop_data_service.h"
+#include "runtime/core/clock.h"
+#include "runtime/dw/datastore.h"
+#include "runtime/sql/transaction.h"
+
+#include <QStringList>
+
+rt::DataStore* gds_product = nullptr;
+rt::DataStore* gds_userck = nullptr;
+rt::DataStore* gds_col_m = nullptr;
+rt::DataStore* gds_col_d = nullptr;
+QDateTime gdt_today;
+
+namespace pos {
+
+namespace {
+
+rt::Transaction& db() { return rt::sqlca(); }
+
+struct Column {
+    const char* name;
+    const char* type;
+};
+
+// A grid of these columns, filled by its statement.
+QString layoutText(const QList<Column>& columns)
+{
+    QStringList cols;
+    for (const Column& c : columns)
+        cols << QStringLiteral("column=(type=%1 name=%2 dbname=\"%2\")")
+                    .arg(QString::fromLatin1(c.type), QString::fromLatin1(c.name));
+    return QStringLiteral("release 1;\n"
+                          "rizazarori(units=0 processing=1 color=1073741824)\n"
+                          "header(height=0 color=\"536870912\")\n"
+                          "detail(height=76 color=\"536870912\")\n"
+                          "summary(height=0 color=\"536870912\")\n"
+                          "footer(height=0 color=\"536870912\")\n"
+                          "table(%1)\n")
+        .arg(cols.join(QLatin1Char('\n')));
+}
+
+rt::DataStore& made(rt::DataStore*& cache)
+{
+    if (!cache)
+        cache = new rt::DataStore;
+    return *cache;
+}
+
+// Replaces the cache's rows with the statement's; the cache is empty after a failure.
+bool fill(rt::DataStore& cache, const QString& sql, const QList<rt::Value>& params, QString* error)
+{
+    cache.setTransObject(db());
+    cache.setSQLSelect(sql, params);
+    if (cache.retrieve() >= 0)
+        return true;
+    cache.reset();
+    if (error)
+        *error = db().sqlErrText();
+    return false;
+}
+
+// Replaces the cache's rows with an answer's, column by name; a cache made
+// here gets the columns given.
+bool copy(rt::DataStore*& cache, const QList<Column>& columns, const Rows& answer, QString* error)
+{
+    rt::DataStore& ds = made(cache);
+    if (!ds.hasLayout() && ds.create(layoutText(columns), error) != 1)
+        return false;
+    ds.reset();
+    if (!answer.ok) {
+        if (error)
+            *error = answer.error;
+        return false;
+    }
+    QList<std::pair<int, int>> at; // answer column -> cache column
+    for (int c = 1; c <= answer.rows.columnCount(); ++c)
+        if (const int to = ds.columnNumber(answer.rows.columnNames().at(c - 1)); to > 0)
+            at.append({c, to});
+    for (int r = 1; r <= answer.count(); ++r) {
+        const int row = ds.insertRow(0);
+        for (const auto& [from, to] : at)
+            ds.setItem(row, to, answer.rows.value(r, from));
+    }
+    ds.resetUpdate();
+    return true;
+}
+
+// The amount and price formats: a line column's ShowFormat for positive,
+// negative and zero values (zero shows blank); whole numbers without one.
+QString showFormat(const QString& f)
+{
+    return f.isEmpty() ? QStringLiteral("########;-########; ") : f + QStringLiteral(";-") + f + QStringLiteral("; ");
+}
+
+} // namespace
+
+bool ShopSession::refresh(QString* error)
+{
+    const ShopDataService service;
+    const bool ywy = copy(gds_ywy,
+                          {{"iid", "long"},
+                           {"ck", "char(255)"},
+                           {"code", "char(255)"},
+                           {"name", "char(50)"},
+                           {"spell", "char(255)"},
+                           {"tel", "char(50)"}},
+                          service.salesmen(), error);
+    const bool dict = copy(
+        gds_dict, {{"code", "char(255)"}, {"name", "char(50)"}, {"dicttype", "char(255)"}, {"dictname", "char(255)"}},
+        service.dictionary(), ywy ? error : nullptr);
+    return ywy && dict;
+}
+
+bool ShopSession::loadUserStores(QString* error)
+{
+    // The user's stores as granted; none granted is every store ("全部").
+    if (!copy(gds_userck, {{"ck", "char(255)"}}, ShopDataService().userStores(gs_userid), error))
+        return false;
+    if (gds_userck->rowCount() == 0) {
+        gds_userck->setItem(gds_userck->insertRow(0), 1, QStringLiteral("全部"));
+        gds_userck->resetUpdate();
+    }
+    return true;
+}
+
+bool ShopSession::loadProducts(QString* error)
+{
+    rt::DataStore& ds = made(gds_product);
+    if (!ds.hasLayout() && ds.setDataObject(QStringLiteral("dw_product_find")) != 1) {
+        if (error)
+            *error = QStringLiteral("dw_product_find");
+        return false;
+    }
+    // The layout's own statement, held to the shop.
+    static const QString base = ds.getSQLSelect();
+    const brix::ShopScope shop = brix::shopScope();
+    QString sql = base;
+    const qsizetype order = sql.lastIndexOf(QStringLiteral(" ORDER BY "), -1, Qt::CaseInsensitive);
+    sql.insert(order < 0 ? sql.size() : order, QStringLiteral(" WHERE ") + shop.cond(QStringLiteral("t_product")));
+    return fill(ds, sql, shop.bound({}), error);
+}
+
+bool ShopSession::loadColumns(const QString& headFlag, const QString& lineFlag, QString* error)
+{
+    // Column settings are the chain's, the same for every shop.
+    const brix::ShopScope chain = brix::shopScope(0);
+    const QString sql = QStringLiteral("SELECT IID, ColName, CnName, ColLen, ColType, Bt, ShowFormat, DictName, "
+                                       "Attribute, SortID, TableFlag, Exp, ColDefault, EditType FROM T_Bill_Col "
+                                       "WHERE TableFlag = ?%1 ORDER BY SortID, IID")
+                            .arg(chain.andCond());
+    bool ok = true;
+    for (auto [cache, flag] : {std::pair{&gds_col_m, headFlag}, std::pair{&gds_col_d, lineFlag}}) {
+        rt::DataStore& ds = made(*cache);
+        if (!ds.hasLayout() && ds.setDataObject(QStringLiteral("dw_col")) != 1) {
+            if (error)
+                *error = QStringLiteral("dw_col");
+            return false;
+        }
+        ok = fill(ds, sql, chain.bound({flag}), ok ? error : nullptr) && ok;
+    }
+    auto format = [&](const char* column) {
+        const int c = gds_col_d->columnNumber(QStringLiteral("colname"));
+        for (int r = 1; r <= gds_col_d->rowCount(); ++r)
+            if (gds_col_d->getItemString(r, c).compare(QLatin1String(column), Qt::CaseInsensitive) == 0)
+                return showFormat(gds_col_d->getItemString(r, QStringLiteral("showformat")).trimmed());
+        return showFormat(QString());
+    };
+    gs_amountformat = format("Amount");
+    gs_priceformat = format("Price");
+    return ok;
+}
+
+bool ShopSession::open(QString* error)
+{
+    gdt_today = rt::now();
+    QString first;
+    bool ok = refresh(&first);
+    auto step = [&](bool done, const QString& why) {
+        if (!done && ok)
+            first = why;
+        ok = ok && done;
+    };
+    QString why;
+    step(loadUserStores(&why), why);
+    step(loadProducts(&why), why);
+    step(copy(gds_size,
+              {{"productid", "char(50)"},
+               {"productname", "char(255)"},
+               {"ys", "char(50)"},
+               {"size", "char(50)"},
+               {"tm", "char(50)"},
+               {"sortid", "long"}},
+              ShopDataService().productSizes(), &why),
+         why);
+    step(loadColumns(QStringLiteral("1"), QStringLiteral("2"), &why), why);
+    if (!ok && error)
+        *error = first;
+    return ok;
+}
+
+} // namespace pos

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+namespace rt {
+class DataStore;
+}
+
+// Caches of the networked windows that the client does not declare: the
+// shop's products (layout dw_product_find), the stores the user may use
+// (column CK, "全部" for every store), and the column settings of one head
+// and one line kind (layout dw_col).
+extern rt::DataStore* gds_product;
+extern rt::DataStore* gds_userck;
+extern rt::DataStore* gds_col_m;
+extern rt::DataStore* gds_col_d;
+// The day the session started.
+extern QDateTime gdt_today;
+
+namespace pos {
+
+// The session of a shop's networked windows: its caches made and filled
+// from the shop's rows (gds_dict, gds_ywy, gds_userck, gds_product,
+// gds_size, gds_col_m, gds_col_d, gdt_today, the price and amount formats).
+// The caches hold every row of the shop; each reader sets its own filter.
+// A failed read leaves that cache empty and says why.
+class ShopSession {
+public:
+    // At login: every cache.
+    static bool open(QString* error = nullptr);
+    // The till's refresh: salesmen and dictionary again.
+    static bool refresh(QString* error = nullptr);
+    // The column settings of a head and a line kind ("1" and "2" for the
+    // till, "13" and "14" for the repair desk), and the formats of the line
+    // kind's Amount and Price.
+    static bool loadColumns(const QString& headFlag, const QString& lineFlag, QString* error = nullptr);
+    static bool loadProducts(QString* error = nullptr);
+    static bool loadUserStores(QString* error = nullptr);
+};
+
+} // namespace pos

@@ -1,0 +1,86 @@
+// Stock recounts on a chain's server database: a login sees its own shop's
+// rows alone, so a recount rebuilds those and writes them under its shop.
+
+#include "business/stock/reorganise.h"
+#include "business/stock/stock.h"
+#include "runtime/core/clock.h"
+
+#include "tests/business/documents/chain_fixture.h"
+#include "tests/business/stock/stock_fixture.h"
+
+#include <QtTest>
+
+using stocktest::rows;
+
+namespace {
+
+// The same store, product and note number in shop 1, shop 2 and the office;
+// shop 2's stock row deliberately stale.
+const char* kThreeBooks = R"SQL(
+INSERT INTO T_Product (RegID, ProductID, ProductName) VALUES ('1', 'P1', '一'), ('2', 'P1', '一'), ('', 'P1', '一');
+INSERT INTO T_BillIn (RegID, BillNO, NDate, Ck) VALUES
+  ('1', '2026030001', '2026-03-02 00:00:00', '产品库'),
+  ('2', '2026030001', '2026-03-02 00:00:00', '产品库'),
+  ('',  '2026030001', '2026-03-02 00:00:00', '产品库');
+INSERT INTO T_BillInDetail (RegID, BillNO, NDate, Ck, ProductID, Ph, Amount) VALUES
+  ('1', '2026030001', '2026-03-02 00:00:00', '产品库', 'P1', '', 5),
+  ('2', '2026030001', '2026-03-02 00:00:00', '产品库', 'P1', '', 7),
+  ('',  '2026030001', '2026-03-02 00:00:00', '产品库', 'P1', '', 11);
+INSERT INTO T_Store (RegID, Ck, PID, Ph, Amount) VALUES ('2', '产品库', 'P1', '', 99);
+)SQL";
+
+} // namespace
+
+class TestShopRecount : public QObject {
+    Q_OBJECT
+    chaintest::Chain chain;
+
+    QStringList stock()
+    {
+        return rows(*chain.owner, QStringLiteral("SELECT RegID, Ck, PID, Amount FROM T_Store ORDER BY RegID"));
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(stocktest::loadBizcore());
+        rt::setFixedClock(QDateTime(QDate(2026, 3, 14), QTime(9, 30, 5)));
+    }
+    void init()
+    {
+        QVERIFY(chain.make(kThreeBooks));
+        if (!chain.db->onServer())
+            QSKIP("a chain's file holds one shop; its logins are the server's");
+    }
+    void cleanup() { gv_regid = 0; }
+
+    void officeRecountLeavesTheShops()
+    {
+        QVERIFY(chain.as(0));
+        QString failure;
+        QVERIFY2(bizcore::reorganiseStock(failure), qPrintable(failure));
+        QCOMPARE(stock(), (QStringList{"|产品库|P1|11", "2|产品库|P1|99"}));
+    }
+
+    void shopRecountIsItsOwn_data()
+    {
+        QTest::addColumn<int>("shop");
+        QTest::addColumn<QStringList>("after");
+        QTest::newRow("shop 1") << 1 << QStringList{"1|产品库|P1|5", "2|产品库|P1|99"};
+        QTest::newRow("shop 2") << 2 << QStringList{"2|产品库|P1|7"};
+    }
+    void shopRecountIsItsOwn()
+    {
+        QFETCH(int, shop);
+        QFETCH(QStringList, after);
+        QVERIFY(chain.as(shop));
+        QVERIFY2(f_store(QStringLiteral("产品库"), QStringLiteral("P1"), QString()), qPrintable(rt::sqlca().sqlErrText()));
+        QVERIFY2(f_custacc(QStringLiteral("M1")), qPrintable(rt::sqlca().sqlErrText()));
+        QString failure;
+        QVERIFY2(bizcore::reorganiseStock(failure), qPrintable(failure));
+        QCOMPARE(stock(), after);
+    }
+};
+
+QTEST_MAIN(TestShopRecount)
+#include "test_shop_recount.moc"

@@ -1,0 +1,321 @@
+// The shop's sale stored whole through the shop data service, as a second
+// connection sees it: walk-in cash, member card, a short card refused, a
+// credit owed, a return, every step's failure leaving nothing, the retry of
+// a checkout stored once, the sale taken back whole; shop 2 untouched.
+
+#include "business/till/till_settings.h"
+#include "tests/pos/sale_fixture.h"
+
+using namespace postest;
+using rt::Decimal;
+using rt::Value;
+
+class TestSaleSave : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        QVERIFY(fx.setUp());
+        clock = std::make_unique<rt::FixedClock>(QDateTime(QDate(2026, 12, 1), QTime(12, 0, 5)));
+        // Card takings go to a named account.
+        bizcore::TillSettings::setValue(bizcore::TillSettings::store(), QStringLiteral("Sk"),
+                                        QStringLiteral("工商银行"));
+    }
+    void cleanup()
+    {
+        bizcore::TillSettings::store().reset();
+        clock.reset();
+        fx.tearDown();
+    }
+
+    void saleSeenFromAnotherConnection_data();
+    void saleSeenFromAnotherConnection();
+    void refusedSaleStoresNothing_data();
+    void refusedSaleStoresNothing();
+    void failedStepStoresNothing_data();
+    void failedStepStoresNothing();
+    void retryStoresOneSale();
+    void numbersWithinTheShop();
+    void deleteTakesTheSaleBackWhole();
+
+private:
+    Fixture fx;
+    std::unique_ptr<rt::FixedClock> clock;
+};
+
+namespace {
+
+enum class Kind { WalkIn, Member, Credit, Return };
+
+pos::Sale make(Kind kind, std::unique_ptr<rt::DataStore>& lines)
+{
+    switch (kind) {
+    case Kind::WalkIn: {
+        lines = tillLines({{"P1", "衬衫", Decimal(2), Decimal(10), "红", "M", Decimal(0), {}}});
+        pos::Sale s = sale(*lines, Decimal(20), Decimal(25));
+        settle(s);
+        return s;
+    }
+    case Kind::Member: {
+        lines = tillLines({{"P1", "衬衫", Decimal(2), Decimal(10), "红", "M", Decimal(2), {}},
+                           {"P2", "裤子", Decimal(1), Decimal(20), "", "", Decimal(1), {}}});
+        pos::Sale s = sale(*lines, Decimal(40), Decimal(0));
+        s.cardno = QStringLiteral("C1");
+        s.custname = QStringLiteral("会员");
+        s.pay.hyk = Decimal(30);
+        s.pay.yhk = Decimal(10);
+        settle(s);
+        return s;
+    }
+    case Kind::Credit: {
+        lines = tillLines({{"P2", "裤子", Decimal(1), Decimal(20), "", "", Decimal(0), {}}});
+        pos::Sale s = sale(*lines, Decimal(20), Decimal(5));
+        s.custname = QStringLiteral("O'Neil");
+        s.tel = QStringLiteral(" 139 ");
+        s.pay.qt = Decimal(15);
+        s.pay.qtWay = QStringLiteral("欠款");
+        settle(s);
+        return s;
+    }
+    case Kind::Return:
+        lines = tillLines({{"P1", "衬衫", Decimal(-2), Decimal(10), "红", "M", Decimal(0), QStringLiteral("101")}});
+        pos::Sale s = sale(*lines, Decimal(-20), Decimal(-20));
+        return s;
+    }
+    return {};
+}
+
+} // namespace
+
+void TestSaleSave::saleSeenFromAnotherConnection_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>(
+        "head"); // CustID|CustName|BillMoney|PayMoney|QkMoney|SumArrears|Jf|JfHj|HykYe|IsPos|RegID
+    QTest::addColumn<QString>("payment"); // PayMoney|Xj|PayXj|Zl|Yhk|Hyk|Qtzffs|Qtzfje|PayFlag|RegID
+    QTest::addColumn<QString>("stock");   // Amount of P1 红 M, P2 in 门店
+    QTest::addColumn<QString>("member");  // CardMoney|Jf of C1; its points rows
+    QTest::addColumn<QString>("extra");   // account book; BackAmount of line 101
+    QTest::newRow("walk-in cash") << int(Kind::WalkIn) << "0|零售|20|20|0|0|0|0|0|1|1"
+                                  << "20|20|25|5|0|0||0|0|1"
+                                  << "48\n5"
+                                  << "100|10\n4"
+                                  << "\n0";
+    QTest::newRow("member card") << int(Kind::Member) << "C1|会员|40|40|0|0|3|13|70|1|1"
+                                 << "40|0|0|0|10|30||0|0|1"
+                                 << "48\n4"
+                                 << "70|13\n4\n3"
+                                 << "工商银行|收入|销售|C1|刷卡|10|1\n0";
+    QTest::newRow("credit owed") << int(Kind::Credit) << "139|O'Neil|20|5|15|15|0|0|0|1|1"
+                                 << "5|5|5|0|0|0|欠款|15|0|1"
+                                 << "50\n4"
+                                 << "100|10\n4"
+                                 << "\n0";
+    QTest::newRow("return") << int(Kind::Return) << "0|零售|-20|-20|0|0|0|0|0|1|1"
+                            << "-20|-20|-20|0|0|0||0|0|1"
+                            << "52\n5"
+                            << "100|10\n4"
+                            << "\n2";
+}
+
+void TestSaleSave::saleSeenFromAnotherConnection()
+{
+    QFETCH(int, kind);
+    QFETCH(QString, head);
+    QFETCH(QString, payment);
+    QFETCH(QString, stock);
+    QFETCH(QString, member);
+    QFETCH(QString, extra);
+    auto t = fx.other();
+    const QString theirs = shopState(*t, QStringLiteral("2"));
+    std::unique_ptr<rt::DataStore> lines;
+    const pos::Sale s = make(Kind(kind), lines);
+    const pos::SaleOutcome o = pos::ShopDataService().saveSale(s);
+    QVERIFY2(o.ok, qPrintable(o.step + QStringLiteral(": ") + o.message));
+    QVERIFY(!o.repeated);
+    QCOMPARE(o.billNo, QStringLiteral("202612010002"));
+
+    QCOMPARE(rows(*t,
+                  "SELECT CustID, CustName, BillMoney, PayMoney, QkMoney, SumArrears, Jf, JfHj, HykYe, IsPos, RegID "
+                  "FROM T_Bill WHERE BillNO = ?",
+                  {o.billNo}),
+             head);
+    QCOMPARE(rows(*t,
+                  "SELECT BillStatus, IsCheck, IsSk, IsPrint, RcdMan, CarID, SaveKey, NDate, BillDate FROM T_Bill "
+                  "WHERE BillNO = ?",
+                  {o.billNo}),
+             QStringLiteral("未发货|未审核|未收款|未打印|收银员|%1|%2|2026-12-01 00:00:00|2026-12-01 12:00:05")
+                 .arg(o.custId, s.saveKey));
+    QCOMPARE(rows(*t, "SELECT COUNT(*), SUM(Amount) FROM T_BillDetail WHERE BillNO = ? AND RegID = '1'", {o.billNo}),
+             QStringLiteral("%1|%2")
+                 .arg(lines->rowCount())
+                 .arg(lines->getItem(1, "s_amount").toDecimal().normalized().toString()));
+    QCOMPARE(rows(*t,
+                  "SELECT PayMoney, Xj, PayXj, Zl, Yhk, Hyk, Qtzffs, Qtzfje, PayFlag, RegID FROM T_BillOutPay "
+                  "WHERE BillNO = ?",
+                  {o.billNo}),
+             payment);
+    QCOMPARE(rows(*t, "SELECT SUM(Amount) FROM T_Store WHERE RegID = '1' AND Ck = '门店' GROUP BY PID ORDER BY PID"),
+             stock);
+    QCOMPARE(rows(*t, "SELECT CardMoney, Jf FROM T_Customer WHERE RegID = '1'") + u'\n'
+                 + rows(*t, "SELECT Jf FROM T_Cust_Jf WHERE RegID = '1' ORDER BY IID"),
+             member);
+    QCOMPARE(rows(*t,
+                  "SELECT AccNo, DataType, DataFrom, CustID, PayType, AccMoney, RegID FROM T_AccountBook "
+                  "WHERE BillNO = ?",
+                  {o.billNo})
+                 + u'\n' + rows(*t, "SELECT BackAmount FROM T_BillDetail WHERE IID = 101"),
+             extra);
+    QCOMPARE(shopState(*t, QStringLiteral("2")), theirs);
+}
+
+void TestSaleSave::refusedSaleStoresNothing_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("change"); // made before the save, statements split at ";"
+    QTest::addColumn<QString>("message");
+    QTest::newRow("card balance short") << int(Kind::Member)
+                                        << "UPDATE T_Customer SET CardMoney = 29.99 WHERE RegID = '1'"
+                                        << "会员卡余额不足！";
+    QTest::newRow("card of shop 2 only") << int(Kind::Member) << "DELETE FROM T_Customer WHERE RegID = '1'"
+                                         << "会员卡余额不足！";
+    QTest::newRow("return beyond what is left")
+        << int(Kind::Return) << "UPDATE T_BillDetail SET BackAmount = 2 WHERE IID = 101"
+        << "退货数量不能大于销售数量！";
+    QTest::newRow("return of shop 2's line")
+        << int(Kind::Return)
+        << "UPDATE T_BillDetail SET IID = 1101 WHERE IID = 101;UPDATE T_BillDetail SET IID = 101 WHERE IID = 201"
+        << "退货数量不能大于销售数量！";
+    QTest::newRow("stock short") << int(Kind::Member) << "UPDATE T_Sys_Option SET KeyData = '否' WHERE IID = '47'"
+                                 << "【裤子】当前库存为0.5，不足本单销售数量！";
+    QTest::newRow("store not allowed") << int(
+        Kind::WalkIn) << "INSERT INTO T_UserStore (IID, RegID, LoginID, Ck) VALUES (9, '1', 'c1', '仓库')"
+                                       << "您没有仓库【门店】的权限，请联系管理员授权！";
+}
+
+void TestSaleSave::refusedSaleStoresNothing()
+{
+    QFETCH(int, kind);
+    QFETCH(QString, change);
+    QFETCH(QString, message);
+    for (const QString& statement : change.split(QLatin1Char(';')))
+        QVERIFY(run(db(), statement));
+    QVERIFY(run(db(), "UPDATE T_Store SET Amount = 0.5 WHERE PID = 'P2'"));
+    QCOMPARE(db().commit(), 0);
+    auto t = fx.other();
+    const QString mine = shopState(*t, QStringLiteral("1")), theirs = shopState(*t, QStringLiteral("2"));
+    std::unique_ptr<rt::DataStore> lines;
+    const pos::SaleOutcome o = pos::ShopDataService().saveSale(make(Kind(kind), lines));
+    QVERIFY(!o.ok);
+    QCOMPARE(o.message, message);
+    QCOMPARE(shopState(*t, QStringLiteral("1")), mine);
+    QCOMPARE(shopState(*t, QStringLiteral("2")), theirs);
+}
+
+void TestSaleSave::failedStepStoresNothing_data()
+{
+    QTest::addColumn<QString>("when");
+    QTest::newRow("head") << "BEFORE INSERT ON T_Bill";
+    QTest::newRow("lines") << "BEFORE INSERT ON T_BillDetail";
+    QTest::newRow("payment") << "BEFORE INSERT ON T_BillOutPay";
+    QTest::newRow("account") << "BEFORE INSERT ON T_AccountBook";
+    QTest::newRow("card") << "BEFORE UPDATE ON T_Customer";
+    QTest::newRow("points") << "BEFORE INSERT ON T_Cust_Jf";
+    QTest::newRow("stock") << "BEFORE UPDATE ON T_Store";
+}
+
+void TestSaleSave::failedStepStoresNothing()
+{
+    QFETCH(QString, when);
+    QVERIFY(tarvo::test::refuseChanges(db(), QStringLiteral("refuse_step"), when, QStringLiteral("no step today")));
+    QCOMPARE(db().commit(), 0);
+    auto t = fx.other();
+    const QString mine = shopState(*t, QStringLiteral("1")), theirs = shopState(*t, QStringLiteral("2"));
+    std::unique_ptr<rt::DataStore> lines;
+    const pos::SaleOutcome o = pos::ShopDataService().saveSale(make(Kind::Member, lines));
+    QVERIFY(!o.ok);
+    QVERIFY2(o.message.startsWith(QStringLiteral("由于您的网络出现断闪，数据保存失败，请重试！")),
+             qPrintable(o.message));
+    QVERIFY2(o.message.contains(QStringLiteral("no step today")), qPrintable(o.message));
+    QVERIFY(!o.step.isEmpty());
+    QCOMPARE(shopState(*t, QStringLiteral("1")), mine);
+    QCOMPARE(shopState(*t, QStringLiteral("2")), theirs);
+}
+
+void TestSaleSave::retryStoresOneSale()
+{
+    std::unique_ptr<rt::DataStore> lines;
+    const pos::Sale s = make(Kind::Member, lines);
+    const pos::SaleOutcome first = pos::ShopDataService().saveSale(s);
+    QVERIFY2(first.ok, qPrintable(first.message));
+    auto t = fx.other();
+    const QString after = shopState(*t, QStringLiteral("1"));
+    // The answer was lost: the checkout sends the same sale again.
+    const pos::SaleOutcome again = pos::ShopDataService().saveSale(s);
+    QVERIFY(again.ok);
+    QVERIFY(again.repeated);
+    QCOMPARE(again.billNo, first.billNo);
+    QCOMPARE(again.iid, first.iid);
+    QCOMPARE(shopState(*t, QStringLiteral("1")), after);
+    // Shop 2's checkout may use the same key: its own sale.
+    gv_regid = 2;
+    const pos::SaleOutcome other = pos::ShopDataService().saveSale(s);
+    QVERIFY2(other.ok && !other.repeated, qPrintable(other.message));
+    QCOMPARE(
+        rows(*t, "SELECT RegID, COUNT(*) FROM T_Bill WHERE SaveKey = ? GROUP BY RegID ORDER BY RegID", {s.saveKey}),
+        QStringLiteral("1|1\n2|1"));
+}
+
+void TestSaleSave::numbersWithinTheShop()
+{
+    // Shop 2 is further on today; shop 1's next number follows its own.
+    QVERIFY(run(db(),
+                "INSERT INTO T_Bill (IID, RegID, BillNO, ShowNO, NDate, NYear, NMonth) "
+                "VALUES (299, '2', '202612010009', '202612010009', '2026-12-01 08:00:00', 2026, 12)"));
+    QCOMPARE(db().commit(), 0);
+    for (const QString& expect : {QStringLiteral("202612010002"), QStringLiteral("202612010003")}) {
+        std::unique_ptr<rt::DataStore> lines;
+        const pos::SaleOutcome o = pos::ShopDataService().saveSale(make(Kind::WalkIn, lines));
+        QVERIFY2(o.ok, qPrintable(o.message));
+        QCOMPARE(o.billNo, expect);
+    }
+    gv_regid = 2;
+    std::unique_ptr<rt::DataStore> lines;
+    const pos::SaleOutcome o = pos::ShopDataService().saveSale(make(Kind::WalkIn, lines));
+    QVERIFY2(o.ok, qPrintable(o.message));
+    QCOMPARE(o.billNo, QStringLiteral("202612010010"));
+}
+
+void TestSaleSave::deleteTakesTheSaleBackWhole()
+{
+    auto t = fx.other();
+    const QString theirs = shopState(*t, QStringLiteral("2"));
+    auto moved = [&] {
+        QString s;
+        for (const char* table : {"T_Bill", "T_BillDetail", "T_BillOutPay", "T_Store", "T_AccountBook"})
+            s += rows(*t, QStringLiteral("SELECT * FROM %1 WHERE RegID = '1' ORDER BY IID").arg(QLatin1String(table)));
+        // The customer's totals are recounted; the card and points go back.
+        return s + rows(*t, "SELECT CardMoney, Jf FROM T_Customer WHERE RegID = '1'");
+    };
+    const QString before = moved();
+    std::unique_ptr<rt::DataStore> lines;
+    const pos::SaleOutcome o = pos::ShopDataService().saveSale(make(Kind::Member, lines));
+    QVERIFY2(o.ok, qPrintable(o.message));
+    std::unique_ptr<rt::DataStore> back;
+    const pos::SaleOutcome r = pos::ShopDataService().saveSale(make(Kind::Return, back));
+    QVERIFY2(r.ok, qPrintable(r.message));
+    for (const QString& no : {r.billNo, o.billNo}) {
+        const pos::SaleOutcome d = pos::ShopDataService().deleteSale(no);
+        QVERIFY2(d.ok, qPrintable(d.step + QStringLiteral(": ") + d.message));
+    }
+    QCOMPARE(moved(), before);
+    // The points history says where the points went.
+    QCOMPARE(rows(*t, "SELECT Jf, Rem FROM T_Cust_Jf WHERE RegID = '1' ORDER BY IID"),
+             QStringLiteral("4|S1\n3|消费\n-3|删除%1").arg(o.billNo));
+    QCOMPARE(shopState(*t, QStringLiteral("2")), theirs);
+    QVERIFY(!pos::ShopDataService().deleteSale(o.billNo).ok);
+}
+
+QTEST_MAIN(TestSaleSave)
+#include "test_sale_save.moc"

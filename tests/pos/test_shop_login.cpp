@@ -1,0 +1,158 @@
+// Every call of the shop data service as a shop's own login (on the server
+// held to its rows by row-level security): none is refused, the sale's
+// save included, and what one shop writes the other never sees.
+
+#include "pos/service/demo_sales.h"
+#include "tests/pos/sale_fixture.h"
+#include "tests/support/chain_database.h"
+
+extern "C" int tarvo_console_chain_demo_sales(const char* connect, const char* shop, char* error, int size);
+
+using namespace postest;
+using rt::Decimal;
+
+class TestShopLogin : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        QVERIFY(tmpltest::loadLibraries());
+        folder = std::make_unique<tarvo::test::ProgramFolder>();
+        gs_path = folder->path();
+        QString why;
+        chainDb = std::make_unique<tarvo::test::ChainDatabase>();
+        QVERIFY2(chainDb->create(true, &why), qPrintable(why));
+        clock = std::make_unique<rt::FixedClock>(QDateTime(QDate(2026, 12, 1), QTime(12, 0, 5)));
+        gs_userid = QStringLiteral("admin");
+        gs_username = QStringLiteral("admin");
+    }
+    void cleanup()
+    {
+        db().disconnect();
+        clock.reset();
+        chainDb.reset();
+        folder.reset();
+        gv_regid = 0;
+    }
+
+    void everyCallRunsAsTheShop();
+    void demoSales();
+
+private:
+    std::unique_ptr<tarvo::test::ChainDatabase> chainDb;
+    std::unique_ptr<tarvo::test::ProgramFolder> folder;
+    std::unique_ptr<rt::FixedClock> clock;
+};
+
+void TestShopLogin::everyCallRunsAsTheShop()
+{
+    const QDateTime from(QDate(2026, 1, 1), QTime(0, 0)), to(QDate(2026, 12, 31), QTime(23, 59, 59));
+    QString billOfShop1;
+    for (const QString& shop : {QStringLiteral("1"), QStringLiteral("2")}) {
+        gv_regid = shop.toInt();
+        if (db().isConnected())
+            db().disconnect();
+        QCOMPARE(db().connect(chainDb->shopParm(shop)), 0);
+        startup::makeCaches();
+        const QString store = shop == QStringLiteral("1") ? QStringLiteral("一店门市") : QStringLiteral("二店门市");
+        const pos::ShopDataService s;
+        const QList<std::pair<const char*, pos::Rows>> reads{
+            {"stock", s.stock(store)},
+            {"stock of products", s.stock(store, {QStringLiteral("P001")})},
+            {"member", s.memberByCard(QStringLiteral("V0001"))},
+            {"points", s.memberPoints(QStringLiteral("V0001"))},
+            {"top-ups", s.memberTopUps(QStringLiteral("V0001"))},
+            {"recent sales", s.recentSales(store)},
+            {"templates", s.templates(QStringLiteral("小票"))},
+            {"template layout", s.templateLayout(1)},
+            {"drawer", s.drawerTotals(gs_username)},
+            {"open takings", s.openTakings(gs_username)},
+            {"cash movements", s.cashMovements(from, to, 0)},
+            {"last handover", s.lastHandover(gs_userid)},
+            {"handovers", s.handovers(from, to, QString())},
+            {"handover takings", s.handoverTakings(from)},
+            {"salesmen", s.salesmen()},
+            {"dictionary", s.dictionary()},
+            {"user stores", s.userStores(gs_userid)},
+            {"sizes", s.productSizes()},
+        };
+        for (const auto& [name, r] : reads)
+            QVERIFY2(r.ok, qPrintable(QStringLiteral("%1: %2").arg(QLatin1String(name), r.error)));
+        QVERIFY(reads[0].second.count() > 0);
+        QCOMPARE(reads[2].second.count(), 1);
+        // The other shop's store is nobody's here.
+        QCOMPARE(s.stock(shop == QStringLiteral("1") ? QStringLiteral("二店门市") : QStringLiteral("一店门市")).count(),
+                 0);
+
+        QString why;
+        QVERIFY2(s.postAccount({rt::now(), store, QStringLiteral("现金"), QStringLiteral("收入"),
+                                QStringLiteral("销售"), QStringLiteral("X"), QStringLiteral("0"),
+                                QStringLiteral("零售"), QStringLiteral("现金"), Decimal(1), QString(), gs_username},
+                               &why),
+                 qPrintable(why));
+        QVERIFY2(s.adjustStock({store, QStringLiteral("P003"), QString(), QString(), QString(), Decimal(1), Decimal(5),
+                                Decimal(9)},
+                               &why),
+                 qPrintable(why));
+        QVERIFY(s.checkCashierPassword(QStringLiteral("not it"), &why) != pos::PasswordCheck::Failed);
+
+        auto lines = tillLines({{"P003", "保温杯", Decimal(1), Decimal(10), "", "", Decimal(1), {}}});
+        pos::Sale sale = postest::sale(*lines, Decimal(10), Decimal(10));
+        sale.ck = store;
+        sale.cardno = QStringLiteral("V0001");
+        const pos::SaleOutcome o = s.saveSale(sale);
+        QVERIFY2(o.ok, qPrintable(o.step + QStringLiteral(": ") + o.message));
+        QVERIFY2(s.sale(o.billNo).found(), qPrintable(o.billNo));
+        if (shop == QStringLiteral("1"))
+            billOfShop1 = o.billNo;
+        else
+            // Equal numbers in both shops, each its own sale.
+            QCOMPARE(o.billNo, billOfShop1);
+        QCOMPARE(s.sale(o.billNo).count(), 1);
+    }
+    // Shop 2 takes its sale back; shop 1's of the same number stays.
+    const pos::SaleOutcome d = pos::ShopDataService().deleteSale(billOfShop1);
+    QVERIFY2(d.ok, qPrintable(d.step + QStringLiteral(": ") + d.message));
+    gv_regid = 1;
+    db().disconnect();
+    QCOMPARE(db().connect(chainDb->shopParm(QStringLiteral("1"))), 0);
+    QVERIFY(pos::ShopDataService().sale(billOfShop1).found());
+}
+
+// The chain demo's sales: each shop's four, whole, its stock lowered by them.
+void TestShopLogin::demoSales()
+{
+    QCOMPARE(db().connect(chainDb->ownerParm()), 0);
+    auto units = [](rt::Transaction& t) {
+        QList<rt::Value> r;
+        t.selectInto(QStringLiteral("SELECT (SELECT SUM(Amount) FROM T_Store WHERE RegID = '1'), "
+                                    "(SELECT SUM(Amount) FROM T_Store WHERE RegID = '2')"),
+                     {}, r);
+        return std::pair{r.value(0).toDecimal(), r.value(1).toDecimal()};
+    };
+    const auto before = units(db());
+    QCOMPARE(db().commit(), 0);
+    db().disconnect();
+    // As the console makes them: each shop as its own login.
+    for (const char* shop : {"1", "2"}) {
+        char why[2048] = {0};
+        QVERIFY2(tarvo_console_chain_demo_sales(chainDb->shopParm(QString::fromLatin1(shop)).toUtf8().constData(), shop,
+                                                why, int(sizeof why)),
+                 why);
+    }
+    QCOMPARE(gv_regid, 0);
+    auto t = std::make_unique<rt::Transaction>();
+    QCOMPARE(t->connect(chainDb->ownerParm()), 0);
+    QCOMPARE(rows(*t,
+                  "SELECT b.RegID, COUNT(*), SUM(CASE WHEN p.BillNO IS NULL THEN 1 ELSE 0 END), "
+                  "SUM(CASE WHEN b.QkMoney > 0 THEN 1 ELSE 0 END) FROM T_Bill b LEFT JOIN T_BillOutPay p "
+                  "ON p.RegID = b.RegID AND p.BillNO = b.BillNO WHERE b.IsPos = 1 GROUP BY b.RegID ORDER BY b.RegID"),
+             QStringLiteral("1|4|0|1\n2|4|0|1"));
+    const auto after = units(*t);
+    QCOMPARE(before.first - after.first, Decimal(6));
+    QCOMPARE(before.second - after.second, Decimal(6));
+}
+
+QTEST_MAIN(TestShopLogin)
+#include "test_shop_login.moc"

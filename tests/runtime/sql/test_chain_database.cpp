@@ -1,0 +1,554 @@
+// A chain's database: codes and numbers repeat per shop only, keys come from
+// one function, and on a server each shop's login reaches its own rows only,
+// whatever statement it sends.
+
+#include "runtime/sql/create_database.h"
+#include "runtime/sql/data_source.h"
+#include "runtime/sql/transaction.h"
+#include "tests/support/chain_database.h"
+#include "tests/support/database.h"
+
+#include <QSet>
+#include <QtTest>
+
+#include <libpq-fe.h>
+
+#include <atomic>
+#include <thread>
+
+using rt::Transaction;
+using rt::UnitOfWork;
+using rt::Value;
+
+namespace {
+
+// A bare libpq session, as a modified client or psql would open one.
+class Session {
+public:
+    explicit Session(const QString& info) : m_conn(PQconnectdb(info.toUtf8().constData())) {}
+    ~Session() { PQfinish(m_conn); }
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+    bool ok() const { return PQstatus(m_conn) == CONNECTION_OK; }
+    QString error() const { return QString::fromUtf8(PQerrorMessage(m_conn)).trimmed(); }
+
+    struct Answer {
+        bool refused = false;
+        QString text;  // the server's reason when refused
+        int rows = 0;  // rows read, or changed
+        QString first; // the first row's first value
+    };
+    // Every row's first value, one a line.
+    QString lines(const QString& sql)
+    {
+        PGresult* r = PQexec(m_conn, sql.toUtf8().constData());
+        QStringList out;
+        for (int i = 0; PQresultStatus(r) == PGRES_TUPLES_OK && i < PQntuples(r); ++i)
+            out << QString::fromUtf8(PQgetvalue(r, i, 0));
+        PQclear(r);
+        return out.join('\n');
+    }
+    Answer run(const QString& sql)
+    {
+        PGresult* r = PQexec(m_conn, sql.toUtf8().constData());
+        Answer a;
+        const ExecStatusType s = PQresultStatus(r);
+        if (s == PGRES_TUPLES_OK) {
+            a.rows = PQntuples(r);
+            if (a.rows > 0)
+                a.first = QString::fromUtf8(PQgetvalue(r, 0, 0));
+        } else if (s == PGRES_COMMAND_OK) {
+            a.rows = QByteArray(PQcmdTuples(r)).toInt();
+        } else {
+            a.refused = true;
+            a.text = QString::fromUtf8(PQresultErrorMessage(r)).trimmed();
+        }
+        PQclear(r);
+        return a;
+    }
+
+private:
+    PGconn* m_conn;
+};
+
+} // namespace
+
+class TestChainDatabase : public QObject {
+    Q_OBJECT
+
+    tarvo::test::ChainDatabase m_chain;
+
+    // Rows of both shops with equal codes and numbers, written as the owner.
+    void seedTwoShops()
+    {
+        Transaction t;
+        QCOMPARE(t.connect(m_chain.ownerParm()), 0);
+        UnitOfWork unit(t);
+        for (const char* shop : {"1", "2"}) {
+            const Value s{QString::fromLatin1(shop)};
+            QCOMPARE(t.execute("INSERT INTO T_Customer (IID, RegID, CustID, CustName) VALUES (?, ?, 'C001', ?)",
+                               {Value(qint32(t.nextKey("T_Customer"))), s, Value(QStringLiteral("客户") + shop)}),
+                     0);
+            QCOMPARE(t.execute("INSERT INTO T_Bill (IID, RegID, BillNO, BillMoney) VALUES (?, ?, '2026010001', 10)",
+                               {Value(qint32(t.nextKey("T_Bill"))), s}),
+                     0);
+        }
+        QVERIFY(unit.commit());
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QString why;
+        QVERIFY2(m_chain.create(false, &why), qPrintable(why));
+        seedTwoShops();
+    }
+
+    // Every table carries the shop key, never null, '' when not written.
+    void everyTableHasTheShopKey()
+    {
+        Transaction t;
+        QCOMPARE(t.connect(m_chain.ownerParm()), 0);
+        rt::RowSet rows;
+        if (m_chain.onServer()) {
+            QCOMPARE(t.select("SELECT t.table_name, c.is_nullable, c.column_default FROM information_schema.tables t "
+                              "LEFT JOIN information_schema.columns c ON c.table_schema = t.table_schema "
+                              "AND c.table_name = t.table_name AND c.column_name = 'regid' "
+                              "WHERE t.table_schema = 'public' AND t.table_type = 'BASE TABLE'",
+                              {}, rows),
+                     0);
+        } else {
+            QCOMPARE(t.select("SELECT m.name, CASE WHEN p.\"notnull\" = 1 THEN 'NO' ELSE 'YES' END, p.dflt_value "
+                              "FROM sqlite_master m LEFT JOIN pragma_table_info(m.name) p ON p.name = 'RegID' "
+                              "WHERE m.type = 'table'",
+                              {}, rows),
+                     0);
+        }
+        QVERIFY(rows.rowCount() > 40);
+        QStringList wrong;
+        for (int r = 1; r <= rows.rowCount(); ++r)
+            if (rows.value(r, 2).toString() != "NO" || !rows.value(r, 3).toString().startsWith("''"))
+                wrong << rows.value(r, 1).toString();
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(", ")));
+    }
+
+    // A code, number or login id is unique within a shop and repeats across shops.
+    void codesRepeatPerShopOnly_data()
+    {
+        QTest::addColumn<QString>("insert"); // binds the shop, then the code; %1 a free key
+        QTest::newRow("note number") << "INSERT INTO T_Bill (IID, RegID, BillNO) VALUES (%1, ?, ?)";
+        QTest::newRow("customer code") << "INSERT INTO T_Customer (IID, RegID, CustID) VALUES (%1, ?, ?)";
+        QTest::newRow("product code") << "INSERT INTO T_Product (IID, RegID, ProductID) VALUES (%1, ?, ?)";
+        QTest::newRow("salesman code") << "INSERT INTO T_SaleMan (IID, RegID, Code) VALUES (%1, ?, ?)";
+        QTest::newRow("template name") << "INSERT INTO T_Bill_Style (IID, RegID, ReportDw) VALUES (%1, ?, ?)";
+        QTest::newRow("save key") << "INSERT INTO T_Bill (IID, RegID, SaveKey) VALUES (%1, ?, ?)";
+        QTest::newRow("exchange number") << "INSERT INTO T_Bill_Hh (IID, RegID, BillNO) VALUES (%1, ?, ?)";
+        QTest::newRow("login id") << "INSERT INTO T_User (IID, RegID, LoginID) VALUES ('%1', ?, ?)";
+        QTest::newRow("dictionary code") << "INSERT INTO T_Sys_Dict (RegID, IID) VALUES (?, ?)";
+        QTest::newRow("log moment") << "INSERT INTO T_Sys_Log (RegID, IID) VALUES (?, ?)";
+        QTest::newRow("user's role") << "INSERT INTO T_User_Role (RegID, IID) VALUES (?, ?)";
+        QTest::newRow("user's right") << "INSERT INTO T_Sys_User_Right (RegID, IID) VALUES (?, ?)";
+    }
+    void codesRepeatPerShopOnly()
+    {
+        QFETCH(QString, insert);
+        Transaction t;
+        QCOMPARE(t.connect(m_chain.ownerParm()), 0);
+        static int key = 900000;
+        auto add = [&](const char* shop) {
+            const QString sql = insert.contains("%1") ? insert.arg(++key) : insert;
+            return t.execute(sql, {Value(QString::fromLatin1(shop)), Value(QStringLiteral("K-1"))});
+        };
+        QCOMPARE(add("1"), 0);
+        QCOMPARE(add("2"), 0);
+        QCOMPARE(add("1"), -1);
+        t.rollback();
+    }
+
+    // Keys: the largest + 1 in a file, the sequence on a server (started
+    // above the largest), and an insert that leaves the key out gets one too.
+    void keysComeFromOneFunction()
+    {
+        Transaction t;
+        QCOMPARE(t.connect(m_chain.shopParm("1")), 0);
+        UnitOfWork unit(t);
+        const qint64 a = t.nextKey("T_Bill_Hh", 3);
+        QVERIFY(a > 0);
+        QCOMPARE(t.execute("INSERT INTO T_Bill_Hh (RegID, BillNO) VALUES ('1', 'HH1')"), 0);
+        QList<Value> row;
+        QCOMPARE(t.selectInto("SELECT IID FROM T_Bill_Hh WHERE BillNO = 'HH1'", {}, row), 0);
+        if (m_chain.onServer())
+            QCOMPARE(qint64(row.value(0).toLong()), a + 3); // the next of the sequence, after the three taken
+        else
+            QCOMPARE(qint64(row.value(0).toLong()), a); // the file had none: the largest + 1 is still the first
+        QCOMPARE(t.nextKey("no such table"), 0);
+        QCOMPARE(t.sqlCode(), -1);
+        unit.commit();
+        QVERIFY(t.isChainDatabase());
+    }
+
+    // A file made without --chain is a first-edition database.
+    void firstEditionIsNoChain()
+    {
+        QTemporaryDir dir;
+        QString why;
+        QVERIFY2(rt::createDatabase(dir.filePath("plain.db"),
+                                    rt::databaseScripts(QString(TARVO_SOURCE_DIR) + "/db", false), &why),
+                 qPrintable(why));
+        Transaction t;
+        QCOMPARE(t.connect(dir.filePath("plain.db")), 0);
+        QVERIFY(!t.isChainDatabase());
+        QVERIFY(!t.loginShop());
+        UnitOfWork unit(t);
+        QList<Value> row;
+        QCOMPARE(t.selectInto("SELECT max(IID) FROM T_Bill_Col", {}, row), 0);
+        QCOMPARE(t.nextKey("T_Bill_Col"), qint64(row.value(0).toLong() + 1));
+    }
+
+    // The schema test of the server: default privileges cannot switch
+    // row-level security on, so a table made without it would be open to
+    // every shop.
+    void everyServerTableHasRowLevelSecurity()
+    {
+        if (!m_chain.onServer())
+            QSKIP("needs the tests' database server");
+        Transaction t;
+        QCOMPARE(t.connect(m_chain.ownerParm()), 0);
+        rt::RowSet rows;
+        QCOMPARE(t.select("SELECT c.relname FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
+                          "WHERE n.nspname = 'public' AND c.relkind = 'r' AND (NOT c.relrowsecurity "
+                          "OR NOT EXISTS (SELECT 1 FROM pg_policy p WHERE p.polrelid = c.oid))",
+                          {}, rows),
+                 0);
+        QStringList open;
+        for (int r = 1; r <= rows.rowCount(); ++r)
+            open << rows.value(r, 1).toString();
+        QVERIFY2(open.isEmpty(), qPrintable(open.join(", ")));
+        // The check sees a table without it.
+        QCOMPARE(t.execute("CREATE TABLE T_Unguarded (IID INTEGER, RegID VARCHAR(50))"), 0);
+        QCOMPARE(
+            t.select("SELECT count(*) FROM pg_class WHERE relname = 't_unguarded' AND NOT relrowsecurity", {}, rows),
+            0);
+        QCOMPARE(rows.value(1, 1).toLong(), 1);
+        t.rollback();
+    }
+
+    // Shop 2's login through bare libpq: shop 1's rows are not there for it.
+    void shopTwoReachesNoRowOfShopOne_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<bool>("refused");
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<QString>("first");
+        QTest::newRow("select shop 1") << "SELECT CustName FROM t_customer WHERE regid = '1'" << false << 0 << "";
+        QTest::newRow("select all") << "SELECT CustName FROM t_customer WHERE custid = 'C001'" << false << 1 << "客户2";
+        QTest::newRow("select by number")
+            << "SELECT regid FROM t_bill WHERE billno = '2026010001'" << false << 1 << "2";
+        QTest::newRow("update shop 1") << "UPDATE t_customer SET custname = 'x' WHERE regid = '1'" << false << 0 << "";
+        QTest::newRow("update all") << "UPDATE t_bill SET billmoney = 0 WHERE billno = '2026010001'" << false << 1
+                                    << "";
+        QTest::newRow("delete shop 1") << "DELETE FROM t_bill WHERE regid = '1'" << false << 0 << "";
+        QTest::newRow("insert shop 1 key")
+            << "INSERT INTO t_customer (iid, regid, custid) VALUES (999001, '1', 'C999')" << true << 0 << "";
+        QTest::newRow("insert chain key")
+            << "INSERT INTO t_customer (iid, regid, custid) VALUES (999002, '', 'C999')" << true << 0 << "";
+        QTest::newRow("move own rows to shop 1") << "UPDATE t_customer SET regid = '1'" << true << 0 << "";
+        QTest::newRow("table not granted") << "SELECT * FROM t_sys_upgrade" << true << 0 << "";
+        QTest::newRow("sequence not granted") << "SELECT nextval('rt_key_t_bill')" << true << 0 << "";
+        QTest::newRow("reference rows read")
+            << "SELECT count(*) > 40 FROM t_sys_option WHERE regid = ''" << false << 1 << "t";
+        QTest::newRow("reference rows not written") << "UPDATE t_sys_option SET keydata = 'x'" << true << 0 << "";
+        QTest::newRow("menu not written") << "DELETE FROM t_menu" << true << 0 << "";
+        QTest::newRow("captions not written") << "INSERT INTO t_sys_lang (cn) VALUES ('x')" << true << 0 << "";
+        QTest::newRow("rights not written") << "UPDATE t_sys_right SET menuiid = 0" << true << 0 << "";
+        QTest::newRow("roles not written") << "DELETE FROM t_role" << true << 0 << "";
+        QTest::newRow("shop 1 lock row") << "SELECT 1 FROM t_shoplogin WHERE regid = '1' FOR UPDATE" << false << 0
+                                         << "";
+        QTest::newRow("own shop renamed") << "UPDATE t_shoplogin SET regid = '3'" << true << 0 << "";
+        QTest::newRow("new table") << "CREATE TABLE t_mine (a integer)" << true << 0 << "";
+        QTest::newRow("temporary table") << "CREATE TEMP TABLE t_mine (a integer)" << true << 0 << "";
+        QTest::newRow("security off") << "ALTER TABLE t_bill DISABLE ROW LEVEL SECURITY" << true << 0 << "";
+        QTest::newRow("owner's role") << "SET ROLE " + m_chain.database() << true << 0 << "";
+    }
+    void shopTwoReachesNoRowOfShopOne()
+    {
+        if (!m_chain.onServer())
+            QSKIP("needs the tests' database server");
+        QFETCH(QString, sql);
+        QFETCH(bool, refused);
+        QFETCH(int, rows);
+        QFETCH(QString, first);
+        Session s(m_chain.libpqInfo(m_chain.shopLogin("2")));
+        QVERIFY2(s.ok(), qPrintable(s.error()));
+        s.run("BEGIN");
+        const Session::Answer a = s.run(sql);
+        s.run("ROLLBACK");
+        QVERIFY2(a.refused == refused, qPrintable(a.text));
+        if (!refused) {
+            QCOMPARE(a.rows, rows);
+            if (!first.isEmpty())
+                QCOMPARE(a.first, first);
+        }
+        // Shop 1's rows are as they were.
+        Session owner(m_chain.libpqInfo(m_chain.database()));
+        QCOMPARE(owner.run("SELECT custname FROM t_customer WHERE regid = '1' AND custid = 'C001'").first,
+                 QString("客户1"));
+        QCOMPARE(owner.run("SELECT count(*) FROM t_bill WHERE regid = '1'").first, QString("1"));
+    }
+
+    // A shop's lookup by a code (compared without regard to case) finds it
+    // through the index that leads with the shop, not by reading all of the
+    // shop's rows after row-level security passed them.
+    void shopLookupsUseTheirIndex_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("condition");
+        QTest::newRow("note number") << "SELECT iid FROM t_bill WHERE billno = '2026010001'"
+                                     << "billno";
+        QTest::newRow("customer code") << "SELECT iid FROM t_customer WHERE custid = 'C001'"
+                                       << "custid";
+        QTest::newRow("stock of a product") << "SELECT amount FROM t_store WHERE pid = 'P001' AND ck = 'x'"
+                                            << "pid";
+        QTest::newRow("lines of a note") << "SELECT iid FROM t_billdetail WHERE billno = '2026010001'"
+                                         << "billno";
+    }
+    void shopLookupsUseTheirIndex()
+    {
+        if (!m_chain.onServer())
+            QSKIP("needs the tests' database server");
+        QFETCH(QString, sql);
+        QFETCH(QString, condition);
+        // Rows of another shop enough for the planner to tell the indexes apart.
+        Session owner(m_chain.libpqInfo(m_chain.database()));
+        static const bool filled = [&] {
+            for (const char* t : {"t_bill (regid, billno)", "t_customer (regid, custid)", "t_store (regid, pid)",
+                                  "t_billdetail (regid, billno)"})
+                owner.run(QStringLiteral("INSERT INTO %1 SELECT '9', 'N' || g FROM generate_series(1, 20000) g")
+                              .arg(QLatin1String(t)));
+            owner.run("ANALYZE");
+            return true;
+        }();
+        QVERIFY(filled);
+        Session s(m_chain.libpqInfo(m_chain.shopLogin("2")));
+        const QString plan = s.lines("EXPLAIN " + sql);
+        QStringList conds;
+        for (const QString& line : plan.split('\n'))
+            if (line.contains("Index Cond:"))
+                conds << line;
+        QVERIFY2(conds.join(' ').contains(condition + " ="), qPrintable(plan));
+    }
+
+    // The office is held to the chain's rows as a shop is to its own, and
+    // writes the chain's options.
+    void officeWorksOnTheChainsRows()
+    {
+        if (!m_chain.onServer())
+            QSKIP("needs the tests' database server");
+        Session s(m_chain.libpqInfo(m_chain.officeLogin()));
+        QVERIFY2(s.ok(), qPrintable(s.error()));
+        s.run("BEGIN");
+        QCOMPARE(s.run("SELECT count(*) FROM t_customer").first, QString("0"));
+        QCOMPARE(s.run("UPDATE t_bill SET billmoney = 0").rows, 0);
+        QCOMPARE(s.run("UPDATE t_sys_option SET keydata = keydata WHERE iid = '1'").rows, 1);
+        QVERIFY(s.run("INSERT INTO t_customer (iid, regid, custid) VALUES (999003, '2', 'C1')").refused);
+        s.run("ROLLBACK");
+    }
+
+    // Two shops taking keys at once, one and several at a time, through the
+    // function and through inserts that leave the key out: no key twice.
+    void keysOfTwoShopsNeverCollide()
+    {
+        if (!m_chain.onServer())
+            QSKIP("needs the tests' database server");
+        QList<qint64> keys[2];
+        std::atomic<bool> failed{false};
+        auto take = [&](int i) {
+            Session s(m_chain.libpqInfo(m_chain.shopLogin(QString::number(i + 1))));
+            if (!s.ok()) {
+                failed = true;
+                return;
+            }
+            for (int n = 0; n < 300; ++n) {
+                const int count = n % 3 == 0 ? 4 : 1;
+                const Session::Answer a = n % 5 == 0
+                    ? s.run(QStringLiteral("INSERT INTO t_bill_hh (regid, billno) VALUES ('%1', 'K%2') RETURNING iid")
+                                .arg(i + 1)
+                                .arg(n))
+                    : s.run(QStringLiteral("SELECT rt_next_key('T_Bill_Hh', %1)").arg(count));
+                if (a.refused) {
+                    failed = true;
+                    return;
+                }
+                const qint64 k = a.first.toLongLong();
+                for (int c = 0; c < (n % 5 == 0 ? 1 : count); ++c)
+                    keys[i] << k + c;
+            }
+        };
+        std::thread one(take, 0), two(take, 1);
+        one.join();
+        two.join();
+        QVERIFY(!failed);
+        QSet<qint64> all;
+        for (const QList<qint64>& k : keys)
+            for (qint64 v : k)
+                all.insert(v);
+        QCOMPARE(all.size(), keys[0].size() + keys[1].size());
+    }
+
+    // The unit of work's lock is the shop's: shop 2 works on while shop 1
+    // holds it, cannot take it, and a second till of shop 1 waits for it.
+    void theLockIsTheShops()
+    {
+        if (!m_chain.onServer())
+            QSKIP("needs the tests' database server");
+        Transaction one;
+        QCOMPARE(one.connect(m_chain.shopParm("1")), 0);
+        QCOMPARE(one.loginShop().value_or("?"), QString("1"));
+        UnitOfWork held(one);
+        QCOMPARE(one.execute("UPDATE T_Customer SET CustName = CustName WHERE RegID = '1'"), 0);
+
+        Transaction two;
+        QCOMPARE(two.connect(m_chain.shopParm("2")), 0);
+        {
+            UnitOfWork unit(two);
+            QCOMPARE(two.execute("UPDATE T_Customer SET CustName = CustName WHERE RegID = '2'"), 0);
+            QVERIFY(unit.commit());
+        }
+        Session other(m_chain.libpqInfo(m_chain.shopLogin("2")));
+        other.run("BEGIN");
+        QCOMPARE(other.run("SELECT 1 FROM t_shoplogin WHERE regid = '1' FOR UPDATE NOWAIT").rows, 0);
+        QVERIFY(other.run("LOCK TABLE t_shoplogin IN EXCLUSIVE MODE NOWAIT").refused);
+        other.run("ROLLBACK");
+        Session till(m_chain.libpqInfo(m_chain.shopLogin("1")));
+        till.run("BEGIN");
+        const Session::Answer waits =
+            till.run("SELECT 1 FROM t_shoplogin WHERE loginname = session_user FOR UPDATE NOWAIT");
+        QVERIFY2(waits.refused && waits.text.contains("lock"), qPrintable(waits.text));
+        till.run("ROLLBACK");
+        QVERIFY(held.commit());
+        // A transaction left open ends the session before long.
+        QCOMPARE(till.run("SHOW idle_in_transaction_session_timeout").first, QString("1min"));
+    }
+
+    // A shop is added once, under a code that is a shop's; a refused one
+    // leaves no login behind.
+    void shopIsAddedOnce_data()
+    {
+        QTest::addColumn<QString>("shop");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("no shop") << "0"
+                                 << "positive whole number";
+        QTest::newRow("not a number") << "1'; DROP TABLE t_bill; --"
+                                      << "positive whole number";
+        QTest::newRow("sign") << "-3"
+                              << "positive whole number";
+        QTest::newRow("there already") << "2"
+                                       << "already";
+    }
+    void shopIsAddedOnce()
+    {
+        if (!m_chain.onServer())
+            QSKIP("needs the tests' database server");
+        QFETCH(QString, shop);
+        QFETCH(QString, reason);
+        rt::DataSource admin;
+        QString why;
+        QVERIFY(rt::resolveDataSource(tarvo::test::serverConnectString(m_chain.database()), &admin, &why));
+        const QString login = m_chain.database() + "_x" + QString::number(qHash(shop) % 1000);
+        QVERIFY(!rt::addChainShop(admin, shop, {shop == "2" ? m_chain.shopLogin("2") : login, "pw"}, &why));
+        QVERIFY2(why.contains(reason), qPrintable(why));
+        Session owner(m_chain.libpqInfo(m_chain.database()));
+        QCOMPARE(owner.run(QStringLiteral("SELECT count(*) FROM pg_roles WHERE rolname = '%1'").arg(login)).first,
+                 QString("0"));
+        QCOMPARE(owner.run("SELECT count(*) FROM t_shoplogin").first, QString("3"));
+        QCOMPARE(owner.run("SELECT count(*) FROM t_bill WHERE regid IN ('1', '2')").first, QString("2"));
+    }
+
+    // The chain's demo: two shops of equal codes, each one's stock as its
+    // opening stocktaking counted it, each card balance as its top-ups left it.
+    void chainDemoIsConsistent()
+    {
+        tarvo::test::ChainDatabase demo;
+        QString why;
+        QVERIFY2(demo.create(true, &why), qPrintable(why));
+        Transaction t;
+        QCOMPARE(t.connect(demo.ownerParm()), 0);
+        const QStringList checks{
+            // Codes equal in both shops.
+            "SELECT count(*) FROM T_Product a WHERE a.RegID = '1' AND NOT EXISTS "
+            "(SELECT 1 FROM T_Product b WHERE b.RegID = '2' AND b.ProductID = a.ProductID)",
+            // Stock per shop, store, product, colour, size and serial = the counted lines.
+            "SELECT count(*) FROM T_Store s WHERE s.Amount <> (SELECT sum(d.Amount) FROM T_BillPdDetail d "
+            "WHERE d.RegID = s.RegID AND d.Ck = s.Ck AND d.ProductID = s.PID AND d.Ys = s.Ys AND d.Size = s.Size "
+            "AND d.Ph = s.Ph)",
+            "SELECT count(*) FROM T_BillPdDetail d WHERE NOT EXISTS (SELECT 1 FROM T_Store s WHERE s.RegID = d.RegID "
+            "AND s.Ck = d.Ck AND s.PID = d.ProductID AND s.Ys = d.Ys AND s.Size = d.Size AND s.Ph = d.Ph)",
+            "SELECT count(*) FROM T_Customer c WHERE c.CardMoney <> (SELECT coalesce(sum(r.CzMoney + r.ZsMoney), 0) "
+            "FROM T_Recharge r WHERE r.RegID = c.RegID AND r.CustID = c.CustID)",
+            // Every shop's stores are its own dictionary entries.
+            "SELECT count(*) FROM T_Store s WHERE NOT EXISTS (SELECT 1 FROM T_Sys_Dict d WHERE d.RegID = s.RegID "
+            "AND d.DictType = '0006' AND d.Name = s.Ck)",
+        };
+        for (const QString& sql : checks) {
+            QList<Value> row;
+            QCOMPARE(t.selectInto(sql, {}, row), 0);
+            QVERIFY2(row.value(0).toLong() == 0, qPrintable(sql));
+        }
+        QList<Value> row;
+        QCOMPARE(t.selectInto("SELECT count(DISTINCT RegID), count(*), count(DISTINCT Ph) FROM T_Store "
+                              "WHERE PID = 'P004'",
+                              {}, row),
+                 0);
+        QCOMPARE(row.value(0).toLong(), 2); // in both shops
+        QCOMPARE(row.value(2).toLong(), 3); // serial numbers
+        QCOMPARE(t.selectInto("SELECT count(*) FROM T_Product_Size WHERE RegID = '2'", {}, row), 0);
+        QVERIFY(row.value(0).toLong() > 0);
+    }
+
+    // What --shop gives the login: connecting and taking keys, nothing more.
+    void shopLoginMayConnectAndTakeKeysOnly()
+    {
+        if (!m_chain.onServer())
+            QSKIP("needs the tests' database server");
+        const QString login = m_chain.shopLogin("2");
+        const QString db = m_chain.database();
+        const QString q =
+            QStringLiteral(
+                "SELECT r.rolsuper::int + r.rolcreatedb::int + r.rolcreaterole::int + r.rolreplication::int "
+                "+ r.rolbypassrls::int, "
+                "(SELECT string_agg(g.rolname, ',') FROM pg_auth_members m JOIN pg_roles g ON g.oid = m.roleid "
+                " WHERE m.member = r.oid), "
+                "has_database_privilege('%1', '%2', 'CONNECT')::int, "
+                "has_database_privilege('%1', '%2', 'CREATE')::int + "
+                "has_database_privilege('%1', '%2', 'TEMP')::int + "
+                "has_schema_privilege('%1', 'public', 'CREATE')::int, "
+                "has_function_privilege('%1', 'rt_next_key(text, bigint)', 'EXECUTE')::int "
+                "FROM pg_roles r WHERE r.rolname = '%1'")
+                .arg(login, db);
+        PGconn* c = PQconnectdb(m_chain.libpqInfo(db).toUtf8().constData());
+        PGresult* r = PQexec(c, q.toUtf8().constData());
+        QCOMPARE(PQresultStatus(r), PGRES_TUPLES_OK);
+        QCOMPARE(PQntuples(r), 1);
+        QCOMPARE(QByteArray(PQgetvalue(r, 0, 0)), QByteArray("0"));
+        QCOMPARE(QString::fromUtf8(PQgetvalue(r, 0, 1)), rt::chainShopsRole(db));
+        QCOMPARE(QByteArray(PQgetvalue(r, 0, 2)), QByteArray("1"));
+        QCOMPARE(QByteArray(PQgetvalue(r, 0, 3)), QByteArray("0"));
+        QCOMPARE(QByteArray(PQgetvalue(r, 0, 4)), QByteArray("1"));
+        PQclear(r);
+        PQfinish(c);
+        // Its own shop's admin, with the chain's dictionary.
+        Session shop(m_chain.libpqInfo(login));
+        QCOMPARE(shop.run("SELECT regid FROM t_user WHERE loginid = 'admin'").first, QString("2"));
+        QCOMPARE(shop.run("SELECT count(*) FROM t_sys_dict WHERE name = '现金账户'").first, QString("1"));
+        QCOMPARE(shop.run("SELECT count(*) FROM t_bill_style WHERE regid = '2'").first,
+                 Session(m_chain.libpqInfo(db)).run("SELECT count(*) FROM t_bill_style WHERE regid = ''").first);
+        QCOMPARE(shop.run("SELECT count(*) FROM t_bill_style WHERE dwsyntax IS NOT NULL").first,
+                 Session(m_chain.libpqInfo(db))
+                     .run("SELECT count(*) FROM t_bill_style WHERE regid = '' "
+                          "AND dwsyntax IS NOT NULL")
+                     .first);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestChainDatabase)
+#include "test_chain_database.moc"
