@@ -9,8 +9,9 @@
 //   BENCHMARK(BM_SaveVsRaw)->Arg(10000)->Arg(1000000)->Apply(benchab::pairs);
 //
 // and calls benchab::compare(state, "BM_SaveVsRaw", a, b) once. Where a
-// name runs at several sizes, the later report growth_x: how much more A's
-// wall time grew from the first size than B's did (1.0: alike).
+// name runs at several sizes, the later report growth_x and growth_cpu_x:
+// how much more A's wall and processor time grew from the first size than
+// B's did (1.0: alike).
 
 #include <benchmark/benchmark.h>
 
@@ -106,7 +107,7 @@ inline double median(std::vector<double> v)
 }
 
 struct Medians {
-    double aWall = 0, bWall = 0;
+    double aWall = 0, bWall = 0, aCpu = 0, bCpu = 0;
 };
 
 // The medians of the first size each bench name ran at, for growth_*.
@@ -158,9 +159,15 @@ inline void compare(benchmark::State& state, const std::string& name, const Side
     auto& first = firstSize();
     const auto at = first.find(name);
     if (at == first.end())
-        first[name] = {median(aWall), median(bWall)};
-    else if (at->second.aWall > 0 && at->second.bWall > 0 && median(bWall) > 0)
-        state.counters["growth_x"] = (median(aWall) / at->second.aWall) / (median(bWall) / at->second.bWall);
+        first[name] = {median(aWall), median(bWall), median(aCpu), median(bCpu)};
+    else {
+        auto growth = [](double a, double a0, double b, double b0) {
+            return a0 > 0 && b0 > 0 && b > 0 ? (a / a0) / (b / b0) : 0;
+        };
+        const Medians& f = at->second;
+        state.counters["growth_x"] = growth(median(aWall), f.aWall, median(bWall), f.bWall);
+        state.counters["growth_cpu_x"] = growth(median(aCpu), f.aCpu, median(bCpu), f.bCpu);
+    }
 }
 
 } // namespace benchab
