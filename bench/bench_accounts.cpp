@@ -12,12 +12,15 @@
 // Measured (SQLite, Release, a loaded machine): bare 120 / 115 ms,
 // statement 122 / 130 ms (1.02x / 1.13x).
 //
-// Receipt save: number, insert, the customer's totals rebuilt and one
+// Receipt save: number, insert, the customer's totals rebuilt, log and one
 // commit, on databases of 10,000 and of 1,000,000 notes and receipts, each
-// customer holding 50 of them. Goal: the large database at most 1.2x the
-// small one (number, key and totals are read through indexes; the totals
-// are rebuilt from the customer's own documents, so they grow with those
-// and not with the table). Measured: 10.7 / 7.2 ms.
+// customer holding 50 of them. Goals: at most 1.5x its row inserted raw in
+// one transaction, wall and processor (BM_SaveReceiptVsRaw, pairs of
+// bench_ab.h), at either size; growing from the small to the large by at
+// most 1.2x more than the raw row grows (growth_x: number, key and totals
+// are read through indexes; the totals are rebuilt from the customer's own
+// documents, so they grow with those and not with the table); one commit
+// where the raw row commits once.
 //
 // Links bizcore (AccountLedger, PaymentBook, RecalcSet).
 
@@ -30,6 +33,7 @@
 #include "runtime/sql/transaction.h"
 
 #include "bench/bench_db.h"
+#include "bench/bench_same_rows.h"
 
 #include <benchmark/benchmark.h>
 
@@ -149,30 +153,33 @@ void BM_Statement(benchmark::State& state)
 // Notes and receipts of `rows` rows in all, over the customers.
 QString receiptsDatabase(int rows) { return database(QStringLiteral("receipts-%1").arg(rows), rows, 0, rows / 50); }
 
-void BM_ReceiptSave(benchmark::State& state)
+// A: a receipt's save as its window saves it (number, row, the customer's
+// totals rebuilt, log, one commit); B: the row it stored, inserted again raw
+// in one transaction.
+void BM_SaveReceiptVsRaw(benchmark::State& state)
 {
     rt::Transaction& t = rt::sqlca();
     t.connect(receiptsDatabase(int(state.range(0))));
-    int serial = 0;
-    for (auto _ : state) {
-        bizcore::PaymentEntry e;
-        e.partnerId = QStringLiteral("C%1").arg(2 + serial++ % 100, 4, 10, QLatin1Char('0'));
-        e.at = QDateTime(QDate(2026, 3, 15), QTime(9, 0));
-        e.year = 2026;
-        e.month = 3;
-        e.salesman = QStringLiteral("张三");
-        e.amount = rt::Decimal(10);
-        rt::UnitOfWork unit(t);
-        bizcore::RecalcSet recalc;
-        if (!bizcore::PaymentBook::write(e, recalc).ok || !recalc.run() || !unit.commit())
-            state.SkipWithError(qPrintable(t.sqlErrText()));
-    }
+    static int serial = 0;
+    using Saved = bizcore::StoreOutcome;
+    benchdb::saveAgainstRows<Saved>(
+        state, "BM_SaveReceiptVsRaw", t, {QStringLiteral("T_BillOutPay")}, serial, 1, [](int) { return QString(); },
+        [] {
+            bizcore::PaymentEntry e;
+            e.partnerId = QStringLiteral("C%1").arg(2 + serial % 100, 4, 10, QLatin1Char('0'));
+            e.at = QDateTime(QDate(2026, 3, 15), QTime(9, 0));
+            e.year = 2026;
+            e.month = 3;
+            e.salesman = QStringLiteral("张三");
+            e.amount = rt::Decimal(10);
+            return std::function<Saved()>([e] { return bizcore::PaymentBook::save(e); });
+        });
     t.disconnect();
 }
 
 BENCHMARK(BM_BareRetrieve)->Arg(0)->Arg(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Statement)->Arg(0)->Arg(5)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ReceiptSave)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveReceiptVsRaw)->Arg(10000)->Arg(1000000)->Apply(benchab::pairs);
 
 } // namespace
 

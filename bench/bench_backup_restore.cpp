@@ -1,12 +1,15 @@
-// Backing up and restoring a database of about 500 MB against a copy of its
+// Backing up and restoring a database of about 500 MB against copies of its
 // file made durable (copied, then synced to disk), the fair limit: a backup
-// and a restore are synced too. Goals: the backup (the file copied under a
-// read lock into a new file, synced) takes at most 1.5 times the synced copy
-// (BM_SyncedCopy); a restore (the file checked while the pre-restore backup
-// is made, then the copy into the live file under its journal, all synced,
-// every page different) at most 4 times. BM_PlainCopy (not synced) and the
-// restore's parts are shown for reference. Wall-clock times: a sync waits
-// for the disk without using the processor.
+// and a restore are synced too. Goals, in the pairs of bench_ab.h: the
+// backup (the file copied under a read lock into a new file, synced) takes
+// at most 1.1 times one synced copy (BM_BackupVsSyncedCopy); a restore (the
+// file checked while the pre-restore backup is made, then the copy into the
+// live file, all synced, every page different) at most 1.2 times the synced
+// copies its steps must make, the safety copy of the live file and the
+// restored file (BM_RestoreVsSyncedCopies), and no copy more. BM_PlainCopy
+// (not synced), BM_SyncedCopy and the restore's parts are shown for
+// reference. Wall-clock times count: a sync waits for the disk without using
+// the processor.
 
 #include "client/backup.h"
 #include "frame/w_backup.h"
@@ -17,6 +20,10 @@
 #include <QTemporaryDir>
 
 #include <unistd.h>
+
+#include "bench/bench_ab.h"
+
+#include <memory>
 
 #include <benchmark/benchmark.h>
 
@@ -101,42 +108,79 @@ void BM_SyncedCopy(benchmark::State& state)
     }
 }
 
-void BM_Backup(benchmark::State& state)
+// One synced copy of source into a new file, gone again untimed.
+benchab::Side syncedCopy(const QString& source)
 {
-    const QString source = database();
-    for (auto _ : state) {
-        const QString target = nextName("backup");
-        QString error;
-        if (!backup::backupDatabase(source, target, &error)) {
-            state.SkipWithError(error.toUtf8().constData());
-            break;
-        }
-        state.PauseTiming();
-        QFile::remove(target);
-        state.ResumeTiming();
-    }
+    auto target = std::make_shared<QString>();
+    benchab::Side s;
+    s.prepare = [target] { *target = nextName("synced"); };
+    s.round = [source, target] {
+        QFile::copy(source, *target);
+        QFile f(*target);
+        return f.open(QIODevice::ReadWrite) && ::fsync(f.handle()) == 0
+            ? QString()
+            : QStringLiteral("the copy could not be synced");
+    };
+    s.release = [target] {
+        QFile::remove(*target);
+        return QString();
+    };
+    return s;
 }
 
-void BM_Restore(benchmark::State& state)
+// A: the backup; B: one synced copy of the same file.
+void BM_BackupVsSyncedCopy(benchmark::State& state)
+{
+    const QString source = database();
+    auto target = std::make_shared<QString>();
+    benchab::Side b;
+    b.prepare = [target] { *target = nextName("backup"); };
+    b.round = [source, target] {
+        QString error;
+        return backup::backupDatabase(source, *target, &error)
+            ? QString()
+            : (error.isEmpty() ? QStringLiteral("no backup") : error);
+    };
+    b.release = [target] {
+        QFile::remove(*target);
+        return QString();
+    };
+    benchab::compare(state, "BM_BackupVsSyncedCopy", b, syncedCopy(source), {1, 15});
+}
+
+// A: the restore of a file differing in every page; B: the synced copies its
+// steps must make, the safety copy of the live file and the restored file.
+void BM_RestoreVsSyncedCopies(benchmark::State& state)
 {
     const QString live = database();
-    int turn = 0;
-    chosenFile(0);
-    for (auto _ : state) {
-        const QString chosen = chosenFile(turn++);
-        const QString before = nextName("before");
-        QString error;
-        const frame::RestoreStart start = frame::checkAndBackUp(chosen, live, before);
-        error = start.refused + start.backupFailed;
-        const bool ok = error.isEmpty() && frame::copyInto(chosen, live, &error);
-        if (!ok) {
-            state.SkipWithError(error.toUtf8().constData());
-            break;
-        }
-        state.PauseTiming();
-        QFile::remove(before);
-        state.ResumeTiming();
-    }
+    auto turn = std::make_shared<int>(0);
+    auto before = std::make_shared<QString>();
+    benchab::Side restore;
+    restore.prepare = [before] { *before = nextName("before"); };
+    restore.round = [live, turn, before] {
+        const QString chosen = chosenFile((*turn)++);
+        const frame::RestoreStart start = frame::checkAndBackUp(chosen, live, *before);
+        QString error = start.refused + start.backupFailed;
+        if (error.isEmpty() && !frame::copyInto(chosen, live, &error) && error.isEmpty())
+            error = QStringLiteral("the restore failed");
+        return error;
+    };
+    restore.release = [before] {
+        QFile::remove(*before);
+        return QString();
+    };
+    const benchab::Side safety = syncedCopy(live), restored = syncedCopy(chosenFile(0));
+    benchab::Side copies;
+    copies.prepare = [safety, restored] {
+        safety.prepare();
+        restored.prepare();
+    };
+    copies.round = [safety, restored] {
+        const QString e = safety.round();
+        return e.isEmpty() ? restored.round() : e;
+    };
+    copies.release = [safety, restored] { return safety.release() + restored.release(); };
+    benchab::compare(state, "BM_RestoreVsSyncedCopies", restore, copies, {1, 15});
 }
 
 // The restore's parts, to see where its time goes.
@@ -185,5 +229,5 @@ BENCHMARK(BM_CheckAndBackUp)->Iterations(2)->Unit(benchmark::kMillisecond)->UseR
 BENCHMARK(BM_CopyInto)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PlainCopy)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SyncedCopy)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_Backup)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_Restore)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_BackupVsSyncedCopy)->Apply(benchab::pairs);
+BENCHMARK(BM_RestoreVsSyncedCopies)->Apply(benchab::pairs);

@@ -3,9 +3,11 @@
 // Goals:
 // - a whole 50-line save through the document store (checks, number, head
 //   and lines, new-product checks, stock and totals rebuilt, log) takes at
-//   most 1.5x inserting the same rows raw in one transaction, and stays flat
-//   from 10,000 to 10,000,000 stored lines (the 10,000,000 figure within
-//   1.2x of the 10,000 one);
+//   most 1.5x inserting the same rows raw in one transaction, wall and
+//   processor (BM_SaveBillVsRaw, pairs of bench_ab.h), at every size from
+//   10,000 to 10,000,000 stored lines, grows from the smallest by at most
+//   1.2x more than the raw rows grow (growth_x), and commits once where
+//   they do;
 // - opening the editor with 50,000 products and 20,000 customers takes at
 //   most 2x retrieving its two lookup lists bare;
 // - Enter on a product code (the search over the loaded products) takes at
@@ -36,6 +38,7 @@
 
 #include <memory>
 
+#include "bench/bench_ab.h"
 #include "bench/bench_db.h"
 #include "bench/bench_recount.h"
 #include "bench/bench_same_rows.h"
@@ -114,72 +117,58 @@ bizcore::delivery::BillHead billHead()
     return h;
 }
 
-// The rows one save of the note stores, inserted again raw in one
-// transaction; with `figures`, also the least any save of it writes
+// The save against the rows one save of the note stores, inserted again raw
+// in one transaction; with `figures`, also the least any save of it writes
 // besides: each line's stock figure (the row updated, or made where the key
 // has none), the customer's totals and the log. That is a floor for the
 // save, not a goal.
-void rawNotes(benchmark::State& state, bool figures)
+void saveAgainstRaw(benchmark::State& state, bool figures)
 {
     rt::Transaction& t = rt::sqlca();
     t.connect(database(int(state.range(0))));
-    ++serial;
-    const auto saved = bizcore::delivery::saveBill(billHead(), *billLines(), {}, rt::now());
-    const QList<benchdb::SavedTable> rows =
-        benchdb::savedRows(t, {QStringLiteral("T_Bill"), QStringLiteral("T_BillDetail")}, saved.billNo);
-    benchdb::timeInsertAgain(state, t, rows, 2, serial, kNoteLines, product, [&](const QString& billNo) {
-        if (!figures)
-            return true;
-        for (int i = 0; i < kNoteLines; ++i) {
-            // 100: the key has no row yet
-            if (t.execute(QStringLiteral("UPDATE T_Store SET Amount = Amount - 1 WHERE Ck = "
-                                         "'产品库' AND PID = ? AND Ph = ''"),
-                          {product(i)})
-                == -1)
-                return false;
-            if (t.sqlNRows() == 0
-                && t.execute(QStringLiteral("INSERT INTO T_Store (IID, Ck, PID, Ph, Amount) "
-                                            "SELECT COALESCE(MAX(IID), 0) + 1, '产品库', ?, "
-                                            "'', -1 FROM T_Store"),
-                             {product(i)})
-                    != 0)
-                return false;
-        }
-        return t.execute(QStringLiteral("UPDATE T_Customer SET SellMoney = "
-                                        "COALESCE(SellMoney, 0) + 125 WHERE CustID = '000001'"))
-            == 0
-            && t.execute(QStringLiteral("INSERT INTO T_Sys_Log (IID, NDate, UserName, Log) "
-                                        "VALUES (?, '2017-12-08 00:00:00', 'bench', ?)"),
-                         {QStringLiteral("2999%1").arg(serial, 10, 10, QChar(u'0')), billNo})
-            == 0;
-    });
-    t.disconnect();
-}
-
-void BM_RawLines(benchmark::State& state) { rawNotes(state, false); }
-
-void BM_RawLinesAndFigures(benchmark::State& state) { rawNotes(state, true); }
-
-void BM_SaveBill(benchmark::State& state)
-{
-    rt::Transaction& t = rt::sqlca();
-    t.connect(database(int(state.range(0))));
-    std::unique_ptr<rt::DataStore> held; // the editor's lines outlive the save: let go of them untimed
-    for (auto _ : state) {
-        ++serial;
-        state.PauseTiming();
-        held = billLines();
+    using Saved = bizcore::delivery::SaveResult;
+    const std::function<std::function<Saved()>()> ready = [] {
+        std::shared_ptr<rt::DataStore> lines = billLines();
         const bizcore::delivery::BillHead h = billHead();
-        state.ResumeTiming();
-        const auto r = bizcore::delivery::saveBill(h, *held, {}, rt::now());
-        if (!r.ok)
-            state.SkipWithError(qPrintable(r.message));
-        state.PauseTiming();
-        held.reset();
-        state.ResumeTiming();
-    }
+        return std::function<Saved()>([lines, h] { return bizcore::delivery::saveBill(h, *lines, {}, rt::now()); });
+    };
+    benchdb::saveAgainstRows<Saved>(
+        state, figures ? "BM_SaveBillVsFloor" : "BM_SaveBillVsRaw", t,
+        {QStringLiteral("T_Bill"), QStringLiteral("T_BillDetail")}, serial, kNoteLines, product, ready,
+        [&](const QString& billNo) {
+            if (!figures)
+                return true;
+            for (int i = 0; i < kNoteLines; ++i) {
+                // 100: the key has no row yet
+                if (t.execute(QStringLiteral("UPDATE T_Store SET Amount = Amount - 1 WHERE Ck = "
+                                             "'产品库' AND PID = ? AND Ph = ''"),
+                              {product(i)})
+                    == -1)
+                    return false;
+                if (t.sqlNRows() == 0
+                    && t.execute(QStringLiteral("INSERT INTO T_Store (IID, Ck, PID, Ph, Amount) "
+                                                "SELECT COALESCE(MAX(IID), 0) + 1, '产品库', ?, "
+                                                "'', -1 FROM T_Store"),
+                                 {product(i)})
+                        != 0)
+                    return false;
+            }
+            return t.execute(QStringLiteral("UPDATE T_Customer SET SellMoney = "
+                                            "COALESCE(SellMoney, 0) + 125 WHERE CustID = '000001'"))
+                == 0
+                && t.execute(QStringLiteral("INSERT INTO T_Sys_Log (IID, NDate, UserName, Log) "
+                                            "VALUES (?, '2017-12-08 00:00:00', 'bench', ?)"),
+                             {QStringLiteral("2999%1").arg(serial, 10, 10, QChar(u'0')), billNo})
+                == 0;
+        });
     t.disconnect();
 }
+
+// A: the save; B: its rows raw.
+void BM_SaveBillVsRaw(benchmark::State& state) { saveAgainstRaw(state, false); }
+
+// A: the save; B: its rows raw with the least a save writes besides.
+void BM_SaveBillVsFloor(benchmark::State& state) { saveAgainstRaw(state, true); }
 
 // The two lookup lists the editor loads whole, retrieved bare.
 void BM_BareLookups(benchmark::State& state)
@@ -252,10 +241,8 @@ void BM_PlainSubstringLoop(benchmark::State& state)
     t.disconnect();
 }
 
-BENCHMARK(BM_RawLines)->Arg(10000)->Arg(1000000)->Arg(10000000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SaveBill)->Arg(10000)->Arg(1000000)->Arg(10000000)->Unit(benchmark::kMillisecond);
-// After the save: its rows would otherwise grow the database the save is timed on.
-BENCHMARK(BM_RawLinesAndFigures)->Arg(10000)->Arg(1000000)->Arg(10000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveBillVsRaw)->Arg(10000)->Arg(1000000)->Arg(10000000)->Apply(benchab::pairs);
+BENCHMARK(BM_SaveBillVsFloor)->Arg(10000)->Arg(1000000)->Arg(10000000)->Apply(benchab::pairs);
 BENCHMARK(BM_BareLookups)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenEditor)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ProductEnter)->Unit(benchmark::kMillisecond);

@@ -3,7 +3,10 @@
 // Goals:
 // - a whole 50-line saveOrder (checks, number, head and lines, new-product
 //   and customer checks, log) takes at most 1.5x inserting the same rows raw
-//   in one transaction, and stays flat from 10,000 to 1,000,000 stored lines;
+//   in one transaction, wall and processor (BM_SaveOrderVsRaw, pairs of
+//   bench_ab.h), at 10,000 and at 1,000,000 stored lines, grows by at most
+//   1.2x more than the raw rows grow (growth_x), and commits once where they
+//   do;
 // - opening the editor with 50,000 products and 20,000 customers takes at
 //   most 2x retrieving its two lookup lists bare;
 // - filling a line from a product (search, stock row, last order price,
@@ -101,37 +104,20 @@ bizcore::orders::OrderHead orderHead()
     return h;
 }
 
-// The rows one save stores, inserted again raw in one transaction.
-void BM_RawLines(benchmark::State& state)
+// A: the save; B: the rows one save stores, inserted again raw in one
+// transaction.
+void BM_SaveOrderVsRaw(benchmark::State& state)
 {
     rt::Transaction& t = rt::sqlca();
     t.connect(database(int(state.range(0))));
-    ++serial;
-    const auto saved = bizcore::orders::saveOrder(orderHead(), *orderLines(), {}, rt::now());
-    const QList<benchdb::SavedTable> rows =
-        benchdb::savedRows(t, {QStringLiteral("T_Bill_Dd"), QStringLiteral("T_BillDdDetail")}, saved.billNo);
-    benchdb::timeInsertAgain(state, t, rows, 2, serial, kOrderLines, product);
-    t.disconnect();
-}
-
-void BM_SaveOrder(benchmark::State& state)
-{
-    rt::Transaction& t = rt::sqlca();
-    t.connect(database(int(state.range(0))));
-    std::unique_ptr<rt::DataStore> held; // the editor's lines outlive the save: let go of them untimed
-    for (auto _ : state) {
-        ++serial;
-        state.PauseTiming();
-        held = orderLines();
-        const bizcore::orders::OrderHead h = orderHead();
-        state.ResumeTiming();
-        const auto r = bizcore::orders::saveOrder(h, *held, {}, rt::now());
-        if (!r.ok)
-            state.SkipWithError(qPrintable(r.message));
-        state.PauseTiming();
-        held.reset();
-        state.ResumeTiming();
-    }
+    using Saved = bizcore::orders::OrderSaved;
+    benchdb::saveAgainstRows<Saved>(
+        state, "BM_SaveOrderVsRaw", t, {QStringLiteral("T_Bill_Dd"), QStringLiteral("T_BillDdDetail")}, serial,
+        kOrderLines, product, [] {
+            std::shared_ptr<rt::DataStore> lines = orderLines();
+            const bizcore::orders::OrderHead h = orderHead();
+            return std::function<Saved()>([lines, h] { return bizcore::orders::saveOrder(h, *lines, {}, rt::now()); });
+        });
     t.disconnect();
 }
 
@@ -192,8 +178,7 @@ void BM_LineFill(benchmark::State& state)
     t.disconnect();
 }
 
-BENCHMARK(BM_RawLines)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SaveOrder)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveOrderVsRaw)->Arg(10000)->Arg(1000000)->Apply(benchab::pairs);
 BENCHMARK(BM_BareLookups)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenEditor)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LineFill)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMillisecond);

@@ -1,8 +1,11 @@
 // The transaction on a PostgreSQL server against the same on the SQLite file
 // and against bare libpq doing the same statements, in one run: a 50-line
 // save (number taken, head and lines inserted, one unit of work) and a
-// 100,000-row retrieve. Goal: at most 1.5 times bare libpq for each; the
-// ratio to SQLite is reported, not bounded.
+// 100,000-row retrieve. Goal: at most 1.2 times bare libpq for each, wall
+// time, in the pairs of bench_ab.h (BM_SaveVsBareLibpq,
+// BM_RetrieveVsBareLibpq; bare libpq spends almost no processor time of its
+// own, so cpu_x is shown, not bounded); the ratio to SQLite is reported, not
+// bounded.
 //
 // Needs a server: TARVO_BENCH_PG="host=… port=… user=…" (scripts/start-postgres
 // prints one). Without it the server cases are skipped with a message.
@@ -16,6 +19,8 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
+
+#include "bench/bench_ab.h"
 
 #include <benchmark/benchmark.h>
 #include <libpq-fe.h>
@@ -131,6 +136,24 @@ void saveThrough(rt::Transaction& t, int note)
     unit.commit();
 }
 
+// Read as a data window reads it: each item in parts, a value only where
+// the parts do not give it. The rows read.
+qint64 retrieveThrough(rt::Transaction& t)
+{
+    rt::Cursor c = t.query(QString::fromLatin1(kSelectBig));
+    qint64 n = 0;
+    while (c.next()) {
+        for (int col = 1; col <= 5; ++col) {
+            const rt::RawItem r = c.raw(col);
+            if (r.kind == rt::RawItem::Other)
+                benchmark::DoNotOptimize(c.value(col));
+            benchmark::DoNotOptimize(r);
+        }
+        ++n;
+    }
+    return n;
+}
+
 void BM_Save(benchmark::State& state, bool onServer)
 {
     if (onServer && !haveServer()) {
@@ -158,22 +181,8 @@ void BM_Retrieve(benchmark::State& state, bool onServer)
         state.SkipWithError(t.sqlErrText().toUtf8().constData());
         return;
     }
-    // Read as a data window reads it: each item in parts, a value only
-    // where the parts do not give it.
-    for (auto _ : state) {
-        rt::Cursor c = t.query(QString::fromLatin1(kSelectBig));
-        qint64 n = 0;
-        while (c.next()) {
-            for (int col = 1; col <= 5; ++col) {
-                const rt::RawItem r = c.raw(col);
-                if (r.kind == rt::RawItem::Other)
-                    benchmark::DoNotOptimize(c.value(col));
-                benchmark::DoNotOptimize(r);
-            }
-            ++n;
-        }
-        benchmark::DoNotOptimize(n);
-    }
+    for (auto _ : state)
+        retrieveThrough(t);
     state.SetItemsProcessed(state.iterations() * kRows);
 }
 
@@ -198,78 +207,121 @@ void prepare(PGconn* c, const char* name, const char* sql)
     PQclear(PQprepare(c, name, text.constData(), 0, nullptr));
 }
 
-void BM_SaveBareLibpq(benchmark::State& state)
+// The same save by bare libpq, its statements prepared once (prepareSave).
+void saveBare(PGconn* c, int note)
 {
-    PGconn* c = bareConnection();
-    if (!c) {
-        state.SkipWithError("TARVO_BENCH_PG is not set or the server is not reachable");
-        return;
+    static const std::string lock =
+        "BEGIN; SELECT pg_advisory_xact_lock(" + std::to_string(rt::sqlengine::pg::kUnitLockKey) + ")";
+    PQclear(PQexec(c, lock.c_str()));
+    PGresult* r = PQexecPrepared(c, "h", 0, nullptr, nullptr, nullptr, 0);
+    const std::string iid = PQgetvalue(r, 0, 0);
+    PQclear(r);
+    r = PQexecPrepared(c, "l", 0, nullptr, nullptr, nullptr, 0);
+    long long line = std::atoll(PQgetvalue(r, 0, 0));
+    PQclear(r);
+    const std::string billNo = "XS" + std::to_string(note);
+    for (int i = 0; i < kLines; ++i) {
+        const std::string id = std::to_string(++line), pid = "P" + std::to_string(i), name = "商品" + std::to_string(i),
+                          amount = std::to_string(i + 1);
+        const char* values[] = {id.c_str(),     billNo.c_str(), pid.c_str(),          name.c_str(),
+                                amount.c_str(), "3.50",         "2026-04-01 09:30:00"};
+        PQclear(PQexecPrepared(c, "il", 7, values, nullptr, nullptr, 0));
     }
+    const char* head[] = {iid.c_str(), billNo.c_str(), "C01", "2026-04-01 09:30:00", "4462.50"};
+    PQclear(PQexecPrepared(c, "ih", 5, head, nullptr, nullptr, 0));
+    PQclear(PQexec(c, "COMMIT"));
+}
+
+void prepareSave(PGconn* c)
+{
     prepare(c, "h", kMaxHead);
     prepare(c, "l", kMaxLine);
     prepare(c, "ih", kInsertHead);
     prepare(c, "il", kInsertLine);
-    const std::string lock =
-        "BEGIN; SELECT pg_advisory_xact_lock(" + std::to_string(rt::sqlengine::pg::kUnitLockKey) + ")";
-    static int note = 100000000;
-    for (auto _ : state) {
-        PQclear(PQexec(c, lock.c_str()));
-        PGresult* r = PQexecPrepared(c, "h", 0, nullptr, nullptr, nullptr, 0);
-        const std::string iid = PQgetvalue(r, 0, 0);
-        PQclear(r);
-        r = PQexecPrepared(c, "l", 0, nullptr, nullptr, nullptr, 0);
-        long long line = std::atoll(PQgetvalue(r, 0, 0));
-        PQclear(r);
-        const std::string billNo = "XS" + std::to_string(++note);
-        for (int i = 0; i < kLines; ++i) {
-            const std::string id = std::to_string(++line), pid = "P" + std::to_string(i),
-                              name = "商品" + std::to_string(i), amount = std::to_string(i + 1);
-            const char* values[] = {id.c_str(),     billNo.c_str(), pid.c_str(),          name.c_str(),
-                                    amount.c_str(), "3.50",         "2026-04-01 09:30:00"};
-            PQclear(PQexecPrepared(c, "il", 7, values, nullptr, nullptr, 0));
-        }
-        const char* head[] = {iid.c_str(), billNo.c_str(), "C01", "2026-04-01 09:30:00", "4462.50"};
-        PQclear(PQexecPrepared(c, "ih", 5, head, nullptr, nullptr, 0));
-        PQclear(PQexec(c, "COMMIT"));
-    }
-    PQfinish(c);
 }
 
-void BM_RetrieveBareLibpq(benchmark::State& state)
+// The same retrieve by bare libpq, prepared once as "big"; the rows read.
+qint64 retrieveBare(PGconn* c)
 {
-    PGconn* c = bareConnection();
-    if (!c) {
-        state.SkipWithError("TARVO_BENCH_PG is not set or the server is not reachable");
-        return;
+    PGresult* r = PQexecPrepared(c, "big", 0, nullptr, nullptr, nullptr, 0);
+    // Every value taken out as the numbers and texts it holds.
+    const int n = PQntuples(r);
+    long long sum = 0;
+    double prices = 0;
+    std::string text;
+    for (int row = 0; row < n; ++row) {
+        sum += std::atoll(PQgetvalue(r, row, 0));
+        text.assign(PQgetvalue(r, row, 1), size_t(PQgetlength(r, row, 1)));
+        text.assign(PQgetvalue(r, row, 2), size_t(PQgetlength(r, row, 2)));
+        prices += std::strtod(PQgetvalue(r, row, 3), nullptr);
+        text.assign(PQgetvalue(r, row, 4), size_t(PQgetlength(r, row, 4)));
     }
-    prepare(c, "big", kSelectBig);
-    for (auto _ : state) {
-        PGresult* r = PQexecPrepared(c, "big", 0, nullptr, nullptr, nullptr, 0);
-        // Every value taken out as the numbers and texts it holds.
-        const int n = PQntuples(r);
-        long long sum = 0;
-        double prices = 0;
-        std::string text;
-        for (int row = 0; row < n; ++row) {
-            sum += std::atoll(PQgetvalue(r, row, 0));
-            text.assign(PQgetvalue(r, row, 1), size_t(PQgetlength(r, row, 1)));
-            text.assign(PQgetvalue(r, row, 2), size_t(PQgetlength(r, row, 2)));
-            prices += std::strtod(PQgetvalue(r, row, 3), nullptr);
-            text.assign(PQgetvalue(r, row, 4), size_t(PQgetlength(r, row, 4)));
+    benchmark::DoNotOptimize(sum);
+    benchmark::DoNotOptimize(prices);
+    PQclear(r);
+    return n;
+}
+
+// Both connections to the server, or a skip saying why not.
+struct ServerPair {
+    rt::Transaction t;
+    PGconn* bare = nullptr;
+    ~ServerPair() { PQfinish(bare); }
+    bool open(benchmark::State& state)
+    {
+        if (!haveServer()) {
+            state.SkipWithError("TARVO_BENCH_PG is not set");
+            return false;
         }
-        benchmark::DoNotOptimize(sum);
-        benchmark::DoNotOptimize(prices);
-        PQclear(r);
+        if (t.connect(serverParm()) != 0) {
+            state.SkipWithError(t.sqlErrText().toUtf8().constData());
+            return false;
+        }
+        bare = bareConnection();
+        if (!bare)
+            state.SkipWithError("the server is not reachable by bare libpq");
+        return bare != nullptr;
     }
-    state.SetItemsProcessed(state.iterations() * kRows);
-    PQfinish(c);
+};
+
+// A: the 50-line save through the transaction; B: the same by bare libpq.
+void BM_SaveVsBareLibpq(benchmark::State& state)
+{
+    ServerPair p;
+    if (!p.open(state))
+        return;
+    prepareSave(p.bare);
+    static int note = 0;
+    benchab::Side through, bare;
+    through.round = [&] {
+        saveThrough(p.t, ++note);
+        return p.t.sqlCode() == 0 ? QString() : p.t.sqlErrText();
+    };
+    bare.round = [&] {
+        saveBare(p.bare, 100000000 + ++note);
+        return PQtransactionStatus(p.bare) == PQTRANS_IDLE ? QString() : QStringLiteral("the bare save failed");
+    };
+    benchab::compare(state, "BM_SaveVsBareLibpq", through, bare);
+}
+
+// A: the 100,000-row retrieve through the transaction; B: the same by bare libpq.
+void BM_RetrieveVsBareLibpq(benchmark::State& state)
+{
+    ServerPair p;
+    if (!p.open(state))
+        return;
+    prepare(p.bare, "big", kSelectBig);
+    benchab::Side through, bare;
+    through.round = [&] { return retrieveThrough(p.t) == kRows ? QString() : QStringLiteral("rows missing"); };
+    bare.round = [&] { return retrieveBare(p.bare) == kRows ? QString() : QStringLiteral("rows missing"); };
+    benchab::compare(state, "BM_RetrieveVsBareLibpq", through, bare);
 }
 
 } // namespace
 
 BENCHMARK_CAPTURE(BM_Save, postgres, true)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Save, sqlite, false)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SaveBareLibpq)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveVsBareLibpq)->Apply(benchab::pairs);
 BENCHMARK_CAPTURE(BM_Retrieve, postgres, true)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Retrieve, sqlite, false)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RetrieveBareLibpq)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RetrieveVsBareLibpq)->Apply(benchab::pairs);

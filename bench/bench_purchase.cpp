@@ -3,9 +3,12 @@
 // Goals:
 // - a whole 50-line purchase save (checks, number, head and lines, new
 //   products and supplier checked, stock and supplier totals rebuilt, log)
-//   takes at most 1.5x inserting the same rows raw in one transaction plus
-//   a bare RecalcSet of its stock keys and supplier, measured in the same
-//   run, and stays flat from 10,000 to 1,000,000 stored purchase lines;
+//   takes at most 1.5x inserting the same rows raw in one transaction, wall
+//   and processor (BM_SavePurchaseVsRaw, pairs of bench_ab.h), and at most
+//   1.5x those rows plus a bare RecalcSet of their stock keys and supplier
+//   (BM_SavePurchaseVsRawAndRecalc), at 10,000 and at 1,000,000 stored
+//   purchase lines, grows by at most 1.2x more than the raw rows grow
+//   (growth_x), and commits once where they do;
 // - opening the editor with 50,000 products and 5,000 suppliers takes at
 //   most 2x retrieving its two lookup lists bare;
 // - Enter on a product code (the search over the loaded products, the code
@@ -32,6 +35,7 @@
 #include <QApplication>
 
 #include "bench/bench_db.h"
+#include "bench/bench_same_rows.h"
 
 #include <benchmark/benchmark.h>
 
@@ -89,70 +93,57 @@ QString database(int lines)
 int serial = 0;
 
 QString product(int i) { return QString::number((serial * 37 + i * 41) % kProducts + 1).rightJustified(5, u'0'); }
-QString supplier() { return QStringLiteral("G%1").arg(serial % kSuppliers + 1, 5, 10, QChar(u'0')); }
+QString supplier(int n) { return QStringLiteral("G%1").arg(n % kSuppliers + 1, 5, 10, QChar(u'0')); }
 
-// The rows of a 50-line purchase inserted raw, then the recalculation of
-// its keys alone, in one unit.
-void BM_RawPurchaseAndRecalc(benchmark::State& state)
+// The save against the rows one save stores, inserted again raw in one
+// transaction; with `recalc`, a bare RecalcSet of the raw lines' stock keys
+// and the supplier follows them in the same unit.
+void saveAgainstRaw(benchmark::State& state, bool recalc)
 {
     rt::Transaction& t = rt::sqlca();
     t.connect(database(int(state.range(0))));
-    for (auto _ : state) {
-        ++serial;
-        rt::UnitOfWork unit(t);
-        const QString billNo = QStringLiteral("RAW%1").arg(serial);
-        t.execute(QStringLiteral("INSERT INTO T_BillIn (IID, BillNO, SuppID, BillMoney, YfMoney) VALUES (?, ?, ?, "
-                                 "125, 125)"),
-                  {qint64(5000000 + serial), billNo, supplier()});
-        bizcore::RecalcSet r;
-        for (int i = 0; i < kLines; ++i) {
-            t.execute(QStringLiteral("INSERT INTO T_BillInDetail (IID, BillNO, SuppID, ProductID, Ck, Ph, Amount, "
-                                     "Price, BillMoney) VALUES (?, ?, ?, ?, '产品库', '', 1, 2.5, 2.5)"),
-                      {qint64(50000000) + qint64(serial) * kLines + i, billNo, supplier(), product(i)});
-            r.addStock(QStringLiteral("产品库"), product(i), QString());
-        }
-        r.addSupplier(supplier());
-        if (!r.run())
-            state.SkipWithError(qPrintable(r.failure()));
-        unit.commit();
-    }
+    const QString firstSupplier = supplier(serial + 1); // the rows inserted again keep it
+    using Saved = bizcore::StoreOutcome;
+    benchdb::saveAgainstRows<Saved>(
+        state, recalc ? "BM_SavePurchaseVsRawAndRecalc" : "BM_SavePurchaseVsRaw", t,
+        {QStringLiteral("T_BillIn"), QStringLiteral("T_BillInDetail")}, serial, kLines, product,
+        [] {
+            auto held = std::make_shared<rt::DataStore>();
+            rt::DataStore& lines = *held;
+            lines.setDataObject(QStringLiteral("dw_bill_in_det"));
+            for (int i = 0; i < kLines; ++i) {
+                const int r = lines.insertRow(0);
+                lines.setItem(r, QStringLiteral("productid"), product(i));
+                lines.setItem(r, QStringLiteral("productname"), QStringLiteral("商品"));
+                lines.setItem(r, QStringLiteral("amount"), rt::Decimal(1));
+                lines.setItem(r, QStringLiteral("price"), rt::Decimal::fromParts(25, 1));
+                lines.setItem(r, QStringLiteral("billmoney"), rt::Decimal::fromParts(25, 1));
+            }
+            bizcore::purchase::PurchaseHead h;
+            h.date = QDate(2017, 12, 8);
+            h.suppId = supplier(serial);
+            h.suppName = QStringLiteral("供应商");
+            h.ck = QStringLiteral("产品库");
+            return std::function<Saved()>(
+                [held, h] { return bizcore::purchase::savePurchase(h, *held, {}, rt::now()); });
+        },
+        [&](const QString&) {
+            if (!recalc)
+                return true;
+            bizcore::RecalcSet r;
+            for (int i = 0; i < kLines; ++i)
+                r.addStock(QStringLiteral("产品库"), product(i), QString());
+            r.addSupplier(firstSupplier);
+            return r.run();
+        });
     t.disconnect();
 }
 
-void BM_SavePurchase(benchmark::State& state)
-{
-    rt::Transaction& t = rt::sqlca();
-    t.connect(database(int(state.range(0))));
-    std::unique_ptr<rt::DataStore> held; // the editor's lines outlive the save: let go of them untimed
-    for (auto _ : state) {
-        ++serial;
-        state.PauseTiming();
-        held = std::make_unique<rt::DataStore>();
-        rt::DataStore& lines = *held;
-        lines.setDataObject(QStringLiteral("dw_bill_in_det"));
-        for (int i = 0; i < kLines; ++i) {
-            const int r = lines.insertRow(0);
-            lines.setItem(r, QStringLiteral("productid"), product(i));
-            lines.setItem(r, QStringLiteral("productname"), QStringLiteral("商品"));
-            lines.setItem(r, QStringLiteral("amount"), rt::Decimal(1));
-            lines.setItem(r, QStringLiteral("price"), rt::Decimal::fromParts(25, 1));
-            lines.setItem(r, QStringLiteral("billmoney"), rt::Decimal::fromParts(25, 1));
-        }
-        bizcore::purchase::PurchaseHead h;
-        h.date = QDate(2017, 12, 8);
-        h.suppId = supplier();
-        h.suppName = QStringLiteral("供应商");
-        h.ck = QStringLiteral("产品库");
-        state.ResumeTiming();
-        const auto o = bizcore::purchase::savePurchase(h, lines, {}, rt::now());
-        if (!o.ok)
-            state.SkipWithError(qPrintable(o.message));
-        state.PauseTiming();
-        held.reset();
-        state.ResumeTiming();
-    }
-    t.disconnect();
-}
+// A: the save; B: its rows raw.
+void BM_SavePurchaseVsRaw(benchmark::State& state) { saveAgainstRaw(state, false); }
+
+// A: the save; B: its rows raw and the recalculation of their keys alone.
+void BM_SavePurchaseVsRawAndRecalc(benchmark::State& state) { saveAgainstRaw(state, true); }
 
 // The two lookup lists the editor loads whole, retrieved bare.
 void BM_BareLookups(benchmark::State& state)
@@ -226,8 +217,8 @@ void BM_PlainLoop(benchmark::State& state)
     t.disconnect();
 }
 
-BENCHMARK(BM_RawPurchaseAndRecalc)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SavePurchase)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SavePurchaseVsRaw)->Arg(10000)->Arg(1000000)->Apply(benchab::pairs);
+BENCHMARK(BM_SavePurchaseVsRawAndRecalc)->Arg(10000)->Arg(1000000)->Apply(benchab::pairs);
 BENCHMARK(BM_BareLookups)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenEditor)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ProductEnter)->Unit(benchmark::kMillisecond);

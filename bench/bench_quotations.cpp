@@ -2,8 +2,10 @@
 //
 // Goals:
 // - a whole 50-line saveQuotation (checks, number, head and lines, log)
-//   takes at most 1.5x inserting the same rows raw in one transaction, and
-//   stays flat from 10,000 to 1,000,000 stored quotation lines;
+//   takes at most 1.5x inserting the same rows raw in one transaction, wall
+//   and processor (BM_SaveQuotationVsRaw, pairs of bench_ab.h), at 10,000
+//   and at 1,000,000 stored quotation lines, grows by at most 1.2x more than
+//   the raw rows grow (growth_x), and commits once where they do;
 // - the last price quoted to a customer for a product (newest line above 0)
 //   stays flat from 10,000 to 1,000,000 stored lines;
 // - refreshing the quotation list takes at most 1.5x retrieving its grid
@@ -108,37 +110,22 @@ bizcore::quotations::QuotationHead quotationHead()
     return h;
 }
 
-// The rows one save stores, inserted again raw in one transaction.
-void BM_RawLines(benchmark::State& state)
+// A: the save; B: the rows one save stores, inserted again raw in one
+// transaction.
+void BM_SaveQuotationVsRaw(benchmark::State& state)
 {
     rt::Transaction& t = rt::sqlca();
     t.connect(database(int(state.range(0))));
-    ++serial;
-    const auto saved = bizcore::quotations::saveQuotation(quotationHead(), *quotationLines(), rt::now());
-    const QList<benchdb::SavedTable> rows =
-        benchdb::savedRows(t, {QStringLiteral("T_Bill_Bj"), QStringLiteral("T_BillBjDetail")}, saved.billNo);
-    benchdb::timeInsertAgain(state, t, rows, 2, serial, kLines, product);
-    t.disconnect();
-}
-
-void BM_SaveQuotation(benchmark::State& state)
-{
-    rt::Transaction& t = rt::sqlca();
-    t.connect(database(int(state.range(0))));
-    std::unique_ptr<rt::DataStore> held; // the editor's lines outlive the save: let go of them untimed
-    for (auto _ : state) {
-        ++serial;
-        state.PauseTiming();
-        held = quotationLines();
-        const bizcore::quotations::QuotationHead h = quotationHead();
-        state.ResumeTiming();
-        const auto r = bizcore::quotations::saveQuotation(h, *held, rt::now());
-        if (!r.ok)
-            state.SkipWithError(qPrintable(r.message));
-        state.PauseTiming();
-        held.reset();
-        state.ResumeTiming();
-    }
+    using Saved = bizcore::quotations::QuotationSaved;
+    benchdb::saveAgainstRows<Saved>(state, "BM_SaveQuotationVsRaw", t,
+                                    {QStringLiteral("T_Bill_Bj"), QStringLiteral("T_BillBjDetail")}, serial, kLines,
+                                    product, [] {
+                                        std::shared_ptr<rt::DataStore> lines = quotationLines();
+                                        const bizcore::quotations::QuotationHead h = quotationHead();
+                                        return std::function<Saved()>([lines, h] {
+                                            return bizcore::quotations::saveQuotation(h, *lines, rt::now());
+                                        });
+                                    });
     t.disconnect();
 }
 
@@ -240,8 +227,7 @@ void BM_ListRefresh(benchmark::State& state)
     t.disconnect();
 }
 
-BENCHMARK(BM_RawLines)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SaveQuotation)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveQuotationVsRaw)->Arg(10000)->Arg(1000000)->Apply(benchab::pairs);
 BENCHMARK(BM_LastQuotedPrice)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ProposeNumber)->Arg(100)->Arg(100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BareListRetrieve)->Unit(benchmark::kMillisecond);

@@ -4,6 +4,7 @@
 // save is held against is the same rows written with nothing else, not
 // rows of a few columns that a shop's document never has.
 
+#include "bench/bench_ab.h"
 #include "runtime/core/decimal.h"
 #include "runtime/dw/datastore.h"
 #include "runtime/sql/transaction.h"
@@ -147,45 +148,66 @@ inline std::unique_ptr<rt::DataStore> editorLines(const QString& layout, int cou
     return lines;
 }
 
-// The timed loop of a raw bench: one document's saved rows inserted again
-// per iteration, in one transaction (numbered RAW<serial>), with `more`
-// doing whatever else the bench writes beside them; the last one is then
-// checked to hold what the save stored. The rows inserted go again after
-// the loop, untimed: the save timed next on the database meets it as this
-// bench found it. Left there, they would be hundreds of documents of today
-// for the save's products, stores and partner, read by its recalculation as
-// the month's movements, and the more of them the faster the inserts ran.
-inline void timeInsertAgain(benchmark::State& state, rt::Transaction& t, const QList<SavedTable>& rows, int tables,
-                            int& serial, int lines, const std::function<QString(int)>& product,
-                            const std::function<bool(const QString& number)>& more = {})
+// The raw side of a save's pair (bench_ab.h): per round one document's
+// saved rows inserted again in one transaction (numbered RAW<serial>), with
+// `more` doing whatever else the bench writes beside them. Each round's rows
+// are checked to hold what the save stored and go again untimed, so that
+// the save's next round meets the database as the save left it: kept, they
+// would be documents of today for the save's products, stores and partner,
+// read by its recalculation as the month's movements.
+inline benchab::Side insertAgainSide(rt::Transaction& t, const QList<SavedTable>& rows, int tables, int& serial,
+                                     int lines, const std::function<QString(int)>& product,
+                                     const std::function<bool(const QString& number)>& more = {})
 {
-    if (rows.size() != tables) {
-        state.SkipWithError("no saved rows to insert again");
-        return;
-    }
-    const int first = serial + 1;
-    auto removeInserted = [&] {
-        if (serial < first)
-            return;
-        rt::UnitOfWork unit(t);
-        for (const SavedTable& s : rows)
-            t.execute(QStringLiteral("DELETE FROM %1 WHERE IID >= ? AND IID < ?").arg(s.table),
-                      {qint64(50000000) + qint64(first) * lines, qint64(50000000) + qint64(serial + 1) * lines});
-        unit.commit();
-    };
-    for (auto _ : state) {
+    auto keyOf = [lines](int n) { return qint64(50000000) + qint64(n) * lines; };
+    benchab::Side s;
+    s.round = [&t, &rows, tables, &serial, product, more, keyOf]() -> QString {
+        if (rows.size() != tables)
+            return QStringLiteral("no saved rows to insert again");
         ++serial;
         rt::UnitOfWork unit(t);
         const QString number = QStringLiteral("RAW%1").arg(serial);
-        if (!insertAgain(t, rows, qint64(50000000) + qint64(serial) * lines, number, product) || (more && !more(number))
-            || !unit.commit()) {
-            state.SkipWithError(qPrintable(t.sqlErrText()));
-            return;
-        }
-    }
-    if (!storedAgainAlike(t, rows, QStringLiteral("RAW%1").arg(serial)))
-        state.SkipWithError("the rows inserted again differ from the saved ones");
-    removeInserted();
+        if (!insertAgain(t, rows, keyOf(serial), number, product) || (more && !more(number)) || !unit.commit())
+            return t.sqlErrText().isEmpty() ? QStringLiteral("the raw rows were not stored") : t.sqlErrText();
+        return {};
+    };
+    s.release = [&t, &rows, &serial, keyOf]() -> QString {
+        if (!storedAgainAlike(t, rows, QStringLiteral("RAW%1").arg(serial)))
+            return QStringLiteral("the rows inserted again differ from the saved ones");
+        rt::UnitOfWork unit(t);
+        for (const SavedTable& saved : rows)
+            t.execute(QStringLiteral("DELETE FROM %1 WHERE IID >= ? AND IID < ?").arg(saved.table),
+                      {keyOf(serial), keyOf(serial + 1)});
+        return unit.commit() ? QString() : t.sqlErrText();
+    };
+    return s;
+}
+
+// A save (A) against its rows raw (B), in the pairs of bench_ab.h. `ready`
+// makes, untimed, the lines and head one save of the editor holds and hands
+// back that save (an outcome with ok, message and billNo); `name` keys the
+// growth between sizes; the first save,
+// made before the pairs, gives the rows B inserts again. `serial` moves on
+// before each round of either side (the products of line i follow it).
+template <typename Outcome>
+void saveAgainstRows(benchmark::State& state, const std::string& name, rt::Transaction& t, const QStringList& tables,
+                     int& serial, int lines, const std::function<QString(int)>& product,
+                     const std::function<std::function<Outcome()>()>& ready,
+                     const std::function<bool(const QString& number)>& more = {})
+{
+    ++serial;
+    const Outcome first = ready()();
+    const QList<SavedTable> rows = first.ok ? savedRows(t, tables, first.billNo) : QList<SavedTable>{};
+    const benchab::Side raw = insertAgainSide(t, rows, int(tables.size()), serial, lines, product, more);
+    const benchab::Side save = benchab::madeSide([&serial, &ready] {
+        ++serial;
+        const std::function<Outcome()> work = ready();
+        return std::function<QString()>([work] {
+            const Outcome o = work();
+            return o.ok ? QString() : (o.message.isEmpty() ? QStringLiteral("the save failed") : o.message);
+        });
+    });
+    benchab::compare(state, name, save, raw);
 }
 
 } // namespace benchdb

@@ -1,10 +1,13 @@
-// Transfers against the bare work they rest on.
+// Transfers and losses against the bare work they rest on.
 //
 // Goals:
 // - a 50-line transfer save (checks, the stock test of the sending store,
 //   number, head and lines, stock of both stores rebuilt, log) takes at most
-//   1.5x inserting the same rows raw in one transaction, and stays flat from
-//   10,000 to 1,000,000 stored lines;
+//   1.5x inserting the same rows raw in one transaction, wall and processor
+//   (BM_SaveTransferVsRaw, pairs of bench_ab.h), at 10,000 and at 1,000,000
+//   stored lines, grows by at most 1.2x more than the raw rows grow
+//   (growth_x), and commits once where they do; a 50-line loss alike
+//   (BM_SaveLossVsRaw, over stored loss lines);
 // - refreshing the list over a month of 20,000 transfers takes at most 1.5x
 //   retrieving the same statement bare;
 // - deleting 200 ticked transfers (the receiving stores' test, heads, lines,
@@ -39,6 +42,7 @@
 
 #include <map>
 #include <memory>
+#include <tuple>
 
 namespace {
 
@@ -50,17 +54,25 @@ const QString kTo = QStringLiteral("二号库");
 const QString kRec = QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) ");
 
 // 50,000 products with stock in 产品库 and `lines` stored transfer lines
-// (one line per transfer) from 产品库 to 二号库: for the list, a month of
-// them in December 2017; else history, dated in January 2016, with the
-// stock rows and kept balances a shop's database holds since.
-QString database(int lines, bool december = false)
+// (one line per transfer) from 产品库 to 二号库, or with `loss`, loss lines
+// (one 报损 of one per document) of 产品库: for the list, a month of them in
+// December 2017; else history, dated in January 2016, with the stock rows
+// and kept balances a shop's database holds since.
+QString database(int lines, bool december = false, bool loss = false)
 {
-    static std::map<std::pair<int, bool>, QString> made;
-    if (made.count({lines, december}))
-        return made[{lines, december}];
-    const QString file = benchdb::freshFile(
-        QStringLiteral("transfer-%1%2.db").arg(lines).arg(december ? QStringLiteral("-dec") : QString()));
+    static std::map<std::tuple<int, bool, bool>, QString> made;
+    if (made.count({lines, december, loss}))
+        return made[{lines, december, loss}];
+    const QString file = benchdb::freshFile(QStringLiteral("%1-%2%3.db")
+                                                .arg(loss ? QStringLiteral("loss") : QStringLiteral("transfer"))
+                                                .arg(lines)
+                                                .arg(december ? QStringLiteral("-dec") : QString()));
     const QString month = december ? QStringLiteral("2017-12") : QStringLiteral("2016-01");
+    const QString head = loss ? QStringLiteral("T_BillSy") : QStringLiteral("T_BillDb");
+    const QString line = loss ? QStringLiteral("T_BillSyDetail") : QStringLiteral("T_BillDbDetail");
+    const QString second = loss ? QStringLiteral("Sylx") : QStringLiteral("Drck");
+    const QString secondValue = loss ? QStringLiteral("报损") : kTo;
+    const int amount = loss ? -1 : 1; // as stored: a loss's amount takes stock away
     rt::Transaction t;
     t.connect(file);
     t.execute(
@@ -73,30 +85,36 @@ QString database(int lines, bool december = false)
                   + QStringLiteral("INSERT INTO T_BillInDetail (IID, BillNO, ProductID, Ck, Ph, Amount) "
                                    "SELECT i, 'IN1', printf('%05d', i), '产品库', '', 1000000000 FROM n"),
               {kProducts});
-    t.execute(
-        kRec
-            + QStringLiteral("INSERT INTO T_BillDb (IID, BillNO, ShowNO, NYear, NMonth, NDate, BillDate, Ck, Drck, "
-                             "BillNum, BillMoney) SELECT i, 'H' || i, 'DBH' || i, CAST(substr(?, 1, 4) AS INTEGER), "
-                             "CAST(substr(?, 6, 2) AS INTEGER), ? || '-' || printf('%02d', i % 28 + 1) || ' 08:00:00', "
-                             "? || '-01 08:00:00', '产品库', '二号库', 1, 2.5 FROM n"),
-        {lines, month, month, month, month});
     t.execute(kRec
-                  + QStringLiteral("INSERT INTO T_BillDbDetail (IID, BillNO, NDate, Ck, Drck, ProductID, ProductName, "
+                  + QStringLiteral("INSERT INTO %1 (IID, BillNO, ShowNO, NYear, NMonth, NDate, BillDate, Ck, %2, "
+                                   "BillNum, BillMoney) SELECT i, 'H' || i, 'DBH' || i, CAST(substr(?, 1, 4) AS "
+                                   "INTEGER), CAST(substr(?, 6, 2) AS INTEGER), ? || '-' || printf('%02d', i % 28 + "
+                                   "1) || ' 08:00:00', ? || '-01 08:00:00', '产品库', ?, ?, 2.5 * ? FROM n")
+                        .arg(head, second),
+              {lines, month, month, month, month, secondValue, amount, amount});
+    t.execute(kRec
+                  + QStringLiteral("INSERT INTO %1 (IID, BillNO, NDate, Ck, Drck, ProductID, ProductName, "
                                    "Ph, Amount, Price, BillMoney) SELECT i, 'H' || i, ? || '-01 08:00:00', '产品库', "
-                                   "'二号库', printf('%05d', i % 50000 + 1), '商品', '', 1, 2.5, 2.5 FROM n"),
-              {lines, month});
-    t.execute(QStringLiteral(
-        "INSERT INTO T_Store (IID, Ck, PID, Ph, Amount) SELECT ROW_NUMBER() OVER (), Ck, PID, '', SUM(Qty) FROM ("
-        "SELECT Ck, ProductID AS PID, Amount AS Qty FROM T_BillInDetail UNION ALL "
-        "SELECT Ck, ProductID, -Amount FROM T_BillDbDetail UNION ALL SELECT Drck, ProductID, Amount FROM "
-        "T_BillDbDetail) GROUP BY Ck, PID"));
+                                   "?, printf('%05d', i % 50000 + 1), '商品', '', ?, 2.5, 2.5 * ? FROM n")
+                        .arg(line),
+              {lines, month, secondValue, amount, amount});
+    t.execute(loss ? QStringLiteral("INSERT INTO T_Store (IID, Ck, PID, Ph, Amount) SELECT ROW_NUMBER() OVER (), Ck, "
+                                    "PID, '', SUM(Qty) FROM (SELECT Ck, ProductID AS PID, Amount AS Qty FROM "
+                                    "T_BillInDetail UNION ALL SELECT Ck, ProductID, Amount FROM T_BillSyDetail) "
+                                    "GROUP BY Ck, PID")
+                   : QStringLiteral(
+                       "INSERT INTO T_Store (IID, Ck, PID, Ph, Amount) SELECT ROW_NUMBER() OVER (), Ck, PID, '', "
+                       "SUM(Qty) FROM (SELECT Ck, ProductID AS PID, Amount AS Qty FROM T_BillInDetail UNION ALL "
+                       "SELECT Ck, ProductID, -Amount FROM T_BillDbDetail UNION ALL SELECT Drck, ProductID, Amount "
+                       "FROM T_BillDbDetail) GROUP BY Ck, PID"));
     t.commit();
     t.execute(QStringLiteral("ANALYZE"));
     t.disconnect();
     if (!december)
-        benchdb::recountStored(file, {bizcore::DocKind::Purchase, bizcore::DocKind::Transfer});
+        benchdb::recountStored(
+            file, {bizcore::DocKind::Purchase, loss ? bizcore::DocKind::Loss : bizcore::DocKind::Transfer});
     benchdb::writtenThrough(file);
-    made[{lines, december}] = file;
+    made[{lines, december, loss}] = file;
     return file;
 }
 
@@ -123,38 +141,40 @@ bizcore::StockDocument transferDocument(rt::DataStore& lines)
     return d;
 }
 
-// The rows one save stores, inserted again raw in one transaction.
-void BM_RawTransfer(benchmark::State& state)
+// A: the save; B: the rows one save stores, inserted again raw in one
+// transaction.
+void BM_SaveTransferVsRaw(benchmark::State& state)
 {
     rt::Transaction& t = rt::sqlca();
     t.connect(database(int(state.range(0))));
-    ++serial;
-    const std::unique_ptr<rt::DataStore> first = transferLines();
-    const bizcore::StoreOutcome saved = saveStockDocument(bizcore::StockKind::transfer(), transferDocument(*first));
-    const QList<benchdb::SavedTable> rows =
-        benchdb::savedRows(t, {QStringLiteral("T_BillDb"), QStringLiteral("T_BillDbDetail")}, saved.billNo);
-    benchdb::timeInsertAgain(state, t, rows, 2, serial, kLines, product);
+    using Saved = bizcore::StoreOutcome;
+    benchdb::saveAgainstRows<Saved>(
+        state, "BM_SaveTransferVsRaw", t, {QStringLiteral("T_BillDb"), QStringLiteral("T_BillDbDetail")}, serial,
+        kLines, product, [] {
+            std::shared_ptr<rt::DataStore> lines = transferLines();
+            const bizcore::StockDocument d = transferDocument(*lines);
+            return std::function<Saved()>([lines, d] { return saveStockDocument(bizcore::StockKind::transfer(), d); });
+        });
     t.disconnect();
 }
 
-void BM_SaveTransfer(benchmark::State& state)
+// A: a 50-line loss's save (checks, number, head and lines, the store's
+// stock rebuilt, log); B: the rows it stored, inserted again raw in one
+// transaction.
+void BM_SaveLossVsRaw(benchmark::State& state)
 {
     rt::Transaction& t = rt::sqlca();
-    t.connect(database(int(state.range(0))));
-    std::unique_ptr<rt::DataStore> held; // the editor's lines outlive the save: let go of them untimed
-    for (auto _ : state) {
-        ++serial;
-        state.PauseTiming();
-        held = transferLines();
-        const bizcore::StockDocument d = transferDocument(*held);
-        state.ResumeTiming();
-        const bizcore::StoreOutcome o = saveStockDocument(bizcore::StockKind::transfer(), d);
-        if (!o.ok)
-            state.SkipWithError(qPrintable(o.message));
-        state.PauseTiming();
-        held.reset();
-        state.ResumeTiming();
-    }
+    t.connect(database(int(state.range(0)), false, true));
+    using Saved = bizcore::StoreOutcome;
+    benchdb::saveAgainstRows<Saved>(
+        state, "BM_SaveLossVsRaw", t, {QStringLiteral("T_BillSy"), QStringLiteral("T_BillSyDetail")}, serial, kLines,
+        product, [] {
+            std::shared_ptr<rt::DataStore> lines =
+                benchdb::editorLines(QStringLiteral("dw_bill_sy_det"), kLines, product);
+            bizcore::StockDocument d = transferDocument(*lines);
+            d.second = QStringLiteral("报损");
+            return std::function<Saved()>([lines, d] { return saveStockDocument(bizcore::StockKind::loss(), d); });
+        });
     t.disconnect();
 }
 
@@ -268,8 +288,8 @@ void BM_PlainLoop(benchmark::State& state)
     t.disconnect();
 }
 
-BENCHMARK(BM_RawTransfer)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SaveTransfer)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveTransferVsRaw)->Arg(10000)->Arg(1000000)->Apply(benchab::pairs);
+BENCHMARK(BM_SaveLossVsRaw)->Arg(10000)->Arg(1000000)->Apply(benchab::pairs);
 BENCHMARK(BM_BareMonth)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RefreshMonth)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Delete200)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMillisecond);

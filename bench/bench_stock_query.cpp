@@ -6,7 +6,8 @@
 //   (one product found, then the refresh for it) against plain loops doing
 //   their tests over the same rows (the category code's prefix over the
 //   stock rows, the four containment tests over the products); goal: at
-//   most 3x;
+//   most 3x (the Enter through the pairs of bench_ab.h, wall and processor:
+//   BM_SearchEnterVsLoop);
 // - w_store_acc's refresh for one product against the bare union of its
 //   lines from the five line tables; goal: at most 2x.
 //
@@ -30,12 +31,14 @@
 #include <QDir>
 #include <QTemporaryDir>
 
+#include "bench/bench_ab.h"
+
 #include <benchmark/benchmark.h>
 
 namespace {
 
 constexpr int kProducts = 20000;
-constexpr int kStores = 5;          // 5 stock rows per product: 100,000
+constexpr int kStores = 5;             // 5 stock rows per product: 100,000
 constexpr int kLinesPerTable = 200000; // five line tables: 1,000,000 lines
 const QString kProduct = QStringLiteral("P10001");
 
@@ -53,7 +56,8 @@ void setUpDatabase()
     rt::Transaction& t = rt::sqlca();
     t.connect(file);
     rt::UnitOfWork unit(t);
-    const QString numbers = QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) ");
+    const QString numbers =
+        QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) ");
     // Categories 01..09, each with sub-categories 0101..0109 and so on.
     for (int a = 1; a <= 9; ++a) {
         const QString top = QStringLiteral("%1").arg(a, 2, 10, QLatin1Char('0'));
@@ -61,8 +65,9 @@ void setUpDatabase()
                   {"0001" + top, top, QStringLiteral("类别%1").arg(top)});
         for (int b = 1; b <= 9; ++b) {
             const QString sub = top + QStringLiteral("%1").arg(b, 2, 10, QLatin1Char('0'));
-            t.execute("INSERT INTO T_Sys_Dict (IID, DictType, DictName, Code, Name) VALUES (?, '0001', '商品类别', ?, ?)",
-                      {"0001" + sub, sub, QStringLiteral("类别%1").arg(sub)});
+            t.execute(
+                "INSERT INTO T_Sys_Dict (IID, DictType, DictName, Code, Name) VALUES (?, '0001', '商品类别', ?, ?)",
+                {"0001" + sub, sub, QStringLiteral("类别%1").arg(sub)});
         }
     }
     t.execute(numbers
@@ -78,11 +83,12 @@ void setUpDatabase()
               {kProducts * kStores, kStores, kStores, kStores, kStores});
     // Line i is of product i mod 20,000 + 1, in one of the stores.
     for (const char* table : {"T_BillInDetail", "T_BillDetail", "T_BillDbDetail", "T_BillSyDetail", "T_BillPdDetail"})
-        t.execute(numbers + "INSERT INTO " + QLatin1String(table)
-                      + " (IID, BillNO, NDate, ProductID, ProductName, Ck, Ph, Amount, InPrice, Price) SELECT i, "
-                        "'B' || (i / 50), '2026-01-01 08:00:00', printf('P%05d', i % ? + 1), '产品', '仓库' || (i % ?), "
-                        "'', 1 + i % 7, 1.5, 2.5 FROM n",
-                  {kLinesPerTable, kProducts, kStores});
+        t.execute(
+            numbers + "INSERT INTO " + QLatin1String(table)
+                + " (IID, BillNO, NDate, ProductID, ProductName, Ck, Ph, Amount, InPrice, Price) SELECT i, "
+                  "'B' || (i / 50), '2026-01-01 08:00:00', printf('P%05d', i % ? + 1), '产品', '仓库' || (i % ?), "
+                  "'', 1 + i % 7, 1.5, 2.5 FROM n",
+            {kLinesPerTable, kProducts, kStores});
     t.execute("UPDATE T_BillDbDetail SET Drck = '仓库9'");
     t.execute("UPDATE T_BillDetail SET IsCancel = 0");
     unit.commit();
@@ -115,7 +121,8 @@ void BM_StoreRefresh(benchmark::State& state)
 
 long firstCategory()
 {
-    return g_store->tv_1->findItem(rt::TreeNavigation::ChildTreeItem, g_store->tv_1->findItem(rt::TreeNavigation::RootTreeItem, 0));
+    return g_store->tv_1->findItem(rt::TreeNavigation::ChildTreeItem,
+                                   g_store->tv_1->findItem(rt::TreeNavigation::RootTreeItem, 0));
 }
 
 void BM_TreeClickLoop(benchmark::State& state)
@@ -150,7 +157,9 @@ void BM_TreeClick(benchmark::State& state)
     state.counters["rows"] = g_store->dw_bill->rowCount();
 }
 
-void BM_SearchLoop(benchmark::State& state)
+// A: Enter in the name field (the product found, then the refresh for it);
+// B: the plain loop of its four containment tests over the loaded products.
+void BM_SearchEnterVsLoop(benchmark::State& state)
 {
     const rt::DataStore& ds = g_store->dw_product->dataStore();
     struct P {
@@ -159,23 +168,23 @@ void BM_SearchLoop(benchmark::State& state)
     std::vector<P> products;
     for (int r = 1; r <= ds.rowCount(); ++r)
         products.push_back({ds.getItemString(r, "productid"), ds.getItemString(r, "productname"),
-                                ds.getItemString(r, "spell"), ds.getItemString(r, "gg")});
+                            ds.getItemString(r, "spell"), ds.getItemString(r, "gg")});
     const QString text = QStringLiteral("产品10001"), lower = text.toLower();
-    for (auto _ : state) {
+    benchab::Side enter, loop;
+    enter.round = [&] {
+        g_store->sle_name->setText(text);
+        g_store->sle_name_enter();
+        return g_store->dw_bill->rowCount() > 0 ? QString() : QStringLiteral("the product's stock rows were not shown");
+    };
+    loop.round = [&] {
         int hits = 0;
         for (const P& p : products)
             hits += p.id.contains(text) || p.name.contains(text) || p.spell.toLower().contains(lower)
                 || p.gg.toLower().contains(lower);
         benchmark::DoNotOptimize(hits);
-    }
-}
-
-void BM_SearchEnter(benchmark::State& state)
-{
-    for (auto _ : state) {
-        g_store->sle_name->setText(QStringLiteral("产品10001"));
-        g_store->sle_name_enter();
-    }
+        return hits > 0 ? QString() : QStringLiteral("the loop found nothing");
+    };
+    benchab::compare(state, "BM_SearchEnterVsLoop", enter, loop);
     state.counters["rows"] = g_store->dw_bill->rowCount();
 }
 
@@ -233,8 +242,7 @@ BENCHMARK(BM_StoreRefresh)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_TreeClickLoop)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_TreeClick)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_TreeFilterAlone)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_SearchLoop)->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK(BM_SearchEnter)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_SearchEnterVsLoop)->Apply(benchab::pairs);
 BENCHMARK(BM_MovementsBareUnion)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_MovementsRefresh)->Unit(benchmark::kMillisecond)->Iterations(20);
 

@@ -3,8 +3,10 @@
 // Goals:
 // - a 50-line stocktaking save (checks, number, head and lines, the stock of
 //   every counted key rebuilt, log) takes at most 1.5x inserting the same
-//   rows raw in one transaction, and stays flat from 10,000 to 1,000,000
-//   stored stocktaking lines;
+//   rows raw in one transaction, wall and processor
+//   (BM_SaveStocktakingVsRaw, pairs of bench_ab.h), at 10,000 and at
+//   1,000,000 stored stocktaking lines, grows by at most 1.2x more than the
+//   raw rows grow (growth_x), and commits once where they do;
 // - refreshing the stocktaking list over a month of 20,000 documents takes
 //   at most 1.5x retrieving the same statement bare.
 // "Flat": the largest size takes at most 1.2x the smallest.
@@ -125,39 +127,22 @@ bizcore::StockDocument stocktakingDocument(rt::DataStore& lines)
     return d;
 }
 
-// The rows one save stores, inserted again raw in one transaction.
-void BM_RawStocktaking(benchmark::State& state)
+// A: the save; B: the rows one save stores, inserted again raw in one
+// transaction.
+void BM_SaveStocktakingVsRaw(benchmark::State& state)
 {
     rt::Transaction& t = rt::sqlca();
     t.connect(database(int(state.range(0))));
-    ++serial;
-    const std::unique_ptr<rt::DataStore> first = stocktakingLines();
-    const bizcore::StoreOutcome saved =
-        saveStockDocument(bizcore::StockKind::stocktaking(), stocktakingDocument(*first));
-    const QList<benchdb::SavedTable> rows =
-        benchdb::savedRows(t, {QStringLiteral("T_BillPd"), QStringLiteral("T_BillPdDetail")}, saved.billNo);
-    benchdb::timeInsertAgain(state, t, rows, 2, serial, kLines, product);
-    t.disconnect();
-}
-
-void BM_SaveStocktaking(benchmark::State& state)
-{
-    rt::Transaction& t = rt::sqlca();
-    t.connect(database(int(state.range(0))));
-    std::unique_ptr<rt::DataStore> held; // the editor's lines outlive the save: let go of them untimed
-    for (auto _ : state) {
-        ++serial;
-        state.PauseTiming();
-        held = stocktakingLines();
-        const bizcore::StockDocument d = stocktakingDocument(*held);
-        state.ResumeTiming();
-        const bizcore::StoreOutcome o = saveStockDocument(bizcore::StockKind::stocktaking(), d);
-        if (!o.ok)
-            state.SkipWithError(qPrintable(o.message));
-        state.PauseTiming();
-        held.reset();
-        state.ResumeTiming();
-    }
+    using Saved = bizcore::StoreOutcome;
+    benchdb::saveAgainstRows<Saved>(state, "BM_SaveStocktakingVsRaw", t,
+                                    {QStringLiteral("T_BillPd"), QStringLiteral("T_BillPdDetail")}, serial, kLines,
+                                    product, [] {
+                                        std::shared_ptr<rt::DataStore> lines = stocktakingLines();
+                                        const bizcore::StockDocument d = stocktakingDocument(*lines);
+                                        return std::function<Saved()>([lines, d] {
+                                            return saveStockDocument(bizcore::StockKind::stocktaking(), d);
+                                        });
+                                    });
     t.disconnect();
 }
 
@@ -196,8 +181,7 @@ void BM_RefreshMonth(benchmark::State& state)
     t.disconnect();
 }
 
-BENCHMARK(BM_RawStocktaking)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SaveStocktaking)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveStocktakingVsRaw)->Arg(10000)->Arg(1000000)->Apply(benchab::pairs);
 BENCHMARK(BM_BareMonth)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RefreshMonth)->Unit(benchmark::kMillisecond);
 

@@ -5,9 +5,11 @@
 //   (median) with 50,000 products loaded;
 // - a 30-line checkout save through the document store (payment check,
 //   number, head, lines, payment record, journal, stock and totals rebuilt)
-//   takes at most 2x inserting the same rows raw in one transaction, and
-//   stays flat from 10,000 to 1,000,000 stored lines (a walk-in's Sales is
-//   that sale alone: no sum over every earlier walk-in sale);
+//   takes at most 1.5x inserting the same rows raw in one transaction, wall
+//   and processor (BM_SaveSaleVsRaw, pairs of bench_ab.h), at 10,000 and at
+//   1,000,000 stored lines, grows by at most 1.2x more than the raw rows
+//   grow (growth_x; a walk-in's Sales is that sale alone: no sum over every
+//   earlier walk-in sale), and commits once where they do;
 // - opening the till takes at most 2x retrieving its product list bare.
 // "Flat": the largest size takes at most 1.2x the smallest.
 //
@@ -124,39 +126,22 @@ bizcore::till::Sale sale()
 
 const QDateTime kSaleMoment(QDate(2017, 12, 8), QTime(10, 0));
 
-// The rows one sale stores (head, lines, payment record), inserted again raw
-// in one transaction.
-void BM_RawSale(benchmark::State& state)
+// A: the sale's save; B: the rows one sale stores (head, lines, payment
+// record), inserted again raw in one transaction.
+void BM_SaveSaleVsRaw(benchmark::State& state)
 {
     rt::Transaction& t = rt::sqlca();
     t.connect(database(int(state.range(0))));
-    ++serial;
-    const auto saved = bizcore::till::saveSale(sale(), *saleLines(), salePayment(), kSaleMoment);
-    const QList<benchdb::SavedTable> rows = benchdb::savedRows(
-        t, {QStringLiteral("T_Bill"), QStringLiteral("T_BillDetail"), QStringLiteral("T_BillOutPay")}, saved.billNo);
-    benchdb::timeInsertAgain(state, t, rows, 3, serial, kSaleLines, product);
-    t.disconnect();
-}
-
-void BM_SaveSale(benchmark::State& state)
-{
-    rt::Transaction& t = rt::sqlca();
-    t.connect(database(int(state.range(0))));
-    std::unique_ptr<rt::DataStore> held; // the till's lines outlive the save: let go of them untimed
-    for (auto _ : state) {
-        ++serial;
-        state.PauseTiming();
-        held = saleLines();
-        const bizcore::till::Payment p = salePayment();
-        const bizcore::till::Sale s = sale();
-        state.ResumeTiming();
-        const auto r = bizcore::till::saveSale(s, *held, p, kSaleMoment);
-        if (!r.ok)
-            state.SkipWithError(qPrintable(r.message));
-        state.PauseTiming();
-        held.reset();
-        state.ResumeTiming();
-    }
+    using Saved = bizcore::till::SaveResult;
+    benchdb::saveAgainstRows<Saved>(
+        state, "BM_SaveSaleVsRaw", t,
+        {QStringLiteral("T_Bill"), QStringLiteral("T_BillDetail"), QStringLiteral("T_BillOutPay")}, serial, kSaleLines,
+        product, [] {
+            std::shared_ptr<rt::DataStore> lines = saleLines();
+            const bizcore::till::Payment p = salePayment();
+            const bizcore::till::Sale s = sale();
+            return std::function<Saved()>([lines, p, s] { return bizcore::till::saveSale(s, *lines, p, kSaleMoment); });
+        });
     t.disconnect();
 }
 
@@ -210,8 +195,7 @@ void BM_ScanToLine(benchmark::State& state)
     t.disconnect();
 }
 
-BENCHMARK(BM_RawSale)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SaveSale)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveSaleVsRaw)->Arg(10000)->Arg(1000000)->Apply(benchab::pairs);
 BENCHMARK(BM_BareProducts)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenTill)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ScanToLine)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);

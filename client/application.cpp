@@ -43,14 +43,21 @@ void delivo::open(const QString& commandline)
         rt::halt(1);
     }
     rt::startupMark("connect");
-    startup::loadLanguageTable();
-    rt::startupMark("language table");
+    // f_lang reads the translations only for a language other than the
+    // texts' own: the login waits for them then alone.
+    const bool translated = gv_lang != QLatin1String("1");
+    if (translated) {
+        startup::loadLanguageTable();
+        rt::startupMark("language table");
+    }
 
     gs_userid = QString();
     rt::open(QStringLiteral("w_login"));
     rt::startupMark("login closed");
     if (gs_userid.isEmpty())
         rt::halt();
+    if (!translated)
+        startup::loadLanguageTable();
 
     startup::loadTillSettings();
     startup::readCompany();

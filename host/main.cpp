@@ -91,10 +91,9 @@ int main(int argc, char** argv)
 
     const QStringList& searchList = rt::clientSearchList();
     const QString binDir = QCoreApplication::applicationDirPath();
-    auto load = [&](qsizetype from, qsizetype to) {
+    auto load = [&](const QStringList& names) {
         QStringList failed;
-        for (qsizetype i = from; i < to; ++i) {
-            const QString& name = searchList.at(i);
+        for (const QString& name : names) {
             const rt::LibraryLoad load = rt::loadLibrary(name, binDir);
             if (!load.loaded) {
                 std::fprintf(stderr, "tarvo: library %s could not be loaded from %s: %s\n", qPrintable(name),
@@ -115,15 +114,24 @@ int main(int argc, char** argv)
                            QStringLiteral("以下程序库无法加载：\n") + failed.join(QLatin1Char('\n')),
                            rt::Icon::StopSign);
     };
-    // The start-up up to the login needs the application library and the two
-    // after it; the others load once the first window shows, while the user
-    // logs in. A name asked for earlier that the loaded ones do not register
-    // loads them at once, so the search order answers as if all were there.
-    const qsizetype atStart = std::min<qsizetype>(3, searchList.size());
-    report(load(0, atStart));
+    // The start-up up to the login needs the application library and the
+    // public functions it calls (brix_public: the log line, the options); the
+    // others, the main window's frame among them, load once the first window
+    // shows, while the user logs in. A name asked for earlier that the loaded
+    // ones do not register loads them at once, and every library is ranked
+    // in the search order before any loads, so the search order answers as
+    // if all were there.
+    for (const QString& name : searchList)
+        rt::ClassRegistry::global().addLibrary(name);
+    const QStringList atStart{QStringLiteral("delivo"), QStringLiteral("brix_public")};
+    QStringList later;
+    for (const QString& name : searchList)
+        if (!atStart.contains(name))
+            later << name;
+    report(load(atStart));
     QStringList lateFailures;
     rt::deferLoad([&] {
-        lateFailures = load(atStart, searchList.size());
+        lateFailures = load(later);
         // The connect came before these libraries, so it made none of the
         // tables and indexes they add: made now, outside any pending work.
         rt::sqlca().applySchemaAdditions();

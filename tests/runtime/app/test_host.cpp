@@ -55,6 +55,32 @@ private Q_SLOTS:
         QVERIFY2(!r.err.contains("could not be loaded"), qPrintable(r.err));
     }
 
+    // The login's texts in the language of "System.ini": the table of
+    // translations is there for its first window whenever one is set.
+    void loginShowsTheSetLanguage_data()
+    {
+        QTest::addColumn<QString>("lang");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("notShown");
+        QTest::newRow("simplified") << "1" << "Kelmora送货单管理系统" << "Kelmora Delivery Notes";
+        QTest::newRow("traditional") << "2" << "Kelmora送貨單管理系統" << "Kelmora送货单管理系统";
+        QTest::newRow("english") << "3" << "Kelmora Delivery Notes" << "Kelmora送货单管理系统";
+    }
+    void loginShowsTheSetLanguage()
+    {
+        QFETCH(QString, lang);
+        QFETCH(QString, title);
+        QFETCH(QString, notShown);
+        tarvo::test::ProgramFolder folder(
+            QStringLiteral("[Server]\r\nServer=localhost\r\nDbVer=0\r\nLang=%1\r\nSysType=1\r\nReadCard=0\r\n")
+                .arg(lang));
+        QVERIFY(tarvo::test::freshDatabase(folder.filePath("Database/Database.mdb")));
+        const Run r = start(bin("tarvo"), folder.path(), {"--quit-after-first-window"});
+        QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+        QVERIFY2(r.out.contains("tarvo: first window: w_login: " + title), qPrintable(r.out));
+        QVERIFY2(!r.out.contains(notShown), qPrintable(r.out));
+    }
+
     // The libraries loaded once the first window shows come after the
     // connect: the tables and indexes they add still reach an older
     // database in that same run, not only at some later connect.
