@@ -2,6 +2,7 @@
 
 #include "pos/cash/w_pos_accend.h"
 #include "pos/cash/w_pos_xjcr.h"
+#include "pos/members/members.h"
 #include "runtime/app/classregistry.h"
 
 namespace pos {
@@ -10,6 +11,10 @@ void registerCash(rt::Registrar& r)
 {
     r.window<w_pos_xjcr>(QStringLiteral("w_pos_xjcr"));
     r.window<w_pos_accend>(QStringLiteral("w_pos_accend"));
+    r.window<w_pos_hycz>(QStringLiteral("w_pos_hycz"));
+    r.window<w_pos_hyjf>(QStringLiteral("w_pos_hyjf"));
+    r.window<w_pos_hk>(QStringLiteral("w_pos_hk"));
+    r.window<w_pos_jfdh>(QStringLiteral("w_pos_jfdh"));
 }
 
 } // namespace pos

@@ -1,0 +1,129 @@
+#include "pos/members/members.h"
+
+#include "business/till/dialog_parts.h"
+#include "client/globals.h"
+#include "pos/cash/cash_parts.h"
+#include "pos/service/shop_data_service.h"
+#include "runtime/app/message.h"
+#include "runtime/ui/controltable.h"
+#include "runtime/ui/controls.h"
+#include "runtime/ui/datawindow.h"
+#include "runtime/ui/maskededit.h"
+
+#include <limits>
+
+namespace pos {
+
+namespace {
+
+// T_Recharge.Rem holds 50 characters: a longer remark is never typed.
+constexpr int kRemLimit = 50;
+
+const char* const kWhole = "####################";
+
+} // namespace
+
+w_pos_hycz::w_pos_hycz()
+{
+    for (rt::MaskedEdit* e : {em_cz, em_zs}) {
+        e->setMask(QString::fromLatin1(kWhole));
+        e->setAllowNegative(false);
+    }
+    sle_rem->setSelectOnFocus(true);
+    sle_rem->setLimit(kRemLimit);
+}
+
+w_pos_hyjf::w_pos_hyjf() { sle_rem->setSelectOnFocus(true); }
+
+void w_pos_hyjf::loadHistory(const QString& card)
+{
+    dw_jf->reset();
+    const Rows r = ShopDataService().memberPoints(card);
+    for (int i = 1; i <= r.count(); ++i) {
+        const int row = dw_jf->insertRow(0);
+        dw_jf->setItem(row, QStringLiteral("ndate"), r.value(i, QStringLiteral("NDate")));
+        dw_jf->setItem(row, QStringLiteral("jf"), r.value(i, QStringLiteral("Jf")));
+        dw_jf->setItem(row, QStringLiteral("rem"), r.value(i, QStringLiteral("Rem")));
+        dw_jf->setItem(row, QStringLiteral("rcdname"), r.value(i, QStringLiteral("RcdName")));
+    }
+    dw_jf->resetUpdate();
+}
+
+QString w_pos_hyjf::failedText(int step) const
+{
+    return step == 1 ? QStringLiteral("充值没有成功，请重试1！") : QStringLiteral("增加积分没有成功！");
+}
+
+w_pos_hk::w_pos_hk() { ib_tell_done = false; }
+
+namespace {
+
+using namespace rt::ctl;
+
+const rt::ControlRow kJfdh[] = {
+    {Group, "gb_1", "", 37, 24, 1898, 480, 0, NoFocus},
+    {Text, "st_2", "会员当前积分余额：", 110, 120, 800, 80, 0, AlignRight},
+    {Text, "st_jfye", "", 930, 120, 900, 80},
+    {Text, "st_1", "请输入需要兑换的积分数：", 110, 300, 800, 80, 0, AlignRight},
+    {Edit, "sle_jf", "0", 930, 288, 700, 96, 10, SelectOnFocus},
+    {Button, "cb_ok", "兑换", 560, 560, 400, 120, 20},
+    {Button, "cb_cancel", "取消", 1010, 560, 400, 120, 30},
+};
+
+} // namespace
+
+w_pos_jfdh::w_pos_jfdh()
+{
+    bizcore::tillui::frameDialog(this, QStringLiteral("积分兑换"), 1980, 820);
+    rt::ControlSet(this, client(), kJfdh, {"宋体", 12})
+        .bind("gb_1", gb_1)
+        .bind("st_2", st_2)
+        .bind("st_jfye", st_jfye)
+        .bind("st_1", st_1)
+        .bind("sle_jf", sle_jf)
+        .bind("cb_ok", cb_ok)
+        .bind("cb_cancel", cb_cancel);
+    sle_jf->onKey = [this](int key, int) {
+        if (key == 13)
+            cb_ok->setFocus(Qt::TabFocusReason);
+    };
+    cb_ok->onKey = [this](int key, int) {
+        if (key == 13)
+            cb_ok_clicked();
+    };
+    cb_ok->onClicked = [this] { cb_ok_clicked(); };
+    cb_cancel->onClicked = [this] {
+        is_jf = QStringLiteral("0");
+        rt::close(this);
+    };
+}
+
+void w_pos_jfdh::open()
+{
+    is_jf = QStringLiteral("0");
+    const rt::Value parm = rt::message().stringParm;
+    st_jfye->setText(parm.isNull() ? QString() : parm.toString());
+    sle_jf->setFocus(Qt::OtherFocusReason);
+}
+
+void w_pos_jfdh::cb_ok_clicked()
+{
+    // A fraction is dropped; a number beyond 32 bits or above the balance
+    // is no number of points the member has.
+    const rt::Decimal typed = cash::figure(sle_jf->text()).truncate(0);
+    const rt::Decimal balance = cash::figure(st_jfye->text());
+    if (typed.sign() <= 0 || typed > rt::Decimal(std::numeric_limits<qint32>::max()) || typed > balance) {
+        cash::tell(QStringLiteral("请输入积分以后再确定！"));
+        return;
+    }
+    is_jf = typed.normalized().toString();
+    rt::close(this);
+}
+
+void w_pos_jfdh::close()
+{
+    const bool taken = is_jf != QLatin1String("0");
+    bizcore::handBack({!taken, is_jf, QStringList{is_jf}});
+}
+
+} // namespace pos
