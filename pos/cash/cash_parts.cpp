@@ -14,11 +14,13 @@ QStringList accountNames()
     QStringList names;
     if (!gds_dict)
         return names;
-    // The shared store: each reader sets its own filter.
-    gds_dict->setFilter(QStringLiteral("DictName = '账户' AND Code <> ''"));
+    // The shared store: each reader sets its own filter, here none.
+    gds_dict->setFilter(QString());
     gds_dict->filter();
     for (int r = 1; r <= gds_dict->rowCount(); ++r)
-        names << gds_dict->getItemString(r, QStringLiteral("name")).trimmed();
+        if (gds_dict->getItemString(r, QStringLiteral("dictname")) == QStringLiteral("账户")
+            && !gds_dict->getItemString(r, QStringLiteral("code")).isEmpty())
+            names << gds_dict->getItemString(r, QStringLiteral("name")).trimmed();
     return names;
 }
 
@@ -31,6 +33,27 @@ rt::Decimal figure(const QString& text)
 {
     const auto d = rt::Decimal::parse(text.trimmed());
     return d ? *d : rt::Decimal(0);
+}
+
+void load(rt::DataStore& grid, const Rows& answer)
+{
+    rt::DataStore& ds = grid;
+    ds.reset();
+    if (!answer.ok) {
+        tell(QStringLiteral("数据读取没有成功！") + answer.error);
+        return;
+    }
+    QList<std::pair<int, int>> at; // answer column -> grid column
+    const QStringList names = answer.rows.columnNames();
+    for (int c = 1; c <= names.size(); ++c)
+        if (const int to = ds.columnNumber(names.at(c - 1).toLower()); to > 0)
+            at.append({c, to});
+    for (int r = 1; r <= answer.count(); ++r) {
+        const int row = ds.insertRow(0);
+        for (const auto& [from, to] : at)
+            ds.setItem(row, to, answer.rows.value(r, from));
+    }
+    ds.resetUpdate();
 }
 
 void tell(const QString& text) { rt::messageBox(gs_msgtitle, text, rt::Icon::Information, rt::Buttons::Ok); }

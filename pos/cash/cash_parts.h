@@ -6,6 +6,7 @@
 #include <QStringList>
 
 namespace rt {
+class DataStore;
 class SingleLineEdit;
 class Window;
 } // namespace rt
@@ -25,6 +26,18 @@ rt::Decimal figure(const QString& text);
 // The logged-in cashier's password as typed in pwd. A wrong one says so and
 // puts the focus there; a failed check says why. True only when it matched.
 bool cashierPasswordRight(rt::SingleLineEdit* pwd);
+
+} // namespace pos::cash
+
+namespace pos {
+struct Rows;
+}
+
+namespace pos::cash {
+
+// Replaces the grid's rows with an answer's, column by name (without regard
+// to case); a failed answer leaves it empty and is told.
+void load(rt::DataStore& grid, const Rows& answer);
 
 // A message box titled gs_msgtitle with an OK button.
 void tell(const QString& text);

@@ -3,6 +3,7 @@
 #include "business/till/dialog_parts.h"
 #include "client/globals.h"
 #include "pos/cash/cash_parts.h"
+#include "frame/list_nav.h"
 #include "pos/service/shop_data_service.h"
 #include "runtime/app/message.h"
 #include "runtime/ui/controltable.h"
@@ -37,16 +38,7 @@ w_pos_hyjf::w_pos_hyjf() { sle_rem->setSelectOnFocus(true); }
 
 void w_pos_hyjf::loadHistory(const QString& card)
 {
-    dw_jf->reset();
-    const Rows r = ShopDataService().memberPoints(card);
-    for (int i = 1; i <= r.count(); ++i) {
-        const int row = dw_jf->insertRow(0);
-        dw_jf->setItem(row, QStringLiteral("ndate"), r.value(i, QStringLiteral("NDate")));
-        dw_jf->setItem(row, QStringLiteral("jf"), r.value(i, QStringLiteral("Jf")));
-        dw_jf->setItem(row, QStringLiteral("rem"), r.value(i, QStringLiteral("Rem")));
-        dw_jf->setItem(row, QStringLiteral("rcdname"), r.value(i, QStringLiteral("RcdName")));
-    }
-    dw_jf->resetUpdate();
+    cash::load(dw_jf->dataStore(), ShopDataService().memberPoints(card));
 }
 
 QString w_pos_hyjf::failedText(int step) const
@@ -59,6 +51,16 @@ w_pos_hk::w_pos_hk() { ib_tell_done = false; }
 namespace {
 
 using namespace rt::ctl;
+
+const rt::ControlRow kHyczList[] = {
+    {Group, "gb_1", "", 0, 0, 4576, 228, 0, NoFocus},
+    {Text, "st_1", "充值日期：", 73, 96, 379, 80, 0, 0, 12, "Tahoma"},
+    {Text, "st_2", "-", 997, 96, 82, 80, 0, AlignCenter, 12, "Tahoma"},
+    {PictureButton, "pb_refresh", "Preview!", 1696, 88, 110, 96, 30},
+    {Button, "cb_print", "打印(&P)", 1920, 72, 457, 128, 40},
+    {Button, "cb_export", "导出", 2405, 72, 457, 128, 50},
+    {Button, "cb_exit", "退出", 2885, 72, 457, 128, 60},
+};
 
 const rt::ControlRow kJfdh[] = {
     {Group, "gb_1", "", 37, 24, 1898, 480, 0, NoFocus},
@@ -125,5 +127,52 @@ void w_pos_jfdh::close()
     const bool taken = is_jf != QLatin1String("0");
     bizcore::handBack({!taken, is_jf, QStringList{is_jf}});
 }
+
+const rt::EventTable<w_pos_hycz_list>& w_pos_hycz_list::userEvents()
+{
+    static const rt::EventTable<w_pos_hycz_list> table{{"ue_refresh", &w_pos_hycz_list::ue_refresh}};
+    return table;
+}
+
+w_pos_hycz_list::w_pos_hycz_list()
+{
+    bizcore::tillui::frameDialog(this, QStringLiteral("充值明细查询"), 4613, 2176);
+    QWidget* c = client();
+    rt::ControlSet(this, c, kHyczList, {"宋体", 12})
+        .bind("gb_1", gb_1)
+        .bind("st_1", st_1)
+        .bind("st_2", st_2)
+        .bind("pb_refresh", pb_refresh)
+        .bind("cb_print", cb_print)
+        .bind("cb_export", cb_export)
+        .bind("cb_exit", cb_exit);
+    makePickers(c);
+    rt::setGeometryUnits(dp_start, 407, 80, 576, 116);
+    rt::setGeometryUnits(dp_end, 1093, 80, 576, 116);
+    dw_main->setDataObject(QStringLiteral("dw_shop_topups"));
+    rt::setGeometryUnits(dw_main, 9, 248, 4549, 1788);
+    dw_main->on(QStringLiteral("clicked"), [this](int, int, int row, const QString&) {
+        if (row > 0)
+            frame::highlightOnly(*dw_main, row);
+    });
+    pb_refresh->onClicked = [this] { ue_refresh(); };
+    cb_print->onClicked = [this] { printGrid(); };
+    cb_export->onClicked = [this] { cb_export_clicked(); };
+    cb_exit->onClicked = [this] { rt::close(this); };
+}
+
+void w_pos_hycz_list::ue_refresh()
+{
+    cash::load(dw_main->dataStore(), ShopDataService().cashierTopUps(periodStart(), periodEnd(), gs_username));
+    dw_main->setFocus(Qt::OtherFocusReason);
+}
+
+QString w_pos_hycz_list::exportTitle2() const
+{
+    return QStringLiteral("时间：") + periodStart().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" - ")
+        + periodEnd().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")) + QStringLiteral(" 收银员：") + gs_username;
+}
+
+void w_pos_hycz_list::cb_export_clicked() { exportGrid(QStringLiteral("会员充值记录"), exportTitle2()); }
 
 } // namespace pos

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "business/till/till_report.h"
 #include "business/till/w_pos_hk.h"
 #include "business/till/w_pos_hycz.h"
 #include "business/till/w_pos_hyjf.h"
@@ -7,6 +8,7 @@
 
 namespace rt {
 class CommandButton;
+class PictureButton;
 class GroupBox;
 class SingleLineEdit;
 class StaticText;
@@ -59,6 +61,24 @@ public:
     rt::StaticText *st_2 = nullptr, *st_jfye = nullptr, *st_1 = nullptr;
     rt::SingleLineEdit* sle_jf = nullptr;
     rt::CommandButton *cb_ok = nullptr, *cb_cancel = nullptr;
+};
+
+// The top-ups the logged-in cashier recorded in the shop over a period,
+// newest first, to print or export.
+class w_pos_hycz_list : public bizcore::TillReport {
+    Q_OBJECT
+    RT_USER_EVENTS(w_pos_hycz_list, bizcore::TillReport)
+public:
+    w_pos_hycz_list();
+
+    void ue_refresh();
+    void cb_export_clicked();
+    // The export's second title line for the pickers as they stand.
+    QString exportTitle2() const;
+
+    rt::StaticText *st_1 = nullptr, *st_2 = nullptr;
+    rt::PictureButton* pb_refresh = nullptr;
+    rt::CommandButton *cb_print = nullptr, *cb_export = nullptr, *cb_exit = nullptr;
 };
 
 } // namespace pos

@@ -200,4 +200,33 @@ CashOutcome ShopDataService::closeShift(const Handover& h) const
     return out;
 }
 
+Rows ShopDataService::cashiers() const
+{
+    const brix::ShopScope shop = brix::shopScope();
+    Rows r;
+    r.ok = db().select(QStringLiteral("SELECT UserName FROM T_User WHERE LENGTH(COALESCE(UserName, ?)) > 0%1 "
+                                      "ORDER BY COALESCE(SortID, 0), IID")
+                           .arg(shop.andCond()),
+                       shop.bound({QString()}), r.rows)
+        == 0;
+    if (!r.ok)
+        r.error = db().sqlErrText();
+    return r;
+}
+
+Rows ShopDataService::cashierTopUps(const QDateTime& from, const QDateTime& to, const QString& cashier) const
+{
+    const brix::ShopScope shop = brix::shopScope();
+    Rows r;
+    r.ok = db().select(QStringLiteral("SELECT NDate, CustID, CustName, PreMoney, CzMoney, ZsMoney, YeMoney, RcdMan, "
+                                      "Rem FROM T_Recharge WHERE RcdMan = ? AND NDate >= ? AND NDate <= ?%1 "
+                                      "ORDER BY NDate DESC, IID DESC")
+                           .arg(shop.andCond()),
+                       shop.bound({cashier, from, to}), r.rows)
+        == 0;
+    if (!r.ok)
+        r.error = db().sqlErrText();
+    return r;
+}
+
 } // namespace pos

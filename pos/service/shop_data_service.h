@@ -225,6 +225,10 @@ public:
     // posting (cash handed in only), the handover row of gs_userid and the
     // closing marks, all at one moment; a failed step leaves nothing.
     CashOutcome closeShift(const Handover& h) const;
+    // The display names of the shop's users, in their order.
+    Rows cashiers() const;
+    // The top-ups a cashier recorded between two moments, newest first.
+    Rows cashierTopUps(const QDateTime& from, const QDateTime& to, const QString& cashier) const;
 };
 
 } // namespace pos
