@@ -19,22 +19,13 @@ using namespace rt::ctl;
 
 constexpr qint64 kBlue = 16711680;
 
-// A row click highlights that row alone; the headings change nothing.
-void highlightOnClick(rt::DataWindow* dw)
-{
-    dw->on(QStringLiteral("clicked"), [dw](int, int, int row, const QString&) {
-        if (row > 0)
-            frame::highlightOnly(*dw, row);
-    });
-}
-
 // A list of the drawer: fixed size, the grid below a strip of 228.
 void frameList(bizcore::TillReport* w, const QString& title, rt::DataWindow* grid, const char* layout)
 {
     bizcore::tillui::frameDialog(w, title, 4347, 2124);
     grid->setDataObject(QString::fromLatin1(layout));
     rt::setGeometryUnits(grid, 18, 248, 4293, 1760);
-    highlightOnClick(grid);
+    cash::highlightOnClick(grid);
 }
 
 const rt::ControlRow kXjcrList[] = {
@@ -163,7 +154,7 @@ w_pos_accend_rpt::w_pos_accend_rpt()
     rt::setGeometryUnits(dw_det, 23, 1028, 5371, 1020);
     m_followers << dw_det;
     dw_main->on(QStringLiteral("clicked"), [this](int, int, int row, const QString&) { chooseHandover(row); });
-    highlightOnClick(dw_det);
+    cash::highlightOnClick(dw_det);
     st_refresh->onClicked = [this] { ue_refresh(); };
     st_print->onClicked = [this] { st_print_clicked(); };
     st_export->onClicked = [this] { st_export_clicked(); };

@@ -1,11 +1,13 @@
 #include "pos/cash/cash_parts.h"
 
 #include "client/globals.h"
+#include "frame/list_nav.h"
 #include "pos/service/shop_data_service.h"
 #include "runtime/app/dialogs.h"
 #include "runtime/core/builtins.h"
 #include "runtime/dw/datastore.h"
 #include "runtime/ui/controls.h"
+#include "runtime/ui/datawindow.h"
 
 namespace pos::cash {
 
@@ -54,6 +56,22 @@ void load(rt::DataStore& grid, const Rows& answer)
             ds.setItem(row, to, answer.rows.value(r, from));
     }
     ds.resetUpdate();
+}
+
+void highlightOnClick(rt::DataWindow* dw)
+{
+    dw->on(QStringLiteral("clicked"), [dw](int, int, int row, const QString&) {
+        if (row > 0)
+            frame::highlightOnly(*dw, row);
+    });
+}
+
+void enterClicks(rt::CommandButton* button)
+{
+    button->onKey = [button](int key, int) {
+        if (key == 13)
+            button->triggerClicked();
+    };
 }
 
 void tell(const QString& text) { rt::messageBox(gs_msgtitle, text, rt::Icon::Information, rt::Buttons::Ok); }

@@ -6,7 +6,9 @@
 #include <QStringList>
 
 namespace rt {
+class CommandButton;
 class DataStore;
+class DataWindow;
 class SingleLineEdit;
 class Window;
 } // namespace rt
@@ -38,6 +40,12 @@ namespace pos::cash {
 // Replaces the grid's rows with an answer's, column by name (without regard
 // to case); a failed answer leaves it empty and is told.
 void load(rt::DataStore& grid, const Rows& answer);
+
+// A row click highlights that row alone; the headings change nothing.
+void highlightOnClick(rt::DataWindow* dw);
+
+// Enter on the button does what a click does.
+void enterClicks(rt::CommandButton* button);
 
 // A message box titled gs_msgtitle with an OK button.
 void tell(const QString& text);

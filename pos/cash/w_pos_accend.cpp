@@ -1,5 +1,6 @@
 #include "pos/cash/w_pos_accend.h"
 
+#include "business/accounts/entry_chain.h"
 #include "client/globals.h"
 #include "pos/cash/cash_parts.h"
 #include "runtime/app/message.h"
@@ -81,22 +82,10 @@ w_pos_accend::w_pos_accend()
         sle_pwd->setFocus(Qt::TabFocusReason);
     };
     em_money->onLoseFocus = [this] { fu_js(); };
-    sle_pwd->onKey = [this](int key, int) {
-        if (key == 13)
-            sle_rem->setFocus(Qt::TabFocusReason);
-    };
-    ddplb_zh->onKey = [this](int key, int) {
-        if (key == 13)
-            sle_rem->setFocus(Qt::TabFocusReason);
-    };
-    sle_rem->onKey = [this](int key, int) {
-        if (key == 13)
-            cb_ok->setFocus(Qt::TabFocusReason);
-    };
-    cb_ok->onKey = [this](int key, int) {
-        if (key == 13)
-            cb_ok_clicked();
-    };
+    rt::enterMovesFocus(sle_pwd, sle_rem);
+    bizcore::accounts::enterMovesFocus(ddplb_zh, sle_rem);
+    rt::enterMovesFocus(sle_rem, cb_ok);
+    cash::enterClicks(cb_ok);
     cb_ok->onClicked = [this] { cb_ok_clicked(); };
     cb_close->onClicked = [this] { rt::close(this); };
     st_cash->onClicked = [] { rt::openWithParm(QStringLiteral("pos::w_pos_case_list"), rt::Value()); };

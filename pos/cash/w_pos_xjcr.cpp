@@ -58,22 +58,10 @@ w_pos_xjcr::w_pos_xjcr()
         .bind("cb_find", cb_find)
         .bind("cb_ok", cb_ok)
         .bind("cb_close", cb_close);
-    em_money->onKey = [this](int key, int) {
-        if (key == 13)
-            sle_pwd->setFocus(Qt::TabFocusReason);
-    };
-    sle_pwd->onKey = [this](int key, int) {
-        if (key == 13)
-            sle_rem->setFocus(Qt::TabFocusReason);
-    };
-    sle_rem->onKey = [this](int key, int) {
-        if (key == 13)
-            cb_ok->setFocus(Qt::TabFocusReason);
-    };
-    cb_ok->onKey = [this](int key, int) {
-        if (key == 13)
-            cb_ok_clicked();
-    };
+    rt::enterMovesFocus(em_money, sle_pwd);
+    rt::enterMovesFocus(sle_pwd, sle_rem);
+    rt::enterMovesFocus(sle_rem, cb_ok);
+    cash::enterClicks(cb_ok);
     cb_ok->onClicked = [this] { cb_ok_clicked(); };
     cb_find->onClicked = [] { rt::openWithParm(QStringLiteral("pos::w_pos_xjcr_list"), rt::Value(QString())); };
     cb_close->onClicked = [this] { rt::close(this); };

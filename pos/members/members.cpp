@@ -1,9 +1,9 @@
 #include "pos/members/members.h"
 
 #include "business/till/dialog_parts.h"
+#include "business/till/w_pos_hycz_list.h"
 #include "client/globals.h"
 #include "pos/cash/cash_parts.h"
-#include "frame/list_nav.h"
 #include "pos/service/shop_data_service.h"
 #include "runtime/app/message.h"
 #include "runtime/ui/controltable.h"
@@ -85,14 +85,8 @@ w_pos_jfdh::w_pos_jfdh()
         .bind("sle_jf", sle_jf)
         .bind("cb_ok", cb_ok)
         .bind("cb_cancel", cb_cancel);
-    sle_jf->onKey = [this](int key, int) {
-        if (key == 13)
-            cb_ok->setFocus(Qt::TabFocusReason);
-    };
-    cb_ok->onKey = [this](int key, int) {
-        if (key == 13)
-            cb_ok_clicked();
-    };
+    rt::enterMovesFocus(sle_jf, cb_ok);
+    cash::enterClicks(cb_ok);
     cb_ok->onClicked = [this] { cb_ok_clicked(); };
     cb_cancel->onClicked = [this] {
         is_jf = QStringLiteral("0");
@@ -151,10 +145,7 @@ w_pos_hycz_list::w_pos_hycz_list()
     rt::setGeometryUnits(dp_end, 1093, 80, 576, 116);
     dw_main->setDataObject(QStringLiteral("dw_shop_topups"));
     rt::setGeometryUnits(dw_main, 9, 248, 4549, 1788);
-    dw_main->on(QStringLiteral("clicked"), [this](int, int, int row, const QString&) {
-        if (row > 0)
-            frame::highlightOnly(*dw_main, row);
-    });
+    cash::highlightOnClick(dw_main);
     pb_refresh->onClicked = [this] { ue_refresh(); };
     cb_print->onClicked = [this] { printGrid(); };
     cb_export->onClicked = [this] { cb_export_clicked(); };
@@ -167,11 +158,7 @@ void w_pos_hycz_list::ue_refresh()
     dw_main->setFocus(Qt::OtherFocusReason);
 }
 
-QString w_pos_hycz_list::exportTitle2() const
-{
-    return QStringLiteral("时间：") + periodStart().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" - ")
-        + periodEnd().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")) + QStringLiteral(" 收银员：") + gs_username;
-}
+QString w_pos_hycz_list::exportTitle2() const { return ::w_pos_hycz_list::exportTitle2(periodStart(), periodEnd()); }
 
 void w_pos_hycz_list::cb_export_clicked() { exportGrid(QStringLiteral("会员充值记录"), exportTitle2()); }
 

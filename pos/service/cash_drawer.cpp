@@ -46,6 +46,18 @@ bool writeCashRow(const QDateTime& at, int flag, const QString& custName, const 
     return p.insert() == 0;
 }
 
+// The rows of a statement within the shop (%1 the shop's condition; its
+// value bound after params).
+Rows shopRows(const QString& sql, const QList<Value>& params)
+{
+    const brix::ShopScope shop = brix::shopScope();
+    Rows r;
+    r.ok = db().select(sql.arg(shop.andCond()), shop.bound(params), r.rows) == 0;
+    if (!r.ok)
+        r.error = db().sqlErrText();
+    return r;
+}
+
 CashOutcome outcome(CashOutcome::Kind kind, const QString& message, int step = 0)
 {
     CashOutcome o;
@@ -202,31 +214,17 @@ CashOutcome ShopDataService::closeShift(const Handover& h) const
 
 Rows ShopDataService::cashiers() const
 {
-    const brix::ShopScope shop = brix::shopScope();
-    Rows r;
-    r.ok = db().select(QStringLiteral("SELECT UserName FROM T_User WHERE LENGTH(COALESCE(UserName, ?)) > 0%1 "
-                                      "ORDER BY COALESCE(SortID, 0), IID")
-                           .arg(shop.andCond()),
-                       shop.bound({QString()}), r.rows)
-        == 0;
-    if (!r.ok)
-        r.error = db().sqlErrText();
-    return r;
+    return shopRows(QStringLiteral("SELECT UserName FROM T_User WHERE LENGTH(COALESCE(UserName, ?)) > 0%1 "
+                                   "ORDER BY COALESCE(SortID, 0), IID"),
+                    {QString()});
 }
 
 Rows ShopDataService::cashierTopUps(const QDateTime& from, const QDateTime& to, const QString& cashier) const
 {
-    const brix::ShopScope shop = brix::shopScope();
-    Rows r;
-    r.ok = db().select(QStringLiteral("SELECT NDate, CustID, CustName, PreMoney, CzMoney, ZsMoney, YeMoney, RcdMan, "
-                                      "Rem FROM T_Recharge WHERE RcdMan = ? AND NDate >= ? AND NDate <= ?%1 "
-                                      "ORDER BY NDate DESC, IID DESC")
-                           .arg(shop.andCond()),
-                       shop.bound({cashier, from, to}), r.rows)
-        == 0;
-    if (!r.ok)
-        r.error = db().sqlErrText();
-    return r;
+    return shopRows(QStringLiteral("SELECT NDate, CustID, CustName, PreMoney, CzMoney, ZsMoney, YeMoney, RcdMan, Rem "
+                                   "FROM T_Recharge WHERE RcdMan = ? AND NDate >= ? AND NDate <= ?%1 "
+                                   "ORDER BY NDate DESC, IID DESC"),
+                    {cashier, from, to});
 }
 
 } // namespace pos

@@ -5,6 +5,7 @@
 
 #include "pos/service/shop_session.h"
 #include "runtime/app/libraries.h"
+#include "runtime/app/message.h"
 #include "runtime/core/clock.h"
 #include "tests/pos/pos_fixture.h"
 #include "tests/support/modal_closer.h"
@@ -77,6 +78,21 @@ inline void type(const QString& text)
         }
     }
     QApplication::processEvents();
+}
+
+// Opens a window by name with parm; keys runs inside it once it shows; a
+// window left open is closed by its close box. The text handed back.
+template <class W> QString runIn(const QString& name, const rt::Value& parm, const std::function<void(W*)>& keys)
+{
+    tarvo::test::inModal([keys](QWidget* m) {
+        auto* w = qobject_cast<W*>(m);
+        QVERIFY(w && ready(w));
+        keys(w);
+        if (w->isLive())
+            rt::close(w);
+    });
+    rt::openWithParm(name, parm);
+    return rt::message().stringParm.toString();
 }
 
 inline QString focusName()

@@ -22,18 +22,6 @@ namespace {
 
 const QDateTime kNow(QDate(2026, 12, 2), QTime(18, 30, 15));
 
-template <class W> void inWindow(const QString& name, const rt::Value& parm, const std::function<void(W*)>& keys)
-{
-    tarvo::test::inModal([keys](QWidget* m) {
-        auto* w = qobject_cast<W*>(m);
-        QVERIFY(w);
-        keys(w);
-        if (w->isLive())
-            rt::close(w);
-    });
-    rt::openWithParm(name, parm);
-}
-
 QStringList column(rt::DataWindow* dw, const char* name)
 {
     QStringList out;
@@ -127,7 +115,7 @@ void TestCashLists::movements()
     QFETCH(QString, sums);
     QStringList k, a, open;
     QString s;
-    inWindow<pos::w_pos_xjcr_list>("pos::w_pos_xjcr_list", rt::Value(parm), [&](pos::w_pos_xjcr_list* w) {
+    runIn<pos::w_pos_xjcr_list>("pos::w_pos_xjcr_list", rt::Value(parm), [&](pos::w_pos_xjcr_list* w) {
         k = column(w->dw_main, "custname");
         a = column(w->dw_main, "paymoney");
         open = column(w->dw_main, "isendday");
@@ -144,7 +132,7 @@ void TestCashLists::openTakingsAndTheirExport()
     QTemporaryDir dir;
     QStringList bills, sheet;
     QString cash;
-    inWindow<pos::w_pos_case_list>("pos::w_pos_case_list", rt::Value(), [&](pos::w_pos_case_list* w) {
+    runIn<pos::w_pos_case_list>("pos::w_pos_case_list", rt::Value(), [&](pos::w_pos_case_list* w) {
         bills = column(w->dw_main, "billno");
         cash = w->dw_main->describe("evaluate('s_xj', 0)");
         sheet = exported(fx, dir.filePath("case.xlsx"), [w] { w->cb_export->triggerClicked(); });
@@ -173,7 +161,7 @@ void TestCashLists::handoverReport()
     QStringList users, shown, takings, sheet, names;
     QString date, summary;
     gs_userid = QStringLiteral("admin");
-    inWindow<pos::w_pos_accend_rpt>("pos::w_pos_accend_rpt", rt::Value(), [&](pos::w_pos_accend_rpt* w) {
+    runIn<pos::w_pos_accend_rpt>("pos::w_pos_accend_rpt", rt::Value(), [&](pos::w_pos_accend_rpt* w) {
         for (int i = 1; i <= w->ddlb_ywy->totalItems(); ++i)
             names << w->ddlb_ywy->text(i);
         w->st_refresh->onClicked();
@@ -207,7 +195,7 @@ void TestCashLists::topUpHistoryExport()
     QCOMPARE(db().commit(), 0);
     QTemporaryDir dir;
     QStringList amounts, sheet;
-    inWindow<pos::w_pos_hycz_list>("pos::w_pos_hycz_list", rt::Value(), [&](pos::w_pos_hycz_list* w) {
+    runIn<pos::w_pos_hycz_list>("pos::w_pos_hycz_list", rt::Value(), [&](pos::w_pos_hycz_list* w) {
         w->pb_refresh->onClicked();
         amounts = column(w->dw_main, "czmoney");
         sheet = exported(fx, dir.filePath("hycz.xlsx"), [w] { w->cb_export->triggerClicked(); });
@@ -246,7 +234,7 @@ void TestCashLists::accountSettings()
     }
     QVERIFY(bizcore::TillSettings::load(bizcore::TillSettings::store()));
     QString opened;
-    inWindow<pos::w_pos_accset>("pos::w_pos_accset", rt::Value(), [&](pos::w_pos_accset* w) {
+    runIn<pos::w_pos_accset>("pos::w_pos_accset", rt::Value(), [&](pos::w_pos_accset* w) {
         opened = QStringList{w->ddplb_xj->text(), w->ddplb_sk->text(), w->ddplb_wx->text(), w->ddplb_zfb->text()}
                      .join(u'|');
         w->ddplb_xj->selectItem(1);
@@ -273,7 +261,7 @@ void TestCashLists::accountSettingsWriteFails()
     QVERIFY(bizcore::TillSettings::load(bizcore::TillSettings::store()));
     QFile::remove(path);
     QVERIFY(QDir().mkdir(path)); // a folder where the file should go
-    inWindow<pos::w_pos_accset>("pos::w_pos_accset", rt::Value(), [&](pos::w_pos_accset* w) {
+    runIn<pos::w_pos_accset>("pos::w_pos_accset", rt::Value(), [&](pos::w_pos_accset* w) {
         w->ddplb_sk->selectItem(1);
         w->ddplb_xj->selectItem(1);
         w->cb_ok->triggerClicked();

@@ -18,21 +18,6 @@ namespace {
 
 const QDateTime kNow(QDate(2026, 12, 2), QTime(10, 5, 0));
 
-// Opens a window with parm; keys runs inside it; a window left open is
-// closed by its close box. The text handed back.
-template <class W> QString dialog(const QString& name, const QString& parm, const std::function<void(W*)>& keys)
-{
-    tarvo::test::inModal([keys](QWidget* m) {
-        auto* w = qobject_cast<W*>(m);
-        QVERIFY(w && ready(w));
-        keys(w);
-        if (w->isLive())
-            rt::close(w);
-    });
-    rt::openWithParm(name, rt::Value(parm));
-    return rt::message().stringParm.toString();
-}
-
 QString member(rt::Transaction& t, const char* reg = "1")
 {
     return rows(t, "SELECT CustID, CardMoney, Jf FROM T_Customer WHERE RegID = ? ORDER BY IID", {QString::fromLatin1(reg)});
@@ -93,7 +78,7 @@ void TestMembers::topUp()
     QFETCH(QString, message);
     QFETCH(QString, stored);
     QString shown;
-    const QString result = dialog<pos::w_pos_hycz>("pos::w_pos_hycz", "C1", [&](pos::w_pos_hycz* w) {
+    const QString result = runIn<pos::w_pos_hycz>("pos::w_pos_hycz", rt::Value("C1"), [&](pos::w_pos_hycz* w) {
         shown = w->st_name->text() + u'|' + w->st_money->text();
         type(cz);
         press(Qt::Key_Return);
@@ -120,7 +105,7 @@ void TestMembers::topUp()
 // are counted, and the row says what the card held just before.
 void TestMembers::twoTillsTopOneMemberUp()
 {
-    dialog<pos::w_pos_hycz>("pos::w_pos_hycz", "C1", [&](pos::w_pos_hycz* w) {
+    runIn<pos::w_pos_hycz>("pos::w_pos_hycz", rt::Value("C1"), [&](pos::w_pos_hycz* w) {
         {
             auto t = fx.other();
             QCOMPARE(int(bizcore::MemberAccount::topUp(*t, "C1", "S1会员", rt::Decimal(50), rt::Decimal(0), "",
@@ -159,7 +144,7 @@ void TestMembers::points()
                       "(150, '1', '2026-12-01 11:00:00', 'C1', 6, '消费', '收银员')"));
     QCOMPARE(db().commit(), 0);
     QStringList history;
-    const QString result = dialog<pos::w_pos_hyjf>("pos::w_pos_hyjf", "C1", [&](pos::w_pos_hyjf* w) {
+    const QString result = runIn<pos::w_pos_hyjf>("pos::w_pos_hyjf", rt::Value("C1"), [&](pos::w_pos_hyjf* w) {
         for (int r = 1; r <= w->dw_jf->rowCount(); ++r)
             history << w->dw_jf->getItemString(r, "rem");
         type(typed);
@@ -180,7 +165,7 @@ void TestMembers::pointsTotalFails()
 {
     QVERIFY(tarvo::test::refuseChanges(db(), "refuse_jf", "BEFORE UPDATE ON T_Customer", "拒绝"));
     QCOMPARE(db().commit(), 0);
-    dialog<pos::w_pos_hyjf>("pos::w_pos_hyjf", "C1", [&](pos::w_pos_hyjf* w) {
+    runIn<pos::w_pos_hyjf>("pos::w_pos_hyjf", rt::Value("C1"), [&](pos::w_pos_hyjf* w) {
         type("5");
         w->cb_ok->triggerClicked();
     });
@@ -210,7 +195,7 @@ void TestMembers::cardChange()
     QVERIFY(run(db(), "INSERT INTO T_Customer (IID, RegID, CustID, CustName) VALUES (150, '1', '555', '乙'), "
                       "(250, '2', '777', '丙')"));
     QCOMPARE(db().commit(), 0);
-    const QString result = dialog<pos::w_pos_hk>("pos::w_pos_hk", "C1", [&](pos::w_pos_hk*) {
+    const QString result = runIn<pos::w_pos_hk>("pos::w_pos_hk", rt::Value("C1"), [&](pos::w_pos_hk*) {
         type(typed);
         press(Qt::Key_Return);
         QCOMPARE(focusName(), QStringLiteral("cb_ok"));
@@ -232,7 +217,7 @@ void TestMembers::cardChangeFailsAtTheFourthTable()
     QVERIFY(tarvo::test::refuseChanges(db(), "refuse_card", "BEFORE UPDATE ON T_BillOutPay", "拒绝"));
     QCOMPARE(db().commit(), 0);
     const QString before = shopState(db(), "1") + rows(db(), "SELECT CustID FROM T_Recharge ORDER BY IID");
-    const QString result = dialog<pos::w_pos_hk>("pos::w_pos_hk", "C1", [&](pos::w_pos_hk* w) {
+    const QString result = runIn<pos::w_pos_hk>("pos::w_pos_hk", rt::Value("C1"), [&](pos::w_pos_hk* w) {
         type("8888");
         w->cb_ok->triggerClicked();
     });
@@ -263,7 +248,7 @@ void TestMembers::redemption()
     QFETCH(QString, typed);
     QFETCH(QString, result);
     QString shown;
-    const QString answer = dialog<pos::w_pos_jfdh>("pos::w_pos_jfdh", "10", [&](pos::w_pos_jfdh* w) {
+    const QString answer = runIn<pos::w_pos_jfdh>("pos::w_pos_jfdh", rt::Value("10"), [&](pos::w_pos_jfdh* w) {
         shown = w->st_jfye->text();
         type(typed);
         press(Qt::Key_Return);
