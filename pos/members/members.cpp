@@ -17,7 +17,7 @@ namespace pos {
 
 namespace {
 
-// T_Recharge.Rem holds 50 characters: a longer remark is never typed.
+// T_Recharge.Rem holds 50 characters.
 constexpr int kRemLimit = 50;
 
 const char* const kWhole = "####################";
@@ -31,7 +31,15 @@ w_pos_hycz::w_pos_hycz()
         e->setAllowNegative(false);
     }
     sle_rem->setSelectOnFocus(true);
-    sle_rem->setLimit(kRemLimit);
+    // Refused before anything is written: the row would not take it.
+    cb_ok->onClicked = [this] {
+        if (sle_rem->text().trimmed().size() > kRemLimit) {
+            cash::tell(QStringLiteral("备注不能超过%1个字符！").arg(kRemLimit));
+            sle_rem->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+        cb_ok_clicked();
+    };
 }
 
 w_pos_hyjf::w_pos_hyjf() { sle_rem->setSelectOnFocus(true); }

@@ -61,20 +61,26 @@ void TestMembers::topUp_data()
 {
     QTest::addColumn<QString>("cz");
     QTest::addColumn<QString>("zs");
+    QTest::addColumn<QString>("rem");
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("stored"); // PreMoney, CzMoney, ZsMoney, YeMoney, Rem, RcdMan, IsEndDay, NDate
-    QTest::newRow("with a bonus") << "100" << "20" << ""
+    const QString fifty = QString(25, u'生') + QString(25, u'x');
+    QTest::newRow("with a bonus") << "100" << "20" << " 生日 " << ""
                                   << "100|100|20|220|生日|收银员|0|2026-12-02 10:05:00";
-    QTest::newRow("bonus only") << "" << "30" << ""
+    QTest::newRow("bonus only") << "" << "30" << "生日" << ""
                                 << "100|0|30|130|生日|收银员|0|2026-12-02 10:05:00";
-    QTest::newRow("nothing") << "" << "" << "请输入充值金额后再进行充值！" << "";
-    QTest::newRow("letters and signs") << "-a.b" << "" << "请输入充值金额后再进行充值！" << "";
+    QTest::newRow("a remark of 50") << "1" << "" << fifty << ""
+                                    << "100|1|0|101|" + fifty + "|收银员|0|2026-12-02 10:05:00";
+    QTest::newRow("a remark of 51") << "1" << "" << fifty + "y" << "备注不能超过50个字符！" << "";
+    QTest::newRow("nothing") << "" << "" << "生日" << "请输入充值金额后再进行充值！" << "";
+    QTest::newRow("letters and signs") << "-a.b" << "" << "生日" << "请输入充值金额后再进行充值！" << "";
 }
 
 void TestMembers::topUp()
 {
     QFETCH(QString, cz);
     QFETCH(QString, zs);
+    QFETCH(QString, rem);
     QFETCH(QString, message);
     QFETCH(QString, stored);
     QString shown;
@@ -84,7 +90,7 @@ void TestMembers::topUp()
         press(Qt::Key_Return);
         type(zs);
         press(Qt::Key_Return);
-        type(" 生日 ");
+        type(rem);
         press(Qt::Key_Return);
         if (QTest::currentDataTag() == QLatin1String("with a bonus"))
             w->grab().save(QStringLiteral(TARVO_SOURCE_DIR "/docs/screens/w_pos_hycz.png"));
