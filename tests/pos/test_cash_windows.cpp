@@ -43,6 +43,7 @@ private slots:
     void depositByKeys();
     void movementRefused_data();
     void movementRefused();
+    void withdrawalOverWhatAnotherTillTookOut();
     void handoverByTheEnterChain();
     void handoverRefused_data();
     void handoverRefused();
@@ -130,6 +131,36 @@ void TestCashWindows::movementRefused()
         QCOMPARE(focus, QStringLiteral("sle_pwd"));
     auto t = fx.other();
     QCOMPARE(payments(*t), QString());
+}
+
+// The window showed 85; the same cashier's other till took 80 out since.
+// A withdrawal of 10 passes the figure shown but not the drawer of the
+// moment: refused, nothing stored, the window open.
+void TestCashWindows::withdrawalOverWhatAnotherTillTookOut()
+{
+    bool open = false;
+    tarvo::test::inModal([&](QWidget* w) {
+        QVERIFY(ready(w));
+        {
+            auto t = fx.other();
+            QVERIFY(run(*t, "INSERT INTO T_BillOutPay (IID, RegID, BillNO, CustName, RcdMan, PayMoney, Xj, PayFlag, "
+                            "IsEndDay) VALUES (901, '1', 'T2', '中途出款', '收银员', -80, -80, 2, 0)"));
+            QCOMPARE(t->commit(), 0);
+        }
+        type("10");
+        press(Qt::Key_Return);
+        type("S1pw");
+        press(Qt::Key_Return);
+        press(Qt::Key_Return);
+        press(Qt::Key_Return);
+        open = w->isVisible();
+        rt::close(qobject_cast<rt::Window*>(w));
+    });
+    rt::openWithParm(QStringLiteral("pos::w_pos_xjcr"), rt::Value("2"));
+    QCOMPARE(fx.dialogs->messages().texts(), QStringList{"出款金额不能大于钱柜总现金！"});
+    QVERIFY(open);
+    auto t = fx.other();
+    QCOMPARE(rows(*t, "SELECT COUNT(*) FROM T_BillOutPay WHERE RegID = '1' AND PayFlag = 2"), QStringLiteral("1"));
 }
 
 void TestCashWindows::handoverByTheEnterChain()
