@@ -82,6 +82,8 @@ private slots:
     void movements();
     void openTakingsAndTheirExport();
     void handoverReport();
+    void handoverReportCashiers_data();
+    void handoverReportCashiers();
     void topUpHistoryExport();
     void accountSettings_data();
     void accountSettings();
@@ -185,6 +187,48 @@ void TestCashLists::handoverReport()
                                      "余额：7.00"));
     QCOMPARE(sheet.value(0), QStringLiteral("银收结账报表"));
     QVERIFY2(sheet.join(u'\n').contains(QStringLiteral("202612010001")), qPrintable(sheet.join(u'\n')));
+}
+
+// Who sees whose handovers: the login id "admin" every cashier's (the empty
+// entry) or one's; anyone else, a display name "admin" too, only their own.
+void TestCashLists::handoverReportCashiers_data()
+{
+    QTest::addColumn<QString>("login");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("choice");
+    QTest::addColumn<QStringList>("entries");
+    QTest::addColumn<QStringList>("listed");
+    QTest::newRow("admin, all") << "admin" << "管理员" << 1 << QStringList{"", "admin", "收银员"}
+                                << QStringList{"收银员乙", "收银员"};
+    QTest::newRow("admin, one") << "admin" << "管理员" << 3 << QStringList{"", "admin", "收银员"}
+                                << QStringList{"收银员"};
+    QTest::newRow("a cashier") << "c1" << "收银员" << 1 << QStringList{"收银员"} << QStringList{"收银员"};
+    QTest::newRow("a cashier named admin") << "c9" << "admin" << 1 << QStringList{"admin"} << QStringList{};
+}
+
+void TestCashLists::handoverReportCashiers()
+{
+    QFETCH(QString, login);
+    QFETCH(QString, name);
+    QFETCH(int, choice);
+    QFETCH(QStringList, entries);
+    QFETCH(QStringList, listed);
+    QVERIFY(run(db(), "INSERT INTO T_UserAccount (IID, RegID, UserID, UserName, NDate, Balance) VALUES "
+                      "(150, '1', 'c2', '收银员乙', '2026-12-02 08:00:00', 3), "
+                      "(250, '2', 'c1', '收银员', '2026-12-02 08:00:00', 3)"));
+    QCOMPARE(db().commit(), 0);
+    gs_userid = login;
+    gs_username = name;
+    QStringList names, users;
+    runIn<pos::w_pos_accend_rpt>("pos::w_pos_accend_rpt", rt::Value(), [&](pos::w_pos_accend_rpt* w) {
+        for (int i = 1; i <= w->ddlb_ywy->totalItems(); ++i)
+            names << w->ddlb_ywy->text(i);
+        w->ddlb_ywy->selectItem(choice);
+        w->st_refresh->onClicked();
+        users = column(w->dw_main, "username");
+    });
+    QCOMPARE(names, entries);
+    QCOMPARE(users, listed);
 }
 
 void TestCashLists::topUpHistoryExport()
