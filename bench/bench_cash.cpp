@@ -38,7 +38,8 @@ QString databaseFile()
     static const QString file = []() -> QString {
         const QString f = benchdb::folder().path() + QStringLiteral("/cash.mdb");
         QFile::remove(f);
-        if (!loadLibraries() || !rt::createDatabase(f, rt::databaseScripts(benchdb::sourceDb(), false, true), nullptr, true))
+        if (!loadLibraries()
+            || !rt::createDatabase(f, rt::databaseScripts(benchdb::sourceDb(), false, true), nullptr, true))
             return {};
         rt::Transaction t;
         if (t.connect(f) != 0)
@@ -63,7 +64,8 @@ QString databaseFile()
             "TotalMoney, SubmitMoney, Balance) SELECT i + %1, '%2', 'u' || (i % 3), '收银员' || (i % 3), "
             "datetime('2026-01-01 18:00:00', '+' || (i / 3) || ' days', '+' || (i % 3) || ' seconds'), '现金账户', "
             "100, 10, 5, 900, 1005, 900, 105 FROM n");
-        const bool ok = t.execute(QStringLiteral("INSERT INTO T_ShopLogin (RegID, LoginName) VALUES ('1', ''), ('2', '')")) == 0
+        const bool ok =
+            t.execute(QStringLiteral("INSERT INTO T_ShopLogin (RegID, LoginName) VALUES ('1', ''), ('2', '')")) == 0
             && t.execute(rows.arg(kPayments).arg(0).arg("1", "收银员")) == 0
             && t.execute(rows.arg(kPayments).arg(kPayments).arg("1", "收银员乙")) == 0
             && t.execute(rows.arg(kPayments).arg(2 * kPayments).arg("2", "收银员")) == 0

@@ -6,9 +6,9 @@
 #include "pos/cash/cash_parts.h"
 #include "pos/service/shop_data_service.h"
 #include "runtime/app/message.h"
-#include "runtime/ui/controltable.h"
 #include "runtime/ui/controls.h"
 #include "runtime/ui/controls_lists.h"
+#include "runtime/ui/controltable.h"
 #include "runtime/ui/datawindow.h"
 
 namespace pos {
@@ -29,10 +29,8 @@ void frameList(bizcore::TillReport* w, const QString& title, rt::DataWindow* gri
 }
 
 const rt::ControlRow kXjcrList[] = {
-    {Group, "gb_1", "", 18, 4, 4293, 228, 0, NoFocus},
-    {Text, "st_1", "日期：", 46, 96, 220, 80},
-    {Text, "st_2", "至", 800, 96, 80, 80, 0, AlignCenter},
-    {Button, "cb_ok", "查询", 1500, 72, 400, 128, 30},
+    {Group, "gb_1", "", 18, 4, 4293, 228, 0, NoFocus},     {Text, "st_1", "日期：", 46, 96, 220, 80},
+    {Text, "st_2", "至", 800, 96, 80, 80, 0, AlignCenter}, {Button, "cb_ok", "查询", 1500, 72, 400, 128, 30},
     {Button, "cb_close", "关闭", 1950, 72, 400, 128, 40},
 };
 
@@ -182,7 +180,8 @@ void w_pos_accend_rpt::open()
 
 void w_pos_accend_rpt::ue_refresh()
 {
-    cash::load(dw_main->dataStore(), ShopDataService().handovers(periodStart(), periodEnd(), ddlb_ywy->text().trimmed()));
+    cash::load(dw_main->dataStore(),
+               ShopDataService().handovers(periodStart(), periodEnd(), ddlb_ywy->text().trimmed()));
     dw_main->setFocus(Qt::OtherFocusReason);
 }
 

@@ -80,14 +80,12 @@ bool cashierPasswordRight(rt::SingleLineEdit* pwd)
 {
     QString why;
     switch (ShopDataService().checkCashierPassword(pwd->text(), &why)) {
-    case PasswordCheck::Right:
-        return true;
+    case PasswordCheck::Right: return true;
     case PasswordCheck::Wrong:
         tell(QStringLiteral("您输入的收银员密码不正确！"));
         pwd->setFocus(Qt::OtherFocusReason);
         return false;
-    case PasswordCheck::Failed:
-        break;
+    case PasswordCheck::Failed: break;
     }
     tell(QStringLiteral("数据读取没有成功！") + why);
     return false;

@@ -30,8 +30,8 @@ bool topUp(const char* card, int cz, int zs, const QDateTime& at, QString* error
     const rt::FixedClock clock(at);
     const QString id = QString::fromLatin1(card);
     const auto m = bizcore::MemberAccount::byCard(id, rt::sqlca());
-    const auto r = bizcore::MemberAccount::topUp(rt::sqlca(), id, m.member.custName, Decimal(cz), Decimal(zs), {},
-                                                 gs_username);
+    const auto r =
+        bizcore::MemberAccount::topUp(rt::sqlca(), id, m.member.custName, Decimal(cz), Decimal(zs), {}, gs_username);
     return step(r.outcome == bizcore::MemberAccount::Outcome::Done, QStringLiteral("top-up"), r.error, error);
 }
 

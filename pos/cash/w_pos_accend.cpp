@@ -5,9 +5,9 @@
 #include "pos/cash/cash_parts.h"
 #include "runtime/app/message.h"
 #include "runtime/core/clock.h"
-#include "runtime/ui/controltable.h"
 #include "runtime/ui/controls.h"
 #include "runtime/ui/controls_lists.h"
+#include "runtime/ui/controltable.h"
 #include "runtime/ui/maskededit.h"
 
 namespace pos {
@@ -20,43 +20,47 @@ constexpr qint64 kNavy = 8388608;
 constexpr qint64 kWindowText = 33554432;
 constexpr qint64 kWhite = 16777215;
 
-#define FIGURE(name, text, x, y, w, h) {Text, name, text, x, y, w, h, 0, 0, 0, nullptr, 700, kNavy}
-#define LINK(name, x, y, w, h) {Text, name, "0.00", x, y, w, h, 0, LinkLook, 0, nullptr, 700}
+// A caption or figure; a figure that opens its detail list.
+constexpr rt::ControlRow figure(const char* name, const char* text, int x, int y, int w, int h)
+{
+    return {Text, name, text, x, y, w, h, 0, 0, 0, nullptr, 700, kNavy};
+}
+constexpr rt::ControlRow link(const char* name, int x, int y, int w, int h)
+{
+    return {Text, name, "0.00", x, y, w, h, 0, LinkLook, 0, nullptr, 700};
+}
 
 const rt::ControlRow kControls[] = {
-    FIGURE("st_1", "营业员：", 87, 36, 370, 92),
-    FIGURE("st_user", "", 398, 36, 663, 92),
+    figure("st_1", "营业员：", 87, 36, 370, 92),
+    figure("st_user", "", 398, 36, 663, 92),
     {Group, "gb_1", "", 37, 128, 2583, 1216, 10, NoFocus, 0, "Tahoma"},
-    FIGURE("st_5", "上期交班日期：", 105, 228, 581, 92),
-    FIGURE("st_predate", "", 667, 228, 741, 92),
-    FIGURE("st_6", "上期交班结存：", 1390, 228, 581, 92),
-    FIGURE("st_premoney", "0.00", 1943, 228, 581, 92),
-    FIGURE("st_7", "本期入款金额：", 105, 372, 581, 92),
-    LINK("st_inmoney", 667, 372, 581, 92),
-    FIGURE("st_9", "本期出款金额：", 1390, 372, 581, 92),
-    LINK("st_outmoney", 1943, 372, 581, 92),
-    FIGURE("st_11", "现金营业款：", 105, 496, 581, 92),
-    LINK("st_cash", 667, 492, 581, 92),
-    FIGURE("st_8", "会员充值：", 1390, 496, 581, 92),
-    FIGURE("st_hycz", "0.00", 1943, 492, 581, 92),
-    FIGURE("st_2", "钱柜总现金：", 155, 620, 530, 92),
-    FIGURE("st_total", "0.00", 667, 620, 635, 92),
-    FIGURE("st_crk", "本期上交现金：", 105, 752, 581, 92),
+    figure("st_5", "上期交班日期：", 105, 228, 581, 92),
+    figure("st_predate", "", 667, 228, 741, 92),
+    figure("st_6", "上期交班结存：", 1390, 228, 581, 92),
+    figure("st_premoney", "0.00", 1943, 228, 581, 92),
+    figure("st_7", "本期入款金额：", 105, 372, 581, 92),
+    link("st_inmoney", 667, 372, 581, 92),
+    figure("st_9", "本期出款金额：", 1390, 372, 581, 92),
+    link("st_outmoney", 1943, 372, 581, 92),
+    figure("st_11", "现金营业款：", 105, 496, 581, 92),
+    link("st_cash", 667, 492, 581, 92),
+    figure("st_8", "会员充值：", 1390, 496, 581, 92),
+    figure("st_hycz", "0.00", 1943, 492, 581, 92),
+    figure("st_2", "钱柜总现金：", 155, 620, 530, 92),
+    figure("st_total", "0.00", 667, 620, 635, 92),
+    figure("st_crk", "本期上交现金：", 105, 752, 581, 92),
     {Masked, "em_money", "########0.00", 658, 740, 672, 112, 20, SelectOnFocus, 0, nullptr, 700, kWindowText},
-    FIGURE("st_13", "现金结存：", 1440, 760, 530, 92),
-    FIGURE("st_balance", "0.00", 1943, 760, 635, 92),
-    FIGURE("st_4", "收银员密码：", 123, 896, 530, 92),
+    figure("st_13", "现金结存：", 1440, 760, 530, 92),
+    figure("st_balance", "0.00", 1943, 760, 635, 92),
+    figure("st_4", "收银员密码：", 123, 896, 530, 92),
     {Edit, "sle_pwd", "", 658, 892, 672, 112, 30, Password, 0, nullptr, 700, kWindowText},
-    FIGURE("st_12", "存款账户：", 123, 1036, 530, 92),
+    figure("st_12", "存款账户：", 123, 1036, 530, 92),
     {DropDown, "ddplb_zh", "", 658, 1024, 1893, 112, 20, 0, 0, nullptr, 400, -1, kWhite},
-    FIGURE("st_3", "备注：", 123, 1192, 530, 92),
+    figure("st_3", "备注：", 123, 1192, 530, 92),
     {Edit, "sle_rem", "", 658, 1172, 1893, 112, 30, 0, 0, nullptr, 700, kWindowText},
     {Button, "cb_ok", "确定交班", 910, 1396, 457, 132, 40, 0, 0, "Tahoma"},
     {Button, "cb_close", "关闭", 1408, 1396, 457, 132, 40, 0, 0, "Tahoma"},
 };
-
-#undef FIGURE
-#undef LINK
 
 } // namespace
 
@@ -123,8 +127,7 @@ void w_pos_accend::show(const ShiftFigures& f)
 
 int w_pos_accend::fu_js()
 {
-    st_balance->setText(
-        cash::money(cash::figure(st_total->text()) - cash::figure(em_money->text()), "########0.00"));
+    st_balance->setText(cash::money(cash::figure(st_total->text()) - cash::figure(em_money->text()), "########0.00"));
     return 1;
 }
 
@@ -166,9 +169,7 @@ void w_pos_accend::cb_ok_clicked()
         return;
     }
     case CashOutcome::Refused:
-    case CashOutcome::Failed:
-        cash::tell(o.message);
-        return;
+    case CashOutcome::Failed: cash::tell(o.message); return;
     }
 }
 

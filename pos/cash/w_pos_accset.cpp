@@ -4,9 +4,9 @@
 #include "business/till/till_settings.h"
 #include "pos/cash/cash_parts.h"
 #include "runtime/dw/datastore.h"
-#include "runtime/ui/controltable.h"
 #include "runtime/ui/controls.h"
 #include "runtime/ui/controls_lists.h"
+#include "runtime/ui/controltable.h"
 
 namespace pos {
 
@@ -15,16 +15,11 @@ namespace {
 using namespace rt::ctl;
 
 const rt::ControlRow kControls[] = {
-    {Group, "gb_1", "", 37, 24, 1830, 800, 0, NoFocus},
-    {Text, "st_1", "现金：", 110, 112, 400, 80, 0, AlignRight},
-    {DropDown, "ddplb_xj", "", 530, 100, 1200, 100, 10},
-    {Text, "st_2", "刷卡：", 110, 280, 400, 80, 0, AlignRight},
-    {DropDown, "ddplb_sk", "", 530, 268, 1200, 100, 20},
-    {Text, "st_3", "微信：", 110, 448, 400, 80, 0, AlignRight},
-    {DropDown, "ddplb_wx", "", 530, 436, 1200, 100, 30},
-    {Text, "st_4", "支付宝：", 110, 616, 400, 80, 0, AlignRight},
-    {DropDown, "ddplb_zfb", "", 530, 604, 1200, 100, 40},
-    {Button, "cb_ok", "确定", 520, 880, 400, 120, 50},
+    {Group, "gb_1", "", 37, 24, 1830, 800, 0, NoFocus},    {Text, "st_1", "现金：", 110, 112, 400, 80, 0, AlignRight},
+    {DropDown, "ddplb_xj", "", 530, 100, 1200, 100, 10},   {Text, "st_2", "刷卡：", 110, 280, 400, 80, 0, AlignRight},
+    {DropDown, "ddplb_sk", "", 530, 268, 1200, 100, 20},   {Text, "st_3", "微信：", 110, 448, 400, 80, 0, AlignRight},
+    {DropDown, "ddplb_wx", "", 530, 436, 1200, 100, 30},   {Text, "st_4", "支付宝：", 110, 616, 400, 80, 0, AlignRight},
+    {DropDown, "ddplb_zfb", "", 530, 604, 1200, 100, 40},  {Button, "cb_ok", "确定", 520, 880, 400, 120, 50},
     {Button, "cb_cancel", "取消", 980, 880, 400, 120, 60},
 };
 

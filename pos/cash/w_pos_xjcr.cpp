@@ -5,8 +5,8 @@
 #include "pos/service/shop_data_service.h"
 #include "runtime/app/message.h"
 #include "runtime/core/clock.h"
-#include "runtime/ui/controltable.h"
 #include "runtime/ui/controls.h"
+#include "runtime/ui/controltable.h"
 #include "runtime/ui/maskededit.h"
 
 namespace pos {

@@ -6,8 +6,8 @@
 #include "pos/cash/cash_parts.h"
 #include "pos/service/shop_data_service.h"
 #include "runtime/app/message.h"
-#include "runtime/ui/controltable.h"
 #include "runtime/ui/controls.h"
+#include "runtime/ui/controltable.h"
 #include "runtime/ui/datawindow.h"
 #include "runtime/ui/maskededit.h"
 

@@ -166,8 +166,8 @@ CashOutcome ShopDataService::closeShift(const Handover& h) const
             if (!writeCashRow(at, 3, QStringLiteral("上交现金"), -h.submit, h.rem, h.account, &out.billNo))
                 return false;
             const QString rem = h.rem.isEmpty() ? gs_username + QStringLiteral("上交营业款") : h.rem;
-            AccountPosting a{at,         h.store,     h.account, QStringLiteral("收入"), QStringLiteral("收银交班"),
-                             out.billNo, QString(),   gs_username, QStringLiteral("现金"), h.submit,
+            AccountPosting a{at,         h.store,    h.account,   QStringLiteral("收入"), QStringLiteral("收银交班"),
+                             out.billNo, QString(),  gs_username, QStringLiteral("现金"), h.submit,
                              rem,        gs_username};
             if (!postAccount(a))
                 return false;

@@ -95,7 +95,7 @@ struct SaleOutcome {
 // sale cash Xj is already net of the change.
 struct Drawer {
     bool ok = false;
-    QString error; // the database's text when !ok
+    QString error;                     // the database's text when !ok
     rt::Decimal deposits, withdrawals; // withdrawals as a positive amount
     rt::Decimal cash, topUps;
 

@@ -35,16 +35,18 @@ void TestCashDemo::shiftsOfTheDemo()
     QCOMPARE(t.connect(chain.ownerParm()), 0);
     // The handover's total is what the rows it closed add up to, the
     // balance it carried included in none of them (the first handover).
-    QCOMPARE(rows(t, "SELECT u.RegID, u.NDate, u.TotalMoney, u.SubmitMoney, u.Balance, "
-                     "(SELECT SUM(Xj) FROM T_BillOutPay p WHERE p.RegID = u.RegID AND p.EndDayTime = u.NDate "
-                     "AND p.PayFlag <> 3) + (SELECT SUM(CzMoney) FROM T_Recharge r WHERE r.RegID = u.RegID "
-                     "AND r.EndDayTime = u.NDate) FROM T_UserAccount u"),
+    QCOMPARE(rows(t,
+                  "SELECT u.RegID, u.NDate, u.TotalMoney, u.SubmitMoney, u.Balance, "
+                  "(SELECT SUM(Xj) FROM T_BillOutPay p WHERE p.RegID = u.RegID AND p.EndDayTime = u.NDate "
+                  "AND p.PayFlag <> 3) + (SELECT SUM(CzMoney) FROM T_Recharge r WHERE r.RegID = u.RegID "
+                  "AND r.EndDayTime = u.NDate) FROM T_UserAccount u"),
              QStringLiteral("1|2026-03-02 18:00:00|897|697|200|897"));
     // The open shift: a deposit and a top-up of the next day.
-    QCOMPARE(rows(t, "SELECT (SELECT COUNT(*) FROM T_BillOutPay WHERE RegID = '1' AND IsEndDay = 0), "
-                     "(SELECT COUNT(*) FROM T_Recharge WHERE RegID = '1' AND IsEndDay = 0), "
-                     "(SELECT COUNT(*) FROM T_Cust_Jf WHERE RegID = '1'), "
-                     "(SELECT COUNT(*) FROM T_BillOutPay WHERE RegID = '2' AND PayFlag <> 0)"),
+    QCOMPARE(rows(t,
+                  "SELECT (SELECT COUNT(*) FROM T_BillOutPay WHERE RegID = '1' AND IsEndDay = 0), "
+                  "(SELECT COUNT(*) FROM T_Recharge WHERE RegID = '1' AND IsEndDay = 0), "
+                  "(SELECT COUNT(*) FROM T_Cust_Jf WHERE RegID = '1'), "
+                  "(SELECT COUNT(*) FROM T_BillOutPay WHERE RegID = '2' AND PayFlag <> 0)"),
              QStringLiteral("1|1|1|0"));
     gs_path.clear();
 }

@@ -133,14 +133,18 @@ void TestCashDrawer::movement_data()
     QTest::addColumn<pos::CashOutcome::Kind>("kind");
     QTest::addColumn<QString>("stored");
     const QString head = "20261202183015|2026|12|4|2026-12-02 18:30:15|2026-12-02 18:30:15||";
-    QTest::newRow("deposit") << 1 << "50" << "找零备用" << pos::CashOutcome::Done
+    QTest::newRow("deposit") << 1 << "50"
+                             << "找零备用" << pos::CashOutcome::Done
                              << head + "中途入款|收银员|50|找零备用|20261202183015|2026-12-02 18:30:15|0|50|1|0";
     QTest::newRow("withdrawal of the whole drawer")
-        << 2 << "85" << "" << pos::CashOutcome::Done
-        << head + "中途出款|收银员|-85||20261202183015|2026-12-02 18:30:15|0|-85|2|0";
-    QTest::newRow("a cent more") << 2 << "85.01" << "" << pos::CashOutcome::Refused << QString();
-    QTest::newRow("quote in the remark") << 1 << "1" << "O'Brien's" << pos::CashOutcome::Done
-                                         << head + "中途入款|收银员|1|O'Brien's|20261202183015|2026-12-02 18:30:15|0|1|1|0";
+        << 2 << "85"
+        << "" << pos::CashOutcome::Done << head + "中途出款|收银员|-85||20261202183015|2026-12-02 18:30:15|0|-85|2|0";
+    QTest::newRow("a cent more") << 2 << "85.01"
+                                 << "" << pos::CashOutcome::Refused << QString();
+    QTest::newRow("quote in the remark") << 1 << "1"
+                                         << "O'Brien's" << pos::CashOutcome::Done
+                                         << head
+            + "中途入款|收银员|1|O'Brien's|20261202183015|2026-12-02 18:30:15|0|1|1|0";
 }
 
 void TestCashDrawer::movement()
@@ -234,8 +238,9 @@ void TestCashDrawer::handover()
                   "Balance FROM T_UserAccount WHERE RegID = '1' AND NDate > '2026-12-01 23:00:00'"),
              handover);
     // Every open row of the cashier closed at the handover's moment; shop 2 untouched.
-    QCOMPARE(rows(*t, "SELECT COUNT(*) FROM T_BillOutPay WHERE RegID = '1' AND (IsEndDay <> 1 OR EndDayTime IS NULL "
-                      "OR EndDayTime <> (SELECT MAX(NDate) FROM T_UserAccount WHERE RegID = '1'))"),
+    QCOMPARE(rows(*t,
+                  "SELECT COUNT(*) FROM T_BillOutPay WHERE RegID = '1' AND (IsEndDay <> 1 OR EndDayTime IS NULL "
+                  "OR EndDayTime <> (SELECT MAX(NDate) FROM T_UserAccount WHERE RegID = '1'))"),
              QStringLiteral("0"));
     QCOMPARE(rows(*t, "SELECT IsEndDay, EndDayTime FROM T_Recharge WHERE RegID = '1'"),
              QStringLiteral("1|2026-12-02 18:30:15"));
@@ -274,8 +279,9 @@ void TestCashDrawer::handoverStepFails()
         auto t = fx.other();
         QCOMPARE(cashState(*t), before);
     }
-    QVERIFY(run(db(), tarvo::test::onServer() ? "DROP TRIGGER refuse_cash ON " + when.section(' ', 3, 3)
-                                              : QStringLiteral("DROP TRIGGER refuse_cash")));
+    QVERIFY(run(db(),
+                tarvo::test::onServer() ? "DROP TRIGGER refuse_cash ON " + when.section(' ', 3, 3)
+                                        : QStringLiteral("DROP TRIGGER refuse_cash")));
     QCOMPARE(db().commit(), 0);
     QCOMPARE(pos::ShopDataService().closeShift(h).kind, pos::CashOutcome::Done);
     auto t = fx.other();
@@ -293,8 +299,9 @@ void TestCashDrawer::saleOfAnotherTillBetweenOpenAndConfirm()
     pos::Handover h = confirmed(Decimal(97));
     {
         auto t = fx.other();
-        QVERIFY(run(*t, "INSERT INTO T_BillOutPay (IID, RegID, BillNO, RcdMan, Xj, PayFlag, IsEndDay) "
-                        "VALUES (901, '1', '202612020009', '收银员', 18, 0, 0)"));
+        QVERIFY(run(*t,
+                    "INSERT INTO T_BillOutPay (IID, RegID, BillNO, RcdMan, Xj, PayFlag, IsEndDay) "
+                    "VALUES (901, '1', '202612020009', '收银员', 18, 0, 0)"));
         QCOMPARE(t->commit(), 0);
     }
     const QString before = cashState(db());
@@ -308,8 +315,9 @@ void TestCashDrawer::saleOfAnotherTillBetweenOpenAndConfirm()
     QCOMPARE(s.closeShift(h).kind, pos::CashOutcome::Done);
     auto t = fx.other();
     QCOMPARE(rows(*t, "SELECT IsEndDay FROM T_BillOutPay WHERE IID = 901"), QStringLiteral("1"));
-    QCOMPARE(rows(*t, "SELECT Cash, TotalMoney, SubmitMoney, Balance FROM T_UserAccount WHERE RegID = '1' "
-                      "ORDER BY IID DESC LIMIT 1"),
+    QCOMPARE(rows(*t,
+                  "SELECT Cash, TotalMoney, SubmitMoney, Balance FROM T_UserAccount WHERE RegID = '1' "
+                  "ORDER BY IID DESC LIMIT 1"),
              QStringLiteral("48|115|97|18"));
 }
 

@@ -65,10 +65,11 @@ private slots:
         QVERIFY(cashSetUp(fx));
         clock = std::make_unique<rt::FixedClock>(kNow);
         // A withdrawal of this shop's other cashier, closed; one of shop 2.
-        QVERIFY(run(db(), "INSERT INTO T_BillOutPay (IID, RegID, BillNO, NDate, CustName, RcdMan, PayMoney, Xj, "
-                          "PayFlag, IsEndDay, Rem) VALUES "
-                          "(150, '1', 'M1', '2026-12-02 08:00:00', '中途出款', '收银员乙', -20, -20, 2, 1, 'x'), "
-                          "(250, '2', 'M1', '2026-12-02 08:00:00', '中途出款', '收银员', -70, -70, 2, 0, 'S2')"));
+        QVERIFY(run(db(),
+                    "INSERT INTO T_BillOutPay (IID, RegID, BillNO, NDate, CustName, RcdMan, PayMoney, Xj, "
+                    "PayFlag, IsEndDay, Rem) VALUES "
+                    "(150, '1', 'M1', '2026-12-02 08:00:00', '中途出款', '收银员乙', -20, -20, 2, 1, 'x'), "
+                    "(250, '2', 'M1', '2026-12-02 08:00:00', '中途出款', '收银员', -70, -70, 2, 0, 'S2')"));
         QVERIFY(run(db(), "UPDATE T_BillOutPay SET NDate = '2026-12-01 09:00:00' WHERE IID = 102"));
         QCOMPARE(db().commit(), 0);
     }
@@ -183,8 +184,9 @@ void TestCashLists::handoverReport()
     QCOMPARE(takings.size(), 3);
     QVERIFY(takings.contains(QStringLiteral("202612010001")));
     QCOMPARE(date, QStringLiteral("2026-12-02"));
-    QCOMPARE(summary, QStringLiteral("上期余额：12.00 本期现金：30.00 中途入款：5.00 中途出款：0.00 本期缴款：90.00 "
-                                     "余额：7.00"));
+    QCOMPARE(summary,
+             QStringLiteral("上期余额：12.00 本期现金：30.00 中途入款：5.00 中途出款：0.00 本期缴款：90.00 "
+                            "余额：7.00"));
     QCOMPARE(sheet.value(0), QStringLiteral("银收结账报表"));
     QVERIFY2(sheet.join(u'\n').contains(QStringLiteral("202612010001")), qPrintable(sheet.join(u'\n')));
 }
@@ -198,12 +200,15 @@ void TestCashLists::handoverReportCashiers_data()
     QTest::addColumn<int>("choice");
     QTest::addColumn<QStringList>("entries");
     QTest::addColumn<QStringList>("listed");
-    QTest::newRow("admin, all") << "admin" << "管理员" << 1 << QStringList{"", "admin", "收银员"}
+    QTest::newRow("admin, all") << "admin"
+                                << "管理员" << 1 << QStringList{"", "admin", "收银员"}
                                 << QStringList{"收银员乙", "收银员"};
-    QTest::newRow("admin, one") << "admin" << "管理员" << 3 << QStringList{"", "admin", "收银员"}
-                                << QStringList{"收银员"};
-    QTest::newRow("a cashier") << "c1" << "收银员" << 1 << QStringList{"收银员"} << QStringList{"收银员"};
-    QTest::newRow("a cashier named admin") << "c9" << "admin" << 1 << QStringList{"admin"} << QStringList{};
+    QTest::newRow("admin, one") << "admin"
+                                << "管理员" << 3 << QStringList{"", "admin", "收银员"} << QStringList{"收银员"};
+    QTest::newRow("a cashier") << "c1"
+                               << "收银员" << 1 << QStringList{"收银员"} << QStringList{"收银员"};
+    QTest::newRow("a cashier named admin") << "c9"
+                                           << "admin" << 1 << QStringList{"admin"} << QStringList{};
 }
 
 void TestCashLists::handoverReportCashiers()
@@ -213,9 +218,10 @@ void TestCashLists::handoverReportCashiers()
     QFETCH(int, choice);
     QFETCH(QStringList, entries);
     QFETCH(QStringList, listed);
-    QVERIFY(run(db(), "INSERT INTO T_UserAccount (IID, RegID, UserID, UserName, NDate, Balance) VALUES "
-                      "(150, '1', 'c2', '收银员乙', '2026-12-02 08:00:00', 3), "
-                      "(250, '2', 'c1', '收银员', '2026-12-02 08:00:00', 3)"));
+    QVERIFY(run(db(),
+                "INSERT INTO T_UserAccount (IID, RegID, UserID, UserName, NDate, Balance) VALUES "
+                "(150, '1', 'c2', '收银员乙', '2026-12-02 08:00:00', 3), "
+                "(250, '2', 'c1', '收银员', '2026-12-02 08:00:00', 3)"));
     QCOMPARE(db().commit(), 0);
     gs_userid = login;
     gs_username = name;
@@ -233,9 +239,10 @@ void TestCashLists::handoverReportCashiers()
 
 void TestCashLists::topUpHistoryExport()
 {
-    QVERIFY(run(db(), "INSERT INTO T_Recharge (IID, RegID, NDate, CustID, CustName, CzMoney, RcdMan, IsEndDay) VALUES "
-                      "(150, '1', '2026-12-02 10:00:00', 'C1', '甲', 20, '收银员', 0), "
-                      "(151, '1', '2026-12-02 11:00:00', 'C1', '甲', 30, '收银员乙', 0)"));
+    QVERIFY(run(db(),
+                "INSERT INTO T_Recharge (IID, RegID, NDate, CustID, CustName, CzMoney, RcdMan, IsEndDay) VALUES "
+                "(150, '1', '2026-12-02 10:00:00', 'C1', '甲', 20, '收银员', 0), "
+                "(151, '1', '2026-12-02 11:00:00', 'C1', '甲', 30, '收银员乙', 0)"));
     QCOMPARE(db().commit(), 0);
     QTemporaryDir dir;
     QStringList amounts, sheet;
@@ -257,12 +264,12 @@ void TestCashLists::accountSettings_data()
     QTest::addColumn<QString>("file");
     QTest::addColumn<QString>("shown"); // the four lists as they open
     QTest::addColumn<QString>("written");
-    QTest::newRow("none saved") << "Title\t店\r\n" << "|||"
+    QTest::newRow("none saved") << "Title\t店\r\n"
+                                << "|||"
                                 << "Title\t店\r\nxj\t现金账户\r\nsk\t银行账户\r\nwx\t\r\nzfb\t\r\n";
-    QTest::newRow("saved in capitals, one gone")
-        << "XJ\t银行账户\r\nSk\t已删除\r\nZfb\t现金账户\r\n"
-        << "银行账户|||现金账户"
-        << "XJ\t现金账户\r\nSk\t银行账户\r\nZfb\t现金账户\r\nwx\t\r\n";
+    QTest::newRow("saved in capitals, one gone") << "XJ\t银行账户\r\nSk\t已删除\r\nZfb\t现金账户\r\n"
+                                                 << "银行账户|||现金账户"
+                                                 << "XJ\t现金账户\r\nSk\t银行账户\r\nZfb\t现金账户\r\nwx\t\r\n";
 }
 
 void TestCashLists::accountSettings()
@@ -279,8 +286,8 @@ void TestCashLists::accountSettings()
     QVERIFY(bizcore::TillSettings::load(bizcore::TillSettings::store()));
     QString opened;
     runIn<pos::w_pos_accset>("pos::w_pos_accset", rt::Value(), [&](pos::w_pos_accset* w) {
-        opened = QStringList{w->ddplb_xj->text(), w->ddplb_sk->text(), w->ddplb_wx->text(), w->ddplb_zfb->text()}
-                     .join(u'|');
+        opened =
+            QStringList{w->ddplb_xj->text(), w->ddplb_sk->text(), w->ddplb_wx->text(), w->ddplb_zfb->text()}.join(u'|');
         w->ddplb_xj->selectItem(1);
         w->ddplb_sk->selectItem(2);
         w->cb_ok->triggerClicked();

@@ -96,12 +96,30 @@ void TestCashWindows::movementRefused_data()
     QTest::addColumn<QString>("amount");
     QTest::addColumn<QString>("password");
     QTest::addColumn<QString>("message");
-    QTest::newRow("withdrawal above the drawer") << "2" << "85.01" << "S1pw" << "出款金额不能大于钱柜总现金！";
-    QTest::newRow("nothing typed") << "1" << "" << "S1pw" << "请填写正确的金额后再确定！";
-    QTest::newRow("zero") << "2" << "0" << "S1pw" << "请填写正确的金额后再确定！";
-    QTest::newRow("letters") << "1" << "ab" << "S1pw" << "请填写正确的金额后再确定！";
-    QTest::newRow("wrong password first") << "1" << "0" << "s1pw" << "您输入的收银员密码不正确！";
-    QTest::newRow("another shop's password") << "1" << "5" << "S2pw" << "您输入的收银员密码不正确！";
+    QTest::newRow("withdrawal above the drawer") << "2"
+                                                 << "85.01"
+                                                 << "S1pw"
+                                                 << "出款金额不能大于钱柜总现金！";
+    QTest::newRow("nothing typed") << "1"
+                                   << ""
+                                   << "S1pw"
+                                   << "请填写正确的金额后再确定！";
+    QTest::newRow("zero") << "2"
+                          << "0"
+                          << "S1pw"
+                          << "请填写正确的金额后再确定！";
+    QTest::newRow("letters") << "1"
+                             << "ab"
+                             << "S1pw"
+                             << "请填写正确的金额后再确定！";
+    QTest::newRow("wrong password first") << "1"
+                                          << "0"
+                                          << "s1pw"
+                                          << "您输入的收银员密码不正确！";
+    QTest::newRow("another shop's password") << "1"
+                                             << "5"
+                                             << "S2pw"
+                                             << "您输入的收银员密码不正确！";
 }
 
 void TestCashWindows::movementRefused()
@@ -143,8 +161,9 @@ void TestCashWindows::withdrawalOverWhatAnotherTillTookOut()
         QVERIFY(ready(w));
         {
             auto t = fx.other();
-            QVERIFY(run(*t, "INSERT INTO T_BillOutPay (IID, RegID, BillNO, CustName, RcdMan, PayMoney, Xj, PayFlag, "
-                            "IsEndDay) VALUES (901, '1', 'T2', '中途出款', '收银员', -80, -80, 2, 0)"));
+            QVERIFY(run(*t,
+                        "INSERT INTO T_BillOutPay (IID, RegID, BillNO, CustName, RcdMan, PayMoney, Xj, PayFlag, "
+                        "IsEndDay) VALUES (901, '1', 'T2', '中途出款', '收银员', -80, -80, 2, 0)"));
             QCOMPARE(t->commit(), 0);
         }
         type("10");
@@ -170,8 +189,8 @@ void TestCashWindows::handoverByTheEnterChain()
     tarvo::test::inModal([&](QWidget* m) {
         auto* w = opened<pos::w_pos_accend>(m);
         QVERIFY(w && ready(w));
-        for (rt::StaticText* s : {w->st_user, w->st_predate, w->st_premoney, w->st_inmoney, w->st_outmoney,
-                                  w->st_cash, w->st_hycz, w->st_total, w->st_balance})
+        for (rt::StaticText* s : {w->st_user, w->st_predate, w->st_premoney, w->st_inmoney, w->st_outmoney, w->st_cash,
+                                  w->st_hycz, w->st_total, w->st_balance})
             shown << s->text();
         shown << w->em_money->text();
         for (int i = 1; i <= w->ddplb_zh->totalItems(); ++i)
@@ -191,15 +210,17 @@ void TestCashWindows::handoverByTheEnterChain()
         press(Qt::Key_Return);
     });
     rt::openWithParm(QStringLiteral("pos::w_pos_accend"), rt::Value());
-    QCOMPARE(shown, (QStringList{"收银员", "2026-12-01 09:00", "12.00", "5.00", "0.00", "30.00", "50.00", "97.00",
-                                 "97.00", "97.00"}));
+    QCOMPARE(shown,
+             (QStringList{"收银员", "2026-12-01 09:00", "12.00", "5.00", "0.00", "30.00", "50.00", "97.00", "97.00",
+                          "97.00"}));
     QCOMPARE(accounts, (QStringList{"现金账户", "银行账户", "现金账户"}));
     QCOMPARE(balance, QStringLiteral("7.00"));
     QCOMPARE(fx.dialogs->messages().texts(), QStringList{"交班操作成功！"});
     QVERIFY(!rt::Session::instance().findOpenWindow(QStringLiteral("pos::w_pos_accend")));
     auto t = fx.other();
-    QCOMPARE(rows(*t, "SELECT Zh, PreMoney, InMoney, OutMoney, Cash, TotalMoney, SubmitMoney, Balance "
-                      "FROM T_UserAccount WHERE RegID = '1' ORDER BY IID DESC LIMIT 1"),
+    QCOMPARE(rows(*t,
+                  "SELECT Zh, PreMoney, InMoney, OutMoney, Cash, TotalMoney, SubmitMoney, Balance "
+                  "FROM T_UserAccount WHERE RegID = '1' ORDER BY IID DESC LIMIT 1"),
              QStringLiteral("现金账户|12|5|0|30|97|90|7"));
     QCOMPARE(rows(*t, "SELECT StoreName, AccNo, AccMoney, Rem FROM T_AccountBook WHERE RegID = '1'"),
              QStringLiteral("门店|现金账户|90|收银员上交营业款"));
@@ -212,9 +233,15 @@ void TestCashWindows::handoverRefused_data()
     QTest::addColumn<bool>("noAccounts");
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("focus");
-    QTest::newRow("a cent more") << "97.01" << "S1pw" << false << "上交现金不能大于钱柜总现金！" << "cb_ok";
-    QTest::newRow("wrong password, no account") << "1" << "x" << true << "您输入的收银员密码不正确！" << "sle_pwd";
-    QTest::newRow("no account") << "1" << "S1pw" << true << "账户不能为空！" << "ddplb_zh";
+    QTest::newRow("a cent more") << "97.01"
+                                 << "S1pw" << false << "上交现金不能大于钱柜总现金！"
+                                 << "cb_ok";
+    QTest::newRow("wrong password, no account") << "1"
+                                                << "x" << true << "您输入的收银员密码不正确！"
+                                                << "sle_pwd";
+    QTest::newRow("no account") << "1"
+                                << "S1pw" << true << "账户不能为空！"
+                                << "ddplb_zh";
 }
 
 void TestCashWindows::handoverRefused()
@@ -260,8 +287,9 @@ void TestCashWindows::handoverOverASaleOfAnotherTill()
         QVERIFY(w && ready(w));
         {
             auto t = fx.other();
-            QVERIFY(run(*t, "INSERT INTO T_BillOutPay (IID, RegID, BillNO, RcdMan, Xj, PayFlag, IsEndDay) "
-                            "VALUES (901, '1', '202612020009', '收银员', 18, 0, 0)"));
+            QVERIFY(run(*t,
+                        "INSERT INTO T_BillOutPay (IID, RegID, BillNO, RcdMan, Xj, PayFlag, IsEndDay) "
+                        "VALUES (901, '1', '202612020009', '收银员', 18, 0, 0)"));
             QCOMPARE(t->commit(), 0);
         }
         type("97");
@@ -284,8 +312,9 @@ void TestCashWindows::handoverOverASaleOfAnotherTill()
     QCOMPARE(fx.dialogs->messages().texts().last(), QStringLiteral("交班操作成功！"));
     auto t = fx.other();
     QCOMPARE(rows(*t, "SELECT IsEndDay FROM T_BillOutPay WHERE IID = 901"), QStringLiteral("1"));
-    QCOMPARE(rows(*t, "SELECT Cash, TotalMoney, SubmitMoney, Balance FROM T_UserAccount WHERE RegID = '1' "
-                      "ORDER BY IID DESC LIMIT 1"),
+    QCOMPARE(rows(*t,
+                  "SELECT Cash, TotalMoney, SubmitMoney, Balance FROM T_UserAccount WHERE RegID = '1' "
+                  "ORDER BY IID DESC LIMIT 1"),
              QStringLiteral("48|115|97|18"));
 }
 

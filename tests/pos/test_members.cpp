@@ -20,7 +20,8 @@ const QDateTime kNow(QDate(2026, 12, 2), QTime(10, 5, 0));
 
 QString member(rt::Transaction& t, const char* reg = "1")
 {
-    return rows(t, "SELECT CustID, CardMoney, Jf FROM T_Customer WHERE RegID = ? ORDER BY IID", {QString::fromLatin1(reg)});
+    return rows(t, "SELECT CustID, CardMoney, Jf FROM T_Customer WHERE RegID = ? ORDER BY IID",
+                {QString::fromLatin1(reg)});
 }
 
 } // namespace
@@ -65,15 +66,33 @@ void TestMembers::topUp_data()
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("stored"); // PreMoney, CzMoney, ZsMoney, YeMoney, Rem, RcdMan, IsEndDay, NDate
     const QString fifty = QString(25, u'生') + QString(25, u'x');
-    QTest::newRow("with a bonus") << "100" << "20" << " 生日 " << ""
+    QTest::newRow("with a bonus") << "100"
+                                  << "20"
+                                  << " 生日 "
+                                  << ""
                                   << "100|100|20|220|生日|收银员|0|2026-12-02 10:05:00";
-    QTest::newRow("bonus only") << "" << "30" << "生日" << ""
+    QTest::newRow("bonus only") << ""
+                                << "30"
+                                << "生日"
+                                << ""
                                 << "100|0|30|130|生日|收银员|0|2026-12-02 10:05:00";
-    QTest::newRow("a remark of 50") << "1" << "" << fifty << ""
+    QTest::newRow("a remark of 50") << "1"
+                                    << "" << fifty << ""
                                     << "100|1|0|101|" + fifty + "|收银员|0|2026-12-02 10:05:00";
-    QTest::newRow("a remark of 51") << "1" << "" << fifty + "y" << "备注不能超过50个字符！" << "";
-    QTest::newRow("nothing") << "" << "" << "生日" << "请输入充值金额后再进行充值！" << "";
-    QTest::newRow("letters and signs") << "-a.b" << "" << "生日" << "请输入充值金额后再进行充值！" << "";
+    QTest::newRow("a remark of 51") << "1"
+                                    << "" << fifty + "y"
+                                    << "备注不能超过50个字符！"
+                                    << "";
+    QTest::newRow("nothing") << ""
+                             << ""
+                             << "生日"
+                             << "请输入充值金额后再进行充值！"
+                             << "";
+    QTest::newRow("letters and signs") << "-a.b"
+                                       << ""
+                                       << "生日"
+                                       << "请输入充值金额后再进行充值！"
+                                       << "";
 }
 
 void TestMembers::topUp()
@@ -124,8 +143,9 @@ void TestMembers::twoTillsTopOneMemberUp()
     });
     auto t = fx.other();
     QCOMPARE(member(*t), QStringLiteral("C1|250|10"));
-    QCOMPARE(rows(*t, "SELECT PreMoney, CzMoney, YeMoney, RcdMan FROM T_Recharge WHERE RegID = '1' AND IID > 200 "
-                      "ORDER BY IID"),
+    QCOMPARE(rows(*t,
+                  "SELECT PreMoney, CzMoney, YeMoney, RcdMan FROM T_Recharge WHERE RegID = '1' AND IID > 200 "
+                  "ORDER BY IID"),
              QStringLiteral("100|50|150|收银员乙\n150|100|250|收银员"));
     QCOMPARE(pos::ShopDataService().drawer(QStringLiteral("收银员")).topUps, rt::Decimal(150));
 }
@@ -135,10 +155,18 @@ void TestMembers::points_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("jf");
-    QTest::newRow("add") << "5" << "" << "15";
-    QTest::newRow("take all") << "-10" << "" << "0";
-    QTest::newRow("one too many") << "-11" << "本次扣减积分大于积分总额，请重新输入！" << "10";
-    QTest::newRow("nothing") << "" << "请输入积分后再进行确定！" << "10";
+    QTest::newRow("add") << "5"
+                         << ""
+                         << "15";
+    QTest::newRow("take all") << "-10"
+                              << ""
+                              << "0";
+    QTest::newRow("one too many") << "-11"
+                                  << "本次扣减积分大于积分总额，请重新输入！"
+                                  << "10";
+    QTest::newRow("nothing") << ""
+                             << "请输入积分后再进行确定！"
+                             << "10";
 }
 
 void TestMembers::points()
@@ -146,8 +174,9 @@ void TestMembers::points()
     QFETCH(QString, typed);
     QFETCH(QString, message);
     QFETCH(QString, jf);
-    QVERIFY(run(db(), "INSERT INTO T_Cust_Jf (IID, RegID, NDate, CustID, Jf, Rem, RcdName) VALUES "
-                      "(150, '1', '2026-12-01 11:00:00', 'C1', 6, '消费', '收银员')"));
+    QVERIFY(run(db(),
+                "INSERT INTO T_Cust_Jf (IID, RegID, NDate, CustID, Jf, Rem, RcdName) VALUES "
+                "(150, '1', '2026-12-01 11:00:00', 'C1', 6, '消费', '收银员')"));
     QCOMPARE(db().commit(), 0);
     QStringList history;
     const QString result = runIn<pos::w_pos_hyjf>("pos::w_pos_hyjf", rt::Value("C1"), [&](pos::w_pos_hyjf* w) {
@@ -186,11 +215,21 @@ void TestMembers::cardChange_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("card"); // of shop 1's C1 afterwards
-    QTest::newRow("a new number") << "8888" << "" << "8888";
-    QTest::newRow("another shop's number") << "777" << "" << "777";
-    QTest::newRow("taken in the shop") << "555" << "该卡号已被使用，请选择其他卡号！" << "C1";
-    QTest::newRow("nothing") << "" << "请您输入卡号后再确定！" << "C1";
-    QTest::newRow("letters refused by the mask") << "ab" << "请您输入卡号后再确定！" << "C1";
+    QTest::newRow("a new number") << "8888"
+                                  << ""
+                                  << "8888";
+    QTest::newRow("another shop's number") << "777"
+                                           << ""
+                                           << "777";
+    QTest::newRow("taken in the shop") << "555"
+                                       << "该卡号已被使用，请选择其他卡号！"
+                                       << "C1";
+    QTest::newRow("nothing") << ""
+                             << "请您输入卡号后再确定！"
+                             << "C1";
+    QTest::newRow("letters refused by the mask") << "ab"
+                                                 << "请您输入卡号后再确定！"
+                                                 << "C1";
 }
 
 void TestMembers::cardChange()
@@ -198,8 +237,9 @@ void TestMembers::cardChange()
     QFETCH(QString, typed);
     QFETCH(QString, message);
     QFETCH(QString, card);
-    QVERIFY(run(db(), "INSERT INTO T_Customer (IID, RegID, CustID, CustName) VALUES (150, '1', '555', '乙'), "
-                      "(250, '2', '777', '丙')"));
+    QVERIFY(run(db(),
+                "INSERT INTO T_Customer (IID, RegID, CustID, CustName) VALUES (150, '1', '555', '乙'), "
+                "(250, '2', '777', '丙')"));
     QCOMPARE(db().commit(), 0);
     const QString result = runIn<pos::w_pos_hk>("pos::w_pos_hk", rt::Value("C1"), [&](pos::w_pos_hk*) {
         type(typed);
@@ -238,15 +278,24 @@ void TestMembers::redemption_data()
 {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("result");
-    QTest::newRow("some") << "5" << "5";
-    QTest::newRow("the whole balance") << "10" << "10";
-    QTest::newRow("a fraction") << "3.7" << "3";
-    QTest::newRow("zero") << "0" << "";
-    QTest::newRow("empty") << "" << "";
-    QTest::newRow("letters") << "abc" << "";
-    QTest::newRow("negative") << "-3" << "";
-    QTest::newRow("above the balance") << "11" << "";
-    QTest::newRow("beyond 32 bits") << "4294967301" << "";
+    QTest::newRow("some") << "5"
+                          << "5";
+    QTest::newRow("the whole balance") << "10"
+                                       << "10";
+    QTest::newRow("a fraction") << "3.7"
+                                << "3";
+    QTest::newRow("zero") << "0"
+                          << "";
+    QTest::newRow("empty") << ""
+                           << "";
+    QTest::newRow("letters") << "abc"
+                             << "";
+    QTest::newRow("negative") << "-3"
+                              << "";
+    QTest::newRow("above the balance") << "11"
+                                       << "";
+    QTest::newRow("beyond 32 bits") << "4294967301"
+                                    << "";
 }
 
 void TestMembers::redemption()
