@@ -3,16 +3,15 @@
 // by the spreadsheet reader.
 
 #include "business/till/till_settings.h"
-#include "common/dwtoexcel.h"
 #include "pos/cash/cash_lists.h"
 #include "pos/cash/w_pos_accset.h"
 #include "pos/members/members.h"
 #include "pos/service/shop_data_service.h"
-#include "runtime/platform/workbook/workbook_reader.h"
 #include "runtime/ui/controls.h"
 #include "runtime/ui/controls_lists.h"
 #include "runtime/ui/datawindow.h"
 #include "tests/pos/cash_fixture.h"
+#include "tests/support/exported_rows.h"
 
 #include <QTemporaryDir>
 
@@ -32,26 +31,9 @@ QStringList column(rt::DataWindow* dw, const char* name)
     return out;
 }
 
-// Exports through the save dialog into path; the workbook's first rows.
 QStringList exported(Fixture& fx, const QString& path, const std::function<void()>& click)
 {
-    fx.dialogs->answerFileSave(path);
-    const auto previous = setExcelOpener([](const QString&) { return true; });
-    click();
-    setExcelOpener(previous);
-    rt::WorkbookReader book;
-    if (!book.open(path))
-        return {QStringLiteral("unread: ") + book.error()};
-    QStringList out;
-    for (int r = 1; r <= std::min(book.rowCount(), 4); ++r) {
-        QStringList cells;
-        for (int c = 1; c <= book.columnCount(); ++c)
-            cells << book.text(r, c);
-        while (!cells.isEmpty() && cells.last().isEmpty())
-            cells.removeLast();
-        out << cells.join(u'|');
-    }
-    return out;
+    return tarvo::test::exportedRows(*fx.dialogs, path, click);
 }
 
 } // namespace
