@@ -64,7 +64,8 @@ void w_pos_hk::cb_ok_clicked()
         return;
     }
     is_result = newId;
-    rt::messageBox(gs_msgtitle, QStringLiteral("会员换卡成功！"));
+    if (ib_tell_done)
+        rt::messageBox(gs_msgtitle, QStringLiteral("会员换卡成功！"));
     rt::close(this);
 }
 

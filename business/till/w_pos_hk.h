@@ -22,6 +22,8 @@ public:
     void cb_ok_clicked();
 
     QString is_result;
+    // Whether a completed change says so before the dialog closes.
+    bool ib_tell_done = true;
 
     rt::GroupBox* gb_1 = nullptr;
     rt::StaticText *st_1 = nullptr, *st_kh = nullptr, *st_zk = nullptr;

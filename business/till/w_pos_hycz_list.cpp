@@ -64,10 +64,12 @@ void w_pos_hycz_list::ue_refresh()
     dw_main->setFocus(Qt::OtherFocusReason);
 }
 
-QString w_pos_hycz_list::exportTitle2() const
+QString w_pos_hycz_list::exportTitle2() const { return exportTitle2(periodStart(), periodEnd()); }
+
+QString w_pos_hycz_list::exportTitle2(const QDateTime& start, const QDateTime& end)
 {
-    return QStringLiteral("时间：") + periodStart().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" - ")
-        + periodEnd().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")) + QStringLiteral(" 收银员：") + gs_username;
+    return QStringLiteral("时间：") + start.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" - ")
+        + end.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")) + QStringLiteral(" 收银员：") + gs_username;
 }
 
 void w_pos_hycz_list::cb_export_clicked() { exportGrid(QStringLiteral("会员充值记录"), exportTitle2()); }

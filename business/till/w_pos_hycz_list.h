@@ -21,6 +21,8 @@ public:
     void cb_export_clicked();
     // The export's second title line for the pickers as they stand.
     QString exportTitle2() const;
+    // That line for a period and the logged-in cashier.
+    static QString exportTitle2(const QDateTime& start, const QDateTime& end);
 
     rt::StaticText *st_1 = nullptr, *st_2 = nullptr, *st_4 = nullptr, *st_3 = nullptr;
     rt::SingleLineEdit *sle_kh = nullptr, *sle_jbr = nullptr;

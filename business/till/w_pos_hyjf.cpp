@@ -59,11 +59,17 @@ w_pos_hyjf::w_pos_hyjf()
 void w_pos_hyjf::open()
 {
     is_result.clear();
-    const QString card = bizcore::tillui::showMember(st_kh, st_name, st_jf, true);
-    dw_jf->setTransObject(rt::sqlca());
-    dw_jf->retrieve(rt::Value(card));
+    loadHistory(bizcore::tillui::showMember(st_kh, st_name, st_jf, true));
     em_cz->setFocus(Qt::OtherFocusReason);
 }
+
+void w_pos_hyjf::loadHistory(const QString& card)
+{
+    dw_jf->setTransObject(rt::sqlca());
+    dw_jf->retrieve(rt::Value(card));
+}
+
+QString w_pos_hyjf::failedText(int) const { return QStringLiteral("增加积分没有成功！"); }
 
 void w_pos_hyjf::cb_ok_clicked()
 {
@@ -84,8 +90,7 @@ void w_pos_hyjf::cb_ok_clicked()
         return;
     }
     if (r.outcome == O::Failed) {
-        rt::messageBox(gs_msgtitle, QStringLiteral("增加积分没有成功！") + (r.step == 2 ? r.error : QString()),
-                       rt::Icon::Exclamation);
+        rt::messageBox(gs_msgtitle, failedText(r.step) + (r.step == 2 ? r.error : QString()), rt::Icon::Exclamation);
         return;
     }
     is_result = card;

@@ -33,4 +33,10 @@ public:
     rt::SingleLineEdit* sle_rem = nullptr;
     rt::DataWindow* dw_jf = nullptr;
     rt::CommandButton *cb_ok = nullptr, *cb_close = nullptr;
+
+protected:
+    // The member's history into dw_jf.
+    virtual void loadHistory(const QString& card);
+    // What a failed step of the change says (1 the total, 2 the history row).
+    virtual QString failedText(int step) const;
 };

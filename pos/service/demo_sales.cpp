@@ -1,6 +1,7 @@
 #include "pos/service/demo_sales.h"
 
 #include "client/globals.h"
+#include "pos/cash/demo_cash.h"
 #include "pos/service/shop_data_service.h"
 #include "runtime/dw/datastore.h"
 #include "runtime/sql/transaction.h"
@@ -133,7 +134,7 @@ bool makeDemoSales(const QString& shop, QString* error)
     const qint16 year = gv_year, month = gv_month;
     gs_username = QStringLiteral("admin");
     QString why;
-    const bool ok = sellDay(shop, &why);
+    const bool ok = sellDay(shop, &why) && (shop != QLatin1String("1") || makeDemoCash(shop, &why));
     gv_regid = key;
     gs_username = user;
     gv_year = year;

@@ -90,6 +90,55 @@ struct SaleOutcome {
     QString billNo, showNo, custId;
 };
 
+// The cashier's open takings (rows no handover has closed yet: IsEndDay 0
+// or missing, on payments and top-ups alike), as the drawer holds them. The
+// sale cash Xj is already net of the change.
+struct Drawer {
+    bool ok = false;
+    QString error;                     // the database's text when !ok
+    rt::Decimal deposits, withdrawals; // withdrawals as a positive amount
+    rt::Decimal cash, topUps;
+
+    rt::Decimal total() const { return deposits - withdrawals + cash + topUps; }
+};
+
+// What a shift handover starts from: the user's last handover (none: a null
+// date and 0) and the cashier's drawer.
+struct ShiftFigures {
+    QDateTime preDate;
+    rt::Decimal preMoney;
+    Drawer drawer;
+
+    rt::Decimal total() const { return preMoney + drawer.total(); }
+    bool sameAs(const ShiftFigures& o) const;
+};
+
+// A mid-shift deposit (flag 1) or withdrawal (2) of the logged-in cashier;
+// amount positive.
+struct CashMovement {
+    int flag = 1;
+    rt::Decimal amount;
+    QString rem;
+    QDateTime now;
+};
+
+// A handover as the cashier confirms it over the figures the window shows.
+struct Handover {
+    ShiftFigures shown;
+    rt::Decimal submit; // cash handed in
+    QString account, rem, store;
+    QDateTime now;
+};
+
+struct CashOutcome {
+    enum Kind { Done, Refused, Changed, Failed };
+    Kind kind = Failed;
+    QString message; // to show unless Done
+    int step = 0;    // the step that failed
+    QString billNo;
+    ShiftFigures now; // Changed: the figures read under the lock
+};
+
 enum class PasswordCheck { Right, Wrong, Failed };
 
 class ShopDataService {
@@ -160,6 +209,26 @@ public:
 
     // "由于您的网络出现断闪，数据保存失败，请重试！" with the reason.
     static QString saveFailedText(const QString& reason);
+
+    // ---- the drawer, cash movements and the shift handover (cash_drawer.cpp)
+
+    // The cashier's drawer: one read of drawerTotals.
+    Drawer drawer(const QString& cashier) const;
+    // The user's last handover and the cashier's drawer.
+    ShiftFigures shiftFigures(const QString& userId, const QString& cashier) const;
+    // Stores a deposit or withdrawal of gs_username in one unit; a
+    // withdrawal above the drawer read inside the unit is refused.
+    CashOutcome recordCashMovement(const CashMovement& m) const;
+    // Closes gs_username's shift in one unit: the figures are read again
+    // under the lock and, when they differ from the shown ones, nothing is
+    // written (Changed, with the new ones). Else the hand-in row and its
+    // posting (cash handed in only), the handover row of gs_userid and the
+    // closing marks, all at one moment; a failed step leaves nothing.
+    CashOutcome closeShift(const Handover& h) const;
+    // The display names of the shop's users, in their order.
+    Rows cashiers() const;
+    // The top-ups a cashier recorded between two moments, newest first.
+    Rows cashierTopUps(const QDateTime& from, const QDateTime& to, const QString& cashier) const;
 };
 
 } // namespace pos

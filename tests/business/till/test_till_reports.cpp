@@ -1,13 +1,12 @@
 #include "business/till/w_pos_hycz_list.h"
 #include "business/till/w_pos_paylist.h"
 #include "business/till/w_pos_rpt.h"
-#include "common/dwtoexcel.h"
 #include "runtime/core/clock.h"
-#include "runtime/platform/workbook/workbook_reader.h"
 #include "runtime/ui/controls.h"
 #include "runtime/ui/controls_lists.h"
 #include "runtime/ui/datawindow.h"
 #include "tests/business/till/tilldlg_fixture.h"
+#include "tests/support/exported_rows.h"
 
 #include <QTemporaryDir>
 
@@ -74,23 +73,7 @@ QStringList listItems(rt::DropDownListBox* l)
 // Exports through the save dialog into dir; the workbook's first rows.
 QStringList exported(tilldlgtest::Till& till, const QString& path, const std::function<void()>& click)
 {
-    till.dialogs->answerFileSave(path);
-    const auto previous = setExcelOpener([](const QString&) { return true; });
-    click();
-    setExcelOpener(previous);
-    rt::WorkbookReader book;
-    if (!book.open(path))
-        return {QStringLiteral("unread: ") + book.error()};
-    QStringList out;
-    for (int r = 1; r <= std::min(book.rowCount(), 4); ++r) {
-        QStringList cells;
-        for (int c = 1; c <= book.columnCount(); ++c)
-            cells << book.text(r, c);
-        while (!cells.isEmpty() && cells.last().isEmpty())
-            cells.removeLast();
-        out << cells.join(u'|');
-    }
-    return out;
+    return tarvo::test::exportedRows(*till.dialogs, path, click);
 }
 
 } // namespace

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "business/till/till_report.h"
+
+namespace rt {
+class CommandButton;
+class DataWindow;
+class DropDownListBox;
+class StaticText;
+} // namespace rt
+
+namespace pos {
+
+// The mid-shift deposits ("1"), withdrawals (any other text) or both (""),
+// of every cashier of the shop in the period; open rows in blue.
+class w_pos_xjcr_list : public bizcore::TillReport {
+    Q_OBJECT
+    RT_USER_EVENTS(w_pos_xjcr_list, bizcore::TillReport)
+public:
+    w_pos_xjcr_list();
+
+    void open() override;
+    void ue_refresh();
+
+    QString is_payflag;
+    rt::StaticText *st_1 = nullptr, *st_2 = nullptr;
+    rt::CommandButton *cb_ok = nullptr, *cb_close = nullptr;
+};
+
+// The cashier's sale payments no handover has closed yet.
+class w_pos_case_list : public bizcore::TillReport {
+    Q_OBJECT
+    RT_USER_EVENTS(w_pos_case_list, bizcore::TillReport)
+public:
+    w_pos_case_list();
+
+    void open() override;
+    void ue_refresh();
+
+    rt::CommandButton *cb_ok = nullptr, *cb_export = nullptr, *cb_close = nullptr;
+};
+
+// The shop's handovers of a period, of one cashier or all, and the takings
+// the chosen one closed, to print or export.
+class w_pos_accend_rpt : public bizcore::TillReport {
+    Q_OBJECT
+    RT_USER_EVENTS(w_pos_accend_rpt, bizcore::TillReport)
+public:
+    w_pos_accend_rpt();
+
+    void open() override;
+    void ue_refresh();
+    // The handover of a row of dw_main into dw_det.
+    void chooseHandover(int row);
+    void st_print_clicked();
+    void st_export_clicked();
+
+    rt::StaticText *st_1 = nullptr, *st_2 = nullptr, *st_4 = nullptr, *st_refresh = nullptr, *st_print = nullptr,
+                   *st_export = nullptr;
+    rt::DropDownListBox* ddlb_ywy = nullptr;
+    rt::DataWindow* dw_det = nullptr;
+};
+
+} // namespace pos

@@ -1,0 +1,55 @@
+// The chain demo's drawer, made as the console makes it (each shop as its
+// own login): shop 1's cashier has one closed shift whose handover counted
+// every row it closed, and one open shift; shop 2 has no drawer rows.
+
+#include "pos/service/shop_data_service.h"
+#include "tests/pos/pos_fixture.h"
+#include "tests/support/chain_database.h"
+
+extern "C" int tarvo_console_chain_demo_sales(const char* connect, const char* shop, char* error, int size);
+
+using namespace postest;
+
+class TestCashDemo : public QObject {
+    Q_OBJECT
+
+private slots:
+    void shiftsOfTheDemo();
+};
+
+void TestCashDemo::shiftsOfTheDemo()
+{
+    QVERIFY(tmpltest::loadLibraries());
+    tarvo::test::ProgramFolder folder;
+    gs_path = folder.path();
+    tarvo::test::ChainDatabase chain;
+    QString why;
+    QVERIFY2(chain.create(true, &why), qPrintable(why));
+    for (const char* shop : {"1", "2"}) {
+        char error[2048] = {0};
+        QVERIFY2(tarvo_console_chain_demo_sales(chain.shopParm(QString::fromLatin1(shop)).toUtf8().constData(), shop,
+                                                error, int(sizeof error)),
+                 error);
+    }
+    rt::Transaction t;
+    QCOMPARE(t.connect(chain.ownerParm()), 0);
+    // The handover's total is what the rows it closed add up to, the
+    // balance it carried included in none of them (the first handover).
+    QCOMPARE(rows(t,
+                  "SELECT u.RegID, u.NDate, u.TotalMoney, u.SubmitMoney, u.Balance, "
+                  "(SELECT SUM(Xj) FROM T_BillOutPay p WHERE p.RegID = u.RegID AND p.EndDayTime = u.NDate "
+                  "AND p.PayFlag <> 3) + (SELECT SUM(CzMoney) FROM T_Recharge r WHERE r.RegID = u.RegID "
+                  "AND r.EndDayTime = u.NDate) FROM T_UserAccount u"),
+             QStringLiteral("1|2026-03-02 18:00:00|897|697|200|897"));
+    // The open shift: a deposit and a top-up of the next day.
+    QCOMPARE(rows(t,
+                  "SELECT (SELECT COUNT(*) FROM T_BillOutPay WHERE RegID = '1' AND IsEndDay = 0), "
+                  "(SELECT COUNT(*) FROM T_Recharge WHERE RegID = '1' AND IsEndDay = 0), "
+                  "(SELECT COUNT(*) FROM T_Cust_Jf WHERE RegID = '1'), "
+                  "(SELECT COUNT(*) FROM T_BillOutPay WHERE RegID = '2' AND PayFlag <> 0)"),
+             QStringLiteral("1|1|1|0"));
+    gs_path.clear();
+}
+
+QTEST_MAIN(TestCashDemo)
+#include "test_cash_demo.moc"

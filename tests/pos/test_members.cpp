@@ -1,0 +1,319 @@
+// The networked till's member services on the shop fixture: shop 1's member
+// C1 holds 100 on the card and 10 points; shop 2 has a C1 of its own that
+// must never change.
+
+#include "business/till/dialog_parts.h"
+#include "business/till/member_account.h"
+#include "pos/members/members.h"
+#include "pos/service/shop_data_service.h"
+#include "runtime/app/message.h"
+#include "runtime/ui/controls.h"
+#include "runtime/ui/datawindow.h"
+#include "runtime/ui/maskededit.h"
+#include "tests/pos/cash_fixture.h"
+
+using namespace postest;
+
+namespace {
+
+const QDateTime kNow(QDate(2026, 12, 2), QTime(10, 5, 0));
+
+QString member(rt::Transaction& t, const char* reg = "1")
+{
+    return rows(t, "SELECT CustID, CardMoney, Jf FROM T_Customer WHERE RegID = ? ORDER BY IID",
+                {QString::fromLatin1(reg)});
+}
+
+} // namespace
+
+class TestMembers : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        QVERIFY(cashSetUp(fx));
+        clock = std::make_unique<rt::FixedClock>(kNow);
+    }
+    void cleanup()
+    {
+        clock.reset();
+        fx.tearDown();
+    }
+
+    void topUp_data();
+    void topUp();
+    void twoTillsTopOneMemberUp();
+    void points_data();
+    void points();
+    void pointsTotalFails();
+    void cardChange_data();
+    void cardChange();
+    void cardChangeFailsAtTheFourthTable();
+    void redemption_data();
+    void redemption();
+
+private:
+    Fixture fx;
+    std::unique_ptr<rt::FixedClock> clock;
+};
+
+void TestMembers::topUp_data()
+{
+    QTest::addColumn<QString>("cz");
+    QTest::addColumn<QString>("zs");
+    QTest::addColumn<QString>("rem");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("stored"); // PreMoney, CzMoney, ZsMoney, YeMoney, Rem, RcdMan, IsEndDay, NDate
+    const QString fifty = QString(25, u'生') + QString(25, u'x');
+    QTest::newRow("with a bonus") << "100"
+                                  << "20"
+                                  << " 生日 "
+                                  << ""
+                                  << "100|100|20|220|生日|收银员|0|2026-12-02 10:05:00";
+    QTest::newRow("bonus only") << ""
+                                << "30"
+                                << "生日"
+                                << ""
+                                << "100|0|30|130|生日|收银员|0|2026-12-02 10:05:00";
+    QTest::newRow("a remark of 50") << "1"
+                                    << "" << fifty << ""
+                                    << "100|1|0|101|" + fifty + "|收银员|0|2026-12-02 10:05:00";
+    QTest::newRow("a remark of 51") << "1"
+                                    << "" << fifty + "y"
+                                    << "备注不能超过50个字符！"
+                                    << "";
+    QTest::newRow("nothing") << ""
+                             << ""
+                             << "生日"
+                             << "请输入充值金额后再进行充值！"
+                             << "";
+    QTest::newRow("letters and signs") << "-a.b"
+                                       << ""
+                                       << "生日"
+                                       << "请输入充值金额后再进行充值！"
+                                       << "";
+}
+
+void TestMembers::topUp()
+{
+    QFETCH(QString, cz);
+    QFETCH(QString, zs);
+    QFETCH(QString, rem);
+    QFETCH(QString, message);
+    QFETCH(QString, stored);
+    QString shown;
+    const QString result = runIn<pos::w_pos_hycz>("pos::w_pos_hycz", rt::Value("C1"), [&](pos::w_pos_hycz* w) {
+        shown = w->st_name->text() + u'|' + w->st_money->text();
+        type(cz);
+        press(Qt::Key_Return);
+        type(zs);
+        press(Qt::Key_Return);
+        type(rem);
+        press(Qt::Key_Return);
+        if (QTest::currentDataTag() == QLatin1String("with a bonus"))
+            w->grab().save(QStringLiteral(TARVO_SOURCE_DIR "/docs/screens/w_pos_hycz.png"));
+        w->cb_ok->triggerClicked();
+    });
+    QCOMPARE(shown, QStringLiteral("S1会员|100"));
+    QCOMPARE(fx.dialogs->messages().texts(), message.isEmpty() ? QStringList{} : QStringList{message});
+    auto t = fx.other();
+    QCOMPARE(rows(*t,
+                  "SELECT PreMoney, CzMoney, ZsMoney, YeMoney, Rem, RcdMan, IsEndDay, NDate FROM T_Recharge "
+                  "WHERE RegID = '1' AND IID > 200"),
+             stored);
+    QCOMPARE(result, stored.isEmpty() ? QString() : QStringLiteral("C1"));
+    QCOMPARE(member(*t, "2"), QStringLiteral("C1|100|10"));
+}
+
+// The window showed 100; another till put 50 on the card meanwhile. Both
+// are counted, and the row says what the card held just before.
+void TestMembers::twoTillsTopOneMemberUp()
+{
+    runIn<pos::w_pos_hycz>("pos::w_pos_hycz", rt::Value("C1"), [&](pos::w_pos_hycz* w) {
+        {
+            auto t = fx.other();
+            QCOMPARE(int(bizcore::MemberAccount::topUp(*t, "C1", "S1会员", rt::Decimal(50), rt::Decimal(0), "",
+                                                       "收银员乙", 1)
+                             .outcome),
+                     int(bizcore::MemberAccount::Outcome::Done));
+        }
+        type("100");
+        w->cb_ok->triggerClicked();
+    });
+    auto t = fx.other();
+    QCOMPARE(member(*t), QStringLiteral("C1|250|10"));
+    QCOMPARE(rows(*t,
+                  "SELECT PreMoney, CzMoney, YeMoney, RcdMan FROM T_Recharge WHERE RegID = '1' AND IID > 200 "
+                  "ORDER BY IID"),
+             QStringLiteral("100|50|150|收银员乙\n150|100|250|收银员"));
+    QCOMPARE(pos::ShopDataService().drawer(QStringLiteral("收银员")).topUps, rt::Decimal(150));
+}
+
+void TestMembers::points_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("jf");
+    QTest::newRow("add") << "5"
+                         << ""
+                         << "15";
+    QTest::newRow("take all") << "-10"
+                              << ""
+                              << "0";
+    QTest::newRow("one too many") << "-11"
+                                  << "本次扣减积分大于积分总额，请重新输入！"
+                                  << "10";
+    QTest::newRow("nothing") << ""
+                             << "请输入积分后再进行确定！"
+                             << "10";
+}
+
+void TestMembers::points()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, message);
+    QFETCH(QString, jf);
+    QVERIFY(run(db(),
+                "INSERT INTO T_Cust_Jf (IID, RegID, NDate, CustID, Jf, Rem, RcdName) VALUES "
+                "(150, '1', '2026-12-01 11:00:00', 'C1', 6, '消费', '收银员')"));
+    QCOMPARE(db().commit(), 0);
+    QStringList history;
+    const QString result = runIn<pos::w_pos_hyjf>("pos::w_pos_hyjf", rt::Value("C1"), [&](pos::w_pos_hyjf* w) {
+        for (int r = 1; r <= w->dw_jf->rowCount(); ++r)
+            history << w->dw_jf->getItemString(r, "rem");
+        type(typed);
+        press(Qt::Key_Return);
+        type("x");
+        w->cb_ok->triggerClicked();
+    });
+    QCOMPARE(history, (QStringList{"消费", "S1"}));
+    QCOMPARE(fx.dialogs->messages().texts(), message.isEmpty() ? QStringList{} : QStringList{message});
+    QCOMPARE(result, message.isEmpty() ? QStringLiteral("C1") : QString());
+    auto t = fx.other();
+    QCOMPARE(rows(*t, "SELECT Jf FROM T_Customer WHERE RegID = '1'"), jf);
+    QCOMPARE(rows(*t, "SELECT Jf, Rem, RcdName FROM T_Cust_Jf WHERE RegID = '1' AND IID > 200"),
+             message.isEmpty() ? typed + "|x|收银员" : QString());
+}
+
+void TestMembers::pointsTotalFails()
+{
+    QVERIFY(tarvo::test::refuseChanges(db(), "refuse_jf", "BEFORE UPDATE ON T_Customer", "拒绝"));
+    QCOMPARE(db().commit(), 0);
+    runIn<pos::w_pos_hyjf>("pos::w_pos_hyjf", rt::Value("C1"), [&](pos::w_pos_hyjf* w) {
+        type("5");
+        w->cb_ok->triggerClicked();
+    });
+    QCOMPARE(fx.dialogs->messages().texts(), QStringList{"充值没有成功，请重试1！"});
+    auto t = fx.other();
+    QCOMPARE(member(*t), QStringLiteral("C1|100|10"));
+}
+
+// Shop 1 holds a second member 555; shop 2 holds a member 777.
+void TestMembers::cardChange_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("card"); // of shop 1's C1 afterwards
+    QTest::newRow("a new number") << "8888"
+                                  << ""
+                                  << "8888";
+    QTest::newRow("another shop's number") << "777"
+                                           << ""
+                                           << "777";
+    QTest::newRow("taken in the shop") << "555"
+                                       << "该卡号已被使用，请选择其他卡号！"
+                                       << "C1";
+    QTest::newRow("nothing") << ""
+                             << "请您输入卡号后再确定！"
+                             << "C1";
+    QTest::newRow("letters refused by the mask") << "ab"
+                                                 << "请您输入卡号后再确定！"
+                                                 << "C1";
+}
+
+void TestMembers::cardChange()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, message);
+    QFETCH(QString, card);
+    QVERIFY(run(db(),
+                "INSERT INTO T_Customer (IID, RegID, CustID, CustName) VALUES (150, '1', '555', '乙'), "
+                "(250, '2', '777', '丙')"));
+    QCOMPARE(db().commit(), 0);
+    const QString result = runIn<pos::w_pos_hk>("pos::w_pos_hk", rt::Value("C1"), [&](pos::w_pos_hk*) {
+        type(typed);
+        press(Qt::Key_Return);
+        QCOMPARE(focusName(), QStringLiteral("cb_ok"));
+        press(Qt::Key_Space);
+    });
+    QCOMPARE(fx.dialogs->messages().texts(), message.isEmpty() ? QStringList{} : QStringList{message});
+    QCOMPARE(result, message.isEmpty() ? card : QString());
+    auto t = fx.other();
+    for (const char* table : {"T_Customer", "T_Bill", "T_BillOutPay", "T_Recharge", "T_Cust_Jf"}) {
+        const QString sql = QStringLiteral("SELECT COUNT(*) FROM %1 WHERE RegID = ? AND CustID = ?").arg(table);
+        QCOMPARE(rows(*t, sql, {"1", card}), QStringLiteral("1"));
+        QCOMPARE(rows(*t, sql, {"2", "C1"}), QStringLiteral("1"));
+    }
+}
+
+// The fourth table refuses: the member and every history stay as they were.
+void TestMembers::cardChangeFailsAtTheFourthTable()
+{
+    QVERIFY(tarvo::test::refuseChanges(db(), "refuse_card", "BEFORE UPDATE ON T_BillOutPay", "拒绝"));
+    QCOMPARE(db().commit(), 0);
+    const QString before = shopState(db(), "1") + rows(db(), "SELECT CustID FROM T_Recharge ORDER BY IID");
+    const QString result = runIn<pos::w_pos_hk>("pos::w_pos_hk", rt::Value("C1"), [&](pos::w_pos_hk* w) {
+        type("8888");
+        w->cb_ok->triggerClicked();
+    });
+    QCOMPARE(result, QString());
+    QCOMPARE(fx.dialogs->messages().texts().size(), 1);
+    QVERIFY(fx.dialogs->messages().texts().first().startsWith(QStringLiteral("换卡没有成功，请重试4！")));
+    auto t = fx.other();
+    QCOMPARE(shopState(*t, "1") + rows(*t, "SELECT CustID FROM T_Recharge ORDER BY IID"), before);
+}
+
+void TestMembers::redemption_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("result");
+    QTest::newRow("some") << "5"
+                          << "5";
+    QTest::newRow("the whole balance") << "10"
+                                       << "10";
+    QTest::newRow("a fraction") << "3.7"
+                                << "3";
+    QTest::newRow("zero") << "0"
+                          << "";
+    QTest::newRow("empty") << ""
+                           << "";
+    QTest::newRow("letters") << "abc"
+                             << "";
+    QTest::newRow("negative") << "-3"
+                              << "";
+    QTest::newRow("above the balance") << "11"
+                                       << "";
+    QTest::newRow("beyond 32 bits") << "4294967301"
+                                    << "";
+}
+
+void TestMembers::redemption()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, result);
+    QString shown;
+    const QString answer = runIn<pos::w_pos_jfdh>("pos::w_pos_jfdh", rt::Value("10"), [&](pos::w_pos_jfdh* w) {
+        shown = w->st_jfye->text();
+        type(typed);
+        press(Qt::Key_Return);
+        press(Qt::Key_Return);
+    });
+    QCOMPARE(shown, QStringLiteral("10"));
+    QCOMPARE(answer, result.isEmpty() ? QStringLiteral("0") : result);
+    QCOMPARE(bizcore::lastDialogResult()->cancelled, result.isEmpty());
+    QCOMPARE(fx.dialogs->messages().texts(), result.isEmpty() ? QStringList{"请输入积分以后再确定！"} : QStringList{});
+}
+
+QTEST_MAIN(TestMembers)
+#include "test_members.moc"
