@@ -73,9 +73,6 @@ QString chainSchema(const QString& schemaSql)
     static const QRegularExpression textKey(
         QStringLiteral("^(\\s*(\\w+)\\s+VARCHAR\\(\\d+\\)\\s+COLLATE\\s+NOCASE\\s+NOT\\s+NULL)\\s+PRIMARY\\s+KEY\\b"),
         QRegularExpression::MultilineOption | QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression index(
-        QStringLiteral("^(CREATE\\s+(?:UNIQUE\\s+)?INDEX\\s+\\w+\\s+ON\\s+\\w+\\s*\\()"),
-        QRegularExpression::MultilineOption | QRegularExpression::CaseInsensitiveOption);
     QString out;
     qsizetype at = 0;
     for (QRegularExpressionMatchIterator it = table.globalMatch(schemaSql); it.hasNext();) {
@@ -97,8 +94,16 @@ QString chainSchema(const QString& schemaSql)
         at = m.capturedEnd(1);
     }
     out += schemaSql.mid(at);
-    out.replace(index, QStringLiteral("\\1RegID, "));
-    return out;
+    return chainIndexes(out);
+}
+
+QString chainIndexes(const QString& sql)
+{
+    static const QRegularExpression index(
+        QStringLiteral("^(CREATE\\s+(?:UNIQUE\\s+)?INDEX\\s+\\w+\\s+ON\\s+\\w+\\s*\\()(?!\\s*RegID\\s*[,)])"),
+        QRegularExpression::MultilineOption | QRegularExpression::CaseInsensitiveOption);
+    QString out = sql;
+    return out.replace(index, QStringLiteral("\\1RegID, "));
 }
 
 bool createDatabase(const QString& file, const QStringList& scriptFiles, QString* error, bool chain)
