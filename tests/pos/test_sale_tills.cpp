@@ -12,6 +12,7 @@
 #include "business/stock/reorganise.h"
 #include "tests/pos/sale_fixture.h"
 #include "tests/support/chain_database.h"
+#include "tests/support/child_process.h"
 
 #include <QElapsedTimer>
 #include <QProcess>
@@ -155,15 +156,7 @@ private slots:
 private:
     QProcess* child(const QString& mode, const QString& parm, const QStringList& args)
     {
-        auto* p = new QProcess(this);
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("TARVO_SHOP_CHILD"), mode);
-        env.insert(QStringLiteral("TARVO_SHOP_DB"), parm);
-        env.insert(QStringLiteral("TARVO_SHOP_ARGS"), args.join(QLatin1Char(' ')));
-        p->setProcessEnvironment(env);
-        p->setProcessChannelMode(QProcess::SeparateChannels);
-        p->start(QCoreApplication::applicationFilePath(), {});
-        return p;
+        return tarvo::test::startChild(this, QStringLiteral("TARVO_SHOP"), {mode, parm, args});
     }
     // Stock of the shop-front stores by shop and address.
     QString stock()
@@ -283,11 +276,7 @@ void TestSaleTills::killedTill()
         QVERIFY2(ready.startsWith("ready "), ready.constData());
         const QString backend = QString::fromLatin1(ready.mid(6));
         const int delayUs = int(rng.bounded(quint32(saleUs * 12 / 10 + 1)));
-        p->write("go\n");
-        p->waitForBytesWritten(1000);
-        QThread::usleep(delayUs);
-        ::kill(pid_t(p->processId()), SIGKILL);
-        QVERIFY(p->waitForFinished(60000));
+        QVERIFY(tarvo::test::killAfterGo(p, delayUs));
         delete p;
         // The next till starts while this one's sale is looked at.
         if (k + 1 < moments)
@@ -417,14 +406,12 @@ void TestSaleTills::twoTillsInEachOfTwoShops()
 
 int main(int argc, char** argv)
 {
-    const QString mode = qEnvironmentVariable("TARVO_SHOP_CHILD");
-    if (!mode.isEmpty()) {
+    if (const std::optional<tarvo::test::ChildCall> c = tarvo::test::childCall(QStringLiteral("TARVO_SHOP"))) {
         QCoreApplication app(argc, argv);
-        const QString parm = qEnvironmentVariable("TARVO_SHOP_DB");
-        const QStringList a = qEnvironmentVariable("TARVO_SHOP_ARGS").split(QLatin1Char(' '));
-        if (mode == QLatin1String("sell"))
-            return sellFor(parm, a.value(0).toInt(), a.value(1).toInt(), a.value(2));
-        return sellOnce(parm, a.value(0).toInt(), a.value(1));
+        const QStringList& a = c->args;
+        if (c->mode == QLatin1String("sell"))
+            return sellFor(c->db, a.value(0).toInt(), a.value(1).toInt(), a.value(2));
+        return sellOnce(c->db, a.value(0).toInt(), a.value(1));
     }
     QApplication app(argc, argv);
     TestSaleTills test;
