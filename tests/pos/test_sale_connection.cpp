@@ -282,8 +282,11 @@ void TestSaleConnection::commitAnswerLostOnTheWay()
 {
     const QString parm = tarvo::test::databaseParm(fx.dbPath());
     const QRegularExpression server(QStringLiteral("Server=([^;']*)")), port(QStringLiteral("Port=([^;']*)"));
+    const QString socketFolder = server.match(parm).captured(1);
+    if (!socketFolder.startsWith(QLatin1Char('/')))
+        QSKIP("the link stands in for the server's socket, and this server is reached over TCP");
     LossyLink link;
-    QVERIFY(link.start(server.match(parm).captured(1), port.match(parm).captured(1)));
+    QVERIFY(link.start(socketFolder, port.match(parm).captured(1)));
     QString viaLink = parm;
     viaLink.replace(server, QStringLiteral("Server=") + link.folder());
     db().disconnect();

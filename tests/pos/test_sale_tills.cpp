@@ -21,7 +21,6 @@
 
 #include <libpq-fe.h>
 
-#include <csignal>
 #include <cstdio>
 
 using namespace postest;

@@ -20,9 +20,7 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QRandomGenerator>
-#include <QThread>
 
-#include <csignal>
 
 using rt::Value;
 using stocktest::rows;
