@@ -17,6 +17,15 @@ using rt::Value;
 
 namespace {
 Decimal d(const char* text) { return *Decimal::parse(QString::fromLatin1(text)); }
+
+// Stores shop 1's cashier's password as a case names it ("hash:" + a
+// password for its hash, else as it stands) and leaves in stored what went in.
+bool storeCashierPassword(QString& stored)
+{
+    if (stored.startsWith(QStringLiteral("hash:")))
+        stored = rt::hashPassword(stored.mid(5));
+    return run(db(), "UPDATE T_User SET Pwd = ? WHERE RegID = '1' AND LoginID = 'c1'", {stored});
+}
 } // namespace
 
 class TestShopDataService : public QObject {
@@ -288,9 +297,7 @@ void TestShopDataService::cashierPassword()
     QFETCH(QString, typed);
     QFETCH(int, expect);
     QFETCH(bool, rehashed);
-    if (stored.startsWith(QStringLiteral("hash:")))
-        stored = rt::hashPassword(stored.mid(5));
-    QVERIFY(run(db(), "UPDATE T_User SET Pwd = ? WHERE RegID = '1' AND LoginID = 'c1'", {stored}));
+    QVERIFY(storeCashierPassword(stored));
     QCOMPARE(db().commit(), 0);
     const QString theirs = rows(*fx.other(), "SELECT Pwd FROM T_User WHERE RegID = '2'");
     QString why;
@@ -330,10 +337,8 @@ void TestShopDataService::cashierPasswordReadsOneRow()
     QFETCH(QString, stored);
     QFETCH(QString, typed);
     QFETCH(QStringList, statements);
-    if (stored.startsWith(QStringLiteral("hash:")))
-        stored = rt::hashPassword(stored.mid(5));
+    QVERIFY(storeCashierPassword(stored));
     // Cashiers enough that a read of more than one row shows.
-    QVERIFY(run(db(), "UPDATE T_User SET Pwd = ? WHERE RegID = '1' AND LoginID = 'c1'", {stored}));
     for (const char* login : {"c2", "c3"})
         QVERIFY(run(db(), "INSERT INTO T_User (IID, RegID, LoginID, UserName, Pwd) VALUES (?, '1', ?, ?, 'x')",
                     {QString::fromLatin1(login).mid(1), QString::fromLatin1(login), QString::fromLatin1(login)}));
