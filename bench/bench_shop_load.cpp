@@ -18,6 +18,7 @@
 #include "runtime/sql/data_source.h"
 #include "runtime/sql/transaction.h"
 
+#include "bench/bench_chain.h"
 #include "bench/bench_db.h"
 
 #include <QCoreApplication>
@@ -36,52 +37,11 @@
 namespace {
 
 constexpr int kLines = 30;
-constexpr int kStock = 1000000;
 
 rt::DataSource server(const QString& database) { return benchdb::benchServer(database); }
 
-QString parm(const rt::DataSource& s)
-{
-    return QStringLiteral("ConnectString='Driver=PostgreSQL;Server=%1;Port=%2;Database=%3;UID=%4'")
-        .arg(s.host, s.port, s.database, s.user);
-}
-
-// Shops 1..shops, each signing in with its own login (its units of work
-// lock its own row) and holding 30 products in stock in its store.
-bool makeChain(const rt::DataSource& s, int shops, QString* why)
-{
-    const rt::ServerLogin owner{s.database, rt::generatePassword()};
-    const rt::ServerLogin office{rt::chainOfficeLogin(s.database), rt::generatePassword()};
-    if (!rt::createServerDatabase(s, rt::databaseScripts(benchdb::sourceDb(), false, true), why, &owner, true)
-        || !rt::secureChainDatabase(s, owner, office, why))
-        return false;
-    for (int shop = 1; shop <= shops; ++shop)
-        if (!rt::addChainShop(s, QString::number(shop),
-                              {rt::chainShopLogin(s.database, QString::number(shop)), rt::generatePassword()}, why))
-            return false;
-    rt::DataSource asOwner = s;
-    asOwner.user = owner.user;
-    rt::Transaction t;
-    if (t.connect(parm(asOwner)) != 0) {
-        *why = t.sqlErrText();
-        return false;
-    }
-    const bool ok =
-        t.execute(QStringLiteral("INSERT INTO T_Product (RegID, ProductID, ProductName, Unit, InPrice, Price) "
-                                 "SELECT CAST(s AS TEXT), 'P' || i, '商品' || i, '个', 1.5, 2.5 "
-                                 "FROM generate_series(1, ?) s, generate_series(1, ?) i"),
-                  {shops, kLines})
-            == 0
-        && t.execute(QStringLiteral("INSERT INTO T_Store (RegID, Ck, PID, PName, Ys, Size, Ph, InPrice, Price, Amount) "
-                                    "SELECT CAST(s AS TEXT), '门店', 'P' || i, '商品' || i, '', '', '', 1.5, 2.5, ? "
-                                    "FROM generate_series(1, ?) s, generate_series(1, ?) i"),
-                     {kStock, shops, kLines})
-            == 0
-        && t.commit() == 0;
-    if (!ok)
-        *why = t.sqlErrText();
-    return ok;
-}
+using benchchain::kStock;
+using benchchain::parm;
 
 // A bare statement's result: false (and the server's text on stderr) when it failed.
 bool done(PGresult* r, PGconn* c)
@@ -98,8 +58,7 @@ bool done(PGresult* r, PGconn* c)
 // milliseconds, one a line.
 int till(const QString& database, int shop, int seconds, bool bare)
 {
-    rt::DataSource s = server(database);
-    s.user = rt::chainShopLogin(database, QString::number(shop));
+    const rt::DataSource s = benchchain::asShop(server(database), shop);
     std::vector<double> ms;
     QElapsedTimer clock;
     clock.start();
@@ -263,7 +222,7 @@ int main(int argc, char** argv)
     const QString database = QStringLiteral("bench_load_%1").arg(QCoreApplication::applicationPid());
     const rt::DataSource s = server(database);
     QString why;
-    if (!makeChain(s, shops, &why)) {
+    if (!benchchain::makeChain(s, shops, kLines, &why)) {
         std::fprintf(stderr, "%s\n", qPrintable(why));
         return 2;
     }
@@ -271,10 +230,8 @@ int main(int argc, char** argv)
     const Run bare = runTills(database, tills, shops, seconds, true);
 
     // Every sale once; each shop's stock is its sales.
-    rt::DataSource asOwner = s;
-    asOwner.user = database;
     rt::Transaction t;
-    t.connect(parm(asOwner));
+    t.connect(parm(benchchain::asOwner(s)));
     rt::RowSet twice, stock;
     t.select(QStringLiteral("SELECT RegID, BillNO FROM T_Bill WHERE BillNO NOT LIKE ? GROUP BY RegID, BillNO "
                             "HAVING COUNT(*) > 1"),
@@ -300,7 +257,6 @@ int main(int argc, char** argv)
     std::printf("every sale once: %s (%lld stored, %d numbers twice); stock equal to sales: %s\n", once ? "yes" : "NO",
                 stored, twice.rowCount(), stockOk ? "yes" : "NO");
     t.disconnect();
-    rt::dropServerDatabase(s, database);
-    rt::dropChainRoles(s, &why);
+    benchchain::dropChain(s);
     return service.ok && bare.ok && once && stockOk ? 0 : 1;
 }

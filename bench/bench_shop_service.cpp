@@ -4,9 +4,12 @@
 //
 // Goals: a 30-line sale through saveSale (number within the shop, head,
 // lines, payment row, stock of each line's address, customer totals, one
-// unit of work) takes at most 1.5x the bare work; the session's product
-// cache of the shop's 50,000 products (of 100,000 in two shops) fills in at
-// most 1.5x retrieving the same rows by bare libpq.
+// unit of work) takes at most 1.5x the bare work, and no more than 1.2x with
+// 1,000,000 lines stored in each of two shops than with 10,000 (the
+// argument: stored lines a shop); the session's product cache of the shop's
+// 50,000 products (of 100,000 in two shops) fills in at most 1.5x
+// retrieving the same rows by bare libpq. Everything runs as shop 1's own
+// login, row-level security on.
 //
 // Needs a server: TARVO_BENCH_PG="host=… port=… user=…" (scripts/start-postgres
 // prints one). Without it the cases are skipped with a message.
@@ -21,6 +24,7 @@
 #include "runtime/sql/pg_support.h"
 #include "runtime/sql/transaction.h"
 
+#include "bench/bench_chain.h"
 #include "bench/bench_db.h"
 #include "bench/bench_same_rows.h"
 
@@ -30,6 +34,8 @@
 #include <benchmark/benchmark.h>
 #include <libpq-fe.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -53,39 +59,92 @@ bool loadLibraries()
     return true;
 }
 
-// A chain's database with shop "1": 30 products, each with stock in its store.
+// A chain's database of shops 1 and 2 with the sale's 30 products in stock
+// and 50,000 products each; what shop 1's login connects with.
 QString serverParm()
 {
     static const QString parm = [] {
         const rt::DataSource s = server();
         QString error;
-        if (!loadLibraries()
-            || !rt::createServerDatabase(s, rt::databaseScripts(benchdb::sourceDb(), false, true), &error, nullptr,
-                                         true))
+        if (!loadLibraries() || !benchchain::makeChain(s, 2, kSaleLines, &error)) {
+            std::fprintf(stderr, "%s\n", qPrintable(error));
             return QString();
-        const QString p = QStringLiteral("ConnectString='Driver=PostgreSQL;Server=%1;Port=%2;Database=%3;UID=%4'")
-                              .arg(s.host, s.port, s.database, s.user);
-        rt::Transaction& t = rt::sqlca();
-        t.connect(p);
-        t.execute(QStringLiteral("INSERT INTO T_ShopLogin (RegID, LoginName) VALUES ('1', '')"));
-        t.execute(QStringLiteral("INSERT INTO T_Product (IID, RegID, ProductID, ProductName, Unit, InPrice, Price) "
-                                 "SELECT i, '1', 'P' || i, '商品' || i, '个', 1.5, 2.5 FROM generate_series(1, ?) i"),
-                  {kSaleLines});
-        t.execute(QStringLiteral("INSERT INTO T_Store (IID, RegID, Ck, PID, PName, Ys, Size, Ph, InPrice, Price, "
-                                 "Amount) SELECT i, '1', '门店', 'P' || i, '商品' || i, '', '', '', 1.5, 2.5, "
-                                 "1000000 FROM generate_series(1, ?) i"),
-                  {kSaleLines});
-        // The shop's products beyond the sale's, and as many of another shop.
-        for (const char* shop : {"1", "2"})
-            t.execute(QStringLiteral("INSERT INTO T_Product (IID, RegID, ProductID, ProductName, Spell, GG, Unit, "
-                                     "InPrice, Price) SELECT ? + i, ?, 'Q' || i, '商品' || i, 'sp' || i, "
-                                     "(i % 90) || 'mm', '个', 1.5, 2.5 FROM generate_series(1, ?) i"),
-                      {shop[0] == '1' ? 100000 : 200000, QString::fromLatin1(shop),
-                       shop[0] == '1' ? kProducts - kSaleLines : kProducts});
-        t.commit();
-        return p;
+        }
+        rt::Transaction t;
+        t.connect(benchchain::parm(benchchain::asOwner(s)));
+        const bool ok = t.execute(QStringLiteral("INSERT INTO T_Product (RegID, ProductID, ProductName, Spell, GG, "
+                                                 "Unit, InPrice, Price) SELECT CAST(s AS TEXT), 'Q' || i, '商品' || i, "
+                                                 "'sp' || i, (i % 90) || 'mm', '个', 1.5, 2.5 FROM generate_series(1, "
+                                                 "2) s, generate_series(1, ?) i"),
+                                  {kProducts - kSaleLines})
+                == 0
+            && t.commit() == 0;
+        if (!ok) {
+            std::fprintf(stderr, "%s\n", qPrintable(t.sqlErrText()));
+            return QString();
+        }
+        return benchchain::parm(benchchain::asShop(s, 1));
     }();
     return parm;
+}
+
+// Walk-ins' 30-line sales of earlier days stored in each of the two shops
+// until each holds lines; the new ones get keys of the chain's sequences.
+// False with the server's text on stderr.
+bool storedLines(qint64 lines)
+{
+    static qint64 heads = 0; // each shop's so far
+    const qint64 wanted = (lines + kSaleLines - 1) / kSaleLines;
+    if (wanted <= heads)
+        return true;
+    rt::Transaction t;
+    t.connect(benchchain::parm(benchchain::asOwner(server())));
+    // A day of 1,000 numbers after another from 2020-01-01.
+    const QString day = QStringLiteral("(DATE '2020-01-01' + CAST(h / 1000 AS INTEGER))");
+    const QString number =
+        QStringLiteral("to_char(%1, 'YYYYMMDD') || lpad(CAST(h % 1000 + 1 AS TEXT), 4, '0')").arg(day);
+    const QString keys = QStringLiteral("(SELECT rt_next_key(?, CAST(? AS BIGINT)) AS first) k, "
+                                        "generate_series(CAST(? AS BIGINT), CAST(? AS BIGINT)) h");
+    bool ok = true;
+    // A shop and 2,000 sales at a time: each statement well within the
+    // server's time-out.
+    for (qint64 from = heads + 1; ok && from <= wanted; from += 2000)
+        for (const QString& shop : {QStringLiteral("1"), QStringLiteral("2")}) {
+            const qint64 to = std::min(wanted, from + 1999);
+            auto key = [&](qint64 per) { return QStringLiteral("k.first + (h - %1) * %2").arg(from).arg(per); };
+            ok = ok
+                && t.execute(
+                       QStringLiteral("INSERT INTO T_Bill (IID, RegID, BillNO, ShowNO, NYear, NMonth, NDate, "
+                                      "BillDate, CustID, CustName, Ck, BillMoney, PayMoney, YfMoney, IsPos) SELECT "
+                                      "%1, ?, %2, %2, 2020, 1, %3, %3, '0', '零售', '门店', 75, 75, 75, 1 FROM %4")
+                           .arg(key(1), number, day, keys),
+                       {shop, QStringLiteral("T_Bill"), to - from + 1, from, to})
+                    == 0
+                && t.execute(
+                       QStringLiteral("INSERT INTO T_BillDetail (IID, RegID, BillNO, NDate, CustID, CustName, Ck, "
+                                      "ProductID, ProductName, Amount, Price, InPrice, BillMoney, Ys, Size, Ph, "
+                                      "SortID) SELECT %1 + l - 1, ?, %2, %3, '0', '零售', '门店', 'P' || l, "
+                                      "'商品' || l, 1, 2.5, 1.5, 2.5, '', '', '', l FROM %4, generate_series(1, %5) l")
+                           .arg(key(kSaleLines), number, day, keys)
+                           .arg(kSaleLines),
+                       {shop, QStringLiteral("T_BillDetail"), (to - from + 1) * kSaleLines, from, to})
+                    == 0
+                && t.execute(
+                       QStringLiteral("INSERT INTO T_BillOutPay (IID, RegID, BillNO, PayBillNO, NDate, BillDate, "
+                                      "CustID, CustName, Ck, PayMoney, Xj, PayXj, Zje, Yfje, PayFlag) SELECT %1, ?, "
+                                      "%2, %2, %3, %3, '0', '零售', '门店', 75, 75, 75, 75, 75, 0 FROM %4")
+                           .arg(key(1), number, day, keys),
+                       {shop, QStringLiteral("T_BillOutPay"), to - from + 1, from, to})
+                    == 0;
+        }
+    ok = ok && t.commit() == 0
+        && t.executeScript(QStringLiteral("ANALYZE T_Bill; ANALYZE T_BillDetail; ANALYZE T_BillOutPay")) == 0;
+    if (!ok) {
+        std::fprintf(stderr, "%s\n", qPrintable(t.sqlErrText()));
+        return false;
+    }
+    heads = wanted;
+    return true;
 }
 
 std::unique_ptr<rt::DataStore> saleLines()
@@ -125,16 +184,36 @@ bool connectShop()
     if (!haveServer() || serverParm().isEmpty())
         return false;
     gv_regid = 1;
+    gs_userid = QStringLiteral("admin");
     gs_username = QStringLiteral("收银员");
     return rt::sqlca().isConnected() || rt::sqlca().connect(serverParm()) == 0;
 }
 
-void BM_SaleThroughService(benchmark::State& state)
+// What bare libpq connects with as shop 1's login.
+QByteArray shopInfo() { return rt::serverConnectionInfo(benchchain::asShop(server(), 1)).toUtf8(); }
+
+// The shop's stored lines for the argument's run, as a counter.
+bool withStoredLines(benchmark::State& state)
 {
     if (!connectShop()) {
         state.SkipWithError("TARVO_BENCH_PG is not set or the server is not reachable");
-        return;
+        return false;
     }
+    if (!storedLines(state.range(0))) {
+        state.SkipWithError("the stored lines were not made");
+        return false;
+    }
+    QList<rt::Value> n;
+    rt::sqlca().selectInto(QStringLiteral("SELECT COUNT(*) FROM T_BillDetail"), {}, n);
+    rt::sqlca().commit();
+    state.counters["stored_lines"] = double(n.value(0).toLong());
+    return true;
+}
+
+void BM_SaleThroughService(benchmark::State& state)
+{
+    if (!withStoredLines(state))
+        return;
     auto lines = saleLines();
     const pos::ShopDataService service;
     for (auto _ : state) {
@@ -158,10 +237,8 @@ std::string text(const rt::Value& v)
 // statement each, each line's stock row moved, one commit.
 void BM_SaleBareLibpq(benchmark::State& state)
 {
-    if (!connectShop()) {
-        state.SkipWithError("TARVO_BENCH_PG is not set or the server is not reachable");
+    if (!withStoredLines(state))
         return;
-    }
     auto lines = saleLines();
     const pos::SaleOutcome one = pos::ShopDataService().saveSale(sale(*lines));
     const QList<benchdb::SavedTable> saved =
@@ -170,7 +247,7 @@ void BM_SaleBareLibpq(benchmark::State& state)
         state.SkipWithError("the sale to write again was not stored");
         return;
     }
-    PGconn* c = PQconnectdb(rt::serverConnectionInfo(server()).toUtf8().constData());
+    PGconn* c = PQconnectdb(shopInfo().constData());
     if (PQstatus(c) != CONNECTION_OK) {
         PQfinish(c);
         state.SkipWithError("no connection");
@@ -207,10 +284,13 @@ void BM_SaleBareLibpq(benchmark::State& state)
             }
         }
         for (int i = 1; i <= kSaleLines; ++i) {
-            const std::string id = std::to_string(i);
+            const std::string id = "P" + std::to_string(i);
             const char* v[] = {id.c_str()};
-            PQclear(PQexecParams(c, "UPDATE T_Store SET Amount = Amount - 1 WHERE IID = $1 AND RegID = '1'", 1, nullptr,
-                                 v, nullptr, nullptr, 0));
+            PQclear(
+                PQexecParams(c,
+                             "UPDATE T_Store SET Amount = Amount - 1 WHERE RegID = '1' AND Ck = '门店' AND PID = $1 "
+                             "AND Ys = '' AND Size = '' AND Ph = ''",
+                             1, nullptr, v, nullptr, nullptr, 0));
         }
         PQclear(PQexec(c, "COMMIT"));
     }
@@ -247,7 +327,7 @@ void BM_ProductsBareLibpq(benchmark::State& state)
                QStringLiteral(" WHERE t_product.RegID = ?"));
     int n = 0;
     const QByteArray text = rt::sqlengine::pg::adaptStatement(sql, &n, nullptr);
-    PGconn* c = PQconnectdb(rt::serverConnectionInfo(server()).toUtf8().constData());
+    PGconn* c = PQconnectdb(shopInfo().constData());
     const char* shop[] = {"1"};
     for (auto _ : state) {
         PGresult* r = PQexecParams(c, text.constData(), 1, nullptr, shop, nullptr, nullptr, 0);
@@ -265,7 +345,10 @@ void BM_ProductsBareLibpq(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_SaleThroughService)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_SaleBareLibpq)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+// The stored lines only grow: each size's pair runs before the next size is made.
+BENCHMARK(BM_SaleThroughService)->Unit(benchmark::kMillisecond)->MinTime(2.0)->Arg(10000);
+BENCHMARK(BM_SaleBareLibpq)->Unit(benchmark::kMillisecond)->MinTime(2.0)->Arg(10000);
+BENCHMARK(BM_SaleThroughService)->Unit(benchmark::kMillisecond)->MinTime(2.0)->Arg(1000000);
+BENCHMARK(BM_SaleBareLibpq)->Unit(benchmark::kMillisecond)->MinTime(2.0)->Arg(1000000);
 BENCHMARK(BM_SessionProducts)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ProductsBareLibpq)->Unit(benchmark::kMillisecond);

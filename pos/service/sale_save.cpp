@@ -82,25 +82,6 @@ SaleOutcome ShopDataService::saveSale(const Sale& sale) const
         return p;
     };
 
-    // A save whose answer was lost stored its sale under the checkout's key:
-    // that sale is the answer, and nothing is stored again.
-    if (!sale.saveKey.isEmpty()) {
-        QList<Value> row;
-        const int rc = db().selectInto(
-            QStringLiteral("SELECT IID, BillNO, ShowNO, CustID FROM T_Bill WHERE SaveKey = ?%1").arg(shop.andCond()),
-            bound({sale.saveKey}), row);
-        if (rc == -1)
-            return refuse(QStringLiteral("save key"), saveFailedText(db().sqlErrText()));
-        if (rc == 0) {
-            out.ok = out.repeated = true;
-            out.iid = row.value(0).toLong();
-            out.billNo = text(row.value(1));
-            out.showNo = text(row.value(2));
-            out.custId = text(row.value(3));
-            return out;
-        }
-    }
-
     rt::DataStore& lines = *sale.lines;
     const int n = lines.rowCount();
     QList<StockKey> stock;
@@ -169,6 +150,24 @@ SaleOutcome ShopDataService::saveSale(const Sale& sale) const
     };
     s.failMessage = [](const bizcore::SaveContext&, const QString& step, int) {
         return saveFailedText(QStringLiteral("[%1] ").arg(step));
+    };
+
+    // A save whose answer was lost stored its sale under the checkout's key:
+    // that sale is the answer, and nothing is stored again. Looked up under
+    // the shop's lock, so that a unit still committing on a broken
+    // connection is waited for rather than missed.
+    QList<Value> stored;
+    s.checkHead = [&](bizcore::SaveContext& c) {
+        if (sale.saveKey.isEmpty())
+            return true;
+        const int rc = db().selectInto(
+            QStringLiteral("SELECT IID, BillNO, ShowNO, CustID FROM T_Bill WHERE SaveKey = ?%1").arg(shop.andCond()),
+            bound({sale.saveKey}), stored);
+        if (rc == -1)
+            return c.fail(QStringLiteral("save key"), 0);
+        if (rc == 100)
+            stored.clear();
+        return rc == 100;
     };
 
     // Member: balance and points as they are now, read under the lock.
@@ -354,6 +353,14 @@ SaleOutcome ShopDataService::saveSale(const Sale& sale) const
     doc.partnerName = custName;
     doc.lines = &lines;
     const bizcore::StoreOutcome o = bizcore::DocumentStore(s).save(doc);
+    if (!stored.isEmpty()) {
+        out.ok = out.repeated = true;
+        out.iid = stored.value(0).toLong();
+        out.billNo = text(stored.value(1));
+        out.showNo = text(stored.value(2));
+        out.custId = text(stored.value(3));
+        return out;
+    }
     if (!o.ok && (o.step == QLatin1String("commit") || o.step == QLatin1String("start")))
         return refuse(o.step, saveFailedText(QStringLiteral("[%1] ").arg(o.step) + db().sqlErrText()));
     if (!o.ok)

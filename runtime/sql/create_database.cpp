@@ -73,9 +73,6 @@ QString chainSchema(const QString& schemaSql)
     static const QRegularExpression textKey(
         QStringLiteral("^(\\s*(\\w+)\\s+VARCHAR\\(\\d+\\)\\s+COLLATE\\s+NOCASE\\s+NOT\\s+NULL)\\s+PRIMARY\\s+KEY\\b"),
         QRegularExpression::MultilineOption | QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression index(
-        QStringLiteral("^(CREATE\\s+(?:UNIQUE\\s+)?INDEX\\s+\\w+\\s+ON\\s+\\w+\\s*\\()"),
-        QRegularExpression::MultilineOption | QRegularExpression::CaseInsensitiveOption);
     QString out;
     qsizetype at = 0;
     for (QRegularExpressionMatchIterator it = table.globalMatch(schemaSql); it.hasNext();) {
@@ -97,8 +94,16 @@ QString chainSchema(const QString& schemaSql)
         at = m.capturedEnd(1);
     }
     out += schemaSql.mid(at);
-    out.replace(index, QStringLiteral("\\1RegID, "));
-    return out;
+    return chainIndexes(out);
+}
+
+QString chainIndexes(const QString& sql)
+{
+    static const QRegularExpression index(
+        QStringLiteral("^(CREATE\\s+(?:UNIQUE\\s+)?INDEX\\s+\\w+\\s+ON\\s+\\w+\\s*\\()(?!\\s*RegID\\s*[,)])"),
+        QRegularExpression::MultilineOption | QRegularExpression::CaseInsensitiveOption);
+    QString out = sql;
+    return out.replace(index, QStringLiteral("\\1RegID, "));
 }
 
 bool createDatabase(const QString& file, const QStringList& scriptFiles, QString* error, bool chain)
@@ -484,7 +489,9 @@ bool secureChainDatabase(const DataSource& server, const ServerLogin& owner, con
     // A condition of a query that is not leak-proof waits until row-level
     // security has passed a row: a code compared without regard to case
     // could then never use its index, and every lookup would read all of
-    // the shop's rows. The comparisons of citext do nothing but compare.
+    // the shop's rows. The comparisons of citext do nothing but compare;
+    // the length of a text, by which a number's serial is sought, fails on
+    // no text either.
     std::unique_ptr<sqlengine::Engine> maker = openDatabase(server, &why);
     if (!maker)
         return fail(why);
@@ -492,6 +499,7 @@ bool secureChainDatabase(const DataSource& server, const ServerLogin& owner, con
     for (const char* f : {"eq", "ne", "lt", "le", "gt", "ge"})
         leakproof << QStringLiteral("ALTER FUNCTION public.citext_%1(public.citext, public.citext) LEAKPROOF")
                          .arg(QLatin1String(f));
+    leakproof << QStringLiteral("ALTER FUNCTION pg_catalog.length(text) LEAKPROOF");
     if (!maker->executeScript(leakproof.join(QLatin1Char(';'))))
         return fail(
             QStringLiteral("A chain's database is made by the server's superuser: %1").arg(maker->error().text));

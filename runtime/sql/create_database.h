@@ -16,6 +16,9 @@ QStringList databaseScripts(const QString& dbFolder, bool demo, bool chain = fal
 // a text primary key becomes (RegID, key), and every index leads with RegID,
 // so that codes, numbers and login ids repeat per shop only.
 QString chainSchema(const QString& schemaSql);
+// The CREATE INDEX statements of sql with RegID as their first column, as a
+// chain's indexes are (one that starts with it already is left as it is).
+QString chainIndexes(const QString& sql);
 
 // Runs the scripts in order into a new database file. The work goes to a
 // temporary file beside it that is renamed into place only when every script

@@ -1,5 +1,6 @@
 #include "runtime/sql/transaction.h"
 
+#include "runtime/sql/create_database.h"
 #include "runtime/sql/data_source.h"
 #include "runtime/sql/database_check.h"
 #include "runtime/sql/engine.h"
@@ -321,7 +322,10 @@ bool Transaction::autoCommit() const { return d->autoCommit; }
 
 void Transaction::setRequiredTables(const QStringList& tables) { d->requiredTables = tables; }
 
-bool Transaction::hasAddedTable(const QString& table) const { return d->connected() && d->addedTables.contains(table.toLower()); }
+bool Transaction::hasAddedTable(const QString& table) const
+{
+    return d->connected() && d->addedTables.contains(table.toLower());
+}
 
 void Transaction::setAutoCommit(bool on)
 {
@@ -333,8 +337,9 @@ void Transaction::setAutoCommit(bool on)
 namespace {
 
 // What the registered additions name that the database lacks, created;
-// the added tables present go into addedTables.
-void applyAdditions(sqlengine::Engine& engine, bool server, QSet<QString>& addedTables)
+// the added tables present go into addedTables. A chain's indexes lead with
+// the shop, so that the codes they hold repeat per shop only.
+void applyAdditions(sqlengine::Engine& engine, bool server, bool chain, QSet<QString>& addedTables)
 {
     for (const SchemaAddition& a : schemaAdditions()) {
         if (addedTables.contains(a.table.toLower()))
@@ -356,7 +361,7 @@ void applyAdditions(sqlengine::Engine& engine, bool server, QSet<QString>& added
         return;
     for (const IndexAddition& a : indexAdditions()) {
         if (!present->contains(a.name.toLower()) && sqlengine::checkTables(engine, {a.table}).text.isEmpty())
-            engine.executeScript(a.statement + QLatin1Char(';'));
+            engine.executeScript((chain ? chainIndexes(a.statement) : a.statement) + QLatin1Char(';'));
     }
 }
 
@@ -385,8 +390,8 @@ int Transaction::connect(const QString& dbParm)
         return d->fail(e);
     }
     d->addedTables.clear();
-    applyAdditions(*d->engine, source.server, d->addedTables);
     d->chain = sqlengine::isChainDatabase(*d->engine, source.server);
+    applyAdditions(*d->engine, source.server, d->chain, d->addedTables);
     d->path = source.server ? QString() : source.path;
     d->wanted = source.server;
     d->lostPending = false;
@@ -397,7 +402,7 @@ bool Transaction::applySchemaAdditions()
 {
     if (!d->connected() || d->engine->inTransaction() || inUnitOfWork())
         return false;
-    applyAdditions(*d->engine, d->server, d->addedTables);
+    applyAdditions(*d->engine, d->server, d->chain, d->addedTables);
     return true;
 }
 
@@ -590,8 +595,7 @@ Cursor Transaction::queryOnce(const QString& sql, const QList<Value>& params)
             return c;
         }
         if (!onlySeparators(tail)) {
-            d->fail(
-                {0, QStringLiteral("Only one statement can run at a time: \"%1\" follows it").arg(tail.trimmed())});
+            d->fail({0, QStringLiteral("Only one statement can run at a time: \"%1\" follows it").arg(tail.trimmed())});
             return c;
         }
     }
@@ -817,10 +821,7 @@ bool Transaction::inUnitOfWork() const { return d->unitDepth > 0; }
 
 bool Transaction::isChainDatabase() const { return d->connected() && d->chain; }
 
-std::optional<QString> Transaction::loginShop() const
-{
-    return d->connected() ? d->engine->loginShop() : std::nullopt;
-}
+std::optional<QString> Transaction::loginShop() const { return d->connected() ? d->engine->loginShop() : std::nullopt; }
 
 qint64 Transaction::nextKey(const QString& table, int count)
 {

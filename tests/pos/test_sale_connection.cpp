@@ -1,9 +1,23 @@
 // A sale's save on the server whose connection breaks (the backend ended by
-// pg_terminate_backend) before, during and after its commit: the sale is
-// whole or absent, the retry of the checkout stores it once, the next call
-// connects again, and the till is told why.
+// pg_terminate_backend) before, during and after its commit, or whose
+// commit's answer is lost on the way: the sale is whole or absent, the
+// retry of the checkout stores it once, the next call connects again, and
+// the till is told why.
 
 #include "tests/pos/sale_fixture.h"
+
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
 
 using namespace postest;
 using rt::Decimal;
@@ -32,6 +46,7 @@ private slots:
     void endedDuringTheSale_data();
     void endedDuringTheSale();
     void answerLostAfterTheCommit();
+    void commitAnswerLostOnTheWay();
 
 private:
     // Ends sqlca's backend from another connection.
@@ -57,6 +72,116 @@ private:
 };
 
 namespace {
+
+// The till's way to the server through a socket of its own, which can lose
+// the answer to a commit: the commit reaches the server and is carried out
+// there, then the link is cut before its answer comes back.
+class LossyLink {
+public:
+    ~LossyLink()
+    {
+        m_stop = true;
+        if (m_accept.joinable())
+            m_accept.join();
+        for (std::thread& t : m_relays)
+            t.join();
+        if (m_listen >= 0)
+            ::close(m_listen);
+    }
+    // Listens where a server of that socket folder and port would.
+    bool start(const QString& serverDir, const QString& port)
+    {
+        m_server = serverDir + QStringLiteral("/.s.PGSQL.") + port;
+        const QString at = m_dir.filePath(QStringLiteral(".s.PGSQL.") + port);
+        m_listen = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        const sockaddr_un a = address(at);
+        if (m_listen < 0 || ::bind(m_listen, reinterpret_cast<const sockaddr*>(&a), sizeof a) != 0
+            || ::listen(m_listen, 8) != 0)
+            return false;
+        m_accept = std::thread([this] { acceptAll(); });
+        return true;
+    }
+    QString folder() const { return m_dir.path(); }
+    void loseNextCommitAnswer() { m_armed = true; }
+    bool lost() const { return m_lost; }
+
+private:
+    static sockaddr_un address(const QString& path)
+    {
+        sockaddr_un a{};
+        a.sun_family = AF_UNIX;
+        const QByteArray p = path.toLocal8Bit();
+        std::memcpy(a.sun_path, p.constData(), std::min(size_t(p.size()), sizeof a.sun_path - 1));
+        return a;
+    }
+    void acceptAll()
+    {
+        while (!m_stop) {
+            pollfd p{m_listen, POLLIN, 0};
+            if (::poll(&p, 1, 50) <= 0)
+                continue;
+            const int client = ::accept(m_listen, nullptr, nullptr);
+            const int server = ::socket(AF_UNIX, SOCK_STREAM, 0);
+            const sockaddr_un a = address(m_server);
+            if (client < 0 || server < 0 || ::connect(server, reinterpret_cast<const sockaddr*>(&a), sizeof a) != 0) {
+                ::close(client);
+                ::close(server);
+                continue;
+            }
+            m_relays.emplace_back([this, client, server] { relay(client, server); });
+        }
+    }
+    static bool writeAll(int fd, const char* data, ssize_t n)
+    {
+        while (n > 0) {
+            const ssize_t w = ::write(fd, data, size_t(n));
+            if (w <= 0)
+                return false;
+            data += w;
+            n -= w;
+        }
+        return true;
+    }
+    void relay(int client, int server)
+    {
+        char buffer[65536];
+        bool open = true;
+        while (open && !m_stop) {
+            pollfd p[2] = {{client, POLLIN, 0}, {server, POLLIN, 0}};
+            if (::poll(p, 2, 50) <= 0)
+                continue;
+            for (int i = 0; i < 2 && open; ++i) {
+                if (!(p[i].revents & (POLLIN | POLLHUP | POLLERR)))
+                    continue;
+                const ssize_t n = ::read(p[i].fd, buffer, sizeof buffer);
+                if (n <= 0) {
+                    open = false;
+                    break;
+                }
+                const bool commit = i == 0 && m_armed
+                    && QByteArray::fromRawData(buffer, qsizetype(n)).contains(QByteArrayLiteral("COMMIT"));
+                open = writeAll(i == 0 ? server : client, buffer, n);
+                if (commit) {
+                    // The server's answer is read and dropped: the commit is done there.
+                    pollfd answer{server, POLLIN, 0};
+                    if (::poll(&answer, 1, 10000) > 0 && ::read(server, buffer, sizeof buffer) > 0)
+                        m_lost = true;
+                    m_armed = false;
+                    open = false;
+                }
+            }
+        }
+        ::close(client);
+        ::close(server);
+    }
+
+    QTemporaryDir m_dir;
+    QString m_server;
+    int m_listen = -1;
+    std::thread m_accept;
+    std::vector<std::thread> m_relays;
+    std::atomic<bool> m_stop{false}, m_armed{false}, m_lost{false};
+};
 
 std::unique_ptr<rt::DataStore> twoLines()
 {
@@ -89,21 +214,27 @@ void TestSaleConnection::endedBeforeTheSale()
 void TestSaleConnection::endedDuringTheSale_data()
 {
     QTest::addColumn<QString>("table"); // the session ends as a row goes into it
-    QTest::newRow("head") << "T_Bill";
-    QTest::newRow("payment") << "T_BillOutPay";
-    QTest::newRow("points") << "T_Cust_Jf";
+    QTest::addColumn<bool>("atCommit"); // or as the commit checks that row
+    QTest::newRow("head") << "T_Bill" << false;
+    QTest::newRow("payment") << "T_BillOutPay" << false;
+    QTest::newRow("points") << "T_Cust_Jf" << false;
+    QTest::newRow("commit") << "T_Bill" << true;
 }
 
 void TestSaleConnection::endedDuringTheSale()
 {
     QFETCH(QString, table);
-    QCOMPARE(db().executeScript(QStringLiteral("CREATE FUNCTION end_session() RETURNS trigger LANGUAGE plpgsql AS $$ "
-                                               "BEGIN PERFORM pg_terminate_backend(pg_backend_pid()); "
-                                               "PERFORM pg_sleep(5); RETURN NEW; END $$;"
-                                               "CREATE TRIGGER end_session BEFORE INSERT ON %1 FOR EACH ROW "
-                                               "EXECUTE FUNCTION end_session();")
-                                    .arg(table)),
-             0);
+    QFETCH(bool, atCommit);
+    QCOMPARE(
+        db().executeScript(QStringLiteral("CREATE FUNCTION end_session() RETURNS trigger LANGUAGE plpgsql AS $$ "
+                                          "BEGIN PERFORM pg_terminate_backend(pg_backend_pid()); "
+                                          "PERFORM pg_sleep(5); RETURN NEW; END $$;"
+                                          "CREATE %2 end_session %3 INSERT ON %1 %4 FOR EACH ROW "
+                                          "EXECUTE FUNCTION end_session();")
+                               .arg(table, atCommit ? QStringLiteral("CONSTRAINT TRIGGER") : QStringLiteral("TRIGGER"),
+                                    atCommit ? QStringLiteral("AFTER") : QStringLiteral("BEFORE"),
+                                    atCommit ? QStringLiteral("DEFERRABLE INITIALLY DEFERRED") : QString())),
+        0);
     QCOMPARE(db().commit(), 0);
     auto t = fx.other();
     const QString before = shopState(*t, QStringLiteral("1"));
@@ -145,6 +276,43 @@ void TestSaleConnection::answerLostAfterTheCommit()
     QCOMPARE(rows(*t, "SELECT CardMoney FROM T_Customer WHERE RegID = '1'"), QStringLiteral("70"));
     // And the next call works on the new connection.
     QVERIFY(pos::ShopDataService().memberByCard(QStringLiteral("C1")).found());
+}
+
+void TestSaleConnection::commitAnswerLostOnTheWay()
+{
+    const QString parm = tarvo::test::databaseParm(fx.dbPath());
+    const QRegularExpression server(QStringLiteral("Server=([^;']*)")), port(QStringLiteral("Port=([^;']*)"));
+    const QString socketFolder = server.match(parm).captured(1);
+    if (!socketFolder.startsWith(QLatin1Char('/')))
+        QSKIP("the link stands in for the server's socket, and this server is reached over TCP");
+    LossyLink link;
+    QVERIFY(link.start(socketFolder, port.match(parm).captured(1)));
+    QString viaLink = parm;
+    viaLink.replace(server, QStringLiteral("Server=") + link.folder());
+    db().disconnect();
+    QCOMPARE(db().connect(viaLink), 0);
+
+    auto lines = twoLines();
+    const pos::Sale s = memberSale(*lines);
+    link.loseNextCommitAnswer();
+    const pos::SaleOutcome first = pos::ShopDataService().saveSale(s);
+    QVERIFY(link.lost());
+    QVERIFY(!first.ok);
+    QVERIFY2(first.message.startsWith(QStringLiteral("由于您的网络出现断闪，数据保存失败，请重试！")),
+             qPrintable(first.message));
+    // The server has it, once.
+    auto t = fx.other();
+    QCOMPARE(sales(*t, s.saveKey), QStringLiteral("1|1|2"));
+
+    // The retry connects again and answers the stored sale instead of storing another.
+    const pos::SaleOutcome again = pos::ShopDataService().saveSale(s);
+    QVERIFY2(again.ok, qPrintable(again.message));
+    QVERIFY(again.repeated);
+    QCOMPARE(again.billNo, rows(*t, "SELECT BillNO FROM T_Bill WHERE SaveKey = ?", {s.saveKey}));
+    QCOMPARE(sales(*t, s.saveKey), QStringLiteral("1|1|2"));
+    QCOMPARE(rows(*t, "SELECT CardMoney, Jf FROM T_Customer WHERE RegID = '1'"), QStringLiteral("70|13"));
+    QCOMPARE(rows(*t, "SELECT SUM(Amount) FROM T_Store WHERE RegID = '1' AND Ck = '门店'"), QStringLiteral("52"));
+    db().disconnect();
 }
 
 QTEST_MAIN(TestSaleConnection)

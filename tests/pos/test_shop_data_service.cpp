@@ -17,6 +17,15 @@ using rt::Value;
 
 namespace {
 Decimal d(const char* text) { return *Decimal::parse(QString::fromLatin1(text)); }
+
+// Stores shop 1's cashier's password as a case names it ("hash:" + a
+// password for its hash, else as it stands) and leaves in stored what went in.
+bool storeCashierPassword(QString& stored)
+{
+    if (stored.startsWith(QStringLiteral("hash:")))
+        stored = rt::hashPassword(stored.mid(5));
+    return run(db(), "UPDATE T_User SET Pwd = ? WHERE RegID = '1' AND LoginID = 'c1'", {stored});
+}
 } // namespace
 
 class TestShopDataService : public QObject {
@@ -37,6 +46,8 @@ private slots:
     void postAccount();
     void cashierPassword_data();
     void cashierPassword();
+    void cashierPasswordReadsOneRow_data();
+    void cashierPasswordReadsOneRow();
     void posSqlBindsEveryValue();
 
 private:
@@ -286,9 +297,7 @@ void TestShopDataService::cashierPassword()
     QFETCH(QString, typed);
     QFETCH(int, expect);
     QFETCH(bool, rehashed);
-    if (stored.startsWith(QStringLiteral("hash:")))
-        stored = rt::hashPassword(stored.mid(5));
-    QVERIFY(run(db(), "UPDATE T_User SET Pwd = ? WHERE RegID = '1' AND LoginID = 'c1'", {stored}));
+    QVERIFY(storeCashierPassword(stored));
     QCOMPARE(db().commit(), 0);
     const QString theirs = rows(*fx.other(), "SELECT Pwd FROM T_User WHERE RegID = '2'");
     QString why;
@@ -302,6 +311,103 @@ void TestShopDataService::cashierPassword()
     else
         QCOMPARE(now, stored);
     QCOMPARE(rows(*t, "SELECT Pwd FROM T_User WHERE RegID = '2'"), theirs);
+}
+
+void TestShopDataService::cashierPasswordReadsOneRow_data()
+{
+    QTest::addColumn<QString>("stored"); // shop 1's cashier; "hash:" + a password for its hash
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QStringList>("statements"); // on T_User, as the server logged them
+    const QStringList read{"SELECT Pwd FROM T_User WHERE LoginID = $1 AND RegID = $2 | $1 = 'c1', $2 = '1'"};
+    QTest::newRow("right") << "hash:秘密1"
+                           << "秘密1" << read;
+    QTest::newRow("wrong") << "hash:秘密1"
+                           << "秘密2" << read;
+    QTest::newRow("legacy clear")
+        << "S1pw"
+        << "S1pw" << (read + QStringList{"UPDATE T_User SET Pwd = $1 WHERE LoginID = $2 AND RegID = $3 AND Pwd = $4"});
+}
+
+// The server's own log of the session's statements and their plans: the
+// check reads the cashier's row alone, by shop and login, every value bound.
+void TestShopDataService::cashierPasswordReadsOneRow()
+{
+    if (!tarvo::test::onServer())
+        QSKIP("the server's statement log (TARVO_TEST_PG)");
+    QFETCH(QString, stored);
+    QFETCH(QString, typed);
+    QFETCH(QStringList, statements);
+    QVERIFY(storeCashierPassword(stored));
+    // Cashiers enough that a read of more than one row shows.
+    for (const char* login : {"c2", "c3"})
+        QVERIFY(run(db(), "INSERT INTO T_User (IID, RegID, LoginID, UserName, Pwd) VALUES (?, '1', ?, ?, 'x')",
+                    {QString::fromLatin1(login).mid(1), QString::fromLatin1(login), QString::fromLatin1(login)}));
+    QCOMPARE(db().commit(), 0);
+    // Written by start-postgres beside the server's data folder.
+    QList<Value> log;
+    QCOMPARE(db().selectInto(QStringLiteral("SELECT current_setting('data_directory') || '/../server.log', "
+                                            "pg_backend_pid()"),
+                             {}, log),
+             0);
+    QList<Value> size;
+    if (db().selectInto(QStringLiteral("SELECT size FROM pg_stat_file(?, true)"), {log.value(0)}, size) != 0
+        || size.value(0).isNull())
+        QSKIP("the server writes no log beside its data folder");
+    QCOMPARE(db().commit(), 0);
+    QCOMPARE(db().executeScript(QStringLiteral("LOAD 'auto_explain'; SET auto_explain.log_min_duration = 0; "
+                                               "SET auto_explain.log_analyze = on; SET log_statement = 'all'")),
+             0);
+    QCOMPARE(db().commit(), 0);
+    QString why;
+    const pos::PasswordCheck check = pos::ShopDataService().checkCashierPassword(typed, &why);
+    QCOMPARE(db().executeScript(QStringLiteral("SET log_statement = 'none'; SET auto_explain.log_min_duration = -1")),
+             0);
+    QCOMPARE(db().commit(), 0);
+    QVERIFY2(check != pos::PasswordCheck::Failed, qPrintable(why));
+
+    QList<Value> text;
+    QCOMPARE(db().selectInto(QStringLiteral("SELECT pg_read_file(?, ?, 10000000)"),
+                             {log.value(0), size.value(0).toLong()}, text),
+             0);
+    // The log's entries of this session: a line with its process id, and
+    // the lines under it that have none.
+    const QString pid = QStringLiteral(" [%1] ").arg(log.value(1).toLong());
+    static const QRegularExpression head(QStringLiteral("^\\d{4}-\\d\\d-\\d\\d \\S+ \\S+ \\[\\d+\\] "));
+    QStringList entries;
+    bool ours = false;
+    for (const QString& line : text.value(0).toString().split(QLatin1Char('\n'))) {
+        if (head.match(line).hasMatch()) {
+            ours = line.contains(pid);
+            if (ours)
+                entries << line.mid(line.indexOf(pid) + pid.size());
+        } else if (ours && !entries.isEmpty()) {
+            entries.last() += QLatin1Char('\n') + line;
+        }
+    }
+    static const QRegularExpression user(QStringLiteral("\\bT_User\\b"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression parameters(QStringLiteral("^DETAIL:  parameters: (.*)$"));
+    QStringList logged, plans;
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        const QString& e = entries.at(i);
+        if (e.startsWith(QStringLiteral("LOG:  execute")) && e.contains(user)) {
+            QString statement = e.section(QStringLiteral(": "), 2).trimmed();
+            // A read's bound values, as the server was handed them.
+            if (statement.startsWith(QStringLiteral("SELECT")) && i + 1 < entries.size())
+                if (const QRegularExpressionMatch m = parameters.match(entries.at(i + 1)); m.hasMatch())
+                    statement += QStringLiteral(" | ") + m.captured(1);
+            logged << statement;
+        }
+        if (e.startsWith(QStringLiteral("LOG:  duration:")) && e.contains(user) && e.contains(QStringLiteral("SELECT")))
+            plans << e;
+    }
+    QCOMPARE(logged, statements);
+    // What the read answered: one row, none read and left aside.
+    QCOMPARE(plans.size(), 1);
+    static const QRegularExpression scan(QStringLiteral("on t_user .*\\(actual time=\\S+ rows=(\\d+) loops=1\\)"));
+    const QRegularExpressionMatch m = scan.match(plans.first());
+    QVERIFY2(m.hasMatch(), qPrintable(plans.first()));
+    QCOMPARE(m.captured(1), QStringLiteral("1"));
+    QVERIFY2(!plans.first().contains(QStringLiteral("Rows Removed")), qPrintable(plans.first()));
 }
 
 // No SQL text of the service carries a value: every one is bound.

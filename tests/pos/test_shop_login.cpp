@@ -38,6 +38,7 @@ private slots:
 
     void everyCallRunsAsTheShop();
     void demoSales();
+    void everyIndexLeadsWithTheShop();
 
 private:
     std::unique_ptr<tarvo::test::ChainDatabase> chainDb;
@@ -152,6 +153,27 @@ void TestShopLogin::demoSales()
     const auto after = units(*t);
     QCOMPARE(before.first - after.first, Decimal(6));
     QCOMPARE(before.second - after.second, Decimal(6));
+}
+
+// A shop's lookups by number, code or serial stay within its own rows of an
+// index, and its codes repeat per shop only: every index but a sequence
+// key's leads with the shop. Looked at after a client with every library
+// connected as the owner, so the indexes the libraries add are there too.
+void TestShopLogin::everyIndexLeadsWithTheShop()
+{
+    rt::Transaction owner;
+    QCOMPARE(owner.connect(chainDb->ownerParm()), 0);
+    const QString strays = chainDb->onServer()
+        ? rows(owner,
+               "SELECT t.relname || ': ' || pg_get_indexdef(i.oid) FROM pg_index x JOIN pg_class i ON i.oid = "
+               "x.indexrelid JOIN pg_class t ON t.oid = x.indrelid JOIN pg_namespace n ON n.oid = t.relnamespace "
+               "WHERE n.nspname = 'public' AND lower(pg_get_indexdef(i.oid, 1, false)) <> 'regid' AND NOT "
+               "(x.indisprimary AND lower(pg_get_indexdef(i.oid, 1, false)) = 'iid') ORDER BY 1")
+        : rows(owner,
+               "SELECT m.tbl_name || ': ' || m.name FROM sqlite_master m WHERE m.type = 'index' AND NOT EXISTS "
+               "(SELECT 1 FROM pragma_index_info(m.name) p WHERE p.seqno = 0 AND lower(p.name) = 'regid') "
+               "ORDER BY 1");
+    QVERIFY2(strays.isEmpty(), qPrintable(strays));
 }
 
 QTEST_MAIN(TestShopLogin)

@@ -13,15 +13,14 @@
 #include "runtime/sql/create_database.h"
 #include "runtime/sql/data_source.h"
 #include "tests/business/stock/stock_fixture.h"
+#include "tests/support/child_process.h"
 #include "tests/support/pg_server.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QRandomGenerator>
-#include <QThread>
 
-#include <csignal>
 
 using rt::Value;
 using stocktest::rows;
@@ -250,15 +249,8 @@ class TestConcurrentSave : public QObject {
 
     QProcess* child(const QString& mode, const QStringList& args, const QString& db = {})
     {
-        auto* p = new QProcess(this);
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("TARVO_SAVE_CHILD"), mode);
-        env.insert(QStringLiteral("TARVO_SAVE_DB"), db.isEmpty() ? tarvo::test::databaseParm(m_fx.dbPath()) : db);
-        env.insert(QStringLiteral("TARVO_SAVE_ARGS"), args.join(QLatin1Char(' ')));
-        p->setProcessEnvironment(env);
-        p->setProcessChannelMode(QProcess::SeparateChannels);
-        p->start(QCoreApplication::applicationFilePath(), {});
-        return p;
+        return tarvo::test::startChild(this, QStringLiteral("TARVO_SAVE"),
+                                       {mode, db.isEmpty() ? tarvo::test::databaseParm(m_fx.dbPath()) : db, args});
     }
 
 private slots:
@@ -381,11 +373,7 @@ private slots:
             QVERIFY(p->waitForReadyRead(60000));
             QVERIFY(p->readLine().startsWith("ready"));
             const int delayUs = int(rng.bounded(quint32(saveMs * 1200)));
-            p->write("go\n");
-            p->waitForBytesWritten(1000);
-            QThread::usleep(delayUs);
-            ::kill(pid_t(p->processId()), SIGKILL);
-            QVERIFY(p->waitForFinished(60000));
+            QVERIFY(tarvo::test::killAfterGo(p, delayUs));
             delete p;
 
             QCOMPARE(rt::sqlca().connect(tarvo::test::databaseParm(m_fx.dbPath())), 0);
@@ -411,16 +399,14 @@ private slots:
 
 int main(int argc, char** argv)
 {
-    const QString mode = qEnvironmentVariable("TARVO_SAVE_CHILD");
-    if (!mode.isEmpty()) {
+    if (const std::optional<tarvo::test::ChildCall> c = tarvo::test::childCall(QStringLiteral("TARVO_SAVE"))) {
         QCoreApplication app(argc, argv);
-        const QString db = qEnvironmentVariable("TARVO_SAVE_DB");
-        const QStringList a = qEnvironmentVariable("TARVO_SAVE_ARGS").split(QLatin1Char(' '));
-        if (mode == QLatin1String("writer"))
-            return writer(db, a.value(0).toInt(), quint32(a.value(1).toUInt()));
-        if (mode == QLatin1String("reader"))
-            return reader(db, a.value(0).toInt());
-        return killable(db, quint32(a.value(0).toUInt()));
+        const QStringList& a = c->args;
+        if (c->mode == QLatin1String("writer"))
+            return writer(c->db, a.value(0).toInt(), quint32(a.value(1).toUInt()));
+        if (c->mode == QLatin1String("reader"))
+            return reader(c->db, a.value(0).toInt());
+        return killable(c->db, quint32(a.value(0).toUInt()));
     }
     QApplication app(argc, argv);
     TestConcurrentSave test;

@@ -311,6 +311,10 @@ private slots:
                                             << "pid";
         QTest::newRow("lines of a note") << "SELECT iid FROM t_billdetail WHERE billno = '2026010001'"
                                          << "billno";
+        QTest::newRow("largest number of a length") << "SELECT billno FROM t_bill WHERE length(billno) = 10 AND "
+                                                       "billno >= '2026010000' AND billno <= '2026019999' ORDER BY "
+                                                       "billno DESC LIMIT 1"
+                                                    << "(length((billno)::text))";
     }
     void shopLookupsUseTheirIndex()
     {

@@ -1,3 +1,4 @@
+#include "runtime/sql/create_database.h"
 #include "runtime/sql/schema_additions.h"
 #include "runtime/sql/transaction.h"
 #include "tests/support/database.h"
@@ -146,6 +147,37 @@ private Q_SLOTS:
         QCOMPARE(m_t.execute(QStringLiteral("INSERT INTO T_Late (IID, Code) VALUES (1, 'A')")), 0);
         QVERIFY(m_t.execute(QStringLiteral("INSERT INTO T_Late (IID, Code) VALUES (2, 'A')")) != 0);
         m_t.rollback();
+    }
+
+    // On a chain's database the same code is every shop's to use once: the
+    // index made at the connect leads with the shop, whatever the library
+    // that registered it wrote.
+    void chainIndexLeadsWithTheShop()
+    {
+        QVERIFY(make(QStringLiteral(
+            "CREATE TABLE T_ShopLogin (RegID VARCHAR(50) NOT NULL PRIMARY KEY, LoginName VARCHAR(50));\n"
+            "INSERT INTO T_ShopLogin (RegID, LoginName) VALUES ('', '');\n"
+            "CREATE TABLE T_Ix (IID INTEGER NOT NULL PRIMARY KEY, RegID VARCHAR(50) NOT NULL DEFAULT '', "
+            "Code VARCHAR(20), Name VARCHAR(20));\n"
+            "INSERT INTO T_Ix (IID, RegID, Code, Name) VALUES (1, '1', 'A', 'x');\n"
+            "INSERT INTO T_Ix (IID, RegID, Code, Name) VALUES (2, '2', 'A', 'x');\n")));
+        QCOMPARE(connect(), 0);
+        QVERIFY(m_t.isChainDatabase());
+        const struct {
+            const char* shop;
+            bool refused;
+        } cases[] = {{"1", true}, {"2", true}, {"3", false}, {"", false}};
+        for (const auto& c : cases) {
+            const int rc =
+                m_t.execute(QStringLiteral("INSERT INTO T_Ix (IID, RegID, Code, Name) VALUES (9, ?, 'A', 'y')"),
+                            {QString::fromLatin1(c.shop)});
+            m_t.rollback();
+            QVERIFY2((rc != 0) == c.refused, c.shop);
+        }
+        QCOMPARE(rt::chainIndexes(QStringLiteral("CREATE INDEX ix_a ON T_A (RegID, Code)")),
+                 QStringLiteral("CREATE INDEX ix_a ON T_A (RegID, Code)"));
+        QCOMPARE(rt::chainIndexes(QStringLiteral("CREATE INDEX ix_a ON T_A (RegIDs)")),
+                 QStringLiteral("CREATE INDEX ix_a ON T_A (RegID, RegIDs)"));
     }
 };
 

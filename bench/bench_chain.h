@@ -1,0 +1,79 @@
+#pragma once
+
+// A chain's database on the benchmarks' server as `tarvo-dw newdb --chain`
+// and `--shop` make it: owner, office and one login per shop, row-level
+// security on. Shops 1..n each hold the sale's products P1..P<products> with
+// stock in their store "门店". A benchmark signs in as a shop's own login.
+
+#include "runtime/sql/create_database.h"
+#include "runtime/sql/data_source.h"
+#include "runtime/sql/transaction.h"
+
+#include "bench/bench_db.h"
+
+namespace benchchain {
+
+inline constexpr int kStock = 1000000;
+
+// What rt::Transaction connects with as that login.
+inline QString parm(const rt::DataSource& s)
+{
+    return QStringLiteral("ConnectString='Driver=PostgreSQL;Server=%1;Port=%2;Database=%3;UID=%4'")
+        .arg(s.host, s.port, s.database, s.user);
+}
+
+// The server's database as a shop's login ("1", "2", ...) or as its owner.
+inline rt::DataSource asShop(rt::DataSource s, int shop)
+{
+    s.user = rt::chainShopLogin(s.database, QString::number(shop));
+    return s;
+}
+inline rt::DataSource asOwner(rt::DataSource s)
+{
+    s.user = s.database;
+    return s;
+}
+
+// False with *why.
+inline bool makeChain(const rt::DataSource& s, int shops, int products, QString* why)
+{
+    const rt::ServerLogin owner{s.database, rt::generatePassword()};
+    const rt::ServerLogin office{rt::chainOfficeLogin(s.database), rt::generatePassword()};
+    if (!rt::createServerDatabase(s, rt::databaseScripts(benchdb::sourceDb(), false, true), why, &owner, true)
+        || !rt::secureChainDatabase(s, owner, office, why))
+        return false;
+    for (int shop = 1; shop <= shops; ++shop)
+        if (!rt::addChainShop(s, QString::number(shop),
+                              {rt::chainShopLogin(s.database, QString::number(shop)), rt::generatePassword()}, why))
+            return false;
+    rt::Transaction t;
+    if (t.connect(parm(asOwner(s))) != 0) {
+        *why = t.sqlErrText();
+        return false;
+    }
+    const bool ok =
+        t.execute(QStringLiteral("INSERT INTO T_Product (RegID, ProductID, ProductName, Unit, InPrice, Price) "
+                                 "SELECT CAST(s AS TEXT), 'P' || i, '商品' || i, '个', 1.5, 2.5 "
+                                 "FROM generate_series(1, ?) s, generate_series(1, ?) i"),
+                  {shops, products})
+            == 0
+        && t.execute(QStringLiteral("INSERT INTO T_Store (RegID, Ck, PID, PName, Ys, Size, Ph, InPrice, Price, Amount) "
+                                    "SELECT CAST(s AS TEXT), '门店', 'P' || i, '商品' || i, '', '', '', 1.5, 2.5, ? "
+                                    "FROM generate_series(1, ?) s, generate_series(1, ?) i"),
+                     {kStock, shops, products})
+            == 0
+        && t.commit() == 0;
+    if (!ok)
+        *why = t.sqlErrText();
+    return ok;
+}
+
+// The chain's database and its logins dropped.
+inline void dropChain(const rt::DataSource& s)
+{
+    rt::dropServerDatabase(s, s.database);
+    QString why;
+    rt::dropChainRoles(s, &why);
+}
+
+} // namespace benchchain
