@@ -132,10 +132,19 @@ NumberRule NumberRule::invoice()
     return r;
 }
 
+NumberRule NumberRule::repair()
+{
+    NumberRule r = monthRule("repair", "T_Bill_Wx", QStringLiteral("WX"));
+    r.suffixOption = QStringLiteral("7");
+    r.lengthOption = QStringLiteral("8");
+    return r;
+}
+
 const QList<NumberRule>& NumberRule::all()
 {
-    static const QList<NumberRule> rules{delivery(), tillSale(),    order(),   purchase(), quotation(), transfer(),
-                                         loss(),     stocktaking(), receipt(), payment(),  waybill(),   invoice()};
+    static const QList<NumberRule> rules{delivery(), tillSale(), order(),       purchase(), quotation(),
+                                         transfer(), loss(),     stocktaking(), receipt(),  payment(),
+                                         waybill(),  invoice(),  repair()};
     return rules;
 }
 

@@ -64,6 +64,9 @@ struct NumberRule {
     static NumberRule waybill();
     // Invoices carry the number typed from the paper invoice.
     static NumberRule invoice();
+    // Repair orders of the networked edition: yyyymm and a serial of option
+    // 8's length on T_Bill_Wx, shown behind the fixed "WX" with option 7's suffix.
+    static NumberRule repair();
 
     // Every kind's rule, in the order above; byKind("") and unknown kinds: null.
     static const QList<NumberRule>& all();

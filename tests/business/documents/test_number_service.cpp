@@ -181,7 +181,7 @@ private slots:
             {"purchase", "T_BillIn", "202603", "JH", ""},    {"quotation", "T_Bill_Bj", "202603", "Bj", ""},
             {"transfer", "T_BillDb", "202603", "DB", ""},    {"loss", "T_BillSy", "202603", "BS", ""},
             {"stocktaking", "T_BillPd", "202603", "PD", ""}, {"receipt", "T_BillOutPay", "202603", "", "SK"},
-            {"payment", "T_BillInPay", "202603", "", "FK"},
+            {"payment", "T_BillInPay", "202603", "", "FK"},  {"repair", "T_Bill_Wx", "202603", "WX", ""},
         };
         for (const Kind& k : kinds) {
             const QString head = QString::fromLatin1(k.inNumber) + QString::fromLatin1(k.day);
