@@ -5,7 +5,10 @@
 #include "pos/repair/repair_store.h"
 #include "tests/pos/pos_fixture.h"
 
+#include <QElapsedTimer>
+#include <QProcess>
 #include <QRegularExpression>
+#include <cstdio>
 
 using namespace postest;
 using bizcore::StoreOutcome;
@@ -58,6 +61,25 @@ bool storeOrder(const QString& reg, const QString& billNo, int year = 2026, int 
     return run(db(), "INSERT INTO T_Bill_Wx (IID, RegID, BillNO, ShowNO, NYear, NMonth) VALUES (?, ?, ?, ?, ?, ?)",
                {reg + u'-' + billNo, reg, billNo, QStringLiteral("WX") + billNo, year, month})
         && db().commit() == 0;
+}
+
+// A second client of shop 1 booking intakes for a while: how many it saved.
+int booker(const QString& database, int seconds)
+{
+    if (!tmpltest::loadLibraries() || db().connect(database) != 0)
+        return 10;
+    gv_regid = 1;
+    QElapsedTimer clock;
+    clock.start();
+    int saved = 0, failed = 0;
+    while (clock.elapsed() < seconds * 1000) {
+        RepairIntake in = intake();
+        in.custId = QStringLiteral("C1");
+        in.now = QDateTime::currentDateTime();
+        (RepairStore().saveIntake(in).ok ? saved : failed) += 1;
+    }
+    std::printf("saved %d failed %d\n", saved, failed);
+    return saved > 0 ? 0 : 1;
 }
 
 } // namespace
@@ -244,9 +266,54 @@ private slots:
         QCOMPARE(rows(db(), "SELECT COUNT(*) FROM T_Bill_Wx WHERE RegID = '2'"), QStringLiteral("1"));
     }
 
+    // Two clients of one shop booking at once never share a number, and
+    // every order they were told was saved is stored.
+    void twoClientsBookAtOnce()
+    {
+        const int seconds = tarvo::test::onServer() ? 6 : 3;
+        const QString database = tarvo::test::databaseParm(fx.dbPath());
+        db().disconnect();
+        QList<QProcess*> clients;
+        for (int i = 0; i < 2; ++i) {
+            auto* p = new QProcess(this);
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert(QStringLiteral("TARVO_REPAIR_BOOKER"), database);
+            env.insert(QStringLiteral("TARVO_REPAIR_SECONDS"), QString::number(seconds));
+            p->setProcessEnvironment(env);
+            p->start(QCoreApplication::applicationFilePath(), {});
+            clients << p;
+        }
+        int saved = 0;
+        for (QProcess* p : clients) {
+            QVERIFY(p->waitForFinished((seconds + 120) * 1000));
+            const QString out = QString::fromUtf8(p->readAllStandardOutput());
+            QVERIFY2(p->exitStatus() == QProcess::NormalExit && p->exitCode() == 0,
+                     qPrintable(out + QString::fromUtf8(p->readAllStandardError())));
+            saved += out.section(u' ', 1, 1).toInt();
+            qInfo().noquote() << "client:" << out.trimmed();
+        }
+        QCOMPARE(db().connect(database), 0);
+        QCOMPARE(rows(db(), "SELECT COUNT(*), COUNT(DISTINCT BillNO), COUNT(DISTINCT IID) FROM T_Bill_Wx "
+                            "WHERE RegID = '1'"),
+                 QStringLiteral("%1|%1|%1").arg(saved));
+        QCOMPARE(rows(db(), "SELECT COUNT(*) FROM T_BillWxDetail WHERE RegID = '1'"), QString::number(saved));
+        QVERIFY(saved > 2);
+    }
+
 private:
     Fixture fx;
 };
 
-QTEST_MAIN(TestRepairStore)
+int main(int argc, char** argv)
+{
+    const QString booking = qEnvironmentVariable("TARVO_REPAIR_BOOKER");
+    if (!booking.isEmpty()) {
+        QApplication app(argc, argv);
+        return booker(booking, qEnvironmentVariableIntValue("TARVO_REPAIR_SECONDS"));
+    }
+    QApplication app(argc, argv);
+    TestRepairStore test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "test_repair_store.moc"
