@@ -1,0 +1,15 @@
+#include "pos/repair/w_bill_wx_reg.h"
+#include "pos/repair/w_bill_wx_status.h"
+
+#include "runtime/app/classregistry.h"
+
+namespace pos {
+
+// The repair desk's windows.
+void registerRepair(rt::Registrar& r)
+{
+    r.window<w_bill_wx_reg>(QStringLiteral("w_bill_wx_reg"));
+    r.window<w_bill_wx_status>(QStringLiteral("w_bill_wx_status"));
+}
+
+} // namespace pos
