@@ -1,4 +1,5 @@
 #include "pos/repair/w_bill_wx_reg.h"
+#include "pos/repair/w_bill_wx_select.h"
 #include "pos/repair/w_bill_wx_status.h"
 
 #include "runtime/app/classregistry.h"
@@ -10,6 +11,7 @@ void registerRepair(rt::Registrar& r)
 {
     r.window<w_bill_wx_reg>(QStringLiteral("w_bill_wx_reg"));
     r.window<w_bill_wx_status>(QStringLiteral("w_bill_wx_status"));
+    r.window<w_bill_wx_select>(QStringLiteral("w_bill_wx_select"));
 }
 
 } // namespace pos
