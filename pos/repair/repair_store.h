@@ -50,6 +50,19 @@ public:
     // Removes an order's head, lines and payment rows and gives its lines'
     // stock back, in one unit (the caller's, when one is open).
     bizcore::StoreOutcome remove(const QString& iid) const;
+
+    // The list's commands on one order of the shop, each one unit; false
+    // with the database's text (or the refusal) in error.
+    // Progress: BillStatus, and for a pick-up ("已领机") Rem10 too.
+    bool setProgress(const QString& iid, const QString& progress, QString* error = nullptr) const;
+    // Pick-up: refused when the stored progress already holds "已领机".
+    enum class PickUp { Done, Already, Failed };
+    PickUp pickUp(const QString& iid, const QDate& day, QString* error = nullptr) const;
+    // A payment answered by the receipt window: its row under the order's
+    // shown number, PayMoney raised by it and, when it covers what the
+    // stored order still owes, IsSk "已结账".
+    bool takePayment(const QString& iid, const RepairPayment& payment, const QDateTime& at,
+                     QString* error = nullptr) const;
 };
 
 } // namespace pos
