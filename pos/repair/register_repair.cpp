@@ -1,3 +1,4 @@
+#include "pos/repair/m_bill_wx_list.h"
 #include "pos/repair/w_bill_wx_list.h"
 #include "pos/repair/w_bill_wx_reg.h"
 #include "pos/repair/w_bill_wx_select.h"
@@ -14,6 +15,7 @@ void registerRepair(rt::Registrar& r)
     r.window<w_bill_wx_status>(QStringLiteral("w_bill_wx_status"));
     r.window<w_bill_wx_select>(QStringLiteral("w_bill_wx_select"));
     r.window<w_bill_wx_list>(QStringLiteral("w_bill_wx_list"));
+    r.menu<m_bill_wx_list>(QStringLiteral("m_bill_wx_list"));
 }
 
 } // namespace pos

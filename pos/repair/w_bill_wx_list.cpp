@@ -1,6 +1,7 @@
 #include "pos/repair/w_bill_wx_list.h"
 
 #include "business/accounts/w_bill_pay.h"
+#include "business/till/till_settings.h"
 #include "client/f_lang.h"
 #include "client/globals.h"
 #include "common/open_by_name.h"
@@ -52,6 +53,8 @@ bizcore::DocumentListSpec listSpec()
     s.translatedColumns = {QStringLiteral("billstatus"), QStringLiteral("ischeck")};
     s.pageSize = 15;
     s.pageColumn = QStringLiteral("billno");
+    s.menu = QStringLiteral("m_bill_wx_list");
+    s.exportTitle = QStringLiteral("维修报表");
     return s;
 }
 
@@ -62,6 +65,8 @@ const rt::EventTable<w_bill_wx_list>& w_bill_wx_list::userEvents()
     static const rt::EventTable<w_bill_wx_list> table{
         {"ue_refresh", &w_bill_wx_list::ue_refresh}, {"ue_status", &w_bill_wx_list::ue_status},
         {"ue_khlj", &w_bill_wx_list::ue_khlj},       {"ue_jz", &w_bill_wx_list::ue_jz},
+        {"ue_msg", &w_bill_wx_list::ue_msg},         {"ue_sj", &w_bill_wx_list::ue_sj},
+        {"ue_wxtj", &w_bill_wx_list::ue_wxtj},
     };
     return table;
 }
@@ -255,5 +260,28 @@ void w_bill_wx_list::ue_jz()
     }
     dw_bill->acceptText();
 }
+
+} // namespace pos
+
+namespace pos {
+
+void w_bill_wx_list::ue_msg()
+{
+    const int row = currentRow();
+    if (row < 1)
+        return;
+    const QString tel = dw_bill->getItemString(row, QStringLiteral("tel"));
+    if (tel.isEmpty()) {
+        say(QStringLiteral("客户没有留手机号，不能发送短信！"));
+        return;
+    }
+    const QString text = QStringLiteral("您好，您的手机已经维修好，请您带上维修单到") + bizcore::f_poskey(QStringLiteral("Rem1"))
+        + QStringLiteral("领取，联系电话：") + bizcore::f_poskey(QStringLiteral("Rem2"));
+    brix::openByNameOrSay(QStringLiteral("w_sendmsg"), Value(tel + u'|' + text), this);
+}
+
+void w_bill_wx_list::ue_sj() { brix::openByNameOrSay(QStringLiteral("w_edit"), Value(QStringLiteral("维修单")), this); }
+
+void w_bill_wx_list::ue_wxtj() { brix::openByNameOrSay(QStringLiteral("w_bill_wx_tj"), Value(), this); }
 
 } // namespace pos

@@ -30,6 +30,9 @@ public:
     void ue_status(); // 维修进度
     void ue_khlj();   // 客户领机
     void ue_jz();     // 收款
+    void ue_msg();    // 短信通知: the ready text to the message dialog
+    void ue_sj();     // 单据设计: the designer on "维修单"
+    void ue_wxtj();   // 维修统计
 
     rt::StaticText *st_ck = nullptr, *st_sxr = nullptr;
     rt::DropDownListBox* ddlb_ck = nullptr;

@@ -3,7 +3,9 @@
 // with shop 2's orders of the same numbers never shown or changed.
 
 #include "business/accounts/w_bill_pay.h"
+#include "pos/repair/m_bill_wx_list.h"
 #include "pos/repair/w_bill_wx_list.h"
+#include "runtime/ui/menu.h"
 #include "pos/repair/w_bill_wx_status.h"
 #include "pos/service/shop_session.h"
 #include "runtime/app/libraries.h"
@@ -341,6 +343,38 @@ private slots:
         QCOMPARE(shop2(), before);
         if (failSecond)
             QVERIFY(fx.dialogs->messages().texts().last().startsWith(QStringLiteral("删除失败！")));
+    }
+
+    // The toolbar: eighteen items in order, none on the menu bar, 查找 off
+    // the toolbar too; each relays its event to the list.
+    void menu()
+    {
+        QVERIFY(store(QStringLiteral("1"), numbered(20)));
+        w_bill_wx_list* w = openList();
+        auto* m = qobject_cast<pos::m_bill_wx_list*>(w->menu);
+        QVERIFY(m);
+        QStringList items;
+        for (const QString& name : m->itemNames()) {
+            const rt::MenuItem* i = m->item(name);
+            items << name + u':' + i->event + (i->toolbarVisible ? QString() : QStringLiteral("(no button)"))
+                    + (i->visible ? QStringLiteral("(bar)") : QString());
+        }
+        QCOMPARE(items, (QStringList{"m_新增:ue_New", "m_修改:ue_Edit", "m_维修进度:ue_Status", "m_收款:ue_Jz",
+                                     "m_短信通知:ue_Msg", "m_客户领机:ue_Khlj", "m_删除:ue_Del", "m_3:ue_Refresh",
+                                     "m_1:ue_Find(no button)", "m_打印:ue_Print", "m_2:ue_First", "m_上张:ue_Prev",
+                                     "m_下张:ue_Next", "m_末张:ue_End", "m_维修统计:ue_wxtj", "m_单据设计:ue_sj",
+                                     "m_导出:ue_export", "m_退出:ue_Close"}));
+        // 首页 moves the list to its first page through the relay.
+        w->activate();
+        m->click(QStringLiteral("m_2"));
+        QCOMPARE(w->ii_curpage, 1);
+        QCOMPARE(span(w), QStringLiteral("0001-0015"));
+        m->click(QStringLiteral("m_末张"));
+        QCOMPARE(span(w), QStringLiteral("0006-0020"));
+        // No phone: the message is refused before anything opens.
+        w->dw_bill->setRow(1);
+        m->click(QStringLiteral("m_短信通知"));
+        QCOMPARE(fx.dialogs->messages().texts(), QStringList{"客户没有留手机号，不能发送短信！"});
     }
 
     void screen()
