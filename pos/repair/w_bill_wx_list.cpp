@@ -1,6 +1,9 @@
 #include "pos/repair/w_bill_wx_list.h"
 
 #include "business/accounts/w_bill_pay.h"
+#include "business/documents/print_pipeline.h"
+#include "common/client_settings.h"
+#include "common/options.h"
 #include "business/till/till_settings.h"
 #include "client/f_lang.h"
 #include "client/globals.h"
@@ -33,6 +36,7 @@ const rt::ControlRow kFilters[] = {
     {Text, "st_sxr", "送修人", 3600, 244, 260, 64, 0, AlignRight},
     {Edit, "sle_sxr", "", 3870, 232, 480, 88, 0, SelectOnFocus},
     {PictureButton, "pb_cx", "Preview!", 4370, 228, 110, 96, 0},
+    {Grid, "dw_print", "", 0, 0, 400, 200, 0, Hidden},
 };
 
 const QString kAll = QStringLiteral("全部");
@@ -66,7 +70,7 @@ const rt::EventTable<w_bill_wx_list>& w_bill_wx_list::userEvents()
         {"ue_refresh", &w_bill_wx_list::ue_refresh}, {"ue_status", &w_bill_wx_list::ue_status},
         {"ue_khlj", &w_bill_wx_list::ue_khlj},       {"ue_jz", &w_bill_wx_list::ue_jz},
         {"ue_msg", &w_bill_wx_list::ue_msg},         {"ue_sj", &w_bill_wx_list::ue_sj},
-        {"ue_wxtj", &w_bill_wx_list::ue_wxtj},
+        {"ue_wxtj", &w_bill_wx_list::ue_wxtj},       {"ue_print", &w_bill_wx_list::ue_print},
     };
     return table;
 }
@@ -78,7 +82,8 @@ w_bill_wx_list::w_bill_wx_list() : DocumentList(listSpec())
         .bind("ddlb_ck", ddlb_ck)
         .bind("st_sxr", st_sxr)
         .bind("sle_sxr", sle_sxr)
-        .bind("pb_cx", pb_cx);
+        .bind("pb_cx", pb_cx)
+        .bind("dw_print", dw_print);
     // No week here: the list's periods are all, year, month and today.
     rb_week->hide();
     rb_today->move(rb_week->pos());
@@ -283,5 +288,94 @@ void w_bill_wx_list::ue_msg()
 void w_bill_wx_list::ue_sj() { brix::openByNameOrSay(QStringLiteral("w_edit"), Value(QStringLiteral("维修单")), this); }
 
 void w_bill_wx_list::ue_wxtj() { brix::openByNameOrSay(QStringLiteral("w_bill_wx_tj"), Value(), this); }
+
+} // namespace pos
+
+namespace pos {
+
+namespace {
+
+// The print columns: the head's and the line's, named table_column.
+const char* const kHeadColumns[] = {
+    "iid", "billno", "showno", "nyear", "nmonth", "jd", "ndate", "billdate", "senddate", "custid", "custname",
+    "address", "salesmanid", "salesmanname", "carid", "paytype", "paytypename", "linkman", "orderno", "tel",
+    "billnum", "billmoney", "zk", "zkmoney", "yfmoney", "ysmoney", "paymoney", "qkmoney", "billstatus", "isprint",
+    "ischeck", "issk", "rcdman", "checkman", "ck", "rem", "sales", "prearrears", "sumarrears", "rem1", "rem2",
+    "rem3", "rem4", "rem5", "rem6", "rem7", "rem8", "rem9", "rem10", "rem11", "rem12", "rem13", "rem14", "rem15"};
+const char* const kLineColumns[] = {
+    "productid", "productname", "producttype", "gg", "unit", "amount", "inprice", "inmoney", "price",
+    "billmoney", "lr", "goodslength", "goodswidth", "goodsheigth", "goodsarea", "ck", "zk", "zkmoney", "bz", "ys",
+    "sl", "ph", "zl", "zzl", "js", "bzs", "rem", "rem1", "rem2", "rem3", "rem4", "rem5", "rem6", "rem7", "rem8",
+    "rem9", "rem10", "rem11", "rem12", "rem13", "rem14", "rem15", "rem16", "rem17", "rem18", "rem19", "rem20",
+    "regid", "sortid"};
+
+// The order's lines, each with its head, into the template's grid by name.
+int fillOrder(rt::DataStore& grid, const QString& billNo)
+{
+    QStringList select;
+    for (const char* c : kHeadColumns)
+        select << QStringLiteral("h.%1 AS t_bill_wx_%1").arg(QString::fromLatin1(c));
+    for (const char* c : kLineColumns)
+        select << QStringLiteral("d.%1 AS t_billwxdetail_%1").arg(QString::fromLatin1(c));
+    const brix::ShopScope shop = brix::shopScope();
+    QList<Value> params{billNo};
+    shop.bind(params);
+    rt::RowSet rs;
+    if (rt::sqlca().select(QStringLiteral("SELECT %1 FROM t_billwxdetail d LEFT JOIN t_bill_wx h ON h.billno = d.billno%2 "
+                                          "WHERE h.BillNO = ?%3")
+                               .arg(select.join(QStringLiteral(", ")),
+                                    shop.active ? QStringLiteral(" AND h.regid = d.regid") : QString(), shop.andCond(QStringLiteral("h"))),
+                           params, rs)
+        != 0)
+        return -1;
+    QList<std::pair<int, int>> at; // answer column -> grid column
+    for (int c = 1; c <= rs.columnCount(); ++c)
+        if (const int to = grid.columnNumber(rs.columnNames().at(c - 1)); to > 0)
+            at.append({c, to});
+    for (int r = 1; r <= rs.rowCount(); ++r) {
+        const int row = grid.insertRow(0);
+        for (const auto& [from, to] : at)
+            grid.setItem(row, to, rs.value(r, from));
+    }
+    return rs.rowCount();
+}
+
+} // namespace
+
+void w_bill_wx_list::ue_print()
+{
+    const int row = currentRow();
+    if (row < 1)
+        return;
+    const QString iid = dw_bill->getItemString(row, QStringLiteral("iid"));
+    const QString billNo = dw_bill->getItemString(row, QStringLiteral("billno"));
+    bizcore::PrintRequest rq;
+    rq.choice = bizcore::TemplateChoice::ByName;
+    rq.reportDw = QStringLiteral("维修单");
+    rq.fill = [&](rt::DataStore& grid) { return fillOrder(grid, billNo); };
+    rq.title = Value(gv_reguser);
+    rq.lineKey = QStringLiteral("t_billwxdetail_sortid");
+    rq.sortColumn.clear();
+    rq.prepare = [](rt::DataStore& grid) {
+        if (grid.describe(QStringLiteral("t_add.visible")).toInt() != 1)
+            return;
+        QString line = QStringLiteral("地址：") + bizcore::f_poskey(QStringLiteral("Rem1")) + QStringLiteral(" 电话：")
+            + bizcore::f_poskey(QStringLiteral("Rem2"));
+        // The settings' text is data in the modify command.
+        line.replace(u'~', QStringLiteral("~~")).replace(u'\'', QStringLiteral("~'"));
+        grid.modify(QStringLiteral("t_add.text='%1'").arg(line));
+    };
+    rq.printer = brix::printSetting(QStringLiteral("Printer"), QString(), brix::SettingSource::FileOnly);
+    rq.paper = brix::printSetting(QStringLiteral("FixBill"), QStringLiteral("维修单"));
+    rq.preview = f_getoption(QStringLiteral("42")) == QLatin1String("是");
+    rq.jobTitle = bizcore::jobTitle(QStringLiteral("维修单"), dw_bill->getItemString(row, QStringLiteral("showno")));
+    rq.markPrinted = [&] {
+        return bizcore::markDocumentPrinted(QStringLiteral("T_Bill_Wx"), QStringLiteral("IID"), Value(iid),
+                                            QStringLiteral("已打印"));
+    };
+    const bizcore::PrintOutcome out = bizcore::PrintPipeline::run(rq, dw_print->dataStore());
+    if (out.marked && currentRow() == row)
+        dw_bill->setItem(row, QStringLiteral("isprint"), QStringLiteral("已打印"));
+}
 
 } // namespace pos

@@ -3,6 +3,7 @@
 #include "business/documents/document_list.h"
 
 namespace rt {
+class DataWindow;
 class DropDownListBox;
 class PictureButton;
 class SingleLineEdit;
@@ -30,6 +31,7 @@ public:
     void ue_status(); // 维修进度
     void ue_khlj();   // 客户领机
     void ue_jz();     // 收款
+    void ue_print();  // 打印: the current order on the shop's "维修单"
     void ue_msg();    // 短信通知: the ready text to the message dialog
     void ue_sj();     // 单据设计: the designer on "维修单"
     void ue_wxtj();   // 维修统计
@@ -38,6 +40,7 @@ public:
     rt::DropDownListBox* ddlb_ck = nullptr;
     rt::SingleLineEdit* sle_sxr = nullptr;
     rt::PictureButton* pb_cx = nullptr;
+    rt::DataWindow* dw_print = nullptr; // hidden: the last order printed
 
 protected:
     bool mayEdit(int row) override;

@@ -6,6 +6,8 @@
 #include "pos/repair/m_bill_wx_list.h"
 #include "pos/repair/w_bill_wx_list.h"
 #include "runtime/ui/menu.h"
+#include "runtime/dw/layoutregistry.h"
+#include "tests/support/print_queues.h"
 #include "pos/repair/w_bill_wx_status.h"
 #include "pos/service/shop_session.h"
 #include "runtime/app/libraries.h"
@@ -375,6 +377,69 @@ private slots:
         w->dw_bill->setRow(1);
         m->click(QStringLiteral("m_短信通知"));
         QCOMPARE(fx.dialogs->messages().texts(), QStringList{"客户没有留手机号，不能发送短信！"});
+    }
+
+    // The current order on the shop's "维修单": its 23 lines filled up to
+    // whole pages of the template's Row, on the printer of the settings,
+    // and marked only when it printed.
+    void print_data()
+    {
+        QTest::addColumn<QString>("layout"); // "ours", "broken", "" for no template
+        QTest::addColumn<QString>("marked");
+        QTest::addColumn<int>("rows");
+        QTest::newRow("printed") << "ours" << "已打印" << 30;
+        QTest::newRow("no template") << "" << "<null>" << 0;
+        QTest::newRow("a broken template") << "broken" << "<null>" << 0;
+    }
+    void print()
+    {
+        QFETCH(QString, layout);
+        if (!tarvo::test::havePdfQueue())
+            QSKIP("no CUPS queue \"PDF\" on this machine (scripts/start-printing)");
+        QVERIFY(store(QStringLiteral("1"), numbered(1)));
+        QVERIFY(store(QStringLiteral("2"), numbered(1)));
+        for (int i = 2; i <= 23; ++i)
+            QVERIFY(run(db(),
+                        "INSERT INTO T_BillWxDetail (IID, RegID, BillNO, ProductID, ProductName, Amount, Price, "
+                        "BillMoney, SortID) VALUES (?, '1', '2026120001', 'P2', ?, 1, 5, 5, ?)",
+                        {QStringLiteral("line%1").arg(i), QStringLiteral("配件%1").arg(i), i}));
+        const std::optional<QString> ours = rt::LayoutRegistry::instance().find(QStringLiteral("dw_bill_wx_print"));
+        QVERIFY(ours);
+        if (!layout.isEmpty())
+            QVERIFY(run(db(),
+                        "INSERT INTO T_Bill_Style (IID, RegID, ReportDw, BillType, DwSyntax, Row, IsDefault) "
+                        "VALUES (150, '1', '维修单', '维修单', ?, 10, '1')",
+                        {layout == QLatin1String("ours") ? *ours : QStringLiteral("release 1; table(")}));
+        // Shop 2's template of the name is never taken.
+        QVERIFY(run(db(),
+                    "INSERT INTO T_Bill_Style (IID, RegID, ReportDw, BillType, DwSyntax, Row, IsDefault) "
+                    "VALUES (250, '2', '维修单', '维修单', ?, 10, '1')",
+                    {*ours}));
+        QVERIFY(run(db(), "UPDATE T_Sys_Option SET KeyData = '否' WHERE IID = '42'"));
+        QCOMPARE(db().commit(), 0);
+        QVERIFY(fx.folder->writeFile(QStringLiteral("System.ini"), "[Print]\r\nPrinter=PDF\r\n"));
+        const QString before = shop2();
+        const tarvo::test::PdfQueueWatch watch;
+        w_bill_wx_list* w = openList();
+        w->dw_bill->setRow(1);
+        w->ue_print();
+        QTEST(rows(db(), "SELECT IsPrint FROM T_Bill_Wx WHERE IID = '1-2026120001'"), "marked");
+        QTEST(w->dw_print->rowCount(), "rows");
+        QFETCH(QString, marked);
+        QCOMPARE(w->dw_bill->getItemString(1, QStringLiteral("isprint")), marked == QLatin1String("<null>") ? QString() : marked);
+        if (layout == QLatin1String("ours")) {
+            QCOMPARE(w->dw_print->getItemString(24, QStringLiteral("t_billwxdetail_productname")), QString());
+            QCOMPARE(w->dw_print->getItemString(23, QStringLiteral("t_billwxdetail_productname")),
+                     QStringLiteral("配件23"));
+            const QList<tarvo::test::QueuedPdf> made = watch.newFiles(1, QStringLiteral("WX2026120001"));
+            QCOMPARE(made.size(), 1);
+            QVERIFY(made.first().pages >= 1);
+        } else if (layout == QLatin1String("broken")) {
+            QCOMPARE(fx.dialogs->messages().texts().size(), 1);
+        } else {
+            QVERIFY(fx.dialogs->messages().texts().size() <= 1);
+        }
+        QCOMPARE(shop2(), before);
     }
 
     void screen()
