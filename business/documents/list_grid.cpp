@@ -357,19 +357,14 @@ bool ListGrid::countPages(const ListStatement& statement, QString* error)
 
 int ListGrid::retrievePage(const ListStatement& statement, bool restoreRow)
 {
-    // The first n × size rows, of those the last size, shown in order: the
-    // database reads no more than the page needs, and a page past the rows
-    // there now shows the last of them.
+    // Ranks up to min(n × size, rows), the last size of them, by the count
+    // the list made: the database reads no more than the page needs.
     const int size = std::max(m_spec.pageSize, 1);
-    const qint64 upTo = qint64(std::max(ii_curpage, 1)) * size;
-    const QString order = m_spec.pageColumn;
-    ListStatement paged(QStringLiteral("SELECT * FROM (SELECT * FROM (%1 LIMIT ?) firstrows ORDER BY %2 DESC LIMIT ?) "
-                                       "pagerows ORDER BY %2")
-                            .arg(statement.sql(), order));
+    const qint64 upTo = std::min<qint64>(qint64(std::max(ii_curpage, 1)) * size, il_rows);
     QList<rt::Value> params = statement.params();
-    params << rt::Value(upTo) << rt::Value(size);
+    params << rt::Value(size) << rt::Value(std::max<qint64>(0, upTo - size));
     rt::DataStore& ds = dw_bill->dataStore();
-    ds.setSQLSelect(paged.sql(), params);
+    ds.setSQLSelect(statement.sql() + QStringLiteral(" LIMIT ? OFFSET ?"), params);
     dw_bill->setTransObject(rt::sqlca());
     const int kept = dw_bill->getRow();
     dw_bill->setRedraw(false);

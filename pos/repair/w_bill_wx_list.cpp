@@ -56,7 +56,6 @@ bizcore::DocumentListSpec listSpec()
     s.tickedOnly = true;
     s.translatedColumns = {QStringLiteral("billstatus"), QStringLiteral("ischeck")};
     s.pageSize = 15;
-    s.pageColumn = QStringLiteral("billno");
     s.menu = QStringLiteral("m_bill_wx_list");
     s.exportTitle = QStringLiteral("维修报表");
     return s;
