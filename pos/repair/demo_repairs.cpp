@@ -61,7 +61,7 @@ bool makeDemoRepairs(QString* error)
             return fail(QStringLiteral("intake %1").arg(n), o.message);
         const QString state = RepairProgress::states().at(b.state);
         QString why;
-        if (state == QLatin1String("已领机")) {
+        if (state == QStringLiteral("已领机")) {
             if (store.pickUp(o.key, day.addDays(1), &why) != RepairStore::PickUp::Done)
                 return fail(QStringLiteral("pick-up %1").arg(n), why);
         } else if (b.state > 0 && !store.setProgress(o.key, RepairProgress::text(day.addDays(1), state), &why)) {

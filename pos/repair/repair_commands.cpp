@@ -48,7 +48,7 @@ RepairStore::PickUp RepairStore::pickUp(const QString& iid, const QDate& day, QS
     // The test is in the update itself: a second desk's pick-up finds it done.
     const bool ok = rt::UnitOfWork::run(db(), [&] {
         const int rc = db().execute(QStringLiteral("UPDATE T_Bill_Wx SET BillStatus = ?, Rem10 = ? WHERE IID = ? "
-                                                   "AND COALESCE(BillStatus, '') NOT LIKE ?")
+                                                   "AND (BillStatus IS NULL OR BillStatus NOT LIKE ?)")
                                         + shop.andCond(),
                                     shop.bound({date + u' ' + kCollected, date, iid, u'%' + kCollected + u'%'}));
         // 100: no row matched, the order is collected already.
@@ -96,10 +96,10 @@ bool RepairStore::takePayment(const QString& iid, const RepairPayment& payment, 
         }
         // Settled from the stored amounts, read in the same statement.
         if (db().execute(QStringLiteral("UPDATE T_Bill_Wx SET IsSk = CASE WHEN BillMoney - YfMoney - "
-                                        "COALESCE(PayMoney, 0) <= ? THEN '已结账' ELSE IsSk END, PayMoney = "
+                                        "COALESCE(PayMoney, 0) <= ? THEN ? ELSE IsSk END, PayMoney = "
                                         "COALESCE(PayMoney, 0) + ? WHERE IID = ?")
                              + shop.andCond(),
-                         shop.bound({Value(payment.amount), Value(payment.amount), iid}))
+                         shop.bound({Value(payment.amount), QStringLiteral("已结账"), Value(payment.amount), iid}))
                 != 0
             || db().sqlNRows() != 1) {
             why = db().sqlErrText();

@@ -172,7 +172,7 @@ void w_bill_wx_list::say(const QString& text) { rt::messageBox(gs_msgtitle, text
 
 bool w_bill_wx_list::mayEdit(int row)
 {
-    if (dw_bill->getItemString(row, QStringLiteral("ischeck")) == QLatin1String("已审核")) {
+    if (dw_bill->getItemString(row, QStringLiteral("ischeck")) == QStringLiteral("已审核")) {
         say(QStringLiteral("该单据已经审核，请反审核后再进行修改！"));
         return false;
     }
@@ -366,7 +366,7 @@ void w_bill_wx_list::ue_print()
     };
     rq.printer = brix::printSetting(QStringLiteral("Printer"), QString(), brix::SettingSource::FileOnly);
     rq.paper = brix::printSetting(QStringLiteral("FixBill"), QStringLiteral("维修单"));
-    rq.preview = f_getoption(QStringLiteral("42")) == QLatin1String("是");
+    rq.preview = f_getoption(QStringLiteral("42")) == QStringLiteral("是");
     rq.jobTitle = bizcore::jobTitle(QStringLiteral("维修单"), dw_bill->getItemString(row, QStringLiteral("showno")));
     rq.markPrinted = [&] {
         return bizcore::markDocumentPrinted(QStringLiteral("T_Bill_Wx"), QStringLiteral("IID"), Value(iid),

@@ -18,6 +18,8 @@
 #include "runtime/ui/datawindow.h"
 #include "runtime/ui/stockpictures.h"
 
+#include <algorithm>
+
 using rt::Decimal;
 using rt::Value;
 
@@ -189,22 +191,27 @@ void w_bill_wx_reg::open()
     dp_date->setValue(rt::now());
     if (!gds_dict)
         return;
+    // The dictionary's rows read by value (every reader of the cache sets
+    // its own filter): the stores in the cache's order, the ways by code.
     const ShopDataService service;
-    gds_dict->setFilter(QStringLiteral("DictName = '仓库' AND Name <> ''"));
+    gds_dict->setFilter(QString());
     gds_dict->filter();
     const bool every = service.storeAllowed(QStringLiteral("全部"));
+    QList<std::pair<QString, QString>> ways;
     for (int r = 1; r <= gds_dict->rowCount(); ++r) {
-        const QString name = gds_dict->getItemString(r, QStringLiteral("Name")).trimmed();
-        if (every || service.storeAllowed(name))
-            ddlb_ck->addItem(name);
+        const QString dict = gds_dict->getItemString(r, QStringLiteral("DictName")).trimmed();
+        const QString name = gds_dict->getItemString(r, QStringLiteral("Name"));
+        if (name.isEmpty())
+            continue;
+        if (dict == QStringLiteral("仓库") && (every || service.storeAllowed(name.trimmed())))
+            ddlb_ck->addItem(name.trimmed());
+        else if (dict == QStringLiteral("支付方式"))
+            ways.append({gds_dict->getItemString(r, QStringLiteral("Code")), name});
     }
+    std::stable_sort(ways.begin(), ways.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& way : ways)
+        ddlb_paytype->addItem(way.second);
     ddlb_ck->setText(ddlb_ck->totalItems() > 0 ? ddlb_ck->text(1) : QString());
-    gds_dict->setFilter(QStringLiteral("DictName = '支付方式' AND Name <> ''"));
-    gds_dict->filter();
-    gds_dict->setSort(QStringLiteral("Code A"));
-    gds_dict->sort();
-    for (int r = 1; r <= gds_dict->rowCount(); ++r)
-        ddlb_paytype->addItem(gds_dict->getItemString(r, QStringLiteral("Name")));
     ddlb_paytype->setText(ddlb_paytype->totalItems() > 0 ? ddlb_paytype->text(1) : QString());
     sle_custname->setFocus();
 }

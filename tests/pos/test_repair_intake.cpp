@@ -3,6 +3,7 @@
 // refusals that store nothing.
 
 #include "business/accounts/w_bill_pay.h"
+#include "business/masterdata/w_cust_select.h"
 #include "pos/repair/w_bill_wx_reg.h"
 #include "pos/service/shop_session.h"
 #include "runtime/app/libraries.h"
@@ -13,6 +14,7 @@
 #include "runtime/ui/maskededit.h"
 #include "tests/client/client_fixture.h"
 #include "tests/pos/pos_fixture.h"
+#include "tests/pos/repair_fixture.h"
 
 #include <QApplication>
 #include <QDir>
@@ -69,9 +71,7 @@ class TestRepairIntake : public QObject {
 private slots:
     void initTestCase()
     {
-        QVERIFY(tmpltest::loadLibraries());
-        const rt::LibraryLoad load = rt::loadLibrary(QStringLiteral("pos"), QStringLiteral(TARVO_BINARY_DIR "/bin"));
-        QVERIFY2(load.loaded, qPrintable(load.error));
+        QVERIFY(postest::loadRepairLibraries());
     }
     void init()
     {
@@ -231,6 +231,34 @@ private slots:
         QCOMPARE(number, QString());
         QCOMPARE(fx.dialogs->messages().texts(), QStringList{"客户名称不能为空！"});
         QCOMPARE(rows(db(), "SELECT COUNT(*) FROM T_Bill_Wx"), QStringLiteral("0"));
+    }
+
+    // The customer link: the picker's choice fills the five fields from the
+    // shop's customer of exactly that code; a cancel keeps what was typed.
+    void customerLink()
+    {
+        QStringList picked, kept;
+        intake([&](w_bill_wx_reg* w) {
+            w->sle_address->setText(QStringLiteral("手写的"));
+            clienttest::whenModal([] {
+                auto* p = clienttest::openWindow<w_cust_select>(QStringLiteral("w_cust_select"));
+                QVERIFY(p);
+                p->dw_select_ue_key(49, 0); // row 1
+            });
+            w->custname_t->onClicked();
+            picked = QStringList{w->sle_cust->text(), w->sle_custname->text(), w->sle_address->text(),
+                                 w->sle_tel->text(), w->sle_linkman->text()};
+            w->sle_custname->setText(QStringLiteral("改过"));
+            clienttest::whenModal([] {
+                auto* p = clienttest::openWindow<w_cust_select>(QStringLiteral("w_cust_select"));
+                QVERIFY(p);
+                rt::close(p);
+            });
+            w->custname_t->onClicked();
+            kept = QStringList{w->sle_cust->text(), w->sle_custname->text()};
+        });
+        QCOMPARE(picked, (QStringList{"C1", "S1会员", "", "13800000000", ""}));
+        QCOMPARE(kept, (QStringList{"C1", "改过"}));
     }
 
     // 关闭 drops what was typed, without a question.

@@ -8,6 +8,8 @@
 #include "runtime/ui/menu.h"
 #include "runtime/dw/layoutregistry.h"
 #include "tests/support/print_queues.h"
+#include "common/dwtoexcel.h"
+#include "runtime/platform/workbook/workbook_reader.h"
 #include "pos/repair/w_bill_wx_status.h"
 #include "pos/service/shop_session.h"
 #include "runtime/app/libraries.h"
@@ -19,6 +21,7 @@
 #include "runtime/ui/maskededit.h"
 #include "tests/client/client_fixture.h"
 #include "tests/pos/pos_fixture.h"
+#include "tests/pos/repair_fixture.h"
 
 #include <QDir>
 
@@ -104,9 +107,7 @@ class TestRepairList : public QObject {
 private slots:
     void initTestCase()
     {
-        QVERIFY(tmpltest::loadLibraries());
-        const rt::LibraryLoad load = rt::loadLibrary(QStringLiteral("pos"), QStringLiteral(TARVO_BINARY_DIR "/bin"));
-        QVERIFY2(load.loaded, qPrintable(load.error));
+        QVERIFY(postest::loadRepairLibraries());
     }
     void init()
     {
@@ -214,7 +215,7 @@ private slots:
         gs_userid = user;
         w_bill_wx_list* w = openList();
         QVERIFY(w);
-        if (store != QLatin1String("全部"))
+        if (store != QStringLiteral("全部"))
             w->ddlb_ck->addItem(store);
         w->ddlb_ck->setText(store);
         w->sle_sxr->setText(sender);
@@ -440,6 +441,41 @@ private slots:
             QVERIFY(fx.dialogs->messages().texts().size() <= 1);
         }
         QCOMPARE(shop2(), before);
+    }
+
+    // An approved order is not opened for editing.
+    void editRefusesApproved()
+    {
+        QVERIFY(store(QStringLiteral("1"), numbered(2)));
+        QVERIFY(run(db(), "UPDATE T_Bill_Wx SET IsCheck = '已审核' WHERE IID = '1-2026120001'") && db().commit() == 0);
+        w_bill_wx_list* w = openList();
+        w->dw_bill->setRow(1);
+        w->ue_edit();
+        QCOMPARE(fx.dialogs->messages().texts(), QStringList{"该单据已经审核，请反审核后再进行修改！"});
+    }
+
+    // The page shown to a workbook titled "维修报表", read back.
+    void exportPage()
+    {
+        QList<Order> orders = numbered(16);
+        orders[15].linkMan = QStringLiteral("O'Neil|%");
+        QVERIFY(store(QStringLiteral("1"), orders));
+        w_bill_wx_list* w = openList();
+        const QString book = fx.folder->filePath(QStringLiteral("wx.xlsx"));
+        fx.dialogs->answerFileSave(book);
+        const auto previous = setExcelOpener([](const QString&) { return true; });
+        w->ue_export();
+        setExcelOpener(previous);
+        rt::WorkbookReader r;
+        QVERIFY2(r.open(book), qPrintable(r.error()));
+        QCOMPARE(r.text(1, 1), QStringLiteral("维修报表"));
+        QString all;
+        for (int row = 1; row <= r.rowCount(); ++row)
+            for (int c = 1; c <= r.columnCount(); ++c)
+                all += r.text(row, c) + u'|';
+        QVERIFY2(all.contains(QStringLiteral("WX2026120016")) && all.contains(QStringLiteral("O'Neil|%"))
+                     && all.contains(QStringLiteral("WX2026120002")) && !all.contains(QStringLiteral("WX2026120001|")),
+                 qPrintable(all));
     }
 
     void screen()

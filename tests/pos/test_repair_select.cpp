@@ -10,6 +10,7 @@
 #include "runtime/ui/datawindow.h"
 #include "tests/client/client_fixture.h"
 #include "tests/pos/pos_fixture.h"
+#include "tests/pos/repair_fixture.h"
 
 #include <QDir>
 
@@ -70,9 +71,7 @@ class TestRepairSelect : public QObject {
 private slots:
     void initTestCase()
     {
-        QVERIFY(tmpltest::loadLibraries());
-        const rt::LibraryLoad load = rt::loadLibrary(QStringLiteral("pos"), QStringLiteral(TARVO_BINARY_DIR "/bin"));
-        QVERIFY2(load.loaded, qPrintable(load.error));
+        QVERIFY(postest::loadRepairLibraries());
     }
     void init()
     {

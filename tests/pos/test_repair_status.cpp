@@ -9,6 +9,7 @@
 #include "runtime/ui/controls_lists.h"
 #include "tests/client/client_fixture.h"
 #include "tests/pos/pos_fixture.h"
+#include "tests/pos/repair_fixture.h"
 
 #include <QDir>
 
@@ -39,9 +40,7 @@ class TestRepairStatus : public QObject {
 private slots:
     void initTestCase()
     {
-        QVERIFY(tmpltest::loadLibraries());
-        const rt::LibraryLoad load = rt::loadLibrary(QStringLiteral("pos"), QStringLiteral(TARVO_BINARY_DIR "/bin"));
-        QVERIFY2(load.loaded, qPrintable(load.error));
+        QVERIFY(postest::loadRepairLibraries());
         rt::setFixedClock(QDateTime(QDate(2026, 12, 3), QTime(16, 12, 39)));
     }
     void cleanupTestCase() { rt::setFixedClock(QDateTime()); }
