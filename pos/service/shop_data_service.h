@@ -229,6 +229,11 @@ public:
     Rows cashiers() const;
     // The top-ups a cashier recorded between two moments, newest first.
     Rows cashierTopUps(const QDateTime& from, const QDateTime& to, const QString& cashier) const;
+
+    // --- the repair desk (repair_calls.cpp) ---
+    // The shop's customer of exactly that code, the first stored: CustID,
+    // CustName, Address, Tel, LinkMan.
+    Rows repairCustomer(const QString& custId) const;
 };
 
 } // namespace pos

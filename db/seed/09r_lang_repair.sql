@@ -1,0 +1,30 @@
+-- Caption translations of the repair desk: intake, item picker, progress
+-- dialog, the repair list and its toolbar.
+
+INSERT INTO t_sys_lang (IID, cn, ft, en) VALUES
+  (69001, '接件登记', '接件登記', 'Repair Intake'),
+  (69002, '维修进度设置', '維修進度設置', 'Repair Progress'),
+  (69003, '项目选择', '項目選擇', 'Choose Items'),
+  (69004, '首页', '首頁', 'First Page'),
+  (69005, '上页', '上頁', 'Previous Page'),
+  (69006, '下页', '下頁', 'Next Page'),
+  (69007, '末页', '末頁', 'Last Page'),
+  (69008, '分店', '分店', 'Branch'),
+  (69009, '送修人', '送修人', 'Brought by'),
+  (69010, '维修单号', '維修單號', 'Repair No.'),
+  (69011, '送厂维修', '送廠維修', 'Factory Repair'),
+  (69012, '结账状态', '結賬狀態', 'Settlement'),
+  (69013, '串号', '串號', 'Serial No.'),
+  (69014, '产品型号', '產品型號', 'Model'),
+  (69015, '维修措施', '維修措施', 'Repair Measure'),
+  (69016, '送修状态', '送修狀態', 'State on Arrival'),
+  (69017, '故障描述', '故障描述', 'Fault'),
+  (69018, '门店', '門店', 'Store'),
+  (69019, '选择', '選擇', 'Pick'),
+  (69020, '项目', '項目', 'Item'),
+  (69021, '等待维修', '等待維修', 'Waiting'),
+  (69022, '正在维修', '正在維修', 'In Repair'),
+  (69023, '送厂返回', '送廠返回', 'Back from Factory'),
+  (69024, '维修完成', '維修完成', 'Repaired'),
+  (69025, '通知领机', '通知領機', 'Customer Notified'),
+  (69026, '已领机', '已領機', 'Collected');
