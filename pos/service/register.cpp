@@ -1,6 +1,13 @@
 #include "runtime/app/classregistry.h"
 
+namespace pos {
+void registerCheckout(rt::Registrar& r);
+} // namespace pos
+
 // The library's own entry point: without one, the loader would find the
 // entry point of the library it links (bizcore) and register that again.
 // The shop data service is reached by its C++ names only.
-TARVO_REGISTER(r) { (void)r; }
+TARVO_REGISTER(r)
+{
+    pos::registerCheckout(r);
+}

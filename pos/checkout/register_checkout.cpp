@@ -1,0 +1,10 @@
+#include "pos/checkout/w_pos_pay.h"
+
+#include "runtime/app/classregistry.h"
+
+namespace pos {
+
+// The till's F5 opens the checkout by this name with its st_pos.
+void registerCheckout(rt::Registrar& r) { r.window<w_pos_pay>(QStringLiteral("w_pos_pay"), rt::OpenMode::NewInstance); }
+
+} // namespace pos
