@@ -54,7 +54,7 @@ const rt::ControlRow kControls[] = {
     {Button, "cb_cancel", "关闭(Esc)", 1390, 1128, 457, 132, 50, 0, 12, nullptr, 700},
     {Button, "cb_ok", "收款(F5)", 887, 1128, 457, 132, 50, 0, 12, nullptr, 700},
     {Masked, "em_qtzf", kMoney, 2313, 912, 558, 132, 30, kAmount, 18},
-    {DropDown, "ddplb_qt", "", 1865, 928, 425, 500, 40, 0, 12},
+    {DropDown, "ddplb_qt", "", 1865, 928, 425, 104, 40, 0, 12}, // closed; the list drops below
     {Text, "st_10", "其他支付:", 1472, 940, 393, 80, 0, 0, 12, nullptr, 700},
     {Masked, "em_yhq", kMoney, 1865, 568, 1006, 132, 30, kAmount, 18, nullptr, 700},
     {Text, "st_9", "优惠券付:", 1472, 592, 393, 80, 0, 0, 12, nullptr, 700},
@@ -196,7 +196,7 @@ void w_pos_pay::open()
         gds_dict->setFilter(QString());
         gds_dict->filter();
         for (int r = 1; r <= gds_dict->rowCount(); ++r) {
-            if (gds_dict->getItemString(r, QStringLiteral("dictname")) != QLatin1String("支付方式"))
+            if (gds_dict->getItemString(r, QStringLiteral("dictname")) != QStringLiteral("支付方式"))
                 continue;
             const QString way = gds_dict->getItemString(r, QStringLiteral("name")).trimmed();
             if (!way.isEmpty() && !ownField(way) && !ways.contains(way))
@@ -326,7 +326,7 @@ void w_pos_pay::ue_save()
     sale.cardno = st_data.cardno;
     // The till names a walk-in "普通顾客"; stored, a walk-in is "零售".
     sale.custname =
-        st_data.cardno.isEmpty() && st_data.custname == QLatin1String("普通顾客") ? QString() : st_data.custname;
+        st_data.cardno.isEmpty() && st_data.custname == QStringLiteral("普通顾客") ? QString() : st_data.custname;
     sale.tel = st_data.tel;
     sale.address = st_data.address;
     sale.rem = st_data.rem;
