@@ -5,6 +5,7 @@
 #include "client/globals.h"
 #include "common/client_settings.h"
 #include "pos/checkout/gift_cost.h"
+#include "pos/checkout/shop_receipt.h"
 #include "pos/service/shop_data_service.h"
 #include "runtime/app/dialogs.h"
 #include "runtime/app/message.h"
@@ -46,9 +47,9 @@ const rt::ControlRow kControls[] = {
     {Text, "st_7", "微信支付:", 114, 760, 393, 80, 0, 0, 12, nullptr, 700},
     {Masked, "em_yhk", kMoney, 507, 568, 878, 132, 40, kAmount, 18, nullptr, 700},
     {Text, "st_5", "会员卡付:", 114, 940, 393, 80, 0, 0, 12, nullptr, 700},
-    {Grid, "dw_hy", "", 2560, 28, 100, 100, 0, Hidden},
-    {Grid, "dw_pay", "", 2680, 28, 100, 100, 0, Hidden},
-    {Grid, "dw_print", "", 2800, 28, 100, 100, 0, Hidden},
+    {Grid, "dw_hy", "dw_pos_hy", 2560, 28, 100, 100, 0, Hidden},
+    {Grid, "dw_pay", "dw_pos_pay", 2680, 28, 100, 100, 0, Hidden},
+    {Grid, "dw_print", "dw_pos_bill", 2800, 28, 100, 100, 0, Hidden},
     {Grid, "dw_kc", "dw_store", 2440, 28, 100, 100, 0, Hidden},
     {Check, "cbx_print", "打印小票", 87, 1164, 439, 80, 0, Checked | NoFocus, 12},
     {Button, "cb_cancel", "关闭(Esc)", 1390, 1128, 457, 132, 50, 0, 12, nullptr, 700},
@@ -351,8 +352,16 @@ void w_pos_pay::ue_save()
         rt::messageBox(gs_msgtitle, o.message);
         return;
     }
+    if (cbx_print->checked())
+        fu_print(o.billNo);
     is_save = QStringLiteral("1");
     rt::close(this);
+}
+
+int w_pos_pay::fu_print(const QString& billNo)
+{
+    return printShopReceipt(billNo, dw_print->dataStore(), dw_pay->dataStore(), dw_hy->dataStore()).printed() ? 1
+                                                                                                               : 0;
 }
 
 } // namespace pos

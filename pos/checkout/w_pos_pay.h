@@ -30,6 +30,8 @@ public:
 
     void ue_save();
     int fu_zl();
+    // The receipt of the stored sale; 1 when it printed.
+    int fu_print(const QString& billNo);
     void cb_ok_clicked();
     void cb_cancel_clicked();
 

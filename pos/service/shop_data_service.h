@@ -160,6 +160,11 @@ public:
 
     // "由于您的网络出现断闪，数据保存失败，请重试！" with the reason.
     static QString saveFailedText(const QString& reason);
+
+    // --- receipts (pos/service/receipt_calls.cpp)
+    // Marks the shop's sale "已打印" and commits; false with the database's
+    // text, also when the shop has no such sale.
+    bool markSalePrinted(const QString& billNo, QString* error = nullptr) const;
 };
 
 } // namespace pos

@@ -7,6 +7,11 @@
 #include "pos/service/shop_session.h"
 #include "tests/pos/sale_fixture.h"
 #include "tests/support/modal_closer.h"
+#include "tests/support/pdf_text.h"
+#include "business/till/till_settings.h"
+#include "runtime/ui/dwpreview.h"
+
+#include <QTemporaryDir>
 
 #include "runtime/app/libraries.h"
 #include "runtime/app/message.h"
@@ -40,6 +45,8 @@ private slots:
         clock = std::make_unique<rt::FixedClock>(QDateTime(QDate(2026, 12, 1), QTime(12, 0, 5)));
         grid = std::make_unique<rt::DataWindow>();
         grid->setDataObject(QStringLiteral("dw_pos_det"));
+        // No receipt unless a test asks for one.
+        QVERIFY(fx.folder->writeFile("System.ini", "[Print]\r\nIsPrintBill=0\r\n"));
     }
     void cleanup()
     {
@@ -57,6 +64,7 @@ private slots:
     void f5StoresTheSaleOnce();
     void refusedOrFailedKeepsTheWindow();
     void escStoresNothing();
+    void receiptAfterTheSave();
 
 private:
     // Opens the window on the sale, runs keys in it; its answer.
@@ -128,11 +136,9 @@ void TestCheckoutWindow::opening()
     QFETCH(QByteArray, ini);
     QFETCH(QStringList, shown);
     const QString file = QDir(gs_path).filePath(QStringLiteral("System.ini"));
-    if (!ini.isEmpty()) {
-        QFile f(file);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(ini);
-    }
+    QFile::remove(file);
+    if (!ini.isEmpty())
+        QVERIFY(fx.folder->writeFile("System.ini", ini));
     QStringList seen;
     QString focus;
     const QString answer = checkout(shirts(qPrintable(total)), [&](pos::w_pos_pay* w) {
@@ -380,6 +386,41 @@ void TestCheckoutWindow::escStoresNothing()
     });
     QCOMPARE(answer, QStringLiteral("0"));
     QCOMPARE(shopState(*t, QStringLiteral("1")), before);
+}
+
+void TestCheckoutWindow::receiptAfterTheSave()
+{
+    QFile layout(QStringLiteral(TARVO_SOURCE_DIR "/pos/checkout/layouts/dw_pos_bill.dwo"));
+    QVERIFY(layout.open(QIODevice::ReadOnly));
+    QVERIFY(run(db(),
+                "INSERT INTO T_Bill_Style (IID, RegID, ReportDw, StyleName, BillType, DwSyntax, Row) "
+                "VALUES (150, '1', '收银小票', '收银小票', '1', ?, '0')",
+                {QString::fromUtf8(layout.readAll())}));
+    QVERIFY(run(db(), "UPDATE T_Sys_Option SET KeyData = '否' WHERE IID = '42'")); // printed, not previewed
+    QCOMPARE(db().commit(), 0);
+    QVERIFY(fx.folder->writeFile("PosSet.txt", "Title\t示范商店\r\nModelName\t收银小票\r\nPrinter\tPDF\r\n"));
+    QVERIFY(bizcore::TillSettings::load(bizcore::TillSettings::store()));
+    QTemporaryDir out;
+    const QString pdf = out.filePath(QStringLiteral("receipt.pdf"));
+    QString key;
+    QString answer;
+    {
+        rt::PrintFileScope toFile(pdf);
+        answer = checkout(shirts("20"), [&](pos::w_pos_pay* w) {
+            key = w->saveKey();
+            w->cbx_print->setChecked(true);
+            QTest::keyClick(w, Qt::Key_F5);
+        });
+    }
+    bizcore::TillSettings::store().reset();
+    QCOMPARE(answer, QStringLiteral("1"));
+    auto t = fx.other();
+    QCOMPARE(rows(*t, "SELECT IsPrint FROM T_Bill WHERE SaveKey = ?", {key}), QStringLiteral("已打印"));
+    const QString text = tarvo::test::pdfText(pdf);
+    QVERIFY2(text.contains(QStringLiteral("示范商店")) && text.contains(QStringLiteral("衬衫")), qPrintable(text));
+    // The choice is kept for the next checkout.
+    QCOMPARE(rt::profileString(QDir(gs_path).filePath(QStringLiteral("System.ini")), "Print", "IsPrintBill", "?"),
+             QStringLiteral("1"));
 }
 
 QTEST_MAIN(TestCheckoutWindow)
