@@ -1,10 +1,15 @@
 #include "pos/checkout/w_pos_pay.h"
+#include "pos/checkout/w_pos_re_print.h"
 
 #include "runtime/app/classregistry.h"
 
 namespace pos {
 
 // The till's F5 opens the checkout by this name with its st_pos.
-void registerCheckout(rt::Registrar& r) { r.window<w_pos_pay>(QStringLiteral("w_pos_pay"), rt::OpenMode::NewInstance); }
+void registerCheckout(rt::Registrar& r)
+{
+    r.window<w_pos_pay>(QStringLiteral("w_pos_pay"), rt::OpenMode::NewInstance);
+    r.window<w_pos_re_print>(QStringLiteral("w_pos_re_print"));
+}
 
 } // namespace pos

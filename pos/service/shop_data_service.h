@@ -165,6 +165,13 @@ public:
     // Marks the shop's sale "已打印" and commits; false with the database's
     // text, also when the shop has no such sale.
     bool markSalePrinted(const QString& billNo, QString* error = nullptr) const;
+    // The store's newest till sales (IsPos 1) of the shop, newest first:
+    // IID, BillNO, ShowNO, BillMoney.
+    Rows tillSales(const QString& store, int count = 100) const;
 };
+
+// Replaces grid's rows with the answer's, each column into the grid's
+// column of its name (without regard to case); the rest stay empty.
+void copyRows(const Rows& answer, rt::DataStore& grid);
 
 } // namespace pos
