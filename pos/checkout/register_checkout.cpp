@@ -1,5 +1,7 @@
 #include "pos/checkout/w_pos_pay.h"
+#include "pos/checkout/w_pos_logo.h"
 #include "pos/checkout/w_pos_re_print.h"
+#include "pos/checkout/w_print_set.h"
 
 #include "runtime/app/classregistry.h"
 
@@ -10,6 +12,8 @@ void registerCheckout(rt::Registrar& r)
 {
     r.window<w_pos_pay>(QStringLiteral("w_pos_pay"), rt::OpenMode::NewInstance);
     r.window<w_pos_re_print>(QStringLiteral("w_pos_re_print"));
+    r.window<w_print_set>(QStringLiteral("w_print_set"));
+    r.window<w_pos_logo>(QStringLiteral("w_pos_logo"));
 }
 
 } // namespace pos

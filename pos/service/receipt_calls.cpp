@@ -1,3 +1,4 @@
+#include "client/globals.h"
 #include "common/shop_scope.h"
 #include "pos/service/shop_data_service.h"
 #include "runtime/dw/datastore.h"
@@ -35,6 +36,24 @@ Rows ShopDataService::tillSales(const QString& store, int count) const
     if (!out.ok)
         out.error = t.sqlErrText();
     return out;
+}
+
+bool ShopDataService::hasRight(const QString& rightId, QString* error) const
+{
+    if (gs_userid == QLatin1String("admin"))
+        return true;
+    const brix::ShopScope shop = brix::shopScope();
+    QList<rt::Value> row;
+    rt::Transaction& t = rt::sqlca();
+    const int rc = t.selectInto(
+        QStringLiteral("SELECT COUNT(*) FROM T_Sys_User_Right WHERE LoginID = ? AND RightID = ?%1").arg(shop.andCond()),
+        shop.bound({gs_userid, rightId}), row);
+    if (rc != 0 || row.isEmpty() || row.first().isNull()) {
+        if (error)
+            *error = t.sqlErrText();
+        return false;
+    }
+    return row.first().toLong() > 0;
 }
 
 void copyRows(const Rows& answer, rt::DataStore& grid)

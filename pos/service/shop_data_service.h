@@ -168,6 +168,9 @@ public:
     // The store's newest till sales (IsPos 1) of the shop, newest first:
     // IID, BillNO, ShowNO, BillMoney.
     Rows tillSales(const QString& store, int count = 100) const;
+    // Whether the logged-in user (gs_userid) holds the right within the
+    // shop; "admin" holds every right. A failed read is no right.
+    bool hasRight(const QString& rightId, QString* error = nullptr) const;
 };
 
 // Replaces grid's rows with the answer's, each column into the grid's
