@@ -166,7 +166,7 @@ void TestCheckoutSettings::storesLinkByTheShopsRight()
     QStringList opened;
     inSettings([&](pos::w_print_set* w) {
         if (user == QLatin1String("admin"))
-            w->grab().save(QStringLiteral(TARVO_SOURCE_DIR "/docs/screens/w_print_set.png"));
+            w->grab().save(QStringLiteral(TARVO_SOURCE_DIR "/docs/screens/pos_w_print_set.png"));
         w->ck_t->onClicked();
         for (QWidget* t : QApplication::topLevelWidgets())
             if (auto* win = qobject_cast<rt::Window*>(t); win && win->isVisible() && win != w)
