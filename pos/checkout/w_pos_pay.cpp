@@ -1,5 +1,6 @@
 #include "pos/checkout/w_pos_pay.h"
 
+#include "business/till/dialog_parts.h"
 #include "business/till/till_sale.h"
 #include "client/f_lang.h"
 #include "client/globals.h"
@@ -317,6 +318,8 @@ void w_pos_pay::ue_save()
         rt::messageBox(gs_msgtitle, p.message);
         return;
     }
+    if (!bizcore::till::refundConfirmed(p))
+        return;
     rt::DataStore& lines = grid->dataStore();
     chargeGiftsToMainLine(lines);
 

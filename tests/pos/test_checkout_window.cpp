@@ -65,6 +65,8 @@ private slots:
     void refusedOrFailedKeepsTheWindow();
     void escStoresNothing();
     void receiptAfterTheSave();
+    void refundAsked_data();
+    void refundAsked();
 
 private:
     // Opens the window on the sale, runs keys in it; its answer.
@@ -421,6 +423,41 @@ void TestCheckoutWindow::receiptAfterTheSave()
     // The choice is kept for the next checkout.
     QCOMPARE(rt::profileString(QDir(gs_path).filePath(QStringLiteral("System.ini")), "Print", "IsPrintBill", "?"),
              QStringLiteral("1"));
+}
+
+void TestCheckoutWindow::refundAsked_data()
+{
+    QTest::addColumn<int>("answer"); // 1 yes, 2 no
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("yes") << 1 << "1|-20";
+    QTest::newRow("no") << 2 << "0|<null>";
+}
+
+void TestCheckoutWindow::refundAsked()
+{
+    QFETCH(int, answer);
+    QFETCH(QString, stored);
+    // Two shirts of the fixture's sale brought back.
+    fillLines(&grid->dataStore(), {{"P1", "衬衫", Decimal(-2), Decimal(10), "红", "M", Decimal(0), "101"}});
+    st_pos s;
+    s.ck = QStringLiteral("门店");
+    s.yyy = QStringLiteral("张");
+    s.dw_det = grid.get();
+    s.zje = Decimal(-20);
+    fx.dialogs->messages().answer(answer);
+    QString key;
+    bool open = false;
+    const QString result = checkout(s, [&](pos::w_pos_pay* w) {
+        key = w->saveKey();
+        QTest::keyClick(w, Qt::Key_F5);
+        open = w->isVisible();
+        if (open)
+            w->cb_cancel->triggerClicked();
+    });
+    QCOMPARE(fx.dialogs->messages().texts(), QStringList{"付款金额为负数（退款），您确定要保存吗？"});
+    QCOMPARE(result, stored.section(u'|', 0, 0));
+    QCOMPARE(open, answer != 1);
+    QCOMPARE(rows(*fx.other(), "SELECT COUNT(*), SUM(PayMoney) FROM T_Bill WHERE SaveKey = ?", {key}), stored);
 }
 
 QTEST_MAIN(TestCheckoutWindow)
