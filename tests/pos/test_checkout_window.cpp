@@ -66,6 +66,7 @@ private slots:
     void escStoresNothing();
     void receiptAfterTheSave();
     void refundAsked_data();
+    void backendEndedMidSave();
     void refundAsked();
 
 private:
@@ -458,6 +459,43 @@ void TestCheckoutWindow::refundAsked()
     QCOMPARE(result, stored.section(u'|', 0, 0));
     QCOMPARE(open, answer != 1);
     QCOMPARE(rows(*fx.other(), "SELECT COUNT(*), SUM(PayMoney) FROM T_Bill WHERE SaveKey = ?", {key}), stored);
+}
+
+void TestCheckoutWindow::backendEndedMidSave()
+{
+    if (!tarvo::test::onServer())
+        QSKIP("a server's connection (TARVO_TEST_PG)");
+    // The session ends as the payment row goes in.
+    QCOMPARE(db().executeScript(QStringLiteral("CREATE FUNCTION end_session() RETURNS trigger LANGUAGE plpgsql AS $$ "
+                                               "BEGIN PERFORM pg_terminate_backend(pg_backend_pid()); "
+                                               "PERFORM pg_sleep(5); RETURN NEW; END $$;"
+                                               "CREATE TRIGGER end_session BEFORE INSERT ON T_BillOutPay FOR EACH ROW "
+                                               "EXECUTE FUNCTION end_session();")),
+             0);
+    QCOMPARE(db().commit(), 0);
+    auto t = fx.other();
+    const QString before = shopState(*t, QStringLiteral("1"));
+    QString key, said, stateAfter;
+    bool open = false;
+    const QString answer = checkout(shirts("20"), [&](pos::w_pos_pay* w) {
+        key = w->saveKey();
+        QTest::keyClick(w, Qt::Key_F5);
+        said = fx.dialogs->messages().texts().value(0);
+        open = w->isVisible();
+        stateAfter = shopState(*t, QStringLiteral("1"));
+        QCOMPARE(t->execute(QStringLiteral("DROP TRIGGER end_session ON T_BillOutPay")), 0);
+        QCOMPARE(t->commit(), 0);
+        QTest::keyClick(w, Qt::Key_F5);
+    });
+    QVERIFY2(said.startsWith(QStringLiteral("由于您的网络出现断闪，数据保存失败，请重试！")), qPrintable(said));
+    QVERIFY(open);
+    QCOMPARE(stateAfter, before);
+    QCOMPARE(answer, QStringLiteral("1"));
+    QCOMPARE(rows(*t,
+                  "SELECT COUNT(*), (SELECT COUNT(*) FROM T_BillOutPay p WHERE p.BillNO = MAX(b.BillNO) AND "
+                  "p.RegID = '1') FROM T_Bill b WHERE b.RegID = '1' AND b.SaveKey = ?",
+                  {key}),
+             QStringLiteral("1|1"));
 }
 
 QTEST_MAIN(TestCheckoutWindow)
