@@ -54,6 +54,7 @@ private slots:
     void notATillSale();
     void previewClosedLeavesItUnprinted();
     void brokenTemplateIsNamed();
+    void chainsTemplatePrints();
 
 private:
     void settings(const QByteArray& text)
@@ -272,6 +273,39 @@ void TestCheckoutReceipt::brokenTemplateIsNamed()
     QVERIFY(!o.printed());
     QVERIFY2(o.message.contains(QStringLiteral("收银小票")), qPrintable(o.message));
     QCOMPARE(isPrint(no), QStringLiteral("未打印"));
+}
+
+// The chain's own receipt template is the built-in layout; a shop's copy of
+// it prints, as the chain demo's till settings name it.
+void TestCheckoutReceipt::chainsTemplatePrints()
+{
+    QFile layout(QStringLiteral(TARVO_SOURCE_DIR "/pos/checkout/layouts/dw_pos_bill.dwo"));
+    QVERIFY(layout.open(QIODevice::ReadOnly));
+    QCOMPARE(rows(*fx.other(), "SELECT BillType, BaseDw, Row FROM T_Bill_Style WHERE RegID = '' AND ReportDw = '收银小票'"),
+             QStringLiteral("1|dw_pos_bill|0"));
+    QList<Value> text;
+    QCOMPARE(db().selectInto("SELECT DwSyntax FROM T_Bill_Style WHERE RegID = '' AND ReportDw = '收银小票'", {}, text),
+             0);
+    QCOMPARE(text.value(0).toString().trimmed(), QString::fromUtf8(layout.readAll()).trimmed());
+    QVERIFY(run(db(), "DELETE FROM T_Bill_Style WHERE IID = 150")); // the shop's own of that name
+    QVERIFY(run(db(),
+                "INSERT INTO T_Bill_Style (IID, RegID, StyleName, ReportDw, BaseDw, DwSyntax, BillType, Row) "
+                "SELECT 151, '1', StyleName, ReportDw, BaseDw, DwSyntax, BillType, Row FROM T_Bill_Style "
+                "WHERE RegID = '' AND ReportDw = '收银小票'"));
+    QCOMPARE(db().commit(), 0);
+    QFile set(QStringLiteral(TARVO_SOURCE_DIR "/db/chain/demo/PosSet.txt"));
+    QVERIFY(set.open(QIODevice::ReadOnly));
+    settings(set.readAll());
+    const QString no = stored(2);
+    const QString pdf = out.filePath(QStringLiteral("chain.pdf"));
+    bizcore::PrintOutcome o;
+    {
+        rt::PrintFileScope toFile(pdf);
+        o = pos::printShopReceipt(no, print, pay, member, false);
+    }
+    QCOMPARE(o.result, PrintResult::Printed);
+    QCOMPARE(isPrint(no), QStringLiteral("已打印"));
+    QVERIFY(tarvo::test::pdfText(pdf).contains(QStringLiteral("衬衫2号")));
 }
 
 QTEST_MAIN(TestCheckoutReceipt)
