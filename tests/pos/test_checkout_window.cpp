@@ -60,6 +60,8 @@ private slots:
     void waysOfPaying();
     void remainders_data();
     void remainders();
+    void change_data();
+    void change();
     void enterPathAndRoundingOff();
     void f5StoresTheSaleOnce();
     void refusedOrFailedKeepsTheWindow();
@@ -248,6 +250,44 @@ void TestCheckoutWindow::remainders()
     QCOMPARE(got, offered);
     QCOMPARE(selected, offered);
     QCOMPARE(shownChange, change);
+}
+
+void TestCheckoutWindow::change_data()
+{
+    QTest::addColumn<QString>("payable");
+    QTest::addColumn<QStringList>("fields"); // xj yhk yhq wx zfb hyk qtzf
+    QTest::addColumn<QString>("change");
+    using L = QStringList;
+    QTest::newRow("cash exact") << "100.00" << L{"100", "", "", "", "", "", ""} << "0.00";
+    QTest::newRow("cash over") << "100.00" << L{"120", "", "", "", "", "", ""} << "20";
+    QTest::newRow("three ways over") << "100.00" << L{"50", "", "", "30", "30", "", ""} << "10";
+    QTest::newRow("short shows no change") << "100.00" << L{"80", "", "", "", "", "", ""} << "0.00";
+    QTest::newRow("after a rounding-off") << "98.00" << L{"100", "", "", "", "", "", ""} << "2";
+    QTest::newRow("a negative card") << "80.00" << L{"100", "-20", "", "", "", "", ""} << "0.00";
+    QTest::newRow("card over its balance counts") << "10.00" << L{"", "", "", "", "", "15.5", ""} << "5.5";
+    QTest::newRow("other amount without a way counts") << "10.00" << L{"", "", "", "", "", "", "10.01"} << "0.01";
+    QTest::newRow("coupon and card") << "10.00" << L{"", "6", "6", "", "", "", ""} << "2";
+    QTest::newRow("letters count 0") << "10.00" << L{"abc", "12", "", "", "", "", ""} << "2";
+}
+
+void TestCheckoutWindow::change()
+{
+    QFETCH(QString, payable);
+    QFETCH(QStringList, fields);
+    QFETCH(QString, change);
+    QString shown;
+    checkout(shirts(), [&](pos::w_pos_pay* w) {
+        w->cb_cancel->setFocus();
+        QApplication::processEvents();
+        w->st_yfje->setText(payable);
+        const QList<rt::MaskedEdit*> f{w->em_xj, w->em_yhk, w->em_yhq, w->em_wx, w->em_zfb, w->em_hyk, w->em_qtzf};
+        for (int i = 0; i < f.size(); ++i)
+            f[i]->setText(fields[i]);
+        w->fu_zl();
+        shown = w->st_zl->text();
+        w->cb_cancel->triggerClicked();
+    });
+    QCOMPARE(shown, change);
 }
 
 void TestCheckoutWindow::enterPathAndRoundingOff()
