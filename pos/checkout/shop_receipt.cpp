@@ -11,6 +11,8 @@
 
 #include <QSet>
 
+#include <memory>
+
 using rt::Value;
 
 namespace pos {
@@ -129,28 +131,37 @@ ReceiptTexts receiptTexts(const ReceiptValues& v, const QString& closing, const 
     return out;
 }
 
-bizcore::PrintOutcome printShopReceipt(const QString& billNo, rt::DataStore& print, rt::DataStore& pay,
-                                       rt::DataStore& member, bool interactive)
+ShopReceipt shopReceipt(const QString& billNo, rt::DataStore& pay, rt::DataStore& member, bool interactive)
 {
-    bizcore::PrintOutcome none;
-    none.result = PrintResult::Cancelled;
+    ShopReceipt out;
+    out.refused.result = PrintResult::Cancelled;
     auto say = [&](const QString& why) {
-        none.message = why;
+        out.refused.message = why;
         if (interactive)
             rt::messageBox(gs_msgtitle, why);
-        return none;
+        return out;
     };
+    // What the request's steps read after this returns.
+    struct State {
+        Rows payment, head, lines;
+        ReceiptValues v;
+        ReceiptTexts texts;
+        QString address, phone;
+    };
+    auto st = std::make_shared<State>();
     const ShopDataService shop;
-    const Rows payment = shop.salePayment(billNo);
+    st->payment = shop.salePayment(billNo);
+    const Rows& payment = st->payment;
     if (!payment.ok)
         return say(QStringLiteral("数据读取没有成功！") + payment.error);
     if (!payment.found())
         return say(QStringLiteral("该单据不是前台收银单据，不能在此打印！"));
-    const Rows head = shop.sale(billNo);
-    const Rows lines = shop.saleLines(billNo);
-    for (const Rows* r : {&head, &lines})
+    st->head = shop.sale(billNo);
+    st->lines = shop.saleLines(billNo);
+    for (const Rows* r : {&st->head, &st->lines})
         if (!r->ok)
             return say(QStringLiteral("数据读取没有成功！") + r->error);
+    const Rows& head = st->head;
     if (!head.found())
         return say(QStringLiteral("该单据不是前台收银单据，不能在此打印！"));
     fillOne(pay, "dw_pos_pay", payment,
@@ -160,7 +171,7 @@ bizcore::PrintOutcome printShopReceipt(const QString& billNo, rt::DataStore& pri
     fillOne(member, "dw_pos_hy", head,
             {{"custid", "custid"}, {"custname", "custname"}, {"jf", "jf"}, {"jfhj", "jfhj"}, {"hykye", "hykye"}});
 
-    ReceiptValues v;
+    ReceiptValues& v = st->v;
     v.xj = pay.getItem(1, QStringLiteral("xj"));
     v.zl = pay.getItem(1, QStringLiteral("zl"));
     v.yhk = pay.getItem(1, QStringLiteral("yhk"));
@@ -176,15 +187,15 @@ bizcore::PrintOutcome printShopReceipt(const QString& billNo, rt::DataStore& pri
     v.jfhj = member.getItem(1, QStringLiteral("jfhj"));
     v.hykye = member.getItem(1, QStringLiteral("hykye"));
     const QString title = bizcore::f_poskey(QStringLiteral("Title"));
-    const QString address = bizcore::f_poskey(QStringLiteral("Rem1"));
-    const QString phone = bizcore::f_poskey(QStringLiteral("Rem2"));
-    const ReceiptTexts texts = receiptTexts(v, bizcore::f_poskey(QStringLiteral("Title2")), address, phone,
-                                            gv_lang == QLatin1String("1"));
+    st->address = bizcore::f_poskey(QStringLiteral("Rem1"));
+    st->phone = bizcore::f_poskey(QStringLiteral("Rem2"));
+    st->texts = receiptTexts(v, bizcore::f_poskey(QStringLiteral("Title2")), st->address, st->phone,
+                             gv_lang == QLatin1String("1"));
 
     // The template: the one set, else the picker (also when a second is set).
     const QString model = bizcore::f_poskey(QStringLiteral("ModelName")).trimmed();
     const QString model2 = bizcore::f_poskey(QStringLiteral("ModelName2")).trimmed();
-    bizcore::PrintRequest rq;
+    bizcore::PrintRequest& rq = out.request;
     rq.kind = bizcore::kinds::Delivery;
     if (model.isEmpty() || !model2.isEmpty()) {
         rq.choice = bizcore::TemplateChoice::Picker;
@@ -198,15 +209,18 @@ bizcore::PrintOutcome printShopReceipt(const QString& billNo, rt::DataStore& pri
     if (iid <= 0) {
         if (iid < 0)
             return say(why);
-        return none;
+        return out;
     }
-    const QString chosen = shop.templateLayout(iid).first(QStringLiteral("ReportDw")).toString();
+    // A picked template's name decides its printer; a named one is the name.
+    const QString chosen = rq.choice == bizcore::TemplateChoice::ByName
+                               ? model
+                               : shop.templateLayout(iid).first(QStringLiteral("ReportDw")).toString();
     rq.choice = bizcore::TemplateChoice::Fixed;
     rq.templateId = iid;
     rq.printer = bizcore::f_poskey(!model2.isEmpty() && chosen == model2 && chosen != model ? QStringLiteral("Printer2")
                                                                                              : QStringLiteral("Printer"));
-    rq.fill = [&](rt::DataStore& g) {
-        fillByName(g, lines, head);
+    rq.fill = [st](rt::DataStore& g) {
+        fillByName(g, st->lines, st->head);
         return g.rowCount();
     };
     rq.jobTitle = bizcore::jobTitle(QStringLiteral("小票"), billNo);
@@ -215,41 +229,52 @@ bizcore::PrintOutcome printShopReceipt(const QString& billNo, rt::DataStore& pri
     rq.filler = bizcore::FillerRule::WholePages;
     rq.formats = {{QStringLiteral("price"), gs_priceformat}, {QStringLiteral("amount"), gs_amountformat}};
     rq.preview = f_getcs(QStringLiteral("42")) == QStringLiteral("是");
-    rq.prepare = [&](rt::DataStore& g) {
+    rq.prepare = [st](rt::DataStore& g) {
         if (shows(g, "t_rem"))
-            setText(g, "t_rem", texts.rem);
+            setText(g, "t_rem", st->texts.rem);
         if (shows(g, "T_Title"))
             g.modify(QStringLiteral("T_Title.Color=0"));
         if (shows(g, "T_Add"))
-            setText(g, "t_add", QStringLiteral("地址：") + address);
+            setText(g, "t_add", QStringLiteral("地址：") + st->address);
         if (shows(g, "T_Tel"))
-            setText(g, "t_tel", QStringLiteral("电话：") + phone);
+            setText(g, "t_tel", QStringLiteral("电话：") + st->phone);
         if (shows(g, "t_hyxx"))
-            setText(g, "t_hyxx", QStringLiteral("本次积分：") + points(v.jf) + QStringLiteral("  累计积分：")
-                                     + points(v.jfhj));
+            setText(g, "t_hyxx", QStringLiteral("本次积分：") + points(st->v.jf) + QStringLiteral("  累计积分：")
+                                     + points(st->v.jfhj));
         if (shows(g, "t_skfs"))
-            setText(g, "t_skfs", QStringLiteral("付款方式：") + texts.ways);
+            setText(g, "t_skfs", QStringLiteral("付款方式：") + st->texts.ways);
         // The sale's heading beside its labels.
         const struct {
             const char* object;
             QString value;
-        } heading[] = {{"t_rq", rt::format(payment.first(QStringLiteral("billdate")), QStringLiteral("yyyy-mm-dd hh:mm:ss"))},
-                       {"t_no", text(head.first(QStringLiteral("showno")))},
-                       {"t_syy", text(payment.first(QStringLiteral("rcdman")))},
-                       {"t_yyy", text(payment.first(QStringLiteral("salesmanname")))}};
+        } heading[] = {
+            {"t_rq", rt::format(st->payment.first(QStringLiteral("billdate")), QStringLiteral("yyyy-mm-dd hh:mm:ss"))},
+            {"t_no", text(st->head.first(QStringLiteral("showno")))},
+            {"t_syy", text(st->payment.first(QStringLiteral("rcdman")))},
+            {"t_yyy", text(st->payment.first(QStringLiteral("salesmanname")))}};
         for (const auto& h : heading)
             if (shows(g, h.object))
                 setText(g, h.object, h.value);
     };
-    rq.markPrinted = [billNo, interactive, &shop] {
+    rq.markPrinted = [billNo, interactive] {
         QString error;
-        if (shop.markSalePrinted(billNo, &error))
+        if (ShopDataService().markSalePrinted(billNo, &error))
             return true;
         if (interactive)
             rt::messageBox(gs_msgtitle, QStringLiteral("打印没有成功！") + error);
         return false;
     };
-    return bizcore::PrintPipeline::run(rq, print);
+    out.ok = true;
+    return out;
+}
+
+bizcore::PrintOutcome printShopReceipt(const QString& billNo, rt::DataStore& print, rt::DataStore& pay,
+                                       rt::DataStore& member, bool interactive)
+{
+    const ShopReceipt r = shopReceipt(billNo, pay, member, interactive);
+    if (!r.ok)
+        return r.refused;
+    return bizcore::PrintPipeline::run(r.request, print);
 }
 
 } // namespace pos

@@ -29,6 +29,17 @@ struct ReceiptTexts {
 ReceiptTexts receiptTexts(const ReceiptValues& v, const QString& closing, const QString& address,
                           const QString& phone, bool simplified);
 
+// A receipt ready to run: the sale read (its payment row into pay, its
+// member columns into member), the template chosen, the request's steps
+// holding what they need. !ok: refused says why (nothing to print, a
+// failed read, a picker cancelled), already told when interactive.
+struct ShopReceipt {
+    bool ok = false;
+    bizcore::PrintOutcome refused;
+    bizcore::PrintRequest request;
+};
+ShopReceipt shopReceipt(const QString& billNo, rt::DataStore& pay, rt::DataStore& member, bool interactive = true);
+
 // The receipt of a stored till sale of the shop, as checkout prints it
 // after the save and the re-print prints it again: the till setting
 // "ModelName" names the template, unless it is empty or "ModelName2" is set
