@@ -55,6 +55,8 @@ private slots:
     void previewClosedLeavesItUnprinted();
     void brokenTemplateIsNamed();
     void chainsTemplatePrints();
+    void templateAndPrinter_data();
+    void templateAndPrinter();
 
 private:
     void settings(const QByteArray& text)
@@ -306,6 +308,39 @@ void TestCheckoutReceipt::chainsTemplatePrints()
     QCOMPARE(o.result, PrintResult::Printed);
     QCOMPARE(isPrint(no), QStringLiteral("已打印"));
     QVERIFY(tarvo::test::pdfText(pdf).contains(QStringLiteral("衬衫2号")));
+}
+
+void TestCheckoutReceipt::templateAndPrinter_data()
+{
+    // The shop's templates: "收银小票" and "第二联", the kind's default
+    // (what the picker answers when no one can be asked).
+    QTest::addColumn<QByteArray>("posSet"); // ModelName, ModelName2
+    QTest::addColumn<int>("chosen");
+    QTest::addColumn<QString>("printer");
+    QTest::newRow("one named") << QByteArray("ModelName\t收银小票\r\n") << 150 << "一号机";
+    QTest::newRow("one named, blanks around") << QByteArray("ModelName\t 收银小票 \r\n") << 150 << "一号机";
+    QTest::newRow("none named: picked") << QByteArray() << 152 << "一号机";
+    QTest::newRow("two named: picked, the second's printer")
+        << QByteArray("ModelName\t收银小票\r\nModelName2\t第二联\r\n") << 152 << "二号机";
+    QTest::newRow("two named the same: the first's printer")
+        << QByteArray("ModelName\t第二联\r\nModelName2\t第二联\r\n") << 152 << "一号机";
+}
+
+void TestCheckoutReceipt::templateAndPrinter()
+{
+    QFETCH(QByteArray, posSet);
+    QFETCH(int, chosen);
+    QFETCH(QString, printer);
+    QVERIFY(run(db(),
+                "INSERT INTO T_Bill_Style (IID, RegID, ReportDw, StyleName, BillType, DwSyntax, Row, IsDefault) "
+                "SELECT 152, '1', '第二联', '第二联', '1', DwSyntax, '0', '1' FROM T_Bill_Style WHERE IID = 150"));
+    QCOMPARE(db().commit(), 0);
+    settings(posSet + "Printer\t一号机\r\nPrinter2\t二号机\r\n");
+    const QString no = stored(1);
+    const pos::ShopReceipt r = pos::shopReceipt(no, pay, member, false);
+    QVERIFY2(r.ok, qPrintable(r.refused.message));
+    QCOMPARE(r.request.templateId, chosen);
+    QCOMPARE(r.request.printer, printer);
 }
 
 QTEST_MAIN(TestCheckoutReceipt)
