@@ -3,10 +3,9 @@
 
 #include "business/till/dialog_parts.h"
 #include "pos/checkout/w_pos_rem.h"
-#include "runtime/app/libraries.h"
 #include "runtime/app/message.h"
 #include "runtime/ui/controls.h"
-#include "tests/pos/pos_fixture.h"
+#include "tests/pos/checkout_fixture.h"
 #include "tests/support/modal_closer.h"
 
 using namespace postest;
@@ -16,12 +15,7 @@ class TestCheckoutRemark : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        QVERIFY(tmpltest::loadLibraries());
-        const rt::LibraryLoad load = rt::loadLibrary(QStringLiteral("pos"), QStringLiteral(TARVO_BINARY_DIR "/bin"));
-        QVERIFY2(load.loaded && load.hasEntryPoint, qPrintable(load.error));
-    }
+    void initTestCase() { QVERIFY(loadCheckoutLibraries()); }
 
     void answers_data()
     {

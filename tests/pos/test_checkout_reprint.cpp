@@ -3,11 +3,10 @@
 
 #include "business/till/till_settings.h"
 #include "pos/checkout/w_pos_re_print.h"
-#include "runtime/app/libraries.h"
 #include "runtime/ui/controls.h"
 #include "runtime/ui/datawindow.h"
 #include "runtime/ui/dwpreview.h"
-#include "tests/pos/pos_fixture.h"
+#include "tests/pos/checkout_fixture.h"
 #include "tests/support/modal_closer.h"
 #include "tests/support/pdf_text.h"
 
@@ -21,12 +20,7 @@ class TestCheckoutReprint : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        QVERIFY(tmpltest::loadLibraries());
-        const rt::LibraryLoad load = rt::loadLibrary(QStringLiteral("pos"), QStringLiteral(TARVO_BINARY_DIR "/bin"));
-        QVERIFY2(load.loaded && load.hasEntryPoint, qPrintable(load.error));
-    }
+    void initTestCase() { QVERIFY(loadCheckoutLibraries()); }
     void init()
     {
         QVERIFY(fx.setUp());

@@ -5,11 +5,10 @@
 #include "business/till/till_settings.h"
 #include "pos/checkout/w_pos_logo.h"
 #include "pos/checkout/w_print_set.h"
-#include "runtime/app/libraries.h"
 #include "runtime/core/textfile.h"
 #include "runtime/ui/controls.h"
 #include "runtime/ui/controls_lists.h"
-#include "tests/pos/pos_fixture.h"
+#include "tests/pos/checkout_fixture.h"
 #include "tests/support/modal_closer.h"
 
 #include <QApplication>
@@ -23,12 +22,7 @@ class TestCheckoutSettings : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        QVERIFY(tmpltest::loadLibraries());
-        const rt::LibraryLoad load = rt::loadLibrary(QStringLiteral("pos"), QStringLiteral(TARVO_BINARY_DIR "/bin"));
-        QVERIFY2(load.loaded && load.hasEntryPoint, qPrintable(load.error));
-    }
+    void initTestCase() { QVERIFY(loadCheckoutLibraries()); }
     void init() { QVERIFY(fx.setUp()); }
     void cleanup()
     {

@@ -4,9 +4,8 @@
 
 #include "pos/checkout/w_spys.h"
 #include "pos/checkout/w_wav.h"
-#include "runtime/app/libraries.h"
 #include "runtime/ui/controls.h"
-#include "tests/pos/pos_fixture.h"
+#include "tests/pos/checkout_fixture.h"
 #include "tests/support/modal_closer.h"
 
 #include <QApplication>
@@ -20,12 +19,7 @@ class TestCheckoutTutorials : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        QVERIFY(tmpltest::loadLibraries());
-        const rt::LibraryLoad load = rt::loadLibrary(QStringLiteral("pos"), QStringLiteral(TARVO_BINARY_DIR "/bin"));
-        QVERIFY2(load.loaded && load.hasEntryPoint, qPrintable(load.error));
-    }
+    void initTestCase() { QVERIFY(loadCheckoutLibraries()); }
     void init() { QVERIFY(fx.setUp()); }
     void cleanup() { fx.tearDown(); }
 

@@ -5,6 +5,7 @@
 
 #include "pos/checkout/w_pos_pay.h"
 #include "pos/service/shop_session.h"
+#include "tests/pos/checkout_fixture.h"
 #include "tests/pos/sale_fixture.h"
 #include "tests/support/modal_closer.h"
 #include "tests/support/pdf_text.h"
@@ -13,7 +14,6 @@
 
 #include <QTemporaryDir>
 
-#include "runtime/app/libraries.h"
 #include "runtime/app/message.h"
 #include "runtime/core/profile.h"
 #include "runtime/ui/controls.h"
@@ -33,12 +33,7 @@ class TestCheckoutWindow : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        QVERIFY(tmpltest::loadLibraries());
-        const rt::LibraryLoad load = rt::loadLibrary(QStringLiteral("pos"), QStringLiteral(TARVO_BINARY_DIR "/bin"));
-        QVERIFY2(load.loaded && load.hasEntryPoint, qPrintable(load.error));
-    }
+    void initTestCase() { QVERIFY(loadCheckoutLibraries()); }
     void init()
     {
         QVERIFY(fx.setUp());
