@@ -387,14 +387,16 @@ int newServerDatabase(const QString& connect, const QString& dbDir, bool demo, c
 }
 
 // The till's settings of a new program folder, so that a sale prints its
-// receipt on the shipped template (the demo firm's own with --demo); a
-// folder's own file stays.
-bool layTillSettings(const QString& folder, const QString& dbDir, bool demo, QString* error)
+// receipt on the shipped template (the demo firm's own with --demo, the
+// networked till's in a chain's demo); a folder's own file stays.
+bool layTillSettings(const QString& folder, const QString& dbDir, bool demo, bool chain, QString* error)
 {
     const QString target = QDir(folder).absoluteFilePath(QStringLiteral("PosSet.txt"));
     if (QFileInfo::exists(target))
         return true;
-    const QString from = QDir(dbDir).filePath(demo ? QStringLiteral("demo/PosSet.txt") : QStringLiteral("seed/PosSet.txt"));
+    const QString from = QDir(dbDir).filePath(!demo   ? QStringLiteral("seed/PosSet.txt")
+                                              : chain ? QStringLiteral("chain/demo/PosSet.txt")
+                                                      : QStringLiteral("demo/PosSet.txt"));
     if (!QFileInfo::exists(from) || QFile::copy(from, target))
         return true;
     *error = QStringLiteral("cannot write %1").arg(QDir::cleanPath(target));
@@ -468,7 +470,7 @@ int cmdNewDb(const QStringList& args)
         tarvo::dw::err(error);
         return 1;
     }
-    if (!layTillSettings(folder, dbDir, demo, &error)) {
+    if (!layTillSettings(folder, dbDir, demo, chain, &error)) {
         tarvo::dw::err(error);
         return 1;
     }

@@ -1,6 +1,8 @@
 #include "business/till/dialog_parts.h"
 
 #include "business/till/member_account.h"
+#include "business/till/till_sale.h"
+#include "client/f_lang.h"
 #include "client/globals.h"
 #include "runtime/app/dialogs.h"
 #include "runtime/sql/transaction.h"
@@ -19,6 +21,14 @@ void handBack(const DialogResult& r)
 }
 
 const DialogResult* lastDialogResult() { return rt::message().object<DialogResult>(); }
+
+bool till::refundConfirmed(const Payment& pay)
+{
+    return pay.xj.sign() >= 0
+        || rt::messageBox(gs_msgtitle, f_lang(QStringLiteral("付款金额为负数（退款），您确定要保存吗？")),
+                          rt::Icon::Question, rt::Buttons::YesNo, 2)
+               == 1;
+}
 
 namespace tillui {
 

@@ -34,6 +34,13 @@ void handBack(const DialogResult& r);
 // The dialog result of the last closed dialog, or nullptr.
 const DialogResult* lastDialogResult();
 
+namespace till {
+struct Payment;
+// A refund (the cash kept below 0) is recorded only when the cashier says
+// so; anything else needs no question.
+bool refundConfirmed(const Payment& pay);
+} // namespace till
+
 namespace tillui {
 
 // The till dialogs' light blue.

@@ -52,6 +52,15 @@ Value selectOne(const QString& sql, const QList<Value>& params, bool* ok = nullp
 
 } // namespace
 
+QString roundingOffWrong() { return QStringLiteral("抹零金额不正确！"); }
+
+bool roundingOffAllowed(const Decimal& ml, const Decimal& total)
+{
+    if (ml.sign() == 0)
+        return true;
+    return ml.sign() == total.sign() && (total.sign() > 0 ? ml <= total : ml >= total);
+}
+
 Decimal Payment::credit() const { return qtWay == kWayCredit ? qt : Decimal(0); }
 
 Payment checkPayment(const PaymentFields& f, const Decimal& kye, int lineCount, const QDate& today)
@@ -65,7 +74,8 @@ Payment checkPayment(const PaymentFields& f, const Decimal& kye, int lineCount, 
         return p;
     }
     p.zje = number(f.zje);
-    p.yfje = number(f.zje) + number(f.tax);
+    p.ml = number(f.ml);
+    p.yfje = number(f.zje) + number(f.tax) - p.ml;
     p.payxj = number(f.xj);
     p.yhk = number(f.yhk);
     p.yhq = number(f.yhq);
@@ -81,6 +91,9 @@ Payment checkPayment(const PaymentFields& f, const Decimal& kye, int lineCount, 
         p.message = m;
         return p;
     };
+    // The rounding-off takes off part of the total, never more, never a surcharge.
+    if (!roundingOffAllowed(p.ml, p.zje))
+        return refuse(roundingOffWrong());
     if (p.cashTendered < p.yfje)
         return refuse(QStringLiteral("支付金额小于应付金额，不能结账！"));
     if (p.cashTendered > p.yfje)

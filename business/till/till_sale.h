@@ -21,6 +21,7 @@ struct PaymentFields {
     QString tax;     // st_tax, the tax amount
     QString taxRate; // em_tax, percent
     QString zl;      // st_zl, the change as fu_zl showed it
+    QString ml;      // em_ml, the rounding-off taken off the total ("" for none)
     QString xj, yhk, yhq, wx, zfb, hyk, qt;
     QString qtWay; // ddplb_qt: "分期付款", "欠款" or ""
 };
@@ -32,7 +33,7 @@ struct Payment {
     QString message;
     QString zlText; // what st_zl shows afterwards
     int year = 0, month = 0, jd = 0;
-    rt::Decimal zje, tax, taxRate, yfje;
+    rt::Decimal zje, tax, taxRate, ml, yfje;
     rt::Decimal payxj, yhk, yhq, wx, zfb, hyk, qt;
     QString qtWay;
     rt::Decimal cashTendered, zl, xj, pay, kye;
@@ -40,6 +41,14 @@ struct Payment {
     rt::Decimal credit() const;
 };
 
+// A rounding-off lies between 0 and the total (a refund's total included);
+// the text the checkouts refuse any other with.
+bool roundingOffAllowed(const rt::Decimal& ml, const rt::Decimal& total);
+QString roundingOffWrong();
+
+// The checks of both tills' checkouts: paid at least the payable (the total
+// with its tax, less the rounding-off), a card within its balance, an other
+// amount with its way, change only out of the cash.
 Payment checkPayment(const PaymentFields& f, const rt::Decimal& kye, int lineCount, const QDate& today);
 
 // The sale as the till handed it over (st_pos without its grids).

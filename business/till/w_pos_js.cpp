@@ -1,5 +1,6 @@
 #include "business/till/w_pos_js.h"
 
+#include "business/till/dialog_parts.h"
 #include "business/till/till_receipt.h"
 #include "business/till/till_sale.h"
 #include "client/f_lang.h"
@@ -290,11 +291,7 @@ void w_pos_js::ue_save()
         rt::messageBox(gs_msgtitle, pay.message, rt::Icon::Information, rt::Buttons::Ok);
         return;
     }
-    // A refund is recorded only when the cashier means it.
-    if (pay.xj.sign() < 0
-        && rt::messageBox(gs_msgtitle, f_lang(QStringLiteral("付款金额为负数（退款），您确定要保存吗？")),
-                          rt::Icon::Question, rt::Buttons::YesNo, 2)
-            != 1)
+    if (!bizcore::till::refundConfirmed(pay))
         return;
     bizcore::till::Sale sale;
     sale.ck = st_data.ck.trimmed();

@@ -10,7 +10,10 @@
 #include "runtime/sql/transaction.h"
 
 #include <QHash>
+#include <QSet>
 #include <QList>
+
+#include <optional>
 
 using rt::Decimal;
 using rt::Value;
@@ -57,6 +60,33 @@ struct ReturnKey {
 QString addressKey(const QString& pid, const QString& ys, const QString& size, const QString& ph)
 {
     return QStringList{pid.toLower(), ys, size, ph.toLower()}.join(QChar(0));
+}
+
+// The first second from `from` on whose "yyyyMMddHHmmss" no sale or
+// customer of the shop carries as its customer; nothing when a read fails.
+std::optional<QString> freeClockCode(const QDateTime& from, const brix::ShopScope& shop)
+{
+    const QString form = QStringLiteral("yyyyMMddHHmmss");
+    QDateTime at(from.date(), QTime(from.time().hour(), from.time().minute(), from.time().second()));
+    for (;;) {
+        // An hour of seconds at a time: one read per table, however many are taken.
+        const QDateTime last = at.addSecs(3599);
+        QSet<QString> taken;
+        for (const char* table : {"T_Bill", "T_Customer"}) {
+            rt::RowSet rows;
+            if (db().select(QStringLiteral("SELECT CustID FROM %1 WHERE CustID >= ? AND CustID <= ?%2")
+                                .arg(QString::fromLatin1(table), shop.andCond()),
+                            shop.bound({at.toString(form), last.toString(form)}), rows)
+                == -1)
+                return std::nullopt;
+            for (int r = 1; r <= rows.rowCount(); ++r)
+                taken.insert(text(rows.value(r, 1)));
+        }
+        for (QDateTime t = at; t <= last; t = t.addSecs(1))
+            if (!taken.contains(t.toString(form)))
+                return t.toString(form);
+        at = last.addSecs(1);
+    }
 }
 
 } // namespace
@@ -115,15 +145,17 @@ SaleOutcome ShopDataService::saveSale(const Sale& sale) const
     // The customer: a walk-in is "0" "零售"; a name without a card is known
     // by the telephone or, without one, by the moment.
     QString custId = sale.cardno, custName = sale.custname;
+    bool clockMade = false;
     if (custId.isEmpty() && custName.isEmpty()) {
         custId = kWalkInId;
         custName = QStringLiteral("零售");
     } else if (custId.isEmpty()) {
         custId = sale.tel.trimmed();
-        if (custId.isEmpty())
-            custId = sale.now.toString(QStringLiteral("yyyyMMddHHmmss"));
+        clockMade = custId.isEmpty();
     }
-    const bool member = custId != kWalkInId;
+    // Only a card names a member: a customer known by name alone has no
+    // balance or points to move.
+    const bool member = !sale.cardno.isEmpty();
     const QDateTime day(sale.now.date(), QTime(0, 0));
     const QDateTime billDate(sale.now.date(),
                              QTime(sale.now.time().hour(), sale.now.time().minute(), sale.now.time().second()));
@@ -174,6 +206,15 @@ SaleOutcome ShopDataService::saveSale(const Sale& sale) const
     Decimal balance, pointsBefore;
     bool known = false;
     s.checkLines = [&](bizcore::SaveContext& c) {
+        // A code made from the clock names no one else: two such sales in
+        // one second go to two customers.
+        if (clockMade) {
+            const std::optional<QString> free = freeClockCode(sale.now, shop);
+            if (!free)
+                return c.fail(QStringLiteral("customer"), 0);
+            custId = *free;
+            c.partnerId = custId;
+        }
         if (member) {
             QList<Value> row;
             const int rc = db().selectInto(QStringLiteral("SELECT COALESCE(CardMoney, 0), COALESCE(Jf, 0) "

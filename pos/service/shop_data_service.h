@@ -234,6 +234,21 @@ public:
     // The shop's customer of exactly that code, the first stored: CustID,
     // CustName, Address, Tel, LinkMan.
     Rows repairCustomer(const QString& custId) const;
+
+    // --- receipts (pos/service/receipt_calls.cpp)
+    // Marks the shop's sale "已打印" and commits; false with the database's
+    // text, also when the shop has no such sale.
+    bool markSalePrinted(const QString& billNo, QString* error = nullptr) const;
+    // The store's newest till sales (IsPos 1) of the shop, newest first:
+    // IID, BillNO, ShowNO, BillMoney.
+    Rows tillSales(const QString& store, int count = 100) const;
+    // Whether the logged-in user (gs_userid) holds the right within the
+    // shop; "admin" holds every right. A failed read is no right.
+    bool hasRight(const QString& rightId, QString* error = nullptr) const;
 };
+
+// Replaces grid's rows with the answer's, each column into the grid's
+// column of its name (without regard to case); the rest stay empty.
+void copyRows(const Rows& answer, rt::DataStore& grid);
 
 } // namespace pos

@@ -22,11 +22,10 @@ struct Line {
     QString backIid;
 };
 
-// The till's lines, as its grid holds them (sums included).
-inline std::unique_ptr<rt::DataStore> tillLines(const QList<Line>& lines)
+// The till's lines, as its grid holds them (sums included), into g of
+// the layout dw_pos_det.
+inline void fillLines(rt::DataStore* g, const QList<Line>& lines)
 {
-    auto g = std::make_unique<rt::DataStore>();
-    g->setDataObject(QStringLiteral("dw_pos_det"));
     for (const Line& l : lines) {
         const int r = g->insertRow(0);
         g->setItem(r, "productid", l.pid);
@@ -42,6 +41,13 @@ inline std::unique_ptr<rt::DataStore> tillLines(const QList<Line>& lines)
         if (!l.backIid.isEmpty())
             g->setItem(r, "backiid", l.backIid);
     }
+}
+
+inline std::unique_ptr<rt::DataStore> tillLines(const QList<Line>& lines)
+{
+    auto g = std::make_unique<rt::DataStore>();
+    g->setDataObject(QStringLiteral("dw_pos_det"));
+    fillLines(g.get(), lines);
     return g;
 }
 

@@ -1,0 +1,280 @@
+#include "pos/checkout/shop_receipt.h"
+
+#include "business/till/till_settings.h"
+#include "client/globals.h"
+#include "common/options.h"
+#include "pos/service/shop_data_service.h"
+#include "runtime/app/dialogs.h"
+#include "runtime/core/format.h"
+#include "runtime/dw/datastore.h"
+#include "runtime/dw/layouttext.h"
+
+#include <QSet>
+
+#include <memory>
+
+using rt::Value;
+
+namespace pos {
+
+namespace {
+
+const QString kEnd = QStringLiteral("\r\n\r\n");
+
+bool used(const Value& v) { return !v.isNull() && !v.toDecimal().isZero(); }
+QString money(const Value& v) { return rt::format(v, QStringLiteral("########0.00")); }
+QString points(const Value& v) { return rt::format(v, QStringLiteral("########")); }
+QString text(const Value& v) { return v.isNull() ? QString() : v.toString(); }
+
+// Rows into grid, each grid column from the row's column of its name:
+// "t_billdetail_x" and "t_bill_x" from the line's or head's x, a bare name
+// from the line, else from the head.
+void fillByName(rt::DataStore& grid, const Rows& lines, const Rows& head)
+{
+    QSet<QString> lineCols, headCols;
+    for (const QString& c : lines.rows.columnNames())
+        lineCols.insert(c.toLower());
+    for (const QString& c : head.rows.columnNames())
+        headCols.insert(c.toLower());
+    struct Source {
+        int column; // in the grid
+        bool fromLine;
+        QString name;
+    };
+    QList<Source> sources;
+    for (int c = 1; c <= grid.columnCount(); ++c) {
+        const QString name = grid.columnName(c).toLower();
+        if (name.startsWith(QLatin1String("t_billdetail_")) && lineCols.contains(name.mid(13)))
+            sources.append({c, true, name.mid(13)});
+        else if (name.startsWith(QLatin1String("t_bill_")) && headCols.contains(name.mid(7)))
+            sources.append({c, false, name.mid(7)});
+        else if (lineCols.contains(name))
+            sources.append({c, true, name});
+        else if (headCols.contains(name))
+            sources.append({c, false, name});
+    }
+    grid.reset();
+    for (int r = 1; r <= lines.count(); ++r) {
+        const int row = grid.insertRow(0);
+        for (const Source& s : sources)
+            grid.setItem(row, s.column, s.fromLine ? lines.value(r, s.name) : head.value(1, s.name));
+    }
+}
+
+void fillOne(rt::DataStore& grid, const char* layout, const Rows& from,
+             const QList<std::pair<const char*, const char*>>& columns)
+{
+    if (grid.dataObject() != QLatin1String(layout))
+        grid.setDataObject(QString::fromLatin1(layout));
+    grid.reset();
+    if (!from.found())
+        return;
+    const int row = grid.insertRow(0);
+    for (const auto& [to, source] : columns)
+        grid.setItem(row, QString::fromLatin1(to), from.first(QString::fromLatin1(source)));
+}
+
+bool shows(rt::DataStore& grid, const char* object)
+{
+    bool ok = false;
+    return grid.describe(QString::fromLatin1(object) + QStringLiteral(".Visible")).toInt(&ok) == 1 && ok;
+}
+
+void setText(rt::DataStore& grid, const char* object, const QString& value)
+{
+    grid.modify(QString::fromLatin1(object) + QStringLiteral(".Text=")
+                + rt::writeLayoutValue(value, rt::Quote::Single));
+}
+
+} // namespace
+
+ReceiptTexts receiptTexts(const ReceiptValues& v, const QString& closing, const QString& address,
+                          const QString& phone, bool simplified)
+{
+    ReceiptTexts out;
+    auto label = [simplified](const char* s, const char* t) { return QString::fromUtf8(simplified ? s : t); };
+    if (used(v.xj) || used(v.zl)) {
+        out.rem += label("现金：", "現金：") + money(v.xj) + QStringLiteral(" 找零：") + money(v.zl) + kEnd;
+        out.ways += QStringLiteral("现金：") + money(v.xj);
+    }
+    const struct {
+        const Value& amount;
+        QString label, shortLabel, end;
+    } ways[] = {
+        {v.yhk, label("银行卡：", "銀行卡："), QStringLiteral(" 银行卡："), QStringLiteral(" ")},
+        {v.yhq, label("优惠券支付：", "優惠券支付："), QStringLiteral("优惠券支付："), kEnd},
+        {v.wx, label("微信支付：", "微信支付："), QStringLiteral(" 微信："), QStringLiteral(" ")},
+        {v.zfb, label("支付宝：", "支付寶："), QStringLiteral(" 支付宝："), QStringLiteral(" ")},
+        {v.hyk, label("会员卡支付：", "會員卡支付："), QStringLiteral("  会员卡支付："), kEnd},
+        {v.qt, v.qtWay + QStringLiteral("："), v.qtWay + QStringLiteral("："), kEnd},
+    };
+    for (const auto& w : ways) {
+        if (!used(w.amount))
+            continue;
+        out.rem += w.label + money(w.amount) + w.end;
+        out.ways += w.shortLabel + money(w.amount);
+    }
+    if (!v.custId.isNull() && v.custId.toString() != QLatin1String("0")) {
+        out.rem += label("会员卡号：", "會員卡號：") + text(v.custId) + kEnd;
+        out.rem += label("会员姓名：", "會員姓名：") + text(v.custName) + kEnd;
+        out.rem += label("本次积分：", "本次積分：") + points(v.jf) + kEnd;
+        out.rem += label("总 积 分：", "總 積 分：") + points(v.jfhj) + kEnd;
+        out.rem += label("会员卡余额：", "會員卡余額：")
+                   + (v.hykye.isNull() ? QString() : v.hykye.toDecimal().normalized().toString()) + kEnd;
+    }
+    if (!closing.isEmpty())
+        out.rem += closing + kEnd;
+    if (!address.isEmpty())
+        out.rem += QStringLiteral("地址：") + address + kEnd;
+    if (!phone.isEmpty())
+        out.rem += label("电话：", "電話：") + phone + kEnd;
+    return out;
+}
+
+ShopReceipt shopReceipt(const QString& billNo, rt::DataStore& pay, rt::DataStore& member, bool interactive)
+{
+    ShopReceipt out;
+    out.refused.result = PrintResult::Cancelled;
+    auto say = [&](const QString& why) {
+        out.refused.message = why;
+        if (interactive)
+            rt::messageBox(gs_msgtitle, why);
+        return out;
+    };
+    // What the request's steps read after this returns.
+    struct State {
+        Rows payment, head, lines;
+        ReceiptValues v;
+        ReceiptTexts texts;
+        QString address, phone;
+    };
+    auto st = std::make_shared<State>();
+    const ShopDataService shop;
+    st->payment = shop.salePayment(billNo);
+    const Rows& payment = st->payment;
+    if (!payment.ok)
+        return say(QStringLiteral("数据读取没有成功！") + payment.error);
+    if (!payment.found())
+        return say(QStringLiteral("该单据不是前台收银单据，不能在此打印！"));
+    st->head = shop.sale(billNo);
+    st->lines = shop.saleLines(billNo);
+    for (const Rows* r : {&st->head, &st->lines})
+        if (!r->ok)
+            return say(QStringLiteral("数据读取没有成功！") + r->error);
+    const Rows& head = st->head;
+    if (!head.found())
+        return say(QStringLiteral("该单据不是前台收银单据，不能在此打印！"));
+    fillOne(pay, "dw_pos_pay", payment,
+            {{"ndate", "billdate"}, {"billno", "billno"}, {"rcdman", "rcdman"}, {"salesmanname", "salesmanname"},
+             {"xj", "payxj"}, {"yhk", "yhk"}, {"zl", "zl"}, {"hyk", "hyk"}, {"yhq", "yhq"}, {"wxzf", "wxzf"},
+             {"zfbzf", "zfbzf"}, {"qtzffs", "qtzffs"}, {"qtzfje", "qtzfje"}});
+    fillOne(member, "dw_pos_hy", head,
+            {{"custid", "custid"}, {"custname", "custname"}, {"jf", "jf"}, {"jfhj", "jfhj"}, {"hykye", "hykye"}});
+
+    ReceiptValues& v = st->v;
+    v.xj = pay.getItem(1, QStringLiteral("xj"));
+    v.zl = pay.getItem(1, QStringLiteral("zl"));
+    v.yhk = pay.getItem(1, QStringLiteral("yhk"));
+    v.yhq = pay.getItem(1, QStringLiteral("yhq"));
+    v.wx = pay.getItem(1, QStringLiteral("wxzf"));
+    v.zfb = pay.getItem(1, QStringLiteral("zfbzf"));
+    v.hyk = pay.getItem(1, QStringLiteral("hyk"));
+    v.qt = pay.getItem(1, QStringLiteral("qtzfje"));
+    v.qtWay = pay.getItemString(1, QStringLiteral("qtzffs"));
+    v.custId = member.getItem(1, QStringLiteral("custid"));
+    v.custName = member.getItem(1, QStringLiteral("custname"));
+    v.jf = member.getItem(1, QStringLiteral("jf"));
+    v.jfhj = member.getItem(1, QStringLiteral("jfhj"));
+    v.hykye = member.getItem(1, QStringLiteral("hykye"));
+    const QString title = bizcore::f_poskey(QStringLiteral("Title"));
+    st->address = bizcore::f_poskey(QStringLiteral("Rem1"));
+    st->phone = bizcore::f_poskey(QStringLiteral("Rem2"));
+    st->texts = receiptTexts(v, bizcore::f_poskey(QStringLiteral("Title2")), st->address, st->phone,
+                             gv_lang == QLatin1String("1"));
+
+    // The template: the one set, else the picker (also when a second is set).
+    const QString model = bizcore::f_poskey(QStringLiteral("ModelName")).trimmed();
+    const QString model2 = bizcore::f_poskey(QStringLiteral("ModelName2")).trimmed();
+    bizcore::PrintRequest& rq = out.request;
+    rq.kind = bizcore::kinds::Delivery;
+    if (model.isEmpty() || !model2.isEmpty()) {
+        rq.choice = bizcore::TemplateChoice::Picker;
+    } else {
+        rq.choice = bizcore::TemplateChoice::ByName;
+        rq.reportDw = model;
+    }
+    rq.interactive = interactive;
+    QString why;
+    const int iid = bizcore::PrintPipeline::chooseTemplate(rq, &why);
+    if (iid <= 0) {
+        if (iid < 0)
+            return say(why);
+        return out;
+    }
+    // A picked template's name decides its printer; a named one is the name.
+    const QString chosen = rq.choice == bizcore::TemplateChoice::ByName
+                               ? model
+                               : shop.templateLayout(iid).first(QStringLiteral("ReportDw")).toString();
+    rq.choice = bizcore::TemplateChoice::Fixed;
+    rq.templateId = iid;
+    rq.printer = bizcore::f_poskey(!model2.isEmpty() && chosen == model2 && chosen != model ? QStringLiteral("Printer2")
+                                                                                             : QStringLiteral("Printer"));
+    rq.fill = [st](rt::DataStore& g) {
+        fillByName(g, st->lines, st->head);
+        return g.rowCount();
+    };
+    rq.jobTitle = bizcore::jobTitle(QStringLiteral("小票"), billNo);
+    rq.title = title;
+    rq.lineKey = QStringLiteral("t_billdetail_sortid");
+    rq.filler = bizcore::FillerRule::WholePages;
+    rq.formats = {{QStringLiteral("price"), gs_priceformat}, {QStringLiteral("amount"), gs_amountformat}};
+    rq.preview = f_getcs(QStringLiteral("42")) == QStringLiteral("是");
+    rq.prepare = [st](rt::DataStore& g) {
+        if (shows(g, "t_rem"))
+            setText(g, "t_rem", st->texts.rem);
+        if (shows(g, "T_Title"))
+            g.modify(QStringLiteral("T_Title.Color=0"));
+        if (shows(g, "T_Add"))
+            setText(g, "t_add", QStringLiteral("地址：") + st->address);
+        if (shows(g, "T_Tel"))
+            setText(g, "t_tel", QStringLiteral("电话：") + st->phone);
+        if (shows(g, "t_hyxx"))
+            setText(g, "t_hyxx", QStringLiteral("本次积分：") + points(st->v.jf) + QStringLiteral("  累计积分：")
+                                     + points(st->v.jfhj));
+        if (shows(g, "t_skfs"))
+            setText(g, "t_skfs", QStringLiteral("付款方式：") + st->texts.ways);
+        // The sale's heading beside its labels.
+        const struct {
+            const char* object;
+            QString value;
+        } heading[] = {
+            {"t_rq", rt::format(st->payment.first(QStringLiteral("billdate")), QStringLiteral("yyyy-mm-dd hh:mm:ss"))},
+            {"t_no", text(st->head.first(QStringLiteral("showno")))},
+            {"t_syy", text(st->payment.first(QStringLiteral("rcdman")))},
+            {"t_yyy", text(st->payment.first(QStringLiteral("salesmanname")))}};
+        for (const auto& h : heading)
+            if (shows(g, h.object))
+                setText(g, h.object, h.value);
+    };
+    rq.markPrinted = [billNo, interactive] {
+        QString error;
+        if (ShopDataService().markSalePrinted(billNo, &error))
+            return true;
+        if (interactive)
+            rt::messageBox(gs_msgtitle, QStringLiteral("打印没有成功！") + error);
+        return false;
+    };
+    out.ok = true;
+    return out;
+}
+
+bizcore::PrintOutcome printShopReceipt(const QString& billNo, rt::DataStore& print, rt::DataStore& pay,
+                                       rt::DataStore& member, bool interactive)
+{
+    const ShopReceipt r = shopReceipt(billNo, pay, member, interactive);
+    if (!r.ok)
+        return r.refused;
+    return bizcore::PrintPipeline::run(r.request, print);
+}
+
+} // namespace pos

@@ -1,0 +1,74 @@
+#include "client/globals.h"
+#include "common/shop_scope.h"
+#include "pos/service/shop_data_service.h"
+#include "runtime/dw/datastore.h"
+#include "runtime/sql/transaction.h"
+
+namespace pos {
+
+bool ShopDataService::markSalePrinted(const QString& billNo, QString* error) const
+{
+    rt::Transaction& t = rt::sqlca();
+    const brix::ShopScope shop = brix::shopScope();
+    const int rc = t.execute(QStringLiteral("UPDATE T_Bill SET IsPrint = ? WHERE BillNO = ?%1").arg(shop.andCond()),
+                             shop.bound({QStringLiteral("已打印"), billNo}));
+    if (rc == 0 && t.commit() == 0)
+        return true;
+    if (error)
+        *error = rc == 100 ? QStringLiteral("单据不存在！") : t.sqlErrText();
+    t.rollback();
+    return false;
+}
+
+Rows ShopDataService::tillSales(const QString& store, int count) const
+{
+    const brix::ShopScope shop = brix::shopScope();
+    QList<rt::Value> params{store};
+    shop.bind(params);
+    params << qMax(count, 0);
+    Rows out;
+    rt::Transaction& t = rt::sqlca();
+    out.ok = t.select(QStringLiteral("SELECT IID, BillNO, ShowNO, BillMoney FROM T_Bill WHERE Ck = ? AND IsPos = 1%1 "
+                                     "ORDER BY NDate DESC, BillNO DESC LIMIT ?")
+                          .arg(shop.andCond()),
+                      params, out.rows)
+             == 0;
+    if (!out.ok)
+        out.error = t.sqlErrText();
+    return out;
+}
+
+bool ShopDataService::hasRight(const QString& rightId, QString* error) const
+{
+    if (gs_userid == QLatin1String("admin"))
+        return true;
+    const brix::ShopScope shop = brix::shopScope();
+    QList<rt::Value> row;
+    rt::Transaction& t = rt::sqlca();
+    const int rc = t.selectInto(
+        QStringLiteral("SELECT COUNT(*) FROM T_Sys_User_Right WHERE LoginID = ? AND RightID = ?%1").arg(shop.andCond()),
+        shop.bound({gs_userid, rightId}), row);
+    if (rc != 0 || row.isEmpty() || row.first().isNull()) {
+        if (error)
+            *error = t.sqlErrText();
+        return false;
+    }
+    return row.first().toLong() > 0;
+}
+
+void copyRows(const Rows& answer, rt::DataStore& grid)
+{
+    grid.reset();
+    QList<std::pair<int, int>> at; // answer column -> grid column
+    for (int c = 1; c <= answer.rows.columnCount(); ++c)
+        if (const int to = grid.columnNumber(answer.rows.columnNames().at(c - 1)); to > 0)
+            at.append({c, to});
+    for (int r = 1; r <= answer.count(); ++r) {
+        const int row = grid.insertRow(0);
+        for (const auto& [from, to] : at)
+            grid.setItem(row, to, answer.rows.value(r, from));
+    }
+    grid.resetUpdate();
+}
+
+} // namespace pos
