@@ -92,6 +92,13 @@ struct SaleOutcome {
 
 enum class PasswordCheck { Right, Wrong, Failed };
 
+struct ExchangeOutcome {
+    bool ok = false;
+    bool refused = false; // the check's text alone (no serial in stock, nothing left); else a failure
+    QString message;      // to show when !ok
+    QString billNo;       // the exchange record's number
+};
+
 class ShopDataService {
 public:
     ShopDataService() = default;
@@ -160,6 +167,25 @@ public:
 
     // "由于您的网络出现断闪，数据保存失败，请重试！" with the reason.
     static QString saveFailedText(const QString& reason);
+
+    // --- returns, exchanges, lists and serial tracking (pos/service/returns.cpp) ---
+
+    // Puts an answer's rows into a grid, column by name (columns the grid
+    // lacks are left out); the grid's rows before are dropped.
+    static void intoStore(const Rows& answer, rt::DataStore& ds);
+    // The shop's sold lines, not voided, that a typed text finds: the code
+    // in full, the name anywhere, the serial from its start (typed "%" and
+    // "_" are wildcards); Amount is what is left to take back (sold less
+    // returned, none returned counting 0).
+    Rows soldLines(const QString& text) const;
+    // The lines of one sale, as soldLines gives them.
+    Rows soldLinesOfSale(const QString& billNo) const;
+    // Hands out the serial newSerial of the sold line's store for the item
+    // of the line, in one unit: the exchange record numbered "HH" + yyyymm +
+    // serial within the shop, the line rewritten to the new item, the item
+    // taken back and the one handed out in stock, the serial's stock read
+    // inside the unit. Nothing is written when it fails.
+    ExchangeOutcome exchangeSerial(qint64 lineIid, const QString& newSerial) const;
 };
 
 } // namespace pos

@@ -1,0 +1,177 @@
+#include "business/documents/number_service.h"
+#include "client/globals.h"
+#include "common/shop_scope.h"
+#include "pos/service/shop_data_service.h"
+#include "runtime/core/clock.h"
+#include "runtime/dw/datastore.h"
+#include "runtime/sql/row_writer.h"
+
+using rt::Decimal;
+using rt::Value;
+
+namespace pos {
+
+namespace {
+
+rt::Transaction& db() { return rt::sqlca(); }
+
+// The returns grid's columns; Amount is what is left of the line.
+const char* const kLineColumns =
+    "SELECT IID, Ck, ProductID, ProductName, ProductType, GG, Unit, Ph, Ys, Size, InPrice, StorePrice, Price, Zk, "
+    "ZkMoney, COALESCE(Amount, 0) - COALESCE(BackAmount, 0) AS Amount, BillMoney, BillNO, NDate FROM T_BillDetail ";
+
+Rows shopRead(const QString& sql, QList<Value> params)
+{
+    const brix::ShopScope shop = brix::shopScope();
+    shop.bind(params);
+    Rows r;
+    r.ok = db().select(sql.arg(shop.andCond()), params, r.rows) == 0;
+    if (!r.ok) {
+        r.error = db().sqlErrText();
+        r.rows.clear();
+    }
+    return r;
+}
+
+// Exchange numbers: "HH", the year and month, four digits, within the shop.
+bizcore::NumberRule exchangeRule()
+{
+    bizcore::NumberRule r;
+    r.kind = QStringLiteral("exchange");
+    r.table = QStringLiteral("T_Bill_Hh");
+    r.column = QStringLiteral("BillNO");
+    r.kindPrefix = QStringLiteral("HH");
+    r.fixedLength = 4;
+    r.fixedPattern = QStringLiteral("[年][月][流水号]");
+    return r;
+}
+
+QString text(const Value& v) { return v.isNull() ? QString() : v.toString().trimmed(); }
+Decimal number(const Value& v) { return v.isNull() ? Decimal(0) : v.toDecimal(); }
+
+} // namespace
+
+void ShopDataService::intoStore(const Rows& answer, rt::DataStore& ds)
+{
+    ds.reset();
+    QList<std::pair<int, int>> at; // answer column -> grid column
+    for (int c = 1; c <= answer.rows.columnCount(); ++c)
+        if (const int to = ds.columnNumber(answer.rows.columnNames().at(c - 1).toLower()); to > 0)
+            at.append({c, to});
+    for (int r = 1; r <= answer.count(); ++r) {
+        const int row = ds.insertRow(0);
+        for (const auto& [from, to] : at)
+            ds.setItem(row, to, answer.rows.value(r, from));
+    }
+    ds.resetUpdate();
+}
+
+Rows ShopDataService::soldLines(const QString& text) const
+{
+    return shopRead(QString::fromUtf8(kLineColumns)
+                        + QStringLiteral("WHERE (ProductID = ? OR ProductName LIKE '%' || ? || '%' OR Ph LIKE ? || '%') "
+                                         "AND Amount > 0 AND COALESCE(IsCancel, 0) = 0%1 ORDER BY IID"),
+                    {text, text, text});
+}
+
+Rows ShopDataService::soldLinesOfSale(const QString& billNo) const
+{
+    return shopRead(QString::fromUtf8(kLineColumns)
+                        + QStringLiteral("WHERE BillNO = ? AND Amount > 0 AND COALESCE(IsCancel, 0) = 0%1 "
+                                         "ORDER BY SortID, IID"),
+                    {billNo});
+}
+
+ExchangeOutcome ShopDataService::exchangeSerial(qint64 lineIid, const QString& newSerial) const
+{
+    const brix::ShopScope shop = brix::shopScope();
+    const QString serial = newSerial.trimmed();
+    ExchangeOutcome out;
+    QString refusal, why;
+    auto fail = [&] {
+        why = db().sqlErrText();
+        return false;
+    };
+    const bool committed = rt::UnitOfWork::run(db(), [&] {
+        refusal.clear();
+        why.clear();
+        // The line and the serial's stock as they are now, under the lock:
+        // another till may have taken either since the grid was filled.
+        QList<Value> line;
+        int rc = db().selectInto(
+            QStringLiteral("SELECT Ck, BillNO, ProductID, ProductName, GG, Ph, Ys, Size, InPrice, Price, "
+                           "COALESCE(Amount, 0) - COALESCE(BackAmount, 0) FROM T_BillDetail WHERE IID = ? "
+                           "AND COALESCE(IsCancel, 0) = 0%1")
+                .arg(shop.andCond()),
+            shop.bound({lineIid}), line);
+        if (rc == -1)
+            return fail();
+        if (rc == 100) {
+            why = QStringLiteral("销售记录不存在或已作废。");
+            return false;
+        }
+        const QString ck = text(line.value(0));
+        const Decimal left = number(line.value(10));
+        if (left.sign() <= 0) {
+            refusal = QStringLiteral("该商品已经全部退货，不能换货！");
+            return false;
+        }
+        // No serial typed is no serial in stock, though stock without one is.
+        QList<Value> item;
+        rc = serial.isEmpty() ? 100 : db().selectInto(QStringLiteral("SELECT PID, PName, Gg, Ph, Ys, Size FROM T_Store WHERE Ck = ? AND Ph = ? "
+                                            "AND Amount > 0%1 ORDER BY IID LIMIT 1")
+                                 .arg(shop.andCond()),
+                             shop.bound({ck, serial}), item);
+        if (rc == -1)
+            return fail();
+        if (rc == 100) {
+            refusal = QStringLiteral("仓库【%1】中没有【%2】这个串号，请重新选择！").arg(ck, serial);
+            return false;
+        }
+        const QDateTime now = rt::now();
+        const bizcore::ProposedNumber no = bizcore::NumberService::propose(exchangeRule(), now.date(), shop);
+        const qint64 iid = bizcore::NumberService::nextKey(QStringLiteral("T_Bill_Hh"));
+        if (!no.ok || iid <= 0)
+            return fail();
+        out.billNo = no.billNo;
+        const QString pid = text(line.value(2)), ys = text(line.value(6)), size = text(line.value(7)),
+                      ph = text(line.value(5));
+        const QString newPid = text(item.value(0)), newYs = text(item.value(4)), newSize = text(item.value(5)),
+                      newPh = text(item.value(3));
+        rt::RowWriter hh(db(), QStringLiteral("T_Bill_Hh"));
+        hh.set("IID", iid).set("BillNO", no.billNo).set("NDate", QDateTime(now.date(), QTime(now.time().hour(),
+                                                                                   now.time().minute(),
+                                                                                   now.time().second())));
+        hh.set("SellBillNO", text(line.value(1))).set("ProductID", pid).set("ProductName", text(line.value(3)));
+        hh.set("Gg", text(line.value(4))).set("Ph", ph).set("Ys", ys).set("Size", size);
+        hh.set("New_ProductID", newPid).set("New_ProductName", text(item.value(1))).set("New_Gg", text(item.value(2)));
+        hh.set("New_Ph", newPh).set("New_Ys", newYs).set("New_Size", newSize).set("RcdName", gs_username);
+        shop.write(hh);
+        if (hh.insert() != 0)
+            return fail();
+        // The line now names the item handed out; quantity and money stay.
+        rc = db().execute(QStringLiteral("UPDATE T_BillDetail SET ProductID = ?, ProductName = ?, GG = ?, Ph = ?, "
+                                         "Ys = ?, Size = ? WHERE IID = ?%1")
+                              .arg(shop.andCond()),
+                          shop.bound({newPid, text(item.value(1)), text(item.value(2)), newPh, newYs, newSize,
+                                      lineIid}));
+        if (rc != 0)
+            return fail();
+        const Decimal cost = number(line.value(8)), price = number(line.value(9));
+        const StockChange back{ck, pid, ys, size, ph, left, cost, price};
+        const StockChange given{ck, newPid, newYs, newSize, newPh, Decimal(0) - left, cost, price};
+        return adjustStock(back, &why) && adjustStock(given, &why);
+    });
+    if (committed) {
+        out.ok = true;
+        return out;
+    }
+    out.billNo.clear();
+    out.refused = !refusal.isEmpty();
+    if (!out.refused && why.isEmpty())
+        why = db().sqlErrText();
+    out.message = out.refused ? refusal : QStringLiteral("换货没有成功！") + why;
+    return out;
+}
+
+} // namespace pos
