@@ -174,4 +174,42 @@ ExchangeOutcome ShopDataService::exchangeSerial(qint64 lineIid, const QString& n
     return out;
 }
 
+Rows ShopDataService::payments(const PaymentFilter& f) const
+{
+    QString sql = QStringLiteral("SELECT BillNO, BillDate, Zje, Ml, Yfje, Xj, Zl, Yhk, Hyk, Yhq, Wxzf, Zfbzf, Qtzffs, "
+                                 "Qtzfje, SalesmanName, RcdMan, Rem, CustID, CustName FROM T_BillOutPay "
+                                 "WHERE BillDate >= ? AND BillDate <= ? AND PayFlag = 0");
+    QList<Value> params{f.from, f.to};
+    auto equal = [&](const char* column, const QString& value) {
+        if (value.isEmpty())
+            return;
+        sql += QStringLiteral(" AND %1 = ?").arg(QString::fromLatin1(column));
+        params << value;
+    };
+    equal("CustID", f.card.trimmed());
+    equal("RcdMan", f.cashier.trimmed());
+    equal("SalesmanName", f.salesman.trimmed());
+    const QString closing = f.closing.trimmed();
+    if (closing == QStringLiteral("未结账"))
+        sql += QStringLiteral(" AND COALESCE(IsEndDay, 0) = 0");
+    else if (closing == QStringLiteral("已结账"))
+        sql += QStringLiteral(" AND IsEndDay = 1");
+    else if (!closing.isEmpty()) {
+        sql += QStringLiteral(" AND EndDayTime = ?");
+        params << QDateTime::fromString(closing, QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    }
+    if (f.store != QStringLiteral("全部")) {
+        sql += QStringLiteral(" AND COALESCE(Ck, '') = ?");
+        params << (f.store.isEmpty() ? QStringLiteral("") : f.store);
+    }
+    return shopRead(sql + QStringLiteral("%1 ORDER BY BillDate, IID"), params);
+}
+
+Rows ShopDataService::paymentLines(const QString& billNo) const
+{
+    return shopRead(QStringLiteral("SELECT ProductID, ProductName, ProductType, GG, Ph, Ys, Size, Price, Zk, ZkMoney, "
+                                   "Amount, BillMoney, Rem FROM T_BillDetail WHERE BillNO = ?%1 ORDER BY SortID, IID"),
+                    {billNo});
+}
+
 } // namespace pos

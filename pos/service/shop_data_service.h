@@ -99,6 +99,14 @@ struct ExchangeOutcome {
     QString billNo;       // the exchange record's number
 };
 
+// What the payment list narrows its sale payments by; an empty text adds
+// no condition. closing: "未结账", "已结账" or a closing's moment as
+// "yyyy-MM-dd hh:mm:ss"; store "全部" is every store.
+struct PaymentFilter {
+    QDateTime from, to;
+    QString card, cashier, salesman, closing, store;
+};
+
 class ShopDataService {
 public:
     ShopDataService() = default;
@@ -186,6 +194,11 @@ public:
     // taken back and the one handed out in stock, the serial's stock read
     // inside the unit. Nothing is written when it fails.
     ExchangeOutcome exchangeSerial(qint64 lineIid, const QString& newSerial) const;
+    // The shop's sale payments of a period (cash moved in or out left
+    // out), each chosen name matched exactly.
+    Rows payments(const PaymentFilter& f) const;
+    // A sale's lines as the payment list shows them.
+    Rows paymentLines(const QString& billNo) const;
 };
 
 } // namespace pos
