@@ -69,9 +69,9 @@ void ShopDataService::intoStore(const Rows& answer, rt::DataStore& ds)
 Rows ShopDataService::soldLines(const QString& text) const
 {
     return shopRead(QString::fromUtf8(kLineColumns)
-                        + QStringLiteral("WHERE (ProductID = ? OR ProductName LIKE '%' || ? || '%' OR Ph LIKE ? || '%') "
+                        + QStringLiteral("WHERE (ProductID = ? OR ProductName LIKE ? OR Ph LIKE ?) "
                                          "AND Amount > 0 AND COALESCE(IsCancel, 0) = 0%1 ORDER BY IID"),
-                    {text, text, text});
+                    {text, u'%' + text + u'%', text + u'%'});
 }
 
 Rows ShopDataService::soldLinesOfSale(const QString& billNo) const
@@ -199,8 +199,8 @@ Rows ShopDataService::payments(const PaymentFilter& f) const
         params << QDateTime::fromString(closing, QStringLiteral("yyyy-MM-dd hh:mm:ss"));
     }
     if (f.store != QStringLiteral("全部")) {
-        sql += QStringLiteral(" AND COALESCE(Ck, '') = ?");
-        params << (f.store.isEmpty() ? QStringLiteral("") : f.store);
+        sql += QStringLiteral(" AND COALESCE(Ck, ?) = ?");
+        params << QStringLiteral("") << (f.store.isEmpty() ? QStringLiteral("") : f.store);
     }
     return shopRead(sql + QStringLiteral("%1 ORDER BY BillDate, IID"), params);
 }
