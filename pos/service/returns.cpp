@@ -212,4 +212,29 @@ Rows ShopDataService::paymentLines(const QString& billNo) const
                     {billNo});
 }
 
+Rows ShopDataService::dayReport(const QString& cashier, const QDateTime& from, const QDateTime& to) const
+{
+    const brix::ShopScope shop = brix::shopScope();
+    QList<Value> params{cashier, from, to};
+    shop.bind(params);
+    params << cashier << from << to;
+    shop.bind(params);
+    Rows r;
+    r.ok = db().select(QStringLiteral("SELECT COALESCE(SUM(Yfje), 0) AS Yfje, COALESCE(SUM(Xj), 0) AS Xj, "
+                                      "COALESCE(SUM(Hyk), 0) AS Hyk, COALESCE(SUM(Yhq), 0) AS Yhq, "
+                                      "COALESCE(SUM(Qtzfje), 0) AS Qtzfje, "
+                                      "(SELECT COALESCE(SUM(CzMoney), 0) FROM T_Recharge WHERE RcdMan = ? "
+                                      "AND IsEndDay = 1 AND EndDayTime >= ? AND EndDayTime <= ?%1) AS Hycz "
+                                      "FROM T_BillOutPay WHERE RcdMan = ? AND PayFlag = 0 AND IsEndDay = 1 "
+                                      "AND EndDayTime >= ? AND EndDayTime <= ?%1")
+                           .arg(shop.andCond()),
+                       params, r.rows)
+        == 0;
+    if (!r.ok) {
+        r.error = db().sqlErrText();
+        r.rows.clear();
+    }
+    return r;
+}
+
 } // namespace pos

@@ -199,6 +199,9 @@ public:
     Rows payments(const PaymentFilter& f) const;
     // A sale's lines as the payment list shows them.
     Rows paymentLines(const QString& billNo) const;
+    // One row: a cashier's sale takings (Yfje, Xj, Hyk, Yhq, Qtzfje) and
+    // top-ups (Hycz) handed over at closings between two moments; 0 for none.
+    Rows dayReport(const QString& cashier, const QDateTime& from, const QDateTime& to) const;
 };
 
 } // namespace pos
