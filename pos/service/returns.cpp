@@ -20,17 +20,23 @@ const char* const kLineColumns =
     "SELECT IID, Ck, ProductID, ProductName, ProductType, GG, Unit, Ph, Ys, Size, InPrice, StorePrice, Price, Zk, "
     "ZkMoney, COALESCE(Amount, 0) - COALESCE(BackAmount, 0) AS Amount, BillMoney, BillNO, NDate FROM T_BillDetail ";
 
-Rows shopRead(const QString& sql, QList<Value> params)
+Rows rowsOf(const QString& sql, const QList<Value>& params)
 {
-    const brix::ShopScope shop = brix::shopScope();
-    shop.bind(params);
     Rows r;
-    r.ok = db().select(sql.arg(shop.andCond()), params, r.rows) == 0;
+    r.ok = db().select(sql, params, r.rows) == 0;
     if (!r.ok) {
         r.error = db().sqlErrText();
         r.rows.clear();
     }
     return r;
+}
+
+// sql's %1 takes the shop's condition, bound after params.
+Rows shopRead(const QString& sql, QList<Value> params)
+{
+    const brix::ShopScope shop = brix::shopScope();
+    shop.bind(params);
+    return rowsOf(sql.arg(shop.andCond()), params);
 }
 
 // Exchange numbers: "HH", the year and month, four digits, within the shop.
@@ -219,22 +225,51 @@ Rows ShopDataService::dayReport(const QString& cashier, const QDateTime& from, c
     shop.bind(params);
     params << cashier << from << to;
     shop.bind(params);
-    Rows r;
-    r.ok = db().select(QStringLiteral("SELECT COALESCE(SUM(Yfje), 0) AS Yfje, COALESCE(SUM(Xj), 0) AS Xj, "
+    return rowsOf(QStringLiteral("SELECT COALESCE(SUM(Yfje), 0) AS Yfje, COALESCE(SUM(Xj), 0) AS Xj, "
                                       "COALESCE(SUM(Hyk), 0) AS Hyk, COALESCE(SUM(Yhq), 0) AS Yhq, "
                                       "COALESCE(SUM(Qtzfje), 0) AS Qtzfje, "
                                       "(SELECT COALESCE(SUM(CzMoney), 0) FROM T_Recharge WHERE RcdMan = ? "
                                       "AND IsEndDay = 1 AND EndDayTime >= ? AND EndDayTime <= ?%1) AS Hycz "
                                       "FROM T_BillOutPay WHERE RcdMan = ? AND PayFlag = 0 AND IsEndDay = 1 "
                                       "AND EndDayTime >= ? AND EndDayTime <= ?%1")
-                           .arg(shop.andCond()),
-                       params, r.rows)
-        == 0;
-    if (!r.ok) {
-        r.error = db().sqlErrText();
-        r.rows.clear();
-    }
-    return r;
+                      .arg(shop.andCond()),
+                  params);
+}
+
+Rows ShopDataService::serialTrail(const QString& typed, bool purchasePrices) const
+{
+    const brix::ShopScope shop = brix::shopScope();
+    const QString like = u'%' + typed;
+    const QString none = QStringLiteral("");
+    // The fixed texts of each arm are bound as well: no value in the text.
+    const QString text8 = QStringLiteral("CAST(? AS VARCHAR(8))"), text50 = QStringLiteral("CAST(? AS VARCHAR(50))");
+    const QString tail = QStringLiteral(" WHERE Ph LIKE ?") + shop.andCond();
+    const QString sql =
+        QStringLiteral("SELECT NDate, Ck, CASE WHEN Amount > 0 THEN %1 ELSE %1 END AS WorkType, BillNO, ProductName, "
+                       "GG, Ys, Size, Ph, Amount, SuppName AS CustName, 1 AS SortID, %3 AS Price, Rem "
+                       "FROM T_BillInDetail%4 UNION ALL "
+                       "SELECT NDate, Ck, %1 AS WorkType, BillNO, ProductName, GG, Ys, Size, Ph, Amount, "
+                       "%2 AS CustName, 2 AS SortID, Price, Rem FROM T_BillPdDetail%4 UNION ALL "
+                       "SELECT NDate, Ck, %1 AS WorkType, BillNO, ProductName, GG, Ys, Size, Ph, Amount, "
+                       "Drck AS CustName, 3 AS SortID, Price, Rem FROM T_BillDbDetail%4 UNION ALL "
+                       "SELECT NDate, Ck, %1 AS WorkType, BillNO, ProductName, GG, Ys, Size, Ph, Amount, "
+                       "CustName, 4 AS SortID, Price, Rem FROM T_BillDetail%4 UNION ALL "
+                       "SELECT NDate, Ck, %1 AS WorkType, BillNO, Rem1 AS ProductName, %2 AS GG, %2 AS Ys, "
+                       "%2 AS Size, OrderNO AS Ph, 1 AS Amount, CustName, 5 AS SortID, 0 AS Price, Rem "
+                       "FROM T_Bill_Wx WHERE OrderNO LIKE ?%5 ORDER BY SortID, NDate, BillNO")
+            .arg(text8, text50, purchasePrices ? QStringLiteral("InPrice") : QStringLiteral("0"), tail,
+                 shop.andCond());
+    QList<Value> params{QStringLiteral("产品入库"), QStringLiteral("退货管理"), like};
+    shop.bind(params);
+    params << QStringLiteral("库存修改") << none << like;
+    shop.bind(params);
+    params << QStringLiteral("仓库调拔") << like;
+    shop.bind(params);
+    params << QStringLiteral("商品销售") << like;
+    shop.bind(params);
+    params << QStringLiteral("商品维修") << none << none << none << like;
+    shop.bind(params);
+    return rowsOf(sql, params);
 }
 
 } // namespace pos

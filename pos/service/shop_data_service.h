@@ -202,6 +202,11 @@ public:
     // One row: a cashier's sale takings (Yfje, Xj, Hyk, Yhq, Qtzfje) and
     // top-ups (Hycz) handed over at closings between two moments; 0 for none.
     Rows dayReport(const QString& cashier, const QDateTime& from, const QDateTime& to) const;
+    // Every line of the shop whose serial ends with the typed text (typed
+    // "%" and "_" are wildcards): stock-in and purchase returns (SortID 1),
+    // stocktaking (2), transfers (3), sales (4), repair orders (5), in that
+    // order. Without purchasePrices the stock-in lines carry price 0.
+    Rows serialTrail(const QString& typed, bool purchasePrices) const;
 };
 
 } // namespace pos
