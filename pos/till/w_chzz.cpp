@@ -21,10 +21,10 @@ namespace {
 using namespace rt::ctl;
 
 const rt::ControlRow kControls[] = {
-    {Text, "st_1", "请输入串号：", 37, 52, 380, 80, 0, AlignRight},
-    {Edit, "sle_value", "", 420, 36, 1100, 100, 10},
-    {Button, "cb_ok", "查询", 1560, 32, 360, 108, 20},
-    {Button, "cb_close", "关闭", 1960, 32, 360, 108, 30},
+    {Text, "st_1", "请输入串号：", 37, 52, 480, 80},
+    {Edit, "sle_value", "", 520, 36, 1100, 100, 10},
+    {Button, "cb_ok", "查询", 1660, 32, 360, 108, 20},
+    {Button, "cb_close", "关闭", 2060, 32, 360, 108, 30},
     {Grid, "dw_find", "pos::dw_chzz", 37, 170, 5000, 1700, 40},
 };
 

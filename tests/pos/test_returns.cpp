@@ -12,6 +12,9 @@
 #include "runtime/ui/datawindow.h"
 #include "tests/business/masterdata/masterdata_fixture.h"
 #include "tests/pos/pos_fixture.h"
+#include "tests/support/program_folder.h"
+
+#include <QDir>
 
 using namespace postest;
 
@@ -64,6 +67,13 @@ QStringList keys(rt::DataWindow* dw)
         out << dw->getItem(r, QStringLiteral("iid")).toDecimal().toShortString() + u'='
                 + dw->getItemDecimal(r, QStringLiteral("amount")).normalized().toString();
     return out;
+}
+
+// What a person sees, for the screens folder.
+void screen(QWidget* w, const char* name)
+{
+    QDir().mkpath(tarvo::test::sourcePath(QStringLiteral("docs/screens")));
+    QVERIFY(w->grab().save(tarvo::test::sourcePath(QStringLiteral("docs/screens/%1.png").arg(QString::fromLatin1(name)))));
 }
 
 int rowOf(rt::DataWindow* dw, const QString& iid)
@@ -303,6 +313,14 @@ void TestReturns::exchangeListOpensInExchangeMode()
         number = w->st_num->text();
     });
     QCOMPARE(number, QStringLiteral("新串号："));
+    mdtest::runModal<pos::w_pos_th>("pos::w_bill_hh_list", rt::Value(), [&](pos::w_pos_th* w) {
+        w->QWidget::resize(1100, 620);
+        w->sle_value->setText(QStringLiteral("P9"));
+        w->cb_find->triggerClicked();
+        w->dw_th->setRow(rowOf(w->dw_th, QStringLiteral("1003")));
+        w->sle_amount->setText(QStringLiteral("B005"));
+        screen(w, "pos_w_pos_th_exchange");
+    });
     QCOMPARE(confirm("pos::w_bill_hh_list", QString(), QStringLiteral("A001"), QStringLiteral("1001"),
                      QStringLiteral("B001"), &closed),
              QStringList());

@@ -11,6 +11,9 @@
 #include "runtime/ui/datawindow.h"
 #include "tests/business/masterdata/masterdata_fixture.h"
 #include "tests/pos/pos_fixture.h"
+#include "tests/support/program_folder.h"
+
+#include <QDir>
 
 using namespace postest;
 
@@ -60,6 +63,13 @@ void choose(rt::DropDownListBox* list, const QString& text)
             return;
         }
     list->selectItem(list->addItem(text));
+}
+
+// What a person sees, for the screens folder.
+void screen(QWidget* w, const char* name)
+{
+    QDir().mkpath(tarvo::test::sourcePath(QStringLiteral("docs/screens")));
+    QVERIFY(w->grab().save(tarvo::test::sourcePath(QStringLiteral("docs/screens/%1.png").arg(QString::fromLatin1(name)))));
 }
 
 QString shown(rt::DataWindow* dw, const char* expression, int row = 1)
@@ -201,6 +211,9 @@ void TestReturnsPaylist::linesSortAndTotals()
         QCOMPARE(w->dw_det->rowCount(), 0);
         w->dw_main_clicked(2, QStringLiteral("billno"));
         QCOMPARE(column(w->dw_det, "productname"), QStringList{"裤子"});
+        w->setWindowState(Qt::WindowNoState);
+        w->QWidget::resize(1500, 700);
+        screen(w, "pos_w_pos_paylist");
         // A click outside the rows keeps the lines.
         w->dw_main_clicked(0, QStringLiteral("datawindow"));
         QCOMPARE(w->dw_det->rowCount(), 1);

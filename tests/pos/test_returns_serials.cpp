@@ -9,6 +9,9 @@
 #include "runtime/ui/datawindow.h"
 #include "tests/business/masterdata/masterdata_fixture.h"
 #include "tests/pos/pos_fixture.h"
+#include "tests/support/program_folder.h"
+
+#include <QDir>
 
 using namespace postest;
 
@@ -50,7 +53,14 @@ bool seedTrail(rt::Transaction& t)
                "(542, '2', 'WX1', '2026-12-09 09:00:00', '门店', 'S2', 'SN00123', 'S2', '')");
 }
 
-QStringList trail(const QString& typed)
+// What a person sees, for the screens folder.
+void screen(QWidget* w, const char* name)
+{
+    QDir().mkpath(tarvo::test::sourcePath(QStringLiteral("docs/screens")));
+    QVERIFY(w->grab().save(tarvo::test::sourcePath(QStringLiteral("docs/screens/%1.png").arg(QString::fromLatin1(name)))));
+}
+
+QStringList trail(const QString& typed, const char* png = nullptr)
 {
     QStringList out;
     mdtest::runModal<pos::w_chzz>("pos::w_chzz", rt::Value(typed), [&](pos::w_chzz* w) {
@@ -60,6 +70,10 @@ QStringList trail(const QString& typed)
             for (const char* c : {"sortid", "worktype", "billno", "ck", "custname", "ph", "amount", "price", "productname"})
                 cells << tmpltest::cell(dw->getItem(r, QString::fromLatin1(c)));
             out << cells.join(u'|');
+        }
+        if (png) {
+            w->QWidget::resize(1400, 420);
+            screen(w, png);
         }
     });
     return out;
@@ -124,7 +138,7 @@ void TestReturnsSerials::trails()
                     "INSERT INTO T_Sys_User_Right (IID, RegID, LoginID, RightID, RightName) "
                     "VALUES ('c1100103', '1', 'c1', '100103', '进价')"));
     QCOMPARE(db().commit(), 0);
-    QStringList got = trail(typed);
+    QStringList got = trail(typed, right && found.size() > 1 ? "pos_w_chzz" : nullptr);
     QCOMPARE(got, found);
 }
 
