@@ -55,7 +55,101 @@ bizcore::NumberRule exchangeRule()
 QString text(const Value& v) { return v.isNull() ? QString() : v.toString().trimmed(); }
 Decimal number(const Value& v) { return v.isNull() ? Decimal(0) : v.toDecimal(); }
 
+// A statement and its values.
+struct Statement {
+    QString sql;
+    QList<Value> params;
+};
+
+// Fills a grid whose columns stand in the statement's order straight from
+// the engine's rows.
+bool retrieveInto(rt::DataStore& grid, const Statement& st, QString* error)
+{
+    grid.setTransObject(db());
+    if (grid.setSQLSelect(st.sql, st.params) != 1 || grid.retrieve() < 0) {
+        if (error)
+            *error = db().sqlErrText();
+        grid.reset();
+        return false;
+    }
+    return true;
+}
+
+Statement paymentStatement(const PaymentFilter& f)
+{
+    QString sql = QStringLiteral("SELECT BillNO, BillDate, Zje, Ml, Yfje, Xj, Zl, Yhk, Hyk, Yhq, Wxzf, Zfbzf, Qtzffs, "
+                                 "Qtzfje, SalesmanName, RcdMan, Rem, CustID, CustName FROM T_BillOutPay "
+                                 "WHERE BillDate >= ? AND BillDate <= ? AND PayFlag = 0");
+    QList<Value> params{f.from, f.to};
+    auto equal = [&](const char* column, const QString& value) {
+        if (value.isEmpty())
+            return;
+        sql += QStringLiteral(" AND %1 = ?").arg(QString::fromLatin1(column));
+        params << value;
+    };
+    equal("CustID", f.card.trimmed());
+    equal("RcdMan", f.cashier.trimmed());
+    equal("SalesmanName", f.salesman.trimmed());
+    const QString closing = f.closing.trimmed();
+    if (closing == QStringLiteral("未结账"))
+        sql += QStringLiteral(" AND COALESCE(IsEndDay, 0) = 0");
+    else if (closing == QStringLiteral("已结账"))
+        sql += QStringLiteral(" AND IsEndDay = 1");
+    else if (!closing.isEmpty()) {
+        sql += QStringLiteral(" AND EndDayTime = ?");
+        params << QDateTime::fromString(closing, QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    }
+    if (f.store != QStringLiteral("全部")) {
+        sql += QStringLiteral(" AND COALESCE(Ck, ?) = ?");
+        params << QStringLiteral("") << (f.store.isEmpty() ? QStringLiteral("") : f.store);
+    }
+    const brix::ShopScope shop = brix::shopScope();
+    shop.bind(params);
+    return {sql + shop.andCond() + QStringLiteral(" ORDER BY BillDate, IID"), params};
+}
+
+Statement trailStatement(const QString& typed, bool purchasePrices)
+{
+    const brix::ShopScope shop = brix::shopScope();
+    const QString like = u'%' + typed;
+    const QString none = QStringLiteral("");
+    // The fixed texts of each arm are bound as well: no value in the text.
+    const QString text8 = QStringLiteral("CAST(? AS VARCHAR(8))"), text50 = QStringLiteral("CAST(? AS VARCHAR(50))");
+    const QString tail = QStringLiteral(" WHERE Ph LIKE ?") + shop.andCond();
+    const QString sql =
+        QStringLiteral("SELECT NDate, Ck, CASE WHEN Amount > 0 THEN %1 ELSE %1 END AS WorkType, BillNO, ProductName, "
+                       "GG, Ys, Size, Ph, Amount, SuppName AS CustName, 1 AS SortID, %3 AS Price, Rem "
+                       "FROM T_BillInDetail%4 UNION ALL "
+                       "SELECT NDate, Ck, %1 AS WorkType, BillNO, ProductName, GG, Ys, Size, Ph, Amount, "
+                       "%2 AS CustName, 2 AS SortID, Price, Rem FROM T_BillPdDetail%4 UNION ALL "
+                       "SELECT NDate, Ck, %1 AS WorkType, BillNO, ProductName, GG, Ys, Size, Ph, Amount, "
+                       "Drck AS CustName, 3 AS SortID, Price, Rem FROM T_BillDbDetail%4 UNION ALL "
+                       "SELECT NDate, Ck, %1 AS WorkType, BillNO, ProductName, GG, Ys, Size, Ph, Amount, "
+                       "CustName, 4 AS SortID, Price, Rem FROM T_BillDetail%4 UNION ALL "
+                       "SELECT NDate, Ck, %1 AS WorkType, BillNO, Rem1 AS ProductName, %2 AS GG, %2 AS Ys, "
+                       "%2 AS Size, OrderNO AS Ph, 1 AS Amount, CustName, 5 AS SortID, 0 AS Price, Rem "
+                       "FROM T_Bill_Wx WHERE OrderNO LIKE ?%5 ORDER BY SortID, NDate, BillNO")
+            .arg(text8, text50, purchasePrices ? QStringLiteral("InPrice") : QStringLiteral("0"), tail,
+                 shop.andCond());
+    QList<Value> params{QStringLiteral("产品入库"), QStringLiteral("退货管理"), like};
+    shop.bind(params);
+    params << QStringLiteral("库存修改") << none << like;
+    shop.bind(params);
+    params << QStringLiteral("仓库调拔") << like;
+    shop.bind(params);
+    params << QStringLiteral("商品销售") << like;
+    shop.bind(params);
+    params << QStringLiteral("商品维修") << none << none << none << like;
+    shop.bind(params);
+    return {sql, params};
+}
+
 } // namespace
+
+bool ShopDataService::payments(const PaymentFilter& f, rt::DataStore& grid, QString* error) const
+{
+    return retrieveInto(grid, paymentStatement(f), error);
+}
 
 void ShopDataService::intoStore(const Rows& answer, rt::DataStore& ds)
 {
@@ -180,37 +274,6 @@ ExchangeOutcome ShopDataService::exchangeSerial(qint64 lineIid, const QString& n
     return out;
 }
 
-Rows ShopDataService::payments(const PaymentFilter& f) const
-{
-    QString sql = QStringLiteral("SELECT BillNO, BillDate, Zje, Ml, Yfje, Xj, Zl, Yhk, Hyk, Yhq, Wxzf, Zfbzf, Qtzffs, "
-                                 "Qtzfje, SalesmanName, RcdMan, Rem, CustID, CustName FROM T_BillOutPay "
-                                 "WHERE BillDate >= ? AND BillDate <= ? AND PayFlag = 0");
-    QList<Value> params{f.from, f.to};
-    auto equal = [&](const char* column, const QString& value) {
-        if (value.isEmpty())
-            return;
-        sql += QStringLiteral(" AND %1 = ?").arg(QString::fromLatin1(column));
-        params << value;
-    };
-    equal("CustID", f.card.trimmed());
-    equal("RcdMan", f.cashier.trimmed());
-    equal("SalesmanName", f.salesman.trimmed());
-    const QString closing = f.closing.trimmed();
-    if (closing == QStringLiteral("未结账"))
-        sql += QStringLiteral(" AND COALESCE(IsEndDay, 0) = 0");
-    else if (closing == QStringLiteral("已结账"))
-        sql += QStringLiteral(" AND IsEndDay = 1");
-    else if (!closing.isEmpty()) {
-        sql += QStringLiteral(" AND EndDayTime = ?");
-        params << QDateTime::fromString(closing, QStringLiteral("yyyy-MM-dd hh:mm:ss"));
-    }
-    if (f.store != QStringLiteral("全部")) {
-        sql += QStringLiteral(" AND COALESCE(Ck, ?) = ?");
-        params << QStringLiteral("") << (f.store.isEmpty() ? QStringLiteral("") : f.store);
-    }
-    return shopRead(sql + QStringLiteral("%1 ORDER BY BillDate, IID"), params);
-}
-
 Rows ShopDataService::paymentLines(const QString& billNo) const
 {
     return shopRead(QStringLiteral("SELECT ProductID, ProductName, ProductType, GG, Ph, Ys, Size, Price, Zk, ZkMoney, "
@@ -236,40 +299,10 @@ Rows ShopDataService::dayReport(const QString& cashier, const QDateTime& from, c
                   params);
 }
 
-Rows ShopDataService::serialTrail(const QString& typed, bool purchasePrices) const
+bool ShopDataService::serialTrail(const QString& typed, bool purchasePrices, rt::DataStore& grid,
+                                  QString* error) const
 {
-    const brix::ShopScope shop = brix::shopScope();
-    const QString like = u'%' + typed;
-    const QString none = QStringLiteral("");
-    // The fixed texts of each arm are bound as well: no value in the text.
-    const QString text8 = QStringLiteral("CAST(? AS VARCHAR(8))"), text50 = QStringLiteral("CAST(? AS VARCHAR(50))");
-    const QString tail = QStringLiteral(" WHERE Ph LIKE ?") + shop.andCond();
-    const QString sql =
-        QStringLiteral("SELECT NDate, Ck, CASE WHEN Amount > 0 THEN %1 ELSE %1 END AS WorkType, BillNO, ProductName, "
-                       "GG, Ys, Size, Ph, Amount, SuppName AS CustName, 1 AS SortID, %3 AS Price, Rem "
-                       "FROM T_BillInDetail%4 UNION ALL "
-                       "SELECT NDate, Ck, %1 AS WorkType, BillNO, ProductName, GG, Ys, Size, Ph, Amount, "
-                       "%2 AS CustName, 2 AS SortID, Price, Rem FROM T_BillPdDetail%4 UNION ALL "
-                       "SELECT NDate, Ck, %1 AS WorkType, BillNO, ProductName, GG, Ys, Size, Ph, Amount, "
-                       "Drck AS CustName, 3 AS SortID, Price, Rem FROM T_BillDbDetail%4 UNION ALL "
-                       "SELECT NDate, Ck, %1 AS WorkType, BillNO, ProductName, GG, Ys, Size, Ph, Amount, "
-                       "CustName, 4 AS SortID, Price, Rem FROM T_BillDetail%4 UNION ALL "
-                       "SELECT NDate, Ck, %1 AS WorkType, BillNO, Rem1 AS ProductName, %2 AS GG, %2 AS Ys, "
-                       "%2 AS Size, OrderNO AS Ph, 1 AS Amount, CustName, 5 AS SortID, 0 AS Price, Rem "
-                       "FROM T_Bill_Wx WHERE OrderNO LIKE ?%5 ORDER BY SortID, NDate, BillNO")
-            .arg(text8, text50, purchasePrices ? QStringLiteral("InPrice") : QStringLiteral("0"), tail,
-                 shop.andCond());
-    QList<Value> params{QStringLiteral("产品入库"), QStringLiteral("退货管理"), like};
-    shop.bind(params);
-    params << QStringLiteral("库存修改") << none << like;
-    shop.bind(params);
-    params << QStringLiteral("仓库调拔") << like;
-    shop.bind(params);
-    params << QStringLiteral("商品销售") << like;
-    shop.bind(params);
-    params << QStringLiteral("商品维修") << none << none << none << like;
-    shop.bind(params);
-    return rowsOf(sql, params);
+    return retrieveInto(grid, trailStatement(typed, purchasePrices), error);
 }
 
 } // namespace pos

@@ -196,7 +196,10 @@ public:
     ExchangeOutcome exchangeSerial(qint64 lineIid, const QString& newSerial) const;
     // The shop's sale payments of a period (cash moved in or out left
     // out), each chosen name matched exactly.
-    Rows payments(const PaymentFilter& f) const;
+    // Straight into a grid whose columns stand in the rows' order: BillNO,
+    // BillDate, Zje, Ml, Yfje, Xj, Zl, Yhk, Hyk, Yhq, Wxzf, Zfbzf, Qtzffs,
+    // Qtzfje, SalesmanName, RcdMan, Rem, CustID, CustName.
+    bool payments(const PaymentFilter& f, rt::DataStore& grid, QString* error = nullptr) const;
     // A sale's lines as the payment list shows them.
     Rows paymentLines(const QString& billNo) const;
     // One row: a cashier's sale takings (Yfje, Xj, Hyk, Yhq, Qtzfje) and
@@ -206,7 +209,9 @@ public:
     // "%" and "_" are wildcards): stock-in and purchase returns (SortID 1),
     // stocktaking (2), transfers (3), sales (4), repair orders (5), in that
     // order. Without purchasePrices the stock-in lines carry price 0.
-    Rows serialTrail(const QString& typed, bool purchasePrices) const;
+    // Into a grid of NDate, Ck, WorkType, BillNO, ProductName, GG, Ys, Size,
+    // Ph, Amount, CustName, SortID, Price, Rem.
+    bool serialTrail(const QString& typed, bool purchasePrices, rt::DataStore& grid, QString* error = nullptr) const;
 };
 
 } // namespace pos

@@ -78,10 +78,9 @@ void w_chzz::ue_refresh()
     if (typed.isEmpty())
         return;
     // The right is asked at each search: purchase prices are not even read without it.
-    const Rows trail = ShopDataService().serialTrail(typed, f_getright(QStringLiteral("100103")) == 1);
-    ShopDataService::intoStore(trail, dw_find->dataStore());
-    if (!trail.ok)
-        rt::messageBox(gs_msgtitle, QStringLiteral("数据读取没有成功！") + trail.error, rt::Icon::Exclamation);
+    QString why;
+    if (!ShopDataService().serialTrail(typed, f_getright(QStringLiteral("100103")) == 1, dw_find->dataStore(), &why))
+        rt::messageBox(gs_msgtitle, QStringLiteral("数据读取没有成功！") + why, rt::Icon::Exclamation);
 }
 
 } // namespace pos

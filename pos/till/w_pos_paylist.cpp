@@ -137,9 +137,9 @@ void w_pos_paylist::ue_refresh()
     f.salesman = ddlb_xsy->text();
     f.closing = ddlb_jzsj->text().trimmed();
     f.store = ddlb_ck->text();
-    const Rows found = ShopDataService().payments(f);
-    ShopDataService::intoStore(found, dw_main->dataStore());
-    ShopDataService::intoStore(found, dw_print->dataStore());
+    const ShopDataService service;
+    service.payments(f, dw_main->dataStore());
+    service.payments(f, dw_print->dataStore());
     if (f.closing == QStringLiteral("未结账"))
         dw_print->modify(QStringLiteral("t_date.text=") + rt::quoteLiteral(f.closing));
     else if (f.closing == QStringLiteral("已结账"))
