@@ -212,6 +212,15 @@ public:
     // Into a grid of NDate, Ck, WorkType, BillNO, ProductName, GG, Ys, Size,
     // Ph, Amount, CustName, SortID, Price, Rem.
     bool serialTrail(const QString& typed, bool purchasePrices, rt::DataStore& grid, QString* error = nullptr) const;
+
+    // --- labels (pos/service/labels.cpp) ---
+
+    // The label window's list: one row per product of the shop, or one per
+    // colour and size of its T_Product_Size rows, in code order; the barcode
+    // of the variant, else the product's, else its code; kc the shop's stock
+    // of the row's product, specification, colour and size (an empty one
+    // matching any), all stores and batches; no copies.
+    bool labelProducts(rt::DataStore& list, QString* error = nullptr) const;
 };
 
 } // namespace pos
