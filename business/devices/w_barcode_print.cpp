@@ -80,7 +80,7 @@ QString barcodeKey(const QString& tm) { return tm.toLower(); }
 
 } // namespace
 
-w_barcode_print::w_barcode_print()
+w_barcode_print::w_barcode_print() : m_templateKind(bizcore::kinds::Label)
 {
     setTitle(QStringLiteral("条码打印"));
     setFixedSizeUnits(6048, 2416);
@@ -299,7 +299,7 @@ void w_barcode_print::dw_product_clicked(int row, const QString& object)
 int w_barcode_print::fu_setdw()
 {
     bizcore::PrintRequest rq;
-    rq.kind = bizcore::kinds::Label;
+    rq.kind = m_templateKind;
     rq.choice = bizcore::TemplateChoice::Picker;
     const int iid = bizcore::PrintPipeline::chooseTemplate(rq);
     if (iid <= 0)
@@ -311,7 +311,7 @@ int w_barcode_print::fu_setdw()
 void w_barcode_print::cb_1_clicked()
 {
     bizcore::PrintRequest rq;
-    rq.kind = bizcore::kinds::Label;
+    rq.kind = m_templateKind;
     rq.choice = bizcore::TemplateChoice::Picker;
     const int iid = bizcore::PrintPipeline::chooseTemplate(rq);
     if (iid <= 0)
@@ -350,7 +350,7 @@ void w_barcode_print::cb_print_clicked()
     }
 
     bizcore::PrintRequest rq;
-    rq.kind = bizcore::kinds::Label;
+    rq.kind = m_templateKind;
     // The template chosen last; before any, the built-in label, which
     // leaves gv_styleid as it is.
     if (ii_styleid > 0) {

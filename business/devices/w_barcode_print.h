@@ -70,6 +70,10 @@ public:
     // built-in label dw_pos_lable prints.
     int ii_styleid = 0;
 
+protected:
+    // The template kind the window chooses from; the networked one has its own.
+    QString m_templateKind;
+
 private:
     void setAllCopies(int copies);
     void say(const QString& text);

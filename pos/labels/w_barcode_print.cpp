@@ -19,6 +19,7 @@ const rt::EventTable<w_barcode_print>& w_barcode_print::userEvents()
 
 w_barcode_print::w_barcode_print()
 {
+    m_templateKind = QStringLiteral("13");
     dw_product->setDataObject(QStringLiteral("pos::dw_barcode_list"));
     cb_kc->onClicked = [this] { copiesFromStock(); };
 }

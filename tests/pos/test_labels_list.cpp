@@ -72,6 +72,7 @@ private slots:
     void cleanup() { fx.tearDown(); }
 
     void listAndCopies();
+    void labelTemplateShipped();
     void searchAndSort_data();
     void searchAndSort();
 
@@ -97,6 +98,15 @@ void TestLabelsList::listAndCopies()
         for (int r = 1; r <= w->dw_product->rowCount(); ++r)
             QCOMPARE(w->dw_product->getItem(r, QStringLiteral("amount")).toLong(), 0);
     });
+}
+
+// The networked labels choose among kind "13": one ships, the built-in label.
+void TestLabelsList::labelTemplateShipped()
+{
+    QCOMPARE(rows(db(), "SELECT n.StyleName, n.ReportDw, n.IsDefault, n.DwSyntax = f.DwSyntax, LENGTH(n.DwSyntax) > 100 "
+                        "FROM T_Bill_Style n JOIN T_Bill_Style f ON f.BillType = '11' AND f.StyleName = n.StyleName "
+                        "WHERE n.BillType = '13'"),
+             QStringLiteral("dw_pos_lable|门店商品标签|1|1|1"));
 }
 
 void TestLabelsList::searchAndSort_data()
