@@ -89,11 +89,8 @@ w_pos_paylist::w_pos_paylist()
         .bind("dw_main", dw_main)
         .bind("dw_det", dw_det)
         .bind("dw_print", dw_print);
-    for (rt::DatePicker* dp : {dp_start, dp_end}) {
-        dp->setMinimumDate(QDate(1800, 1, 1));
-        dp->setMaximumDate(QDate(2999, 12, 31));
-        dp->setCalendarPopup(true);
-    }
+    for (rt::DatePicker* dp : {dp_start, dp_end})
+        bizcore::report::setUpPicker(dp);
     bizcore::report::resetPeriod(dp_start, dp_end);
     m_followers << dw_main << dw_det;
     m_fillsHeight = dw_det;

@@ -66,11 +66,8 @@ w_pos_rpt::w_pos_rpt()
         .bind("dw_rpt", dw_rpt);
     for (int page = 2; page <= tab_1->totalPages(); ++page)
         tab_1->setPageVisible(page, false);
-    for (rt::DatePicker* dp : {dp_start, dp_end}) {
-        dp->setMinimumDate(QDate(1800, 1, 1));
-        dp->setMaximumDate(QDate(2999, 12, 31));
-        dp->setCalendarPopup(true);
-    }
+    for (rt::DatePicker* dp : {dp_start, dp_end})
+        bizcore::report::setUpPicker(dp);
     bizcore::report::resetPeriod(dp_start, dp_end);
     cb_refresh->onClicked = [this] { ue_refresh(); };
     cb_print->onClicked = [this] { bizcore::report::printReport(dw_rpt->dataStore(), QStringLiteral("P"), false); };

@@ -3,14 +3,11 @@
 // set from it, the search by code, name or pinyin, the heading sort.
 
 #include "pos/labels/w_barcode_print.h"
-#include "runtime/app/libraries.h"
 #include "runtime/ui/controls.h"
 #include "runtime/ui/datawindow.h"
 #include "tests/business/masterdata/masterdata_fixture.h"
 #include "tests/pos/pos_fixture.h"
-#include "tests/support/program_folder.h"
-
-#include <QDir>
+#include "tests/pos/returns_fixture.h"
 
 using namespace postest;
 
@@ -57,12 +54,7 @@ class TestLabelsList : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        QVERIFY(tmpltest::loadLibraries());
-        const rt::LibraryLoad load = rt::loadLibrary(QStringLiteral("pos"), QStringLiteral(TARVO_BINARY_DIR "/bin"));
-        QVERIFY2(load.loaded && load.hasEntryPoint, qPrintable(load.error));
-    }
+    void initTestCase() { QVERIFY(rettest::loadPosWindows()); }
     void init()
     {
         QVERIFY(fx.setUp());
@@ -90,8 +82,7 @@ void TestLabelsList::listAndCopies()
         w->cb_pm->triggerClicked();
         QCOMPARE(shownRows(w->dw_product, "amount").last(), QStringLiteral("P9|||P9|1"));
         w->cb_kc->triggerClicked();
-        QDir().mkpath(tarvo::test::sourcePath(QStringLiteral("docs/screens")));
-        QVERIFY(w->grab().save(tarvo::test::sourcePath(QStringLiteral("docs/screens/pos_w_barcode_print.png"))));
+        QVERIFY(rettest::screen(w, "pos_w_barcode_print"));
         QCOMPARE(shownRows(w->dw_product, "amount"), (QStringList{"P7|黑|64G|T7B|4", "P8|||T8|2"}));
         w->cb_3->triggerClicked();
         QCOMPARE(w->dw_product->rowCount(), 6);

@@ -5,16 +5,13 @@
 #include "business/till/till_records.h"
 #include "pos/service/shop_data_service.h"
 #include "pos/till/w_pos_th.h"
-#include "runtime/app/libraries.h"
 #include "runtime/app/message.h"
 #include "runtime/core/clock.h"
 #include "runtime/ui/controls.h"
 #include "runtime/ui/datawindow.h"
 #include "tests/business/masterdata/masterdata_fixture.h"
 #include "tests/pos/pos_fixture.h"
-#include "tests/support/program_folder.h"
-
-#include <QDir>
+#include "tests/pos/returns_fixture.h"
 
 using namespace postest;
 
@@ -69,13 +66,6 @@ QStringList keys(rt::DataWindow* dw)
     return out;
 }
 
-// What a person sees, for the screens folder.
-void screen(QWidget* w, const char* name)
-{
-    QDir().mkpath(tarvo::test::sourcePath(QStringLiteral("docs/screens")));
-    QVERIFY(w->grab().save(tarvo::test::sourcePath(QStringLiteral("docs/screens/%1.png").arg(QString::fromLatin1(name)))));
-}
-
 int rowOf(rt::DataWindow* dw, const QString& iid)
 {
     for (int r = 1; r <= dw->rowCount(); ++r)
@@ -90,12 +80,7 @@ class TestReturns : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        QVERIFY(tmpltest::loadLibraries());
-        const rt::LibraryLoad load = rt::loadLibrary(QStringLiteral("pos"), QStringLiteral(TARVO_BINARY_DIR "/bin"));
-        QVERIFY2(load.loaded && load.hasEntryPoint, qPrintable(load.error));
-    }
+    void initTestCase() { QVERIFY(rettest::loadPosWindows()); }
     void init()
     {
         QVERIFY(fx.setUp());
@@ -319,7 +304,7 @@ void TestReturns::exchangeListOpensInExchangeMode()
         w->cb_find->triggerClicked();
         w->dw_th->setRow(rowOf(w->dw_th, QStringLiteral("1003")));
         w->sle_amount->setText(QStringLiteral("B005"));
-        screen(w, "pos_w_pos_th_exchange");
+        QVERIFY(rettest::screen(w, "pos_w_pos_th_exchange"));
     });
     QCOMPARE(confirm("pos::w_bill_hh_list", QString(), QStringLiteral("A001"), QStringLiteral("1001"),
                      QStringLiteral("B001"), &closed),

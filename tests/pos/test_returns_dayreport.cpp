@@ -3,12 +3,12 @@
 // total in figures and in money words, sums of nothing 0.
 
 #include "pos/till/w_pos_rpt.h"
-#include "runtime/app/libraries.h"
 #include "runtime/ui/controls.h"
 #include "runtime/ui/controls_lists.h"
 #include "runtime/ui/datawindow.h"
 #include "tests/business/masterdata/masterdata_fixture.h"
 #include "tests/pos/pos_fixture.h"
+#include "tests/pos/returns_fixture.h"
 
 using namespace postest;
 
@@ -71,12 +71,7 @@ class TestReturnsDayReport : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        QVERIFY(tmpltest::loadLibraries());
-        const rt::LibraryLoad load = rt::loadLibrary(QStringLiteral("pos"), QStringLiteral(TARVO_BINARY_DIR "/bin"));
-        QVERIFY2(load.loaded && load.hasEntryPoint, qPrintable(load.error));
-    }
+    void initTestCase() { QVERIFY(rettest::loadPosWindows()); }
     void init()
     {
         QVERIFY(fx.setUp());

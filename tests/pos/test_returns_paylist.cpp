@@ -5,15 +5,12 @@
 
 #include "pos/service/shop_session.h"
 #include "pos/till/w_pos_paylist.h"
-#include "runtime/app/libraries.h"
 #include "runtime/ui/controls.h"
 #include "runtime/ui/controls_lists.h"
 #include "runtime/ui/datawindow.h"
 #include "tests/business/masterdata/masterdata_fixture.h"
 #include "tests/pos/pos_fixture.h"
-#include "tests/support/program_folder.h"
-
-#include <QDir>
+#include "tests/pos/returns_fixture.h"
 
 using namespace postest;
 
@@ -65,13 +62,6 @@ void choose(rt::DropDownListBox* list, const QString& text)
     list->selectItem(list->addItem(text));
 }
 
-// What a person sees, for the screens folder.
-void screen(QWidget* w, const char* name)
-{
-    QDir().mkpath(tarvo::test::sourcePath(QStringLiteral("docs/screens")));
-    QVERIFY(w->grab().save(tarvo::test::sourcePath(QStringLiteral("docs/screens/%1.png").arg(QString::fromLatin1(name)))));
-}
-
 QString shown(rt::DataWindow* dw, const char* expression, int row = 1)
 {
     return dw->describe(QStringLiteral("evaluate('%1', %2)").arg(QString::fromLatin1(expression)).arg(row));
@@ -83,12 +73,7 @@ class TestReturnsPaylist : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        QVERIFY(tmpltest::loadLibraries());
-        const rt::LibraryLoad load = rt::loadLibrary(QStringLiteral("pos"), QStringLiteral(TARVO_BINARY_DIR "/bin"));
-        QVERIFY2(load.loaded && load.hasEntryPoint, qPrintable(load.error));
-    }
+    void initTestCase() { QVERIFY(rettest::loadPosWindows()); }
     void init()
     {
         QVERIFY(fx.setUp());
@@ -213,7 +198,7 @@ void TestReturnsPaylist::linesSortAndTotals()
         QCOMPARE(column(w->dw_det, "productname"), QStringList{"裤子"});
         w->setWindowState(Qt::WindowNoState);
         w->QWidget::resize(1500, 700);
-        screen(w, "pos_w_pos_paylist");
+        QVERIFY(rettest::screen(w, "pos_w_pos_paylist"));
         // A click outside the rows keeps the lines.
         w->dw_main_clicked(0, QStringLiteral("datawindow"));
         QCOMPARE(w->dw_det->rowCount(), 1);

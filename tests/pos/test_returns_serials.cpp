@@ -4,14 +4,11 @@
 
 #include "client/globals.h"
 #include "pos/till/w_chzz.h"
-#include "runtime/app/libraries.h"
 #include "runtime/ui/controls.h"
 #include "runtime/ui/datawindow.h"
 #include "tests/business/masterdata/masterdata_fixture.h"
 #include "tests/pos/pos_fixture.h"
-#include "tests/support/program_folder.h"
-
-#include <QDir>
+#include "tests/pos/returns_fixture.h"
 
 using namespace postest;
 
@@ -53,13 +50,6 @@ bool seedTrail(rt::Transaction& t)
                "(542, '2', 'WX1', '2026-12-09 09:00:00', '门店', 'S2', 'SN00123', 'S2', '')");
 }
 
-// What a person sees, for the screens folder.
-void screen(QWidget* w, const char* name)
-{
-    QDir().mkpath(tarvo::test::sourcePath(QStringLiteral("docs/screens")));
-    QVERIFY(w->grab().save(tarvo::test::sourcePath(QStringLiteral("docs/screens/%1.png").arg(QString::fromLatin1(name)))));
-}
-
 QStringList trail(const QString& typed, const char* png = nullptr)
 {
     QStringList out;
@@ -73,7 +63,7 @@ QStringList trail(const QString& typed, const char* png = nullptr)
         }
         if (png) {
             w->QWidget::resize(1400, 420);
-            screen(w, png);
+            QVERIFY(rettest::screen(w, png));
         }
     });
     return out;
@@ -85,12 +75,7 @@ class TestReturnsSerials : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        QVERIFY(tmpltest::loadLibraries());
-        const rt::LibraryLoad load = rt::loadLibrary(QStringLiteral("pos"), QStringLiteral(TARVO_BINARY_DIR "/bin"));
-        QVERIFY2(load.loaded && load.hasEntryPoint, qPrintable(load.error));
-    }
+    void initTestCase() { QVERIFY(rettest::loadPosWindows()); }
     void init()
     {
         QVERIFY(fx.setUp());
