@@ -80,7 +80,7 @@ QString barcodeKey(const QString& tm) { return tm.toLower(); }
 
 } // namespace
 
-w_barcode_print::w_barcode_print() : m_templateKind(bizcore::kinds::Label)
+w_barcode_print::w_barcode_print() : m_templateKind(bizcore::kinds::Label), m_builtInLabel(kBuiltInLabel)
 {
     setTitle(QStringLiteral("条码打印"));
     setFixedSizeUnits(6048, 2416);
@@ -160,6 +160,8 @@ w_barcode_print::w_barcode_print() : m_templateKind(bizcore::kinds::Label)
 }
 
 w_barcode_print::~w_barcode_print() = default;
+
+int w_barcode_print::fillSheet(const bizcore::LabelRun& run, rt::DataStore& sheet) const { return run.fill(sheet); }
 
 void w_barcode_print::open()
 {
@@ -358,9 +360,9 @@ void w_barcode_print::cb_print_clicked()
         rq.templateId = ii_styleid;
     } else {
         rq.choice = bizcore::TemplateChoice::BuiltIn;
-        rq.builtInLayout = kBuiltInLabel;
+        rq.builtInLayout = m_builtInLabel;
     }
-    rq.fill = [&run](rt::DataStore& grid) { return run.fill(grid); };
+    rq.fill = [this, &run](rt::DataStore& grid) { return fillSheet(run, grid); };
     rq.filler = bizcore::FillerRule::None;
     rq.marginTop = 0;
     rq.printer = printer;

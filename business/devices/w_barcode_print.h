@@ -6,10 +6,12 @@
 
 namespace bizcore {
 class CategoryTree;
-}
+class LabelRun;
+} // namespace bizcore
 
 namespace rt {
 class CommandButton;
+class DataStore;
 class DataWindow;
 class DropDownListBox;
 class GroupBox;
@@ -71,8 +73,11 @@ public:
     int ii_styleid = 0;
 
 protected:
-    // The template kind the window chooses from; the networked one has its own.
+    // The template kind the window chooses from, the layout printed without
+    // a template and how the labels go onto it; the networked window has its own.
     QString m_templateKind;
+    QString m_builtInLabel;
+    virtual int fillSheet(const bizcore::LabelRun& run, rt::DataStore& sheet) const;
 
 private:
     void setAllCopies(int copies);

@@ -1,6 +1,7 @@
 #include "pos/labels/w_barcode_print.h"
 
 #include "client/globals.h"
+#include "pos/labels/label_sheet.h"
 #include "pos/registration.h"
 #include "pos/service/shop_data_service.h"
 #include "runtime/app/classregistry.h"
@@ -20,6 +21,8 @@ const rt::EventTable<w_barcode_print>& w_barcode_print::userEvents()
 w_barcode_print::w_barcode_print()
 {
     m_templateKind = QStringLiteral("13");
+    m_builtInLabel = QStringLiteral("pos::dw_pos_lable2");
+    dw_print->setDataObject(m_builtInLabel);
     dw_product->setDataObject(QStringLiteral("pos::dw_barcode_list"));
     cb_kc->onClicked = [this] { copiesFromStock(); };
 }
@@ -29,6 +32,11 @@ void w_barcode_print::ue_refresh()
     QString why;
     if (!ShopDataService().labelProducts(dw_product->dataStore(), &why))
         rt::messageBox(gs_msgtitle, QStringLiteral("数据读取没有成功！") + why, rt::Icon::Exclamation);
+}
+
+int w_barcode_print::fillSheet(const bizcore::LabelRun& run, rt::DataStore& sheet) const
+{
+    return fillLabelSheet(run, sheet);
 }
 
 void w_barcode_print::copiesFromStock()

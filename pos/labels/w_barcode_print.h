@@ -17,6 +17,9 @@ public:
     // Copies from the row's stock, made whole half away from zero; rows
     // without stock left out of view.
     void copiesFromStock();
+
+protected:
+    int fillSheet(const bizcore::LabelRun& run, rt::DataStore& sheet) const override;
 };
 
 } // namespace pos
