@@ -279,6 +279,12 @@ bool chainDemoSales(const QList<std::pair<QString, QString>>& shops, QString* er
             *error = QStringLiteral("the demo sales of shop %1 failed: %2").arg(shop, QString::fromUtf8(buffer));
             return false;
         }
+        // A return and a serial exchange of that day, as the till makes them.
+        if (auto returns = reinterpret_cast<Fn>(tarvo::dw::clientEntry("tarvo_console_chain_demo_returns"));
+            returns && !returns(connect.toUtf8().constData(), shop.toUtf8().constData(), buffer, int(sizeof buffer))) {
+            *error = QStringLiteral("the demo returns of shop %1 failed: %2").arg(shop, QString::fromUtf8(buffer));
+            return false;
+        }
     }
     return true;
 }

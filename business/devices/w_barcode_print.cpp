@@ -80,7 +80,7 @@ QString barcodeKey(const QString& tm) { return tm.toLower(); }
 
 } // namespace
 
-w_barcode_print::w_barcode_print()
+w_barcode_print::w_barcode_print() : m_templateKind(bizcore::kinds::Label), m_builtInLabel(kBuiltInLabel)
 {
     setTitle(QStringLiteral("条码打印"));
     setFixedSizeUnits(6048, 2416);
@@ -160,6 +160,8 @@ w_barcode_print::w_barcode_print()
 }
 
 w_barcode_print::~w_barcode_print() = default;
+
+int w_barcode_print::fillSheet(const bizcore::LabelRun& run, rt::DataStore& sheet) const { return run.fill(sheet); }
 
 void w_barcode_print::open()
 {
@@ -299,7 +301,7 @@ void w_barcode_print::dw_product_clicked(int row, const QString& object)
 int w_barcode_print::fu_setdw()
 {
     bizcore::PrintRequest rq;
-    rq.kind = bizcore::kinds::Label;
+    rq.kind = m_templateKind;
     rq.choice = bizcore::TemplateChoice::Picker;
     const int iid = bizcore::PrintPipeline::chooseTemplate(rq);
     if (iid <= 0)
@@ -311,7 +313,7 @@ int w_barcode_print::fu_setdw()
 void w_barcode_print::cb_1_clicked()
 {
     bizcore::PrintRequest rq;
-    rq.kind = bizcore::kinds::Label;
+    rq.kind = m_templateKind;
     rq.choice = bizcore::TemplateChoice::Picker;
     const int iid = bizcore::PrintPipeline::chooseTemplate(rq);
     if (iid <= 0)
@@ -350,7 +352,7 @@ void w_barcode_print::cb_print_clicked()
     }
 
     bizcore::PrintRequest rq;
-    rq.kind = bizcore::kinds::Label;
+    rq.kind = m_templateKind;
     // The template chosen last; before any, the built-in label, which
     // leaves gv_styleid as it is.
     if (ii_styleid > 0) {
@@ -358,9 +360,9 @@ void w_barcode_print::cb_print_clicked()
         rq.templateId = ii_styleid;
     } else {
         rq.choice = bizcore::TemplateChoice::BuiltIn;
-        rq.builtInLayout = kBuiltInLabel;
+        rq.builtInLayout = m_builtInLabel;
     }
-    rq.fill = [&run](rt::DataStore& grid) { return run.fill(grid); };
+    rq.fill = [this, &run](rt::DataStore& grid) { return fillSheet(run, grid); };
     rq.filler = bizcore::FillerRule::None;
     rq.marginTop = 0;
     rq.printer = printer;

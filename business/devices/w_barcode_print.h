@@ -6,10 +6,12 @@
 
 namespace bizcore {
 class CategoryTree;
-}
+class LabelRun;
+} // namespace bizcore
 
 namespace rt {
 class CommandButton;
+class DataStore;
 class DataWindow;
 class DropDownListBox;
 class GroupBox;
@@ -69,6 +71,13 @@ public:
     // The label template chosen last in this window; 0 before any: the
     // built-in label dw_pos_lable prints.
     int ii_styleid = 0;
+
+protected:
+    // The template kind the window chooses from, the layout printed without
+    // a template and how the labels go onto it; the networked window has its own.
+    QString m_templateKind;
+    QString m_builtInLabel;
+    virtual int fillSheet(const bizcore::LabelRun& run, rt::DataStore& sheet) const;
 
 private:
     void setAllCopies(int copies);

@@ -25,6 +25,8 @@ QDate firstOfWorkingMonth();
 // A picker of the report windows: 1800-01-01 to 2999-12-31, calendar
 // drop-down, 宋体 12 points.
 rt::DatePicker* makePicker(QWidget* parent, const char* name);
+// A picker of a control table given the same range and calendar.
+void setUpPicker(rt::DatePicker* dp);
 // Sets the pickers to the working month's first day and today.
 void resetPeriod(rt::DatePicker* start, rt::DatePicker* end);
 // The date a picker shows.

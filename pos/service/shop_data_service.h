@@ -141,6 +141,21 @@ struct CashOutcome {
 
 enum class PasswordCheck { Right, Wrong, Failed };
 
+struct ExchangeOutcome {
+    bool ok = false;
+    bool refused = false; // the check's text alone (no serial in stock, nothing left); else a failure
+    QString message;      // to show when !ok
+    QString billNo;       // the exchange record's number
+};
+
+// What the payment list narrows its sale payments by; an empty text adds
+// no condition. closing: "未结账", "已结账" or a closing's moment as
+// "yyyy-MM-dd hh:mm:ss"; store "全部" is every store.
+struct PaymentFilter {
+    QDateTime from, to;
+    QString card, cashier, salesman, closing, store;
+};
+
 class ShopDataService {
 public:
     ShopDataService() = default;
@@ -245,6 +260,51 @@ public:
     // Whether the logged-in user (gs_userid) holds the right within the
     // shop; "admin" holds every right. A failed read is no right.
     bool hasRight(const QString& rightId, QString* error = nullptr) const;
+    // --- returns, exchanges, lists and serial tracking (pos/service/returns.cpp) ---
+
+    // Puts an answer's rows into a grid, column by name (columns the grid
+    // lacks are left out); the grid's rows before are dropped.
+    static void intoStore(const Rows& answer, rt::DataStore& ds);
+    // The shop's sold lines, not voided, that a typed text finds: the code
+    // in full, the name anywhere, the serial from its start (typed "%" and
+    // "_" are wildcards); Amount is what is left to take back (sold less
+    // returned, none returned counting 0).
+    Rows soldLines(const QString& text) const;
+    // The lines of one sale, as soldLines gives them.
+    Rows soldLinesOfSale(const QString& billNo) const;
+    // Hands out the serial newSerial of the sold line's store for the item
+    // of the line, in one unit: the exchange record numbered "HH" + yyyymm +
+    // serial within the shop, the line rewritten to the new item, the item
+    // taken back and the one handed out in stock, the serial's stock read
+    // inside the unit. Nothing is written when it fails.
+    ExchangeOutcome exchangeSerial(qint64 lineIid, const QString& newSerial) const;
+    // The shop's sale payments of a period (cash moved in or out left
+    // out), each chosen name matched exactly.
+    // Straight into a grid whose columns stand in the rows' order: BillNO,
+    // BillDate, Zje, Ml, Yfje, Xj, Zl, Yhk, Hyk, Yhq, Wxzf, Zfbzf, Qtzffs,
+    // Qtzfje, SalesmanName, RcdMan, Rem, CustID, CustName.
+    bool payments(const PaymentFilter& f, rt::DataStore& grid, QString* error = nullptr) const;
+    // A sale's lines as the payment list shows them.
+    Rows paymentLines(const QString& billNo) const;
+    // One row: a cashier's sale takings (Yfje, Xj, Hyk, Yhq, Qtzfje) and
+    // top-ups (Hycz) handed over at closings between two moments; 0 for none.
+    Rows dayReport(const QString& cashier, const QDateTime& from, const QDateTime& to) const;
+    // Every line of the shop whose serial ends with the typed text (typed
+    // "%" and "_" are wildcards): stock-in and purchase returns (SortID 1),
+    // stocktaking (2), transfers (3), sales (4), repair orders (5), in that
+    // order. Without purchasePrices the stock-in lines carry price 0.
+    // Into a grid of NDate, Ck, WorkType, BillNO, ProductName, GG, Ys, Size,
+    // Ph, Amount, CustName, SortID, Price, Rem.
+    bool serialTrail(const QString& typed, bool purchasePrices, rt::DataStore& grid, QString* error = nullptr) const;
+
+    // --- labels (pos/service/labels.cpp) ---
+
+    // The label window's list: one row per product of the shop, or one per
+    // colour and size of its T_Product_Size rows, in code order; the barcode
+    // of the variant, else the product's, else its code; kc the shop's stock
+    // of the row's product, specification, colour and size (an empty one
+    // matching any), all stores and batches; no copies.
+    bool labelProducts(rt::DataStore& list, QString* error = nullptr) const;
 };
 
 // Replaces grid's rows with the answer's, each column into the grid's

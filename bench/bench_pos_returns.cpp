@@ -1,0 +1,225 @@
+// The networked payment list and serial tracking on a chain's server
+// database, against the same statements' rows taken by bare libpq.
+//
+// Goals: the payment list of a year of 200,000 sale payments (of two shops'
+// 400,000), filled into its grid, takes at most 1.5x the bare query; the
+// serial trail over 1,000,000 lines of the five sources, filled into its
+// grid, takes at most 2x the bare union.
+//
+// Needs a server: TARVO_BENCH_PG="host=… port=… user=…" (scripts/start-postgres
+// prints one). Without it the cases are skipped with a message.
+
+#include "client/globals.h"
+#include "pos/service/shop_data_service.h"
+#include "runtime/app/libraries.h"
+#include "runtime/dw/datastore.h"
+#include "runtime/sql/create_database.h"
+#include "runtime/sql/data_source.h"
+#include "runtime/sql/pg_support.h"
+#include "runtime/sql/transaction.h"
+
+#include "bench/bench_db.h"
+
+#include <QCoreApplication>
+
+#include <benchmark/benchmark.h>
+#include <libpq-fe.h>
+
+#include <string>
+
+namespace {
+
+constexpr int kPayments = 200000;
+constexpr int kLinesPerSource = 200000; // five sources: 1,000,000 lines
+
+bool haveServer() { return !qEnvironmentVariableIsEmpty("TARVO_BENCH_PG"); }
+
+rt::DataSource server()
+{
+    return benchdb::benchServer(QStringLiteral("bench_pos_returns_%1").arg(QCoreApplication::applicationPid()));
+}
+
+bool loadLibraries()
+{
+    for (const char* name : {"delivo", "frame", "brix_public", "bizcore", "pos"})
+        if (!rt::loadLibrary(QString::fromLatin1(name), QStringLiteral(TARVO_BINARY_DIR "/bin")).loaded)
+            return false;
+    return true;
+}
+
+// Two shops, each with a year of payments; shop 1's lines of every source,
+// a thousandth of them carrying serials that end in "77".
+QString serverParm()
+{
+    static const QString parm = [] {
+        const rt::DataSource s = server();
+        QString error;
+        if (!loadLibraries()
+            || !rt::createServerDatabase(s, rt::databaseScripts(benchdb::sourceDb(), false, true), &error, nullptr,
+                                         true))
+            return QString();
+        const QString p = QStringLiteral("ConnectString='Driver=PostgreSQL;Server=%1;Port=%2;Database=%3;UID=%4'")
+                              .arg(s.host, s.port, s.database, s.user);
+        rt::Transaction& t = rt::sqlca();
+        t.connect(p);
+        t.execute(QStringLiteral("INSERT INTO T_ShopLogin (RegID, LoginName) VALUES ('1', ''), ('2', '')"));
+        for (const char* shop : {"1", "2"})
+            t.execute(QStringLiteral("INSERT INTO T_BillOutPay (IID, RegID, BillNO, NDate, BillDate, CustID, CustName, "
+                                     "RcdMan, SalesmanName, Ck, PayFlag, IsEndDay, Zje, Ml, Yfje, Xj, Yhk) "
+                                     "SELECT ? + i, ?, 'B' || i, TIMESTAMP '2026-01-01' + i * INTERVAL '157 second', "
+                                     "TIMESTAMP '2026-01-01' + i * INTERVAL '157 second', 'C' || (i % 500), '会员', "
+                                     "'收银员', '营业员', '门店', 0, i % 2, 10, 0, 10, 6, 4 "
+                                     "FROM generate_series(1, ?) i"),
+                      {QString::fromLatin1(shop) == QStringLiteral("1") ? 0 : 1000000, QString::fromLatin1(shop),
+                       kPayments});
+        const char* sources[] = {"T_BillInDetail", "T_BillPdDetail", "T_BillDbDetail", "T_BillDetail"};
+        for (const char* table : sources)
+            t.execute(QStringLiteral("INSERT INTO %1 (IID, RegID, BillNO, NDate, Ck, ProductName, Ph, Amount, Price, "
+                                     "InPrice) SELECT i, '1', 'D' || (i / 10), TIMESTAMP '2026-01-01' + i * "
+                                     "INTERVAL '1 minute', '门店', '手机', 'SN' || i || CASE WHEN i % 1000 = 0 "
+                                     "THEN '77' ELSE '' END, 1, 10, 8 FROM generate_series(1, ?) i")
+                          .arg(QString::fromLatin1(table)),
+                      {kLinesPerSource});
+        t.execute(QStringLiteral("INSERT INTO T_Bill_Wx (IID, RegID, BillNO, NDate, Ck, CustName, OrderNO, Rem1) "
+                                 "SELECT i, '1', 'W' || i, TIMESTAMP '2026-01-01' + i * INTERVAL '1 minute', '门店', "
+                                 "'顾客', 'SN' || i || CASE WHEN i % 1000 = 0 THEN '77' ELSE '' END, '手机' "
+                                 "FROM generate_series(1, ?) i"),
+                  {kLinesPerSource});
+        t.execute(QStringLiteral("ANALYZE"));
+        t.commit();
+        return p;
+    }();
+    return parm;
+}
+
+bool connectShop()
+{
+    if (!haveServer() || serverParm().isEmpty())
+        return false;
+    gv_regid = 1;
+    gs_userid = QStringLiteral("admin");
+    return rt::sqlca().isConnected() || rt::sqlca().connect(serverParm()) == 0;
+}
+
+pos::PaymentFilter year()
+{
+    pos::PaymentFilter f;
+    f.from = QDateTime(QDate(2026, 1, 1), QTime(0, 0));
+    f.to = QDateTime(QDate(2026, 12, 31), QTime(23, 59, 59));
+    f.store = QStringLiteral("全部");
+    return f;
+}
+
+// Every value of every row taken out as text: what a grid needs at least.
+bool bare(benchmark::State& state, const QString& sql, const QList<rt::Value>& params, int expected)
+{
+    int n = 0;
+    const QByteArray text = rt::sqlengine::pg::adaptStatement(sql, &n, nullptr);
+    std::vector<std::string> values;
+    for (const rt::Value& v : params)
+        values.push_back(v.type() == rt::Type::DateTime
+                             ? v.toDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")).toStdString()
+                             : v.toString().toStdString());
+    std::vector<const char*> p;
+    for (const std::string& v : values)
+        p.push_back(v.c_str());
+    PGconn* c = PQconnectdb(rt::serverConnectionInfo(server()).toUtf8().constData());
+    bool ok = true;
+    for (auto _ : state) {
+        PGresult* r = PQexecParams(c, text.constData(), int(p.size()), nullptr, p.data(), nullptr, nullptr, 0);
+        std::string value;
+        for (int row = 0; row < PQntuples(r); ++row)
+            for (int col = 0; col < PQnfields(r); ++col)
+                value.assign(PQgetvalue(r, row, col), size_t(PQgetlength(r, row, col)));
+        ok = PQntuples(r) == expected;
+        PQclear(r);
+        if (!ok) {
+            state.SkipWithError(PQerrorMessage(c));
+            break;
+        }
+    }
+    PQfinish(c);
+    return ok;
+}
+
+void BM_PaymentListThroughService(benchmark::State& state)
+{
+    if (!connectShop()) {
+        state.SkipWithError("TARVO_BENCH_PG is not set or the server is not reachable");
+        return;
+    }
+    rt::DataStore grid;
+    grid.setDataObject(QStringLiteral("pos::dw_pos_paylist"));
+    const pos::ShopDataService service;
+    for (auto _ : state) {
+        QString why;
+        if (!service.payments(year(), grid, &why) || grid.rowCount() != kPayments) {
+            state.SkipWithError(why.toUtf8().constData());
+            return;
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * kPayments);
+}
+
+void BM_PaymentListBareLibpq(benchmark::State& state)
+{
+    if (!connectShop()) {
+        state.SkipWithError("TARVO_BENCH_PG is not set or the server is not reachable");
+        return;
+    }
+    const pos::PaymentFilter f = year();
+    bare(state,
+         QStringLiteral("SELECT BillNO, BillDate, Zje, Ml, Yfje, Xj, Zl, Yhk, Hyk, Yhq, Wxzf, Zfbzf, Qtzffs, Qtzfje, "
+                        "SalesmanName, RcdMan, Rem, CustID, CustName FROM T_BillOutPay WHERE BillDate >= ? "
+                        "AND BillDate <= ? AND PayFlag = 0 AND RegID = ? ORDER BY BillDate, IID"),
+         {f.from, f.to, QStringLiteral("1")}, kPayments);
+    state.SetItemsProcessed(state.iterations() * kPayments);
+}
+
+// Of each source's serials, those of i ending in 77 and those with 77 appended.
+constexpr int kTrail = 5 * (kLinesPerSource / 100 + kLinesPerSource / 1000);
+
+void BM_SerialTrailThroughService(benchmark::State& state)
+{
+    if (!connectShop()) {
+        state.SkipWithError("TARVO_BENCH_PG is not set or the server is not reachable");
+        return;
+    }
+    rt::DataStore grid;
+    grid.setDataObject(QStringLiteral("pos::dw_chzz"));
+    const pos::ShopDataService service;
+    for (auto _ : state) {
+        QString why;
+        if (!service.serialTrail(QStringLiteral("77"), true, grid, &why) || grid.rowCount() != kTrail) {
+            state.SkipWithError(why.toUtf8().constData());
+            return;
+        }
+    }
+}
+
+void BM_SerialTrailBareLibpq(benchmark::State& state)
+{
+    if (!connectShop()) {
+        state.SkipWithError("TARVO_BENCH_PG is not set or the server is not reachable");
+        return;
+    }
+    QString arms;
+    QList<rt::Value> params;
+    for (const char* table : {"T_BillInDetail", "T_BillPdDetail", "T_BillDbDetail", "T_BillDetail"}) {
+        arms += QStringLiteral("SELECT NDate, Ck, BillNO, ProductName, GG, Ys, Size, Ph, Amount, Price, Rem FROM %1 "
+                               "WHERE Ph LIKE ? AND RegID = ? UNION ALL ")
+                    .arg(QString::fromLatin1(table));
+        params << QStringLiteral("%77") << QStringLiteral("1");
+    }
+    arms += QStringLiteral("SELECT NDate, Ck, BillNO, Rem1, NULL, NULL, NULL, OrderNO, 1, 0, Rem FROM T_Bill_Wx "
+                           "WHERE OrderNO LIKE ? AND RegID = ?");
+    params << QStringLiteral("%77") << QStringLiteral("1");
+    bare(state, arms, params, kTrail);
+}
+
+} // namespace
+
+BENCHMARK(BM_PaymentListThroughService)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PaymentListBareLibpq)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SerialTrailThroughService)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SerialTrailBareLibpq)->Unit(benchmark::kMillisecond);

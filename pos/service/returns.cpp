@@ -1,0 +1,308 @@
+#include "business/documents/number_service.h"
+#include "client/globals.h"
+#include "common/shop_scope.h"
+#include "pos/service/shop_data_service.h"
+#include "runtime/core/clock.h"
+#include "runtime/dw/datastore.h"
+#include "runtime/sql/row_writer.h"
+
+using rt::Decimal;
+using rt::Value;
+
+namespace pos {
+
+namespace {
+
+rt::Transaction& db() { return rt::sqlca(); }
+
+// The returns grid's columns; Amount is what is left of the line.
+const char* const kLineColumns =
+    "SELECT IID, Ck, ProductID, ProductName, ProductType, GG, Unit, Ph, Ys, Size, InPrice, StorePrice, Price, Zk, "
+    "ZkMoney, COALESCE(Amount, 0) - COALESCE(BackAmount, 0) AS Amount, BillMoney, BillNO, NDate FROM T_BillDetail ";
+
+Rows rowsOf(const QString& sql, const QList<Value>& params)
+{
+    Rows r;
+    r.ok = db().select(sql, params, r.rows) == 0;
+    if (!r.ok) {
+        r.error = db().sqlErrText();
+        r.rows.clear();
+    }
+    return r;
+}
+
+// sql's %1 takes the shop's condition, bound after params.
+Rows shopRead(const QString& sql, QList<Value> params)
+{
+    const brix::ShopScope shop = brix::shopScope();
+    shop.bind(params);
+    return rowsOf(sql.arg(shop.andCond()), params);
+}
+
+// Exchange numbers: "HH", the year and month, four digits, within the shop.
+bizcore::NumberRule exchangeRule()
+{
+    bizcore::NumberRule r;
+    r.kind = QStringLiteral("exchange");
+    r.table = QStringLiteral("T_Bill_Hh");
+    r.column = QStringLiteral("BillNO");
+    r.kindPrefix = QStringLiteral("HH");
+    r.fixedLength = 4;
+    r.fixedPattern = QStringLiteral("[年][月][流水号]");
+    return r;
+}
+
+QString text(const Value& v) { return v.isNull() ? QString() : v.toString().trimmed(); }
+Decimal number(const Value& v) { return v.isNull() ? Decimal(0) : v.toDecimal(); }
+
+// A statement and its values.
+struct Statement {
+    QString sql;
+    QList<Value> params;
+};
+
+// Fills a grid whose columns stand in the statement's order straight from
+// the engine's rows.
+bool retrieveInto(rt::DataStore& grid, const Statement& st, QString* error)
+{
+    grid.setTransObject(db());
+    if (grid.setSQLSelect(st.sql, st.params) != 1 || grid.retrieve() < 0) {
+        if (error)
+            *error = db().sqlErrText();
+        grid.reset();
+        return false;
+    }
+    return true;
+}
+
+Statement paymentStatement(const PaymentFilter& f)
+{
+    QString sql = QStringLiteral("SELECT BillNO, BillDate, Zje, Ml, Yfje, Xj, Zl, Yhk, Hyk, Yhq, Wxzf, Zfbzf, Qtzffs, "
+                                 "Qtzfje, SalesmanName, RcdMan, Rem, CustID, CustName FROM T_BillOutPay "
+                                 "WHERE BillDate >= ? AND BillDate <= ? AND PayFlag = 0");
+    QList<Value> params{f.from, f.to};
+    auto equal = [&](const char* column, const QString& value) {
+        if (value.isEmpty())
+            return;
+        sql += QStringLiteral(" AND %1 = ?").arg(QString::fromLatin1(column));
+        params << value;
+    };
+    equal("CustID", f.card.trimmed());
+    equal("RcdMan", f.cashier.trimmed());
+    equal("SalesmanName", f.salesman.trimmed());
+    const QString closing = f.closing.trimmed();
+    if (closing == QStringLiteral("未结账"))
+        sql += QStringLiteral(" AND COALESCE(IsEndDay, 0) = 0");
+    else if (closing == QStringLiteral("已结账"))
+        sql += QStringLiteral(" AND IsEndDay = 1");
+    else if (!closing.isEmpty()) {
+        sql += QStringLiteral(" AND EndDayTime = ?");
+        params << QDateTime::fromString(closing, QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    }
+    if (f.store != QStringLiteral("全部")) {
+        sql += QStringLiteral(" AND COALESCE(Ck, ?) = ?");
+        params << QStringLiteral("") << (f.store.isEmpty() ? QStringLiteral("") : f.store);
+    }
+    const brix::ShopScope shop = brix::shopScope();
+    shop.bind(params);
+    return {sql + shop.andCond() + QStringLiteral(" ORDER BY BillDate, IID"), params};
+}
+
+Statement trailStatement(const QString& typed, bool purchasePrices)
+{
+    const brix::ShopScope shop = brix::shopScope();
+    const QString like = u'%' + typed;
+    const QString none = QStringLiteral("");
+    // The fixed texts of each arm are bound as well: no value in the text.
+    const QString text8 = QStringLiteral("CAST(? AS VARCHAR(8))"), text50 = QStringLiteral("CAST(? AS VARCHAR(50))");
+    const QString tail = QStringLiteral(" WHERE Ph LIKE ?") + shop.andCond();
+    const QString sql =
+        QStringLiteral("SELECT NDate, Ck, CASE WHEN Amount > 0 THEN %1 ELSE %1 END AS WorkType, BillNO, ProductName, "
+                       "GG, Ys, Size, Ph, Amount, SuppName AS CustName, 1 AS SortID, %3 AS Price, Rem "
+                       "FROM T_BillInDetail%4 UNION ALL "
+                       "SELECT NDate, Ck, %1 AS WorkType, BillNO, ProductName, GG, Ys, Size, Ph, Amount, "
+                       "%2 AS CustName, 2 AS SortID, Price, Rem FROM T_BillPdDetail%4 UNION ALL "
+                       "SELECT NDate, Ck, %1 AS WorkType, BillNO, ProductName, GG, Ys, Size, Ph, Amount, "
+                       "Drck AS CustName, 3 AS SortID, Price, Rem FROM T_BillDbDetail%4 UNION ALL "
+                       "SELECT NDate, Ck, %1 AS WorkType, BillNO, ProductName, GG, Ys, Size, Ph, Amount, "
+                       "CustName, 4 AS SortID, Price, Rem FROM T_BillDetail%4 UNION ALL "
+                       "SELECT NDate, Ck, %1 AS WorkType, BillNO, Rem1 AS ProductName, %2 AS GG, %2 AS Ys, "
+                       "%2 AS Size, OrderNO AS Ph, 1 AS Amount, CustName, 5 AS SortID, 0 AS Price, Rem "
+                       "FROM T_Bill_Wx WHERE OrderNO LIKE ?%5 ORDER BY SortID, NDate, BillNO")
+            .arg(text8, text50, purchasePrices ? QStringLiteral("InPrice") : QStringLiteral("0"), tail,
+                 shop.andCond());
+    QList<Value> params{QStringLiteral("产品入库"), QStringLiteral("退货管理"), like};
+    shop.bind(params);
+    params << QStringLiteral("库存修改") << none << like;
+    shop.bind(params);
+    params << QStringLiteral("仓库调拔") << like;
+    shop.bind(params);
+    params << QStringLiteral("商品销售") << like;
+    shop.bind(params);
+    params << QStringLiteral("商品维修") << none << none << none << like;
+    shop.bind(params);
+    return {sql, params};
+}
+
+} // namespace
+
+bool ShopDataService::payments(const PaymentFilter& f, rt::DataStore& grid, QString* error) const
+{
+    return retrieveInto(grid, paymentStatement(f), error);
+}
+
+void ShopDataService::intoStore(const Rows& answer, rt::DataStore& ds)
+{
+    ds.reset();
+    QList<std::pair<int, int>> at; // answer column -> grid column
+    for (int c = 1; c <= answer.rows.columnCount(); ++c)
+        if (const int to = ds.columnNumber(answer.rows.columnNames().at(c - 1).toLower()); to > 0)
+            at.append({c, to});
+    for (int r = 1; r <= answer.count(); ++r) {
+        const int row = ds.insertRow(0);
+        for (const auto& [from, to] : at)
+            ds.setItem(row, to, answer.rows.value(r, from));
+    }
+    ds.resetUpdate();
+}
+
+Rows ShopDataService::soldLines(const QString& text) const
+{
+    return shopRead(QString::fromUtf8(kLineColumns)
+                        + QStringLiteral("WHERE (ProductID = ? OR ProductName LIKE ? OR Ph LIKE ?) "
+                                         "AND Amount > 0 AND COALESCE(IsCancel, 0) = 0%1 ORDER BY IID"),
+                    {text, u'%' + text + u'%', text + u'%'});
+}
+
+Rows ShopDataService::soldLinesOfSale(const QString& billNo) const
+{
+    return shopRead(QString::fromUtf8(kLineColumns)
+                        + QStringLiteral("WHERE BillNO = ? AND Amount > 0 AND COALESCE(IsCancel, 0) = 0%1 "
+                                         "ORDER BY SortID, IID"),
+                    {billNo});
+}
+
+ExchangeOutcome ShopDataService::exchangeSerial(qint64 lineIid, const QString& newSerial) const
+{
+    const brix::ShopScope shop = brix::shopScope();
+    const QString serial = newSerial.trimmed();
+    ExchangeOutcome out;
+    QString refusal, why;
+    auto fail = [&] {
+        why = db().sqlErrText();
+        return false;
+    };
+    const bool committed = rt::UnitOfWork::run(db(), [&] {
+        refusal.clear();
+        why.clear();
+        // The line and the serial's stock as they are now, under the lock:
+        // another till may have taken either since the grid was filled.
+        QList<Value> line;
+        int rc = db().selectInto(
+            QStringLiteral("SELECT Ck, BillNO, ProductID, ProductName, GG, Ph, Ys, Size, InPrice, Price, "
+                           "COALESCE(Amount, 0) - COALESCE(BackAmount, 0) FROM T_BillDetail WHERE IID = ? "
+                           "AND COALESCE(IsCancel, 0) = 0%1")
+                .arg(shop.andCond()),
+            shop.bound({lineIid}), line);
+        if (rc == -1)
+            return fail();
+        if (rc == 100) {
+            why = QStringLiteral("销售记录不存在或已作废。");
+            return false;
+        }
+        const QString ck = text(line.value(0));
+        const Decimal left = number(line.value(10));
+        if (left.sign() <= 0) {
+            refusal = QStringLiteral("该商品已经全部退货，不能换货！");
+            return false;
+        }
+        // No serial typed is no serial in stock, though stock without one is.
+        QList<Value> item;
+        rc = serial.isEmpty() ? 100 : db().selectInto(QStringLiteral("SELECT PID, PName, Gg, Ph, Ys, Size FROM T_Store WHERE Ck = ? AND Ph = ? "
+                                            "AND Amount > 0%1 ORDER BY IID LIMIT 1")
+                                 .arg(shop.andCond()),
+                             shop.bound({ck, serial}), item);
+        if (rc == -1)
+            return fail();
+        if (rc == 100) {
+            refusal = QStringLiteral("仓库【%1】中没有【%2】这个串号，请重新选择！").arg(ck, serial);
+            return false;
+        }
+        const QDateTime now = rt::now();
+        const bizcore::ProposedNumber no = bizcore::NumberService::propose(exchangeRule(), now.date(), shop);
+        const qint64 iid = bizcore::NumberService::nextKey(QStringLiteral("T_Bill_Hh"));
+        if (!no.ok || iid <= 0)
+            return fail();
+        out.billNo = no.billNo;
+        const QString pid = text(line.value(2)), ys = text(line.value(6)), size = text(line.value(7)),
+                      ph = text(line.value(5));
+        const QString newPid = text(item.value(0)), newYs = text(item.value(4)), newSize = text(item.value(5)),
+                      newPh = text(item.value(3));
+        rt::RowWriter hh(db(), QStringLiteral("T_Bill_Hh"));
+        hh.set("IID", iid).set("BillNO", no.billNo).set("NDate", QDateTime(now.date(), QTime(now.time().hour(),
+                                                                                   now.time().minute(),
+                                                                                   now.time().second())));
+        hh.set("SellBillNO", text(line.value(1))).set("ProductID", pid).set("ProductName", text(line.value(3)));
+        hh.set("Gg", text(line.value(4))).set("Ph", ph).set("Ys", ys).set("Size", size);
+        hh.set("New_ProductID", newPid).set("New_ProductName", text(item.value(1))).set("New_Gg", text(item.value(2)));
+        hh.set("New_Ph", newPh).set("New_Ys", newYs).set("New_Size", newSize).set("RcdName", gs_username);
+        shop.write(hh);
+        if (hh.insert() != 0)
+            return fail();
+        // The line now names the item handed out; quantity and money stay.
+        rc = db().execute(QStringLiteral("UPDATE T_BillDetail SET ProductID = ?, ProductName = ?, GG = ?, Ph = ?, "
+                                         "Ys = ?, Size = ? WHERE IID = ?%1")
+                              .arg(shop.andCond()),
+                          shop.bound({newPid, text(item.value(1)), text(item.value(2)), newPh, newYs, newSize,
+                                      lineIid}));
+        if (rc != 0)
+            return fail();
+        const Decimal cost = number(line.value(8)), price = number(line.value(9));
+        const StockChange back{ck, pid, ys, size, ph, left, cost, price};
+        const StockChange given{ck, newPid, newYs, newSize, newPh, Decimal(0) - left, cost, price};
+        return adjustStock(back, &why) && adjustStock(given, &why);
+    });
+    if (committed) {
+        out.ok = true;
+        return out;
+    }
+    out.billNo.clear();
+    out.refused = !refusal.isEmpty();
+    if (!out.refused && why.isEmpty())
+        why = db().sqlErrText();
+    out.message = out.refused ? refusal : QStringLiteral("换货没有成功！") + why;
+    return out;
+}
+
+Rows ShopDataService::paymentLines(const QString& billNo) const
+{
+    return shopRead(QStringLiteral("SELECT ProductID, ProductName, ProductType, GG, Ph, Ys, Size, Price, Zk, ZkMoney, "
+                                   "Amount, BillMoney, Rem FROM T_BillDetail WHERE BillNO = ?%1 ORDER BY SortID, IID"),
+                    {billNo});
+}
+
+Rows ShopDataService::dayReport(const QString& cashier, const QDateTime& from, const QDateTime& to) const
+{
+    const brix::ShopScope shop = brix::shopScope();
+    QList<Value> params{cashier, from, to};
+    shop.bind(params);
+    params << cashier << from << to;
+    shop.bind(params);
+    return rowsOf(QStringLiteral("SELECT COALESCE(SUM(Yfje), 0) AS Yfje, COALESCE(SUM(Xj), 0) AS Xj, "
+                                      "COALESCE(SUM(Hyk), 0) AS Hyk, COALESCE(SUM(Yhq), 0) AS Yhq, "
+                                      "COALESCE(SUM(Qtzfje), 0) AS Qtzfje, "
+                                      "(SELECT COALESCE(SUM(CzMoney), 0) FROM T_Recharge WHERE RcdMan = ? "
+                                      "AND IsEndDay = 1 AND EndDayTime >= ? AND EndDayTime <= ?%1) AS Hycz "
+                                      "FROM T_BillOutPay WHERE RcdMan = ? AND PayFlag = 0 AND IsEndDay = 1 "
+                                      "AND EndDayTime >= ? AND EndDayTime <= ?%1")
+                      .arg(shop.andCond()),
+                  params);
+}
+
+bool ShopDataService::serialTrail(const QString& typed, bool purchasePrices, rt::DataStore& grid,
+                                  QString* error) const
+{
+    return retrieveInto(grid, trailStatement(typed, purchasePrices), error);
+}
+
+} // namespace pos

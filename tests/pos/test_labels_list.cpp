@@ -1,0 +1,140 @@
+// The networked label window's list over a chain's database: one row per
+// product or per colour and size, the shop's stock of each row, the copies
+// set from it, the search by code, name or pinyin, the heading sort.
+
+#include "pos/labels/w_barcode_print.h"
+#include "runtime/ui/controls.h"
+#include "runtime/ui/datawindow.h"
+#include "tests/business/masterdata/masterdata_fixture.h"
+#include "tests/pos/pos_fixture.h"
+#include "tests/pos/returns_fixture.h"
+
+using namespace postest;
+
+namespace {
+
+// Phones in two colours and sizes (stock of one split over two stores, with
+// a fraction), a product with its own barcode, one without, a quote in a
+// name; and shop 2's look-alike.
+bool seedLabels(rt::Transaction& t)
+{
+    return run(t,
+               "INSERT INTO T_Product (IID, RegID, ProductID, ProductName, Spell, GG, Unit, Price, TM) VALUES "
+               "(601, '1', 'P7', '手机', 'SJ', '', '台', 1000, 'T7'), (602, '1', 'P8', '充电器', 'CDQ', '', '个', 50, "
+               "'T8'), (603, '1', 'P9', 'O''Neil 机', 'ONJ', '', '个', 9, NULL), "
+               "(604, '2', 'P7', 'S2', 'S2', '', '台', 1, 'S2')")
+        && run(t,
+               "INSERT INTO T_Product_Size (RegID, ProductID, ProductName, Ys, Size, TM, SortID) VALUES "
+               "('1', 'P7', '手机', '黑', '64G', 'T7B', 2), ('1', 'P7', '手机', '白', '128G', NULL, 1), "
+               "('2', 'P7', 'S2', '红', 'S2', 'S2', 1)")
+        && run(t,
+               "INSERT INTO T_Store (IID, RegID, Ck, PID, PName, GG, Ys, Size, Ph, Amount) VALUES "
+               "(611, '1', '门店', 'P7', '手机', '', '黑', '64G', 'A1', 2.5), "
+               "(612, '1', '仓库', 'P7', '手机', '', '黑', '64G', 'A2', 1), "
+               "(613, '1', '门店', 'P7', '手机', '', '白', '128G', 'A3', 0), "
+               "(614, '1', '门店', 'P8', '充电器', '', '', '', '', 2.4), "
+               "(615, '2', '门店', 'P8', 'S2', '', '', '', '', 99)");
+}
+
+QStringList shownRows(rt::DataWindow* dw, const char* extra = "kc")
+{
+    QStringList out;
+    for (int r = 1; r <= dw->rowCount(); ++r) {
+        QStringList cells;
+        for (const char* c : {"productid", "ys", "size", "tm", extra})
+            cells << tmpltest::cell(dw->getItem(r, QString::fromLatin1(c)));
+        out << cells.join(u'|');
+    }
+    return out;
+}
+
+} // namespace
+
+class TestLabelsList : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QVERIFY(rettest::loadPosWindows()); }
+    void init()
+    {
+        QVERIFY(fx.setUp());
+        QVERIFY(seedLabels(db()));
+        QCOMPARE(db().commit(), 0);
+    }
+    void cleanup() { fx.tearDown(); }
+
+    void listAndCopies();
+    void labelTemplateShipped();
+    void searchAndSort_data();
+    void searchAndSort();
+
+private:
+    Fixture fx;
+};
+
+void TestLabelsList::listAndCopies()
+{
+    mdtest::runModal<pos::w_barcode_print>("pos::w_barcode_print", rt::Value(), [&](pos::w_barcode_print* w) {
+        w->ue_refresh();
+        // The fixture's shirt and trousers: a specification their stock rows lack.
+        QCOMPARE(shownRows(w->dw_product), (QStringList{"P1|红|M||0", "P2|||P2|0", "P7|白|128G||0",
+                                                        "P7|黑|64G|T7B|3.5", "P8|||T8|2.4", "P9|||P9|0"}));
+        w->cb_pm->triggerClicked();
+        QCOMPARE(shownRows(w->dw_product, "amount").last(), QStringLiteral("P9|||P9|1"));
+        w->cb_kc->triggerClicked();
+        QVERIFY(rettest::screen(w, "pos_w_barcode_print"));
+        QCOMPARE(shownRows(w->dw_product, "amount"), (QStringList{"P7|黑|64G|T7B|4", "P8|||T8|2"}));
+        w->cb_3->triggerClicked();
+        QCOMPARE(w->dw_product->rowCount(), 6);
+        for (int r = 1; r <= w->dw_product->rowCount(); ++r)
+            QCOMPARE(w->dw_product->getItem(r, QStringLiteral("amount")).toLong(), 0);
+    });
+}
+
+// The networked labels choose among kind "13": one ships, the built-in label.
+void TestLabelsList::labelTemplateShipped()
+{
+    QCOMPARE(rows(db(), "SELECT n.StyleName, n.ReportDw, n.IsDefault, n.DwSyntax = f.DwSyntax, LENGTH(n.DwSyntax) > 100 "
+                        "FROM T_Bill_Style n JOIN T_Bill_Style f ON f.BillType = '11' AND f.StyleName = n.StyleName "
+                        "WHERE n.BillType = '13'"),
+             QStringLiteral("dw_pos_lable|门店商品标签|1|1|1"));
+}
+
+void TestLabelsList::searchAndSort_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("found"); // the row's code, colour and size
+    QTest::newRow("code") << "P8" << "P8||";
+    QTest::newRow("name with a quote") << "O'N" << "P9||";
+    QTest::newRow("pinyin in small letters") << "sj" << "P7|白|128G";
+    QTest::newRow("not there") << "XYZ" << "";
+}
+
+void TestLabelsList::searchAndSort()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, found);
+    mdtest::runModal<pos::w_barcode_print>("pos::w_barcode_print", rt::Value(), [&](pos::w_barcode_print* w) {
+        w->ue_refresh();
+        w->dw_product->setRow(1);
+        w->sle_find->setText(typed);
+        w->pb_find->triggerClicked();
+        const int row = w->dw_product->getRow();
+        const QString at = found.isEmpty() ? QString()
+                                           : QStringList{w->dw_product->getItemString(row, "productid"),
+                                                         w->dw_product->getItemString(row, "ys"),
+                                                         w->dw_product->getItemString(row, "size")}
+                                                 .join(u'|');
+        QCOMPARE(at, found);
+        if (found.isEmpty())
+            QCOMPARE(row, 1);
+        // A heading sorts ascending, the same one again descending.
+        w->dw_product_clicked(0, QStringLiteral("productid_t"));
+        QCOMPARE(w->dw_product->getItemString(1, "productid"), QStringLiteral("P1"));
+        w->dw_product_clicked(0, QStringLiteral("productid_t"));
+        QCOMPARE(w->dw_product->getItemString(1, "productid"), QStringLiteral("P9"));
+    });
+}
+
+QTEST_MAIN(TestLabelsList)
+#include "test_labels_list.moc"
