@@ -137,7 +137,7 @@ void w_pos::sle_tm_enter()
 
 void w_pos::addItem(const QString& pid, const QString& batch, const QString& store)
 {
-    const int row = m_productRow.value(pid);
+    const int row = m_index.productRow(pid);
     if (row < 1)
         return;
     auto prod = [&](const char* c) { return dw_product->getItem(row, QString::fromLatin1(c)); };

@@ -160,6 +160,23 @@ public:
 
     // "由于您的网络出现断闪，数据保存失败，请重试！" with the reason.
     static QString saveFailedText(const QString& reason);
+
+    // The networked till (till_calls.cpp).
+    // Every stock row of the shop, in the columns of dw_store.
+    Rows shopStock() const;
+    // The template rows of a layout name (ReportDw), geometry and layout text.
+    Rows templateByName(const QString& reportDw) const;
+    // Stock rows of a store (compared trimmed) whose batch ends with the
+    // code as typed: Pid, Ph, Ys, Size.
+    Rows serialStock(const QString& store, const QString& code) const;
+    // A new line's stock row: Amount, InPrice, Price of the store (trimmed),
+    // product, colour and size, and of the batch unless it is empty.
+    Rows lineStock(const QString& store, const QString& productId, const QString& colour, const QString& size,
+                   const QString& batch) const;
+    // The logged-in user's count of a right (T_Sys_User_Right by login id).
+    Rows userRight(const QString& rightId) const;
+    // A member's card balance.
+    Rows cardBalance(const QString& card) const;
 };
 
 } // namespace pos

@@ -1,0 +1,10 @@
+#include "pos/till/register_till.h"
+
+#include "pos/till/w_bill_pos.h"
+#include "runtime/app/classregistry.h"
+
+namespace pos {
+
+void registerTill(rt::Registrar& r) { r.window<w_bill_pos>(QStringLiteral("w_bill_pos")); }
+
+} // namespace pos
