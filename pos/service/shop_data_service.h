@@ -173,8 +173,8 @@ public:
     // product, colour and size, and of the batch unless it is empty.
     Rows lineStock(const QString& store, const QString& productId, const QString& colour, const QString& size,
                    const QString& batch) const;
-    // The logged-in user's count of a right (T_Sys_User_Right by login id).
-    Rows userRight(const QString& rightId) const;
+    // A sold line by its key (T_BillDetail.IID), for a return.
+    Rows soldLine(qint64 iid) const;
     // A member's card balance.
     Rows cardBalance(const QString& card) const;
 };

@@ -63,10 +63,12 @@ Rows ShopDataService::lineStock(const QString& store, const QString& productId, 
                     params);
 }
 
-Rows ShopDataService::userRight(const QString& rightId) const
+Rows ShopDataService::soldLine(qint64 iid) const
 {
-    return shopRead(QStringLiteral("SELECT COUNT(*) AS N FROM T_Sys_User_Right WHERE LoginID = ? AND RightID = ?%1"),
-                    {gs_userid, rightId});
+    return shopRead(QStringLiteral("SELECT IID, Ck, ProductID, ProductName, ProductType, TypeCode, GG, Unit, Ph, Ys, "
+                                   "Size, InPrice, StorePrice, Price, Zk, ZkMoney, Amount, BillMoney, BillNO, NDate "
+                                   "FROM T_BillDetail WHERE IID = ?%1"),
+                    {iid});
 }
 
 Rows ShopDataService::cardBalance(const QString& card) const

@@ -195,6 +195,9 @@ w_bill_pos::w_bill_pos()
         t->raise();
 
     st_jz->onClicked = [this] { ue_sk(); };
+    salesmanname_t->onClicked = [this] { salesmanname_t_clicked(); };
+    ck_t->onClicked = [this] { ck_t_clicked(); };
+    ddlb_ck->onSelectionChanged = [this](int) { ddlb_ck_changed(); };
     st_11->onClicked = [this] { st_11_clicked(); };
     st_3->onClicked = [this] { st_3_clicked(); };
     dw_th->on(QStringLiteral("clicked"), [this](int, int, int row, const QString&) {
@@ -212,20 +215,6 @@ w_bill_pos::w_bill_pos()
 }
 
 w_bill_pos::~w_bill_pos() = default;
-
-const rt::EventTable<w_bill_pos>& w_bill_pos::userEvents()
-{
-    static const rt::EventTable<w_bill_pos> table{
-        {"ue_open", &w_bill_pos::ue_open},     {"ue_close", &w_bill_pos::ue_close},
-        {"ue_addrow", &w_bill_pos::ue_addrow}, {"ue_refresh", &w_bill_pos::ue_refresh},
-        {"ue_set", &w_bill_pos::ue_set},       {"ue_sk", &w_bill_pos::ue_sk},
-        {"ue_gd", &w_bill_pos::ue_gd},         {"ue_qd", &w_bill_pos::ue_qd},
-        {"ue_xgzk", &w_bill_pos::ue_xgzk},     {"ue_xgsl", &w_bill_pos::ue_xgsl},
-        {"ue_scdqsp", &w_bill_pos::ue_scdqsp}, {"ue_scqbsp", &w_bill_pos::ue_scqbsp},
-        {"ue_zs", &w_bill_pos::ue_zs},
-    };
-    return table;
-}
 
 QString w_bill_pos::linesFilePath() { return bizcore::tillPath(QStringLiteral("poslist.txt")); }
 
@@ -315,7 +304,7 @@ void w_bill_pos::ue_open()
     fillByName(dw_kc->dataStore(), service.shopStock());
     refreshCaches();
     loadStores();
-    loadSalesmen();
+    loadSalesmen(true);
     restoreLines();
     loadTemplate();
     sle_tm->setFocus();
@@ -340,7 +329,7 @@ void w_bill_pos::loadStores()
         ddlb_ck->selectItem(1);
 }
 
-void w_bill_pos::loadSalesmen()
+void w_bill_pos::loadSalesmen(bool preselect)
 {
     const QString store = ddlb_ck->text().trimmed();
     ddlb_ywy->reset();
@@ -353,7 +342,7 @@ void w_bill_pos::loadSalesmen()
                 continue;
             const QString name = gds_ywy->getItemString(r, QStringLiteral("name"));
             const int at = ddlb_ywy->addItem(name);
-            if (name.trimmed() == gs_username)
+            if (preselect && name.trimmed() == gs_username)
                 shown = at;
         }
     }

@@ -84,6 +84,28 @@ public:
     void ue_scdqsp();
     void ue_scqbsp();
     void ue_zs();
+    void ue_thgl();
+    void ue_jfdh();
+    void ue_hyjf();
+    void ue_qk();
+    void ue_xgbz();
+    void ue_exit();
+    void ue_syjb();
+    void ue_xpcd();
+    void ue_hyhk();
+    void ue_hycz();
+    void ue_ghsyy();
+
+    // The windows the till opens by name, with their right and parameter
+    // (w_bill_pos_modules.cpp); n indexes that table.
+    void openModule(int n);
+    template <int N> void ue_module() { openModule(N); }
+    // The right check of a module: the login "admin", or a right row of the
+    // login; otherwise the refusal is shown.
+    bool moduleAllowed(const QString& right);
+    void salesmanname_t_clicked();
+    void ck_t_clicked();
+    void ddlb_ck_changed();
 
     rt::Menu* menu = nullptr;
     rt::StaticText *st_14 = nullptr, *p_1 = nullptr;
@@ -118,7 +140,7 @@ protected:
 private:
     void showMessage(const QString& text);
     void loadStores();
-    void loadSalesmen();
+    void loadSalesmen(bool preselect);
     void loadTemplate();
     void restoreLines();
     void applyCaptions();

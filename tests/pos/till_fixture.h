@@ -31,7 +31,8 @@ using postest::run;
 struct Script {
     QStringList answers;
     QStringList parms;
-    QList<st_pos> sales; // the sale records handed to checkout
+    QList<st_parm> records; // answered as objects, before any text answer
+    QList<st_pos> sales;    // the sale records handed to checkout
     QStringList linesSeen; // at checkout: the lines of the sale grid handed over
 };
 inline QHash<QString, Script>& scripts()
@@ -49,8 +50,15 @@ public:
         if (const st_pos* sale = rt::message().object<st_pos>()) {
             s.sales << *sale;
             s.linesSeen << QString::number(sale->dw_det ? sale->dw_det->rowCount() : -1);
+        } else if (const st_parm* p = rt::message().object<st_parm>()) {
+            s.parms << p->value01 + u'|' + p->value02;
         } else {
             s.parms << (rt::message().stringParm.isNull() ? QString() : rt::message().stringParm.toString());
+        }
+        if (!s.records.isEmpty()) {
+            const st_parm p = s.records.takeFirst();
+            QTimer::singleShot(0, this, [this, p] { rt::closeWithObject(this, std::any(p)); });
+            return;
         }
         const QString answer = s.answers.isEmpty() ? QString() : s.answers.takeFirst();
         QTimer::singleShot(0, this, [this, answer] { rt::closeWithReturn(this, answer); });
