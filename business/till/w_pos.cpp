@@ -104,10 +104,11 @@ w_pos::w_pos()
     setBackColor(QColor(0xF0, 0xF0, 0xF0));
 
     // The menu belongs to the till menu's own area; without it the till
-    // still works from its keys and labels.
-    if (rt::ClassRegistry::global().findClass(QStringLiteral("m_pos"))) {
-        menu =
-            qobject_cast<rt::Menu*>(rt::ClassRegistry::global().create(QStringLiteral("m_pos"), rt::ClassKind::Menu));
+    // still works from its keys and labels. The networked till's menu has
+    // the same name.
+    if (rt::ClassRegistry::global().findClass(QStringLiteral("bizcore::m_pos"))) {
+        menu = qobject_cast<rt::Menu*>(
+            rt::ClassRegistry::global().create(QStringLiteral("bizcore::m_pos"), rt::ClassKind::Menu));
         if (menu) {
             menu->setParent(this);
             menu->attach(this);

@@ -11,6 +11,7 @@
 #include "client/globals.h"
 #include "pos/service/shop_data_service.h"
 #include "pos/service/shop_session.h"
+#include "pos/till/m_pos.h"
 #include "pos/till/receipt_template.h"
 #include "pos/till/till_grid.h"
 #include "runtime/app/classregistry.h"
@@ -63,7 +64,10 @@ w_bill_pos::w_bill_pos()
             rt::ClassRegistry::global().create(QStringLiteral("pos::m_pos"), rt::ClassKind::Menu));
         if (menu) {
             menu->setParent(this);
-            menu->attach(this);
+            if (auto* table = qobject_cast<bizcore::ItemTableMenu*>(menu))
+                table->attachTo(this);
+            else
+                menu->attach(this);
         }
     }
 
@@ -271,6 +275,8 @@ void w_bill_pos::open()
     gv_window = rt::WindowRef(this);
     setTitle(QStringLiteral("POS收银管理（收银员：") + gs_username + QStringLiteral("）"));
     gv_value1 = QStringLiteral("销售");
+    if (auto* m = qobject_cast<m_pos*>(menu))
+        m->applyTillChanges(gv_lang, gv_phname);
     applyCaptions();
     ue_open();
     // Maximised when it shows, after its designed size is set: the size a

@@ -125,11 +125,14 @@ class Fixture : public postest::Fixture {
 public:
     bool setUp()
     {
+        if (!postest::Fixture::setUp())
+            return false;
+        // After the first edition's libraries, as the client's search list has it.
         static const bool loaded = [] {
             const rt::LibraryLoad load = rt::loadLibrary(QStringLiteral("pos"), QStringLiteral(TARVO_BINARY_DIR "/bin"));
             return load.loaded && load.hasEntryPoint;
         }();
-        if (!postest::Fixture::setUp() || !loaded)
+        if (!loaded)
             return false;
         if (!seedTill(db(), QStringLiteral("1"), 100) || !seedTill(db(), QStringLiteral("2"), 200)
             || db().commit() != 0)
