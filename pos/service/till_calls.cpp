@@ -10,6 +10,9 @@ namespace pos {
 
 namespace {
 
+// A missing colour, size or batch is the empty text.
+const Value kNone{QStringLiteral("")};
+
 // A read within the shop: the shop's condition stands where %1 is.
 Rows shopRead(const QString& sql, QList<Value> params)
 {
@@ -29,10 +32,10 @@ Rows shopRead(const QString& sql, QList<Value> params)
 Rows ShopDataService::shopStock() const
 {
     return shopRead(QStringLiteral("SELECT IID, Ck, PID, PName, Spell, GG, Ys, Size, Unit, ProductType, "
-                                   "COALESCE(Ph, '') AS Ph, InPrice, Price, PrePrice, Amount, 0 AS Dd_Amount, "
+                                   "COALESCE(Ph, ?) AS Ph, InPrice, Price, PrePrice, Amount, 0 AS Dd_Amount, "
                                    "0 AS MinNum, 0 AS MaxNum FROM T_Store WHERE Ck IS NOT NULL AND ProductType IS "
                                    "NOT NULL AND PID IS NOT NULL%1 ORDER BY IID"),
-                    {});
+                    {kNone});
 }
 
 Rows ShopDataService::templateByName(const QString& reportDw) const
@@ -51,14 +54,14 @@ Rows ShopDataService::serialStock(const QString& store, const QString& code) con
 Rows ShopDataService::lineStock(const QString& store, const QString& productId, const QString& colour,
                                 const QString& size, const QString& batch) const
 {
-    QList<Value> params{store.trimmed(), productId, colour, size};
+    QList<Value> params{store.trimmed(), productId, kNone, colour, kNone, size};
     QString ph;
     if (!batch.isEmpty()) {
-        ph = QStringLiteral(" AND COALESCE(Ph, '') = ?");
-        params << batch;
+        ph = QStringLiteral(" AND COALESCE(Ph, ?) = ?");
+        params << kNone << batch;
     }
     return shopRead(QStringLiteral("SELECT Amount, InPrice, Price FROM T_Store WHERE Ck = ? AND PID = ? AND "
-                                   "COALESCE(Ys, '') = ? AND COALESCE(Size, '') = ?")
+                                   "COALESCE(Ys, ?) = ? AND COALESCE(Size, ?) = ?")
                         + ph + QStringLiteral("%1 ORDER BY IID"),
                     params);
 }

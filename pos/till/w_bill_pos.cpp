@@ -117,8 +117,8 @@ w_bill_pos::w_bill_pos()
         {Text, "st_sl", "0", 462, 1800, 238, 80, 0, NoFocus, 12, nullptr, 700, kBlue, kWhite},
         {Text, "st_sl_t", "合计数量", 46, 1800, 407, 80, 0, AlignCenter | NoFocus, 12, nullptr, 700, kBlack, kWhite},
         {Grid, "dw_kc", "dw_store", 3241, 16, 352, 132, 0, Hidden | NoFocus},
-        {DropDown, "ddlb_ck", "", 393, 208, 590, 796, 80, B, 12, nullptr, 400, kBlack, kWhite},
-        {DropDown, "ddlb_ywy", "", 1422, 208, 590, 796, 0, ClickFocus, 12, nullptr, 400, kBlack, kWhite},
+        {DropDown, "ddlb_ck", "", 393, 208, 590, 92, 80, B, 12, nullptr, 400, kBlack, kWhite},
+        {DropDown, "ddlb_ywy", "", 1422, 208, 590, 92, 0, ClickFocus, 12, nullptr, 400, kBlack, kWhite},
         {Grid, "dw_print", "", 2949, 16, 238, 132, 0, Hidden | NoFocus},
         {Grid, "dw_bill_m", "dw_bill", 3698, 16, 251, 132, 0, Hidden | NoFocus},
         {Text, "salesmanname_t", "营业员", 1029, 216, 384, 96, 0, LinkLook | AlignCenter | NoFocus, 12, nullptr, 400,
@@ -197,6 +197,11 @@ w_bill_pos::w_bill_pos()
     gb_2->lower();
     for (rt::StaticText* t : {st_sl_t, st_sl, st_zqje_t, st_zqje, st_bcjf_t, st_bcjf, st_birthday})
         t->raise();
+    // The captions reach a little into the values beside them: the values
+    // are drawn over them.
+    for (QWidget* v : std::initializer_list<QWidget*>{sle_tm, sle_card, sle_name, sle_tel, sle_address, sle_rem, st_card,
+                                                      st_jb, st_zk, st_ye, st_jf, st_zje, ddlb_ck, ddlb_ywy})
+        v->raise();
 
     st_jz->onClicked = [this] { ue_sk(); };
     salesmanname_t->onClicked = [this] { salesmanname_t_clicked(); };
@@ -321,7 +326,8 @@ void w_bill_pos::loadStores()
     ddlb_ck->reset();
     if (gds_dict) {
         const ShopDataService service;
-        gds_dict->setFilter(QStringLiteral("dictname = '仓库' AND name <> ''"));
+        gds_dict->setFilter(QStringLiteral("dictname = %1 AND name <> %2")
+                                .arg(rt::quoteLiteral(QStringLiteral("仓库")), rt::quoteLiteral(QString())));
         gds_dict->filter();
         for (int r = 1; r <= gds_dict->rowCount(); ++r) {
             const QString store = gds_dict->getItemString(r, QStringLiteral("name")).trimmed();
