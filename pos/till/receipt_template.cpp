@@ -1,5 +1,7 @@
 #include "pos/till/receipt_template.h"
 
+#include "pos/till/till_grid.h"
+
 #include "client/globals.h"
 #include "runtime/core/units.h"
 #include "runtime/dw/textrewrite.h"
@@ -23,8 +25,6 @@ double number(const rt::Value& v)
     return ok ? d : 0;
 }
 
-QString text(const rt::Value& v) { return v.isNull() ? QString() : v.toString(); }
-
 } // namespace
 
 QString ReceiptTemplate::pageSizeText(const rt::Value& width, const rt::Value& height, const rt::Value& top,
@@ -39,7 +39,7 @@ QString ReceiptTemplate::pageSizeText(const rt::Value& width, const rt::Value& h
                        QString::number(qRound64(h * 10)),
                        units(top, rt::Axis::Y),
                        units(left, rt::Axis::X),
-                       text(ori).trimmed(),
+                       textOf(ori).trimmed(),
                        units(moveTop, rt::Axis::Y),
                        units(moveLeft, rt::Axis::X)}
         .join(u'*');
@@ -57,11 +57,11 @@ ReceiptTemplate ReceiptTemplate::fromRow(const Rows& a)
     ReceiptTemplate t;
     auto v = [&](const char* c) { return a.first(QString::fromLatin1(c)); };
     t.iid = v("IID").isNull() ? 0 : v("IID").toDecimal().toInt64();
-    t.modelName = text(v("ReportDw"));
+    t.modelName = textOf(v("ReportDw"));
     t.pageSize = pageSizeText(v("BillWidth"), v("BillHeight"), v("BillTop"), v("BillLeft"), v("Ori"), v("MoveTop"),
                               v("MoveLeft"));
     t.rows = qint64(number(v("Row")));
-    t.syntax = layoutText(text(v("DwSyntax")));
+    t.syntax = layoutText(textOf(v("DwSyntax")));
     return t;
 }
 

@@ -33,4 +33,15 @@ void fillByName(rt::DataStore& grid, const rt::DataStore& from)
     grid.resetUpdate();
 }
 
+rt::Decimal decimalOf(const rt::Value& v)
+{
+    if (v.isNull())
+        return rt::Decimal(0);
+    if (v.isNumber())
+        return v.toDecimal();
+    return rt::Decimal::parse(v.toString().trimmed()).value_or(rt::Decimal(0));
+}
+
+QString textOf(const rt::Value& v) { return v.isNull() ? QString() : v.toString(); }
+
 } // namespace pos

@@ -4,12 +4,14 @@
 #include "business/documents/authorisation.h"
 #include "business/till/dialog_parts.h"
 #include "business/till/held_sales.h"
+#include "business/till/stock_check.h"
 #include "business/till/till_records.h"
 #include "business/till/w_pos_qd.h"
 #include "business/till/w_pos_zk.h"
 #include "client/globals.h"
 #include "common/open_by_name.h"
 #include "common/options.h"
+#include "pos/till/till_grid.h"
 #include "pos/till/w_bill_pos.h"
 #include "runtime/app/dialogs.h"
 #include "runtime/app/message.h"
@@ -28,7 +30,6 @@ namespace pos {
 
 namespace {
 
-Decimal dec(const Value& v) { return v.isNull() ? Decimal(0) : v.toDecimal(); }
 Decimal shownNumber(const QString& t) { return Decimal::parse(t.trimmed()).value_or(Decimal(0)); }
 QString plain(const Value& v) { return v.isNull() ? QString() : v.toDecimal().normalized().toString(); }
 
@@ -66,30 +67,10 @@ void w_bill_pos::ue_sk()
     // Lines of one product, batch, colour and size are summed against the
     // stock they were entered with.
     if (f_getcs(QStringLiteral("47")) == QStringLiteral("否")) {
-        struct Key {
-            QString id, name;
-            Value kc;
-            Decimal quantity;
-        };
-        QList<Key> keys;
-        for (int r = 1; r <= d.rowCount(); ++r) {
-            QString id;
-            for (const char* c : {"productid", "ph", "ys", "size"})
-                id += d.getItemString(r, QString::fromLatin1(c)) + QChar(0);
-            auto it = std::find_if(keys.begin(), keys.end(), [&](const Key& k) { return k.id == id; });
-            if (it == keys.end()) {
-                keys.append({id, d.getItemString(r, QStringLiteral("productname")),
-                             d.getItem(r, QStringLiteral("kc")), Decimal(0)});
-                it = keys.end() - 1;
-            }
-            const Value amount = d.getItem(r, QStringLiteral("amount"));
-            it->quantity += dec(amount);
-        }
-        for (const Key& k : keys) {
-            if (!k.kc.isNull() && k.quantity > k.kc.toDecimal()) {
-                showMessage(QStringLiteral("【") + k.name + QStringLiteral("】库存不足，请修改后再收款！"));
-                return;
-            }
+        if (const std::optional<QString> name = bizcore::overStock(
+                d, {QStringLiteral("productid"), QStringLiteral("ph"), QStringLiteral("ys"), QStringLiteral("size")})) {
+            showMessage(QStringLiteral("【") + *name + QStringLiteral("】库存不足，请修改后再收款！"));
+            return;
         }
     }
     if (ddlb_ck->text().trimmed().isEmpty()) {
@@ -211,7 +192,7 @@ void w_bill_pos::ue_scdqsp()
     // The balance less what the remaining redemption lines spend (those
     // points are negative); the balance alone once no line is left.
     rt::DataStore& d = dw_det->dataStore();
-    const Decimal spent = d.rowCount() > 0 ? dec(d.getItem(1, QStringLiteral("s_dhjf"))) : Decimal(0);
+    const Decimal spent = d.rowCount() > 0 ? decimalOf(d.getItem(1, QStringLiteral("s_dhjf"))) : Decimal(0);
     st_jf->setText(QString::number(ii_jfye + spent.round(0).toInt64()));
     fu_js();
 }

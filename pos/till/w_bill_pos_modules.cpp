@@ -8,6 +8,7 @@
 #include "common/open_by_name.h"
 #include "common/options.h"
 #include "pos/service/shop_data_service.h"
+#include "pos/till/till_grid.h"
 #include "pos/till/w_bill_pos.h"
 #include "runtime/app/classregistry.h"
 #include "runtime/app/dialogs.h"
@@ -69,17 +70,6 @@ const Module kModules[] = {
     {"ue_tmdy", nullptr, "pos::w_barcode_print"},
 };
 constexpr int kModuleCount = int(std::size(kModules));
-
-Decimal dec(const Value& v)
-{
-    if (v.isNull())
-        return Decimal(0);
-    if (v.isNumber())
-        return v.toDecimal();
-    return Decimal::parse(v.toString().trimmed()).value_or(Decimal(0));
-}
-
-QString text(const Value& v) { return v.isNull() ? QString() : v.toString(); }
 
 // The text a dialog just closed with; nullopt when it was cancelled.
 std::optional<QString> dialogText()
@@ -253,7 +243,7 @@ void w_bill_pos::ue_hycz()
         showMessage(QStringLiteral("会员资料读取没有成功！") + r.error);
         return;
     }
-    st_ye->setText(rt::format(Value(dec(r.first(QStringLiteral("CardMoney")))), QStringLiteral("########0.00")));
+    st_ye->setText(rt::format(Value(decimalOf(r.first(QStringLiteral("CardMoney")))), QStringLiteral("########0.00")));
 }
 
 void w_bill_pos::ue_hyjf()
@@ -269,7 +259,7 @@ void w_bill_pos::ue_hyjf()
         showMessage(QStringLiteral("会员资料读取没有成功！") + r.error);
         return;
     }
-    st_jf->setText(rt::format(Value(dec(r.first(QStringLiteral("Jf")))), QStringLiteral("########0")));
+    st_jf->setText(rt::format(Value(decimalOf(r.first(QStringLiteral("Jf")))), QStringLiteral("########0")));
 }
 
 void w_bill_pos::ue_jfdh()
@@ -277,13 +267,13 @@ void w_bill_pos::ue_jfdh()
     const int row = dw_det->getRow();
     if (row < 1)
         return;
-    const qint64 balance = dec(Value(st_jf->text())).round(0).toInt64();
+    const qint64 balance = decimalOf(Value(st_jf->text())).round(0).toInt64();
     if (balance < 1) {
         showMessage(QStringLiteral("积分不足，不能兑换！"));
         return;
     }
     const QString answer = openForText(QStringLiteral("pos::w_pos_jfdh"), Value(QString::number(balance)), this);
-    const qint64 points = dec(Value(answer)).round(0).toInt64();
+    const qint64 points = decimalOf(Value(answer)).round(0).toInt64();
     if (points == 0)
         return;
     // No more than the member holds, and never a gain.
@@ -317,7 +307,7 @@ void w_bill_pos::ue_thgl()
     if (!parm || parm->cancelled || parm->value01.isEmpty())
         return;
     const QString key = parm->value01;
-    const Decimal back = dec(Value(parm->value02));
+    const Decimal back = decimalOf(Value(parm->value02));
     bool isNumber = false;
     const qint64 iid = key.trimmed().toLongLong(&isNumber);
     const Rows sold = isNumber ? ShopDataService().soldLine(iid) : Rows{true, {}, {}};
@@ -325,10 +315,10 @@ void w_bill_pos::ue_thgl()
         showMessage(QStringLiteral("退货没有成功！") + sold.error);
         return;
     }
-    auto t = [&](const char* c) { return text(sold.first(QString::fromLatin1(c))).trimmed(); };
+    auto t = [&](const char* c) { return textOf(sold.first(QString::fromLatin1(c))).trimmed(); };
     auto v = [&](const char* c) { return sold.first(QString::fromLatin1(c)); };
-    const Decimal inPrice = dec(v("InPrice")), price = dec(v("Price")), soldAmount = dec(v("Amount")),
-                  soldOff = dec(v("ZkMoney"));
+    const Decimal inPrice = decimalOf(v("InPrice")), price = decimalOf(v("Price")), soldAmount = decimalOf(v("Amount")),
+                  soldOff = decimalOf(v("ZkMoney"));
     const Decimal quantity = -back;
     const int prow = m_index.productRow(t("productid"));
     const rt::DataStore& p = dw_product->dataStore();
@@ -348,7 +338,7 @@ void w_bill_pos::ue_thgl()
     set("zkmoney", soldAmount.isZero() ? Decimal(0) : (soldOff * back / soldAmount).round(2));
     set("inmoney", quantity * inPrice);
     set("billmoney", quantity * price);
-    set("jffs", prow > 0 ? Value(qint64(dec(p.getItem(prow, QStringLiteral("jffs"))).toInt64())) : Value(qint64(1)));
+    set("jffs", prow > 0 ? Value(qint64(decimalOf(p.getItem(prow, QStringLiteral("jffs"))).toInt64())) : Value(qint64(1)));
     set("dwjf", prow > 0 ? p.getItem(prow, QStringLiteral("jf")) : Value(Decimal(0)));
     set("backiid", key);
     fu_js_row(r);

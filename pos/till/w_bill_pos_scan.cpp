@@ -6,6 +6,7 @@
 #include "client/globals.h"
 #include "common/open_by_name.h"
 #include "pos/service/shop_data_service.h"
+#include "pos/till/till_grid.h"
 #include "pos/till/w_bill_pos.h"
 #include "runtime/app/dialogs.h"
 #include "runtime/app/message.h"
@@ -24,17 +25,6 @@ namespace pos {
 
 namespace {
 
-Decimal dec(const Value& v)
-{
-    if (v.isNull())
-        return Decimal(0);
-    if (v.isNumber())
-        return v.toDecimal();
-    return Decimal::parse(v.toString().trimmed()).value_or(Decimal(0));
-}
-
-QString text(const Value& v) { return v.isNull() ? QString() : v.toString(); }
-
 // Lines a scan never raises: gifts and lines taken for points.
 bool keepsApart(const rt::DataStore& d, int row)
 {
@@ -46,11 +36,11 @@ bool keepsApart(const rt::DataStore& d, int row)
 // The first stock row of an answer as an item; nullopt without a product code.
 std::optional<ScanItem> stockItem(const Rows& a)
 {
-    const QString pid = text(a.first(QStringLiteral("PID")));
+    const QString pid = textOf(a.first(QStringLiteral("PID")));
     if (pid.isEmpty())
         return std::nullopt;
-    return ScanItem{pid, text(a.first(QStringLiteral("Ph"))), text(a.first(QStringLiteral("Ys"))),
-                    text(a.first(QStringLiteral("Size")))};
+    return ScanItem{pid, textOf(a.first(QStringLiteral("Ph"))), textOf(a.first(QStringLiteral("Ys"))),
+                    textOf(a.first(QStringLiteral("Size")))};
 }
 
 } // namespace
@@ -117,8 +107,8 @@ bool w_bill_pos::addItem(const ScanItem& item, const QString& store)
             && d.getItemString(r, QStringLiteral("ph")) == item.batch
             && d.getItemString(r, QStringLiteral("ys")) == item.colour
             && d.getItemString(r, QStringLiteral("size")) == item.size
-            && dec(d.getItem(r, QStringLiteral("amount"))).sign() > 0 && !keepsApart(d, r)) {
-            d.setItem(r, QStringLiteral("amount"), dec(d.getItem(r, QStringLiteral("amount"))) + Decimal(1));
+            && decimalOf(d.getItem(r, QStringLiteral("amount"))).sign() > 0 && !keepsApart(d, r)) {
+            d.setItem(r, QStringLiteral("amount"), decimalOf(d.getItem(r, QStringLiteral("amount"))) + Decimal(1));
             fu_js_row(r);
             return true;
         }
@@ -130,9 +120,9 @@ bool w_bill_pos::addItem(const ScanItem& item, const QString& store)
     // Other tills sell from the same stock: read now, not from the opening's copy.
     const Rows stock =
         ShopDataService().lineStock(store, item.productId, item.colour, item.size, item.batch);
-    const Decimal amount = dec(stock.first(QStringLiteral("Amount")));
-    const Decimal inPrice = dec(stock.first(QStringLiteral("InPrice")));
-    const Decimal price = dec(stock.first(QStringLiteral("Price")));
+    const Decimal amount = decimalOf(stock.first(QStringLiteral("Amount")));
+    const Decimal inPrice = decimalOf(stock.first(QStringLiteral("InPrice")));
+    const Decimal price = decimalOf(stock.first(QStringLiteral("Price")));
 
     const int r = d.insertRow(0);
     auto set = [&](const char* c, const Value& v) { d.setItem(r, QString::fromLatin1(c), v); };
@@ -152,9 +142,9 @@ bool w_bill_pos::addItem(const ScanItem& item, const QString& store)
     set("zkmoney", Decimal(0));
     set("inmoney", inPrice);
     set("billmoney", price);
-    set("jffs", Value(qint64(dec(prod("jffs")).toInt64())));
+    set("jffs", Value(qint64(decimalOf(prod("jffs")).toInt64())));
     set("dwjf", prod("jf"));
-    set("tcfs", Value(qint64(dec(prod("tcfs")).toInt64())));
+    set("tcfs", Value(qint64(decimalOf(prod("tcfs")).toInt64())));
     set("tcbl", prod("tcbl"));
     fu_js_row(r);
     return true;
@@ -222,17 +212,17 @@ bool w_bill_pos::showMember(const QString& card)
         return false;
     }
     auto v = [&](const char* c) { return m.first(QString::fromLatin1(c)); };
-    sle_card->setText(text(v("CustID")));
-    st_card->setText(text(v("CustID")));
-    sle_name->setText(text(v("CustName")));
-    sle_tel->setText(text(v("Tel")));
-    sle_address->setText(text(v("Address")));
-    st_birthday->setText(text(v("Birthday")));
-    st_jb->setText(text(v("CustLevel")));
-    st_zk->setText(v("Zk").isNull() ? QStringLiteral("0") : dec(v("Zk")).normalized().toString());
-    st_ye->setText(rt::format(Value(dec(v("CardMoney"))), QStringLiteral("########0.00")));
-    st_jf->setText(rt::format(Value(dec(v("Jf"))), QStringLiteral("########0")));
-    ii_jfye = dec(v("Jf")).round(0).toInt64();
+    sle_card->setText(textOf(v("CustID")));
+    st_card->setText(textOf(v("CustID")));
+    sle_name->setText(textOf(v("CustName")));
+    sle_tel->setText(textOf(v("Tel")));
+    sle_address->setText(textOf(v("Address")));
+    st_birthday->setText(textOf(v("Birthday")));
+    st_jb->setText(textOf(v("CustLevel")));
+    st_zk->setText(v("Zk").isNull() ? QStringLiteral("0") : decimalOf(v("Zk")).normalized().toString());
+    st_ye->setText(rt::format(Value(decimalOf(v("CardMoney"))), QStringLiteral("########0.00")));
+    st_jf->setText(rt::format(Value(decimalOf(v("Jf"))), QStringLiteral("########0")));
+    ii_jfye = decimalOf(v("Jf")).round(0).toInt64();
     for (int r = 1; r <= dw_det->rowCount(); ++r)
         fu_js_row(r);
     return true;

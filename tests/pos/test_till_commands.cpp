@@ -19,14 +19,6 @@ using namespace tilltest;
 
 namespace {
 
-void press(Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier)
-{
-    QWidget* w = QApplication::focusWidget();
-    QVERIFY(w);
-    QTest::keyClick(w, k, m);
-    QApplication::processEvents();
-}
-
 // The password prompt's stand-in: answers the queued texts; "" cancels.
 class PasswordStandIn : public rt::ResponseWindow {
 public:
@@ -93,14 +85,7 @@ class TestTillCommands : public QObject {
     void typeInto(QWidget* field, const QString& text)
     {
         QCOMPARE(QApplication::focusWidget(), field);
-        bool ascii = true;
-        for (QChar c : text)
-            ascii = ascii && c.unicode() < 128;
-        if (ascii)
-            QTest::keyClicks(field, text);
-        else
-            static_cast<rt::SingleLineEdit*>(field)->setText(text);
-        press(Qt::Key_Return);
+        enterText(field, text);
     }
     void scan(const QString& code)
     {

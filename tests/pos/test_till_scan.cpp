@@ -12,14 +12,6 @@ using namespace tilltest;
 
 namespace {
 
-void press(Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier)
-{
-    QWidget* w = QApplication::focusWidget();
-    QVERIFY(w);
-    QTest::keyClick(w, k, m);
-    QApplication::processEvents();
-}
-
 const QList<const char*> kColumns{"productid", "ph", "ys", "size", "amount", "price", "kc", "productname"};
 
 } // namespace
@@ -31,15 +23,7 @@ class TestTillScan : public QObject {
     void scan(const QString& code)
     {
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(fx.till->sle_tm));
-        // Chinese text comes from an input method, not from keys.
-        bool ascii = true;
-        for (QChar c : code)
-            ascii = ascii && c.unicode() < 128;
-        if (ascii)
-            QTest::keyClicks(fx.till->sle_tm, code);
-        else
-            fx.till->sle_tm->setText(code);
-        press(Qt::Key_Return);
+        enterText(fx.till->sle_tm, code);
     }
 
 private slots:

@@ -20,6 +20,7 @@
 #include <QApplication>
 #include <QHash>
 #include <QTimer>
+#include <QtTest>
 #include <any>
 
 namespace tilltest {
@@ -178,6 +179,29 @@ public:
 
     pos::w_bill_pos* till = nullptr;
 };
+
+// A key on the widget that has the focus, as the cashier presses it.
+inline void press(Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier)
+{
+    QWidget* w = QApplication::focusWidget();
+    QVERIFY(w);
+    QTest::keyClick(w, k, m);
+    QApplication::processEvents();
+}
+
+// Typed into an entry field, then Enter: Chinese text comes from an input
+// method, not from keys.
+inline void enterText(QWidget* field, const QString& text)
+{
+    bool ascii = true;
+    for (QChar c : text)
+        ascii = ascii && c.unicode() < 128;
+    if (ascii)
+        QTest::keyClicks(field, text);
+    else
+        static_cast<rt::SingleLineEdit*>(field)->setText(text);
+    press(Qt::Key_Return);
+}
 
 // The named columns of every sale line, "|" between values, numbers plain.
 inline QStringList lines(const rt::DataWindow* dw, const QList<const char*>& columns)
