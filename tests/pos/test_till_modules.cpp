@@ -14,7 +14,7 @@ namespace {
 
 const char* const kWindows[] = {"w_store", "w_product", "w_bill_in_list", "pos::w_pos_xjcr", "pos::w_pos_th",
                                 "pos::w_pos_jfdh", "pos::w_pos_rem", "w_bill_pay", "pos::w_pos_accend",
-                                "pos::w_pos_re_print", "pos::w_pos_hk", "pos::w_pos_hycz"};
+                                "pos::w_pos_re_print", "pos::w_pos_hk", "pos::w_pos_hycz", "w_bill_set"};
 
 int opened(const char* window) { return int(scripts()[QString::fromLatin1(window)].parms.size()); }
 
@@ -216,6 +216,28 @@ private slots:
         rt::triggerEvent(fx.till, QStringLiteral("ue_xgbz"));
         QCOMPARE(fx.till->dw_det->getItemString(1, QStringLiteral("rem")), QStringLiteral("改过"));
         QCOMPARE(scripts()[QStringLiteral("pos::w_pos_rem")].parms, (QStringList{"原来", "原来"}));
+    }
+
+    // The settings command reloads the line formats after the settings
+    // window; the refresh takes a salesman added since the opening.
+    void settingsAndRefresh()
+    {
+        QVERIFY(fx.openTill());
+        QVERIFY(run(db(), "INSERT INTO T_Bill_Col (IID, RegID, ColName, TableFlag, ShowFormat, SortID) VALUES "
+                          "(9001, '', 'Amount', '2', '0.00', 1)"));
+        QVERIFY(run(db(), "INSERT INTO T_SaleMan (IID, RegID, Code, Name, Ck) VALUES (190, '1', '09', '新来', '门店'), "
+                          "(290, '2', '09', '别店', '门店')"));
+        QCOMPARE(db().commit(), 0);
+        rt::triggerEvent(fx.till, QStringLiteral("ue_Set"));
+        QCOMPARE(scripts()[QStringLiteral("w_bill_set")].parms, QStringList{"OUT"});
+        QCOMPARE(gs_amountformat, QStringLiteral("0.00;-0.00; "));
+        for (int twice = 0; twice < 2; ++twice) {
+            rt::triggerEvent(fx.till, QStringLiteral("ue_Refresh"));
+            QStringList items;
+            for (int i = 1; i <= fx.till->ddlb_ywy->totalItems(); ++i)
+                items << fx.till->ddlb_ywy->text(i);
+            QCOMPARE(items, (QStringList{"", "S1张", "甲", "丙", "新来"}));
+        }
     }
 
     void exitAsks()
