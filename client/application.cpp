@@ -64,7 +64,7 @@ void delivo::open(const QString& commandline)
     startup::readProductColumns();
     startup::armIdle();
 
-    m_mainWindow = commandline == QLatin1String("pos") ? QStringLiteral("w_pos") : QStringLiteral("w_frame");
+    m_mainWindow = commandline == QLatin1String("pos") ? startup::tillWindowClass() : QStringLiteral("w_frame");
     rt::open(m_mainWindow);
 }
 

@@ -326,6 +326,8 @@ void readCompany()
         gv_regid = *shop;
 }
 
+QString tillWindowClass() { return gv_regid != 0 ? QStringLiteral("pos::w_bill_pos") : QStringLiteral("w_pos"); }
+
 std::optional<qint32> configuredShop()
 {
     bool ok = false;

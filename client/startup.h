@@ -70,6 +70,9 @@ QString connectFailure();
 
 // The shop key of the [Server] setting "RegID" (0 = none, as gv_regid).
 std::optional<qint32> configuredShop();
+// The till of this client: the chain shop's where the login gave a shop
+// key, the first edition's otherwise.
+QString tillWindowClass();
 // On a chain's server database the login belongs to one shop: a [Server]
 // "RegID" of another shop must not start. "" when they agree (or there is
 // nothing to agree on), else the message naming both.

@@ -176,10 +176,12 @@ int f_getright(const rt::Value& ls_right)
     // No login yet: nobody to hold a right.
     if (gs_userid.isEmpty())
         return 0;
+    // A chain's logins are its shops' own: a shop's rights grant nothing in another.
+    const brix::ShopScope shop = brix::shopScope();
     QList<rt::Value> row;
     if (rt::sqlca().selectInto(
-            QStringLiteral("SELECT Count(*) FROM T_Sys_User_Right WHERE LoginID = ? AND RightID = ?"),
-            {rt::Value(gs_userid), ls_right}, row)
+            QStringLiteral("SELECT Count(*) FROM T_Sys_User_Right WHERE LoginID = ? AND RightID = ?") + shop.andCond(),
+            shop.bound({rt::Value(gs_userid), ls_right}), row)
             != 0
         || row.isEmpty() || row.first().isNull())
         return 0;

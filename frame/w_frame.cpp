@@ -2,6 +2,7 @@
 
 #include "client/f_lang.h"
 #include "client/globals.h"
+#include "client/startup.h"
 #include "common/options.h"
 #include "frame/frame_register.h"
 #include "runtime/app/classregistry.h"
@@ -49,8 +50,10 @@ FrameLayout frameLayout(int W, int H)
     return l;
 }
 
-rt::WindowRef openByName(const QString& className, bool say)
+rt::WindowRef openByName(const QString& name, bool say)
 {
+    // The desk's till entry names the first edition's till.
+    const QString className = name == QLatin1String("w_pos") ? startup::tillWindowClass() : name;
     const rt::ClassEntry* entry = rt::ClassRegistry::global().findClass(className);
     if (!entry || entry->kind != rt::ClassKind::Window) {
         if (say)

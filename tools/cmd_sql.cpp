@@ -409,6 +409,23 @@ bool layTillSettings(const QString& folder, const QString& dbDir, bool demo, boo
     return false;
 }
 
+// The chain demo's held sale of the networked till, in its folder of the
+// program folder; files already there stay.
+bool layHeldSales(const QString& folder, const QString& dbDir, QString* error)
+{
+    const QDir from(QDir(dbDir).filePath(QStringLiteral("chain/demo/BillFilePos")));
+    const QDir to(QDir(folder).absoluteFilePath(QStringLiteral("BillFilePos")));
+    for (const QString& name : from.entryList({QStringLiteral("*.txt")}, QDir::Files, QDir::Name)) {
+        if (QFileInfo::exists(to.filePath(name)))
+            continue;
+        if (!QDir().mkpath(to.path()) || !QFile::copy(from.filePath(name), to.filePath(name))) {
+            *error = QStringLiteral("cannot write %1").arg(QDir::cleanPath(to.filePath(name)));
+            return false;
+        }
+    }
+    return true;
+}
+
 int cmdNewDb(const QStringList& args)
 {
     QString folder, server, copyFrom, shop, source = defaultSource();
@@ -476,7 +493,7 @@ int cmdNewDb(const QStringList& args)
         tarvo::dw::err(error);
         return 1;
     }
-    if (!layTillSettings(folder, dbDir, demo, chain, &error)) {
+    if (!layTillSettings(folder, dbDir, demo, chain, &error) || (demo && chain && !layHeldSales(folder, dbDir, &error))) {
         tarvo::dw::err(error);
         return 1;
     }

@@ -5,6 +5,7 @@
 #include "business/documents/document_editor.h"
 #include "business/masterdata/w_wlz_cust_select.h"
 #include "business/stock/recalcset.h"
+#include "business/till/till_records.h"
 #include "client/f_lang.h"
 #include "client/globals.h"
 #include "common/options.h"
@@ -142,9 +143,13 @@ void w_bill_pay::open()
     bizcore::accounts::fillEntryLists(*dw_dict, QStringLiteral("支付方式"), *ddlb_paytype, *dw_ywy, *ddlb_ywy);
 
     // Callers of the networked edition hand "key,amount": the key is what
-    // stands before the comma.
+    // stands before the comma. The till hands (code, name) apart, so that a
+    // code may hold a comma.
     const Value parm = rt::message().stringParm;
-    is_custid = parm.isNull() ? QString() : parm.toString().section(u',', 0, 0);
+    if (const st_parm* member = rt::message().object<st_parm>())
+        is_custid = member->value01;
+    else
+        is_custid = parm.isNull() ? QString() : parm.toString().section(u',', 0, 0);
     const ReceiptAnswerOnly* ask = rt::message().object<ReceiptAnswerOnly>();
     m_answerOnly = ask != nullptr;
     if (ask)

@@ -25,6 +25,7 @@ void registerMasterdata(rt::Registrar& r)
     r.window<w_product>(QStringLiteral("w_product"));
     r.window<w_product_edit>(QStringLiteral("w_product_edit"));
     r.window<w_product_find>(QStringLiteral("w_product_find"));
+    r.window<w_product_find_kc>(QStringLiteral("w_product_find_kc"));
     r.window<w_prodtype_select>(QStringLiteral("w_prodtype_select"));
 }
 

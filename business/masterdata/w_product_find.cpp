@@ -44,7 +44,8 @@ rt::StaticText* label(QWidget* parent, const char* name, const QString& text, in
 
 } // namespace
 
-w_product_find::w_product_find()
+w_product_find::w_product_find(bool storeStock)
+    : m_storeStock(storeStock)
 {
     setTitle(QStringLiteral("产品查找"));
     setFixedSizeUnits(4576, 1868);
@@ -234,14 +235,16 @@ void w_product_find::loadLines(const QString& store)
     // line then takes the stock row's batch, prices, quantity and store.
     auto col = [](rt::DataStore& ds, const char* name) { return ds.columnNumber(QString::fromLatin1(name)); };
     const int oInPrice = col(out, "InPrice"), oPrice = col(out, "Price"), oPh = col(out, "Ph"),
-              oAmount = col(out, "Amount"), oCk = col(out, "Ck");
+              oAmount = col(out, "Amount"), oCk = col(out, "Ck"), oYs = col(out, "Ys"), oSize = col(out, "Size");
     const int cProduct = col(cp, "ProductID");
     const int kInPrice = col(kc, "InPrice"), kPrice = col(kc, "Price"), kPh = col(kc, "Ph"),
-              kAmount = col(kc, "Amount"), kCk = col(kc, "Ck");
+              kAmount = col(kc, "Amount"), kCk = col(kc, "Ck"), kYs = col(kc, "Ys"), kSize = col(kc, "Size");
     const rt::Value zero{0};
     for (int p = 1; p <= cp.rowCount(); ++p) {
         const auto it = stock.constFind(keyOf(cp.getItemString(p, cProduct)));
         if (it == stock.constEnd()) {
+            if (m_storeStock)
+                continue;
             cp.rowsCopy(p, p, rt::Buffer::Primary, out, 0, rt::Buffer::Primary);
             out.setItem(out.rowCount(), oAmount, zero);
             continue;
@@ -254,6 +257,11 @@ void w_product_find::loadLines(const QString& store)
             out.setItem(row, oPh, rt::Value(bizcore::blankTrim(kc.getItemString(k, kPh))));
             out.setItem(row, oAmount, kc.getItem(k, kAmount));
             out.setItem(row, oCk, kc.getItem(k, kCk));
+            // The stock row's own variant: a product row's colour is only its default.
+            if (m_storeStock) {
+                out.setItem(row, oYs, rt::Value(kc.getItemString(k, kYs)));
+                out.setItem(row, oSize, rt::Value(kc.getItemString(k, kSize)));
+            }
         }
     }
     out.shareData(dw_product->dataStore());
@@ -332,7 +340,13 @@ void w_product_find::choose(const QList<int>& rows)
         ProductPick pick{dw_product->getItemString(r, QStringLiteral("ProductID")),
                          dw_product->getItemString(r, QStringLiteral("Ph")),
                          dw_product->getItemString(r, QStringLiteral("Ck"))};
-        pairs << pick.productId + u'^' + pick.ph;
+        QString item = pick.productId + u'^' + pick.ph;
+        if (m_storeStock) {
+            pick.ys = dw_product->getItemString(r, QStringLiteral("Ys"));
+            pick.size = dw_product->getItemString(r, QStringLiteral("Size"));
+            item += u'^' + pick.ys + u'^' + pick.size;
+        }
+        pairs << item;
         m_result.picks << pick;
     }
     is_productid = pairs.join(u',');

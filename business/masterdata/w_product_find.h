@@ -21,11 +21,13 @@ class TreeView;
 } // namespace rt
 
 // One chosen line: the product, its batch and the store of its stock row
-// ("" for a product line).
+// ("" for a product line); over a store's stock also the row's colour and size.
 struct ProductPick {
     QString productId;
     QString ph;
     QString ck;
+    QString ys;
+    QString size;
 };
 
 // What the picker hands back in the message's object slot beside its text
@@ -42,7 +44,10 @@ struct ProductPickResult {
 class w_product_find : public rt::ResponseWindow {
     Q_OBJECT
 public:
-    w_product_find();
+    // storeStock: the lines are the stock rows of the store alone (no line
+    // for a product without one), each with its colour and size, and a
+    // choice answers "code^batch^colour^size,…".
+    explicit w_product_find(bool storeStock = false);
 
     void open() override;
     void close() override;
@@ -92,4 +97,13 @@ private:
 
     ProductPickResult m_result;
     std::unique_ptr<rt::DataStore> m_lines; // the rows dw_product shows
+    bool m_storeStock = false;
+};
+
+// The product query of the networked till and the repair desk: the picker
+// over the stock of the parameter's store.
+class w_product_find_kc : public w_product_find {
+    Q_OBJECT
+public:
+    w_product_find_kc() : w_product_find(true) {}
 };

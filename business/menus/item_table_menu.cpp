@@ -33,6 +33,8 @@ rt::MenuItem itemOf(const ItemTableMenu::Entry& e, bool olderForm, bool toolbarO
     i.printBig = e.printBig;
     i.visible = !toolbarOnly || e.menuBar;
     i.toolbarVisible = e.button;
+    i.toolbarOrder = e.order;
+    i.toolbarSpace = e.space;
     return i;
 }
 

@@ -39,6 +39,8 @@ public:
         bool button = true;              // false: no toolbar button by definition
         std::vector<Entry> items = {};   // a group's drop-down
         bool menuBar = false;            // on the menu bar as well, in the toolbar-only form
+        int order = 0;                   // the button's place across the menu (0: table order)
+        int space = 0;                   // > 0: a gap before the button
     };
 
     // What the owning window changes when it opens, in this order.

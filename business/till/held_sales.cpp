@@ -107,21 +107,29 @@ HeldSaleStore::Result HeldSaleStore::hold(rt::DataStore& lines, const QDateTime&
         res.error = QStringLiteral("%1: no free name").arg(m_folder);
         return res;
     }
+    res = write(path, lines);
+    if (res.ok)
+        lines.reset();
+    return res;
+}
+
+HeldSaleStore::Result HeldSaleStore::write(const QString& path, const rt::DataStore& lines)
+{
+    Result res;
+    res.path = path;
     QString text;
     for (int r = 1; r <= lines.rowCount(); ++r)
         text += formatRow(lines, r) + QStringLiteral("\r\n");
-    if (!rt::writeTextFile(path, text)) {
+    if (!QDir().mkpath(QFileInfo(path).absolutePath()) || !rt::writeTextFile(path, text)) {
         res.error = QStringLiteral("%1: cannot be written").arg(path);
         return res;
     }
     res.rows = lines.rowCount();
-    lines.reset();
     res.ok = true;
-    res.path = path;
     return res;
 }
 
-HeldSaleStore::Result HeldSaleStore::recall(const QString& path, rt::DataStore& lines)
+HeldSaleStore::Result HeldSaleStore::load(const QString& path, rt::DataStore& lines)
 {
     Result res;
     res.path = path;
@@ -153,14 +161,36 @@ HeldSaleStore::Result HeldSaleStore::recall(const QString& path, rt::DataStore& 
             return res;
         }
     }
+    lines.reset();
+    if (scratch.rowCount() > 0)
+        scratch.rowsCopy(1, scratch.rowCount(), rt::Buffer::Primary, lines, 1, rt::Buffer::Primary);
+    res.rows = lines.rowCount();
+    res.ok = true;
+    return res;
+}
+
+HeldSaleStore::Result HeldSaleStore::recall(const QString& path, rt::DataStore& lines)
+{
+    // Read into a copy first: the file goes before the sale on screen is replaced.
+    rt::DataStore scratch;
+    Result res;
+    res.path = path;
+    if (lines.dataObject().isEmpty() || scratch.setDataObject(lines.dataObject()) != 1) {
+        res.error = QStringLiteral("%1: the sale grid has no layout").arg(path);
+        return res;
+    }
+    res = load(path, scratch);
+    if (!res.ok)
+        return res;
     if (!QFile::remove(path)) {
+        res.ok = false;
         res.error = QStringLiteral("%1: cannot be deleted").arg(path);
         return res;
     }
     lines.reset();
-    scratch.rowsCopy(1, scratch.rowCount(), rt::Buffer::Primary, lines, 1, rt::Buffer::Primary);
+    if (scratch.rowCount() > 0)
+        scratch.rowsCopy(1, scratch.rowCount(), rt::Buffer::Primary, lines, 1, rt::Buffer::Primary);
     res.rows = lines.rowCount();
-    res.ok = true;
     return res;
 }
 

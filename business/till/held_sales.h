@@ -40,6 +40,13 @@ public:
     // file that cannot be read or parsed is kept and lines stay as they are.
     Result recall(const QString& path, rt::DataStore& lines);
 
+    // Replaces the rows of lines with those of a sale-line file, which
+    // stays; one that cannot be read or parsed leaves lines as they are.
+    static Result load(const QString& path, rt::DataStore& lines);
+    // Writes every row of lines to path (an empty file for none), replacing
+    // the file whole; the folder is made when missing.
+    static Result write(const QString& path, const rt::DataStore& lines);
+
     // The held files' full paths, by name.
     QStringList list() const;
 

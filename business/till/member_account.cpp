@@ -117,25 +117,9 @@ MemberAccount::Result recordAndCommit(rt::Transaction& t, const brix::ShopScope&
 // levels) go level by level.
 MemberAccount::Lookup MemberAccount::find(const QString& value, rt::Transaction& t, qint32 shopKey)
 {
+    // One level at a time, each on its own index: a single statement over
+    // the three columns reads every member of the shop.
     const brix::ShopScope shop = brix::shopScope(shopKey, t);
-    const QString sql = selectMember(shop)
-        + QStringLiteral("(CustID = ? OR Tel = ? OR CustName = ?) AND COALESCE(CustID, '') <> ''") + shop.andCond()
-        + QStringLiteral(" LIMIT 2");
-    QList<rt::Value> row;
-    const int rc = t.selectInto(sql, shop.bound({value, value, value}), row);
-    Lookup out;
-    if (rc == 0) {
-        out.found = Found::Yes;
-        out.member = memberOf(row);
-        return out;
-    }
-    if (rc == 100)
-        return out;
-    if (!(row.size() == 6 && t.sqlDBCode() == 0)) {
-        out.found = Found::Error;
-        out.error = t.sqlErrText();
-        return out;
-    }
     for (const char* column : {"CustID", "Tel", "CustName"}) {
         Lookup l = lookupBy(t, shop, QString::fromLatin1(column), value);
         if (l.found != Found::No)

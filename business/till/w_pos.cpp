@@ -104,10 +104,11 @@ w_pos::w_pos()
     setBackColor(QColor(0xF0, 0xF0, 0xF0));
 
     // The menu belongs to the till menu's own area; without it the till
-    // still works from its keys and labels.
-    if (rt::ClassRegistry::global().findClass(QStringLiteral("m_pos"))) {
-        menu =
-            qobject_cast<rt::Menu*>(rt::ClassRegistry::global().create(QStringLiteral("m_pos"), rt::ClassKind::Menu));
+    // still works from its keys and labels. The networked till's menu has
+    // the same name.
+    if (rt::ClassRegistry::global().findClass(QStringLiteral("bizcore::m_pos"))) {
+        menu = qobject_cast<rt::Menu*>(
+            rt::ClassRegistry::global().create(QStringLiteral("bizcore::m_pos"), rt::ClassKind::Menu));
         if (menu) {
             menu->setParent(this);
             menu->attach(this);
@@ -392,32 +393,9 @@ bool w_pos::eventFilter(QObject* watched, QEvent* event)
     return rt::MainWindow::eventFilter(watched, event);
 }
 
-void w_pos::indexProducts()
-{
-    m_products.clear();
-    m_productRow.clear();
-    const rt::DataStore& p = dw_product->dataStore();
-    const int pid = p.columnNumber(QStringLiteral("productid")), name = p.columnNumber(QStringLiteral("productname")),
-              spell = p.columnNumber(QStringLiteral("spell")), tm = p.columnNumber(QStringLiteral("tm"));
-    m_products.reserve(p.rowCount());
-    for (int r = 1; r <= p.rowCount(); ++r) {
-        m_products.append({p.getItemString(r, pid), p.getItemString(r, name), p.getItemString(r, spell).toLower(),
-                           p.getItemString(r, tm).toLower()});
-        m_productRow.insert(m_products.last().pid, r);
-    }
-}
+void w_pos::indexProducts() { m_index.indexProducts(dw_product->dataStore()); }
 
-QList<int> w_pos::searchProducts(const QString& t) const
-{
-    const QString lower = t.toLower();
-    QList<int> rows;
-    for (int i = 0; i < m_products.size(); ++i) {
-        const ProductKey& k = m_products[i];
-        if (k.pid == t || k.name.contains(t) || k.spell.contains(lower) || k.tm.startsWith(lower))
-            rows << i + 1;
-    }
-    return rows;
-}
+QList<int> w_pos::searchProducts(const QString& t) const { return m_index.search(t); }
 
 QList<w_pos::StockRow> w_pos::stockRows(const QString& store, const QString& productId)
 {

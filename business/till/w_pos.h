@@ -1,5 +1,6 @@
 #pragma once
 
+#include "business/till/scan_index.h"
 #include "runtime/core/decimal.h"
 #include "runtime/ui/window.h"
 
@@ -128,9 +129,5 @@ private:
     QList<QWidget*> m_controls;
     QHash<QWidget*, QRect> m_units;
     // The product list as the scan searches it, held once per opening.
-    struct ProductKey {
-        QString pid, name, spell, tm; // spell and tm in small letters
-    };
-    QList<ProductKey> m_products;
-    QHash<QString, int> m_productRow;
+    bizcore::ScanIndex m_index;
 };

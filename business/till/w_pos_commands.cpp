@@ -6,6 +6,7 @@
 #include "business/documents/zk.h"
 #include "business/masterdata/w_product_find.h"
 #include "business/till/held_sales.h"
+#include "business/till/stock_check.h"
 #include "business/till/till_records.h"
 #include "business/till/w_pos.h"
 #include "client/f_lang.h"
@@ -137,7 +138,7 @@ void w_pos::sle_tm_enter()
 
 void w_pos::addItem(const QString& pid, const QString& batch, const QString& store)
 {
-    const int row = m_productRow.value(pid);
+    const int row = m_index.productRow(pid);
     if (row < 1)
         return;
     auto prod = [&](const char* c) { return dw_product->getItem(row, QString::fromLatin1(c)); };
@@ -239,29 +240,10 @@ void w_pos::ue_js()
     // The stock test when option 47 asks for it: the lines of one product
     // and batch summed against the stock they were entered with.
     if (f_getcs(QStringLiteral("47")) == QStringLiteral("否")) {
-        struct Key {
-            QString name;
-            Value kc;
-            Decimal quantity;
-        };
-        QList<std::pair<QString, Key>> keys;
-        for (int r = 1; r <= dw_pos->rowCount(); ++r) {
-            const QString k = dw_pos->getItemString(r, QStringLiteral("productid")) + QChar(0)
-                + dw_pos->getItemString(r, QStringLiteral("ph"));
-            auto it = std::find_if(keys.begin(), keys.end(), [&](const auto& e) { return e.first == k; });
-            if (it == keys.end()) {
-                keys.append({k,
-                             {dw_pos->getItemString(r, QStringLiteral("productname")).trimmed(),
-                              dw_pos->getItem(r, QStringLiteral("kc")), Decimal(0)}});
-                it = keys.end() - 1;
-            }
-            it->second.quantity += dec(dw_pos->getItem(r, QStringLiteral("amount")));
-        }
-        for (const auto& [k, key] : keys) {
-            if (!key.kc.isNull() && key.quantity > key.kc.toDecimal()) {
-                showMessage(QStringLiteral("【") + key.name + QStringLiteral("】库存不足，请修改后再收款！"));
-                return;
-            }
+        if (const std::optional<QString> name =
+                bizcore::overStock(dw_pos->dataStore(), {QStringLiteral("productid"), QStringLiteral("ph")})) {
+            showMessage(QStringLiteral("【") + *name + QStringLiteral("】库存不足，请修改后再收款！"));
+            return;
         }
     }
     if (ddlb_ck->text().trimmed().isEmpty()) {

@@ -1,5 +1,6 @@
 #include "pos/cash/register_cash.h"
 #include "pos/registration.h"
+#include "pos/till/register_till.h"
 #include "runtime/app/classregistry.h"
 
 #include <vector>
@@ -26,6 +27,7 @@ void registerAll(rt::Registrar& r)
     registerCash(r);
     registerCheckout(r);
     registerRepair(r);
+    registerTill(r);
     for (RegisterFn fn : blocks())
         fn(r);
 }

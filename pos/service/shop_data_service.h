@@ -305,6 +305,23 @@ public:
     // of the row's product, specification, colour and size (an empty one
     // matching any), all stores and batches; no copies.
     bool labelProducts(rt::DataStore& list, QString* error = nullptr) const;
+
+    // --- the networked till (till_calls.cpp) ---
+    // Every stock row of the shop, in the columns of dw_store.
+    Rows shopStock() const;
+    // The template rows of a layout name (ReportDw), geometry and layout text.
+    Rows templateByName(const QString& reportDw) const;
+    // Stock rows of a store (compared trimmed) whose batch ends with the
+    // code as typed: Pid, Ph, Ys, Size.
+    Rows serialStock(const QString& store, const QString& code) const;
+    // A new line's stock row: Amount, InPrice, Price of the store (trimmed),
+    // product, colour and size, and of the batch unless it is empty.
+    Rows lineStock(const QString& store, const QString& productId, const QString& colour, const QString& size,
+                   const QString& batch) const;
+    // A sold line by its key (T_BillDetail.IID), for a return.
+    Rows soldLine(qint64 iid) const;
+    // A member's card balance.
+    Rows cardBalance(const QString& card) const;
 };
 
 // Replaces grid's rows with the answer's, each column into the grid's

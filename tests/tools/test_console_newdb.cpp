@@ -64,6 +64,18 @@ private slots:
         QCOMPARE(readFile(folder + "/PosSet.txt"), demo);
     }
 
+    // The chain demo's till starts with a held sale to recall.
+    void theChainDemoFolderGetsTheHeldSale()
+    {
+        QTemporaryDir dir;
+        const QString folder = dir.filePath("Chain");
+        QCOMPARE(run({"newdb", folder, "--chain", "--demo", "--source", TARVO_SOURCE_DIR}), 0);
+        const QString name = QStringLiteral("/BillFilePos/0301-153000.txt");
+        const QByteArray held = readFile(QString(TARVO_SOURCE_DIR) + "/db/chain/demo" + name);
+        QVERIFY(!held.isEmpty());
+        QCOMPARE(readFile(folder + name), held);
+    }
+
     void aFoldersOwnSettingsStay()
     {
         QTemporaryDir dir;

@@ -1,4 +1,5 @@
 #include "business/accounts/w_bill_pay.h"
+#include "business/till/till_records.h"
 #include "business/masterdata/w_wlz_cust_select.h"
 #include "runtime/app/message.h"
 #include "runtime/ui/controls.h"
@@ -52,6 +53,30 @@ class TestWBillPay : public QObject {
 private Q_SLOTS:
     void initTestCase() { QVERIFY(mdtest::loadLibraries()); }
     void cleanup() { clienttest::resetSession(nullptr); }
+
+    // The till hands the member's code and name apart: a comma in the code
+    // stays part of it.
+    void theTillsCodeAndName()
+    {
+        acctest::Fixture fx;
+        QVERIFY(fx.ok);
+        QVERIFY(rt::sqlca().execute(QStringLiteral("INSERT INTO T_Customer (IID, CustID, CustName) VALUES (9, 'C,02', "
+                                                   "'合记')"))
+                != -1);
+        QCOMPARE(rt::sqlca().commit(), 0);
+        QString name;
+        clienttest::whenModal([&] {
+            if (auto* w = clienttest::openWindow<w_bill_pay>("w_bill_pay")) {
+                name = w->st_supp->text();
+                rt::close(w);
+            }
+        });
+        st_parm member;
+        member.value01 = QStringLiteral("C,02");
+        member.value02 = QStringLiteral("合记");
+        rt::openWithObject(QStringLiteral("w_bill_pay"), std::any(member));
+        QCOMPARE(name, QStringLiteral("合记"));
+    }
 
     void opening()
     {

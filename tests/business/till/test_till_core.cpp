@@ -137,6 +137,12 @@ private slots:
             << true << L{"2", "1.2", "0", "3", "0", "", "4", ""} << L{"2.4", "0", "-2.4", "0", "-6"};
         QTest::newRow("networked: prices worked at cents")
             << true << L{"1", "1.234", "2.345", "", "0", "", "0", ""} << L{"1.23", "2.35", "1.12", "0", "0"};
+        QTest::newRow("networked: return") << true << L{"-3", "1.2", "2.5", "", "1", "2", "3", "0.1"}
+                                           << L{"-3.6", "-7.5", "-3.9", "-15", "-0.39"};
+        QTest::newRow("networked: empty price") << true << L{"3", "1.2", "", "", "1", "2", "3", "0.1"}
+                                                << L{"3.6", "~", "~", "~", "~"};
+        QTest::newRow("networked: quantity worked at 2 places")
+            << true << L{"1.005", "1", "2", "", "2", "1", "2", "1"} << L{"1.01", "2.02", "1.01", "1", "1.01"};
     }
     void lineComputation()
     {

@@ -1,0 +1,83 @@
+// The shop data calls of the networked till.
+
+#include "client/globals.h"
+#include "common/shop_scope.h"
+#include "pos/service/shop_data_service.h"
+
+using rt::Value;
+
+namespace pos {
+
+namespace {
+
+// A missing colour, size or batch is the empty text.
+const Value kNone{QStringLiteral("")};
+
+// A read within the shop: the shop's condition stands where %1 is.
+Rows shopRead(const QString& sql, QList<Value> params)
+{
+    const brix::ShopScope shop = brix::shopScope();
+    shop.bind(params);
+    Rows r;
+    r.ok = rt::sqlca().select(sql.arg(shop.andCond()), params, r.rows) == 0;
+    if (!r.ok) {
+        r.error = rt::sqlca().sqlErrText();
+        r.rows.clear();
+    }
+    return r;
+}
+
+} // namespace
+
+Rows ShopDataService::shopStock() const
+{
+    return shopRead(QStringLiteral("SELECT IID, Ck, PID, PName, Spell, GG, Ys, Size, Unit, ProductType, "
+                                   "COALESCE(Ph, ?) AS Ph, InPrice, Price, PrePrice, Amount, 0 AS Dd_Amount, "
+                                   "0 AS MinNum, 0 AS MaxNum FROM T_Store WHERE Ck IS NOT NULL AND ProductType IS "
+                                   "NOT NULL AND PID IS NOT NULL%1 ORDER BY IID"),
+                    {kNone});
+}
+
+Rows ShopDataService::templateByName(const QString& reportDw) const
+{
+    return shopRead(QStringLiteral("SELECT IID, ReportDw, BillWidth, BillHeight, BillTop, BillLeft, Ori, Row, "
+                                   "MoveTop, MoveLeft, DwSyntax FROM T_Bill_Style WHERE ReportDw = ?%1 ORDER BY IID"),
+                    {reportDw});
+}
+
+Rows ShopDataService::serialStock(const QString& store, const QString& code) const
+{
+    return shopRead(QStringLiteral("SELECT PID, Ph, Ys, Size FROM T_Store WHERE Ck = ? AND Ph LIKE ?%1 ORDER BY IID"),
+                    {store.trimmed(), QStringLiteral("%") + code});
+}
+
+Rows ShopDataService::lineStock(const QString& store, const QString& productId, const QString& colour,
+                                const QString& size, const QString& batch) const
+{
+    QList<Value> params{store.trimmed(), productId, kNone, colour, kNone, size};
+    QString ph;
+    if (!batch.isEmpty()) {
+        ph = QStringLiteral(" AND COALESCE(Ph, ?) = ?");
+        params << kNone << batch;
+    }
+    return shopRead(QStringLiteral("SELECT Amount, InPrice, Price FROM T_Store WHERE Ck = ? AND PID = ? AND "
+                                   "COALESCE(Ys, ?) = ? AND COALESCE(Size, ?) = ?")
+                        + ph + QStringLiteral("%1 ORDER BY IID"),
+                    params);
+}
+
+Rows ShopDataService::soldLine(qint64 iid) const
+{
+    return shopRead(QStringLiteral("SELECT IID, Ck, ProductID, ProductName, ProductType, TypeCode, GG, Unit, Ph, Ys, "
+                                   "Size, InPrice, StorePrice, Price, Zk, ZkMoney, Amount, BillMoney, BillNO, NDate "
+                                   "FROM T_BillDetail WHERE IID = ?%1"),
+                    {iid});
+}
+
+Rows ShopDataService::cardBalance(const QString& card) const
+{
+    return shopRead(QStringLiteral("SELECT COALESCE(CardMoney, 0) AS CardMoney FROM T_Customer WHERE CustID = ?%1"),
+                    {card});
+}
+
+} // namespace pos

@@ -1,0 +1,77 @@
+#include "pos/till/receipt_template.h"
+
+#include "pos/till/till_grid.h"
+
+#include "client/globals.h"
+#include "runtime/core/units.h"
+#include "runtime/dw/textrewrite.h"
+
+QString gv_modelname;
+QString gv_possize;
+qint64 gi_posrow = 0;
+
+namespace pos {
+
+namespace {
+
+double number(const rt::Value& v)
+{
+    if (v.isNull())
+        return 0;
+    if (v.isNumber())
+        return v.toDecimal().toDouble();
+    bool ok = false;
+    const double d = v.toString().trimmed().toDouble(&ok);
+    return ok ? d : 0;
+}
+
+} // namespace
+
+QString ReceiptTemplate::pageSizeText(const rt::Value& width, const rt::Value& height, const rt::Value& top,
+                                      const rt::Value& left, const rt::Value& ori, const rt::Value& moveTop,
+                                      const rt::Value& moveLeft)
+{
+    const double w = number(width), h = number(height);
+    if (!(w > 0 && h > 0))
+        return {};
+    auto units = [](const rt::Value& cm, rt::Axis axis) { return QString::number(rt::cmToUnits(number(cm), axis)); };
+    return QStringList{QString::number(qRound64(w * 10)),
+                       QString::number(qRound64(h * 10)),
+                       units(top, rt::Axis::Y),
+                       units(left, rt::Axis::X),
+                       textOf(ori).trimmed(),
+                       units(moveTop, rt::Axis::Y),
+                       units(moveLeft, rt::Axis::X)}
+        .join(u'*');
+}
+
+QString ReceiptTemplate::layoutText(const QString& stored)
+{
+    QString t = stored;
+    t.replace(QStringLiteral("''"), QStringLiteral("'"));
+    return rt::moveForeTaggedToForeground(t);
+}
+
+ReceiptTemplate ReceiptTemplate::fromRow(const Rows& a)
+{
+    ReceiptTemplate t;
+    auto v = [&](const char* c) { return a.first(QString::fromLatin1(c)); };
+    t.iid = v("IID").isNull() ? 0 : v("IID").toDecimal().toInt64();
+    t.modelName = textOf(v("ReportDw"));
+    t.pageSize = pageSizeText(v("BillWidth"), v("BillHeight"), v("BillTop"), v("BillLeft"), v("Ori"), v("MoveTop"),
+                              v("MoveLeft"));
+    t.rows = qint64(number(v("Row")));
+    t.syntax = layoutText(textOf(v("DwSyntax")));
+    return t;
+}
+
+void ReceiptTemplate::publish() const
+{
+    gv_styleid = int(iid);
+    gv_modelname = modelName;
+    gv_possize = pageSize;
+    gi_posrow = rows;
+    gv_possyntax = syntax;
+}
+
+} // namespace pos

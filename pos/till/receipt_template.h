@@ -1,0 +1,37 @@
+#pragma once
+
+#include "pos/service/shop_data_service.h"
+
+#include <QString>
+
+// The networked till's receipt template, published at its opening for the
+// receipt printing: the template's key is gv_styleid (the one current
+// template value), its layout name, page geometry
+// "width*height*top*left*orientation*topshift*leftshift" ("" without a page
+// size), rows per page and layout text.
+extern QString gv_modelname;
+extern QString gv_possize;
+extern qint64 gi_posrow;
+
+namespace pos {
+
+struct ReceiptTemplate {
+    qint64 iid = 0;
+    QString modelName, pageSize, syntax;
+    qint64 rows = 0;
+
+    // From the template row (IID, ReportDw, BillWidth, … DwSyntax); an
+    // absent row gives empty values.
+    static ReceiptTemplate fromRow(const Rows& answer);
+    // Width and height in millimetres, margins and shifts in layout units.
+    static QString pageSizeText(const rt::Value& width, const rt::Value& height, const rt::Value& top,
+                                const rt::Value& left, const rt::Value& ori, const rt::Value& moveTop,
+                                const rt::Value& moveLeft);
+    // The stored layout text as the printing takes it: doubled quotes made
+    // single, objects tagged "fore" moved to the foreground band.
+    static QString layoutText(const QString& stored);
+
+    void publish() const;
+};
+
+} // namespace pos

@@ -1,0 +1,47 @@
+#include "pos/till/till_grid.h"
+
+#include "pos/service/shop_data_service.h"
+#include "runtime/dw/datastore.h"
+
+namespace pos {
+
+void fillByName(rt::DataStore& grid, const Rows& answer)
+{
+    QList<std::pair<int, int>> at; // answer column -> grid column
+    for (int c = 1; c <= answer.rows.columnCount(); ++c)
+        if (const int to = grid.columnNumber(answer.rows.columnNames().at(c - 1)); to > 0)
+            at.append({c, to});
+    for (int r = 1; r <= answer.count(); ++r) {
+        const int row = grid.insertRow(0);
+        for (const auto& [from, to] : at)
+            grid.setItem(row, to, answer.rows.value(r, from));
+    }
+    grid.resetUpdate();
+}
+
+void fillByName(rt::DataStore& grid, const rt::DataStore& from)
+{
+    QList<std::pair<int, int>> at;
+    for (int c = 1; c <= from.columnCount(); ++c)
+        if (const int to = grid.columnNumber(from.columnName(c)); to > 0)
+            at.append({c, to});
+    for (int r = 1; r <= from.rowCount(); ++r) {
+        const int row = grid.insertRow(0);
+        for (const auto& [f, to] : at)
+            grid.setItem(row, to, from.getItem(r, f));
+    }
+    grid.resetUpdate();
+}
+
+rt::Decimal decimalOf(const rt::Value& v)
+{
+    if (v.isNull())
+        return rt::Decimal(0);
+    if (v.isNumber())
+        return v.toDecimal();
+    return rt::Decimal::parse(v.toString().trimmed()).value_or(rt::Decimal(0));
+}
+
+QString textOf(const rt::Value& v) { return v.isNull() ? QString() : v.toString(); }
+
+} // namespace pos

@@ -1,0 +1,494 @@
+// The networked till window: its controls, opening, totals, key map,
+// resizing and close. Scanning and the member card are in
+// w_bill_pos_scan.cpp, the commands in w_bill_pos_commands.cpp.
+
+#include "pos/till/w_bill_pos.h"
+
+#include "business/till/held_sales.h"
+#include "business/till/till_line.h"
+#include "business/till/till_paths.h"
+#include "business/till/till_settings.h"
+#include "client/globals.h"
+#include "pos/service/shop_data_service.h"
+#include "pos/service/shop_session.h"
+#include "pos/till/m_pos.h"
+#include "pos/till/receipt_template.h"
+#include "pos/till/till_grid.h"
+#include "runtime/app/classregistry.h"
+#include "common/open_by_name.h"
+#include "runtime/app/dialogs.h"
+#include "runtime/app/message.h"
+#include "runtime/core/colour.h"
+#include "runtime/core/profile.h"
+#include "runtime/dw/buffers.h"
+#include "runtime/dw/datastore.h"
+#include "runtime/dw/layouttext.h"
+#include "runtime/ui/controls.h"
+#include "runtime/ui/controls_lists.h"
+#include "runtime/ui/controltable.h"
+#include "runtime/ui/datawindow.h"
+#include "runtime/ui/keys.h"
+#include "runtime/ui/menu.h"
+#include "runtime/ui/stockpictures.h"
+
+#include <QFileInfo>
+#include <QKeyEvent>
+
+using rt::Decimal;
+using rt::Value;
+
+namespace pos {
+
+namespace {
+
+constexpr qint64 kWindow = 134217739;
+constexpr qint64 kWindowText = 33554432;
+constexpr qint64 kEditBack = 1073741824;
+constexpr qint64 kBlack = 0, kWhite = 16777215, kRed = 255, kBlue = 16711680, kNavy = 8388608;
+constexpr int kWindowWidth = 5527, kWindowHeight = 2712;
+
+} // namespace
+
+w_bill_pos::w_bill_pos()
+{
+    setTitle(QStringLiteral("POS收银管理"));
+    resizeUnits(kWindowWidth, kWindowHeight);
+    setCentered(true);
+    setWindowIcon(rt::stockPicture(QStringLiteral("AppIcon!")));
+    setBackColor(rt::colorFromCode(kWindow));
+
+    // The till's menu is its library's; without it the till still works
+    // from its keys and labels.
+    if (rt::ClassRegistry::global().findClass(QStringLiteral("pos::m_pos"))) {
+        menu = qobject_cast<rt::Menu*>(
+            rt::ClassRegistry::global().create(QStringLiteral("pos::m_pos"), rt::ClassKind::Menu));
+        if (menu) {
+            menu->setParent(this);
+            if (auto* table = qobject_cast<bizcore::ItemTableMenu*>(menu))
+                table->attachTo(this);
+            else
+                menu->attach(this);
+        }
+    }
+
+    using namespace rt::ctl;
+    constexpr unsigned B = 0;
+    // Creation order: later rows lie over earlier ones until the raise below.
+    static const rt::ControlRow rows[] = {
+        {Plain, "mdi_1", "", 0, 0, 0, 0, 0, NoFocus},
+        {Text, "st_14", "新手不会请点这", 2875, 232, 891, 88, 0, AlignCenter | NoFocus, 16, "黑体", 700, kRed, kWindow},
+        {Picture, "p_1", "image/zsjt.png", 3762, 184, 201, 116, 0, NoFocus},
+        {Edit, "sle_address", "", 1925, 2368, 1801, 100, 370, B, 12, nullptr, 400, kWindowText, kEditBack},
+        {Text, "st_13", "地址：", 1714, 2380, 270, 80, 0, NoFocus, 12, nullptr, 700, kBlack, kWindow},
+        {Edit, "sle_rem", "", 4018, 2368, 1367, 100, 360, B, 12, nullptr, 400, kWindowText, kEditBack},
+        {Text, "st_rem", "备注：", 3817, 2380, 270, 80, 0, NoFocus, 12, nullptr, 700, kBlack, kWindow},
+        {Edit, "sle_tel", "", 1074, 2368, 585, 100, 350, B, 12, nullptr, 400, kWindowText, kEditBack},
+        {Text, "st_12", "电话：", 873, 2380, 251, 80, 0, NoFocus, 12, nullptr, 700, kBlack, kWindow},
+        {Edit, "sle_name", "", 2789, 2252, 494, 100, 350, B, 12, nullptr, 400, kWindowText, kEditBack},
+        {Grid, "dw_th", "dw_pos_th", 4567, 16, 334, 132, 0, Hidden | NoFocus},
+        {Text, "st_1", "生日：", 50, 2380, 251, 80, 0, NoFocus, 12, nullptr, 700, kBlack, kWindow},
+        {Text, "st_jf", "0", 4992, 2272, 389, 80, 0, NoFocus, 12, nullptr, 700, kBlue, kWindow},
+        {Text, "st_ye", "0", 4425, 2272, 352, 80, 0, NoFocus, 12, nullptr, 700, kBlue, kWindow},
+        {Text, "st_jb", "", 3497, 2268, 302, 84, 0, NoFocus, 12, nullptr, 700, kBlue, kWindow},
+        {Grid, "dw_cust", "dw_cust_pos", 4946, 16, 251, 132, 0, Hidden | NoFocus},
+        {Text, "st_card", "", 1920, 2268, 626, 84, 0, NoFocus, 12, nullptr, 700, kBlue, kWindow},
+        {Text, "st_zk", "0", 4009, 2272, 206, 80, 0, NoFocus, 12, nullptr, 700, kBlue, kWindow},
+        {Grid, "dw_size", "dw_product_size", 2519, 16, 389, 132, 0, Hidden | NoFocus},
+        {Text, "st_11", "查询商品", 1335, 2048, 329, 80, 0, LinkLook | NoFocus, 12, nullptr, 700, kBlack, kWindow},
+        {Edit, "sle_tm", "", 562, 2032, 731, 104, 350, B, 12, nullptr, 700, kWindowText, kWhite},
+        {Text, "st_10", "扫条形码(F2)", 50, 2044, 585, 80, 0, NoFocus, 12, nullptr, 700, kBlack, kWindow},
+        {Text, "st_9", "积分：", 4791, 2272, 270, 80, 0, NoFocus, 12, nullptr, 700, kBlack, kWindow},
+        {Text, "st_8", "余额：", 4224, 2272, 270, 80, 0, NoFocus, 12, nullptr, 700, kBlack, kWindow},
+        {Text, "st_7", "折扣：", 3817, 2272, 270, 80, 0, NoFocus, 12, nullptr, 700, kBlack, kWindow},
+        {Text, "st_6", "级别：", 3296, 2272, 270, 80, 0, NoFocus, 12, nullptr, 700, kBlack, kWindow},
+        {Text, "st_5", "姓名：", 2592, 2272, 233, 80, 0, NoFocus, 12, nullptr, 700, kBlack, kWindow},
+        {Text, "st_4", "卡号：", 1714, 2272, 270, 80, 0, NoFocus, 12, nullptr, 700, kBlack, kWindow},
+        {Text, "st_3", "查询会员", 1335, 2272, 329, 80, 0, LinkLook | NoFocus, 12, nullptr, 700, kBlack, kWindow},
+        {Edit, "sle_card", "", 562, 2256, 731, 104, 350, B, 12, nullptr, 700, kWindowText, kWhite},
+        {Text, "st_2", "刷会员卡(F3)", 46, 2272, 585, 80, 0, NoFocus, 12, nullptr, 700, kBlack, kWindow},
+        {Text, "st_jz", "结账（F5）", 4174, 2036, 626, 112, 0, LinkLook | AlignRight | NoFocus, 18, nullptr, 700, kNavy,
+         kWindow},
+        {Text, "st_bcjf", "0", 1979, 1800, 325, 80, 0, NoFocus, 12, nullptr, 700, kBlue, kWhite},
+        {Text, "st_bcjf_t", "本次积分", 1522, 1800, 448, 80, 0, AlignCenter | NoFocus, 12, nullptr, 700, kBlack, kWhite},
+        {Text, "st_zje", "0", 3497, 2032, 622, 100, 0, NoFocus, 18, nullptr, 700, kBlue, kWindow},
+        {Text, "st_zhje_t", "总金额：", 3035, 2032, 485, 100, 0, AlignCenter | NoFocus, 18, nullptr, 700, kNavy, kWindow},
+        {Text, "st_zqje", "0", 1083, 1800, 448, 80, 0, NoFocus, 12, nullptr, 700, kBlue, kWhite},
+        {Text, "st_zqje_t", "折前金额", 635, 1800, 416, 80, 0, AlignCenter | NoFocus, 12, nullptr, 700, kBlack, kWhite},
+        {Text, "st_sl", "0", 462, 1800, 238, 80, 0, NoFocus, 12, nullptr, 700, kBlue, kWhite},
+        {Text, "st_sl_t", "合计数量", 46, 1800, 407, 80, 0, AlignCenter | NoFocus, 12, nullptr, 700, kBlack, kWhite},
+        {Grid, "dw_kc", "dw_store", 3241, 16, 352, 132, 0, Hidden | NoFocus},
+        {DropDown, "ddlb_ck", "", 393, 208, 590, 92, 80, B, 12, nullptr, 400, kBlack, kWhite},
+        {DropDown, "ddlb_ywy", "", 1422, 208, 590, 92, 0, ClickFocus, 12, nullptr, 400, kBlack, kWhite},
+        {Grid, "dw_print", "", 2949, 16, 238, 132, 0, Hidden | NoFocus},
+        {Grid, "dw_bill_m", "dw_bill", 3698, 16, 251, 132, 0, Hidden | NoFocus},
+        {Text, "salesmanname_t", "营业员", 1029, 216, 384, 96, 0, LinkLook | AlignCenter | NoFocus, 12, nullptr, 400,
+         kBlue, kWindow},
+        {Text, "ck_t", "仓库", 37, 216, 343, 96, 0, LinkLook | AlignRight | NoFocus, 12, nullptr, 400, kBlue, kWindow},
+        {Grid, "dw_det", "dw_bill_det_pos", 18, 336, 5403, 1632, 320},
+        {Grid, "dw_product", "dw_product_find", 4087, 16, 453, 132, 0, Hidden | NoFocus},
+        {Group, "gb_1", "", 18, 1964, 5403, 212, 0, NoFocus, 12, nullptr, 400, kWindowText, kWindow},
+        {Group, "gb_2", "", 18, 2188, 5403, 304, 0, NoFocus, 12, nullptr, 400, kWindowText, kWindow},
+        {Text, "st_birthday", "", 247, 2376, 622, 84, 0, NoFocus, 12, nullptr, 700, kBlue, kWindow},
+        {Line, "ln_1", "", 5, 158, 5088, 4, 0, NoFocus},
+    };
+    const rt::ControlSet set(this, client(), rows, {"宋体", 12});
+    set.bind("mdi_1", mdi_1)
+        .bind("st_14", st_14)
+        .bind("p_1", p_1)
+        .bind("sle_address", sle_address)
+        .bind("st_13", st_13)
+        .bind("sle_rem", sle_rem)
+        .bind("st_rem", st_rem)
+        .bind("sle_tel", sle_tel)
+        .bind("st_12", st_12)
+        .bind("sle_name", sle_name)
+        .bind("dw_th", dw_th)
+        .bind("st_1", st_1)
+        .bind("st_jf", st_jf)
+        .bind("st_ye", st_ye)
+        .bind("st_jb", st_jb)
+        .bind("dw_cust", dw_cust)
+        .bind("st_card", st_card)
+        .bind("st_zk", st_zk)
+        .bind("dw_size", dw_size)
+        .bind("st_11", st_11)
+        .bind("sle_tm", sle_tm)
+        .bind("st_10", st_10)
+        .bind("st_9", st_9)
+        .bind("st_8", st_8)
+        .bind("st_7", st_7)
+        .bind("st_6", st_6)
+        .bind("st_5", st_5)
+        .bind("st_4", st_4)
+        .bind("st_3", st_3)
+        .bind("sle_card", sle_card)
+        .bind("st_2", st_2)
+        .bind("st_jz", st_jz)
+        .bind("st_bcjf", st_bcjf)
+        .bind("st_bcjf_t", st_bcjf_t)
+        .bind("st_zje", st_zje)
+        .bind("st_zhje_t", st_zhje_t)
+        .bind("st_zqje", st_zqje)
+        .bind("st_zqje_t", st_zqje_t)
+        .bind("st_sl", st_sl)
+        .bind("st_sl_t", st_sl_t)
+        .bind("dw_kc", dw_kc)
+        .bind("ddlb_ck", ddlb_ck)
+        .bind("ddlb_ywy", ddlb_ywy)
+        .bind("dw_print", dw_print)
+        .bind("dw_bill_m", dw_bill_m)
+        .bind("salesmanname_t", salesmanname_t)
+        .bind("ck_t", ck_t)
+        .bind("dw_det", dw_det)
+        .bind("dw_product", dw_product)
+        .bind("gb_1", gb_1)
+        .bind("gb_2", gb_2)
+        .bind("st_birthday", st_birthday)
+        .bind("ln_1", ln_1);
+    m_controls = set.controls();
+    for (const rt::ControlRow& r : rows)
+        m_units.insert(set.control(r.name), QRect(r.x, r.y, r.width, r.height));
+    ln_1->setStyleSheet(QStringLiteral("color: rgb(166, 202, 240);"));
+    ddlb_ck->setSorted(false);
+    ddlb_ywy->setSorted(false);
+
+    // Frames behind what they frame; the totals row over the grid's bottom strip.
+    gb_1->lower();
+    gb_2->lower();
+    for (rt::StaticText* t : {st_sl_t, st_sl, st_zqje_t, st_zqje, st_bcjf_t, st_bcjf, st_birthday})
+        t->raise();
+    // The captions reach a little into the values beside them: the values
+    // are drawn over them.
+    for (QWidget* v : std::initializer_list<QWidget*>{sle_tm, sle_card, sle_name, sle_tel, sle_address, sle_rem, st_card,
+                                                      st_jb, st_zk, st_ye, st_jf, st_zje, ddlb_ck, ddlb_ywy})
+        v->raise();
+
+    st_jz->onClicked = [this] { ue_sk(); };
+    salesmanname_t->onClicked = [this] { salesmanname_t_clicked(); };
+    ck_t->onClicked = [this] { ck_t_clicked(); };
+    ddlb_ck->onSelectionChanged = [this](int) { ddlb_ck_changed(); };
+    st_11->onClicked = [this] { st_11_clicked(); };
+    st_3->onClicked = [this] { st_3_clicked(); };
+    dw_th->on(QStringLiteral("clicked"), [this](int, int, int row, const QString&) {
+        if (row <= 0)
+            return;
+        dw_th->setRow(row);
+        dw_th->selectRow(0, false);
+        dw_th->selectRow(row, true);
+    });
+    dw_det->on(QStringLiteral("itemchanged"), [this](int, const QString&, const QString&) { fu_js(); });
+
+    for (QWidget* w : std::initializer_list<QWidget*>{sle_tm, sle_card, sle_name, sle_tel, sle_rem, sle_address,
+                                                      ddlb_ck, ddlb_ywy, dw_det})
+        w->installEventFilter(this);
+}
+
+w_bill_pos::~w_bill_pos() = default;
+
+QString w_bill_pos::linesFilePath() { return bizcore::tillPath(QStringLiteral("poslist.txt")); }
+
+QString w_bill_pos::heldFolder() { return bizcore::tillPath(QStringLiteral("BillFilePos")); }
+
+QRect w_bill_pos::unitsOf(QWidget* control) const { return m_units.value(control); }
+
+void w_bill_pos::showMessage(const QString& text)
+{
+    rt::messageBox(gs_msgtitle, text, rt::Icon::Information, rt::Buttons::Ok);
+}
+
+// ---------------------------------------------------------------- opening
+
+void w_bill_pos::applyCaptions()
+{
+    if (gv_lang == QLatin1String("2")) {
+        const QList<std::pair<rt::StaticText*, const char*>> traditional{
+            {salesmanname_t, "營業員："}, {st_sl_t, "數量合計："}, {st_zqje_t, "折前金額："}, {st_bcjf_t, "本次積分："},
+            {st_10, "掃描條碼(F2)"},      {st_zhje_t, "總金額："},  {st_jz, "結賬(F5)"},       {st_2, "刷會員卡(F3)"},
+            {st_3, "查詢會員"},           {st_4, "卡號："},         {st_5, "姓名："},          {st_6, "級別："},
+            {st_7, "折扣："},             {st_8, "余額："},         {st_9, "積分："},          {st_1, "生日："}};
+        for (const auto& [label, text] : traditional)
+            label->setText(QString::fromUtf8(text));
+    }
+    ck_t->setText(gv_ckname);
+
+    rt::DataStore& d = dw_det->dataStore();
+    if (gv_showph == 1) {
+        d.modify(QStringLiteral("ph_t.Text=%1").arg(rt::quoteLiteral(gv_phname)));
+        d.modify(QStringLiteral("ph.Visible=1"));
+    } else {
+        d.modify(QStringLiteral("ph.Visible=0"));
+    }
+    if (gv_showsize == 1) {
+        d.modify(QStringLiteral("size_t.Text=%1").arg(rt::quoteLiteral(gv_sizename)));
+        d.modify(QStringLiteral("ys.Visible=1"));
+        d.modify(QStringLiteral("size.Visible=1"));
+    } else {
+        d.modify(QStringLiteral("ys.Visible=0"));
+        d.modify(QStringLiteral("size.Visible=0"));
+    }
+    d.modify(gv_showgg == 1 ? QStringLiteral("gg.Visible=1") : QStringLiteral("gg.Visible=0"));
+
+    const bool help = rt::profileString(bizcore::tillPath(QStringLiteral("System.ini")), QStringLiteral("User"),
+                                        QStringLiteral("ShowHelp"), QStringLiteral("1"))
+        == QLatin1String("1");
+    st_14->setVisible(help);
+    p_1->setVisible(help);
+}
+
+void w_bill_pos::open()
+{
+    gv_window = rt::WindowRef(this);
+    setTitle(QStringLiteral("POS收银管理（收银员：") + gs_username + QStringLiteral("）"));
+    gv_value1 = QStringLiteral("销售");
+    if (auto* m = qobject_cast<m_pos*>(menu))
+        m->applyTillChanges(gv_lang, gv_phname);
+    applyCaptions();
+    ue_open();
+    // Maximised when it shows, after its designed size is set: the size a
+    // restore returns to.
+    setWindowState(windowState() | Qt::WindowMaximized);
+    sle_tm->setFocus();
+}
+
+void w_bill_pos::activate() { gv_window = rt::WindowRef(this); }
+
+void w_bill_pos::refreshCaches()
+{
+    rt::DataStore& p = dw_product->dataStore();
+    p.setFilter(QString());
+    p.filter();
+    p.reset();
+    if (gds_product && gds_product->rowCount() > 0)
+        gds_product->rowsCopy(1, gds_product->rowCount(), rt::Buffer::Primary, p, 1, rt::Buffer::Primary);
+    m_index.indexProducts(p);
+    rt::DataStore& s = dw_size->dataStore();
+    s.reset();
+    if (gds_size)
+        fillByName(s, *gds_size);
+    m_index.indexSizes(s);
+}
+
+void w_bill_pos::ue_open()
+{
+    const ShopDataService service;
+    dw_kc->dataStore().reset();
+    fillByName(dw_kc->dataStore(), service.shopStock());
+    refreshCaches();
+    loadStores();
+    loadSalesmen(true);
+    restoreLines();
+    loadTemplate();
+    sle_tm->setFocus();
+}
+
+void w_bill_pos::loadStores()
+{
+    ddlb_ck->reset();
+    if (gds_dict) {
+        const ShopDataService service;
+        gds_dict->setFilter(QStringLiteral("dictname = %1 AND name <> %2")
+                                .arg(rt::quoteLiteral(QStringLiteral("仓库")), rt::quoteLiteral(QString())));
+        gds_dict->filter();
+        for (int r = 1; r <= gds_dict->rowCount(); ++r) {
+            const QString store = gds_dict->getItemString(r, QStringLiteral("name")).trimmed();
+            if (service.storeAllowed(store))
+                ddlb_ck->addItem(store);
+        }
+        gds_dict->setFilter(QString());
+        gds_dict->filter();
+    }
+    if (ddlb_ck->totalItems() > 0)
+        ddlb_ck->selectItem(1);
+}
+
+void w_bill_pos::loadSalesmen(bool preselect)
+{
+    const QString store = ddlb_ck->text().trimmed();
+    ddlb_ywy->reset();
+    ddlb_ywy->addItem(QString());
+    int shown = 1;
+    if (gds_ywy) {
+        for (int r = 1; r <= gds_ywy->rowCount(); ++r) {
+            const QString ck = gds_ywy->getItemString(r, QStringLiteral("ck")).trimmed();
+            if (ck != store && !ck.isEmpty())
+                continue;
+            const QString name = gds_ywy->getItemString(r, QStringLiteral("name"));
+            const int at = ddlb_ywy->addItem(name);
+            if (preselect && name.trimmed() == gs_username)
+                shown = at;
+        }
+    }
+    ddlb_ywy->selectItem(shown);
+}
+
+void w_bill_pos::restoreLines()
+{
+    dw_det->dataStore().reset();
+    const QString path = linesFilePath();
+    if (QFileInfo::exists(path)) {
+        const bizcore::HeldSaleStore::Result r = bizcore::HeldSaleStore::load(path, dw_det->dataStore());
+        if (!r.ok)
+            showMessage(QStringLiteral("上次未结的商品没有读入！") + r.error);
+    }
+    fu_js();
+}
+
+void w_bill_pos::loadTemplate()
+{
+    const QString name = bizcore::f_poskey(QStringLiteral("ModelName"));
+    if (name.isEmpty())
+        return;
+    ReceiptTemplate::fromRow(ShopDataService().templateByName(name)).publish();
+}
+
+void w_bill_pos::ue_refresh()
+{
+    ShopSession::refresh();
+    ue_open();
+}
+
+void w_bill_pos::ue_set()
+{
+    brix::openByNameOrSay(QStringLiteral("w_bill_set"), Value(QStringLiteral("OUT")), this);
+    ShopSession::loadColumns(QStringLiteral("1"), QStringLiteral("2"));
+}
+
+void w_bill_pos::ue_close() { rt::close(this); }
+
+void w_bill_pos::ue_addrow() { dw_det->dataStore().insertRow(0); }
+
+// ---------------------------------------------------------------- totals
+
+int w_bill_pos::fu_js()
+{
+    dw_det->acceptText();
+    rt::DataStore& d = dw_det->dataStore();
+    auto sum = [&](const char* name) {
+        const Value v = d.rowCount() > 0 ? d.getItem(1, QString::fromLatin1(name)) : Value();
+        return (v.isNull() ? Decimal(0) : v.toDecimal()).round(2).normalized().toString();
+    };
+    st_sl->setText(sum("s_amount"));
+    st_zqje->setText(sum("s_zqje"));
+    st_bcjf->setText(sum("s_jf"));
+    st_zje->setText(sum("s_zhje"));
+    return 1;
+}
+
+int w_bill_pos::fu_js_row(int row)
+{
+    dw_det->acceptText();
+    if (bizcore::TillLine::applyRow(dw_det->dataStore(), row, bizcore::TillLine::Edition::Networked))
+        dw_det->acceptText();
+    return fu_js();
+}
+
+// ---------------------------------------------------------------- keys, size, close
+
+bool w_bill_pos::runKey(int k)
+{
+    switch (k) {
+    case 113: sle_tm->setFocus(); return true;
+    case 114: sle_card->setFocus(); return true;
+    case 116: ue_sk(); return true;
+    default: return false;
+    }
+}
+
+void w_bill_pos::key(int k, int) { runKey(k); }
+
+bool w_bill_pos::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const int code = rt::virtualKeyCode(static_cast<QKeyEvent*>(event));
+        if (runKey(code))
+            return true;
+        if (code == 13) {
+            // Enter walks store, salesman, barcode; in the two entry fields it looks up.
+            if (watched == ddlb_ck) {
+                ddlb_ywy->setFocus();
+                return true;
+            }
+            if (watched == ddlb_ywy) {
+                sle_tm->setFocus();
+                return true;
+            }
+            if (watched == sle_tm) {
+                sle_tm_enter();
+                return true;
+            }
+            if (watched == sle_card) {
+                sle_card_enter();
+                return true;
+            }
+        }
+    }
+    return rt::MainWindow::eventFilter(watched, event);
+}
+
+void w_bill_pos::resize(int, int, int) { fitTo(widthUnits()); }
+
+void w_bill_pos::fitTo(int width)
+{
+    const int w = std::max(width - 80, 0);
+    for (QWidget* c : {static_cast<QWidget*>(dw_det), static_cast<QWidget*>(gb_1), static_cast<QWidget*>(gb_2)}) {
+        QRect r = m_units.value(c);
+        r.setWidth(w);
+        m_units.insert(c, r);
+        rt::setGeometryUnits(c, r.x(), r.y(), r.width(), r.height());
+    }
+    QRect l = m_units.value(ln_1);
+    l.setWidth(std::max(width - l.x(), 0));
+    m_units.insert(ln_1, l);
+    rt::setGeometryUnits(ln_1, l.x(), l.y(), l.width(), l.height());
+}
+
+void w_bill_pos::close()
+{
+    gv_value1.clear();
+    dw_det->acceptText();
+    const bizcore::HeldSaleStore::Result r = bizcore::HeldSaleStore::write(linesFilePath(), dw_det->dataStore());
+    if (!r.ok)
+        showMessage(QStringLiteral("未结的商品没有保存！") + r.error);
+}
+
+} // namespace pos

@@ -1,0 +1,154 @@
+#pragma once
+
+#include "business/till/scan_index.h"
+#include "runtime/core/decimal.h"
+#include "runtime/ui/window.h"
+
+#include <QList>
+#include <QString>
+
+namespace rt {
+class DataStore;
+class DataWindow;
+class DropDownListBox;
+class GroupBox;
+class Menu;
+class SingleLineEdit;
+class StaticText;
+} // namespace rt
+
+namespace pos {
+
+// A chain shop's till. The sale in progress is the line grid dw_det, the
+// member strip, the store and the salesman; every read and write goes
+// through the shop data service or the session's caches. The lines left on
+// screen when it closes come back at its next opening ("poslist.txt" of the
+// program folder); held sales lie in a folder of this till's own.
+class w_bill_pos : public rt::MainWindow {
+    Q_OBJECT
+    RT_USER_EVENTS(w_bill_pos, rt::MainWindow)
+public:
+    w_bill_pos();
+    ~w_bill_pos() override;
+
+    void open() override;
+    void activate() override;
+    void close() override;
+    void resize(int sizeType, int newWidth, int newHeight) override;
+    void key(int key, int keyFlags) override;
+
+    // The program folder's files of this till.
+    static QString linesFilePath();  // "poslist.txt"
+    static QString heldFolder();      // its held sales
+
+    // Loads stock, products, stores, salesmen, sizes, the kept lines and
+    // the receipt template.
+    void ue_open();
+    void ue_close();
+    void ue_addrow();
+    void ue_refresh();
+    void ue_set();
+
+    // The totals from the grid's sums, 0 for an empty grid.
+    int fu_js();
+    // Recomputes one line's amounts, points and commission, then the totals.
+    int fu_js_row(int row);
+
+    // The key map of the window and the line grid: true when the key ran a command.
+    bool runKey(int key);
+
+    // Scanning: Enter in sle_tm.
+    void sle_tm_enter();
+    // The product query's link.
+    void st_11_clicked();
+    // A pick "product^batch^colour^size" into the sale: raises a matching
+    // line or adds one with the store's stock row. False when the product
+    // is not in the product list.
+    bool addItem(const bizcore::ScanItem& item, const QString& store);
+
+    // The member card: Enter in sle_card, and the member label.
+    void sle_card_enter();
+    void st_3_clicked();
+    // Clears the member strip and ii_jfye; looks a typed value up (false:
+    // none taken, the strip stays clear); shows one member by card number.
+    void clearMember();
+    bool lookUpMember(const QString& typed);
+    bool showMember(const QString& card);
+
+    // Commands.
+    void ue_sk();
+    void ue_gd();
+    void ue_qd();
+    void ue_xgzk();
+    void ue_xgsl();
+    void ue_scdqsp();
+    void ue_scqbsp();
+    void ue_zs();
+    void ue_thgl();
+    void ue_jfdh();
+    void ue_hyjf();
+    void ue_qk();
+    void ue_xgbz();
+    void ue_exit();
+    void ue_syjb();
+    void ue_xpcd();
+    void ue_hyhk();
+    void ue_hycz();
+    void ue_ghsyy();
+
+    // The windows the till opens by name, with their right and parameter
+    // (w_bill_pos_modules.cpp); n indexes that table.
+    void openModule(int n);
+    template <int N> void ue_module() { openModule(N); }
+    // The right check of a module: the login "admin", or a right row of the
+    // login; otherwise the refusal is shown.
+    bool moduleAllowed(const QString& right);
+    void salesmanname_t_clicked();
+    void ck_t_clicked();
+    void ddlb_ck_changed();
+
+    rt::Menu* menu = nullptr;
+    rt::StaticText *st_14 = nullptr, *p_1 = nullptr;
+    rt::SingleLineEdit *sle_address = nullptr, *sle_rem = nullptr, *sle_tel = nullptr, *sle_name = nullptr;
+    rt::StaticText *st_13 = nullptr, *st_rem = nullptr, *st_12 = nullptr;
+    rt::DataWindow *dw_th = nullptr, *dw_cust = nullptr, *dw_size = nullptr, *dw_kc = nullptr, *dw_print = nullptr,
+                   *dw_bill_m = nullptr, *dw_det = nullptr, *dw_product = nullptr;
+    rt::StaticText *st_1 = nullptr, *st_jf = nullptr, *st_ye = nullptr, *st_jb = nullptr, *st_card = nullptr,
+                   *st_zk = nullptr, *st_11 = nullptr, *st_10 = nullptr, *st_9 = nullptr, *st_8 = nullptr,
+                   *st_7 = nullptr, *st_6 = nullptr, *st_5 = nullptr, *st_4 = nullptr, *st_3 = nullptr,
+                   *st_2 = nullptr, *st_jz = nullptr, *st_bcjf = nullptr, *st_bcjf_t = nullptr, *st_zje = nullptr,
+                   *st_zhje_t = nullptr, *st_zqje = nullptr, *st_zqje_t = nullptr, *st_sl = nullptr,
+                   *st_sl_t = nullptr, *salesmanname_t = nullptr, *ck_t = nullptr, *st_birthday = nullptr;
+    rt::SingleLineEdit *sle_tm = nullptr, *sle_card = nullptr;
+    rt::DropDownListBox *ddlb_ck = nullptr, *ddlb_ywy = nullptr;
+    rt::GroupBox *gb_1 = nullptr, *gb_2 = nullptr;
+    QWidget *ln_1 = nullptr, *mdi_1 = nullptr;
+
+    // The member's points balance as read with the card.
+    long long ii_jfye = 0;
+
+    // The 53 controls in creation order.
+    const QList<QWidget*>& controls() const { return m_controls; }
+    // A control's place in layout units, as the layout and the refit keep it.
+    QRect unitsOf(QWidget* control) const;
+    // The refit to an outer width in layout units (no width below 0).
+    void fitTo(int width);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void showMessage(const QString& text);
+    void loadStores();
+    void loadSalesmen(bool preselect);
+    void loadTemplate();
+    void restoreLines();
+    void applyCaptions();
+    void refreshCaches();
+
+    QList<QWidget*> m_controls;
+    QHash<QWidget*, QRect> m_units;
+    bizcore::ScanIndex m_index;
+};
+
+} // namespace pos

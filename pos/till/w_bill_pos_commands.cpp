@@ -1,0 +1,224 @@
+// The till's commands: checkout, held sales, line price, quantity,
+// deletion and gifts.
+
+#include "business/documents/authorisation.h"
+#include "business/till/dialog_parts.h"
+#include "business/till/held_sales.h"
+#include "business/till/stock_check.h"
+#include "business/till/till_records.h"
+#include "business/till/w_pos_qd.h"
+#include "business/till/w_pos_zk.h"
+#include "client/globals.h"
+#include "common/open_by_name.h"
+#include "common/options.h"
+#include "pos/till/till_grid.h"
+#include "pos/till/w_bill_pos.h"
+#include "runtime/app/dialogs.h"
+#include "runtime/app/message.h"
+#include "runtime/core/clock.h"
+#include "runtime/dw/datastore.h"
+#include "runtime/ui/controls.h"
+#include "runtime/ui/controls_lists.h"
+#include "runtime/ui/datawindow.h"
+
+#include <any>
+
+using rt::Decimal;
+using rt::Value;
+
+namespace pos {
+
+namespace {
+
+Decimal shownNumber(const QString& t) { return Decimal::parse(t.trimmed()).value_or(Decimal(0)); }
+QString plain(const Value& v) { return v.isNull() ? QString() : v.toDecimal().normalized().toString(); }
+
+const QString kGift = QStringLiteral("赠送");
+const QString kGiftMark = QStringLiteral("(赠送)");
+
+// What the dialog just closed answered: its fields, none when it was cancelled.
+std::optional<QStringList> answered()
+{
+    if (const bizcore::DialogResult* r = bizcore::lastDialogResult())
+        return r->cancelled ? std::nullopt : std::optional<QStringList>(r->fields);
+    const QString t = rt::message().stringParm.isNull() ? QString() : rt::message().stringParm.toString();
+    return t.isEmpty() ? std::nullopt : std::optional<QStringList>(t.split(u','));
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- checkout
+
+void w_bill_pos::ue_sk()
+{
+    dw_det->acceptText();
+    rt::DataStore& d = dw_det->dataStore();
+    if (d.rowCount() == 0)
+        return;
+    if (ddlb_ck->text().isEmpty()) {
+        showMessage(QStringLiteral("请选择门店后再收款！"));
+        return;
+    }
+    if (shownNumber(st_zje->text()).isZero()
+        && rt::messageBox(gs_msgtitle, QStringLiteral("本单金额为0，您确定要收款吗？"), rt::Icon::Question,
+                          rt::Buttons::YesNo, 1)
+            != 1)
+        return;
+    // Lines of one product, batch, colour and size are summed against the
+    // stock they were entered with.
+    if (f_getcs(QStringLiteral("47")) == QStringLiteral("否")) {
+        if (const std::optional<QString> name = bizcore::overStock(
+                d, {QStringLiteral("productid"), QStringLiteral("ph"), QStringLiteral("ys"), QStringLiteral("size")})) {
+            showMessage(QStringLiteral("【") + *name + QStringLiteral("】库存不足，请修改后再收款！"));
+            return;
+        }
+    }
+    if (ddlb_ck->text().trimmed().isEmpty()) {
+        showMessage(QStringLiteral("请选择门店后再结账！"));
+        return;
+    }
+    if (ddlb_ywy->text().trimmed().isEmpty()) {
+        showMessage(QStringLiteral("请选择营业员后再结账！"));
+        return;
+    }
+    st_pos sale;
+    sale.ck = ddlb_ck->text();
+    sale.yyy = ddlb_ywy->text();
+    sale.dw_main = dw_bill_m;
+    sale.dw_det = dw_det;
+    sale.zje = shownNumber(st_zje->text());
+    sale.cardno = st_card->text();
+    sale.custname = sle_name->text().trimmed();
+    sale.tel = sle_tel->text().trimmed();
+    sale.address = sle_address->text().trimmed();
+    sale.rem = sle_rem->text().trimmed();
+    sale.kye = shownNumber(st_ye->text());
+    sale.jf = shownNumber(st_jf->text());
+    rt::message().clear();
+    rt::openWithObject(QStringLiteral("pos::w_pos_pay"), std::any(sale), this);
+    if (rt::message().stringParm.isNull() || rt::message().stringParm.toString() != QLatin1String("1"))
+        return;
+    d.reset();
+    fu_js();
+    sle_tm->clear();
+    clearMember();
+    sle_card->setFocus();
+}
+
+// ---------------------------------------------------------------- held sales
+
+void w_bill_pos::ue_gd()
+{
+    dw_det->acceptText();
+    if (dw_det->rowCount() == 0)
+        return;
+    const bizcore::HeldSaleStore::Result r = bizcore::HeldSaleStore(heldFolder()).hold(dw_det->dataStore(), rt::now());
+    if (!r.ok)
+        showMessage(QStringLiteral("挂单没有成功！") + r.error);
+    fu_js();
+}
+
+void w_bill_pos::ue_qd()
+{
+    bizcore::HeldSaleView view;
+    view.previewLayout = QStringLiteral("dw_bill_det_pos");
+    view.folder = heldFolder();
+    rt::message().clear();
+    rt::openWithObject(QStringLiteral("w_pos_qd"), std::any(view), this);
+    const QString path = rt::message().stringParm.isNull() ? QString() : rt::message().stringParm.toString();
+    if (path.isEmpty())
+        return;
+    const bizcore::HeldSaleStore::Result r = bizcore::HeldSaleStore(heldFolder()).recall(path, dw_det->dataStore());
+    if (!r.ok)
+        showMessage(QStringLiteral("取单没有成功！") + r.error);
+    fu_js();
+}
+
+// ---------------------------------------------------------------- lines
+
+void w_bill_pos::ue_xgzk()
+{
+    const int row = dw_det->getRow();
+    if (row <= 0)
+        return;
+    if (!bizcore::askAuthorisationPassword()) {
+        showMessage(QStringLiteral("您输入的打折授权密码不正确，请重试！"));
+        return;
+    }
+    rt::DataStore& d = dw_det->dataStore();
+    const QString parm = plain(d.getItem(row, QStringLiteral("inprice"))) + u','
+        + plain(d.getItem(row, QStringLiteral("storeprice"))) + u',' + plain(d.getItem(row, QStringLiteral("zk")));
+    rt::message().clear();
+    brix::openByNameOrSay(QStringLiteral("w_pos_zk"), Value(parm), this);
+    const std::optional<QStringList> a = answered();
+    if (!a || a->size() < 3)
+        return;
+    const std::optional<Decimal> cost = Decimal::parse(a->at(0).trimmed()), price = Decimal::parse(a->at(1).trimmed()),
+                                 rate = Decimal::parse(a->at(2).trimmed());
+    if (!cost || !price || !rate)
+        return;
+    d.setItem(row, QStringLiteral("zk"), w_pos_zk::boundRate(*rate));
+    d.setItem(row, QStringLiteral("inprice"), *cost);
+    d.setItem(row, QStringLiteral("price"), *price);
+    fu_js_row(row);
+    dw_det->acceptText();
+}
+
+void w_bill_pos::ue_xgsl()
+{
+    const int row = dw_det->getRow();
+    if (row <= 0)
+        return;
+    rt::message().clear();
+    brix::openByNameOrSay(QStringLiteral("w_pos_sl"), Value(plain(dw_det->getItem(row, QStringLiteral("amount")))),
+                          this);
+    const std::optional<QStringList> a = answered();
+    if (!a || a->isEmpty())
+        return;
+    const std::optional<Decimal> q = Decimal::parse(a->first().trimmed());
+    if (!q)
+        return;
+    dw_det->setItem(row, QStringLiteral("amount"), *q);
+    fu_js_row(row);
+}
+
+void w_bill_pos::ue_scdqsp()
+{
+    const int row = dw_det->getRow();
+    if (row <= 0)
+        return;
+    dw_det->deleteRow(row);
+    dw_det->acceptText();
+    // The balance less what the remaining redemption lines spend (those
+    // points are negative); the balance alone once no line is left.
+    rt::DataStore& d = dw_det->dataStore();
+    const Decimal spent = d.rowCount() > 0 ? decimalOf(d.getItem(1, QStringLiteral("s_dhjf"))) : Decimal(0);
+    st_jf->setText(QString::number(ii_jfye + spent.round(0).toInt64()));
+    fu_js();
+}
+
+void w_bill_pos::ue_scqbsp()
+{
+    dw_det->reset();
+    st_jf->setText(QString::number(ii_jfye));
+    fu_js();
+}
+
+void w_bill_pos::ue_zs()
+{
+    const int row = dw_det->getRow();
+    if (row <= 0)
+        return;
+    rt::DataStore& d = dw_det->dataStore();
+    QString name = d.getItemString(row, QStringLiteral("productname"));
+    if (!name.contains(kGiftMark))
+        name += kGiftMark;
+    d.setItem(row, QStringLiteral("productname"), name);
+    for (const char* c : {"price", "dwjf", "tcbl", "zkmoney"})
+        d.setItem(row, QString::fromLatin1(c), Decimal(0));
+    d.setItem(row, QStringLiteral("rem"), kGift);
+    dw_det->acceptText();
+    fu_js_row(row);
+}
+
+} // namespace pos

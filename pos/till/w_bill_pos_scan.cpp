@@ -1,0 +1,253 @@
+// The till's entry: barcodes, serial numbers, the product query, and the
+// member card with the member label.
+
+#include "business/documents/zk.h"
+#include "business/till/member_account.h"
+#include "client/globals.h"
+#include "common/open_by_name.h"
+#include "pos/service/shop_data_service.h"
+#include "pos/till/till_grid.h"
+#include "pos/till/w_bill_pos.h"
+#include "runtime/app/dialogs.h"
+#include "runtime/app/message.h"
+#include "runtime/core/format.h"
+#include "runtime/dw/datastore.h"
+#include "runtime/sql/transaction.h"
+#include "runtime/ui/controls.h"
+#include "runtime/ui/controls_lists.h"
+#include "runtime/ui/datawindow.h"
+
+using bizcore::ScanItem;
+using rt::Decimal;
+using rt::Value;
+
+namespace pos {
+
+namespace {
+
+// Lines a scan never raises: gifts and lines taken for points.
+bool keepsApart(const rt::DataStore& d, int row)
+{
+    const QString rem = d.getItemString(row, QStringLiteral("rem"));
+    return rem == QStringLiteral("赠送") || rem == QStringLiteral("积分兑换")
+        || d.getItemString(row, QStringLiteral("productname")).contains(QStringLiteral("(赠送)"));
+}
+
+// The first stock row of an answer as an item; nullopt without a product code.
+std::optional<ScanItem> stockItem(const Rows& a)
+{
+    const QString pid = textOf(a.first(QStringLiteral("PID")));
+    if (pid.isEmpty())
+        return std::nullopt;
+    return ScanItem{pid, textOf(a.first(QStringLiteral("Ph"))), textOf(a.first(QStringLiteral("Ys"))),
+                    textOf(a.first(QStringLiteral("Size")))};
+}
+
+} // namespace
+
+void w_bill_pos::sle_tm_enter()
+{
+    const QString store = ddlb_ck->text();
+    const QString code = sle_tm->text().trimmed();
+    rt::DataStore& p = dw_product->dataStore();
+    p.setFilter(QString());
+    p.filter();
+
+    const ShopDataService service;
+    QList<ScanItem> items;
+    bool found = false;
+    if (const int s = m_index.sizeByBarcode(code); s > 0) {
+        const rt::DataStore& sizes = dw_size->dataStore();
+        const QString pid = sizes.getItemString(s, QStringLiteral("productid")).trimmed();
+        items << ScanItem{pid, QString(), sizes.getItemString(s, QStringLiteral("ys")).trimmed(),
+                          sizes.getItemString(s, QStringLiteral("size")).trimmed()};
+        found = m_index.productRow(pid) > 0;
+    } else {
+        if (gv_phname == QStringLiteral("串号")) {
+            if (const std::optional<ScanItem> item = stockItem(service.serialStock(store, code))) {
+                items << *item;
+                found = true;
+            }
+        }
+        if (!found) {
+            if (const int r = m_index.productByBarcode(code); r > 0) {
+                found = true;
+                const QString pid = p.getItemString(r, QStringLiteral("productid")).trimmed();
+                if (const std::optional<ScanItem> item = stockItem(service.stock(store.trimmed(), {pid})))
+                    items << *item;
+            }
+        }
+    }
+    if (!found) {
+        rt::message().clear();
+        brix::openByNameOrSay(QStringLiteral("w_product_find_kc"), Value(store + u',' + code), this);
+        const QString picked = rt::message().stringParm.isNull() ? QString() : rt::message().stringParm.toString();
+        items = ScanItem::parseList(picked);
+        if (items.isEmpty())
+            return;
+    }
+    for (const ScanItem& item : items)
+        if (!addItem(item, store))
+            return;
+    sle_tm->clear();
+    sle_tm->setFocus();
+}
+
+bool w_bill_pos::addItem(const ScanItem& item, const QString& store)
+{
+    const int prow = m_index.productRow(item.productId);
+    if (prow < 1 || item.productId.isEmpty())
+        return false;
+    rt::DataStore& p = dw_product->dataStore();
+    rt::DataStore& d = dw_det->dataStore();
+
+    // A scan adds one: it raises a sold line of the same goods only.
+    for (int r = 1; r <= d.rowCount(); ++r) {
+        if (d.getItemString(r, QStringLiteral("productid")) == item.productId
+            && d.getItemString(r, QStringLiteral("ph")) == item.batch
+            && d.getItemString(r, QStringLiteral("ys")) == item.colour
+            && d.getItemString(r, QStringLiteral("size")) == item.size
+            && decimalOf(d.getItem(r, QStringLiteral("amount"))).sign() > 0 && !keepsApart(d, r)) {
+            d.setItem(r, QStringLiteral("amount"), decimalOf(d.getItem(r, QStringLiteral("amount"))) + Decimal(1));
+            fu_js_row(r);
+            return true;
+        }
+    }
+
+    // The member's discount in either stored scale; none, 0 or no number is full price.
+    const std::optional<Decimal> shown = Decimal::parse(st_zk->text().trimmed());
+    const Decimal factor = shown && !shown->isZero() ? bizcore::zk::asFactor(Value(*shown)) : Decimal(1);
+    // Other tills sell from the same stock: read now, not from the opening's copy.
+    const Rows stock =
+        ShopDataService().lineStock(store, item.productId, item.colour, item.size, item.batch);
+    const Decimal amount = decimalOf(stock.first(QStringLiteral("Amount")));
+    const Decimal inPrice = decimalOf(stock.first(QStringLiteral("InPrice")));
+    const Decimal price = decimalOf(stock.first(QStringLiteral("Price")));
+
+    const int r = d.insertRow(0);
+    auto set = [&](const char* c, const Value& v) { d.setItem(r, QString::fromLatin1(c), v); };
+    auto prod = [&](const char* c) { return p.getItem(prow, QString::fromLatin1(c)); };
+    set("productid", item.productId);
+    for (const char* c : {"productname", "producttype", "typecode", "gg", "unit"})
+        set(c, prod(c));
+    set("ph", item.batch);
+    set("ys", item.colour);
+    set("size", item.size);
+    set("kc", amount);
+    set("inprice", inPrice);
+    set("storeprice", price);
+    set("price", (price * factor).round(2));
+    set("amount", Decimal(1));
+    set("zk", factor);
+    set("zkmoney", Decimal(0));
+    set("inmoney", inPrice);
+    set("billmoney", price);
+    set("jffs", Value(qint64(decimalOf(prod("jffs")).toInt64())));
+    set("dwjf", prod("jf"));
+    set("tcfs", Value(qint64(decimalOf(prod("tcfs")).toInt64())));
+    set("tcbl", prod("tcbl"));
+    fu_js_row(r);
+    return true;
+}
+
+void w_bill_pos::st_11_clicked()
+{
+    const QString store = ddlb_ck->text();
+    rt::message().clear();
+    brix::openByNameOrSay(QStringLiteral("w_product_find_kc"), Value(store + u','), this);
+    const QString picked = rt::message().stringParm.isNull() ? QString() : rt::message().stringParm.toString();
+    for (const ScanItem& item : ScanItem::parseList(picked))
+        if (!addItem(item, store))
+            break;
+    sle_tm->setFocus();
+}
+
+// ---------------------------------------------------------------- member
+
+void w_bill_pos::clearMember()
+{
+    for (rt::SingleLineEdit* e : {sle_card, sle_name, sle_tel, sle_address})
+        e->clear();
+    for (rt::StaticText* t : {st_card, st_birthday, st_jb})
+        t->setText(QString());
+    st_zk->setText(QStringLiteral("0"));
+    st_ye->setText(QStringLiteral("0.00"));
+    st_jf->setText(QStringLiteral("0.00"));
+    ii_jfye = 0;
+}
+
+bool w_bill_pos::lookUpMember(const QString& typed)
+{
+    // Nothing of the last member stays while this one is looked up.
+    clearMember();
+    bizcore::MemberAccount::Lookup found = bizcore::MemberAccount::find(typed, rt::sqlca());
+    if (found.found == bizcore::MemberAccount::Found::Error) {
+        showMessage(QStringLiteral("会员资料读取没有成功！") + found.error);
+        return false;
+    }
+    if (found.found == bizcore::MemberAccount::Found::No) {
+        showMessage(QStringLiteral("系统中没有该客户的资料！"));
+        return false;
+    }
+    QString card = found.member.custId;
+    if (found.found == bizcore::MemberAccount::Found::Ambiguous) {
+        rt::message().clear();
+        brix::openByNameOrSay(QStringLiteral("w_cust_select"), Value(typed), this);
+        card = rt::message().stringParm.isNull() ? QString() : rt::message().stringParm.toString().trimmed();
+        if (card.isEmpty())
+            return false;
+    }
+    return showMember(card);
+}
+
+bool w_bill_pos::showMember(const QString& card)
+{
+    const Rows m = ShopDataService().memberByCard(card);
+    if (!m.ok) {
+        showMessage(QStringLiteral("会员资料读取没有成功！") + m.error);
+        return false;
+    }
+    if (!m.found()) {
+        showMessage(QStringLiteral("系统中没有该客户的资料！"));
+        return false;
+    }
+    auto v = [&](const char* c) { return m.first(QString::fromLatin1(c)); };
+    sle_card->setText(textOf(v("CustID")));
+    st_card->setText(textOf(v("CustID")));
+    sle_name->setText(textOf(v("CustName")));
+    sle_tel->setText(textOf(v("Tel")));
+    sle_address->setText(textOf(v("Address")));
+    st_birthday->setText(textOf(v("Birthday")));
+    st_jb->setText(textOf(v("CustLevel")));
+    st_zk->setText(v("Zk").isNull() ? QStringLiteral("0") : decimalOf(v("Zk")).normalized().toString());
+    st_ye->setText(rt::format(Value(decimalOf(v("CardMoney"))), QStringLiteral("########0.00")));
+    st_jf->setText(rt::format(Value(decimalOf(v("Jf"))), QStringLiteral("########0")));
+    ii_jfye = decimalOf(v("Jf")).round(0).toInt64();
+    for (int r = 1; r <= dw_det->rowCount(); ++r)
+        fu_js_row(r);
+    return true;
+}
+
+void w_bill_pos::sle_card_enter()
+{
+    if (lookUpMember(sle_card->text().trimmed()))
+        sle_tm->setFocus();
+    else
+        sle_card->setFocus();
+}
+
+void w_bill_pos::st_3_clicked()
+{
+    const QString typed = sle_card->text().trimmed();
+    clearMember();
+    rt::message().clear();
+    brix::openByNameOrSay(QStringLiteral("w_cust_select"), Value(typed), this);
+    const QString card =
+        rt::message().stringParm.isNull() ? QString() : rt::message().stringParm.toString().trimmed();
+    if (!card.isEmpty() && showMember(card))
+        sle_tm->setFocus();
+    else
+        sle_card->setFocus();
+}
+
+} // namespace pos

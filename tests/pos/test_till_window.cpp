@@ -1,0 +1,311 @@
+// The networked till window: its controls, its opening from the shop's
+// caches, the totals, the lines kept across a close, the receipt template
+// and the refit.
+
+#include "business/till/held_sales.h"
+#include "business/till/till_settings.h"
+#include "pos/till/receipt_template.h"
+#include "runtime/core/files.h"
+#include "runtime/core/profile.h"
+#include "runtime/core/textfile.h"
+#include "runtime/core/units.h"
+#include "runtime/dw/datastore.h"
+#include "tests/pos/till_fixture.h"
+
+#include <QDir>
+#include <QFile>
+
+using rt::Decimal;
+using rt::Value;
+using namespace tilltest;
+
+class TestTillWindow : public QObject {
+    Q_OBJECT
+    Fixture fx;
+
+private slots:
+    void init() { QVERIFY(fx.setUp()); }
+    void cleanup() { fx.tearDown(); }
+
+    void opensWithTheShopsData();
+    void salesmenOfTheStore_data();
+    void salesmenOfTheStore();
+    void totals_data();
+    void totals();
+    void linesKeptAcrossAClose();
+    void unreadableKeptLinesAreNamedAndKept();
+    void captionsAndColumns_data();
+    void captionsAndColumns();
+    void pageSize_data();
+    void pageSize();
+    void layoutText_data();
+    void layoutText();
+    void templatePublished();
+    void refitNeverNegative();
+};
+
+void TestTillWindow::opensWithTheShopsData()
+{
+    pos::w_bill_pos* w = fx.openTill();
+    QVERIFY(w);
+    QCOMPARE(w->windowTitle(), QStringLiteral("POS收银管理（收银员：收银员）"));
+    QCOMPARE(w->controls().size(), 53);
+    QVERIFY(w->isMaximized());
+    const QList<QWidget*> hidden{w->dw_size, w->dw_print, w->dw_kc, w->dw_bill_m, w->dw_product, w->dw_th, w->dw_cust};
+    for (QWidget* c : w->controls())
+        QVERIFY2(c->isVisibleTo(w) == !hidden.contains(c) || c == w->mdi_1, qPrintable(c->objectName()));
+    QCOMPARE(gv_window.get(), static_cast<rt::Window*>(w));
+    QCOMPARE(w->ddlb_ck->totalItems(), 2);
+    QCOMPARE(w->ddlb_ck->text(), QStringLiteral("门店"));
+    // Shop 2's stock, products and sizes never reach the till.
+    QCOMPARE(w->dw_kc->rowCount(), 5);
+    for (int r = 1; r <= w->dw_kc->rowCount(); ++r)
+        QVERIFY(w->dw_kc->getItemString(r, QStringLiteral("pname")).startsWith(QStringLiteral("S1")));
+    QCOMPARE(w->dw_product->rowCount(), 2);
+    QCOMPARE(w->dw_size->rowCount(), 2);
+    QCOMPARE((QStringList{w->st_card->text(), w->st_zk->text(), w->st_ye->text(), w->st_jf->text(), w->st_zje->text()}),
+             (QStringList{"", "0", "0", "0", "0"}));
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w->sle_tm));
+}
+
+void TestTillWindow::salesmenOfTheStore_data()
+{
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<QString>("shown");
+    // 乙 sells in the other store: the empty entry stays shown.
+    QTest::newRow("a salesman of none") << "丙" << "丙";
+    QTest::newRow("a salesman of the store") << "甲" << "甲";
+    QTest::newRow("of another store") << "乙" << "";
+    QTest::newRow("no salesman") << "收银员" << "";
+}
+
+void TestTillWindow::salesmenOfTheStore()
+{
+    QFETCH(QString, user);
+    QFETCH(QString, shown);
+    gs_username = user;
+    pos::w_bill_pos* w = fx.openTill();
+    QVERIFY(w);
+    QStringList items;
+    for (int i = 1; i <= w->ddlb_ywy->totalItems(); ++i)
+        items << w->ddlb_ywy->text(i);
+    QCOMPARE(items, (QStringList{"", "S1张", "甲", "丙"}));
+    QCOMPARE(w->ddlb_ywy->text(), shown);
+}
+
+void TestTillWindow::totals_data()
+{
+    // Lines: quantity, list price, selling price, points rate (mode 1).
+    QTest::addColumn<QList<QList<int>>>("rows"); // in cents for prices
+    QTest::addColumn<QStringList>("expected"); // quantity, before discount, points, total
+    QTest::newRow("none") << QList<QList<int>>{} << QStringList{"0", "0", "0", "0"};
+    QTest::newRow("two lines") << QList<QList<int>>{{2, 1000, 900, 1}, {1, 500, 500, 0}}
+                               << QStringList{"3", "25", "18", "23"};
+    QTest::newRow("a return lowers every total") << QList<QList<int>>{{2, 1000, 900, 1}, {-1, 1000, 900, 1}}
+                                                 << QStringList{"1", "10", "9", "9"};
+    QTest::newRow("returns only") << QList<QList<int>>{{-2, 250, 250, 0}} << QStringList{"-2", "-5", "0", "-5"};
+}
+
+void TestTillWindow::totals()
+{
+    QFETCH(QList<QList<int>>, rows);
+    QFETCH(QStringList, expected);
+    pos::w_bill_pos* w = fx.openTill();
+    QVERIFY(w);
+    for (const QList<int>& l : rows) {
+        const int r = w->dw_det->dataStore().insertRow(0);
+        rt::DataStore& d = w->dw_det->dataStore();
+        d.setItem(r, QStringLiteral("amount"), Decimal(l[0]));
+        d.setItem(r, QStringLiteral("storeprice"), Decimal(l[1]) / Decimal(100));
+        d.setItem(r, QStringLiteral("price"), Decimal(l[2]) / Decimal(100));
+        d.setItem(r, QStringLiteral("inprice"), Decimal(1));
+        d.setItem(r, QStringLiteral("jffs"), Value(qint64(1)));
+        d.setItem(r, QStringLiteral("dwjf"), Decimal(l[3]));
+        w->fu_js_row(r);
+    }
+    QCOMPARE((QStringList{w->st_sl->text(), w->st_zqje->text(), w->st_bcjf->text(), w->st_zje->text()}), expected);
+}
+
+void TestTillWindow::linesKeptAcrossAClose()
+{
+    pos::w_bill_pos* w = fx.openTill();
+    QVERIFY(w);
+    rt::DataStore& d = w->dw_det->dataStore();
+    for (int i = 0; i < 3; ++i) {
+        const int r = d.insertRow(0);
+        d.setItem(r, QStringLiteral("productid"), QStringLiteral("P%1").arg(i + 1));
+        d.setItem(r, QStringLiteral("productname"), QStringLiteral("名\t称 'x'"));
+        d.setItem(r, QStringLiteral("amount"), Decimal(i + 1));
+        d.setItem(r, QStringLiteral("price"), *Decimal::parse(QStringLiteral("10.05")));
+        d.setItem(r, QStringLiteral("kc"), *Decimal::parse(QStringLiteral("2.5")));
+        d.setItem(r, QStringLiteral("ndate"), QDateTime(QDate(2026, 12, 1), QTime(9, 30)));
+        w->fu_js_row(r);
+    }
+    const QStringList before = lines(w->dw_det, {"productid", "productname", "amount", "price", "billmoney", "kc",
+                                                 "ndate", "jf"});
+    fx.closeTill();
+    const QString path = fx.folder->filePath(QStringLiteral("poslist.txt"));
+    QVERIFY(QFileInfo::exists(path));
+    // One line a sale line, the 65 fields, no heading.
+    const QStringList fileLines = rt::readTextFile(path).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    QCOMPARE(fileLines.size(), 3);
+    for (const QString& l : fileLines)
+        QCOMPARE(l.count(u'\t') + 1, 65);
+
+    w = fx.openTill();
+    QVERIFY(w);
+    QCOMPARE(lines(w->dw_det, {"productid", "productname", "amount", "price", "billmoney", "kc", "ndate", "jf"}),
+             before);
+    QCOMPARE(w->st_sl->text(), QStringLiteral("6"));
+
+    // An empty sale is kept as an empty file: the next opening starts empty.
+    w->ue_scqbsp();
+    fx.closeTill();
+    QCOMPARE(rt::readTextFile(path), QString());
+    w = fx.openTill();
+    QCOMPARE(w->dw_det->rowCount(), 0);
+    QCOMPARE(w->st_zje->text(), QStringLiteral("0"));
+}
+
+void TestTillWindow::unreadableKeptLinesAreNamedAndKept()
+{
+    const QString path = fx.folder->filePath(QStringLiteral("poslist.txt"));
+    QVERIFY(rt::writeTextFile(path, QStringLiteral("only\tthree\tfields\r\n")));
+    pos::w_bill_pos* w = fx.openTill();
+    QVERIFY(w);
+    QCOMPARE(w->dw_det->rowCount(), 0);
+    QCOMPARE(fx.dialogs->messages().texts().size(), 1);
+    QVERIFY(fx.dialogs->messages().texts().first().contains(QStringLiteral("poslist.txt")));
+    QCOMPARE(rt::readTextFile(path), QStringLiteral("only\tthree\tfields\r\n"));
+}
+
+void TestTillWindow::captionsAndColumns_data()
+{
+    QTest::addColumn<QString>("lang");
+    QTest::addColumn<int>("flags"); // 1 batch, 2 size, 4 specification
+    QTest::addColumn<QString>("help");
+    QTest::addColumn<QStringList>("expected"); // st_jz, ck_t, ph visible, size visible, ys, gg, size header, hint
+    QTest::newRow("simplified, all shown") << "1" << 7 << ""
+                                           << QStringList{"结账（F5）", "仓库", "1", "1", "1", "1", "码 'x'", "1"};
+    QTest::newRow("traditional, none shown, no hint") << "2" << 0 << "0"
+                                                      << QStringList{"結賬(F5)", "仓库", "0", "0", "0", "0", "尺码",
+                                                                     "0"};
+    QTest::newRow("a hint value other than 1") << "1" << 2 << "yes"
+                                               << QStringList{"结账（F5）", "仓库", "0", "1", "1", "0", "码 'x'", "0"};
+}
+
+void TestTillWindow::captionsAndColumns()
+{
+    QFETCH(QString, lang);
+    QFETCH(int, flags);
+    QFETCH(QString, help);
+    QFETCH(QStringList, expected);
+    gv_lang = lang;
+    gv_showph = (flags & 1) ? 1 : 2;
+    gv_showsize = (flags & 2) ? 1 : 0;
+    gv_showgg = (flags & 4) ? 1 : 0;
+    gv_sizename = QStringLiteral("码 'x'");
+    if (!help.isEmpty())
+        rt::setProfileString(fx.folder->filePath(QStringLiteral("System.ini")), QStringLiteral("User"),
+                             QStringLiteral("ShowHelp"), help);
+    pos::w_bill_pos* w = fx.openTill();
+    QVERIFY(w);
+    rt::DataStore& d = w->dw_det->dataStore();
+    auto shown = [&](const char* c) {
+        return d.describe(QString::fromLatin1(c) + QStringLiteral(".visible")) == QLatin1String("1")
+            ? QStringLiteral("1")
+            : QStringLiteral("0");
+    };
+    QCOMPARE((QStringList{w->st_jz->text(), w->ck_t->text(), shown("ph"), shown("size"), shown("ys"), shown("gg"),
+                          d.describe(QStringLiteral("size_t.text")), w->st_14->isVisibleTo(w) ? "1" : "0"}),
+             expected);
+}
+
+void TestTillWindow::pageSize_data()
+{
+    QTest::addColumn<QString>("width");
+    QTest::addColumn<QString>("height");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("no height") << "8" << "0" << "";
+    QTest::newRow("no width") << "" << "20" << "";
+    const QString units = QStringLiteral("*%1*%2*1*%3*%4")
+                              .arg(rt::cmToUnits(0.5, rt::Axis::Y))
+                              .arg(rt::cmToUnits(0.2, rt::Axis::X))
+                              .arg(rt::cmToUnits(0, rt::Axis::Y))
+                              .arg(rt::cmToUnits(1, rt::Axis::X));
+    QTest::newRow("7.5 by 20") << "7.5" << "20" << QStringLiteral("75*200") + units;
+}
+
+void TestTillWindow::pageSize()
+{
+    QFETCH(QString, width);
+    QFETCH(QString, height);
+    QFETCH(QString, expected);
+    auto v = [](const QString& t) { return t.isEmpty() ? Value() : Value(t); };
+    QCOMPARE(pos::ReceiptTemplate::pageSizeText(v(width), v(height), Value(QStringLiteral("0.5")),
+                                                Value(QStringLiteral("0.2")), Value(QStringLiteral("1")), Value(),
+                                                Value(QStringLiteral("1"))),
+             expected);
+}
+
+void TestTillWindow::layoutText_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("a doubled quote") << "it''s" << "it's";
+    QTest::newRow("four in a row") << "''''" << "''";
+    QTest::newRow("no tag") << "text(name=t band=detail)" << "text(name=t band=detail)";
+    QTest::newRow("two tags") << "a tag=\"fore\" band=header x=1 b tag=\"fore\" band=detail y=2"
+                              << "a  band=foreground x=1 b  band=foreground y=2";
+}
+
+void TestTillWindow::layoutText()
+{
+    QFETCH(QString, stored);
+    QFETCH(QString, expected);
+    QCOMPARE(pos::ReceiptTemplate::layoutText(stored), expected);
+}
+
+void TestTillWindow::templatePublished()
+{
+    QVERIFY(run(db(), "UPDATE T_Bill_Style SET BillWidth = 7.5, BillHeight = 20, Row = 12, DwSyntax = 'it''''s' "
+                      "WHERE RegID = '1'"));
+    QCOMPARE(db().commit(), 0);
+    gv_styleid = -1;
+    gv_modelname = QStringLiteral("before");
+    bizcore::TillSettings::setValue(bizcore::TillSettings::store(), QStringLiteral("ModelName"), QString());
+    fx.openTill();
+    QCOMPARE(gv_modelname, QStringLiteral("before")); // no setting: kept
+    // Shop 2's template of the same name is never taken.
+    bizcore::TillSettings::setValue(bizcore::TillSettings::store(), QStringLiteral("ModelName"),
+                                    QStringLiteral("S1小票"));
+    fx.openTill();
+    QCOMPARE(gv_styleid, 101);
+    QCOMPARE(gv_modelname, QStringLiteral("S1小票"));
+    QVERIFY(gv_possize.startsWith(QStringLiteral("75*200*")));
+    QCOMPARE(gi_posrow, 12);
+    QCOMPARE(gv_possyntax, QStringLiteral("it's"));
+    bizcore::TillSettings::setValue(bizcore::TillSettings::store(), QStringLiteral("ModelName"),
+                                    QStringLiteral("S2小票"));
+    fx.openTill();
+    QCOMPARE(gv_styleid, 0);
+    QCOMPARE(gv_modelname, QString());
+    QCOMPARE(gv_possize, QString());
+}
+
+void TestTillWindow::refitNeverNegative()
+{
+    pos::w_bill_pos* w = fx.openTill();
+    QVERIFY(w);
+    w->fitTo(60);
+    for (QWidget* c : {static_cast<QWidget*>(w->dw_det), static_cast<QWidget*>(w->gb_1),
+                       static_cast<QWidget*>(w->gb_2)})
+        QCOMPARE(w->unitsOf(c).width(), 0);
+    w->fitTo(6000);
+    QCOMPARE(w->unitsOf(w->dw_det).width(), 5920);
+    QCOMPARE(w->unitsOf(w->gb_2).width(), 5920);
+    QCOMPARE(w->unitsOf(w->ln_1).x() + w->unitsOf(w->ln_1).width(), 6000);
+}
+
+QTEST_MAIN(TestTillWindow)
+#include "test_till_window.moc"
