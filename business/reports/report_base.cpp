@@ -23,11 +23,16 @@ rt::DatePicker* makePicker(QWidget* parent, const char* name)
 {
     auto* dp = new rt::DatePicker(parent);
     dp->setObjectName(QString::fromLatin1(name));
+    preparePicker(dp);
+    rt::setControlFont(dp, QStringLiteral("宋体"), -12);
+    return dp;
+}
+
+void preparePicker(rt::DatePicker* dp)
+{
     dp->setMinimumDate(QDate(1800, 1, 1));
     dp->setMaximumDate(QDate(2999, 12, 31));
     dp->setCalendarPopup(true);
-    rt::setControlFont(dp, QStringLiteral("宋体"), -12);
-    return dp;
 }
 
 void resetPeriod(rt::DatePicker* start, rt::DatePicker* end)

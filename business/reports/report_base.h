@@ -25,6 +25,8 @@ QDate firstOfWorkingMonth();
 // A picker of the report windows: 1800-01-01 to 2999-12-31, calendar
 // drop-down, 宋体 12 points.
 rt::DatePicker* makePicker(QWidget* parent, const char* name);
+// The range and drop-down of such a picker made by a control table.
+void preparePicker(rt::DatePicker* dp);
 // Sets the pickers to the working month's first day and today.
 void resetPeriod(rt::DatePicker* start, rt::DatePicker* end);
 // The date a picker shows.
@@ -82,6 +84,13 @@ protected:
     {
         dp_start = report::makePicker(parent, "dp_start");
         dp_end = report::makePicker(parent, "dp_end");
+        report::resetPeriod(dp_start, dp_end);
+    }
+    // The same for pickers a control table made.
+    void usePeriodPickers()
+    {
+        report::preparePicker(dp_start);
+        report::preparePicker(dp_end);
         report::resetPeriod(dp_start, dp_end);
     }
 };
