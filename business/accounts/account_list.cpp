@@ -1,6 +1,7 @@
 #include "business/accounts/account_list.h"
 
 #include "client/f_lang.h"
+#include "frame/list_menu.h"
 #include "runtime/sql/transaction.h"
 #include "runtime/ui/controls.h"
 #include "runtime/ui/controltable.h"
@@ -13,6 +14,7 @@ namespace bizcore {
 AccountList::AccountList(DocumentListSpec spec, Controls controls)
     : DocumentList(std::move(spec)), m_controls(std::move(controls))
 {
+    frame::hideToolbarStrip(*this);
     using namespace rt::ctl;
     const QByteArray label = m_controls.partnerLabel.toUtf8();
     const QByteArray layout = m_controls.partnerLayout.toUtf8();

@@ -8,6 +8,7 @@
 #include "business/templates/template_store.h"
 #include "client/globals.h"
 #include "common/options.h"
+#include "frame/list_menu.h"
 #include "runtime/app/classregistry.h"
 #include "runtime/app/dialogs.h"
 #include "runtime/app/message.h"
@@ -41,6 +42,7 @@ QString text(const Value& v) { return v.isNull() ? QString() : v.toString(); }
 
 w_bill_exp::w_bill_exp()
 {
+    frame::hideToolbarStrip(*this);
     setTitle(QStringLiteral("快递单管理"));
     resizeUnits(5125, 2704);
     setCentered(true);

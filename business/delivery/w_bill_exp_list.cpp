@@ -5,6 +5,7 @@
 #include "client/f_lang.h"
 #include "common/client_settings.h"
 #include "common/f_print.h"
+#include "frame/list_menu.h"
 #include "runtime/app/classregistry.h"
 #include "runtime/sql/transaction.h"
 #include "runtime/ui/controls.h"
@@ -44,6 +45,7 @@ const rt::EventTable<w_bill_exp_list>& w_bill_exp_list::userEvents()
 
 w_bill_exp_list::w_bill_exp_list() : DocumentList(listSpec())
 {
+    frame::hideToolbarStrip(*this);
     setWindowState(windowState() & ~Qt::WindowMaximized);
     resizeUnits(4686, 2416);
     using namespace rt::ctl;

@@ -7,6 +7,7 @@
 #include "client/f_lang.h"
 #include "client/globals.h"
 #include "common/options.h"
+#include "frame/list_menu.h"
 #include "runtime/app/classregistry.h"
 #include "runtime/app/dialogs.h"
 #include "runtime/app/message.h"
@@ -88,6 +89,7 @@ w_bill_list::w_bill_list() : DocumentList(listSpec())
     rt::ControlSet(this, client(), controls).bind("dw_print", dw_print);
     // Each retrieve adds the note's rows after those held.
     dw_print->on(QStringLiteral("retrievestart"), []() { return 2; });
+    frame::hideToolbarStrip(*this);
 }
 
 void w_bill_list::open()

@@ -12,6 +12,7 @@
 #include "common/paged_picker.h"
 #include "common/w_printview.h"
 #include "frame/f_width.h"
+#include "frame/list_menu.h"
 #include "runtime/app/dialogs.h"
 #include "runtime/app/message.h"
 #include "runtime/dw/layouttext.h"
@@ -127,6 +128,7 @@ w_product::w_product()
 
     tree = std::make_unique<bizcore::CategoryTree>(*tv_1, dw_type->dataStore(), dw_type2->dataStore());
     tv_1->onClicked = [this](long h) { tree->clicked(h, *dw_list); };
+    frame::hideToolbarStrip(*this);
 }
 
 void w_product::open()

@@ -8,6 +8,7 @@
 #include "common/client_settings.h"
 #include "common/open_by_name.h"
 #include "common/options.h"
+#include "frame/list_menu.h"
 #include "runtime/app/dialogs.h"
 #include "runtime/core/clock.h"
 #include "runtime/dw/buffers.h"
@@ -82,6 +83,7 @@ w_bill_dd_list::w_bill_dd_list() : DocumentList(orderListSpec())
     };
     rt::ControlSet(this, client(), controls).bind("cbx_all", cbx_all).bind("dw_print", dw_print);
     cbx_all->onClicked = [this] { ue_refresh(); };
+    frame::hideToolbarStrip(*this);
 }
 
 void w_bill_dd_list::translateCaptions()

@@ -24,6 +24,7 @@ const rt::EventTable<ReportWindow>& ReportWindow::userEvents()
 
 ReportWindow::ReportWindow(ReportSpec spec) : m_spec(std::move(spec))
 {
+    frame::hideToolbarStrip(*this);
     setTitle(m_spec.title);
     resizeUnits(3835, 2088);
     setCentered(true);
@@ -158,6 +159,7 @@ void ReportWindow::resize(int, int, int)
         return;
     const int w = widthUnits();
     const int h = heightUnits();
+    // The rule and the report follow the window's size.
     rt::setGeometryUnits(ln_1, -18, 196, std::max(0, w + 18), 8);
     rt::resizeUnits(dw_rpt, std::max(0, w - 120), std::max(0, h - 700));
 }

@@ -9,6 +9,7 @@
 #include "common/dwtoexcel.h"
 #include "common/options.h"
 #include "common/w_printview.h"
+#include "frame/list_menu.h"
 #include "runtime/app/dialogs.h"
 #include "runtime/app/message.h"
 #include "runtime/dw/datastore.h"
@@ -178,6 +179,7 @@ w_store::w_store()
     st_3->onDoubleClicked = [this] { st_recount_doubleclicked(); };
     st_4->onDoubleClicked = [this] { st_recount_doubleclicked(); };
     st_2->onDoubleClicked = [this] { st_2_doubleclicked(); };
+    frame::hideToolbarStrip(*this);
 }
 
 w_store::~w_store() = default;

@@ -7,6 +7,7 @@
 #include "common/dwtoexcel.h"
 #include "common/options.h"
 #include "common/w_printview.h"
+#include "frame/list_menu.h"
 #include "runtime/app/dialogs.h"
 #include "runtime/dw/layouttext.h"
 #include "runtime/sql/transaction.h"
@@ -27,6 +28,7 @@ const rt::EventTable<w_store_acc>& w_store_acc::userEvents()
 
 w_store_acc::w_store_acc()
 {
+    frame::hideToolbarStrip(*this);
     setTitle(QStringLiteral("库存变动查询"));
     resizeUnits(4686, 2416);
     setCentered(true);

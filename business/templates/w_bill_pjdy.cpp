@@ -4,6 +4,7 @@
 #include "client/f_lang.h"
 #include "client/globals.h"
 #include "common/money_words.h"
+#include "frame/list_menu.h"
 #include "runtime/core/clock.h"
 #include "runtime/sql/transaction.h"
 #include "runtime/ui/controltable.h"
@@ -20,6 +21,7 @@ const rt::EventTable<w_bill_pjdy>& w_bill_pjdy::userEvents()
 
 w_bill_pjdy::w_bill_pjdy()
 {
+    frame::hideToolbarStrip(*this);
     setTitle(QStringLiteral("票据打印"));
     resizeUnits(5371, 2592);
     setCentered(true);
