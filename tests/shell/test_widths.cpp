@@ -1,0 +1,161 @@
+// Every window the walk opens, on the demo database after the admin's login:
+// each text its grids show on their first page (a column's value, a computed
+// field, a caption) must fit the width of its object, or a person reads it
+// cut. The test prints a table of those that do not.
+
+#include "client/walkplan.h"
+#include "runtime/app/dialogs.h"
+#include "runtime/app/session.h"
+#include "runtime/core/units.h"
+#include "runtime/dw/datastore.h"
+#include "runtime/dw/renderdatastore.h"
+#include "runtime/dw/renderer.h"
+#include "runtime/ui/application.h"
+#include "runtime/ui/datawindow.h"
+#include "runtime/ui/window.h"
+#include "runtime/ui/windowwalk.h"
+#include "tests/support/database.h"
+#include "tests/support/program_folder.h"
+
+#include <QFontMetricsF>
+#include <QtTest>
+
+namespace {
+
+struct Clipped {
+    QString where; // window, grid (its layout), object
+    QString text;  // the widest text it shows
+    int needs = 0; // pixels
+    int has = 0;
+};
+
+// Texts cut on purpose, with where the whole text shows instead.
+const QHash<QString, QString> kShownElsewhere = {
+    {QStringLiteral("dw_sys_option.rem"), QStringLiteral("the current row's remark shows whole under the grid")},
+};
+
+QFont fontOf(const rt::LayoutObject& o)
+{
+    QString face = o.attrs.value(u"font.face").trimmed();
+    if (face.startsWith(u'"') && face.endsWith(u'"'))
+        face = face.mid(1, face.size() - 2);
+    QFont f(face.isEmpty() ? QStringLiteral("宋体") : face);
+    f.setPointSizeF(
+        std::max<qreal>(1, rt::fontPointsFromHeight(o.attrs.value(u"font.height", QStringLiteral("-9")).toInt())));
+    f.setWeight(QFont::Weight(std::clamp(o.attrs.value(u"font.weight", QStringLiteral("400")).toInt(), 100, 900)));
+    f.setStyleStrategy(QFont::StyleStrategy(QFont::PreferAntialias | QFont::PreferNoShaping));
+    return f;
+}
+
+// The texts of one grid's first page that are wider than their objects, the
+// widest of each object.
+QList<Clipped> clippedIn(const QString& window, const rt::DataWindow& dw)
+{
+    QHash<QString, Clipped> worst;
+    const rt::DataStore& store = dw.dataStore();
+    if (!store.hasLayout())
+        return {};
+    rt::DataStoreRenderSource source(store);
+    rt::RenderOptions options;
+    options.screen = true;
+    rt::Renderer renderer(source, options);
+    if (renderer.pageCount() < 1)
+        return {};
+    const rt::UnitMapper m;
+    for (const rt::PlacedObject& po : renderer.pageObjects(0)) {
+        const QString kind = po.object->kind;
+        if (kind != u"column" && kind != u"compute" && kind != u"text")
+            continue;
+        if (kind == u"column" && po.object->attrs.contains(u"checkbox.on"))
+            continue;
+        if (kShownElsewhere.contains(dw.dataObject() + u'.' + po.object->name()))
+            continue;
+        const QString text = renderer.objectText(po);
+        if (text.trimmed().isEmpty() || text.contains(u'\n') || text.contains(u'\r'))
+            continue;
+        const QFont font = fontOf(*po.object);
+        const QFontMetricsF fm(font);
+        const qreal width = m.x(po.rect.width());
+        // A box two lines high wraps its text instead.
+        const qreal em = font.pointSizeF() * 96 / 72.0;
+        if (m.y(po.rect.height()) >= 1.8 * 1.15 * em)
+            continue;
+        const qreal needs = fm.horizontalAdvance(text);
+        if (needs <= width + 0.5)
+            continue;
+        const QString where =
+            QStringLiteral("%1 %2 (%3) %4").arg(window, dw.objectName(), dw.dataObject(), po.object->name());
+        Clipped& c = worst[where];
+        if (needs > c.needs) {
+            c.where = where;
+            c.text = text;
+            c.needs = int(std::ceil(needs));
+            c.has = int(width);
+        }
+    }
+    return worst.values();
+}
+
+} // namespace
+
+class TestWidths : public QObject {
+    Q_OBJECT
+    std::unique_ptr<tarvo::test::ProgramFolder> m_folder;
+    std::unique_ptr<QObject> m_application;
+    rt::WalkPlan m_plan;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        const QStringList failed = walkplan::loadLibraries(QStringLiteral(TARVO_BINARY_DIR "/bin"));
+        QVERIFY2(failed.isEmpty(), qPrintable(failed.join('\n')));
+        m_folder = std::make_unique<tarvo::test::ProgramFolder>(
+            QStringLiteral("[Server]\r\nServer=localhost\r\nDbVer=0\r\nLang=1\r\nSysType=1\r\nReadCard=0\r\n"));
+        QVERIFY(tarvo::test::freshDatabase(m_folder->filePath("Database/Database.mdb"), true));
+        rt::sqlca().disconnect();
+        rt::setDialogService(nullptr);
+        QString why;
+        QVERIFY2(walkplan::startAsAdmin(m_application, &why), qPrintable(why));
+        m_plan = walkplan::plan();
+    }
+    void cleanupTestCase()
+    {
+        rt::Session::instance().quit();
+        rt::Session::instance().reset();
+        rt::sqlca().disconnect();
+    }
+
+    void everyShownTextFitsItsWidth()
+    {
+        QList<Clipped> found;
+        int grids = 0;
+        for (const QString& cls : rt::registeredWindows()) {
+            if (!m_plan.entries.value(cls.toLower()).notWalked.isEmpty())
+                continue;
+            rt::walkWindow(cls, rt::CloseWay::Close, m_plan, [&](rt::Window& w) {
+                for (rt::DataWindow* dw : w.findChildren<rt::DataWindow*>())
+                    if (dw->isVisible() && dw->width() > 40 && dw->height() > 40) {
+                        ++grids;
+                        found += clippedIn(cls, *dw);
+                    }
+            });
+        }
+        QVERIFY(grids > 50);
+        std::sort(found.begin(), found.end(), [](const Clipped& a, const Clipped& b) { return a.where < b.where; });
+        QString table;
+        for (const Clipped& c : found)
+            table += QStringLiteral("%1\t%2\tneeds %3 px, has %4\n").arg(c.where, c.text).arg(c.needs).arg(c.has);
+        if (!table.isEmpty())
+            qInfo().noquote() << "\n" << table;
+        QVERIFY2(found.isEmpty(), qPrintable(QStringLiteral("%1 texts wider than their objects").arg(found.size())));
+    }
+};
+
+int main(int argc, char** argv)
+{
+    rt::Application app(argc, argv);
+    TestWidths test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "test_widths.moc"
