@@ -12,6 +12,7 @@
 #include "runtime/dw/layouttext.h"
 #include "runtime/sql/transaction.h"
 #include "runtime/ui/controls.h"
+#include "runtime/ui/controltable.h"
 #include "runtime/ui/datawindow.h"
 
 using rt::Value;
@@ -117,6 +118,13 @@ w_bill_in_list::w_bill_in_list() : DocumentList(listSpec())
     dw_print->setDataObject(QStringLiteral("dw_bill_in_print"));
     dw_print->setFocusPolicy(Qt::NoFocus);
     dw_print->hide();
+    using namespace rt::ctl;
+    // "至" is wider than the dash of the other lists: the second picker makes room.
+    static const rt::ControlRow wider[] = {
+        {Text, "st_2", "", 997, 240, 70, 76, 0, Inherited | KeepFont},
+        {Date, "dp_end", "", 1070, 224, 560, 92, 0, Inherited | KeepFont},
+    };
+    rt::ControlSet(this, client(), wider);
 }
 
 void w_bill_in_list::open()

@@ -62,8 +62,6 @@ ReportSpec StatementReport::specOf(Side side)
 StatementReport::StatementReport(Side side) : ReportWindow(specOf(side)), m_side(side)
 {
     const bool customers = side == Side::Customers;
-    if (!customers)
-        st_kh->setText(QStringLiteral("供应商:"));
     using namespace rt::ctl;
     // A second filter row; the grid moves down under it.
     const rt::ControlRow controls[] = {
@@ -75,6 +73,9 @@ StatementReport::StatementReport(Side side) : ReportWindow(specOf(side)), m_side
         {Text, "st_sk", customers ? "收款：" : "付款：", 2120, kRow2 + 16, 219, 76, 0, AlignRight},
         {DropDown, "ddplb_sk", "", 2350, kRow2, 420, 100, 40},
         {Grid, "dw_rpt", "", 23, kGridY, 3739, 1416, 0, Inherited},
+        // A supplier's caption is wider than a customer's: it ends where the box begins.
+        {Text, "st_kh", customers ? "" : "供应商:", customers ? 1563 : 1535, 240, customers ? 219 : 247, 76, 0,
+         Inherited | KeepFont},
     };
     rt::ControlSet(this, client(), controls, {"宋体", 12})
         .bind("st_dh", st_dh)

@@ -1,16 +1,19 @@
 // Every window the walk opens, on the demo database after the admin's login:
 // each text its grids show on their first page (a column's value, a computed
-// field, a caption) must fit the width of its object, or a person reads it
-// cut. The test prints a table of those that do not.
+// field, a caption) and each of its own one-line captions must fit the width
+// of its object, or a person reads it cut. The test prints a table of those
+// that do not.
 
 #include "client/walkplan.h"
 #include "runtime/app/dialogs.h"
 #include "runtime/app/session.h"
+#include "runtime/core/clock.h"
 #include "runtime/core/units.h"
 #include "runtime/dw/datastore.h"
 #include "runtime/dw/renderdatastore.h"
 #include "runtime/dw/renderer.h"
 #include "runtime/ui/application.h"
+#include "runtime/ui/controls.h"
 #include "runtime/ui/datawindow.h"
 #include "runtime/ui/window.h"
 #include "runtime/ui/windowwalk.h"
@@ -47,6 +50,19 @@ QFont fontOf(const rt::LayoutObject& o)
     return f;
 }
 
+// Whether a text's ink stays inside a box of that width, as it is aligned
+// there (0 left, 1 right, 2 centred): a full-width colon's empty half may
+// pass the edge, its ink may not (give or take the pixels of a glyph's edge
+// that the metrics round up). *needs: the width the text would want.
+bool inkFits(const QFontMetricsF& fm, const QString& text, qreal width, int alignment, qreal* needs)
+{
+    const qreal advance = fm.horizontalAdvance(text);
+    const QRectF ink = fm.tightBoundingRect(text);
+    const qreal start = alignment == 1 ? width - advance : alignment == 2 ? (width - advance) / 2 : 0;
+    *needs = std::max(advance, ink.right());
+    return start + ink.left() >= -2 && start + ink.right() <= width + 2;
+}
+
 // The texts of one grid's first page that are wider than their objects, the
 // widest of each object.
 QList<Clipped> clippedIn(const QString& window, const rt::DataWindow& dw)
@@ -80,8 +96,9 @@ QList<Clipped> clippedIn(const QString& window, const rt::DataWindow& dw)
         const qreal em = font.pointSizeF() * 96 / 72.0;
         if (m.y(po.rect.height()) >= 1.8 * 1.15 * em)
             continue;
-        const qreal needs = fm.horizontalAdvance(text);
-        if (needs <= width + 0.5)
+        qreal needs = 0;
+        if (inkFits(fm, text, width, po.object->attrs.value(u"alignment", QStringLiteral("0")).remove(u'"').toInt(),
+                    &needs))
             continue;
         const QString where =
             QStringLiteral("%1 %2 (%3) %4").arg(window, dw.objectName(), dw.dataObject(), po.object->name());
@@ -94,6 +111,25 @@ QList<Clipped> clippedIn(const QString& window, const rt::DataWindow& dw)
         }
     }
     return worst.values();
+}
+
+// The window's own captions (static texts on one line) wider than their boxes.
+QList<Clipped> clippedCaptions(const QString& window, const QWidget& w)
+{
+    QList<Clipped> out;
+    for (const rt::StaticText* st : w.findChildren<rt::StaticText*>()) {
+        if (!st->isVisible() || st->wordWrap() || st->text().trimmed().isEmpty() || st->textFormat() == Qt::RichText)
+            continue;
+        QString text = st->text();
+        text.remove(u'&');
+        const Qt::Alignment a = st->alignment();
+        const int alignment = (a & Qt::AlignRight) ? 1 : (a & Qt::AlignHCenter) ? 2 : 0;
+        const int has = st->contentsRect().width();
+        qreal needs = 0;
+        if (!inkFits(QFontMetricsF(st->font()), text, has, alignment, &needs))
+            out.append({QStringLiteral("%1 %2").arg(window, st->objectName()), text, int(std::ceil(needs)), has});
+    }
+    return out;
 }
 
 } // namespace
@@ -114,6 +150,8 @@ private Q_SLOTS:
         QVERIFY(tarvo::test::freshDatabase(m_folder->filePath("Database/Database.mdb"), true));
         rt::sqlca().disconnect();
         rt::setDialogService(nullptr);
+        // In the demo's month, so that the lists of this month show its documents.
+        rt::setFixedClock(QDateTime(QDate(2026, 1, 31), QTime(12, 0)));
         QString why;
         QVERIFY2(walkplan::startAsAdmin(m_application, &why), qPrintable(why));
         m_plan = walkplan::plan();
@@ -133,6 +171,7 @@ private Q_SLOTS:
             if (!m_plan.entries.value(cls.toLower()).notWalked.isEmpty())
                 continue;
             rt::walkWindow(cls, rt::CloseWay::Close, m_plan, [&](rt::Window& w) {
+                found += clippedCaptions(cls, w);
                 for (rt::DataWindow* dw : w.findChildren<rt::DataWindow*>())
                     if (dw->isVisible() && dw->width() > 40 && dw->height() > 40) {
                         ++grids;
