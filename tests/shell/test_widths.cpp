@@ -4,9 +4,6 @@
 // of its object, or a person reads it cut. The test prints a table of those
 // that do not.
 
-#include "client/walkplan.h"
-#include "runtime/app/dialogs.h"
-#include "runtime/app/session.h"
 #include "runtime/core/clock.h"
 #include "runtime/core/units.h"
 #include "runtime/dw/datastore.h"
@@ -16,9 +13,7 @@
 #include "runtime/ui/controls.h"
 #include "runtime/ui/datawindow.h"
 #include "runtime/ui/window.h"
-#include "runtime/ui/windowwalk.h"
-#include "tests/support/database.h"
-#include "tests/support/program_folder.h"
+#include "tests/shell/demo_walk.h"
 
 #include <QFontMetricsF>
 #include <QtTest>
@@ -136,41 +131,24 @@ QList<Clipped> clippedCaptions(const QString& window, const QWidget& w)
 
 class TestWidths : public QObject {
     Q_OBJECT
-    std::unique_ptr<tarvo::test::ProgramFolder> m_folder;
-    std::unique_ptr<QObject> m_application;
-    rt::WalkPlan m_plan;
+    shelltest::DemoWalk m_walk;
 
 private Q_SLOTS:
     void initTestCase()
     {
-        const QStringList failed = walkplan::loadLibraries(QStringLiteral(TARVO_BINARY_DIR "/bin"));
-        QVERIFY2(failed.isEmpty(), qPrintable(failed.join('\n')));
-        m_folder = std::make_unique<tarvo::test::ProgramFolder>(
-            QStringLiteral("[Server]\r\nServer=localhost\r\nDbVer=0\r\nLang=1\r\nSysType=1\r\nReadCard=0\r\n"));
-        QVERIFY(tarvo::test::freshDatabase(m_folder->filePath("Database/Database.mdb"), true));
-        rt::sqlca().disconnect();
-        rt::setDialogService(nullptr);
         // In the demo's month, so that the lists of this month show its documents.
-        rt::setFixedClock(QDateTime(QDate(2026, 1, 31), QTime(12, 0)));
-        QString why;
-        QVERIFY2(walkplan::startAsAdmin(m_application, &why), qPrintable(why));
-        m_plan = walkplan::plan();
+        m_walk.start([] { rt::setFixedClock(QDateTime(QDate(2026, 1, 31), QTime(12, 0))); });
     }
-    void cleanupTestCase()
-    {
-        rt::Session::instance().quit();
-        rt::Session::instance().reset();
-        rt::sqlca().disconnect();
-    }
+    void cleanupTestCase() { m_walk.stop(); }
 
     void everyShownTextFitsItsWidth()
     {
         QList<Clipped> found;
         int grids = 0;
         for (const QString& cls : rt::registeredWindows()) {
-            if (!m_plan.entries.value(cls.toLower()).notWalked.isEmpty())
+            if (!m_walk.plan.entries.value(cls.toLower()).notWalked.isEmpty())
                 continue;
-            rt::walkWindow(cls, rt::CloseWay::Close, m_plan, [&](rt::Window& w) {
+            rt::walkWindow(cls, rt::CloseWay::Close, m_walk.plan, [&](rt::Window& w) {
                 found += clippedCaptions(cls, w);
                 for (rt::DataWindow* dw : w.findChildren<rt::DataWindow*>())
                     if (dw->isVisible() && dw->width() > 40 && dw->height() > 40) {
