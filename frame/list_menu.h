@@ -6,6 +6,10 @@
 
 class QMainWindow;
 
+namespace rt {
+class Window;
+}
+
 // What the toolbar menus of the list windows share: items that show only as
 // toolbar buttons and relay their event to gv_window, and one toolbar look.
 
@@ -20,5 +24,14 @@ QStringList itemNamesOf(const QStringList& captions);
 
 // Builds the menu's toolbar on window in the toolbar menus' look.
 void styleListToolbar(rt::Menu& menu, QMainWindow* window);
+
+// The module windows' designs keep a strip at their top for a toolbar inside
+// the window; the frame toolbar stands above the client instead, so that the
+// strip would show as an empty band under it. When window first shows, its
+// client is shown from its topmost shown control (less a small gap) and the
+// window is made that much lower, its designed bottom kept; its heights in
+// layout units (heightUnits, the resize event) count the hidden strip, so that
+// what it places from its bottom stays where the design has it.
+void hideToolbarStrip(rt::Window& window);
 
 } // namespace frame

@@ -47,6 +47,7 @@ PlainList::PlainList(const Config& config, rt::Menu* m, const QStringList& capti
     m_controls->bind("dw_bg", dw_bg).bind("dw_list", dw_list);
     dw_list->setDataObject(config.dataObject);
     useListGridRules(*dw_list);
+    hideToolbarStrip(*this);
 }
 
 void PlainList::open()

@@ -164,6 +164,7 @@ void w_frame::fu_layout(int W, int H)
 {
     using rt::Axis;
     const frame::FrameLayout l = frame::frameLayout(W, H);
+    // The frame's bands and panels follow the window's size.
     const auto setWidth = [](QWidget* w, int units) {
         const QRect g = rt::geometryUnits(w);
         rt::setGeometryUnits(w, g.x(), g.y(), units, g.height());

@@ -1,58 +1,48 @@
 #include "business/accounts/account_list.h"
 
 #include "client/f_lang.h"
+#include "frame/list_menu.h"
 #include "runtime/sql/transaction.h"
 #include "runtime/ui/controls.h"
+#include "runtime/ui/controltable.h"
 #include "runtime/ui/datawindow.h"
+
+#include <vector>
 
 namespace bizcore {
 
 AccountList::AccountList(DocumentListSpec spec, Controls controls)
     : DocumentList(std::move(spec)), m_controls(std::move(controls))
 {
-    QWidget* c = client();
-    const QString face = QStringLiteral("宋体");
-    rt::setControlFont(st_1, face, -12, 400);
-    rt::setGeometryUnits(st_1, 23, 240, 398, 76);
-    rt::setGeometryUnits(dp_start, 398, 224, 567, 100);
-    rt::setGeometryUnits(dp_end, 1070, 224, 567, 100);
-    rt::setControlFont(st_2, face, -12, 400);
-    rt::setGeometryUnits(st_2, 974, 240, 82, 76);
-    st_gys = new rt::StaticText(m_controls.partnerLabel, c);
-    st_gys->setObjectName(QStringLiteral("st_gys"));
-    st_gys->setAlignmentKind(rt::StaticText::Alignment::Right);
-    rt::setControlFont(st_gys, face, -12, 400);
-    rt::setGeometryUnits(st_gys, 1673, 240, 311, 76);
-    sle_partner = new rt::SingleLineEdit(c);
-    sle_partner->setObjectName(QString::fromLatin1(m_controls.box));
-    rt::setControlFont(sle_partner, face, -12, 400);
-    rt::setGeometryUnits(sle_partner, 1938, 224, 955, 100);
-    sle_partner->setSelectOnFocus(true);
+    frame::hideToolbarStrip(*this);
+    using namespace rt::ctl;
+    const QByteArray label = m_controls.partnerLabel.toUtf8();
+    const QByteArray layout = m_controls.partnerLayout.toUtf8();
+    // The base's date range row, moved to the ledger's places; the partner
+    // box, its hidden code and list of the ledger's own.
+    std::vector<rt::ControlRow> rows{
+        {Text, "st_1", "", 23, 240, 398, 76, 0, Inherited, 12},
+        {Date, "dp_start", "", 398, 224, 567, 100, 10, Inherited | KeepFont},
+        {Date, "dp_end", "", 1070, 224, 567, 100, 20, Inherited | KeepFont},
+        {Text, "st_2", "", 974, 240, 82, 76, 0, Inherited, 12},
+        {Text, "st_gys", label.constData(), 1673, 240, 311, 76, 0, AlignRight, 12},
+        {Edit, m_controls.box, "", 1938, 224, 955, 100, 30, SelectOnFocus, 12},
+    };
+    if (m_controls.codeBox)
+        rows.push_back({Edit, m_controls.codeBox, "", 3214, 228, 517, 96, 0, Hidden | KeepFont});
+    rows.push_back({PictureButton, "pb_find", "", 2903, 228, 110, 96, 40, Inherited});
+    rows.push_back({Grid, m_controls.list, layout.constData(), 709, 1164, 686, 400, 0, Hidden | NoFocus});
+    rows.push_back({Grid, "dw_bill", "", 0, 348, 4622, 1808, 50, Inherited});
+    const rt::ControlSet set(this, client(), rows);
+    set.bind("st_gys", st_gys).bind(m_controls.box, sle_partner).bind(m_controls.list, dw_partner);
+    if (m_controls.codeBox)
+        set.bind(m_controls.codeBox, sle_partnerid);
+    dw_bill->setEnterAction(rt::DataWindow::EnterAction::NextColumn);
     sle_partner->onKey = [this](int key, int) {
         if (key == 13)
             search->search();
     };
-    if (m_controls.codeBox) {
-        sle_partnerid = new rt::SingleLineEdit(c);
-        sle_partnerid->setObjectName(QString::fromLatin1(m_controls.codeBox));
-        rt::setGeometryUnits(sle_partnerid, 3214, 228, 517, 96);
-        sle_partnerid->hide();
-    }
-    rt::setGeometryUnits(pb_find, 2903, 228, 110, 96);
-    dw_partner = new rt::DataWindow(c);
-    dw_partner->setObjectName(QString::fromLatin1(m_controls.list));
-    dw_partner->setDataObject(m_controls.partnerLayout);
-    dw_partner->setFocusPolicy(Qt::NoFocus);
-    rt::setGeometryUnits(dw_partner, 709, 1164, 686, 400);
-    dw_partner->hide();
     search = std::make_unique<PartnerSearch>(m_controls.partners, *dw_partner, *sle_partner, sle_partnerid);
-
-    rt::setGeometryUnits(dw_bill, 0, 348, 4622, 1808);
-    dw_bill->setEnterAction(rt::DataWindow::EnterAction::NextColumn);
-    setTabOrder(dp_start, dp_end);
-    setTabOrder(dp_end, sle_partner);
-    setTabOrder(sle_partner, pb_find);
-    setTabOrder(pb_find, dw_bill);
 }
 
 void AccountList::open()

@@ -3,6 +3,7 @@
 #include "business/accounts/account_commands.h"
 #include "business/accounts/receipt_print.h"
 #include "runtime/ui/controls.h"
+#include "runtime/ui/controltable.h"
 #include "runtime/ui/datawindow.h"
 #include "runtime/ui/stockpictures.h"
 
@@ -42,12 +43,11 @@ w_bill_wlz::w_bill_wlz()
     sle_cust = sle_partner;
     sle_custid = sle_partnerid;
     dw_cust = dw_partner;
-    dw_sj = new rt::DataWindow(client());
-    dw_sj->setObjectName(QStringLiteral("dw_sj"));
-    dw_sj->setDataObject(QStringLiteral("dw_wlz_sj"));
-    dw_sj->setFocusPolicy(Qt::NoFocus);
-    rt::setGeometryUnits(dw_sj, 1842, 880, 686, 400);
-    dw_sj->hide();
+    using namespace rt::ctl;
+    static const rt::ControlRow controls[] = {
+        {Grid, "dw_sj", "dw_wlz_sj", 1842, 880, 686, 400, 0, Hidden | NoFocus},
+    };
+    rt::ControlSet(this, client(), controls).bind("dw_sj", dw_sj);
 }
 
 void w_bill_wlz::ue_view()

@@ -2,6 +2,7 @@
 
 #include "runtime/app/classregistry.h"
 #include "runtime/ui/controls.h"
+#include "runtime/ui/controltable.h"
 #include "runtime/ui/datawindow.h"
 
 const rt::EventTable<w_xs_fp>& w_xs_fp::userEvents()
@@ -15,10 +16,10 @@ bizcore::ReportSpec w_xs_fp::specOf()
     bizcore::ReportSpec s;
     s.title = QStringLiteral("开票情况");
     s.layout = QStringLiteral("dw_rpt_fpqk");
-    s.translated = {QStringLiteral("t_title"),     QStringLiteral("t_unit"),      QStringLiteral("custname_t"),
-                    QStringLiteral("address_t"),   QStringLiteral("linkman_t"),   QStringLiteral("tel_t"),
-                    QStringLiteral("t_4"),         QStringLiteral("sellmoney_t"), QStringLiteral("accmoney_t"),
-                    QStringLiteral("c_qpje_t"),    QStringLiteral("t_sum"),       QStringLiteral("t_date")};
+    s.translated = {QStringLiteral("t_title"),   QStringLiteral("t_unit"),      QStringLiteral("custname_t"),
+                    QStringLiteral("address_t"), QStringLiteral("linkman_t"),   QStringLiteral("tel_t"),
+                    QStringLiteral("t_4"),       QStringLiteral("sellmoney_t"), QStringLiteral("accmoney_t"),
+                    QStringLiteral("c_qpje_t"),  QStringLiteral("t_sum"),       QStringLiteral("t_date")};
     s.menu = QStringLiteral("m_xs_fp");
     s.periodShown = false;
     s.productShown = false;
@@ -31,10 +32,13 @@ bizcore::ReportSpec w_xs_fp::specOf()
 
 w_xs_fp::w_xs_fp() : ReportWindow(specOf())
 {
-    st_kh->setText(QStringLiteral("客户名称："));
-    st_kh->setAlignmentKind(rt::StaticText::Alignment::Left);
-    rt::setGeometryUnits(st_kh, 37, 240, 384, 76);
-    rt::setGeometryUnits(sle_cust, 393, 224, 1015, 104);
+    using namespace rt::ctl;
+    // The customer box alone, where the period would stand.
+    static const rt::ControlRow controls[] = {
+        {Text, "st_kh", "客户名称：", 37, 240, 384, 76, 0, Inherited | AlignLeft, 12},
+        {Edit, "sle_cust", "", 393, 224, 1015, 104, 0, Inherited | KeepFont},
+    };
+    rt::ControlSet(this, client(), controls);
 }
 
 // The name as typed, bound: the layout appends the "%".

@@ -10,6 +10,7 @@
 #include "runtime/sql/transaction.h"
 #include "runtime/ui/controls.h"
 #include "runtime/ui/controls_lists.h"
+#include "runtime/ui/controltable.h"
 #include "runtime/ui/datawindow.h"
 
 #include <QCoreApplication>
@@ -157,8 +158,9 @@ void w_bill_edit::ue_import()
         productByName.insert(dw_product->getItemString(r, QStringLiteral("productname")),
                              dw_product->getItemString(r, QStringLiteral("productid")).trimmed());
 
-    auto* bar = new rt::ProgressBar(client());
-    rt::setGeometryUnits(bar, 18, 2160, 4919, 20);
+    static const rt::ControlRow progress[] = {{rt::ctl::Progress, "hpb_import", "", 18, 2160, 4919, 20}};
+    rt::ProgressBar* bar = nullptr;
+    rt::ControlSet(this, client(), progress).bind("hpb_import", bar);
     bar->setMaxPosition(std::max<int>(1, int(rows.size())));
     bar->show();
 

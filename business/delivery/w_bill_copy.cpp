@@ -8,6 +8,7 @@
 #include "runtime/dw/layouttext.h"
 #include "runtime/sql/transaction.h"
 #include "runtime/ui/controls.h"
+#include "runtime/ui/controltable.h"
 #include "runtime/ui/datawindow.h"
 #include "runtime/ui/stockpictures.h"
 
@@ -19,42 +20,36 @@ w_bill_copy::w_bill_copy()
     resizeUnits(2496, 1812);
     setCentered(true);
     setWindowIcon(rt::stockPicture(QStringLiteral("AppIcon!")));
-    QWidget* c = client();
-    gb_1 = new QGroupBox(c);
-    gb_1->setObjectName(QStringLiteral("gb_1"));
-    rt::setGeometryUnits(gb_1, 23, 0, 2414, 232);
-    st_find = new rt::StaticText(QStringLiteral("查找:"), c);
-    st_find->setObjectName(QStringLiteral("st_find"));
-    rt::setGeometryUnits(st_find, 69, 88, 229, 76);
-    sle_find = new rt::SingleLineEdit(c);
-    sle_find->setObjectName(QStringLiteral("sle_find"));
-    sle_find->setSelectOnFocus(true);
-    rt::setGeometryUnits(sle_find, 256, 72, 1234, 112);
+    using namespace rt::ctl;
+    // The application's font throughout.
+    static const rt::ControlRow controls[] = {
+        {Group, "gb_1", "", 23, 0, 2414, 232, 0, KeepFont},
+        {Text, "st_find", "查找:", 69, 88, 229, 76, 0, KeepFont},
+        {Edit, "sle_find", "", 256, 72, 1234, 112, 0, SelectOnFocus | KeepFont},
+        {PictureButton, "pb_find", "Preview!", 1513, 84, 110, 96},
+        {Button, "cb_copy", "复制", 1650, 80, 370, 112, 0, KeepFont},
+        {Button, "cb_close", "关闭", 2030, 80, 370, 112, 0, KeepFont},
+        {Grid, "dw_bill", "dw_bill_copy", 0, 252, 2432, 1452},
+    };
+    rt::ControlSet(this, client(), controls)
+        .bind("gb_1", gb_1)
+        .bind("st_find", st_find)
+        .bind("sle_find", sle_find)
+        .bind("pb_find", pb_find)
+        .bind("cb_copy", cb_copy)
+        .bind("cb_close", cb_close)
+        .bind("dw_bill", dw_bill);
     sle_find->onKey = [this](int key, int) {
         if (key == Qt::Key_Return || key == Qt::Key_Enter)
             pb_find_clicked();
     };
-    pb_find = new rt::PictureButton(QStringLiteral("Preview!"), c);
-    pb_find->setObjectName(QStringLiteral("pb_find"));
-    rt::setGeometryUnits(pb_find, 1513, 84, 110, 96);
     pb_find->onClicked = [this] { pb_find_clicked(); };
-    cb_copy = new rt::CommandButton(QStringLiteral("复制"), c);
-    cb_copy->setObjectName(QStringLiteral("cb_copy"));
-    rt::setGeometryUnits(cb_copy, 1650, 80, 370, 112);
     cb_copy->onClicked = [this] { cb_copy_clicked(); };
-    cb_close = new rt::CommandButton(QStringLiteral("关闭"), c);
-    cb_close->setObjectName(QStringLiteral("cb_close"));
-    rt::setGeometryUnits(cb_close, 2030, 80, 370, 112);
     cb_close->onClicked = [this] {
         m_result.clear();
         rt::close(this);
     };
 
-    dw_bill = new rt::DataWindow(c);
-    dw_bill->setObjectName(QStringLiteral("dw_bill"));
-    dw_bill->setDataObject(QStringLiteral("dw_bill_copy"));
-    dw_bill->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    rt::setGeometryUnits(dw_bill, 0, 252, 2432, 1452);
     rt::DataWindow* grid = dw_bill;
     // The highlighted row is always the one "复制" takes.
     grid->on(QStringLiteral("clicked"), [grid](int, int, int row, const QString&) {

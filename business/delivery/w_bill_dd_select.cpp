@@ -6,6 +6,7 @@
 #include "runtime/app/message.h"
 #include "runtime/core/clock.h"
 #include "runtime/ui/controls.h"
+#include "runtime/ui/controltable.h"
 #include "runtime/ui/datawindow.h"
 #include "runtime/ui/stockpictures.h"
 
@@ -40,19 +41,27 @@ w_bill_dd_select::w_bill_dd_select() : ListGrid(pickerSpec())
     resizeUnits(3803, 2272);
     setCentered(true);
     setWindowIcon(rt::stockPicture(QStringLiteral("AppIcon!")));
+    using namespace rt::ctl;
     QWidget* c = client();
-    gb_2 = new QGroupBox(c);
-    gb_2->setObjectName(QStringLiteral("gb_2"));
-    rt::setGeometryUnits(gb_2, 18, 0, 3749, 140);
     buildPeriodRow(c, 44);
-    cbx_all = new rt::CheckBox(QStringLiteral("显示已开单记录"), c);
-    cbx_all->setObjectName(QStringLiteral("cbx_all"));
-    rt::setControlFont(cbx_all, QStringLiteral("Tahoma"), -12, 400);
-    rt::setGeometryUnits(cbx_all, 2900, 44, 700, 76);
+    static const rt::ControlRow head[] = {
+        {Group, "gb_2", "", 18, 0, 3749, 140, 0, KeepFont},
+        {Check, "cbx_all", "显示已开单记录", 2900, 44, 700, 76, 0, 0, 12, "Tahoma"},
+    };
+    rt::ControlSet(this, c, head).bind("gb_2", gb_2).bind("cbx_all", cbx_all);
+    gb_2->lower(); // the frame lies behind the period row
     cbx_all->onClicked = [this] { ue_refresh(); };
 
     buildGrid(c);
-    rt::setGeometryUnits(dw_bill, 18, 156, 3749, 1800);
+    static const rt::ControlRow foot[] = {
+        {Grid, "dw_bill", "", 18, 156, 3749, 1800, 0, Inherited},
+        {Group, "gb_1", "", 2700, 1964, 1067, 196, 0, KeepFont},
+        {Button, "cb_1", "查找(&S)", 2760, 2016, 457, 112, 0, KeepFont},
+        {Button, "cb_ok", "确定(&O)", 3260, 2016, 457, 112, 0, KeepFont},
+    };
+    rt::ControlSet(this, c, foot).bind("gb_1", gb_1).bind("cb_1", cb_1).bind("cb_ok", cb_ok);
+    cb_1->onClicked = [this] { ue_find(); };
+    cb_ok->onClicked = [this] { cb_ok_clicked(); };
     // A double click on a row ticks it and confirms with every ticked row.
     dw_bill->on(QStringLiteral("doubleclicked"), [this](int, int, int row, const QString&) {
         if (row < 1 || row > dw_bill->rowCount())
@@ -60,18 +69,6 @@ w_bill_dd_select::w_bill_dd_select() : ListGrid(pickerSpec())
         dw_bill->setItem(row, spec().tickColumn, rt::Value(qint64(1)));
         cb_ok_clicked();
     });
-
-    gb_1 = new QGroupBox(c);
-    gb_1->setObjectName(QStringLiteral("gb_1"));
-    rt::setGeometryUnits(gb_1, 2700, 1964, 1067, 196);
-    cb_1 = new rt::CommandButton(QStringLiteral("查找(&S)"), c);
-    cb_1->setObjectName(QStringLiteral("cb_1"));
-    rt::setGeometryUnits(cb_1, 2760, 2016, 457, 112);
-    cb_1->onClicked = [this] { ue_find(); };
-    cb_ok = new rt::CommandButton(QStringLiteral("确定(&O)"), c);
-    cb_ok->setObjectName(QStringLiteral("cb_ok"));
-    rt::setGeometryUnits(cb_ok, 3260, 2016, 457, 112);
-    cb_ok->onClicked = [this] { cb_ok_clicked(); };
 }
 
 void w_bill_dd_select::open()

@@ -8,6 +8,7 @@
 #include "business/templates/template_store.h"
 #include "client/globals.h"
 #include "common/options.h"
+#include "frame/list_menu.h"
 #include "runtime/app/classregistry.h"
 #include "runtime/app/dialogs.h"
 #include "runtime/app/message.h"
@@ -16,6 +17,7 @@
 #include "runtime/dw/layouttext.h"
 #include "runtime/sql/transaction.h"
 #include "runtime/ui/controls.h"
+#include "runtime/ui/controltable.h"
 #include "runtime/ui/datawindow.h"
 #include "runtime/ui/menu.h"
 #include "runtime/ui/stockpictures.h"
@@ -25,25 +27,14 @@ using rt::Value;
 const rt::EventTable<w_bill_exp>& w_bill_exp::userEvents()
 {
     static const rt::EventTable<w_bill_exp> table{
-        {"ue_new", &w_bill_exp::ue_new},         {"ue_print", &w_bill_exp::ue_print},
-        {"ue_refresh", &w_bill_exp::ue_refresh}, {"ue_save", &w_bill_exp::ue_save},
-        {"ue_sj", &w_bill_exp::ue_sj},           {"ue_rename", &w_bill_exp::ue_rename},
-        {"ue_del", &w_bill_exp::ue_del},         {"ue_sjr", &w_bill_exp::ue_sjr},
-        {"ue_sign", &w_bill_exp::ue_sign},
+        {"ue_new", &w_bill_exp::ue_new},   {"ue_print", &w_bill_exp::ue_print}, {"ue_refresh", &w_bill_exp::ue_refresh},
+        {"ue_save", &w_bill_exp::ue_save}, {"ue_sj", &w_bill_exp::ue_sj},       {"ue_rename", &w_bill_exp::ue_rename},
+        {"ue_del", &w_bill_exp::ue_del},   {"ue_sjr", &w_bill_exp::ue_sjr},     {"ue_sign", &w_bill_exp::ue_sign},
     };
     return table;
 }
 
 namespace {
-
-rt::DataWindow* grid(QWidget* parent, const char* name, const char* object, int x, int y, int w, int h)
-{
-    auto* dw = new rt::DataWindow(parent);
-    dw->setObjectName(QString::fromLatin1(name));
-    dw->setDataObject(QString::fromLatin1(object));
-    rt::setGeometryUnits(dw, x, y, w, h);
-    return dw;
-}
 
 QString text(const Value& v) { return v.isNull() ? QString() : v.toString(); }
 
@@ -51,6 +42,7 @@ QString text(const Value& v) { return v.isNull() ? QString() : v.toString(); }
 
 w_bill_exp::w_bill_exp()
 {
+    frame::hideToolbarStrip(*this);
     setTitle(QStringLiteral("快递单管理"));
     resizeUnits(5125, 2704);
     setCentered(true);
@@ -61,15 +53,21 @@ w_bill_exp::w_bill_exp()
         if (auto* table = qobject_cast<bizcore::ItemTableMenu*>(menu))
             table->attachTo(this);
     }
-    QWidget* c = client();
-    dw_style = grid(c, "dw_style", "dw_bill_exp_list", 18, 176, 841, 2308);
-    dw_style->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    using namespace rt::ctl;
+    static const rt::ControlRow controls[] = {
+        {Grid, "dw_style", "dw_bill_exp_list", 18, 176, 841, 2308, 10},
+        {Grid, "dw_bill", "dw_exp_01", 896, 176, 4169, 2308, 20},
+        {Grid, "dw_print", "dw_exp_01", 1733, 1116, 686, 400, 0, Hidden},
+        {Grid, "dw_cust", "dw_cust", 1586, 28, 558, 132, 0, Hidden},
+    };
+    rt::ControlSet(this, client(), controls)
+        .bind("dw_style", dw_style)
+        .bind("dw_bill", dw_bill)
+        .bind("dw_print", dw_print)
+        .bind("dw_cust", dw_cust);
     dw_style->on(QStringLiteral("clicked"), [this](int, int, int row, const QString&) { chooseTemplate(row); });
     dw_style->on(QStringLiteral("rowfocuschanged"), [this](int row) { chooseTemplate(row); });
 
-    dw_bill = grid(c, "dw_bill", "dw_exp_01", 896, 176, 4169, 2308);
-    dw_bill->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    dw_bill->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     // Enter moves on as Tab; in the remark of the last row it first adds a row.
     dw_bill->on(QStringLiteral("ue_keyenter"), [this]() {
         const int row = dw_bill->getRow();
@@ -91,13 +89,8 @@ w_bill_exp::w_bill_exp()
             dw_bill->setRow(row);
     });
 
-    dw_print = grid(c, "dw_print", "dw_exp_01", 1733, 1116, 686, 400);
-    dw_print->hide();
     // Printing gathers the listed waybills: each retrieval adds its row.
     dw_print->on(QStringLiteral("retrievestart"), []() { return 2; });
-    dw_cust = grid(c, "dw_cust", "dw_cust", 1586, 28, 558, 132);
-    dw_cust->hide();
-    setTabOrder(dw_style, dw_bill);
     pickCustomer = [this] {
         rt::message().clear();
         rt::openWithParm(QStringLiteral("w_cust_select"), Value(QString()), this);
@@ -161,7 +154,10 @@ void w_bill_exp::open()
 
 void w_bill_exp::activate() { gv_window = this; }
 
-int w_bill_exp::closeQuery() { return m_changes ? m_changes->closeQuery([this] { ue_save(); }) : 0; }
+int w_bill_exp::closeQuery()
+{
+    return m_changes ? m_changes->closeQuery([this] { ue_save(); }) : 0;
+}
 
 void w_bill_exp::markUnchanged()
 {
@@ -304,11 +300,16 @@ void w_bill_exp::setRecipient()
         return is_nulls.contains(QString::fromLatin1(key)) ? Value() : Value(v);
     };
     const std::pair<const char*, Value> items[] = {
-        {"rec_code", value("custid", is_custid)},       {"rec_name", value("linkman", is_linkman)},
-        {"rec_unit", value("custname", is_custname)},   {"rec_province", value("province", is_province)},
-        {"rec_city", value("city", is_city)},           {"rec_town", value("town", is_town)},
-        {"rec_address", value("address", is_address)},  {"rec_phone", value("phoneno", is_phoneno)},
-        {"rec_tel", value("tel", is_tel)},              {"rec_zipcode", value("zipcode", is_zipcode)},
+        {"rec_code", value("custid", is_custid)},
+        {"rec_name", value("linkman", is_linkman)},
+        {"rec_unit", value("custname", is_custname)},
+        {"rec_province", value("province", is_province)},
+        {"rec_city", value("city", is_city)},
+        {"rec_town", value("town", is_town)},
+        {"rec_address", value("address", is_address)},
+        {"rec_phone", value("phoneno", is_phoneno)},
+        {"rec_tel", value("tel", is_tel)},
+        {"rec_zipcode", value("zipcode", is_zipcode)},
     };
     for (const auto& [col, v] : items)
         dw_bill->setItem(1, QString::fromLatin1(col), v);
@@ -322,8 +323,8 @@ void w_bill_exp::ue_sjr()
     // Closed without a choice: the recipient stays as it was.
     if (code.isEmpty())
         return;
-    static const QStringList columns{"CustID", "CustName", "Address", "Tel",     "LinkMan",
-                                     "Province", "City", "Town",   "PhoneNO", "ZipCode"};
+    static const QStringList columns{"CustID",   "CustName", "Address", "Tel",     "LinkMan",
+                                     "Province", "City",     "Town",    "PhoneNO", "ZipCode"};
     QList<Value> found;
     dw_cust->setFilter(QStringLiteral("CustID = ") + rt::quoteLiteral(code));
     dw_cust->filter();

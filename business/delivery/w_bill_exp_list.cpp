@@ -5,9 +5,11 @@
 #include "client/f_lang.h"
 #include "common/client_settings.h"
 #include "common/f_print.h"
+#include "frame/list_menu.h"
 #include "runtime/app/classregistry.h"
 #include "runtime/sql/transaction.h"
 #include "runtime/ui/controls.h"
+#include "runtime/ui/controltable.h"
 #include "runtime/ui/datawindow.h"
 
 using rt::Value;
@@ -43,13 +45,14 @@ const rt::EventTable<w_bill_exp_list>& w_bill_exp_list::userEvents()
 
 w_bill_exp_list::w_bill_exp_list() : DocumentList(listSpec())
 {
+    frame::hideToolbarStrip(*this);
     setWindowState(windowState() & ~Qt::WindowMaximized);
     resizeUnits(4686, 2416);
-    dw_print = new rt::DataWindow(client());
-    dw_print->setObjectName(QStringLiteral("dw_print"));
-    dw_print->setDataObject(QStringLiteral("dw_exp_01"));
-    rt::setGeometryUnits(dw_print, 1733, 1116, 686, 400);
-    dw_print->hide();
+    using namespace rt::ctl;
+    static const rt::ControlRow controls[] = {
+        {Grid, "dw_print", "dw_exp_01", 1733, 1116, 686, 400, 0, Hidden},
+    };
+    rt::ControlSet(this, client(), controls).bind("dw_print", dw_print);
 }
 
 void w_bill_exp_list::translateCaptions() { st_1->setText(f_lang(st_1->text())); }
@@ -61,7 +64,8 @@ QString w_bill_exp_list::deleteQuestion() const { return QStringLiteral("您确�
 bool w_bill_exp_list::deleteDocument(int row, QString* message)
 {
     rt::Transaction& t = rt::sqlca();
-    if (t.execute(QStringLiteral("DELETE FROM T_Bill_Exp WHERE IID = ?"), {dw_bill->getItem(row, QStringLiteral("iid"))})
+    if (t.execute(QStringLiteral("DELETE FROM T_Bill_Exp WHERE IID = ?"),
+                  {dw_bill->getItem(row, QStringLiteral("iid"))})
         == -1) {
         *message = QStringLiteral("快递删除没有成功！") + t.sqlErrText();
         return false;
@@ -115,7 +119,8 @@ void w_bill_exp_list::ue_print()
         };
         rq.printer = printer;
         rq.paper = QStringLiteral("快递单");
-        rq.jobTitle = bizcore::jobTitle(QStringLiteral("快递单"), dw_bill->getItemString(row, QStringLiteral("billno")));
+        rq.jobTitle =
+            bizcore::jobTitle(QStringLiteral("快递单"), dw_bill->getItemString(row, QStringLiteral("billno")));
         rq.preview = false;
         const bizcore::PrintOutcome out = bizcore::PrintPipeline::run(rq, dw_print->dataStore());
         if (out.printed())

@@ -7,6 +7,7 @@
 #include "client/f_lang.h"
 #include "client/globals.h"
 #include "common/options.h"
+#include "frame/list_menu.h"
 #include "runtime/app/classregistry.h"
 #include "runtime/app/dialogs.h"
 #include "runtime/app/message.h"
@@ -14,6 +15,7 @@
 #include "runtime/sql/schema_additions.h"
 #include "runtime/sql/transaction.h"
 #include "runtime/ui/controls.h"
+#include "runtime/ui/controltable.h"
 #include "runtime/ui/datawindow.h"
 #include "runtime/ui/menu.h"
 
@@ -80,14 +82,14 @@ const rt::EventTable<w_bill_list>& w_bill_list::userEvents()
 
 w_bill_list::w_bill_list() : DocumentList(listSpec())
 {
-    dw_print = new rt::DataWindow(client());
-    dw_print->setObjectName(QStringLiteral("dw_print"));
-    dw_print->setDataObject(QStringLiteral("dw_print_001"));
-    dw_print->setFocusPolicy(Qt::NoFocus);
-    rt::setGeometryUnits(dw_print, 1733, 1116, 686, 400);
-    dw_print->hide();
+    using namespace rt::ctl;
+    static const rt::ControlRow controls[] = {
+        {Grid, "dw_print", "dw_print_001", 1733, 1116, 686, 400, 0, Hidden | NoFocus},
+    };
+    rt::ControlSet(this, client(), controls).bind("dw_print", dw_print);
     // Each retrieve adds the note's rows after those held.
     dw_print->on(QStringLiteral("retrievestart"), []() { return 2; });
+    frame::hideToolbarStrip(*this);
 }
 
 void w_bill_list::open()

@@ -7,6 +7,7 @@
 #include "runtime/core/textfile.h"
 #include "runtime/platform/idcard/idcard.h"
 #include "runtime/ui/controls.h"
+#include "runtime/ui/controltable.h"
 #include "runtime/ui/datawindow.h"
 #include "runtime/ui/stockpictures.h"
 
@@ -32,33 +33,6 @@ const QString kTermb = QStringLiteral("华视");
 const QString kSdtapi = QStringLiteral("精伦");
 constexpr qint32 kRdCardSuccess = 62171;
 
-rt::StaticText* label(QWidget* parent, const char* name, const QString& text, int x, int y, int width, bool song)
-{
-    auto* s = new rt::StaticText(text, parent);
-    s->setObjectName(QString::fromLatin1(name));
-    rt::setControlFont(s, song ? QStringLiteral("宋体") : QStringLiteral("Arial"), -12);
-    rt::setGeometryUnits(s, x, y, width, 76);
-    return s;
-}
-
-rt::SingleLineEdit* field(QWidget* parent, const char* name, int x, int y, int width)
-{
-    auto* e = new rt::SingleLineEdit(parent);
-    e->setObjectName(QString::fromLatin1(name));
-    rt::setControlFont(e, QStringLiteral("宋体"), -12);
-    rt::setGeometryUnits(e, x, y, width, 92);
-    return e;
-}
-
-rt::CommandButton* button(QWidget* parent, const char* name, const QString& text, int x, int y, int w, int h)
-{
-    auto* b = new rt::CommandButton(text, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    rt::setControlFont(b, QStringLiteral("Arial"), -12);
-    rt::setGeometryUnits(b, x, y, w, h);
-    return b;
-}
-
 QString trimmed(const QString& s) { return s.trimmed(); }
 
 } // namespace
@@ -69,59 +43,72 @@ w_readcard::w_readcard()
     setFixedSizeUnits(2514, 1512);
     setCentered(true);
     setWindowIcon(rt::stockPicture(QStringLiteral("AppIcon!")));
-    QWidget* c = client();
-
-    st_1 = label(c, "st_1", QStringLiteral("姓名："), 50, 48, 402, false);
-    sle_name = field(c, "sle_name", 439, 40, 1399);
-    st_2 = label(c, "st_2", QStringLiteral("性别："), 50, 176, 402, false);
-    sle_sex = field(c, "sle_sex", 439, 168, 402);
-    st_3 = label(c, "st_3", QStringLiteral("民族："), 928, 180, 274, true);
-    sle_nation = field(c, "sle_nation", 1193, 168, 645);
-    st_4 = label(c, "st_4", QStringLiteral("出生："), 50, 304, 402, false);
-    sle_birth = field(c, "sle_birth", 439, 296, 1399);
-    st_6 = label(c, "st_6", QStringLiteral("身份号码："), 50, 432, 402, false);
-    sle_idno = field(c, "sle_idno", 439, 424, 1399);
-    st_5 = label(c, "st_5", QStringLiteral("住址："), 50, 560, 402, false);
-    sle_addr = field(c, "sle_addr", 439, 552, 2030);
-    st_7 = label(c, "st_7", QStringLiteral("签发机关："), 50, 688, 402, false);
-    sle_issue = field(c, "sle_issue", 439, 680, 2030);
-    st_8 = label(c, "st_8", QStringLiteral("有效期限："), 50, 816, 402, false);
-    sle_beginterm = field(c, "sle_beginterm", 439, 808, 558);
-    st_11 = label(c, "st_11", QStringLiteral("－"), 997, 816, 110, true);
-    st_11->setAlignmentKind(rt::StaticText::Alignment::Center);
-    sle_endterm = field(c, "sle_endterm", 1097, 808, 558);
-    st_10 = label(c, "st_10", QStringLiteral("最新住址："), 50, 944, 402, false);
-    sle_newaddr = field(c, "sle_newaddr", 439, 936, 2030);
-    st_9 = label(c, "st_9", QStringLiteral("提示信息："), 50, 1072, 402, false);
-    sle_msg = field(c, "sle_msg", 439, 1064, 2030);
-    rt::setTextColorCode(sle_msg, 255); // red: the reader's answer, not card data
-
-    p_photo = new QLabel(c);
-    p_photo->setObjectName(QStringLiteral("p_photo"));
-    p_photo->setScaledContents(true);
-    rt::setGeometryUnits(p_photo, 1920, 20, 539, 508);
-
-    cb_read = button(c, "cb_read", QStringLiteral("读卡"), 823, 1212, 402, 120);
+    using namespace rt::ctl;
+    static const rt::ControlRow controls[] = {
+        {Text, "st_1", "姓名：", 50, 48, 402, 76, 0, 0, 0, "Arial"},
+        {Edit, "sle_name", "", 439, 40, 1399, 92, 10},
+        {Text, "st_2", "性别：", 50, 176, 402, 76, 0, 0, 0, "Arial"},
+        {Edit, "sle_sex", "", 439, 168, 402, 92, 20},
+        {Text, "st_3", "民族：", 928, 180, 274, 76},
+        {Edit, "sle_nation", "", 1193, 168, 645, 92, 30},
+        {Text, "st_4", "出生：", 50, 304, 402, 76, 0, 0, 0, "Arial"},
+        {Edit, "sle_birth", "", 439, 296, 1399, 92, 40},
+        {Text, "st_6", "身份号码：", 50, 432, 402, 76, 0, 0, 0, "Arial"},
+        {Edit, "sle_idno", "", 439, 424, 1399, 92, 50},
+        {Text, "st_5", "住址：", 50, 560, 402, 76, 0, 0, 0, "Arial"},
+        {Edit, "sle_addr", "", 439, 552, 2030, 92, 60},
+        {Text, "st_7", "签发机关：", 50, 688, 402, 76, 0, 0, 0, "Arial"},
+        {Edit, "sle_issue", "", 439, 680, 2030, 92, 70},
+        {Text, "st_8", "有效期限：", 50, 816, 402, 76, 0, 0, 0, "Arial"},
+        {Edit, "sle_beginterm", "", 439, 808, 558, 92, 80},
+        {Text, "st_11", "－", 997, 816, 110, 76, 0, AlignCenter},
+        {Edit, "sle_endterm", "", 1097, 808, 558, 92, 90},
+        {Text, "st_10", "最新住址：", 50, 944, 402, 76, 0, 0, 0, "Arial"},
+        {Edit, "sle_newaddr", "", 439, 936, 2030, 92, 100},
+        {Text, "st_9", "提示信息：", 50, 1072, 402, 76, 0, 0, 0, "Arial"},
+        // Red: the reader's answer, not card data.
+        {Edit, "sle_msg", "", 439, 1064, 2030, 92, 110, 0, 0, nullptr, 400, 255},
+        {Picture, "p_photo", "", 1920, 20, 539, 508},
+        {Button, "cb_read", "读卡", 823, 1212, 402, 120, 120, 0, 0, "Arial"},
+        {Button, "cb_ok", "确定", 1285, 1212, 457, 120, 130, 0, 0, "Arial"},
+        {Button, "cb_open", "打开设备", 2670, 820, 293, 120, 0, Hidden, 0, "Arial"},
+        {Button, "cb_close", "关闭设备", 2670, 1008, 293, 120, 0, Hidden, 0, "Arial"},
+        {Grid, "dw_card", "dw_card", 2034, 1180, 366, 184, 0, Hidden},
+    };
+    rt::ControlSet(this, client(), controls, {"宋体", 12})
+        .bind("st_1", st_1)
+        .bind("sle_name", sle_name)
+        .bind("st_2", st_2)
+        .bind("sle_sex", sle_sex)
+        .bind("st_3", st_3)
+        .bind("sle_nation", sle_nation)
+        .bind("st_4", st_4)
+        .bind("sle_birth", sle_birth)
+        .bind("st_6", st_6)
+        .bind("sle_idno", sle_idno)
+        .bind("st_5", st_5)
+        .bind("sle_addr", sle_addr)
+        .bind("st_7", st_7)
+        .bind("sle_issue", sle_issue)
+        .bind("st_8", st_8)
+        .bind("sle_beginterm", sle_beginterm)
+        .bind("st_11", st_11)
+        .bind("sle_endterm", sle_endterm)
+        .bind("st_10", st_10)
+        .bind("sle_newaddr", sle_newaddr)
+        .bind("st_9", st_9)
+        .bind("sle_msg", sle_msg)
+        .bind("p_photo", p_photo)
+        .bind("cb_read", cb_read)
+        .bind("cb_ok", cb_ok)
+        .bind("cb_open", cb_open)
+        .bind("cb_close", cb_close)
+        .bind("dw_card", dw_card);
+    p_photo->setScaledContents(true); // the card's photo, whatever its size
     cb_read->onClicked = [this] { cb_read_clicked(); };
-    cb_ok = button(c, "cb_ok", QStringLiteral("确定"), 1285, 1212, 457, 120);
     cb_ok->onClicked = [this] { rt::close(this); };
-    cb_open = button(c, "cb_open", QStringLiteral("打开设备"), 2670, 820, 293, 120);
     cb_open->onClicked = [this] { cb_open_clicked(); };
-    cb_open->hide();
-    cb_close = button(c, "cb_close", QStringLiteral("关闭设备"), 2670, 1008, 293, 120);
     cb_close->onClicked = [this] { cb_close_clicked(); };
-    cb_close->hide();
-
-    dw_card = new rt::DataWindow(c);
-    dw_card->setObjectName(QStringLiteral("dw_card"));
-    dw_card->setDataObject(QStringLiteral("dw_card"));
-    rt::setGeometryUnits(dw_card, 2034, 1180, 366, 184);
-    dw_card->hide();
-
-    QWidget* order[] = {sle_name,      sle_sex,     sle_nation,  sle_birth, sle_idno, sle_addr, sle_issue,
-                        sle_beginterm, sle_endterm, sle_newaddr, sle_msg,   cb_read,  cb_ok};
-    for (size_t i = 1; i < std::size(order); ++i)
-        setTabOrder(order[i - 1], order[i]);
 }
 
 const QStringList& w_readcard::outputFiles()

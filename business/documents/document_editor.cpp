@@ -11,6 +11,7 @@
 #include "client/globals.h"
 #include "common/open_by_name.h"
 #include "common/options.h"
+#include "frame/list_menu.h"
 #include "runtime/app/classregistry.h"
 #include "runtime/app/dialogs.h"
 #include "runtime/app/message.h"
@@ -78,6 +79,7 @@ DocumentEditor::DocumentEditor(DocumentSpec spec, const EditorLook& look) : Docu
 
 DocumentEditor::DocumentEditor(DocumentSpec spec) : m_spec(std::move(spec))
 {
+    frame::hideToolbarStrip(*this);
     dw_product = hiddenGrid(client());
     dw_cust = hiddenGrid(client());
     dw_dict = hiddenGrid(client());

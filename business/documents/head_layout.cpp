@@ -166,6 +166,7 @@ void HeadLayout::arrange(const HeadArrangement& a) const
         return;
     const int gridY = unitsY(a.remarkEdit) + a.rowStep;
     const QRect g = rt::geometryUnits(a.grid);
+    // The grid starts under the last head row shown, known only once the settings are read.
     rt::setGeometryUnits(a.grid, g.x(), gridY, g.width(), std::max(0, a.windowHeight - gridY - a.bottomMargin));
 }
 

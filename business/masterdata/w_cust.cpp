@@ -12,6 +12,7 @@
 #include "common/paged_picker.h"
 #include "common/pinyin.h"
 #include "common/w_printview.h"
+#include "frame/list_menu.h"
 #include "runtime/app/dialogs.h"
 #include "runtime/core/profile.h"
 #include "runtime/dw/datastore.h"
@@ -83,6 +84,7 @@ w_cust::w_cust()
     };
     pb_find->onClicked = [this] { pb_find_clicked(); };
     frame::useListGridRules(*dw_list);
+    frame::hideToolbarStrip(*this);
 }
 
 void w_cust::open()

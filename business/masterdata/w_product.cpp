@@ -12,11 +12,13 @@
 #include "common/paged_picker.h"
 #include "common/w_printview.h"
 #include "frame/f_width.h"
+#include "frame/list_menu.h"
 #include "runtime/app/dialogs.h"
 #include "runtime/app/message.h"
 #include "runtime/dw/layouttext.h"
 #include "runtime/sql/transaction.h"
 #include "runtime/ui/controls.h"
+#include "runtime/ui/controltable.h"
 #include "runtime/ui/datawindow.h"
 #include "runtime/ui/stockpictures.h"
 #include "runtime/ui/treeview.h"
@@ -40,25 +42,6 @@ namespace {
 
 const QString kBusy = QStringLiteral("数据删除没有成功，可能是数据库正忙！");
 
-rt::DataWindow* hidden(QWidget* parent, const char* name, const QString& dataObject)
-{
-    auto* dw = new rt::DataWindow(parent);
-    dw->setObjectName(QString::fromLatin1(name));
-    dw->setDataObject(dataObject);
-    dw->setFocusPolicy(Qt::NoFocus);
-    dw->hide();
-    return dw;
-}
-
-rt::PictureButton* picture(QWidget* parent, const char* name, const QString& file, const QString& tip, int x)
-{
-    auto* b = new rt::PictureButton(file, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setToolTip(tip);
-    rt::setGeometryUnits(b, x, 228, 110, 96);
-    return b;
-}
-
 void info(const QString& text) { rt::messageBox(gs_msgtitle, text, rt::Icon::Information, rt::Buttons::Ok); }
 
 bool ask(const QString& text)
@@ -81,56 +64,54 @@ w_product::w_product()
     menu->setParent(this);
     menu->attachTo(this);
 
-    pb_edit = picture(c, "pb_edit", QStringLiteral("icons\\edit.gif"), QStringLiteral("修改类别"), 686);
-    pb_del = picture(c, "pb_del", QStringLiteral("icons\\delete.gif"), QStringLiteral("减少类别"), 800);
-    pb_add = picture(c, "pb_add", QStringLiteral("icons\\add.gif"), QStringLiteral("增加类别"), 571);
+    using namespace rt::ctl;
+    static const rt::ControlRow controls[] = {
+        {PictureButton, "pb_edit", "icons\\edit.gif", 686, 228, 110, 96},
+        {PictureButton, "pb_del", "icons\\delete.gif", 800, 228, 110, 96},
+        {PictureButton, "pb_add", "icons\\add.gif", 571, 228, 110, 96},
+        {Tab, "tab_1", "", 27, 212, 901, 120},
+        {Page, "tabpage_1", "商品类别"},
+        {Grid, "dw_type2", "bizcore::dw_dict", 0, 0, 0, 0, 0, Hidden | NoFocus},
+        {Grid, "dw_type", "bizcore::dw_dict", 0, 0, 0, 0, 0, Hidden | NoFocus},
+        {Tree, "tv_1", "", 23, 344, 891, 1392, 40},
+        {Grid, "dw_dict", "bizcore::dw_dict", 0, 0, 0, 0, 0, Hidden | NoFocus},
+        {Text, "st_1", "查询：", 1088, 240, 517, 76},
+        {Edit, "sle_name", "", 1289, 220, 974, 92, 10},
+        {PictureButton, "pb_find", "Preview!", 2277, 216, 110, 96, 20},
+        {Grid, "dw_list", "dw_product_brow", 933, 344, 2377, 1392, 30},
+        {Grid, "dw_tm_a4", "dw_barcode_a4", 0, 0, 0, 0, 0, Hidden | NoFocus},
+        {Grid, "dw_tm", "dw_barcode", 0, 0, 0, 0, 0, Hidden | NoFocus},
+        {Line, "ln_1", "", 0, 192, 3749, 8, 0, FlatLine},
+    };
+    rt::ControlSet(this, c, controls, {"宋体", 12})
+        .bind("pb_edit", pb_edit)
+        .bind("pb_del", pb_del)
+        .bind("pb_add", pb_add)
+        .bind("tab_1", tab_1)
+        .bind("dw_type2", dw_type2)
+        .bind("dw_type", dw_type)
+        .bind("tv_1", tv_1)
+        .bind("dw_dict", dw_dict)
+        .bind("st_1", st_1)
+        .bind("sle_name", sle_name)
+        .bind("pb_find", pb_find)
+        .bind("dw_list", dw_list)
+        .bind("dw_tm_a4", dw_tm_a4)
+        .bind("dw_tm", dw_tm)
+        .bind("ln_1", ln_1);
+    // The tab is only the tree's heading, under the buttons.
+    tab_1->lower();
+    pb_edit->setToolTip(QStringLiteral("修改类别"));
+    pb_del->setToolTip(QStringLiteral("减少类别"));
+    pb_add->setToolTip(QStringLiteral("增加类别"));
     pb_add->onClicked = [this] { pb_add_clicked(); };
     pb_edit->onClicked = [this] { pb_edit_clicked(); };
     pb_del->onClicked = [this] { pb_del_clicked(); };
-
-    tab_1 = new rt::TabControl(c);
-    tab_1->setObjectName(QStringLiteral("tab_1"));
-    tab_1->addTab(new QWidget, QStringLiteral("商品类别"));
-    rt::setControlFont(tab_1, QStringLiteral("宋体"), -12, 400);
-    rt::setGeometryUnits(tab_1, 27, 212, 901, 120);
-    tab_1->lower();
-
-    dw_type2 = hidden(c, "dw_type2", QStringLiteral("bizcore::dw_dict"));
-    dw_type = hidden(c, "dw_type", QStringLiteral("bizcore::dw_dict"));
-
-    tv_1 = new rt::TreeView(c);
-    tv_1->setObjectName(QStringLiteral("tv_1"));
-    rt::setControlFont(tv_1, QStringLiteral("宋体"), -12, 400);
-    rt::setGeometryUnits(tv_1, 23, 344, 891, 1392);
-
-    dw_dict = hidden(c, "dw_dict", QStringLiteral("bizcore::dw_dict"));
-
-    st_1 = new rt::StaticText(QStringLiteral("查询："), c);
-    st_1->setObjectName(QStringLiteral("st_1"));
-    rt::setControlFont(st_1, QStringLiteral("宋体"), -12, 400);
-    rt::setGeometryUnits(st_1, 1088, 240, 517, 76);
-
-    sle_name = new rt::SingleLineEdit(c);
-    sle_name->setObjectName(QStringLiteral("sle_name"));
-    rt::setControlFont(sle_name, QStringLiteral("宋体"), -12, 400);
-    rt::setGeometryUnits(sle_name, 1289, 220, 974, 92);
     sle_name->onKey = [this](int key, int) {
         if (key == 13)
             ue_refresh();
     };
-    sle_name->raise();
-
-    pb_find = new rt::PictureButton(QStringLiteral("Preview!"), c);
-    pb_find->setObjectName(QStringLiteral("pb_find"));
-    rt::setGeometryUnits(pb_find, 2277, 216, 110, 96);
     pb_find->onClicked = [this] { ue_refresh(); };
-
-    dw_list = new rt::DataWindow(c);
-    dw_list->setObjectName(QStringLiteral("dw_list"));
-    dw_list->setDataObject(QStringLiteral("dw_product_brow"));
-    dw_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    dw_list->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    rt::setGeometryUnits(dw_list, 933, 344, 2377, 1392);
     frame::useListGridRules(*dw_list);
     dw_list->on(QStringLiteral("clicked"), [this](int, int, int row, const QString&) {
         if (row >= 1)
@@ -144,20 +125,10 @@ w_product::w_product()
     dw_list->addAction(sheets);
     dw_list->setContextMenuPolicy(Qt::ActionsContextMenu);
     connect(sheets, &QAction::triggered, this, [this] { ue_barcodeprintall(); });
-    dw_tm_a4 = hidden(c, "dw_tm_a4", QStringLiteral("dw_barcode_a4"));
-    dw_tm = hidden(c, "dw_tm", QStringLiteral("dw_barcode"));
-
-    ln_1 = new QFrame(c);
-    ln_1->setObjectName(QStringLiteral("ln_1"));
-    ln_1->setFrameShape(QFrame::HLine);
-    rt::setGeometryUnits(ln_1, 0, 192, 3749, 8);
-
-    setTabOrder(sle_name, pb_find);
-    setTabOrder(pb_find, dw_list);
-    setTabOrder(dw_list, tv_1);
 
     tree = std::make_unique<bizcore::CategoryTree>(*tv_1, dw_type->dataStore(), dw_type2->dataStore());
     tv_1->onClicked = [this](long h) { tree->clicked(h, *dw_list); };
+    frame::hideToolbarStrip(*this);
 }
 
 void w_product::open()
@@ -208,6 +179,7 @@ void w_product::resize(int, int, int)
 {
     const int w = widthUnits();
     const int h = heightUnits();
+    // The line, the list and the tree follow the window's size.
     rt::setGeometryUnits(ln_1, 0, 192, std::max(0, w), 8);
     rt::setGeometryUnits(dw_list, 933, 344, std::max(200, w - 933 - 41), std::max(200, h - 500));
     rt::setGeometryUnits(tv_1, 23, 344, 891, std::max(200, h - 500));

@@ -267,6 +267,7 @@ void w_product_edit::open()
             w->hide();
         dw_kc->modify(QStringLiteral("ys.visible=0 ys_t.visible=0 size.visible=0 size_t.visible=0"));
         bizcore::closeGridGaps(dw_kc->dataStore());
+        // The barcode and stock row takes the place of the hidden colour and size row.
         rt::setGeometryUnits(st_tm, 105, 1496, 201, 76);
         rt::setGeometryUnits(sle_tm, 302, 1476, 763, 100);
         rt::setGeometryUnits(st_kc, 1230, 1496, 334, 76);

@@ -1,15 +1,16 @@
 #include "business/orders/w_bill_bj_list.h"
 
+#include "business/menus/item_table_menu.h"
 #include "business/orders/quotation_store.h"
 #include "business/templates/template_store.h"
 #include "client/f_lang.h"
 #include "client/globals.h"
 #include "common/client_settings.h"
 #include "common/open_by_name.h"
+#include "frame/list_menu.h"
 #include "runtime/sql/transaction.h"
 #include "runtime/ui/controls.h"
 #include "runtime/ui/datawindow.h"
-#include "business/menus/item_table_menu.h"
 
 using rt::Value;
 
@@ -50,6 +51,7 @@ bizcore::DocumentListSpec w_bill_bj_list::listSpec()
 
 w_bill_bj_list::w_bill_bj_list() : DocumentList(listSpec())
 {
+    frame::hideToolbarStrip(*this);
     dw_print = new rt::DataWindow(client());
     dw_print->setObjectName(QStringLiteral("dw_print"));
     dw_print->setDataObject(QStringLiteral("dw_bill_bj_print"));
@@ -95,8 +97,8 @@ bizcore::PrintRequest w_bill_bj_list::quotationRequest(int row)
     rq.lineKey = QStringLiteral("t_billbjdetail_iid");
     rq.filler = bizcore::FillerRule::ByRows;
     rq.traditional = gi_isprintbig == 1;
-    rq.printer = printChoice.printer.isEmpty() ? brix::printSetting(QStringLiteral("Printer"), QString())
-                                               : printChoice.printer;
+    rq.printer =
+        printChoice.printer.isEmpty() ? brix::printSetting(QStringLiteral("Printer"), QString()) : printChoice.printer;
     rq.paper = QStringLiteral("送货单");
     rq.preview = printChoice.preview != 0;
     // Only a job that printed marks the quotation, in the database and its row.

@@ -8,13 +8,15 @@
 #include "common/client_settings.h"
 #include "common/open_by_name.h"
 #include "common/options.h"
+#include "frame/list_menu.h"
+#include "runtime/app/dialogs.h"
 #include "runtime/core/clock.h"
 #include "runtime/dw/buffers.h"
 #include "runtime/dw/datastore.h"
-#include "runtime/app/dialogs.h"
 #include "runtime/sql/schema_additions.h"
 #include "runtime/sql/transaction.h"
 #include "runtime/ui/controls.h"
+#include "runtime/ui/controltable.h"
 #include "runtime/ui/datawindow.h"
 
 using rt::Value;
@@ -74,16 +76,14 @@ void w_bill_dd_list::close() { gv_styleid = 0; }
 
 w_bill_dd_list::w_bill_dd_list() : DocumentList(orderListSpec())
 {
-    cbx_all = new rt::CheckBox(QStringLiteral("显示已开单记录"), client());
-    cbx_all->setObjectName(QStringLiteral("cbx_all"));
-    rt::setControlFont(cbx_all, QStringLiteral("Tahoma"), -12, 400);
-    rt::setGeometryUnits(cbx_all, 2900, 236, 700, 76);
+    using namespace rt::ctl;
+    static const rt::ControlRow controls[] = {
+        {Check, "cbx_all", "显示已开单记录", 2900, 236, 700, 76, 0, 0, 12, "Tahoma"},
+        {Grid, "dw_print", "", 0, 0, 0, 0, 0, Hidden | NoFocus},
+    };
+    rt::ControlSet(this, client(), controls).bind("cbx_all", cbx_all).bind("dw_print", dw_print);
     cbx_all->onClicked = [this] { ue_refresh(); };
-
-    dw_print = new rt::DataWindow(client());
-    dw_print->setObjectName(QStringLiteral("dw_print"));
-    dw_print->setFocusPolicy(Qt::NoFocus);
-    dw_print->hide();
+    frame::hideToolbarStrip(*this);
 }
 
 void w_bill_dd_list::translateCaptions()
@@ -120,7 +120,8 @@ bool w_bill_dd_list::deleteDocument(int row, QString* message)
 {
     // An order taken into a delivery note is deleted all the same: the
     // note keeps its own copy of the lines.
-    const bizcore::StoreOutcome out = bizcore::orders::deleteOrder(dw_bill->getItem(row, QStringLiteral("iid")).toLong());
+    const bizcore::StoreOutcome out =
+        bizcore::orders::deleteOrder(dw_bill->getItem(row, QStringLiteral("iid")).toLong());
     if (out.ok)
         return true;
     *message = out.translate ? f_lang(out.message) : out.message;
@@ -192,13 +193,13 @@ bizcore::PrintRequest w_bill_dd_list::orderRequest(int row)
     rq.jobTitle = bizcore::jobTitle(QStringLiteral("订单"), billNo);
     rq.lineKey = QStringLiteral("t_billdddetail_iid");
     rq.filler = bizcore::FillerRule::ByRows;
-    rq.formats = {{QStringLiteral("price"), bizcore::documentFormat(QStringLiteral("6"), QStringLiteral("Price"),
-                                                                    bizcore::kPriceFormat)},
-                  {QStringLiteral("amount"), bizcore::documentFormat(QStringLiteral("6"), QStringLiteral("Amount"),
-                                                                     bizcore::kAmountFormat)}};
+    rq.formats = {{QStringLiteral("price"),
+                   bizcore::documentFormat(QStringLiteral("6"), QStringLiteral("Price"), bizcore::kPriceFormat)},
+                  {QStringLiteral("amount"),
+                   bizcore::documentFormat(QStringLiteral("6"), QStringLiteral("Amount"), bizcore::kAmountFormat)}};
     rq.traditional = gi_isprintbig == 1;
-    rq.printer = printChoice.printer.isEmpty() ? brix::printSetting(QStringLiteral("Printer"), QString())
-                                               : printChoice.printer;
+    rq.printer =
+        printChoice.printer.isEmpty() ? brix::printSetting(QStringLiteral("Printer"), QString()) : printChoice.printer;
     rq.paper = QStringLiteral("送货单");
     rq.preview = f_getoption(Value(QStringLiteral("42"))) == u"是";
     rq.pickTemplate = printChoice.pickTemplate;

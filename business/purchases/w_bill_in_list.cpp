@@ -5,12 +5,14 @@
 #include "client/globals.h"
 #include "common/client_settings.h"
 #include "common/options.h"
+#include "frame/list_menu.h"
 #include "runtime/app/dialogs.h"
 #include "runtime/core/clock.h"
 #include "runtime/dw/datastore.h"
 #include "runtime/dw/layouttext.h"
 #include "runtime/sql/transaction.h"
 #include "runtime/ui/controls.h"
+#include "runtime/ui/controltable.h"
 #include "runtime/ui/datawindow.h"
 
 using rt::Value;
@@ -65,7 +67,8 @@ PrintRequest printRequest(const QString& billNo, bool big, const QString& printe
                                       maker)
                 == 0
             && !maker.isEmpty() && !maker.first().isNull())
-            grid.modify(QStringLiteral("t_zd.Text=") + rt::writeLayoutValue(maker.first().toString(), rt::Quote::Single));
+            grid.modify(QStringLiteral("t_zd.Text=")
+                        + rt::writeLayoutValue(maker.first().toString(), rt::Quote::Single));
         return n;
     };
     rq.title = Value(f_getkey(Value(QStringLiteral("公司名称"))));
@@ -73,9 +76,9 @@ PrintRequest printRequest(const QString& billNo, bool big, const QString& printe
     rq.sortColumn = QStringLiteral("sortid");
     rq.filler = FillerRule::WholePages;
     rq.marginTop = 30;
-    rq.formats = {{QStringLiteral("price"), documentFormat(QStringLiteral("4"), QStringLiteral("Price"), kPriceFormat)},
-                  {QStringLiteral("amount"),
-                   documentFormat(QStringLiteral("4"), QStringLiteral("Amount"), kAmountFormat)}};
+    rq.formats = {
+        {QStringLiteral("price"), documentFormat(QStringLiteral("4"), QStringLiteral("Price"), kPriceFormat)},
+        {QStringLiteral("amount"), documentFormat(QStringLiteral("4"), QStringLiteral("Amount"), kAmountFormat)}};
     rq.traditional = big;
     rq.printer = printer.isEmpty() ? brix::printSetting(QStringLiteral("Printer"), QString()) : printer;
     rq.paper = QStringLiteral("入库单");
@@ -102,6 +105,7 @@ const rt::EventTable<w_bill_in_list>& w_bill_in_list::userEvents()
 
 w_bill_in_list::w_bill_in_list() : DocumentList(listSpec())
 {
+    frame::hideToolbarStrip(*this);
     // The list opens as a window of its normal size, as the other stock
     // document lists.
     setWindowState(windowState() & ~Qt::WindowMaximized);
@@ -114,6 +118,13 @@ w_bill_in_list::w_bill_in_list() : DocumentList(listSpec())
     dw_print->setDataObject(QStringLiteral("dw_bill_in_print"));
     dw_print->setFocusPolicy(Qt::NoFocus);
     dw_print->hide();
+    using namespace rt::ctl;
+    // "至" is wider than the dash of the other lists: the second picker makes room.
+    static const rt::ControlRow wider[] = {
+        {Text, "st_2", "", 997, 240, 70, 76, 0, Inherited | KeepFont},
+        {Date, "dp_end", "", 1070, 224, 560, 92, 0, Inherited | KeepFont},
+    };
+    rt::ControlSet(this, client(), wider);
 }
 
 void w_bill_in_list::open()
@@ -167,7 +178,8 @@ void w_bill_in_list::ue_sk()
         if (rc == 0 && !stored.isEmpty() && !stored.first().isNull() && stored.first().toString() == kPaid)
             paidAlready = true;
         else if (rc == 0)
-            ok = t.execute(QStringLiteral("UPDATE T_BillIn SET IsSk = ? WHERE BillNO = ?"), {Value(kPaid), Value(billNo)})
+            ok = t.execute(QStringLiteral("UPDATE T_BillIn SET IsSk = ? WHERE BillNO = ?"),
+                           {Value(kPaid), Value(billNo)})
                     == 0
                 && unit.commit();
     } // without its commit the unit is rolled back

@@ -1,6 +1,7 @@
 #include "business/reports/balance_report.h"
 
 #include "runtime/ui/controls.h"
+#include "runtime/ui/controltable.h"
 
 namespace bizcore {
 
@@ -28,10 +29,14 @@ ReportSpec BalanceReport::specOf(Side side)
 BalanceReport::BalanceReport(Side side) : ReportWindow(specOf(side))
 {
     const bool customers = side == Side::Customers;
-    st_kh->setText(customers ? QStringLiteral("客户名称:") : QStringLiteral("供应商:"));
-    st_kh->setAlignmentKind(rt::StaticText::Alignment::Right);
-    rt::setGeometryUnits(st_kh, 32, 240, customers ? 352 : 293, 76);
-    rt::setGeometryUnits(sle_cust, customers ? 393 : 325, 224, 1015, 104);
+    using namespace rt::ctl;
+    // The partner box alone, where the period would stand.
+    const rt::ControlRow controls[] = {
+        {Text, "st_kh", customers ? "客户名称:" : "供应商:", 32, 240, customers ? 352 : 293, 76, 0,
+         Inherited | AlignRight, 12},
+        {Edit, "sle_cust", "", customers ? 393 : 325, 224, 1015, 104, 0, Inherited | KeepFont},
+    };
+    rt::ControlSet(this, client(), controls);
 }
 
 QList<rt::Value> BalanceReport::arguments() const { return {prefix(sle_cust->text())}; }

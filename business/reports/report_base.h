@@ -86,6 +86,13 @@ protected:
         dp_end = report::makePicker(parent, "dp_end");
         report::resetPeriod(dp_start, dp_end);
     }
+    // The same for pickers a control table made.
+    void usePeriodPickers()
+    {
+        report::setUpPicker(dp_start);
+        report::setUpPicker(dp_end);
+        report::resetPeriod(dp_start, dp_end);
+    }
 };
 
 } // namespace bizcore

@@ -7,11 +7,10 @@
 #include "runtime/app/classregistry.h"
 #include "runtime/sql/transaction.h"
 #include "runtime/ui/controls.h"
+#include "runtime/ui/controltable.h"
 #include "runtime/ui/datawindow.h"
 #include "runtime/ui/menu.h"
 #include "runtime/ui/stockpictures.h"
-
-#include <QFrame>
 
 namespace bizcore {
 
@@ -23,42 +22,9 @@ const rt::EventTable<ReportWindow>& ReportWindow::userEvents()
     return table;
 }
 
-namespace {
-
-rt::StaticText* label(QWidget* parent, const char* name, const QString& text, rt::StaticText::Alignment a, int x,
-                      int width)
-{
-    auto* st = new rt::StaticText(text, parent);
-    st->setObjectName(QString::fromLatin1(name));
-    st->setAlignmentKind(a);
-    rt::setControlFont(st, QStringLiteral("宋体"), -12, 400);
-    rt::setGeometryUnits(st, x, 240, width, 76);
-    return st;
-}
-
-rt::SingleLineEdit* box(QWidget* parent, const char* name, int x, int y, int width, int height)
-{
-    auto* sle = new rt::SingleLineEdit(parent);
-    sle->setObjectName(QString::fromLatin1(name));
-    rt::setControlFont(sle, QStringLiteral("宋体"), -12, 400);
-    rt::setGeometryUnits(sle, x, y, width, height);
-    return sle;
-}
-
-rt::DataWindow* hiddenList(QWidget* parent, const char* name, const QString& layout)
-{
-    auto* dw = new rt::DataWindow(parent);
-    dw->setObjectName(QString::fromLatin1(name));
-    dw->setDataObject(layout);
-    dw->setFocusPolicy(Qt::NoFocus);
-    dw->hide();
-    return dw;
-}
-
-} // namespace
-
 ReportWindow::ReportWindow(ReportSpec spec) : m_spec(std::move(spec))
 {
+    frame::hideToolbarStrip(*this);
     setTitle(m_spec.title);
     resizeUnits(3835, 2088);
     setCentered(true);
@@ -76,27 +42,43 @@ ReportWindow::ReportWindow(ReportSpec spec) : m_spec(std::move(spec))
             frame::styleListToolbar(*menu, this);
     }
 
-    QWidget* c = client();
-    using A = rt::StaticText::Alignment;
+    using namespace rt::ctl;
     const ReportSpec& s = m_spec;
-    st_rq = label(c, "st_rq", QStringLiteral("日期："), A::Center, s.dateLabelX, s.dateLabelWidth);
-    makePeriodPickers(c);
-    rt::setGeometryUnits(dp_start, 242, 224, 558, 100);
-    st_rq2 = label(c, "st_rq2", QStringLiteral("-"), A::Right, 823, 105);
-    rt::setGeometryUnits(dp_end, 946, 224, 558, 100);
-    st_kh = label(c, "st_kh", QStringLiteral("客户:"), A::Center, 1563, s.labelWidth);
-    sle_cust = box(c, "sle_cust", 1792 + s.boxShift, 224, 617, 104);
-    st_prod = label(c, "st_prod", QStringLiteral("商品:"), A::Center, 2441, s.labelWidth);
-    sle_prod = box(c, "sle_prod", 2688 + s.boxShift, 224, 663, 104);
-    for (rt::SingleLineEdit* e : {sle_cust, sle_prod})
-        e->setSelectOnFocus(true);
+    const QByteArray layout = s.layout.toUtf8();
+    const bool suppliers = s.partners == ReportSpec::Partners::Suppliers;
+    const rt::ControlRow controls[] = {
+        {Text, "st_rq", "日期：", s.dateLabelX, 240, s.dateLabelWidth, 76, 0, AlignCenter},
+        {Date, "dp_start", "", 242, 224, 558, 100, 10},
+        {Date, "dp_end", "", 946, 224, 558, 100, 20},
+        {Text, "st_rq2", "-", 823, 240, 105, 76, 0, AlignRight},
+        {Text, "st_kh", "客户:", 1563, 240, s.labelWidth, 76, 0, AlignCenter},
+        {Edit, "sle_cust", "", 1792 + s.boxShift, 224, 617, 104, 40, SelectOnFocus},
+        {Text, "st_prod", "商品:", 2441, 240, s.labelWidth, 76, 0, AlignCenter},
+        {Edit, "sle_prod", "", 2688 + s.boxShift, 224, 663, 104, 50, SelectOnFocus},
+        {Grid, "dw_rpt", layout.constData(), 23, 348, 3739, 1544, 30},
+        {Line, "ln_1", "", -18, 196, 3767, 8},
+        {Edit, "sle_cust_id", "", 1815, 36, 517, 112, 0, Hidden},
+        {Edit, "sle_prod_id", "", 2638, 52, 517, 112, 0, Hidden},
+        {Grid, "dw_cust", suppliers ? "dw_supp" : "dw_cust", 0, 0, 0, 0, 0, Hidden | NoFocus},
+        {Grid, "dw_product", "dw_product_find", 0, 0, 0, 0, 0, Hidden | NoFocus},
+    };
+    rt::ControlSet(this, client(), controls, {"宋体", 12})
+        .bind("st_rq", st_rq)
+        .bind("dp_start", dp_start)
+        .bind("dp_end", dp_end)
+        .bind("st_rq2", st_rq2)
+        .bind("st_kh", st_kh)
+        .bind("sle_cust", sle_cust)
+        .bind("st_prod", st_prod)
+        .bind("sle_prod", sle_prod)
+        .bind("dw_rpt", dw_rpt)
+        .bind("ln_1", ln_1)
+        .bind("sle_cust_id", sle_cust_id)
+        .bind("sle_prod_id", sle_prod_id)
+        .bind("dw_cust", dw_cust)
+        .bind("dw_product", dw_product);
+    usePeriodPickers();
 
-    dw_rpt = new rt::DataWindow(c);
-    dw_rpt->setObjectName(QStringLiteral("dw_rpt"));
-    dw_rpt->setDataObject(s.layout);
-    dw_rpt->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    dw_rpt->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    rt::setGeometryUnits(dw_rpt, 23, 348, 3739, 1544);
     rt::DataWindow* grid = dw_rpt;
     grid->on(QStringLiteral("rowfocuschanged"), [grid](int currentrow) {
         if (currentrow >= 1) {
@@ -105,20 +87,6 @@ ReportWindow::ReportWindow(ReportSpec spec) : m_spec(std::move(spec))
         }
     });
     grid->on(QStringLiteral("clicked"), [this](int, int, int row, const QString& dwo) { clicked(row, dwo); });
-
-    ln_1 = new QFrame(c);
-    ln_1->setObjectName(QStringLiteral("ln_1"));
-    ln_1->setFrameShape(QFrame::HLine);
-    ln_1->setFrameShadow(QFrame::Sunken);
-    rt::setGeometryUnits(ln_1, -18, 196, 3767, 8);
-
-    sle_cust_id = box(c, "sle_cust_id", 1815, 36, 517, 112);
-    sle_prod_id = box(c, "sle_prod_id", 2638, 52, 517, 112);
-    sle_cust_id->hide();
-    sle_prod_id->hide();
-    const bool suppliers = s.partners == ReportSpec::Partners::Suppliers;
-    dw_cust = hiddenList(c, "dw_cust", suppliers ? QStringLiteral("dw_supp") : QStringLiteral("dw_cust"));
-    dw_product = hiddenList(c, "dw_product", QStringLiteral("dw_product_find"));
 
     PartnerSearch::Kind customers = suppliers ? PartnerSearch::suppliers() : PartnerSearch::customers();
     customers.spellIgnoresCase = s.spellIgnoresCase;
@@ -146,11 +114,6 @@ ReportWindow::ReportWindow(ReportSpec spec) : m_spec(std::move(spec))
     sle_cust->setVisible(s.customerShown);
     st_prod->setVisible(s.productShown);
     sle_prod->setVisible(s.productShown);
-
-    setTabOrder(dp_start, dp_end);
-    setTabOrder(dp_end, dw_rpt);
-    setTabOrder(dw_rpt, sle_cust);
-    setTabOrder(sle_cust, sle_prod);
 }
 
 ReportWindow::~ReportWindow() = default;
@@ -196,6 +159,7 @@ void ReportWindow::resize(int, int, int)
         return;
     const int w = widthUnits();
     const int h = heightUnits();
+    // The rule and the report follow the window's size.
     rt::setGeometryUnits(ln_1, -18, 196, std::max(0, w + 18), 8);
     rt::resizeUnits(dw_rpt, std::max(0, w - 120), std::max(0, h - 700));
 }

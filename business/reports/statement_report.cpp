@@ -15,6 +15,7 @@
 #include "runtime/sql/transaction.h"
 #include "runtime/ui/controls.h"
 #include "runtime/ui/controls_lists.h"
+#include "runtime/ui/controltable.h"
 #include "runtime/ui/datawindow.h"
 
 namespace bizcore {
@@ -34,25 +35,6 @@ const QString kClass = QStringLiteral("商品类别");
 const QString kAll = QStringLiteral("全部");
 // The second row of the filter and the grid below it.
 constexpr int kRow2 = 352, kGridY = 476;
-
-rt::StaticText* label(QWidget* parent, const char* name, const QString& text, int x, int width)
-{
-    auto* st = new rt::StaticText(text, parent);
-    st->setObjectName(QString::fromLatin1(name));
-    st->setAlignmentKind(rt::StaticText::Alignment::Right);
-    rt::setControlFont(st, QStringLiteral("宋体"), -12, 400);
-    rt::setGeometryUnits(st, x, kRow2 + 16, width, 76);
-    return st;
-}
-
-template <class Control> Control* control(QWidget* parent, const char* name, int x, int width)
-{
-    auto* c = new Control(parent);
-    c->setObjectName(QString::fromLatin1(name));
-    rt::setControlFont(c, QStringLiteral("宋体"), -12, 400);
-    rt::setGeometryUnits(c, x, kRow2, width, 100);
-    return c;
-}
 
 bool shows(rt::DataStore& ds, const QString& object)
 {
@@ -80,16 +62,30 @@ ReportSpec StatementReport::specOf(Side side)
 StatementReport::StatementReport(Side side) : ReportWindow(specOf(side)), m_side(side)
 {
     const bool customers = side == Side::Customers;
-    if (!customers)
-        st_kh->setText(QStringLiteral("供应商:"));
-    QWidget* c = client();
-    st_dh = label(c, "st_dh", QStringLiteral("单号："), 32, 219);
-    sle_bill = control<rt::SingleLineEdit>(c, "sle_bill", 258, 542);
-    ddlb_tj = control<rt::DropDownListBox>(c, "ddlb_tj", 823, 600);
-    st_1 = label(c, "st_1", QStringLiteral(":"), 1430, 40);
-    sle_value = control<rt::SingleLineEdit>(c, "sle_value", 1480, 617);
-    st_sk = label(c, "st_sk", customers ? QStringLiteral("收款：") : QStringLiteral("付款："), 2120, 219);
-    ddplb_sk = control<rt::DropDownListBox>(c, "ddplb_sk", 2350, 420);
+    using namespace rt::ctl;
+    // A second filter row; the grid moves down under it.
+    const rt::ControlRow controls[] = {
+        {Text, "st_dh", "单号：", 32, kRow2 + 16, 219, 76, 0, AlignRight},
+        {Edit, "sle_bill", "", 258, kRow2, 542, 100, 10},
+        {DropDown, "ddlb_tj", "", 823, kRow2, 600, 100, 20},
+        {Text, "st_1", ":", 1430, kRow2 + 16, 40, 76, 0, AlignRight},
+        {Edit, "sle_value", "", 1480, kRow2, 617, 100, 30},
+        {Text, "st_sk", customers ? "收款：" : "付款：", 2120, kRow2 + 16, 219, 76, 0, AlignRight},
+        {DropDown, "ddplb_sk", "", 2350, kRow2, 420, 100, 40},
+        {Grid, "dw_rpt", "", 23, kGridY, 3739, 1416, 0, Inherited},
+        // A supplier's caption is wider than a customer's: it ends where the box begins.
+        {Text, "st_kh", customers ? "" : "供应商:", customers ? 1563 : 1535, 240, customers ? 219 : 247, 76, 0,
+         Inherited | KeepFont},
+    };
+    rt::ControlSet(this, client(), controls, {"宋体", 12})
+        .bind("st_dh", st_dh)
+        .bind("sle_bill", sle_bill)
+        .bind("ddlb_tj", ddlb_tj)
+        .bind("st_1", st_1)
+        .bind("sle_value", sle_value)
+        .bind("st_sk", st_sk)
+        .bind("ddplb_sk", ddplb_sk);
+    setTabOrder(sle_prod, sle_bill); // the row follows the base's filter boxes
     for (const QString& item : customers ? QStringList{QStringLiteral("未收款"), QStringLiteral("已收款"), kAll}
                                          : QStringList{QStringLiteral("未付款"), QStringLiteral("已付款"), kAll})
         ddplb_sk->addItem(item);
@@ -98,11 +94,6 @@ StatementReport::StatementReport(Side side) : ReportWindow(specOf(side)), m_side
             if (key == 13)
                 ue_refresh();
         };
-    rt::setGeometryUnits(dw_rpt, 23, kGridY, 3739, 1416);
-    setTabOrder(sle_prod, sle_bill);
-    setTabOrder(sle_bill, ddlb_tj);
-    setTabOrder(ddlb_tj, sle_value);
-    setTabOrder(sle_value, ddplb_sk);
 }
 
 int StatementReport::templateId() const { return m_side == Side::Customers ? 70 : 73; }

@@ -6,6 +6,7 @@
 #include "runtime/dw/datastore.h"
 #include "runtime/sql/transaction.h"
 #include "runtime/ui/controls.h"
+#include "runtime/ui/controltable.h"
 #include "runtime/ui/datawindow.h"
 
 namespace bizcore {
@@ -23,9 +24,13 @@ public:
         dw_data.setDataObject(QStringLiteral("dw_rpt_crhzb_data"));
         dw_in.setDataObject(QStringLiteral("dw_rpt_sprk_data"));
         dw_prod.setDataObject(QStringLiteral("dw_rpt_crhzb_product"));
+        using namespace rt::ctl;
         // The product box stands where the customer box would.
-        rt::setGeometryUnits(st_prod, 1563, 240, 219, 76);
-        rt::setGeometryUnits(sle_prod, 1792, 224, 663, 104);
+        static const rt::ControlRow controls[] = {
+            {Text, "st_prod", "", 1563, 240, 219, 76, 0, Inherited | KeepFont},
+            {Edit, "sle_prod", "", 1792, 224, 663, 104, 0, Inherited | KeepFont},
+        };
+        rt::ControlSet(this, client(), controls);
     }
 
     static ReportSpec spec()

@@ -239,6 +239,7 @@ void StockDocumentEditor::resize(int, int, int)
     if (!dw_det)
         return;
     const int w = widthUnits();
+    // The rule, the panel, the remark and the lines follow the window's size.
     rt::setGeometryUnits(ln_1, 0, 0, std::max(0, w), 8);
     rt::setGeometryUnits(dw_bg, 0, 8, std::max(0, w), std::max(0, heightUnits() - 8));
     rt::setGeometryUnits(sle_rem, m_remX, kHeaderRow2, std::max(0, w - m_remX - 40), 84);

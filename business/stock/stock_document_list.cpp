@@ -3,6 +3,7 @@
 #include "business/documents/print_pipeline.h"
 #include "client/f_lang.h"
 #include "client/globals.h"
+#include "frame/list_menu.h"
 #include "runtime/app/dialogs.h"
 #include "runtime/dw/layouttext.h"
 #include "runtime/ui/controls.h"
@@ -46,6 +47,7 @@ StockDocumentList::StockDocumentList(const StockKind& kind, const QString& title
                                      const QString& editor)
     : DocumentList(listSpec(kind, title, menu, editor)), m_kind(kind)
 {
+    frame::hideToolbarStrip(*this);
     // The list opens as a window of its normal size.
     setWindowState(windowState() & ~Qt::WindowMaximized);
     dw_bill_det = new rt::DataWindow(client());

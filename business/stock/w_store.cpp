@@ -9,6 +9,7 @@
 #include "common/dwtoexcel.h"
 #include "common/options.h"
 #include "common/w_printview.h"
+#include "frame/list_menu.h"
 #include "runtime/app/dialogs.h"
 #include "runtime/app/message.h"
 #include "runtime/dw/datastore.h"
@@ -16,43 +17,15 @@
 #include "runtime/sql/transaction.h"
 #include "runtime/ui/controls.h"
 #include "runtime/ui/controls_lists.h"
+#include "runtime/ui/controltable.h"
 #include "runtime/ui/datawindow.h"
 #include "runtime/ui/stockpictures.h"
 #include "runtime/ui/treeview.h"
 
-#include <QFrame>
 #include <QProgressDialog>
 #include <QRegularExpression>
 
 namespace {
-
-rt::StaticText* label(QWidget* parent, const char* name, const char* text, int x, int w)
-{
-    auto* t = new rt::StaticText(QString::fromUtf8(text), parent);
-    t->setObjectName(QString::fromLatin1(name));
-    rt::setControlFont(t, QStringLiteral("宋体"), -12, 400);
-    rt::setGeometryUnits(t, x, 236, w, 72);
-    return t;
-}
-
-rt::SingleLineEdit* edit(QWidget* parent, const char* name, int x, int w)
-{
-    auto* e = new rt::SingleLineEdit(parent);
-    e->setObjectName(QString::fromLatin1(name));
-    rt::setControlFont(e, QStringLiteral("宋体"), -12, 400);
-    rt::setGeometryUnits(e, x, 220, w, 92);
-    return e;
-}
-
-rt::DataWindow* hidden(QWidget* parent, const char* name, const QString& layout)
-{
-    auto* dw = new rt::DataWindow(parent);
-    dw->setObjectName(QString::fromLatin1(name));
-    dw->setDataObject(layout);
-    dw->setFocusPolicy(Qt::NoFocus);
-    dw->hide();
-    return dw;
-}
 
 // A number as the limits read it: optional sign, digits, optional decimals.
 QString numberIn(const QString& text)
@@ -154,50 +127,48 @@ w_store::w_store()
     menu->setParent(this);
     menu->attachTo(this);
 
-    auto* ln_1 = new QFrame(c);
-    ln_1->setObjectName(QStringLiteral("ln_1"));
-    ln_1->setFrameShape(QFrame::HLine);
-    rt::setGeometryUnits(ln_1, 0, 192, 5001, 8);
-
-    st_1 = label(c, "st_1", "仓库：", 27, 200);
-    ddplb_ck = new rt::DropDownListBox(c);
-    ddplb_ck->setObjectName(QStringLiteral("ddplb_ck"));
-    rt::setControlFont(ddplb_ck, QStringLiteral("宋体"), -12, 400);
-    rt::setGeometryUnits(ddplb_ck, 230, 220, 500, 92);
-    st_pp = label(c, "st_pp", "品牌：", 770, 200);
-    sle_pp = edit(c, "sle_pp", 970, 420);
-    st_2 = label(c, "st_2", "商品名称：", 1430, 330);
-    sle_name = edit(c, "sle_name", 1760, 700);
-    sle_name->raise();
-    st_3 = label(c, "st_3", "库存小于：", 2500, 330);
-    sle_num = edit(c, "sle_num", 2830, 300);
-    st_4 = label(c, "st_4", "保质期小于：", 3170, 400);
-    sle_bzq = edit(c, "sle_bzq", 3570, 300);
-    pb_find = new rt::PictureButton(QStringLiteral("Preview!"), c);
-    pb_find->setObjectName(QStringLiteral("pb_find"));
-    rt::setGeometryUnits(pb_find, 3910, 216, 110, 96);
+    using namespace rt::ctl;
+    static const rt::ControlRow controls[] = {
+        {Line, "ln_1", "", 0, 192, 5001, 8, 0, FlatLine},
+        {Text, "st_1", "仓库：", 27, 236, 200, 72},
+        {DropDown, "ddplb_ck", "", 230, 220, 500, 92, 30},
+        {Text, "st_pp", "品牌：", 770, 236, 200, 72},
+        {Edit, "sle_pp", "", 970, 220, 420, 92, 70},
+        {Text, "st_2", "商品名称：", 1430, 236, 330, 72},
+        {Edit, "sle_name", "", 1760, 220, 700, 92, 40},
+        {Text, "st_3", "库存小于：", 2500, 236, 330, 72},
+        {Edit, "sle_num", "", 2830, 220, 300, 92, 60},
+        {Text, "st_4", "保质期小于：", 3170, 236, 400, 72},
+        {Edit, "sle_bzq", "", 3570, 220, 300, 92, 50},
+        {PictureButton, "pb_find", "Preview!", 3910, 216, 110, 96, 20},
+        {Edit, "sle_pid", "", 0, 220, 10, 92, 0, Hidden},
+        {Grid, "dw_type2", "bizcore::dw_dict", 0, 0, 0, 0, 0, Hidden | NoFocus},
+        {Grid, "dw_type", "bizcore::dw_dict", 0, 0, 0, 0, 0, Hidden | NoFocus},
+        {Grid, "dw_product", "dw_product_find", 0, 0, 0, 0, 0, Hidden | NoFocus},
+        {Tree, "tv_1", "", 23, 340, 800, 1900, 80},
+        // Enter in the grid moves on like Tab, by a focus call.
+        {Grid, "dw_bill", "dw_store_query", 840, 340, 4120, 1900, 10, EnterNextColumn},
+    };
+    rt::ControlSet(this, c, controls, {"宋体", 12})
+        .bind("st_1", st_1)
+        .bind("ddplb_ck", ddplb_ck)
+        .bind("st_pp", st_pp)
+        .bind("sle_pp", sle_pp)
+        .bind("st_2", st_2)
+        .bind("sle_name", sle_name)
+        .bind("st_3", st_3)
+        .bind("sle_num", sle_num)
+        .bind("st_4", st_4)
+        .bind("sle_bzq", sle_bzq)
+        .bind("pb_find", pb_find)
+        .bind("sle_pid", sle_pid)
+        .bind("dw_type2", dw_type2)
+        .bind("dw_type", dw_type)
+        .bind("dw_product", dw_product)
+        .bind("tv_1", tv_1)
+        .bind("dw_bill", dw_bill);
     pb_find->onClicked = [this] { ue_refresh(); };
-    sle_pid = edit(c, "sle_pid", 0, 10);
-    sle_pid->hide();
-
-    dw_type2 = hidden(c, "dw_type2", QStringLiteral("bizcore::dw_dict"));
-    dw_type = hidden(c, "dw_type", QStringLiteral("bizcore::dw_dict"));
-    dw_product = hidden(c, "dw_product", QStringLiteral("dw_product_find"));
-
-    tv_1 = new rt::TreeView(c);
-    tv_1->setObjectName(QStringLiteral("tv_1"));
-    rt::setControlFont(tv_1, QStringLiteral("宋体"), -12, 400);
-    rt::setGeometryUnits(tv_1, 23, 340, 800, 1900);
-
-    dw_bill = new rt::DataWindow(c);
-    dw_bill->setObjectName(QStringLiteral("dw_bill"));
-    dw_bill->setDataObject(QStringLiteral("dw_store_query"));
-    dw_bill->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    dw_bill->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    rt::setGeometryUnits(dw_bill, 840, 340, 4120, 1900);
     frame::useListGridRules(*dw_bill);
-    // Enter in the grid moves on like Tab, by a focus call.
-    dw_bill->setEnterAction(rt::DataWindow::EnterAction::NextColumn);
 
     m_tree = std::make_unique<bizcore::CategoryTree>(*tv_1, dw_type->dataStore(), dw_type2->dataStore());
     tv_1->onClicked = [this](long h) { m_tree->clicked(h, *dw_bill); };
@@ -208,14 +179,7 @@ w_store::w_store()
     st_3->onDoubleClicked = [this] { st_recount_doubleclicked(); };
     st_4->onDoubleClicked = [this] { st_recount_doubleclicked(); };
     st_2->onDoubleClicked = [this] { st_2_doubleclicked(); };
-
-    setTabOrder(dw_bill, pb_find);
-    setTabOrder(pb_find, ddplb_ck);
-    setTabOrder(ddplb_ck, sle_name);
-    setTabOrder(sle_name, sle_bzq);
-    setTabOrder(sle_bzq, sle_num);
-    setTabOrder(sle_num, sle_pp);
-    setTabOrder(sle_pp, tv_1);
+    frame::hideToolbarStrip(*this);
 }
 
 w_store::~w_store() = default;

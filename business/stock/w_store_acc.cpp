@@ -7,29 +7,15 @@
 #include "common/dwtoexcel.h"
 #include "common/options.h"
 #include "common/w_printview.h"
+#include "frame/list_menu.h"
 #include "runtime/app/dialogs.h"
 #include "runtime/dw/layouttext.h"
 #include "runtime/sql/transaction.h"
 #include "runtime/ui/controls.h"
 #include "runtime/ui/controls_lists.h"
+#include "runtime/ui/controltable.h"
 #include "runtime/ui/datawindow.h"
 #include "runtime/ui/stockpictures.h"
-
-#include <QFrame>
-
-namespace {
-
-rt::DataWindow* hidden(QWidget* parent, const char* name, const QString& layout)
-{
-    auto* dw = new rt::DataWindow(parent);
-    dw->setObjectName(QString::fromLatin1(name));
-    dw->setDataObject(layout);
-    dw->setFocusPolicy(Qt::NoFocus);
-    dw->hide();
-    return dw;
-}
-
-} // namespace
 
 const rt::EventTable<w_store_acc>& w_store_acc::userEvents()
 {
@@ -42,6 +28,7 @@ const rt::EventTable<w_store_acc>& w_store_acc::userEvents()
 
 w_store_acc::w_store_acc()
 {
+    frame::hideToolbarStrip(*this);
     setTitle(QStringLiteral("库存变动查询"));
     resizeUnits(4686, 2416);
     setCentered(true);
@@ -53,51 +40,33 @@ w_store_acc::w_store_acc()
     menu->setParent(this);
     menu->attachTo(this);
 
-    st_1 = new rt::StaticText(QStringLiteral("仓库："), c);
-    st_1->setObjectName(QStringLiteral("st_1"));
-    rt::setControlFont(st_1, QStringLiteral("宋体"), -12, 400);
-    rt::setGeometryUnits(st_1, 23, 240, 251, 76);
-    ddplb_ck = new rt::DropDownListBox(c);
-    ddplb_ck->setObjectName(QStringLiteral("ddplb_ck"));
-    rt::setControlFont(ddplb_ck, QStringLiteral("宋体"), -12, 400);
-    rt::setGeometryUnits(ddplb_ck, 261, 228, 603, 100);
-    st_2 = new rt::StaticText(QStringLiteral("商品名称："), c);
-    st_2->setObjectName(QStringLiteral("st_2"));
-    rt::setControlFont(st_2, QStringLiteral("宋体"), -12, 400);
-    rt::setGeometryUnits(st_2, 901, 240, 384, 76);
-    sle_name = new rt::SingleLineEdit(c);
-    sle_name->setObjectName(QStringLiteral("sle_name"));
-    rt::setControlFont(sle_name, QStringLiteral("宋体"), -12, 400);
-    rt::setGeometryUnits(sle_name, 1271, 228, 1056, 100);
+    using namespace rt::ctl;
+    static const rt::ControlRow controls[] = {
+        {Text, "st_1", "仓库：", 23, 240, 251, 76},
+        {DropDown, "ddplb_ck", "", 261, 228, 603, 100, 30},
+        {Text, "st_2", "商品名称：", 901, 240, 384, 76},
+        {Edit, "sle_name", "", 1271, 228, 1056, 100, 40},
+        {PictureButton, "pb_find", "Preview!", 2331, 228, 110, 96, 20},
+        {Line, "ln_1", "", 0, 196, 4622, 8, 0, FlatLine},
+        {Grid, "dw_bill", "dw_store_acc", 0, 348, 4622, 1808, 10, EnterNextColumn},
+        {Grid, "dw_product", "dw_product_find", 0, 0, 0, 0, 0, Hidden | NoFocus},
+        {Edit, "sle_pid", "", 0, 0, 0, 0, 0, Hidden},
+    };
+    rt::ControlSet(this, c, controls, {"宋体", 12})
+        .bind("st_1", st_1)
+        .bind("ddplb_ck", ddplb_ck)
+        .bind("st_2", st_2)
+        .bind("sle_name", sle_name)
+        .bind("pb_find", pb_find)
+        .bind("dw_bill", dw_bill)
+        .bind("dw_product", dw_product)
+        .bind("sle_pid", sle_pid);
     sle_name->onKey = [this](int key, int) {
         if (key == 13)
             sle_name_enter();
     };
-    pb_find = new rt::PictureButton(QStringLiteral("Preview!"), c);
-    pb_find->setObjectName(QStringLiteral("pb_find"));
-    rt::setGeometryUnits(pb_find, 2331, 228, 110, 96);
     pb_find->onClicked = [this] { ue_refresh(); };
-    auto* ln_1 = new QFrame(c);
-    ln_1->setObjectName(QStringLiteral("ln_1"));
-    ln_1->setFrameShape(QFrame::HLine);
-    rt::setGeometryUnits(ln_1, 0, 196, 4622, 8);
-
-    dw_bill = new rt::DataWindow(c);
-    dw_bill->setObjectName(QStringLiteral("dw_bill"));
-    dw_bill->setDataObject(QStringLiteral("dw_store_acc"));
-    dw_bill->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    dw_bill->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    rt::setGeometryUnits(dw_bill, 0, 348, 4622, 1808);
     frame::useListGridRules(*dw_bill);
-    dw_bill->setEnterAction(rt::DataWindow::EnterAction::NextColumn);
-    dw_product = hidden(c, "dw_product", QStringLiteral("dw_product_find"));
-    sle_pid = new rt::SingleLineEdit(c);
-    sle_pid->setObjectName(QStringLiteral("sle_pid"));
-    sle_pid->hide();
-
-    setTabOrder(dw_bill, pb_find);
-    setTabOrder(pb_find, ddplb_ck);
-    setTabOrder(ddplb_ck, sle_name);
 }
 
 void w_store_acc::open()

@@ -4,8 +4,10 @@
 #include "client/f_lang.h"
 #include "client/globals.h"
 #include "common/money_words.h"
+#include "frame/list_menu.h"
 #include "runtime/core/clock.h"
 #include "runtime/sql/transaction.h"
+#include "runtime/ui/controltable.h"
 
 const rt::EventTable<w_bill_pjdy>& w_bill_pjdy::userEvents()
 {
@@ -17,31 +19,9 @@ const rt::EventTable<w_bill_pjdy>& w_bill_pjdy::userEvents()
     return table;
 }
 
-namespace {
-
-rt::DataWindow* grid(QWidget* parent, const char* name, const char* object, int x, int y, int w, int h)
-{
-    auto* dw = new rt::DataWindow(parent);
-    dw->setObjectName(QString::fromLatin1(name));
-    if (object)
-        dw->setDataObject(QString::fromLatin1(object));
-    rt::setGeometryUnits(dw, x, y, w, h);
-    return dw;
-}
-
-rt::StaticText* label(QWidget* parent, const char* name, const char* text, int x, int y, int w, int h)
-{
-    auto* st = new rt::StaticText(QString::fromUtf8(text), parent);
-    st->setObjectName(QString::fromLatin1(name));
-    rt::setControlFont(st, QStringLiteral("宋体"), -12);
-    rt::setGeometryUnits(st, x, y, w, h);
-    return st;
-}
-
-} // namespace
-
 w_bill_pjdy::w_bill_pjdy()
 {
+    frame::hideToolbarStrip(*this);
     setTitle(QStringLiteral("票据打印"));
     resizeUnits(5371, 2592);
     setCentered(true);
@@ -52,37 +32,55 @@ w_bill_pjdy::w_bill_pjdy()
     menu->setParent(this);
     menu->attach(this);
 
-    st_1 = label(c, "st_1", "开单日期：", 23, 240, 398, 76);
-    dp_start = new rt::DatePicker(c);
-    dp_start->setObjectName(QStringLiteral("dp_start"));
-    rt::setGeometryUnits(dp_start, 398, 224, 567, 100);
-    st_2 = label(c, "st_2", "-", 974, 240, 82, 76);
-    dp_end = new rt::DatePicker(c);
-    dp_end->setObjectName(QStringLiteral("dp_end"));
-    rt::setGeometryUnits(dp_end, 1070, 224, 567, 100);
+    using namespace rt::ctl;
+    static const rt::ControlRow controls[] = {
+        {Text, "st_1", "开单日期：", 23, 240, 398, 76},
+        {Date, "dp_start", "", 398, 224, 567, 100, 0, KeepFont},
+        {Text, "st_2", "-", 974, 240, 82, 76},
+        {Date, "dp_end", "", 1070, 224, 567, 100, 0, KeepFont},
+        {Text, "st_gys", "收款人：", 1673, 240, 311, 76},
+        {Edit, "sle_supp", "", 1938, 224, 955, 100},
+        {PictureButton, "pb_find", "Preview!", 2903, 228, 110, 96},
+        {Line, "ln_1", "", 0, 192, 5321, 8, 0, FlatLine},
+        {Grid, "dw_pj", "dw_bill_zp", 23, 352, 923, 2048},
+        {Tab, "tab_1", "", 983, 356, 4320, 124, 0, 0, 12, "Tahoma"},
+        {Page, "tabpage_1", "开票管理"},
+        {Page, "tabpage_2", "票据查询"},
+        {Page, "tabpage_3", "付款记录"},
+        {Grid, "dw_back", "", 983, 476, 4306, 1924},
+        {Grid, "dw_zp", "dw_zp_001", 1019, 504, 4242, 1860, 0, NoFrame},
+        {Grid, "dw_list", "dw_pj_list", 1344, 584, 686, 400, 0, Hidden},
+        {Grid, "dw_fkjl", "dw_bill_pj_fkjl", 1335, 1072, 686, 400, 0, Hidden},
+        {Grid, "dw_supp", "dw_supp", 1326, 1548, 686, 400, 0, Hidden},
+        {Grid, "dw_print", "dw_zp_001", 2679, 1504, 686, 400, 0, Hidden},
+    };
+    rt::ControlSet(this, c, controls, {"宋体", 12})
+        .bind("st_1", st_1)
+        .bind("dp_start", dp_start)
+        .bind("st_2", st_2)
+        .bind("dp_end", dp_end)
+        .bind("st_gys", st_gys)
+        .bind("sle_supp", sle_supp)
+        .bind("pb_find", pb_find)
+        .bind("ln_1", ln_1)
+        .bind("dw_pj", dw_pj)
+        .bind("tab_1", tab_1)
+        .bind("dw_back", dw_back)
+        .bind("dw_zp", dw_zp)
+        .bind("dw_list", dw_list)
+        .bind("dw_fkjl", dw_fkjl)
+        .bind("dw_supp", dw_supp)
+        .bind("dw_print", dw_print);
+    ln_1->setLineWidth(2);
     // The list starts at the first day of the working month and ends today.
     const QDate today = rt::today();
     const QDate first = gv_year > 0 && gv_month >= 1 && gv_month <= 12 ? QDate(gv_year, gv_month, 1)
                                                                        : QDate(today.year(), today.month(), 1);
     dp_start->setValue(QDateTime(first, QTime(0, 0)));
     dp_end->setValue(QDateTime(today, QTime(0, 0)));
-    st_gys = label(c, "st_gys", "收款人：", 1673, 240, 311, 76);
-    sle_supp = new rt::SingleLineEdit(c);
-    sle_supp->setObjectName(QStringLiteral("sle_supp"));
-    rt::setControlFont(sle_supp, QStringLiteral("宋体"), -12);
-    rt::setGeometryUnits(sle_supp, 1938, 224, 955, 100);
     sle_supp->onKey = [](int, int) {};
-    pb_find = new rt::PictureButton(QStringLiteral("Preview!"), c);
-    pb_find->setObjectName(QStringLiteral("pb_find"));
-    rt::setGeometryUnits(pb_find, 2903, 228, 110, 96);
     pb_find->onClicked = [this] { ue_refresh(); };
-    ln_1 = new QFrame(c);
-    ln_1->setFrameShape(QFrame::HLine);
-    ln_1->setLineWidth(2);
-    rt::setGeometryUnits(ln_1, 0, 192, 5321, 8);
 
-    dw_pj = grid(c, "dw_pj", "dw_bill_zp", 23, 352, 923, 2048);
-    dw_pj->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     auto choose = [this](int row) {
         if (row < 1)
             return;
@@ -91,39 +89,19 @@ w_bill_pjdy::w_bill_pjdy()
     };
     dw_pj->on(QStringLiteral("clicked"), [choose](int, int, int row, const QString&) { choose(row); });
     dw_pj->on(QStringLiteral("rowfocuschanged"), [choose](int row) { choose(row); });
-
-    tab_1 = new rt::TabControl(c);
-    tab_1->setObjectName(QStringLiteral("tab_1"));
-    for (const char* caption : {"开票管理", "票据查询", "付款记录"})
-        tab_1->addPage(QString::fromUtf8(caption));
-    rt::setControlFont(tab_1, QStringLiteral("Tahoma"), -12);
-    rt::setGeometryUnits(tab_1, 983, 356, 4320, 124);
     tab_1->onSelectionChanged = [this](int, int) { fu_showtab(tab_1->selectedTab()); };
-
-    dw_back = grid(c, "dw_back", nullptr, 983, 476, 4306, 1924);
-    dw_zp = grid(c, "dw_zp", "dw_zp_001", 1019, 504, 4242, 1860);
-    dw_zp->setFrameShape(QFrame::NoFrame);
     dw_zp->on(QStringLiteral("itemchanged"),
               [this](int row, const QString& dwo, const QString& data) { dw_zp_itemchanged(row, dwo, data); });
     dw_zp->on(QStringLiteral("ue_keyenter"), [this]() { return dw_zp_keyenter(); });
     dw_zp->on(QStringLiteral("doubleclicked"), [this](int, int, int, const QString& dwo) { dw_zp_doubleclicked(dwo); });
     dw_zp->on(QStringLiteral("losefocus"), [this]() { dw_zp->acceptText(); });
 
-    dw_list = grid(c, "dw_list", "dw_pj_list", 1344, 584, 686, 400);
-    dw_fkjl = grid(c, "dw_fkjl", "dw_bill_pj_fkjl", 1335, 1072, 686, 400);
     for (rt::DataWindow* dw : {dw_list, dw_fkjl}) {
-        dw->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-        dw->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
         dw->on(QStringLiteral("clicked"), [dw](int, int, int row, const QString&) { frame::highlightOnly(*dw, row); });
         dw->on(QStringLiteral("rowfocuschanged"), [dw](int row) { frame::highlightOnly(*dw, row); });
-        dw->setVisible(false);
     }
     dw_fkjl->on(QStringLiteral("doubleclicked"),
                 [this](int, int, int row, const QString&) { dw_fkjl_doubleclicked(row); });
-    dw_supp = grid(c, "dw_supp", "dw_supp", 1326, 1548, 686, 400);
-    dw_supp->setVisible(false);
-    dw_print = grid(c, "dw_print", "dw_zp_001", 2679, 1504, 686, 400);
-    dw_print->setVisible(false);
 }
 
 void w_bill_pjdy::open()

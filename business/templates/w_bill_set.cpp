@@ -7,6 +7,7 @@
 #include "runtime/app/dialogs.h"
 #include "runtime/app/message.h"
 #include "runtime/sql/transaction.h"
+#include "runtime/ui/controltable.h"
 
 const rt::EventTable<w_bill_set>& w_bill_set::userEvents()
 {
@@ -41,29 +42,28 @@ w_bill_set::w_bill_set()
     menu->setParent(this);
     menu->attachTo(this);
 
-    dw_bg = frame::backgroundPanel(c, 3419, 1780);
-
-    tab_1 = new rt::TabControl(c);
-    tab_1->setObjectName(QStringLiteral("tab_1"));
-    tab_1->addPage(QStringLiteral("主信息"));
-    tab_1->addPage(QStringLiteral("商品信息"));
-    rt::setGeometryUnits(tab_1, 14, 12, 3369, 110);
+    using namespace rt::ctl;
+    static const rt::ControlRow controls[] = {
+        frame::backgroundRow(3419, 1780),
+        {Tab, "tab_1", "", 14, 12, 3369, 110, 0, KeepFont},
+        {Page, "tabpage_1", "主信息"},
+        {Page, "tabpage_2", "商品信息"},
+        // The lines' grid takes the head's place when its page is chosen.
+        {Grid, "dw_main", "dw_col", 14, 124, 3369, 1640},
+        {Grid, "dw_det", "dw_col", 40, 300, 1000, 600},
+    };
+    rt::ControlSet(this, c, controls)
+        .bind("dw_bg", dw_bg)
+        .bind("tab_1", tab_1)
+        .bind("dw_main", dw_main)
+        .bind("dw_det", dw_det);
     tab_1->onSelectionChanged = [this](int, int) {
         const bool first = tab_1->selectedTab() == 1;
         dw_main->setVisible(first);
         dw_det->setVisible(!first);
     };
-
-    for (rt::DataWindow** dw : {&dw_main, &dw_det}) {
-        *dw = new rt::DataWindow(c);
-        (*dw)->setDataObject(QStringLiteral("dw_col"));
-        (*dw)->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-        frame::useListGridRules(**dw);
-    }
-    dw_main->setObjectName(QStringLiteral("dw_main"));
-    dw_det->setObjectName(QStringLiteral("dw_det"));
-    rt::setGeometryUnits(dw_main, 14, 124, 3369, 1640);
-    rt::setGeometryUnits(dw_det, 40, 300, 1000, 600);
+    for (rt::DataWindow* dw : {dw_main, dw_det})
+        frame::useListGridRules(*dw);
 }
 
 void w_bill_set::open()

@@ -20,7 +20,9 @@ w_bill_style::w_bill_style()
     using namespace rt::ctl;
     static const rt::ControlRow controls[] = {
         frame::backgroundRow(2697, 1520),
-        {Text, "st_msg", "如果系统中没有适合您使用的样式，公司可免费为您量身订做样式！", 37, 1300, 1500, 72, 0, 0, 10},
+        // Two lines beside the buttons.
+        {Text, "st_msg", "如果系统中没有适合您使用的样式，公司可免费为您量身订做样式！", 37, 1280, 1490, 160, 0,
+         WordWrap, 10},
         {Grid, "dw_style", "dw_bill_style", 37, 32, 2615, 1220},
         // The sales statement layout, held and never retrieved or shown.
         {Grid, "dw_1", "dw_print_tmp", 0, 0, 0, 0, 0, Hidden},

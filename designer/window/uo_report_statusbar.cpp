@@ -43,6 +43,7 @@ void uo_report_statusbar::resizeEvent(QResizeEvent* event)
     QFrame::resizeEvent(event);
     const int h = std::max(1, std::min(68, rt::pixelsToUnits(height(), rt::Axis::Y) - 6));
     int x = 0;
+    // The cells follow the bar's height, the last one its width.
     for (const auto& [cell, width] :
          {std::pair{st_type, 485}, {st_name, 690}, {st_x, 334}, {st_y, 334}, {st_width, 334}, {st_height, 334}}) {
         rt::setGeometryUnits(cell, x, 4, width, h);

@@ -47,6 +47,7 @@ void uo_showpmpt_meter::ue_parentmove()
         return;
     const int pw = rt::pixelsToUnits(parentWidget()->width(), rt::Axis::X);
     const int ph = rt::pixelsToUnits(parentWidget()->height(), rt::Axis::Y);
+    // Centred again whenever its parent moves or resizes.
     rt::setGeometryUnits(this, designer::centred(pw, designer::MeterWidth),
                          designer::centred(ph, designer::MeterHeight), designer::MeterWidth, designer::MeterHeight);
 }
@@ -55,6 +56,7 @@ void uo_showpmpt_meter::uf_showpmpt(const QString& prompt_string, double meter_p
 {
     m_state = designer::meterState(m_box, prompt_string, meter_percent);
     mle_pmpt->setText(prompt_string);
+    // The prompt's box and the bar grow with the prompt and the percentage.
     rt::setGeometryUnits(mle_pmpt, 41, m_state.prompt.textY, m_box.textWidth, m_state.prompt.textHeight);
     if (!m_state.visible) {
         hide();

@@ -4,6 +4,7 @@
 #include "designer/window/w_expression.h"
 #include "runtime/app/dialogs.h"
 #include "runtime/app/message.h"
+#include "runtime/ui/controltable.h"
 
 #include <QFile>
 #include <QTabWidget>
@@ -33,65 +34,62 @@ w_dwdyn_properties::w_dwdyn_properties()
     setTitle(QStringLiteral("属性设置窗"));
     moveUnits(823, 360);
     resizeUnits(1445, 1616);
-    QWidget* c = client();
-    const struct {
-        const char* name;
-        const char* text;
-        int x;
-    } buttons[] = {{"cb_4", "帮助", 1111}, {"cb_3", "应用", 754}, {"cb_2", "放弃", 402}, {"cb_1", "确定", 50}};
-    QList<rt::CommandButton*> made;
-    for (const auto& b : buttons) {
-        auto* w = new rt::CommandButton(QString::fromUtf8(b.text), c);
-        w->setObjectName(QString::fromLatin1(b.name));
-        rt::setControlFont(w, QStringLiteral("Arial"), -9);
-        rt::setGeometryUnits(w, b.x, 1376, 247, 96);
-        made << w;
-    }
-    cb_4 = made[0];
-    cb_3 = made[1];
-    cb_2 = made[2];
-    cb_1 = made[3];
+    using namespace rt::ctl;
+    static const rt::ControlRow controls[] = {
+        {Button, "cb_4", "帮助", 1111, 1376, 247, 96, 0, 0, 9, "Arial"},
+        {Button, "cb_3", "应用", 754, 1376, 247, 96, 0, 0, 9, "Arial"},
+        {Button, "cb_2", "放弃", 402, 1376, 247, 96, 0, 0, 9, "Arial"},
+        {Button, "cb_1", "确定", 50, 1376, 247, 96, 0, 0, 9, "Arial"},
+        {Tab, "tab_1", "", 5, 20, 1403, 1324, 0, 0, 9, "Arial"},
+        {Page, "tabpage_1", "基本属性"},
+        {Page, "tabpage_2", "位置"},
+        {Page, "tabpage_3", "其他"},
+        {Page, "tabpage_4", "分组数据"},
+        {Page, "tabpage_5", "分组排序"},
+        {Page, "tabpage_6", "表达式"},
+    };
+    const rt::ControlSet set(this, client(), controls);
+    set.bind("cb_4", cb_4).bind("cb_3", cb_3).bind("cb_2", cb_2).bind("cb_1", cb_1).bind("tab_1", tab_1);
+    for (const char* page : {"tabpage_1", "tabpage_2", "tabpage_3", "tabpage_4", "tabpage_5", "tabpage_6"})
+        tabpages << set.control(page);
     cb_1->onClicked = [this] { cb_1_clicked(); };
     cb_2->onClicked = [this] { cb_2_clicked(); };
     cb_3->onClicked = [this] { cb_3_clicked(); };
 
-    tab_1 = new QTabWidget(c);
-    tab_1->setObjectName(QStringLiteral("tab_1"));
-    rt::setControlFont(tab_1, QStringLiteral("Arial"), -9);
-    rt::setGeometryUnits(tab_1, 5, 20, 1403, 1324);
-    const char* captions[] = {"基本属性", "位置", "其他", "分组数据", "分组排序", "表达式"};
-    for (int i = 0; i < 6; ++i) {
-        auto* page = new QWidget;
-        page->setObjectName(QStringLiteral("tabpage_%1").arg(i + 1));
-        tab_1->addTab(page, QString::fromUtf8(captions[i]));
-        tabpages << page;
-    }
     // Choosing new columns keeps the columns' page.
     connect(tab_1, &QTabWidget::currentChanged, this, [this](int index) {
         if (setup.mode == designer::PropertyMode::Chooser && index != 3)
             tab_1->setCurrentIndex(3);
     });
-    dw_1 = new rt::DataWindow(tabpages[0]);
-    dw_1->setObjectName(QStringLiteral("dw_1"));
-    dw_1->setDataObject(QStringLiteral("d_dwdyn_text_1"));
-    rt::setGeometryUnits(dw_1, 9, 20, 1326, 1156);
+    static const rt::ControlRow texts[] = {{Grid, "dw_1", "d_dwdyn_text_1", 9, 20, 1326, 1156}};
+    rt::ControlSet(this, tabpages[0], texts).bind("dw_1", dw_1);
     dw_1->on(QStringLiteral("clicked"), [this](int, int, int, const QString& dwo) {
         dw_1_clicked(dwo);
         return 0;
     });
     dw_1->on(QStringLiteral("itemchanged"),
              [this](int, const QString& dwo, const QString& data) { return dw_1_itemchanged(dwo, data); });
-    auto list = [](QWidget* page, const char* name, int x, int height) {
+    // The column lists are drag-and-drop grids of their own kind, placed by the tables.
+    auto list = [](QWidget* page, const char* name) {
         auto* dw = new uo_dw(page);
         dw->setObjectName(QString::fromLatin1(name));
         dw->setDataObject(QStringLiteral("d_selectcolumns"));
-        rt::setGeometryUnits(dw, x, 12, 672, height);
         return dw;
     };
-    dw_10 = list(tabpages[3], "dw_10", 0, 1176);
-    dw_4 = list(tabpages[3], "dw_4", 686, 1176);
-    dw_11 = list(tabpages[4], "dw_11", 0, 1180);
-    dw_5 = list(tabpages[4], "dw_5", 686, 1180);
+    dw_10 = list(tabpages[3], "dw_10");
+    dw_4 = list(tabpages[3], "dw_4");
+    dw_11 = list(tabpages[4], "dw_11");
+    dw_5 = list(tabpages[4], "dw_5");
+    static const rt::ControlRow groupLists[] = {
+        {Grid, "dw_10", "", 0, 12, 672, 1176, 0, Inherited},
+        {Grid, "dw_4", "", 686, 12, 672, 1176, 0, Inherited},
+    };
+    static const rt::ControlRow sortLists[] = {
+        {Grid, "dw_11", "", 0, 12, 672, 1180, 0, Inherited},
+        {Grid, "dw_5", "", 686, 12, 672, 1180, 0, Inherited},
+    };
+    rt::ControlSet(this, tabpages[3], groupLists);
+    rt::ControlSet(this, tabpages[4], sortLists);
     // A column dragged from a left list onto its right list joins it (once,
     // at the end); dragged back, it leaves.
     auto adds = [](uo_dw* left, uo_dw* right) {
@@ -117,10 +115,8 @@ w_dwdyn_properties::w_dwdyn_properties()
     };
     adds(dw_10, dw_4);
     adds(dw_11, dw_5);
-    dw_6 = new rt::DataWindow(tabpages[5]);
-    dw_6->setObjectName(QStringLiteral("dw_6"));
-    dw_6->setDataObject(QStringLiteral("d_properties"));
-    rt::setGeometryUnits(dw_6, 0, 16, 1353, 1176);
+    static const rt::ControlRow expressions[] = {{Grid, "dw_6", "d_properties", 0, 16, 1353, 1176}};
+    rt::ControlSet(this, tabpages[5], expressions).bind("dw_6", dw_6);
     dw_6->on(QStringLiteral("doubleclicked"), [this](int, int, int row, const QString&) {
         dw_6_doubleclicked(row);
         return 0;

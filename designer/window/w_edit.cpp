@@ -71,15 +71,19 @@ w_edit::w_edit()
     uo_statusbar = new uo_report_statusbar(c);
 
     uo_process = new uo_showpmpt_meter(c);
-    rt::setGeometryUnits(uo_process, 585, 308, designer::MeterWidth, designer::MeterHeight);
 
     dw_saveas = new QFrame(c);
     dw_saveas->setObjectName(QStringLiteral("dw_saveas"));
     dw_saveas->setFrameShape(QFrame::Panel);
     dw_saveas->setFrameShadow(QFrame::Raised);
     dw_saveas->setAutoFillBackground(true);
-    rt::setGeometryUnits(dw_saveas, 500, 300, 1500, 500);
     using namespace rt::ctl;
+    // The meter and the save-as panel are made above as their own kinds.
+    const rt::ControlRow placed[] = {
+        {Plain, "uo_process", "", 585, 308, designer::MeterWidth, designer::MeterHeight, 0, Inherited},
+        {Plain, "dw_saveas", "", 500, 300, 1500, 500, 0, Inherited},
+    };
+    rt::ControlSet(this, c, placed);
     static const rt::ControlRow saveAs[] = {
         {Text, "st_caption", "名称输入窗", 0, 0, 1500, 76, 0, KeepFont},
         {Button, "cb_close", "×", 1400, 4, 90, 68, 0, KeepFont},
@@ -200,6 +204,7 @@ void w_edit::resize(int, int newWidth, int newHeight)
         newWidth = rt::pixelsToUnits(client()->width(), rt::Axis::X);
         newHeight = rt::pixelsToUnits(client()->height(), rt::Axis::Y);
     }
+    // The page and the status bar follow the client's size.
     rt::setGeometryUnits(uo_1, 0, 0, newWidth, std::max(0, newHeight - 100));
     rt::setGeometryUnits(uo_statusbar, 0, std::max(0, newHeight - 63), std::max(0, newWidth - 2), 60);
     uo_1->page()->refresh();

@@ -389,11 +389,15 @@ void Renderer::paintObject(QPainter& p, const UnitMapper& m, const PlacedObject&
         const bool checked =
             !v.isNull() && (v.toString() == on || (v.isNumber() && Value::order(v, Value(on).toDecimal()) == 0));
         const qreal side = std::min(r.height(), std::round(13 * px));
+        const QString label = propText(o, u"checkbox.text", row, sc);
+        // The box and its label go together: centred or put right as one.
+        const qreal whole =
+            side + (label.isEmpty() ? 0 : 3 * px + QFontMetricsF(font, p.device()).horizontalAdvance(label));
         qreal left = r.left();
         if (alignment == 2)
-            left = r.center().x() - side / 2;
+            left = std::max(r.left(), r.center().x() - whole / 2);
         else if (alignment == 1)
-            left = r.right() - side;
+            left = std::max(r.left(), r.right() - whole);
         const QRectF box(std::round(left), std::round(r.center().y() - side / 2), side, side);
         p.fillRect(box, Qt::white);
         drawFrame(p, box, fg, fg, px);
@@ -407,7 +411,6 @@ void Renderer::paintObject(QPainter& p, const UnitMapper& m, const PlacedObject&
             p.drawPath(path);
             p.setRenderHint(QPainter::Antialiasing, false);
         }
-        const QString label = propText(o, u"checkbox.text", row, sc);
         if (!label.isEmpty())
             drawText(p, QRectF(box.right() + 3 * px, r.top(), r.right() - box.right() - 3 * px, r.height()), label, 0,
                      font, fg);

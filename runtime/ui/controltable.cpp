@@ -149,7 +149,7 @@ QWidget* make(const ControlRow& row, QWidget* parent, const QString& text)
     case Line: {
         auto* l = new QFrame(parent);
         l->setFrameShape(QFrame::HLine);
-        l->setFrameShadow(QFrame::Sunken);
+        l->setFrameShadow((f & FlatLine) ? QFrame::Plain : QFrame::Sunken);
         return l;
     }
     case Browser: return new WebBrowser(parent);
@@ -172,7 +172,20 @@ ControlSet::ControlSet(QWidget* window, QWidget* parent, std::span<const Control
             fail(QStringLiteral("控件 %1 在表中出现两次").arg(name));
         const QString text = QString::fromUtf8(row.text ? row.text : "");
         QWidget* w = nullptr;
-        if (row.kind == Page) {
+        if (row.flags & Inherited) {
+            w = parent->findChild<QWidget*>(name, Qt::FindDirectChildrenOnly);
+            if (!w)
+                fail(QStringLiteral("没有控件 %1").arg(name));
+            if (auto* t = row.kind == Text ? qobject_cast<StaticText*>(w) : nullptr) {
+                if (!text.isEmpty())
+                    t->setText(text);
+                if (row.flags & (AlignLeft | AlignRight | AlignCenter))
+                    t->setAlignmentKind((row.flags & AlignRight)        ? StaticText::Alignment::Right
+                                            : (row.flags & AlignCenter) ? StaticText::Alignment::Center
+                                                                        : StaticText::Alignment::Left);
+            }
+            setGeometryUnits(w, row.x, row.y, row.width, row.height);
+        } else if (row.kind == Page) {
             if (!tabs)
                 fail(QStringLiteral("页 %1 之前没有标签控件").arg(name));
             w = new QWidget;

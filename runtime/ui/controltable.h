@@ -72,6 +72,13 @@ enum Flag : unsigned {
     Underline = 1u << 18,
     Italic = 1u << 19,
     LinkLook = 1u << 21, // static text that acts as a button: blue, underlined, a hand pointer
+    FlatLine = 1u << 22, // a line drawn in one tone rather than sunken
+    // The control of this name is already under the parent (a base window
+    // made it): the row places it and gives it its font, flags and tab place;
+    // a static text takes the row's text when it has one, and an alignment
+    // when the row names one.
+    Inherited = 1u << 23,
+    AlignLeft = 1u << 24, // an inherited static text made to align otherwise
     NoScrollBars = NoHScroll | NoVScroll,
 };
 

@@ -126,7 +126,15 @@ void Window::setFixedSizeUnits(int width, int height)
 int Window::xUnits() const { return pixelsToUnits(pos().x(), Axis::X); }
 int Window::yUnits() const { return pixelsToUnits(pos().y(), Axis::Y); }
 int Window::widthUnits() const { return pixelsToUnits(QMainWindow::width(), Axis::X); }
-int Window::heightUnits() const { return pixelsToUnits(QMainWindow::height(), Axis::Y); }
+namespace {
+
+// A top strip of the design the client hides under the frame toolbar
+// (frame::hideToolbarStrip): sizes count it, as the design does.
+int hiddenStrip(const QWidget* w) { return w->property("rt_hiddenStrip").toInt(); }
+
+} // namespace
+
+int Window::heightUnits() const { return pixelsToUnits(QMainWindow::height() + hiddenStrip(this), Axis::Y); }
 
 void Window::applyGeometry()
 {
@@ -276,7 +284,7 @@ void Window::resizeEvent(QResizeEvent* e)
         return;
     const int sizeType = isMinimized() ? 1 : (isMaximized() ? 2 : 0);
     const int w = pixelsToUnits(e->size().width(), Axis::X);
-    const int h = pixelsToUnits(e->size().height(), Axis::Y);
+    const int h = pixelsToUnits(e->size().height() + hiddenStrip(this), Axis::Y);
     runEventBoundary(className(), QStringLiteral("resize"), [&] { resize(sizeType, w, h); });
 }
 

@@ -129,7 +129,8 @@ QString describe(QWidget* w)
 
 } // namespace
 
-WalkStep walkWindow(const QString& className, CloseWay way, const WalkPlan& plan)
+WalkStep walkWindow(const QString& className, CloseWay way, const WalkPlan& plan,
+                    const std::function<void(Window&)>& look)
 {
     WalkStep step;
     step.className = className;
@@ -159,6 +160,10 @@ WalkStep walkWindow(const QString& className, CloseWay way, const WalkPlan& plan
         step.shown = window->isVisible();
         step.shot = window->grab().toImage();
         step.painted = twoColours(step.shot);
+        if (look)
+            look(*window);
+        if (!window)
+            return;
         step.escapeBound = window->kind() == WindowKind::Response || cancelButton(window);
         step.offered = closeBy(window, way);
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);

@@ -44,14 +44,14 @@ struct WalkPlan {
 struct WalkStep {
     QString className;
     CloseWay way = CloseWay::Close;
-    bool shown = false;   // it opened and was visible
-    QImage shot;          // what it showed
-    bool painted = false; // the grab is not empty: more than one colour
-    bool closed = false;  // the way closed it (false for Esc where it is not bound)
-    bool offered = true;  // the window offers that way (a child window has no close box)
+    bool shown = false;       // it opened and was visible
+    QImage shot;              // what it showed
+    bool painted = false;     // the grab is not empty: more than one colour
+    bool closed = false;      // the way closed it (false for Esc where it is not bound)
+    bool offered = true;      // the window offers that way (a child window has no close box)
     bool escapeBound = false; // Esc closes it: a dialog, or a window with a 取消 or 关闭 button
-    QStringList boxes;    // message boxes it raised, "title: text", answered with their default button
-    QStringList faults;   // what went wrong or was left behind
+    QStringList boxes;        // message boxes it raised, "title: text", answered with their default button
+    QStringList faults;       // what went wrong or was left behind
 };
 
 // Opens className as its callers do (with the plan's parameter), lets it
@@ -59,8 +59,11 @@ struct WalkStep {
 // or did not close it) and checks that nothing stays behind: the window is
 // destroyed, no other window it opened is left, no modal state, the window
 // that was active is active again, no open unit of work, no runtime error,
-// and the main window takes input.
-WalkStep walkWindow(const QString& className, CloseWay way, const WalkPlan& plan);
+// and the main window takes input. look, when given, sees the window as it
+// was grabbed.
+class Window;
+WalkStep walkWindow(const QString& className, CloseWay way, const WalkPlan& plan,
+                    const std::function<void(Window&)>& look = {});
 
 // The window classes every library registered, by name.
 QStringList registeredWindows();

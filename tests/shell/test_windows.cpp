@@ -4,14 +4,11 @@
 // a new library or module join by being registered; a window that cannot be
 // opened by name says why in the plan's table (client/walkplan.h).
 
-#include "client/walkplan.h"
-#include "runtime/app/dialogs.h"
 #include "runtime/app/session.h"
 #include "runtime/ui/application.h"
 #include "runtime/ui/window.h"
 #include "runtime/ui/windowwalk.h"
-#include "tests/support/database.h"
-#include "tests/support/program_folder.h"
+#include "tests/shell/demo_walk.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -20,32 +17,16 @@
 
 class TestWindows : public QObject {
     Q_OBJECT
-    std::unique_ptr<tarvo::test::ProgramFolder> m_folder;
-    std::unique_ptr<QObject> m_application;
-    rt::WalkPlan m_plan;
+    shelltest::DemoWalk m_walk;
+    const rt::WalkPlan& m_plan = m_walk.plan;
 
 private Q_SLOTS:
     void initTestCase()
     {
-        const QStringList failed = walkplan::loadLibraries(QStringLiteral(TARVO_BINARY_DIR "/bin"));
-        QVERIFY2(failed.isEmpty(), qPrintable(failed.join('\n')));
-        m_folder = std::make_unique<tarvo::test::ProgramFolder>(
-            QStringLiteral("[Server]\r\nServer=localhost\r\nDbVer=0\r\nLang=1\r\nSysType=1\r\nReadCard=0\r\n"));
-        QVERIFY(tarvo::test::freshDatabase(m_folder->filePath("Database/Database.mdb"), true));
-        rt::sqlca().disconnect();
-        // Boxes of the start are answered with their default button.
-        rt::setDialogService(nullptr);
-        QString why;
-        QVERIFY2(walkplan::startAsAdmin(m_application, &why), qPrintable(why));
-        m_plan = walkplan::plan();
+        m_walk.start();
         QVERIFY(m_plan.mainWindowAnswers().isEmpty());
     }
-    void cleanupTestCase()
-    {
-        rt::Session::instance().quit();
-        rt::Session::instance().reset();
-        rt::sqlca().disconnect();
-    }
+    void cleanupTestCase() { m_walk.stop(); }
 
     // The walk's click reaches the main window the way a user's does: not
     // while a modal window blocks it.

@@ -452,10 +452,14 @@ private slots:
         fx.list->resizeUnits(3000, 2000);
         QApplication::processEvents();
         fx.list->resize(0, 0, 0);
-        // Units go through whole pixels: a few units either way.
-        QVERIFY(qAbs(rt::geometryUnits(fx.list->dw_bill).width() - 2900) <= 6);
-        QVERIFY(qAbs(rt::geometryUnits(fx.list->dw_bill).height() - 1300) <= 6);
-        fx.list->resizeUnits(60, 600);
+        // Units go through whole pixels: a few units either way. The height
+        // counts the design's top strip the client hides under the toolbar.
+        const QWidget* grid = fx.list->dw_bill;
+        QVERIFY(qAbs(rt::geometryUnits(grid).width() - 2900) <= 6);
+        QVERIFY(qAbs(rt::geometryUnits(grid).height() - (fx.list->heightUnits() - 700)) <= 6);
+        QVERIFY(fx.list->heightUnits() >= 2000);
+        QVERIFY(grid->mapTo(fx.list, QPoint(0, grid->height())).y() <= fx.list->height());
+        fx.list->resizeUnits(60, 400); // lower than the grid's top and margin, its strip counted
         QApplication::processEvents();
         fx.list->resize(0, 0, 0);
         QCOMPARE(rt::geometryUnits(fx.list->dw_bill).height(), 0);

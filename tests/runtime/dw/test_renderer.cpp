@@ -191,6 +191,8 @@ private slots:
     void gridLines_data();
     void gridLines();
     void labels();
+    void checkBoxAndLabelGoTogether_data();
+    void checkBoxAndLabelGoTogether();
     void nestedReport();
     void zoom();
     void noRows();
@@ -443,12 +445,13 @@ void TestRenderer::sheetsAcross()
 void TestRenderer::pageNumbersCountTheSheets()
 {
     const QString number = QStringLiteral("expression=\"string(page()) + '/' + string(pagecount())\"");
-    const QString objects = QStringLiteral(
-        "column(name=cust visible=\"1\" band=detail id=1 x=\"0\" y=\"0\" height=\"40\" width=\"1000\")\n"
-        "column(name=name visible=\"1\" band=detail id=3 x=\"1000\" y=\"0\" height=\"40\" width=\"1000\")\n"
-        "compute(name=c_left visible=\"1\" band=footer %1 x=\"0\" y=\"0\" height=\"40\" width=\"400\")\n"
-        "compute(name=c_right visible=\"1\" band=footer %1 x=\"1200\" y=\"0\" height=\"40\" width=\"400\")\n")
-        .arg(number);
+    const QString objects =
+        QStringLiteral(
+            "column(name=cust visible=\"1\" band=detail id=1 x=\"0\" y=\"0\" height=\"40\" width=\"1000\")\n"
+            "column(name=name visible=\"1\" band=detail id=3 x=\"1000\" y=\"0\" height=\"40\" width=\"1000\")\n"
+            "compute(name=c_left visible=\"1\" band=footer %1 x=\"0\" y=\"0\" height=\"40\" width=\"400\")\n"
+            "compute(name=c_right visible=\"1\" band=footer %1 x=\"1200\" y=\"0\" height=\"40\" width=\"400\")\n")
+            .arg(number);
     FakeSource s(parse(layoutText(0, 50, 0, 40, objects)), amountRows(30));
     Renderer r(s);
     PageGeometry g = page(1128, 1000);
@@ -1355,6 +1358,44 @@ void TestRenderer::deliveryNotePicture()
                                   ? qEnvironmentVariableIntValue("TARVO_RENDER_ZOOM")
                                   : 100)
                     .save(out));
+}
+
+void TestRenderer::checkBoxAndLabelGoTogether_data()
+{
+    QTest::addColumn<int>("alignment");
+    QTest::newRow("centred") << 2;
+    QTest::newRow("right") << 1;
+}
+
+// A check box column with a label: the pair is centred or put right as one,
+// so the label stays inside the column (a column just wide enough for both).
+void TestRenderer::checkBoxAndLabelGoTogether()
+{
+    QFETCH(int, alignment);
+    const QString objects =
+        QStringLiteral("column(name=cust visible=\"1\" band=detail id=1 alignment=\"%1\" x=\"0\" y=\"0\" height=\"64\" "
+                       "width=\"306\" checkbox.text=\"默认\" checkbox.on=\"1\" checkbox.off=\"0\" font.face=\"宋体\" "
+                       "font.height=\"-9\")\n")
+            .arg(alignment);
+    FakeSource s(parse(layoutText(0, 64, 0, 0, objects)), {{Value("1"), Value(int64_t(0)), Value("x")}});
+    Renderer r(s);
+    r.setGeometry(page(3000, 2000));
+    const QImage img = r.renderImage(0);
+    const int right = 306 * 7 / 32; // the column's last pixel column + 1
+    int first = -1, last = -1;
+    for (int x = 0; x < right + 40; ++x)
+        for (int y = 0; y < 16; ++y)
+            if (qGray(img.pixel(x, y)) < 128) {
+                if (first < 0)
+                    first = x;
+                last = x;
+            }
+    QVERIFY(first >= 0);
+    QVERIFY2(last < right, qPrintable(QStringLiteral("ink up to %1, the column ends at %2").arg(last).arg(right)));
+    if (alignment == 2)
+        QVERIFY2(qAbs(first - (right - 1 - last)) <= 3, qPrintable(QStringLiteral("%1 | %2").arg(first).arg(last)));
+    else
+        QVERIFY(right - 1 - last <= 3);
 }
 
 QTEST_MAIN(TestRenderer)

@@ -389,6 +389,62 @@ private Q_SLOTS:
         QVERIFY(refused);
     }
 
+    // Rows for controls a base window made: placed, fonted and ordered by
+    // the table, never made twice; a name the parent lacks is refused.
+    void inheritedRowsPlaceTheBasesControls()
+    {
+        rt::MainWindow w;
+        auto* st = new rt::StaticText(QStringLiteral("日期："), w.client());
+        st->setObjectName(QStringLiteral("st_1"));
+        st->setAlignmentKind(rt::StaticText::Alignment::Right);
+        auto* st2 = new rt::StaticText(QStringLiteral("-"), w.client());
+        st2->setObjectName(QStringLiteral("st_2"));
+        st2->setAlignmentKind(rt::StaticText::Alignment::Center);
+        auto* dp = new rt::DatePicker(w.client());
+        dp->setObjectName(QStringLiteral("dp_start"));
+        const QFont pickerFont = dp->font();
+        const rt::ControlRow rows[] = {
+            {Text, "st_1", "客户名称：", 37, 240, 384, 76, 0, Inherited | AlignLeft, 12},
+            {Text, "st_2", "", 360, 240, 30, 76, 0, Inherited},
+            {Date, "dp_start", "", 398, 224, 567, 100, 0, Inherited | KeepFont},
+            {Edit, "sle_cust", "", 1000, 224, 500, 100},
+        };
+        rt::ControlSet set(&w, w.client(), rows);
+        QCOMPARE(set.control("st_1"), st);
+        QCOMPARE(set.control("dp_start"), dp);
+        QCOMPARE(w.client()->findChildren<rt::StaticText*>().size(), 2);
+        QWidget probe;
+        rt::setGeometryUnits(&probe, 37, 240, 384, 76);
+        QCOMPARE(st->geometry(), probe.geometry());
+        QCOMPARE(st->text(), QString("客户名称："));
+        QCOMPARE(st->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignLeft);
+        QCOMPARE(st->font().pointSizeF(), 12.0);
+        // A row naming no text or alignment keeps the base's.
+        QCOMPARE(st2->text(), QString("-"));
+        QCOMPARE(st2->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+        QCOMPARE(dp->font(), pickerFont);
+        rt::setGeometryUnits(&probe, 398, 224, 567, 100);
+        QCOMPARE(dp->geometry(), probe.geometry());
+
+        const rt::ControlRow missing[] = {{Text, "st_9", "", 0, 0, 100, 76, 0, Inherited}};
+        QString fault;
+        try {
+            rt::ControlSet(&w, w.client(), missing);
+        } catch (const rt::RuntimeError& e) {
+            fault = e.message();
+        }
+        QVERIFY2(fault.contains("st_9") && fault.contains("MainWindow"), qPrintable(fault));
+    }
+
+    void aFlatLineIsOneTone()
+    {
+        const rt::ControlRow rows[] = {{Line, "ln_1", "", 0, 0, 400, 8},
+                                       {Line, "ln_2", "", 0, 20, 400, 8, 0, FlatLine}};
+        Form f(rows);
+        QCOMPARE(qobject_cast<QFrame*>(f.set.control("ln_1"))->frameShadow(), QFrame::Sunken);
+        QCOMPARE(qobject_cast<QFrame*>(f.set.control("ln_2"))->frameShadow(), QFrame::Plain);
+    }
+
     void boundMembersAreTheTablesControls()
     {
         Form f(kEveryKind);
