@@ -62,9 +62,10 @@ public:
     // The product query's link.
     void st_11_clicked();
     // A pick "product^batch^colour^size" into the sale: raises a matching
-    // line or adds one with the store's stock row. False when the product
-    // is not in the product list.
-    bool addItem(const bizcore::ScanItem& item, const QString& store);
+    // line or adds one with the store's stock row (of the pick's batch
+    // even when empty: exactBatch). False when the product is not in the
+    // product list.
+    bool addItem(const bizcore::ScanItem& item, const QString& store, bool exactBatch = false);
 
     // The member card: Enter in sle_card, and the member label.
     void sle_card_enter();

@@ -82,6 +82,39 @@ private slots:
             QCOMPARE(scripts()[QStringLiteral("w_product_find_kc")].parms.first(), QStringLiteral("门店,") + codes);
     }
 
+    // The product query's link: the store trimmed, the pick's batch asked
+    // for even when empty, an empty item stopping the rest. The entry's
+    // query leaves an empty batch out.
+    void productQueryLink_data()
+    {
+        QTest::addColumn<QString>("picked");
+        QTest::addColumn<bool>("link"); // else typed into the entry
+        QTest::addColumn<QStringList>("expected");
+        using L = QStringList;
+        QTest::newRow("link: the row of no batch") << "P2^^^" << true << L{"P2||||1|20|5|S1裤子"};
+        QTest::newRow("entry: the store's first row") << "P2^^^" << false << L{"P2||||1|30|9|S1裤子"};
+        QTest::newRow("an empty item stops") << "P1^^红^M,,P2^^^" << true << L{"P1||红|M|1|10|50|S1衬衫"};
+        QTest::newRow("five fields: no size") << "P1^^红^M^x" << true << L{"P1||红||1|0|0|S1衬衫"};
+    }
+    void productQueryLink()
+    {
+        QFETCH(QString, picked);
+        QFETCH(bool, link);
+        QFETCH(QStringList, expected);
+        QVERIFY(run(db(), "INSERT INTO T_Store (IID, RegID, Ck, PID, PName, ProductType, Ys, Size, Ph, InPrice, Price, "
+                          "Amount) VALUES (99, '1', '门店', 'P2', 'S1裤子', '裤', '', '', 'B0', 12, 30, 9)"));
+        QCOMPARE(db().commit(), 0);
+        scripts()[QStringLiteral("w_product_find_kc")].answers << picked;
+        QVERIFY(fx.openTill());
+        if (link)
+            fx.till->st_11->onClicked();
+        else
+            scan(QStringLiteral("zz"));
+        QCOMPARE(lines(fx.till->dw_det, kColumns), expected);
+        QCOMPARE(scripts()[QStringLiteral("w_product_find_kc")].parms.first(),
+                 link ? QStringLiteral("门店,") : QStringLiteral("门店,zz"));
+    }
+
     // A scan raises only a sold line of the same goods: not a return line,
     // not a gift.
     void linesAScanKeepsApart_data()
