@@ -31,7 +31,10 @@
 #include "runtime/ui/menu.h"
 #include "runtime/ui/stockpictures.h"
 
+#include <QAction>
+#include <QCursor>
 #include <QFileInfo>
+#include <QMenu>
 #include <QKeyEvent>
 
 using rt::Decimal;
@@ -217,6 +220,11 @@ w_bill_pos::w_bill_pos()
         dw_th->selectRow(row, true);
     });
     dw_det->on(QStringLiteral("itemchanged"), [this](int, const QString&, const QString&) { fu_js(); });
+    // A value the cell refuses is dropped without a word.
+    dw_det->on(QStringLiteral("itemerror"), [](int, const QString&, const QString&) { return 3; });
+    dw_det->on(QStringLiteral("clicked"), [this](int, int, int row, const QString&) { highlightLine(row, false); });
+    dw_det->on(QStringLiteral("rowfocuschanged"), [this](int row) { highlightLine(row, true); });
+    dw_det->on(QStringLiteral("rbuttondown"), [this](int, int, int, const QString&) { popupCashierMenu(); });
 
     for (QWidget* w : std::initializer_list<QWidget*>{sle_tm, sle_card, sle_name, sle_tel, sle_rem, sle_address,
                                                       ddlb_ck, ddlb_ywy, dw_det})
@@ -420,6 +428,26 @@ int w_bill_pos::fu_js_row(int row)
     if (bizcore::TillLine::applyRow(dw_det->dataStore(), row, bizcore::TillLine::Edition::Networked))
         dw_det->acceptText();
     return fu_js();
+}
+
+void w_bill_pos::highlightLine(int row, bool scroll)
+{
+    if (row < 1 || row > dw_det->rowCount())
+        return;
+    dw_det->setRow(row);
+    dw_det->selectRow(0, false);
+    if (scroll)
+        dw_det->scrollToRow(row);
+    dw_det->selectRow(row, true);
+}
+
+void w_bill_pos::popupCashierMenu()
+{
+    // The window's own menu: a right-click makes no menu of its own.
+    if (!menu)
+        return;
+    if (QAction* group = menu->menuAction(QStringLiteral("m_收银管理")); group && group->menu())
+        group->menu()->popup(QCursor::pos());
 }
 
 // ---------------------------------------------------------------- keys, size, close

@@ -107,6 +107,10 @@ public:
     void salesmanname_t_clicked();
     void ck_t_clicked();
     void ddlb_ck_changed();
+    // The line grid: the row made current and alone highlighted; the
+    // cashier group of the till's menu at the pointer.
+    void highlightLine(int row, bool scroll);
+    void popupCashierMenu();
 
     rt::Menu* menu = nullptr;
     rt::StaticText *st_14 = nullptr, *p_1 = nullptr;

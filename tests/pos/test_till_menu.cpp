@@ -7,6 +7,7 @@
 #include "runtime/ui/stockpictures.h"
 #include "tests/pos/till_fixture.h"
 
+#include <QMenu>
 #include <QToolBar>
 #include <QtTest>
 #include <memory>
@@ -152,6 +153,20 @@ private slots:
         fx.closeTill();
         spare->click(QStringLiteral("m_退出系统"));
         QCOMPARE(fx.dialogs->messages().texts().size(), 1);
+    }
+
+    // A right-click on the lines pops the cashier group of the till's own
+    // menu up: no further menu is made.
+    void rightClickPopsTheCashierGroup()
+    {
+        QVERIFY(fx.openTill());
+        const auto* before = bizcore::ItemTableMenu::lastCreated(QStringLiteral("m_pos"));
+        fx.till->dw_det->triggerEvent(QStringLiteral("rbuttondown"), {0, 0, 0, QString()});
+        QTRY_VERIFY(QApplication::activePopupWidget());
+        QCOMPARE(QApplication::activePopupWidget(),
+                 static_cast<QWidget*>(fx.till->menu->menuAction(QStringLiteral("m_收银管理"))->menu()));
+        QCOMPARE(bizcore::ItemTableMenu::lastCreated(QStringLiteral("m_pos")), before);
+        QApplication::activePopupWidget()->close();
     }
 
     void changesAtTheTillsOpen_data()
