@@ -40,10 +40,7 @@ QList<ScanItem> ScanItem::parseList(const QString& selection)
     return out;
 }
 
-QString ScanItem::text() const
-{
-    return productId + u'^' + batch + u'^' + colour + u'^' + size;
-}
+QString ScanItem::text() const { return productId + u'^' + batch + u'^' + colour + u'^' + size; }
 
 void ScanIndex::indexProducts(const rt::DataStore& p)
 {

@@ -9,13 +9,13 @@
 #include "business/till/till_paths.h"
 #include "business/till/till_settings.h"
 #include "client/globals.h"
+#include "common/open_by_name.h"
 #include "pos/service/shop_data_service.h"
 #include "pos/service/shop_session.h"
 #include "pos/till/m_pos.h"
 #include "pos/till/receipt_template.h"
 #include "pos/till/till_grid.h"
 #include "runtime/app/classregistry.h"
-#include "common/open_by_name.h"
 #include "runtime/app/dialogs.h"
 #include "runtime/app/message.h"
 #include "runtime/core/colour.h"
@@ -34,8 +34,8 @@
 #include <QAction>
 #include <QCursor>
 #include <QFileInfo>
-#include <QMenu>
 #include <QKeyEvent>
+#include <QMenu>
 
 using rt::Decimal;
 using rt::Value;
@@ -112,9 +112,11 @@ w_bill_pos::w_bill_pos()
         {Text, "st_jz", "结账（F5）", 4174, 2036, 626, 112, 0, LinkLook | AlignRight | NoFocus, 18, nullptr, 700, kNavy,
          kWindow},
         {Text, "st_bcjf", "0", 1979, 1800, 325, 80, 0, NoFocus, 12, nullptr, 700, kBlue, kWhite},
-        {Text, "st_bcjf_t", "本次积分", 1522, 1800, 448, 80, 0, AlignCenter | NoFocus, 12, nullptr, 700, kBlack, kWhite},
+        {Text, "st_bcjf_t", "本次积分", 1522, 1800, 448, 80, 0, AlignCenter | NoFocus, 12, nullptr, 700, kBlack,
+         kWhite},
         {Text, "st_zje", "0", 3497, 2032, 622, 100, 0, NoFocus, 18, nullptr, 700, kBlue, kWindow},
-        {Text, "st_zhje_t", "总金额：", 3035, 2032, 485, 100, 0, AlignCenter | NoFocus, 18, nullptr, 700, kNavy, kWindow},
+        {Text, "st_zhje_t", "总金额：", 3035, 2032, 485, 100, 0, AlignCenter | NoFocus, 18, nullptr, 700, kNavy,
+         kWindow},
         {Text, "st_zqje", "0", 1083, 1800, 448, 80, 0, NoFocus, 12, nullptr, 700, kBlue, kWhite},
         {Text, "st_zqje_t", "折前金额", 635, 1800, 416, 80, 0, AlignCenter | NoFocus, 12, nullptr, 700, kBlack, kWhite},
         {Text, "st_sl", "0", 462, 1800, 238, 80, 0, NoFocus, 12, nullptr, 700, kBlue, kWhite},
@@ -202,8 +204,8 @@ w_bill_pos::w_bill_pos()
         t->raise();
     // The captions reach a little into the values beside them: the values
     // are drawn over them.
-    for (QWidget* v : std::initializer_list<QWidget*>{sle_tm, sle_card, sle_name, sle_tel, sle_address, sle_rem, st_card,
-                                                      st_jb, st_zk, st_ye, st_jf, st_zje, ddlb_ck, ddlb_ywy})
+    for (QWidget* v : std::initializer_list<QWidget*>{sle_tm, sle_card, sle_name, sle_tel, sle_address, sle_rem,
+                                                      st_card, st_jb, st_zk, st_ye, st_jf, st_zje, ddlb_ck, ddlb_ywy})
         v->raise();
 
     st_jz->onClicked = [this] { ue_sk(); };
@@ -249,11 +251,22 @@ void w_bill_pos::showMessage(const QString& text)
 void w_bill_pos::applyCaptions()
 {
     if (gv_lang == QLatin1String("2")) {
-        const QList<std::pair<rt::StaticText*, const char*>> traditional{
-            {salesmanname_t, "營業員："}, {st_sl_t, "數量合計："}, {st_zqje_t, "折前金額："}, {st_bcjf_t, "本次積分："},
-            {st_10, "掃描條碼(F2)"},      {st_zhje_t, "總金額："},  {st_jz, "結賬(F5)"},       {st_2, "刷會員卡(F3)"},
-            {st_3, "查詢會員"},           {st_4, "卡號："},         {st_5, "姓名："},          {st_6, "級別："},
-            {st_7, "折扣："},             {st_8, "余額："},         {st_9, "積分："},          {st_1, "生日："}};
+        const QList<std::pair<rt::StaticText*, const char*>> traditional{{salesmanname_t, "營業員："},
+                                                                         {st_sl_t, "數量合計："},
+                                                                         {st_zqje_t, "折前金額："},
+                                                                         {st_bcjf_t, "本次積分："},
+                                                                         {st_10, "掃描條碼(F2)"},
+                                                                         {st_zhje_t, "總金額："},
+                                                                         {st_jz, "結賬(F5)"},
+                                                                         {st_2, "刷會員卡(F3)"},
+                                                                         {st_3, "查詢會員"},
+                                                                         {st_4, "卡號："},
+                                                                         {st_5, "姓名："},
+                                                                         {st_6, "級別："},
+                                                                         {st_7, "折扣："},
+                                                                         {st_8, "余額："},
+                                                                         {st_9, "積分："},
+                                                                         {st_1, "生日："}};
         for (const auto& [label, text] : traditional)
             label->setText(QString::fromUtf8(text));
     }

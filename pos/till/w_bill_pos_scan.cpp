@@ -244,8 +244,7 @@ void w_bill_pos::st_3_clicked()
     clearMember();
     rt::message().clear();
     brix::openByNameOrSay(QStringLiteral("w_cust_select"), Value(typed), this);
-    const QString card =
-        rt::message().stringParm.isNull() ? QString() : rt::message().stringParm.toString().trimmed();
+    const QString card = rt::message().stringParm.isNull() ? QString() : rt::message().stringParm.toString().trimmed();
     if (!card.isEmpty() && showMember(card))
         sle_tm->setFocus();
     else
