@@ -389,7 +389,7 @@ void w_bill_pos::restoreLines()
     if (QFileInfo::exists(path)) {
         const bizcore::HeldSaleStore::Result r = bizcore::HeldSaleStore::load(path, dw_det->dataStore());
         if (!r.ok)
-            showMessage(QStringLiteral("上次未结的商品没有读入！") + r.error);
+            showMessage(QStringLiteral("上次未结商品读取没有成功！") + r.error);
     }
     fu_js();
 }
@@ -529,7 +529,7 @@ void w_bill_pos::close()
     dw_det->acceptText();
     const bizcore::HeldSaleStore::Result r = bizcore::HeldSaleStore::write(linesFilePath(), dw_det->dataStore());
     if (!r.ok)
-        showMessage(QStringLiteral("未结的商品没有保存！") + r.error);
+        showMessage(QStringLiteral("未结商品保存没有成功！") + r.error);
 }
 
 } // namespace pos
