@@ -163,11 +163,11 @@ void BM_BareMemberByPhone(benchmark::State& state)
     int i = 0;
     for (auto _ : state) {
         QList<rt::Value> row;
-        rt::sqlca().selectInto(QStringLiteral("SELECT CustID, CustName, Tel, Address, Birthday, CustLevel, Zk, "
-                                              "CardMoney, Jf FROM T_Customer WHERE Tel = ? AND RegID = ?"),
-                               {QStringLiteral("139") + QString::number(++i % kMembers + 1).rightJustified(8, u'0'),
-                                QStringLiteral("1")},
-                               row);
+        rt::sqlca().selectInto(
+            QStringLiteral("SELECT CustID, CustName, Tel, Address, Birthday, CustLevel, Zk, "
+                           "CardMoney, Jf FROM T_Customer WHERE Tel = ? AND RegID = ?"),
+            {QStringLiteral("139") + QString::number(++i % kMembers + 1).rightJustified(8, u'0'), QStringLiteral("1")},
+            row);
         benchmark::DoNotOptimize(row.size());
     }
 }

@@ -30,16 +30,17 @@ ScanItem ScanItem::parse(QStringView item)
 QList<ScanItem> ScanItem::parseList(const QString& selection)
 {
     QList<ScanItem> out;
-    for (QStringView piece : QStringView(selection).split(u','))
-        if (!piece.isEmpty())
-            out << parse(piece);
+    if (selection.isEmpty())
+        return out;
+    QList<QStringView> pieces = QStringView(selection).split(u',');
+    if (pieces.last().isEmpty())
+        pieces.removeLast();
+    for (QStringView piece : pieces)
+        out << parse(piece);
     return out;
 }
 
-QString ScanItem::text() const
-{
-    return productId + u'^' + batch + u'^' + colour + u'^' + size;
-}
+QString ScanItem::text() const { return productId + u'^' + batch + u'^' + colour + u'^' + size; }
 
 void ScanIndex::indexProducts(const rt::DataStore& p)
 {

@@ -17,7 +17,8 @@ struct ScanItem {
     // Fields as they stand (no blanks removed); the size only when the item
     // has exactly four fields.
     static ScanItem parse(QStringView item);
-    // The items of a selection "a,b,…"; empty pieces are no items.
+    // The items of a selection "a,b,…"; an empty piece between two commas
+    // is an item (of no product), a trailing comma adds none.
     static QList<ScanItem> parseList(const QString& selection);
     QString text() const;
     bool operator==(const ScanItem&) const = default;

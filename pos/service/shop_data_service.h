@@ -315,9 +315,10 @@ public:
     // code as typed: Pid, Ph, Ys, Size.
     Rows serialStock(const QString& store, const QString& code) const;
     // A new line's stock row: Amount, InPrice, Price of the store (trimmed),
-    // product, colour and size, and of the batch unless it is empty.
+    // product, colour and size, and of the batch unless it is empty (an
+    // empty batch too with anyBatch false: the product query's picks).
     Rows lineStock(const QString& store, const QString& productId, const QString& colour, const QString& size,
-                   const QString& batch) const;
+                   const QString& batch, bool anyBatch = true) const;
     // A sold line by its key (T_BillDetail.IID), for a return.
     Rows soldLine(qint64 iid) const;
     // A member's card balance.

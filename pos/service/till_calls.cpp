@@ -52,11 +52,11 @@ Rows ShopDataService::serialStock(const QString& store, const QString& code) con
 }
 
 Rows ShopDataService::lineStock(const QString& store, const QString& productId, const QString& colour,
-                                const QString& size, const QString& batch) const
+                                const QString& size, const QString& batch, bool anyBatch) const
 {
     QList<Value> params{store.trimmed(), productId, kNone, colour, kNone, size};
     QString ph;
-    if (!batch.isEmpty()) {
+    if (!batch.isEmpty() || !anyBatch) {
         ph = QStringLiteral(" AND COALESCE(Ph, ?) = ?");
         params << kNone << batch;
     }

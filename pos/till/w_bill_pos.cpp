@@ -9,13 +9,13 @@
 #include "business/till/till_paths.h"
 #include "business/till/till_settings.h"
 #include "client/globals.h"
+#include "common/open_by_name.h"
 #include "pos/service/shop_data_service.h"
 #include "pos/service/shop_session.h"
 #include "pos/till/m_pos.h"
 #include "pos/till/receipt_template.h"
 #include "pos/till/till_grid.h"
 #include "runtime/app/classregistry.h"
-#include "common/open_by_name.h"
 #include "runtime/app/dialogs.h"
 #include "runtime/app/message.h"
 #include "runtime/core/colour.h"
@@ -31,8 +31,11 @@
 #include "runtime/ui/menu.h"
 #include "runtime/ui/stockpictures.h"
 
+#include <QAction>
+#include <QCursor>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QMenu>
 
 using rt::Decimal;
 using rt::Value;
@@ -109,9 +112,11 @@ w_bill_pos::w_bill_pos()
         {Text, "st_jz", "结账（F5）", 4174, 2036, 626, 112, 0, LinkLook | AlignRight | NoFocus, 18, nullptr, 700, kNavy,
          kWindow},
         {Text, "st_bcjf", "0", 1979, 1800, 325, 80, 0, NoFocus, 12, nullptr, 700, kBlue, kWhite},
-        {Text, "st_bcjf_t", "本次积分", 1522, 1800, 448, 80, 0, AlignCenter | NoFocus, 12, nullptr, 700, kBlack, kWhite},
+        {Text, "st_bcjf_t", "本次积分", 1522, 1800, 448, 80, 0, AlignCenter | NoFocus, 12, nullptr, 700, kBlack,
+         kWhite},
         {Text, "st_zje", "0", 3497, 2032, 622, 100, 0, NoFocus, 18, nullptr, 700, kBlue, kWindow},
-        {Text, "st_zhje_t", "总金额：", 3035, 2032, 485, 100, 0, AlignCenter | NoFocus, 18, nullptr, 700, kNavy, kWindow},
+        {Text, "st_zhje_t", "总金额：", 3035, 2032, 485, 100, 0, AlignCenter | NoFocus, 18, nullptr, 700, kNavy,
+         kWindow},
         {Text, "st_zqje", "0", 1083, 1800, 448, 80, 0, NoFocus, 12, nullptr, 700, kBlue, kWhite},
         {Text, "st_zqje_t", "折前金额", 635, 1800, 416, 80, 0, AlignCenter | NoFocus, 12, nullptr, 700, kBlack, kWhite},
         {Text, "st_sl", "0", 462, 1800, 238, 80, 0, NoFocus, 12, nullptr, 700, kBlue, kWhite},
@@ -199,8 +204,8 @@ w_bill_pos::w_bill_pos()
         t->raise();
     // The captions reach a little into the values beside them: the values
     // are drawn over them.
-    for (QWidget* v : std::initializer_list<QWidget*>{sle_tm, sle_card, sle_name, sle_tel, sle_address, sle_rem, st_card,
-                                                      st_jb, st_zk, st_ye, st_jf, st_zje, ddlb_ck, ddlb_ywy})
+    for (QWidget* v : std::initializer_list<QWidget*>{sle_tm, sle_card, sle_name, sle_tel, sle_address, sle_rem,
+                                                      st_card, st_jb, st_zk, st_ye, st_jf, st_zje, ddlb_ck, ddlb_ywy})
         v->raise();
 
     st_jz->onClicked = [this] { ue_sk(); };
@@ -217,6 +222,11 @@ w_bill_pos::w_bill_pos()
         dw_th->selectRow(row, true);
     });
     dw_det->on(QStringLiteral("itemchanged"), [this](int, const QString&, const QString&) { fu_js(); });
+    // A value the cell refuses is dropped without a word.
+    dw_det->on(QStringLiteral("itemerror"), [](int, const QString&, const QString&) { return 3; });
+    dw_det->on(QStringLiteral("clicked"), [this](int, int, int row, const QString&) { highlightLine(row, false); });
+    dw_det->on(QStringLiteral("rowfocuschanged"), [this](int row) { highlightLine(row, true); });
+    dw_det->on(QStringLiteral("rbuttondown"), [this](int, int, int, const QString&) { popupCashierMenu(); });
 
     for (QWidget* w : std::initializer_list<QWidget*>{sle_tm, sle_card, sle_name, sle_tel, sle_rem, sle_address,
                                                       ddlb_ck, ddlb_ywy, dw_det})
@@ -241,11 +251,22 @@ void w_bill_pos::showMessage(const QString& text)
 void w_bill_pos::applyCaptions()
 {
     if (gv_lang == QLatin1String("2")) {
-        const QList<std::pair<rt::StaticText*, const char*>> traditional{
-            {salesmanname_t, "營業員："}, {st_sl_t, "數量合計："}, {st_zqje_t, "折前金額："}, {st_bcjf_t, "本次積分："},
-            {st_10, "掃描條碼(F2)"},      {st_zhje_t, "總金額："},  {st_jz, "結賬(F5)"},       {st_2, "刷會員卡(F3)"},
-            {st_3, "查詢會員"},           {st_4, "卡號："},         {st_5, "姓名："},          {st_6, "級別："},
-            {st_7, "折扣："},             {st_8, "余額："},         {st_9, "積分："},          {st_1, "生日："}};
+        const QList<std::pair<rt::StaticText*, const char*>> traditional{{salesmanname_t, "營業員："},
+                                                                         {st_sl_t, "數量合計："},
+                                                                         {st_zqje_t, "折前金額："},
+                                                                         {st_bcjf_t, "本次積分："},
+                                                                         {st_10, "掃描條碼(F2)"},
+                                                                         {st_zhje_t, "總金額："},
+                                                                         {st_jz, "結賬(F5)"},
+                                                                         {st_2, "刷會員卡(F3)"},
+                                                                         {st_3, "查詢會員"},
+                                                                         {st_4, "卡號："},
+                                                                         {st_5, "姓名："},
+                                                                         {st_6, "級別："},
+                                                                         {st_7, "折扣："},
+                                                                         {st_8, "余額："},
+                                                                         {st_9, "積分："},
+                                                                         {st_1, "生日："}};
         for (const auto& [label, text] : traditional)
             label->setText(QString::fromUtf8(text));
     }
@@ -368,7 +389,7 @@ void w_bill_pos::restoreLines()
     if (QFileInfo::exists(path)) {
         const bizcore::HeldSaleStore::Result r = bizcore::HeldSaleStore::load(path, dw_det->dataStore());
         if (!r.ok)
-            showMessage(QStringLiteral("上次未结的商品没有读入！") + r.error);
+            showMessage(QStringLiteral("上次未结商品读取没有成功！") + r.error);
     }
     fu_js();
 }
@@ -420,6 +441,26 @@ int w_bill_pos::fu_js_row(int row)
     if (bizcore::TillLine::applyRow(dw_det->dataStore(), row, bizcore::TillLine::Edition::Networked))
         dw_det->acceptText();
     return fu_js();
+}
+
+void w_bill_pos::highlightLine(int row, bool scroll)
+{
+    if (row < 1 || row > dw_det->rowCount())
+        return;
+    dw_det->setRow(row);
+    dw_det->selectRow(0, false);
+    if (scroll)
+        dw_det->scrollToRow(row);
+    dw_det->selectRow(row, true);
+}
+
+void w_bill_pos::popupCashierMenu()
+{
+    // The window's own menu: a right-click makes no menu of its own.
+    if (!menu)
+        return;
+    if (QAction* group = menu->menuAction(QStringLiteral("m_收银管理")); group && group->menu())
+        group->menu()->popup(QCursor::pos());
 }
 
 // ---------------------------------------------------------------- keys, size, close
@@ -488,7 +529,7 @@ void w_bill_pos::close()
     dw_det->acceptText();
     const bizcore::HeldSaleStore::Result r = bizcore::HeldSaleStore::write(linesFilePath(), dw_det->dataStore());
     if (!r.ok)
-        showMessage(QStringLiteral("未结的商品没有保存！") + r.error);
+        showMessage(QStringLiteral("未结商品保存没有成功！") + r.error);
 }
 
 } // namespace pos

@@ -38,8 +38,8 @@ public:
     void key(int key, int keyFlags) override;
 
     // The program folder's files of this till.
-    static QString linesFilePath();  // "poslist.txt"
-    static QString heldFolder();      // its held sales
+    static QString linesFilePath(); // "poslist.txt"
+    static QString heldFolder();    // its held sales
 
     // Loads stock, products, stores, salesmen, sizes, the kept lines and
     // the receipt template.
@@ -62,9 +62,10 @@ public:
     // The product query's link.
     void st_11_clicked();
     // A pick "product^batch^colour^size" into the sale: raises a matching
-    // line or adds one with the store's stock row. False when the product
-    // is not in the product list.
-    bool addItem(const bizcore::ScanItem& item, const QString& store);
+    // line or adds one with the store's stock row (of the pick's batch
+    // even when empty: exactBatch). False when the product is not in the
+    // product list.
+    bool addItem(const bizcore::ScanItem& item, const QString& store, bool exactBatch = false);
 
     // The member card: Enter in sle_card, and the member label.
     void sle_card_enter();
@@ -106,6 +107,10 @@ public:
     void salesmanname_t_clicked();
     void ck_t_clicked();
     void ddlb_ck_changed();
+    // The line grid: the row made current and alone highlighted; the
+    // cashier group of the till's menu at the pointer.
+    void highlightLine(int row, bool scroll);
+    void popupCashierMenu();
 
     rt::Menu* menu = nullptr;
     rt::StaticText *st_14 = nullptr, *p_1 = nullptr;
@@ -115,10 +120,10 @@ public:
                    *dw_bill_m = nullptr, *dw_det = nullptr, *dw_product = nullptr;
     rt::StaticText *st_1 = nullptr, *st_jf = nullptr, *st_ye = nullptr, *st_jb = nullptr, *st_card = nullptr,
                    *st_zk = nullptr, *st_11 = nullptr, *st_10 = nullptr, *st_9 = nullptr, *st_8 = nullptr,
-                   *st_7 = nullptr, *st_6 = nullptr, *st_5 = nullptr, *st_4 = nullptr, *st_3 = nullptr,
-                   *st_2 = nullptr, *st_jz = nullptr, *st_bcjf = nullptr, *st_bcjf_t = nullptr, *st_zje = nullptr,
-                   *st_zhje_t = nullptr, *st_zqje = nullptr, *st_zqje_t = nullptr, *st_sl = nullptr,
-                   *st_sl_t = nullptr, *salesmanname_t = nullptr, *ck_t = nullptr, *st_birthday = nullptr;
+                   *st_7 = nullptr, *st_6 = nullptr, *st_5 = nullptr, *st_4 = nullptr, *st_3 = nullptr, *st_2 = nullptr,
+                   *st_jz = nullptr, *st_bcjf = nullptr, *st_bcjf_t = nullptr, *st_zje = nullptr, *st_zhje_t = nullptr,
+                   *st_zqje = nullptr, *st_zqje_t = nullptr, *st_sl = nullptr, *st_sl_t = nullptr,
+                   *salesmanname_t = nullptr, *ck_t = nullptr, *st_birthday = nullptr;
     rt::SingleLineEdit *sle_tm = nullptr, *sle_card = nullptr;
     rt::DropDownListBox *ddlb_ck = nullptr, *ddlb_ywy = nullptr;
     rt::GroupBox *gb_1 = nullptr, *gb_2 = nullptr;

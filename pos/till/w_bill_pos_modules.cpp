@@ -338,7 +338,8 @@ void w_bill_pos::ue_thgl()
     set("zkmoney", soldAmount.isZero() ? Decimal(0) : (soldOff * back / soldAmount).round(2));
     set("inmoney", quantity * inPrice);
     set("billmoney", quantity * price);
-    set("jffs", prow > 0 ? Value(qint64(decimalOf(p.getItem(prow, QStringLiteral("jffs"))).toInt64())) : Value(qint64(1)));
+    set("jffs",
+        prow > 0 ? Value(qint64(decimalOf(p.getItem(prow, QStringLiteral("jffs"))).toInt64())) : Value(qint64(1)));
     set("dwjf", prow > 0 ? p.getItem(prow, QStringLiteral("jf")) : Value(Decimal(0)));
     set("backiid", key);
     fu_js_row(r);

@@ -93,7 +93,7 @@ void w_bill_pos::sle_tm_enter()
     sle_tm->setFocus();
 }
 
-bool w_bill_pos::addItem(const ScanItem& item, const QString& store)
+bool w_bill_pos::addItem(const ScanItem& item, const QString& store, bool exactBatch)
 {
     const int prow = m_index.productRow(item.productId);
     if (prow < 1 || item.productId.isEmpty())
@@ -119,7 +119,7 @@ bool w_bill_pos::addItem(const ScanItem& item, const QString& store)
     const Decimal factor = shown && !shown->isZero() ? bizcore::zk::asFactor(Value(*shown)) : Decimal(1);
     // Other tills sell from the same stock: read now, not from the opening's copy.
     const Rows stock =
-        ShopDataService().lineStock(store, item.productId, item.colour, item.size, item.batch);
+        ShopDataService().lineStock(store, item.productId, item.colour, item.size, item.batch, !exactBatch);
     const Decimal amount = decimalOf(stock.first(QStringLiteral("Amount")));
     const Decimal inPrice = decimalOf(stock.first(QStringLiteral("InPrice")));
     const Decimal price = decimalOf(stock.first(QStringLiteral("Price")));
@@ -152,14 +152,16 @@ bool w_bill_pos::addItem(const ScanItem& item, const QString& store)
 
 void w_bill_pos::st_11_clicked()
 {
-    const QString store = ddlb_ck->text();
+    const QString store = ddlb_ck->text().trimmed();
+    rt::DataStore& p = dw_product->dataStore();
+    p.setFilter(QString());
+    p.filter();
     rt::message().clear();
     brix::openByNameOrSay(QStringLiteral("w_product_find_kc"), Value(store + u','), this);
     const QString picked = rt::message().stringParm.isNull() ? QString() : rt::message().stringParm.toString();
     for (const ScanItem& item : ScanItem::parseList(picked))
-        if (!addItem(item, store))
+        if (!addItem(item, store, true))
             break;
-    sle_tm->setFocus();
 }
 
 // ---------------------------------------------------------------- member
@@ -242,8 +244,7 @@ void w_bill_pos::st_3_clicked()
     clearMember();
     rt::message().clear();
     brix::openByNameOrSay(QStringLiteral("w_cust_select"), Value(typed), this);
-    const QString card =
-        rt::message().stringParm.isNull() ? QString() : rt::message().stringParm.toString().trimmed();
+    const QString card = rt::message().stringParm.isNull() ? QString() : rt::message().stringParm.toString().trimmed();
     if (!card.isEmpty() && showMember(card))
         sle_tm->setFocus();
     else

@@ -68,9 +68,9 @@ template <class T> void registerClass(const QString& name)
 
 QStringList strip(const pos::w_bill_pos* w)
 {
-    return {w->sle_card->text(), w->st_card->text(), w->sle_name->text(), w->sle_tel->text(),
-            w->st_birthday->text(), w->st_jb->text(), w->st_zk->text(), w->st_ye->text(), w->st_jf->text(),
-            QString::number(w->ii_jfye)};
+    return {w->sle_card->text(),    w->st_card->text(),         w->sle_name->text(), w->sle_tel->text(),
+            w->st_birthday->text(), w->st_jb->text(),           w->st_zk->text(),    w->st_ye->text(),
+            w->st_jf->text(),       QString::number(w->ii_jfye)};
 }
 
 const QStringList kCleared{"", "", "", "", "", "", "0", "0.00", "0.00", "0"};
@@ -123,12 +123,18 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::addColumn<bool>("pickerOpened");
         QStringList c3{"C3", "C3", "S1会员乙", "13800000002", "", "银卡", "9", "0.00", "0", "0"};
-        QTest::newRow("by card") << "C2" << "" << kC2 << "" << false;
-        QTest::newRow("by phone, blanks round it") << " 13800000001 " << "" << kC2 << "" << false;
-        QTest::newRow("two by name: the picker's choice") << "S1会员乙" << "C3" << c3 << "" << true;
-        QTest::newRow("two by name, picker closed") << "S1会员乙" << "" << kCleared << "" << true;
-        QTest::newRow("none") << "nobody" << "" << kCleared << "系统中没有该客户的资料！" << false;
-        QTest::newRow("a quote is text") << "C2'" << "" << kCleared << "系统中没有该客户的资料！" << false;
+        QTest::newRow("by card") << "C2"
+                                 << "" << kC2 << "" << false;
+        QTest::newRow("by phone, blanks round it") << " 13800000001 "
+                                                   << "" << kC2 << "" << false;
+        QTest::newRow("two by name: the picker's choice") << "S1会员乙"
+                                                          << "C3" << c3 << "" << true;
+        QTest::newRow("two by name, picker closed") << "S1会员乙"
+                                                    << "" << kCleared << "" << true;
+        QTest::newRow("none") << "nobody"
+                              << "" << kCleared << "系统中没有该客户的资料！" << false;
+        QTest::newRow("a quote is text") << "C2'"
+                                         << "" << kCleared << "系统中没有该客户的资料！" << false;
     }
     void memberLookup()
     {
@@ -146,8 +152,7 @@ private slots:
         QCOMPARE(fx.dialogs->messages().texts(), message.isEmpty() ? QStringList() : QStringList{message});
         QCOMPARE(scripts()[QStringLiteral("w_cust_select")].parms.size(), pickerOpened ? 1 : 0);
         const bool taken = !expected.first().isEmpty();
-        QCOMPARE(QApplication::focusWidget(),
-                 static_cast<QWidget*>(taken ? fx.till->sle_tm : fx.till->sle_card));
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(taken ? fx.till->sle_tm : fx.till->sle_card));
         // The member's lines are computed again; the discount is shown, not applied.
         QCOMPARE(fx.till->st_zje->text(), QStringLiteral("12"));
     }
@@ -224,12 +229,24 @@ private slots:
         QTest::addColumn<QString>("option47");
         QTest::addColumn<int>("scans"); // of the barcode whose store holds 3
         QTest::addColumn<QString>("message");
-        QTest::newRow("no lines") << "门店" << "甲" << "是" << 0 << "";
-        QTest::newRow("no store") << "" << "甲" << "是" << 1 << "请选择门店后再收款！";
-        QTest::newRow("no salesman") << "门店" << "" << "是" << 1 << "请选择营业员后再结账！";
-        QTest::newRow("over the stock, checked") << "门店" << "甲" << "否" << 4 << "【S1衬衫】库存不足，请修改后再收款！";
-        QTest::newRow("over the stock, unchecked") << "门店" << "甲" << "是" << 4 << "pay";
-        QTest::newRow("at the stock") << "门店" << "甲" << "否" << 3 << "pay";
+        QTest::newRow("no lines") << "门店"
+                                  << "甲"
+                                  << "是" << 0 << "";
+        QTest::newRow("no store") << ""
+                                  << "甲"
+                                  << "是" << 1 << "请选择门店后再收款！";
+        QTest::newRow("no salesman") << "门店"
+                                     << ""
+                                     << "是" << 1 << "请选择营业员后再结账！";
+        QTest::newRow("over the stock, checked") << "门店"
+                                                 << "甲"
+                                                 << "否" << 4 << "【S1衬衫】库存不足，请修改后再收款！";
+        QTest::newRow("over the stock, unchecked") << "门店"
+                                                   << "甲"
+                                                   << "是" << 4 << "pay";
+        QTest::newRow("at the stock") << "门店"
+                                      << "甲"
+                                      << "否" << 3 << "pay";
     }
     void checkoutRefuses()
     {
@@ -306,23 +323,28 @@ private slots:
 
     void priceChange_data()
     {
-        QTest::addColumn<QString>("password"); // option 45 as stored ("" none)
-        QTest::addColumn<QStringList>("typed"); // the prompt's answers
+        QTest::addColumn<QString>("password");   // option 45 as stored ("" none)
+        QTest::addColumn<QStringList>("typed");  // the prompt's answers
         QTest::addColumn<QStringList>("dialog"); // the price dialog's fields
-        QTest::addColumn<QString>("expected");  // price, zk, inprice, billmoney, lr
+        QTest::addColumn<QString>("expected");   // price, zk, inprice, billmoney, lr
         QTest::addColumn<QString>("message");
-        QTest::newRow("no password") << "" << QStringList{} << QStringList{"5", "9", "0.75"} << "9|0.75|5|9|4" << "";
+        QTest::newRow("no password") << "" << QStringList{} << QStringList{"5", "9", "0.75"} << "9|0.75|5|9|4"
+                                     << "";
         QTest::newRow("right password") << "hash:6688" << QStringList{"6688"} << QStringList{"6", "10.8", "0.9"}
-                                        << "10.8|0.9|6|10.8|4.8" << "";
+                                        << "10.8|0.9|6|10.8|4.8"
+                                        << "";
         QTest::newRow("wrong password") << "hash:6688" << QStringList{"6688 "} << QStringList{"5", "9", "0.75"}
-                                        << "12|1|6|12|6" << "您输入的打折授权密码不正确，请重试！";
-        QTest::newRow("prompt cancelled") << "hash:6688" << QStringList{""} << QStringList{"5", "9", "0.75"}
-                                          << "12|1|6|12|6" << "您输入的打折授权密码不正确，请重试！";
-        QTest::newRow("dialog closed") << "" << QStringList{} << QStringList{} << "12|1|6|12|6" << "";
-        QTest::newRow("a rate above 1 is 1") << "" << QStringList{} << QStringList{"6", "13", "1.5"}
-                                             << "13|1|6|13|7" << "";
-        QTest::newRow("below cost stays") << "" << QStringList{} << QStringList{"6", "5", "0.42"}
-                                          << "5|0.42|6|5|-1" << "";
+                                        << "12|1|6|12|6"
+                                        << "您输入的打折授权密码不正确，请重试！";
+        QTest::newRow("prompt cancelled")
+            << "hash:6688" << QStringList{""} << QStringList{"5", "9", "0.75"} << "12|1|6|12|6"
+            << "您输入的打折授权密码不正确，请重试！";
+        QTest::newRow("dialog closed") << "" << QStringList{} << QStringList{} << "12|1|6|12|6"
+                                       << "";
+        QTest::newRow("a rate above 1 is 1") << "" << QStringList{} << QStringList{"6", "13", "1.5"} << "13|1|6|13|7"
+                                             << "";
+        QTest::newRow("below cost stays") << "" << QStringList{} << QStringList{"6", "5", "0.42"} << "5|0.42|6|5|-1"
+                                          << "";
     }
     void priceChange()
     {

@@ -7,6 +7,7 @@
 #include "runtime/ui/stockpictures.h"
 #include "tests/pos/till_fixture.h"
 
+#include <QMenu>
 #include <QToolBar>
 #include <QtTest>
 #include <memory>
@@ -47,33 +48,47 @@ private slots:
         QTest::addColumn<int>("group");
         QTest::addColumn<QStringList>("items");
         QTest::newRow("system") << 0
-                                << QStringList{"m_门店设置,门店设置,ue_dysz,1", "m_账户设置,账户设置,ue_zhsz,-",
-                                               "m_条码打印,条码打印,ue_tmdy,-",   "m_用户管理,用户管理,ue_yhgl,-",
+                                << QStringList{"m_门店设置,门店设置,ue_dysz,1",      "m_账户设置,账户设置,ue_zhsz,-",
+                                               "m_条码打印,条码打印,ue_tmdy,-",      "m_用户管理,用户管理,ue_yhgl,-",
                                                "m_更换收银员,更换收银员,ue_ghsyy,-", "m_修改密码,修改密码,ue_xgmm,-",
                                                "m_退出系统,退出系统,ue_Exit,99"};
-        QTest::newRow("cashier")
-            << 1
-            << QStringList{"m_收款,收款,ue_sk,-",           "m_回收欠款,回收欠款,ue_qk,-",
-                           "m_0,-,-,-",                     "m_修改价格,修改价格,ue_xgzk,6",
-                           "m_修改数量,修改数量,ue_xgsl,7", "m_修改备注,修改备注,ue_xgbz,8",
-                           "m_1,-,-,-",                     "m_删除当前商品,删除当前商品,ue_scdqsp,9",
-                           "m_删除全部商品,删除全部商品,ue_scqbsp,-", "m_2,-,-,-",
-                           "m_赠送,赠送,ue_zs,8",           "m_积分兑换商品,积分兑换商品,ue_jfdh,-",
-                           "m_3,-,-,-",                     "m_挂单,挂单,ue_gd,-",
-                           "m_取单,取单,ue_qd,-",           "m_4,-,-,-",
-                           "m_中途入款,中途入款,ue_ztrk,-", "m_中途出款,中途出款,ue_ztck,-",
-                           "m_收银交班,收银交班,ue_syjb,-", "m_5,-,-,-",
-                           "m_小票重打,小票重打,ue_xpcd,10", "m_11,-,-,-",
-                           "m_日常收入,日常收入,ue_rcsr,-", "m_日常支出,日常支出,ue_rczc,-"};
+        QTest::newRow("cashier") << 1
+                                 << QStringList{"m_收款,收款,ue_sk,-",
+                                                "m_回收欠款,回收欠款,ue_qk,-",
+                                                "m_0,-,-,-",
+                                                "m_修改价格,修改价格,ue_xgzk,6",
+                                                "m_修改数量,修改数量,ue_xgsl,7",
+                                                "m_修改备注,修改备注,ue_xgbz,8",
+                                                "m_1,-,-,-",
+                                                "m_删除当前商品,删除当前商品,ue_scdqsp,9",
+                                                "m_删除全部商品,删除全部商品,ue_scqbsp,-",
+                                                "m_2,-,-,-",
+                                                "m_赠送,赠送,ue_zs,8",
+                                                "m_积分兑换商品,积分兑换商品,ue_jfdh,-",
+                                                "m_3,-,-,-",
+                                                "m_挂单,挂单,ue_gd,-",
+                                                "m_取单,取单,ue_qd,-",
+                                                "m_4,-,-,-",
+                                                "m_中途入款,中途入款,ue_ztrk,-",
+                                                "m_中途出款,中途出款,ue_ztck,-",
+                                                "m_收银交班,收银交班,ue_syjb,-",
+                                                "m_5,-,-,-",
+                                                "m_小票重打,小票重打,ue_xpcd,10",
+                                                "m_11,-,-,-",
+                                                "m_日常收入,日常收入,ue_rcsr,-",
+                                                "m_日常支出,日常支出,ue_rczc,-"};
         QTest::newRow("members") << 2
                                  << QStringList{"m_会员积分,会员积分,ue_hyjf,-", "m_会员充值,会员充值,ue_hycz,-",
                                                 "m_充值查询,充值查询,ue_hyczjl,-", "m_会员办理,会员办理,ue_hybl,-",
                                                 "m_会员换卡,会员换卡,ue_hyhk,-"};
         QTest::newRow("goods") << 3
                                << QStringList{"m_商品信息管理,商品信息管理,ue_spxxgl,2",
-                                              "m_供应商管理,供应商管理,ue_gysgl,-", "m_9,-,-,-",
-                                              "m_商品入库,商品入库,ue_cprk,3", "m_7,-,-,-",
-                                              "m_商品调拨,商品调拔,ue_spdb,4", "m_8,-,-,-",
+                                              "m_供应商管理,供应商管理,ue_gysgl,-",
+                                              "m_9,-,-,-",
+                                              "m_商品入库,商品入库,ue_cprk,3",
+                                              "m_7,-,-,-",
+                                              "m_商品调拨,商品调拔,ue_spdb,4",
+                                              "m_8,-,-,-",
                                               "m_库存查询,库存查询,ue_kccx,5"};
         QTest::newRow("after-sales") << 4
                                      << QStringList{"m_退货管理,退货管理,ue_thgl,-", "m_换货管理,换货管理,ue_hhgl,-",
@@ -111,9 +126,10 @@ private slots:
         for (QAction* a : bar->actions())
             if (a->isVisible())
                 texts << (a->isSeparator() ? QStringLiteral("|") : a->text());
-        QCOMPARE(texts, (QStringList{"门店设置", "商品信息", "商品入库", "商品调拔", "库存查询", "|", "修改价格",
-                                     "修改数量", "备注", "赠品", "删除商品", "小票重打", "维修管理", "系统刷新",
-                                     "视频演示", "|", "退出"}));
+        QCOMPARE(
+            texts,
+            (QStringList{"门店设置", "商品信息", "商品入库", "商品调拔", "库存查询", "|", "修改价格", "修改数量",
+                         "备注", "赠品", "删除商品", "小票重打", "维修管理", "系统刷新", "视频演示", "|", "退出"}));
         for (const rt::MenuItem& g : fx.till->menu->items())
             for (const rt::MenuItem& i : g.items) {
                 if (i.toolbarPicture.isEmpty())
@@ -154,17 +170,34 @@ private slots:
         QCOMPARE(fx.dialogs->messages().texts().size(), 1);
     }
 
+    // A right-click on the lines pops the cashier group of the till's own
+    // menu up: no further menu is made.
+    void rightClickPopsTheCashierGroup()
+    {
+        QVERIFY(fx.openTill());
+        const auto* before = bizcore::ItemTableMenu::lastCreated(QStringLiteral("m_pos"));
+        fx.till->dw_det->triggerEvent(QStringLiteral("rbuttondown"), {0, 0, 0, QString()});
+        QTRY_VERIFY(QApplication::activePopupWidget());
+        QCOMPARE(QApplication::activePopupWidget(),
+                 static_cast<QWidget*>(fx.till->menu->menuAction(QStringLiteral("m_收银管理"))->menu()));
+        QCOMPARE(bizcore::ItemTableMenu::lastCreated(QStringLiteral("m_pos")), before);
+        QApplication::activePopupWidget()->close();
+    }
+
     void changesAtTheTillsOpen_data()
     {
         QTest::addColumn<QString>("lang");
         QTest::addColumn<QString>("phname");
         QTest::addColumn<QStringList>("expected"); // system group, 门店设置, 账户设置, 退出系统, serial tracking shown
-        QTest::newRow("simplified, batches") << "1" << "批号"
-                                             << QStringList{"系统设置", "门店设置", "账户设置", "退出系统", "0"};
-        QTest::newRow("traditional, serials") << "2" << "串号"
-                                              << QStringList{"系統設置", "门店設置", "账户设置", "退出系統", "1"};
-        QTest::newRow("serials with a blank") << "1" << "串号 "
-                                              << QStringList{"系统设置", "门店设置", "账户设置", "退出系统", "0"};
+        QTest::newRow("simplified, batches")
+            << "1"
+            << "批号" << QStringList{"系统设置", "门店设置", "账户设置", "退出系统", "0"};
+        QTest::newRow("traditional, serials")
+            << "2"
+            << "串号" << QStringList{"系統設置", "门店設置", "账户设置", "退出系統", "1"};
+        QTest::newRow("serials with a blank")
+            << "1"
+            << "串号 " << QStringList{"系统设置", "门店设置", "账户设置", "退出系统", "0"};
     }
     void changesAtTheTillsOpen()
     {

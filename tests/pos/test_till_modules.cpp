@@ -12,9 +12,10 @@ using namespace tilltest;
 
 namespace {
 
-const char* const kWindows[] = {"w_store", "w_product", "w_bill_in_list", "pos::w_pos_xjcr", "pos::w_pos_th",
-                                "pos::w_pos_jfdh", "pos::w_pos_rem", "w_bill_pay", "pos::w_pos_accend",
-                                "pos::w_pos_re_print", "pos::w_pos_hk", "pos::w_pos_hycz", "w_bill_set"};
+const char* const kWindows[] = {"w_store",           "w_product",           "w_bill_in_list", "pos::w_pos_xjcr",
+                                "pos::w_pos_th",     "pos::w_pos_jfdh",     "pos::w_pos_rem", "w_bill_pay",
+                                "pos::w_pos_accend", "pos::w_pos_re_print", "pos::w_pos_hk",  "pos::w_pos_hycz",
+                                "w_bill_set"};
 
 int opened(const char* window) { return int(scripts()[QString::fromLatin1(window)].parms.size()); }
 
@@ -39,11 +40,21 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("rightIn"); // the shop whose rows grant 100901 to the login, "" none
         QTest::addColumn<bool>("opens");
-        QTest::newRow("login admin") << "admin" << "收银员" << "" << true;
-        QTest::newRow("display name admin is no right") << "c1" << "admin" << "" << false;
-        QTest::newRow("a right of the login") << "c1" << "收银员" << "1" << true;
-        QTest::newRow("another shop's right") << "c1" << "收银员" << "2" << false;
-        QTest::newRow("login Admin") << "Admin" << "收银员" << "" << false;
+        QTest::newRow("login admin") << "admin"
+                                     << "收银员"
+                                     << "" << true;
+        QTest::newRow("display name admin is no right") << "c1"
+                                                        << "admin"
+                                                        << "" << false;
+        QTest::newRow("a right of the login") << "c1"
+                                              << "收银员"
+                                              << "1" << true;
+        QTest::newRow("another shop's right") << "c1"
+                                              << "收银员"
+                                              << "2" << false;
+        QTest::newRow("login Admin") << "Admin"
+                                     << "收银员"
+                                     << "" << false;
     }
     void moduleRights()
     {
@@ -52,8 +63,9 @@ private slots:
         QFETCH(QString, rightIn);
         QFETCH(bool, opens);
         if (!rightIn.isEmpty()) {
-            QVERIFY(run(db(), "INSERT INTO T_Sys_User_Right (IID, RegID, LoginID, RightID) VALUES ('c1100901', ?, "
-                              "'c1', '100901')",
+            QVERIFY(run(db(),
+                        "INSERT INTO T_Sys_User_Right (IID, RegID, LoginID, RightID) VALUES ('c1100901', ?, "
+                        "'c1', '100901')",
                         {rightIn}));
             QCOMPARE(db().commit(), 0);
         }
@@ -71,11 +83,21 @@ private slots:
         QTest::addColumn<QString>("event");
         QTest::addColumn<QString>("window");
         QTest::addColumn<QString>("parm");
-        QTest::newRow("cash in") << "ue_ztrk" << "pos::w_pos_xjcr" << "1";
-        QTest::newRow("cash out") << "ue_ztck" << "pos::w_pos_xjcr" << "2";
-        QTest::newRow("exchanges: the returns window") << "ue_hhgl" << "pos::w_pos_th" << "换货管理";
-        QTest::newRow("purchases, with the module globals") << "UE_CPRK" << "w_bill_in_list" << "采购管理";
-        QTest::newRow("re-print, the store published") << "ue_xpcd" << "pos::w_pos_re_print" << "";
+        QTest::newRow("cash in") << "ue_ztrk"
+                                 << "pos::w_pos_xjcr"
+                                 << "1";
+        QTest::newRow("cash out") << "ue_ztck"
+                                  << "pos::w_pos_xjcr"
+                                  << "2";
+        QTest::newRow("exchanges: the returns window") << "ue_hhgl"
+                                                       << "pos::w_pos_th"
+                                                       << "换货管理";
+        QTest::newRow("purchases, with the module globals") << "UE_CPRK"
+                                                            << "w_bill_in_list"
+                                                            << "采购管理";
+        QTest::newRow("re-print, the store published") << "ue_xpcd"
+                                                       << "pos::w_pos_re_print"
+                                                       << "";
     }
     void windowsByName()
     {
@@ -97,9 +119,12 @@ private slots:
     {
         QTest::addColumn<QString>("event");
         QTest::addColumn<QString>("window");
-        QTest::newRow("daily income") << "ue_rcsr" << "w_rcsr";
-        QTest::newRow("daily expenses") << "ue_rczc" << "w_rczc";
-        QTest::newRow("salaries") << "ue_gzgl" << "w_salary";
+        QTest::newRow("daily income") << "ue_rcsr"
+                                      << "w_rcsr";
+        QTest::newRow("daily expenses") << "ue_rczc"
+                                        << "w_rczc";
+        QTest::newRow("salaries") << "ue_gzgl"
+                                  << "w_salary";
     }
     void missingWindowsAreNamed()
     {
@@ -117,10 +142,18 @@ private slots:
         QTest::addColumn<QString>("event");
         QTest::addColumn<QString>("window");
         QTest::addColumn<QString>("message");
-        QTest::newRow("card change without a card") << "ue_hyhk" << "pos::w_pos_hk" << "请刷卡以后再进行换卡操作！";
-        QTest::newRow("top-up without a card") << "ue_hycz" << "pos::w_pos_hycz" << "请刷卡以后再进行充值操作！";
-        QTest::newRow("arrears without a member") << "ue_qk" << "w_bill_pay" << "请选择会员后再收款！";
-        QTest::newRow("redemption without points") << "ue_jfdh" << "pos::w_pos_jfdh" << "积分不足，不能兑换！";
+        QTest::newRow("card change without a card") << "ue_hyhk"
+                                                    << "pos::w_pos_hk"
+                                                    << "请刷卡以后再进行换卡操作！";
+        QTest::newRow("top-up without a card") << "ue_hycz"
+                                               << "pos::w_pos_hycz"
+                                               << "请刷卡以后再进行充值操作！";
+        QTest::newRow("arrears without a member") << "ue_qk"
+                                                  << "w_bill_pay"
+                                                  << "请选择会员后再收款！";
+        QTest::newRow("redemption without points") << "ue_jfdh"
+                                                   << "pos::w_pos_jfdh"
+                                                   << "积分不足，不能兑换！";
     }
     void checksBeforeOpening()
     {
@@ -139,8 +172,9 @@ private slots:
     {
         // Shop 1 sold 3 at 10 with 3.00 off; shop 2's line of the same key
         // range is never taken.
-        QVERIFY(run(db(), "UPDATE T_BillDetail SET ZkMoney = 3, InPrice = 6, StorePrice = 11, Zk = 0.9, Ph = ' B1 ', "
-                          "ProductType = '上衣' WHERE IID IN (101, 201)"));
+        QVERIFY(run(db(),
+                    "UPDATE T_BillDetail SET ZkMoney = 3, InPrice = 6, StorePrice = 11, Zk = 0.9, Ph = ' B1 ', "
+                    "ProductType = '上衣' WHERE IID IN (101, 201)"));
         QCOMPARE(db().commit(), 0);
         st_parm back;
         back.value01 = QStringLiteral("101");
@@ -152,8 +186,9 @@ private slots:
         scripts()[QStringLiteral("pos::w_pos_th")].records << back << other << none;
         QVERIFY(fx.openTill());
         rt::triggerEvent(fx.till, QStringLiteral("ue_thgl"));
-        QCOMPARE(lines(fx.till->dw_det, {"productid", "productname", "ph", "ys", "size", "amount", "price",
-                                         "storeprice", "zkmoney", "billmoney", "inmoney", "kc", "jf", "backiid"}),
+        QCOMPARE(lines(fx.till->dw_det,
+                       {"productid", "productname", "ph", "ys", "size", "amount", "price", "storeprice", "zkmoney",
+                        "billmoney", "inmoney", "kc", "jf", "backiid"}),
                  QStringList{"P1|S1衬衫|B1|红|M|-1|10|11|1|-10|-6|0|-10|101"});
         QCOMPARE(fx.till->st_zje->text(), QStringLiteral("-10"));
         rt::triggerEvent(fx.till, QStringLiteral("ue_thgl"));
@@ -169,10 +204,22 @@ private slots:
         QTest::addColumn<QString>("points");
         QTest::addColumn<QString>("expected"); // name, price, rem, jf; then the balance shown
         QTest::addColumn<QString>("message");
-        QTest::newRow("within the balance") << "100" << "40" << "S1裤子(积分兑换)|0|积分兑换|-40;60" << "";
-        QTest::newRow("the whole balance") << "100" << "100" << "S1裤子(积分兑换)|0|积分兑换|-100;0" << "";
-        QTest::newRow("over the balance") << "100" << "150" << "S1裤子|20||0;100" << "积分不足，不能兑换！";
-        QTest::newRow("cancelled") << "100" << "0" << "S1裤子|20||0;100" << "";
+        QTest::newRow("within the balance") << "100"
+                                            << "40"
+                                            << "S1裤子(积分兑换)|0|积分兑换|-40;60"
+                                            << "";
+        QTest::newRow("the whole balance") << "100"
+                                           << "100"
+                                           << "S1裤子(积分兑换)|0|积分兑换|-100;0"
+                                           << "";
+        QTest::newRow("over the balance") << "100"
+                                          << "150"
+                                          << "S1裤子|20||0;100"
+                                          << "积分不足，不能兑换！";
+        QTest::newRow("cancelled") << "100"
+                                   << "0"
+                                   << "S1裤子|20||0;100"
+                                   << "";
     }
     void redemption()
     {
@@ -223,10 +270,12 @@ private slots:
     void settingsAndRefresh()
     {
         QVERIFY(fx.openTill());
-        QVERIFY(run(db(), "INSERT INTO T_Bill_Col (IID, RegID, ColName, TableFlag, ShowFormat, SortID) VALUES "
-                          "(9001, '', 'Amount', '2', '0.00', 1)"));
-        QVERIFY(run(db(), "INSERT INTO T_SaleMan (IID, RegID, Code, Name, Ck) VALUES (190, '1', '09', '新来', '门店'), "
-                          "(290, '2', '09', '别店', '门店')"));
+        QVERIFY(run(db(),
+                    "INSERT INTO T_Bill_Col (IID, RegID, ColName, TableFlag, ShowFormat, SortID) VALUES "
+                    "(9001, '', 'Amount', '2', '0.00', 1)"));
+        QVERIFY(run(db(),
+                    "INSERT INTO T_SaleMan (IID, RegID, Code, Name, Ck) VALUES (190, '1', '09', '新来', '门店'), "
+                    "(290, '2', '09', '别店', '门店')"));
         QCOMPARE(db().commit(), 0);
         rt::triggerEvent(fx.till, QStringLiteral("ue_Set"));
         QCOMPARE(scripts()[QStringLiteral("w_bill_set")].parms, QStringList{"OUT"});

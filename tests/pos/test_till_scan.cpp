@@ -33,34 +33,53 @@ private slots:
 
     void scans_data()
     {
-        QTest::addColumn<QString>("codes");  // scanned in turn, " " between
-        QTest::addColumn<QString>("zk");     // the member discount shown
-        QTest::addColumn<QString>("phname"); // "串号" looks serial numbers up
+        QTest::addColumn<QString>("codes");      // scanned in turn, " " between
+        QTest::addColumn<QString>("zk");         // the member discount shown
+        QTest::addColumn<QString>("phname");     // "串号" looks serial numbers up
         QTest::addColumn<QStringList>("picked"); // the product query's answers
         QTest::addColumn<QStringList>("expected");
         QTest::addColumn<QString>("left"); // what the entry field keeps
         using L = QStringList;
         const QString blueL = QStringLiteral("P1||蓝|L|1|12|3|S1衬衫");
-        QTest::newRow("size barcode") << "88001" << "0" << "批号" << L{} << L{blueL} << "";
-        QTest::newRow("size barcode twice raises the line")
-            << "88001 88001" << "0" << "批号" << L{} << L{"P1||蓝|L|2|12|3|S1衬衫"} << "";
+        QTest::newRow("size barcode") << "88001"
+                                      << "0"
+                                      << "批号" << L{} << L{blueL} << "";
+        QTest::newRow("size barcode twice raises the line") << "88001 88001"
+                                                            << "0"
+                                                            << "批号" << L{} << L{"P1||蓝|L|2|12|3|S1衬衫"} << "";
         QTest::newRow("product barcode: the stock row's variant")
-            << "69001" << "0" << "批号" << L{} << L{"P1||红|M|1|10|50|S1衬衫"} << "";
-        QTest::newRow("serial number's end") << "12345" << "0" << "串号" << L{} << L{"P2|SN12345|||1|22|1|S1裤子"}
-                                             << "";
-        QTest::newRow("serials off: to the product query") << "SN12345" << "0" << "批号" << L{""} << L{}
-                                                           << "SN12345";
+            << "69001"
+            << "0"
+            << "批号" << L{} << L{"P1||红|M|1|10|50|S1衬衫"} << "";
+        QTest::newRow("serial number's end") << "12345"
+                                             << "0"
+                                             << "串号" << L{} << L{"P2|SN12345|||1|22|1|S1裤子"} << "";
+        QTest::newRow("serials off: to the product query") << "SN12345"
+                                                           << "0"
+                                                           << "批号" << L{""} << L{} << "SN12345";
         QTest::newRow("the query's picks, one line each")
-            << "衬" << "0" << "批号" << L{"P1^^红^M,P1^^蓝^L,"} << L{"P1||红|M|1|10|50|S1衬衫", blueL} << "";
+            << "衬"
+            << "0"
+            << "批号" << L{"P1^^红^M,P1^^蓝^L,"} << L{"P1||红|M|1|10|50|S1衬衫", blueL} << "";
         QTest::newRow("the same pick twice: one line of 2")
-            << "裤" << "0" << "批号" << L{"P2^^^,P2^^^"} << L{"P2||||2|20|5|S1裤子"} << "";
-        QTest::newRow("a pick not in the product list stops")
-            << "x" << "0" << "批号" << L{"PX^^^,P1^^红^M"} << L{} << "x";
-        QTest::newRow("discount 0.9") << "88001" << "0.9" << "批号" << L{} << L{"P1||蓝|L|1|10.8|3|S1衬衫"} << "";
-        QTest::newRow("discount in tenths") << "88001" << "9" << "批号" << L{} << L{"P1||蓝|L|1|10.8|3|S1衬衫"}
-                                            << "";
-        QTest::newRow("discount not a number") << "88001" << "abc" << "批号" << L{} << L{blueL} << "";
-        QTest::newRow("a quote is text") << "O'x" << "0" << "批号" << L{""} << L{} << "O'x";
+            << "裤"
+            << "0"
+            << "批号" << L{"P2^^^,P2^^^"} << L{"P2||||2|20|5|S1裤子"} << "";
+        QTest::newRow("a pick not in the product list stops") << "x"
+                                                              << "0"
+                                                              << "批号" << L{"PX^^^,P1^^红^M"} << L{} << "x";
+        QTest::newRow("discount 0.9") << "88001"
+                                      << "0.9"
+                                      << "批号" << L{} << L{"P1||蓝|L|1|10.8|3|S1衬衫"} << "";
+        QTest::newRow("discount in tenths") << "88001"
+                                            << "9"
+                                            << "批号" << L{} << L{"P1||蓝|L|1|10.8|3|S1衬衫"} << "";
+        QTest::newRow("discount not a number") << "88001"
+                                               << "abc"
+                                               << "批号" << L{} << L{blueL} << "";
+        QTest::newRow("a quote is text") << "O'x"
+                                         << "0"
+                                         << "批号" << L{""} << L{} << "O'x";
     }
     void scans()
     {
@@ -82,6 +101,40 @@ private slots:
             QCOMPARE(scripts()[QStringLiteral("w_product_find_kc")].parms.first(), QStringLiteral("门店,") + codes);
     }
 
+    // The product query's link: the store trimmed, the pick's batch asked
+    // for even when empty, an empty item stopping the rest. The entry's
+    // query leaves an empty batch out.
+    void productQueryLink_data()
+    {
+        QTest::addColumn<QString>("picked");
+        QTest::addColumn<bool>("link"); // else typed into the entry
+        QTest::addColumn<QStringList>("expected");
+        using L = QStringList;
+        QTest::newRow("link: the row of no batch") << "P2^^^" << true << L{"P2||||1|20|5|S1裤子"};
+        QTest::newRow("entry: the store's first row") << "P2^^^" << false << L{"P2||||1|30|9|S1裤子"};
+        QTest::newRow("an empty item stops") << "P1^^红^M,,P2^^^" << true << L{"P1||红|M|1|10|50|S1衬衫"};
+        QTest::newRow("five fields: no size") << "P1^^红^M^x" << true << L{"P1||红||1|0|0|S1衬衫"};
+    }
+    void productQueryLink()
+    {
+        QFETCH(QString, picked);
+        QFETCH(bool, link);
+        QFETCH(QStringList, expected);
+        QVERIFY(run(db(),
+                    "INSERT INTO T_Store (IID, RegID, Ck, PID, PName, ProductType, Ys, Size, Ph, InPrice, Price, "
+                    "Amount) VALUES (99, '1', '门店', 'P2', 'S1裤子', '裤', '', '', 'B0', 12, 30, 9)"));
+        QCOMPARE(db().commit(), 0);
+        scripts()[QStringLiteral("w_product_find_kc")].answers << picked;
+        QVERIFY(fx.openTill());
+        if (link)
+            fx.till->st_11->onClicked();
+        else
+            scan(QStringLiteral("zz"));
+        QCOMPARE(lines(fx.till->dw_det, kColumns), expected);
+        QCOMPARE(scripts()[QStringLiteral("w_product_find_kc")].parms.first(),
+                 link ? QStringLiteral("门店,") : QStringLiteral("门店,zz"));
+    }
+
     // A scan raises only a sold line of the same goods: not a return line,
     // not a gift.
     void linesAScanKeepsApart_data()
@@ -89,10 +142,14 @@ private slots:
         QTest::addColumn<QString>("amount");
         QTest::addColumn<QString>("rem");
         QTest::addColumn<int>("lines");
-        QTest::newRow("a return line of -2") << "-2" << "" << 2;
-        QTest::newRow("a gift") << "1" << "赠送" << 2;
-        QTest::newRow("a line taken for points") << "1" << "积分兑换" << 2;
-        QTest::newRow("a sold line") << "1" << "" << 1;
+        QTest::newRow("a return line of -2") << "-2"
+                                             << "" << 2;
+        QTest::newRow("a gift") << "1"
+                                << "赠送" << 2;
+        QTest::newRow("a line taken for points") << "1"
+                                                 << "积分兑换" << 2;
+        QTest::newRow("a sold line") << "1"
+                                     << "" << 1;
     }
     void linesAScanKeepsApart()
     {
@@ -102,14 +159,16 @@ private slots:
         QVERIFY(fx.openTill());
         rt::DataStore& d = fx.till->dw_det->dataStore();
         const int r = d.insertRow(0);
-        for (const auto& [c, v] : QList<std::pair<const char*, Value>>{
-                 {"productid", QStringLiteral("P1")}, {"ph", QString()}, {"ys", QStringLiteral("蓝")},
-                 {"size", QStringLiteral("L")}, {"amount", *Decimal::parse(amount)}, {"rem", rem}})
+        for (const auto& [c, v] : QList<std::pair<const char*, Value>>{{"productid", QStringLiteral("P1")},
+                                                                       {"ph", QString()},
+                                                                       {"ys", QStringLiteral("蓝")},
+                                                                       {"size", QStringLiteral("L")},
+                                                                       {"amount", *Decimal::parse(amount)},
+                                                                       {"rem", rem}})
             d.setItem(r, QString::fromLatin1(c), v);
         scan(QStringLiteral("88001"));
         QCOMPARE(fx.till->dw_det->rowCount(), lines);
-        QCOMPARE(d.getItem(lines, QStringLiteral("amount")).toDecimal(),
-                 lines == 1 ? Decimal(2) : Decimal(1));
+        QCOMPARE(d.getItem(lines, QStringLiteral("amount")).toDecimal(), lines == 1 ? Decimal(2) : Decimal(1));
     }
 
     // Other tills sell from the same stock: a new line reads it now.

@@ -73,10 +73,14 @@ void TestTillWindow::salesmenOfTheStore_data()
     QTest::addColumn<QString>("user");
     QTest::addColumn<QString>("shown");
     // 乙 sells in the other store: the empty entry stays shown.
-    QTest::newRow("a salesman of none") << "丙" << "丙";
-    QTest::newRow("a salesman of the store") << "甲" << "甲";
-    QTest::newRow("of another store") << "乙" << "";
-    QTest::newRow("no salesman") << "收银员" << "";
+    QTest::newRow("a salesman of none") << "丙"
+                                        << "丙";
+    QTest::newRow("a salesman of the store") << "甲"
+                                             << "甲";
+    QTest::newRow("of another store") << "乙"
+                                      << "";
+    QTest::newRow("no salesman") << "收银员"
+                                 << "";
 }
 
 void TestTillWindow::salesmenOfTheStore()
@@ -97,12 +101,12 @@ void TestTillWindow::totals_data()
 {
     // Lines: quantity, list price, selling price, points rate (mode 1).
     QTest::addColumn<QList<QList<int>>>("rows"); // in cents for prices
-    QTest::addColumn<QStringList>("expected"); // quantity, before discount, points, total
+    QTest::addColumn<QStringList>("expected");   // quantity, before discount, points, total
     QTest::newRow("none") << QList<QList<int>>{} << QStringList{"0", "0", "0", "0"};
     QTest::newRow("two lines") << QList<QList<int>>{{2, 1000, 900, 1}, {1, 500, 500, 0}}
                                << QStringList{"3", "25", "18", "23"};
-    QTest::newRow("a return lowers every total") << QList<QList<int>>{{2, 1000, 900, 1}, {-1, 1000, 900, 1}}
-                                                 << QStringList{"1", "10", "9", "9"};
+    QTest::newRow("a return lowers every total")
+        << QList<QList<int>>{{2, 1000, 900, 1}, {-1, 1000, 900, 1}} << QStringList{"1", "10", "9", "9"};
     QTest::newRow("returns only") << QList<QList<int>>{{-2, 250, 250, 0}} << QStringList{"-2", "-5", "0", "-5"};
 }
 
@@ -141,8 +145,8 @@ void TestTillWindow::linesKeptAcrossAClose()
         d.setItem(r, QStringLiteral("ndate"), QDateTime(QDate(2026, 12, 1), QTime(9, 30)));
         w->fu_js_row(r);
     }
-    const QStringList before = lines(w->dw_det, {"productid", "productname", "amount", "price", "billmoney", "kc",
-                                                 "ndate", "jf"});
+    const QStringList before =
+        lines(w->dw_det, {"productid", "productname", "amount", "price", "billmoney", "kc", "ndate", "jf"});
     fx.closeTill();
     const QString path = fx.folder->filePath(QStringLiteral("poslist.txt"));
     QVERIFY(QFileInfo::exists(path));
@@ -185,13 +189,12 @@ void TestTillWindow::captionsAndColumns_data()
     QTest::addColumn<int>("flags"); // 1 batch, 2 size, 4 specification
     QTest::addColumn<QString>("help");
     QTest::addColumn<QStringList>("expected"); // st_jz, ck_t, ph visible, size visible, ys, gg, size header, hint
-    QTest::newRow("simplified, all shown") << "1" << 7 << ""
-                                           << QStringList{"结账（F5）", "仓库", "1", "1", "1", "1", "码 'x'", "1"};
-    QTest::newRow("traditional, none shown, no hint") << "2" << 0 << "0"
-                                                      << QStringList{"結賬(F5)", "仓库", "0", "0", "0", "0", "尺码",
-                                                                     "0"};
-    QTest::newRow("a hint value other than 1") << "1" << 2 << "yes"
-                                               << QStringList{"结账（F5）", "仓库", "0", "1", "1", "0", "码 'x'", "0"};
+    QTest::newRow("simplified, all shown")
+        << "1" << 7 << "" << QStringList{"结账（F5）", "仓库", "1", "1", "1", "1", "码 'x'", "1"};
+    QTest::newRow("traditional, none shown, no hint")
+        << "2" << 0 << "0" << QStringList{"結賬(F5)", "仓库", "0", "0", "0", "0", "尺码", "0"};
+    QTest::newRow("a hint value other than 1")
+        << "1" << 2 << "yes" << QStringList{"结账（F5）", "仓库", "0", "1", "1", "0", "码 'x'", "0"};
 }
 
 void TestTillWindow::captionsAndColumns()
@@ -226,14 +229,19 @@ void TestTillWindow::pageSize_data()
     QTest::addColumn<QString>("width");
     QTest::addColumn<QString>("height");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("no height") << "8" << "0" << "";
-    QTest::newRow("no width") << "" << "20" << "";
+    QTest::newRow("no height") << "8"
+                               << "0"
+                               << "";
+    QTest::newRow("no width") << ""
+                              << "20"
+                              << "";
     const QString units = QStringLiteral("*%1*%2*1*%3*%4")
                               .arg(rt::cmToUnits(0.5, rt::Axis::Y))
                               .arg(rt::cmToUnits(0.2, rt::Axis::X))
                               .arg(rt::cmToUnits(0, rt::Axis::Y))
                               .arg(rt::cmToUnits(1, rt::Axis::X));
-    QTest::newRow("7.5 by 20") << "7.5" << "20" << QStringLiteral("75*200") + units;
+    QTest::newRow("7.5 by 20") << "7.5"
+                               << "20" << QStringLiteral("75*200") + units;
 }
 
 void TestTillWindow::pageSize()
@@ -252,9 +260,12 @@ void TestTillWindow::layoutText_data()
 {
     QTest::addColumn<QString>("stored");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("a doubled quote") << "it''s" << "it's";
-    QTest::newRow("four in a row") << "''''" << "''";
-    QTest::newRow("no tag") << "text(name=t band=detail)" << "text(name=t band=detail)";
+    QTest::newRow("a doubled quote") << "it''s"
+                                     << "it's";
+    QTest::newRow("four in a row") << "''''"
+                                   << "''";
+    QTest::newRow("no tag") << "text(name=t band=detail)"
+                            << "text(name=t band=detail)";
     QTest::newRow("two tags") << "a tag=\"fore\" band=header x=1 b tag=\"fore\" band=detail y=2"
                               << "a  band=foreground x=1 b  band=foreground y=2";
 }
@@ -268,8 +279,9 @@ void TestTillWindow::layoutText()
 
 void TestTillWindow::templatePublished()
 {
-    QVERIFY(run(db(), "UPDATE T_Bill_Style SET BillWidth = 7.5, BillHeight = 20, Row = 12, DwSyntax = 'it''''s' "
-                      "WHERE RegID = '1'"));
+    QVERIFY(run(db(),
+                "UPDATE T_Bill_Style SET BillWidth = 7.5, BillHeight = 20, Row = 12, DwSyntax = 'it''''s' "
+                "WHERE RegID = '1'"));
     QCOMPARE(db().commit(), 0);
     gv_styleid = -1;
     gv_modelname = QStringLiteral("before");
@@ -298,8 +310,8 @@ void TestTillWindow::refitNeverNegative()
     pos::w_bill_pos* w = fx.openTill();
     QVERIFY(w);
     w->fitTo(60);
-    for (QWidget* c : {static_cast<QWidget*>(w->dw_det), static_cast<QWidget*>(w->gb_1),
-                       static_cast<QWidget*>(w->gb_2)})
+    for (QWidget* c :
+         {static_cast<QWidget*>(w->dw_det), static_cast<QWidget*>(w->gb_1), static_cast<QWidget*>(w->gb_2)})
         QCOMPARE(w->unitsOf(c).width(), 0);
     w->fitTo(6000);
     QCOMPARE(w->unitsOf(w->dw_det).width(), 5920);

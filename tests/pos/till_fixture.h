@@ -34,7 +34,7 @@ struct Script {
     QStringList parms;
     QList<st_parm> records; // answered as objects, before any text answer
     QList<st_pos> sales;    // the sale records handed to checkout
-    QStringList linesSeen; // at checkout: the lines of the sale grid handed over
+    QStringList linesSeen;  // at checkout: the lines of the sale grid handed over
 };
 inline QHash<QString, Script>& scripts()
 {
@@ -90,11 +90,13 @@ inline bool seedTill(rt::Transaction& t, const QString& reg, qint64 base)
 {
     const QString m = QStringLiteral("S") + reg;
     auto k = [&](int n) { return rt::Value(base + n); };
-    return run(t, "UPDATE T_Product SET TM = '69001', Spell = 'chenshan', Jffs = 1, Jf = 1, ProductType = '上衣' "
-                  "WHERE RegID = ? AND ProductID = 'P1'",
+    return run(t,
+               "UPDATE T_Product SET TM = '69001', Spell = 'chenshan', Jffs = 1, Jf = 1, ProductType = '上衣' "
+               "WHERE RegID = ? AND ProductID = 'P1'",
                {reg})
-        && run(t, "UPDATE T_Product SET TM = '69002', Spell = 'kuzi', ProductType = '裤' WHERE RegID = ? AND "
-                  "ProductID = 'P2'",
+        && run(t,
+               "UPDATE T_Product SET TM = '69002', Spell = 'kuzi', ProductType = '裤' WHERE RegID = ? AND "
+               "ProductID = 'P2'",
                {reg})
         && run(t, "UPDATE T_Store SET ProductType = '上衣' WHERE RegID = ?", {reg})
         && run(t, "UPDATE T_Sys_Dict SET Name = '门店' WHERE RegID = ? AND DictName = '仓库'", {reg})
@@ -130,7 +132,8 @@ public:
             return false;
         // After the first edition's libraries, as the client's search list has it.
         static const bool loaded = [] {
-            const rt::LibraryLoad load = rt::loadLibrary(QStringLiteral("pos"), QStringLiteral(TARVO_BINARY_DIR "/bin"));
+            const rt::LibraryLoad load =
+                rt::loadLibrary(QStringLiteral("pos"), QStringLiteral(TARVO_BINARY_DIR "/bin"));
             return load.loaded && load.hasEntryPoint;
         }();
         if (!loaded)
