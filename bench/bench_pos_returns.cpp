@@ -73,14 +73,14 @@ QString serverParm()
         t.connect(p);
         t.execute(QStringLiteral("INSERT INTO T_ShopLogin (RegID, LoginName) VALUES ('1', ''), ('2', '')"));
         for (const char* shop : {"1", "2"})
-            t.execute(QStringLiteral("INSERT INTO T_BillOutPay (IID, RegID, BillNO, NDate, BillDate, CustID, CustName, "
-                                     "RcdMan, SalesmanName, Ck, PayFlag, IsEndDay, Zje, Ml, Yfje, Xj, Yhk) "
-                                     "SELECT ? + i, ?, 'B' || i, TIMESTAMP '2026-01-01' + i * INTERVAL '157 second', "
-                                     "TIMESTAMP '2026-01-01' + i * INTERVAL '157 second', 'C' || (i % 500), '会员', "
-                                     "'收银员', '营业员', '门店', 0, i % 2, 10, 0, 10, 6, 4 "
-                                     "FROM generate_series(1, ?) i"),
-                      {QString::fromLatin1(shop) == QStringLiteral("1") ? 0 : 1000000, QString::fromLatin1(shop),
-                       kPayments});
+            t.execute(
+                QStringLiteral("INSERT INTO T_BillOutPay (IID, RegID, BillNO, NDate, BillDate, CustID, CustName, "
+                               "RcdMan, SalesmanName, Ck, PayFlag, IsEndDay, Zje, Ml, Yfje, Xj, Yhk) "
+                               "SELECT ? + i, ?, 'B' || i, TIMESTAMP '2026-01-01' + i * INTERVAL '157 second', "
+                               "TIMESTAMP '2026-01-01' + i * INTERVAL '157 second', 'C' || (i % 500), '会员', "
+                               "'收银员', '营业员', '门店', 0, i % 2, 10, 0, 10, 6, 4 "
+                               "FROM generate_series(1, ?) i"),
+                {QString::fromLatin1(shop) == QStringLiteral("1") ? 0 : 1000000, QString::fromLatin1(shop), kPayments});
         const char* sources[] = {"T_BillInDetail", "T_BillPdDetail", "T_BillDbDetail", "T_BillDetail"};
         for (const char* table : sources)
             t.execute(QStringLiteral("INSERT INTO %1 (IID, RegID, BillNO, NDate, Ck, ProductName, Ph, Amount, Price, "

@@ -80,8 +80,9 @@ void TestLabelsList::listAndCopies()
     mdtest::runModal<pos::w_barcode_print>("pos::w_barcode_print", rt::Value(), [&](pos::w_barcode_print* w) {
         w->ue_refresh();
         // The fixture's shirt and trousers: a specification their stock rows lack.
-        QCOMPARE(shownRows(w->dw_product), (QStringList{"P1|红|M||0", "P2|||P2|0", "P7|白|128G||0",
-                                                        "P7|黑|64G|T7B|3.5", "P8|||T8|2.4", "P9|||P9|0"}));
+        QCOMPARE(
+            shownRows(w->dw_product),
+            (QStringList{"P1|红|M||0", "P2|||P2|0", "P7|白|128G||0", "P7|黑|64G|T7B|3.5", "P8|||T8|2.4", "P9|||P9|0"}));
         w->cb_pm->triggerClicked();
         QCOMPARE(shownRows(w->dw_product, "amount").last(), QStringLiteral("P9|||P9|1"));
         w->cb_kc->triggerClicked();
@@ -97,9 +98,10 @@ void TestLabelsList::listAndCopies()
 // The networked labels choose among kind "13": one ships, the built-in label.
 void TestLabelsList::labelTemplateShipped()
 {
-    QCOMPARE(rows(db(), "SELECT n.StyleName, n.ReportDw, n.IsDefault, n.DwSyntax = f.DwSyntax, LENGTH(n.DwSyntax) > 100 "
-                        "FROM T_Bill_Style n JOIN T_Bill_Style f ON f.BillType = '11' AND f.StyleName = n.StyleName "
-                        "WHERE n.BillType = '13'"),
+    QCOMPARE(rows(db(),
+                  "SELECT n.StyleName, n.ReportDw, n.IsDefault, n.DwSyntax = f.DwSyntax, LENGTH(n.DwSyntax) > 100 "
+                  "FROM T_Bill_Style n JOIN T_Bill_Style f ON f.BillType = '11' AND f.StyleName = n.StyleName "
+                  "WHERE n.BillType = '13'"),
              QStringLiteral("dw_pos_lable|门店商品标签|1|1|1"));
 }
 
@@ -119,12 +121,13 @@ void TestLabelsList::categoriesOfTheShop()
 {
     QFETCH(QString, code);
     QFETCH(QStringList, children);
-    QVERIFY(run(db(),
-                "INSERT INTO T_Sys_Dict (IID, RegID, DictType, DictName, Code, Name) VALUES "
-                "('c1', '1', '0002', '商品类别', '01', '服装'), ('c2', '1', '0002', '商品类别', '0101', '上衣'), "
-                "('c3', '1', '0002', '商品类别', '010101', '衬衫'), ('c4', '1', '0002', '商品类别', '01010101', '长袖衬衫'), "
-                "('c5', '1', '0002', '商品类别', '02', '数码'), ('c6', '1', '0002', '商品类别', '011', '三位'), "
-                "('c7', '2', '0002', '商品类别', '03', 'S2类'), ('c8', '2', '0002', '商品类别', '0102', 'S2下')"));
+    QVERIFY(run(
+        db(),
+        "INSERT INTO T_Sys_Dict (IID, RegID, DictType, DictName, Code, Name) VALUES "
+        "('c1', '1', '0002', '商品类别', '01', '服装'), ('c2', '1', '0002', '商品类别', '0101', '上衣'), "
+        "('c3', '1', '0002', '商品类别', '010101', '衬衫'), ('c4', '1', '0002', '商品类别', '01010101', '长袖衬衫'), "
+        "('c5', '1', '0002', '商品类别', '02', '数码'), ('c6', '1', '0002', '商品类别', '011', '三位'), "
+        "('c7', '2', '0002', '商品类别', '03', 'S2类'), ('c8', '2', '0002', '商品类别', '0102', 'S2下')"));
     QCOMPARE(db().commit(), 0);
     mdtest::runModal<pos::w_barcode_print>("pos::w_barcode_print", rt::Value(), [&](pos::w_barcode_print* w) {
         rt::TreeView* tv = w->tv_1;
@@ -151,10 +154,14 @@ void TestLabelsList::searchAndSort_data()
 {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("found"); // the row's code, colour and size
-    QTest::newRow("code") << "P8" << "P8||";
-    QTest::newRow("name with a quote") << "O'N" << "P9||";
-    QTest::newRow("pinyin in small letters") << "sj" << "P7|白|128G";
-    QTest::newRow("not there") << "XYZ" << "";
+    QTest::newRow("code") << "P8"
+                          << "P8||";
+    QTest::newRow("name with a quote") << "O'N"
+                                       << "P9||";
+    QTest::newRow("pinyin in small letters") << "sj"
+                                             << "P7|白|128G";
+    QTest::newRow("not there") << "XYZ"
+                               << "";
 }
 
 void TestLabelsList::searchAndSort()
@@ -167,11 +174,11 @@ void TestLabelsList::searchAndSort()
         w->sle_find->setText(typed);
         w->pb_find->triggerClicked();
         const int row = w->dw_product->getRow();
-        const QString at = found.isEmpty() ? QString()
-                                           : QStringList{w->dw_product->getItemString(row, "productid"),
-                                                         w->dw_product->getItemString(row, "ys"),
-                                                         w->dw_product->getItemString(row, "size")}
-                                                 .join(u'|');
+        const QString at = found.isEmpty()
+            ? QString()
+            : QStringList{w->dw_product->getItemString(row, "productid"), w->dw_product->getItemString(row, "ys"),
+                          w->dw_product->getItemString(row, "size")}
+                  .join(u'|');
         QCOMPARE(at, found);
         if (found.isEmpty())
             QCOMPARE(row, 1);

@@ -43,8 +43,9 @@ QStringList scanned(const QString& pdf)
 {
     QTemporaryDir dir;
     QProcess p;
-    p.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("300"), QStringLiteral("-png"), pdf,
-                                         dir.filePath(QStringLiteral("page"))});
+    p.start(QStringLiteral("pdftoppm"),
+            {QStringLiteral("-r"), QStringLiteral("300"), QStringLiteral("-png"), pdf,
+             dir.filePath(QStringLiteral("page"))});
     p.waitForFinished(120000);
     QStringList out;
     for (const QString& f : QDir(dir.path()).entryList({QStringLiteral("page*.png")}, QDir::Files, QDir::Name)) {
@@ -70,17 +71,20 @@ private slots:
         QVERIFY(fx.folder->writeFile(QStringLiteral("System.ini"),
                                      "[Server]\r\nServer=localhost\r\nDbVer=0\r\nLang=1\r\nSysType=1\r\n"
                                      "[Print]\r\nBarCodePrinter=PDF\r\n"));
-        QVERIFY(run(db(), "INSERT INTO T_Product (IID, RegID, ProductID, ProductName, Spell, Unit, Price, TM) VALUES "
-                          "(701, '1', 'L1', '标签甲', 'BQJ', '个', 5, 'L1CODE'), "
-                          "(702, '1', 'L2', '标签乙', 'BQY', '个', 6, 'L2CODE'), "
-                          "(703, '1', 'L3', '标签丙', 'BQB', '个', 7, 'L3CODE')"));
+        QVERIFY(run(db(),
+                    "INSERT INTO T_Product (IID, RegID, ProductID, ProductName, Spell, Unit, Price, TM) VALUES "
+                    "(701, '1', 'L1', '标签甲', 'BQJ', '个', 5, 'L1CODE'), "
+                    "(702, '1', 'L2', '标签乙', 'BQY', '个', 6, 'L2CODE'), "
+                    "(703, '1', 'L3', '标签丙', 'BQB', '个', 7, 'L3CODE')"));
         // The shop's copy of the shipped kind "13" template.
-        QVERIFY(run(db(), "INSERT INTO T_Bill_Style (IID, RegID, StyleName, ReportDw, DwSyntax, BillType) SELECT 9932, '1', "
-                          "StyleName, 'S1标签', DwSyntax, BillType FROM T_Bill_Style WHERE IID = 5"));
-        QVERIFY(run(db(), "INSERT INTO T_Bill_Style (IID, RegID, StyleName, ReportDw, DwSyntax, BillWidth, BillHeight, "
-                          "BillTop, BillLeft, MoveTop, MoveLeft, Row, BillType, IsDefault) SELECT 9931, '1', StyleName, "
-                          "ReportDw, DwSyntax, BillWidth, BillHeight, BillTop, BillLeft, MoveTop, MoveLeft, Row, "
-                          "BillType, IsDefault FROM T_Bill_Style WHERE IID = 9930"));
+        QVERIFY(run(db(),
+                    "INSERT INTO T_Bill_Style (IID, RegID, StyleName, ReportDw, DwSyntax, BillType) SELECT 9932, '1', "
+                    "StyleName, 'S1标签', DwSyntax, BillType FROM T_Bill_Style WHERE IID = 5"));
+        QVERIFY(run(db(),
+                    "INSERT INTO T_Bill_Style (IID, RegID, StyleName, ReportDw, DwSyntax, BillWidth, BillHeight, "
+                    "BillTop, BillLeft, MoveTop, MoveLeft, Row, BillType, IsDefault) SELECT 9931, '1', StyleName, "
+                    "ReportDw, DwSyntax, BillWidth, BillHeight, BillTop, BillLeft, MoveTop, MoveLeft, Row, "
+                    "BillType, IsDefault FROM T_Bill_Style WHERE IID = 9930"));
         QCOMPARE(db().commit(), 0);
     }
     void cleanup() { fx.tearDown(); }
