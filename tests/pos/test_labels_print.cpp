@@ -11,11 +11,11 @@
 #include "tests/business/devices/devices_fixture.h"
 #include "tests/pos/pos_fixture.h"
 #include "tests/pos/returns_fixture.h"
+#include "tests/support/label_scan.h"
 #include "tests/support/print_queues.h"
 
 #include <QProcess>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 
 using namespace postest;
 
@@ -36,26 +36,6 @@ void pick(int iid)
         p->dw_style->setRow(row);
         p->cb_ok->triggerClicked();
     });
-}
-
-// Every code the scanner reads on the pages of a PDF, sorted.
-QStringList scanned(const QString& pdf)
-{
-    QTemporaryDir dir;
-    QProcess p;
-    p.start(QStringLiteral("pdftoppm"),
-            {QStringLiteral("-r"), QStringLiteral("300"), QStringLiteral("-png"), pdf,
-             dir.filePath(QStringLiteral("page"))});
-    p.waitForFinished(120000);
-    QStringList out;
-    for (const QString& f : QDir(dir.path()).entryList({QStringLiteral("page*.png")}, QDir::Files, QDir::Name)) {
-        QProcess z;
-        z.start(QStringLiteral("zbarimg"), {QStringLiteral("-q"), dir.filePath(f)});
-        z.waitForFinished(60000);
-        out << QString::fromUtf8(z.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
-    }
-    out.sort();
-    return out;
 }
 
 } // namespace
@@ -133,8 +113,11 @@ void TestLabelsPrint::bothSheetsOnTheQueue()
     const QStringList want{"CODE-128:L1CODE", "CODE-128:L2CODE", "CODE-128:L3CODE"};
     // Other tests' jobs may land beside this one: the job is a new file whose codes scan as printed.
     bool matched = false;
-    for (const tarvo::test::QueuedPdf& q : watch.newFiles(1))
-        matched = matched || scanned(q.path) == want;
+    for (const tarvo::test::QueuedPdf& q : watch.newFiles(1)) {
+        QStringList codes = tarvo::test::scanPdfPages(q.path);
+        codes.sort();
+        matched = matched || codes == want;
+    }
     QVERIFY(matched);
 }
 
