@@ -4,15 +4,21 @@
 // Goals: the payment list of a year of 200,000 sale payments (of two shops'
 // 400,000), filled into its grid, takes at most 1.5x the bare query; the
 // serial trail over 1,000,000 lines of the five sources, filled into its
-// grid, takes at most 2x the bare union.
+// grid, takes at most 2x the bare union; a label run of the shop's 2,000
+// products x 5 copies onto the two-a-row sheet encodes each barcode text
+// once (the "encodes" counter; "ratio" against the same run with the fake
+// encoder).
 //
 // Needs a server: TARVO_BENCH_PG="host=… port=… user=…" (scripts/start-postgres
 // prints one). Without it the cases are skipped with a message.
 
+#include "business/devices/label_run.h"
 #include "client/globals.h"
+#include "pos/labels/label_sheet.h"
 #include "pos/service/shop_data_service.h"
 #include "runtime/app/libraries.h"
 #include "runtime/dw/datastore.h"
+#include "runtime/platform/barcode/barcode.h"
 #include "runtime/sql/create_database.h"
 #include "runtime/sql/data_source.h"
 #include "runtime/sql/pg_support.h"
@@ -21,6 +27,8 @@
 #include "bench/bench_db.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 #include <libpq-fe.h>
@@ -31,6 +39,7 @@ namespace {
 
 constexpr int kPayments = 200000;
 constexpr int kLinesPerSource = 200000; // five sources: 1,000,000 lines
+constexpr int kLabelProducts = 2000;
 
 bool haveServer() { return !qEnvironmentVariableIsEmpty("TARVO_BENCH_PG"); }
 
@@ -64,14 +73,14 @@ QString serverParm()
         t.connect(p);
         t.execute(QStringLiteral("INSERT INTO T_ShopLogin (RegID, LoginName) VALUES ('1', ''), ('2', '')"));
         for (const char* shop : {"1", "2"})
-            t.execute(QStringLiteral("INSERT INTO T_BillOutPay (IID, RegID, BillNO, NDate, BillDate, CustID, CustName, "
-                                     "RcdMan, SalesmanName, Ck, PayFlag, IsEndDay, Zje, Ml, Yfje, Xj, Yhk) "
-                                     "SELECT ? + i, ?, 'B' || i, TIMESTAMP '2026-01-01' + i * INTERVAL '157 second', "
-                                     "TIMESTAMP '2026-01-01' + i * INTERVAL '157 second', 'C' || (i % 500), '会员', "
-                                     "'收银员', '营业员', '门店', 0, i % 2, 10, 0, 10, 6, 4 "
-                                     "FROM generate_series(1, ?) i"),
-                      {QString::fromLatin1(shop) == QStringLiteral("1") ? 0 : 1000000, QString::fromLatin1(shop),
-                       kPayments});
+            t.execute(
+                QStringLiteral("INSERT INTO T_BillOutPay (IID, RegID, BillNO, NDate, BillDate, CustID, CustName, "
+                               "RcdMan, SalesmanName, Ck, PayFlag, IsEndDay, Zje, Ml, Yfje, Xj, Yhk) "
+                               "SELECT ? + i, ?, 'B' || i, TIMESTAMP '2026-01-01' + i * INTERVAL '157 second', "
+                               "TIMESTAMP '2026-01-01' + i * INTERVAL '157 second', 'C' || (i % 500), '会员', "
+                               "'收银员', '营业员', '门店', 0, i % 2, 10, 0, 10, 6, 4 "
+                               "FROM generate_series(1, ?) i"),
+                {QString::fromLatin1(shop) == QStringLiteral("1") ? 0 : 1000000, QString::fromLatin1(shop), kPayments});
         const char* sources[] = {"T_BillInDetail", "T_BillPdDetail", "T_BillDbDetail", "T_BillDetail"};
         for (const char* table : sources)
             t.execute(QStringLiteral("INSERT INTO %1 (IID, RegID, BillNO, NDate, Ck, ProductName, Ph, Amount, Price, "
@@ -85,6 +94,10 @@ QString serverParm()
                                  "'顾客', 'SN' || i || CASE WHEN i % 1000 = 0 THEN '77' ELSE '' END, '手机' "
                                  "FROM generate_series(1, ?) i"),
                   {kLinesPerSource});
+        t.execute(QStringLiteral("INSERT INTO T_Product (IID, RegID, ProductID, ProductName, Unit, Price, TM) "
+                                 "SELECT i, '1', 'L' || i, '商品' || i, '个', 9.5, '69' || (1000000 + i) "
+                                 "FROM generate_series(1, ?) i"),
+                  {kLabelProducts});
         t.execute(QStringLiteral("ANALYZE"));
         t.commit();
         return p;
@@ -217,8 +230,64 @@ void BM_SerialTrailBareLibpq(benchmark::State& state)
     bare(state, arms, params, kTrail);
 }
 
+// Counts what it encodes, with zint.
+class Counting : public rt::ZintBarcodeEncoder {
+public:
+    rt::BarcodeSymbol encode(const QString& text, int type) override
+    {
+        ++calls;
+        return rt::ZintBarcodeEncoder::encode(text, type);
+    }
+    int calls = 0;
+};
+
+// The shop's products as the label window lists them, 5 copies each, onto
+// the built-in two-a-row sheet.
+qint64 labelRun(rt::BarcodeEncoder& encoder, int* labels)
+{
+    static rt::DataStore* list = [] {
+        auto* d = new rt::DataStore;
+        d->setDataObject(QStringLiteral("pos::dw_barcode_list"));
+        pos::ShopDataService().labelProducts(*d);
+        for (int r = 1; r <= d->rowCount(); ++r)
+            d->setItem(r, QStringLiteral("amount"), rt::Value(5));
+        return d;
+    }();
+    rt::BarcodeEncoder* old = rt::BarcodeEncoder::setInstance(&encoder);
+    QTemporaryDir dir;
+    QElapsedTimer t;
+    t.start();
+    bizcore::LabelRun run(dir.path());
+    run.prepare(*list, {8, 120, 20});
+    rt::DataStore sheet;
+    sheet.setDataObject(QStringLiteral("pos::dw_pos_lable2"));
+    *labels = pos::fillLabelSheet(run, sheet);
+    const qint64 ns = t.nsecsElapsed();
+    rt::BarcodeEncoder::setInstance(old);
+    return ns;
+}
+
+void BM_LabelRunVsFake(benchmark::State& state)
+{
+    if (!connectShop()) {
+        state.SkipWithError("TARVO_BENCH_PG is not set or the server is not reachable");
+        return;
+    }
+    int labels = 0;
+    for (auto _ : state) {
+        Counting zint;
+        rt::FakeBarcodeEncoder fake;
+        const qint64 real = labelRun(zint, &labels);
+        const qint64 plain = labelRun(fake, &labels);
+        state.counters["ratio"] = double(real) / double(std::max<qint64>(plain, 1));
+        state.counters["encodes"] = zint.calls;
+        state.counters["labels"] = labels;
+    }
+}
+
 } // namespace
 
+BENCHMARK(BM_LabelRunVsFake)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_PaymentListThroughService)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PaymentListBareLibpq)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SerialTrailThroughService)->Unit(benchmark::kMillisecond);

@@ -22,7 +22,7 @@ void registerAll(rt::Registrar& r);
 
 } // namespace pos
 
-#define POS_REGISTER(name)                                                                                         \
-    static void posRegister_##name(::rt::Registrar& r);                                                            \
-    static const ::pos::Registration posRegistration_##name(&posRegister_##name);                                  \
+#define POS_REGISTER(name)                                                                                             \
+    static void posRegister_##name(::rt::Registrar& r);                                                                \
+    static const ::pos::Registration posRegistration_##name(&posRegister_##name);                                      \
     static void posRegister_##name(::rt::Registrar& r)

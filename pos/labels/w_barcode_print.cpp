@@ -1,6 +1,7 @@
 #include "pos/labels/w_barcode_print.h"
 
 #include "client/globals.h"
+#include "common/shop_scope.h"
 #include "pos/labels/label_sheet.h"
 #include "pos/registration.h"
 #include "pos/service/shop_data_service.h"
@@ -25,6 +26,10 @@ w_barcode_print::w_barcode_print()
     dw_print->setDataObject(m_builtInLabel);
     dw_product->setDataObject(QStringLiteral("pos::dw_barcode_list"));
     cb_kc->onClicked = [this] { copiesFromStock(); };
+    // The category tree reads the shop's categories only.
+    const brix::ShopScope shop = brix::shopScope();
+    for (rt::DataWindow* dw : {dw_type, dw_type2})
+        shop.confine(dw->dataStore());
 }
 
 void w_barcode_print::ue_refresh()

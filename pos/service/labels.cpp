@@ -49,7 +49,8 @@ bool ShopDataService::labelProducts(rt::DataStore& list, QString* error) const
         stockOf.insert(text(stock.value(r, 1)).trimmed().toLower(), r);
     auto kc = [&](const QString& code, const QString& gg, const QString& ys, const QString& size) {
         Decimal sum;
-        for (auto it = stockOf.constFind(code.toLower()); it != stockOf.constEnd() && it.key() == code.toLower(); ++it) {
+        for (auto it = stockOf.constFind(code.toLower()); it != stockOf.constEnd() && it.key() == code.toLower();
+             ++it) {
             const int r = it.value();
             auto same = [&](int column, const QString& want) {
                 return want.isEmpty() || text(stock.value(r, column)).trimmed() == want;
@@ -69,8 +70,13 @@ bool ShopDataService::labelProducts(rt::DataStore& list, QString* error) const
         auto add = [&](const QString& ys, const QString& size, const QString& barcode) {
             const int r = list.insertRow(0);
             list.setItem(r, "productid", code);
-            for (const auto& [column, at] : {std::pair{"productname", 2}, {"producttype", 3}, {"typecode", 4},
-                                             {"gg", 5}, {"unit", 9}, {"manufacturer", 22}, {"spell", 23}})
+            for (const auto& [column, at] : {std::pair{"productname", 2},
+                                             {"producttype", 3},
+                                             {"typecode", 4},
+                                             {"gg", 5},
+                                             {"unit", 9},
+                                             {"manufacturer", 22},
+                                             {"spell", 23}})
                 list.setItem(r, QString::fromLatin1(column), products.value(p, at));
             list.setItem(r, "price", products.value(p, 10));
             list.setItem(r, "price2", products.value(p, 11));

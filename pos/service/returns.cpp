@@ -129,8 +129,7 @@ Statement trailStatement(const QString& typed, bool purchasePrices)
                        "SELECT NDate, Ck, %1 AS WorkType, BillNO, Rem1 AS ProductName, %2 AS GG, %2 AS Ys, "
                        "%2 AS Size, OrderNO AS Ph, 1 AS Amount, CustName, 5 AS SortID, 0 AS Price, Rem "
                        "FROM T_Bill_Wx WHERE OrderNO LIKE ?%5 ORDER BY SortID, NDate, BillNO")
-            .arg(text8, text50, purchasePrices ? QStringLiteral("InPrice") : QStringLiteral("0"), tail,
-                 shop.andCond());
+            .arg(text8, text50, purchasePrices ? QStringLiteral("InPrice") : QStringLiteral("0"), tail, shop.andCond());
     QList<Value> params{QStringLiteral("产品入库"), QStringLiteral("退货管理"), like};
     shop.bind(params);
     params << QStringLiteral("库存修改") << none << like;
@@ -218,10 +217,12 @@ ExchangeOutcome ShopDataService::exchangeSerial(qint64 lineIid, const QString& n
         }
         // No serial typed is no serial in stock, though stock without one is.
         QList<Value> item;
-        rc = serial.isEmpty() ? 100 : db().selectInto(QStringLiteral("SELECT PID, PName, Gg, Ph, Ys, Size FROM T_Store WHERE Ck = ? AND Ph = ? "
-                                            "AND Amount > 0%1 ORDER BY IID LIMIT 1")
-                                 .arg(shop.andCond()),
-                             shop.bound({ck, serial}), item);
+        rc = serial.isEmpty()
+            ? 100
+            : db().selectInto(QStringLiteral("SELECT PID, PName, Gg, Ph, Ys, Size FROM T_Store WHERE Ck = ? AND Ph = ? "
+                                             "AND Amount > 0%1 ORDER BY IID LIMIT 1")
+                                  .arg(shop.andCond()),
+                              shop.bound({ck, serial}), item);
         if (rc == -1)
             return fail();
         if (rc == 100) {
@@ -239,9 +240,9 @@ ExchangeOutcome ShopDataService::exchangeSerial(qint64 lineIid, const QString& n
         const QString newPid = text(item.value(0)), newYs = text(item.value(4)), newSize = text(item.value(5)),
                       newPh = text(item.value(3));
         rt::RowWriter hh(db(), QStringLiteral("T_Bill_Hh"));
-        hh.set("IID", iid).set("BillNO", no.billNo).set("NDate", QDateTime(now.date(), QTime(now.time().hour(),
-                                                                                   now.time().minute(),
-                                                                                   now.time().second())));
+        hh.set("IID", iid)
+            .set("BillNO", no.billNo)
+            .set("NDate", QDateTime(now.date(), QTime(now.time().hour(), now.time().minute(), now.time().second())));
         hh.set("SellBillNO", text(line.value(1))).set("ProductID", pid).set("ProductName", text(line.value(3)));
         hh.set("Gg", text(line.value(4))).set("Ph", ph).set("Ys", ys).set("Size", size);
         hh.set("New_ProductID", newPid).set("New_ProductName", text(item.value(1))).set("New_Gg", text(item.value(2)));
@@ -250,11 +251,11 @@ ExchangeOutcome ShopDataService::exchangeSerial(qint64 lineIid, const QString& n
         if (hh.insert() != 0)
             return fail();
         // The line now names the item handed out; quantity and money stay.
-        rc = db().execute(QStringLiteral("UPDATE T_BillDetail SET ProductID = ?, ProductName = ?, GG = ?, Ph = ?, "
-                                         "Ys = ?, Size = ? WHERE IID = ?%1")
-                              .arg(shop.andCond()),
-                          shop.bound({newPid, text(item.value(1)), text(item.value(2)), newPh, newYs, newSize,
-                                      lineIid}));
+        rc = db().execute(
+            QStringLiteral("UPDATE T_BillDetail SET ProductID = ?, ProductName = ?, GG = ?, Ph = ?, "
+                           "Ys = ?, Size = ? WHERE IID = ?%1")
+                .arg(shop.andCond()),
+            shop.bound({newPid, text(item.value(1)), text(item.value(2)), newPh, newYs, newSize, lineIid}));
         if (rc != 0)
             return fail();
         const Decimal cost = number(line.value(8)), price = number(line.value(9));
@@ -289,18 +290,17 @@ Rows ShopDataService::dayReport(const QString& cashier, const QDateTime& from, c
     params << cashier << from << to;
     shop.bind(params);
     return rowsOf(QStringLiteral("SELECT COALESCE(SUM(Yfje), 0) AS Yfje, COALESCE(SUM(Xj), 0) AS Xj, "
-                                      "COALESCE(SUM(Hyk), 0) AS Hyk, COALESCE(SUM(Yhq), 0) AS Yhq, "
-                                      "COALESCE(SUM(Qtzfje), 0) AS Qtzfje, "
-                                      "(SELECT COALESCE(SUM(CzMoney), 0) FROM T_Recharge WHERE RcdMan = ? "
-                                      "AND IsEndDay = 1 AND EndDayTime >= ? AND EndDayTime <= ?%1) AS Hycz "
-                                      "FROM T_BillOutPay WHERE RcdMan = ? AND PayFlag = 0 AND IsEndDay = 1 "
-                                      "AND EndDayTime >= ? AND EndDayTime <= ?%1")
+                                 "COALESCE(SUM(Hyk), 0) AS Hyk, COALESCE(SUM(Yhq), 0) AS Yhq, "
+                                 "COALESCE(SUM(Qtzfje), 0) AS Qtzfje, "
+                                 "(SELECT COALESCE(SUM(CzMoney), 0) FROM T_Recharge WHERE RcdMan = ? "
+                                 "AND IsEndDay = 1 AND EndDayTime >= ? AND EndDayTime <= ?%1) AS Hycz "
+                                 "FROM T_BillOutPay WHERE RcdMan = ? AND PayFlag = 0 AND IsEndDay = 1 "
+                                 "AND EndDayTime >= ? AND EndDayTime <= ?%1")
                       .arg(shop.andCond()),
                   params);
 }
 
-bool ShopDataService::serialTrail(const QString& typed, bool purchasePrices, rt::DataStore& grid,
-                                  QString* error) const
+bool ShopDataService::serialTrail(const QString& typed, bool purchasePrices, rt::DataStore& grid, QString* error) const
 {
     return retrieveInto(grid, trailStatement(typed, purchasePrices), error);
 }

@@ -5,6 +5,7 @@
 #include "pos/labels/w_barcode_print.h"
 #include "runtime/ui/controls.h"
 #include "runtime/ui/datawindow.h"
+#include "runtime/ui/treeview.h"
 #include "tests/business/masterdata/masterdata_fixture.h"
 #include "tests/pos/pos_fixture.h"
 #include "tests/pos/returns_fixture.h"
@@ -65,6 +66,8 @@ private slots:
 
     void listAndCopies();
     void labelTemplateShipped();
+    void categoriesOfTheShop_data();
+    void categoriesOfTheShop();
     void searchAndSort_data();
     void searchAndSort();
 
@@ -77,8 +80,9 @@ void TestLabelsList::listAndCopies()
     mdtest::runModal<pos::w_barcode_print>("pos::w_barcode_print", rt::Value(), [&](pos::w_barcode_print* w) {
         w->ue_refresh();
         // The fixture's shirt and trousers: a specification their stock rows lack.
-        QCOMPARE(shownRows(w->dw_product), (QStringList{"P1|红|M||0", "P2|||P2|0", "P7|白|128G||0",
-                                                        "P7|黑|64G|T7B|3.5", "P8|||T8|2.4", "P9|||P9|0"}));
+        QCOMPARE(
+            shownRows(w->dw_product),
+            (QStringList{"P1|红|M||0", "P2|||P2|0", "P7|白|128G||0", "P7|黑|64G|T7B|3.5", "P8|||T8|2.4", "P9|||P9|0"}));
         w->cb_pm->triggerClicked();
         QCOMPARE(shownRows(w->dw_product, "amount").last(), QStringLiteral("P9|||P9|1"));
         w->cb_kc->triggerClicked();
@@ -94,20 +98,70 @@ void TestLabelsList::listAndCopies()
 // The networked labels choose among kind "13": one ships, the built-in label.
 void TestLabelsList::labelTemplateShipped()
 {
-    QCOMPARE(rows(db(), "SELECT n.StyleName, n.ReportDw, n.IsDefault, n.DwSyntax = f.DwSyntax, LENGTH(n.DwSyntax) > 100 "
-                        "FROM T_Bill_Style n JOIN T_Bill_Style f ON f.BillType = '11' AND f.StyleName = n.StyleName "
-                        "WHERE n.BillType = '13'"),
+    QCOMPARE(rows(db(),
+                  "SELECT n.StyleName, n.ReportDw, n.IsDefault, n.DwSyntax = f.DwSyntax, LENGTH(n.DwSyntax) > 100 "
+                  "FROM T_Bill_Style n JOIN T_Bill_Style f ON f.BillType = '11' AND f.StyleName = n.StyleName "
+                  "WHERE n.BillType = '13'"),
              QStringLiteral("dw_pos_lable|门店商品标签|1|1|1"));
+}
+
+void TestLabelsList::categoriesOfTheShop_data()
+{
+    QTest::addColumn<QString>("code"); // the category opened; "" the top
+    QTest::addColumn<QStringList>("children");
+    QTest::newRow("top: two-character codes of the shop") << "" << QStringList{"服装", "数码"};
+    QTest::newRow("01") << "01" << QStringList{"上衣"};
+    QTest::newRow("0101") << "0101" << QStringList{"衬衫"};
+    QTest::newRow("010101: the last but one level") << "010101" << QStringList{"长袖衬衫"};
+}
+
+// Categories nest by two characters a level; codes of odd length belong to
+// no level, and shop 2's never show.
+void TestLabelsList::categoriesOfTheShop()
+{
+    QFETCH(QString, code);
+    QFETCH(QStringList, children);
+    QVERIFY(run(
+        db(),
+        "INSERT INTO T_Sys_Dict (IID, RegID, DictType, DictName, Code, Name) VALUES "
+        "('c1', '1', '0002', '商品类别', '01', '服装'), ('c2', '1', '0002', '商品类别', '0101', '上衣'), "
+        "('c3', '1', '0002', '商品类别', '010101', '衬衫'), ('c4', '1', '0002', '商品类别', '01010101', '长袖衬衫'), "
+        "('c5', '1', '0002', '商品类别', '02', '数码'), ('c6', '1', '0002', '商品类别', '011', '三位'), "
+        "('c7', '2', '0002', '商品类别', '03', 'S2类'), ('c8', '2', '0002', '商品类别', '0102', 'S2下')"));
+    QCOMPARE(db().commit(), 0);
+    mdtest::runModal<pos::w_barcode_print>("pos::w_barcode_print", rt::Value(), [&](pos::w_barcode_print* w) {
+        rt::TreeView* tv = w->tv_1;
+        long h = tv->findItem(rt::TreeNavigation::RootTreeItem, 0);
+        for (qsizetype at = 2; at <= code.size(); at += 2) {
+            tv->expandItem(h);
+            long c = tv->findItem(rt::TreeNavigation::ChildTreeItem, h);
+            rt::TreeViewItem item;
+            while (c > 0 && (tv->getItem(c, item) != 1 || item.data.toString() != code.left(at)))
+                c = tv->findItem(rt::TreeNavigation::NextTreeItem, c);
+            QVERIFY2(c > 0, qPrintable(code.left(at)));
+            h = c;
+        }
+        tv->expandItem(h);
+        QStringList labels;
+        for (long c = tv->findItem(rt::TreeNavigation::ChildTreeItem, h); c > 0;
+             c = tv->findItem(rt::TreeNavigation::NextTreeItem, c))
+            labels << tv->label(c);
+        QCOMPARE(labels, children);
+    });
 }
 
 void TestLabelsList::searchAndSort_data()
 {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("found"); // the row's code, colour and size
-    QTest::newRow("code") << "P8" << "P8||";
-    QTest::newRow("name with a quote") << "O'N" << "P9||";
-    QTest::newRow("pinyin in small letters") << "sj" << "P7|白|128G";
-    QTest::newRow("not there") << "XYZ" << "";
+    QTest::newRow("code") << "P8"
+                          << "P8||";
+    QTest::newRow("name with a quote") << "O'N"
+                                       << "P9||";
+    QTest::newRow("pinyin in small letters") << "sj"
+                                             << "P7|白|128G";
+    QTest::newRow("not there") << "XYZ"
+                               << "";
 }
 
 void TestLabelsList::searchAndSort()
@@ -120,11 +174,11 @@ void TestLabelsList::searchAndSort()
         w->sle_find->setText(typed);
         w->pb_find->triggerClicked();
         const int row = w->dw_product->getRow();
-        const QString at = found.isEmpty() ? QString()
-                                           : QStringList{w->dw_product->getItemString(row, "productid"),
-                                                         w->dw_product->getItemString(row, "ys"),
-                                                         w->dw_product->getItemString(row, "size")}
-                                                 .join(u'|');
+        const QString at = found.isEmpty()
+            ? QString()
+            : QStringList{w->dw_product->getItemString(row, "productid"), w->dw_product->getItemString(row, "ys"),
+                          w->dw_product->getItemString(row, "size")}
+                  .join(u'|');
         QCOMPARE(at, found);
         if (found.isEmpty())
             QCOMPARE(row, 1);

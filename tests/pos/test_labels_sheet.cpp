@@ -58,8 +58,8 @@ void TestLabelsSheet::rows_data()
     QTest::newRow("built-in one a row") << "bizcore::dw_pos_lable" << QStringList{} << QStringList{"pid", "tm"} << one;
     QTest::newRow("built-in two a row") << "pos::dw_pos_lable2" << QStringList{}
                                         << QStringList{"pid1", "tm1", "pid2", "tm2"} << two;
-    QTest::newRow("24 columns: one a row") << "" << (QStringList{"pid", "tm"} + fillers(22))
-                                           << QStringList{"pid", "tm"} << one;
+    QTest::newRow("24 columns: one a row")
+        << "" << (QStringList{"pid", "tm"} + fillers(22)) << QStringList{"pid", "tm"} << one;
     QTest::newRow("25 columns: two a row") << "" << (QStringList{"pid1", "tm1", "pid2", "tm2"} + fillers(21))
                                            << QStringList{"pid1", "tm1", "pid2", "tm2"} << two;
     QTest::newRow("a spare field on each side")
@@ -75,8 +75,7 @@ void TestLabelsSheet::rows()
     QFETCH(QStringList, sheet);
     rt::DataStore products;
     QCOMPARE(products.setDataObject(QStringLiteral("pos::dw_barcode_list")), 1);
-    for (const auto& [code, tm, copies, rem5] :
-         {std::tuple{"A", "A1", 3, "十"}, std::tuple{"B", "B1", 2, ""}}) {
+    for (const auto& [code, tm, copies, rem5] : {std::tuple{"A", "A1", 3, "十"}, std::tuple{"B", "B1", 2, ""}}) {
         const int r = products.insertRow(0);
         products.setItem(r, "productid", QString::fromLatin1(code));
         products.setItem(r, "productname", QString::fromLatin1(code));

@@ -48,31 +48,55 @@ void TestLabelsSymbologies::readBack_data()
     QTest::addColumn<int>("item");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("read"); // "" where the scanner knows no such symbol
-    QTest::newRow("EAN13") << 1 << "6901234567892" << "EAN-13:6901234567892";
-    QTest::newRow("EAN8") << 2 << "96385074" << "EAN-8:96385074";
-    QTest::newRow("EAN5") << 3 << "12345" << "";
-    QTest::newRow("EAN2") << 4 << "12" << "";
-    QTest::newRow("UPCE, read expanded") << 5 << "0123456" << "EAN-13:0012345000065";
-    QTest::newRow("Code39") << 6 << "ABC-123" << "CODE-39:ABC-123";
-    QTest::newRow("Code39Ext, read as its full-ASCII pairs") << 7 << "Ab1" << "CODE-39:A+B1";
-    QTest::newRow("Code128") << 8 << "00012" << "CODE-128:00012";
-    QTest::newRow("Code128A by the automatic Code 128") << 9 << "ABC123" << "CODE-128:ABC123";
-    QTest::newRow("Code128B") << 10 << "a1207b" << "CODE-128:a1207b";
-    QTest::newRow("Code128C by the automatic Code 128") << 11 << "12345678" << "CODE-128:12345678";
+    QTest::newRow("EAN13") << 1 << "6901234567892"
+                           << "EAN-13:6901234567892";
+    QTest::newRow("EAN8") << 2 << "96385074"
+                          << "EAN-8:96385074";
+    QTest::newRow("EAN5") << 3 << "12345"
+                          << "";
+    QTest::newRow("EAN2") << 4 << "12"
+                          << "";
+    QTest::newRow("UPCE, read expanded") << 5 << "0123456"
+                                         << "EAN-13:0012345000065";
+    QTest::newRow("Code39") << 6 << "ABC-123"
+                            << "CODE-39:ABC-123";
+    QTest::newRow("Code39Ext, read as its full-ASCII pairs") << 7 << "Ab1"
+                                                             << "CODE-39:A+B1";
+    QTest::newRow("Code128") << 8 << "00012"
+                             << "CODE-128:00012";
+    QTest::newRow("Code128A by the automatic Code 128") << 9 << "ABC123"
+                                                        << "CODE-128:ABC123";
+    QTest::newRow("Code128B") << 10 << "a1207b"
+                              << "CODE-128:a1207b";
+    QTest::newRow("Code128C by the automatic Code 128") << 11 << "12345678"
+                                                        << "CODE-128:12345678";
     // A text the symbology refuses stops the run, naming its product.
-    QTest::newRow("EAN128, not a GS1 text") << 12 << "ABC" << "refused";
-    QTest::newRow("ISSN, its EAN made of it") << 13 << "1234567" << "EAN-13:9771234567003";
-    QTest::newRow("ISBN as its EAN") << 14 << "9787115428028" << "EAN-13:9787115428028";
-    QTest::newRow("Codebar") << 15 << "A12345B" << "Codabar:A12345B";
-    QTest::newRow("Custom as Code 128") << 16 << "X-1" << "CODE-128:X-1";
-    QTest::newRow("Inteleave25") << 17 << "1234567890" << "I2/5:1234567890";
-    QTest::newRow("Code25") << 18 << "12345" << "";
-    QTest::newRow("POSTnet") << 19 << "12345" << "";
-    QTest::newRow("Post25 as Code 128") << 20 << "A12070400" << "CODE-128:A12070400";
-    QTest::newRow("Code93") << 21 << "TEST93" << "CODE-93:TEST93";
-    QTest::newRow("Plessey") << 22 << "12345" << "";
-    QTest::newRow("MSI") << 23 << "12345" << "";
-    QTest::newRow("PDF417") << 24 << "PDF417 TEXT" << "";
+    QTest::newRow("EAN128, not a GS1 text") << 12 << "ABC"
+                                            << "refused";
+    QTest::newRow("ISSN, its EAN made of it") << 13 << "1234567"
+                                              << "EAN-13:9771234567003";
+    QTest::newRow("ISBN as its EAN") << 14 << "9787115428028"
+                                     << "EAN-13:9787115428028";
+    QTest::newRow("Codebar") << 15 << "A12345B"
+                             << "Codabar:A12345B";
+    QTest::newRow("Custom as Code 128") << 16 << "X-1"
+                                        << "CODE-128:X-1";
+    QTest::newRow("Inteleave25") << 17 << "1234567890"
+                                 << "I2/5:1234567890";
+    QTest::newRow("Code25") << 18 << "12345"
+                            << "";
+    QTest::newRow("POSTnet") << 19 << "12345"
+                             << "";
+    QTest::newRow("Post25 as Code 128") << 20 << "A12070400"
+                                        << "CODE-128:A12070400";
+    QTest::newRow("Code93") << 21 << "TEST93"
+                            << "CODE-93:TEST93";
+    QTest::newRow("Plessey") << 22 << "12345"
+                             << "";
+    QTest::newRow("MSI") << 23 << "12345"
+                         << "";
+    QTest::newRow("PDF417") << 24 << "PDF417 TEXT"
+                            << "";
 }
 
 void TestLabelsSymbologies::readBack()

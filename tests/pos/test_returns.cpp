@@ -52,8 +52,9 @@ bool seedSerials(rt::Transaction& t)
 // What an exchange may touch, as another connection sees it.
 QString exchangeState(rt::Transaction& t)
 {
-    return rows(t, "SELECT IID, BillNO, NDate, SellBillNO, ProductID, ProductName, Gg, Ph, Ys, Size, New_ProductID, "
-                   "New_ProductName, New_Gg, New_Ph, New_Ys, New_Size, RcdName, RegID FROM T_Bill_Hh ORDER BY IID")
+    return rows(t,
+                "SELECT IID, BillNO, NDate, SellBillNO, ProductID, ProductName, Gg, Ph, Ys, Size, New_ProductID, "
+                "New_ProductName, New_Gg, New_Ph, New_Ys, New_Size, RcdName, RegID FROM T_Bill_Hh ORDER BY IID")
         + u'\n' + shopState(t, QStringLiteral("1")) + shopState(t, QStringLiteral("2"));
 }
 
@@ -176,14 +177,22 @@ void TestReturns::returnChecks_data()
     QTest::addColumn<QString>("qty");
     QTest::addColumn<QStringList>("messages");
     QTest::addColumn<QString>("key"); // "" when nothing is handed back
-    QTest::newRow("no line") << "" << "1" << QStringList{"请选择记录后再退货！"} << "";
-    QTest::newRow("zero") << "1003" << "0" << QStringList{"请输入退货数量后再退货！"} << "";
-    QTest::newRow("half") << "1003" << "0.5" << QStringList{"请输入退货数量后再退货！"} << "";
-    QTest::newRow("letters") << "1003" << "ab" << QStringList{"请输入退货数量后再退货！"} << "";
-    QTest::newRow("one and a half") << "1003" << "1.5" << QStringList{} << "1003";
-    QTest::newRow("all that is left, blanks kept") << "1003" << " 2 " << QStringList{} << "1003";
-    QTest::newRow("over") << "1003" << "3" << QStringList{"退货数量不能大于销售数量！"} << "";
-    QTest::newRow("returned in full") << "1002" << "1" << QStringList{"退货数量不能大于销售数量！"} << "";
+    QTest::newRow("no line") << ""
+                             << "1" << QStringList{"请选择记录后再退货！"} << "";
+    QTest::newRow("zero") << "1003"
+                          << "0" << QStringList{"请输入退货数量后再退货！"} << "";
+    QTest::newRow("half") << "1003"
+                          << "0.5" << QStringList{"请输入退货数量后再退货！"} << "";
+    QTest::newRow("letters") << "1003"
+                             << "ab" << QStringList{"请输入退货数量后再退货！"} << "";
+    QTest::newRow("one and a half") << "1003"
+                                    << "1.5" << QStringList{} << "1003";
+    QTest::newRow("all that is left, blanks kept") << "1003"
+                                                   << " 2 " << QStringList{} << "1003";
+    QTest::newRow("over") << "1003"
+                          << "3" << QStringList{"退货数量不能大于销售数量！"} << "";
+    QTest::newRow("returned in full") << "1002"
+                                      << "1" << QStringList{"退货数量不能大于销售数量！"} << "";
 }
 
 void TestReturns::returnChecks()
@@ -209,14 +218,28 @@ void TestReturns::exchangeRefused_data()
     QTest::addColumn<QString>("line");
     QTest::addColumn<QString>("serial");
     QTest::addColumn<QString>("message");
-    QTest::newRow("no line") << "" << "B001" << "请选择记录后再退货！";
+    QTest::newRow("no line") << ""
+                             << "B001"
+                             << "请选择记录后再退货！";
     // Stock without a serial (the shop's shirts) is no serial in stock.
-    QTest::newRow("empty box") << "1001" << "  " << "仓库【门店】中没有【】这个串号，请重新选择！";
-    QTest::newRow("serial of another store") << "1001" << "B003" << "仓库【门店】中没有【B003】这个串号，请重新选择！";
-    QTest::newRow("serial out of stock") << "1001" << "B002" << "仓库【门店】中没有【B002】这个串号，请重新选择！";
-    QTest::newRow("serial of another shop") << "1001" << "B009" << "仓库【门店】中没有【B009】这个串号，请重新选择！";
-    QTest::newRow("a quote in the serial") << "1001" << "B0'1" << "仓库【门店】中没有【B0'1】这个串号，请重新选择！";
-    QTest::newRow("line with nothing left") << "1002" << "B001" << "该商品已经全部退货，不能换货！";
+    QTest::newRow("empty box") << "1001"
+                               << "  "
+                               << "仓库【门店】中没有【】这个串号，请重新选择！";
+    QTest::newRow("serial of another store") << "1001"
+                                             << "B003"
+                                             << "仓库【门店】中没有【B003】这个串号，请重新选择！";
+    QTest::newRow("serial out of stock") << "1001"
+                                         << "B002"
+                                         << "仓库【门店】中没有【B002】这个串号，请重新选择！";
+    QTest::newRow("serial of another shop") << "1001"
+                                            << "B009"
+                                            << "仓库【门店】中没有【B009】这个串号，请重新选择！";
+    QTest::newRow("a quote in the serial") << "1001"
+                                           << "B0'1"
+                                           << "仓库【门店】中没有【B0'1】这个串号，请重新选择！";
+    QTest::newRow("line with nothing left") << "1002"
+                                            << "B001"
+                                            << "该商品已经全部退货，不能换货！";
 }
 
 void TestReturns::exchangeRefused()
@@ -238,22 +261,27 @@ void TestReturns::exchangeStored_data()
     QTest::addColumn<QString>("search");
     QTest::addColumn<QString>("line");
     QTest::addColumn<QString>("serial");
-    QTest::addColumn<QString>("record");   // T_Bill_Hh from SellBillNO on
+    QTest::addColumn<QString>("record");    // T_Bill_Hh from SellBillNO on
     QTest::addColumn<QString>("rewritten"); // the line's item columns and quantity
     QTest::addColumn<QString>("stock");     // the stock rows of both serials
-    QTest::newRow("one phone for another, blanks trimmed")
-        << "P9" << "1001" << " B001 "
-        << "XS9|P9|手机|64G|A001|黑||P9|手机|128G|B001|白||收银员|1"
-        << "P9|手机|128G|B001|白||1|0|1000" << "门店|A001|黑|1\n门店|B001|白|0";
-    QTest::newRow("of several rows, the first by key")
-        << "P9" << "1003" << "B005"
-        << "XS8|P9|手机|64G|A003|黑||P9|手机|64G|B005|红||收银员|1"
-        << "P9|手机|64G|B005|红||2|<null>|2000"
-        << "门店|A003|黑|2\n门店|B005|红|-1\n门店|B005|蓝|1";
-    QTest::newRow("a quote in a name")
-        << "O'Neil" << "1005" << "Q002"
-        << "XS6|P8|O'Neil 机||Q001|||P8|O'Neil 机||Q002|||收银员|1"
-        << "P8|O'Neil 机||Q002|||1|0|90" << "门店|Q001||1\n门店|Q002||0";
+    QTest::newRow("one phone for another, blanks trimmed") << "P9"
+                                                           << "1001"
+                                                           << " B001 "
+                                                           << "XS9|P9|手机|64G|A001|黑||P9|手机|128G|B001|白||收银员|1"
+                                                           << "P9|手机|128G|B001|白||1|0|1000"
+                                                           << "门店|A001|黑|1\n门店|B001|白|0";
+    QTest::newRow("of several rows, the first by key") << "P9"
+                                                       << "1003"
+                                                       << "B005"
+                                                       << "XS8|P9|手机|64G|A003|黑||P9|手机|64G|B005|红||收银员|1"
+                                                       << "P9|手机|64G|B005|红||2|<null>|2000"
+                                                       << "门店|A003|黑|2\n门店|B005|红|-1\n门店|B005|蓝|1";
+    QTest::newRow("a quote in a name") << "O'Neil"
+                                       << "1005"
+                                       << "Q002"
+                                       << "XS6|P8|O'Neil 机||Q001|||P8|O'Neil 机||Q002|||收银员|1"
+                                       << "P8|O'Neil 机||Q002|||1|0|90"
+                                       << "门店|Q001||1\n门店|Q002||0";
 }
 
 void TestReturns::exchangeStored()
@@ -273,11 +301,13 @@ void TestReturns::exchangeStored()
     QVERIFY(answer);
     QCOMPARE(answer->value01, QString());
     QCOMPARE(rows(*t, "SELECT BillNO, NDate FROM T_Bill_Hh"), QStringLiteral("HH2026120001|2026-12-15 10:20:30"));
-    QCOMPARE(rows(*t, "SELECT SellBillNO, ProductID, ProductName, Gg, Ph, Ys, Size, New_ProductID, New_ProductName, "
-                      "New_Gg, New_Ph, New_Ys, New_Size, RcdName, RegID FROM T_Bill_Hh"),
+    QCOMPARE(rows(*t,
+                  "SELECT SellBillNO, ProductID, ProductName, Gg, Ph, Ys, Size, New_ProductID, New_ProductName, "
+                  "New_Gg, New_Ph, New_Ys, New_Size, RcdName, RegID FROM T_Bill_Hh"),
              record);
-    QCOMPARE(rows(*t, "SELECT ProductID, ProductName, GG, Ph, Ys, Size, Amount, BackAmount, BillMoney "
-                      "FROM T_BillDetail WHERE IID = ?",
+    QCOMPARE(rows(*t,
+                  "SELECT ProductID, ProductName, GG, Ph, Ys, Size, Amount, BackAmount, BillMoney "
+                  "FROM T_BillDetail WHERE IID = ?",
                   {line.toLongLong()}),
              rewritten);
     const QString newPh = serial.trimmed();
@@ -318,11 +348,15 @@ void TestReturns::failedStepStoresNothing_data()
 {
     QTest::addColumn<QString>("line");
     QTest::addColumn<QString>("when");
-    QTest::newRow("record") << "1001" << "BEFORE INSERT ON T_Bill_Hh";
-    QTest::newRow("line") << "1001" << "BEFORE UPDATE ON T_BillDetail";
-    QTest::newRow("stock") << "1001" << "BEFORE UPDATE ON T_Store";
+    QTest::newRow("record") << "1001"
+                            << "BEFORE INSERT ON T_Bill_Hh";
+    QTest::newRow("line") << "1001"
+                          << "BEFORE UPDATE ON T_BillDetail";
+    QTest::newRow("stock") << "1001"
+                           << "BEFORE UPDATE ON T_Store";
     // Line 1003's serial has no stock row: taking it back makes one.
-    QTest::newRow("new stock row") << "1003" << "BEFORE INSERT ON T_Store";
+    QTest::newRow("new stock row") << "1003"
+                                   << "BEFORE INSERT ON T_Store";
 }
 
 void TestReturns::failedStepStoresNothing()
@@ -334,8 +368,8 @@ void TestReturns::failedStepStoresNothing()
     auto t = fx.other();
     const QString before = exchangeState(*t);
     bool closed = true;
-    const QStringList shown =
-        confirm("pos::w_pos_th", QStringLiteral("换货管理"), QStringLiteral("P9"), line, QStringLiteral("B001"), &closed);
+    const QStringList shown = confirm("pos::w_pos_th", QStringLiteral("换货管理"), QStringLiteral("P9"), line,
+                                      QStringLiteral("B001"), &closed);
     QCOMPARE(shown.size(), 1);
     QVERIFY2(shown.first().startsWith(QStringLiteral("换货没有成功！")), qPrintable(shown.first()));
     QVERIFY2(shown.first().contains(QStringLiteral("no step today")), qPrintable(shown.first()));

@@ -119,9 +119,18 @@ void TestReturnsDayReport::cashTotalInWords_data()
     QTest::addColumn<QString>("hycz");
     QTest::addColumn<QString>("total");
     QTest::addColumn<QString>("words");
-    QTest::newRow("0") << "0" << "0" << "0" << "";
-    QTest::newRow("0.05") << "0.05" << "0" << "0.05" << "伍分";
-    QTest::newRow("1,000,000,000 with top-ups") << "999999000" << "1000" << "1000000000" << "壹拾亿元整";
+    QTest::newRow("0") << "0"
+                       << "0"
+                       << "0"
+                       << "";
+    QTest::newRow("0.05") << "0.05"
+                          << "0"
+                          << "0.05"
+                          << "伍分";
+    QTest::newRow("1,000,000,000 with top-ups") << "999999000"
+                                                << "1000"
+                                                << "1000000000"
+                                                << "壹拾亿元整";
 }
 
 void TestReturnsDayReport::cashTotalInWords()

@@ -36,18 +36,21 @@ private slots:
         QCOMPARE(t.connect(chainDb.ownerParm()), 0);
         // Each shop: the cup back on the sold line, one exchange numbered in
         // its own shop, the sold line now the next serial, both serials' stock.
-        QCOMPARE(rows(t, "SELECT d.RegID, d.Amount, d.BackIID = s.IID, s.BackAmount FROM T_BillDetail d "
-                         "JOIN T_BillDetail s ON s.RegID = d.RegID AND s.ProductID = 'P003' AND s.Amount > 0 "
-                         "WHERE d.ProductID = 'P003' AND d.Amount < 0 ORDER BY d.RegID"),
+        QCOMPARE(rows(t,
+                      "SELECT d.RegID, d.Amount, d.BackIID = s.IID, s.BackAmount FROM T_BillDetail d "
+                      "JOIN T_BillDetail s ON s.RegID = d.RegID AND s.ProductID = 'P003' AND s.Amount > 0 "
+                      "WHERE d.ProductID = 'P003' AND d.Amount < 0 ORDER BY d.RegID"),
                  QStringLiteral("1|-1|1|1\n2|-1|1|1"));
         QCOMPARE(rows(t, "SELECT RegID, BillNO, NDate, Ph, New_Ph FROM T_Bill_Hh ORDER BY RegID"),
                  QStringLiteral("1|HH2026030001|2026-03-02 17:40:00|SN26030001|SN26030002\n"
                                 "2|HH2026030001|2026-03-02 17:40:00|SN26030001|SN26030002"));
-        QCOMPARE(rows(t, "SELECT RegID, COUNT(*) FROM T_BillDetail WHERE Ph = 'SN26030002' AND Amount > 0 "
-                         "GROUP BY RegID ORDER BY RegID"),
+        QCOMPARE(rows(t,
+                      "SELECT RegID, COUNT(*) FROM T_BillDetail WHERE Ph = 'SN26030002' AND Amount > 0 "
+                      "GROUP BY RegID ORDER BY RegID"),
                  QStringLiteral("1|1\n2|1"));
-        QCOMPARE(rows(t, "SELECT RegID, Ph, Amount FROM T_Store WHERE Ph IN ('SN26030001', 'SN26030002') "
-                         "ORDER BY RegID, Ph"),
+        QCOMPARE(rows(t,
+                      "SELECT RegID, Ph, Amount FROM T_Store WHERE Ph IN ('SN26030001', 'SN26030002') "
+                      "ORDER BY RegID, Ph"),
                  QStringLiteral("1|SN26030001|1\n1|SN26030002|0\n2|SN26030001|1\n2|SN26030002|0"));
         QCOMPARE(gv_regid, 0);
     }

@@ -79,8 +79,9 @@ private slots:
         QVERIFY(fx.setUp());
         QVERIFY(seedPayments(db()));
         QCOMPARE(db().commit(), 0);
-        QVERIFY(run(db(), "INSERT INTO T_UserStore (IID, RegID, LoginID, Ck) VALUES (901, '1', 'c1', '全部'), "
-                          "(902, '1', 'c1', '门店'), (903, '1', 'c1', '仓库')"));
+        QVERIFY(run(db(),
+                    "INSERT INTO T_UserStore (IID, RegID, LoginID, Ck) VALUES (901, '1', 'c1', '全部'), "
+                    "(902, '1', 'c1', '门店'), (903, '1', 'c1', '仓库')"));
         QCOMPARE(db().commit(), 0);
         QString error;
         QVERIFY2(pos::ShopSession::refresh(&error) && pos::ShopSession::loadUserStores(&error), qPrintable(error));
@@ -108,27 +109,80 @@ void TestReturnsPaylist::filters_data()
     QTest::addColumn<QString>("closing");
     QTest::addColumn<QStringList>("found");
     const QString d1 = "2026-12-01", d31 = "2026-12-31";
-    QTest::newRow("all") << d1 << d31 << "全部" << "" << "" << "" << ""
-                         << QStringList{"202612010001", "A1", "A2", "A3"};
-    QTest::newRow("one day") << "2026-12-03" << "2026-12-03" << "全部" << "" << "" << "" << ""
-                             << QStringList{"A2", "A3"};
-    QTest::newRow("start after end") << "2026-12-04" << "2026-12-03" << "全部" << "" << "" << "" << ""
-                                     << QStringList{};
-    QTest::newRow("store") << d1 << d31 << "门店" << "" << "" << "" << "" << QStringList{"A1", "A3"};
-    QTest::newRow("card") << d1 << d31 << "全部" << "C1" << "" << "" << "" << QStringList{"202612010001", "A3"};
-    QTest::newRow("card with a quote, blanks trimmed")
-        << d1 << d31 << "全部" << " C'2 " << "" << "" << "" << QStringList{"A2"};
-    QTest::newRow("part of a card") << d1 << d31 << "全部" << "C" << "" << "" << "" << QStringList{};
-    QTest::newRow("cashier by =") << d1 << d31 << "全部" << "" << "收银员" << "" << ""
-                                  << QStringList{"202612010001", "A2"};
-    QTest::newRow("cashier admin") << d1 << d31 << "全部" << "" << "admin" << "" << "" << QStringList{"A1"};
-    QTest::newRow("salesman") << d1 << d31 << "全部" << "" << "" << "李" << "" << QStringList{"A2"};
-    QTest::newRow("not closed") << d1 << d31 << "全部" << "" << "" << "" << "未结账"
-                                << QStringList{"202612010001", "A2"};
-    QTest::newRow("closed") << d1 << d31 << "全部" << "" << "" << "" << "已结账" << QStringList{"A1", "A3"};
-    QTest::newRow("one closing") << d1 << d31 << "全部" << "" << "" << "" << "2026-12-03 20:00:00"
-                                 << QStringList{"A3"};
-    QTest::newRow("store and closing") << d1 << d31 << "仓库" << "" << "" << "" << "未结账" << QStringList{"A2"};
+    QTest::newRow("all") << d1 << d31 << "全部"
+                         << ""
+                         << ""
+                         << ""
+                         << "" << QStringList{"202612010001", "A1", "A2", "A3"};
+    QTest::newRow("one day") << "2026-12-03"
+                             << "2026-12-03"
+                             << "全部"
+                             << ""
+                             << ""
+                             << ""
+                             << "" << QStringList{"A2", "A3"};
+    QTest::newRow("start after end") << "2026-12-04"
+                                     << "2026-12-03"
+                                     << "全部"
+                                     << ""
+                                     << ""
+                                     << ""
+                                     << "" << QStringList{};
+    QTest::newRow("store") << d1 << d31 << "门店"
+                           << ""
+                           << ""
+                           << ""
+                           << "" << QStringList{"A1", "A3"};
+    QTest::newRow("card") << d1 << d31 << "全部"
+                          << "C1"
+                          << ""
+                          << ""
+                          << "" << QStringList{"202612010001", "A3"};
+    QTest::newRow("card with a quote, blanks trimmed") << d1 << d31 << "全部"
+                                                       << " C'2 "
+                                                       << ""
+                                                       << ""
+                                                       << "" << QStringList{"A2"};
+    QTest::newRow("part of a card") << d1 << d31 << "全部"
+                                    << "C"
+                                    << ""
+                                    << ""
+                                    << "" << QStringList{};
+    QTest::newRow("cashier by =") << d1 << d31 << "全部"
+                                  << ""
+                                  << "收银员"
+                                  << ""
+                                  << "" << QStringList{"202612010001", "A2"};
+    QTest::newRow("cashier admin") << d1 << d31 << "全部"
+                                   << ""
+                                   << "admin"
+                                   << ""
+                                   << "" << QStringList{"A1"};
+    QTest::newRow("salesman") << d1 << d31 << "全部"
+                              << ""
+                              << ""
+                              << "李"
+                              << "" << QStringList{"A2"};
+    QTest::newRow("not closed") << d1 << d31 << "全部"
+                                << ""
+                                << ""
+                                << ""
+                                << "未结账" << QStringList{"202612010001", "A2"};
+    QTest::newRow("closed") << d1 << d31 << "全部"
+                            << ""
+                            << ""
+                            << ""
+                            << "已结账" << QStringList{"A1", "A3"};
+    QTest::newRow("one closing") << d1 << d31 << "全部"
+                                 << ""
+                                 << ""
+                                 << ""
+                                 << "2026-12-03 20:00:00" << QStringList{"A3"};
+    QTest::newRow("store and closing") << d1 << d31 << "仓库"
+                                       << ""
+                                       << ""
+                                       << ""
+                                       << "未结账" << QStringList{"A2"};
 }
 
 void TestReturnsPaylist::filters()

@@ -57,7 +57,8 @@ QStringList trail(const QString& typed, const char* png = nullptr)
         rt::DataWindow* dw = w->dw_find;
         for (int r = 1; r <= dw->rowCount(); ++r) {
             QStringList cells;
-            for (const char* c : {"sortid", "worktype", "billno", "ck", "custname", "ph", "amount", "price", "productname"})
+            for (const char* c :
+                 {"sortid", "worktype", "billno", "ck", "custname", "ph", "amount", "price", "productname"})
                 cells << tmpltest::cell(dw->getItem(r, QString::fromLatin1(c)));
             out << cells.join(u'|');
         }
@@ -98,8 +99,8 @@ void TestReturnsSerials::trails_data()
     QTest::addColumn<bool>("right");
     QTest::addColumn<QStringList>("found");
     const QStringList withPrices{
-        "1|产品入库|RK1|仓库|供应甲|SN00123|1|800|手机", "1|退货管理|RK2|仓库|供应甲|SN00123|-1|790|手机",
-        "2|库存修改|PD1|仓库||SN00123|1|800|手机",       "3|仓库调拔|DB1|仓库|门店|SN00123|1|800|手机",
+        "1|产品入库|RK1|仓库|供应甲|SN00123|1|800|手机",  "1|退货管理|RK2|仓库|供应甲|SN00123|-1|790|手机",
+        "2|库存修改|PD1|仓库||SN00123|1|800|手机",        "3|仓库调拔|DB1|仓库|门店|SN00123|1|800|手机",
         "4|商品销售|XS1|门店|顾客甲|SN00123|1|1000|手机", "5|商品维修|WX1|门店|顾客甲|SN00123|1|0|手机 64G"};
     QStringList withoutPrices = withPrices;
     withoutPrices[0] = "1|产品入库|RK1|仓库|供应甲|SN00123|1|0|手机";
@@ -108,8 +109,8 @@ void TestReturnsSerials::trails_data()
     QTest::newRow("without the right: no purchase price") << "00123" << false << withoutPrices;
     QTest::newRow("the digits elsewhere only") << "0123" << true << withPrices;
     QTest::newRow("not a suffix") << "SN0" << true << QStringList{};
-    QTest::newRow("a typed % is a wildcard") << "SN%4" << true
-                                             << QStringList{"1|产品入库|RK1|仓库|供应甲|SN01234|1|800|手机"};
+    QTest::newRow("a typed % is a wildcard")
+        << "SN%4" << true << QStringList{"1|产品入库|RK1|仓库|供应甲|SN01234|1|800|手机"};
     QTest::newRow("a quote is text") << "9'12" << true << QStringList{"1|产品入库|RK3|仓库|供应甲|X9'12|1|800|手机"};
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDir>
 #include <QImage>
 #include <QProcess>
 #include <QRectF>
@@ -27,6 +28,26 @@ inline QStringList scanLabelSheet(const QImage& page, const QTemporaryDir& dir)
     p.start(QStringLiteral("zbarimg"), QStringList{QStringLiteral("-q")} + files);
     p.waitForFinished(120000);
     return QString::fromUtf8(p.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+}
+
+// Every code the scanner reads on the pages of a PDF (pdftoppm at 300 dpi),
+// page by page, one entry per code.
+inline QStringList scanPdfPages(const QString& pdf)
+{
+    QTemporaryDir dir;
+    QProcess p;
+    p.start(QStringLiteral("pdftoppm"),
+            {QStringLiteral("-r"), QStringLiteral("300"), QStringLiteral("-png"), pdf,
+             dir.filePath(QStringLiteral("page"))});
+    p.waitForFinished(120000);
+    QStringList out;
+    for (const QString& f : QDir(dir.path()).entryList({QStringLiteral("page*.png")}, QDir::Files, QDir::Name)) {
+        QProcess z;
+        z.start(QStringLiteral("zbarimg"), {QStringLiteral("-q"), dir.filePath(f)});
+        z.waitForFinished(60000);
+        out << QString::fromUtf8(z.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+    }
+    return out;
 }
 
 } // namespace tarvo::test

@@ -1,0 +1,125 @@
+// The networked labels printed to the CUPS "PDF" queue as the window prints
+// them, two a row on the built-in sheet and one a row on the shipped kind
+// "13" template, and read back off the queue's file.
+
+#include "business/templates/w_bill_style.h"
+#include "client/globals.h"
+#include "common/w_printview.h"
+#include "pos/labels/w_barcode_print.h"
+#include "runtime/ui/controls.h"
+#include "runtime/ui/datawindow.h"
+#include "tests/business/devices/devices_fixture.h"
+#include "tests/pos/pos_fixture.h"
+#include "tests/pos/returns_fixture.h"
+#include "tests/support/label_scan.h"
+#include "tests/support/print_queues.h"
+
+#include <QProcess>
+#include <QStandardPaths>
+
+using namespace postest;
+
+namespace {
+
+// Picks the template iid in the next template picker (0: cancels it).
+void pick(int iid)
+{
+    devtest::whenModal<w_bill_style>([iid](w_bill_style* p) {
+        if (iid == 0) {
+            p->cb_cancel->triggerClicked();
+            return;
+        }
+        // The picker offers the kind "13" templates only: the first edition's label is not among them.
+        QCOMPARE(p->dw_style->find(QStringLiteral("iid = 9932"), 1, p->dw_style->rowCount()), 0);
+        const int row = p->dw_style->find(QStringLiteral("iid = %1").arg(iid), 1, p->dw_style->rowCount());
+        QVERIFY(row > 0);
+        p->dw_style->setRow(row);
+        p->cb_ok->triggerClicked();
+    });
+}
+
+} // namespace
+
+class TestLabelsPrint : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QVERIFY(rettest::loadPosWindows()); }
+    void init()
+    {
+        QVERIFY(fx.setUp());
+        QVERIFY(fx.folder->writeFile(QStringLiteral("System.ini"),
+                                     "[Server]\r\nServer=localhost\r\nDbVer=0\r\nLang=1\r\nSysType=1\r\n"
+                                     "[Print]\r\nBarCodePrinter=PDF\r\n"));
+        QVERIFY(run(db(),
+                    "INSERT INTO T_Product (IID, RegID, ProductID, ProductName, Spell, Unit, Price, TM) VALUES "
+                    "(701, '1', 'L1', '标签甲', 'BQJ', '个', 5, 'L1CODE'), "
+                    "(702, '1', 'L2', '标签乙', 'BQY', '个', 6, 'L2CODE'), "
+                    "(703, '1', 'L3', '标签丙', 'BQB', '个', 7, 'L3CODE')"));
+        // The shop's copy of the shipped kind "13" template.
+        QVERIFY(run(db(),
+                    "INSERT INTO T_Bill_Style (IID, RegID, StyleName, ReportDw, DwSyntax, BillType) SELECT 9932, '1', "
+                    "StyleName, 'S1标签', DwSyntax, BillType FROM T_Bill_Style WHERE IID = 5"));
+        QVERIFY(run(db(),
+                    "INSERT INTO T_Bill_Style (IID, RegID, StyleName, ReportDw, DwSyntax, BillWidth, BillHeight, "
+                    "BillTop, BillLeft, MoveTop, MoveLeft, Row, BillType, IsDefault) SELECT 9931, '1', StyleName, "
+                    "ReportDw, DwSyntax, BillWidth, BillHeight, BillTop, BillLeft, MoveTop, MoveLeft, Row, "
+                    "BillType, IsDefault FROM T_Bill_Style WHERE IID = 9930"));
+        QCOMPARE(db().commit(), 0);
+    }
+    void cleanup() { fx.tearDown(); }
+
+    void bothSheetsOnTheQueue_data();
+    void bothSheetsOnTheQueue();
+
+private:
+    Fixture fx;
+};
+
+void TestLabelsPrint::bothSheetsOnTheQueue_data()
+{
+    QTest::addColumn<int>("templateId"); // 0: none chosen, the built-in sheet
+    QTest::newRow("two a row, built in") << 0;
+    QTest::newRow("one a row, the kind 13 template") << 9931;
+}
+
+void TestLabelsPrint::bothSheetsOnTheQueue()
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("zbarimg")).isEmpty()
+        || QStandardPaths::findExecutable(QStringLiteral("lpstat")).isEmpty())
+        QSKIP("zbarimg or CUPS is not installed");
+    QProcess lp;
+    lp.start(QStringLiteral("lpstat"), {QStringLiteral("-p"), QStringLiteral("PDF")});
+    lp.waitForFinished(10000);
+    if (!QString::fromUtf8(lp.readAllStandardOutput()).contains(u"PDF"))
+        QSKIP("no CUPS queue \"PDF\" on this machine (scripts/start-printing)");
+    QFETCH(int, templateId);
+    const tarvo::test::PdfQueueWatch watch;
+    bool opened = false;
+    devtest::runDialog<pos::w_barcode_print>(QStringLiteral("pos::w_barcode_print"), [&](pos::w_barcode_print* w) {
+        w->ue_refresh();
+        for (int r = 1; r <= w->dw_product->rowCount(); ++r)
+            w->dw_product->setItem(r, QStringLiteral("amount"),
+                                   rt::Value(w->dw_product->getItemString(r, "productid").startsWith(u'L') ? 1 : 0));
+        pick(templateId);
+        devtest::whenModal<w_printview>([&opened](w_printview* v) {
+            opened = true;
+            v->ue_print();
+        });
+        w->cb_print->triggerClicked();
+    });
+    QVERIFY(opened);
+    QCOMPARE(fx.dialogs->messages().texts(), QStringList{});
+    const QStringList want{"CODE-128:L1CODE", "CODE-128:L2CODE", "CODE-128:L3CODE"};
+    // Other tests' jobs may land beside this one: the job is a new file whose codes scan as printed.
+    bool matched = false;
+    for (const tarvo::test::QueuedPdf& q : watch.newFiles(1)) {
+        QStringList codes = tarvo::test::scanPdfPages(q.path);
+        codes.sort();
+        matched = matched || codes == want;
+    }
+    QVERIFY(matched);
+}
+
+QTEST_MAIN(TestLabelsPrint)
+#include "test_labels_print.moc"
