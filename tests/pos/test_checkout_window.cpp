@@ -64,6 +64,7 @@ private slots:
     void receiptAfterTheSave();
     void refundAsked_data();
     void backendEndedMidSave();
+    void otherWayStoredAsTyped();
     void refundAsked();
 
 private:
@@ -531,6 +532,30 @@ void TestCheckoutWindow::backendEndedMidSave()
                   "p.RegID = '1') FROM T_Bill b WHERE b.RegID = '1' AND b.SaveKey = ?",
                   {key}),
              QStringLiteral("1|1"));
+}
+
+void TestCheckoutWindow::otherWayStoredAsTyped()
+{
+    QVERIFY(run(db(),
+                "INSERT INTO T_Sys_Dict (IID, RegID, DictType, DictName, Code, Name) VALUES ('00030001', '1', '0003', "
+                "'支付方式', '1', 'O''Brien''s \"券\"')"));
+    QCOMPARE(db().commit(), 0);
+    QString why;
+    QVERIFY2(pos::ShopSession::refresh(&why), qPrintable(why));
+    QString key;
+    const QString answer = checkout(shirts("20"), [&](pos::w_pos_pay* w) {
+        key = w->saveKey();
+        w->em_xj->setText(QStringLiteral("5"));
+        w->ddplb_qt->selectItem(3);
+        w->em_qtzf->setText(QStringLiteral("15"));
+        QTest::keyClick(w, Qt::Key_F5);
+    });
+    QCOMPARE(answer, QStringLiteral("1"));
+    QCOMPARE(rows(*fx.other(),
+                  "SELECT p.Qtzffs, p.Qtzfje FROM T_BillOutPay p JOIN T_Bill b ON b.BillNO = p.BillNO AND "
+                  "b.RegID = p.RegID WHERE b.SaveKey = ?",
+                  {key}),
+             QStringLiteral("O'Brien's \"券\"|15"));
 }
 
 QTEST_MAIN(TestCheckoutWindow)
