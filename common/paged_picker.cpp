@@ -139,6 +139,16 @@ PagedPicker::PagedPicker(const QString& title, const QString& dataObject, const 
     }
 
     m_resultColumn = QString();
+    m_ticks = g.ticks;
+    if (m_ticks) {
+        const rt::ControlRow buttons[] = {
+            {Button, "cb_ok", "确定", 2300, g.buttonsY, 457, 120, 20},
+            {Button, "cb_cancel", "取消", 2800, g.buttonsY, 457, 120, 20},
+        };
+        rt::ControlSet(this, client(), buttons, {"Tahoma", 12}).bind("cb_ok", cb_ok).bind("cb_cancel", cb_cancel);
+        cb_ok->onClicked = [this] { cb_ok_clicked(); };
+        cb_cancel->onClicked = [this] { cb_cancel_clicked(); };
+    }
 }
 
 void PagedPicker::open()
@@ -149,9 +159,11 @@ void PagedPicker::open()
     dw_select->setRedraw(false);
     dw_select->setTransObject(rt::sqlca());
     // A shop picks among its own rows.
-    if (!m_confined)
-        m_confined = brix::shopScope().confine(dw_select->dataStore());
-    dw_select->retrieve(retrieveArgs(parm));
+    if (!fillRows(dw_select->dataStore(), parm)) {
+        if (!m_confined)
+            m_confined = brix::shopScope().confine(dw_select->dataStore());
+        dw_select->retrieve(retrieveArgs(parm));
+    }
     const QString search = searchFilter(parm);
     if (!search.isEmpty()) {
         dw_select->setFilter(search);
@@ -224,6 +236,11 @@ void PagedPicker::dw_select_doubleclicked(int row)
 
 void PagedPicker::choose(int row)
 {
+    if (m_ticks) {
+        const QString tick = tickColumn();
+        dw_select->setItem(row, tick, rt::Value(dw_select->getItem(row, tick).toLong() == 1 ? 0 : 1));
+        return;
+    }
     is_value = dw_select->getItemString(row, m_resultColumn);
     m_result.value = is_value;
     m_result.cancelled = false;
@@ -233,6 +250,26 @@ void PagedPicker::choose(int row)
         m_result.fields.insert(ds.columnName(c).toLower(), ds.getItem(row, c));
     rt::close(this);
 }
+
+void PagedPicker::cb_ok_clicked()
+{
+    // Every page's rows, in list order.
+    rt::DataStore& ds = dw_select->dataStore();
+    dw_select->acceptText();
+    ds.setFilter(QString());
+    ds.filter();
+    ds.setSort(kRowId + QStringLiteral(" A"));
+    ds.sort();
+    m_result = PickerResult();
+    for (int r = 1; r <= ds.rowCount(); ++r)
+        if (const rt::Value v = ds.getItem(r, tickColumn()); !v.isNull() && v.toLong() == 1)
+            m_result.ticked << ds.getItemString(r, m_resultColumn);
+    is_value = m_result.ticked.join(u' ');
+    m_result.cancelled = false;
+    rt::close(this);
+}
+
+void PagedPicker::cb_cancel_clicked() { rt::close(this); }
 
 void PagedPicker::close()
 {

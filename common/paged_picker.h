@@ -7,10 +7,12 @@
 
 #include <QHash>
 #include <QString>
+#include <QStringList>
 
 class QLabel;
 
 namespace rt {
+class CommandButton;
 class DataStore;
 class DataWindow;
 class GroupBox;
@@ -26,6 +28,7 @@ struct PickerResult {
     QString value;
     bool cancelled = true;
     QHash<QString, rt::Value> fields; // by column name in small letters
+    QStringList ticked;               // tick mode: the ticked rows' values, in list order
     rt::Value field(const QString& name) const { return fields.value(name.toLower()); }
 };
 
@@ -80,6 +83,10 @@ public:
         int gbY = 1476;   // the frame of the bottom line
         int lineY = 1564; // picture and hint
         int pageY = 1560; // page label
+        // Tick mode: rows are ticked (tickColumn() 1) instead of chosen, and
+        // 确定 answers the ticked values in list order joined by one space.
+        bool ticks = false;
+        int buttonsY = 0; // the buttons' row, between the grid and the frame
     };
 
     PagedPicker(const QString& title, const QString& dataObject, const Geometry& g);
@@ -94,6 +101,9 @@ public:
     // Page turns; true when the page changed.
     bool fu_next();
     bool fu_prev();
+    // Tick mode.
+    void cb_ok_clicked();
+    void cb_cancel_clicked();
 
     const PickerResult& result() const { return m_result; }
     const PickerPages& pages() const { return *m_pages; }
@@ -107,6 +117,7 @@ public:
     rt::StaticText* st_msg = nullptr;
     rt::StaticText* st_curpage = nullptr;
     rt::GroupBox* gb_1 = nullptr;
+    rt::CommandButton *cb_ok = nullptr, *cb_cancel = nullptr; // tick mode
 
 protected:
     // The filter of the search text; "" keeps every retrieved row.
@@ -115,6 +126,11 @@ protected:
     virtual QString resultColumn() const = 0;
     // Arguments of the one retrieve.
     virtual QList<rt::Value> retrieveArgs(const QString& parm) const { return {}; }
+    // Rows that come from elsewhere than the database: true when rows was
+    // filled, and nothing is retrieved.
+    virtual bool fillRows(rt::DataStore& rows, const QString& parm) { return false; }
+    // Tick mode: the column holding 1 for a ticked row.
+    virtual QString tickColumn() const { return QStringLiteral("CheckIT"); }
     // Translating captions, the title from the parameter, … before the retrieve.
     virtual void beforeRetrieve(const QString& parm) {}
     // The page label right after opening: short ("1/4") or long.
@@ -126,6 +142,7 @@ private:
 
     QString m_resultColumn;
     bool m_confined = false;
+    bool m_ticks = false;
     PickerResult m_result;
     std::unique_ptr<PickerPages> m_pages;
 };

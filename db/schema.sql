@@ -1600,6 +1600,7 @@ CREATE TABLE T_Bill_Wx (
   RegID         VARCHAR(50) COLLATE NOCASE            -- shop key of the networked edition; NULL here
 );
 CREATE UNIQUE INDEX ux_billwx_billno ON T_Bill_Wx (BillNO);
+CREATE INDEX ix_billwx_serial ON T_Bill_Wx (length(BillNO), BillNO);
 CREATE INDEX ix_billwx_custid ON T_Bill_Wx (CustID, NDate);
 CREATE INDEX ix_billwx_ndate ON T_Bill_Wx (NDate);
 CREATE INDEX ix_billwx_orderno ON T_Bill_Wx (OrderNO);

@@ -36,6 +36,8 @@ private:
 
 void enterMovesFocus(rt::DatePicker* from, QWidget* to) { from->installEventFilter(new EnterFilter(from, to)); }
 
+void enterMovesFocus(rt::MultiLineEdit* from, QWidget* to) { from->installEventFilter(new EnterFilter(from, to)); }
+
 void enterMovesFocus(rt::DropDownListBox* from, QWidget* to)
 {
     QPointer<QWidget> target(to);

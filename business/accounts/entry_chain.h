@@ -10,6 +10,7 @@ namespace rt {
 class DataWindow;
 class DatePicker;
 class DropDownListBox;
+class MultiLineEdit;
 } // namespace rt
 
 // The Enter chain of the money entry dialogs: Enter in a date picker or a
@@ -19,6 +20,8 @@ namespace bizcore::accounts {
 
 void enterMovesFocus(rt::DatePicker* from, QWidget* to);
 void enterMovesFocus(rt::DropDownListBox* from, QWidget* to);
+// Enter in a multi-line edit moves on instead of breaking the line.
+void enterMovesFocus(rt::MultiLineEdit* from, QWidget* to);
 
 // What receipt and payment entry share: the Enter chain date, way, amount,
 // handler, remark, OK (Enter on OK clicks it) ...

@@ -113,14 +113,18 @@ PaymentWritten PaymentBook::write(const PaymentEntry& e, RecalcSet& recalc)
         w.error = t.sqlErrText();
         return w;
     };
-    if (e.kind == PaymentEntry::Kind::Invoice) {
+    const bool invoice = e.kind == PaymentEntry::Kind::Invoice;
+    if (invoice || (e.kind == PaymentEntry::Kind::Receipt && !e.billNo.isEmpty())) {
         w.iid = NumberService::nextKey(r.table);
         w.billNo = e.billNo;
         rt::RowWriter row(t, r.table);
         row.set("IID", w.iid).set("BillNO", w.billNo);
-        if (w.iid < 1 || !fill(e, row) || row.insert() != 0 || !raiseInvoiced(e))
+        if (w.iid < 1 || !fill(e, row) || row.insert() != 0 || (invoice && !raiseInvoiced(e)))
             return fail();
-        recalc.addCustomer(Value(e.partnerId));
+        if (invoice)
+            recalc.addCustomer(Value(e.partnerId));
+        else
+            recalc.addCustomer(Value(e.partnerId), Value(e.at));
         w.ok = true;
         return w;
     }

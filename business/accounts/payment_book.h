@@ -38,7 +38,8 @@ struct PaymentEntry {
     QString rem;
     rt::Decimal amount; // PayMoney; never 0
     QString recordedBy; // RcdMan
-    QString billNo;     // invoices: the number typed
+    QString billNo;     // invoices: the number typed; a receipt for a document: its key (a
+                        // repair order's shown number), else "" for a number of the kind's own
     // Receipts only: cheque and invoice.
     QString chequeNo;
     rt::Value chequeDate; // PayBillDate; null when there is no cheque

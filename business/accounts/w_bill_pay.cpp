@@ -145,6 +145,10 @@ void w_bill_pay::open()
     // stands before the comma.
     const Value parm = rt::message().stringParm;
     is_custid = parm.isNull() ? QString() : parm.toString().section(u',', 0, 0);
+    const ReceiptAnswerOnly* ask = rt::message().object<ReceiptAnswerOnly>();
+    m_answerOnly = ask != nullptr;
+    if (ask)
+        is_custid = ask->custId;
     QList<Value> row;
     is_custname.clear();
     if (t.selectInto(QStringLiteral("SELECT CustName FROM T_Customer WHERE CustID = ?") + shop.andCond(),
@@ -152,6 +156,9 @@ void w_bill_pay::open()
             == 0
         && !row.isEmpty() && !row.first().isNull())
         is_custname = row.first().toString();
+    // A customer the caller is about to add is not stored yet.
+    if (ask && is_custname.isEmpty())
+        is_custname = ask->custName;
     st_supp->setText(is_custname);
     dp_date->setFocus();
 }
@@ -226,6 +233,14 @@ void w_bill_pay::ue_save()
         return;
     }
 
+    if (m_answerOnly) {
+        m_result.cancelled = false;
+        m_result.amount = e.amount;
+        m_result.payType = e.payType;
+        m_result.rem = e.rem;
+        rt::close(this);
+        return;
+    }
     const bizcore::StoreOutcome w = bizcore::PaymentBook::save(e);
     if (!w.ok) {
         // f_log has shown the database's text; the form says which step.

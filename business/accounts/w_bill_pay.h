@@ -21,6 +21,14 @@ struct ReceiptEntryResult {
     bool cancelled = true;
     rt::Decimal amount;
     QString billNo;
+    QString payType, rem; // as chosen and typed
+};
+
+// Receipt entry opened with this object (rt::openWithObject) only answers:
+// the amount, way and remark come back in ReceiptEntryResult and nothing is
+// written, so that the caller writes the payment in its own document's unit.
+struct ReceiptAnswerOnly {
+    QString custId, custName;
 };
 
 // Receipt entry for one customer (parameter: its key; a text "key,other"
@@ -62,4 +70,5 @@ private:
     void say(const QString& text);
     ReceiptEntryResult m_result;
     bool m_confined = false;
+    bool m_answerOnly = false;
 };

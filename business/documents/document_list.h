@@ -128,6 +128,10 @@ struct DocumentListSpec {
     QString enterAppendColumn;     // Enter in it on the last row appends a row ("rem"); "" none
     QStringList translatedColumns; // shown in the interface language, stored as they are
     QString exportTitle;           // the workbook's title; "" = the window title
+    // Pages of pageSize rows in the order of the list's SELECT: page n shows
+    // the ranks up to min(n × size, rows), the last size of them, so that a
+    // last page is always full. 0: one list.
+    int pageSize = 0;
 };
 
 // The grid of a document list and what it does, for any window that
@@ -169,6 +173,18 @@ public:
     void findByDialog();
     // The find's condition and date filter over the kept SELECT; row 1 current.
     void applyFind(const ListFind& find);
+    // Paging: counts the rows of statement (ii_pagecnt never below 1);
+    // false with the database's text in error.
+    bool countPages(const ListStatement& statement, QString* error = nullptr);
+    // Retrieves page ii_curpage of statement (ordered), cut by the database
+    // with bound LIMIT and OFFSET from the rows countPages counted.
+    int retrievePage(const ListStatement& statement, bool restoreRow);
+    // "第n页,共m页".
+    QString pageLabel() const;
+    int ii_curpage = 1;
+    int ii_pagecnt = 1;
+    qint32 il_rows = 0;
+
     // The rows whose tick is set, in list order.
     QList<int> tickedRows() const;
     // The current row, 0 when there is none.

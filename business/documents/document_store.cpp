@@ -8,6 +8,7 @@
 #include "runtime/sql/transaction.h"
 
 #include <QSet>
+#include <QUuid>
 
 using rt::Value;
 
@@ -20,7 +21,7 @@ rt::Transaction& db() { return rt::sqlca(); }
 QString text(const Value& v) { return v.isNull() ? QString() : v.toString(); }
 
 // The stored head's columns by key, in small letters; false when there is none.
-bool readStored(const DocumentStoreSpec& s, const brix::ShopScope& shop, qint64 iid, QHash<QString, Value>& out)
+bool readStored(const DocumentStoreSpec& s, const brix::ShopScope& shop, const Value& key, QHash<QString, Value>& out)
 {
     QStringList cols{s.numberColumn};
     if (s.partner != PartnerSide::None && !s.partnerColumn.isEmpty())
@@ -32,7 +33,7 @@ bool readStored(const DocumentStoreSpec& s, const brix::ShopScope& shop, qint64 
     const int rc = db().selectInto(
         QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?%4")
             .arg(cols.join(QStringLiteral(", ")), s.headTable, s.keyColumn, shop.andCond()),
-        shop.bound({iid}), row);
+        shop.bound({key}), row);
     if (rc != 0)
         return false;
     for (int i = 0; i < cols.size(); ++i)
@@ -143,10 +144,12 @@ bool DocumentStore::saveOnce(SaveContext& c) const
 {
     const DocumentStoreSpec& s = m_spec;
     const StoredDocument& d = c.doc;
+    const bool keyed = s.textKeys ? !d.key.isEmpty() : d.iid > 0;
+    const Value storedKey = s.textKeys ? Value(d.key) : Value(d.iid);
 
     // The stored copy, by the key the editor holds.
-    if (!d.isNew && d.iid > 0) {
-        c.stored = readStored(s, c.shop, d.iid, c.storedRow);
+    if (!d.isNew && keyed) {
+        c.stored = readStored(s, c.shop, storedKey, c.storedRow);
         if (!c.stored && db().sqlCode() == -1)
             return c.fail(QStringLiteral("stored"), s.steps.stored);
         if (c.stored)
@@ -231,25 +234,27 @@ bool DocumentStore::saveOnce(SaveContext& c) const
             c.recalc.addStored(s.kind, c.storedBillNo, !s.stock);
         if (s.beforeDelete && !s.beforeDelete(c))
             return false;
-        if (removeRows(c.shop, s.headTable, s.keyColumn, d.iid) == -1)
+        if (removeRows(c.shop, s.headTable, s.keyColumn, storedKey) == -1)
             return c.fail(QStringLiteral("delete"), s.steps.deleteHead);
         if (withLines && removeRows(c.shop, s.lineTable, s.numberColumn, c.storedBillNo) == -1)
             return c.fail(QStringLiteral("delete"), s.steps.deleteLines);
         for (const auto& [table, column] : s.linkedByKey)
-            if (removeRows(c.shop, table, column, d.iid) == -1)
+            if (removeRows(c.shop, table, column, storedKey) == -1)
                 return c.fail(QStringLiteral("delete"), s.steps.deleteLines);
     }
 
     // The head.
     qint64 lineKey = 0;
-    if (c.stored || (!d.isNew && d.iid > 0))
+    if (s.textKeys)
+        c.key = c.stored || (!d.isNew && keyed) ? d.key : DocumentStore::newTextKey();
+    else if (c.stored || (!d.isNew && keyed))
         c.iid = d.iid;
     else
         c.iid = NumberService::nextKey(s.headTable);
-    if (c.iid <= 0)
+    if (!s.textKeys && c.iid <= 0)
         return c.fail(QStringLiteral("head"), s.steps.head);
     rt::RowWriter head(db(), s.headTable);
-    head.set(s.keyColumn, c.iid).set(s.numberColumn, c.billNo);
+    head.set(s.keyColumn, s.textKeys ? Value(c.key) : Value(c.iid)).set(s.numberColumn, c.billNo);
     c.shop.write(head);
     if (!s.shownColumn.isEmpty())
         head.set(s.shownColumn, c.showNo);
@@ -321,7 +326,7 @@ bool DocumentStore::saveOnce(SaveContext& c) const
     }
 
     if (lineKey <= 0)
-        lineKey = withLines ? NumberService::nextKeys(s.lineTable, std::max(c.lineCount, 1)) : 1;
+        lineKey = withLines && !s.textKeys ? NumberService::nextKeys(s.lineTable, std::max(c.lineCount, 1)) : 1;
     if (lineKey <= 0)
         return c.fail(QStringLiteral("line 1"), s.steps.lines);
     qint64 productKey = 0;
@@ -335,7 +340,8 @@ bool DocumentStore::saveOnce(SaveContext& c) const
     };
     for (int r = 1; withLines && r <= c.lineCount; ++r, ++lineKey) {
         line.clear();
-        line.set(s.keyColumn, lineKey).set(s.numberColumn, c.billNo);
+        line.set(s.keyColumn, s.textKeys ? Value(DocumentStore::newTextKey()) : Value(lineKey))
+            .set(s.numberColumn, c.billNo);
         c.shop.write(line);
         for (int k = 0; k < headColumns.size(); ++k)
             line.set(headColumns[k], fromHead[k]);
@@ -437,6 +443,7 @@ bool DocumentStore::saveOnce(SaveContext& c) const
 
     c.out.ok = true;
     c.out.iid = c.iid;
+    c.out.key = c.key;
     c.out.billNo = c.billNo;
     c.out.showNo = c.showNo;
     c.out.partnerId = c.partnerId;
@@ -485,7 +492,13 @@ QString deleteFailedText(const DocumentStoreSpec& s)
 
 } // namespace
 
-StoreOutcome DocumentStore::remove(qint64 iid) const
+QString DocumentStore::newTextKey() { return QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper(); }
+
+StoreOutcome DocumentStore::remove(qint64 iid) const { return removeKey(iid); }
+
+StoreOutcome DocumentStore::remove(const QString& key) const { return removeKey(key); }
+
+StoreOutcome DocumentStore::removeKey(const Value& key) const
 {
     StoreOutcome result;
     const QString failed = deleteFailedText(m_spec);
@@ -494,7 +507,9 @@ StoreOutcome DocumentStore::remove(qint64 iid) const
     const bool batched = RecalcBatch::current() && db().inUnitOfWork();
     const bool ok = rt::UnitOfWork::run(db(), [&] {
         ran = true;
-        DeleteContext c{m_spec, shopOf(m_spec), iid, {}, {}, {}, {}};
+        DeleteContext c{m_spec, shopOf(m_spec), m_spec.textKeys ? 0 : key.toLong(), {}, {}, {}, {}};
+        if (m_spec.textKeys)
+            c.key = key.toString();
         c.recalc.setShop(c.shop);
         c.batched = batched;
         const bool done = removeOnce(c);
@@ -513,7 +528,8 @@ StoreOutcome DocumentStore::remove(qint64 iid) const
 bool DocumentStore::removeOnce(DeleteContext& c) const
 {
     const DocumentStoreSpec& s = m_spec;
-    if (!readStored(s, c.shop, c.iid, c.storedRow))
+    const Value key = s.textKeys ? Value(c.key) : Value(c.iid);
+    if (!readStored(s, c.shop, key, c.storedRow))
         return false;
     c.billNo = text(c.storedValue(s.numberColumn));
     c.out.billNo = c.billNo;
@@ -527,12 +543,12 @@ bool DocumentStore::removeOnce(DeleteContext& c) const
             c.out.message = (text.isEmpty() ? deleteFailedText(s) : text) + db().sqlErrText();
         return false;
     };
-    if (removeRows(c.shop, s.headTable, s.keyColumn, c.iid) == -1)
+    if (removeRows(c.shop, s.headTable, s.keyColumn, key) == -1)
         return failedWith(s.deleteHeadFailed);
     if (!s.lineTable.isEmpty() && removeRows(c.shop, s.lineTable, s.numberColumn, c.billNo) == -1)
         return failedWith(s.deleteLinesFailed);
     for (const auto& [table, column] : s.linkedByKey)
-        if (removeRows(c.shop, table, column, c.iid) == -1)
+        if (removeRows(c.shop, table, column, key) == -1)
             return false;
     // Inside a batch (a list deleting its ticked documents) the batch
     // rebuilds what every delete touched, once.
@@ -554,6 +570,7 @@ bool DocumentStore::removeOnce(DeleteContext& c) const
     }
     c.out.ok = true;
     c.out.iid = c.iid;
+    c.out.key = c.key;
     return true;
 }
 

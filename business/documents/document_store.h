@@ -66,6 +66,7 @@ struct StoreOutcome {
     int markRow = 0;        // the line to make current and highlight
     QString step;           // the step that failed: "number", "head", "line 3", "recalculation", "log", …
     qint64 iid = 0;
+    QString key; // the head's text key (DocumentStoreSpec::textKeys)
     QString billNo, showNo;
     QString partnerId; // as stored (a generated code for a new partner)
 };
@@ -77,6 +78,7 @@ struct StoredDocument {
     bool isNew = true;
     bool numberTyped = false; // the number was typed: it is checked, not proposed
     qint64 iid = 0;           // the stored document's key
+    QString key;              // …its text key, for a kind with textKeys ("": a new one)
     QString billNo, showNo;
     QDate date; // numbers by this date
     QDateTime now;
@@ -106,6 +108,7 @@ struct SaveContext {
     // The number and key the document is written under.
     QString billNo, showNo;
     qint64 iid = 0;
+    QString key; // with textKeys
     QString partnerId; // the document's, a generated code once checkHead made one
 
     // The head as the editor owns it; the store adds key, numbers and kept columns.
@@ -133,12 +136,16 @@ struct DeleteContext {
     bool refuse(const QString& message);
     // A RecalcBatch and the caller's unit are open: the batch rebuilds.
     bool batched = false;
+    QString key; // with textKeys
 };
 
 struct DocumentStoreSpec {
     QString name;                 // "送货单": "新增送货单：", "修改送货单：", "删除送货单："
     QString headTable, lineTable; // no line table: a document without lines (a money row)
     QString keyColumn = QStringLiteral("IID");
+    // Head and line keys are texts, a new GUID each (StoredDocument::key),
+    // instead of the table's next whole number.
+    bool textKeys = false;
     QString numberColumn = QStringLiteral("BillNO"); // also joins the lines to the head
     QString shownColumn = QStringLiteral("ShowNO");
     NumberRule numbers;
@@ -247,8 +254,13 @@ public:
 
     StoreOutcome save(const StoredDocument& doc) const;
     StoreOutcome remove(qint64 iid) const;
+    StoreOutcome remove(const QString& key) const; // a kind with textKeys
+
+    // A new text key, as the server's NewID() writes it.
+    static QString newTextKey();
 
 private:
+    StoreOutcome removeKey(const rt::Value& key) const;
     bool saveOnce(SaveContext& c) const;
     bool removeOnce(DeleteContext& c) const;
     DocumentStoreSpec m_spec;

@@ -1,5 +1,8 @@
 #include "business/documents/document_list.h"
 
+#include <algorithm>
+#include <limits>
+
 #include "business/templates/column_settings.h"
 #include "client/f_lang.h"
 #include "client/globals.h"
@@ -333,6 +336,47 @@ int ListGrid::retrieveList(const ListStatement& statement, const QString& filter
     dw_bill->setRedraw(true);
     return n;
 }
+
+bool ListGrid::countPages(const ListStatement& statement, QString* error)
+{
+    QList<rt::Value> row;
+    if (rt::sqlca().selectInto(QStringLiteral("SELECT COUNT(*) FROM (%1) counted").arg(statement.sql()),
+                               statement.params(), row)
+            != 0
+        || row.isEmpty()) {
+        if (error)
+            *error = rt::sqlca().sqlErrText();
+        return false;
+    }
+    // The counters are 32 bits wide, as the window's page fields are.
+    il_rows = qint32(std::clamp<qint64>(row.first().toLong(), 0, std::numeric_limits<qint32>::max()));
+    const int size = std::max(m_spec.pageSize, 1);
+    ii_pagecnt = std::max(1, int(il_rows / size + (il_rows % size ? 1 : 0)));
+    return true;
+}
+
+int ListGrid::retrievePage(const ListStatement& statement, bool restoreRow)
+{
+    // Ranks up to min(n × size, rows), the last size of them, by the count
+    // the list made: the database reads no more than the page needs.
+    const int size = std::max(m_spec.pageSize, 1);
+    const qint64 upTo = std::min<qint64>(qint64(std::max(ii_curpage, 1)) * size, il_rows);
+    QList<rt::Value> params = statement.params();
+    params << rt::Value(size) << rt::Value(std::max<qint64>(0, upTo - size));
+    rt::DataStore& ds = dw_bill->dataStore();
+    ds.setSQLSelect(statement.sql() + QStringLiteral(" LIMIT ? OFFSET ?"), params);
+    dw_bill->setTransObject(rt::sqlca());
+    const int kept = dw_bill->getRow();
+    dw_bill->setRedraw(false);
+    const int n = dw_bill->retrieve();
+    translateStatuses();
+    if (restoreRow && kept > 0 && dw_bill->rowCount() >= kept)
+        frame::highlightOnly(*dw_bill, kept);
+    dw_bill->setRedraw(true);
+    return n;
+}
+
+QString ListGrid::pageLabel() const { return QStringLiteral("第%1页,共%2页").arg(ii_curpage).arg(ii_pagecnt); }
 
 void ListGrid::translateStatuses()
 {

@@ -132,10 +132,19 @@ NumberRule NumberRule::invoice()
     return r;
 }
 
+NumberRule NumberRule::repair()
+{
+    NumberRule r = monthRule("repair", "T_Bill_Wx", QStringLiteral("WX"));
+    r.suffixOption = QStringLiteral("7");
+    r.lengthOption = QStringLiteral("8");
+    return r;
+}
+
 const QList<NumberRule>& NumberRule::all()
 {
-    static const QList<NumberRule> rules{delivery(), tillSale(),    order(),   purchase(), quotation(), transfer(),
-                                         loss(),     stocktaking(), receipt(), payment(),  waybill(),   invoice()};
+    static const QList<NumberRule> rules{delivery(), tillSale(), order(),       purchase(), quotation(),
+                                         transfer(), loss(),     stocktaking(), receipt(),  payment(),
+                                         waybill(),  invoice(),  repair()};
     return rules;
 }
 
@@ -275,9 +284,26 @@ ProposedNumber NumberService::propose(const NumberRule& rule, const NumberSettin
     if (t.selectInto(*it, params, row) != 0 || row.size() != kMaxSerialDigits) {
         fail();
     } else {
-        for (int i = 0; i < kMaxSerialDigits && p.ok; ++i)
-            if (!take(row.at(i), n + 1 + i))
+        // Only the rule's own length counts, so that numbers of another
+        // pattern or length in the same table (a day's under a month's head)
+        // never feed it; a length whose top serial is all nines goes on one
+        // digit wider.
+        const int own = std::clamp(s.length, 1, kMaxSerialDigits);
+        qint64 full = 9;
+        for (int width = 1; width < own; ++width)
+            full = full * 10 + 9;
+        for (int width = own; width <= kMaxSerialDigits; ++width) {
+            const qint64 below = largest;
+            largest = 0;
+            if (!take(row.at(width - 1), n + width)) {
                 fail();
+                break;
+            }
+            largest = std::max(largest, below);
+            if (largest != full || width == kMaxSerialDigits)
+                break;
+            full = full * 10 + 9;
+        }
     }
     p.billNo = head + serialText(largest + 1, s.length);
     p.showNo = s.prefix + p.billNo + s.suffix;

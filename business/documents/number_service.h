@@ -12,10 +12,13 @@
 //
 // A number is date part + zero-filled serial; the shown number puts the
 // configured prefix and suffix around it. The serial is one above the
-// largest serial, compared as a number, among the stored numbers that carry
-// the same kind prefix and date part and nothing but digits after it: text
-// order and the NYear/NMonth columns play no part, and a serial that outgrows
-// its length makes the number one digit wider instead of repeating it.
+// largest serial among the stored numbers of the rule's own form: the same
+// kind prefix and date part, then nothing but digits, exactly as many as the
+// serial length. Numbers of another pattern or length in the same table (a
+// repair desk's month numbers beside an editor's day numbers) never feed it;
+// text order and the NYear/NMonth columns play no part. A serial that
+// outgrows its length makes the number one digit wider instead of repeating
+// it, and the wider length is counted once the rule's own is full.
 //
 // The top number of each serial length is one seek on an index on length
 // and number, so a proposal costs the same however full the period is.
@@ -61,6 +64,9 @@ struct NumberRule {
     static NumberRule waybill();
     // Invoices carry the number typed from the paper invoice.
     static NumberRule invoice();
+    // Repair orders of the networked edition: yyyymm and a serial of option
+    // 8's length on T_Bill_Wx, shown behind the fixed "WX" with option 7's suffix.
+    static NumberRule repair();
 
     // Every kind's rule, in the order above; byKind("") and unknown kinds: null.
     static const QList<NumberRule>& all();

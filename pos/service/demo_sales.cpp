@@ -1,4 +1,5 @@
 #include "pos/service/demo_sales.h"
+#include "pos/repair/demo_repairs.h"
 
 #include "client/globals.h"
 #include "pos/service/shop_data_service.h"
@@ -166,7 +167,8 @@ tarvo_console_chain_demo_sales(const char* connect, const char* shop, char* erro
     if (t.connect(QString::fromUtf8(connect)) != 0)
         return fail(t.sqlErrText());
     QString why;
-    const bool ok = pos::makeDemoSales(QString::fromUtf8(shop), &why);
+    const bool ok = pos::makeDemoSales(QString::fromUtf8(shop), &why)
+        && (QString::fromUtf8(shop) != QLatin1String("1") || pos::makeDemoRepairs(&why));
     t.disconnect();
     return ok ? 1 : fail(why);
 }

@@ -3,4 +3,8 @@
 // The library's own entry point: without one, the loader would find the
 // entry point of the library it links (bizcore) and register that again.
 // The shop data service is reached by its C++ names only.
-TARVO_REGISTER(r) { (void)r; }
+namespace pos {
+void registerRepair(rt::Registrar& r);
+}
+
+TARVO_REGISTER(r) { pos::registerRepair(r); }

@@ -160,6 +160,11 @@ public:
 
     // "由于您的网络出现断闪，数据保存失败，请重试！" with the reason.
     static QString saveFailedText(const QString& reason);
+
+    // --- the repair desk (repair_calls.cpp) ---
+    // The shop's customer of exactly that code, the first stored: CustID,
+    // CustName, Address, Tel, LinkMan.
+    Rows repairCustomer(const QString& custId) const;
 };
 
 } // namespace pos

@@ -111,8 +111,12 @@ private slots:
                                                            << "SK2026030010";
         QTest::newRow("other kinds do not count") << "WX2026039990:2026:3 SK2026030002:2026:3"
                                                   << "SK2026030003";
-        QTest::newRow("greatest by number, not by text") << "SK2026030099:2026:3 SK20260310000:2026:3"
-                                                         << "SK20260310001";
+        QTest::newRow("greatest by number, not by text")
+            << "SK2026030099:2026:3 SK2026039999:2026:3 SK20260310000:2026:3"
+            << "SK20260310001";
+        // A wider number counts once the month's four digits are full.
+        QTest::newRow("a wider number before 9999 is another form") << "SK2026030099:2026:3 SK20260310000:2026:3"
+                                                                    << "SK2026030100";
         QTest::newRow("past 9999 one digit wider") << "SK2026039999:2026:3"
                                                    << "SK20260310000";
         QTest::newRow("the previous month starts again") << "SK2026020007:2026:3"

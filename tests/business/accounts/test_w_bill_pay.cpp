@@ -32,7 +32,7 @@ ReceiptEntryResult pay(const QString& parm, const std::function<void(w_bill_pay*
             *stayedOpen = w->isLive();
     });
     const ReceiptEntryResult* r = rt::message().object<ReceiptEntryResult>();
-    return r ? *r : ReceiptEntryResult{false, Decimal(-1), QStringLiteral("no result")};
+    return r ? *r : ReceiptEntryResult{false, Decimal(-1), QStringLiteral("no result"), {}, {}};
 }
 
 void fill(w_bill_pay* w, const QString& amount, const QString& salesman)

@@ -50,6 +50,28 @@ DocumentStoreSpec transferSpec()
     return s;
 }
 
+// A kind keyed by text: the repair tables, whose keys are GUIDs.
+DocumentStoreSpec textKeySpec()
+{
+    DocumentStoreSpec s;
+    s.name = QStringLiteral("维修单");
+    s.headTable = QStringLiteral("T_Bill_Wx");
+    s.lineTable = QStringLiteral("T_BillWxDetail");
+    s.textKeys = true;
+    s.numbers = bizcore::NumberRule::transfer();
+    s.numbers.table = s.headTable;
+    s.rebuilds = false;
+    s.lineColumns = {"ProductID", "ProductName", "Amount", "Price"};
+    s.lineHeadColumns = {"NDate", "Ck"};
+    s.prepareHead = [](SaveContext& c) {
+        c.head.set("NYear", c.doc.date.year()).set("NMonth", c.doc.date.month()).set("NDate", c.doc.date);
+        c.head.set("Ck", kFrom).set("IsPrint", "");
+        return true;
+    };
+    s.keptColumns = {"IsPrint"};
+    return s;
+}
+
 } // namespace
 
 class TestDocumentStore : public QObject {
@@ -111,6 +133,55 @@ private slots:
         const StoreOutcome none = store.remove(first.iid);
         QVERIFY(!none.ok);
         QCOMPARE(none.message, QStringLiteral("删除调拔单失败！"));
+    }
+
+    // A kind keyed by text takes a new GUID for its head and each line, and
+    // finds, saves again and deletes its stored copy by that text.
+    void textKeys()
+    {
+        const DocumentStore store(textKeySpec());
+        auto ls = lines({{"P1", "一", "3", "2"}, {"P2", "二", "5", "1"}});
+        const StoreOutcome first = store.save(document(*ls));
+        QVERIFY2(first.ok, qPrintable(first.message));
+        QCOMPARE(first.iid, qint64(0));
+        static const QRegularExpression guid(QStringLiteral("^[0-9A-F]{8}(-[0-9A-F]{4}){3}-[0-9A-F]{12}$"));
+        QVERIFY2(guid.match(first.key).hasMatch(), qPrintable(first.key));
+        QCOMPARE(rows("SELECT IID, BillNO, Ck FROM T_Bill_Wx"), QStringList{first.key + "|2017120001|产品库"});
+        const QStringList lineKeys = rows("SELECT IID FROM T_BillWxDetail ORDER BY ProductID");
+        QCOMPARE(lineKeys.size(), 2);
+        QVERIFY(lineKeys[0] != lineKeys[1] && lineKeys[0] != first.key);
+        for (const QString& k : lineKeys)
+            QVERIFY2(guid.match(k).hasMatch(), qPrintable(k));
+
+        // A second document beside it: another key, the next number.
+        auto one = lines({{"P3", "三", "1", "1"}});
+        const StoreOutcome second = store.save(document(*one));
+        QVERIFY2(second.ok, qPrintable(second.message));
+        QVERIFY(second.key != first.key);
+        QCOMPARE(second.billNo, QStringLiteral("2017120002"));
+
+        // Saved again by its text key: the key and the kept columns stay,
+        // the lines are replaced.
+        QVERIFY(run("UPDATE T_Bill_Wx SET IsPrint = '已打印'"));
+        bizcore::StoredDocument again = document(*one, 0, first.billNo);
+        again.isNew = false;
+        again.key = first.key;
+        const StoreOutcome resaved = store.save(again);
+        QVERIFY2(resaved.ok, qPrintable(resaved.message));
+        QCOMPARE(resaved.key, first.key);
+        QCOMPARE(rows("SELECT IID, BillNO, IsPrint FROM T_Bill_Wx WHERE BillNO = '2017120001'"),
+                 QStringList{first.key + "|2017120001|已打印"});
+        QCOMPARE(rows("SELECT ProductID FROM T_BillWxDetail WHERE BillNO = '2017120001'"), QStringList{"P3"});
+
+        // Deleted by the text key, only that one; an unknown key deletes nothing.
+        const StoreOutcome gone = store.remove(first.key);
+        QVERIFY2(gone.ok, qPrintable(gone.message));
+        QCOMPARE(gone.key, first.key);
+        QCOMPARE(rows("SELECT BillNO FROM T_Bill_Wx"), QStringList{"2017120002"});
+        QCOMPARE(rows("SELECT BillNO, ProductID FROM T_BillWxDetail"), QStringList{"2017120002|P3"});
+        QVERIFY(!store.remove(first.key).ok);
+        QVERIFY(!store.remove(QStringLiteral("' OR 1 = 1 --")).ok);
+        QCOMPARE(rows("SELECT COUNT(*) FROM T_Bill_Wx"), QStringList{"1"});
     }
 
     // A required cell that holds nothing is as missing as a zero or blanks.

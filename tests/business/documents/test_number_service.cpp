@@ -74,9 +74,9 @@ private slots:
         QTest::newRow("plain, long serial")
             << ""
             << ""
-            << "6"
-            << "" << d << QStringList{"123456789012345678", "99"} << "123456789012345679"
-            << "123456789012345679";
+            << "10"
+            << "" << d << QStringList{"9876543210", "99"} << "9876543211"
+            << "9876543211";
         QTest::newRow("plain, none") << ""
                                      << ""
                                      << "6"
@@ -101,11 +101,17 @@ private slots:
                                         << "4" << day << d << QStringList{"201712089999", "2017120810000"}
                                         << "2017120810001"
                                         << "2017120810001";
-        // A longer serial length does not read into the date part.
+        // Numbers of an earlier serial length are another form: the new
+        // length starts afresh, and neither reads into the date part.
         QTest::newRow("length grew") << ""
                                      << ""
-                                     << "4" << day << d << QStringList{"20171208099"} << "201712080100"
-                                     << "201712080100";
+                                     << "4" << day << d << QStringList{"20171208099"} << "201712080001"
+                                     << "201712080001";
+        QTest::newRow("length shrank") << ""
+                                       << ""
+                                       << "3" << day << d << QStringList{"201712080099", "20171208007"}
+                                       << "20171208008"
+                                       << "20171208008";
         // A typed number with letters in its serial is no serial.
         QTest::newRow("typed letters") << ""
                                        << ""
@@ -175,7 +181,7 @@ private slots:
             {"purchase", "T_BillIn", "202603", "JH", ""},    {"quotation", "T_Bill_Bj", "202603", "Bj", ""},
             {"transfer", "T_BillDb", "202603", "DB", ""},    {"loss", "T_BillSy", "202603", "BS", ""},
             {"stocktaking", "T_BillPd", "202603", "PD", ""}, {"receipt", "T_BillOutPay", "202603", "", "SK"},
-            {"payment", "T_BillInPay", "202603", "", "FK"},
+            {"payment", "T_BillInPay", "202603", "", "FK"},  {"repair", "T_Bill_Wx", "202603", "WX", ""},
         };
         for (const Kind& k : kinds) {
             const QString head = QString::fromLatin1(k.inNumber) + QString::fromLatin1(k.day);

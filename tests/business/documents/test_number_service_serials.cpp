@@ -50,24 +50,34 @@ QString escaped(const QString& text)
     return out + u'%';
 }
 
-// The largest serial read by looking at every number of the period: the
-// answer the seeks must give.
-qint64 referenceLargest(const NumberRule& r, const QString& head, bool* ok)
+// The largest serial of the rule's own form read by looking at every number
+// of the period, length by length: the answer the seeks must give.
+qint64 referenceLargest(const NumberRule& r, const QString& head, int length, bool* ok)
 {
     const int n = int(head.size());
     const QString col = r.column;
     const QString rest = QStringLiteral("trim(substr(%1, %2), '0123456789')").arg(col).arg(n + 1);
     const QString sql =
-        QStringLiteral("SELECT MAX(CAST(substr(%1, %3) AS DECIMAL(18,0))) FROM %2 WHERE %1 >= ? AND %1 <= ? "
-                       "AND %1 LIKE ? ESCAPE '!' AND length(%1) > %4 AND length(%1) <= %5 AND %6 = ''")
+        QStringLiteral("SELECT length(%1) - %4, MAX(CAST(substr(%1, %3) AS DECIMAL(18,0))) FROM %2 WHERE %1 >= ? "
+                       "AND %1 <= ? AND %1 LIKE ? ESCAPE '!' AND length(%1) > %4 AND length(%1) <= %5 AND %6 = '' "
+                       "GROUP BY length(%1)")
             .arg(col, r.table)
             .arg(n + 1)
             .arg(n)
             .arg(n + 18)
             .arg(rest);
-    QList<Value> row;
-    *ok = rt::sqlca().selectInto(sql, {head, head + QString(18, u'9'), escaped(head)}, row) == 0;
-    return *ok && !row.first().isNull() ? row.first().toLong() : 0;
+    rt::RowSet rs;
+    *ok = rt::sqlca().select(sql, {head, head + QString(18, u'9'), escaped(head)}, rs) == 0;
+    QHash<int, qint64> top;
+    for (int row = 1; *ok && row <= rs.rowCount(); ++row)
+        top.insert(int(rs.value(row, 1).toLong()), rs.value(row, 2).toLong());
+    qint64 largest = 0;
+    for (int width = length; width <= 18; ++width) {
+        largest = std::max(largest, top.value(width));
+        if (QString::number(largest) != QString(width, u'9'))
+            break;
+    }
+    return largest;
 }
 
 } // namespace
@@ -110,55 +120,64 @@ private Q_SLOTS:
         QTest::addColumn<QString>("pattern");
         QTest::addColumn<QStringList>("stored");
         QTest::addColumn<QString>("billNo");
+        QTest::addColumn<int>("length");
         const QString h = QStringLiteral("SK202603");
-        QTest::newRow("empty period") << "SK" << kMonth << QStringList() << "SK2026030001";
+        QTest::newRow("empty period") << "SK" << kMonth << QStringList() << "SK2026030001" << 4;
         QTest::newRow("other periods and kinds only")
             << "SK" << kMonth
             << QStringList{"SK2026040077", "SK2026029999", "FK2026030050", "2026030060", "SK202603", "SK20260"}
-            << "SK2026030001";
-        QTest::newRow("a longer serial is larger")
-            << "SK" << kMonth << QStringList{h + "00099", h + "0042"} << "SK2026030100";
+            << "SK2026030001" << 4;
+        // Serials of another length are another form: they never feed this one.
+        QTest::newRow("a longer serial is another form")
+            << "SK" << kMonth << QStringList{h + "00099", h + "0042"} << "SK2026030043" << 4;
+        QTest::newRow("a shorter serial is another form")
+            << "SK" << kMonth << QStringList{h + "999", h + "0042"} << "SK2026030043" << 4;
+        QTest::newRow("day numbers under the month's head")
+            << "SK" << kMonth << QStringList{h + "051401", h + "310099", h + "0007"} << "SK2026030008" << 4;
+        QTest::newRow("month numbers under the day's head")
+            << "SK" << kDay << QStringList{h + "0599", h + "0523", h + "050003"} << "SK202603050004" << 4;
         QTest::newRow("leading zeros make it no larger")
-            << "SK" << kMonth << QStringList{h + "000000007", h + "0042", h + "5"} << "SK2026030043";
-        QTest::newRow("overflow widens") << "SK" << kMonth << QStringList{h + "9999"} << "SK20260310000";
+            << "SK" << kMonth << QStringList{h + "000000007", h + "0042", h + "5"} << "SK2026030043" << 4;
+        QTest::newRow("overflow widens") << "SK" << kMonth << QStringList{h + "9999"} << "SK20260310000" << 4;
         QTest::newRow("after overflow") << "SK" << kMonth << QStringList{h + "9999", h + "10000", h + "0003"}
-                                        << "SK20260310001";
+                                        << "SK20260310001" << 4;
         QTest::newRow("lowercase head counts")
-            << "SK" << kMonth << QStringList{"sk2026030050", h + "0042"} << "SK2026030051";
+            << "SK" << kMonth << QStringList{"sk2026030050", h + "0042"} << "SK2026030051" << 4;
         QTest::newRow("same number in two cases")
-            << "SK" << kMonth << QStringList{"sK2026030042", h + "0042"} << "SK2026030043";
+            << "SK" << kMonth << QStringList{"sK2026030042", h + "0042"} << "SK2026030043" << 4;
         QTest::newRow("non-digit tails are no serials")
             << "SK" << kMonth
             << QStringList{h + "0099A", h + "009A", h + "00a1", h + "1-2", h + " 77", h + "0042", h + "00９９"}
-            << "SK2026030043";
+            << "SK2026030043" << 4;
         // The top number of a length is no serial: the next ones down are read.
         QTest::newRow("no serial at the top of its length")
             << "SK" << kMonth << QStringList{h + "004Z", h + "004Y", h + "004A", h + "0041", h + "0040"}
-            << "SK2026030042";
+            << "SK2026030042" << 4;
         QTest::newRow("nothing but non-serials of a length")
-            << "SK" << kMonth << QStringList{h + "12Z", h + "12Y", h + "0007"} << "SK2026030008";
+            << "SK" << kMonth << QStringList{h + "12Z", h + "12Y", h + "0007"} << "SK2026030008" << 4;
         QTest::newRow("eighteen digits") << "SK" << kMonth << QStringList{h + "999999999999999998", h + "7"}
-                                         << "SK202603999999999999999999";
+                                         << "SK202603999999999999999999" << 18;
         QTest::newRow("past eighteen nines")
-            << "SK" << kMonth << QStringList{h + QString(18, u'9')} << "SK2026031000000000000000000";
+            << "SK" << kMonth << QStringList{h + QString(18, u'9')} << "SK2026031000000000000000000" << 18;
         QTest::newRow("nineteen digits are not counted")
-            << "SK" << kMonth << QStringList{h + "1000000000000000000", h + "0012"} << "SK2026030013";
+            << "SK" << kMonth << QStringList{h + "1000000000000000000", h + "0012"} << "SK2026030013" << 4;
         QTest::newRow("wildcards in the head are plain characters")
             << "A%_!" << kMonth
             << QStringList{"A%_!2026030007", "AXY!2026030099", "A%%!2026030098", "A%_!!2026030097", "A%_!2026030005"}
-            << "A%_!2026030008";
+            << "A%_!2026030008" << 4;
         QTest::newRow("a day") << "" << kDay << QStringList{"202603050023", "202603060099", "20260305023"}
-                               << "202603050024";
-        QTest::newRow("a year") << "" << kYear << QStringList{"20260099", "2026031234", "2027"} << "202631235";
-        QTest::newRow("no date part") << "" << QString() << QStringList{"0042", "ABC", "12-3", "7"} << "0043";
+                               << "202603050024" << 4;
+        QTest::newRow("a year") << "" << kYear << QStringList{"20260099", "2026031234", "2027"} << "20260100" << 4;
+        QTest::newRow("no date part") << "" << QString() << QStringList{"0042", "ABC", "12-3", "7"} << "0043" << 4;
     }
     void proposes()
     {
         QFETCH(QString, kindPrefix);
         QFETCH(QString, pattern);
         QFETCH(QStringList, stored);
+        QFETCH(int, length);
         QVERIFY(store(stored));
-        const bizcore::ProposedNumber p = NumberService::propose(rule(kindPrefix), settings(pattern), kDate);
+        const bizcore::ProposedNumber p = NumberService::propose(rule(kindPrefix), settings(pattern, length), kDate);
         QVERIFY(p.ok);
         QTEST(p.billNo, "billNo");
     }
@@ -217,7 +236,7 @@ private Q_SLOTS:
                 const NumberRule r = rule(askPrefix);
                 const QString askHead = askPrefix + NumberService::datePart(askPattern, kDate);
                 bool ok = false;
-                const qint64 largest = referenceLargest(r, askHead, &ok);
+                const qint64 largest = referenceLargest(r, askHead, 3, &ok);
                 QVERIFY2(ok, qPrintable(rt::sqlca().sqlErrText()));
                 const bizcore::ProposedNumber p = NumberService::propose(r, settings(askPattern, 3), kDate);
                 QVERIFY(p.ok);

@@ -1,0 +1,122 @@
+// The repair list's page moves against the bare page query they rest on.
+//
+// Goal: moving to the first, a middle and the last page of a month of
+// 200,000 repair orders (statement, retrieve of fifteen, the label) takes
+// at most 1.5x the bare SELECT of the same page with the same LIMIT and
+// OFFSET.
+//
+// Links pos; its layouts come with loading it as the client does.
+
+#include "pos/repair/w_bill_wx_list.h"
+
+#include "client/globals.h"
+#include "client/startup.h"
+#include "runtime/app/libraries.h"
+#include "runtime/dw/datastore.h"
+#include "runtime/sql/transaction.h"
+#include "runtime/ui/datawindow.h"
+
+#include <QApplication>
+
+#include "bench/bench_db.h"
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+constexpr int kOrders = 200000;
+
+QString database()
+{
+    static QString made;
+    if (!made.isEmpty())
+        return made;
+    const QString file = benchdb::freshFile(QStringLiteral("repairs-%1.db").arg(kOrders));
+    rt::Transaction t;
+    t.connect(file);
+    t.execute(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
+                             "INSERT INTO T_Bill_Wx (IID, BillNO, ShowNO, NYear, NMonth, SendDate, NDate, CustID, "
+                             "CustName, Ck, LinkMan, RcdMan, BillStatus, BillMoney, YfMoney, PayMoney, IsSk) "
+                             "SELECT 'K' || i, '202603' || printf('%06d', i), 'WX202603' || printf('%06d', i), 2026, 3, "
+                             "'2026-03-05 00:00:00', '2026-03-05 00:00:00', printf('%06d', i % 2000 + 1), "
+                             "'客户' || (i % 2000 + 1), '门店', '送修人', 'bench', '2026-03-05 等待维修', 100, 0, 0, "
+                             "'未结账' FROM n"),
+              {kOrders});
+    t.commit();
+    t.execute(QStringLiteral("ANALYZE"));
+    t.disconnect();
+    benchdb::writtenThrough(file);
+    made = file;
+    return file;
+}
+
+// The page of the list for range(0): 0 first, 1 middle, 2 last.
+int pageOf(int which, int pages) { return which == 0 ? 1 : which == 1 ? pages / 2 : pages; }
+
+void BM_BarePage(benchmark::State& state)
+{
+    rt::Transaction& t = rt::sqlca();
+    t.connect(database());
+    rt::DataStore ds;
+    ds.setDataObject(QStringLiteral("dw_bill_wx_brow"));
+    ds.setTransObject(t);
+    const int pages = kOrders / 15 + (kOrders % 15 ? 1 : 0);
+    const qint64 upTo = std::min<qint64>(qint64(pageOf(int(state.range(0)), pages)) * 15, kOrders);
+    const QString sql = ds.getSQLSelect().replace(QStringLiteral(" ORDER BY"),
+                                                  QStringLiteral(" WHERE NYear = ? AND NMonth = ? ORDER BY"))
+        + QStringLiteral(" LIMIT ? OFFSET ?");
+    for (auto _ : state) {
+        ds.setSQLSelect(sql, {2026, 3, 15, std::max<qint64>(0, upTo - 15)});
+        benchmark::DoNotOptimize(ds.retrieve());
+    }
+    if (ds.rowCount() != 15)
+        state.SkipWithError("no full page was read");
+    t.disconnect();
+}
+
+void BM_PageMove(benchmark::State& state)
+{
+    rt::Transaction& t = rt::sqlca();
+    t.connect(database());
+    startup::loadLanguageTable();
+    startup::makeCaches();
+    auto* w = rt::open(QStringLiteral("w_bill_wx_list")).as<pos::w_bill_wx_list>();
+    if (!w) {
+        state.SkipWithError("no list");
+        return;
+    }
+    const int page = pageOf(int(state.range(0)), w->ii_pagecnt);
+    for (auto _ : state) {
+        w->ii_curpage = page;
+        w->loadPage();
+        benchmark::DoNotOptimize(w->dw_bill->rowCount());
+    }
+    if (w->dw_bill->rowCount() != 15)
+        state.SkipWithError("no full page was shown");
+    rt::close(w);
+    QCoreApplication::processEvents();
+    t.disconnect();
+}
+
+BENCHMARK(BM_BarePage)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PageMove)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    rt::loadLibrary(QStringLiteral("bizcore"), QCoreApplication::applicationDirPath());
+    rt::loadLibrary(QStringLiteral("pos"), QCoreApplication::applicationDirPath());
+    gs_userid = QStringLiteral("admin");
+    gs_username = QStringLiteral("bench");
+    gv_lang = QStringLiteral("1");
+    gv_year = 2026;
+    gv_month = 3;
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,195 @@
+#include "pos/repair/repair_store.h"
+
+#include "business/accounts/payment_book.h"
+#include "business/stock/recalcset.h"
+#include "client/globals.h"
+#include "pos/service/shop_data_service.h"
+#include "runtime/dw/datastore.h"
+#include "runtime/sql/transaction.h"
+
+using bizcore::DeleteContext;
+using bizcore::SaveContext;
+using bizcore::StoreOutcome;
+using rt::Value;
+
+namespace pos {
+
+namespace {
+
+// The lines as the store reads them: the intake's placeholder line only here.
+const char* kLines = R"(release 1;
+table(column=(type=char(50) name=productid dbname="ProductID")
+ column=(type=char(50) name=productname dbname="ProductName")
+ column=(type=char(255) name=producttype dbname="ProductType")
+ column=(type=char(50) name=gg dbname="GG")
+ column=(type=char(50) name=ph dbname="Ph")
+ column=(type=char(50) name=ys dbname="Ys")
+ column=(type=char(50) name=size dbname="Size")
+ column=(type=char(50) name=unit dbname="Unit")
+ column=(type=decimal(6) name=amount dbname="Amount")
+ column=(type=decimal(6) name=inprice dbname="InPrice")
+ column=(type=decimal(6) name=price dbname="Price")
+ column=(type=decimal(2) name=billmoney dbname="BillMoney")
+ column=(type=decimal(2) name=lr dbname="Lr")
+ column=(type=char(255) name=rem dbname="Rem")
+ column=(type=long name=sortid dbname="SortID"))
+)";
+
+const QStringList kTextColumns{"ProductID", "ProductName", "ProductType", "GG", "Ph", "Ys", "Size", "Unit", "Rem"};
+const QStringList kNumberColumns{"Amount", "InPrice", "Price", "BillMoney", "Lr", "SortID"};
+
+int quarter(int month) { return (month - 1) / 3 + 1; }
+
+rt::Transaction& db() { return rt::sqlca(); }
+
+} // namespace
+
+bizcore::DocumentStoreSpec RepairStore::spec()
+{
+    bizcore::DocumentStoreSpec s;
+    s.name = QStringLiteral("维修单");
+    s.headTable = QStringLiteral("T_Bill_Wx");
+    s.lineTable = QStringLiteral("T_BillWxDetail");
+    s.textKeys = true;
+    s.numbers = bizcore::NumberRule::repair();
+    s.partner = bizcore::PartnerSide::Customer;
+    s.partnerColumn = QStringLiteral("CustID");
+    s.partnerNameColumn = QStringLiteral("CustName");
+    s.newPartner = bizcore::writeHeadCustomer;
+    s.storedColumns = {QStringLiteral("ShowNO")};
+    s.lineColumns = kTextColumns + kNumberColumns;
+    s.emptyTextColumns = kTextColumns;
+    s.lineHeadColumns = {"NDate", "Ck", "CustName"};
+    s.emptyMessage.clear();
+    // Stock moves by the lines' own changes (adjustStock), never recounted.
+    s.rebuilds = false;
+    s.failMessage = [](const SaveContext&, const QString&, int) { return QStringLiteral("数据保存失败！"); };
+    s.logText = [](const SaveContext&) { return QString(); };
+    s.deleteLogText = [](const DeleteContext&) { return QString(); };
+    s.deleteShowsError = true;
+    // The stored lines' parts go back to their store, the order's payments go.
+    s.checkDelete = [](DeleteContext& c) {
+        rt::RowSet lines;
+        if (db().select(QStringLiteral("SELECT Ck, ProductID, Ys, Size, Ph, Amount FROM T_BillWxDetail "
+                                       "WHERE BillNO = ?")
+                            + c.shop.andCond(),
+                        c.shop.bound({c.billNo}), lines)
+            == -1)
+            return c.refuse(QString());
+        const ShopDataService service;
+        for (int r = 1; r <= lines.rowCount(); ++r) {
+            const QString product = lines.value(r, 2).toString();
+            const rt::Decimal amount = lines.value(r, 6).toDecimal();
+            if (product.isEmpty() || product == QLatin1String("0") || amount.isZero())
+                continue;
+            StockChange back;
+            back.store = lines.value(r, 1).toString();
+            back.productId = product;
+            back.colour = lines.value(r, 3).toString();
+            back.size = lines.value(r, 4).toString();
+            back.batch = lines.value(r, 5).toString();
+            back.quantity = amount;
+            QString error;
+            if (!service.adjustStock(back, &error))
+                return c.refuse(QString());
+        }
+        const QString key = paymentKey(c.storedValue(QStringLiteral("ShowNO")).toString());
+        if (db().execute(QStringLiteral("DELETE FROM T_BillOutPay WHERE BillNO = ?") + c.shop.andCond(),
+                         c.shop.bound({key}))
+            == -1)
+            return c.refuse(QString());
+        return true;
+    };
+    return s;
+}
+
+StoreOutcome RepairStore::saveIntake(const RepairIntake& in) const
+{
+    // Checked before anything is read or numbered.
+    if (in.custName.trimmed().isEmpty()) {
+        StoreOutcome refused;
+        refused.message = QStringLiteral("客户名称不能为空！");
+        refused.translate = true;
+        refused.focus = QStringLiteral("sle_cust");
+        refused.step = QStringLiteral("check");
+        return refused;
+    }
+    bizcore::DocumentStoreSpec s = spec();
+    s.checkHead = [&](SaveContext& c) {
+        if (c.billNo.isEmpty())
+            return c.refuse(QStringLiteral("单号不能为空！"), true, QStringLiteral("sle_cust"));
+        if (c.partnerId.isEmpty())
+            c.partnerId = in.tel;
+        if (c.partnerId.isEmpty())
+            c.partnerId = bizcore::NumberService::clockCode(QStringLiteral("T_Customer"), QStringLiteral("CustID"),
+                                                             in.now, {}, c.shop);
+        return !c.partnerId.isEmpty() || c.fail(QStringLiteral("partner"), 0);
+    };
+    s.prepareHead = [&](SaveContext& c) {
+        const QDateTime day(in.sendDate, QTime(0, 0));
+        const QDateTime at = in.now.addMSecs(-in.now.time().msec());
+        c.head.set("NYear", in.sendDate.year()).set("NMonth", in.sendDate.month()).set("Jd", quarter(in.sendDate.month()));
+        c.head.set("NDate", day).set("SendDate", day).set("BillDate", at);
+        c.head.set("CustName", in.custName).set("Address", in.address).set("LinkMan", in.linkMan).set("Tel", in.tel);
+        c.head.set("Ck", in.ck).set("SalesManname", QString()).set("PayType", QString()).set("PayTypeName", QString());
+        c.head.set("OrderNO", in.orderNo).set("Rem", in.rem).set("Config", in.config);
+        c.head.set("Rem1", in.rem1).set("Rem2", in.rem2).set("Rem3", in.rem3).set("Rem4", QString());
+        c.head.set("Rem5", in.rem5).set("Rem6", in.rem6).set("Rem7", in.rem7).set("Rem8", in.rem8);
+        c.head.set("Rem9", in.rem9).set("Rem10", QString()).set("Rem11", QString()).set("Rem12", in.rem12);
+        c.head.set("Rem13", QString()).set("Rem14", QString());
+        c.head.set("BillNum", 1).set("BillMoney", 0).set("YfMoney", Value(in.advance));
+        c.head.set("RcdMan", in.recordedBy).set("IsSk", QStringLiteral("未结账"));
+        c.head.set("BillStatus", at.date().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 等待维修"));
+        return true;
+    };
+    s.fillLine = [&](SaveContext& c, int, rt::RowWriter& line) {
+        line.set("CustID", c.partnerId).set("SalesmanID", QString()).set("RcdMan", in.linkMan);
+        return true;
+    };
+    s.afterLines = [&](SaveContext& c) {
+        if (!in.payment)
+            return true;
+        bizcore::PaymentEntry e;
+        e.kind = bizcore::PaymentEntry::Kind::Receipt;
+        e.partnerId = c.partnerId;
+        e.at = in.now;
+        e.year = in.sendDate.year();
+        e.month = in.sendDate.month();
+        e.payType = in.payment->payTypeName;
+        e.rem = in.payment->rem;
+        e.amount = in.payment->amount;
+        e.recordedBy = in.recordedBy;
+        e.billNo = paymentKey(c.showNo);
+        bizcore::RecalcSet totals;
+        totals.setShop(c.shop);
+        const bizcore::PaymentWritten w = bizcore::PaymentBook::write(e, totals);
+        if (!w.ok || !totals.run())
+            return c.refuse(QStringLiteral("数据保存失败！") + (w.ok ? totals.failure() : w.error));
+        return true;
+    };
+
+    rt::DataStore lines;
+    QString error;
+    if (lines.create(QString::fromUtf8(kLines), &error) != 1) {
+        StoreOutcome failed;
+        failed.message = QStringLiteral("数据保存失败！") + error;
+        failed.step = QStringLiteral("line 1");
+        return failed;
+    }
+    const int r = lines.insertRow(0);
+    lines.setItem(r, QStringLiteral("productid"), QStringLiteral("0"));
+    for (const QString& col : kNumberColumns)
+        lines.setItem(r, col.toLower(), 0);
+
+    bizcore::StoredDocument doc;
+    doc.date = in.sendDate;
+    doc.now = in.now;
+    doc.partnerId = in.custId.trimmed();
+    doc.partnerName = in.custName;
+    doc.lines = &lines;
+    return bizcore::DocumentStore(s).save(doc);
+}
+
+StoreOutcome RepairStore::remove(const QString& iid) const { return bizcore::DocumentStore(spec()).remove(iid); }
+
+} // namespace pos

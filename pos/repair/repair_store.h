@@ -1,0 +1,68 @@
+#pragma once
+
+#include "business/documents/document_store.h"
+#include "runtime/core/decimal.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <optional>
+
+// The repair desk's orders: a head in T_Bill_Wx, its lines in
+// T_BillWxDetail, keyed by GUID texts, numbered by month within the shop
+// (NumberRule::repair), payments in T_BillOutPay under the order's shown
+// number. Every write is one unit of work of the shop data service's
+// connection; a refusal leaves the database and the proposed number as they
+// were. No operation log is written.
+namespace pos {
+
+// The advance taken at intake, as the receipt window answered it.
+struct RepairPayment {
+    rt::Decimal amount;
+    QString payTypeName;
+    QString rem;
+};
+
+// One device booked in, as the intake form read it (texts trimmed where the
+// form trims them).
+struct RepairIntake {
+    QDate sendDate;  // the intake date: period, quarter, NDate, SendDate
+    QDateTime now;   // BillDate and the date in BillStatus
+    QString custId;  // "": the phone, else a code from the clock
+    QString custName, address, linkMan, tel, ck, config, orderNo, rem;
+    QString rem1, rem2, rem3, rem5, rem6, rem7, rem8, rem9, rem12;
+    rt::Decimal advance; // YfMoney: what the payment recorded, else as typed
+    std::optional<RepairPayment> payment;
+    QString recordedBy; // RcdMan: the user's name
+};
+
+class RepairStore {
+public:
+    // The repair kind of the document store.
+    static bizcore::DocumentStoreSpec spec();
+    // The BillNO of an order's payment rows.
+    static QString paymentKey(const QString& showNo) { return showNo; }
+
+    // Writes head, placeholder line, a customer the shop lacks (by code) and
+    // the advance's payment row together. The outcome names the key, the
+    // numbers and the customer code used.
+    bizcore::StoreOutcome saveIntake(const RepairIntake& intake) const;
+    // Removes an order's head, lines and payment rows and gives its lines'
+    // stock back, in one unit (the caller's, when one is open).
+    bizcore::StoreOutcome remove(const QString& iid) const;
+
+    // The list's commands on one order of the shop, each one unit; false
+    // with the database's text (or the refusal) in error.
+    // Progress: BillStatus, and for a pick-up ("已领机") Rem10 too.
+    bool setProgress(const QString& iid, const QString& progress, QString* error = nullptr) const;
+    // Pick-up: refused when the stored progress already holds "已领机".
+    enum class PickUp { Done, Already, Failed };
+    PickUp pickUp(const QString& iid, const QDate& day, QString* error = nullptr) const;
+    // A payment answered by the receipt window: its row under the order's
+    // shown number, PayMoney raised by it and, when it covers what the
+    // stored order still owes, IsSk "已结账".
+    bool takePayment(const QString& iid, const RepairPayment& payment, const QDateTime& at,
+                     QString* error = nullptr) const;
+};
+
+} // namespace pos

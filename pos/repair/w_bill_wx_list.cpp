@@ -1,0 +1,380 @@
+#include "pos/repair/w_bill_wx_list.h"
+
+#include "business/accounts/w_bill_pay.h"
+#include "business/documents/print_pipeline.h"
+#include "common/client_settings.h"
+#include "common/options.h"
+#include "business/till/till_settings.h"
+#include "client/f_lang.h"
+#include "client/globals.h"
+#include "common/open_by_name.h"
+#include "common/shop_scope.h"
+#include "pos/repair/repair_store.h"
+#include "pos/service/shop_session.h"
+#include "runtime/app/dialogs.h"
+#include "runtime/app/message.h"
+#include "runtime/core/clock.h"
+#include "runtime/dw/datastore.h"
+#include "runtime/sql/transaction.h"
+#include "runtime/ui/controls.h"
+#include "runtime/ui/controls_lists.h"
+#include "runtime/ui/controltable.h"
+#include "runtime/ui/datawindow.h"
+
+using rt::Decimal;
+using rt::Value;
+
+namespace pos {
+
+namespace {
+
+using namespace rt::ctl;
+
+const rt::ControlRow kFilters[] = {
+    {Text, "st_ck", "分店", 2860, 244, 200, 64, 0, AlignRight},
+    {DropDown, "ddlb_ck", "", 3070, 232, 520, 88, 0},
+    {Text, "st_sxr", "送修人", 3600, 244, 260, 64, 0, AlignRight},
+    {Edit, "sle_sxr", "", 3870, 232, 480, 88, 0, SelectOnFocus},
+    {PictureButton, "pb_cx", "Preview!", 4370, 228, 110, 96, 0},
+    {Grid, "dw_print", "", 0, 0, 400, 200, 0, Hidden},
+};
+
+const QString kAll = QStringLiteral("全部");
+
+bizcore::DocumentListSpec listSpec()
+{
+    bizcore::DocumentListSpec s;
+    s.title = QStringLiteral("维修管理");
+    s.listLayout = QStringLiteral("dw_bill_wx_brow");
+    s.headTable = QStringLiteral("T_Bill_Wx");
+    s.dateColumn = QStringLiteral("SendDate");
+    s.yearColumn = QStringLiteral("NYear");
+    s.monthColumn = QStringLiteral("NMonth");
+    s.ownerColumn = QStringLiteral("RcdMan");
+    s.allRight = QStringLiteral("100102");
+    s.editor = QStringLiteral("w_bill_wx_reg");
+    s.tickedOnly = true;
+    s.translatedColumns = {QStringLiteral("billstatus"), QStringLiteral("ischeck")};
+    s.pageSize = 15;
+    s.menu = QStringLiteral("m_bill_wx_list");
+    s.exportTitle = QStringLiteral("维修报表");
+    return s;
+}
+
+} // namespace
+
+const rt::EventTable<w_bill_wx_list>& w_bill_wx_list::userEvents()
+{
+    static const rt::EventTable<w_bill_wx_list> table{
+        {"ue_refresh", &w_bill_wx_list::ue_refresh}, {"ue_status", &w_bill_wx_list::ue_status},
+        {"ue_khlj", &w_bill_wx_list::ue_khlj},       {"ue_jz", &w_bill_wx_list::ue_jz},
+        {"ue_msg", &w_bill_wx_list::ue_msg},         {"ue_sj", &w_bill_wx_list::ue_sj},
+        {"ue_wxtj", &w_bill_wx_list::ue_wxtj},       {"ue_print", &w_bill_wx_list::ue_print},
+    };
+    return table;
+}
+
+w_bill_wx_list::w_bill_wx_list() : DocumentList(listSpec())
+{
+    rt::ControlSet(this, client(), kFilters, {"Tahoma", 12})
+        .bind("st_ck", st_ck)
+        .bind("ddlb_ck", ddlb_ck)
+        .bind("st_sxr", st_sxr)
+        .bind("sle_sxr", sle_sxr)
+        .bind("pb_cx", pb_cx)
+        .bind("dw_print", dw_print);
+    // No week here: the list's periods are all, year, month and today.
+    rb_week->hide();
+    rb_today->move(rb_week->pos());
+    pb_cx->onClicked = [this] { ue_refresh(); };
+}
+
+void w_bill_wx_list::translateCaptions()
+{
+    DocumentList::translateCaptions();
+    st_ck->setText(f_lang(st_ck->text()));
+    st_sxr->setText(f_lang(st_sxr->text()));
+}
+
+void w_bill_wx_list::open()
+{
+    // The user's stores: "全部" first when every store is the user's.
+    ddlb_ck->reset();
+    if (gds_userck)
+        for (int r = 1; r <= gds_userck->rowCount(); ++r)
+            if (const QString ck = gds_userck->getItemString(r, QStringLiteral("CK")).trimmed();
+                !ck.isEmpty() && ddlb_ck->findText(ck) < 0)
+                ddlb_ck->addItem(ck);
+    if (ddlb_ck->findText(kAll) < 0)
+        ddlb_ck->insertItem(kAll, 1);
+    ddlb_ck->setText(kAll);
+    DocumentList::open();
+}
+
+bizcore::ListStatement w_bill_wx_list::statement() const
+{
+    bizcore::ListStatement s(is_sql);
+    s.where(periodCondition(rt::today()));
+    addOwnRecords(s);
+    const brix::ShopScope shop = brix::shopScope();
+    if (shop.active)
+        s.equals(QStringLiteral("RegID"), Value(shop.regId));
+    if (const QString ck = ddlb_ck->text().trimmed(); ck != kAll)
+        s.equals(QStringLiteral("Ck"), Value(ck));
+    if (const QString sender = sle_sxr->text().trimmed(); !sender.isEmpty())
+        s.equals(QStringLiteral("LinkMan"), Value(sender));
+    return s;
+}
+
+void w_bill_wx_list::ue_refresh()
+{
+    // The count is made again whenever the list may have changed, so that
+    // a new order on a new page can be reached.
+    QString error;
+    if (!countPages(statement(), &error)) {
+        dw_bill->reset();
+        say(QStringLiteral("数据读取没有成功！") + error);
+        return;
+    }
+    ii_curpage = ii_pagecnt;
+    loadPage();
+}
+
+void w_bill_wx_list::loadPage()
+{
+    if (retrievePage(statement(), true) < 0) {
+        dw_bill->reset();
+        say(QStringLiteral("数据读取没有成功！") + rt::sqlca().sqlErrText());
+    }
+    dw_bill->modify(QStringLiteral("t_page.text='%1'").arg(pageLabel()));
+}
+
+int w_bill_wx_list::fu_seek(int li_flag)
+{
+    if (dw_bill->rowCount() < 1)
+        return 0;
+    int page = ii_curpage;
+    switch (li_flag) {
+    case 1: page = 1; break;
+    case 2: page = std::max(1, ii_curpage - 1); break;
+    case 3: page = std::min(ii_pagecnt, ii_curpage + 1); break;
+    case 4: page = ii_pagecnt; break;
+    default: return 0;
+    }
+    if (page == ii_curpage)
+        return 0;
+    ii_curpage = page;
+    loadPage();
+    return 1;
+}
+
+void w_bill_wx_list::say(const QString& text) { rt::messageBox(gs_msgtitle, text); }
+
+bool w_bill_wx_list::mayEdit(int row)
+{
+    if (dw_bill->getItemString(row, QStringLiteral("ischeck")) == QLatin1String("已审核")) {
+        say(QStringLiteral("该单据已经审核，请反审核后再进行修改！"));
+        return false;
+    }
+    // Orders are worked on in the processing window, modally; then reloaded.
+    brix::openByNameOrSay(QStringLiteral("w_bill_wx_wxgl"), Value(dw_bill->getItemString(row, QStringLiteral("iid"))),
+                          this);
+    ue_refresh();
+    return false;
+}
+
+bool w_bill_wx_list::deleteDocument(int row, QString* message)
+{
+    const bizcore::StoreOutcome o = RepairStore().remove(dw_bill->getItemString(row, QStringLiteral("iid")));
+    if (!o.ok)
+        *message = QStringLiteral("删除失败！") + rt::sqlca().sqlErrText();
+    return o.ok;
+}
+
+void w_bill_wx_list::ue_status()
+{
+    const int row = currentRow();
+    if (row < 1)
+        return;
+    rt::message().clear();
+    brix::openByNameOrSay(QStringLiteral("w_bill_wx_status"), Value(dw_bill->getItemString(row, QStringLiteral("billstatus"))),
+                          this);
+    const Value answer = rt::message().stringParm;
+    const QString progress = answer.isNull() ? QString() : answer.toString();
+    if (progress.isEmpty())
+        return;
+    QString error;
+    if (!RepairStore().setProgress(dw_bill->getItemString(row, QStringLiteral("iid")), progress, &error)) {
+        say(QStringLiteral("进度更新没有成功！") + error);
+        return;
+    }
+    dw_bill->setItem(row, QStringLiteral("billstatus"), f_lang(progress));
+    dw_bill->acceptText();
+}
+
+void w_bill_wx_list::ue_khlj()
+{
+    const int row = currentRow();
+    if (row < 1)
+        return;
+    if (rt::messageBox(gs_msgtitle, QStringLiteral("确定要做领机操作吗？"), rt::Icon::Question, rt::Buttons::YesNo, 1)
+        != 1)
+        return;
+    const QDate day = rt::today();
+    QString error;
+    switch (RepairStore().pickUp(dw_bill->getItemString(row, QStringLiteral("iid")), day, &error)) {
+    case RepairStore::PickUp::Already: say(QStringLiteral("客户已经领机，不能重复领机！")); return;
+    case RepairStore::PickUp::Failed: say(QStringLiteral("领机操作没有成功！") + error); return;
+    case RepairStore::PickUp::Done: break;
+    }
+    dw_bill->setItem(row, QStringLiteral("billstatus"), f_lang(day.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 已领机")));
+    dw_bill->acceptText();
+}
+
+void w_bill_wx_list::ue_jz()
+{
+    const int row = currentRow();
+    if (row < 1)
+        return;
+    const QString iid = dw_bill->getItemString(row, QStringLiteral("iid")).trimmed();
+    // The receipt window answers the amount; the payment row and the order
+    // are then written together.
+    rt::message().clear();
+    rt::openWithObject(QStringLiteral("w_bill_pay"),
+                       std::any(ReceiptAnswerOnly{dw_bill->getItemString(row, QStringLiteral("custid")).trimmed(),
+                                                  dw_bill->getItemString(row, QStringLiteral("custname")).trimmed()}),
+                       this);
+    const ReceiptEntryResult* paid = rt::message().object<ReceiptEntryResult>();
+    if (!paid || paid->cancelled || paid->amount.isZero())
+        return;
+    QString error;
+    if (!RepairStore().takePayment(iid, RepairPayment{paid->amount, paid->payType, paid->rem}, rt::now(), &error)) {
+        say(QStringLiteral("回写支付金额没有成功！") + error);
+        return;
+    }
+    // The row as stored now.
+    rt::RowSet stored;
+    const brix::ShopScope shop = brix::shopScope();
+    if (rt::sqlca().select(QStringLiteral("SELECT PayMoney, IsSk FROM T_Bill_Wx WHERE IID = ?") + shop.andCond(),
+                           shop.bound({iid}), stored)
+            == 0
+        && stored.rowCount() == 1) {
+        dw_bill->setItem(row, QStringLiteral("paymoney"), stored.value(1, 1));
+        dw_bill->setItem(row, QStringLiteral("issk"), stored.value(1, 2));
+    }
+    dw_bill->acceptText();
+}
+
+} // namespace pos
+
+namespace pos {
+
+void w_bill_wx_list::ue_msg()
+{
+    const int row = currentRow();
+    if (row < 1)
+        return;
+    const QString tel = dw_bill->getItemString(row, QStringLiteral("tel"));
+    if (tel.isEmpty()) {
+        say(QStringLiteral("客户没有留手机号，不能发送短信！"));
+        return;
+    }
+    const QString text = QStringLiteral("您好，您的手机已经维修好，请您带上维修单到") + bizcore::f_poskey(QStringLiteral("Rem1"))
+        + QStringLiteral("领取，联系电话：") + bizcore::f_poskey(QStringLiteral("Rem2"));
+    brix::openByNameOrSay(QStringLiteral("w_sendmsg"), Value(tel + u'|' + text), this);
+}
+
+void w_bill_wx_list::ue_sj() { brix::openByNameOrSay(QStringLiteral("w_edit"), Value(QStringLiteral("维修单")), this); }
+
+void w_bill_wx_list::ue_wxtj() { brix::openByNameOrSay(QStringLiteral("w_bill_wx_tj"), Value(), this); }
+
+} // namespace pos
+
+namespace pos {
+
+namespace {
+
+// The print columns: the head's and the line's, named table_column.
+const char* const kHeadColumns[] = {
+    "iid", "billno", "showno", "nyear", "nmonth", "jd", "ndate", "billdate", "senddate", "custid", "custname",
+    "address", "salesmanid", "salesmanname", "carid", "paytype", "paytypename", "linkman", "orderno", "tel",
+    "billnum", "billmoney", "zk", "zkmoney", "yfmoney", "ysmoney", "paymoney", "qkmoney", "billstatus", "isprint",
+    "ischeck", "issk", "rcdman", "checkman", "ck", "rem", "sales", "prearrears", "sumarrears", "rem1", "rem2",
+    "rem3", "rem4", "rem5", "rem6", "rem7", "rem8", "rem9", "rem10", "rem11", "rem12", "rem13", "rem14", "rem15"};
+const char* const kLineColumns[] = {
+    "productid", "productname", "producttype", "gg", "unit", "amount", "inprice", "inmoney", "price",
+    "billmoney", "lr", "goodslength", "goodswidth", "goodsheigth", "goodsarea", "ck", "zk", "zkmoney", "bz", "ys",
+    "sl", "ph", "zl", "zzl", "js", "bzs", "rem", "rem1", "rem2", "rem3", "rem4", "rem5", "rem6", "rem7", "rem8",
+    "rem9", "rem10", "rem11", "rem12", "rem13", "rem14", "rem15", "rem16", "rem17", "rem18", "rem19", "rem20",
+    "regid", "sortid"};
+
+// The order's lines, each with its head, into the template's grid by name.
+int fillOrder(rt::DataStore& grid, const QString& billNo)
+{
+    QStringList select;
+    for (const char* c : kHeadColumns)
+        select << QStringLiteral("h.%1 AS t_bill_wx_%1").arg(QString::fromLatin1(c));
+    for (const char* c : kLineColumns)
+        select << QStringLiteral("d.%1 AS t_billwxdetail_%1").arg(QString::fromLatin1(c));
+    const brix::ShopScope shop = brix::shopScope();
+    QList<Value> params{billNo};
+    shop.bind(params);
+    rt::RowSet rs;
+    if (rt::sqlca().select(QStringLiteral("SELECT %1 FROM t_billwxdetail d LEFT JOIN t_bill_wx h ON h.billno = d.billno%2 "
+                                          "WHERE h.BillNO = ?%3")
+                               .arg(select.join(QStringLiteral(", ")),
+                                    shop.active ? QStringLiteral(" AND h.regid = d.regid") : QString(), shop.andCond(QStringLiteral("h"))),
+                           params, rs)
+        != 0)
+        return -1;
+    QList<std::pair<int, int>> at; // answer column -> grid column
+    for (int c = 1; c <= rs.columnCount(); ++c)
+        if (const int to = grid.columnNumber(rs.columnNames().at(c - 1)); to > 0)
+            at.append({c, to});
+    for (int r = 1; r <= rs.rowCount(); ++r) {
+        const int row = grid.insertRow(0);
+        for (const auto& [from, to] : at)
+            grid.setItem(row, to, rs.value(r, from));
+    }
+    return rs.rowCount();
+}
+
+} // namespace
+
+void w_bill_wx_list::ue_print()
+{
+    const int row = currentRow();
+    if (row < 1)
+        return;
+    const QString iid = dw_bill->getItemString(row, QStringLiteral("iid"));
+    const QString billNo = dw_bill->getItemString(row, QStringLiteral("billno"));
+    bizcore::PrintRequest rq;
+    rq.choice = bizcore::TemplateChoice::ByName;
+    rq.reportDw = QStringLiteral("维修单");
+    rq.fill = [&](rt::DataStore& grid) { return fillOrder(grid, billNo); };
+    rq.title = Value(gv_reguser);
+    rq.lineKey = QStringLiteral("t_billwxdetail_sortid");
+    rq.sortColumn.clear();
+    rq.prepare = [](rt::DataStore& grid) {
+        if (grid.describe(QStringLiteral("t_add.visible")).toInt() != 1)
+            return;
+        QString line = QStringLiteral("地址：") + bizcore::f_poskey(QStringLiteral("Rem1")) + QStringLiteral(" 电话：")
+            + bizcore::f_poskey(QStringLiteral("Rem2"));
+        // The settings' text is data in the modify command.
+        line.replace(u'~', QStringLiteral("~~")).replace(u'\'', QStringLiteral("~'"));
+        grid.modify(QStringLiteral("t_add.text='%1'").arg(line));
+    };
+    rq.printer = brix::printSetting(QStringLiteral("Printer"), QString(), brix::SettingSource::FileOnly);
+    rq.paper = brix::printSetting(QStringLiteral("FixBill"), QStringLiteral("维修单"));
+    rq.preview = f_getoption(QStringLiteral("42")) == QLatin1String("是");
+    rq.jobTitle = bizcore::jobTitle(QStringLiteral("维修单"), dw_bill->getItemString(row, QStringLiteral("showno")));
+    rq.markPrinted = [&] {
+        return bizcore::markDocumentPrinted(QStringLiteral("T_Bill_Wx"), QStringLiteral("IID"), Value(iid),
+                                            QStringLiteral("已打印"));
+    };
+    const bizcore::PrintOutcome out = bizcore::PrintPipeline::run(rq, dw_print->dataStore());
+    if (out.marked && currentRow() == row)
+        dw_bill->setItem(row, QStringLiteral("isprint"), QStringLiteral("已打印"));
+}
+
+} // namespace pos

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "business/documents/document_list.h"
+
+namespace rt {
+class DataWindow;
+class DropDownListBox;
+class PictureButton;
+class SingleLineEdit;
+class StaticText;
+} // namespace rt
+
+namespace pos {
+
+// "维修管理": the shop's repair orders fifteen at a time by number, opening
+// on the last page of the working month; store and sender filters; new
+// (the intake), edit, progress, pick-up, payment, delete and export.
+class w_bill_wx_list : public bizcore::DocumentList {
+    Q_OBJECT
+    RT_USER_EVENTS(w_bill_wx_list, bizcore::DocumentList)
+public:
+    w_bill_wx_list();
+
+    void open() override;
+    // Counts again and shows the last page.
+    void ue_refresh() override;
+    int fu_seek(int li_flag) override;
+    // The current page with the filters as they stand.
+    void loadPage();
+
+    void ue_status(); // 维修进度
+    void ue_khlj();   // 客户领机
+    void ue_jz();     // 收款
+    void ue_print();  // 打印: the current order on the shop's "维修单"
+    void ue_msg();    // 短信通知: the ready text to the message dialog
+    void ue_sj();     // 单据设计: the designer on "维修单"
+    void ue_wxtj();   // 维修统计
+
+    rt::StaticText *st_ck = nullptr, *st_sxr = nullptr;
+    rt::DropDownListBox* ddlb_ck = nullptr;
+    rt::SingleLineEdit* sle_sxr = nullptr;
+    rt::PictureButton* pb_cx = nullptr;
+    rt::DataWindow* dw_print = nullptr; // hidden: the last order printed
+
+protected:
+    bool mayEdit(int row) override;
+    QString deleteRight() const override { return QStringLiteral("100203"); }
+    QString deleteRefusal() const override { return QStringLiteral("您没有删除权限，请联系管理员授权！"); }
+    QString deleteQuestion() const override { return QStringLiteral("您确定要删除当前维修单吗？"); }
+    bool deleteDocument(int row, QString* message) override;
+    void translateCaptions() override;
+
+private:
+    bizcore::ListStatement statement() const;
+    void say(const QString& text);
+};
+
+} // namespace pos

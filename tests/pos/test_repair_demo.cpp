@@ -1,0 +1,57 @@
+// The chain demo's repair desk: shop 1's seven orders, one in each progress
+// state, one with its advance paid, made as the shop's own login through
+// the intake and the list's commands; shop 2 has none.
+
+#include "tests/pos/sale_fixture.h"
+#include "tests/support/chain_database.h"
+
+extern "C" int tarvo_console_chain_demo_sales(const char* connect, const char* shop, char* error, int size);
+
+using namespace postest;
+
+class TestRepairDemo : public QObject {
+    Q_OBJECT
+
+private slots:
+    void sevenOrders()
+    {
+        QVERIFY(tmpltest::loadLibraries());
+        tarvo::test::ProgramFolder folder;
+        gs_path = folder.path();
+        QString why;
+        tarvo::test::ChainDatabase chainDb;
+        QVERIFY2(chainDb.create(true, &why), qPrintable(why));
+        gs_userid = QStringLiteral("admin");
+        gs_username = QStringLiteral("admin");
+        for (const char* shop : {"1", "2"}) {
+            char error[2048] = {0};
+            QVERIFY2(tarvo_console_chain_demo_sales(chainDb.shopParm(QString::fromLatin1(shop)).toUtf8().constData(),
+                                                    shop, error, int(sizeof error)),
+                     error);
+        }
+        QCOMPARE(gv_regid, 0);
+        auto t = std::make_unique<rt::Transaction>();
+        QCOMPARE(t->connect(chainDb.ownerParm()), 0);
+        QCOMPARE(rows(*t, "SELECT BillNO, ShowNO, CustID, BillStatus, Rem10, YfMoney, IsSk FROM T_Bill_Wx "
+                          "WHERE RegID = '1' ORDER BY BillNO"),
+                 QStringLiteral("2026030001|WX2026030001|V0001|2026-03-02 等待维修||0|未结账\n"
+                                "2026030002|WX2026030002|V0002|2026-03-03 正在维修||50|未结账\n"
+                                "2026030003|WX2026030003|V0001|2026-03-03 送厂维修||0|未结账\n"
+                                "2026030004|WX2026030004|V0002|2026-03-03 送厂返回||0|未结账\n"
+                                "2026030005|WX2026030005|V0001|2026-03-03 维修完成||0|未结账\n"
+                                "2026030006|WX2026030006|V0002|2026-03-03 通知领机||0|未结账\n"
+                                "2026030007|WX2026030007|V0001|2026-03-03 已领机|2026-03-03|0|未结账"));
+        QCOMPARE(rows(*t, "SELECT COUNT(*) FROM T_BillWxDetail WHERE RegID = '1' AND ProductID = '0'"),
+                 QStringLiteral("7"));
+        QCOMPARE(rows(*t, "SELECT BillNO, CustID, PayMoney FROM T_BillOutPay WHERE RegID = '1' AND BillNO LIKE 'WX%'"),
+                 QStringLiteral("WX2026030002|V0002|50"));
+        QCOMPARE(rows(*t, "SELECT COUNT(*) FROM T_Bill_Wx WHERE RegID <> '1'"), QStringLiteral("0"));
+        // Every shop has the repair template to print them on.
+        QCOMPARE(rows(*t, "SELECT RegID, Row FROM T_Bill_Style WHERE ReportDw = '维修单' ORDER BY RegID"),
+                 QStringLiteral("|10\n1|10\n2|10"));
+        gs_path.clear();
+    }
+};
+
+QTEST_MAIN(TestRepairDemo)
+#include "test_repair_demo.moc"

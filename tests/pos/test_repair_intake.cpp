@@ -1,0 +1,252 @@
+// The intake form on shop 1: its lists, the Enter chain, an intake typed by
+// keyboard and saved, the advance answered by the receipt window first, and
+// refusals that store nothing.
+
+#include "business/accounts/w_bill_pay.h"
+#include "pos/repair/w_bill_wx_reg.h"
+#include "pos/service/shop_session.h"
+#include "runtime/app/libraries.h"
+#include "runtime/app/message.h"
+#include "runtime/core/clock.h"
+#include "runtime/ui/controls.h"
+#include "runtime/ui/controls_lists.h"
+#include "runtime/ui/maskededit.h"
+#include "tests/client/client_fixture.h"
+#include "tests/pos/pos_fixture.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QKeyEvent>
+
+using namespace postest;
+using pos::w_bill_wx_reg;
+
+namespace {
+
+// Opens the intake modally and runs script in it; a window the script
+// leaves open is closed.
+void intake(const std::function<void(w_bill_wx_reg*)>& script)
+{
+    clienttest::whenModal([script] {
+        auto* w = clienttest::openWindow<w_bill_wx_reg>(QStringLiteral("w_bill_wx_reg"));
+        QVERIFY(w);
+        script(w);
+        if (w->isLive())
+            rt::close(w);
+    });
+    rt::openWithParm(QStringLiteral("w_bill_wx_reg"), rt::Value(QString()));
+}
+
+// Types text into w key by key, as a keyboard with an input method sends it.
+void type(QWidget* w, const QString& text)
+{
+    for (const QChar c : text) {
+        QKeyEvent down(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(w, &down);
+        QKeyEvent up(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(w, &up);
+    }
+    QCoreApplication::processEvents();
+}
+
+void press(QWidget* w, Qt::Key key = Qt::Key_Return, Qt::KeyboardModifiers mods = Qt::NoModifier)
+{
+    QTest::keyClick(w, key, mods);
+    QCoreApplication::processEvents();
+}
+
+QString orders()
+{
+    return rows(db(), "SELECT RegID, BillNO, CustName, LinkMan, Tel, Ck, Address, Rem1, OrderNO, Rem8, Config, "
+                      "Rem5, Rem12, Rem7, Rem9, Rem6, Rem3, Rem, YfMoney FROM T_Bill_Wx ORDER BY BillNO");
+}
+
+} // namespace
+
+class TestRepairIntake : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(tmpltest::loadLibraries());
+        const rt::LibraryLoad load = rt::loadLibrary(QStringLiteral("pos"), QStringLiteral(TARVO_BINARY_DIR "/bin"));
+        QVERIFY2(load.loaded, qPrintable(load.error));
+    }
+    void init()
+    {
+        QVERIFY(fx.setUp());
+        // A second store, and payment ways stored out of their code order.
+        QVERIFY(run(db(),
+                    "INSERT INTO T_Sys_Dict (IID, RegID, DictType, DictName, Code, Name) VALUES "
+                    "('0099x2', '1', '0099', '仓库', '0002', ' 维修部 '), "
+                    "('0002x2', '1', '0002', '支付方式', '0002', '微信'), "
+                    "('0002x1', '1', '0002', '支付方式', '0001', '现金')"));
+        QCOMPARE(db().commit(), 0);
+        QString error;
+        QVERIFY2(pos::ShopSession::open(&error), qPrintable(error));
+        rt::setFixedClock(QDateTime(QDate(2026, 12, 3), QTime(10, 20, 30)));
+    }
+    void cleanup()
+    {
+        rt::setFixedClock(QDateTime());
+        clienttest::resetSession(nullptr);
+        fx.tearDown();
+    }
+
+    void opening()
+    {
+        QStringList stores, ways;
+        QString shownStore, shownWay, date;
+        QWidget* focus = nullptr;
+        w_bill_wx_reg* seen = nullptr;
+        intake([&](w_bill_wx_reg* w) {
+            seen = w;
+            for (int i = 1; i <= w->ddlb_ck->totalItems(); ++i)
+                stores << w->ddlb_ck->text(i);
+            for (int i = 1; i <= w->ddlb_paytype->totalItems(); ++i)
+                ways << w->ddlb_paytype->text(i);
+            shownStore = w->ddlb_ck->text();
+            shownWay = w->ddlb_paytype->text();
+            date = w->dp_date->value().toDate().toString(Qt::ISODate);
+            QCoreApplication::processEvents();
+            focus = QApplication::focusWidget();
+            if (focus != w->sle_custname)
+                focus = nullptr;
+            {
+                w->sle_custname->setText(QStringLiteral("王先生"));
+                w->sle_linkman->setText(QStringLiteral("王先生"));
+                w->sle_rem1->setText(QStringLiteral("手机 X1"));
+                w->mle_rem3->setText(QStringLiteral("屏幕不亮"));
+                w->sle_rem2->setText(QStringLiteral("待检测"));
+                QCoreApplication::processEvents();
+                QDir().mkpath(tarvo::test::sourcePath("docs/screens"));
+                w->grab().save(tarvo::test::sourcePath("docs/screens/w_bill_wx_reg.png"));
+            }
+        });
+        QVERIFY(seen);
+        QCOMPARE(stores, (QStringList{"S1门店", "维修部"}));
+        QCOMPARE(shownStore, QStringLiteral("S1门店"));
+        QCOMPARE(ways, (QStringList{"现金", "微信"}));
+        QCOMPARE(shownWay, QStringLiteral("现金"));
+        QCOMPARE(date, QStringLiteral("2026-12-03"));
+        QVERIFY(focus);
+    }
+
+    // Typed from the keyboard alone: Enter walks the form, 保存 stores the
+    // order, and the form closes.
+    void typedByKeyboard()
+    {
+        bool closed = false;
+        QStringList path;
+        intake([&](w_bill_wx_reg* w) {
+            const QList<std::pair<QWidget*, QString>> typed{
+                {w->sle_custname, "李'四"}, {w->sle_linkman, "李送"},    {w->sle_tel, "13911112222"},
+                {w->ddlb_ck, ""},           {w->sle_address, " 南路 "},  {w->sle_rem1, "型号%"},
+                {w->sle_orderno, "SN|1"},   {w->sle_rem8, "2025年"},     {w->sle_config, "8G"},
+                {w->sle_rem5, "黑"},        {w->dp_date, ""},            {w->sle_rem12, "旧机"},
+                {w->sle_rem7, "充电器"},    {w->sle_rem9, "保内"},       {w->sle_rem6, "划痕"},
+                {w->mle_rem3, "不开机"},
+            };
+            w->sle_custname->setFocus();
+            QCoreApplication::processEvents();
+            for (const auto& [field, text] : typed) {
+                if (QApplication::focusWidget() != field)
+                    path << QStringLiteral("lost at ") + field->objectName();
+                if (!text.isEmpty())
+                    type(field, text);
+                press(field);
+            }
+            path << QApplication::focusWidget()->objectName();
+            press(w->sle_yfmoney);
+            path << QApplication::focusWidget()->objectName();
+            press(w->ddlb_paytype);
+            type(w->mle_rem, QStringLiteral("急"));
+            press(w->mle_rem);
+            path << QApplication::focusWidget()->objectName();
+            w->cb_ok->click();
+            QCoreApplication::processEvents();
+            closed = !w->isLive();
+        });
+        QCOMPARE(path, (QStringList{"sle_yfmoney", "ddlb_paytype", "cb_ok"}));
+        QVERIFY(closed);
+        QCOMPARE(orders(), QStringLiteral("1|2026120001|李'四|李送|13911112222|S1门店| 南路 |型号%|SN|1|2025年|8G|黑|旧机|"
+                                          "充电器|保内|划痕|不开机|急|0"));
+        QVERIFY(fx.dialogs->messages().texts().isEmpty());
+    }
+
+    // An advance opens the receipt window before anything is written; the
+    // order takes what it answered, with its payment row; a cancel takes none.
+    void advance_data()
+    {
+        QTest::addColumn<bool>("confirm");
+        QTest::addColumn<QString>("yfMoney");
+        QTest::addColumn<QString>("payments");
+        QTest::newRow("answered 30") << true << "30" << "WX2026120001|13911112222|30";
+        QTest::newRow("cancelled") << false << "0" << "";
+    }
+    void advance()
+    {
+        QFETCH(bool, confirm);
+        QString ordersWhilePaying = QStringLiteral("unseen");
+        intake([&](w_bill_wx_reg* w) {
+            w->sle_custname->setText(QStringLiteral("李四"));
+            w->sle_tel->setText(QStringLiteral("13911112222"));
+            w->sle_yfmoney->setText(QStringLiteral("50"));
+            clienttest::whenModal([&] {
+                auto* pay = clienttest::openWindow<w_bill_pay>(QStringLiteral("w_bill_pay"));
+                QVERIFY(pay);
+                ordersWhilePaying = rows(db(), "SELECT COUNT(*) FROM T_Bill_Wx");
+                if (!confirm) {
+                    rt::close(pay);
+                    return;
+                }
+                pay->em_paymoney->setValue(rt::Value(*rt::Decimal::parse(QStringLiteral("30"))));
+                pay->ddlb_ywy->setText(QStringLiteral("S1张"));
+                fx.dialogs->messages().answer(1);
+                pay->cb_ok->click();
+            });
+            w->cb_ok->click();
+        });
+        QCOMPARE(ordersWhilePaying, QStringLiteral("0"));
+        QTEST(rows(db(), "SELECT YfMoney FROM T_Bill_Wx"), "yfMoney");
+        QTEST(rows(db(), "SELECT BillNO, CustID, PayMoney FROM T_BillOutPay WHERE RegID = '1' AND BillNO LIKE 'WX%'"),
+              "payments");
+    }
+
+    // A refused save says why, keeps the form open and its fields, and
+    // stores nothing.
+    void refused()
+    {
+        bool open = false;
+        QString number;
+        intake([&](w_bill_wx_reg* w) {
+            w->sle_custname->setText(QStringLiteral("   "));
+            w->sle_rem1->setText(QStringLiteral("型号"));
+            w->cb_ok->click();
+            open = w->isLive();
+            number = w->sle_billno->text();
+        });
+        QVERIFY(open);
+        QCOMPARE(number, QString());
+        QCOMPARE(fx.dialogs->messages().texts(), QStringList{"客户名称不能为空！"});
+        QCOMPARE(rows(db(), "SELECT COUNT(*) FROM T_Bill_Wx"), QStringLiteral("0"));
+    }
+
+    // 关闭 drops what was typed, without a question.
+    void closeStoresNothing()
+    {
+        intake([&](w_bill_wx_reg* w) {
+            w->sle_custname->setText(QStringLiteral("李四"));
+            w->cb_close->click();
+        });
+        QCOMPARE(rows(db(), "SELECT COUNT(*) FROM T_Bill_Wx"), QStringLiteral("0"));
+        QVERIFY(fx.dialogs->messages().texts().isEmpty());
+    }
+
+private:
+    Fixture fx;
+};
+
+QTEST_MAIN(TestRepairIntake)
+#include "test_repair_intake.moc"

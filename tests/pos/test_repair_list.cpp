@@ -1,0 +1,465 @@
+// The repair list on shop 1: pages of fifteen by number, the filters, and
+// the commands that write an order (progress, pick-up, payment, delete),
+// with shop 2's orders of the same numbers never shown or changed.
+
+#include "business/accounts/w_bill_pay.h"
+#include "pos/repair/m_bill_wx_list.h"
+#include "pos/repair/w_bill_wx_list.h"
+#include "runtime/ui/menu.h"
+#include "runtime/dw/layoutregistry.h"
+#include "tests/support/print_queues.h"
+#include "pos/repair/w_bill_wx_status.h"
+#include "pos/service/shop_session.h"
+#include "runtime/app/libraries.h"
+#include "runtime/app/message.h"
+#include "runtime/core/clock.h"
+#include "runtime/ui/controls.h"
+#include "runtime/ui/controls_lists.h"
+#include "runtime/ui/datawindow.h"
+#include "runtime/ui/maskededit.h"
+#include "tests/client/client_fixture.h"
+#include "tests/pos/pos_fixture.h"
+
+#include <QDir>
+
+using namespace postest;
+using pos::w_bill_wx_list;
+
+namespace {
+
+// n orders of a shop numbered 2026120001 on, each a field of its own.
+struct Order {
+    QString no, ck = QStringLiteral("门店"), linkMan = QStringLiteral("张"), rcdMan = QStringLiteral("收银员");
+    int year = 2026, month = 12;
+    QDate send = QDate(2026, 12, 1);
+    QString status = QStringLiteral("2026-12-01 等待维修");
+    QString money = QStringLiteral("100"), advance = QStringLiteral("20");
+};
+
+bool store(const QString& reg, const QList<Order>& orders)
+{
+    for (const Order& o : orders)
+        if (!run(db(),
+                 "INSERT INTO T_Bill_Wx (IID, RegID, BillNO, ShowNO, NYear, NMonth, SendDate, NDate, CustID, "
+                 "CustName, Ck, LinkMan, RcdMan, BillStatus, BillMoney, YfMoney, PayMoney, IsSk) "
+                 "VALUES (?, ?, ?, ?, ?, ?, ?, ?, 'C1', '客户', ?, ?, ?, ?, ?, ?, 0, '未结账')",
+                 {reg + u'-' + o.no, reg, o.no, QStringLiteral("WX") + o.no, o.year, o.month,
+                  QDateTime(o.send, QTime(0, 0)), QDateTime(o.send, QTime(0, 0)), o.ck, o.linkMan, o.rcdMan,
+                  o.status, rt::Value(*rt::Decimal::parse(o.money)), rt::Value(*rt::Decimal::parse(o.advance))})
+            || !run(db(),
+                    "INSERT INTO T_BillWxDetail (IID, RegID, BillNO, ProductID, Amount, Ck, Ys, Size, Ph, SortID) "
+                    "VALUES (?, ?, ?, 'P1', 1, '门店', '红', 'M', '', 1)",
+                    {reg + u'-' + o.no + QStringLiteral("-1"), reg, o.no}))
+            return false;
+    return db().commit() == 0;
+}
+
+QList<Order> numbered(int n, int from = 1)
+{
+    QList<Order> out;
+    for (int i = from; i < from + n; ++i) {
+        Order o;
+        o.no = QStringLiteral("202612%1").arg(i, 4, 10, QChar(u'0'));
+        out << o;
+    }
+    return out;
+}
+
+QStringList shown(w_bill_wx_list* w)
+{
+    QStringList out;
+    for (int r = 1; r <= w->dw_bill->rowCount(); ++r)
+        out << w->dw_bill->getItemString(r, QStringLiteral("billno")).right(4);
+    return out;
+}
+
+// "first-last" of the shown numbers' serials, "" for none.
+QString span(w_bill_wx_list* w)
+{
+    const QStringList s = shown(w);
+    return s.isEmpty() ? QString() : s.first() + u'-' + s.last();
+}
+
+QString shop2()
+{
+    QString all;
+    for (const char* t : {"T_Bill_Wx", "T_BillWxDetail", "T_BillOutPay", "T_Store", "T_Customer"})
+        all += rows(db(), QStringLiteral("SELECT * FROM %1 WHERE RegID = '2' ORDER BY IID").arg(QString::fromLatin1(t)));
+    return all;
+}
+
+} // namespace
+
+class TestRepairList : public QObject {
+    Q_OBJECT
+
+    w_bill_wx_list* openList()
+    {
+        const rt::WindowRef ref = rt::open(QStringLiteral("w_bill_wx_list"));
+        auto* w = ref.as<w_bill_wx_list>();
+        QCoreApplication::processEvents();
+        return w;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(tmpltest::loadLibraries());
+        const rt::LibraryLoad load = rt::loadLibrary(QStringLiteral("pos"), QStringLiteral(TARVO_BINARY_DIR "/bin"));
+        QVERIFY2(load.loaded, qPrintable(load.error));
+    }
+    void init()
+    {
+        QVERIFY(fx.setUp());
+        QString error;
+        QVERIFY2(pos::ShopSession::open(&error), qPrintable(error));
+        rt::setFixedClock(QDateTime(QDate(2026, 12, 3), QTime(10, 0)));
+        gs_userid = QStringLiteral("admin");
+    }
+    void cleanup()
+    {
+        rt::setFixedClock(QDateTime());
+        clienttest::resetSession(nullptr);
+        fx.tearDown();
+    }
+
+    // Opened on the last page; the first page holds the lowest numbers; a
+    // last page is always full, overlapping the one before.
+    void pages_data()
+    {
+        QTest::addColumn<int>("orders");
+        QTest::addColumn<int>("pages");
+        QTest::addColumn<QString>("last");
+        QTest::addColumn<QString>("first");
+        QTest::newRow("none") << 0 << 1 << "" << "";
+        QTest::newRow("15") << 15 << 1 << "0001-0015" << "0001-0015";
+        QTest::newRow("16") << 16 << 2 << "0002-0016" << "0001-0015";
+        QTest::newRow("20") << 20 << 2 << "0006-0020" << "0001-0015";
+        QTest::newRow("30") << 30 << 2 << "0016-0030" << "0001-0015";
+        QTest::newRow("31") << 31 << 3 << "0017-0031" << "0001-0015";
+    }
+    void pages()
+    {
+        QFETCH(int, orders);
+        QVERIFY(store(QStringLiteral("1"), numbered(orders)));
+        QVERIFY(store(QStringLiteral("2"), numbered(40)));
+        w_bill_wx_list* w = openList();
+        QVERIFY(w);
+        QTEST(w->ii_pagecnt, "pages");
+        QCOMPARE(w->ii_curpage, w->ii_pagecnt);
+        QTEST(span(w), "last");
+        QCOMPARE(w->dw_bill->describe(QStringLiteral("t_page.text")),
+                 QStringLiteral("第%1页,共%1页").arg(w->ii_pagecnt));
+        w->ue_first();
+        QTEST(span(w), "first");
+        QCOMPARE(w->ii_curpage, 1);
+        // Past either end nothing moves.
+        QCOMPARE(w->fu_seek(2), 0);
+        if (w->ii_pagecnt > 1) {
+            QCOMPARE(w->fu_seek(3), 1);
+            QCOMPARE(w->ii_curpage, 2);
+        }
+        for (int r = 1; r <= w->dw_bill->rowCount(); ++r)
+            QVERIFY(w->dw_bill->getItemString(r, QStringLiteral("iid")).startsWith(u'1'));
+    }
+
+    // A new order on a new page is reached: the count is made again.
+    void afterANewOrder()
+    {
+        QVERIFY(store(QStringLiteral("1"), numbered(15)));
+        w_bill_wx_list* w = openList();
+        QCOMPARE(w->ii_pagecnt, 1);
+        QVERIFY(store(QStringLiteral("1"), numbered(1, 16)));
+        w->ue_refresh();
+        QCOMPARE(w->ii_pagecnt, 2);
+        QCOMPARE(span(w), QStringLiteral("0002-0016"));
+    }
+
+    void filters_data()
+    {
+        QTest::addColumn<QString>("period"); // all, year, month, today
+        QTest::addColumn<QString>("store");
+        QTest::addColumn<QString>("sender");
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QString>("listed");
+        QTest::newRow("month") << "month" << "全部" << "" << "admin" << "0001 0002 0004 0005 0006";
+        QTest::newRow("year") << "year" << "全部" << "" << "admin" << "0001 0002 0003 0004 0005 0006";
+        QTest::newRow("all") << "all" << "全部" << "" << "admin" << "0001 0002 0003 0004 0005 0006 0007";
+        QTest::newRow("today and later") << "today" << "全部" << "" << "admin" << "0005 0006";
+        QTest::newRow("a store") << "all" << "维修部" << "" << "admin" << "0002";
+        QTest::newRow("a sender with a quote") << "all" << "全部" << "O'Neil" << "admin" << "0004";
+        QTest::newRow("a sender with a wildcard") << "all" << "全部" << "%" << "admin" << "";
+        QTest::newRow("blank sender") << "all" << "全部" << "  " << "admin" << "0001 0002 0003 0004 0005 0006 0007";
+        QTest::newRow("own orders") << "all" << "全部" << "" << "c1" << "0001 0002 0003 0005 0006 0007";
+    }
+    void filters()
+    {
+        QFETCH(QString, period);
+        QFETCH(QString, store);
+        QFETCH(QString, sender);
+        QFETCH(QString, user);
+        QList<Order> orders = numbered(7);
+        orders[1].ck = QStringLiteral("维修部");
+        orders[2].month = 3; // this year, another month
+        orders[3].linkMan = QStringLiteral("O'Neil");
+        orders[3].rcdMan = QStringLiteral("别人");
+        orders[4].send = QDate(2026, 12, 3);  // today
+        orders[5].send = QDate(2026, 12, 4);  // tomorrow
+        orders[6].year = 2025;
+        QVERIFY(::store(QStringLiteral("1"), orders));
+        QVERIFY(run(db(), "INSERT INTO T_UserStore (IID, RegID, LoginID, Ck) VALUES (50, '1', 'admin', '全部'), "
+                          "(51, '1', 'c1', '全部')")
+                && db().commit() == 0);
+        QVERIFY(pos::ShopSession::loadUserStores());
+        gs_userid = user;
+        w_bill_wx_list* w = openList();
+        QVERIFY(w);
+        if (store != QLatin1String("全部"))
+            w->ddlb_ck->addItem(store);
+        w->ddlb_ck->setText(store);
+        w->sle_sxr->setText(sender);
+        rt::RadioButton* rb = period == QLatin1String("all") ? w->rb_all
+            : period == QLatin1String("year")                ? w->rb_year
+            : period == QLatin1String("month")               ? w->rb_month
+                                                             : w->rb_today;
+        rb->setChecked(true);
+        w->pb_cx->click();
+        QTEST(shown(w).join(u' '), "listed");
+    }
+
+    // Progress and pick-up write the order in the database and the list.
+    void progressAndPickUp()
+    {
+        QVERIFY(store(QStringLiteral("1"), numbered(2)));
+        QVERIFY(store(QStringLiteral("2"), numbered(2)));
+        const QString before = shop2();
+        w_bill_wx_list* w = openList();
+        w->dw_bill->setRow(1);
+        clienttest::whenModal([] {
+            auto* s = clienttest::openWindow<pos::w_bill_wx_status>(QStringLiteral("w_bill_wx_status"));
+            QVERIFY(s);
+            s->dp_date->setValue(QDateTime(QDate(2026, 12, 2), QTime(0, 0)));
+            s->ddplb_status->setText(QStringLiteral("维修完成"));
+            s->cb_ok->click();
+        });
+        w->ue_status();
+        QCOMPARE(rows(db(), "SELECT BillStatus, Rem10 FROM T_Bill_Wx WHERE IID = '1-2026120001'"),
+                 QStringLiteral("2026-12-02 维修完成|<null>"));
+        QCOMPARE(w->dw_bill->getItemString(1, QStringLiteral("billstatus")), QStringLiteral("2026-12-02 维修完成"));
+
+        // Picked up once; a second time is refused, the question asked first.
+        fx.dialogs->messages().answer(1);
+        w->ue_khlj();
+        QCOMPARE(rows(db(), "SELECT BillStatus, Rem10 FROM T_Bill_Wx WHERE IID = '1-2026120001'"),
+                 QStringLiteral("2026-12-03 已领机|2026-12-03"));
+        fx.dialogs->messages().answer(1);
+        w->ue_khlj();
+        QCOMPARE(fx.dialogs->messages().texts(),
+                 (QStringList{"确定要做领机操作吗？", "确定要做领机操作吗？", "客户已经领机，不能重复领机！"}));
+        // Declined: nothing written.
+        w->dw_bill->setRow(2);
+        fx.dialogs->messages().answer(2);
+        w->ue_khlj();
+        QCOMPARE(rows(db(), "SELECT BillStatus FROM T_Bill_Wx WHERE IID = '1-2026120002'"),
+                 QStringLiteral("2026-12-01 等待维修"));
+        QCOMPARE(shop2(), before);
+    }
+
+    // A payment answered by the receipt window is written with its row;
+    // covering what is owed settles the order.
+    void payment_data()
+    {
+        QTest::addColumn<QString>("amount");
+        QTest::addColumn<QString>("order");
+        QTest::newRow("part") << "30" << "30|未结账";
+        QTest::newRow("all owed") << "80" << "80|已结账";
+        QTest::newRow("cancelled") << "" << "0|未结账";
+    }
+    void payment()
+    {
+        QFETCH(QString, amount);
+        QVERIFY(store(QStringLiteral("1"), numbered(1)));
+        QVERIFY(store(QStringLiteral("2"), numbered(1)));
+        const QString before = shop2();
+        w_bill_wx_list* w = openList();
+        w->dw_bill->setRow(1);
+        clienttest::whenModal([&] {
+            auto* pay = clienttest::openWindow<w_bill_pay>(QStringLiteral("w_bill_pay"));
+            QVERIFY(pay);
+            if (amount.isEmpty()) {
+                rt::close(pay);
+                return;
+            }
+            pay->em_paymoney->setValue(rt::Value(*rt::Decimal::parse(amount)));
+            pay->ddlb_ywy->setText(QStringLiteral("S1张"));
+            fx.dialogs->messages().answer(1);
+            pay->cb_ok->click();
+        });
+        w->ue_jz();
+        QTEST(rows(db(), "SELECT PayMoney, IsSk FROM T_Bill_Wx WHERE IID = '1-2026120001'"), "order");
+        QCOMPARE(rows(db(), "SELECT BillNO, PayMoney FROM T_BillOutPay WHERE RegID = '1' AND BillNO LIKE 'WX%'"),
+                 amount.isEmpty() ? QString() : QStringLiteral("WX2026120001|") + amount);
+        QCOMPARE(w->dw_bill->getItemString(1, QStringLiteral("issk")),
+                 rows(db(), "SELECT IsSk FROM T_Bill_Wx WHERE IID = '1-2026120001'"));
+        QCOMPARE(shop2(), before);
+    }
+
+    // The ticked orders go with their lines and payments and give their
+    // parts back, all or none.
+    void deletion_data()
+    {
+        QTest::addColumn<QList<int>>("ticked");
+        QTest::addColumn<bool>("failSecond");
+        QTest::addColumn<QString>("left");
+        QTest::newRow("none ticked") << QList<int>{} << false << "0001 0002 0003 0004";
+        QTest::newRow("three") << QList<int>{1, 2, 4} << false << "0003";
+        QTest::newRow("a failure at the second keeps all three") << QList<int>{1, 2, 4} << true
+                                                                 << "0001 0002 0003 0004";
+    }
+    void deletion()
+    {
+        QFETCH(QList<int>, ticked);
+        QFETCH(bool, failSecond);
+        QVERIFY(store(QStringLiteral("1"), numbered(4)));
+        QVERIFY(store(QStringLiteral("2"), numbered(4)));
+        if (failSecond)
+            QVERIFY(tarvo::test::refuseChanges(db(), "t_fail",
+                                               "BEFORE DELETE ON T_BillWxDetail WHEN OLD.BillNO = '2026120002'",
+                                               "refused here"));
+        QCOMPARE(db().commit(), 0);
+        const QString before = shop2();
+        const QString stock = rows(db(), "SELECT Amount FROM T_Store WHERE RegID = '1' AND Ck = '门店' AND PID = 'P1'");
+        w_bill_wx_list* w = openList();
+        for (int r : ticked)
+            w->dw_bill->setItem(r, QStringLiteral("checkit"), 1);
+        fx.dialogs->messages().answer(1);
+        w->ue_del();
+        QStringList left;
+        for (const QString& no : rows(db(), "SELECT BillNO FROM T_Bill_Wx WHERE RegID = '1' ORDER BY BillNO").split(u'\n'))
+            left << no.right(4);
+        QTEST(left.join(u' '), "left");
+        const int gone = failSecond ? 0 : int(ticked.size());
+        QCOMPARE(rows(db(), "SELECT COUNT(*) FROM T_BillWxDetail WHERE RegID = '1'"), QString::number(4 - gone));
+        QCOMPARE(rows(db(), "SELECT Amount FROM T_Store WHERE RegID = '1' AND Ck = '门店' AND PID = 'P1'"),
+                 QString::number(stock.toInt() + gone));
+        QCOMPARE(shop2(), before);
+        if (failSecond)
+            QVERIFY(fx.dialogs->messages().texts().last().startsWith(QStringLiteral("删除失败！")));
+    }
+
+    // The toolbar: eighteen items in order, none on the menu bar, 查找 off
+    // the toolbar too; each relays its event to the list.
+    void menu()
+    {
+        QVERIFY(store(QStringLiteral("1"), numbered(20)));
+        w_bill_wx_list* w = openList();
+        auto* m = qobject_cast<pos::m_bill_wx_list*>(w->menu);
+        QVERIFY(m);
+        QStringList items;
+        for (const QString& name : m->itemNames()) {
+            const rt::MenuItem* i = m->item(name);
+            items << name + u':' + i->event + (i->toolbarVisible ? QString() : QStringLiteral("(no button)"))
+                    + (i->visible ? QStringLiteral("(bar)") : QString());
+        }
+        QCOMPARE(items, (QStringList{"m_新增:ue_New", "m_修改:ue_Edit", "m_维修进度:ue_Status", "m_收款:ue_Jz",
+                                     "m_短信通知:ue_Msg", "m_客户领机:ue_Khlj", "m_删除:ue_Del", "m_3:ue_Refresh",
+                                     "m_1:ue_Find(no button)", "m_打印:ue_Print", "m_2:ue_First", "m_上张:ue_Prev",
+                                     "m_下张:ue_Next", "m_末张:ue_End", "m_维修统计:ue_wxtj", "m_单据设计:ue_sj",
+                                     "m_导出:ue_export", "m_退出:ue_Close"}));
+        // 首页 moves the list to its first page through the relay.
+        w->activate();
+        m->click(QStringLiteral("m_2"));
+        QCOMPARE(w->ii_curpage, 1);
+        QCOMPARE(span(w), QStringLiteral("0001-0015"));
+        m->click(QStringLiteral("m_末张"));
+        QCOMPARE(span(w), QStringLiteral("0006-0020"));
+        // No phone: the message is refused before anything opens.
+        w->dw_bill->setRow(1);
+        m->click(QStringLiteral("m_短信通知"));
+        QCOMPARE(fx.dialogs->messages().texts(), QStringList{"客户没有留手机号，不能发送短信！"});
+    }
+
+    // The current order on the shop's "维修单": its 23 lines filled up to
+    // whole pages of the template's Row, on the printer of the settings,
+    // and marked only when it printed.
+    void print_data()
+    {
+        QTest::addColumn<QString>("layout"); // "ours", "broken", "" for no template
+        QTest::addColumn<QString>("marked");
+        QTest::addColumn<int>("rows");
+        QTest::newRow("printed") << "ours" << "已打印" << 30;
+        QTest::newRow("no template") << "" << "<null>" << 0;
+        QTest::newRow("a broken template") << "broken" << "<null>" << 0;
+    }
+    void print()
+    {
+        QFETCH(QString, layout);
+        if (!tarvo::test::havePdfQueue())
+            QSKIP("no CUPS queue \"PDF\" on this machine (scripts/start-printing)");
+        QVERIFY(store(QStringLiteral("1"), numbered(1)));
+        QVERIFY(store(QStringLiteral("2"), numbered(1)));
+        for (int i = 2; i <= 23; ++i)
+            QVERIFY(run(db(),
+                        "INSERT INTO T_BillWxDetail (IID, RegID, BillNO, ProductID, ProductName, Amount, Price, "
+                        "BillMoney, SortID) VALUES (?, '1', '2026120001', 'P2', ?, 1, 5, 5, ?)",
+                        {QStringLiteral("line%1").arg(i), QStringLiteral("配件%1").arg(i), i}));
+        const std::optional<QString> ours = rt::LayoutRegistry::instance().find(QStringLiteral("dw_bill_wx_print"));
+        QVERIFY(ours);
+        if (!layout.isEmpty())
+            QVERIFY(run(db(),
+                        "INSERT INTO T_Bill_Style (IID, RegID, ReportDw, BillType, DwSyntax, Row, IsDefault) "
+                        "VALUES (150, '1', '维修单', '维修单', ?, 10, '1')",
+                        {layout == QLatin1String("ours") ? *ours : QStringLiteral("release 1; table(")}));
+        // Shop 2's template of the name is never taken.
+        QVERIFY(run(db(),
+                    "INSERT INTO T_Bill_Style (IID, RegID, ReportDw, BillType, DwSyntax, Row, IsDefault) "
+                    "VALUES (250, '2', '维修单', '维修单', ?, 10, '1')",
+                    {*ours}));
+        QVERIFY(run(db(), "UPDATE T_Sys_Option SET KeyData = '否' WHERE IID = '42'"));
+        QCOMPARE(db().commit(), 0);
+        QVERIFY(fx.folder->writeFile(QStringLiteral("System.ini"), "[Print]\r\nPrinter=PDF\r\n"));
+        const QString before = shop2();
+        const tarvo::test::PdfQueueWatch watch;
+        w_bill_wx_list* w = openList();
+        w->dw_bill->setRow(1);
+        w->ue_print();
+        QTEST(rows(db(), "SELECT IsPrint FROM T_Bill_Wx WHERE IID = '1-2026120001'"), "marked");
+        QTEST(w->dw_print->rowCount(), "rows");
+        QFETCH(QString, marked);
+        QCOMPARE(w->dw_bill->getItemString(1, QStringLiteral("isprint")), marked == QLatin1String("<null>") ? QString() : marked);
+        if (layout == QLatin1String("ours")) {
+            QCOMPARE(w->dw_print->getItemString(24, QStringLiteral("t_billwxdetail_productname")), QString());
+            QCOMPARE(w->dw_print->getItemString(23, QStringLiteral("t_billwxdetail_productname")),
+                     QStringLiteral("配件23"));
+            const QList<tarvo::test::QueuedPdf> made = watch.newFiles(1, QStringLiteral("WX2026120001"));
+            QCOMPARE(made.size(), 1);
+            QVERIFY(made.first().pages >= 1);
+        } else if (layout == QLatin1String("broken")) {
+            QCOMPARE(fx.dialogs->messages().texts().size(), 1);
+        } else {
+            QVERIFY(fx.dialogs->messages().texts().size() <= 1);
+        }
+        QCOMPARE(shop2(), before);
+    }
+
+    void screen()
+    {
+        QList<Order> orders = numbered(20);
+        orders[18].status = QStringLiteral("2026-12-02 维修完成");
+        orders[19].status = QStringLiteral("2026-12-03 已领机");
+        QVERIFY(store(QStringLiteral("1"), orders));
+        w_bill_wx_list* w = openList();
+        w->QWidget::resize(1500, 700);
+        w->dw_bill->setItem(3, QStringLiteral("checkit"), 1);
+        QCoreApplication::processEvents();
+        const QString out = tarvo::test::sourcePath("docs/screens");
+        QDir().mkpath(out);
+        w->grab().save(out + QStringLiteral("/w_bill_wx_list.png"));
+    }
+
+private:
+    Fixture fx;
+};
+
+QTEST_MAIN(TestRepairList)
+#include "test_repair_list.moc"
