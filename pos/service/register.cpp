@@ -5,6 +5,11 @@
 // The shop data service is reached by its C++ names only.
 namespace pos {
 void registerRepair(rt::Registrar& r);
+void registerDesk(rt::Registrar& r);
 }
 
-TARVO_REGISTER(r) { pos::registerRepair(r); }
+TARVO_REGISTER(r)
+{
+    pos::registerRepair(r);
+    pos::registerDesk(r);
+}
