@@ -1,0 +1,51 @@
+#pragma once
+
+#include "runtime/core/decimal.h"
+#include "runtime/core/value.h"
+
+#include <QString>
+#include <array>
+
+// The repair order editor's rules that need no window: a scanned line's
+// prices, a line's money, and what the order's payment row holds.
+namespace pos {
+
+// The product's member price of a customer level: Price2 for "普通会员" ...
+// Price5 for "特级会员"; an empty level, an unknown one, or an empty or 0
+// price is none (0): a level price of nothing never sells at 0.
+rt::Decimal memberLevelPrice(const QString& level, const std::array<rt::Value, 4>& price2to5);
+
+struct LinePrice {
+    rt::Decimal inPrice, price, zk;
+};
+
+// A new scanned line's prices: the customer's last price above 0 wins; else
+// with a member price and option 46 "2" that becomes the price, with any
+// other value of the option it goes into Zk; else the base price.
+LinePrice scannedLinePrice(const QString& level, const QString& option46, const rt::Decimal& lastPrice,
+                           const rt::Decimal& baseCost, const rt::Decimal& basePrice,
+                           const std::array<rt::Value, 4>& price2to5);
+
+struct LineMoney {
+    rt::Decimal inMoney, billMoney, lr;
+};
+
+// A line's cost amount and amount, each rounded to cents, and their
+// difference as the profit.
+LineMoney repairLineMoney(const rt::Decimal& amount, const rt::Decimal& inPrice, const rt::Decimal& price);
+
+// What a new order's payment row holds for the payment way chosen (the
+// list's item: the name in its first 20 characters) and the order's total.
+// Only what was received is written: a credit way ("欠款", "月结") and a
+// total of 0 write no row, and the head's PayMoney and IsSk say the same.
+struct RepairPaymentRow {
+    bool write = false;
+    QString way; // the name, cut and trimmed
+    rt::Decimal xj, payXj, yhk, qtzfje;
+    QString qtzffs;
+    rt::Decimal received;           // the head's PayMoney
+    QString isSk = QStringLiteral("未结账"); // the head's IsSk
+};
+RepairPaymentRow repairPaymentRow(const QString& wayItem, const rt::Decimal& total);
+
+} // namespace pos
