@@ -1,5 +1,7 @@
 #include "pos/repair/repair_order_rules.h"
 
+#include "common/options.h"
+
 #include <QStringList>
 
 using rt::Decimal;
@@ -63,6 +65,20 @@ RepairPaymentRow repairPaymentRow(const QString& wayItem, const Decimal& total)
     r.received = total;
     r.isSk = QStringLiteral("已结账");
     return r;
+}
+
+bizcore::NumberRule editorNumberRule()
+{
+    bizcore::NumberRule r = bizcore::NumberRule::repair();
+    r.patternOption = QStringLiteral("9");
+    return r;
+}
+
+QString editorNumberFromShown(const QString& shown)
+{
+    bizcore::NumberSettings s;
+    s.prefix = f_getcs(rt::Value(QStringLiteral("6")));
+    return bizcore::NumberService::fromShown(shown, s);
 }
 
 } // namespace pos

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "business/documents/number_service.h"
 #include "runtime/core/decimal.h"
 #include "runtime/core/value.h"
 
@@ -47,5 +48,13 @@ struct RepairPaymentRow {
     QString isSk = QStringLiteral("未结账"); // the head's IsSk
 };
 RepairPaymentRow repairPaymentRow(const QString& wayItem, const rt::Decimal& total);
+
+// The editor's numbers: the repair rule (T_Bill_Wx, within the shop, shown
+// behind "WX" with option 7's suffix, option 8's length) by option 9's
+// pattern for the order's date, counted only among numbers of its own form.
+bizcore::NumberRule editorNumberRule();
+// A typed shown number's internal number: option 6's prefix cut only when
+// the text begins with all of it; nothing else is cut.
+QString editorNumberFromShown(const QString& shown);
 
 } // namespace pos
