@@ -1,6 +1,12 @@
 #include "pos/repair/repair_order_rules.h"
 
+#include "client/globals.h"
+#include "common/open_by_name.h"
 #include "common/options.h"
+#include "common/paged_picker.h"
+#include "pos/service/shop_data_service.h"
+#include "runtime/app/dialogs.h"
+#include "runtime/app/message.h"
 
 #include <QStringList>
 
@@ -79,6 +85,36 @@ QString editorNumberFromShown(const QString& shown)
     bizcore::NumberSettings s;
     s.prefix = f_getcs(rt::Value(QStringLiteral("6")));
     return bizcore::NumberService::fromShown(shown, s);
+}
+
+SaleOfSerial lookUpSerial(const QString& typed, rt::Window* parent)
+{
+    SaleOfSerial sale;
+    const QString ph = typed.trimmed();
+    if (!ph.isEmpty()) {
+        const Rows line = ShopDataService().saleOfSerial(ph);
+        auto text = [&](const char* column) { return line.first(QString::fromLatin1(column)).toString(); };
+        if (line.found() && !text("ProductName").isEmpty()) {
+            sale = {true,          text("CustID"), text("CustName"), text("ProductID"),
+                    text("ProductName"), text("Ph"),     text("Ys"),       text("Size")};
+            return sale;
+        }
+    }
+    rt::message().clear();
+    brix::openByNameOrSay(QStringLiteral("w_bill_wx_find"), rt::Value(ph), parent);
+    const auto* pick = rt::message().object<brix::PickerResult>();
+    if (!pick || pick->cancelled) {
+        rt::messageBox(gs_msgtitle, QStringLiteral("系统中没有该串号的销售信息！"));
+        return sale;
+    }
+    auto field = [&](const char* column) {
+        const rt::Value v = pick->field(QString::fromLatin1(column));
+        return v.isNull() ? QString() : v.toString().trimmed();
+    };
+    sale = {true,
+            field("custid"), field("custname"), field("productid"), field("productname"), field("ph"), field("ys"),
+            field("size")};
+    return sale;
 }
 
 } // namespace pos

@@ -7,6 +7,10 @@
 #include <QString>
 #include <array>
 
+namespace rt {
+class Window;
+}
+
 // The repair order editor's rules that need no window: a scanned line's
 // prices, a line's money, and what the order's payment row holds.
 namespace pos {
@@ -56,5 +60,16 @@ bizcore::NumberRule editorNumberRule();
 // A typed shown number's internal number: option 6's prefix cut only when
 // the text begins with all of it; nothing else is cut.
 QString editorNumberFromShown(const QString& shown);
+
+// The sale of a serial as the editor's lookup fills the order from it.
+struct SaleOfSerial {
+    bool found = false;
+    QString custId, custName, productId, productName, ph, ys, size;
+};
+// The shop's sale line of the serial (blanks around it removed); when there
+// is none or it has no product name, the pick of "商品查找" opened with the
+// text, its fields taken whole. Nothing found or picked:
+// "系统中没有该串号的销售信息！" and found false.
+SaleOfSerial lookUpSerial(const QString& typed, rt::Window* parent = nullptr);
 
 } // namespace pos

@@ -165,6 +165,11 @@ public:
     // The shop's customer of exactly that code, the first stored: CustID,
     // CustName, Address, Tel, LinkMan.
     Rows repairCustomer(const QString& custId) const;
+
+    // --- the repair editor's lookups (desk_calls.cpp) ---
+    // The shop's newest sale line of exactly that serial: CustID, CustName,
+    // ProductID, ProductName, Ys, Size, Ph.
+    Rows saleOfSerial(const QString& ph) const;
 };
 
 } // namespace pos

@@ -4,6 +4,7 @@
 
 #include "common/paged_picker.h"
 #include "common/w_printview.h"
+#include "pos/repair/repair_order_rules.h"
 #include "pos/repair/w_bill_wx_find.h"
 #include "pos/repair/w_bill_wx_tj.h"
 #include "pos/service/shop_session.h"
@@ -238,6 +239,50 @@ private slots:
         }
         if (row == 0)
             QVERIFY(stayedOpen);
+    }
+
+
+    // The editor's serial lookup: the shop's line of the serial, else the
+    // line picked in the lookup, its fields whole.
+    void serialLookup_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("pick"); // the row picked if the lookup opens; 0 cancels
+        QTest::addColumn<QString>("opened"); // the lookup's search text, "-" when it did not open
+        QTest::addColumn<QString>("sale");   // found|custid|custname|productname|ph|ys|size
+        QTest::newRow("found") << " SN200 " << 0 << "-" << "1|C1|王先生|S1手机 B|SN200|黑|128G";
+        QTest::newRow("found line without a name: picked")
+            << "SN100" << 2 << "SN100" << "1|C1|王先生|S1手机 A|SN100|黑|128G";
+        QTest::newRow("no such serial: picked, a comma in the name")
+            << "手机" << 1 << "手机" << "1|||S1手机, 白色|SN300|黑|128G";
+        QTest::newRow("cancelled") << "SN999" << 0 << "SN999" << "0||||||";
+        QTest::newRow("nothing typed") << "   " << 0 << "" << "0||||||";
+    }
+    void serialLookup()
+    {
+        QFETCH(QString, typed);
+        QFETCH(int, pick);
+        QString opened = QStringLiteral("-");
+        clienttest::whenModal([&] {
+            for (int i = 0; i < 3; ++i)
+                QCoreApplication::processEvents();
+            auto* w = clienttest::openWindow<w_bill_wx_find>(QStringLiteral("w_bill_wx_find"));
+            if (!w)
+                return; // not opened: the direct lookup found the line
+            opened = w->sle_value->text();
+            if (pick > 0)
+                w->dw_find->triggerEvent(QStringLiteral("doubleclicked"), {Value(0), Value(0), Value(pick), Value("")});
+            else
+                w->cb_close->click();
+        });
+        const pos::SaleOfSerial s = pos::lookUpSerial(typed);
+        if (opened == u"-")
+            QCoreApplication::processEvents(); // the lookup did not open: the script's turn passes
+        QTEST(opened, "opened");
+        QTEST(QStringList({s.found ? "1" : "0", s.custId, s.custName, s.productName, s.ph, s.ys, s.size}).join(u'|'),
+              "sale");
+        QCOMPARE(fx.dialogs->messages().texts(),
+                 s.found ? QStringList() : QStringList{QStringLiteral("系统中没有该串号的销售信息！")});
     }
 
     // More lines than the window shows: the 500 newest.
