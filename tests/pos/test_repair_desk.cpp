@@ -394,6 +394,21 @@ private slots:
         QVERIFY(queued.first().pages >= 1);
     }
 
+    // In English the windows' captions are the language table's.
+    void captionsTranslated()
+    {
+        gv_lang = QStringLiteral("3");
+        QString title, sender;
+        withStatistics([&](w_bill_wx_tj* w) {
+            title = w->title();
+            sender = w->st_3->text();
+        });
+        const Found f = find(QString(), [&](w_bill_wx_find* w) { title += u'|' + w->title() + u'|' + w->cb_ok->text(); });
+        gv_lang = QStringLiteral("1");
+        QCOMPARE(title, QStringLiteral("Repair statistics|Find a sale|OK"));
+        QCOMPARE(sender, QStringLiteral("Sender:"));
+    }
+
     void findScreen()
     {
         find(QStringLiteral("手机"), [](w_bill_wx_find* w) {
