@@ -9,6 +9,7 @@ namespace pos {
 
 void registerCheckout(rt::Registrar& r);
 void registerRepair(rt::Registrar& r);
+void registerDesk(rt::Registrar& r);
 
 namespace {
 
@@ -27,6 +28,7 @@ void registerAll(rt::Registrar& r)
     registerCash(r);
     registerCheckout(r);
     registerRepair(r);
+    registerDesk(r);
     registerTill(r);
     for (RegisterFn fn : blocks())
         fn(r);

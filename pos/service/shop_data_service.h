@@ -323,6 +323,11 @@ public:
     Rows soldLine(qint64 iid) const;
     // A member's card balance.
     Rows cardBalance(const QString& card) const;
+
+    // --- the repair editor's lookups (desk_calls.cpp) ---
+    // The shop's newest sale line of exactly that serial: CustID, CustName,
+    // ProductID, ProductName, Ys, Size, Ph.
+    Rows saleOfSerial(const QString& ph) const;
 };
 
 // Replaces grid's rows with the answer's, each column into the grid's

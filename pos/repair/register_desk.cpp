@@ -1,0 +1,15 @@
+#include "pos/repair/w_bill_wx_find.h"
+#include "pos/repair/w_bill_wx_tj.h"
+
+#include "runtime/app/classregistry.h"
+
+namespace pos {
+
+// The repair desk's lookup and statistics windows.
+void registerDesk(rt::Registrar& r)
+{
+    r.window<w_bill_wx_find>(QStringLiteral("w_bill_wx_find"));
+    r.window<w_bill_wx_tj>(QStringLiteral("w_bill_wx_tj"));
+}
+
+} // namespace pos

@@ -1,0 +1,167 @@
+#include "pos/repair/repair_order_save.h"
+
+#include "business/accounts/payment_book.h"
+#include "business/documents/number_service.h"
+#include "pos/repair/repair_order_rules.h"
+#include "pos/repair/repair_store.h"
+#include "pos/service/shop_data_service.h"
+#include "runtime/dw/datastore.h"
+#include "runtime/dw/layout.h"
+#include "runtime/sql/transaction.h"
+
+#include <QMap>
+
+using bizcore::SaveContext;
+using bizcore::StoreOutcome;
+using rt::Decimal;
+using rt::Value;
+
+namespace pos {
+
+namespace {
+
+rt::Transaction& db() { return rt::sqlca(); }
+
+bool isLine(const rt::DataStore& lines, int row)
+{
+    const QString product = lines.getItemString(row, QStringLiteral("productid")).trimmed();
+    return !product.isEmpty() && product != u"0";
+}
+
+StoreOutcome refused(const QString& message, const QString& focus)
+{
+    StoreOutcome o;
+    o.message = message;
+    o.translate = true;
+    o.focus = focus;
+    o.step = QStringLiteral("check");
+    return o;
+}
+
+} // namespace
+
+StoreOutcome saveRepairOrder(const RepairOrder& in)
+{
+    if (in.custName.trimmed().isEmpty())
+        return refused(QStringLiteral("客户名称不能为空！"), QStringLiteral("sle_custname"));
+    if (in.numberTyped && in.billNo.trimmed().isEmpty())
+        return refused(QStringLiteral("单号不能为空！"), QStringLiteral("sle_showno"));
+
+    // Only rows with a product are lines; the grid's empty rows are not.
+    rt::DataStore lines;
+    if (!in.lines || !in.lines->layout() || lines.create(*in.lines->layout()) != 1)
+        return refused(QStringLiteral("产品数据不允许为空！"), QString());
+    for (int r = 1; r <= in.lines->rowCount(); ++r) {
+        if (!isLine(*in.lines, r))
+            continue;
+        const int to = lines.insertRow(0);
+        for (int col = 1; col <= in.lines->columnCount(); ++col)
+            lines.setItem(to, col, in.lines->getItem(r, col));
+    }
+    Decimal total;
+    for (int r = 1; r <= lines.rowCount(); ++r)
+        total += lines.getItemDecimal(r, QStringLiteral("billmoney"));
+    const RepairPaymentRow pay = repairPaymentRow(in.payWay, total);
+
+    bizcore::DocumentStoreSpec s = RepairStore::spec();
+    s.numbers = editorNumberRule();
+    s.lineHeadColumns = {"NDate", "Ck", "CustName"};
+    s.checkHead = [&](SaveContext& c) {
+        if (c.billNo.isEmpty())
+            return c.refuse(QStringLiteral("单号不能为空！"), true, QStringLiteral("sle_showno"));
+        return true;
+    };
+    s.prepareHead = [&](SaveContext& c) {
+        const QDateTime day(in.date, QTime(0, 0));
+        const QDateTime at = in.now.addMSecs(-in.now.time().msec());
+        c.head.set("NYear", in.date.year()).set("NMonth", in.date.month()).set("Jd", (in.date.month() - 1) / 3 + 1);
+        c.head.set("NDate", day).set("SendDate", day).set("BillDate", at);
+        c.head.set("CustName", in.custName).set("Address", in.address).set("LinkMan", in.linkMan).set("Tel", in.tel);
+        c.head.set("Ck", in.ck).set("SalesmanID", in.salesman).set("PayTypeName", pay.way);
+        c.head.set("OrderNO", in.orderNo).set("Rem", in.rem);
+        for (int i = 0; i < 14; ++i)
+            c.head.set(QStringLiteral("Rem%1").arg(i + 1), in.rems[static_cast<size_t>(i)]);
+        Decimal amount;
+        for (int r = 1; r <= lines.rowCount(); ++r)
+            amount += lines.getItemDecimal(r, QStringLiteral("amount"));
+        c.head.set("BillNum", Value(amount)).set("BillMoney", Value(total)).set("YfMoney", 0);
+        c.head.set("PayMoney", Value(pay.received)).set("IsSk", pay.isSk);
+        c.head.set("BillStatus", QStringLiteral("未领机")).set("IsCheck", QStringLiteral("未审核"));
+        c.head.set("IsPrint", QStringLiteral("未打印")).set("RcdMan", in.recordedBy);
+        return true;
+    };
+    s.fillLine = [&](SaveContext& c, int, rt::RowWriter& line) {
+        line.set("CustID", c.partnerId).set("SalesmanID", in.salesman).set("RcdMan", in.linkMan);
+        return true;
+    };
+    // The parts leave the order's store, one change per stock address.
+    s.stock = [&](SaveContext& c) {
+        QMap<QStringList, Decimal> out;
+        for (int r = 1; r <= lines.rowCount(); ++r) {
+            const QStringList key{lines.getItemString(r, QStringLiteral("productid")).trimmed(),
+                                  lines.getItemString(r, QStringLiteral("ys")), lines.getItemString(r, QStringLiteral("size")),
+                                  lines.getItemString(r, QStringLiteral("ph"))};
+            out[key] += lines.getItemDecimal(r, QStringLiteral("amount"));
+        }
+        const ShopDataService service;
+        for (auto it = out.cbegin(); it != out.cend(); ++it) {
+            if (it.value().isZero())
+                continue;
+            StockChange change;
+            change.store = in.ck;
+            change.productId = it.key().at(0);
+            change.colour = it.key().at(1);
+            change.size = it.key().at(2);
+            change.batch = it.key().at(3);
+            change.quantity = Decimal() - it.value();
+            QString error;
+            if (!service.adjustStock(change, &error))
+                return c.refuse(QStringLiteral("数据保存失败！") + error);
+        }
+        return true;
+    };
+    s.afterLines = [&](SaveContext& c) {
+        if (!pay.write)
+            return true;
+        bizcore::PaymentEntry e;
+        e.kind = bizcore::PaymentEntry::Kind::Receipt;
+        e.partnerId = c.partnerId;
+        e.at = QDateTime(in.date, QTime(0, 0));
+        e.billDate = in.now;
+        e.year = in.date.year();
+        e.month = in.date.month();
+        e.payType = pay.way;
+        e.amount = total;
+        e.recordedBy = in.recordedBy;
+        e.billNo = RepairStore::paymentKey(c.showNo);
+        bizcore::RecalcSet totals;
+        totals.setShop(c.shop);
+        const bizcore::PaymentWritten w = bizcore::PaymentBook::write(e, totals);
+        if (!w.ok)
+            return c.refuse(QStringLiteral("数据保存失败！") + w.error);
+        // The till's columns of the row say how it was received.
+        if (db().execute(QStringLiteral("UPDATE T_BillOutPay SET Ck = ?, Zje = ?, Ml = 0, Yfje = ?, Xj = ?, PayXj = ?, "
+                                        "Zl = 0, Yhk = ?, Hyk = 0, Yhq = 0, Qtzffs = ?, Qtzfje = ?, PayFlag = 0 "
+                                        "WHERE IID = ?")
+                             + c.shop.andCond(),
+                         c.shop.bound({in.ck, Value(total), Value(total), Value(pay.xj), Value(pay.payXj),
+                                       Value(pay.yhk), pay.qtzffs, Value(pay.qtzfje), Value(w.iid)}))
+                != 0
+            || db().sqlNRows() != 1 || !totals.run())
+            return c.refuse(QStringLiteral("数据保存失败！") + db().sqlErrText());
+        return true;
+    };
+
+    bizcore::StoredDocument doc;
+    doc.date = in.date;
+    doc.now = in.now;
+    doc.numberTyped = in.numberTyped;
+    doc.billNo = in.billNo.trimmed();
+    doc.showNo = in.showNo.trimmed();
+    doc.partnerId = in.custId.trimmed();
+    doc.partnerName = in.custName;
+    doc.lines = &lines;
+    return bizcore::DocumentStore(s).save(doc);
+}
+
+} // namespace pos

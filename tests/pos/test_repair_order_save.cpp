@@ -1,0 +1,229 @@
+// A new repair order stored whole over two shops with the same codes: head,
+// lines, stock out, the payment row and the head's payment state in one
+// unit, nothing at all when a part fails, and no number given twice.
+
+#include "pos/repair/repair_order_save.h"
+#include "tests/pos/pos_fixture.h"
+
+using namespace postest;
+using bizcore::StoreOutcome;
+using rt::Value;
+
+namespace {
+
+const char* kLines = R"(release 1;
+table(column=(type=char(50) name=productid dbname="ProductID")
+ column=(type=char(50) name=productname dbname="ProductName")
+ column=(type=char(50) name=unit dbname="Unit")
+ column=(type=char(50) name=ys dbname="Ys")
+ column=(type=char(50) name=size dbname="Size")
+ column=(type=char(255) name=ph dbname="Ph")
+ column=(type=decimal(6) name=amount dbname="Amount")
+ column=(type=decimal(6) name=inprice dbname="InPrice")
+ column=(type=decimal(6) name=price dbname="Price")
+ column=(type=decimal(2) name=billmoney dbname="BillMoney")
+ column=(type=decimal(2) name=lr dbname="Lr")
+ column=(type=long name=sortid dbname="SortID"))
+)";
+
+rt::Decimal d(const char* t) { return *rt::Decimal::parse(QString::fromLatin1(t)); }
+
+// Three parts (two of one stock address) and the grid's empty rows.
+void fillLines(rt::DataStore& lines, const QString& second = QStringLiteral("P1"))
+{
+    lines.create(QString::fromUtf8(kLines));
+    auto add = [&](const QString& id, const char* ys, const char* size, const char* amount, const char* price,
+                   const char* money) {
+        const int r = lines.insertRow(0);
+        lines.setItem(r, QStringLiteral("productid"), id);
+        lines.setItem(r, QStringLiteral("productname"), id + QStringLiteral("配件"));
+        lines.setItem(r, QStringLiteral("ys"), QString::fromUtf8(ys));
+        lines.setItem(r, QStringLiteral("size"), QString::fromUtf8(size));
+        lines.setItem(r, QStringLiteral("ph"), QString());
+        lines.setItem(r, QStringLiteral("amount"), Value(d(amount)));
+        lines.setItem(r, QStringLiteral("inprice"), Value(d("6")));
+        lines.setItem(r, QStringLiteral("price"), Value(d(price)));
+        lines.setItem(r, QStringLiteral("billmoney"), Value(d(money)));
+        lines.setItem(r, QStringLiteral("sortid"), r);
+    };
+    add(QStringLiteral("P1"), "红", "M", "2", "10", "20");
+    add(second, "红", "M", "1", "10", "10");
+    add(QStringLiteral("P2"), "", "", "1.5", "20", "30");
+    for (int i = 0; i < 3; ++i)
+        lines.insertRow(0);
+}
+
+pos::RepairOrder order(rt::DataStore& lines, const QString& way)
+{
+    pos::RepairOrder o;
+    o.date = QDate(2026, 12, 14);
+    o.now = QDateTime(QDate(2026, 12, 14), QTime(10, 20, 30));
+    o.custId = QStringLiteral("C1");
+    o.custName = QStringLiteral("S1会员");
+    o.ck = QStringLiteral("门店");
+    o.orderNo = QStringLiteral("SN200");
+    o.salesman = QStringLiteral("01");
+    o.payWay = way + QString(100, u' ') + QStringLiteral("01");
+    o.recordedBy = QStringLiteral("收银员");
+    o.lines = &lines;
+    return o;
+}
+
+QString orderState(const QString& reg)
+{
+    QString all;
+    for (const char* table : {"T_Bill_Wx", "T_BillWxDetail", "T_BillOutPay", "T_Store", "T_Customer"})
+        all += rows(db(), QStringLiteral("SELECT * FROM %1 WHERE RegID = ? ORDER BY IID").arg(QString::fromLatin1(table)),
+                    {reg})
+            + u'\n';
+    return all;
+}
+
+// A statement that fails whenever a row of the table is inserted (or the
+// one of that product code).
+bool failInsert(const char* table, const char* product = nullptr)
+{
+    const QString t = QString::fromLatin1(table);
+    if (tarvo::test::onServer()) {
+        const QString cond = product ? QStringLiteral("NEW.productid = '%1'").arg(QString::fromLatin1(product))
+                                     : QStringLiteral("true");
+        return run(db(), QStringLiteral("CREATE FUNCTION fail_%1() RETURNS trigger AS $f$ BEGIN IF %2 THEN RAISE "
+                                        "EXCEPTION 'refused'; END IF; RETURN NEW; END $f$ LANGUAGE plpgsql")
+                             .arg(t.toLower(), cond))
+            && run(db(), QStringLiteral("CREATE TRIGGER fail_%1 BEFORE INSERT ON %1 FOR EACH ROW EXECUTE FUNCTION "
+                                        "fail_%1()")
+                             .arg(t.toLower()))
+            && db().commit() == 0;
+    }
+    const QString when = product ? QStringLiteral(" WHEN NEW.ProductID = '%1'").arg(QString::fromLatin1(product)) : QString();
+    return run(db(), QStringLiteral("CREATE TRIGGER fail_%1 BEFORE INSERT ON %1%2 BEGIN SELECT RAISE(ABORT, 'refused'); "
+                                    "END")
+                         .arg(t, when))
+        && db().commit() == 0;
+}
+
+} // namespace
+
+class TestRepairOrderSave : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        QVERIFY(fx.setUp());
+        QVERIFY(run(db(), "UPDATE T_Sys_Option SET KeyData = ? WHERE IID = '9'", {QStringLiteral("[年][月][日][流水号]")})
+                && run(db(), "UPDATE T_Sys_Option SET KeyData = '4' WHERE IID = '8'")
+                && run(db(), "UPDATE T_Sys_Option SET KeyData = '' WHERE IID = '7'") && db().commit() == 0);
+    }
+    void cleanup() { fx.tearDown(); }
+
+    // What a new order writes by the payment way chosen.
+    void writes_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<QString>("head");    // PayMoney|IsSk|PayTypeName
+        QTest::addColumn<QString>("payment"); // the payment row, "" none
+        QTest::newRow("现金") << "现金" << "60|已结账|现金"
+                            << "WX202612140001|门店|C1|60|60|60|60|60|0||0|2026-12-14 00:00:00";
+        QTest::newRow("刷卡") << "刷卡" << "60|已结账|刷卡"
+                            << "WX202612140001|门店|C1|60|60|60|0|0|60||0|2026-12-14 00:00:00";
+        QTest::newRow("欠款") << "欠款" << "0|未结账|欠款" << "";
+        QTest::newRow("月结") << "月结" << "0|未结账|月结" << "";
+        QTest::newRow("another way") << "微信" << "60|已结账|微信"
+                                    << "WX202612140001|门店|C1|60|60|60|0|0|0|微信|60|2026-12-14 00:00:00";
+    }
+    void writes()
+    {
+        QFETCH(QString, way);
+        const QString shop2 = orderState(QStringLiteral("2"));
+        rt::DataStore lines;
+        fillLines(lines);
+        const StoreOutcome o = pos::saveRepairOrder(order(lines, way));
+        QVERIFY2(o.ok, qPrintable(o.message));
+        QCOMPARE(o.billNo, QStringLiteral("202612140001"));
+        QCOMPARE(rows(db(),
+                      "SELECT RegID, BillNO, ShowNO, NYear, NMonth, Jd, NDate, BillDate, CustID, CustName, Ck, "
+                      "SalesmanID, OrderNO, BillNum, BillMoney, BillStatus, IsCheck, IsPrint, RcdMan FROM T_Bill_Wx"),
+                 QStringLiteral("1|202612140001|WX202612140001|2026|12|4|2026-12-14 00:00:00|2026-12-14 10:20:30|C1|"
+                                "S1会员|门店|01|SN200|4.5|60|未领机|未审核|未打印|收银员"));
+        QTEST(rows(db(), "SELECT PayMoney, IsSk, PayTypeName FROM T_Bill_Wx"), "head");
+        QCOMPARE(rows(db(), "SELECT RegID, BillNO, CustID, ProductID, Amount, BillMoney, Ck, SalesmanID FROM "
+                            "T_BillWxDetail ORDER BY SortID"),
+                 QStringLiteral("1|202612140001|C1|P1|2|20|门店|01\n1|202612140001|C1|P1|1|10|门店|01\n"
+                                "1|202612140001|C1|P2|1.5|30|门店|01"));
+        QCOMPARE(rows(db(), "SELECT Ck, PID, Ys, Size, Amount FROM T_Store WHERE RegID = '1' ORDER BY IID"),
+                 QStringLiteral("门店|P1|红|M|47\n门店|P2|||3.5\n仓库|P1|红|M|7"));
+        QTEST(rows(db(),
+                   "SELECT BillNO, Ck, CustID, PayMoney, Zje, Yfje, Xj, PayXj, Yhk, Qtzffs, Qtzfje, NDate FROM "
+                   "T_BillOutPay WHERE RegID = '1' AND BillNO LIKE 'WX%'"),
+              "payment");
+        QCOMPARE(orderState(QStringLiteral("2")), shop2);
+    }
+
+    // A failure at the second line or at the payment row leaves nothing.
+    void failureLeavesNothing_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("product");
+        QTest::newRow("line 2") << "T_BillWxDetail" << "BAD";
+        QTest::newRow("payment row") << "T_BillOutPay" << "";
+    }
+    void failureLeavesNothing()
+    {
+        QFETCH(QString, table);
+        QFETCH(QString, product);
+        const QString shop1 = orderState(QStringLiteral("1")), shop2 = orderState(QStringLiteral("2"));
+        QVERIFY(failInsert(table.toLatin1().constData(), product.isEmpty() ? nullptr : product.toLatin1().constData()));
+        rt::DataStore lines;
+        fillLines(lines, product.isEmpty() ? QStringLiteral("P1") : product);
+        const StoreOutcome o = pos::saveRepairOrder(order(lines, QStringLiteral("现金")));
+        QVERIFY(!o.ok);
+        QVERIFY(!o.message.isEmpty());
+        QCOMPARE(orderState(QStringLiteral("1")), shop1);
+        QCOMPARE(orderState(QStringLiteral("2")), shop2);
+    }
+
+    // Two editors proposed the same number for orders of one day: the second
+    // save takes the next; a typed number in use is refused.
+    void noNumberTwice()
+    {
+        rt::DataStore a, b;
+        fillLines(a);
+        fillLines(b);
+        pos::RepairOrder first = order(a, QStringLiteral("现金")), second = order(b, QStringLiteral("欠款"));
+        first.billNo = second.billNo = QStringLiteral("202612140001");
+        const StoreOutcome one = pos::saveRepairOrder(first);
+        const StoreOutcome two = pos::saveRepairOrder(second);
+        QVERIFY2(one.ok && two.ok, qPrintable(one.message + two.message));
+        QCOMPARE(one.billNo, QStringLiteral("202612140001"));
+        QCOMPARE(two.billNo, QStringLiteral("202612140002"));
+        rt::DataStore c;
+        fillLines(c);
+        pos::RepairOrder typed = order(c, QStringLiteral("现金"));
+        typed.numberTyped = true;
+        typed.billNo = QStringLiteral("202612140002");
+        typed.showNo = QStringLiteral("WX202612140002");
+        QVERIFY(!pos::saveRepairOrder(typed).ok);
+        QCOMPARE(rows(db(), "SELECT COUNT(*) FROM T_Bill_Wx WHERE RegID = '1'"), QStringLiteral("2"));
+    }
+
+    // Bad input stores nothing.
+    void refusals()
+    {
+        rt::DataStore lines;
+        fillLines(lines);
+        pos::RepairOrder o = order(lines, QStringLiteral("现金"));
+        o.custName = QStringLiteral("  ");
+        QCOMPARE(pos::saveRepairOrder(o).message, QStringLiteral("客户名称不能为空！"));
+        o = order(lines, QStringLiteral("现金"));
+        o.numberTyped = true;
+        QCOMPARE(pos::saveRepairOrder(o).message, QStringLiteral("单号不能为空！"));
+        QCOMPARE(rows(db(), "SELECT COUNT(*) FROM T_Bill_Wx"), QStringLiteral("0"));
+    }
+
+private:
+    Fixture fx;
+};
+
+QTEST_MAIN(TestRepairOrderSave)
+#include "test_repair_order_save.moc"
