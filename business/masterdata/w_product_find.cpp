@@ -44,6 +44,8 @@ rt::StaticText* label(QWidget* parent, const char* name, const QString& text, in
 
 } // namespace
 
+w_product_find_kc::w_product_find_kc() : w_product_find(true) {}
+
 w_product_find::w_product_find(bool storeStock)
     : m_storeStock(storeStock)
 {

@@ -105,5 +105,5 @@ private:
 class w_product_find_kc : public w_product_find {
     Q_OBJECT
 public:
-    w_product_find_kc() : w_product_find(true) {}
+    w_product_find_kc();
 };

@@ -39,23 +39,12 @@ rt::Decimal figure(const QString& text)
 
 void load(rt::DataStore& grid, const Rows& answer)
 {
-    rt::DataStore& ds = grid;
-    ds.reset();
     if (!answer.ok) {
+        grid.reset();
         tell(QStringLiteral("数据读取没有成功！") + answer.error);
         return;
     }
-    QList<std::pair<int, int>> at; // answer column -> grid column
-    const QStringList names = answer.rows.columnNames();
-    for (int c = 1; c <= names.size(); ++c)
-        if (const int to = ds.columnNumber(names.at(c - 1).toLower()); to > 0)
-            at.append({c, to});
-    for (int r = 1; r <= answer.count(); ++r) {
-        const int row = ds.insertRow(0);
-        for (const auto& [from, to] : at)
-            ds.setItem(row, to, answer.rows.value(r, from));
-    }
-    ds.resetUpdate();
+    copyRows(answer, grid);
 }
 
 void highlightOnClick(rt::DataWindow* dw)

@@ -56,9 +56,8 @@ bool ShopDataService::hasRight(const QString& rightId, QString* error) const
     return row.first().toLong() > 0;
 }
 
-void copyRows(const Rows& answer, rt::DataStore& grid)
+void appendRows(const Rows& answer, rt::DataStore& grid)
 {
-    grid.reset();
     QList<std::pair<int, int>> at; // answer column -> grid column
     for (int c = 1; c <= answer.rows.columnCount(); ++c)
         if (const int to = grid.columnNumber(answer.rows.columnNames().at(c - 1)); to > 0)
@@ -69,6 +68,12 @@ void copyRows(const Rows& answer, rt::DataStore& grid)
             grid.setItem(row, to, answer.rows.value(r, from));
     }
     grid.resetUpdate();
+}
+
+void copyRows(const Rows& answer, rt::DataStore& grid)
+{
+    grid.reset();
+    appendRows(answer, grid);
 }
 
 } // namespace pos

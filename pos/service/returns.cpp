@@ -150,21 +150,6 @@ bool ShopDataService::payments(const PaymentFilter& f, rt::DataStore& grid, QStr
     return retrieveInto(grid, paymentStatement(f), error);
 }
 
-void ShopDataService::intoStore(const Rows& answer, rt::DataStore& ds)
-{
-    ds.reset();
-    QList<std::pair<int, int>> at; // answer column -> grid column
-    for (int c = 1; c <= answer.rows.columnCount(); ++c)
-        if (const int to = ds.columnNumber(answer.rows.columnNames().at(c - 1).toLower()); to > 0)
-            at.append({c, to});
-    for (int r = 1; r <= answer.count(); ++r) {
-        const int row = ds.insertRow(0);
-        for (const auto& [from, to] : at)
-            ds.setItem(row, to, answer.rows.value(r, from));
-    }
-    ds.resetUpdate();
-}
-
 Rows ShopDataService::soldLines(const QString& text) const
 {
     return shopRead(QString::fromUtf8(kLineColumns)

@@ -262,9 +262,6 @@ public:
     bool hasRight(const QString& rightId, QString* error = nullptr) const;
     // --- returns, exchanges, lists and serial tracking (pos/service/returns.cpp) ---
 
-    // Puts an answer's rows into a grid, column by name (columns the grid
-    // lacks are left out); the grid's rows before are dropped.
-    static void intoStore(const Rows& answer, rt::DataStore& ds);
     // The shop's sold lines, not voided, that a typed text finds: the code
     // in full, the name anywhere, the serial from its start (typed "%" and
     // "_" are wildcards); Amount is what is left to take back (sold less
@@ -333,5 +330,7 @@ public:
 // Replaces grid's rows with the answer's, each column into the grid's
 // column of its name (without regard to case); the rest stay empty.
 void copyRows(const Rows& answer, rt::DataStore& grid);
+// Appends them instead; the rows count as retrieved, not as changes.
+void appendRows(const Rows& answer, rt::DataStore& grid);
 
 } // namespace pos

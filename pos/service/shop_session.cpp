@@ -70,22 +70,13 @@ bool copy(rt::DataStore*& cache, const QList<Column>& columns, const Rows& answe
     rt::DataStore& ds = made(cache);
     if (!ds.hasLayout() && ds.create(layoutText(columns), error) != 1)
         return false;
-    ds.reset();
     if (!answer.ok) {
+        ds.reset();
         if (error)
             *error = answer.error;
         return false;
     }
-    QList<std::pair<int, int>> at; // answer column -> cache column
-    for (int c = 1; c <= answer.rows.columnCount(); ++c)
-        if (const int to = ds.columnNumber(answer.rows.columnNames().at(c - 1)); to > 0)
-            at.append({c, to});
-    for (int r = 1; r <= answer.count(); ++r) {
-        const int row = ds.insertRow(0);
-        for (const auto& [from, to] : at)
-            ds.setItem(row, to, answer.rows.value(r, from));
-    }
-    ds.resetUpdate();
+    copyRows(answer, ds);
     return true;
 }
 

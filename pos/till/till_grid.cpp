@@ -5,19 +5,7 @@
 
 namespace pos {
 
-void fillByName(rt::DataStore& grid, const Rows& answer)
-{
-    QList<std::pair<int, int>> at; // answer column -> grid column
-    for (int c = 1; c <= answer.rows.columnCount(); ++c)
-        if (const int to = grid.columnNumber(answer.rows.columnNames().at(c - 1)); to > 0)
-            at.append({c, to});
-    for (int r = 1; r <= answer.count(); ++r) {
-        const int row = grid.insertRow(0);
-        for (const auto& [from, to] : at)
-            grid.setItem(row, to, answer.rows.value(r, from));
-    }
-    grid.resetUpdate();
-}
+void fillByName(rt::DataStore& grid, const Rows& answer) { appendRows(answer, grid); }
 
 void fillByName(rt::DataStore& grid, const rt::DataStore& from)
 {

@@ -175,8 +175,8 @@ void w_pos_paylist::dw_main_clicked(int row, const QString& dwo)
     if (row <= 0)
         return;
     frame::highlightOnly(*dw_main, row);
-    ShopDataService::intoStore(ShopDataService().paymentLines(dw_main->getItemString(row, QStringLiteral("billno"))),
-                               dw_det->dataStore());
+    copyRows(ShopDataService().paymentLines(dw_main->getItemString(row, QStringLiteral("billno"))),
+             dw_det->dataStore());
 }
 
 void w_pos_paylist::st_print_clicked()

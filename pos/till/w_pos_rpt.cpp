@@ -92,7 +92,7 @@ void w_pos_rpt::ue_refresh()
                    + QStringLiteral(" t_user.text=") + rt::quoteLiteral(cashier));
     const Rows sums = ShopDataService().dayReport(cashier, from, to);
     rt::DataStore& ds = dw_rpt->dataStore();
-    ShopDataService::intoStore(sums, ds);
+    copyRows(sums, ds);
     if (ds.rowCount() == 0)
         ds.insertRow(0);
     dw_rpt->acceptText();

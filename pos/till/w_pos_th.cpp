@@ -36,7 +36,7 @@ void w_pos_th::find()
     }
     const ShopDataService service;
     const Rows found = tab_1->selectedTab() == 2 ? service.soldLinesOfSale(value) : service.soldLines(value);
-    ShopDataService::intoStore(found, dw_th->dataStore());
+    copyRows(found, dw_th->dataStore());
     if (!found.ok)
         rt::messageBox(gs_msgtitle, QStringLiteral("数据读取没有成功！") + found.error, rt::Icon::Exclamation);
 }

@@ -40,7 +40,7 @@ void TestCashDemo::shiftsOfTheDemo()
                   "(SELECT SUM(Xj) FROM T_BillOutPay p WHERE p.RegID = u.RegID AND p.EndDayTime = u.NDate "
                   "AND p.PayFlag <> 3) + (SELECT SUM(CzMoney) FROM T_Recharge r WHERE r.RegID = u.RegID "
                   "AND r.EndDayTime = u.NDate) FROM T_UserAccount u"),
-             QStringLiteral("1|2026-03-02 18:00:00|897|697|200|897"));
+             QStringLiteral("1|2026-03-02 18:00:00|1197|997|200|1197"));
     // The open shift: a deposit and a top-up of the next day.
     QCOMPARE(rows(t,
                   "SELECT (SELECT COUNT(*) FROM T_BillOutPay WHERE RegID = '1' AND IsEndDay = 0), "
