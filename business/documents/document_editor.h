@@ -135,6 +135,11 @@ struct PickedProduct {
     QString batch;
 };
 
+// The window an editor is: a main window the desk opens beside the others,
+// or a modal one whose opener waits until it closes and then reads, as the
+// text of the message, "1" when a save took while it was open, else "".
+enum class EditorForm { Main, Modal };
+
 // What every editor's constructor sets up alike: its title (Chinese,
 // translated at open), its designed size (centred), its background and the
 // lines grid, its layout and place in layout units.
@@ -144,19 +149,21 @@ struct EditorLook {
     QString detailLayout;
     QRect detailUnits;
     QColor back = QColor(212, 208, 200); // invalid: the palette's
+    EditorForm form = EditorForm::Main;
 };
 
 class ItemTableMenu;
 
-class DocumentEditor : public rt::MainWindow {
+class DocumentEditor : public rt::Window {
     Q_OBJECT
-    RT_USER_EVENTS(DocumentEditor, rt::MainWindow)
+    RT_USER_EVENTS(DocumentEditor, rt::Window)
 public:
     DocumentEditor(DocumentSpec spec, const EditorLook& look);
     // Without a look: title, size and background are the subclass's.
-    explicit DocumentEditor(DocumentSpec spec);
+    explicit DocumentEditor(DocumentSpec spec, EditorForm form = EditorForm::Main);
 
     const DocumentSpec& spec() const { return m_spec; }
+    EditorForm form() const { return m_form; }
 
     // --- pure rules, shared by every editor ---
     // "########0.00".
@@ -426,6 +433,9 @@ public:
     // The save of a document only shown says that it stores nothing; true
     // when it did.
     bool refusedInView();
+    // A modal editor answers its opener (see EditorForm); a subclass that
+    // has a close event of its own calls this one too.
+    void close() override;
 
     rt::DataWindow* dw_det = nullptr;     // the lines
     rt::DataWindow* dw_product = nullptr; // every product
@@ -458,7 +468,9 @@ private:
     void attach(ItemTableMenu* menu);
 
     DocumentSpec m_spec;
+    EditorForm m_form;
     EditorLook m_look;
+    bool m_savedWhileOpen = false;
     std::optional<UnsavedChanges> m_changes;
     QSet<QString> m_badExpressions;                               // settings already named
     QHash<QWidget*, std::function<void(int, int)>> m_enterChains; // controls without an onKey
