@@ -66,8 +66,7 @@ const rt::EventTable<DocumentEditor>& DocumentEditor::userEvents()
     return table;
 }
 
-DocumentEditor::DocumentEditor(DocumentSpec spec, const EditorLook& look)
-    : DocumentEditor(std::move(spec), look.form)
+DocumentEditor::DocumentEditor(DocumentSpec spec, const EditorLook& look) : DocumentEditor(std::move(spec), look.form)
 {
     m_look = look;
     setTitle(look.title);
@@ -78,8 +77,8 @@ DocumentEditor::DocumentEditor(DocumentSpec spec, const EditorLook& look)
 }
 
 DocumentEditor::DocumentEditor(DocumentSpec spec, EditorForm form)
-    : rt::Window(form == EditorForm::Modal ? rt::WindowKind::Response : rt::WindowKind::Main),
-      m_spec(std::move(spec)), m_form(form)
+    : rt::Window(form == EditorForm::Modal ? rt::WindowKind::Response : rt::WindowKind::Main), m_spec(std::move(spec)),
+      m_form(form)
 {
     dw_product = hiddenGrid(client());
     dw_cust = hiddenGrid(client());

@@ -144,12 +144,18 @@ private Q_SLOTS:
         QTest::addColumn<bool>("saved");
         QTest::addColumn<QString>("closeBy");
         QTest::addColumn<QString>("answer");
-        QTest::newRow("closed unsaved") << false << false << "rt::close" << "";
-        QTest::newRow("saved, rt::close") << false << true << "rt::close" << "1";
-        QTest::newRow("saved, close box") << false << true << "close box" << "1";
-        QTest::newRow("saved, Esc") << false << true << "Esc" << "1";
-        QTest::newRow("picker answered, unsaved") << true << false << "close box" << "";
-        QTest::newRow("picker answered, saved") << true << true << "rt::close" << "1";
+        QTest::newRow("closed unsaved") << false << false << "rt::close"
+                                        << "";
+        QTest::newRow("saved, rt::close") << false << true << "rt::close"
+                                          << "1";
+        QTest::newRow("saved, close box") << false << true << "close box"
+                                          << "1";
+        QTest::newRow("saved, Esc") << false << true << "Esc"
+                                    << "1";
+        QTest::newRow("picker answered, unsaved") << true << false << "close box"
+                                                  << "";
+        QTest::newRow("picker answered, saved") << true << true << "rt::close"
+                                                << "1";
     }
     void modalHoldsTheOpenerAndAnswers()
     {
