@@ -83,6 +83,13 @@ struct LineEntrySpec {
     // Each filled line takes its defaults and is computed (after the fill
     // too, once the events are over).
     bool computeFilled = true;
+    // The picker opened by class name with "store,search text".
+    QString picker = QStringLiteral("w_product_find");
+    // Picks name a stock variant (a picker over a store's stock): a filled
+    // line takes the pick's colour ("ys") and size ("size", when listed in
+    // fillColumns) instead of the product's colour, and only the stock row
+    // of that batch, colour and size prices it.
+    bool pickedVariants = false;
 
     static LineEntrySpec delivery();
     static LineEntrySpec purchase();
@@ -129,10 +136,13 @@ struct DocumentSpec {
     bool salesmanEmpty = false;
 };
 
-// A product picked for a line: code and batch (the picker's "code^batch").
+// A product picked for a line: code and batch (the picker's "code^batch"),
+// and over a store's stock the colour and size of the stock row.
 struct PickedProduct {
     QString productId;
     QString batch;
+    QString colour;
+    QString size;
 };
 
 // The window an editor is: a main window the desk opens beside the others,

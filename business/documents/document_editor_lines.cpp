@@ -106,11 +106,12 @@ Value DocumentEditor::openPicker(const QString& className, const QString& parm)
 
 std::optional<QList<PickedProduct>> DocumentEditor::pickProducts(const QString& store, const QString& text)
 {
-    if (!brix::windowClassOrSay(QStringLiteral("w_product_find")))
+    const QString& picker = m_spec.lines.picker;
+    if (!brix::windowClassOrSay(picker))
         return std::nullopt;
     // No object of an earlier window may pass for this picker's.
     rt::message().clear();
-    rt::openWithParm(QStringLiteral("w_product_find"), Value(store + u',' + text), this);
+    rt::openWithParm(picker, Value(store + u',' + text), this);
     // The picker's own picks where it hands them, else its text.
     if (const ProductPickResult* r = rt::message().object<ProductPickResult>()) {
         QList<PickedProduct> picks;
@@ -348,6 +349,9 @@ void DocumentEditor::fillLines(const QList<PickedProduct>& items, int baseRow, c
             + equalsFilter(QStringLiteral("Ph"), item.batch);
         if (ls.exactStockRows && !store.isEmpty())
             stockRow += QStringLiteral(" AND ") + equalsFilter(QStringLiteral("CK"), store);
+        if (ls.pickedVariants)
+            stockRow += QStringLiteral(" AND ") + equalsFilter(QStringLiteral("Ys"), item.colour)
+                + QStringLiteral(" AND ") + equalsFilter(QStringLiteral("Size"), item.size);
         const int k = dw_kc->find(stockRow, 1, dw_kc->rowCount());
         if (k > 0) {
             const Value stockIn = dw_kc->getItem(k, QStringLiteral("inprice"));
@@ -370,7 +374,8 @@ void DocumentEditor::fillLines(const QList<PickedProduct>& items, int baseRow, c
             {"productname", p("productname")},
             {"producttype", p("producttype")},
             {"gg", p("gg")},
-            {"ys", p("ys")},
+            {"ys", ls.pickedVariants ? Value(item.colour) : p("ys")},
+            {"size", Value(item.size)},
             {"unit", p("unit")},
             {"ph", Value(item.batch)},
             {"amount", kZero},
