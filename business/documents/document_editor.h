@@ -62,6 +62,9 @@ struct LineEntrySpec {
     // The second and later products go into new lines at the end (else into
     // the lines below the entered one, new ones only past the last).
     bool appendFurtherItems = false;
+    // The second and later products go into new lines inserted below the
+    // one filled before, so that no line already there is overwritten.
+    bool insertFurtherItems = false;
     // After the fill the line where Enter was pressed is current again, so
     // that the next column is that line's (else the last written line's).
     bool backToEnteredLine = false;

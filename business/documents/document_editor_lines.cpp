@@ -324,6 +324,7 @@ void DocumentEditor::fillLines(const QList<PickedProduct>& items, int baseRow, c
                                const QString& store)
 {
     const LineEntrySpec& ls = m_spec.lines;
+    int lastFilled = 0;
     for (int i = 0; i < items.size(); ++i) {
         const PickedProduct& item = items.at(i);
         dw_product->setFilter(equalsFilter(QStringLiteral("ProductID"), item.productId));
@@ -336,8 +337,13 @@ void DocumentEditor::fillLines(const QList<PickedProduct>& items, int baseRow, c
             continue;
         }
         int row = ls.appendFurtherItems && i > 0 ? 0 : baseRow + i;
+        if (ls.insertFurtherItems && lastFilled > 0)
+            row = dw_det->insertRow(lastFilled < dw_det->rowCount() ? lastFilled + 1 : 0);
+        else if (ls.insertFurtherItems)
+            row = baseRow;
         if (dw_det->rowCount() < row || row < 1)
             row = dw_det->insertRow(0);
+        lastFilled = row;
         auto p = [&](const char* c) {
             return listed ? dw_product->getItem(1, QString::fromLatin1(c)) : added.value(QString::fromLatin1(c));
         };

@@ -411,6 +411,50 @@ private slots:
         QCOMPARE(this->line(1, "ys,ph,inprice,price"), line);
     }
 
+    // Further picks go below the entered line: inserted (nothing there
+    // overwritten) or, by default, over the lines that follow.
+    void furtherPicksBelowTheEnteredLine_data()
+    {
+        QTest::addColumn<bool>("insert");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QString>("picks");
+        QTest::addColumn<QString>("lines");
+        QTest::newRow("insert below the first") << true << 1 << "GX10,BC30"
+                                                << "GX10|BC30|X2|X3";
+        QTest::newRow("insert, unknown one skipped") << true << 2 << "GX10,ZZZ,BC30"
+                                                     << "X1|GX10|BC30|X3";
+        QTest::newRow("insert below the last") << true << 3 << "GX10,BC30"
+                                               << "X1|X2|GX10|BC30";
+        QTest::newRow("overwrite (delivery)") << false << 1 << "GX10,BC30"
+                                              << "GX10|BC30|X3";
+        QTest::newRow("overwrite, new past the last") << false << 3 << "GX10,BC30"
+                                                      << "X1|X2|GX10|BC30";
+    }
+    void furtherPicksBelowTheEnteredLine()
+    {
+        QFETCH(bool, insert);
+        QFETCH(int, row);
+        QFETCH(QString, picks);
+        QFETCH(QString, lines);
+        delete w;
+        bizcore::DocumentSpec spec = purchaseLines();
+        spec.lines = bizcore::LineEntrySpec::delivery();
+        spec.lines.insertFurtherItems = insert;
+        w = new LinesEditor(spec);
+        w->show();
+        for (int r = 1; r <= 3; ++r)
+            w->dw_det->setItem(w->dw_det->insertRow(0), QStringLiteral("productid"), QStringLiteral("X%1").arg(r));
+        QList<bizcore::PickedProduct> items;
+        for (const QString& code : picks.split(u','))
+            items.append({code, QString(), QString(), QString()});
+        w->fillLines(items, row, w->partner, w->store);
+        QApplication::processEvents();
+        QStringList codes;
+        for (int r = 1; r <= w->dw_det->rowCount(); ++r)
+            codes << w->dw_det->getItemString(r, QStringLiteral("productid"));
+        QCOMPARE(codes.join(u'|'), lines);
+    }
+
     // The editor names its picker; the search goes to that one.
     void theEditorsPickerIsOpened()
     {
