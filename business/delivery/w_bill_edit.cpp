@@ -241,7 +241,11 @@ void w_bill_edit::open()
 
 void w_bill_edit::activate() { gv_window = this; }
 
-void w_bill_edit::close() { gv_styleid = 0; }
+void w_bill_edit::close()
+{
+    gv_styleid = 0;
+    DocumentEditor::close();
+}
 
 void w_bill_edit::ue_close() { rt::close(this); }
 

@@ -67,7 +67,7 @@ const rt::EventTable<DocumentEditor>& DocumentEditor::userEvents()
     return table;
 }
 
-DocumentEditor::DocumentEditor(DocumentSpec spec, const EditorLook& look) : DocumentEditor(std::move(spec))
+DocumentEditor::DocumentEditor(DocumentSpec spec, const EditorLook& look) : DocumentEditor(std::move(spec), look.form)
 {
     m_look = look;
     setTitle(look.title);
@@ -77,7 +77,9 @@ DocumentEditor::DocumentEditor(DocumentSpec spec, const EditorLook& look) : Docu
         setBackColor(look.back);
 }
 
-DocumentEditor::DocumentEditor(DocumentSpec spec) : m_spec(std::move(spec))
+DocumentEditor::DocumentEditor(DocumentSpec spec, EditorForm form)
+    : rt::Window(form == EditorForm::Modal ? rt::WindowKind::Response : rt::WindowKind::Main), m_spec(std::move(spec)),
+      m_form(form)
 {
     frame::hideToolbarStrip(*this);
     dw_product = hiddenGrid(client());
@@ -234,8 +236,16 @@ void DocumentEditor::markUnchanged()
 
 void DocumentEditor::documentSaved()
 {
+    m_savedWhileOpen = true;
     markUnchanged();
     DocumentSaved::notify(this);
+}
+
+void DocumentEditor::close()
+{
+    // Pickers opened meanwhile left their answers in the message.
+    if (m_form == EditorForm::Modal)
+        rt::message().setParm(Value(m_savedWhileOpen ? QStringLiteral("1") : QString()));
 }
 
 bool DocumentEditor::hasUnsavedChanges() { return m_changes && m_changes->changed(); }
@@ -396,7 +406,7 @@ bool DocumentEditor::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
     }
-    return rt::MainWindow::eventFilter(watched, event);
+    return rt::Window::eventFilter(watched, event);
 }
 
 QWidget* DocumentEditor::firstVisible(std::initializer_list<QWidget*> controls, QWidget* fallback)

@@ -62,6 +62,9 @@ struct LineEntrySpec {
     // The second and later products go into new lines at the end (else into
     // the lines below the entered one, new ones only past the last).
     bool appendFurtherItems = false;
+    // The second and later products go into new lines inserted below the
+    // one filled before, so that no line already there is overwritten.
+    bool insertFurtherItems = false;
     // After the fill the line where Enter was pressed is current again, so
     // that the next column is that line's (else the last written line's).
     bool backToEnteredLine = false;
@@ -83,6 +86,13 @@ struct LineEntrySpec {
     // Each filled line takes its defaults and is computed (after the fill
     // too, once the events are over).
     bool computeFilled = true;
+    // The picker opened by class name with "store,search text".
+    QString picker = QStringLiteral("w_product_find");
+    // Picks name a stock variant (a picker over a store's stock): a filled
+    // line takes the pick's colour ("ys") and size ("size", when listed in
+    // fillColumns) instead of the product's colour, and only the stock row
+    // of that batch, colour and size prices it.
+    bool pickedVariants = false;
 
     static LineEntrySpec delivery();
     static LineEntrySpec purchase();
@@ -129,11 +139,19 @@ struct DocumentSpec {
     bool salesmanEmpty = false;
 };
 
-// A product picked for a line: code and batch (the picker's "code^batch").
+// A product picked for a line: code and batch (the picker's "code^batch"),
+// and over a store's stock the colour and size of the stock row.
 struct PickedProduct {
     QString productId;
     QString batch;
+    QString colour;
+    QString size;
 };
+
+// The window an editor is: a main window the desk opens beside the others,
+// or a modal one whose opener waits until it closes and then reads, as the
+// text of the message, "1" when a save took while it was open, else "".
+enum class EditorForm { Main, Modal };
 
 // What every editor's constructor sets up alike: its title (Chinese,
 // translated at open), its designed size (centred), its background and the
@@ -144,19 +162,21 @@ struct EditorLook {
     QString detailLayout;
     QRect detailUnits;
     QColor back = QColor(212, 208, 200); // invalid: the palette's
+    EditorForm form = EditorForm::Main;
 };
 
 class ItemTableMenu;
 
-class DocumentEditor : public rt::MainWindow {
+class DocumentEditor : public rt::Window {
     Q_OBJECT
-    RT_USER_EVENTS(DocumentEditor, rt::MainWindow)
+    RT_USER_EVENTS(DocumentEditor, rt::Window)
 public:
     DocumentEditor(DocumentSpec spec, const EditorLook& look);
     // Without a look: title, size and background are the subclass's.
-    explicit DocumentEditor(DocumentSpec spec);
+    explicit DocumentEditor(DocumentSpec spec, EditorForm form = EditorForm::Main);
 
     const DocumentSpec& spec() const { return m_spec; }
+    EditorForm form() const { return m_form; }
 
     // --- pure rules, shared by every editor ---
     // "########0.00".
@@ -426,6 +446,9 @@ public:
     // The save of a document only shown says that it stores nothing; true
     // when it did.
     bool refusedInView();
+    // A modal editor answers its opener (see EditorForm); a subclass that
+    // has a close event of its own calls this one too.
+    void close() override;
 
     rt::DataWindow* dw_det = nullptr;     // the lines
     rt::DataWindow* dw_product = nullptr; // every product
@@ -458,7 +481,9 @@ private:
     void attach(ItemTableMenu* menu);
 
     DocumentSpec m_spec;
+    EditorForm m_form;
     EditorLook m_look;
+    bool m_savedWhileOpen = false;
     std::optional<UnsavedChanges> m_changes;
     QSet<QString> m_badExpressions;                               // settings already named
     QHash<QWidget*, std::function<void(int, int)>> m_enterChains; // controls without an onKey

@@ -106,11 +106,12 @@ Value DocumentEditor::openPicker(const QString& className, const QString& parm)
 
 std::optional<QList<PickedProduct>> DocumentEditor::pickProducts(const QString& store, const QString& text)
 {
-    if (!brix::windowClassOrSay(QStringLiteral("w_product_find")))
+    const QString& picker = m_spec.lines.picker;
+    if (!brix::windowClassOrSay(picker))
         return std::nullopt;
     // No object of an earlier window may pass for this picker's.
     rt::message().clear();
-    rt::openWithParm(QStringLiteral("w_product_find"), Value(store + u',' + text), this);
+    rt::openWithParm(picker, Value(store + u',' + text), this);
     // The picker's own picks where it hands them, else its text.
     if (const ProductPickResult* r = rt::message().object<ProductPickResult>()) {
         QList<PickedProduct> picks;
@@ -323,6 +324,7 @@ void DocumentEditor::fillLines(const QList<PickedProduct>& items, int baseRow, c
                                const QString& store)
 {
     const LineEntrySpec& ls = m_spec.lines;
+    int lastFilled = 0;
     for (int i = 0; i < items.size(); ++i) {
         const PickedProduct& item = items.at(i);
         dw_product->setFilter(equalsFilter(QStringLiteral("ProductID"), item.productId));
@@ -335,8 +337,13 @@ void DocumentEditor::fillLines(const QList<PickedProduct>& items, int baseRow, c
             continue;
         }
         int row = ls.appendFurtherItems && i > 0 ? 0 : baseRow + i;
+        if (ls.insertFurtherItems && lastFilled > 0)
+            row = dw_det->insertRow(lastFilled < dw_det->rowCount() ? lastFilled + 1 : 0);
+        else if (ls.insertFurtherItems)
+            row = baseRow;
         if (dw_det->rowCount() < row || row < 1)
             row = dw_det->insertRow(0);
+        lastFilled = row;
         auto p = [&](const char* c) {
             return listed ? dw_product->getItem(1, QString::fromLatin1(c)) : added.value(QString::fromLatin1(c));
         };
@@ -348,6 +355,9 @@ void DocumentEditor::fillLines(const QList<PickedProduct>& items, int baseRow, c
             + equalsFilter(QStringLiteral("Ph"), item.batch);
         if (ls.exactStockRows && !store.isEmpty())
             stockRow += QStringLiteral(" AND ") + equalsFilter(QStringLiteral("CK"), store);
+        if (ls.pickedVariants)
+            stockRow += QStringLiteral(" AND ") + equalsFilter(QStringLiteral("Ys"), item.colour)
+                + QStringLiteral(" AND ") + equalsFilter(QStringLiteral("Size"), item.size);
         const int k = dw_kc->find(stockRow, 1, dw_kc->rowCount());
         if (k > 0) {
             const Value stockIn = dw_kc->getItem(k, QStringLiteral("inprice"));
@@ -370,7 +380,8 @@ void DocumentEditor::fillLines(const QList<PickedProduct>& items, int baseRow, c
             {"productname", p("productname")},
             {"producttype", p("producttype")},
             {"gg", p("gg")},
-            {"ys", p("ys")},
+            {"ys", ls.pickedVariants ? Value(item.colour) : p("ys")},
+            {"size", Value(item.size)},
             {"unit", p("unit")},
             {"ph", Value(item.batch)},
             {"amount", kZero},

@@ -21,7 +21,7 @@ using stocktest::run;
 
 namespace {
 
-QStringList g_answers, g_parms;
+QStringList g_answers, g_parms, g_opened;
 QList<ProductPickResult> g_picks; // handed back as the picker's object, before any text answer
 
 class PickerStandIn : public rt::ResponseWindow {
@@ -29,6 +29,7 @@ public:
     void open() override
     {
         g_parms << rt::message().stringParm.toString();
+        g_opened << className();
         if (!g_picks.isEmpty()) {
             const ProductPickResult r = g_picks.takeFirst();
             QTimer::singleShot(0, this, [this, r] { rt::closeWithObject(this, r); });
@@ -58,7 +59,8 @@ bizcore::DocumentSpec purchaseLines()
 
 class LinesEditor : public bizcore::DocumentEditor {
 public:
-    explicit LinesEditor(bizcore::DocumentSpec spec = purchaseLines()) : DocumentEditor(std::move(spec), bizcore::EditorLook{})
+    explicit LinesEditor(bizcore::DocumentSpec spec = purchaseLines())
+        : DocumentEditor(std::move(spec), bizcore::EditorLook{})
     {
         dw_det = new rt::DataWindow(client());
         dw_det->setDataObject(QStringLiteral("dw_bill_det"));
@@ -164,6 +166,8 @@ private slots:
         e.openMode = rt::OpenMode::NewInstance;
         e.factory = [] { return static_cast<QObject*>(new PickerStandIn); };
         rt::ClassRegistry::global().addClass(e);
+        e.name = QStringLiteral("w_product_find_standin");
+        rt::ClassRegistry::global().addClass(e);
         // After the stand-in, so that it wins over the library's picker.
         QVERIFY(stocktest::loadBizcore());
     }
@@ -172,6 +176,7 @@ private slots:
         QVERIFY(fx.setUp());
         g_answers.clear();
         g_parms.clear();
+        g_opened.clear();
         g_picks.clear();
         QVERIFY(run("INSERT INTO T_Product (IID, ProductID, ProductName, Spell, GG, Unit, InPrice, Price, Bzs, "
                     "ProductType, Zl) VALUES "
@@ -356,6 +361,115 @@ private slots:
 
     // What the picker hands back as its own object wins over its text; an
     // object saying cancelled leaves the line as typed.
+    // A pick over a store's stock names its variant: the line takes its
+    // colour, and only the stock row of that batch, colour and size of the
+    // store prices it (else the product's prices stand).
+    void pickedVariantPricedByItsStockRow_data()
+    {
+        QTest::addColumn<bool>("variants");
+        QTest::addColumn<QString>("colour");
+        QTest::addColumn<QString>("size");
+        QTest::addColumn<QString>("line"); // ys|ph|inprice|price
+        QTest::newRow("colour and size held") << true << "红"
+                                              << "M"
+                                              << "红|L1|33|43";
+        QTest::newRow("other size held") << true << "红"
+                                         << "L"
+                                         << "红|L1|34|44";
+        QTest::newRow("size held only elsewhere") << true << "蓝"
+                                                  << "M"
+                                                  << "蓝|L1|30|40";
+        QTest::newRow("size not held") << true << "红"
+                                       << "XL"
+                                       << "红|L1|30|40";
+        QTest::newRow("empty size, none so") << true << "红"
+                                             << ""
+                                             << "红|L1|30|40";
+        QTest::newRow("plain picks ignore the variant") << false << "红"
+                                                        << "M"
+                                                        << "黑|L1|31|41";
+    }
+    void pickedVariantPricedByItsStockRow()
+    {
+        QFETCH(bool, variants);
+        QFETCH(QString, colour);
+        QFETCH(QString, size);
+        QFETCH(QString, line);
+        QVERIFY(run("UPDATE T_Product SET YS = '黑' WHERE ProductID = 'BC30';"
+                    "INSERT INTO T_Store (IID, CK, PID, PName, Ph, Ys, Size, InPrice, Price, Amount) VALUES "
+                    "(4, '产品库', 'BC30', '钢板', 'L1', '红', 'M', 33, 43, 1),"
+                    "(5, '产品库', 'BC30', '钢板', 'L1', '红', 'L', 34, 44, 1),"
+                    "(6, '产品库二', 'BC30', '钢板', 'L1', '蓝', 'M', 35, 45, 1)"));
+        delete w;
+        bizcore::DocumentSpec spec = purchaseLines();
+        spec.lines.pickedVariants = variants;
+        w = new LinesEditor(spec);
+        w->show();
+        w->dw_det->insertRow(0);
+        w->fillLines({{QStringLiteral("BC30"), QStringLiteral("L1"), colour, size}}, 1, w->partner, w->store);
+        QApplication::processEvents();
+        QCOMPARE(this->line(1, "ys,ph,inprice,price"), line);
+    }
+
+    // Further picks go below the entered line: inserted (nothing there
+    // overwritten) or, by default, over the lines that follow.
+    void furtherPicksBelowTheEnteredLine_data()
+    {
+        QTest::addColumn<bool>("insert");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QString>("picks");
+        QTest::addColumn<QString>("lines");
+        QTest::newRow("insert below the first") << true << 1 << "GX10,BC30"
+                                                << "GX10|BC30|X2|X3";
+        QTest::newRow("insert, unknown one skipped") << true << 2 << "GX10,ZZZ,BC30"
+                                                     << "X1|GX10|BC30|X3";
+        QTest::newRow("insert below the last") << true << 3 << "GX10,BC30"
+                                               << "X1|X2|GX10|BC30";
+        QTest::newRow("overwrite (delivery)") << false << 1 << "GX10,BC30"
+                                              << "GX10|BC30|X3";
+        QTest::newRow("overwrite, new past the last") << false << 3 << "GX10,BC30"
+                                                      << "X1|X2|GX10|BC30";
+    }
+    void furtherPicksBelowTheEnteredLine()
+    {
+        QFETCH(bool, insert);
+        QFETCH(int, row);
+        QFETCH(QString, picks);
+        QFETCH(QString, lines);
+        delete w;
+        bizcore::DocumentSpec spec = purchaseLines();
+        spec.lines = bizcore::LineEntrySpec::delivery();
+        spec.lines.insertFurtherItems = insert;
+        w = new LinesEditor(spec);
+        w->show();
+        for (int r = 1; r <= 3; ++r)
+            w->dw_det->setItem(w->dw_det->insertRow(0), QStringLiteral("productid"), QStringLiteral("X%1").arg(r));
+        QList<bizcore::PickedProduct> items;
+        for (const QString& code : picks.split(u','))
+            items.append({code, QString(), QString(), QString()});
+        w->fillLines(items, row, w->partner, w->store);
+        QApplication::processEvents();
+        QStringList codes;
+        for (int r = 1; r <= w->dw_det->rowCount(); ++r)
+            codes << w->dw_det->getItemString(r, QStringLiteral("productid"));
+        QCOMPARE(codes.join(u'|'), lines);
+    }
+
+    // The editor names its picker; the search goes to that one.
+    void theEditorsPickerIsOpened()
+    {
+        delete w;
+        bizcore::DocumentSpec spec = purchaseLines();
+        spec.lines.picker = QStringLiteral("w_product_find_standin");
+        w = new LinesEditor(spec);
+        w->show();
+        g_answers = {QStringLiteral("BC30^L1")};
+        QCOMPARE(enterCode(1, QStringLiteral("钢")), 1);
+        QCOMPARE(g_parms, QStringList{QStringLiteral("产品库,钢")});
+        QCOMPARE(g_opened, QStringList{QStringLiteral("w_product_find_standin")});
+        QCOMPARE(line(1, "productid,ph"), QStringLiteral("BC30|L1"));
+    }
+
     void pickerObjectWinsOverItsText()
     {
         ProductPickResult picked;
