@@ -181,6 +181,9 @@ inline rt::WalkPlan plan()
     skip(
         "w_fhtx",
         "the delivery reminder closes itself at once when no note is due today, and the demo notes fall due on their own dates, not on the day the walk runs");
+    skip("w_wav",
+         "the tutorial player opens only from the tutorial index on a video it found there, and closes itself "
+         "without one; the program ships no videos");
     p.entries[QStringLiteral("w_showlog")].parm = rt::Value(QStringLiteral("2017-12-09 08:05 admin 登录系统"));
     p.entries[QStringLiteral("w_sendmsg")].parm = rt::Value(smsParm());
     // The designer opens on a template by its name, as the template list opens it.

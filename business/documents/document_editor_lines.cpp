@@ -117,7 +117,7 @@ std::optional<QList<PickedProduct>> DocumentEditor::pickProducts(const QString& 
         QList<PickedProduct> picks;
         if (!r->cancelled)
             for (const ProductPick& p : r->picks)
-                picks.append({p.productId, p.ph});
+                picks.append({p.productId, p.ph, p.ys, p.size});
         return picks;
     }
     const Value answer = rt::message().stringParm;

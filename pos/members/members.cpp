@@ -72,9 +72,9 @@ const rt::ControlRow kHyczList[] = {
 
 const rt::ControlRow kJfdh[] = {
     {Group, "gb_1", "", 37, 24, 1898, 480, 0, NoFocus},
-    {Text, "st_2", "会员当前积分余额：", 110, 120, 800, 80, 0, AlignRight},
+    {Text, "st_2", "会员当前积分余额：", 50, 120, 870, 80, 0, AlignRight},
     {Text, "st_jfye", "", 930, 120, 900, 80},
-    {Text, "st_1", "请输入需要兑换的积分数：", 110, 300, 800, 80, 0, AlignRight},
+    {Text, "st_1", "请输入需要兑换的积分数：", 50, 300, 870, 80, 0, AlignRight},
     {Edit, "sle_jf", "0", 930, 288, 700, 96, 10, SelectOnFocus},
     {Button, "cb_ok", "兑换", 560, 560, 400, 120, 20},
     {Button, "cb_cancel", "取消", 1010, 560, 400, 120, 30},
