@@ -44,8 +44,14 @@ inline void inModal(std::function<void(QWidget*)> keys)
     auto* timer = new QTimer;
     timer->setInterval(20);
     auto tries = std::make_shared<int>(0);
-    QObject::connect(timer, &QTimer::timeout, [timer, keys, tries] {
+    auto focusWait = std::make_shared<int>(0);
+    QObject::connect(timer, &QTimer::timeout, [timer, keys, tries, focusWait] {
         if (QWidget* w = QApplication::activeModalWidget()) {
+            // On a loaded machine the window can go modal before it has the
+            // focus; keys sent then would reach the window below it.
+            QWidget* focus = QApplication::focusWidget();
+            if ((!focus || (focus != w && !w->isAncestorOf(focus))) && ++*focusWait < 250)
+                return;
             timer->stop();
             timer->deleteLater();
             keys(w);

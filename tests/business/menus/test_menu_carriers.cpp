@@ -571,11 +571,11 @@ private Q_SLOTS:
         const bool real = registeredWindow(window);
         for (int l = 0; l < 3; ++l) {
             setLanguage(QString::fromLatin1(kLanguages[l]));
-            rt::MainWindow* w = nullptr;
+            rt::Window* w = nullptr;
             rt::Menu* m = nullptr;
             if (real) {
                 w = (c.parm ? rt::openWithParm(window, rt::Value(QString::fromUtf8(c.parm))) : rt::open(window))
-                        .as<rt::MainWindow>();
+                        .as<rt::Window>();
                 QVERIFY2(w, qPrintable(window + " does not open"));
                 m = menuOf(w, menuName);
                 QVERIFY2(m, qPrintable(window + " carries no " + menuName));
