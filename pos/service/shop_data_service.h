@@ -299,7 +299,7 @@ public:
     // The label window's list: one row per product of the shop, or one per
     // colour and size of its T_Product_Size rows, in code order; the barcode
     // of the variant, else the product's, else its code; kc the shop's stock
-    // of the row's product, specification, colour and size (an empty one
+    // of the row's product, dimensions, colour and size (an empty one
     // matching any), all stores and batches; no copies.
     bool labelProducts(rt::DataStore& list, QString* error = nullptr) const;
 

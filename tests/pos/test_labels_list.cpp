@@ -79,7 +79,7 @@ void TestLabelsList::listAndCopies()
 {
     mdtest::runModal<pos::w_barcode_print>("pos::w_barcode_print", rt::Value(), [&](pos::w_barcode_print* w) {
         w->ue_refresh();
-        // The fixture's shirt and trousers: a specification their stock rows lack.
+        // The fixture's shirt and trousers: dimensions their stock rows lack.
         QCOMPARE(
             shownRows(w->dw_product),
             (QStringList{"P1|红|M||0", "P2|||P2|0", "P7|白|128G||0", "P7|黑|64G|T7B|3.5", "P8|||T8|2.4", "P9|||P9|0"}));

@@ -186,7 +186,7 @@ void TestTillWindow::unreadableKeptLinesAreNamedAndKept()
 void TestTillWindow::captionsAndColumns_data()
 {
     QTest::addColumn<QString>("lang");
-    QTest::addColumn<int>("flags"); // 1 batch, 2 size, 4 specification
+    QTest::addColumn<int>("flags"); // 1 batch, 2 size, 4 dimensions
     QTest::addColumn<QString>("help");
     QTest::addColumn<QStringList>("expected"); // st_jz, ck_t, ph visible, size visible, ys, gg, size header, hint
     QTest::newRow("simplified, all shown")
