@@ -112,13 +112,12 @@ void TestLabelsPrint::bothSheetsOnTheQueue()
     QCOMPARE(fx.dialogs->messages().texts(), QStringList{});
     const QStringList want{"CODE-128:L1CODE", "CODE-128:L2CODE", "CODE-128:L3CODE"};
     // Other tests' jobs may land beside this one: the job is a new file whose codes scan as printed.
-    bool matched = false;
-    for (const tarvo::test::QueuedPdf& q : watch.newFiles(1)) {
+    const tarvo::test::QueuedPdf mine = watch.firstMatching([&want](const tarvo::test::QueuedPdf& q) {
         QStringList codes = tarvo::test::scanPdfPages(q.path);
         codes.sort();
-        matched = matched || codes == want;
-    }
-    QVERIFY(matched);
+        return codes == want;
+    });
+    QVERIFY2(!mine.path.isEmpty(), qPrintable(tarvo::test::pdfQueueFolder()));
 }
 
 QTEST_MAIN(TestLabelsPrint)

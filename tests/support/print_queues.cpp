@@ -111,6 +111,26 @@ QList<QueuedPdf> PdfQueueWatch::newFiles(int count, const QString& named, int ti
     return made;
 }
 
+QueuedPdf PdfQueueWatch::firstMatching(const std::function<bool(const QueuedPdf&)>& mine, int timeoutMs) const
+{
+    QSet<QString> seen;
+    const QDeadlineTimer deadline(timeoutMs);
+    while (!deadline.hasExpired()) {
+        for (const QFileInfo& f : QDir(m_folder).entryInfoList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Time | QDir::Reversed)) {
+            if (m_before.contains(f.fileName()) || seen.contains(f.fileName()) || f.size() == 0)
+                continue;
+            const QueuedPdf q = pdfInfo(f.filePath());
+            if (q.pages == 0)
+                continue; // still being written
+            seen.insert(f.fileName());
+            if (mine(q))
+                return q;
+        }
+        pump(200);
+    }
+    return {};
+}
+
 SocketQueue::SocketQueue() : m_server(std::make_unique<QTcpServer>())
 {
     if (!m_server->listen(QHostAddress::LocalHost)) {

@@ -11,6 +11,7 @@
 #include <QSet>
 #include <QSizeF>
 #include <QString>
+#include <functional>
 #include <memory>
 
 class QTcpServer;
@@ -55,6 +56,10 @@ class PdfQueueWatch {
 public:
     PdfQueueWatch();
     QList<QueuedPdf> newFiles(int count, const QString& named = {}, int timeoutMs = 90000) const;
+    // The first new complete file that is the test's own by mine (its pages,
+    // size or scanned codes), looking at each file once; other tests' jobs
+    // landing first are passed over. Empty path when none came in time.
+    QueuedPdf firstMatching(const std::function<bool(const QueuedPdf&)>& mine, int timeoutMs = 90000) const;
 
 private:
     QString m_folder;

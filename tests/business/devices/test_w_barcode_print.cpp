@@ -624,25 +624,13 @@ private Q_SLOTS:
                                   "CODE-128:T3", "CODE-128:T3", "CODE-128:T3"};
         // Other tests' jobs may land beside this one: the job is the new file
         // of six pages whose codes scan as printed.
-        bool matched = false;
-        QStringList seen;
-        for (bool more = true; more && !matched;) {
-            more = false;
-            for (const tarvo::test::QueuedPdf& q : watch.newFiles(int(seen.size()) + 1)) {
-                if (seen.contains(q.path))
-                    continue;
-                more = true;
-                seen << q.path;
-                QTemporaryDir dir;
-                if (q.pages != 6 || scanPages(q.path, dir) != want)
-                    continue;
-                matched = true;
-                if (!qEnvironmentVariableIsEmpty("TARVO_KEEP_OUTPUT"))
-                    QFile::copy(q.path, m_out.filePath(QStringLiteral("cups.pdf")));
-                break;
-            }
-        }
-        QVERIFY2(matched, qPrintable(tarvo::test::pdfQueueFolder() + u' ' + seen.join(u' ')));
+        const tarvo::test::QueuedPdf mine = watch.firstMatching([&](const tarvo::test::QueuedPdf& q) {
+            QTemporaryDir dir;
+            return q.pages == 6 && scanPages(q.path, dir) == want;
+        });
+        QVERIFY2(!mine.path.isEmpty(), qPrintable(tarvo::test::pdfQueueFolder()));
+        if (!qEnvironmentVariableIsEmpty("TARVO_KEEP_OUTPUT"))
+            QFile::copy(mine.path, m_out.filePath(QStringLiteral("cups.pdf")));
     }
 
     // The window on the demo firm, as a user sees it (TARVO_SCREENS names

@@ -308,9 +308,11 @@ private Q_SLOTS:
         answerPreview(true);
         w->ue_print();
         QCOMPARE(value("SELECT COUNT(*) FROM T_Bill_Pj"), QStringLiteral("1"));
-        const QList<tarvo::test::QueuedPdf> queued = watch.newFiles(1);
-        QVERIFY2(!queued.isEmpty(), qPrintable(tarvo::test::pdfQueueFolder()));
-        const QString made = queued.first().path;
+        // Other tests' jobs may land first: the cheque is the new page of its own size.
+        const QString made = watch.firstMatching([](const tarvo::test::QueuedPdf& q) {
+                                      return q.isPageMm(80, 225) || q.isPageMm(225, 80);
+                                  }).path;
+        QVERIFY2(!made.isEmpty(), qPrintable(tarvo::test::pdfQueueFolder()));
         // The queue's file carries its text as drawn glyphs: look at the page.
         const QString info = runTool(QStringLiteral("pdfinfo"), {made});
         const QRegularExpressionMatch size =

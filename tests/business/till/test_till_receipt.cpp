@@ -165,12 +165,12 @@ private slots:
         tarvo::test::PdfQueueWatch watch;
         settings(set + "PDF\r\n");
         QCOMPARE(till::printReceipt(no, grid, false).result, PrintResult::Printed);
-        const QList<tarvo::test::QueuedPdf> made = watch.newFiles(1);
-        QVERIFY2(made.size() == 1, qPrintable(tarvo::test::pdfQueueFolder()));
-        QCOMPARE(made.first().pages, expected.pages);
-        QVERIFY2(qAbs(made.first().pageSize.width() - expected.pageSize.width()) < 2
-                     && qAbs(made.first().pageSize.height() - expected.pageSize.height()) < 2,
-                 qPrintable(QStringLiteral("%1x%2").arg(made.first().pageSize.width()).arg(made.first().pageSize.height())));
+        // Other tests' jobs may land first: the receipt is the new file of the file's pages and size.
+        const tarvo::test::QueuedPdf made = watch.firstMatching([&expected](const tarvo::test::QueuedPdf& q) {
+            return q.pages == expected.pages && qAbs(q.pageSize.width() - expected.pageSize.width()) < 2
+                   && qAbs(q.pageSize.height() - expected.pageSize.height()) < 2;
+        });
+        QVERIFY2(!made.path.isEmpty(), qPrintable(tarvo::test::pdfQueueFolder() + u' ' + expected.pageText()));
     }
 
     void previewClosedUnprintedMarksNothing()
