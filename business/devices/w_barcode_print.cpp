@@ -16,6 +16,7 @@
 #include "runtime/sql/transaction.h"
 #include "runtime/ui/controls.h"
 #include "runtime/ui/controls_lists.h"
+#include "runtime/ui/controltable.h"
 #include "runtime/ui/datawindow.h"
 #include "runtime/ui/maskededit.h"
 #include "runtime/ui/stockpictures.h"
@@ -46,25 +47,6 @@ const QStringList kStandards = {
     QStringLiteral("22  Plessey"),  QStringLiteral("23  MSI"),         QStringLiteral("24  PDF417"),
 };
 
-template <class C> C* control(C* c, const char* name, int x, int y, int w, int h, int points = 12)
-{
-    c->setObjectName(QString::fromLatin1(name));
-    rt::setControlFont(c, QStringLiteral("宋体"), -points);
-    rt::setGeometryUnits(c, x, y, w, h);
-    return c;
-}
-
-rt::DataWindow* hidden(QWidget* parent, const char* name, const QString& dataObject, int x, int y, int w, int h)
-{
-    auto* dw = new rt::DataWindow(parent);
-    dw->setObjectName(QString::fromLatin1(name));
-    dw->setDataObject(dataObject);
-    rt::setGeometryUnits(dw, x, y, w, h);
-    dw->setFocusPolicy(Qt::NoFocus);
-    dw->hide();
-    return dw;
-}
-
 int wholeNumber(const rt::MaskedEdit* e)
 {
     bool ok = false;
@@ -80,64 +62,86 @@ QString barcodeKey(const QString& tm) { return tm.toLower(); }
 
 } // namespace
 
-w_barcode_print::w_barcode_print() : m_templateKind(bizcore::kinds::Label), m_builtInLabel(kBuiltInLabel)
+namespace {
+
+using namespace rt::ctl;
+
+const rt::ControlRow kControls[] = {
+    {Masked, "em_width", "########", 5074, 48, 197, 92, 9, 0, 12},
+    {Masked, "em_height", "########", 5426, 48, 197, 92, 10, 0, 12},
+    {Text, "st_4", "高：", 5307, 56, 165, 76, 0, 0, 12},
+    {Text, "st_3", "宽：", 4965, 56, 142, 76, 0, 0, 12},
+    {Text, "st_2", "条码标准：", 3941, 72, 384, 76, 0, 0, 12},
+    {DropDown, "ddlb_type", "", 4297, 52, 631, 92, 8, 0, 12},
+    {Grid, "dw_print", "bizcore::dw_pos_lable", 3643, 676, 686, 400, 0, Hidden | NoFocus},
+    {Button, "cb_1", "标签设计", 3342, 44, 489, 104, 7, 0, 10},
+    {Button, "cb_print", "打印条码", 2825, 44, 489, 104, 6, 0, 10},
+    {Button, "cb_3", "取消所有份数", 2313, 44, 489, 104, 5, 0, 10},
+    {Button, "cb_pm", "按品名打印", 1289, 44, 489, 104, 3, 0, 10},
+    {Button, "cb_kc", "按库存数打印", 1801, 44, 489, 104, 4, 0, 10},
+    {Tree, "tv_1", "", 23, 196, 827, 2060, 11, 0, 8},
+    {Grid, "dw_type2", "bizcore::dw_dict", 2537, 1044, 686, 424, 0, Hidden | NoFocus},
+    {Grid, "dw_type", "bizcore::dw_dict", 2537, 588, 686, 424, 0, Hidden | NoFocus},
+    {PictureButton, "pb_find", "Preview!", 882, 48, 110, 96, 2},
+    {Grid, "dw_product", "dw_barcode_list", 859, 200, 5134, 2056, 12},
+    {Text, "st_1", "查找：", 73, 60, 229, 72, 0, 0, 12},
+    {Group, "gb_1", "", 18, 0, 5934, 172, 0, KeepFont},
+    {Edit, "sle_find", "", 265, 48, 599, 92, 1, 0, 12},
+};
+
+} // namespace
+
+w_barcode_print::w_barcode_print() : w_barcode_print(kControls, "cb_print") {}
+
+w_barcode_print::w_barcode_print(std::span<const rt::ControlRow> rows, const char* printButton)
+    : m_templateKind(bizcore::kinds::Label), m_builtInLabel(kBuiltInLabel)
 {
     setTitle(QStringLiteral("条码打印"));
     setFixedSizeUnits(6048, 2416);
     setCentered(true);
     setWindowIcon(rt::stockPicture(QStringLiteral("AppIcon!")));
     setBackColor(QColor(236, 243, 252));
-    QWidget* c = client();
+    rt::ControlSet(this, client(), rows)
+        .bind("em_width", em_width)
+        .bind("em_height", em_height)
+        .bind("st_4", st_4)
+        .bind("st_3", st_3)
+        .bind("st_2", st_2)
+        .bind("ddlb_type", ddlb_type)
+        .bind("dw_print", dw_print)
+        .bind("cb_1", cb_1)
+        .bind(printButton, cb_print)
+        .bind("cb_3", cb_3)
+        .bind("cb_pm", cb_pm)
+        .bind("cb_kc", cb_kc)
+        .bind("tv_1", tv_1)
+        .bind("dw_type2", dw_type2)
+        .bind("dw_type", dw_type)
+        .bind("pb_find", pb_find)
+        .bind("dw_product", dw_product)
+        .bind("st_1", st_1)
+        .bind("gb_1", gb_1)
+        .bind("sle_find", sle_find);
+    m_sheet = dw_print;
 
-    em_width = control(new rt::MaskedEdit(QStringLiteral("########"), c), "em_width", 5074, 48, 197, 92);
     em_width->setText(QStringLiteral("120"));
-    em_height = control(new rt::MaskedEdit(QStringLiteral("########"), c), "em_height", 5426, 48, 197, 92);
     em_height->setText(QStringLiteral("20"));
-    st_4 = control(new rt::StaticText(QStringLiteral("高："), c), "st_4", 5307, 56, 165, 76);
-    st_3 = control(new rt::StaticText(QStringLiteral("宽："), c), "st_3", 4965, 56, 142, 76);
-    st_2 = control(new rt::StaticText(QStringLiteral("条码标准："), c), "st_2", 3941, 72, 384, 76);
-    ddlb_type = control(new rt::DropDownListBox(c), "ddlb_type", 4297, 52, 631, 92);
     for (const QString& s : kStandards)
         ddlb_type->addItem(s);
     ddlb_type->setMaxVisibleItems(17);
+    gb_1->lower();
 
-    dw_print = hidden(c, "dw_print", kBuiltInLabel, 3643, 676, 686, 400);
-
-    cb_1 = control(new rt::CommandButton(QStringLiteral("标签设计"), c), "cb_1", 3342, 44, 489, 104, 10);
-    cb_print = control(new rt::CommandButton(QStringLiteral("打印条码"), c), "cb_print", 2825, 44, 489, 104, 10);
-    cb_3 = control(new rt::CommandButton(QStringLiteral("取消所有份数"), c), "cb_3", 2313, 44, 489, 104, 10);
-    cb_pm = control(new rt::CommandButton(QStringLiteral("按品名打印"), c), "cb_pm", 1289, 44, 489, 104, 10);
-    cb_kc = control(new rt::CommandButton(QStringLiteral("按库存数打印"), c), "cb_kc", 1801, 44, 489, 104, 10);
     cb_1->onClicked = [this] { cb_1_clicked(); };
     cb_print->onClicked = [this] { cb_print_clicked(); };
     cb_3->onClicked = [this] { cb_3_clicked(); };
     cb_pm->onClicked = [this] { cb_pm_clicked(); };
     cb_kc->onClicked = [this] { cb_kc_clicked(); };
-
-    tv_1 = control(new rt::TreeView(c), "tv_1", 23, 196, 827, 2060, 8);
-    dw_type2 = hidden(c, "dw_type2", QStringLiteral("bizcore::dw_dict"), 2537, 1044, 686, 424);
-    dw_type = hidden(c, "dw_type", QStringLiteral("bizcore::dw_dict"), 2537, 588, 686, 424);
-
-    pb_find = new rt::PictureButton(QStringLiteral("Preview!"), c);
-    pb_find->setObjectName(QStringLiteral("pb_find"));
-    rt::setGeometryUnits(pb_find, 882, 48, 110, 96);
     pb_find->onClicked = [this] { pb_find_clicked(); };
 
-    dw_product = new rt::DataWindow(c);
-    dw_product->setObjectName(QStringLiteral("dw_product"));
-    dw_product->setDataObject(QStringLiteral("dw_barcode_list"));
     dw_product->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     dw_product->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    rt::setGeometryUnits(dw_product, 859, 200, 5134, 2056);
     dw_product->on(QStringLiteral("clicked"),
                    [this](int, int, int row, const QString& object) { dw_product_clicked(row, object); });
-
-    st_1 = control(new rt::StaticText(QStringLiteral("查找："), c), "st_1", 73, 60, 229, 72);
-    gb_1 = new rt::GroupBox(QString(), c);
-    gb_1->setObjectName(QStringLiteral("gb_1"));
-    rt::setGeometryUnits(gb_1, 18, 0, 5934, 172);
-    gb_1->lower();
-    sle_find = control(new rt::SingleLineEdit(c), "sle_find", 265, 48, 599, 92);
     sle_find->onKey = [this](int key, int) {
         if (key == 13)
             pb_find->triggerClicked();
@@ -145,18 +149,6 @@ w_barcode_print::w_barcode_print() : m_templateKind(bizcore::kinds::Label), m_bu
 
     m_tree = std::make_unique<bizcore::CategoryTree>(*tv_1, dw_type->dataStore(), dw_type2->dataStore());
     tv_1->onClicked = [this](long h) { m_tree->clicked(h, *dw_product); };
-
-    setTabOrder(sle_find, pb_find);
-    setTabOrder(pb_find, cb_pm);
-    setTabOrder(cb_pm, cb_kc);
-    setTabOrder(cb_kc, cb_3);
-    setTabOrder(cb_3, cb_print);
-    setTabOrder(cb_print, cb_1);
-    setTabOrder(cb_1, ddlb_type);
-    setTabOrder(ddlb_type, em_width);
-    setTabOrder(em_width, em_height);
-    setTabOrder(em_height, tv_1);
-    setTabOrder(tv_1, dw_product);
 }
 
 w_barcode_print::~w_barcode_print() = default;
@@ -368,5 +360,5 @@ void w_barcode_print::cb_print_clicked()
     rq.printer = printer;
     rq.paper = QString();
     rq.preview = true;
-    bizcore::PrintPipeline::run(rq, dw_print->dataStore());
+    bizcore::PrintPipeline::run(rq, m_sheet->dataStore());
 }

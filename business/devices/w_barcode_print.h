@@ -3,6 +3,7 @@
 #include "runtime/ui/window.h"
 
 #include <memory>
+#include <span>
 
 namespace bizcore {
 class CategoryTree;
@@ -10,6 +11,7 @@ class LabelRun;
 } // namespace bizcore
 
 namespace rt {
+struct ControlRow;
 class CommandButton;
 class DataStore;
 class DataWindow;
@@ -73,10 +75,17 @@ public:
     int ii_styleid = 0;
 
 protected:
+    // The window over a table of its own controls: rows naming every member
+    // above, the print button under printButton (the networked window's has
+    // another name), tab places in the rows.
+    w_barcode_print(std::span<const rt::ControlRow> rows, const char* printButton);
+
     // The template kind the window chooses from, the layout printed without
     // a template and how the labels go onto it; the networked window has its own.
     QString m_templateKind;
     QString m_builtInLabel;
+    // The grid the labels are laid on and printed from (dw_print unless set).
+    rt::DataWindow* m_sheet = nullptr;
     virtual int fillSheet(const bizcore::LabelRun& run, rt::DataStore& sheet) const;
 
 private:

@@ -18,6 +18,13 @@ public:
     // without stock left out of view.
     void copiesFromStock();
 
+    // dw_print2 holds the sheet printed (two labels a row, or the chosen
+    // template's layout); dw_print the one-a-row label. The product list
+    // comes joined from the shop data service and the pictures from the
+    // barcode encoder, so dw_kc, dw_size, dw_prod and ole_tm stay empty.
+    rt::DataWindow *dw_print2 = nullptr, *dw_kc = nullptr, *dw_size = nullptr, *dw_prod = nullptr;
+    QWidget* ole_tm = nullptr;
+
 protected:
     int fillSheet(const bizcore::LabelRun& run, rt::DataStore& sheet) const override;
 };

@@ -4,11 +4,15 @@
 
 #include "pos/labels/w_barcode_print.h"
 #include "runtime/ui/controls.h"
+#include "runtime/ui/controls_lists.h"
 #include "runtime/ui/datawindow.h"
+#include "runtime/ui/maskededit.h"
 #include "runtime/ui/treeview.h"
 #include "tests/business/masterdata/masterdata_fixture.h"
 #include "tests/pos/pos_fixture.h"
 #include "tests/pos/returns_fixture.h"
+
+#include <algorithm>
 
 using namespace postest;
 
@@ -64,6 +68,7 @@ private slots:
     }
     void cleanup() { fx.tearDown(); }
 
+    void opensWithItsControls();
     void listAndCopies();
     void labelTemplateShipped();
     void categoriesOfTheShop_data();
@@ -74,6 +79,36 @@ private slots:
 private:
     Fixture fx;
 };
+
+// What the window shows when it opens: its own defaults, the toolbar row in
+// its order, the rest hidden, and the sheet it prints two labels a row.
+void TestLabelsList::opensWithItsControls()
+{
+    mdtest::runModal<pos::w_barcode_print>("pos::w_barcode_print", rt::Value(), [&](pos::w_barcode_print* w) {
+        QCOMPARE(w->ddlb_type->text(), QStringLiteral("8  Code128"));
+        QCOMPARE(w->em_width->text(), QStringLiteral("80"));
+        QCOMPARE(w->em_height->text(), QStringLiteral("20"));
+        QList<QWidget*> row;
+        for (QWidget* c : w->client()->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+            if (!c->isHidden() && c != w->gb_1 && w->gb_1->geometry().contains(c->geometry().center()))
+                row << c;
+        std::sort(row.begin(), row.end(), [](QWidget* a, QWidget* b) { return a->x() < b->x(); });
+        QStringList names;
+        for (QWidget* c : row)
+            names << c->objectName();
+        QCOMPARE(names, (QStringList{"st_1", "sle_find", "pb_find", "cb_pm", "cb_kc", "cb_3", "cb_4", "cb_1", "st_2",
+                                     "ddlb_type", "st_3", "em_width", "st_4", "em_height"}));
+        QCOMPARE(w->cb_print->objectName(), QStringLiteral("cb_4"));
+        QCOMPARE(w->cb_print->text(), QStringLiteral("打印条码"));
+        for (const char* name : {"dw_kc", "ole_tm", "dw_print2", "dw_print", "dw_size", "dw_prod", "dw_type2", "dw_type"}) {
+            QWidget* c = w->client()->findChild<QWidget*>(QString::fromLatin1(name), Qt::FindDirectChildrenOnly);
+            QVERIFY2(c && c->isHidden(), name);
+        }
+        QVERIFY(w->tv_1->isVisible() && w->dw_product->isVisible());
+        QCOMPARE(w->dw_print2->dataStore().columnCount(), 42);
+        QCOMPARE(w->dw_print->dataStore().columnCount(), 21);
+    });
+}
 
 void TestLabelsList::listAndCopies()
 {
