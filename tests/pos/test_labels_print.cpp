@@ -71,6 +71,8 @@ private slots:
 
     void bothSheetsOnTheQueue_data();
     void bothSheetsOnTheQueue();
+    void printerAndTemplate_data();
+    void printerAndTemplate();
 
 private:
     Fixture fx;
@@ -118,6 +120,62 @@ void TestLabelsPrint::bothSheetsOnTheQueue()
         return codes == want;
     });
     QVERIFY2(!mine.path.isEmpty(), qPrintable(tarvo::test::pdfQueueFolder()));
+}
+
+void TestLabelsPrint::printerAndTemplate_data()
+{
+    QTest::addColumn<QString>("printer"); // "BarCodePrinter" of System.ini
+    QTest::addColumn<int>("templateId");
+    QTest::addColumn<QString>("said"); // the message's beginning; "" none
+    QTest::addColumn<int>("setups");   // printer set-ups asked
+    QTest::addColumn<bool>("previewed");
+    QTest::newRow("the label printer is the job's") << "PDF" << 0 << "" << 0 << true;
+    QTest::newRow("the label printer not installed")
+        << "没有这台打印机" << 0 << "条码打印机没有安装，没有打印：没有这台打印机" << 0 << false;
+    QTest::newRow("none set: the user is asked, and cancels") << "" << 0 << "" << 1 << false;
+    QTest::newRow("a template that does not parse is named")
+        << "PDF" << 9933 << "打印模板“坏标签”(9933)格式不正确，没有打印！" << 0 << false;
+}
+
+void TestLabelsPrint::printerAndTemplate()
+{
+    QFETCH(QString, printer);
+    QFETCH(int, templateId);
+    QFETCH(QString, said);
+    QFETCH(int, setups);
+    QFETCH(bool, previewed);
+    QVERIFY(fx.folder->writeFile(QStringLiteral("System.ini"),
+                                 "[Server]\r\nServer=localhost\r\nDbVer=0\r\nLang=1\r\nSysType=1\r\n"
+                                 "[Print]\r\nBarCodePrinter="
+                                     + printer.toUtf8() + "\r\n"));
+    QVERIFY(run(db(),
+                "INSERT INTO T_Bill_Style (IID, RegID, StyleName, ReportDw, DwSyntax, BillType) VALUES "
+                "(9933, '1', '坏标签', '坏标签', 'release 1; table(column=(type=char(50) name=pid', '13')"));
+    QCOMPARE(db().commit(), 0);
+    fx.dialogs->answerPrinterSetup(0);
+    bool opened = false;
+    QString jobPrinter;
+    devtest::runDialog<pos::w_barcode_print>(QStringLiteral("pos::w_barcode_print"), [&](pos::w_barcode_print* w) {
+        w->ue_refresh();
+        for (int r = 1; r <= w->dw_product->rowCount(); ++r)
+            w->dw_product->setItem(r, QStringLiteral("amount"),
+                                   rt::Value(w->dw_product->getItemString(r, "productid") == u"L1" ? 1 : 0));
+        pick(templateId);
+        devtest::whenModal<w_printview>([&](w_printview* v) {
+            opened = true;
+            jobPrinter = w->dw_print2->describe(QStringLiteral("rizazarori.print.printername"));
+            v->ue_exit();
+        });
+        w->cb_print->triggerClicked();
+    });
+    const QStringList texts = fx.dialogs->messages().texts();
+    QCOMPARE(texts.size(), said.isEmpty() ? 0 : 1);
+    if (!said.isEmpty())
+        QVERIFY2(texts.first().startsWith(said), qPrintable(texts.first()));
+    QCOMPARE(fx.dialogs->printerSetups(), setups);
+    QCOMPARE(opened, previewed);
+    if (previewed)
+        QCOMPARE(jobPrinter, printer);
 }
 
 QTEST_MAIN(TestLabelsPrint)
