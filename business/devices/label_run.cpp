@@ -36,7 +36,8 @@ const QList<Field>& fields()
             {QStringLiteral("Size"), {QStringLiteral("Size")}},
             {QStringLiteral("Tm"), {QStringLiteral("Tm")}},
         };
-        for (int i = 1; i <= 6; ++i)
+        // The networked list has ten spare fields, the first edition's six.
+        for (int i = 1; i <= 10; ++i)
             l.append({QStringLiteral("Rem%1").arg(i), {QStringLiteral("Rem%1").arg(i)}});
         l.append({QStringLiteral("Manufacturer"), {QStringLiteral("Manufacturer"), QStringLiteral("scs")}});
         l.append({QStringLiteral("Price"), {QStringLiteral("Price")}, false});

@@ -65,6 +65,12 @@ void TestLabelsSheet::rows_data()
     QTest::newRow("a spare field on each side")
         << "" << (QStringList{"pid1", "rem15", "pid2", "rem25"} + fillers(21))
         << QStringList{"pid1", "rem15", "pid2", "rem25"} << QStringList{"A|十|A|十", "A|十|B|", "B|||"};
+    QTest::newRow("the last spare fields, one a row")
+        << "bizcore::dw_pos_lable" << QStringList{} << QStringList{"pid", "rem7", "rem10"}
+        << QStringList{"A|七|末", "A|七|末", "A|七|末", "B||", "B||"};
+    QTest::newRow("the last spare fields, two a row")
+        << "pos::dw_pos_lable2" << QStringList{} << QStringList{"rem17", "rem110", "rem27", "rem210"}
+        << QStringList{"七|末|七|末", "七|末||", "|||"};
 }
 
 void TestLabelsSheet::rows()
@@ -75,13 +81,16 @@ void TestLabelsSheet::rows()
     QFETCH(QStringList, sheet);
     rt::DataStore products;
     QCOMPARE(products.setDataObject(QStringLiteral("pos::dw_barcode_list")), 1);
-    for (const auto& [code, tm, copies, rem5] : {std::tuple{"A", "A1", 3, "十"}, std::tuple{"B", "B1", 2, ""}}) {
+    for (const auto& [code, tm, copies, rem5, rem7, rem10] :
+         {std::tuple{"A", "A1", 3, "十", "七", "末"}, std::tuple{"B", "B1", 2, "", "", ""}}) {
         const int r = products.insertRow(0);
         products.setItem(r, "productid", QString::fromLatin1(code));
         products.setItem(r, "productname", QString::fromLatin1(code));
         products.setItem(r, "tm", QString::fromLatin1(tm));
         products.setItem(r, "amount", copies);
         products.setItem(r, "rem5", QString::fromUtf8(rem5));
+        products.setItem(r, "rem7", QString::fromUtf8(rem7));
+        products.setItem(r, "rem10", QString::fromUtf8(rem10));
     }
     bizcore::LabelRun run(gs_path);
     bizcore::LabelSettings s;

@@ -154,6 +154,28 @@ private Q_SLOTS:
         QVERIFY(builtIn.getItem(1, QStringLiteral("price")).isNull());
     }
 
+    // Every spare field a list has reaches the label: the networked list
+    // carries Rem1 to Rem10, the first edition's Rem1 to Rem6.
+    void spareFields()
+    {
+        QTemporaryDir dir;
+        rt::DataStore grid;
+        QCOMPARE(grid.create(labelLayout({"ProductID", "TM", "Amount", "Rem1", "Rem6", "Rem7", "Rem10"})), 1);
+        const int r = grid.insertRow(0);
+        for (const auto& [column, value] : {std::pair{"productid", "P1"}, {"tm", "T1"}, {"amount", "1"},
+                                            {"rem1", "一"}, {"rem6", "六"}, {"rem7", "七"}, {"rem10", "十"}})
+            grid.setItem(r, QString::fromLatin1(column), QString::fromUtf8(value));
+        LabelRun run(dir.path());
+        QVERIFY2(run.prepare(grid, {8, 120, 20}), qPrintable(run.message()));
+        rt::DataStore out;
+        QCOMPARE(out.setDataObject(QStringLiteral("dw_pos_lable")), 1);
+        QCOMPARE(run.fill(out), 1);
+        QStringList spare;
+        for (const char* c : {"rem1", "rem6", "rem7", "rem8", "rem10"})
+            spare << out.getItemString(1, QString::fromLatin1(c));
+        QCOMPARE(spare, (QStringList{"一", "六", "七", "", "十"}));
+    }
+
     // A text that cannot be a picture stops the run before anything else,
     // naming the product; an earlier picture stays.
     void refused_data()
