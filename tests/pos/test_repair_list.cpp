@@ -479,6 +479,12 @@ private slots:
         QList<Order> orders = numbered(16);
         orders[15].linkMan = QStringLiteral("O'Neil|%");
         QVERIFY(store(QStringLiteral("1"), orders));
+        // Shop 2's orders of the same numbers never reach the workbook.
+        QList<Order> theirs = numbered(16);
+        for (Order& o : theirs)
+            o.linkMan = QStringLiteral("S2送修");
+        QVERIFY(store(QStringLiteral("2"), theirs));
+        const QString before = shop2();
         w_bill_wx_list* w = openList();
         const QString book = fx.folder->filePath(QStringLiteral("wx.xlsx"));
         fx.dialogs->answerFileSave(book);
@@ -493,8 +499,10 @@ private slots:
             for (int c = 1; c <= r.columnCount(); ++c)
                 all += r.text(row, c) + u'|';
         QVERIFY2(all.contains(QStringLiteral("WX2026120016")) && all.contains(QStringLiteral("O'Neil|%"))
-                     && all.contains(QStringLiteral("WX2026120002")) && !all.contains(QStringLiteral("WX2026120001|")),
+                     && all.contains(QStringLiteral("WX2026120002")) && !all.contains(QStringLiteral("WX2026120001|"))
+                     && !all.contains(QStringLiteral("S2")),
                  qPrintable(all));
+        QCOMPARE(shop2(), before);
     }
 
     void screen()
