@@ -75,6 +75,8 @@ struct TemplateGeometry {
     static TemplateGeometry read(int styleId);
 
     bool hasCustomPage() const;
+    // Width and height both above 0: a page of its own in both directions.
+    bool hasWholePage() const { return hasCustomPage() && !height.isNull() && height.toLong() > 0; }
 };
 
 // Applies a template's custom page, margins and object shift to a grid

@@ -304,8 +304,10 @@ PrintOutcome PrintPipeline::run(const PrintRequest& rq, rt::DataStore& grid)
             rq.prepare(grid);
         sortByLineKey(grid, rq.lineKey);
 
+        // Without its page the job goes on paper: no template geometry for
+        // the output to apply.
         if (!builtIn)
-            gv_styleid = iid;
+            gv_styleid = !rq.pageNeedsHeight || TemplateGeometry::read(iid).hasWholePage() ? iid : 0;
         if (preview)
             f_printview(rt::Value(rq.paper), grid);
         else

@@ -105,6 +105,9 @@ struct PrintRequest {
     // --- output
     QString printer; // the job's printer; "" asks with the printer set-up (interactive)
     QString paper;   // paper (form) name for f_print / the preview
+    // The template's page only when it gives both width and height; else
+    // the job prints on paper (the first edition's prints take a width alone).
+    bool pageNeedsHeight = false;
     QString jobTitle; // the job's name in the printer queue: the kind and number ("送货单 XS…")
     bool preview = false;
     // false (the console, a server job): no picker (KindDefault instead), no

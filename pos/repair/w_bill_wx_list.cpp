@@ -366,6 +366,7 @@ void w_bill_wx_list::ue_print()
     };
     rq.printer = brix::printSetting(QStringLiteral("Printer"), QString(), brix::SettingSource::FileOnly);
     rq.paper = brix::printSetting(QStringLiteral("FixBill"), QStringLiteral("维修单"));
+    rq.pageNeedsHeight = true;
     rq.preview = f_getoption(QStringLiteral("42")) == QStringLiteral("是");
     rq.jobTitle = bizcore::jobTitle(QStringLiteral("维修单"), dw_bill->getItemString(row, QStringLiteral("showno")));
     rq.markPrinted = [&] {

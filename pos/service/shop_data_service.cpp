@@ -36,19 +36,18 @@ Rows answer(const QString& sql, const QList<Value>& params)
     return r;
 }
 
-// A read within the shop: sql carries the shop's condition where %1 stands
-// (" AND RegID = ?", or nothing on a database without shops); the shop's
-// value is bound after params.
-Rows read(const QString& sql, QList<Value> params, const QString& alias = {})
+Rows read(const QString& sql, QList<Value> params, const QString& alias = {}) { return readInShop(sql, params, alias); }
+
+QString marks(int n) { return QStringList(n, QStringLiteral("?")).join(QStringLiteral(", ")); }
+
+} // namespace
+
+Rows readInShop(const QString& sql, QList<Value> params, const QString& alias)
 {
     const brix::ShopScope shop = brix::shopScope();
     shop.bind(params);
     return answer(sql.arg(shop.andCond(alias)), params);
 }
-
-QString marks(int n) { return QStringList(n, QStringLiteral("?")).join(QStringLiteral(", ")); }
-
-} // namespace
 
 Value Rows::value(int row, const QString& column) const
 {

@@ -249,6 +249,10 @@ public:
     // The shop's customer of exactly that code, the first stored: CustID,
     // CustName, Address, Tel, LinkMan.
     Rows repairCustomer(const QString& custId) const;
+    // The price last charged to the customer for the product and batch:
+    // Price of the shop's newest t_billscdetail line of exactly those
+    // three (NDate, then IID, newest first). No row when there is none.
+    Rows lastPrice(const QString& custId, const QString& productId, const QString& batch) const;
 
     // --- receipts (pos/service/receipt_calls.cpp)
     // Marks the shop's sale "已打印" and commits; false with the database's
@@ -326,6 +330,11 @@ public:
     // ProductID, ProductName, Ys, Size, Ph.
     Rows saleOfSerial(const QString& ph) const;
 };
+
+// A read within the shop: sql carries the shop's condition where %1 stands
+// (" AND RegID = ?", or nothing on a database without shops); the shop's
+// value is bound after params. A failure carries the database's text.
+Rows readInShop(const QString& sql, QList<rt::Value> params, const QString& alias = {});
 
 // Replaces grid's rows with the answer's, each column into the grid's
 // column of its name (without regard to case); the rest stay empty.

@@ -386,15 +386,25 @@ private slots:
     void print_data()
     {
         QTest::addColumn<QString>("layout"); // "ours", "broken", "" for no template
+        QTest::addColumn<QString>("width");  // the template's page, centimetres
+        QTest::addColumn<QString>("height");
+        QTest::addColumn<QString>("fixBill"); // the paper setting
+        QTest::addColumn<QSizeF>("page");     // millimetres of the printed page
         QTest::addColumn<QString>("marked");
         QTest::addColumn<int>("rows");
-        QTest::newRow("printed") << "ours" << "已打印" << 30;
-        QTest::newRow("no template") << "" << "<null>" << 0;
-        QTest::newRow("a broken template") << "broken" << "<null>" << 0;
+        QTest::newRow("printed on its own page") << "ours" << "21" << "14.8" << "A4" << QSizeF(210, 148) << "已打印" << 30;
+        QTest::newRow("no height: the paper setting") << "ours" << "21" << "0" << "A5" << QSizeF(148, 210) << "已打印"
+                                                      << 30;
+        QTest::newRow("no template") << "" << "" << "" << "A5" << QSizeF() << "<null>" << 0;
+        QTest::newRow("a broken template") << "broken" << "21" << "14.8" << "A5" << QSizeF() << "<null>" << 0;
     }
     void print()
     {
         QFETCH(QString, layout);
+        QFETCH(QString, width);
+        QFETCH(QString, height);
+        QFETCH(QString, fixBill);
+        QFETCH(QSizeF, page);
         if (!tarvo::test::havePdfQueue())
             QSKIP("no CUPS queue \"PDF\" on this machine (scripts/start-printing)");
         QVERIFY(store(QStringLiteral("1"), numbered(1)));
@@ -408,9 +418,11 @@ private slots:
         QVERIFY(ours);
         if (!layout.isEmpty())
             QVERIFY(run(db(),
-                        "INSERT INTO T_Bill_Style (IID, RegID, ReportDw, BillType, DwSyntax, Row, IsDefault) "
-                        "VALUES (150, '1', '维修单', '维修单', ?, 10, '1')",
-                        {layout == QLatin1String("ours") ? *ours : QStringLiteral("release 1; table(")}));
+                        "INSERT INTO T_Bill_Style (IID, RegID, ReportDw, BillType, DwSyntax, Row, IsDefault, "
+                        "BillWidth, BillHeight, BillTop, BillLeft) VALUES (150, '1', '维修单', '维修单', ?, 10, '1', "
+                        "?, ?, '0', '0')",
+                        {layout == QLatin1String("ours") ? *ours : QStringLiteral("release 1; table("), width,
+                         height}));
         // Shop 2's template of the name is never taken.
         QVERIFY(run(db(),
                     "INSERT INTO T_Bill_Style (IID, RegID, ReportDw, BillType, DwSyntax, Row, IsDefault) "
@@ -418,7 +430,10 @@ private slots:
                     {*ours}));
         QVERIFY(run(db(), "UPDATE T_Sys_Option SET KeyData = '否' WHERE IID = '42'"));
         QCOMPARE(db().commit(), 0);
-        QVERIFY(fx.folder->writeFile(QStringLiteral("System.ini"), "[Print]\r\nPrinter=PDF\r\n"));
+        // The paper setting read from the file.
+        gs_keytype = QStringLiteral("1");
+        QVERIFY(fx.folder->writeFile(QStringLiteral("System.ini"),
+                                     (QStringLiteral("[Print]\r\nPrinter=PDF\r\nFixBill=") + fixBill).toUtf8()));
         const QString before = shop2();
         const tarvo::test::PdfQueueWatch watch;
         w_bill_wx_list* w = openList();
@@ -432,9 +447,13 @@ private slots:
             QCOMPARE(w->dw_print->getItemString(24, QStringLiteral("t_billwxdetail_productname")), QString());
             QCOMPARE(w->dw_print->getItemString(23, QStringLiteral("t_billwxdetail_productname")),
                      QStringLiteral("配件23"));
-            const QList<tarvo::test::QueuedPdf> made = watch.newFiles(1, QStringLiteral("WX2026120001"));
-            QCOMPARE(made.size(), 1);
-            QVERIFY(made.first().pages >= 1);
+            // Its job by its number; the page it came out on.
+            const tarvo::test::QueuedPdf made = watch.firstMatching([](const tarvo::test::QueuedPdf& q) {
+                return q.path.contains(QStringLiteral("WX2026120001"));
+            });
+            QVERIFY2(!made.path.isEmpty(), qPrintable(tarvo::test::pdfQueueFolder()));
+            QVERIFY(made.pages >= 1);
+            QVERIFY2(made.isPageMm(page.width(), page.height()), qPrintable(made.pageText()));
         } else if (layout == QLatin1String("broken")) {
             QCOMPARE(fx.dialogs->messages().texts().size(), 1);
         } else {
@@ -460,6 +479,12 @@ private slots:
         QList<Order> orders = numbered(16);
         orders[15].linkMan = QStringLiteral("O'Neil|%");
         QVERIFY(store(QStringLiteral("1"), orders));
+        // Shop 2's orders of the same numbers never reach the workbook.
+        QList<Order> theirs = numbered(16);
+        for (Order& o : theirs)
+            o.linkMan = QStringLiteral("S2送修");
+        QVERIFY(store(QStringLiteral("2"), theirs));
+        const QString before = shop2();
         w_bill_wx_list* w = openList();
         const QString book = fx.folder->filePath(QStringLiteral("wx.xlsx"));
         fx.dialogs->answerFileSave(book);
@@ -474,8 +499,10 @@ private slots:
             for (int c = 1; c <= r.columnCount(); ++c)
                 all += r.text(row, c) + u'|';
         QVERIFY2(all.contains(QStringLiteral("WX2026120016")) && all.contains(QStringLiteral("O'Neil|%"))
-                     && all.contains(QStringLiteral("WX2026120002")) && !all.contains(QStringLiteral("WX2026120001|")),
+                     && all.contains(QStringLiteral("WX2026120002")) && !all.contains(QStringLiteral("WX2026120001|"))
+                     && !all.contains(QStringLiteral("S2")),
                  qPrintable(all));
+        QCOMPARE(shop2(), before);
     }
 
     void screen()
