@@ -490,7 +490,7 @@ DocumentEditor::LinePrice DocumentEditor::linePrice(const QString& partner, cons
             QString sql =
                 QStringLiteral("SELECT Price FROM %1 WHERE %2 = ? AND ProductID = ?").arg(table, m_spec.partnerColumn);
             QList<Value> args{partner, productId};
-            if (withQuotes && m_spec.lastPriceByBatch) {
+            if ((withQuotes || m_spec.lines.scanStockRow) && m_spec.lastPriceByBatch) {
                 sql += QStringLiteral(" AND COALESCE(Ph, '') = ?");
                 args << batch;
             }

@@ -93,6 +93,10 @@ struct LineEntrySpec {
     // fillColumns) instead of the product's colour, and only the stock row
     // of that batch, colour and size prices it.
     bool pickedVariants = false;
+    // A scanned code with the last-price option on takes cost, price,
+    // batch, colour and size from its stock row of the store (the first, by
+    // exact store and code), and the partner's last price of that batch.
+    bool scanStockRow = false;
 
     static LineEntrySpec delivery();
     static LineEntrySpec purchase();

@@ -191,6 +191,26 @@ void DocumentEditor::scanLine(int row)
         {"inprice", p("inprice")},
         {"billmoney", kZero},
     };
+    Value price = p("price");
+    QString batch;
+    if (m_spec.lines.scanStockRow && option(m_spec.lastPriceOption, QStringLiteral("是"))) {
+        const QString store = lineStore().trimmed();
+        dw_kc->setTransObject(rt::sqlca());
+        dw_kc->retrieve(store, QString(), pid);
+        dw_kc->setFilter(equalsFilter(QStringLiteral("CK"), store) + QStringLiteral(" AND ")
+                         + equalsFilter(QStringLiteral("PID"), pid));
+        dw_kc->filter();
+        if (dw_kc->rowCount() > 0) {
+            values.insert(QStringLiteral("inprice"), dw_kc->getItem(1, QStringLiteral("inprice")));
+            price = dw_kc->getItem(1, QStringLiteral("price"));
+            batch = dw_kc->getItemString(1, QStringLiteral("ph")).trimmed();
+            // The line is that stock row's variant.
+            values.insert(QStringLiteral("ys"), Value(dw_kc->getItemString(1, QStringLiteral("ys"))));
+            values.insert(QStringLiteral("size"), Value(dw_kc->getItemString(1, QStringLiteral("size"))));
+        }
+    }
+    if (m_spec.lines.scanStockRow)
+        values.insert(QStringLiteral("ph"), Value(batch));
     // A second scan of a product raises the quantity of its line: the line
     // is compared with what this scan would write (the product's colour), not
     // with the empty line the code was scanned into.
@@ -212,7 +232,7 @@ void DocumentEditor::scanLine(int row)
         return;
     }
     // Priced only for a line of its own (the last price costs a query).
-    const LinePrice lp = linePrice(linePartner().trimmed(), pid, QString(), p("price"), 1, false);
+    const LinePrice lp = linePrice(linePartner().trimmed(), pid, batch, price, 1, false);
     values.insert(QStringLiteral("price"), lp.price);
     values.insert(QStringLiteral("zk"), lp.discount);
     for (const QString& col : m_spec.lines.scanColumns) {

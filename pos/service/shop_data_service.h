@@ -329,6 +329,12 @@ public:
     // The shop's newest sale line of exactly that serial: CustID, CustName,
     // ProductID, ProductName, Ys, Size, Ph.
     Rows saleOfSerial(const QString& ph) const;
+
+    // --- the repair processing window (process_calls.cpp) ---
+    // The shop's order of that key, head columns as T_Bill_Wx names them.
+    Rows repairOrder(const QString& iid) const;
+    // Its lines by the order's number, in SortID order, every column.
+    Rows repairOrderLines(const QString& billNo) const;
 };
 
 // A read within the shop: sql carries the shop's condition where %1 stands

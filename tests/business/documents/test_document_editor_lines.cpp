@@ -586,6 +586,54 @@ private slots:
         QTEST(got, "lines");
     }
 
+    // Scanning with the stock row's prices: with the last-price option a
+    // new line takes cost, price and batch from the store's stock row, and a
+    // last price above 0 of the partner for that batch wins; without the
+    // option (or the row) the product's stand.
+    void scanWithTheStockRow_data()
+    {
+        QTest::addColumn<QString>("option");
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("last"); // batch:price of the partner's earlier line, "" none
+        QTest::addColumn<QString>("line"); // ph|inprice|price
+        QTest::newRow("option off") << "否" << "BC30" << "L1:55" << "|30|40";
+        QTest::newRow("stock row, no last price") << "是" << "BC30" << "" << "L1|31|41";
+        QTest::newRow("stock row, last price 0") << "是" << "BC30" << "L1:0" << "L1|31|41";
+        QTest::newRow("stock row, last price") << "是" << "BC30" << "L1:55" << "L1|31|55";
+        QTest::newRow("last price of another batch") << "是" << "BC30" << "L2:55" << "L1|31|41";
+        QTest::newRow("no stock row in the store") << "是" << "GX10" << ":7" << "|4|7";
+    }
+    void scanWithTheStockRow()
+    {
+        QFETCH(QString, option);
+        QFETCH(QString, code);
+        QFETCH(QString, last);
+        QVERIFY(setOption(QStringLiteral("41"), option));
+        if (!last.isEmpty())
+            QVERIFY(run(QStringLiteral("INSERT INTO T_BillInDetail (IID, BillNO, NDate, SuppID, ProductID, Ph, Price) "
+                                       "VALUES (1, 'J1', '2026-12-01', 'S1', '%1', '%2', %3)")
+                            .arg(code, last.section(u':', 0, 0), last.section(u':', 1))));
+        delete w;
+        bizcore::DocumentSpec spec = purchaseLines();
+        spec.lines = bizcore::LineEntrySpec::delivery();
+        spec.lines.scanColumns << QStringLiteral("ph");
+        spec.lines.scanStockRow = true;
+        w = new LinesEditor(spec);
+        w->scan = true;
+        w->show();
+        w->dw_det->insertRow(0);
+        QVERIFY(scanIntoTheLastLine(code));
+        QTEST(line(1, "ph,inprice,price"), "line");
+        // The same code again joins the line of that batch only.
+        w->dw_det->setItem(1, QStringLiteral("ph"), QStringLiteral("X9"));
+        QVERIFY(scanIntoTheLastLine(code));
+        QCOMPARE(w->dw_det->rowCount(), 3);
+        w->dw_det->setItem(1, QStringLiteral("ph"), w->dw_det->getItem(2, QStringLiteral("ph")));
+        w->dw_det->setItem(1, QStringLiteral("amount"), -1);
+        QVERIFY(scanIntoTheLastLine(code));
+        QCOMPARE(line(1, "amount") + u',' + line(2, "amount"), QStringLiteral("-1,2"));
+    }
+
     // A refused save: the message said, the named control focused, the named
     // line current and the only one highlighted; an empty message says nothing.
     void refusalShownFocusedAndMarked_data()

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "business/documents/document_store.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <array>
+
+namespace rt {
+class DataStore;
+}
+
+namespace pos {
+
+struct Rows;
+
+// A stored repair order as the processing window hands it back: its key,
+// the numbers shown, the head's fields the window has, and the parts grid
+// (dw_bill_wx_det's columns). What the window has no field for (dates,
+// states, payment, Rem10, Rem13, Rem15, the store) stays as stored.
+struct ProcessedOrder {
+    QString iid;
+    QString billNo, showNo;
+    QDate date; // NYear, NMonth
+    QDateTime now;
+    QString custId, custName, address, linkMan, tel, salesman, orderNo, rem, config;
+    std::array<QString, 14> rems; // Rem1 .. Rem14 (Rem10 and Rem13 are not written)
+    QString returnFactory, receFactory;
+    // What the window loaded (repairOrderPrint): a save finding the order
+    // changed since is refused, so that no desk overwrites another's work.
+    QString loaded;
+    // The user may not see costs: the lines' cost comes from the stored
+    // line of that stock address, else the stock row, else the product.
+    bool costHidden = false;
+    rt::DataStore* lines = nullptr;
+};
+
+// The shop's stored order of that key as a desk starts from it: the head's
+// fields, its lines in lines (given dw_bill_wx_det) and the print; false when
+// the shop has no such order or it cannot be read.
+bool readProcessedOrder(const QString& iid, ProcessedOrder& order, rt::DataStore& lines);
+
+// The order as stored, head and lines, in one text: what a later save
+// compares with.
+QString repairOrderPrint(const Rows& head, const Rows& lines);
+
+// The parts grid before a save: the cell being edited taken, lines without
+// a product name removed, and one placeholder line (product "0") when none
+// is left.
+void tidyRepairLines(rt::DataStore& lines);
+
+// Stores the processed order in one unit: the head in place (refused when
+// approved, deleted or changed since it was loaded; a new number another
+// order holds refused, the payment rows following a new shown number), the
+// lines replaced under the stored number (numbered, generated codes moving
+// on when taken), the stock of the lines stored at that moment back into
+// their store and the saved ones out of the order's, summed per stock
+// address, and the old and new customer recomputed. A refusal or failure
+// leaves everything as it was.
+bizcore::StoreOutcome saveProcessedOrder(const ProcessedOrder& order);
+
+} // namespace pos

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "business/documents/document_editor.h"
+
+#include <QString>
+
+namespace rt {
+class CommandButton;
+class DatePicker;
+class DropDownListBox;
+class GroupBox;
+class MultiLineEdit;
+class SingleLineEdit;
+class StaticText;
+} // namespace rt
+
+namespace pos {
+
+// "手机维修单": one stored repair order worked on after intake, opened
+// modally by the repair list with the order's key. Its save writes the head
+// in place, replaces the parts lines, moves their stock and closes; the
+// list then reads its page again.
+class w_bill_wx_wxgl : public bizcore::DocumentEditor {
+    Q_OBJECT
+    RT_USER_EVENTS(w_bill_wx_wxgl, bizcore::DocumentEditor)
+public:
+    w_bill_wx_wxgl();
+
+    static bizcore::DocumentSpec repairSpec();
+    static bizcore::LineEntrySpec lineEntry();
+
+    void open() override;
+    void activate() override;
+    // Closing asks nothing: what is not saved is left.
+    int closeQuery() override { return 0; }
+
+    void ue_save();
+    void ue_close();
+    void ue_open();
+    int fu_js() override { return 1; }
+    int fu_loadbill(const QString& ls_iid);
+    // The caption pickers: the item chosen from the dictionary list.
+    void pick(const QString& dictName, QWidget* field);
+
+    // The line entry's view of the head.
+    QString lineStore() const override;
+    QString linePartner() const override;
+    bool lineScanMode() const override { return is_isscan == QStringLiteral("是"); }
+    int lineCalc() override;
+
+    int ii_isnew = 0;
+    int ii_iseditno = 0;
+    int ii_isfind = 0;
+    QString is_isscan;
+
+    rt::StaticText *rem11_t = nullptr, *st_7 = nullptr, *rem10_t = nullptr, *st_5 = nullptr, *rem14_t = nullptr,
+                   *st_4 = nullptr, *rem2_t = nullptr, *st_3 = nullptr, *senddate_t = nullptr, *orderno_t = nullptr,
+                   *rem1_t = nullptr, *rem3_t = nullptr, *rem5_t = nullptr, *rem6_t = nullptr, *rem7_t = nullptr,
+                   *rem8_t = nullptr, *rem9_t = nullptr, *rem12_t = nullptr, *config_t = nullptr, *st_2 = nullptr,
+                   *rem4_t = nullptr, *custname_t = nullptr, *rem_t = nullptr, *linkman_t = nullptr, *tel_t = nullptr,
+                   *ck_t = nullptr, *address_t = nullptr;
+    rt::SingleLineEdit *sle_rem11 = nullptr, *sle_rcdman = nullptr, *sle_rem10 = nullptr, *sle_jxdw = nullptr,
+                       *sle_rem14 = nullptr, *sle_rem2 = nullptr, *sle_orderno = nullptr, *sle_rem1 = nullptr,
+                       *sle_rem5 = nullptr, *sle_rem6 = nullptr, *sle_rem7 = nullptr, *sle_rem8 = nullptr,
+                       *sle_rem9 = nullptr, *sle_rem12 = nullptr, *sle_config = nullptr, *sle_yfmoney = nullptr,
+                       *sle_rem4 = nullptr, *sle_custname = nullptr, *sle_billno = nullptr, *sle_iid = nullptr,
+                       *sle_rem = nullptr, *sle_linkman = nullptr, *sle_tel = nullptr, *sle_showno = nullptr,
+                       *sle_address = nullptr, *sle_cust = nullptr;
+    rt::MultiLineEdit* sle_rem3 = nullptr;
+    rt::DropDownListBox *ddplb_scwx = nullptr, *ddlb_ywy = nullptr, *ddlb_ck = nullptr;
+    rt::DatePicker* dp_date = nullptr;
+    rt::CommandButton *cb_ins = nullptr, *cb_del = nullptr, *cb_close = nullptr, *cb_1 = nullptr;
+    rt::DataWindow* dw_bill_det = nullptr;
+    rt::GroupBox *gb_1 = nullptr, *gb_2 = nullptr;
+
+private:
+    void say(const QString& text);
+    void fillSalesmen(const QString& store, const QString& chosen);
+    QString m_loaded; // the order as loaded, for the save's comparison
+};
+
+} // namespace pos

@@ -1,0 +1,171 @@
+// The processing window as a person uses it: the repair list opens a stored
+// order in it, parts go in by keyboard and by scanning, 保存 stores them and
+// the list shows the order's new total; what it loads is the shop's alone.
+
+#include "pos/repair/repair_store.h"
+#include "pos/repair/w_bill_wx_list.h"
+#include "pos/repair/w_bill_wx_wxgl.h"
+#include "pos/service/shop_session.h"
+#include "runtime/app/message.h"
+#include "runtime/core/clock.h"
+#include "runtime/ui/controls.h"
+#include "runtime/ui/controls_lists.h"
+#include "runtime/ui/datawindow.h"
+#include "tests/client/client_fixture.h"
+#include "tests/pos/pos_fixture.h"
+#include "tests/pos/repair_fixture.h"
+#include "tests/support/modal_closer.h"
+
+#include <QDir>
+
+using namespace postest;
+using pos::w_bill_wx_wxgl;
+using tarvo::test::inModal;
+
+namespace {
+
+void type(const QString& text) { QTest::keyClicks(QApplication::focusWidget(), text); }
+void enter() { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return); }
+
+// Types a code into a line's code cell and presses Enter.
+void enterCode(w_bill_wx_wxgl* w, int row, const QString& code)
+{
+    w->dw_det->setFocus();
+    w->dw_det->setRow(row);
+    w->dw_det->setColumn(QStringLiteral("productid"));
+    // What the cell holds is replaced (the intake's placeholder code).
+    QApplication::processEvents();
+    w->dw_det->selectText(1, 100);
+    type(code);
+    enter();
+    QApplication::processEvents();
+}
+
+QString stock(const char* pid)
+{
+    return rows(db(), "SELECT Amount FROM T_Store WHERE RegID = '1' AND Ck = 'S1门店' AND PID = ?",
+                {QString::fromLatin1(pid)});
+}
+
+} // namespace
+
+class TestRepairWxgl : public QObject {
+    Q_OBJECT
+
+    QString book(const QString& reg)
+    {
+        pos::RepairIntake in;
+        in.sendDate = QDate(2026, 12, 14);
+        in.now = QDateTime(in.sendDate, QTime(10, 0));
+        in.custId = QStringLiteral("C1");
+        in.custName = QStringLiteral("S") + reg + QStringLiteral("会员");
+        in.linkMan = QStringLiteral("张三");
+        in.tel = QStringLiteral("13800000000");
+        in.ck = QStringLiteral("S1门店");
+        in.rem1 = QStringLiteral("智能手机");
+        in.rem3 = QStringLiteral("屏幕损坏");
+        const qint32 before = gv_regid;
+        gv_regid = reg.toInt();
+        const bizcore::StoreOutcome o = pos::RepairStore().saveIntake(in);
+        gv_regid = before;
+        return o.ok ? o.key : QString();
+    }
+
+private slots:
+    void initTestCase() { QVERIFY(loadRepairLibraries()); }
+    void init()
+    {
+        QVERIFY(fx.setUp());
+        QVERIFY(run(db(),
+                    "INSERT INTO T_Store (IID, RegID, Ck, PID, PName, Ys, Size, Ph, InPrice, Price, Amount) VALUES "
+                    "(901, '1', 'S1门店', 'P1', 'S1衬衫', '红', 'M', '', 6, 10, 9), "
+                    "(902, '1', 'S1门店', 'P2', 'S1裤子', '', '', '', 12, 20, 8)")
+                && run(db(), "UPDATE T_Sys_Option SET KeyData = '是' WHERE IID IN ('29', '41')") && db().commit() == 0);
+        QString error;
+        QVERIFY2(pos::ShopSession::open(&error), qPrintable(error));
+        rt::setFixedClock(QDateTime(QDate(2026, 12, 15), QTime(10, 0)));
+        gs_userid = QStringLiteral("admin");
+    }
+    void cleanup()
+    {
+        rt::setFixedClock(QDateTime());
+        clienttest::resetSession(nullptr);
+        fx.tearDown();
+    }
+
+    // Opened from the list, one code typed and one scanned twice, saved:
+    // the lines, the stock and the list's total follow.
+    void listOpensEditsSaves()
+    {
+        const QString iid = book(QStringLiteral("1"));
+        QVERIFY(!iid.isEmpty());
+        QVERIFY(!book(QStringLiteral("2")).isEmpty());
+        const rt::WindowRef ref = rt::open(QStringLiteral("w_bill_wx_list"));
+        auto* list = ref.as<pos::w_bill_wx_list>();
+        QVERIFY(list);
+        QCoreApplication::processEvents();
+        QCOMPARE(list->dw_bill->rowCount(), 1);
+        list->dw_bill->setRow(1);
+
+        QStringList seen;
+        inModal([&seen](QWidget* m) {
+            auto* w = qobject_cast<w_bill_wx_wxgl*>(m);
+            if (!w) {
+                seen << QStringLiteral("not the processing window");
+                return;
+            }
+            QApplication::processEvents();
+            seen << w->sle_custname->text() << w->sle_rem3->toPlainText() << w->ddlb_ck->text()
+                 << QString::number(w->dw_det->rowCount());
+            // The intake's placeholder line takes the first code.
+            enterCode(w, 1, QStringLiteral("P1"));
+            const int next = w->dw_det->getRow();
+            enterCode(w, next, QStringLiteral("P2"));
+            enterCode(w, w->dw_det->getRow(), QStringLiteral("P2"));
+            QDir().mkpath(QStringLiteral(TARVO_SOURCE_DIR "/docs/screens"));
+            w->grab().save(QStringLiteral(TARVO_SOURCE_DIR "/docs/screens/w_bill_wx_wxgl.png"));
+            w->sle_rem4->setText(QStringLiteral("更换屏幕"));
+            w->ddplb_scwx->selectItem(2);
+            w->cb_1->triggerClicked();
+        });
+        list->ue_edit();
+        QApplication::processEvents();
+        QCOMPARE(seen, (QStringList{"S1会员", "屏幕损坏", "S1门店", "1"}));
+        QCOMPARE(fx.dialogs->messages().texts(), QStringList());
+        QCOMPARE(rows(db(), "SELECT ProductID, Amount, Price, BillMoney FROM T_BillWxDetail WHERE RegID = '1' "
+                            "ORDER BY SortID"),
+                 QStringLiteral("P1|1|10|10\nP2|2|20|40"));
+        QCOMPARE(rows(db(), "SELECT BillMoney, Rem4, ReturnFactory FROM T_Bill_Wx WHERE RegID = '1'"),
+                 QStringLiteral("50|更换屏幕|送厂维修"));
+        QCOMPARE(stock("P1"), QStringLiteral("8"));
+        QCOMPARE(stock("P2"), QStringLiteral("6"));
+        QCOMPARE(rows(db(), "SELECT BillMoney FROM T_Bill_Wx WHERE RegID = '2'"), QStringLiteral("0"));
+        // The list read its page again.
+        QCOMPARE(list->dw_bill->getItemString(1, QStringLiteral("billmoney")).toDouble(), 50.0);
+        rt::close(list);
+    }
+
+    // An order of another shop is not loaded, whatever its key.
+    void otherShopsOrderNotLoaded()
+    {
+        const QString other = book(QStringLiteral("2"));
+        QVERIFY(!other.isEmpty());
+        QStringList seen;
+        inModal([&seen](QWidget* m) {
+            auto* w = qobject_cast<w_bill_wx_wxgl*>(m);
+            seen << (w ? w->sle_iid->text() + u'|' + w->sle_custname->text() + u'|'
+                             + QString::number(w->dw_det->rowCount())
+                       : QStringLiteral("?"));
+            if (w)
+                w->cb_close->triggerClicked();
+        });
+        rt::openWithParm(QStringLiteral("w_bill_wx_wxgl"), rt::Value(other));
+        QCOMPARE(seen, QStringList{"||0"});
+    }
+
+private:
+    Fixture fx;
+};
+
+QTEST_MAIN(TestRepairWxgl)
+#include "test_repair_wxgl.moc"
