@@ -3,6 +3,7 @@
 #include "runtime/core/paths.h"
 #include "runtime/core/units.h"
 #include "runtime/ui/controls.h"
+#include "runtime/ui/controltable.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -53,16 +54,14 @@ uo_button::uo_button(QWidget* parent) : QWidget(parent)
     // Reached by Tab, so that the keyboard alone works the toolbar.
     setFocusPolicy(Qt::TabFocus);
     setAttribute(Qt::WA_OpaquePaintEvent, false);
-    p_1 = new QLabel(this);
-    st_1 = new QLabel(this);
+    using namespace rt::ctl;
     // Picture and caption take no mouse input: the pointer over them is over
     // the button.
-    for (QLabel* l : {p_1, st_1})
-        l->setAttribute(Qt::WA_TransparentForMouseEvents);
-    rt::setGeometryUnits(p_1, 9, 4, 78, 72);
-    rt::setGeometryUnits(st_1, 96, 8, 192, 68);
-    rt::setControlFont(st_1, QStringLiteral("宋体"), -10);
-    st_1->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    const rt::ControlRow rows[] = {
+        {Picture, "p_1", "", 9, 4, 78, 72, 0, Transparent},
+        {Text, "st_1", "", 96, 8, 192, 68, 0, Transparent, 10},
+    };
+    rt::ControlSet(this, this, rows).bind("p_1", p_1).bind("st_1", st_1);
     resizeSelf(338, 84);
 }
 
@@ -88,6 +87,8 @@ void uo_button::showPicture(const QString& file)
     p_1->setScaledContents(true);
 }
 
+// Run once the window has set the type, caption and pictures: picture and
+// caption move to the type's places and the button takes the type's size.
 void uo_button::constructor()
 {
     switch (ii_buttontype) {

@@ -5,15 +5,11 @@
 #include "runtime/app/message.h"
 #include "runtime/core/decimal.h"
 #include "runtime/core/error.h"
-#include "runtime/core/paths.h"
+#include "runtime/ui/controltable.h"
 
-#include <QFileInfo>
-#include <QPixmap>
 #include <cmath>
 
 namespace {
-
-const QString Face = QStringLiteral("宋体");
 
 int16_t toInt16(const QString& text)
 {
@@ -24,53 +20,22 @@ int16_t toInt16(const QString& text)
     return int16_t(std::clamp(std::round(d), -32768.0, 32767.0));
 }
 
-rt::StaticText* label(QWidget* page, const QString& text, int x, int y, int w, int h = 72)
+// The bitmaps' look is free: without the file a plain sheet stands in.
+void standIn(QLabel* picture, const QColor& colour)
 {
-    auto* l = new rt::StaticText(text, page);
-    rt::setControlFont(l, Face, -9);
-    rt::setGeometryUnits(l, x, y, w, h);
-    return l;
+    if (!picture->pixmap().isNull())
+        return;
+    picture->setAutoFillBackground(true);
+    QPalette pal = picture->palette();
+    pal.setColor(QPalette::Window, colour);
+    picture->setPalette(pal);
+    picture->setFrameShape(QFrame::Box);
 }
 
-QFrame* rule(QWidget* page, int x, int y, int w)
+void setRange(rt::MaskedSpinEdit* field, const QString& range, const rt::Decimal& step)
 {
-    auto* f = new QFrame(page);
-    f->setFrameShape(QFrame::HLine);
-    f->setFrameShadow(QFrame::Sunken);
-    rt::setGeometryUnits(f, x, y, w, 24);
-    return f;
-}
-
-QLabel* picture(QWidget* page, const QString& file, int x, int y, int w, int h, const QColor& fallback)
-{
-    auto* p = new QLabel(page);
-    rt::setGeometryUnits(p, x, y, w, h);
-    QPixmap pm;
-    const QString path = rt::resolvePath(file);
-    if (QFileInfo::exists(path) && pm.load(path)) {
-        p->setPixmap(pm);
-        p->setScaledContents(true);
-    } else {
-        // The bitmaps' look is free: without the file a plain sheet stands in.
-        p->setAutoFillBackground(true);
-        QPalette pal = p->palette();
-        pal.setColor(QPalette::Window, fallback);
-        p->setPalette(pal);
-        p->setFrameShape(QFrame::Box);
-    }
-    p->setAttribute(Qt::WA_TransparentForMouseEvents);
-    return p;
-}
-
-rt::MaskedSpinEdit* field(QWidget* page, const QString& mask, const QString& range, const rt::Decimal& step, int x,
-                          int y, int w)
-{
-    auto* e = new rt::MaskedSpinEdit(mask, page);
-    e->setSpinRange(range);
-    e->setIncrement(step);
-    rt::setControlFont(e, Face, -9);
-    rt::setGeometryUnits(e, x, y, w, 84);
-    return e;
+    field->setSpinRange(range);
+    field->setIncrement(step);
 }
 
 } // namespace
@@ -86,36 +51,32 @@ w_pagesetup::w_pagesetup()
     c->setBackgroundRole(QPalette::Button);
     c->setAutoFillBackground(true);
 
-    cb_apply = new rt::CommandButton(QStringLiteral("应用"), c);
-    cb_option = new rt::CommandButton(QStringLiteral("选项(&O)"), c);
-    tab_1 = new rt::TabControl(c);
-    cb_cancel = new rt::CommandButton(QStringLiteral("取消"), c);
-    cb_ok = new rt::CommandButton(QStringLiteral("确定"), c);
-    for (QWidget* w : {static_cast<QWidget*>(cb_apply), static_cast<QWidget*>(cb_option), static_cast<QWidget*>(tab_1),
-                       static_cast<QWidget*>(cb_cancel), static_cast<QWidget*>(cb_ok)})
-        rt::setControlFont(w, Face, -9);
-    rt::setGeometryUnits(tab_1, 18, 16, 2245, 1140);
-    rt::setGeometryUnits(cb_ok, 1180, 1192, 320, 96);
-    rt::setGeometryUnits(cb_apply, 1534, 1192, 320, 96);
-    rt::setGeometryUnits(cb_cancel, 1888, 1192, 320, 96);
-    rt::setGeometryUnits(cb_option, 1860, 132, 350, 96);
-
-    tabpage_1 = new QWidget;
-    tabpage_2 = new QWidget;
-    tabpage_4 = new QWidget;
-    tab_1->addPage(QStringLiteral("页面"), tabpage_1);
-    tab_1->addPage(QStringLiteral("页边距"), tabpage_2);
-    tab_1->addPage(QStringLiteral("纸张来源"), tabpage_4);
+    using namespace rt::ctl;
+    const rt::ControlRow rows[] = {
+        {Button, "cb_apply", "应用", 1534, 1192, 320, 96, 2},
+        {Button, "cb_option", "选项(&O)", 1860, 132, 350, 96, 4},
+        {Tab, "tab_1", "", 18, 16, 2245, 1140},
+        {Page, "tabpage_1", "页面"},
+        {Page, "tabpage_2", "页边距"},
+        {Page, "tabpage_4", "纸张来源"},
+        {Button, "cb_cancel", "取消", 1888, 1192, 320, 96, 3},
+        {Button, "cb_ok", "确定", 1180, 1192, 320, 96, 1},
+    };
+    rt::ControlSet(this, c, rows)
+        .bind("cb_apply", cb_apply)
+        .bind("cb_option", cb_option)
+        .bind("tab_1", tab_1)
+        .bind("tabpage_1", tabpage_1)
+        .bind("tabpage_2", tabpage_2)
+        .bind("tabpage_4", tabpage_4)
+        .bind("cb_cancel", cb_cancel)
+        .bind("cb_ok", cb_ok);
     tab_1->selectTab(1);
     cb_option->raise(); // over the pages, whichever is shown
 
     buildPaperPage();
     buildMarginsPage();
     buildSourcePage();
-
-    QWidget::setTabOrder(cb_ok, cb_apply);
-    QWidget::setTabOrder(cb_apply, cb_cancel);
-    QWidget::setTabOrder(cb_cancel, cb_option);
 
     cb_apply->onClicked = [this] { cb_apply_clicked(); };
     cb_ok->onClicked = [this] { cb_ok_clicked(); };
@@ -129,51 +90,69 @@ w_pagesetup::w_pagesetup()
 
 void w_pagesetup::buildPaperPage()
 {
-    QWidget* pg = tabpage_1;
-    cb_1 = new rt::CommandButton(QStringLiteral("计算最佳比例"), pg);
-    rt::setControlFont(cb_1, Face, -9);
-    rt::setGeometryUnits(cb_1, 1100, 316, 420, 92);
-    st_22 = label(pg, QStringLiteral("质量"), 30, 880, 140);
-    st_21 = label(pg, QStringLiteral("纸型"), 30, 460, 140);
-    st_15 = label(pg, QStringLiteral("毫米"), 700, 760, 120);
-    ddlb_printquality = new QComboBox(pg);
-    rt::setControlFont(ddlb_printquality, Face, -9);
-    rt::setGeometryUnits(ddlb_printquality, 420, 940, 700, 88);
-    ddlb_printquality->setPlaceholderText(QStringLiteral("none"));
-    st_12 = label(pg, QStringLiteral("打印质量(&Q)："), 100, 948, 320);
-    em_paperheight = field(pg, QStringLiteral("#####"), QStringLiteral("10~500"), rt::Decimal(5), 420, 752, 260);
-    em_paperwidth = field(pg, QStringLiteral("#####"), QStringLiteral("10~500"), rt::Decimal(5), 420, 640, 260);
-    st_11 = label(pg, QStringLiteral("高    度(&H)："), 100, 760, 320);
-    st_10 = label(pg, QStringLiteral("宽    度(&W)："), 100, 648, 320);
-    ddlb_papernames = new QComboBox(pg);
-    rt::setControlFont(ddlb_papernames, Face, -9);
-    rt::setGeometryUnits(ddlb_papernames, 420, 528, 900, 88);
-    ddlb_papernames->setPlaceholderText(QStringLiteral("none"));
-    st_9 = label(pg, QStringLiteral("纸    型(&Z)："), 100, 536, 320);
-    st_8 = label(pg, QStringLiteral("% 正常尺寸"), 700, 328, 300);
-    em_scale = field(pg, QStringLiteral("###"), QStringLiteral("10~500"), rt::Decimal(5), 420, 320, 260);
+    using namespace rt::ctl;
+    const rt::ControlRow rows[] = {
+        {Button, "cb_1", "计算最佳比例", 1100, 316, 420, 92},
+        {Text, "st_22", "质量", 30, 880, 140, 72},
+        {Text, "st_21", "纸型", 30, 460, 140, 72},
+        {Text, "st_15", "毫米", 700, 760, 120, 72},
+        {DropDown, "ddlb_printquality", "", 420, 940, 700, 88},
+        {Text, "st_12", "打印质量(&Q)：", 100, 948, 320, 72, 0, Disabled},
+        {Spin, "em_paperheight", "#####", 420, 752, 260, 84, 0, Disabled},
+        {Spin, "em_paperwidth", "#####", 420, 640, 260, 84, 0, Disabled},
+        {Text, "st_11", "高    度(&H)：", 100, 760, 320, 72},
+        {Text, "st_10", "宽    度(&W)：", 100, 648, 320, 72},
+        {DropDown, "ddlb_papernames", "", 420, 528, 900, 88},
+        {Text, "st_9", "纸    型(&Z)：", 100, 536, 320, 72, 0, Disabled},
+        {Text, "st_8", "% 正常尺寸", 700, 328, 300, 72, 0, Disabled},
+        {Spin, "em_scale", "###", 420, 320, 260, 84},
+        {Text, "st_14", "缩放比例(&A)：", 100, 328, 320, 72},
+        {Text, "st_7", "缩放", 30, 250, 140, 72},
+        {Radio, "rb_landscape", "横向(&L)", 790, 116, 300, 72},
+        {Picture, "p_2", "res\\page_landscape.bmp", 620, 90, 140, 120, 0, Disabled | Transparent},
+        {Radio, "rb_portrait", "纵向(&T)", 240, 116, 300, 72, 0, Checked},
+        {Picture, "p_1", "res\\page_portrait.bmp", 100, 80, 110, 140, 0, Disabled | Transparent},
+        {Text, "st_6", "方向", 30, 20, 140, 72},
+        {Line, "gb_3", "", 170, 44, 1990, 24},
+        {Line, "gb_4", "", 170, 274, 1990, 24},
+        {Line, "gb_5", "", 170, 484, 1990, 24},
+        {Line, "gb_6", "", 170, 904, 1990, 24},
+        {Text, "st_13", "毫米", 700, 648, 120, 72},
+    };
+    rt::ControlSet(this, tabpage_1, rows)
+        .bind("cb_1", cb_1)
+        .bind("st_22", st_22)
+        .bind("st_21", st_21)
+        .bind("st_15", st_15)
+        .bind("ddlb_printquality", ddlb_printquality)
+        .bind("st_12", st_12)
+        .bind("em_paperheight", em_paperheight)
+        .bind("em_paperwidth", em_paperwidth)
+        .bind("st_11", st_11)
+        .bind("st_10", st_10)
+        .bind("ddlb_papernames", ddlb_papernames)
+        .bind("st_9", st_9)
+        .bind("st_8", st_8)
+        .bind("em_scale", em_scale)
+        .bind("st_14", st_14)
+        .bind("st_7", st_7)
+        .bind("rb_landscape", rb_landscape)
+        .bind("p_2", p_2)
+        .bind("rb_portrait", rb_portrait)
+        .bind("p_1", p_1)
+        .bind("st_6", st_6)
+        .bind("gb_3", gb_3)
+        .bind("gb_4", gb_4)
+        .bind("gb_5", gb_5)
+        .bind("gb_6", gb_6)
+        .bind("st_13", st_13);
+    for (QComboBox* d : {ddlb_printquality, ddlb_papernames})
+        d->setPlaceholderText(QStringLiteral("none"));
+    for (rt::MaskedSpinEdit* e : {em_paperheight, em_paperwidth, em_scale})
+        setRange(e, QStringLiteral("10~500"), rt::Decimal(5));
     em_scale->setValue(rt::Value(100));
-    st_14 = label(pg, QStringLiteral("缩放比例(&A)："), 100, 328, 320);
-    st_7 = label(pg, QStringLiteral("缩放"), 30, 250, 140);
-    rb_landscape = new rt::RadioButton(QStringLiteral("横向(&L)"), pg);
-    p_2 = picture(pg, QStringLiteral("res\\page_landscape.bmp"), 620, 90, 140, 120, Qt::white);
-    rb_portrait = new rt::RadioButton(QStringLiteral("纵向(&T)"), pg);
-    p_1 = picture(pg, QStringLiteral("res\\page_portrait.bmp"), 100, 80, 110, 140, Qt::white);
-    for (rt::RadioButton* rb : {rb_landscape, rb_portrait})
-        rt::setControlFont(rb, Face, -9);
-    rt::setGeometryUnits(rb_portrait, 240, 116, 300, 72);
-    rt::setGeometryUnits(rb_landscape, 790, 116, 300, 72);
-    rb_portrait->setChecked(true);
-    st_6 = label(pg, QStringLiteral("方向"), 30, 20, 140);
-    gb_3 = rule(pg, 170, 44, 1990);
-    gb_4 = rule(pg, 170, 274, 1990);
-    gb_5 = rule(pg, 170, 484, 1990);
-    gb_6 = rule(pg, 170, 904, 1990);
-    st_13 = label(pg, QStringLiteral("毫米"), 700, 648, 120);
-    for (QWidget* w : {static_cast<QWidget*>(st_8), static_cast<QWidget*>(st_9), static_cast<QWidget*>(st_12),
-                       static_cast<QWidget*>(p_1), static_cast<QWidget*>(p_2), static_cast<QWidget*>(em_paperwidth),
-                       static_cast<QWidget*>(em_paperheight)})
-        w->setEnabled(false);
+    standIn(p_1, Qt::white);
+    standIn(p_2, Qt::white);
     st_9->setBuddy(ddlb_papernames);
     st_12->setBuddy(ddlb_printquality);
     st_14->setBuddy(em_scale);
@@ -183,58 +162,65 @@ void w_pagesetup::buildPaperPage()
 
 void w_pagesetup::buildMarginsPage()
 {
-    QWidget* pg = tabpage_2;
-    st_19 = label(pg, QStringLiteral("厘米"), 600, 500, 120);
-    st_18 = label(pg, QStringLiteral("厘米"), 600, 370, 120);
-    st_17 = label(pg, QStringLiteral("厘米"), 600, 240, 120);
-    st_16 = label(pg, QStringLiteral("厘米"), 600, 110, 120);
-    const auto line = [pg](int x, int y, int w, int h) {
-        auto* l = new QLabel(pg);
-        l->setFrameShape(QFrame::Box);
-        l->setAutoFillBackground(true);
-        QPalette pal = l->palette();
-        pal.setColor(QPalette::Window, Qt::black);
-        l->setPalette(pal);
-        rt::setGeometryUnits(l, x, y, w, h);
-        l->setEnabled(false);
-        l->hide();
-        return l;
+    using namespace rt::ctl;
+    // The group box lowest, then the page, its content and the margin lines
+    // over them (each shown while its margin has the focus).
+    const rt::ControlRow rows[] = {
+        {Group, "gb_1", "预览", 782, 28, 558, 628},
+        {Text, "st_19", "厘米", 600, 500, 120, 72},
+        {Text, "st_18", "厘米", 600, 370, 120, 72},
+        {Text, "st_17", "厘米", 600, 240, 120, 72},
+        {Text, "st_16", "厘米", 600, 110, 120, 72},
+        {Picture, "p_paper_location", "res\\page_default.bmp", 837, 96, 439, 520, 0, Transparent},
+        {Picture, "p_paper_center", "res\\page_table.bmp", 895, 165, 293, 248, 0, Disabled | Transparent},
+        {Picture, "p_vr", "", 1211, 88, 9, 532, 0, Hidden | Disabled, 0, nullptr, 400, -1, 0},
+        {Picture, "p_hb", "", 832, 544, 448, 8, 0, Hidden | Disabled, 0, nullptr, 400, -1, 0},
+        {Picture, "p_ht", "", 832, 164, 448, 8, 0, Hidden | Disabled, 0, nullptr, 400, -1, 0},
+        {Picture, "p_vl", "", 896, 92, 9, 532, 0, Hidden | Disabled, 0, nullptr, 400, -1, 0},
+        {Check, "cbx_2", "垂直居中(&V)", 500, 720, 400, 72, 0, Hidden},
+        {Check, "cbx_1", "水平居中(&Z)", 60, 720, 400, 72, 0, Hidden},
+        {Spin, "em_right", "###.#", 330, 492, 250, 84, 4},
+        {Text, "st_5", "右边距(&R)", 60, 500, 260, 72},
+        {Spin, "em_left", "###.#", 330, 362, 250, 84, 3},
+        {Text, "st_4", "左边距(&L)", 60, 370, 260, 72},
+        {Spin, "em_bottom", "###.#", 330, 232, 250, 84, 2},
+        {Text, "st_3", "下边距(&B)", 60, 240, 260, 72},
+        {Spin, "em_top", "###.#", 330, 102, 250, 84, 1},
+        {Text, "st_2", "上边距(&T)", 60, 110, 260, 72},
     };
-    gb_1 = new rt::GroupBox(QStringLiteral("预览"), pg);
-    rt::setControlFont(gb_1, Face, -9);
-    rt::setGeometryUnits(gb_1, 782, 28, 558, 628);
-    p_vr = line(1211, 88, 9, 532);
-    p_hb = line(832, 544, 448, 8);
-    p_ht = line(832, 164, 448, 8);
-    p_vl = line(896, 92, 9, 532);
-    p_paper_center = picture(pg, QStringLiteral("res\\page_table.bmp"), 895, 165, 293, 248, QColor(200, 200, 200));
-    p_paper_center->setEnabled(false);
-    p_paper_location = picture(pg, QStringLiteral("res\\page_default.bmp"), 837, 96, 439, 520, Qt::white);
-    // The page under the content and the lines.
-    gb_1->lower();
-    p_paper_location->stackUnder(p_paper_center);
-    cbx_2 = new rt::CheckBox(QStringLiteral("垂直居中(&V)"), pg);
-    cbx_1 = new rt::CheckBox(QStringLiteral("水平居中(&Z)"), pg);
-    rt::setGeometryUnits(cbx_1, 60, 720, 400, 72);
-    rt::setGeometryUnits(cbx_2, 500, 720, 400, 72);
-    cbx_1->hide();
-    cbx_2->hide();
+    rt::ControlSet(this, tabpage_2, rows)
+        .bind("gb_1", gb_1)
+        .bind("st_19", st_19)
+        .bind("st_18", st_18)
+        .bind("st_17", st_17)
+        .bind("st_16", st_16)
+        .bind("p_paper_location", p_paper_location)
+        .bind("p_paper_center", p_paper_center)
+        .bind("p_vr", p_vr)
+        .bind("p_hb", p_hb)
+        .bind("p_ht", p_ht)
+        .bind("p_vl", p_vl)
+        .bind("cbx_2", cbx_2)
+        .bind("cbx_1", cbx_1)
+        .bind("em_right", em_right)
+        .bind("st_5", st_5)
+        .bind("em_left", em_left)
+        .bind("st_4", st_4)
+        .bind("em_bottom", em_bottom)
+        .bind("st_3", st_3)
+        .bind("em_top", em_top)
+        .bind("st_2", st_2);
+    for (QLabel* l : {p_vr, p_hb, p_ht, p_vl})
+        l->setFrameShape(QFrame::Box);
+    standIn(p_paper_center, QColor(200, 200, 200));
+    standIn(p_paper_location, Qt::white);
     const rt::Decimal tenth = *rt::Decimal::parse(u"0.1");
-    em_right = field(pg, QStringLiteral("###.#"), QStringLiteral("0.1~100"), tenth, 330, 492, 250);
-    st_5 = label(pg, QStringLiteral("右边距(&R)"), 60, 500, 260);
-    em_left = field(pg, QStringLiteral("###.#"), QStringLiteral("0.1~100"), tenth, 330, 362, 250);
-    st_4 = label(pg, QStringLiteral("左边距(&L)"), 60, 370, 260);
-    em_bottom = field(pg, QStringLiteral("###.#"), QStringLiteral("0.1~100"), tenth, 330, 232, 250);
-    st_3 = label(pg, QStringLiteral("下边距(&B)"), 60, 240, 260);
-    em_top = field(pg, QStringLiteral("###.#"), QStringLiteral("0.1~100"), tenth, 330, 102, 250);
-    st_2 = label(pg, QStringLiteral("上边距(&T)"), 60, 110, 260);
+    for (rt::MaskedSpinEdit* e : {em_top, em_bottom, em_left, em_right})
+        setRange(e, QStringLiteral("0.1~100"), tenth);
     st_2->setBuddy(em_top);
     st_3->setBuddy(em_bottom);
     st_4->setBuddy(em_left);
     st_5->setBuddy(em_right);
-    QWidget::setTabOrder(em_top, em_bottom);
-    QWidget::setTabOrder(em_bottom, em_left);
-    QWidget::setTabOrder(em_left, em_right);
 
     em_top->onGetFocus = [this] { showMarginLine(p_ht); };
     em_bottom->onGetFocus = [this] { showMarginLine(p_hb); };
@@ -248,13 +234,12 @@ void w_pagesetup::buildMarginsPage()
 
 void w_pagesetup::buildSourcePage()
 {
-    QWidget* pg = tabpage_4;
-    lb_paperbins = new QListWidget(pg);
-    rt::setControlFont(lb_paperbins, Face, -9);
-    rt::setGeometryUnits(lb_paperbins, 60, 140, 1100, 700);
-    lb_paperbins->setSelectionMode(QAbstractItemView::SingleSelection);
-    lb_paperbins->setSortingEnabled(false);
-    st_20 = label(pg, QStringLiteral("纸盒选择(&F):"), 60, 60, 500);
+    using namespace rt::ctl;
+    const rt::ControlRow rows[] = {
+        {List, "lb_paperbins", "", 60, 140, 1100, 700},
+        {Text, "st_20", "纸盒选择(&F):", 60, 60, 500, 72},
+    };
+    rt::ControlSet(this, tabpage_4, rows).bind("lb_paperbins", lb_paperbins).bind("st_20", st_20);
     st_20->setBuddy(lb_paperbins);
 }
 

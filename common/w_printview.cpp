@@ -9,6 +9,7 @@
 #include "runtime/platform/printers/printersystem.h"
 #include "runtime/sql/transaction.h"
 #include "runtime/ui/controls.h"
+#include "runtime/ui/controltable.h"
 #include "runtime/ui/dwpreview.h"
 
 #include <QFileInfo>
@@ -191,14 +192,6 @@ w_printview::w_printview()
     uo_exit = makeButton(QStringLiteral("关闭"), QStringLiteral("res\\exit.bmp"), 3163, 338);
     uo_print = makeButton(QStringLiteral("打印"), QStringLiteral("res\\print.bmp"), 2478, 302);
     uo_setup = makeButton(QStringLiteral("页面设置"), QStringLiteral("res\\pagesetup2.BMP"), 2062, 375);
-    ddlb_pre = new QComboBox(c);
-    ddlb_pre->addItems({QStringLiteral("500%"), QStringLiteral("200%"), QStringLiteral("150%"), QStringLiteral("125%"),
-                        QStringLiteral("100%"), QStringLiteral("75%"), QStringLiteral("50%"), QStringLiteral("25%"),
-                        QStringLiteral("10%")});
-    ddlb_pre->setCurrentIndex(-1);
-    ddlb_pre->setEditable(false);
-    rt::setControlFont(ddlb_pre, QStringLiteral("宋体"), -10);
-    rt::setGeometryUnits(ddlb_pre, 1751, 24, 274, 100);
     uo_role = makeButton(QStringLiteral("标尺"), QStringLiteral("res\\RULE.BMP"), 1499, 238);
     uo_role->ii_buttonstyle = 1;
     uo_end = makeButton(QStringLiteral("末页"), QStringLiteral("res\\vcrlst.bmp"), 1143, 338);
@@ -206,25 +199,28 @@ w_printview::w_printview()
     uo_prev = makeButton(QStringLiteral("上一页"), QStringLiteral("res\\vcrpri.bmp"), 402, 338);
     uo_first = makeButton(QStringLiteral("首页"), QStringLiteral("res\\vcrfst.bmp"), 46, 338);
     dw_print = new PrintPreviewControl(c);
-    rt::setGeometryUnits(dw_print, 14, 164, 4411, 2160);
+    dw_print->setObjectName(QStringLiteral("dw_print"));
 
-    const auto line = [c](int x, int y, int w, int h, const QColor& colour) {
-        auto* l = new QFrame(c);
-        l->setFrameShape(QFrame::NoFrame);
-        l->setAutoFillBackground(true);
-        QPalette pal = l->palette();
-        pal.setColor(QPalette::Window, colour);
-        l->setPalette(pal);
-        rt::setGeometryUnits(l, x, y, w, h);
-        return l;
+    using namespace rt::ctl;
+    const rt::ControlRow rows[] = {
+        {DropDown, "ddlb_pre", "", 1751, 24, 274, 100, 0, 0, 10},
+        {Plain, "dw_print", "", 14, 164, 4411, 2160, 0, Inherited},
+        {Plain, "ln_1", "", 9, 4, 4430, 6, 0, 0, 0, nullptr, 400, -1, 16777215},
+        {Plain, "ln_2", "", 9, 144, 4430, 4, 0, 0, 0, nullptr, 400, -1, 33554432},
+        {Plain, "ln_3", "", 14, 4, 7, 136, 0, 0, 0, nullptr, 400, -1, 16777215},
+        {Text, "st_page", "", 3540, 40, 880, 70, 0, 0, 10},
     };
-    ln_1 = line(9, 4, 4430, 6, Qt::white);
-    ln_2 = line(9, 144, 4430, 4, palette().color(QPalette::WindowText));
-    ln_3 = line(14, 4, 7, 136, Qt::white);
+    rt::ControlSet(this, c, rows)
+        .bind("ddlb_pre", ddlb_pre)
+        .bind("ln_1", ln_1)
+        .bind("ln_2", ln_2)
+        .bind("ln_3", ln_3)
+        .bind("st_page", st_page);
+    ddlb_pre->addItems({QStringLiteral("500%"), QStringLiteral("200%"), QStringLiteral("150%"), QStringLiteral("125%"),
+                        QStringLiteral("100%"), QStringLiteral("75%"), QStringLiteral("50%"), QStringLiteral("25%"),
+                        QStringLiteral("10%")});
+    ddlb_pre->setCurrentIndex(-1);
 
-    st_page = new QLabel(c);
-    rt::setControlFont(st_page, QStringLiteral("宋体"), -10);
-    rt::setGeometryUnits(st_page, 3540, 40, 880, 70);
     connect(dw_print, &PrintPreviewControl::pageChanged, this, &w_printview::showPageNumber);
 
     // Tab order: page buttons and the preview, rulers, zoom and setup and
@@ -279,6 +275,7 @@ w_printview::w_printview()
 uo_button* w_printview::makeButton(const QString& caption, const QString& bitmap, int x, int width)
 {
     auto* b = new uo_button(client());
+    // The button keeps its place in units: its type's size is set from it.
     b->setGeometryUnits(x, 28, width, 84);
     b->ii_buttontype = 1;
     b->is_buttontext = caption;

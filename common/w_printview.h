@@ -123,9 +123,9 @@ public:
     uo_button* uo_prev = nullptr;
     uo_button* uo_first = nullptr;
     PrintPreviewControl* dw_print = nullptr;
-    QFrame* ln_1 = nullptr;
-    QFrame* ln_2 = nullptr;
-    QFrame* ln_3 = nullptr;
+    QWidget* ln_1 = nullptr;
+    QWidget* ln_2 = nullptr;
+    QWidget* ln_3 = nullptr;
     // The page shown and the number of pages.
     QLabel* st_page = nullptr;
 

@@ -2,6 +2,7 @@
 
 #include "runtime/core/units.h"
 #include "runtime/ui/controls.h"
+#include "runtime/ui/controltable.h"
 #include "runtime/ui/window.h"
 
 #include <QLabel>
@@ -16,23 +17,26 @@ uo_showpmpt_meter::uo_showpmpt_meter(QWidget* parent) : QFrame(parent)
     pal.setColor(QPalette::Window, QColor(192, 192, 192));
     setPalette(pal);
     m_box = designer::meterBox(designer::MeterWidth, designer::MeterHeight);
-    rt::setGeometryUnits(this, 0, 0, designer::MeterWidth, designer::MeterHeight);
-    mle_pmpt = new QLabel(this);
-    mle_pmpt->setObjectName(QStringLiteral("mle_pmpt"));
-    mle_pmpt->setWordWrap(true);
+    rt::resizeUnits(this, designer::MeterWidth, designer::MeterHeight);
+    using namespace rt::ctl;
+    // The prompt is placed as it grows, by uf_showpmpt; the style sheets give
+    // the texts their fonts.
+    const rt::ControlRow rows[] = {
+        {Text, "mle_pmpt", "", 0, 0, 0, 0, 0, WordWrap | KeepFont},
+        {rt::ctl::Plain, "dw_1", "", 14, 124, designer::MeterStripWidth, 80},
+    };
+    rt::ControlSet(this, this, rows).bind("mle_pmpt", mle_pmpt).bind("dw_1", dw_1);
+    const rt::ControlRow strip[] = {
+        {rt::ctl::Plain, "process_t", "", 0, 0, 5, 76},
+        {Text, "percent_t", "0%", 649, 4, 87, 56, 0, KeepFont},
+    };
+    rt::ControlSet(this, dw_1, strip).bind("process_t", process_t).bind("percent_t", percent_t);
     mle_pmpt->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     mle_pmpt->setStyleSheet(QStringLiteral("color: rgb(0,0,128); font-family: '宋体'; font-size: 9pt;"));
-    dw_1 = new QWidget(this);
-    dw_1->setObjectName(QStringLiteral("dw_1"));
     dw_1->setAutoFillBackground(true);
     dw_1->setStyleSheet(QStringLiteral("background: white; border: 1px inset gray;"));
-    rt::setGeometryUnits(dw_1, 14, 124, designer::MeterStripWidth, 80);
-    process_t = new QWidget(dw_1);
     process_t->setStyleSheet(QStringLiteral("background: rgb(0,0,128); border: 1px outset gray;"));
-    rt::setGeometryUnits(process_t, 0, 0, 5, 76);
-    percent_t = new QLabel(QStringLiteral("0%"), dw_1);
     percent_t->setStyleSheet(QStringLiteral("background: transparent; border: none; font-weight: bold;"));
-    rt::setGeometryUnits(percent_t, 649, 4, 87, 56);
     hide();
     // Once the window stands: the middle of it.
     QTimer::singleShot(0, this, [this] { ue_parentmove(); });

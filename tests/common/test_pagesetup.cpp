@@ -75,6 +75,8 @@ private slots:
     void noPrinterInstalled();
     void cancelPutsBackWhatWasApplied();
     void bestScale();
+    void marginLineOverThePage_data();
+    void marginLineOverThePage();
 
 private:
     // Opens a dialog on store the way the preview does (without the modal
@@ -496,6 +498,44 @@ void TestPageSetup::bestScale()
     QCOMPARE(d->em_scale->text(), QString::number(zoom));
     // The radio buttons are not refreshed by the search.
     QVERIFY(d->rb_portrait->isChecked());
+}
+
+
+void TestPageSetup::marginLineOverThePage_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("line");
+    QTest::newRow("top") << "em_top" << "p_ht";
+    QTest::newRow("bottom") << "em_bottom" << "p_hb";
+    QTest::newRow("left") << "em_left" << "p_vl";
+    QTest::newRow("right") << "em_right" << "p_vr";
+}
+
+// The margin being typed is marked by its line, drawn over the page.
+void TestPageSetup::marginLineOverThePage()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, line);
+    rt::DataStore store;
+    QCOMPARE(store.create(layout(QString())), 1);
+    DataStorePrintGrid grid(store);
+    auto d = dialogFor(grid);
+    d->show();
+    d->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(d.get()));
+    d->tab_1->selectTab(2);
+    auto* edit = d->findChild<QWidget*>(field);
+    auto* mark = d->findChild<QWidget*>(line);
+    QVERIFY(edit && mark);
+    edit->setFocus();
+    QApplication::processEvents();
+    QVERIFY(mark->isVisible());
+    QWidget* page = mark->parentWidget();
+    const QImage shot = page->grab().toImage();
+    const QImage own = mark->grab().toImage();
+    const QPoint at = mark->geometry().center();
+    QCOMPARE(shot.pixelColor(at), own.pixelColor(at - mark->geometry().topLeft()));
+    QVERIFY(own.pixelColor(at - mark->geometry().topLeft()) != QColor(Qt::white));
 }
 
 QTEST_MAIN(TestPageSetup)

@@ -136,6 +136,7 @@ private slots:
     void exportWritesTheRows();
     void pageSetupOpensOnPress();
     void screenshot();
+    void barRulesShow();
 
     void buttonLayout_data();
     void buttonLayout();
@@ -547,6 +548,23 @@ void TestPrintView::pageSetupOpensOnPress()
     });
     QVERIFY(opened);
     QCOMPARE(source.describe(QStringLiteral("rizazarori.print.orientation")).toInt(), 0);
+}
+
+// The button bar is set off by a light rule above and left of it and a dark
+// one under it.
+void TestPrintView::barRulesShow()
+{
+    rt::DataStore source;
+    QCOMPARE(source.create(listLayout()), 1);
+    previewWith(source, Value(QStringLiteral("A4")), [&](w_printview* w) {
+        QApplication::processEvents();
+        const QImage shot = w->client()->grab().toImage();
+        const QColor face = shot.pixelColor(w->uo_first->geometry().bottomRight() + QPoint(2, 0));
+        const auto at = [&](QWidget* rule) { return shot.pixelColor(rule->geometry().center()); };
+        QCOMPARE(at(w->ln_1), QColor(Qt::white));
+        QCOMPARE(at(w->ln_3), QColor(Qt::white));
+        QVERIFY2(at(w->ln_2).lightness() < face.lightness() / 2, qPrintable(at(w->ln_2).name()));
+    });
 }
 
 void TestPrintView::screenshot()
