@@ -4,6 +4,7 @@
 #include "business/documents/print_pipeline.h"
 #include "business/masterdata/category_tree.h"
 #include "business/masterdata/trim.h"
+#include "business/templates/template_store.h"
 #include "client/f_lang.h"
 #include "client/globals.h"
 #include "common/client_settings.h"
@@ -347,9 +348,16 @@ void w_barcode_print::cb_print_clicked()
     rq.kind = m_templateKind;
     // The template chosen last; before any, the built-in label, which
     // leaves gv_styleid as it is.
-    if (ii_styleid > 0) {
+    int styleId = ii_styleid;
+    if (styleId > 0 && m_brokenTemplateTakesBuiltIn
+        && bizcore::TemplateStore().layoutById(styleId).status == bizcore::StoredLayout::Status::Broken) {
+        say(f_lang(QStringLiteral("打印模板%1格式不正确，改用内置标签打印！"))
+                .arg(bizcore::PrintPipeline::templateLabel(styleId)));
+        styleId = 0;
+    }
+    if (styleId > 0) {
         rq.choice = bizcore::TemplateChoice::Fixed;
-        rq.templateId = ii_styleid;
+        rq.templateId = styleId;
     } else {
         rq.choice = bizcore::TemplateChoice::BuiltIn;
         rq.builtInLayout = m_builtInLabel;

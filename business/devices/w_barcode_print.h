@@ -86,6 +86,9 @@ protected:
     QString m_builtInLabel;
     // The grid the labels are laid on and printed from (dw_print unless set).
     rt::DataWindow* m_sheet = nullptr;
+    // A chosen template whose layout does not parse: said, and the built-in
+    // label printed instead (else the pipeline names it and prints nothing).
+    bool m_brokenTemplateTakesBuiltIn = false;
     virtual int fillSheet(const bizcore::LabelRun& run, rt::DataStore& sheet) const;
 
 private:

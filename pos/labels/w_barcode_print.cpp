@@ -74,6 +74,7 @@ w_barcode_print::w_barcode_print() : ::w_barcode_print(kControls, "cb_4")
     m_templateKind = QStringLiteral("13");
     m_builtInLabel = QStringLiteral("pos::dw_pos_lable2");
     m_sheet = dw_print2;
+    m_brokenTemplateTakesBuiltIn = true;
     em_width->setText(QStringLiteral("80"));
     cb_kc->onClicked = [this] { copiesFromStock(); };
     // The category tree reads the shop's categories only.

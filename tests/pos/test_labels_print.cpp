@@ -133,8 +133,8 @@ void TestLabelsPrint::printerAndTemplate_data()
     QTest::newRow("the label printer not installed")
         << "没有这台打印机" << 0 << "条码打印机没有安装，没有打印：没有这台打印机" << 0 << false;
     QTest::newRow("none set: the user is asked, and cancels") << "" << 0 << "" << 1 << false;
-    QTest::newRow("a template that does not parse is named")
-        << "PDF" << 9933 << "打印模板“坏标签”(9933)格式不正确，没有打印！" << 0 << false;
+    QTest::newRow("a template that does not parse: named, the built-in label printed")
+        << "PDF" << 9933 << "打印模板“坏标签”(9933)格式不正确，改用内置标签打印！" << 0 << true;
 }
 
 void TestLabelsPrint::printerAndTemplate()
