@@ -77,6 +77,7 @@ private:
     void say(const QString& text);
     void fillSalesmen(const QString& store, const QString& chosen);
     QString m_loaded; // the order as loaded, for the save's comparison
+    bool m_costHidden = false; // without right 100103
 };
 
 } // namespace pos

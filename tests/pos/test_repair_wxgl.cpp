@@ -145,6 +145,30 @@ private slots:
         rt::close(list);
     }
 
+    // Without the cost right the window holds no cost; the save takes the
+    // stock row's.
+    void costStaysOutOfSight()
+    {
+        gs_userid = QStringLiteral("c1");
+        const QString iid = book(QStringLiteral("1"));
+        QStringList seen;
+        inModal([&seen](QWidget* m) {
+            auto* w = qobject_cast<w_bill_wx_wxgl*>(m);
+            if (!w)
+                return;
+            QApplication::processEvents();
+            seen << w->dw_det->describe(QStringLiteral("inprice.visible"));
+            enterCode(w, 1, QStringLiteral("P1"));
+            seen << w->dw_det->getItemString(1, QStringLiteral("productid"))
+                    + u'|' + (w->dw_det->getItem(1, QStringLiteral("inprice")).isNull() ? "null" : "cost");
+            w->cb_1->triggerClicked();
+        });
+        rt::openWithParm(QStringLiteral("w_bill_wx_wxgl"), rt::Value(iid));
+        QCOMPARE(seen, (QStringList{"0", "P1|null"}));
+        QCOMPARE(rows(db(), "SELECT ProductID, InPrice, InMoney, Lr FROM T_BillWxDetail WHERE RegID = '1'"),
+                 QStringLiteral("P1|6|6|4"));
+    }
+
     // An order of another shop is not loaded, whatever its key.
     void otherShopsOrderNotLoaded()
     {
