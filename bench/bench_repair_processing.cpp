@@ -1,15 +1,22 @@
 // The processing window's save of a stored repair order against the bare
 // work it rests on.
 //
-// Goal: saving an order of 20 parts (head in place, lines replaced, their
+// Goals:
+// - saving an order of 20 parts (head in place, lines replaced, their
 // stock moved back and out, the customer recomputed, one commit) takes at
 // most 1.5x inserting the same head and 20 lines raw in one transaction
-// with their 20 stock changes (BM_ProcessSaveVsRaw, pairs of bench_ab.h).
+// with their 20 stock changes (BM_ProcessSaveVsRaw, pairs of bench_ab.h);
+// - Enter on a typed code in the parts grid finds its products among 50,000
+//   (the line entry's search filter over the product list) in at most 3x a
+//   plain loop of the code, name and pinyin substring tests over the same
+//   texts (BM_ProductEnterVsLoop).
 //
 // Links pos; its layouts come with loading it as the client does.
 
 #include "pos/repair/repair_order_process.h"
 #include "pos/repair/repair_store.h"
+
+#include "business/documents/document_editor.h"
 
 #include "client/globals.h"
 #include "runtime/app/libraries.h"
@@ -113,6 +120,56 @@ void BM_ProcessSaveVsRaw(benchmark::State& state)
 }
 
 BENCHMARK(BM_ProcessSaveVsRaw)->Apply(benchab::pairs)->Unit(benchmark::kMillisecond);
+
+constexpr int kListed = 50000;
+
+// A: the product list of 50,000 filtered as Enter filters it; B: the same
+// texts tested in a loop. Both find the same products.
+void BM_ProductEnterVsLoop(benchmark::State& state)
+{
+    auto list = std::make_shared<rt::DataStore>();
+    list->setDataObject(QStringLiteral("dw_product_find"));
+    struct Texts {
+        QString code, name, spell;
+    };
+    auto texts = std::make_shared<QList<Texts>>();
+    for (int i = 1; i <= kListed; ++i) {
+        const int r = list->insertRow(0);
+        const Texts t{QString::number(i).rightJustified(5, u'0'), QStringLiteral("配件%1号").arg(i),
+                      QStringLiteral("PJ%1").arg(i)};
+        list->setItem(r, QStringLiteral("productid"), t.code);
+        list->setItem(r, QStringLiteral("productname"), t.name);
+        list->setItem(r, QStringLiteral("spell"), t.spell);
+        texts->append(t);
+    }
+    const QString typed = QStringLiteral("4321");
+    auto found = std::make_shared<int>(0);
+    benchab::Side filter;
+    filter.round = [list, typed, found]() -> QString {
+        list->setFilter(bizcore::DocumentEditor::productSearchFilter(typed));
+        list->filter();
+        *found = list->rowCount();
+        return *found > 0 ? QString() : QStringLiteral("nothing found");
+    };
+    filter.release = [list] {
+        list->setFilter(QString());
+        list->filter();
+        return QString();
+    };
+    benchab::Side loop;
+    loop.round = [texts, typed, found]() -> QString {
+        const QString lower = typed.toLower();
+        int hits = 0;
+        for (const Texts& t : *texts)
+            if (t.code.contains(typed) || t.name.contains(typed) || t.spell.toLower().contains(lower))
+                ++hits;
+        benchmark::DoNotOptimize(hits);
+        return hits == *found ? QString() : QStringLiteral("the loop found another count");
+    };
+    benchab::compare(state, "BM_ProductEnterVsLoop", filter, loop);
+}
+
+BENCHMARK(BM_ProductEnterVsLoop)->Apply(benchab::pairs);
 
 } // namespace
 
