@@ -387,6 +387,7 @@ int w_bill_wx_wxgl::fu_loadbill(const QString& ls_iid)
     };
     sle_billno->setText(s("BillNO"));
     sle_showno->setText(s("ShowNO"));
+    m_loadedShowNo = sle_showno->text();
     const Value date = head.first(QStringLiteral("NDate"));
     if (!date.isNull())
         dp_date->setValue(date);
@@ -470,6 +471,8 @@ void w_bill_wx_wxgl::ue_save()
     o.billNo = sle_billno->text();
     o.showNo = sle_showno->text();
     // A typed shown number gives the order's number: the prefix only whole.
+    if (o.showNo != m_loadedShowNo)
+        ii_iseditno = 1;
     if (ii_iseditno == 1)
         o.billNo = editorNumberFromShown(o.showNo);
     o.date = dp_date->value().toDate();

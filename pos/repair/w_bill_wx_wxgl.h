@@ -78,6 +78,7 @@ private:
     void fillSalesmen(const QString& store, const QString& chosen);
     QString m_loaded; // the order as loaded, for the save's comparison
     bool m_costHidden = false; // without right 100103
+    QString m_loadedShowNo;
 };
 
 } // namespace pos

@@ -169,6 +169,44 @@ private slots:
                  QStringLiteral("P1|6|6|4"));
     }
 
+    // Under option 21 the shown number is typed: its number loses option
+    // 6 only as a whole prefix; an empty one is refused.
+    void typedNumber_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("stored"); // BillNO|ShowNO, or the message
+        QTest::newRow("prefix whole") << "WX202612149999" << "202612149999|WX202612149999";
+        QTest::newRow("prefix mid-text") << "12WX34" << "12WX34|12WX34";
+        QTest::newRow("prefix in part") << "W2026" << "W2026|W2026";
+        QTest::newRow("empty") << "" << "单号不能为空！";
+    }
+    void typedNumber()
+    {
+        QFETCH(QString, typed);
+        QVERIFY(run(db(), "UPDATE T_Sys_Option SET KeyData = '是' WHERE IID = '21'")
+                && run(db(), "UPDATE T_Sys_Option SET KeyData = 'WX' WHERE IID = '6'") && db().commit() == 0);
+        const QString iid = book(QStringLiteral("1"));
+        bool editable = false;
+        inModal([&editable, typed](QWidget* m) {
+            auto* w = qobject_cast<w_bill_wx_wxgl*>(m);
+            if (!w)
+                return;
+            editable = !w->sle_showno->isReadOnly();
+            w->sle_showno->setFocus();
+            w->sle_showno->selectAll();
+            QTest::keyClick(w->sle_showno, Qt::Key_Delete);
+            QTest::keyClicks(w->sle_showno, typed);
+            w->cb_1->triggerClicked();
+            if (w->isVisible())
+                w->cb_close->triggerClicked();
+        });
+        rt::openWithParm(QStringLiteral("w_bill_wx_wxgl"), rt::Value(iid));
+        QVERIFY(editable);
+        const QStringList said = fx.dialogs->messages().texts();
+        QTEST(said.isEmpty() ? rows(db(), "SELECT BillNO, ShowNO FROM T_Bill_Wx WHERE RegID = '1'") : said.join(u'|'),
+              "stored");
+    }
+
     // An order of another shop is not loaded, whatever its key.
     void otherShopsOrderNotLoaded()
     {
