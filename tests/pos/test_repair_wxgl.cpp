@@ -207,6 +207,33 @@ private slots:
               "stored");
     }
 
+    // Letters typed into the cost are refused, and the grid says so (the
+    // quantity's mask takes digits only).
+    void lettersInANumberRefused()
+    {
+        const QString iid = book(QStringLiteral("1"));
+        QStringList seen;
+        inModal([&seen](QWidget* m) {
+            auto* w = qobject_cast<w_bill_wx_wxgl*>(m);
+            if (!w)
+                return;
+            QApplication::processEvents();
+            enterCode(w, 1, QStringLiteral("P1"));
+            w->dw_det->setRow(1);
+            w->dw_det->setColumn(QStringLiteral("inprice"));
+            QApplication::processEvents();
+            w->dw_det->selectText(1, 100);
+            type(QStringLiteral("x"));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QApplication::processEvents();
+            seen << w->dw_det->getItemString(1, QStringLiteral("inprice"));
+            w->cb_close->triggerClicked();
+        });
+        rt::openWithParm(QStringLiteral("w_bill_wx_wxgl"), rt::Value(iid));
+        QCOMPARE(seen, QStringList{"6.000000"});
+        QCOMPARE(fx.dialogs->messages().texts().size(), 1);
+    }
+
     // An order of another shop is not loaded, whatever its key.
     void otherShopsOrderNotLoaded()
     {
