@@ -234,6 +234,50 @@ private slots:
         QCOMPARE(fx.dialogs->messages().texts().size(), 1);
     }
 
+    // Without scan mode: a text of several products opens the store's stock
+    // picker, whose cancel empties the line; one product fills it; Enter on
+    // the last remark starts a line with the code above (option 40). The
+    // store the list does not offer stays the order's.
+    void typedEntry()
+    {
+        QVERIFY(run(db(), "UPDATE T_Sys_Option SET KeyData = '否' WHERE IID = '29'")
+                && run(db(), "UPDATE T_Sys_Option SET KeyData = '是' WHERE IID = '40'") && db().commit() == 0);
+        const QString iid = book(QStringLiteral("1"));
+        QVERIFY(run(db(), "UPDATE T_Bill_Wx SET Ck = '门店' WHERE IID = ?", {iid}) && db().commit() == 0);
+        QStringList seen, pickers;
+        inModal([&seen, &pickers](QWidget* m) {
+            auto* w = qobject_cast<w_bill_wx_wxgl*>(m);
+            if (!w)
+                return;
+            QApplication::processEvents();
+            seen << w->ddlb_ck->text();
+            tarvo::test::closeNextModal(&pickers);
+            enterCode(w, 1, QStringLiteral("S1"));
+            seen << w->dw_det->getItemString(1, QStringLiteral("productid")) + u'|'
+                    + w->dw_det->getItemString(1, QStringLiteral("productname"));
+            enterCode(w, 1, QStringLiteral("P2"));
+            seen << w->dw_det->getItemString(1, QStringLiteral("productname")) + u'|'
+                    + w->dw_det->getItemString(1, QStringLiteral("price"));
+            w->dw_det->setFocus();
+            w->dw_det->setRow(1);
+            w->dw_det->setColumn(QStringLiteral("rem"));
+            QApplication::processEvents();
+            enter();
+            QApplication::processEvents();
+            seen << QString::number(w->dw_det->rowCount()) + u'|'
+                    + w->dw_det->getItemString(2, QStringLiteral("productid"));
+            w->cb_1->triggerClicked();
+        });
+        rt::openWithParm(QStringLiteral("w_bill_wx_wxgl"), rt::Value(iid));
+        QCOMPARE(pickers, QStringList{"w_product_find_kc"});
+        QCOMPARE(seen, (QStringList{"S1门店", "|", "S1裤子|20.000000", "2|P2"}));
+        // The nameless second line is no line; the order keeps its store.
+        QCOMPARE(rows(db(), "SELECT w.Ck, d.ProductID, d.Ck FROM T_Bill_Wx w JOIN T_BillWxDetail d ON d.BillNO = "
+                            "w.BillNO AND d.RegID = w.RegID WHERE w.IID = ?",
+                      {iid}),
+                 QStringLiteral("门店|P2|门店"));
+    }
+
     // An order of another shop is not loaded, whatever its key.
     void otherShopsOrderNotLoaded()
     {
