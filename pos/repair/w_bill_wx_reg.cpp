@@ -7,6 +7,7 @@
 #include "client/globals.h"
 #include "common/open_by_name.h"
 #include "pos/repair/repair_store.h"
+#include "pos/repair/repair_texts.h"
 #include "pos/service/shop_data_service.h"
 #include "runtime/app/dialogs.h"
 #include "runtime/app/message.h"
@@ -252,17 +253,7 @@ void w_bill_wx_reg::custname_t_clicked()
     sle_custname->setFocus();
 }
 
-void w_bill_wx_reg::pick(const QString& dictName, QWidget* field)
-{
-    rt::message().clear();
-    brix::openByNameOrSay(QStringLiteral("w_bill_wx_select"), Value(dictName), this);
-    const Value chosen = rt::message().stringParm;
-    const QString text = chosen.isNull() ? QString() : chosen.toString();
-    if (auto* e = qobject_cast<rt::SingleLineEdit*>(field))
-        e->setText(text);
-    else if (auto* m = qobject_cast<rt::MultiLineEdit*>(field))
-        m->setText(text);
-}
+void w_bill_wx_reg::pick(const QString& dictName, QWidget* field) { pickRepairText(dictName, field, this); }
 
 void w_bill_wx_reg::ue_save()
 {

@@ -6,6 +6,7 @@
 #include "common/options.h"
 #include "pos/repair/repair_order_process.h"
 #include "pos/repair/repair_order_rules.h"
+#include "pos/repair/repair_texts.h"
 #include "pos/service/shop_data_service.h"
 #include "pos/service/shop_session.h"
 #include "runtime/app/dialogs.h"
@@ -18,6 +19,8 @@
 #include "runtime/ui/controltable.h"
 #include "runtime/ui/datawindow.h"
 #include "runtime/ui/stockpictures.h"
+
+#include <QTextDocument>
 
 using rt::Decimal;
 using rt::Value;
@@ -235,6 +238,8 @@ w_bill_wx_wxgl::w_bill_wx_wxgl()
         .bind("sle_iid", sle_iid)
         .bind("dw_bill_det", dw_bill_det);
     makeDetailGrid();
+    // One line high: the text starts at the top so that it is seen whole.
+    sle_rem3->document()->setDocumentMargin(0);
     // 送厂维修 opens its list by the hand pointer alone, in the normal colour.
     st_4->setCursor(Qt::PointingHandCursor);
     for (const char* state : {"内部维修", "送厂维修", "送厂返回"})
@@ -330,8 +335,11 @@ void w_bill_wx_wxgl::open()
     ddlb_ck->setText(ddlb_ck->totalItems() > 0 ? ddlb_ck->text(1) : QString());
     fillSalesmen(QString(), gs_ywy);
     // Without the cost right the cost column is not shown (nor loaded).
-    const QString shown = f_getright(QStringLiteral("100103")) == 1 ? QStringLiteral("1") : QStringLiteral("0");
-    dw_det->modify(QStringLiteral("inprice.visible=%1 inprice_t.visible=%1").arg(shown));
+    m_costHidden = f_getright(QStringLiteral("100103")) != 1;
+    dw_det->modify(QStringLiteral("inprice.visible=%1 inprice_t.visible=%1").arg(m_costHidden ? 0 : 1));
+    if (m_costHidden)
+        for (int r = 1; r <= dw_product->rowCount(); ++r)
+            dw_product->setItem(r, QStringLiteral("inprice"), Value());
 
     const Value parm = rt::message().stringParm;
     fu_loadbill(parm.isNull() ? QString() : parm.toString());
@@ -379,6 +387,7 @@ int w_bill_wx_wxgl::fu_loadbill(const QString& ls_iid)
     };
     sle_billno->setText(s("BillNO"));
     sle_showno->setText(s("ShowNO"));
+    m_loadedShowNo = sle_showno->text();
     const Value date = head.first(QStringLiteral("NDate"));
     if (!date.isNull())
         dp_date->setValue(date);
@@ -418,7 +427,7 @@ int w_bill_wx_wxgl::fu_loadbill(const QString& ls_iid)
     }
     // A user without the cost right gets no cost in the grid; the save
     // takes it from the stored lines, stock or product.
-    if (f_getright(QStringLiteral("100103")) != 1)
+    if (m_costHidden)
         for (int r = 1; r <= dw_det->rowCount(); ++r)
             for (const char* c : {"inprice", "inmoney", "lr"})
                 dw_det->setItem(r, QString::fromLatin1(c), Value());
@@ -437,6 +446,9 @@ int w_bill_wx_wxgl::lineCalc()
     const int row = dw_det->getRow();
     if (row < 1)
         return 0;
+    // A cost the user may not see stays out of the line, whatever filled it.
+    if (m_costHidden)
+        dw_det->setItem(row, QStringLiteral("inprice"), Value());
     auto v = [&](const char* c) { return dw_det->getItem(row, QString::fromLatin1(c)); };
     const LineAmounts a = lineAmounts(v("amount"), v("inprice"), v("price"), Value(), Value(), Value());
     dw_det->setItem(row, QStringLiteral("inmoney"), a.inMoney);
@@ -446,17 +458,7 @@ int w_bill_wx_wxgl::lineCalc()
     return fu_js();
 }
 
-void w_bill_wx_wxgl::pick(const QString& dictName, QWidget* field)
-{
-    rt::message().clear();
-    brix::openByNameOrSay(QStringLiteral("w_bill_wx_select"), Value(dictName), this);
-    const Value chosen = rt::message().stringParm;
-    const QString text = chosen.isNull() ? QString() : chosen.toString();
-    if (auto* e = qobject_cast<rt::SingleLineEdit*>(field))
-        e->setText(text);
-    else if (auto* m = qobject_cast<rt::MultiLineEdit*>(field))
-        m->setText(text);
-}
+void w_bill_wx_wxgl::pick(const QString& dictName, QWidget* field) { pickRepairText(dictName, field, this); }
 
 void w_bill_wx_wxgl::say(const QString& text) { rt::messageBox(gs_msgtitle, text); }
 
@@ -469,6 +471,8 @@ void w_bill_wx_wxgl::ue_save()
     o.billNo = sle_billno->text();
     o.showNo = sle_showno->text();
     // A typed shown number gives the order's number: the prefix only whole.
+    if (o.showNo != m_loadedShowNo)
+        ii_iseditno = 1;
     if (ii_iseditno == 1)
         o.billNo = editorNumberFromShown(o.showNo);
     o.date = dp_date->value().toDate();
@@ -491,7 +495,7 @@ void w_bill_wx_wxgl::ue_save()
     o.returnFactory = ddplb_scwx->text().trimmed();
     o.receFactory = trimmed(sle_jxdw);
     o.loaded = m_loaded;
-    o.costHidden = f_getright(QStringLiteral("100103")) != 1;
+    o.costHidden = m_costHidden;
     o.lines = &dw_det->dataStore();
 
     const bizcore::StoreOutcome out = saveProcessedOrder(o);

@@ -42,7 +42,15 @@ private slots:
                                 "2026030006|WX2026030006|V0002|2026-03-03 通知领机||0|未结账\n"
                                 "2026030007|WX2026030007|V0001|2026-03-03 已领机|2026-03-03|0|未结账"));
         QCOMPARE(rows(*t, "SELECT COUNT(*) FROM T_BillWxDetail WHERE RegID = '1' AND ProductID = '0'"),
-                 QStringLiteral("7"));
+                 QStringLiteral("5"));
+        // Two orders were worked on: a part from stock, at its cost, and the labour.
+        QCOMPARE(rows(*t, "SELECT d.BillNO, d.SortID, d.ProductName, d.Amount, d.InPrice, d.BillMoney, w.BillMoney FROM "
+                          "T_BillWxDetail d JOIN T_Bill_Wx w ON w.RegID = d.RegID AND w.BillNO = d.BillNO WHERE "
+                          "d.RegID = '1' AND d.ProductID <> '0' ORDER BY d.BillNO, d.SortID"),
+                 QStringLiteral("2026030002|1|保温杯|1|30|59|139\n2026030002|2|屏幕更换人工费|1|0|80|139\n"
+                                "2026030005|1|保温杯|1|30|59|89\n2026030005|2|天线检修人工费|1|0|30|89"));
+        // 24 in stock, one sold, one used on each of the two repairs.
+        QCOMPARE(rows(*t, "SELECT Amount FROM T_Store WHERE RegID = '1' AND PID = 'P003'"), QStringLiteral("21"));
         QCOMPARE(rows(*t, "SELECT BillNO, CustID, PayMoney FROM T_BillOutPay WHERE RegID = '1' AND BillNO LIKE 'WX%'"),
                  QStringLiteral("WX2026030002|V0002|50"));
         QCOMPARE(rows(*t, "SELECT COUNT(*) FROM T_Bill_Wx WHERE RegID <> '1'"), QStringLiteral("0"));

@@ -3,6 +3,7 @@
 // unit, nothing at all when a part fails, and no number given twice.
 
 #include "pos/repair/repair_order_save.h"
+#include "tests/pos/insert_refused.h"
 #include "tests/pos/pos_fixture.h"
 
 using namespace postest;
@@ -79,29 +80,6 @@ QString orderState(const QString& reg)
     return all;
 }
 
-// A statement that fails whenever a row of the table is inserted (or the
-// one of that product code).
-bool failInsert(const char* table, const char* product = nullptr)
-{
-    const QString t = QString::fromLatin1(table);
-    if (tarvo::test::onServer()) {
-        const QString cond = product ? QStringLiteral("NEW.productid = '%1'").arg(QString::fromLatin1(product))
-                                     : QStringLiteral("true");
-        return run(db(), QStringLiteral("CREATE FUNCTION fail_%1() RETURNS trigger AS $f$ BEGIN IF %2 THEN RAISE "
-                                        "EXCEPTION 'refused'; END IF; RETURN NEW; END $f$ LANGUAGE plpgsql")
-                             .arg(t.toLower(), cond))
-            && run(db(), QStringLiteral("CREATE TRIGGER fail_%1 BEFORE INSERT ON %1 FOR EACH ROW EXECUTE FUNCTION "
-                                        "fail_%1()")
-                             .arg(t.toLower()))
-            && db().commit() == 0;
-    }
-    const QString when = product ? QStringLiteral(" WHEN NEW.ProductID = '%1'").arg(QString::fromLatin1(product)) : QString();
-    return run(db(), QStringLiteral("CREATE TRIGGER fail_%1 BEFORE INSERT ON %1%2 BEGIN SELECT RAISE(ABORT, 'refused'); "
-                                    "END")
-                         .arg(t, when))
-        && db().commit() == 0;
-}
-
 } // namespace
 
 class TestRepairOrderSave : public QObject {
@@ -173,7 +151,9 @@ private slots:
         QFETCH(QString, table);
         QFETCH(QString, product);
         const QString shop1 = orderState(QStringLiteral("1")), shop2 = orderState(QStringLiteral("2"));
-        QVERIFY(failInsert(table.toLatin1().constData(), product.isEmpty() ? nullptr : product.toLatin1().constData()));
+        const QByteArray code = product.toLatin1();
+        QVERIFY(refuseInserts(table.toLatin1().constData(), product.isEmpty() ? nullptr : "ProductID",
+                              code.constData()));
         rt::DataStore lines;
         fillLines(lines, product.isEmpty() ? QStringLiteral("P1") : product);
         const StoreOutcome o = pos::saveRepairOrder(order(lines, QStringLiteral("现金")));

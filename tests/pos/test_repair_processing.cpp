@@ -6,6 +6,7 @@
 #include "pos/repair/repair_order_process.h"
 #include "pos/repair/repair_store.h"
 #include "pos/service/shop_data_service.h"
+#include "tests/pos/insert_refused.h"
 #include "tests/pos/pos_fixture.h"
 #include "tests/pos/repair_fixture.h"
 
@@ -31,24 +32,6 @@ QString stock(const char* pid, const char* ck = "门店")
 {
     return rows(db(), "SELECT Amount FROM T_Store WHERE RegID = '1' AND PID = ? AND Ck = ?",
                 {QString::fromLatin1(pid), QString::fromUtf8(ck)});
-}
-
-// A statement that fails whenever a row of that product goes into the table.
-bool failInsert(const char* table, const char* product)
-{
-    const QString t = QString::fromLatin1(table), p = QString::fromLatin1(product);
-    if (tarvo::test::onServer())
-        return run(db(), QStringLiteral("CREATE FUNCTION fail_%1() RETURNS trigger AS $f$ BEGIN IF NEW.%2 = '%3' THEN "
-                                        "RAISE EXCEPTION 'refused'; END IF; RETURN NEW; END $f$ LANGUAGE plpgsql")
-                             .arg(t.toLower(), t == u"T_Store" ? QStringLiteral("pid") : QStringLiteral("productid"), p))
-            && run(db(), QStringLiteral("CREATE TRIGGER fail_%1 BEFORE INSERT ON %1 FOR EACH ROW EXECUTE FUNCTION "
-                                        "fail_%1()")
-                             .arg(t.toLower()))
-            && db().commit() == 0;
-    return run(db(), QStringLiteral("CREATE TRIGGER fail_%1 BEFORE INSERT ON %1 WHEN NEW.%2 = '%3' BEGIN SELECT "
-                                    "RAISE(ABORT, 'refused'); END")
-                         .arg(t, t == u"T_Store" ? QStringLiteral("PID") : QStringLiteral("ProductID"), p))
-        && db().commit() == 0;
 }
 
 struct Line {
@@ -201,7 +184,8 @@ private slots:
         desk.setLines({{"P1", "屏幕", "红", "M", "1", "10"}});
         QVERIFY(desk.save().ok);
         const QString shop1 = shopRows(QStringLiteral("1")), shop2 = shopRows(QStringLiteral("2"));
-        QVERIFY(failInsert(table.toLatin1().constData(), product.toLatin1().constData()));
+        const QByteArray t = table.toLatin1(), p = product.toLatin1();
+        QVERIFY(refuseInserts(t.constData(), table == u"T_Store" ? "PID" : "ProductID", p.constData()));
         Desk failing;
         QVERIFY(failing.load(iid));
         // Line 3 is refused by its code; the stock by P1's new address (蓝).

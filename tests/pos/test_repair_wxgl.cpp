@@ -145,6 +145,139 @@ private slots:
         rt::close(list);
     }
 
+    // Without the cost right the window holds no cost; the save takes the
+    // stock row's.
+    void costStaysOutOfSight()
+    {
+        gs_userid = QStringLiteral("c1");
+        const QString iid = book(QStringLiteral("1"));
+        QStringList seen;
+        inModal([&seen](QWidget* m) {
+            auto* w = qobject_cast<w_bill_wx_wxgl*>(m);
+            if (!w)
+                return;
+            QApplication::processEvents();
+            seen << w->dw_det->describe(QStringLiteral("inprice.visible"));
+            enterCode(w, 1, QStringLiteral("P1"));
+            seen << w->dw_det->getItemString(1, QStringLiteral("productid"))
+                    + u'|' + (w->dw_det->getItem(1, QStringLiteral("inprice")).isNull() ? "null" : "cost");
+            w->cb_1->triggerClicked();
+        });
+        rt::openWithParm(QStringLiteral("w_bill_wx_wxgl"), rt::Value(iid));
+        QCOMPARE(seen, (QStringList{"0", "P1|null"}));
+        QCOMPARE(rows(db(), "SELECT ProductID, InPrice, InMoney, Lr FROM T_BillWxDetail WHERE RegID = '1'"),
+                 QStringLiteral("P1|6|6|4"));
+    }
+
+    // Under option 21 the shown number is typed: its number loses option
+    // 6 only as a whole prefix; an empty one is refused.
+    void typedNumber_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("stored"); // BillNO|ShowNO, or the message
+        QTest::newRow("prefix whole") << "WX202612149999" << "202612149999|WX202612149999";
+        QTest::newRow("prefix mid-text") << "12WX34" << "12WX34|12WX34";
+        QTest::newRow("prefix in part") << "W2026" << "W2026|W2026";
+        QTest::newRow("empty") << "" << "单号不能为空！";
+    }
+    void typedNumber()
+    {
+        QFETCH(QString, typed);
+        QVERIFY(run(db(), "UPDATE T_Sys_Option SET KeyData = '是' WHERE IID = '21'")
+                && run(db(), "UPDATE T_Sys_Option SET KeyData = 'WX' WHERE IID = '6'") && db().commit() == 0);
+        const QString iid = book(QStringLiteral("1"));
+        bool editable = false;
+        inModal([&editable, typed](QWidget* m) {
+            auto* w = qobject_cast<w_bill_wx_wxgl*>(m);
+            if (!w)
+                return;
+            editable = !w->sle_showno->isReadOnly();
+            w->sle_showno->setFocus();
+            w->sle_showno->selectAll();
+            QTest::keyClick(w->sle_showno, Qt::Key_Delete);
+            QTest::keyClicks(w->sle_showno, typed);
+            w->cb_1->triggerClicked();
+            if (w->isVisible())
+                w->cb_close->triggerClicked();
+        });
+        rt::openWithParm(QStringLiteral("w_bill_wx_wxgl"), rt::Value(iid));
+        QVERIFY(editable);
+        const QStringList said = fx.dialogs->messages().texts();
+        QTEST(said.isEmpty() ? rows(db(), "SELECT BillNO, ShowNO FROM T_Bill_Wx WHERE RegID = '1'") : said.join(u'|'),
+              "stored");
+    }
+
+    // Letters typed into the cost are refused, and the grid says so (the
+    // quantity's mask takes digits only).
+    void lettersInANumberRefused()
+    {
+        const QString iid = book(QStringLiteral("1"));
+        QStringList seen;
+        inModal([&seen](QWidget* m) {
+            auto* w = qobject_cast<w_bill_wx_wxgl*>(m);
+            if (!w)
+                return;
+            QApplication::processEvents();
+            enterCode(w, 1, QStringLiteral("P1"));
+            w->dw_det->setRow(1);
+            w->dw_det->setColumn(QStringLiteral("inprice"));
+            QApplication::processEvents();
+            w->dw_det->selectText(1, 100);
+            type(QStringLiteral("x"));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QApplication::processEvents();
+            seen << w->dw_det->getItemString(1, QStringLiteral("inprice"));
+            w->cb_close->triggerClicked();
+        });
+        rt::openWithParm(QStringLiteral("w_bill_wx_wxgl"), rt::Value(iid));
+        QCOMPARE(seen, QStringList{"6.000000"});
+        QCOMPARE(fx.dialogs->messages().texts().size(), 1);
+    }
+
+    // Without scan mode: a text of several products opens the store's stock
+    // picker, whose cancel empties the line; one product fills it; Enter on
+    // the last remark starts a line with the code above (option 40). The
+    // store the list does not offer stays the order's.
+    void typedEntry()
+    {
+        QVERIFY(run(db(), "UPDATE T_Sys_Option SET KeyData = '否' WHERE IID = '29'")
+                && run(db(), "UPDATE T_Sys_Option SET KeyData = '是' WHERE IID = '40'") && db().commit() == 0);
+        const QString iid = book(QStringLiteral("1"));
+        QVERIFY(run(db(), "UPDATE T_Bill_Wx SET Ck = '门店' WHERE IID = ?", {iid}) && db().commit() == 0);
+        QStringList seen, pickers;
+        inModal([&seen, &pickers](QWidget* m) {
+            auto* w = qobject_cast<w_bill_wx_wxgl*>(m);
+            if (!w)
+                return;
+            QApplication::processEvents();
+            seen << w->ddlb_ck->text();
+            tarvo::test::closeNextModal(&pickers);
+            enterCode(w, 1, QStringLiteral("S1"));
+            seen << w->dw_det->getItemString(1, QStringLiteral("productid")) + u'|'
+                    + w->dw_det->getItemString(1, QStringLiteral("productname"));
+            enterCode(w, 1, QStringLiteral("P2"));
+            seen << w->dw_det->getItemString(1, QStringLiteral("productname")) + u'|'
+                    + w->dw_det->getItemString(1, QStringLiteral("price"));
+            w->dw_det->setFocus();
+            w->dw_det->setRow(1);
+            w->dw_det->setColumn(QStringLiteral("rem"));
+            QApplication::processEvents();
+            enter();
+            QApplication::processEvents();
+            seen << QString::number(w->dw_det->rowCount()) + u'|'
+                    + w->dw_det->getItemString(2, QStringLiteral("productid"));
+            w->cb_1->triggerClicked();
+        });
+        rt::openWithParm(QStringLiteral("w_bill_wx_wxgl"), rt::Value(iid));
+        QCOMPARE(pickers, QStringList{"w_product_find_kc"});
+        QCOMPARE(seen, (QStringList{"S1门店", "|", "S1裤子|20.000000", "2|P2"}));
+        // The nameless second line is no line; the order keeps its store.
+        QCOMPARE(rows(db(), "SELECT w.Ck, d.ProductID, d.Ck FROM T_Bill_Wx w JOIN T_BillWxDetail d ON d.BillNO = "
+                            "w.BillNO AND d.RegID = w.RegID WHERE w.IID = ?",
+                      {iid}),
+                 QStringLiteral("门店|P2|门店"));
+    }
+
     // An order of another shop is not loaded, whatever its key.
     void otherShopsOrderNotLoaded()
     {

@@ -121,7 +121,8 @@ void TestShopLogin::everyCallRunsAsTheShop()
     QVERIFY(pos::ShopDataService().sale(billOfShop1).found());
 }
 
-// The chain demo's sales: each shop's four, whole, its stock lowered by them.
+// The chain demo's sales: each shop's four, whole, its stock lowered by them
+// (and by the parts of shop 1's repairs).
 void TestShopLogin::demoSales()
 {
     QCOMPARE(db().connect(chainDb->ownerParm()), 0);
@@ -151,7 +152,8 @@ void TestShopLogin::demoSales()
                   "ON p.RegID = b.RegID AND p.BillNO = b.BillNO WHERE b.IsPos = 1 GROUP BY b.RegID ORDER BY b.RegID"),
              QStringLiteral("1|4|0|1\n2|4|0|1"));
     const auto after = units(*t);
-    QCOMPARE(before.first - after.first, Decimal(6));
+    // Shop 1's repair desk used two parts on its demo orders.
+    QCOMPARE(before.first - after.first, Decimal(8));
     QCOMPARE(before.second - after.second, Decimal(6));
 }
 

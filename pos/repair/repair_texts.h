@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+namespace rt {
+class Window;
+}
+
+namespace pos {
+
+// A caption's standard text: the items of the dictionary list dictName
+// picked in w_bill_wx_select (parent waits for it) become the text of field,
+// a one-line or multi-line edit; a picker closed without a choice empties it.
+void pickRepairText(const QString& dictName, QWidget* field, rt::Window* parent);
+
+} // namespace pos
