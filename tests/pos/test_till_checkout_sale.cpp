@@ -315,10 +315,11 @@ void TestTillCheckoutSale::aSaleThroughEveryDialogByKeys()
              QStringLiteral("C2|38|未打印"));
     QCOMPARE(one("SELECT PayXj, Yhk, Zl FROM T_BillOutPay WHERE RegID = '1' AND BillNO = ?", {billNo}),
              QStringLiteral("20|18|0"));
-    QCOMPARE(one("SELECT GROUP_CONCAT(ProductID || ':' || Amount || ':' || Price || ':' || COALESCE(Rem, ''), ';') FROM "
-                 "(SELECT * FROM T_BillDetail WHERE RegID = '1' AND BillNO = ? ORDER BY SortID)",
-                 {billNo}),
-             QStringLiteral("P1:2:10:gift 'wrap' \"red\";P2:1:18:"));
+    QCOMPARE(postest::rows(db(),
+                           "SELECT ProductID, Amount, Price, Rem FROM T_BillDetail WHERE RegID = '1' AND BillNO = ? "
+                           "ORDER BY SortID",
+                           {billNo}),
+             QStringLiteral("P1|2|10|gift 'wrap' \"red\"\nP2|1|18|<null>"));
     QCOMPARE(fx.till->dw_det->rowCount(), 0);
 
     // Printed again from the re-print window onto the "PDF" queue: the job
