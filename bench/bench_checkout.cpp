@@ -5,8 +5,8 @@
 // it needs by themselves.
 //
 // Goals: F5 to closed at most 1.2x saveSale alone (the window adds no
-// round trip); the receipt built (BM_Receipt30Built) at most 2x its bare
-// retrieves.
+// round trip); the receipt built at most 2x its bare retrieves
+// (BM_Receipt30BuiltVsReads, wall_x and cpu_x).
 //
 // Needs a server: TARVO_BENCH_PG="host=… port=… user=…" (scripts/start-postgres
 // prints one). Without it the cases are skipped with a message.
@@ -27,6 +27,7 @@
 #include "runtime/ui/dwpreview.h"
 #include "runtime/ui/maskededit.h"
 
+#include "bench/bench_ab.h"
 #include "bench/bench_db.h"
 
 #include <QCoreApplication>
@@ -180,45 +181,49 @@ void BM_Receipt30(benchmark::State& state)
     }
 }
 
-// The receipt built without its output: the sale read, the template chosen,
-// built and filled, the lines in order and the texts written.
-void BM_Receipt30Built(benchmark::State& state)
+// The receipt built without its output (the sale read, the template read
+// and chosen, built and filled, the lines in order and the texts written),
+// against the three reads of the sale it needs by themselves; each round
+// builds kRounds receipts. The template is read for every receipt, its text
+// parsed once while it stays the same.
+constexpr int kRounds = 20;
+
+void BM_Receipt30BuiltVsReads(benchmark::State& state)
 {
     if (!ready) {
         state.SkipWithError("TARVO_BENCH_PG is not set or the server is not reachable");
         return;
     }
     rt::DataStore print, pay, member;
-    for (auto _ : state) {
-        const pos::ShopReceipt r = pos::shopReceipt(storedSale, pay, member, false);
-        int rows = 0, isShowSort = 0;
-        if (!r.ok || !bizcore::PrintPipeline::loadTemplate(r.request, r.request.templateId, print, &rows, &isShowSort)) {
-            state.SkipWithError("the receipt was not built");
-            return;
+    benchab::Side built;
+    built.round = [&]() -> QString {
+        for (int i = 0; i < kRounds; ++i) {
+            const pos::ShopReceipt r = pos::shopReceipt(storedSale, pay, member, false);
+            int rows = 0, isShowSort = 0;
+            if (!r.ok
+                || !bizcore::PrintPipeline::loadTemplate(r.request, r.request.templateId, print, &rows, &isShowSort))
+                return QStringLiteral("the receipt was not built");
+            bizcore::PrintPipeline::fillLines(print, r.request.filler, rows, isShowSort, r.request.sortColumn,
+                                              r.request.lineKey);
+            r.request.prepare(print);
+            if (print.rowCount() != kSaleLines)
+                return QStringLiteral("the receipt was not built");
         }
-        bizcore::PrintPipeline::fillLines(print, r.request.filler, rows, isShowSort, r.request.sortColumn,
-                                          r.request.lineKey);
-        r.request.prepare(print);
-        if (print.rowCount() != kSaleLines)
-            state.SkipWithError("the receipt was not built");
-    }
-}
-
-// The three reads the receipt needs, by themselves.
-void BM_ReceiptBareRetrieves(benchmark::State& state)
-{
-    if (!ready) {
-        state.SkipWithError("TARVO_BENCH_PG is not set or the server is not reachable");
-        return;
-    }
+        return {};
+    };
     const pos::ShopDataService shop;
-    for (auto _ : state) {
-        const pos::Rows a = shop.salePayment(storedSale);
-        const pos::Rows b = shop.sale(storedSale);
-        const pos::Rows c = shop.saleLines(storedSale);
-        if (c.count() != kSaleLines || !a.found() || !b.found())
-            state.SkipWithError("the sale's rows were not read");
-    }
+    benchab::Side reads;
+    reads.round = [&]() -> QString {
+        for (int i = 0; i < kRounds; ++i) {
+            const pos::Rows a = shop.salePayment(storedSale);
+            const pos::Rows b = shop.sale(storedSale);
+            const pos::Rows c = shop.saleLines(storedSale);
+            if (c.count() != kSaleLines || !a.found() || !b.found())
+                return QStringLiteral("the sale's rows were not read");
+        }
+        return {};
+    };
+    benchab::compare(state, "BM_Receipt30BuiltVsReads", built, reads);
 }
 
 } // namespace
@@ -226,8 +231,7 @@ void BM_ReceiptBareRetrieves(benchmark::State& state)
 BENCHMARK(BM_CheckoutF5)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_SaveSaleAlone)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_Receipt30)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_Receipt30Built)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_ReceiptBareRetrieves)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_Receipt30BuiltVsReads)->Apply(benchab::pairs);
 
 int main(int argc, char** argv)
 {

@@ -154,14 +154,12 @@ bool PrintPipeline::loadTemplate(const PrintRequest& rq, int iid, rt::DataStore&
         return fail(QStringLiteral("打印模板%1格式不正确，没有打印！\n").arg(templateLabel(iid)) + stored.error);
     case StoredLayout::Status::Failed: return fail(QStringLiteral("打印模板读取没有成功！") + stored.error);
     }
-    // The fore objects move on the parsed layout; the text itself is never cut.
-    std::optional<rt::Layout> layout = rt::Layout::parse(stored.text);
-    if (!layout)
+    // The fore objects move on a copy of the parsed layout; the text itself
+    // is never cut.
+    rt::Layout layout(*stored.layout);
+    layout.moveForeTaggedToForeground();
+    if (grid.create(std::move(layout)) != 1)
         return fail(QStringLiteral("打印模板%1格式不正确，没有打印！").arg(templateLabel(iid)));
-    layout->moveForeTaggedToForeground();
-    QString error;
-    if (grid.create(layout->syntax(), &error) != 1)
-        return fail(QStringLiteral("打印模板%1格式不正确，没有打印！\n").arg(templateLabel(iid)) + error);
 
     int r = 0, s = 0;
     store.lineLayout(iid, &r, &s);

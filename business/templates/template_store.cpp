@@ -1,5 +1,6 @@
 #include "business/templates/template_store.h"
 
+#include "business/templates/parsed_layouts.h"
 #include "client/globals.h"
 #include "common/keys.h"
 #include "common/shop_scope.h"
@@ -145,7 +146,8 @@ StoredLayout TemplateStore::readLayout(const QString& where, const rt::Value& ke
     if (out.text.trimmed().isEmpty())
         return out;
     rt::SyntaxError err;
-    if (!rt::Layout::parse(out.text, &err)) {
+    out.layout = ParsedLayouts::of(out.text, &err);
+    if (!out.layout) {
         out.status = StoredLayout::Status::Broken;
         out.error = m_error = err.message();
         return out;
@@ -173,6 +175,8 @@ int TemplateStore::createView(rt::DataStore& view, const StoredLayout& layout, Q
             *error = layout.error;
         return -1;
     }
+    if (layout.layout)
+        return view.create(rt::Layout(*layout.layout));
     return view.create(layout.text, error);
 }
 

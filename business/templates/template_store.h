@@ -27,7 +27,10 @@
 #include <QList>
 #include <QString>
 
+#include <memory>
+
 namespace rt {
+class Layout;
 class RowWriter;
 class DataStore;
 class Transaction;
@@ -69,6 +72,8 @@ struct StoredLayout {
     Status status = Status::Missing;
     QString text;
     QString error;
+    // Found: the text's parse, shared with every read of the same text.
+    std::shared_ptr<const rt::Layout> layout;
     bool ok() const { return status == Status::Found; }
 };
 

@@ -3,6 +3,7 @@
 
 #include "client/globals.h"
 #include "pos/cash/demo_cash.h"
+#include "pos/checkout/demo_receipt.h"
 #include "pos/service/shop_data_service.h"
 #include "runtime/dw/datastore.h"
 #include "runtime/sql/transaction.h"
@@ -122,6 +123,8 @@ bool sellDay(const QString& reg, QString* error)
             *error = QStringLiteral("%1 %2: %3").arg(reg, o.step, o.message);
             return false;
         }
+        if (!printDemoReceipt(o.billNo, error))
+            return false;
     }
     return true;
 }

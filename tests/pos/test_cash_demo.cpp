@@ -4,9 +4,7 @@
 
 #include "pos/service/shop_data_service.h"
 #include "tests/pos/pos_fixture.h"
-#include "tests/support/chain_database.h"
-
-extern "C" int tarvo_console_chain_demo_sales(const char* connect, const char* shop, char* error, int size);
+#include "tests/pos/chain_demo.h"
 
 using namespace postest;
 
@@ -24,13 +22,7 @@ void TestCashDemo::shiftsOfTheDemo()
     gs_path = folder.path();
     tarvo::test::ChainDatabase chain;
     QString why;
-    QVERIFY2(chain.create(true, &why), qPrintable(why));
-    for (const char* shop : {"1", "2"}) {
-        char error[2048] = {0};
-        QVERIFY2(tarvo_console_chain_demo_sales(chain.shopParm(QString::fromLatin1(shop)).toUtf8().constData(), shop,
-                                                error, int(sizeof error)),
-                 error);
-    }
+    QVERIFY2(makeChainDemoSales(chain, &why), qPrintable(why));
     rt::Transaction t;
     QCOMPARE(t.connect(chain.ownerParm()), 0);
     // The handover's total is what the rows it closed add up to, the

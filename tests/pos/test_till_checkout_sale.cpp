@@ -2,15 +2,36 @@
 // by card, a size barcode scanned, F5, the cash typed into the payment
 // window and F5 there. The sale, its payment row and the stock change are
 // stored within the shop, the other shop's rows untouched, and the till
-// starts a new sale.
+// starts a new sale. Then a sale through every dialog it takes, by keys
+// alone: the price behind the password, the quantity, the remark, the
+// payment split by Enter, the receipt's preview closed unprinted and the
+// receipt printed again from the re-print window onto the print queues.
 
+#include "business/documents/w_pwd.h"
+#include "business/till/till_settings.h"
+#include "business/till/w_pos_sl.h"
+#include "business/till/w_pos_zk.h"
+#include "common/w_printview.h"
 #include "pos/checkout/w_pos_pay.h"
+#include "pos/checkout/w_pos_re_print.h"
+#include "pos/checkout/w_pos_rem.h"
 #include "tests/pos/till_fixture.h"
+#include "tests/support/modal_closer.h"
+#include "tests/support/print_queues.h"
 
 #include "runtime/core/clock.h"
+#include "runtime/platform/protect/protect.h"
+#include "runtime/ui/controls.h"
 #include "runtime/ui/maskededit.h"
+#include "runtime/ui/menu.h"
 
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
 #include <QTimer>
+
+#include <unistd.h>
 
 using namespace tilltest;
 
@@ -35,6 +56,58 @@ pos::w_pos_pay* openCheckout()
     return nullptr;
 }
 
+// Sends a key sequence (a menu command's key) to the widget with the focus.
+void pressKeys(const QKeySequence& keys)
+{
+    QVERIFY2(!keys.isEmpty(), "the command has no key");
+    QTest::keySequence(QApplication::focusWidget(), keys);
+    QApplication::processEvents();
+}
+
+// A command of a menu group by the window's menu bar: Alt, across to the
+// group, down to the item, Enter; false when the keys do not reach it.
+bool byMenuBar(QMainWindow* window, const QString& group, const QString& item)
+{
+    QMenuBar* bar = window->menuBar();
+    QWidget* focus = QApplication::focusWidget();
+    QTest::keyClick(focus, Qt::Key_Alt);
+    QApplication::processEvents();
+    for (int i = 0; i < 12 && !(bar->activeAction() && bar->activeAction()->text() == group); ++i)
+        QTest::keyClick(bar, Qt::Key_Right);
+    if (!bar->activeAction() || bar->activeAction()->text() != group || !bar->activeAction()->menu())
+        return false;
+    QMenu* menu = bar->activeAction()->menu();
+    QTest::keyClick(bar, Qt::Key_Down);
+    QApplication::processEvents();
+    for (int i = 0; i < 40 && !(menu->activeAction() && menu->activeAction()->text() == item); ++i)
+        QTest::keyClick(menu, Qt::Key_Down);
+    if (!menu->activeAction() || menu->activeAction()->text() != item)
+        return false;
+    QTest::keyClick(menu, Qt::Key_Return);
+    QApplication::processEvents();
+    return true;
+}
+
+// Closes the next window of class cls that goes modal by its close box,
+// counting it; other modal windows are left alone.
+void closeNextModalOf(const QString& cls, int* closed)
+{
+    auto* timer = new QTimer;
+    timer->setInterval(20);
+    auto tries = std::make_shared<int>(0);
+    QObject::connect(timer, &QTimer::timeout, [timer, cls, closed, tries] {
+        auto* w = qobject_cast<rt::Window*>(QApplication::activeModalWidget());
+        if (w && w->className() == cls) {
+            ++*closed;
+            w->QWidget::close();
+            timer->deleteLater();
+        } else if (++*tries > tarvo::test::modalWaitTicks) {
+            timer->deleteLater();
+        }
+    });
+    timer->start();
+}
+
 } // namespace
 
 class TestTillCheckoutSale : public QObject {
@@ -51,6 +124,7 @@ private slots:
     void cleanup()
     {
         rt::setFixedClock({});
+        bizcore::TillSettings::store().reset();
         fx.tearDown();
     }
 
@@ -106,7 +180,184 @@ private slots:
         QCOMPARE(fx.till->dw_det->rowCount(), 0);
         QCOMPARE(fx.till->sle_card->text(), QString());
     }
+
+    void aSaleThroughEveryDialogByKeys();
+
+private:
+    // The key the till gives a command of its menu.
+    QKeySequence keyOf(const char* item) const
+    {
+        QAction* a = fx.till->menu ? fx.till->menu->menuAction(QString::fromUtf8(item)) : nullptr;
+        return a ? a->shortcut() : QKeySequence();
+    }
+    void reprint(const QString& billNo, int* printedRows);
 };
+
+// From the menu's re-print window by keys: Tab from the list to the search,
+// the sale's shown number typed, Enter finds it, Enter prints it.
+// printedRows: the rows the receipt printed.
+void TestTillCheckoutSale::reprint(const QString& billNo, int* printedRows)
+{
+    const QString shown = one("SELECT ShowNO FROM T_Bill WHERE RegID = '1' AND BillNO = ?", {billNo});
+    bool found = false;
+    tarvo::test::inModal([&](QWidget* m) {
+        auto* re = qobject_cast<pos::w_pos_re_print*>(m);
+        QVERIFY(re);
+        QTRY_VERIFY(re->dw_bill->rowCount() > 1);
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(re->dw_bill));
+        QTest::keyClick(re->dw_bill, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(re->sle_find));
+        QTest::keyClicks(re->sle_find, shown);
+        QTest::keyClick(re->sle_find, Qt::Key_Return);
+        found = re->dw_bill->rowCount() == 1 && re->dw_bill->getItemString(1, QStringLiteral("billno")) == billNo;
+        QPointer<rt::DataWindow> printed(re->dw_print);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        if (printed)
+            *printedRows = printed->rowCount();
+    });
+    QVERIFY(byMenuBar(fx.till, QStringLiteral("收银管理"), QStringLiteral("小票重打")));
+    QVERIFY(found);
+}
+
+void TestTillCheckoutSale::aSaleThroughEveryDialogByKeys()
+{
+    // The receipt ticked and previewed first; five lines a page; the price
+    // change asks the password.
+    QVERIFY(fx.folder->writeFile("System.ini", "[Print]\r\nIsPrintBill=1\r\n"));
+    const QByteArray set = "Title\t示范商店\r\nTitle2\t谢谢惠顾\r\nModelName\t收银小票\r\nPrinter\t";
+    QVERIFY(fx.folder->writeFile("PosSet.txt", set + "PDF\r\n"));
+    QVERIFY(bizcore::TillSettings::load(bizcore::TillSettings::store()));
+    QVERIFY(run(db(),
+                "INSERT INTO T_Bill_Style (IID, RegID, StyleName, ReportDw, BaseDw, DwSyntax, BillType, Row) "
+                "SELECT 151, '1', StyleName, ReportDw, BaseDw, DwSyntax, BillType, '5' FROM T_Bill_Style "
+                "WHERE RegID = '' AND ReportDw = '收银小票'"));
+    QVERIFY(run(db(), "UPDATE T_Sys_Option SET KeyData = ? WHERE IID = '45'", {rt::hashPassword(QStringLiteral("6688"))}));
+    QVERIFY(run(db(), "UPDATE T_Sys_Option SET KeyData = '是' WHERE IID = '42'"));
+    QCOMPARE(db().commit(), 0);
+
+    QVERIFY(fx.openTill());
+    fx.till->ddlb_ywy->selectItem(QStringLiteral("甲"));
+    press(Qt::Key_F3);
+    enterText(fx.till->sle_card, QStringLiteral("C2"));
+    press(Qt::Key_F2);
+    enterText(fx.till->sle_tm, QStringLiteral("88001")); // 12.00 at the member's 0.9, the current line
+    enterText(fx.till->sle_tm, QStringLiteral("69002"));
+    QCOMPARE(lines(fx.till->dw_det, {"productid", "amount", "price"}), (QStringList{"P1|1|10.8", "P2|1|18"}));
+    QCOMPARE(fx.till->dw_det->getRow(), 1);
+
+    // The price: the password first, then 10 typed as the sale price.
+    tarvo::test::inModal([](QWidget* m) {
+        QVERIFY(qobject_cast<w_pwd*>(m));
+        tarvo::test::inModal([](QWidget* zk) {
+            auto* w = qobject_cast<w_pos_zk*>(zk);
+            QVERIFY(w);
+            QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w->em_zhdj));
+            QTest::keyClick(w->em_zhdj, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(w->em_zhdj, QStringLiteral("10"));
+            QTest::keyClick(w->em_zhdj, Qt::Key_Return);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        });
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("6688"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    });
+    pressKeys(keyOf("m_修改价格"));
+    // Two of them.
+    tarvo::test::inModal([](QWidget* m) {
+        auto* w = qobject_cast<w_pos_sl*>(m);
+        QVERIFY(w);
+        QTest::keyClick(w->em_sl, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(w->em_sl, QStringLiteral("2"));
+        QTest::keyClick(w->em_sl, Qt::Key_Return);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    });
+    pressKeys(keyOf("m_修改数量"));
+    // A remark with quotes, stored as typed; Tab leaves the box for OK.
+    tarvo::test::inModal([](QWidget* m) {
+        QVERIFY(qobject_cast<pos::w_pos_rem*>(m));
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("gift 'wrap' \"red\""));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    });
+    pressKeys(keyOf("m_修改备注"));
+    QCOMPARE(lines(fx.till->dw_det, {"productid", "amount", "price", "zk", "billmoney", "rem"}),
+             (QStringList{"P1|2|10|0.83|20|gift 'wrap' \"red\"", "P2|1|18|0.9|18|"}));
+    QCOMPARE(fx.till->st_zje->text(), QStringLiteral("38"));
+
+    // 20 in cash, Enter: the bank card offered the rest; Enter along the
+    // other fields to OK, F5. The receipt's preview is closed unprinted.
+    const QString before = one("SELECT COUNT(*) FROM T_Bill WHERE RegID = '1'");
+    int previews = 0;
+    bool paid = false;
+    tarvo::test::inModal([&](QWidget* m) {
+        auto* pay = qobject_cast<pos::w_pos_pay*>(m);
+        QVERIFY(pay);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(pay->em_xj));
+        QTest::keyClicks(pay->em_xj, QStringLiteral("20"));
+        QTest::keyClick(pay->em_xj, Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(pay->em_yhk));
+        QCOMPARE(pay->em_yhk->text(), QStringLiteral("18.00"));
+        while (QApplication::focusWidget() != pay->cb_ok) {
+            QWidget* at = QApplication::focusWidget();
+            QTest::keyClick(at, Qt::Key_Return);
+            QVERIFY(QApplication::focusWidget() != at);
+        }
+        closeNextModalOf(QStringLiteral("w_printview"), &previews);
+        paid = true;
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F5);
+    });
+    press(Qt::Key_F5);
+    QVERIFY(paid);
+    QCOMPARE(previews, 1);
+    QVERIFY(fx.dialogs->messages().texts().isEmpty());
+    QCOMPARE(one("SELECT COUNT(*) FROM T_Bill WHERE RegID = '1'"), QString::number(before.toInt() + 1));
+    const QString billNo = one("SELECT BillNO FROM T_Bill WHERE RegID = '1' ORDER BY IID DESC LIMIT 1");
+    QCOMPARE(one("SELECT CustID, BillMoney, IsPrint FROM T_Bill WHERE RegID = '1' AND BillNO = ?", {billNo}),
+             QStringLiteral("C2|38|未打印"));
+    QCOMPARE(one("SELECT PayXj, Yhk, Zl FROM T_BillOutPay WHERE RegID = '1' AND BillNO = ?", {billNo}),
+             QStringLiteral("20|18|0"));
+    QCOMPARE(postest::rows(db(),
+                           "SELECT ProductID, Amount, Price, Rem FROM T_BillDetail WHERE RegID = '1' AND BillNO = ? "
+                           "ORDER BY SortID",
+                           {billNo}),
+             QStringLiteral("P1|2|10|gift 'wrap' \"red\"\nP2|1|18|<null>"));
+    QCOMPARE(fx.till->dw_det->rowCount(), 0);
+
+    // Printed again from the re-print window onto the "PDF" queue: the job
+    // named by the sale, the sale marked printed, the two lines and three
+    // blank ones.
+    QVERIFY(run(db(), "UPDATE T_Sys_Option SET KeyData = '否' WHERE IID = '42'"));
+    QCOMPARE(db().commit(), 0);
+    if (!tarvo::test::havePdfQueue())
+        QSKIP("no CUPS queue \"PDF\" on this machine (scripts/start-printing)");
+    tarvo::test::PdfQueueWatch watch;
+    int printedRows = 0;
+    reprint(billNo, &printedRows);
+    QCOMPARE(printedRows, 5);
+    const QList<tarvo::test::QueuedPdf> made = watch.newFiles(1, billNo);
+    QVERIFY2(made.size() == 1, qPrintable(tarvo::test::pdfQueueFolder()));
+    QVERIFY(made.first().pages >= 1);
+    QCOMPARE(one("SELECT IsPrint FROM T_Bill WHERE RegID = '1' AND BillNO = ?", {billNo}), QStringLiteral("已打印"));
+
+    // That queue draws its text as pictures: the text is read from a queue
+    // of the test's own, as the program sent the job.
+    tarvo::test::SocketQueue own;
+    if (!own.isReady() && geteuid() != 0)
+        QSKIP("making a print queue takes root (lpadmin)");
+    QVERIFY2(own.isReady(), qPrintable(own.error()));
+    QVERIFY(fx.folder->writeFile("PosSet.txt", set + own.name().toUtf8() + "\r\n"));
+    QVERIFY(bizcore::TillSettings::load(bizcore::TillSettings::store()));
+    reprint(billNo, &printedRows);
+    const QList<QByteArray> jobs = own.waitForJobs(1);
+    QCOMPARE(jobs.size(), 1);
+    const QString text = tarvo::test::pdfBytesText(jobs.first());
+    const auto at = [&](const char* shown) {
+        return text.indexOf(QString::fromUtf8(shown).normalized(QString::NormalizationForm_KC));
+    };
+    QVERIFY2(at("示范商店") >= 0, qPrintable(text));
+    QVERIFY2(at("S1衬衫") >= 0 && at("S1衬衫") < at("S1裤子"), qPrintable(text));
+    QVERIFY2(at("S1裤子") < at("现金：20.00") && at("现金：20.00") < at("银行卡：18.00"), qPrintable(text));
+    QVERIFY2(at("会员姓名：S1会员乙") > at("银行卡：18.00"), qPrintable(text));
+}
 
 QTEST_MAIN(TestTillCheckoutSale)
 #include "test_till_checkout_sale.moc"

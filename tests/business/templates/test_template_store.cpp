@@ -1,5 +1,6 @@
 #include "business/templates/template_store.h"
 #include "runtime/dw/datastore.h"
+#include "runtime/dw/layout.h"
 #include "tests/business/templates/templates_fixture.h"
 
 using bizcore::StoredLayout;
@@ -250,6 +251,36 @@ private Q_SLOTS:
         QString error;
         QCOMPARE(TemplateStore::createView(ds, store.layoutById(1), &error), status == 0 ? 1 : -1);
         QCOMPARE(ds.hasLayout(), status == 0);
+    }
+
+    // A template read again unchanged shares its parse; one changed in
+    // between (by another client too) reads as it is now, and breaking it
+    // is seen at the next read.
+    void layoutReadAgainIsParsedOnce()
+    {
+        QVERIFY(seedRows("1,a,1,1;2,b,1"));
+        QVERIFY(run(QStringLiteral("UPDATE T_Bill_Style SET DwSyntax = '%1'")
+                        .arg(QString::fromUtf8(kLayout).replace(u'\'', QStringLiteral("''")))));
+        TemplateStore store;
+        const StoredLayout first = store.layoutById(1), again = store.layoutById(1), other = store.layoutById(2);
+        QVERIFY(first.ok() && first.layout);
+        QCOMPARE(again.layout.get(), first.layout.get());
+        QCOMPARE(other.layout.get(), first.layout.get()); // the same text
+        QVERIFY(run("UPDATE T_Bill_Style SET DwSyntax = REPLACE(DwSyntax, 'width=\"900\"', 'width=\"950\"') WHERE IID = 1"));
+        const StoredLayout changed = store.layoutById(1);
+        QVERIFY(changed.ok());
+        QVERIFY(changed.layout.get() != first.layout.get());
+        QCOMPARE(changed.layout->describe(QStringLiteral("t_title.Width")), QStringLiteral("950"));
+        QCOMPARE(first.layout->describe(QStringLiteral("t_title.Width")), QStringLiteral("900"));
+        rt::DataStore view;
+        QCOMPARE(TemplateStore::createView(view, changed), 1);
+        QCOMPARE(view.describe(QStringLiteral("t_title.Width")), QStringLiteral("950"));
+        QVERIFY(run("UPDATE T_Bill_Style SET DwSyntax = 'release 1; table(' WHERE IID = 1"));
+        for (int i = 0; i < 2; ++i) {
+            const StoredLayout broken = store.layoutById(1);
+            QCOMPARE(int(broken.status), int(StoredLayout::Status::Broken));
+            QVERIFY(!broken.layout && !broken.error.isEmpty());
+        }
     }
 
     void layoutWritesRefuseBrokenText()
