@@ -42,10 +42,10 @@
 #include "bench/bench_db.h"
 #include "bench/bench_recount.h"
 #include "bench/bench_same_rows.h"
+#include "bench/bench_shop.h"
 
 #include <benchmark/benchmark.h>
 
-#include <map>
 
 namespace {
 
@@ -58,42 +58,27 @@ constexpr int kNoteLines = 50;
 // customer totals and kept balances.
 QString database(int lines)
 {
-    static std::map<int, QString> made;
-    if (made.count(lines))
-        return made[lines];
-    const QString file = benchdb::freshFile(QStringLiteral("bill-%1.db").arg(lines));
-    rt::Transaction t;
-    t.connect(file);
-    const QString rec = QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) ");
-    t.execute(rec
-                  + QStringLiteral(
-                      "INSERT INTO T_Product (IID, ProductID, ProductName, Spell, GG, Unit, InPrice, Price) "
-                      "SELECT i, printf('%05d', i), '商品' || i, 'SP' || i, (i % 90) || 'mm', '个', 1.5, 2.5 FROM n"),
-              {kProducts});
-    t.execute(
-        rec
-            + QStringLiteral("INSERT INTO T_Customer (IID, CustID, CustName, Spell, Tel, Address) "
-                             "SELECT i, printf('%06d', i), '客户' || i, 'KH' || i, '0000' || i, '地址' || i FROM n"),
-        {kCustomers});
-    t.execute(rec
-                  + QStringLiteral(
-                      "INSERT INTO T_Bill (IID, BillNO, NDate, CustID, QkMoney, IsCancel, IsPos) "
-                      "SELECT i, 'H' || i, '2016-01-01 08:00:00', printf('%06d', i % 20000 + 1), 1, 0, 0 FROM n"),
-              {std::max(1, lines / kNoteLines)});
-    t.execute(rec
-                  + QStringLiteral("INSERT INTO T_BillDetail (IID, BillNO, NDate, CustID, ProductID, Ck, Ph, Amount, "
-                                   "Price, BillMoney, IsCancel) SELECT i, 'H' || (i / 50 + 1), '2016-01-01 08:00:00', "
-                                   "printf('%06d', (i / 50) % 20000 + 1), printf('%05d', i % 50000 + 1), '产品库', '', "
-                                   "1, 2.5, 2.5, 0 FROM n"),
-              {lines});
-    t.execute(QStringLiteral("INSERT INTO T_Store (IID, Ck, PID, Ph, Amount) SELECT ROW_NUMBER() OVER (), Ck, "
-                             "ProductID, '', -COUNT(*) FROM T_BillDetail GROUP BY Ck, ProductID"));
-    t.commit();
-    t.disconnect();
-    benchdb::recountStored(file, {bizcore::DocKind::Delivery});
-    benchdb::writtenThrough(file);
-    made[lines] = file;
-    return file;
+    return benchdb::madeOnce(
+        QStringLiteral("bill-%1.db").arg(lines),
+        [lines](rt::Transaction& t) {
+            benchdb::fillProducts(t, kProducts);
+            benchdb::fillCustomers(t, kCustomers);
+            benchdb::fillNumbered(t,
+                                  QStringLiteral("INSERT INTO T_Bill (IID, BillNO, NDate, CustID, QkMoney, IsCancel, "
+                                                 "IsPos) SELECT i, 'H' || i, '2016-01-01 08:00:00', printf('%06d', "
+                                                 "i % 20000 + 1), 1, 0, 0 FROM n"),
+                                  std::max(1, lines / kNoteLines));
+            benchdb::fillNumbered(
+                t,
+                QStringLiteral("INSERT INTO T_BillDetail (IID, BillNO, NDate, CustID, ProductID, Ck, Ph, Amount, "
+                               "Price, BillMoney, IsCancel) SELECT i, 'H' || (i / 50 + 1), '2016-01-01 08:00:00', "
+                               "printf('%06d', (i / 50) % 20000 + 1), printf('%05d', i % 50000 + 1), '产品库', '', "
+                               "1, 2.5, 2.5, 0 FROM n"),
+                lines);
+            t.execute(QStringLiteral("INSERT INTO T_Store (IID, Ck, PID, Ph, Amount) SELECT ROW_NUMBER() OVER (), "
+                                     "Ck, ProductID, '', -COUNT(*) FROM T_BillDetail GROUP BY Ck, ProductID"));
+        },
+        false, [](const QString& file) { benchdb::recountStored(file, {bizcore::DocKind::Delivery}); });
 }
 
 int serial = 0;
@@ -252,20 +237,6 @@ BENCHMARK(BM_PlainSubstringLoop)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    rt::loadLibrary(QStringLiteral("bizcore"), QCoreApplication::applicationDirPath());
-    gs_userid = QStringLiteral("admin");
-    gs_username = QStringLiteral("bench");
-    gv_lang = QStringLiteral("1");
-    gv_year = 2017;
-    gv_month = 12;
-    // The shop's day is the note's: a note of today, not one dated years
-    // before the kept balances of every month since.
-    rt::setFixedClock(QDateTime(QDate(2017, 12, 8), QTime(9, 0)));
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchdb::runShopBenches(argc, argv,
+                                   {.year = 2017, .month = 12, .day = QDateTime(QDate(2017, 12, 8), QTime(9, 0))});
 }

@@ -28,11 +28,11 @@
 #include <QApplication>
 
 #include "bench/bench_db.h"
+#include "bench/bench_shop.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <map>
 #include <vector>
 
 namespace {
@@ -42,53 +42,46 @@ namespace {
 // spread over 2,000 customers and 500 products, with their stock rows.
 QString database(int notes, int month = 0)
 {
-    static std::map<std::pair<int, int>, QString> made;
-    if (made.count({notes, month}))
-        return made[{notes, month}];
-    const QString file = benchdb::freshFile(QStringLiteral("list-%1-%2.db").arg(notes).arg(month));
     // Every other note is of December unless a December count is given;
     // then the other notes are of customers and products of their own, so
     // that only unrelated rows grow with the database.
     const QString december = month > 0 ? QStringLiteral("i <= %1").arg(month) : QStringLiteral("i % 2 = 0");
     const QString own =
         month > 0 ? QStringLiteral("CASE WHEN i <= %1 THEN 0 ELSE 2000 END").arg(month) : QStringLiteral("0");
-    rt::Transaction t;
-    t.connect(file);
-    const QString rec = QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) ");
-    t.execute(rec
-                  + QStringLiteral("INSERT INTO T_Customer (IID, CustID, CustName) "
-                                   "SELECT i, printf('%06d', i), '客户' || i FROM n"),
-              {2000});
-    t.execute(
-        rec
-            + QStringLiteral(
-                "INSERT INTO T_Bill (IID, BillNO, ShowNO, NYear, NMonth, NDate, SendDate, CustID, CustName, BillNum, "
-                "BillMoney, QkMoney, PreArrears, SumArrears, RcdMan, IsCheck, IsSk, IsCancel, IsPos, BillStatus, Ck) "
-                "SELECT i, 'B' || printf('%08d', i), 'S' || i, 2017, CASE WHEN ")
-            + december
-            + QStringLiteral(
-                " THEN 12 ELSE 11 END, datetime('2017-11-01 08:00:00', '+' || (i % 50) || ' days', '+' || i || ' seconds'), "
-                "'2017-12-01 00:00:00', printf('%06d', i % 2000 + 1 + ")
-            + own
-            + QStringLiteral(
-                "), '客户' || (i % 2000 + 1), 1, 10, 10, 0, 10, "
-                "'bench', CASE WHEN i % 3 = 0 THEN '已审核' ELSE '未审核' END, '未收款', 0, 0, '未发货', '产品库' FROM n"),
-        {notes * 2});
-    t.execute(rec
-                  + QStringLiteral("INSERT INTO T_BillDetail (IID, BillNO, NDate, CustID, ProductID, Ck, Ph, Amount, "
-                                   "Price, BillMoney, IsCancel) SELECT i, 'B' || printf('%08d', i), "
-                                   "'2017-11-01 08:00:00', printf('%06d', i % 2000 + 1 + ")
-                  + own + QStringLiteral("), printf('%05d', i % 500 + 1 + ") + own
-                  + QStringLiteral(" / 4), '产品库', '', 1, 10, 10, 0 FROM n"),
-              {notes * 2});
-    t.execute(QStringLiteral("INSERT INTO T_Store (IID, Ck, PID, Ph, Amount) SELECT ROW_NUMBER() OVER (), Ck, "
-                             "ProductID, '', -COUNT(*) FROM T_BillDetail GROUP BY Ck, ProductID"));
-    t.commit();
-    t.execute(QStringLiteral("ANALYZE"));
-    t.disconnect();
-    benchdb::writtenThrough(file);
-    made[{notes, month}] = file;
-    return file;
+    return benchdb::madeOnce(
+        QStringLiteral("list-%1-%2.db").arg(notes).arg(month),
+        [&](rt::Transaction& t) {
+            benchdb::fillNumbered(t,
+                                  QStringLiteral("INSERT INTO T_Customer (IID, CustID, CustName) "
+                                                 "SELECT i, printf('%06d', i), '客户' || i FROM n"),
+                                  2000);
+            benchdb::fillNumbered(
+                t,
+                QStringLiteral(
+                    "INSERT INTO T_Bill (IID, BillNO, ShowNO, NYear, NMonth, NDate, SendDate, CustID, CustName, BillNum, "
+                    "BillMoney, QkMoney, PreArrears, SumArrears, RcdMan, IsCheck, IsSk, IsCancel, IsPos, BillStatus, Ck) "
+                    "SELECT i, 'B' || printf('%08d', i), 'S' || i, 2017, CASE WHEN ")
+                    + december
+                    + QStringLiteral(
+                        " THEN 12 ELSE 11 END, datetime('2017-11-01 08:00:00', '+' || (i % 50) || ' days', '+' || i || ' seconds'), "
+                        "'2017-12-01 00:00:00', printf('%06d', i % 2000 + 1 + ")
+                    + own
+                    + QStringLiteral(
+                        "), '客户' || (i % 2000 + 1), 1, 10, 10, 0, 10, "
+                        "'bench', CASE WHEN i % 3 = 0 THEN '已审核' ELSE '未审核' END, '未收款', 0, 0, '未发货', '产品库' FROM n"),
+                notes * 2);
+            benchdb::fillNumbered(
+                t,
+                QStringLiteral("INSERT INTO T_BillDetail (IID, BillNO, NDate, CustID, ProductID, Ck, Ph, Amount, "
+                               "Price, BillMoney, IsCancel) SELECT i, 'B' || printf('%08d', i), "
+                               "'2017-11-01 08:00:00', printf('%06d', i % 2000 + 1 + ")
+                    + own + QStringLiteral("), printf('%05d', i % 500 + 1 + ") + own
+                    + QStringLiteral(" / 4), '产品库', '', 1, 10, 10, 0 FROM n"),
+                notes * 2);
+            t.execute(QStringLiteral("INSERT INTO T_Store (IID, Ck, PID, Ph, Amount) SELECT ROW_NUMBER() OVER (), Ck, "
+                                     "ProductID, '', -COUNT(*) FROM T_BillDetail GROUP BY Ck, ProductID"));
+        },
+        true);
 }
 
 // The same SELECT and values that the list sends for the working month.
@@ -233,14 +226,6 @@ void BM_StdSortKeys(benchmark::State& state)
 }
 
 // Answers Yes to the question; the success message is taken as read.
-class YesDialogs : public rt::DialogService {
-public:
-    int messageBox(const rt::MessageBoxRequest&) override { return 1; }
-    int fileOpen(const rt::FileDialogRequest&, QString&, QString&) override { return 0; }
-    int fileSave(const rt::FileDialogRequest&, QString&, QString&) override { return 0; }
-    int printerSetup() override { return 0; }
-};
-
 void BM_DeleteTicked(benchmark::State& state)
 {
     rt::Transaction& t = rt::sqlca();
@@ -282,19 +267,5 @@ BENCHMARK(BM_DeleteTicked)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    rt::loadLibrary(QStringLiteral("bizcore"), QCoreApplication::applicationDirPath());
-    static YesDialogs dialogs;
-    rt::setDialogService(&dialogs);
-    gs_userid = QStringLiteral("admin");
-    gs_username = QStringLiteral("bench");
-    gv_lang = QStringLiteral("1");
-    gv_year = 2017;
-    gv_month = 12;
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchdb::runShopBenches(argc, argv, {.year = 2017, .month = 12, .answersYes = true});
 }

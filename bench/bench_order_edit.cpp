@@ -33,10 +33,10 @@
 
 #include "bench/bench_db.h"
 #include "bench/bench_same_rows.h"
+#include "bench/bench_shop.h"
 
 #include <benchmark/benchmark.h>
 
-#include <map>
 #include <memory>
 
 namespace {
@@ -49,39 +49,25 @@ constexpr int kOrderLines = 50;
 // order lines (heads of 50 lines each).
 QString database(int lines)
 {
-    static std::map<int, QString> made;
-    if (made.count(lines))
-        return made[lines];
-    const QString file = benchdb::freshFile(QStringLiteral("order-%1.db").arg(lines));
-    rt::Transaction t;
-    t.connect(file);
-    const QString rec = QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) ");
-    t.execute(rec
-                  + QStringLiteral("INSERT INTO T_Product (IID, ProductID, ProductName, Spell, GG, Unit, InPrice, "
-                                   "Price, Price4) SELECT i, printf('%05d', i), '商品' || i, 'SP' || i, (i % 90) || "
-                                   "'mm', '个', 1.5, 2.5, 2.2 FROM n"),
-              {kProducts});
-    t.execute(rec
-                  + QStringLiteral("INSERT INTO T_Customer (IID, CustID, CustName, Spell, Tel, Address, CustLevel) "
-                                   "SELECT i, printf('%06d', i), '客户' || i, 'KH' || i, '0000' || i, '地址' || i, "
-                                   "'高级会员' FROM n"),
-              {kCustomers});
-    t.execute(rec
-                  + QStringLiteral("INSERT INTO T_Bill_Dd (IID, BillNO, NYear, NMonth, NDate, CustID) SELECT i, 'H' || "
-                                   "i, 2016, 1, '2016-01-01 08:00:00', printf('%06d', i % 20000 + 1) FROM n"),
-              {std::max(1, lines / kOrderLines)});
-    t.execute(rec
-                  + QStringLiteral("INSERT INTO T_BillDdDetail (IID, BillNO, NDate, CustID, ProductID, Ck, Ph, Amount, "
-                                   "Price, BillMoney) SELECT i, 'H' || (i / 50 + 1), '2016-01-01 08:00:00', "
-                                   "printf('%06d', (i / 50) % 20000 + 1), printf('%05d', i % 50000 + 1), '产品库', '', "
-                                   "1, 2.4, 2.4 FROM n"),
-              {lines});
-    t.commit();
-    t.execute(QStringLiteral("ANALYZE"));
-    t.disconnect();
-    benchdb::writtenThrough(file);
-    made[lines] = file;
-    return file;
+    return benchdb::madeOnce(
+        QStringLiteral("order-%1.db").arg(lines),
+        [lines](rt::Transaction& t) {
+            benchdb::fillProducts(t, kProducts, true);
+            benchdb::fillCustomers(t, kCustomers, QStringLiteral("高级会员"));
+            benchdb::fillNumbered(t,
+                                  QStringLiteral("INSERT INTO T_Bill_Dd (IID, BillNO, NYear, NMonth, NDate, CustID) "
+                                                 "SELECT i, 'H' || i, 2016, 1, '2016-01-01 08:00:00', "
+                                                 "printf('%06d', i % 20000 + 1) FROM n"),
+                                  std::max(1, lines / kOrderLines));
+            benchdb::fillNumbered(
+                t,
+                QStringLiteral("INSERT INTO T_BillDdDetail (IID, BillNO, NDate, CustID, ProductID, Ck, Ph, Amount, "
+                               "Price, BillMoney) SELECT i, 'H' || (i / 50 + 1), '2016-01-01 08:00:00', "
+                               "printf('%06d', (i / 50) % 20000 + 1), printf('%05d', i % 50000 + 1), '产品库', '', "
+                               "1, 2.4, 2.4 FROM n"),
+                lines);
+        },
+        true);
 }
 
 int serial = 0;
@@ -185,19 +171,4 @@ BENCHMARK(BM_LineFill)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    rt::loadLibrary(QStringLiteral("bizcore"), QCoreApplication::applicationDirPath());
-    gs_userid = QStringLiteral("admin");
-    gs_username = QStringLiteral("bench");
-    gv_lang = QStringLiteral("1");
-    gv_year = 2017;
-    gv_month = 12;
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return benchdb::runShopBenches(argc, argv, {.year = 2017, .month = 12}); }

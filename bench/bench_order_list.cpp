@@ -29,10 +29,10 @@
 #include <QFile>
 
 #include "bench/bench_db.h"
+#include "bench/bench_shop.h"
 
 #include <benchmark/benchmark.h>
 
-#include <map>
 
 namespace {
 
@@ -40,34 +40,28 @@ namespace {
 // of earlier months, two lines each.
 QString database(int orders, int month)
 {
-    static std::map<std::pair<int, int>, QString> made;
-    if (made.count({orders, month}))
-        return made[{orders, month}];
-    const QString file = benchdb::freshFile(QStringLiteral("orders-%1-%2.db").arg(orders).arg(month));
-    rt::Transaction t;
-    t.connect(file);
-    const QString rec = QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) ");
-    t.execute(rec
-                  + QStringLiteral(
-                      "INSERT INTO T_Bill_Dd (IID, BillNO, ShowNO, NYear, NMonth, NDate, BillDate, SendDate, CustID, "
-                      "CustName, BillNum, BillMoney, PreArrears, RcdMan, Ck) "
-                      "SELECT i, 'D' || printf('%08d', i), 'DD' || i, 2026, CASE WHEN i <= ? THEN 3 ELSE 2 END, "
-                      "datetime('2026-02-01 08:00:00', '+' || (i % 40) || ' days'), '2026-03-01 00:00:00', "
-                      "'2026-03-05 00:00:00', printf('%06d', i % 2000 + 1), '客户' || (i % 2000 + 1), 2, 20, 0, "
-                      "'bench', '产品库' FROM n"),
-              {orders, month});
-    t.execute(rec
-                  + QStringLiteral("INSERT INTO T_BillDdDetail (IID, BillNO, NDate, CustID, ProductID, ProductName, "
-                                   "Amount, Price, BillMoney) SELECT i, 'D' || printf('%08d', (i + 1) / 2), "
-                                   "'2026-03-01 08:00:00', printf('%06d', i % 2000 + 1), printf('%05d', i % 500 + 1), "
-                                   "'产品' || (i % 500 + 1), 1, 10, 10 FROM n"),
-              {orders * 2});
-    t.commit();
-    t.execute(QStringLiteral("ANALYZE"));
-    t.disconnect();
-    benchdb::writtenThrough(file);
-    made[{orders, month}] = file;
-    return file;
+    return benchdb::madeOnce(
+        QStringLiteral("orders-%1-%2.db").arg(orders).arg(month),
+        [&](rt::Transaction& t) {
+            benchdb::fillNumbered(
+                t,
+                QStringLiteral(
+                    "INSERT INTO T_Bill_Dd (IID, BillNO, ShowNO, NYear, NMonth, NDate, BillDate, SendDate, CustID, "
+                    "CustName, BillNum, BillMoney, PreArrears, RcdMan, Ck) "
+                    "SELECT i, 'D' || printf('%08d', i), 'DD' || i, 2026, CASE WHEN i <= ? THEN 3 ELSE 2 END, "
+                    "datetime('2026-02-01 08:00:00', '+' || (i % 40) || ' days'), '2026-03-01 00:00:00', "
+                    "'2026-03-05 00:00:00', printf('%06d', i % 2000 + 1), '客户' || (i % 2000 + 1), 2, 20, 0, "
+                    "'bench', '产品库' FROM n"),
+                orders, {month});
+            benchdb::fillNumbered(
+                t,
+                QStringLiteral("INSERT INTO T_BillDdDetail (IID, BillNO, NDate, CustID, ProductID, ProductName, "
+                               "Amount, Price, BillMoney) SELECT i, 'D' || printf('%08d', (i + 1) / 2), "
+                               "'2026-03-01 08:00:00', printf('%06d', i % 2000 + 1), printf('%05d', i % 500 + 1), "
+                               "'产品' || (i % 500 + 1), 1, 10, 10 FROM n"),
+                orders * 2);
+        },
+        true);
 }
 
 // The SELECT and values the list sends for the working month.
@@ -78,9 +72,9 @@ void BM_BareRetrieve(benchmark::State& state)
     rt::DataStore ds;
     ds.setDataObject(QStringLiteral("dw_bill_dd_brow"));
     ds.setTransObject(t);
-    const QString sql =
-        ds.getSQLSelect().replace(QStringLiteral(" ORDER BY"), QStringLiteral(" WHERE (NYear = ?) AND (NMonth = ?) AND "
-                                                                              "(BillStatus IS NULL) ORDER BY"));
+    const QString sql = ds.getSQLSelect().replace(QStringLiteral(" ORDER BY"),
+                                                  QStringLiteral(" WHERE (NYear = ?) AND (NMonth = ?) AND "
+                                                                 "(BillStatus IS NULL) ORDER BY"));
     for (auto _ : state) {
         ds.setSQLSelect(sql, {2026, 3});
         benchmark::DoNotOptimize(ds.retrieve());
@@ -131,14 +125,6 @@ void BM_PickerRefresh(benchmark::State& state)
 }
 
 // Answers Yes to the question; the success message is taken as read.
-class YesDialogs : public rt::DialogService {
-public:
-    int messageBox(const rt::MessageBoxRequest&) override { return 1; }
-    int fileOpen(const rt::FileDialogRequest&, QString&, QString&) override { return 0; }
-    int fileSave(const rt::FileDialogRequest&, QString&, QString&) override { return 0; }
-    int printerSetup() override { return 0; }
-};
-
 void BM_DeleteTicked(benchmark::State& state)
 {
     rt::Transaction& t = rt::sqlca();
@@ -205,9 +191,10 @@ void BM_BareDelete(benchmark::State& state)
             for (qsizetype i = 0; ok && i < rows.size(); ++i)
                 ok = t.execute(QStringLiteral("DELETE FROM T_BillDdDetail WHERE BillNO = ?"), {rows[i].second}) == 0
                     && t.execute(QStringLiteral("DELETE FROM T_Bill_Dd WHERE IID = ?"), {rows[i].first}) == 0
-                    && t.execute(QStringLiteral("INSERT INTO T_Sys_Log (IID, NDate, UserName, Log) VALUES (?, ?, ?, ?)"),
-                                 {logFrom + i, rt::Value(QDateTime::currentDateTime()), rt::Value(QStringLiteral("bench")),
-                                  rt::Value(QStringLiteral("删除订单") + rows[i].second.toString())})
+                    && t.execute(
+                           QStringLiteral("INSERT INTO T_Sys_Log (IID, NDate, UserName, Log) VALUES (?, ?, ?, ?)"),
+                           {logFrom + i, rt::Value(QDateTime::currentDateTime()), rt::Value(QStringLiteral("bench")),
+                            rt::Value(QStringLiteral("删除订单") + rows[i].second.toString())})
                         == 0;
             ok = ok && unit.commit();
         }
@@ -231,19 +218,5 @@ BENCHMARK(BM_BareDelete)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)-
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    rt::loadLibrary(QStringLiteral("bizcore"), QCoreApplication::applicationDirPath());
-    static YesDialogs dialogs;
-    rt::setDialogService(&dialogs);
-    gs_userid = QStringLiteral("admin");
-    gs_username = QStringLiteral("bench");
-    gv_lang = QStringLiteral("1");
-    gv_year = 2026;
-    gv_month = 3;
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchdb::runShopBenches(argc, argv, {.year = 2026, .month = 3, .answersYes = true});
 }

@@ -36,10 +36,10 @@
 
 #include "bench/bench_db.h"
 #include "bench/bench_same_rows.h"
+#include "bench/bench_shop.h"
 
 #include <benchmark/benchmark.h>
 
-#include <map>
 #include <memory>
 
 namespace {
@@ -52,42 +52,27 @@ constexpr int kLines = 50;
 // lines (heads of 50 lines each) with their stock rows.
 QString database(int lines)
 {
-    static std::map<int, QString> made;
-    if (made.count(lines))
-        return made[lines];
-    const QString file = benchdb::freshFile(QStringLiteral("purchase-%1.db").arg(lines));
-    rt::Transaction t;
-    t.connect(file);
-    const QString rec = QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) ");
-    t.execute(rec
-                  + QStringLiteral(
-                      "INSERT INTO T_Product (IID, ProductID, ProductName, Spell, GG, Unit, InPrice, Price) "
-                      "SELECT i, printf('%05d', i), '商品' || i, 'SP' || i, (i % 90) || 'mm', '个', 1.5, 2.5 FROM n"),
-              {kProducts});
-    t.execute(rec
-                  + QStringLiteral("INSERT INTO T_Supplier (IID, SuppID, SuppName, Spell, Tel, Address) "
-                                   "SELECT i, printf('G%05d', i), '供应商' || i, 'GYS' || i, '0000' || i, '地址' || i "
-                                   "FROM n"),
-              {kSuppliers});
-    t.execute(rec
-                  + QStringLiteral("INSERT INTO T_BillIn (IID, BillNO, NYear, NMonth, NDate, SuppID, YfMoney, "
-                                   "PayMoney) SELECT i, 'H' || i, 2016, 1, '2016-01-01 08:00:00', "
-                                   "printf('G%05d', i % 5000 + 1), 125, 0 FROM n"),
-              {std::max(1, lines / kLines)});
-    t.execute(rec
-                  + QStringLiteral("INSERT INTO T_BillInDetail (IID, BillNO, NDate, SuppID, ProductID, Ck, Ph, "
-                                   "Amount, Price, BillMoney) SELECT i, 'H' || (i / 50 + 1), '2016-01-01 08:00:00', "
-                                   "printf('G%05d', (i / 50) % 5000 + 1), printf('%05d', i % 50000 + 1), '产品库', "
-                                   "'', 1, 2.5, 2.5 FROM n"),
-              {lines});
-    t.execute(QStringLiteral("INSERT INTO T_Store (IID, Ck, PID, Ph, Amount) SELECT ROW_NUMBER() OVER (), Ck, "
-                             "ProductID, '', COUNT(*) FROM T_BillInDetail GROUP BY Ck, ProductID"));
-    t.commit();
-    t.execute(QStringLiteral("ANALYZE"));
-    t.disconnect();
-    benchdb::writtenThrough(file);
-    made[lines] = file;
-    return file;
+    return benchdb::madeOnce(
+        QStringLiteral("purchase-%1.db").arg(lines),
+        [lines](rt::Transaction& t) {
+            benchdb::fillProducts(t, kProducts);
+            benchdb::fillSuppliers(t, kSuppliers);
+            benchdb::fillNumbered(t,
+                                  QStringLiteral("INSERT INTO T_BillIn (IID, BillNO, NYear, NMonth, NDate, SuppID, "
+                                                 "YfMoney, PayMoney) SELECT i, 'H' || i, 2016, 1, '2016-01-01 "
+                                                 "08:00:00', printf('G%05d', i % 5000 + 1), 125, 0 FROM n"),
+                                  std::max(1, lines / kLines));
+            benchdb::fillNumbered(
+                t,
+                QStringLiteral("INSERT INTO T_BillInDetail (IID, BillNO, NDate, SuppID, ProductID, Ck, Ph, Amount, "
+                               "Price, BillMoney) SELECT i, 'H' || (i / 50 + 1), '2016-01-01 08:00:00', "
+                               "printf('G%05d', (i / 50) % 5000 + 1), printf('%05d', i % 50000 + 1), '产品库', '', "
+                               "1, 2.5, 2.5 FROM n"),
+                lines);
+            t.execute(QStringLiteral("INSERT INTO T_Store (IID, Ck, PID, Ph, Amount) SELECT ROW_NUMBER() OVER (), "
+                                     "Ck, ProductID, '', COUNT(*) FROM T_BillInDetail GROUP BY Ck, ProductID"));
+        },
+        true);
 }
 
 int serial = 0;
@@ -108,17 +93,8 @@ void saveAgainstRaw(benchmark::State& state, bool recalc)
         state, recalc ? "BM_SavePurchaseVsRawAndRecalc" : "BM_SavePurchaseVsRaw", t,
         {QStringLiteral("T_BillIn"), QStringLiteral("T_BillInDetail")}, serial, kLines, product,
         [] {
-            auto held = std::make_shared<rt::DataStore>();
-            rt::DataStore& lines = *held;
-            lines.setDataObject(QStringLiteral("dw_bill_in_det"));
-            for (int i = 0; i < kLines; ++i) {
-                const int r = lines.insertRow(0);
-                lines.setItem(r, QStringLiteral("productid"), product(i));
-                lines.setItem(r, QStringLiteral("productname"), QStringLiteral("商品"));
-                lines.setItem(r, QStringLiteral("amount"), rt::Decimal(1));
-                lines.setItem(r, QStringLiteral("price"), rt::Decimal::fromParts(25, 1));
-                lines.setItem(r, QStringLiteral("billmoney"), rt::Decimal::fromParts(25, 1));
-            }
+            std::shared_ptr<rt::DataStore> held =
+                benchdb::editorLines(QStringLiteral("dw_bill_in_det"), kLines, product);
             bizcore::purchase::PurchaseHead h;
             h.date = QDate(2017, 12, 8);
             h.suppId = supplier(serial);
@@ -228,20 +204,6 @@ BENCHMARK(BM_PlainLoop)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    rt::loadLibrary(QStringLiteral("bizcore"), QCoreApplication::applicationDirPath());
-    gs_userid = QStringLiteral("admin");
-    gs_username = QStringLiteral("bench");
-    gv_lang = QStringLiteral("1");
-    gv_year = 2017;
-    gv_month = 12;
-    // The shop's day is the purchase's: one of today, not one dated years
-    // before the kept balances of every month since.
-    rt::setFixedClock(QDateTime(QDate(2017, 12, 8), QTime(9, 0)));
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchdb::runShopBenches(argc, argv,
+                                   {.year = 2017, .month = 12, .day = QDateTime(QDate(2017, 12, 8), QTime(9, 0))});
 }

@@ -37,6 +37,7 @@
 
 #include "bench/bench_db.h"
 #include "bench/bench_same_rows.h"
+#include "bench/bench_shop.h"
 
 #include <benchmark/benchmark.h>
 
@@ -54,41 +55,27 @@ constexpr int kLines = 50;
 // from 2017-12-08.
 QString database(int lines)
 {
-    static std::map<int, QString> made;
-    if (made.count(lines))
-        return made[lines];
-    const QString file = benchdb::freshFile(QStringLiteral("quotation-%1.db").arg(lines));
-    rt::Transaction t;
-    t.connect(file);
-    const QString rec = QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) ");
-    t.execute(rec
-                  + QStringLiteral("INSERT INTO T_Product (IID, ProductID, ProductName, Spell, GG, Unit, InPrice, "
-                                   "Price, Price4) SELECT i, printf('%05d', i), '商品' || i, 'SP' || i, (i % 90) || "
-                                   "'mm', '个', 1.5, 2.5, 2.2 FROM n"),
-              {kProducts});
-    t.execute(rec
-                  + QStringLiteral("INSERT INTO T_Customer (IID, CustID, CustName, Spell, Tel, Address, CustLevel) "
-                                   "SELECT i, printf('%06d', i), '客户' || i, 'KH' || i, '0000' || i, '地址' || i, "
-                                   "'高级会员' FROM n"),
-              {kCustomers});
-    t.execute(rec
-                  + QStringLiteral("INSERT INTO T_Bill_Bj (IID, BillNO, ShowNO, NYear, NMonth, NDate, CustID, "
-                                   "CustName) SELECT i, printf('2016%06d', i), printf('Bj2016%06d', i), 2016, 1, "
-                                   "datetime('2017-12-08 08:00:00', '-' || i || ' minutes'), printf('%06d', i % 20000 "
-                                   "+ 1), '客户' FROM n"),
-              {std::max(1, lines / kLines)});
-    t.execute(rec
-                  + QStringLiteral("INSERT INTO T_BillBjDetail (IID, BillNO, NDate, CustID, ProductID, Amount, Price, "
-                                   "BillMoney) SELECT i, printf('2016%06d', i / 50 + 1), datetime('2017-12-08 "
-                                   "08:00:00', '-' || (i / 50 + 1) || ' minutes'), printf('%06d', (i / 50) % 20000 + "
-                                   "1), printf('%05d', i % 50000 + 1), 1, 2.4, 2.4 FROM n"),
-              {lines});
-    t.commit();
-    t.execute(QStringLiteral("ANALYZE"));
-    t.disconnect();
-    benchdb::writtenThrough(file);
-    made[lines] = file;
-    return file;
+    return benchdb::madeOnce(
+        QStringLiteral("quotation-%1.db").arg(lines),
+        [lines](rt::Transaction& t) {
+            benchdb::fillProducts(t, kProducts, true);
+            benchdb::fillCustomers(t, kCustomers, QStringLiteral("高级会员"));
+            benchdb::fillNumbered(
+                t,
+                QStringLiteral("INSERT INTO T_Bill_Bj (IID, BillNO, ShowNO, NYear, NMonth, NDate, CustID, CustName) "
+                               "SELECT i, printf('2016%06d', i), printf('Bj2016%06d', i), 2016, 1, "
+                               "datetime('2017-12-08 08:00:00', '-' || i || ' minutes'), printf('%06d', i % 20000 "
+                               "+ 1), '客户' FROM n"),
+                std::max(1, lines / kLines));
+            benchdb::fillNumbered(
+                t,
+                QStringLiteral("INSERT INTO T_BillBjDetail (IID, BillNO, NDate, CustID, ProductID, Amount, Price, "
+                               "BillMoney) SELECT i, printf('2016%06d', i / 50 + 1), datetime('2017-12-08 "
+                               "08:00:00', '-' || (i / 50 + 1) || ' minutes'), printf('%06d', (i / 50) % 20000 + "
+                               "1), printf('%05d', i % 50000 + 1), 1, 2.4, 2.4 FROM n"),
+                lines);
+        },
+        true);
 }
 
 int serial = 0;
@@ -235,19 +222,4 @@ BENCHMARK(BM_ListRefresh)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    rt::loadLibrary(QStringLiteral("bizcore"), QCoreApplication::applicationDirPath());
-    gs_userid = QStringLiteral("admin");
-    gs_username = QStringLiteral("bench");
-    gv_lang = QStringLiteral("1");
-    gv_year = 2017;
-    gv_month = 12;
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return benchdb::runShopBenches(argc, argv, {.year = 2017, .month = 12}); }

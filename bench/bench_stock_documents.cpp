@@ -37,10 +37,10 @@
 #include "bench/bench_db.h"
 #include "bench/bench_recount.h"
 #include "bench/bench_same_rows.h"
+#include "bench/bench_shop.h"
 
 #include <benchmark/benchmark.h>
 
-#include <map>
 #include <memory>
 #include <tuple>
 
@@ -51,8 +51,6 @@ constexpr int kLines = 50;
 const QString kFrom = QStringLiteral("产品库");
 const QString kTo = QStringLiteral("二号库");
 
-const QString kRec = QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) ");
-
 // 50,000 products with stock in 产品库 and `lines` stored transfer lines
 // (one line per transfer) from 产品库 to 二号库, or with `loss`, loss lines
 // (one 报损 of one per document) of 产品库: for the list, a month of them in
@@ -60,62 +58,55 @@ const QString kRec = QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL 
 // and kept balances a shop's database holds since.
 QString database(int lines, bool december = false, bool loss = false)
 {
-    static std::map<std::tuple<int, bool, bool>, QString> made;
-    if (made.count({lines, december, loss}))
-        return made[{lines, december, loss}];
-    const QString file = benchdb::freshFile(QStringLiteral("%1-%2%3.db")
-                                                .arg(loss ? QStringLiteral("loss") : QStringLiteral("transfer"))
-                                                .arg(lines)
-                                                .arg(december ? QStringLiteral("-dec") : QString()));
     const QString month = december ? QStringLiteral("2017-12") : QStringLiteral("2016-01");
     const QString head = loss ? QStringLiteral("T_BillSy") : QStringLiteral("T_BillDb");
     const QString line = loss ? QStringLiteral("T_BillSyDetail") : QStringLiteral("T_BillDbDetail");
     const QString second = loss ? QStringLiteral("Sylx") : QStringLiteral("Drck");
     const QString secondValue = loss ? QStringLiteral("报损") : kTo;
     const int amount = loss ? -1 : 1; // as stored: a loss's amount takes stock away
-    rt::Transaction t;
-    t.connect(file);
-    t.execute(
-        kRec
-            + QStringLiteral("INSERT INTO T_Product (IID, ProductID, ProductName, Spell, GG, Unit, InPrice, Price) "
-                             "SELECT i, printf('%05d', i), '商品' || i, 'SP' || i, (i % 90) || 'mm', '个', 1.5, "
-                             "2.5 FROM n"),
-        {kProducts});
-    t.execute(kRec
-                  + QStringLiteral("INSERT INTO T_BillInDetail (IID, BillNO, ProductID, Ck, Ph, Amount) "
-                                   "SELECT i, 'IN1', printf('%05d', i), '产品库', '', 1000000000 FROM n"),
-              {kProducts});
-    t.execute(kRec
-                  + QStringLiteral("INSERT INTO %1 (IID, BillNO, ShowNO, NYear, NMonth, NDate, BillDate, Ck, %2, "
-                                   "BillNum, BillMoney) SELECT i, 'H' || i, 'DBH' || i, CAST(substr(?, 1, 4) AS "
-                                   "INTEGER), CAST(substr(?, 6, 2) AS INTEGER), ? || '-' || printf('%02d', i % 28 + "
-                                   "1) || ' 08:00:00', ? || '-01 08:00:00', '产品库', ?, ?, 2.5 * ? FROM n")
-                        .arg(head, second),
-              {lines, month, month, month, month, secondValue, amount, amount});
-    t.execute(kRec
-                  + QStringLiteral("INSERT INTO %1 (IID, BillNO, NDate, Ck, Drck, ProductID, ProductName, "
-                                   "Ph, Amount, Price, BillMoney) SELECT i, 'H' || i, ? || '-01 08:00:00', '产品库', "
-                                   "?, printf('%05d', i % 50000 + 1), '商品', '', ?, 2.5, 2.5 * ? FROM n")
-                        .arg(line),
-              {lines, month, secondValue, amount, amount});
-    t.execute(loss ? QStringLiteral("INSERT INTO T_Store (IID, Ck, PID, Ph, Amount) SELECT ROW_NUMBER() OVER (), Ck, "
-                                    "PID, '', SUM(Qty) FROM (SELECT Ck, ProductID AS PID, Amount AS Qty FROM "
-                                    "T_BillInDetail UNION ALL SELECT Ck, ProductID, Amount FROM T_BillSyDetail) "
-                                    "GROUP BY Ck, PID")
-                   : QStringLiteral(
-                       "INSERT INTO T_Store (IID, Ck, PID, Ph, Amount) SELECT ROW_NUMBER() OVER (), Ck, PID, '', "
-                       "SUM(Qty) FROM (SELECT Ck, ProductID AS PID, Amount AS Qty FROM T_BillInDetail UNION ALL "
-                       "SELECT Ck, ProductID, -Amount FROM T_BillDbDetail UNION ALL SELECT Drck, ProductID, Amount "
-                       "FROM T_BillDbDetail) GROUP BY Ck, PID"));
-    t.commit();
-    t.execute(QStringLiteral("ANALYZE"));
-    t.disconnect();
-    if (!december)
-        benchdb::recountStored(
-            file, {bizcore::DocKind::Purchase, loss ? bizcore::DocKind::Loss : bizcore::DocKind::Transfer});
-    benchdb::writtenThrough(file);
-    made[{lines, december, loss}] = file;
-    return file;
+    return benchdb::madeOnce(
+        QStringLiteral("%1-%2%3.db")
+            .arg(loss ? QStringLiteral("loss") : QStringLiteral("transfer"))
+            .arg(lines)
+            .arg(december ? QStringLiteral("-dec") : QString()),
+        [&](rt::Transaction& t) {
+            benchdb::fillProducts(t, kProducts);
+            benchdb::fillNumbered(t,
+                                  QStringLiteral("INSERT INTO T_BillInDetail (IID, BillNO, ProductID, Ck, Ph, Amount) "
+                                                 "SELECT i, 'IN1', printf('%05d', i), '产品库', '', 1000000000 FROM n"),
+                                  kProducts);
+            benchdb::fillNumbered(
+                t,
+                QStringLiteral("INSERT INTO %1 (IID, BillNO, ShowNO, NYear, NMonth, NDate, BillDate, Ck, %2, "
+                               "BillNum, BillMoney) SELECT i, 'H' || i, 'DBH' || i, CAST(substr(?, 1, 4) AS "
+                               "INTEGER), CAST(substr(?, 6, 2) AS INTEGER), ? || '-' || printf('%02d', i % 28 + "
+                               "1) || ' 08:00:00', ? || '-01 08:00:00', '产品库', ?, ?, 2.5 * ? FROM n")
+                    .arg(head, second),
+                lines, {month, month, month, month, secondValue, amount, amount});
+            benchdb::fillNumbered(
+                t,
+                QStringLiteral("INSERT INTO %1 (IID, BillNO, NDate, Ck, Drck, ProductID, ProductName, "
+                               "Ph, Amount, Price, BillMoney) SELECT i, 'H' || i, ? || '-01 08:00:00', '产品库', "
+                               "?, printf('%05d', i % 50000 + 1), '商品', '', ?, 2.5, 2.5 * ? FROM n")
+                    .arg(line),
+                lines, {month, secondValue, amount, amount});
+            t.execute(
+                loss ? QStringLiteral("INSERT INTO T_Store (IID, Ck, PID, Ph, Amount) SELECT ROW_NUMBER() OVER (), Ck, "
+                                      "PID, '', SUM(Qty) FROM (SELECT Ck, ProductID AS PID, Amount AS Qty FROM "
+                                      "T_BillInDetail UNION ALL SELECT Ck, ProductID, Amount FROM T_BillSyDetail) "
+                                      "GROUP BY Ck, PID")
+                     : QStringLiteral(
+                         "INSERT INTO T_Store (IID, Ck, PID, Ph, Amount) SELECT ROW_NUMBER() OVER (), Ck, PID, '', "
+                         "SUM(Qty) FROM (SELECT Ck, ProductID AS PID, Amount AS Qty FROM T_BillInDetail UNION ALL "
+                         "SELECT Ck, ProductID, -Amount FROM T_BillDbDetail UNION ALL SELECT Drck, ProductID, Amount "
+                         "FROM T_BillDbDetail) GROUP BY Ck, PID"));
+        },
+        true,
+        [&](const QString& file) {
+            if (!december)
+                benchdb::recountStored(
+                    file, {bizcore::DocKind::Purchase, loss ? bizcore::DocKind::Loss : bizcore::DocKind::Transfer});
+        });
 }
 
 int serial = 0;
@@ -300,20 +291,6 @@ BENCHMARK(BM_PlainLoop)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    rt::loadLibrary(QStringLiteral("bizcore"), QCoreApplication::applicationDirPath());
-    gs_userid = QStringLiteral("admin");
-    gs_username = QStringLiteral("bench");
-    gv_lang = QStringLiteral("1");
-    gv_year = 2017;
-    gv_month = 12;
-    // The shop's day is the transfer's: one of today, not one dated years
-    // before the kept balances of every month since.
-    rt::setFixedClock(QDateTime(QDate(2017, 12, 8), QTime(9, 0)));
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchdb::runShopBenches(argc, argv,
+                                   {.year = 2017, .month = 12, .day = QDateTime(QDate(2017, 12, 8), QTime(9, 0))});
 }

@@ -28,10 +28,10 @@
 #include "bench/bench_db.h"
 #include "bench/bench_recount.h"
 #include "bench/bench_same_rows.h"
+#include "bench/bench_shop.h"
 
 #include <benchmark/benchmark.h>
 
-#include <map>
 #include <memory>
 
 namespace {
@@ -40,57 +40,45 @@ constexpr int kProducts = 50000;
 constexpr int kLines = 50;
 const QString kStore = QStringLiteral("产品库");
 
-const QString kRec = QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) ");
-
 // 50,000 products with stock in 产品库 and `lines` stored stocktaking lines
 // (one line per document): for the list, a month of them in December 2017;
 // else history, recorded in January 2016, with the stock rows and kept
 // balances a shop's database holds since.
 QString database(int lines, bool december = false)
 {
-    static std::map<std::pair<int, bool>, QString> made;
-    if (made.count({lines, december}))
-        return made[{lines, december}];
-    const QString file = benchdb::freshFile(
-        QStringLiteral("stocktaking-%1%2.db").arg(lines).arg(december ? QStringLiteral("-dec") : QString()));
     const QString month = december ? QStringLiteral("2017-12") : QStringLiteral("2016-01");
-    rt::Transaction t;
-    t.connect(file);
-    t.execute(
-        kRec
-            + QStringLiteral("INSERT INTO T_Product (IID, ProductID, ProductName, Spell, GG, Unit, InPrice, Price) "
-                             "SELECT i, printf('%05d', i), '商品' || i, 'SP' || i, (i % 90) || 'mm', '个', 1.5, "
-                             "2.5 FROM n"),
-        {kProducts});
-    t.execute(kRec
-                  + QStringLiteral("INSERT INTO T_BillInDetail (IID, BillNO, ProductID, Ck, Ph, Amount) "
-                                   "SELECT i, 'IN1', printf('%05d', i), '产品库', '', 1000 FROM n"),
-              {kProducts});
-    t.execute(
-        kRec
-            + QStringLiteral("INSERT INTO T_BillPd (IID, BillNO, ShowNO, NYear, NMonth, NDate, BillDate, Ck, "
-                             "BillNum, BillMoney) SELECT i, 'H' || i, 'PDH' || i, CAST(substr(?, 1, 4) AS INTEGER), "
-                             "CAST(substr(?, 6, 2) AS INTEGER), ? || '-' || printf('%02d', i % 28 + 1) || "
-                             "' 08:00:00', ? || '-01 08:00:00', '产品库', -1, -2.5 FROM n"),
-        {lines, month, month, month, month});
-    t.execute(kRec
-                  + QStringLiteral("INSERT INTO T_BillPdDetail (IID, BillNO, NDate, Ck, ProductID, ProductName, Ph, "
-                                   "AccAmount, PdAmount, Amount, Price, BillMoney) SELECT i, 'H' || i, "
-                                   "? || '-01 08:00:00', '产品库', printf('%05d', i % 50000 + 1), '商品', '', 1000, "
-                                   "999, -1, 2.5, -2.5 FROM n"),
-              {lines, month});
-    t.execute(QStringLiteral(
-        "INSERT INTO T_Store (IID, Ck, PID, Ph, Amount) SELECT ROW_NUMBER() OVER (), Ck, PID, '', SUM(Qty) FROM ("
-        "SELECT Ck, ProductID AS PID, Amount AS Qty FROM T_BillInDetail UNION ALL "
-        "SELECT Ck, ProductID, Amount FROM T_BillPdDetail) GROUP BY Ck, PID"));
-    t.commit();
-    t.execute(QStringLiteral("ANALYZE"));
-    t.disconnect();
-    if (!december)
-        benchdb::recountStored(file, {bizcore::DocKind::Purchase, bizcore::DocKind::Stocktaking});
-    benchdb::writtenThrough(file);
-    made[{lines, december}] = file;
-    return file;
+    return benchdb::madeOnce(
+        QStringLiteral("stocktaking-%1%2.db").arg(lines).arg(december ? QStringLiteral("-dec") : QString()),
+        [&](rt::Transaction& t) {
+            benchdb::fillProducts(t, kProducts);
+            benchdb::fillNumbered(t,
+                                  QStringLiteral("INSERT INTO T_BillInDetail (IID, BillNO, ProductID, Ck, Ph, Amount) "
+                                                 "SELECT i, 'IN1', printf('%05d', i), '产品库', '', 1000 FROM n"),
+                                  kProducts);
+            benchdb::fillNumbered(
+                t,
+                QStringLiteral("INSERT INTO T_BillPd (IID, BillNO, ShowNO, NYear, NMonth, NDate, BillDate, Ck, "
+                               "BillNum, BillMoney) SELECT i, 'H' || i, 'PDH' || i, CAST(substr(?, 1, 4) AS INTEGER), "
+                               "CAST(substr(?, 6, 2) AS INTEGER), ? || '-' || printf('%02d', i % 28 + 1) || "
+                               "' 08:00:00', ? || '-01 08:00:00', '产品库', -1, -2.5 FROM n"),
+                lines, {month, month, month, month});
+            benchdb::fillNumbered(
+                t,
+                QStringLiteral("INSERT INTO T_BillPdDetail (IID, BillNO, NDate, Ck, ProductID, ProductName, Ph, "
+                               "AccAmount, PdAmount, Amount, Price, BillMoney) SELECT i, 'H' || i, "
+                               "? || '-01 08:00:00', '产品库', printf('%05d', i % 50000 + 1), '商品', '', 1000, "
+                               "999, -1, 2.5, -2.5 FROM n"),
+                lines, {month});
+            t.execute(QStringLiteral(
+                "INSERT INTO T_Store (IID, Ck, PID, Ph, Amount) SELECT ROW_NUMBER() OVER (), Ck, PID, '', SUM(Qty) FROM ("
+                "SELECT Ck, ProductID AS PID, Amount AS Qty FROM T_BillInDetail UNION ALL "
+                "SELECT Ck, ProductID, Amount FROM T_BillPdDetail) GROUP BY Ck, PID"));
+        },
+        true,
+        [&](const QString& file) {
+            if (!december)
+                benchdb::recountStored(file, {bizcore::DocKind::Purchase, bizcore::DocKind::Stocktaking});
+        });
 }
 
 int serial = 0;
@@ -189,20 +177,6 @@ BENCHMARK(BM_RefreshMonth)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    rt::loadLibrary(QStringLiteral("bizcore"), QCoreApplication::applicationDirPath());
-    gs_userid = QStringLiteral("admin");
-    gs_username = QStringLiteral("bench");
-    gv_lang = QStringLiteral("1");
-    gv_year = 2017;
-    gv_month = 12;
-    // The shop's day is the stocktaking's: one of today, not one dated years
-    // before the kept balances of every month since.
-    rt::setFixedClock(QDateTime(QDate(2017, 12, 8), QTime(9, 0)));
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchdb::runShopBenches(argc, argv,
+                                   {.year = 2017, .month = 12, .day = QDateTime(QDate(2017, 12, 8), QTime(9, 0))});
 }

@@ -1,6 +1,7 @@
 #include "tray/w_icontray.h"
 
 #include "runtime/core/files.h"
+#include "runtime/ui/controltable.h"
 #include "tray/icontray_app.h"
 #include "updater/core/download.h"
 #include "updater/core/manifest.h"
@@ -32,32 +33,20 @@ w_icontray::w_icontray(const QByteArray& publicKey) : m_key(publicKey.isEmpty() 
     setGeometryUnits(1056, 484, 2185, 1216);
     QWidget* c = client();
 
-    mle_msg = new rt::MultiLineEdit(c);
-    mle_msg->setObjectName(QStringLiteral("mle_msg"));
-    mle_msg->setDisplayOnly(true);
+    using namespace rt::ctl;
+    const rt::ControlRow rows[] = {
+        {MultiEdit, "mle_msg", "", 46, 44, 2039, 832, 1, DisplayOnly, 12, nullptr, 400, 33554432},
+        {Button, "cb_hide", "隐藏窗口", 855, 920, 407, 132, 2, 0, 12},
+        {Grid, "dw_file", "dw_upgrade", 2464, 44, 197, 120, 0, Hidden},
+        {Grid, "dw_upgrade", "dw_upgrade", 2235, 44, 197, 120, 0, Hidden},
+    };
+    rt::ControlSet(this, c, rows)
+        .bind("mle_msg", mle_msg)
+        .bind("cb_hide", cb_hide)
+        .bind("dw_file", dw_file)
+        .bind("dw_upgrade", dw_upgrade);
     mle_msg->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    rt::setControlFont(mle_msg, QStringLiteral("宋体"), -12, 400);
-    rt::setTextColorCode(mle_msg, 33554432);
-    rt::setGeometryUnits(mle_msg, 46, 44, 2039, 832);
-
-    cb_hide = new rt::CommandButton(QStringLiteral("隐藏窗口"), c);
-    cb_hide->setObjectName(QStringLiteral("cb_hide"));
-    rt::setControlFont(cb_hide, QStringLiteral("宋体"), -12, 400);
-    rt::setGeometryUnits(cb_hide, 855, 920, 407, 132);
     cb_hide->onClicked = [this] { cb_hide_clicked(); };
-    QWidget::setTabOrder(mle_msg, cb_hide);
-
-    dw_file = new rt::DataWindow(c);
-    dw_file->setObjectName(QStringLiteral("dw_file"));
-    dw_file->setDataObject(QStringLiteral("dw_upgrade"));
-    rt::setGeometryUnits(dw_file, 2464, 44, 197, 120);
-    dw_file->setVisible(false);
-
-    dw_upgrade = new rt::DataWindow(c);
-    dw_upgrade->setObjectName(QStringLiteral("dw_upgrade"));
-    dw_upgrade->setDataObject(QStringLiteral("dw_upgrade"));
-    rt::setGeometryUnits(dw_upgrade, 2235, 44, 197, 120);
-    dw_upgrade->setVisible(false);
 }
 
 void w_icontray::open()

@@ -3,6 +3,7 @@
 #include "runtime/app/dialogs.h"
 #include "runtime/app/session.h"
 #include "runtime/core/profile.h"
+#include "runtime/ui/controltable.h"
 #include "updater/core/install.h"
 #include "updater/core/manifest.h"
 #include "updater/core/package_list.h"
@@ -11,23 +12,6 @@
 
 #include <QApplication>
 #include <QProcess>
-
-namespace {
-
-rt::StaticText* text(QWidget* parent, const char* name, const QString& caption, const QColor& fore, const QColor& back)
-{
-    auto* t = new rt::StaticText(caption, parent);
-    t->setObjectName(QLatin1String(name));
-    rt::setControlFont(t, QStringLiteral("Tahoma"), -12, 400);
-    QPalette p = t->palette();
-    p.setColor(QPalette::WindowText, fore);
-    p.setColor(QPalette::Window, back);
-    t->setPalette(p);
-    t->setAutoFillBackground(true);
-    return t;
-}
-
-} // namespace
 
 const rt::EventTable<w_upgrade>& w_upgrade::userEvents()
 {
@@ -42,47 +26,33 @@ w_upgrade::w_upgrade(const QByteArray& publicKey) : m_key(publicKey.isEmpty() ? 
     setFixedSizeUnits(2304, 1100);
     setCentered(true);
     QWidget* c = client();
-    const QColor face = c->palette().color(QPalette::Button);
-    setBackColor(face);
-    const QColor blue(0, 0, 255);
-
-    st_file = text(c, "st_file", QString(), blue, face);
-    rt::setGeometryUnits(st_file, 110, 624, 2057, 100);
-
-    hpb_1 = new rt::ProgressBar(c);
-    hpb_1->setObjectName(QStringLiteral("hpb_1"));
+    setBackColor(c->palette().color(QPalette::Button));
+    constexpr qint64 kBlue = 255 * 65536, kWhite = 16777215, kFace = 67108864;
+    using namespace rt::ctl;
+    // Earlier controls of the design lie above later ones: the rows list
+    // them from the lowest up.
+    const rt::ControlRow rows[] = {
+        {Group, "gb_1", "", 27, 244, 2217, 548, 0, 0, 12, "Tahoma"},
+        {Text, "st_back", "", 5, 4, 2309, 252, 0, 0, 12, "Tahoma", 400, kWhite, kWhite},
+        {Text, "p_sj", "", 73, 36, 219, 192, 0, KeepFont},
+        {Text, "st_msg", "系统正在升级，请稍等 ......", 357, 100, 1751, 88, 0, 0, 12, "Tahoma", 400, kBlue, kWhite},
+        {Grid, "dw_upgrade", "dw_upgrade", 1047, 872, 155, 116, 0, Hidden},
+        {Progress, "hpb_1", "", 114, 416, 2053, 148},
+        {Text, "st_file", "", 110, 624, 2057, 100, 0, 0, 12, "Tahoma", 400, kBlue, kFace},
+    };
+    rt::ControlSet(this, c, rows)
+        .bind("gb_1", gb_1)
+        .bind("st_back", st_back)
+        .bind("p_sj", p_sj)
+        .bind("st_msg", st_msg)
+        .bind("dw_upgrade", dw_upgrade)
+        .bind("hpb_1", hpb_1)
+        .bind("st_file", st_file);
+    p_sj->setPixmap(QPixmap(QStringLiteral(":/updater/image/update.png")));
+    p_sj->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     hpb_1->setMaxPosition(100);
     hpb_1->setStep(10);
     hpb_1->setPosition(10);
-    rt::setGeometryUnits(hpb_1, 114, 416, 2053, 148);
-
-    dw_upgrade = new rt::DataWindow(c);
-    dw_upgrade->setObjectName(QStringLiteral("dw_upgrade"));
-    dw_upgrade->setDataObject(QStringLiteral("dw_upgrade"));
-    rt::setGeometryUnits(dw_upgrade, 1047, 872, 155, 116);
-    dw_upgrade->setVisible(false);
-
-    st_msg = text(c, "st_msg", QStringLiteral("系统正在升级，请稍等 ......"), blue, Qt::white);
-    rt::setGeometryUnits(st_msg, 357, 100, 1751, 88);
-
-    p_sj = new QLabel(c);
-    p_sj->setObjectName(QStringLiteral("p_sj"));
-    p_sj->setPixmap(QPixmap(QStringLiteral(":/updater/image/update.png")));
-    p_sj->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    rt::setGeometryUnits(p_sj, 73, 36, 219, 192);
-
-    st_back = text(c, "st_back", QString(), Qt::white, Qt::white);
-    rt::setGeometryUnits(st_back, 5, 4, 2309, 252);
-
-    gb_1 = new rt::GroupBox(QString(), c);
-    gb_1->setObjectName(QStringLiteral("gb_1"));
-    rt::setControlFont(gb_1, QStringLiteral("Tahoma"), -12, 400);
-    rt::setGeometryUnits(gb_1, 27, 244, 2217, 548);
-
-    // Earlier controls lie above later ones.
-    const QList<QWidget*> order{st_file, hpb_1, dw_upgrade, st_msg, p_sj, st_back, gb_1};
-    for (auto it = order.crbegin(); it != order.crend(); ++it)
-        (*it)->raise();
 
     endProgram = [] { rt::halt(); };
     startProgram = [](const QString& program, const QString& folder) {

@@ -13,6 +13,7 @@
 #include "runtime/app/message.h"
 #include "runtime/sql/transaction.h"
 #include "runtime/ui/controls.h"
+#include "runtime/ui/controltable.h"
 #include "runtime/ui/datawindow.h"
 #include "runtime/ui/menu.h"
 
@@ -50,17 +51,16 @@ DocumentList::DocumentList(DocumentListSpec spec) : ListGrid(std::move(spec))
 
     buildPeriodRow(client());
     buildGrid(client());
-    rt::setGeometryUnits(dw_bill, 0, 356, 4622, 1800);
+    using namespace rt::ctl;
+    static const rt::ControlRow rows[] = {
+        {Grid, "dw_bill", "", 0, 356, 4622, 1800, 0, Inherited},
+        {Line, "ln_1", "", -18, 192, 4640, 8},
+    };
+    rt::ControlSet(this, client(), rows).bind("ln_1", ln_1);
     dw_bill->on(QStringLiteral("doubleclicked"), [this](int, int, int row, const QString&) {
         if (row > 0)
             ue_edit();
     });
-
-    ln_1 = new QFrame(client());
-    ln_1->setObjectName(QStringLiteral("ln_1"));
-    ln_1->setFrameShape(QFrame::HLine);
-    ln_1->setFrameShadow(QFrame::Sunken);
-    rt::setGeometryUnits(ln_1, -18, 192, 4640, 8);
 }
 
 void DocumentList::open()
@@ -94,21 +94,12 @@ void DocumentList::resize(int, int, int)
         return;
     const int w = widthUnits();
     const int h = heightUnits();
+    // The rule and the grid follow the window's size.
     rt::setGeometryUnits(ln_1, -18, 192, std::max(0, w + 18), 8);
     rt::resizeUnits(dw_bill, std::max(0, w - 100), std::max(0, h - 700));
 }
 
-
-
-
-
-
-
-
-
-
 void DocumentList::ue_find() { findByDialog(); }
-
 
 bool DocumentList::mayEdit(int) { return true; }
 
@@ -136,8 +127,6 @@ void DocumentList::ue_edit()
     const qint64 key = dw_bill->getItem(row, spec().keyColumn).toLong();
     openEditor(QString::number(key));
 }
-
-
 
 QString DocumentList::deleteQuestion() const { return QStringLiteral("您确定要删除当前记录吗？"); }
 
@@ -207,8 +196,6 @@ void DocumentList::ue_export()
     f_dwtoexcel(dw_bill->dataStore(), rt::Value(title), rt::Value(QString()));
     dw_bill->setRedraw(true);
 }
-
-
 
 void DocumentList::ue_refresh() { ListGrid::ue_refresh(); }
 

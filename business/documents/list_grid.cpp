@@ -9,15 +9,17 @@
 #include "common/options.h"
 #include "frame/list_nav.h"
 #include "runtime/app/message.h"
-#include "runtime/ui/window.h"
 #include "runtime/core/clock.h"
 #include "runtime/dw/layouttext.h"
 #include "runtime/sql/transaction.h"
 #include "runtime/ui/controls.h"
+#include "runtime/ui/controltable.h"
 #include "runtime/ui/datawindow.h"
+#include "runtime/ui/window.h"
 
 #include <QRegularExpression>
 #include <QSet>
+#include <vector>
 
 namespace bizcore {
 
@@ -98,61 +100,53 @@ QDate weekStart(const QDate& today) { return today.addDays(1 - today.dayOfWeek()
 
 // --- ListGrid ------------------------------------------------------------------
 
-namespace {
-
-rt::RadioButton* radio(QWidget* parent, const char* name, const char* caption, int x, int y,
-                       const std::function<void()>& f)
-{
-    auto* rb = new rt::RadioButton(QString::fromUtf8(caption), parent);
-    rb->setObjectName(QString::fromLatin1(name));
-    rt::setControlFont(rb, QStringLiteral("Tahoma"), -12, 400);
-    rt::setGeometryUnits(rb, x, y, 416, 76);
-    rb->onClicked = f;
-    return rb;
-}
-
-} // namespace
-
 ListGrid::ListGrid(DocumentListSpec spec) : m_spec(std::move(spec)) {}
 
 void ListGrid::buildPeriodRow(QWidget* c, int y)
 {
-    st_1 = new rt::StaticText(m_spec.dateRange ? m_spec.dateRangeCaption : QStringLiteral("显示范围"), c);
-    st_1->setObjectName(QStringLiteral("st_1"));
-    rt::setControlFont(st_1, QStringLiteral("Tahoma"), -12, 400);
-    rt::setGeometryUnits(st_1, 41, y + 4, 379, 76);
+    using namespace rt::ctl;
+    const QByteArray caption = (m_spec.dateRange ? m_spec.dateRangeCaption : QStringLiteral("显示范围")).toUtf8();
+    const QByteArray to = m_spec.dateRangeTo.toUtf8();
+    std::vector<rt::ControlRow> rows{{Text, "st_1", caption.constData(), 41, y + 4, 379, 76, 0, 0, 12, "Tahoma"}};
     if (m_spec.dateRange) {
-        auto picker = [&](const char* name, int x) {
-            auto* dp = new rt::DatePicker(c);
-            dp->setObjectName(QString::fromLatin1(name));
-            dp->setFormat(QStringLiteral("yyyy-mm-dd"));
-            rt::setGeometryUnits(dp, x, y - 12, 560, 92);
-            return dp;
-        };
+        rows.insert(rows.end(),
+                    {
+                        {Date, "dp_start", "", 434, y - 12, 560, 92, 1, KeepFont},
+                        {Text, "st_2", to.constData(), 1001, y + 4, 55, 76, 0, 0, 12, "Tahoma"},
+                        {Date, "dp_end", "", 1060, y - 12, 560, 92, 2, KeepFont},
+                        {PictureButton, "pb_find", "Preview!", 1650, y - 8, 110, 96, 3},
+                    });
+        rt::ControlSet(c->window(), c, rows)
+            .bind("st_1", st_1)
+            .bind("dp_start", dp_start)
+            .bind("st_2", st_2)
+            .bind("dp_end", dp_end)
+            .bind("pb_find", pb_find);
         // A list starts on the working month up to today.
-        dp_start = picker("dp_start", 434);
+        for (rt::DatePicker* dp : {dp_start, dp_end})
+            dp->setFormat(QStringLiteral("yyyy-mm-dd"));
         dp_start->setValue(QDateTime(QDate(gv_year, gv_month, 1), QTime(0, 0)));
-        st_2 = new rt::StaticText(m_spec.dateRangeTo, c);
-        st_2->setObjectName(QStringLiteral("st_2"));
-        rt::setControlFont(st_2, QStringLiteral("Tahoma"), -12, 400);
-        rt::setGeometryUnits(st_2, 1001, y + 4, 55, 76);
-        dp_end = picker("dp_end", 1060);
         dp_end->setValue(QDateTime(rt::now().date(), QTime(0, 0)));
-        pb_find = new rt::PictureButton(QStringLiteral("Preview!"), c);
-        pb_find->setObjectName(QStringLiteral("pb_find"));
-        rt::setGeometryUnits(pb_find, 1650, y - 8, 110, 96);
         pb_find->onClicked = [this] { ue_refresh(); };
-        QWidget::setTabOrder(dp_start, dp_end);
-        QWidget::setTabOrder(dp_end, pb_find);
         return;
     }
-    auto refresh = [this] { ue_refresh(); };
-    rb_all = radio(c, "rb_all", "显示全部", 434, y, refresh);
-    rb_today = radio(c, "rb_today", "显示本日", 2395, y, refresh);
-    rb_week = radio(c, "rb_week", "显示本周", 1897, y, refresh);
-    rb_month = radio(c, "rb_month", "显示本月", 1371, y, refresh);
-    rb_year = radio(c, "rb_year", "显示本年", 887, y, refresh);
-    rb_month->setChecked(true);
+    rows.insert(rows.end(),
+                {
+                    {Radio, "rb_all", "显示全部", 434, y, 416, 76, 0, 0, 12, "Tahoma"},
+                    {Radio, "rb_today", "显示本日", 2395, y, 416, 76, 0, 0, 12, "Tahoma"},
+                    {Radio, "rb_week", "显示本周", 1897, y, 416, 76, 0, 0, 12, "Tahoma"},
+                    {Radio, "rb_month", "显示本月", 1371, y, 416, 76, 0, Checked, 12, "Tahoma"},
+                    {Radio, "rb_year", "显示本年", 887, y, 416, 76, 0, 0, 12, "Tahoma"},
+                });
+    rt::ControlSet(c->window(), c, rows)
+        .bind("st_1", st_1)
+        .bind("rb_all", rb_all)
+        .bind("rb_today", rb_today)
+        .bind("rb_week", rb_week)
+        .bind("rb_month", rb_month)
+        .bind("rb_year", rb_year);
+    for (rt::RadioButton* rb : {rb_all, rb_today, rb_week, rb_month, rb_year})
+        rb->onClicked = [this] { ue_refresh(); };
 }
 
 void ListGrid::buildGrid(QWidget* parent)
@@ -225,7 +219,6 @@ void ListGrid::translatePeriodRow()
         if (rb)
             rb->setText(f_lang(rb->text()));
 }
-
 
 int ListGrid::fu_setcol()
 {

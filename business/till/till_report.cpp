@@ -17,6 +17,17 @@ void TillReport::makePickers(QWidget* parent)
     makePeriodPickers(parent);
     dw_main = new rt::DataWindow(parent);
     dw_main->setObjectName(QStringLiteral("dw_main"));
+    followMainGrid();
+}
+
+void TillReport::useTableControls()
+{
+    usePeriodPickers();
+    followMainGrid();
+}
+
+void TillReport::followMainGrid()
+{
     dw_main->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     dw_main->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_followers << dw_main;

@@ -38,9 +38,14 @@ public:
 protected:
     // Builds the pickers and the report grid; the window places them.
     void makePickers(QWidget* parent);
+    // The same for pickers and a grid dw_main made by the window's control table.
+    void useTableControls();
     // Grids whose width follows the strip's; the last may take the height left.
     QList<rt::DataWindow*> m_followers;
     rt::DataWindow* m_fillsHeight = nullptr;
+
+private:
+    void followMainGrid();
 };
 
 } // namespace bizcore

@@ -13,6 +13,7 @@
 #include "runtime/sql/transaction.h"
 #include "runtime/ui/controls.h"
 #include "runtime/ui/controls_lists.h"
+#include "runtime/ui/controltable.h"
 #include "runtime/ui/datawindow.h"
 #include "runtime/ui/keys.h"
 #include "runtime/ui/menu.h"
@@ -29,63 +30,6 @@ namespace {
 constexpr qint64 kWindowText = 33554432;
 constexpr qint64 kButtonFace = 67108864;
 constexpr qint64 kNavy = 8388608;
-
-enum class Style { L, C, V, T, P };
-
-rt::StaticText* text(QWidget* parent, QList<QWidget*>& all, const char* name, const QString& caption, Style style,
-                     int x, int y, int w, int h)
-{
-    auto* t = new rt::StaticText(caption, parent);
-    t->setObjectName(QString::fromLatin1(name));
-    const bool big = style == Style::T || style == Style::P;
-    const bool bold = style == Style::V || style == Style::T;
-    rt::setControlFont(t, QStringLiteral("宋体"), big ? -16 : -12, bold ? 700 : 400);
-    rt::setTextColorCode(t, (style == Style::V || style == Style::T) ? kNavy : kWindowText);
-    rt::setBackColorCode(t, kButtonFace);
-    rt::setGeometryUnits(t, x, y, w, h);
-    t->setFocusPolicy(Qt::NoFocus);
-    if (style == Style::L)
-        t->setCursor(Qt::PointingHandCursor);
-    all << t;
-    return t;
-}
-
-rt::DataWindow* grid(QWidget* parent, QList<QWidget*>& all, const char* name, const QString& layout, int x, int y,
-                     int w, int h, bool shown = false)
-{
-    auto* dw = new rt::DataWindow(parent);
-    dw->setObjectName(QString::fromLatin1(name));
-    if (!layout.isEmpty())
-        dw->setDataObject(layout);
-    rt::setGeometryUnits(dw, x, y, w, h);
-    if (!shown) {
-        dw->setFocusPolicy(Qt::NoFocus);
-        dw->hide();
-    }
-    all << dw;
-    return dw;
-}
-
-rt::GroupBox* box(QWidget* parent, QList<QWidget*>& all, const char* name, int x, int y, int w, int h)
-{
-    auto* g = new rt::GroupBox(QString(), parent);
-    g->setObjectName(QString::fromLatin1(name));
-    rt::setControlFont(g, QStringLiteral("Tahoma"), -12, 400);
-    rt::setGeometryUnits(g, x, y, w, h);
-    all << g;
-    return g;
-}
-
-rt::DropDownListBox* list(QWidget* parent, QList<QWidget*>& all, const char* name, int x, int y, int w)
-{
-    auto* l = new rt::DropDownListBox(parent);
-    l->setObjectName(QString::fromLatin1(name));
-    l->setSorted(false);
-    rt::setControlFont(l, QStringLiteral("宋体"), -12, 400);
-    rt::setGeometryUnits(l, x, y, w, 92);
-    all << l;
-    return l;
-}
 
 Decimal decimalOf(const QString& t)
 {
@@ -116,79 +60,108 @@ w_pos::w_pos()
     }
 
     QWidget* c = client();
-    QList<QWidget*>& a = m_controls;
-    dw_th = grid(c, a, "dw_th", QStringLiteral("dw_pos_th_iid"), 777, 736, 686, 400);
-    st_zp = text(c, a, "st_zp", QStringLiteral("赠品  F4"), Style::L, 3296, 1196, 457, 76);
-    dw_bill_m = grid(c, a, "dw_bill_m", QString(), 1472, 1176, 686, 400);
-    dw_product = grid(c, a, "dw_product", QStringLiteral("dw_product_find"), 503, 1200, 453, 120);
-    dw_kc = grid(c, a, "dw_kc", QStringLiteral("dw_store"), 110, 1192, 352, 136);
-    st_th = text(c, a, "st_th", QStringLiteral("退货管理"), Style::L, 3296, 1632, 457, 76);
-    dw_ywy = grid(c, a, "dw_ywy", QStringLiteral("dw_ywy_list"), 512, 1372, 357, 160);
-    dw_dict = grid(c, a, "dw_dict", QStringLiteral("dw_dict"), 87, 1372, 407, 156);
-    st_hyzk = text(c, a, "st_hyzk", QStringLiteral("1.0"), Style::V, 2322, 96, 384, 72);
-    st_ljjf = text(c, a, "st_ljjf", QStringLiteral("0"), Style::V, 2322, 212, 384, 76);
-    st_hylx = text(c, a, "st_hylx", QString(), Style::V, 1463, 96, 503, 72);
-    st_zhye = text(c, a, "st_zhye", QStringLiteral("0.00"), Style::V, 1463, 216, 503, 72);
-    st_hyxm = text(c, a, "st_hyxm", QStringLiteral("普通顾客"), Style::V, 448, 216, 649, 76);
-    st_hykh = text(c, a, "st_hykh", QString(), Style::V, 448, 96, 649, 76);
-    rt::setTextColorCode(st_hykh, kWindowText);
-    st_zje = text(c, a, "st_zje", QStringLiteral("0.00"), Style::T, 2857, 2052, 699, 100);
-    st_zje_t = text(c, a, "st_zje_t", QStringLiteral("总金额："), Style::T, 2491, 2052, 411, 88);
-    sle_tm = new rt::SingleLineEdit(c);
-    sle_tm->setObjectName(QStringLiteral("sle_tm"));
-    rt::setControlFont(sle_tm, QStringLiteral("Tahoma"), -12, 400);
-    rt::setGeometryUnits(sle_tm, 1422, 2032, 974, 112);
-    a << sle_tm;
-    st_tm = text(c, a, "st_tm", QStringLiteral("请输入品名/条码/助记码/串号："), Style::P, 59, 2044, 1399, 92);
-    ddlb_yyy = list(c, a, "ddlb_yyy", 3301, 204, 617);
-    ddlb_ck = list(c, a, "ddlb_ck", 3301, 72, 617);
-    st_yyy_t = text(c, a, "st_yyy_t", QStringLiteral("营业员："), Style::C, 3026, 204, 293, 72);
-    st_ck_t = text(c, a, "st_ck_t", QStringLiteral("仓  库："), Style::C, 3026, 84, 293, 72);
-    st_ljjf_t = text(c, a, "st_ljjf_t", QStringLiteral("累计积分："), Style::C, 1979, 212, 384, 76);
-    st_zhye_t = text(c, a, "st_zhye_t", QStringLiteral("账户余额："), Style::C, 1125, 216, 384, 72);
-    st_hyxm_t = text(c, a, "st_hyxm_t", QStringLiteral("会员姓名："), Style::C, 91, 216, 384, 76);
-    st_hyzk_t = text(c, a, "st_hyzk_t", QStringLiteral("会员折扣："), Style::C, 1979, 84, 384, 72);
-    st_hylx_t = text(c, a, "st_hylx_t", QStringLiteral("会员类型："), Style::C, 1125, 84, 384, 72);
-    st_hykh_t = text(c, a, "st_hykh_t", QStringLiteral("会员卡号："), Style::C, 91, 96, 370, 76);
-    st_exit = text(c, a, "st_exit", QStringLiteral("退出  ESC"), Style::L, 3296, 1820, 457, 76);
-    st_cdxp = text(c, a, "st_cdxp", QStringLiteral("重打小票  F7"), Style::L, 3296, 1540, 457, 76);
-    st_xjhy = text(c, a, "st_xjhy", QStringLiteral("新建会员  F6"), Style::L, 3296, 1444, 457, 76);
-    st_hysk = text(c, a, "st_hysk", QStringLiteral("会员刷卡  F5"), Style::L, 3296, 1344, 457, 76);
-    st_zdzk = text(c, a, "st_zdzk", QStringLiteral("整单折扣  F3"), Style::L, 3296, 1100, 457, 76);
-    st_gdj = text(c, a, "st_gdj", QStringLiteral("单品折扣  F2"), Style::L, 3296, 1008, 457, 76);
-    st_gsl = text(c, a, "st_gsl", QStringLiteral("修改数量  F1"), Style::L, 3296, 912, 530, 76);
-    st_qs = text(c, a, "st_qs", QStringLiteral("全删  F12"), Style::L, 3296, 764, 457, 76);
-    st_del = text(c, a, "st_del", QStringLiteral("删除  Del"), Style::L, 3296, 672, 457, 76);
-    st_qd = text(c, a, "st_qd", QStringLiteral("取单  F9"), Style::L, 3296, 576, 457, 76);
-    st_gd = text(c, a, "st_gd", QStringLiteral("挂单  F8"), Style::L, 3296, 480, 457, 76);
-    st_js = text(c, a, "st_js", QStringLiteral("结算  +"), Style::L, 3296, 388, 457, 76);
-    dw_pos = grid(c, a, "dw_pos", QStringLiteral("dw_pos_det"), 18, 352, 3182, 1588, true);
-    gb_2 = box(c, a, "gb_2", 23, 1944, 3950, 256);
-    gb_1 = box(c, a, "gb_1", 23, 0, 3950, 328);
-    gb_3 = box(c, a, "gb_3", 3232, 316, 741, 1620);
+    using namespace rt::ctl;
+    // Frames only, drawn behind what they frame; the captions reach a little
+    // into the values beside them, so the values come last, drawn over them.
+    const rt::ControlRow rows[] = {
+        {Group, "gb_3", "", 3232, 316, 741, 1620, 0, 0, 12, "Tahoma"},
+        {Group, "gb_2", "", 23, 1944, 3950, 256, 0, 0, 12, "Tahoma"},
+        {Group, "gb_1", "", 23, 0, 3950, 328, 0, 0, 12, "Tahoma"},
+        {Grid, "dw_th", "dw_pos_th_iid", 777, 736, 686, 400, 0, NoFocus | Hidden},
+        {Text, "st_zp", "赠品  F4", 3296, 1196, 457, 76, 0, NoFocus, 12, nullptr, 400, kWindowText, kButtonFace},
+        {Grid, "dw_bill_m", "", 1472, 1176, 686, 400, 0, NoFocus | Hidden},
+        {Grid, "dw_product", "dw_product_find", 503, 1200, 453, 120, 0, NoFocus | Hidden},
+        {Grid, "dw_kc", "dw_store", 110, 1192, 352, 136, 0, NoFocus | Hidden},
+        {Text, "st_th", "退货管理", 3296, 1632, 457, 76, 0, NoFocus, 12, nullptr, 400, kWindowText, kButtonFace},
+        {Grid, "dw_ywy", "dw_ywy_list", 512, 1372, 357, 160, 0, NoFocus | Hidden},
+        {Grid, "dw_dict", "dw_dict", 87, 1372, 407, 156, 0, NoFocus | Hidden},
+        {Text, "st_zje_t", "总金额：", 2491, 2052, 411, 88, 0, NoFocus, 16, nullptr, 700, kNavy, kButtonFace},
+        {Edit, "sle_tm", "", 1422, 2032, 974, 112, 0, 0, 12, "Tahoma"},
+        {Text, "st_tm", "请输入品名/条码/助记码/串号：", 59, 2044, 1399, 92, 0, NoFocus, 16, nullptr, 400, kWindowText,
+         kButtonFace},
+        {DropDown, "ddlb_yyy", "", 3301, 204, 617, 92, 0, 0, 12},
+        {DropDown, "ddlb_ck", "", 3301, 72, 617, 92, 0, 0, 12},
+        {Text, "st_yyy_t", "营业员：", 3026, 204, 293, 72, 0, NoFocus, 12, nullptr, 400, kWindowText, kButtonFace},
+        {Text, "st_ck_t", "仓  库：", 3026, 84, 293, 72, 0, NoFocus, 12, nullptr, 400, kWindowText, kButtonFace},
+        {Text, "st_ljjf_t", "累计积分：", 1979, 212, 384, 76, 0, NoFocus, 12, nullptr, 400, kWindowText, kButtonFace},
+        {Text, "st_zhye_t", "账户余额：", 1125, 216, 384, 72, 0, NoFocus, 12, nullptr, 400, kWindowText, kButtonFace},
+        {Text, "st_hyxm_t", "会员姓名：", 91, 216, 384, 76, 0, NoFocus, 12, nullptr, 400, kWindowText, kButtonFace},
+        {Text, "st_hyzk_t", "会员折扣：", 1979, 84, 384, 72, 0, NoFocus, 12, nullptr, 400, kWindowText, kButtonFace},
+        {Text, "st_hylx_t", "会员类型：", 1125, 84, 384, 72, 0, NoFocus, 12, nullptr, 400, kWindowText, kButtonFace},
+        {Text, "st_hykh_t", "会员卡号：", 91, 96, 370, 76, 0, NoFocus, 12, nullptr, 400, kWindowText, kButtonFace},
+        {Text, "st_exit", "退出  ESC", 3296, 1820, 457, 76, 0, NoFocus, 12, nullptr, 400, kWindowText, kButtonFace},
+        {Text, "st_cdxp", "重打小票  F7", 3296, 1540, 457, 76, 0, NoFocus, 12, nullptr, 400, kWindowText, kButtonFace},
+        {Text, "st_xjhy", "新建会员  F6", 3296, 1444, 457, 76, 0, NoFocus, 12, nullptr, 400, kWindowText, kButtonFace},
+        {Text, "st_hysk", "会员刷卡  F5", 3296, 1344, 457, 76, 0, NoFocus, 12, nullptr, 400, kWindowText, kButtonFace},
+        {Text, "st_zdzk", "整单折扣  F3", 3296, 1100, 457, 76, 0, NoFocus, 12, nullptr, 400, kWindowText, kButtonFace},
+        {Text, "st_gdj", "单品折扣  F2", 3296, 1008, 457, 76, 0, NoFocus, 12, nullptr, 400, kWindowText, kButtonFace},
+        {Text, "st_gsl", "修改数量  F1", 3296, 912, 530, 76, 0, NoFocus, 12, nullptr, 400, kWindowText, kButtonFace},
+        {Text, "st_qs", "全删  F12", 3296, 764, 457, 76, 0, NoFocus, 12, nullptr, 400, kWindowText, kButtonFace},
+        {Text, "st_del", "删除  Del", 3296, 672, 457, 76, 0, NoFocus, 12, nullptr, 400, kWindowText, kButtonFace},
+        {Text, "st_qd", "取单  F9", 3296, 576, 457, 76, 0, NoFocus, 12, nullptr, 400, kWindowText, kButtonFace},
+        {Text, "st_gd", "挂单  F8", 3296, 480, 457, 76, 0, NoFocus, 12, nullptr, 400, kWindowText, kButtonFace},
+        {Text, "st_js", "结算  +", 3296, 388, 457, 76, 0, NoFocus, 12, nullptr, 400, kWindowText, kButtonFace},
+        {Grid, "dw_pos", "dw_pos_det", 18, 352, 3182, 1588, 0, 0},
+        {Text, "st_hykh", "", 448, 96, 649, 76, 0, NoFocus, 12, nullptr, 700, kWindowText, kButtonFace},
+        {Text, "st_hylx", "", 1463, 96, 503, 72, 0, NoFocus, 12, nullptr, 700, kNavy, kButtonFace},
+        {Text, "st_hyzk", "1.0", 2322, 96, 384, 72, 0, NoFocus, 12, nullptr, 700, kNavy, kButtonFace},
+        {Text, "st_hyxm", "普通顾客", 448, 216, 649, 76, 0, NoFocus, 12, nullptr, 700, kNavy, kButtonFace},
+        {Text, "st_zhye", "0.00", 1463, 216, 503, 72, 0, NoFocus, 12, nullptr, 700, kNavy, kButtonFace},
+        {Text, "st_ljjf", "0", 2322, 212, 384, 76, 0, NoFocus, 12, nullptr, 700, kNavy, kButtonFace},
+        {Text, "st_zje", "0.00", 2857, 2052, 699, 100, 0, NoFocus, 16, nullptr, 700, kNavy, kButtonFace},
+    };
+    const rt::ControlSet set(this, c, rows);
+    set.bind("gb_3", gb_3)
+        .bind("gb_2", gb_2)
+        .bind("gb_1", gb_1)
+        .bind("dw_th", dw_th)
+        .bind("st_zp", st_zp)
+        .bind("dw_bill_m", dw_bill_m)
+        .bind("dw_product", dw_product)
+        .bind("dw_kc", dw_kc)
+        .bind("st_th", st_th)
+        .bind("dw_ywy", dw_ywy)
+        .bind("dw_dict", dw_dict)
+        .bind("st_zje_t", st_zje_t)
+        .bind("sle_tm", sle_tm)
+        .bind("st_tm", st_tm)
+        .bind("ddlb_yyy", ddlb_yyy)
+        .bind("ddlb_ck", ddlb_ck)
+        .bind("st_yyy_t", st_yyy_t)
+        .bind("st_ck_t", st_ck_t)
+        .bind("st_ljjf_t", st_ljjf_t)
+        .bind("st_zhye_t", st_zhye_t)
+        .bind("st_hyxm_t", st_hyxm_t)
+        .bind("st_hyzk_t", st_hyzk_t)
+        .bind("st_hylx_t", st_hylx_t)
+        .bind("st_hykh_t", st_hykh_t)
+        .bind("st_exit", st_exit)
+        .bind("st_cdxp", st_cdxp)
+        .bind("st_xjhy", st_xjhy)
+        .bind("st_hysk", st_hysk)
+        .bind("st_zdzk", st_zdzk)
+        .bind("st_gdj", st_gdj)
+        .bind("st_gsl", st_gsl)
+        .bind("st_qs", st_qs)
+        .bind("st_del", st_del)
+        .bind("st_qd", st_qd)
+        .bind("st_gd", st_gd)
+        .bind("st_js", st_js)
+        .bind("dw_pos", dw_pos)
+        .bind("st_hykh", st_hykh)
+        .bind("st_hylx", st_hylx)
+        .bind("st_hyzk", st_hyzk)
+        .bind("st_hyxm", st_hyxm)
+        .bind("st_zhye", st_zhye)
+        .bind("st_ljjf", st_ljjf)
+        .bind("st_zje", st_zje);
+    m_controls = set.controls();
     // The design places, kept in layout units for the refit.
-    const QList<std::pair<const char*, QRect>> design{
-        {"dw_pos", {18, 352, 3182, 1588}},   {"gb_1", {23, 0, 3950, 328}},       {"gb_2", {23, 1944, 3950, 256}},
-        {"gb_3", {3232, 316, 741, 1620}},    {"st_tm", {59, 2044, 1399, 92}},    {"sle_tm", {1422, 2032, 974, 112}},
-        {"st_zje_t", {2491, 2052, 411, 88}}, {"st_zje", {2857, 2052, 699, 100}}, {"st_ck_t", {3026, 84, 293, 72}},
-        {"st_yyy_t", {3026, 204, 293, 72}},  {"ddlb_ck", {3301, 72, 617, 92}},   {"ddlb_yyy", {3301, 204, 617, 92}}};
-    for (const auto& [name, r] : design)
-        for (QWidget* w : m_controls)
-            if (w->objectName() == QLatin1String(name))
-                m_units.insert(w, r);
-    const QList<std::pair<rt::StaticText*, int>> labelRows{
-        {st_js, 388},    {st_gd, 480},    {st_qd, 576},    {st_del, 672},  {st_qs, 764},
-        {st_gsl, 912},   {st_gdj, 1008},  {st_zdzk, 1100}, {st_zp, 1196},  {st_hysk, 1344},
-        {st_xjhy, 1444}, {st_cdxp, 1540}, {st_th, 1632},   {st_exit, 1820}};
-    for (const auto& [label, y] : labelRows)
-        m_units.insert(label, QRect(3296, y, label == st_gsl ? 530 : 457, 76));
-
-    // Frames only: drawn behind what they frame. The captions reach a little
-    // into the values beside them: the values are drawn over them.
-    for (rt::GroupBox* g : {gb_1, gb_2, gb_3})
-        g->lower();
-    for (rt::StaticText* v : {st_hykh, st_hylx, st_hyzk, st_hyxm, st_zhye, st_ljjf, st_zje})
-        v->raise();
+    for (const rt::ControlRow& r : rows)
+        m_units.insert(set.control(r.name), QRect(r.x, r.y, r.width, r.height));
+    for (rt::StaticText* label : {st_zp, st_th, st_exit, st_cdxp, st_xjhy, st_hysk, st_zdzk, st_gdj, st_gsl, st_qs,
+                                  st_del, st_qd, st_gd, st_js})
+        label->setCursor(Qt::PointingHandCursor);
 
     // Prices and amounts in the shown formats of document lines.
     gs_priceformat = bizcore::colFormat(QStringLiteral("2"), QStringLiteral("Price"), QStringLiteral("########0.00"));

@@ -6,6 +6,7 @@
 #include "runtime/app/dialogs.h"
 #include "runtime/sql/transaction.h"
 #include "runtime/ui/controls.h"
+#include "runtime/ui/controltable.h"
 #include "runtime/ui/maskededit.h"
 
 using namespace bizcore::tillui;
@@ -15,13 +16,24 @@ w_pos_hk::w_pos_hk()
     frameDialog(this, QStringLiteral("会员换卡"), 1545, 824);
     setFixedSizeUnits(1545, 824);
     QWidget* c = client();
-    gb_1 = groupBox(c, "gb_1", 37, 16, 1460, 420);
-    st_1 = text(c, "st_1", QStringLiteral("会员卡号："), 100, 100, 400, 80);
-    st_kh = text(c, "st_kh", QString(), 500, 100, 930, 80);
-    st_zk = text(c, "st_zk", QStringLiteral("新卡号码："), 100, 268, 400, 80);
-    em_kh = masked(c, "em_kh", QStringLiteral("####################"), 500, 256, 930, 96);
-    cb_ok = button(c, "cb_ok", QStringLiteral("确定"), 450, 500, 440, 120);
-    cb_close = button(c, "cb_close", QStringLiteral("关闭"), 1000, 500, 440, 120);
+    using namespace rt::ctl;
+    const rt::ControlRow rows[] = {
+        {Group, "gb_1", "", 37, 16, 1460, 420, 0, 0, 12},
+        {Text, "st_1", "会员卡号：", 100, 100, 400, 80, 0, 0, 14},
+        {Text, "st_kh", "", 500, 100, 930, 80, 0, 0, 14},
+        {Text, "st_zk", "新卡号码：", 100, 268, 400, 80, 0, 0, 14},
+        {Masked, "em_kh", "####################", 500, 256, 930, 96, 0, SelectOnFocus, 14},
+        {Button, "cb_ok", "确定", 450, 500, 440, 120, 0, 0, 12},
+        {Button, "cb_close", "关闭", 1000, 500, 440, 120, 0, 0, 12},
+    };
+    rt::ControlSet(this, c, rows)
+        .bind("gb_1", gb_1)
+        .bind("st_1", st_1)
+        .bind("st_kh", st_kh)
+        .bind("st_zk", st_zk)
+        .bind("em_kh", em_kh)
+        .bind("cb_ok", cb_ok)
+        .bind("cb_close", cb_close);
     em_kh->onKey = [this](int key, int) {
         if (key == 13)
             cb_ok->setFocus(Qt::TabFocusReason);

@@ -6,6 +6,7 @@
 #include "runtime/app/dialogs.h"
 #include "runtime/sql/transaction.h"
 #include "runtime/ui/controls.h"
+#include "runtime/ui/controltable.h"
 #include "runtime/ui/maskededit.h"
 
 using namespace bizcore::tillui;
@@ -14,25 +15,42 @@ w_pos_hycz::w_pos_hycz()
 {
     frameDialog(this, QStringLiteral("会员充值"), 1801, 1180);
     QWidget* c = client();
-    gb_1 = groupBox(c, "gb_1", 37, 16, 1710, 880);
-    const int rowY[] = {72, 200, 328, 456, 584, 712};
-    st_1 = text(c, "st_1", QStringLiteral("会员卡号："), 110, rowY[0], 400, 80);
-    st_kh = text(c, "st_kh", QString(), 512, rowY[0], 1150, 80);
-    st_5 = text(c, "st_5", QStringLiteral("姓名："), 110, rowY[1], 400, 80);
-    st_name = text(c, "st_name", QString(), 512, rowY[1], 1150, 80);
-    st_2 = text(c, "st_2", QStringLiteral("余额："), 110, rowY[2], 400, 80);
-    st_money = text(c, "st_money", QString(), 512, rowY[2], 1150, 80);
-    st_zk = text(c, "st_zk", QStringLiteral("充值："), 110, rowY[3], 400, 80);
-    em_cz = masked(c, "em_cz", QStringLiteral("########0.00"), 512, rowY[3] - 12, 800, 96);
-    st_3 = text(c, "st_3", QStringLiteral("赠送："), 110, rowY[4], 400, 80);
-    em_zs = masked(c, "em_zs", QStringLiteral("########0.00"), 512, rowY[4] - 12, 800, 96);
-    st_4 = text(c, "st_4", QStringLiteral("备注："), 110, rowY[5], 400, 80);
-    sle_rem = edit(c, "sle_rem", 512, rowY[5] - 12, 1150, 96);
+    constexpr int rowY[] = {72, 200, 328, 456, 584, 712};
+    using namespace rt::ctl;
     // A negative amount corrects a top-up; it is asked for before it is booked.
-    em_cz->setAllowNegative(true);
-    em_zs->setAllowNegative(true);
-    cb_ok = button(c, "cb_ok", QStringLiteral("充值"), 690, 940, 480, 120);
-    cb_close = button(c, "cb_close", QStringLiteral("关闭"), 1260, 940, 480, 120);
+    const rt::ControlRow rows[] = {
+        {Group, "gb_1", "", 37, 16, 1710, 880, 0, 0, 12},
+        {Text, "st_1", "会员卡号：", 110, rowY[0], 400, 80, 0, 0, 14},
+        {Text, "st_kh", "", 512, rowY[0], 1150, 80, 0, 0, 14},
+        {Text, "st_5", "姓名：", 110, rowY[1], 400, 80, 0, 0, 14},
+        {Text, "st_name", "", 512, rowY[1], 1150, 80, 0, 0, 14},
+        {Text, "st_2", "余额：", 110, rowY[2], 400, 80, 0, 0, 14},
+        {Text, "st_money", "", 512, rowY[2], 1150, 80, 0, 0, 14},
+        {Text, "st_zk", "充值：", 110, rowY[3], 400, 80, 0, 0, 14},
+        {Masked, "em_cz", "########0.00", 512, rowY[3] - 12, 800, 96, 0, SelectOnFocus | AllowNegative, 14},
+        {Text, "st_3", "赠送：", 110, rowY[4], 400, 80, 0, 0, 14},
+        {Masked, "em_zs", "########0.00", 512, rowY[4] - 12, 800, 96, 0, SelectOnFocus | AllowNegative, 14},
+        {Text, "st_4", "备注：", 110, rowY[5], 400, 80, 0, 0, 14},
+        {Edit, "sle_rem", "", 512, rowY[5] - 12, 1150, 96, 0, SelectOnFocus, 14},
+        {Button, "cb_ok", "充值", 690, 940, 480, 120, 0, 0, 12},
+        {Button, "cb_close", "关闭", 1260, 940, 480, 120, 0, 0, 12},
+    };
+    rt::ControlSet(this, c, rows)
+        .bind("gb_1", gb_1)
+        .bind("st_1", st_1)
+        .bind("st_kh", st_kh)
+        .bind("st_5", st_5)
+        .bind("st_name", st_name)
+        .bind("st_2", st_2)
+        .bind("st_money", st_money)
+        .bind("st_zk", st_zk)
+        .bind("em_cz", em_cz)
+        .bind("st_3", st_3)
+        .bind("em_zs", em_zs)
+        .bind("st_4", st_4)
+        .bind("sle_rem", sle_rem)
+        .bind("cb_ok", cb_ok)
+        .bind("cb_close", cb_close);
     em_cz->onKey = [this](int key, int) {
         if (key == 13)
             em_zs->setFocus(Qt::TabFocusReason);

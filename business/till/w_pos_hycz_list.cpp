@@ -5,6 +5,7 @@
 #include "frame/list_nav.h"
 #include "runtime/sql/transaction.h"
 #include "runtime/ui/controls.h"
+#include "runtime/ui/controltable.h"
 #include "runtime/ui/datawindow.h"
 
 using namespace bizcore::tillui;
@@ -20,24 +21,39 @@ w_pos_hycz_list::w_pos_hycz_list()
     frameDialog(this, QStringLiteral("会员充值查询"), 5161, 2176);
     setFixedSizeUnits(5161, 2176);
     QWidget* c = client();
-    gb_1 = groupBox(c, "gb_1", 18, 4, 5111, 228);
-    makePickers(c);
-    st_1 = text(c, "st_1", QStringLiteral("充值日期："), 46, 92, 330, 72, -12);
-    rt::setGeometryUnits(dp_start, 380, 80, 500, 92);
-    st_2 = text(c, "st_2", QStringLiteral("-"), 892, 92, 40, 72, -12);
-    rt::setGeometryUnits(dp_end, 940, 80, 500, 92);
-    st_4 = text(c, "st_4", QStringLiteral("卡号："), 1480, 92, 200, 72, -12);
-    sle_kh = edit(c, "sle_kh", 1680, 80, 500, 92, -12);
-    st_3 = text(c, "st_3", QStringLiteral("经办人："), 2220, 92, 270, 72, -12);
-    sle_jbr = edit(c, "sle_jbr", 2490, 80, 460, 92, -12);
-    pb_refresh = new rt::PictureButton(QStringLiteral("Preview!"), c);
-    pb_refresh->setObjectName(QStringLiteral("pb_refresh"));
-    rt::setGeometryUnits(pb_refresh, 2990, 76, 110, 100);
-    cb_print = button(c, "cb_print", QStringLiteral("打印(&P)"), 3160, 76, 340, 100);
-    cb_export = button(c, "cb_export", QStringLiteral("导出"), 3540, 76, 340, 100);
-    cb_exit = button(c, "cb_exit", QStringLiteral("退出"), 3920, 76, 340, 100);
-    dw_main->setDataObject(QStringLiteral("dw_pos_hyczjl"));
-    rt::setGeometryUnits(dw_main, 18, 248, 5111, 1788);
+    using namespace rt::ctl;
+    const rt::ControlRow rows[] = {
+        {Group, "gb_1", "", 18, 4, 5111, 228, 0, 0, 12},
+        {Date, "dp_start", "", 380, 80, 500, 92, 1, 0, 12},
+        {Date, "dp_end", "", 940, 80, 500, 92, 2, 0, 12},
+        {Grid, "dw_main", "dw_pos_hyczjl", 18, 248, 5111, 1788, 7},
+        {Text, "st_1", "充值日期：", 46, 92, 330, 72, 0, 0, 12},
+        {Text, "st_2", "-", 892, 92, 40, 72, 0, 0, 12},
+        {Text, "st_4", "卡号：", 1480, 92, 200, 72, 0, 0, 12},
+        {Edit, "sle_kh", "", 1680, 80, 500, 92, 4, SelectOnFocus, 12},
+        {Text, "st_3", "经办人：", 2220, 92, 270, 72, 0, 0, 12},
+        {Edit, "sle_jbr", "", 2490, 80, 460, 92, 6, SelectOnFocus, 12},
+        {PictureButton, "pb_refresh", "Preview!", 2990, 76, 110, 100, 5},
+        {Button, "cb_print", "打印(&P)", 3160, 76, 340, 100, 8, 0, 12},
+        {Button, "cb_export", "导出", 3540, 76, 340, 100, 3, 0, 12},
+        {Button, "cb_exit", "退出", 3920, 76, 340, 100, 9, 0, 12},
+    };
+    rt::ControlSet(this, c, rows)
+        .bind("gb_1", gb_1)
+        .bind("dp_start", dp_start)
+        .bind("dp_end", dp_end)
+        .bind("dw_main", dw_main)
+        .bind("st_1", st_1)
+        .bind("st_2", st_2)
+        .bind("st_4", st_4)
+        .bind("sle_kh", sle_kh)
+        .bind("st_3", st_3)
+        .bind("sle_jbr", sle_jbr)
+        .bind("pb_refresh", pb_refresh)
+        .bind("cb_print", cb_print)
+        .bind("cb_export", cb_export)
+        .bind("cb_exit", cb_exit);
+    useTableControls();
     dw_main->on(QStringLiteral("clicked"), [this](int, int, int row, const QString&) {
         if (row > 0)
             frame::highlightOnly(*dw_main, row);
@@ -46,14 +62,6 @@ w_pos_hycz_list::w_pos_hycz_list()
     cb_print->onClicked = [this] { printGrid(); };
     cb_export->onClicked = [this] { cb_export_clicked(); };
     cb_exit->onClicked = [this] { rt::close(this); };
-    setTabOrder(dp_start, dp_end);
-    setTabOrder(dp_end, cb_export);
-    setTabOrder(cb_export, sle_kh);
-    setTabOrder(sle_kh, pb_refresh);
-    setTabOrder(pb_refresh, sle_jbr);
-    setTabOrder(sle_jbr, dw_main);
-    setTabOrder(dw_main, cb_print);
-    setTabOrder(cb_print, cb_exit);
 }
 
 void w_pos_hycz_list::ue_refresh()

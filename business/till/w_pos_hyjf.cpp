@@ -7,6 +7,7 @@
 #include "runtime/app/dialogs.h"
 #include "runtime/sql/transaction.h"
 #include "runtime/ui/controls.h"
+#include "runtime/ui/controltable.h"
 #include "runtime/ui/datawindow.h"
 #include "runtime/ui/maskededit.h"
 
@@ -16,31 +17,46 @@ w_pos_hyjf::w_pos_hyjf()
 {
     frameDialog(this, QStringLiteral("会员积分"), 3159, 1920);
     QWidget* c = client();
-    gb_1 = groupBox(c, "gb_1", 37, 16, 3072, 660);
-    st_1 = text(c, "st_1", QStringLiteral("会员卡号："), 110, 72, 400, 80);
-    st_kh = text(c, "st_kh", QString(), 512, 72, 900, 80);
-    st_5 = text(c, "st_5", QStringLiteral("姓名："), 110, 188, 400, 80);
-    st_name = text(c, "st_name", QString(), 512, 188, 900, 80);
-    st_2 = text(c, "st_2", QStringLiteral("积分总额："), 110, 304, 400, 80);
-    st_jf = text(c, "st_jf", QString(), 512, 304, 900, 80);
-    st_zk = text(c, "st_zk", QStringLiteral("本次积分："), 110, 420, 400, 80);
-    em_cz = masked(c, "em_cz", QStringLiteral("####################"), 512, 408, 700, 96);
-    em_cz->setAllowNegative(true);
-    st_3 = text(c, "st_3", QStringLiteral("注：扣减积分请输入负数！"), 1240, 420, 1200, 80);
-    rt::setTextColorCode(st_3, 16711680);
-    st_4 = text(c, "st_4", QStringLiteral("备注："), 110, 540, 400, 80);
-    sle_rem = edit(c, "sle_rem", 512, 528, 2500, 96);
-    gb_2 = groupBox(c, "gb_2", 37, 690, 3072, 920);
-    dw_jf = new rt::DataWindow(c);
-    dw_jf->setObjectName(QStringLiteral("dw_jf"));
-    dw_jf->setDataObject(QStringLiteral("dw_cust_jf_list"));
-    rt::setGeometryUnits(dw_jf, 60, 730, 3020, 860);
+    using namespace rt::ctl;
+    const rt::ControlRow rows[] = {
+        {Group, "gb_1", "", 37, 16, 3072, 660, 0, 0, 12},
+        {Text, "st_1", "会员卡号：", 110, 72, 400, 80, 0, 0, 14},
+        {Text, "st_kh", "", 512, 72, 900, 80, 0, 0, 14},
+        {Text, "st_5", "姓名：", 110, 188, 400, 80, 0, 0, 14},
+        {Text, "st_name", "", 512, 188, 900, 80, 0, 0, 14},
+        {Text, "st_2", "积分总额：", 110, 304, 400, 80, 0, 0, 14},
+        {Text, "st_jf", "", 512, 304, 900, 80, 0, 0, 14},
+        {Text, "st_zk", "本次积分：", 110, 420, 400, 80, 0, 0, 14},
+        {Masked, "em_cz", "####################", 512, 408, 700, 96, 0, SelectOnFocus | AllowNegative, 14},
+        {Text, "st_3", "注：扣减积分请输入负数！", 1240, 420, 1200, 80, 0, 0, 14, nullptr, 400, 16711680},
+        {Text, "st_4", "备注：", 110, 540, 400, 80, 0, 0, 14},
+        {Edit, "sle_rem", "", 512, 528, 2500, 96, 0, SelectOnFocus, 14},
+        {Group, "gb_2", "", 37, 690, 3072, 920, 0, 0, 12},
+        {Grid, "dw_jf", "dw_cust_jf_list", 60, 730, 3020, 860},
+        {Button, "cb_ok", "确定", 1900, 1650, 480, 120, 0, 0, 12},
+        {Button, "cb_close", "关闭", 2520, 1650, 480, 120, 0, 0, 12},
+    };
+    rt::ControlSet(this, c, rows)
+        .bind("gb_1", gb_1)
+        .bind("st_1", st_1)
+        .bind("st_kh", st_kh)
+        .bind("st_5", st_5)
+        .bind("st_name", st_name)
+        .bind("st_2", st_2)
+        .bind("st_jf", st_jf)
+        .bind("st_zk", st_zk)
+        .bind("em_cz", em_cz)
+        .bind("st_3", st_3)
+        .bind("st_4", st_4)
+        .bind("sle_rem", sle_rem)
+        .bind("gb_2", gb_2)
+        .bind("dw_jf", dw_jf)
+        .bind("cb_ok", cb_ok)
+        .bind("cb_close", cb_close);
     dw_jf->on(QStringLiteral("clicked"), [this](int, int, int row, const QString&) {
         if (row > 0)
             frame::highlightOnly(*dw_jf, row);
     });
-    cb_ok = button(c, "cb_ok", QStringLiteral("确定"), 1900, 1650, 480, 120);
-    cb_close = button(c, "cb_close", QStringLiteral("关闭"), 2520, 1650, 480, 120);
     em_cz->onKey = [this](int key, int) {
         if (key == 13)
             sle_rem->setFocus(Qt::TabFocusReason);

@@ -12,6 +12,7 @@
 #include "runtime/core/profile.h"
 #include "runtime/ui/controls.h"
 #include "runtime/ui/controls_lists.h"
+#include "runtime/ui/controltable.h"
 #include "runtime/ui/datawindow.h"
 #include "runtime/ui/maskededit.h"
 #include "runtime/ui/stockpictures.h"
@@ -47,86 +48,83 @@ w_pos_js::w_pos_js()
     setBackColor(QColor(0xF0, 0xF0, 0xF0));
     QWidget* c = client();
 
-    auto label = [&](const char* name, const char* caption, int x, int y, int w, bool big = false,
-                     qint64 colour = 33554432) {
-        auto* t = new rt::StaticText(QString::fromUtf8(caption), c);
-        t->setObjectName(QString::fromLatin1(name));
-        rt::setControlFont(t, QStringLiteral("宋体"), big ? -18 : -12, 700);
-        rt::setTextColorCode(t, colour);
-        rt::setGeometryUnits(t, x, y, w, big ? 110 : 80);
-        return t;
+    constexpr int l1 = 80, f1 = 420, l2 = 1500, f2 = 1870;
+    constexpr int r1 = 510, r2 = 690, r3 = 870, r4 = 1050;
+    constexpr qint64 kText = 33554432;
+    static constexpr char kMoney[] = "########0.00";
+    using namespace rt::ctl;
+    // The group boxes lowest, under the amounts.
+    const rt::ControlRow rows[] = {
+        {Group, "gb_2", "", 37, 450, 2898, 830, 0, KeepFont},
+        {Group, "gb_1", "", 37, 16, 2898, 420, 0, KeepFont},
+        {Text, "st_yfje", "0.00", f2, 250, 800, 110, 0, 0, 18, nullptr, 700, kRed},
+        {Text, "st_tax", "0.00", 740, 250, 600, 110, 0, 0, 18, nullptr, 700, kBlue},
+        {Text, "st_4", "应付金额:", l2, 265, 360, 80, 0, 0, 12, nullptr, 700, kText},
+        {Text, "st_2", "税率(%):", l1, 265, 330, 80, 0, 0, 12, nullptr, 700, kText},
+        {Masked, "em_tax", kMoney, f1, 250, 300, 110, 0, AllowNegative, 18, nullptr, 700},
+        {Masked, "em_zfb", kMoney, f2, r3, 1000, 110, 0, AllowNegative, 18, nullptr, 700},
+        {Text, "st_11", "支付宝:", l2, r3 + 15, 360, 80, 0, 0, 12, nullptr, 700, kText},
+        {Masked, "em_wx", kMoney, f1, r3, 900, 110, 0, AllowNegative, 18, nullptr, 700},
+        {Text, "st_7", "微信支付:", l1, r3 + 15, 330, 80, 0, 0, 12, nullptr, 700, kText},
+        {Masked, "em_yhk", kMoney, f1, r2, 900, 110, 0, AllowNegative, 18, nullptr, 700},
+        {Text, "st_5", "会员卡付:", l1, r4 + 15, 330, 80, 0, 0, 12, nullptr, 700, kText},
+        {Grid, "dw_print", "", 0, 0, 0, 0, 0, Hidden},
+        {Grid, "dw_kc", "dw_store", 0, 0, 0, 0, 0, Hidden},
+        {Check, "cbx_print", "打印小票", l1, 1340, 500, 90, 0, NoFocus, 12},
+        {Button, "cb_cancel", "关闭(Esc)", 2200, 1310, 600, 130, 0, 0, 12, nullptr, 700},
+        {Button, "cb_ok", "收款(F5)", 1500, 1310, 600, 130, 0, 0, 12, nullptr, 700},
+        {Masked, "em_qtzf", kMoney, 2370, r4, 500, 110, 0, AllowNegative, 18, nullptr, 400},
+        {DropDown, "ddplb_qt", "", f2, r4, 480, 110, 0, 0, 12},
+        {Text, "st_10", "其他支付:", l2, r4 + 15, 360, 80, 0, 0, 12, nullptr, 700, kText},
+        {Masked, "em_yhq", kMoney, f2, r2, 1000, 110, 0, AllowNegative, 18, nullptr, 700},
+        {Text, "st_9", "优惠券付:", l2, r2 + 15, 360, 80, 0, 0, 12, nullptr, 700, kText},
+        {Masked, "em_hyk", kMoney, f1, r4, 900, 110, 0, AllowNegative, 18, nullptr, 700},
+        {Text, "st_8", "银行卡付:", l1, r2 + 15, 330, 80, 0, 0, 12, nullptr, 700, kText},
+        {Text, "st_zl", "0.00", f2, r1, 1000, 110, 0, 0, 18, nullptr, 700, kBlue},
+        {Text, "st_6", "找零:", l2, r1 + 15, 360, 80, 0, 0, 12, nullptr, 700, kText},
+        {Masked, "em_xj", kMoney, f1, r1, 900, 110, 0, AllowNegative, 18, nullptr, 700},
+        {Text, "st_3", "现金支付:", l1, r1 + 15, 330, 80, 0, 0, 12, nullptr, 700, kText},
+        {Text, "st_zje", "0.00", f1, 80, 900, 110, 0, 0, 18, nullptr, 700, kBlue},
+        {Text, "st_1", "总金额:", l1, 95, 330, 80, 0, 0, 12, nullptr, 700, kText},
     };
-    auto edit = [&](const char* name, int x, int y, int w, int weight = 700) {
-        auto* e = new rt::MaskedEdit(QStringLiteral("########0.00"), c);
-        e->setObjectName(QString::fromLatin1(name));
-        e->setAllowNegative(true);
-        rt::setControlFont(e, QStringLiteral("宋体"), -18, weight);
-        rt::setGeometryUnits(e, x, y, w, 110);
-        // Typing replaces the whole amount.
+    rt::ControlSet(this, c, rows)
+        .bind("gb_2", gb_2)
+        .bind("gb_1", gb_1)
+        .bind("st_yfje", st_yfje)
+        .bind("st_tax", st_tax)
+        .bind("st_4", st_4)
+        .bind("st_2", st_2)
+        .bind("em_tax", em_tax)
+        .bind("em_zfb", em_zfb)
+        .bind("st_11", st_11)
+        .bind("em_wx", em_wx)
+        .bind("st_7", st_7)
+        .bind("em_yhk", em_yhk)
+        .bind("st_5", st_5)
+        .bind("dw_print", dw_print)
+        .bind("dw_kc", dw_kc)
+        .bind("cbx_print", cbx_print)
+        .bind("cb_cancel", cb_cancel)
+        .bind("cb_ok", cb_ok)
+        .bind("em_qtzf", em_qtzf)
+        .bind("ddplb_qt", ddplb_qt)
+        .bind("st_10", st_10)
+        .bind("em_yhq", em_yhq)
+        .bind("st_9", st_9)
+        .bind("em_hyk", em_hyk)
+        .bind("st_8", st_8)
+        .bind("st_zl", st_zl)
+        .bind("st_6", st_6)
+        .bind("em_xj", em_xj)
+        .bind("st_3", st_3)
+        .bind("st_zje", st_zje)
+        .bind("st_1", st_1);
+    // Typing replaces the whole amount.
+    for (rt::MaskedEdit* e : {em_tax, em_zfb, em_wx, em_yhk, em_qtzf, em_yhq, em_hyk, em_xj})
         e->onGetFocus = [e] { QTimer::singleShot(0, e, [e] { e->selectAll(); }); };
-        return e;
-    };
-    const int l1 = 80, f1 = 420, l2 = 1500, f2 = 1870;
-    const int r1 = 510, r2 = 690, r3 = 870, r4 = 1050;
-    st_yfje = label("st_yfje", "0.00", f2, 250, 800, true, kRed);
-    st_tax = label("st_tax", "0.00", 740, 250, 600, true, kBlue);
-    st_4 = label("st_4", "应付金额:", l2, 265, 360);
-    st_2 = label("st_2", "税率(%):", l1, 265, 330);
-    em_tax = edit("em_tax", f1, 250, 300);
-    em_zfb = edit("em_zfb", f2, r3, 1000);
-    st_11 = label("st_11", "支付宝:", l2, r3 + 15, 360);
-    em_wx = edit("em_wx", f1, r3, 900);
-    st_7 = label("st_7", "微信支付:", l1, r3 + 15, 330);
-    em_yhk = edit("em_yhk", f1, r2, 900);
-    st_5 = label("st_5", "会员卡付:", l1, r4 + 15, 330);
-    dw_print = new rt::DataWindow(c);
-    dw_print->setObjectName(QStringLiteral("dw_print"));
-    dw_print->hide();
-    dw_kc = new rt::DataWindow(c);
-    dw_kc->setObjectName(QStringLiteral("dw_kc"));
-    dw_kc->setDataObject(QStringLiteral("dw_store"));
-    dw_kc->hide();
-    cbx_print = new rt::CheckBox(QStringLiteral("打印小票"), c);
-    cbx_print->setObjectName(QStringLiteral("cbx_print"));
-    rt::setControlFont(cbx_print, QStringLiteral("宋体"), -12, 400);
-    rt::setGeometryUnits(cbx_print, l1, 1340, 500, 90);
-    cbx_print->setFocusPolicy(Qt::NoFocus);
-    cb_cancel = new rt::CommandButton(QStringLiteral("关闭(Esc)"), c);
-    cb_cancel->setObjectName(QStringLiteral("cb_cancel"));
-    rt::setControlFont(cb_cancel, QStringLiteral("宋体"), -12, 700);
-    rt::setGeometryUnits(cb_cancel, 2200, 1310, 600, 130);
-    cb_ok = new rt::CommandButton(QStringLiteral("收款(F5)"), c);
-    cb_ok->setObjectName(QStringLiteral("cb_ok"));
-    rt::setControlFont(cb_ok, QStringLiteral("宋体"), -12, 700);
-    rt::setGeometryUnits(cb_ok, 1500, 1310, 600, 130);
-    em_qtzf = edit("em_qtzf", 2370, r4, 500, 400);
-    ddplb_qt = new rt::DropDownListBox(c);
-    ddplb_qt->setObjectName(QStringLiteral("ddplb_qt"));
-    ddplb_qt->setSorted(false);
     ddplb_qt->addItem(QStringLiteral("分期付款"));
     ddplb_qt->addItem(QStringLiteral("欠款"));
     ddplb_qt->setCurrentIndex(-1);
-    rt::setControlFont(ddplb_qt, QStringLiteral("宋体"), -12, 400);
-    rt::setGeometryUnits(ddplb_qt, f2, r4, 480, 110);
-    st_10 = label("st_10", "其他支付:", l2, r4 + 15, 360);
-    em_yhq = edit("em_yhq", f2, r2, 1000);
-    st_9 = label("st_9", "优惠券付:", l2, r2 + 15, 360);
-    em_hyk = edit("em_hyk", f1, r4, 900);
-    st_8 = label("st_8", "银行卡付:", l1, r2 + 15, 330);
-    st_zl = label("st_zl", "0.00", f2, r1, 1000, true, kBlue);
-    st_6 = label("st_6", "找零:", l2, r1 + 15, 360);
-    em_xj = edit("em_xj", f1, r1, 900);
-    st_3 = label("st_3", "现金支付:", l1, r1 + 15, 330);
-    st_zje = label("st_zje", "0.00", f1, 80, 900, true, kBlue);
-    st_1 = label("st_1", "总金额:", l1, 95, 330);
-    gb_1 = new rt::GroupBox(QString(), c);
-    gb_1->setObjectName(QStringLiteral("gb_1"));
-    rt::setGeometryUnits(gb_1, 37, 16, 2898, 420);
-    gb_2 = new rt::GroupBox(QString(), c);
-    gb_2->setObjectName(QStringLiteral("gb_2"));
-    rt::setGeometryUnits(gb_2, 37, 450, 2898, 830);
-    gb_1->lower();
-    gb_2->lower();
 
     // Tab reaches the eight amounts, the list and the two buttons.
     for (QWidget* w : {static_cast<QWidget*>(em_xj), static_cast<QWidget*>(em_hyk), static_cast<QWidget*>(em_tax),

@@ -7,6 +7,7 @@
 #include "runtime/sql/transaction.h"
 #include "runtime/ui/controls.h"
 #include "runtime/ui/controls_lists.h"
+#include "runtime/ui/controltable.h"
 #include "runtime/ui/datawindow.h"
 
 using namespace bizcore::tillui;
@@ -21,33 +22,40 @@ w_pos_paylist::w_pos_paylist()
 {
     frameDialog(this, QStringLiteral("营业报表查询"), 5458, 2196);
     QWidget* c = client();
-    gb_1 = groupBox(c, "gb_1", 18, 4, 5408, 228);
-    makePickers(c);
-    st_1 = text(c, "st_1", QStringLiteral("日期："), 46, 92, 200, 72, -12);
-    rt::setGeometryUnits(dp_start, 250, 80, 500, 92);
-    st_2 = text(c, "st_2", QStringLiteral("-"), 762, 92, 40, 72, -12);
-    rt::setGeometryUnits(dp_end, 810, 80, 500, 92);
-    st_3 = text(c, "st_3", QStringLiteral("会员卡号："), 1350, 92, 330, 72, -12);
-    sle_hykh = edit(c, "sle_hykh", 1680, 80, 460, 92, -12);
-    st_6 = text(c, "st_6", QStringLiteral("营业员："), 2180, 92, 270, 72, -12);
-    ddlb_xsy = new rt::DropDownListBox(c);
-    ddlb_xsy->setObjectName(QStringLiteral("ddlb_xsy"));
-    rt::setGeometryUnits(ddlb_xsy, 2450, 80, 460, 92);
-    st_4 = text(c, "st_4", QStringLiteral("收银员："), 2950, 92, 270, 72, -12);
-    ddlb_ywy = new rt::DropDownListBox(c);
-    ddlb_ywy->setObjectName(QStringLiteral("ddlb_ywy"));
-    rt::setGeometryUnits(ddlb_ywy, 3220, 80, 460, 92);
-    for (auto* l : {ddlb_xsy, ddlb_ywy})
-        rt::setControlFont(l, QStringLiteral("宋体"), -12);
-    st_refresh = text(c, "st_refresh", QStringLiteral("查询"), 3740, 92, 160, 72, -12);
-    st_refresh->setLinkLook(true);
-    dw_main->setDataObject(QStringLiteral("dw_pos_paylist"));
-    rt::setGeometryUnits(dw_main, 18, 248, 5408, 1480);
-    dw_det = new rt::DataWindow(c);
-    dw_det->setObjectName(QStringLiteral("dw_det"));
-    dw_det->setDataObject(QStringLiteral("dw_pos_paylist_det"));
+    using namespace rt::ctl;
+    const rt::ControlRow rows[] = {
+        {Group, "gb_1", "", 18, 4, 5408, 228, 0, 0, 12},
+        {Date, "dp_start", "", 250, 80, 500, 92, 0, 0, 12},
+        {Date, "dp_end", "", 810, 80, 500, 92, 0, 0, 12},
+        {Grid, "dw_main", "dw_pos_paylist", 18, 248, 5408, 1480},
+        {Text, "st_1", "日期：", 46, 92, 200, 72, 0, 0, 12},
+        {Text, "st_2", "-", 762, 92, 40, 72, 0, 0, 12},
+        {Text, "st_3", "会员卡号：", 1350, 92, 330, 72, 0, 0, 12},
+        {Edit, "sle_hykh", "", 1680, 80, 460, 92, 0, SelectOnFocus, 12},
+        {Text, "st_6", "营业员：", 2180, 92, 270, 72, 0, 0, 12},
+        {DropDown, "ddlb_xsy", "", 2450, 80, 460, 92, 0, 0, 12},
+        {Text, "st_4", "收银员：", 2950, 92, 270, 72, 0, 0, 12},
+        {DropDown, "ddlb_ywy", "", 3220, 80, 460, 92, 0, 0, 12},
+        {Text, "st_refresh", "查询", 3740, 92, 160, 72, 0, LinkLook, 12},
+        {Grid, "dw_det", "dw_pos_paylist_det", 18, 1728, 5408, 340},
+    };
+    rt::ControlSet(this, c, rows)
+        .bind("gb_1", gb_1)
+        .bind("dp_start", dp_start)
+        .bind("dp_end", dp_end)
+        .bind("dw_main", dw_main)
+        .bind("st_1", st_1)
+        .bind("st_2", st_2)
+        .bind("st_3", st_3)
+        .bind("sle_hykh", sle_hykh)
+        .bind("st_6", st_6)
+        .bind("ddlb_xsy", ddlb_xsy)
+        .bind("st_4", st_4)
+        .bind("ddlb_ywy", ddlb_ywy)
+        .bind("st_refresh", st_refresh)
+        .bind("dw_det", dw_det);
+    useTableControls();
     dw_det->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    rt::setGeometryUnits(dw_det, 18, 1728, 5408, 340);
     m_followers << dw_det;
     m_fillsHeight = dw_det;
     st_refresh->onClicked = [this] { ue_refresh(); };

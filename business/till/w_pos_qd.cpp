@@ -7,6 +7,7 @@
 #include "runtime/app/dialogs.h"
 #include "runtime/core/textfile.h"
 #include "runtime/ui/controls.h"
+#include "runtime/ui/controltable.h"
 #include "runtime/ui/datawindow.h"
 
 #include <QDir>
@@ -20,20 +21,25 @@ w_pos_qd::w_pos_qd()
 {
     frameDialog(this, QStringLiteral("取单"), 3520, 1800);
     QWidget* c = client();
-    gb_1 = groupBox(c, "gb_1", 37, 8, 3440, 200);
-    cb_ok = button(c, "cb_ok", QStringLiteral("取单"), 100, 60, 400, 112);
-    cb_del = button(c, "cb_del", QStringLiteral("删除"), 560, 60, 400, 112);
-    cb_close = button(c, "cb_close", QStringLiteral("关闭"), 1020, 60, 400, 112);
-    dw_gd = new rt::DataWindow(c);
-    dw_gd->setObjectName(QStringLiteral("dw_gd"));
-    dw_gd->setDataObject(QStringLiteral("dw_pos_gd"));
+    using namespace rt::ctl;
+    const rt::ControlRow rows[] = {
+        {Group, "gb_1", "", 37, 8, 3440, 200, 0, 0, 12},
+        {Button, "cb_ok", "取单", 100, 60, 400, 112, 0, 0, 12},
+        {Button, "cb_del", "删除", 560, 60, 400, 112, 0, 0, 12},
+        {Button, "cb_close", "关闭", 1020, 60, 400, 112, 0, 0, 12},
+        {Grid, "dw_gd", "dw_pos_gd", 37, 228, 700, 1460},
+        {Grid, "dw_det", "", 750, 228, 2727, 1460},
+    };
+    rt::ControlSet(this, c, rows)
+        .bind("gb_1", gb_1)
+        .bind("cb_ok", cb_ok)
+        .bind("cb_del", cb_del)
+        .bind("cb_close", cb_close)
+        .bind("dw_gd", dw_gd)
+        .bind("dw_det", dw_det);
     dw_gd->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    rt::setGeometryUnits(dw_gd, 37, 228, 700, 1460);
-    dw_det = new rt::DataWindow(c);
-    dw_det->setObjectName(QStringLiteral("dw_det"));
     dw_det->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     dw_det->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    rt::setGeometryUnits(dw_det, 750, 228, 2727, 1460);
     cb_ok->onClicked = [this] { cb_ok_clicked(); };
     cb_del->onClicked = [this] { cb_del_clicked(); };
     cb_close->onClicked = [this] {

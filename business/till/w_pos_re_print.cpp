@@ -6,6 +6,7 @@
 #include "runtime/dw/layouttext.h"
 #include "runtime/sql/transaction.h"
 #include "runtime/ui/controls.h"
+#include "runtime/ui/controltable.h"
 #include "runtime/ui/datawindow.h"
 
 using namespace bizcore::tillui;
@@ -21,23 +22,27 @@ w_pos_re_print::w_pos_re_print()
     frameDialog(this, QStringLiteral("小票重打"), 1774, 1660);
     setFixedSizeUnits(1774, 1660);
     QWidget* c = client();
-    gb_1 = groupBox(c, "gb_1", 18, 4, 1728, 200);
-    st_find = text(c, "st_find", QStringLiteral("查找:"), 60, 84, 180, 72, -12);
-    sle_find = edit(c, "sle_find", 240, 68, 560, 96, -12);
-    sle_find->setSelectOnFocus(true);
-    pb_find = new rt::PictureButton(QStringLiteral("Preview!"), c);
-    pb_find->setObjectName(QStringLiteral("pb_find"));
-    rt::setGeometryUnits(pb_find, 810, 64, 110, 100);
-    cb_print = button(c, "cb_print", QStringLiteral("打印"), 1000, 60, 340, 108);
-    cb_close = button(c, "cb_close", QStringLiteral("关闭"), 1370, 60, 340, 108);
-    dw_bill = new rt::DataWindow(c);
-    dw_bill->setObjectName(QStringLiteral("dw_bill"));
-    dw_bill->setDataObject(QStringLiteral("dw_pos_re_print"));
+    using namespace rt::ctl;
+    const rt::ControlRow rows[] = {
+        {Group, "gb_1", "", 18, 4, 1728, 200, 0, 0, 12},
+        {Text, "st_find", "查找:", 60, 84, 180, 72, 0, 0, 12},
+        {Edit, "sle_find", "", 240, 68, 560, 96, 2, SelectOnFocus, 12},
+        {PictureButton, "pb_find", "Preview!", 810, 64, 110, 100, 3},
+        {Button, "cb_print", "打印", 1000, 60, 340, 108, 4, 0, 12},
+        {Button, "cb_close", "关闭", 1370, 60, 340, 108, 5, 0, 12},
+        {Grid, "dw_bill", "dw_pos_re_print", 18, 220, 1728, 1320, 1},
+        {Grid, "dw_print", "", 0, 0, 0, 0, 0, Hidden},
+    };
+    rt::ControlSet(this, c, rows)
+        .bind("gb_1", gb_1)
+        .bind("st_find", st_find)
+        .bind("sle_find", sle_find)
+        .bind("pb_find", pb_find)
+        .bind("cb_print", cb_print)
+        .bind("cb_close", cb_close)
+        .bind("dw_bill", dw_bill)
+        .bind("dw_print", dw_print);
     dw_bill->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    rt::setGeometryUnits(dw_bill, 18, 220, 1728, 1320);
-    dw_print = new rt::DataWindow(c);
-    dw_print->setObjectName(QStringLiteral("dw_print"));
-    dw_print->hide();
     sle_find->onKey = [this](int key, int) {
         if (key == 13)
             pb_find->triggerClicked();
@@ -57,10 +62,6 @@ w_pos_re_print::w_pos_re_print()
     });
     dw_bill->on(QStringLiteral("doubleclicked"), [this](int, int, int, const QString&) { cb_print->triggerClicked(); });
     dw_bill->on(QStringLiteral("ue_keyenter"), [this] { cb_print->triggerClicked(); });
-    setTabOrder(dw_bill, sle_find);
-    setTabOrder(sle_find, pb_find);
-    setTabOrder(pb_find, cb_print);
-    setTabOrder(cb_print, cb_close);
 }
 
 void w_pos_re_print::open()

@@ -4,21 +4,10 @@
 #include "runtime/sql/transaction.h"
 #include "runtime/ui/controls.h"
 #include "runtime/ui/controls_lists.h"
+#include "runtime/ui/controltable.h"
 #include "runtime/ui/datawindow.h"
 
 using namespace bizcore::tillui;
-
-namespace {
-
-rt::StaticText* link(QWidget* parent, const char* name, const QString& caption, int x)
-{
-    auto* t = text(parent, name, caption, x, 92, 160, 72, -12);
-    t->setLinkLook(true);
-    t->setFocusPolicy(Qt::NoFocus);
-    return t;
-}
-
-} // namespace
 
 const rt::EventTable<w_pos_rpt>& w_pos_rpt::userEvents()
 {
@@ -30,23 +19,35 @@ w_pos_rpt::w_pos_rpt()
 {
     frameDialog(this, QStringLiteral("营业报表查询"), 4777, 2196);
     QWidget* c = client();
-    gb_1 = groupBox(c, "gb_1", 18, 4, 4727, 228);
-    makePickers(c);
-    st_1 = text(c, "st_1", QStringLiteral("日期："), 46, 92, 200, 72, -12);
-    rt::setGeometryUnits(dp_start, 250, 80, 500, 92);
-    st_2 = text(c, "st_2", QStringLiteral("-"), 762, 92, 40, 72, -12);
-    rt::setGeometryUnits(dp_end, 810, 80, 500, 92);
-    st_4 = text(c, "st_4", QStringLiteral("收银员："), 1360, 92, 270, 72, -12);
-    ddlb_ywy = new rt::DropDownListBox(c);
-    ddlb_ywy->setObjectName(QStringLiteral("ddlb_ywy"));
-    rt::setControlFont(ddlb_ywy, QStringLiteral("宋体"), -12);
-    rt::setGeometryUnits(ddlb_ywy, 1630, 80, 500, 92);
-    st_refresh = link(c, "st_refresh", QStringLiteral("查询"), 2200);
-    st_export = link(c, "st_export", QStringLiteral("导出"), 2400);
-    st_print = link(c, "st_print", QStringLiteral("打印"), 2600);
-    st_exit = link(c, "st_exit", QStringLiteral("关闭"), 2800);
-    dw_main->setDataObject(QStringLiteral("dw_pos_rpt_sum"));
-    rt::setGeometryUnits(dw_main, 18, 248, 4727, 1800);
+    using namespace rt::ctl;
+    const rt::ControlRow rows[] = {
+        {Group, "gb_1", "", 18, 4, 4727, 228, 0, 0, 12},
+        {Date, "dp_start", "", 250, 80, 500, 92, 0, 0, 12},
+        {Date, "dp_end", "", 810, 80, 500, 92, 0, 0, 12},
+        {Grid, "dw_main", "dw_pos_rpt_sum", 18, 248, 4727, 1800},
+        {Text, "st_1", "日期：", 46, 92, 200, 72, 0, 0, 12},
+        {Text, "st_2", "-", 762, 92, 40, 72, 0, 0, 12},
+        {Text, "st_4", "收银员：", 1360, 92, 270, 72, 0, 0, 12},
+        {DropDown, "ddlb_ywy", "", 1630, 80, 500, 92, 0, 0, 12},
+        {Text, "st_refresh", "查询", 2200, 92, 160, 72, 0, LinkLook | NoFocus, 12},
+        {Text, "st_export", "导出", 2400, 92, 160, 72, 0, LinkLook | NoFocus, 12},
+        {Text, "st_print", "打印", 2600, 92, 160, 72, 0, LinkLook | NoFocus, 12},
+        {Text, "st_exit", "关闭", 2800, 92, 160, 72, 0, LinkLook | NoFocus, 12},
+    };
+    rt::ControlSet(this, c, rows)
+        .bind("gb_1", gb_1)
+        .bind("dp_start", dp_start)
+        .bind("dp_end", dp_end)
+        .bind("dw_main", dw_main)
+        .bind("st_1", st_1)
+        .bind("st_2", st_2)
+        .bind("st_4", st_4)
+        .bind("ddlb_ywy", ddlb_ywy)
+        .bind("st_refresh", st_refresh)
+        .bind("st_export", st_export)
+        .bind("st_print", st_print)
+        .bind("st_exit", st_exit);
+    useTableControls();
     st_refresh->onClicked = [this] { ue_refresh(); };
     st_export->onClicked = [this] { exportGrid(QStringLiteral("营业报表"), QString()); };
     st_print->onClicked = [this] { printGrid(); };

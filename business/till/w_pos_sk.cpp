@@ -7,6 +7,7 @@
 #include "runtime/core/format.h"
 #include "runtime/sql/transaction.h"
 #include "runtime/ui/controls.h"
+#include "runtime/ui/controltable.h"
 
 using namespace bizcore::tillui;
 
@@ -14,10 +15,14 @@ w_pos_sk::w_pos_sk()
 {
     frameDialog(this, QStringLiteral("刷卡"), 2331, 440);
     QWidget* c = client();
-    gb_1 = groupBox(c, "gb_1", 37, 16, 2240, 300);
-    st_1 = text(c, "st_1", QStringLiteral("请输入会员卡号/姓名/手机号："), 80, 136, 1000, 80, -12);
-    sle_id = edit(c, "sle_id", 1080, 120, 800, 100);
-    cb_ok = button(c, "cb_ok", QStringLiteral("确定"), 1920, 116, 300, 108);
+    using namespace rt::ctl;
+    const rt::ControlRow rows[] = {
+        {Group, "gb_1", "", 37, 16, 2240, 300, 0, 0, 12},
+        {Text, "st_1", "请输入会员卡号/姓名/手机号：", 80, 136, 1000, 80, 0, 0, 12},
+        {Edit, "sle_id", "", 1080, 120, 800, 100, 0, SelectOnFocus, 14},
+        {Button, "cb_ok", "确定", 1920, 116, 300, 108, 0, 0, 12},
+    };
+    rt::ControlSet(this, c, rows).bind("gb_1", gb_1).bind("st_1", st_1).bind("sle_id", sle_id).bind("cb_ok", cb_ok);
     sle_id->onKey = [this](int key, int) {
         if (key == 13)
             cb_ok->triggerClicked();

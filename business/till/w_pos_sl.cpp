@@ -2,6 +2,7 @@
 
 #include "business/till/dialog_parts.h"
 #include "runtime/ui/controls.h"
+#include "runtime/ui/controltable.h"
 #include "runtime/ui/maskededit.h"
 
 using namespace bizcore::tillui;
@@ -10,12 +11,21 @@ w_pos_sl::w_pos_sl()
 {
     frameDialog(this, QStringLiteral("修改数量"), 1371, 640);
     QWidget* c = client();
-    gb_1 = groupBox(c, "gb_1", 37, 16, 1280, 300);
-    st_zk = text(c, "st_zk", QStringLiteral("数量："), 120, 132, 260, 80);
+    using namespace rt::ctl;
+    const rt::ControlRow rows[] = {
+        {Group, "gb_1", "", 37, 16, 1280, 300, 0, 0, 12},
+        {Text, "st_zk", "数量：", 120, 132, 260, 80, 0, 0, 14},
+        {Masked, "em_sl", "#######0.######", 380, 116, 820, 100, 0, SelectOnFocus, 14},
+        {Button, "cb_ok", "确定", 300, 380, 400, 120, 0, 0, 12},
+        {Button, "cb_close", "关闭", 800, 380, 400, 120, 0, 0, 12},
+    };
+    rt::ControlSet(this, c, rows)
+        .bind("gb_1", gb_1)
+        .bind("st_zk", st_zk)
+        .bind("em_sl", em_sl)
+        .bind("cb_ok", cb_ok)
+        .bind("cb_close", cb_close);
     // Eight whole digits as before, and the six decimals a line quantity has.
-    em_sl = masked(c, "em_sl", QStringLiteral("#######0.######"), 380, 116, 820, 100);
-    cb_ok = button(c, "cb_ok", QStringLiteral("确定"), 300, 380, 400, 120);
-    cb_close = button(c, "cb_close", QStringLiteral("关闭"), 800, 380, 400, 120);
     em_sl->onKey = [this](int key, int) {
         if (key == 13)
             cb_ok->setFocus(Qt::TabFocusReason);

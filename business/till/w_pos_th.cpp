@@ -9,6 +9,7 @@
 #include "runtime/dw/layouttext.h"
 #include "runtime/sql/transaction.h"
 #include "runtime/ui/controls.h"
+#include "runtime/ui/controltable.h"
 #include "runtime/ui/datawindow.h"
 
 using namespace bizcore::tillui;
@@ -17,27 +18,34 @@ w_pos_th::w_pos_th()
 {
     frameDialog(this, QStringLiteral("退货管理"), 3662, 1900);
     QWidget* c = client();
-    tab_1 = new rt::TabControl(c);
-    tab_1->setObjectName(QStringLiteral("tab_1"));
-    rt::setControlFont(tab_1, QStringLiteral("宋体"), -12);
-    rt::setGeometryUnits(tab_1, 37, 16, 3570, 120);
-    tab_1->addPage(QStringLiteral("按商品信息退货"));
-    tab_1->addPage(QStringLiteral("按销售单号退货"));
-    st_find = text(c, "st_find", QStringLiteral("请输入商品编码\\名称\\串号："), 37, 176, 1000, 80, -12);
-    sle_value = edit(c, "sle_value", 1040, 160, 1500, 100, -12);
-    cb_find = button(c, "cb_find", QStringLiteral("查询"), 2580, 156, 360, 108);
-    dw_th = new rt::DataWindow(c);
-    dw_th->setObjectName(QStringLiteral("dw_th"));
-    dw_th->setDataObject(QStringLiteral("dw_pos_th"));
+    using namespace rt::ctl;
+    const rt::ControlRow rows[] = {
+        {Tab, "tab_1", "", 37, 16, 3570, 120, 0, 0, 12},
+        {Page, "tabpage_1", "按商品信息退货"},
+        {Page, "tabpage_2", "按销售单号退货"},
+        {Text, "st_find", "请输入商品编码\\名称\\串号：", 37, 176, 1000, 80, 0, 0, 12},
+        {Edit, "sle_value", "", 1040, 160, 1500, 100, 0, SelectOnFocus, 12},
+        {Button, "cb_find", "查询", 2580, 156, 360, 108, 0, 0, 12},
+        {Text, "st_msg", "", 37, 1620, 1900, 80, 0, 0, 10, nullptr, 400, 16711680},
+        {Text, "st_num", "", 1960, 1620, 360, 80, 0, 0, 12},
+        {Edit, "sle_amount", "", 2320, 1604, 400, 100, 0, SelectOnFocus, 12},
+        {Button, "cb_th", "确定", 2780, 1600, 380, 108, 0, 0, 12},
+        {Button, "cb_close", "关闭", 3220, 1600, 380, 108, 0, 0, 12},
+        {Grid, "dw_th", "dw_pos_th", 37, 300, 3570, 1250},
+    };
+    rt::ControlSet(this, c, rows)
+        .bind("tab_1", tab_1)
+        .bind("st_find", st_find)
+        .bind("sle_value", sle_value)
+        .bind("cb_find", cb_find)
+        .bind("st_msg", st_msg)
+        .bind("st_num", st_num)
+        .bind("sle_amount", sle_amount)
+        .bind("cb_th", cb_th)
+        .bind("cb_close", cb_close)
+        .bind("dw_th", dw_th);
     dw_th->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     dw_th->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    rt::setGeometryUnits(dw_th, 37, 300, 3570, 1250);
-    st_msg = text(c, "st_msg", QString(), 37, 1620, 1900, 80, -10);
-    rt::setTextColorCode(st_msg, 16711680);
-    st_num = text(c, "st_num", QString(), 1960, 1620, 360, 80, -12);
-    sle_amount = edit(c, "sle_amount", 2320, 1604, 400, 100, -12);
-    cb_th = button(c, "cb_th", QStringLiteral("确定"), 2780, 1600, 380, 108);
-    cb_close = button(c, "cb_close", QStringLiteral("关闭"), 3220, 1600, 380, 108);
 
     cb_find->onClicked = [this] { cb_find_clicked(); };
     cb_th->onClicked = [this] { cb_th_clicked(); };

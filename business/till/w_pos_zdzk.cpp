@@ -6,6 +6,7 @@
 #include "business/till/w_pos_zk.h"
 #include "runtime/dw/datastore.h"
 #include "runtime/ui/controls.h"
+#include "runtime/ui/controltable.h"
 #include "runtime/ui/datawindow.h"
 #include "runtime/ui/maskededit.h"
 
@@ -15,17 +16,28 @@ w_pos_zdzk::w_pos_zdzk()
 {
     frameDialog(this, QStringLiteral("修改价格"), 1499, 920);
     QWidget* c = client();
-    gb_1 = groupBox(c, "gb_1", 37, 16, 1410, 540);
-    st_1 = text(c, "st_1", QStringLiteral("折前金额："), 110, 88, 420, 84);
-    st_zqje = text(c, "st_zqje", QStringLiteral("0.00"), 530, 80, 780, 96, -16);
-    rt::setControlFont(st_zqje, QStringLiteral("宋体"), -16, 700);
-    rt::setTextColorCode(st_zqje, 8388608);
-    st_zk = text(c, "st_zk", QStringLiteral("整单折扣："), 110, 256, 420, 84);
-    em_zk = masked(c, "em_zk", QStringLiteral("#0.00######"), 530, 244, 780, 100, -12);
-    st_zhdj = text(c, "st_zhdj", QStringLiteral("折后金额："), 110, 420, 420, 84);
-    em_zhje = masked(c, "em_zhje", QStringLiteral("########0.00"), 530, 408, 780, 100, -12);
-    cb_ok = button(c, "cb_ok", QStringLiteral("确定"), 420, 620, 440, 120);
-    cb_close = button(c, "cb_close", QStringLiteral("关闭"), 990, 620, 440, 120);
+    using namespace rt::ctl;
+    const rt::ControlRow rows[] = {
+        {Group, "gb_1", "", 37, 16, 1410, 540, 0, 0, 12},
+        {Text, "st_1", "折前金额：", 110, 88, 420, 84, 0, 0, 14},
+        {Text, "st_zqje", "0.00", 530, 80, 780, 96, 0, 0, 16, nullptr, 700, 8388608},
+        {Text, "st_zk", "整单折扣：", 110, 256, 420, 84, 0, 0, 14},
+        {Masked, "em_zk", "#0.00######", 530, 244, 780, 100, 0, SelectOnFocus, 12},
+        {Text, "st_zhdj", "折后金额：", 110, 420, 420, 84, 0, 0, 14},
+        {Masked, "em_zhje", "########0.00", 530, 408, 780, 100, 0, SelectOnFocus, 12},
+        {Button, "cb_ok", "确定", 420, 620, 440, 120, 0, 0, 12},
+        {Button, "cb_close", "关闭", 990, 620, 440, 120, 0, 0, 12},
+    };
+    rt::ControlSet(this, c, rows)
+        .bind("gb_1", gb_1)
+        .bind("st_1", st_1)
+        .bind("st_zqje", st_zqje)
+        .bind("st_zk", st_zk)
+        .bind("em_zk", em_zk)
+        .bind("st_zhdj", st_zhdj)
+        .bind("em_zhje", em_zhje)
+        .bind("cb_ok", cb_ok)
+        .bind("cb_close", cb_close);
 
     em_zk->onKey = [this](int key, int) {
         if (key == 13)

@@ -3,6 +3,7 @@
 #include "business/till/dialog_parts.h"
 #include "common/options.h"
 #include "runtime/ui/controls.h"
+#include "runtime/ui/controltable.h"
 #include "runtime/ui/maskededit.h"
 
 using namespace bizcore::tillui;
@@ -17,21 +18,32 @@ w_pos_zk::w_pos_zk()
 {
     frameDialog(this, QStringLiteral("修改价格"), 1499, 1060);
     QWidget* c = client();
-    gb_1 = groupBox(c, "gb_1", 37, 16, 1410, 690);
-    st_inprice = text(c, "st_inprice", QStringLiteral("成本价："), 110, 84, 420, 84);
-    em_inprice = masked(c, "em_inprice", QStringLiteral("########0.00"), 530, 72, 780, 100, -12);
-    st_1 = text(c, "st_1", QStringLiteral("商品单价："), 110, 236, 420, 84);
-    st_price = text(c, "st_price", QStringLiteral("0.00"), 530, 236, 780, 84);
-    rt::setControlFont(st_price, QStringLiteral("宋体"), -14, 700);
-    rt::setTextColorCode(st_price, 255);
-    st_zk = text(c, "st_zk", QStringLiteral("折扣："), 110, 388, 420, 84);
-    em_zk = edit(c, "em_zk", 530, 376, 780, 100, -12);
-    st_zhdj = text(c, "st_zhdj", QStringLiteral("销售价格："), 110, 540, 420, 84);
-    em_zhdj = masked(c, "em_zhdj", QStringLiteral("########0.00"), 530, 528, 780, 100, -12);
-    cb_ok = button(c, "cb_ok", QStringLiteral("确定"), 420, 770, 440, 120);
-    cb_close = button(c, "cb_close", QStringLiteral("关闭"), 990, 770, 440, 120);
-    st_inprice->hide();
-    em_inprice->hide();
+    using namespace rt::ctl;
+    const rt::ControlRow rows[] = {
+        {Group, "gb_1", "", 37, 16, 1410, 690, 0, 0, 12},
+        {Text, "st_inprice", "成本价：", 110, 84, 420, 84, 0, Hidden, 14},
+        {Masked, "em_inprice", "########0.00", 530, 72, 780, 100, 0, SelectOnFocus | Hidden, 12},
+        {Text, "st_1", "商品单价：", 110, 236, 420, 84, 0, 0, 14},
+        {Text, "st_price", "0.00", 530, 236, 780, 84, 0, 0, 14, nullptr, 700, 255},
+        {Text, "st_zk", "折扣：", 110, 388, 420, 84, 0, 0, 14},
+        {Edit, "em_zk", "", 530, 376, 780, 100, 0, SelectOnFocus, 12},
+        {Text, "st_zhdj", "销售价格：", 110, 540, 420, 84, 0, 0, 14},
+        {Masked, "em_zhdj", "########0.00", 530, 528, 780, 100, 0, SelectOnFocus, 12},
+        {Button, "cb_ok", "确定", 420, 770, 440, 120, 0, 0, 12},
+        {Button, "cb_close", "关闭", 990, 770, 440, 120, 0, 0, 12},
+    };
+    rt::ControlSet(this, c, rows)
+        .bind("gb_1", gb_1)
+        .bind("st_inprice", st_inprice)
+        .bind("em_inprice", em_inprice)
+        .bind("st_1", st_1)
+        .bind("st_price", st_price)
+        .bind("st_zk", st_zk)
+        .bind("em_zk", em_zk)
+        .bind("st_zhdj", st_zhdj)
+        .bind("em_zhdj", em_zhdj)
+        .bind("cb_ok", cb_ok)
+        .bind("cb_close", cb_close);
 
     em_zhdj->onKey = [this](int key, int) {
         if (key == 13)

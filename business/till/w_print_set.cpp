@@ -9,6 +9,7 @@
 #include "runtime/sql/transaction.h"
 #include "runtime/ui/controls.h"
 #include "runtime/ui/controls_lists.h"
+#include "runtime/ui/controltable.h"
 
 #include <QFile>
 #include <cstdio>
@@ -42,47 +43,55 @@ w_print_set::w_print_set()
 {
     frameDialog(this, QStringLiteral("打印设置"), 2011, 1520);
     QWidget* c = client();
-    gb_1 = groupBox(c, "gb_1", 37, 16, 1920, 1180);
-    const int lx = 90, fx = 560, fw = 1330;
-    st_print = text(c, "st_print", QStringLiteral("请选择打印机"), lx, 92, 460, 72, -12);
-    ddplb_printer = new rt::DropDownListBox(c);
-    ddplb_printer->setObjectName(QStringLiteral("ddplb_printer"));
-    rt::setControlFont(ddplb_printer, QStringLiteral("宋体"), -12);
-    rt::setGeometryUnits(ddplb_printer, fx, 80, fw, 96);
-    st_1 = text(c, "st_1", QStringLiteral("店名"), lx, 220, 460, 72, -12);
-    sle_title1 = edit(c, "sle_title1", fx, 208, fw, 96, -12);
+    constexpr int lx = 90, fx = 560, fw = 1330;
+    using namespace rt::ctl;
+    const rt::ControlRow rows[] = {
+        {Group, "gb_1", "", 37, 16, 1920, 1180, 0, 0, 12},
+        {Text, "st_print", "请选择打印机", lx, 92, 460, 72, 0, 0, 12},
+        {DropDown, "ddplb_printer", "", fx, 80, fw, 96, 0, 0, 12},
+        {Text, "st_1", "店名", lx, 220, 460, 72, 0, 0, 12},
+        {Edit, "sle_title1", "", fx, 208, fw, 96, 0, SelectOnFocus, 12},
+        {Text, "st_2", "脚注", lx, 348, 460, 72, 0, 0, 12},
+        {Edit, "sle_title2", "感谢惠顾", fx, 336, fw, 96, 0, SelectOnFocus, 12},
+        {Text, "st_4", "店址", lx, 476, 460, 72, 0, 0, 12},
+        {MultiEdit, "mle_rem1", "", fx, 464, fw, 184, 0, 0, 12},
+        {Text, "st_3", "联系方式", lx, 692, 460, 72, 0, 0, 12},
+        {MultiEdit, "mle_rem2", "", fx, 680, fw, 184, 0, 0, 12},
+        {Text, "st_5", "销售单宽度", lx, 908, 460, 72, 0, 0, 12},
+        {Edit, "sle_width", "58", fx, 896, 400, 96, 0, SelectOnFocus, 12},
+        {Text, "st_6", "打印份数", 1060, 908, 360, 72, 0, 0, 12},
+        {Edit, "sle_printnum", "1", 1420, 896, 470, 96, 0, SelectOnFocus, 12},
+        {Text, "st_8", "单据模板", lx, 1036, 460, 72, 0, 0, 12},
+        {DropDown, "ddlb_model", "", fx, 1024, fw, 96, 0, 0, 12},
+        {Button, "cb_ok", "确定", 780, 1250, 480, 120, 0, 0, 12},
+        {Button, "cb_cancel", "取消", 1400, 1250, 480, 120, 0, 0, 12},
+    };
+    rt::ControlSet(this, c, rows)
+        .bind("gb_1", gb_1)
+        .bind("st_print", st_print)
+        .bind("ddplb_printer", ddplb_printer)
+        .bind("st_1", st_1)
+        .bind("sle_title1", sle_title1)
+        .bind("st_2", st_2)
+        .bind("sle_title2", sle_title2)
+        .bind("st_4", st_4)
+        .bind("mle_rem1", mle_rem1)
+        .bind("st_3", st_3)
+        .bind("mle_rem2", mle_rem2)
+        .bind("st_5", st_5)
+        .bind("sle_width", sle_width)
+        .bind("st_6", st_6)
+        .bind("sle_printnum", sle_printnum)
+        .bind("st_8", st_8)
+        .bind("ddlb_model", ddlb_model)
+        .bind("cb_ok", cb_ok)
+        .bind("cb_cancel", cb_cancel);
     // Prompts are hints: a field left empty stores nothing, not the prompt.
     sle_title1->setPlaceholderText(QStringLiteral("请输入您的店名"));
-    st_2 = text(c, "st_2", QStringLiteral("脚注"), lx, 348, 460, 72, -12);
-    sle_title2 = edit(c, "sle_title2", fx, 336, fw, 96, -12);
-    sle_title2->setText(QStringLiteral("感谢惠顾"));
-    st_4 = text(c, "st_4", QStringLiteral("店址"), lx, 476, 460, 72, -12);
-    mle_rem1 = new rt::MultiLineEdit(c);
-    mle_rem1->setObjectName(QStringLiteral("mle_rem1"));
-    rt::setControlFont(mle_rem1, QStringLiteral("宋体"), -12);
-    rt::setGeometryUnits(mle_rem1, fx, 464, fw, 184);
     mle_rem1->setPlaceholderText(QStringLiteral("请输入您的店址"));
-    st_3 = text(c, "st_3", QStringLiteral("联系方式"), lx, 692, 460, 72, -12);
-    mle_rem2 = new rt::MultiLineEdit(c);
-    mle_rem2->setObjectName(QStringLiteral("mle_rem2"));
-    rt::setControlFont(mle_rem2, QStringLiteral("宋体"), -12);
-    rt::setGeometryUnits(mle_rem2, fx, 680, fw, 184);
     mle_rem2->setPlaceholderText(QStringLiteral("请输入您的联系方式"));
-    st_5 = text(c, "st_5", QStringLiteral("销售单宽度"), lx, 908, 460, 72, -12);
-    sle_width = edit(c, "sle_width", fx, 896, 400, 96, -12);
-    sle_width->setText(QStringLiteral("58"));
-    st_6 = text(c, "st_6", QStringLiteral("打印份数"), 1060, 908, 360, 72, -12);
-    sle_printnum = edit(c, "sle_printnum", 1420, 896, 470, 96, -12);
-    sle_printnum->setText(QStringLiteral("1"));
-    st_8 = text(c, "st_8", QStringLiteral("单据模板"), lx, 1036, 460, 72, -12);
     // The stored templates to pick from, or a name typed.
-    ddlb_model = new rt::DropDownListBox(c);
-    ddlb_model->setObjectName(QStringLiteral("ddlb_model"));
     ddlb_model->setAllowEdit(true);
-    rt::setControlFont(ddlb_model, QStringLiteral("宋体"), -12);
-    rt::setGeometryUnits(ddlb_model, fx, 1024, fw, 96);
-    cb_ok = button(c, "cb_ok", QStringLiteral("确定"), 780, 1250, 480, 120);
-    cb_cancel = button(c, "cb_cancel", QStringLiteral("取消"), 1400, 1250, 480, 120);
     cb_ok->onClicked = [this] { cb_ok_clicked(); };
     cb_cancel->onClicked = [this] { rt::close(this); };
 }
