@@ -163,6 +163,69 @@ std::optional<Value> toColumnType(const Value& v, const ColumnType& type, bool s
     }
 }
 
+Cell columnCell(const Decimal& d, const ColumnType& type)
+{
+    switch (type.type) {
+    case Type::Decimal: {
+        const int from = d.scale(), to = type.scale;
+        if (to < 0 || from == to)
+            return Cell(d);
+        // More places of a coefficient that stays in 64 bits: a product, not
+        // Decimal::round's 128-bit bounds.
+        static constexpr int64_t kPow10[] = {1,
+                                             10,
+                                             100,
+                                             1000,
+                                             10000,
+                                             100000,
+                                             1000000,
+                                             10000000,
+                                             100000000,
+                                             1000000000,
+                                             10000000000,
+                                             100000000000,
+                                             1000000000000,
+                                             10000000000000,
+                                             100000000000000,
+                                             1000000000000000,
+                                             10000000000000000,
+                                             100000000000000000,
+                                             1000000000000000000};
+        const __int128 c = d.coefficient();
+        if (to > from && to - from <= 18) {
+            const int64_t up = kPow10[to - from];
+            const int64_t limit = std::numeric_limits<int64_t>::max() / up;
+            if (c <= limit && c >= -limit)
+                return Cell(Decimal::fromParts(c * up, to));
+        }
+        return Cell(d.round(to));
+    }
+    case Type::Long: return Cell::ofLong(d.round(0).toInt64());
+    case Type::Double: return Cell::ofDouble(d.toDouble());
+    default: return Cell(toColumnType(Value(d), type, false).value_or(Value()));
+    }
+}
+
+Cell columnCell(const Value& v, const ColumnType& type)
+{
+    const Type kind = v.type();
+    if (kind == Type::Null)
+        return Cell();
+    if (kind == type.type && kind != Type::Decimal)
+        return Cell(v);
+    switch (kind) {
+    case Type::Decimal: return columnCell(v.asDecimal(), type);
+    case Type::Long:
+        if (type.type == Type::Decimal)
+            return columnCell(Decimal(v.asLong()), type);
+        if (type.type == Type::Double)
+            return Cell::ofDouble(double(v.asLong()));
+        break;
+    default: break;
+    }
+    return Cell(toColumnType(v, type, false).value_or(Value()));
+}
+
 // --- Cell ---------------------------------------------------------------
 
 namespace {
@@ -331,6 +394,40 @@ void Cell::decodeUtf8(const char* text, int size, char16_t* out)
     }
 }
 
+int64_t Cell::decodeChecked(const char* text, int size, char16_t* out)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(text);
+    if (size >= 3 && p[0] == 0xEF && p[1] == 0xBB && p[2] == 0xBF)
+        return -1;
+    char16_t* const start = out;
+    int i = 0;
+    while (i < size) {
+        // Plain ASCII eight bytes at a time: codes, numbers and most names.
+        while (i + 8 <= size) {
+            uint64_t word;
+            std::memcpy(&word, p + i, 8);
+            if (word & 0x8080808080808080ull)
+                break;
+            for (int k = 0; k < 8; ++k)
+                out[k] = char16_t(p[i + k]);
+            out += 8;
+            i += 8;
+        }
+        if (i >= size)
+            break;
+        const int32_t cp = nextCodePoint(p, size, i);
+        if (cp < 0)
+            return -1;
+        if (cp >= 0x10000) {
+            *out++ = char16_t(0xD800 + ((cp - 0x10000) >> 10));
+            *out++ = char16_t(0xDC00 + ((cp - 0x10000) & 0x3FF));
+        } else {
+            *out++ = char16_t(cp);
+        }
+    }
+    return out - start;
+}
+
 std::optional<Cell> Cell::ofUtf8(const char* text, int size)
 {
     const int64_t units = utf16Length(text, size);
@@ -486,6 +583,15 @@ RowArena::~RowArena()
         ::operator delete(b);
 }
 
+void RowArena::shrinkLatest(void* p, size_t bytes, size_t kept)
+{
+    bytes = (bytes + 7) & ~size_t(7);
+    kept = (kept + 7) & ~size_t(7);
+    // Only the latest allocation of the current block can shrink.
+    if (static_cast<char*>(p) + bytes == m_next)
+        m_next = static_cast<char*>(p) + kept;
+}
+
 void* RowArena::allocate(size_t bytes)
 {
     bytes = (bytes + 7) & ~size_t(7);
@@ -599,17 +705,37 @@ void DataRow::detach()
 
 bool DataRow::putUtf8(int c, const char* text, int size)
 {
-    const int64_t units = Cell::utf16Length(text, size);
-    if (units < 0)
-        return false;
-    if (!m_arena || units == 0) {
-        put(c, *Cell::ofUtf8(text, size));
+    if (!m_arena || size == 0) {
+        std::optional<Cell> cell = Cell::ofUtf8(text, size);
+        if (!cell)
+            return false;
+        put(c, std::move(*cell));
         return true;
     }
-    auto* out = static_cast<char16_t*>(m_arena->allocate(size_t(units) * sizeof(char16_t)));
-    Cell::decodeUtf8(text, size, out);
-    m_cells[c] = Cell::borrowedText(out, uint32_t(units));
+    // One pass into room for the longest decoding (a unit per byte); what
+    // it did not need goes back to the arena.
+    const size_t room = size_t(size) * sizeof(char16_t);
+    auto* out = static_cast<char16_t*>(m_arena->allocate(room));
+    const int64_t units = Cell::decodeChecked(text, size, out);
+    if (units < 0) {
+        m_arena->shrinkLatest(out, room, 0);
+        return false;
+    }
+    m_arena->shrinkLatest(out, room, size_t(units) * sizeof(char16_t));
+    m_cells[c] = units ? Cell::borrowedText(out, uint32_t(units)) : *Cell::ofUtf8(text, 0);
     return true;
+}
+
+void DataRow::putText(int c, QStringView text)
+{
+    if (!m_arena || text.isEmpty()) {
+        put(c, Cell(Value(text.toString())));
+        return;
+    }
+    const size_t bytes = size_t(text.size()) * sizeof(char16_t);
+    auto* out = static_cast<char16_t*>(m_arena->allocate(bytes));
+    std::memcpy(out, text.utf16(), bytes);
+    m_cells[c] = Cell::borrowedText(out, uint32_t(text.size()));
 }
 
 void DataRow::set(int c, Cell cell)

@@ -29,6 +29,15 @@ struct ColumnType {
 // text gives null for every type but String.
 std::optional<Value> toColumnType(const Value& v, const ColumnType& type, bool strict);
 
+class Cell;
+// The cell toColumnType(v, type, false) makes, as items read from a database
+// go into a column; numbers of another kind or scale are converted without
+// an rt::Value between.
+Cell columnCell(const Value& v, const ColumnType& type);
+// The same of a decimal: rounded to the column's places, or the number its
+// column's kind holds.
+Cell columnCell(const Decimal& d, const ColumnType& type);
+
 class DataRow;
 class RowArena;
 
@@ -86,6 +95,9 @@ private:
     // The UTF-16 length of well-formed UTF-8, or -1 (see ofUtf8).
     static int64_t utf16Length(const char* text, int size);
     static void decodeUtf8(const char* text, int size, char16_t* out);
+    // Decodes into out (room for size units) while checking as utf16Length
+    // does: the units written, or -1.
+    static int64_t decodeChecked(const char* text, int size, char16_t* out);
     void release() noexcept;
     void copyFrom(const Cell& o);
 
@@ -119,6 +131,9 @@ class RowArena {
 public:
     static RowArena* create() { return new RowArena; }
     void* allocate(size_t bytes);
+    // Gives back the end of the latest allocation (at p, of bytes) that its
+    // caller did not use up: kept bytes from its start.
+    void shrinkLatest(void* p, size_t bytes, size_t kept);
     void retain() noexcept { m_refs.fetch_add(1, std::memory_order_relaxed); }
     void release() noexcept
     {
@@ -205,6 +220,9 @@ public:
     // allocation), as put(c, *Cell::ofUtf8(...)) would; false, changing
     // nothing, where Cell::ofUtf8 gives nullopt.
     bool putUtf8(int c, const char* text, int size);
+    // Sets a text item in the row's arena (else in its own allocation), as
+    // put(c, Cell(Value(text))) would.
+    void putText(int c, QStringView text);
 
     RowStatus status() const { return m_status; }
     void setStatus(RowStatus s);

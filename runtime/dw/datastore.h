@@ -14,6 +14,7 @@ namespace rt {
 
 class FilterProgram;
 class Layout;
+class RowSet;
 class Transaction;
 
 // The headless data window: a layout, its rows in three buffers (primary,
@@ -80,6 +81,14 @@ public:
     {
         return retrieve(QList<Value>{Value(args)...});
     }
+    // Rows read elsewhere (a query's rows, another store's shown rows)
+    // appended to the primary buffer as retrieved rows, NotModified: each
+    // column into this store's column of its name, without regard to case,
+    // converted as retrieve() converts the database's items; the other
+    // columns take their initial values. Neither filter nor sort is
+    // applied. The number of rows appended, or -1 without a layout.
+    int appendRows(const RowSet& rows);
+    int appendRows(const DataStore& from);
     QString getSQLSelect() const;
     int setSQLSelect(const QString& sql);
     // The SELECT with values for its "?" placeholders (outside literals),
@@ -239,6 +248,9 @@ private:
     Rows& rowsOf(Buffer b);
     const DataRow& rowAt(int row, int column, Buffer b) const;
     DataRow newRow() const;
+    // Appends n rows, each filled by fill(row, index) over cells the rows
+    // share an arena for, after the initial values of the columns unfilled.
+    int appendFilled(int n, const std::vector<int>& filled, const std::function<void(DataRow&, int)>& fill);
     Value computedValue(const QString& name, int row) const;
     int moveRows(int start, int end, Buffer from, DataStore& target, int before, Buffer to, bool copy);
     bool applySortKeys(Rows& rows) const;

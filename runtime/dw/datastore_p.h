@@ -95,6 +95,16 @@ private:
     int m_columns; // the layout's, as the context was made
 };
 
+// A value read from a database into an item of a retrieved row: as
+// columnCell, a text in the row's memory.
+inline void putItem(DataRow& row, int c, const Value& v, const ColumnType& t)
+{
+    if (v.isString() && t.type == Type::String)
+        row.putText(c, v.asString());
+    else
+        row.put(c, columnCell(v, t));
+}
+
 // Quoted field of tab text: "…" with quotes doubled, when the value holds a
 // tab, a line end or starts with a quote.
 QString tabField(const QString& text);

@@ -454,8 +454,9 @@ int DataStore::retrieve(const QList<Value>& args)
         for (int c = 0; c < read; ++c) {
             const ColumnType& t = m_types[c];
             const RawItem raw = cursor.raw(c + 1);
-            // Items already of the column's type (the usual case) go into
-            // their cells directly; the rest through a Value and conversion.
+            // Items go into their cells directly, converted to the column's
+            // kind where they are numbers or moments of another; the rest
+            // through a Value.
             switch (raw.kind) {
             case RawItem::Null: continue;
             case RawItem::Long:
@@ -463,10 +464,18 @@ int DataStore::retrieve(const QList<Value>& args)
                     row.put(c, Cell::ofLong(raw.i));
                     continue;
                 }
+                if (t.type == Type::Decimal) {
+                    row.put(c, columnCell(Decimal(raw.i), t));
+                    continue;
+                }
+                if (t.type == Type::Double) {
+                    row.put(c, Cell::ofDouble(double(raw.i)));
+                    continue;
+                }
                 break;
             case RawItem::Decimal:
-                if (t.type == Type::Decimal && (t.scale < 0 || raw.dec.scale() == t.scale)) {
-                    row.put(c, Cell(raw.dec));
+                if (t.type == Type::Decimal || t.type == Type::Long || t.type == Type::Double) {
+                    row.put(c, columnCell(raw.dec, t));
                     continue;
                 }
                 break;
@@ -493,15 +502,14 @@ int DataStore::retrieve(const QList<Value>& args)
                     row.put(c, Cell::ofDateTime(raw.i, raw.ms));
                     continue;
                 }
+                if (t.type == Type::Date) {
+                    row.put(c, Cell::ofDate(raw.i));
+                    continue;
+                }
                 break;
             default: break;
             }
-            const Value v = cursor.value(c + 1);
-            if (v.isNull()
-                || (v.type() == t.type && (t.type != Type::Decimal || t.scale < 0 || v.asDecimal().scale() == t.scale)))
-                row.put(c, Cell(v));
-            else
-                row.put(c, Cell(toColumnType(v, t, false).value_or(Value())));
+            putItem(row, c, cursor.value(c + 1), t);
         }
         rows.push_back(std::move(row));
     }

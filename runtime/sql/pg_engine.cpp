@@ -625,7 +625,8 @@ QString PgStatement::declaredType(int c) const
 // A numeric as the server writes it ("-123.4500"), without a QString on the
 // way; other forms (exponents, NaN, more than 38 digits) go through parse.
 // Trailing zeros of the column's scale go, as the file engine reads the same
-// value ("12.00" is 12, "3.50" is 3.5).
+// value ("12.00" is 12, "3.50" is 3.5): dropped from the text, which spares
+// the divisions of Decimal::normalized.
 std::optional<Decimal> numericOf(const char* p, int n)
 {
     auto parsed = [&]() -> std::optional<Decimal> {
@@ -633,17 +634,34 @@ std::optional<Decimal> numericOf(const char* p, int n)
             return d->normalized();
         return std::nullopt;
     };
-    __int128 c = 0;
-    int scale = 0, digits = 0, i = 0;
-    bool negative = false, point = false;
+    int i = 0;
+    bool negative = false;
     if (i < n && (p[i] == '-' || p[i] == '+'))
         negative = p[i++] == '-';
-    for (; i < n; ++i) {
+    int end = n;
+    if (const void* dot = i < n ? std::memchr(p + i, '.', size_t(n) - size_t(i)) : nullptr) {
+        const int at = int(static_cast<const char*>(dot) - p);
+        while (end > at + 1 && p[end - 1] == '0')
+            --end;
+        if (end == at + 1)
+            end = at; // "12." of "12.00"
+    }
+    int64_t small = 0;
+    __int128 c = 0;
+    int scale = 0, digits = 0;
+    bool point = false;
+    for (; i < end; ++i) {
         const char ch = p[i];
         if (ch >= '0' && ch <= '9') {
-            if (++digits > 38)
+            ++digits;
+            if (digits <= 18)
+                small = small * 10 + (ch - '0');
+            else if (digits > 38)
                 return parsed();
-            c = c * 10 + (ch - '0');
+            else
+                c = c * 10 + (ch - '0');
+            if (digits == 18)
+                c = small;
             scale += point ? 1 : 0;
         } else if (ch == '.' && !point) {
             point = true;
@@ -651,9 +669,13 @@ std::optional<Decimal> numericOf(const char* p, int n)
             return parsed();
         }
     }
-    if (digits == 0 || scale > Decimal::MaxScale)
+    if (digits == 0)
         return parsed();
-    return Decimal::fromParts(negative ? -c : c, scale).normalized();
+    if (digits < 18)
+        c = small;
+    if (scale > Decimal::MaxScale)
+        return parsed();
+    return Decimal::fromParts(negative ? -c : c, scale);
 }
 
 // A moment as the server writes it, without a zone suffix it may carry.
@@ -708,12 +730,14 @@ Value PgStatement::value(int c) const
 RawItem PgStatement::raw(int c) const
 {
     RawItem r;
-    if (pq().PQgetisnull(m_result.r, m_row, c)) {
+    const LibPq& q = pq();
+    const char* p = q.PQgetvalue(m_result.r, m_row, c);
+    const int n = q.PQgetlength(m_result.r, m_row, c);
+    // Only an empty item may be null: the third call only for those.
+    if (n == 0 && q.PQgetisnull(m_result.r, m_row, c)) {
         r.kind = RawItem::Null;
         return r;
     }
-    const char* p = pq().PQgetvalue(m_result.r, m_row, c);
-    const int n = pq().PQgetlength(m_result.r, m_row, c);
     switch (m_types.at(c)) {
     case kInt2:
     case kInt4:
