@@ -90,6 +90,8 @@ void BM_PageMove(benchmark::State& state)
         w->ii_curpage = page;
         w->loadPage();
         benchmark::DoNotOptimize(w->dw_bill->rowCount());
+        // What the event loop does between two clicks: widgets let go are deleted.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     if (w->dw_bill->rowCount() != 15)
         state.SkipWithError("no full page was shown");

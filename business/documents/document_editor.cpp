@@ -10,6 +10,7 @@
 #include "client/f_lang.h"
 #include "client/globals.h"
 #include "common/open_by_name.h"
+#include "common/shop_scope.h"
 #include "common/options.h"
 #include "frame/list_menu.h"
 #include "runtime/app/classregistry.h"
@@ -474,14 +475,16 @@ DocumentEditor::LinePrice DocumentEditor::linePrice(const QString& partner, cons
 {
     LinePrice p{price, Value(Decimal(0))};
     rt::Transaction& t = rt::sqlca();
+    // On a chain's database only the shop's own lines and customers count.
+    const brix::ShopScope shop = brix::shopScope();
     Value previous;
     if ((m_spec.lastPriceAlways || option(m_spec.lastPriceOption, QStringLiteral("是"))) && !partner.isEmpty()) {
         QList<Value> r;
         if (withQuotes && !m_spec.quoteLineTable.isEmpty()
-            && t.selectInto(
-                   QStringLiteral("SELECT Price FROM %1 WHERE CustID = ? AND ProductID = ? ORDER BY NDate DESC LIMIT 1")
-                       .arg(m_spec.quoteLineTable),
-                   {partner, productId}, r)
+            && t.selectInto(QStringLiteral("SELECT Price FROM %1 WHERE CustID = ? AND ProductID = ?%2 ORDER BY NDate "
+                                           "DESC LIMIT 1")
+                                .arg(m_spec.quoteLineTable, shop.andCond()),
+                            shop.bound({partner, productId}), r)
                 == 0
             && !r.isEmpty())
             previous = r.first();
@@ -495,7 +498,9 @@ DocumentEditor::LinePrice DocumentEditor::linePrice(const QString& partner, cons
                 args << batch;
             }
             r.clear();
-            if (t.selectInto(sql + QStringLiteral(" ORDER BY NDate DESC, IID DESC LIMIT 1"), args, r) == 0
+            if (t.selectInto(sql + shop.andCond() + QStringLiteral(" ORDER BY NDate DESC, IID DESC LIMIT 1"),
+                             shop.bound(args), r)
+                    == 0
                 && !r.isEmpty())
                 previous = r.first();
         }
@@ -510,7 +515,9 @@ DocumentEditor::LinePrice DocumentEditor::linePrice(const QString& partner, cons
     QList<Value> r;
     QString level;
     if (!partner.isEmpty()
-        && t.selectInto(QStringLiteral("SELECT CustLevel FROM T_Customer WHERE CustID = ?"), {partner}, r) == 0
+        && t.selectInto(QStringLiteral("SELECT CustLevel FROM T_Customer WHERE CustID = ?") + shop.andCond(),
+                        shop.bound({partner}), r)
+               == 0
         && !r.isEmpty() && !r.first().isNull())
         level = r.first().toString();
     static const QHash<QString, QString> kLevels{{QStringLiteral("普通会员"), QStringLiteral("price2")},

@@ -4,6 +4,7 @@
 #include "client/globals.h"
 #include "common/open_by_name.h"
 #include "common/options.h"
+#include "common/shop_scope.h"
 #include "pos/repair/repair_order_process.h"
 #include "pos/repair/repair_order_rules.h"
 #include "pos/repair/repair_texts.h"
@@ -318,6 +319,8 @@ void w_bill_wx_wxgl::open()
         gds_product->rowsCopy(1, gds_product->rowCount(), rt::Buffer::Primary, dw_product->dataStore(), 1,
                               rt::Buffer::Primary);
     dw_kc->setDataObject(QStringLiteral("dw_store"));
+    // The line entry's stock reads are the shop's rows only.
+    brix::shopScope().confine(dw_kc->dataStore());
 
     // The stores the user may work in, as the dictionary lists them.
     const ShopDataService service;

@@ -4,8 +4,10 @@
 #include "runtime/core/error.h"
 #include "runtime/core/functionhook.h"
 #include "runtime/core/textfile.h"
+#include "runtime/dw/label_text.h"
 #include "runtime/sql/transaction.h"
 
+#include <QRegularExpression>
 #include <QVarLengthArray>
 #include <algorithm>
 
@@ -219,10 +221,22 @@ QString DataStore::describe(const QString& request) const
     return m_layout ? m_layout->describe(request) : QStringLiteral("!");
 }
 
+bool isLabelText(const DataStore& store, const QString& command)
+{
+    static const QRegularExpression one(
+        QStringLiteral("^\\s*(\\w+)\\.text\\s*=\\s*(?:'(?:[^'~]|~.)*'|\"(?:[^\"~]|~.)*\")\\s*$"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = one.match(command);
+    return m.hasMatch()
+        && store.describe(m.captured(1) + QStringLiteral(".type")).compare(u"text", Qt::CaseInsensitive) == 0;
+}
+
 QString DataStore::modify(const QString& command)
 {
     if (!m_layout)
         return QStringLiteral("Column 1: no layout");
+    if (isLabelText(*this, command))
+        return m_layout->modify(command);
     QStringList oldNames;
     for (int c = 1; c <= columnCount(); ++c)
         oldNames.append(columnName(c));

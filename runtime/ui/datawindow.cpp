@@ -2,6 +2,7 @@
 
 #include "runtime/app/dialogs.h"
 #include "runtime/dw/buffers.h"
+#include "runtime/dw/label_text.h"
 #include "runtime/sql/transaction.h"
 #include "runtime/ui/dwedit.h"
 #include "runtime/ui/dwpreview.h"
@@ -425,8 +426,15 @@ int DataWindow::deleteRow(int row)
 
 QString DataWindow::modify(const QString& command)
 {
+    // A label's text leaves the columns and the editor as they are: the
+    // editor, its caret and a pending edit stay; the view is drawn anew.
+    const bool label = isLabelText(*m_store, command);
     const QString r = m_store->modify(command);
-    if (r.isEmpty()) {
+    if (r.isEmpty() && label) {
+        dropViews();
+        if (m_redraw)
+            repaintRows();
+    } else if (r.isEmpty()) {
         dropViews();
         if (m_column > m_store->columnCount())
             m_column = tabColumns().value(0, 0);

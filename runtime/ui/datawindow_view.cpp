@@ -60,12 +60,10 @@ void DataWindow::setRedraw(bool on)
 {
     m_redraw = on;
     viewport()->setUpdatesEnabled(on);
-    if (on) {
-        dropViews();
-        updateScrollBars();
-        placeEditor();
-        repaintRows();
-    }
+    // Laid out again once, when it shows or anything asks where rows are:
+    // a list paging through its rows is not laid out for the switch alone.
+    if (on)
+        invalidateRows();
 }
 
 int DataWindow::scrollToRow(int row)

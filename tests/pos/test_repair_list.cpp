@@ -6,6 +6,7 @@
 #include "pos/repair/m_bill_wx_list.h"
 #include "pos/repair/w_bill_wx_list.h"
 #include "runtime/ui/menu.h"
+#include "runtime/ui/stockpictures.h"
 #include "runtime/dw/layoutregistry.h"
 #include "tests/support/print_queues.h"
 #include "common/dwtoexcel.h"
@@ -367,6 +368,20 @@ private slots:
                                      "m_1:ue_Find(no button)", "m_打印:ue_Print", "m_2:ue_First", "m_上张:ue_Prev",
                                      "m_下张:ue_Next", "m_末张:ue_End", "m_维修统计:ue_wxtj", "m_单据设计:ue_sj",
                                      "m_导出:ue_export", "m_退出:ue_Close"}));
+        // Each picture is one of the program's files or a stock picture
+        // that draws.
+        for (const QString& name : m->itemNames()) {
+            const rt::MenuItem* i = m->item(name);
+            for (const QString& picture : {i->toolbarPicture, i->menuPicture}) {
+                if (picture.isEmpty())
+                    continue;
+                if (rt::isStockPictureName(picture))
+                    QVERIFY2(!rt::stockPicture(picture).pixmap(24, 24).isNull(), qPrintable(picture));
+                else
+                    QVERIFY2(QFile::exists(tarvo::test::sourcePath("program/" + QString(picture).replace(u'\\', u'/'))),
+                             qPrintable(picture));
+            }
+        }
         // 首页 moves the list to its first page through the relay.
         w->activate();
         m->click(QStringLiteral("m_2"));
@@ -507,6 +522,12 @@ private slots:
 
     void screen()
     {
+        // The toolbar's pictures, where an installation has them.
+        for (const QFileInfo& f : QDir(tarvo::test::sourcePath("program/icons")).entryInfoList(QDir::Files)) {
+            QFile in(f.filePath());
+            QVERIFY(in.open(QIODevice::ReadOnly));
+            QVERIFY(fx.folder->writeFile("icons/" + f.fileName(), in.readAll()));
+        }
         QList<Order> orders = numbered(20);
         orders[18].status = QStringLiteral("2026-12-02 维修完成");
         orders[19].status = QStringLiteral("2026-12-03 已领机");

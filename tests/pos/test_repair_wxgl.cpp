@@ -278,6 +278,35 @@ private slots:
                  QStringLiteral("门店|P2|门店"));
     }
 
+    // A scan prices by the shop's own stock and last price: another shop's
+    // of the same codes never reach the line.
+    void scanReadsTheShopsRowsOnly()
+    {
+        QVERIFY(run(db(),
+                    "INSERT INTO t_billscdetail (IID, RegID, BillNO, NDate, CustID, ProductID, Ph, Price) VALUES "
+                    "(2, '2', 'X', '2026-12-01', 'C1', 'P1', '', 99), (1, '1', 'X', '2026-12-01', 'C1', 'P2', '', 33)")
+                && run(db(), "INSERT INTO T_Store (IID, RegID, Ck, PID, PName, Ys, Size, Ph, InPrice, Price, Amount) "
+                             "VALUES (903, '2', 'S1门店', 'P1', 'S2衬衫', '红', 'M', 'B2', 1, 77, 3)")
+                && db().commit() == 0);
+        const QString iid = book(QStringLiteral("1"));
+        QStringList seen;
+        inModal([&seen](QWidget* m) {
+            auto* w = qobject_cast<w_bill_wx_wxgl*>(m);
+            if (!w)
+                return;
+            QApplication::processEvents();
+            enterCode(w, 1, QStringLiteral("P1"));
+            enterCode(w, w->dw_det->getRow(), QStringLiteral("P2"));
+            for (int r = 1; r <= 2; ++r)
+                seen << w->dw_det->getItemString(r, QStringLiteral("productid")) + u'|'
+                        + w->dw_det->getItemString(r, QStringLiteral("ph")) + u'|'
+                        + w->dw_det->getItemString(r, QStringLiteral("price"));
+            w->cb_close->triggerClicked();
+        });
+        rt::openWithParm(QStringLiteral("w_bill_wx_wxgl"), rt::Value(iid));
+        QCOMPARE(seen, (QStringList{"P1||10.000000", "P2||33.000000"}));
+    }
+
     // An order of another shop is not loaded, whatever its key.
     void otherShopsOrderNotLoaded()
     {

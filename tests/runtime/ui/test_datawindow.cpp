@@ -166,6 +166,27 @@ private Q_SLOTS:
         QCOMPARE(g.dw->getText(), QString("A1"));
     }
 
+    // A label's new text shows, and typing goes on where the caret was: the
+    // editor and its pending text stay.
+    void labelTextKeepsTheEditor()
+    {
+        Grid g;
+        QVERIFY(g.active);
+        g.clickCell(2, "name");
+        g.type("垫圈");
+        auto* edit = qobject_cast<QLineEdit*>(g.input());
+        QVERIFY(edit);
+        edit->setCursorPosition(1);
+        const QImage before = g.dw->grab().toImage();
+        QCOMPARE(g.dw->modify("name_t.text='品名'"), QString());
+        QCOMPARE(g.dw->describe("name_t.text"), QString("品名"));
+        QCOMPARE(qobject_cast<QLineEdit*>(g.input()), edit);
+        QCOMPARE(edit->cursorPosition(), 1);
+        QCOMPARE(g.dw->getText(), QString("垫圈"));
+        QVERIFY(g.dw->grab().toImage() != before);
+        QCOMPARE(g.dw->getItemString(2, "name"), QString("螺母")); // still pending
+    }
+
     void retrievesAndDrawsAGrid()
     {
         const QString db = m_dir.filePath("lines.db");
