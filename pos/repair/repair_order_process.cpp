@@ -73,19 +73,6 @@ Decimal hiddenCost(const rt::RowSet& stored, const QString& store, const QString
 
 } // namespace
 
-QString repairOrderPrint(const Rows& head, const Rows& lines)
-{
-    QStringList parts;
-    for (const Rows* rows : {&head, &lines})
-        for (int r = 1; r <= rows->count(); ++r) {
-            QStringList cells;
-            for (int c = 1; c <= rows->rows.columnCount(); ++c)
-                cells << text(rows->rows.value(r, c));
-            parts << cells.join(u'\x1f');
-        }
-    return parts.join(u'\x1e');
-}
-
 bool readProcessedOrder(const QString& iid, ProcessedOrder& order, rt::DataStore& lines)
 {
     const ShopDataService service;
@@ -115,7 +102,6 @@ bool readProcessedOrder(const QString& iid, ProcessedOrder& order, rt::DataStore
         return false;
     lines.reset();
     copyRows(stored, lines);
-    order.loaded = repairOrderPrint(head, stored);
     order.lines = &lines;
     return true;
 }
@@ -167,15 +153,8 @@ StoreOutcome saveProcessedOrder(const ProcessedOrder& in)
     s.checkStored = [&](SaveContext& c) {
         if (c.storedValue(QStringLiteral("IsCheck")).toString() == QStringLiteral("已审核"))
             return c.refuse(QStringLiteral("该单据已经审核，请反审核后再进行修改！"), true);
-        // Read again inside the unit: another desk's save since the load is
-        // not overwritten.
-        const ShopDataService service;
-        const Rows head = service.repairOrder(c.doc.key);
-        const Rows now = service.repairOrderLines(c.storedBillNo);
-        if (!head.ok || !now.ok)
-            return c.fail(QStringLiteral("stored"), s.steps.stored);
-        if (repairOrderPrint(head, now) != in.loaded)
-            return c.refuse(QStringLiteral("该单据已被其他用户修改，请关闭后重新打开！"), true);
+        // Two desks that opened the order: the last save wins; the stock
+        // moves back from the lines stored now, whoever saved them.
         if (db().select(QStringLiteral("SELECT Ck, ProductID, Ys, Size, Ph, Amount, InPrice FROM T_BillWxDetail "
                                        "WHERE BillNO = ?")
                             + c.shop.andCond(),

@@ -27,9 +27,6 @@ struct ProcessedOrder {
     QString custId, custName, address, linkMan, tel, salesman, orderNo, rem, config;
     std::array<QString, 14> rems; // Rem1 .. Rem14 (Rem10 and Rem13 are not written)
     QString returnFactory, receFactory;
-    // What the window loaded (repairOrderPrint): a save finding the order
-    // changed since is refused, so that no desk overwrites another's work.
-    QString loaded;
     // The user may not see costs: the lines' cost comes from the stored
     // line of that stock address, else the stock row, else the product.
     bool costHidden = false;
@@ -41,17 +38,13 @@ struct ProcessedOrder {
 // the shop has no such order or it cannot be read.
 bool readProcessedOrder(const QString& iid, ProcessedOrder& order, rt::DataStore& lines);
 
-// The order as stored, head and lines, in one text: what a later save
-// compares with.
-QString repairOrderPrint(const Rows& head, const Rows& lines);
-
 // The parts grid before a save: the cell being edited taken, lines without
 // a product name removed, and one placeholder line (product "0") when none
 // is left.
 void tidyRepairLines(rt::DataStore& lines);
 
 // Stores the processed order in one unit: the head in place (refused when
-// approved, deleted or changed since it was loaded; a new number another
+// approved or deleted; of two desks the last save wins; a new number another
 // order holds refused, the payment rows following a new shown number), the
 // lines replaced under the stored number (numbered, generated codes moving
 // on when taken), the stock of the lines stored at that moment back into

@@ -426,7 +426,6 @@ int w_bill_wx_wxgl::fu_loadbill(const QString& ls_iid)
     if (lines.ok) {
         copyRows(lines, dw_det->dataStore());
         copyRows(lines, dw_bill_det->dataStore());
-        m_loaded = repairOrderPrint(head, lines);
     }
     // A user without the cost right gets no cost in the grid; the save
     // takes it from the stored lines, stock or product.
@@ -497,7 +496,6 @@ void w_bill_wx_wxgl::ue_save()
     o.config = trimmed(sle_config);
     o.returnFactory = ddplb_scwx->text().trimmed();
     o.receFactory = trimmed(sle_jxdw);
-    o.loaded = m_loaded;
     o.costHidden = m_costHidden;
     o.lines = &dw_det->dataStore();
 

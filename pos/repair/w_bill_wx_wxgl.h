@@ -76,7 +76,6 @@ public:
 private:
     void say(const QString& text);
     void fillSalesmen(const QString& store, const QString& chosen);
-    QString m_loaded; // the order as loaded, for the save's comparison
     bool m_costHidden = false; // without right 100103
     QString m_loadedShowNo;
 };

@@ -199,8 +199,9 @@ private slots:
         QCOMPARE(shopRows(QStringLiteral("2")), shop2);
     }
 
-    // Two desks opened the order; the first save is stored, the second is
-    // told, and the stock is that of the lines stored.
+    // Two desks opened the order; the last save wins and the stock is that
+    // of the lines finally stored, though the second desk loaded the order
+    // before the first saved.
     void twoDesks()
     {
         Desk a, b;
@@ -209,12 +210,12 @@ private slots:
         a.setLines({{"P1", "屏幕", "红", "M", "2", "10"}});
         b.setLines({{"P1", "屏幕", "红", "M", "5", "10"}, {"P2", "电池", "", "", "1", "20"}});
         QVERIFY(a.save().ok);
-        const StoreOutcome second = b.save();
-        QVERIFY(!second.ok);
-        QCOMPARE(second.message, QStringLiteral("该单据已被其他用户修改，请关闭后重新打开！"));
         QCOMPARE(stock("P1"), QStringLiteral("48"));
-        QCOMPARE(stock("P2"), QStringLiteral("5"));
-        QCOMPARE(rows(db(), "SELECT ProductID, Amount FROM T_BillWxDetail WHERE RegID = '1'"), QStringLiteral("P1|2"));
+        QVERIFY(b.save().ok);
+        QCOMPARE(stock("P1"), QStringLiteral("45"));
+        QCOMPARE(stock("P2"), QStringLiteral("4"));
+        QCOMPARE(rows(db(), "SELECT ProductID, Amount FROM T_BillWxDetail WHERE RegID = '1' ORDER BY SortID"),
+                 rows(db(), "SELECT 'P1', 5 UNION ALL SELECT 'P2', 1"));
     }
 
     // What is refused stores nothing.
