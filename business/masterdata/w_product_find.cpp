@@ -12,6 +12,7 @@
 #include "runtime/dw/layouttext.h"
 #include "runtime/sql/transaction.h"
 #include "runtime/ui/controls.h"
+#include "runtime/ui/controltable.h"
 #include "runtime/ui/datawindow.h"
 #include "runtime/ui/stockpictures.h"
 #include "runtime/ui/treeview.h"
@@ -22,32 +23,9 @@
 #include <QLabel>
 #include <QPixmap>
 
-namespace {
-
-rt::DataWindow* hiddenGrid(QWidget* parent, const char* name, const QString& dataObject)
-{
-    auto* dw = new rt::DataWindow(parent);
-    dw->setObjectName(QString::fromLatin1(name));
-    dw->setDataObject(dataObject);
-    dw->setFocusPolicy(Qt::NoFocus);
-    dw->hide();
-    return dw;
-}
-
-rt::StaticText* label(QWidget* parent, const char* name, const QString& text, int points)
-{
-    auto* t = new rt::StaticText(text, parent);
-    t->setObjectName(QString::fromLatin1(name));
-    rt::setControlFont(t, QStringLiteral("宋体"), -points, 400);
-    return t;
-}
-
-} // namespace
-
 w_product_find_kc::w_product_find_kc() : w_product_find(true) {}
 
-w_product_find::w_product_find(bool storeStock)
-    : m_storeStock(storeStock)
+w_product_find::w_product_find(bool storeStock) : m_storeStock(storeStock)
 {
     setTitle(QStringLiteral("产品查找"));
     setFixedSizeUnits(4576, 1868);
@@ -56,90 +34,64 @@ w_product_find::w_product_find(bool storeStock)
     setBackColor(QColor(236, 243, 252));
     QWidget* c = client();
 
-    st_gg = label(c, "st_gg", QString(), 12);
-    rt::setGeometryUnits(st_gg, 3607, 1360, 891, 76);
-    st_name = label(c, "st_name", QString(), 12);
-    rt::setGeometryUnits(st_name, 3607, 1168, 891, 76);
-
-    dw_type2 = hiddenGrid(c, "dw_type2", QStringLiteral("bizcore::dw_dict"));
-    dw_type = hiddenGrid(c, "dw_type", QStringLiteral("bizcore::dw_dict"));
-
-    tv_1 = new rt::TreeView(c);
-    tv_1->setObjectName(QStringLiteral("tv_1"));
-    rt::setControlFont(tv_1, QStringLiteral("宋体"), -12, 400);
-    rt::setGeometryUnits(tv_1, 27, 184, 855, 1368);
+    using namespace rt::ctl;
+    // The frame lowest; the tick box over the tick column's heading, above
+    // the grid; the search caption and box over the frame.
+    static const rt::ControlRow rows[] = {
+        {Group, "gb_1", "", 18, 0, 4530, 172, 0, 0, 8},
+        {Text, "st_gg", "", 3607, 1360, 891, 76, 0, 0, 12},
+        {Text, "st_name", "", 3607, 1168, 891, 76, 0, 0, 12},
+        {Grid, "dw_type2", "bizcore::dw_dict", 0, 0, 0, 0, 0, NoFocus | Hidden},
+        {Grid, "dw_type", "bizcore::dw_dict", 0, 0, 0, 0, 0, NoFocus | Hidden},
+        {Tree, "tv_1", "", 27, 184, 855, 1368, 4, 0, 12},
+        {Button, "cb_1", "选择(&O)", 2583, 1588, 457, 108, 5, 0, 10},
+        {Text, "st_5", "[选择产品后双击记录或按回车确认]", 32, 1612, 1682, 72, 0, 0, 10},
+        {Text, "st_2", "[可输入产品编码、名称、助记码进行查找]", 1390, 68, 1682, 72, 0, 0, 10},
+        {Text, "p_image", "", 3579, 192, 928, 832, 0, KeepFont},
+        {PictureButton, "pb_find", "Preview!", 1225, 48, 110, 96, 2},
+        {Grid, "dw_product", "dw_product_find", 905, 184, 2656, 1368, 3},
+        {Check, "cbx_all", "", 997, 188, 96, 76, 0, ClickFocus | KeepFont},
+        {Text, "st_1", "查找条件：", 73, 60, 370, 64, 0, 0, 12},
+        {Edit, "sle_find", "", 411, 48, 777, 92, 1, 0, 12},
+    };
+    rt::ControlSet(this, c, rows)
+        .bind("gb_1", gb_1)
+        .bind("st_gg", st_gg)
+        .bind("st_name", st_name)
+        .bind("dw_type2", dw_type2)
+        .bind("dw_type", dw_type)
+        .bind("tv_1", tv_1)
+        .bind("cb_1", cb_1)
+        .bind("st_5", st_5)
+        .bind("st_2", st_2)
+        .bind("p_image", p_image)
+        .bind("pb_find", pb_find)
+        .bind("dw_product", dw_product)
+        .bind("cbx_all", cbx_all)
+        .bind("st_1", st_1)
+        .bind("sle_find", sle_find);
+    p_image->setScaledContents(true);
+    dw_product->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    dw_product->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
 
     dw_cp = std::make_unique<rt::DataStore>();
     dw_cp->setDataObject(QStringLiteral("dw_product_find"));
     dw_kc = std::make_unique<rt::DataStore>();
     dw_kc->setDataObject(QStringLiteral("dw_store"));
 
-    cb_1 = new rt::CommandButton(QStringLiteral("选择(&O)"), c);
-    cb_1->setObjectName(QStringLiteral("cb_1"));
-    rt::setControlFont(cb_1, QStringLiteral("宋体"), -10, 400);
-    rt::setGeometryUnits(cb_1, 2583, 1588, 457, 108);
     cb_1->onClicked = [this] { cb_1_clicked(); };
-
-    st_5 = label(c, "st_5", QStringLiteral("[选择产品后双击记录或按回车确认]"), 10);
-    rt::setGeometryUnits(st_5, 32, 1612, 1682, 72);
-    st_2 = label(c, "st_2", QStringLiteral("[可输入产品编码、名称、助记码进行查找]"), 10);
-    rt::setGeometryUnits(st_2, 1390, 68, 1682, 72);
-
-    p_image = new QLabel(c);
-    p_image->setObjectName(QStringLiteral("p_image"));
-    p_image->setScaledContents(true);
-    rt::setGeometryUnits(p_image, 3579, 192, 928, 832);
-
-    pb_find = new rt::PictureButton(QStringLiteral("Preview!"), c);
-    pb_find->setObjectName(QStringLiteral("pb_find"));
-    rt::setGeometryUnits(pb_find, 1225, 48, 110, 96);
     pb_find->onClicked = [this] { pb_find_clicked(); };
-
-    dw_product = new rt::DataWindow(c);
-    dw_product->setObjectName(QStringLiteral("dw_product"));
-    dw_product->setDataObject(QStringLiteral("dw_product_find"));
-    dw_product->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    dw_product->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    rt::setGeometryUnits(dw_product, 905, 184, 2656, 1368);
     dw_product->on(QStringLiteral("clicked"),
                    [this](int, int, int row, const QString& dwo) { dw_product_clicked(row, dwo); });
     dw_product->on(QStringLiteral("rowfocuschanged"), [this](int row) { dw_product_rowfocuschanged(row); });
     dw_product->on(QStringLiteral("doubleclicked"),
                    [this](int, int, int row, const QString&) { dw_product_doubleclicked(row); });
     dw_product->on(QStringLiteral("ue_keyenter"), [this] { return dw_product_ue_keyenter(); });
-
-    // Over the tick column's heading, above the grid.
-    cbx_all = new rt::CheckBox(QString(), c);
-    cbx_all->setObjectName(QStringLiteral("cbx_all"));
-    cbx_all->setFocusPolicy(Qt::ClickFocus);
-    rt::setGeometryUnits(cbx_all, 997, 188, 96, 76);
     cbx_all->onClicked = [this] { cbx_all_clicked(); };
-    cbx_all->raise();
-
-    gb_1 = new rt::GroupBox(QString(), c);
-    gb_1->setObjectName(QStringLiteral("gb_1"));
-    rt::setControlFont(gb_1, QStringLiteral("宋体"), -8, 400);
-    rt::setGeometryUnits(gb_1, 18, 0, 4530, 172);
-    gb_1->lower();
-
-    st_1 = label(c, "st_1", QStringLiteral("查找条件："), 12);
-    rt::setGeometryUnits(st_1, 73, 60, 370, 64);
-    st_1->raise();
-
-    sle_find = new rt::SingleLineEdit(c);
-    sle_find->setObjectName(QStringLiteral("sle_find"));
-    rt::setControlFont(sle_find, QStringLiteral("宋体"), -12, 400);
-    rt::setGeometryUnits(sle_find, 411, 48, 777, 92);
     sle_find->onKey = [this](int key, int) {
         if (key == 13)
             pb_find_clicked();
     };
-    sle_find->raise();
-
-    setTabOrder(sle_find, pb_find);
-    setTabOrder(pb_find, dw_product);
-    setTabOrder(dw_product, tv_1);
-    setTabOrder(tv_1, cb_1);
 
     tree = std::make_unique<bizcore::CategoryTree>(*tv_1, dw_type->dataStore(), dw_type2->dataStore());
     tv_1->onClicked = [this](long h) { tree->clicked(h, *dw_product); };
