@@ -1,6 +1,7 @@
-// The chain demo's repair desk: shop 1's seven orders, one in each progress
-// state, one with its advance paid, made as the shop's own login through
-// the intake and the list's commands; shop 2 has none.
+// The chain demo's repair desk: shop 1's seven intake orders, one in each
+// progress state, one with its advance paid, made as the shop's own login
+// through the intake and the list's commands, and two orders of the repair
+// editor (cash, owed); shop 2 has none.
 
 #include "tests/pos/sale_fixture.h"
 #include "tests/support/chain_database.h"
@@ -13,7 +14,7 @@ class TestRepairDemo : public QObject {
     Q_OBJECT
 
 private slots:
-    void sevenOrders()
+    void ordersOfTheDesk()
     {
         QVERIFY(tmpltest::loadLibraries());
         tarvo::test::ProgramFolder folder;
@@ -40,11 +41,21 @@ private slots:
                                 "2026030004|WX2026030004|V0002|2026-03-03 送厂返回||0|未结账\n"
                                 "2026030005|WX2026030005|V0001|2026-03-03 维修完成||0|未结账\n"
                                 "2026030006|WX2026030006|V0002|2026-03-03 通知领机||0|未结账\n"
-                                "2026030007|WX2026030007|V0001|2026-03-03 已领机|2026-03-03|0|未结账"));
+                                "2026030007|WX2026030007|V0001|2026-03-03 已领机|2026-03-03|0|未结账\n"
+                                // The editor's two, numbered by day: they count apart from the intakes'.
+                                "202603020001|WX202603020001|V0001|未领机||0|已结账\n"
+                                "202603020002|WX202603020002|V0002|未领机||0|未结账"));
         QCOMPARE(rows(*t, "SELECT COUNT(*) FROM T_BillWxDetail WHERE RegID = '1' AND ProductID = '0'"),
                  QStringLiteral("7"));
-        QCOMPARE(rows(*t, "SELECT BillNO, CustID, PayMoney FROM T_BillOutPay WHERE RegID = '1' AND BillNO LIKE 'WX%'"),
-                 QStringLiteral("WX2026030002|V0002|50"));
+        QCOMPARE(rows(*t, "SELECT BillNO, ProductID, Amount, BillMoney, Ck FROM T_BillWxDetail WHERE RegID = '1' AND "
+                          "ProductID <> '0' ORDER BY BillNO"),
+                 QStringLiteral("202603020001|P004|1|299|一店门市\n202603020002|P003|2|118|一店门市"));
+        QCOMPARE(rows(*t, "SELECT BillNO, PayMoney FROM T_Bill_Wx WHERE RegID = '1' AND BillNO LIKE '20260302%' "
+                          "ORDER BY BillNO"),
+                 QStringLiteral("202603020001|299\n202603020002|0"));
+        QCOMPARE(rows(*t, "SELECT BillNO, CustID, PayMoney FROM T_BillOutPay WHERE RegID = '1' AND BillNO LIKE 'WX%' "
+                          "ORDER BY BillNO"),
+                 QStringLiteral("WX2026030002|V0002|50\nWX202603020001|V0001|299"));
         QCOMPARE(rows(*t, "SELECT COUNT(*) FROM T_Bill_Wx WHERE RegID <> '1'"), QStringLiteral("0"));
         // Every shop has the repair template to print them on.
         QCOMPARE(rows(*t, "SELECT RegID, Row FROM T_Bill_Style WHERE ReportDw = '维修单' ORDER BY RegID"),

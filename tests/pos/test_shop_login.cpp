@@ -151,7 +151,8 @@ void TestShopLogin::demoSales()
                   "ON p.RegID = b.RegID AND p.BillNO = b.BillNO WHERE b.IsPos = 1 GROUP BY b.RegID ORDER BY b.RegID"),
              QStringLiteral("1|4|0|1\n2|4|0|1"));
     const auto after = units(*t);
-    QCOMPARE(before.first - after.first, Decimal(6));
+    // Shop 1's three parts more went out on the repair editor's demo orders.
+    QCOMPARE(before.first - after.first, Decimal(9));
     QCOMPARE(before.second - after.second, Decimal(6));
 }
 
