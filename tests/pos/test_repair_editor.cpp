@@ -18,6 +18,7 @@
 #include "tests/client/client_fixture.h"
 #include "tests/pos/pos_fixture.h"
 #include "tests/pos/repair_fixture.h"
+#include "tests/support/program_folder.h"
 
 #include <QApplication>
 #include <QDir>
@@ -223,6 +224,9 @@ private slots:
                             + w->dw_det->getItemString(1, QStringLiteral("price")) + u'|'
                             + w->em_billmoney->text();
             w->ddlb_paytype->setText(w->ddlb_paytype->text(2));
+            const QString out = tarvo::test::sourcePath("docs/screens");
+            QDir().mkpath(out);
+            w->grab().save(out + QStringLiteral("/w_bill_wx_edit.png"));
             w->cb_1->click();
             QCoreApplication::processEvents();
             QVERIFY(!w->isLive());
