@@ -168,6 +168,8 @@ private slots:
             w->cb_close->click();
         });
         QCOMPARE(answer, QString());
+        // The desk's entry names the window the editor is registered as.
+        QCOMPARE(rows(db(), "SELECT MenuName FROM T_Menu WHERE WindowName = 'w_bill_wx_edit'"), QStringLiteral("维修登记"));
         QCOMPARE(stores, (QStringList{"门店", "S1门店"}));
         QCOMPARE(ways, (QStringList{"欠款", "现金"}));
         QCOMPARE(lines, 20);
