@@ -512,14 +512,7 @@ DocumentEditor::LinePrice DocumentEditor::linePrice(const QString& partner, cons
     }
     if (!m_spec.memberLevels)
         return p;
-    QList<Value> r;
-    QString level;
-    if (!partner.isEmpty()
-        && t.selectInto(QStringLiteral("SELECT CustLevel FROM T_Customer WHERE CustID = ?") + shop.andCond(),
-                        shop.bound({partner}), r)
-               == 0
-        && !r.isEmpty() && !r.first().isNull())
-        level = r.first().toString();
+    const QString level = partnerLevel(partner);
     static const QHash<QString, QString> kLevels{{QStringLiteral("普通会员"), QStringLiteral("price2")},
                                                  {QStringLiteral("中级会员"), QStringLiteral("price3")},
                                                  {QStringLiteral("高级会员"), QStringLiteral("price4")},
@@ -535,6 +528,19 @@ DocumentEditor::LinePrice DocumentEditor::linePrice(const QString& partner, cons
     }
     p.discount = levelValue;
     return p;
+}
+
+QString DocumentEditor::partnerLevel(const QString& partner) const
+{
+    QList<Value> r;
+    const brix::ShopScope shop = brix::shopScope();
+    if (!partner.isEmpty()
+        && rt::sqlca().selectInto(QStringLiteral("SELECT CustLevel FROM T_Customer WHERE CustID = ?") + shop.andCond(),
+                                  shop.bound({partner}), r)
+               == 0
+        && !r.isEmpty() && !r.first().isNull())
+        return r.first().toString();
+    return QString();
 }
 
 int DocumentEditor::scanMergeRow(int row, const QString& productId, const QHash<QString, Value>& written) const

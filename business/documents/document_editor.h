@@ -307,6 +307,8 @@ public:
     // What the line entry reads of the editor: the store the lines leave or
     // enter, the partner whose last price counts, whether codes are scanned.
     virtual QString lineStore() const { return QString(); }
+    // The partner's member level ("普通会员" …); the customer table's by code.
+    virtual QString partnerLevel(const QString& partner) const;
     virtual QString linePartner() const { return QString(); }
     virtual bool lineScanMode() const { return false; }
     // The line defaults of the current line for a product and batch.

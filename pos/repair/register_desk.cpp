@@ -1,3 +1,4 @@
+#include "pos/repair/w_bill_wx_edit.h"
 #include "pos/repair/w_bill_wx_find.h"
 #include "pos/repair/w_bill_wx_tj.h"
 
@@ -5,9 +6,10 @@
 
 namespace pos {
 
-// The repair desk's lookup and statistics windows.
+// The repair desk's order editor, lookup and statistics windows.
 void registerDesk(rt::Registrar& r)
 {
+    r.window<w_bill_wx_edit>(QStringLiteral("w_bill_wx_edit"));
     r.window<w_bill_wx_find>(QStringLiteral("w_bill_wx_find"));
     r.window<w_bill_wx_tj>(QStringLiteral("w_bill_wx_tj"));
 }

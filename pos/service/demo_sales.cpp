@@ -1,4 +1,5 @@
 #include "pos/service/demo_sales.h"
+#include "pos/repair/demo_desk.h"
 #include "pos/repair/demo_repairs.h"
 
 #include "client/globals.h"
@@ -172,7 +173,8 @@ tarvo_console_chain_demo_sales(const char* connect, const char* shop, char* erro
         return fail(t.sqlErrText());
     QString why;
     const bool ok = pos::makeDemoSales(QString::fromUtf8(shop), &why)
-        && (QString::fromUtf8(shop) != QLatin1String("1") || pos::makeDemoRepairs(&why));
+        && (QString::fromUtf8(shop) != QLatin1String("1") || pos::makeDemoRepairs(&why))
+        && (QString::fromUtf8(shop) != QLatin1String("1") || pos::makeDemoEditorOrders(&why));
     t.disconnect();
     return ok ? 1 : fail(why);
 }

@@ -329,6 +329,14 @@ public:
     // The shop's newest sale line of exactly that serial: CustID, CustName,
     // ProductID, ProductName, Ys, Size, Ph.
     Rows saleOfSerial(const QString& ph) const;
+    // The shop's customers the repair editor's customer code finds: code or
+    // telephone beginning with the text, name or address containing it, or
+    // pinyin containing it in small letters (typed % and _ stay wildcards),
+    // with the columns of layout dw_cust.
+    Rows deskCustomers(const QString& text) const;
+    // Every stock row of the shop, of every store, empty ones too, with the
+    // columns of layout dw_store the repair editor's line entry reads.
+    Rows deskStock() const;
 
     // --- the repair processing window (process_calls.cpp) ---
     // The shop's order of that key, head columns as T_Bill_Wx names them.

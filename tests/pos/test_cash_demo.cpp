@@ -33,14 +33,15 @@ void TestCashDemo::shiftsOfTheDemo()
                   "AND p.PayFlag <> 3) + (SELECT SUM(CzMoney) FROM T_Recharge r WHERE r.RegID = u.RegID "
                   "AND r.EndDayTime = u.NDate) FROM T_UserAccount u"),
              QStringLiteral("1|2026-03-02 18:00:00|1197|997|200|1197"));
-    // The open shift: a deposit and a top-up of the next day, and the
-    // advance the repair desk took on one of its demo orders.
+    // The open shift: a deposit and a top-up of the next day, the advance
+    // the repair desk took on one of its demo orders, and the cash the
+    // repair editor's paid demo order took.
     QCOMPARE(rows(t,
                   "SELECT (SELECT COUNT(*) FROM T_BillOutPay WHERE RegID = '1' AND IsEndDay = 0), "
                   "(SELECT COUNT(*) FROM T_Recharge WHERE RegID = '1' AND IsEndDay = 0), "
                   "(SELECT COUNT(*) FROM T_Cust_Jf WHERE RegID = '1'), "
                   "(SELECT COUNT(*) FROM T_BillOutPay WHERE RegID = '2' AND PayFlag <> 0)"),
-             QStringLiteral("2|1|1|0"));
+             QStringLiteral("3|1|1|0"));
     gs_path.clear();
 }
 

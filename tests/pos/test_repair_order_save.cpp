@@ -6,6 +6,11 @@
 #include "tests/pos/insert_refused.h"
 #include "tests/pos/pos_fixture.h"
 
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <cstdio>
+
 using namespace postest;
 using bizcore::StoreOutcome;
 using rt::Value;
@@ -78,6 +83,33 @@ QString orderState(const QString& reg)
                     {reg})
             + u'\n';
     return all;
+}
+
+// Another client of shop 1 saving editor orders of one day for a while,
+// cash and "欠款" in turn, each with its number proposed: how many it saved.
+int saver(const QString& database, int seconds)
+{
+    if (!tmpltest::loadLibraries() || db().connect(database) != 0)
+        return 10;
+    gv_regid = 1;
+    QElapsedTimer clock;
+    clock.start();
+    int saved = 0, cash = 0, failed = 0;
+    while (clock.elapsed() < seconds * 1000) {
+        rt::DataStore lines;
+        fillLines(lines);
+        const bool paid = (saved + failed) % 2 == 0;
+        const StoreOutcome o = pos::saveRepairOrder(order(lines, paid ? QStringLiteral("现金") : QStringLiteral("欠款")));
+        if (o.ok) {
+            ++saved;
+            cash += paid ? 1 : 0;
+        } else {
+            ++failed;
+            std::fprintf(stderr, "%s\n", qPrintable(o.message));
+        }
+    }
+    std::printf("saved %d cash %d failed %d\n", saved, cash, failed);
+    return saved > 0 ? 0 : 1;
 }
 
 } // namespace
@@ -201,9 +233,71 @@ private slots:
         QCOMPARE(rows(db(), "SELECT COUNT(*) FROM T_Bill_Wx"), QStringLiteral("0"));
     }
 
+    // Two editors on two clients saving orders of one day at once: no
+    // number twice, every order whole with its three lines and its payment
+    // row when paid, and the parts out of stock once per line.
+    void twoClientsSaveAtOnce()
+    {
+        QVERIFY(run(db(), "UPDATE T_Store SET Amount = 100000 WHERE RegID = '1'") && db().commit() == 0);
+        const QString shop2 = orderState(QStringLiteral("2"));
+        const int seconds = tarvo::test::onServer() ? 6 : 3;
+        const QString database = tarvo::test::databaseParm(fx.dbPath());
+        db().disconnect();
+        QList<QProcess*> clients;
+        for (int i = 0; i < 2; ++i) {
+            auto* p = new QProcess(this);
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert(QStringLiteral("TARVO_REPAIR_SAVER"), database);
+            env.insert(QStringLiteral("TARVO_REPAIR_SECONDS"), QString::number(seconds));
+            p->setProcessEnvironment(env);
+            p->start(QCoreApplication::applicationFilePath(), {});
+            clients << p;
+        }
+        int saved = 0, cash = 0;
+        for (QProcess* p : clients) {
+            QVERIFY(p->waitForFinished((seconds + 120) * 1000));
+            const QString out = QString::fromUtf8(p->readAllStandardOutput());
+            QVERIFY2(p->exitStatus() == QProcess::NormalExit && p->exitCode() == 0,
+                     qPrintable(out + QString::fromUtf8(p->readAllStandardError())));
+            saved += out.section(u' ', 1, 1).toInt();
+            cash += out.section(u' ', 3, 3).toInt();
+            qInfo().noquote() << "client:" << out.trimmed();
+        }
+        QVERIFY(saved > 2);
+        QCOMPARE(db().connect(database), 0);
+        QCOMPARE(rows(db(), "SELECT COUNT(*), COUNT(DISTINCT BillNO), COUNT(DISTINCT ShowNO) FROM T_Bill_Wx "
+                            "WHERE RegID = '1'"),
+                 QStringLiteral("%1|%1|%1").arg(saved));
+        // Every head has its three lines, and only its own.
+        QCOMPARE(rows(db(), "SELECT COUNT(*) FROM T_Bill_Wx h WHERE RegID = '1' AND (SELECT COUNT(*) FROM "
+                            "T_BillWxDetail d WHERE d.RegID = '1' AND d.BillNO = h.BillNO) <> 3"),
+                 QStringLiteral("0"));
+        QCOMPARE(rows(db(), "SELECT COUNT(*) FROM T_BillWxDetail WHERE RegID = '1'"), QString::number(3 * saved));
+        QCOMPARE(rows(db(), "SELECT COUNT(*), COUNT(DISTINCT BillNO) FROM T_BillOutPay WHERE RegID = '1' AND BillNO "
+                            "LIKE 'WX%'"),
+                 QStringLiteral("%1|%1").arg(cash));
+        QCOMPARE(rows(db(), "SELECT COUNT(*) FROM T_Bill_Wx WHERE RegID = '1' AND PayMoney = 60"), QString::number(cash));
+        QCOMPARE(rows(db(), "SELECT Ck, PID, Amount FROM T_Store WHERE RegID = '1' ORDER BY IID"),
+                 QStringLiteral("门店|P1|%1\n门店|P2|%2\n仓库|P1|100000")
+                     .arg(100000 - 3 * saved)
+                     .arg(QString::number(100000 - 1.5 * saved, 'g', 12)));
+        QCOMPARE(orderState(QStringLiteral("2")), shop2);
+    }
+
 private:
     Fixture fx;
 };
 
-QTEST_MAIN(TestRepairOrderSave)
+int main(int argc, char** argv)
+{
+    const QString saving = qEnvironmentVariable("TARVO_REPAIR_SAVER");
+    if (!saving.isEmpty()) {
+        QApplication app(argc, argv);
+        return saver(saving, qEnvironmentVariableIntValue("TARVO_REPAIR_SECONDS"));
+    }
+    QApplication app(argc, argv);
+    TestRepairOrderSave test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "test_repair_order_save.moc"

@@ -152,8 +152,9 @@ void TestShopLogin::demoSales()
                   "ON p.RegID = b.RegID AND p.BillNO = b.BillNO WHERE b.IsPos = 1 GROUP BY b.RegID ORDER BY b.RegID"),
              QStringLiteral("1|4|0|1\n2|4|0|1"));
     const auto after = units(*t);
-    // Shop 1's repair desk used two parts on its demo orders.
-    QCOMPARE(before.first - after.first, Decimal(8));
+    // Shop 1's repair desk used two parts on its processed demo orders and
+    // three on the repair editor's.
+    QCOMPARE(before.first - after.first, Decimal(11));
     QCOMPARE(before.second - after.second, Decimal(6));
 }
 

@@ -1,0 +1,98 @@
+#pragma once
+
+#include "business/documents/document_editor.h"
+
+#include <QString>
+
+namespace rt {
+class CommandButton;
+class DatePicker;
+class DropDownListBox;
+class MaskedEdit;
+class PictureButton;
+class SingleLineEdit;
+class StaticText;
+} // namespace rt
+
+namespace pos {
+
+// "手机维修单": the desk's modal form for a whole new repair order: the
+// phone's sale found by its serial, the customer, fourteen custom fields,
+// the parts priced by the shop's stock and the customer's member level,
+// and one save of head, lines, stock and payment (saveRepairOrder). The
+// window and its controls are w_bill_wx_edit.cpp; the header's keys, the
+// customer, the serial lookup and the save w_bill_wx_edit_entry.cpp.
+class w_bill_wx_edit : public bizcore::DocumentEditor {
+    Q_OBJECT
+    RT_USER_EVENTS(w_bill_wx_edit, bizcore::DocumentEditor)
+public:
+    w_bill_wx_edit();
+
+    static bizcore::DocumentSpec repairSpec();
+
+    void open() override;
+    void activate() override;
+    // Closes without asking: what was not saved goes with the window.
+    int closeQuery() override { return 0; }
+
+    // User events.
+    void ue_new();
+    void ue_open();
+    void ue_save();
+    void ue_delrow();
+    void ue_set();
+    void ue_close();
+
+    // Window functions.
+    int fu_js() override;
+    int fu_getno();
+
+    // The buttons and the lookups.
+    void cb_ins_clicked();
+    void pb_find_clicked();
+    void pb_search_clicked();
+    void sle_cust_enter();
+    // The field Enter moves to from the given one, as the fields stand now.
+    QWidget* nextField(QWidget* from) const;
+
+    int ii_isnew = 0;
+    int ii_iseditno = 0;
+    QString is_isscan;
+
+    rt::StaticText *st_1 = nullptr, *custid_t = nullptr, *custname_t = nullptr, *billno_t = nullptr,
+                   *address_t = nullptr, *linkman_t = nullptr, *tel_t = nullptr, *senddate_t = nullptr,
+                   *ck_t = nullptr, *salesmanname_t = nullptr, *paytype_t = nullptr, *orderno_t = nullptr,
+                   *rem_t = nullptr, *st_msg = nullptr;
+    rt::StaticText* rem_captions[15] = {}; // rem1_t .. rem15_t
+    rt::SingleLineEdit *sle_ph = nullptr, *sle_cust = nullptr, *sle_custname = nullptr, *sle_showno = nullptr,
+                       *sle_address = nullptr, *sle_linkman = nullptr, *sle_tel = nullptr, *sle_orderno = nullptr,
+                       *sle_rem = nullptr, *sle_billno = nullptr, *sle_iid = nullptr;
+    rt::SingleLineEdit* sle_rems[15] = {}; // sle_rem1 .. sle_rem15
+    rt::DropDownListBox* ddlb_rems[15] = {};
+    rt::DropDownListBox *ddlb_ck = nullptr, *ddlb_ywy = nullptr, *ddlb_paytype = nullptr, *ddlb_orderno = nullptr;
+    rt::DatePicker* dp_date = nullptr;
+    rt::PictureButton *pb_find = nullptr, *pb_search = nullptr;
+    rt::CommandButton *cb_ins = nullptr, *cb_del = nullptr, *cb_1 = nullptr, *cb_close = nullptr;
+    // The settlement block: hidden for the window's life, never stored.
+    rt::MaskedEdit *em_billmoney = nullptr, *em_zk = nullptr, *em_yhje = nullptr, *em_yf = nullptr,
+                   *em_ssje = nullptr, *em_qkje = nullptr, *em_qqhk = nullptr, *em_lqhk = nullptr;
+    rt::StaticText *st_ysje = nullptr, *st_yhje = nullptr, *st_zk = nullptr, *st_yf = nullptr, *st_ssje = nullptr,
+                   *st_bcqk = nullptr, *st_qqhk = nullptr, *st_lqhk = nullptr;
+
+private:
+    void wireHeader();
+    // The customer of that code among the rows dw_cust holds: header,
+    // discount, arrears and summary; false (nothing changed) when none is.
+    bool showCustomer(const QString& code);
+    // dw_cust holds the shop's customers the text finds.
+    bool searchCustomers(const QString& text);
+    void pickCaption(const QString& dictName, rt::SingleLineEdit* field);
+    void say(const QString& text);
+    QString lineStore() const override;
+    QString linePartner() const override;
+    // The level of the customer the header shows, from the shop's rows found.
+    QString partnerLevel(const QString& partner) const override;
+    bool lineScanMode() const override { return is_isscan == QStringLiteral("是"); }
+};
+
+} // namespace pos

@@ -1,0 +1,333 @@
+// The repair order editor on shop 1 of two shops with the same codes: what
+// it opens with, an order typed by keyboard (customer by code, serial by
+// the sales-history window, a part scanned) and saved with its stock and
+// payment, the lines' buttons and totals, member prices, and a refusal
+// that stores nothing.
+
+#include "common/paged_picker.h"
+#include "frame/w_frame.h"
+#include "pos/repair/w_bill_wx_edit.h"
+#include "pos/repair/w_bill_wx_find.h"
+#include "pos/service/shop_session.h"
+#include "runtime/app/message.h"
+#include "runtime/core/clock.h"
+#include "runtime/ui/controls.h"
+#include "runtime/ui/controls_lists.h"
+#include "runtime/ui/datawindow.h"
+#include "runtime/ui/maskededit.h"
+#include "tests/client/client_fixture.h"
+#include "tests/pos/pos_fixture.h"
+#include "tests/pos/repair_fixture.h"
+#include "tests/support/program_folder.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QKeyEvent>
+
+using namespace postest;
+using pos::w_bill_wx_edit;
+using rt::Value;
+
+namespace {
+
+const QDateTime kNow(QDate(2026, 12, 14), QTime(10, 20, 30));
+
+// Lets what the windows queued run.
+void settle()
+{
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+}
+
+// Opens the editor as the desk does and runs script in it; a window the
+// script leaves open is closed. The opener's answer ("1": saved).
+QString editor(const std::function<void(w_bill_wx_edit*)>& script)
+{
+    clienttest::whenModal([script] {
+        settle(); // the stock list, queued by the open
+        auto* w = clienttest::openWindow<w_bill_wx_edit>(QStringLiteral("w_bill_wx_edit"));
+        QVERIFY(w);
+        QCOMPARE(QApplication::activeModalWidget(), w);
+        script(w);
+        if (w->isLive())
+            rt::close(w);
+    });
+    rt::message().clear();
+    frame::openByName(QStringLiteral("w_bill_wx_edit"), true);
+    return rt::message().stringParm.isNull() ? QString() : rt::message().stringParm.toString();
+}
+
+void type(QWidget* w, const QString& text)
+{
+    for (const QChar c : text) {
+        QKeyEvent down(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(w, &down);
+        QKeyEvent up(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(w, &up);
+    }
+    QCoreApplication::processEvents();
+}
+
+void press(QWidget* w, Qt::Key key = Qt::Key_Return, Qt::KeyboardModifiers mods = Qt::NoModifier)
+{
+    QTest::keyClick(w, key, mods);
+    QCoreApplication::processEvents();
+}
+
+QString focused() { return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString(); }
+
+// A code scanned into a line, as the grid's editor takes it.
+void scan(w_bill_wx_edit* w, int row, const QString& code)
+{
+    w->dw_det->setRow(row);
+    w->dw_det->setColumn("productid");
+    w->dw_det->setText(code);
+    w->dw_det->acceptText();
+    QCoreApplication::processEvents();
+}
+
+// Writes a line's product and amount and lets the editor compute it.
+void line(w_bill_wx_edit* w, int row, const char* money)
+{
+    w->dw_det->setItem(row, QStringLiteral("productid"), QStringLiteral("P2"));
+    w->dw_det->setItem(row, QStringLiteral("amount"), Value(qint64(1)));
+    w->dw_det->setItem(row, QStringLiteral("price"), Value(*rt::Decimal::parse(QString::fromLatin1(money))));
+    w->dw_det->setRow(row);
+    w->fu_calc();
+}
+
+bool option(const char* id, const QString& value)
+{
+    return run(db(), QStringLiteral("UPDATE T_Sys_Option SET KeyData = ? WHERE IID = ?"),
+               {value, QString::fromLatin1(id)});
+}
+
+} // namespace
+
+class TestRepairEditor : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QVERIFY(loadRepairLibraries()); }
+    void init()
+    {
+        rt::setFixedClock(kNow);
+        QVERIFY(fx.setUp());
+        QVERIFY(option("9", QStringLiteral("[年][月][日][流水号]")) && option("8", QStringLiteral("4"))
+                && option("7", QString()));
+        for (const QString& reg : {QStringLiteral("1"), QStringLiteral("2")}) {
+            const QString m = QStringLiteral("S") + reg;
+            // The stores the stock stands in, the pay ways, a sale of a phone.
+            QVERIFY(run(db(),
+                        "INSERT INTO T_Sys_Dict (IID, RegID, DictType, DictName, Code, Name) VALUES "
+                        "('00990000', ?, '0099', '仓库', '0000', '门店'), ('00980001', ?, '0098', '支付方式', "
+                        "'01', '现金'), ('00980002', ?, '0098', '支付方式', '02', '欠款')",
+                        {reg, reg, reg}));
+            QVERIFY(run(db(),
+                        "INSERT INTO T_BillDetail (IID, RegID, BillNO, NDate, CustID, CustName, ProductID, "
+                        "ProductName, Ph, Amount, Price, Ys, Size) VALUES (?, ?, 'B', ?, 'C1', ?, 'P9', ?, 'SN300', "
+                        "1, 1999, '黑', '128G')",
+                        {reg == u"1" ? 501 : 502, reg, kNow.addDays(-3), m + "会员", m + "手机, 白色"}));
+        }
+        QVERIFY(run(db(), "UPDATE T_Product SET Price4 = 8 WHERE ProductID = 'P1'")
+                && run(db(), "UPDATE T_Customer SET CustLevel = '高级会员', AccMoney = 12.5 WHERE RegID = '1'"));
+        QCOMPARE(db().commit(), 0);
+        QString error;
+        QVERIFY2(pos::ShopSession::open(&error), qPrintable(error));
+    }
+    void cleanup()
+    {
+        clienttest::resetSession(nullptr);
+        fx.tearDown();
+        rt::setFixedClock({});
+    }
+
+    // A new order: twenty empty lines, amounts 0.00, today at midnight, the
+    // proposed number, the focus on the customer code; the shop's stores,
+    // pay ways (sorted) and stock only.
+    void opensNew()
+    {
+        QStringList stores, ways;
+        int lines = 0, stock = 0;
+        QString number, date, focus, amounts, stockShops;
+        const QString answer = editor([&](w_bill_wx_edit* w) {
+            QCOMPARE(w->title(), QStringLiteral("手机维修单"));
+            for (int i = 1; i <= w->ddlb_ck->totalItems(); ++i)
+                stores << w->ddlb_ck->text(i);
+            for (int i = 1; i <= w->ddlb_paytype->totalItems(); ++i)
+                ways << w->ddlb_paytype->text(i).left(2);
+            lines = w->dw_det->rowCount();
+            number = w->sle_showno->text();
+            date = w->dp_date->value().toDateTime().toString(Qt::ISODate);
+            focus = focused();
+            for (rt::MaskedEdit* e : {w->em_billmoney, w->em_zk, w->em_qqhk})
+                amounts += e->text() + (e->isVisible() ? "+" : "-");
+            stock = w->dw_kc->rowCount();
+            for (int r = 1; r <= stock; ++r)
+                stockShops += w->dw_kc->getItemString(r, QStringLiteral("pname")).left(2);
+            w->cb_close->click();
+        });
+        QCOMPARE(answer, QString());
+        // The desk's entry names the window the editor is registered as.
+        QCOMPARE(rows(db(), "SELECT MenuName FROM T_Menu WHERE WindowName = 'w_bill_wx_edit'"), QStringLiteral("维修登记"));
+        QCOMPARE(stores, (QStringList{"门店", "S1门店"}));
+        QCOMPARE(ways, (QStringList{"欠款", "现金"}));
+        QCOMPARE(lines, 20);
+        QCOMPARE(number, QStringLiteral("WX202612140001"));
+        QCOMPARE(date, QStringLiteral("2026-12-14T00:00:00"));
+        QCOMPARE(focus, QStringLiteral("sle_cust"));
+        QCOMPARE(amounts, QStringLiteral("0.00-0.00-0.00-"));
+        QCOMPARE(stock, 3);
+        QCOMPARE(stockShops, QStringLiteral("S1S1S1"));
+        QVERIFY(fx.dialogs->messages().texts().isEmpty());
+    }
+
+    // The order typed by keyboard: the customer by its code, the phone's
+    // sale by the sales-history window, a part scanned, the note into the
+    // lines; the part without a level price keeps its own; saved as cash:
+// head, line, stock out and the payment row.
+    void orderByKeyboard()
+    {
+        QVERIFY(option("29", QStringLiteral("是")) && option("46", QStringLiteral("2")) && db().commit() == 0);
+        QStringList path;
+        QHash<QString, QString> shown;
+        const QString answer = editor([&](w_bill_wx_edit* w) {
+            type(w->sle_cust, QStringLiteral("C1"));
+            press(w->sle_cust);
+            path << focused();
+            shown["customer"] = w->sle_custname->text() + u'|' + w->em_qqhk->text() + u'|' + w->st_msg->text();
+            // Not a serial of the shop: the sales-history window lists the
+            // names holding the text and the newest is picked.
+            type(w->sle_ph, QStringLiteral("手机"));
+            clienttest::whenModal([&] {
+                settle(); // the search the window posts
+                auto* find = clienttest::openWindow<pos::w_bill_wx_find>(QStringLiteral("w_bill_wx_find"));
+                QVERIFY(find);
+                shown["listed"] = QString::number(find->dw_find->rowCount());
+                find->dw_find->triggerEvent(QStringLiteral("doubleclicked"), {Value(0), Value(0), Value(1), Value("")});
+                if (find->isLive())
+                    rt::close(find);
+            });
+            press(w->sle_ph);
+            path << focused();
+            shown["serial"] = w->sle_orderno->text() + u'|' + w->sle_rems[0]->text() + u'|' + w->sle_rems[4]->text()
+                              + u'|' + w->sle_rems[5]->text();
+            for (int i = 0; i < 6; ++i) {
+                press(QApplication::focusWidget());
+                path << focused();
+            }
+            type(w->sle_rem, QStringLiteral("换屏"));
+            press(w->sle_rem);
+            path << (w->dw_det->isAncestorOf(QApplication::focusWidget()) ? QStringLiteral("dw_det") : focused());
+            scan(w, 1, QStringLiteral("P2"));
+            scan(w, 2, QStringLiteral("P2"));
+            shown["line"] = w->dw_det->getItemString(1, QStringLiteral("productid")) + u'|'
+                            + w->dw_det->getItemString(1, QStringLiteral("amount")) + u'|'
+                            + w->dw_det->getItemString(1, QStringLiteral("price")) + u'|'
+                            + w->em_billmoney->text();
+            w->ddlb_paytype->setText(w->ddlb_paytype->text(2));
+            const QString out = tarvo::test::sourcePath("docs/screens");
+            QDir().mkpath(out);
+            w->grab().save(out + QStringLiteral("/w_bill_wx_edit.png"));
+            w->cb_1->click();
+            QCoreApplication::processEvents();
+            QVERIFY(!w->isLive());
+        });
+        QCOMPARE(answer, QStringLiteral("1"));
+        QCOMPARE(path, (QStringList{"sle_custname", "sle_orderno", "sle_rem1", "sle_rem5", "sle_rem6", "sle_rem2",
+                                    "sle_rem3", "sle_rem4", "dw_det"}));
+        QCOMPARE(shown["listed"], QStringLiteral("1"));
+        QCOMPARE(shown["customer"].section(u'|', 0, 1), QStringLiteral("S1会员|12.50"));
+        QVERIFY(shown["customer"].contains(QStringLiteral("累计欠款金额：12.50")));
+        QCOMPARE(shown["serial"], QStringLiteral("SN300|S1手机, 白色|黑|128G"));
+        QCOMPARE(shown["line"].section(u'|', 0, 0), QStringLiteral("P2"));
+        QCOMPARE(rows(db(), "SELECT RegID, BillNO, ShowNO, CustID, CustName, OrderNO, Rem1, Rem, BillMoney, PayMoney, "
+                            "IsSk, BillStatus FROM T_Bill_Wx"),
+                 QStringLiteral("1|202612140001|WX202612140001|C1|S1会员|SN300|S1手机, 白色|换屏|40|40|已结账|未领机"));
+        QCOMPARE(rows(db(), "SELECT ProductID, Ys, Size, Amount, Price, BillMoney FROM T_BillWxDetail"),
+                 QStringLiteral("P2|||2|20|40"));
+        QCOMPARE(rows(db(), "SELECT RegID, Ck, PID, Amount FROM T_Store ORDER BY RegID, IID"),
+                 QStringLiteral("1|门店|P1|50\n1|门店|P2|3\n1|仓库|P1|7\n2|门店|P1|50\n2|门店|P2|5\n2|仓库|P1|7"));
+        QCOMPARE(rows(db(), "SELECT RegID, BillNO, PayMoney, Xj FROM T_BillOutPay WHERE BillNO LIKE 'WX%'"),
+                 QStringLiteral("1|WX202612140001|40|40"));
+        QCOMPARE(gs_ywy, QString());
+        QVERIFY(fx.dialogs->messages().texts().isEmpty());
+    }
+
+    // The buttons: 新增 appends a numbered line, 删除 takes the current one
+    // and the total follows, to 0 when none is left.
+    void lineButtons()
+    {
+        QStringList totals;
+        int added = 0;
+        editor([&](w_bill_wx_edit* w) {
+            w->dw_det->reset();
+            line(w, w->dw_det->insertRow(0), "10.111");
+            line(w, w->dw_det->insertRow(0), "12.333");
+            line(w, w->dw_det->insertRow(0), "3");
+            totals << w->em_billmoney->text();
+            w->dw_det->setRow(2);
+            w->cb_del->click();
+            totals << w->em_billmoney->text();
+            w->cb_del->click();
+            w->cb_del->click();
+            totals << w->em_billmoney->text() + u'|' + QString::number(w->dw_det->rowCount());
+            w->cb_ins->click();
+            added = int(w->dw_det->getItem(1, QStringLiteral("sortid")).toLong());
+        });
+        QCOMPARE(totals, (QStringList{"25.44", "13.11", "0.00|0"}));
+        QCOMPARE(added, 1);
+    }
+
+    // The customer's member level prices a part: with option 46 "2" the
+    // level price is the unit price, otherwise it goes into the discount.
+    void memberPrice_data()
+    {
+        QTest::addColumn<QString>("option46");
+        QTest::addColumn<QString>("line"); // price|zk
+        QTest::newRow("level price as the price") << "2" << "8|0";
+        QTest::newRow("level price as the discount") << "1" << "10|8";
+    }
+    void memberPrice()
+    {
+        QFETCH(QString, option46);
+        QVERIFY(option("46", option46) && option("29", QStringLiteral("是")) && db().commit() == 0);
+        QString got;
+        editor([&](w_bill_wx_edit* w) {
+            w->sle_cust->setText(QStringLiteral("C1"));
+            press(w->sle_cust);
+            scan(w, 1, QStringLiteral("P1"));
+            got = QString::number(w->dw_det->getItemDecimal(1, QStringLiteral("price")).toDouble()) + u'|'
+                  + QString::number(w->dw_det->getItemDecimal(1, QStringLiteral("zk")).toDouble());
+        });
+        QTEST(got, "line");
+    }
+
+    // A refused save says why, keeps the window, its lines and number, and
+    // stores nothing.
+    void refused()
+    {
+        bool open = false;
+        QString number, focus;
+        editor([&](w_bill_wx_edit* w) {
+            line(w, 1, "30");
+            w->sle_custname->setText(QStringLiteral("  "));
+            w->cb_1->click();
+            open = w->isLive();
+            number = w->sle_showno->text();
+            focus = focused();
+        });
+        QVERIFY(open);
+        QCOMPARE(number, QStringLiteral("WX202612140001"));
+        QCOMPARE(focus, QStringLiteral("sle_custname"));
+        QCOMPARE(fx.dialogs->messages().texts(), QStringList{"客户名称不能为空！"});
+        QCOMPARE(rows(db(), "SELECT COUNT(*) FROM T_Bill_Wx"), QStringLiteral("0"));
+        QCOMPARE(rows(db(), "SELECT COUNT(*) FROM T_BillWxDetail"), QStringLiteral("0"));
+    }
+
+private:
+    Fixture fx;
+};
+
+QTEST_MAIN(TestRepairEditor)
+#include "test_repair_editor.moc"
