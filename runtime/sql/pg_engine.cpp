@@ -6,6 +6,7 @@
 
 #include "runtime/core/clock.h"
 #include "runtime/sql/engine.h"
+#include "runtime/sql/moment_text.h"
 #include "runtime/sql/pg_support.h"
 #include "runtime/sql/sqlite_support.h"
 
@@ -302,17 +303,12 @@ bool isTextType(Oid t, Oid citext)
 
 QByteArray momentText(QDate d, QTime t, bool withTime)
 {
-    char buf[24];
-    const int y = d.year();
-    if (y < 1 || y > 9999)
+    char buf[kMomentBytes];
+    if (d.year() < 1 || writeMoment(buf, d, t) < 0)
         return (d.toString(QStringLiteral("yyyy-MM-dd"))
                 + (withTime ? t.toString(QStringLiteral(" hh:mm:ss")) : QString()))
             .toUtf8();
-    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", y, d.month(), d.day());
-    if (!withTime)
-        return QByteArray(buf, 10);
-    std::snprintf(buf + 10, sizeof buf - 10, " %02d:%02d:%02d", t.hour(), t.minute(), t.second());
-    return QByteArray(buf, 19);
+    return QByteArray(buf, withTime ? kMomentBytes : 10);
 }
 
 // "\x4142..." as the server sends bytea in text.

@@ -6,6 +6,7 @@
 
 #include "runtime/sql/database_check.h"
 #include "runtime/sql/engine.h"
+#include "runtime/sql/moment_text.h"
 #include "runtime/sql/sqlite_support.h"
 
 #include <QFileInfo>
@@ -106,34 +107,6 @@ int bindDecimal(sqlite3_stmt* st, int i, const Decimal& d)
         return sqlite3_bind_double(st, i, n.toDouble());
     const QByteArray text = n.toString().toUtf8();
     return sqlite3_bind_text(st, i, text.constData(), text.size(), SQLITE_TRANSIENT);
-}
-
-// "yyyy-mm-dd hh:mm:ss", the stored form of every moment; written by hand
-// because QDateTime::toString costs more than the rest of a bind. Into out
-// (kMomentBytes), the bytes written; -1 for a year of other than four digits.
-constexpr int kMomentBytes = 19;
-int writeMoment(char* out, QDate d, QTime t)
-{
-    const int y = d.year();
-    if (y < 0 || y > 9999)
-        return -1;
-    auto two = [](char* p, int v) {
-        p[0] = char('0' + v / 10 % 10);
-        p[1] = char('0' + v % 10);
-    };
-    two(out, y / 100);
-    two(out + 2, y % 100);
-    out[4] = '-';
-    two(out + 5, d.month());
-    out[7] = '-';
-    two(out + 8, d.day());
-    out[10] = ' ';
-    two(out + 11, t.hour());
-    out[13] = ':';
-    two(out + 14, t.minute());
-    out[16] = ':';
-    two(out + 17, t.second());
-    return kMomentBytes;
 }
 
 int bindMoment(sqlite3_stmt* st, int i, QDate d, QTime t)

@@ -17,14 +17,10 @@ private slots:
 
 void TestCashDemo::shiftsOfTheDemo()
 {
-    QVERIFY(tmpltest::loadLibraries());
-    tarvo::test::ProgramFolder folder;
-    gs_path = folder.path();
-    tarvo::test::ChainDatabase chain;
+    ChainDemo demo;
     QString why;
-    QVERIFY2(makeChainDemoSales(chain, &why), qPrintable(why));
-    rt::Transaction t;
-    QCOMPARE(t.connect(chain.ownerParm()), 0);
+    QVERIFY2(demo.make(&why), qPrintable(why));
+    rt::Transaction& t = demo.owner;
     // The handover's total is what the rows it closed add up to, the
     // balance it carried included in none of them (the first handover).
     QCOMPARE(rows(t,
@@ -42,7 +38,6 @@ void TestCashDemo::shiftsOfTheDemo()
                   "(SELECT COUNT(*) FROM T_Cust_Jf WHERE RegID = '1'), "
                   "(SELECT COUNT(*) FROM T_BillOutPay WHERE RegID = '2' AND PayFlag <> 0)"),
              QStringLiteral("3|1|1|0"));
-    gs_path.clear();
 }
 
 QTEST_MAIN(TestCashDemo)

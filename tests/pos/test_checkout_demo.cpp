@@ -16,19 +16,14 @@ private slots:
 
 void TestCheckoutDemo::salesOfTheDemoArePrinted()
 {
-    QVERIFY(tmpltest::loadLibraries());
-    tarvo::test::ProgramFolder folder;
-    gs_path = folder.path();
-    tarvo::test::ChainDatabase chain;
+    ChainDemo demo;
     QString why;
-    QVERIFY2(makeChainDemoSales(chain, &why), qPrintable(why));
-    rt::Transaction t;
-    QCOMPARE(t.connect(chain.ownerParm()), 0);
+    QVERIFY2(demo.make(&why), qPrintable(why));
+    rt::Transaction& t = demo.owner;
     QCOMPARE(rows(t,
                   "SELECT RegID, IsPrint, COUNT(*) FROM T_Bill WHERE IsPos = 1 AND NDate < '2026-03-03' "
                   "GROUP BY RegID, IsPrint ORDER BY RegID, IsPrint"),
              QStringLiteral("1|已打印|4\n2|已打印|4"));
-    gs_path.clear();
 }
 
 QTEST_MAIN(TestCheckoutDemo)

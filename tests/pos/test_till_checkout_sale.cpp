@@ -141,24 +141,20 @@ private slots:
         enterText(fx.till->sle_tm, QStringLiteral("88001")); // 12.00 at the member's 0.9
         QCOMPARE(fx.till->dw_det->rowCount(), 1);
 
-        // The payment window is modal: it is worked from inside its loop.
+        // The payment window is modal: it is worked from inside its loop,
+        // once it has the focus.
         bool paid = false;
         QString shownTotal;
-        QTimer poll;
-        poll.setInterval(20);
-        connect(&poll, &QTimer::timeout, this, [&] {
-            pos::w_pos_pay* pay = openCheckout();
-            if (!pay || paid)
-                return;
+        tarvo::test::inModal([&](QWidget* m) {
+            auto* pay = qobject_cast<pos::w_pos_pay*>(m);
+            QVERIFY(pay);
             paid = true;
-            poll.stop();
             shownTotal = pay->st_zje->text();
             QWidget* focus = QApplication::focusWidget();
             QCOMPARE(focus, static_cast<QWidget*>(pay->em_xj));
             QTest::keyClicks(focus, QStringLiteral("20"));
             QTest::keyClick(focus, Qt::Key_F5);
         });
-        poll.start();
         press(Qt::Key_F5);
         QVERIFY(paid);
         QVERIFY(!openCheckout());
@@ -228,9 +224,10 @@ void TestTillCheckoutSale::aSaleThroughEveryDialogByKeys()
     QVERIFY(fx.folder->writeFile("PosSet.txt", set + "PDF\r\n"));
     QVERIFY(bizcore::TillSettings::load(bizcore::TillSettings::store()));
     QVERIFY(run(db(),
-                "INSERT INTO T_Bill_Style (IID, RegID, StyleName, ReportDw, BaseDw, DwSyntax, BillType, Row) "
-                "SELECT 151, '1', StyleName, ReportDw, BaseDw, DwSyntax, BillType, '5' FROM T_Bill_Style "
-                "WHERE RegID = '' AND ReportDw = '收银小票'"));
+                "INSERT INTO T_Bill_Style (IID, RegID, StyleName, ReportDw, BaseDw, DwSyntax, BillWidth, BillHeight, "
+                "BillTop, BillLeft, BillType, Row) SELECT 151, '1', StyleName, ReportDw, BaseDw, DwSyntax, BillWidth, "
+                "BillHeight, BillTop, BillLeft, BillType, '5' FROM T_Bill_Style WHERE RegID = '' AND "
+                "ReportDw = '收银小票'"));
     QVERIFY(run(db(), "UPDATE T_Sys_Option SET KeyData = ? WHERE IID = '45'", {rt::hashPassword(QStringLiteral("6688"))}));
     QVERIFY(run(db(), "UPDATE T_Sys_Option SET KeyData = '是' WHERE IID = '42'"));
     QCOMPARE(db().commit(), 0);
@@ -323,8 +320,8 @@ void TestTillCheckoutSale::aSaleThroughEveryDialogByKeys()
     QCOMPARE(fx.till->dw_det->rowCount(), 0);
 
     // Printed again from the re-print window onto the "PDF" queue: the job
-    // named by the sale, the sale marked printed, the two lines and three
-    // blank ones.
+    // named by the sale on one page of the template's 58 x 200 mm, the sale
+    // marked printed, the two lines and three blank ones.
     QVERIFY(run(db(), "UPDATE T_Sys_Option SET KeyData = '否' WHERE IID = '42'"));
     QCOMPARE(db().commit(), 0);
     if (!tarvo::test::havePdfQueue())
@@ -334,8 +331,8 @@ void TestTillCheckoutSale::aSaleThroughEveryDialogByKeys()
     reprint(billNo, &printedRows);
     QCOMPARE(printedRows, 5);
     const QList<tarvo::test::QueuedPdf> made = watch.newFiles(1, billNo);
-    QVERIFY2(made.size() == 1, qPrintable(tarvo::test::pdfQueueFolder()));
-    QVERIFY(made.first().pages >= 1);
+    QVERIFY2(!made.isEmpty(), qPrintable(tarvo::test::pdfQueueFolder()));
+    QVERIFY2(made.first().pages == 1 && made.first().isPageMm(58, 200), qPrintable(made.first().pageText()));
     QCOMPARE(one("SELECT IsPrint FROM T_Bill WHERE RegID = '1' AND BillNO = ?", {billNo}), QStringLiteral("已打印"));
 
     // That queue draws its text as pictures: the text is read from a queue
