@@ -20,18 +20,21 @@ using namespace rt::ctl;
 constexpr qint64 kBlue = 16711680;
 
 // A list of the drawer: fixed size, the grid below a strip of 228.
-void frameList(bizcore::TillReport* w, const QString& title, rt::DataWindow* grid, const char* layout)
+void frameList(bizcore::TillReport* w, const QString& title, rt::DataWindow* grid)
 {
     bizcore::tillui::frameDialog(w, title, 4347, 2124);
-    grid->setDataObject(QString::fromLatin1(layout));
-    rt::setGeometryUnits(grid, 18, 248, 4293, 1760);
     cash::highlightOnClick(grid);
 }
 
 const rt::ControlRow kXjcrList[] = {
-    {Group, "gb_1", "", 18, 4, 4293, 228, 0, NoFocus},     {Text, "st_1", "日期：", 46, 96, 220, 80},
-    {Text, "st_2", "至", 800, 96, 80, 80, 0, AlignCenter}, {Button, "cb_ok", "查询", 1500, 72, 400, 128, 30},
+    {Group, "gb_1", "", 18, 4, 4293, 228, 0, NoFocus},
+    {Text, "st_1", "日期：", 46, 96, 220, 80},
+    {Text, "st_2", "至", 800, 96, 80, 80, 0, AlignCenter},
+    {Button, "cb_ok", "查询", 1500, 72, 400, 128, 30},
     {Button, "cb_close", "关闭", 1950, 72, 400, 128, 40},
+    {Date, "dp_start", "", 220, 80, 560, 116},
+    {Date, "dp_end", "", 890, 80, 560, 116},
+    {Grid, "dw_main", "dw_pos_xjcr_list", 18, 248, 4293, 1760},
 };
 
 const rt::ControlRow kCaseList[] = {
@@ -39,6 +42,10 @@ const rt::ControlRow kCaseList[] = {
     {Button, "cb_ok", "查询", 60, 72, 400, 128, 10},
     {Button, "cb_export", "导出", 500, 72, 400, 128, 20},
     {Button, "cb_close", "关闭", 940, 72, 400, 128, 30},
+    // No period here: every open payment counts.
+    {Date, "dp_start", "", 0, 0, 0, 0, 0, Hidden},
+    {Date, "dp_end", "", 0, 0, 0, 0, 0, Hidden},
+    {Grid, "dw_main", "dw_pos_case_list", 18, 248, 4293, 1760},
 };
 
 const rt::ControlRow kAccendRpt[] = {
@@ -50,6 +57,10 @@ const rt::ControlRow kAccendRpt[] = {
     {Text, "st_refresh", "查询", 3913, 104, 288, 80, 0, LinkLook, 0, nullptr, 400, kBlue},
     {Text, "st_print", "报表打印", 4219, 104, 361, 80, 0, LinkLook, 0, nullptr, 400, kBlue},
     {Text, "st_export", "导出报表", 4617, 104, 361, 80, 0, LinkLook, 0, nullptr, 400, kBlue},
+    {Date, "dp_start", "", 229, 80, 576, 116},
+    {Date, "dp_end", "", 882, 80, 576, 116},
+    {Grid, "dw_main", "dw_user_account_date", 23, 252, 5371, 744},
+    {Grid, "dw_det", "dw_pos_paylist_print", 23, 1028, 5371, 1020},
 };
 
 QString money(const rt::Value& v) { return cash::money(v.isNull() ? rt::Decimal(0) : v.toDecimal(), "########0.00"); }
@@ -70,11 +81,12 @@ w_pos_xjcr_list::w_pos_xjcr_list()
         .bind("st_1", st_1)
         .bind("st_2", st_2)
         .bind("cb_ok", cb_ok)
-        .bind("cb_close", cb_close);
-    makePickers(c);
-    rt::setGeometryUnits(dp_start, 220, 80, 560, 116);
-    rt::setGeometryUnits(dp_end, 890, 80, 560, 116);
-    frameList(this, QStringLiteral("中途出入记录"), dw_main, "dw_pos_xjcr_list");
+        .bind("cb_close", cb_close)
+        .bind("dp_start", dp_start)
+        .bind("dp_end", dp_end)
+        .bind("dw_main", dw_main);
+    useTableControls();
+    frameList(this, QStringLiteral("中途出入记录"), dw_main);
     m_followers.clear();
     cb_ok->onClicked = [this] { ue_refresh(); };
     cb_close->onClicked = [this] { rt::close(this); };
@@ -106,12 +118,12 @@ w_pos_case_list::w_pos_case_list()
         .bind("gb_1", gb_1)
         .bind("cb_ok", cb_ok)
         .bind("cb_export", cb_export)
-        .bind("cb_close", cb_close);
-    makePickers(c);
-    // No period here: every open payment counts.
-    dp_start->hide();
-    dp_end->hide();
-    frameList(this, QStringLiteral("本期交易现金"), dw_main, "dw_pos_case_list");
+        .bind("cb_close", cb_close)
+        .bind("dp_start", dp_start)
+        .bind("dp_end", dp_end)
+        .bind("dw_main", dw_main);
+    useTableControls();
+    frameList(this, QStringLiteral("本期交易现金"), dw_main);
     m_followers.clear();
     cb_ok->onClicked = [this] { ue_refresh(); };
     cb_export->onClicked = [this] { exportGrid(QStringLiteral("本期现金收入清单"), QString()); };
@@ -140,16 +152,12 @@ w_pos_accend_rpt::w_pos_accend_rpt()
         .bind("ddlb_ywy", ddlb_ywy)
         .bind("st_refresh", st_refresh)
         .bind("st_print", st_print)
-        .bind("st_export", st_export);
-    makePickers(c);
-    rt::setGeometryUnits(dp_start, 229, 80, 576, 116);
-    rt::setGeometryUnits(dp_end, 882, 80, 576, 116);
-    dw_main->setDataObject(QStringLiteral("dw_user_account_date"));
-    rt::setGeometryUnits(dw_main, 23, 252, 5371, 744);
-    dw_det = new rt::DataWindow(c);
-    dw_det->setObjectName(QStringLiteral("dw_det"));
-    dw_det->setDataObject(QStringLiteral("dw_pos_paylist_print"));
-    rt::setGeometryUnits(dw_det, 23, 1028, 5371, 1020);
+        .bind("st_export", st_export)
+        .bind("dp_start", dp_start)
+        .bind("dp_end", dp_end)
+        .bind("dw_main", dw_main)
+        .bind("dw_det", dw_det);
+    useTableControls();
     m_followers << dw_det;
     dw_main->on(QStringLiteral("clicked"), [this](int, int, int row, const QString&) { chooseHandover(row); });
     cash::highlightOnClick(dw_det);

@@ -68,6 +68,9 @@ const rt::ControlRow kHyczList[] = {
     {Button, "cb_print", "打印(&P)", 1920, 72, 457, 128, 40},
     {Button, "cb_export", "导出", 2405, 72, 457, 128, 50},
     {Button, "cb_exit", "退出", 2885, 72, 457, 128, 60},
+    {Date, "dp_start", "", 407, 80, 576, 116},
+    {Date, "dp_end", "", 1093, 80, 576, 116},
+    {Grid, "dw_main", "dw_shop_topups", 9, 248, 4549, 1788},
 };
 
 const rt::ControlRow kJfdh[] = {
@@ -139,20 +142,18 @@ const rt::EventTable<w_pos_hycz_list>& w_pos_hycz_list::userEvents()
 w_pos_hycz_list::w_pos_hycz_list()
 {
     bizcore::tillui::frameDialog(this, QStringLiteral("充值明细查询"), 4613, 2176);
-    QWidget* c = client();
-    rt::ControlSet(this, c, kHyczList, {"宋体", 12})
+    rt::ControlSet(this, client(), kHyczList, {"宋体", 12})
         .bind("gb_1", gb_1)
         .bind("st_1", st_1)
         .bind("st_2", st_2)
         .bind("pb_refresh", pb_refresh)
         .bind("cb_print", cb_print)
         .bind("cb_export", cb_export)
-        .bind("cb_exit", cb_exit);
-    makePickers(c);
-    rt::setGeometryUnits(dp_start, 407, 80, 576, 116);
-    rt::setGeometryUnits(dp_end, 1093, 80, 576, 116);
-    dw_main->setDataObject(QStringLiteral("dw_shop_topups"));
-    rt::setGeometryUnits(dw_main, 9, 248, 4549, 1788);
+        .bind("cb_exit", cb_exit)
+        .bind("dp_start", dp_start)
+        .bind("dp_end", dp_end)
+        .bind("dw_main", dw_main);
+    useTableControls();
     cash::highlightOnClick(dw_main);
     pb_refresh->onClicked = [this] { ue_refresh(); };
     cb_print->onClicked = [this] { printGrid(); };
