@@ -33,7 +33,7 @@ Rows ShopDataService::deskCustomers(const QString& text) const
     const QString inside = u'%' + text + u'%';
     return deskRead(
         QStringLiteral(
-            "SELECT 0 AS RowID, IID, CustID, CustName, Spell, Province, City, Town, Address, PhoneNo, Tel, ZipCode, "
+            "SELECT IID, CustID, CustName, Spell, Province, City, Town, Address, PhoneNo, Tel, ZipCode, "
             "Bank, AccNo, LinkMan, SellNum, Zk, SellMoney, PayMoney, ZkMoney, AccMoney, CustLevel, FpMoney, Yszk, Jf, "
             "Rem, Rem1, Rem2, Rem3, Rem4, Rem5, Rem6, Rem7, Rem8, Rem9, Rem10, Rem11, Rem12, Rem13, Rem14, Rem15, "
             "Rem16, Rem17, Rem18, Rem19, Rem20, RegID FROM T_Customer WHERE (CustID LIKE ? OR CustName LIKE ? OR "
