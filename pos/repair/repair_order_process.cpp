@@ -233,22 +233,9 @@ StoreOutcome saveProcessedOrder(const ProcessedOrder& in)
         QStringList codes;
         for (auto it = change.cbegin(); it != change.cend(); ++it)
             codes << it.key().at(1);
-        codes.removeDuplicates();
         QSet<QString> products;
-        if (!codes.isEmpty()) {
-            QList<Value> params;
-            for (const QString& code : std::as_const(codes))
-                params << code;
-            rt::RowSet known;
-            if (db().select(QStringLiteral("SELECT ProductID FROM T_Product WHERE ProductID IN (%1)%2")
-                                .arg(QStringList(codes.size(), QStringLiteral("?")).join(QStringLiteral(", ")),
-                                     c.shop.andCond()),
-                            c.shop.bound(params), known)
-                != 0)
-                return c.fail(QStringLiteral("stock"), s.steps.lines);
-            for (int r = 1; r <= known.rowCount(); ++r)
-                products.insert(text(known.value(r, 1)).toLower());
-        }
+        if (!RepairStore::heldProducts(codes, c.shop, products))
+            return c.fail(QStringLiteral("stock"), s.steps.lines);
         const ShopDataService service;
         for (auto it = change.cbegin(); it != change.cend(); ++it) {
             if (it.value().isZero() || !products.contains(it.key().at(1).toLower()))

@@ -103,9 +103,16 @@ StoreOutcome saveRepairOrder(const RepairOrder& in)
                                   lines.getItemString(r, QStringLiteral("ph"))};
             out[key] += lines.getItemDecimal(r, QStringLiteral("amount"));
         }
+        QStringList codes;
+        for (auto it = out.cbegin(); it != out.cend(); ++it)
+            codes << it.key().at(0);
+        QSet<QString> held;
+        if (!RepairStore::heldProducts(codes, c.shop, held))
+            return c.refuse(QStringLiteral("数据保存失败！") + db().sqlErrText());
         const ShopDataService service;
         for (auto it = out.cbegin(); it != out.cend(); ++it) {
-            if (it.value().isZero())
+            // A service or a code of no product on file is no stock.
+            if (it.value().isZero() || !held.contains(it.key().at(0).toLower()))
                 continue;
             StockChange change;
             change.store = in.ck;

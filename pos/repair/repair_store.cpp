@@ -76,11 +76,18 @@ bizcore::DocumentStoreSpec RepairStore::spec()
                         c.shop.bound({c.billNo}), lines)
             == -1)
             return c.refuse(QString());
+        QStringList codes;
+        for (int r = 1; r <= lines.rowCount(); ++r)
+            codes << lines.value(r, 2).toString().trimmed();
+        QSet<QString> held;
+        if (!heldProducts(codes, c.shop, held))
+            return c.refuse(QString());
         const ShopDataService service;
         for (int r = 1; r <= lines.rowCount(); ++r) {
             const QString product = lines.value(r, 2).toString();
             const rt::Decimal amount = lines.value(r, 6).toDecimal();
-            if (product.isEmpty() || product == QLatin1String("0") || amount.isZero())
+            if (product.isEmpty() || product == QLatin1String("0") || amount.isZero()
+                || !held.contains(product.trimmed().toLower()))
                 continue;
             StockChange back;
             back.store = lines.value(r, 1).toString();
@@ -188,6 +195,26 @@ StoreOutcome RepairStore::saveIntake(const RepairIntake& in) const
     doc.partnerName = in.custName;
     doc.lines = &lines;
     return bizcore::DocumentStore(s).save(doc);
+}
+
+bool RepairStore::heldProducts(QStringList codes, const brix::ShopScope& shop, QSet<QString>& held)
+{
+    held.clear();
+    codes.removeDuplicates();
+    if (codes.isEmpty())
+        return true;
+    QList<Value> params;
+    for (const QString& code : std::as_const(codes))
+        params << code;
+    rt::RowSet known;
+    if (db().select(QStringLiteral("SELECT ProductID FROM T_Product WHERE ProductID IN (%1)%2")
+                        .arg(QStringList(codes.size(), QStringLiteral("?")).join(QStringLiteral(", ")), shop.andCond()),
+                    shop.bound(params), known)
+        != 0)
+        return false;
+    for (int r = 1; r <= known.rowCount(); ++r)
+        held.insert(known.value(r, 1).toString().trimmed().toLower());
+    return true;
 }
 
 StoreOutcome RepairStore::remove(const QString& iid) const { return bizcore::DocumentStore(spec()).remove(iid); }

@@ -5,7 +5,9 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QSet>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 // The repair desk's orders: a head in T_Bill_Wx, its lines in
@@ -42,6 +44,10 @@ public:
     static bizcore::DocumentStoreSpec spec();
     // The BillNO of an order's payment rows.
     static QString paymentKey(const QString& showNo) { return showNo; }
+    // Which of the codes are products the shop holds (lower-cased): only
+    // their lines move stock; a service or a code the save made is none.
+    // False when the read fails.
+    static bool heldProducts(QStringList codes, const brix::ShopScope& shop, QSet<QString>& held);
 
     // Writes head, placeholder line, a customer the shop lacks (by code) and
     // the advance's payment row together. The outcome names the key, the

@@ -3,6 +3,7 @@
 // unit, nothing at all when a part fails, and no number given twice.
 
 #include "pos/repair/repair_order_save.h"
+#include "pos/repair/repair_store.h"
 #include "tests/pos/insert_refused.h"
 #include "tests/pos/pos_fixture.h"
 
@@ -168,6 +169,22 @@ private slots:
                    "T_BillOutPay WHERE RegID = '1' AND BillNO LIKE 'WX%'"),
               "payment");
         QCOMPARE(orderState(QStringLiteral("2")), shop2);
+    }
+
+    // A service line (a code of no product on file) moves no stock, neither
+    // when the order is saved nor when it is deleted; the parts do.
+    void serviceLineMovesNoStock()
+    {
+        const QString before = rows(db(), "SELECT Ck, PID, Ys, Size, Amount FROM T_Store WHERE RegID = '1' ORDER BY IID");
+        rt::DataStore lines;
+        fillLines(lines, QStringLiteral("FW01"));
+        const StoreOutcome o = pos::saveRepairOrder(order(lines, QStringLiteral("欠款")));
+        QVERIFY2(o.ok, qPrintable(o.message));
+        QCOMPARE(rows(db(), "SELECT COUNT(*) FROM T_BillWxDetail WHERE ProductID = 'FW01'"), QStringLiteral("1"));
+        QCOMPARE(rows(db(), "SELECT Ck, PID, Ys, Size, Amount FROM T_Store WHERE RegID = '1' ORDER BY IID"),
+                 QStringLiteral("门店|P1|红|M|48\n门店|P2|||3.5\n仓库|P1|红|M|7"));
+        QVERIFY2(pos::RepairStore().remove(o.key).ok, "delete");
+        QCOMPARE(rows(db(), "SELECT Ck, PID, Ys, Size, Amount FROM T_Store WHERE RegID = '1' ORDER BY IID"), before);
     }
 
     // A failure at the second line or at the payment row leaves nothing.
