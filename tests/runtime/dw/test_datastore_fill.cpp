@@ -9,7 +9,6 @@
 #include "runtime/sql/transaction.h"
 #include "tests/support/database.h"
 
-#include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -68,13 +67,8 @@ private Q_SLOTS:
     void initTestCase()
     {
         m_db = m_dir.filePath(QStringLiteral("fill.db"));
-        const QString script = m_dir.filePath(QStringLiteral("fill.sql"));
-        QFile f(script);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(kFixture);
-        f.close();
         QString error;
-        QVERIFY2(tarvo::test::createDatabase(m_db, {script}, &error), qPrintable(error));
+        QVERIFY2(tarvo::test::createDatabaseOfText(m_db, kFixture, &error), qPrintable(error));
         QCOMPARE(m_t.connect(tarvo::test::databaseParm(m_db)), 0);
     }
 
