@@ -16,6 +16,7 @@
 #include "runtime/sql/create_database.h"
 #include "runtime/sql/transaction.h"
 
+#include "bench/bench_ab.h"
 #include "bench/bench_db.h"
 
 #include <benchmark/benchmark.h>
@@ -154,7 +155,9 @@ void BM_HandoverOpeningBareSums(benchmark::State& state)
 }
 BENCHMARK(BM_HandoverOpeningBareSums)->Unit(benchmark::kMillisecond);
 
-void BM_HandoverReportYear(benchmark::State& state)
+// A: the service's read of a year of handovers into the report's grid;
+// B: the same statement's rows stepped by bare SQLite, each value as text.
+void BM_HandoverReportYearVsBare(benchmark::State& state)
 {
     if (!session()) {
         state.SkipWithError("no database");
@@ -164,29 +167,22 @@ void BM_HandoverReportYear(benchmark::State& state)
     rt::DataStore grid;
     grid.setDataObject(QStringLiteral("dw_user_account_date"));
     const QDateTime from(QDate(2026, 1, 1), QTime(0, 0)), to(QDate(2026, 12, 31), QTime(23, 59, 59));
-    for (auto _ : state) {
+    benchab::Side report;
+    report.round = [&] {
         pos::cash::load(grid, s.handovers(from, to, QString()));
-        if (grid.rowCount() < 1000)
-            state.SkipWithError("rows missing");
-    }
+        return grid.rowCount() >= 1000 ? QString() : QStringLiteral("rows missing");
+    };
+    Sqlite db(databaseFile());
+    benchab::Side bare;
+    bare.round = [&] {
+        const int n = db.rows("SELECT IID, UserID, UserName, NDate, Zh, PreMoney, InMoney, OutMoney, Cash, TotalMoney, "
+                              "SubmitMoney, Balance FROM T_UserAccount WHERE NDate >= '2026-01-01 00:00:00' "
+                              "AND NDate <= '2026-12-31 23:59:59' AND RegID = '1' ORDER BY NDate DESC, IID DESC",
+                              {});
+        return n >= 1000 ? QString() : QStringLiteral("rows missing");
+    };
+    benchab::compare(state, "BM_HandoverReportYearVsBare", report, bare);
 }
-BENCHMARK(BM_HandoverReportYear)->Unit(benchmark::kMillisecond);
-
-void BM_HandoverReportYearBare(benchmark::State& state)
-{
-    const QString f = databaseFile();
-    if (f.isEmpty()) {
-        state.SkipWithError("no database");
-        return;
-    }
-    Sqlite db(f);
-    for (auto _ : state)
-        benchmark::DoNotOptimize(
-            db.rows("SELECT IID, UserID, UserName, NDate, Zh, PreMoney, InMoney, OutMoney, Cash, TotalMoney, "
-                    "SubmitMoney, Balance FROM T_UserAccount WHERE NDate >= '2026-01-01 00:00:00' "
-                    "AND NDate <= '2026-12-31 23:59:59' AND RegID = '1' ORDER BY NDate DESC, IID DESC",
-                    {}));
-}
-BENCHMARK(BM_HandoverReportYearBare)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HandoverReportYearVsBare)->Apply(benchab::pairs);
 
 } // namespace

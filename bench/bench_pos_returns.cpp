@@ -24,6 +24,7 @@
 #include "runtime/sql/pg_support.h"
 #include "runtime/sql/transaction.h"
 
+#include "bench/bench_ab.h"
 #include "bench/bench_db.h"
 
 #include <QCoreApplication>
@@ -34,6 +35,7 @@
 #include <libpq-fe.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -123,39 +125,63 @@ pos::PaymentFilter year()
     return f;
 }
 
-// Every value of every row taken out as text: what a grid needs at least.
-bool bare(benchmark::State& state, const QString& sql, const QList<rt::Value>& params, int expected)
-{
-    int n = 0;
-    const QByteArray text = rt::sqlengine::pg::adaptStatement(sql, &n, nullptr);
-    std::vector<std::string> values;
-    for (const rt::Value& v : params)
-        values.push_back(v.type() == rt::Type::DateTime
-                             ? v.toDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")).toStdString()
-                             : v.toString().toStdString());
-    std::vector<const char*> p;
-    for (const std::string& v : values)
-        p.push_back(v.c_str());
-    PGconn* c = PQconnectdb(rt::serverConnectionInfo(server()).toUtf8().constData());
-    bool ok = true;
-    for (auto _ : state) {
-        PGresult* r = PQexecParams(c, text.constData(), int(p.size()), nullptr, p.data(), nullptr, nullptr, 0);
+// A statement's rows by bare libpq, every value of every row taken out as
+// text: what a grid needs at least.
+class BareQuery {
+public:
+    BareQuery(const QString& sql, const QList<rt::Value>& params, int expected) : m_expected(expected)
+    {
+        int n = 0;
+        m_text = rt::sqlengine::pg::adaptStatement(sql, &n, nullptr);
+        for (const rt::Value& v : params)
+            m_values.push_back(v.type() == rt::Type::DateTime
+                                   ? v.toDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")).toStdString()
+                                   : v.toString().toStdString());
+        for (const std::string& v : m_values)
+            m_params.push_back(v.c_str());
+        m_c = PQconnectdb(rt::serverConnectionInfo(server()).toUtf8().constData());
+    }
+    ~BareQuery() { PQfinish(m_c); }
+    BareQuery(const BareQuery&) = delete;
+    BareQuery& operator=(const BareQuery&) = delete;
+
+    // "" when the rows expected came.
+    QString round()
+    {
+        PGresult* r =
+            PQexecParams(m_c, m_text.constData(), int(m_params.size()), nullptr, m_params.data(), nullptr, nullptr, 0);
         std::string value;
         for (int row = 0; row < PQntuples(r); ++row)
             for (int col = 0; col < PQnfields(r); ++col)
                 value.assign(PQgetvalue(r, row, col), size_t(PQgetlength(r, row, col)));
-        ok = PQntuples(r) == expected;
+        const bool ok = PQntuples(r) == m_expected;
         PQclear(r);
-        if (!ok) {
-            state.SkipWithError(PQerrorMessage(c));
-            break;
+        return ok ? QString() : QString::fromUtf8(PQerrorMessage(m_c));
+    }
+
+private:
+    QByteArray m_text;
+    std::vector<std::string> m_values;
+    std::vector<const char*> m_params;
+    PGconn* m_c = nullptr;
+    int m_expected = 0;
+};
+
+bool bare(benchmark::State& state, const QString& sql, const QList<rt::Value>& params, int expected)
+{
+    BareQuery q(sql, params, expected);
+    for (auto _ : state) {
+        if (const QString failure = q.round(); !failure.isEmpty()) {
+            state.SkipWithError(failure.toUtf8().constData());
+            return false;
         }
     }
-    PQfinish(c);
-    return ok;
+    return true;
 }
 
-void BM_PaymentListThroughService(benchmark::State& state)
+// A: the payment list of the year through the service into its grid; B: the
+// same statement by bare libpq.
+void BM_PaymentListVsBare(benchmark::State& state)
 {
     if (!connectShop()) {
         state.SkipWithError("TARVO_BENCH_PG is not set or the server is not reachable");
@@ -164,29 +190,22 @@ void BM_PaymentListThroughService(benchmark::State& state)
     rt::DataStore grid;
     grid.setDataObject(QStringLiteral("pos::dw_pos_paylist"));
     const pos::ShopDataService service;
-    for (auto _ : state) {
+    benchab::Side list;
+    list.round = [&] {
         QString why;
-        if (!service.payments(year(), grid, &why) || grid.rowCount() != kPayments) {
-            state.SkipWithError(why.toUtf8().constData());
-            return;
-        }
-    }
-    state.SetItemsProcessed(state.iterations() * kPayments);
-}
-
-void BM_PaymentListBareLibpq(benchmark::State& state)
-{
-    if (!connectShop()) {
-        state.SkipWithError("TARVO_BENCH_PG is not set or the server is not reachable");
-        return;
-    }
+        if (!service.payments(year(), grid, &why))
+            return why;
+        return grid.rowCount() == kPayments ? QString() : QStringLiteral("payments missing");
+    };
     const pos::PaymentFilter f = year();
-    bare(state,
-         QStringLiteral("SELECT BillNO, BillDate, Zje, Ml, Yfje, Xj, Zl, Yhk, Hyk, Yhq, Wxzf, Zfbzf, Qtzffs, Qtzfje, "
-                        "SalesmanName, RcdMan, Rem, CustID, CustName FROM T_BillOutPay WHERE BillDate >= ? "
-                        "AND BillDate <= ? AND PayFlag = 0 AND RegID = ? ORDER BY BillDate, IID"),
-         {f.from, f.to, QStringLiteral("1")}, kPayments);
-    state.SetItemsProcessed(state.iterations() * kPayments);
+    BareQuery query(
+        QStringLiteral("SELECT BillNO, BillDate, Zje, Ml, Yfje, Xj, Zl, Yhk, Hyk, Yhq, Wxzf, Zfbzf, Qtzffs, Qtzfje, "
+                       "SalesmanName, RcdMan, Rem, CustID, CustName FROM T_BillOutPay WHERE BillDate >= ? "
+                       "AND BillDate <= ? AND PayFlag = 0 AND RegID = ? ORDER BY BillDate, IID"),
+        {f.from, f.to, QStringLiteral("1")}, kPayments);
+    benchab::Side bareSide;
+    bareSide.round = [&] { return query.round(); };
+    benchab::compare(state, "BM_PaymentListVsBare", list, bareSide, {1, 9});
 }
 
 // Of each source's serials, those of i ending in 77 and those with 77 appended.
@@ -288,7 +307,6 @@ void BM_LabelRunVsFake(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_LabelRunVsFake)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_PaymentListThroughService)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PaymentListBareLibpq)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PaymentListVsBare)->Apply(benchab::pairs);
 BENCHMARK(BM_SerialTrailThroughService)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SerialTrailBareLibpq)->Unit(benchmark::kMillisecond);

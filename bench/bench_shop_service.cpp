@@ -24,6 +24,7 @@
 #include "runtime/sql/pg_support.h"
 #include "runtime/sql/transaction.h"
 
+#include "bench/bench_ab.h"
 #include "bench/bench_chain.h"
 #include "bench/bench_db.h"
 #include "bench/bench_same_rows.h"
@@ -297,24 +298,10 @@ void BM_SaleBareLibpq(benchmark::State& state)
     PQfinish(c);
 }
 
-void BM_SessionProducts(benchmark::State& state)
-{
-    if (!connectShop()) {
-        state.SkipWithError("TARVO_BENCH_PG is not set or the server is not reachable");
-        return;
-    }
-    for (auto _ : state) {
-        QString why;
-        if (!pos::ShopSession::loadProducts(&why) || gds_product->rowCount() != kProducts) {
-            state.SkipWithError(why.toUtf8().constData());
-            return;
-        }
-    }
-    state.SetItemsProcessed(state.iterations() * kProducts);
-}
-
-// The same rows of the same statement, each value taken out as text.
-void BM_ProductsBareLibpq(benchmark::State& state)
+// A: the session's product cache filled through the layout's own statement;
+// B: the same rows of the same statement by bare libpq, each value taken
+// out as text.
+void BM_SessionProductsVsBare(benchmark::State& state)
 {
     if (!connectShop()) {
         state.SkipWithError("TARVO_BENCH_PG is not set or the server is not reachable");
@@ -328,18 +315,26 @@ void BM_ProductsBareLibpq(benchmark::State& state)
     int n = 0;
     const QByteArray text = rt::sqlengine::pg::adaptStatement(sql, &n, nullptr);
     PGconn* c = PQconnectdb(shopInfo().constData());
-    const char* shop[] = {"1"};
-    for (auto _ : state) {
+    benchab::Side cache;
+    cache.round = [] {
+        QString why;
+        if (!pos::ShopSession::loadProducts(&why))
+            return why;
+        return gds_product->rowCount() == kProducts ? QString() : QStringLiteral("products missing");
+    };
+    benchab::Side bare;
+    bare.round = [&] {
+        const char* shop[] = {"1"};
         PGresult* r = PQexecParams(c, text.constData(), 1, nullptr, shop, nullptr, nullptr, 0);
         std::string value;
         for (int row = 0; row < PQntuples(r); ++row)
             for (int col = 0; col < PQnfields(r); ++col)
                 value.assign(PQgetvalue(r, row, col), size_t(PQgetlength(r, row, col)));
-        if (PQntuples(r) != kProducts)
-            state.SkipWithError(PQerrorMessage(c));
+        const bool all = PQntuples(r) == kProducts;
         PQclear(r);
-    }
-    state.SetItemsProcessed(state.iterations() * kProducts);
+        return all ? QString() : QString::fromUtf8(PQerrorMessage(c));
+    };
+    benchab::compare(state, "BM_SessionProductsVsBare", cache, bare);
     PQfinish(c);
 }
 
@@ -350,5 +345,4 @@ BENCHMARK(BM_SaleThroughService)->Unit(benchmark::kMillisecond)->MinTime(2.0)->A
 BENCHMARK(BM_SaleBareLibpq)->Unit(benchmark::kMillisecond)->MinTime(2.0)->Arg(10000);
 BENCHMARK(BM_SaleThroughService)->Unit(benchmark::kMillisecond)->MinTime(2.0)->Arg(1000000);
 BENCHMARK(BM_SaleBareLibpq)->Unit(benchmark::kMillisecond)->MinTime(2.0)->Arg(1000000);
-BENCHMARK(BM_SessionProducts)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ProductsBareLibpq)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SessionProductsVsBare)->Apply(benchab::pairs);

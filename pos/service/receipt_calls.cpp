@@ -58,15 +58,7 @@ bool ShopDataService::hasRight(const QString& rightId, QString* error) const
 
 void appendRows(const Rows& answer, rt::DataStore& grid)
 {
-    QList<std::pair<int, int>> at; // answer column -> grid column
-    for (int c = 1; c <= answer.rows.columnCount(); ++c)
-        if (const int to = grid.columnNumber(answer.rows.columnNames().at(c - 1)); to > 0)
-            at.append({c, to});
-    for (int r = 1; r <= answer.count(); ++r) {
-        const int row = grid.insertRow(0);
-        for (const auto& [from, to] : at)
-            grid.setItem(row, to, answer.rows.value(r, from));
-    }
+    grid.appendRows(answer.rows);
     grid.resetUpdate();
 }
 

@@ -9,15 +9,7 @@ void fillByName(rt::DataStore& grid, const Rows& answer) { appendRows(answer, gr
 
 void fillByName(rt::DataStore& grid, const rt::DataStore& from)
 {
-    QList<std::pair<int, int>> at;
-    for (int c = 1; c <= from.columnCount(); ++c)
-        if (const int to = grid.columnNumber(from.columnName(c)); to > 0)
-            at.append({c, to});
-    for (int r = 1; r <= from.rowCount(); ++r) {
-        const int row = grid.insertRow(0);
-        for (const auto& [f, to] : at)
-            grid.setItem(row, to, from.getItem(r, f));
-    }
+    grid.appendRows(from);
     grid.resetUpdate();
 }
 

@@ -233,6 +233,19 @@ bool createDatabase(const QString& file, const QStringList& scripts, QString* er
     return rt::createServerDatabase(serverOf(newServerName(file)), scripts, error, nullptr, chain);
 }
 
+bool createDatabaseOfText(const QString& file, const QByteArray& script, QString* error)
+{
+    const QString path = file + QStringLiteral(".sql");
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(script) != script.size()) {
+        if (error)
+            *error = QStringLiteral("%1: %2").arg(path, f.errorString());
+        return false;
+    }
+    f.close();
+    return createDatabase(file, {path}, error);
+}
+
 bool freshDatabase(const QString& file, bool demo)
 {
     rt::Transaction& t = rt::sqlca();

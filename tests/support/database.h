@@ -26,6 +26,9 @@ bool freshDatabase(const QString& file, bool demo = false);
 // chain's database (rt::databaseScripts(db, demo, true)).
 bool createDatabase(const QString& file, const QStringList& scripts, QString* error = nullptr, bool chain = false);
 
+// The same of one script's text, written beside the file first.
+bool createDatabaseOfText(const QString& file, const QByteArray& script, QString* error = nullptr);
+
 // What a transaction connects with to the database made for file: the file
 // itself, or the server's connect string.
 QString databaseParm(const QString& file);

@@ -9,7 +9,6 @@
 #include "runtime/sql/transaction.h"
 #include "tests/support/database.h"
 
-#include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -68,13 +67,8 @@ private Q_SLOTS:
     void initTestCase()
     {
         m_db = m_dir.filePath(QStringLiteral("fill.db"));
-        const QString script = m_dir.filePath(QStringLiteral("fill.sql"));
-        QFile f(script);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(kFixture);
-        f.close();
         QString error;
-        QVERIFY2(tarvo::test::createDatabase(m_db, {script}, &error), qPrintable(error));
+        QVERIFY2(tarvo::test::createDatabaseOfText(m_db, kFixture, &error), qPrintable(error));
         QCOMPARE(m_t.connect(tarvo::test::databaseParm(m_db)), 0);
     }
 
@@ -151,6 +145,37 @@ private Q_SLOTS:
         // the mark column is the layout's own, not the set's.
         QVERIFY(retrieved.getItem(1, "mark").isNull());
         QCOMPARE(fromRows.getItemString(1, "mark"), QStringLiteral("new"));
+    }
+
+    // The server's numerics digit for digit, on both sides of 18 digits
+    // and of 64 bits (a file keeps 15 significant digits of such numbers).
+    void serverDecimalsReadExactly_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("shown"); // in decimal(6)
+        QTest::newRow("18 digits") << "123456789012.345678" << "123456789012.345678";
+        QTest::newRow("19 digits") << "-1234567890123.456789" << "-1234567890123.456789";
+        QTest::newRow("past 64 bits") << "98765432109876.543210" << "98765432109876.543210";
+        QTest::newRow("trailing zeros") << "1200.500000" << "1200.500000";
+        QTest::newRow("whole") << "1000000.000000" << "1000000.000000";
+        QTest::newRow("least") << "-0.000001" << "-0.000001";
+        QTest::newRow("zero") << "0.000000" << "0.000000";
+    }
+    void serverDecimalsReadExactly()
+    {
+        if (!tarvo::test::onServer())
+            QSKIP("a file keeps such numbers as doubles");
+        QFETCH(QString, stored);
+        QFETCH(QString, shown);
+        QVERIFY(m_t.execute(QStringLiteral("DELETE FROM T_Fill")) >= 0);
+        QCOMPARE(m_t.execute(QStringLiteral("INSERT INTO T_Fill (IID, D6) VALUES (1, %1)").arg(stored)), 0);
+        QCOMPARE(m_t.commit(), 0);
+        DataStore ds;
+        QCOMPARE(ds.create(layoutOf(QStringLiteral("decimal(6)"), QStringLiteral("D6"))), 1);
+        ds.setTransObject(m_t);
+        QCOMPARE(ds.retrieve(), 1);
+        QCOMPARE(ds.getItemString(1, "v"), shown);
+        QCOMPARE(ds.getItemDecimal(1, "v"), *rt::Decimal::parse(stored));
     }
 
     // Columns by name, the rest at their initial values; appended after the

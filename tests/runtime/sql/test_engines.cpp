@@ -59,13 +59,8 @@ private Q_SLOTS:
     {
         m_db = m_dir.filePath(QStringLiteral("engines.db"));
         QFile::remove(m_db);
-        const QString script = m_dir.filePath(QStringLiteral("fixture.sql"));
-        QFile f(script);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(kFixture);
-        f.close();
         QString error;
-        QVERIFY2(tarvo::test::createDatabase(m_db, {script}, &error), qPrintable(error));
+        QVERIFY2(tarvo::test::createDatabaseOfText(m_db, kFixture, &error), qPrintable(error));
         QCOMPARE(m_t.connect(tarvo::test::databaseParm(m_db)), 0);
     }
 
