@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+
+namespace rt {
+
+class DataStore;
+
+// Makes a text object of the layout tall enough for the text it holds, as
+// the renderer breaks it into lines (line ends and word wrap at the object's
+// width, in its face and size), growing its band by as much. A text that
+// fits leaves both as they are. Objects below it in the band do not move:
+// meant for a text block at the foot of its band. The units it grew by, 0
+// when it fits; -1 when the object is not a text of the layout.
+int fitTextHeight(DataStore& grid, const QString& object);
+
+// The height in pixels (at 96 dpi) that the renderer's lines of text take
+// at widthPx in that face, point size and weight.
+qreal wrappedTextHeight(const QString& text, const QString& face, qreal points, int weight, qreal widthPx);
+
+} // namespace rt
