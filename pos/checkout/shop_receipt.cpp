@@ -8,6 +8,7 @@
 #include "runtime/core/format.h"
 #include "runtime/dw/datastore.h"
 #include "runtime/dw/layouttext.h"
+#include "runtime/dw/text_fit.h"
 
 #include <QSet>
 
@@ -230,8 +231,12 @@ ShopReceipt shopReceipt(const QString& billNo, rt::DataStore& pay, rt::DataStore
     rq.formats = {{QStringLiteral("price"), gs_priceformat}, {QStringLiteral("amount"), gs_amountformat}};
     rq.preview = f_getcs(QStringLiteral("42")) == QStringLiteral("是");
     rq.prepare = [st](rt::DataStore& g) {
-        if (shows(g, "t_rem"))
+        if (shows(g, "t_rem")) {
             setText(g, "t_rem", st->texts.rem);
+            // The block's lines (ways, member, closing line, address,
+            // telephone) would be cut off below its designed height.
+            rt::fitTextHeight(g, QStringLiteral("t_rem"));
+        }
         if (shows(g, "T_Title"))
             g.modify(QStringLiteral("T_Title.Color=0"));
         if (shows(g, "T_Add"))

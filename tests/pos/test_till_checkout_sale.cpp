@@ -332,7 +332,9 @@ void TestTillCheckoutSale::aSaleThroughEveryDialogByKeys()
     QCOMPARE(printedRows, 5);
     const QList<tarvo::test::QueuedPdf> made = watch.newFiles(1, billNo);
     QVERIFY2(!made.isEmpty(), qPrintable(tarvo::test::pdfQueueFolder()));
-    QVERIFY2(made.first().pages == 1 && made.first().isPageMm(58, 200), qPrintable(made.first().pageText()));
+    // Five rows and the whole payment and member block do not fit one page
+    // of 200 mm: the block, grown to its lines, prints on the second.
+    QVERIFY2(made.first().pages == 2 && made.first().isPageMm(58, 200), qPrintable(made.first().pageText()));
     QCOMPARE(one("SELECT IsPrint FROM T_Bill WHERE RegID = '1' AND BillNO = ?", {billNo}), QStringLiteral("已打印"));
 
     // That queue draws its text as pictures: the text is read from a queue
@@ -354,6 +356,8 @@ void TestTillCheckoutSale::aSaleThroughEveryDialogByKeys()
     QVERIFY2(at("S1衬衫") >= 0 && at("S1衬衫") < at("S1裤子"), qPrintable(text));
     QVERIFY2(at("S1裤子") < at("现金：20.00") && at("现金：20.00") < at("银行卡：18.00"), qPrintable(text));
     QVERIFY2(at("会员姓名：S1会员乙") > at("银行卡：18.00"), qPrintable(text));
+    // The block's last lines too: it is not cut off at its designed height.
+    QVERIFY2(at("会员卡余额") > at("会员姓名：S1会员乙") && at("谢谢惠顾") > at("会员卡余额"), qPrintable(text));
 }
 
 QTEST_MAIN(TestTillCheckoutSale)
