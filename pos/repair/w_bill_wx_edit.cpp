@@ -8,6 +8,7 @@
 #include "client/globals.h"
 #include "common/open_by_name.h"
 #include "common/options.h"
+#include "common/shop_scope.h"
 #include "pos/repair/repair_order_rules.h"
 #include "pos/service/shop_data_service.h"
 #include "pos/service/shop_session.h"
@@ -194,6 +195,12 @@ bizcore::DocumentSpec w_bill_wx_edit::repairSpec()
     l.pickedVariants = true;
     l.insertFurtherItems = true;
     l.exactStockRows = true;
+    // A scanned part with option 41 takes its stock row's batch and prices
+    // and the customer's last price of that batch from the sale lines.
+    l.scanStockRow = true;
+    l.scanColumns.insert(l.scanColumns.indexOf(QStringLiteral("ys")) + 1, QStringLiteral("size"));
+    l.scanColumns.insert(l.scanColumns.indexOf(QStringLiteral("unit")) + 1, QStringLiteral("ph"));
+    s.lastPriceTable = QStringLiteral("t_billscdetail");
     s.lines = l;
     return s;
 }
@@ -297,6 +304,8 @@ void w_bill_wx_edit::open()
     dw_product->setDataObject(QStringLiteral("dw_product_find"));
     dw_cust->setDataObject(spec().partnerLayout);
     dw_kc->setDataObject(QStringLiteral("dw_store"));
+    // A scan reads the store's rows again: only the shop's.
+    brix::shopScope().confine(dw_kc->dataStore());
     if (gds_product && gds_product->rowCount() > 0)
         gds_product->rowsCopy(1, gds_product->rowCount(), rt::Buffer::Primary, dw_product->dataStore(), 1,
                               rt::Buffer::Primary);

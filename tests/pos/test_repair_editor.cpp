@@ -5,11 +5,14 @@
 // that stores nothing.
 
 #include "common/paged_picker.h"
+#include "business/templates/w_bill_set.h"
+#include "client/globals.h"
 #include "frame/w_frame.h"
 #include "pos/repair/w_bill_wx_edit.h"
 #include "pos/repair/w_bill_wx_find.h"
 #include "pos/service/shop_session.h"
 #include "runtime/app/message.h"
+#include "runtime/app/session.h"
 #include "runtime/core/clock.h"
 #include "runtime/ui/controls.h"
 #include "runtime/ui/controls_lists.h"
@@ -301,6 +304,141 @@ private slots:
                   + QString::number(w->dw_det->getItemDecimal(1, QStringLiteral("zk")).toDouble());
         });
         QTEST(got, "line");
+    }
+
+    // The line commands move the current line of the order, highlighting
+    // only it; short orders and the ends stay where they are.
+    void browsing_data()
+    {
+        QTest::addColumn<int>("lines");
+        QTest::addColumn<int>("from");
+        QTest::addColumn<QString>("event");
+        QTest::addColumn<int>("to");
+        QTest::newRow("first") << 4 << 3 << "ue_first" << 1;
+        QTest::newRow("previous") << 4 << 3 << "ue_prev" << 2;
+        QTest::newRow("next") << 4 << 2 << "ue_next" << 3;
+        QTest::newRow("last") << 4 << 2 << "ue_end" << 4;
+        QTest::newRow("previous on the first") << 4 << 1 << "ue_prev" << 1;
+        QTest::newRow("next on the last") << 4 << 4 << "ue_next" << 4;
+        QTest::newRow("one line, last") << 1 << 1 << "ue_end" << 1;
+        QTest::newRow("no line, next") << 0 << 0 << "ue_next" << 0;
+    }
+    void browsing()
+    {
+        QFETCH(int, lines);
+        QFETCH(int, from);
+        QFETCH(QString, event);
+        int row = -1, count = -1;
+        QList<int> lit;
+        editor([&](w_bill_wx_edit* w) {
+            w->dw_det->reset();
+            for (int i = 0; i < lines; ++i)
+                line(w, w->dw_det->insertRow(0), "5");
+            if (from > 0)
+                w->dw_det->setRow(from);
+            const QString total = w->em_billmoney->text();
+            w->triggerEvent(event);
+            row = w->dw_det->getRow();
+            count = w->dw_det->rowCount();
+            for (int r = 1; r <= count; ++r)
+                if (w->dw_det->isSelected(r))
+                    lit << r;
+            QCOMPARE(w->em_billmoney->text(), total);
+        });
+        QTEST(row, "to");
+        QCOMPARE(count, lines);
+        if (lines > 1)
+            QCOMPARE(lit, QList<int>{row});
+        QVERIFY(fx.dialogs->messages().texts().isEmpty());
+    }
+
+    // The column settings open for the repair kind, and the shared lists
+    // then hold the repair head's and lines' settings as stored, a caption
+    // changed meanwhile included; the editor keeps its own grid.
+    void columnSettings()
+    {
+        QString kind, caption, flags, gridCaption;
+        int head = -1, lines = -1;
+        bool stillOpen = false;
+        editor([&](w_bill_wx_edit* w) {
+            const QString before = w->dw_det->describe(QStringLiteral("price_t.text"));
+            QVERIFY(run(db(), "UPDATE T_Bill_Col SET CnName = '零件单价' WHERE TableFlag = '14' AND ColName = 'Price'"));
+            QCOMPARE(db().commit(), 0);
+            w->triggerEvent(QStringLiteral("ue_set"));
+            auto* set = qobject_cast<w_bill_set*>(rt::Session::instance().findOpenWindow(QStringLiteral("w_bill_set")));
+            QVERIFY(set);
+            kind = set->is_type;
+            stillOpen = w->isLive();
+            gridCaption = w->dw_det->describe(QStringLiteral("price_t.text")) == before ? "kept" : "changed";
+            QVERIFY(gds_col_m && gds_col_d);
+            head = gds_col_m->rowCount();
+            lines = gds_col_d->rowCount();
+            for (rt::DataStore* ds : {gds_col_m, gds_col_d})
+                for (int r = 1; r <= ds->rowCount(); ++r)
+                    if (!flags.contains(ds->getItemString(r, QStringLiteral("tableflag")).trimmed()))
+                        flags += ds->getItemString(r, QStringLiteral("tableflag")).trimmed() + u' ';
+            const int r = gds_col_d->find(QStringLiteral("Lower(colname) = 'price'"), 1, lines);
+            caption = r > 0 ? gds_col_d->getItemString(r, QStringLiteral("cnname")) : QString();
+            rt::close(set);
+        });
+        QCOMPARE(kind, QStringLiteral("SC"));
+        QVERIFY(stillOpen);
+        QCOMPARE(flags, QStringLiteral("13 14 "));
+        QCOMPARE(QString::number(head), rows(db(), "SELECT COUNT(*) FROM T_Bill_Col WHERE TableFlag = '13'"));
+        QCOMPARE(QString::number(lines), rows(db(), "SELECT COUNT(*) FROM T_Bill_Col WHERE TableFlag = '14'"));
+        QCOMPARE(caption, QStringLiteral("零件单价"));
+        QCOMPARE(gridCaption, QStringLiteral("kept"));
+        QVERIFY(fx.dialogs->messages().texts().isEmpty());
+    }
+
+    // A scanned part with option 41: the batch and prices of the store's
+    // stock row of this shop, and the customer's last price of that batch
+    // from the sale lines, which wins over the member level.
+    void scannedStockRow_data()
+    {
+        QTest::addColumn<QString>("option41");
+        QTest::addColumn<QString>("lastPrice"); // "" no earlier sale line
+        QTest::addColumn<QString>("line");      // ph|inprice|price|zk
+        QTest::newRow("last price of the batch") << "是" << "88.5" << "B7|7|88.5|0";
+        QTest::newRow("no last price: the level") << "是" << "" << "B7|7|8|0";
+        QTest::newRow("option off: the product") << "否" << "88.5" << "|6|8|0";
+    }
+    void scannedStockRow()
+    {
+        QFETCH(QString, option41);
+        QFETCH(QString, lastPrice);
+        QVERIFY(option("41", option41) && option("29", QStringLiteral("是")) && option("46", QStringLiteral("2")));
+        // Shop 2's row of the same store and part comes first and must not count.
+        QVERIFY(run(db(), "UPDATE T_Store SET IID = 1, Ph = 'B9', InPrice = 9, Price = 19 WHERE RegID = '2' AND PID = 'P1' "
+                    "AND Ck = '门店'")
+                && run(db(), "UPDATE T_Store SET Ph = 'B7', InPrice = 7, Price = 11 WHERE RegID = '1' AND PID = 'P1'"));
+        if (!lastPrice.isEmpty())
+            QVERIFY(run(db(),
+                        "INSERT INTO t_billscdetail (IID, RegID, BillNO, NDate, CustID, ProductID, Ph, Price) VALUES "
+                        "(1, '1', 'S', ?, 'C1', 'P1', 'B7', ?), (2, '1', 'S', ?, 'C1', 'P1', 'B8', 55)",
+                        {kNow.addDays(-2), lastPrice, kNow.addDays(-1)}));
+        QCOMPARE(db().commit(), 0);
+        QString got;
+        int current = 0, count = 0;
+        editor([&](w_bill_wx_edit* w) {
+            w->sle_cust->setText(QStringLiteral("C1"));
+            press(w->sle_cust);
+            w->dw_det->reset();
+            w->dw_det->insertRow(0);
+            scan(w, 1, QStringLiteral("P1"));
+            auto cell = [&](const char* c) {
+                const Value v = w->dw_det->getItem(1, QString::fromLatin1(c));
+                return v.isNull() ? QString() : QString::number(v.toDecimal().toDouble());
+            };
+            got = w->dw_det->getItemString(1, QStringLiteral("ph")) + u'|' + cell("inprice") + u'|' + cell("price")
+                  + u'|' + cell("zk");
+            current = w->dw_det->getRow();
+            count = w->dw_det->rowCount();
+        });
+        QTEST(got, "line");
+        // The next scan lands in a fresh last line.
+        QCOMPARE(count, 2);
+        QCOMPARE(current, 2);
     }
 
     // A refused save says why, keeps the window, its lines and number, and
