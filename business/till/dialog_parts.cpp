@@ -32,18 +32,6 @@ bool till::refundConfirmed(const Payment& pay)
 
 namespace tillui {
 
-namespace {
-
-template <class T> T* placed(T* control, const char* name, int x, int y, int w, int h, int height)
-{
-    control->setObjectName(QString::fromLatin1(name));
-    rt::setControlFont(control, QStringLiteral("宋体"), height);
-    rt::setGeometryUnits(control, x, y, w, h);
-    return control;
-}
-
-} // namespace
-
 void frameDialog(rt::Window* w, const QString& title, int width, int height)
 {
     w->setTitle(title);
@@ -51,30 +39,6 @@ void frameDialog(rt::Window* w, const QString& title, int width, int height)
     w->setCentered(true);
     w->setWindowIcon(rt::stockPicture(QStringLiteral("AppIcon!")));
     w->setBackColor(background());
-}
-
-rt::GroupBox* groupBox(QWidget* parent, const char* name, int x, int y, int w, int h)
-{
-    return placed(new rt::GroupBox(QString(), parent), name, x, y, w, h, -12);
-}
-
-rt::StaticText* text(QWidget* parent, const char* name, const QString& caption, int x, int y, int w, int h, int height)
-{
-    return placed(new rt::StaticText(caption, parent), name, x, y, w, h, height);
-}
-
-rt::SingleLineEdit* edit(QWidget* parent, const char* name, int x, int y, int w, int h, int height)
-{
-    auto* e = placed(new rt::SingleLineEdit(parent), name, x, y, w, h, height);
-    e->setSelectOnFocus(true);
-    return e;
-}
-
-rt::MaskedEdit* masked(QWidget* parent, const char* name, const QString& mask, int x, int y, int w, int h, int height)
-{
-    auto* e = placed(new rt::MaskedEdit(mask, parent), name, x, y, w, h, height);
-    e->setSelectOnFocus(true);
-    return e;
 }
 
 QString showMember(rt::StaticText* kh, rt::StaticText* name, rt::StaticText* amount, bool points)
@@ -90,12 +54,6 @@ QString showMember(rt::StaticText* kh, rt::StaticText* name, rt::StaticText* amo
         amount->setText(v.isNull() ? QString() : v.toString());
     }
     return card;
-}
-
-rt::CommandButton* button(QWidget* parent, const char* name, const QString& caption, int x, int y, int w, int h,
-                          int height)
-{
-    return placed(new rt::CommandButton(caption, parent), name, x, y, w, h, height);
 }
 
 } // namespace tillui

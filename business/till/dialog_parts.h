@@ -50,21 +50,10 @@ inline QColor background() { return QColor(236, 243, 252); }
 // application icon and the background.
 void frameDialog(rt::Window* w, const QString& title, int width, int height);
 
-// Controls placed in layout units, named as the window names them, in
-// "宋体" at the given points (negative heights as the layouts write them).
-rt::GroupBox* groupBox(QWidget* parent, const char* name, int x, int y, int w, int h);
-rt::StaticText* text(QWidget* parent, const char* name, const QString& caption, int x, int y, int w, int h,
-                     int height = -14);
-rt::SingleLineEdit* edit(QWidget* parent, const char* name, int x, int y, int w, int h, int height = -14);
-rt::MaskedEdit* masked(QWidget* parent, const char* name, const QString& mask, int x, int y, int w, int h,
-                       int height = -14);
 // A member dialog's opening: the card number of the open's text in kh, the
 // member's name and points (or balance) as stored, "" for null. A failed
 // read is shown. Returns the card number.
 QString showMember(rt::StaticText* kh, rt::StaticText* name, rt::StaticText* amount, bool points);
-
-rt::CommandButton* button(QWidget* parent, const char* name, const QString& caption, int x, int y, int w, int h,
-                          int height = -12);
 
 } // namespace tillui
 } // namespace bizcore
