@@ -20,6 +20,26 @@ using namespace rt::ctl;
 constexpr qint64 kBlue = 16711680;
 
 const rt::ControlRow kControls[] = {
+    // The first edition's controls where this window has them.
+    {Group, "gb_1", "", 59, 4, 2313, 1576, 0, Inherited | KeepFont},
+    {Text, "st_1", "", 151, 96, 489, 80, 0, Inherited | KeepFont},
+    {Edit, "sle_title1", "", 658, 80, 1234, 112, 0, Inherited | KeepFont},
+    {Text, "st_2", "", 151, 244, 489, 80, 0, Inherited | KeepFont},
+    {Edit, "sle_title2", "", 654, 224, 1687, 112, 0, Inherited | KeepFont},
+    {Text, "st_4", "", 151, 392, 489, 80, 0, Inherited | KeepFont},
+    {MultiEdit, "mle_rem1", "", 649, 372, 1682, 212, 0, Inherited | KeepFont},
+    {Text, "st_3", "", 151, 624, 489, 80, 0, Inherited | KeepFont},
+    {MultiEdit, "mle_rem2", "", 649, 620, 1682, 212, 0, Inherited | KeepFont},
+    {Text, "st_5", "", 151, 892, 489, 80, 0, Inherited | KeepFont},
+    {Edit, "sle_width", "", 658, 872, 544, 112, 0, Inherited | KeepFont},
+    {Text, "st_6", "", 1280, 892, 489, 80, 0, Inherited | KeepFont},
+    {Edit, "sle_printnum", "", 1787, 872, 544, 112, 0, Inherited | KeepFont},
+    {Text, "st_8", "模板一", 151, 1064, 489, 80, 0, Inherited | KeepFont},
+    {DropDown, "ddlb_model", "", 658, 1044, 544, 100, 0, Inherited | KeepFont},
+    {Text, "st_print", "打印机", 389, 1188, 256, 80, 0, Inherited | KeepFont},
+    {DropDown, "ddplb_printer", "", 663, 1180, 1655, 100, 0, Inherited | KeepFont},
+    {Button, "cb_ok", "", 1285, 1648, 517, 120, 0, Inherited | KeepFont},
+    {Button, "cb_cancel", "", 1838, 1648, 517, 120, 0, Inherited | KeepFont},
     {Text, "ck_t", "门店设置", 1925, 96, 343, 80, 0, LinkLook, 0, nullptr, 400, kBlue},
     {Text, "st_9", "模板二", 151, 1324, 489, 80},
     {DropDown, "ddlb_model2", "", 658, 1308, 544, 100, 60},
@@ -43,23 +63,6 @@ const QStringList& w_print_set::settingNames()
 w_print_set::w_print_set()
 {
     setFixedSizeUnits(2446, 1936);
-    // The first edition's controls where this window has them.
-    const struct {
-        QWidget* w;
-        int x, y, width, height;
-    } places[] = {
-        {gb_1, 59, 4, 2313, 1576},         {st_1, 151, 96, 489, 80},          {sle_title1, 658, 80, 1234, 112},
-        {st_2, 151, 244, 489, 80},         {sle_title2, 654, 224, 1687, 112}, {st_4, 151, 392, 489, 80},
-        {mle_rem1, 649, 372, 1682, 212},   {st_3, 151, 624, 489, 80},         {mle_rem2, 649, 620, 1682, 212},
-        {st_5, 151, 892, 489, 80},         {sle_width, 658, 872, 544, 112},   {st_6, 1280, 892, 489, 80},
-        {sle_printnum, 1787, 872, 544, 112}, {st_8, 151, 1064, 489, 80},      {ddlb_model, 658, 1044, 544, 100},
-        {st_print, 389, 1188, 256, 80},    {ddplb_printer, 663, 1180, 1655, 100}, {cb_ok, 1285, 1648, 517, 120},
-        {cb_cancel, 1838, 1648, 517, 120},
-    };
-    for (const auto& p : places)
-        rt::setGeometryUnits(p.w, p.x, p.y, p.width, p.height);
-    st_8->setText(QStringLiteral("模板一"));
-    st_print->setText(QStringLiteral("打印机"));
     rt::ControlSet(this, client(), kControls, {"宋体", 12})
         .bind("ck_t", ck_t)
         .bind("st_9", st_9)

@@ -40,7 +40,8 @@ w_wav::w_wav()
     QWidget* c = client();
     ole_wav = new QVideoWidget(c);
     ole_wav->setObjectName(QStringLiteral("ole_wav"));
-    rt::setGeometryUnits(ole_wav, 18, 20, 3250, 1760);
+    // The picture and the buttons under it follow the window's size
+    // (resizeEvent), from the first show on.
     // The player's own row of controls.
     cb_play = new rt::CommandButton(QStringLiteral("播放/暂停"), c);
     cb_play->setObjectName(QStringLiteral("cb_play"));
