@@ -631,7 +631,10 @@ struct FilterProgram::Impl {
         for (size_t k = 0; k < p.kids.size(); ++k) {
             if (acc == decided && !p.rest[k])
                 return decided;
-            const Tri t = eval(p.kids[k], cells, c, row);
+            // A search's chain of LIKE tests skips the dispatch of eval(),
+            // whose frame outweighs the test itself.
+            const Pred& kid = preds[size_t(p.kids[k])];
+            const Tri t = kid.kind == Pred::TextLike ? textLike(kid, cells, c, row) : eval(p.kids[k], cells, c, row);
             if (t == decided)
                 acc = decided;
             else if (t == Tri::Null && acc != decided)
