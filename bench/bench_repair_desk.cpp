@@ -12,15 +12,14 @@
 #include "pos/repair/w_bill_wx_tj.h"
 
 #include "client/globals.h"
-#include "runtime/app/libraries.h"
 #include "runtime/sql/transaction.h"
 #include "runtime/ui/controls.h"
 #include "runtime/ui/controls_lists.h"
 #include "runtime/ui/datawindow.h"
 
-#include <QApplication>
 
 #include "bench/bench_db.h"
+#include "bench/bench_shop.h"
 
 #include <benchmark/benchmark.h>
 
@@ -141,18 +140,9 @@ BENCHMARK(BM_Find)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    rt::loadLibrary(QStringLiteral("bizcore"), QCoreApplication::applicationDirPath());
-    rt::loadLibrary(QStringLiteral("pos"), QCoreApplication::applicationDirPath());
-    gs_userid = QStringLiteral("admin");
-    gs_username = QStringLiteral("bench");
-    gv_lang = QStringLiteral("1");
-    gv_year = 2026;
-    gv_month = 2;
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    benchdb::ShopDesk desk;
+    desk.year = 2026;
+    desk.month = 2;
+    desk.loadsPos = true;
+    return benchdb::runShopBenches(argc, argv, desk);
 }

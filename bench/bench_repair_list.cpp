@@ -11,14 +11,14 @@
 
 #include "client/globals.h"
 #include "client/startup.h"
-#include "runtime/app/libraries.h"
 #include "runtime/dw/datastore.h"
 #include "runtime/sql/transaction.h"
 #include "runtime/ui/datawindow.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 
 #include "bench/bench_db.h"
+#include "bench/bench_shop.h"
 
 #include <benchmark/benchmark.h>
 
@@ -107,18 +107,9 @@ BENCHMARK(BM_PageMove)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    rt::loadLibrary(QStringLiteral("bizcore"), QCoreApplication::applicationDirPath());
-    rt::loadLibrary(QStringLiteral("pos"), QCoreApplication::applicationDirPath());
-    gs_userid = QStringLiteral("admin");
-    gs_username = QStringLiteral("bench");
-    gv_lang = QStringLiteral("1");
-    gv_year = 2026;
-    gv_month = 3;
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    benchdb::ShopDesk desk;
+    desk.year = 2026;
+    desk.month = 3;
+    desk.loadsPos = true;
+    return benchdb::runShopBenches(argc, argv, desk);
 }

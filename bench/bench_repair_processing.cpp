@@ -19,13 +19,12 @@
 #include "business/documents/document_editor.h"
 
 #include "client/globals.h"
-#include "runtime/app/libraries.h"
 #include "runtime/dw/datastore.h"
 #include "runtime/sql/transaction.h"
 
-#include <QApplication>
 
 #include "bench/bench_db.h"
+#include "bench/bench_shop.h"
 #include "bench/bench_same_rows.h"
 
 #include <benchmark/benchmark.h>
@@ -175,18 +174,9 @@ BENCHMARK(BM_ProductEnterVsLoop)->Apply(benchab::pairs);
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    rt::loadLibrary(QStringLiteral("bizcore"), QCoreApplication::applicationDirPath());
-    rt::loadLibrary(QStringLiteral("pos"), QCoreApplication::applicationDirPath());
-    gs_userid = QStringLiteral("admin");
-    gs_username = QStringLiteral("bench");
-    gv_lang = QStringLiteral("1");
-    gv_year = 2026;
-    gv_month = 12;
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    benchdb::ShopDesk desk;
+    desk.year = 2026;
+    desk.month = 12;
+    desk.loadsPos = true;
+    return benchdb::runShopBenches(argc, argv, desk);
 }

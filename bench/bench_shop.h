@@ -31,6 +31,7 @@ struct ShopDesk {
     // today, not one dated years before the kept balances of every month since.
     QDateTime day = {};
     bool answersYes = false; // questions answered by YesDialogs
+    bool loadsPos = false;   // the chain's library too (its windows and layouts)
 };
 
 // Runs the benchmarks of the command line on that desk.
@@ -40,6 +41,8 @@ inline int runShopBenches(int argc, char** argv, const ShopDesk& desk)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     rt::loadLibrary(QStringLiteral("bizcore"), QCoreApplication::applicationDirPath());
+    if (desk.loadsPos)
+        rt::loadLibrary(QStringLiteral("pos"), QCoreApplication::applicationDirPath());
     static YesDialogs dialogs;
     if (desk.answersYes)
         rt::setDialogService(&dialogs);
