@@ -18,7 +18,6 @@
 #include "client/globals.h"
 #include "client/startup.h"
 #include "runtime/app/dialogs.h"
-#include "runtime/app/libraries.h"
 #include "runtime/app/message.h"
 #include "runtime/core/textfile.h"
 #include "runtime/dw/datastore.h"
@@ -26,7 +25,6 @@
 #include "runtime/sql/transaction.h"
 #include "runtime/ui/datawindow.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -34,6 +32,7 @@
 #include <QStandardPaths>
 
 #include "bench/bench_db.h"
+#include "bench/bench_shop.h"
 
 #include <benchmark/benchmark.h>
 
@@ -278,19 +277,4 @@ BENCHMARK(BM_ImportWorkbook)->Iterations(2)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    rt::loadLibrary(QStringLiteral("bizcore"), QCoreApplication::applicationDirPath());
-    gs_userid = QStringLiteral("admin");
-    gs_username = QStringLiteral("bench");
-    gv_lang = QStringLiteral("1");
-    gv_year = 2017;
-    gv_month = 12;
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return benchdb::runShopBenches(argc, argv, {}); }

@@ -19,16 +19,15 @@
 #include "business/stock/recalcset.h"
 
 #include "client/globals.h"
-#include "runtime/app/libraries.h"
 #include "runtime/core/clock.h"
 #include "runtime/dw/datastore.h"
 #include "runtime/sql/transaction.h"
 #include "runtime/ui/controls.h"
 #include "runtime/ui/datawindow.h"
 
-#include <QApplication>
 
 #include "bench/bench_db.h"
+#include "bench/bench_shop.h"
 #include "bench/bench_recount.h"
 
 #include <benchmark/benchmark.h>
@@ -222,19 +221,4 @@ BENCHMARK(BM_PaymentSave)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMillisecon
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    rt::loadLibrary(QStringLiteral("bizcore"), QCoreApplication::applicationDirPath());
-    gs_userid = QStringLiteral("admin");
-    gs_username = QStringLiteral("bench");
-    gv_lang = QStringLiteral("1");
-    gv_year = 2017;
-    gv_month = 12;
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return benchdb::runShopBenches(argc, argv, {}); }
