@@ -7,7 +7,6 @@
 #include "runtime/dw/label_text.h"
 #include "runtime/sql/transaction.h"
 
-#include <QRegularExpression>
 #include <QVarLengthArray>
 #include <algorithm>
 
@@ -223,12 +222,10 @@ QString DataStore::describe(const QString& request) const
 
 bool isLabelText(const DataStore& store, const QString& command)
 {
-    static const QRegularExpression one(
-        QStringLiteral("^\\s*(\\w+)\\.text\\s*=\\s*(?:'(?:[^'~]|~.)*'|\"(?:[^\"~]|~.)*\")\\s*$"),
-        QRegularExpression::CaseInsensitiveOption);
-    const QRegularExpressionMatch m = one.match(command);
-    return m.hasMatch()
-        && store.describe(m.captured(1) + QStringLiteral(".type")).compare(u"text", Qt::CaseInsensitive) == 0;
+    const Layout* layout = store.layout();
+    const std::optional<TextAssignment> a = layout ? readTextAssignment(command) : std::nullopt;
+    const int at = a ? layout->objectPosition(a->object) : -1;
+    return at >= 0 && layout->objects().at(at).kind == u"text";
 }
 
 QString DataStore::modify(const QString& command)

@@ -438,4 +438,34 @@ bool LayoutReader::readAttributes(AttributeList* out, QList<AttributeList>* colu
     }
 }
 
+std::optional<TextAssignment> readTextAssignment(const QString& command)
+{
+    LayoutReader r(command);
+    r.skipSpace();
+    TextAssignment a;
+    a.start = r.position();
+    a.path = r.readWord();
+    const qsizetype dot = a.path.indexOf(u'.');
+    if (dot <= 0 || QStringView(a.path).mid(dot + 1).compare(u"text", Qt::CaseInsensitive) != 0)
+        return std::nullopt;
+    for (qsizetype i = 0; i < dot; ++i) {
+        const QChar c = a.path.at(i);
+        if (!c.isLetterOrNumber() && c != u'_')
+            return std::nullopt;
+    }
+    r.skipSpace();
+    if (!r.take(u'='))
+        return std::nullopt;
+    r.skipSpace();
+    if (r.peek() != u'\'' && r.peek() != u'"')
+        return std::nullopt;
+    if (!r.readValue(&a.value, false))
+        return std::nullopt;
+    r.skipSpace();
+    if (!r.atEnd())
+        return std::nullopt;
+    a.object = a.path.left(dot);
+    return a;
+}
+
 } // namespace rt

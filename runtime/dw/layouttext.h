@@ -129,4 +129,16 @@ private:
     SyntaxError m_error;
 };
 
+// A modify command that is exactly one quoted text assignment,
+// "t_page.text='第3页,共9页'": the object's name, where the clause begins
+// and the value read. Anything else (more clauses, another property, a bare
+// value, a name that is not one word) gives nullopt.
+struct TextAssignment {
+    QString object;
+    QString path; // "t_page.text", as written
+    int start = 0;
+    LayoutAttribute value;
+};
+std::optional<TextAssignment> readTextAssignment(const QString& command);
+
 } // namespace rt

@@ -34,6 +34,15 @@ QString unknownProperty(const QString& path) { return QStringLiteral("unknown pr
 
 QString Layout::modify(const QString& command)
 {
+    // One text assignment (a page label kept up to date) fails before it
+    // changes anything: it needs no working copy of the whole layout.
+    if (const std::optional<TextAssignment> one = readTextAssignment(command)) {
+        QSet<QString> accepted;
+        m_accepted = &accepted;
+        const QString error = assign(one->path, one->value);
+        m_accepted = nullptr;
+        return error.isEmpty() ? QString() : QStringLiteral("Column %1: %2").arg(one->start + 1).arg(error);
+    }
     Layout work = *this;
     QSet<QString> accepted;
     work.m_accepted = &accepted;

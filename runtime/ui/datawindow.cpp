@@ -303,8 +303,8 @@ int DataWindow::retrieve(const QList<Value>& args)
         m_store->setRow(1);
     }
     m_selected.clear();
-    if (m_column == 0 || !tabColumns().contains(m_column))
-        m_column = tabColumns().value(0, 0);
+    if (const QList<int> tabs = tabColumns(); m_column == 0 || !tabs.contains(m_column))
+        m_column = tabs.value(0, 0);
     // The new rows are laid out once, and the editor placed on that layout.
     invalidate();
     rebuildEditor();

@@ -322,6 +322,12 @@ private Q_SLOTS:
         QTest::newRow("destroy column") << "destroy column billno"
                                         << "RizaZarori.Column.Count billmoney.id #1.Name billno.type"
                                         << "2\n1\nbillmoney\n!";
+        QTest::newRow("one text") << "billno_t.text='第~'3~'页'"
+                                  << "billno_t.text billno_t.x"
+                                  << "第'3'页\n9";
+        QTest::newRow("one text, blanks and double quotes") << "  billno_t.text = \"新\"  "
+                                                            << "billno_t.text"
+                                                            << "新";
         QTest::newRow("empty command") << ""
                                        << "billno_t.x"
                                        << "9";
@@ -373,6 +379,9 @@ private Q_SLOTS:
         QTest::newRow("rename onto another") << "billno_t.name=billmoney" << 1;
         QTest::newRow("read-only type") << "billno_t.type=line" << 1;
         QTest::newRow("unclosed quote") << "billno_t.text='abc" << 15;
+        QTest::newRow("text of an unknown object") << "t_title2.text='x'" << 1;
+        QTest::newRow("text with a bad expression") << "  billno_t.text='0~tif(('" << 3;
+        QTest::newRow("text then a bad clause") << "billno_t.text='x' billno_t.x=abc" << 19;
     }
     void rejectedCommandChangesNothing()
     {
