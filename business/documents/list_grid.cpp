@@ -57,10 +57,33 @@ QString ListStatement::condition() const
     return parts.join(QStringLiteral(" AND "));
 }
 
-QString withWhere(const QString& select, const QString& condition)
+namespace {
+
+bool isWordChar(QChar c) { return c.isLetterOrNumber() || c == u'_'; }
+
+// Whether "ORDER BY" (any case, any blanks between) stands as words at i.
+bool orderByAt(const QString& text, qsizetype i)
 {
-    static const QRegularExpression orderBy(QStringLiteral("\\bORDER\\s+BY\\b"),
-                                            QRegularExpression::CaseInsensitiveOption);
+    auto wordAt = [&](qsizetype at, QLatin1StringView word) {
+        return at + word.size() <= text.size()
+            && QStringView(text).mid(at, word.size()).compare(word, Qt::CaseInsensitive) == 0;
+    };
+    if ((i > 0 && isWordChar(text.at(i - 1))) || !wordAt(i, QLatin1StringView("order")))
+        return false;
+    qsizetype j = i + 5;
+    const qsizetype blanks = j;
+    while (j < text.size() && text.at(j).isSpace())
+        ++j;
+    if (j == blanks || !wordAt(j, QLatin1StringView("by")))
+        return false;
+    j += 2;
+    return j == text.size() || !isWordChar(text.at(j));
+}
+
+// Where the statement's own ORDER BY begins, outside literals and
+// parentheses; -1 when it has none.
+int orderByOf(const QString& select)
+{
     int depth = 0, at = -1;
     QChar quote;
     for (int i = 0; i < select.size(); ++i) {
@@ -74,12 +97,25 @@ QString withWhere(const QString& select, const QString& condition)
             ++depth;
         } else if (c == u')') {
             --depth;
-        } else if (depth == 0 && (c == u'O' || c == u'o')) {
-            if (orderBy.match(select, i, QRegularExpression::NormalMatch, QRegularExpression::AnchorAtOffsetMatchOption)
-                    .hasMatch())
-                at = i;
+        } else if (depth == 0 && (c == u'O' || c == u'o') && orderByAt(select, i)) {
+            at = i;
         }
     }
+    return at;
+}
+
+} // namespace
+
+QString withWhere(const QString& select, const QString& condition)
+{
+    // A list builds its statement from the same base on every page move.
+    thread_local QString lastSelect;
+    thread_local int lastAt = -1;
+    if (select != lastSelect) {
+        lastAt = orderByOf(select);
+        lastSelect = select;
+    }
+    const int at = lastAt;
     if (at < 0)
         return select + QStringLiteral(" WHERE ") + condition;
     return select.left(at).trimmed() + QStringLiteral(" WHERE ") + condition + u' ' + select.mid(at);

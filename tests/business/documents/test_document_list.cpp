@@ -124,6 +124,12 @@ private slots:
             << "SELECT (SELECT 1 FROM T ORDER BY x LIMIT 1) AS o FROM T_Bill WHERE (A = ?)";
         QTest::newRow("words in a literal") << "SELECT 'order by' AS o FROM T_Bill order by o"
                                             << "SELECT 'order by' AS o FROM T_Bill WHERE (A = ?) order by o";
+        QTest::newRow("blanks and a line break between") << "SELECT IID FROM T_Bill Order \n  By IID"
+                                                        << "SELECT IID FROM T_Bill WHERE (A = ?) Order \n  By IID";
+        QTest::newRow("inside other words") << "SELECT border, orderby, reorder_by FROM T_Bill"
+                                            << "SELECT border, orderby, reorder_by FROM T_Bill WHERE (A = ?)";
+        QTest::newRow("a word after by") << "SELECT IID FROM T_Bill ORDER BYX"
+                                         << "SELECT IID FROM T_Bill ORDER BYX WHERE (A = ?)";
     }
     void conditionsKeepTheOrder()
     {
