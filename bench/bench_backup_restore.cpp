@@ -5,11 +5,16 @@
 // at most 1.1 times one synced copy (BM_BackupVsSyncedCopy); a restore (the
 // file checked while the pre-restore backup is made, then the copy into the
 // live file, all synced, every page different) at most 1.2 times the synced
-// copies its steps must make, the safety copy of the live file and the
-// restored file (BM_RestoreVsSyncedCopies), and no copy more. BM_PlainCopy
-// (not synced), BM_SyncedCopy and the restore's parts are shown for
-// reference. Wall-clock times count: a sync waits for the disk without using
-// the processor.
+// copies its steps must make (BM_RestoreVsSyncedCopies), and no copy more.
+// Those are three: the safety copy of the live file, which the user keeps;
+// the rollback journal of the old pages, without which a crash midway would
+// leave any client a torn live file (the safety copy cannot stand in: a
+// connection recovers only from a hot journal, and the file is written in
+// place because clients stay connected to it); and the restored file.
+// BM_RestoreVsTwoCopies shows the restore against the first and last alone.
+// BM_PlainCopy (not synced), BM_SyncedCopy and the restore's parts are shown
+// for reference. Wall-clock times count: a sync waits for the disk without
+// using the processor.
 
 #include "client/backup.h"
 #include "frame/w_backup.h"
@@ -148,11 +153,10 @@ void BM_BackupVsSyncedCopy(benchmark::State& state)
     benchab::compare(state, "BM_BackupVsSyncedCopy", b, syncedCopy(source), {1, 15});
 }
 
-// A: the restore of a file differing in every page; B: the synced copies its
-// steps must make, the safety copy of the live file and the restored file.
-void BM_RestoreVsSyncedCopies(benchmark::State& state)
+// The restore of a file differing in every page, taking turns between the
+// two chosen files.
+benchab::Side restoreSide(const QString& live)
 {
-    const QString live = database();
     auto turn = std::make_shared<int>(0);
     auto before = std::make_shared<QString>();
     benchab::Side restore;
@@ -169,18 +173,48 @@ void BM_RestoreVsSyncedCopies(benchmark::State& state)
         QFile::remove(*before);
         return QString();
     };
-    const benchab::Side safety = syncedCopy(live), restored = syncedCopy(chosenFile(0));
-    benchab::Side copies;
-    copies.prepare = [safety, restored] {
-        safety.prepare();
-        restored.prepare();
+    return restore;
+}
+
+// Synced copies made one after another, as one side.
+benchab::Side inTurn(const QList<benchab::Side>& sides)
+{
+    benchab::Side all;
+    all.prepare = [sides] {
+        for (const benchab::Side& s : sides)
+            s.prepare();
     };
-    copies.round = [safety, restored] {
-        const QString e = safety.round();
-        return e.isEmpty() ? restored.round() : e;
+    all.round = [sides] {
+        for (const benchab::Side& s : sides)
+            if (QString e = s.round(); !e.isEmpty())
+                return e;
+        return QString();
     };
-    copies.release = [safety, restored] { return safety.release() + restored.release(); };
-    benchab::compare(state, "BM_RestoreVsSyncedCopies", restore, copies, {1, 15});
+    all.release = [sides] {
+        QString e;
+        for (const benchab::Side& s : sides)
+            e += s.release();
+        return e;
+    };
+    return all;
+}
+
+// A: the restore; B: the synced copies its steps must make, the safety copy
+// of the live file, the journal of its old pages and the restored file.
+void BM_RestoreVsSyncedCopies(benchmark::State& state)
+{
+    const QString live = database();
+    benchab::compare(state, "BM_RestoreVsSyncedCopies", restoreSide(live),
+                     inTurn({syncedCopy(live), syncedCopy(live), syncedCopy(chosenFile(0))}), {1, 15});
+}
+
+// For reference: the restore against the safety copy and the restored file
+// alone, without the journal.
+void BM_RestoreVsTwoCopies(benchmark::State& state)
+{
+    const QString live = database();
+    benchab::compare(state, "BM_RestoreVsTwoCopies", restoreSide(live),
+                     inTurn({syncedCopy(live), syncedCopy(chosenFile(0))}), {1, 15});
 }
 
 // The restore's parts, to see where its time goes.
@@ -231,3 +265,4 @@ BENCHMARK(BM_PlainCopy)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTi
 BENCHMARK(BM_SyncedCopy)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_BackupVsSyncedCopy)->Apply(benchab::pairs);
 BENCHMARK(BM_RestoreVsSyncedCopies)->Apply(benchab::pairs);
+BENCHMARK(BM_RestoreVsTwoCopies)->Apply(benchab::pairs);

@@ -3,7 +3,9 @@
 // Goal: moving to the first, a middle and the last page of a month of
 // 200,000 repair orders (statement, retrieve of fifteen, the label) takes
 // at most 1.5x the bare SELECT of the same page with the same LIMIT and
-// OFFSET.
+// OFFSET, in the pairs of bench_ab.h (BM_PageMoveVsBare: rounds of page
+// moves against as many bare retrieves); BM_BarePage and BM_PageMove show
+// each alone.
 //
 // Links pos; its layouts come with loading it as the client does.
 
@@ -17,6 +19,7 @@
 
 #include <QCoreApplication>
 
+#include "bench/bench_ab.h"
 #include "bench/bench_db.h"
 #include "bench/bench_shop.h"
 
@@ -100,6 +103,52 @@ void BM_PageMove(benchmark::State& state)
     t.disconnect();
 }
 
+// A round of page moves against as many bare retrieves of the same page.
+void BM_PageMoveVsBare(benchmark::State& state)
+{
+    // The first page is read in a tenth of a millisecond: many moves a round.
+    const int kMoves = state.range(0) == 0 ? 50 : 1;
+    rt::Transaction& t = rt::sqlca();
+    t.connect(database());
+    startup::loadLanguageTable();
+    startup::makeCaches();
+    auto* w = rt::open(QStringLiteral("w_bill_wx_list")).as<pos::w_bill_wx_list>();
+    if (!w) {
+        state.SkipWithError("no list");
+        return;
+    }
+    const int page = pageOf(int(state.range(0)), w->ii_pagecnt);
+    benchab::Side move;
+    move.round = [w, page, kMoves] {
+        for (int i = 0; i < kMoves; ++i) {
+            w->ii_curpage = page;
+            w->loadPage();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+        return w->dw_bill->rowCount() == 15 ? QString() : QStringLiteral("no full page was shown");
+    };
+    auto ds = std::make_shared<rt::DataStore>();
+    ds->setDataObject(QStringLiteral("dw_bill_wx_brow"));
+    ds->setTransObject(t);
+    const qint64 upTo = std::min<qint64>(qint64(page) * 15, kOrders);
+    const QString sql = ds->getSQLSelect().replace(QStringLiteral(" ORDER BY"),
+                                                   QStringLiteral(" WHERE NYear = ? AND NMonth = ? ORDER BY"))
+        + QStringLiteral(" LIMIT ? OFFSET ?");
+    benchab::Side bare;
+    bare.round = [ds, sql, upTo, kMoves] {
+        for (int i = 0; i < kMoves; ++i) {
+            ds->setSQLSelect(sql, {2026, 3, 15, std::max<qint64>(0, upTo - 15)});
+            ds->retrieve();
+        }
+        return ds->rowCount() == 15 ? QString() : QStringLiteral("no full page was read");
+    };
+    benchab::compare(state, "BM_PageMoveVsBare", move, bare, {3, 21});
+    rt::close(w);
+    QCoreApplication::processEvents();
+    t.disconnect();
+}
+
+BENCHMARK(BM_PageMoveVsBare)->Arg(0)->Arg(1)->Arg(2)->Apply(benchab::pairs);
 BENCHMARK(BM_BarePage)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PageMove)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
