@@ -213,6 +213,7 @@ void DataStore::remapRows(const QStringList& oldNames)
         for (DataRow& r : *rows)
             r.remap(map);
     }
+    ++m_data->changes; // items under other columns: a change no one is told of
 }
 
 QString DataStore::describe(const QString& request) const

@@ -4,6 +4,7 @@
 
 #include "runtime/dw/datastore.h"
 #include "runtime/dw/expression.h"
+#include "runtime/dw/filtertexts.h"
 #include "runtime/dw/layout.h"
 
 #include <QHash>
@@ -19,7 +20,10 @@ struct DataStore::Shared {
     QString filterText;
     std::optional<Expression> filter;
     std::vector<DataStore*> members;
-    quint64 changes = 0; // every change of these rows, told or not
+    // Every change of these rows, told or not, counted before any filter
+    // pass over the changed rows: the kept texts rest on it.
+    quint64 changes = 0;
+    FilterTexts filterTexts;
 };
 
 struct DataStore::Compiled {

@@ -521,6 +521,7 @@ int DataStore::retrieve(const QList<Value>& args)
     DataBuffers& b = m_data->buffers;
     b.clear();
     b.primary = std::move(rows);
+    ++m_data->changes; // before the filter pass over the new rows
     m_currentRow = 0;
     ++m_quiet;
     filter();
@@ -580,8 +581,16 @@ QString DataStore::filterText() const { return m_data->filterText; }
 int DataStore::filter()
 {
     DataBuffers& b = m_data->buffers;
+    FilterTexts& kept = m_data->filterTexts;
+    // Each pass is told next as one change: the kept texts stand at the
+    // count it gives.
+    const quint64 now = m_data->changes;
     if (!m_data->filter) {
+        const bool held = kept.begin(now, b.primary, b.filtered);
         insertRows(b.primary, b.primary.size(), std::move(b.filtered));
+        if (held)
+            kept.showAll();
+        kept.passed(now + 1, held);
         clampCurrentRow();
         changed(Change::Rows);
         return 1;
@@ -599,6 +608,7 @@ int DataStore::filter()
     }
     // Every row, hidden ones included; shown rows keep their order and rows
     // that return follow them.
+    kept.begin(now, b.primary, b.filtered);
     Rows all = std::move(b.primary);
     all.reserve(all.size() + b.filtered.size());
     std::move(b.filtered.begin(), b.filtered.end(), std::back_inserter(all));
@@ -621,6 +631,7 @@ int DataStore::filter()
     Rows moved = takeMarked(all, keep, shownMove, shownMove ? shown : n - shown);
     b.primary = std::move(shownMove ? moved : all);
     b.filtered = std::move(shownMove ? all : moved);
+    kept.passed(now + 1, false);
     clampCurrentRow();
     changed(Change::Rows);
     return 1;
@@ -634,13 +645,33 @@ void DataStore::filterInPlace(const FilterProgram& program)
 {
     DataBuffers& b = m_data->buffers;
     const std::vector<int>& texts = program.textColumns();
-    std::vector<char> keep;
+    FilterTexts& kept = m_data->filterTexts;
+    const quint64 now = m_data->changes;
+    bool held = kept.begin(now, b.primary, b.filtered);
+    bool useKept = held && !texts.empty() && kept.covers(texts);
+    if (!texts.empty() && !useKept && kept.unchangedSince(now)) {
+        const DataStoreContext ofPrimary(*this, b.primary), ofFiltered(*this, b.filtered);
+        held = useKept = kept.read(b.primary, ofPrimary, b.filtered, ofFiltered, texts, held);
+    }
+    const std::vector<int> places = useKept ? kept.placesOf(texts) : std::vector<int>();
+    const bool cellsToo = program.readsCells();
+    std::vector<char> shownOfPrimary, shownOfFiltered;
     // Moves out the rows whose answer is `out` and closes up the others.
-    const auto split = [&](Rows& rows, bool out) {
+    const auto split = [&](Rows& rows, bool out, std::vector<char>& keep) {
         const DataStoreContext ctx(*this, rows);
         const size_t n = rows.size();
         keep.resize(n);
         size_t leavingCount = 0;
+        if (useKept) {
+            const bool filteredBuffer = &rows == &b.filtered;
+            for (size_t i = 0; i < n; ++i) {
+                const int row = int(i) + 1;
+                keep[i] = program.passes(ctx, row, cellsToo ? ctx.rowCells(row) : nullptr,
+                                         kept.row(filteredBuffer, i, places.data()));
+                leavingCount += bool(keep[i]) == out;
+            }
+            return takeMarked(rows, keep, out, leavingCount);
+        }
         for (size_t i = 0; i < n; ++i) {
             // Rows a retrieve ago are mostly out of the cache: the items of a
             // row further on, then the characters of a nearer one, are asked
@@ -659,10 +690,14 @@ void DataStore::filterInPlace(const FilterProgram& program)
         }
         return takeMarked(rows, keep, out, leavingCount);
     };
-    Rows hidden = split(b.primary, false);
-    Rows shown = split(b.filtered, true);
+    Rows hidden = split(b.primary, false, shownOfPrimary);
+    Rows shown = split(b.filtered, true, shownOfFiltered);
     insertRows(b.primary, b.primary.size(), std::move(shown));
     insertRows(b.filtered, 0, std::move(hidden));
+    if (held)
+        kept.split(shownOfPrimary, shownOfFiltered);
+    // filter() tells of the pass next, as one change.
+    kept.passed(now + 1, held);
 }
 
 // --- sort -------------------------------------------------------------------

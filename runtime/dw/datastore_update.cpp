@@ -134,6 +134,7 @@ int DataStore::update(bool resetFlags)
                 return false;
             }
             r.put(u.index, Cell(toColumnType(key.value(0), m_types[u.index], false).value_or(Value())));
+            ++m_data->changes; // an item changed, though no one is told of it
         }
         return true;
     };

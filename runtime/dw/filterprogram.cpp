@@ -259,6 +259,7 @@ struct Pred {
     const Node* node = nullptr;
     bool mayFail = false;
     Operand source;           // TextCompare, TextLike, LongCompare
+    int slot = -1;            // TextCompare, TextLike: the source's place in columns
     bool literalLeft = false; // TextCompare, LongCompare: 'x' < column
     QString text;             // TextCompare: the literal
     int64_t number = 0;       // LongCompare: the literal
@@ -272,12 +273,16 @@ struct FilterProgram::Impl {
     int root = -1;
     bool anyCompiled = false;
     bool anyInterp = false;   // some part runs through the interpreter
+    bool anyLong = false;     // some part reads a whole number in place
     std::vector<int> columns; // read in place by the text tests
 
-    void reads(int column)
+    int reads(int column)
     {
-        if (std::find(columns.begin(), columns.end(), column) == columns.end())
-            columns.push_back(column);
+        const auto at = std::find(columns.begin(), columns.end(), column);
+        if (at != columns.end())
+            return int(at - columns.begin());
+        columns.push_back(column);
+        return int(columns.size()) - 1;
     }
 
     // --- building ------------------------------------------------------------
@@ -407,7 +412,7 @@ struct FilterProgram::Impl {
                     p.literalLeft = rightText;
                     p.source = rightText ? p.right : p.left;
                     p.text = (rightText ? p.left : p.right).literal.asString();
-                    reads(p.source.column);
+                    p.slot = reads(p.source.column);
                 }
                 const bool leftLong = longLiteral(p.right) && p.left.kind == Operand::Column;
                 const bool rightLong = longLiteral(p.left) && p.right.kind == Operand::Column;
@@ -416,6 +421,7 @@ struct FilterProgram::Impl {
                     p.literalLeft = rightLong;
                     p.source = rightLong ? p.right : p.left;
                     p.number = (rightLong ? p.left : p.right).literal.asLong();
+                    anyLong = true;
                 }
                 return add(std::move(p));
             }
@@ -435,7 +441,7 @@ struct FilterProgram::Impl {
                 p.kind = Pred::TextLike;
                 p.source = p.left;
                 p.match = LikePattern(p.right.literal.asString());
-                reads(p.source.column);
+                p.slot = reads(p.source.column);
             }
             return add(std::move(p));
         case Node::In: {
@@ -462,6 +468,23 @@ struct FilterProgram::Impl {
     }
 
     // --- evaluating ----------------------------------------------------------
+
+    // What a test reads a row's items from: its cells where they lie (or
+    // nullptr: through the context), and the kept texts, if any.
+    struct Row {
+        const Cell* cells = nullptr;
+        const KeptTexts* texts = nullptr;
+    };
+
+    // The source's text as kept: the span, or nullptr where the row itself
+    // is read.
+    static const TextSpan* keptSpan(const Pred& p, const Row& r)
+    {
+        if (!r.texts)
+            return nullptr;
+        const TextSpan* s = r.texts->spans + r.texts->places[p.slot];
+        return s->size == TextSpan::FromRow ? nullptr : s;
+    }
 
     static bool textEqual(const Got& a, QStringView b) { return a.view.size() == b.size() && a.view == b; }
 
@@ -520,26 +543,46 @@ struct FilterProgram::Impl {
 
     // The source's stored text, or nullptr where the item is no text (or
     // not stored) and the general path decides. null: the item is null.
-    static const Cell* storedText(const Pred& p, const Cell* cells, const ExpressionContext& c, int row)
+    static const Cell* storedCell(const Pred& p, const Row& r, const ExpressionContext& c, int row)
     {
-        const Cell* cell = sourceCell(p, cells, c, row);
+        const Cell* cell = sourceCell(p, r, c, row);
         return cell && (cell->isString() || cell->isNull()) ? cell : nullptr;
     }
 
     // The source column's item where it lies, or nullptr where not stored.
-    static const Cell* sourceCell(const Pred& p, const Cell* cells, const ExpressionContext& c, int row)
+    static const Cell* sourceCell(const Pred& p, const Row& r, const ExpressionContext& c, int row)
     {
-        return cells ? cells + (p.source.column - 1) : c.cell(row, p.source.column);
+        return r.cells ? r.cells + (p.source.column - 1) : c.cell(row, p.source.column);
     }
 
-    Tri textCompare(const Pred& p, const Cell* cells, const ExpressionContext& c, int row) const
+    // The source's stored text, from the kept texts or the row: false where
+    // the general path decides; null: the item is null.
+    static bool storedText(const Pred& p, const Row& r, const ExpressionContext& c, int row, bool& null,
+                           QStringView& text)
     {
-        const Cell* cell = storedText(p, cells, c, row);
+        if (const TextSpan* s = keptSpan(p, r)) {
+            null = s->size == TextSpan::Null;
+            if (!null)
+                text = QStringView(r.texts->pool + s->offset, qsizetype(s->size));
+            return true;
+        }
+        const Cell* cell = storedCell(p, r, c, row);
         if (!cell)
+            return false;
+        null = cell->isNull();
+        text = cell->text();
+        return true;
+    }
+
+    Tri textCompare(const Pred& p, const Row& items, const ExpressionContext& c, int row) const
+    {
+        bool null = false;
+        QStringView stored;
+        if (!storedText(p, items, c, row, null, stored))
             return compare(p, c, row);
-        if (cell->isNull())
+        if (null)
             return Tri::Null;
-        const QStringView v = p.source.stepped(cell->text());
+        const QStringView v = p.source.stepped(stored);
         bool r;
         if (p.op == Node::Eq || p.op == Node::Ne) {
             r = (v.size() == p.text.size() && v == QStringView(p.text)) == (p.op == Node::Eq);
@@ -550,9 +593,9 @@ struct FilterProgram::Impl {
         return r ? Tri::True : Tri::False;
     }
 
-    Tri longCompare(const Pred& p, const Cell* cells, const ExpressionContext& c, int row) const
+    Tri longCompare(const Pred& p, const Row& r, const ExpressionContext& c, int row) const
     {
-        const Cell* cell = sourceCell(p, cells, c, row);
+        const Cell* cell = sourceCell(p, r, c, row);
         if (!cell || !(cell->isLong() || cell->isNull()))
             return compare(p, c, row);
         if (cell->isNull())
@@ -562,14 +605,15 @@ struct FilterProgram::Impl {
         return holds(p.op, p.literalLeft ? -k : k) ? Tri::True : Tri::False;
     }
 
-    Tri textLike(const Pred& p, const Cell* cells, const ExpressionContext& c, int row) const
+    Tri textLike(const Pred& p, const Row& r, const ExpressionContext& c, int row) const
     {
-        const Cell* cell = storedText(p, cells, c, row);
-        if (!cell)
+        bool null = false;
+        QStringView stored;
+        if (!storedText(p, r, c, row, null, stored))
             return like(p, c, row);
-        if (cell->isNull())
+        if (null)
             return Tri::Null;
-        return p.match.matches(p.source.stepped(cell->text())) != p.negated ? Tri::True : Tri::False;
+        return p.match.matches(p.source.stepped(stored)) != p.negated ? Tri::True : Tri::False;
     }
 
     [[gnu::noinline]] Tri like(const Pred& p, const ExpressionContext& c, int row) const
@@ -624,7 +668,7 @@ struct FilterProgram::Impl {
     // A chain of AND (or of OR) in one pass. Once the answer is decided
     // the rest is skipped unless some part of it may fail, which would make
     // the whole expression null.
-    Tri junction(const Pred& p, const Cell* cells, const ExpressionContext& c, int row) const
+    Tri junction(const Pred& p, const Row& r, const ExpressionContext& c, int row) const
     {
         const Tri decided = p.kind == Pred::And ? Tri::False : Tri::True;
         Tri acc = p.kind == Pred::And ? Tri::True : Tri::False;
@@ -634,7 +678,7 @@ struct FilterProgram::Impl {
             // A search's chain of LIKE tests skips the dispatch of eval(),
             // whose frame outweighs the test itself.
             const Pred& kid = preds[size_t(p.kids[k])];
-            const Tri t = kid.kind == Pred::TextLike ? textLike(kid, cells, c, row) : eval(p.kids[k], cells, c, row);
+            const Tri t = kid.kind == Pred::TextLike ? textLike(kid, r, c, row) : eval(p.kids[k], r, c, row);
             if (t == decided)
                 acc = decided;
             else if (t == Tri::Null && acc != decided)
@@ -651,17 +695,17 @@ struct FilterProgram::Impl {
         return triOf(v);
     }
 
-    Tri eval(int i, const Cell* cells, const ExpressionContext& c, int row) const
+    Tri eval(int i, const Row& r, const ExpressionContext& c, int row) const
     {
         const Pred& p = preds[size_t(i)];
         switch (p.kind) {
-        case Pred::TextLike: return textLike(p, cells, c, row);
-        case Pred::TextCompare: return textCompare(p, cells, c, row);
-        case Pred::LongCompare: return longCompare(p, cells, c, row);
+        case Pred::TextLike: return textLike(p, r, c, row);
+        case Pred::TextCompare: return textCompare(p, r, c, row);
+        case Pred::LongCompare: return longCompare(p, r, c, row);
         case Pred::And:
-        case Pred::Or: return junction(p, cells, c, row);
+        case Pred::Or: return junction(p, r, c, row);
         case Pred::Not: {
-            const Tri a = eval(p.a, cells, c, row);
+            const Tri a = eval(p.a, r, c, row);
             return a == Tri::Null ? Tri::Null : a == Tri::True ? Tri::False : Tri::True;
         }
         case Pred::Like: return like(p, c, row);
@@ -694,6 +738,8 @@ bool FilterProgram::rowByRow() const { return !m_impl->anyInterp; }
 
 const std::vector<int>& FilterProgram::textColumns() const { return m_impl->columns; }
 
+bool FilterProgram::readsCells() const { return m_impl->anyLong; }
+
 bool FilterProgram::passes(const ExpressionContext& context, int row) const
 {
     return passes(context, row, context.rowCells(row));
@@ -701,8 +747,18 @@ bool FilterProgram::passes(const ExpressionContext& context, int row) const
 
 bool FilterProgram::passes(const ExpressionContext& context, int row, const Cell* cells) const
 {
+    return run(context, row, cells, nullptr);
+}
+
+bool FilterProgram::passes(const ExpressionContext& context, int row, const Cell* cells, const KeptTexts& texts) const
+{
+    return run(context, row, cells, &texts);
+}
+
+bool FilterProgram::run(const ExpressionContext& context, int row, const Cell* cells, const KeptTexts* texts) const
+{
     try {
-        return m_impl->eval(m_impl->root, cells, context, row) == Tri::True;
+        return m_impl->eval(m_impl->root, {cells, texts}, context, row) == Tri::True;
     } catch (const Failed&) {
         return false;
     } catch (const RuntimeError&) {

@@ -474,6 +474,24 @@ private slots:
         QCOMPARE(ds.describe("rizazarori.table.filter"), QStringLiteral("qty >= 3"));
     }
 
+    // A search typed again and again over the same rows, then a retrieve
+    // under it: the retrieve's own pass tests the new rows' names.
+    void searchAgainOverRetrievedRows()
+    {
+        DataStore ds;
+        open(ds);
+        for (int i = 0; i < 3; ++i) {
+            QCOMPARE(ds.setFilter("name like '%螺%' or name like '%垫%'"), 1);
+            QCOMPARE(ds.filter(), 1);
+            QCOMPARE(ds.rowCount(), 3);
+        }
+        QCOMPARE(m_t.execute("UPDATE T_Goods SET Name = '扳手' WHERE IID = 2"), 0);
+        QCOMPARE(ds.retrieve({Value("")}), 2);
+        QCOMPARE(column(ds, "code"), (QStringList{"A01", "A03"}));
+        QCOMPARE(ds.filter(), 1);
+        QCOMPARE(column(ds, "code"), (QStringList{"A01", "A03"}));
+    }
+
     void invalidFilterKeepsTheOld_data()
     {
         QTest::addColumn<QString>("filter");

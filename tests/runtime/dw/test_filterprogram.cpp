@@ -91,6 +91,53 @@ QStringList kept(const QStringList& filters, bool compiled, int* status)
 
 QStringList kept(const QString& filter, bool compiled, int* status) { return kept(QStringList{filter}, compiled, status); }
 
+// Steps over one store and a second one sharing its rows: "?f" filters by
+// f ("?" alone: no filter), "set r column value" (or "other set ...", by the
+// second store; value "null" for none), "insert", "delete r", "sort keys",
+// "discard" and "move" (the first hidden row), "destroy c" (a column). The rows
+// after each filter, hidden ones after a '|'.
+QStringList afterSteps(const QStringList& steps, bool compiled)
+{
+    rt::setFilterProgramsEnabled(compiled);
+    DataStore ds, other;
+    if (ds.create(QString::fromUtf8(kLayout)) != 1 || other.create(QString::fromUtf8(kLayout)) != 1)
+        qFatal("layout");
+    fill(ds);
+    ds.shareData(other);
+    QStringList out;
+    for (const QString& step : steps) {
+        QStringList w = step.split(u' ');
+        DataStore& by = w.first() == u"other" ? other : ds;
+        if (&by == &other)
+            w.removeFirst();
+        const QString op = w.first();
+        if (op.startsWith(u'?')) {
+            ds.setFilter(step.mid(1));
+            ds.filter();
+            out << (rowsOf(ds, rt::Buffer::Primary) << QStringLiteral("|") << rowsOf(ds, rt::Buffer::Filter)).join(u' ');
+        } else if (op == u"set") {
+            by.setItem(w[1].toInt(), w[2], w[3] == u"null" ? Value() : Value(w[3]));
+        } else if (op == u"insert") {
+            by.setItem(by.insertRow(1), QStringLiteral("spell"), Value(QStringLiteral("jj")));
+        } else if (op == u"delete") {
+            by.deleteRow(w[1].toInt());
+        } else if (op == u"sort") {
+            by.setSort(w.mid(1).join(u' '));
+            by.sort();
+        } else if (op == u"discard") {
+            by.rowsDiscard(1, 1, rt::Buffer::Filter);
+        } else if (op == u"move") {
+            by.rowsMove(1, 1, rt::Buffer::Filter, by, 1, rt::Buffer::Primary);
+        } else if (op == u"destroy") {
+            by.modify(QStringLiteral("destroy column ") + w[1]);
+        } else {
+            qFatal("step");
+        }
+    }
+    rt::setFilterProgramsEnabled(true);
+    return out;
+}
+
 } // namespace
 
 class TestFilterProgram : public QObject {
@@ -238,6 +285,51 @@ private slots:
         const QStringList interpreted = kept(filters, false, &statusInterpreted);
         QCOMPARE(compiled, interpreted);
         QCOMPARE(compiled.join(u' '), expected);
+    }
+
+    // A search typed again and again reads the texts it tests from a copy
+    // kept beside the rows: after every change of the rows (by either store
+    // sharing them) it must see them as they are now, and clearing the
+    // filter or another search must not lose their order.
+    void searchesOverChangingRows_data()
+    {
+        QTest::addColumn<QStringList>("steps");
+        const QString j = QStringLiteral("?lower(spell) like '%j%'");
+        const QString search = QStringLiteral(
+            "?(ProductID Like '%1%') OR (ProductName Like '%1%') OR (Lower(Spell) Like '%s%') OR (Lower(gg) Like '%s%')");
+        QTest::newRow("searches typed one after another")
+            << QStringList{j, j, "?lower(spell) like '%k%' or gg like '%5%'", "?lower(spell) like '%e%' or gg = ''",
+                           "?lower(spell) like '%%'", "?lower(spell) like '%q%' or gg like '%b%'",
+                           "?lower(spell) like '%j%' or gg like '%5%'", j, "?lower(spell) like '%i%'"};
+        QTest::newRow("item set") << QStringList{j, j, j, "set 1 spell KQS", j, j, "?", "set 3 spell JX", j, j};
+        QTest::newRow("item set to null") << QStringList{j, j, j, "set 1 spell null", j, j, "?", j};
+        QTest::newRow("item set by the sharing store") << QStringList{j, j, j, "other set 1 spell Q", j, j};
+        QTest::newRow("row inserted") << QStringList{j, j, j, "insert", j, j, "set 1 spell x", j};
+        QTest::newRow("row deleted") << QStringList{j, j, j, "delete 1", j, j, "?", j, j};
+        QTest::newRow("rows sorted") << QStringList{"?", "?", search, search, search, "sort productid D", search,
+                                                    search, "?", "set 2 gg SIZE", search};
+        QTest::newRow("hidden row discarded") << QStringList{j, j, j, "discard", j, j};
+        QTest::newRow("hidden row moved") << QStringList{j, j, j, "move", j, j, "set 1 spell q", j};
+        QTest::newRow("column destroyed") << QStringList{"?spell like '%J%'", "?spell like '%J%'", "?spell like '%J%'",
+                                                         "destroy productname", "?gg like '%b%'",
+                                                         "?spell like '%J%'"};
+        QTest::newRow("filter cleared between") << QStringList{search, search, search, "?", search, "?", "?", search};
+        QTest::newRow("other columns, then all of them")
+            << QStringList{j, j, j, "?gg like '%b%'", "?gg like '%b%'", search, search, "set 2 productid 99", search};
+        QTest::newRow("the interpreter between")
+            << QStringList{search, search, search, "?c_twice >= 0", search, search, "set 1 productname 1", search};
+        QTest::newRow("numbers, nulls and texts")
+            << QStringList{"?qty > 0 and spell like '%J%'", "?qty > 0 and spell like '%J%'", "?amount like '12%'",
+                           "?amount like '12%'", "?amount like '12%'", "set 1 amount 1", "?amount like '12%'",
+                           "?gg = '' or gg like 'A%'", "?gg = '' or gg like 'A%'", "?gg = '' or gg like 'A%'"};
+    }
+
+    void searchesOverChangingRows()
+    {
+        QFETCH(QStringList, steps);
+        const QStringList compiled = afterSteps(steps, true);
+        const QStringList interpreted = afterSteps(steps, false);
+        QCOMPARE(compiled, interpreted);
     }
 
     // The filters the search windows set must take the compiled path, or
