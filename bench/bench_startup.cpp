@@ -10,8 +10,9 @@
 // engines, their fontconfig matches, Chinese text in CJK faces) are the same
 // for any program that shows those texts; they alone take about twice the
 // empty window (--bare-window, BM_FloorVsBareQtWindow). What the client adds
-// beyond the floor: the runtime's libraries loaded and relocated, the client
-// libraries, the connect, the settings and the login's user list. Both run
+// beyond the floor: the runtime's libraries loaded and relocated, the
+// application library (the others load once the login has painted), the
+// connect, the settings and the login's user list. Both run
 // offscreen and exit once painted. TARVO_STARTUP_TRACE=1 makes the client
 // print where its time goes.
 

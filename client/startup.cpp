@@ -9,6 +9,7 @@
 #include "runtime/core/paths.h"
 #include "runtime/core/profile.h"
 #include "runtime/core/registry.h"
+#include "runtime/core/textfile.h"
 #include "runtime/dw/datastore.h"
 #include "runtime/platform/protect/protect.h"
 #include "runtime/sql/data_source.h"
@@ -120,10 +121,13 @@ QString logStamp(const QDateTime& moment)
 
 QString logLine(const QDateTime& moment) { return logStamp(moment) + QStringLiteral("系统启动"); }
 
+// The log's lines go through the runtime's line writer, which f_strtofile
+// wraps: the library that registers f_strtofile loads only once the login
+// has painted.
 void writeLog()
 {
     rt::fileDelete(rt::resolvePath(kLogFile));
-    callByName(QStringLiteral("f_strtofile"), {rt::Value(logLine(rt::now())), rt::Value(kLogFile)});
+    rt::appendLine(kLogFile, logLine(rt::now()));
 }
 
 QString databaseServer() { return ini(QStringLiteral("DbServer"), QString()).trimmed(); }
@@ -288,8 +292,7 @@ QString connectFailure()
         return text;
     QString line = reason;
     line.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
-    callByName(QStringLiteral("f_strtofile"),
-               {rt::Value(logStamp(rt::now()) + text + QStringLiteral(": ") + line), rt::Value(kLogFile)});
+    rt::appendLine(kLogFile, logStamp(rt::now()) + text + QStringLiteral(": ") + line);
     return text + QLatin1Char('\n') + reason;
 }
 

@@ -91,14 +91,17 @@ int main(int argc, char** argv)
 
     const QStringList& searchList = rt::clientSearchList();
     const QString binDir = QCoreApplication::applicationDirPath();
+    auto notLoaded = [](const QString& name, const QString& path, const QString& error, QStringList& failed) {
+        std::fprintf(stderr, "tarvo: library %s could not be loaded from %s: %s\n", qPrintable(name),
+                     qPrintable(path), qPrintable(error));
+        failed << name + QStringLiteral(": ") + error;
+    };
     auto load = [&](const QStringList& names) {
         QStringList failed;
         for (const QString& name : names) {
             const rt::LibraryLoad load = rt::loadLibrary(name, binDir);
             if (!load.loaded) {
-                std::fprintf(stderr, "tarvo: library %s could not be loaded from %s: %s\n", qPrintable(name),
-                             qPrintable(load.path), qPrintable(load.error));
-                failed << name + QStringLiteral(": ") + load.error;
+                notLoaded(name, load.path, load.error, failed);
             } else if (!load.error.isEmpty()) {
                 std::fprintf(stderr, "tarvo: library %s: %s\n", qPrintable(name), qPrintable(load.error));
                 failed << name + QStringLiteral(": ") + load.error;
@@ -114,21 +117,28 @@ int main(int argc, char** argv)
                            QStringLiteral("以下程序库无法加载：\n") + failed.join(QLatin1Char('\n')),
                            rt::Icon::StopSign);
     };
-    // The start-up up to the login needs the application library and the
-    // public functions it calls (brix_public: the log line, the options); the
-    // others, the main window's frame among them, load once the first window
-    // shows, while the user logs in. A name asked for earlier that the loaded
-    // ones do not register loads them at once, and every library is ranked
-    // in the search order before any loads, so the search order answers as
-    // if all were there.
+    // The start-up up to the login needs the application library alone; the
+    // others, the public functions and the main window's frame among them,
+    // load once the first window has painted, while the user logs in. A name
+    // asked for earlier that the loaded ones do not register loads them at
+    // once, and every library is ranked in the search order before any
+    // loads, so the search order answers as if all were there. A library
+    // whose file is missing is told at start all the same.
     for (const QString& name : searchList)
         rt::ClassRegistry::global().addLibrary(name);
-    const QStringList atStart{QStringLiteral("delivo"), QStringLiteral("brix_public")};
+    const QStringList atStart{QStringLiteral("delivo")};
     QStringList later;
-    for (const QString& name : searchList)
-        if (!atStart.contains(name))
+    QStringList missing;
+    for (const QString& name : searchList) {
+        if (atStart.contains(name))
+            continue;
+        const rt::LibraryLoad found = rt::locateLibrary(name, binDir);
+        if (found.error.isEmpty())
             later << name;
-    report(load(atStart));
+        else
+            notLoaded(name, found.path, found.error, missing);
+    }
+    report(load(atStart) + missing);
     QStringList lateFailures;
     rt::deferLoad([&] {
         lateFailures = load(later);

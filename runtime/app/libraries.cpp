@@ -14,15 +14,21 @@ int registerLayouts(const QString& library, ClassRegistry& registry, const QStri
     return registry.layouts().loadLibrary(library, root);
 }
 
-LibraryLoad loadLibrary(const QString& name, const QString& folder, ClassRegistry& registry)
+LibraryLoad locateLibrary(const QString& name, const QString& folder)
 {
     LibraryLoad result;
     result.name = name;
     result.path = QDir(folder).filePath(QStringLiteral("lib") + name + QStringLiteral(".so"));
-    if (!QFileInfo::exists(result.path)) {
+    if (!QFileInfo::exists(result.path))
         result.error = QStringLiteral("file not found");
+    return result;
+}
+
+LibraryLoad loadLibrary(const QString& name, const QString& folder, ClassRegistry& registry)
+{
+    LibraryLoad result = locateLibrary(name, folder);
+    if (!result.error.isEmpty())
         return result;
-    }
     // Never unloaded: registered factories and functions point into it.
     QLibrary lib(result.path);
     lib.setLoadHints(QLibrary::ExportExternalSymbolsHint);

@@ -28,6 +28,10 @@ const QStringList& clientSearchList();
 
 LibraryLoad loadLibrary(const QString& name, const QString& folder, ClassRegistry& registry = ClassRegistry::global());
 
+// The file loadLibrary(name, folder) loads, in path; error "file not found"
+// when it is missing. Nothing is loaded.
+LibraryLoad locateLibrary(const QString& name, const QString& folder);
+
 // Registers the layouts under "<root>/<library>/" (the library's resources by
 // default) in the registry's layout store; returns how many names are new.
 // A file that is no text is skipped.

@@ -312,9 +312,35 @@ std::optional<Tree> peek(const QString& path)
 struct Registry::Data {
     QString path;
     mutable QMutex mutex;
+    // The file's text as last parsed and what it parsed to: the start-up
+    // reads the file a score of times before the login, and the same text
+    // needs no second parse.
+    mutable QByteArray parsedText;
+    mutable std::optional<Tree> parsed;
+
+    // The file as it reads now, when it reads and parses; nothing otherwise
+    // (then load() or peek() deal with it as before).
+    std::optional<Tree> readParsed() const
+    {
+        const std::optional<QByteArray> bytes = readWholeFile(path, nullptr);
+        if (!bytes)
+            return std::nullopt;
+        if (parsed && *bytes == parsedText)
+            return parsed;
+        std::optional<Tree> tree = parse(*bytes);
+        if (tree) {
+            parsedText = *bytes;
+            parsed = tree;
+        }
+        return tree;
+    }
 
     Tree read(bool* ok = nullptr) const
     {
+        if (ok)
+            *ok = true;
+        if (std::optional<Tree> t = readParsed())
+            return *t;
         bool good = true;
         Tree t = load(path, &good);
         if (ok)
@@ -332,7 +358,10 @@ struct Registry::Data {
         // its data source every time): one that finds nothing to change needs
         // neither the lock file nor a write. The file is only ever replaced
         // whole, so a read without the lock sees one state of it.
-        if (std::optional<Tree> now = peek(path)) {
+        std::optional<Tree> now = readParsed();
+        if (!now)
+            now = peek(path);
+        if (now) {
             bool changed = false;
             const bool done = change(*now, changed);
             if (!changed)

@@ -122,25 +122,28 @@ private Q_SLOTS:
     }
 
     // The host loads the libraries from its own folder: a folder holding only
-    // some of them shows which are missing.
+    // some of them shows which are missing, at start, though all but the
+    // application library load only once the login has painted.
     void missingLibrariesAreReported_data()
     {
         QTest::addColumn<QStringList>("files");
         QTest::addColumn<int>("exitCode");
         QTest::addColumn<QStringList>("reported");
-        // Without brix_public the start-up cannot call its functions: the
-        // runtime error stops it before any window opens.
+        QTest::addColumn<bool>("loginShown");
+        // The login needs the application library alone; the log line of the
+        // start is written all the same.
         QTest::newRow("only the application library")
             << QStringList{"librt.so", "libdelivo.so"} << 0
-            << QStringList{"frame", "brix_public", "bizcore", "pos", "repdesign", "f_strtofile"};
-        QTest::newRow("no application library")
-            << QStringList{"librt.so", "libframe.so"} << 1 << QStringList{"delivo", "registers no application object"};
+            << QStringList{"frame", "brix_public", "bizcore", "pos", "repdesign"} << true;
+        QTest::newRow("no application library") << QStringList{"librt.so", "libframe.so"} << 1
+                                                << QStringList{"delivo", "registers no application object"} << false;
     }
     void missingLibrariesAreReported()
     {
         QFETCH(QStringList, files);
         QFETCH(int, exitCode);
         QFETCH(QStringList, reported);
+        QFETCH(bool, loginShown);
         tarvo::test::ProgramFolder folder;
         QVERIFY(tarvo::test::freshDatabase(folder.filePath("Database/Database.mdb")));
         QDir().mkpath(folder.filePath("bin"));
@@ -150,7 +153,9 @@ private Q_SLOTS:
         QCOMPARE(r.exitCode, exitCode);
         for (const QString& what : reported)
             QVERIFY2(r.err.contains(what), qPrintable(what + " not in: " + r.err));
-        QVERIFY2(!r.out.contains("first window"), qPrintable(r.out));
+        QCOMPARE(r.out.contains("tarvo: first window: w_login: "), loginShown);
+        if (loginShown)
+            QVERIFY(QString::fromUtf8(folder.readFile("TarvoLog.txt")).contains(QStringLiteral("系统启动")));
     }
 };
 

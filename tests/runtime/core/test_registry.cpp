@@ -246,6 +246,33 @@ private Q_SLOTS:
         QVERIFY(!QFileInfo::exists(folder.registryPath() + ".corrupt"));
     }
 
+    // Reads take the file as it is at that moment, whoever changed it, even
+    // at once and to a text of the same length.
+    void readsWhatAnotherWriterLeft()
+    {
+        ProgramFolder folder;
+        const QByteArray first = "[HKEY_CURRENT_USER\\Software\\tarvosoft01]\n\"UserID\"=\"a1\"\n";
+        QByteArray second = first;
+        second.replace("a1", "b2");
+        QVERIFY(folder.writeFile(".registry/registry.ini", first));
+        reg().reload();
+        QCOMPARE(reg().getString(kKey, "UserID"), QString("a1"));
+        QCOMPARE(reg().getString(kKey, "UserID"), QString("a1"));
+        QVERIFY(folder.writeFile(".registry/registry.ini", second));
+        QCOMPARE(reg().getString(kKey, "UserID"), QString("b2"));
+        // A write that finds its value there already leaves the file alone;
+        // one that does not finds the other writer's values.
+        QVERIFY(reg().setString(kKey, "UserID", "b2"));
+        QCOMPARE(folder.readFile(".registry/registry.ini"), second);
+        QVERIFY(folder.writeFile(".registry/registry.ini", first));
+        QVERIFY(reg().setString(kKey, "UserID", "b2"));
+        QCOMPARE(reg().getString(kKey, "UserID"), QString("b2"));
+        QVERIFY(folder.writeFile(".registry/registry.ini", second));
+        QVERIFY(reg().setString(kKey, "Other", "c"));
+        QCOMPARE(reg().getString(kKey, "UserID"), QString("b2"));
+        QCOMPARE(reg().getString(kKey, "Other"), QString("c"));
+    }
+
     void corruptFileIsSetAside_data()
     {
         QTest::addColumn<QByteArray>("bytes");
