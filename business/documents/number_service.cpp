@@ -200,10 +200,12 @@ ProposedNumber NumberService::propose(const NumberRule& rule, const QDate& date,
     return propose(rule, NumberSettings::read(rule), date, shop);
 }
 
-QString NumberService::topSerialsSql(const NumberRule& rule, int headLength, const brix::ShopScope& shop)
+QString NumberService::topSerialsSql(const NumberRule& rule, int headLength, const brix::ShopScope& shop,
+                                     int firstWidth, int lastWidth)
 {
     QStringList arms;
-    for (int length = headLength + 1; length <= headLength + kMaxSerialDigits; ++length)
+    for (int length = headLength + std::max(firstWidth, 1);
+         length <= headLength + std::min(lastWidth, kMaxSerialDigits); ++length)
         arms << u'(' + serialSql(rule, headLength, QString::number(length), QStringLiteral("<="), shop) + u')';
     return QStringLiteral("SELECT ") + arms.join(QStringLiteral(", "));
 }
@@ -268,34 +270,43 @@ ProposedNumber NumberService::propose(const NumberRule& rule, const NumberSettin
         largest = std::max(largest, serial);
         return true;
     };
-    QList<Value> row;
-    QList<Value> params;
-    for (int i = 0; i < kMaxSerialDigits; ++i) {
-        params << like << head << upper;
-        shop.bind(params);
-    }
-    // Built once per table and head length: the text is the prepared
-    // statement's key.
+    // Only the rule's own length counts, so that numbers of another pattern
+    // or length in the same table (a day's under a month's head) never feed
+    // it; a length whose top serial is all nines goes on one digit wider.
+    // The own length is read alone, the wider ones only past all nines: a
+    // period seldom outgrows its length.
+    const int own = std::clamp(s.length, 1, kMaxSerialDigits);
+    // Built once per table, head length and widths: the text is the
+    // prepared statement's key.
     thread_local QHash<QString, QString> statements;
-    const QString key = rule.table + u'.' + rule.column + u'.' + QString::number(n) + (shop.active ? u'+' : u'-');
-    auto it = statements.constFind(key);
-    if (it == statements.cend())
-        it = statements.insert(key, topSerialsSql(rule, n, shop));
-    if (t.selectInto(*it, params, row) != 0 || row.size() != kMaxSerialDigits) {
+    auto tops = [&](int first, int last, QList<Value>& row) {
+        QList<Value> params;
+        for (int i = first; i <= last; ++i) {
+            params << like << head << upper;
+            shop.bind(params);
+        }
+        const QString key = rule.table + u'.' + rule.column + u'.' + QString::number(n) + u'.'
+            + QString::number(first) + u'.' + QString::number(last) + (shop.active ? u'+' : u'-');
+        auto it = statements.constFind(key);
+        if (it == statements.cend())
+            it = statements.insert(key, topSerialsSql(rule, n, shop, first, last));
+        return t.selectInto(*it, params, row) == 0 && row.size() == last - first + 1;
+    };
+    QList<Value> row;
+    if (!tops(own, own, row)) {
         fail();
     } else {
-        // Only the rule's own length counts, so that numbers of another
-        // pattern or length in the same table (a day's under a month's head)
-        // never feed it; a length whose top serial is all nines goes on one
-        // digit wider.
-        const int own = std::clamp(s.length, 1, kMaxSerialDigits);
         qint64 full = 9;
         for (int width = 1; width < own; ++width)
             full = full * 10 + 9;
         for (int width = own; width <= kMaxSerialDigits; ++width) {
+            if (width == own + 1 && !tops(own + 1, kMaxSerialDigits, row)) {
+                fail();
+                break;
+            }
             const qint64 below = largest;
             largest = 0;
-            if (!take(row.at(width - 1), n + width)) {
+            if (!take(row.at(width == own ? 0 : width - own - 1), n + width)) {
                 fail();
                 break;
             }

@@ -104,10 +104,12 @@ public:
                                   const brix::ShopScope& shop = brix::shopScope());
 
     // What propose reads, for a head of headLength characters: one row with
-    // one value per serial length, each the top number of that length (an
-    // index seek on serialIndexes()).
+    // one value per serial length from firstWidth to lastWidth digits (all
+    // 18 unless given), each the top number of that length (an index seek
+    // on serialIndexes()).
     // Within a shop each value binds its RegID after the three.
-    static QString topSerialsSql(const NumberRule& rule, int headLength, const brix::ShopScope& shop = {});
+    static QString topSerialsSql(const NumberRule& rule, int headLength, const brix::ShopScope& shop = {},
+                                 int firstWidth = 1, int lastWidth = 18);
     // The index on length and number of each numbered table.
     static QList<rt::IndexAddition> serialIndexes();
 

@@ -64,12 +64,23 @@ QString storeOf(const StockDocument& d, const QString& column)
 bool checkLines(const StockKind& kind, const StockDocument& d, SaveContext& c)
 {
     static const QString kNoProduct = QStringLiteral("请输入产品名称后再进行保存！");
+    // The line columns found once, by name where the layout lacks one.
+    struct Column {
+        QString name;
+        int number;
+    };
+    const auto column = [&](const QString& name) { return Column{name, c.lines.columnNumber(name)}; };
+    const Column pidColumn = column(QStringLiteral("productid")), nameColumn = column(QStringLiteral("productname")),
+                 amountColumn = column(QStringLiteral("amount")), phColumn = column(QStringLiteral("ph"));
+    const auto item = [&](int r, const Column& col) {
+        return col.number > 0 ? c.lines.getItem(r, col.number) : c.lines.getItem(r, col.name);
+    };
     for (int r = 1; r <= c.lineCount; ++r) {
-        const Value pid = c.lines.getItem(r, QStringLiteral("productid"));
-        const Value name = c.lines.getItem(r, QStringLiteral("productname"));
+        const Value pid = item(r, pidColumn);
+        const Value name = item(r, nameColumn);
         if (pid.isNull() || pid.toString().trimmed().isEmpty() || name.isNull() || name.toString().trimmed().isEmpty())
             return c.refuse(kNoProduct, false, {}, r);
-        const Value amount = c.lines.getItem(r, QStringLiteral("amount"));
+        const Value amount = item(r, amountColumn);
         if (kind.negativeRefused && !amount.isNull() && amount.toDecimal() < Decimal(0))
             return c.refuse(QStringLiteral("数量不能为负数！"), false, {}, r);
     }
@@ -78,15 +89,21 @@ bool checkLines(const StockKind& kind, const StockDocument& d, SaveContext& c)
 
     // What the document moves now, less what its stored copy moved, per key.
     QList<Movement> moves;
+    QList<QString> stores;
+    for (const auto& m : kind.moves)
+        stores << storeOf(d, m.first).trimmed();
+    const auto itemText = [&](int r, const Column& col) {
+        return col.number > 0 ? c.lines.getItemString(r, col.number) : c.lines.getItemString(r, col.name);
+    };
     for (int r = 1; r <= c.lineCount; ++r) {
-        const Value amount = c.lines.getItem(r, QStringLiteral("amount"));
+        const Value amount = item(r, amountColumn);
         if (amount.isNull())
             continue; // a line without a quantity moves nothing
-        for (const auto& [column, sign] : kind.moves)
-            moves.append({storeOf(d, column).trimmed(), c.lines.getItemString(r, QStringLiteral("productid")),
-                          c.lines.getItemString(r, QStringLiteral("ph")),
-                          c.lines.getItemString(r, QStringLiteral("productname")).trimmed(),
-                          amount.toDecimal() * Decimal(sign), r});
+        const QString pid = itemText(r, pidColumn), ph = itemText(r, phColumn),
+                      name = itemText(r, nameColumn).trimmed();
+        const Decimal quantity = amount.toDecimal();
+        for (qsizetype k = 0; k < kind.moves.size(); ++k)
+            moves.append({stores.at(k), pid, ph, name, quantity * Decimal(kind.moves.at(k).second), r});
     }
     QList<Movement> stored;
     if (c.stored && !storedMovements(kind, c.storedBillNo, stored))
