@@ -303,6 +303,34 @@ struct Transaction::Private {
         return false;
     }
 
+    // One statement run to its end; kw its leading keyword.
+    int executeOnce(const QString& sql, const QList<Value>& params, QStringView kw)
+    {
+        std::shared_ptr<Statement> st = prepare(sql, params);
+        if (!st)
+            return code;
+        if (!beforeWrite(*st)) {
+            st->reset();
+            return code;
+        }
+        qint64 rows = 0;
+        Statement::Step s;
+        while ((s = st->step()) == Statement::Step::Row)
+            ++rows;
+        if (s == Statement::Step::Error) {
+            fail(st->error());
+            return -1;
+        }
+        st->reset();
+        if (isWord(kw, QLatin1String("UPDATE")) || isWord(kw, QLatin1String("DELETE"))) {
+            const qint64 changed = engine->changes();
+            return changed == 0 ? notFound() : ok(changed);
+        }
+        if (isWord(kw, QLatin1String("INSERT")) || isWord(kw, QLatin1String("REPLACE")))
+            return ok(engine->changes());
+        return ok(rows);
+    }
+
     void clearStatements()
     {
         cache.clear();
@@ -473,38 +501,16 @@ int Transaction::execute(const QString& sql, const QList<Value>& params)
         return commitWord ? commit() : rollback();
     if (isWord(kw, QLatin1String("BEGIN")) && !d->autoCommit && isConnected())
         return d->fail({0, QStringLiteral("A transaction opens by itself with the first change")});
-    const int status = d->again(sql, [&] { return executeOnce(sql, params, kw); });
+    const int status = d->again(sql, [&] { return d->executeOnce(sql, params, kw); });
     // Kept statements may no longer describe the tables.
     if (isWord(kw, QLatin1String("CREATE")) || isWord(kw, QLatin1String("ALTER")) || isWord(kw, QLatin1String("DROP")))
         d->clearStatements();
     return status;
 }
 
-int Transaction::executeOnce(const QString& sql, const QList<Value>& params, QStringView kw)
+int Transaction::executeOnce(const QString& sql, const QList<Value>& params, const QString& keyword)
 {
-    std::shared_ptr<Statement> st = d->prepare(sql, params);
-    if (!st)
-        return d->code;
-    if (!d->beforeWrite(*st)) {
-        st->reset();
-        return d->code;
-    }
-    qint64 rows = 0;
-    Statement::Step s;
-    while ((s = st->step()) == Statement::Step::Row)
-        ++rows;
-    if (s == Statement::Step::Error) {
-        d->fail(st->error());
-        return -1;
-    }
-    st->reset();
-    if (isWord(kw, QLatin1String("UPDATE")) || isWord(kw, QLatin1String("DELETE"))) {
-        const qint64 changed = d->engine->changes();
-        return changed == 0 ? d->notFound() : d->ok(changed);
-    }
-    if (isWord(kw, QLatin1String("INSERT")) || isWord(kw, QLatin1String("REPLACE")))
-        return d->ok(d->engine->changes());
-    return d->ok(rows);
+    return d->executeOnce(sql, params, keyword);
 }
 
 int Transaction::selectInto(const QString& sql, const QList<Value>& params, QList<Value>& row)
