@@ -642,6 +642,7 @@ private:
             a.binary = t == kBytea;
             return;
         }
+        a.held = false;
         a.size = int(m_texts.size() - a.at);
         // libpq reads a text parameter up to its 0 byte.
         m_texts += '\0';
@@ -719,19 +720,21 @@ private:
 
     // A parameter bound: its text in m_texts (from at, size bytes and a 0
     // byte), which keeps its memory from run to run, or bytes held as they
-    // came (a blob, a template's text; shared, not copied).
+    // came (a blob, a template's text; shared, not copied). One not bound
+    // holds no bytes: an empty text.
     struct Arg {
         size_t at = 0;
         int size = 0;
         bool null = false;
         bool binary = false;
-        bool held = false;
+        bool held = true;
         QByteArray own;
 
         void clear()
         {
             size = 0;
-            null = binary = held = false;
+            null = binary = false;
+            held = true;
             if (!own.isNull())
                 own = QByteArray();
         }
