@@ -661,17 +661,20 @@ private:
         QVarLengthArray<const char*, 16> values(n);
         QVarLengthArray<int, 16> lengths(n);
         QVarLengthArray<int, 16> formats(n);
+        bool binary = false;
         for (int i = 0; i < n; ++i) {
             const Arg& a = m_args[size_t(i)];
             values[i] = a.null ? nullptr : a.held ? a.own.constData() : m_texts.data() + a.at;
             lengths[i] = a.held ? int(a.own.size()) : a.size;
             formats[i] = a.binary ? 1 : 0;
+            binary = binary || a.binary;
         }
+        // All in text: no format codes on the wire (libpq's default).
+        const int* format = binary ? formats.data() : nullptr;
         Result r(m_c->run([&](PGconn* c) {
             return m_prepared
-                ? pq().PQsendQueryPrepared(c, m_name.constData(), n, values.data(), lengths.data(), formats.data(), 0)
-                : pq().PQsendQueryParams(c, m_text.constData(), n, nullptr, values.data(), lengths.data(), formats.data(),
-                                    0);
+                ? pq().PQsendQueryPrepared(c, m_name.constData(), n, values.data(), lengths.data(), format, 0)
+                : pq().PQsendQueryParams(c, m_text.constData(), n, nullptr, values.data(), lengths.data(), format, 0);
         }));
         if (failed(r.r)) {
             m_error = m_c->errorOf(r.r);
