@@ -22,6 +22,7 @@
 #include <algorithm>
 
 #include <poll.h>
+#include <sys/epoll.h>
 #include <sys/timerfd.h>
 #include <time.h>
 #include <unistd.h>
@@ -220,12 +221,18 @@ struct Connection {
     // every answer. It fires at armedAt (steady clock, ns; 0: not armed).
     int timer = -1;
     qint64 armedAt = 0;
+    // The socket and the timer, watched from answer to answer (a poll()
+    // would hang the waits on both and take them down each time).
+    int events = -1;
+    int watched = -1;
 
     Connection() = default;
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
     ~Connection()
     {
+        if (events >= 0)
+            ::close(events);
         if (timer >= 0)
             ::close(timer);
     }
@@ -256,7 +263,15 @@ struct Connection {
                 int wait = -1;
                 if (deadline > 0 && !timed)
                     wait = int(std::clamp<qint64>((deadline - steadyNs() + 999999) / 1000000, 0, INT_MAX));
-                int n = ::poll(p, timed ? 2 : 1, wait);
+                int n = 0;
+                if (timed && watch()) {
+                    epoll_event ready[2];
+                    n = ::epoll_wait(events, ready, 2, -1);
+                    for (int i = 0; i < n; ++i)
+                        p[ready[i].data.u32].revents = short(ready[i].events);
+                } else {
+                    n = ::poll(p, timed ? 2 : 1, wait);
+                }
                 if (n < 0 && errno == EINTR)
                     continue;
                 if (n > 0 && timed && p[1].revents && !p[0].revents) {
@@ -294,6 +309,36 @@ struct Connection {
                 break;
         }
         return keep;
+    }
+
+    // The socket and the timer in the watched set; false when they cannot be.
+    bool watch()
+    {
+        const int socket = pq().PQsocket(conn);
+        if (events >= 0 && watched == socket)
+            return true;
+        if (events < 0) {
+            events = ::epoll_create1(EPOLL_CLOEXEC);
+            epoll_event t{};
+            t.events = EPOLLIN;
+            t.data.u32 = 1;
+            if (events >= 0 && ::epoll_ctl(events, EPOLL_CTL_ADD, timer, &t) != 0) {
+                ::close(events);
+                events = -1;
+            }
+            if (events < 0)
+                return false;
+        }
+        if (watched >= 0)
+            ::epoll_ctl(events, EPOLL_CTL_DEL, watched, nullptr);
+        watched = -1;
+        epoll_event e{};
+        e.events = EPOLLIN;
+        e.data.u32 = 0;
+        if (::epoll_ctl(events, EPOLL_CTL_ADD, socket, &e) != 0)
+            return false;
+        watched = socket;
+        return true;
     }
 
     static qint64 steadyNs()
