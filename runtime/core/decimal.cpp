@@ -1,4 +1,5 @@
 #include "runtime/core/decimal.h"
+#include "runtime/core/decimal_text.h"
 
 #include "runtime/core/error.h"
 
@@ -400,27 +401,40 @@ std::optional<Decimal> Decimal::parse(QStringView text)
     }
 }
 
-QString Decimal::toString() const
+int decimalChars(const Decimal& d, char* out)
 {
-    u128 mag = magnitude(m_coef);
-    char buf[80];
+    const i128 coef = d.coefficient();
+    const int scale = d.scale();
+    u128 mag = magnitude(coef);
+    char buf[kDecimalChars];
     int len = 0;
-    do {
+    // A division of 128 bits is a call each: only for the digits past 64 bits.
+    while (mag > std::numeric_limits<uint64_t>::max()) {
         buf[len++] = static_cast<char>('0' + static_cast<int>(mag % 10));
         mag /= 10;
-    } while (mag);
-    while (len <= m_scale)
-        buf[len++] = '0';
-    QString out;
-    out.reserve(len + 2);
-    if (m_coef < 0)
-        out += u'-';
-    for (int i = len - 1; i >= 0; --i) {
-        out += QLatin1Char(buf[i]);
-        if (i == m_scale && i > 0)
-            out += u'.';
     }
-    return out;
+    uint64_t low = static_cast<uint64_t>(mag);
+    do {
+        buf[len++] = static_cast<char>('0' + static_cast<int>(low % 10));
+        low /= 10;
+    } while (low);
+    while (len <= scale)
+        buf[len++] = '0';
+    int n = 0;
+    if (coef < 0)
+        out[n++] = '-';
+    for (int i = len - 1; i >= 0; --i) {
+        out[n++] = buf[i];
+        if (i == scale && i > 0)
+            out[n++] = '.';
+    }
+    return n;
+}
+
+QString Decimal::toString() const
+{
+    char buf[kDecimalChars];
+    return QString::fromLatin1(buf, decimalChars(*this, buf));
 }
 
 QString Decimal::toShortString() const { return normalized().toString(); }

@@ -12,9 +12,12 @@ namespace rt::sqlengine {
 constexpr int kMomentBytes = 19;
 inline int writeMoment(char* out, QDate d, QTime t)
 {
-    const int y = d.year();
+    // One calendar conversion for the three parts, not one each.
+    int y = 0, month = 0, day = 0;
+    d.getDate(&y, &month, &day);
     if (y < 0 || y > 9999)
         return -1;
+    const int ms = t.isValid() ? t.msecsSinceStartOfDay() : 0;
     auto two = [](char* p, int v) {
         p[0] = char('0' + v / 10 % 10);
         p[1] = char('0' + v % 10);
@@ -22,15 +25,15 @@ inline int writeMoment(char* out, QDate d, QTime t)
     two(out, y / 100);
     two(out + 2, y % 100);
     out[4] = '-';
-    two(out + 5, d.month());
+    two(out + 5, month);
     out[7] = '-';
-    two(out + 8, d.day());
+    two(out + 8, day);
     out[10] = ' ';
-    two(out + 11, t.hour());
+    two(out + 11, ms / 3600000);
     out[13] = ':';
-    two(out + 14, t.minute());
+    two(out + 14, ms / 60000 % 60);
     out[16] = ':';
-    two(out + 17, t.second());
+    two(out + 17, ms / 1000 % 60);
     return kMomentBytes;
 }
 

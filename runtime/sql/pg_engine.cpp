@@ -5,6 +5,7 @@
 // holds the connection and a reader never holds a lock.
 
 #include "runtime/core/clock.h"
+#include "runtime/core/decimal_text.h"
 #include "runtime/sql/engine.h"
 #include "runtime/sql/moment_text.h"
 #include "runtime/sql/pg_support.h"
@@ -18,15 +19,23 @@
 
 #include <libpq-fe.h>
 
-#include <QDeadlineTimer>
+#include <algorithm>
 
 #include <poll.h>
+#include <sys/epoll.h>
+#include <sys/timerfd.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <QStringEncoder>
 
 #include <cerrno>
+#include <charconv>
 #include <climits>
 #include <cstring>
-#include <functional>
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace rt::sqlengine {
 
@@ -207,49 +216,157 @@ struct Connection {
     // The connection broke; why, for every statement that still tries it.
     bool lost = false;
     ErrorInfo lostError;
+    // The deadline's timer, kept from answer to answer: a wait with a
+    // time-out of its own costs the kernel a timer set up and taken down at
+    // every answer. It fires at armedAt (steady clock, ns; 0: not armed).
+    int timer = -1;
+    qint64 armedAt = 0;
+    // The socket and the timer, watched from answer to answer (a poll()
+    // would hang the waits on both and take them down each time).
+    int events = -1;
+    int watched = -1;
+
+    Connection() = default;
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+    ~Connection()
+    {
+        if (events >= 0)
+            ::close(events);
+        if (timer >= 0)
+            ::close(timer);
+    }
 
     // What send() sent, answered as PQexec answers (an error wins, else the
     // last result), or null. A server that gives no answer by the deadline
     // (a frozen backend, a pulled cable) costs the connection, never the
     // client: the wait ends and the connection is given up.
-    PGresult* run(const std::function<int(PGconn*)>& send)
+    template <class Send>
+    PGresult* run(const Send& send)
     {
         if (!conn || !send(conn))
             return nullptr;
-        const QDeadlineTimer deadline =
-            deadlineMs > 0 ? QDeadlineTimer(deadlineMs) : QDeadlineTimer(QDeadlineTimer::Forever);
+        return answer();
+    }
+
+    // The answer to what was sent, as run() gives it.
+    PGresult* answer()
+    {
+        const LibPq& q = pq();
+        const qint64 deadline = deadlineMs > 0 ? steadyNs() + qint64(deadlineMs) * 1000000 : 0;
+        bool timed = deadline > 0 && armFor(deadline);
         PGresult* keep = nullptr;
         for (;;) {
-            while (pq().PQisBusy(conn)) {
-                pollfd p{pq().PQsocket(conn), POLLIN, 0};
-                const qint64 left = deadline.remainingTime();
-                const int n = left == 0 ? 0 : ::poll(&p, 1, left < 0 ? -1 : int(std::min<qint64>(left, INT_MAX)));
+            while (q.PQisBusy(conn)) {
+                pollfd p[2] = {{q.PQsocket(conn), POLLIN, 0}, {timer, POLLIN, 0}};
+                // Without the timer, the wait has a time-out of its own.
+                int wait = -1;
+                if (deadline > 0 && !timed)
+                    wait = int(std::clamp<qint64>((deadline - steadyNs() + 999999) / 1000000, 0, INT_MAX));
+                int n = 0;
+                if (timed && watch()) {
+                    epoll_event ready[2];
+                    n = ::epoll_wait(events, ready, 2, -1);
+                    for (int i = 0; i < n; ++i)
+                        p[ready[i].data.u32].revents = short(ready[i].events);
+                } else {
+                    n = ::poll(p, timed ? 2 : 1, wait);
+                }
                 if (n < 0 && errno == EINTR)
                     continue;
+                if (n > 0 && timed && p[1].revents && !p[0].revents) {
+                    uint64_t fired = 0;
+                    [[maybe_unused]] const ssize_t r = ::read(timer, &fired, sizeof fired);
+                    armedAt = 0;
+                    // Armed for an earlier statement's deadline: not this one's yet.
+                    if (steadyNs() < deadline) {
+                        timed = armFor(deadline);
+                        continue;
+                    }
+                    n = 0;
+                }
                 if (n == 0) {
                     if (keep)
-                        pq().PQclear(keep);
+                        q.PQclear(keep);
                     drop({kCodeInterrupted,
                           QStringLiteral("数据库服务器超过 %1 秒没有答复，连接已断开").arg((deadlineMs + 999) / 1000)});
                     return nullptr;
                 }
-                if (n < 0 || !pq().PQconsumeInput(conn))
+                if (n < 0 || !q.PQconsumeInput(conn))
                     break; // the result below carries the reason
             }
-            PGresult* r = pq().PQgetResult(conn);
+            PGresult* r = q.PQgetResult(conn);
             if (!r)
                 break;
-            if (keep && pq().PQresultStatus(keep) == PGRES_FATAL_ERROR) {
-                pq().PQclear(r);
+            if (keep && q.PQresultStatus(keep) == PGRES_FATAL_ERROR) {
+                q.PQclear(r);
                 continue;
             }
             if (keep)
-                pq().PQclear(keep);
+                q.PQclear(keep);
             keep = r;
-            if (pq().PQstatus(conn) == CONNECTION_BAD)
+            if (q.PQstatus(conn) == CONNECTION_BAD)
                 break;
         }
         return keep;
+    }
+
+    // The socket and the timer in the watched set; false when they cannot be.
+    bool watch()
+    {
+        const int socket = pq().PQsocket(conn);
+        if (events >= 0 && watched == socket)
+            return true;
+        if (events < 0) {
+            events = ::epoll_create1(EPOLL_CLOEXEC);
+            epoll_event t{};
+            t.events = EPOLLIN;
+            t.data.u32 = 1;
+            if (events >= 0 && ::epoll_ctl(events, EPOLL_CTL_ADD, timer, &t) != 0) {
+                ::close(events);
+                events = -1;
+            }
+            if (events < 0)
+                return false;
+        }
+        if (watched >= 0)
+            ::epoll_ctl(events, EPOLL_CTL_DEL, watched, nullptr);
+        watched = -1;
+        epoll_event e{};
+        e.events = EPOLLIN;
+        e.data.u32 = 0;
+        if (::epoll_ctl(events, EPOLL_CTL_ADD, socket, &e) != 0)
+            return false;
+        watched = socket;
+        return true;
+    }
+
+    static qint64 steadyNs()
+    {
+        timespec ts{};
+        ::clock_gettime(CLOCK_MONOTONIC, &ts);
+        return qint64(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+    }
+
+    // The timer fires by `at`: left as it is when it fires before (a wait
+    // it wakes too early arms it again), else set. False without a timer.
+    bool armFor(qint64 at)
+    {
+        if (timer < 0)
+            timer = ::timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
+        if (timer < 0)
+            return false;
+        if (armedAt > 0 && armedAt <= at)
+            return true;
+        itimerspec spec{};
+        spec.it_value.tv_sec = time_t(at / 1000000000);
+        spec.it_value.tv_nsec = long(at % 1000000000);
+        if (::timerfd_settime(timer, TFD_TIMER_ABSTIME, &spec, nullptr) != 0) {
+            armedAt = 0;
+            return false;
+        }
+        armedAt = at;
+        return true;
     }
 
     PGresult* exec(const char* sql)
@@ -301,14 +418,62 @@ bool isTextType(Oid t, Oid citext)
         || t == 705 /*unknown*/ || t == 19;
 }
 
+// The moment written by hand, for a year from 1 to 9999.
+bool writeCommonMoment(char* buf, QDate d, QTime t)
+{
+    return writeMoment(buf, d, t) > 0 && std::memcmp(buf, "0000", 4) != 0;
+}
+
 QByteArray momentText(QDate d, QTime t, bool withTime)
 {
     char buf[kMomentBytes];
-    if (d.year() < 1 || writeMoment(buf, d, t) < 0)
+    if (!writeCommonMoment(buf, d, t))
         return (d.toString(QStringLiteral("yyyy-MM-dd"))
                 + (withTime ? t.toString(QStringLiteral(" hh:mm:ss")) : QString()))
             .toUtf8();
     return QByteArray(buf, withTime ? kMomentBytes : 10);
+}
+
+// A moment's text appended to out.
+void appendMoment(std::string& out, QDate d, QTime t, bool withTime)
+{
+    char buf[kMomentBytes];
+    if (!writeCommonMoment(buf, d, t)) {
+        out += momentText(d, t, withTime).toStdString();
+        return;
+    }
+    out.append(buf, withTime ? kMomentBytes : 10);
+}
+
+// The text in UTF-8 appended to out, as QString::toUtf8 gives it.
+void appendUtf8(std::string& out, const QString& s)
+{
+    const auto* p = reinterpret_cast<const char16_t*>(s.constData());
+    const size_t n = size_t(s.size());
+    size_t ascii = 0;
+    while (ascii < n && p[ascii] < 0x80)
+        ++ascii;
+    const size_t at = out.size();
+    if (ascii == n) {
+        out.resize(at + n);
+        for (size_t i = 0; i < n; ++i)
+            out[at + i] = char(p[i]);
+        return;
+    }
+    QStringEncoder utf8(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless);
+    out.resize(at + size_t(utf8.requiredSpace(s.size())));
+    char* end = utf8.appendToBuffer(out.data() + at, s);
+    out.resize(size_t(end - out.data()));
+}
+
+// Whether the bytes are only blanks, as QByteArray::trimmed sees them.
+bool isBlank(const char* p, size_t n)
+{
+    for (size_t i = 0; i < n; ++i) {
+        if (p[i] != ' ' && (p[i] < '\t' || p[i] > '\r'))
+            return false;
+    }
+    return true;
 }
 
 // "\x4142..." as the server sends bytea in text.
@@ -409,10 +574,10 @@ public:
                 QStringLiteral("The statement takes %1 parameters, %2 were given").arg(m_params).arg(params.size())};
             return false;
         }
-        const int total = m_paramTypes.size();
-        m_values.resize(total);
-        m_null.fill(false, total);
-        m_binary.fill(0, total);
+        m_texts.clear();
+        m_args.resize(size_t(m_paramTypes.size()));
+        for (Arg& a : m_args)
+            a.clear();
         for (int i = 0; i < params.size(); ++i)
             bindOne(i, params.at(i));
         return true;
@@ -422,13 +587,14 @@ public:
     {
         if (!alive())
             return false;
-        if (index < 0 || index >= m_values.size()) {
+        if (index < 0 || index >= int(m_args.size())) {
             m_error = {25, QStringLiteral("No parameter %1").arg(index + 1)};
             return false;
         }
-        m_values[index] = utf8;
-        m_null[index] = false;
-        m_binary[index] = m_paramTypes.value(index) == kBytea ? 1 : 0;
+        Arg& a = m_args[size_t(index)];
+        a.clear();
+        a.hold(utf8);
+        a.binary = m_paramTypes.value(index) == kBytea;
         return true;
     }
 
@@ -486,58 +652,80 @@ private:
     void bindOne(int i, const Value& v)
     {
         const Oid t = m_paramTypes.value(i);
-        QByteArray& out = m_values[i];
+        Arg& a = m_args[size_t(i)];
+        a.at = m_texts.size();
         switch (v.type()) {
-        case Type::Null: m_null[i] = true; return;
-        case Type::Boolean: out = t == kBool ? (v.asBool() ? "true" : "false") : (v.asBool() ? "1" : "0"); return;
-        case Type::Long: out = QByteArray::number(static_cast<qlonglong>(v.asLong())); return;
-        case Type::Decimal: out = v.asDecimal().toString().toUtf8(); return;
-        case Type::Double: out = QByteArray::number(v.asDouble(), 'g', 17); return;
+        case Type::Null: a.null = true; return;
+        case Type::Boolean: m_texts += t == kBool ? (v.asBool() ? "true" : "false") : (v.asBool() ? "1" : "0"); break;
+        case Type::Long: {
+            char buf[24];
+            m_texts.append(buf, size_t(std::to_chars(buf, buf + sizeof buf, static_cast<long long>(v.asLong())).ptr - buf));
+            break;
+        }
+        case Type::Decimal: {
+            char buf[kDecimalChars];
+            m_texts.append(buf, size_t(decimalChars(v.asDecimal(), buf)));
+            break;
+        }
+        case Type::Double: m_texts += QByteArray::number(v.asDouble(), 'g', 17).toStdString(); break;
         case Type::String:
-            out = v.asString().toUtf8();
+            appendUtf8(m_texts, v.asString());
             // SQLite keeps "" in a number or date column; the server takes
             // no text there, and "" reads back as no value anyway.
-            if (out.trimmed().isEmpty() && !isTextType(t, m_c->citext) && t != kBytea)
-                m_null[i] = true;
-            return;
-        case Type::Date: out = momentText(v.asDate(), QTime(0, 0), t != kDate); return;
-        case Type::Time: out = v.asTime().toString(QStringLiteral("hh:mm:ss")).toUtf8(); return;
-        case Type::DateTime: out = momentText(v.asDateTime().date(), v.asDateTime().time(), t != kDate); return;
+            if (!isTextType(t, m_c->citext) && t != kBytea && isBlank(m_texts.data() + a.at, m_texts.size() - a.at))
+                a.null = true;
+            break;
+        case Type::Date: appendMoment(m_texts, v.asDate(), QTime(0, 0), t != kDate); break;
+        case Type::Time: m_texts += v.asTime().toString(QStringLiteral("hh:mm:ss")).toStdString(); break;
+        case Type::DateTime: {
+            const QDateTime& dt = v.asDateTime();
+            appendMoment(m_texts, dt.date(), dt.time(), t != kDate);
+            break;
+        }
         case Type::Blob:
-            out = v.asBlob();
-            m_binary[i] = t == kBytea ? 1 : 0;
+            a.hold(v.asBlob());
+            a.binary = t == kBytea;
             return;
         }
+        a.held = false;
+        a.size = int(m_texts.size() - a.at);
+        // libpq reads a text parameter up to its 0 byte.
+        m_texts += '\0';
     }
 
     bool run()
     {
         m_c->changes = 0;
-        if (m_nowParam > 0 && m_nowParam <= m_values.size()) {
+        if (m_nowParam > 0 && m_nowParam <= int(m_args.size())) {
             const QDateTime n = rt::now();
-            m_values[m_nowParam - 1] = momentText(n.date(), n.time(), true);
-            m_null[m_nowParam - 1] = false;
+            Arg& a = m_args[size_t(m_nowParam - 1)];
+            a.clear();
+            a.hold(momentText(n.date(), n.time(), true));
         }
-        const int n = m_values.size();
+        const int n = int(m_args.size());
         QVarLengthArray<const char*, 16> values(n);
         QVarLengthArray<int, 16> lengths(n);
         QVarLengthArray<int, 16> formats(n);
+        bool binary = false;
         for (int i = 0; i < n; ++i) {
-            values[i] = m_null.at(i) ? nullptr : m_values.at(i).constData();
-            lengths[i] = m_values.at(i).size();
-            formats[i] = m_binary.at(i);
+            const Arg& a = m_args[size_t(i)];
+            values[i] = a.null ? nullptr : a.held ? a.own.constData() : m_texts.data() + a.at;
+            lengths[i] = a.held ? int(a.own.size()) : a.size;
+            formats[i] = a.binary ? 1 : 0;
+            binary = binary || a.binary;
         }
+        // All in text: no format codes on the wire (libpq's default).
+        const int* format = binary ? formats.data() : nullptr;
         Result r(m_c->run([&](PGconn* c) {
             return m_prepared
-                ? pq().PQsendQueryPrepared(c, m_name.constData(), n, values.data(), lengths.data(), formats.data(), 0)
-                : pq().PQsendQueryParams(c, m_text.constData(), n, nullptr, values.data(), lengths.data(), formats.data(),
-                                    0);
+                ? pq().PQsendQueryPrepared(c, m_name.constData(), n, values.data(), lengths.data(), format, 0)
+                : pq().PQsendQueryParams(c, m_text.constData(), n, nullptr, values.data(), lengths.data(), format, 0);
         }));
         if (failed(r.r)) {
             m_error = m_c->errorOf(r.r);
             return false;
         }
-        m_c->changes = QByteArray(pq().PQcmdTuples(r.r)).toLongLong();
+        m_c->changes = std::strtoll(pq().PQcmdTuples(r.r), nullptr, 10);
         for (const QString& more : std::as_const(m_after)) {
             const QByteArray sql = more.toUtf8();
             Result a(m_c->exec(sql.constData()));
@@ -578,9 +766,34 @@ private:
     QVector<bool> m_fromTable;
     QStringList m_names;
 
-    QVector<QByteArray> m_values;
-    QVector<bool> m_null;
-    QVector<int> m_binary;
+    // A parameter bound: its text in m_texts (from at, size bytes and a 0
+    // byte), which keeps its memory from run to run, or bytes held as they
+    // came (a blob, a template's text; shared, not copied). One not bound
+    // holds no bytes: an empty text.
+    struct Arg {
+        size_t at = 0;
+        int size = 0;
+        bool null = false;
+        bool binary = false;
+        bool held = true;
+        QByteArray own;
+
+        void clear()
+        {
+            size = 0;
+            null = binary = false;
+            held = true;
+            if (!own.isNull())
+                own = QByteArray();
+        }
+        void hold(const QByteArray& bytes)
+        {
+            own = bytes;
+            held = true;
+        }
+    };
+    std::string m_texts;
+    std::vector<Arg> m_args;
 
     Result m_result;
     int m_row = -1;

@@ -51,8 +51,9 @@ sqlengine::ErrorInfo inOwnWords(sqlengine::ErrorInfo e)
     return e;
 }
 
-// The first word of a statement, upper case, after blanks, comments and "(".
-QString leadingKeyword(const QString& sql)
+// The first word of a statement, after blanks, comments and "(": compare it
+// with isWord.
+QStringView leadingKeyword(const QString& sql)
 {
     int i = 0;
     const int n = sql.size();
@@ -72,7 +73,20 @@ QString leadingKeyword(const QString& sql)
     const int start = i;
     while (i < n && sql.at(i).isLetter())
         ++i;
-    return sql.mid(start, i - start).toUpper();
+    return QStringView(sql).mid(start, i - start);
+}
+
+// Whether a keyword is word (upper case, ASCII), without regard to case.
+bool isWord(QStringView keyword, QLatin1String word)
+{
+    if (keyword.size() != word.size())
+        return false;
+    for (qsizetype i = 0; i < keyword.size(); ++i) {
+        const char16_t c = keyword[i].unicode();
+        if ((c >= u'a' && c <= u'z' ? c - (u'a' - u'A') : c) != char16_t(uchar(word[i].toLatin1())))
+            return false;
+    }
+    return true;
 }
 
 bool onlySeparators(const QString& tail)
@@ -224,12 +238,13 @@ struct Transaction::Private {
     // every statement commits itself, for a query only. A transaction that
     // was open outside a unit is gone with the connection, and the next
     // commit says so.
-    int again(const QString& sql, const std::function<int()>& work)
+    template <class Work>
+    int again(const QString& sql, const Work& work)
     {
         const bool open = connected();
         const bool hadTransaction = open && engine->inTransaction();
         const bool mayRepeat = server && open && unitDepth == 0 && !hadTransaction && !lostPending
-            && (!autoCommit || leadingKeyword(sql) == QLatin1String("SELECT"));
+            && (!autoCommit || isWord(leadingKeyword(sql), QLatin1String("SELECT")));
         const int rc = work();
         if (rc != -1 || !server || !wanted || connected())
             return rc;
@@ -286,6 +301,34 @@ struct Transaction::Private {
             return true;
         fail(engine->error());
         return false;
+    }
+
+    // One statement run to its end; kw its leading keyword.
+    int executeOnce(const QString& sql, const QList<Value>& params, QStringView kw)
+    {
+        std::shared_ptr<Statement> st = prepare(sql, params);
+        if (!st)
+            return code;
+        if (!beforeWrite(*st)) {
+            st->reset();
+            return code;
+        }
+        qint64 rows = 0;
+        Statement::Step s;
+        while ((s = st->step()) == Statement::Step::Row)
+            ++rows;
+        if (s == Statement::Step::Error) {
+            fail(st->error());
+            return -1;
+        }
+        st->reset();
+        if (isWord(kw, QLatin1String("UPDATE")) || isWord(kw, QLatin1String("DELETE"))) {
+            const qint64 changed = engine->changes();
+            return changed == 0 ? notFound() : ok(changed);
+        }
+        if (isWord(kw, QLatin1String("INSERT")) || isWord(kw, QLatin1String("REPLACE")))
+            return ok(engine->changes());
+        return ok(rows);
     }
 
     void clearStatements()
@@ -452,44 +495,22 @@ int Transaction::execute(const QString& sql, const QList<Value>& params)
 {
     // Settling goes through commit() and rollback() so that a unit of work
     // keeps its meaning when a script sends the words as text.
-    const QString kw = leadingKeyword(sql);
-    const bool commitWord = kw == QLatin1String("COMMIT") || kw == QLatin1String("END");
-    if ((commitWord || kw == QLatin1String("ROLLBACK")) && params.isEmpty() && isSettling(sql))
+    const QStringView kw = leadingKeyword(sql);
+    const bool commitWord = isWord(kw, QLatin1String("COMMIT")) || isWord(kw, QLatin1String("END"));
+    if ((commitWord || isWord(kw, QLatin1String("ROLLBACK"))) && params.isEmpty() && isSettling(sql))
         return commitWord ? commit() : rollback();
-    if (kw == QLatin1String("BEGIN") && !d->autoCommit && isConnected())
+    if (isWord(kw, QLatin1String("BEGIN")) && !d->autoCommit && isConnected())
         return d->fail({0, QStringLiteral("A transaction opens by itself with the first change")});
-    const int status = d->again(sql, [&] { return executeOnce(sql, params, kw); });
+    const int status = d->again(sql, [&] { return d->executeOnce(sql, params, kw); });
     // Kept statements may no longer describe the tables.
-    if (kw == QLatin1String("CREATE") || kw == QLatin1String("ALTER") || kw == QLatin1String("DROP"))
+    if (isWord(kw, QLatin1String("CREATE")) || isWord(kw, QLatin1String("ALTER")) || isWord(kw, QLatin1String("DROP")))
         d->clearStatements();
     return status;
 }
 
-int Transaction::executeOnce(const QString& sql, const QList<Value>& params, const QString& kw)
+int Transaction::executeOnce(const QString& sql, const QList<Value>& params, const QString& keyword)
 {
-    std::shared_ptr<Statement> st = d->prepare(sql, params);
-    if (!st)
-        return d->code;
-    if (!d->beforeWrite(*st)) {
-        st->reset();
-        return d->code;
-    }
-    qint64 rows = 0;
-    Statement::Step s;
-    while ((s = st->step()) == Statement::Step::Row)
-        ++rows;
-    if (s == Statement::Step::Error) {
-        d->fail(st->error());
-        return -1;
-    }
-    st->reset();
-    if (kw == QLatin1String("UPDATE") || kw == QLatin1String("DELETE")) {
-        const qint64 changed = d->engine->changes();
-        return changed == 0 ? d->notFound() : d->ok(changed);
-    }
-    if (kw == QLatin1String("INSERT") || kw == QLatin1String("REPLACE"))
-        return d->ok(d->engine->changes());
-    return d->ok(rows);
+    return d->executeOnce(sql, params, keyword);
 }
 
 int Transaction::selectInto(const QString& sql, const QList<Value>& params, QList<Value>& row)

@@ -267,6 +267,47 @@ private Q_SLOTS:
         QCOMPARE(shown(scalar("SELECT Name FROM T_Thing WHERE Code = ?", {Value("d")})), QStringLiteral("名"));
     }
 
+    // Each kind of value bound beside a text and read back: no value runs
+    // into the next one's text; an empty text where a number goes is taken.
+    void valuesOfEveryKindBindBesideOthers_data()
+    {
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<Value>("value");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("negative integer") << "Qty" << Value(qint64(-123456789012)) << "-123456789012";
+        QTest::newRow("small negative decimal") << "Qty" << Value(Decimal::fromParts(-5, 3)) << "-0.005";
+        QTest::newRow("decimal of 15 digits") << "Qty" << Value(*Decimal::parse(u"-123456789.012345"))
+                                              << "-123456789.012345";
+        QTest::newRow("whole decimal") << "Amount" << Value(Decimal::fromParts(1200, 2)) << "12";
+        QTest::newRow("real") << "Qty" << Value(2.5) << "2.5";
+        QTest::newRow("boolean") << "Amount" << Value(true) << "1";
+        // No value on the server, an empty text in the file: both read as "".
+        QTest::newRow("empty text into a decimal") << "Amount" << Value("") << "";
+        QTest::newRow("null") << "Amount" << Value() << "";
+        QTest::newRow("date into a moment") << "NDate" << Value(QDate(2026, 1, 2)) << "2026-01-02 00:00:00";
+        QTest::newRow("moment of year 1") << "NDate" << Value(QDateTime(QDate(1, 1, 1), QTime(23, 59, 58)))
+                                          << "0001-01-01 23:59:58";
+        QTest::newRow("moment of year 9999") << "NDate" << Value(QDateTime(QDate(9999, 12, 31), QTime(0, 0, 1, 999)))
+                                             << "9999-12-31 00:00:01";
+        QTest::newRow("blanks in a text") << "Name" << Value(" \t ") << " \t ";
+        QTest::newRow("text beyond ASCII") << "Name" << Value("a螺😀") << "a螺😀";
+    }
+    void valuesOfEveryKindBindBesideOthers()
+    {
+        QFETCH(QString, column);
+        QFETCH(Value, value);
+        QFETCH(QString, stored);
+        const QString sql = QStringLiteral("INSERT INTO T_Thing (IID, Code, %1, Data) VALUES (?, ?, ?, ?)").arg(column);
+        QCOMPARE(m_t.execute(sql, {Value(-7), Value("after"), value, Value::blob("tail")}), 0);
+        QCOMPARE(m_t.commit(), 0);
+        QList<Value> row;
+        QCOMPARE(m_t.selectInto(QStringLiteral("SELECT %1, Code, Data FROM T_Thing WHERE IID = -7").arg(column), {}, row),
+                 0);
+        QCOMPARE(row.at(0).toString(), stored);
+        QCOMPARE(shown(row.at(1)), QStringLiteral("after"));
+        QCOMPARE(row.at(2).asBlob(), QByteArray("tail"));
+    }
+
     void statusCodes()
     {
         QCOMPARE(m_t.execute("UPDATE T_Thing SET Name = 'x' WHERE IID = ?", {Value(99)}), 100);

@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QThread>
 #include <QtTest>
 
 #include <csignal>
@@ -189,6 +190,19 @@ private Q_SLOTS:
         QVERIFY(!dw.grab().isNull());
         QCOMPARE(dw.retrieve(), 3);
         QVERIFY(scalar(t, "SELECT pg_backend_pid()").toLongLong() != backend);
+    }
+
+    // A connection left idle past its wait for an answer: the next
+    // statements are answered as usual, on the same connection.
+    void idlePastTheWaitAnswersOn()
+    {
+        Transaction t;
+        QCOMPARE(t.connect(parm(1)), 0);
+        const QString pid = scalar(t, "SELECT pg_backend_pid()");
+        QThread::sleep(4); // the wait is the time-out and 2 s
+        QCOMPARE(scalar(t, "SELECT sum(qty) FROM t"), QStringLiteral("6"));
+        QCOMPARE(scalar(t, "SELECT count(*) FROM t"), QStringLiteral("3"));
+        QCOMPARE(scalar(t, "SELECT pg_backend_pid()"), pid);
     }
 
     // The server's own time-out ends a long statement; the connection stays.
