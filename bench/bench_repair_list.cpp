@@ -77,17 +77,25 @@ void BM_BarePage(benchmark::State& state)
     t.disconnect();
 }
 
-void BM_PageMove(benchmark::State& state)
+// The list on the bench's month, as the desk opens it; nullptr (the bench
+// skipped) when it does not open.
+pos::w_bill_wx_list* openList(benchmark::State& state)
 {
-    rt::Transaction& t = rt::sqlca();
-    t.connect(database());
+    rt::sqlca().connect(database());
     startup::loadLanguageTable();
     startup::makeCaches();
     auto* w = rt::open(QStringLiteral("w_bill_wx_list")).as<pos::w_bill_wx_list>();
-    if (!w) {
+    if (!w)
         state.SkipWithError("no list");
+    return w;
+}
+
+void BM_PageMove(benchmark::State& state)
+{
+    rt::Transaction& t = rt::sqlca();
+    auto* w = openList(state);
+    if (!w)
         return;
-    }
     const int page = pageOf(int(state.range(0)), w->ii_pagecnt);
     for (auto _ : state) {
         w->ii_curpage = page;
@@ -109,14 +117,9 @@ void BM_PageMoveVsBare(benchmark::State& state)
     // The first page is read in a tenth of a millisecond: many moves a round.
     const int kMoves = state.range(0) == 0 ? 50 : 1;
     rt::Transaction& t = rt::sqlca();
-    t.connect(database());
-    startup::loadLanguageTable();
-    startup::makeCaches();
-    auto* w = rt::open(QStringLiteral("w_bill_wx_list")).as<pos::w_bill_wx_list>();
-    if (!w) {
-        state.SkipWithError("no list");
+    auto* w = openList(state);
+    if (!w)
         return;
-    }
     const int page = pageOf(int(state.range(0)), w->ii_pagecnt);
     benchab::Side move;
     move.round = [w, page, kMoves] {
