@@ -24,5 +24,7 @@ function(tarvo_header_check)
   endforeach()
   add_test(NAME test_headers_compile_alone
     COMMAND ${CMAKE_COMMAND} --build ${CMAKE_BINARY_DIR} --target tarvo_header_check --parallel 3)
-  set_tests_properties(test_headers_compile_alone PROPERTIES TIMEOUT 1800)
+  # The longest test on a cold compiler cache: started first, it runs beside
+  # the others instead of alone at the end.
+  set_tests_properties(test_headers_compile_alone PROPERTIES TIMEOUT 1800 COST 100000)
 endfunction()
