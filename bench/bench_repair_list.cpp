@@ -53,6 +53,13 @@ QString database()
     return file;
 }
 
+// The list's own statement for one month's page, LIMIT and OFFSET bound.
+QString barePageSql(const rt::DataStore& ds)
+{
+    return ds.getSQLSelect().replace(QStringLiteral(" ORDER BY"), QStringLiteral(" WHERE NYear = ? AND NMonth = ? ORDER BY"))
+        + QStringLiteral(" LIMIT ? OFFSET ?");
+}
+
 // The page of the list for range(0): 0 first, 1 middle, 2 last.
 int pageOf(int which, int pages) { return which == 0 ? 1 : which == 1 ? pages / 2 : pages; }
 
@@ -65,9 +72,7 @@ void BM_BarePage(benchmark::State& state)
     ds.setTransObject(t);
     const int pages = kOrders / 15 + (kOrders % 15 ? 1 : 0);
     const qint64 upTo = std::min<qint64>(qint64(pageOf(int(state.range(0)), pages)) * 15, kOrders);
-    const QString sql = ds.getSQLSelect().replace(QStringLiteral(" ORDER BY"),
-                                                  QStringLiteral(" WHERE NYear = ? AND NMonth = ? ORDER BY"))
-        + QStringLiteral(" LIMIT ? OFFSET ?");
+    const QString sql = barePageSql(ds);
     for (auto _ : state) {
         ds.setSQLSelect(sql, {2026, 3, 15, std::max<qint64>(0, upTo - 15)});
         benchmark::DoNotOptimize(ds.retrieve());
@@ -134,9 +139,7 @@ void BM_PageMoveVsBare(benchmark::State& state)
     ds->setDataObject(QStringLiteral("dw_bill_wx_brow"));
     ds->setTransObject(t);
     const qint64 upTo = std::min<qint64>(qint64(page) * 15, kOrders);
-    const QString sql = ds->getSQLSelect().replace(QStringLiteral(" ORDER BY"),
-                                                   QStringLiteral(" WHERE NYear = ? AND NMonth = ? ORDER BY"))
-        + QStringLiteral(" LIMIT ? OFFSET ?");
+    const QString sql = barePageSql(*ds);
     benchab::Side bare;
     bare.round = [ds, sql, upTo, kMoves] {
         for (int i = 0; i < kMoves; ++i) {

@@ -508,11 +508,6 @@ int Transaction::execute(const QString& sql, const QList<Value>& params)
     return status;
 }
 
-int Transaction::executeOnce(const QString& sql, const QList<Value>& params, const QString& keyword)
-{
-    return d->executeOnce(sql, params, keyword);
-}
-
 int Transaction::selectInto(const QString& sql, const QList<Value>& params, QList<Value>& row)
 {
     return d->again(sql, [&] { return selectIntoOnce(sql, params, row); });

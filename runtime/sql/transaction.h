@@ -222,7 +222,6 @@ public:
     const TableColumns* tableColumns(const QString& table);
 
 private:
-    int executeOnce(const QString& sql, const QList<Value>& params, const QString& keyword);
     int selectIntoOnce(const QString& sql, const QList<Value>& params, QList<Value>& row);
     int selectOnce(const QString& sql, const QList<Value>& params, RowSet& out);
     Cursor queryOnce(const QString& sql, const QList<Value>& params);
