@@ -63,6 +63,7 @@ void delivo::open(const QString& commandline)
     startup::readCompany();
     startup::readProductColumns();
     startup::armIdle();
+    startup::openShopSession();
 
     m_mainWindow = commandline == QLatin1String("pos") ? startup::tillWindowClass() : QStringLiteral("w_frame");
     rt::open(m_mainWindow);
@@ -87,6 +88,8 @@ void delivo::idle()
         if (w && w->isLive() && w->kind() != rt::WindowKind::Child)
             rt::close(w);
     }
+    // The caches hold the user's stores: the new user's are read again.
+    startup::openShopSession();
     rt::open(m_mainWindow.isEmpty() ? QStringLiteral("w_frame") : m_mainWindow);
 }
 

@@ -2,6 +2,7 @@
 
 #include "client/globals.h"
 #include "runtime/app/classregistry.h"
+#include "runtime/app/dialogs.h"
 #include "runtime/app/session.h"
 #include "runtime/core/clock.h"
 #include "runtime/core/files.h"
@@ -24,6 +25,8 @@ namespace {
 const QString kIni = QStringLiteral("System.ini");
 const QString kServer = QStringLiteral("Server");
 const QString kLogFile = QStringLiteral("c:\\TarvoLog.txt");
+// Registered by the till library, which links above this one.
+const QString kShopSession = QStringLiteral("f_shop_session");
 
 QString ini(const QString& key, const QString& dflt) { return rt::profileString(kIni, kServer, key, dflt); }
 
@@ -341,8 +344,18 @@ std::optional<qint32> configuredShop()
 QString shopMismatch()
 {
     const std::optional<QString> login = rt::sqlca().loginShop();
-    if (!login)
+    if (!login) {
+        // A chain's server database is worked in as a shop or the office
+        // only: its owner sets it up, and any other login would see rows
+        // of no shop or of every shop.
+        QList<rt::Value> row;
+        if (!databaseServer().isEmpty()
+            && rt::sqlca().selectInto(QStringLiteral("SELECT 1 WHERE to_regclass('t_shoplogin') IS NOT NULL"), {}, row)
+                == 0
+            && !row.isEmpty())
+            return QStringLiteral("数据库登录 %1 不是门店或总部的登录：程序不能启动。").arg(databaseUser());
         return {};
+    }
     // The office's rows are the shop key 0's.
     const QString own = login->isEmpty() ? QStringLiteral("0") : *login;
     const QString set = QString::number(configuredShop().value_or(0));
@@ -350,6 +363,20 @@ QString shopMismatch()
         return {};
     return QStringLiteral("System.ini [Server] RegID=%1，数据库登录 %2 属于门店 %3：程序不能启动。")
         .arg(set, databaseUser(), own);
+}
+
+bool openShopSession()
+{
+    if (!rt::sqlca().isChainDatabase())
+        return false;
+    if (!rt::ClassRegistry::global().findFunction(kShopSession))
+        return false;
+    const QString why = callByName(kShopSession, {}).toString();
+    if (why.isEmpty())
+        return true;
+    rt::messageBox(gs_msgtitle, QStringLiteral("门店资料读取没有成功！\n") + why, rt::Icon::Exclamation,
+                   rt::Buttons::Ok);
+    return false;
 }
 
 void readProductColumns()

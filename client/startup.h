@@ -75,7 +75,8 @@ std::optional<qint32> configuredShop();
 QString tillWindowClass();
 // On a chain's server database the login belongs to one shop: a [Server]
 // "RegID" of another shop must not start. "" when they agree (or there is
-// nothing to agree on), else the message naming both.
+// nothing to agree on), else the message naming both. A login of no shop
+// (the owner, any other) is refused there too, named.
 QString shopMismatch();
 
 // The global datastores: gds_lang retrieved from t_sys_lang, gds_posset
@@ -87,6 +88,12 @@ void makeCaches();
 // SortID), gv_regid from the [Server] setting "RegID"; missing values leave
 // them as they are.
 void readCompany();
+// On a chain's database, the shop's session of the networked windows (its
+// caches of products, stores, salesmen and column settings), opened by the
+// till library's "f_shop_session"; a failed read is said and the client
+// goes on. False when it was not opened (not a chain's database, or the
+// till library is missing) or a read failed.
+bool openShopSession();
 // Captions and show flags of the configurable product columns.
 void readProductColumns();
 // Option 33, the idle seconds before the re-login; arms the idle timer when

@@ -8,6 +8,8 @@
 namespace {
 
 constexpr int kSlots = 20;
+// The T_Menu group of the chain's shop modules (till, repair list, intake).
+constexpr qint64 kNetworkedGroup = 80;
 
 QString itemText(rt::DataWindow* dw, int row, const QString& column)
 {
@@ -44,9 +46,17 @@ void w_frame::keepEdition(rt::DataWindow* list)
         flag = QStringLiteral("systype1");
     else if (gv_systype == QLatin1String("2"))
         flag = QStringLiteral("systype2");
+    // The networked group and its modules are no edition's: they show for a
+    // shop of a chain's database, whose till and repair desk they open.
+    const bool shop = gv_regid != 0 && rt::sqlca().isChainDatabase();
+    auto networked = [&](int row) {
+        return shop
+            && (list->getItem(row, QStringLiteral("iid")).toLong() == kNetworkedGroup
+                || list->getItem(row, QStringLiteral("parentid")).toLong() == kNetworkedGroup);
+    };
     for (int row = list->rowCount(); row >= 1; --row) {
         const rt::Value v = list->getItem(row, flag);
-        if (v.isNull() || v.toLong() != 1)
+        if ((v.isNull() || v.toLong() != 1) && !networked(row))
             list->dataStore().rowsDiscard(row, row, rt::Buffer::Primary);
     }
     list->refresh();

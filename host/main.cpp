@@ -3,7 +3,9 @@
 #include "runtime/app/libraries.h"
 #include "runtime/app/session.h"
 #include "runtime/core/deferredload.h"
+#include "runtime/core/loadnotes.h"
 #include "runtime/core/startuptrace.h"
+#include "runtime/core/textfile.h"
 #include "runtime/sql/transaction.h"
 #include "runtime/ui/application.h"
 #include "runtime/ui/fontpreload.h"
@@ -88,6 +90,11 @@ int main(int argc, char** argv)
     const QString commandLine = args.join(QLatin1Char(' '));
     if (quitAfterFirstWindow)
         rt::setDialogService(nullptr);
+
+    // Which of two libraries' same-named entries answers goes to the
+    // client's log (the start-up writes it anew, before the libraries the
+    // login does not need load).
+    rt::setLoadNoteSink([](const QString& note) { rt::appendLine(QStringLiteral("c:\\TarvoLog.txt"), note); });
 
     const QStringList& searchList = rt::clientSearchList();
     const QString binDir = QCoreApplication::applicationDirPath();

@@ -4,7 +4,8 @@
 -- 5001, 5003, 9901 and 9904 are fixed by the right codes the windows test.
 -- w_bill_in_list appears twice: captioned 采购管理 it lists purchases, under
 -- any other caption purchase returns.
--- The networked-edition modules (group 80) are shown in no edition of this client.
+-- The networked-edition modules (group 80) are shown in no edition: the desk
+-- shows them to a shop of a chain's database.
 -- ImageName names a picture of the program's image folder (program/image).
 
 INSERT INTO T_Menu (IID, parentid, MenuName, MenuName2, MenuName3, ImageName, WindowName, sortid, SysType1, SysType2, SysType3) VALUES

@@ -194,3 +194,19 @@ bool ShopSession::open(QString* error)
 }
 
 } // namespace pos
+
+#include "pos/registration.h"
+#include "runtime/app/classregistry.h"
+
+// The client's start-up links below this library: it opens the session by
+// this name, after a login and before the main window. The answer is why a
+// read failed, "" when every cache was filled.
+POS_REGISTER(shopSession)
+{
+    r.function(QStringLiteral("f_shop_session"), [](const QList<rt::Value>&) {
+        QString why;
+        if (pos::ShopSession::open(&why))
+            return rt::Value(QString());
+        return rt::Value(why.isEmpty() ? QStringLiteral("读取失败") : why);
+    });
+}

@@ -2,6 +2,7 @@
 
 #include "runtime/core/deferredload.h"
 #include "runtime/core/error.h"
+#include "runtime/core/loadnotes.h"
 
 #include <QMultiHash>
 #include <algorithm>
@@ -82,8 +83,8 @@ bool ClassRegistry::add(Table<T>& table, const QString& library, const QString& 
     if (list.size() > 1) {
         // Said at load: which of two libraries' entries a plain name reaches.
         const QString& winner = list.first().library;
-        std::fprintf(stderr, "rt: %s %s registered by %s and by %s; %s's wins\n", what, qPrintable(name),
-                     qPrintable(pos == 0 ? list.at(1).library : winner), qPrintable(library), qPrintable(winner));
+        loadNote(QStringLiteral("rt: %1 %2 registered by %3 and by %4; %5's wins")
+                     .arg(QString::fromLatin1(what), name, pos == 0 ? list.at(1).library : winner, library, winner));
     }
     return true;
 }
@@ -169,9 +170,8 @@ void ClassRegistry::addLayout(const QString& library, const QString& name, const
         std::fprintf(stderr, "rt: layout %s registered twice by %s; the first stays\n", qPrintable(name),
                      qPrintable(library));
     else if (added == LayoutStore::Added::Shadowed)
-        std::fprintf(stderr, "rt: layout %s registered by %s and by %s; %s's answers\n", qPrintable(name),
-                     qPrintable(m_layouts->libraryOf(name)), qPrintable(library),
-                     qPrintable(m_layouts->libraryOf(name)));
+        loadNote(QStringLiteral("rt: layout %1 registered by %2 and by %3; %2's answers")
+                     .arg(name, m_layouts->libraryOf(name), library));
 }
 
 const ClassEntry* ClassRegistry::findClass(const QString& name) const { return find(m_classes, name); }

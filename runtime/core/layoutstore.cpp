@@ -1,6 +1,7 @@
 #include "runtime/core/layoutstore.h"
 
 #include "runtime/core/deferredload.h"
+#include "runtime/core/loadnotes.h"
 #include "runtime/core/textfile.h"
 
 #include <QDir>
@@ -227,10 +228,10 @@ int LayoutStore::loadLibrary(const QString& library, const QString& root)
         if (a == Added::New)
             ++added;
         else if (a == Added::Shadowed)
-            // One name, two libraries: said at load, so that the one that
+            // One name, two libraries: noted at load, so that the one that
             // answers is no surprise.
-            std::fprintf(stderr, "rt: layout %s registered by %s and by %s; %s's answers\n", qPrintable(name),
-                         qPrintable(libraryOf(name)), qPrintable(library), qPrintable(libraryOf(name)));
+            loadNote(QStringLiteral("rt: layout %1 registered by %2 and by %3; %2's answers")
+                         .arg(name, libraryOf(name), library));
     }
     return added;
 }

@@ -671,6 +671,13 @@ private Q_SLOTS:
         QTest::newRow("office as a shop") << "office"
                                           << "2"
                                           << "System.ini [Server] RegID=2，数据库登录 LOGIN 属于门店 0：程序不能启动。";
+        const QString noShop = "数据库登录 LOGIN 不是门店或总部的登录：程序不能启动。";
+        QTest::newRow("owner") << "owner"
+                               << "-" << noShop;
+        QTest::newRow("owner as a shop") << "owner"
+                                         << "1" << noShop;
+        QTest::newRow("the server's superuser") << "superuser"
+                                                << "2" << noShop;
     }
     void otherShopsSettingEndsAtOnce()
     {
@@ -685,7 +692,10 @@ private Q_SLOTS:
             return chain.create(false, &why) ? QString() : why;
         }();
         QVERIFY2(made.isEmpty(), qPrintable(made));
-        const QString user = login == "office" ? chain.officeLogin() : chain.shopLogin(login);
+        const QString user = login == "office"  ? chain.officeLogin()
+            : login == "owner"                   ? chain.database()
+            : login == "superuser"               ? QStringLiteral("tarvo_test")
+                                                 : chain.shopLogin(login);
         message.replace("LOGIN", user);
         const QString host = qEnvironmentVariable("TARVO_TEST_PG").section("host=", 1).section(' ', 0, 0);
         const QString port = qEnvironmentVariable("TARVO_TEST_PG").section("port=", 1).section(' ', 0, 0);

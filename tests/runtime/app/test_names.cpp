@@ -5,6 +5,7 @@
 #include "runtime/app/classregistry.h"
 #include "runtime/core/decimal.h"
 #include "runtime/core/error.h"
+#include "runtime/core/loadnotes.h"
 
 #include <QProcess>
 #include <QTemporaryFile>
@@ -128,22 +129,37 @@ private Q_SLOTS:
         QVERIFY(r.which("nothing").isEmpty());
     }
 
-    void nameOfTwoLibrariesIsReportedAtLoad()
+    // Noted for the host's log, never printed: every start and console
+    // command would repeat it.
+    void nameOfTwoLibrariesIsNotedAtLoad()
     {
         rt::ClassRegistry r;
         rt::Registrar frame(r, "frame");
         rt::Registrar biz(r, "bizcore");
+        QStringList sunk;
+        rt::setLoadNoteSink([&](const QString& n) { sunk << n; });
         frame.function("f_one", one);
-        const QString quiet = stderrOf([&] { biz.function("f_other", one); });
-        QVERIFY2(quiet.isEmpty(), qPrintable(quiet));
-        const QString said = stderrOf([&] { biz.function("F_ONE", one); });
+        const qsizetype before = rt::loadNotes().size();
+        QString printed = stderrOf([&] { biz.function("f_other", one); });
+        QCOMPARE(rt::loadNotes().size(), before);
+        printed += stderrOf([&] { biz.function("F_ONE", one); });
+        QCOMPARE(rt::loadNotes().size(), before + 1);
+        const QString said = rt::loadNotes().last();
         QVERIFY2(said.contains("f_one") || said.contains("F_ONE"), qPrintable(said));
         QVERIFY2(said.contains("frame") && said.contains("bizcore") && said.contains("frame's wins"), qPrintable(said));
-        const QString layouts = stderrOf([&] {
+        printed += stderrOf([&] {
             frame.layout("dw_x", "release 1;");
             biz.layout("dw_x", "release 1;");
         });
+        const QString layouts = rt::loadNotes().last();
         QVERIFY2(layouts.contains("dw_x") && layouts.contains("bizcore"), qPrintable(layouts));
+        QVERIFY2(printed.isEmpty(), qPrintable(printed));
+        QCOMPARE(sunk.mid(sunk.size() - 2), rt::loadNotes().mid(rt::loadNotes().size() - 2));
+        // A sink set later is handed what was noted before it.
+        QStringList late;
+        rt::setLoadNoteSink([&](const QString& n) { late << n; });
+        QCOMPARE(late, rt::loadNotes());
+        rt::setLoadNoteSink(nullptr);
     }
 
     void consoleListsAndResolves()

@@ -1,0 +1,306 @@
+// A shop's client from its own start, as the cashier meets it: the chain's
+// demo and a program folder set up for shop 1, the login, then the desk's
+// till, repair windows and payment list. Nothing here fills what the
+// sign-in should: the till sells only if the start-up opened the shop's
+// session.
+
+#include "client/application.h"
+#include "client/w_login.h"
+#include "frame/w_frame.h"
+#include "pos/repair/w_bill_wx_edit.h"
+#include "pos/repair/w_bill_wx_list.h"
+#include "pos/repair/w_bill_wx_reg.h"
+#include "pos/service/shop_session.h"
+#include "pos/till/w_bill_pos.h"
+#include "pos/till/w_pos_paylist.h"
+#include "runtime/app/events.h"
+#include "runtime/app/libraries.h"
+#include "runtime/app/session.h"
+#include "runtime/core/clock.h"
+#include "runtime/dw/datastore.h"
+#include "runtime/ui/controls.h"
+#include "runtime/ui/controls_lists.h"
+#include "runtime/ui/datawindow.h"
+#include "tests/client/client_fixture.h"
+#include "tests/pos/chain_demo.h"
+#include "tests/support/pg_server.h"
+#include "tests/support/scripted_dialogs.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QtTest>
+
+namespace {
+
+// The items as shown: a pay way's code rides far to the right of its name.
+QStringList items(rt::DropDownListBox* box)
+{
+    QStringList out;
+    for (int i = 1; i <= box->totalItems(); ++i)
+        out << box->text(i).section(QLatin1Char(' '), 0, 0);
+    return out;
+}
+
+// Logs in as that display name when the login dialog opens, then closes
+// the delivery reminder the desk shows after it, as the user would.
+void loginAs(const QString& name, const QString& password)
+{
+    clienttest::whenModal([name, password] {
+        auto* w = clienttest::openWindow<w_login>("w_login");
+        if (!w)
+            return;
+        w->ddlb_user->setCurrentIndex(w->ddlb_user->findText(name));
+        w->sle_pwd->setText(password);
+        clienttest::whenModal([] {
+            if (auto* reminder = qobject_cast<rt::Window*>(rt::Session::instance().findOpenWindow("w_fhtx")))
+                rt::close(reminder);
+        });
+        w->cb_ok->triggerClicked();
+        if (w->isLive())
+            w->cb_cancel->triggerClicked();
+    });
+}
+
+} // namespace
+
+class TestChainSignin : public QObject {
+    Q_OBJECT
+    std::unique_ptr<postest::ChainDemo> demo;
+    std::unique_ptr<rt::FixedClock> clock;
+    std::unique_ptr<tarvo::test::ScriptedDialogs> dialogs;
+    QList<int> quits;
+    QString before;
+
+    // System.ini of a shop's client of the chain's database: the server
+    // and the shop's login, or the chain's file.
+    QString ini(const QString& shop) const
+    {
+        QString s = QStringLiteral("[Server]\r\nDbVer=1\r\nLang=1\r\nSysType=1\r\nReadCard=0\r\nRegID=%1\r\n").arg(shop);
+        if (demo->chain.onServer()) {
+            const QString pg = qEnvironmentVariable("TARVO_TEST_PG");
+            s += QStringLiteral("Server=localhost\r\nDbServer=%1:%2/%3\r\nDbUser=%4\r\n")
+                     .arg(pg.section("host=", 1).section(' ', 0, 0), pg.section("port=", 1).section(' ', 0, 0),
+                          demo->chain.database(), demo->chain.shopLogin(shop));
+        } else {
+            s += QStringLiteral("Server=%1\r\n").arg(QFileInfo(demo->chain.file()).absolutePath());
+        }
+        return s;
+    }
+
+    w_frame* start(delivo& app, const QString& commandline = QString())
+    {
+        if (rt::sqlca().isConnected())
+            rt::sqlca().disconnect();
+        loginAs(QStringLiteral("admin"), QStringLiteral("888888"));
+        rt::Session::instance().start(&app, commandline);
+        QApplication::processEvents();
+        return clienttest::openWindow<w_frame>("w_frame");
+    }
+
+    // The desk's icon of that window in the group of that caption, clicked.
+    bool clickDesk(w_frame* w, const QString& group, const QString& window)
+    {
+        int row = 0;
+        for (int r = 1; r <= w->dw_menu->rowCount(); ++r)
+            if (w->dw_menu->dataStore().getItemString(r, QStringLiteral("menuname")).trimmed() == group)
+                row = r;
+        if (row == 0)
+            return false;
+        w->dw_menu->triggerEvent("clicked", {rt::Value(10), rt::Value(10), rt::Value(row), rt::Value("c_menu")});
+        for (int n = 1; n <= 20; ++n) {
+            const QString p = QStringLiteral("p_%1").arg(n);
+            if (w->dw_desk->describe(p + QStringLiteral(".tag")) == window) {
+                w->dw_desk->triggerEvent("clicked", {rt::Value(0), rt::Value(0), rt::Value(0), rt::Value(p)});
+                QApplication::processEvents();
+                return true;
+            }
+        }
+        return false;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(clienttest::loadClientLibraries());
+        QVERIFY(tmpltest::loadLibraries());
+        QVERIFY(rt::loadLibrary(QStringLiteral("pos"), QStringLiteral(TARVO_BINARY_DIR "/bin")).loaded);
+    }
+    void init()
+    {
+        clienttest::resetSession(&quits);
+        clienttest::resetGlobals();
+        before = QDir::currentPath();
+        demo = std::make_unique<postest::ChainDemo>();
+        QString why;
+        QVERIFY2(demo->make(&why), qPrintable(why));
+        QVERIFY(QFile::copy(QStringLiteral(TARVO_SOURCE_DIR "/db/chain/demo/PosSet.txt"),
+                            demo->folder.filePath("PosSet.txt")));
+        QVERIFY(demo->folder.writeFile("System.ini", ini(QStringLiteral("1")).toUtf8()));
+        QDir::setCurrent(demo->folder.path());
+        // The day of the demo's sales.
+        clock = std::make_unique<rt::FixedClock>(QDateTime(QDate(2026, 3, 2), QTime(17, 30)));
+        dialogs = std::make_unique<tarvo::test::ScriptedDialogs>();
+    }
+    void cleanup()
+    {
+        for (QObject* o : rt::Session::instance().openWindows())
+            if (auto* w = qobject_cast<rt::Window*>(o); w && w->isLive())
+                rt::close(w);
+        QApplication::processEvents();
+        clienttest::resetSession(&quits);
+        QDir::setCurrent(before);
+        dialogs.reset();
+        clock.reset();
+        rt::sqlca().disconnect();
+        demo.reset();
+        clienttest::resetGlobals();
+    }
+
+    // The desk's till sells a scanned product and a scanned size at once.
+    void tillFromTheDeskSells()
+    {
+        delivo app;
+        w_frame* frame = start(app);
+        QVERIFY2(frame, qPrintable(dialogs->messages().texts().join('\n')));
+        QCOMPARE(gv_regid, 1);
+        QVERIFY(clickDesk(frame, QStringLiteral("门店管理"), QStringLiteral("w_bill_pos")));
+        auto* till = clienttest::openWindow<pos::w_bill_pos>("w_bill_pos");
+        QVERIFY(till);
+        QVERIFY(till->ddlb_ck->totalItems() > 0);
+        QVERIFY(till->ddlb_ck->selectItem(QStringLiteral("一店门市")) > 0);
+        till->ddlb_ck->onSelectionChanged(till->ddlb_ck->selectedIndex());
+        // The cup's own barcode, then a white M T-shirt's size barcode.
+        for (const char* code : {"2000001000038", "2000002010029"}) {
+            till->sle_tm->setText(QString::fromLatin1(code));
+            till->sle_tm_enter();
+            QApplication::processEvents();
+        }
+        QCOMPARE(till->dw_det->rowCount(), 2);
+        QCOMPARE(till->dw_det->getItemString(1, QStringLiteral("productid")), QStringLiteral("P003"));
+        QCOMPARE(till->dw_det->getItemString(2, QStringLiteral("productid")), QStringLiteral("P001"));
+        QCOMPARE(till->dw_det->getItemString(2, QStringLiteral("ys")), QStringLiteral("白"));
+        QCOMPARE(till->dw_det->getItemString(2, QStringLiteral("size")), QStringLiteral("M"));
+        QCOMPARE(till->st_zje->text(), QStringLiteral("138"));
+        QVERIFY2(!dialogs->messages().texts().join('\n').contains(QStringLiteral("没有")),
+                 qPrintable(dialogs->messages().texts().join('\n')));
+    }
+
+    // The repair list's intake and the desk's repair editor offer the
+    // shop's stores, pay ways and staff.
+    void repairWindowsHoldTheShopsLists()
+    {
+        delivo app;
+        w_frame* frame = start(app);
+        QVERIFY(frame);
+        QVERIFY(clickDesk(frame, QStringLiteral("门店管理"), QStringLiteral("w_bill_wx_list")));
+        auto* list = clienttest::openWindow<pos::w_bill_wx_list>("w_bill_wx_list");
+        QVERIFY(list);
+        QStringList intakeStores, intakeWays;
+        clienttest::whenModal([&] {
+            auto* reg = clienttest::openWindow<pos::w_bill_wx_reg>("w_bill_wx_reg");
+            if (!reg)
+                return;
+            intakeStores = items(reg->ddlb_ck);
+            intakeWays = items(reg->ddlb_paytype);
+            reg->cb_close->triggerClicked();
+            if (reg->isLive())
+                rt::close(reg);
+        });
+        rt::triggerEvent(list, QStringLiteral("ue_new"));
+        QApplication::processEvents();
+        QVERIFY2(intakeStores.contains(QStringLiteral("一店门市")), qPrintable(intakeStores.join(',')));
+        QVERIFY(!intakeStores.contains(QStringLiteral("二店门市")));
+        QVERIFY2(intakeWays.contains(QStringLiteral("现金")), qPrintable(intakeWays.join(',')));
+        rt::close(list);
+
+        // The editor is modal: what it offers is read while it shows.
+        QStringList stores, ways, staff;
+        clienttest::whenModal([&] {
+            auto* editor = clienttest::openWindow<pos::w_bill_wx_edit>("w_bill_wx_edit");
+            if (!editor)
+                return;
+            stores = items(editor->ddlb_ck);
+            ways = items(editor->ddlb_paytype);
+            staff = items(editor->ddlb_ywy);
+            rt::close(editor);
+        });
+        QVERIFY(clickDesk(frame, QStringLiteral("门店管理"), QStringLiteral("w_bill_wx_edit")));
+        QVERIFY2(stores.contains(QStringLiteral("一店门市")), qPrintable(stores.join(',')));
+        QVERIFY(!stores.contains(QStringLiteral("二店门市")));
+        QVERIFY2(ways.contains(QStringLiteral("现金")), qPrintable(ways.join(',')));
+        QVERIFY2(staff.contains(QStringLiteral("陈小燕")), qPrintable(staff.join(',')));
+        QVERIFY(!staff.join(',').contains(QStringLiteral("二店")));
+    }
+
+    // The till's payment list over every store of the user lists the day's sales.
+    void paymentListShowsTheDay()
+    {
+        delivo app;
+        w_frame* frame = start(app);
+        QVERIFY(frame);
+        QVERIFY(clickDesk(frame, QStringLiteral("门店管理"), QStringLiteral("w_bill_pos")));
+        auto* till = clienttest::openWindow<pos::w_bill_pos>("w_bill_pos");
+        QVERIFY(till);
+        QString store;
+        int rows = -1;
+        clienttest::whenModal([&] {
+            auto* list = clienttest::openWindow<pos::w_pos_paylist>("w_pos_paylist");
+            if (!list)
+                return;
+            store = list->ddlb_ck->text();
+            rt::triggerEvent(list, QStringLiteral("ue_refresh"));
+            rows = list->dw_main->rowCount();
+            rt::close(list);
+        });
+        rt::triggerEvent(till, QStringLiteral("ue_yymxcx"));
+        QApplication::processEvents();
+        QCOMPARE(store, QStringLiteral("全部"));
+        // Every takings row of the shop's day: the four sales and whatever
+        // else the demo took.
+        QList<rt::Value> day;
+        QCOMPARE(demo->owner.selectInto("SELECT COUNT(*) FROM T_BillOutPay WHERE RegID = '1' AND PayFlag = 0 "
+                                        "AND BillDate >= '2026-03-02 00:00:00' AND BillDate <= '2026-03-02 23:59:59'",
+                                        {}, day),
+                 0);
+        QVERIFY(day.value(0).toLong() >= 4);
+        QCOMPARE(rows, int(day.value(0).toLong()));
+    }
+
+    // The till as the client's own main window ("pos" on the command line),
+    // and the session again after the idle re-login.
+    void tillCommandLineAndReLogin()
+    {
+        delivo app;
+        if (rt::sqlca().isConnected())
+            rt::sqlca().disconnect();
+        loginAs(QStringLiteral("admin"), QStringLiteral("888888"));
+        rt::Session::instance().start(&app, QStringLiteral("pos"));
+        QApplication::processEvents();
+        auto* till = clienttest::openWindow<pos::w_bill_pos>("w_bill_pos");
+        QVERIFY2(till, qPrintable(dialogs->messages().texts().join('\n')));
+        QVERIFY(gds_product && gds_product->rowCount() > 0);
+        QVERIFY(gds_userck);
+        QCOMPARE(gds_userck->getItemString(1, 1), QStringLiteral("全部"));
+        // Another cashier after the idle time works in the stores granted to
+        // her: the session is read again for her. (A clear password of
+        // older data is still taken at the login.)
+        QVERIFY2(demo->owner.execute("INSERT INTO T_User (IID, RegID, LoginID, UserName, Pwd, Tel, DeptID, IsCancel) "
+                                     "VALUES ('9', '1', 'u2', '收银二', 'pw2', '', '', 0)")
+                         >= 0
+                     && demo->owner.execute("INSERT INTO T_UserStore (RegID, LoginID, Ck) VALUES ('1', 'u2', '一店门市')")
+                         >= 0
+                     && demo->owner.commit() == 0,
+                 qPrintable(demo->owner.sqlErrText()));
+        loginAs(QStringLiteral("收银二"), QStringLiteral("pw2"));
+        app.idle();
+        QApplication::processEvents();
+        QCOMPARE(gs_userid, QStringLiteral("u2"));
+        QVERIFY(clienttest::openWindow<pos::w_bill_pos>("w_bill_pos"));
+        QCOMPARE(gds_userck->rowCount(), 1);
+        QCOMPARE(gds_userck->getItemString(1, 1), QStringLiteral("一店门市"));
+    }
+};
+
+QTEST_MAIN(TestChainSignin)
+#include "test_chain_signin.moc"
