@@ -21,6 +21,7 @@
 #include "runtime/ui/controls.h"
 #include "runtime/ui/controls_lists.h"
 #include "runtime/ui/datawindow.h"
+#include "runtime/ui/menu.h"
 #include "tests/client/client_fixture.h"
 #include "tests/pos/chain_demo.h"
 #include "tests/support/pg_server.h"
@@ -265,6 +266,66 @@ private slots:
                  0);
         QVERIFY(day.value(0).toLong() >= 4);
         QCOMPARE(rows, int(day.value(0).toLong()));
+    }
+
+    // The till's menu items that open a window of a name the first
+    // edition's library registers too open the till library's own.
+    void tillMenuOpensItsOwnWindows_data()
+    {
+        QTest::addColumn<QString>("event");
+        QTest::addColumn<QString>("window");
+        QTest::newRow("returns") << "ue_thgl" << "w_pos_th";
+        QTest::newRow("exchanges") << "ue_hhgl" << "w_pos_th";
+        QTest::newRow("takings") << "ue_yymxcx" << "w_pos_paylist";
+        QTest::newRow("day report, sent by name: no item") << "ue_rjbbcx" << "w_pos_rpt";
+        QTest::newRow("top-up list") << "ue_hyczjl" << "w_pos_hycz_list";
+        QTest::newRow("re-print") << "ue_xpcd" << "w_pos_re_print";
+        QTest::newRow("till settings") << "ue_dysz" << "w_print_set";
+        QTest::newRow("labels") << "ue_tmdy" << "w_barcode_print";
+        QTest::newRow("card replacement") << "ue_hyhk" << "w_pos_hk";
+        QTest::newRow("top-up") << "ue_hycz" << "w_pos_hycz";
+        QTest::newRow("points") << "ue_hyjf" << "w_pos_hyjf";
+    }
+    void tillMenuOpensItsOwnWindows()
+    {
+        QFETCH(QString, event);
+        QFETCH(QString, window);
+        delivo app;
+        w_frame* frame = start(app);
+        QVERIFY(frame);
+        QVERIFY(clickDesk(frame, QStringLiteral("门店管理"), QStringLiteral("w_bill_pos")));
+        auto* till = clienttest::openWindow<pos::w_bill_pos>("w_bill_pos");
+        QVERIFY(till && till->menu);
+        // The member windows want a member on the sale.
+        till->sle_card->setText(QStringLiteral("V0001"));
+        till->sle_card_enter();
+        QVERIFY(!till->st_card->text().isEmpty());
+        QString item;
+        std::function<void(const QList<rt::MenuItem>&)> find = [&](const QList<rt::MenuItem>& items) {
+            for (const rt::MenuItem& i : items) {
+                if (i.event.compare(event, Qt::CaseInsensitive) == 0)
+                    item = i.name;
+                find(i.items);
+            }
+        };
+        find(till->menu->items());
+        QCOMPARE(item.isEmpty(), event == QLatin1String("ue_rjbbcx"));
+        QString opened;
+        auto look = [&] {
+            if (QObject* w = rt::Session::instance().findOpenWindow(window)) {
+                opened = QString::fromLatin1(w->metaObject()->className());
+                if (auto* win = qobject_cast<rt::Window*>(w))
+                    rt::close(win);
+            }
+        };
+        clienttest::whenModal(look);
+        if (item.isEmpty())
+            rt::triggerEvent(till, event);
+        else
+            till->menu->click(item);
+        QApplication::processEvents();
+        look();
+        QCOMPARE(opened, QStringLiteral("pos::") + window);
     }
 
     // The till as the client's own main window ("pos" on the command line),
