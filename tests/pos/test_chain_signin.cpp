@@ -191,6 +191,9 @@ private slots:
     // shop's stores, pay ways and staff.
     void repairWindowsHoldTheShopsLists()
     {
+        // Codes typed into lines are barcodes (the chain's scan mode).
+        QVERIFY(demo->owner.execute("UPDATE T_Sys_Option SET KeyData = '是' WHERE IID = '29'") >= 0
+                && demo->owner.commit() == 0);
         delivo app;
         w_frame* frame = start(app);
         QVERIFY(frame);
@@ -217,6 +220,7 @@ private slots:
 
         // The editor is modal: what it offers is read while it shows.
         QStringList stores, ways, staff;
+        QString part;
         clienttest::whenModal([&] {
             auto* editor = clienttest::openWindow<pos::w_bill_wx_edit>("w_bill_wx_edit");
             if (!editor)
@@ -224,6 +228,16 @@ private slots:
             stores = items(editor->ddlb_ck);
             ways = items(editor->ddlb_paytype);
             staff = items(editor->ddlb_ywy);
+            // A part's code, as the technician types it into a line, once
+            // the shop's stock has loaded behind the shown window.
+            QCoreApplication::processEvents();
+            editor->ddlb_ck->selectItem(QStringLiteral("一店门市"));
+            editor->dw_det->setRow(1);
+            editor->dw_det->setColumn("productid");
+            editor->dw_det->setText(QStringLiteral("P003"));
+            editor->dw_det->acceptText();
+            QCoreApplication::processEvents();
+            part = editor->dw_det->getItemString(1, QStringLiteral("productname"));
             rt::close(editor);
         });
         QVERIFY(clickDesk(frame, QStringLiteral("门店管理"), QStringLiteral("w_bill_wx_edit")));
@@ -232,6 +246,7 @@ private slots:
         QVERIFY2(ways.contains(QStringLiteral("现金")), qPrintable(ways.join(',')));
         QVERIFY2(staff.contains(QStringLiteral("陈小燕")), qPrintable(staff.join(',')));
         QVERIFY(!staff.join(',').contains(QStringLiteral("二店")));
+        QCOMPARE(part, QStringLiteral("保温杯"));
     }
 
     // The till's payment list over every store of the user lists the day's sales.
