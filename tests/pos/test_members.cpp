@@ -31,15 +31,15 @@ bool seedCardRows(rt::Transaction& t, const QStringList& tables)
     qint64 iid = 9000;
     for (const QString& table : tables)
         for (const char* reg : {"1", "2"}) {
-            const QString count = rows(t, QStringLiteral("SELECT COUNT(*) FROM %1 WHERE RegID = ? AND CustID = 'C1'")
-                                              .arg(table),
-                                       {QString::fromLatin1(reg)});
+            const QString count =
+                rows(t, QStringLiteral("SELECT COUNT(*) FROM %1 WHERE RegID = ? AND CustID = 'C1'").arg(table),
+                     {QString::fromLatin1(reg)});
             if (count != QLatin1String("0"))
                 continue;
             ++iid;
             // The repair orders are keyed by text.
-            const rt::Value key = table == QLatin1String("t_bill_wx") ? rt::Value(QString::number(iid))
-                                                                       : rt::Value(iid);
+            const rt::Value key =
+                table == QLatin1String("t_bill_wx") ? rt::Value(QString::number(iid)) : rt::Value(iid);
             if (!run(t, QStringLiteral("INSERT INTO %1 (IID, RegID, CustID) VALUES (?, ?, 'C1')").arg(table),
                      {key, QString::fromLatin1(reg)}))
                 return false;
