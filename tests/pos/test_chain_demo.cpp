@@ -1,4 +1,4 @@
-// The chain demo as a shop meets it, made as the console makes it: its own
+// The chain demo as a shop meets it, made as newdb makes it: its own
 // orders leave no stock row below nothing, and its shops, which sell goods
 // by serial number, find serial tracking in the till's menu.
 
@@ -13,7 +13,30 @@
 #include <QAction>
 #include <QApplication>
 
+extern "C" int tarvo_console_chain_demo_returns(const char* connect, const char* shop, char* error, int size);
+
 using namespace postest;
+
+namespace {
+
+// The whole demo as newdb makes it: after each shop's sales its return and
+// serial exchange, as that shop connects.
+bool make(ChainDemo& demo, QString* why)
+{
+    if (!demo.make(why))
+        return false;
+    for (const char* shop : {"1", "2"}) {
+        char error[2048] = {0};
+        if (!tarvo_console_chain_demo_returns(demo.chain.shopParm(QString::fromLatin1(shop)).toUtf8().constData(),
+                                              shop, error, int(sizeof error))) {
+            *why = QStringLiteral("shop %1: %2").arg(QLatin1String(shop), QString::fromUtf8(error));
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
 
 class TestChainDemo : public QObject {
     Q_OBJECT
@@ -31,20 +54,20 @@ private slots:
     {
         ChainDemo demo;
         QString why;
-        QVERIFY2(demo.make(&why), qPrintable(why));
+        QVERIFY2(make(demo, &why), qPrintable(why));
         QCOMPARE(rows(demo.owner, "SELECT RegID, Ck, PID, Ys, Size, Ph, Amount FROM T_Store WHERE Amount < 0"),
                  QString());
-        // Shop 1's earphones: one serial sold, one fitted by the repair
-        // editor's order, one left.
+        // Shop 1's earphones: the one sold exchanged for another, one
+        // fitted by the repair editor's order.
         QCOMPARE(rows(demo.owner, "SELECT Ph, Amount FROM T_Store WHERE RegID = '1' AND PID = 'P004' ORDER BY Ph"),
-                 QStringLiteral("SN26030001|0\nSN26030002|1\nSN26030003|0"));
+                 QStringLiteral("SN26030001|1\nSN26030002|0\nSN26030003|0"));
     }
 
     void serialTrackingInTheTillMenu()
     {
         ChainDemo demo;
         QString why;
-        QVERIFY2(demo.make(&why), qPrintable(why));
+        QVERIFY2(make(demo, &why), qPrintable(why));
         QVERIFY(rt::loadLibrary(QStringLiteral("pos"), QStringLiteral(TARVO_BINARY_DIR "/bin")).loaded);
         tarvo::test::ScriptedDialogs dialogs;
         gv_regid = 1;
