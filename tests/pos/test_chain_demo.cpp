@@ -27,8 +27,8 @@ bool make(ChainDemo& demo, QString* why)
         return false;
     for (const char* shop : {"1", "2"}) {
         char error[2048] = {0};
-        if (!tarvo_console_chain_demo_returns(demo.chain.shopParm(QString::fromLatin1(shop)).toUtf8().constData(),
-                                              shop, error, int(sizeof error))) {
+        if (!tarvo_console_chain_demo_returns(demo.chain.shopParm(QString::fromLatin1(shop)).toUtf8().constData(), shop,
+                                              error, int(sizeof error))) {
             *why = QStringLiteral("shop %1: %2").arg(QLatin1String(shop), QString::fromUtf8(error));
             return false;
         }
