@@ -190,14 +190,17 @@ MemberAccount::Result MemberAccount::topUp(rt::Transaction& t, const QString& cu
     return recordAndCommit(t, shop, unit, r, record);
 }
 
-const QStringList& MemberAccount::cardTables()
+const QStringList& MemberAccount::cardTables(bool chain)
 {
+    // New tables go last: the failure texts number the steps in this order.
     static const QStringList tables{
         QStringLiteral("T_Customer"),     QStringLiteral("T_Bill"),         QStringLiteral("T_BillDetail"),
         QStringLiteral("T_BillOutPay"),   QStringLiteral("T_Recharge"),     QStringLiteral("T_Cust_Jf"),
         QStringLiteral("T_Bill_Dd"),      QStringLiteral("T_BillDdDetail"), QStringLiteral("T_Bill_Bj"),
-        QStringLiteral("T_BillBjDetail"), QStringLiteral("T_BillOutFp")};
-    return tables;
+        QStringLiteral("T_BillBjDetail"), QStringLiteral("T_BillOutFp"),    QStringLiteral("T_Bill_Wx"),
+        QStringLiteral("T_BillWxDetail"), QStringLiteral("t_bill_sc"),      QStringLiteral("t_billscdetail")};
+    static const QStringList chainTables = tables + QStringList{QStringLiteral("T_AccountBook")};
+    return chain ? chainTables : tables;
 }
 
 MemberAccount::Result MemberAccount::changeCard(rt::Transaction& t, const QString& oldId, const QString& newId,
@@ -217,7 +220,7 @@ MemberAccount::Result MemberAccount::changeCard(rt::Transaction& t, const QStrin
         r.outcome = Outcome::Refused;
         return r;
     }
-    const QStringList& tables = cardTables();
+    const QStringList& tables = cardTables(shop.active);
     for (int i = 0; i < tables.size(); ++i) {
         const int rc =
             t.execute(QStringLiteral("UPDATE ") + tables.at(i) + QStringLiteral(" SET CustID = ? WHERE CustID = ?")

@@ -80,7 +80,9 @@ public:
     // step 0 failed is the check itself (blocking), step n the n-th table.
     static Result changeCard(rt::Transaction& t, const QString& oldId, const QString& newId,
                              qint32 shop = brix::shopKey());
-    static const QStringList& cardTables();
+    // The tables that hold a member's card number, the member's own first;
+    // a chain's database has its account book besides.
+    static const QStringList& cardTables(bool chain = false);
 };
 
 } // namespace bizcore

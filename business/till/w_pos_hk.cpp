@@ -22,7 +22,7 @@ w_pos_hk::w_pos_hk()
         {Text, "st_1", "会员卡号：", 100, 100, 400, 80, 0, 0, 14},
         {Text, "st_kh", "", 500, 100, 930, 80, 0, 0, 14},
         {Text, "st_zk", "新卡号码：", 100, 268, 400, 80, 0, 0, 14},
-        {Masked, "em_kh", "####################", 500, 256, 930, 96, 0, SelectOnFocus, 14},
+        {Masked, "em_kh", "", 500, 256, 930, 96, 0, SelectOnFocus, 14},
         {Button, "cb_ok", "确定", 450, 500, 440, 120, 0, 0, 12},
         {Button, "cb_close", "关闭", 1000, 500, 440, 120, 0, 0, 12},
     };
@@ -34,6 +34,9 @@ w_pos_hk::w_pos_hk()
         .bind("em_kh", em_kh)
         .bind("cb_ok", cb_ok)
         .bind("cb_close", cb_close);
+    // A card number is a code, not an amount: up to 20 digits kept as typed,
+    // leading zeros included, with no number's picture put over them.
+    em_kh->setValidator(new rt::MaskValidator(rt::EditMask(QStringLiteral("####################")), em_kh));
     em_kh->onKey = [this](int key, int) {
         if (key == 13)
             cb_ok->setFocus(Qt::TabFocusReason);

@@ -19,6 +19,8 @@ namespace {
 
 // T_Recharge.Rem holds 50 characters.
 constexpr int kRemLimit = 50;
+// The narrowest CustID column a card number moves into holds 50.
+constexpr int kCardLimit = 50;
 
 const char* const kWhole = "####################";
 
@@ -54,7 +56,22 @@ QString w_pos_hyjf::failedText(int step) const
     return step == 1 ? QStringLiteral("充值没有成功，请重试1！") : QStringLiteral("增加积分没有成功！");
 }
 
-w_pos_hk::w_pos_hk() { ib_tell_done = false; }
+w_pos_hk::w_pos_hk()
+{
+    ib_tell_done = false;
+    // A shop's cards carry letters too ("V0001"): the number is the text as
+    // typed, refused before anything is written when no table would take it.
+    em_kh->setValidator(nullptr);
+    em_kh->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    cb_ok->onClicked = [this] {
+        if (em_kh->text().trimmed().size() > kCardLimit) {
+            cash::tell(QStringLiteral("卡号不能超过%1个字符！").arg(kCardLimit));
+            em_kh->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+        cb_ok_clicked();
+    };
+}
 
 namespace {
 

@@ -37,7 +37,8 @@ protected:
     QString failedText(int step) const override;
 };
 
-// Card change: closes without a message once done.
+// Card change: the new number as typed, letters and leading zeros kept, up
+// to the 50 characters its columns hold; closes without a message once done.
 class w_pos_hk : public ::w_pos_hk {
     Q_OBJECT
 public:

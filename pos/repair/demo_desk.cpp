@@ -19,14 +19,17 @@ bool makeDemoEditorOrders(QString* error)
     gv_regid = 1;
     struct Order {
         const char *custId, *custName, *tel, *serial, *model, *fault, *way;
-        const char *productId, *productName, *unit;
+        const char *productId, *productName, *unit, *ph;
         const char *amount, *inPrice, *price;
     };
+    // A part with serial numbers goes out by its serial, one the demo's
+    // sales leave in stock: a line without it would take the stock of an
+    // address that holds none.
     const Order orders[] = {
-        {"V0001", "张丽", "13800000211", "SN26030001", "智能手机 A1", "耳机无声", "现金", "P004", "蓝牙耳机", "副", "1",
-         "150", "299"},
-        {"V0002", "刘强", "13800000212", "SN26030002", "智能手机 B2", "外壳破损", "欠款", "P003", "保温杯", "个", "2", "30",
-         "59"},
+        {"V0001", "张丽", "13800000211", "SN26030001", "智能手机 A1", "耳机无声", "现金", "P004", "蓝牙耳机", "副",
+         "SN26030003", "1", "150", "299"},
+        {"V0002", "刘强", "13800000212", "SN26030002", "智能手机 B2", "外壳破损", "欠款", "P003", "保温杯", "个", "",
+         "2", "30", "59"},
     };
     int n = 0;
     for (const Order& o : orders) {
@@ -48,7 +51,7 @@ bool makeDemoEditorOrders(QString* error)
         lines.setItem(r, QStringLiteral("unit"), QString::fromUtf8(o.unit));
         lines.setItem(r, QStringLiteral("ys"), QString());
         lines.setItem(r, QStringLiteral("size"), QString());
-        lines.setItem(r, QStringLiteral("ph"), QString());
+        lines.setItem(r, QStringLiteral("ph"), QString::fromLatin1(o.ph));
         lines.setItem(r, QStringLiteral("amount"), Value(amount));
         lines.setItem(r, QStringLiteral("inprice"), Value(inPrice));
         lines.setItem(r, QStringLiteral("price"), Value(price));

@@ -11,6 +11,7 @@
 #include "runtime/ui/datawindow.h"
 #include "runtime/ui/maskededit.h"
 #include "tests/pos/cash_fixture.h"
+#include "tests/support/database.h"
 
 using namespace postest;
 
@@ -22,6 +23,28 @@ QString member(rt::Transaction& t, const char* reg = "1")
 {
     return rows(t, "SELECT CustID, CardMoney, Jf FROM T_Customer WHERE RegID = ? ORDER BY IID",
                 {QString::fromLatin1(reg)});
+}
+
+// A row of C1 in each shop for every table that has none yet.
+bool seedCardRows(rt::Transaction& t, const QStringList& tables)
+{
+    qint64 iid = 9000;
+    for (const QString& table : tables)
+        for (const char* reg : {"1", "2"}) {
+            const QString count =
+                rows(t, QStringLiteral("SELECT COUNT(*) FROM %1 WHERE RegID = ? AND CustID = 'C1'").arg(table),
+                     {QString::fromLatin1(reg)});
+            if (count != QLatin1String("0"))
+                continue;
+            ++iid;
+            // The repair orders are keyed by text.
+            const rt::Value key =
+                table == QLatin1String("t_bill_wx") ? rt::Value(QString::number(iid)) : rt::Value(iid);
+            if (!run(t, QStringLiteral("INSERT INTO %1 (IID, RegID, CustID) VALUES (?, ?, 'C1')").arg(table),
+                     {key, QString::fromLatin1(reg)}))
+                return false;
+        }
+    return true;
 }
 
 } // namespace
@@ -49,7 +72,8 @@ private slots:
     void pointsTotalFails();
     void cardChange_data();
     void cardChange();
-    void cardChangeFailsAtTheFourthTable();
+    void cardChangeFailsAtATable_data();
+    void cardChangeFailsAtATable();
     void redemption_data();
     void redemption();
 
@@ -209,27 +233,44 @@ void TestMembers::pointsTotalFails()
     QCOMPARE(member(*t), QStringLiteral("C1|100|10"));
 }
 
-// Shop 1 holds a second member 555; shop 2 holds a member 777.
+// Shop 1 holds a second member 555; shop 2 holds a member 777. C1 has a
+// row in every table that holds a card number, in both shops.
 void TestMembers::cardChange_data()
 {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("card"); // of shop 1's C1 afterwards
+    const QString fifty = QStringLiteral("V") + QString(49, u'9');
     QTest::newRow("a new number") << "8888"
                                   << ""
                                   << "8888";
+    QTest::newRow("leading zeros") << "0088001234"
+                                   << ""
+                                   << "0088001234";
+    QTest::newRow("a letter") << "V0009"
+                              << ""
+                              << "V0009";
+    QTest::newRow("blanks around") << "  0088  "
+                                   << ""
+                                   << "0088";
+    QTest::newRow("as long as its columns") << fifty << "" << fifty;
+    QTest::newRow("longer than its columns") << fifty + u'9' << "卡号不能超过50个字符！"
+                                             << "C1";
     QTest::newRow("another shop's number") << "777"
                                            << ""
                                            << "777";
     QTest::newRow("taken in the shop") << "555"
                                        << "该卡号已被使用，请选择其他卡号！"
                                        << "C1";
+    QTest::newRow("the member's own") << "c1"
+                                      << "该卡号已被使用，请选择其他卡号！"
+                                      << "C1";
     QTest::newRow("nothing") << ""
                              << "请您输入卡号后再确定！"
                              << "C1";
-    QTest::newRow("letters refused by the mask") << "ab"
-                                                 << "请您输入卡号后再确定！"
-                                                 << "C1";
+    QTest::newRow("only blanks") << "   "
+                                 << "请您输入卡号后再确定！"
+                                 << "C1";
 }
 
 void TestMembers::cardChange()
@@ -240,6 +281,9 @@ void TestMembers::cardChange()
     QVERIFY(run(db(),
                 "INSERT INTO T_Customer (IID, RegID, CustID, CustName) VALUES (150, '1', '555', '乙'), "
                 "(250, '2', '777', '丙')"));
+    const QStringList tables = tarvo::test::tablesWithColumn(db(), QStringLiteral("CustID"));
+    QVERIFY(tables.contains(QStringLiteral("t_bill_wx"))); // the repair orders
+    QVERIFY(seedCardRows(db(), tables));
     QCOMPARE(db().commit(), 0);
     const QString result = runIn<pos::w_pos_hk>("pos::w_pos_hk", rt::Value("C1"), [&](pos::w_pos_hk*) {
         type(typed);
@@ -250,28 +294,46 @@ void TestMembers::cardChange()
     QCOMPARE(fx.dialogs->messages().texts(), message.isEmpty() ? QStringList{} : QStringList{message});
     QCOMPARE(result, message.isEmpty() ? card : QString());
     auto t = fx.other();
-    for (const char* table : {"T_Customer", "T_Bill", "T_BillOutPay", "T_Recharge", "T_Cust_Jf"}) {
+    for (const QString& table : tables) {
         const QString sql = QStringLiteral("SELECT COUNT(*) FROM %1 WHERE RegID = ? AND CustID = ?").arg(table);
-        QCOMPARE(rows(*t, sql, {"1", card}), QStringLiteral("1"));
-        QCOMPARE(rows(*t, sql, {"2", "C1"}), QStringLiteral("1"));
+        QCOMPARE(table + u' ' + rows(*t, sql, {"1", card}), table + QStringLiteral(" 1"));
+        QCOMPARE(table + u' ' + rows(*t, sql, {"2", "C1"}), table + QStringLiteral(" 1"));
     }
 }
 
-// The fourth table refuses: the member and every history stay as they were.
-void TestMembers::cardChangeFailsAtTheFourthTable()
+// A table that refuses: the member and every history stay as they were,
+// the tables moved before it included.
+void TestMembers::cardChangeFailsAtATable_data()
 {
-    QVERIFY(tarvo::test::refuseChanges(db(), "refuse_card", "BEFORE UPDATE ON T_BillOutPay", "拒绝"));
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("payments") << "T_BillOutPay"
+                              << "换卡没有成功，请重试4！";
+    QTest::newRow("repair orders") << "T_Bill_Wx"
+                                   << "换卡没有成功，请重试12！";
+}
+
+void TestMembers::cardChangeFailsAtATable()
+{
+    QFETCH(QString, table);
+    QFETCH(QString, message);
+    QVERIFY(seedCardRows(db(), tarvo::test::tablesWithColumn(db(), QStringLiteral("CustID"))));
+    QVERIFY(tarvo::test::refuseChanges(db(), "refuse_card", "BEFORE UPDATE ON " + table, "拒绝"));
     QCOMPARE(db().commit(), 0);
-    const QString before = shopState(db(), "1") + rows(db(), "SELECT CustID FROM T_Recharge ORDER BY IID");
+    auto state = [](rt::Transaction& t) {
+        return shopState(t, "1") + rows(t, "SELECT CustID FROM T_Recharge ORDER BY IID")
+            + rows(t, "SELECT CustID FROM T_Bill_Wx ORDER BY IID");
+    };
+    const QString before = state(db());
     const QString result = runIn<pos::w_pos_hk>("pos::w_pos_hk", rt::Value("C1"), [&](pos::w_pos_hk* w) {
         type("8888");
         w->cb_ok->triggerClicked();
     });
     QCOMPARE(result, QString());
     QCOMPARE(fx.dialogs->messages().texts().size(), 1);
-    QVERIFY(fx.dialogs->messages().texts().first().startsWith(QStringLiteral("换卡没有成功，请重试4！")));
+    QVERIFY(fx.dialogs->messages().texts().first().startsWith(message));
     auto t = fx.other();
-    QCOMPARE(shopState(*t, "1") + rows(*t, "SELECT CustID FROM T_Recharge ORDER BY IID"), before);
+    QCOMPARE(state(*t), before);
 }
 
 void TestMembers::redemption_data()

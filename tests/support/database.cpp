@@ -218,6 +218,24 @@ bool refuseChanges(rt::Transaction& t, const QString& name, const QString& when,
         == 0;
 }
 
+QStringList tablesWithColumn(rt::Transaction& t, const QString& column)
+{
+    const QString sql = onServer()
+        ? QStringLiteral("SELECT lower(c.table_name) FROM information_schema.columns c "
+                         "JOIN information_schema.tables b ON b.table_schema = c.table_schema "
+                         "AND b.table_name = c.table_name WHERE c.table_schema = current_schema() "
+                         "AND b.table_type = 'BASE TABLE' AND lower(c.column_name) = lower(?) ORDER BY 1")
+        : QStringLiteral("SELECT lower(m.name) FROM sqlite_master m JOIN pragma_table_info(m.name) c "
+                         "WHERE m.type = 'table' AND lower(c.name) = lower(?) ORDER BY 1");
+    rt::RowSet r;
+    QStringList out;
+    if (t.select(sql, {rt::Value(column)}, r) != 0)
+        return out;
+    for (int i = 1; i <= r.rowCount(); ++i)
+        out << r.value(i, 1).toString();
+    return out;
+}
+
 QString databaseParm(const QString& file)
 {
     const QString name = serverNames().value(QFileInfo(file).absoluteFilePath());

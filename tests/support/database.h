@@ -46,4 +46,8 @@ bool onServer();
 // status tells otherwise.
 bool refuseChanges(rt::Transaction& t, const QString& name, const QString& when, const QString& message);
 
+// The tables of t's database that have a column of that name, in small
+// letters and in order, from the connected engine's catalogue.
+QStringList tablesWithColumn(rt::Transaction& t, const QString& column);
+
 } // namespace tarvo::test

@@ -8,6 +8,10 @@
 
 UPDATE T_Sys_Option SET KeyData = '杭州禾丰商贸有限公司' WHERE IID = '1' AND RegID = '';
 
+-- The shops sell goods by serial number: the chain's batch column is the
+-- serial, which shows the till's serial tracking.
+UPDATE T_Bill_Col SET CnName = '串号' WHERE RegID = '' AND ColName = 'Ph';
+
 -- Shop 1.
 INSERT INTO T_Sys_Dict (RegID, IID, DictType, DictName, Code, Name, Spell) VALUES
   ('1', '00060002', '0006', '仓库', '00060002', '一店门市', 'ydms'),

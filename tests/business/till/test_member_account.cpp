@@ -1,6 +1,7 @@
 #include "business/till/member_account.h"
 #include "runtime/core/clock.h"
 #include "tests/business/till/tilldlg_fixture.h"
+#include "tests/support/database.h"
 
 using bizcore::MemberAccount;
 using tilldlgtest::rows;
@@ -304,6 +305,19 @@ private Q_SLOTS:
         // Nothing else moved with the key.
         QCOMPARE(rows(other.t, "SELECT CustName, Jf, Ye FROM T_Customer WHERE CustID = 'M9'"),
                  QStringList{"张三|120|50"});
+    }
+
+    // A table that names the member by the card number and is left out
+    // would keep the history under a number no member holds.
+    void cardTablesAreEveryTableWithACardNumber()
+    {
+        tilldlgtest::Till till;
+        QVERIFY(till.ok());
+        QStringList listed;
+        for (const QString& table : MemberAccount::cardTables())
+            listed << table.toLower();
+        listed.sort();
+        QCOMPARE(tarvo::test::tablesWithColumn(rt::sqlca(), QStringLiteral("CustID")), listed);
     }
 
     void cardChangeRefusesATakenNumber_data()

@@ -9,6 +9,8 @@
 #include "runtime/ui/maskededit.h"
 #include "tests/business/till/tilldlg_fixture.h"
 
+#include <QApplication>
+
 using mdtest::runModal;
 using tilldlgtest::rows;
 
@@ -232,6 +234,26 @@ private Q_SLOTS:
         QCOMPARE(rows("SELECT (SELECT CustID FROM T_Customer WHERE IID = 1) || (SELECT CustID FROM T_Bill) || "
                       "(SELECT CustID FROM T_BillOutPay) || (SELECT MAX(CustID) FROM T_Cust_Jf WHERE IID = 7)"),
                  QStringList{card + card + card + card});
+    }
+
+    // A card number is a code: leaving the field for the button keeps its
+    // leading zeros.
+    void cardFieldKeepsLeadingZeros()
+    {
+        tilldlgtest::Till till;
+        QVERIFY(till.ok());
+        QVERIFY(till.run(QString::fromUtf8(kMembers)));
+        const QString text = runModal<w_pos_hk>("w_pos_hk", rt::Value("M1"), [&](w_pos_hk* w) {
+            w->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(w));
+            QTest::keyClicks(w->em_kh, "0088001234");
+            QTest::keyClick(w->em_kh, Qt::Key_Return);
+            QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w->cb_ok));
+            QCOMPARE(w->em_kh->text(), QStringLiteral("0088001234"));
+            w->cb_ok->triggerClicked();
+        });
+        QCOMPARE(text, QStringLiteral("0088001234"));
+        QCOMPARE(rows("SELECT CustID FROM T_Customer WHERE IID = 1"), QStringList{"0088001234"});
     }
 
     void cardFieldTakesDigitsOnly()
