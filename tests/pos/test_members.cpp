@@ -277,42 +277,51 @@ void TestMembers::cardChangeFailsAtTheFourthTable()
 void TestMembers::redemption_data()
 {
     QTest::addColumn<QString>("typed");
-    QTest::addColumn<QString>("result");
+    QTest::addColumn<QString>("result");  // empty: refused, and the dialog stays open
+    QTest::addColumn<QString>("message"); // what a refusal says
+    const QString none = QStringLiteral("请输入积分以后再确定！");
+    const QString short_ = QStringLiteral("积分不足，不能兑换！");
     QTest::newRow("some") << "5"
-                          << "5";
+                          << "5" << "";
     QTest::newRow("the whole balance") << "10"
-                                       << "10";
+                                       << "10" << "";
     QTest::newRow("a fraction") << "3.7"
-                                << "3";
+                                << "3" << "";
     QTest::newRow("zero") << "0"
-                          << "";
+                          << "" << none;
     QTest::newRow("empty") << ""
-                           << "";
+                           << "" << none;
     QTest::newRow("letters") << "abc"
-                             << "";
+                             << "" << none;
     QTest::newRow("negative") << "-3"
-                              << "";
+                              << "" << none;
     QTest::newRow("above the balance") << "11"
-                                       << "";
+                                       << "" << short_;
+    QTest::newRow("a fraction above the balance") << "10.5"
+                                                  << "10" << "";
     QTest::newRow("beyond 32 bits") << "4294967301"
-                                    << "";
+                                    << "" << short_;
 }
 
 void TestMembers::redemption()
 {
     QFETCH(QString, typed);
     QFETCH(QString, result);
+    QFETCH(QString, message);
     QString shown;
+    bool open = false;
     const QString answer = runIn<pos::w_pos_jfdh>("pos::w_pos_jfdh", rt::Value("10"), [&](pos::w_pos_jfdh* w) {
         shown = w->st_jfye->text();
         type(typed);
         press(Qt::Key_Return);
         press(Qt::Key_Return);
+        open = w->isLive();
     });
     QCOMPARE(shown, QStringLiteral("10"));
+    QCOMPARE(open, result.isEmpty());
     QCOMPARE(answer, result.isEmpty() ? QStringLiteral("0") : result);
     QCOMPARE(bizcore::lastDialogResult()->cancelled, result.isEmpty());
-    QCOMPARE(fx.dialogs->messages().texts(), result.isEmpty() ? QStringList{"请输入积分以后再确定！"} : QStringList{});
+    QCOMPARE(fx.dialogs->messages().texts(), message.isEmpty() ? QStringList{} : QStringList{message});
 }
 
 QTEST_MAIN(TestMembers)
