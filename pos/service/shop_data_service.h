@@ -304,7 +304,8 @@ public:
     // colour and size of its T_Product_Size rows, in code order; the barcode
     // of the variant, else the product's, else its code; kc the shop's stock
     // of the row's product, dimensions, colour and size (an empty one
-    // matching any), all stores and batches; no copies.
+    // matching any), all stores and batches, and ndate the newest entry of
+    // those stock rows (none without); no copies.
     bool labelProducts(rt::DataStore& list, QString* error = nullptr) const;
 
     // --- the networked till (till_calls.cpp) ---

@@ -38,7 +38,12 @@ bool seedLabels(rt::Transaction& t)
                "(612, '1', '仓库', 'P7', '手机', '', '黑', '64G', 'A2', 1), "
                "(613, '1', '门店', 'P7', '手机', '', '白', '128G', 'A3', 0), "
                "(614, '1', '门店', 'P8', '充电器', '', '', '', '', 2.4), "
-               "(615, '2', '门店', 'P8', 'S2', '', '', '', '', 99)");
+               "(615, '2', '门店', 'P8', 'S2', '', '', '', '', 99)")
+        // When each came in: the phones in two deliveries, the charger once.
+        && run(t,
+               "UPDATE T_Store SET NDate = CASE IID WHEN 611 THEN '2026-11-20 09:30:00' "
+               "WHEN 612 THEN '2026-12-01 14:05:00' WHEN 614 THEN '2026-11-02 08:00:00' "
+               "WHEN 615 THEN '2026-12-09 10:00:00' END WHERE IID IN (611, 612, 614, 615)");
 }
 
 QStringList shownRows(rt::DataWindow* dw, const char* extra = "kc")
@@ -127,6 +132,17 @@ void TestLabelsList::listAndCopies()
         QCOMPARE(w->dw_product->rowCount(), 6);
         for (int r = 1; r <= w->dw_product->rowCount(); ++r)
             QCOMPARE(w->dw_product->getItem(r, QStringLiteral("amount")).toLong(), 0);
+        // What the cashier reads: no copies on any row, and when the stock
+        // of each row came in (the newest delivery), none without stock rows
+        // that say.
+        w->dw_product->setRow(0);
+        QCOMPARE(rettest::shownTexts(w->dw_product->dataStore(), "amount"), QStringList(6, QStringLiteral("0")));
+        const QStringList dates = rettest::shownTexts(w->dw_product->dataStore(), "ndate");
+        QStringList entered;
+        for (int r = 1; r <= w->dw_product->rowCount() && r <= dates.size(); ++r)
+            entered << shownRows(w->dw_product, "ndate").at(r - 1).section(u'|', 0, 2) + u'|' + dates.at(r - 1);
+        QCOMPARE(entered, (QStringList{"P7|黑|64G|2026-12-01 14:05", "P8|||2026-11-02 08:00", "P1|红|M|",
+                                       "P2|||", "P7|白|128G|", "P9|||"}));
     });
 }
 
