@@ -42,7 +42,12 @@ w_pos_hycz::w_pos_hycz()
     };
 }
 
-w_pos_hyjf::w_pos_hyjf() { sle_rem->setSelectOnFocus(true); }
+w_pos_hyjf::w_pos_hyjf()
+{
+    sle_rem->setSelectOnFocus(true);
+    // The chain's history: whole points, each change to the second.
+    dw_jf->setDataObject(QStringLiteral("pos::dw_cust_jf_list"));
+}
 
 void w_pos_hyjf::loadHistory(const QString& card)
 {

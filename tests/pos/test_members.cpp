@@ -11,6 +11,7 @@
 #include "runtime/ui/datawindow.h"
 #include "runtime/ui/maskededit.h"
 #include "tests/pos/cash_fixture.h"
+#include "tests/pos/returns_fixture.h"
 
 using namespace postest;
 
@@ -176,18 +177,21 @@ void TestMembers::points()
     QFETCH(QString, jf);
     QVERIFY(run(db(),
                 "INSERT INTO T_Cust_Jf (IID, RegID, NDate, CustID, Jf, Rem, RcdName) VALUES "
-                "(150, '1', '2026-12-01 11:00:00', 'C1', 6, '消费', '收银员')"));
+                "(150, '1', '2026-12-01 11:00:07', 'C1', 6, '消费', '收银员')"));
     QCOMPARE(db().commit(), 0);
     QStringList history;
     const QString result = runIn<pos::w_pos_hyjf>("pos::w_pos_hyjf", rt::Value("C1"), [&](pos::w_pos_hyjf* w) {
+        // As the cashier reads it: when, to the second, and what.
+        const QStringList when = rettest::shownTexts(w->dw_jf->dataStore(), "ndate");
+        const QStringList points = rettest::shownTexts(w->dw_jf->dataStore(), "jf");
         for (int r = 1; r <= w->dw_jf->rowCount(); ++r)
-            history << w->dw_jf->getItemString(r, "rem");
+            history << when.value(r - 1) + u'|' + points.value(r - 1) + u'|' + w->dw_jf->getItemString(r, "rem");
         type(typed);
         press(Qt::Key_Return);
         type("x");
         w->cb_ok->triggerClicked();
     });
-    QCOMPARE(history, (QStringList{"消费", "S1"}));
+    QCOMPARE(history, (QStringList{"2026-12-01 11:00:07|6|消费", "2026-12-01 09:00:00|4|S1"}));
     QCOMPARE(fx.dialogs->messages().texts(), message.isEmpty() ? QStringList{} : QStringList{message});
     QCOMPARE(result, message.isEmpty() ? QStringLiteral("C1") : QString());
     auto t = fx.other();
