@@ -33,17 +33,13 @@ bool seedLabels(rt::Transaction& t)
                "('1', 'P7', '手机', '黑', '64G', 'T7B', 2), ('1', 'P7', '手机', '白', '128G', NULL, 1), "
                "('2', 'P7', 'S2', '红', 'S2', 'S2', 1)")
         && run(t,
-               "INSERT INTO T_Store (IID, RegID, Ck, PID, PName, GG, Ys, Size, Ph, Amount) VALUES "
-               "(611, '1', '门店', 'P7', '手机', '', '黑', '64G', 'A1', 2.5), "
-               "(612, '1', '仓库', 'P7', '手机', '', '黑', '64G', 'A2', 1), "
-               "(613, '1', '门店', 'P7', '手机', '', '白', '128G', 'A3', 0), "
-               "(614, '1', '门店', 'P8', '充电器', '', '', '', '', 2.4), "
-               "(615, '2', '门店', 'P8', 'S2', '', '', '', '', 99)")
-        // When each came in: the phones in two deliveries, the charger once.
-        && run(t,
-               "UPDATE T_Store SET NDate = CASE IID WHEN 611 THEN '2026-11-20 09:30:00' "
-               "WHEN 612 THEN '2026-12-01 14:05:00' WHEN 614 THEN '2026-11-02 08:00:00' "
-               "WHEN 615 THEN '2026-12-09 10:00:00' END WHERE IID IN (611, 612, 614, 615)");
+               // When each came in: the phones in two deliveries, the charger once.
+               "INSERT INTO T_Store (IID, RegID, Ck, PID, PName, GG, Ys, Size, Ph, Amount, NDate) VALUES "
+               "(611, '1', '门店', 'P7', '手机', '', '黑', '64G', 'A1', 2.5, '2026-11-20 09:30:00'), "
+               "(612, '1', '仓库', 'P7', '手机', '', '黑', '64G', 'A2', 1, '2026-12-01 14:05:00'), "
+               "(613, '1', '门店', 'P7', '手机', '', '白', '128G', 'A3', 0, NULL), "
+               "(614, '1', '门店', 'P8', '充电器', '', '', '', '', 2.4, '2026-11-02 08:00:00'), "
+               "(615, '2', '门店', 'P8', 'S2', '', '', '', '', 99, '2026-12-09 10:00:00')");
 }
 
 QStringList shownRows(rt::DataWindow* dw, const char* extra = "kc")
