@@ -137,8 +137,9 @@ void TestLabelsList::listAndCopies()
         QStringList entered;
         for (int r = 1; r <= w->dw_product->rowCount() && r <= dates.size(); ++r)
             entered << shownRows(w->dw_product, "ndate").at(r - 1).section(u'|', 0, 2) + u'|' + dates.at(r - 1);
-        QCOMPARE(entered, (QStringList{"P7|黑|64G|2026-12-01 14:05", "P8|||2026-11-02 08:00", "P1|红|M|",
-                                       "P2|||", "P7|白|128G|", "P9|||"}));
+        QCOMPARE(entered,
+                 (QStringList{"P7|黑|64G|2026-12-01 14:05", "P8|||2026-11-02 08:00", "P1|红|M|", "P2|||", "P7|白|128G|",
+                              "P9|||"}));
     });
 }
 

@@ -286,11 +286,14 @@ void TestMembers::redemption_data()
     const QString none = QStringLiteral("请输入积分以后再确定！");
     const QString short_ = QStringLiteral("积分不足，不能兑换！");
     QTest::newRow("some") << "5"
-                          << "5" << "";
+                          << "5"
+                          << "";
     QTest::newRow("the whole balance") << "10"
-                                       << "10" << "";
+                                       << "10"
+                                       << "";
     QTest::newRow("a fraction") << "3.7"
-                                << "3" << "";
+                                << "3"
+                                << "";
     QTest::newRow("zero") << "0"
                           << "" << none;
     QTest::newRow("empty") << ""
@@ -302,7 +305,8 @@ void TestMembers::redemption_data()
     QTest::newRow("above the balance") << "11"
                                        << "" << short_;
     QTest::newRow("a fraction above the balance") << "10.5"
-                                                  << "10" << "";
+                                                  << "10"
+                                                  << "";
     QTest::newRow("beyond 32 bits") << "4294967301"
                                     << "" << short_;
 }

@@ -91,10 +91,10 @@ private slots:
         QVERIFY2(m_demo.make(&why), qPrintable(why));
         for (const char* shop : {"1", "2"}) {
             char error[2048] = {0};
-            QVERIFY2(tarvo_console_chain_demo_returns(
-                         m_demo.chain.shopParm(QString::fromLatin1(shop)).toUtf8().constData(), shop, error,
-                         int(sizeof error)),
-                     error);
+            QVERIFY2(
+                tarvo_console_chain_demo_returns(m_demo.chain.shopParm(QString::fromLatin1(shop)).toUtf8().constData(),
+                                                 shop, error, int(sizeof error)),
+                error);
         }
         // Shop 1's cashier the day after the demo's sales, signed in as the client signs in.
         rt::setFixedClock(QDateTime(QDate(2026, 3, 3), QTime(10, 0)));
@@ -122,7 +122,8 @@ private slots:
     {
         QTest::addColumn<QString>("window");
         const QStringList windows = chainWindows();
-        QVERIFY(windows.contains(QStringLiteral("pos::w_pos_th")) && windows.contains(QStringLiteral("pos::w_bill_pos")));
+        QVERIFY(windows.contains(QStringLiteral("pos::w_pos_th"))
+                && windows.contains(QStringLiteral("pos::w_bill_pos")));
         for (const QString& cls : windows)
             QTest::newRow(qPrintable(cls)) << cls;
     }
