@@ -78,15 +78,18 @@ void w_pos_th::open()
 
 // The show flags hold for either layout, so they are applied after every
 // switch as well.
-void w_pos_th::applyShowFlags()
+void w_pos_th::applyShowFlags(bool serials, bool sizes)
 {
     QString m;
-    if (gv_showph == 1)
-        m += QStringLiteral("ph_t.text=") + rt::quoteLiteral(gv_phname)
-            + QStringLiteral(" ph.visible=1 ph_t.visible=1 ");
-    else
+    if (gv_showph == 1 || serials) {
+        // Shown for the rows alone, it keeps its heading unless the settings name it.
+        if (gv_showph == 1 || !gv_phname.isEmpty())
+            m += QStringLiteral("ph_t.text=") + rt::quoteLiteral(gv_phname) + u' ';
+        m += QStringLiteral("ph.visible=1 ph_t.visible=1 ");
+    } else {
         m += QStringLiteral("ph.visible=0 ph_t.visible=0 ");
-    const QString size = gv_showsize == 1 ? QStringLiteral("1") : QStringLiteral("0");
+    }
+    const QString size = gv_showsize == 1 || sizes ? QStringLiteral("1") : QStringLiteral("0");
     const QString gg = gv_showgg == 1 ? QStringLiteral("1") : QStringLiteral("0");
     m += QStringLiteral("ys.visible=%1 ys_t.visible=%1 size.visible=%1 size_t.visible=%1 gg.visible=%2 gg_t.visible=%2")
              .arg(size, gg);

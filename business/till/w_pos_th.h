@@ -35,6 +35,8 @@ public:
     rt::CommandButton *cb_find = nullptr, *cb_th = nullptr, *cb_close = nullptr;
     rt::DataWindow* dw_th = nullptr;
 
-private:
-    void applyShowFlags();
+protected:
+    // The show flags' columns on the grid's layout as it came; serials and
+    // sizes show the batch, and the colour and size, whatever the flags say.
+    void applyShowFlags(bool serials = false, bool sizes = false);
 };

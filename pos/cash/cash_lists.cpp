@@ -94,8 +94,14 @@ w_pos_xjcr_list::w_pos_xjcr_list()
 
 void w_pos_xjcr_list::open()
 {
-    const rt::Value parm = rt::message().stringParm;
-    is_payflag = parm.isNull() ? QString() : parm.toString();
+    if (const st_movements* m = rt::message().object<st_movements>()) {
+        is_payflag = m->payflag;
+        dp_start->setValue(QDateTime(m->from, QTime(0, 0)));
+        dp_end->setValue(QDateTime(m->to, QTime(0, 0)));
+    } else {
+        const rt::Value parm = rt::message().stringParm;
+        is_payflag = parm.isNull() ? QString() : parm.toString();
+    }
     ue_refresh();
 }
 

@@ -2,6 +2,8 @@
 
 #include "business/till/till_report.h"
 
+#include <QDate>
+
 namespace rt {
 class CommandButton;
 class DataWindow;
@@ -11,8 +13,16 @@ class StaticText;
 
 namespace pos {
 
+// What the handover's figure opens the movement list with: the figure's
+// kind ("1" deposits, "2" withdrawals) and the period it counted.
+struct st_movements {
+    QString payflag;
+    QDate from, to;
+};
+
 // The mid-shift deposits ("1"), withdrawals (any other text) or both (""),
-// of every cashier of the shop in the period; open rows in blue.
+// of every cashier of the shop in the period; open rows in blue. Opened
+// with an st_movements, over its period.
 class w_pos_xjcr_list : public bizcore::TillReport {
     Q_OBJECT
     RT_USER_EVENTS(w_pos_xjcr_list, bizcore::TillReport)

@@ -2,6 +2,7 @@
 
 #include "business/accounts/entry_chain.h"
 #include "client/globals.h"
+#include "pos/cash/cash_lists.h"
 #include "pos/cash/cash_parts.h"
 #include "runtime/app/message.h"
 #include "runtime/core/clock.h"
@@ -93,8 +94,26 @@ w_pos_accend::w_pos_accend()
     cb_ok->onClicked = [this] { cb_ok_clicked(); };
     cb_close->onClicked = [this] { rt::close(this); };
     st_cash->onClicked = [] { rt::openWithParm(QStringLiteral("pos::w_pos_case_list"), rt::Value()); };
-    st_inmoney->onClicked = [] { rt::openWithParm(QStringLiteral("pos::w_pos_xjcr_list"), rt::Value("1")); };
-    st_outmoney->onClicked = [] { rt::openWithParm(QStringLiteral("pos::w_pos_xjcr_list"), rt::Value("2")); };
+    st_inmoney->onClicked = [this] { openMovements(1); };
+    st_outmoney->onClicked = [this] { openMovements(2); };
+}
+
+void w_pos_accend::openMovements(int flag)
+{
+    // The figure counts the cashier's open rows of its kind: the list runs
+    // from the last handover, or from the oldest of those rows when it is
+    // older (a handover of another login left it open), to today.
+    QDate from = m_shown.preDate.date();
+    const Rows oldest = ShopDataService().oldestOpenMovement(gs_username, flag);
+    if (!oldest.ok)
+        cash::tell(QStringLiteral("数据读取没有成功！") + oldest.error);
+    const QDateTime open = oldest.first(QStringLiteral("NDate")).toDateTime();
+    if (open.isValid() && (!from.isValid() || open.date() < from))
+        from = open.date();
+    const QDate today = rt::now().date();
+    if (!from.isValid() || from > today)
+        from = today;
+    rt::openWithObject(QStringLiteral("pos::w_pos_xjcr_list"), st_movements{QString::number(flag), from, today});
 }
 
 void w_pos_accend::open()

@@ -27,6 +27,9 @@ public:
     // st_balance: the drawer total less the cash handed in, as shown.
     int fu_js();
     void cb_ok_clicked();
+    // The movement list of a figure's kind (1 deposits, 2 withdrawals) over
+    // the period the figure counted.
+    void openMovements(int flag);
 
     rt::StaticText *st_1 = nullptr, *st_user = nullptr, *st_5 = nullptr, *st_predate = nullptr, *st_6 = nullptr,
                    *st_premoney = nullptr, *st_7 = nullptr, *st_inmoney = nullptr, *st_9 = nullptr,

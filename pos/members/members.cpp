@@ -44,7 +44,12 @@ w_pos_hycz::w_pos_hycz()
     };
 }
 
-w_pos_hyjf::w_pos_hyjf() { sle_rem->setSelectOnFocus(true); }
+w_pos_hyjf::w_pos_hyjf()
+{
+    sle_rem->setSelectOnFocus(true);
+    // The chain's history: whole points, each change to the second.
+    dw_jf->setDataObject(QStringLiteral("pos::dw_cust_jf_list"));
+}
 
 void w_pos_hyjf::loadHistory(const QString& card)
 {
@@ -132,12 +137,15 @@ void w_pos_jfdh::open()
 
 void w_pos_jfdh::cb_ok_clicked()
 {
-    // A fraction is dropped; a number beyond 32 bits or above the balance
-    // is no number of points the member has.
+    // A fraction is dropped; more than the member holds is said so.
     const rt::Decimal typed = cash::figure(sle_jf->text()).truncate(0);
     const rt::Decimal balance = cash::figure(st_jfye->text());
-    if (typed.sign() <= 0 || typed > rt::Decimal(std::numeric_limits<qint32>::max()) || typed > balance) {
+    if (typed.sign() <= 0) {
         cash::tell(QStringLiteral("请输入积分以后再确定！"));
+        return;
+    }
+    if (typed > balance || typed > rt::Decimal(std::numeric_limits<qint32>::max())) {
+        cash::tell(QStringLiteral("积分不足，不能兑换！"));
         return;
     }
     is_jf = typed.normalized().toString();

@@ -212,6 +212,13 @@ CashOutcome ShopDataService::closeShift(const Handover& h) const
     return out;
 }
 
+Rows ShopDataService::oldestOpenMovement(const QString& cashier, int flag) const
+{
+    return shopRows(QStringLiteral("SELECT MIN(NDate) AS NDate FROM T_BillOutPay WHERE RcdMan = ? AND PayFlag = ? "
+                                   "AND COALESCE(IsEndDay, 0) = 0%1"),
+                    {cashier, flag});
+}
+
 Rows ShopDataService::cashiers() const
 {
     return shopRows(QStringLiteral("SELECT UserName FROM T_User WHERE LENGTH(COALESCE(UserName, ?)) > 0%1 "

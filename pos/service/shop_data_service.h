@@ -240,6 +240,9 @@ public:
     // posting (cash handed in only), the handover row of gs_userid and the
     // closing marks, all at one moment; a failed step leaves nothing.
     CashOutcome closeShift(const Handover& h) const;
+    // The time of the cashier's oldest deposit (1) or withdrawal (2) no
+    // handover has closed yet: one row NDate, null when there is none.
+    Rows oldestOpenMovement(const QString& cashier, int flag) const;
     // The display names of the shop's users, in their order.
     Rows cashiers() const;
     // The top-ups a cashier recorded between two moments, newest first.
@@ -304,7 +307,8 @@ public:
     // colour and size of its T_Product_Size rows, in code order; the barcode
     // of the variant, else the product's, else its code; kc the shop's stock
     // of the row's product, dimensions, colour and size (an empty one
-    // matching any), all stores and batches; no copies.
+    // matching any), all stores and batches, and ndate the newest entry of
+    // those stock rows (none without); no copies.
     bool labelProducts(rt::DataStore& list, QString* error = nullptr) const;
 
     // --- the networked till (till_calls.cpp) ---

@@ -172,9 +172,9 @@ void w_bill_pos::clearMember()
         e->clear();
     for (rt::StaticText* t : {st_card, st_birthday, st_jb})
         t->setText(QString());
-    st_zk->setText(QStringLiteral("0"));
-    st_ye->setText(QStringLiteral("0.00"));
-    st_jf->setText(QStringLiteral("0.00"));
+    // As the strip stands when the till opens with no member.
+    for (rt::StaticText* t : {st_zk, st_ye, st_jf})
+        t->setText(QStringLiteral("0"));
     ii_jfye = 0;
 }
 

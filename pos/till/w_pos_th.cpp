@@ -36,6 +36,16 @@ void w_pos_th::find()
     }
     const ShopDataService service;
     const Rows found = tab_1->selectedTab() == 2 ? service.soldLinesOfSale(value) : service.soldLines(value);
+    // Lines of one product that differ only in serial, colour or size are
+    // told apart by them, whatever the column settings show.
+    auto carries = [&](const char* column) {
+        for (int r = 1; r <= found.count(); ++r)
+            if (!found.value(r, QString::fromLatin1(column)).toString().trimmed().isEmpty())
+                return true;
+        return false;
+    };
+    dw_th->setDataObject(dw_th->dataObject());
+    applyShowFlags(carries("Ph"), carries("Ys") || carries("Size"));
     copyRows(found, dw_th->dataStore());
     if (!found.ok)
         rt::messageBox(gs_msgtitle, QStringLiteral("数据读取没有成功！") + found.error, rt::Icon::Exclamation);

@@ -80,12 +80,14 @@ bool twoColours(const QImage& image)
     return false;
 }
 
-// The window of the class that was not open before.
+// The window of the class that was not open before. A name qualified by
+// its library ("pos::w_pos_th") opens a window of the bare name.
 Window* newWindow(const QString& className, const QList<QObject*>& before)
 {
+    const QString bare = className.section(QStringLiteral("::"), -1);
     for (QObject* o : Session::instance().openWindows()) {
         auto* w = qobject_cast<Window*>(o);
-        if (w && !before.contains(o) && w->className().compare(className, Qt::CaseInsensitive) == 0)
+        if (w && !before.contains(o) && w->className().compare(bare, Qt::CaseInsensitive) == 0)
             return w;
     }
     return nullptr;

@@ -4,6 +4,9 @@
 // the client libraries and pos registered, and screens for docs/screens.
 
 #include "runtime/app/libraries.h"
+#include "runtime/dw/datastore.h"
+#include "runtime/dw/renderdatastore.h"
+#include "runtime/dw/renderer.h"
 #include "tests/business/templates/templates_fixture.h"
 #include "tests/support/program_folder.h"
 
@@ -29,6 +32,23 @@ inline bool screen(QWidget* w, const char* name)
     QDir().mkpath(tarvo::test::sourcePath(QStringLiteral("docs/screens")));
     return w->grab().save(
         tarvo::test::sourcePath(QStringLiteral("docs/screens/%1.png").arg(QString::fromLatin1(name))));
+}
+
+// What a grid's column shows on its first page, row by row, as the screen
+// draws it: through its display format.
+inline QStringList shownTexts(const rt::DataStore& grid, const QString& column)
+{
+    rt::DataStoreRenderSource source(grid);
+    rt::RenderOptions options;
+    options.screen = true;
+    rt::Renderer renderer(source, options);
+    QStringList out;
+    if (renderer.pageCount() < 1)
+        return out;
+    for (const rt::PlacedObject& po : renderer.pageObjects(0))
+        if (po.object->kind == u"column" && po.object->name().compare(column, Qt::CaseInsensitive) == 0)
+            out << renderer.objectText(po);
+    return out;
 }
 
 } // namespace rettest

@@ -67,6 +67,7 @@ private slots:
     void handoverReport();
     void handoverReportCashiers_data();
     void handoverReportCashiers();
+    void handoverReportShowsItsTotalWhole();
     void topUpHistoryExport();
     void accountSettings_data();
     void accountSettings();
@@ -171,6 +172,47 @@ void TestCashLists::handoverReport()
                             "余额：7.00"));
     QCOMPARE(sheet.value(0), QStringLiteral("银收结账报表"));
     QVERIFY2(sheet.join(u'\n').contains(QStringLiteral("202612010001")), qPrintable(sheet.join(u'\n')));
+}
+
+// A shift's takings that the report has room for show with their total line
+// whole, nothing drawn over it, as the cashier opens the handover.
+void TestCashLists::handoverReportShowsItsTotalWhole()
+{
+    for (int i = 1; i <= 5; ++i)
+        QVERIFY(run(db(),
+                    "INSERT INTO T_BillOutPay (IID, RegID, BillNO, NDate, BillDate, CustName, RcdMan, PayMoney, Xj, "
+                    "Yfje, Zje, PayFlag, IsEndDay) VALUES (?, '1', ?, '2026-12-02 10:00:00', '2026-12-02 10:00:00', "
+                    "'零售', '收银员', 10, 10, 10, 10, 0, 0)",
+                    {rt::Value(400 + i), QStringLiteral("20261202000%1").arg(i)}));
+    QCOMPARE(db().commit(), 0);
+    pos::Handover h;
+    h.shown = pos::ShopDataService().shiftFigures(gs_userid, gs_username);
+    h.account = QStringLiteral("现金账户");
+    h.now = kNow;
+    QCOMPARE(pos::ShopDataService().closeShift(h).kind, pos::CashOutcome::Done);
+    gs_userid = QStringLiteral("admin");
+    int rowsShown = 0;
+    QRect body, total;
+    QList<QRect> over;
+    runIn<pos::w_pos_accend_rpt>("pos::w_pos_accend_rpt", rt::Value(), [&](pos::w_pos_accend_rpt* w) {
+        w->st_refresh->onClicked();
+        w->chooseHandover(1);
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+        rowsShown = w->dw_det->rowCount();
+        body = w->dw_det->viewport()->rect();
+        total = w->dw_det->objectRect(QStringLiteral("t_hj"), 0);
+        // Whatever else the report draws where the total stands.
+        for (const char* name : {"c_page", "t_rem", "t_date", "t_syy", "billno_t"}) {
+            const QRect r = w->dw_det->objectRect(QString::fromLatin1(name), 1);
+            if (r.intersects(total))
+                over << r;
+        }
+        w->grab().save(QStringLiteral(TARVO_SOURCE_DIR "/docs/screens/w_pos_accend_rpt_total.png"));
+    });
+    QCOMPARE(rowsShown, 2 + 5); // the fixture's sale and deposit, and these sales
+    QVERIFY2(body.contains(total), qPrintable(QStringLiteral("%1 %2").arg(total.bottom()).arg(body.bottom())));
+    QCOMPARE(over, QList<QRect>());
 }
 
 // Who sees whose handovers: the login id "admin" every cashier's (the empty

@@ -2,11 +2,13 @@
 // a withdrawal above the drawer, the handover by the Enter chain, and a
 // handover over which another till sold.
 
+#include "pos/cash/cash_lists.h"
 #include "pos/cash/w_pos_accend.h"
 #include "pos/cash/w_pos_xjcr.h"
 #include "runtime/app/session.h"
 #include "runtime/ui/controls.h"
 #include "runtime/ui/controls_lists.h"
+#include "runtime/ui/datawindow.h"
 #include "runtime/ui/maskededit.h"
 #include "tests/pos/cash_fixture.h"
 
@@ -48,6 +50,8 @@ private slots:
     void handoverRefused_data();
     void handoverRefused();
     void handoverOverASaleOfAnotherTill();
+    void figureOpensTheRowsItCounted_data();
+    void figureOpensTheRowsItCounted();
 
 private:
     Fixture fx;
@@ -316,6 +320,70 @@ void TestCashWindows::handoverOverASaleOfAnotherTill()
                   "SELECT Cash, TotalMoney, SubmitMoney, Balance FROM T_UserAccount WHERE RegID = '1' "
                   "ORDER BY IID DESC LIMIT 1"),
              QStringLiteral("48|115|97|18"));
+}
+
+void TestCashWindows::figureOpensTheRowsItCounted_data()
+{
+    QTest::addColumn<QString>("figure");
+    QTest::addColumn<QString>("before"); // statements run first
+    QTest::addColumn<QString>("period"); // the list's pickers
+    QTest::addColumn<QStringList>("listed");
+    // The fixture: the cashier's last handover on 12-01 09:00 and a deposit
+    // of 5 that no handover closed, of the same moment; now is 12-02.
+    QTest::newRow("deposits since the last handover") << "st_inmoney"
+                                                      << ""
+                                                      << "2026-12-01 2026-12-02" << QStringList{"5.00 open"};
+    QTest::newRow("a deposit older than the last handover")
+        << "st_inmoney"
+        << "INSERT INTO T_BillOutPay (IID, RegID, BillNO, NDate, BillDate, CustName, RcdMan, PayMoney, Xj, PayFlag, "
+           "IsEndDay) VALUES (301, '1', 'M301', '2026-11-20 16:00:00', '2026-11-20 16:00:00', '中途入款', '收银员', "
+           "7, 7, 1, 0)"
+        << "2026-11-20 2026-12-02" << QStringList{"7.00 open", "5.00 open"};
+    QTest::newRow("withdrawals, and no handover yet")
+        << "st_outmoney"
+        << "DELETE FROM T_UserAccount; INSERT INTO T_BillOutPay (IID, RegID, BillNO, NDate, BillDate, CustName, "
+           "RcdMan, PayMoney, Xj, PayFlag, IsEndDay) VALUES (302, '1', 'M302', '2026-11-25 10:00:00', "
+           "'2026-11-25 10:00:00', '中途出款', '收银员', -3, -3, 2, 0), (303, '1', 'M303', '2026-11-10 10:00:00', "
+           "'2026-11-10 10:00:00', '中途出款', '收银员', -4, -4, 2, 1)"
+        << "2026-11-25 2026-12-02" << QStringList{"3.00 open"};
+    QTest::newRow("nothing open, no handover yet") << "st_outmoney"
+                                                   << "DELETE FROM T_UserAccount"
+                                                   << "2026-12-02 2026-12-02" << QStringList{};
+}
+
+// The cashier checks a figure of the handover by its link: the movement
+// list shows the period the figure counted, the rows it counted among them.
+void TestCashWindows::figureOpensTheRowsItCounted()
+{
+    QFETCH(QString, figure);
+    QFETCH(QString, before);
+    QFETCH(QString, period);
+    QFETCH(QStringList, listed);
+    for (const QString& sql : before.split(QStringLiteral("; "), Qt::SkipEmptyParts))
+        QVERIFY(run(db(), sql));
+    QCOMPARE(db().commit(), 0);
+    QString dates;
+    QStringList rowsShown;
+    tarvo::test::inModal([&](QWidget* m) {
+        auto* w = opened<pos::w_pos_accend>(m);
+        QVERIFY(w && ready(w));
+        tarvo::test::inModal([&](QWidget* l) {
+            auto* list = opened<pos::w_pos_xjcr_list>(l);
+            QVERIFY(list);
+            dates = list->dp_start->value().toDateTime().date().toString(Qt::ISODate) + u' '
+                + list->dp_end->value().toDateTime().date().toString(Qt::ISODate);
+            for (int r = 1; r <= list->dw_main->rowCount(); ++r)
+                rowsShown << list->dw_main->getItemDecimal(r, QStringLiteral("paymoney")).round(2).toString()
+                        + (list->dw_main->getItem(r, QStringLiteral("isendday")).toLong() == 0 ? " open" : " closed");
+            rt::close(qobject_cast<rt::Window*>(list));
+        });
+        QTest::mouseClick(w->findChild<QWidget*>(figure), Qt::LeftButton);
+        rt::close(qobject_cast<rt::Window*>(w));
+    });
+    rt::openWithParm(QStringLiteral("pos::w_pos_accend"), rt::Value());
+    QCOMPARE(dates, period);
+    QCOMPARE(rowsShown, listed);
+    QCOMPARE(fx.dialogs->messages().texts(), QStringList());
 }
 
 QTEST_MAIN(TestCashWindows)

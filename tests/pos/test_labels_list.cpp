@@ -33,12 +33,13 @@ bool seedLabels(rt::Transaction& t)
                "('1', 'P7', '手机', '黑', '64G', 'T7B', 2), ('1', 'P7', '手机', '白', '128G', NULL, 1), "
                "('2', 'P7', 'S2', '红', 'S2', 'S2', 1)")
         && run(t,
-               "INSERT INTO T_Store (IID, RegID, Ck, PID, PName, GG, Ys, Size, Ph, Amount) VALUES "
-               "(611, '1', '门店', 'P7', '手机', '', '黑', '64G', 'A1', 2.5), "
-               "(612, '1', '仓库', 'P7', '手机', '', '黑', '64G', 'A2', 1), "
-               "(613, '1', '门店', 'P7', '手机', '', '白', '128G', 'A3', 0), "
-               "(614, '1', '门店', 'P8', '充电器', '', '', '', '', 2.4), "
-               "(615, '2', '门店', 'P8', 'S2', '', '', '', '', 99)");
+               // When each came in: the phones in two deliveries, the charger once.
+               "INSERT INTO T_Store (IID, RegID, Ck, PID, PName, GG, Ys, Size, Ph, Amount, NDate) VALUES "
+               "(611, '1', '门店', 'P7', '手机', '', '黑', '64G', 'A1', 2.5, '2026-11-20 09:30:00'), "
+               "(612, '1', '仓库', 'P7', '手机', '', '黑', '64G', 'A2', 1, '2026-12-01 14:05:00'), "
+               "(613, '1', '门店', 'P7', '手机', '', '白', '128G', 'A3', 0, NULL), "
+               "(614, '1', '门店', 'P8', '充电器', '', '', '', '', 2.4, '2026-11-02 08:00:00'), "
+               "(615, '2', '门店', 'P8', 'S2', '', '', '', '', 99, '2026-12-09 10:00:00')");
 }
 
 QStringList shownRows(rt::DataWindow* dw, const char* extra = "kc")
@@ -127,6 +128,18 @@ void TestLabelsList::listAndCopies()
         QCOMPARE(w->dw_product->rowCount(), 6);
         for (int r = 1; r <= w->dw_product->rowCount(); ++r)
             QCOMPARE(w->dw_product->getItem(r, QStringLiteral("amount")).toLong(), 0);
+        // What the cashier reads: no copies on any row, and when the stock
+        // of each row came in (the newest delivery), none without stock rows
+        // that say.
+        w->dw_product->setRow(0);
+        QCOMPARE(rettest::shownTexts(w->dw_product->dataStore(), "amount"), QStringList(6, QStringLiteral("0")));
+        const QStringList dates = rettest::shownTexts(w->dw_product->dataStore(), "ndate");
+        QStringList entered;
+        for (int r = 1; r <= w->dw_product->rowCount() && r <= dates.size(); ++r)
+            entered << shownRows(w->dw_product, "ndate").at(r - 1).section(u'|', 0, 2) + u'|' + dates.at(r - 1);
+        QCOMPARE(entered,
+                 (QStringList{"P7|黑|64G|2026-12-01 14:05", "P8|||2026-11-02 08:00", "P1|红|M|", "P2|||", "P7|白|128G|",
+                              "P9|||"}));
     });
 }
 

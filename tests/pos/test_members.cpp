@@ -11,6 +11,7 @@
 #include "runtime/ui/datawindow.h"
 #include "runtime/ui/maskededit.h"
 #include "tests/pos/cash_fixture.h"
+#include "tests/pos/returns_fixture.h"
 #include "tests/support/database.h"
 
 using namespace postest;
@@ -200,18 +201,21 @@ void TestMembers::points()
     QFETCH(QString, jf);
     QVERIFY(run(db(),
                 "INSERT INTO T_Cust_Jf (IID, RegID, NDate, CustID, Jf, Rem, RcdName) VALUES "
-                "(150, '1', '2026-12-01 11:00:00', 'C1', 6, '消费', '收银员')"));
+                "(150, '1', '2026-12-01 11:00:07', 'C1', 6, '消费', '收银员')"));
     QCOMPARE(db().commit(), 0);
     QStringList history;
     const QString result = runIn<pos::w_pos_hyjf>("pos::w_pos_hyjf", rt::Value("C1"), [&](pos::w_pos_hyjf* w) {
+        // As the cashier reads it: when, to the second, and what.
+        const QStringList when = rettest::shownTexts(w->dw_jf->dataStore(), "ndate");
+        const QStringList points = rettest::shownTexts(w->dw_jf->dataStore(), "jf");
         for (int r = 1; r <= w->dw_jf->rowCount(); ++r)
-            history << w->dw_jf->getItemString(r, "rem");
+            history << when.value(r - 1) + u'|' + points.value(r - 1) + u'|' + w->dw_jf->getItemString(r, "rem");
         type(typed);
         press(Qt::Key_Return);
         type("x");
         w->cb_ok->triggerClicked();
     });
-    QCOMPARE(history, (QStringList{"消费", "S1"}));
+    QCOMPARE(history, (QStringList{"2026-12-01 11:00:07|6|消费", "2026-12-01 09:00:00|4|S1"}));
     QCOMPARE(fx.dialogs->messages().texts(), message.isEmpty() ? QStringList{} : QStringList{message});
     QCOMPARE(result, message.isEmpty() ? QStringLiteral("C1") : QString());
     auto t = fx.other();
@@ -339,42 +343,55 @@ void TestMembers::cardChangeFailsAtATable()
 void TestMembers::redemption_data()
 {
     QTest::addColumn<QString>("typed");
-    QTest::addColumn<QString>("result");
+    QTest::addColumn<QString>("result");  // empty: refused, and the dialog stays open
+    QTest::addColumn<QString>("message"); // what a refusal says
+    const QString none = QStringLiteral("请输入积分以后再确定！");
+    const QString short_ = QStringLiteral("积分不足，不能兑换！");
     QTest::newRow("some") << "5"
-                          << "5";
-    QTest::newRow("the whole balance") << "10"
-                                       << "10";
-    QTest::newRow("a fraction") << "3.7"
-                                << "3";
-    QTest::newRow("zero") << "0"
+                          << "5"
                           << "";
-    QTest::newRow("empty") << ""
-                           << "";
-    QTest::newRow("letters") << "abc"
-                             << "";
-    QTest::newRow("negative") << "-3"
-                              << "";
-    QTest::newRow("above the balance") << "11"
+    QTest::newRow("the whole balance") << "10"
+                                       << "10"
                                        << "";
+    QTest::newRow("a fraction") << "3.7"
+                                << "3"
+                                << "";
+    QTest::newRow("zero") << "0"
+                          << "" << none;
+    QTest::newRow("empty") << ""
+                           << "" << none;
+    QTest::newRow("letters") << "abc"
+                             << "" << none;
+    QTest::newRow("negative") << "-3"
+                              << "" << none;
+    QTest::newRow("above the balance") << "11"
+                                       << "" << short_;
+    QTest::newRow("a fraction above the balance") << "10.5"
+                                                  << "10"
+                                                  << "";
     QTest::newRow("beyond 32 bits") << "4294967301"
-                                    << "";
+                                    << "" << short_;
 }
 
 void TestMembers::redemption()
 {
     QFETCH(QString, typed);
     QFETCH(QString, result);
+    QFETCH(QString, message);
     QString shown;
+    bool open = false;
     const QString answer = runIn<pos::w_pos_jfdh>("pos::w_pos_jfdh", rt::Value("10"), [&](pos::w_pos_jfdh* w) {
         shown = w->st_jfye->text();
         type(typed);
         press(Qt::Key_Return);
         press(Qt::Key_Return);
+        open = w->isLive();
     });
     QCOMPARE(shown, QStringLiteral("10"));
+    QCOMPARE(open, result.isEmpty());
     QCOMPARE(answer, result.isEmpty() ? QStringLiteral("0") : result);
     QCOMPARE(bizcore::lastDialogResult()->cancelled, result.isEmpty());
-    QCOMPARE(fx.dialogs->messages().texts(), result.isEmpty() ? QStringList{"请输入积分以后再确定！"} : QStringList{});
+    QCOMPARE(fx.dialogs->messages().texts(), message.isEmpty() ? QStringList{} : QStringList{message});
 }
 
 QTEST_MAIN(TestMembers)

@@ -108,6 +108,8 @@ private slots:
     void failedStepStoresNothing();
     void numbersWithinShopAndMonth();
     void serialTakenMeanwhile();
+    void columnsTheLinesCarry_data();
+    void columnsTheLinesCarry();
 
 private:
     // Opens the dialog, searches, chooses the line, types and confirms.
@@ -433,3 +435,80 @@ void TestReturns::serialTakenMeanwhile()
 
 QTEST_MAIN(TestReturns)
 #include "test_returns.moc"
+
+void TestReturns::columnsTheLinesCarry_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<int>("tab");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("showph");
+    QTest::addColumn<int>("showsize");
+    QTest::addColumn<QString>("shown"); // the grid's shown columns, left to right
+    const QString all = QStringLiteral("productid productname gg ph ys size amount price billmoney billno ndate");
+    const QString bare = QStringLiteral("productid productname gg amount price billmoney billno ndate");
+    QTest::newRow("serials and colours, settings hide them") << "pos::w_pos_th" << 1 << "A00" << 0 << 0 << all;
+    QTest::newRow("serials only") << "pos::w_pos_th" << 1 << "Q001" << 0 << 0
+                                  << "productid productname gg ph amount price billmoney billno ndate";
+    QTest::newRow("none carried, settings hide them") << "pos::w_pos_th" << 1 << "杯" << 0 << 0 << bare;
+    QTest::newRow("none carried, settings show them") << "pos::w_pos_th" << 1 << "杯" << 1 << 1 << all;
+    QTest::newRow("exchange, by sale number") << "pos::w_bill_hh_list" << 2 << "XS9" << 0 << 0 << all;
+    QTest::newRow("exchange, a sale without them") << "pos::w_bill_hh_list" << 2 << "XS5" << 0 << 0 << bare;
+}
+
+// A chain's lines tell its phones apart by serial and its shirts by colour
+// and size: the dialog shows what the lines found carry, next to each other.
+void TestReturns::columnsTheLinesCarry()
+{
+    QFETCH(QString, window);
+    QFETCH(int, tab);
+    QFETCH(QString, typed);
+    QFETCH(int, showph);
+    QFETCH(int, showsize);
+    QFETCH(QString, shown);
+    QVERIFY(run(db(),
+                "INSERT INTO T_BillDetail (IID, RegID, BillNO, NDate, Ck, ProductID, ProductName, GG, Ph, Ys, Size, "
+                "Amount, BackAmount, InPrice, Price, BillMoney, IsCancel, SortID) VALUES "
+                "(1006, '1', 'XS5', '2026-12-12 12:00:00', '门店', 'P7', '保温杯', '', '', '', NULL, 1, 0, 30, 59, 59, "
+                "0, 1)"));
+    QCOMPARE(db().commit(), 0);
+    const qint16 ph = gv_showph, size = gv_showsize, gg = gv_showgg;
+    const QString phName = gv_phname;
+    gv_showgg = 1;
+    gv_showph = qint16(showph);
+    gv_showsize = qint16(showsize);
+    gv_phname = QStringLiteral("串号");
+    QStringList columns, headings;
+    mdtest::runModal<pos::w_pos_th>(window, rt::Value(), [&](pos::w_pos_th* w) {
+        if (tab == 2)
+            w->tab_1->selectTab(2);
+        w->sle_value->setText(typed);
+        w->cb_find->triggerClicked();
+        QVERIFY(w->dw_th->rowCount() > 0);
+        // Shown left to right, each heading over its column, none over another.
+        QList<std::pair<int, QString>> at;
+        for (int c = 1; c <= w->dw_th->dataStore().columnCount(); ++c) {
+            const QString name = w->dw_th->dataStore().columnName(c);
+            if (w->dw_th->describe(name + QStringLiteral(".visible")) == QLatin1String("1"))
+                at.append({w->dw_th->describe(name + QStringLiteral(".x")).toInt(), name});
+        }
+        std::sort(at.begin(), at.end());
+        int right = 0;
+        for (const auto& [x, name] : at) {
+            QVERIFY2(x >= right, qPrintable(name));
+            QCOMPARE(w->dw_th->describe(name + QStringLiteral("_t.x")).toInt(), x);
+            QCOMPARE(w->dw_th->describe(name + QStringLiteral("_t.visible")), QStringLiteral("1"));
+            right = x + w->dw_th->describe(name + QStringLiteral(".width")).toInt();
+            columns << name;
+        }
+        headings << w->dw_th->describe(QStringLiteral("ph_t.text")).remove(u'"');
+        if (QTest::currentDataTag() == QLatin1String("serials and colours, settings hide them"))
+            QVERIFY(rettest::screen(w, "pos_w_pos_th_serials"));
+    });
+    gv_showph = ph;
+    gv_showsize = size;
+    gv_showgg = gg;
+    gv_phname = phName;
+    QCOMPARE(columns.join(u' '), shown);
+    if (columns.contains(QStringLiteral("ph")))
+        QCOMPARE(headings, QStringList{QStringLiteral("串号")});
+}

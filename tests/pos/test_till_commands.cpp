@@ -73,7 +73,8 @@ QStringList strip(const pos::w_bill_pos* w)
             w->st_jf->text(),       QString::number(w->ii_jfye)};
 }
 
-const QStringList kCleared{"", "", "", "", "", "", "0", "0.00", "0.00", "0"};
+// No member: the strip as the till opens.
+const QStringList kCleared{"", "", "", "", "", "", "0", "0", "0", "0"};
 const QStringList kC2{"C2", "C2", "S1会员乙", "13800000001", "01-02", "金卡", "0.9", "12.50", "120", "120"};
 
 } // namespace
@@ -155,6 +156,23 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(taken ? fx.till->sle_tm : fx.till->sle_card));
         // The member's lines are computed again; the discount is shown, not applied.
         QCOMPARE(fx.till->st_zje->text(), QStringLiteral("12"));
+    }
+
+    // A card not found after a member: the strip stands as with no member,
+    // balance and points as whole as they are shown when the till opens.
+    void cardNotFoundAfterAMember()
+    {
+        QVERIFY(fx.openTill());
+        const QStringList opened = strip(fx.till);
+        press(Qt::Key_F3);
+        typeInto(fx.till->sle_card, QStringLiteral("C2"));
+        QCOMPARE(strip(fx.till), kC2);
+        press(Qt::Key_F3);
+        fx.till->sle_card->clear();
+        typeInto(fx.till->sle_card, QStringLiteral("nobody"));
+        QCOMPARE(fx.dialogs->messages().texts(), QStringList{"系统中没有该客户的资料！"});
+        QCOMPARE(strip(fx.till), opened);
+        QCOMPARE(opened, kCleared);
     }
 
     void failingLookupShowsItsError()

@@ -1,0 +1,155 @@
+#pragma once
+
+// What the width tests measure in a window as it shows: each text its grids
+// show on their first page (a column's value, a computed field, a caption)
+// and each of its own one-line captions must fit the width of its object,
+// or a person reads it cut.
+
+#include "runtime/core/units.h"
+#include "runtime/dw/datastore.h"
+#include "runtime/dw/renderdatastore.h"
+#include "runtime/dw/renderer.h"
+#include "runtime/ui/controls.h"
+#include "runtime/ui/datawindow.h"
+#include "runtime/ui/window.h"
+
+#include <QFontMetricsF>
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <algorithm>
+#include <cmath>
+
+namespace shelltest {
+
+struct Clipped {
+    QString where; // window, grid (its layout), object
+    QString text;  // the widest text it shows
+    int needs = 0; // pixels
+    int has = 0;
+};
+
+// Texts cut on purpose, with where the whole text shows instead.
+inline const QHash<QString, QString> kShownElsewhere = {
+    {QStringLiteral("dw_sys_option.rem"), QStringLiteral("the current row's remark shows whole under the grid")},
+};
+
+inline QFont fontOf(const rt::LayoutObject& o)
+{
+    QString face = o.attrs.value(u"font.face").trimmed();
+    if (face.startsWith(u'"') && face.endsWith(u'"'))
+        face = face.mid(1, face.size() - 2);
+    QFont f(face.isEmpty() ? QStringLiteral("宋体") : face);
+    f.setPointSizeF(
+        std::max<qreal>(1, rt::fontPointsFromHeight(o.attrs.value(u"font.height", QStringLiteral("-9")).toInt())));
+    f.setWeight(QFont::Weight(std::clamp(o.attrs.value(u"font.weight", QStringLiteral("400")).toInt(), 100, 900)));
+    f.setStyleStrategy(QFont::StyleStrategy(QFont::PreferAntialias | QFont::PreferNoShaping));
+    return f;
+}
+
+// Whether a text's ink stays inside a box of that width, as it is aligned
+// there (0 left, 1 right, 2 centred): a full-width colon's empty half may
+// pass the edge, its ink may not (give or take the pixels of a glyph's edge
+// that the metrics round up). *needs: the width the text would want.
+inline bool inkFits(const QFontMetricsF& fm, const QString& text, qreal width, int alignment, qreal* needs)
+{
+    const qreal advance = fm.horizontalAdvance(text);
+    const QRectF ink = fm.tightBoundingRect(text);
+    const qreal start = alignment == 1 ? width - advance : alignment == 2 ? (width - advance) / 2 : 0;
+    *needs = std::max(advance, ink.right());
+    return start + ink.left() >= -2 && start + ink.right() <= width + 2;
+}
+
+// The texts of one grid's first page that are wider than their objects, the
+// widest of each object.
+inline QList<Clipped> clippedIn(const QString& window, const rt::DataWindow& dw)
+{
+    QHash<QString, Clipped> worst;
+    const rt::DataStore& store = dw.dataStore();
+    if (!store.hasLayout())
+        return {};
+    rt::DataStoreRenderSource source(store);
+    rt::RenderOptions options;
+    options.screen = true;
+    rt::Renderer renderer(source, options);
+    if (renderer.pageCount() < 1)
+        return {};
+    const rt::UnitMapper m;
+    for (const rt::PlacedObject& po : renderer.pageObjects(0)) {
+        const QString kind = po.object->kind;
+        if (kind != u"column" && kind != u"compute" && kind != u"text")
+            continue;
+        if (kind == u"column" && po.object->attrs.contains(u"checkbox.on"))
+            continue;
+        if (kShownElsewhere.contains(dw.dataObject() + u'.' + po.object->name()))
+            continue;
+        const QString text = renderer.objectText(po);
+        if (text.trimmed().isEmpty() || text.contains(u'\n') || text.contains(u'\r'))
+            continue;
+        const QFont font = fontOf(*po.object);
+        const QFontMetricsF fm(font);
+        const qreal width = m.x(po.rect.width());
+        // A box two lines high wraps its text instead.
+        const qreal em = font.pointSizeF() * 96 / 72.0;
+        if (m.y(po.rect.height()) >= 1.8 * 1.15 * em)
+            continue;
+        qreal needs = 0;
+        if (inkFits(fm, text, width, po.object->attrs.value(u"alignment", QStringLiteral("0")).remove(u'"').toInt(),
+                    &needs))
+            continue;
+        const QString where =
+            QStringLiteral("%1 %2 (%3) %4").arg(window, dw.objectName(), dw.dataObject(), po.object->name());
+        Clipped& c = worst[where];
+        if (needs > c.needs) {
+            c.where = where;
+            c.text = text;
+            c.needs = int(std::ceil(needs));
+            c.has = int(width);
+        }
+    }
+    return worst.values();
+}
+
+// The window's own captions (static texts on one line) wider than their boxes.
+inline QList<Clipped> clippedCaptions(const QString& window, const QWidget& w)
+{
+    QList<Clipped> out;
+    for (const rt::StaticText* st : w.findChildren<rt::StaticText*>()) {
+        if (!st->isVisible() || st->wordWrap() || st->text().trimmed().isEmpty() || st->textFormat() == Qt::RichText)
+            continue;
+        QString text = st->text();
+        text.remove(u'&');
+        const Qt::Alignment a = st->alignment();
+        const int alignment = (a & Qt::AlignRight) ? 1 : (a & Qt::AlignHCenter) ? 2 : 0;
+        const int has = st->contentsRect().width();
+        qreal needs = 0;
+        if (!inkFits(QFontMetricsF(st->font()), text, has, alignment, &needs))
+            out.append({QStringLiteral("%1 %2").arg(window, st->objectName()), text, int(std::ceil(needs)), has});
+    }
+    return out;
+}
+
+// Every grid and caption of a window that shows, measured; grids counts the grids seen.
+inline QList<Clipped> clippedInWindow(const QString& window, const QWidget& w, int* grids = nullptr)
+{
+    QList<Clipped> found = clippedCaptions(window, w);
+    for (const rt::DataWindow* dw : w.findChildren<rt::DataWindow*>())
+        if (dw->isVisible() && dw->width() > 40 && dw->height() > 40) {
+            if (grids)
+                ++*grids;
+            found += clippedIn(window, *dw);
+        }
+    return found;
+}
+
+// The table a failing test prints: one line a text, sorted by where it stands.
+inline QString clippedTable(QList<Clipped> found)
+{
+    std::sort(found.begin(), found.end(), [](const Clipped& a, const Clipped& b) { return a.where < b.where; });
+    QString table;
+    for (const Clipped& c : found)
+        table += QStringLiteral("%1\t%2\tneeds %3 px, has %4\n").arg(c.where, c.text).arg(c.needs).arg(c.has);
+    return table;
+}
+
+} // namespace shelltest
