@@ -169,6 +169,14 @@ struct Transaction::Private {
     bool unitFailed = false;
     QString unitFailure;
     int unitFailureCode = 0;
+    // The unit's connection broke after it began: what the unit read went
+    // with it, so nothing more of the unit runs, on a new connection least
+    // of all (its statements there would go on in a transaction of their
+    // own, on what the lost one read). Its error is every later statement's.
+    bool unitLost = false;
+    sqlengine::ErrorInfo unitLostError;
+    // A statement that changes data was sent in the unit.
+    bool unitWrote = false;
 
     bool connected() const { return engine && engine->isOpen(); }
 
@@ -204,6 +212,10 @@ struct Transaction::Private {
             unitFailure = e.text;
             unitFailureCode = e.dbCode;
         }
+        if (unitDepth > 0 && e.dbCode == sqlengine::kCodeLost && !unitLost) {
+            unitLost = true;
+            unitLostError = e;
+        }
         return -1;
     }
 
@@ -225,6 +237,10 @@ struct Transaction::Private {
     {
         if (connected())
             return true;
+        if (wanted && server && unitDepth > 0 && unitLost) {
+            fail(unitLostError);
+            return false;
+        }
         if (wanted && server)
             return reopen();
         failNotConnected();
@@ -295,6 +311,8 @@ struct Transaction::Private {
     // Opens the transaction a writing statement belongs to.
     bool beforeWrite(const Statement& st)
     {
+        if (unitDepth > 0 && !st.readOnly())
+            unitWrote = true;
         if (autoCommit || st.readOnly() || engine->inTransaction())
             return true;
         if (engine->beginWrite())
@@ -790,6 +808,8 @@ int Transaction::executeScript(const QString& script)
 {
     if (!d->ensureOpen())
         return d->code;
+    if (d->unitDepth > 0)
+        d->unitWrote = true;
     // Schema changes make kept statements stale.
     d->clearCache();
     int line = 0;
@@ -969,6 +989,8 @@ UnitOfWork::UnitOfWork(Transaction& t) : m_t(t)
     p.unitFailed = false;
     p.unitFailure.clear();
     p.unitFailureCode = 0;
+    p.unitLost = false;
+    p.unitWrote = false;
     if (!p.ensureOpen())
         return;
     // Work left pending before the unit already holds the write lock and
@@ -1009,6 +1031,8 @@ UnitOfWork::~UnitOfWork()
         p.unitFailed = false;
         p.unitFailure.clear();
         p.unitFailureCode = 0;
+        p.unitLost = false;
+        p.unitWrote = false;
     }
 }
 
@@ -1078,7 +1102,14 @@ bool UnitOfWork::run(Transaction& t, const std::function<bool()>& work, int atte
             if (done && unit.commit())
                 return true;
             code = p.unitFailed ? p.unitFailureCode : 0;
-            if (!owner || attempt >= attempts || !isBusyCode(code))
+            // Nothing of the unit was done where the connection broke before
+            // its first change: it runs again from its beginning on a new
+            // one. A shop's key that another session of the shop wrote
+            // first (one that wrote keys its sequence had not issued yet)
+            // is passed by the fresh keys of the next attempt.
+            const bool again = isBusyCode(code) || (code == sqlengine::kCodeLost && !p.unitWrote)
+                || (code == sqlengine::kCodeKeyTaken && p.server && p.chain);
+            if (!owner || attempt >= attempts || !again)
                 return false;
         }
         // The other client holds the lock for a while yet: give it way
