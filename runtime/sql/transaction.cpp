@@ -175,8 +175,10 @@ struct Transaction::Private {
     // own, on what the lost one read). Its error is every later statement's.
     bool unitLost = false;
     sqlengine::ErrorInfo unitLostError;
-    // A statement that changes data was sent in the unit.
+    // A statement that changes data ran in the unit (one that failed did
+    // nothing: the server keeps nothing of a transaction it lost).
     bool unitWrote = false;
+    bool writing = false; // the statement of the call is one that changes data
 
     bool connected() const { return engine && engine->isOpen(); }
 
@@ -261,7 +263,10 @@ struct Transaction::Private {
         const bool hadTransaction = open && engine->inTransaction();
         const bool mayRepeat = server && open && unitDepth == 0 && !hadTransaction && !lostPending
             && (!autoCommit || isWord(leadingKeyword(sql), QLatin1String("SELECT")));
+        writing = false;
         const int rc = work();
+        if (rc != -1 && writing && unitDepth > 0)
+            unitWrote = true;
         if (rc != -1 || !server || !wanted || connected())
             return rc;
         if (hadTransaction && unitDepth == 0)
@@ -311,8 +316,7 @@ struct Transaction::Private {
     // Opens the transaction a writing statement belongs to.
     bool beforeWrite(const Statement& st)
     {
-        if (unitDepth > 0 && !st.readOnly())
-            unitWrote = true;
+        writing = !st.readOnly();
         if (autoCommit || st.readOnly() || engine->inTransaction())
             return true;
         if (engine->beginWrite())
@@ -808,8 +812,6 @@ int Transaction::executeScript(const QString& script)
 {
     if (!d->ensureOpen())
         return d->code;
-    if (d->unitDepth > 0)
-        d->unitWrote = true;
     // Schema changes make kept statements stale.
     d->clearCache();
     int line = 0;
@@ -819,6 +821,8 @@ int Transaction::executeScript(const QString& script)
         d->fail(e);
         return -1;
     }
+    if (d->unitDepth > 0)
+        d->unitWrote = true;
     return d->ok();
 }
 

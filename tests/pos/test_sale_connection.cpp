@@ -234,8 +234,9 @@ void TestSaleConnection::endedBeforeTheFirstWrite()
         t->setAutoCommit(true);
         QString waiting;
         for (int i = 0; i < 2000 && waiting.isEmpty(); ++i) {
-            waiting = rows(*t, "SELECT pid FROM pg_stat_activity WHERE datname = current_database() "
-                               "AND wait_event_type = 'Lock' AND pid <> pg_backend_pid()");
+            waiting = rows(*t,
+                           "SELECT pid FROM pg_stat_activity WHERE datname = current_database() "
+                           "AND wait_event_type = 'Lock' AND pid <> pg_backend_pid()");
             if (waiting.isEmpty())
                 QThread::msleep(5);
         }

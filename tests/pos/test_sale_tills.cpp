@@ -361,8 +361,8 @@ void TestSaleTills::twoTillsInEachOfTwoShops()
     rt::DataSource server;
     QVERIFY2(rt::resolveDataSource(tarvo::test::serverConnectString(chain->database()), &server, &why),
              qPrintable(why));
-    QVERIFY2(rt::addChainShop(server, QStringLiteral("3"), {chain->shopLogin(QStringLiteral("3")), rt::generatePassword()},
-                              &why),
+    QVERIFY2(rt::addChainShop(server, QStringLiteral("3"),
+                              {chain->shopLogin(QStringLiteral("3")), rt::generatePassword()}, &why),
              qPrintable(why));
     const QStringList written{"t_bill", "t_billdetail", "t_billoutpay"};
     std::atomic<bool> stop{false};
@@ -419,9 +419,10 @@ void TestSaleTills::twoTillsInEachOfTwoShops()
     // The tills' rows hold keys of shop 3's rows: those shop 3 wrote ahead.
     QStringList shared;
     for (const QString& table : written)
-        shared << rows(*owner, QStringLiteral("SELECT COUNT(*) FROM %1 a JOIN %1 b ON b.iid = a.iid AND b.regid IN "
-                                              "('1', '2') WHERE a.regid = '3'")
-                                   .arg(table));
+        shared << rows(*owner,
+                       QStringLiteral("SELECT COUNT(*) FROM %1 a JOIN %1 b ON b.iid = a.iid AND b.regid IN "
+                                      "('1', '2') WHERE a.regid = '3'")
+                           .arg(table));
     qInfo().noquote() << QStringLiteral("shop 3 wrote %1 rows ahead of the sequences; the tills' rows share keys "
                                         "with %2 of them")
                              .arg(int(ahead))

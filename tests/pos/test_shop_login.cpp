@@ -242,7 +242,8 @@ void TestShopLogin::keysAheadOfTheSequence()
     const pos::SaleOutcome two = sell(QStringLiteral("二店门市"));
     QVERIFY2(two.ok, qPrintable(two.step + QStringLiteral(": ") + two.message));
     const QStringList fresh = keysOf(QStringLiteral("2"), two.billNo);
-    QVERIFY2(fresh.value(0).toLongLong() > own.value(0).toLongLong(), qPrintable(fresh.join(u',') + u'/' + own.join(u',')));
+    QVERIFY2(fresh.value(0).toLongLong() > own.value(0).toLongLong(),
+             qPrintable(fresh.join(u',') + u'/' + own.join(u',')));
     QVERIFY(fresh.value(1).toLongLong() > 0 && fresh.value(2).toLongLong() > 0);
     QCOMPARE(rows(db(), "SELECT COUNT(*) FROM T_Bill WHERE BillNO = ?", {two.billNo}), QStringLiteral("1"));
 }

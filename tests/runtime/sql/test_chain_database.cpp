@@ -219,9 +219,9 @@ private slots:
                               {}, rows),
                      0);
             QCOMPARE(rows.rowCount(), 0);
-            QCOMPARE(t.select("SELECT count(*) FROM pg_class WHERE relkind = 'S' AND relname LIKE 'rt\\_key\\_%'", {},
-                              rows),
-                     0);
+            QCOMPARE(
+                t.select("SELECT count(*) FROM pg_class WHERE relkind = 'S' AND relname LIKE 'rt\\_key\\_%'", {}, rows),
+                0);
             QVERIFY(rows.value(1, 1).toLong() > 30);
         } else {
             QCOMPARE(t.select("SELECT m.name FROM sqlite_master m JOIN pragma_table_info(m.name) p ON p.pk > 0 "
@@ -333,7 +333,8 @@ private slots:
         for (std::thread& t : others)
             t.join();
         QVERIFY2(!run.refused, qPrintable(run.text));
-        qInfo().noquote() << QStringLiteral("%1 keys in %2 ms, %3 taken by the others meanwhile").arg(n).arg(took).arg(meanwhile);
+        qInfo().noquote()
+            << QStringLiteral("%1 keys in %2 ms, %3 taken by the others meanwhile").arg(n).arg(took).arg(meanwhile);
         QVERIFY2(stillTaking && took < 15000, qPrintable(QString::number(took)));
         const qint64 first = run.first.toLongLong();
         QVERIFY(first > 0);

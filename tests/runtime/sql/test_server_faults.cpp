@@ -182,20 +182,32 @@ private Q_SLOTS:
 
     // A unit whose connection broke before its first change runs again
     // from its beginning on a new one: what it read is read again, and
-    // another client's work meanwhile counts. One that broke after a change
-    // is not run again.
+    // another client's work meanwhile counts. A change that met the broken
+    // connection did nothing (the server keeps nothing of a transaction it
+    // lost), so it counts as none. One that broke after a change is not run
+    // again.
     void lostBeforeTheFirstWriteRunsAgain_data()
     {
-        QTest::addColumn<bool>("written"); // the unit has written when the connection breaks
-        QTest::newRow("before the first write") << false;
-        QTest::newRow("after a write") << true;
+        QTest::addColumn<QString>("breaks");
+        QTest::newRow("before the first write") << "before";
+        QTest::newRow("in the first write") << "in";
+        QTest::newRow("after a write") << "after";
     }
     void lostBeforeTheFirstWriteRunsAgain()
     {
-        QFETCH(bool, written);
+        QFETCH(QString, breaks);
         Transaction t;
         QCOMPARE(t.connect(parm()), 0);
         QCOMPARE(t.executeScript("CREATE UNIQUE INDEX ux_t_qty ON t (qty)"), 0);
+        // The backend ends itself as the first attempt's row goes in.
+        if (breaks == "in")
+            QCOMPARE(t.executeScript("DROP SEQUENCE IF EXISTS once; CREATE SEQUENCE once; "
+                                     "CREATE OR REPLACE FUNCTION end_once() RETURNS trigger LANGUAGE plpgsql AS $$ "
+                                     "BEGIN IF nextval('once') = 1 THEN PERFORM pg_terminate_backend(pg_backend_pid()); "
+                                     "PERFORM pg_sleep(5); END IF; RETURN NEW; END $$; "
+                                     "CREATE TRIGGER end_once BEFORE INSERT ON t FOR EACH ROW WHEN (NEW.code = 'mine') "
+                                     "EXECUTE FUNCTION end_once()"),
+                     0);
         QCOMPARE(t.commit(), 0);
         Transaction other;
         other.setAutoCommit(true); // no unit: it waits for no lock of t's
@@ -204,7 +216,7 @@ private Q_SLOTS:
         QStringList proposals;
         const bool saved = UnitOfWork::run(t, [&] {
             ++attempts;
-            if (written && t.execute("UPDATE t SET qty = qty WHERE code = 'a'") != 0)
+            if (breaks == "after" && t.execute("UPDATE t SET qty = qty WHERE code = 'a'") != 0)
                 return false;
             const QString proposal = scalar(t, "SELECT max(qty) + 1 FROM t");
             proposals << proposal;
@@ -212,11 +224,12 @@ private Q_SLOTS:
                 // Another client takes the proposal, and the connection breaks.
                 if (other.execute("INSERT INTO t (code, qty) VALUES ('other', ?)", {Value(proposal)}) != 0)
                     return false;
-                endBackend(t);
+                if (breaks != "in")
+                    endBackend(t);
             }
             return t.execute("INSERT INTO t (code, qty) VALUES ('mine', ?)", {Value(proposal)}) == 0;
         });
-        if (written) {
+        if (breaks == "after") {
             QVERIFY(!saved);
             QCOMPARE(attempts, 1);
             QCOMPARE(t.sqlDBCode(), rt::sqlengine::kCodeLost);
