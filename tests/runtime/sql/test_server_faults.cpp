@@ -201,13 +201,14 @@ private Q_SLOTS:
         QCOMPARE(t.executeScript("CREATE UNIQUE INDEX ux_t_qty ON t (qty)"), 0);
         // The backend ends itself as the first attempt's row goes in.
         if (breaks == "in")
-            QCOMPARE(t.executeScript("DROP SEQUENCE IF EXISTS once; CREATE SEQUENCE once; "
-                                     "CREATE OR REPLACE FUNCTION end_once() RETURNS trigger LANGUAGE plpgsql AS $$ "
-                                     "BEGIN IF nextval('once') = 1 THEN PERFORM pg_terminate_backend(pg_backend_pid()); "
-                                     "PERFORM pg_sleep(5); END IF; RETURN NEW; END $$; "
-                                     "CREATE TRIGGER end_once BEFORE INSERT ON t FOR EACH ROW WHEN (NEW.code = 'mine') "
-                                     "EXECUTE FUNCTION end_once()"),
-                     0);
+            QCOMPARE(
+                t.executeScript("DROP SEQUENCE IF EXISTS once; CREATE SEQUENCE once; "
+                                "CREATE OR REPLACE FUNCTION end_once() RETURNS trigger LANGUAGE plpgsql AS $$ "
+                                "BEGIN IF nextval('once') = 1 THEN PERFORM pg_terminate_backend(pg_backend_pid()); "
+                                "PERFORM pg_sleep(5); END IF; RETURN NEW; END $$; "
+                                "CREATE TRIGGER end_once BEFORE INSERT ON t FOR EACH ROW WHEN (NEW.code = 'mine') "
+                                "EXECUTE FUNCTION end_once()"),
+                0);
         QCOMPARE(t.commit(), 0);
         Transaction other;
         other.setAutoCommit(true); // no unit: it waits for no lock of t's
