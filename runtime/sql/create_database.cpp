@@ -39,7 +39,7 @@ QStringList databaseScripts(const QString& dbFolder, bool demo, bool chain)
 namespace {
 
 // Runs the script files in order; the failure's text, or "".
-QString runScripts(sqlengine::Engine& engine, const QStringList& scriptFiles, bool chain)
+QString runScripts(sqlengine::Engine& engine, const QStringList& scriptFiles, bool chain, bool server)
 {
     for (const QString& script : scriptFiles) {
         QFile f(script);
@@ -51,6 +51,8 @@ QString runScripts(sqlengine::Engine& engine, const QStringList& scriptFiles, bo
         QString text = QString::fromUtf8(bytes);
         if (chain && QFileInfo(script).fileName() == QLatin1String("schema.sql"))
             text = chainSchema(text);
+        if (chain && server)
+            text = chainServerKeys(text);
         int line = 0;
         if (!engine.executeScript(text, &line))
             return QStringLiteral("%1:%2: %3").arg(script).arg(line).arg(engine.error().text);
@@ -97,6 +99,34 @@ QString chainSchema(const QString& schemaSql)
     return chainIndexes(out);
 }
 
+QString chainServerKeys(const QString& sql)
+{
+    static const QRegularExpression table(QStringLiteral("^CREATE TABLE \\w+ \\((.*?)\\n\\);"),
+                                          QRegularExpression::MultilineOption
+                                              | QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression wholeKey(
+        QStringLiteral("^(\\s*(\\w+)\\s+INTEGER\\s+NOT\\s+NULL)\\s+PRIMARY\\s+KEY\\b"),
+        QRegularExpression::MultilineOption | QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression shopColumn(QStringLiteral("^\\s*,?\\s*RegID\\s"),
+                                               QRegularExpression::MultilineOption
+                                                   | QRegularExpression::CaseInsensitiveOption);
+    QString out;
+    qsizetype at = 0;
+    for (QRegularExpressionMatchIterator it = table.globalMatch(sql); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        QString body = m.captured(1);
+        const QRegularExpressionMatch k = wholeKey.match(body);
+        if (!k.hasMatch() || !shopColumn.match(body).hasMatch())
+            continue;
+        out += sql.mid(at, m.capturedStart(1) - at);
+        const QString key = k.captured(2);
+        body.replace(k.capturedStart(0), k.capturedLength(0), k.captured(1));
+        out += body + QStringLiteral("\n  , PRIMARY KEY (RegID, %1)").arg(key);
+        at = m.capturedEnd(1);
+    }
+    return out + sql.mid(at);
+}
+
 QString chainIndexes(const QString& sql)
 {
     static const QRegularExpression index(
@@ -131,7 +161,7 @@ bool createDatabase(const QString& file, const QStringList& scriptFiles, QString
             return fail(engine->error().text);
         // Nothing of a half-built file is kept, so it needs no journal.
         engine->executeScript(QStringLiteral("PRAGMA journal_mode = MEMORY; PRAGMA synchronous = OFF;"));
-        failure = runScripts(*engine, scriptFiles, chain);
+        failure = runScripts(*engine, scriptFiles, chain, false);
         if (failure.isEmpty() && engine->inTransaction())
             failure = QStringLiteral("%1: a transaction was left open").arg(scriptFiles.value(scriptFiles.size() - 1));
         engine->close();
@@ -289,7 +319,7 @@ bool createServerDatabase(const DataSource& server, const QStringList& scriptFil
         } else if (int line = 0; !engine->executeScript(QString::fromUtf8(sqlengine::pg::functionsScript()), &line)) {
             failure = QStringLiteral("functions:%1: %2").arg(line).arg(engine->error().text);
         } else {
-            failure = runScripts(*engine, scriptFiles, chain);
+            failure = runScripts(*engine, scriptFiles, chain, true);
         }
         if (failure.isEmpty() && !engine->commit())
             failure = engine->error().text;
@@ -390,6 +420,7 @@ DECLARE
   k bigint;
   j bigint;
   i bigint := 1;
+  restarts int := 0;
 BEGIN
   IF n IS NULL OR n < 1 OR n > 1000000 THEN
     RAISE EXCEPTION 'rt_next_key: % keys of %', n, tab;
@@ -399,15 +430,28 @@ BEGIN
     RAISE EXCEPTION 'rt_next_key: % has no key sequence', tab;
   END IF;
   -- Another session may take a value between two of ours: the run starts
-  -- again at the value that broke it, so every key is used once.
+  -- again, so that every key is used once. Two sessions taking runs at once
+  -- would break each other's again and again: each waits a moment of its
+  -- own before it starts again. Past 30 restarts (others take keys all the
+  -- time) the run goes on over the values others take meanwhile until the
+  -- sequence has passed its end. Those are other shops' keys (a key leads
+  -- with its shop, whose units take theirs under the shop's lock), so still
+  -- no shop's key repeats.
   k := nextval(s);
   WHILE i < n LOOP
     j := nextval(s);
     IF j = k + i THEN
       i := i + 1;
-    ELSE
-      k := j;
+    ELSIF restarts < 30 THEN
+      restarts := restarts + 1;
+      PERFORM pg_sleep(random() * 0.0001 * restarts);
+      k := nextval(s);
       i := 1;
+    ELSE
+      WHILE j < k + n - 1 LOOP
+        j := nextval(s);
+      END LOOP;
+      i := n;
     END IF;
   END LOOP;
   RETURN k;

@@ -16,6 +16,13 @@ QStringList databaseScripts(const QString& dbFolder, bool demo, bool chain = fal
 // a text primary key becomes (RegID, key), and every index leads with RegID,
 // so that codes, numbers and login ids repeat per shop only.
 QString chainSchema(const QString& schemaSql);
+// The CREATE TABLE statements of sql as a chain's server database has them:
+// a whole-number primary key K (INTEGER NOT NULL PRIMARY KEY) of a table
+// with RegID becomes (RegID, K), as text keys are, so that a shop's key
+// names none of another shop's rows: one that writes keys its sequence has
+// not issued yet clashes with its own rows only. A chain's file (one shop)
+// keeps its one-column key, which SQLite assigns.
+QString chainServerKeys(const QString& sql);
 // The CREATE INDEX statements of sql with RegID as their first column, as a
 // chain's indexes are (one that starts with it already is left as it is).
 QString chainIndexes(const QString& sql);
@@ -24,7 +31,8 @@ QString chainIndexes(const QString& sql);
 // temporary file beside it that is renamed into place only when every script
 // ran, so a failure leaves nothing behind. An existing file is not replaced.
 // On failure *error names the script, the line and the engine's text.
-// chain: schema.sql is loaded as chainSchema() gives it.
+// chain: schema.sql is loaded as chainSchema() gives it (on a server also
+// every script's tables as chainServerKeys() gives them).
 bool createDatabase(const QString& file, const QStringList& scriptFiles, QString* error = nullptr, bool chain = false);
 
 struct DataSource;

@@ -174,7 +174,12 @@ ErrorInfo errorOfResult(PGconn* c, const PGresult* r)
         return errorOfConnection(c);
     if (const char* detail = pq().PQresultErrorField(r, PG_DIAG_MESSAGE_DETAIL))
         text += QStringLiteral(" (%1)").arg(QString::fromUtf8(detail));
-    return {state ? codeOfState(state) : (pq().PQstatus(c) == CONNECTION_BAD ? kCodeLost : 1), text};
+    int code = state ? codeOfState(state) : (pq().PQstatus(c) == CONNECTION_BAD ? kCodeLost : 1);
+    // A primary key's clash, as SQLite's extended code tells it from other unique ones.
+    if (const char* constraint = pq().PQresultErrorField(r, PG_DIAG_CONSTRAINT_NAME);
+        code == 2067 && constraint && QByteArray(constraint).endsWith("_pkey"))
+        code = kCodeKeyTaken;
+    return {code, text};
 }
 
 bool failed(const PGresult* r)

@@ -280,16 +280,33 @@ QString translateDdl(const QString& sql, QStringList* after)
     static const QRegularExpression rowidKey(
         QStringLiteral("[(,]\\s*([A-Za-z_][A-Za-z0-9_]*)\\s+INTEGER(?:\\s+NOT\\s+NULL)?\\s+PRIMARY\\s+KEY\\b"),
         QRegularExpression::CaseInsensitiveOption);
+    // A shop's key on a chain's server, (RegID, IID): its whole-number column.
+    static const QRegularExpression tableKey(QStringLiteral("[(,]\\s*PRIMARY\\s+KEY\\s*\\(([^)]*)\\)"),
+                                             QRegularExpression::CaseInsensitiveOption);
     if (after) {
         const QRegularExpressionMatch m = created.match(s);
+        QString key;
         if (m.hasMatch()) {
-            const QRegularExpressionMatch k = rowidKey.match(s, m.capturedEnd() - 1);
-            if (k.hasMatch()) {
-                const QString t = m.captured(1).toLower();
-                *after << QStringLiteral("CREATE TRIGGER %1_rt_key BEFORE INSERT ON %1 FOR EACH ROW "
-                                         "EXECUTE FUNCTION rt_assign_key('%2')")
-                              .arg(t, k.captured(1).toLower());
+            if (const QRegularExpressionMatch k = rowidKey.match(s, m.capturedEnd() - 1); k.hasMatch()) {
+                key = k.captured(1);
+            } else if (const QRegularExpressionMatch t = tableKey.match(s, m.capturedEnd() - 1); t.hasMatch()) {
+                QStringList whole;
+                for (const QString& column : t.captured(1).split(QLatin1Char(','))) {
+                    const QRegularExpression declared(
+                        QStringLiteral("[(,]\\s*%1\\s+INTEGER\\b").arg(QRegularExpression::escape(column.trimmed())),
+                        QRegularExpression::CaseInsensitiveOption);
+                    if (!column.trimmed().isEmpty() && declared.match(s, m.capturedEnd() - 1).hasMatch())
+                        whole << column.trimmed();
+                }
+                if (whole.size() == 1)
+                    key = whole.first();
             }
+        }
+        if (!key.isEmpty()) {
+            const QString t = m.captured(1).toLower();
+            *after << QStringLiteral("CREATE TRIGGER %1_rt_key BEFORE INSERT ON %1 FOR EACH ROW "
+                                     "EXECUTE FUNCTION rt_assign_key('%2')")
+                          .arg(t, key.toLower());
         }
     }
     return s;

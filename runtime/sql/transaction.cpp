@@ -169,6 +169,16 @@ struct Transaction::Private {
     bool unitFailed = false;
     QString unitFailure;
     int unitFailureCode = 0;
+    // The unit's connection broke after it began: what the unit read went
+    // with it, so nothing more of the unit runs, on a new connection least
+    // of all (its statements there would go on in a transaction of their
+    // own, on what the lost one read). Its error is every later statement's.
+    bool unitLost = false;
+    sqlengine::ErrorInfo unitLostError;
+    // A statement that changes data ran in the unit (one that failed did
+    // nothing: the server keeps nothing of a transaction it lost).
+    bool unitWrote = false;
+    bool writing = false; // the statement of the call is one that changes data
 
     bool connected() const { return engine && engine->isOpen(); }
 
@@ -204,6 +214,10 @@ struct Transaction::Private {
             unitFailure = e.text;
             unitFailureCode = e.dbCode;
         }
+        if (unitDepth > 0 && e.dbCode == sqlengine::kCodeLost && !unitLost) {
+            unitLost = true;
+            unitLostError = e;
+        }
         return -1;
     }
 
@@ -225,6 +239,10 @@ struct Transaction::Private {
     {
         if (connected())
             return true;
+        if (wanted && server && unitDepth > 0 && unitLost) {
+            fail(unitLostError);
+            return false;
+        }
         if (wanted && server)
             return reopen();
         failNotConnected();
@@ -245,7 +263,10 @@ struct Transaction::Private {
         const bool hadTransaction = open && engine->inTransaction();
         const bool mayRepeat = server && open && unitDepth == 0 && !hadTransaction && !lostPending
             && (!autoCommit || isWord(leadingKeyword(sql), QLatin1String("SELECT")));
+        writing = false;
         const int rc = work();
+        if (rc != -1 && writing && unitDepth > 0)
+            unitWrote = true;
         if (rc != -1 || !server || !wanted || connected())
             return rc;
         if (hadTransaction && unitDepth == 0)
@@ -295,6 +316,7 @@ struct Transaction::Private {
     // Opens the transaction a writing statement belongs to.
     bool beforeWrite(const Statement& st)
     {
+        writing = !st.readOnly();
         if (autoCommit || st.readOnly() || engine->inTransaction())
             return true;
         if (engine->beginWrite())
@@ -799,6 +821,8 @@ int Transaction::executeScript(const QString& script)
         d->fail(e);
         return -1;
     }
+    if (d->unitDepth > 0)
+        d->unitWrote = true;
     return d->ok();
 }
 
@@ -969,6 +993,8 @@ UnitOfWork::UnitOfWork(Transaction& t) : m_t(t)
     p.unitFailed = false;
     p.unitFailure.clear();
     p.unitFailureCode = 0;
+    p.unitLost = false;
+    p.unitWrote = false;
     if (!p.ensureOpen())
         return;
     // Work left pending before the unit already holds the write lock and
@@ -1009,6 +1035,8 @@ UnitOfWork::~UnitOfWork()
         p.unitFailed = false;
         p.unitFailure.clear();
         p.unitFailureCode = 0;
+        p.unitLost = false;
+        p.unitWrote = false;
     }
 }
 
@@ -1078,7 +1106,14 @@ bool UnitOfWork::run(Transaction& t, const std::function<bool()>& work, int atte
             if (done && unit.commit())
                 return true;
             code = p.unitFailed ? p.unitFailureCode : 0;
-            if (!owner || attempt >= attempts || !isBusyCode(code))
+            // Nothing of the unit was done where the connection broke before
+            // its first change: it runs again from its beginning on a new
+            // one. A shop's key that another session of the shop wrote
+            // first (one that wrote keys its sequence had not issued yet)
+            // is passed by the fresh keys of the next attempt.
+            const bool again = isBusyCode(code) || (code == sqlengine::kCodeLost && !p.unitWrote)
+                || (code == sqlengine::kCodeKeyTaken && p.server && p.chain);
+            if (!owner || attempt >= attempts || !again)
                 return false;
         }
         // The other client holds the lock for a while yet: give it way

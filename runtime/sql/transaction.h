@@ -21,6 +21,7 @@ class Statement;
 // for both engines.
 constexpr int kCodeInterrupted = 9; // the statement ran past its time-out and was stopped
 constexpr int kCodeLost = 10;       // the connection to the database broke
+constexpr int kCodeKeyTaken = 1555; // a row holds the primary key already (SQLite's extended code)
 } // namespace sqlengine
 
 class Transaction;
@@ -162,7 +163,8 @@ public:
     // answer past the statement time-out) is opened again by the next call.
     // A call outside a unit of work with no transaction open that finds the
     // connection broken opens it again and runs once more; a unit of work in
-    // flight fails whole, and the next unit connects again. sqlErrText() then
+    // flight fails whole (each of its statements after the break fails with
+    // it, none on a new connection), and the next unit connects again. sqlErrText() then
     // gives the system's text with the server's reason.
     //
     // Commits what is pending (an open unit of work is rolled back instead),
@@ -268,9 +270,12 @@ public:
 
     // work in a unit of its own, committed when work returns true. A unit
     // lost because another client held the lock past the wait (engine code
-    // 5: busy, lock time-out, deadlock) is rolled back and run again, up to
-    // attempts times in all; work must therefore be whole, with nothing
-    // kept from an attempt before. Only the owner of the outermost unit may
+    // 5: busy, lock time-out, deadlock), because the server connection broke
+    // before its first change (kCodeLost; it runs on a new connection), or,
+    // on a chain's server database, because another session of the shop
+    // holds a key it was given (kCodeKeyTaken; the next attempt takes fresh
+    // ones) is rolled back and run again, up to attempts times in all; work
+    // must therefore be whole, with nothing kept from an attempt before. Only the owner of the outermost unit may
     // retry: inside a caller's unit, or with work left pending before it,
     // work runs once and a failure fails the caller's unit as any other.
     static bool run(Transaction& t, const std::function<bool()>& work, int attempts = 3);

@@ -1,13 +1,17 @@
 // A sale's save on the server whose connection breaks (the backend ended by
-// pg_terminate_backend) before, during and after its commit, or whose
+// pg_terminate_backend) before, during and after its commit, before its
+// first write, or whose
 // commit's answer is lost on the way: the sale is whole or absent, the
 // retry of the checkout stores it once, the next call connects again, and
 // the till is told why.
 
+#include "business/documents/number_service.h"
+#include "common/shop_scope.h"
 #include "tests/pos/sale_fixture.h"
 
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <algorithm>
 #include <atomic>
@@ -43,6 +47,7 @@ private slots:
     }
 
     void endedBeforeTheSale();
+    void endedBeforeTheFirstWrite();
     void endedDuringTheSale_data();
     void endedDuringTheSale();
     void answerLostAfterTheCommit();
@@ -208,6 +213,54 @@ void TestSaleConnection::endedBeforeTheSale()
     QVERIFY2(o.ok, qPrintable(o.message));
     auto t = fx.other();
     QCOMPARE(sales(*t, s.saveKey), QStringLiteral("1|1|2"));
+    QCOMPARE(rows(*t, "SELECT CardMoney FROM T_Customer WHERE RegID = '1'"), QStringLiteral("70"));
+}
+
+// The session ends while the save's unit waits for a read, before its first
+// write, and another till has taken the number it proposed: the save runs
+// again from its beginning on a new connection, its number proposed afresh,
+// and the sale is stored once.
+void TestSaleConnection::endedBeforeTheFirstWrite()
+{
+    const bizcore::ProposedNumber first =
+        bizcore::NumberService::propose(bizcore::NumberRule::tillSale(), QDate(2026, 12, 1), brix::shopScope());
+    QVERIFY(first.ok && !first.billNo.isEmpty());
+    // The member's row is read under a lock another session holds.
+    auto locker = fx.other();
+    QCOMPARE(locker->executeScript(QStringLiteral("BEGIN; LOCK TABLE T_Customer IN ACCESS EXCLUSIVE MODE")), 0);
+    std::atomic<bool> ended{false};
+    std::thread other([&] {
+        auto t = fx.other();
+        t->setAutoCommit(true);
+        QString waiting;
+        for (int i = 0; i < 2000 && waiting.isEmpty(); ++i) {
+            waiting = rows(*t,
+                           "SELECT pid FROM pg_stat_activity WHERE datname = current_database() "
+                           "AND wait_event_type = 'Lock' AND pid <> pg_backend_pid()");
+            if (waiting.isEmpty())
+                QThread::msleep(5);
+        }
+        if (!waiting.isEmpty()
+            && t->execute(QStringLiteral("INSERT INTO T_Bill (IID, RegID, BillNO, ShowNO, CustID, CustName, Ck, "
+                                         "IsPos) VALUES (9001, '1', ?, ?, '0', '零售', '门店', 1)"),
+                          {first.billNo, first.showNo})
+                == 0
+            && rows(*t, QStringLiteral("SELECT pg_terminate_backend(%1)").arg(waiting)) == u"1")
+            ended = true;
+        locker->rollback();
+    });
+    auto lines = twoLines();
+    const pos::Sale s = memberSale(*lines);
+    const pos::SaleOutcome o = pos::ShopDataService().saveSale(s);
+    other.join();
+    QVERIFY(ended);
+    QVERIFY2(o.ok, qPrintable(o.message));
+    QVERIFY(!o.repeated);
+    QVERIFY2(o.billNo > first.billNo, qPrintable(o.billNo + u' ' + first.billNo));
+    auto t = fx.other();
+    QCOMPARE(sales(*t, s.saveKey), QStringLiteral("1|1|2"));
+    QCOMPARE(rows(*t, "SELECT COUNT(*) FROM T_Bill WHERE RegID = '1' AND BillNO = ?", {first.billNo}),
+             QStringLiteral("1"));
     QCOMPARE(rows(*t, "SELECT CardMoney FROM T_Customer WHERE RegID = '1'"), QStringLiteral("70"));
 }
 

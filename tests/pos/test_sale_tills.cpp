@@ -3,13 +3,15 @@
 // leaves the sale whole or absent and the retry stores it once; a retry
 // waits for a unit still committing instead of missing it; two tills in
 // each of two shops sell at once while the chain's office recounts the
-// stock, and no number repeats within a shop, each shop's stock is what its
-// sales took, and the office's recount changes no shop's row.
+// stock and a third shop's login writes rows under keys not issued yet, and
+// no save fails, no number repeats within a shop, each shop's stock is what
+// its sales took, and the office's recount changes no shop's row.
 //
 // TARVO_KILL_MOMENTS (200) and TARVO_KILL_SEED set the kills;
 // TARVO_TILLS_SECONDS (5; 30 in the long run) how long the tills sell.
 
 #include "business/stock/reorganise.h"
+#include "runtime/sql/data_source.h"
 #include "tests/pos/sale_fixture.h"
 #include "tests/support/chain_database.h"
 #include "tests/support/child_process.h"
@@ -17,11 +19,14 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QThread>
 
 #include <libpq-fe.h>
 
+#include <atomic>
 #include <cstdio>
+#include <thread>
 
 using namespace postest;
 using rt::Decimal;
@@ -349,6 +354,40 @@ void TestSaleTills::twoTillsInEachOfTwoShops()
     const QString salesBefore = rows(*owner, "SELECT COUNT(*) FROM T_Bill WHERE RegID IN ('1', '2')");
     const QString orphansBefore = orphans();
 
+    // A third shop's own login, as a modified client, writes rows under keys
+    // the sequences have not issued yet all through the run: the tills are
+    // given those keys, and no till's save fails for it.
+    QString why;
+    rt::DataSource server;
+    QVERIFY2(rt::resolveDataSource(tarvo::test::serverConnectString(chain->database()), &server, &why),
+             qPrintable(why));
+    QVERIFY2(rt::addChainShop(server, QStringLiteral("3"),
+                              {chain->shopLogin(QStringLiteral("3")), rt::generatePassword()}, &why),
+             qPrintable(why));
+    const QStringList written{"t_bill", "t_billdetail", "t_billoutpay"};
+    std::atomic<bool> stop{false};
+    std::atomic<int> ahead{0};
+    std::thread modified([&] {
+        PGconn* c = PQconnectdb(chain->libpqInfo(chain->shopLogin(QStringLiteral("3"))).toUtf8().constData());
+        for (int gap = 1; !stop && PQstatus(c) == CONNECTION_OK; gap = gap % 3 + 1)
+            for (const QString& table : written) {
+                const QByteArray sql =
+                    QStringLiteral("INSERT INTO %1 (iid, regid) VALUES (rt_next_key('%1') + %2, '3')")
+                        .arg(table)
+                        .arg(gap)
+                        .toUtf8();
+                // Its own keys it meets are refused it: those are its affair.
+                if (done(PQexec(c, sql.constData())))
+                    ++ahead;
+            }
+        PQfinish(c);
+    });
+    const auto finish = qScopeGuard([&] {
+        stop = true;
+        if (modified.joinable())
+            modified.join();
+    });
+
     QList<QProcess*> tills;
     for (int shop = 1; shop <= 2; ++shop)
         for (int till = 1; till <= 2; ++till)
@@ -375,6 +414,24 @@ void TestSaleTills::twoTillsInEachOfTwoShops()
         QVERIFY2(p->exitStatus() == QProcess::NormalExit && p->exitCode() == 0, p->readAllStandardError().constData());
         numbers[QString::number(i / 2 + 1)] += QString::fromUtf8(out).split(u'\n', Qt::SkipEmptyParts);
     }
+    stop = true;
+    modified.join();
+    // The tills' rows hold keys of shop 3's rows: those shop 3 wrote ahead.
+    QStringList shared;
+    for (const QString& table : written)
+        shared << rows(*owner,
+                       QStringLiteral("SELECT COUNT(*) FROM %1 a JOIN %1 b ON b.iid = a.iid AND b.regid IN "
+                                      "('1', '2') WHERE a.regid = '3'")
+                           .arg(table));
+    qInfo().noquote() << QStringLiteral("shop 3 wrote %1 rows ahead of the sequences; the tills' rows share keys "
+                                        "with %2 of them")
+                             .arg(int(ahead))
+                             .arg(shared.join(u'/'));
+    QVERIFY(ahead > 0);
+    QVERIFY2(shared.value(0).toInt() > 0, qPrintable(shared.join(u'/')));
+    for (const QString& table : written)
+        QVERIFY(run(*owner, QStringLiteral("DELETE FROM %1 WHERE RegID = '3'").arg(table)));
+    QCOMPARE(owner->commit(), 0);
     qInfo().noquote() << QStringLiteral("%1 s: shop 1 %2 sales, shop 2 %3 sales, %4 recounts by the office")
                              .arg(seconds)
                              .arg(numbers.value("1").size())

@@ -39,8 +39,26 @@ private slots:
     void everyCallRunsAsTheShop();
     void demoSales();
     void everyIndexLeadsWithTheShop();
+    void keysAheadOfTheSequence();
 
 private:
+    // Connects sqlca as the shop's own login, its session as the till's.
+    void signIn(const QString& shop)
+    {
+        if (db().isConnected())
+            db().disconnect();
+        gv_regid = shop.toInt();
+        QCOMPARE(db().connect(chainDb->shopParm(shop)), 0);
+        startup::makeCaches();
+    }
+    pos::SaleOutcome sell(const QString& store)
+    {
+        auto lines = tillLines({{"P003", "保温杯", Decimal(1), Decimal(59), "", "", Decimal(0), {}}});
+        pos::Sale s = postest::sale(*lines, Decimal(59), Decimal(59));
+        s.ck = store;
+        return pos::ShopDataService().saveSale(s);
+    }
+
     std::unique_ptr<tarvo::test::ChainDatabase> chainDb;
     std::unique_ptr<tarvo::test::ProgramFolder> folder;
     std::unique_ptr<rt::FixedClock> clock;
@@ -159,9 +177,10 @@ void TestShopLogin::demoSales()
 }
 
 // A shop's lookups by number, code or serial stay within its own rows of an
-// index, and its codes repeat per shop only: every index but a sequence
-// key's leads with the shop. Looked at after a client with every library
-// connected as the owner, so the indexes the libraries add are there too.
+// index, and its codes and keys repeat per shop only: every index leads with
+// the shop, on a server the primary keys too. Looked at after a client with
+// every library connected as the owner, so the indexes the libraries add are
+// there too.
 void TestShopLogin::everyIndexLeadsWithTheShop()
 {
     rt::Transaction owner;
@@ -170,13 +189,63 @@ void TestShopLogin::everyIndexLeadsWithTheShop()
         ? rows(owner,
                "SELECT t.relname || ': ' || pg_get_indexdef(i.oid) FROM pg_index x JOIN pg_class i ON i.oid = "
                "x.indexrelid JOIN pg_class t ON t.oid = x.indrelid JOIN pg_namespace n ON n.oid = t.relnamespace "
-               "WHERE n.nspname = 'public' AND lower(pg_get_indexdef(i.oid, 1, false)) <> 'regid' AND NOT "
-               "(x.indisprimary AND lower(pg_get_indexdef(i.oid, 1, false)) = 'iid') ORDER BY 1")
+               "WHERE n.nspname = 'public' AND lower(pg_get_indexdef(i.oid, 1, false)) <> 'regid' ORDER BY 1")
         : rows(owner,
                "SELECT m.tbl_name || ': ' || m.name FROM sqlite_master m WHERE m.type = 'index' AND NOT EXISTS "
                "(SELECT 1 FROM pragma_index_info(m.name) p WHERE p.seqno = 0 AND lower(p.name) = 'regid') "
                "ORDER BY 1");
     QVERIFY2(strays.isEmpty(), qPrintable(strays));
+}
+
+// Shop 2's own login writes rows under keys its sequences have not issued
+// yet, into every table of a sale, as a modified client can: shop 1 is given
+// those keys next and saves as ever; shop 2's own sale that meets one is
+// saved on fresh keys.
+void TestShopLogin::keysAheadOfTheSequence()
+{
+    if (!chainDb->onServer())
+        QSKIP("keys from sequences are a server's");
+    rt::Transaction modified;
+    QCOMPARE(modified.connect(chainDb->shopParm(QStringLiteral("2"))), 0);
+    auto writeAhead = [&](const QStringList& tables) {
+        QStringList keys;
+        for (const QString& table : tables) {
+            QList<rt::Value> row;
+            if (modified.selectInto(QStringLiteral("INSERT INTO %1 (IID, RegID) VALUES (rt_next_key('%1') + 1, '2') "
+                                                   "RETURNING IID")
+                                        .arg(table),
+                                    {}, row)
+                != 0)
+                return QStringList{modified.sqlErrText()};
+            keys << row.value(0).toString();
+        }
+        modified.commit();
+        return keys;
+    };
+    const QStringList sale{"T_Bill", "T_BillDetail", "T_BillOutPay"};
+    auto keysOf = [&](const QString& shop, const QString& billNo) {
+        QStringList keys;
+        for (const QString& table : sale)
+            keys << rows(db(), QStringLiteral("SELECT IID FROM %1 WHERE RegID = ? AND BillNO = ?").arg(table),
+                         {shop, billNo});
+        return keys;
+    };
+
+    const QStringList ahead = writeAhead(sale);
+    signIn(QStringLiteral("1"));
+    const pos::SaleOutcome one = sell(QStringLiteral("一店门市"));
+    QVERIFY2(one.ok, qPrintable(one.step + QStringLiteral(": ") + one.message));
+    QCOMPARE(keysOf(QStringLiteral("1"), one.billNo), ahead);
+
+    const QStringList own = writeAhead({QStringLiteral("T_Bill")});
+    signIn(QStringLiteral("2"));
+    const pos::SaleOutcome two = sell(QStringLiteral("二店门市"));
+    QVERIFY2(two.ok, qPrintable(two.step + QStringLiteral(": ") + two.message));
+    const QStringList fresh = keysOf(QStringLiteral("2"), two.billNo);
+    QVERIFY2(fresh.value(0).toLongLong() > own.value(0).toLongLong(),
+             qPrintable(fresh.join(u',') + u'/' + own.join(u',')));
+    QVERIFY(fresh.value(1).toLongLong() > 0 && fresh.value(2).toLongLong() > 0);
+    QCOMPARE(rows(db(), "SELECT COUNT(*) FROM T_Bill WHERE BillNO = ?", {two.billNo}), QStringLiteral("1"));
 }
 
 QTEST_MAIN(TestShopLogin)

@@ -8,13 +8,17 @@
 #include "tests/support/chain_database.h"
 #include "tests/support/database.h"
 
+#include <QElapsedTimer>
+#include <QScopeGuard>
 #include <QSet>
+#include <QThread>
 #include <QtTest>
 
 #include <libpq-fe.h>
 
 #include <atomic>
 #include <thread>
+#include <vector>
 
 using rt::Transaction;
 using rt::UnitOfWork;
@@ -185,6 +189,156 @@ private slots:
         QCOMPARE(t.sqlCode(), -1);
         unit.commit();
         QVERIFY(t.isChainDatabase());
+    }
+
+    // On a server every key leads with the shop, whole-number keys as text
+    // keys, and the database still gives the whole-number ones; a file
+    // (one shop) keeps its one-column key, which SQLite assigns.
+    void keysLeadWithTheShop()
+    {
+        Transaction t;
+        QCOMPARE(t.connect(m_chain.ownerParm()), 0);
+        rt::RowSet rows;
+        if (m_chain.onServer()) {
+            QCOMPARE(t.select("SELECT c.relname, pg_get_constraintdef(k.oid) FROM pg_constraint k JOIN pg_class c "
+                              "ON c.oid = k.conrelid JOIN pg_namespace n ON n.oid = c.relnamespace "
+                              "WHERE n.nspname = 'public' AND k.contype = 'p' ORDER BY 1",
+                              {}, rows),
+                     0);
+            QVERIFY(rows.rowCount() > 40);
+            QStringList wrong;
+            for (int r = 1; r <= rows.rowCount(); ++r)
+                if (!rows.value(r, 2).toString().startsWith("PRIMARY KEY (regid"))
+                    wrong << rows.value(r, 1).toString() + ": " + rows.value(r, 2).toString();
+            QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(", ")));
+            // Each table of a key sequence assigns its key.
+            QCOMPARE(t.select("SELECT c.relname FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
+                              "WHERE n.nspname = 'public' AND c.relkind = 'r' AND to_regclass('public.rt_key_' "
+                              "|| c.relname) IS NOT NULL AND NOT EXISTS (SELECT 1 FROM pg_trigger g WHERE "
+                              "g.tgrelid = c.oid AND g.tgname = c.relname || '_rt_key')",
+                              {}, rows),
+                     0);
+            QCOMPARE(rows.rowCount(), 0);
+            QCOMPARE(
+                t.select("SELECT count(*) FROM pg_class WHERE relkind = 'S' AND relname LIKE 'rt\\_key\\_%'", {}, rows),
+                0);
+            QVERIFY(rows.value(1, 1).toLong() > 30);
+        } else {
+            QCOMPARE(t.select("SELECT m.name FROM sqlite_master m JOIN pragma_table_info(m.name) p ON p.pk > 0 "
+                              "WHERE m.type = 'table' AND EXISTS (SELECT 1 FROM pragma_table_info(m.name) q "
+                              "WHERE q.pk > 0 AND upper(q.type) = 'INTEGER') GROUP BY m.name HAVING count(*) <> 1",
+                              {}, rows),
+                     0);
+            QCOMPARE(rows.rowCount(), 0);
+            QCOMPARE(t.select("SELECT p.name FROM pragma_table_info('T_AccountBook') p WHERE p.pk > 0", {}, rows), 0);
+            QCOMPARE(rows.rowCount(), 1);
+            QCOMPARE(rows.value(1, 1).toString(), QString("IID"));
+        }
+        UnitOfWork unit(t);
+        QCOMPARE(t.execute("INSERT INTO T_AccountBook (RegID, AccNo) VALUES ('1', 'K-ASSIGNED')"), 0);
+        QList<Value> row;
+        QCOMPARE(t.selectInto("SELECT IID FROM T_AccountBook WHERE AccNo = 'K-ASSIGNED'", {}, row), 0);
+        QVERIFY(row.value(0).toLong() > 0);
+        t.rollback();
+    }
+
+    // Shop 2's own login writes rows under keys its sequence has not issued
+    // yet, as a modified client can: shop 1 is given those keys and saves
+    // as ever, and shop 2's own save that meets one runs again on fresh keys.
+    void keysAheadOfTheSequence()
+    {
+        if (!m_chain.onServer())
+            QSKIP("needs the tests' database server");
+        // The other tests count the shops' notes: these go again.
+        const auto cleanUp = qScopeGuard([&] {
+            Session(m_chain.libpqInfo(m_chain.database()))
+                .run("DELETE FROM t_bill WHERE billno IN ('AHEAD-1', 'AFTER-1', 'AHEAD-2', 'AFTER-2')");
+        });
+        Transaction two;
+        QCOMPARE(two.connect(m_chain.shopParm("2")), 0);
+        auto writeAhead = [&](const char* number) {
+            QList<Value> row;
+            const int rc = two.selectInto(
+                "INSERT INTO T_Bill (IID, RegID, BillNO) VALUES (rt_next_key('T_Bill') + 1, '2', ?) RETURNING IID",
+                {Value(QString::fromLatin1(number))}, row);
+            two.commit();
+            return rc == 0 ? row.value(0).toLong() : 0;
+        };
+        auto save = [](Transaction& t, const char* shop, const char* number, int* attempts) {
+            qint64 key = 0;
+            *attempts = 0;
+            const bool ok = UnitOfWork::run(t, [&] {
+                ++*attempts;
+                key = t.nextKey("T_Bill");
+                return key > 0
+                    && t.execute("INSERT INTO T_Bill (IID, RegID, BillNO) VALUES (?, ?, ?)",
+                                 {Value(key), Value(QString::fromLatin1(shop)), Value(QString::fromLatin1(number))})
+                    == 0;
+            });
+            return ok ? key : -key;
+        };
+        const qint64 ahead = writeAhead("AHEAD-1");
+        QVERIFY(ahead > 0);
+        Transaction one;
+        QCOMPARE(one.connect(m_chain.shopParm("1")), 0);
+        int attempts = 0;
+        QCOMPARE(save(one, "1", "AFTER-1", &attempts), ahead);
+        QCOMPARE(attempts, 1);
+
+        const qint64 own = writeAhead("AHEAD-2");
+        QVERIFY(own > ahead);
+        const qint64 fresh = save(two, "2", "AFTER-2", &attempts);
+        QVERIFY2(fresh > own, qPrintable(two.sqlErrText()));
+        QCOMPARE(attempts, 2);
+        Session owner(m_chain.libpqInfo(m_chain.database()));
+        QCOMPARE(owner.lines(QStringLiteral("SELECT regid || ':' || billno FROM t_bill WHERE iid IN (%1, %2, %3) "
+                                            "ORDER BY iid, regid")
+                                 .arg(ahead)
+                                 .arg(own)
+                                 .arg(fresh)),
+                 QString("1:AFTER-1\n2:AHEAD-1\n2:AHEAD-2\n2:AFTER-2"));
+    }
+
+    // A run of many keys taken while other sessions take keys one by one
+    // all the time: it restarts a few times at most, then comes back with
+    // a run the sequence has passed, while the others still take theirs.
+    void manyKeysUnderLoad()
+    {
+        if (!m_chain.onServer())
+            QSKIP("needs the tests' database server");
+        std::atomic<bool> stop{false};
+        std::atomic<int> taken{0};
+        std::vector<std::thread> others;
+        for (int i = 0; i < 3; ++i)
+            others.emplace_back([&] {
+                Session s(m_chain.libpqInfo(m_chain.shopLogin("2")));
+                QElapsedTimer clock;
+                clock.start();
+                while (!stop && clock.elapsed() < 20000)
+                    if (!s.run("SELECT rt_next_key('T_Bill_Hh')").refused)
+                        ++taken;
+            });
+        while (taken < 100)
+            QThread::msleep(1);
+        Session one(m_chain.libpqInfo(m_chain.shopLogin("1")));
+        QElapsedTimer clock;
+        clock.start();
+        const int n = 100000;
+        const Session::Answer run = one.run(QStringLiteral("SELECT rt_next_key('T_Bill_Hh', %1)").arg(n));
+        const qint64 took = clock.elapsed();
+        const int meanwhile = taken;
+        QThread::msleep(50);
+        const bool stillTaking = taken > meanwhile;
+        stop = true;
+        for (std::thread& t : others)
+            t.join();
+        QVERIFY2(!run.refused, qPrintable(run.text));
+        qInfo().noquote()
+            << QStringLiteral("%1 keys in %2 ms, %3 taken by the others meanwhile").arg(n).arg(took).arg(meanwhile);
+        QVERIFY2(stillTaking && took < 15000, qPrintable(QString::number(took)));
+        const qint64 first = run.first.toLongLong();
+        QVERIFY(first > 0);
+        QVERIFY(one.run("SELECT rt_next_key('T_Bill_Hh')").first.toLongLong() > first + n - 1);
     }
 
     // A file made without --chain is a first-edition database.

@@ -606,6 +606,17 @@ column(name=iid band=detail id=1 x="0" y="0" height="80" width="400")
             << "CREATE TABLE T_X (IID INTEGER NOT NULL PRIMARY KEY, -- the key's comment\n n TEXT)"
             << "CREATE TABLE T_X (IID INTEGER NOT NULL PRIMARY KEY,  \n n TEXT)"
             << "CREATE TRIGGER t_x_rt_key BEFORE INSERT ON t_x FOR EACH ROW EXECUTE FUNCTION rt_assign_key('iid')";
+        QTest::newRow("shop's key by the database")
+            << "CREATE TABLE T_X (IID INTEGER NOT NULL, n TEXT\n  , RegID VARCHAR(50) COLLATE NOCASE NOT NULL "
+               "DEFAULT ''\n  , PRIMARY KEY (RegID, IID))"
+            << "CREATE TABLE T_X (IID INTEGER NOT NULL, n TEXT\n  , RegID CITEXT NOT NULL DEFAULT ''\n  , PRIMARY "
+               "KEY (RegID, IID))"
+            << "CREATE TRIGGER t_x_rt_key BEFORE INSERT ON t_x FOR EACH ROW EXECUTE FUNCTION rt_assign_key('iid')";
+        QTest::newRow("shop's text key") << "CREATE TABLE T_X (IID VARCHAR(50) NOT NULL, RegID VARCHAR(50), "
+                                            "PRIMARY KEY (RegID, IID))"
+                                         << "CREATE TABLE T_X (IID VARCHAR(50) NOT NULL, RegID VARCHAR(50), "
+                                            "PRIMARY KEY (RegID, IID))"
+                                         << "";
         QTest::newRow("UTC default") << "CREATE TABLE T (d DATETIME DEFAULT CURRENT_TIMESTAMP)"
                                      << "CREATE TABLE T (d TIMESTAMP DEFAULT (CURRENT_TIMESTAMP(0) AT TIME ZONE 'UTC'))"
                                      << "";

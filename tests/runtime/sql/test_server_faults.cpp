@@ -63,6 +63,18 @@ class TestServerFaults : public QObject {
         QVERIFY2(m_server.restart(&why), qPrintable(why));
     }
 
+    // Ends t's backend from another connection, and waits until it is gone.
+    void endBackend(Transaction& t)
+    {
+        const QString pid = scalar(t, "SELECT pg_backend_pid()");
+        Transaction other;
+        QCOMPARE(other.connect(parm()), 0);
+        QCOMPARE(scalar(other, QStringLiteral("SELECT pg_terminate_backend(%1)").arg(pid)), QStringLiteral("1"));
+        for (int i = 0; i < 500 && scalar(other, "SELECT count(*) FROM pg_stat_activity WHERE pid = " + pid) != "0";
+             ++i)
+            QThread::msleep(10);
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -136,6 +148,102 @@ private Q_SLOTS:
         QCOMPARE(scalar(t, "SELECT count(*) FROM t WHERE code = 'half'"), QStringLiteral("0"));
         QCOMPARE(scalar(t, "SELECT qty FROM t WHERE code = 'b'"), QStringLiteral("2"));
         QCOMPARE(scalar(t, "SELECT qty FROM t WHERE code = 'c'"), QStringLiteral("4"));
+    }
+
+    // A unit whose connection broke goes no further: no statement of it
+    // opens a new connection and goes on there, in a transaction of its
+    // own, on what the lost one read. Each fails with the network's text
+    // and touches nothing (the key column's sequence would count a try).
+    void lostUnitGoesNoFurther()
+    {
+        Transaction t;
+        QCOMPARE(t.connect(parm()), 0);
+        QCOMPARE(t.executeScript("DROP SEQUENCE IF EXISTS tries; CREATE SEQUENCE tries; "
+                                 "ALTER TABLE t ADD COLUMN n INTEGER DEFAULT nextval('tries')"),
+                 0);
+        QCOMPARE(t.commit(), 0);
+        {
+            UnitOfWork unit(t);
+            const QString proposal = scalar(t, "SELECT max(qty) + 1 FROM t");
+            endBackend(t);
+            QCOMPARE(t.execute("UPDATE t SET qty = qty WHERE code = 'a'"), -1);
+            QCOMPARE(t.sqlDBCode(), rt::sqlengine::kCodeLost);
+            // Its failure unheeded, the work writes on with the old proposal.
+            QCOMPARE(t.execute("INSERT INTO t (code, qty) VALUES ('a', ?)", {Value(proposal)}), -1);
+            QCOMPARE(t.sqlDBCode(), rt::sqlengine::kCodeLost);
+            QVERIFY2(t.sqlErrText().startsWith(QStringLiteral("与数据库服务器的连接已中断：")),
+                     qPrintable(t.sqlErrText()));
+            QVERIFY(!unit.commit());
+            QCOMPARE(t.sqlDBCode(), rt::sqlengine::kCodeLost);
+        }
+        QCOMPARE(scalar(t, "SELECT nextval('tries')"), QStringLiteral("4"));
+        QCOMPARE(scalar(t, "SELECT count(*) FROM t"), QStringLiteral("3"));
+    }
+
+    // A unit whose connection broke before its first change runs again
+    // from its beginning on a new one: what it read is read again, and
+    // another client's work meanwhile counts. A change that met the broken
+    // connection did nothing (the server keeps nothing of a transaction it
+    // lost), so it counts as none. One that broke after a change is not run
+    // again.
+    void lostBeforeTheFirstWriteRunsAgain_data()
+    {
+        QTest::addColumn<QString>("breaks");
+        QTest::newRow("before the first write") << "before";
+        QTest::newRow("in the first write") << "in";
+        QTest::newRow("after a write") << "after";
+    }
+    void lostBeforeTheFirstWriteRunsAgain()
+    {
+        QFETCH(QString, breaks);
+        Transaction t;
+        QCOMPARE(t.connect(parm()), 0);
+        QCOMPARE(t.executeScript("CREATE UNIQUE INDEX ux_t_qty ON t (qty)"), 0);
+        // The backend ends itself as the first attempt's row goes in.
+        if (breaks == "in")
+            QCOMPARE(
+                t.executeScript("DROP SEQUENCE IF EXISTS once; CREATE SEQUENCE once; "
+                                "CREATE OR REPLACE FUNCTION end_once() RETURNS trigger LANGUAGE plpgsql AS $$ "
+                                "BEGIN IF nextval('once') = 1 THEN PERFORM pg_terminate_backend(pg_backend_pid()); "
+                                "PERFORM pg_sleep(5); END IF; RETURN NEW; END $$; "
+                                "CREATE TRIGGER end_once BEFORE INSERT ON t FOR EACH ROW WHEN (NEW.code = 'mine') "
+                                "EXECUTE FUNCTION end_once()"),
+                0);
+        QCOMPARE(t.commit(), 0);
+        Transaction other;
+        other.setAutoCommit(true); // no unit: it waits for no lock of t's
+        QCOMPARE(other.connect(parm()), 0);
+        int attempts = 0;
+        QStringList proposals;
+        const bool saved = UnitOfWork::run(t, [&] {
+            ++attempts;
+            if (breaks == "after" && t.execute("UPDATE t SET qty = qty WHERE code = 'a'") != 0)
+                return false;
+            const QString proposal = scalar(t, "SELECT max(qty) + 1 FROM t");
+            proposals << proposal;
+            if (attempts == 1) {
+                // Another client takes the proposal, and the connection breaks.
+                if (other.execute("INSERT INTO t (code, qty) VALUES ('other', ?)", {Value(proposal)}) != 0)
+                    return false;
+                if (breaks != "in")
+                    endBackend(t);
+            }
+            return t.execute("INSERT INTO t (code, qty) VALUES ('mine', ?)", {Value(proposal)}) == 0;
+        });
+        if (breaks == "after") {
+            QVERIFY(!saved);
+            QCOMPARE(attempts, 1);
+            QCOMPARE(t.sqlDBCode(), rt::sqlengine::kCodeLost);
+            QVERIFY2(t.sqlErrText().startsWith(QStringLiteral("与数据库服务器的连接已中断：")),
+                     qPrintable(t.sqlErrText()));
+            QCOMPARE(scalar(t, "SELECT count(*) FROM t WHERE code = 'mine'"), QStringLiteral("0"));
+            return;
+        }
+        QVERIFY2(saved, qPrintable(t.sqlErrText()));
+        QCOMPARE(attempts, 2);
+        QCOMPARE(proposals, QStringList({"4", "5"}));
+        QCOMPARE(scalar(t, "SELECT qty FROM t WHERE code = 'mine'"), QStringLiteral("5"));
+        QCOMPARE(scalar(t, "SELECT qty FROM t WHERE code = 'other'"), QStringLiteral("4"));
     }
 
     // Work pending outside a unit goes with the connection: the statement
