@@ -7,6 +7,7 @@
 #include "runtime/dw/datastore.h"
 #include "runtime/dw/layout.h"
 #include "runtime/dw/renderdatastore.h"
+#include "runtime/dw/viewgeometry.h"
 #include "runtime/platform/printers/printersystem.h"
 #include "runtime/sql/transaction.h"
 #include "runtime/ui/dwpreview.h"
@@ -231,6 +232,40 @@ int askJobPrinter(uo_printgrid& grid)
     return 1;
 }
 
+namespace {
+bool rollPageActive = false;
+} // namespace
+
+RollPage::RollPage() : m_was(rollPageActive) { rollPageActive = true; }
+
+RollPage::~RollPage() { rollPageActive = m_was; }
+
+bool RollPage::active() { return rollPageActive; }
+
+int documentLengthMm(const rt::DataStore& store)
+{
+    const rt::Layout* layout = store.layout();
+    if (!layout)
+        return 0;
+    const rt::ViewGeometry g = rt::ViewGeometry::of(*layout);
+    const qreal units = std::max<qreal>(0, layout->root().number(u"print.margin.top", 0))
+        + std::max<qreal>(0, layout->root().number(u"print.margin.bottom", 0)) + g.header + store.rowCount() * g.perRow
+        + g.summary + g.footer;
+    // A millimetre to spare: the page must not end a hair above the last band.
+    return int(std::ceil(rt::unitsToPixelsF(units, rt::Axis::Y) / rt::ScreenDpi * 25.4)) + 1;
+}
+
+void growRollPage(uo_printgrid& grid, const rt::DataStore& store)
+{
+    if (!RollPage::active())
+        return;
+    const rt::Value length = grid.objectProperty(QStringLiteral("rizazarori.print.custompage.length"));
+    const qint64 has = length.isNull() ? 0 : length.toLong();
+    const int needs = documentLengthMm(store);
+    if (has > 0 && needs > has)
+        grid.setObjectProperty(QStringLiteral("rizazarori.print.custompage.length"), rt::Value(needs));
+}
+
 PrintResult printDataStore(const rt::DataStore& store)
 {
     const rt::Layout* layout = store.layout();
@@ -271,6 +306,8 @@ int printOnNamedPaper(const rt::Value& ps_paper, rt::DataStore& dw_print, bool w
     bool custom = false;
     if (withTemplate && gv_styleid > 0)
         custom = applyTemplateGeometry(grid, TemplateGeometry::read(gv_styleid));
+    if (custom)
+        growRollPage(grid, dw_print);
     if (!custom)
         grid.setObjectProperty(QStringLiteral("rizazarori.print.paper.size"), code);
     const PrintResult result = printDataStore(dw_print);

@@ -84,6 +84,31 @@ struct TemplateGeometry {
 // custom page was applied.
 bool applyTemplateGeometry(uo_printgrid& grid, const TemplateGeometry& geometry);
 
+// While a RollPage lives, the template page that f_print and the preview
+// lay a document on (gv_styleid's custom page) is a roll: as long as the
+// document when that is longer than the template's page, so that it never
+// breaks (a till's receipt).
+class RollPage {
+public:
+    RollPage();
+    ~RollPage();
+    RollPage(const RollPage&) = delete;
+    RollPage& operator=(const RollPage&) = delete;
+    static bool active();
+
+private:
+    bool m_was;
+};
+
+// The length in whole millimetres a document takes on one page: its
+// margins, its header, every row's bands, its summary and footer; 0 for a
+// store without layout.
+int documentLengthMm(const rt::DataStore& store);
+
+// A roll's page (RollPage): the custom page the grid was given grown to the
+// document's length. Nothing outside a RollPage or on a page of no length.
+void growRollPage(uo_printgrid& grid, const rt::DataStore& store);
+
 // One print job of a data store on a printer of its own: the layout's
 // print.printername when it names one, else the application's current
 // printer (the system's default until one is set), or the PDF file of an

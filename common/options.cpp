@@ -95,8 +95,10 @@ QString f_getoption(const rt::Value& ls_iid)
 
 QString f_getcs(const rt::Value& ls_cs) { return f_getoption(ls_cs); }
 
-QHash<QString, QString> f_getoptions(const QStringList& ids)
+QHash<QString, QString> f_getoptions(const QStringList& ids, bool* ok)
 {
+    if (ok)
+        *ok = true;
     QHash<QString, QString> out;
     QStringList wanted;
     for (const QString& id : ids) {
@@ -113,8 +115,11 @@ QHash<QString, QString> f_getoptions(const QStringList& ids)
     rt::RowSet rows;
     if (rt::sqlca().select(QStringLiteral("SELECT IID, KeyData FROM T_Sys_Option WHERE IID IN (%1)").arg(marks), params,
                            rows)
-        != 0)
+        != 0) {
+        if (ok)
+            *ok = false;
         return out;
+    }
     // Ids match as the table compares them: without regard to case.
     for (int r = 1; r <= rows.rowCount(); ++r) {
         if (rows.value(r, 2).isNull())

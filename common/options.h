@@ -16,8 +16,9 @@
 QString f_getoption(const rt::Value& ls_iid);
 // The same lookup under the second name callers use.
 QString f_getcs(const rt::Value& ls_cs);
-// f_getoption of each id, read in one query: id -> KeyData, "" as above.
-QHash<QString, QString> f_getoptions(const QStringList& ids);
+// f_getoption of each id, read in one query: id -> KeyData, "" as above;
+// *ok false when the query failed.
+QHash<QString, QString> f_getoptions(const QStringList& ids, bool* ok = nullptr);
 // KeyData of the T_Sys_Option row whose KeyName is ls_keyname; "" as above.
 QString f_getkey(const rt::Value& ls_keyname);
 

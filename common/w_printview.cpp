@@ -305,6 +305,8 @@ void w_printview::open()
     bool custom = false;
     if (gv_styleid > 0)
         custom = applyTemplateGeometry(*dw_print, TemplateGeometry::read(gv_styleid));
+    if (custom)
+        growRollPage(*dw_print, dw_print->store());
     if (!custom) {
         const rt::Value code = fu_setpaper(gs_paper);
         ii_papersize = code.isNull() ? 0 : int16_t(code.toLong());

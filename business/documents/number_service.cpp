@@ -162,9 +162,11 @@ NumberSettings NumberSettings::read(const NumberRule& rule)
     for (const QString* id : {&rule.prefixOption, &rule.suffixOption, &rule.lengthOption, &rule.patternOption})
         if (!id->isEmpty())
             ids << *id;
-    const QHash<QString, QString> options = f_getoptions(ids);
+    bool read = true;
+    const QHash<QString, QString> options = f_getoptions(ids, &read);
     auto option = [&](const QString& id) { return options.value(id, QStringLiteral("")); };
     NumberSettings s;
+    s.ok = read;
     s.prefix = rule.prefixOption.isEmpty() ? rule.fixedPrefix : option(rule.prefixOption);
     s.suffix = rule.suffixOption.isEmpty() ? rule.fixedSuffix : option(rule.suffixOption);
     if (rule.lengthOption.isEmpty()) {
@@ -230,6 +232,12 @@ ProposedNumber NumberService::propose(const NumberRule& rule, const NumberSettin
 {
     if (rule.typed)
         return {};
+    // A number made without the options it is made of would be a wrong one.
+    if (!s.ok) {
+        ProposedNumber refused;
+        refused.ok = false;
+        return refused;
+    }
     const QString head = rule.kindPrefix + datePart(s.pattern, date);
     const int n = int(head.size());
     const QString like = likePrefix(head);

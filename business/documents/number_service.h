@@ -79,6 +79,7 @@ struct NumberSettings {
     QString suffix;
     int length = 1;  // 1..10; an empty or unreadable option gives 1
     QString pattern; // "[年][月][日][流水号]", "[年][月][流水号]", "[年][流水号]", else plain
+    bool ok = true;  // false: the options could not be read (nothing is proposed from them)
 
     static NumberSettings read(const NumberRule& rule);
 };
@@ -86,7 +87,7 @@ struct NumberSettings {
 struct ProposedNumber {
     QString billNo;
     QString showNo;
-    bool ok = true; // false: the largest stored serial could not be read
+    bool ok = true; // false: the largest stored serial (or the options) could not be read
 };
 
 class NumberService {

@@ -11,7 +11,10 @@
 #include "runtime/dw/datastore.h"
 #include "runtime/dw/layout.h"
 #include "runtime/dw/layouttext.h"
+#include "runtime/platform/printers/printersystem.h"
 #include "runtime/sql/transaction.h"
+
+#include <optional>
 
 namespace bizcore {
 
@@ -283,6 +286,11 @@ PrintOutcome PrintPipeline::run(const PrintRequest& rq, rt::DataStore& grid)
         // Cancel in the set-up ends the job before anything is printed.
         if (!rq.printer.isEmpty()) {
             setProperty(grid, QStringLiteral("rizazarori.print.printername"), rt::Value(rq.printer));
+        } else if (!rq.askPrinter) {
+            // Named, so that the preview's print does not ask either.
+            const QString current = rt::PrinterSystem::instance().currentPrinter().section(u'\t', 0, 0);
+            if (!current.isEmpty())
+                setProperty(grid, QStringLiteral("rizazarori.print.printername"), rt::Value(current));
         } else if (rq.interactive) {
             // Set up, the job names its printer: a preview prints there
             // without asking again.
@@ -306,6 +314,9 @@ PrintOutcome PrintPipeline::run(const PrintRequest& rq, rt::DataStore& grid)
         // the output to apply.
         if (!builtIn)
             gv_styleid = !rq.pageNeedsHeight || TemplateGeometry::read(iid).hasWholePage() ? iid : 0;
+        std::optional<RollPage> roll;
+        if (rq.rollPage)
+            roll.emplace();
         if (preview)
             f_printview(rt::Value(rq.paper), grid);
         else

@@ -104,6 +104,12 @@ struct PrintRequest {
 
     // --- output
     QString printer; // the job's printer; "" asks with the printer set-up (interactive)
+    // false: "" prints on the application's current printer (the system's
+    // default), without asking.
+    bool askPrinter = true;
+    // A roll (the till's receipt): the template's page grows to the
+    // document's length, so that the document is never broken into pages.
+    bool rollPage = false;
     QString paper;   // paper (form) name for f_print / the preview
     // The template's page only when it gives both width and height; else
     // the job prints on paper (the first edition's prints take a width alone).

@@ -96,7 +96,10 @@ StatementReport::StatementReport(Side side) : ReportWindow(specOf(side)), m_side
         };
 }
 
-int StatementReport::templateId() const { return m_side == Side::Customers ? 70 : 73; }
+QString StatementReport::templateKind() const
+{
+    return m_side == Side::Customers ? kinds::Statement : kinds::SupplierStatement;
+}
 
 QString StatementReport::templateName() const
 {
@@ -206,9 +209,23 @@ QString StatementReport::filterText(const rt::DataStore& ds, QStringList* missin
 
 bool StatementReport::buildGrid()
 {
+    // The template is found by its kind and name, within the shop: a chain's
+    // shops hold copies under keys of their own.
     TemplateStore store;
-    const StoredLayout stored = store.layoutById(templateId());
-    const QString label = PrintPipeline::templateLabel(templateId());
+    const int iid = store.idByKindAndName(templateKind(), templateName());
+    if (iid < 0) {
+        rt::messageBox(gs_msgtitle, QStringLiteral("打印模板读取没有成功！") + store.lastError(),
+                       rt::Icon::Exclamation);
+        return false;
+    }
+    if (iid == 0) {
+        rt::messageBox(gs_msgtitle,
+                       f_lang(QStringLiteral("没有找到对账单模板")) + QStringLiteral("“%1”！").arg(templateName()),
+                       rt::Icon::Exclamation);
+        return false;
+    }
+    const StoredLayout stored = store.layoutById(iid);
+    const QString label = PrintPipeline::templateLabel(iid);
     QString error;
     switch (stored.status) {
     case StoredLayout::Status::Found:
@@ -217,15 +234,9 @@ bool StatementReport::buildGrid()
         break;
     case StoredLayout::Status::Missing:
         // A template without a layout of its own is the built-in one.
-        if (!store.nameOf(templateId()).isNull()) {
-            if (dw_rpt->setDataObject(spec().layout) == 1)
-                return true;
-            error = spec().layout;
-        } else {
-            rt::messageBox(gs_msgtitle, f_lang(QStringLiteral("没有找到对账单模板")) + label + u'！',
-                           rt::Icon::Exclamation);
-            return false;
-        }
+        if (dw_rpt->setDataObject(spec().layout) == 1)
+            return true;
+        error = spec().layout;
         break;
     case StoredLayout::Status::Broken: error = stored.error; break;
     case StoredLayout::Status::Failed:

@@ -13,11 +13,11 @@ class DropDownListBox;
 namespace bizcore {
 
 // A statement of account: the delivery-note lines (customers) or purchase
-// lines (suppliers) of a period in the layout the user designs, template 70
-// "对账单" or 73 "采购对账单" (while it holds no layout, the built-in
-// dw_rpt_dzd / dw_rpt_in_dzd). Every refresh builds the grid from the
-// template anew, parsed first: a missing or broken template is named and no
-// rows show. The query takes the period, a chosen product (exactly) and the
+// lines (suppliers) of a period in the layout the user designs, the shop's
+// template of kind "5" named "对账单" or of kind "8" named "采购对账单"
+// (while it holds no layout, the built-in dw_rpt_dzd / dw_rpt_in_dzd).
+// Every refresh builds the grid from the template anew, parsed first: a
+// missing or broken template is named and no rows show. The query takes the period, a chosen product (exactly) and the
 // name box as the partner's name prefix; the grid's filter then takes the document number
 // (exactly), the product class (a prefix) or one configured head column, the
 // paid state and a taken partner's code. Every value enters the filter
@@ -50,7 +50,8 @@ public:
     QString filterText(const rt::DataStore& ds, QStringList* missing = nullptr) const;
 
     Side side() const { return m_side; }
-    int templateId() const;
+    // The template's kind and name, by which it is found.
+    QString templateKind() const;
     QString templateName() const;
 
     rt::StaticText *st_dh = nullptr, *st_1 = nullptr, *st_sk = nullptr;

@@ -113,6 +113,19 @@ int TemplateStore::idByName(const QString& reportDw) const
     return rs.rowCount() > 0 ? int(rs.value(1, 1).toLong()) : 0;
 }
 
+int TemplateStore::idByKindAndName(const QString& kind, const QString& reportDw) const
+{
+    rt::RowSet rs;
+    if (m_t.select(QStringLiteral("SELECT IID FROM T_Bill_Style WHERE BillType = ? AND ReportDw = ?%1 ORDER BY IID")
+                       .arg(mine()),
+                   bound({rt::Value(kind), rt::Value(reportDw)}), rs)
+        != 0) {
+        m_error = m_t.sqlErrText();
+        return -1;
+    }
+    return rs.rowCount() > 0 ? int(rs.value(1, 1).toLong()) : 0;
+}
+
 bool TemplateStore::lineLayout(int iid, int* rows, int* isShowSort) const
 {
     QList<rt::Value> row;

@@ -100,6 +100,9 @@ public:
     rt::Value kindOf(int iid) const;
     // IID of the template named reportDw; 0 when none, -1 on failure.
     int idByName(const QString& reportDw) const;
+    // IID of the template of a kind named reportDw (the lowest of several);
+    // 0 when none, -1 on failure.
+    int idByKindAndName(const QString& kind, const QString& reportDw) const;
     // Row and IsShowSort of a template's line layout (false when no row).
     bool lineLayout(int iid, int* rows, int* isShowSort) const;
 

@@ -220,6 +220,12 @@ ShopReceipt shopReceipt(const QString& billNo, rt::DataStore& pay, rt::DataStore
     rq.templateId = iid;
     rq.printer = bizcore::f_poskey(!model2.isEmpty() && chosen == model2 && chosen != model ? QStringLiteral("Printer2")
                                                                                              : QStringLiteral("Printer"));
+    // No printer set is the default printer: the till never asks.
+    rq.askPrinter = false;
+    // A template that does not fill whole pages is a roll: the receipt is
+    // one strip however long it grows.
+    int perPage = 0, numbered = 0;
+    rq.rollPage = bizcore::TemplateStore().lineLayout(iid, &perPage, &numbered) && perPage <= 0;
     rq.fill = [st](rt::DataStore& g) {
         fillByName(g, st->lines, st->head);
         return g.rowCount();
@@ -237,8 +243,11 @@ ShopReceipt shopReceipt(const QString& billNo, rt::DataStore& pay, rt::DataStore
             // telephone) would be cut off below its designed height.
             rt::fitTextHeight(g, QStringLiteral("t_rem"));
         }
-        if (shows(g, "T_Title"))
+        if (shows(g, "T_Title")) {
             g.modify(QStringLiteral("T_Title.Color=0"));
+            // The shop's name whole: in a smaller face, or on two lines.
+            rt::fitTextWidth(g, QStringLiteral("t_title"), 9);
+        }
         if (shows(g, "T_Add"))
             setText(g, "t_add", QStringLiteral("地址：") + st->address);
         if (shows(g, "T_Tel"))

@@ -1,7 +1,6 @@
 #include "business/documents/document_store.h"
 #include "business/till/till_settings.h"
 #include "client/globals.h"
-#include "common/options.h"
 #include "common/shop_scope.h"
 #include "pos/service/shop_data_service.h"
 #include "runtime/core/clock.h"
@@ -102,9 +101,13 @@ SaleOutcome ShopDataService::saveSale(const Sale& sale) const
     };
     if (!sale.lines || sale.lines->rowCount() == 0)
         return refuse(QStringLiteral("check"), QStringLiteral("产品数据不允许为空！"));
+    // Every read of the save is part of it: one that fails (a server that
+    // stopped answering) fails the save with the network's message, and
+    // nothing after it waits on the server again.
     QString why;
-    if (!storeAllowed(sale.ck, &why))
-        return refuse(QStringLiteral("store"), why);
+    bool readFailed = false;
+    if (!storeAllowed(sale.ck, &why, &readFailed))
+        return refuse(QStringLiteral("store"), readFailed ? saveFailedText(why) : why);
 
     const brix::ShopScope shop = brix::shopScope();
     auto bound = [&](QList<Value> p) {
@@ -241,7 +244,10 @@ SaleOutcome ShopDataService::saveSale(const Sale& sale) const
             if (rc == 100 || dec(row.value(0)) < rk.quantity)
                 return c.refuse(kShort);
         }
-        if (f_getcs(QStringLiteral("47")) != QStringLiteral("否"))
+        const Rows check = option(QStringLiteral("47"));
+        if (!check.ok)
+            return c.fail(QStringLiteral("option"), 0);
+        if (text(check.first(QStringLiteral("KeyData"))) != QStringLiteral("否"))
             return true;
         // The stock of each address, the lines summed, read under the lock.
         for (const StockKey& k : stock) {

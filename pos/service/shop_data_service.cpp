@@ -234,9 +234,11 @@ Rows ShopDataService::productSizes() const
                 {});
 }
 
-bool ShopDataService::storeAllowed(const QString& store, QString* error) const
+bool ShopDataService::storeAllowed(const QString& store, QString* error, bool* failed) const
 {
     const Rows r = userStores(gs_userid);
+    if (failed)
+        *failed = !r.ok;
     if (!r.ok) {
         if (error)
             *error = r.error;
@@ -252,6 +254,11 @@ bool ShopDataService::storeAllowed(const QString& store, QString* error) const
     if (error)
         *error = QStringLiteral("您没有仓库【%1】的权限，请联系管理员授权！").arg(store);
     return false;
+}
+
+Rows ShopDataService::option(const QString& iid) const
+{
+    return answer(QStringLiteral("SELECT KeyData FROM T_Sys_Option WHERE IID = ?"), {iid});
 }
 
 bool ShopDataService::postAccount(const AccountPosting& p, QString* error) const

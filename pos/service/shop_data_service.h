@@ -199,8 +199,11 @@ public:
 
     // Whether the logged-in user may work in store: T_UserStore rows of the
     // user, "全部" for every store, no rows for every store of the shop. A
-    // failed read is no right; error then says why.
-    bool storeAllowed(const QString& store, QString* error = nullptr) const;
+    // failed read is no right (*failed set); error then says why.
+    bool storeAllowed(const QString& store, QString* error = nullptr, bool* failed = nullptr) const;
+    // A numbered option's value (KeyData), as f_getcs reads it, "" for none;
+    // unlike f_getcs a failed read says so.
+    Rows option(const QString& iid) const;
 
     // Writes one account book row; false with the database's text.
     bool postAccount(const AccountPosting& p, QString* error = nullptr) const;

@@ -4,6 +4,7 @@
 
 #include "pos/till/w_bill_pos.h"
 
+#include "business/templates/column_settings.h"
 #include "business/till/held_sales.h"
 #include "business/till/till_line.h"
 #include "business/till/till_paths.h"
@@ -193,6 +194,16 @@ w_bill_pos::w_bill_pos()
     m_controls = set.controls();
     for (const rt::ControlRow& r : rows)
         m_units.insert(set.control(r.name), QRect(r.x, r.y, r.width, r.height));
+    {
+        const rt::DataStore& d = dw_det->dataStore();
+        for (int c = 1; c <= d.columnCount(); ++c)
+            for (const QString& object : {d.columnName(c), d.columnName(c) + QStringLiteral("_t")}) {
+                bool ok = false;
+                const int x = d.describe(object + QStringLiteral(".x")).remove(u'"').toInt(&ok);
+                if (ok)
+                    m_designedX.append({object, x});
+            }
+    }
     ln_1->setStyleSheet(QStringLiteral("color: rgb(166, 202, 240);"));
     ddlb_ck->setSorted(false);
     ddlb_ywy->setSorted(false);
@@ -273,21 +284,11 @@ void w_bill_pos::applyCaptions()
     ck_t->setText(gv_ckname);
 
     rt::DataStore& d = dw_det->dataStore();
-    if (gv_showph == 1) {
+    if (gv_showph == 1)
         d.modify(QStringLiteral("ph_t.Text=%1").arg(rt::quoteLiteral(gv_phname)));
-        d.modify(QStringLiteral("ph.Visible=1"));
-    } else {
-        d.modify(QStringLiteral("ph.Visible=0"));
-    }
-    if (gv_showsize == 1) {
+    if (gv_showsize == 1)
         d.modify(QStringLiteral("size_t.Text=%1").arg(rt::quoteLiteral(gv_sizename)));
-        d.modify(QStringLiteral("ys.Visible=1"));
-        d.modify(QStringLiteral("size.Visible=1"));
-    } else {
-        d.modify(QStringLiteral("ys.Visible=0"));
-        d.modify(QStringLiteral("size.Visible=0"));
-    }
-    d.modify(gv_showgg == 1 ? QStringLiteral("gg.Visible=1") : QStringLiteral("gg.Visible=0"));
+    showLineColumns();
 
     const bool help = rt::profileString(bizcore::tillPath(QStringLiteral("System.ini")), QStringLiteral("User"),
                                         QStringLiteral("ShowHelp"), QStringLiteral("1"))
@@ -432,7 +433,41 @@ int w_bill_pos::fu_js()
     st_zqje->setText(sum("s_zqje"));
     st_bcjf->setText(sum("s_jf"));
     st_zje->setText(sum("s_zhje"));
+    showLineColumns();
     return 1;
+}
+
+void w_bill_pos::showLineColumns()
+{
+    rt::DataStore& d = dw_det->dataStore();
+    auto carried = [&](const char* column) {
+        const QString name = QString::fromLatin1(column);
+        for (int r = 1; r <= d.rowCount(); ++r)
+            if (!d.getItemString(r, name).trimmed().isEmpty())
+                return true;
+        return false;
+    };
+    // Lines that differ only in colour, size or batch must not look alike:
+    // a line carrying one shows its column whatever the settings say.
+    const bool ph = gv_showph == 1 || carried("ph");
+    const bool size = gv_showsize == 1 || carried("ys") || carried("size");
+    const bool gg = gv_showgg == 1;
+    const int shown = (ph ? 1 : 0) | (size ? 2 : 0) | (gg ? 4 : 0);
+    if (shown == m_shownColumns)
+        return;
+    m_shownColumns = shown;
+    // From the designed places, so that a column shown again stands where it
+    // was designed; a hidden column takes its heading with it and the shown
+    // ones close up.
+    QString m;
+    for (const auto& [object, x] : std::as_const(m_designedX))
+        m += QStringLiteral("%1.X=%2 ").arg(object).arg(x);
+    const auto visible = [](bool on) { return on ? QStringLiteral("1") : QStringLiteral("0"); };
+    m += QStringLiteral("ph.Visible=%1 ph_t.Visible=%1 ys.Visible=%2 ys_t.Visible=%2 size.Visible=%2 "
+                        "size_t.Visible=%2 gg.Visible=%3 gg_t.Visible=%3")
+             .arg(visible(ph), visible(size), visible(gg));
+    d.modify(m);
+    bizcore::closeGridGaps(d);
 }
 
 int w_bill_pos::fu_js_row(int row)

@@ -49,8 +49,12 @@ public:
     void ue_refresh();
     void ue_set();
 
-    // The totals from the grid's sums, 0 for an empty grid.
+    // The totals from the grid's sums, 0 for an empty grid; the line
+    // columns shown after them.
     int fu_js();
+    // The batch, colour and size columns shown by the settings or by a line
+    // that carries one; the specification column by the settings.
+    void showLineColumns();
     // Recomputes one line's amounts, points and commission, then the totals.
     int fu_js_row(int row);
 
@@ -153,6 +157,8 @@ private:
 
     QList<QWidget*> m_controls;
     QHash<QWidget*, QRect> m_units;
+    QList<std::pair<QString, int>> m_designedX; // the line grid's columns and headings
+    int m_shownColumns = -1;
     bizcore::ScanIndex m_index;
 };
 

@@ -10,7 +10,7 @@
 #include "business/till/w_pos_zk.h"
 #include "client/globals.h"
 #include "common/open_by_name.h"
-#include "common/options.h"
+#include "pos/service/shop_data_service.h"
 #include "pos/till/till_grid.h"
 #include "pos/till/w_bill_pos.h"
 #include "runtime/app/dialogs.h"
@@ -65,8 +65,14 @@ void w_bill_pos::ue_sk()
             != 1)
         return;
     // Lines of one product, batch, colour and size are summed against the
-    // stock they were entered with.
-    if (f_getcs(QStringLiteral("47")) == QStringLiteral("否")) {
+    // stock they were entered with. A server that does not answer now will
+    // not store the sale either: said at once, and no checkout waits on it.
+    const Rows check = ShopDataService().option(QStringLiteral("47"));
+    if (!check.ok) {
+        showMessage(ShopDataService::saveFailedText(check.error));
+        return;
+    }
+    if (textOf(check.first(QStringLiteral("KeyData"))) == QStringLiteral("否")) {
         if (const std::optional<QString> name = bizcore::overStock(
                 d, {QStringLiteral("productid"), QStringLiteral("ph"), QStringLiteral("ys"), QStringLiteral("size")})) {
             showMessage(QStringLiteral("【") + *name + QStringLiteral("】库存不足，请修改后再收款！"));

@@ -55,7 +55,9 @@ const Module kModules[] = {
     {"ue_rczc", nullptr, "w_rczc"},
     {"ue_gysgl", "200301", "w_supp"},
     {"ue_cprk", "200101", "w_bill_in_list", "采购管理", 2001, "采购管理"},
-    {"ue_spdb", "300101", "w_bill_db_list"},
+    // The transfer list takes its title from the module globals, which the
+    // purchase list's command may have left set to its own.
+    {"ue_spdb", "300101", "w_bill_db_list", nullptr, 3001, "调拔管理"},
     {"ue_kccx", "100901", "w_store"},
     // The exchange list is the returns window in its exchange mode.
     {"ue_hhgl", nullptr, "pos::w_pos_th", "换货管理"},

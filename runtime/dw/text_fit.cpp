@@ -4,6 +4,7 @@
 #include "runtime/dw/datastore.h"
 
 #include <QFont>
+#include <QFontMetricsF>
 #include <QTextLayout>
 #include <QTextOption>
 
@@ -11,14 +12,31 @@
 
 namespace rt {
 
-qreal wrappedTextHeight(const QString& text, const QString& face, qreal points, int weight, qreal widthPx)
+namespace {
+
+QFont textFont(const QString& face, qreal points, int weight)
 {
-    if (text.isEmpty() || widthPx <= 0)
-        return 0;
     QFont font(face.isEmpty() ? QStringLiteral("宋体") : face);
     font.setPointSizeF(std::max<qreal>(1, points));
     font.setWeight(QFont::Weight(std::clamp(weight, 100, 900)));
     font.setStyleStrategy(QFont::StyleStrategy(QFont::PreferAntialias | QFont::PreferNoShaping));
+    return font;
+}
+
+QString unquoted(QString text)
+{
+    if (text.size() >= 2 && (text.front() == u'"' || text.front() == u'\'') && text.back() == text.front())
+        text = text.mid(1, text.size() - 2);
+    return text;
+}
+
+} // namespace
+
+qreal wrappedTextHeight(const QString& text, const QString& face, qreal points, int weight, qreal widthPx)
+{
+    if (text.isEmpty() || widthPx <= 0)
+        return 0;
+    const QFont font = textFont(face, points, weight);
     // The renderer's spacing: lines 1.15 em apart, the first baseline one em
     // down, the ideographs reaching 0.12 em below it.
     const qreal em = font.pointSizeF() * ScreenDpi / 72.0;
@@ -54,9 +72,7 @@ int fitTextHeight(DataStore& grid, const QString& object)
     int weight = grid.describe(object + QStringLiteral(".Font.Weight")).toInt(&okWeight);
     if (!okWeight)
         weight = 400;
-    QString text = grid.describe(object + QStringLiteral(".Text"));
-    if (text.size() >= 2 && (text.front() == u'"' || text.front() == u'\'') && text.back() == text.front())
-        text = text.mid(1, text.size() - 2);
+    const QString text = unquoted(grid.describe(object + QStringLiteral(".Text")));
     const qreal needed = wrappedTextHeight(text, grid.describe(object + QStringLiteral(".Font.Face")),
                                            fontPointsFromHeight(int(fontHeight)), weight,
                                            unitsToPixelsF(width, Axis::X));
@@ -71,6 +87,69 @@ int fitTextHeight(DataStore& grid, const QString& object)
     if (okBand)
         grid.modify(QStringLiteral("rizazarori.") + band + QStringLiteral(".Height=") + QString::number(bandHeight + grow));
     return grow;
+}
+
+int fitTextWidth(DataStore& grid, const QString& object, int minPoints)
+{
+    auto number = [&](const QString& path, bool* ok) { return grid.describe(path).toDouble(ok); };
+    bool okX = false, okY = false, okW = false, okH = false, okF = false;
+    const qreal width = number(object + QStringLiteral(".Width"), &okW);
+    const qreal height = number(object + QStringLiteral(".Height"), &okH);
+    const qreal y = number(object + QStringLiteral(".Y"), &okY);
+    const qreal fontHeight = number(object + QStringLiteral(".Font.Height"), &okF);
+    number(object + QStringLiteral(".X"), &okX);
+    if (!okX || !okY || !okW || !okH || !okF || grid.describe(object + QStringLiteral(".Type")) != u"text")
+        return -1;
+    bool okWeight = false;
+    int weight = grid.describe(object + QStringLiteral(".Font.Weight")).toInt(&okWeight);
+    if (!okWeight)
+        weight = 400;
+    const QString face = grid.describe(object + QStringLiteral(".Font.Face"));
+    const QString text = unquoted(grid.describe(object + QStringLiteral(".Text")));
+    // A pixel each side for the glyphs' edges.
+    const qreal widthPx = unitsToPixelsF(width, Axis::X) - 2;
+    int points = int(std::lround(fontPointsFromHeight(int(fontHeight))));
+    const int floor = std::min(points, std::max(1, minPoints));
+    auto fits = [&](int p) {
+        QString line = text;
+        line.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        for (const QString& part : line.split(u'\n'))
+            if (QFontMetricsF(textFont(face, p, weight)).horizontalAdvance(part) > widthPx)
+                return false;
+        return true;
+    };
+    while (points > floor && !fits(points))
+        --points;
+    grid.modify(object + QStringLiteral(".Font.Height=") + QString::number(fontHeightFromPoints(points)));
+    if (fits(points))
+        return points;
+
+    const int units = pixelsToUnits(wrappedTextHeight(text, face, points, weight, widthPx), Axis::Y) + 1;
+    const int grow = units - int(height);
+    if (grow <= 0)
+        return points;
+    const QString band = grid.describe(object + QStringLiteral(".Band"));
+    const qreal bottom = y + height;
+    QString moves;
+    for (const QString& other : grid.describe(QStringLiteral("RizaZarori.Objects")).split(u'\t', Qt::SkipEmptyParts)) {
+        if (other.compare(object, Qt::CaseInsensitive) == 0 || grid.describe(other + QStringLiteral(".Band")) != band)
+            continue;
+        for (const char* axis : {"Y", "Y1", "Y2"}) {
+            bool ok = false;
+            const QString path = other + u'.' + QLatin1String(axis);
+            const qreal at = grid.describe(path).toDouble(&ok);
+            if (ok && at >= bottom)
+                moves += path + u'=' + QString::number(qint64(at) + grow) + u' ';
+        }
+    }
+    grid.modify(moves + object + QStringLiteral(".Height=") + QString::number(units));
+    bool okBand = false;
+    const int bandHeight =
+        grid.describe(QStringLiteral("rizazarori.") + band + QStringLiteral(".Height")).toInt(&okBand);
+    if (okBand)
+        grid.modify(QStringLiteral("rizazarori.") + band + QStringLiteral(".Height=")
+                    + QString::number(bandHeight + grow));
+    return points;
 }
 
 } // namespace rt

@@ -14,6 +14,13 @@ class DataStore;
 // when it fits; -1 when the object is not a text of the layout.
 int fitTextHeight(DataStore& grid, const QString& object);
 
+// Makes a one-line text object hold its text across its width: the font is
+// made smaller, a point at a time, down to minPoints; a text too wide even
+// then wraps in minPoints, the object grown to its lines, the objects below
+// it in its band moved down and the band grown by as much. The points the
+// text is set in; -1 when the object is not a text of the layout.
+int fitTextWidth(DataStore& grid, const QString& object, int minPoints);
+
 // The height in pixels (at 96 dpi) that the renderer's lines of text take
 // at widthPx in that face, point size and weight.
 qreal wrappedTextHeight(const QString& text, const QString& face, qreal points, int weight, qreal widthPx);

@@ -57,6 +57,8 @@ private slots:
     void chainsTemplatePrints();
     void templateAndPrinter_data();
     void templateAndPrinter();
+    void shortSaleOnOneRollPage_data();
+    void shortSaleOnOneRollPage();
 
 private:
     void settings(const QByteArray& text)
@@ -341,6 +343,57 @@ void TestCheckoutReceipt::templateAndPrinter()
     QVERIFY2(r.ok, qPrintable(r.refused.message));
     QCOMPARE(r.request.templateId, chosen);
     QCOMPARE(r.request.printer, printer);
+}
+
+void TestCheckoutReceipt::shortSaleOnOneRollPage_data()
+{
+    QTest::addColumn<int>("lines");
+    QTest::newRow("two lines") << 2;
+    QTest::newRow("three lines") << 3;
+}
+
+// The chain's receipt on its 58 mm roll, as a shop's copy of it prints after
+// a checkout with the chain demo's till settings: on the default printer
+// (none is set) without asking; a short sale is one page, the shop's name
+// whole, the block under the lines with every line it holds.
+void TestCheckoutReceipt::shortSaleOnOneRollPage()
+{
+    QFETCH(int, lines);
+    QVERIFY(run(db(), "UPDATE T_Sys_Option SET KeyData = '否' WHERE IID = '42'"));
+    QVERIFY(run(db(), "DELETE FROM T_Bill_Style WHERE IID = 150"));
+    QVERIFY(
+        run(db(),
+            "INSERT INTO T_Bill_Style (IID, RegID, StyleName, ReportDw, BaseDw, DwSyntax, BillWidth, BillHeight, "
+            "BillTop, BillLeft, MoveTop, MoveLeft, Row, IsShowSort, Ori, BillType, IsDefault, Rem, Maker, MakeDate) "
+            "SELECT 151, '1', StyleName, ReportDw, BaseDw, DwSyntax, BillWidth, BillHeight, BillTop, BillLeft, "
+            "MoveTop, MoveLeft, Row, IsShowSort, Ori, BillType, IsDefault, Rem, Maker, MakeDate FROM T_Bill_Style "
+            "WHERE RegID = '' AND ReportDw = '收银小票'"));
+    QCOMPARE(db().commit(), 0);
+    QFile set(QStringLiteral(TARVO_SOURCE_DIR "/db/chain/demo/PosSet.txt"));
+    QVERIFY(set.open(QIODevice::ReadOnly));
+    settings(set.readAll());
+    const QString no = stored(lines);
+    const QString pdf = out.filePath(QStringLiteral("roll%1.pdf").arg(lines));
+    bizcore::PrintOutcome o;
+    {
+        rt::PrintFileScope toFile(pdf);
+        o = pos::printShopReceipt(no, print, pay, member);
+    }
+    QCOMPARE(fx.dialogs->printerSetups(), 0);
+    QCOMPARE(fx.dialogs->messages().texts(), QStringList());
+    QCOMPARE(o.result, PrintResult::Printed);
+    const tarvo::test::QueuedPdf made = tarvo::test::pdfInfo(pdf);
+    QCOMPARE(made.pages, 1);
+    QVERIFY2(qAbs(made.pageSize.width() - 58 / 25.4 * 72) < 3, qPrintable(made.pageText()));
+    const QString text = tarvo::test::pdfText(pdf);
+    QVERIFY2(text.contains(QStringLiteral("杭州禾丰商贸有限公司")), qPrintable(text));
+    const auto kc = [](const char* shown) {
+        return QString::fromUtf8(shown).normalized(QString::NormalizationForm_KC);
+    };
+    for (const char* shown : {"会员卡余额：", "谢谢惠顾"})
+        QVERIFY2(text.contains(kc(shown)), shown);
+    // The telephone under the name, and last in the block.
+    QCOMPARE(text.count(kc("电话：0571-80000000")), 2);
 }
 
 QTEST_MAIN(TestCheckoutReceipt)

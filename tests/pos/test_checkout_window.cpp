@@ -23,7 +23,10 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QImage>
+
+#include <csignal>
 
 using namespace postest;
 using rt::Decimal;
@@ -64,6 +67,8 @@ private slots:
     void receiptAfterTheSave();
     void refundAsked_data();
     void backendEndedMidSave();
+    void frozenServerOneDeadline();
+    void unreadableOptionFailsTheSale();
     void otherWayStoredAsTyped();
     void refundAsked();
 
@@ -532,6 +537,83 @@ void TestCheckoutWindow::backendEndedMidSave()
                   "p.RegID = '1') FROM T_Bill b WHERE b.RegID = '1' AND b.SaveKey = ?",
                   {key}),
              QStringLiteral("1|1"));
+}
+
+// The till's connection to a server that stops answering (its backend
+// frozen) as F5 is pressed: the checkout's reads and its save wait one
+// deadline in all, then say the network's message with the reason, store
+// nothing and keep the window; once the server answers, F5 stores the sale.
+void TestCheckoutWindow::frozenServerOneDeadline()
+{
+    if (!tarvo::test::onServer())
+        QSKIP("a server's connection (TARVO_TEST_PG)");
+    const int timeout = 2;
+    QString parm = tarvo::test::databaseParm(fx.dbPath());
+    QVERIFY(parm.endsWith(u'\''));
+    parm.insert(parm.size() - 1, QStringLiteral(";Timeout=%1").arg(timeout));
+    db().disconnect();
+    QCOMPARE(db().connect(parm), 0);
+    auto t = fx.other();
+    const QString before = shopState(*t, QStringLiteral("1"));
+    QString key, said, stateAfter;
+    qint64 took = 0;
+    bool open = false;
+    const QString answer = checkout(shirts("20"), [&](pos::w_pos_pay* w) {
+        key = w->saveKey();
+        QList<rt::Value> pid;
+        QCOMPARE(db().selectInto(QStringLiteral("SELECT pg_backend_pid()"), {}, pid), 0);
+        QCOMPARE(db().commit(), 0);
+        const pid_t backend = pid_t(pid.value(0).toLong());
+        QVERIFY(backend > 0);
+        QCOMPARE(::kill(backend, SIGSTOP), 0);
+        QElapsedTimer clock;
+        clock.start();
+        QTest::keyClick(w, Qt::Key_F5);
+        took = clock.elapsed();
+        ::kill(backend, SIGCONT);
+        said = fx.dialogs->messages().texts().join(u'|');
+        open = w->isVisible();
+        stateAfter = shopState(*t, QStringLiteral("1"));
+        QTest::keyClick(w, Qt::Key_F5);
+    });
+    QVERIFY2(took < (timeout + 2) * 1000 + 3000, qPrintable(QString::number(took)));
+    QVERIFY2(said.startsWith(QStringLiteral("由于您的网络出现断闪，数据保存失败，请重试！"))
+                 && said.contains(QStringLiteral("没有答复")) && !said.contains(u'|'),
+             qPrintable(said));
+    QVERIFY(open);
+    QCOMPARE(stateAfter, before);
+    QCOMPARE(answer, QStringLiteral("1"));
+    QCOMPARE(rows(*t, "SELECT COUNT(*) FROM T_Bill WHERE RegID = '1' AND SaveKey = ?", {key}), QStringLiteral("1"));
+    db().disconnect();
+}
+
+// The stock test's option cannot be read inside the save: the sale is not
+// stored as if the test were off, the network's message says why, and
+// once the option reads again F5 stores it.
+void TestCheckoutWindow::unreadableOptionFailsTheSale()
+{
+    QVERIFY(run(db(), "ALTER TABLE T_Sys_Option RENAME TO T_Sys_Option_Gone"));
+    QCOMPARE(db().commit(), 0);
+    auto t = fx.other();
+    const QString before = shopState(*t, QStringLiteral("1"));
+    QString key, stateAfter;
+    QStringList said;
+    const QString answer = checkout(shirts("20"), [&](pos::w_pos_pay* w) {
+        key = w->saveKey();
+        QTest::keyClick(w, Qt::Key_F5);
+        said = fx.dialogs->messages().texts();
+        stateAfter = shopState(*t, QStringLiteral("1"));
+        QVERIFY(run(db(), "ALTER TABLE T_Sys_Option_Gone RENAME TO T_Sys_Option"));
+        QCOMPARE(db().commit(), 0);
+        QTest::keyClick(w, Qt::Key_F5);
+    });
+    QCOMPARE(said.size(), 1);
+    QVERIFY2(said.first().startsWith(QStringLiteral("由于您的网络出现断闪，数据保存失败，请重试！"))
+                 && said.first().contains(QStringLiteral("T_Sys_Option"), Qt::CaseInsensitive),
+             qPrintable(said.first()));
+    QCOMPARE(stateAfter, before);
+    QCOMPARE(answer, QStringLiteral("1"));
+    QCOMPARE(rows(*t, "SELECT COUNT(*) FROM T_Bill WHERE RegID = '1' AND SaveKey = ?", {key}), QStringLiteral("1"));
 }
 
 void TestCheckoutWindow::otherWayStoredAsTyped()

@@ -265,6 +265,10 @@ private slots:
         QTest::newRow("at the stock") << "门店"
                                       << "甲"
                                       << "否" << 3 << "pay";
+        // A server that cannot be read now would not store the sale either.
+        QTest::newRow("the options unreadable") << "门店"
+                                                << "甲"
+                                                << "unreadable" << 1 << "network";
     }
     void checkoutRefuses()
     {
@@ -280,10 +284,20 @@ private slots:
         for (int i = 0; i < scans; ++i)
             scan(QStringLiteral("88001"));
         fx.till->ddlb_ck->setText(store);
+        if (option47 == QLatin1String("unreadable")) {
+            QVERIFY(run(db(), "ALTER TABLE T_Sys_Option RENAME TO T_Sys_Option_Gone"));
+            QCOMPARE(db().commit(), 0);
+        }
         fx.till->ue_sk();
         const int paid = int(scripts()[QStringLiteral("pos::w_pos_pay")].sales.size());
         QCOMPARE(paid, message == QLatin1String("pay") ? 1 : 0);
-        if (message != QLatin1String("pay"))
+        if (message == QLatin1String("network")) {
+            const QStringList said = fx.dialogs->messages().texts();
+            QCOMPARE(said.size(), 1);
+            QVERIFY2(said.first().startsWith(QStringLiteral("由于您的网络出现断闪，数据保存失败，请重试！"))
+                         && said.first().contains(QStringLiteral("T_Sys_Option"), Qt::CaseInsensitive),
+                     qPrintable(said.first()));
+        } else if (message != QLatin1String("pay"))
             QCOMPARE(fx.dialogs->messages().texts(), message.isEmpty() ? QStringList() : QStringList{message});
     }
 

@@ -2,6 +2,8 @@
 // login id within the shop, the windows named by their library, missing
 // ones named; returns taken in, points redeemed, arrears, remark and exit.
 
+#include "business/reports/statement_report.h"
+#include "runtime/app/session.h"
 #include "tests/pos/till_fixture.h"
 
 #include <QtTest>
@@ -113,6 +115,49 @@ private slots:
             QCOMPARE(QString::number(gi_menuid) + gs_menuname, QStringLiteral("2001采购管理"));
         if (event == QLatin1String("ue_xpcd"))
             QCOMPARE(gv_ck, QStringLiteral("门店"));
+    }
+
+    // 商品调拨 after 商品入库: the transfer list under its own title, not
+    // the purchase list's the module globals still held.
+    void transfersUnderTheirOwnTitle()
+    {
+        gs_userid = QStringLiteral("admin");
+        QVERIFY(fx.openTill());
+        rt::triggerEvent(fx.till, QStringLiteral("ue_cprk"));
+        rt::triggerEvent(fx.till, QStringLiteral("ue_spdb"));
+        auto* list =
+            qobject_cast<rt::Window*>(rt::Session::instance().findOpenWindow(QStringLiteral("w_bill_db_list")));
+        QVERIFY(list);
+        QCOMPARE(list->title(), QStringLiteral("调拔管理"));
+        QCOMPARE(QString::number(gi_menuid) + gs_menuname, QStringLiteral("3001调拔管理"));
+        rt::close(list);
+    }
+
+    // 销售明细查询: the statement on the shop's own copy of the chain's
+    // template, under the key a sequence gave it; shop 2's copy (broken
+    // here) is never read.
+    void statementOnTheShopsTemplate()
+    {
+        for (const auto& [reg, base, text] :
+             {std::tuple{"1", 1000, "DwSyntax"}, std::tuple{"2", 2000, "'release 1; table('"}})
+            QVERIFY(run(db(),
+                        QStringLiteral("INSERT INTO T_Bill_Style (IID, RegID, StyleName, ReportDw, BaseDw, DwSyntax, "
+                                       "BillType, Row) SELECT IID + %1, ?, StyleName, ReportDw, BaseDw, %2, BillType, "
+                                       "Row FROM T_Bill_Style WHERE RegID = '' AND IID IN (70, 73)")
+                            .arg(base)
+                            .arg(QString::fromLatin1(text)),
+                        {QString::fromLatin1(reg)}));
+        QCOMPARE(db().commit(), 0);
+        gs_userid = QStringLiteral("admin");
+        QVERIFY(fx.openTill());
+        fx.dialogs->messages().clear();
+        rt::triggerEvent(fx.till, QStringLiteral("ue_xsmxcx"));
+        auto* statement = qobject_cast<bizcore::StatementReport*>(
+            rt::Session::instance().findOpenWindow(QStringLiteral("w_rpt_dzd")));
+        QVERIFY(statement);
+        QCOMPARE(fx.dialogs->messages().texts(), QStringList());
+        QVERIFY(statement->dw_rpt->dataStore().columnNumber(QStringLiteral("billno")) > 0);
+        rt::close(statement);
     }
 
     void missingWindowsAreNamed_data()

@@ -14,6 +14,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFontMetricsF>
 
 using rt::Decimal;
 using rt::Value;
@@ -23,7 +24,13 @@ class TestTillWindow : public QObject {
     Q_OBJECT
     Fixture fx;
 
+    // Lines put on the till as the cashier does: "size" scans a size
+    // barcode (蓝 L), "batch" adds the product with a batch, "return" takes
+    // shop 1's sold line (红 M) back, "clear" deletes every line.
+    void putLines(const QString& steps);
+
 private slots:
+    void initTestCase() { registerStandIn(QStringLiteral("pos::w_pos_th")); }
     void init() { QVERIFY(fx.setUp()); }
     void cleanup() { fx.tearDown(); }
 
@@ -42,6 +49,9 @@ private slots:
     void layoutText();
     void templatePublished();
     void refitNeverNegative();
+    void lineColumns_data();
+    void lineColumns();
+    void gridOfLinesGrabbed();
 };
 
 void TestTillWindow::opensWithTheShopsData()
@@ -317,6 +327,107 @@ void TestTillWindow::refitNeverNegative()
     QCOMPARE(w->unitsOf(w->dw_det).width(), 5920);
     QCOMPARE(w->unitsOf(w->gb_2).width(), 5920);
     QCOMPARE(w->unitsOf(w->ln_1).x() + w->unitsOf(w->ln_1).width(), 6000);
+}
+
+void TestTillWindow::putLines(const QString& steps)
+{
+    for (const QString& step : steps.split(u' ', Qt::SkipEmptyParts)) {
+        if (step == QLatin1String("size")) {
+            enterText(fx.till->sle_tm, QStringLiteral("88001"));
+        } else if (step == QLatin1String("batch")) {
+            QVERIFY(fx.till->addItem({QStringLiteral("P2"), QStringLiteral("SN12345"), QString(), QString()},
+                                     QStringLiteral("门店"), true));
+        } else if (step == QLatin1String("return")) {
+            st_parm back;
+            back.value01 = QStringLiteral("101");
+            back.value02 = QStringLiteral("1");
+            scripts()[QStringLiteral("pos::w_pos_th")].records << back;
+            rt::triggerEvent(fx.till, QStringLiteral("ue_thgl"));
+        } else if (step == QLatin1String("clear")) {
+            rt::triggerEvent(fx.till, QStringLiteral("ue_scqbsp"));
+            QCOMPARE(fx.till->dw_det->rowCount(), 0);
+        }
+    }
+}
+
+void TestTillWindow::lineColumns_data()
+{
+    QTest::addColumn<int>("flags"); // the settings: 1 batch, 2 size and colour
+    QTest::addColumn<QString>("lines");
+    QTest::addColumn<QString>("shown"); // of ph, ys and size, each with its heading
+    QTest::newRow("settings show them") << 3 << "" << "ph ys size";
+    QTest::newRow("settings hide them, no lines") << 0 << "" << "";
+    QTest::newRow("a size barcode's line") << 0 << "size" << "ys size";
+    QTest::newRow("a line with a batch") << 0 << "batch" << "ph";
+    QTest::newRow("a coloured line taken back") << 0 << "return" << "ys size";
+    QTest::newRow("the lines deleted") << 0 << "size batch clear" << "";
+    QTest::newRow("batch shown, a size's line") << 1 << "size" << "ph ys size";
+}
+
+// The grid shows the colour, size and batch a line carries; a column hidden
+// takes its heading with it, and the shown ones stand side by side in their
+// designed order, each heading over its column.
+void TestTillWindow::lineColumns()
+{
+    QFETCH(int, flags);
+    QFETCH(QString, lines);
+    QFETCH(QString, shown);
+    gv_showph = (flags & 1) ? 1 : 0;
+    gv_showsize = (flags & 2) ? 1 : 0;
+    gv_showgg = 0;
+    QVERIFY(fx.openTill());
+    putLines(lines);
+    rt::DataStore& d = fx.till->dw_det->dataStore();
+    auto number = [&](const QString& path) { return d.describe(path).remove(u'"').toInt(); };
+    QStringList on;
+    for (const char* c : {"ph", "ys", "size"}) {
+        const QString name = QString::fromLatin1(c);
+        const bool column = number(name + QStringLiteral(".visible")) == 1;
+        QCOMPARE(number(name + QStringLiteral("_t.visible")) == 1, column);
+        if (column)
+            on << name;
+    }
+    QCOMPARE(on.join(u' '), shown);
+    const QStringList designed{"productid", "productname", "unit", "ys",         "size", "ph",        "amount",
+                               "storeprice", "zk",         "price", "billmoney", "jf",   "kc",        "rem"};
+    int right = -1;
+    for (const QString& c : designed) {
+        if (number(c + QStringLiteral(".visible")) != 1)
+            continue;
+        const int x = number(c + QStringLiteral(".x"));
+        QCOMPARE(number(c + QStringLiteral("_t.x")), x);
+        QCOMPARE(number(c + QStringLiteral("_t.width")), number(c + QStringLiteral(".width")));
+        if (right >= 0)
+            QVERIFY2(x == right + 9, qPrintable(c));
+        right = x + number(c + QStringLiteral(".width"));
+    }
+}
+
+// A sale of a size barcode's line, a batch line and a return, the settings
+// hiding all three columns: what the cashier sees.
+void TestTillWindow::gridOfLinesGrabbed()
+{
+    gv_showph = gv_showsize = gv_showgg = 0;
+    QVERIFY(fx.openTill());
+    putLines(QStringLiteral("size batch return"));
+    QCOMPARE(lines(fx.till->dw_det, {"productid", "ys", "size", "ph", "amount"}),
+             (QStringList{"P1|蓝|L||1", "P2|||SN12345|1", "P1|红|M||-1"}));
+    // Every heading fits its column: 单位 is read whole.
+    rt::DataStore& d = fx.till->dw_det->dataStore();
+    QFont font(QStringLiteral("宋体"));
+    font.setPointSize(12);
+    const QFontMetricsF fm(font);
+    for (const char* h : {"unit_t", "ys_t", "size_t", "ph_t", "storeprice_t", "price_t"}) {
+        const QString name = QString::fromLatin1(h);
+        const qreal has = rt::unitsToPixelsF(d.describe(name + QStringLiteral(".width")).remove(u'"').toInt(),
+                                             rt::Axis::X);
+        QVERIFY2(fm.horizontalAdvance(d.describe(name + QStringLiteral(".text")).remove(u'"')) + 4 <= has,
+                 qPrintable(name));
+    }
+    fx.till->QWidget::resize(1280, 720);
+    QApplication::processEvents();
+    QDir().mkpath(QStringLiteral(TARVO_SOURCE_DIR "/docs/screens"));
+    QVERIFY(fx.till->grab().save(QStringLiteral(TARVO_SOURCE_DIR "/docs/screens/w_bill_pos_lines.png")));
 }
 
 QTEST_MAIN(TestTillWindow)

@@ -161,6 +161,19 @@ private slots:
         QCOMPARE(p.showNo, QStringLiteral("201712081-B"));
     }
 
+    // Options that cannot be read make no number: one without its prefix and
+    // date would be a wrong one.
+    void unreadableOptions()
+    {
+        setOptions(QStringLiteral("XS"), QString(), QStringLiteral("4"), QStringLiteral("[年][月][日][流水号]"));
+        QCOMPARE(rt::sqlca().execute(QStringLiteral("ALTER TABLE T_Sys_Option RENAME TO T_Sys_Option_Gone")), 0);
+        QCOMPARE(rt::sqlca().commit(), 0);
+        QVERIFY(!NumberSettings::read(NumberRule::delivery()).ok);
+        const bizcore::ProposedNumber p = NumberService::propose(NumberRule::delivery(), QDate(2017, 12, 8));
+        QVERIFY(!p.ok);
+        QCOMPARE(p.billNo, QString());
+    }
+
     // What tarvo-dw number proposes for every kind: the first number of an
     // empty month, the one after 0041 and the one after 9999 (a digit wider).
     void everyKind_data()

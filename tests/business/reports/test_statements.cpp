@@ -387,16 +387,22 @@ private Q_SLOTS:
         QVERIFY(QFileInfo(book).size() > 0);
     }
 
-    // A broken or missing template is named, and no lines show.
+    // A broken or missing template is named, and no lines show; the
+    // template is found by its kind and name, whatever its key.
     void brokenOrMissingTemplate_data()
     {
         QTest::addColumn<QString>("change");
-        QTest::newRow("broken text") << "UPDATE T_Bill_Style SET DwSyntax = 'release 1; table(column=(' WHERE IID = 70";
-        QTest::newRow("no row") << "DELETE FROM T_Bill_Style WHERE IID = 70";
+        QTest::addColumn<int>("lines");
+        QTest::newRow("broken text") << "UPDATE T_Bill_Style SET DwSyntax = 'release 1; table(column=(' WHERE IID = 70"
+                                     << 0;
+        QTest::newRow("no row") << "DELETE FROM T_Bill_Style WHERE IID = 70" << 0;
+        QTest::newRow("another kind's") << "UPDATE T_Bill_Style SET BillType = '1' WHERE IID = 70" << 0;
+        QTest::newRow("under another key") << "UPDATE T_Bill_Style SET IID = 9070 WHERE IID = 70" << 2;
     }
     void brokenOrMissingTemplate()
     {
         QFETCH(QString, change);
+        QFETCH(int, lines);
         QVERIFY(!smallFixture().isEmpty());
         StatementReport* w = openStatement(QStringLiteral("w_rpt_dzd"));
         QVERIFY(w);
@@ -406,9 +412,13 @@ private Q_SLOTS:
         QVERIFY(stocktest::run(change));
         fx.dialogs->messages().clear();
         w->ue_refresh();
-        QCOMPARE(w->dw_rpt->rowCount(), 0);
+        QCOMPARE(w->dw_rpt->rowCount(), lines);
+        if (lines > 0) {
+            QCOMPARE(fx.dialogs->messages().texts(), QStringList());
+            return;
+        }
         QCOMPARE(fx.dialogs->messages().texts().size(), 1);
-        QVERIFY2(fx.dialogs->messages().texts().first().contains(QStringLiteral("70")),
+        QVERIFY2(fx.dialogs->messages().texts().first().contains(QStringLiteral("“对账单”")),
                  qPrintable(fx.dialogs->messages().texts().first()));
     }
 

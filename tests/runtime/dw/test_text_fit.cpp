@@ -1,10 +1,13 @@
-// A text block grows to hold its lines, and its band with it.
+// A text block grows to hold its lines, and its band with it; a one-line
+// text keeps to its width in a smaller font, or wraps and moves what is
+// below it down.
 
 #include "runtime/core/units.h"
 #include "runtime/dw/datastore.h"
 #include "runtime/dw/layouttext.h"
 #include "runtime/dw/text_fit.h"
 
+#include <QFontMetricsF>
 #include <QtTest>
 
 namespace {
@@ -18,6 +21,20 @@ footer(height=0)
 table(column=(type=char(10) name=a dbname="a"))
 text(name=t_top band=summary alignment="0" text="合计" border="0" x="10" y="4" height="60" width="400" font.face="宋体" font.height="-10")
 text(name=t_rem band=summary alignment="0" text="" border="0" x="10" y="80" height="100" width="763" font.face="宋体" font.height="-12")
+)";
+
+// A receipt's head: the shop's name over its address and a rule.
+const char* kHead = R"(release 1;
+rizazarori(units=0 processing=0)
+header(height=400)
+detail(height=60)
+summary(height=0)
+footer(height=0)
+table(column=(type=char(10) name=a dbname="a"))
+text(name=t_title band=header alignment="2" text="" border="0" x="14" y="12" height="100" width="773" font.face="宋体" font.height="-18" font.weight="700")
+text(name=t_add band=header alignment="2" text="地址" border="0" x="14" y="128" height="132" width="773" font.face="宋体" font.height="-10")
+line(name=l_1 band=header x1="9" y1="300" x2="777" y2="300")
+column(name=a band=detail id=1 x="14" y="0" height="60" width="300")
 )";
 
 } // namespace
@@ -57,12 +74,51 @@ private slots:
         QCOMPARE(g.describe(QStringLiteral("t_top.Height")), QStringLiteral("60"));
     }
 
+    void keepsToItsWidth_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("points"); // -1: as small as allowed, and wrapped
+        QTest::newRow("a name that fits") << "禾丰商贸" << 18;
+        QTest::newRow("empty") << "" << 18;
+        QTest::newRow("a name in a smaller font") << "杭州禾丰商贸有限公司" << 12;
+        QTest::newRow("too long for the smallest") << "杭州市拱墅区禾丰商贸有限公司丰收路第一分店" << -1;
+    }
+    void keepsToItsWidth()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, points);
+        rt::DataStore g;
+        QCOMPARE(g.create(QString::fromUtf8(kHead)), 1);
+        g.modify(QStringLiteral("t_title.Text=") + rt::writeLayoutValue(text, rt::Quote::Single));
+        const int set = rt::fitTextWidth(g, QStringLiteral("t_title"), 9);
+        QCOMPARE(set, points < 0 ? 9 : points);
+        QCOMPARE(g.describe(QStringLiteral("t_title.Font.Height")).toInt(), -set);
+        const int height = g.describe(QStringLiteral("t_title.Height")).toInt();
+        const int grew = height - 100;
+        QCOMPARE(grew > 0, points < 0);
+        QCOMPARE(g.describe(QStringLiteral("rizazarori.header.Height")).toInt(), 400 + grew);
+        QCOMPARE(g.describe(QStringLiteral("t_add.Y")).toInt(), 128 + grew);
+        QCOMPARE(g.describe(QStringLiteral("l_1.Y1")).toInt(), 300 + grew);
+        QCOMPARE(g.describe(QStringLiteral("a.Y")).toInt(), 0);
+        // Each line of the text is no wider than the object.
+        QFont font(QStringLiteral("宋体"));
+        font.setPointSize(set);
+        font.setBold(true);
+        const qreal widthPx = rt::unitsToPixelsF(773, rt::Axis::X);
+        if (points > 0)
+            QVERIFY(QFontMetricsF(font).horizontalAdvance(text) <= widthPx);
+        else
+            QVERIFY(rt::unitsToPixelsF(height, rt::Axis::Y)
+                    >= rt::wrappedTextHeight(text, QStringLiteral("宋体"), set, 700, widthPx - 2));
+    }
+
     void notATextIsRefused()
     {
         rt::DataStore g;
         QCOMPARE(g.create(QString::fromUtf8(kLayout)), 1);
         QCOMPARE(rt::fitTextHeight(g, QStringLiteral("a")), -1);
         QCOMPARE(rt::fitTextHeight(g, QStringLiteral("nothing")), -1);
+        QCOMPARE(rt::fitTextWidth(g, QStringLiteral("a"), 9), -1);
     }
 };
 
