@@ -10,7 +10,7 @@
 #include "common/open_by_name.h"
 #include "common/shop_scope.h"
 #include "pos/repair/repair_store.h"
-#include "pos/service/shop_session.h"
+#include "pos/repair/repair_texts.h"
 #include "runtime/app/dialogs.h"
 #include "runtime/app/message.h"
 #include "runtime/core/clock.h"
@@ -98,15 +98,12 @@ void w_bill_wx_list::translateCaptions()
 
 void w_bill_wx_list::open()
 {
-    // The user's stores: "全部" first when every store is the user's.
+    // "全部", then the shop's stores the user may work in.
     ddlb_ck->reset();
-    if (gds_userck)
-        for (int r = 1; r <= gds_userck->rowCount(); ++r)
-            if (const QString ck = gds_userck->getItemString(r, QStringLiteral("CK")).trimmed();
-                !ck.isEmpty() && ddlb_ck->findText(ck) < 0)
-                ddlb_ck->addItem(ck);
-    if (ddlb_ck->findText(kAll) < 0)
-        ddlb_ck->insertItem(kAll, 1);
+    ddlb_ck->addItem(kAll);
+    for (const QString& store : repairStores())
+        if (store != kAll)
+            ddlb_ck->addItem(store);
     ddlb_ck->setText(kAll);
     DocumentList::open();
 }
@@ -248,7 +245,7 @@ void w_bill_wx_list::ue_jz()
     if (!paid || paid->cancelled || paid->amount.isZero())
         return;
     QString error;
-    if (!RepairStore().takePayment(iid, RepairPayment{paid->amount, paid->payType, paid->rem}, rt::now(), &error)) {
+    if (!RepairStore().takePayment(iid, RepairPayment{paid->amount, paid->payType, paid->rem, paid->salesman}, rt::now(), &error)) {
         say(QStringLiteral("回写支付金额没有成功！") + error);
         return;
     }

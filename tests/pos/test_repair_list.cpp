@@ -12,6 +12,7 @@
 #include "common/dwtoexcel.h"
 #include "runtime/platform/workbook/workbook_reader.h"
 #include "pos/repair/w_bill_wx_status.h"
+#include "pos/service/shop_data_service.h"
 #include "pos/service/shop_session.h"
 #include "runtime/app/libraries.h"
 #include "runtime/app/message.h"
@@ -229,6 +230,30 @@ private slots:
         QTEST(shown(w).join(u' '), "listed");
     }
 
+    // The store filter offers every store of the shop after "全部", and a
+    // store chosen lists its orders alone.
+    void storeFilter()
+    {
+        QVERIFY(run(db(), "INSERT INTO T_Sys_Dict (IID, RegID, DictType, DictName, Code, Name) VALUES "
+                          "('0099x2', '1', '0099', '仓库', '0002', ' 维修部 '), "
+                          "('0099x3', '2', '0099', '仓库', '0003', '二店后场')")
+                && db().commit() == 0);
+        QVERIFY(pos::ShopSession::open());
+        QList<Order> orders = numbered(3);
+        orders[1].ck = QStringLiteral("维修部");
+        QVERIFY(store(QStringLiteral("1"), orders));
+        w_bill_wx_list* w = openList();
+        QVERIFY(w);
+        QStringList offered;
+        for (int i = 1; i <= w->ddlb_ck->totalItems(); ++i)
+            offered << w->ddlb_ck->text(i);
+        QCOMPARE(offered, (QStringList{"全部", "S1门店", "维修部"}));
+        QCOMPARE(w->ddlb_ck->text(), QStringLiteral("全部"));
+        w->ddlb_ck->setText(QStringLiteral("维修部"));
+        w->pb_cx->click();
+        QCOMPARE(shown(w), QStringList{"0002"});
+    }
+
     // Progress and pick-up write the order in the database and the list.
     void progressAndPickUp()
     {
@@ -280,6 +305,9 @@ private slots:
     void payment()
     {
         QFETCH(QString, amount);
+        QVERIFY(run(db(), "INSERT INTO T_Sys_Dict (IID, RegID, DictType, DictName, Code, Name) VALUES "
+                          "('0002x1', '1', '0002', '支付方式', '0001', '现金'), "
+                          "('0002x2', '1', '0002', '支付方式', '0002', '刷卡')"));
         QVERIFY(store(QStringLiteral("1"), numbered(1)));
         QVERIFY(store(QStringLiteral("2"), numbered(1)));
         const QString before = shop2();
@@ -293,6 +321,7 @@ private slots:
                 return;
             }
             pay->em_paymoney->setValue(rt::Value(*rt::Decimal::parse(amount)));
+            pay->ddlb_paytype->selectItem(QStringLiteral("现金"));
             pay->ddlb_ywy->setText(QStringLiteral("S1张"));
             fx.dialogs->messages().answer(1);
             pay->cb_ok->click();
@@ -301,6 +330,18 @@ private slots:
         QTEST(rows(db(), "SELECT PayMoney, IsSk FROM T_Bill_Wx WHERE IID = '1-2026120001'"), "order");
         QCOMPARE(rows(db(), "SELECT BillNO, PayMoney FROM T_BillOutPay WHERE RegID = '1' AND BillNO LIKE 'WX%'"),
                  amount.isEmpty() ? QString() : QStringLiteral("WX2026120001|") + amount);
+        // The handler, the recorder and the way's column: the cashier's
+        // drawer counts the cash once, beside the fixture's sale of 30.
+        QCOMPARE(rows(db(), "SELECT SalesmanName, RcdMan, PayTypeName, Xj, PayFlag, Ck FROM T_BillOutPay "
+                            "WHERE RegID = '1' AND BillNO LIKE 'WX%'"),
+                 amount.isEmpty() ? QString()
+                                  : QStringLiteral("S1张|收银员|现金|%1|0|门店").arg(amount));
+        const pos::Drawer drawer = pos::ShopDataService().drawer(QStringLiteral("收银员"));
+        QVERIFY(drawer.ok);
+        QCOMPARE(drawer.cash.normalized().toString(),
+                 (rt::Decimal(30) + (amount.isEmpty() ? rt::Decimal(0) : *rt::Decimal::parse(amount)))
+                     .normalized()
+                     .toString());
         QCOMPARE(w->dw_bill->getItemString(1, QStringLiteral("issk")),
                  rows(db(), "SELECT IsSk FROM T_Bill_Wx WHERE IID = '1-2026120001'"));
         QCOMPARE(shop2(), before);
