@@ -3,6 +3,7 @@
 #include "business/accounts/w_bill_pay.h"
 #include "business/documents/print_pipeline.h"
 #include "common/client_settings.h"
+#include "common/dwtoexcel.h"
 #include "common/options.h"
 #include "business/till/till_settings.h"
 #include "client/f_lang.h"
@@ -15,6 +16,7 @@
 #include "runtime/app/message.h"
 #include "runtime/core/clock.h"
 #include "runtime/dw/datastore.h"
+#include "runtime/dw/layout.h"
 #include "runtime/sql/transaction.h"
 #include "runtime/ui/controls.h"
 #include "runtime/ui/controls_lists.h"
@@ -70,6 +72,7 @@ const rt::EventTable<w_bill_wx_list>& w_bill_wx_list::userEvents()
         {"ue_khlj", &w_bill_wx_list::ue_khlj},       {"ue_jz", &w_bill_wx_list::ue_jz},
         {"ue_msg", &w_bill_wx_list::ue_msg},         {"ue_sj", &w_bill_wx_list::ue_sj},
         {"ue_wxtj", &w_bill_wx_list::ue_wxtj},       {"ue_print", &w_bill_wx_list::ue_print},
+        {"ue_export", &w_bill_wx_list::ue_export},
     };
     return table;
 }
@@ -282,6 +285,20 @@ void w_bill_wx_list::ue_msg()
 }
 
 void w_bill_wx_list::ue_sj() { brix::openByNameOrSay(QStringLiteral("w_edit"), Value(QStringLiteral("维修单")), this); }
+
+void w_bill_wx_list::ue_export()
+{
+    // A copy of the page, so that the grid on screen stays as it is: the
+    // ticks mark rows on the screen and are no figures of an order.
+    rt::DataStore& shown = dw_bill->dataStore();
+    rt::DataStore page;
+    if (!shown.layout() || page.create(*shown.layout()) != 1)
+        return;
+    if (shown.rowCount() > 0)
+        shown.rowsCopy(1, shown.rowCount(), rt::Buffer::Primary, page, 1, rt::Buffer::Primary);
+    page.modify(QStringLiteral("checkit.visible=0 checkit_t.visible=0"));
+    f_dwtoexcel(page, Value(QStringLiteral("维修报表")), Value(QString()));
+}
 
 void w_bill_wx_list::ue_wxtj() { brix::openByNameOrSay(QStringLiteral("w_bill_wx_tj"), Value(), this); }
 

@@ -550,6 +550,17 @@ private slots:
         rt::WorkbookReader r;
         QVERIFY2(r.open(book), qPrintable(r.error()));
         QCOMPARE(r.text(1, 1), QStringLiteral("维修报表"));
+        // The headings as the grid shows them, and the columns of text and
+        // figures it shows: the row number, no tick box.
+        QStringList headings, first;
+        for (int c = 1; c <= r.columnCount(); ++c) {
+            headings << r.text(3, c);
+            first << r.text(4, c);
+        }
+        QCOMPARE(headings, (QStringList{"", "维修单号", "送修日期", "客户名称", "金额", "门店", "联系电话", "送修人",
+                                        "送厂维修", "维修进度", "结账状态", "串号", "产品型号", "送修状态", "故障描述",
+                                        "维修措施"}));
+        QCOMPARE(first.mid(0, 6), (QStringList{"1", "WX2026120002", "2026-12-01", "客户", "100", "门店"}));
         QString all;
         for (int row = 1; row <= r.rowCount(); ++row)
             for (int c = 1; c <= r.columnCount(); ++c)
