@@ -25,7 +25,12 @@
 #include "tests/pos/pos_fixture.h"
 #include "tests/pos/repair_fixture.h"
 
+#include "runtime/core/units.h"
+#include "runtime/dw/renderdatastore.h"
+#include "runtime/dw/renderer.h"
+
 #include <QDir>
+#include <QFontMetricsF>
 
 using namespace postest;
 using pos::w_bill_wx_list;
@@ -570,6 +575,46 @@ private slots:
                      && !all.contains(QStringLiteral("S2")),
                  qPrintable(all));
         QCOMPARE(shop2(), before);
+    }
+
+    // The demo's store, telephone and serial show whole in their columns,
+    // as the grid draws them.
+    void demoValuesShowWhole()
+    {
+        QList<Order> orders = numbered(1);
+        orders[0].ck = QStringLiteral("一店门市");
+        QVERIFY(store(QStringLiteral("1"), orders));
+        QVERIFY(run(db(), "UPDATE T_Bill_Wx SET Tel = '13800000211', OrderNO = 'SN26030001', LinkMan = '刘强' "
+                          "WHERE RegID = '1'")
+                && db().commit() == 0);
+        w_bill_wx_list* w = openList();
+        QVERIFY(w);
+        QCOMPARE(w->dw_bill->rowCount(), 1);
+        rt::DataStoreRenderSource source(w->dw_bill->dataStore());
+        rt::RenderOptions options;
+        options.screen = true;
+        const rt::Renderer renderer(source, options);
+        QVERIFY(renderer.pageCount() > 0);
+        const rt::UnitMapper m;
+        QStringList cut, seen;
+        for (const rt::PlacedObject& po : renderer.pageObjects(0)) {
+            const QString name = po.object->name();
+            if (po.object->kind != u"column" || !QStringList{"ck", "tel", "orderno", "linkman"}.contains(name))
+                continue;
+            const QString text = renderer.objectText(po);
+            seen << text;
+            QFont font(po.object->attrs.value(u"font.face").remove(u'"'));
+            font.setPointSizeF(rt::fontPointsFromHeight(po.object->attrs.value(u"font.height").remove(u'"').toInt()));
+            const QFontMetricsF fm(font);
+            const QRectF ink = fm.tightBoundingRect(text);
+            if (std::max(fm.horizontalAdvance(text), ink.right()) > m.x(po.rect.width()) + 1)
+                cut << QStringLiteral("%1: %2 needs %3 px, has %4")
+                           .arg(name, text)
+                           .arg(fm.horizontalAdvance(text))
+                           .arg(m.x(po.rect.width()));
+        }
+        QCOMPARE(seen.size(), 4);
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(u'\n')));
     }
 
     void screen()
