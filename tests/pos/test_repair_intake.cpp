@@ -19,7 +19,9 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QAbstractItemView>
 #include <QKeyEvent>
+#include <QScreen>
 
 using namespace postest;
 using pos::w_bill_wx_reg;
@@ -262,6 +264,42 @@ private slots:
         for (int r = 1; r <= takings.count(); ++r)
             listed << takings.value(r, QStringLiteral("BillNO")).toString();
         QCOMPARE(listed, (QStringList{"202612010001", "WX2026120001"}));
+    }
+
+    // The receipt window's list of ways drops as wide as its box and inside
+    // the screen, however long its items (a way's code stands 100 blanks
+    // behind its name).
+    void payWaysOnScreen()
+    {
+        QRect popup, screen;
+        int boxWidth = 0;
+        intake([&](w_bill_wx_reg* w) {
+            w->sle_custname->setText(QStringLiteral("李四"));
+            w->sle_yfmoney->setText(QStringLiteral("40"));
+            clienttest::whenModal([&] {
+                auto* pay = clienttest::openWindow<w_bill_pay>(QStringLiteral("w_bill_pay"));
+                QVERIFY(pay);
+                QCoreApplication::processEvents();
+                pay->ddlb_paytype->showPopup();
+                QCoreApplication::processEvents();
+                QWidget* list = pay->ddlb_paytype->view()->window();
+                popup = list->isVisible() ? list->frameGeometry() : QRect();
+                boxWidth = pay->ddlb_paytype->width();
+                screen = pay->ddlb_paytype->screen()->availableGeometry();
+                pay->ddlb_paytype->hidePopup();
+                rt::close(pay);
+            });
+            w->cb_ok->click();
+        });
+        QVERIFY(!popup.isEmpty());
+        QCOMPARE(popup.width(), boxWidth);
+        QVERIFY2(screen.contains(popup), qPrintable(QStringLiteral("popup %1,%2 %3x%4 on a screen of %5x%6")
+                                                        .arg(popup.x())
+                                                        .arg(popup.y())
+                                                        .arg(popup.width())
+                                                        .arg(popup.height())
+                                                        .arg(screen.width())
+                                                        .arg(screen.height())));
     }
 
     // A refused save says why, keeps the form open and its fields, and
