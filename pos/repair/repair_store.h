@@ -83,9 +83,10 @@ public:
     // Pick-up: refused when the stored progress already holds "已领机".
     enum class PickUp { Done, Already, Failed };
     PickUp pickUp(const QString& iid, const QDate& day, QString* error = nullptr) const;
-    // A payment answered by the receipt window: its row under the order's
-    // shown number, PayMoney raised by it and, when it covers what the
-    // stored order still owes, IsSk "已结账".
+    // A payment answered by the receipt window: its row (writePayment,
+    // recorded by the user) under the order's shown number, PayMoney raised
+    // by it and, when it covers what the stored order still owes, IsSk
+    // "已结账".
     bool takePayment(const QString& iid, const RepairPayment& payment, const QDateTime& at,
                      QString* error = nullptr) const;
 };
