@@ -144,7 +144,8 @@ StoreOutcome saveRepairOrder(const RepairOrder& in)
         where.month = in.date.month();
         bizcore::RecalcSet totals;
         totals.setShop(c.shop);
-        const bizcore::PaymentWritten w = RepairStore::writePayment(where, RepairPayment{total, in.payWay, {}, {}}, totals);
+        const bizcore::PaymentWritten w =
+            RepairStore::writePayment(where, RepairPayment{total, in.payWay, {}, {}}, totals);
         if (!w.ok)
             return c.refuse(QStringLiteral("数据保存失败！") + w.error);
         if (!totals.run())

@@ -3,8 +3,8 @@
 #include "client/globals.h"
 #include "common/open_by_name.h"
 #include "pos/service/shop_data_service.h"
-#include "runtime/dw/datastore.h"
 #include "runtime/app/message.h"
+#include "runtime/dw/datastore.h"
 #include "runtime/ui/controls.h"
 #include "runtime/ui/window.h"
 
@@ -34,7 +34,8 @@ QStringList repairStores()
     const bool every = service.storeAllowed(QStringLiteral("全部"));
     for (int r = 1; r <= gds_dict->rowCount(); ++r) {
         const QString name = gds_dict->getItemString(r, QStringLiteral("Name")).trimmed();
-        if (!name.isEmpty() && gds_dict->getItemString(r, QStringLiteral("DictName")).trimmed() == QStringLiteral("仓库")
+        if (!name.isEmpty()
+            && gds_dict->getItemString(r, QStringLiteral("DictName")).trimmed() == QStringLiteral("仓库")
             && !stores.contains(name) && (every || service.storeAllowed(name)))
             stores << name;
     }

@@ -317,7 +317,8 @@ void w_bill_wx_edit::open()
     if (gds_dict) {
         for (int r = 1; r <= gds_dict->rowCount(); ++r) {
             const QString name = gds_dict->getItemString(r, QStringLiteral("Name"));
-            if (!name.isEmpty() && gds_dict->getItemString(r, QStringLiteral("DictName")).trimmed() == QStringLiteral("支付方式"))
+            if (!name.isEmpty()
+                && gds_dict->getItemString(r, QStringLiteral("DictName")).trimmed() == QStringLiteral("支付方式"))
                 ddlb_paytype->addItem(payTypeEntry(name, gds_dict->getItemString(r, QStringLiteral("Code"))));
         }
     }

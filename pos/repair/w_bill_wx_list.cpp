@@ -2,13 +2,13 @@
 
 #include "business/accounts/w_bill_pay.h"
 #include "business/documents/print_pipeline.h"
-#include "common/client_settings.h"
-#include "common/dwtoexcel.h"
-#include "common/options.h"
 #include "business/till/till_settings.h"
 #include "client/f_lang.h"
 #include "client/globals.h"
+#include "common/client_settings.h"
+#include "common/dwtoexcel.h"
 #include "common/open_by_name.h"
+#include "common/options.h"
 #include "common/shop_scope.h"
 #include "pos/repair/repair_store.h"
 #include "pos/repair/repair_texts.h"
@@ -248,7 +248,8 @@ void w_bill_wx_list::ue_jz()
     if (!paid || paid->cancelled || paid->amount.isZero())
         return;
     QString error;
-    if (!RepairStore().takePayment(iid, RepairPayment{paid->amount, paid->payType, paid->rem, paid->salesman}, rt::now(), &error)) {
+    if (!RepairStore().takePayment(iid, RepairPayment{paid->amount, paid->payType, paid->rem, paid->salesman},
+                                   rt::now(), &error)) {
         say(QStringLiteral("回写支付金额没有成功！") + error);
         return;
     }

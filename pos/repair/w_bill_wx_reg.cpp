@@ -285,9 +285,9 @@ void w_bill_wx_reg::ue_save()
     // the order; a cancelled receipt takes none.
     if (in.advance.sign() > 0) {
         rt::message().clear();
-        rt::openWithObject(QStringLiteral("w_bill_pay"),
-                           std::any(ReceiptAnswerOnly{in.custId.isEmpty() ? in.tel : in.custId, in.custName, in.advance}),
-                           this);
+        rt::openWithObject(
+            QStringLiteral("w_bill_pay"),
+            std::any(ReceiptAnswerOnly{in.custId.isEmpty() ? in.tel : in.custId, in.custName, in.advance}), this);
         const ReceiptEntryResult* paid = rt::message().object<ReceiptEntryResult>();
         if (paid && !paid->cancelled) {
             in.advance = paid->amount;

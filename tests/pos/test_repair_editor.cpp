@@ -448,9 +448,12 @@ private slots:
     {
         QTest::addColumn<QString>("serial");
         QTest::addColumn<QString>("order"); // custid|custname|tel|serial|model
-        QTest::newRow("a member's sale") << "SN501" << "C1|S1会员|13800000000|SN501|S1手机 A";
-        QTest::newRow("a walk-in's sale") << "SN502" << "X9|路人|13911112222|SN502|S1手机 B";
-        QTest::newRow("a customer the shop no longer holds") << "SN503" << "C7|老客||SN503|S1手机 C";
+        QTest::newRow("a member's sale") << "SN501"
+                                         << "C1|S1会员|13800000000|SN501|S1手机 A";
+        QTest::newRow("a walk-in's sale") << "SN502"
+                                          << "X9|路人|13911112222|SN502|S1手机 B";
+        QTest::newRow("a customer the shop no longer holds") << "SN503"
+                                                             << "C7|老客||SN503|S1手机 C";
     }
     void serialSale()
     {

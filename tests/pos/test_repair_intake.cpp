@@ -17,9 +17,9 @@
 #include "tests/pos/pos_fixture.h"
 #include "tests/pos/repair_fixture.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QDir>
-#include <QAbstractItemView>
 #include <QKeyEvent>
 #include <QScreen>
 
@@ -226,9 +226,15 @@ private slots:
         QTest::addColumn<QString>("way");
         QTest::addColumn<QString>("payment"); // SalesmanName|PayTypeName|Xj|PayXj|Yhk|Qtzffs|Qtzfje|PayFlag|RcdMan|Ck
         QTest::addColumn<QString>("cash");    // the drawer's cash of sales
-        QTest::newRow("现金") << "现金" << "S1张|现金|40|40|0||0|0|收银员|S1门店" << "70";
-        QTest::newRow("刷卡") << "刷卡" << "S1张|刷卡|0|0|40||0|0|收银员|S1门店" << "30";
-        QTest::newRow("another way") << "微信" << "S1张|微信|0|0|0|微信|40|0|收银员|S1门店" << "30";
+        QTest::newRow("现金") << "现金"
+                              << "S1张|现金|40|40|0||0|0|收银员|S1门店"
+                              << "70";
+        QTest::newRow("刷卡") << "刷卡"
+                              << "S1张|刷卡|0|0|40||0|0|收银员|S1门店"
+                              << "30";
+        QTest::newRow("another way") << "微信"
+                                     << "S1张|微信|0|0|0|微信|40|0|收银员|S1门店"
+                                     << "30";
     }
     void advanceIntoTheDrawer()
     {
@@ -252,8 +258,9 @@ private slots:
             w->cb_ok->click();
         });
         QCOMPARE(startedWith, QStringLiteral("40"));
-        QTEST(rows(db(), "SELECT SalesmanName, PayTypeName, Xj, PayXj, Yhk, Qtzffs, Qtzfje, PayFlag, RcdMan, Ck "
-                         "FROM T_BillOutPay WHERE RegID = '1' AND BillNO = 'WX2026120001'"),
+        QTEST(rows(db(),
+                   "SELECT SalesmanName, PayTypeName, Xj, PayXj, Yhk, Qtzffs, Qtzfje, PayFlag, RcdMan, Ck "
+                   "FROM T_BillOutPay WHERE RegID = '1' AND BillNO = 'WX2026120001'"),
               "payment");
         const pos::Drawer drawer = pos::ShopDataService().drawer(QStringLiteral("收银员"));
         QVERIFY(drawer.ok);
@@ -293,13 +300,14 @@ private slots:
         });
         QVERIFY(!popup.isEmpty());
         QCOMPARE(popup.width(), boxWidth);
-        QVERIFY2(screen.contains(popup), qPrintable(QStringLiteral("popup %1,%2 %3x%4 on a screen of %5x%6")
-                                                        .arg(popup.x())
-                                                        .arg(popup.y())
-                                                        .arg(popup.width())
-                                                        .arg(popup.height())
-                                                        .arg(screen.width())
-                                                        .arg(screen.height())));
+        QVERIFY2(screen.contains(popup),
+                 qPrintable(QStringLiteral("popup %1,%2 %3x%4 on a screen of %5x%6")
+                                .arg(popup.x())
+                                .arg(popup.y())
+                                .arg(popup.width())
+                                .arg(popup.height())
+                                .arg(screen.width())
+                                .arg(screen.height())));
     }
 
     // A refused save says why, keeps the form open and its fields, and

@@ -3,27 +3,27 @@
 // with shop 2's orders of the same numbers never shown or changed.
 
 #include "business/accounts/w_bill_pay.h"
+#include "common/dwtoexcel.h"
 #include "pos/repair/m_bill_wx_list.h"
 #include "pos/repair/w_bill_wx_list.h"
-#include "runtime/ui/menu.h"
-#include "runtime/ui/stockpictures.h"
-#include "runtime/dw/layoutregistry.h"
-#include "tests/support/print_queues.h"
-#include "common/dwtoexcel.h"
-#include "runtime/platform/workbook/workbook_reader.h"
 #include "pos/repair/w_bill_wx_status.h"
 #include "pos/service/shop_data_service.h"
 #include "pos/service/shop_session.h"
 #include "runtime/app/libraries.h"
 #include "runtime/app/message.h"
 #include "runtime/core/clock.h"
+#include "runtime/dw/layoutregistry.h"
+#include "runtime/platform/workbook/workbook_reader.h"
 #include "runtime/ui/controls.h"
 #include "runtime/ui/controls_lists.h"
 #include "runtime/ui/datawindow.h"
 #include "runtime/ui/maskededit.h"
+#include "runtime/ui/menu.h"
+#include "runtime/ui/stockpictures.h"
 #include "tests/client/client_fixture.h"
 #include "tests/pos/pos_fixture.h"
 #include "tests/pos/repair_fixture.h"
+#include "tests/support/print_queues.h"
 
 #include "runtime/core/units.h"
 #include "runtime/dw/renderdatastore.h"
@@ -239,9 +239,10 @@ private slots:
     // store chosen lists its orders alone.
     void storeFilter()
     {
-        QVERIFY(run(db(), "INSERT INTO T_Sys_Dict (IID, RegID, DictType, DictName, Code, Name) VALUES "
-                          "('0099x2', '1', '0099', '仓库', '0002', ' 维修部 '), "
-                          "('0099x3', '2', '0099', '仓库', '0003', '二店后场')")
+        QVERIFY(run(db(),
+                    "INSERT INTO T_Sys_Dict (IID, RegID, DictType, DictName, Code, Name) VALUES "
+                    "('0099x2', '1', '0099', '仓库', '0002', ' 维修部 '), "
+                    "('0099x3', '2', '0099', '仓库', '0003', '二店后场')")
                 && db().commit() == 0);
         QVERIFY(pos::ShopSession::open());
         QList<Order> orders = numbered(3);
@@ -310,9 +311,10 @@ private slots:
     void payment()
     {
         QFETCH(QString, amount);
-        QVERIFY(run(db(), "INSERT INTO T_Sys_Dict (IID, RegID, DictType, DictName, Code, Name) VALUES "
-                          "('0002x1', '1', '0002', '支付方式', '0001', '现金'), "
-                          "('0002x2', '1', '0002', '支付方式', '0002', '刷卡')"));
+        QVERIFY(run(db(),
+                    "INSERT INTO T_Sys_Dict (IID, RegID, DictType, DictName, Code, Name) VALUES "
+                    "('0002x1', '1', '0002', '支付方式', '0001', '现金'), "
+                    "('0002x2', '1', '0002', '支付方式', '0002', '刷卡')"));
         QVERIFY(store(QStringLiteral("1"), numbered(1)));
         QVERIFY(store(QStringLiteral("2"), numbered(1)));
         const QString before = shop2();
@@ -337,10 +339,10 @@ private slots:
                  amount.isEmpty() ? QString() : QStringLiteral("WX2026120001|") + amount);
         // The handler, the recorder and the way's column: the cashier's
         // drawer counts the cash once, beside the fixture's sale of 30.
-        QCOMPARE(rows(db(), "SELECT SalesmanName, RcdMan, PayTypeName, Xj, PayFlag, Ck FROM T_BillOutPay "
-                            "WHERE RegID = '1' AND BillNO LIKE 'WX%'"),
-                 amount.isEmpty() ? QString()
-                                  : QStringLiteral("S1张|收银员|现金|%1|0|门店").arg(amount));
+        QCOMPARE(rows(db(),
+                      "SELECT SalesmanName, RcdMan, PayTypeName, Xj, PayFlag, Ck FROM T_BillOutPay "
+                      "WHERE RegID = '1' AND BillNO LIKE 'WX%'"),
+                 amount.isEmpty() ? QString() : QStringLiteral("S1张|收银员|现金|%1|0|门店").arg(amount));
         const pos::Drawer drawer = pos::ShopDataService().drawer(QStringLiteral("收银员"));
         QVERIFY(drawer.ok);
         QCOMPARE(drawer.cash.normalized().toString(),
@@ -562,9 +564,9 @@ private slots:
             headings << r.text(3, c);
             first << r.text(4, c);
         }
-        QCOMPARE(headings, (QStringList{"", "维修单号", "送修日期", "客户名称", "金额", "门店", "联系电话", "送修人",
-                                        "送厂维修", "维修进度", "结账状态", "串号", "产品型号", "送修状态", "故障描述",
-                                        "维修措施"}));
+        QCOMPARE(headings,
+                 (QStringList{"", "维修单号", "送修日期", "客户名称", "金额", "门店", "联系电话", "送修人", "送厂维修",
+                              "维修进度", "结账状态", "串号", "产品型号", "送修状态", "故障描述", "维修措施"}));
         QCOMPARE(first.mid(0, 6), (QStringList{"1", "WX2026120002", "2026-12-01", "客户", "100", "门店"}));
         QString all;
         for (int row = 1; row <= r.rowCount(); ++row)
@@ -584,8 +586,9 @@ private slots:
         QList<Order> orders = numbered(1);
         orders[0].ck = QStringLiteral("一店门市");
         QVERIFY(store(QStringLiteral("1"), orders));
-        QVERIFY(run(db(), "UPDATE T_Bill_Wx SET Tel = '13800000211', OrderNO = 'SN26030001', LinkMan = '刘强' "
-                          "WHERE RegID = '1'")
+        QVERIFY(run(db(),
+                    "UPDATE T_Bill_Wx SET Tel = '13800000211', OrderNO = 'SN26030001', LinkMan = '刘强' "
+                    "WHERE RegID = '1'")
                 && db().commit() == 0);
         w_bill_wx_list* w = openList();
         QVERIFY(w);

@@ -176,9 +176,12 @@ private slots:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("spell");
-        QTest::newRow("Chinese") << "王'客户%|" << "w'kh%|";
-        QTest::newRow("capitals") << "SHOP2CUST" << "shop2cust";
-        QTest::newRow("mixed") << "二店Cust" << "edcust";
+        QTest::newRow("Chinese") << "王'客户%|"
+                                 << "w'kh%|";
+        QTest::newRow("capitals") << "SHOP2CUST"
+                                  << "shop2cust";
+        QTest::newRow("mixed") << "二店Cust"
+                               << "edcust";
     }
     void newCustomerSpell()
     {

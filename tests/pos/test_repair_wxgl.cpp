@@ -314,8 +314,9 @@ private slots:
         rt::openWithParm(QStringLiteral("w_bill_wx_wxgl"), rt::Value(iid));
         QCOMPARE(seen, QStringList{"红|M|7.5"});
         QCOMPARE(fx.dialogs->messages().texts(), QStringList());
-        QCOMPARE(rows(db(), "SELECT ProductName, Ys, Size, Amount, InPrice, BillMoney, Lr FROM T_BillWxDetail "
-                            "WHERE RegID = '1' ORDER BY SortID"),
+        QCOMPARE(rows(db(),
+                      "SELECT ProductName, Ys, Size, Amount, InPrice, BillMoney, Lr FROM T_BillWxDetail "
+                      "WHERE RegID = '1' ORDER BY SortID"),
                  QStringLiteral("S1衬衫|红|M|1|7.5|10|2.5\n人工费|||1|<null>|30|0"));
         // The part left its own stock row; no row of another colour or size.
         QCOMPARE(rows(db(), "SELECT Ys, Size, Amount FROM T_Store WHERE RegID = '1' AND Ck = 'S1门店' AND PID = 'P1'"),

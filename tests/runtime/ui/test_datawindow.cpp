@@ -538,8 +538,8 @@ private Q_SLOTS:
             const QFont f = line->font();
             return QStringLiteral("%1|%2|%3").arg(f.family()).arg(f.pointSizeF()).arg(f.bold() ? "bold" : "");
         };
-        QCOMPARE(fontAt(1, "qty"), QStringLiteral("宋体|10|"));   // an edit mask
-        QCOMPARE(fontAt(2, "qty"), QStringLiteral("宋体|10|"));   // the editor reused on another row
+        QCOMPARE(fontAt(1, "qty"), QStringLiteral("宋体|10|")); // an edit mask
+        QCOMPARE(fontAt(2, "qty"), QStringLiteral("宋体|10|")); // the editor reused on another row
         QCOMPARE(fontAt(2, "name"), QStringLiteral("宋体|14|bold"));
         QCOMPARE(fontAt(2, "price"), QStringLiteral("黑体|10|"));
     }

@@ -169,7 +169,8 @@ private Q_SLOTS:
         const QWidget* popup = l->view()->window();
         QVERIFY(popup->isVisible());
         QCOMPARE(popup->width(), 120);
-        QVERIFY2(screen.contains(popup->frameGeometry()), qPrintable(QStringLiteral("%1 %2").arg(popup->x()).arg(popup->width())));
+        QVERIFY2(screen.contains(popup->frameGeometry()),
+                 qPrintable(QStringLiteral("%1 %2").arg(popup->x()).arg(popup->width())));
         l->hidePopup();
     }
 
