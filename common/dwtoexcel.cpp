@@ -4,6 +4,7 @@
 #include "common/text_utils.h"
 #include "runtime/app/dialogs.h"
 #include "runtime/dw/datastore.h"
+#include "runtime/dw/layouttext.h"
 #include "runtime/dw/xlsxapi.h"
 
 #include <QDesktopServices>
@@ -56,6 +57,22 @@ QString ask(const rt::DataStore& ds, const QString& object, const char* property
     return ds.describe(object + u'.' + QLatin1String(property));
 }
 
+// A heading's text as the grid shows it: a text given by an expression
+// ("default TAB expression", which describe answers quoted) is the
+// expression's value, its default when that has none.
+QString shownText(const rt::DataStore& ds, const QString& object)
+{
+    const QString text = ask(ds, object, "text");
+    if (text.size() < 2 || !text.startsWith(u'"') || !text.endsWith(u'"'))
+        return text;
+    const QString held = text.mid(1, text.size() - 2);
+    if (!rt::isPropertyExpression(held))
+        return text;
+    QString error;
+    const rt::Value v = ds.evaluateValue(rt::propertyExpression(held), ds.rowCount() > 0 ? 1 : 0, &error);
+    return v.isNull() ? rt::propertyDefault(held) : v.toString();
+}
+
 // A describe answer read as a whole number; "!" and other non-numbers give 0.
 qint64 wholeNumber(const QString& answer) { return rt::Value(answer.trimmed()).toLong(); }
 
@@ -103,7 +120,7 @@ std::vector<Column> visibleColumns(const rt::DataStore& ds)
         Column c;
         c.heading = heading;
         c.name = heading.chopped(2);
-        c.caption = ask(ds, heading, "text");
+        c.caption = shownText(ds, heading);
         const QString type = ask(ds, c.name, "Coltype").toLower();
         const QString prefix = type.left(4);
         if (prefix == u"deci" || prefix == u"numb" || prefix == u"long")

@@ -15,7 +15,8 @@ class DataStore;
 // The sheet: row 1 tabname and row 2 ls_title2, each merged across the
 // exported columns (20 points centred, 11 points left); row 3 the texts of
 // the grid's visible heading objects (names ending "_t", not starting "t_")
-// left to right by x; one row per grid row, char columns as text, decimal,
+// left to right by x, as the grid shows them (a text given by an expression
+// is its value); one row per grid row, char columns as text, decimal,
 // number and long columns as numbers, date columns as dates, others as text;
 // after the rows a totals row from the objects "s_" + column (a text object
 // gives its text, a computed field its value). The block from the headings to

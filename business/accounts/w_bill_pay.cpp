@@ -165,6 +165,8 @@ void w_bill_pay::open()
     if (ask && is_custname.isEmpty())
         is_custname = ask->custName;
     st_supp->setText(is_custname);
+    if (ask && !ask->amount.isZero())
+        em_paymoney->setValue(Value(ask->amount));
     dp_date->setFocus();
 }
 
@@ -243,6 +245,7 @@ void w_bill_pay::ue_save()
         m_result.amount = e.amount;
         m_result.payType = e.payType;
         m_result.rem = e.rem;
+        m_result.salesman = e.salesman;
         rt::close(this);
         return;
     }

@@ -22,13 +22,16 @@ struct ReceiptEntryResult {
     rt::Decimal amount;
     QString billNo;
     QString payType, rem; // as chosen and typed
+    QString salesman;     // the handler chosen
 };
 
 // Receipt entry opened with this object (rt::openWithObject) only answers:
 // the amount, way and remark come back in ReceiptEntryResult and nothing is
 // written, so that the caller writes the payment in its own document's unit.
+// An amount other than 0 is the one the form starts with.
 struct ReceiptAnswerOnly {
     QString custId, custName;
+    rt::Decimal amount;
 };
 
 // Receipt entry for one customer (parameter: its key; a text "key,other"

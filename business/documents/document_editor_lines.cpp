@@ -307,9 +307,16 @@ int DocumentEditor::lineKeyEnter(bool searchAll)
                 dw_kc->filter();
             }
             if (dw_kc->rowCount() <= 1) {
-                const QString batch =
-                    dw_kc->rowCount() == 1 ? dw_kc->getItemString(1, QStringLiteral("ph")).trimmed() : QString();
-                fillLines({{pid, batch}}, baseRow, partner, store);
+                PickedProduct one{pid, QString(), QString(), QString()};
+                if (dw_kc->rowCount() == 1) {
+                    one.batch = dw_kc->getItemString(1, QStringLiteral("ph")).trimmed();
+                    // The store's one row is the variant, as a pick of it would be.
+                    if (ls.pickedVariants) {
+                        one.colour = dw_kc->getItemString(1, QStringLiteral("ys"));
+                        one.size = dw_kc->getItemString(1, QStringLiteral("size"));
+                    }
+                }
+                fillLines({one}, baseRow, partner, store);
                 return 1;
             }
         }

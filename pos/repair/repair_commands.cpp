@@ -1,5 +1,6 @@
 #include "business/accounts/payment_book.h"
 #include "business/stock/recalcset.h"
+#include "client/globals.h"
 #include "common/shop_scope.h"
 #include "pos/repair/repair_store.h"
 #include "runtime/sql/transaction.h"
@@ -71,25 +72,23 @@ bool RepairStore::takePayment(const QString& iid, const RepairPayment& payment, 
     QString why;
     const bool ok = rt::UnitOfWork::run(db(), [&] {
         QList<Value> order;
-        if (db().selectInto(QStringLiteral("SELECT CustID, ShowNO FROM T_Bill_Wx WHERE IID = ?") + shop.andCond(),
+        if (db().selectInto(QStringLiteral("SELECT CustID, ShowNO, Ck FROM T_Bill_Wx WHERE IID = ?") + shop.andCond(),
                             shop.bound({iid}), order)
             != 0) {
             why = db().sqlErrText();
             return false;
         }
-        bizcore::PaymentEntry e;
-        e.kind = bizcore::PaymentEntry::Kind::Receipt;
-        e.partnerId = order.value(0).toString();
-        e.at = at;
-        e.year = at.date().year();
-        e.month = at.date().month();
-        e.payType = payment.payTypeName;
-        e.rem = payment.rem;
-        e.amount = payment.amount;
-        e.billNo = paymentKey(order.value(1).toString());
+        RepairPaymentAt where;
+        where.custId = order.value(0).toString();
+        where.showNo = order.value(1).toString();
+        where.ck = order.value(2).toString();
+        where.recordedBy = gs_username;
+        where.at = at;
+        where.year = at.date().year();
+        where.month = at.date().month();
         bizcore::RecalcSet totals;
         totals.setShop(shop);
-        const bizcore::PaymentWritten w = bizcore::PaymentBook::write(e, totals);
+        const bizcore::PaymentWritten w = writePayment(where, payment, totals);
         if (!w.ok) {
             why = w.error;
             return false;

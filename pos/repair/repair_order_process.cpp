@@ -30,6 +30,8 @@ const QStringList kKept{"Jd",      "NDate",      "BillDate",   "SendDate", "Sale
 // A stock address and the quantity the lines hold there.
 using StockKey = QStringList; // store, product, colour, size, batch
 
+const Value kZeroMoney{Decimal(0)};
+
 QString text(const Value& v) { return v.isNull() ? QString() : v.toString(); }
 
 bool movesStock(const QString& product) { return !product.isEmpty() && product != u"0"; }
@@ -130,12 +132,15 @@ StoreOutcome saveProcessedOrder(const ProcessedOrder& in)
     if (!in.lines)
         return refused(QStringLiteral("产品数据不允许为空！"), QString());
 
-    // The lines as they will be stored: numbered, no batch null.
+    // The lines as they will be stored: numbered, no batch null, and a
+    // profit the grid left empty (a service typed in without a cost) 0.
     rt::DataStore& lines = *in.lines;
     for (int r = 1; r <= lines.rowCount(); ++r) {
         lines.setItem(r, QStringLiteral("sortid"), r);
         if (lines.getItem(r, QStringLiteral("ph")).isNull())
             lines.setItem(r, QStringLiteral("ph"), QString());
+        if (lines.getItem(r, QStringLiteral("lr")).isNull())
+            lines.setItem(r, QStringLiteral("lr"), kZeroMoney);
     }
     Decimal total;
     for (int r = 1; r <= lines.rowCount(); ++r)

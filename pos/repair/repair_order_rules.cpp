@@ -54,10 +54,19 @@ LineMoney repairLineMoney(const Decimal& amount, const Decimal& inPrice, const D
 
 RepairPaymentRow repairPaymentRow(const QString& wayItem, const Decimal& total)
 {
+    const QString way = wayItem.left(20).trimmed();
+    if (way == u"欠款" || way == u"月结" || total.isZero()) {
+        RepairPaymentRow none;
+        none.way = way;
+        return none;
+    }
+    return repairReceiptRow(wayItem, total);
+}
+
+RepairPaymentRow repairReceiptRow(const QString& wayItem, const Decimal& total)
+{
     RepairPaymentRow r;
     r.way = wayItem.left(20).trimmed();
-    if (r.way == u"欠款" || r.way == u"月结" || total.isZero())
-        return r;
     r.write = true;
     if (r.way == u"现金") {
         r.xj = total;
@@ -91,13 +100,27 @@ SaleOfSerial lookUpSerial(const QString& typed, rt::Window* parent)
 {
     SaleOfSerial sale;
     const QString ph = typed.trimmed();
+    auto withCustomer = [&] {
+        sale.found = true;
+        sale.hasCustomer = !sale.custId.isEmpty() && sale.custId != u"0";
+        if (!sale.hasCustomer)
+            return sale;
+        const Rows customer = ShopDataService().repairCustomer(sale.custId);
+        sale.tel = customer.found() ? customer.first(QStringLiteral("Tel")).toString().trimmed() : QString();
+        return sale;
+    };
     if (!ph.isEmpty()) {
         const Rows line = ShopDataService().saleOfSerial(ph);
         auto text = [&](const char* column) { return line.first(QString::fromLatin1(column)).toString(); };
         if (line.found() && !text("ProductName").isEmpty()) {
-            sale = {true,          text("CustID"), text("CustName"), text("ProductID"),
-                    text("ProductName"), text("Ph"),     text("Ys"),       text("Size")};
-            return sale;
+            sale.custId = text("CustID").trimmed();
+            sale.custName = text("CustName");
+            sale.productId = text("ProductID");
+            sale.productName = text("ProductName");
+            sale.ph = text("Ph");
+            sale.ys = text("Ys");
+            sale.size = text("Size");
+            return withCustomer();
         }
     }
     rt::message().clear();
@@ -111,10 +134,14 @@ SaleOfSerial lookUpSerial(const QString& typed, rt::Window* parent)
         const rt::Value v = pick->field(QString::fromLatin1(column));
         return v.isNull() ? QString() : v.toString().trimmed();
     };
-    sale = {true,
-            field("custid"), field("custname"), field("productid"), field("productname"), field("ph"), field("ys"),
-            field("size")};
-    return sale;
+    sale.custId = field("custid");
+    sale.custName = field("custname");
+    sale.productId = field("productid");
+    sale.productName = field("productname");
+    sale.ph = field("ph");
+    sale.ys = field("ys");
+    sale.size = field("size");
+    return withCustomer();
 }
 
 } // namespace pos

@@ -52,6 +52,10 @@ struct RepairPaymentRow {
     QString isSk = QStringLiteral("未结账"); // the head's IsSk
 };
 RepairPaymentRow repairPaymentRow(const QString& wayItem, const rt::Decimal& total);
+// An amount received in a way, as the receipt window answered it: always a
+// row, split over the till's columns as above; a credit way counts as any
+// other way, under its name.
+RepairPaymentRow repairReceiptRow(const QString& wayItem, const rt::Decimal& amount);
 
 // The editor's numbers: the repair rule (T_Bill_Wx, within the shop, shown
 // behind "WX" with option 7's suffix, option 8's length) by option 9's
@@ -64,7 +68,12 @@ QString editorNumberFromShown(const QString& shown);
 // The sale of a serial as the editor's lookup fills the order from it.
 struct SaleOfSerial {
     bool found = false;
-    QString custId, custName, productId, productName, ph, ys, size;
+    // A sale to a customer (not a walk-in's "0"): its code and name, and the
+    // telephone the shop holds for that code ("" when none). Without one the
+    // order keeps its customer and telephone.
+    bool hasCustomer = false;
+    QString custId, custName, tel;
+    QString productId, productName, ph, ys, size;
 };
 // The shop's sale line of the serial (blanks around it removed); when there
 // is none or it has no product name, the pick of "商品查找" opened with the

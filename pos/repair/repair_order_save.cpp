@@ -57,6 +57,9 @@ StoreOutcome saveRepairOrder(const RepairOrder& in)
         const int to = lines.insertRow(0);
         for (int col = 1; col <= in.lines->columnCount(); ++col)
             lines.setItem(to, col, in.lines->getItem(r, col));
+        // A profit the grid left empty (a service without a cost) is 0.
+        if (lines.columnNumber(QStringLiteral("lr")) > 0 && lines.getItem(to, QStringLiteral("lr")).isNull())
+            lines.setItem(to, QStringLiteral("lr"), Value(Decimal(0)));
     }
     Decimal total;
     for (int r = 1; r <= lines.rowCount(); ++r)
@@ -130,32 +133,23 @@ StoreOutcome saveRepairOrder(const RepairOrder& in)
     s.afterLines = [&](SaveContext& c) {
         if (!pay.write)
             return true;
-        bizcore::PaymentEntry e;
-        e.kind = bizcore::PaymentEntry::Kind::Receipt;
-        e.partnerId = c.partnerId;
-        e.at = QDateTime(in.date, QTime(0, 0));
-        e.billDate = in.now;
-        e.year = in.date.year();
-        e.month = in.date.month();
-        e.payType = pay.way;
-        e.amount = total;
-        e.recordedBy = in.recordedBy;
-        e.billNo = RepairStore::paymentKey(c.showNo);
+        RepairPaymentAt where;
+        where.custId = c.partnerId;
+        where.showNo = c.showNo;
+        where.ck = in.ck;
+        where.recordedBy = in.recordedBy;
+        where.at = QDateTime(in.date, QTime(0, 0));
+        where.billDate = in.now;
+        where.year = in.date.year();
+        where.month = in.date.month();
         bizcore::RecalcSet totals;
         totals.setShop(c.shop);
-        const bizcore::PaymentWritten w = bizcore::PaymentBook::write(e, totals);
+        const bizcore::PaymentWritten w =
+            RepairStore::writePayment(where, RepairPayment{total, in.payWay, {}, {}}, totals);
         if (!w.ok)
             return c.refuse(QStringLiteral("数据保存失败！") + w.error);
-        // The till's columns of the row say how it was received.
-        if (db().execute(QStringLiteral("UPDATE T_BillOutPay SET Ck = ?, Zje = ?, Ml = 0, Yfje = ?, Xj = ?, PayXj = ?, "
-                                        "Zl = 0, Yhk = ?, Hyk = 0, Yhq = 0, Qtzffs = ?, Qtzfje = ?, PayFlag = 0 "
-                                        "WHERE IID = ?")
-                             + c.shop.andCond(),
-                         c.shop.bound({in.ck, Value(total), Value(total), Value(pay.xj), Value(pay.payXj),
-                                       Value(pay.yhk), pay.qtzffs, Value(pay.qtzfje), Value(w.iid)}))
-                != 0
-            || db().sqlNRows() != 1 || !totals.run())
-            return c.refuse(QStringLiteral("数据保存失败！") + db().sqlErrText());
+        if (!totals.run())
+            return c.refuse(QStringLiteral("数据保存失败！") + totals.failure());
         return true;
     };
 

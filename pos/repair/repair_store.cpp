@@ -3,6 +3,8 @@
 #include "business/accounts/payment_book.h"
 #include "business/stock/recalcset.h"
 #include "client/globals.h"
+#include "common/pinyin.h"
+#include "pos/repair/repair_order_rules.h"
 #include "pos/service/shop_data_service.h"
 #include "runtime/dw/datastore.h"
 #include "runtime/sql/transaction.h"
@@ -122,6 +124,11 @@ StoreOutcome RepairStore::saveIntake(const RepairIntake& in) const
         return refused;
     }
     bizcore::DocumentStoreSpec s = spec();
+    // The desk keeps a new customer's search code in small letters.
+    s.newPartner = [](SaveContext& c, rt::RowWriter& customer) {
+        bizcore::writeHeadCustomer(c, customer);
+        customer.set("Spell", f_getpy(c.head.value(QStringLiteral("CustName"))).toLower());
+    };
     s.checkHead = [&](SaveContext& c) {
         if (c.billNo.isEmpty())
             return c.refuse(QStringLiteral("单号不能为空！"), true, QStringLiteral("sle_cust"));
@@ -156,20 +163,17 @@ StoreOutcome RepairStore::saveIntake(const RepairIntake& in) const
     s.afterLines = [&](SaveContext& c) {
         if (!in.payment)
             return true;
-        bizcore::PaymentEntry e;
-        e.kind = bizcore::PaymentEntry::Kind::Receipt;
-        e.partnerId = c.partnerId;
-        e.at = in.now;
-        e.year = in.sendDate.year();
-        e.month = in.sendDate.month();
-        e.payType = in.payment->payTypeName;
-        e.rem = in.payment->rem;
-        e.amount = in.payment->amount;
-        e.recordedBy = in.recordedBy;
-        e.billNo = paymentKey(c.showNo);
+        RepairPaymentAt where;
+        where.custId = c.partnerId;
+        where.showNo = c.showNo;
+        where.ck = in.ck;
+        where.recordedBy = in.recordedBy;
+        where.at = in.now;
+        where.year = in.sendDate.year();
+        where.month = in.sendDate.month();
         bizcore::RecalcSet totals;
         totals.setShop(c.shop);
-        const bizcore::PaymentWritten w = bizcore::PaymentBook::write(e, totals);
+        const bizcore::PaymentWritten w = writePayment(where, *in.payment, totals);
         if (!w.ok || !totals.run())
             return c.refuse(QStringLiteral("数据保存失败！") + (w.ok ? totals.failure() : w.error));
         return true;
@@ -215,6 +219,42 @@ bool RepairStore::heldProducts(QStringList codes, const brix::ShopScope& shop, Q
     for (int r = 1; r <= known.rowCount(); ++r)
         held.insert(known.value(r, 1).toString().trimmed().toLower());
     return true;
+}
+
+bizcore::PaymentWritten RepairStore::writePayment(const RepairPaymentAt& where, const RepairPayment& payment,
+                                                  bizcore::RecalcSet& totals)
+{
+    bizcore::PaymentEntry e;
+    e.kind = bizcore::PaymentEntry::Kind::Receipt;
+    e.partnerId = where.custId;
+    e.at = where.at;
+    e.billDate = where.billDate;
+    e.year = where.year;
+    e.month = where.month;
+    e.salesman = payment.salesman;
+    e.payType = payment.payTypeName;
+    e.rem = payment.rem;
+    e.amount = payment.amount;
+    e.recordedBy = where.recordedBy;
+    e.billNo = paymentKey(where.showNo);
+    bizcore::PaymentWritten w = bizcore::PaymentBook::write(e, totals);
+    if (!w.ok)
+        return w;
+    // The till's columns of the row say how it was received.
+    const RepairPaymentRow pay = repairReceiptRow(payment.payTypeName, payment.amount);
+    const brix::ShopScope shop = brix::shopScope();
+    if (db().execute(QStringLiteral("UPDATE T_BillOutPay SET Ck = ?, Zje = ?, Ml = 0, Yfje = ?, Xj = ?, PayXj = ?, "
+                                    "Zl = 0, Yhk = ?, Hyk = 0, Yhq = 0, Qtzffs = ?, Qtzfje = ?, PayFlag = 0 "
+                                    "WHERE IID = ?")
+                         + shop.andCond(),
+                     shop.bound({where.ck, Value(payment.amount), Value(payment.amount), Value(pay.xj),
+                                 Value(pay.payXj), Value(pay.yhk), pay.qtzffs, Value(pay.qtzfje), Value(w.iid)}))
+            != 0
+        || db().sqlNRows() != 1) {
+        w.ok = false;
+        w.error = db().sqlErrText();
+    }
+    return w;
 }
 
 StoreOutcome RepairStore::remove(const QString& iid) const { return bizcore::DocumentStore(spec()).remove(iid); }

@@ -10,6 +10,11 @@
 #include <QStringList>
 #include <optional>
 
+namespace bizcore {
+class RecalcSet;
+struct PaymentWritten;
+} // namespace bizcore
+
 // The repair desk's orders: a head in T_Bill_Wx, its lines in
 // T_BillWxDetail, keyed by GUID texts, numbered by month within the shop
 // (NumberRule::repair), payments in T_BillOutPay under the order's shown
@@ -18,11 +23,19 @@
 // were. No operation log is written.
 namespace pos {
 
-// The advance taken at intake, as the receipt window answered it.
+// A payment taken for an order, as the receipt window answered it.
 struct RepairPayment {
     rt::Decimal amount;
-    QString payTypeName;
+    QString payTypeName; // the way's list item: its name in the first 20 characters
     QString rem;
+    QString salesman; // the handler (经办人)
+};
+
+// Where and when an order's payment row is written.
+struct RepairPaymentAt {
+    QString custId, showNo, ck, recordedBy;
+    QDateTime at, billDate; // NDate, BillDate
+    int year = 0, month = 0;
 };
 
 // One device booked in, as the intake form read it (texts trimmed where the
@@ -48,6 +61,12 @@ public:
     // their lines move stock; a service or a code the save made is none.
     // False when the read fails.
     static bool heldProducts(QStringList codes, const brix::ShopScope& shop, QSet<QString>& held);
+    // One payment row of an order inside the caller's unit: the receipt
+    // under the order's shown number with the amount in its way's till
+    // column and PayFlag 0, so that the recorder's drawer and takings count
+    // it as the till's; the customer joins totals.
+    static bizcore::PaymentWritten writePayment(const RepairPaymentAt& where, const RepairPayment& payment,
+                                                bizcore::RecalcSet& totals);
 
     // Writes head, placeholder line, a customer the shop lacks (by code) and
     // the advance's payment row together. The outcome names the key, the
@@ -64,9 +83,10 @@ public:
     // Pick-up: refused when the stored progress already holds "已领机".
     enum class PickUp { Done, Already, Failed };
     PickUp pickUp(const QString& iid, const QDate& day, QString* error = nullptr) const;
-    // A payment answered by the receipt window: its row under the order's
-    // shown number, PayMoney raised by it and, when it covers what the
-    // stored order still owes, IsSk "已结账".
+    // A payment answered by the receipt window: its row (writePayment,
+    // recorded by the user) under the order's shown number, PayMoney raised
+    // by it and, when it covers what the stored order still owes, IsSk
+    // "已结账".
     bool takePayment(const QString& iid, const RepairPayment& payment, const QDateTime& at,
                      QString* error = nullptr) const;
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class QWidget;
 
@@ -14,5 +15,9 @@ namespace pos {
 // picked in w_bill_wx_select (parent waits for it) become the text of field,
 // a one-line or multi-line edit; a picker closed without a choice empties it.
 void pickRepairText(const QString& dictName, QWidget* field, rt::Window* parent);
+
+// The shop's stores the user may work in, trimmed, in the order of the
+// session's dictionary (gds_dict, "仓库"); none without a session.
+QStringList repairStores();
 
 } // namespace pos

@@ -10,6 +10,7 @@
 #include "common/options.h"
 #include "common/shop_scope.h"
 #include "pos/repair/repair_order_rules.h"
+#include "pos/repair/repair_texts.h"
 #include "pos/service/shop_data_service.h"
 #include "pos/service/shop_session.h"
 #include "runtime/app/message.h"
@@ -309,21 +310,15 @@ void w_bill_wx_edit::open()
     if (gds_product && gds_product->rowCount() > 0)
         gds_product->rowsCopy(1, gds_product->rowCount(), rt::Buffer::Primary, dw_product->dataStore(), 1,
                               rt::Buffer::Primary);
-    const ShopDataService service;
     ddlb_ck->reset();
     ddlb_paytype->reset();
+    for (const QString& store : repairStores())
+        ddlb_ck->addItem(store);
     if (gds_dict) {
-        gds_dict->setFilter(QString());
-        gds_dict->filter();
-        const bool every = service.storeAllowed(QStringLiteral("全部"));
         for (int r = 1; r <= gds_dict->rowCount(); ++r) {
-            const QString dict = gds_dict->getItemString(r, QStringLiteral("DictName")).trimmed();
             const QString name = gds_dict->getItemString(r, QStringLiteral("Name"));
-            if (name.isEmpty())
-                continue;
-            if (dict == QStringLiteral("仓库") && (every || service.storeAllowed(name.trimmed())))
-                ddlb_ck->addItem(name.trimmed());
-            else if (dict == QStringLiteral("支付方式"))
+            if (!name.isEmpty()
+                && gds_dict->getItemString(r, QStringLiteral("DictName")).trimmed() == QStringLiteral("支付方式"))
                 ddlb_paytype->addItem(payTypeEntry(name, gds_dict->getItemString(r, QStringLiteral("Code"))));
         }
     }

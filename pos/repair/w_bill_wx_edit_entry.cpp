@@ -176,8 +176,12 @@ void w_bill_wx_edit::pb_find_clicked()
         sle_ph->setFocus(Qt::OtherFocusReason);
         return;
     }
-    sle_cust->setText(sale.custId);
-    sle_custname->setText(sale.custName);
+    // The customer and the telephone go together: a walk-in's sale leaves both.
+    if (sale.hasCustomer) {
+        sle_cust->setText(sale.custId);
+        sle_custname->setText(sale.custName);
+        sle_tel->setText(sale.tel);
+    }
     sle_orderno->setText(sale.ph);
     sle_rems[0]->setText(sale.productName);
     sle_rems[4]->setText(sale.ys);

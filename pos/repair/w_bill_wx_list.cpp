@@ -2,19 +2,21 @@
 
 #include "business/accounts/w_bill_pay.h"
 #include "business/documents/print_pipeline.h"
-#include "common/client_settings.h"
-#include "common/options.h"
 #include "business/till/till_settings.h"
 #include "client/f_lang.h"
 #include "client/globals.h"
+#include "common/client_settings.h"
+#include "common/dwtoexcel.h"
 #include "common/open_by_name.h"
+#include "common/options.h"
 #include "common/shop_scope.h"
 #include "pos/repair/repair_store.h"
-#include "pos/service/shop_session.h"
+#include "pos/repair/repair_texts.h"
 #include "runtime/app/dialogs.h"
 #include "runtime/app/message.h"
 #include "runtime/core/clock.h"
 #include "runtime/dw/datastore.h"
+#include "runtime/dw/layout.h"
 #include "runtime/sql/transaction.h"
 #include "runtime/ui/controls.h"
 #include "runtime/ui/controls_lists.h"
@@ -70,6 +72,7 @@ const rt::EventTable<w_bill_wx_list>& w_bill_wx_list::userEvents()
         {"ue_khlj", &w_bill_wx_list::ue_khlj},       {"ue_jz", &w_bill_wx_list::ue_jz},
         {"ue_msg", &w_bill_wx_list::ue_msg},         {"ue_sj", &w_bill_wx_list::ue_sj},
         {"ue_wxtj", &w_bill_wx_list::ue_wxtj},       {"ue_print", &w_bill_wx_list::ue_print},
+        {"ue_export", &w_bill_wx_list::ue_export},
     };
     return table;
 }
@@ -98,15 +101,12 @@ void w_bill_wx_list::translateCaptions()
 
 void w_bill_wx_list::open()
 {
-    // The user's stores: "全部" first when every store is the user's.
+    // "全部", then the shop's stores the user may work in.
     ddlb_ck->reset();
-    if (gds_userck)
-        for (int r = 1; r <= gds_userck->rowCount(); ++r)
-            if (const QString ck = gds_userck->getItemString(r, QStringLiteral("CK")).trimmed();
-                !ck.isEmpty() && ddlb_ck->findText(ck) < 0)
-                ddlb_ck->addItem(ck);
-    if (ddlb_ck->findText(kAll) < 0)
-        ddlb_ck->insertItem(kAll, 1);
+    ddlb_ck->addItem(kAll);
+    for (const QString& store : repairStores())
+        if (store != kAll)
+            ddlb_ck->addItem(store);
     ddlb_ck->setText(kAll);
     DocumentList::open();
 }
@@ -248,7 +248,8 @@ void w_bill_wx_list::ue_jz()
     if (!paid || paid->cancelled || paid->amount.isZero())
         return;
     QString error;
-    if (!RepairStore().takePayment(iid, RepairPayment{paid->amount, paid->payType, paid->rem}, rt::now(), &error)) {
+    if (!RepairStore().takePayment(iid, RepairPayment{paid->amount, paid->payType, paid->rem, paid->salesman},
+                                   rt::now(), &error)) {
         say(QStringLiteral("回写支付金额没有成功！") + error);
         return;
     }
@@ -285,6 +286,20 @@ void w_bill_wx_list::ue_msg()
 }
 
 void w_bill_wx_list::ue_sj() { brix::openByNameOrSay(QStringLiteral("w_edit"), Value(QStringLiteral("维修单")), this); }
+
+void w_bill_wx_list::ue_export()
+{
+    // A copy of the page, so that the grid on screen stays as it is: the
+    // ticks mark rows on the screen and are no figures of an order.
+    rt::DataStore& shown = dw_bill->dataStore();
+    rt::DataStore page;
+    if (!shown.layout() || page.create(*shown.layout()) != 1)
+        return;
+    if (shown.rowCount() > 0)
+        shown.rowsCopy(1, shown.rowCount(), rt::Buffer::Primary, page, 1, rt::Buffer::Primary);
+    page.modify(QStringLiteral("checkit.visible=0 checkit_t.visible=0"));
+    f_dwtoexcel(page, Value(QStringLiteral("维修报表")), Value(QString()));
+}
 
 void w_bill_wx_list::ue_wxtj() { brix::openByNameOrSay(QStringLiteral("w_bill_wx_tj"), Value(), this); }
 

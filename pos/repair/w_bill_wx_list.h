@@ -35,6 +35,8 @@ public:
     void ue_msg();    // 短信通知: the ready text to the message dialog
     void ue_sj();     // 单据设计: the designer on "维修单"
     void ue_wxtj();   // 维修统计
+    // 导出: the page as the grid shows it, without the tick boxes.
+    void ue_export();
 
     rt::StaticText *st_ck = nullptr, *st_sxr = nullptr;
     rt::DropDownListBox* ddlb_ck = nullptr;

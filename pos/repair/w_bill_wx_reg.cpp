@@ -192,21 +192,14 @@ void w_bill_wx_reg::open()
     dp_date->setValue(rt::now());
     if (!gds_dict)
         return;
-    // The dictionary's rows read by value (every reader of the cache sets
-    // its own filter): the stores in the cache's order, the ways by code.
-    const ShopDataService service;
-    gds_dict->setFilter(QString());
-    gds_dict->filter();
-    const bool every = service.storeAllowed(QStringLiteral("全部"));
+    // The stores in the cache's order, the ways by code.
+    for (const QString& store : repairStores())
+        ddlb_ck->addItem(store);
     QList<std::pair<QString, QString>> ways;
     for (int r = 1; r <= gds_dict->rowCount(); ++r) {
         const QString dict = gds_dict->getItemString(r, QStringLiteral("DictName")).trimmed();
         const QString name = gds_dict->getItemString(r, QStringLiteral("Name"));
-        if (name.isEmpty())
-            continue;
-        if (dict == QStringLiteral("仓库") && (every || service.storeAllowed(name.trimmed())))
-            ddlb_ck->addItem(name.trimmed());
-        else if (dict == QStringLiteral("支付方式"))
+        if (!name.isEmpty() && dict == QStringLiteral("支付方式"))
             ways.append({gds_dict->getItemString(r, QStringLiteral("Code")), name});
     }
     std::stable_sort(ways.begin(), ways.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
@@ -292,11 +285,13 @@ void w_bill_wx_reg::ue_save()
     // the order; a cancelled receipt takes none.
     if (in.advance.sign() > 0) {
         rt::message().clear();
-        rt::openWithObject(QStringLiteral("w_bill_pay"), std::any(ReceiptAnswerOnly{in.custId.isEmpty() ? in.tel : in.custId, in.custName}), this);
+        rt::openWithObject(
+            QStringLiteral("w_bill_pay"),
+            std::any(ReceiptAnswerOnly{in.custId.isEmpty() ? in.tel : in.custId, in.custName, in.advance}), this);
         const ReceiptEntryResult* paid = rt::message().object<ReceiptEntryResult>();
         if (paid && !paid->cancelled) {
             in.advance = paid->amount;
-            in.payment = RepairPayment{paid->amount, paid->payType, paid->rem};
+            in.payment = RepairPayment{paid->amount, paid->payType, paid->rem, paid->salesman};
         } else {
             in.advance = Decimal(0);
         }

@@ -322,19 +322,8 @@ void w_bill_wx_wxgl::open()
     // The line entry's stock reads are the shop's rows only.
     brix::shopScope().confine(dw_kc->dataStore());
 
-    // The stores the user may work in, as the dictionary lists them.
-    const ShopDataService service;
-    if (gds_dict) {
-        gds_dict->setFilter(QString());
-        gds_dict->filter();
-        const bool every = service.storeAllowed(QStringLiteral("全部"));
-        for (int r = 1; r <= gds_dict->rowCount(); ++r) {
-            const QString name = gds_dict->getItemString(r, QStringLiteral("Name")).trimmed();
-            if (gds_dict->getItemString(r, QStringLiteral("DictName")).trimmed() == QStringLiteral("仓库")
-                && !name.isEmpty() && (every || service.storeAllowed(name)))
-                ddlb_ck->addItem(name);
-        }
-    }
+    for (const QString& store : repairStores())
+        ddlb_ck->addItem(store);
     ddlb_ck->setText(ddlb_ck->totalItems() > 0 ? ddlb_ck->text(1) : QString());
     fillSalesmen(QString(), gs_ywy);
     // Without the cost right the cost column is not shown (nor loaded).

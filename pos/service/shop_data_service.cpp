@@ -163,7 +163,7 @@ Rows ShopDataService::openTakings(const QString& cashier) const
 {
     return read(QStringLiteral("SELECT IID, BillDate AS NDate, BillNO, CustID, CustName, Xj, Zl, Yhk, Hyk, Yhq, "
                                "Wxzf, Zfbzf, Qtzffs, Qtzfje FROM T_BillOutPay WHERE RcdMan = ? "
-                               "AND COALESCE(PayFlag, 0) = 0 AND COALESCE(IsEndDay, 0) = 0%1 ORDER BY BillDate, IID"),
+                               "AND PayFlag = 0 AND COALESCE(IsEndDay, 0) = 0%1 ORDER BY BillDate, IID"),
                 {cashier});
 }
 

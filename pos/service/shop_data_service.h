@@ -180,7 +180,8 @@ public:
     Rows templateLayout(qint64 iid) const;
     // The cashier's open takings: one row Deposits, Withdrawals, Cash, TopUps.
     Rows drawerTotals(const QString& cashier) const;
-    // The cashier's open sale payments, in their order.
+    // The cashier's open sale payments (PayFlag 0: the till's sales and the
+    // repair desk's payments), in their order.
     Rows openTakings(const QString& cashier) const;
     // Deposits (1), withdrawals (2) or both (0) between two moments.
     Rows cashMovements(const QDateTime& from, const QDateTime& to, int flag) const;

@@ -6,11 +6,15 @@
 #include "runtime/ui/keys.h"
 #include "runtime/ui/stockpictures.h"
 
+#include <QAbstractItemView>
 #include <QDir>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPointer>
+#include <QScreen>
+
+#include <algorithm>
 
 namespace rt {
 
@@ -52,6 +56,19 @@ DropDownListBox::DropDownListBox(QWidget* parent) : QComboBox(parent)
         if (self && !isEditable() && onModified)
             raiseEvent(this, "modified", onModified);
     });
+}
+
+void DropDownListBox::showPopup()
+{
+    QComboBox::showPopup();
+    QWidget* popup = view()->window();
+    if (popup == window() || !popup->isVisible())
+        return;
+    QRect g = popup->geometry();
+    const QRect screen = this->screen() ? this->screen()->availableGeometry() : g;
+    g.setWidth(std::min(width(), screen.width()));
+    g.moveLeft(std::clamp(mapToGlobal(QPoint(0, 0)).x(), screen.left(), screen.right() + 1 - g.width()));
+    popup->setGeometry(g);
 }
 
 void DropDownListBox::setSorted(bool on)

@@ -42,6 +42,11 @@ public:
     // The selected position; -1 when none.
     int selectedIndex() const { return currentIndex() >= 0 ? currentIndex() + 1 : -1; }
 
+    // The list drops as wide as the box and inside the screen, an item
+    // longer than the box shortened to fit (a code kept 100 blanks behind
+    // a name would else widen it past the screen's edge).
+    void showPopup() override;
+
     std::function<void(int index)> onSelectionChanged;
     std::function<void()> onModified;
     std::function<void(int key, int keyflags)> onKey;

@@ -268,6 +268,7 @@ private:
     bool isProtected(int column, int row) const;
     std::optional<qint64> columnNumber(int column, QStringView attr, int row) const;
     void alignEditor(int row);
+    void fontEditor();
     int moveTo(int row, int column);
     int changeRow(int row);
     void rebuildEditor();

@@ -3,6 +3,7 @@
 #include "runtime/app/dialogs.h"
 #include "runtime/core/decimal.h"
 #include "runtime/core/format.h"
+#include "runtime/core/units.h"
 #include "runtime/dw/viewgeometry.h"
 #include "runtime/ui/dwedit.h"
 #include "runtime/ui/dwpreview.h"
@@ -90,6 +91,22 @@ void DataWindow::alignEditor(int row)
     case 2: m_editor->setAlignment(Qt::AlignHCenter); break;
     default: m_editor->setAlignment(Qt::AlignLeft); break;
     }
+}
+
+// The text typed stands in the cell's font, as the grid draws the cell.
+void DataWindow::fontEditor()
+{
+    const Layout* l = m_store->layout();
+    const LayoutObject* o = l ? l->columnObject(m_column) : nullptr;
+    if (!o)
+        return;
+    const QString face = o->attrs.text(u"font.face").trimmed();
+    QFont f(face.isEmpty() ? QStringLiteral("宋体") : face);
+    f.setPointSizeF(std::max<qreal>(1, fontPointsFromHeight(int(o->attrs.number(u"font.height", -9)))));
+    f.setWeight(QFont::Weight(std::clamp(int(o->attrs.number(u"font.weight", 400)), 100, 900)));
+    f.setItalic(o->attrs.number(u"font.italic", 0) != 0);
+    f.setUnderline(o->attrs.number(u"font.underline", 0) != 0);
+    m_editor->setFont(f);
 }
 
 bool DataWindow::isEditable(int column, int row) const
@@ -207,6 +224,7 @@ void DataWindow::rebuildEditor()
     m_editor = ed;
     ed->setReadOnly(isProtected(m_column, row) || !isEnabled());
     alignEditor(row);
+    fontEditor();
     connect(ed, &DwCellEditor::edited, this, [this, ed](const QString& text) {
         if (ed != m_editor)
             return;

@@ -377,6 +377,11 @@ void TestDwToExcel::hiddenHeadings_data()
     QTest::newRow("expression") << "name_t.visible=\"1~tif(1=1,1,0)\""
                                 << QStringList{"编码", "单价", "数量", "日期", "备注"}
                                 << QStringList{"0012", "12.5", "3"};
+    // A heading's text given by an expression is written as the grid shows
+    // it: its value, else its default.
+    QTest::newRow("text by expression") << "name_t.text=\"名~t'品' + '名'\" price_t.text=\"单价~tnosuch(1)\""
+                                        << QStringList{"编码", "品名", "单价", "数量", "日期", "备注"}
+                                        << QStringList{"0012", "螺丝", "12.5"};
     QTest::newRow("two") << "code_t.visible=0 qty_t.visible=0" << QStringList{"名称", "单价", "日期", "备注"}
                          << QStringList{"螺丝", "12.5", "43078.33716435185"};
 }

@@ -115,6 +115,13 @@ void TestCashLists::movements()
 
 void TestCashLists::openTakingsAndTheirExport()
 {
+    // A receipt of the cashier that is no sale's payment (no kind) is no
+    // taking of the till.
+    QVERIFY(run(db(),
+                "INSERT INTO T_BillOutPay (IID, RegID, BillNO, BillDate, CustID, CustName, RcdMan, PayMoney, "
+                "Xj, PayFlag, IsEndDay) VALUES (160, '1', 'SK202612010001', '2026-12-01 10:00:00', 'C1', "
+                "'会员', '收银员', 8, 8, NULL, 0)"));
+    QCOMPARE(db().commit(), 0);
     QTemporaryDir dir;
     QStringList bills, sheet;
     QString cash;

@@ -441,6 +441,46 @@ private slots:
         QCOMPARE(current, 2);
     }
 
+    // The serial's sale fills the phone's fields; a customer's sale brings
+    // its customer and that customer's telephone together, a walk-in's
+    // leaves the order's customer and telephone as typed.
+    void serialSale_data()
+    {
+        QTest::addColumn<QString>("serial");
+        QTest::addColumn<QString>("order"); // custid|custname|tel|serial|model
+        QTest::newRow("a member's sale") << "SN501"
+                                         << "C1|S1会员|13800000000|SN501|S1手机 A";
+        QTest::newRow("a walk-in's sale") << "SN502"
+                                          << "X9|路人|13911112222|SN502|S1手机 B";
+        QTest::newRow("a customer the shop no longer holds") << "SN503"
+                                                             << "C7|老客||SN503|S1手机 C";
+    }
+    void serialSale()
+    {
+        QFETCH(QString, serial);
+        QVERIFY(run(db(),
+                    "INSERT INTO T_BillDetail (IID, RegID, BillNO, NDate, CustID, CustName, ProductID, ProductName, "
+                    "Ph, Amount, Price, Ys, Size) VALUES "
+                    "(511, '1', 'B1', ?, 'C1', 'S1会员', 'P9', 'S1手机 A', 'SN501', 1, 1999, '黑', '128G'), "
+                    "(512, '1', 'B2', ?, '0', '零售', 'P9', 'S1手机 B', 'SN502', 1, 1999, '白', '64G'), "
+                    "(513, '1', 'B3', ?, 'C7', '老客', 'P9', 'S1手机 C', 'SN503', 1, 1999, '蓝', '256G')",
+                    {kNow.addDays(-3), kNow.addDays(-2), kNow.addDays(-1)})
+                && db().commit() == 0);
+        QString order;
+        editor([&](w_bill_wx_edit* w) {
+            w->sle_cust->setText(QStringLiteral("X9"));
+            w->sle_custname->setText(QStringLiteral("路人"));
+            w->sle_tel->setText(QStringLiteral("13911112222"));
+            type(w->sle_ph, serial);
+            press(w->sle_ph);
+            order = QStringList{w->sle_cust->text(), w->sle_custname->text(), w->sle_tel->text(),
+                                w->sle_orderno->text(), w->sle_rems[0]->text()}
+                        .join(u'|');
+        });
+        QTEST(order, "order");
+        QVERIFY(fx.dialogs->messages().texts().isEmpty());
+    }
+
     // A refused save says why, keeps the window, its lines and number, and
     // stores nothing.
     void refused()

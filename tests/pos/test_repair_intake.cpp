@@ -5,6 +5,7 @@
 #include "business/accounts/w_bill_pay.h"
 #include "business/masterdata/w_cust_select.h"
 #include "pos/repair/w_bill_wx_reg.h"
+#include "pos/service/shop_data_service.h"
 #include "pos/service/shop_session.h"
 #include "runtime/app/libraries.h"
 #include "runtime/app/message.h"
@@ -16,9 +17,11 @@
 #include "tests/pos/pos_fixture.h"
 #include "tests/pos/repair_fixture.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QDir>
 #include <QKeyEvent>
+#include <QScreen>
 
 using namespace postest;
 using pos::w_bill_wx_reg;
@@ -81,6 +84,7 @@ private slots:
                     "INSERT INTO T_Sys_Dict (IID, RegID, DictType, DictName, Code, Name) VALUES "
                     "('0099x2', '1', '0099', '仓库', '0002', ' 维修部 '), "
                     "('0002x2', '1', '0002', '支付方式', '0002', '微信'), "
+                    "('0002x3', '1', '0002', '支付方式', '0003', '刷卡'), "
                     "('0002x1', '1', '0002', '支付方式', '0001', '现金')"));
         QCOMPARE(db().commit(), 0);
         QString error;
@@ -127,7 +131,7 @@ private slots:
         QVERIFY(seen);
         QCOMPARE(stores, (QStringList{"S1门店", "维修部"}));
         QCOMPARE(shownStore, QStringLiteral("S1门店"));
-        QCOMPARE(ways, (QStringList{"现金", "微信"}));
+        QCOMPARE(ways, (QStringList{"现金", "微信", "刷卡"}));
         QCOMPARE(shownWay, QStringLiteral("现金"));
         QCOMPARE(date, QStringLiteral("2026-12-03"));
         QVERIFY(focus);
@@ -212,6 +216,98 @@ private slots:
         QTEST(rows(db(), "SELECT YfMoney FROM T_Bill_Wx"), "yfMoney");
         QTEST(rows(db(), "SELECT BillNO, CustID, PayMoney FROM T_BillOutPay WHERE RegID = '1' AND BillNO LIKE 'WX%'"),
               "payments");
+    }
+
+    // The advance as the receipt window took it: the form starts with the
+    // amount typed, the handler and the way's column go into the payment
+    // row, and the cashier's drawer and takings count it as a sale's.
+    void advanceIntoTheDrawer_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<QString>("payment"); // SalesmanName|PayTypeName|Xj|PayXj|Yhk|Qtzffs|Qtzfje|PayFlag|RcdMan|Ck
+        QTest::addColumn<QString>("cash");    // the drawer's cash of sales
+        QTest::newRow("现金") << "现金"
+                              << "S1张|现金|40|40|0||0|0|收银员|S1门店"
+                              << "70";
+        QTest::newRow("刷卡") << "刷卡"
+                              << "S1张|刷卡|0|0|40||0|0|收银员|S1门店"
+                              << "30";
+        QTest::newRow("another way") << "微信"
+                                     << "S1张|微信|0|0|0|微信|40|0|收银员|S1门店"
+                                     << "30";
+    }
+    void advanceIntoTheDrawer()
+    {
+        QFETCH(QString, way);
+        QString startedWith;
+        intake([&](w_bill_wx_reg* w) {
+            w->sle_custname->setText(QStringLiteral("李四"));
+            w->sle_tel->setText(QStringLiteral("13911112222"));
+            w->sle_yfmoney->setText(QStringLiteral("40"));
+            clienttest::whenModal([&] {
+                auto* pay = clienttest::openWindow<w_bill_pay>(QStringLiteral("w_bill_pay"));
+                QVERIFY(pay);
+                startedWith = pay->em_paymoney->decimal().normalized().toString();
+                pay->ddlb_paytype->selectItem(way);
+                pay->ddlb_ywy->setText(QStringLiteral("S1张"));
+                fx.dialogs->messages().answer(1);
+                pay->cb_ok->click();
+                if (pay->isLive())
+                    rt::close(pay);
+            });
+            w->cb_ok->click();
+        });
+        QCOMPARE(startedWith, QStringLiteral("40"));
+        QTEST(rows(db(),
+                   "SELECT SalesmanName, PayTypeName, Xj, PayXj, Yhk, Qtzffs, Qtzfje, PayFlag, RcdMan, Ck "
+                   "FROM T_BillOutPay WHERE RegID = '1' AND BillNO = 'WX2026120001'"),
+              "payment");
+        const pos::Drawer drawer = pos::ShopDataService().drawer(QStringLiteral("收银员"));
+        QVERIFY(drawer.ok);
+        QTEST(drawer.cash.normalized().toString(), "cash");
+        // Listed once among the open takings, beside the fixture's sale.
+        const pos::Rows takings = pos::ShopDataService().openTakings(QStringLiteral("收银员"));
+        QStringList listed;
+        for (int r = 1; r <= takings.count(); ++r)
+            listed << takings.value(r, QStringLiteral("BillNO")).toString();
+        QCOMPARE(listed, (QStringList{"202612010001", "WX2026120001"}));
+    }
+
+    // The receipt window's list of ways drops as wide as its box and inside
+    // the screen, however long its items (a way's code stands 100 blanks
+    // behind its name).
+    void payWaysOnScreen()
+    {
+        QRect popup, screen;
+        int boxWidth = 0;
+        intake([&](w_bill_wx_reg* w) {
+            w->sle_custname->setText(QStringLiteral("李四"));
+            w->sle_yfmoney->setText(QStringLiteral("40"));
+            clienttest::whenModal([&] {
+                auto* pay = clienttest::openWindow<w_bill_pay>(QStringLiteral("w_bill_pay"));
+                QVERIFY(pay);
+                QCoreApplication::processEvents();
+                pay->ddlb_paytype->showPopup();
+                QCoreApplication::processEvents();
+                QWidget* list = pay->ddlb_paytype->view()->window();
+                popup = list->isVisible() ? list->frameGeometry() : QRect();
+                boxWidth = pay->ddlb_paytype->width();
+                screen = pay->ddlb_paytype->screen()->availableGeometry();
+                pay->ddlb_paytype->hidePopup();
+                rt::close(pay);
+            });
+            w->cb_ok->click();
+        });
+        QVERIFY(!popup.isEmpty());
+        QCOMPARE(popup.width(), boxWidth);
+        QVERIFY2(screen.contains(popup),
+                 qPrintable(QStringLiteral("popup %1,%2 %3x%4 on a screen of %5x%6")
+                                .arg(popup.x())
+                                .arg(popup.y())
+                                .arg(popup.width())
+                                .arg(popup.height())
+                                .arg(screen.width())
+                                .arg(screen.height())));
     }
 
     // A refused save says why, keeps the form open and its fields, and

@@ -3,28 +3,34 @@
 // with shop 2's orders of the same numbers never shown or changed.
 
 #include "business/accounts/w_bill_pay.h"
+#include "common/dwtoexcel.h"
 #include "pos/repair/m_bill_wx_list.h"
 #include "pos/repair/w_bill_wx_list.h"
-#include "runtime/ui/menu.h"
-#include "runtime/ui/stockpictures.h"
-#include "runtime/dw/layoutregistry.h"
-#include "tests/support/print_queues.h"
-#include "common/dwtoexcel.h"
-#include "runtime/platform/workbook/workbook_reader.h"
 #include "pos/repair/w_bill_wx_status.h"
+#include "pos/service/shop_data_service.h"
 #include "pos/service/shop_session.h"
 #include "runtime/app/libraries.h"
 #include "runtime/app/message.h"
 #include "runtime/core/clock.h"
+#include "runtime/dw/layoutregistry.h"
+#include "runtime/platform/workbook/workbook_reader.h"
 #include "runtime/ui/controls.h"
 #include "runtime/ui/controls_lists.h"
 #include "runtime/ui/datawindow.h"
 #include "runtime/ui/maskededit.h"
+#include "runtime/ui/menu.h"
+#include "runtime/ui/stockpictures.h"
 #include "tests/client/client_fixture.h"
 #include "tests/pos/pos_fixture.h"
 #include "tests/pos/repair_fixture.h"
+#include "tests/support/print_queues.h"
+
+#include "runtime/core/units.h"
+#include "runtime/dw/renderdatastore.h"
+#include "runtime/dw/renderer.h"
 
 #include <QDir>
+#include <QFontMetricsF>
 
 using namespace postest;
 using pos::w_bill_wx_list;
@@ -229,6 +235,31 @@ private slots:
         QTEST(shown(w).join(u' '), "listed");
     }
 
+    // The store filter offers every store of the shop after "全部", and a
+    // store chosen lists its orders alone.
+    void storeFilter()
+    {
+        QVERIFY(run(db(),
+                    "INSERT INTO T_Sys_Dict (IID, RegID, DictType, DictName, Code, Name) VALUES "
+                    "('0099x2', '1', '0099', '仓库', '0002', ' 维修部 '), "
+                    "('0099x3', '2', '0099', '仓库', '0003', '二店后场')")
+                && db().commit() == 0);
+        QVERIFY(pos::ShopSession::open());
+        QList<Order> orders = numbered(3);
+        orders[1].ck = QStringLiteral("维修部");
+        QVERIFY(store(QStringLiteral("1"), orders));
+        w_bill_wx_list* w = openList();
+        QVERIFY(w);
+        QStringList offered;
+        for (int i = 1; i <= w->ddlb_ck->totalItems(); ++i)
+            offered << w->ddlb_ck->text(i);
+        QCOMPARE(offered, (QStringList{"全部", "S1门店", "维修部"}));
+        QCOMPARE(w->ddlb_ck->text(), QStringLiteral("全部"));
+        w->ddlb_ck->setText(QStringLiteral("维修部"));
+        w->pb_cx->click();
+        QCOMPARE(shown(w), QStringList{"0002"});
+    }
+
     // Progress and pick-up write the order in the database and the list.
     void progressAndPickUp()
     {
@@ -280,6 +311,10 @@ private slots:
     void payment()
     {
         QFETCH(QString, amount);
+        QVERIFY(run(db(),
+                    "INSERT INTO T_Sys_Dict (IID, RegID, DictType, DictName, Code, Name) VALUES "
+                    "('0002x1', '1', '0002', '支付方式', '0001', '现金'), "
+                    "('0002x2', '1', '0002', '支付方式', '0002', '刷卡')"));
         QVERIFY(store(QStringLiteral("1"), numbered(1)));
         QVERIFY(store(QStringLiteral("2"), numbered(1)));
         const QString before = shop2();
@@ -293,6 +328,7 @@ private slots:
                 return;
             }
             pay->em_paymoney->setValue(rt::Value(*rt::Decimal::parse(amount)));
+            pay->ddlb_paytype->selectItem(QStringLiteral("现金"));
             pay->ddlb_ywy->setText(QStringLiteral("S1张"));
             fx.dialogs->messages().answer(1);
             pay->cb_ok->click();
@@ -301,6 +337,18 @@ private slots:
         QTEST(rows(db(), "SELECT PayMoney, IsSk FROM T_Bill_Wx WHERE IID = '1-2026120001'"), "order");
         QCOMPARE(rows(db(), "SELECT BillNO, PayMoney FROM T_BillOutPay WHERE RegID = '1' AND BillNO LIKE 'WX%'"),
                  amount.isEmpty() ? QString() : QStringLiteral("WX2026120001|") + amount);
+        // The handler, the recorder and the way's column: the cashier's
+        // drawer counts the cash once, beside the fixture's sale of 30.
+        QCOMPARE(rows(db(),
+                      "SELECT SalesmanName, RcdMan, PayTypeName, Xj, PayFlag, Ck FROM T_BillOutPay "
+                      "WHERE RegID = '1' AND BillNO LIKE 'WX%'"),
+                 amount.isEmpty() ? QString() : QStringLiteral("S1张|收银员|现金|%1|0|门店").arg(amount));
+        const pos::Drawer drawer = pos::ShopDataService().drawer(QStringLiteral("收银员"));
+        QVERIFY(drawer.ok);
+        QCOMPARE(drawer.cash.normalized().toString(),
+                 (rt::Decimal(30) + (amount.isEmpty() ? rt::Decimal(0) : *rt::Decimal::parse(amount)))
+                     .normalized()
+                     .toString());
         QCOMPARE(w->dw_bill->getItemString(1, QStringLiteral("issk")),
                  rows(db(), "SELECT IsSk FROM T_Bill_Wx WHERE IID = '1-2026120001'"));
         QCOMPARE(shop2(), before);
@@ -509,6 +557,17 @@ private slots:
         rt::WorkbookReader r;
         QVERIFY2(r.open(book), qPrintable(r.error()));
         QCOMPARE(r.text(1, 1), QStringLiteral("维修报表"));
+        // The headings as the grid shows them, and the columns of text and
+        // figures it shows: the row number, no tick box.
+        QStringList headings, first;
+        for (int c = 1; c <= r.columnCount(); ++c) {
+            headings << r.text(3, c);
+            first << r.text(4, c);
+        }
+        QCOMPARE(headings,
+                 (QStringList{"", "维修单号", "送修日期", "客户名称", "金额", "门店", "联系电话", "送修人", "送厂维修",
+                              "维修进度", "结账状态", "串号", "产品型号", "送修状态", "故障描述", "维修措施"}));
+        QCOMPARE(first.mid(0, 6), (QStringList{"1", "WX2026120002", "2026-12-01", "客户", "100", "门店"}));
         QString all;
         for (int row = 1; row <= r.rowCount(); ++row)
             for (int c = 1; c <= r.columnCount(); ++c)
@@ -518,6 +577,47 @@ private slots:
                      && !all.contains(QStringLiteral("S2")),
                  qPrintable(all));
         QCOMPARE(shop2(), before);
+    }
+
+    // The demo's store, telephone and serial show whole in their columns,
+    // as the grid draws them.
+    void demoValuesShowWhole()
+    {
+        QList<Order> orders = numbered(1);
+        orders[0].ck = QStringLiteral("一店门市");
+        QVERIFY(store(QStringLiteral("1"), orders));
+        QVERIFY(run(db(),
+                    "UPDATE T_Bill_Wx SET Tel = '13800000211', OrderNO = 'SN26030001', LinkMan = '刘强' "
+                    "WHERE RegID = '1'")
+                && db().commit() == 0);
+        w_bill_wx_list* w = openList();
+        QVERIFY(w);
+        QCOMPARE(w->dw_bill->rowCount(), 1);
+        rt::DataStoreRenderSource source(w->dw_bill->dataStore());
+        rt::RenderOptions options;
+        options.screen = true;
+        const rt::Renderer renderer(source, options);
+        QVERIFY(renderer.pageCount() > 0);
+        const rt::UnitMapper m;
+        QStringList cut, seen;
+        for (const rt::PlacedObject& po : renderer.pageObjects(0)) {
+            const QString name = po.object->name();
+            if (po.object->kind != u"column" || !QStringList{"ck", "tel", "orderno", "linkman"}.contains(name))
+                continue;
+            const QString text = renderer.objectText(po);
+            seen << text;
+            QFont font(po.object->attrs.value(u"font.face").remove(u'"'));
+            font.setPointSizeF(rt::fontPointsFromHeight(po.object->attrs.value(u"font.height").remove(u'"').toInt()));
+            const QFontMetricsF fm(font);
+            const QRectF ink = fm.tightBoundingRect(text);
+            if (std::max(fm.horizontalAdvance(text), ink.right()) > m.x(po.rect.width()) + 1)
+                cut << QStringLiteral("%1: %2 needs %3 px, has %4")
+                           .arg(name, text)
+                           .arg(fm.horizontalAdvance(text))
+                           .arg(m.x(po.rect.width()));
+        }
+        QCOMPARE(seen.size(), 4);
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(u'\n')));
     }
 
     void screen()

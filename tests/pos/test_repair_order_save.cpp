@@ -181,6 +181,8 @@ private slots:
         const StoreOutcome o = pos::saveRepairOrder(order(lines, QStringLiteral("欠款")));
         QVERIFY2(o.ok, qPrintable(o.message));
         QCOMPARE(rows(db(), "SELECT COUNT(*) FROM T_BillWxDetail WHERE ProductID = 'FW01'"), QStringLiteral("1"));
+        // No line's profit is left empty.
+        QCOMPARE(rows(db(), "SELECT COUNT(*) FROM T_BillWxDetail WHERE Lr IS NULL"), QStringLiteral("0"));
         QCOMPARE(rows(db(), "SELECT Ck, PID, Ys, Size, Amount FROM T_Store WHERE RegID = '1' ORDER BY IID"),
                  QStringLiteral("门店|P1|红|M|48\n门店|P2|||3.5\n仓库|P1|红|M|7"));
         QVERIFY2(pos::RepairStore().remove(o.key).ok, "delete");

@@ -171,6 +171,25 @@ private slots:
         QCOMPARE(shop2(), before);
     }
 
+    // A new customer's search code is kept in small letters.
+    void newCustomerSpell_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("spell");
+        QTest::newRow("Chinese") << "王'客户%|"
+                                 << "w'kh%|";
+        QTest::newRow("capitals") << "SHOP2CUST"
+                                  << "shop2cust";
+        QTest::newRow("mixed") << "二店Cust"
+                               << "edcust";
+    }
+    void newCustomerSpell()
+    {
+        QFETCH(QString, name);
+        QVERIFY2(RepairStore().saveIntake(intake(name)).ok, "intake");
+        QTEST(rows(db(), "SELECT Spell FROM T_Customer WHERE RegID = '1' AND CustID = '13900000000'"), "spell");
+    }
+
     // A customer the shop has by code is not added again, whatever the
     // name; none by code and phone takes a clock code that moves on.
     void customerByCode()

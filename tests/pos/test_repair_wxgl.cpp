@@ -278,6 +278,51 @@ private slots:
                  QStringLiteral("门店|P2|门店"));
     }
 
+    // A part typed in takes its cost, colour and size from the store's one
+    // stock row of it, not from the product; a service typed in has no cost
+    // and is stored with a profit of 0.
+    void partCostAndServiceProfit()
+    {
+        QVERIFY(run(db(), "UPDATE T_Sys_Option SET KeyData = '否' WHERE IID = '29'")
+                && run(db(), "UPDATE T_Store SET InPrice = 7.5 WHERE IID = 901") && db().commit() == 0);
+        const QString iid = book(QStringLiteral("1"));
+        QStringList seen;
+        inModal([&seen](QWidget* m) {
+            auto* w = qobject_cast<w_bill_wx_wxgl*>(m);
+            if (!w)
+                return;
+            QApplication::processEvents();
+            enterCode(w, 1, QStringLiteral("P1"));
+            seen << w->dw_det->getItemString(1, QStringLiteral("ys")) + u'|'
+                    + w->dw_det->getItemString(1, QStringLiteral("size")) + u'|'
+                    + QString::number(w->dw_det->getItemDecimal(1, QStringLiteral("inprice")).toDouble());
+            auto typeCell = [w](int row, const char* column, const char* text) {
+                w->dw_det->setRow(row);
+                w->dw_det->setColumn(QString::fromLatin1(column));
+                w->dw_det->setText(QString::fromLatin1(text));
+                w->dw_det->acceptText();
+                QApplication::processEvents();
+            };
+            typeCell(1, "amount", "1");
+            // The service: a name and a price, no code and no cost.
+            const int r = w->dw_det->rowCount() >= 2 ? 2 : w->dw_det->insertRow(0);
+            w->dw_det->setItem(r, QStringLiteral("productname"), QStringLiteral("人工费"));
+            typeCell(r, "amount", "1");
+            typeCell(r, "price", "30");
+            w->cb_1->triggerClicked();
+        });
+        rt::openWithParm(QStringLiteral("w_bill_wx_wxgl"), rt::Value(iid));
+        QCOMPARE(seen, QStringList{"红|M|7.5"});
+        QCOMPARE(fx.dialogs->messages().texts(), QStringList());
+        QCOMPARE(rows(db(),
+                      "SELECT ProductName, Ys, Size, Amount, InPrice, BillMoney, Lr FROM T_BillWxDetail "
+                      "WHERE RegID = '1' ORDER BY SortID"),
+                 QStringLiteral("S1衬衫|红|M|1|7.5|10|2.5\n人工费|||1|<null>|30|0"));
+        // The part left its own stock row; no row of another colour or size.
+        QCOMPARE(rows(db(), "SELECT Ys, Size, Amount FROM T_Store WHERE RegID = '1' AND Ck = 'S1门店' AND PID = 'P1'"),
+                 QStringLiteral("红|M|8"));
+    }
+
     // A scan prices by the shop's own stock and last price: another shop's
     // of the same codes never reach the line.
     void scanReadsTheShopsRowsOnly()

@@ -148,8 +148,9 @@ private slots:
         QCOMPARE(closings, (QStringList{"", "未结账", "已结账", "2026-03-02 18:00:00"}));
         QCOMPARE(closed, (QStringList{"202603020001|217.00", "202603020002|199.00", "202603020003|299.00",
                                       "202603020004|79.00"}));
-        // Still open: the repair editor's order paid in cash, then the return.
-        QCOMPARE(open, (QStringList{"WX202603020001|299.00", "202603020005|-59.00"}));
+        // Still open: the repair intake's advance and the repair editor's
+        // order, both paid in cash, then the return.
+        QCOMPARE(open, (QStringList{"WX2026030002|50.00", "WX202603020001|299.00", "202603020005|-59.00"}));
 
         QStringList shirts;
         mdtest::runModal<pos::w_barcode_print>("pos::w_barcode_print", rt::Value(), [&](pos::w_barcode_print* w) {

@@ -522,6 +522,27 @@ private Q_SLOTS:
         QCOMPARE(alignmentAt(2, "qty"), Qt::AlignRight);   // an edit mask
         QCOMPARE(alignmentAt(2, "name"), Qt::AlignLeft);
     }
+    // The text typed stands in the cell's own font, as the grid draws it.
+    void cellEditorTakesTheColumnsFont()
+    {
+        Grid g(QString::fromUtf8(kGrid));
+        QVERIFY(g.active);
+        QCOMPARE(g.dw->modify(QStringLiteral("name.font.height='-14' name.font.weight='700' "
+                                             "price.font.face='黑体'")),
+                 QString());
+        const auto fontAt = [&](int row, const char* column) {
+            g.clickCell(row, column);
+            auto* line = qobject_cast<QLineEdit*>(g.input());
+            if (!line)
+                return QStringLiteral("no editor");
+            const QFont f = line->font();
+            return QStringLiteral("%1|%2|%3").arg(f.family()).arg(f.pointSizeF()).arg(f.bold() ? "bold" : "");
+        };
+        QCOMPARE(fontAt(1, "qty"), QStringLiteral("宋体|10|")); // an edit mask
+        QCOMPARE(fontAt(2, "qty"), QStringLiteral("宋体|10|")); // the editor reused on another row
+        QCOMPARE(fontAt(2, "name"), QStringLiteral("宋体|14|bold"));
+        QCOMPARE(fontAt(2, "price"), QStringLiteral("黑体|10|"));
+    }
     void cellEditorOfADecimalColumn()
     {
         QString layout = QString::fromUtf8(kGrid);

@@ -6,6 +6,7 @@
 
 #include <QAbstractItemView>
 #include <QLineEdit>
+#include <QScreen>
 #include <QtTest>
 
 namespace {
@@ -139,6 +140,38 @@ private Q_SLOTS:
         QCOMPARE(picked, QList<int>{2});
         QCOMPARE(modified, 1);
         QCOMPARE(l->text(), QString("200%"));
+    }
+
+    // The list drops as wide as its box, however long its items, and stays
+    // inside the screen when the box stands at the screen's edge.
+    void listDropsAsWideAsTheBoxOnScreen_data()
+    {
+        QTest::addColumn<bool>("atRightEdge");
+        QTest::newRow("inside") << false;
+        QTest::newRow("box past the right edge") << true;
+    }
+    void listDropsAsWideAsTheBoxOnScreen()
+    {
+        QFETCH(bool, atRightEdge);
+        rt::MainWindow w;
+        auto* l = new rt::DropDownListBox(w.client());
+        l->setGeometry(10, 10, 120, 24);
+        l->addItem(QStringLiteral("现金") + QString(100, u' ') + QStringLiteral("0001"));
+        l->addItem(QStringLiteral("刷卡") + QString(100, u' ') + QStringLiteral("0002"));
+        w.QWidget::resize(200, 80);
+        w.show();
+        const QRect screen = w.screen()->availableGeometry();
+        if (atRightEdge)
+            w.move(screen.right() - 60, screen.top() + 100);
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        l->showPopup();
+        QCoreApplication::processEvents();
+        const QWidget* popup = l->view()->window();
+        QVERIFY(popup->isVisible());
+        QCOMPARE(popup->width(), 120);
+        QVERIFY2(screen.contains(popup->frameGeometry()),
+                 qPrintable(QStringLiteral("%1 %2").arg(popup->x()).arg(popup->width())));
+        l->hidePopup();
     }
 
     void editableListTakesTypingAndReportsModified()
