@@ -142,8 +142,6 @@ private slots:
         const QString table = shelltest::clippedTable(found);
         if (!table.isEmpty())
             qInfo().noquote() << "\n" << table;
-        // Repair windows whose columns the demo's orders outgrow; their layouts are widened with the repair desk.
-        QEXPECT_FAIL("pos::w_bill_wx_list", "the list's serial and telephone columns cut the demo's", Continue);
         QVERIFY2(found.isEmpty(), qPrintable(QStringLiteral("%1 texts wider than their objects").arg(found.size())));
     }
 };
