@@ -5,14 +5,17 @@
 // start-up looks for it, and the globals back at their initial values.
 
 #include "client/globals.h"
+#include "client/w_login.h"
 #include "runtime/app/classregistry.h"
 #include "runtime/app/libraries.h"
 #include "runtime/app/session.h"
 #include "runtime/core/clock.h"
 #include "runtime/sql/transaction.h"
+#include "runtime/ui/controls.h"
 #include "tests/support/database.h"
 #include "tests/support/program_folder.h"
 
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QTimer>
 #include <QtTest>
@@ -95,6 +98,24 @@ inline void whenModal(std::function<void()> fn) { QTimer::singleShot(0, QCoreApp
 template <class W> W* openWindow(const QString& className)
 {
     return qobject_cast<W*>(rt::Session::instance().findOpenWindow(className));
+}
+
+// Logs in as the user of that display name when the login dialog opens;
+// next, if given, runs in the first modal loop the login's OK leads to.
+inline void loginAs(const QString& name, const QString& password, std::function<void()> next = {})
+{
+    whenModal([name, password, next] {
+        auto* w = openWindow<w_login>(QStringLiteral("w_login"));
+        if (!w)
+            return;
+        w->ddlb_user->setCurrentIndex(w->ddlb_user->findText(name));
+        w->sle_pwd->setText(password);
+        if (next)
+            whenModal(next);
+        w->cb_ok->triggerClicked();
+        if (w->isLive())
+            w->cb_cancel->triggerClicked();
+    });
 }
 
 // Puts the session back to its beginning, closing what a test left open.

@@ -36,20 +36,7 @@ QString iniWith(const QString& dbver)
     return "[Server]\r\nServer=localhost\r\nDbVer=" + dbver + "\r\nLang=1\r\nSysType=1\r\n";
 }
 
-// Logs in as the user of that display name when the login dialog opens.
-void loginAs(const QString& name, const QString& password)
-{
-    clienttest::whenModal([name, password] {
-        auto* w = clienttest::openWindow<w_login>("w_login");
-        if (!w)
-            return;
-        w->ddlb_user->setCurrentIndex(w->ddlb_user->findText(name));
-        w->sle_pwd->setText(password);
-        w->cb_ok->triggerClicked();
-        if (w->isLive())
-            w->cb_cancel->triggerClicked();
-    });
-}
+using clienttest::loginAs;
 
 void cancelLogin()
 {

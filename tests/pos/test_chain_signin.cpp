@@ -43,23 +43,13 @@ QStringList items(rt::DropDownListBox* box)
     return out;
 }
 
-// Logs in as that display name when the login dialog opens, then closes
-// the delivery reminder the desk shows after it, as the user would.
+// Logs in, then closes the delivery reminder the desk shows after the
+// login, as the user would.
 void loginAs(const QString& name, const QString& password)
 {
-    clienttest::whenModal([name, password] {
-        auto* w = clienttest::openWindow<w_login>("w_login");
-        if (!w)
-            return;
-        w->ddlb_user->setCurrentIndex(w->ddlb_user->findText(name));
-        w->sle_pwd->setText(password);
-        clienttest::whenModal([] {
-            if (auto* reminder = qobject_cast<rt::Window*>(rt::Session::instance().findOpenWindow("w_fhtx")))
-                rt::close(reminder);
-        });
-        w->cb_ok->triggerClicked();
-        if (w->isLive())
-            w->cb_cancel->triggerClicked();
+    clienttest::loginAs(name, password, [] {
+        if (auto* reminder = qobject_cast<rt::Window*>(rt::Session::instance().findOpenWindow("w_fhtx")))
+            rt::close(reminder);
     });
 }
 
