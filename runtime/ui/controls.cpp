@@ -411,7 +411,14 @@ void StaticText::mouseDoubleClickEvent(QMouseEvent* event)
         raiseEvent(this, "doubleclicked", onDoubleClicked);
 }
 
-GroupBox::GroupBox(const QString& text, QWidget* parent) : QGroupBox(text, parent) {}
+GroupBox::GroupBox(const QString& text, QWidget* parent) : QGroupBox(text, parent) { lower(); }
+
+bool GroupBox::event(QEvent* e)
+{
+    if (e->type() == QEvent::ParentChange)
+        lower();
+    return QGroupBox::event(e);
+}
 
 // --- tab control ---
 

@@ -232,6 +232,8 @@ private:
 };
 
 // Group box: a frame with a caption; transparent unless a colour is set.
+// It lies behind its siblings: the fields it frames are often made before
+// it, and a click on one of them must reach the field, not the frame.
 class GroupBox : public QGroupBox {
     Q_OBJECT
 public:
@@ -239,6 +241,9 @@ public:
 
     QString text() const { return title(); }
     void setText(const QString& text) { setTitle(text); }
+
+protected:
+    bool event(QEvent* e) override;
 };
 
 // Tab control: pages by 1-based index. selectTab runs selectionchanged

@@ -55,6 +55,33 @@ private Q_SLOTS:
         QCOMPARE(st->font().family(), QString("黑体"));
     }
 
+    // A field a group box frames takes a click even when made before the
+    // box: the box lies behind it.
+    void clickReachesAFieldUnderItsGroupBox()
+    {
+        rt::MainWindow w;
+        auto* before = new rt::SingleLineEdit(w.client());
+        rt::setGeometryUnits(before, 100, 100, 600, 96);
+        auto* gb = new rt::GroupBox("支付", w.client());
+        rt::setGeometryUnits(gb, 20, 20, 1400, 400);
+        auto* after = new rt::SingleLineEdit(w.client());
+        rt::setGeometryUnits(after, 800, 100, 500, 96);
+        auto* loose = new rt::GroupBox("其他");
+        auto* under = new rt::SingleLineEdit(w.client());
+        rt::setGeometryUnits(under, 100, 500, 600, 96);
+        loose->setParent(w.client());
+        rt::setGeometryUnits(loose, 20, 450, 1400, 300);
+        loose->show();
+        w.QWidget::resize(400, 250);
+        QVERIFY(showActive(w));
+        for (QWidget* field : {before, after, under}) {
+            const QPoint at = field->mapTo(&w, field->rect().center());
+            QTest::mouseClick(w.windowHandle(), Qt::LeftButton, {}, at);
+            QApplication::processEvents();
+            QCOMPARE(QApplication::focusWidget(), field);
+        }
+    }
+
     void tabSelectionChanged()
     {
         tarvo::test::ScriptedDialogs dialogs;
