@@ -53,7 +53,7 @@ public:
     // columns shown after them.
     int fu_js();
     // The batch, colour and size columns shown by the settings or by a line
-    // that carries one; the specification column by the settings.
+    // that carries one; 规格 (GG) by the settings alone.
     void showLineColumns();
     // Recomputes one line's amounts, points and commission, then the totals.
     int fu_js_row(int row);
