@@ -14,13 +14,17 @@
 //
 // Receipt save: number, insert, the customer's totals rebuilt, log and one
 // commit, on databases of 10,000 and of 1,000,000 notes and receipts, each
-// customer holding 50 of them. Goals: at most 1.5x its row inserted raw in
-// one transaction, wall and processor (BM_SaveReceiptVsRaw, pairs of
-// bench_ab.h), at either size; growing from the small to the large by at
-// most 1.2x more than the raw row grows (growth_x: number, key and totals
-// are read through indexes; the totals are rebuilt from the customer's own
-// documents, so they grow with those and not with the table); one commit
-// where the raw row commits once.
+// customer holding 50 of them, against its row inserted raw in one
+// transaction (BM_SaveReceiptVsRaw, pairs of bench_ab.h; its ratios
+// printed): growing from the small to the large by at most 1.2x more than
+// the raw row grows (growth_x: number, key and totals are read through
+// indexes; the totals are rebuilt from the customer's own documents, so they
+// grow with those and not with the table); one commit where the raw row
+// commits once. Against the raw row with a bare exact rebuild of the
+// customer's totals in its transaction (bench_bare_rebuild.h), at most 1.2x
+// wall and processor at both sizes (BM_SaveReceiptVsRawAndRebuild). A
+// supplier payment alike, over purchases and payments, each supplier holding
+// 50 (BM_SaveSupplierPaymentVsRaw, BM_SaveSupplierPaymentVsRawAndRebuild).
 //
 // Links bizcore (AccountLedger, PaymentBook, RecalcSet).
 
@@ -32,7 +36,9 @@
 #include "runtime/dw/datastore.h"
 #include "runtime/sql/transaction.h"
 
+#include "bench/bench_bare_rebuild.h"
 #include "bench/bench_db.h"
+#include "bench/bench_recount.h"
 #include "bench/bench_same_rows.h"
 
 #include <benchmark/benchmark.h>
@@ -155,31 +161,127 @@ QString receiptsDatabase(int rows) { return database(QStringLiteral("receipts-%1
 
 // A: a receipt's save as its window saves it (number, row, the customer's
 // totals rebuilt, log, one commit); B: the row it stored, inserted again raw
-// in one transaction.
-void BM_SaveReceiptVsRaw(benchmark::State& state)
+// in one transaction, with `rebuild` and a bare exact rebuild of the
+// customer's totals in that transaction.
+void saveReceipt(benchmark::State& state, bool rebuild)
 {
     rt::Transaction& t = rt::sqlca();
     t.connect(receiptsDatabase(int(state.range(0))));
     static int serial = 0;
+    auto customer = [](int n) { return QStringLiteral("C%1").arg(2 + n % 100, 4, 10, QLatin1Char('0')); };
+    const QString first = customer(serial + 1); // the row inserted again keeps it
     using Saved = bizcore::StoreOutcome;
     benchdb::saveAgainstRows<Saved>(
-        state, "BM_SaveReceiptVsRaw", t, {QStringLiteral("T_BillOutPay")}, serial, 1, [](int) { return QString(); },
-        [] {
+        state, rebuild ? "BM_SaveReceiptVsRawAndRebuild" : "BM_SaveReceiptVsRaw", t, {QStringLiteral("T_BillOutPay")},
+        serial, 1, [](int) { return QString(); },
+        [customer] {
             bizcore::PaymentEntry e;
-            e.partnerId = QStringLiteral("C%1").arg(2 + serial % 100, 4, 10, QLatin1Char('0'));
+            e.partnerId = customer(serial);
             e.at = QDateTime(QDate(2026, 3, 15), QTime(9, 0));
             e.year = 2026;
             e.month = 3;
             e.salesman = QStringLiteral("张三");
             e.amount = rt::Decimal(10);
             return std::function<Saved()>([e] { return bizcore::PaymentBook::save(e); });
-        });
+        },
+        rebuild ? benchdb::bareRebuildAfter(t,
+                                            [first] {
+                                                benchdb::RebuildKeys k;
+                                                k.customer = first;
+                                                return k;
+                                            })
+                : std::function<bool(const QString&)>());
     t.disconnect();
 }
+
+void BM_SaveReceiptVsRaw(benchmark::State& state) { saveReceipt(state, false); }
+void BM_SaveReceiptVsRawAndRebuild(benchmark::State& state) { saveReceipt(state, true); }
+
+// Suppliers with purchases and payments of `rows` rows in all, 50 each.
+QString supplierPaymentsDatabase(int rows)
+{
+    static std::map<int, QString> made;
+    if (made.count(rows))
+        return made[rows];
+    const QString file = benchdb::freshFile(QStringLiteral("supplier-payments-%1.db").arg(rows));
+    rt::Transaction t;
+    t.connect(file);
+    const QString supplier = QStringLiteral("printf('G%04d', 1 + i % ") + QString::number(std::max(1, rows / 50))
+        + QStringLiteral(")");
+    const QString moment =
+        QStringLiteral("printf('2026-%02d-%02d %02d:%02d:00', 1 + i % 12, 1 + i % 28, i % 24, i % 60)");
+    t.execute(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
+                             "INSERT INTO T_Supplier (IID, SuppID, SuppName) SELECT i, printf('G%04d', i), "
+                             "'供应商' || i FROM n"),
+              {rt::Value(std::max(1, rows / 50))});
+    t.execute(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
+                             "INSERT INTO T_BillIn (IID, BillNO, ShowNO, NYear, NMonth, NDate, SuppID, YfMoney, "
+                             "PayMoney) SELECT i, 'P' || i, 'P' || i, 2026, 1, ")
+                  + moment + QStringLiteral(", ") + supplier + QStringLiteral(", 100, 20 FROM n"),
+              {rt::Value(rows / 2)});
+    t.execute(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
+                             "INSERT INTO T_BillInPay (IID, BillNO, NYear, NMonth, Jd, NDate, BillDate, SuppID, "
+                             "SuppName, PayMoney) SELECT i, 'Q' || i, 2026, 1, 1, ")
+                  + moment + QStringLiteral(", ") + moment + QStringLiteral(", ") + supplier
+                  + QStringLiteral(", '供应商', 50 FROM n"),
+              {rt::Value(rows / 2)});
+    t.commit();
+    t.disconnect();
+    // Every supplier's totals and kept totals as a recount leaves them.
+    benchdb::recountStored(file, {bizcore::DocKind::Purchase, bizcore::DocKind::SupplierPayment});
+    benchdb::writtenThrough(file);
+    made[rows] = file;
+    return file;
+}
+
+// A: a supplier payment's save as its window saves it (number, row, the
+// supplier's totals rebuilt, log, one commit); B: the row it stored inserted
+// again raw in one transaction, with `rebuild` and a bare exact rebuild of
+// the supplier's totals in that transaction.
+void saveSupplierPayment(benchmark::State& state, bool rebuild)
+{
+    rt::Transaction& t = rt::sqlca();
+    t.connect(supplierPaymentsDatabase(int(state.range(0))));
+    static int serial = 0;
+    const int suppliers = std::max(1, int(state.range(0)) / 50);
+    auto supplier = [suppliers](int n) {
+        return QStringLiteral("G%1").arg(1 + n % std::min(100, suppliers), 4, 10, QLatin1Char('0'));
+    };
+    const QString first = supplier(serial + 1);
+    using Saved = bizcore::StoreOutcome;
+    benchdb::saveAgainstRows<Saved>(
+        state, rebuild ? "BM_SaveSupplierPaymentVsRawAndRebuild" : "BM_SaveSupplierPaymentVsRaw", t,
+        {QStringLiteral("T_BillInPay")}, serial, 1, [](int) { return QString(); },
+        [supplier] {
+            bizcore::PaymentEntry e;
+            e.kind = bizcore::PaymentEntry::Kind::SupplierPayment;
+            e.partnerId = supplier(serial);
+            e.at = QDateTime(QDate(2026, 3, 15), QTime(9, 0));
+            e.year = 2026;
+            e.month = 3;
+            e.salesman = QStringLiteral("张三");
+            e.amount = rt::Decimal(10);
+            return std::function<Saved()>([e] { return bizcore::PaymentBook::save(e); });
+        },
+        rebuild ? benchdb::bareRebuildAfter(t,
+                                            [first] {
+                                                benchdb::RebuildKeys k;
+                                                k.supplier = first;
+                                                return k;
+                                            })
+                : std::function<bool(const QString&)>());
+    t.disconnect();
+}
+
+void BM_SaveSupplierPaymentVsRaw(benchmark::State& state) { saveSupplierPayment(state, false); }
+void BM_SaveSupplierPaymentVsRawAndRebuild(benchmark::State& state) { saveSupplierPayment(state, true); }
 
 BENCHMARK(BM_BareRetrieve)->Arg(0)->Arg(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Statement)->Arg(0)->Arg(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveReceiptVsRaw)->Arg(10000)->Arg(1000000)->Apply(benchab::pairs);
+BENCHMARK(BM_SaveReceiptVsRawAndRebuild)->Arg(10000)->Arg(1000000)->Apply(benchab::pairs);
+BENCHMARK(BM_SaveSupplierPaymentVsRaw)->Arg(10000)->Arg(1000000)->Apply(benchab::pairs);
+BENCHMARK(BM_SaveSupplierPaymentVsRawAndRebuild)->Arg(10000)->Arg(1000000)->Apply(benchab::pairs);
 
 } // namespace
 

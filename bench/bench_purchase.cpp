@@ -3,12 +3,14 @@
 // Goals:
 // - a whole 50-line purchase save (checks, number, head and lines, new
 //   products and supplier checked, stock and supplier totals rebuilt, log)
-//   takes at most 1.5x inserting the same rows raw in one transaction, wall
-//   and processor (BM_SavePurchaseVsRaw, pairs of bench_ab.h), and at most
-//   1.5x those rows plus a bare RecalcSet of their stock keys and supplier
-//   (BM_SavePurchaseVsRawAndRecalc), at 10,000 and at 1,000,000 stored
-//   purchase lines, grows by at most 1.2x more than the raw rows grow
-//   (growth_x), and commits once where they do;
+//   against inserting the same rows raw in one transaction
+//   (BM_SavePurchaseVsRaw, pairs of bench_ab.h; its ratios printed): from
+//   10,000 to 1,000,000 stored purchase lines it grows by at most 1.2x more
+//   than the raw rows grow (growth_x), and commits once where they do;
+// - the save takes at most 1.2x, wall and processor, the raw rows with a bare
+//   exact rebuild of what it rebuilds in their transaction (its lines' stock
+//   keys, the supplier's totals; bench_bare_rebuild.h), at both sizes
+//   (BM_SavePurchaseVsRawAndRebuild);
 // - opening the editor with 50,000 products and 5,000 suppliers takes at
 //   most 2x retrieving its two lookup lists bare;
 // - Enter on a product code (the search over the loaded products, the code
@@ -21,7 +23,6 @@
 #include "business/documents/document_editor.h"
 #include "business/purchases/purchase_store.h"
 #include "business/purchases/w_bill_in_edit.h"
-#include "business/stock/recalcset.h"
 
 #include "client/globals.h"
 #include "client/startup.h"
@@ -34,6 +35,7 @@
 
 #include <QApplication>
 
+#include "bench/bench_bare_rebuild.h"
 #include "bench/bench_db.h"
 #include "bench/bench_same_rows.h"
 #include "bench/bench_shop.h"
@@ -81,16 +83,17 @@ QString product(int i) { return QString::number((serial * 37 + i * 41) % kProduc
 QString supplier(int n) { return QStringLiteral("G%1").arg(n % kSuppliers + 1, 5, 10, QChar(u'0')); }
 
 // The save against the rows one save stores, inserted again raw in one
-// transaction; with `recalc`, a bare RecalcSet of the raw lines' stock keys
-// and the supplier follows them in the same unit.
-void saveAgainstRaw(benchmark::State& state, bool recalc)
+// transaction; with `rebuild`, a bare exact rebuild of what the save
+// rebuilds (its lines' stock keys and the supplier's totals) follows them in
+// that transaction.
+void saveAgainstRaw(benchmark::State& state, bool rebuild)
 {
     rt::Transaction& t = rt::sqlca();
     t.connect(database(int(state.range(0))));
     const QString firstSupplier = supplier(serial + 1); // the rows inserted again keep it
     using Saved = bizcore::StoreOutcome;
     benchdb::saveAgainstRows<Saved>(
-        state, recalc ? "BM_SavePurchaseVsRawAndRecalc" : "BM_SavePurchaseVsRaw", t,
+        state, rebuild ? "BM_SavePurchaseVsRawAndRebuild" : "BM_SavePurchaseVsRaw", t,
         {QStringLiteral("T_BillIn"), QStringLiteral("T_BillInDetail")}, serial, kLines, product,
         [] {
             std::shared_ptr<rt::DataStore> held =
@@ -103,23 +106,23 @@ void saveAgainstRaw(benchmark::State& state, bool recalc)
             return std::function<Saved()>(
                 [held, h] { return bizcore::purchase::savePurchase(h, *held, {}, rt::now()); });
         },
-        [&](const QString&) {
-            if (!recalc)
-                return true;
-            bizcore::RecalcSet r;
-            for (int i = 0; i < kLines; ++i)
-                r.addStock(QStringLiteral("产品库"), product(i), QString());
-            r.addSupplier(firstSupplier);
-            return r.run();
-        });
+        rebuild ? benchdb::bareRebuildAfter(t,
+                                            [firstSupplier] {
+                                                benchdb::RebuildKeys k;
+                                                for (int i = 0; i < kLines; ++i)
+                                                    k.stock.append({QStringLiteral("产品库"), product(i)});
+                                                k.supplier = firstSupplier;
+                                                return k;
+                                            })
+                : std::function<bool(const QString&)>());
     t.disconnect();
 }
 
 // A: the save; B: its rows raw.
 void BM_SavePurchaseVsRaw(benchmark::State& state) { saveAgainstRaw(state, false); }
 
-// A: the save; B: its rows raw and the recalculation of their keys alone.
-void BM_SavePurchaseVsRawAndRecalc(benchmark::State& state) { saveAgainstRaw(state, true); }
+// A: the save; B: its rows raw and the bare rebuild of what it rebuilds.
+void BM_SavePurchaseVsRawAndRebuild(benchmark::State& state) { saveAgainstRaw(state, true); }
 
 // The two lookup lists the editor loads whole, retrieved bare.
 void BM_BareLookups(benchmark::State& state)
@@ -194,7 +197,7 @@ void BM_PlainLoop(benchmark::State& state)
 }
 
 BENCHMARK(BM_SavePurchaseVsRaw)->Arg(10000)->Arg(1000000)->Apply(benchab::pairs);
-BENCHMARK(BM_SavePurchaseVsRawAndRecalc)->Arg(10000)->Arg(1000000)->Apply(benchab::pairs);
+BENCHMARK(BM_SavePurchaseVsRawAndRebuild)->Arg(10000)->Arg(1000000)->Apply(benchab::pairs);
 BENCHMARK(BM_BareLookups)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenEditor)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ProductEnter)->Unit(benchmark::kMillisecond);

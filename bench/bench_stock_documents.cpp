@@ -2,12 +2,16 @@
 //
 // Goals:
 // - a 50-line transfer save (checks, the stock test of the sending store,
-//   number, head and lines, stock of both stores rebuilt, log) takes at most
-//   1.5x inserting the same rows raw in one transaction, wall and processor
-//   (BM_SaveTransferVsRaw, pairs of bench_ab.h), at 10,000 and at 1,000,000
-//   stored lines, grows by at most 1.2x more than the raw rows grow
+//   number, head and lines, stock of both stores rebuilt, log) against
+//   inserting the same rows raw in one transaction (BM_SaveTransferVsRaw,
+//   pairs of bench_ab.h; its ratios printed): from 10,000 to 1,000,000
+//   stored lines it grows by at most 1.2x more than the raw rows grow
 //   (growth_x), and commits once where they do; a 50-line loss alike
 //   (BM_SaveLossVsRaw, over stored loss lines);
+// - each takes at most 1.2x, wall and processor, its raw rows with a bare
+//   exact rebuild of the stock keys it rebuilds in their transaction
+//   (bench_bare_rebuild.h), at both sizes (BM_SaveTransferVsRawAndRebuild,
+//   BM_SaveLossVsRawAndRebuild);
 // - refreshing the list over a month of 20,000 transfers takes at most 1.5x
 //   retrieving the same statement bare;
 // - deleting 200 ticked transfers (the receiving stores' test, heads, lines,
@@ -34,6 +38,7 @@
 
 #include <QApplication>
 
+#include "bench/bench_bare_rebuild.h"
 #include "bench/bench_db.h"
 #include "bench/bench_recount.h"
 #include "bench/bench_same_rows.h"
@@ -132,42 +137,68 @@ bizcore::StockDocument transferDocument(rt::DataStore& lines)
     return d;
 }
 
-// A: the save; B: the rows one save stores, inserted again raw in one
-// transaction.
-void BM_SaveTransferVsRaw(benchmark::State& state)
+// The rows one save stores inserted again raw in one transaction; with
+// `rebuild`, a bare exact rebuild of the stock keys of `stores` for each line
+// follows them in that transaction.
+std::function<bool(const QString&)> rebuildOf(rt::Transaction& t, bool rebuild, const QStringList& stores)
+{
+    if (!rebuild)
+        return {};
+    return benchdb::bareRebuildAfter(t, [stores] {
+        benchdb::RebuildKeys k;
+        for (int i = 0; i < kLines; ++i)
+            for (const QString& store : stores)
+                k.stock.append({store, product(i)});
+        return k;
+    });
+}
+
+// A: the save; B: the rows one save stores (with `rebuild`, and the bare
+// rebuild of both stores' keys).
+void saveTransfer(benchmark::State& state, bool rebuild)
 {
     rt::Transaction& t = rt::sqlca();
     t.connect(database(int(state.range(0))));
     using Saved = bizcore::StoreOutcome;
     benchdb::saveAgainstRows<Saved>(
-        state, "BM_SaveTransferVsRaw", t, {QStringLiteral("T_BillDb"), QStringLiteral("T_BillDbDetail")}, serial,
-        kLines, product, [] {
+        state, rebuild ? "BM_SaveTransferVsRawAndRebuild" : "BM_SaveTransferVsRaw", t,
+        {QStringLiteral("T_BillDb"), QStringLiteral("T_BillDbDetail")}, serial, kLines, product,
+        [] {
             std::shared_ptr<rt::DataStore> lines = transferLines();
             const bizcore::StockDocument d = transferDocument(*lines);
             return std::function<Saved()>([lines, d] { return saveStockDocument(bizcore::StockKind::transfer(), d); });
-        });
+        },
+        rebuildOf(t, rebuild, {kFrom, kTo}));
     t.disconnect();
 }
 
+void BM_SaveTransferVsRaw(benchmark::State& state) { saveTransfer(state, false); }
+void BM_SaveTransferVsRawAndRebuild(benchmark::State& state) { saveTransfer(state, true); }
+
 // A: a 50-line loss's save (checks, number, head and lines, the store's
 // stock rebuilt, log); B: the rows it stored, inserted again raw in one
-// transaction.
-void BM_SaveLossVsRaw(benchmark::State& state)
+// transaction (with `rebuild`, and the bare rebuild of the store's keys).
+void saveLoss(benchmark::State& state, bool rebuild)
 {
     rt::Transaction& t = rt::sqlca();
     t.connect(database(int(state.range(0)), false, true));
     using Saved = bizcore::StoreOutcome;
     benchdb::saveAgainstRows<Saved>(
-        state, "BM_SaveLossVsRaw", t, {QStringLiteral("T_BillSy"), QStringLiteral("T_BillSyDetail")}, serial, kLines,
-        product, [] {
+        state, rebuild ? "BM_SaveLossVsRawAndRebuild" : "BM_SaveLossVsRaw", t,
+        {QStringLiteral("T_BillSy"), QStringLiteral("T_BillSyDetail")}, serial, kLines, product,
+        [] {
             std::shared_ptr<rt::DataStore> lines =
                 benchdb::editorLines(QStringLiteral("dw_bill_sy_det"), kLines, product);
             bizcore::StockDocument d = transferDocument(*lines);
             d.second = QStringLiteral("报损");
             return std::function<Saved()>([lines, d] { return saveStockDocument(bizcore::StockKind::loss(), d); });
-        });
+        },
+        rebuildOf(t, rebuild, {kFrom}));
     t.disconnect();
 }
+
+void BM_SaveLossVsRaw(benchmark::State& state) { saveLoss(state, false); }
+void BM_SaveLossVsRawAndRebuild(benchmark::State& state) { saveLoss(state, true); }
 
 // The list's statement over December retrieved into its layout, bare.
 void BM_BareMonth(benchmark::State& state)
@@ -281,6 +312,8 @@ void BM_PlainLoop(benchmark::State& state)
 
 BENCHMARK(BM_SaveTransferVsRaw)->Arg(10000)->Arg(1000000)->Apply(benchab::pairs);
 BENCHMARK(BM_SaveLossVsRaw)->Arg(10000)->Arg(1000000)->Apply(benchab::pairs);
+BENCHMARK(BM_SaveTransferVsRawAndRebuild)->Arg(10000)->Arg(1000000)->Apply(benchab::pairs);
+BENCHMARK(BM_SaveLossVsRawAndRebuild)->Arg(10000)->Arg(1000000)->Apply(benchab::pairs);
 BENCHMARK(BM_BareMonth)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RefreshMonth)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Delete200)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMillisecond);

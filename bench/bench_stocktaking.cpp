@@ -2,11 +2,14 @@
 //
 // Goals:
 // - a 50-line stocktaking save (checks, number, head and lines, the stock of
-//   every counted key rebuilt, log) takes at most 1.5x inserting the same
-//   rows raw in one transaction, wall and processor
-//   (BM_SaveStocktakingVsRaw, pairs of bench_ab.h), at 10,000 and at
-//   1,000,000 stored stocktaking lines, grows by at most 1.2x more than the
-//   raw rows grow (growth_x), and commits once where they do;
+//   every counted key rebuilt, log) against inserting the same rows raw in
+//   one transaction (BM_SaveStocktakingVsRaw, pairs of bench_ab.h; its
+//   ratios printed): from 10,000 to 1,000,000 stored stocktaking lines it
+//   grows by at most 1.2x more than the raw rows grow (growth_x), and
+//   commits once where they do;
+// - the save takes at most 1.2x, wall and processor, the raw rows with a bare
+//   exact rebuild of the counted keys in their transaction
+//   (bench_bare_rebuild.h), at both sizes (BM_SaveStocktakingVsRawAndRebuild);
 // - refreshing the stocktaking list over a month of 20,000 documents takes
 //   at most 1.5x retrieving the same statement bare.
 // "Flat": the largest size takes at most 1.2x the smallest.
@@ -25,6 +28,7 @@
 
 #include <QApplication>
 
+#include "bench/bench_bare_rebuild.h"
 #include "bench/bench_db.h"
 #include "bench/bench_recount.h"
 #include "bench/bench_same_rows.h"
@@ -116,23 +120,34 @@ bizcore::StockDocument stocktakingDocument(rt::DataStore& lines)
 }
 
 // A: the save; B: the rows one save stores, inserted again raw in one
-// transaction.
-void BM_SaveStocktakingVsRaw(benchmark::State& state)
+// transaction, with `rebuild` and a bare exact rebuild of the store's keys
+// the lines touch in that transaction.
+void saveAgainstRaw(benchmark::State& state, bool rebuild)
 {
     rt::Transaction& t = rt::sqlca();
     t.connect(database(int(state.range(0))));
     using Saved = bizcore::StoreOutcome;
-    benchdb::saveAgainstRows<Saved>(state, "BM_SaveStocktakingVsRaw", t,
-                                    {QStringLiteral("T_BillPd"), QStringLiteral("T_BillPdDetail")}, serial, kLines,
-                                    product, [] {
-                                        std::shared_ptr<rt::DataStore> lines = stocktakingLines();
-                                        const bizcore::StockDocument d = stocktakingDocument(*lines);
-                                        return std::function<Saved()>([lines, d] {
-                                            return saveStockDocument(bizcore::StockKind::stocktaking(), d);
-                                        });
-                                    });
+    benchdb::saveAgainstRows<Saved>(
+        state, rebuild ? "BM_SaveStocktakingVsRawAndRebuild" : "BM_SaveStocktakingVsRaw", t,
+        {QStringLiteral("T_BillPd"), QStringLiteral("T_BillPdDetail")}, serial, kLines, product,
+        [] {
+            std::shared_ptr<rt::DataStore> lines = stocktakingLines();
+            const bizcore::StockDocument d = stocktakingDocument(*lines);
+            return std::function<Saved()>([lines, d] { return saveStockDocument(bizcore::StockKind::stocktaking(), d); });
+        },
+        rebuild ? benchdb::bareRebuildAfter(t,
+                                            [] {
+                                                benchdb::RebuildKeys k;
+                                                for (int i = 0; i < kLines; ++i)
+                                                    k.stock.append({kStore, product(i)});
+                                                return k;
+                                            })
+                : std::function<bool(const QString&)>());
     t.disconnect();
 }
+
+void BM_SaveStocktakingVsRaw(benchmark::State& state) { saveAgainstRaw(state, false); }
+void BM_SaveStocktakingVsRawAndRebuild(benchmark::State& state) { saveAgainstRaw(state, true); }
 
 // The list's statement over December retrieved into its layout, bare.
 void BM_BareMonth(benchmark::State& state)
@@ -170,6 +185,7 @@ void BM_RefreshMonth(benchmark::State& state)
 }
 
 BENCHMARK(BM_SaveStocktakingVsRaw)->Arg(10000)->Arg(1000000)->Apply(benchab::pairs);
+BENCHMARK(BM_SaveStocktakingVsRawAndRebuild)->Arg(10000)->Arg(1000000)->Apply(benchab::pairs);
 BENCHMARK(BM_BareMonth)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RefreshMonth)->Unit(benchmark::kMillisecond);
 

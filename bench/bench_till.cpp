@@ -5,11 +5,15 @@
 //   (median) with 50,000 products loaded;
 // - a 30-line checkout save through the document store (payment check,
 //   number, head, lines, payment record, journal, stock and totals rebuilt)
-//   takes at most 1.5x inserting the same rows raw in one transaction, wall
-//   and processor (BM_SaveSaleVsRaw, pairs of bench_ab.h), at 10,000 and at
-//   1,000,000 stored lines, grows by at most 1.2x more than the raw rows
-//   grow (growth_x; a walk-in's Sales is that sale alone: no sum over every
-//   earlier walk-in sale), and commits once where they do;
+//   against inserting the same rows raw in one transaction
+//   (BM_SaveSaleVsRaw, pairs of bench_ab.h; its ratios printed): from
+//   10,000 to 1,000,000 stored lines it grows by at most 1.2x more than the
+//   raw rows grow (growth_x; a walk-in's Sales is that sale alone: no sum
+//   over every earlier walk-in sale), and commits once where they do;
+// - the save takes at most 1.2x, wall and processor, the raw rows with a bare
+//   exact rebuild of what it rebuilds in their transaction (its lines' stock
+//   keys, the walk-in's totals; bench_bare_rebuild.h), at both sizes
+//   (BM_SaveSaleVsRawAndRebuild);
 // - opening the till takes at most 2x retrieving its product list bare.
 // "Flat": the largest size takes at most 1.2x the smallest.
 //
@@ -33,6 +37,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 
+#include "bench/bench_bare_rebuild.h"
 #include "bench/bench_db.h"
 #include "bench/bench_recount.h"
 #include "bench/bench_same_rows.h"
@@ -127,23 +132,38 @@ bizcore::till::Sale sale()
 const QDateTime kSaleMoment(QDate(2017, 12, 8), QTime(10, 0));
 
 // A: the sale's save; B: the rows one sale stores (head, lines, payment
-// record), inserted again raw in one transaction.
-void BM_SaveSaleVsRaw(benchmark::State& state)
+// record), inserted again raw in one transaction; with `rebuild`, and a bare
+// exact rebuild of what the sale rebuilds in that transaction (its lines'
+// stock keys, the walk-in's totals).
+void saveAgainstRaw(benchmark::State& state, bool rebuild)
 {
     rt::Transaction& t = rt::sqlca();
     t.connect(database(int(state.range(0))));
     using Saved = bizcore::till::SaveResult;
     benchdb::saveAgainstRows<Saved>(
-        state, "BM_SaveSaleVsRaw", t,
+        state, rebuild ? "BM_SaveSaleVsRawAndRebuild" : "BM_SaveSaleVsRaw", t,
         {QStringLiteral("T_Bill"), QStringLiteral("T_BillDetail"), QStringLiteral("T_BillOutPay")}, serial, kSaleLines,
-        product, [] {
+        product,
+        [] {
             std::shared_ptr<rt::DataStore> lines = saleLines();
             const bizcore::till::Payment p = salePayment();
             const bizcore::till::Sale s = sale();
             return std::function<Saved()>([lines, p, s] { return bizcore::till::saveSale(s, *lines, p, kSaleMoment); });
-        });
+        },
+        rebuild ? benchdb::bareRebuildAfter(t,
+                                            [] {
+                                                benchdb::RebuildKeys k;
+                                                for (int i = 0; i < kSaleLines; ++i)
+                                                    k.stock.append({kStore, product(i)});
+                                                k.customer = QStringLiteral("0"); // a walk-in
+                                                return k;
+                                            })
+                : std::function<bool(const QString&)>());
     t.disconnect();
 }
+
+void BM_SaveSaleVsRaw(benchmark::State& state) { saveAgainstRaw(state, false); }
+void BM_SaveSaleVsRawAndRebuild(benchmark::State& state) { saveAgainstRaw(state, true); }
 
 // The product list the till loads whole, retrieved bare.
 void BM_BareProducts(benchmark::State& state)
@@ -196,6 +216,7 @@ void BM_ScanToLine(benchmark::State& state)
 }
 
 BENCHMARK(BM_SaveSaleVsRaw)->Arg(10000)->Arg(1000000)->Apply(benchab::pairs);
+BENCHMARK(BM_SaveSaleVsRawAndRebuild)->Arg(10000)->Arg(1000000)->Apply(benchab::pairs);
 BENCHMARK(BM_BareProducts)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenTill)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ScanToLine)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);

@@ -4,8 +4,12 @@
 //
 // Goals:
 // - a scan (Enter on a barcode in the entry field to the line drawn) takes
-//   at most 5 ms (median) with 50,000 products loaded: the barcode and size
-//   lookups answer from memory, the new line's stock row from the database;
+//   at most 5 ms (median of 300: BM_ShopScanToLine's ms) with 50,000
+//   products loaded, in the till of the session the client's own start-up
+//   opens: the barcode and size lookups answer from memory, the new line's
+//   stock row from the database;
+// - opening that session takes at most 1.5x its statements run bare through
+//   SQLite's own API (BM_OpenSessionVsBareReads, pairs of bench_ab.h);
 // - opening the till takes at most 2x retrieving the shop's stock and
 //   products bare;
 // - the member lookup by phone among 100,000 customers (the card field's
@@ -20,6 +24,7 @@
 #include "pos/service/shop_session.h"
 #include "pos/till/w_bill_pos.h"
 #include "runtime/app/libraries.h"
+#include "runtime/core/files.h"
 #include "runtime/dw/datastore.h"
 #include "runtime/sql/create_database.h"
 #include "runtime/sql/transaction.h"
@@ -29,7 +34,13 @@
 #include <QApplication>
 #include <QKeyEvent>
 
+#include "bench/bench_ab.h"
 #include "bench/bench_db.h"
+
+#include <sqlite3.h>
+
+#include <chrono>
+#include <vector>
 
 #include <benchmark/benchmark.h>
 
@@ -81,13 +92,15 @@ QString database()
     return file;
 }
 
+// Connected as the client is after its login: the shop key read from the
+// program folder's settings and the shop's session opened by the start-up's
+// own call, not filled here.
 bool connectShop()
 {
-    gv_regid = 1;
     if (!rt::sqlca().isConnected() && rt::sqlca().connect(database()) != 0)
         return false;
-    startup::makeCaches();
-    return pos::ShopSession::open();
+    startup::readCompany();
+    return gv_regid == 1 && startup::openShopSession();
 }
 
 // The shop's stock and products, retrieved bare: what the opening reads.
@@ -131,26 +144,121 @@ void BM_OpenTill(benchmark::State& state)
     }
 }
 
-// Enter on a product's barcode in the entry field until its line is drawn.
-void BM_ScanToLine(benchmark::State& state)
+// Enter on a product's barcode in the entry field until its line is drawn,
+// in the till the client opens on the session it opened: "ms" is the median
+// of 300 scans.
+void BM_ShopScanToLine(benchmark::State& state)
 {
     if (!connectShop()) {
         state.SkipWithError("no shop");
         return;
     }
     auto* w = rt::open(QStringLiteral("pos::w_bill_pos")).as<pos::w_bill_pos>();
-    int i = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        if (w->dw_det->rowCount() > 200)
-            w->ue_scqbsp();
-        w->sle_tm->setText(QStringLiteral("69") + QString::number(++i % kProducts + 1).rightJustified(8, u'0'));
-        state.ResumeTiming();
-        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-        QApplication::sendEvent(w->sle_tm, &enter);
-        w->dw_det->repaint();
+    if (!w) {
+        state.SkipWithError("no till");
+        return;
     }
+    int i = 0;
+    std::vector<double> each;
+    for (auto _ : state) {
+        each.clear();
+        for (int n = 0; n < 300; ++n) {
+            if (w->dw_det->rowCount() > 200)
+                w->ue_scqbsp();
+            w->sle_tm->setText(QStringLiteral("69") + QString::number(++i % kProducts + 1).rightJustified(8, u'0'));
+            const int before = w->dw_det->rowCount();
+            const auto start = std::chrono::steady_clock::now();
+            QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+            QApplication::sendEvent(w->sle_tm, &enter);
+            w->dw_det->repaint();
+            each.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+            if (w->dw_det->rowCount() != before + 1) {
+                state.SkipWithError("the scan drew no line");
+                break;
+            }
+        }
+        state.SetIterationTime(benchab::median(each) / 1000);
+    }
+    state.counters["ms"] = benchab::median(each);
     rt::close(w);
+}
+
+// A: the shop's session as the client opens it after a login (salesmen,
+// dictionary, the user's stores, products, sizes, column settings); B: the
+// same statements run bare through SQLite's own API on the same connection,
+// every column of every row read.
+void BM_OpenSessionVsBareReads(benchmark::State& state)
+{
+    if (!connectShop()) {
+        state.SkipWithError("no shop");
+        return;
+    }
+    auto* db = static_cast<sqlite3*>(rt::sqlca().nativeHandle());
+    rt::DataStore layout;
+    layout.setDataObject(QStringLiteral("dw_product_find"));
+    QString products = layout.getSQLSelect();
+    const qsizetype order = products.lastIndexOf(QStringLiteral(" ORDER BY "), -1, Qt::CaseInsensitive);
+    products.insert(order < 0 ? products.size() : order, QStringLiteral(" WHERE t_product.RegID = ?"));
+    const QList<std::pair<QString, QStringList>> reads{
+        {QStringLiteral("SELECT IID, Ck, Code, Name, Spell, Tel FROM T_SaleMan WHERE 1 = 1 AND RegID = ? ORDER BY Code"),
+         {QStringLiteral("1")}},
+        {QStringLiteral("SELECT Code, Name, DictType, DictName FROM T_Sys_Dict WHERE 1 = 1 AND RegID = ? ORDER BY Code"),
+         {QStringLiteral("1")}},
+        {QStringLiteral("SELECT Ck FROM T_UserStore WHERE LoginID = ? AND RegID = ? ORDER BY IID"),
+         {gs_userid, QStringLiteral("1")}},
+        {products, {QStringLiteral("1")}},
+        {QStringLiteral("SELECT ProductID, ProductName, Ys, Size, TM, SortID FROM T_Product_Size WHERE 1 = 1 AND "
+                        "RegID = ? ORDER BY ProductID, SortID"),
+         {QStringLiteral("1")}},
+        {QStringLiteral("SELECT IID, ColName, CnName, ColLen, ColType, Bt, ShowFormat, DictName, Attribute, SortID, "
+                        "TableFlag, Exp, ColDefault, EditType FROM T_Bill_Col WHERE TableFlag = ? AND RegID = ? "
+                        "ORDER BY SortID, IID"),
+         {QStringLiteral("1"), QStringLiteral("0")}},
+        {QStringLiteral("SELECT IID, ColName, CnName, ColLen, ColType, Bt, ShowFormat, DictName, Attribute, SortID, "
+                        "TableFlag, Exp, ColDefault, EditType FROM T_Bill_Col WHERE TableFlag = ? AND RegID = ? "
+                        "ORDER BY SortID, IID"),
+         {QStringLiteral("2"), QStringLiteral("0")}},
+    };
+    benchab::Side session;
+    session.round = [] {
+        return startup::openShopSession() && gds_product && gds_product->rowCount() == kProducts
+            ? QString()
+            : QStringLiteral("the session was not opened");
+    };
+    benchab::Side bare;
+    bare.round = [db, &reads]() -> QString {
+        long long rows = 0;
+        for (const auto& [sql, params] : reads) {
+            sqlite3_stmt* st = nullptr;
+            const QByteArray text = sql.toUtf8();
+            if (sqlite3_prepare_v2(db, text.constData(), int(text.size()), &st, nullptr) != SQLITE_OK)
+                return QString::fromUtf8(sqlite3_errmsg(db));
+            for (int i = 0; i < params.size(); ++i) {
+                const QByteArray v = params.at(i).toUtf8();
+                sqlite3_bind_text(st, i + 1, v.constData(), int(v.size()), SQLITE_TRANSIENT);
+            }
+            while (sqlite3_step(st) == SQLITE_ROW) {
+                ++rows;
+                for (int c = 0, n = sqlite3_column_count(st); c < n; ++c)
+                    switch (sqlite3_column_type(st, c)) {
+                    case SQLITE_INTEGER:
+                        benchmark::DoNotOptimize(sqlite3_column_int64(st, c));
+                        break;
+                    case SQLITE_FLOAT:
+                        benchmark::DoNotOptimize(sqlite3_column_double(st, c));
+                        break;
+                    case SQLITE_NULL:
+                        break;
+                    default:
+                        benchmark::DoNotOptimize(QString::fromUtf8(
+                            reinterpret_cast<const char*>(sqlite3_column_text(st, c)), sqlite3_column_bytes(st, c)));
+                    }
+            }
+            sqlite3_finalize(st);
+        }
+        return rows >= kProducts ? QString() : QStringLiteral("the bare reads found no products");
+    };
+    benchab::compare(state, "BM_OpenSessionVsBareReads", session, bare);
 }
 
 // The member of a phone number, queried bare.
@@ -217,7 +325,8 @@ void BM_MemberByPhone(benchmark::State& state)
 
 BENCHMARK(BM_BareStockAndProducts)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenTill)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ScanToLine)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_ShopScanToLine)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenSessionVsBareReads)->Apply(benchab::pairs);
 BENCHMARK(BM_BareMemberByPhone)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BareMemberSearch)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MemberByPhone)->Unit(benchmark::kMicrosecond);
@@ -235,6 +344,12 @@ int main(int argc, char** argv)
     gs_username = QStringLiteral("bench");
     gv_lang = QStringLiteral("1");
     gs_path = benchdb::folder().path();
+    // The program folder's settings name the shop, as a shop's client has them.
+    QFile ini(gs_path + QStringLiteral("/System.ini"));
+    if (!ini.open(QIODevice::WriteOnly) || ini.write("[Server]\r\nRegID=1\r\n") < 0)
+        return 1;
+    ini.close();
+    rt::changeDirectory(gs_path);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

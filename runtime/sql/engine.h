@@ -87,6 +87,9 @@ public:
     // A chain's server database gives keys from its tables' sequences
     // (rt_next_key), which the shops' row-level security cannot hide.
     virtual bool keysFromSequences() const { return false; }
+    // The engine's own connection (sqlite3*, PGconn*), null when closed: for
+    // benches that hold this layer against the bare engine in one transaction.
+    virtual void* nativeHandle() const { return nullptr; }
     // The shop of the login on a chain's server database (its row of
     // T_ShopLogin; "" = the chain's office); nullopt elsewhere, and for a
     // login that has no row (the database's owner, for set-up).

@@ -1065,6 +1065,7 @@ public:
     }
 
     bool isOpen() const override { return m_c->conn != nullptr; }
+    void* nativeHandle() const override { return m_c->conn; }
 
     std::unique_ptr<Statement> prepare(const QString& sql, QString* tail) override
     {

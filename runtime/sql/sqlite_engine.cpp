@@ -572,6 +572,7 @@ public:
     }
 
     bool isOpen() const override { return m_conn->db != nullptr; }
+    void* nativeHandle() const override { return m_conn->db; }
 
     std::unique_ptr<Statement> prepare(const QString& sql, QString* tail) override
     {

@@ -171,6 +171,10 @@ public:
     // then closes the connection.
     int disconnect();
     bool isConnected() const;
+    // The engine's own connection (sqlite3*, PGconn*); null when not
+    // connected. Statements run on it join whatever this connection has
+    // open. For benches that measure this layer against the bare engine.
+    void* nativeHandle() const;
     // The file connected to; "" when not connected or connected to a server.
     QString databasePath() const;
 
