@@ -188,6 +188,7 @@ void saveReceipt(benchmark::State& state, bool rebuild)
                                             [first] {
                                                 benchdb::RebuildKeys k;
                                                 k.customer = first;
+                                                k.dated = QStringLiteral("2026-03-15 09:00:00");
                                                 return k;
                                             })
                 : std::function<bool(const QString&)>());
@@ -267,6 +268,7 @@ void saveSupplierPayment(benchmark::State& state, bool rebuild)
                                             [first] {
                                                 benchdb::RebuildKeys k;
                                                 k.supplier = first;
+                                                k.dated = QStringLiteral("2026-03-15 09:00:00");
                                                 return k;
                                             })
                 : std::function<bool(const QString&)>());

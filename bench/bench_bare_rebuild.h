@@ -3,7 +3,7 @@
 // The least an exact rebuild needs, written bare with SQLite's own API on
 // the connection a bench's raw rows are written through, so that it joins
 // their transaction: each stock key's quantity is its latest kept balance
-// plus the lines dated since (stock is recounted, never stepped), the row
+// not after the document's date plus the lines dated since (stock is recounted, never stepped), the row
 // updated, made or, at zero, deleted; a partner's totals likewise from its
 // latest kept totals. What a save adds over this is our code alone.
 
@@ -22,10 +22,14 @@
 namespace benchdb {
 
 // What one document's save rebuilds: stock keys (store, product) of the
-// store-level form, and a customer or supplier ("" for none).
+// store-level form, and a customer or supplier ("" for none); `dated`, the
+// document's date as stored ("yyyy-MM-dd hh:mm:ss"): a kept balance after it
+// does not count it, so each figure starts from the latest kept at or
+// before it.
 struct RebuildKeys {
     QList<std::pair<QString, QString>> stock;
     QString customer, supplier;
+    QString dated;
 };
 
 class BareRebuild {
@@ -45,12 +49,15 @@ public:
     {
         if (!m_db)
             return QStringLiteral("the connection is no SQLite one");
+        const QByteArray dated = keys.dated.toUtf8();
         for (const auto& [ck, pid] : keys.stock)
-            if (!stock(ck, pid))
+            if (!stock(ck, pid, dated))
                 return error();
-        if (!keys.customer.isEmpty() && !partner(m_customer, customerSql(), m_customerSet, customerSetSql(), keys.customer))
+        if (!keys.customer.isEmpty()
+            && !partner(m_customer, customerSql(), m_customerSet, customerSetSql(), keys.customer, dated))
             return error();
-        if (!keys.supplier.isEmpty() && !partner(m_supplier, supplierSql(), m_supplierSet, supplierSetSql(), keys.supplier))
+        if (!keys.supplier.isEmpty()
+            && !partner(m_supplier, supplierSql(), m_supplierSet, supplierSetSql(), keys.supplier, dated))
             return error();
         return {};
     }
@@ -69,13 +76,13 @@ private:
     static void bind(sqlite3_stmt* s, int i, const QByteArray& v) { sqlite3_bind_text(s, i, v.constData(), int(v.size()), SQLITE_TRANSIENT); }
     static bool done(sqlite3_stmt* s) { return sqlite3_step(s) == SQLITE_DONE; }
 
-    // ?1 product, ?2 store: the key's latest kept balance and every line
+    // ?1 product, ?2 store, ?3 the date: the key's latest kept balance and every line
     // since it, over the tables that move stock (a transfer moves its target
     // store up and its source down; a cancelled delivery line moves nothing).
     static const char* quantitySql()
     {
         return "WITH k AS (SELECT KeptDate AS d, Amount AS a FROM T_StoreKept WHERE PID = ?1 AND Ck = ?2 AND Ph = '' "
-               "ORDER BY KeptDate DESC LIMIT 1), s AS (SELECT COALESCE((SELECT d FROM k), '') AS d) "
+               "AND KeptDate <= ?3 ORDER BY KeptDate DESC LIMIT 1), s AS (SELECT COALESCE((SELECT d FROM k), '') AS d) "
                "SELECT COALESCE((SELECT a FROM k), 0) + COALESCE((SELECT SUM(a) FROM ("
                "SELECT Amount AS a FROM T_BillInDetail WHERE ProductID = ?1 AND Ck = ?2 AND NDate >= (SELECT d FROM s) "
                "UNION ALL SELECT -Amount FROM T_BillDetail WHERE ProductID = ?1 AND Ck = ?2 AND NDate >= (SELECT d FROM s) "
@@ -87,13 +94,14 @@ private:
                ")), 0)";
     }
 
-    bool stock(const QString& ck, const QString& pid)
+    bool stock(const QString& ck, const QString& pid, const QByteArray& dated)
     {
         const QByteArray c = ck.toUtf8(), p = pid.toUtf8();
         if (!prepared(m_quantity, quantitySql()))
             return false;
         bind(m_quantity, 1, p);
         bind(m_quantity, 2, c);
+        bind(m_quantity, 3, dated);
         if (sqlite3_step(m_quantity) != SQLITE_ROW)
             return false;
         const double quantity = sqlite3_column_double(m_quantity, 0);
@@ -123,12 +131,12 @@ private:
         return done(m_insert);
     }
 
-    // ?1 the customer: notes (a till sale's due is its credit, neither of its
+    // ?1 the customer, ?2 the date: notes (a till sale's due is its credit, neither of its
     // payments counts), receipts (not a till sale's own payment), invoices.
     static const char* customerSql()
     {
         return "WITH k AS (SELECT KeptDate AS d, SellNum AS n, SellMoney AS s, PayMoney AS p, ReceiptMoney AS r, "
-               "FpMoney AS f FROM T_PartnerKept WHERE Side = 'C' AND Code = ?1 ORDER BY KeptDate DESC LIMIT 1), "
+               "FpMoney AS f FROM T_PartnerKept WHERE Side = 'C' AND Code = ?1 AND KeptDate <= ?2 ORDER BY KeptDate DESC LIMIT 1), "
                "s AS (SELECT COALESCE((SELECT d FROM k), '') AS d), x AS ("
                "SELECT 1 AS n, CASE WHEN b.IsPos = 1 THEN COALESCE(b.QkMoney, 0) ELSE COALESCE(b.YsMoney, 0) END AS s, "
                "CASE WHEN b.IsPos = 1 THEN 0 ELSE COALESCE(b.PayMoney, 0) END AS p, 0 AS r, 0 AS f FROM T_Bill b "
@@ -147,11 +155,11 @@ private:
         return "UPDATE T_Customer SET SellNum = ?2, SellMoney = ?3, PayMoney = ?4, AccMoney = ?3 - ?4, FpMoney = ?5 "
                "WHERE CustID = ?1";
     }
-    // ?1 the supplier: purchases and payments.
+    // ?1 the supplier, ?2 the date: purchases and payments.
     static const char* supplierSql()
     {
         return "WITH k AS (SELECT KeptDate AS d, SellNum AS n, SellMoney AS s, PayMoney AS p, ReceiptMoney AS r "
-               "FROM T_PartnerKept WHERE Side = 'S' AND Code = ?1 ORDER BY KeptDate DESC LIMIT 1), "
+               "FROM T_PartnerKept WHERE Side = 'S' AND Code = ?1 AND KeptDate <= ?2 ORDER BY KeptDate DESC LIMIT 1), "
                "s AS (SELECT COALESCE((SELECT d FROM k), '') AS d), x AS ("
                "SELECT 1 AS n, YfMoney AS s, PayMoney AS p, 0 AS r FROM T_BillIn WHERE SuppID = ?1 "
                "AND NDate >= (SELECT d FROM s) "
@@ -167,12 +175,13 @@ private:
     }
 
     bool partner(sqlite3_stmt*& read, const char* readSql, sqlite3_stmt*& write, const char* writeSql,
-                 const QString& code)
+                 const QString& code, const QByteArray& dated)
     {
         const QByteArray c = code.toUtf8();
         if (!prepared(read, readSql))
             return false;
         bind(read, 1, c);
+        bind(read, 2, dated);
         if (sqlite3_step(read) != SQLITE_ROW)
             return false;
         const sqlite3_int64 n = sqlite3_column_int64(read, 0);

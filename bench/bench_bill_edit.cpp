@@ -128,6 +128,7 @@ void saveAgainstRaw(benchmark::State& state, bool rebuild)
             for (int i = 0; i < kNoteLines; ++i)
                 k.stock.append({QStringLiteral("产品库"), product(i)});
             k.customer = billHead().custId;
+            k.dated = QStringLiteral("2017-12-08 00:00:00");
             return k;
         })
                 : std::function<bool(const QString&)>());

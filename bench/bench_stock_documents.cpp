@@ -149,6 +149,7 @@ std::function<bool(const QString&)> rebuildOf(rt::Transaction& t, bool rebuild, 
         for (int i = 0; i < kLines; ++i)
             for (const QString& store : stores)
                 k.stock.append({store, product(i)});
+        k.dated = QStringLiteral("2017-12-08 00:00:00");
         return k;
     });
 }

@@ -140,6 +140,7 @@ void saveAgainstRaw(benchmark::State& state, bool rebuild)
                                                 benchdb::RebuildKeys k;
                                                 for (int i = 0; i < kLines; ++i)
                                                     k.stock.append({kStore, product(i)});
+                                                k.dated = QStringLiteral("2017-12-08 00:00:00");
                                                 return k;
                                             })
                 : std::function<bool(const QString&)>());

@@ -156,6 +156,7 @@ void saveAgainstRaw(benchmark::State& state, bool rebuild)
                                                 for (int i = 0; i < kSaleLines; ++i)
                                                     k.stock.append({kStore, product(i)});
                                                 k.customer = QStringLiteral("0"); // a walk-in
+                                                k.dated = QStringLiteral("2017-12-08 00:00:00");
                                                 return k;
                                             })
                 : std::function<bool(const QString&)>());
