@@ -323,23 +323,29 @@ bool keptFigures(rt::Transaction& t, const KeptShape& shape, const QList<Value>&
     brix::ShopScope shop = brix::shopScope(t);
     if (shape.keyColumns.contains(QStringLiteral("RegID")))
         shop.active = false;
-    const QString insert = QStringLiteral("INSERT INTO %1 (%2, KeptDate, %3%5) VALUES (%4)")
+    if (writes.isEmpty())
+        return true;
+    // One statement for all of them: a document dated months back writes a
+    // kept row for every month since.
+    const QString row = QLatin1Char('(')
+        + QStringList(shape.keyColumns.size() + 1 + n + (shop.active ? 1 : 0), QStringLiteral("?"))
+              .join(QStringLiteral(", "))
+        + QLatin1Char(')');
+    const QString insert = QStringLiteral("INSERT INTO %1 (%2, KeptDate, %3%5) VALUES %4")
                                .arg(shape.table, shape.keyColumns.join(QStringLiteral(", ")),
                                     shape.figureColumns.join(QStringLiteral(", ")),
-                                    QStringList(shape.keyColumns.size() + 1 + n + (shop.active ? 1 : 0),
-                                                QStringLiteral("?"))
-                                        .join(QStringLiteral(", ")),
+                                    QStringList(writes.size(), row).join(QStringLiteral(", ")),
                                     shop.active ? QStringLiteral(", RegID") : QString());
+    QList<Value> p;
     for (const auto& [date, figures] : writes) {
-        QList<Value> p = key;
-        p.append(QDateTime(date, QTime(0, 0)));
+        QList<Value> one = key;
+        one.append(QDateTime(date, QTime(0, 0)));
         for (const Decimal& d : figures)
-            p.append(d);
-        shop.bind(p);
-        if (t.execute(insert, p) != 0)
-            return false;
+            one.append(d);
+        shop.bind(one);
+        p += one;
     }
-    return true;
+    return t.execute(insert, p) == 0;
 }
 
 } // namespace
