@@ -3,12 +3,15 @@
 #include "runtime/core/clock.h"
 #include "runtime/core/colour.h"
 #include "runtime/core/units.h"
+#include "runtime/ui/application.h"
 #include "runtime/ui/controls_p.h"
 #include "runtime/ui/keys.h"
 #include "runtime/ui/stockpictures.h"
 #include "runtime/ui/window.h"
 
+#include <QCalendarWidget>
 #include <QFocusEvent>
+#include <QTextCharFormat>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPointer>
@@ -516,6 +519,15 @@ DatePicker::DatePicker(QWidget* parent) : QDateTimeEdit(parent)
     setMaximumDate(QDate(2999, 12, 31));
     setFormat(QStringLiteral("yyyy-mm-dd"));
     setValue(now());
+    // The calendar speaks the interface's language and marks today.
+    if (QCalendarWidget* calendar = calendarWidget()) {
+        calendar->setLocale(interfaceLocale());
+        QTextCharFormat today = calendar->dateTextFormat(now().date());
+        today.setFontWeight(QFont::Bold);
+        today.setFontUnderline(true);
+        today.setBackground(QColor(255, 236, 179));
+        calendar->setDateTextFormat(now().date(), today);
+    }
 }
 
 Value DatePicker::value() const { return Value(dateTime()); }

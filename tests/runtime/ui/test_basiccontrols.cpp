@@ -10,6 +10,8 @@
 #include "runtime/ui/window.h"
 #include "tests/support/scripted_dialogs.h"
 
+#include <QCalendarWidget>
+#include <QDir>
 #include <QtTest>
 
 namespace {
@@ -192,6 +194,41 @@ private Q_SLOTS:
         dp.setFormat("yyyy年m月d日");
         dp.setValue(rt::Value(QDate(2024, 2, 9)));
         QCOMPARE(dp.text(), QString("2024年2月9日")); // single letters: no padding
+        rt::setFixedClock(QDateTime());
+    }
+
+    // The calendar speaks the interface's language, with today marked.
+    void datePickerCalendar_data()
+    {
+        QTest::addColumn<QString>("lang");
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("screen");
+        QTest::newRow("simplified") << "zh_CN" << "zh_CN" << "date_picker_calendar_zh_CN.png";
+        QTest::newRow("traditional") << "zh_TW" << "zh_TW" << "";
+        QTest::newRow("English") << "" << QLocale().name() << "";
+    }
+    void datePickerCalendar()
+    {
+        QFETCH(QString, lang);
+        QFETCH(QString, locale);
+        QFETCH(QString, screen);
+        rt::setFixedClock(QDateTime(QDate(2026, 12, 29), QTime(9, 30)));
+        rt::translateQtTexts(lang);
+        {
+            rt::DatePicker dp;
+            QCalendarWidget* calendar = dp.calendarWidget();
+            QVERIFY(calendar);
+            QCOMPARE(calendar->locale().name(), locale);
+            QCOMPARE(calendar->dateTextFormat(QDate(2026, 12, 29)).fontWeight(), int(QFont::Bold));
+            QCOMPARE(calendar->dateTextFormat(QDate(2026, 12, 28)).fontWeight(), int(QFont::Normal));
+            if (!screen.isEmpty()) {
+                calendar->setSelectedDate(QDate(2026, 12, 15));
+                calendar->resize(320, 220);
+                QDir().mkpath(QStringLiteral(TARVO_SOURCE_DIR "/docs/screens"));
+                QVERIFY(calendar->grab().save(QStringLiteral(TARVO_SOURCE_DIR "/docs/screens/") + screen));
+            }
+        }
+        rt::translateQtTexts(QString());
         rt::setFixedClock(QDateTime());
     }
 
