@@ -69,14 +69,23 @@ int w_bill_edit::fu_loadbill(qint64 ll_iid)
     sle_cust->setText(custId);
     sle_custname->setText(custName);
     sle_address->setText(text("address"));
+    // A till sale's YfMoney is its amount due, not a deposit: shown as one,
+    // the payment would count twice in what is owed.
+    QList<Value> posRow;
+    const bool tillSale =
+        rt::sqlca().selectInto(QStringLiteral("SELECT IsPos FROM T_Bill WHERE IID = ?"), {ll_iid}, posRow) == 0
+        && !posRow.isEmpty() && posRow.first().toLong() == 1;
+    auto showStoredMoney = [&] {
+        setEm(em_yhje, dec("zkmoney"));
+        setEm(em_yf, tillSale ? Decimal(0) : dec("yfmoney"));
+        setEm(em_ssje, dec("paymoney"));
+        setEm(em_qkje, dec("qkmoney"));
+        setEm(em_qqhk, dec("prearrears"));
+        setEm(em_lqhk, dec("sumarrears"));
+    };
     setEm(em_billmoney, dec("billmoney"));
     em_zk->setText(rt::format(Value(dec("zk")), QStringLiteral("#0.00")));
-    setEm(em_yhje, dec("zkmoney"));
-    setEm(em_yf, dec("yfmoney"));
-    setEm(em_ssje, dec("paymoney"));
-    setEm(em_qkje, dec("qkmoney"));
-    setEm(em_qqhk, dec("prearrears"));
-    setEm(em_lqhk, dec("sumarrears"));
+    showStoredMoney();
 
     // A stored pay way that is no longer in the list shows under its stored name.
     const Value payType = item("paytype");
@@ -97,6 +106,9 @@ int w_bill_edit::fu_loadbill(qint64 ll_iid)
     // into this note, not of one made into a note shown before.
     dw_dd_d->reset();
     fu_js();
+    // The figures shown are those the note was saved with; the recount
+    // only takes the lines' total.
+    showStoredMoney();
     const load::CustomerTotals totals = load::customerTotals(custId);
     st_msg->setText(load::customerLine(custName, totals.billed, totals.received, totals.owed));
     ii_isnew = 0;

@@ -278,11 +278,12 @@ ProposedNumber NumberService::propose(const NumberRule& rule, const NumberSettin
         largest = std::max(largest, serial);
         return true;
     };
-    // Only the rule's own length counts, so that numbers of another pattern
-    // or length in the same table (a day's under a month's head) never feed
-    // it; a length whose top serial is all nines goes on one digit wider.
-    // The own length is read alone, the wider ones only past all nines: a
-    // period seldom outgrows its length.
+    // Serials of the rule's length or shorter count: a shorter one is a
+    // number of an earlier, shorter setting, so raising the length goes on
+    // from it. Wider ones count only as the continuation past all nines:
+    // numbers of another pattern in the same table (a day's under a month's
+    // head) are wider than a month's serial. A period seldom outgrows its
+    // length, so the wider lengths are read only then.
     const int own = std::clamp(s.length, 1, kMaxSerialDigits);
     // Built once per table, head length and widths: the text is the
     // prepared statement's key.
@@ -301,29 +302,34 @@ ProposedNumber NumberService::propose(const NumberRule& rule, const NumberSettin
         return t.selectInto(*it, params, row) == 0 && row.size() == last - first + 1;
     };
     QList<Value> row;
-    if (!tops(own, own, row)) {
-        fail();
-    } else {
+    bool failed = !tops(1, own, row);
+    for (int width = 1; !failed && width <= own; ++width) {
+        const qint64 below = largest;
+        largest = 0;
+        failed = !take(row.at(width - 1), n + width);
+        largest = std::max(largest, below);
+    }
+    if (!failed) {
         qint64 full = 9;
         for (int width = 1; width < own; ++width)
             full = full * 10 + 9;
-        for (int width = own; width <= kMaxSerialDigits; ++width) {
+        for (int width = own + 1; largest == full && width <= kMaxSerialDigits; ++width) {
             if (width == own + 1 && !tops(own + 1, kMaxSerialDigits, row)) {
-                fail();
+                failed = true;
                 break;
             }
             const qint64 below = largest;
             largest = 0;
-            if (!take(row.at(width == own ? 0 : width - own - 1), n + width)) {
-                fail();
+            if (!take(row.at(width - own - 1), n + width)) {
+                failed = true;
                 break;
             }
             largest = std::max(largest, below);
-            if (largest != full || width == kMaxSerialDigits)
-                break;
             full = full * 10 + 9;
         }
     }
+    if (failed)
+        fail();
     p.billNo = head + serialText(largest + 1, s.length);
     p.showNo = s.prefix + p.billNo + s.suffix;
     return p;

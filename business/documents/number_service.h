@@ -13,8 +13,9 @@
 // A number is date part + zero-filled serial; the shown number puts the
 // configured prefix and suffix around it. The serial is one above the
 // largest serial among the stored numbers of the rule's own form: the same
-// kind prefix and date part, then nothing but digits, exactly as many as the
-// serial length. Numbers of another pattern or length in the same table (a
+// kind prefix and date part, then nothing but digits, as many as the serial
+// length or fewer (a shorter one was numbered under an earlier, shorter
+// setting; a lowered length starts again). Wider numbers in the same table (a
 // repair desk's month numbers beside an editor's day numbers) never feed it;
 // text order and the NYear/NMonth columns play no part. A serial that
 // outgrows its length makes the number one digit wider instead of repeating

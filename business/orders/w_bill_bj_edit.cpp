@@ -343,10 +343,13 @@ void w_bill_bj_edit::ue_save()
     if (refusedInView())
         return;
     dw_det->acceptText();
-    // Lines whose code was emptied go; a line never given a code stays.
+    // Lines whose code was emptied go; a line never given a code stays. A
+    // line never typed into (the one added after a save) is no line: it is
+    // neither stored nor checked.
     for (int i = 1; i <= dw_det->rowCount(); ++i) {
         const Value code = dw_det->getItem(i, QStringLiteral("productid"));
-        if (!code.isNull() && code.toString().trimmed().isEmpty()) {
+        const bool untouched = dw_det->dataStore().getItemStatus(i, 0) == rt::RowStatus::New;
+        if (untouched || (!code.isNull() && code.toString().trimmed().isEmpty())) {
             dw_det->deleteRow(i);
             --i;
         }

@@ -16,7 +16,10 @@ namespace rt {
 
 QString tabField(const QString& text)
 {
-    if (!text.contains(u'\t') && !text.contains(u'\r') && !text.contains(u'\n') && !text.startsWith(u'"'))
+    // A field that opens with "<" is quoted: else text whose first field
+    // holding anything opens so reads back as XML rows.
+    if (!text.contains(u'\t') && !text.contains(u'\r') && !text.contains(u'\n') && !text.startsWith(u'"')
+        && !text.trimmed().startsWith(u'<'))
         return text;
     QString q = text;
     q.replace(u'"', QStringLiteral("\"\""));
@@ -261,6 +264,9 @@ QString DataStore::exportText(bool headings) const
                 out += u'\t';
             out += tabField(cellText(r.value(c)));
         }
+        // An empty line is read as no row: a row of one empty field says so.
+        if (columns == 1 && cellText(r.value(0)).isEmpty())
+            out += QStringLiteral("\"\"");
         out += QStringLiteral("\r\n");
     }
     return out;

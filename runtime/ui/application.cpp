@@ -10,6 +10,7 @@
 #include <QLibraryInfo>
 #include <QMetaEnum>
 #include <QPointer>
+#include <QLocale>
 #include <QTranslator>
 #include <QWidget>
 
@@ -57,8 +58,19 @@ QString eventName(const QEvent* event)
 
 } // namespace
 
+namespace {
+QLocale& interfaceLocaleRef()
+{
+    static QLocale locale;
+    return locale;
+}
+} // namespace
+
+QLocale interfaceLocale() { return interfaceLocaleRef(); }
+
 bool translateQtTexts(const QString& locale)
 {
+    interfaceLocaleRef() = locale.isEmpty() ? QLocale() : QLocale(locale);
     static QPointer<QTranslator> loaded;
     if (loaded) {
         QCoreApplication::removeTranslator(loaded);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QLocale>
+
 #include <QApplication>
 
 namespace rt {
@@ -29,6 +31,9 @@ private:
 // translations Qt ships; "" or "en" leaves Qt's English. The translation
 // loaded before goes. False when locale has no installed translation.
 bool translateQtTexts(const QString& locale);
+// The locale of the interface's language as translateQtTexts last set it
+// (calendars take their month and day names from it).
+QLocale interfaceLocale();
 
 // Installs the application-wide filter that tells the session about
 // keyboard and mouse input (the Application does it itself).

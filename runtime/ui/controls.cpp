@@ -3,16 +3,22 @@
 #include "runtime/core/clock.h"
 #include "runtime/core/colour.h"
 #include "runtime/core/units.h"
+#include "runtime/ui/application.h"
 #include "runtime/ui/controls_p.h"
 #include "runtime/ui/keys.h"
 #include "runtime/ui/stockpictures.h"
 #include "runtime/ui/window.h"
 
+#include <QApplication>
+#include <QCalendarWidget>
+#include <QLineEdit>
 #include <QFocusEvent>
+#include <QTextCharFormat>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QSignalBlocker>
 #include <QTextBlock>
 
 namespace rt {
@@ -516,6 +522,15 @@ DatePicker::DatePicker(QWidget* parent) : QDateTimeEdit(parent)
     setMaximumDate(QDate(2999, 12, 31));
     setFormat(QStringLiteral("yyyy-mm-dd"));
     setValue(now());
+    // The calendar speaks the interface's language and marks today.
+    if (QCalendarWidget* calendar = calendarWidget()) {
+        calendar->setLocale(interfaceLocale());
+        QTextCharFormat today = calendar->dateTextFormat(now().date());
+        today.setFontWeight(QFont::Bold);
+        today.setFontUnderline(true);
+        today.setBackground(QColor(255, 236, 179));
+        calendar->setDateTextFormat(now().date(), today);
+    }
 }
 
 Value DatePicker::value() const { return Value(dateTime()); }
@@ -533,6 +548,104 @@ void DatePicker::setFormat(const QString& picture)
 {
     m_picture = picture;
     setDisplayFormat(qtDateFormat(picture));
+}
+
+namespace {
+constexpr QChar kBlank = u'_';
+}
+
+bool DatePicker::typedByDigits() const
+{
+    // Only a picture of fixed width: every digit has its place.
+    const QString f = displayFormat();
+    return f.contains(QLatin1String("yyyy")) && f.contains(QLatin1String("MM")) && f.contains(QLatin1String("dd"))
+        && !f.contains(QLatin1String("MMM")) && !f.contains(QLatin1String("ddd")) && !f.contains(u'h')
+        && lineEdit()->text().size() == f.size();
+}
+
+void DatePicker::restoreText()
+{
+    lineEdit()->setText(date().toString(displayFormat()));
+}
+
+QValidator::State DatePicker::validate(QString& input, int& pos) const
+{
+    if (input.contains(kBlank))
+        return QValidator::Intermediate;
+    return QDateTimeEdit::validate(input, pos);
+}
+
+void DatePicker::keyPressEvent(QKeyEvent* event)
+{
+    QLineEdit* edit = lineEdit();
+    const QString typed = event->text();
+    const bool digit = typed.size() == 1 && typed.at(0).isDigit() && typed.at(0).unicode() < 128;
+    const bool shift = event->modifiers() & Qt::ShiftModifier;
+    if (!typedByDigits() || isReadOnly()) {
+        QDateTimeEdit::keyPressEvent(event);
+        return;
+    }
+    if (event->matches(QKeySequence::SelectAll)) {
+        edit->selectAll();
+        return;
+    }
+    if ((event->key() == Qt::Key_Home || event->key() == Qt::Key_End)
+        && !(event->modifiers() & Qt::ControlModifier)) {
+        const int to = event->key() == Qt::Key_Home ? 0 : int(edit->text().size());
+        edit->cursorForward(shift, to - edit->cursorPosition());
+        return;
+    }
+    if (!digit) {
+        // Enter or a step with a half-typed date: it is not taken.
+        if (edit->text().contains(kBlank))
+            restoreText();
+        QDateTimeEdit::keyPressEvent(event);
+        return;
+    }
+    const QString format = displayFormat();
+    QString text = edit->text();
+    auto isPlace = [&](int i) { return i < format.size() && (format[i] == u'y' || format[i] == u'M' || format[i] == u'd'); };
+    int at = edit->hasSelectedText() ? edit->selectionStart() : edit->cursorPosition();
+    if (edit->hasSelectedText()) {
+        const int end = at + int(edit->selectedText().size());
+        for (int i = at; i < end; ++i)
+            if (isPlace(i))
+                text[i] = kBlank;
+    }
+    while (at < text.size() && !isPlace(at))
+        ++at;
+    if (at >= text.size())
+        return;
+    text[at] = typed.at(0);
+    int next = at + 1;
+    while (next < text.size() && !isPlace(next))
+        ++next;
+    if (!text.contains(kBlank)) {
+        const QDate d = QDate::fromString(text, format);
+        if (!d.isValid() || d < minimumDate() || d > maximumDate()) {
+            // An impossible date: refused, the field keeps its date.
+            QApplication::beep();
+            restoreText();
+            edit->setCursorPosition(at);
+            return;
+        }
+        setDate(d);
+        edit->setCursorPosition(std::min<int>(next, int(text.size())));
+        return;
+    }
+    // Shown as typed so far; the spin box's own parser must not see a
+    // half-typed date (it would take the digits there are).
+    const QSignalBlocker quiet(edit);
+    edit->setText(text);
+    edit->setCursorPosition(std::min<int>(next, int(text.size())));
+}
+
+void DatePicker::focusOutEvent(QFocusEvent* event)
+{
+    // A date left unfinished is not taken.
+    if (lineEdit()->text().contains(kBlank))
+        restoreText();
+    QDateTimeEdit::focusOutEvent(event);
 }
 
 // --- progress bar ---

@@ -293,7 +293,18 @@ public:
     void setFormat(const QString& picture);
     QString format() const { return m_picture; }
 
+protected:
+    // A padded date (yyyy-mm-dd) is typed digit by digit over the field as
+    // its mask shows it, a selection replaced; the date it makes is taken
+    // when every digit is there, an impossible one refused with the field
+    // kept.
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    QValidator::State validate(QString& input, int& pos) const override;
+
 private:
+    bool typedByDigits() const;
+    void restoreText();
     QString m_picture;
 };
 

@@ -202,6 +202,8 @@ private slots:
     void demoStockMatchesDocuments();
     void demoTotalsMatchDocuments();
     void demoArrearsChain();
+    void demoPaidStatesAgreeWithMoney_data();
+    void demoPaidStatesAgreeWithMoney();
 
     void sqliteCliLoadsEveryFile();
 
@@ -736,6 +738,35 @@ void TestSchema::demoStockMatchesDocuments()
                     "WHERE s.PName <> p.ProductName OR s.Price <> p.Price OR s.Unit <> p.Unit")
                  .toInt(),
              0);
+}
+
+// A document marked paid owes nothing; one that owes nothing is marked paid.
+void TestSchema::demoPaidStatesAgreeWithMoney_data()
+{
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("paid");
+    QTest::addColumn<QString>("unpaid");
+    QTest::newRow("delivery notes and till sales") << "T_Bill" << "已收款" << "未收款";
+    QTest::newRow("purchases and returns") << "T_BillIn" << "已付款" << "未付款";
+}
+
+void TestSchema::demoPaidStatesAgreeWithMoney()
+{
+    QFETCH(QString, table);
+    QFETCH(QString, paid);
+    QFETCH(QString, unpaid);
+    QSqlQuery q(m_demo);
+    QVERIFY(q.exec(QStringLiteral("SELECT BillNO, QkMoney, IsSk FROM %1 ORDER BY BillNO").arg(table)));
+    QStringList wrong;
+    int rows = 0;
+    while (q.next()) {
+        ++rows;
+        const bool owes = cents(q.value(1)) != 0;
+        if (q.value(2).toString() != (owes ? unpaid : paid))
+            wrong << q.value(0).toString() + u' ' + q.value(1).toString() + u' ' + q.value(2).toString();
+    }
+    QVERIFY(rows > 3);
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QStringLiteral("; "))));
 }
 
 void TestSchema::demoTotalsMatchDocuments()

@@ -252,6 +252,51 @@ private slots:
         QCOMPARE(w->ii_isnew, 0);
     }
 
+    // A stored note shows the money it was saved with; a till sale's amount
+    // due is no deposit.
+    void storedFiguresAsSaved()
+    {
+        QVERIFY(run("INSERT INTO T_BillDetail (IID, BillNO, ProductID, ProductName, Amount, Price, BillMoney) VALUES "
+                    "(1, 'POS1', 'P1', '钢管', 1, 3.5, 3.5), (2, 'POS2', 'P1', '钢管', 1, 10, 10),"
+                    "(3, 'N1', 'P1', '钢管', 10, 50, 500), (4, 'N2', 'P1', '钢管', 1, 100, 100)"));
+        struct Case {
+            const char* what;
+            const char* values; // IID, BillNO, BillMoney, ZkMoney, YfMoney, PayMoney, QkMoney, PreArrears,
+                                // SumArrears, IsPos
+            const char *zk, *yf, *ss, *qk, *lq;
+        };
+        const QList<Case> cases{
+            {"till sale paid in cash", "901, 'POS1', 3.5, 0, 3.5, 3.5, 0, 0, 0, 1", "0.00", "0.00", "3.50", "0.00",
+             "0.00"},
+            {"till sale partly on credit", "902, 'POS2', 10, 0, 10, 6, 4, 0, 0, 1", "0.00", "0.00", "6.00", "4.00",
+             "0.00"},
+            {"note with deposit and discount", "903, 'N1', 500, 20, 100, 300, 80, 50, 130, NULL", "20.00", "100.00",
+             "300.00", "80.00", "130.00"},
+            {"note whose stored figures the lines would not give", "904, 'N2', 100, 0, 0, 0, 100, 0, 7, 0", "0.00",
+             "0.00", "0.00", "100.00", "7.00"},
+        };
+        for (const Case& c : cases)
+            QVERIFY(run(QStringLiteral("INSERT INTO T_Bill (IID, BillNO, BillMoney, ZkMoney, YfMoney, PayMoney, "
+                                       "QkMoney, PreArrears, SumArrears, IsPos, ShowNO, NDate, CustID, CustName) "
+                                       "VALUES (%1, 'S', '2017-12-01 09:00:00', '1001', '示例五金店')")
+                            .arg(QLatin1String(c.values))));
+        openEditor();
+        for (const Case& c : cases) {
+            const qint64 iid = QString::fromLatin1(c.values).section(u',', 0, 0).toLongLong();
+            QCOMPARE(w->fu_loadbill(iid), 1);
+            const QList<std::pair<QString, rt::MaskedEdit*>> shown{{"优惠", w->em_yhje},
+                                                                   {"订金", w->em_yf},
+                                                                   {"实收", w->em_ssje},
+                                                                   {"本次欠款", w->em_qkje},
+                                                                   {"累欠货款", w->em_lqhk}};
+            const QStringList expected{c.zk, c.yf, c.ss, c.qk, c.lq};
+            for (int i = 0; i < shown.size(); ++i)
+                QVERIFY2(shown[i].second->text() == expected[i],
+                         qPrintable(QString::fromUtf8(c.what) + " " + shown[i].first + ": "
+                                    + shown[i].second->text()));
+        }
+    }
+
     void customFieldsAsEditOrList()
     {
         const qint64 a = store("1001", QStringLiteral("示例五金店"), QDate(2017, 12, 6), {{"P1", "钢管", "1", "1"}},

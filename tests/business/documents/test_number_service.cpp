@@ -101,12 +101,18 @@ private slots:
                                         << "4" << day << d << QStringList{"201712089999", "2017120810000"}
                                         << "2017120810001"
                                         << "2017120810001";
-        // Numbers of an earlier serial length are another form: the new
-        // length starts afresh, and neither reads into the date part.
+        // Numbers of an earlier, shorter length go on under the longer one;
+        // a shorter length starts afresh, and neither reads into the date part.
         QTest::newRow("length grew") << ""
                                      << ""
-                                     << "4" << day << d << QStringList{"20171208099"} << "201712080001"
-                                     << "201712080001";
+                                     << "4" << day << d << QStringList{"20171208099"} << "201712080100"
+                                     << "201712080100";
+        QTest::newRow("length grew, day numbers beside") << "XS"
+                                                         << ""
+                                                         << "4" << day << d
+                                                         << QStringList{"2017120812", "2017120807", "2017120901"}
+                                                         << "201712080013"
+                                                         << "XS201712080013";
         QTest::newRow("length shrank") << ""
                                        << ""
                                        << "3" << day << d << QStringList{"201712080099", "20171208007"}
@@ -204,6 +210,9 @@ private slots:
             QTest::addRow("%s empty", k.kind) << k.kind << k.table << QStringList() << said("0001") << 0;
             QTest::addRow("%s after 0041", k.kind)
                 << k.kind << k.table << QStringList{head + "0041", head + "0007"} << said("0042") << 0;
+            // Numbered with a two-digit serial before the length became four.
+            QTest::addRow("%s after a shorter length", k.kind)
+                << k.kind << k.table << QStringList{head + "12", head + "07"} << said("0013") << 0;
             QTest::addRow("%s after 9999", k.kind)
                 << k.kind << k.table << QStringList{head + "9999", head + "0041"} << said("10000") << 0;
         }

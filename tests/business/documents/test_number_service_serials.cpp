@@ -72,11 +72,10 @@ qint64 referenceLargest(const NumberRule& r, const QString& head, int length, bo
     for (int row = 1; *ok && row <= rs.rowCount(); ++row)
         top.insert(int(rs.value(row, 1).toLong()), rs.value(row, 2).toLong());
     qint64 largest = 0;
-    for (int width = length; width <= 18; ++width) {
+    for (int width = 1; width <= length; ++width)
         largest = std::max(largest, top.value(width));
-        if (QString::number(largest) != QString(width, u'9'))
-            break;
-    }
+    for (int width = length + 1; width <= 18 && QString::number(largest) == QString(width - 1, u'9'); ++width)
+        largest = std::max(largest, top.value(width));
     return largest;
 }
 
@@ -130,12 +129,28 @@ private Q_SLOTS:
         // Serials of another length are another form: they never feed this one.
         QTest::newRow("a longer serial is another form")
             << "SK" << kMonth << QStringList{h + "00099", h + "0042"} << "SK2026030043" << 4;
-        QTest::newRow("a shorter serial is another form")
-            << "SK" << kMonth << QStringList{h + "999", h + "0042"} << "SK2026030043" << 4;
+        // Numbers of an earlier, shorter setting: raising the length goes on.
+        QTest::newRow("a shorter serial goes on")
+            << "SK" << kMonth << QStringList{h + "999", h + "0042"} << "SK2026031000" << 4;
+        QTest::newRow("length raised from 2 to 4")
+            << "SK" << kMonth << QStringList{h + "07", h + "12", h + "3"} << "SK2026030013" << 4;
+        QTest::newRow("raised after a widened serial")
+            << "SK" << kMonth << QStringList{h + "99", h + "100", h + "0005"} << "SK2026030101" << 4;
+        QTest::newRow("raised again, all three lengths")
+            << "SK" << kMonth << QStringList{h + "9", h + "42", h + "0041", h + "000040"} << "SK202603000043" << 6;
+        // A lowered length starts again: its numbers cannot meet the longer.
+        QTest::newRow("length lowered from 4 to 2")
+            << "SK" << kMonth << QStringList{h + "0042", h + "0007"} << "SK20260301" << 2;
+        QTest::newRow("lowered, shorter ones of its own")
+            << "SK" << kMonth << QStringList{h + "0042", h + "05", h + "6"} << "SK20260307" << 2;
         QTest::newRow("day numbers under the month's head")
             << "SK" << kMonth << QStringList{h + "051401", h + "310099", h + "0007"} << "SK2026030008" << 4;
+        // A month's number whose serial begins with the day reads as that
+        // day's number of a shorter serial: the text cannot tell them apart.
         QTest::newRow("month numbers under the day's head")
-            << "SK" << kDay << QStringList{h + "0599", h + "0523", h + "050003"} << "SK202603050004" << 4;
+            << "SK" << kDay << QStringList{h + "0599", h + "0523", h + "050003"} << "SK202603050100" << 4;
+        QTest::newRow("month numbers of other days under the day's head")
+            << "SK" << kDay << QStringList{h + "0699", h + "0423", h + "050003"} << "SK202603050004" << 4;
         QTest::newRow("leading zeros make it no larger")
             << "SK" << kMonth << QStringList{h + "000000007", h + "0042", h + "5"} << "SK2026030043" << 4;
         QTest::newRow("overflow widens") << "SK" << kMonth << QStringList{h + "9999"} << "SK20260310000" << 4;

@@ -387,10 +387,12 @@ private slots:
         QCOMPARE(w->dw_det->rowCount(), 2); // an empty line to go on with
         QCOMPARE(rows("SELECT IID, BillNO, CustID, BillNum, BillMoney FROM T_Bill_Bj"),
                  QStringList{"1|2026030001|1001|3|30"});
-        // The empty line added is not a line yet: the save stops on it.
+        // Saved again unchanged: the empty line added is no line, neither
+        // stored nor checked, and another is there to go on with.
         w->triggerEvent("ue_save");
-        QCOMPARE(messages().last(), QStringLiteral("请输入产品名称后再进行保存！"));
-        QCOMPARE(w->dw_det->getRow(), 2);
+        QCOMPARE(messages(), (QStringList{"报价单保存成功！", "报价单保存成功！"}));
+        QCOMPARE(w->dw_det->rowCount(), 2);
+        QCOMPARE(rows("SELECT IID, ProductID FROM T_BillBjDetail ORDER BY IID"), QStringList{"1|P1"});
         searchLine(2, QStringLiteral("P2"));
         type(2, "amount", "1");
         w->triggerEvent("ue_save");
@@ -398,7 +400,44 @@ private slots:
         QCOMPARE(rows("SELECT IID, BillNO, BillNum, BillMoney FROM T_Bill_Bj"), QStringList{"1|2026030001|4|34"});
         QCOMPARE(rows("SELECT IID, ProductID FROM T_BillBjDetail ORDER BY IID"), (QStringList{"1|P1", "2|P2"}));
         QCOMPARE(rows("SELECT Log FROM T_Sys_Log ORDER BY IID"),
-                 (QStringList{"新增报价单：2026030001", "修改报价单：2026030001"}));
+                 (QStringList{"新增报价单：2026030001", "修改报价单：2026030001", "修改报价单：2026030001"}));
+    }
+
+    // Which lines a save keeps: untouched ones go unseen; a line typed into
+    // without a name is still refused.
+    void untouchedLinesAreNoLines_data()
+    {
+        QTest::addColumn<QString>("act"); // per line: "p" product found, "r" a remark only, "-" untouched
+        QTest::addColumn<QString>("said");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("one found, one untouched") << "p-" << "报价单保存成功！" << "P1";
+        QTest::newRow("untouched between two") << "p-p" << "报价单保存成功！" << "P1 P1";
+        QTest::newRow("only untouched lines") << "--" << "" << "";
+        QTest::newRow("typed remark, no name") << "pr" << "请输入产品名称后再进行保存！" << "";
+    }
+    void untouchedLinesAreNoLines()
+    {
+        QFETCH(QString, act);
+        openEditor();
+        w->sle_cust->setText(QStringLiteral("1001"));
+        w->sle_cust->onKey(13, 0);
+        for (int i = 0; i < act.size(); ++i) {
+            const int row = i + 1;
+            if (act[i] == u'p') {
+                searchLine(row, QStringLiteral("P1"));
+                type(row, "amount", "1");
+            } else {
+                while (w->dw_det->rowCount() < row)
+                    w->dw_det->insertRow(0);
+                if (act[i] == u'r')
+                    type(row, "rem", "备注");
+            }
+        }
+        w->triggerEvent("ue_save");
+        QFETCH(QString, said);
+        QCOMPARE(messages().isEmpty() ? QString() : messages().last(), said);
+        QFETCH(QString, stored);
+        QCOMPARE(rows("SELECT ProductID FROM T_BillBjDetail ORDER BY IID").join(u' '), stored);
     }
 
     void saveRemovesBlankCodesAndChecksPaid()

@@ -106,7 +106,8 @@ QStringList smallFixture()
                                           "UPDATE T_BillDetail SET ProductType = '饮料水' WHERE ProductID = 'P10';"
                                           "UPDATE T_BillDetail SET ProductType = '零食' WHERE ProductID = 'P7';"
                                           "UPDATE T_Bill SET IsSk = '未收款';"
-                                          "UPDATE T_Bill SET IsSk = '已收款' WHERE BillNO = '%1'")
+                                          "UPDATE T_Bill SET IsSk = '已收款', PayMoney = BillMoney, QkMoney = 0 "
+                                          "WHERE BillNO = '%1'")
                                .arg(nos[1])))
         return {};
     return nos;
@@ -545,6 +546,58 @@ private Q_SLOTS:
             if (w->side() == StatementReport::Side::Customers)
                 QCOMPARE(w->dw_rpt->rowCount(), 2);
         }
+    }
+
+    // 未付款 counts what is still owed whatever the mark; 已付款 only what is
+    // marked so and settled. The stored marks stay.
+    void owedCountsAsUnpaid()
+    {
+        struct Case {
+            const char *product, *mark, *qk;
+            bool unpaid;
+        };
+        const QList<Case> cases{
+            {"月结欠款", "已付款", "7906", true}, {"付清", "已付款", "0", false},
+            {"退货结清", "已付款", "0", false},  {"未标记欠款", "未付款", "10", true},
+            {"未标记结清", "未付款", "0", true}, {"退货未结", "已付款", "-16", true},
+            {"无欠款列", "已付款", "NULL", false},
+        };
+        QString heads, lines;
+        for (int i = 0; i < cases.size(); ++i) {
+            const Case& c = cases[i];
+            heads += QStringLiteral("%1(%2, 'JH%2', 'JH%2', '2026-01-05 00:00:00', '2026-01-05 00:00:00', 'G1', "
+                                    "'甲供', '%3', %4)")
+                         .arg(i ? QStringLiteral(",") : QString())
+                         .arg(i + 1)
+                         .arg(QString::fromUtf8(c.mark), QLatin1String(c.qk));
+            lines += QStringLiteral("%1(%2, 'JH%2', '甲供', 'P1', '%3', 1, 1, 1)")
+                         .arg(i ? QStringLiteral(",") : QString())
+                         .arg(i + 1)
+                         .arg(QString::fromUtf8(c.product));
+        }
+        QVERIFY(stocktest::run(
+            QStringLiteral("INSERT INTO T_BillIn (IID, BillNO, ShowNO, SendDate, BillDate, SuppID, SuppName, IsSk, "
+                           "QkMoney) VALUES ")
+            + heads
+            + QStringLiteral("; INSERT INTO T_BillInDetail (IID, BillNO, SuppName, ProductID, ProductName, Amount, "
+                             "Price, BillMoney) VALUES ")
+            + lines));
+        StatementReport* w = openStatement(QStringLiteral("w_rpt_in_dzd"));
+        QVERIFY(w);
+        setPeriod(w, QDate(2026, 1, 1), QDate(2026, 1, 31));
+        for (const bool unpaid : {true, false}) {
+            w->ddplb_sk->setText(unpaid ? QStringLiteral("未付款") : QStringLiteral("已付款"));
+            w->ue_refresh();
+            QStringList expected;
+            for (const Case& c : cases)
+                if (c.unpaid == unpaid)
+                    expected << QString::fromUtf8(c.product);
+            QCOMPARE(products(w), expected);
+            for (int r = 1; r <= w->dw_rpt->rowCount(); ++r)
+                QCOMPARE(w->dw_rpt->getItemString(r, QStringLiteral("billstatus")),
+                         unpaid ? QStringLiteral("未付款") : QStringLiteral("已付款"));
+        }
+        QCOMPARE(stocktest::rows("SELECT COUNT(*) FROM T_BillIn WHERE IsSk = '已付款'"), QStringList{"5"});
     }
 
     // The supplier statement: purchases of the period, the supplier's paid

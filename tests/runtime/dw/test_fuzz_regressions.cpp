@@ -149,6 +149,8 @@ private Q_SLOTS:
     void helpArchivePartByPaddedId();
     void helpArchivePartByExactId();
     void largeRealRoundTripsThroughTabText();
+    void tabTextReadsBack_data();
+    void tabTextReadsBack();
 
 private:
     QTemporaryDir m_dir;
@@ -402,6 +404,50 @@ void TestFuzzRegressions::largeRealRoundTripsThroughTabText()
     QCOMPARE(again.getItem(1, 1), ds.getItem(1, 1));
     QCOMPARE(again.getItem(2, 1), ds.getItem(2, 1));
     QCOMPARE(again.importString(QStringLiteral("inf\n")), -4);
+}
+
+// The import fuzzer: rows whose first field holding anything opened with
+// "<" were written as tab text that read back as XML rows and was refused;
+// a one-column row of nothing was written as an empty line, read as no row.
+void TestFuzzRegressions::tabTextReadsBack_data()
+{
+    QTest::addColumn<QString>("columns"); // of the layout, by type
+    QTest::addColumn<QByteArray>("input");
+    auto corpus = [](const char* name) {
+        QFile f(QStringLiteral(TARVO_SOURCE_DIR "/fuzz/corpus/import/") + QLatin1String(name));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    QTest::newRow("found: empty key, tag-like code") << "long char(10) decimal(2)" << corpus("import-round-trip-1.bin");
+    QTest::newRow("found: line end first") << "long char(10) decimal(2)" << corpus("import-round-trip-2.bin");
+    QTest::newRow("one column, tag-like") << "char(10)" << QByteArray("\"<s6>\"\n");
+    QTest::newRow("one column, blank before the tag") << "char(10)" << QByteArray("\"  <b>\"\n");
+    QTest::newRow("tag in the first field, end in the last") << "char(10) char(10)" << QByteArray("\"<a>\"\tb>\n");
+    QTest::newRow("one column, an empty row between") << "char(10)" << QByteArray("a\n\"\"\nb\n");
+    QTest::newRow("one column, only an empty row") << "long" << QByteArray("\"\"\n");
+}
+
+void TestFuzzRegressions::tabTextReadsBack()
+{
+    QFETCH(QString, columns);
+    QFETCH(QByteArray, input);
+    QVERIFY(!input.isEmpty());
+    QString table;
+    int i = 0;
+    for (const QString& type : columns.split(u' '))
+        table += QStringLiteral(" column=(type=%1 name=c%2 dbname=\"c%2\")").arg(type).arg(++i);
+    const QString layout = QStringLiteral("release 1;\ndetail(height=80)\ntable(") + table + u')';
+    rt::DataStore ds;
+    QCOMPARE(ds.create(layout), 1);
+    const int n = ds.importString(rt::decodeText(input));
+    QVERIFY(n > 0);
+    const QString written = ds.exportText(false);
+    rt::DataStore again;
+    QCOMPARE(again.create(layout), 1);
+    QCOMPARE(again.importString(written), n);
+    for (int r = 1; r <= n; ++r)
+        for (int c = 1; c <= ds.columnCount(); ++c)
+            QVERIFY2(again.getItem(r, c) == ds.getItem(r, c), qPrintable(written));
+    QCOMPARE(again.exportText(false), written);
 }
 
 QTEST_MAIN(TestFuzzRegressions)

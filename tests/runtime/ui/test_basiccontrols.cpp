@@ -10,6 +10,8 @@
 #include "runtime/ui/window.h"
 #include "tests/support/scripted_dialogs.h"
 
+#include <QCalendarWidget>
+#include <QDir>
 #include <QtTest>
 
 namespace {
@@ -192,6 +194,93 @@ private Q_SLOTS:
         dp.setFormat("yyyy年m月d日");
         dp.setValue(rt::Value(QDate(2024, 2, 9)));
         QCOMPARE(dp.text(), QString("2024年2月9日")); // single letters: no padding
+        rt::setFixedClock(QDateTime());
+    }
+
+    // Typed over as the mask shows it: digit by digit, a selection replaced,
+    // an impossible date refused with the field kept.
+    void datePickerTyped_data()
+    {
+        QTest::addColumn<QString>("keys"); // A Ctrl+A, H Home, E Shift+End, m select the month, > Right
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QDate>("date");
+        QTest::newRow("all selected, a whole date") << "A20261201" << "2026-12-01" << QDate(2026, 12, 1);
+        QTest::newRow("Home, Shift+End, a whole date") << "HE20250704" << "2025-07-04" << QDate(2025, 7, 4);
+        QTest::newRow("the month selected") << "m11" << "2026-11-05" << QDate(2026, 11, 5);
+        QTest::newRow("over the start, digit by digit") << "H2019" << "2019-03-05" << QDate(2019, 3, 5);
+        QTest::newRow("past the separator") << "H202604" << "2026-04-05" << QDate(2026, 4, 5);
+        QTest::newRow("impossible day refused") << "A20260230" << "2026-03-05" << QDate(2026, 3, 5);
+        QTest::newRow("impossible month refused") << "m13" << "2026-03-05" << QDate(2026, 3, 5);
+        QTest::newRow("unfinished, left") << "A2026" << "2026-03-05" << QDate(2026, 3, 5);
+    }
+    void datePickerTyped()
+    {
+        QFETCH(QString, keys);
+        rt::setFixedClock(QDateTime(QDate(2026, 3, 5), QTime(9, 30)));
+        QWidget top;
+        auto* dp = new rt::DatePicker(&top);
+        auto* other = new QLineEdit(&top);
+        other->move(0, 40);
+        top.show();
+        dp->setFocus();
+        QApplication::setActiveWindow(&top);
+        QLineEdit* edit = dp->findChild<QLineEdit*>();
+        QVERIFY(edit);
+        for (QChar k : keys) {
+            if (k == u'A')
+                QTest::keyClick(dp, Qt::Key_A, Qt::ControlModifier);
+            else if (k == u'H')
+                QTest::keyClick(dp, Qt::Key_Home);
+            else if (k == u'E')
+                QTest::keyClick(dp, Qt::Key_End, Qt::ShiftModifier);
+            else if (k == u'm')
+                edit->setSelection(5, 2);
+            else
+                QTest::keyClicks(dp, QString(k));
+        }
+        if (keys == QLatin1String("A2026")) {
+            QDir().mkpath(QStringLiteral(TARVO_SOURCE_DIR "/docs/screens"));
+            QVERIFY(dp->grab().save(QStringLiteral(TARVO_SOURCE_DIR "/docs/screens/date_picker_half_typed.png")));
+        }
+        other->setFocus(); // leaving the field
+        QApplication::processEvents();
+        QTEST(dp->text(), "text");
+        QTEST(dp->value().toDate(), "date");
+        rt::setFixedClock(QDateTime());
+    }
+
+    // The calendar speaks the interface's language, with today marked.
+    void datePickerCalendar_data()
+    {
+        QTest::addColumn<QString>("lang");
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("screen");
+        QTest::newRow("simplified") << "zh_CN" << "zh_CN" << "date_picker_calendar_zh_CN.png";
+        QTest::newRow("traditional") << "zh_TW" << "zh_TW" << "";
+        QTest::newRow("English") << "" << QLocale().name() << "";
+    }
+    void datePickerCalendar()
+    {
+        QFETCH(QString, lang);
+        QFETCH(QString, locale);
+        QFETCH(QString, screen);
+        rt::setFixedClock(QDateTime(QDate(2026, 12, 29), QTime(9, 30)));
+        rt::translateQtTexts(lang);
+        {
+            rt::DatePicker dp;
+            QCalendarWidget* calendar = dp.calendarWidget();
+            QVERIFY(calendar);
+            QCOMPARE(calendar->locale().name(), locale);
+            QCOMPARE(calendar->dateTextFormat(QDate(2026, 12, 29)).fontWeight(), int(QFont::Bold));
+            QCOMPARE(calendar->dateTextFormat(QDate(2026, 12, 28)).fontWeight(), int(QFont::Normal));
+            if (!screen.isEmpty()) {
+                calendar->setSelectedDate(QDate(2026, 12, 15));
+                calendar->resize(320, 220);
+                QDir().mkpath(QStringLiteral(TARVO_SOURCE_DIR "/docs/screens"));
+                QVERIFY(calendar->grab().save(QStringLiteral(TARVO_SOURCE_DIR "/docs/screens/") + screen));
+            }
+        }
+        rt::translateQtTexts(QString());
         rt::setFixedClock(QDateTime());
     }
 
