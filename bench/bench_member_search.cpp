@@ -29,6 +29,7 @@
 #include <sqlite3.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -51,8 +52,8 @@ bool loadLibraries()
 // recursive series or the server's generate_series.
 bool fillMembers(rt::Transaction& t, bool server)
 {
-    const QString series = server ? QStringLiteral("generate_series(1, %1) AS n(i)").arg(kMembers)
-                                  : QStringLiteral("n");
+    const QString series =
+        server ? QStringLiteral("generate_series(1, %1) AS n(i)").arg(kMembers) : QStringLiteral("n");
     const QString with = server ? QString()
                                 : QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
                                                  "WHERE i < %1) ")
@@ -60,8 +61,7 @@ bool fillMembers(rt::Transaction& t, bool server)
     for (const char* shop : {"1", "2"}) {
         // Keys of their own: the bench reads, and never takes a key.
         const QString key = QStringLiteral("i + %1").arg(shop[0] == '1' ? 0 : kMembers);
-        const QString sql =
-            with
+        const QString sql = with
             + QStringLiteral("INSERT INTO T_Customer (IID, RegID, CustID, CustName, Spell, Tel, Address, Zk, Jf, "
                              "CardMoney, CustLevel, Birthday) SELECT %1, '%2', CAST(800000 + i AS TEXT), "
                              "'会员' || CAST(i AS TEXT), 'hy' || CAST(i AS TEXT), '139' || substr('0000000' || "
@@ -157,9 +157,7 @@ void BM_MemberSearchVsBareSqlite(benchmark::State& state)
     benchab::Side search;
     search.round = [&] { return searched(s.memberSearch(text), expected); };
     benchab::Side bare;
-    bare.round = [&] {
-        return db.rows(text) == expected ? QString() : QStringLiteral("rows missing");
-    };
+    bare.round = [&] { return db.rows(text) == expected ? QString() : QStringLiteral("rows missing"); };
     benchab::compare(state, "BM_MemberSearchVsBareSqlite", search, bare);
 }
 
@@ -183,6 +181,11 @@ QString serverParm()
             std::fprintf(stderr, "%s\n", qPrintable(error));
             return QString();
         }
+        // The chain and its logins go with the process.
+        std::atexit([] {
+            rt::sqlca().disconnect();
+            benchchain::dropChain(server());
+        });
         rt::Transaction t;
         t.connect(benchchain::parm(benchchain::asOwner(s)));
         if (!fillMembers(t, true) || t.executeScript(QStringLiteral("ANALYZE T_Customer")) != 0) {

@@ -4,17 +4,16 @@
 // sign-in should: the till sells only if the start-up opened the shop's
 // session.
 
+#include "business/masterdata/w_cust_select.h"
 #include "client/application.h"
 #include "client/w_login.h"
 #include "frame/w_frame.h"
+#include "pos/checkout/w_pos_sl.h"
 #include "pos/repair/w_bill_wx_edit.h"
 #include "pos/repair/w_bill_wx_list.h"
 #include "pos/repair/w_bill_wx_reg.h"
 #include "pos/service/shop_session.h"
-#include "business/masterdata/w_cust_select.h"
-#include "pos/checkout/w_pos_sl.h"
 #include "pos/till/w_bill_pos.h"
-#include "runtime/ui/maskededit.h"
 #include "pos/till/w_pos_paylist.h"
 #include "runtime/app/events.h"
 #include "runtime/app/libraries.h"
@@ -24,6 +23,7 @@
 #include "runtime/ui/controls.h"
 #include "runtime/ui/controls_lists.h"
 #include "runtime/ui/datawindow.h"
+#include "runtime/ui/maskededit.h"
 #include "runtime/ui/menu.h"
 #include "tests/client/client_fixture.h"
 #include "tests/pos/chain_demo.h"
@@ -211,6 +211,8 @@ private slots:
         QCOMPARE(till->st_card->text(), QStringLiteral("V0003"));
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(till->sle_tm));
 
+        QVERIFY(till->ddlb_ck->selectItem(QStringLiteral("一店门市")) > 0);
+        till->ddlb_ck->onSelectionChanged(till->ddlb_ck->selectedIndex());
         till->sle_tm->setText(QStringLiteral("2000001000038"));
         till->sle_tm_enter();
         QCOMPARE(till->dw_det->rowCount(), 1);

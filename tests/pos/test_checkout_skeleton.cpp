@@ -85,6 +85,7 @@ private slots:
             shown = {w->st_zje->text(), w->st_yfje->text(), w->st_zl->text(), w->em_xj->text(),
                      w->cbx_print->checked() ? "ticked" : "clear"};
             saveBefore = w->is_save;
+            w->grab().save(QStringLiteral(TARVO_SOURCE_DIR "/docs/screens/pos_w_pos_js.png"));
             // Cash above the payable; Enter walks on as in the payment window.
             w->em_xj->setFocus(Qt::MouseFocusReason);
             QApplication::processEvents();
@@ -115,8 +116,8 @@ private slots:
         QCOMPARE(rt::message().stringParm.toString(), QString());
         QCOMPARE(rows(db(), "SELECT COUNT(*) FROM T_Bill"), bills);
         QCOMPARE(fx.dialogs->messages().texts(), QStringList());
-        QCOMPARE(rt::profileString(QStringLiteral("System.ini"), QStringLiteral("Print"),
-                                   QStringLiteral("IsPrintBill"), QString()),
+        QCOMPARE(rt::profileString(QStringLiteral("System.ini"), QStringLiteral("Print"), QStringLiteral("IsPrintBill"),
+                                   QString()),
                  QStringLiteral("0"));
     }
 
@@ -128,10 +129,18 @@ private slots:
         QTest::addColumn<bool>("confirmed");
         QTest::addColumn<QString>("shown");
         QTest::addColumn<QString>("result"); // "" is a cancel
-        QTest::newRow("5 becomes 8") << "5" << "8" << true << "5" << "8";
-        QTest::newRow("decimals kept") << "1.5" << "2.25" << true << "1.5" << "2.25";
-        QTest::newRow("unchanged") << "3" << "" << true << "3" << "3";
-        QTest::newRow("closed after editing") << "3" << "7" << false << "3" << "";
+        QTest::newRow("5 becomes 8") << "5"
+                                     << "8" << true << "5"
+                                     << "8";
+        QTest::newRow("decimals kept") << "1.5"
+                                       << "2.25" << true << "1.5"
+                                       << "2.25";
+        QTest::newRow("unchanged") << "3"
+                                   << "" << true << "3"
+                                   << "3";
+        QTest::newRow("closed after editing") << "3"
+                                              << "7" << false << "3"
+                                              << "";
     }
     void quantity()
     {
@@ -151,6 +160,8 @@ private slots:
             size = QSize(w->widthUnits(), w->heightUnits());
             places = {units(w->cb_close), units(w->cb_ok), units(w->em_sl), units(w->st_zk), units(w->gb_1)};
             seen = w->em_sl->text();
+            if (parm == QLatin1String("1.5"))
+                w->grab().save(QStringLiteral(TARVO_SOURCE_DIR "/docs/screens/pos_w_pos_sl.png"));
             selected = w->em_sl->selectedText() == seen;
             QTest::keyClick(w->em_sl, Qt::Key_Escape);
             openAfterEsc = w->isLive() && w->isVisible();
@@ -168,8 +179,12 @@ private slots:
         rt::openWithParm(QStringLiteral("pos::w_pos_sl"), rt::Value(parm));
         QCOMPARE(title, QStringLiteral("修改数量"));
         QCOMPARE(size, QSize(1545, 824));
-        QCOMPARE(places, (QList<QRect>{{869, 564, 384, 128}, {421, 564, 384, 128}, {594, 228, 622, 116},
-                                       {69, 248, 530, 84}, {14, 24, 1486, 504}}));
+        QCOMPARE(places,
+                 (QList<QRect>{{869, 564, 384, 128},
+                               {421, 564, 384, 128},
+                               {594, 228, 622, 116},
+                               {69, 248, 530, 84},
+                               {14, 24, 1486, 504}}));
         QCOMPARE(seen, shown);
         QVERIFY(selected);
         QVERIFY(openAfterEsc);

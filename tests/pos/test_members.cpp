@@ -418,7 +418,7 @@ void TestMembers::pickerListsTheSearch()
             return;
         for (int r = 1; r <= p->dw_select->rowCount(); ++r)
             listed << p->dw_select->getItemString(r, QStringLiteral("custid")) + u'|'
-                          + p->dw_select->getItemString(r, QStringLiteral("custname"));
+                    + p->dw_select->getItemString(r, QStringLiteral("custname"));
         page = p->st_curpage->text();
         p->dw_select_ue_key(50, 0); // row 2
     });

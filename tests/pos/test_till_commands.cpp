@@ -181,19 +181,35 @@ private slots:
     void memberSearch_data()
     {
         QTest::addColumn<QString>("typed");
-        QTest::addColumn<QString>("picked");   // the picker's answer, when it opens
-        QTest::addColumn<QString>("shown");    // the card shown after; "" for none
+        QTest::addColumn<QString>("picked"); // the picker's answer, when it opens
+        QTest::addColumn<QString>("shown");  // the card shown after; "" for none
         QTest::addColumn<bool>("pickerOpened");
         QTest::addColumn<QString>("message");
         const QString none = QStringLiteral("系统中没有该客户的资料！");
-        QTest::newRow("80 begins 80 and 801") << "80" << "801" << "801" << true << "";
-        QTest::newRow("part of a name") << "小明" << "" << "M5" << false << "";
-        QTest::newRow("pinyin part in capitals") << "XM" << "" << "M5" << false << "";
-        QTest::newRow("a telephone's first digits") << "139123" << "" << "M5" << false << "";
-        QTest::newRow("a number's middle finds nothing") << "01" << "" << "" << false << none;
-        QTest::newRow("none") << "nobody" << "" << "" << false << none;
-        QTest::newRow("a quote is a letter of the name") << "'乙" << "" << "Q6" << false << "";
-        QTest::newRow("a typed wildcard") << "8_1" << "" << "801" << false << "";
+        QTest::newRow("80 begins 80 and 801") << "80"
+                                              << "801"
+                                              << "801" << true << "";
+        QTest::newRow("part of a name") << "小明"
+                                        << ""
+                                        << "M5" << false << "";
+        QTest::newRow("pinyin part in capitals") << "XM"
+                                                 << ""
+                                                 << "M5" << false << "";
+        QTest::newRow("a telephone's first digits") << "139123"
+                                                    << ""
+                                                    << "M5" << false << "";
+        QTest::newRow("a number's middle finds nothing") << "01"
+                                                         << ""
+                                                         << "" << false << none;
+        QTest::newRow("none") << "nobody"
+                              << ""
+                              << "" << false << none;
+        QTest::newRow("a quote is a letter of the name") << "'乙"
+                                                         << ""
+                                                         << "Q6" << false << "";
+        QTest::newRow("a typed wildcard") << "8_1"
+                                          << ""
+                                          << "801" << false << "";
     }
     void memberSearch()
     {

@@ -7,9 +7,9 @@
 
 #include "client/globals.h"
 #include "runtime/app/session.h"
-#include "runtime/ui/menu.h"
 #include "runtime/platform/printers/printersystem.h"
 #include "runtime/ui/dwpreview.h"
+#include "runtime/ui/menu.h"
 #include "tests/pos/till_fixture.h"
 #include "tests/support/modal_closer.h"
 #include "tests/support/pdf_text.h"
@@ -58,7 +58,8 @@ class TestTillPrint : public QObject {
         for (const char* reg : {"1", "2"}) {
             const QString r = QString::fromLatin1(reg);
             const qint64 k = r.toLongLong() * 1000;
-            if (!run(db(), "INSERT INTO T_Bill (IID, RegID, BillNO, IsPrint, IsPos) VALUES (?, ?, 'XS900', '未打印', 1)",
+            if (!run(db(),
+                     "INSERT INTO T_Bill (IID, RegID, BillNO, IsPrint, IsPos) VALUES (?, ?, 'XS900', '未打印', 1)",
                      {k, r}))
                 return false;
             for (int line : {3, 1, 2})
