@@ -14,6 +14,9 @@ namespace pos {
 void registerCheckout(rt::Registrar& r)
 {
     r.window<w_pos_pay>(QStringLiteral("w_pos_pay"), rt::OpenMode::NewInstance);
+    // Not the first edition's checkout of this name: that one stays the
+    // first edition's till's, this one is reached as "pos::w_pos_js".
+    r.window<w_pos_js>(QStringLiteral("w_pos_js"), rt::OpenMode::NewInstance);
     r.window<w_pos_re_print>(QStringLiteral("w_pos_re_print"));
     r.window<w_print_set>(QStringLiteral("w_print_set"));
     r.window<w_pos_logo>(QStringLiteral("w_pos_logo"));

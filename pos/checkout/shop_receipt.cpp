@@ -27,10 +27,34 @@ QString money(const Value& v) { return rt::format(v, QStringLiteral("########0.0
 QString points(const Value& v) { return rt::format(v, QStringLiteral("########")); }
 QString text(const Value& v) { return v.isNull() ? QString() : v.toString(); }
 
-// Rows into grid, each grid column from the row's column of its name:
-// "t_billdetail_x" and "t_bill_x" from the line's or head's x, a bare name
-// from the line, else from the head.
-void fillByName(rt::DataStore& grid, const Rows& lines, const Rows& head)
+void fillOne(rt::DataStore& grid, const char* layout, const Rows& from,
+             const QList<std::pair<const char*, const char*>>& columns)
+{
+    if (grid.dataObject() != QLatin1String(layout))
+        grid.setDataObject(QString::fromLatin1(layout));
+    grid.reset();
+    if (!from.found())
+        return;
+    const int row = grid.insertRow(0);
+    for (const auto& [to, source] : columns)
+        grid.setItem(row, QString::fromLatin1(to), from.first(QString::fromLatin1(source)));
+}
+
+bool shows(rt::DataStore& grid, const char* object)
+{
+    bool ok = false;
+    return grid.describe(QString::fromLatin1(object) + QStringLiteral(".Visible")).toInt(&ok) == 1 && ok;
+}
+
+void setText(rt::DataStore& grid, const char* object, const QString& value)
+{
+    grid.modify(QString::fromLatin1(object) + QStringLiteral(".Text=")
+                + rt::writeLayoutValue(value, rt::Quote::Single));
+}
+
+} // namespace
+
+void fillSaleRows(rt::DataStore& grid, const Rows& lines, const Rows& head)
 {
     QSet<QString> lineCols, headCols;
     for (const QString& c : lines.rows.columnNames())
@@ -61,33 +85,6 @@ void fillByName(rt::DataStore& grid, const Rows& lines, const Rows& head)
             grid.setItem(row, s.column, s.fromLine ? lines.value(r, s.name) : head.value(1, s.name));
     }
 }
-
-void fillOne(rt::DataStore& grid, const char* layout, const Rows& from,
-             const QList<std::pair<const char*, const char*>>& columns)
-{
-    if (grid.dataObject() != QLatin1String(layout))
-        grid.setDataObject(QString::fromLatin1(layout));
-    grid.reset();
-    if (!from.found())
-        return;
-    const int row = grid.insertRow(0);
-    for (const auto& [to, source] : columns)
-        grid.setItem(row, QString::fromLatin1(to), from.first(QString::fromLatin1(source)));
-}
-
-bool shows(rt::DataStore& grid, const char* object)
-{
-    bool ok = false;
-    return grid.describe(QString::fromLatin1(object) + QStringLiteral(".Visible")).toInt(&ok) == 1 && ok;
-}
-
-void setText(rt::DataStore& grid, const char* object, const QString& value)
-{
-    grid.modify(QString::fromLatin1(object) + QStringLiteral(".Text=")
-                + rt::writeLayoutValue(value, rt::Quote::Single));
-}
-
-} // namespace
 
 ReceiptTexts receiptTexts(const ReceiptValues& v, const QString& closing, const QString& address,
                           const QString& phone, bool simplified)
@@ -227,7 +224,7 @@ ShopReceipt shopReceipt(const QString& billNo, rt::DataStore& pay, rt::DataStore
     int perPage = 0, numbered = 0;
     rq.rollPage = bizcore::TemplateStore().lineLayout(iid, &perPage, &numbered) && perPage <= 0;
     rq.fill = [st](rt::DataStore& g) {
-        fillByName(g, st->lines, st->head);
+        fillSaleRows(g, st->lines, st->head);
         return g.rowCount();
     };
     rq.jobTitle = bizcore::jobTitle(QStringLiteral("小票"), billNo);

@@ -11,6 +11,13 @@ class DataStore;
 
 namespace pos {
 
+struct Rows;
+
+// A sale's lines into a print grid, one row a line, each grid column from
+// the column of its name: "t_billdetail_x" and "t_bill_x" from the line's
+// or the head's x, a bare name from the line, else from the head.
+void fillSaleRows(rt::DataStore& grid, const Rows& lines, const Rows& head);
+
 // What a receipt says of the payment and the member, from the sale's
 // payment row and head; null where the column is.
 struct ReceiptValues {

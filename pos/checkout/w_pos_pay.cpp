@@ -367,4 +367,26 @@ int w_pos_pay::fu_print(const QString& billNo)
                                                                                                                : 0;
 }
 
+// ---------------------------------------------------------------- w_pos_js
+
+namespace {
+
+// Where this face differs from the payment window's.
+const rt::ControlRow kJsPlaces[] = {
+    {Grid, "dw_hy", "", 2011, 1120, 100, 116, 0, Hidden | Inherited},
+    {Grid, "dw_pay", "", 2281, 1120, 100, 116, 0, Hidden | Inherited},
+    {Grid, "dw_print", "", 2542, 1120, 100, 116, 0, Hidden | Inherited},
+    {Button, "cb_cancel", "", 1431, 1128, 457, 132, 0, Inherited, 12, nullptr, 700},
+    {Button, "cb_ok", "", 928, 1128, 457, 132, 0, Inherited, 12, nullptr, 700},
+};
+
+} // namespace
+
+w_pos_js::w_pos_js()
+{
+    is_save.clear();
+    setFixedSizeUnits(2981, 1476);
+    rt::ControlSet(this, client(), kJsPlaces, {"宋体", 12});
+}
+
 } // namespace pos

@@ -28,10 +28,10 @@ public:
     void open() override;
     void close() override;
 
-    void ue_save();
-    int fu_zl();
+    virtual void ue_save();
+    virtual int fu_zl();
     // The receipt of the stored sale; 1 when it printed.
-    int fu_print(const QString& billNo);
+    virtual int fu_print(const QString& billNo);
     void cb_ok_clicked();
     void cb_cancel_clicked();
 
@@ -73,6 +73,24 @@ private:
     void postChange();
 
     QString is_savekey;
+};
+
+// A checkout of the payment window's face whose own routines do nothing:
+// amounts can be typed and Enter walks the fields as there, but nothing is
+// read, computed, saved, printed or kept; 关闭 sets is_save "0" and closes.
+class w_pos_js : public w_pos_pay {
+    Q_OBJECT
+public:
+    w_pos_js();
+
+    void open() override {}
+    void close() override {}
+
+    void ue_save() override {}
+    int fu_zl() override { return 1; }
+    QString fu_getno() { return {}; }
+    int fu_print(const QString&) override { return 1; }
+    int fu_syntax() { return 1; }
 };
 
 } // namespace pos

@@ -165,6 +165,15 @@ public:
     Rows stock(const QString& store, const QStringList& productIds = {}) const;
     // The member of a card number.
     Rows memberByCard(const QString& card) const;
+    // The members a typed text names: a card number that begins with it, a
+    // name or pinyin code (any case) that holds it, a telephone number that
+    // begins with it. Typed % and _ match as wildcards. The member columns
+    // of the till, birthday among them, in the order the database gives.
+    Rows memberSearch(const QString& text) const;
+    // The statement of memberSearch (for the benches): its parameters are
+    // text + "%", "%" + text + "%" twice, text + "%", then the shop's
+    // condition ("%1") and key.
+    static QString memberSearchSql();
     // A member's points history, newest first.
     Rows memberPoints(const QString& card) const;
     // A member's top-ups, newest first.

@@ -19,6 +19,8 @@ class StaticText;
 
 namespace pos {
 
+struct Rows;
+
 // A chain shop's till. The sale in progress is the line grid dw_det, the
 // member strip, the store and the salesman; every read and write goes
 // through the shop data service or the session's caches. The lines left on
@@ -57,6 +59,12 @@ public:
     void showLineColumns();
     // Recomputes one line's amounts, points and commission, then the totals.
     int fu_js_row(int row);
+    // Prints a stored sale of the shop on its document template (the
+    // default, else the first); marked printed only once it printed.
+    // Always 1; what went wrong is shown.
+    int fu_print(const QString& ls_billno);
+    int fu_calc();
+    int fu_getno();
 
     // The key map of the window and the line grid: true when the key ran a command.
     bool runKey(int key);
@@ -75,10 +83,14 @@ public:
     void sle_card_enter();
     void st_3_clicked();
     // Clears the member strip and ii_jfye; looks a typed value up (false:
-    // none taken, the strip stays clear); shows one member by card number.
-    void clearMember();
+    // none taken, the strip stays clear); shows one member by card number,
+    // or a row of a member read.
+    void clearMember(bool keepBirthday = false);
     bool lookUpMember(const QString& typed);
     bool showMember(const QString& card);
+    bool showMember(const Rows& member, int row);
+    // The member picker on a search text: the card chosen, "" for none.
+    QString pickMember(const QString& text);
 
     // Commands.
     void ue_sk();

@@ -176,7 +176,7 @@ void w_bill_pos::ue_xgsl()
     if (row <= 0)
         return;
     rt::message().clear();
-    brix::openByNameOrSay(QStringLiteral("w_pos_sl"), Value(plain(dw_det->getItem(row, QStringLiteral("amount")))),
+    brix::openByNameOrSay(QStringLiteral("pos::w_pos_sl"), Value(plain(dw_det->getItem(row, QStringLiteral("amount")))),
                           this);
     const std::optional<QStringList> a = answered();
     if (!a || a->isEmpty())

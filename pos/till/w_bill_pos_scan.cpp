@@ -2,7 +2,6 @@
 // member card with the member label.
 
 #include "business/documents/zk.h"
-#include "business/till/member_account.h"
 #include "client/globals.h"
 #include "common/open_by_name.h"
 #include "pos/service/shop_data_service.h"
@@ -166,39 +165,48 @@ void w_bill_pos::st_11_clicked()
 
 // ---------------------------------------------------------------- member
 
-void w_bill_pos::clearMember()
+void w_bill_pos::clearMember(bool keepBirthday)
 {
     for (rt::SingleLineEdit* e : {sle_card, sle_name, sle_tel, sle_address})
         e->clear();
-    for (rt::StaticText* t : {st_card, st_birthday, st_jb})
+    for (rt::StaticText* t : {st_card, st_jb})
         t->setText(QString());
+    if (!keepBirthday)
+        st_birthday->setText(QString());
     // As the strip stands when the till opens with no member.
     for (rt::StaticText* t : {st_zk, st_ye, st_jf})
         t->setText(QStringLiteral("0"));
     ii_jfye = 0;
 }
 
+QString w_bill_pos::pickMember(const QString& text)
+{
+    rt::message().clear();
+    brix::openByNameOrSay(QStringLiteral("pos::w_cust_select"), Value(text), this);
+    return rt::message().stringParm.isNull() ? QString() : rt::message().stringParm.toString().trimmed();
+}
+
 bool w_bill_pos::lookUpMember(const QString& typed)
 {
     // Nothing of the last member stays while this one is looked up.
     clearMember();
-    bizcore::MemberAccount::Lookup found = bizcore::MemberAccount::find(typed, rt::sqlca());
-    if (found.found == bizcore::MemberAccount::Found::Error) {
+    const Rows found = ShopDataService().memberSearch(typed);
+    if (!found.ok) {
         showMessage(QStringLiteral("会员资料读取没有成功！") + found.error);
         return false;
     }
-    if (found.found == bizcore::MemberAccount::Found::No) {
+    if (found.count() == 0) {
         showMessage(QStringLiteral("系统中没有该客户的资料！"));
         return false;
     }
-    QString card = found.member.custId;
-    if (found.found == bizcore::MemberAccount::Found::Ambiguous) {
-        rt::message().clear();
-        brix::openByNameOrSay(QStringLiteral("w_cust_select"), Value(typed), this);
-        card = rt::message().stringParm.isNull() ? QString() : rt::message().stringParm.toString().trimmed();
-        if (card.isEmpty())
-            return false;
-    }
+    if (found.count() == 1)
+        return showMember(found, 1);
+    const QString card = pickMember(typed);
+    if (card.isEmpty())
+        return false;
+    for (int r = 1; r <= found.count(); ++r)
+        if (textOf(found.value(r, QStringLiteral("CustID"))).compare(card, Qt::CaseInsensitive) == 0)
+            return showMember(found, r);
     return showMember(card);
 }
 
@@ -213,7 +221,12 @@ bool w_bill_pos::showMember(const QString& card)
         showMessage(QStringLiteral("系统中没有该客户的资料！"));
         return false;
     }
-    auto v = [&](const char* c) { return m.first(QString::fromLatin1(c)); };
+    return showMember(m, 1);
+}
+
+bool w_bill_pos::showMember(const Rows& m, int row)
+{
+    auto v = [&](const char* c) { return m.value(row, QString::fromLatin1(c)); };
     sle_card->setText(textOf(v("CustID")));
     st_card->setText(textOf(v("CustID")));
     sle_name->setText(textOf(v("CustName")));
@@ -240,12 +253,16 @@ void w_bill_pos::sle_card_enter()
 
 void w_bill_pos::st_3_clicked()
 {
-    const QString typed = sle_card->text().trimmed();
+    // The picker starts from the card field's text; closed without a
+    // choice, the strip is cleared but for the birthday.
+    const QString card = pickMember(sle_card->text().trimmed());
+    if (card.isEmpty()) {
+        clearMember(true);
+        sle_card->setFocus();
+        return;
+    }
     clearMember();
-    rt::message().clear();
-    brix::openByNameOrSay(QStringLiteral("w_cust_select"), Value(typed), this);
-    const QString card = rt::message().stringParm.isNull() ? QString() : rt::message().stringParm.toString().trimmed();
-    if (!card.isEmpty() && showMember(card))
+    if (showMember(card))
         sle_tm->setFocus();
     else
         sle_card->setFocus();

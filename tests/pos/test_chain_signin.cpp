@@ -4,9 +4,11 @@
 // sign-in should: the till sells only if the start-up opened the shop's
 // session.
 
+#include "business/masterdata/w_cust_select.h"
 #include "client/application.h"
 #include "client/w_login.h"
 #include "frame/w_frame.h"
+#include "pos/checkout/w_pos_sl.h"
 #include "pos/repair/w_bill_wx_edit.h"
 #include "pos/repair/w_bill_wx_list.h"
 #include "pos/repair/w_bill_wx_reg.h"
@@ -21,6 +23,7 @@
 #include "runtime/ui/controls.h"
 #include "runtime/ui/controls_lists.h"
 #include "runtime/ui/datawindow.h"
+#include "runtime/ui/maskededit.h"
 #include "runtime/ui/menu.h"
 #include "tests/client/client_fixture.h"
 #include "tests/pos/chain_demo.h"
@@ -175,6 +178,55 @@ private slots:
         QCOMPARE(till->st_zje->text(), QStringLiteral("138"));
         QVERIFY2(!dialogs->messages().texts().join('\n').contains(QStringLiteral("没有")),
                  qPrintable(dialogs->messages().texts().join('\n')));
+    }
+
+    // The card field's text finds the shop's members by a card number's
+    // beginning (the picker lists the shop's three, the cashier takes the
+    // third by its row number) and by a pinyin part in capitals; the
+    // quantity dialog takes a quantity with decimals.
+    void memberSearchAndQuantity()
+    {
+        delivo app;
+        w_frame* frame = start(app);
+        QVERIFY(frame);
+        QVERIFY(clickDesk(frame, QStringLiteral("门店管理"), QStringLiteral("w_bill_pos")));
+        auto* till = clienttest::openWindow<pos::w_bill_pos>("w_bill_pos");
+        QVERIFY(till);
+        QStringList listed;
+        clienttest::whenModal([&] {
+            auto* p = clienttest::openWindow<::w_cust_select>(QStringLiteral("pos::w_cust_select"));
+            if (!p)
+                return;
+            for (int r = 1; r <= p->dw_select->rowCount(); ++r)
+                listed << p->dw_select->getItemString(r, QStringLiteral("custname"));
+            p->dw_select_ue_key(51, 0); // row 3
+        });
+        till->sle_card->setText(QStringLiteral(" V000 "));
+        till->sle_card_enter();
+        QCOMPARE(listed, (QStringList{"张丽", "刘强", "演示会员"}));
+        QCOMPARE(till->st_card->text(), QStringLiteral("V0003"));
+        QCOMPARE(till->st_jb->text(), QStringLiteral("金卡会员"));
+        till->sle_card->setText(QStringLiteral("SH"));
+        till->sle_card_enter();
+        QCOMPARE(till->st_card->text(), QStringLiteral("V0003"));
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(till->sle_tm));
+
+        QVERIFY(till->ddlb_ck->selectItem(QStringLiteral("一店门市")) > 0);
+        till->ddlb_ck->onSelectionChanged(till->ddlb_ck->selectedIndex());
+        till->sle_tm->setText(QStringLiteral("2000001000038"));
+        till->sle_tm_enter();
+        QCOMPARE(till->dw_det->rowCount(), 1);
+        clienttest::whenModal([] {
+            auto* q = clienttest::openWindow<pos::w_pos_sl>(QStringLiteral("pos::w_pos_sl"));
+            if (!q)
+                return;
+            q->em_sl->setText(QStringLiteral("1.5"));
+            q->cb_ok->triggerClicked();
+        });
+        rt::triggerEvent(till, QStringLiteral("ue_xgsl"));
+        QCOMPARE(till->dw_det->getItem(1, QStringLiteral("amount")).toDecimal().normalized().toString(),
+                 QStringLiteral("1.5"));
+        QCOMPARE(dialogs->messages().texts(), QStringList());
     }
 
     // The repair list's intake and the desk's repair editor offer the

@@ -2,11 +2,13 @@
 // C1 holds 100 on the card and 10 points; shop 2 has a C1 of its own that
 // must never change.
 
+#include "business/masterdata/w_cust_select.h"
 #include "business/till/dialog_parts.h"
 #include "business/till/member_account.h"
 #include "pos/members/members.h"
 #include "pos/service/shop_data_service.h"
 #include "runtime/app/message.h"
+#include "runtime/app/session.h"
 #include "runtime/ui/controls.h"
 #include "runtime/ui/datawindow.h"
 #include "runtime/ui/maskededit.h"
@@ -77,6 +79,7 @@ private slots:
     void cardChangeFailsAtATable();
     void redemption_data();
     void redemption();
+    void pickerListsTheSearch();
 
 private:
     Fixture fx;
@@ -392,6 +395,38 @@ void TestMembers::redemption()
     QCOMPARE(answer, result.isEmpty() ? QStringLiteral("0") : result);
     QCOMPARE(bizcore::lastDialogResult()->cancelled, result.isEmpty());
     QCOMPARE(fx.dialogs->messages().texts(), message.isEmpty() ? QStringList{} : QStringList{message});
+}
+
+// The till's member picker lists what the member search finds for its
+// text, of the shop alone: "80" is 80 and 801, not shop 2's.
+void TestMembers::pickerListsTheSearch()
+{
+    for (const char* reg : {"1", "2"}) {
+        const qint64 k = QString::fromLatin1(reg).toLongLong() * 1000;
+        QVERIFY(run(db(),
+                    "INSERT INTO T_Customer (IID, RegID, CustID, CustName, Tel) VALUES (?, ?, '80', '丙', ''), "
+                    "(?, ?, '801', '丁', '')",
+                    {k + 1, QString::fromLatin1(reg), k + 2, QString::fromLatin1(reg)}));
+    }
+    QCOMPARE(db().commit(), 0);
+    QStringList listed;
+    QString page;
+    QTimer::singleShot(0, [&] {
+        auto* p = qobject_cast<::w_cust_select*>(
+            rt::Session::instance().findOpenWindow(QStringLiteral("pos::w_cust_select")));
+        if (!p)
+            return;
+        for (int r = 1; r <= p->dw_select->rowCount(); ++r)
+            listed << p->dw_select->getItemString(r, QStringLiteral("custid")) + u'|'
+                    + p->dw_select->getItemString(r, QStringLiteral("custname"));
+        page = p->st_curpage->text();
+        p->dw_select_ue_key(50, 0); // row 2
+    });
+    rt::message().clear();
+    rt::openWithParm(QStringLiteral("pos::w_cust_select"), rt::Value(QStringLiteral("80")));
+    QCOMPARE(listed, (QStringList{"80|丙", "801|丁"}));
+    QCOMPARE(page, QStringLiteral("1/1"));
+    QCOMPARE(rt::message().stringParm.toString(), QStringLiteral("801"));
 }
 
 QTEST_MAIN(TestMembers)

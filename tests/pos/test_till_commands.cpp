@@ -56,11 +56,11 @@ private:
     QStringList m_answer;
 };
 
-template <class T> void registerClass(const QString& name)
+template <class T> void registerClass(const QString& name, const QString& library = QStringLiteral("tests"))
 {
     rt::ClassEntry e;
     e.name = name;
-    e.library = QStringLiteral("tests");
+    e.library = library;
     e.openMode = rt::OpenMode::NewInstance;
     e.factory = [] { return static_cast<QObject*>(new T); };
     rt::ClassRegistry::global().addClass(e);
@@ -97,11 +97,11 @@ class TestTillCommands : public QObject {
 private slots:
     void initTestCase()
     {
-        for (const char* n : {"w_cust_select", "pos::w_pos_pay", "w_pos_qd"})
+        for (const char* n : {"pos::w_cust_select", "pos::w_pos_pay", "w_pos_qd"})
             registerStandIn(QString::fromLatin1(n));
         registerClass<PasswordStandIn>(QStringLiteral("w_pwd"));
         registerClass<FieldsStandIn>(QStringLiteral("w_pos_zk"));
-        registerClass<FieldsStandIn>(QStringLiteral("w_pos_sl"));
+        registerClass<FieldsStandIn>(QStringLiteral("w_pos_sl"), QStringLiteral("pos"));
     }
     void init()
     {
@@ -144,14 +144,14 @@ private slots:
         QFETCH(QStringList, expected);
         QFETCH(QString, message);
         QFETCH(bool, pickerOpened);
-        scripts()[QStringLiteral("w_cust_select")].answers << picked;
+        scripts()[QStringLiteral("pos::w_cust_select")].answers << picked;
         QVERIFY(fx.openTill());
         scan(QStringLiteral("88001"));
         press(Qt::Key_F3);
         typeInto(fx.till->sle_card, typed);
         QCOMPARE(strip(fx.till), expected);
         QCOMPARE(fx.dialogs->messages().texts(), message.isEmpty() ? QStringList() : QStringList{message});
-        QCOMPARE(scripts()[QStringLiteral("w_cust_select")].parms.size(), pickerOpened ? 1 : 0);
+        QCOMPARE(scripts()[QStringLiteral("pos::w_cust_select")].parms.size(), pickerOpened ? 1 : 0);
         const bool taken = !expected.first().isEmpty();
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(taken ? fx.till->sle_tm : fx.till->sle_card));
         // The member's lines are computed again; the discount is shown, not applied.
@@ -175,6 +175,73 @@ private slots:
         QCOMPARE(opened, kCleared);
     }
 
+    // What the card field's text finds among the shop's members: the
+    // beginning of a number or a telephone, a part of a name or of the
+    // pinyin code in any case; typed wildcards match, a quote is a letter.
+    void memberSearch_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("picked"); // the picker's answer, when it opens
+        QTest::addColumn<QString>("shown");  // the card shown after; "" for none
+        QTest::addColumn<bool>("pickerOpened");
+        QTest::addColumn<QString>("message");
+        const QString none = QStringLiteral("系统中没有该客户的资料！");
+        QTest::newRow("80 begins 80 and 801") << "80"
+                                              << "801"
+                                              << "801" << true << "";
+        QTest::newRow("part of a name") << "小明"
+                                        << ""
+                                        << "M5" << false << "";
+        QTest::newRow("pinyin part in capitals") << "XM"
+                                                 << ""
+                                                 << "M5" << false << "";
+        QTest::newRow("a telephone's first digits") << "139123"
+                                                    << ""
+                                                    << "M5" << false << "";
+        QTest::newRow("a number's middle finds nothing") << "01"
+                                                         << ""
+                                                         << "" << false << none;
+        QTest::newRow("none") << "nobody"
+                              << ""
+                              << "" << false << none;
+        QTest::newRow("a quote is a letter of the name") << "'乙"
+                                                         << ""
+                                                         << "Q6" << false << "";
+        QTest::newRow("a typed wildcard") << "8_1"
+                                          << ""
+                                          << "801" << false << "";
+    }
+    void memberSearch()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, picked);
+        QFETCH(QString, shown);
+        QFETCH(bool, pickerOpened);
+        QFETCH(QString, message);
+        // The same members in both shops, so that a search that strays shows S2.
+        for (const char* reg : {"1", "2"}) {
+            const QString s = QStringLiteral("S") + QString::fromLatin1(reg);
+            const qint64 k = QString::fromLatin1(reg).toLongLong() * 1000;
+            QVERIFY(run(db(),
+                        "INSERT INTO T_Customer (IID, RegID, CustID, CustName, Spell, Tel, Jf) VALUES "
+                        "(?, ?, '80', ?, 'hyb', '13700000080', 1), (?, ?, '801', ?, 'hyc', '13700000801', 2), "
+                        "(?, ?, 'M5', ?, 'wxm', '13912345678', 3), (?, ?, 'Q6', ?, 'jy', '', 4)",
+                        {k + 1, reg, s + "会员丙", k + 2, reg, s + "会员丁", k + 3, reg, s + "王小明", k + 4, reg,
+                         s + "甲'乙"}));
+        }
+        QCOMPARE(db().commit(), 0);
+        scripts()[QStringLiteral("pos::w_cust_select")].answers << picked;
+        QVERIFY(fx.openTill());
+        press(Qt::Key_F3);
+        typeInto(fx.till->sle_card, typed);
+        QCOMPARE(fx.till->st_card->text(), shown);
+        if (!shown.isEmpty())
+            QVERIFY(fx.till->sle_name->text().startsWith(QStringLiteral("S1")));
+        QCOMPARE(fx.dialogs->messages().texts(), message.isEmpty() ? QStringList() : QStringList{message});
+        QCOMPARE(scripts()[QStringLiteral("pos::w_cust_select")].parms,
+                 pickerOpened ? QStringList{typed} : QStringList());
+    }
+
     void failingLookupShowsItsError()
     {
         QVERIFY(fx.openTill());
@@ -192,18 +259,22 @@ private slots:
     }
 
     // The member label starts from a clear strip too: a picker closed
-    // without a choice leaves no points of the last member behind.
+    // without a choice leaves no points of the last member behind; only the
+    // birthday stays.
     void memberLabelResetsThePoints()
     {
         QVERIFY(fx.openTill());
         press(Qt::Key_F3);
         typeInto(fx.till->sle_card, QStringLiteral("C2"));
         QCOMPARE(fx.till->ii_jfye, 120);
-        scripts()[QStringLiteral("w_cust_select")].answers << QString();
+        scripts()[QStringLiteral("pos::w_cust_select")].answers << QString();
         fx.till->st_3->onClicked();
-        QCOMPARE(scripts()[QStringLiteral("w_cust_select")].parms, QStringList{"C2"});
-        QCOMPARE(strip(fx.till), kCleared);
-        scripts()[QStringLiteral("w_cust_select")].answers << QStringLiteral("C2");
+        QCOMPARE(scripts()[QStringLiteral("pos::w_cust_select")].parms, QStringList{"C2"});
+        QStringList birthdayKept = kCleared;
+        birthdayKept[4] = QStringLiteral("01-02");
+        QCOMPARE(strip(fx.till), birthdayKept);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(fx.till->sle_card));
+        scripts()[QStringLiteral("pos::w_cust_select")].answers << QStringLiteral("C2");
         fx.till->st_3->onClicked();
         QCOMPARE(strip(fx.till), kC2);
     }
