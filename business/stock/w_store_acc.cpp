@@ -160,12 +160,14 @@ int w_store_acc::fu_seek(int li_flag) { return frame::seekRow(*dw_bill, li_flag)
 
 void w_store_acc::showMovements(const QString& store, const QString& pid, const QString& name)
 {
-    for (int i = 1; i <= ddplb_ck->totalItems(); ++i) {
+    int chosen = 1; // 全部
+    for (int i = 2; i <= ddplb_ck->totalItems(); ++i) {
         if (ddplb_ck->text(i) == store) {
-            ddplb_ck->selectItem(i);
+            chosen = i;
             break;
         }
     }
+    ddplb_ck->selectItem(chosen);
     sle_pid->setText(pid);
     sle_name->setText(name);
     ue_refresh();

@@ -303,18 +303,26 @@ column(name=price band=detail id=2 x="300" y="4" height="60" width="200")
                     "('00069901', '0006', '仓库', 'A', 'A'), ('00069902', '0006', '仓库', 'AB', 'AB');"
                     "INSERT INTO T_Product (IID, ProductID, ProductName, Spell) VALUES (1, 'P1', '苹果汁', 'pgz');"
                     "INSERT INTO T_Store (IID, Ck, PID, PName, Ph, Amount, InPrice, Price) VALUES "
-                    "(1, 'AB', 'P1', '苹果汁', '', 3, 2, 5)"));
+                    "(1, 'AB', 'P1', '苹果汁', '', 3, 2, 5), (2, 'ZZ', 'P1', '苹果汁', '', 1, 2, 5)"));
         auto* w = openByName<w_store>("w_store");
         QVERIFY(w);
-        QVERIFY(w->dw_bill->rowCount() == 1);
+        QCOMPARE(w->dw_bill->rowCount(), 2);
+        const int ab = w->dw_bill->find("ck = 'AB'", 1, 2), zz = w->dw_bill->find("ck = 'ZZ'", 1, 2);
+        QVERIFY(ab > 0 && zz > 0);
 
-        w->dw_bill->setRow(1);
+        w->dw_bill->setRow(ab);
         w->triggerEvent("ue_View");
         auto* acc = openWindow<w_store_acc>();
         QVERIFY(acc);
         QCOMPARE(acc->ddplb_ck->text(), QStringLiteral("AB"));
         QCOMPARE(acc->sle_pid->text(), QStringLiteral("P1"));
         QCOMPARE(acc->sle_name->text(), QStringLiteral("苹果汁"));
+        // A store the choice does not offer: every store's movements.
+        w->dw_bill->setRow(zz);
+        w->triggerEvent("ue_view");
+        QCOMPARE(openWindow<w_store_acc>(), acc);
+        QCOMPARE(acc->ddplb_ck->text(), QStringLiteral("全部"));
+        QCOMPARE(acc->sle_pid->text(), QStringLiteral("P1"));
 
         w->triggerEvent("ue_New");
         auto* purchase = openWindow<w_bill_in_edit>();
@@ -322,7 +330,7 @@ column(name=price band=detail id=2 x="300" y="4" height="60" width="200")
         QCOMPARE(purchase->ii_isnew, 1);
         QCOMPARE(purchase->ii_show, 0);
         purchase->markUnchanged();
-        QCOMPARE(w->dw_bill->rowCount(), 1);
+        QCOMPARE(w->dw_bill->rowCount(), 2);
     }
 
     // Invoice entry's proposal: the receipts' month numbers, into the number.
