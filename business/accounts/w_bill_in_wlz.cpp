@@ -1,8 +1,11 @@
 #include "business/accounts/w_bill_in_wlz.h"
 
 #include "business/accounts/account_commands.h"
+#include "business/documents/list_number.h"
+#include "business/documents/print_big.h"
 #include "client/f_lang.h"
 #include "client/globals.h"
+#include "runtime/platform/traditional/traditional.h"
 #include "runtime/ui/controls.h"
 #include "runtime/ui/datawindow.h"
 #include "runtime/ui/stockpictures.h"
@@ -19,6 +22,7 @@ bizcore::DocumentListSpec supplierAccount()
     s.dateRange = true;
     s.dateRangeCaption = QStringLiteral("开单日期：");
     s.headerSort = false;
+    s.shortSetCol = true;
     return s;
 }
 
@@ -27,7 +31,10 @@ bizcore::DocumentListSpec supplierAccount()
 const rt::EventTable<w_bill_in_wlz>& w_bill_in_wlz::userEvents()
 {
     static const rt::EventTable<w_bill_in_wlz> table{{"ue_view", &w_bill_in_wlz::ue_view},
-                                                     {"ue_pay", &w_bill_in_wlz::ue_pay}};
+                                                     {"ue_pay", &w_bill_in_wlz::ue_pay},
+                                                     {"ue_print", &w_bill_in_wlz::ue_print},
+                                                     {"ue_del", &w_bill_in_wlz::ue_del},
+                                                     {"ue_new", &w_bill_in_wlz::ue_new}};
     return table;
 }
 
@@ -40,6 +47,11 @@ w_bill_in_wlz::w_bill_in_wlz()
     setWindowIcon(rt::stockPicture(QStringLiteral("AppIcon!")));
     sle_supp = sle_partner;
     dw_supp = dw_partner;
+    dw_print = new rt::DataWindow(client());
+    dw_print->setObjectName(QStringLiteral("dw_print"));
+    dw_print->setDataObject(QStringLiteral("dw_bill_in_print"));
+    dw_print->setFocusPolicy(Qt::NoFocus);
+    dw_print->hide();
 }
 
 void w_bill_in_wlz::open()
@@ -59,3 +71,12 @@ void w_bill_in_wlz::ue_pay()
 {
     bizcore::accounts::payRow(*dw_bill, QStringLiteral("suppid"), QStringLiteral("w_bill_in_pay"));
 }
+
+int w_bill_in_wlz::fu_getno(QString& ls_rtnbillno, QString& ls_rtnshowno)
+{
+    return bizcore::listGetNo(ls_rtnbillno, ls_rtnshowno);
+}
+
+QString w_bill_in_wlz::fu_gbtobig(const QString& ls_src) { return rt::toTraditional(ls_src); }
+
+int w_bill_in_wlz::fu_setbig() { return bizcore::setBig(dw_print->dataStore()); }

@@ -16,7 +16,17 @@ public:
 
     void ue_view();
     void ue_pay();
+    // Declared for the menus; they do nothing here.
+    void ue_print() {}
+    void ue_del() {}
+    void ue_new() {}
+
+    int fu_getno(QString& ls_rtnbillno, QString& ls_rtnshowno);
+    QString fu_gbtobig(const QString& ls_src);
+    // The print grid in traditional characters. 1.
+    int fu_setbig();
 
     rt::SingleLineEdit* sle_supp = nullptr;
     rt::DataWindow* dw_supp = nullptr;
+    rt::DataWindow* dw_print = nullptr; // hidden: a purchase print layout, printed by nothing here
 };

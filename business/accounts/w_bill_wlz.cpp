@@ -19,6 +19,7 @@ bizcore::DocumentListSpec customerAccount()
     s.dateRange = true;
     s.dateRangeCaption = QStringLiteral("开单日期：");
     s.headerSort = false;
+    s.shortSetCol = true;
     return s;
 }
 

@@ -1,6 +1,7 @@
 #include "business/accounts/w_xs_fp_edit.h"
 
 #include "business/accounts/payment_book.h"
+#include "business/documents/number_service.h"
 #include "client/f_lang.h"
 #include "client/globals.h"
 #include "runtime/app/dialogs.h"
@@ -209,3 +210,11 @@ void w_xs_fp_edit::ue_save()
 }
 
 void w_xs_fp_edit::ue_close() { rt::close(this); }
+
+int w_xs_fp_edit::fu_getno()
+{
+    const bizcore::ProposedNumber n = bizcore::NumberService::propose(bizcore::NumberRule::receipt(), rt::today());
+    if (n.ok)
+        sle_billno->setText(n.billNo);
+    return 1;
+}

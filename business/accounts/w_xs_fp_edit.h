@@ -33,6 +33,12 @@ public:
 
     void ue_save();
     void ue_close();
+    // Does nothing. 1.
+    int fu_calc() { return 1; }
+    // Proposes a receipt-form number ("SK" + yyyymm + four digits, counted
+    // over the receipts) into sle_billno; nothing calls it: the number is
+    // typed from the paper invoice. 1.
+    int fu_getno();
 
     QString is_custid;
     QString is_custname;

@@ -1,5 +1,8 @@
 #include "business/delivery/w_bill_exp_list.h"
 
+#include "business/documents/list_number.h"
+#include "runtime/platform/traditional/traditional.h"
+
 #include "business/documents/print_pipeline.h"
 #include "business/templates/template_store.h"
 #include "client/f_lang.h"
@@ -127,3 +130,10 @@ void w_bill_exp_list::ue_print()
             printedTemplates << out.templateId;
     }
 }
+
+int w_bill_exp_list::fu_getno(QString& ls_rtnbillno, QString& ls_rtnshowno)
+{
+    return bizcore::listGetNo(ls_rtnbillno, ls_rtnshowno);
+}
+
+QString w_bill_exp_list::fu_gbtobig(const QString& ls_src) { return rt::toTraditional(ls_src); }

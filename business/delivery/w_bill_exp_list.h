@@ -23,6 +23,13 @@ public:
     void ue_sj() {}
     void ue_sk() {}
 
+    // What the document lists carry: the next delivery-note number and the
+    // traditional form of a text. Waybills take the courier's number and
+    // print as stored: nothing here calls them, and fu_setbig does nothing.
+    int fu_getno(QString& ls_rtnbillno, QString& ls_rtnshowno);
+    QString fu_gbtobig(const QString& ls_src);
+    int fu_setbig() { return 1; }
+
     rt::DataWindow* dw_print = nullptr;
     // The templates the last print used, one per job, in order.
     QList<int> printedTemplates;

@@ -10,8 +10,8 @@
 #include "client/f_lang.h"
 #include "client/globals.h"
 #include "common/open_by_name.h"
-#include "common/shop_scope.h"
 #include "common/options.h"
+#include "common/shop_scope.h"
 #include "frame/list_menu.h"
 #include "runtime/app/classregistry.h"
 #include "runtime/app/dialogs.h"
@@ -478,7 +478,8 @@ DocumentEditor::LinePrice DocumentEditor::linePrice(const QString& partner, cons
     // On a chain's database only the shop's own lines and customers count.
     const brix::ShopScope shop = brix::shopScope();
     Value previous;
-    if ((m_spec.lastPriceAlways || option(m_spec.lastPriceOption, QStringLiteral("是"))) && !partner.isEmpty()) {
+    const bool always = m_spec.lastPriceAlways || (!withQuotes && m_spec.lines.scanLastPriceAlways);
+    if ((always || option(m_spec.lastPriceOption, QStringLiteral("是"))) && !partner.isEmpty()) {
         QList<Value> r;
         if (withQuotes && !m_spec.quoteLineTable.isEmpty()
             && t.selectInto(QStringLiteral("SELECT Price FROM %1 WHERE CustID = ? AND ProductID = ?%2 ORDER BY NDate "
@@ -537,7 +538,7 @@ QString DocumentEditor::partnerLevel(const QString& partner) const
     if (!partner.isEmpty()
         && rt::sqlca().selectInto(QStringLiteral("SELECT CustLevel FROM T_Customer WHERE CustID = ?") + shop.andCond(),
                                   shop.bound({partner}), r)
-               == 0
+            == 0
         && !r.isEmpty() && !r.first().isNull())
         return r.first().toString();
     return QString();

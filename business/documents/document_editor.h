@@ -97,6 +97,13 @@ struct LineEntrySpec {
     // batch, colour and size from its stock row of the store (the first, by
     // exact store and code), and the partner's last price of that batch.
     bool scanStockRow = false;
+    // A scanned line is priced as a typed code is (the quoted and last
+    // prices, the member level); else it takes the partner's last price
+    // and no level.
+    bool scanPricedAsTyped = false;
+    // A scanned line takes the partner's last price whatever the last-price
+    // option says.
+    bool scanLastPriceAlways = false;
 
     static LineEntrySpec delivery();
     static LineEntrySpec purchase();

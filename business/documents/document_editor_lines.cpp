@@ -75,6 +75,11 @@ LineEntrySpec LineEntrySpec::purchase()
                      "amount",    "bzs",         "bz",          "zzl", "inprice", "price", "billmoney"};
     s.appendFurtherItems = true;
     s.backToEnteredLine = true;
+    s.scanStaysInCode = true;
+    s.scanColumns = {"productid", "productname", "producttype", "gg",       "unit",
+                     "amount",    "inprice",     "price",       "billmoney"};
+    // The supplier's newest purchase price of the product, of any batch.
+    s.scanLastPriceAlways = true;
     return s;
 }
 
@@ -209,6 +214,35 @@ void DocumentEditor::scanLine(int row)
             values.insert(QStringLiteral("size"), Value(dw_kc->getItemString(1, QStringLiteral("size"))));
         }
     }
+    if (m_spec.lines.scanPricedAsTyped) {
+        // The stock row a typed code takes: the store's only row gives the
+        // batch, and the row of that batch its prices.
+        const QString store = lineStore();
+        dw_kc->setTransObject(rt::sqlca());
+        dw_kc->retrieve(store, QString(), pid);
+        if (m_spec.lines.exactStockRows) {
+            QString f = equalsFilter(QStringLiteral("PID"), pid);
+            if (!store.isEmpty())
+                f += QStringLiteral(" AND ") + equalsFilter(QStringLiteral("CK"), store);
+            dw_kc->setFilter(f);
+            dw_kc->filter();
+        }
+        if (dw_kc->rowCount() == 1)
+            batch = dw_kc->getItemString(1, QStringLiteral("ph")).trimmed();
+        QString stockRow = equalsFilter(QStringLiteral("PID"), pid) + QStringLiteral(" AND ")
+            + equalsFilter(QStringLiteral("Ph"), batch);
+        if (m_spec.lines.exactStockRows && !store.isEmpty())
+            stockRow += QStringLiteral(" AND ") + equalsFilter(QStringLiteral("CK"), store);
+        const int k = dw_kc->find(stockRow, 1, dw_kc->rowCount());
+        if (k > 0) {
+            const Value stockIn = dw_kc->getItem(k, QStringLiteral("inprice"));
+            const Value stockPrice = dw_kc->getItem(k, QStringLiteral("price"));
+            if (!m_spec.lines.emptyStockPriceKeepsProducts || !stockIn.isNull())
+                values.insert(QStringLiteral("inprice"), stockIn);
+            if (!m_spec.lines.emptyStockPriceKeepsProducts || !stockPrice.isNull())
+                price = stockPrice;
+        }
+    }
     if (m_spec.lines.scanStockRow)
         values.insert(QStringLiteral("ph"), Value(batch));
     // A second scan of a product raises the quantity of its line: the line
@@ -232,7 +266,7 @@ void DocumentEditor::scanLine(int row)
         return;
     }
     // Priced only for a line of its own (the last price costs a query).
-    const LinePrice lp = linePrice(linePartner().trimmed(), pid, batch, price, 1, false);
+    const LinePrice lp = linePrice(linePartner().trimmed(), pid, batch, price, 1, m_spec.lines.scanPricedAsTyped);
     values.insert(QStringLiteral("price"), lp.price);
     values.insert(QStringLiteral("zk"), lp.discount);
     for (const QString& col : m_spec.lines.scanColumns) {

@@ -121,7 +121,11 @@ struct DocumentListSpec {
     // Delete acts on the ticked rows only: with none ticked it does nothing
     // (else the highlighted row is meant).
     bool tickedOnly = false;
-    QString spareFlag;             // T_Bill_Col head flag of the spare columns; "" none
+    QString spareFlag; // T_Bill_Col head flag of the spare columns; "" none
+    // fu_setcol is the short form, run by nothing at open: the delivery-note
+    // head settings ("1") show Rem1 to Rem3 under their captions where the
+    // layout has them (headings keep their visibility).
+    bool shortSetCol = false;
     QStringList spareColumns;      // orderno, rem1…rem15
     QString quantityFlag;          // T_Bill_Col flag of the quantity format ("2": the lines' "Amount")
     QString quantityColumn;        // "billnum"; its total "s_" + column takes the same format
@@ -157,7 +161,7 @@ public:
     // The period row's captions through f_lang.
     void translatePeriodRow();
     // Shows the spare columns the column settings switch on, with their
-    // captions. 1.
+    // captions (the short form where the spec asks for it). 1.
     int fu_setcol();
     QString baseSql() const { return is_sql; }
     ListPeriod period() const;
@@ -213,6 +217,7 @@ protected:
     bool isTicked(int row) const;
 
 private:
+    int shortSetCol();
     void headerClicked(const QString& object);
     int keyEnter();
     void applyQuantityFormat();

@@ -244,7 +244,8 @@ void ListGrid::prepareGrid()
 {
     dw_bill->setTransObject(rt::sqlca());
     is_sql = dw_bill->dataStore().getSQLSelect();
-    fu_setcol();
+    if (!m_spec.shortSetCol)
+        fu_setcol();
     applyQuantityFormat();
 }
 
@@ -258,6 +259,8 @@ void ListGrid::translatePeriodRow()
 
 int ListGrid::fu_setcol()
 {
+    if (m_spec.shortSetCol)
+        return shortSetCol();
     if (m_spec.spareFlag.isEmpty())
         return 1;
     ColumnSettings settings(m_spec.spareFlag);
@@ -278,6 +281,31 @@ int ListGrid::fu_setcol()
         dw_bill->modify(name + QStringLiteral(".visible=1"));
         dw_bill->modify(name + QStringLiteral("_t.text=") + rt::writeLayoutValue(found->cnName, rt::Quote::Double));
         dw_bill->modify(name + QStringLiteral("_t.visible=1"));
+    }
+    dw_bill->refresh();
+    return 1;
+}
+
+int ListGrid::shortSetCol()
+{
+    ColumnSettings settings(QStringLiteral("1"));
+    settings.load();
+    for (const char* spare : {"Rem1", "Rem2", "Rem3"}) {
+        const QString column = QString::fromLatin1(spare);
+        const ColumnSetting* found = nullptr;
+        for (const ColumnSetting& s : settings.rows()) {
+            if (s.colName == column) {
+                found = &s;
+                break;
+            }
+        }
+        if (!found || found->colLen.isNull() || found->colLen.toLong() <= 0)
+            continue;
+        // Only ever shown, never hidden; a layout without the column or its
+        // heading takes neither change.
+        const QString name = column.toLower();
+        dw_bill->modify(name + QStringLiteral(".visible=1"));
+        dw_bill->modify(name + QStringLiteral("_t.text=") + rt::writeLayoutValue(found->cnName, rt::Quote::Double));
     }
     dw_bill->refresh();
     return 1;

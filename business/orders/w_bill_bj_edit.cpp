@@ -3,6 +3,7 @@
 #include "business/orders/quotation_store.h"
 #include "client/f_lang.h"
 #include "client/globals.h"
+#include "common/options.h"
 #include "runtime/app/message.h"
 #include "runtime/core/clock.h"
 #include "runtime/sql/transaction.h"
@@ -37,6 +38,9 @@ bizcore::LineEntrySpec w_bill_bj_edit::lineEntry()
     s.fillColumns = {"productid", "productname", "gg", "unit", "amount", "bzs", "inprice", "price", "zk", "billmoney"};
     s.appendFurtherItems = true;
     s.backToEnteredLine = true;
+    s.scanStaysInCode = true;
+    s.scanColumns = {"productid", "productname", "gg", "unit", "amount", "inprice", "price", "zk", "billmoney"};
+    s.scanPricedAsTyped = true;
     return s;
 }
 
@@ -47,6 +51,7 @@ bizcore::DocumentSpec w_bill_bj_edit::quotationSpec()
     s.lineTable = QStringLiteral("T_BillBjDetail");
     s.numbers = bizcore::NumberRule::quotation();
     s.typedNumberOption = QStringLiteral("21");
+    s.scanOption = QStringLiteral("29");
     // The price last quoted to the customer, newest first, whatever its batch.
     s.lastPriceAlways = true;
     s.lastPriceByBatch = false;
@@ -159,6 +164,7 @@ void w_bill_bj_edit::open()
          {suppid_t, suppname_t, senddate_t, salesmanname_t, rem_t, st_inbillno, st_1, st_qkje, st_3})
         t->setText(f_lang(t->text()));
     sle_showno->setDisplayOnly(!option(spec().typedNumberOption, QStringLiteral("是")));
+    is_isscan = f_getoption(spec().scanOption);
     setTitle(gs_menuname);
     ii_show = 0;
     ii_isnew = 1;
@@ -298,6 +304,21 @@ int w_bill_bj_edit::lineItemChanged(int row, const QString& dwo)
         return 0;
     dw_det->acceptText();
     const QString col = dwo.toLower();
+    if (lineScanMode() && col == QLatin1String("productid")) {
+        QList<Value> before;
+        for (int r = 1; r <= dw_det->rowCount(); ++r)
+            before << dw_det->getItem(r, QStringLiteral("amount"));
+        scanLine(row);
+        // The filled or raised line's amount follows its quantity and price.
+        for (int r = 1; r <= before.size(); ++r) {
+            const Value amount = dw_det->getItem(r, QStringLiteral("amount"));
+            if (r == row || amount != before.at(r - 1))
+                dw_det->setItem(r, QStringLiteral("billmoney"),
+                                lineMoney(amount, dw_det->getItem(r, QStringLiteral("price"))));
+        }
+        fu_js();
+        return 0;
+    }
     // Only quantity and price make the amount; cost, discount and remarks do not.
     if (col == QLatin1String("amount") || col == QLatin1String("price"))
         dw_det->setItem(

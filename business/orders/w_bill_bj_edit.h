@@ -52,7 +52,7 @@ public:
 
     // Instance variables (ii_show is the base's).
     int ii_isnew = 0;
-    QString is_isscan; // no scan mode in this editor
+    QString is_isscan; // "是": codes are scanned (option 29)
 
     m_bill_in_edit* menu = nullptr;
 
@@ -88,6 +88,7 @@ public:
 
     // The line entry's view of the head.
     QString linePartner() const override;
+    bool lineScanMode() const override { return is_isscan == QStringLiteral("是"); }
     int lineItemChanged(int row, const QString& dwo) override;
 
 private:

@@ -46,6 +46,7 @@ bizcore::DocumentListSpec w_bill_bj_list::listSpec()
     s.editor = QStringLiteral("w_bill_bj_edit");
     s.newParm = QStringLiteral("0");
     s.enterAppendColumn = QStringLiteral("rem");
+    s.shortSetCol = true;
     return s;
 }
 

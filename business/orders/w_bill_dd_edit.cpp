@@ -4,12 +4,14 @@
 #include "business/orders/w_bill_dd_edit.h"
 
 #include "business/documents/head_controls.h"
+#include "business/documents/print_big.h"
 #include "business/menus/m_bill_dd.h"
 #include "business/templates/column_settings.h"
 #include "client/f_lang.h"
 #include "client/globals.h"
 #include "common/options.h"
 #include "runtime/app/message.h"
+#include "runtime/platform/traditional/traditional.h"
 #include "runtime/sql/transaction.h"
 #include "runtime/ui/controls.h"
 #include "runtime/ui/controls_lists.h"
@@ -154,6 +156,7 @@ w_bill_dd_edit::w_bill_dd_edit()
         {Grid, "dw_bill", "dw_bill_dd_list", 0, 0, 0, 0, 0, Hidden},
         {Grid, "dw_bill_m", "dw_bill_dd", 0, 0, 0, 0, 0, Hidden},
         {Grid, "dw_bill_det", "dw_bill_dd_det", 0, 0, 0, 0, 0, Hidden},
+        {Grid, "dw_print", "", 718, 1872, 558, 160, 0, Hidden},
     };
     rt::ControlSet(this, client(), rest, {"宋体", 12})
         .bind("st_msg", st_msg)
@@ -161,7 +164,8 @@ w_bill_dd_edit::w_bill_dd_edit()
         .bind("sle_billno", sle_billno)
         .bind("dw_bill", dw_bill)
         .bind("dw_bill_m", dw_bill_m)
-        .bind("dw_bill_det", dw_bill_det);
+        .bind("dw_bill_det", dw_bill_det)
+        .bind("dw_print", dw_print);
 
     wireHeader();
     wireLines();
@@ -246,3 +250,7 @@ int w_bill_dd_edit::fu_setdw()
     }
     return 1;
 }
+
+int w_bill_dd_edit::fu_setbig() { return bizcore::setBig(dw_print->dataStore()); }
+
+QString w_bill_dd_edit::fu_gbtobig(const QString& ls_src) { return rt::toTraditional(ls_src); }

@@ -49,6 +49,10 @@ public:
     int fu_getno();
     int fu_loadbill(qint64 ll_iid);
     int fu_setdw();
+    // Whatever dw_print holds, in traditional characters (the caller decides
+    // whether to convert; orders print from their list). 1.
+    int fu_setbig();
+    QString fu_gbtobig(const QString& ls_src);
     rt::DataWindow* navigationGrid() const override { return dw_bill; }
     int loadDocument(qint64 iid) override { return fu_loadbill(iid); }
 
@@ -100,6 +104,7 @@ public:
     rt::DataWindow* dw_bill = nullptr;
     rt::DataWindow* dw_bill_m = nullptr;
     rt::DataWindow* dw_bill_det = nullptr;
+    rt::DataWindow* dw_print = nullptr;
 
     bizcore::HeadLayout head;
 

@@ -38,6 +38,7 @@ bizcore::DocumentSpec w_bill_in_edit::purchaseSpec()
     s.supplier = true;
     s.typedNumberOption = QStringLiteral("21");
     s.lastPriceOption = QStringLiteral("41");
+    s.scanOption = QStringLiteral("29");
     s.partnerColumn = QStringLiteral("SuppID");
     s.memberLevels = false;
     s.lines = bizcore::LineEntrySpec::purchase();
@@ -195,6 +196,7 @@ void w_bill_in_edit::buildMoney()
 void w_bill_in_edit::open()
 {
     sle_showno->setDisplayOnly(!option(spec().typedNumberOption, QStringLiteral("是")));
+    is_isscan = f_getoption(spec().scanOption);
     if (!gs_menuname.isEmpty())
         setTitle(f_lang(gs_menuname));
     else
@@ -219,6 +221,8 @@ void w_bill_in_edit::open()
     if (!parm.isNull() && parm.toString() != QStringLiteral("0")) {
         ii_show = 1;
         fu_loadbill(parm.toString().trimmed().toLongLong());
+    } else {
+        fu_setdefault();
     }
     sle_supp->setFocus(Qt::OtherFocusReason);
     markUnchanged();
@@ -284,7 +288,8 @@ void w_bill_in_edit::sle_supp_enter()
         sle_suppname->setFocus(Qt::OtherFocusReason);
         return;
     }
-    m_suppliers->search();
+    if (m_suppliers->search() && ii_show == 0)
+        fu_setdefault();
     fu_js();
 }
 
@@ -297,4 +302,6 @@ void w_bill_in_edit::pb_search_clicked()
     sle_supp->setText(QString());
     if (!m_suppliers->search())
         sle_supp->setText(typed);
+    else
+        fu_setdefault();
 }

@@ -51,10 +51,15 @@ public:
     int fu_loadbill(qint64 ll_iid);
     int fu_setdw();
     int fu_set_det_default();
+    // The head defaults of the column settings ("3") for the current
+    // supplier: a text as it stands, "[Col]" / "<Col>" the supplier's text
+    // or number column where the field is shown. Run when a new purchase is
+    // laid out and once its supplier is taken. 1.
+    int fu_setdefault();
 
     // Instance variables (ii_show is the base's).
     int ii_isnew = 0;
-    QString is_isscan; // no scan mode in this editor
+    QString is_isscan; // "是": codes are scanned (option 29)
 
     m_bill_in_edit* menu = nullptr;
 
@@ -104,6 +109,7 @@ public:
     // The line entry's view of the head.
     QString lineStore() const override;
     QString linePartner() const override;
+    bool lineScanMode() const override { return is_isscan == QStringLiteral("是"); }
     int lineDefaults(const QString&, const QString&) override { return fu_set_det_default(); }
 
 private:

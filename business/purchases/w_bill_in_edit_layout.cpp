@@ -1,12 +1,13 @@
 // The purchase editor shaped by its column settings (fu_setdw), its number
 // (fu_getno), the load of a stored purchase (fu_loadbill) and the line
-// defaults (fu_set_det_default).
+// defaults (fu_set_det_default) and the head defaults (fu_setdefault).
 #include "business/purchases/w_bill_in_edit.h"
 
 #include "business/documents/line_defaults.h"
 #include "business/templates/column_settings.h"
 #include "client/globals.h"
 #include "runtime/core/clock.h"
+#include "runtime/dw/datastore.h"
 #include "runtime/sql/transaction.h"
 #include "runtime/ui/controls.h"
 #include "runtime/ui/controls_lists.h"
@@ -59,6 +60,48 @@ int w_bill_in_edit::fu_setdw()
             dw_det->describe(col + QStringLiteral(".x ") + col + QStringLiteral(".width")).split(u'\n');
         if (at.size() == 2)
             dw_det->modify(QStringLiteral("s_%1.x=%2 s_%1.width=%3").arg(col, at[0], at[1]));
+    }
+    return 1;
+}
+
+int w_bill_in_edit::fu_setdefault()
+{
+    dw_supp->setFilter(equalsFilter(QStringLiteral("SuppID"), sle_supp->text()));
+    dw_supp->filter();
+    rt::DataStore& settings = dw_col_m->dataStore();
+    for (int r = 1; r <= settings.rowCount(); ++r) {
+        const QString name = settings.getItemString(r, QStringLiteral("colname")).trimmed();
+        const Value len = settings.getItem(r, QStringLiteral("collen"));
+        QString value = settings.getItemString(r, QStringLiteral("coldefault")).trimmed();
+        if (value.isEmpty())
+            continue;
+        const bool shown = !len.isNull() && len.toLong() > 0;
+        if (shown && (value.startsWith(u'[') || value.startsWith(u'<'))) {
+            const QString column = value.mid(1).chopped(value.size() > 1 ? 1 : 0);
+            // No supplier or no such column: nothing to write.
+            value.clear();
+            if (dw_supp->rowCount() > 0 && dw_supp->dataStore().columnNumber(column) > 0) {
+                const Value v = dw_supp->getItem(1, column);
+                if (!v.isNull())
+                    value = v.toString();
+            }
+            if (value.isEmpty())
+                continue;
+        }
+        rt::SingleLineEdit* field = nullptr;
+        // The source number is the field captioned by its own settings row.
+        if (name == QLatin1String("InBillNO"))
+            field = sle_inbillno;
+        else if (name == QLatin1String("Rem"))
+            field = sle_rem;
+        else if (name.startsWith(QLatin1String("Rem"))) {
+            bool ok = false;
+            const int n = name.mid(3).toInt(&ok);
+            if (ok && n >= 1 && n <= 15 && name == QStringLiteral("Rem%1").arg(n))
+                field = sle_rems[n - 1];
+        }
+        if (field)
+            field->setText(value);
     }
     return 1;
 }

@@ -1,5 +1,7 @@
 #include "business/purchases/w_bill_in_list.h"
 
+#include "business/documents/list_number.h"
+
 #include "business/purchases/purchase_store.h"
 #include "client/f_lang.h"
 #include "client/globals.h"
@@ -38,6 +40,7 @@ bizcore::DocumentListSpec listSpec()
     s.enterAppendColumn = QStringLiteral("rem");
     // Delete speaks of the ticked purchases: with none ticked it does nothing.
     s.tickedOnly = true;
+    s.shortSetCol = true;
     return s;
 }
 
@@ -235,4 +238,9 @@ void w_bill_in_list::ue_sj()
     rq.choice = bizcore::TemplateChoice::OnlyOrPicker;
     rq.pickTemplate = printChoice.pickTemplate;
     bizcore::PrintPipeline::design(rq);
+}
+
+int w_bill_in_list::fu_getno(QString& ls_rtnbillno, QString& ls_rtnshowno)
+{
+    return bizcore::listGetNo(ls_rtnbillno, ls_rtnshowno);
 }

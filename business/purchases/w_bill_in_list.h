@@ -35,6 +35,8 @@ public:
     void ue_print();
     // The designer on the purchase template.
     void ue_sj();
+    // The next delivery-note number, as every document list carries it.
+    int fu_getno(QString& ls_rtnbillno, QString& ls_rtnshowno);
 
     // Returns (BillMoney < 0) rather than purchases; fixed at opening by the
     // desk entry's menu row.

@@ -29,6 +29,7 @@ DocumentListSpec listSpec(const StockKind& kind, const QString& title, const QSt
     s.dateRange = true;
     s.dateRangeCaption = QStringLiteral("开单日期：");
     s.headerSort = false;
+    s.shortSetCol = true;
     return s;
 }
 

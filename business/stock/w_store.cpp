@@ -1,12 +1,15 @@
 #include "business/stock/w_store.h"
 
+#include "business/documents/list_number.h"
 #include "business/masterdata/category_tree.h"
 #include "business/masterdata/w_product_find.h"
 #include "business/menus/m_store.h"
 #include "business/stock/reorganise.h"
+#include "business/stock/w_store_acc.h"
 #include "client/f_lang.h"
 #include "client/globals.h"
 #include "common/dwtoexcel.h"
+#include "common/open_by_name.h"
 #include "common/options.h"
 #include "common/w_printview.h"
 #include "frame/list_menu.h"
@@ -14,6 +17,7 @@
 #include "runtime/app/message.h"
 #include "runtime/dw/datastore.h"
 #include "runtime/dw/layouttext.h"
+#include "runtime/platform/traditional/traditional.h"
 #include "runtime/sql/transaction.h"
 #include "runtime/ui/controls.h"
 #include "runtime/ui/controls_lists.h"
@@ -106,11 +110,10 @@ QString bizcore::chosenOnly(QString select, const QString& argument, const QStri
 
 const rt::EventTable<w_store>& w_store::userEvents()
 {
-    static const rt::EventTable<w_store> table{{"ue_refresh", &w_store::ue_refresh},
-                                               {"ue_print", &w_store::ue_print},
-                                               {"ue_export", &w_store::ue_export},
-                                               {"ue_price", &w_store::ue_price},
-                                               {"ue_del", &w_store::ue_del}};
+    static const rt::EventTable<w_store> table{{"ue_refresh", &w_store::ue_refresh}, {"ue_print", &w_store::ue_print},
+                                               {"ue_export", &w_store::ue_export},   {"ue_price", &w_store::ue_price},
+                                               {"ue_del", &w_store::ue_del},         {"ue_new", &w_store::ue_new},
+                                               {"ue_view", &w_store::ue_view}};
     return table;
 }
 
@@ -307,6 +310,32 @@ void w_store::ue_del()
 }
 
 int w_store::fu_seek(int li_flag) { return frame::seekRow(*dw_bill, li_flag); }
+
+void w_store::ue_new()
+{
+    brix::openByNameOrSay(QStringLiteral("w_bill_in_edit"), rt::Value(QStringLiteral("0")));
+    ue_refresh();
+}
+
+void w_store::ue_view()
+{
+    const int row = dw_bill->getRow();
+    if (row < 1 || row > dw_bill->rowCount())
+        return;
+    auto* acc = rt::open(QStringLiteral("w_store_acc")).as<w_store_acc>();
+    if (!acc)
+        return;
+    acc->showMovements(dw_bill->getItemString(row, QStringLiteral("ck")),
+                       dw_bill->getItemString(row, QStringLiteral("pid")),
+                       dw_bill->getItemString(row, QStringLiteral("pname")));
+}
+
+int w_store::fu_getno(QString& ls_rtnbillno, QString& ls_rtnshowno)
+{
+    return bizcore::listGetNo(ls_rtnbillno, ls_rtnshowno);
+}
+
+QString w_store::fu_gbtobig(const QString& ls_src) { return rt::toTraditional(ls_src); }
 
 void w_store::sle_name_enter()
 {

@@ -58,7 +58,14 @@ public:
     void ue_export();
     void ue_price();
     void ue_del();
+    // A new purchase in its editor; the list is read again at once.
+    void ue_new();
+    // The current stock row's movements: the movement query on its store
+    // and product.
+    void ue_view();
     int fu_seek(int li_flag) override;
+    int fu_getno(QString& ls_rtnbillno, QString& ls_rtnshowno);
+    QString fu_gbtobig(const QString& ls_src);
     // Enter in the name field: find the product, pick among several.
     void sle_name_enter();
     void st_recount_doubleclicked();

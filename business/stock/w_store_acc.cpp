@@ -1,5 +1,6 @@
 #include "business/stock/w_store_acc.h"
 
+#include "business/documents/list_number.h"
 #include "business/menus/m_store.h"
 #include "business/stock/w_store.h"
 #include "client/f_lang.h"
@@ -10,6 +11,7 @@
 #include "frame/list_menu.h"
 #include "runtime/app/dialogs.h"
 #include "runtime/dw/layouttext.h"
+#include "runtime/platform/traditional/traditional.h"
 #include "runtime/sql/transaction.h"
 #include "runtime/ui/controls.h"
 #include "runtime/ui/controls_lists.h"
@@ -155,6 +157,28 @@ void w_store_acc::ue_export()
 }
 
 int w_store_acc::fu_seek(int li_flag) { return frame::seekRow(*dw_bill, li_flag); }
+
+void w_store_acc::showMovements(const QString& store, const QString& pid, const QString& name)
+{
+    int chosen = 1; // 全部
+    for (int i = 2; i <= ddplb_ck->totalItems(); ++i) {
+        if (ddplb_ck->text(i) == store) {
+            chosen = i;
+            break;
+        }
+    }
+    ddplb_ck->selectItem(chosen);
+    sle_pid->setText(pid);
+    sle_name->setText(name);
+    ue_refresh();
+}
+
+int w_store_acc::fu_getno(QString& ls_rtnbillno, QString& ls_rtnshowno)
+{
+    return bizcore::listGetNo(ls_rtnbillno, ls_rtnshowno);
+}
+
+QString w_store_acc::fu_gbtobig(const QString& ls_src) { return rt::toTraditional(ls_src); }
 
 void w_store_acc::sle_name_enter()
 {

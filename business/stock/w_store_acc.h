@@ -32,6 +32,11 @@ public:
     void ue_export();
     int fu_seek(int li_flag) override;
     void sle_name_enter();
+    int fu_getno(QString& ls_rtnbillno, QString& ls_rtnshowno);
+    QString fu_gbtobig(const QString& ls_src);
+    // The movements of one store and product (a store the choice does not
+    // offer leaves it on all stores), read at once.
+    void showMovements(const QString& store, const QString& pid, const QString& name);
 
     // The movement statement for the chosen store and product: a chosen one
     // is compared by "=" alone, so that each line table's product index

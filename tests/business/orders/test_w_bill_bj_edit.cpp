@@ -489,6 +489,48 @@ private slots:
         QCOMPARE(cell(p.price), QStringLiteral("7.7"));
         rt::close(note);
     }
+
+    // Codes scanned under option 29: priced as a typed code is (quoted, stock
+    // row, list price; the member level in the discount); a second scan
+    // raises its line; the line amount and the payable follow.
+    void scanned_data()
+    {
+        QTest::addColumn<QString>("setup");
+        QTest::addColumn<QStringList>("codes");
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<QString>("payable");
+        QTest::newRow("twice, then another")
+            << "" << QStringList{"P1", "P1", "P2"} << QStringList{"P1|2|10|8|20", "P2|1|4|3|4", "|~|~|~|~"} << "24.00";
+        QTest::newRow("quoted before") << "INSERT INTO T_BillBjDetail (IID, BillNO, NDate, CustID, ProductID, Price) "
+                                          "VALUES (1, 'Q1', '2026-03-01 00:00:00', '1001', 'P1', 9.5)"
+                                       << QStringList{"P1"} << QStringList{"P1|1|9.5|8|9.5", "|~|~|~|~"} << "9.50";
+        QTest::newRow("stock row over list")
+            << "INSERT INTO T_Store (IID, Ck, PID, Ph, Amount, InPrice, Price) VALUES (1, '门市部', 'P1', '', 5, 6, 11)"
+            << QStringList{"P1", "P1"} << QStringList{"P1|2|11|8|22", "|~|~|~|~"} << "22.00";
+    }
+    void scanned()
+    {
+        QFETCH(QString, setup);
+        QFETCH(QStringList, codes);
+        QFETCH(QStringList, lines);
+        QFETCH(QString, payable);
+        QVERIFY(ordertest::setOption("29", "是"));
+        if (!setup.isEmpty())
+            QVERIFY(run(setup));
+        openEditor();
+        QCOMPARE(w->is_isscan, QStringLiteral("是"));
+        w->sle_cust->setText(QStringLiteral("1001"));
+        w->dw_det->insertRow(0);
+        for (const QString& code : codes)
+            type(w->dw_det->rowCount(), QStringLiteral("productid"), code);
+        QStringList got;
+        for (int r = 1; r <= w->dw_det->rowCount(); ++r)
+            got << w->dw_det->getItemString(r, "productid") + u'|' + cell(w->dw_det->getItem(r, "amount")) + u'|'
+                    + cell(w->dw_det->getItem(r, "price")) + u'|' + cell(w->dw_det->getItem(r, "zk")) + u'|'
+                    + cell(w->dw_det->getItem(r, "billmoney"));
+        QCOMPARE(got, lines);
+        QCOMPARE(w->em_billmoney->text(), payable);
+    }
 };
 
 int main(int argc, char** argv)

@@ -437,6 +437,92 @@ private slots:
         QCOMPARE(w->dw_det->getRow(), 1);
         QVERIFY(w->dw_det->isSelected(1));
     }
+
+    // Codes scanned under option 29: a second scan of a product raises its
+    // line, unless that line's quantity is negative; a new line is priced by
+    // the supplier's newest purchase of the product (any batch), else the
+    // list price, and the next code goes into a new line.
+    void scanned_data()
+    {
+        QTest::addColumn<QStringList>("codes"); // "-" makes line 1's quantity negative
+        QTest::addColumn<QStringList>("lines");
+        QTest::newRow("twice, then another")
+            << QStringList{"GX10", "GX10", "JG20"} << QStringList{"GX10|钢线|2|8.5|17", "JG20|角钢|1|30|30", "||~|~|~"};
+        QTest::newRow("a returned line is not raised")
+            << QStringList{"GX10", "-", "GX10"}
+            << QStringList{"GX10|钢线|-1|8.5|-8.5", "GX10|钢线|1|8.5|8.5", "||~|~|~"};
+        QTest::newRow("unknown code stays") << QStringList{"NOPE"} << QStringList{"NOPE||~|~|~"};
+    }
+    void scanned()
+    {
+        QFETCH(QStringList, codes);
+        QFETCH(QStringList, lines);
+        QVERIFY(deliverytest::setOption("29", "是"));
+        QVERIFY(run("INSERT INTO T_BillInDetail (IID, BillNO, NDate, SuppID, ProductID, Ph, Price) VALUES "
+                    "(1, 'J1', '2017-11-01 00:00:00', 'G001', 'GX10', 'B1', 8.5), "
+                    "(2, 'J0', '2017-10-01 00:00:00', 'G001', 'GX10', '', 99), "
+                    "(3, 'J2', '2017-11-02 00:00:00', 'G002', 'GX10', '', 77)"));
+        openEditor();
+        QCOMPARE(w->is_isscan, QStringLiteral("是"));
+        w->sle_supp->setText(QStringLiteral("G001"));
+        w->dw_det->insertRow(0);
+        for (const QString& code : codes) {
+            if (code == QLatin1String("-")) {
+                w->dw_det->setItem(1, "amount", rt::Value(rt::Decimal(-1)));
+                w->dw_det->setRow(1);
+                w->fu_calc();
+                continue;
+            }
+            w->dw_det->setRow(w->dw_det->rowCount());
+            w->dw_det->setColumn("productid");
+            w->dw_det->setText(code);
+            QCOMPARE(w->dw_det->acceptText(), 1);
+            QApplication::processEvents();
+        }
+        auto cell = [](const rt::Value& v) {
+            return v.isNull() ? QStringLiteral("~") : v.toDecimal().normalized().toShortString();
+        };
+        QStringList got;
+        for (int r = 1; r <= w->dw_det->rowCount(); ++r)
+            got << w->dw_det->getItemString(r, "productid") + u'|' + w->dw_det->getItemString(r, "productname") + u'|'
+                    + cell(w->dw_det->getItem(r, "amount")) + u'|' + cell(w->dw_det->getItem(r, "price")) + u'|'
+                    + cell(w->dw_det->getItem(r, "billmoney"));
+        QCOMPARE(got, lines);
+    }
+
+    // The head defaults of the settings, when a new purchase is laid out and
+    // again once its supplier is taken: text as it stands (trimmed), "[Col]"
+    // and "<Col>" the supplier's column where the field is shown, else the
+    // text itself; the source number under its own name "InBillNO".
+    void headDefaults()
+    {
+        QVERIFY(run(
+            "UPDATE T_Supplier SET Tel = '13700000002' WHERE SuppID = 'G001';"
+            "UPDATE T_Bill_Col SET ColDefault = 'HT-01' WHERE TableFlag = '3' AND ColName = 'InBillNO';"
+            "UPDATE T_Bill_Col SET ColDefault = ' 月结 ' WHERE TableFlag = '3' AND ColName = 'Rem';"
+            "UPDATE T_Bill_Col SET ColLen = 400, ColDefault = '  现结  ' WHERE TableFlag = '3' AND ColName = 'Rem1';"
+            "UPDATE T_Bill_Col SET ColLen = 400, ColDefault = '[Tel]' WHERE TableFlag = '3' AND ColName = 'Rem2';"
+            "UPDATE T_Bill_Col SET ColLen = 0, ColDefault = '[Tel]' WHERE TableFlag = '3' AND ColName = 'Rem3';"
+            "UPDATE T_Bill_Col SET ColLen = 400, ColDefault = '<IID>' WHERE TableFlag = '3' AND ColName = 'Rem4';"
+            "INSERT INTO T_Bill_Col (IID, ColName, CnName, ColLen, SortID, TableFlag, ColDefault) VALUES "
+            "(990, 'OrderNO', '订单号', 400, 99, '3', 'x'), (991, 'SuppName', '名称', 400, 99, '3', 'y')"));
+        openEditor();
+        auto fields = [this] {
+            return QStringList{w->sle_inbillno->text(), w->sle_rem->text(),     w->sle_rems[0]->text(),
+                               w->sle_rems[1]->text(),  w->sle_rems[2]->text(), w->sle_rems[3]->text(),
+                               w->sle_suppname->text()};
+        };
+        QCOMPARE(fields(), (QStringList{"HT-01", "月结", "现结", "", "[Tel]", "", ""}));
+        w->sle_supp->setFocus();
+        type("G001");
+        enter();
+        QCOMPARE(fields(), (QStringList{"HT-01", "月结", "现结", "13700000002", "[Tel]", "1", "清泉饮品"}));
+        // Called by name, with no supplier the references write nothing.
+        w->sle_supp->setText(QStringLiteral("G999"));
+        w->sle_rems[1]->setText(QStringLiteral("kept"));
+        QCOMPARE(w->fu_setdefault(), 1);
+        QCOMPARE(w->sle_rems[1]->text(), QStringLiteral("kept"));
+    }
 };
 
 QTEST_MAIN(TestWBillInEdit)
