@@ -58,6 +58,7 @@ template <class T> void whenModal(std::function<void(T*)> act)
 // What the picker was asked for, and whether a preview opened.
 struct Seen {
     QString pickerKind;
+    QString paper; // what the preview was handed
     bool picker = false;
     bool preview = false;
 };
@@ -87,6 +88,7 @@ void inPreview(bool print, Seen* seen)
 {
     whenModal<w_printview>([print, seen](w_printview* v) {
         seen->preview = true;
+        seen->paper = gs_paper;
         if (print)
             v->ue_print();
         else
@@ -264,6 +266,30 @@ private slots:
         QCOMPARE(g.describe("t_title.color"), QStringLiteral("0"));
         QCOMPARE(g.describe("t_title.y") + u' ' + g.describe("t_title.width") + u' ' + g.describe("t_title.height"),
                  shown);
+    }
+
+    // The paper is the "OutPage" of System.ini, even where the other
+    // settings come from the registry.
+    void paper_data()
+    {
+        QTest::addColumn<QByteArray>("ini");
+        QTest::addColumn<QString>("paper");
+        QTest::newRow("set") << QByteArray("[Print]\r\nOutPage=Form9\r\n") << "Form9";
+        QTest::newRow("no key") << QByteArray("[Print]\r\nPrinter=PDF\r\n") << "出库单";
+    }
+    void paper()
+    {
+        QFETCH(QByteArray, ini);
+        QFETCH(QString, paper);
+        QVERIFY(fx.folder->writeFile(QStringLiteral("System.ini"), ini));
+        gs_keytype = QStringLiteral("2");
+        QVERIFY(!showNote(1).isEmpty());
+        Seen seen;
+        pick(1, &seen);
+        inPreview(false, &seen);
+        w->triggerEvent(QStringLiteral("ue_Print"));
+        QVERIFY(seen.preview);
+        QCOMPARE(seen.paper, paper);
     }
 
     // Printed from the preview: the title on the page, the note marked.
