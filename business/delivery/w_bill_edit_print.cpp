@@ -53,8 +53,8 @@ void w_bill_edit::ue_print()
         return;
     // A new note has nothing stored: it prints as the template with its
     // filler lines, and there is no note to mark.
-    const QString billNo = ii_isnew == 1 ? sle_billno->text().trimmed()
-                                         : dw_bill_m->getItemString(row, QStringLiteral("billno"));
+    const QString billNo =
+        ii_isnew == 1 ? sle_billno->text().trimmed() : dw_bill_m->getItemString(row, QStringLiteral("billno"));
     using namespace bizcore;
     PrintRequest rq;
     rq.kind = kinds::Delivery;

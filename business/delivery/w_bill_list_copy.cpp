@@ -23,17 +23,17 @@ QString txt(const Value& v) { return v.isNull() ? QString() : v.toString(); }
 Decimal dec(const Value& v) { return v.isNull() ? Decimal(0) : v.toDecimal(); }
 
 // The head columns a copy takes from its source, as stored.
-const QStringList kCopiedHead{"CustID",  "CustName", "Address", "SalesmanID", "SalesmanName", "CarID",
-                              "PayType", "PayTypeName", "LinkMan", "OrderNO", "Tel",      "Rem",
-                              "Rem1",    "Rem2",       "Rem3",    "Ck"};
+const QStringList kCopiedHead{"CustID",  "CustName",    "Address", "SalesmanID", "SalesmanName", "CarID",
+                              "PayType", "PayTypeName", "LinkMan", "OrderNO",    "Tel",          "Rem",
+                              "Rem1",    "Rem2",        "Rem3",    "Ck"};
 
 // The line columns a copy takes from its source lines; the store too, so
 // that the copy takes its goods out where the source did.
 const QStringList kCopiedLines = [] {
-    QStringList c{"ProductID", "ProductName", "Unit",    "GG",        "GoodsLength", "GoodsWidth", "GoodsHeigth",
-                  "GoodsArea", "Amount",      "Price",   "InPrice",   "InMoney",     "BillMoney",  "Lr",
-                  "Rem",       "Zk",          "ZkMoney", "Bz",        "Ys",          "Sl",         "Ph",
-                  "Zl",        "Js",          "Bzs"};
+    QStringList c{"ProductID",   "ProductName", "Unit",   "GG",    "GoodsLength", "GoodsWidth",
+                  "GoodsHeigth", "GoodsArea",   "Amount", "Price", "InPrice",     "InMoney",
+                  "BillMoney",   "Lr",          "Rem",    "Zk",    "ZkMoney",     "Bz",
+                  "Ys",          "Sl",          "Ph",     "Zl",    "Js",          "Bzs"};
     for (int i = 1; i <= 20; ++i)
         c << QStringLiteral("Rem%1").arg(i);
     c << QStringLiteral("Ck");
@@ -46,7 +46,8 @@ int quarterOf(int month) { return month >= 1 && month <= 12 ? (month - 1) / 3 + 
 
 int w_bill_list::fu_getno(QString& ls_rtnbillno, QString& ls_rtnshowno)
 {
-    const bizcore::ProposedNumber n = bizcore::NumberService::propose(bizcore::NumberRule::delivery(), rt::now().date());
+    const bizcore::ProposedNumber n =
+        bizcore::NumberService::propose(bizcore::NumberRule::delivery(), rt::now().date());
     ls_rtnbillno = n.billNo;
     ls_rtnshowno = n.showNo;
     return 1;
@@ -66,9 +67,10 @@ void w_bill_list::ue_copy()
         failure.clear();
         copied = false;
         QList<Value> src;
-        const int found = t.selectInto(QStringLiteral("SELECT BillNO, RcdMan, ") + kCopiedHead.join(QStringLiteral(", "))
-                                           + QStringLiteral(" FROM T_Bill WHERE IID = ?"),
-                                       {sourceIid}, src);
+        const int found =
+            t.selectInto(QStringLiteral("SELECT BillNO, RcdMan, ") + kCopiedHead.join(QStringLiteral(", "))
+                             + QStringLiteral(" FROM T_Bill WHERE IID = ?"),
+                         {sourceIid}, src);
         if (found == 100)
             return true; // no longer there: nothing to copy
         if (found != 0) {
@@ -209,7 +211,8 @@ void w_bill_list::ue_copy()
     };
 
     if (!rt::UnitOfWork::run(t, copy)) {
-        rt::messageBox(gs_msgtitle, failure.isEmpty() ? QStringLiteral("数据保存没有成功！") + t.sqlErrText() : failure);
+        rt::messageBox(gs_msgtitle,
+                       failure.isEmpty() ? QStringLiteral("数据保存没有成功！") + t.sqlErrText() : failure);
         return;
     }
     if (!copied)

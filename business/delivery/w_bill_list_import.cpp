@@ -106,8 +106,8 @@ std::optional<Refusal> readSheet(const rt::WorkbookReader& book, QList<SheetNote
                 return missing(kDate);
             const auto date = dateOf(book.cell(r, kDate));
             if (!date)
-                return Refusal{r, f_lang(QStringLiteral("表格列不是日期：")) + columnLabel(book, kDate) + u' '
-                                      + text(kDate)};
+                return Refusal{
+                    r, f_lang(QStringLiteral("表格列不是日期：")) + columnLabel(book, kDate) + u' ' + text(kDate)};
             note.date = *date;
             note.customer = text(kCustomer);
             if (note.customer.isEmpty())
@@ -163,13 +163,15 @@ void w_bill_list::ue_import()
         return;
     rt::WorkbookReader book;
     if (!book.open(path)) {
-        rt::messageBox(gs_msgtitle, f_lang(QStringLiteral("表格文件无法读取：")) + QDir::toNativeSeparators(path) + u' '
-                                        + book.error());
+        rt::messageBox(gs_msgtitle,
+                       f_lang(QStringLiteral("表格文件无法读取：")) + QDir::toNativeSeparators(path) + u' '
+                           + book.error());
         return;
     }
     auto refuse = [](const Refusal& r) {
-        rt::messageBox(gs_msgtitle, f_lang(QStringLiteral("数据导入失败！")) + f_lang(QStringLiteral("表格行："))
-                                        + QString::number(r.sheetRow) + u'\n' + r.reason);
+        rt::messageBox(gs_msgtitle,
+                       f_lang(QStringLiteral("数据导入失败！")) + f_lang(QStringLiteral("表格行："))
+                           + QString::number(r.sheetRow) + u'\n' + r.reason);
     };
     QList<SheetNote> notes;
     if (const auto refused = readSheet(book, notes)) {
@@ -249,8 +251,8 @@ void w_bill_list::ue_import()
             h.set("NYear", gv_year).set("NMonth", gv_month).set("Jd", quarterOf(gv_month));
             h.set("NDate", nDate).set("BillDate", billDate).set("SendDate", billDate);
             h.set("CustID", custId).set("CustName", note.customer).set("Address", address);
-            for (const char* c : {"SalesmanID", "SalesmanName", "CarID", "PayType", "PayTypeName", "OrderNO", "Rem",
-                                  "Rem2", "Rem3"})
+            for (const char* c :
+                 {"SalesmanID", "SalesmanName", "CarID", "PayType", "PayTypeName", "OrderNO", "Rem", "Rem2", "Rem3"})
                 h.set(c, QString());
             h.set("LinkMan", linkMan).set("Tel", tel).set("Rem1", note.key).set("Ck", store);
             h.set("BillNum", billNum).set("BillMoney", billMoney);
@@ -317,8 +319,8 @@ void w_bill_list::ue_import()
         if (refusal)
             refuse(*refusal);
         else
-            rt::messageBox(gs_msgtitle, failure.isEmpty() ? f_lang(QStringLiteral("数据导入失败！")) + t.sqlErrText()
-                                                          : failure);
+            rt::messageBox(gs_msgtitle,
+                           failure.isEmpty() ? f_lang(QStringLiteral("数据导入失败！")) + t.sqlErrText() : failure);
         return;
     }
     rt::messageBox(gs_msgtitle, QStringLiteral("数据导入成功"));

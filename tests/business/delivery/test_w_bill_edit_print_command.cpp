@@ -212,7 +212,8 @@ private slots:
         QFETCH(int, lines);
         QFETCH(QList<int>, sortIds);
         QVERIFY(run("UPDATE T_Bill_Col SET ShowFormat = '' WHERE TableFlag = '2' AND ColName = 'Price'"));
-        QVERIFY(run(QStringLiteral("UPDATE T_Bill_Style SET Row = %1, IsShowSort = %2 WHERE IID = 14").arg(row).arg(showSort)));
+        QVERIFY(run(
+            QStringLiteral("UPDATE T_Bill_Style SET Row = %1, IsShowSort = %2 WHERE IID = 14").arg(row).arg(showSort)));
         QVERIFY(!showNote(lines).isEmpty());
         Seen seen;
         pick(14, &seen);

@@ -1,9 +1,9 @@
 // The delivery-note list copies its current note when a menu sends
 // "ue_Copy" to it, numbers what it makes by its own function, and writes
 // the copy with its stock, totals, waybill and log in one unit of work.
+#include "business/documents/number_service.h"
 #include "business/menus/m_bill.h"
 #include "business/menus/m_djsj.h"
-#include "business/documents/number_service.h"
 #include "runtime/ui/menu.h"
 #include "tests/business/delivery/list_fixture.h"
 
@@ -71,7 +71,10 @@ class TestWBillListCopy : public QObject {
     }
 
 private slots:
-    void initTestCase() { rt::setMenuRelayTarget([] { return gv_window; }); }
+    void initTestCase()
+    {
+        rt::setMenuRelayTarget([] { return gv_window; });
+    }
     void init()
     {
         QVERIFY(fx.setUp());
@@ -118,17 +121,18 @@ private slots:
         clickCopy();
         QCOMPARE(fx.messages(), QStringList());
 
-        const QStringList heads = rows("SELECT BillNO, ShowNO, NYear, NMonth, Jd, BillDate, SendDate, CustID, CustName, "
-                                       "Address, LinkMan, Tel, Rem, Rem1, Rem4, Ck, BillNum, BillMoney, Sales, "
-                                       "PreArrears, SumArrears, IsPrint, RcdMan, YsMoney, QkMoney FROM T_Bill WHERE BillNO <> ?",
-                                       {source});
+        const QStringList heads =
+            rows("SELECT BillNO, ShowNO, NYear, NMonth, Jd, BillDate, SendDate, CustID, CustName, "
+                 "Address, LinkMan, Tel, Rem, Rem1, Rem4, Ck, BillNum, BillMoney, Sales, "
+                 "PreArrears, SumArrears, IsPrint, RcdMan, YsMoney, QkMoney FROM T_Bill WHERE BillNO <> ?",
+                 {source});
         QCOMPARE(heads.size(), 1);
         QStringList h = heads.first().split(u'|');
         QCOMPARE(h.mid(0, 2), (QStringList{expected, shown}));
         QCOMPARE(h.mid(2, 3), (QStringList{"2017", "11", "4"}));
         QVERIFY2(h.at(5).startsWith("2017-12-08") && h.at(6).startsWith("2017-12-08"), qPrintable(heads.first()));
-        QCOMPARE(h.mid(7, 9), (QStringList{"C1", "甲店", "示例路9号", "王", "0000-0000003", "备注一", "一号车", "~",
-                                           "产品库"}));
+        QCOMPARE(h.mid(7, 9),
+                 (QStringList{"C1", "甲店", "示例路9号", "王", "0000-0000003", "备注一", "一号车", "~", "产品库"}));
         QCOMPARE(Decimal::parse(h.at(16))->toShortString(), QStringLiteral("7.5"));
         QCOMPARE(Decimal::parse(h.at(17))->toShortString(), QStringLiteral("125"));
         // Sales: the customer's notes before, the copy added.
@@ -150,7 +154,8 @@ private slots:
                       {source})
                      .join(u'#')
                      .replace(QStringLiteral("|~|"), QStringLiteral("||")));
-        QCOMPARE(one("SELECT COUNT(*) FROM T_BillDetail WHERE BillNO = ? AND GG = ''", {expected}), QStringLiteral("1"));
+        QCOMPARE(one("SELECT COUNT(*) FROM T_BillDetail WHERE BillNO = ? AND GG = ''", {expected}),
+                 QStringLiteral("1"));
 
         // The copy took its goods out of the same store and its customer owes it.
         QCOMPARE(Decimal::parse(one("SELECT SUM(Amount) FROM T_Store WHERE PID = 'P3'"))->toShortString(),
@@ -206,8 +211,9 @@ private slots:
             QCOMPARE(exp, QStringList());
             return;
         }
-        QCOMPARE(exp, QStringList{"发省发市|示例省示例市|C1|王|甲店新名|示例路9号|示例市| 钢管 角钢 扁钢|7|发件人|发件人|"
-                                  "测试商号|备注一|管理员|0"});
+        QCOMPARE(exp,
+                 QStringList{"发省发市|示例省示例市|C1|王|甲店新名|示例路9号|示例市| 钢管 角钢 扁钢|7|发件人|发件人|"
+                             "测试商号|备注一|管理员|0"});
         QCOMPARE(rows("SELECT Log FROM T_Sys_Log WHERE Log LIKE '复制%'").size(), 1);
     }
 

@@ -54,7 +54,10 @@ class TestWBillListImport : public QObject {
     }
 
 private slots:
-    void initTestCase() { rt::setMenuRelayTarget([] { return gv_window; }); }
+    void initTestCase()
+    {
+        rt::setMenuRelayTarget([] { return gv_window; });
+    }
     void init()
     {
         QVERIFY(fx.setUp());
@@ -94,8 +97,9 @@ private slots:
         QCOMPARE(fx.messages(), QStringList{"数据导入成功"});
 
         QStringList heads;
-        for (const QString& r : rows("SELECT Rem1, BillNO, ShowNO, NYear, NMonth, Jd, BillDate, SendDate, CustID, "
-                                     "CustName, Address, Tel, LinkMan, Ck, BillNum, BillMoney FROM T_Bill ORDER BY IID")) {
+        for (const QString& r :
+             rows("SELECT Rem1, BillNO, ShowNO, NYear, NMonth, Jd, BillDate, SendDate, CustID, "
+                  "CustName, Address, Tel, LinkMan, Ck, BillNum, BillMoney FROM T_Bill ORDER BY IID")) {
             QStringList c = r.split(u'|');
             c[6] = c[6].left(16);
             c[7] = c[7].left(16);
@@ -103,22 +107,25 @@ private slots:
             c[15] = dec(c[15]);
             heads << c.join(u'|');
         }
-        QCOMPARE(heads, (QStringList{"A|20171208001|XS20171208001|2017|11|4|2017-12-01 00:00|2017-12-01 00:00|1001|"
-                                     "示例五金店|示例路1号|0000-0000000|王|产品库|5|45.5",
-                                     "1002|20171208002|XS20171208002|2017|11|4|2017-12-02 00:00|2017-12-02 00:00|00002|"
-                                     "新客户||||产品库|1.5|18"}));
+        QCOMPARE(heads,
+                 (QStringList{"A|20171208001|XS20171208001|2017|11|4|2017-12-01 00:00|2017-12-01 00:00|1001|"
+                              "示例五金店|示例路1号|0000-0000000|王|产品库|5|45.5",
+                              "1002|20171208002|XS20171208002|2017|11|4|2017-12-02 00:00|2017-12-02 00:00|00002|"
+                              "新客户||||产品库|1.5|18"}));
         QStringList details;
-        for (const QString& r :
-             rows("SELECT b.Rem1, d.CustID, d.ProductID, d.ProductName, d.GG, d.Amount, d.Unit, d.Price, d.BillMoney, "
-                  "d.InPrice, d.InMoney, d.Ck FROM T_BillDetail d JOIN T_Bill b ON b.BillNO = d.BillNO ORDER BY d.IID")) {
+        for (
+            const QString& r : rows(
+                "SELECT b.Rem1, d.CustID, d.ProductID, d.ProductName, d.GG, d.Amount, d.Unit, d.Price, d.BillMoney, "
+                "d.InPrice, d.InMoney, d.Ck FROM T_BillDetail d JOIN T_Bill b ON b.BillNO = d.BillNO ORDER BY d.IID")) {
             QStringList c = r.split(u'|');
             for (int k : {5, 7, 8, 9, 10})
                 c[k] = dec(c[k]);
             details << c.join(u'|');
         }
-        QCOMPARE(details, (QStringList{"A|1001|P1|钢管|Φ20|3|根|12.5|37.5|8|24|产品库",
-                                       "A|1001|00002|新扁钢||2|块|4|8|0|0|产品库",
-                                       "1002|00002|P1|钢管||1.5|根|12|18|8|12|产品库"}));
+        QCOMPARE(
+            details,
+            (QStringList{"A|1001|P1|钢管|Φ20|3|根|12.5|37.5|8|24|产品库", "A|1001|00002|新扁钢||2|块|4|8|0|0|产品库",
+                         "1002|00002|P1|钢管||1.5|根|12|18|8|12|产品库"}));
         // Made on the way: the customer with its search code, the product
         // with the sheet's unit and price and no 规格.
         QCOMPARE(rows("SELECT IID, CustID, CustName, Address, Tel FROM T_Customer WHERE IID = 2"),
@@ -137,23 +144,24 @@ private slots:
     {
         QTest::addColumn<QByteArray>("sheet");
         QTest::addColumn<QString>("message");
-        QTest::newRow("missing column") << kHeading + "2017-12-01,A,示例五金店,钢管,,3,根,12.5,37.5\n"
-                                                      "2017-12-01,A,示例五金店,钢管,,,根,12.5,37.5\n"
+        QTest::newRow("missing column") << kHeading
+                + "2017-12-01,A,示例五金店,钢管,,3,根,12.5,37.5\n"
+                  "2017-12-01,A,示例五金店,钢管,,,根,12.5,37.5\n"
                                         << "数据导入失败！表格行：3\n表格列没有数据：F（数量）";
         QTest::newRow("bad number") << kHeading + "2017-12-01,A,示例五金店,钢管,,3,根,十二,37.5\n"
                                     << "数据导入失败！表格行：2\n表格列不是数字：H（单价） 十二";
         QTest::newRow("bad date") << kHeading + "某日,A,示例五金店,钢管,,3,根,12.5,37.5\n"
                                   << "数据导入失败！表格行：2\n表格列不是日期：A（日期） 某日";
-        QTest::newRow("second note with one bad line")
-            << kHeading + "2017-12-01,A,新客户甲,新产品甲,,3,根,12.5,37.5\n"
-                          "2017-12-01,B,新客户乙,新产品乙,,1,根,1,1\n"
-                          "2017-12-01,B,新客户乙,,,1,根,1,1\n"
-            << "数据导入失败！表格行：4\n表格列没有数据：D（产品名称）";
-        QTest::newRow("a key met again later")
-            << kHeading + "2017-12-01,A,新客户甲,钢管,,3,根,12.5,37.5\n"
-                          "2017-12-01,B,新客户甲,钢管,,1,根,1,1\n"
-                          "2017-12-01,A,新客户甲,钢管,,1,根,1,1\n"
-            << "数据导入失败！表格行：4\n单据已经导入：A";
+        QTest::newRow("second note with one bad line") << kHeading
+                + "2017-12-01,A,新客户甲,新产品甲,,3,根,12.5,37.5\n"
+                  "2017-12-01,B,新客户乙,新产品乙,,1,根,1,1\n"
+                  "2017-12-01,B,新客户乙,,,1,根,1,1\n"
+                                                       << "数据导入失败！表格行：4\n表格列没有数据：D（产品名称）";
+        QTest::newRow("a key met again later") << kHeading
+                + "2017-12-01,A,新客户甲,钢管,,3,根,12.5,37.5\n"
+                  "2017-12-01,B,新客户甲,钢管,,1,根,1,1\n"
+                  "2017-12-01,A,新客户甲,钢管,,1,根,1,1\n"
+                                               << "数据导入失败！表格行：4\n单据已经导入：A";
     }
     void refusedRows()
     {
@@ -199,7 +207,8 @@ private slots:
         junk.close();
         importBook(junk.fileName());
         QCOMPARE(fx.messages().size(), 1);
-        QVERIFY2(fx.messages().first().startsWith(QStringLiteral("表格文件无法读取：")), qPrintable(fx.messages().first()));
+        QVERIFY2(fx.messages().first().startsWith(QStringLiteral("表格文件无法读取：")),
+                 qPrintable(fx.messages().first()));
         QCOMPARE(one("SELECT COUNT(*) FROM T_Bill"), QStringLiteral("0"));
     }
 };
