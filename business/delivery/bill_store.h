@@ -86,8 +86,8 @@ struct WaybillOf {
     rt::Value nDate;
     QString custId, custName; // the note's
     QString linkMan, address, tel, rem;
-    QString goods;     // " A B": a blank before each line's product name
-    rt::Value packs;   // the lines' whole quantities summed; null: none
+    QString goods;   // " A B": a blank before each line's product name
+    rt::Value packs; // the lines' whole quantities summed; null: none
     rt::Decimal billMoney;
     // A customer missing from T_Customer: false refuses the waybill; true
     // writes it with the note's customer name and no address details.
