@@ -199,12 +199,17 @@ void w_bill_list::ue_import()
         const QDateTime clock = rt::now();
         const QDateTime nDate(clock.date(), QTime(clock.time().hour(), clock.time().minute(), clock.time().second()));
         bizcore::RecalcSet recalc;
+        // The keys imported before, read once.
+        rt::RowSet stored;
+        if (t.select(QStringLiteral("SELECT DISTINCT Rem1 FROM T_Bill WHERE Rem1 IS NOT NULL AND Rem1 <> ''"), {},
+                     stored)
+            != 0)
+            return fail(QStringLiteral("数据导入失败！"));
+        QSet<QString> storedKeys;
+        for (int r = 1; r <= stored.rowCount(); ++r)
+            storedKeys.insert(stored.value(r, 1).toString());
         for (const SheetNote& note : notes) {
-            QList<Value> found;
-            if (t.selectInto(QStringLiteral("SELECT COUNT(*) FROM T_Bill WHERE Rem1 = ?"), {note.key}, found) != 0
-                || found.isEmpty())
-                return fail(QStringLiteral("数据导入失败！"));
-            if (found.first().toLong() > 0) {
+            if (storedKeys.contains(note.key)) {
                 refusal = Refusal{note.sheetRow, f_lang(QStringLiteral("单据已经导入：")) + note.key};
                 return false;
             }
