@@ -328,5 +328,5 @@ void w_bill_list::ue_import()
                            failure.isEmpty() ? f_lang(QStringLiteral("数据导入失败！")) + t.sqlErrText() : failure);
         return;
     }
-    rt::messageBox(gs_msgtitle, QStringLiteral("数据导入成功"));
+    rt::messageBox(gs_msgtitle, f_lang(QStringLiteral("数据导入成功")));
 }
