@@ -279,42 +279,23 @@ SaveResult saveBill(const BillHead& h, rt::DataStore& lines, const QList<LineCol
     s.afterLines = [&](SaveContext& c) {
         if (option("20") != QStringLiteral("是"))
             return true;
-        const QString failed = QStringLiteral("快递单保存没有成功8！");
-        const QString sendProvince = option("17");
-        const QString sendCity = option("18");
-        const QString sendName = option("15");
-        const QList<Value> cu = row(QStringLiteral("SELECT CustName, Province, City, Town, PhoneNO, ZipCode FROM "
-                                                   "T_Customer WHERE CustID = ?"),
-                                    {c.partnerId});
-        if (cu.size() != 6)
-            return c.refuse(failed + db().sqlErrText());
-        auto join = [](const Value& a, const Value& b) {
-            return a.isNull() || b.isNull() ? Value() : Value(a.toString() + b.toString());
-        };
-        rt::RowWriter wb(db(), QStringLiteral("T_Bill_Exp"));
-        wb.set("SendBillID", c.iid).set("BillType", QString()).set("NDate", w.nDate).set("Maker", gs_username);
-        wb.set("IsPrint", QStringLiteral("0")).set("Start", sendProvince + sendCity).set("Target", join(cu[1], cu[2]));
-        wb.set("Rec_Code", c.partnerId).set("Rec_Name", h.linkMan).set("Rec_Unit", cu[0]);
-        wb.set("Rec_Province", cu[1]).set("Rec_City", cu[2]).set("Rec_Town", cu[3]).set("Rec_Address", h.address);
-        wb.set("Rec_Phone", cu[4]).set("Rec_Tel", h.tel).set("Rec_ZipCode", cu[5]).set("Goods", w.allGoods);
-        wb.set("Packs", w.packs.isNull() ? Value() : Value(w.packs.toString()));
-        wb.set("Weight", QString()).set("Volume", QString()).set("Send_Name", sendName).set("Send_Unit", gv_reguser);
-        wb.set("Send_Province", sendProvince).set("Send_City", sendCity);
-        wb.set("Send_Town", option("19")).set("Send_Address", option("12"));
-        wb.set("Send_Phone", option("13")).set("Send_Tel", option("14"));
-        wb.set("Send_ZipCode", option("16"));
-        wb.set("Send_Time", w.nDate.toDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
-        wb.set("Send_Code", QString()).set("Send_Sign", sendName).set("IsSign", QString()).set("Sign_Time", QString());
-        wb.set("AgenFee", money(w.billMoney)).set("AgenFeeCn", f_chnmoney(w.billMoney)).set("Rem", h.rem);
-        // What the waybill window filled into the note's earlier waybill.
-        if (w.waybillKept.size() == kWaybillKept.size())
-            for (int k = 0; k < kWaybillKept.size(); ++k)
-                if (!w.waybillKept[k].isNull())
-                    wb.set(kWaybillKept[k], w.waybillKept[k]);
-        if (wb.insert() != 0)
-            return c.refuse(failed + db().sqlErrText());
-        const QList<Value> e = row(QStringLiteral("SELECT MAX(IID) FROM T_Bill_Exp WHERE SendBillID = ?"), {c.iid});
-        w.waybillIid = e.isEmpty() ? 0 : e.first().toLong();
+        WaybillOf note;
+        note.billIid = c.iid;
+        note.nDate = w.nDate;
+        note.custId = c.partnerId;
+        note.custName = h.custName;
+        note.linkMan = h.linkMan;
+        note.address = h.address;
+        note.tel = h.tel;
+        note.rem = h.rem;
+        note.goods = w.allGoods;
+        note.packs = w.packs;
+        note.billMoney = w.billMoney;
+        note.kept = w.waybillKept;
+        QString error;
+        w.waybillIid = writeWaybill(note, options, &error);
+        if (w.waybillIid < 0)
+            return c.refuse(QStringLiteral("快递单保存没有成功8！") + error);
         w.wroteWaybill = true;
         return true;
     };
@@ -377,6 +358,53 @@ SaveResult saveBill(const BillHead& h, rt::DataStore& lines, const QList<LineCol
     res.waybillIid = w.waybillIid;
     res.wroteWaybill = w.wroteWaybill;
     return res;
+}
+
+qint64 writeWaybill(const WaybillOf& n, const QHash<QString, QString>& options, QString* error)
+{
+    auto option = [&](const char* id) { return options.value(QLatin1String(id)); };
+    const QString sendProvince = option("17");
+    const QString sendCity = option("18");
+    const QString sendName = option("15");
+    QList<Value> cu = row(QStringLiteral("SELECT CustName, Province, City, Town, PhoneNO, ZipCode FROM "
+                                         "T_Customer WHERE CustID = ?"),
+                          {n.custId});
+    if (cu.size() != 6) {
+        if (!n.customerOptional || db().sqlCode() == -1) {
+            *error = db().sqlErrText();
+            return -1;
+        }
+        cu = {Value(n.custName), QString(), QString(), QString(), QString(), QString()};
+    }
+    auto join = [](const Value& a, const Value& b) {
+        return a.isNull() || b.isNull() ? Value() : Value(a.toString() + b.toString());
+    };
+    rt::RowWriter wb(db(), QStringLiteral("T_Bill_Exp"));
+    wb.set("SendBillID", n.billIid).set("BillType", QString()).set("NDate", n.nDate).set("Maker", gs_username);
+    wb.set("IsPrint", QStringLiteral("0")).set("Start", sendProvince + sendCity).set("Target", join(cu[1], cu[2]));
+    wb.set("Rec_Code", n.custId).set("Rec_Name", n.linkMan).set("Rec_Unit", cu[0]);
+    wb.set("Rec_Province", cu[1]).set("Rec_City", cu[2]).set("Rec_Town", cu[3]).set("Rec_Address", n.address);
+    wb.set("Rec_Phone", cu[4]).set("Rec_Tel", n.tel).set("Rec_ZipCode", cu[5]).set("Goods", n.goods);
+    wb.set("Packs", n.packs.isNull() ? Value() : Value(n.packs.toString()));
+    wb.set("Weight", QString()).set("Volume", QString()).set("Send_Name", sendName).set("Send_Unit", gv_reguser);
+    wb.set("Send_Province", sendProvince).set("Send_City", sendCity);
+    wb.set("Send_Town", option("19")).set("Send_Address", option("12"));
+    wb.set("Send_Phone", option("13")).set("Send_Tel", option("14"));
+    wb.set("Send_ZipCode", option("16"));
+    wb.set("Send_Time", n.nDate.toDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
+    wb.set("Send_Code", QString()).set("Send_Sign", sendName).set("IsSign", QString()).set("Sign_Time", QString());
+    wb.set("AgenFee", money(n.billMoney)).set("AgenFeeCn", f_chnmoney(n.billMoney)).set("Rem", n.rem);
+    // What the waybill window filled into the note's earlier waybill.
+    if (n.kept.size() == kWaybillKept.size())
+        for (int k = 0; k < kWaybillKept.size(); ++k)
+            if (!n.kept[k].isNull())
+                wb.set(kWaybillKept[k], n.kept[k]);
+    if (wb.insert() != 0) {
+        *error = db().sqlErrText();
+        return -1;
+    }
+    const QList<Value> e = row(QStringLiteral("SELECT MAX(IID) FROM T_Bill_Exp WHERE SendBillID = ?"), {n.billIid});
+    return e.isEmpty() ? 0 : e.first().toLong();
 }
 
 DeleteResult deleteBill(qint64 iid)

@@ -6,6 +6,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -75,6 +76,26 @@ struct DeleteResult {
 // Deletes the stored note of key iid with its lines and waybill, takes its
 // arrears out of the customer's later notes and rebuilds stock and totals.
 DeleteResult deleteBill(qint64 iid);
+
+// The courier waybill of a stored note, as the editor's save writes it:
+// the sender from options 12 to 19 (options as f_getoptions read them), the
+// receiver from the customer's record and the note. Runs on sqlca inside
+// the caller's unit of work.
+struct WaybillOf {
+    qint64 billIid = 0;
+    rt::Value nDate;
+    QString custId, custName; // the note's
+    QString linkMan, address, tel, rem;
+    QString goods;   // " A B": a blank before each line's product name
+    rt::Value packs; // the lines' whole quantities summed; null: none
+    rt::Decimal billMoney;
+    // A customer missing from T_Customer: false refuses the waybill; true
+    // writes it with the note's customer name and no address details.
+    bool customerOptional = false;
+    QList<rt::Value> kept; // what the waybill window filled into an earlier waybill
+};
+// The new waybill's key, or -1 with the database's text in *error.
+qint64 writeWaybill(const WaybillOf& note, const QHash<QString, QString>& options, QString* error);
 
 // "########0.00", the editor's money format.
 QString money(const rt::Decimal& d);

@@ -24,6 +24,7 @@ const rt::EventTable<w_bill_edit>& w_bill_edit::userEvents()
         {"ue_close", &w_bill_edit::ue_close}, {"ue_find", &w_bill_edit::ue_find},
         {"ue_copy", &w_bill_edit::ue_copy},   {"ue_set", &w_bill_edit::ue_set},
         {"ue_dd", &w_bill_edit::ue_dd},       {"ue_import", &w_bill_edit::ue_import},
+        {"ue_print", &w_bill_edit::ue_print},
     };
     return table;
 }

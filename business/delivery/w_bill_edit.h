@@ -40,6 +40,9 @@ public:
     void ue_del();
     void ue_delrow();
     void ue_close();
+    // The open note through a template picked each time, always in the
+    // preview; marked printed once the preview printed it.
+    void ue_print();
 
     // Window functions.
     int fu_js() override;

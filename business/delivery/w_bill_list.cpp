@@ -76,6 +76,7 @@ const rt::EventTable<w_bill_list>& w_bill_list::userEvents()
         {"ue_sk", &w_bill_list::ue_sk},         {"ue_cancel", &w_bill_list::ue_cancel},
         {"ue_status", &w_bill_list::ue_status}, {"ue_exp", &w_bill_list::ue_exp},
         {"ue_print", &w_bill_list::ue_print},   {"ue_mprint", &w_bill_list::ue_mprint},
+        {"ue_copy", &w_bill_list::ue_copy},     {"ue_import", &w_bill_list::ue_import},
     };
     return table;
 }

@@ -38,6 +38,19 @@ public:
     // no current row.
     QString waybillParm();
 
+    // The current note copied into a new one dated today, with its stock,
+    // its customer's totals, its waybill (option 20) and the log, in one
+    // unit of work; the list then shows it on its last row.
+    void ue_copy();
+    // Notes from a workbook of the list's own sheet (row 1 a heading; from
+    // row 2 until column B is empty: A date, B note key, C customer, D
+    // product, E 规格, F quantity, G unit, H price, I amount; adjacent rows
+    // of one key are one note), all in one unit of work: a row that cannot
+    // be used stores nothing and is named.
+    void ue_import();
+    // The next delivery-note number dated today: BillNO and ShowNO. 1.
+    int fu_getno(QString& ls_rtnbillno, QString& ls_rtnshowno);
+
     // The number of a note kind and its number for the print-item dialog
     // ("XS" + number).
     static QString printSelectParm(const QString& billNo) { return QStringLiteral("XS") + billNo; }

@@ -205,14 +205,14 @@ const Carrier kCarriers[] = {
      "Delete Entry|First|Previous|Next|Last|Print|Exit", ""},
     // Delivery notes, current accounts, the till.
     {"m_bill", "w_bill_edit", "",
-     "ue_new ue_del ue_save ue_addrow ue_delrow ue_dd ue_copy ue_find ue_first ue_prev ue_next ue_end ue_set ue_import "
-     "ue_close", "m_修改 m_打印 m_批量打印 m_签回",
+     "ue_new ue_del ue_save ue_addrow ue_delrow ue_dd ue_copy ue_find ue_print ue_first ue_prev ue_next ue_end ue_set "
+     "ue_import ue_close", "m_修改 m_批量打印 m_签回",
      "新增|删除|保存|增行|减行|订单|复制|查找|首张|上张|下张|末张|设置|导入|退出",
      "新增|刪除|保存|增行|減行|訂單|复制|查找|首張|上張|下張|末張|設置|导入|退出",
      "Add|Delete|Save|Add Line|Remove Line|Orders|复制|Find|First|Previous|Next|Last|Settings|导入|Exit", ""},
     {"m_bill_list", "w_bill_list", nullptr,
      "ue_new ue_edit ue_del ue_refresh ue_find ue_print ue_mprint ue_cancel ue_first ue_prev ue_next ue_end ue_status "
-     "ue_check ue_uncheck ue_sk ue_export ue_exp ue_close", "m_0 m_增行 m_减行",
+     "ue_check ue_uncheck ue_sk ue_export ue_exp ue_copy ue_import ue_close", "m_0 m_增行 m_减行",
      "新增|修改|删除|刷新|查找|打印|批量打印|作废|首张|上张|下张|末张|发货|审核|反审核|收款|导出|快递单|退出",
      "新增|修改|刪除|刷新|查找|打印|批量打印|作废|首張|上張|下張|末張|發貨|審核|反審核|收款|導出|快遞單|退出",
      "Add|Edit|Delete|Refresh|Find|Print|Batch Print|作废|First|Previous|Next|Last|Dispatch|Approve|Unapprove|Receipt|"
