@@ -2,6 +2,7 @@
 // current note.
 #include "business/delivery/bill_store.h"
 #include "business/delivery/w_bill_list.h"
+#include "business/documents/list_number.h"
 
 #include "business/documents/number_service.h"
 #include "business/stock/recalcset.h"
@@ -46,11 +47,7 @@ int quarterOf(int month) { return month >= 1 && month <= 12 ? (month - 1) / 3 + 
 
 int w_bill_list::fu_getno(QString& ls_rtnbillno, QString& ls_rtnshowno)
 {
-    const bizcore::ProposedNumber n =
-        bizcore::NumberService::propose(bizcore::NumberRule::delivery(), rt::now().date());
-    ls_rtnbillno = n.billNo;
-    ls_rtnshowno = n.showNo;
-    return 1;
+    return bizcore::listGetNo(ls_rtnbillno, ls_rtnshowno);
 }
 
 void w_bill_list::ue_copy()
