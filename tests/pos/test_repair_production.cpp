@@ -455,6 +455,93 @@ private slots:
         QCOMPARE(r.text(3, 2), QStringLiteral("乙厂"));
     }
 
+    // The delivery menu's 批量打印 sent to the list as the active window:
+    // the ticked orders on one chosen template, each previewed; the ones
+    // printed from the preview reach the queue and are marked, the one
+    // whose preview was closed is not.
+    void batchPrint()
+    {
+        if (!tarvo::test::havePdfQueue())
+            QSKIP("no CUPS queue \"PDF\" on this machine (scripts/start-printing)");
+        const QStringList numbers{"2026120001", "2026120002", "2026120003", "2026120004"};
+        QVERIFY(repairOrders(QStringLiteral("1"), numbers));
+        QVERIFY(repairOrders(QStringLiteral("2"), numbers));
+        for (int i = 0; i < 4; ++i) {
+            QVERIFY(productionOrder(QStringLiteral("1"), numbers.at(i), 10 + i, i == 0 ? 13 : 3));
+            QVERIFY(productionOrder(QStringLiteral("2"), numbers.at(i), 20 + i, 3));
+        }
+        QVERIFY(productionTemplate(QStringLiteral("1"), 301, 10));
+        QVERIFY(productionTemplate(QStringLiteral("2"), 302, 10));
+        gs_keytype = QStringLiteral("1");
+        QVERIFY(fx.folder->writeFile(QStringLiteral("System.ini"), "[Print]\r\nPrinter=PDF\r\nOutPage=A4\r\n"));
+        const QString before = shop2();
+        w_bill_wx_list* w = openList();
+        QVERIFY(w);
+        QVERIFY(gv_window.as<w_bill_wx_list>() == w);
+        // Ticked: 1, 2 and 4; 3 is current only.
+        for (const QString& no : {numbers.at(0), numbers.at(1), numbers.at(3)})
+            w->dw_bill->setItem(rowOf(w, no), QStringLiteral("checkit"), 1);
+        w->dw_bill->setRow(rowOf(w, numbers.at(2)));
+
+        QStringList seen; // what the user met, in order
+        QList<int> previewRows;
+        QTimer driver;
+        driver.setInterval(20);
+        QObject::connect(&driver, &QTimer::timeout, [&] {
+            QWidget* top = QApplication::activeModalWidget();
+            if (auto* picker = qobject_cast<w_bill_style*>(top)) {
+                // The shop's own templates, its default chosen.
+                QStringList offered;
+                for (int r = 1; r <= picker->dw_style->rowCount(); ++r)
+                    offered << picker->dw_style->getItemString(r, QStringLiteral("iid"));
+                seen << QStringLiteral("picker ") + offered.join(u',') + u':'
+                        + picker->dw_style->getItemString(picker->dw_style->getRow(), QStringLiteral("iid"));
+                picker->cb_ok->triggerClicked();
+            } else if (auto* p = qobject_cast<w_printview*>(top); p && p->isLive()) {
+                const QString no = w->dw_bill->getItemString(w->dw_bill->getRow(), QStringLiteral("billno"));
+                seen << no;
+                previewRows << p->dw_print->store().rowCount();
+                if (no == numbers.at(1))
+                    p->ue_exit(); // looked at, not printed
+                else
+                    p->ue_print();
+            }
+        });
+        driver.start();
+        const tarvo::test::PdfQueueWatch watch;
+        m_bill_list menu;
+        gv_window = w;
+        QVERIFY(menu.item(QStringLiteral("m_批量打印")));
+        menu.click(QStringLiteral("m_批量打印"));
+        driver.stop();
+        QCOMPARE(seen, (QStringList{"picker 301:301", numbers.at(0), numbers.at(1), numbers.at(3)}));
+        // Whole pages of the template's ten lines.
+        QCOMPARE(previewRows, (QList<int>{20, 10, 10}));
+        QCOMPARE(rows(db(), "SELECT BillNO, IsPrint FROM t_bill_sc WHERE RegID = '1' ORDER BY BillNO"),
+                 QStringLiteral("2026120001|已打印\n2026120002|<null>\n2026120003|<null>\n2026120004|已打印"));
+        QCOMPARE(w->dw_bill->getItemString(rowOf(w, numbers.at(0)), QStringLiteral("isprint")), QStringLiteral("已打印"));
+        QCOMPARE(w->dw_bill->getItemString(rowOf(w, numbers.at(1)), QStringLiteral("isprint")), QString());
+        // The repair orders keep their own marks.
+        QCOMPARE(rows(db(), "SELECT COUNT(*) FROM T_Bill_Wx WHERE IsPrint IS NOT NULL"), QStringLiteral("0"));
+        for (const QString& no : {numbers.at(0), numbers.at(3)}) {
+            const QList<tarvo::test::QueuedPdf> made = watch.newFiles(1, no);
+            QVERIFY2(made.size() == 1, qPrintable(no + u' ' + tarvo::test::pdfQueueFolder()));
+            QVERIFY(made.first().pages >= 1);
+        }
+        QVERIFY(watch.newFiles(1, numbers.at(1), 3000).isEmpty());
+        QVERIFY(fx.dialogs->messages().texts().isEmpty());
+        QCOMPARE(shop2(), before);
+
+        // The picker cancelled: nothing previewed or marked.
+        clienttest::whenModal([] {
+            auto* picker = qobject_cast<w_bill_style*>(QApplication::activeModalWidget());
+            QVERIFY(picker);
+            picker->cb_cancel->triggerClicked();
+        });
+        rt::triggerEvent(w, QStringLiteral("ue_MPrint"));
+        QCOMPARE(rows(db(), "SELECT COUNT(*) FROM t_bill_sc WHERE IsPrint = '已打印'"), QStringLiteral("2"));
+    }
+
     // The waybill window gets the chosen orders' waybill keys: none of a
     // repair order, so a new waybill, one key per order.
     void waybill_data()
