@@ -260,33 +260,37 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("heads"); // BillNO ShowNO Rem1 CustID CustName BillNum BillMoney
         QTest::addColumn<QString>("lines"); // BillNO ProductID ProductName GG Unit Amount Price InMoney BillMoney
+        QTest::addColumn<QString>("file");
         const QByteArray heading = "日期,单据,客户,商品,规格,数量,单位,单价,金额\n";
-        QTest::newRow("good") << heading + "2026-12-01,A,S1会员,S1衬衫,G1,2,件,10,20\n"
-                                           "2026-12-05,A,别人,新零件,,3,个,4,15\n"
-                                           "2026-12-02,B,新客户,新零件,,1,个,4,4\n"
-                                           "2026-12-02,A,新客户,S1裤子,G2,1,件,20,20\n"
-                                           ",,,,,,,,\n"
-                                           "2026-12-02,C,新客户,S1裤子,G2,1,件,20,20\n"
-                              << "数据导入成功"
-                              << "20261203001|20261203001|A|C1|S1会员|5|35\n"
-                                 "20261203002|20261203002|B|00202|新客户|1|4\n"
-                                 "20261203003|20261203003|A|00202|新客户|1|20"
-                              << "20261203001|P1|S1衬衫|G1|件|2|10|12|20\n"
-                                 "20261203001|00203|新零件||个|3|4|0|15\n"
-                                 "20261203002|00203|新零件||个|1|4|0|4\n"
-                                 "20261203003|P2|S1裤子|G2|件|1|20|12|20";
+        // Runs of one key are orders (A, B, A: three); only an order's first
+        // row gives its date and customer; an empty key ends the sheet.
+        const QByteArray good = heading + "2026-12-01,A,S1会员,S1衬衫,G1,2,件,10,20\n"
+                                          "2026-12-05,A,别人,新零件,,3,个,4,15\n"
+                                          "2026-12-02,B,新客户,新零件,,1,个,4,4\n"
+                                          "2026-12-02,A,新客户,S1裤子,G2,1,件,20,20\n"
+                                          ",,,,,,,,\n"
+                                          "2026-12-02,C,新客户,S1裤子,G2,1,件,20,20\n";
+        const QString heads = "20261203001|20261203001|A|C1|S1会员|5|35\n"
+                              "20261203002|20261203002|B|00202|新客户|1|4\n"
+                              "20261203003|20261203003|A|00202|新客户|1|20";
+        const QString lines = "20261203001|P1|S1衬衫|G1|件|2|10|12|20\n"
+                              "20261203001|00203|新零件||个|3|4|0|15\n"
+                              "20261203002|00203|新零件||个|1|4|0|4\n"
+                              "20261203003|P2|S1裤子|G2|件|1|20|12|20";
+        QTest::newRow("good") << good << "数据导入成功" << heads << lines << "import.xlsx";
+        QTest::newRow("good, an .xls") << good << "数据导入成功" << heads << lines << "import.xls";
         QTest::newRow("a missing column") << heading + "2026-12-01,A,S1会员,S1衬衫,G1,2,件,10,20\n"
                                                        "2026-12-01,A,S1会员,,G1,2,件,10,20\n"
-                                          << "表格行：3\n第4列（商品名称）为空" << "" << "";
+                                          << "表格行：3\n第4列（商品名称）为空" << "" << "" << "import.xlsx";
         QTest::newRow("a bad number") << heading + "2026-12-01,A,S1会员,S1衬衫,G1,二,件,10,20\n"
-                                      << "表格行：2\n第6列不是数字：二" << "" << "";
+                                      << "表格行：2\n第6列不是数字：二" << "" << "" << "import.xlsx";
         QTest::newRow("a bad date") << heading + "昨天,A,S1会员,S1衬衫,G1,2,件,10,20\n"
-                                    << "表格行：2\n第1列不是日期：昨天" << "" << "";
+                                    << "表格行：2\n第1列不是日期：昨天" << "" << "" << "import.xlsx";
         QTest::newRow("a second order with one bad line")
             << heading + "2026-12-01,A,新客户,新零件,,2,件,10,20\n"
                          "2026-12-01,B,S1会员,S1衬衫,,2,件,10,20\n"
                          "2026-12-01,B,S1会员,S1裤子,,x,件,10,20\n"
-            << "表格行：4\n第6列不是数字：x" << "" << "";
+            << "表格行：4\n第6列不是数字：x" << "" << "" << "import.xlsx";
     }
     void import()
     {
@@ -297,7 +301,8 @@ private slots:
         QVERIFY(run(db(), "UPDATE T_Sys_Option SET KeyData = ? WHERE IID = '8'", {QStringLiteral("3")}));
         QVERIFY(run(db(), "UPDATE T_Sys_Option SET KeyData = '[年][月][日][流水号]' WHERE IID = '9'"));
         QVERIFY(run(db(), "UPDATE T_Sys_Option SET KeyData = '' WHERE IID IN ('6', '7')") && db().commit() == 0);
-        const QString book = tarvo::test::ssconvertWorkbook(dir, sheet, QStringLiteral("import.xlsx"));
+        QFETCH(QString, file);
+        const QString book = tarvo::test::ssconvertWorkbook(dir, sheet, file);
         if (book.isEmpty())
             QSKIP("ssconvert missing");
         const QString customers = rows(db(), "SELECT * FROM T_Customer WHERE RegID = '1' ORDER BY IID");
