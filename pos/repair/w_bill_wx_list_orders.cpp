@@ -76,7 +76,29 @@ int w_bill_wx_list::fu_setcol()
     QStringList columns{QStringLiteral("OrderNO")};
     for (int i = 1; i <= 15; ++i)
         columns << QStringLiteral("Rem%1").arg(i);
-    return showSpareColumns(QStringLiteral("13"), columns);
+    auto shown = [this](const QString& name) {
+        return dw_bill->describe(name + QStringLiteral(".visible")) == QStringLiteral("1");
+    };
+    QStringList hidden;
+    for (const QString& c : columns)
+        if (!shown(c.toLower()))
+            hidden << c.toLower();
+    showSpareColumns(QStringLiteral("13"), columns);
+    // The spare columns the layout keeps out of sight lie beyond its right
+    // edge; one switched on takes its place after the shown ones.
+    for (const QString& name : std::as_const(hidden)) {
+        if (!shown(name))
+            continue;
+        int right = 0;
+        for (const QString& o : dw_bill->describe(QStringLiteral("rizazarori.objects")).split(u'\t', Qt::SkipEmptyParts))
+            if (o.compare(name, Qt::CaseInsensitive) != 0 && dw_bill->describe(o + QStringLiteral(".type")) == u"column"
+                && dw_bill->describe(o + QStringLiteral(".band")) == u"detail" && shown(o))
+                right = std::max(right, dw_bill->describe(o + QStringLiteral(".x")).toInt()
+                                            + dw_bill->describe(o + QStringLiteral(".width")).toInt());
+        const QString x = QString::number(right + 9);
+        dw_bill->modify(QStringLiteral("%1.x=%2 %1_t.x=%2").arg(name, x));
+    }
+    return 1;
 }
 
 // --- production orders ----------------------------------------------------------

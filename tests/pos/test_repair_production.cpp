@@ -368,6 +368,7 @@ private slots:
         QVERIFY(w);
         QCOMPARE(w->dw_bill->describe(QStringLiteral("rem9.visible")), QStringLiteral("0"));
         const QString rem4 = w->dw_bill->describe(QStringLiteral("rem4_t.text"));
+        const int x1 = w->dw_bill->describe(QStringLiteral("rem1.x")).toInt();
         QCOMPARE(w->fu_setcol(), 1);
         QCOMPARE(w->fu_setcol(), 1);
         QCOMPARE(w->dw_bill->describe(QStringLiteral("rem1_t.text")), QStringLiteral("品牌"));
@@ -376,6 +377,14 @@ private slots:
         QCOMPARE(w->dw_bill->describe(QStringLiteral("rem9_t.text")), QString());
         QCOMPARE(w->dw_bill->describe(QStringLiteral("rem4_t.text")), rem4);
         QCOMPARE(w->dw_bill->describe(QStringLiteral("rem10.visible")), QStringLiteral("0"));
+        // A spare column switched on stands after the shown ones, its
+        // heading above it; the designed ones keep their place.
+        auto at = [w](const char* o, const char* p) {
+            return w->dw_bill->describe(QStringLiteral("%1.%2").arg(QLatin1String(o), QLatin1String(p))).toInt();
+        };
+        QVERIFY(at("rem9", "x") >= at("rem4", "x") + at("rem4", "width"));
+        QCOMPARE(at("rem9_t", "x"), at("rem9", "x"));
+        QCOMPARE(at("rem1", "x"), x1);
     }
 
     // One order into a copy of the model: head cells, a row per line
