@@ -1733,6 +1733,7 @@ CREATE TABLE t_bill_sc (
   RegID        VARCHAR(50) COLLATE NOCASE            -- shop key of the networked edition; NULL here
 );
 CREATE UNIQUE INDEX ux_billsc_billno ON t_bill_sc (BillNO);
+CREATE INDEX ix_billsc_serial ON t_bill_sc (length(BillNO), BillNO);
 CREATE INDEX ix_billsc_custid ON t_bill_sc (CustID, NDate);
 CREATE INDEX ix_billsc_ndate ON t_bill_sc (NDate);
 

@@ -163,6 +163,10 @@ public:
     // Shows the spare columns the column settings switch on, with their
     // captions (the short form where the spec asks for it). 1.
     int fu_setcol();
+    // The same for the given settings flag and columns: each column its
+    // first settings row switches on (ColLen above 0) is shown under the
+    // row's caption; the others stay as they are. 1.
+    int showSpareColumns(const QString& flag, const QStringList& columns);
     QString baseSql() const { return is_sql; }
     ListPeriod period() const;
     // The period's condition (bound values), no base.

@@ -263,9 +263,14 @@ int ListGrid::fu_setcol()
         return shortSetCol();
     if (m_spec.spareFlag.isEmpty())
         return 1;
-    ColumnSettings settings(m_spec.spareFlag);
+    return showSpareColumns(m_spec.spareFlag, m_spec.spareColumns);
+}
+
+int ListGrid::showSpareColumns(const QString& flag, const QStringList& columns)
+{
+    ColumnSettings settings(flag);
     settings.load(); // one query serves every spare column
-    for (const QString& column : m_spec.spareColumns) {
+    for (const QString& column : columns) {
         const ColumnSetting* found = nullptr;
         for (const ColumnSetting& s : settings.rows()) {
             if (s.colName.compare(column, Qt::CaseInsensitive) == 0) {

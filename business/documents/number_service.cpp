@@ -140,11 +140,13 @@ NumberRule NumberRule::repair()
     return r;
 }
 
+NumberRule NumberRule::production() { return optionRule("production", "t_bill_sc", "6", "7", "8", "9"); }
+
 const QList<NumberRule>& NumberRule::all()
 {
     static const QList<NumberRule> rules{delivery(), tillSale(), order(),       purchase(), quotation(),
                                          transfer(), loss(),     stocktaking(), receipt(),  payment(),
-                                         waybill(),  invoice(),  repair()};
+                                         waybill(),  invoice(),  repair(),     production()};
     return rules;
 }
 

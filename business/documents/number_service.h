@@ -68,6 +68,8 @@ struct NumberRule {
     // Repair orders of the networked edition: yyyymm and a serial of option
     // 8's length on T_Bill_Wx, shown behind the fixed "WX" with option 7's suffix.
     static NumberRule repair();
+    // Production orders of the networked edition: options 6 to 9 on t_bill_sc.
+    static NumberRule production();
 
     // Every kind's rule, in the order above; byKind("") and unknown kinds: null.
     static const QList<NumberRule>& all();

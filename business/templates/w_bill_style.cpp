@@ -4,6 +4,7 @@
 #include "client/f_lang.h"
 #include "client/globals.h"
 #include "common/open_by_name.h"
+#include "common/shop_scope.h"
 #include "frame/list_nav.h"
 #include "runtime/app/dialogs.h"
 #include "runtime/app/message.h"
@@ -60,6 +61,8 @@ void w_bill_style::open()
     is_billtype = parm.isNull() || parm.toString().isEmpty() ? QStringLiteral("1") : parm.toString();
 
     dw_style->setTransObject(rt::sqlca());
+    // A shop picks among its own templates, as its prints read them.
+    brix::shopScope().confine(dw_style->dataStore());
     dw_style->retrieve(rt::Value(is_billtype));
     const int found = dw_style->find(QStringLiteral("isdefault = '1'"), 1, dw_style->rowCount());
     if (found > 0) {

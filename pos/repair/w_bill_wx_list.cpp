@@ -10,6 +10,7 @@
 #include "common/open_by_name.h"
 #include "common/options.h"
 #include "common/shop_scope.h"
+#include "pos/repair/production_order.h"
 #include "pos/repair/repair_store.h"
 #include "pos/repair/repair_texts.h"
 #include "runtime/app/dialogs.h"
@@ -72,7 +73,11 @@ const rt::EventTable<w_bill_wx_list>& w_bill_wx_list::userEvents()
         {"ue_khlj", &w_bill_wx_list::ue_khlj},       {"ue_jz", &w_bill_wx_list::ue_jz},
         {"ue_msg", &w_bill_wx_list::ue_msg},         {"ue_sj", &w_bill_wx_list::ue_sj},
         {"ue_wxtj", &w_bill_wx_list::ue_wxtj},       {"ue_print", &w_bill_wx_list::ue_print},
-        {"ue_export", &w_bill_wx_list::ue_export},
+        {"ue_export", &w_bill_wx_list::ue_export},   {"ue_find", &w_bill_wx_list::ue_find},
+        {"ue_copy", &w_bill_wx_list::ue_copy},       {"ue_exp", &w_bill_wx_list::ue_exp},
+        {"ue_mprint", &w_bill_wx_list::ue_mprint},   {"ue_import", &w_bill_wx_list::ue_import},
+        {"ue_check", &w_bill_wx_list::ue_check},     {"ue_uncheck", &w_bill_wx_list::ue_uncheck},
+        {"ue_sk", &w_bill_wx_list::ue_sk},
     };
     return table;
 }
@@ -307,55 +312,6 @@ void w_bill_wx_list::ue_wxtj() { brix::openByNameOrSay(QStringLiteral("w_bill_wx
 
 namespace pos {
 
-namespace {
-
-// The print columns: the head's and the line's, named table_column.
-const char* const kHeadColumns[] = {
-    "iid", "billno", "showno", "nyear", "nmonth", "jd", "ndate", "billdate", "senddate", "custid", "custname",
-    "address", "salesmanid", "salesmanname", "carid", "paytype", "paytypename", "linkman", "orderno", "tel",
-    "billnum", "billmoney", "zk", "zkmoney", "yfmoney", "ysmoney", "paymoney", "qkmoney", "billstatus", "isprint",
-    "ischeck", "issk", "rcdman", "checkman", "ck", "rem", "sales", "prearrears", "sumarrears", "rem1", "rem2",
-    "rem3", "rem4", "rem5", "rem6", "rem7", "rem8", "rem9", "rem10", "rem11", "rem12", "rem13", "rem14", "rem15"};
-const char* const kLineColumns[] = {
-    "productid", "productname", "producttype", "gg", "unit", "amount", "inprice", "inmoney", "price",
-    "billmoney", "lr", "goodslength", "goodswidth", "goodsheigth", "goodsarea", "ck", "zk", "zkmoney", "bz", "ys",
-    "sl", "ph", "zl", "zzl", "js", "bzs", "rem", "rem1", "rem2", "rem3", "rem4", "rem5", "rem6", "rem7", "rem8",
-    "rem9", "rem10", "rem11", "rem12", "rem13", "rem14", "rem15", "rem16", "rem17", "rem18", "rem19", "rem20",
-    "regid", "sortid"};
-
-// The order's lines, each with its head, into the template's grid by name.
-int fillOrder(rt::DataStore& grid, const QString& billNo)
-{
-    QStringList select;
-    for (const char* c : kHeadColumns)
-        select << QStringLiteral("h.%1 AS t_bill_wx_%1").arg(QString::fromLatin1(c));
-    for (const char* c : kLineColumns)
-        select << QStringLiteral("d.%1 AS t_billwxdetail_%1").arg(QString::fromLatin1(c));
-    const brix::ShopScope shop = brix::shopScope();
-    QList<Value> params{billNo};
-    shop.bind(params);
-    rt::RowSet rs;
-    if (rt::sqlca().select(QStringLiteral("SELECT %1 FROM t_billwxdetail d LEFT JOIN t_bill_wx h ON h.billno = d.billno%2 "
-                                          "WHERE h.BillNO = ?%3")
-                               .arg(select.join(QStringLiteral(", ")),
-                                    shop.active ? QStringLiteral(" AND h.regid = d.regid") : QString(), shop.andCond(QStringLiteral("h"))),
-                           params, rs)
-        != 0)
-        return -1;
-    QList<std::pair<int, int>> at; // answer column -> grid column
-    for (int c = 1; c <= rs.columnCount(); ++c)
-        if (const int to = grid.columnNumber(rs.columnNames().at(c - 1)); to > 0)
-            at.append({c, to});
-    for (int r = 1; r <= rs.rowCount(); ++r) {
-        const int row = grid.insertRow(0);
-        for (const auto& [from, to] : at)
-            grid.setItem(row, to, rs.value(r, from));
-    }
-    return rs.rowCount();
-}
-
-} // namespace
-
 void w_bill_wx_list::ue_print()
 {
     const int row = currentRow();
@@ -366,7 +322,9 @@ void w_bill_wx_list::ue_print()
     bizcore::PrintRequest rq;
     rq.choice = bizcore::TemplateChoice::ByName;
     rq.reportDw = QStringLiteral("维修单");
-    rq.fill = [&](rt::DataStore& grid) { return fillOrder(grid, billNo); };
+    rq.fill = [&](rt::DataStore& grid) {
+        return fillJoinedDocument(grid, billNo, QStringLiteral("T_Bill_Wx"), QStringLiteral("T_BillWxDetail"));
+    };
     rq.title = Value(gv_reguser);
     rq.lineKey = QStringLiteral("t_billwxdetail_sortid");
     rq.sortColumn.clear();

@@ -37,6 +37,31 @@ public:
     void ue_wxtj();   // 维修统计
     // 导出: the page as the grid shows it, without the tick boxes.
     void ue_export();
+    // The find dialog: confirmed, the list goes to its first page.
+    void ue_find();
+    void ue_copy() {}
+    // The waybill window with the chosen orders' waybills (ticked, else
+    // the current one).
+    void ue_exp();
+
+    // Production orders (w_bill_wx_list_orders.cpp): the ticked ones
+    // previewed one by one on one template, marked when printed; the
+    // spreadsheet import; approval, its reversal and the receipt mark of
+    // the one carrying the current row's number.
+    void ue_mprint();
+    void ue_import();
+    void ue_check();
+    void ue_uncheck();
+    void ue_sk();
+    // A new production order's number and shown number. 1.
+    int fu_getno(QString& ls_rtnbillno, QString& ls_rtnshowno);
+    // Shows the serial and spare columns the repair head's column settings
+    // switch on, with their captions. 1.
+    int fu_setcol();
+    // The production order ls_billno into "Export/<number>.xlsx", made from
+    // the model workbook. 1 written, 0 without a start row, -1 refused
+    // (the reason shown).
+    int fu_export(const QString& ls_billno);
 
     rt::StaticText *st_ck = nullptr, *st_sxr = nullptr;
     rt::DropDownListBox* ddlb_ck = nullptr;
@@ -53,6 +78,12 @@ protected:
     void translateCaptions() override;
 
 private:
+    struct Mark {
+        QString column, stored, target, refusal, success, failure;
+    };
+    void markProduction(const Mark& m);
+    // The rows a command works on: the ticked ones, else the current one.
+    QList<int> chosenRows() const;
     bizcore::ListStatement statement() const;
     void say(const QString& text);
 };

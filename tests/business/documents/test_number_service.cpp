@@ -192,7 +192,7 @@ private slots:
         struct Kind {
             const char *kind, *table, *day, *shown, *inNumber;
         };
-        // Seeded options: delivery and till by day ("" prefix), orders by day
+        // Seeded options: delivery, till and production orders by day ("" prefix), orders by day
         // behind "DD", purchases by month behind "JH"; the rest fixed by month.
         const Kind kinds[] = {
             {"delivery", "T_Bill", "20260305", "", ""},      {"till", "T_Bill", "20260305", "", ""},
@@ -201,6 +201,7 @@ private slots:
             {"transfer", "T_BillDb", "202603", "DB", ""},    {"loss", "T_BillSy", "202603", "BS", ""},
             {"stocktaking", "T_BillPd", "202603", "PD", ""}, {"receipt", "T_BillOutPay", "202603", "", "SK"},
             {"payment", "T_BillInPay", "202603", "", "FK"},  {"repair", "T_Bill_Wx", "202603", "WX", ""},
+            {"production", "t_bill_sc", "20260305", "", ""},
         };
         for (const Kind& k : kinds) {
             const QString head = QString::fromLatin1(k.inNumber) + QString::fromLatin1(k.day);
