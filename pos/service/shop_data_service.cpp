@@ -90,7 +90,7 @@ QString ShopDataService::memberSearchSql()
     // One pass over the shop's members: the parts of names and pinyin codes
     // need it whatever the prefixes could take from their indexes.
     return QStringLiteral(
-        "SELECT 0 AS rowid, IID, CustID, CustName, Spell, Province, City, Town, Address, PhoneNo, Tel, ZipCode, Bank, "
+        "SELECT 0 AS RowNo, IID, CustID, CustName, Spell, Province, City, Town, Address, PhoneNo, Tel, ZipCode, Bank, "
         "AccNo, LinkMan, SellNum, Zk, SellMoney, PayMoney, ZkMoney, AccMoney, CustLevel, FpMoney, Yszk, Jf, CardMoney, "
         "Rem, Rem1, Rem2, Rem3, Rem4, Rem5, Rem6, Rem7, Rem8, Rem9, Rem10, Rem11, Rem12, Rem13, Rem14, Rem15, Rem16, "
         "Rem17, Rem18, Rem19, Rem20, Birthday, RegID FROM T_Customer WHERE (CustID LIKE ? OR CustName LIKE ? OR "
