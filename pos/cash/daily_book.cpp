@@ -128,7 +128,9 @@ m_pos_rcsz::m_pos_rcsz()
         {{.caption = "新增", .picture = "icons/add.gif", .event = "ue_New", .menuImage = "icons\\add.gif"},
          {.caption = "修改", .picture = "custom072!", .event = "ue_Edit"},
          {.caption = "删除", .picture = "icons\\candle.gif", .event = "ue_Del", .menuImage = "icons\\candle.gif"},
-         {.caption = "刷新", .picture = "icons\\refresh.gif", .event = "ue_Refresh",
+         {.caption = "刷新",
+          .picture = "icons\\refresh.gif",
+          .event = "ue_Refresh",
           .downPicture = "icons\\refresh.gif"},
          {.caption = "打印", .picture = "print!", .event = "ue_Print", .printBig = 0, .menuImage = "Print!"},
          {.caption = "导出", .picture = "custom043!", .event = "ue_export", .downPicture = "Custom043!"},
@@ -200,8 +202,9 @@ void w_rcsz_edit::open()
     const Value parm = rt::message().stringParm;
     const QString p = parm.isNull() ? QString() : parm.toString().trimmed();
     Rows entry;
-    if (p.startsWith(QLatin1Char('K'))) {
-        ii_kind = p.mid(1) == QLatin1String("2") ? 2 : 1;
+    // No key: a new entry (income unless "K2" says otherwise).
+    if (p.startsWith(QLatin1Char('K')) || p.toLongLong() <= 0) {
+        ii_kind = p == QLatin1String("K2") ? 2 : 1;
     } else {
         il_iid = p.toLongLong();
         entry = ShopDataService().dailyEntry(il_iid);
@@ -259,9 +262,9 @@ void w_rcsz_edit::cb_ok_clicked()
     e.now = rt::now();
     const QDate day = bizcore::report::pickerDate(dp_date);
     // Entered today: at this moment; another day: at its start.
-    e.ndate = day == e.now.date() ? QDateTime(day, QTime(e.now.time().hour(), e.now.time().minute(),
-                                                         e.now.time().second()))
-                                  : QDateTime(day, QTime(0, 0));
+    e.ndate = day == e.now.date()
+        ? QDateTime(day, QTime(e.now.time().hour(), e.now.time().minute(), e.now.time().second()))
+        : QDateTime(day, QTime(0, 0));
     if (e.item.isEmpty()) {
         say(QStringLiteral("请选择项目后再确定！"));
         ddlb_item->setFocus(Qt::OtherFocusReason);

@@ -53,7 +53,7 @@ public:
     m_pos_rcsz();
 };
 
-// The entry dialog: opened with "K1" or "K2" for a new income or expense,
+// The entry dialog: opened with "K1" or "K2" (or nothing: income) for a new entry,
 // with an entry's key to change it.
 class w_rcsz_edit : public rt::ResponseWindow {
     Q_OBJECT
@@ -66,8 +66,8 @@ public:
     int ii_kind = 1;
     qint64 il_iid = 0;
 
-    rt::StaticText *st_date = nullptr, *st_item = nullptr, *st_money = nullptr, *st_paytype = nullptr,
-                   *st_ck = nullptr, *st_handler = nullptr, *st_rem = nullptr;
+    rt::StaticText *st_date = nullptr, *st_item = nullptr, *st_money = nullptr, *st_paytype = nullptr, *st_ck = nullptr,
+                   *st_handler = nullptr, *st_rem = nullptr;
     rt::DatePicker* dp_date = nullptr;
     rt::DropDownListBox *ddlb_item = nullptr, *ddlb_paytype = nullptr, *ddlb_ck = nullptr;
     rt::MaskedEdit* em_money = nullptr;

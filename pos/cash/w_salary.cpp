@@ -210,8 +210,7 @@ void w_salary::ue_print()
 void w_salary::ue_export()
 {
     dw_main->acceptText();
-    bizcore::report::exportReport(*dw_main, title(),
-                                  QStringLiteral("%1年%2月").arg(year()).arg(month()));
+    bizcore::report::exportReport(*dw_main, title(), QStringLiteral("%1年%2月").arg(year()).arg(month()));
 }
 
 POS_REGISTER(salary) { r.window<w_salary>(QStringLiteral("w_salary")); }

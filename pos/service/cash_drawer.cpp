@@ -144,8 +144,8 @@ bool ShopDataService::isCashWay(const QString& payType) { return payType.trimmed
 // A daily entry paid in cash moves the drawer exactly as a mid-shift deposit
 // or withdrawal does, so that the movement list, the drawer and the handover
 // count it with no rule of their own.
-CashOutcome ShopDataService::moveDrawerForEntry(const QString& heldBillNo, bool cash, int flag,
-                                                const Decimal& amount, const QString& rem, const QDateTime& now) const
+CashOutcome ShopDataService::moveDrawerForEntry(const QString& heldBillNo, bool cash, int flag, const Decimal& amount,
+                                                const QString& rem, const QDateTime& now) const
 {
     const brix::ShopScope shop = brix::shopScope();
     CashOutcome out = outcome(CashOutcome::Failed, QStringLiteral("支付数据保存没有成功！"));

@@ -58,7 +58,8 @@ bool ShopDataService::saveDailyEntry(const DailyEntry& e, qint64* iid, QString* 
             }
             held = text(old.first(QStringLiteral("CashBillNO")));
         }
-        const QString rem = kindName(e.kind) + QStringLiteral("：") + e.item + (e.rem.isEmpty() ? QString() : QStringLiteral(" ") + e.rem);
+        const QString rem = kindName(e.kind) + QStringLiteral("：") + e.item
+            + (e.rem.isEmpty() ? QString() : QStringLiteral(" ") + e.rem);
         const CashOutcome drawer =
             moveDrawerForEntry(held, isCashWay(e.payType), e.kind == 2 ? 2 : 1, e.money, rem, e.now);
         if (drawer.kind != CashOutcome::Done) {

@@ -298,8 +298,7 @@ public:
     // The month's saved sheet; none saved: no lines.
     bool savedSalaries(int year, int month, QList<SalaryLine>* lines, QString* error) const;
     // Replaces the month's sheet in one unit.
-    bool saveSalaries(int year, int month, const QList<SalaryLine>& lines, const QDateTime& now,
-                      QString* error) const;
+    bool saveSalaries(int year, int month, const QList<SalaryLine>& lines, const QDateTime& now, QString* error) const;
 
     // --- the repair desk (repair_calls.cpp) ---
     // The shop's customer of exactly that code, the first stored: CustID,

@@ -387,9 +387,10 @@ private slots:
 
         QList<rt::Value> row;
         for (const char* table : {"T_DailyBook", "T_Salary"}) {
-            QCOMPARE(demo->owner.selectInto(
-                         QStringLiteral("SELECT COUNT(*) FROM %1 WHERE RegID = '1'").arg(QLatin1String(table)), {}, row),
-                     0);
+            QCOMPARE(
+                demo->owner.selectInto(
+                    QStringLiteral("SELECT COUNT(*) FROM %1 WHERE RegID = '1'").arg(QLatin1String(table)), {}, row),
+                0);
             QVERIFY(row.value(0).toLong() > 0);
         }
         if (!demo->chain.onServer())

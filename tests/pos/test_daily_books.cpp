@@ -104,8 +104,10 @@ private slots:
         QTest::addColumn<QString>("item");
         QTest::addColumn<int>("sign");
         QTest::addColumn<QString>("movement");
-        QTest::newRow("income") << "w_rcsr" << "其他收入" << 1 << "中途入款|1";
-        QTest::newRow("expenses") << "w_rczc" << "水电费" << -1 << "中途出款|2";
+        QTest::newRow("income") << "w_rcsr"
+                                << "其他收入" << 1 << "中途入款|1";
+        QTest::newRow("expenses") << "w_rczc"
+                                  << "水电费" << -1 << "中途出款|2";
     }
     void entriesOfAKind()
     {
@@ -185,9 +187,18 @@ private slots:
         QTest::addColumn<QString>("item");
         QTest::addColumn<QString>("money");
         QTest::addColumn<QString>("message");
-        QTest::newRow("no item") << "w_rcsr" << "" << "5" << "请选择项目后再确定！";
-        QTest::newRow("no amount") << "w_rcsr" << "其他收入" << "0" << "请填写正确的金额后再确定！";
-        QTest::newRow("more than the drawer") << "w_rczc" << "水电费" << "85.01" << "出款金额不能大于钱柜总现金！";
+        QTest::newRow("no item") << "w_rcsr"
+                                 << ""
+                                 << "5"
+                                 << "请选择项目后再确定！";
+        QTest::newRow("no amount") << "w_rcsr"
+                                   << "其他收入"
+                                   << "0"
+                                   << "请填写正确的金额后再确定！";
+        QTest::newRow("more than the drawer") << "w_rczc"
+                                              << "水电费"
+                                              << "85.01"
+                                              << "出款金额不能大于钱柜总现金！";
     }
     void refusals()
     {
@@ -255,7 +266,8 @@ private slots:
         // Shop 1's sale lines of December: 1.50 stored, 2.00 worked out from
         // the line (mode 1 at 0.1 of 20.00); a voided sale and November's
         // sale do not count, nor shop 2's line of the same number.
-        QVERIFY(run(db(), "INSERT INTO T_SaleMan (IID, RegID, Code, Name, Ck) VALUES (102, '1', '02', 'S1李', '门店')"));
+        QVERIFY(
+            run(db(), "INSERT INTO T_SaleMan (IID, RegID, Code, Name, Ck) VALUES (102, '1', '02', 'S1李', '门店')"));
         QVERIFY(run(db(),
                     "UPDATE T_BillDetail SET SalesmanID = 'S1张', NDate = '2026-12-01 09:00:00', TcMoney = 1.5 "
                     "WHERE IID = 101"));

@@ -194,7 +194,9 @@ private slots:
         rt::triggerEvent(fx.till, QStringLiteral("ue_gzgl"));
         QCOMPARE(fx.dialogs->messages().texts(), QStringList{"您没有运行本模块的权限，请联系管理员授权！"});
         QVERIFY(!rt::Session::instance().findOpenWindow(QStringLiteral("w_salary")));
-        QVERIFY(run(db(), "INSERT INTO T_Sys_User_Right (IID, RegID, LoginID, RightID) VALUES ('c1700801', '1', 'c1', '700801')"));
+        QVERIFY(run(
+            db(),
+            "INSERT INTO T_Sys_User_Right (IID, RegID, LoginID, RightID) VALUES ('c1700801', '1', 'c1', '700801')"));
         QCOMPARE(db().commit(), 0);
         fx.dialogs->messages().clear();
         rt::triggerEvent(fx.till, QStringLiteral("ue_rcsr"));
