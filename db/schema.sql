@@ -1513,6 +1513,44 @@ CREATE TABLE T_UserAccount (
 );
 CREATE INDEX ix_useraccount_user ON T_UserAccount (UserID, NDate);
 
+-- A shop's daily income (Kind 1) and expenses (Kind 2) outside its sales
+-- (networked edition). A cash entry has its drawer movement in
+-- T_BillOutPay under CashBillNO; the account book stays the handover's.
+CREATE TABLE T_DailyBook (
+  IID        INTEGER NOT NULL PRIMARY KEY,
+  RegID      VARCHAR(50) COLLATE NOCASE,              -- shop key of the networked edition; NULL here
+  Kind       INTEGER,
+  NDate      DATETIME,
+  ItemName   VARCHAR(50),
+  Money      DECIMAL(18,2),
+  PayType    VARCHAR(50),
+  Ck         VARCHAR(50) COLLATE NOCASE,              -- store
+  Handler    VARCHAR(50),
+  Rem        VARCHAR(255),
+  CashBillNO VARCHAR(50) COLLATE NOCASE,
+  RcdMan     VARCHAR(50),
+  RcdDate    DATETIME
+);
+CREATE INDEX ix_dailybook_date ON T_DailyBook (Kind, NDate);
+
+-- A shop's salary sheet of a month, one row per salesman (networked edition).
+CREATE TABLE T_Salary (
+  IID          INTEGER NOT NULL PRIMARY KEY,
+  RegID        VARCHAR(50) COLLATE NOCASE,            -- shop key of the networked edition; NULL here
+  NYear        INTEGER,
+  NMonth       INTEGER,
+  SalesmanID   VARCHAR(50) COLLATE NOCASE,            -- the salesman's code
+  SalesmanName VARCHAR(50),
+  BasePay      DECIMAL(18,2),
+  Deduction    DECIMAL(18,2),
+  Commission   DECIMAL(18,2),
+  NetPay       DECIMAL(18,2),
+  Rem          VARCHAR(255),
+  RcdMan       VARCHAR(50),
+  SaveDate     DATETIME
+);
+CREATE UNIQUE INDEX ux_salary_month ON T_Salary (NYear, NMonth, SalesmanID);
+
 -- Serial-number exchanges (networked edition).
 CREATE TABLE T_Bill_Hh (
   IID             INTEGER NOT NULL PRIMARY KEY,         -- assigned by the database

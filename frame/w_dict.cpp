@@ -48,11 +48,12 @@ const QList<QPair<QString, QStringList>>& storedByName()
 
 } // namespace
 
-// The type rows of db/seed/020_dictionaries.sql (a test keeps the two alike).
+// The type rows of db/seed/020_dictionaries.sql and 110_daily_books.sql (a
+// test keeps them alike).
 QStringList w_dict::shippedTypes()
 {
     QStringList types;
-    for (int i = 1; i <= 22; ++i)
+    for (int i = 1; i <= 24; ++i)
         types << QStringLiteral("%1").arg(i, 4, 10, QLatin1Char('0'));
     return types;
 }

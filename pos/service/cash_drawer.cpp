@@ -139,6 +139,58 @@ CashOutcome ShopDataService::recordCashMovement(const CashMovement& m) const
     return out;
 }
 
+bool ShopDataService::isCashWay(const QString& payType) { return payType.trimmed() == QStringLiteral("现金"); }
+
+// A daily entry paid in cash moves the drawer exactly as a mid-shift deposit
+// or withdrawal does, so that the movement list, the drawer and the handover
+// count it with no rule of their own.
+CashOutcome ShopDataService::moveDrawerForEntry(const QString& heldBillNo, bool cash, int flag, const Decimal& amount,
+                                                const QString& rem, const QDateTime& now) const
+{
+    const brix::ShopScope shop = brix::shopScope();
+    CashOutcome out = outcome(CashOutcome::Failed, QStringLiteral("支付数据保存没有成功！"));
+    const bool done = rt::UnitOfWork::run(db(), [&] {
+        out = outcome(CashOutcome::Failed, QStringLiteral("支付数据保存没有成功！"));
+        out.billNo.clear();
+        if (!heldBillNo.isEmpty()) {
+            const QString which = QStringLiteral(" WHERE BillNO = ? AND PayFlag IN (1, 2)%1").arg(shop.andCond());
+            rt::RowSet held;
+            if (db().select(QStringLiteral("SELECT COALESCE(IsEndDay, 0) AS IsEndDay FROM T_BillOutPay") + which,
+                            shop.bound({heldBillNo}), held)
+                == -1)
+                return false;
+            if (held.rowCount() > 0 && held.value(1, 1).toLong() != 0) {
+                out = outcome(CashOutcome::Refused, QStringLiteral("该笔现金已经交班，不能再修改或删除！"));
+                return false;
+            }
+            if (db().execute(QStringLiteral("DELETE FROM T_BillOutPay") + which, shop.bound({heldBillNo})) == -1)
+                return false;
+        }
+        if (!cash || amount.isZero())
+            return true;
+        const bool withdrawal = flag == 2;
+        if (withdrawal) {
+            const Drawer d = drawer(gs_username);
+            if (!d.ok)
+                return false;
+            if (amount > d.total()) {
+                out = outcome(CashOutcome::Refused, QStringLiteral("出款金额不能大于钱柜总现金！"));
+                return false;
+            }
+        }
+        return writeCashRow(wholeSeconds(now), withdrawal ? 2 : 1,
+                            withdrawal ? QStringLiteral("中途出款") : QStringLiteral("中途入款"),
+                            withdrawal ? -amount : amount, rem, QString(), &out.billNo);
+    });
+    if (done) {
+        out.kind = CashOutcome::Done;
+        out.message.clear();
+    } else if (out.kind == CashOutcome::Failed) {
+        out.message += db().sqlErrText();
+    }
+    return out;
+}
+
 CashOutcome ShopDataService::closeShift(const Handover& h) const
 {
     const QDateTime at = wholeSeconds(h.now);

@@ -139,6 +139,26 @@ struct CashOutcome {
     ShiftFigures now; // Changed: the figures read under the lock
 };
 
+// An entry of the shop's daily income (kind 1) or expenses (kind 2); iid 0
+// for a new one.
+struct DailyEntry {
+    qint64 iid = 0;
+    int kind = 1;
+    QDateTime ndate;
+    QString item, payType, store, handler, rem;
+    rt::Decimal money;
+    QDateTime now;
+};
+
+// A month's salary line of a salesman.
+struct SalaryLine {
+    QString code, name;
+    rt::Decimal basePay, deduction, commission;
+    QString rem;
+
+    rt::Decimal netPay() const { return basePay - deduction + commission; }
+};
+
 enum class PasswordCheck { Right, Wrong, Failed };
 
 struct ExchangeOutcome {
@@ -256,10 +276,38 @@ public:
     // The time of the cashier's oldest deposit (1) or withdrawal (2) no
     // handover has closed yet: one row NDate, null when there is none.
     Rows oldestOpenMovement(const QString& cashier, int flag) const;
+    // The drawer's side of a daily income (flag 1) or expense (2) entry,
+    // inside the caller's unit: the movement it wrote before (heldBillNo) is
+    // taken away, and a cash entry writes the deposit or withdrawal row of
+    // gs_username that the mid-shift window writes (its number in billNo).
+    // A movement a handover has closed is not taken away (Refused), nor is
+    // more paid out than the drawer holds.
+    CashOutcome moveDrawerForEntry(const QString& heldBillNo, bool cash, int flag, const rt::Decimal& amount,
+                                   const QString& rem, const QDateTime& now) const;
+    // Whether a pay way's entries go through the drawer.
+    static bool isCashWay(const QString& payType);
     // The display names of the shop's users, in their order.
     Rows cashiers() const;
     // The top-ups a cashier recorded between two moments, newest first.
     Rows cashierTopUps(const QDateTime& from, const QDateTime& to, const QString& cashier) const;
+
+    // --- daily income and expenses, staff salaries (daily_books.cpp) ---
+    // The shop's entries of a kind between two moments, by date.
+    Rows dailyEntries(int kind, const QDateTime& from, const QDateTime& to) const;
+    Rows dailyEntry(qint64 iid) const;
+    // Stores an entry (new or changed) with its drawer movement in one unit;
+    // its key in *iid. Refused and failed saves say why in *message.
+    bool saveDailyEntry(const DailyEntry& e, qint64* iid, QString* message) const;
+    // Takes an entry and its drawer movement away; joins the caller's unit.
+    bool deleteDailyEntry(qint64 iid, QString* message) const;
+    // The shop's salesmen with their commission over the month's till sale
+    // lines (the commission each line was sold with; a line without one is
+    // worked out as the till works it out).
+    bool monthCommissions(int year, int month, QList<SalaryLine>* lines, QString* error) const;
+    // The month's saved sheet; none saved: no lines.
+    bool savedSalaries(int year, int month, QList<SalaryLine>* lines, QString* error) const;
+    // Replaces the month's sheet in one unit.
+    bool saveSalaries(int year, int month, const QList<SalaryLine>& lines, const QDateTime& now, QString* error) const;
 
     // --- the repair desk (repair_calls.cpp) ---
     // The shop's customer of exactly that code, the first stored: CustID,

@@ -161,6 +161,8 @@ const TableSpec kTables[] = {
     {"T_Recharge", "IID NDate CustID PreMoney CzMoney ZsMoney YeMoney RcdName RcdMan IsEndDay"},
     {"T_Cust_Jf", "IID NDate CustID Jf Rem RcdName"},
     {"T_UserAccount", "IID RegID UserID NDate Balance"},
+    {"T_DailyBook", "IID RegID Kind NDate ItemName Money PayType Ck CashBillNO"},
+    {"T_Salary", "IID RegID NYear NMonth SalesmanID BasePay Deduction Commission NetPay"},
     {"T_Bill_Hh", "BillNO SellBillNO ProductID New_ProductID"},
     {"T_Bill_Wx", "IID BillNO ShowNO OrderNO ReturnFactory ReceFactory"},
     {"T_BillWxDetail", "IID BillNO ProductID SortID RcdMan"},
@@ -605,11 +607,13 @@ void TestSchema::menuAndRights()
                     "(SELECT 1 FROM t_sys_right r WHERE r.RightID = CAST(m.IID AS TEXT) || '01')")
                  .toInt(),
              0);
+    // The till's staff salaries have a right but no desk module: the till opens them.
     QCOMPARE(scalar(m_seed,
-                    "SELECT COUNT(*) FROM t_sys_right r WHERE NOT EXISTS (SELECT 1 FROM T_Menu m "
-                    "WHERE m.IID = r.menuiid AND CAST(m.IID AS TEXT) = substr(r.RightID, 1, 4))")
+                    "SELECT COUNT(*) FROM t_sys_right r WHERE r.RightID <> '700801' AND NOT EXISTS (SELECT 1 "
+                    "FROM T_Menu m WHERE m.IID = r.menuiid AND CAST(m.IID AS TEXT) = substr(r.RightID, 1, 4))")
                  .toInt(),
              0);
+    QCOMPARE(scalar(m_seed, "SELECT COUNT(*) FROM t_sys_right WHERE RightID = '700801' AND menuiid = 7008").toInt(), 1);
     for (const char* right : {"100102", "100103", "100104", "100202", "100203"})
         QCOMPARE(scalar(m_seed, "SELECT COUNT(*) FROM t_sys_right WHERE RightID = ?", {right}).toInt(), 1);
     // Every caption goes through the language table.

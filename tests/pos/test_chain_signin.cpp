@@ -8,6 +8,8 @@
 #include "client/application.h"
 #include "client/w_login.h"
 #include "frame/w_frame.h"
+#include "pos/cash/daily_book.h"
+#include "pos/cash/w_salary.h"
 #include "pos/checkout/w_pos_sl.h"
 #include "pos/repair/w_bill_wx_edit.h"
 #include "pos/repair/w_bill_wx_list.h"
@@ -28,6 +30,7 @@
 #include "tests/client/client_fixture.h"
 #include "tests/pos/chain_demo.h"
 #include "tests/support/pg_server.h"
+#include "tests/support/modal_closer.h"
 #include "tests/support/scripted_dialogs.h"
 
 #include <QApplication>
@@ -342,6 +345,9 @@ private slots:
         QTest::newRow("card replacement") << "ue_hyhk" << "w_pos_hk";
         QTest::newRow("top-up") << "ue_hycz" << "w_pos_hycz";
         QTest::newRow("points") << "ue_hyjf" << "w_pos_hyjf";
+        QTest::newRow("daily income") << "ue_rcsr" << "w_rcsr";
+        QTest::newRow("daily expenses") << "ue_rczc" << "w_rczc";
+        QTest::newRow("salaries") << "ue_gzgl" << "w_salary";
     }
     void tillMenuOpensItsOwnWindows()
     {
@@ -383,6 +389,74 @@ private slots:
         QApplication::processEvents();
         look();
         QCOMPARE(opened, QStringLiteral("pos::") + window);
+    }
+
+    // The shop's books from the till's menu: an expense and a salary sheet
+    // kept as shop 1's rows, which shop 2's login does not reach.
+    void booksAreTheShops()
+    {
+        delivo app;
+        w_frame* frame = start(app);
+        QVERIFY(frame);
+        QVERIFY(clickDesk(frame, QStringLiteral("门店管理"), QStringLiteral("w_bill_pos")));
+        auto* till = clienttest::openWindow<pos::w_bill_pos>("w_bill_pos");
+        QVERIFY(till && till->menu);
+        till->menu->click(QStringLiteral("m_日常支出"));
+        QApplication::processEvents();
+        auto* list = clienttest::openWindow<pos::DailyBook>("w_rczc");
+        QVERIFY(list);
+        QStringList items;
+        tarvo::test::inModal([&](QWidget* m) {
+            auto* e = qobject_cast<pos::w_rcsz_edit*>(m);
+            QVERIFY(e);
+            for (int i = 1; i <= e->ddlb_item->totalItems(); ++i)
+                items << e->ddlb_item->text(i);
+            e->ddlb_item->selectItem(QStringLiteral("房租"));
+            e->em_money->setValue(rt::Value(rt::Decimal(1500)));
+            e->ddlb_paytype->selectItem(QStringLiteral("银行转账"));
+            e->cb_ok->triggerClicked();
+            if (e->isLive())
+                rt::close(e);
+        });
+        rt::triggerEvent(list, QStringLiteral("ue_new"));
+        QCOMPARE(items, (QStringList{"房租", "水电费", "其他支出"}));
+        QCOMPARE(list->dw_bill->rowCount(), 1);
+
+        // Back at the till: its menu speaks to the window activated last.
+        rt::close(list);
+        till->activate();
+        till->menu->click(QStringLiteral("m_员工工资管理"));
+        QApplication::processEvents();
+        auto* salary = clienttest::openWindow<pos::w_salary>("w_salary");
+        QVERIFY(salary);
+        QVERIFY(salary->dw_main->rowCount() > 0);
+        QVERIFY2(!salary->dw_main->getItemString(1, "salesmanname").contains(QStringLiteral("二店")),
+                 qPrintable(salary->dw_main->getItemString(1, "salesmanname")));
+        salary->dw_main->setItem(1, "basepay", rt::Decimal(3000));
+        salary->cb_save->triggerClicked();
+        QCOMPARE(dialogs->messages().texts().last(), QStringLiteral("工资数据保存成功！"));
+
+        QList<rt::Value> row;
+        for (const char* table : {"T_DailyBook", "T_Salary"}) {
+            QCOMPARE(
+                demo->owner.selectInto(
+                    QStringLiteral("SELECT COUNT(*) FROM %1 WHERE RegID = '1'").arg(QLatin1String(table)), {}, row),
+                0);
+            QVERIFY(row.value(0).toLong() > 0);
+        }
+        if (!demo->chain.onServer())
+            return;
+        // Row-level security: shop 2's login, asking for every row.
+        rt::Transaction shop2;
+        QCOMPARE(shop2.connect(demo->chain.shopParm(QStringLiteral("2"))), 0);
+        for (const char* table : {"T_DailyBook", "T_Salary"}) {
+            QCOMPARE(shop2.selectInto(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(table)), {}, row), 0);
+            QCOMPARE(row.value(0).toLong(), 0);
+            QVERIFY(shop2.execute(QStringLiteral("UPDATE %1 SET RegID = '2'").arg(QLatin1String(table))) == -1
+                    || shop2.sqlNRows() == 0);
+            shop2.rollback();
+        }
+        shop2.disconnect();
     }
 
     // The till as the client's own main window ("pos" on the command line),

@@ -1,6 +1,6 @@
 // The networked till's commands that open other windows: module rights by
-// login id within the shop, the windows named by their library, missing
-// ones named; returns taken in, points redeemed, arrears, remark and exit.
+// login id within the shop, the windows named by their library, the shop's
+// books; returns taken in, points redeemed, arrears, remark and exit.
 
 #include "business/reports/statement_report.h"
 #include "runtime/app/session.h"
@@ -160,26 +160,50 @@ private slots:
         rt::close(statement);
     }
 
-    void missingWindowsAreNamed_data()
+    // The shop's own books: every user reaches income and expenses, the
+    // salaries after their right.
+    void booksOpenTheirWindows_data()
     {
         QTest::addColumn<QString>("event");
         QTest::addColumn<QString>("window");
         QTest::newRow("daily income") << "ue_rcsr"
-                                      << "w_rcsr";
+                                      << "pos::w_rcsr";
         QTest::newRow("daily expenses") << "ue_rczc"
-                                        << "w_rczc";
+                                        << "pos::w_rczc";
         QTest::newRow("salaries") << "ue_gzgl"
-                                  << "w_salary";
+                                  << "pos::w_salary";
     }
-    void missingWindowsAreNamed()
+    void booksOpenTheirWindows()
     {
         QFETCH(QString, event);
         QFETCH(QString, window);
         gs_userid = QStringLiteral("admin");
         QVERIFY(fx.openTill());
         rt::triggerEvent(fx.till, event);
-        QCOMPARE(fx.dialogs->messages().texts().size(), 1);
-        QVERIFY(fx.dialogs->messages().texts().first().startsWith(window + QStringLiteral("：")));
+        QApplication::processEvents();
+        QCOMPARE(fx.dialogs->messages().texts(), QStringList());
+        QObject* w = rt::Session::instance().findOpenWindow(window.mid(5));
+        QVERIFY(w);
+        QCOMPARE(QString::fromLatin1(w->metaObject()->className()), window);
+        rt::close(qobject_cast<rt::Window*>(w));
+    }
+
+    void salariesNeedTheirRight()
+    {
+        QVERIFY(fx.openTill());
+        rt::triggerEvent(fx.till, QStringLiteral("ue_gzgl"));
+        QCOMPARE(fx.dialogs->messages().texts(), QStringList{"您没有运行本模块的权限，请联系管理员授权！"});
+        QVERIFY(!rt::Session::instance().findOpenWindow(QStringLiteral("w_salary")));
+        QVERIFY(run(
+            db(),
+            "INSERT INTO T_Sys_User_Right (IID, RegID, LoginID, RightID) VALUES ('c1700801', '1', 'c1', '700801')"));
+        QCOMPARE(db().commit(), 0);
+        fx.dialogs->messages().clear();
+        rt::triggerEvent(fx.till, QStringLiteral("ue_rcsr"));
+        rt::triggerEvent(fx.till, QStringLiteral("ue_gzgl"));
+        QCOMPARE(fx.dialogs->messages().texts(), QStringList());
+        QVERIFY(rt::Session::instance().findOpenWindow(QStringLiteral("w_salary")));
+        QVERIFY(rt::Session::instance().findOpenWindow(QStringLiteral("w_rcsr")));
     }
 
     void checksBeforeOpening_data()

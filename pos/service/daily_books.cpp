@@ -1,0 +1,224 @@
+#include "business/documents/number_service.h"
+#include "business/till/till_line.h"
+#include "client/globals.h"
+#include "common/shop_scope.h"
+#include "pos/service/shop_data_service.h"
+#include "runtime/sql/row_writer.h"
+
+#include <QMap>
+
+using rt::Decimal;
+using rt::Value;
+
+namespace pos {
+
+namespace {
+
+rt::Transaction& db() { return rt::sqlca(); }
+
+Decimal dec(const Value& v) { return v.isNull() ? Decimal(0) : v.toDecimal(); }
+QString text(const Value& v) { return v.isNull() ? QString() : v.toString().trimmed(); }
+
+const char* const kEntryColumns = "IID, Kind, NDate, ItemName, Money, PayType, Ck, Handler, Rem, CashBillNO, RcdMan";
+
+QString kindName(int kind) { return kind == 2 ? QStringLiteral("日常支出") : QStringLiteral("日常收入"); }
+
+} // namespace
+
+Rows ShopDataService::dailyEntries(int kind, const QDateTime& from, const QDateTime& to) const
+{
+    return readInShop(QStringLiteral("SELECT %2 FROM T_DailyBook WHERE Kind = ? AND NDate >= ? AND NDate <= ?%1 "
+                                     "ORDER BY NDate, IID")
+                          .arg(QStringLiteral("%1"), QString::fromLatin1(kEntryColumns)),
+                      {kind, from, to});
+}
+
+Rows ShopDataService::dailyEntry(qint64 iid) const
+{
+    return readInShop(QStringLiteral("SELECT %2 FROM T_DailyBook WHERE IID = ?%1")
+                          .arg(QStringLiteral("%1"), QString::fromLatin1(kEntryColumns)),
+                      {iid});
+}
+
+bool ShopDataService::saveDailyEntry(const DailyEntry& e, qint64* iid, QString* message) const
+{
+    const brix::ShopScope shop = brix::shopScope();
+    QString why;
+    const bool done = rt::UnitOfWork::run(db(), [&] {
+        why = QStringLiteral("数据保存没有成功！");
+        QString held;
+        qint64 key = e.iid;
+        if (key > 0) {
+            const Rows old = dailyEntry(key);
+            if (!old.ok)
+                return false;
+            if (!old.found()) {
+                why = QStringLiteral("该记录已被删除！");
+                return false;
+            }
+            held = text(old.first(QStringLiteral("CashBillNO")));
+        }
+        const QString rem = kindName(e.kind) + QStringLiteral("：") + e.item
+            + (e.rem.isEmpty() ? QString() : QStringLiteral(" ") + e.rem);
+        const CashOutcome drawer =
+            moveDrawerForEntry(held, isCashWay(e.payType), e.kind == 2 ? 2 : 1, e.money, rem, e.now);
+        if (drawer.kind != CashOutcome::Done) {
+            why = drawer.message;
+            return false;
+        }
+        if (key <= 0 && (key = bizcore::NumberService::nextKey(QStringLiteral("T_DailyBook"))) <= 0)
+            return false;
+        rt::RowWriter w(db(), QStringLiteral("T_DailyBook"));
+        w.set("Kind", e.kind).set("NDate", e.ndate).set("ItemName", e.item).set("Money", e.money);
+        w.set("PayType", e.payType).set("Ck", e.store).set("Handler", e.handler).set("Rem", e.rem);
+        w.set("CashBillNO", drawer.billNo).set("RcdMan", gs_username).set("RcdDate", e.now);
+        if (e.iid > 0) {
+            w.where("IID", key);
+            shop.where(w);
+            if (w.update() != 0)
+                return false;
+        } else {
+            w.set("IID", key);
+            shop.write(w);
+            if (w.insert() != 0)
+                return false;
+        }
+        *iid = key;
+        return true;
+    });
+    if (!done && message)
+        *message = why == QStringLiteral("数据保存没有成功！") ? why + db().sqlErrText() : why;
+    return done;
+}
+
+bool ShopDataService::deleteDailyEntry(qint64 iid, QString* message) const
+{
+    const brix::ShopScope shop = brix::shopScope();
+    QString why;
+    const bool done = rt::UnitOfWork::run(db(), [&] {
+        why = QStringLiteral("数据删除没有成功！");
+        const Rows old = dailyEntry(iid);
+        if (!old.ok)
+            return false;
+        if (!old.found())
+            return true;
+        const CashOutcome drawer = moveDrawerForEntry(text(old.first(QStringLiteral("CashBillNO"))), false, 0,
+                                                      Decimal(0), QString(), QDateTime());
+        if (drawer.kind != CashOutcome::Done) {
+            why = drawer.message;
+            return false;
+        }
+        return db().execute(QStringLiteral("DELETE FROM T_DailyBook WHERE IID = ?%1").arg(shop.andCond()),
+                            shop.bound({iid}))
+            != -1;
+    });
+    if (!done && message)
+        *message = why == QStringLiteral("数据删除没有成功！") ? why + db().sqlErrText() : why;
+    return done;
+}
+
+bool ShopDataService::monthCommissions(int year, int month, QList<SalaryLine>* lines, QString* error) const
+{
+    const Rows staff = salesmen();
+    if (!staff.ok) {
+        *error = staff.error;
+        return false;
+    }
+    const QDate first(year, month, 1);
+    const QDateTime from(first, QTime(0, 0)), to(first.addMonths(1).addDays(-1), QTime(23, 59, 59));
+    // The till's sales of the shop, not voided; the line's salesman is the sale's.
+    const brix::ShopScope shop = brix::shopScope();
+    const QString sameShop = shop.active ? QStringLiteral(" AND b.RegID = d.RegID") : QString();
+    const Rows sold =
+        readInShop(QStringLiteral("SELECT d.SalesmanID, d.Amount, d.Price, d.StorePrice, d.InPrice, d.Tcfs, d.Tcbl, "
+                                  "d.TcMoney FROM T_BillDetail d JOIN T_Bill b ON b.BillNO = d.BillNO%2 "
+                                  "WHERE b.IsPos = 1 AND COALESCE(b.IsCancel, 0) = 0 AND COALESCE(d.IsCancel, 0) = 0 "
+                                  "AND d.NDate >= ? AND d.NDate <= ?%1")
+                       .arg(QStringLiteral("%1"), sameShop),
+                   {from, to}, QStringLiteral("d"));
+    if (!sold.ok) {
+        *error = sold.error;
+        return false;
+    }
+    QMap<QString, Decimal> byName;
+    for (int r = 1; r <= sold.count(); ++r) {
+        Value commission = sold.value(r, QStringLiteral("TcMoney"));
+        if (commission.isNull()) {
+            bizcore::TillLine l;
+            l.amount = sold.value(r, QStringLiteral("Amount"));
+            l.price = sold.value(r, QStringLiteral("Price"));
+            l.storePrice = sold.value(r, QStringLiteral("StorePrice"));
+            l.inPrice = sold.value(r, QStringLiteral("InPrice"));
+            l.tcfs = sold.value(r, QStringLiteral("Tcfs"));
+            l.tcbl = sold.value(r, QStringLiteral("Tcbl"));
+            l.compute(bizcore::TillLine::Edition::Networked);
+            commission = l.tcMoney;
+        }
+        byName[text(sold.value(r, QStringLiteral("SalesmanID")))] += dec(commission);
+    }
+    lines->clear();
+    for (int r = 1; r <= staff.count(); ++r) {
+        SalaryLine l;
+        l.code = text(staff.value(r, QStringLiteral("Code")));
+        l.name = text(staff.value(r, QStringLiteral("Name")));
+        l.commission = byName.value(l.name).round(2);
+        *lines << l;
+    }
+    return true;
+}
+
+bool ShopDataService::savedSalaries(int year, int month, QList<SalaryLine>* lines, QString* error) const
+{
+    const Rows r = readInShop(QStringLiteral("SELECT SalesmanID, SalesmanName, BasePay, Deduction, Commission, Rem "
+                                             "FROM T_Salary WHERE NYear = ? AND NMonth = ?%1 ORDER BY SalesmanID"),
+                              {year, month});
+    if (!r.ok) {
+        *error = r.error;
+        return false;
+    }
+    lines->clear();
+    for (int i = 1; i <= r.count(); ++i) {
+        SalaryLine l;
+        l.code = text(r.value(i, QStringLiteral("SalesmanID")));
+        l.name = text(r.value(i, QStringLiteral("SalesmanName")));
+        l.basePay = dec(r.value(i, QStringLiteral("BasePay")));
+        l.deduction = dec(r.value(i, QStringLiteral("Deduction")));
+        l.commission = dec(r.value(i, QStringLiteral("Commission")));
+        l.rem = r.value(i, QStringLiteral("Rem")).isNull() ? QString() : r.value(i, QStringLiteral("Rem")).toString();
+        *lines << l;
+    }
+    return true;
+}
+
+bool ShopDataService::saveSalaries(int year, int month, const QList<SalaryLine>& lines, const QDateTime& now,
+                                   QString* error) const
+{
+    const brix::ShopScope shop = brix::shopScope();
+    const bool done = rt::UnitOfWork::run(db(), [&] {
+        if (db().execute(QStringLiteral("DELETE FROM T_Salary WHERE NYear = ? AND NMonth = ?%1").arg(shop.andCond()),
+                         shop.bound({year, month}))
+            == -1)
+            return false;
+        if (lines.isEmpty())
+            return true;
+        qint64 key = bizcore::NumberService::nextKeys(QStringLiteral("T_Salary"), int(lines.size()));
+        if (key <= 0)
+            return false;
+        for (const SalaryLine& l : lines) {
+            rt::RowWriter w(db(), QStringLiteral("T_Salary"));
+            w.set("IID", key++).set("NYear", year).set("NMonth", month).set("SalesmanID", l.code);
+            w.set("SalesmanName", l.name).set("BasePay", l.basePay).set("Deduction", l.deduction);
+            w.set("Commission", l.commission).set("NetPay", l.netPay()).set("Rem", l.rem);
+            w.set("RcdMan", gs_username).set("SaveDate", now);
+            shop.write(w);
+            if (w.insert() != 0)
+                return false;
+        }
+        return true;
+    });
+    if (!done)
+        *error = db().sqlErrText();
+    return done;
+}
+
+} // namespace pos
