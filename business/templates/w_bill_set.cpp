@@ -87,7 +87,8 @@ void w_bill_set::ue_refresh()
 {
     // The settings are the chain's: every shop reads the chain's rows.
     if (!m_confined)
-        m_confined = brix::shopScope(0).confine(dw_main->dataStore()) && brix::shopScope(0).confine(dw_det->dataStore());
+        m_confined =
+            brix::shopScope(0).confine(dw_main->dataStore()) && brix::shopScope(0).confine(dw_det->dataStore());
     dw_main->setTransObject(rt::sqlca());
     dw_det->setTransObject(rt::sqlca());
     const auto [head, lines] = flagsOf(is_type);

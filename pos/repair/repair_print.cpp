@@ -28,17 +28,21 @@ const QString kTemplate = QStringLiteral("生产单");
 
 // The print's columns: the head's and the line's, named table_column.
 const char* const kHeadColumns[] = {
-    "iid", "billno", "showno", "nyear", "nmonth", "jd", "ndate", "billdate", "senddate", "custid", "custname",
-    "address", "salesmanid", "salesmanname", "carid", "paytype", "paytypename", "linkman", "orderno", "tel",
-    "billnum", "billmoney", "zk", "zkmoney", "yfmoney", "ysmoney", "paymoney", "qkmoney", "billstatus", "isprint",
-    "ischeck", "issk", "rcdman", "checkman", "ck", "rem", "sales", "prearrears", "sumarrears", "rem1", "rem2",
-    "rem3", "rem4", "rem5", "rem6", "rem7", "rem8", "rem9", "rem10", "rem11", "rem12", "rem13", "rem14", "rem15"};
+    "iid",         "billno",   "showno",   "nyear",   "nmonth",     "jd",           "ndate",      "billdate",
+    "senddate",    "custid",   "custname", "address", "salesmanid", "salesmanname", "carid",      "paytype",
+    "paytypename", "linkman",  "orderno",  "tel",     "billnum",    "billmoney",    "zk",         "zkmoney",
+    "yfmoney",     "ysmoney",  "paymoney", "qkmoney", "billstatus", "isprint",      "ischeck",    "issk",
+    "rcdman",      "checkman", "ck",       "rem",     "sales",      "prearrears",   "sumarrears", "rem1",
+    "rem2",        "rem3",     "rem4",     "rem5",    "rem6",       "rem7",         "rem8",       "rem9",
+    "rem10",       "rem11",    "rem12",    "rem13",   "rem14",      "rem15"};
 const char* const kLineColumns[] = {
-    "productid", "productname", "producttype", "gg", "unit", "amount", "inprice", "inmoney", "price",
-    "billmoney", "lr", "goodslength", "goodswidth", "goodsheigth", "goodsarea", "ck", "zk", "zkmoney", "bz", "ys",
-    "sl", "ph", "zl", "zzl", "js", "bzs", "rem", "rem1", "rem2", "rem3", "rem4", "rem5", "rem6", "rem7", "rem8",
-    "rem9", "rem10", "rem11", "rem12", "rem13", "rem14", "rem15", "rem16", "rem17", "rem18", "rem19", "rem20",
-    "regid", "sortid"};
+    "productid", "productname", "producttype", "gg",      "unit",        "amount",     "inprice",
+    "inmoney",   "price",       "billmoney",   "lr",      "goodslength", "goodswidth", "goodsheigth",
+    "goodsarea", "ck",          "zk",          "zkmoney", "bz",          "ys",         "sl",
+    "ph",        "zl",          "zzl",         "js",      "bzs",         "rem",        "rem1",
+    "rem2",      "rem3",        "rem4",        "rem5",    "rem6",        "rem7",       "rem8",
+    "rem9",      "rem10",       "rem11",       "rem12",   "rem13",       "rem14",      "rem15",
+    "rem16",     "rem17",       "rem18",       "rem19",   "rem20",       "regid",      "sortid"};
 
 // The printed mark of the shop's order of that number; an update that finds
 // no row did not mark it.
@@ -49,7 +53,7 @@ bool markPrinted(const QString& billNo)
     const bool ok = rt::UnitOfWork::run(t, [&] {
         return t.execute(QStringLiteral("UPDATE t_bill_sc SET IsPrint = ? WHERE BillNO = ?") + shop.andCond(),
                          shop.bound({QStringLiteral("已打印"), billNo}))
-                   == 0
+            == 0
             && t.sqlNRows() > 0;
     });
     if (!ok)
@@ -68,12 +72,13 @@ int fillProductionOrder(rt::DataStore& grid, const QString& billNo)
         select << QStringLiteral("d.%1 AS t_billscdetail_%1").arg(QString::fromLatin1(c));
     const brix::ShopScope shop = brix::shopScope();
     rt::RowSet rs;
-    if (rt::sqlca().select(QStringLiteral("SELECT %1 FROM t_billscdetail d LEFT JOIN t_bill_sc h ON h.billno = d.billno%2 "
-                                          "WHERE h.BillNO = ?%3")
-                               .arg(select.join(QStringLiteral(", ")),
-                                    shop.active ? QStringLiteral(" AND h.regid = d.regid") : QString(),
-                                    shop.andCond(QStringLiteral("h"))),
-                           shop.bound({billNo}), rs)
+    if (rt::sqlca().select(
+            QStringLiteral("SELECT %1 FROM t_billscdetail d LEFT JOIN t_bill_sc h ON h.billno = d.billno%2 "
+                           "WHERE h.BillNO = ?%3")
+                .arg(select.join(QStringLiteral(", ")),
+                     shop.active ? QStringLiteral(" AND h.regid = d.regid") : QString(),
+                     shop.andCond(QStringLiteral("h"))),
+            shop.bound({billNo}), rs)
         != 0)
         return -1;
     QList<std::pair<int, int>> at; // answer column -> grid column
@@ -101,8 +106,8 @@ int printProductionOrder(const QString& billNo, rt::DataStore& grid)
     rq.lineKey = QStringLiteral("t_billscdetail_sortid");
     // The lines keep their own numbers; only filler lines are added.
     rq.sortColumn.clear();
-    for (const auto& [column, format] : {std::pair{QStringLiteral("price"), gs_priceformat},
-                                         std::pair{QStringLiteral("amount"), gs_amountformat}})
+    for (const auto& [column, format] :
+         {std::pair{QStringLiteral("price"), gs_priceformat}, std::pair{QStringLiteral("amount"), gs_amountformat}})
         if (!format.isEmpty())
             rq.formats.append({column, format});
     rq.traditional = f_getcs(Value(QStringLiteral("27"))) == QStringLiteral("是");

@@ -18,13 +18,13 @@
 #include "runtime/core/clock.h"
 #include "runtime/core/format.h"
 #include "runtime/dw/datastore.h"
+#include "runtime/sql/transaction.h"
 #include "runtime/ui/controls.h"
 #include "runtime/ui/controls_lists.h"
 #include "runtime/ui/controltable.h"
 #include "runtime/ui/datawindow.h"
 #include "runtime/ui/maskededit.h"
 #include "runtime/ui/stockpictures.h"
-#include "runtime/sql/transaction.h"
 
 #include <QTimer>
 

@@ -55,10 +55,10 @@ void selectMatching(rt::DropDownListBox* list, const QString& value,
 
 // The sales-order line's columns a repair line takes as they are.
 const char* const kOrderColumns[] = {
-    "productid", "productname", "gg",     "unit",   "amount", "inprice", "price",  "billmoney", "rem",
-    "zk",        "zkmoney",     "bz",     "ys",     "sl",     "ph",      "zl",     "zzl",       "js",
-    "rem1",      "rem2",        "rem3",   "rem4",   "rem5",   "rem6",    "rem7",   "rem8",      "rem9",
-    "rem10",     "rem11",       "rem12",  "rem13",  "rem14",  "rem15",   "rem16",  "rem17",     "rem18",
+    "productid", "productname", "gg",          "unit",       "amount",      "inprice",  "price", "billmoney", "rem",
+    "zk",        "zkmoney",     "bz",          "ys",         "sl",          "ph",       "zl",    "zzl",       "js",
+    "rem1",      "rem2",        "rem3",        "rem4",       "rem5",        "rem6",     "rem7",  "rem8",      "rem9",
+    "rem10",     "rem11",       "rem12",       "rem13",      "rem14",       "rem15",    "rem16", "rem17",     "rem18",
     "rem19",     "rem20",       "goodslength", "goodswidth", "goodsheigth", "goodsarea"};
 
 } // namespace
@@ -81,12 +81,13 @@ int w_bill_wx_edit::fu_loadbill(const QString& ls_iid)
     sle_address->setText(textOf(s(QStringLiteral("Address"))));
     const QString money2 = QStringLiteral("########0.00");
     const std::pair<rt::MaskedEdit*, const char*> amounts[] = {
-        {em_billmoney, "BillMoney"}, {em_zk, "Zk"},          {em_yhje, "ZkMoney"},    {em_yf, "YfMoney"},
-        {em_ssje, "PayMoney"},       {em_qkje, "QkMoney"},   {em_qqhk, "PreArrears"}, {em_lqhk, "SumArrears"}};
+        {em_billmoney, "BillMoney"}, {em_zk, "Zk"},        {em_yhje, "ZkMoney"},    {em_yf, "YfMoney"},
+        {em_ssje, "PayMoney"},       {em_qkje, "QkMoney"}, {em_qqhk, "PreArrears"}, {em_lqhk, "SumArrears"}};
     for (const auto& [field, column] : amounts)
         field->setText(amountText(s(QString::fromLatin1(column)), field == em_zk ? QStringLiteral("#0.00") : money2));
     // The pay way by its code, the last ten characters of an item.
-    selectMatching(ddlb_paytype, s(QStringLiteral("PayType")).isNull() ? QString() : textOf(s(QStringLiteral("PayType"))),
+    selectMatching(ddlb_paytype,
+                   s(QStringLiteral("PayType")).isNull() ? QString() : textOf(s(QStringLiteral("PayType"))),
                    [](const QString& item) { return item.right(10).trimmed(); });
     if (!s(QStringLiteral("SalesmanName")).isNull())
         selectMatching(ddlb_ywy, textOf(s(QStringLiteral("SalesmanName"))));
@@ -139,7 +140,8 @@ void w_bill_wx_edit::saveStored()
     o.orderNo = (sle_orderno->isHidden() ? ddlb_orderno->text() : sle_orderno->text()).trimmed();
     o.rem = sle_rem->text().trimmed();
     for (int i = 0; i < 14; ++i)
-        o.rems[static_cast<size_t>(i)] = (sle_rems[i]->isHidden() ? ddlb_rems[i]->text() : sle_rems[i]->text()).trimmed();
+        o.rems[static_cast<size_t>(i)] =
+            (sle_rems[i]->isHidden() ? ddlb_rems[i]->text() : sle_rems[i]->text()).trimmed();
     // What this window has no field for stays as stored.
     o.config = textOf(dw_bill_m.first(QStringLiteral("Config")));
     o.returnFactory = textOf(dw_bill_m.first(QStringLiteral("ReturnFactory")));
@@ -197,15 +199,16 @@ void w_bill_wx_edit::ue_dd()
                     const Value acc = dw_cust->getItem(1, QStringLiteral("AccMoney"));
                     const Value zk = dw_cust->getItem(1, QStringLiteral("Zk"));
                     em_qqhk->setText(money(acc.isNull() ? Decimal(0) : acc.toDecimal()));
-                    em_zk->setText(rt::format(Value(zk.isNull() ? Decimal(0) : zk.toDecimal()), QStringLiteral("0.00")));
+                    em_zk->setText(
+                        rt::format(Value(zk.isNull() ? Decimal(0) : zk.toDecimal()), QStringLiteral("0.00")));
                     fu_js();
                     showSummary(custName, dw_cust->getItem(1, QStringLiteral("SellMoney")),
                                 dw_cust->getItem(1, QStringLiteral("PayMoney")), acc);
                 }
             }
         }
-        const Rows lines = readInShop(QStringLiteral("SELECT * FROM T_BillDdDetail WHERE BillNO = ?%1 ORDER BY IID"),
-                                      {billNo});
+        const Rows lines =
+            readInShop(QStringLiteral("SELECT * FROM T_BillDdDetail WHERE BillNO = ?%1 ORDER BY IID"), {billNo});
         dw_dd_d->reset();
         if (lines.ok)
             copyRows(lines, dw_dd_d->dataStore());
@@ -281,7 +284,10 @@ int w_bill_wx_edit::fu_setdefault()
 
 int w_bill_wx_edit::fu_setdw() { return layRepairLines(*dw_col, *dw_det); }
 
-int w_bill_wx_edit::fu_print(const QString& ls_billno) { return printProductionOrder(ls_billno, dw_print->dataStore()); }
+int w_bill_wx_edit::fu_print(const QString& ls_billno)
+{
+    return printProductionOrder(ls_billno, dw_print->dataStore());
+}
 
 int w_bill_wx_edit::fu_setbig() { return bizcore::setBig(dw_print->dataStore()); }
 

@@ -122,9 +122,9 @@ QString trimmed(const rt::SingleLineEdit* e) { return e->text().trimmed(); }
 const rt::EventTable<w_bill_wx_wxgl>& w_bill_wx_wxgl::userEvents()
 {
     static const rt::EventTable<w_bill_wx_wxgl> table{
-        {"ue_new", &w_bill_wx_wxgl::ue_new},     {"ue_save", &w_bill_wx_wxgl::ue_save},
+        {"ue_new", &w_bill_wx_wxgl::ue_new},       {"ue_save", &w_bill_wx_wxgl::ue_save},
         {"ue_delrow", &w_bill_wx_wxgl::ue_delrow}, {"ue_close", &w_bill_wx_wxgl::ue_close},
-        {"ue_set", &w_bill_wx_wxgl::ue_set},     {"ue_open", &w_bill_wx_wxgl::ue_open}};
+        {"ue_set", &w_bill_wx_wxgl::ue_set},       {"ue_open", &w_bill_wx_wxgl::ue_open}};
     return table;
 }
 
@@ -511,7 +511,10 @@ void w_bill_wx_wxgl::ue_set() { repairColumnSettings(this); }
 
 int w_bill_wx_wxgl::fu_setdw() { return layRepairLines(*dw_col, *dw_det); }
 
-int w_bill_wx_wxgl::fu_print(const QString& ls_billno) { return printProductionOrder(ls_billno, dw_print->dataStore()); }
+int w_bill_wx_wxgl::fu_print(const QString& ls_billno)
+{
+    return printProductionOrder(ls_billno, dw_print->dataStore());
+}
 
 int w_bill_wx_wxgl::fu_setbig() { return bizcore::setBig(dw_print->dataStore()); }
 
