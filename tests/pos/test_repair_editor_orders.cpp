@@ -69,7 +69,8 @@ QString shop2()
     QString all;
     for (const char* t : {"T_Bill_Wx", "T_BillWxDetail", "T_Bill_Dd", "T_BillDdDetail", "t_bill_sc", "t_billscdetail",
                           "T_Store", "T_Customer", "T_BillOutPay"})
-        all += rows(db(), QStringLiteral("SELECT * FROM %1 WHERE RegID = '2' ORDER BY IID").arg(QString::fromLatin1(t)));
+        all +=
+            rows(db(), QStringLiteral("SELECT * FROM %1 WHERE RegID = '2' ORDER BY IID").arg(QString::fromLatin1(t)));
     return all;
 }
 
@@ -85,8 +86,8 @@ bool storeOrder(const QString& reg)
              "'东街1号', '李四', '13900000000', ?, ?, '02', 'SN77', '旧备注', ?, '不开机', '64G', '送厂维修', "
              "1234.5, 9.5, 0, -3, 0, 0, 12.5, 12.5, '2026-12-10 等待维修', '未审核', '未结账')",
              {reg + QStringLiteral("-K"), reg, QDateTime(QDate(2026, 12, 10), QTime(9, 30)),
-              QDateTime(QDate(2026, 12, 10), QTime(9, 30)), QDateTime(QDate(2026, 12, 10), QTime(9, 30)),
-              m + "会员", m + "门店", m + "张", m + "手机"}))
+              QDateTime(QDate(2026, 12, 10), QTime(9, 30)), QDateTime(QDate(2026, 12, 10), QTime(9, 30)), m + "会员",
+              m + "门店", m + "张", m + "手机"}))
         return false;
     const std::pair<int, const char*> lines[] = {{3, "屏幕"}, {1, "电池"}, {2, "人工"}};
     for (const auto& [sort, name] : lines)
@@ -118,8 +119,11 @@ bool storeSalesOrders(const QString& reg)
         const char* amount;
         const char* price;
     };
-    const L lines[] = {{"DA", "主板", "2", "15.5"}, {"DA", "外壳", "1", "30"}, {"DA", "螺丝", "3", "0.333"},
-                       {"DB", "屏幕", "1", "200"}, {"DB", "人工", "1", "50"}};
+    const L lines[] = {{"DA", "主板", "2", "15.5"},
+                       {"DA", "外壳", "1", "30"},
+                       {"DA", "螺丝", "3", "0.333"},
+                       {"DB", "屏幕", "1", "200"},
+                       {"DB", "人工", "1", "50"}};
     int n = 0;
     for (const L& l : lines)
         if (!run(db(),
@@ -177,8 +181,9 @@ private slots:
                         "('00980001', ?, '0098', '支付方式', '01', '现金'), ('00980002', ?, '0098', '支付方式', "
                         "'02', '欠款')",
                         {reg, reg}));
-        QVERIFY(run(db(), "UPDATE T_Customer SET AccMoney = 12.5, SellMoney = 300, PayMoney = 287.5, "
-                          "Address = '客户地址' WHERE RegID = '1'"));
+        QVERIFY(run(db(),
+                    "UPDATE T_Customer SET AccMoney = 12.5, SellMoney = 300, PayMoney = 287.5, "
+                    "Address = '客户地址' WHERE RegID = '1'"));
         QCOMPARE(db().commit(), 0);
         QString error;
         QVERIFY2(pos::ShopSession::open(&error), qPrintable(error));
@@ -210,8 +215,8 @@ private slots:
             seen["staff"] = w->ddlb_ywy->text();
             seen["fields"] = w->sle_linkman->text() + u'|' + w->sle_tel->text() + u'|' + w->sle_orderno->text() + u'|'
                 + w->sle_rems[0]->text() + u'|' + w->sle_rems[2]->text();
-            seen["money"] = w->em_zk->text() + u'|' + w->em_yf->text() + u'|' + w->em_qqhk->text() + u'|'
-                + w->em_billmoney->text();
+            seen["money"] =
+                w->em_zk->text() + u'|' + w->em_yf->text() + u'|' + w->em_qqhk->text() + u'|' + w->em_billmoney->text();
             seen["stored"] = QString::number(w->dw_bill_det->rowCount());
             lines = column(w->dw_det, "productname");
             w->sle_rem->setText(QStringLiteral("新备注"));
@@ -272,14 +277,14 @@ private slots:
         QTest::addColumn<QString>("head");
         QTest::addColumn<QString>("summary");
         const QStringList untouched(20, QString());
-        QTest::newRow("two orders") << QStringList{"DA", "DB"} << true
-                                    << QStringList{"S1主板", "S1外壳", "S1螺丝", "S1屏幕", "S1人工"}
-                                    << "C1|S1订单客户|S1西街2号|王五|13700000000|SN-A|2026-12-20T15:00:00"
-                                    << "客户信息：S1订单客户 累计应收金额：300.00  累计实收金额：287.50  累计欠款金额：12.50|"
-                                       "1.00|12.50";
-        QTest::newRow("no search before") << QStringList{"DB"} << false << QStringList{"S1屏幕", "S1人工"}
-                                          << "C9|别人|||||2026-12-12T08:00:00"
-                                          << "|0.00|0.00";
+        QTest::newRow("two orders")
+            << QStringList{"DA", "DB"} << true << QStringList{"S1主板", "S1外壳", "S1螺丝", "S1屏幕", "S1人工"}
+            << "C1|S1订单客户|S1西街2号|王五|13700000000|SN-A|2026-12-20T15:00:00"
+            << "客户信息：S1订单客户 累计应收金额：300.00  累计实收金额：287.50  累计欠款金额：12.50|"
+               "1.00|12.50";
+        QTest::newRow("no search before")
+            << QStringList{"DB"} << false << QStringList{"S1屏幕", "S1人工"} << "C9|别人|||||2026-12-12T08:00:00"
+            << "|0.00|0.00";
         QTest::newRow("closed") << QStringList{""} << false << untouched << "||||||2026-12-14T00:00:00"
                                 << "|0.00|0.00";
         QTest::newRow("nothing ticked") << QStringList{} << false << untouched << "||||||2026-12-14T00:00:00"
@@ -316,11 +321,15 @@ private slots:
             names = column(w->dw_det, "productname");
             for (int r = 1; r <= w->dw_det->rowCount(); ++r)
                 // The type is not taken: the line keeps its own.
-            money << w->dw_det->getItemString(r, QStringLiteral("billmoney")) + u'/'
-                             + w->dw_det->getItemString(r, QStringLiteral("producttype")) + u'/'
-                             + w->dw_det->getItemString(r, QStringLiteral("zk"));
-            head = QStringList{w->sle_cust->text(),     w->sle_custname->text(), w->sle_address->text(),
-                               w->sle_linkman->text(), w->sle_tel->text(),      w->sle_orderno->text(),
+                money << w->dw_det->getItemString(r, QStringLiteral("billmoney")) + u'/'
+                        + w->dw_det->getItemString(r, QStringLiteral("producttype")) + u'/'
+                        + w->dw_det->getItemString(r, QStringLiteral("zk"));
+            head = QStringList{w->sle_cust->text(),
+                               w->sle_custname->text(),
+                               w->sle_address->text(),
+                               w->sle_linkman->text(),
+                               w->sle_tel->text(),
+                               w->sle_orderno->text(),
                                w->dp_date->value().toDateTime().toString(Qt::ISODate)}
                        .join(u'|');
             summary = w->st_msg->text() + u'|' + w->em_zk->text() + u'|' + w->em_qqhk->text();
@@ -346,17 +355,39 @@ private slots:
         QTest::addColumn<QString>("deflt");
         QTest::addColumn<int>("field"); // Rem number, 0 OrderNO, -1 Rem
         QTest::addColumn<QString>("shown");
-        QTest::newRow("date") << " Rem2 " << "10" << " date " << 2 << "2026-12-14";
-        QTest::newRow("datetime") << "Rem3" << "" << "datetime" << 3 << "2026-12-14 10:20:30";
-        QTest::newRow("Date is a text") << "Rem3" << "10" << "Date" << 3 << "Date";
-        QTest::newRow("a reference") << "Rem4" << "20" << "[address]" << 4 << "客户地址";
-        QTest::newRow("last character dropped") << "Rem4" << "20" << "[address)" << 4 << "客户地址";
-        QTest::newRow("no length: the text") << "Rem4" << "0" << "[address]" << 4 << "[address]";
-        QTest::newRow("a number") << "OrderNO" << "5" << "<accmoney>" << 0 << "12.5";
-        QTest::newRow("letter case") << "rem5" << "10" << "甲" << 5 << "已填";
-        QTest::newRow("an unknown column") << "Rem6" << "10" << "[nosuch]" << 6 << "已填";
-        QTest::newRow("the remark") << "Rem" << "10" << "中文默认" << -1 << "中文默认";
-        QTest::newRow("empty keeps") << "Rem7" << "10" << "  " << 7 << "已填";
+        QTest::newRow("date") << " Rem2 "
+                              << "10"
+                              << " date " << 2 << "2026-12-14";
+        QTest::newRow("datetime") << "Rem3"
+                                  << ""
+                                  << "datetime" << 3 << "2026-12-14 10:20:30";
+        QTest::newRow("Date is a text") << "Rem3"
+                                        << "10"
+                                        << "Date" << 3 << "Date";
+        QTest::newRow("a reference") << "Rem4"
+                                     << "20"
+                                     << "[address]" << 4 << "客户地址";
+        QTest::newRow("last character dropped") << "Rem4"
+                                                << "20"
+                                                << "[address)" << 4 << "客户地址";
+        QTest::newRow("no length: the text") << "Rem4"
+                                             << "0"
+                                             << "[address]" << 4 << "[address]";
+        QTest::newRow("a number") << "OrderNO"
+                                  << "5"
+                                  << "<accmoney>" << 0 << "12.5";
+        QTest::newRow("letter case") << "rem5"
+                                     << "10"
+                                     << "甲" << 5 << "已填";
+        QTest::newRow("an unknown column") << "Rem6"
+                                           << "10"
+                                           << "[nosuch]" << 6 << "已填";
+        QTest::newRow("the remark") << "Rem"
+                                    << "10"
+                                    << "中文默认" << -1 << "中文默认";
+        QTest::newRow("empty keeps") << "Rem7"
+                                     << "10"
+                                     << "  " << 7 << "已填";
     }
     void headDefaults()
     {
@@ -396,8 +427,9 @@ private slots:
     // settings stay in dw_col.
     void lineLayout()
     {
-        QVERIFY(run(db(), "UPDATE T_Bill_Col SET CnName = '配件名称', ColLen = 777 WHERE TableFlag = '14' AND "
-                          "ColName = 'ProductName'")
+        QVERIFY(run(db(),
+                    "UPDATE T_Bill_Col SET CnName = '配件名称', ColLen = 777 WHERE TableFlag = '14' AND "
+                    "ColName = 'ProductName'")
                 && run(db(), "UPDATE T_Bill_Col SET ColLen = 0 WHERE TableFlag = '14' AND ColName = 'Unit'")
                 && db().commit() == 0);
         QString caption, width, unit, settings;
@@ -424,15 +456,16 @@ private slots:
         editor(QString(), [&](w_bill_wx_edit* w) {
             one = w->fu_gbtobig(QStringLiteral("维修单 A1，开机"));
             rt::DataStore& g = w->dw_print->dataStore();
-            QVERIFY(g.create(QStringLiteral(
-                        "release 1;\nrizazarori(units=0)\nheader(height=100)\ndetail(height=80)\n"
-                        "table(column=(type=char(50) name=pname dbname=\"pname\") column=(type=decimal(2) name=amt "
-                        "dbname=\"amt\"))\n"
-                        "text(name=t_1 band=header text=\"生产单\" x=\"0\" y=\"0\" height=\"60\" width=\"400\")\n"
-                        "text(name=t_2 band=header text=\"隐藏\" visible=\"0\" x=\"0\" y=\"0\" height=\"60\" width=\"400\")\n"
-                        "column(name=pname band=detail id=1 x=\"0\" y=\"0\" height=\"60\" width=\"400\")\n"
-                        "column(name=amt band=detail id=2 x=\"400\" y=\"0\" height=\"60\" width=\"400\")\n"))
-                    == 1);
+            QVERIFY(
+                g.create(QStringLiteral(
+                    "release 1;\nrizazarori(units=0)\nheader(height=100)\ndetail(height=80)\n"
+                    "table(column=(type=char(50) name=pname dbname=\"pname\") column=(type=decimal(2) name=amt "
+                    "dbname=\"amt\"))\n"
+                    "text(name=t_1 band=header text=\"生产单\" x=\"0\" y=\"0\" height=\"60\" width=\"400\")\n"
+                    "text(name=t_2 band=header text=\"隐藏\" visible=\"0\" x=\"0\" y=\"0\" height=\"60\" width=\"400\")\n"
+                    "column(name=pname band=detail id=1 x=\"0\" y=\"0\" height=\"60\" width=\"400\")\n"
+                    "column(name=amt band=detail id=2 x=\"400\" y=\"0\" height=\"60\" width=\"400\")\n"))
+                == 1);
             const int r = g.insertRow(0);
             g.setItem(r, QStringLiteral("pname"), QStringLiteral("电池组"));
             g.setItem(r, QStringLiteral("amt"), Value(*rt::Decimal::parse(QStringLiteral("2.5"))));

@@ -70,7 +70,8 @@ QString shop2()
 {
     QString all;
     for (const char* t : {"T_Bill_Wx", "T_BillWxDetail", "t_bill_sc", "t_billscdetail"})
-        all += rows(db(), QStringLiteral("SELECT * FROM %1 WHERE RegID = '2' ORDER BY IID").arg(QString::fromLatin1(t)));
+        all +=
+            rows(db(), QStringLiteral("SELECT * FROM %1 WHERE RegID = '2' ORDER BY IID").arg(QString::fromLatin1(t)));
     return all;
 }
 
