@@ -3,6 +3,7 @@
 #include "business/orders/w_bill_dd_list.h"
 #include "client/f_lang.h"
 #include "client/globals.h"
+#include "common/shop_scope.h"
 #include "runtime/app/message.h"
 #include "runtime/core/clock.h"
 #include "runtime/ui/controls.h"
@@ -93,6 +94,9 @@ void w_bill_dd_select::ue_refresh()
     if (!cbx_all->checked())
         s.where(QStringLiteral("BillStatus IS NULL"));
     addOwnRecords(s);
+    // A shop picks among its own orders only.
+    if (const brix::ShopScope shop = brix::shopScope(); shop.active)
+        s.where(shop.cond(), shop.bound({}));
     retrieveList(s, QString(), true);
 }
 

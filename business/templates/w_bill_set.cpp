@@ -4,6 +4,7 @@
 #include "business/templates/w_bill_set_exp.h"
 #include "client/f_lang.h"
 #include "client/globals.h"
+#include "common/shop_scope.h"
 #include "runtime/app/dialogs.h"
 #include "runtime/app/message.h"
 #include "runtime/sql/transaction.h"
@@ -28,6 +29,9 @@ QPair<QString, QString> w_bill_set::flagsOf(const QString& kind)
         return {QStringLiteral("5"), QStringLiteral("6")};
     if (kind == QLatin1String("CUSTER"))
         return {QStringLiteral("0"), QStringLiteral("9")};
+    // The repair order's head and lines.
+    if (kind == QLatin1String("SC"))
+        return {QStringLiteral("13"), QStringLiteral("14")};
     return {};
 }
 
@@ -81,6 +85,10 @@ void w_bill_set::activate() { gv_window = this; }
 
 void w_bill_set::ue_refresh()
 {
+    // The settings are the chain's: every shop reads the chain's rows.
+    if (!m_confined)
+        m_confined =
+            brix::shopScope(0).confine(dw_main->dataStore()) && brix::shopScope(0).confine(dw_det->dataStore());
     dw_main->setTransObject(rt::sqlca());
     dw_det->setTransObject(rt::sqlca());
     const auto [head, lines] = flagsOf(is_type);
@@ -143,6 +151,11 @@ void w_bill_set::ue_exp()
 void w_bill_set::ue_save()
 {
     rt::Transaction& t = rt::sqlca();
+    // A shop's login reads the chain's settings; only the office writes them.
+    if (brix::shopKey() != 0 && brix::chainDatabase(t)) {
+        rt::messageBox(gs_msgtitle, f_lang(QStringLiteral("项目设置由总部统一维护，分店不能保存！")));
+        return;
+    }
     // The flags of both grids stay until the unit commits, so that a save
     // after a failed one writes both grids again.
     rt::UnitOfWork unit(t);

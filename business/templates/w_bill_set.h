@@ -38,4 +38,5 @@ public:
 
 private:
     void move(int from, int to);
+    bool m_confined = false;
 };

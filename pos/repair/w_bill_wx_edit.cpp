@@ -10,6 +10,7 @@
 #include "common/options.h"
 #include "common/shop_scope.h"
 #include "pos/repair/repair_order_rules.h"
+#include "pos/repair/repair_print.h"
 #include "pos/repair/repair_texts.h"
 #include "pos/service/shop_data_service.h"
 #include "pos/service/shop_session.h"
@@ -17,6 +18,7 @@
 #include "runtime/core/clock.h"
 #include "runtime/core/format.h"
 #include "runtime/dw/datastore.h"
+#include "runtime/sql/transaction.h"
 #include "runtime/ui/controls.h"
 #include "runtime/ui/controls_lists.h"
 #include "runtime/ui/controltable.h"
@@ -147,6 +149,9 @@ const rt::ControlRow kFoot[] = {
     {Button, "cb_1", "保存", 2267, 2376, 517, 132, 480},
     {Edit, "sle_billno", "", 4261, 784, 517, 84, 0, Hidden | DisplayOnly},
     {Edit, "sle_iid", "", 4256, 276, 242, 80, 0, Hidden | DisplayOnly, 10},
+    {Grid, "dw_bill_det", "dw_bill_wx_det", 0, 2500, 400, 88, 0, Hidden},
+    {Grid, "dw_dd_d", "dw_bill_dd_det", 0, 2500, 400, 88, 0, Hidden},
+    {Grid, "dw_print", "", 0, 2500, 400, 88, 0, Hidden},
 };
 
 } // namespace
@@ -158,6 +163,7 @@ const rt::EventTable<w_bill_wx_edit>& w_bill_wx_edit::userEvents()
         {"ue_new", &w_bill_wx_edit::ue_new},       {"ue_open", &w_bill_wx_edit::ue_open},
         {"ue_save", &w_bill_wx_edit::ue_save},     {"ue_delrow", &w_bill_wx_edit::ue_delrow},
         {"ue_set", &w_bill_wx_edit::ue_set},       {"ue_close", &w_bill_wx_edit::ue_close},
+        {"ue_dd", &w_bill_wx_edit::ue_dd},
     };
     return table;
 }
@@ -278,7 +284,10 @@ w_bill_wx_edit::w_bill_wx_edit()
         .bind("cb_close", cb_close)
         .bind("cb_1", cb_1)
         .bind("sle_billno", sle_billno)
-        .bind("sle_iid", sle_iid);
+        .bind("sle_iid", sle_iid)
+        .bind("dw_bill_det", dw_bill_det)
+        .bind("dw_dd_d", dw_dd_d)
+        .bind("dw_print", dw_print);
 
     cb_ins->onClicked = [this] { cb_ins_clicked(); };
     cb_del->onClicked = [this] { ue_delrow(); };
@@ -330,8 +339,19 @@ void w_bill_wx_edit::open()
             ddlb_ywy->addItem(gds_ywy->getItemString(r, QStringLiteral("Name")));
     selectSalesman(ddlb_ywy, gs_ywy);
     dw_det->modify(QStringLiteral("inprice.visible=%1").arg(f_getright(QStringLiteral("100103")) == 0 ? 0 : 1));
+    // The head defaults read the chain's repair head settings.
+    dw_col_m->setDataObject(QStringLiteral("dw_col"));
+    brix::shopScope(0).confine(dw_col_m->dataStore());
+    dw_col_m->setTransObject(rt::sqlca());
+    dw_col_m->retrieve(Value(spec().headFlag));
 
-    ue_new();
+    // Opened with a key: that stored order; else a new one.
+    const Value parm = rt::message().stringParm;
+    const QString key = parm.isNull() ? QString() : parm.toString();
+    if (key.isEmpty())
+        ue_new();
+    else
+        fu_loadbill(key);
     // The stock list follows once the window is up.
     QTimer::singleShot(0, this, [this] { ue_open(); });
 }
@@ -408,11 +428,7 @@ void w_bill_wx_edit::ue_delrow()
     fu_js();
 }
 
-void w_bill_wx_edit::ue_set()
-{
-    brix::openByNameOrSay(QStringLiteral("w_bill_set"), Value(QStringLiteral("SC")), this);
-    ShopSession::loadColumns(spec().headFlag, spec().lineFlag);
-}
+void w_bill_wx_edit::ue_set() { repairColumnSettings(this); }
 
 void w_bill_wx_edit::ue_close() { rt::close(this); }
 

@@ -1,11 +1,13 @@
 #pragma once
 
 #include "business/documents/document_editor.h"
+#include "pos/service/shop_data_service.h"
 
 #include <QString>
 
 namespace rt {
 class CommandButton;
+class DataWindow;
 class DatePicker;
 class DropDownListBox;
 class MaskedEdit;
@@ -16,12 +18,15 @@ class StaticText;
 
 namespace pos {
 
-// "手机维修单": the desk's modal form for a whole new repair order: the
-// phone's sale found by its serial, the customer, fourteen custom fields,
-// the parts priced by the shop's stock and the customer's member level,
-// and one save of head, lines, stock and payment (saveRepairOrder). The
-// window and its controls are w_bill_wx_edit.cpp; the header's keys, the
-// customer, the serial lookup and the save w_bill_wx_edit_entry.cpp.
+// "手机维修单": the desk's modal form for a repair order: a new one, or the
+// shop's stored order whose key it is opened with; the phone's sale found
+// by its serial, the customer, fourteen custom fields, the parts priced by
+// the shop's stock and the customer's member level, lines taken from sales
+// orders, and one save of head, lines, stock and payment (saveRepairOrder;
+// a stored order through saveProcessedOrder). The window and its controls
+// are w_bill_wx_edit.cpp; the header's keys, the customer, the serial
+// lookup and the save w_bill_wx_edit_entry.cpp; the stored order, the
+// sales-order import, the head defaults and printing w_bill_wx_edit_load.cpp.
 class w_bill_wx_edit : public bizcore::DocumentEditor {
     Q_OBJECT
     RT_USER_EVENTS(w_bill_wx_edit, bizcore::DocumentEditor)
@@ -42,10 +47,27 @@ public:
     void ue_delrow();
     void ue_set();
     void ue_close();
+    // Lines from the shop's sales orders picked in "订单选择"; the head and
+    // the customer's figures from the first. A cancelled pick, or one of
+    // nothing, changes nothing.
+    void ue_dd();
 
     // Window functions.
     int fu_js() override;
     int fu_getno();
+    // The shop's stored order of that key: head, lines as stored, totals;
+    // the editor then holds a stored order. A key the shop has no order of
+    // changes nothing. Returns 0.
+    int fu_loadbill(const QString& ls_iid);
+    // The head settings' defaults (dw_col_m) into the head fields, for the
+    // customer sle_cust names among those found (dw_cust). Returns 1.
+    int fu_setdefault();
+    // The parts grid laid out by the chain's line settings. Returns 1.
+    int fu_setdw();
+    // The shop's production order of that number on its "生产单".
+    int fu_print(const QString& ls_billno);
+    int fu_setbig();
+    QString fu_gbtobig(const QString& ls_src) const;
 
     // The buttons and the lookups.
     void cb_ins_clicked();
@@ -76,6 +98,9 @@ public:
     // The settlement block: hidden for the window's life, never stored.
     rt::MaskedEdit *em_billmoney = nullptr, *em_zk = nullptr, *em_yhje = nullptr, *em_yf = nullptr,
                    *em_ssje = nullptr, *em_qkje = nullptr, *em_qqhk = nullptr, *em_lqhk = nullptr;
+    rt::DataWindow *dw_bill_det = nullptr, *dw_dd_d = nullptr, *dw_print = nullptr;
+    // The stored head row fu_loadbill read (dw_bill_m); none for a new order.
+    Rows dw_bill_m;
     rt::StaticText *st_ysje = nullptr, *st_yhje = nullptr, *st_zk = nullptr, *st_yf = nullptr, *st_ssje = nullptr,
                    *st_bcqk = nullptr, *st_qqhk = nullptr, *st_lqhk = nullptr;
 
@@ -88,6 +113,11 @@ private:
     bool searchCustomers(const QString& text);
     void pickCaption(const QString& dictName, rt::SingleLineEdit* field);
     void say(const QString& text);
+    // "客户信息：" with the name and the customer's three running figures.
+    void showSummary(const QString& name, const rt::Value& sell, const rt::Value& pay, const rt::Value& acc);
+    void saveStored();
+    // Copies one sales-order line of dw_dd_d into a new line and prices it.
+    void takeOrderLine(int from);
     QString lineStore() const override;
     QString linePartner() const override;
     // The level of the customer the header shows, from the shop's rows found.

@@ -133,12 +133,18 @@ bool w_bill_wx_edit::showCustomer(const QString& code)
     sle_linkman->setText(text("linkman"));
     em_zk->setText(rt::format(Value(amount("zk")), QStringLiteral("0.00")));
     em_qqhk->setText(money(amount("accmoney")));
+    fu_setdefault();
     fu_js();
-    st_msg->setText(f_lang(QStringLiteral("客户信息：")) + text("custname") + u' '
-                    + f_lang(QStringLiteral("累计应收金额：")) + money(amount("sellmoney")) + QStringLiteral("  ")
-                    + f_lang(QStringLiteral("累计实收金额：")) + money(amount("paymoney")) + QStringLiteral("  ")
-                    + f_lang(QStringLiteral("累计欠款金额：")) + money(amount("accmoney")));
+    showSummary(text("custname"), Value(amount("sellmoney")), Value(amount("paymoney")), Value(amount("accmoney")));
     return true;
+}
+
+void w_bill_wx_edit::showSummary(const QString& name, const Value& sell, const Value& pay, const Value& acc)
+{
+    auto figure = [](const Value& v) { return v.isNull() ? money(Decimal(0)) : money(v.toDecimal()); };
+    st_msg->setText(f_lang(QStringLiteral("客户信息：")) + name + u' ' + f_lang(QStringLiteral("累计应收金额："))
+                    + figure(sell) + QStringLiteral("  ") + f_lang(QStringLiteral("累计实收金额：")) + figure(pay)
+                    + QStringLiteral("  ") + f_lang(QStringLiteral("累计欠款金额：")) + figure(acc));
 }
 
 void w_bill_wx_edit::sle_cust_enter()
@@ -192,6 +198,11 @@ void w_bill_wx_edit::pb_find_clicked()
 void w_bill_wx_edit::ue_save()
 {
     dw_det->acceptText();
+    // A stored order is saved in place, never stored a second time.
+    if (ii_isnew == 0) {
+        saveStored();
+        return;
+    }
     RepairOrder o;
     o.date = dp_date->value().toDate();
     o.now = rt::now();

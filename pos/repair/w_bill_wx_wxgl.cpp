@@ -1,5 +1,6 @@
 #include "pos/repair/w_bill_wx_wxgl.h"
 
+#include "business/documents/print_big.h"
 #include "client/f_lang.h"
 #include "client/globals.h"
 #include "common/open_by_name.h"
@@ -7,6 +8,7 @@
 #include "common/shop_scope.h"
 #include "pos/repair/repair_order_process.h"
 #include "pos/repair/repair_order_rules.h"
+#include "pos/repair/repair_print.h"
 #include "pos/repair/repair_texts.h"
 #include "pos/service/shop_data_service.h"
 #include "pos/service/shop_session.h"
@@ -15,6 +17,7 @@
 #include "runtime/app/message.h"
 #include "runtime/core/clock.h"
 #include "runtime/dw/datastore.h"
+#include "runtime/platform/traditional/traditional.h"
 #include "runtime/ui/controls.h"
 #include "runtime/ui/controls_lists.h"
 #include "runtime/ui/controltable.h"
@@ -106,6 +109,7 @@ const rt::ControlRow kControls[] = {
     {Edit, "sle_billno", "", 4430, 300, 400, 88, 0, Hidden | DisplayOnly},
     {Edit, "sle_iid", "", 4430, 428, 400, 80, 0, Hidden, 10},
     {Grid, "dw_bill_det", "dw_bill_wx_det", 0, 2560, 400, 88, 0, Hidden},
+    {Grid, "dw_print", "", 0, 2560, 400, 88, 0, Hidden},
 };
 
 const Value kEmpty{QString()};
@@ -117,9 +121,10 @@ QString trimmed(const rt::SingleLineEdit* e) { return e->text().trimmed(); }
 
 const rt::EventTable<w_bill_wx_wxgl>& w_bill_wx_wxgl::userEvents()
 {
-    static const rt::EventTable<w_bill_wx_wxgl> table{{"ue_save", &w_bill_wx_wxgl::ue_save},
-                                                      {"ue_close", &w_bill_wx_wxgl::ue_close},
-                                                      {"ue_open", &w_bill_wx_wxgl::ue_open}};
+    static const rt::EventTable<w_bill_wx_wxgl> table{
+        {"ue_new", &w_bill_wx_wxgl::ue_new},       {"ue_save", &w_bill_wx_wxgl::ue_save},
+        {"ue_delrow", &w_bill_wx_wxgl::ue_delrow}, {"ue_close", &w_bill_wx_wxgl::ue_close},
+        {"ue_set", &w_bill_wx_wxgl::ue_set},       {"ue_open", &w_bill_wx_wxgl::ue_open}};
     return table;
 }
 
@@ -237,7 +242,8 @@ w_bill_wx_wxgl::w_bill_wx_wxgl()
         .bind("sle_showno", sle_showno)
         .bind("sle_billno", sle_billno)
         .bind("sle_iid", sle_iid)
-        .bind("dw_bill_det", dw_bill_det);
+        .bind("dw_bill_det", dw_bill_det)
+        .bind("dw_print", dw_print);
     makeDetailGrid();
     // One line high: the text starts at the top so that it is seen whole.
     sle_rem3->document()->setDocumentMargin(0);
@@ -500,5 +506,18 @@ void w_bill_wx_wxgl::ue_save()
 }
 
 void w_bill_wx_wxgl::ue_close() { rt::close(this); }
+
+void w_bill_wx_wxgl::ue_set() { repairColumnSettings(this); }
+
+int w_bill_wx_wxgl::fu_setdw() { return layRepairLines(*dw_col, *dw_det); }
+
+int w_bill_wx_wxgl::fu_print(const QString& ls_billno)
+{
+    return printProductionOrder(ls_billno, dw_print->dataStore());
+}
+
+int w_bill_wx_wxgl::fu_setbig() { return bizcore::setBig(dw_print->dataStore()); }
+
+QString w_bill_wx_wxgl::fu_gbtobig(const QString& ls_src) const { return rt::toTraditional(ls_src); }
 
 } // namespace pos

@@ -34,11 +34,23 @@ public:
     // Closing asks nothing: what is not saved is left.
     int closeQuery() override { return 0; }
 
+    // Commands a menu may send by name; these two do nothing here.
+    void ue_new() {}
+    void ue_delrow() {}
     void ue_save();
     void ue_close();
     void ue_open();
+    // "项目设置" for the repair kind; the shared repair settings read again.
+    void ue_set();
     int fu_js() override { return 1; }
+    int fu_setdefault() { return 1; }
     int fu_loadbill(const QString& ls_iid);
+    // The parts grid laid out by the chain's line settings. Returns 1.
+    int fu_setdw();
+    // The shop's production order of that number on its "生产单".
+    int fu_print(const QString& ls_billno);
+    int fu_setbig();
+    QString fu_gbtobig(const QString& ls_src) const;
     // The caption pickers: the item chosen from the dictionary list.
     void pick(const QString& dictName, QWidget* field);
 
@@ -70,7 +82,7 @@ public:
     rt::DropDownListBox *ddplb_scwx = nullptr, *ddlb_ywy = nullptr, *ddlb_ck = nullptr;
     rt::DatePicker* dp_date = nullptr;
     rt::CommandButton *cb_ins = nullptr, *cb_del = nullptr, *cb_close = nullptr, *cb_1 = nullptr;
-    rt::DataWindow* dw_bill_det = nullptr;
+    rt::DataWindow *dw_bill_det = nullptr, *dw_print = nullptr;
     rt::GroupBox *gb_1 = nullptr, *gb_2 = nullptr;
 
 private:

@@ -86,10 +86,15 @@ private Q_SLOTS:
                                 << "0"
                                 << "9"
                                 << "客户信息";
+        // The repair windows' kind: the repair head and lines.
         QTest::newRow("SC") << "SC"
-                            << ""
-                            << ""
+                            << "13"
+                            << "14"
                             << "商品信息";
+        QTest::newRow("another kind") << "XX"
+                                      << ""
+                                      << ""
+                                      << "商品信息";
     }
     void kinds()
     {
