@@ -1,5 +1,7 @@
 #include "pos/repair/repair_print.h"
 
+#include "pos/repair/production_order.h"
+
 #include "business/documents/head_layout.h"
 #include "business/documents/print_pipeline.h"
 #include "business/templates/column_settings.h"
@@ -26,72 +28,18 @@ namespace {
 
 const QString kTemplate = QStringLiteral("生产单");
 
-// The print's columns: the head's and the line's, named table_column.
-const char* const kHeadColumns[] = {
-    "iid",         "billno",   "showno",   "nyear",   "nmonth",     "jd",           "ndate",      "billdate",
-    "senddate",    "custid",   "custname", "address", "salesmanid", "salesmanname", "carid",      "paytype",
-    "paytypename", "linkman",  "orderno",  "tel",     "billnum",    "billmoney",    "zk",         "zkmoney",
-    "yfmoney",     "ysmoney",  "paymoney", "qkmoney", "billstatus", "isprint",      "ischeck",    "issk",
-    "rcdman",      "checkman", "ck",       "rem",     "sales",      "prearrears",   "sumarrears", "rem1",
-    "rem2",        "rem3",     "rem4",     "rem5",    "rem6",       "rem7",         "rem8",       "rem9",
-    "rem10",       "rem11",    "rem12",    "rem13",   "rem14",      "rem15"};
-const char* const kLineColumns[] = {
-    "productid", "productname", "producttype", "gg",      "unit",        "amount",     "inprice",
-    "inmoney",   "price",       "billmoney",   "lr",      "goodslength", "goodswidth", "goodsheigth",
-    "goodsarea", "ck",          "zk",          "zkmoney", "bz",          "ys",         "sl",
-    "ph",        "zl",          "zzl",         "js",      "bzs",         "rem",        "rem1",
-    "rem2",      "rem3",        "rem4",        "rem5",    "rem6",        "rem7",       "rem8",
-    "rem9",      "rem10",       "rem11",       "rem12",   "rem13",       "rem14",      "rem15",
-    "rem16",     "rem17",       "rem18",       "rem19",   "rem20",       "regid",      "sortid"};
-
 // The printed mark of the shop's order of that number; an update that finds
 // no row did not mark it.
 bool markPrinted(const QString& billNo)
 {
-    rt::Transaction& t = rt::sqlca();
-    const brix::ShopScope shop = brix::shopScope();
-    const bool ok = rt::UnitOfWork::run(t, [&] {
-        return t.execute(QStringLiteral("UPDATE t_bill_sc SET IsPrint = ? WHERE BillNO = ?") + shop.andCond(),
-                         shop.bound({QStringLiteral("已打印"), billNo}))
-            == 0
-            && t.sqlNRows() > 0;
-    });
-    if (!ok)
-        rt::messageBox(gs_msgtitle, QStringLiteral("打印没有成功！") + t.sqlErrText(), rt::Icon::Exclamation);
-    return ok;
+    QString why;
+    if (setProductionMark(billNo, QStringLiteral("IsPrint"), QStringLiteral("已打印"), &why) == MarkOutcome::Done)
+        return true;
+    rt::messageBox(gs_msgtitle, QStringLiteral("打印没有成功！") + why, rt::Icon::Exclamation);
+    return false;
 }
 
 } // namespace
-
-int fillProductionOrder(rt::DataStore& grid, const QString& billNo)
-{
-    QStringList select;
-    for (const char* c : kHeadColumns)
-        select << QStringLiteral("h.%1 AS t_bill_sc_%1").arg(QString::fromLatin1(c));
-    for (const char* c : kLineColumns)
-        select << QStringLiteral("d.%1 AS t_billscdetail_%1").arg(QString::fromLatin1(c));
-    const brix::ShopScope shop = brix::shopScope();
-    rt::RowSet rs;
-    if (rt::sqlca().select(
-            QStringLiteral("SELECT %1 FROM t_billscdetail d LEFT JOIN t_bill_sc h ON h.billno = d.billno%2 "
-                           "WHERE h.BillNO = ?%3")
-                .arg(select.join(QStringLiteral(", ")),
-                     shop.active ? QStringLiteral(" AND h.regid = d.regid") : QString(),
-                     shop.andCond(QStringLiteral("h"))),
-            shop.bound({billNo}), rs)
-        != 0)
-        return -1;
-    QList<std::pair<int, int>> at; // answer column -> grid column
-    for (int c = 1; c <= rs.columnCount(); ++c)
-        if (const int to = grid.columnNumber(rs.columnNames().at(c - 1)); to > 0)
-            at.append({c, to});
-    for (int r = 1; r <= rs.rowCount(); ++r) {
-        const int row = grid.insertRow(0);
-        for (const auto& [from, to] : at)
-            grid.setItem(row, to, rs.value(r, from));
-    }
-    return rs.rowCount();
-}
 
 int printProductionOrder(const QString& billNo, rt::DataStore& grid)
 {

@@ -22,10 +22,6 @@ namespace pos {
 // "已打印". 0 when the shop has no "生产单" (nothing happens), else 1.
 int printProductionOrder(const QString& billNo, rt::DataStore& grid);
 
-// The production order's head and lines by the print's column names
-// (t_bill_sc_*, t_billscdetail_*) appended to grid; the rows, or -1.
-int fillProductionOrder(rt::DataStore& grid, const QString& billNo);
-
 // Loads the chain's repair line settings (flag "14") into dw_col and lays
 // the parts grid out by them, each width the setting's ColLen. Returns 1.
 int layRepairLines(rt::DataWindow& dw_col, rt::DataWindow& dw_det);
