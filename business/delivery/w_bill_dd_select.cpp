@@ -3,7 +3,9 @@
 #include "business/orders/w_bill_dd_list.h"
 #include "client/f_lang.h"
 #include "client/globals.h"
+#include "common/open_by_name.h"
 #include "common/shop_scope.h"
+#include "common/text_utils.h"
 #include "runtime/app/message.h"
 #include "runtime/core/clock.h"
 #include "runtime/ui/controls.h"
@@ -119,4 +121,19 @@ void w_bill_dd_select::close()
     rt::message().clear();
     rt::message().setParm(rt::Value(text));
     rt::message().setObject(m_result);
+}
+
+QStringList pickSalesOrders(rt::Window* parent)
+{
+    const QString className = QStringLiteral("w_bill_dd_select");
+    if (!brix::windowClassOrSay(className))
+        return {};
+    rt::message().clear();
+    rt::open(className, parent);
+    const DdPickResult* pick = rt::message().object<DdPickResult>();
+    const rt::Value answer = rt::message().stringParm;
+    const QString ls_result = answer.isNull() ? QString() : answer.toString();
+    if ((pick && pick->cancelled) || ls_result.isEmpty())
+        return {};
+    return f_split(rt::Value(ls_result), rt::Value(QStringLiteral(",")));
 }

@@ -20,6 +20,11 @@ struct DdPickResult {
     QStringList billNos;
 };
 
+// Opens the order picker over parent and gives the numbers picked, in the
+// order handed back; none when it is missing (said), closed, or nothing was
+// ticked: what a caller replaces happens only after a pick.
+QStringList pickSalesOrders(rt::Window* parent);
+
 // "订单选择": the sales orders of a period that no delivery note was made
 // from yet (all with "显示已开单记录"), on the order list's grid; OK or a
 // double click hands back the ticked ones in the grid's order, the close

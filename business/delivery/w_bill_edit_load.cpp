@@ -151,18 +151,7 @@ void w_bill_edit::ue_set() { brix::openByNameOrSay(QStringLiteral("w_bill_set"),
 
 void w_bill_edit::ue_dd()
 {
-    const QString className = QStringLiteral("w_bill_dd_select");
-    if (!brix::windowClassOrSay(className))
-        return;
-    rt::message().clear();
-    rt::open(className, this);
-    const DdPickResult* pick = rt::message().object<DdPickResult>();
-    const Value answer = rt::message().stringParm;
-    const QString ls_result = answer.isNull() ? QString() : answer.toString();
-    // A cancelled pick, or one with nothing ticked, leaves the note alone.
-    if ((pick && pick->cancelled) || ls_result.isEmpty())
-        return;
-    const QStringList ls_arr = f_split(Value(ls_result), Value(QStringLiteral(",")));
+    const QStringList ls_arr = pickSalesOrders(this);
     if (ls_arr.isEmpty())
         return;
 

@@ -160,18 +160,7 @@ void w_bill_wx_edit::saveStored()
 
 void w_bill_wx_edit::ue_dd()
 {
-    const QString className = QStringLiteral("w_bill_dd_select");
-    if (!brix::windowClassOrSay(className))
-        return;
-    rt::message().clear();
-    rt::open(className, this);
-    const DdPickResult* pick = rt::message().object<DdPickResult>();
-    const Value answer = rt::message().stringParm;
-    const QString ls_result = answer.isNull() ? QString() : answer.toString();
-    // Only a pick of orders replaces what the order holds.
-    if ((pick && pick->cancelled) || ls_result.isEmpty())
-        return;
-    const QStringList ls_arr = f_split(Value(ls_result), Value(QStringLiteral(",")));
+    const QStringList ls_arr = pickSalesOrders(this);
     if (ls_arr.isEmpty())
         return;
     dw_det->reset();
