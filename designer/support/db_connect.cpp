@@ -67,21 +67,11 @@ bool f_db_connect(rt::Transaction& ud_sqlca, const QString& inifile_name, const 
 bool f_db_tableexist(const QString& sourcetype, const QString& table_name, rt::Transaction& uo_sqlca)
 {
     const QString kind = sourcetype.toUpper();
-    if (!uo_sqlca.isConnected())
-        return false;
     // A kind that is not the connection's own is not asked: its catalogue is
-    // not there, and a failed statement would spoil pending work on a server.
-    const bool server = uo_sqlca.databasePath().isEmpty();
-    QString sql;
-    if (kind == u"SQLITE" && !server)
-        sql = QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type IN ('table', 'view') AND lower(name) = lower(?)");
-    else if (kind == u"POSTGRESQL" && server)
-        sql = QStringLiteral("SELECT COUNT(*) FROM information_schema.tables WHERE table_schema = current_schema() "
-                             "AND lower(table_name) = lower(?)");
-    else
-        return false;
-    QList<rt::Value> row;
-    if (uo_sqlca.selectInto(sql, {rt::Value(table_name)}, row) != 0 || row.isEmpty() || row.first().isNull())
-        return false;
-    return row.first().toLong() >= 1;
+    // not there.
+    if (kind == u"SQLITE")
+        return uo_sqlca.isConnected() && !uo_sqlca.onServer() && uo_sqlca.tableExists(table_name);
+    if (kind == u"POSTGRESQL")
+        return uo_sqlca.onServer() && uo_sqlca.tableExists(table_name);
+    return false;
 }
