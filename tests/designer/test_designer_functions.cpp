@@ -224,7 +224,9 @@ private Q_SLOTS:
         } else {
             section += "DataBase=Database/Database.mdb\r\nDbPass=\r\n";
         }
-        section += "Lock=RC\r\n[Empty]\r\nDBMS=ODBC\r\n[Nowhere]\r\nDBMS=ODBC\r\nDataBase=Database/None.mdb\r\n";
+        section += "Lock=RC\r\n[Refused]\r\nDBMS=ODBC\r\nServerName=127.0.0.1:1\r\nDataBase=x\r\nLogId=u\r\n";
+        section += "LogPass=" + rt::protectText(QStringLiteral("p&w;sec")).toUtf8() + "\r\n";
+        section += "[Empty]\r\nDBMS=ODBC\r\n[Nowhere]\r\nDBMS=ODBC\r\nDataBase=Database/None.mdb\r\n";
         QVERIFY(writeFile(ini, section));
 
         rt::Transaction t;
@@ -254,6 +256,13 @@ private Q_SLOTS:
             QVERIFY(!none.isConnected());
             QCOMPARE(none.dbParm(), QString());
         }
+        // A server that refuses: false, no database, and the password in no
+        // text the transaction gives.
+        QVERIFY(!f_db_connect(none, ini, QStringLiteral("Refused")));
+        QVERIFY(!none.isConnected());
+        QCOMPARE(none.dbParm(), QString());
+        QVERIFY(!none.sqlErrText().isEmpty());
+        QVERIFY(!none.sqlErrText().contains(QStringLiteral("p&w")));
         QVERIFY(fx.shown().isEmpty());
         rt::Transaction untouched;
         untouched.setAutoCommit(true);
