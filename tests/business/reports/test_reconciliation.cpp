@@ -419,7 +419,8 @@ private Q_SLOTS:
             const tarvo::test::PdfQueueWatch watch;
             w->cb_print->triggerClicked();
             result = lastPrintResult();
-            const QList<tarvo::test::QueuedPdf> queued = watch.newFiles(1);
+            // The queue names the file after the job, the sheet's layout.
+            const QList<tarvo::test::QueuedPdf> queued = watch.newFiles(1, QStringLiteral("dw_rpt_dzd_hkdz"));
             QVERIFY2(queued.size() == 1, qPrintable(tarvo::test::pdfQueueFolder()));
             QCOMPARE(queued.first().pages, 1);
             QVERIFY2(queued.first().isPageMm(210, 297), qPrintable(queued.first().pageText()));
