@@ -1,5 +1,7 @@
 #include "frame/frame_register.h"
 
+#include "frame/m_dict.h"
+#include "frame/m_msgmode.h"
 #include "frame/m_user.h"
 #include "frame/w_backup.h"
 #include "frame/w_chgpwd.h"
@@ -20,6 +22,8 @@ void frame::registerUsers(rt::Registrar& r)
     r.window<w_role_edit>(QStringLiteral("w_role_edit"));
     r.window<w_chgpwd>(QStringLiteral("w_chgpwd"));
     r.menu<m_user>(QStringLiteral("m_user"));
+    r.menu<m_dict>(QStringLiteral("m_dict"));
+    r.menu<m_msgmode>(QStringLiteral("m_msgmode"));
     r.window<w_dict>(QStringLiteral("w_dict"));
     r.window<w_dict_edit>(QStringLiteral("w_dict_edit"));
     r.window<w_option>(QStringLiteral("w_option"));

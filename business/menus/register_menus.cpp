@@ -2,6 +2,7 @@
 #include "business/menus/m_bill_db_edit.h"
 #include "business/menus/m_bill_db_list.h"
 #include "business/menus/m_bill_dd.h"
+#include "business/menus/m_bill_dd_edit.h"
 #include "business/menus/m_bill_dd_list.h"
 #include "business/menus/m_bill_exp.h"
 #include "business/menus/m_bill_exp_list.h"
@@ -35,6 +36,9 @@ void registerMenus(rt::Registrar& r)
     r.menu<m_xs_fp>(QStringLiteral("m_xs_fp"));
     r.menu<m_bill_dd_list>(QStringLiteral("m_bill_dd_list"));
     r.menu<m_bill_dd>(QStringLiteral("m_bill_dd"));
+    // No window carries these two; they are there for one that names them.
+    r.menu<m_bill_dd_edit>(QStringLiteral("m_bill_dd_edit"));
+    r.menu<m_bill_bj_edit>(QStringLiteral("m_bill_bj_edit"));
     r.menu<m_bill_bj_list>(QStringLiteral("m_bill_bj_list"));
     r.menu<m_bill_exp>(QStringLiteral("m_bill_exp"));
     r.menu<m_bill_in_list>(QStringLiteral("m_bill_in_list"));

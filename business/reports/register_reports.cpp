@@ -23,9 +23,10 @@ void register_w_rpt_yfzk(rt::Registrar& r);
 void register_w_rpt_dzd(rt::Registrar& r);
 void register_w_rpt_in_dzd(rt::Registrar& r);
 void register_w_rpt_crhzb(rt::Registrar& r);
+void register_w_rpt_dzd_hkdz(rt::Registrar& r);
 
 // The sales, balance and product reports, the statements and the in/out
-// summary.
+// summary, the payment reconciliation.
 void registerReports(rt::Registrar& r)
 {
     register_w_rpt_rb(r);
@@ -49,6 +50,7 @@ void registerReports(rt::Registrar& r)
     register_w_rpt_dzd(r);
     register_w_rpt_in_dzd(r);
     register_w_rpt_crhzb(r);
+    register_w_rpt_dzd_hkdz(r);
 }
 
 } // namespace bizcore

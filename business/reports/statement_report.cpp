@@ -370,9 +370,6 @@ void StatementReport::ue_sj()
     ue_refresh();
 }
 
-void StatementReport::ue_check()
-{
-    rt::messageBox(gs_msgtitle, f_lang(QStringLiteral("该功能暂未提供！")), rt::Icon::Information);
-}
+void StatementReport::ue_check() { brix::openByNameOrSay(QStringLiteral("w_rpt_dzd_hkdz")); }
 
 } // namespace bizcore

@@ -40,7 +40,7 @@ public:
     void ue_statement_print();
     // The designer on the template, then a refresh.
     void ue_sj();
-    // Payment reconciliation is not part of this system.
+    // The payment reconciliation, modal; it chooses its customer itself.
     void ue_check();
 
     // The title line: the period, the partner (or "全部"), the product.

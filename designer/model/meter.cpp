@@ -61,4 +61,23 @@ MeterState meterState(const PromptBox& box, const QString& prompt, double percen
     return m;
 }
 
+void setMeterPosition(ThreeDMeter& m, double ac_pct_complete, int width)
+{
+    if (std::floor(ac_pct_complete) == 0) {
+        m.invert = false;
+        m.textColour = ThreeDMeter::Teal;
+        m.backColour = ThreeDMeter::White;
+    }
+    m.barWidth = int(std::lround(ac_pct_complete / 100.0 * width));
+    m.barShown = true;
+    m.label = QString::number(std::lround(ac_pct_complete)) + u'%';
+    if (m.invert)
+        return;
+    if (m.barWidth >= ThreeDMeter::LabelX) {
+        m.invert = true;
+        std::swap(m.textColour, m.backColour);
+        m.barWidth = std::max(m.barWidth, ThreeDMeter::LabelX + ThreeDMeter::LabelWidth);
+    }
+}
+
 } // namespace designer

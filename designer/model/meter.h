@@ -42,6 +42,22 @@ struct MeterState {
 // rounds to 0 or less; the bar and label otherwise.
 MeterState meterState(const PromptBox& box, const QString& prompt, double percent, int stripWidth = MeterStripWidth);
 
+// The stand-alone meter (1486 × 104): a teal bar under a label "n%" at
+// 654 (155 wide). When the bar first reaches the label the label's colours
+// swap (white on teal) and the bar widens to cover it; they swap back only
+// with a percentage from 0 up to below 1.
+struct ThreeDMeter {
+    static constexpr int Width = 1486, Height = 104, LabelX = 654, LabelWidth = 155;
+    static constexpr qint64 Teal = 8421376, White = 16777215;
+    bool invert = false;
+    bool barShown = false;
+    int barWidth = 32;
+    QString label = QStringLiteral("0%");
+    qint64 textColour = Teal, backColour = White;
+};
+// uf_set_position of the meter; the bar's width is the nearest whole number.
+void setMeterPosition(ThreeDMeter& m, double ac_pct_complete, int width = ThreeDMeter::Width);
+
 // Where the meter centres itself on its window.
 inline int centred(int outer, int own) { return int((outer - own) * 0.5); }
 

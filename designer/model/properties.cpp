@@ -1,6 +1,7 @@
 #include "designer/model/properties.h"
 
 #include "designer/model/geometry.h"
+#include "runtime/dw/datastore.h"
 
 namespace designer {
 
@@ -289,6 +290,23 @@ QString checkExpression(const Document& working, const QString& target, const QS
 {
     rt::Layout copy = working.layout();
     return copy.modify(target + u'.' + path + u'=' + rt::writeLayoutValue(expression, rt::Quote::Double));
+}
+
+QString layoutFilter(const Document& d)
+{
+    const QString f = d.layout().table().value(u"filter");
+    return f == u"?" ? QString() : f;
+}
+
+bool setLayoutFilter(Document& d, const QString& filter)
+{
+    // The engine's own check: the expression compiles and names columns of
+    // the layout.
+    rt::DataStore probe;
+    if (probe.create(d.layout()) != 1 || probe.setFilter(filter) != 1)
+        return false;
+    const QString command = QStringLiteral("rizazarori.table.filter=") + rt::writeLayoutValue(filter, rt::Quote::Double);
+    return d.applyEdit([&](rt::Layout& l) { return l.modify(command); }, titles::Default, command);
 }
 
 bool applyChange(Document& d, const PropertySetup& s, const PropertyChange& c)

@@ -70,6 +70,7 @@ inline const QString NameCharsText = QStringLiteral("名称中不能有空格,�
 inline const QString NameRepeatedText = QStringLiteral("名称不允许重复!");
 inline const QString BadExpressionText = QStringLiteral("表达式非法!");
 inline const QString ExpressionOkText = QStringLiteral("校验正确。");
+inline const QString BadFilterText = QStringLiteral("过滤表达式非法!");
 inline const QString FileMissingText = QStringLiteral("指定文件未找到。");
 // The colour "带区透明" of the colour list, stored as no colour of its own.
 constexpr int BandTransparentChoice = 12632255;
@@ -107,6 +108,11 @@ QString rowClause(const PropertySetup& setup, const QString& path, const QString
 // The check of an expression on the target of a working document: the
 // expression set on a copy; "" accepted, else the reason.
 QString checkExpression(const Document& working, const QString& target, const QString& path, const QString& expression);
+// The layout's filter as it stands ("" for none).
+QString layoutFilter(const Document& d);
+// Sets the layout's filter ("" removes it) as one step, when it is an
+// expression over the layout's columns; false, and nothing changed, when not.
+bool setLayoutFilter(Document& d, const QString& filter);
 
 // Applies a change as one step: the command, then the group's by list and
 // sort, all or nothing; a rename keeps the object selected and its undo

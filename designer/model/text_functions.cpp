@@ -1,6 +1,7 @@
 #include "designer/model/text_functions.h"
 
 #include <QFile>
+#include <algorithm>
 #include <QSaveFile>
 
 QString f_sys_replace(const QString& source_string, const QString& replaced_string, const QString& replace_string)
@@ -66,4 +67,33 @@ bool f_sys_blobto_file(const QByteArray& sfilecontent, const QString& sfilename)
         return false;
     }
     return f.commit();
+}
+
+qint32 f_string_rightpos(const QString& as_string1, const QString& as_string2, qint32 al_start, bool ab_overendpos)
+{
+    if (al_start < 0)
+        return 0;
+    const qint64 length = as_string1.size();
+    qint64 start = al_start == 0 || al_start > length ? length : al_start;
+    const qint64 cut = ab_overendpos ? start + as_string2.size() - 1 : start;
+    const QString text = as_string1.left(std::max<qint64>(0, cut));
+    if (as_string2.isEmpty() || text.size() < as_string2.size())
+        return 0;
+    const qsizetype last = text.lastIndexOf(as_string2);
+    return last < 0 ? 0 : qint32(last + 1);
+}
+
+bool f_sys_fileto_blob(const QString& sfilename, QByteArray& sfilecontent)
+{
+    QFile f(sfilename);
+    if (!f.exists())
+        return false;
+    // A file that cannot be read leaves the blob as it was and says so.
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray bytes = f.readAll();
+    if (f.error() != QFileDevice::NoError)
+        return false;
+    sfilecontent = bytes;
+    return true;
 }

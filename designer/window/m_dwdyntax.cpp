@@ -1,8 +1,11 @@
 #include "designer/window/m_dwdyntax.h"
 
 #include "runtime/app/dialogs.h"
+#include "runtime/app/session.h"
 #include "runtime/core/error.h"
 #include "runtime/ui/window.h"
+
+#include <QCoreApplication>
 
 namespace designer {
 
@@ -60,6 +63,17 @@ using designer::command;
 QList<rt::MenuItem> m_dwdyntax::table()
 {
     QList<rt::MenuItem> t;
+    // The older file menu, hidden with its open, data source and close; only
+    // the product note would answer, and nothing shows it.
+    rt::MenuItem open = command("m_o", "打开[&O]", "", "", "");
+    rt::MenuItem source = command("m_d", "数据源[&D]", "", "", "");
+    rt::MenuItem close = command("m_x", "关闭[&X]", "", "m_x", "");
+    for (rt::MenuItem* i : {&open, &source, &close})
+        i->visible = false;
+    rt::MenuItem file = designer::group("m_f", "文件[&F]", 0, {open, source, command("m_r", "产品说明[&R]", "", "m_r", ""), close},
+                                        0, false);
+    file.visible = false;
+    t << file;
     t << designer::group("m_file1", "文件", 0,
                          {command("m_new", "新建", "new!", ""), command("m_open1", "打开", "tab!", ""),
                           command("m_edit", "编辑", "rizazarori!", "ue_init"),
@@ -125,6 +139,14 @@ QList<rt::MenuItem> m_dwdyntax::table()
     return t;
 }
 
+std::function<void()> m_dwdyntax::endApplication = [] { rt::haltClose(); };
+
+QString m_dwdyntax::aboutText()
+{
+    const QString version = QCoreApplication::applicationVersion();
+    return version.isEmpty() ? QStringLiteral("报表设计器") : QStringLiteral("报表设计器 ") + version;
+}
+
 m_dwdyntax::m_dwdyntax() : rt::Menu(table())
 {
     setClassName(QStringLiteral("m_dwdyntax"));
@@ -159,6 +181,14 @@ void m_dwdyntax::clicked(const rt::MenuItem& item)
         return;
     if (item.event == u"m_return") {
         rt::close(w);
+        return;
+    }
+    if (item.event == u"m_r") {
+        rt::messageBox(QStringLiteral("产品说明"), aboutText(), rt::Icon::Information);
+        return;
+    }
+    if (item.event == u"m_x") {
+        endApplication();
         return;
     }
     // The calls one after the other; a failed one stops the click there.

@@ -2,6 +2,8 @@
 
 #include "runtime/ui/menu.h"
 
+#include <functional>
+
 // The designer window's menu and toolbar. Every command reaches the menu's
 // own parent window, the designer window: an item's event by name, or a
 // window function by name with the item's argument (wf_add_object "text",
@@ -12,9 +14,14 @@ class m_dwdyntax : public rt::Menu {
 public:
     m_dwdyntax();
 
-    // The table of the top-level items, in menu order (the hidden file menu
-    // of four items is not built: nothing reaches it).
+    // The table of the top-level items, in menu order: first the hidden
+    // file menu m_f (open and data source do nothing, 产品说明 shows the
+    // product note, 关闭 ends the application with its closing).
     static QList<rt::MenuItem> table();
+    // What 关闭 of m_f runs: the runtime's halt with closing (tests stand in).
+    static std::function<void()> endApplication;
+    // The note 产品说明 shows.
+    static QString aboutText();
 
     // Marks item index (from 1) of the group and clears the others; an index
     // out of range leaves the group unmarked.

@@ -1,10 +1,12 @@
 #include "designer/window/w_edit.h"
 
+#include "designer/model/properties.h"
 #include "designer/support/template_io.h"
 #include "designer/surface/uo_report.h"
 #include "designer/window/m_dwdyntax.h"
 #include "designer/window/uo_report_statusbar.h"
 #include "designer/window/uo_showpmpt_meter.h"
+#include "designer/window/w_expression.h"
 #include "runtime/app/dialogs.h"
 #include "runtime/app/message.h"
 #include "runtime/app/session.h"
@@ -48,6 +50,7 @@ const rt::EventTable<w_edit>& w_edit::userEvents()
         {"ue_pop_properties", &w_edit::ue_pop_properties},
         {"ue_append", &w_edit::ue_append},
         {"ue_delete", &w_edit::ue_delete},
+        {"ue_dwfilter", &w_edit::ue_dwfilter},
         {"wf_add_object", &w_edit::wf_add_object},
         {"wf_dwdyntax_modify", &w_edit::wf_dwdyntax_modify},
         {"wf_multi_modify", &w_edit::wf_multi_modify},
@@ -257,6 +260,25 @@ void w_edit::ue_pop_undo() { uo_1->ue_undo(); }
 void w_edit::ue_pop_selectall() { uo_1->ue_selectall(); }
 void w_edit::ue_property() { uo_1->doubleclicked(QPoint(-1, -1), QString()); }
 void w_edit::ue_pop_properties() { uo_1->doubleclicked(uo_1->in.popupPoint(), uo_1->in.popupObject()); }
+
+void w_edit::ue_dwfilter()
+{
+    ExpressionRequest request;
+    request.working = &uo_1->doc;
+    request.filterTarget = &uo_1->doc;
+    request.is_action = QStringLiteral("F");
+    request.is_value = designer::layoutFilter(uo_1->doc);
+    rt::message().clear();
+    rt::openWithObject(QStringLiteral("w_expression"), request, this);
+    const rt::Value answer = rt::message().stringParm;
+    const QString text = answer.isNull() ? QString() : answer.toString();
+    // The check that closed the builder has set it already; setting it
+    // again changes nothing, and rows are not filtered.
+    if (!text.isEmpty() && designer::layoutFilter(uo_1->doc) != text)
+        designer::setLayoutFilter(uo_1->doc, text);
+    if (uo_1->page())
+        uo_1->page()->refresh();
+}
 
 void w_edit::ue_append()
 {

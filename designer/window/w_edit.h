@@ -44,6 +44,9 @@ public:
     void ue_pop_properties();
     void ue_append();
     void ue_delete();
+    // The layout's filter in the expression builder (filter mode); reached
+    // by name only.
+    void ue_dwfilter();
     void wf_add_object(const QString& obj);
     void wf_dwdyntax_modify(const QString& as_string, const QString& as_modify, const QString& as_value,
                             bool ab_modify);

@@ -99,6 +99,15 @@ void w_expression::open()
 
 int w_expression::wf_verify(bool ab_messagebox)
 {
+    if (adw.is_action == u"F") {
+        if (!adw.filterTarget || !designer::setLayoutFilter(*adw.filterTarget, mle_1->text())) {
+            rt::messageBox(kTitle, designer::BadFilterText, rt::Icon::Information);
+            return -1;
+        }
+        if (ab_messagebox)
+            rt::messageBox(kTitle, designer::ExpressionOkText, rt::Icon::Information);
+        return 1;
+    }
     const QString why = adw.working
         ? designer::checkExpression(*adw.working, adw.is_mouse, adw.is_property, mle_1->text())
         : QStringLiteral("no layout");

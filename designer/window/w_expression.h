@@ -9,12 +9,15 @@ class Document;
 }
 
 // What the expression builder edits: a property of an object of the
-// property window's working document.
+// property window's working document, or, with is_action "F", the filter
+// of the designer's document (filter mode), which a check that passes sets.
 struct ExpressionRequest {
     const designer::Document* working = nullptr;
     QString is_mouse;
     QString is_property;
     QString is_value;
+    QString is_action = {};
+    designer::Document* filterTarget = nullptr;
 };
 // Its answer beside the text result: cancelled by 取消 or the close box.
 struct ExpressionOutcome {
@@ -33,7 +36,9 @@ public:
     void open() override;
     void close() override;
 
-    // 1 when the layout takes the text as the property, else -1 ("表达式非法!").
+    // 1 when the layout takes the text as the property, else -1 ("表达式非法!");
+    // in filter mode 1 when it takes it as its filter, which it then keeps,
+    // else -1 ("过滤表达式非法!").
     int wf_verify(bool ab_messagebox);
     void cb_1_clicked();
     void cb_2_clicked();

@@ -55,6 +55,27 @@ std::optional<QSet<QString>> indexNames(Engine& engine, bool server)
     }
 }
 
+std::optional<QSet<QString>> tableNames(Engine& engine, bool server)
+{
+    std::unique_ptr<Statement> st = engine.prepare(
+        server ? QStringLiteral("SELECT table_name FROM information_schema.tables WHERE table_schema = current_schema()")
+               : QStringLiteral("SELECT name FROM sqlite_master WHERE type IN ('table', 'view')"));
+    if (!st)
+        return std::nullopt;
+    QSet<QString> names;
+    for (;;) {
+        switch (st->step()) {
+        case Statement::Step::Row:
+            names.insert(st->value(0).toString().toLower());
+            continue;
+        case Statement::Step::Done:
+            return names;
+        case Statement::Step::Error:
+            return std::nullopt;
+        }
+    }
+}
+
 bool isChainDatabase(Engine& engine, bool server)
 {
     auto row = [&](const QString& sql) {

@@ -30,6 +30,11 @@ ErrorInfo checkTables(Engine& engine, const QStringList& tables);
 // the engine's catalogue in one query; nullopt when it did not answer.
 std::optional<QSet<QString>> indexNames(Engine& engine, bool server);
 
+// The names of the tables and views the database holds, in small letters,
+// from the engine's catalogue (on a server, of the connection's own schema);
+// nullopt when it did not answer.
+std::optional<QSet<QString>> tableNames(Engine& engine, bool server);
+
 // Whether the database is a chain's: it has T_ShopLogin (asked of the
 // catalogue, so that a first-edition database sees no failed statement) and
 // the connection sees a row of it.

@@ -392,6 +392,16 @@ bool Transaction::hasAddedTable(const QString& table) const
     return d->connected() && d->addedTables.contains(table.toLower());
 }
 
+bool Transaction::tableExists(const QString& table) const
+{
+    if (!d->connected() || table.isEmpty())
+        return false;
+    const std::optional<QSet<QString>> names = sqlengine::tableNames(*d->engine, d->server);
+    return names && names->contains(table.toLower());
+}
+
+bool Transaction::onServer() const { return d->connected() && d->server; }
+
 void Transaction::setAutoCommit(bool on)
 {
     // Switching it on settles nothing by itself; what is pending stays

@@ -143,6 +143,12 @@ public:
     // A table of rt::schemaAdditions that this connection's database holds
     // (it had it, or the connect created it).
     bool hasAddedTable(const QString& table) const;
+    // Whether the connected database's catalogue holds a table or view of
+    // the name, letter case aside; false when not connected or when the
+    // catalogue does not answer. The status of the last statement stays.
+    bool tableExists(const QString& table) const;
+    // Connected to a database on a server (PostgreSQL), not a file.
+    bool onServer() const;
     // Creates what rt::schemaAdditions and rt::indexAdditions name that the
     // database lacks, as a connect does: for additions of a library loaded
     // after the connect. Not inside pending work, which the statements would

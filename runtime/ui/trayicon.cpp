@@ -10,11 +10,22 @@
 
 namespace rt {
 
+namespace {
+std::optional<bool> assumed;
+// The record's fixed values: the icon's id within its window and the
+// message its notifications come as.
+constexpr unsigned kIconId = 100;
+constexpr unsigned kCallbackMessage = 1024;
+constexpr unsigned kInfoIcon = 1;
+} // namespace
+
 TrayIcon::TrayIcon(QObject* parent) : QObject(parent) {}
 
 TrayIcon::~TrayIcon() { delIcon(); }
 
-bool TrayIcon::trayExists() { return QSystemTrayIcon::isSystemTrayAvailable(); }
+bool TrayIcon::trayExists() { return assumed ? *assumed : QSystemTrayIcon::isSystemTrayAvailable(); }
+
+void TrayIcon::assumeTray(std::optional<bool> exists) { assumed = exists; }
 
 QIcon TrayIcon::iconFor(const QString& iconName)
 {
@@ -48,11 +59,14 @@ QString TrayIcon::cutTip(const QString& text, int maxBytes)
 
 void TrayIcon::addIcon(const QString& iconName, const QString& tip, QWidget* owner)
 {
-    m_owner = owner;
-    m_tip = cutTip(tip);
-    m_icon = iconFor(iconName);
+    m_data.owner = owner;
+    m_data.tip = cutTip(tip);
+    m_data.icon = iconFor(iconName);
     if (!trayExists())
         return;
+    m_data.id = kIconId;
+    m_data.callbackMessage = kCallbackMessage;
+    m_data.fields = Message | Icon | Tip;
     if (!m_system) {
         m_system = new QSystemTrayIcon(this);
         connect(m_system, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
@@ -64,9 +78,68 @@ void TrayIcon::addIcon(const QString& iconName, const QString& tip, QWidget* own
                 notify(Notice::Other);
         });
     }
-    m_system->setIcon(m_icon);
-    m_system->setToolTip(m_tip);
+    send();
     m_system->show();
+}
+
+void TrayIcon::addIcon(const QString& iconName, const QString& tip, QWidget* owner, const QString& balloonTitle,
+                       const QString& balloonTip)
+{
+    addIcon(iconName, tip, owner);
+    if (!trayExists())
+        return;
+    m_data.state = m_data.stateMask = 0;
+    m_data.info = cutTip(balloonTip, MaxInfoBytes);
+    m_data.timeoutMs = 15000;
+    m_data.infoTitle = cutTip(balloonTitle, MaxInfoTitleBytes);
+    m_data.infoFlags = kInfoIcon;
+    m_data.fields = Message | Icon | Tip | Info;
+    send();
+}
+
+void TrayIcon::showBalloonTip(const QString& title, const QString& tip)
+{
+    if (!trayExists())
+        return;
+    m_data.fields = Message | Icon | Tip | Info;
+    m_data.info = cutTip(tip, MaxInfoBytes);
+    m_data.infoTitle = cutTip(title, MaxInfoTitleBytes);
+    m_data.infoFlags = kInfoIcon;
+    m_data.timeoutMs = 10000;
+    send();
+}
+
+void TrayIcon::modifyIcon(const QString& iconName)
+{
+    if (!trayExists())
+        return;
+    m_data.icon = iconFor(iconName);
+    m_data.fields = Icon;
+    send();
+}
+
+void TrayIcon::modifyTip(const QString& tip)
+{
+    if (!trayExists())
+        return;
+    m_data.tip = cutTip(tip);
+    m_data.fields = Tip;
+    send();
+}
+
+// What the record's fields say goes to the notification area.
+void TrayIcon::send()
+{
+    if (!m_system)
+        return;
+    if (m_data.fields & Icon)
+        m_system->setIcon(m_data.icon);
+    if (m_data.fields & Tip)
+        m_system->setToolTip(m_data.tip);
+    if (m_data.fields & Info) {
+        m_system->showMessage(m_data.infoTitle, m_data.info, QSystemTrayIcon::Information, int(m_data.timeoutMs));
+        Q_EMIT balloonShown(m_data.infoTitle, m_data.info, int(m_data.timeoutMs));
+    }
 }
 
 void TrayIcon::delIcon()
@@ -76,6 +149,23 @@ void TrayIcon::delIcon()
 }
 
 bool TrayIcon::isShown() const { return m_system && m_system->isVisible(); }
+
+int TrayIcon::destroyIcon(QIcon& icon)
+{
+    const bool held = !icon.isNull();
+    icon = QIcon();
+    return held ? 1 : 0;
+}
+
+int TrayIcon::openIcon(QWidget* window)
+{
+    if (!window)
+        return 0;
+    window->showNormal();
+    window->raise();
+    window->activateWindow();
+    return 1;
+}
 
 void TrayIcon::notify(Notice notice)
 {

@@ -10,6 +10,7 @@
 #include "runtime/ui/menu.h"
 #include "tests/support/scripted_dialogs.h"
 
+#include <QMenuBar>
 #include <QtTest>
 
 namespace {
@@ -239,7 +240,7 @@ private Q_SLOTS:
         for (const rt::MenuItem& i : t)
             captions << i.text;
         QCOMPARE(captions,
-                 QStringList({"文件", "记录", "编辑", "创建对象", "前景色", "背景色", "多对齐方式", "边框", "对齐",
+                 QStringList({"文件[&F]", "文件", "记录", "编辑", "创建对象", "前景色", "背景色", "多对齐方式", "边框", "对齐",
                               "字型", "字体", "字号", "返回"}));
         struct G {
             const char* name;
@@ -357,6 +358,51 @@ private Q_SLOTS:
         menu->click("m_bold");
         QCOMPARE(w.log, QStringList({"|.font.weight|'700'|true|unmarked", "|.font.weight|'400'|true|marked"}));
         QVERIFY(!menu->itemChecked("m_bold"));
+        done(&w);
+    }
+
+    // The hidden file menu: hidden with its open, data source and close;
+    // open and data source do nothing, 产品说明 shows the product note, 关闭
+    // ends the application (here a stand-in for the halt).
+    void hiddenFileMenu()
+    {
+        m_dwdyntax probe;
+        const rt::MenuItem* f = probe.item("m_f");
+        QVERIFY(f);
+        QVERIFY(!f->visible);
+        QStringList names, hidden;
+        for (const rt::MenuItem& i : f->items) {
+            names << i.name + u' ' + i.text;
+            if (!i.visible)
+                hidden << i.name;
+            QVERIFY(i.toolbarPicture.isEmpty());
+        }
+        QCOMPARE(names, QStringList({"m_o 打开[&O]", "m_d 数据源[&D]", "m_r 产品说明[&R]", "m_x 关闭[&X]"}));
+        QCOMPARE(hidden, QStringList({"m_o", "m_d", "m_x"}));
+
+        w_standin& w = *standin();
+        // The bar shows thirteen entries, from 文件 to 返回.
+        QStringList bar;
+        for (QAction* a : w.menuBar()->actions())
+            if (a->isVisible() && !a->isSeparator())
+                bar << a->text();
+        QCOMPARE(bar.size(), 13);
+        QCOMPARE(bar.first(), QStringLiteral("文件"));
+        int ends = 0;
+        const auto previous = m_dwdyntax::endApplication;
+        m_dwdyntax::endApplication = [&ends] { ++ends; };
+        w.menu->click("m_o");
+        w.menu->click("m_d");
+        QCOMPARE(dialogs.messages().texts(), QStringList());
+        QVERIFY(w.log.isEmpty());
+        w.menu->click("m_r");
+        QCOMPARE(dialogs.messages().texts(), QStringList{m_dwdyntax::aboutText()});
+        dialogs.messages().clear();
+        QCOMPARE(ends, 0);
+        w.menu->click("m_x");
+        m_dwdyntax::endApplication = previous;
+        QCOMPARE(ends, 1);
+        QVERIFY(w.isLive());
         done(&w);
     }
 

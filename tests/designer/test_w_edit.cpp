@@ -321,9 +321,11 @@ private Q_SLOTS:
             names << i.name;
         QCOMPARE(
             names,
-            (QStringList{"m_file1", "m_record", "m_pop_edit", "m_new1", "m_forecolor", "m_backgroundcolor",
+            (QStringList{"m_f", "m_file1", "m_record", "m_pop_edit", "m_new1", "m_forecolor", "m_backgroundcolor",
                          "m_allinline", "m_border", "m_alignment", "m_style", "m_font", "m_fontsize", "m_return"}));
-        QVERIFY(t[0].visible);
+        // The older file menu stays off the bar; the file menu shows.
+        QVERIFY(!t[0].visible);
+        QVERIFY(t[1].visible);
         m_dwdyntax m;
         const int n = int(m.item("m_pop_edit")->items.size());
         QCOMPARE(n, 13);

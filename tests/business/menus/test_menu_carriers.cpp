@@ -18,6 +18,7 @@
 #include "business/menus/item_table_menu.h"
 #include "client/globals.h"
 #include "client/startup.h"
+#include "frame/list_menu.h"
 #include "runtime/app/classregistry.h"
 #include "runtime/app/session.h"
 #include "runtime/sql/transaction.h"
@@ -71,6 +72,19 @@ const Carrier kCarriers[] = {
      "新增|修改|删除|保存|增行|减行|查找|首张|上张|下张|末张|设置|退出",
      "新增|修改|刪除|保存|增行|減行|查找|首張|上張|下張|末張|設置|退出",
      "Add|Edit|Delete|Save|Add Line|Remove Line|Find|First|Previous|Next|Last|Settings|Exit", ""},
+    // No window carries the spare editor menus: they run on a stand-in
+    // ("-") that declares the editors' eight events; their buttons keep
+    // their own texts in every language.
+    {"m_bill_dd_edit", "-", nullptr,
+     "ue_new ue_del ue_save ue_first ue_prev ue_next ue_end ue_close", "",
+     "新增|删除|保存|首张|上张|下张|末张|退出",
+     "新增|删除|保存|首张|上张|下张|末张|退出",
+     "新增|删除|保存|首张|上张|下张|末张|退出", ""},
+    {"m_bill_bj_edit", "-", nullptr,
+     "ue_new ue_del ue_save ue_first ue_prev ue_next ue_end ue_close", "",
+     "新增|删除|保存|首张|上张|下张|末张|退出",
+     "新增|删除|保存|首张|上张|下张|末张|退出",
+     "新增|删除|保存|首张|上张|下张|末张|退出", ""},
     // Quotations: the list translates its captions as it opens.
     {"m_bill_bj_list", "w_bill_bj_list", nullptr,
      "ue_print ue_del ue_refresh ue_close ue_first ue_prev ue_next ue_end ue_new ue_view ue_sj", "",
@@ -199,6 +213,12 @@ const Carrier kCarriers[] = {
      "新增|修改|删除|打印|退出",
      "新增|修改|刪除|打印|退出",
      "Add|Edit|Delete|Print|Exit", ""},
+    // The dictionary's and the SMS templates' own menus, which no window
+    // carries (theirs is m_user), so none translates them.
+    {"m_dict", "-", nullptr, "ue_add ue_edit ue_del ue_print ue_close", "",
+     "新增|修改|删除|打印|退出", "新增|修改|删除|打印|退出", "新增|修改|删除|打印|退出", ""},
+    {"m_msgmode", "-", nullptr, "ue_add ue_edit ue_del ue_print ue_close", "",
+     "新增|修改|删除|打印|退出", "新增|修改|删除|打印|退出", "新增|修改|删除|打印|退出", ""},
     {"m_log", "w_log", nullptr, "ue_del ue_first ue_prev ue_next ue_end ue_print ue_close", "",
      "清除日志|首条|上条|下条|末条|打印|退出",
      "清除日誌|首條|上條|下條|末條|打印|退出",
@@ -549,6 +569,61 @@ private Q_SLOTS:
         QCOMPARE(g_calls.last(), QStringLiteral("ue_first 5"));
     }
 
+    // The menus no window carries, shown on one window while another is
+    // the active one: each item reaches the active window's event, whatever
+    // its name (m_0 saves, m_2 goes to the first), and the carrier none.
+    void spareMenusReachTheActiveWindow_data()
+    {
+        QTest::addColumn<QString>("menu");
+        QTest::addColumn<QString>("items");
+        QTest::addColumn<QString>("calls");
+        QTest::newRow("m_bill_dd_edit") << "m_bill_dd_edit"
+                                        << "m_新增|m_删除|m_保存|m_首条|m_上条|m_下条|m_末条|m_退出"
+                                        << "ue_new|ue_del|ue_save|ue_first|ue_prev|ue_next|ue_end|ue_close";
+        QTest::newRow("m_bill_bj_edit") << "m_bill_bj_edit"
+                                        << "m_新增|m_删除|m_0|m_2|m_上张|m_下张|m_末张|m_退出"
+                                        << "ue_new|ue_del|ue_save|ue_first|ue_prev|ue_next|ue_end|ue_close";
+        QTest::newRow("m_dict") << "m_dict"
+                                << "m_新增|m_修改|m_删除|m_打印|m_退出"
+                                << "ue_add|ue_edit|ue_del|ue_print|ue_close";
+        QTest::newRow("m_msgmode") << "m_msgmode"
+                                   << "m_新增|m_修改|m_删除|m_打印|m_退出"
+                                   << "ue_add|ue_edit|ue_del|ue_print|ue_close";
+    }
+    void spareMenusReachTheActiveWindow()
+    {
+        QFETCH(QString, menu);
+        QFETCH(QString, items);
+        QFETCH(QString, calls);
+        tarvo::test::ScriptedDialogs dialogs;
+        auto* carrier = new w_standin({});
+        QPointer<rt::Menu> m = rt::createMenu(menu, carrier);
+        QVERIFY(m);
+        QStringList names;
+        for (const rt::MenuItem* i : commands(m->items()))
+            names << i->name;
+        QCOMPARE(names.join(u'|'), items);
+        rt::open(carrier);
+        carrier->activate();
+        // Nothing active: nothing happens.
+        gv_window.clear();
+        m->click(names.first());
+        QVERIFY(g_calls.isEmpty());
+        auto* target = new w_standin(calls.split(u'|'));
+        rt::open(target);
+        target->activate();
+        gi_isprintbig = 5;
+        for (const QString& item : names)
+            m->click(item);
+        QStringList expected;
+        for (const QString& e : calls.split(u'|'))
+            expected << e + QStringLiteral(" 5");
+        QCOMPARE(g_calls, expected);
+        QVERIFY(!target->isLive());
+        QVERIFY(carrier->isLive());
+        QVERIFY(dialogs.messages().shown().isEmpty());
+    }
+
     void carriers_data()
     {
         QTest::addColumn<int>("index");
@@ -582,10 +657,14 @@ private Q_SLOTS:
             } else {
                 w = new w_standin(words(c.events));
                 m = rt::createMenu(menuName, w);
-                auto* table = qobject_cast<bizcore::ItemTableMenu*>(m);
-                QVERIFY2(table, qPrintable(menuName + " is no item table, and " + window + " is not registered"));
-                table->attachTo(w);
-                table->applyWindowChanges(window);
+                QVERIFY2(m, qPrintable(menuName + " is not created by name"));
+                if (auto* table = qobject_cast<bizcore::ItemTableMenu*>(m)) {
+                    table->attachTo(w);
+                    table->applyWindowChanges(window);
+                } else {
+                    // A plain list menu, on the list windows' toolbar.
+                    frame::styleListToolbar(*m, qobject_cast<QMainWindow*>(w));
+                }
                 rt::open(w);
             }
             QCOMPARE(buttons(*m), expected.at(l));

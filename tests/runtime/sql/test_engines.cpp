@@ -66,6 +66,25 @@ private Q_SLOTS:
 
     void cleanup() { m_t.disconnect(); }
 
+    // The catalogue's answer, letter case aside, on the engine connected;
+    // a pending change and the last status stay as they were.
+    void tableExists()
+    {
+        QCOMPARE(m_t.onServer(), tarvo::test::onServer());
+        QVERIFY(m_t.execute(QStringLiteral("UPDATE T_Thing SET Name = ? WHERE IID = 1"), {Value(QStringLiteral("钉"))}) >= 0);
+        QVERIFY(m_t.tableExists(QStringLiteral("T_Thing")));
+        QVERIFY(m_t.tableExists(QStringLiteral("t_thing")));
+        QVERIFY(!m_t.tableExists(QStringLiteral("T_None")));
+        QVERIFY(!m_t.tableExists(QStringLiteral("ux_thing_code"))); // an index is no table
+        QVERIFY(!m_t.tableExists(QString()));
+        QCOMPARE(m_t.sqlCode(), 0);
+        QCOMPARE(m_t.rollback(), 0);
+        QCOMPARE(scalar(QStringLiteral("SELECT Name FROM T_Thing WHERE IID = 1")).toString(), QStringLiteral("螺丝"));
+        Transaction none;
+        QVERIFY(!none.tableExists(QStringLiteral("T_Thing")));
+        QVERIFY(!none.onServer());
+    }
+
     void functions_data()
     {
         QTest::addColumn<QString>("expr");

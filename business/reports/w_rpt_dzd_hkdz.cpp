@@ -1,0 +1,179 @@
+#include "business/reports/w_rpt_dzd_hkdz.h"
+
+#include "business/accounts/partner_search.h"
+#include "business/reports/report_base.h"
+#include "client/f_lang.h"
+#include "client/globals.h"
+#include "common/f_print.h"
+#include "common/w_printview.h"
+#include "runtime/app/classregistry.h"
+#include "runtime/app/dialogs.h"
+#include "runtime/core/clock.h"
+#include "runtime/dw/layouttext.h"
+#include "runtime/sql/transaction.h"
+#include "runtime/ui/controls.h"
+#include "runtime/ui/controltable.h"
+#include "runtime/ui/datawindow.h"
+#include "runtime/ui/stockpictures.h"
+
+#include <QGroupBox>
+
+namespace bizcore {
+
+namespace {
+const QString kCust = QStringLiteral("客户：");
+}
+
+w_rpt_dzd_hkdz::w_rpt_dzd_hkdz()
+{
+    setTitle(QStringLiteral("货款对账单"));
+    setFixedSizeUnits(3740, 2300);
+    setCentered(true);
+    setWindowIcon(rt::stockPicture(QStringLiteral("AppIcon!")));
+    dw_fh.setDataObject(QStringLiteral("dw_rpt_dzd_fh"));
+    dw_sk.setDataObject(QStringLiteral("dw_rpt_dzd_sk"));
+    using namespace rt::ctl;
+    static const rt::ControlRow controls[] = {
+        {Group, "gb_1", "", 18, 0, 3685, 180},
+        {Text, "st_1", "客户：", 50, 64, 210, 76, 0, AlignRight},
+        {Edit, "sle_cust", "", 265, 52, 800, 100, 10, SelectOnFocus},
+        {PictureButton, "pb_1", "Preview!", 1075, 56, 110, 96, 20},
+        {Edit, "sle_cust_id", "", 1200, 52, 400, 100, 0, Hidden},
+        {Button, "cb_refresh", "刷新(&R)", 2430, 48, 370, 108, 30},
+        {Button, "cb_print", "打印(&P)", 2830, 48, 370, 108, 40},
+        {Button, "cb_close", "关闭(&C)", 3230, 48, 370, 108, 50},
+        {Grid, "dw_dz", "dw_rpt_dzd_hkdz", 18, 196, 3685, 2040, 60},
+        {Grid, "dw_cust", "dw_cust", 0, 0, 0, 0, 0, Hidden | NoFocus},
+    };
+    rt::ControlSet(this, client(), controls, {"宋体", 12})
+        .bind("gb_1", gb_1)
+        .bind("st_1", st_1)
+        .bind("sle_cust", sle_cust)
+        .bind("pb_1", pb_1)
+        .bind("sle_cust_id", sle_cust_id)
+        .bind("cb_refresh", cb_refresh)
+        .bind("cb_print", cb_print)
+        .bind("cb_close", cb_close)
+        .bind("dw_dz", dw_dz)
+        .bind("dw_cust", dw_cust);
+
+    PartnerSearch::Kind customers = PartnerSearch::customers();
+    customers.emptyOnNoMatch = true;
+    customers.noMatchMessage = QStringLiteral("系统中没有该客户的资料！");
+    custSearch = std::make_unique<PartnerSearch>(customers, *dw_cust, *sle_cust, sle_cust_id);
+
+    sle_cust->onKey = [this](int key, int flags) { ue_key(key, flags); };
+    pb_1->onClicked = [this] { pb_1_clicked(); };
+    cb_refresh->onClicked = [this] { cb_refresh_clicked(); };
+    cb_print->onClicked = [this] { cb_print_clicked(); };
+    cb_close->onClicked = [this] { rt::close(this); };
+}
+
+w_rpt_dzd_hkdz::~w_rpt_dzd_hkdz() = default;
+
+void w_rpt_dzd_hkdz::open()
+{
+    setTitle(f_lang(title()));
+    dw_cust->setTransObject(rt::sqlca());
+    dw_cust->retrieve();
+    report::setLayoutText(dw_dz->dataStore(), QStringLiteral("t_title"), gv_reguser);
+}
+
+QDateTime w_rpt_dzd_hkdz::sheetEnd() { return QDateTime(rt::now().date(), QTime(23, 59, 59)); }
+
+void w_rpt_dzd_hkdz::ue_key(int key, int)
+{
+    if (key != Qt::Key_Return && key != Qt::Key_Enter && key != 13)
+        return;
+    if (custSearch->search()) {
+        cb_refresh_clicked();
+        sle_cust->setFocus();
+        return;
+    }
+    forget();
+    sle_cust->setFocus();
+}
+
+void w_rpt_dzd_hkdz::pb_1_clicked()
+{
+    const QString code = custSearch->choose(QString());
+    if (!code.isEmpty()) {
+        dw_cust->setFilter(QStringLiteral("CustID = ") + rt::quoteLiteral(code));
+        dw_cust->filter();
+        if (dw_cust->rowCount() >= 1) {
+            take(1);
+            cb_refresh_clicked();
+            return;
+        }
+    }
+    forget();
+    sle_cust->setFocus();
+}
+
+void w_rpt_dzd_hkdz::take(int row)
+{
+    sle_cust_id->setText(dw_cust->getItemString(row, QStringLiteral("CustID")));
+    sle_cust->setText(dw_cust->getItemString(row, QStringLiteral("CustName")));
+}
+
+void w_rpt_dzd_hkdz::forget()
+{
+    custSearch->clear();
+    dw_dz->reset();
+    report::setLayoutText(dw_dz->dataStore(), QStringLiteral("t_cust"), kCust);
+}
+
+void w_rpt_dzd_hkdz::cb_refresh_clicked()
+{
+    const rt::Value code(sle_cust_id->text());
+    rt::DataStore& sheet = dw_dz->dataStore();
+    report::setLayoutText(sheet, QStringLiteral("t_cust"), kCust + sle_cust->text());
+    dw_dz->setRedraw(false);
+    dw_dz->reset();
+    const rt::Value end(sheetEnd());
+    for (rt::DataStore* ds : {&dw_fh, &dw_sk}) {
+        ds->setTransObject(rt::sqlca());
+        if (ds->retrieve(code, end) < 0) {
+            dw_dz->setRedraw(true);
+            rt::messageBox(gs_msgtitle, QStringLiteral("数据读取没有成功！") + ds->lastError(), rt::Icon::Exclamation);
+            return;
+        }
+    }
+    auto number = [](const rt::Value& v) { return v.isNull() ? qint64(0) : v.toLong(); };
+    auto money = [](const rt::Value& v) { return v.isNull() ? rt::Value(rt::Decimal(0)) : rt::Value(v.toDecimal()); };
+    auto text = [](const rt::Value& v) { return v.isNull() ? QString() : v.toString(); };
+    const int months = dw_fh.rowCount(), receipts = dw_sk.rowCount();
+    for (int i = 1; i <= std::max(months, receipts); ++i) {
+        const int r = sheet.insertRow(0);
+        const bool month = i <= months, receipt = i <= receipts;
+        sheet.setItem(r, QStringLiteral("nyear"), month ? number(dw_fh.getItem(i, QStringLiteral("nyear"))) : 0);
+        sheet.setItem(r, QStringLiteral("nmonth"), month ? number(dw_fh.getItem(i, QStringLiteral("nmonth"))) : 0);
+        sheet.setItem(r, QStringLiteral("hds"), month ? number(dw_fh.getItem(i, QStringLiteral("hds"))) : 0);
+        sheet.setItem(r, QStringLiteral("fhje"),
+                      month ? money(dw_fh.getItem(i, QStringLiteral("summoney"))) : rt::Value(rt::Decimal(0)));
+        const rt::Value day = receipt ? dw_sk.getItem(i, QStringLiteral("ndate")) : rt::Value();
+        sheet.setItem(r, QStringLiteral("ndate"), day.isNull() ? QString() : day.toDateTime().toString(u"yyyy-MM-dd"));
+        // The sheet's text cells hold 20 characters; a longer name is cut.
+        sheet.setItem(r, QStringLiteral("fkr"), receipt ? text(dw_sk.getItem(i, QStringLiteral("linkman"))).left(20) : QString());
+        sheet.setItem(r, QStringLiteral("fkfs"),
+                      receipt ? text(dw_sk.getItem(i, QStringLiteral("paytypename"))).left(20) : QString());
+        sheet.setItem(r, QStringLiteral("fkje"),
+                      receipt ? money(dw_sk.getItem(i, QStringLiteral("paymoney"))) : rt::Value(rt::Decimal(0)));
+    }
+    dw_dz->acceptText();
+    dw_dz->setRedraw(true);
+}
+
+void w_rpt_dzd_hkdz::cb_print_clicked()
+{
+    rt::DataStore& sheet = dw_dz->dataStore();
+    // The printer set up here takes this job alone; Cancel prints nothing.
+    DataStorePrintGrid grid(sheet);
+    if (askJobPrinter(grid) == 0)
+        return;
+    f_printview(rt::Value(QString()), sheet);
+}
+
+void register_w_rpt_dzd_hkdz(rt::Registrar& r) { r.window<w_rpt_dzd_hkdz>(QStringLiteral("w_rpt_dzd_hkdz")); }
+
+} // namespace bizcore

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "runtime/dw/datastore.h"
+#include "runtime/ui/window.h"
+
+#include <QDateTime>
+#include <memory>
+
+class QGroupBox;
+
+namespace rt {
+class CommandButton;
+class DataWindow;
+class PictureButton;
+class SingleLineEdit;
+class StaticText;
+} // namespace rt
+
+namespace bizcore {
+
+class PartnerSearch;
+
+// "货款对账单": one customer's account sheet to sign and return. On the
+// left the deliveries summed per month of their delivery date (the notes
+// counted, the lines net of their discounts), on the right every receipt,
+// newest first, both up to the end of today; voided notes, a till sale's
+// payments and the cash part of a till sale do not count (a till sale's
+// credit does, as a delivery). Row i pairs the i-th month with the i-th
+// receipt; the totals and the closing balance come from the sums. A search
+// or pick that takes no customer empties the boxes and the sheet, so that
+// no earlier customer's sheet is left to print.
+class w_rpt_dzd_hkdz : public rt::ResponseWindow {
+    Q_OBJECT
+public:
+    w_rpt_dzd_hkdz();
+    ~w_rpt_dzd_hkdz() override;
+
+    void open() override;
+
+    // Enter in the customer box: the search.
+    void ue_key(int key, int keyflags);
+    void pb_1_clicked();
+    void cb_refresh_clicked();
+    void cb_print_clicked();
+
+    // The end of the sheet's day: today 23:59:59.
+    static QDateTime sheetEnd();
+
+    rt::StaticText* st_1 = nullptr;
+    rt::SingleLineEdit *sle_cust = nullptr, *sle_cust_id = nullptr;
+    rt::PictureButton* pb_1 = nullptr;
+    rt::CommandButton *cb_refresh = nullptr, *cb_print = nullptr, *cb_close = nullptr;
+    QGroupBox* gb_1 = nullptr;
+    rt::DataWindow *dw_dz = nullptr, *dw_cust = nullptr;
+    rt::DataStore dw_fh, dw_sk;
+    // The customer search of the box and the picker button.
+    std::unique_ptr<PartnerSearch> custSearch;
+
+private:
+    // Both boxes and the sheet emptied.
+    void forget();
+    void take(int row);
+};
+
+} // namespace bizcore
