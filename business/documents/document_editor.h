@@ -421,9 +421,13 @@ public:
     // current line, 1 on an empty grid.
     int fu_seek(int li_flag);
     // Viewing mode: a stored document only shown. The head's controls given
-    // become display-only (edits) or disabled (lists, dates, buttons).
+    // become display-only (edits, grids) or disabled (lists, dates, buttons).
     int ii_show = 0;
     static void lockHead(const QList<QWidget*>& controls);
+    // A document opened to be viewed: every field and grid of the editor
+    // takes no input (the grids still scroll), so that nothing on screen
+    // moves away from what is stored.
+    void showOnly();
     void ue_first() { fu_seek(1); }
     void ue_prev() { fu_seek(2); }
     void ue_next() { fu_seek(3); }

@@ -179,6 +179,7 @@ void w_bill_bj_edit::open()
         bool ok = false;
         const qint64 iid = parm.toString().trimmed().toLongLong(&ok);
         fu_loadbill(ok ? iid : 0);
+        showOnly();
     }
     sle_cust->setFocus(Qt::OtherFocusReason);
     markUnchanged();

@@ -219,6 +219,7 @@ void w_bill_in_edit::open()
     if (!parm.isNull() && parm.toString() != QStringLiteral("0")) {
         ii_show = 1;
         fu_loadbill(parm.toString().trimmed().toLongLong());
+        showOnly();
     }
     sle_supp->setFocus(Qt::OtherFocusReason);
     markUnchanged();

@@ -227,6 +227,7 @@ void StockDocumentEditor::open()
         bool ok = false;
         const qint64 iid = parm.toString().trimmed().toLongLong(&ok);
         fu_loadbill(ok ? iid : 0);
+        showOnly();
     }
     ddlb_ck->setFocus(Qt::OtherFocusReason);
     markUnchanged();
