@@ -3,6 +3,7 @@
 #include "business/documents/document_loader.h"
 #include "business/documents/document_saved.h"
 #include "business/documents/document_store.h"
+#include "business/documents/head_layout.h"
 #include "business/documents/unsaved_changes.h"
 #include "business/documents/zk.h"
 #include "business/menus/item_table_menu.h"
@@ -694,6 +695,12 @@ void DocumentEditor::lockHead(const QList<QWidget*>& controls)
         else if (w)
             w->setEnabled(false);
     }
+}
+
+void DocumentEditor::showEvent(QShowEvent* event)
+{
+    rt::Window::showEvent(event);
+    spaceCaptions(client());
 }
 
 void DocumentEditor::showOnly()

@@ -480,6 +480,8 @@ protected:
     // where the lines come among the editor's controls (between head and foot).
     void makeDetailGrid();
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Captions keep off the fields they name (spaceCaptions) as the head shows.
+    void showEvent(QShowEvent* event) override;
     // Opens a picker by class name with a text parameter; its text result
     // ("" when closed without a choice), or null when there is no such window.
     rt::Value openPicker(const QString& className, const QString& parm);

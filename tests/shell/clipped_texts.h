@@ -16,6 +16,7 @@
 #include <QFontMetricsF>
 #include <QHash>
 #include <QList>
+#include <QRegularExpression>
 #include <QString>
 #include <algorithm>
 #include <cmath>
@@ -47,16 +48,21 @@ inline QFont fontOf(const rt::LayoutObject& o)
     return f;
 }
 
-// Whether a text's ink stays inside a box of that width, as it is aligned
-// there (0 left, 1 right, 2 centred): a full-width colon's empty half may
-// pass the edge, its ink may not (give or take the pixels of a glyph's edge
-// that the metrics round up). *needs: the width the text would want.
-inline bool inkFits(const QFontMetricsF& fm, const QString& text, qreal width, int alignment, qreal* needs)
+// Whether a text shows whole in a box of that width, as it is aligned there
+// (0 left, 1 right, 2 centred). A grid cuts a text whose advance is wider
+// than its box at the box's edge, so the advance must fit; a text that fits
+// is drawn unclipped, and its ink may then pass the edge only by the pixels
+// of a glyph's edge that the metrics round up. *needs: the width the text
+// would want.
+inline bool inkFits(const QFontMetricsF& fm, const QString& text, qreal width, int alignment, qreal* needs,
+                    bool advanceFits = true)
 {
     const qreal advance = fm.horizontalAdvance(text);
     const QRectF ink = fm.tightBoundingRect(text);
     const qreal start = alignment == 1 ? width - advance : alignment == 2 ? (width - advance) / 2 : 0;
     *needs = std::max(advance, ink.right());
+    if (advanceFits && advance > width + 0.5)
+        return false;
     return start + ink.left() >= -2 && start + ink.right() <= width + 2;
 }
 
@@ -75,7 +81,12 @@ inline QList<Clipped> clippedIn(const QString& window, const rt::DataWindow& dw)
     if (renderer.pageCount() < 1)
         return {};
     const rt::UnitMapper m;
-    for (const rt::PlacedObject& po : renderer.pageObjects(0)) {
+    // Every row the grid holds, not only those in view: the widest value a
+    // column takes must fit whenever it is scrolled to.
+    QList<rt::PlacedObject> placed;
+    for (int page = 0; page < renderer.pageCount(); ++page)
+        placed += renderer.pageObjects(page);
+    for (const rt::PlacedObject& po : std::as_const(placed)) {
         const QString kind = po.object->kind;
         if (kind != u"column" && kind != u"compute" && kind != u"text")
             continue;
@@ -110,6 +121,37 @@ inline QList<Clipped> clippedIn(const QString& window, const rt::DataWindow& dw)
     return worst.values();
 }
 
+// The figures a grid's summary shows with no caption anywhere in that band
+// (a lone number under the rows reads as nothing): "window grid (layout) object".
+inline QStringList uncaptionedSummaries(const QString& window, const rt::DataWindow& dw)
+{
+    const rt::DataStore& store = dw.dataStore();
+    if (!store.hasLayout())
+        return {};
+    rt::DataStoreRenderSource source(store);
+    rt::RenderOptions options;
+    options.screen = true;
+    rt::Renderer renderer(source, options);
+    if (renderer.pageCount() < 1)
+        return {};
+    QStringList figures;
+    bool captioned = false;
+    for (const rt::PlacedObject& po : renderer.pageObjects(renderer.pageCount() - 1)) {
+        if (po.band != u"summary")
+            continue;
+        const QString text = renderer.objectText(po).trimmed();
+        if (text.isEmpty())
+            continue;
+        // A caption is a text, or a computed text with words in it ("合计：12").
+        static const QRegularExpression words(QStringLiteral("\\p{L}"));
+        if (po.object->kind == u"text" || text.contains(words))
+            captioned = true;
+        else if (po.object->kind == u"column" || po.object->kind == u"compute")
+            figures << QStringLiteral("%1 %2 (%3) %4").arg(window, dw.objectName(), dw.dataObject(), po.object->name());
+    }
+    return captioned ? QStringList() : figures;
+}
+
 // The window's own captions (static texts on one line) wider than their boxes.
 inline QList<Clipped> clippedCaptions(const QString& window, const QWidget& w)
 {
@@ -123,7 +165,7 @@ inline QList<Clipped> clippedCaptions(const QString& window, const QWidget& w)
         const int alignment = (a & Qt::AlignRight) ? 1 : (a & Qt::AlignHCenter) ? 2 : 0;
         const int has = st->contentsRect().width();
         qreal needs = 0;
-        if (!inkFits(QFontMetricsF(st->font()), text, has, alignment, &needs))
+        if (!inkFits(QFontMetricsF(st->font()), text, has, alignment, &needs, false))
             out.append({QStringLiteral("%1 %2").arg(window, st->objectName()), text, int(std::ceil(needs)), has});
     }
     return out;
