@@ -99,7 +99,10 @@ inline QList<Clipped> clippedIn(const QString& window, const rt::DataWindow& dw)
             continue;
         const QFont font = fontOf(*po.object);
         const QFontMetricsF fm(font);
-        const qreal width = m.x(po.rect.width());
+        // A field's text stands inside its frame.
+        const int border = po.object->attrs.value(u"border", QStringLiteral("0")).remove(u'"').toInt();
+        const int frame = kind == u"text" ? 0 : (border == 5 || border == 6) ? 2 : (border >= 1 && border <= 3) ? 1 : 0;
+        const qreal width = m.x(po.rect.width()) - 2 * frame;
         // A box two lines high wraps its text instead.
         const qreal em = font.pointSizeF() * 96 / 72.0;
         if (m.y(po.rect.height()) >= 1.8 * 1.15 * em)
@@ -116,6 +119,66 @@ inline QList<Clipped> clippedIn(const QString& window, const rt::DataWindow& dw)
             c.text = text;
             c.needs = int(std::ceil(needs));
             c.has = int(width);
+        }
+    }
+    return worst.values();
+}
+
+// Texts of one row of a tabular layout that run into the next text on
+// their right (less than two pixels between their ink): "window grid
+// (layout) left|right" with the two texts. A grid's lines part its cells.
+inline QList<Clipped> touchingIn(const QString& window, const rt::DataWindow& dw)
+{
+    const rt::DataStore& store = dw.dataStore();
+    if (!store.hasLayout() || store.layout()->root().text(u"processing").trimmed() == u"1")
+        return {};
+    rt::DataStoreRenderSource source(store);
+    rt::RenderOptions options;
+    options.screen = true;
+    rt::Renderer renderer(source, options);
+    const rt::UnitMapper m;
+    struct Ink {
+        QString name, text;
+        qreal left, right, top, bottom;
+    };
+    QHash<QString, Clipped> worst;
+    for (int page = 0; page < renderer.pageCount(); ++page) {
+        QHash<QString, QList<Ink>> lines; // band and row
+        for (const rt::PlacedObject& po : renderer.pageObjects(page)) {
+            const QString kind = po.object->kind;
+            if ((kind != u"column" && kind != u"compute") || po.object->attrs.contains(u"checkbox.on"))
+                continue;
+            const QString text = renderer.objectText(po);
+            if (text.trimmed().isEmpty() || text.contains(u'\n'))
+                continue;
+            const QFontMetricsF fm(fontOf(*po.object));
+            // The text stands inside a field's frame.
+            const int border = po.object->attrs.value(u"border", QStringLiteral("0")).remove(u'"').toInt();
+            const int frame = (border == 5 || border == 6) ? 2 : (border >= 1 && border <= 3) ? 1 : 0;
+            const qreal x = m.x(po.rect.left()) + frame, w = m.x(po.rect.width()) - 2 * frame;
+            const qreal advance = fm.horizontalAdvance(text);
+            const int alignment = po.object->attrs.value(u"alignment", QStringLiteral("0")).remove(u'"').toInt();
+            const qreal start = x + (alignment == 1 ? w - advance : alignment == 2 ? (w - advance) / 2 : 0);
+            const QRectF ink = fm.tightBoundingRect(text);
+            lines[po.band + u'/' + QString::number(po.row)].append(
+                {po.object->name(), text, std::max(x, start + ink.left()), std::min(x + w, start + ink.right()),
+                 m.y(po.rect.top()), m.y(po.rect.bottom())});
+        }
+        for (QList<Ink>& line : lines) {
+            std::sort(line.begin(), line.end(), [](const Ink& a, const Ink& b) { return a.left < b.left; });
+            for (int i = 0; i + 1 < line.size(); ++i) {
+                const Ink& a = line.at(i);
+                const Ink& b = line.at(i + 1);
+                if (b.top >= a.bottom || a.top >= b.bottom || b.left - a.right >= 2)
+                    continue;
+                const QString where = QStringLiteral("%1 %2 (%3) %4|%5")
+                                          .arg(window, dw.objectName(), dw.dataObject(), a.name, b.name);
+                Clipped& c = worst[where];
+                c.where = where;
+                c.text = a.text + QStringLiteral(" | ") + b.text;
+                c.needs = 2;
+                c.has = int(std::floor(b.left - a.right));
+            }
         }
     }
     return worst.values();

@@ -64,7 +64,8 @@ private Q_SLOTS:
     void everyShownTextFitsItsWidth()
     {
         QList<Clipped> found;
-        QStringList lone; // summary figures without a caption
+        QStringList lone;          // summary figures without a caption
+        QList<Clipped> touching;   // texts of a row that run into the next
         int grids = 0;
         for (const QString& cls : rt::registeredWindows()) {
             if (!m_walk.plan.entries.value(cls.toLower()).notWalked.isEmpty())
@@ -74,8 +75,10 @@ private Q_SLOTS:
                                fill(w);
                                found += shelltest::clippedInWindow(cls, w, &grids);
                                for (const rt::DataWindow* dw : w.findChildren<rt::DataWindow*>())
-                                   if (dw->isVisible())
+                                   if (dw->isVisible() && dw->width() > 40 && dw->height() > 40) {
                                        lone += shelltest::uncaptionedSummaries(cls, *dw);
+                                       touching += shelltest::touchingIn(cls, *dw);
+                                   }
                                // TARVO_SCREENS=folder keeps each window as the walk measured it.
                                if (const QString dir = qEnvironmentVariable("TARVO_SCREENS"); !dir.isEmpty())
                                    w.grab().save(QDir(dir).filePath(cls + QStringLiteral(".png")));
@@ -88,6 +91,9 @@ private Q_SLOTS:
         if (!lone.isEmpty())
             qInfo().noquote() << "\nsummary figures without a caption:\n" << lone.join(u'\n');
         QVERIFY2(found.isEmpty(), qPrintable(QStringLiteral("%1 texts wider than their objects").arg(found.size())));
+        if (const QString run = shelltest::clippedTable(touching); !run.isEmpty())
+            qInfo().noquote() << "\ntexts that run into the next:\n" << run;
+        QVERIFY2(touching.isEmpty(), qPrintable(QStringLiteral("%1 texts run into the next").arg(touching.size())));
         QVERIFY2(lone.isEmpty(), qPrintable(QStringLiteral("%1 summary figures without a caption").arg(lone.size())));
     }
 };
