@@ -219,7 +219,9 @@ void w_bill_in_edit::open()
     if (!parm.isNull() && parm.toString() != QStringLiteral("0")) {
         ii_show = 1;
         fu_loadbill(parm.toString().trimmed().toLongLong());
-        showOnly();
+        // A document shown takes no typing; an empty view stays as it opened.
+        if (ii_isnew == 0)
+            showOnly();
     }
     sle_supp->setFocus(Qt::OtherFocusReason);
     markUnchanged();
