@@ -172,6 +172,8 @@ inline rt::WalkPlan plan()
     auto skip = [&p](const char* cls, const char* why) {
         p.entries[QString::fromLatin1(cls)].notWalked = QString::fromUtf8(why);
     };
+    // "打印份数" has no controls of its own.
+    p.entries[QStringLiteral("w_barcode_print_num")].blank = true;
     skip("w_login",
          "the login: the walk logs in through it, and closing it without a login ends the program by design");
     skip("w_frame", "the main window: every other window is walked over it, and closing it ends the program");

@@ -3,6 +3,7 @@
 #include "business/documents/document_loader.h"
 #include "business/documents/document_saved.h"
 #include "business/documents/document_store.h"
+#include "business/documents/head_layout.h"
 #include "business/documents/unsaved_changes.h"
 #include "business/documents/zk.h"
 #include "business/menus/item_table_menu.h"
@@ -27,6 +28,8 @@
 #include "runtime/ui/keys.h"
 #include "runtime/ui/maskededit.h"
 
+#include <QAbstractButton>
+#include <QAbstractSpinBox>
 #include <QRegularExpression>
 
 using rt::Decimal;
@@ -686,11 +689,37 @@ void DocumentEditor::lockHead(const QList<QWidget*>& controls)
     for (QWidget* w : controls) {
         if (auto* e = qobject_cast<rt::SingleLineEdit*>(w))
             e->setDisplayOnly(true);
-        else if (auto* m = qobject_cast<rt::MaskedEdit*>(w))
+        else if (auto* m = qobject_cast<rt::MultiLineEdit*>(w))
             m->setDisplayOnly(true);
+        else if (auto* g = qobject_cast<rt::DataWindow*>(w))
+            g->modify(QStringLiteral("rizazarori.readonly=yes"));
         else if (w)
             w->setEnabled(false);
     }
+}
+
+void DocumentEditor::showEvent(QShowEvent* event)
+{
+    rt::Window::showEvent(event);
+    spaceCaptions(client());
+}
+
+void DocumentEditor::showOnly()
+{
+    QList<QWidget*> inputs;
+    for (QWidget* w : client()->findChildren<QWidget*>()) {
+        // What a grid holds (its cell editor) goes with the grid.
+        bool inGrid = false;
+        for (QWidget* p = w->parentWidget(); p && p != client() && !inGrid; p = p->parentWidget())
+            inGrid = qobject_cast<rt::DataWindow*>(p) != nullptr;
+        if (inGrid)
+            continue;
+        if (qobject_cast<rt::SingleLineEdit*>(w) || qobject_cast<rt::MultiLineEdit*>(w) ||
+            qobject_cast<rt::DataWindow*>(w) || qobject_cast<rt::DropDownListBox*>(w) ||
+            qobject_cast<rt::DatePicker*>(w) || qobject_cast<QAbstractButton*>(w) || qobject_cast<QAbstractSpinBox*>(w))
+            inputs << w;
+    }
+    lockHead(inputs);
 }
 
 void DocumentEditor::ue_addrow()

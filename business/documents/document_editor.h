@@ -428,9 +428,13 @@ public:
     // current line, 1 on an empty grid.
     int fu_seek(int li_flag);
     // Viewing mode: a stored document only shown. The head's controls given
-    // become display-only (edits) or disabled (lists, dates, buttons).
+    // become display-only (edits, grids) or disabled (lists, dates, buttons).
     int ii_show = 0;
     static void lockHead(const QList<QWidget*>& controls);
+    // A document opened to be viewed: every field and grid of the editor
+    // takes no input (the grids still scroll), so that nothing on screen
+    // moves away from what is stored.
+    void showOnly();
     void ue_first() { fu_seek(1); }
     void ue_prev() { fu_seek(2); }
     void ue_next() { fu_seek(3); }
@@ -483,6 +487,8 @@ protected:
     // where the lines come among the editor's controls (between head and foot).
     void makeDetailGrid();
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Captions keep off the fields they name (spaceCaptions) as the head shows.
+    void showEvent(QShowEvent* event) override;
     // Opens a picker by class name with a text parameter; its text result
     // ("" when closed without a choice), or null when there is no such window.
     rt::Value openPicker(const QString& className, const QString& parm);

@@ -6,6 +6,7 @@
 #include "runtime/ui/controls.h"
 #include "runtime/ui/controls_lists.h"
 
+#include <QFontMetrics>
 #include <QWidget>
 #include <algorithm>
 
@@ -226,6 +227,38 @@ QString plainNumber(const rt::Value& v)
     if (v.isNull())
         return QString();
     return v.toDecimal().toShortString();
+}
+
+void spaceCaptions(QWidget* client)
+{
+    constexpr int kGap = 3;
+    QList<QWidget*> fields;
+    for (QWidget* c : client->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (!c->isHidden()
+            && (qobject_cast<rt::SingleLineEdit*>(c) || qobject_cast<rt::DropDownListBox*>(c)
+                || qobject_cast<rt::DatePicker*>(c)))
+            fields << c;
+    for (rt::StaticText* caption : client->findChildren<rt::StaticText*>(Qt::FindDirectChildrenOnly)) {
+        if (caption->isHidden() || !(caption->alignment() & Qt::AlignRight))
+            continue;
+        // The field on the caption's row that begins nearest after it.
+        const QRect box = caption->geometry();
+        const QWidget* field = nullptr;
+        for (const QWidget* f : std::as_const(fields)) {
+            const QRect g = f->geometry();
+            if (g.bottom() < box.top() || g.top() > box.bottom() || g.left() < box.left() + box.width() / 2)
+                continue;
+            if (!field || g.left() < field->geometry().left())
+                field = f;
+        }
+        if (!field)
+            continue;
+        const int overlap = box.right() + 1 - field->geometry().left();
+        const int room = box.width() - QFontMetrics(caption->font()).horizontalAdvance(caption->text());
+        QMargins m = caption->contentsMargins();
+        m.setRight(std::clamp(overlap + kGap, 0, std::max(0, room)));
+        caption->setContentsMargins(m);
+    }
 }
 
 } // namespace bizcore

@@ -101,6 +101,11 @@ private:
     bool m_captionSizeRule = true;
 };
 
+// Right-aligned captions of a head whose boxes reach the field after them
+// stop a few pixels short of it, as far as their boxes have room: a caption
+// flush against a frame reads as part of the field.
+void spaceCaptions(QWidget* client);
+
 // The rows of a settings grid (layout dw_col) as ColumnSettings reads them.
 QList<ColumnSetting> settingsOf(const rt::DataStore& dwCol);
 

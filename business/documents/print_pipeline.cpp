@@ -266,8 +266,8 @@ PrintOutcome PrintPipeline::run(const PrintRequest& rq, rt::DataStore& grid)
         setProperty(grid, QStringLiteral("rizazarori.print.documentname"), rt::Value(rq.jobTitle));
     if (rq.direct) {
         setMargins(grid, rq.marginTop);
-        if (!builtIn)
-            gv_styleid = iid;
+        if (const int page = builtIn ? rq.builtInPageOf : iid; page > 0)
+            gv_styleid = page;
         out.result = printDataStore(grid);
         setLastPrintResult(out.result);
     } else {
@@ -312,8 +312,10 @@ PrintOutcome PrintPipeline::run(const PrintRequest& rq, rt::DataStore& grid)
 
         // Without its page the job goes on paper: no template geometry for
         // the output to apply.
-        if (!builtIn)
-            gv_styleid = !rq.pageNeedsHeight || TemplateGeometry::read(iid).hasWholePage() ? iid : 0;
+        // A template row without a layout of its own prints its base layout
+        // on its own page and margins all the same.
+        if (const int page = builtIn ? rq.builtInPageOf : iid; page > 0)
+            gv_styleid = !rq.pageNeedsHeight || TemplateGeometry::read(page).hasWholePage() ? page : 0;
         std::optional<RollPage> roll;
         if (rq.rollPage)
             roll.emplace();
@@ -375,6 +377,7 @@ void templateOrBaseLayout(PrintRequest& rq, int iid)
         return;
     rq.choice = TemplateChoice::BuiltIn;
     rq.builtInLayout = style.at(0).toString().trimmed();
+    rq.builtInPageOf = iid;
     bool ok = false;
     const int perPage = style.at(1).isNull() ? 0 : style.at(1).toString().trimmed().toInt(&ok);
     rq.builtInRows = ok ? perPage : 0;

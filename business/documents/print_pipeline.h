@@ -83,6 +83,7 @@ struct PrintRequest {
     QString styleName;              // ByStyle
     QString builtInLayout;          // BuiltIn: the registered layout ("dw_bill_db_print")
     int builtInRows = 0;            // BuiltIn: lines per page for the filler rule (the template's Row)
+    int builtInPageOf = 0;          // BuiltIn: the template row whose page (size, margins, shift) it keeps; 0 none
 
     // --- the document
     QList<rt::Value> retrieveArgs; // the layout's retrieval arguments (the note's key)

@@ -185,6 +185,9 @@ void w_bill_bj_edit::open()
         bool ok = false;
         const qint64 iid = parm.toString().trimmed().toLongLong(&ok);
         fu_loadbill(ok ? iid : 0);
+        // A document shown takes no typing; an empty view stays as it opened.
+        if (ii_isnew == 0)
+            showOnly();
     }
     sle_cust->setFocus(Qt::OtherFocusReason);
     markUnchanged();

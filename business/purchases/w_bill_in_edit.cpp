@@ -221,6 +221,9 @@ void w_bill_in_edit::open()
     if (!parm.isNull() && parm.toString() != QStringLiteral("0")) {
         ii_show = 1;
         fu_loadbill(parm.toString().trimmed().toLongLong());
+        // A document shown takes no typing; an empty view stays as it opened.
+        if (ii_isnew == 0)
+            showOnly();
     } else {
         fu_setdefault();
     }

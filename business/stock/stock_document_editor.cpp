@@ -227,6 +227,9 @@ void StockDocumentEditor::open()
         bool ok = false;
         const qint64 iid = parm.toString().trimmed().toLongLong(&ok);
         fu_loadbill(ok ? iid : 0);
+        // A document shown takes no typing; an empty view stays as it opened.
+        if (ii_isnew == 0)
+            showOnly();
     }
     ddlb_ck->setFocus(Qt::OtherFocusReason);
     markUnchanged();

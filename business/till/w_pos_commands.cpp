@@ -281,7 +281,7 @@ void w_pos::resetMember()
     st_hyxm->setText(kWalkIn);
     st_hylx->setText(QString());
     st_zhye->setText(QStringLiteral("0.00"));
-    st_ljjf->setText(QStringLiteral("0.00"));
+    st_ljjf->setText(QStringLiteral("0"));
 }
 
 // ---------------------------------------------------------------- held sales
@@ -509,7 +509,7 @@ void w_pos::ue_hyjf()
     QList<Value> row;
     const bool found =
         rt::sqlca().selectInto(QStringLiteral("SELECT Jf FROM T_Customer WHERE CustID = ?"), {card}, row) == 0;
-    st_ljjf->setText(QString::number(found ? dec(row.value(0)).toInt64() : 0));
+    st_ljjf->setText(rt::format(Value(found ? dec(row.value(0)) : rt::Decimal(0)), QStringLiteral("#######0")));
 }
 
 void w_pos::ue_hycz()

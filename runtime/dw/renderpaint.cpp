@@ -125,6 +125,19 @@ void drawBorder(QPainter& p, const QRectF& r, int border, qreal px)
     }
 }
 
+// Screen pixels of a border's frame beside the box's text.
+int textInset(int border)
+{
+    switch (border) {
+    case 1:
+    case 2:
+    case 3: return 1;
+    case 5:
+    case 6: return 2;
+    default: return 0;
+    }
+}
+
 Qt::Alignment horizontal(int alignment)
 {
     switch (alignment) {
@@ -434,8 +447,22 @@ void Renderer::paintObject(QPainter& p, const UnitMapper& m, const PlacedObject&
             return;
         }
     }
-    drawText(p, r, text, alignment, font, fg);
+    if (o.kind == u"text") {
+        drawText(p, r, text, alignment, font, fg);
+        drawBorder(p, r, border, px);
+        return;
+    }
+    // A field's text stands inside its frame, drawn after it: no letter
+    // (the first one, an underscore below the line) lies under the frame.
+    const qreal inset = textInset(border) * px;
+    const QRectF inside = r.adjusted(inset, 0, -inset, 0);
+    // The design view shows an expression wider than its box from its start.
+    int align = alignment;
+    if (m_options.definition && o.kind == u"compute"
+        && QFontMetricsF(font, p.device()).horizontalAdvance(text) > inside.width())
+        align = 0;
     drawBorder(p, r, border, px);
+    drawText(p, inside, text, align, font, fg);
 }
 
 QString Renderer::objectText(const PlacedObject& po) const

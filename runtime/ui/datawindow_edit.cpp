@@ -79,6 +79,9 @@ bool DataWindow::isProtected(int column, int row) const
     const Layout* l = m_store->layout();
     if (!l || !l->columnObject(column))
         return true;
+    // A read-only window shows its cells and scrolls, but takes no typing.
+    if (l->root().flag(u"readonly"))
+        return true;
     return columnNumber(column, u"protect", row).value_or(0) != 0;
 }
 

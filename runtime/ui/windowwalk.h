@@ -29,6 +29,8 @@ struct WalkEntry {
     std::function<std::any()> object;
     // Not empty: the walk does not open it, and says this instead.
     QString notWalked;
+    // A window without controls by design: what it shows may be one colour.
+    bool blank = false;
 };
 
 // What the walk knows of the application around the windows.

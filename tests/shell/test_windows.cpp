@@ -71,7 +71,7 @@ private Q_SLOTS:
         const rt::WalkStep step = rt::walkWindow(className, rt::CloseWay(way), m_plan);
         QVERIFY2(step.faults.isEmpty(), qPrintable(step.faults.join("; ") + " | boxes: " + step.boxes.join("; ")));
         QVERIFY(step.shown);
-        QVERIFY2(step.painted, "the grab is empty");
+        QVERIFY2(step.painted || m_plan.entries.value(className.toLower()).blank, "the grab is empty");
         // Esc closes a dialog and a window with a 取消 or 关闭 button; the
         // other ways close every window that offers them.
         if ((step.way != rt::CloseWay::Escape || step.escapeBound) && step.offered)

@@ -149,7 +149,10 @@ private slots:
         QCOMPARE(w->dp_date->value().toDateTime().date(), QDate(2026, 3, 18));
         QCOMPARE(w->dw_det->rowCount(), 3);
         QVERIFY(w->sle_cust->displayOnly() && w->sle_rem->displayOnly() && w->em_paymoney->displayOnly());
-        QVERIFY(!w->dw_det->isEnabled() && !w->dp_date->isEnabled() && !w->ddlb_ywy->isEnabled());
+        // The lines take no typing and still scroll.
+        QVERIFY(w->dw_det->describe(QStringLiteral("rizazarori.readonly")) == QLatin1String("yes")
+                && w->dw_det->isEnabled());
+        QVERIFY(!w->dp_date->isEnabled() && !w->ddlb_ywy->isEnabled());
         // New, delete and save do nothing, the save saying why; the line
         // steps still move.
         w->dw_det->setRow(1);

@@ -12,6 +12,7 @@
 #include "runtime/ui/dwpreview.h"
 #include "tests/business/orders/quotation_fixture.h"
 #include "tests/support/pdf_text.h"
+#include "tests/support/program_folder.h"
 #include "tests/support/print_queues.h"
 
 #include <QApplication>
@@ -26,6 +27,24 @@
 using quotetest::rows;
 using quotetest::run;
 
+
+namespace {
+
+// The left edge of the leftmost word on the PDF's first page, in points.
+double leftmostText(const QString& pdf)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), QStringLiteral("-f"), QStringLiteral("1"),
+                                          QStringLiteral("-l"), QStringLiteral("1"), pdf, QStringLiteral("-")});
+    p.waitForFinished(30000);
+    static const QRegularExpression word(QStringLiteral("<word xMin=\"([0-9.]+)\""));
+    double least = 1e9;
+    for (auto it = word.globalMatch(QString::fromUtf8(p.readAllStandardOutput())); it.hasNext();)
+        least = std::min(least, it.next().captured(1).toDouble());
+    return least;
+}
+
+} // namespace
 
 class TestQuotationListPrint : public QObject {
     Q_OBJECT
@@ -136,6 +155,16 @@ private slots:
         QVERIFY2(text.contains(QStringLiteral("(甲)报价单")), qPrintable(text));
         QVERIFY2(text.contains(big ? QStringLiteral("產品名稱") : QStringLiteral("产品名称")), qPrintable(text));
         QVERIFY(text.contains(QStringLiteral("Bj2026030001")));
+        // The template's left margin (0.5 cm) stands before the first column.
+        QVERIFY2(leftmostText(out.filePath("quote.pdf")) >= 0.45 / 2.54 * 72,
+                 qPrintable(QString::number(leftmostText(out.filePath("quote.pdf")))));
+        if (lines == 23 && !big) {
+            QDir().mkpath(tarvo::test::sourcePath("docs/screens"));
+            QProcess::execute(QStringLiteral("pdftoppm"),
+                              {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("60"), QStringLiteral("-f"),
+                               QStringLiteral("1"), QStringLiteral("-singlefile"), out.filePath("quote.pdf"),
+                               tarvo::test::sourcePath("docs/screens/quotation_pdf_margin")});
+        }
     }
 
     // A cancelled printer set-up prints nothing and marks nothing.

@@ -416,7 +416,9 @@ private slots:
         QCOMPARE(w->sle_rem->text(), QStringLiteral("补货"));
         QCOMPARE(w->dw_det->rowCount(), 1);
         QVERIFY(!w->ddlb_ck->isEnabled() && !w->ddlb_drck->isEnabled() && !w->dp_date->isEnabled());
-        QVERIFY(w->sle_rem->displayOnly() && !w->dw_det->isEnabled());
+        // The lines take no typing and still scroll.
+        QVERIFY(w->sle_rem->displayOnly() && w->dw_det->describe(QStringLiteral("rizazarori.readonly")) == QLatin1String("yes")
+                && w->dw_det->isEnabled());
         w->ue_new();
         w->ue_del();
         w->ue_save();

@@ -12,11 +12,14 @@
 #include "runtime/core/clock.h"
 #include "runtime/core/profile.h"
 #include "runtime/core/units.h"
+#include "runtime/dw/renderdatastore.h"
+#include "runtime/dw/renderer.h"
 #include "runtime/ui/controls.h"
 #include "runtime/ui/controls_lists.h"
 #include "runtime/ui/datawindow.h"
 #include "runtime/ui/maskededit.h"
 #include "tests/business/till/till_fixture.h"
+#include "tests/support/program_folder.h"
 
 #include <QApplication>
 #include <QDir>
@@ -391,7 +394,51 @@ private slots:
         QCOMPARE(rows("SELECT Ye, Jf FROM T_Customer"), QStringList{"48.75|120.23"});
         QCOMPARE((QStringList{w->st_hykh->text(), w->st_hyxm->text(), w->st_hylx->text(), w->st_hyzk->text(),
                               w->st_ljjf->text(), w->st_zhye->text()}),
-                 (QStringList{"", "普通顾客", "", "0.9", "0.00", "0.00"}));
+                 (QStringList{"", "普通顾客", "", "0.9", "0", "0.00"}));
+    }
+
+    // Each figure of the till in one form wherever it shows: a line's points
+    // and their total with the decimals they have, stock as a count, the
+    // member's points whole, before and after a sale and after the points
+    // dialog.
+    void figuresKeepOneFormat()
+    {
+        QVERIFY(rt::sqlca().execute(QStringLiteral("UPDATE T_Customer SET Jf = 120.5")) == 0);
+        QCOMPARE(rt::sqlca().commit(), 0);
+        openTill();
+        QCOMPARE(w->st_ljjf->text(), QStringLiteral("0"));
+        for (int i = 0; i < 5; ++i)
+            scan(QStringLiteral("P1")); // 5 × 3.00 at 0.1 points a yuan: 1.5 points
+        scan(QStringLiteral("P2"));     // no points
+        QApplication::processEvents();
+        rt::DataStoreRenderSource source(w->dw_pos->dataStore());
+        rt::RenderOptions options;
+        options.screen = true;
+        rt::Renderer renderer(source, options);
+        QVERIFY(renderer.pageCount() >= 1);
+        QHash<QString, QStringList> shown;
+        for (const rt::PlacedObject& po : renderer.pageObjects(0))
+            if (po.object->kind == u"column" || po.object->kind == u"compute")
+                shown[po.object->name().toLower()] << renderer.objectText(po);
+        QCOMPARE(shown.value(QStringLiteral("jf")), (QStringList{"1.5", "0"}));
+        QCOMPARE(shown.value(QStringLiteral("s_jf")), QStringList{"1.5"});
+        QCOMPARE(shown.value(QStringLiteral("kc")), (QStringList{"10", ""}));
+        w->showNormal();
+        w->QWidget::resize(1600, 600);
+        QApplication::processEvents();
+        QDir().mkpath(tarvo::test::sourcePath("docs/screens"));
+        QVERIFY(w->grab().save(tarvo::test::sourcePath("docs/screens/w_pos_figures.png")));
+
+        scripts()[QStringLiteral("w_pos_sk")].answers = QStringList{"V001,会员甲,高级会员,0.9,121,50.00"};
+        press(Qt::Key_F5, Qt::ShiftModifier);
+        QCOMPARE(w->st_ljjf->text(), QStringLiteral("121"));
+        w->ue_hyjf(); // the points as stored, in the card's form
+        QCOMPARE(w->st_ljjf->text(), QStringLiteral("121"));
+        inModal([](QWidget* m) { QTest::keyClick(m, Qt::Key_F5); });
+        QTest::keyClick(w->sle_tm, Qt::Key_Equal);
+        QApplication::processEvents();
+        QCOMPARE(rows("SELECT COUNT(*) FROM T_Bill"), QStringList{"1"});
+        QCOMPARE(w->st_ljjf->text(), QStringLiteral("0"));
     }
 
     // Checkout's opening from the sale and the two settings it keeps.

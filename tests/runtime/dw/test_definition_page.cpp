@@ -1,11 +1,14 @@
 // A layout's definition page (every band once, a gap after each), its
-// drawing in definition mode (hidden objects, column names, expressions),
-// and putting an object back at its place in the stacking order.
+// drawing in definition mode (hidden objects, column names, expressions, an
+// expression too wide for its box read from its start), a field's text
+// clear of its frame, and putting an object back at its place in the
+// stacking order.
 
 #include "runtime/dw/layout.h"
 #include "runtime/dw/pagination.h"
 #include "runtime/dw/renderer.h"
 
+#include <QImage>
 #include <QtTest>
 
 namespace {
@@ -37,11 +40,104 @@ private:
     const rt::Layout& m_l;
 };
 
+// One row of one text column, in a form field of a border and alignment.
+class FieldSource : public rt::RenderSource {
+public:
+    FieldSource(const QString& text, int border, int alignment, const QString& expression = {})
+        : m_l(*rt::Layout::parse(QStringLiteral(R"dw(release 1;
+rizazarori(units=0 processing=0 color=16777215)
+header(height=0 color="536870912")
+detail(height=100 color="536870912")
+summary(height=0 color="536870912")
+footer(height=0 color="536870912")
+table(column=(type=char(30) name=name dbname="name"))
+%1
+)dw")
+                                     .arg(expression.isEmpty()
+                                              ? QStringLiteral(R"(column(name=name band=detail id=1 alignment="%1" border="%2" color="0" x="18" y="16" height="68" width="600" font.face="Arial" font.height="-9" background.mode="0" background.color="16777215"))")
+                                                    .arg(alignment)
+                                                    .arg(border)
+                                              : QStringLiteral(R"(compute(name=c_sum band=detail alignment="%1" expression="%2" border="0" color="0" x="18" y="16" height="64" width="150" font.face="Arial" font.height="-9" background.mode="1" background.color="553648127"))")
+                                                    .arg(alignment)
+                                                    .arg(expression)))),
+          m_text(text)
+    {
+    }
+    const rt::Layout& layout() const override { return m_l; }
+    int rowCount() const override { return 1; }
+    rt::Value item(int, int) const override { return rt::Value(m_text); }
+
+private:
+    rt::Layout m_l;
+    QString m_text;
+};
+
+QImage drawn(const rt::RenderSource& s, bool definition)
+{
+    rt::RenderOptions o;
+    o.screen = true;
+    o.definition = definition;
+    rt::Renderer r(s, o);
+    rt::PageGeometry g;
+    g.width = 700;
+    g.height = 200;
+    r.setGeometry(g);
+    return r.renderImage(0);
+}
+
 } // namespace
 
 class TestDefinitionPage : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    // A framed field shows the underscore of "t_title": the text is drawn
+    // inside the frame and after it, so the frame's lines do not hide it.
+    void fieldTextClearOfItsFrame_data()
+    {
+        QTest::addColumn<int>("border");
+        QTest::addColumn<int>("frame");       // pixels of the frame beside the text
+        QTest::addColumn<bool>("lightBelow"); // an underscore on the frame's foot would show
+        QTest::newRow("3D lowered") << 5 << 2 << true;
+        QTest::newRow("3D raised") << 6 << 2 << false;
+        QTest::newRow("box") << 2 << 1 << false;
+        QTest::newRow("none") << 0 << 0 << true;
+    }
+    void fieldTextClearOfItsFrame()
+    {
+        QFETCH(int, border);
+        QFETCH(int, frame);
+        QFETCH(bool, lightBelow);
+        const QRect field(4, 4, 131, 17); // 18, 16; 600 × 68 units
+        // Dark pixels of the field from a column on, from a row down.
+        auto dark = [&](const QString& text, int fromX, int fromY) {
+            const QImage img = drawn(FieldSource(text, border, 0), false);
+            int n = 0;
+            for (int y = field.top() + fromY; y <= field.bottom(); ++y)
+                for (int x = field.left() + fromX; x <= field.right(); ++x)
+                    n += qAlpha(img.pixel(x, y)) > 128 && qGray(img.pixel(x, y)) < 128;
+            return n;
+        };
+        // The underscores of "t_title" show below the line (the frame's lines
+        // are the same with text and without).
+        if (lightBelow)
+            QVERIFY2(dark(QStringLiteral("___"), 0, 11) - dark(QString(), 0, 11) >= 6,
+                     qPrintable(QStringLiteral("%1 against %2").arg(dark(QStringLiteral("___"), 0, 11)).arg(dark({}, 0, 11))));
+        // The first letter stands inside the frame, whole.
+        QVERIFY(dark(QStringLiteral("l"), frame, 0) - dark(QString(), frame, 0) >= 6);
+    }
+
+    // In the design view a right-aligned expression wider than its box
+    // reads from its start, as a left-aligned one does.
+    void wideExpressionReadsFromItsStart()
+    {
+        const QString expression = QStringLiteral("sum(billmoney for all)");
+        const QImage right = drawn(FieldSource({}, 0, 1, expression), true);
+        const QImage left = drawn(FieldSource({}, 0, 0, expression), true);
+        QCOMPARE(right, left);
+        // One that fits keeps its alignment.
+        QVERIFY(drawn(FieldSource({}, 0, 1, QStringLiteral("1")), true) != drawn(FieldSource({}, 0, 0, QStringLiteral("1")), true));
+    }
+
     void bandsOnceWithGaps()
     {
         const rt::Layout l = *rt::Layout::parse(QString::fromUtf8(kLayout));

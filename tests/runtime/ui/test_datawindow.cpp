@@ -1055,6 +1055,24 @@ text(name=t_1 band=detail text="日志" tag="w_log" alignment="2" border="0" col
         QCOMPARE(g.dw->getText(), QString("改"));
     }
 
+    void readOnlyWindowShowsButTakesNoTyping()
+    {
+        Grid g;
+        QVERIFY(g.active);
+        QCOMPARE(g.dw->modify("rizazarori.readonly=yes"), QString());
+        g.clickCell(1, "name");
+        g.type("改");
+        QCOMPARE(g.dw->getText(), g.dw->getItemString(1, "name"));
+        g.clickCell(2, "name"); // the rows are still reached
+        QCOMPARE(g.dw->getRow(), 2);
+        g.type("改");
+        QCOMPARE(g.dw->getItemString(2, "name"), QString("螺母"));
+        QCOMPARE(g.dw->modify("rizazarori.readonly=no"), QString());
+        g.clickCell(1, "name");
+        g.type("改");
+        QCOMPARE(g.dw->getText(), QString("改"));
+    }
+
     void focusEventsOnEnteringAndLeaving()
     {
         Grid g;
