@@ -33,6 +33,7 @@
 #include "business/stock/recalcset.h"
 #include "business/stock/stock.h"
 #include "runtime/app/libraries.h"
+#include "runtime/core/clock.h"
 #include "runtime/dw/datastore.h"
 #include "runtime/sql/transaction.h"
 
@@ -159,12 +160,23 @@ void BM_Statement(benchmark::State& state)
 // Notes and receipts of `rows` rows in all, over the customers.
 QString receiptsDatabase(int rows) { return database(QStringLiteral("receipts-%1").arg(rows), rows, 0, rows / 50); }
 
+// The clock on the payments' day while a save bench runs: a payment is one
+// of today, not one dated months before the kept totals of every month
+// since (which the real date would make it, and differently every month).
+struct OnTheDay {
+    OnTheDay() { rt::setFixedClock(QDateTime(QDate(2026, 3, 15), QTime(9, 0))); }
+    ~OnTheDay() { rt::setFixedClock(QDateTime()); }
+    OnTheDay(const OnTheDay&) = delete;
+    OnTheDay& operator=(const OnTheDay&) = delete;
+};
+
 // A: a receipt's save as its window saves it (number, row, the customer's
 // totals rebuilt, log, one commit); B: the row it stored, inserted again raw
 // in one transaction, with `rebuild` and a bare exact rebuild of the
 // customer's totals in that transaction.
 void saveReceipt(benchmark::State& state, bool rebuild)
 {
+    const OnTheDay day;
     rt::Transaction& t = rt::sqlca();
     t.connect(receiptsDatabase(int(state.range(0))));
     static int serial = 0;
@@ -241,6 +253,7 @@ QString supplierPaymentsDatabase(int rows)
 // the supplier's totals in that transaction.
 void saveSupplierPayment(benchmark::State& state, bool rebuild)
 {
+    const OnTheDay day;
     rt::Transaction& t = rt::sqlca();
     t.connect(supplierPaymentsDatabase(int(state.range(0))));
     static int serial = 0;

@@ -405,31 +405,41 @@ bool keptCustomerTotals(rt::Transaction& t, const Value& custid, const QDateTime
                          {0, 2, 2, 2, 2}};
     };
     static const KeptShape shapes[2] = {shapeOf(false), shapeOf(true)};
-    auto build = [](bool since, bool shop) {
+    // Not by month (a rebuild from the current month's start): one sum, no
+    // month worked out for every line.
+    auto build = [](bool since, bool shop, bool months) {
+        auto ym = [months](const char* alias) {
+            return months ? QStringLiteral("year(%1NDate), month(%1NDate)").arg(QLatin1String(alias))
+                          : QStringLiteral("NULL, NULL");
+        };
         auto from = [since](const char* alias) {
             return since ? QStringLiteral(" AND %1NDate >= ?").arg(QLatin1String(alias)) : QString();
         };
         auto in = [shop](const char* alias) {
             return shop ? QStringLiteral(" AND %1RegID = ?").arg(QLatin1String(alias)) : QString();
         };
-        return QStringLiteral(
-                   "SELECT y, m, SUM(n), SUM(s), SUM(p), SUM(r), SUM(f) FROM ("
-                   "SELECT year(b.NDate) AS y, month(b.NDate) AS m, 1 AS n, %1 AS s, %2 AS p, 0 AS r, 0 AS f "
-                   "FROM T_Bill b WHERE b.CustID = ?%7 AND COALESCE(b.IsCancel, 0) = 0%4 "
-                   "UNION ALL SELECT year(p.NDate), month(p.NDate), 0, 0, 0, p.PayMoney, 0 FROM T_BillOutPay p "
-                   "WHERE p.CustID = ?%8 AND %3%5 "
-                   "UNION ALL SELECT year(NDate), month(NDate), 0, 0, 0, 0, PayMoney FROM T_BillOutFp "
-                   "WHERE CustID = ?%9%6) x GROUP BY y, m")
-            .arg(tillsale::due(QStringLiteral("b")), tillsale::paidOnNote(QStringLiteral("b")),
-                 tillsale::isReceipt(QStringLiteral("p")), from("b."), from("p."), from(""), in("b."), in("p."),
-                 in(""));
+        const QString arms =
+            QStringLiteral("SELECT %10 AS y, %11 AS m, 1 AS n, %1 AS s, %2 AS p, 0 AS r, 0 AS f "
+                           "FROM T_Bill b WHERE b.CustID = ?%7 AND COALESCE(b.IsCancel, 0) = 0%4 "
+                           "UNION ALL SELECT %12, 0, 0, 0, p.PayMoney, 0 FROM T_BillOutPay p "
+                           "WHERE p.CustID = ?%8 AND %3%5 "
+                           "UNION ALL SELECT %13, 0, 0, 0, 0, PayMoney FROM T_BillOutFp "
+                           "WHERE CustID = ?%9%6")
+                .arg(tillsale::due(QStringLiteral("b")), tillsale::paidOnNote(QStringLiteral("b")),
+                     tillsale::isReceipt(QStringLiteral("p")), from("b."), from("p."), from(""), in("b."),
+                     in("p."), in(""))
+                .arg(months ? QStringLiteral("year(b.NDate)") : QStringLiteral("NULL"),
+                     months ? QStringLiteral("month(b.NDate)") : QStringLiteral("NULL"), ym("p."), ym(""));
+        return QStringLiteral("SELECT y, m, SUM(n), SUM(s), SUM(p), SUM(r), SUM(f) FROM (") + arms
+            + QStringLiteral(") x GROUP BY y, m");
     };
-    static const QString forms[2][2] = {{build(false, false), build(true, false)},
-                                        {build(false, true), build(true, true)}};
+    static const QString forms[2][2][2] = {
+        {{build(false, false, false), build(false, false, true)}, {build(true, false, false), build(true, false, true)}},
+        {{build(false, true, false), build(false, true, true)}, {build(true, true, false), build(true, true, true)}}};
     const brix::ShopScope shop = brix::shopScope(t);
     const int within = shop.active ? 1 : 0;
     return keptFigures(t, shapes[within], shop.bound({QStringLiteral("C"), custid}), {}, changedFrom,
-                       [&](const QDateTime& since, bool) {
+                       [&](const QDateTime& since, bool byMonth) {
                            QList<Value> params;
                            for (int i = 0; i < 3; ++i) {
                                params.append(custid);
@@ -437,7 +447,7 @@ bool keptCustomerTotals(rt::Transaction& t, const Value& custid, const QDateTime
                                if (since.isValid())
                                    params.append(since);
                            }
-                           return std::pair{forms[within][since.isValid() ? 1 : 0], params};
+                           return std::pair{forms[within][since.isValid() ? 1 : 0][byMonth ? 1 : 0], params};
                        },
                        totals);
 }
@@ -456,22 +466,25 @@ bool keptSupplierTotals(rt::Transaction& t, const Value& suppid, const QDateTime
                          {0, 2, 2, 2}};
     };
     static const KeptShape shapes[2] = {shapeOf(false), shapeOf(true)};
-    auto build = [](bool since, bool shop) {
+    auto build = [](bool since, bool shop, bool months) {
         const QString from = since ? QStringLiteral(" AND NDate >= ?") : QString();
         const QString in = shop ? QStringLiteral(" AND RegID = ?") : QString();
+        const QString ym = months ? QStringLiteral("year(NDate), month(NDate)") : QStringLiteral("NULL, NULL");
         return QStringLiteral("SELECT y, m, SUM(n), SUM(s), SUM(p), SUM(r) FROM ("
-                              "SELECT year(NDate) AS y, month(NDate) AS m, 1 AS n, YfMoney AS s, PayMoney AS p, "
+                              "SELECT %3 AS y, %4 AS m, 1 AS n, YfMoney AS s, PayMoney AS p, "
                               "0 AS r FROM T_BillIn WHERE SuppID = ?%2%1 "
-                              "UNION ALL SELECT year(NDate), month(NDate), 0, 0, 0, PayMoney FROM T_BillInPay "
+                              "UNION ALL SELECT %5, 0, 0, 0, PayMoney FROM T_BillInPay "
                               "WHERE SuppID = ?%2%1) x GROUP BY y, m")
-            .arg(from, in);
+            .arg(from, in, months ? QStringLiteral("year(NDate)") : QStringLiteral("NULL"),
+                 months ? QStringLiteral("month(NDate)") : QStringLiteral("NULL"), ym);
     };
-    static const QString forms[2][2] = {{build(false, false), build(true, false)},
-                                        {build(false, true), build(true, true)}};
+    static const QString forms[2][2][2] = {
+        {{build(false, false, false), build(false, false, true)}, {build(true, false, false), build(true, false, true)}},
+        {{build(false, true, false), build(false, true, true)}, {build(true, true, false), build(true, true, true)}}};
     const brix::ShopScope shop = brix::shopScope(t);
     const int within = shop.active ? 1 : 0;
     return keptFigures(t, shapes[within], shop.bound({QStringLiteral("S"), suppid}), {}, changedFrom,
-                       [&](const QDateTime& since, bool) {
+                       [&](const QDateTime& since, bool byMonth) {
                            QList<Value> params;
                            for (int i = 0; i < 2; ++i) {
                                params.append(suppid);
@@ -479,7 +492,7 @@ bool keptSupplierTotals(rt::Transaction& t, const Value& suppid, const QDateTime
                                if (since.isValid())
                                    params.append(since);
                            }
-                           return std::pair{forms[within][since.isValid() ? 1 : 0], params};
+                           return std::pair{forms[within][since.isValid() ? 1 : 0][byMonth ? 1 : 0], params};
                        },
                        totals);
 }
