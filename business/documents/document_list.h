@@ -161,7 +161,7 @@ public:
     // The period row's captions through f_lang.
     void translatePeriodRow();
     // Shows the spare columns the column settings switch on, with their
-    // captions (the short form where the spec asks for it). 1.
+    // captions (the short form where the list switches it on). 1.
     int fu_setcol();
     // The same for the given settings flag and columns: each column its
     // first settings row switches on (ColLen above 0) is shown under the

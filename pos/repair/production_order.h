@@ -31,7 +31,7 @@ enum class MarkOutcome { Done, NotFound, Failed };
 MarkOutcome setProductionMark(const QString& billNo, const QString& column, const QString& value, QString* error);
 
 // The import's sheet: row 1 a heading, from row 2 on date, document key,
-// customer, product, specification, quantity, unit, price and amount; the
+// customer, product, 规格, quantity, unit, price and amount; the
 // first row without a key ends it. A run of rows of one key is one order.
 struct ProductionImport {
     bool ok = false;
