@@ -170,25 +170,27 @@ struct OnTheDay {
     OnTheDay& operator=(const OnTheDay&) = delete;
 };
 
-// A: a receipt's save as its window saves it (number, row, the customer's
+// A: a payment's save as its window saves it (number, row, the partner's
 // totals rebuilt, log, one commit); B: the row it stored, inserted again raw
 // in one transaction, with `rebuild` and a bare exact rebuild of the
-// customer's totals in that transaction.
-void saveReceipt(benchmark::State& state, bool rebuild)
+// partner's totals in that transaction. `partner(n)` is the code of the
+// save of serial n; the raw row keeps the first one's.
+void savePayment(benchmark::State& state, bool rebuild, bizcore::PaymentEntry::Kind kind, const QString& file,
+                 const QString& table, const std::string& name, const std::function<QString(int)>& partner)
 {
     const OnTheDay day;
     rt::Transaction& t = rt::sqlca();
-    t.connect(receiptsDatabase(int(state.range(0))));
+    t.connect(file);
     static int serial = 0;
-    auto customer = [](int n) { return QStringLiteral("C%1").arg(2 + n % 100, 4, 10, QLatin1Char('0')); };
-    const QString first = customer(serial + 1); // the row inserted again keeps it
+    const bool customer = kind == bizcore::PaymentEntry::Kind::Receipt;
+    const QString first = partner(serial + 1);
     using Saved = bizcore::StoreOutcome;
     benchdb::saveAgainstRows<Saved>(
-        state, rebuild ? "BM_SaveReceiptVsRawAndRebuild" : "BM_SaveReceiptVsRaw", t, {QStringLiteral("T_BillOutPay")},
-        serial, 1, [](int) { return QString(); },
-        [customer] {
+        state, name + (rebuild ? "VsRawAndRebuild" : "VsRaw"), t, {table}, serial, 1, [](int) { return QString(); },
+        [kind, partner] {
             bizcore::PaymentEntry e;
-            e.partnerId = customer(serial);
+            e.kind = kind;
+            e.partnerId = partner(serial);
             e.at = QDateTime(QDate(2026, 3, 15), QTime(9, 0));
             e.year = 2026;
             e.month = 3;
@@ -197,14 +199,21 @@ void saveReceipt(benchmark::State& state, bool rebuild)
             return std::function<Saved()>([e] { return bizcore::PaymentBook::save(e); });
         },
         rebuild ? benchdb::bareRebuildAfter(t,
-                                            [first] {
+                                            [first, customer] {
                                                 benchdb::RebuildKeys k;
-                                                k.customer = first;
+                                                (customer ? k.customer : k.supplier) = first;
                                                 k.dated = QStringLiteral("2026-03-15 09:00:00");
                                                 return k;
                                             })
                 : std::function<bool(const QString&)>());
     t.disconnect();
+}
+
+void saveReceipt(benchmark::State& state, bool rebuild)
+{
+    savePayment(state, rebuild, bizcore::PaymentEntry::Kind::Receipt, receiptsDatabase(int(state.range(0))),
+                QStringLiteral("T_BillOutPay"), "BM_SaveReceipt",
+                [](int n) { return QStringLiteral("C%1").arg(2 + n % 100, 4, 10, QLatin1Char('0')); });
 }
 
 void BM_SaveReceiptVsRaw(benchmark::State& state) { saveReceipt(state, false); }
@@ -247,45 +256,14 @@ QString supplierPaymentsDatabase(int rows)
     return file;
 }
 
-// A: a supplier payment's save as its window saves it (number, row, the
-// supplier's totals rebuilt, log, one commit); B: the row it stored inserted
-// again raw in one transaction, with `rebuild` and a bare exact rebuild of
-// the supplier's totals in that transaction.
 void saveSupplierPayment(benchmark::State& state, bool rebuild)
 {
-    const OnTheDay day;
-    rt::Transaction& t = rt::sqlca();
-    t.connect(supplierPaymentsDatabase(int(state.range(0))));
-    static int serial = 0;
     const int suppliers = std::max(1, int(state.range(0)) / 50);
-    auto supplier = [suppliers](int n) {
-        return QStringLiteral("G%1").arg(1 + n % std::min(100, suppliers), 4, 10, QLatin1Char('0'));
-    };
-    const QString first = supplier(serial + 1);
-    using Saved = bizcore::StoreOutcome;
-    benchdb::saveAgainstRows<Saved>(
-        state, rebuild ? "BM_SaveSupplierPaymentVsRawAndRebuild" : "BM_SaveSupplierPaymentVsRaw", t,
-        {QStringLiteral("T_BillInPay")}, serial, 1, [](int) { return QString(); },
-        [supplier] {
-            bizcore::PaymentEntry e;
-            e.kind = bizcore::PaymentEntry::Kind::SupplierPayment;
-            e.partnerId = supplier(serial);
-            e.at = QDateTime(QDate(2026, 3, 15), QTime(9, 0));
-            e.year = 2026;
-            e.month = 3;
-            e.salesman = QStringLiteral("张三");
-            e.amount = rt::Decimal(10);
-            return std::function<Saved()>([e] { return bizcore::PaymentBook::save(e); });
-        },
-        rebuild ? benchdb::bareRebuildAfter(t,
-                                            [first] {
-                                                benchdb::RebuildKeys k;
-                                                k.supplier = first;
-                                                k.dated = QStringLiteral("2026-03-15 09:00:00");
-                                                return k;
-                                            })
-                : std::function<bool(const QString&)>());
-    t.disconnect();
+    savePayment(state, rebuild, bizcore::PaymentEntry::Kind::SupplierPayment,
+                supplierPaymentsDatabase(int(state.range(0))), QStringLiteral("T_BillInPay"), "BM_SaveSupplierPayment",
+                [suppliers](int n) {
+                    return QStringLiteral("G%1").arg(1 + n % std::min(100, suppliers), 4, 10, QLatin1Char('0'));
+                });
 }
 
 void BM_SaveSupplierPaymentVsRaw(benchmark::State& state) { saveSupplierPayment(state, false); }
