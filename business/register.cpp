@@ -1,4 +1,6 @@
+#include "business/templates/column_settings.h"
 #include "runtime/app/classregistry.h"
+#include "runtime/ui/datawindow.h"
 
 // The library registers its classes and functions in one place; each area of
 // the library hands its own part.
@@ -39,4 +41,7 @@ TARVO_REGISTER(r)
     bizcore::registerDevices(r);
     bizcore::registerReports(r);
     bizcore::registerPurchases(r);
+    // Every grid shows its document numbers whole, as long as the
+    // numbering options make them.
+    rt::DataWindow::setLayoutTaken([](rt::DataStore& grid) { bizcore::fitNumberColumns(grid); });
 }

@@ -33,7 +33,7 @@ QString customerSql()
     const QString due = tillsale::due(QStringLiteral("b"));
     const QString paid = tillsale::paidOnNote(QStringLiteral("b"));
     const QString notCancelled = QStringLiteral("COALESCE(b.IsCancel, 0) = 0");
-    const QString receipt = QStringLiteral("COALESCE(p.PayFlag, 0) NOT IN (1, 2, 3) AND ") + tillsale::isReceipt("p");
+    const QString receipt = tillsale::isCustomerPayment(QStringLiteral("p"));
     const QString inPeriodB = QStringLiteral("b.NDate >= :ldt_Start AND b.NDate <= :ldt_End");
     const QString inPeriodP = QStringLiteral("p.NDate >= :ldt_Start AND p.NDate <= :ldt_End");
     const QStringList partnerB{byCode("b", "CustID", "ls_CustID"), byName("b", "CustName", "ls_CustID", "ls_Cust")};

@@ -160,12 +160,13 @@ const NumberRule* NumberRule::byKind(const QString& kind)
 
 NumberSettings NumberSettings::read(const NumberRule& rule)
 {
-    QStringList ids;
-    for (const QString* id : {&rule.prefixOption, &rule.suffixOption, &rule.lengthOption, &rule.patternOption})
-        if (!id->isEmpty())
-            ids << *id;
     bool read = true;
-    const QHash<QString, QString> options = f_getoptions(ids, &read);
+    const QHash<QString, QString> options = f_getoptions(rule.optionIds(), &read);
+    return fromOptions(rule, options, read);
+}
+
+NumberSettings NumberSettings::fromOptions(const NumberRule& rule, const QHash<QString, QString>& options, bool read)
+{
     auto option = [&](const QString& id) { return options.value(id, QStringLiteral("")); };
     NumberSettings s;
     s.ok = read;
@@ -181,6 +182,34 @@ NumberSettings NumberSettings::read(const NumberRule& rule)
     }
     s.pattern = rule.patternOption.isEmpty() ? rule.fixedPattern : option(rule.patternOption);
     return s;
+}
+
+QStringList NumberRule::optionIds() const
+{
+    QStringList ids;
+    for (const QString* id : {&prefixOption, &suffixOption, &lengthOption, &patternOption})
+        if (!id->isEmpty())
+            ids << *id;
+    return ids;
+}
+
+QStringList NumberService::longestNumbers(const QDate& date)
+{
+    QStringList ids;
+    for (const NumberRule& rule : NumberRule::all())
+        ids << rule.optionIds();
+    bool read = true;
+    const QHash<QString, QString> options = f_getoptions(ids, &read);
+    QStringList out;
+    for (const NumberRule& rule : NumberRule::all()) {
+        if (rule.typed)
+            continue;
+        const NumberSettings s = NumberSettings::fromOptions(rule, options, read);
+        const QString number = s.prefix + rule.kindPrefix + datePart(s.pattern, date) + QString(s.length, u'9') + s.suffix;
+        if (!out.contains(number))
+            out << number;
+    }
+    return out;
 }
 
 QString NumberService::datePart(const QString& pattern, const QDate& date)

@@ -5,8 +5,10 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 // Document numbers and keys, for every document kind.
 //
@@ -71,6 +73,9 @@ struct NumberRule {
     // Production orders of the networked edition: options 6 to 9 on t_bill_sc.
     static NumberRule production();
 
+    // The option numbers the rule reads, those it has.
+    QStringList optionIds() const;
+
     // Every kind's rule, in the order above; byKind("") and unknown kinds: null.
     static const QList<NumberRule>& all();
     static const NumberRule* byKind(const QString& kind);
@@ -85,6 +90,9 @@ struct NumberSettings {
     bool ok = true;  // false: the options could not be read (nothing is proposed from them)
 
     static NumberSettings read(const NumberRule& rule);
+    // From options read already (ids as the rule names them); read false
+    // when they could not be read.
+    static NumberSettings fromOptions(const NumberRule& rule, const QHash<QString, QString>& options, bool read);
 };
 
 struct ProposedNumber {
@@ -99,6 +107,11 @@ public:
     static QString datePart(const QString& pattern, const QDate& date);
     // The serial written with at least length digits.
     static QString serialText(qint64 serial, int length);
+    // The longest shown number of each kind that proposes numbers, on that
+    // date by the options as they are now (prefix, date part, a serial of
+    // the set length, suffix), one read of the options for all; duplicates
+    // once.
+    static QStringList longestNumbers(const QDate& date);
 
     // The next number of the date's period, on sqlca, among the numbers of
     // one shop (the session's unless given; none on a first-edition database).

@@ -228,6 +228,7 @@ int w_bill_bj_edit::fu_loadbill(qint64 ll_iid)
     em_billmoney->setText(money(dw_bill_m->getItemDecimal(1, QStringLiteral("billmoney"))));
     em_paymoney->setText(money(Decimal(0)));
     em_yhmoney->setText(money(Decimal(0)));
+    showOwed();
     const QString salesman = s("salesmanname");
     for (int i = 1; i <= ddlb_ywy->totalItems(); ++i)
         if (ddlb_ywy->text(i) == salesman)
@@ -268,9 +269,13 @@ void w_bill_bj_edit::wireHeader()
             }
         });
     chain(em_billmoney, [this] { return em_paymoney; });
-    chain(em_paymoney, [this] { return em_yhmoney; });
+    // What is still owed follows the paid amount and the discount as they
+    // are typed: on Enter and when the box is left changed.
+    chain(em_paymoney, [this] { return em_yhmoney; }, [this] { showOwed(); });
     // After the discount the lines again.
-    chain(em_yhmoney, [this] { return dw_det; });
+    chain(em_yhmoney, [this] { return dw_det; }, [this] { showOwed(); });
+    for (rt::MaskedEdit* e : {em_paymoney, em_yhmoney})
+        e->onModified = [this] { showOwed(); };
 }
 
 void w_bill_bj_edit::sle_cust_enter()
@@ -340,7 +345,19 @@ int w_bill_bj_edit::fu_js()
             total += v.toDecimal();
     }
     em_billmoney->setText(money(total));
+    showOwed();
     return 1;
+}
+
+void w_bill_bj_edit::showOwed()
+{
+    // 应付 less 优惠 less 实付, as the save checks the paid amount; a box
+    // that holds no number counts 0.
+    auto amount = [](rt::MaskedEdit* e) {
+        const auto d = Decimal::parse(e->text().trimmed());
+        return d ? *d : Decimal(0);
+    };
+    em_qkmoney->setText(money(amount(em_billmoney) - amount(em_yhmoney) - amount(em_paymoney)));
 }
 
 void w_bill_bj_edit::ue_new()

@@ -92,6 +92,8 @@ public:
     int lineItemChanged(int row, const QString& dwo) override;
 
 private:
+    // 欠款金额 from the money boxes.
+    void showOwed();
     void buildHeader();
     void buildMoney();
     void wireHeader();

@@ -2,6 +2,7 @@
 
 #include "business/accounts/partner_search.h"
 #include "business/reports/report_base.h"
+#include "business/stock/till_sales.h"
 #include "client/f_lang.h"
 #include "client/globals.h"
 #include "common/f_print.h"
@@ -80,6 +81,28 @@ void w_rpt_dzd_hkdz::open()
 }
 
 QDateTime w_rpt_dzd_hkdz::sheetEnd() { return QDateTime(rt::now().date(), QTime(23, 59, 59)); }
+
+QString w_rpt_dzd_hkdz::deliveriesSql()
+{
+    // A cash till sale leaves the account as it was: no month shows it.
+    return QStringLiteral("SELECT year(b.NDate) AS NYear, month(b.NDate) AS NMonth, COUNT(*) AS Hds, SUM(%1) AS "
+                          "SumMoney FROM T_Bill b WHERE b.CustID = :ls_CustID AND COALESCE(b.IsCancel, 0) = 0 AND "
+                          "b.NDate <= :ldt_End AND (COALESCE(b.IsPos, 0) <> 1 OR COALESCE(b.QkMoney, 0) <> 0) "
+                          "GROUP BY year(b.NDate), month(b.NDate) ORDER BY year(b.NDate), month(b.NDate)")
+        .arg(tillsale::due(QStringLiteral("b")));
+}
+
+QString w_rpt_dzd_hkdz::paymentsSql()
+{
+    const QString paid = tillsale::paidOnNote(QStringLiteral("b"));
+    return QStringLiteral("SELECT p.NDate AS NDate, p.LinkMan AS LinkMan, p.PayTypeName AS PayTypeName, "
+                          "COALESCE(p.PayMoney, 0) AS PayMoney, 1 AS Kind, p.IID AS Iid FROM T_BillOutPay p WHERE "
+                          "p.CustID = :ls_CustID AND p.NDate <= :ldt_End AND %1 UNION ALL SELECT b.NDate, b.LinkMan, "
+                          "b.PayTypeName, %2, 0, b.IID FROM T_Bill b WHERE b.CustID = :ls_CustID AND "
+                          "COALESCE(b.IsCancel, 0) = 0 AND b.NDate <= :ldt_End AND %2 <> 0 ORDER BY 1 DESC, 5 DESC, "
+                          "6 DESC")
+        .arg(tillsale::isCustomerPayment(QStringLiteral("p")), paid);
+}
 
 void w_rpt_dzd_hkdz::ue_key(int key, int)
 {

@@ -21,14 +21,18 @@ namespace bizcore {
 class PartnerSearch;
 
 // "货款对账单": one customer's account sheet to sign and return. On the
-// left the deliveries summed per month of their delivery date (the notes
-// counted, the lines net of their discounts), on the right every receipt,
-// newest first, both up to the end of today; voided notes, a till sale's
-// payments and the cash part of a till sale do not count (a till sale's
-// credit does, as a delivery). Row i pairs the i-th month with the i-th
-// receipt; the totals and the closing balance come from the sums. A search
-// or pick that takes no customer empties the boxes and the sheet, so that
-// no earlier customer's sheet is left to print.
+// left the notes summed per month of their date (the notes counted, each
+// by what it is due, as the customer's account takes it: its lines less the
+// head's discount and the deposit; a till sale its credit alone), on the
+// right every payment, newest first: the receipts and what each note was
+// paid on delivery (the note's date, contact, pay way and amount). Both run
+// up to the end of today; voided notes, a till sale's payments and the
+// till's cash drawer do not count. So the closing balance is the one the
+// customer's current account gives from the first document to today.
+// Row i pairs the i-th month with the i-th payment; the totals and the
+// closing balance come from the sums. A search or pick that takes no
+// customer empties the boxes and the sheet, so that no earlier customer's
+// sheet is left to print.
 class w_rpt_dzd_hkdz : public rt::ResponseWindow {
     Q_OBJECT
 public:
@@ -45,6 +49,10 @@ public:
 
     // The end of the sheet's day: today 23:59:59.
     static QDateTime sheetEnd();
+    // The retrieve texts of the work lists dw_fh and dw_sk (arguments: the
+    // customer's code, the sheet's end).
+    static QString deliveriesSql();
+    static QString paymentsSql();
 
     rt::StaticText* st_1 = nullptr;
     rt::SingleLineEdit *sle_cust = nullptr, *sle_cust_id = nullptr;

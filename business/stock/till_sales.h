@@ -33,4 +33,12 @@ inline QString isReceipt(const QString& p)
         .arg(p);
 }
 
+// True for a T_BillOutPay row of alias p that a customer paid: a receipt,
+// neither a till sale's payment nor a row of the till's cash drawer (cash
+// in, cash out, the shift's hand-in).
+inline QString isCustomerPayment(const QString& p)
+{
+    return QStringLiteral("COALESCE(%1.PayFlag, 0) NOT IN (1, 2, 3) AND ").arg(p) + isReceipt(p);
+}
+
 } // namespace bizcore::tillsale

@@ -1,9 +1,12 @@
 #include "business/templates/column_settings.h"
 
+#include "business/documents/number_service.h"
 #include "business/masterdata/trim.h"
 #include "common/shop_scope.h"
 #include "runtime/dw/datastore.h"
+#include "runtime/core/clock.h"
 #include "runtime/dw/layouttext.h"
+#include "runtime/dw/text_fit.h"
 #include "runtime/sql/transaction.h"
 
 #include <QRegularExpression>
@@ -174,6 +177,45 @@ void closeGridGaps(rt::DataStore& grid, const std::function<void(const QString&)
         }
         x += c.width + 9;
     }
+}
+
+void fitNumberColumns(rt::DataStore& grid)
+{
+    if (!grid.hasLayout())
+        return;
+    auto isNumber = [](QString name) {
+        name = name.mid(name.lastIndexOf(u'.') + 1).remove(u'"').trimmed();
+        return name.compare(QLatin1String("billno"), Qt::CaseInsensitive) == 0
+            || name.compare(QLatin1String("showno"), Qt::CaseInsensitive) == 0;
+    };
+    QStringList columns;
+    for (int c = 1; c <= grid.columnCount(); ++c) {
+        const QString name = grid.columnName(c);
+        if (!isNumber(name) && !isNumber(grid.describe(name + QStringLiteral(".dbName"))))
+            continue;
+        // A list's column: in the rows, shown, under its heading. A form's
+        // number field (a printed note, a waybill) keeps its box.
+        if (grid.describe(name + QStringLiteral(".Band")) != u"detail"
+            || grid.describe(name + QStringLiteral(".Visible")).remove(u'"') == u"0"
+            || grid.describe(name + QStringLiteral("_t.Band")) != u"header")
+            continue;
+        columns << name;
+    }
+    if (columns.isEmpty())
+        return;
+    // Each number with every digit the same, each digit in turn: the
+    // widest a face draws any of them.
+    QStringList texts;
+    for (const QString& number : NumberService::longestNumbers(rt::now().date()))
+        for (char16_t d = u'0'; d <= u'9'; ++d) {
+            QString t = number;
+            for (QChar& ch : t)
+                if (ch.isDigit())
+                    ch = QChar(d);
+            texts << t;
+        }
+    for (const QString& column : std::as_const(columns))
+        rt::fitColumnWidth(grid, column, texts);
 }
 
 QString colFormat(const QString& tableFlag, const QString& colName, const QString& fallback)

@@ -64,6 +64,15 @@ private:
 void closeGridGaps(rt::DataStore& grid, const std::function<void(const QString&)>& send);
 void closeGridGaps(rt::DataStore& grid);
 
+// A grid's number columns (named, or reading, BillNO or ShowNO; shown in
+// its rows under a heading of their own) made wide enough for the longest
+// number that the numbering options give today, in each column's own font
+// and whatever its digits; the columns right of one keep their places to
+// it. Only widens. Every grid on screen runs it as it takes a layout, before
+// its window applies the widths a user set (column settings, kept widths),
+// so that those stay as set; nothing is written to a stored template.
+void fitNumberColumns(rt::DataStore& grid);
+
 // The display format of a column of a document kind: the ShowFormat of the
 // kind's own row (TableFlag flag, ColName), else fallback.
 QString colFormat(const QString& tableFlag, const QString& colName, const QString& fallback = QString());

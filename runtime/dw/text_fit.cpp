@@ -9,6 +9,7 @@
 #include <QTextOption>
 
 #include <algorithm>
+#include <cmath>
 
 namespace rt {
 
@@ -150,6 +151,59 @@ int fitTextWidth(DataStore& grid, const QString& object, int minPoints)
         grid.modify(QStringLiteral("rizazarori.") + band + QStringLiteral(".Height=")
                     + QString::number(bandHeight + grow));
     return points;
+}
+
+int fitColumnWidth(DataStore& grid, const QString& column, const QStringList& texts)
+{
+    auto number = [&](const QString& path, bool* ok) { return unquoted(grid.describe(path)).toDouble(ok); };
+    bool okX = false, okW = false, okF = false;
+    const qreal x = number(column + QStringLiteral(".X"), &okX);
+    const qreal width = number(column + QStringLiteral(".Width"), &okW);
+    const qreal fontHeight = number(column + QStringLiteral(".Font.Height"), &okF);
+    if (!okX || !okW || grid.describe(column + QStringLiteral(".Type")) != u"column")
+        return -1;
+    bool okWeight = false;
+    int weight = unquoted(grid.describe(column + QStringLiteral(".Font.Weight"))).toInt(&okWeight);
+    if (!okWeight)
+        weight = 400;
+    const QFontMetricsF fm(textFont(unquoted(grid.describe(column + QStringLiteral(".Font.Face"))),
+                                    fontPointsFromHeight(okF ? int(fontHeight) : -9), weight));
+    qreal widest = 0;
+    for (const QString& text : texts)
+        widest = std::max(widest, fm.horizontalAdvance(text));
+    if (widest <= 0)
+        return 0;
+    // The renderer's frames: a box of border 5 or 6 takes two pixels each
+    // side, a line border one.
+    const int border = unquoted(grid.describe(column + QStringLiteral(".Border"))).toInt();
+    const int frame = (border == 5 || border == 6) ? 2 : (border >= 1 && border <= 3) ? 1 : 0;
+    const int units = int(std::ceil(pixelsToUnitsF(widest + 2 * frame + 2, Axis::X)));
+    if (units <= width)
+        return 0;
+    const int grow = units - int(width);
+    const qreal right = x + width;
+    const QString heading = column + QStringLiteral("_t");
+    QString moves;
+    for (const QString& other : grid.describe(QStringLiteral("RizaZarori.Objects")).split(u'\t', Qt::SkipEmptyParts)) {
+        if (other.compare(column, Qt::CaseInsensitive) == 0)
+            continue;
+        if (other.compare(heading, Qt::CaseInsensitive) == 0) {
+            bool ok = false;
+            const qreal w = number(other + QStringLiteral(".Width"), &ok);
+            if (ok)
+                moves += other + QStringLiteral(".Width=") + QString::number(qint64(w) + grow) + u' ';
+            continue;
+        }
+        for (const char* axis : {"X", "X1", "X2"}) {
+            bool ok = false;
+            const QString path = other + u'.' + QLatin1String(axis);
+            const qreal at = number(path, &ok);
+            if (ok && at >= right)
+                moves += path + u'=' + QString::number(qint64(at) + grow) + u' ';
+        }
+    }
+    grid.modify(moves + column + QStringLiteral(".Width=") + QString::number(units));
+    return grow;
 }
 
 } // namespace rt

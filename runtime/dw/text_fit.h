@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace rt {
 
@@ -20,6 +21,16 @@ int fitTextHeight(DataStore& grid, const QString& object);
 // it in its band moved down and the band grown by as much. The points the
 // text is set in; -1 when the object is not a text of the layout.
 int fitTextWidth(DataStore& grid, const QString& object, int minPoints);
+
+// Makes a column's object wide enough for the widest of texts as the
+// renderer draws it (its face, size and weight, inside its frame, a pixel
+// each side). Its heading (the column's name + "_t") widens by as much, and
+// every object of any band that starts at or right of the column's right
+// edge moves right by as much (a line that reaches there is lengthened), so
+// that the columns beside it keep their places to it. A column wide enough
+// is left as it is. The units it grew by, 0 when it fits; -1 when the name
+// is no column object of the layout.
+int fitColumnWidth(DataStore& grid, const QString& column, const QStringList& texts);
 
 // The height in pixels (at 96 dpi) that the renderer's lines of text take
 // at widthPx in that face, point size and weight.

@@ -226,8 +226,20 @@ void DataWindow::flushGeometry()
 }
 
 // A new layout: its rows, columns and editor start over.
+namespace {
+DataWindow::LayoutTaken& layoutTaken()
+{
+    static DataWindow::LayoutTaken hook;
+    return hook;
+}
+} // namespace
+
+void DataWindow::setLayoutTaken(LayoutTaken hook) { layoutTaken() = std::move(hook); }
+
 void DataWindow::layoutReplaced()
 {
+    if (layoutTaken() && m_store->hasLayout())
+        layoutTaken()(*m_store);
     m_selected.clear();
     m_pending = false;
     m_column = tabColumns().value(0, 0);

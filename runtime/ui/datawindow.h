@@ -62,6 +62,11 @@ public:
     QString dataObject() const { return m_store->dataObject(); }
     int create(const QString& layoutText, QString* error = nullptr);
     int create(Layout layout);
+    // What the application does to each layout a control takes (by
+    // setDataObject or create), right after it took it and before the
+    // caller goes on: one for the whole program; none by default.
+    using LayoutTaken = std::function<void(DataStore&)>;
+    static void setLayoutTaken(LayoutTaken hook);
     int setTransObject(Transaction& t);
     int retrieve(const QList<Value>& args = {});
     template <class... A>

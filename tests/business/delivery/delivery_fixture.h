@@ -74,9 +74,9 @@ inline bizcore::delivery::BillHead head(const QString& cust, const QString& name
 
 class Fixture : public stocktest::Fixture {
 public:
-    bool setUp()
+    bool setUp(bool demo = false)
     {
-        if (!stocktest::loadBizcore() || !stocktest::Fixture::setUp())
+        if (!stocktest::loadBizcore() || !stocktest::Fixture::setUp(demo))
             return false;
         startup::loadLanguageTable();
         startup::makeCaches();

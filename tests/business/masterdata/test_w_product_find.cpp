@@ -1,12 +1,16 @@
 #include "business/masterdata/w_prodtype_select.h"
 #include "business/masterdata/w_product_find.h"
 #include "runtime/app/message.h"
+#include "runtime/dw/renderdatastore.h"
+#include "runtime/dw/renderer.h"
 #include "runtime/ui/application.h"
 #include "runtime/ui/controls.h"
 #include "runtime/ui/datawindow.h"
 #include "runtime/ui/treeview.h"
 #include "tests/business/masterdata/masterdata_fixture.h"
 #include "tests/support/scripted_dialogs.h"
+
+#include <QMap>
 
 using clienttest::Installation;
 
@@ -95,6 +99,36 @@ private Q_SLOTS:
         QCOMPARE(current, lines.isEmpty() ? 0 : 1);
         QCOMPARE(rt::message().stringParm.toString(), QString());
         QVERIFY(rt::message().object<ProductPickResult>()->cancelled);
+    }
+
+    // A product with stock in two stores is two rows: each shows its store
+    // under 仓库, as the grid draws them; a product without stock none.
+    void rowsShowTheirStore()
+    {
+        Installation db;
+        QVERIFY(db.ok);
+        QVERIFY(mdtest::run(db, kData));
+        QStringList shown;
+        QString heading;
+        mdtest::runModal<w_product_find>("w_product_find", rt::Value(QString()), [&](w_product_find* w) {
+            const rt::DataStore& ds = w->dw_product->dataStore();
+            rt::DataStoreRenderSource source(ds);
+            rt::RenderOptions options;
+            options.screen = true;
+            rt::Renderer renderer(source, options);
+            QMap<int, QString> byRow;
+            for (int page = 0; page < renderer.pageCount(); ++page)
+                for (const rt::PlacedObject& po : renderer.pageObjects(page)) {
+                    if (po.object->name() == u"ck" && po.band == u"detail")
+                        byRow[po.row] = w->dw_product->getItemString(po.row, "productid") + u':'
+                            + renderer.objectText(po);
+                    if (po.object->name() == u"ck_t")
+                        heading = renderer.objectText(po);
+                }
+            shown = byRow.values();
+        });
+        QCOMPARE(heading, QStringLiteral("仓库"));
+        QCOMPARE(shown, (QStringList{"P1:总仓", "P1:门市部", "P2:门市", "P2:门市部", "P3:", "P4:门市部"}));
     }
 
     void choosing_data()

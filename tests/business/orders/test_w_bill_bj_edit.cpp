@@ -27,6 +27,8 @@ namespace {
 
 Decimal d(const QString& t) { return *Decimal::parse(t); }
 
+QString money(const Decimal& v) { return bizcore::DocumentEditor::money(v); }
+
 QString cell(const Value& v) { return v.isNull() ? QStringLiteral("~") : v.toDecimal().toShortString(); }
 
 const char* const kMasterData =
@@ -374,6 +376,63 @@ private slots:
         w->triggerEvent("ue_del");
         QCOMPARE(w->dw_det->rowCount(), 1);
         QCOMPARE(w->em_billmoney->text(), bizcore::DocumentEditor::money(w->dw_det->getItem(1, "billmoney").isNull() ? Decimal(0) : w->dw_det->getItem(1, "billmoney").toDecimal()));
+    }
+
+    // 欠款金额 while a new quotation is typed: 应付 less 优惠 less 实付 as
+    // the lines and the boxes stand, after Enter or Tab leaves a box; a
+    // removed line takes its money with it; a stored one shows its payable.
+    void owedAsTyped_data()
+    {
+        QTest::addColumn<QString>("box");  // "" for none typed
+        QTest::addColumn<QString>("text"); // typed over the box's text
+        QTest::addColumn<int>("leave");    // the key that leaves the box
+        QTest::addColumn<QString>("owed");
+        QTest::newRow("lines only") << "" << "" << 0 << "10.50";
+        QTest::newRow("paid, Enter") << "em_paymoney" << "4" << int(Qt::Key_Return) << "6.50";
+        QTest::newRow("paid, Tab") << "em_paymoney" << "4" << int(Qt::Key_Tab) << "6.50";
+        QTest::newRow("discount, Enter") << "em_yhmoney" << "0.5" << int(Qt::Key_Return) << "10.00";
+        QTest::newRow("discount, Tab") << "em_yhmoney" << "0.5" << int(Qt::Key_Tab) << "10.00";
+        QTest::newRow("paid all") << "em_paymoney" << "10.5" << int(Qt::Key_Return) << "0.00";
+    }
+    void owedAsTyped()
+    {
+        QFETCH(QString, box);
+        QFETCH(QString, text);
+        QFETCH(int, leave);
+        QFETCH(QString, owed);
+        openEditor();
+        w->triggerEvent("ue_new");
+        w->triggerEvent("ue_new");
+        type(1, "amount", "1");
+        type(1, "price", "8");
+        type(2, "amount", "1");
+        type(2, "price", "2.5");
+        QCOMPARE(w->em_billmoney->text(), QStringLiteral("10.50"));
+        if (!box.isEmpty()) {
+            auto* e = w->findChild<rt::MaskedEdit*>(box);
+            QVERIFY(e);
+            e->setFocus();
+            e->selectAll();
+            QTest::keyClicks(e, text);
+            QTest::keyClick(e, Qt::Key(leave));
+            QApplication::processEvents();
+        }
+        QCOMPARE(w->em_qkmoney->text(), owed);
+        // The lines' money changes: what is owed follows.
+        w->dw_det->setRow(2);
+        w->triggerEvent("ue_del");
+        QCOMPARE(w->em_billmoney->text(), QStringLiteral("8.00"));
+        QCOMPARE(w->em_qkmoney->text(), money(d(owed) - d(QStringLiteral("2.5"))));
+    }
+
+    void storedShowsItsPayableOwed()
+    {
+        auto ls = quotetest::lines({{"P1", "角钢", "2", "617.25"}});
+        const auto saved = fx.save(quotetest::head("1001", "好邻居"), *ls);
+        QVERIFY(saved.ok);
+        openEditor(QString::number(saved.iid));
+        QCOMPARE(w->em_billmoney->text(), QStringLiteral("1234.50"));
+        QCOMPARE(w->em_qkmoney->text(), QStringLiteral("1234.50"));
     }
 
     // Keyboard to database: a saved quotation, a line more, saved again.

@@ -4,6 +4,7 @@
 #include "business/delivery/w_bill_dd_select.h"
 #include "business/delivery/w_bill_find.h"
 
+#include "runtime/app/events.h"
 #include "runtime/app/message.h"
 #include "runtime/ui/controls.h"
 #include "runtime/ui/datawindow.h"
@@ -143,6 +144,39 @@ private slots:
         QVERIFY(month);
         QVERIFY(!all);
         QCOMPARE(shown, (QStringList{numbers[0], numbers[1]}));
+    }
+
+    // Nothing to pick (no order of the month, then none at all): the picker
+    // opens empty, says nothing and hands back nothing; 显示已开单记录
+    // still finds the delivered one.
+    void opensEmptyWithoutOrders_data()
+    {
+        QTest::addColumn<QString>("left"); // the orders kept
+        QTest::newRow("none of the month undelivered") << "IID IN (3, 4)";
+        QTest::newRow("no orders") << "0 = 1";
+    }
+    void opensEmptyWithoutOrders()
+    {
+        QFETCH(QString, left);
+        QVERIFY(run("DELETE FROM T_BillDdDetail WHERE BillNO NOT IN (SELECT BillNO FROM T_Bill_Dd WHERE " + left + ")"));
+        QVERIFY(run("DELETE FROM T_Bill_Dd WHERE NOT (" + left + ")"));
+        QCOMPARE(rt::sqlca().commit(), 0);
+        fx.dialogs->messages().clear();
+        const int errors = rt::runtimeErrorCount();
+        int shown = -1, all = -1;
+        const Answer a = pick([&](w_bill_dd_select* d) {
+            shown = d->dw_bill->rowCount();
+            QTest::mouseClick(d->cbx_all, Qt::LeftButton);
+            all = d->dw_bill->rowCount();
+            QTest::mouseClick(d->cb_ok, Qt::LeftButton);
+        });
+        QVERIFY(a.seen);
+        QCOMPARE(shown, 0);
+        QCOMPARE(all, left.startsWith(u"IID") ? 1 : 0);
+        QCOMPARE(fx.dialogs->messages().texts(), QStringList());
+        QCOMPARE(rt::runtimeErrorCount(), errors);
+        QVERIFY(!a.cancelled);
+        QCOMPARE(a.text, QString());
     }
 
     // What each way of closing hands back: the ticked orders in the grid's

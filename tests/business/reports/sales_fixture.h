@@ -83,8 +83,10 @@ inline QString saveNote(const Note& n, const QDateTime& now)
     return r.ok ? r.billNo : QString();
 }
 
-// A till sale of walk-in or member `cust` on `day` through the till's save.
-inline QString saveTillSale(const QString& custName, const QList<Line>& ls, const QDateTime& now)
+// A till sale of walk-in or member `cust` on `day` through the till's save,
+// paid in cash but for `credit` (the way "欠款"); cardNo the member's code.
+inline QString saveTillSale(const QString& custName, const QList<Line>& ls, const QDateTime& now,
+                            const QString& cardNo = {}, const Decimal& credit = Decimal(0))
 {
     namespace till = bizcore::till;
     rt::DataStore g;
@@ -105,12 +107,17 @@ inline QString saveTillSale(const QString& custName, const QList<Line>& ls, cons
     f.tax = QStringLiteral("0");
     f.taxRate = QStringLiteral("0");
     f.zl = QStringLiteral("0.00");
-    f.xj = total;
+    f.xj = (*Decimal::parse(total) - credit).toString();
+    if (!credit.isZero()) {
+        f.qt = credit.toString();
+        f.qtWay = QStringLiteral("欠款");
+    }
     const till::Payment p = till::checkPayment(f, Decimal(0), int(ls.size()), now.date());
     till::Sale s;
     s.ck = QStringLiteral("总仓");
     s.yyy = QStringLiteral("营业甲");
     s.custname = custName;
+    s.cardno = cardNo;
     s.zje = *Decimal::parse(total);
     const till::SaveResult r = till::saveSale(s, g, p, now);
     if (!r.ok)

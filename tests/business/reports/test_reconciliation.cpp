@@ -3,7 +3,9 @@
 // failed search leaves, the statements' check command opening it, and the
 // print through the preview onto the CUPS queue.
 
+#include "business/accounts/account_ledger.h"
 #include "business/accounts/partner_search.h"
+#include "business/accounts/payment_book.h"
 #include "business/reports/statement_report.h"
 #include "business/reports/w_rpt_dzd_hkdz.h"
 #include "client/globals.h"
@@ -33,8 +35,9 @@ using bizcore::w_rpt_dzd_hkdz;
 
 namespace {
 
-// Runs act on the reconciliation once it is modal, then closes it.
-void withSheet(const std::function<void(w_rpt_dzd_hkdz*)>& act)
+// Runs act on the reconciliation once it is modal, then closes it; open
+// opens it (by its name unless given).
+void withSheet(const std::function<void(w_rpt_dzd_hkdz*)>& act, const std::function<void()>& open = {})
 {
     auto* timer = new QTimer;
     timer->setInterval(20);
@@ -50,7 +53,29 @@ void withSheet(const std::function<void(w_rpt_dzd_hkdz*)>& act)
         }
     });
     timer->start();
-    rt::open(QStringLiteral("w_rpt_dzd_hkdz"));
+    if (open)
+        open();
+    else
+        rt::open(QStringLiteral("w_rpt_dzd_hkdz"));
+}
+
+// The sheet as a user opens it: the customer statement, then its 货款对账
+// (the menu's event, its item hidden).
+void withSheetOfStatement(const std::function<void(w_rpt_dzd_hkdz*)>& act)
+{
+    auto* statement = rt::open(QStringLiteral("w_rpt_dzd")).as<bizcore::StatementReport>();
+    QVERIFY(statement);
+    withSheet(act, [statement] { statement->triggerEvent("ue_Check"); });
+    rt::close(statement);
+}
+
+// The customer typed into the box, Enter.
+void typeCustomer(w_rpt_dzd_hkdz* w, const QString& text)
+{
+    w->sle_cust->setFocus();
+    w->sle_cust->selectAll();
+    QTest::keyClicks(w->sle_cust, text);
+    QTest::keyClick(w->sle_cust, Qt::Key_Return);
 }
 
 void enter(w_rpt_dzd_hkdz* w, const QString& text)
@@ -87,9 +112,11 @@ bool receipt(int iid, const char* cust, const QDateTime& at, const char* money, 
 }
 
 // What the sheet must hold, summed here from rows read one by one: the
-// customer's lines of notes not voided nor till sales, up to the end of
-// today, net of their discounts (none as 0), per month of the delivery date;
-// the notes counted; the receipts that are no till sale's, newest first.
+// customer's notes up to the end of today, not voided, per month of their
+// date, each by its amount due (a till sale by its credit, one without
+// credit not at all); the notes counted; the payments newest first: the
+// receipts that are neither a till sale's nor the cash drawer's, and what
+// each note (no till sale) was paid on delivery.
 struct Expected {
     QList<std::tuple<int, int, int, Decimal>> months;
     QList<std::pair<QString, Decimal>> receipts;
@@ -98,40 +125,43 @@ struct Expected {
 Expected expectedOf(const QString& cust, const QDateTime& end)
 {
     Expected e;
-    QMap<std::pair<int, int>, std::pair<QSet<QString>, Decimal>> byMonth;
-    const QStringList lines = stocktest::rows(
-        QStringLiteral("SELECT BillNO || '|' || COALESCE(CAST(BillMoney AS VARCHAR(40)), '') || '|' || "
-                       "COALESCE(CAST(ZkMoney AS VARCHAR(40)), '') FROM T_BillDetail WHERE CustID = ?"),
+    auto moneyOf = [](const QString& t) { return t.isEmpty() ? Decimal(0) : dec(t.toLatin1().constData()); };
+    auto at = [](const QString& t) { return QDateTime::fromString(t.left(19), QStringLiteral("yyyy-MM-dd hh:mm:ss")); };
+    QMap<std::pair<int, int>, std::pair<int, Decimal>> byMonth;
+    QList<std::pair<QDateTime, Decimal>> paid;
+    const QStringList heads = stocktest::rows(
+        QStringLiteral("SELECT COALESCE(IsCancel, 0) || '|' || COALESCE(IsPos, 0) || '|' || NDate || '|' || "
+                       "COALESCE(CAST(YsMoney AS VARCHAR(40)), '') || '|' || COALESCE(CAST(QkMoney AS VARCHAR(40)), "
+                       "'') || '|' || COALESCE(CAST(PayMoney AS VARCHAR(40)), '') FROM T_Bill WHERE CustID = ?"),
         {cust});
-    for (const QString& l : lines) {
-        const QStringList f = l.split(u'|');
-        const QStringList head = stocktest::rows(
-            QStringLiteral("SELECT COALESCE(IsCancel, 0) || '|' || COALESCE(IsPos, 0) || '|' || SendDate FROM T_Bill "
-                           "WHERE BillNO = ?"),
-            {f[0]});
-        if (head.size() != 1)
+    for (const QString& head : heads) {
+        const QStringList h = head.split(u'|');
+        const QDateTime day = at(h[2]);
+        const bool till = h[1].toInt() == 1;
+        if (h[0].toInt() != 0 || day > end)
             continue;
-        const QStringList h = head.first().split(u'|');
-        const QDateTime sent = QDateTime::fromString(h[2].left(19), QStringLiteral("yyyy-MM-dd hh:mm:ss"));
-        if (h[0].toInt() != 0 || h[1].toInt() == 1 || sent > end)
-            continue;
-        auto& m = byMonth[{sent.date().year(), sent.date().month()}];
-        m.first.insert(f[0]);
-        m.second += (f[1].isEmpty() ? Decimal(0) : dec(f[1].toLatin1().constData()))
-            - (f[2].isEmpty() ? Decimal(0) : dec(f[2].toLatin1().constData()));
+        const Decimal due = moneyOf(till ? h[4] : h[3]);
+        if (!till || !due.isZero()) {
+            auto& m = byMonth[{day.date().year(), day.date().month()}];
+            ++m.first;
+            m.second += due;
+        }
+        if (!till && !moneyOf(h[5]).isZero())
+            paid.append({day, moneyOf(h[5])});
     }
     for (auto it = byMonth.cbegin(); it != byMonth.cend(); ++it)
-        e.months.append({it.key().first, it.key().second, int(it.value().first.size()), it.value().second});
+        e.months.append({it.key().first, it.key().second, it.value().first, it.value().second});
     const QStringList pays = stocktest::rows(
         QStringLiteral("SELECT p.NDate || '|' || CAST(p.PayMoney AS VARCHAR(40)) FROM T_BillOutPay p WHERE "
-                       "p.CustID = ? AND NOT EXISTS (SELECT 1 FROM T_Bill b WHERE b.BillNO = p.BillNO AND b.IsPos = 1) "
-                       "ORDER BY p.NDate DESC"),
+                       "p.CustID = ? AND COALESCE(p.PayFlag, 0) NOT IN (1, 2, 3) AND NOT EXISTS (SELECT 1 FROM "
+                       "T_Bill b WHERE b.BillNO = p.BillNO AND b.IsPos = 1)"),
         {cust});
-    for (const QString& p : pays) {
-        const QDateTime at = QDateTime::fromString(p.section(u'|', 0, 0).left(19), QStringLiteral("yyyy-MM-dd hh:mm:ss"));
-        if (at <= end)
-            e.receipts.append({at.toString(QStringLiteral("yyyy-MM-dd")), dec(p.section(u'|', 1).toLatin1().constData())});
-    }
+    for (const QString& p : pays)
+        if (const QDateTime day = at(p.section(u'|', 0, 0)); day <= end)
+            paid.append({day, moneyOf(p.section(u'|', 1))});
+    std::stable_sort(paid.begin(), paid.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    for (const auto& [day, money] : std::as_const(paid))
+        e.receipts.append({day.toString(QStringLiteral("yyyy-MM-dd")), money});
     return e;
 }
 
@@ -173,6 +203,85 @@ bool fixture()
         && receipt(105, "C1", QDateTime(QDate(2026, 4, 10), QTime(8, 0)), "20")
         && receipt(106, "C1", QDateTime(QDate(2026, 4, 11), QTime(8, 0)), "99")
         && receipt(107, "C10", QDateTime(QDate(2026, 2, 4), QTime(8, 0)), "9");
+}
+
+// A note as the editor saves it, paid `paid` on delivery, with the head's
+// discount and deposit; its number, "" when it failed.
+QString accountNote(const char* cust, const QDate& day, const QList<Line>& lines, const char* paid,
+                    const char* discount = "0", const char* deposit = "0")
+{
+    auto grid = lineGrid(lines);
+    Decimal total;
+    for (int r = 1; r <= grid->rowCount(); ++r)
+        total += grid->getItem(r, QStringLiteral("billmoney")).toDecimal();
+    bizcore::delivery::BillHead h =
+        deliverytest::head(QString::fromLatin1(cust), QStringLiteral("客户") + QString::fromLatin1(cust), total,
+                           dec(paid));
+    h.date = day;
+    h.linkMan = QStringLiteral("王五");
+    h.zkMoney = dec(discount);
+    h.yfMoney = dec(deposit);
+    h.qkMoney = total - h.zkMoney - h.yfMoney - h.payMoney;
+    h.sumArrears = h.qkMoney;
+    const auto r = bizcore::delivery::saveBill(h, *grid, {}, QDateTime(day, QTime(9, 0)));
+    return r.ok ? r.billNo : QString();
+}
+
+// One customer a case (K1 to K8), each note of 100 unless said, today
+// 2026-04-10: K1 paid 40 on delivery; K2 paid later by a receipt of 100;
+// K3 a head discount of 10 and 50 paid; K4 a deposit of 30 and 20 paid; K5
+// a till sale of 50 on 30 credit; K6 a note paid 30 and voided; K7 a note
+// of 50 today and one paid 10 tomorrow; K8 a cash drawer row of 20 under
+// its code.
+bool accountCases()
+{
+    QStringList values;
+    for (int i = 1; i <= 8; ++i)
+        values << QStringLiteral("(%1, 'K%2', '客户K%2', 'k%2')").arg(950 + i).arg(i);
+    if (!stocktest::run(QStringLiteral("INSERT INTO T_Customer (IID, CustID, CustName, Spell) VALUES ")
+                        + values.join(u',')))
+        return false;
+    const QList<Line> hundred{line("P1", "10", "10")};
+    const QDate march(2026, 3, 5);
+    bizcore::PaymentEntry later;
+    later.partnerId = QStringLiteral("K2");
+    later.at = QDateTime(QDate(2026, 4, 2), QTime(10, 0));
+    later.year = 2026;
+    later.month = 4;
+    later.payType = QStringLiteral("转账");
+    later.amount = dec("100");
+    later.recordedBy = QStringLiteral("管理员");
+    const QString voided = accountNote("K6", march, hundred, "30");
+    return !accountNote("K1", march, hundred, "40").isEmpty() && !accountNote("K2", march, hundred, "0").isEmpty()
+        && bizcore::PaymentBook::save(later).ok && !accountNote("K3", march, hundred, "50", "10").isEmpty()
+        && !accountNote("K4", march, hundred, "20", "0", "30").isEmpty()
+        && !saveTillSale(QStringLiteral("客户K5"), {line("P1", "5", "10")}, QDateTime(march, QTime(11, 0)),
+                         QStringLiteral("K5"), dec("30"))
+                .isEmpty()
+        && !voided.isEmpty() && voidNote(voided)
+        && !accountNote("K7", QDate(2026, 4, 10), {line("P1", "5", "10")}, "0").isEmpty()
+        && !accountNote("K7", QDate(2026, 4, 11), hundred, "10").isEmpty()
+        && !accountNote("K8", march, hundred, "0").isEmpty()
+        && stocktest::run(QStringLiteral("INSERT INTO T_BillOutPay (IID, BillNO, CustID, CustName, NDate, BillDate, "
+                                         "PayMoney, PayFlag) VALUES (990, '20260401100000', 'K8', '中途入款', "
+                                         "'2026-04-01 10:00:00', '2026-04-01 10:00:00', 20, 1)"));
+}
+
+// The customer's balance in the current account from its first document to
+// the end of today.
+Decimal accountBalance(const QString& code)
+{
+    const QStringList first = stocktest::rows(
+        QStringLiteral("SELECT MIN(d) FROM (SELECT MIN(NDate) AS d FROM T_Bill WHERE CustID = ? UNION ALL SELECT "
+                       "MIN(NDate) FROM T_BillOutPay WHERE CustID = ?) x"),
+        {code, code});
+    bizcore::AccountLedger::Query q;
+    q.start = QDateTime::fromString(first.value(0).left(10), QStringLiteral("yyyy-MM-dd"));
+    if (!q.start.isValid())
+        q.start = w_rpt_dzd_hkdz::sheetEnd();
+    q.end = w_rpt_dzd_hkdz::sheetEnd();
+    q.partnerId = code;
+    return bizcore::AccountLedger::statement(bizcore::AccountLedger::Side::Customer, q).closing;
 }
 
 // An amount as the closing line writes it, two decimals.
@@ -260,9 +369,10 @@ private Q_SLOTS:
                 received += e.receipts[r - 1].second;
                 notes += count;
             }
-            // March: two notes (the void and the till sale not among them);
-            // its lines 7.5 + 7 - 2.5 and 11 - 1.5.
-            QCOMPARE(e.months[2], (std::tuple{2026, 3, 2, dec("21.5")}));
+            // March: two notes (the void and the till sale not among them)
+            // due 7.5 + 7 - 2.5 and 11: a line's discount is no part of what
+            // a note is due, in the account or here.
+            QCOMPARE(e.months[2], (std::tuple{2026, 3, 2, dec("23")}));
             QCOMPARE(w->dw_dz->getItemString(1, "fkr"), QStringLiteral("李四"));
             QCOMPARE(w->dw_dz->getItemString(4, "fkr"), QStringLiteral("王五"));
             QCOMPARE(w->dw_dz->getItemString(4, "fkfs"), QStringLiteral("现金"));
@@ -285,6 +395,105 @@ private Q_SLOTS:
             QCOMPARE(sheetText(w, "t_cust"), QStringLiteral("客户：一号店（总店）"));
         });
         QVERIFY(ran);
+    }
+
+    // Each case's sheet, opened by the statement's 货款对账 and the
+    // customer typed in: its months and payments those read here from the
+    // tables, a note's payment on delivery a row of its own, and the
+    // closing balance that of the customer's current account.
+    void closingIsTheAccountsBalance_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<QString>("newest"); // the first payment row: date, payer, way, amount
+        QTest::addColumn<QString>("closing");
+        QTest::newRow("paid in part on delivery") << "K1" << 1 << "2026-03-05 王五 现金 40.00" << "60.00";
+        QTest::newRow("paid later by a receipt") << "K2" << 1 << "2026-04-02  转账 100.00" << "0.00";
+        QTest::newRow("head discount") << "K3" << 1 << "2026-03-05 王五 现金 50.00" << "40.00";
+        QTest::newRow("deposit") << "K4" << 1 << "2026-03-05 王五 现金 20.00" << "50.00";
+        QTest::newRow("till sale on credit") << "K5" << 1 << "" << "30.00";
+        QTest::newRow("voided note") << "K6" << 0 << "" << "0.00";
+        QTest::newRow("note dated after today") << "K7" << 1 << "" << "50.00";
+        QTest::newRow("the till's cash drawer") << "K8" << 1 << "" << "100.00";
+    }
+    void closingIsTheAccountsBalance()
+    {
+        QFETCH(QString, code);
+        QFETCH(int, rows);
+        QFETCH(QString, newest);
+        QFETCH(QString, closing);
+        QVERIFY(accountCases());
+        const Expected e = expectedOf(code, w_rpt_dzd_hkdz::sheetEnd());
+        QCOMPARE(std::max(e.months.size(), e.receipts.size()), qsizetype(rows));
+        QCOMPARE(cents(accountBalance(code)), closing);
+        bool ran = false;
+        withSheetOfStatement([&](w_rpt_dzd_hkdz* w) {
+            ran = true;
+            typeCustomer(w, code);
+            QCOMPARE(w->sle_cust_id->text(), code);
+            QCOMPARE(w->dw_dz->rowCount(), rows);
+            for (int r = 1; r <= rows; ++r) {
+                const bool m = r <= e.months.size(), p = r <= e.receipts.size();
+                QCOMPARE(w->dw_dz->getItem(r, "hds").toLong(), qint64(m ? std::get<2>(e.months[r - 1]) : 0));
+                QCOMPARE(w->dw_dz->getItem(r, "fhje").toDecimal(), m ? std::get<3>(e.months[r - 1]) : Decimal(0));
+                QCOMPARE(w->dw_dz->getItemString(r, "ndate"), p ? e.receipts[r - 1].first : QString());
+                QCOMPARE(w->dw_dz->getItem(r, "fkje").toDecimal(), p ? e.receipts[r - 1].second : Decimal(0));
+            }
+            const QString first = rows < 1 || w->dw_dz->getItemString(1, "ndate").isEmpty()
+                ? QString()
+                : QStringList{w->dw_dz->getItemString(1, "ndate"), w->dw_dz->getItemString(1, "fkr"),
+                              w->dw_dz->getItemString(1, "fkfs"), cents(w->dw_dz->getItem(1, "fkje").toDecimal())}
+                      .join(u' ');
+            QCOMPARE(first, newest);
+            const Decimal owed = w->dw_dz->getItem(1, "s_fhje").toDecimal() - w->dw_dz->getItem(1, "s_fkje").toDecimal();
+            QCOMPARE(cents(owed), closing);
+            QVERIFY2(computed(w, "compute_4").endsWith(QStringLiteral("结余欠款：") + closing),
+                     qPrintable(computed(w, "compute_4")));
+        });
+        QVERIFY(ran);
+    }
+
+    // The work lists' layouts carry the statements made from the account's
+    // rules (what a note is due, what was paid on it, which rows are a
+    // customer's payments), so that they count as the account does.
+    void workListsCarryTheAccountsRules()
+    {
+        for (const auto& [layout, want] : {std::pair{"dw_rpt_dzd_fh", w_rpt_dzd_hkdz::deliveriesSql()},
+                                           std::pair{"dw_rpt_dzd_sk", w_rpt_dzd_hkdz::paymentsSql()}}) {
+            rt::DataStore ds;
+            QCOMPARE(ds.setDataObject(QString::fromLatin1(layout)), 1);
+            if (ds.getSQLSelect() != want)
+                qInfo().noquote() << "expected query of" << layout << ":" << want;
+            QVERIFY(ds.getSQLSelect() == want);
+        }
+    }
+
+    // Every customer of the demo at the end of 2026: the sheet closes on
+    // the balance its current account shows.
+    void demoCustomersCloseOnTheirAccounts()
+    {
+        today.reset();
+        fx.tearDown();
+        QVERIFY(fx.setUp(true));
+        today = std::make_unique<rt::FixedClock>(QDateTime(QDate(2026, 12, 29), QTime(10, 0)));
+        const QStringList codes = stocktest::rows(QStringLiteral(
+            "SELECT DISTINCT CustID FROM T_Bill WHERE CustID IN (SELECT CustID FROM T_Customer) ORDER BY CustID"));
+        QVERIFY(codes.size() > 3);
+        QStringList want, got;
+        for (const QString& code : codes)
+            want << code + u' ' + cents(accountBalance(code));
+        bool ran = false;
+        withSheetOfStatement([&](w_rpt_dzd_hkdz* w) {
+            ran = true;
+            for (const QString& code : codes) {
+                typeCustomer(w, code);
+                const Decimal owed =
+                    w->dw_dz->getItem(1, "s_fhje").toDecimal() - w->dw_dz->getItem(1, "s_fkje").toDecimal();
+                got << w->sle_cust_id->text() + u' ' + cents(owed);
+            }
+        });
+        QVERIFY(ran);
+        QCOMPARE(got, want);
     }
 
     // C10: one month, one receipt. A customer of neither: no rows, the

@@ -37,6 +37,27 @@ line(name=l_1 band=header x1="9" y1="300" x2="777" y2="300")
 column(name=a band=detail id=1 x="14" y="0" height="60" width="300")
 )";
 
+// A list: date, number, customer side by side under their headings, a rule
+// under the headings, a page number in the footer, a total under the date.
+const char* kList = R"L(release 1;
+rizazarori(units=0 processing=0)
+header(height=80)
+detail(height=64)
+summary(height=64)
+footer(height=64)
+table(column=(type=char(10) name=billdate dbname="billdate") column=(type=char(30) name=showno dbname="showno") column=(type=char(30) name=custname dbname="custname"))
+text(name=billdate_t band=header text="日期" border="6" x="0" y="4" height="72" width="330" font.face="宋体" font.height="-9")
+text(name=showno_t band=header text="单号" border="6" x="330" y="4" height="72" width="411" font.face="宋体" font.height="-9")
+text(name=custname_t band=header text="客户" border="6" x="741" y="4" height="72" width="388" font.face="宋体" font.height="-9")
+line(name=l_head band=header x1="0" y1="78" x2="1129" y2="78")
+line(name=l_mid band=header x1="330" y1="0" x2="330" y2="78")
+column(name=billdate band=detail id=1 border="0" x="4" y="0" height="64" width="322" font.face="宋体" font.height="-9")
+column(name=showno band=detail id=2 border="5" x="334" y="0" height="64" width="403" font.face="宋体" font.height="-9")
+column(name=custname band=detail id=3 border="0" x="745" y="0" height="64" width="380" font.face="宋体" font.height="-9")
+text(name=s_billdate band=summary text="合计" x="0" y="0" height="64" width="300" font.face="宋体" font.height="-9")
+compute(name=c_page band=footer expression="page()" x="741" y="0" height="64" width="300" font.face="宋体" font.height="-9")
+)L";
+
 } // namespace
 
 class TestTextFit : public QObject {
@@ -112,6 +133,48 @@ private slots:
                     >= rt::wrappedTextHeight(text, QStringLiteral("宋体"), set, 700, widthPx - 2));
     }
 
+    // A number column widens to its longest text, inside its frame; its
+    // heading with it; what stands right of it moves as much, a rule that
+    // reaches there grows; what stands left of it stays.
+    void columnWidensToItsTexts_data()
+    {
+        QTest::addColumn<QStringList>("texts");
+        QTest::addColumn<bool>("grows");
+        QTest::newRow("a short number fits") << QStringList{"20261229"} << false;
+        QTest::newRow("nothing to show") << QStringList{} << false;
+        QTest::newRow("a long number") << QStringList{"XS-20261229999999", "1"} << true;
+        QTest::newRow("the widest of several") << QStringList{"1", "XS-20261229999999999", "XS-2026"} << true;
+    }
+    void columnWidensToItsTexts()
+    {
+        QFETCH(QStringList, texts);
+        QFETCH(bool, grows);
+        rt::DataStore g;
+        QCOMPARE(g.create(QString::fromUtf8(kList)), 1);
+        auto at = [&](const char* path) { return g.describe(QString::fromLatin1(path)).toInt(); };
+        const QList<const char*> still{"showno.X", "showno_t.X", "billdate.X", "billdate.Width", "s_billdate.X",
+                                       "l_head.X1", "l_mid.X1", "l_mid.X2", "custname.Width"};
+        QList<int> before;
+        for (const char* p : still)
+            before << at(p);
+        const int grew = rt::fitColumnWidth(g, QStringLiteral("showno"), texts);
+        QCOMPARE(grew > 0, grows);
+        QCOMPARE(at("showno.Width"), 403 + grew);
+        QCOMPARE(at("showno_t.Width"), 411 + grew);
+        QCOMPARE(at("custname.X"), 745 + grew);
+        QCOMPARE(at("custname_t.X"), 741 + grew);
+        QCOMPARE(at("c_page.X"), 741 + grew);
+        QCOMPARE(at("l_head.X2"), 1129 + grew);
+        for (qsizetype i = 0; i < still.size(); ++i)
+            QVERIFY2(at(still[i]) == before[i], still[i]);
+        // Each text fits the widened box, the frame of two pixels each side off.
+        QFontMetricsF fm(QFont(QStringLiteral("宋体"), 9));
+        for (const QString& text : texts)
+            QVERIFY(fm.horizontalAdvance(text) <= rt::unitsToPixelsF(at("showno.Width"), rt::Axis::X) - 4);
+        // Fitted once, it fits.
+        QCOMPARE(rt::fitColumnWidth(g, QStringLiteral("showno"), texts), 0);
+    }
+
     void notATextIsRefused()
     {
         rt::DataStore g;
@@ -119,6 +182,8 @@ private slots:
         QCOMPARE(rt::fitTextHeight(g, QStringLiteral("a")), -1);
         QCOMPARE(rt::fitTextHeight(g, QStringLiteral("nothing")), -1);
         QCOMPARE(rt::fitTextWidth(g, QStringLiteral("a"), 9), -1);
+        QCOMPARE(rt::fitColumnWidth(g, QStringLiteral("t_top"), {QStringLiteral("x")}), -1);
+        QCOMPARE(rt::fitColumnWidth(g, QStringLiteral("nothing"), {QStringLiteral("x")}), -1);
     }
 };
 
