@@ -174,6 +174,8 @@ inline rt::WalkPlan plan()
     };
     // "打印份数" has no controls of its own.
     p.entries[QStringLiteral("w_barcode_print_num")].blank = true;
+    // Nor has "送货单打印", the print layouts' window.
+    p.entries[QStringLiteral("w_bill_print")].blank = true;
     skip("w_login",
          "the login: the walk logs in through it, and closing it without a login ends the program by design");
     skip("w_frame", "the main window: every other window is walked over it, and closing it ends the program");

@@ -1,6 +1,8 @@
 #include "common/pinyin.h"
 
+#include "runtime/core/builtins.h"
 #include "runtime/core/textfile.h"
+#include "runtime/sql/transaction.h"
 
 namespace {
 
@@ -82,4 +84,17 @@ QString f_getpy(const rt::Value& as_str)
             code += letter;
     }
     return code;
+}
+
+QString f_cncode(const rt::Value& as_inputstring)
+{
+    rt::Transaction& t = rt::sqlca();
+    // Looked up first: a database without the routine answers "" with no
+    // failed statement, in the server's log or in the work pending.
+    if (!t.functionExists(QStringLiteral("USP_GetPinYin")))
+        return {};
+    QList<rt::Value> row;
+    if (t.selectIntoAside(QStringLiteral("SELECT USP_GetPinYin(?)"), {as_inputstring}, row) != 0)
+        return {};
+    return rt::trim(row.value(0)).toString();
 }

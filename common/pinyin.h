@@ -11,3 +11,9 @@
 // full-width forms) and every character GB2312 cannot encode is copied
 // unchanged, so the code has as many characters as the name. Null gives "".
 QString f_getpy(const rt::Value& as_str);
+
+// The search code the connected database's routine USP_GetPinYin gives for
+// the text, without blanks around it. "" when the database has no such
+// function (a file has no stored routines) or its call fails; nothing is
+// shown, and the work pending on the connection stays as it was.
+QString f_cncode(const rt::Value& as_inputstring);

@@ -25,6 +25,7 @@ TARVO_REGISTER(r)
     r.function(QStringLiteral("f_replace"), f_replace);
     r.function(QStringLiteral("f_zdzh"), f_zdzh);
     r.function(QStringLiteral("f_getpy"), f_getpy);
+    r.function(QStringLiteral("f_cncode"), f_cncode);
     r.function(QStringLiteral("f_chnmoney"), f_chnmoney);
     // What the expression builder offers for the amount in words.
     r.function(QStringLiteral("f_sys_chineseamount"), f_chnmoney);

@@ -51,6 +51,7 @@ public:
     int fu_setdw();
     int fu_setdefault();
     int fu_set_det_default(const QString& ls_pid, const QString& ls_ph);
+    int fu_getin(const QString& ls_pid);
     int fu_print(const QString& ls_billno);
     int fu_setsys();
 

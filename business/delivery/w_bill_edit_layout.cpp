@@ -98,6 +98,10 @@ int w_bill_edit::fu_set_det_default(const QString& ls_pid, const QString& ls_ph)
     return 1;
 }
 
+// Declared beside the defaults and never called: the purchase-line default
+// is the setting's form "f_getin(…)", read above, not this function.
+int w_bill_edit::fu_getin(const QString& /*ls_pid*/) { return 1; }
+
 // The receipt edition: a charge editor with the received amount and this
 // note's arrears alone.
 int w_bill_edit::fu_setsys()

@@ -45,6 +45,8 @@ public:
     int fu_js() override;
     int fu_getno();
     int fu_loadbill(qint64 ll_iid);
+    // Lays out nothing: the quotation's lines take no column settings.
+    int fu_setdw() { return 1; }
 
     // The line amount of a quantity and a price: their product to cents,
     // null when either is.

@@ -1,6 +1,7 @@
 #include "business/templates/w_bill_import.h"
 #include "business/templates/w_bill_name.h"
 #include "business/templates/w_bill_pjdy.h"
+#include "business/templates/w_bill_print.h"
 #include "business/templates/w_bill_set.h"
 #include "business/templates/w_bill_set_exp.h"
 #include "business/templates/w_bill_style.h"
@@ -20,6 +21,7 @@ void registerTemplates(rt::Registrar& r)
     r.window<w_bill_set>(QStringLiteral("w_bill_set"));
     r.window<w_bill_pjdy>(QStringLiteral("w_bill_pjdy"));
     r.window<w_bill_set_exp>(QStringLiteral("w_bill_set_exp"));
+    r.window<w_bill_print>(QStringLiteral("w_bill_print"));
 }
 
 } // namespace bizcore

@@ -83,8 +83,10 @@ bool ClassRegistry::add(Table<T>& table, const QString& library, const QString& 
     if (list.size() > 1) {
         // Said at load: which of two libraries' entries a plain name reaches.
         const QString& winner = list.first().library;
-        loadNote(QStringLiteral("rt: %1 %2 registered by %3 and by %4; %5's wins")
-                     .arg(QString::fromLatin1(what), name, pos == 0 ? list.at(1).library : winner, library, winner));
+        const QString& other = pos == 0 ? list.at(1).library : winner;
+        noteTwoLibraries(name, library, other,
+                         QStringLiteral("rt: %1 %2 registered by %3 and by %4; %5's wins")
+                             .arg(QString::fromLatin1(what), name, other, library, winner));
     }
     return true;
 }
@@ -170,8 +172,9 @@ void ClassRegistry::addLayout(const QString& library, const QString& name, const
         std::fprintf(stderr, "rt: layout %s registered twice by %s; the first stays\n", qPrintable(name),
                      qPrintable(library));
     else if (added == LayoutStore::Added::Shadowed)
-        loadNote(QStringLiteral("rt: layout %1 registered by %2 and by %3; %2's answers")
-                     .arg(name, m_layouts->libraryOf(name), library));
+        noteTwoLibraries(name, library, m_layouts->libraryOf(name),
+                         QStringLiteral("rt: layout %1 registered by %2 and by %3; %2's answers")
+                             .arg(name, m_layouts->libraryOf(name), library));
 }
 
 const ClassEntry* ClassRegistry::findClass(const QString& name) const { return find(m_classes, name); }

@@ -230,8 +230,9 @@ int LayoutStore::loadLibrary(const QString& library, const QString& root)
         else if (a == Added::Shadowed)
             // One name, two libraries: noted at load, so that the one that
             // answers is no surprise.
-            loadNote(QStringLiteral("rt: layout %1 registered by %2 and by %3; %2's answers")
-                         .arg(name, libraryOf(name), library));
+            noteTwoLibraries(name, library, libraryOf(name),
+                             QStringLiteral("rt: layout %1 registered by %2 and by %3; %2's answers")
+                                 .arg(name, libraryOf(name), library));
     }
     return added;
 }

@@ -1,6 +1,7 @@
 #include "runtime/core/loadnotes.h"
 
 #include <QMutex>
+#include <QSet>
 
 namespace rt {
 
@@ -10,7 +11,13 @@ struct Notes {
     QMutex lock;
     QStringList kept;
     std::function<void(const QString&)> sink;
+    QSet<QString> shared; // "library/other/name", in small letters
 };
+
+QString sharedKey(const QString& library, const QString& other, const QString& name)
+{
+    return (library + u'/' + other + u'/' + name).toLower();
+}
 
 Notes& notes()
 {
@@ -52,6 +59,27 @@ void setLoadNoteSink(std::function<void(const QString&)> sink)
     if (sink)
         for (const QString& t : kept)
             sink(t);
+}
+
+SharedNames::SharedNames(const char* library, const char* other, std::initializer_list<const char*> names)
+{
+    Notes& n = notes();
+    const QMutexLocker locked(&n.lock);
+    for (const char* name : names)
+        n.shared.insert(sharedKey(QString::fromUtf8(library), QString::fromUtf8(other), QString::fromUtf8(name)));
+}
+
+bool sharedByDesign(const QString& name, const QString& library, const QString& other)
+{
+    Notes& n = notes();
+    const QMutexLocker locked(&n.lock);
+    return n.shared.contains(sharedKey(library, other, name)) || n.shared.contains(sharedKey(other, library, name));
+}
+
+void noteTwoLibraries(const QString& name, const QString& library, const QString& other, const QString& text)
+{
+    if (!sharedByDesign(name, library, other))
+        loadNote(text);
 }
 
 } // namespace rt

@@ -76,6 +76,16 @@ std::optional<QSet<QString>> tableNames(Engine& engine, bool server)
     }
 }
 
+bool functionExists(Engine& engine, bool server, const QString& name)
+{
+    if (!server || name.isEmpty())
+        return false;
+    // Procedures are left out: a query cannot call them.
+    std::unique_ptr<Statement> st = engine.prepare(
+        QStringLiteral("SELECT 1 FROM pg_proc WHERE proname = lower(?) AND prokind = 'f' AND pg_function_is_visible(oid)"));
+    return st && st->bind({Value(name)}) && st->step() == Statement::Step::Row;
+}
+
 bool isChainDatabase(Engine& engine, bool server)
 {
     auto row = [&](const QString& sql) {

@@ -35,6 +35,12 @@ std::optional<QSet<QString>> indexNames(Engine& engine, bool server);
 // nullopt when it did not answer.
 std::optional<QSet<QString>> tableNames(Engine& engine, bool server);
 
+// Whether a server's database holds a function of the name that a query
+// reaches unqualified (its schema on the search path; the name as a
+// statement writes it unquoted, folded to small letters). A file has no
+// stored routines: false, as when the catalogue does not answer.
+bool functionExists(Engine& engine, bool server, const QString& name);
+
 // Whether the database is a chain's: it has T_ShopLogin (asked of the
 // catalogue, so that a first-edition database sees no failed statement) and
 // the connection sees a row of it.

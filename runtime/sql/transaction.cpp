@@ -400,6 +400,11 @@ bool Transaction::tableExists(const QString& table) const
     return names && names->contains(table.toLower());
 }
 
+bool Transaction::functionExists(const QString& name) const
+{
+    return d->connected() && sqlengine::functionExists(*d->engine, d->server, name);
+}
+
 bool Transaction::onServer() const { return d->connected() && d->server; }
 
 void Transaction::setAutoCommit(bool on)
@@ -544,6 +549,36 @@ int Transaction::execute(const QString& sql, const QList<Value>& params)
 int Transaction::selectInto(const QString& sql, const QList<Value>& params, QList<Value>& row)
 {
     return d->again(sql, [&] { return selectIntoOnce(sql, params, row); });
+}
+
+int Transaction::selectIntoAside(const QString& sql, const QList<Value>& params, QList<Value>& row)
+{
+    // A server refuses every later statement of a transaction in which one
+    // failed, until it is rolled back: the savepoint takes that failure alone.
+    const bool guarded = d->connected() && d->server && d->engine->inTransaction();
+    const bool unitFailed = d->unitFailed;
+    const QString unitFailure = d->unitFailure;
+    const int unitFailureCode = d->unitFailureCode;
+    const bool saved = guarded && d->engine->executeScript(QStringLiteral("SAVEPOINT rt_aside"));
+    const int rc = guarded && !saved ? d->fail(d->engine->error()) : selectInto(sql, params, row);
+    if (saved && d->connected()) {
+        // The statement's status is the call's, not the savepoint's.
+        const int code = d->code, dbCode = d->dbCode;
+        const QString errText = d->errText;
+        const qint64 nRows = d->nRows;
+        d->engine->executeScript(rc == -1 ? QStringLiteral("ROLLBACK TO SAVEPOINT rt_aside; RELEASE SAVEPOINT rt_aside")
+                                          : QStringLiteral("RELEASE SAVEPOINT rt_aside"));
+        d->code = code;
+        d->dbCode = dbCode;
+        d->errText = errText;
+        d->nRows = nRows;
+    }
+    if (rc == -1 && !d->unitLost) {
+        d->unitFailed = unitFailed;
+        d->unitFailure = unitFailure;
+        d->unitFailureCode = unitFailureCode;
+    }
+    return rc;
 }
 
 int Transaction::selectIntoOnce(const QString& sql, const QList<Value>& params, QList<Value>& row)

@@ -147,6 +147,11 @@ public:
     // the name, letter case aside; false when not connected or when the
     // catalogue does not answer. The status of the last statement stays.
     bool tableExists(const QString& table) const;
+    // Whether the connected database holds a function of the name, written
+    // as a statement writes it unquoted, that a query can call; false in a
+    // file (no stored routines there), when not connected and when the
+    // catalogue does not answer. The status of the last statement stays.
+    bool functionExists(const QString& name) const;
     // Connected to a database on a server (PostgreSQL), not a file.
     bool onServer() const;
     // Creates what rt::schemaAdditions and rt::indexAdditions name that the
@@ -194,6 +199,12 @@ public:
     // A query of one row into row (as many values as columns). No row: 100
     // and row unchanged. More than one row: -1, and row holds the first.
     int selectInto(const QString& sql, const QList<Value>& params, QList<Value>& row);
+    // The same for a query that may fail without harm (a routine of the
+    // database that raises): its failure leaves the work pending as it was.
+    // On a server, inside an open transaction, it runs behind a savepoint
+    // that a failure rolls back to, and a unit of work does not fail by it;
+    // a broken connection still fails the unit.
+    int selectIntoAside(const QString& sql, const QList<Value>& params, QList<Value>& row);
     // All rows of a query; 0 also when there are none (sqlNRows() counts them).
     int select(const QString& sql, const QList<Value>& params, RowSet& out);
     Cursor query(const QString& sql, const QList<Value>& params = {});

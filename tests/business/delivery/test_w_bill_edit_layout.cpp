@@ -507,6 +507,27 @@ private slots:
         QCOMPARE(w->dw_billin->rowCount(), 0);
     }
 
+    // fu_getin answers 1 and does nothing else: unlike the purchase-line
+    // default of the same name it reads no purchase line and writes no cell.
+    void getinAnswersOneAndDoesNothing()
+    {
+        openEditor(settingsRow(901, "2", "Rem1", "项", "", QString(), "f_getin(rem1)"));
+        w->sle_cust->setText(QStringLiteral("1001"));
+        rt::DataStore& det = w->dw_det->dataStore();
+        const int row = det.rowCount() > 0 ? 1 : det.insertRow(0);
+        det.setRow(row);
+        det.setItem(row, "rem1", rt::Value(QStringLiteral("旧")));
+        const int lines = det.rowCount();
+        const int modified = det.modifiedCount();
+        QCOMPARE(w->fu_getin(QStringLiteral("P1")), 1);
+        QCOMPARE(det.getItemString(row, "rem1"), QStringLiteral("旧"));
+        QCOMPARE(det.rowCount(), lines);
+        QCOMPARE(det.modifiedCount(), modified);
+        QCOMPARE(w->dw_billin->rowCount(), 0);
+        QCOMPARE(w->fu_getin(QString()), 1);
+        QVERIFY(fx.dialogs->messages().texts().isEmpty());
+    }
+
     // The receipt edition: a charge editor with the received amount and
     // this note's arrears alone; other editions unchanged.
     void edition_data()

@@ -53,6 +53,35 @@ private Q_SLOTS:
         QVERIFY(!seen);
     }
 
+    // The reminder's grid: 宋体 12 points throughout, the money
+    // right-aligned, the row number centred, captions centred (the row
+    // number's empty one left), the other cells left.
+    void reminderGridTexts_data()
+    {
+        QTest::addColumn<QString>("object");
+        QTest::addColumn<QString>("alignment"); // 0 left, 1 right, 2 centred
+        const struct {
+            const char* name;
+            const char* alignment;
+        } objects[] = {
+            {"c_getrow_t", "0"}, {"c_getrow", "2"},  {"showno_t", "2"},    {"showno", "0"},
+            {"billdate_t", "2"}, {"billdate", "0"},  {"senddate_t", "2"},  {"senddate", "0"},
+            {"custname_t", "2"}, {"custname", "0"},  {"address_t", "2"},   {"address", "0"},
+            {"billmoney_t", "2"}, {"billmoney", "1"}, {"rcdman_t", "2"},    {"rcdman", "0"},
+        };
+        for (const auto& o : objects)
+            QTest::newRow(o.name) << QString::fromLatin1(o.name) << QString::fromLatin1(o.alignment);
+    }
+    void reminderGridTexts()
+    {
+        QFETCH(QString, object);
+        rt::DataStore grid;
+        QCOMPARE(grid.setDataObject(QStringLiteral("dw_djtx")), 1);
+        QCOMPARE(grid.describe(object + ".font.face"), QStringLiteral("宋体"));
+        QCOMPARE(grid.describe(object + ".font.height"), QStringLiteral("-12"));
+        QTEST(grid.describe(object + ".alignment"), "alignment");
+    }
+
     void unpaidNotes_data()
     {
         QTest::addColumn<QString>("ticks"); // rows ticked, in grid order (by NDate)

@@ -7,6 +7,8 @@
 #include "business/orders/w_bill_bj_edit.h"
 
 #include "runtime/app/message.h"
+#include "runtime/dw/datastore.h"
+#include "runtime/dw/layout.h"
 #include "runtime/ui/controls.h"
 #include "runtime/ui/controls_lists.h"
 #include "runtime/ui/datawindow.h"
@@ -555,6 +557,28 @@ private slots:
     // Codes scanned under option 29: priced as a typed code is (quoted, stock
     // row, list price; the member level in the discount); a second scan
     // raises its line; the line amount and the payable follow.
+    // The layout function answers 1 and lays out nothing: the line grid
+    // keeps the layout it opened with, whatever the line settings of the
+    // delivery note say, and its lines as typed.
+    void setdwLaysOutNothing()
+    {
+        QVERIFY(run("UPDATE T_Bill_Col SET ColLen = 999, CnName = '别名' WHERE TableFlag = '2'"));
+        openEditor();
+        searchLine(1, QStringLiteral("P1"));
+        type(1, "amount", "3");
+        const rt::DataStore& det = w->dw_det->dataStore();
+        const QString layout = det.layout()->syntax();
+        const QString line = det.getItemString(1, "productid") + '|' + det.getItemString(1, "amount");
+        const int lines = det.rowCount();
+        const int modified = det.modifiedCount();
+        QCOMPARE(w->fu_setdw(), 1);
+        QCOMPARE(det.layout()->syntax(), layout);
+        QCOMPARE(det.getItemString(1, "productid") + '|' + det.getItemString(1, "amount"), line);
+        QCOMPARE(det.rowCount(), lines);
+        QCOMPARE(det.modifiedCount(), modified);
+        QVERIFY(messages().isEmpty());
+    }
+
     void scanned_data()
     {
         QTest::addColumn<QString>("setup");

@@ -2,12 +2,17 @@
 // the lines, the money total and the total in capital words.
 #include "client/globals.h"
 #include "common/f_print.h"
+#include "runtime/app/events.h"
 #include "runtime/dw/datastore.h"
+#include "runtime/ui/stockpictures.h"
+#include "runtime/ui/window.h"
 #include "runtime/ui/dwpreview.h"
 #include "tests/support/pdf_text.h"
 #include "tests/business/templates/templates_fixture.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QPointer>
 #include <QProcess>
 
 using rt::Value;
@@ -147,6 +152,28 @@ private Q_SLOTS:
         rt::DataStore ds;
         QCOMPARE(ds.setDataObject(QStringLiteral("dw_mprint")), 1);
         QCOMPARE(ds.describe(QStringLiteral("dw_1.dataobject")), QStringLiteral("dw_print_001"));
+    }
+
+    // The layouts' window, opened by its name: its title and the
+    // application's icon, and nothing in it.
+    void windowOfTheLayouts()
+    {
+        const int errors = rt::runtimeErrorCount();
+        const rt::ClassEntry* entry = rt::ClassRegistry::global().findClass(QStringLiteral("w_bill_print"));
+        QVERIFY(entry);
+        QCOMPARE(entry->library, QStringLiteral("bizcore"));
+        QCOMPARE(int(entry->kind), int(rt::ClassKind::Window));
+        QPointer<rt::Window> w = rt::open(QStringLiteral("w_bill_print")).as<rt::Window>();
+        QVERIFY(w);
+        QCOMPARE(w->title(), QStringLiteral("送货单打印"));
+        const QImage icon = w->windowIcon().pixmap(32, 32).toImage();
+        QVERIFY(!icon.isNull());
+        QCOMPARE(icon, rt::stockPicture(QStringLiteral("AppIcon!")).pixmap(32, 32).toImage());
+        QVERIFY(w->client()->findChildren<QWidget*>().isEmpty());
+        QVERIFY(!w->menuWidget() || w->menuWidget()->findChildren<QAction*>().isEmpty());
+        QCOMPARE(rt::close(w), 1);
+        QApplication::processEvents();
+        QCOMPARE(rt::runtimeErrorCount(), errors);
     }
 };
 

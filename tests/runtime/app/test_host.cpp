@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QtTest>
 
 // Starts the built host the way a user does: in a program folder, here
@@ -81,26 +82,23 @@ private Q_SLOTS:
         QVERIFY2(!r.out.contains(notShown), qPrintable(r.out));
     }
 
-    // The libraries loaded once the first window shows come after the
-    // connect: the tables and indexes they add still reach an older
-    // database in that same run, not only at some later connect.
-    void laterLibrariesAddTheirTablesAndIndexes()
+    // Starts the host in a program folder as a user does and stops it once
+    // the libraries loaded after the first window are in: they make the
+    // tables and indexes they add right after loading, so the two dropped
+    // here coming back tells that they did. Their stderr goes to err.
+    static bool startUntilLateLibrariesLoaded(const tarvo::test::ProgramFolder& folder, QString* err = nullptr)
     {
-        if (tarvo::test::onServer())
-            QSKIP("the client's own database file is a local one");
-        tarvo::test::ProgramFolder folder;
         const QString db = folder.filePath("Database/Database.mdb");
-        QVERIFY(tarvo::test::freshDatabase(db));
         rt::Transaction& t = rt::sqlca();
         const QString ask = QStringLiteral(
             "SELECT COUNT(*) FROM sqlite_master WHERE name IN ('ix_bill_period', 'T_StoreKept')");
-        QCOMPARE(t.execute(QStringLiteral("DROP INDEX ix_bill_period")), 0);
-        QCOMPARE(t.execute(QStringLiteral("DROP TABLE T_StoreKept")), 0);
-        QCOMPARE(t.commit(), 0);
         QList<rt::Value> row;
-        QCOMPARE(t.selectInto(ask, {}, row), 0);
-        QCOMPARE(row.value(0).toLong(), 0);
-        QCOMPARE(t.disconnect(), 0);
+        if (t.execute(QStringLiteral("DROP INDEX ix_bill_period")) != 0
+            || t.execute(QStringLiteral("DROP TABLE T_StoreKept")) != 0 || t.commit() != 0
+            || t.selectInto(ask, {}, row) != 0 || row.value(0).toLong() != 0 || t.disconnect() != 0) {
+            qWarning("the table and index to come back are still there: %s", qPrintable(t.sqlErrText()));
+            return false;
+        }
 
         QProcess p;
         p.setWorkingDirectory(folder.path());
@@ -108,7 +106,8 @@ private Q_SLOTS:
         env.insert("QT_QPA_PLATFORM", "offscreen");
         p.setProcessEnvironment(env);
         p.start(bin("tarvo"), {});
-        QVERIFY(p.waitForStarted(30000));
+        if (!p.waitForStarted(30000))
+            return false;
         long found = 0;
         for (int i = 0; i < 150 && found < 2 && p.state() == QProcess::Running; ++i) {
             p.waitForFinished(200);
@@ -118,7 +117,42 @@ private Q_SLOTS:
         }
         p.kill();
         p.waitForFinished();
-        QCOMPARE(found, 2L);
+        const QString printed = QString::fromUtf8(p.readAllStandardError());
+        if (err)
+            *err = printed;
+        if (found != 2)
+            qWarning("%ld of the table and index came back; the host said: %s", found, qPrintable(printed));
+        return found == 2;
+    }
+
+    // The libraries loaded once the first window shows come after the
+    // connect: the tables and indexes they add still reach an older
+    // database in that same run, not only at some later connect.
+    void laterLibrariesAddTheirTablesAndIndexes()
+    {
+        if (tarvo::test::onServer())
+            QSKIP("the client's own database file is a local one");
+        tarvo::test::ProgramFolder folder;
+        QVERIFY(tarvo::test::freshDatabase(folder.filePath("Database/Database.mdb")));
+        QVERIFY(startUntilLateLibrariesLoaded(folder));
+    }
+
+    // A start that connects leaves the log its one line, also once every
+    // library has loaded: the classes and layouts the two editions share
+    // by design are no news, neither in the log nor on the console.
+    void logHoldsTheStartAlone()
+    {
+        if (tarvo::test::onServer())
+            QSKIP("the client's own database file is a local one");
+        tarvo::test::ProgramFolder folder;
+        QVERIFY(tarvo::test::freshDatabase(folder.filePath("Database/Database.mdb")));
+        QString err;
+        QVERIFY(startUntilLateLibrariesLoaded(folder, &err));
+        const QStringList lines = QString::fromUtf8(folder.readFile("TarvoLog.txt")).split('\n', Qt::SkipEmptyParts);
+        QVERIFY2(lines.size() == 1, qPrintable(lines.join(" | ")));
+        const QRegularExpression start(QStringLiteral("^\\d{4}-\\d\\d-\\d\\d\\d\\d:\\d\\d:\\d\\d系统启动$"));
+        QVERIFY2(start.match(lines.first().trimmed()).hasMatch(), qPrintable(lines.first()));
+        QVERIFY2(!err.contains("registered"), qPrintable(err));
     }
 
     // The host loads the libraries from its own folder: a folder holding only

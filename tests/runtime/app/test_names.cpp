@@ -162,6 +162,42 @@ private Q_SLOTS:
         rt::setLoadNoteSink(nullptr);
     }
 
+    // The names two libraries share by design (the editions' till classes
+    // and layouts) go unnoted, whichever of the two registers first; the
+    // same name of a third library is news, and one library registering a
+    // name twice is a fault on stderr, never a note.
+    void namesSharedByDesignAreNotNoted()
+    {
+        static const rt::SharedNames shared("pos", "bizcore", {"w_shared", "F_Shared", "dw_shared"});
+        rt::ClassRegistry r;
+        rt::Registrar biz(r, "bizcore");
+        rt::Registrar pos(r, "pos");
+        rt::Registrar frame(r, "frame");
+        const qsizetype before = rt::loadNotes().size();
+        QString printed = stderrOf([&] {
+            biz.window<Win>("w_shared");
+            pos.window<Win>("W_SHARED");
+            pos.function("f_shared", one);
+            biz.function("f_shared", one);
+            biz.layout("dw_shared", "release 1;");
+            pos.layout("dw_shared", "release 1;");
+        });
+        QCOMPARE(rt::loadNotes().mid(before), QStringList());
+        QVERIFY2(printed.isEmpty(), qPrintable(printed));
+        QCOMPARE(r.which("w_shared").size(), 2);
+        QCOMPARE(r.call("pos::f_shared", {Value(7)}), Value(7));
+
+        printed = stderrOf([&] { frame.window<Win>("w_shared"); });
+        QCOMPARE(rt::loadNotes().size(), before + 1);
+        QVERIFY2(rt::loadNotes().last().contains("w_shared") && rt::loadNotes().last().contains("frame"),
+                 qPrintable(rt::loadNotes().last()));
+        QVERIFY2(printed.isEmpty(), qPrintable(printed));
+
+        printed = stderrOf([&] { pos.window<Win>("w_shared"); });
+        QVERIFY2(printed.contains("w_shared registered twice by pos"), qPrintable(printed));
+        QCOMPARE(rt::loadNotes().size(), before + 1);
+    }
+
     void consoleListsAndResolves()
     {
         const QStringList windows = console({"names", "--kind", "window"});
