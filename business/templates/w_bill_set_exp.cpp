@@ -30,6 +30,9 @@ w_bill_set_exp::w_bill_set_exp()
         .bind("cb_ok", cb_ok);
     cb_check->onClicked = [this] { cb_check_clicked(); };
     cb_ok->onClicked = [this] { cb_ok_clicked(); };
+    // Only the text as it stood at its last passed check can be stored.
+    cb_ok->setEnabled(false);
+    connect(mle_exp, &QPlainTextEdit::textChanged, cb_ok, [this] { cb_ok->setEnabled(false); });
 }
 
 void w_bill_set_exp::open()
@@ -86,9 +89,15 @@ int w_bill_set_exp::fu_check(const QString& text) const
 
 void w_bill_set_exp::cb_check_clicked()
 {
-    rt::messageBox(gs_msgtitle,
-                   fu_check(mle_exp->text()) == 1 ? QStringLiteral("校验成功！")
-                                                  : QStringLiteral("表达式没有通过校验！"));
+    const QString text = mle_exp->text().trimmed();
+    // An empty expression passes: it clears the column's expression.
+    if (text.isEmpty() || fu_check(text) == 1) {
+        rt::messageBox(gs_msgtitle, QStringLiteral("校验成功！"));
+        cb_ok->setEnabled(true);
+    } else {
+        cb_ok->setEnabled(false);
+        rt::messageBox(gs_msgtitle, QStringLiteral("表达式没有通过校验！"));
+    }
 }
 
 void w_bill_set_exp::cb_ok_clicked()

@@ -279,7 +279,8 @@ CommandButton::CommandButton(const QString& text, QWidget* parent) : QPushButton
 
 void CommandButton::triggerClicked()
 {
-    if (onClicked)
+    // A disabled button does nothing, however its click comes.
+    if (onClicked && isEnabled())
         raiseEvent(this, "clicked", onClicked);
 }
 

@@ -138,7 +138,8 @@ public:
     std::function<void()> onClicked;
     std::function<void(int key, int keyflags)> onKey;
 
-    // Runs the clicked handler now, as a mouse click would.
+    // Runs the clicked handler now, as a mouse click would: not while the
+    // button is disabled.
     void triggerClicked();
 
     // The button Esc presses in its window. Unset, a button whose caption

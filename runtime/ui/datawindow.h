@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <optional>
 
 class QPainter;
 
@@ -283,6 +284,7 @@ private:
     void loadEditor();
     void loadEditorLater();
     void loadStaleEditor() const;
+    void selectOnEntry();
     bool handleKey(QKeyEvent* event);
     QString dwoOf(int column) const;
     QPoint unitsOf(const QPoint& viewportPos) const;
@@ -325,6 +327,12 @@ private:
     bool m_editorStale = false;
     bool m_editorLoadPosted = false;
     bool m_focusInside = false;
+    // A cell entered shows its text selected: set where the entry waits for
+    // its text (the load selects), and for the press and double click that
+    // brought the focus in, which would place the caret after it.
+    bool m_selectOnLoad = false;
+    bool m_selectOnPress = false;
+    std::optional<quint64> m_entryPressTime;
     // Header drag: the heading object being widened and where it started.
     QString m_resizing;
     bool m_dragging = false;

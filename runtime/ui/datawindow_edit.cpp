@@ -301,6 +301,23 @@ void DataWindow::loadEditor()
         text = cellEditText(v, !picture.isEmpty() ? picture : (o ? o->attrs.text(u"format") : QString()));
     }
     m_editor->load(text);
+    if (m_selectOnLoad) {
+        m_selectOnLoad = false;
+        m_editor->selectAll();
+    }
+}
+
+// The cell just entered: its text selected, now or when it is loaded.
+// A reload of the same cell (a write under the editor) leaves the caret.
+void DataWindow::selectOnEntry()
+{
+    m_selectOnLoad = false;
+    if (!m_editor || !m_editor->style().autoSelect)
+        return;
+    if (m_editorStale)
+        m_selectOnLoad = true;
+    else
+        m_editor->selectAll();
 }
 
 void DataWindow::placeEditor()
@@ -474,6 +491,8 @@ int DataWindow::moveTo(int row, int column)
     m_column = column;
     scrollToRow(getRow());
     rebuildEditor();
+    if (changed)
+        selectOnEntry();
     if (changed && m_column > 0)
         raise(QStringLiteral("itemfocuschanged"), {Value(getRow()), Value(dwoOf(m_column))});
     return 1;
@@ -595,11 +614,15 @@ void DataWindow::mousePressEvent(QMouseEvent* event)
     }
     if (event->button() != Qt::LeftButton)
         return;
+    // The press lands beside the editor: it places no caret there.
+    m_selectOnPress = false;
+    m_entryPressTime.reset();
     m_clickedRow = row;
     const int r = raiseInt(QStringLiteral("clicked"), {Value(u.x()), Value(u.y()), Value(row), Value(name)});
     if (!self || r == 1)
         return;
     if (row > 0 && row <= rowCount()) {
+        const int oldRow = getRow(), oldColumn = m_column;
         int column = m_column;
         const int c = m_store->columnNumber(name);
         const bool onColumn = c > 0 && tabColumns().contains(c) && m_store->layout()->columnObject(c)
@@ -608,6 +631,8 @@ void DataWindow::mousePressEvent(QMouseEvent* event)
             column = c;
         if (moveTo(row, column) < 0 || !self)
             return;
+        if (getRow() != oldRow || m_column != oldColumn)
+            m_entryPressTime = event->timestamp();
         if (onColumn && m_editor && m_editor->style().kind == EditStyle::Kind::CheckBox && !isProtected(column, row)) {
             // A click on a check box ticks it, whether or not it was current.
             const EditStyle& s = m_editor->style();
@@ -824,19 +849,59 @@ bool DataWindow::eventFilter(QObject* watched, QEvent* event)
         case QEvent::Drop: loadStaleEditor(); break;
         default: break;
         }
-        if (event->type() == QEvent::KeyPress) {
+        switch (event->type()) {
+        case QEvent::FocusIn: {
+            // The focus coming into the grid enters the current cell; the
+            // focus passing back from a message box or another window does not.
+            const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+            if (!m_focusInside && !m_swappingEditor && reason != Qt::ActiveWindowFocusReason
+                && reason != Qt::PopupFocusReason) {
+                loadStaleEditor();
+                selectOnEntry();
+                m_selectOnPress = reason == Qt::MouseFocusReason && m_editor && m_editor->style().autoSelect;
+            }
+            break;
+        }
+        case QEvent::FocusOut: m_selectOnPress = false; break;
+        case QEvent::KeyPress:
+            m_entryPressTime.reset();
             if (handleKey(static_cast<QKeyEvent*>(event)))
                 return true;
-        } else if (event->type() == QEvent::MouseButtonPress) {
+            break;
+        case QEvent::MouseButtonPress: {
             // A click into the editor is still a click on the cell.
             auto* me = static_cast<QMouseEvent*>(event);
-            if (me->button() == Qt::LeftButton) {
-                const QPoint pos = viewport()->mapFromGlobal(me->globalPosition().toPoint());
-                const Hit hit = hitTest(pos);
-                const QPoint u = unitsOf(pos);
-                m_clickedRow = hit.row;
-                raise(QStringLiteral("clicked"), {Value(u.x()), Value(u.y()), Value(hit.row), Value(hit.name)});
+            if (me->button() != Qt::LeftButton)
+                break;
+            QPointer<DataWindow> self(this);
+            const QPoint pos = viewport()->mapFromGlobal(me->globalPosition().toPoint());
+            const Hit hit = hitTest(pos);
+            const QPoint u = unitsOf(pos);
+            m_clickedRow = hit.row;
+            raise(QStringLiteral("clicked"), {Value(u.x()), Value(u.y()), Value(hit.row), Value(hit.name)});
+            if (!self || !m_editor)
+                return true;
+            if (m_selectOnPress) {
+                // The press that brought the focus in keeps the text selected.
+                m_selectOnPress = false;
+                m_entryPressTime = me->timestamp();
+                m_editor->selectAll();
+                return true;
             }
+            if (m_entryPressTime && me->timestamp() - *m_entryPressTime > quint64(qApp->doubleClickInterval()))
+                m_entryPressTime.reset();
+            break;
+        }
+        case QEvent::MouseButtonDblClick:
+            // A double click that entered the cell selects its whole text,
+            // not the word under the pointer.
+            if (m_entryPressTime && m_editor && m_editor->style().autoSelect) {
+                m_entryPressTime.reset();
+                m_editor->selectAll();
+                return true;
+            }
+            break;
+        default: break;
         }
     }
     return QAbstractScrollArea::eventFilter(watched, event);

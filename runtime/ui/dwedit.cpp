@@ -51,6 +51,8 @@ EditStyle EditStyle::of(const LayoutObject& o, const QString& tableValues)
     EditStyle s;
     const QString values = o.attrs.value(u"values");
     s.values = codeTableEntries(values.isEmpty() ? tableValues : values);
+    // Unstated, a cell selects its text on entry: typing replaces it.
+    s.autoSelect = o.attrs.flag(u"edit.autoselect", true);
     if (o.attrs.contains(u"checkbox.on") || o.attrs.contains(u"checkbox.off")) {
         s.kind = Kind::CheckBox;
         s.on = o.attrs.contains(u"checkbox.on") ? attr(o, u"checkbox.on") : QStringLiteral("1");
@@ -295,6 +297,12 @@ void DwCellEditor::selectText(int start, int length)
         return;
     const int from = std::clamp(start - 1, 0, int(e->text().size()));
     e->setSelection(from, std::clamp(length, 0, int(e->text().size()) - from));
+}
+
+void DwCellEditor::selectAll()
+{
+    if (QLineEdit* e = m_line ? m_line : (m_combo ? m_combo->lineEdit() : nullptr))
+        e->selectAll();
 }
 
 void DwCellEditor::setAlignment(Qt::Alignment horizontal)

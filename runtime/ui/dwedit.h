@@ -30,6 +30,7 @@ struct EditStyle {
     QString on = QStringLiteral("1"), off = QStringLiteral("0"), checkText;
     QList<QPair<QString, QString>> values; // display, data
     bool allowEdit = false;                // drop-downs that also take typed text
+    bool autoSelect = true;                // a cell entered shows its text selected (edit.autoselect)
     QString dddwName, displayColumn, dataColumn;
 
     bool operator==(const EditStyle&) const = default;
@@ -74,6 +75,8 @@ public:
     // From code: counts as typed (validated on acceptText).
     void setText(const QString& text);
     void selectText(int start, int length);
+    // The whole text, so that what is typed next replaces it.
+    void selectAll();
     void setReadOnly(bool on);
     // Of the text in a line editor (a typed drop-down keeps its own).
     void setAlignment(Qt::Alignment horizontal);

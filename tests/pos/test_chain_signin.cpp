@@ -459,6 +459,59 @@ private slots:
         shop2.disconnect();
     }
 
+    // Pay typed into the salary sheet's cells as a user types it: a click on
+    // a base pay, a Tab on to the deduction, a double click on the next
+    // salesman's base pay. Each figure typed replaces the 0.00 shown.
+    void salaryTypedIntoItsCells()
+    {
+        delivo app;
+        w_frame* frame = start(app);
+        QVERIFY(frame);
+        QVERIFY(clickDesk(frame, QStringLiteral("门店管理"), QStringLiteral("w_bill_pos")));
+        auto* till = clienttest::openWindow<pos::w_bill_pos>("w_bill_pos");
+        QVERIFY(till && till->menu);
+        till->menu->click(QStringLiteral("m_员工工资管理"));
+        QApplication::processEvents();
+        auto* salary = clienttest::openWindow<pos::w_salary>("w_salary");
+        QVERIFY(salary);
+        QVERIFY(QTest::qWaitForWindowExposed(salary));
+        rt::DataWindow* dw = salary->dw_main;
+        QVERIFY(dw->rowCount() >= 2);
+        QWindow* window = salary->windowHandle();
+        const auto at = [&](int row, const char* column) {
+            return dw->viewport()->mapTo(salary, dw->cellRect(row, QString::fromLatin1(column)).center());
+        };
+        QCOMPARE(dw->getItem(1, "basepay").toDecimal(), rt::Decimal(0));
+        QTest::mouseClick(window, Qt::LeftButton, {}, at(1, "basepay"));
+        QTest::keyClicks(QApplication::focusWidget(), "2500");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(dw->getColumnName(), QStringLiteral("deduction"));
+        QTest::keyClicks(QApplication::focusWidget(), "120.5");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QTest::mouseDClick(window, Qt::LeftButton, {}, at(2, "basepay"));
+        QTest::keyClicks(QApplication::focusWidget(), "3000");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(dialogs->messages().texts(), QStringList());
+        QTest::mouseClick(salary->cb_save, Qt::LeftButton);
+        QCOMPARE(dialogs->messages().texts().value(0), QStringLiteral("工资数据保存成功！"));
+        QList<rt::Value> row;
+        const QString first = dw->getItemString(1, "salesmanid"), second = dw->getItemString(2, "salesmanid");
+        QCOMPARE(demo->owner.selectInto(
+                     "SELECT BasePay, Deduction, NetPay - Commission FROM T_Salary WHERE RegID = '1' AND SalesmanID = ? "
+                     "AND NYear = ? AND NMonth = ?",
+                     {rt::Value(first), rt::Value(salary->year()), rt::Value(salary->month())}, row),
+                 0);
+        QCOMPARE(row.value(0).toDecimal(), rt::Decimal(2500));
+        QCOMPARE(row.value(1).toDecimal(), *rt::Decimal::parse(QStringLiteral("120.5")));
+        QCOMPARE(row.value(2).toDecimal(), *rt::Decimal::parse(QStringLiteral("2379.5")));
+        QCOMPARE(demo->owner.selectInto("SELECT BasePay FROM T_Salary WHERE RegID = '1' AND SalesmanID = ? "
+                                        "AND NYear = ? AND NMonth = ?",
+                                        {rt::Value(second), rt::Value(salary->year()), rt::Value(salary->month())},
+                                        row),
+                 0);
+        QCOMPARE(row.value(0).toDecimal(), rt::Decimal(3000));
+    }
+
     // The till as the client's own main window ("pos" on the command line),
     // and the session again after the idle re-login.
     void tillCommandLineAndReLogin()

@@ -218,6 +218,7 @@ private Q_SLOTS:
                 rt::close(d);
             } else {
                 d->mle_exp->setText(typed);
+                d->cb_check->triggerClicked();
                 d->cb_ok->triggerClicked();
             }
         });
@@ -228,6 +229,56 @@ private Q_SLOTS:
         QCOMPARE(w->dw_det->getItemString(3, QStringLiteral("exp")), inGrid);
         // The caption typed before stays in the grid.
         QCOMPARE(w->dw_det->getItemString(3, QStringLiteral("cnname")), QStringLiteral("小计"));
+    }
+
+    // 确定 stores the text only as it stood at its last passed check: it is
+    // disabled at opening, after a failed check and after any change of the
+    // text; neither a click nor its event sent by name stores anything then.
+    void expressionStoredOnlyAsChecked()
+    {
+        QVERIFY(threeLines(1, 2, 3));
+        w_bill_set* w = openSet(QStringLiteral("OUT"));
+        w->tab_1->selectTab(2);
+        w->dw_det->setRow(3);
+        QStringList steps; // enabled, then what T_Bill_Col holds after trying to store
+        bool closedByOk = false;
+        whenModal([&] {
+            auto* d = openOf<w_bill_set_exp>("w_bill_set_exp");
+            QVERIFY(d);
+            const auto tryStore = [&](const char* step) {
+                steps << QStringLiteral("%1: %2").arg(QLatin1String(step)).arg(int(d->cb_ok->isEnabled()));
+                if (d->cb_ok->isEnabled())
+                    return;
+                QTest::mouseClick(d->cb_ok, Qt::LeftButton);
+                d->cb_ok->triggerClicked();
+                steps.last() += u' ' + value("SELECT Exp FROM T_Bill_Col WHERE IID = 903");
+            };
+            const auto type = [&](const char* text, bool replace) {
+                d->mle_exp->setFocus();
+                QTest::keyClick(d->mle_exp, replace ? Qt::Key_A : Qt::Key_End, Qt::ControlModifier);
+                QTest::keyClicks(d->mle_exp, QString::fromUtf8(text));
+            };
+            tryStore("opened");
+            QTest::mouseClick(d->cb_check, Qt::LeftButton);
+            tryStore("checked");
+            type(" * 2", false);
+            tryStore("typed");
+            type(" * nosuch", false);
+            QTest::mouseClick(d->cb_check, Qt::LeftButton);
+            tryStore("refused");
+            type("amount * price * 3", true);
+            QTest::mouseClick(d->cb_check, Qt::LeftButton);
+            tryStore("checked again");
+            QTest::mouseClick(d->cb_ok, Qt::LeftButton);
+            closedByOk = !openOf<w_bill_set_exp>("w_bill_set_exp");
+        });
+        w->ue_exp();
+        QCOMPARE(steps, QStringList({"opened: 0 amount * price", "checked: 1", "typed: 0 amount * price",
+                                     "refused: 0 amount * price", "checked again: 1"}));
+        QCOMPARE(fx.shown(), QStringList({"校验成功！", "表达式没有通过校验！", "校验成功！"}));
+        QVERIFY(closedByOk);
+        QCOMPARE(value("SELECT Exp FROM T_Bill_Col WHERE IID = 903"), QStringLiteral("amount * price * 3"));
+        QCOMPARE(w->dw_det->getItemString(3, QStringLiteral("exp")), QStringLiteral("amount * price * 3"));
     }
 
     void expressionOnHeadPageDoesNothing()

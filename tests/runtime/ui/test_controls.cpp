@@ -106,6 +106,32 @@ private Q_SLOTS:
         QCOMPARE(clicks, 0);
     }
 
+    // A disabled button does nothing, whether it is clicked or its clicked
+    // event is sent by name; enabled again, both run it.
+    void disabledButtonDoesNothing_data()
+    {
+        QTest::addColumn<bool>("parent");
+        QTest::newRow("button disabled") << false;
+        QTest::newRow("the area holding it disabled") << true;
+    }
+    void disabledButtonDoesNothing()
+    {
+        QFETCH(bool, parent);
+        Form f;
+        QVERIFY(f.active);
+        int clicks = 0;
+        f.cb_ok->onClicked = [&] { ++clicks; };
+        QWidget* off = parent ? f.window.client() : f.cb_ok;
+        off->setEnabled(false);
+        QTest::mouseClick(f.cb_ok, Qt::LeftButton);
+        f.cb_ok->triggerClicked();
+        QCOMPARE(clicks, 0);
+        off->setEnabled(true);
+        QTest::mouseClick(f.cb_ok, Qt::LeftButton);
+        f.cb_ok->triggerClicked();
+        QCOMPARE(clicks, 2);
+    }
+
     void failingHandlerStopsOnlyItsEvent()
     {
         tarvo::test::ScriptedDialogs dialogs;

@@ -285,6 +285,83 @@ private Q_SLOTS:
         QCOMPARE(g.dw->getColumnName(), QString("code"));
     }
 
+    // A cell entered shows its whole text selected, so that what is typed
+    // replaces it, whichever way it was entered; a column whose edit style
+    // says no autoselect takes the typing at the end.
+    void typingReplacesTheTextOfACellEntered_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<QString>("autoselect"); // empty: the layout's (unstated)
+        QTest::addColumn<QString>("text");
+        QTest::newRow("click") << "click" << "" << "7";
+        QTest::newRow("click on the current cell, from another field") << "click current" << "" << "7";
+        QTest::newRow("double click") << "double click" << "" << "7";
+        QTest::newRow("Tab") << "tab" << "" << "7";
+        QTest::newRow("Shift+Tab") << "backtab" << "" << "7";
+        QTest::newRow("Enter") << "enter" << "" << "7";
+        QTest::newRow("arrow down") << "down" << "" << "7";
+        QTest::newRow("arrow up") << "up" << "" << "7";
+        QTest::newRow("focus set by code") << "code" << "" << "7";
+        QTest::newRow("autoselect yes, click") << "click" << "yes" << "7";
+        QTest::newRow("autoselect no, click") << "click" << "no" << "0.807";
+        QTest::newRow("autoselect no, Tab") << "tab" << "no" << "0.807";
+    }
+    void typingReplacesTheTextOfACellEntered()
+    {
+        QFETCH(QString, way);
+        QFETCH(QString, autoselect);
+        QFETCH(QString, text);
+        Grid g;
+        auto* other = new QLineEdit(g.window.client());
+        other->setGeometry(0, 205, 100, 14);
+        other->show();
+        QVERIFY(g.active);
+        if (!autoselect.isEmpty())
+            QCOMPARE(g.dw->modify(QString("price.edit.autoselect=%1").arg(autoselect)), QString());
+        // Clicks go where the window system sends them: to the editor where
+        // it stands over the cell.
+        const auto windowPoint = [&] { return g.dw->viewport()->mapTo(&g.window, g.dw->cellRect(2, "price").center()); };
+        QWindow* window = g.window.windowHandle();
+        if (way == "click") {
+            QTest::mouseClick(window, Qt::LeftButton, {}, windowPoint());
+        } else if (way == "click current") {
+            g.dw->setRow(2);
+            g.dw->setColumn("price");
+            other->setFocus();
+            QCoreApplication::processEvents();
+            QTest::mouseClick(window, Qt::LeftButton, {}, windowPoint());
+        } else if (way == "double click") {
+            QTest::mouseDClick(window, Qt::LeftButton, {}, windowPoint());
+        } else if (way == "code") {
+            g.dw->setRow(2);
+            g.dw->setColumn("price");
+            other->setFocus();
+            QCoreApplication::processEvents();
+            g.dw->setFocus();
+        } else {
+            const QMap<QString, QPair<int, QString>> from{{"tab", {2, "flag"}}, {"backtab", {3, "code"}},
+                                                          {"enter", {1, "price"}}, {"down", {1, "price"}},
+                                                          {"up", {3, "price"}}};
+            g.dw->setRow(from.value(way).first);
+            g.dw->setColumn(from.value(way).second);
+            QCoreApplication::processEvents();
+            const QMap<QString, Qt::Key> key{{"tab", Qt::Key_Tab}, {"backtab", Qt::Key_Backtab}, {"enter", Qt::Key_Return},
+                                             {"down", Qt::Key_Down}, {"up", Qt::Key_Up}};
+            QTest::keyClick(QApplication::focusWidget(), key.value(way),
+                            way == "backtab" ? Qt::ShiftModifier : Qt::NoModifier);
+        }
+        QCOMPARE(g.dw->getRow(), 2);
+        QCOMPARE(g.dw->getColumnName(), QString("price"));
+        QVERIFY(g.input());
+        QCOMPARE(QApplication::focusWidget(), g.input());
+        QTest::keyClicks(QApplication::focusWidget(), "7");
+        QCOMPARE(g.dw->getText(), text);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(g.of("itemchanged").value(0).args.value(2).toString(), text);
+        if (text == "7")
+            QCOMPARE(g.dw->getItem(2, "price").toDecimal(), rt::Decimal(7));
+    }
+
     void typingThenTabRaisesItemChanged()
     {
         Grid g;
