@@ -164,48 +164,47 @@ DROP POLICY IF EXISTS rt_no_rows ON public.rt_shop_keys;
 CREATE POLICY rt_no_rows ON public.rt_shop_keys TO @GROUP@ USING (false) WITH CHECK (false);
 REVOKE ALL ON public.rt_shop_keys FROM PUBLIC;
 
--- n keys of a table for shop s, under the lock of the shop's counter row,
--- which only the shop's own sessions ever wait for. No per-call bound: a
--- shop that takes keys without end uses up its own only.
-CREATE OR REPLACE FUNCTION public.rt_take_keys(s public.citext, tab text, n bigint) RETURNS bigint
-  LANGUAGE plpgsql VOLATILE SET search_path = pg_catalog, public AS $$
+-- A shop's first keys of a table (its counter is missing): the counter
+-- starts above the shop's highest key. Called by the functions below only.
+CREATE OR REPLACE FUNCTION public.rt_new_counter(s public.citext, t text, n bigint) RETURNS bigint
+  LANGUAGE plpgsql VOLATILE AS $$
 DECLARE
-  t text := lower(tab);
   k bigint;
   m bigint;
 BEGIN
-  IF n IS NULL OR n < 1 THEN
-    RAISE EXCEPTION 'rt_next_key: % keys of %', n, tab;
-  END IF;
-  UPDATE public.rt_shop_keys SET nextkey = nextkey + n WHERE regid = s AND tablename = t
-    RETURNING nextkey - n INTO k;
-  IF FOUND THEN
-    RETURN k;
-  END IF;
-  -- The shop's first keys of the table: above its highest.
   IF NOT EXISTS (SELECT 1 FROM pg_catalog.pg_attribute a JOIN pg_catalog.pg_class c ON c.oid = a.attrelid
                  JOIN pg_catalog.pg_namespace ns ON ns.oid = c.relnamespace
                  WHERE ns.nspname = 'public' AND c.relname = t AND c.relkind = 'r' AND a.attname = 'iid'
                    AND a.atttypid IN ('bigint'::regtype, 'integer'::regtype) AND NOT a.attisdropped) THEN
-    RAISE EXCEPTION 'rt_next_key: % has no whole-number key', tab;
+    RAISE EXCEPTION 'rt_next_key: % has no whole-number key', t;
   END IF;
   EXECUTE format('SELECT coalesce(max(iid), 0) FROM public.%I WHERE regid = $1', t) INTO m USING s;
   INSERT INTO public.rt_shop_keys AS c (regid, tablename, nextkey) VALUES (s, t, m + 1 + n)
     ON CONFLICT (regid, tablename) DO UPDATE SET nextkey = c.nextkey + n RETURNING c.nextkey - n INTO k;
   RETURN k;
 END $$;
-REVOKE ALL ON FUNCTION public.rt_take_keys(public.citext, text, bigint) FROM PUBLIC;
+REVOKE ALL ON FUNCTION public.rt_new_counter(public.citext, text, bigint) FROM PUBLIC;
 
--- The caller's shop's keys (the office's are those of the shop '').
+-- n keys of a table for the caller's shop (the office's are those of the
+-- shop ''), under the lock of the shop's counter row, which only the
+-- shop's own sessions ever wait for. No per-call bound: a shop that takes
+-- keys without end uses up its own only.
 CREATE OR REPLACE FUNCTION public.rt_next_key(tab text, n bigint DEFAULT 1) RETURNS bigint
   LANGUAGE plpgsql VOLATILE SECURITY DEFINER SET search_path = pg_catalog, public AS $$
 DECLARE
-  s public.citext := public.rt_shop();
+  s public.citext;
+  k bigint;
 BEGIN
+  IF n IS NULL OR n < 1 THEN
+    RAISE EXCEPTION 'rt_next_key: % keys of %', n, tab;
+  END IF;
+  SELECT regid INTO s FROM public.t_shoplogin WHERE loginname = session_user;
   IF s IS NULL THEN
     RAISE EXCEPTION 'rt_next_key: the login % belongs to no shop (rows written without IID get theirs)', session_user;
   END IF;
-  RETURN public.rt_take_keys(s, tab, n);
+  UPDATE public.rt_shop_keys SET nextkey = nextkey + n WHERE regid = s AND tablename = lower(tab)
+    RETURNING nextkey - n INTO k;
+  RETURN CASE WHEN FOUND THEN k ELSE public.rt_new_counter(s, lower(tab), n) END;
 END $$;
 REVOKE ALL ON FUNCTION public.rt_next_key(text, bigint) FROM PUBLIC;
 GRANT EXECUTE ON FUNCTION public.rt_next_key(text, bigint) TO @GROUP@;
@@ -215,14 +214,17 @@ GRANT EXECUTE ON FUNCTION public.rt_next_key(text, bigint) TO @GROUP@;
 CREATE OR REPLACE FUNCTION public.rt_row_key(tab text, shop text) RETURNS bigint
   LANGUAGE plpgsql VOLATILE SECURITY DEFINER SET search_path = pg_catalog, public AS $$
 DECLARE
-  s public.citext := public.rt_shop();
+  s public.citext;
+  k bigint;
 BEGIN
+  SELECT regid INTO s FROM public.t_shoplogin WHERE loginname = session_user;
   IF s IS NULL THEN
     s := shop;
   ELSIF shop IS NULL OR s <> CAST(shop AS public.citext) THEN
     RAISE EXCEPTION 'rt_next_key: the login % writes no row of the shop "%"', session_user, shop;
   END IF;
-  RETURN public.rt_take_keys(s, tab, 1);
+  UPDATE public.rt_shop_keys SET nextkey = nextkey + 1 WHERE regid = s AND tablename = tab RETURNING nextkey - 1 INTO k;
+  RETURN CASE WHEN FOUND THEN k ELSE public.rt_new_counter(s, tab, 1) END;
 END $$;
 REVOKE ALL ON FUNCTION public.rt_row_key(text, text) FROM PUBLIC;
 GRANT EXECUTE ON FUNCTION public.rt_row_key(text, text) TO @GROUP@;

@@ -464,7 +464,7 @@ private slots:
         QTest::newRow("key counters not written") << "UPDATE rt_shop_keys SET nextkey = 1" << true << 0 << "";
         QTest::newRow("shop 1's keys") << "SELECT rt_row_key('T_Bill', '1')" << true << 0 << "";
         QTest::newRow("keys of a table without them") << "SELECT rt_next_key('T_ShopLogin')" << true << 0 << "";
-        QTest::newRow("inner key function") << "SELECT rt_take_keys('1', 'T_Bill', 1)" << true << 0 << "";
+        QTest::newRow("inner key function") << "SELECT rt_new_counter('1', 't_bill', 1)" << true << 0 << "";
         QTest::newRow("shop 1 kept out") << "SELECT rt_keep_shop_out('1')" << true << 0 << "";
         QTest::newRow("shop 2 let in") << "SELECT rt_let_shop_in('2')" << true << 0 << "";
         QTest::newRow("shop 1's login") << "SELECT login FROM rt_shop_membership('1')" << true << 0 << "";

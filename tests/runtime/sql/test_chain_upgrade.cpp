@@ -76,7 +76,7 @@ BEGIN
 END $$)SQL",
         "DROP FUNCTION rt_pass_keys()",
         "DROP FUNCTION rt_row_key(text, text)",
-        "DROP FUNCTION rt_take_keys(citext, text, bigint)",
+        "DROP FUNCTION rt_new_counter(citext, text, bigint)",
         "DROP TABLE rt_shop_keys",
         "RESET ROLE",
         "DROP FUNCTION rt_keep_shop_out(text)",
