@@ -3,12 +3,14 @@
 // service for a while; then as many bare libpq clients writing the same
 // rows under the same per-shop row lock. Prints sales per second, the 50th
 // and 99th percentile of a save, and checks that every sale is stored once
-// (no number twice in a shop) and each shop's stock equals its sales.
+// (no number twice in a shop) and each shop's stock equals its sales. One
+// more shop's login, as a modified client, takes a million keys of each
+// table of a sale at a time without end beside both runs.
 //
 //   TARVO_BENCH_PG="host=… port=… user=…" bench_shop_load [tills [shops [seconds]]]
 //
 // Defaults: 50 tills in 10 shops for 60 s. Goal: the service's sales per
-// second at least 2/3 of the bare clients'. Exits 1 when a check fails.
+// second at least 0.9 of the bare clients'. Exits 1 when a check fails.
 
 #include "client/globals.h"
 #include "pos/service/shop_data_service.h"
@@ -162,11 +164,33 @@ int till(const QString& database, int shop, int seconds, bool bare)
     return 0;
 }
 
+// The modified client: takes keys until the time is up; prints "calls N".
+int takeKeys(const QString& database, int shop, int seconds)
+{
+    PGconn* c = PQconnectdb(rt::serverConnectionInfo(benchchain::asShop(server(database), shop)).toUtf8().constData());
+    if (PQstatus(c) != CONNECTION_OK)
+        return 1;
+    QElapsedTimer clock;
+    clock.start();
+    qint64 calls = 0;
+    while (clock.elapsed() < seconds * 1000)
+        for (const char* table : {"T_Bill", "T_BillDetail", "T_BillOutPay"}) {
+            const std::string sql = std::string("SELECT rt_next_key('") + table + "', 1000000)";
+            if (!done(PQexec(c, sql.c_str()), c))
+                return 1;
+            ++calls;
+        }
+    PQfinish(c);
+    std::printf("calls %lld\n", calls);
+    return 0;
+}
+
 struct Run {
     qint64 sales = 0;
     std::vector<double> ms;
     double seconds = 0;
     bool ok = true;
+    qint64 keyCalls = 0; // the modified client's
 };
 
 Run runTills(const QString& database, int tills, int shops, int seconds, bool bare)
@@ -175,6 +199,10 @@ Run runTills(const QString& database, int tills, int shops, int seconds, bool ba
     std::vector<std::unique_ptr<QProcess>> procs;
     QElapsedTimer clock;
     clock.start();
+    QProcess hostile;
+    hostile.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    hostile.start(QCoreApplication::applicationFilePath(),
+                  {QStringLiteral("--keys"), database, QString::number(shops + 1), QString::number(seconds)});
     for (int i = 0; i < tills; ++i) {
         auto p = std::make_unique<QProcess>();
         p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -196,6 +224,9 @@ Run runTills(const QString& database, int tills, int shops, int seconds, bool ba
     }
     run.seconds = double(clock.elapsed()) / 1000.0;
     std::sort(run.ms.begin(), run.ms.end());
+    hostile.waitForFinished(-1);
+    run.ok = run.ok && hostile.exitStatus() == QProcess::NormalExit && hostile.exitCode() == 0;
+    run.keyCalls = hostile.readAllStandardOutput().trimmed().mid(6).toLongLong();
     return run;
 }
 
@@ -212,6 +243,8 @@ int main(int argc, char** argv)
     QStringList args = app.arguments().mid(1);
     if (args.value(0) == QLatin1String("--till"))
         return till(args.value(1), args.value(2).toInt(), args.value(3).toInt(), args.value(4) == u"bare");
+    if (args.value(0) == QLatin1String("--keys"))
+        return takeKeys(args.value(1), args.value(2).toInt(), args.value(3).toInt());
     if (qEnvironmentVariableIsEmpty("TARVO_BENCH_PG")) {
         std::fprintf(stderr, "TARVO_BENCH_PG is not set\n");
         return 2;
@@ -222,7 +255,7 @@ int main(int argc, char** argv)
     const QString database = QStringLiteral("bench_load_%1").arg(QCoreApplication::applicationPid());
     const rt::DataSource s = server(database);
     QString why;
-    if (!benchchain::makeChain(s, shops, kLines, &why)) {
+    if (!benchchain::makeChain(s, shops + 1, kLines, &why)) {
         std::fprintf(stderr, "%s\n", qPrintable(why));
         return 2;
     }
@@ -252,7 +285,9 @@ int main(int argc, char** argv)
                 percentile(service.ms, 0.5), percentile(service.ms, 0.99));
     std::printf("bare libpq: %lld sales, %.1f sales/s, p50 %.1f ms, p99 %.1f ms\n", bare.sales, bareRate,
                 percentile(bare.ms, 0.5), percentile(bare.ms, 0.99));
-    std::printf("ratio %.2f (goal >= 0.67)\n", bareRate > 0 ? serviceRate / bareRate : 0.0);
+    std::printf("ratio %.2f (goal >= 0.9)\n", bareRate > 0 ? serviceRate / bareRate : 0.0);
+    std::printf("shop %d took a million keys %lld and %lld times beside them\n", shops + 1, service.keyCalls,
+                bare.keyCalls);
     const bool once = twice.rowCount() == 0 && stored == service.sales + bare.sales;
     std::printf("every sale once: %s (%lld stored, %d numbers twice); stock equal to sales: %s\n", once ? "yes" : "NO",
                 stored, twice.rowCount(), stockOk ? "yes" : "NO");

@@ -39,7 +39,7 @@ void delivo::open(const QString& commandline)
         rt::halt(1);
     }
     if (const QString mismatch = startup::shopMismatch(); !mismatch.isEmpty()) {
-        rt::messageBox(QStringLiteral("connect"), mismatch, rt::Icon::StopSign, rt::Buttons::Ok);
+        rt::messageBox(gs_msgtitle, mismatch, rt::Icon::StopSign, rt::Buttons::Ok);
         rt::halt(1);
     }
     rt::startupMark("connect");

@@ -13,6 +13,7 @@
 #include "runtime/core/textfile.h"
 #include "runtime/dw/datastore.h"
 #include "runtime/platform/protect/protect.h"
+#include "runtime/sql/create_database.h"
 #include "runtime/sql/data_source.h"
 #include "runtime/sql/transaction.h"
 
@@ -356,13 +357,18 @@ QString shopMismatch()
             return QStringLiteral("数据库登录 %1 不是门店或总部的登录：程序不能启动。").arg(databaseUser());
         return {};
     }
-    // The office's rows are the shop key 0's.
+    // The office's rows are the shop key 0's: its clients leave RegID out.
     const QString own = login->isEmpty() ? QStringLiteral("0") : *login;
-    const QString set = QString::number(configuredShop().value_or(0));
-    if (own == set)
+    const QString typed = ini(QStringLiteral("RegID"), QString()).trimmed();
+    const QString code = rt::shopCodeOf(typed);
+    if (code == own || (own == QLatin1String("0") && code.isEmpty()))
         return {};
-    return QStringLiteral("System.ini [Server] RegID=%1，数据库登录 %2 属于门店 %3：程序不能启动。")
-        .arg(set, databaseUser(), own);
+    // What the file holds, as it holds it.
+    const QString setting = typed.isEmpty() ? QStringLiteral("System.ini [Server] 没有 RegID")
+        : rt::isShopCode(code) || code == QLatin1String("0")
+        ? QStringLiteral("System.ini [Server] RegID=%1").arg(typed)
+        : QStringLiteral("System.ini [Server] RegID=%1 不是门店代码（正整数）").arg(typed);
+    return QStringLiteral("%1，数据库登录 %2 属于门店 %3：程序不能启动。").arg(setting, databaseUser(), own);
 }
 
 bool openShopSession()

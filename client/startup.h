@@ -74,9 +74,11 @@ std::optional<qint32> configuredShop();
 // key, the first edition's otherwise.
 QString tillWindowClass();
 // On a chain's server database the login belongs to one shop: a [Server]
-// "RegID" of another shop must not start. "" when they agree (or there is
-// nothing to agree on), else the message naming both. A login of no shop
-// (the owner, any other) is refused there too, named.
+// "RegID" of another shop must not start, nor a missing one or one that is
+// no shop's code ("05" is the shop 5); the office's leaves it out (or 0).
+// "" when they agree (or there is nothing to agree on), else the message
+// naming what the file holds and the login's shop. A login of no shop (the
+// owner, any other) is refused there too, named.
 QString shopMismatch();
 
 // The global datastores: gds_lang retrieved from t_sys_lang, gds_posset

@@ -19,6 +19,7 @@
 namespace {
 
 using tarvo::dw::connectionOf;
+using tarvo::dw::serverOf;
 
 QString cell(const rt::Value& v)
 {
@@ -289,16 +290,6 @@ bool chainDemoSales(const QList<std::pair<QString, QString>>& shops, QString* er
     return true;
 }
 
-// The server database --server names; false, having said why, when it names none.
-bool serverOf(const QString& connect, rt::DataSource* target)
-{
-    QString error;
-    if (rt::resolveDataSource(connect, target, &error) && target->server)
-        return true;
-    tarvo::dw::err(error.isEmpty() ? QStringLiteral("--server names no database server") : rt::maskPasswords(error));
-    return false;
-}
-
 // A new shop of a chain's database on the server: its own login, printed once.
 int newChainShop(const QString& connect, const QString& shop)
 {
@@ -306,13 +297,18 @@ int newChainShop(const QString& connect, const QString& shop)
     rt::DataSource target;
     if (!serverOf(connect, &target))
         return 1;
-    const rt::ServerLogin login{rt::chainShopLogin(target.database, shop), rt::generatePassword()};
-    if (!rt::addChainShop(target, shop, login, &error)) {
+    // "05" is the shop 5: its login and rows are named so.
+    const QString code = rt::shopCodeOf(shop);
+    const rt::ServerLogin login{rt::chainShopLogin(target.database, code), rt::generatePassword()};
+    if (!rt::addChainShop(target, code, login, &error)) {
         tarvo::dw::err(rt::maskPasswords(error));
         return 1;
     }
-    tarvo::dw::out(QStringLiteral("%1 shop %2").arg(target.database, shop));
+    tarvo::dw::out(QStringLiteral("%1 shop %2").arg(target.database, code));
     printLogin(login, keepLogin(login));
+    // The new login may enter those too, as the chain's own logins may.
+    if (const QString open = openToPublic(target); !open.isEmpty())
+        tarvo::dw::out(open);
     return 0;
 }
 

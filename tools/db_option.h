@@ -37,4 +37,14 @@ inline bool connectDb(rt::Transaction& t, const QString& db)
     return false;
 }
 
+// The server database --server names; false, having said why, when it names none.
+inline bool serverOf(const QString& connect, rt::DataSource* target)
+{
+    QString error;
+    if (rt::resolveDataSource(connect, target, &error) && target->server)
+        return true;
+    err(error.isEmpty() ? QStringLiteral("--server names no database server") : rt::maskPasswords(error));
+    return false;
+}
+
 } // namespace tarvo::dw

@@ -56,6 +56,16 @@ struct ReturnKey {
     Decimal quantity; // what goes back, positive
 };
 
+// What a failed step of a save says: the network's message, with the
+// reason, unless the shop's own rows held a key the save was given (its
+// retry on free keys met one again): then that.
+QString failedText(const QString& why)
+{
+    if (db().sqlDBCode() == rt::sqlengine::kCodeKeyTaken)
+        return QStringLiteral("数据保存失败：本店自己的记录已占用了这次保存分到的键，请重试！") + why;
+    return ShopDataService::saveFailedText(why);
+}
+
 QString addressKey(const QString& pid, const QString& ys, const QString& size, const QString& ph)
 {
     return QStringList{pid.toLower(), ys, size, ph.toLower()}.join(QChar(0));
@@ -184,7 +194,7 @@ SaleOutcome ShopDataService::saveSale(const Sale& sale) const
         return saveFailedText(QStringLiteral("[recalculation] ") + r.failure() + db().sqlErrText());
     };
     s.failMessage = [](const bizcore::SaveContext&, const QString& step, int) {
-        return saveFailedText(QStringLiteral("[%1] ").arg(step));
+        return failedText(QStringLiteral("[%1] ").arg(step));
     };
 
     // A save whose answer was lost stored its sale under the checkout's key:
@@ -409,7 +419,7 @@ SaleOutcome ShopDataService::saveSale(const Sale& sale) const
         return out;
     }
     if (!o.ok && (o.step == QLatin1String("commit") || o.step == QLatin1String("start")))
-        return refuse(o.step, saveFailedText(QStringLiteral("[%1] ").arg(o.step) + db().sqlErrText()));
+        return refuse(o.step, failedText(QStringLiteral("[%1] ").arg(o.step) + db().sqlErrText()));
     if (!o.ok)
         return refuse(o.step, o.message.isEmpty() ? saveFailedText(QString()) : o.message);
     out.ok = true;
@@ -452,7 +462,7 @@ SaleOutcome ShopDataService::deleteSale(const QString& billNo) const
     s.checkDelete = [&](bizcore::DeleteContext& c) {
         auto failed = [&](const QString& step) {
             failedStep = step;
-            return c.refuse(saveFailedText(QStringLiteral("[%1] ").arg(step) + db().sqlErrText()));
+            return c.refuse(failedText(QStringLiteral("[%1] ").arg(step) + db().sqlErrText()));
         };
         rt::RowSet lines;
         if (db().select(QStringLiteral("SELECT ProductID, COALESCE(Ys, ?), COALESCE(Size, ?), COALESCE(Ph, ?), "
@@ -535,7 +545,7 @@ SaleOutcome ShopDataService::deleteSale(const QString& billNo) const
     const bizcore::StoreOutcome o = bizcore::DocumentStore(s).remove(iid);
     if (!o.ok) {
         out.step = failedStep.isEmpty() ? QStringLiteral("delete") : failedStep;
-        out.message = failedStep.isEmpty() ? saveFailedText(db().sqlErrText()) : o.message;
+        out.message = failedStep.isEmpty() ? failedText(db().sqlErrText()) : o.message;
         return out;
     }
     out.ok = true;

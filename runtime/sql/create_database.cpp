@@ -1,5 +1,7 @@
 #include "runtime/sql/create_database.h"
 
+#include "runtime/sql/chain_server.h"
+
 #include "runtime/sql/data_source.h"
 #include "runtime/sql/engine.h"
 #include "runtime/sql/pg_support.h"
@@ -105,7 +107,7 @@ QString chainServerKeys(const QString& sql)
                                           QRegularExpression::MultilineOption
                                               | QRegularExpression::DotMatchesEverythingOption);
     static const QRegularExpression wholeKey(
-        QStringLiteral("^(\\s*(\\w+)\\s+INTEGER\\s+NOT\\s+NULL)\\s+PRIMARY\\s+KEY\\b"),
+        QStringLiteral("^(\\s*(\\w+)\\s+)INTEGER(\\s+NOT\\s+NULL)\\s+PRIMARY\\s+KEY\\b"),
         QRegularExpression::MultilineOption | QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression shopColumn(QStringLiteral("^\\s*,?\\s*RegID\\s"),
                                                QRegularExpression::MultilineOption
@@ -120,11 +122,15 @@ QString chainServerKeys(const QString& sql)
             continue;
         out += sql.mid(at, m.capturedStart(1) - at);
         const QString key = k.captured(2);
-        body.replace(k.capturedStart(0), k.capturedLength(0), k.captured(1));
+        body.replace(k.capturedStart(0), k.capturedLength(0), k.captured(1) + QStringLiteral("BIGINT") + k.captured(3));
         out += body + QStringLiteral("\n  , PRIMARY KEY (RegID, %1)").arg(key);
         at = m.capturedEnd(1);
     }
-    return out + sql.mid(at);
+    out += sql.mid(at);
+    static const QRegularExpression keyColumn(
+        QStringLiteral("^(\\s*,?\\s*(?:%1)\\s+)INTEGER\\b").arg(chainKeyColumns().join(u'|')),
+        QRegularExpression::MultilineOption | QRegularExpression::CaseInsensitiveOption);
+    return out.replace(keyColumn, QStringLiteral("\\1BIGINT"));
 }
 
 QString chainIndexes(const QString& sql)
@@ -352,6 +358,13 @@ bool isShopCode(const QString& code)
     return re.match(code).hasMatch();
 }
 
+QString shopCodeOf(const QString& typed)
+{
+    static const QRegularExpression zeros(QStringLiteral("^0+(?=[1-9][0-9]*$)"));
+    QString code = typed.trimmed();
+    return code.remove(zeros);
+}
+
 const QStringList& chainReferenceTables()
 {
     static const QStringList t{QStringLiteral("t_sys_option"), QStringLiteral("t_menu"),
@@ -371,7 +384,9 @@ const QStringList& chainOfficeTables()
 namespace {
 
 // A login of a chain: no rights of its own beyond the group's, and a
-// transaction left open does not hold its shop's lock for long.
+// transaction left open or a statement that runs on does not hold its
+// shop's lock for long (a client that keeps the role's settings: a session
+// may change its own).
 QString createLoginScript(sqlengine::Engine& admin, const ServerLogin& login, const QString& group, QString* error)
 {
     const QString verifier = admin.passwordVerifier(login.user, login.password);
@@ -381,9 +396,11 @@ QString createLoginScript(sqlengine::Engine& admin, const ServerLogin& login, co
     }
     return QStringLiteral("CREATE ROLE %1 LOGIN NOSUPERUSER NOCREATEDB NOCREATEROLE NOREPLICATION "
                           "PASSWORD '%2'; GRANT %3 TO %1; "
-                          "ALTER ROLE %1 SET idle_in_transaction_session_timeout = '%4s'")
+                          "ALTER ROLE %1 SET idle_in_transaction_session_timeout = '%4s'; "
+                          "ALTER ROLE %1 SET statement_timeout = '%5s'")
         .arg(quotedName(login.user), verifier, quotedName(group))
-        .arg(kShopIdleInTransactionSeconds);
+        .arg(kShopIdleInTransactionSeconds)
+        .arg(kShopStatementSeconds);
 }
 
 // A connection to the chain's database as server's login.
@@ -397,7 +414,8 @@ std::unique_ptr<sqlengine::Engine> openDatabase(const DataSource& source, QStrin
     return e;
 }
 
-// Sequences, functions, row-level security and grants, run as the owner.
+// Functions, row-level security and grants, then the shops' key counters,
+// run as the owner: the counters are no shop's to read or write.
 QString securityScript(const QString& database)
 {
     const QString group = quotedName(chainShopsRole(database));
@@ -408,70 +426,15 @@ QString securityScript(const QString& database)
             q << QLatin1Char('\'') + t + QLatin1Char('\'');
         return q.join(u',');
     };
-    return QStringLiteral(R"SQL(
+    return QString(QStringLiteral(R"SQL(
 CREATE FUNCTION rt_shop() RETURNS public.citext LANGUAGE sql STABLE SECURITY DEFINER
   SET search_path = pg_catalog, public
   AS $$ SELECT regid FROM public.t_shoplogin WHERE loginname = session_user $$;
 
-CREATE FUNCTION rt_next_key(tab text, n bigint DEFAULT 1) RETURNS bigint LANGUAGE plpgsql VOLATILE SECURITY DEFINER
-  SET search_path = pg_catalog, public AS $$
-DECLARE
-  s regclass;
-  k bigint;
-  j bigint;
-  i bigint := 1;
-  restarts int := 0;
-BEGIN
-  IF n IS NULL OR n < 1 OR n > 1000000 THEN
-    RAISE EXCEPTION 'rt_next_key: % keys of %', n, tab;
-  END IF;
-  s := to_regclass('public.' || quote_ident('rt_key_' || lower(tab)));
-  IF s IS NULL THEN
-    RAISE EXCEPTION 'rt_next_key: % has no key sequence', tab;
-  END IF;
-  -- Another session may take a value between two of ours: the run starts
-  -- again, so that every key is used once. Two sessions taking runs at once
-  -- would break each other's again and again: each waits a moment of its
-  -- own before it starts again. Past 30 restarts (others take keys all the
-  -- time) the run goes on over the values others take meanwhile until the
-  -- sequence has passed its end. Those are other shops' keys (a key leads
-  -- with its shop, whose units take theirs under the shop's lock), so still
-  -- no shop's key repeats.
-  k := nextval(s);
-  WHILE i < n LOOP
-    j := nextval(s);
-    IF j = k + i THEN
-      i := i + 1;
-    ELSIF restarts < 30 THEN
-      restarts := restarts + 1;
-      PERFORM pg_sleep(random() * 0.0001 * restarts);
-      k := nextval(s);
-      i := 1;
-    ELSE
-      WHILE j < k + n - 1 LOOP
-        j := nextval(s);
-      END LOOP;
-      i := n;
-    END IF;
-  END LOOP;
-  RETURN k;
-END $$;
-REVOKE ALL ON FUNCTION rt_next_key(text, bigint) FROM PUBLIC;
-GRANT EXECUTE ON FUNCTION rt_next_key(text, bigint) TO @GROUP@;
-
 DO $$
 DECLARE
   t record;
-  m bigint;
 BEGIN
-  FOR t IN SELECT c.table_name AS name FROM information_schema.columns c
-           JOIN information_schema.tables b ON b.table_schema = c.table_schema AND b.table_name = c.table_name
-           WHERE c.table_schema = 'public' AND b.table_type = 'BASE TABLE' AND c.column_name = 'iid'
-             AND c.data_type IN ('integer', 'bigint', 'smallint')
-  LOOP
-    EXECUTE format('SELECT coalesce(max(iid), 0) + 1 FROM public.%I', t.name) INTO m;
-    EXECUTE format('CREATE SEQUENCE public.%I AS bigint START WITH %s', 'rt_key_' || t.name, m);
-  END LOOP;
   FOR t IN SELECT table_name AS name FROM information_schema.tables
            WHERE table_schema = 'public' AND table_type = 'BASE TABLE'
   LOOP
@@ -500,7 +463,7 @@ BEGIN
   END LOOP;
 END $$;
 GRANT CONNECT ON DATABASE @DATABASE@ TO @GROUP@;
-)SQL")
+)SQL") + chainKeyScript(database))
         .replace(QLatin1String("@GROUP@"), group)
         .replace(QLatin1String("@OFFICE_TABLES@"), list(chainOfficeTables()))
         .replace(QLatin1String("@OFFICE@"), office)
@@ -530,23 +493,15 @@ bool secureChainDatabase(const DataSource& server, const ServerLogin& owner, con
     if (!admin->executeScript(QStringLiteral("CREATE ROLE %1 NOLOGIN; %2").arg(quotedName(group), login)))
         return fail(admin->error().text);
 
-    // A condition of a query that is not leak-proof waits until row-level
-    // security has passed a row: a code compared without regard to case
-    // could then never use its index, and every lookup would read all of
-    // the shop's rows. The comparisons of citext do nothing but compare;
-    // the length of a text, by which a number's serial is sought, fails on
-    // no text either.
     std::unique_ptr<sqlengine::Engine> maker = openDatabase(server, &why);
     if (!maker)
         return fail(why);
-    QStringList leakproof;
-    for (const char* f : {"eq", "ne", "lt", "le", "gt", "ge"})
-        leakproof << QStringLiteral("ALTER FUNCTION public.citext_%1(public.citext, public.citext) LEAKPROOF")
-                         .arg(QLatin1String(f));
-    leakproof << QStringLiteral("ALTER FUNCTION pg_catalog.length(text) LEAKPROOF");
-    if (!maker->executeScript(leakproof.join(QLatin1Char(';'))))
+    if (!maker->executeScript(chainLeakproofScript()))
         return fail(
             QStringLiteral("A chain's database is made by the server's superuser: %1").arg(maker->error().text));
+    // The office's remedy against a shop that holds the others up.
+    if (int line = 0; !maker->executeScript(chainRemedyScript(server.database), &line))
+        return fail(QStringLiteral("chain remedy:%1: %2").arg(line).arg(maker->error().text));
     maker.reset();
 
     DataSource own = server;

@@ -19,9 +19,10 @@ QString chainSchema(const QString& schemaSql);
 // The CREATE TABLE statements of sql as a chain's server database has them:
 // a whole-number primary key K (INTEGER NOT NULL PRIMARY KEY) of a table
 // with RegID becomes (RegID, K), as text keys are, so that a shop's key
-// names none of another shop's rows: one that writes keys its sequence has
-// not issued yet clashes with its own rows only. A chain's file (one shop)
-// keeps its one-column key, which SQLite assigns.
+// names none of another shop's rows: one that writes keys its counter has
+// not given yet clashes with its own rows only. K and the other columns
+// that hold keys (chainKeyColumns()) are 64-bit. A chain's file (one shop)
+// keeps its one-column key, which SQLite assigns (64-bit already).
 QString chainServerKeys(const QString& sql);
 // The CREATE INDEX statements of sql with RegID as their first column, as a
 // chain's indexes are (one that starts with it already is left as it is).
@@ -74,6 +75,9 @@ QString chainShopLogin(const QString& database, const QString& shop);
 
 // Whether code is a shop's: a positive whole number as its decimal text.
 bool isShopCode(const QString& code);
+// The shop code a typed text names: digits lose their leading zeros ("05" is
+// the shop 5); any other text comes back as it is, for isShopCode to refuse.
+QString shopCodeOf(const QString& typed);
 
 // The tables every login reads the chain's rows of and no shop writes. The
 // office writes the chain's rows of those in chainOfficeTables().
@@ -81,11 +85,11 @@ const QStringList& chainReferenceTables();
 const QStringList& chainOfficeTables();
 
 // After createServerDatabase(..., chain): makes the shops' group and the
-// office's login (as server's login, which may create roles; office.password
-// is its new password), then, as the database's owner, a key sequence for
-// every table keyed by a whole number (starting above its largest key), the
-// key function rt_next_key, row-level security with its policies on every
-// table, and the grants of the group. A failure leaves the roles made so far.
+// office's login (as server's login, the superuser; office.password is its
+// new password) and the office's remedy (chainRemedyScript), then, as the
+// database's owner, row-level security with its policies on every table,
+// the grants of the group, and the shops' key counters with the key
+// functions (chainKeyScript). A failure leaves the roles made so far.
 bool secureChainDatabase(const DataSource& server, const ServerLogin& owner, const ServerLogin& office, QString* error);
 
 class Transaction;
@@ -105,7 +109,7 @@ bool createChainDemo(Transaction& t, const QString& dbFolder, QString* error);
 
 // A new shop of an existing chain's database: as server's login (a member of
 // the database's owner that may create roles) its login, member of the
-// shops' group only, with an idle-in-transaction time-out, and the shop's
+// shops' group only, with idle-in-transaction and statement time-outs, and the shop's
 // rows (addShopRows) written as the database's owner. A failure drops the
 // login again.
 bool addChainShop(const DataSource& server, const QString& shop, const ServerLogin& login, QString* error);
@@ -115,7 +119,9 @@ bool addChainShop(const DataSource& server, const QString& shop, const ServerLog
 bool dropChainRoles(const DataSource& server, QString* error);
 
 // The time a shop's login may leave a transaction open before the server
-// ends its session (and with it the shop's lock).
+// ends its session (and with it the shop's lock), and the time one of its
+// statements may run (a client's own DbTimeout takes precedence).
 constexpr int kShopIdleInTransactionSeconds = 60;
+constexpr int kShopStatementSeconds = 60;
 
 } // namespace rt

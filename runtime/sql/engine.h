@@ -84,7 +84,7 @@ public:
     // The connection broke (the server went away, or stopped answering past
     // its deadline): the engine is closed, and open() again may go on.
     virtual bool lost() const { return false; }
-    // A chain's server database gives keys from its tables' sequences
+    // A chain's server database gives keys from its shops' counters
     // (rt_next_key), which the shops' row-level security cannot hide.
     virtual bool keysFromSequences() const { return false; }
     // The engine's own connection (sqlite3*, PGconn*), null when closed: for

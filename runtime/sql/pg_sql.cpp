@@ -292,9 +292,9 @@ QString translateDdl(const QString& sql, QStringList* after)
             } else if (const QRegularExpressionMatch t = tableKey.match(s, m.capturedEnd() - 1); t.hasMatch()) {
                 QStringList whole;
                 for (const QString& column : t.captured(1).split(QLatin1Char(','))) {
-                    const QRegularExpression declared(
-                        QStringLiteral("[(,]\\s*%1\\s+INTEGER\\b").arg(QRegularExpression::escape(column.trimmed())),
-                        QRegularExpression::CaseInsensitiveOption);
+                    const QRegularExpression declared(QStringLiteral("[(,]\\s*%1\\s+(?:BIG)?INT(?:EGER)?\\b")
+                                                          .arg(QRegularExpression::escape(column.trimmed())),
+                                                      QRegularExpression::CaseInsensitiveOption);
                     if (!column.trimmed().isEmpty() && declared.match(s, m.capturedEnd() - 1).hasMatch())
                         whole << column.trimmed();
                 }
@@ -382,16 +382,13 @@ CREATE OR REPLACE FUNCTION nz(x anycompatible, y anycompatible) RETURNS anycompa
 CREATE OR REPLACE FUNCTION rt_last_insert_id() RETURNS bigint LANGUAGE sql STABLE
   AS $$ SELECT nullif(current_setting('rt.last_insert_id', true), '')::bigint $$;
 
+-- A chain's database replaces it with its own: its shops' counters.
 CREATE OR REPLACE FUNCTION rt_assign_key() RETURNS trigger LANGUAGE plpgsql AS $$
 DECLARE
   k bigint;
 BEGIN
   k := (to_jsonb(NEW) ->> TG_ARGV[0])::bigint;
-  IF k IS NULL AND to_regclass(format('%I.%I', TG_TABLE_SCHEMA, 'rt_key_' || TG_TABLE_NAME)) IS NOT NULL THEN
-    -- A chain's database: the table's sequence, which row-level security cannot hide.
-    k := rt_next_key(TG_TABLE_NAME);
-    NEW := jsonb_populate_record(NEW, jsonb_build_object(TG_ARGV[0], k));
-  ELSIF k IS NULL THEN
+  IF k IS NULL THEN
     EXECUTE format('SELECT coalesce(max(%I), 0) + 1 FROM %I.%I', TG_ARGV[0], TG_TABLE_SCHEMA, TG_TABLE_NAME) INTO k;
     NEW := jsonb_populate_record(NEW, jsonb_build_object(TG_ARGV[0], k));
   END IF;

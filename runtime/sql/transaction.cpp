@@ -1130,6 +1130,22 @@ bool UnitOfWork::commit()
 
 bool UnitOfWork::failed() const { return m_t.d->unitFailed; }
 
+namespace {
+
+// After a unit met a key its shop's own rows hold: the shop's counters past
+// them. A database made before the shops' counters has no such function:
+// the next attempt then takes the next keys, as it did.
+void passShopKeys(Transaction& t)
+{
+    QList<Value> row;
+    if (t.selectInto(QStringLiteral("SELECT rt_pass_keys()"), {}, row) == 0)
+        t.commit();
+    else
+        t.rollback();
+}
+
+} // namespace
+
 bool UnitOfWork::run(Transaction& t, const std::function<bool()>& work, int attempts)
 {
     const Transaction::Private& p = *t.d;
@@ -1155,8 +1171,9 @@ bool UnitOfWork::run(Transaction& t, const std::function<bool()>& work, int atte
             // Nothing of the unit was done where the connection broke before
             // its first change: it runs again from its beginning on a new
             // one. A shop's key that another session of the shop wrote
-            // first (one that wrote keys its sequence had not issued yet)
-            // is passed by the fresh keys of the next attempt.
+            // first (one that wrote keys its counter had not given yet):
+            // the shop's counters move past its highest keys, and the next
+            // attempt takes free ones.
             const bool again = isBusyCode(code) || (code == sqlengine::kCodeLost && !p.unitWrote)
                 || (code == sqlengine::kCodeKeyTaken && p.server && p.chain);
             if (!owner || attempt >= attempts || !again)
@@ -1168,6 +1185,8 @@ bool UnitOfWork::run(Transaction& t, const std::function<bool()>& work, int atte
         const qint64 left = sqlengine::kLockWaitMs - waited.elapsed();
         if (left <= 0)
             return false;
+        if (code == sqlengine::kCodeKeyTaken)
+            passShopKeys(t);
         if (p.connected()) {
             p.engine->setLockWait(int(left));
             shortened = true;

@@ -227,9 +227,9 @@ public:
 
     // The first of count consecutive new keys of table's IID, taken inside
     // the saving unit of work: the largest + 1 in a file and a first-edition
-    // server database, the next of the table's sequence on a chain's server
-    // database (where row-level security would hide the largest). 0 with the
-    // status -1 on a failure.
+    // server database, the next of the login's shop's counter of the table
+    // on a chain's server database (where row-level security would hide the
+    // largest). 0 with the status -1 on a failure.
     qint64 nextKey(const QString& table, int count = 1);
     // The database is a chain's: its T_ShopLogin has a row this login sees
     // (read once per connect).
@@ -294,8 +294,9 @@ public:
     // 5: busy, lock time-out, deadlock), because the server connection broke
     // before its first change (kCodeLost; it runs on a new connection), or,
     // on a chain's server database, because another session of the shop
-    // holds a key it was given (kCodeKeyTaken; the next attempt takes fresh
-    // ones) is rolled back and run again, up to attempts times in all; work
+    // holds a key it was given (kCodeKeyTaken; the shop's counters move past
+    // its highest keys first, so the next attempt takes free ones) is rolled
+    // back and run again, up to attempts times in all; work
     // must therefore be whole, with nothing kept from an attempt before. Only the owner of the outermost unit may
     // retry: inside a caller's unit, or with work left pending before it,
     // work runs once and a failure fails the caller's unit as any other.

@@ -651,10 +651,27 @@ private Q_SLOTS:
                                     << "System.ini [Server] RegID=1，数据库登录 LOGIN 属于门店 2：程序不能启动。";
         QTest::newRow("no setting") << "1"
                                     << "-"
-                                    << "System.ini [Server] RegID=0，数据库登录 LOGIN 属于门店 1：程序不能启动。";
+                                    << "System.ini [Server] 没有 RegID，数据库登录 LOGIN 属于门店 1：程序不能启动。";
+        QTest::newRow("no shop's code") << "1"
+                                        << "abc"
+                                        << "System.ini [Server] RegID=abc 不是门店代码（正整数），数据库登录 LOGIN "
+                                           "属于门店 1：程序不能启动。";
+        QTest::newRow("shop 0") << "1"
+                                << "0"
+                                << "System.ini [Server] RegID=0，数据库登录 LOGIN 属于门店 1：程序不能启动。";
+        QTest::newRow("leading zero") << "2"
+                                      << "02"
+                                      << "";
         QTest::newRow("office without setting") << "office"
                                                 << "-"
                                                 << "";
+        QTest::newRow("office as shop 0") << "office"
+                                          << "0"
+                                          << "";
+        QTest::newRow("office with no shop's code")
+            << "office"
+            << "abc"
+            << "System.ini [Server] RegID=abc 不是门店代码（正整数），数据库登录 LOGIN 属于门店 0：程序不能启动。";
         QTest::newRow("office as a shop") << "office"
                                           << "2"
                                           << "System.ini [Server] RegID=2，数据库登录 LOGIN 属于门店 0：程序不能启动。";
@@ -698,6 +715,9 @@ private Q_SLOTS:
         QVERIFY(!start(app));
         QCOMPARE(rt::Session::instance().state(), rt::Session::State::Halted);
         QCOMPARE(dialogs.messages().texts(), message.isEmpty() ? QStringList() : QStringList{message});
+        // Under the product's title, as every other box.
+        for (const tarvo::test::ShownMessage& m : dialogs.messages().shown())
+            QCOMPARE(m.title, QStringLiteral("Kelmora送货单管理系统"));
         QVERIFY(rt::Session::instance().openWindows().isEmpty());
     }
 

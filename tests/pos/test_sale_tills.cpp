@@ -1,11 +1,13 @@
 // Tills as separate processes on a chain's server, each signed in with its
 // shop's own login: a till killed (kill -9) at seeded moments of a sale
-// leaves the sale whole or absent and the retry stores it once; a retry
-// waits for a unit still committing instead of missing it; two tills in
-// each of two shops sell at once while the chain's office recounts the
-// stock and a third shop's login writes rows under keys not issued yet, and
-// no save fails, no number repeats within a shop, each shop's stock is what
-// its sales took, and the office's recount changes no shop's row.
+// leaves the sale whole or absent and the retry stores it once, while
+// another shop takes keys without end; a retry waits for a unit still
+// committing instead of missing it; two tills in each of two shops sell at
+// once while the chain's office recounts the stock and a third shop's login
+// takes keys without end and writes rows under keys its counters have not
+// given yet, and no save fails, no number repeats within a shop, each shop's
+// keys run on without a gap, each shop's stock is what its sales took, and
+// the office's recount changes no shop's row.
 //
 // TARVO_KILL_MOMENTS (200) and TARVO_KILL_SEED set the kills;
 // TARVO_TILLS_SECONDS (5; 30 in the long run) how long the tills sell.
@@ -120,6 +122,24 @@ bool done(PGresult* r)
     const ExecStatusType st = PQresultStatus(r);
     PQclear(r);
     return st == PGRES_COMMAND_OK || st == PGRES_TUPLES_OK;
+}
+
+// A shop's own login, as a modified client, taking a million keys of each
+// table of a sale at a time until told to stop; *calls counts them.
+std::thread takeKeysWithoutEnd(const QString& info, std::atomic<bool>* stop, std::atomic<int>* calls)
+{
+    return std::thread([info, stop, calls] {
+        PGconn* c = PQconnectdb(info.toUtf8().constData());
+        while (!*stop && PQstatus(c) == CONNECTION_OK)
+            for (const char* table : {"T_Bill", "T_BillDetail", "T_BillOutPay", "T_AccountBook", "T_Cust_Jf"})
+                if (done(PQexec(c,
+                                QStringLiteral("SELECT rt_next_key('%1', 1000000)")
+                                    .arg(QLatin1String(table))
+                                    .toUtf8()
+                                    .constData())))
+                    ++*calls;
+        PQfinish(c);
+    });
 }
 
 } // namespace
@@ -268,6 +288,14 @@ void TestSaleTills::killedTill()
     const QString stockBefore = stock();
     const int salesBefore = rows(*owner, "SELECT COUNT(*) FROM T_Bill WHERE RegID = '1'").toInt();
     const QString orphansBefore = orphans();
+    // Shop 2 takes keys without end all through the kills.
+    std::atomic<bool> stop{false};
+    std::atomic<int> calls{0};
+    std::thread hostile = takeKeysWithoutEnd(chain->libpqInfo(chain->shopLogin(QStringLiteral("2"))), &stop, &calls);
+    const auto finish = qScopeGuard([&] {
+        stop = true;
+        hostile.join();
+    });
 
     QRandomGenerator rng(seed);
     int whole = 0, absent = 0;
@@ -306,11 +334,14 @@ void TestSaleTills::killedTill()
         QVERIFY2(rows(*owner, "SELECT COUNT(*) FROM T_Bill WHERE SaveKey = ?", {key}) == u"1", qPrintable(moment));
         QCOMPARE(owner->commit(), 0);
     }
-    qInfo().noquote() << QStringLiteral("seed %1, sale %2 us: %3 kills left the sale absent, %4 whole")
+    qInfo().noquote() << QStringLiteral("seed %1, sale %2 us: %3 kills left the sale absent, %4 whole; shop 2 "
+                                        "took a million keys %5 times meanwhile")
                              .arg(seed)
                              .arg(saleUs)
                              .arg(absent)
-                             .arg(whole);
+                             .arg(whole)
+                             .arg(int(calls));
+    QVERIFY(calls > 0);
     // Every moment's sale once: the stock took each of them once.
     QCOMPARE(rows(*owner, "SELECT COUNT(*) FROM T_Bill WHERE RegID = '1'").toInt(), salesBefore + moments);
     QStringList expected;
@@ -355,8 +386,8 @@ void TestSaleTills::twoTillsInEachOfTwoShops()
     const QString orphansBefore = orphans();
 
     // A third shop's own login, as a modified client, writes rows under keys
-    // the sequences have not issued yet all through the run: the tills are
-    // given those keys, and no till's save fails for it.
+    // its counters have not given yet and takes keys without end all through
+    // the run: nothing of the other shops' keys changes for it.
     QString why;
     rt::DataSource server;
     QVERIFY2(rt::resolveDataSource(tarvo::test::serverConnectString(chain->database()), &server, &why),
@@ -382,11 +413,20 @@ void TestSaleTills::twoTillsInEachOfTwoShops()
             }
         PQfinish(c);
     });
+    std::atomic<int> calls{0};
+    std::thread taking = takeKeysWithoutEnd(chain->libpqInfo(chain->shopLogin(QStringLiteral("3"))), &stop, &calls);
     const auto finish = qScopeGuard([&] {
         stop = true;
         if (modified.joinable())
             modified.join();
+        if (taking.joinable())
+            taking.join();
     });
+    QList<qint64> keysBefore;
+    for (const char* shop : {"1", "2"})
+        keysBefore << rows(*owner, "SELECT COALESCE(MAX(IID), 0) FROM T_Bill WHERE RegID = ?",
+                           {QString::fromLatin1(shop)})
+                          .toLongLong();
 
     QList<QProcess*> tills;
     for (int shop = 1; shop <= 2; ++shop)
@@ -416,19 +456,20 @@ void TestSaleTills::twoTillsInEachOfTwoShops()
     }
     stop = true;
     modified.join();
-    // The tills' rows hold keys of shop 3's rows: those shop 3 wrote ahead.
-    QStringList shared;
-    for (const QString& table : written)
-        shared << rows(*owner,
-                       QStringLiteral("SELECT COUNT(*) FROM %1 a JOIN %1 b ON b.iid = a.iid AND b.regid IN "
-                                      "('1', '2') WHERE a.regid = '3'")
-                           .arg(table));
-    qInfo().noquote() << QStringLiteral("shop 3 wrote %1 rows ahead of the sequences; the tills' rows share keys "
-                                        "with %2 of them")
+    taking.join();
+    qInfo().noquote() << QStringLiteral("shop 3 wrote %1 rows ahead of its counters and took a million keys %2 times")
                              .arg(int(ahead))
-                             .arg(shared.join(u'/'));
-    QVERIFY(ahead > 0);
-    QVERIFY2(shared.value(0).toInt() > 0, qPrintable(shared.join(u'/')));
+                             .arg(int(calls));
+    QVERIFY(ahead > 0 && calls > 0);
+    // Each shop's sales took the next keys of its own counter, one after
+    // another, whatever shop 3 did meanwhile.
+    QStringList gapless;
+    for (int shop = 1; shop <= 2; ++shop)
+        gapless << rows(*owner,
+                        "SELECT RegID, MIN(IID) - ?, MAX(IID) - MIN(IID) + 1 - COUNT(*) FROM T_Bill WHERE RegID = ? "
+                        "AND IID > ? GROUP BY RegID",
+                        {keysBefore.at(shop - 1), QString::number(shop), keysBefore.at(shop - 1)});
+    QCOMPARE(gapless.join(u' '), QStringLiteral("1|1|0 2|1|0"));
     for (const QString& table : written)
         QVERIFY(run(*owner, QStringLiteral("DELETE FROM %1 WHERE RegID = '3'").arg(table)));
     QCOMPARE(owner->commit(), 0);

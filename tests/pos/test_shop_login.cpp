@@ -36,10 +36,12 @@ private slots:
         gv_regid = 0;
     }
 
+    void everyCallRunsAsTheShop_data();
     void everyCallRunsAsTheShop();
     void demoSales();
     void everyIndexLeadsWithTheShop();
-    void keysAheadOfTheSequence();
+    void keysAheadOfTheCounter();
+    void aKeyStillTakenSaysSo();
 
 private:
     // Connects sqlca as the shop's own login, its session as the till's.
@@ -64,8 +66,30 @@ private:
     std::unique_ptr<rt::FixedClock> clock;
 };
 
+void TestShopLogin::everyCallRunsAsTheShop_data()
+{
+    QTest::addColumn<bool>("farKeys"); // every counter of both shops started past 2^31
+    QTest::newRow("keys as made") << false;
+    QTest::newRow("keys past 32 bits") << true;
+}
+
 void TestShopLogin::everyCallRunsAsTheShop()
 {
+    QFETCH(bool, farKeys);
+    constexpr qint64 far = (qint64(1) << 31) + 1000;
+    if (farKeys) {
+        if (!chainDb->onServer())
+            QSKIP("the key counters are a server's");
+        rt::Transaction owner;
+        QCOMPARE(owner.connect(chainDb->ownerParm()), 0);
+        QVERIFY(run(owner,
+                    "INSERT INTO rt_shop_keys (regid, tablename, nextkey) SELECT s.regid, c.table_name, ? FROM "
+                    "T_ShopLogin s, information_schema.columns c WHERE s.RegID IN ('1', '2') AND c.table_schema = "
+                    "'public' AND c.column_name = 'iid' AND c.data_type = 'bigint' ON CONFLICT (regid, tablename) "
+                    "DO UPDATE SET nextkey = EXCLUDED.nextkey",
+                    {far}));
+        QCOMPARE(owner.commit(), 0);
+    }
     const QDateTime from(QDate(2026, 1, 1), QTime(0, 0)), to(QDate(2026, 12, 31), QTime(23, 59, 59));
     QString billOfShop1;
     for (const QString& shop : {QStringLiteral("1"), QStringLiteral("2")}) {
@@ -129,6 +153,36 @@ void TestShopLogin::everyCallRunsAsTheShop()
             // Equal numbers in both shops, each its own sale.
             QCOMPARE(o.billNo, billOfShop1);
         QCOMPARE(s.sale(o.billNo).count(), 1);
+        QVERIFY(s.tillSales(store).found());
+        QVERIFY(s.markSalePrinted(o.billNo, &why));
+
+        // A line of it taken back: the return names the line by its key.
+        const pos::Rows sold = s.soldLinesOfSale(o.billNo);
+        QVERIFY2(sold.found(), qPrintable(sold.error));
+        const qint64 line = sold.first(QStringLiteral("IID")).toLong();
+        QVERIFY(!farKeys || line >= far);
+        auto back =
+            tillLines({{"P003", "保温杯", Decimal(-1), Decimal(10), "", "", Decimal(0), QString::number(line)}});
+        pos::Sale returned = postest::sale(*back, Decimal(-10), Decimal(-10));
+        returned.ck = store;
+        const pos::SaleOutcome r = s.saveSale(returned);
+        QVERIFY2(r.ok, qPrintable(r.step + QStringLiteral(": ") + r.message));
+        QVERIFY(!farKeys || r.iid >= far);
+        QCOMPARE(s.soldLine(line).first(QStringLiteral("IID")).toLong(), line);
+        QCOMPARE(s.soldLinesOfSale(o.billNo).first(QStringLiteral("Amount")).toDecimal(), Decimal(0));
+
+        // A daily entry stored, changed and taken away again.
+        qint64 entry = 0;
+        pos::DailyEntry e{0,  1,          rt::now(), QStringLiteral("房租"), QStringLiteral("现金"), store, gs_username,
+                          {}, Decimal(3), rt::now()};
+        QVERIFY2(s.saveDailyEntry(e, &entry, &why), qPrintable(why));
+        QVERIFY(!farKeys || entry >= far);
+        e.iid = entry;
+        e.money = Decimal(4);
+        QVERIFY2(s.saveDailyEntry(e, &entry, &why), qPrintable(why));
+        QCOMPARE(s.dailyEntry(entry).first(QStringLiteral("Money")).toDecimal(), Decimal(4));
+        QVERIFY2(s.deleteDailyEntry(entry, &why), qPrintable(why));
+        QVERIFY(s.dailyEntry(entry).ok && !s.dailyEntry(entry).found());
     }
     // Shop 2 takes its sale back; shop 1's of the same number stays.
     const pos::SaleOutcome d = pos::ShopDataService().deleteSale(billOfShop1);
@@ -197,55 +251,102 @@ void TestShopLogin::everyIndexLeadsWithTheShop()
     QVERIFY2(strays.isEmpty(), qPrintable(strays));
 }
 
-// Shop 2's own login writes rows under keys its sequences have not issued
-// yet, into every table of a sale, as a modified client can: shop 1 is given
-// those keys next and saves as ever; shop 2's own sale that meets one is
-// saved on fresh keys.
-void TestShopLogin::keysAheadOfTheSequence()
+// Shop 2's own login writes rows under keys its counters have not given
+// yet, one every 7 keys over 20,000 of each table of a sale, as a modified
+// client can: shop 1's sale takes its own counters' keys, untouched by them;
+// shop 2's own sale that meets one is stored on its retry, past them all.
+void TestShopLogin::keysAheadOfTheCounter()
 {
     if (!chainDb->onServer())
-        QSKIP("keys from sequences are a server's");
+        QSKIP("the key counters are a server's");
     rt::Transaction modified;
     QCOMPARE(modified.connect(chainDb->shopParm(QStringLiteral("2"))), 0);
-    auto writeAhead = [&](const QStringList& tables) {
-        QStringList keys;
-        for (const QString& table : tables) {
-            QList<rt::Value> row;
-            if (modified.selectInto(QStringLiteral("INSERT INTO %1 (IID, RegID) VALUES (rt_next_key('%1') + 1, '2') "
-                                                   "RETURNING IID")
-                                        .arg(table),
-                                    {}, row)
-                != 0)
-                return QStringList{modified.sqlErrText()};
-            keys << row.value(0).toString();
-        }
-        modified.commit();
-        return keys;
-    };
     const QStringList sale{"T_Bill", "T_BillDetail", "T_BillOutPay"};
+    for (const QString& table : sale)
+        QVERIFY(run(modified,
+                    QStringLiteral("INSERT INTO %1 (IID, RegID) SELECT k + 7 * g, '2' FROM (SELECT rt_next_key('%1') "
+                                   "+ 1 AS k) n, generate_series(0, 2857) g")
+                        .arg(table)));
+    QCOMPARE(modified.commit(), 0);
     auto keysOf = [&](const QString& shop, const QString& billNo) {
         QStringList keys;
         for (const QString& table : sale)
-            keys << rows(db(), QStringLiteral("SELECT IID FROM %1 WHERE RegID = ? AND BillNO = ?").arg(table),
+            keys << rows(db(), QStringLiteral("SELECT MIN(IID) FROM %1 WHERE RegID = ? AND BillNO = ?").arg(table),
                          {shop, billNo});
         return keys;
     };
+    auto highest = [&](const QString& shop) {
+        QStringList keys;
+        for (const QString& table : sale)
+            keys << rows(db(), QStringLiteral("SELECT MAX(IID) FROM %1 WHERE RegID = ?").arg(table), {shop});
+        return keys;
+    };
 
-    const QStringList ahead = writeAhead(sale);
     signIn(QStringLiteral("1"));
+    QStringList next;
+    for (const QString& table : sale) {
+        rt::Transaction peek;
+        QCOMPARE(peek.connect(chainDb->ownerParm()), 0);
+        // A counter the shop has not used yet starts above its highest key.
+        next << rows(peek,
+                     QStringLiteral("SELECT COALESCE((SELECT nextkey FROM rt_shop_keys WHERE regid = '1' AND "
+                                    "tablename = ?), (SELECT COALESCE(MAX(IID), 0) + 1 FROM %1 WHERE RegID = '1'))")
+                         .arg(table),
+                     {table.toLower()});
+    }
     const pos::SaleOutcome one = sell(QStringLiteral("一店门市"));
     QVERIFY2(one.ok, qPrintable(one.step + QStringLiteral(": ") + one.message));
-    QCOMPARE(keysOf(QStringLiteral("1"), one.billNo), ahead);
+    QCOMPARE(keysOf(QStringLiteral("1"), one.billNo), next);
 
-    const QStringList own = writeAhead({QStringLiteral("T_Bill")});
+    // A sale of 30 lines, as the tills sell: its line keys always meet planted ones.
+    {
+        rt::Transaction owner;
+        QCOMPARE(owner.connect(chainDb->ownerParm()), 0);
+        QVERIFY(run(owner, "UPDATE T_Store SET Amount = 1000 WHERE RegID = '2' AND PID = 'P003'"));
+        QCOMPARE(owner.commit(), 0);
+    }
     signIn(QStringLiteral("2"));
-    const pos::SaleOutcome two = sell(QStringLiteral("二店门市"));
+    const QStringList planted = highest(QStringLiteral("2"));
+    QList<postest::Line> thirty;
+    for (int i = 0; i < 30; ++i)
+        thirty.append({"P003", "保温杯", Decimal(1), Decimal(59), "", "", Decimal(0), {}});
+    auto lines = tillLines(thirty);
+    pos::Sale s = postest::sale(*lines, Decimal(30 * 59), Decimal(30 * 59));
+    s.ck = QStringLiteral("二店门市");
+    const pos::SaleOutcome two = pos::ShopDataService().saveSale(s);
     QVERIFY2(two.ok, qPrintable(two.step + QStringLiteral(": ") + two.message));
     const QStringList fresh = keysOf(QStringLiteral("2"), two.billNo);
-    QVERIFY2(fresh.value(0).toLongLong() > own.value(0).toLongLong(),
-             qPrintable(fresh.join(u',') + u'/' + own.join(u',')));
-    QVERIFY(fresh.value(1).toLongLong() > 0 && fresh.value(2).toLongLong() > 0);
+    for (int i = 0; i < sale.size(); ++i)
+        QVERIFY2(fresh.value(i).toLongLong() > planted.value(i).toLongLong(),
+                 qPrintable(fresh.join(u',') + u'/' + planted.join(u',')));
     QCOMPARE(rows(db(), "SELECT COUNT(*) FROM T_Bill WHERE BillNO = ?", {two.billNo}), QStringLiteral("1"));
+}
+
+// A save that meets its shop's own key again on its retry (another session
+// of the shop writes a row under every key the save is given, before it)
+// fails saying so, not blaming the network, and stores nothing.
+void TestShopLogin::aKeyStillTakenSaysSo()
+{
+    if (!chainDb->onServer())
+        QSKIP("the key counters are a server's");
+    rt::Transaction owner;
+    QCOMPARE(owner.connect(chainDb->ownerParm()), 0);
+    QCOMPARE(owner.executeScript(QStringLiteral(
+                 "CREATE FUNCTION key_twin() RETURNS trigger LANGUAGE plpgsql SECURITY DEFINER AS $$ BEGIN "
+                 "IF pg_trigger_depth() = 1 AND NEW.regid = '1' THEN "
+                 "INSERT INTO t_bill (iid, regid, billno) VALUES (NEW.iid, NEW.regid, 'TWIN-' || NEW.iid); END IF; "
+                 "RETURN NEW; END $$; "
+                 "CREATE TRIGGER t_bill_twin BEFORE INSERT ON t_bill FOR EACH ROW EXECUTE FUNCTION key_twin()")),
+             0);
+    QCOMPARE(owner.commit(), 0);
+    signIn(QStringLiteral("1"));
+    const QString before = rows(db(), "SELECT COUNT(*) FROM T_Bill WHERE RegID = '1'");
+    const pos::SaleOutcome o = sell(QStringLiteral("一店门市"));
+    QVERIFY(!o.ok);
+    QVERIFY2(o.message.startsWith(QStringLiteral("数据保存失败：本店自己的记录已占用了这次保存分到的键")),
+             qPrintable(o.message));
+    QVERIFY2(!o.message.contains(QStringLiteral("网络")), qPrintable(o.message));
+    QCOMPARE(rows(db(), "SELECT COUNT(*) FROM T_Bill WHERE RegID = '1'"), before);
 }
 
 QTEST_MAIN(TestShopLogin)

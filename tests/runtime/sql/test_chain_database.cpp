@@ -2,6 +2,7 @@
 // one function, and on a server each shop's login reaches its own rows only,
 // whatever statement it sends.
 
+#include "runtime/sql/chain_server.h"
 #include "runtime/sql/create_database.h"
 #include "runtime/sql/data_source.h"
 #include "runtime/sql/transaction.h"
@@ -90,12 +91,11 @@ class TestChainDatabase : public QObject {
         UnitOfWork unit(t);
         for (const char* shop : {"1", "2"}) {
             const Value s{QString::fromLatin1(shop)};
-            QCOMPARE(t.execute("INSERT INTO T_Customer (IID, RegID, CustID, CustName) VALUES (?, ?, 'C001', ?)",
-                               {Value(qint32(t.nextKey("T_Customer"))), s, Value(QStringLiteral("客户") + shop)}),
+            // The owner is no shop's: the rows get their shop's keys.
+            QCOMPARE(t.execute("INSERT INTO T_Customer (RegID, CustID, CustName) VALUES (?, 'C001', ?)",
+                               {s, Value(QStringLiteral("客户") + shop)}),
                      0);
-            QCOMPARE(t.execute("INSERT INTO T_Bill (IID, RegID, BillNO, BillMoney) VALUES (?, ?, '2026010001', 10)",
-                               {Value(qint32(t.nextKey("T_Bill"))), s}),
-                     0);
+            QCOMPARE(t.execute("INSERT INTO T_Bill (RegID, BillNO, BillMoney) VALUES (?, '2026010001', 10)", {s}), 0);
         }
         QVERIFY(unit.commit());
     }
@@ -169,8 +169,9 @@ private slots:
         t.rollback();
     }
 
-    // Keys: the largest + 1 in a file, the sequence on a server (started
-    // above the largest), and an insert that leaves the key out gets one too.
+    // Keys: the largest + 1 in a file, the shop's counter on a server
+    // (started above the shop's largest), and an insert that leaves the key
+    // out gets one too.
     void keysComeFromOneFunction()
     {
         Transaction t;
@@ -182,7 +183,7 @@ private slots:
         QList<Value> row;
         QCOMPARE(t.selectInto("SELECT IID FROM T_Bill_Hh WHERE BillNO = 'HH1'", {}, row), 0);
         if (m_chain.onServer())
-            QCOMPARE(qint64(row.value(0).toLong()), a + 3); // the next of the sequence, after the three taken
+            QCOMPARE(qint64(row.value(0).toLong()), a + 3); // the counter's next, after the three taken
         else
             QCOMPARE(qint64(row.value(0).toLong()), a); // the file had none: the largest + 1 is still the first
         QCOMPARE(t.nextKey("no such table"), 0);
@@ -211,18 +212,29 @@ private slots:
                 if (!rows.value(r, 2).toString().startsWith("PRIMARY KEY (regid"))
                     wrong << rows.value(r, 1).toString() + ": " + rows.value(r, 2).toString();
             QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(", ")));
-            // Each table of a key sequence assigns its key.
-            QCOMPARE(t.select("SELECT c.relname FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
-                              "WHERE n.nspname = 'public' AND c.relkind = 'r' AND to_regclass('public.rt_key_' "
-                              "|| c.relname) IS NOT NULL AND NOT EXISTS (SELECT 1 FROM pg_trigger g WHERE "
-                              "g.tgrelid = c.oid AND g.tgname = c.relname || '_rt_key')",
+            // Each table keyed by a whole number assigns its key.
+            const QString keyed = "FROM information_schema.columns c JOIN information_schema.tables b ON "
+                                  "b.table_schema = c.table_schema AND b.table_name = c.table_name %1 WHERE "
+                                  "c.table_schema = 'public' AND b.table_type = 'BASE TABLE' AND ";
+            QCOMPARE(t.select("SELECT count(*), count(g.tgname) "
+                                  + keyed.arg("LEFT JOIN pg_trigger g ON g.tgrelid = to_regclass('public.' || "
+                                              "c.table_name) AND g.tgname = c.table_name || '_rt_key'")
+                                  + "c.column_name = 'iid' AND c.data_type IN ('integer', 'bigint')",
                               {}, rows),
                      0);
-            QCOMPARE(rows.rowCount(), 0);
-            QCOMPARE(
-                t.select("SELECT count(*) FROM pg_class WHERE relkind = 'S' AND relname LIKE 'rt\\_key\\_%'", {}, rows),
-                0);
             QVERIFY(rows.value(1, 1).toLong() > 30);
+            QCOMPARE(rows.value(1, 2).toLong(), rows.value(1, 1).toLong());
+            // Every column that holds a key is 64-bit, so that no chain's growth runs out of them.
+            QCOMPARE(t.select("SELECT c.table_name || '.' || c.column_name " + keyed.arg(QString())
+                                  + "c.column_name IN ('iid', 'backiid', 'sendbillid', 'dataid', 'menuiid', "
+                                    "'parentid') AND c.data_type NOT IN ('bigint', 'character varying', 'text', "
+                                    "'USER-DEFINED')",
+                              {}, rows),
+                     0);
+            QStringList narrow;
+            for (int r = 1; r <= rows.rowCount(); ++r)
+                narrow << rows.value(r, 1).toString();
+            QVERIFY2(narrow.isEmpty(), qPrintable(narrow.join(", ")));
         } else {
             QCOMPARE(t.select("SELECT m.name FROM sqlite_master m JOIN pragma_table_info(m.name) p ON p.pk > 0 "
                               "WHERE m.type = 'table' AND EXISTS (SELECT 1 FROM pragma_table_info(m.name) q "
@@ -242,28 +254,26 @@ private slots:
         t.rollback();
     }
 
-    // Shop 2's own login writes rows under keys its sequence has not issued
-    // yet, as a modified client can: shop 1 is given those keys and saves
-    // as ever, and shop 2's own save that meets one runs again on fresh keys.
-    void keysAheadOfTheSequence()
+    // Shop 2's own login writes rows under keys its counter has not given
+    // yet, one every 7 keys over 20,000, as a modified client can: shop 1's
+    // keys are its own counter's and its save is as ever; shop 2's own save
+    // that meets one moves the counter past them and runs once more.
+    void keysAheadOfTheCounter()
     {
         if (!m_chain.onServer())
             QSKIP("needs the tests' database server");
         // The other tests count the shops' notes: these go again.
         const auto cleanUp = qScopeGuard([&] {
             Session(m_chain.libpqInfo(m_chain.database()))
-                .run("DELETE FROM t_bill WHERE billno IN ('AHEAD-1', 'AFTER-1', 'AHEAD-2', 'AFTER-2')");
+                .run("DELETE FROM t_bill WHERE billno LIKE 'AHEAD-%' OR billno LIKE 'AFTER-%'");
         });
-        Transaction two;
-        QCOMPARE(two.connect(m_chain.shopParm("2")), 0);
-        auto writeAhead = [&](const char* number) {
-            QList<Value> row;
-            const int rc = two.selectInto(
-                "INSERT INTO T_Bill (IID, RegID, BillNO) VALUES (rt_next_key('T_Bill') + 1, '2', ?) RETURNING IID",
-                {Value(QString::fromLatin1(number))}, row);
-            two.commit();
-            return rc == 0 ? row.value(0).toLong() : 0;
-        };
+        Session two(m_chain.libpqInfo(m_chain.shopLogin("2")));
+        const Session::Answer planted =
+            two.run("INSERT INTO t_bill (iid, regid, billno) SELECT k + 1 + 7 * g, '2', 'AHEAD-' || g FROM "
+                    "(SELECT rt_next_key('T_Bill') AS k) n, generate_series(0, 2857) g RETURNING iid");
+        QVERIFY2(!planted.refused && planted.rows == 2858, qPrintable(planted.text));
+        const qint64 first = planted.first.toLongLong();
+
         auto save = [](Transaction& t, const char* shop, const char* number, int* attempts) {
             qint64 key = 0;
             *attempts = 0;
@@ -277,26 +287,67 @@ private slots:
             });
             return ok ? key : -key;
         };
-        const qint64 ahead = writeAhead("AHEAD-1");
-        QVERIFY(ahead > 0);
         Transaction one;
         QCOMPARE(one.connect(m_chain.shopParm("1")), 0);
         int attempts = 0;
-        QCOMPARE(save(one, "1", "AFTER-1", &attempts), ahead);
+        const qint64 before = one.nextKey("T_Bill");
+        QCOMPARE(one.commit(), 0);
+        QCOMPARE(save(one, "1", "AFTER-1", &attempts), before + 1);
         QCOMPARE(attempts, 1);
 
-        const qint64 own = writeAhead("AHEAD-2");
-        QVERIFY(own > ahead);
-        const qint64 fresh = save(two, "2", "AFTER-2", &attempts);
-        QVERIFY2(fresh > own, qPrintable(two.sqlErrText()));
+        Transaction own;
+        QCOMPARE(own.connect(m_chain.shopParm("2")), 0);
+        const qint64 fresh = save(own, "2", "AFTER-2", &attempts);
+        QVERIFY2(fresh > first + 7 * 2857, qPrintable(QString::number(fresh) + ' ' + own.sqlErrText()));
         QCOMPARE(attempts, 2);
         Session owner(m_chain.libpqInfo(m_chain.database()));
-        QCOMPARE(owner.lines(QStringLiteral("SELECT regid || ':' || billno FROM t_bill WHERE iid IN (%1, %2, %3) "
-                                            "ORDER BY iid, regid")
-                                 .arg(ahead)
-                                 .arg(own)
-                                 .arg(fresh)),
-                 QString("1:AFTER-1\n2:AHEAD-1\n2:AHEAD-2\n2:AFTER-2"));
+        QCOMPARE(owner.run(QStringLiteral("SELECT regid || ':' || billno FROM t_bill WHERE iid = %1").arg(fresh)).first,
+                 QString("2:AFTER-2"));
+        QCOMPARE(owner.run("SELECT count(*) FROM t_bill WHERE regid = '2' AND billno LIKE 'AHEAD-%'").first,
+                 QString("2858"));
+    }
+
+    // A shop taking keys without end, a million a call, changes nothing of
+    // another shop's keys (nor tells it anything of them): shop 1 takes one
+    // key after another, each the last + 1, and saves as ever meanwhile.
+    void aShopTakingKeysChangesNoOtherShopsKeys()
+    {
+        if (!m_chain.onServer())
+            QSKIP("needs the tests' database server");
+        std::atomic<bool> stop{false};
+        std::atomic<int> calls{0};
+        std::thread hostile([&] {
+            Session s(m_chain.libpqInfo(m_chain.shopLogin("2")));
+            while (!stop)
+                for (const char* table : {"T_Bill", "T_BillDetail", "T_Customer"})
+                    if (!s.run(QStringLiteral("SELECT rt_next_key('%1', 1000000)").arg(QLatin1String(table))).refused)
+                        ++calls;
+        });
+        const auto finish = qScopeGuard([&] {
+            stop = true;
+            hostile.join();
+        });
+        while (calls < 30)
+            QThread::msleep(1);
+        Transaction one;
+        QCOMPARE(one.connect(m_chain.shopParm("1")), 0);
+        QList<qint64> keys;
+        for (int i = 0; i < 200; ++i) {
+            keys << one.nextKey(i % 2 ? "T_Bill" : "T_BillDetail");
+            QCOMPARE(one.commit(), 0);
+        }
+        const int during = calls;
+        stop = true;
+        for (int i = 2; i < keys.size(); ++i)
+            QCOMPARE(keys.at(i), keys.at(i - 2) + 1);
+        QVERIFY2(during > 60, qPrintable(QString::number(during)));
+        Session two(m_chain.libpqInfo(m_chain.shopLogin("2")));
+        QVERIFY(two.run("SELECT rt_next_key('T_Bill')").first.toLongLong() > qint64(during / 3) * 1000000);
+        QVERIFY(keys.last() < 1000000);
+        Session s(m_chain.libpqInfo(m_chain.shopLogin("1")));
+        s.run("BEGIN");
+        QCOMPARE(s.run("INSERT INTO t_customer (regid, custid) VALUES ('1', 'C-DURING') RETURNING iid").rows, 1);
+        s.run("ROLLBACK");
     }
 
     // A run of many keys taken while other sessions take keys one by one
@@ -409,6 +460,16 @@ private slots:
         QTest::newRow("move own rows to shop 1") << "UPDATE t_customer SET regid = '1'" << true << 0 << "";
         QTest::newRow("table not granted") << "SELECT * FROM t_sys_upgrade" << true << 0 << "";
         QTest::newRow("sequence not granted") << "SELECT nextval('rt_key_t_bill')" << true << 0 << "";
+        QTest::newRow("key counters not granted") << "SELECT count(*) FROM rt_shop_keys" << true << 0 << "";
+        QTest::newRow("key counters not written") << "UPDATE rt_shop_keys SET nextkey = 1" << true << 0 << "";
+        QTest::newRow("shop 1's keys") << "SELECT rt_row_key('T_Bill', '1')" << true << 0 << "";
+        QTest::newRow("keys of a table without them") << "SELECT rt_next_key('T_ShopLogin')" << true << 0 << "";
+        QTest::newRow("inner key function") << "SELECT rt_new_counter('1', 't_bill', 1)" << true << 0 << "";
+        QTest::newRow("shop 1 kept out") << "SELECT rt_keep_shop_out('1')" << true << 0 << "";
+        QTest::newRow("shop 2 let in") << "SELECT rt_let_shop_in('2')" << true << 0 << "";
+        QTest::newRow("shop 1's login") << "SELECT login FROM rt_shop_membership('1')" << true << 0 << "";
+        QTest::newRow("large object") << "SELECT lo_create(0)" << true << 0 << "";
+        QTest::newRow("large object of a text") << "SELECT lo_from_bytea(0, 'x')" << true << 0 << "";
         QTest::newRow("reference rows read")
             << "SELECT count(*) > 40 FROM t_sys_option WHERE regid = ''" << false << 1 << "t";
         QTest::newRow("reference rows not written") << "UPDATE t_sys_option SET keydata = 'x'" << true << 0 << "";
@@ -512,16 +573,18 @@ private slots:
         s.run("ROLLBACK");
     }
 
-    // Two shops taking keys at once, one and several at a time, through the
-    // function and through inserts that leave the key out: no key twice.
-    void keysOfTwoShopsNeverCollide()
+    // Two sessions of each of two shops taking keys at once, one and several
+    // at a time, through the function and through inserts that leave the key
+    // out: no key twice within a shop.
+    void keysOfAShopNeverRepeat()
     {
         if (!m_chain.onServer())
             QSKIP("needs the tests' database server");
-        QList<qint64> keys[2];
+        QList<qint64> keys[4];
         std::atomic<bool> failed{false};
         auto take = [&](int i) {
-            Session s(m_chain.libpqInfo(m_chain.shopLogin(QString::number(i + 1))));
+            const int shop = i % 2 + 1;
+            Session s(m_chain.libpqInfo(m_chain.shopLogin(QString::number(shop))));
             if (!s.ok()) {
                 failed = true;
                 return;
@@ -529,9 +592,11 @@ private slots:
             for (int n = 0; n < 300; ++n) {
                 const int count = n % 3 == 0 ? 4 : 1;
                 const Session::Answer a = n % 5 == 0
-                    ? s.run(QStringLiteral("INSERT INTO t_bill_hh (regid, billno) VALUES ('%1', 'K%2') RETURNING iid")
-                                .arg(i + 1)
-                                .arg(n))
+                    ? s.run(
+                        QStringLiteral("INSERT INTO t_bill_hh (regid, billno) VALUES ('%1', 'K%2-%3') RETURNING iid")
+                            .arg(shop)
+                            .arg(i)
+                            .arg(n))
                     : s.run(QStringLiteral("SELECT rt_next_key('T_Bill_Hh', %1)").arg(count));
                 if (a.refused) {
                     failed = true;
@@ -542,15 +607,18 @@ private slots:
                     keys[i] << k + c;
             }
         };
-        std::thread one(take, 0), two(take, 1);
-        one.join();
-        two.join();
+        std::vector<std::thread> sessions;
+        for (int i = 0; i < 4; ++i)
+            sessions.emplace_back(take, i);
+        for (std::thread& t : sessions)
+            t.join();
         QVERIFY(!failed);
-        QSet<qint64> all;
-        for (const QList<qint64>& k : keys)
-            for (qint64 v : k)
+        for (int shop = 0; shop < 2; ++shop) {
+            QSet<qint64> all;
+            for (qint64 v : keys[shop] + keys[shop + 2])
                 all.insert(v);
-        QCOMPARE(all.size(), keys[0].size() + keys[1].size());
+            QCOMPARE(all.size(), keys[shop].size() + keys[shop + 2].size());
+        }
     }
 
     // The unit of work's lock is the shop's: shop 2 works on while shop 1
@@ -584,8 +652,96 @@ private slots:
         QVERIFY2(waits.refused && waits.text.contains("lock"), qPrintable(waits.text));
         till.run("ROLLBACK");
         QVERIFY(held.commit());
-        // A transaction left open ends the session before long.
+        // A transaction left open ends the session before long, and a
+        // statement that runs on is cancelled.
         QCOMPARE(till.run("SHOW idle_in_transaction_session_timeout").first, QString("1min"));
+        QCOMPARE(till.run("SHOW statement_timeout").first, QString("1min"));
+    }
+
+    // The office keeps out a shop whose session holds a table locked with a
+    // statement that runs on: the session ends, and with it the lock, so
+    // that the other shop's save waiting for it goes through; the shop
+    // cannot connect again until the office lets it in. No login but the
+    // office's may do either.
+    void officeKeepsAShopOut()
+    {
+        if (!m_chain.onServer())
+            QSKIP("needs the tests' database server");
+        rt::DataSource office;
+        QString why;
+        QVERIFY(rt::resolveDataSource(tarvo::test::serverConnectString(m_chain.database()), &office, &why));
+        office.user = m_chain.officeLogin();
+        const auto letIn = qScopeGuard([&] {
+            bool changed = false;
+            rt::letShopIn(office, "2", &changed, &why);
+        });
+
+        Session locker(m_chain.libpqInfo(m_chain.shopLogin("2")));
+        QVERIFY(locker.ok());
+        for (const char* sql : {"SET statement_timeout = 0", "BEGIN", "LOCK TABLE t_bill IN ACCESS EXCLUSIVE MODE"})
+            QVERIFY2(!locker.run(sql).refused, sql);
+        Session::Answer slept;
+        std::thread holding([&] { slept = locker.run("SELECT pg_sleep(75)"); });
+        Transaction one;
+        QCOMPARE(one.connect(m_chain.shopParm("1")), 0);
+        bool saved = false;
+        QString saveError;
+        std::thread saving([&] {
+            saved = UnitOfWork::run(one, [&] {
+                return one.execute("INSERT INTO T_Bill (RegID, BillNO) VALUES ('1', 'WHILE-LOCKED')") == 0;
+            });
+            saveError = one.sqlErrText();
+        });
+        // The server's superuser sees what other logins' sessions wait for.
+        Session watch(m_chain.libpqInfo(qEnvironmentVariable("TARVO_TEST_PG").section("user=", 1).section(' ', 0, 0)));
+        const auto joined = qScopeGuard([&] {
+            if (holding.joinable())
+                watch.run(QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE usename = '%1'")
+                              .arg(m_chain.shopLogin("2")));
+            for (std::thread* t : {&saving, &holding})
+                if (t->joinable())
+                    t->join();
+        });
+        const QString waiting = QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE usename = '%1' "
+                                               "AND wait_event_type = 'Lock'")
+                                    .arg(m_chain.shopLogin("1"));
+        for (int i = 0; i < 500 && watch.run(waiting).first == "0"; ++i)
+            QThread::msleep(10);
+        QCOMPARE(watch.run(waiting).first, QString("1"));
+
+        int ended = 0;
+        const bool kept = rt::keepShopOut(office, "2", &ended, &why);
+        saving.join();
+        holding.join();
+        QVERIFY2(kept, qPrintable(why));
+        QCOMPARE(ended, 1);
+        QVERIFY2(saved, qPrintable(saveError));
+        QVERIFY(slept.refused);
+        const auto cleanUp = qScopeGuard([&] { watch.run("DELETE FROM t_bill WHERE billno = 'WHILE-LOCKED'"); });
+        Session again(m_chain.libpqInfo(m_chain.shopLogin("2")));
+        QVERIFY(!again.ok());
+        QVERIFY2(again.error().contains("CONNECT"), qPrintable(again.error()));
+        // The other shops connect and save as ever.
+        Session other(m_chain.libpqInfo(m_chain.shopLogin("1")));
+        QCOMPARE(other.run("SELECT count(*) FROM t_bill WHERE billno = 'WHILE-LOCKED'").first, QString("1"));
+
+        // Only the office lets it in again; then it connects as before.
+        for (const QString& login : {m_chain.shopLogin("1"), m_chain.database()}) {
+            rt::DataSource as = office;
+            as.user = login;
+            bool changed = false;
+            QVERIFY(!rt::letShopIn(as, "2", &changed, &why));
+            QVERIFY2(why.contains("permission denied"), qPrintable(why));
+        }
+        bool changed = false;
+        QVERIFY2(rt::letShopIn(office, "2", &changed, &why), qPrintable(why));
+        QVERIFY(changed);
+        QVERIFY2(rt::letShopIn(office, "2", &changed, &why), qPrintable(why));
+        QVERIFY(!changed);
+        Session back(m_chain.libpqInfo(m_chain.shopLogin("2")));
+        QVERIFY2(back.ok(), qPrintable(back.error()));
+        QCOMPARE(back.run("SELECT count(*) FROM t_bill WHERE regid = '2' AND billno = '2026010001'").first,
+                 QString("1"));
     }
 
     // A shop is added once, under a code that is a shop's; a refused one

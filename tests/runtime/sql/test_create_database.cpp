@@ -381,6 +381,9 @@ private Q_SLOTS:
         QCOMPARE(shop.value(1), "login: " + name + "_shop4");
         const QString password = shop.value(2).mid(10);
         QCOMPARE(password.size(), 24);
+        // The tests' server leaves its own databases open to every login, as a new server does.
+        QVERIFY2(shop.join('\n').contains("Every login may connect to these other databases of the server: postgres"),
+                 qPrintable(shop.join('\n')));
         QString kept;
         QVERIFY(
             rt::Registry::user().getString("HKEY_CURRENT_USER\\Software\\tarvosoft01\\Logins", name + "_shop4", kept));
@@ -390,6 +393,10 @@ private Q_SLOTS:
         QVERIFY(!folder.readFile(".registry/registry.ini").contains(password.toUtf8()));
         QStringList again;
         QVERIFY(console({"newdb", "--server", target, "--shop", "4"}, &again) != 0);
+        // A code written with a leading zero is the shop of its number.
+        QCOMPARE(console({"newdb", "--server", target, "--shop", "05"}, &again), 0);
+        QCOMPARE(again.value(0), name + " shop 5");
+        QCOMPARE(again.value(1), "login: " + name + "_shop5");
 
         QString error;
         rt::DataSource chain;

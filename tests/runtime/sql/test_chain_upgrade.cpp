@@ -1,0 +1,239 @@
+// A chain's database made before the shops' key counters and the office's
+// remedy: 32-bit keys from one chain-wide sequence per table, near their
+// end. The console's upgrade, run by the owner or by the superuser, widens
+// the keys and gives every shop counters of its own above both its highest
+// key and the sequence; the superuser's run adds the remedy and the shops'
+// statement time-out. Run again, it changes nothing.
+
+#include "runtime/sql/chain_server.h"
+#include "runtime/sql/create_database.h"
+#include "runtime/sql/data_source.h"
+#include "runtime/sql/transaction.h"
+#include "tests/support/chain_database.h"
+#include "tests/support/database.h"
+
+#include <QProcess>
+#include <QtTest>
+
+#include <libpq-fe.h>
+
+namespace {
+
+// Statements through bare libpq; the first value of the last one's first row,
+// or "ERROR: …".
+QString psql(const QString& info, const QStringList& statements)
+{
+    PGconn* c = PQconnectdb(info.toUtf8().constData());
+    QString out;
+    for (const QString& sql : statements) {
+        PGresult* r = PQexec(c, sql.toUtf8().constData());
+        const ExecStatusType st = PQresultStatus(r);
+        out = st == PGRES_TUPLES_OK && PQntuples(r) > 0 ? QString::fromUtf8(PQgetvalue(r, 0, 0))
+            : st == PGRES_TUPLES_OK || st == PGRES_COMMAND_OK
+            ? QString()
+            : QStringLiteral("ERROR: ") + QString::fromUtf8(PQresultErrorMessage(r)).trimmed();
+        PQclear(r);
+        if (out.startsWith(QLatin1String("ERROR")))
+            break;
+    }
+    PQfinish(c);
+    return out;
+}
+
+// The chain as one made before looked, as its superuser makes it so.
+QStringList madeBefore(const tarvo::test::ChainDatabase& chain)
+{
+    const QString db = chain.database();
+    const QString keeper = rt::chainKeeperRole(db), group = rt::chainShopsRole(db);
+    return {
+        "SET ROLE " + db,
+        R"SQL(DO $$ DECLARE t record; BEGIN
+  FOR t IN SELECT c.table_name AS name, string_agg(format('ALTER COLUMN %I TYPE integer', c.column_name), ', ') AS a
+           FROM information_schema.columns c JOIN information_schema.tables b ON b.table_name = c.table_name
+           AND b.table_schema = c.table_schema WHERE c.table_schema = 'public' AND b.table_type = 'BASE TABLE'
+           AND c.column_name IN ('iid', 'backiid', 'sendbillid', 'dataid', 'menuiid', 'parentid')
+           AND c.data_type = 'bigint' GROUP BY c.table_name LOOP
+    EXECUTE format('ALTER TABLE %I %s', t.name, t.a);
+    IF EXISTS (SELECT 1 FROM information_schema.columns WHERE table_name = t.name AND column_name = 'iid') THEN
+      EXECUTE format('CREATE SEQUENCE %I AS bigint START WITH %s', 'rt_key_' || t.name,
+                     (SELECT coalesce(max(nextkey), 1) FROM rt_shop_keys WHERE tablename = t.name));
+    END IF;
+  END LOOP; END $$)SQL",
+        R"SQL(CREATE OR REPLACE FUNCTION rt_next_key(tab text, n bigint DEFAULT 1) RETURNS bigint LANGUAGE plpgsql
+  VOLATILE SECURITY DEFINER SET search_path = pg_catalog, public AS $$
+DECLARE s regclass := to_regclass('public.' || quote_ident('rt_key_' || lower(tab))); k bigint;
+BEGIN k := nextval(s); IF n > 1 THEN PERFORM setval(s, k + n - 1); END IF; RETURN k; END $$)SQL",
+        R"SQL(CREATE OR REPLACE FUNCTION rt_assign_key() RETURNS trigger LANGUAGE plpgsql AS $$
+DECLARE k bigint;
+BEGIN
+  k := (to_jsonb(NEW) ->> TG_ARGV[0])::bigint;
+  IF k IS NULL THEN
+    k := rt_next_key(TG_TABLE_NAME);
+    NEW := jsonb_populate_record(NEW, jsonb_build_object(TG_ARGV[0], k));
+  END IF;
+  PERFORM set_config('rt.last_insert_id', k::text, false);
+  RETURN NEW;
+END $$)SQL",
+        "DROP FUNCTION rt_pass_keys()",
+        "DROP FUNCTION rt_row_key(text, text)",
+        "DROP FUNCTION rt_new_counter(citext, text, bigint)",
+        "DROP TABLE rt_shop_keys",
+        "RESET ROLE",
+        "DROP FUNCTION rt_keep_shop_out(text)",
+        "DROP FUNCTION rt_let_shop_in(text)",
+        "DROP FUNCTION rt_shop_membership(text)",
+        "DROP POLICY rt_keeper_logins ON t_shoplogin",
+        "REVOKE SELECT ON t_shoplogin FROM " + keeper,
+        "DROP ROLE " + keeper,
+        "ALTER ROLE " + chain.shopLogin("1") + " RESET statement_timeout",
+        "ALTER ROLE " + chain.shopLogin("2") + " RESET statement_timeout",
+        "ALTER ROLE " + chain.officeLogin() + " RESET statement_timeout",
+        // About 2,145 calls of a million keys by one shop, as the fault was met.
+        "SELECT setval('rt_key_t_bill', 2147483600)",
+    };
+}
+
+} // namespace
+
+class TestChainUpgrade : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        if (!tarvo::test::onServer())
+            QSKIP("a chain's server database (TARVO_TEST_PG)");
+        if (!QFileInfo::exists(tool()))
+            QSKIP("tarvo-dw is not built");
+    }
+
+    void upgradesAChainMadeBefore_data()
+    {
+        QTest::addColumn<bool>("asSuperuser");
+        QTest::newRow("as the owner") << false;
+        QTest::newRow("as the superuser") << true;
+    }
+    void upgradesAChainMadeBefore()
+    {
+        QFETCH(bool, asSuperuser);
+        tarvo::test::ChainDatabase chain;
+        QString why;
+        QVERIFY2(chain.create(false, &why), qPrintable(why));
+        const QString superuser = qEnvironmentVariable("TARVO_TEST_PG").section("user=", 1).section(' ', 0, 0);
+        const QString asSuper = chain.libpqInfo(superuser);
+        QCOMPARE(psql(asSuper, madeBefore(chain)), QString("2147483600"));
+        const QString shop1 = chain.libpqInfo(chain.shopLogin("1"));
+        // The fault as it was met: shop 1's saves fail once the sequence passes 32 bits.
+        QVERIFY(psql(shop1, {"SELECT rt_next_key('T_Bill', 1000)"}).toLongLong() > 0);
+        QVERIFY2(psql(shop1, {"INSERT INTO t_bill (regid, billno) VALUES ('1', 'BEFORE') RETURNING iid"})
+                     .contains("out of range"),
+                 "the chain is not as one made before");
+        // Shop 2's rows ahead of the sequence: its counter must start above them.
+        QCOMPARE(psql(chain.libpqInfo(chain.shopLogin("2")),
+                      {"INSERT INTO t_customer (iid, regid, custid) VALUES (900000, '2', 'AHEAD') RETURNING iid"}),
+                 QString("900000"));
+
+        const QString target = asSuperuser ? ownerParmAs(chain, superuser) : chain.ownerParm();
+        QString out;
+        QCOMPARE(console({"chain", "upgrade", "--server", target}, &out), 0);
+        QVERIFY2(out.contains("done: key columns 64-bit"), qPrintable(out));
+        QCOMPARE(out.contains("not done: the office's remedy"), !asSuperuser);
+
+        const QString owner = chain.libpqInfo(chain.database());
+        QCOMPARE(psql(owner,
+                      {"SELECT count(*) FROM information_schema.columns WHERE table_schema = 'public' AND "
+                       "column_name IN ('iid', 'backiid', 'sendbillid', 'dataid', 'menuiid', 'parentid') "
+                       "AND data_type IN ('integer', 'smallint')"}),
+                 QString("0"));
+        QCOMPARE(psql(owner, {"SELECT count(*) FROM pg_class WHERE relkind = 'S' AND relname LIKE 'rt\\_key\\_%'"}),
+                 QString("0"));
+        // Every shop's counter of the table is above what the sequence gave out;
+        // shop 2's of its customers above its own row ahead of it.
+        QCOMPARE(psql(owner,
+                      {"SELECT string_agg(regid || ':' || (nextkey > 2147484600)::text, ',' ORDER BY regid) "
+                       "FROM rt_shop_keys WHERE tablename = 't_bill'"}),
+                 QString(":true,1:true,2:true"));
+        QCOMPARE(psql(owner, {"SELECT nextkey FROM rt_shop_keys WHERE regid = '2' AND tablename = 't_customer'"})
+                     .toLongLong(),
+                 qint64(900001));
+
+        // Shop 1 saves again, past 32 bits, through the trigger and as the client takes keys.
+        const qint64 assigned =
+            psql(shop1, {"INSERT INTO t_bill (regid, billno) VALUES ('1', 'AFTER') RETURNING iid"}).toLongLong();
+        QVERIFY2(assigned > 2147484600, qPrintable(QString::number(assigned)));
+        rt::Transaction t;
+        QCOMPARE(t.connect(chain.shopParm("1")), 0);
+        {
+            rt::UnitOfWork unit(t);
+            const qint64 key = t.nextKey("T_BillDetail", 30);
+            QVERIFY(key > 0);
+            QCOMPARE(t.execute("INSERT INTO T_BillDetail (IID, RegID, BillNO, BackIID) VALUES (?, '1', 'AFTER', ?)",
+                               {rt::Value(key), rt::Value(assigned)}),
+                     0);
+            QVERIFY(unit.commit());
+        }
+        QCOMPARE(psql(shop1, {"SELECT rt_next_key('T_Bill')"}).toLongLong(), assigned + 1);
+
+        // The superuser's run: the remedy and each shop's bound on a statement.
+        QCOMPARE(psql(owner, {"SELECT count(*) FROM pg_proc WHERE proname IN ('rt_keep_shop_out', 'rt_let_shop_in')"}),
+                 QString(asSuperuser ? "2" : "0"));
+        QCOMPARE(psql(shop1, {"SHOW statement_timeout"}), QString(asSuperuser ? "1min" : "0"));
+        if (asSuperuser) {
+            rt::DataSource office;
+            QVERIFY(rt::resolveDataSource(tarvo::test::serverConnectString(chain.database()), &office, &why));
+            office.user = chain.officeLogin();
+            int ended = 0;
+            QVERIFY2(rt::keepShopOut(office, "2", &ended, &why), qPrintable(why));
+            bool changed = false;
+            QVERIFY2(rt::letShopIn(office, "2", &changed, &why), qPrintable(why));
+            QVERIFY(changed);
+        }
+
+        // Again: nothing more changes.
+        const QString counters = "SELECT string_agg(regid || tablename || nextkey, ',' ORDER BY regid, tablename) "
+                                 "FROM rt_shop_keys";
+        const QString before = psql(owner, {counters});
+        QCOMPARE(console({"chain", "upgrade", "--server", target}, &out), 0);
+        QCOMPARE(psql(owner, {counters}), before);
+    }
+
+    // Only a chain's owner or the superuser upgrades it, and only a chain's.
+    void upgradeIsRefused()
+    {
+        tarvo::test::ChainDatabase chain;
+        QString why;
+        QVERIFY2(chain.create(false, &why), qPrintable(why));
+        QString out;
+        QCOMPARE(console({"chain", "upgrade", "--server", chain.shopParm("1")}, &out), 1);
+        QCOMPARE(console({"chain", "upgrade", "--server", chain.officeParm()}, &out), 1);
+        QCOMPARE(console({"chain", "keep-out", "2", "--server", chain.shopParm("1")}, &out), 1);
+        QCOMPARE(console({"chain", "keep-out", "abc", "--server", chain.officeParm()}, &out), 1);
+        QCOMPARE(console({"chain", "keep-out", "02", "--server", chain.officeParm()}, &out), 0);
+        QVERIFY2(out.contains("shop 2 is kept out"), qPrintable(out));
+        QCOMPARE(console({"chain", "let-in", "2", "--server", chain.officeParm()}, &out), 0);
+        QVERIFY2(out.contains("shop 2 may connect"), qPrintable(out));
+    }
+
+private:
+    static QString tool() { return QString(TARVO_BINARY_DIR) + "/bin/tarvo-dw"; }
+    static QString ownerParmAs(const tarvo::test::ChainDatabase& chain, const QString& user)
+    {
+        QString parm = chain.ownerParm();
+        return parm.replace("UID=" + chain.database(), "UID=" + user);
+    }
+    int console(const QStringList& args, QString* out)
+    {
+        QProcess p;
+        p.start(tool(), args);
+        if (!p.waitForFinished(300000))
+            return -1;
+        *out = QString::fromUtf8(p.readAllStandardOutput());
+        const QString err = QString::fromUtf8(p.readAllStandardError());
+        if (p.exitCode() != 0)
+            qInfo().noquote() << err;
+        return p.exitCode();
+    }
+};
+
+QTEST_GUILESS_MAIN(TestChainUpgrade)
+#include "test_chain_upgrade.moc"

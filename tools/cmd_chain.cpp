@@ -1,0 +1,89 @@
+// A chain's database on its server after its making: the upgrade of one made
+// before, and the office's remedy against a shop that holds the others up.
+
+#include "tools/command.h"
+#include "tools/db_option.h"
+
+#include "runtime/sql/chain_server.h"
+#include "runtime/sql/create_database.h"
+
+namespace {
+
+using tarvo::dw::err;
+using tarvo::dw::out;
+
+const char kUsage[] = "chain upgrade --server CONNECT | keep-out SHOP --server CONNECT | "
+                      "let-in SHOP --server CONNECT";
+
+int usage()
+{
+    err(QStringLiteral("usage: tarvo-dw %1").arg(QLatin1String(kUsage)));
+    return 2;
+}
+
+int upgrade(const rt::DataSource& server)
+{
+    rt::ChainUpgrade done;
+    QString error;
+    if (!rt::upgradeChainDatabase(server, &done, &error)) {
+        err(rt::maskPasswords(error));
+        return 1;
+    }
+    out(QStringLiteral("%1 upgraded").arg(server.database));
+    for (const QString& line : done.done)
+        out(QStringLiteral("done: %1").arg(line));
+    for (const QString& line : done.left)
+        out(QStringLiteral("not done: %1").arg(line));
+    return 0;
+}
+
+int cmdChain(const QStringList& args)
+{
+    QString what, shop, server;
+    for (int i = 0; i < args.size(); ++i) {
+        const QString& a = args.at(i);
+        if (a == QLatin1String("--server") && i + 1 < args.size())
+            server = args.at(++i);
+        else if (what.isEmpty() && !a.startsWith(QLatin1String("--")))
+            what = a;
+        else if (what != QLatin1String("upgrade") && shop.isEmpty() && !a.startsWith(QLatin1String("--")))
+            shop = a;
+        else
+            return err(QStringLiteral("unexpected argument: %1").arg(a)), 2;
+    }
+    const bool forShop = what == QLatin1String("keep-out") || what == QLatin1String("let-in");
+    if (server.isEmpty() || (what != QLatin1String("upgrade") && !forShop) || forShop == shop.isEmpty())
+        return usage();
+    rt::DataSource target;
+    if (!tarvo::dw::serverOf(tarvo::dw::connectionOf(server), &target))
+        return 1;
+    if (!forShop)
+        return upgrade(target);
+
+    const QString code = rt::shopCodeOf(shop);
+    QString error;
+    if (what == QLatin1String("keep-out")) {
+        int ended = 0;
+        if (!rt::keepShopOut(target, code, &ended, &error)) {
+            err(rt::maskPasswords(error));
+            return 1;
+        }
+        out(QStringLiteral("shop %1 is kept out of %2: %3 of its sessions ended; it connects again after "
+                           "\"chain let-in %1\"")
+                .arg(code, target.database)
+                .arg(ended));
+        return 0;
+    }
+    bool changed = false;
+    if (!rt::letShopIn(target, code, &changed, &error)) {
+        err(rt::maskPasswords(error));
+        return 1;
+    }
+    out(changed ? QStringLiteral("shop %1 may connect to %2 again").arg(code, target.database)
+                : QStringLiteral("shop %1 was not kept out of %2").arg(code, target.database));
+    return 0;
+}
+
+} // namespace
+
+TARVO_DW_COMMAND("chain", kUsage, cmdChain);
