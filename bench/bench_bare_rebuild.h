@@ -1,22 +1,33 @@
 #pragma once
 
-// The least an exact rebuild needs, written bare with SQLite's own API on
-// the connection a bench's raw rows are written through, so that it joins
-// their transaction: each stock key's quantity is its latest kept balance
-// not after the document's date plus the lines dated since (stock is recounted, never stepped), the row
-// updated, made or, at zero, deleted; a partner's totals likewise from its
-// latest kept totals. What a save adds over this is our code alone.
+// The least a save's rules need beside its raw rows, written bare with
+// SQLite's own API on the connection the raw rows are written through, so
+// that it joins their transaction:
+// - the exact rebuild: each stock key's quantity is its latest kept balance
+//   not after the document's date plus the lines dated since (stock is
+//   recounted, never stepped), the row updated, made or, at zero, deleted;
+//   a partner's totals likewise from its latest kept totals;
+// - the rules' other reads and rows (RuleWork): the number's read, the
+//   partner's row where the save reads it, the operation log's row.
+// What a save adds over this is our code alone.
 
+#include "client/globals.h"
+#include "runtime/core/clock.h"
 #include "runtime/sql/transaction.h"
 
 #include <sqlite3.h>
 
 #include <QByteArray>
+#include <QDate>
 #include <QList>
+#include <QMap>
 #include <QString>
+#include <QStringList>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
+#include <string>
 #include <utility>
 
 namespace benchdb {
@@ -204,16 +215,217 @@ private:
     sqlite3_stmt *m_customer = nullptr, *m_customerSet = nullptr, *m_supplier = nullptr, *m_supplierSet = nullptr;
 };
 
-// The `more` of saveAgainstRows that rebuilds, bare, what `keys` names for
-// the round (called after the raw rows, in their transaction).
-inline std::function<bool(const QString&)> bareRebuildAfter(rt::Transaction& t, std::function<RebuildKeys()> keys,
-                                                            QString* failure = nullptr)
+// What a save's rules make it read and write beside its rows and the
+// rebuild, each in the least form the rule allows.
+struct RuleWork {
+    // The number: one above the greatest serial of its period, every width
+    // up to the rule's own counting (a shorter one is an earlier, shorter
+    // setting's), one seek each on the table's serial index. Where options
+    // make the numbering (prefix, suffix, width, the period's pattern, in
+    // that order; "" for one the rule has not), they are read first, in one
+    // statement, and the pattern picks the period of `numberDate`; else the
+    // kind's letters and period are `numberHead` and the width `numberWidth`.
+    QString numberTable; // "" for no number
+    QStringList numberOptions;
+    QDate numberDate;
+    QString numberHead;
+    int numberWidth = 4;
+    // The partner's row: a statement of one row with ?1 the partner's code.
+    QString partnerSql;
+    QString partner;
+    // The operation log's row: its text before the number ("" for none),
+    // keyed by the clock's second, the next free second when that one is
+    // taken.
+    QString log;
+};
+
+class BareRules {
+public:
+    explicit BareRules(rt::Transaction& t) : m_db(static_cast<sqlite3*>(t.nativeHandle())) {}
+    ~BareRules()
+    {
+        for (sqlite3_stmt* s : m_statements)
+            sqlite3_finalize(s);
+    }
+    BareRules(const BareRules&) = delete;
+    BareRules& operator=(const BareRules&) = delete;
+
+    // Inside the transaction the connection has open; "" when it went well.
+    QString run(const RuleWork& w, const QString& number)
+    {
+        if (!m_db)
+            return QStringLiteral("the connection is no SQLite one");
+        if (!w.numberTable.isEmpty() && !numberRead(w))
+            return error(QStringLiteral("number"));
+        if (!w.partnerSql.isEmpty() && !partnerRead(w))
+            return error(QStringLiteral("partner"));
+        if (!w.log.isEmpty() && !logRow(w.log + number))
+            return error(QStringLiteral("log"));
+        return {};
+    }
+
+private:
+    QString error(const QString& what) const
+    {
+        return QStringLiteral("bare %1: %2").arg(what, QString::fromUtf8(sqlite3_errmsg(m_db)));
+    }
+
+    sqlite3_stmt* prepared(const QByteArray& sql)
+    {
+        sqlite3_stmt*& s = m_statements[sql];
+        if (!s && sqlite3_prepare_v3(m_db, sql.constData(), int(sql.size()), SQLITE_PREPARE_PERSISTENT, &s, nullptr)
+                != SQLITE_OK)
+            return nullptr;
+        sqlite3_reset(s);
+        sqlite3_clear_bindings(s);
+        return s;
+    }
+    static void bind(sqlite3_stmt* s, int i, const QByteArray& v)
+    {
+        sqlite3_bind_text(s, i, v.constData(), int(v.size()), SQLITE_TRANSIENT);
+    }
+    static QByteArray text(sqlite3_stmt* s, int column)
+    {
+        const auto* v = reinterpret_cast<const char*>(sqlite3_column_text(s, column));
+        return v ? QByteArray(v, sqlite3_column_bytes(s, column)) : QByteArray();
+    }
+
+    static QString periodOf(const QByteArray& pattern, const QDate& date)
+    {
+        if (pattern == "[年][月][日][流水号]")
+            return date.toString(QStringLiteral("yyyyMMdd"));
+        if (pattern == "[年][月][流水号]")
+            return date.toString(QStringLiteral("yyyyMM"));
+        if (pattern == "[年][流水号]")
+            return date.toString(QStringLiteral("yyyy"));
+        return {};
+    }
+
+    bool numberRead(const RuleWork& w)
+    {
+        QString head = w.numberHead;
+        int width = w.numberWidth;
+        if (!w.numberOptions.isEmpty()) {
+            sqlite3_stmt* s = prepared("SELECT IID, KeyData FROM T_Sys_Option WHERE IID IN (?1, ?2, ?3, ?4)");
+            if (!s)
+                return false;
+            for (int i = 0; i < 4; ++i)
+                bind(s, i + 1, w.numberOptions.value(i).toUtf8());
+            QMap<QByteArray, QByteArray> options;
+            int rc;
+            while ((rc = sqlite3_step(s)) == SQLITE_ROW)
+                options.insert(text(s, 0), text(s, 1));
+            if (rc != SQLITE_DONE)
+                return false;
+            bool ok = false;
+            const int configured = QString::fromUtf8(options.value(w.numberOptions.value(2).toUtf8())).toInt(&ok);
+            width = ok ? std::clamp(configured, 1, 10) : 1;
+            head = periodOf(options.value(w.numberOptions.value(3).toUtf8()), w.numberDate);
+        }
+        const QByteArray from = head.toUtf8(), to = (head + QString(18, u'9')).toUtf8();
+        QByteArray sql("SELECT ");
+        for (int i = 1; i <= width; ++i)
+            sql += (i > 1 ? ", (SELECT BillNO FROM " : "(SELECT BillNO FROM ") + w.numberTable.toUtf8()
+                + " WHERE length(BillNO) = " + QByteArray::number(from.size() + i)
+                + " AND BillNO >= ?1 AND BillNO <= ?2 ORDER BY BillNO DESC LIMIT 1)";
+        sqlite3_stmt* s = prepared(sql);
+        if (!s)
+            return false;
+        bind(s, 1, from);
+        bind(s, 2, to);
+        if (sqlite3_step(s) != SQLITE_ROW)
+            return false;
+        qint64 largest = 0;
+        for (int i = 0; i < width; ++i) {
+            bool digits = false;
+            const qint64 serial = text(s, i).mid(from.size()).toLongLong(&digits);
+            if (digits)
+                largest = std::max(largest, serial);
+        }
+        m_number = head + QString::number(largest + 1).rightJustified(width, u'0');
+        return true;
+    }
+
+    bool partnerRead(const RuleWork& w)
+    {
+        sqlite3_stmt* s = prepared(w.partnerSql.toUtf8());
+        if (!s)
+            return false;
+        bind(s, 1, w.partner.toUtf8());
+        const int rc = sqlite3_step(s);
+        if (rc == SQLITE_ROW)
+            for (int i = 0; i < sqlite3_column_count(s); ++i)
+                m_partner = text(s, i);
+        return rc == SQLITE_ROW || rc == SQLITE_DONE;
+    }
+
+    bool logRow(const QString& entry)
+    {
+        const QByteArray textOf = entry.toUtf8(), user = gs_username.toUtf8();
+        QDateTime moment = rt::now();
+        // A second taken (by a save of the same second) moves the key on.
+        for (int i = 0; i < 86400; ++i, moment = moment.addSecs(1)) {
+            sqlite3_stmt* s = prepared("INSERT INTO T_Sys_Log (IID, NDate, UserName, Log) VALUES (?1, ?2, ?3, ?4)");
+            if (!s)
+                return false;
+            bind(s, 1, moment.toString(QStringLiteral("yyyyMMddhhmmss")).toUtf8());
+            bind(s, 2, moment.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")).toUtf8());
+            bind(s, 3, user);
+            bind(s, 4, textOf);
+            const int rc = sqlite3_step(s);
+            if (rc == SQLITE_DONE)
+                return true;
+            if (sqlite3_extended_errcode(m_db) != SQLITE_CONSTRAINT_PRIMARYKEY
+                && sqlite3_extended_errcode(m_db) != SQLITE_CONSTRAINT_UNIQUE)
+                return false;
+        }
+        return false;
+    }
+
+    sqlite3* m_db = nullptr;
+    QMap<QByteArray, sqlite3_stmt*> m_statements;
+    QString m_number;     // what the number's read gave (the raw rows keep their own)
+    QByteArray m_partner; // what the partner's read gave
+};
+
+// The bare side a save is held against in a pair of bench_ab.h.
+enum class Bare {
+    Rows,          // its rows raw ("…VsRaw")
+    RebuildOnly,   // and the bare rebuild, without the rules' other work ("…VsRawRebuildOnly")
+    Complete,      // and the bare rebuild and the rules' other work ("…VsRawAndRebuild")
+};
+
+inline std::string pairName(const std::string& save, Bare b)
 {
-    auto bare = std::make_shared<std::unique_ptr<BareRebuild>>();
-    return [&t, keys = std::move(keys), bare, failure](const QString&) {
-        if (!*bare)
-            *bare = std::make_unique<BareRebuild>(t);
-        const QString why = (**bare).run(keys());
+    switch (b) {
+    case Bare::Rows: return save + "VsRaw";
+    case Bare::RebuildOnly: return save + "VsRawRebuildOnly";
+    case Bare::Complete: return save + "VsRawAndRebuild";
+    }
+    return save;
+}
+
+// The `more` of saveAgainstRows for the bare side `b` (called after the raw
+// rows, in their transaction, with their number): nothing, the bare rebuild
+// of what `keys` names for the round, or that and the bare `rules`.
+inline std::function<bool(const QString&)> bareAfter(rt::Transaction& t, Bare b, std::function<RebuildKeys()> keys,
+                                                     std::function<RuleWork()> rules, QString* failure = nullptr)
+{
+    if (b == Bare::Rows)
+        return {};
+    auto rebuild = std::make_shared<std::unique_ptr<BareRebuild>>();
+    auto other = std::make_shared<std::unique_ptr<BareRules>>();
+    const bool complete = b == Bare::Complete;
+    return [&t, keys = std::move(keys), rules = std::move(rules), rebuild, other, complete,
+            failure](const QString& number) {
+        if (!*rebuild)
+            *rebuild = std::make_unique<BareRebuild>(t);
+        QString why = (**rebuild).run(keys());
+        if (why.isEmpty() && complete) {
+            if (!*other)
+                *other = std::make_unique<BareRules>(t);
+            why = (**other).run(rules(), number);
+        }
         if (failure)
             *failure = why;
         return why.isEmpty();
