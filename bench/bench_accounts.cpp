@@ -200,15 +200,16 @@ struct OnTheDay {
 
 // A: a payment's save as its window saves it (number, row, the partner's
 // totals rebuilt, log, one commit; the partner's name as the window read it
-// when it opened); B: the row it stored, inserted again raw
-// in one transaction, with the bare side `bare` in that transaction: the
-// exact rebuild of the partner's totals, and with it the rest of what the
-// payment's rules ask: the number's read (the kind's letters, the month and
-// four digits, one above the month's greatest), the receipt's read of its
-// customer's address and telephone (a supplier payment takes its
-// supplier's name from the window, read when it opened: it reads none), and
-// the operation log's row ("新增付款单：" and the number). `partner(n)` is the
-// code of the save of serial n; the raw row keeps the first one's.
+// when it opened); B: the row it stored, inserted again raw in one
+// transaction, with the bare side `bare` in that transaction: the exact
+// rebuild of the partner's totals, and with it the rest of what the payment's
+// rules ask: the new row's key (the table's largest plus one), the number's
+// read (the kind's letters, the month and four digits, one above the month's
+// greatest), the receipt's read of its customer's address and telephone (a
+// supplier payment takes its supplier's name from the window, read when it
+// opened: it reads none), and the operation log's row ("新增付款单：" and the
+// number). `partner(n)` is the code of the save of serial n; the raw row
+// keeps the first one's.
 void savePayment(benchmark::State& state, benchdb::Bare bare, bizcore::PaymentEntry::Kind kind, const QString& file,
                  const QString& table, const std::string& name, const std::function<QString(int)>& partner)
 {
@@ -247,6 +248,7 @@ void savePayment(benchmark::State& state, benchdb::Bare bare, bizcore::PaymentEn
             },
             [first, customer, table] {
                 benchdb::RuleWork w;
+                w.keyTables = {table};
                 w.numberTable = table;
                 w.numberHead = (customer ? QStringLiteral("SK") : QStringLiteral("FK")) + QStringLiteral("202603");
                 if (customer) {

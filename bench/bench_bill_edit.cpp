@@ -111,11 +111,11 @@ bizcore::delivery::BillHead billHead()
 // The save against the rows one save of the note stores, inserted again raw
 // in one transaction, with the bare side `bare` in that transaction: the
 // exact rebuild of what the save rebuilds (its lines' stock keys and the
-// customer's totals), and with it the rest of what the note's rules ask:
-// the number's read (the numbering options, then one above the greatest
-// serial of the note's period), the count of the customer's row that
-// decides whether the customer is new, and the operation log's row
-// ("新增送货单：" and the number).
+// customer's totals), and with it the rest of what the note's rules ask: the
+// new rows' keys (each table's largest plus one), the number's read (the
+// numbering options, then one above the greatest serial of the note's
+// period), the count of the customer's row that decides whether the customer
+// is new, and the operation log's row ("新增送货单：" and the number).
 void saveAgainstRaw(benchmark::State& state, benchdb::Bare bare)
 {
     rt::Transaction& t = rt::sqlca();
@@ -141,6 +141,7 @@ void saveAgainstRaw(benchmark::State& state, benchdb::Bare bare)
             },
             [] {
                 benchdb::RuleWork w;
+                w.keyTables = {QStringLiteral("T_Bill"), QStringLiteral("T_BillDetail")};
                 w.numberTable = QStringLiteral("T_Bill");
                 w.numberOptions = QStringList{"6", "7", "8", "9"};
                 w.numberDate = billHead().date;

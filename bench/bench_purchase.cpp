@@ -88,12 +88,13 @@ QString supplier(int n) { return QStringLiteral("G%1").arg(n % kSuppliers + 1, 5
 
 // The save against the rows one save stores, inserted again raw in one
 // transaction, with the bare side `bare` in that transaction: the exact
-// rebuild of what the save rebuilds (its lines' stock keys and the
-// supplier's totals), and with it the rest of what the purchase's rules
-// ask: the number's read (the numbering options, then one above the
-// greatest serial of the purchase's period), the supplier's address,
-// telephone and contact read for the head (the read that also tells a new
-// supplier), and the operation log's row ("新增进货单：" and the number).
+// rebuild of what the save rebuilds (its lines' stock keys and the supplier's
+// totals), and with it the rest of what the purchase's rules ask: the new
+// rows' keys (each table's largest plus one), the number's read (the
+// numbering options, then one above the greatest serial of the purchase's
+// period), the supplier's address, telephone and contact read for the head
+// (the read that also tells a new supplier), and the operation log's row
+// ("新增进货单：" and the number).
 void saveAgainstRaw(benchmark::State& state, benchdb::Bare bare)
 {
     rt::Transaction& t = rt::sqlca();
@@ -126,6 +127,7 @@ void saveAgainstRaw(benchmark::State& state, benchdb::Bare bare)
             },
             [firstSupplier] {
                 benchdb::RuleWork w;
+                w.keyTables = {QStringLiteral("T_BillIn"), QStringLiteral("T_BillInDetail")};
                 w.numberTable = QStringLiteral("T_BillIn");
                 w.numberOptions = QStringList{"22", "23", "24", "25"};
                 w.numberDate = QDate(2017, 12, 8);

@@ -141,9 +141,10 @@ bizcore::StockDocument transferDocument(rt::DataStore& lines)
 
 // The bare side `bare` after the rows one save stores, in their
 // transaction: the exact rebuild of the stock keys of `stores` for each
-// line, and with it the rest of what the document's rules ask: the number's
-// read (its month and four digits, one above the month's greatest in
-// `table`) and the operation log's row (`log` and the number).
+// line, and with it the rest of what the document's rules ask: the new
+// rows' keys (each table's largest plus one), the number's read (its month
+// and four digits, one above the month's greatest in `table`) and the
+// operation log's row (`log` and the number).
 std::function<bool(const QString&)> bareOf(rt::Transaction& t, benchdb::Bare bare, const QStringList& stores,
                                            const QString& table, const QString& log)
 {
@@ -159,6 +160,7 @@ std::function<bool(const QString&)> bareOf(rt::Transaction& t, benchdb::Bare bar
         },
         [table, log] {
             benchdb::RuleWork w;
+            w.keyTables = {table, table + QStringLiteral("Detail")};
             w.numberTable = table;
             w.numberHead = QStringLiteral("201712");
             w.log = log;

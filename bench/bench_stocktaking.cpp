@@ -123,9 +123,10 @@ bizcore::StockDocument stocktakingDocument(rt::DataStore& lines)
 
 // A: the save; B: the rows one save stores, inserted again raw in one
 // transaction, with the bare side `bare` in that transaction: the exact
-// rebuild of the store's keys the lines touch, and with it the number's read
-// (the month and four digits, one above the month's greatest) and the
-// operation log's row ("新增盘点单：" and the number) the rules ask.
+// rebuild of the store's keys the lines touch, and with it the new rows' keys
+// (each table's largest plus one), the number's read (the month and four
+// digits, one above the month's greatest) and the operation log's row
+// ("新增盘点单：" and the number) the rules ask.
 void saveAgainstRaw(benchmark::State& state, benchdb::Bare bare)
 {
     rt::Transaction& t = rt::sqlca();
@@ -150,6 +151,7 @@ void saveAgainstRaw(benchmark::State& state, benchdb::Bare bare)
             },
             [] {
                 benchdb::RuleWork w;
+                w.keyTables = {QStringLiteral("T_BillPd"), QStringLiteral("T_BillPdDetail")};
                 w.numberTable = QStringLiteral("T_BillPd");
                 w.numberHead = QStringLiteral("201712");
                 w.log = QStringLiteral("新增盘点单：");

@@ -136,10 +136,11 @@ const QDateTime kSaleMoment(QDate(2017, 12, 8), QTime(10, 0));
 // A: the sale's save; B: the rows one sale stores (head, lines, payment
 // record), inserted again raw in one transaction, with the bare side `bare`
 // in that transaction: the exact rebuild of what the sale rebuilds (its
-// lines' stock keys, the walk-in's totals), and with it the rest of what
-// the sale's rules ask: the number's read (the numbering options, then one
-// above the greatest serial of the sale's period) and the customer's address
-// and telephone read for the payment record. A till sale writes no log row.
+// lines' stock keys, the walk-in's totals), and with it the rest of what the
+// sale's rules ask: the new rows' keys (each table's largest plus one), the
+// number's read (the numbering options, then one above the greatest serial of
+// the sale's period) and the customer's address and telephone read for the
+// payment record. A till sale writes no log row.
 void saveAgainstRaw(benchmark::State& state, benchdb::Bare bare)
 {
     rt::Transaction& t = rt::sqlca();
@@ -167,6 +168,8 @@ void saveAgainstRaw(benchmark::State& state, benchdb::Bare bare)
             },
             [] {
                 benchdb::RuleWork w;
+                w.keyTables = {QStringLiteral("T_Bill"), QStringLiteral("T_BillDetail"),
+                               QStringLiteral("T_BillOutPay")};
                 w.numberTable = QStringLiteral("T_Bill");
                 w.numberOptions = QStringList{"6", QString(), "8", "9"};
                 w.numberDate = kSaleMoment.date();
