@@ -181,6 +181,8 @@ StoreOutcome PaymentBook::save(const PaymentEntry& e)
                                                     : DocKind::SupplierPayment;
     s.partner = receipt ? PartnerSide::Customer : PartnerSide::Supplier;
     s.partnerColumn = receipt ? QStringLiteral("CustID") : QStringLiteral("SuppID");
+    // The rules rebuild the partner's totals after every payment.
+    s.partnerAlwaysRebuilt = true;
     s.steps.start = s.steps.number = s.steps.head = s.steps.partner = s.steps.commit = 3;
     s.steps.recalc = 4;
     // The store writes the partner's code.
