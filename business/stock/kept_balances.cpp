@@ -13,6 +13,8 @@
 #include <QSet>
 
 #include <functional>
+#include <map>
+#include <tuple>
 
 using rt::Decimal;
 using rt::Value;
@@ -209,6 +211,70 @@ struct Recent {
     QString derived;
     QList<Value> params;
 };
+
+// The read of readLatest below: the recent sums (r.r1, …), the latest kept
+// date and its figures, the extra. Made once per thread and form: a save
+// runs it for every key it rebuilds.
+QString latestSqlText(const KeptShape& shape, bool kept, const QString& recent, const QString& extra)
+{
+    QStringList cols;
+    if (!recent.isEmpty())
+        for (int i = 1; i <= shape.figureColumns.size(); ++i)
+            cols << QStringLiteral("r.r%1").arg(i);
+    if (kept) {
+        cols << QStringLiteral("ld.d");
+        for (const QString& f : shape.figureColumns)
+            cols << QStringLiteral("l.") + f;
+    }
+    if (!extra.isEmpty())
+        cols << extra;
+    QString sql = QStringLiteral("SELECT ") + cols.join(QStringLiteral(", "));
+    if (kept) {
+        QStringList cond, joined;
+        for (const QString& c : shape.keyColumns) {
+            cond << c + QStringLiteral(" = ?");
+            joined << QStringLiteral("l.") + c + QStringLiteral(" = ?");
+        }
+        sql += QStringLiteral(" FROM (SELECT MAX(KeptDate) AS d FROM %1 WHERE %2) ld LEFT JOIN %1 l ON %3 AND "
+                              "l.KeptDate = ld.d")
+                   .arg(shape.table, cond.join(QStringLiteral(" AND ")), joined.join(QStringLiteral(" AND ")));
+        if (!recent.isEmpty())
+            sql += QStringLiteral(" CROSS JOIN ") + recent + QStringLiteral(" r");
+    }
+    return sql;
+}
+
+const QString& latestSql(const KeptShape& shape, bool kept, const QString& recent, const QString& extra)
+{
+    // The shapes and texts are the callers' own statics: their addresses tell the forms apart.
+    using Form = std::tuple<const KeptShape*, bool, const QChar*, const QChar*>;
+    thread_local std::map<Form, QString> texts;
+    const Form form{&shape, kept, recent.isEmpty() ? nullptr : recent.constData(),
+                    extra.isEmpty() ? nullptr : extra.constData()};
+    auto it = texts.find(form);
+    if (it == texts.end()) {
+        if (texts.size() >= 64)
+            texts.clear();
+        it = texts.emplace(form, latestSqlText(shape, kept, recent, extra)).first;
+    }
+    return it->second;
+}
+
+// A kept date as read: most reads of one thread read the same month's
+// start, which is parsed once.
+QDateTime keptDate(const Value& v)
+{
+    if (!v.isString())
+        return v.toDateTime();
+    thread_local QString lastText;
+    thread_local QDateTime lastDate;
+    const QString text = v.toString();
+    if (lastDate.isNull() || text != lastText) {
+        lastText = text;
+        lastDate = v.toDateTime();
+    }
+    return lastDate;
+}
 using Movements = std::function<std::pair<QString, QList<Value>>(const QDateTime& since, bool byMonth)>;
 bool keptFigures(rt::Transaction& t, const KeptShape& shape, const QList<Value>& key,
                  const QList<QList<Value>>& clearAlso, const QDateTime& changedFrom, const Movements& movements,
@@ -217,11 +283,9 @@ bool keptFigures(rt::Transaction& t, const KeptShape& shape, const QList<Value>&
 {
     const int n = int(shape.figureColumns.size());
     const bool kept = t.hasAddedTable(shape.table);
-    QStringList cond, joined;
-    for (const QString& c : shape.keyColumns) {
+    QStringList cond;
+    for (const QString& c : shape.keyColumns)
         cond << c + QStringLiteral(" = ?");
-        joined << QStringLiteral("l.") + c + QStringLiteral(" = ?");
-    }
     const QString ofKey = QStringLiteral(" WHERE ") + cond.join(QStringLiteral(" AND "));
 
     // The latest kept row (null when none) and the extra: one row. The
@@ -231,37 +295,21 @@ bool keptFigures(rt::Transaction& t, const KeptShape& shape, const QList<Value>&
     QList<Decimal> sums(n, Decimal(0));
     QList<Value> recentValues;
     auto readLatest = [&](bool withRecent) {
-        QStringList cols;
-        QList<Value> params;
         withRecent = withRecent && kept && !recent.derived.isEmpty();
-        if (withRecent)
-            for (int i = 1; i <= n; ++i)
-                cols << QStringLiteral("r.r%1").arg(i);
-        if (kept) {
-            cols << QStringLiteral("ld.d");
-            for (const QString& f : shape.figureColumns)
-                cols << QStringLiteral("l.") + f;
-        }
-        // The select list's parameters come before the from clause's.
-        if (!extra.isEmpty()) {
-            cols << extra;
-            params += extraParams;
-        }
-        if (cols.isEmpty())
+        const int columns = (withRecent ? n : 0) + (kept ? n + 1 : 0) + (extra.isEmpty() ? 0 : 1);
+        if (columns == 0)
             return true;
-        QString sql = QStringLiteral("SELECT ") + cols.join(QStringLiteral(", "));
+        // The select list's parameters come before the from clause's.
+        QList<Value> params = extraParams;
         if (kept) {
-            sql += QStringLiteral(" FROM (SELECT MAX(KeptDate) AS d FROM %1%2) ld LEFT JOIN %1 l ON %3 AND l.KeptDate = ld.d")
-                       .arg(shape.table, ofKey, joined.join(QStringLiteral(" AND ")));
             params += key;
             params += key;
-            if (withRecent) {
-                sql += QStringLiteral(" CROSS JOIN ") + recent.derived + QStringLiteral(" r");
+            if (withRecent)
                 params += recent.params;
-            }
         }
         QList<Value> row;
-        if (t.selectInto(sql, params, row) != 0 || row.size() != cols.size())
+        if (t.selectInto(latestSql(shape, kept, withRecent ? recent.derived : QString(), extra), params, row) != 0
+            || row.size() != columns)
             return false;
         if (extraOut)
             *extraOut = row.last();
@@ -269,7 +317,7 @@ bool keptFigures(rt::Transaction& t, const KeptShape& shape, const QList<Value>&
             return true;
         const int at = withRecent ? n : 0;
         recentValues = withRecent ? row.mid(0, n) : QList<Value>();
-        base = row.at(at).isNull() ? QDateTime() : row.at(at).toDateTime();
+        base = row.at(at).isNull() ? QDateTime() : keptDate(row.at(at));
         for (int i = 0; i < n; ++i)
             sums[i] = base.isValid() ? exactSum(row.at(at + i + 1), shape.scales.at(i)) : Decimal(0);
         return true;
