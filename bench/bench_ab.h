@@ -17,6 +17,15 @@
 
 #include <QString>
 
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#else
+#define CALLGRIND_START_INSTRUMENTATION
+#define CALLGRIND_STOP_INSTRUMENTATION
+#define CALLGRIND_ZERO_STATS
+#define CALLGRIND_DUMP_STATS_AT(what)
+#endif
+
 #include <algorithm>
 #include <chrono>
 #include <ctime>
@@ -81,14 +90,25 @@ struct Round {
     long long syncs = 0, commits = 0;
 };
 
-inline QString timed(const Side& s, Round& out)
+// Each side's round in a function of its own, which a profile tells apart
+// from the other's: under callgrind, with
+//   --instr-atstart=no --collect-atstart=no
+//   --toggle-collect='benchab::roundOfA*' --toggle-collect='benchab::roundOfB*'
+// only the pairs are instrumented (not the making of their database), each
+// benchmark's pairs after the warm-up go to a dump of their own (named by the benchmark and
+// its place in the run), and the inclusive counts of the two functions are
+// the two sides' work.
+[[gnu::noinline]] inline QString roundOfA(const Side& s) { return s.round(); }
+[[gnu::noinline]] inline QString roundOfB(const Side& s) { return s.round(); }
+
+inline QString timed(const Side& s, Round& out, QString (*round)(const Side&))
 {
     if (s.prepare)
         s.prepare();
     const long long syncs = syncsSoFar(), commits = commitsSoFar();
     const double cpu = processorSeconds();
     const auto wall = std::chrono::steady_clock::now();
-    const QString failure = s.round();
+    const QString failure = round(s);
     out.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall).count();
     out.cpu = processorSeconds() - cpu;
     out.syncs = syncsSoFar() - syncs;
@@ -120,18 +140,27 @@ inline std::map<std::string, Medians>& firstSize()
 inline void compare(benchmark::State& state, const std::string& name, const Side& a, const Side& b, Options o = {})
 {
     std::vector<double> wallRatio, cpuRatio, aWall, bWall, aCpu, bCpu, aSyncs, bSyncs, aCommits, bCommits;
+    static int run = 0;
+    const std::string dump = name + " #" + std::to_string(++run);
+    CALLGRIND_START_INSTRUMENTATION;
+    CALLGRIND_ZERO_STATS;
     for (auto _ : state) {
         for (int i = 0; i < o.warmup + o.pairs; ++i) {
             Round ra, rb;
-            QString failure = timed(a, ra);
+            QString failure = timed(a, ra, roundOfA);
             if (failure.isEmpty())
-                failure = timed(b, rb);
+                failure = timed(b, rb, roundOfB);
             if (!failure.isEmpty()) {
+                CALLGRIND_DUMP_STATS_AT(dump.c_str());
+                CALLGRIND_STOP_INSTRUMENTATION;
                 state.SkipWithError(failure.toUtf8().constData());
                 return;
             }
-            if (i < o.warmup)
+            if (i < o.warmup) {
+                if (i + 1 == o.warmup)
+                    CALLGRIND_ZERO_STATS; // the counts are the pairs', as the ratios are
                 continue;
+            }
             wallRatio.push_back(ra.wall / rb.wall);
             cpuRatio.push_back(rb.cpu > 0 ? ra.cpu / rb.cpu : 0);
             aWall.push_back(ra.wall);
@@ -145,6 +174,8 @@ inline void compare(benchmark::State& state, const std::string& name, const Side
         }
         state.SetIterationTime(median(aWall));
     }
+    CALLGRIND_DUMP_STATS_AT(dump.c_str());
+    CALLGRIND_STOP_INSTRUMENTATION;
     const double ms = 1000;
     state.counters["wall_x"] = median(wallRatio);
     state.counters["cpu_x"] = median(cpuRatio);

@@ -20,11 +20,15 @@
 // the raw row grows (growth_x: number, key and totals are read through
 // indexes; the totals are rebuilt from the customer's own documents, so they
 // grow with those and not with the table); one commit where the raw row
-// commits once. Against the raw row with a bare exact rebuild of the
-// customer's totals in its transaction (bench_bare_rebuild.h), at most 1.2x
-// wall and processor at both sizes (BM_SaveReceiptVsRawAndRebuild). A
-// supplier payment alike, over purchases and payments, each supplier holding
-// 50 (BM_SaveSupplierPaymentVsRaw, BM_SaveSupplierPaymentVsRawAndRebuild).
+// commits once. Against the raw row with, bare in its transaction
+// (bench_bare_rebuild.h), the exact rebuild of the customer's totals and
+// the rest of what the receipt's rules make it read and write (number,
+// customer's address and telephone, log row), at most 1.2x wall and
+// processor at both sizes (BM_SaveReceiptVsRawAndRebuild); against the raw
+// row and the bare rebuild alone, printed beside it
+// (BM_SaveReceiptVsRawRebuildOnly). A supplier payment alike, over
+// purchases and payments, each supplier holding 50
+// (BM_SaveSupplierPaymentVsRaw, …VsRawAndRebuild, …VsRawRebuildOnly).
 //
 // Links bizcore (AccountLedger, PaymentBook, RecalcSet).
 
@@ -157,28 +161,58 @@ void BM_Statement(benchmark::State& state)
     t.disconnect();
 }
 
-// Notes and receipts of `rows` rows in all, over the customers.
-QString receiptsDatabase(int rows) { return database(QStringLiteral("receipts-%1").arg(rows), rows, 0, rows / 50); }
+// Notes and receipts of `rows` rows in all, over the customers, with every
+// customer's totals and kept totals as a recount leaves them.
+QString receiptsDatabase(int rows)
+{
+    static std::map<int, QString> made;
+    if (made.count(rows))
+        return made[rows];
+    const QString file = database(QStringLiteral("receipts-%1").arg(rows), rows, 0, rows / 50);
+    benchdb::recountStored(file, {bizcore::DocKind::Delivery, bizcore::DocKind::Receipt});
+    benchdb::writtenThrough(file);
+    made[rows] = file;
+    return file;
+}
 
-// The clock on the payments' day while a save bench runs: a payment is one
-// of today, not one dated months before the kept totals of every month
-// since (which the real date would make it, and differently every month).
+// The clock on the payments' day while a save bench runs and while its
+// database is made: a payment is one of today, and the kept totals are
+// those of the month starts up to today, as a shop's rebuilds leave them
+// (the real date would make the payment one dated months before the kept
+// totals of every month since, a different one every month). Each bench
+// goes on from the second the last one left: the log rows of the last one
+// hold the seconds before it.
 struct OnTheDay {
-    OnTheDay() { rt::setFixedClock(QDateTime(QDate(2026, 3, 15), QTime(9, 0))); }
-    ~OnTheDay() { rt::setFixedClock(QDateTime()); }
+    OnTheDay() { rt::setFixedClock(next()); }
+    ~OnTheDay()
+    {
+        next() = rt::now().addSecs(1);
+        rt::setFixedClock(QDateTime());
+    }
     OnTheDay(const OnTheDay&) = delete;
     OnTheDay& operator=(const OnTheDay&) = delete;
+    static QDateTime& next()
+    {
+        static QDateTime at(QDate(2026, 3, 15), QTime(9, 0));
+        return at;
+    }
 };
 
 // A: a payment's save as its window saves it (number, row, the partner's
-// totals rebuilt, log, one commit); B: the row it stored, inserted again raw
-// in one transaction, with `rebuild` and a bare exact rebuild of the
-// partner's totals in that transaction. `partner(n)` is the code of the
-// save of serial n; the raw row keeps the first one's.
-void savePayment(benchmark::State& state, bool rebuild, bizcore::PaymentEntry::Kind kind, const QString& file,
+// totals rebuilt, log, one commit; the partner's name as the window read it
+// when it opened); B: the row it stored, inserted again raw in one
+// transaction, with the bare side `bare` in that transaction: the exact
+// rebuild of the partner's totals, and with it the rest of what the payment's
+// rules ask: the new row's key (the table's largest plus one), the number's
+// read (the kind's letters, the month and four digits, one above the month's
+// greatest), the receipt's read of its customer's address and telephone (a
+// supplier payment takes its supplier's name from the window, read when it
+// opened: it reads none), and the operation log's row ("新增付款单：" and the
+// number). `partner(n)` is the code of the save of serial n; the raw row
+// keeps the first one's.
+void savePayment(benchmark::State& state, benchdb::Bare bare, bizcore::PaymentEntry::Kind kind, const QString& file,
                  const QString& table, const std::string& name, const std::function<QString(int)>& partner)
 {
-    const OnTheDay day;
     rt::Transaction& t = rt::sqlca();
     t.connect(file);
     static int serial = 0;
@@ -186,11 +220,17 @@ void savePayment(benchmark::State& state, bool rebuild, bizcore::PaymentEntry::K
     const QString first = partner(serial + 1);
     using Saved = bizcore::StoreOutcome;
     benchdb::saveAgainstRows<Saved>(
-        state, name + (rebuild ? "VsRawAndRebuild" : "VsRaw"), t, {table}, serial, 1, [](int) { return QString(); },
-        [kind, partner] {
+        state, benchdb::pairName(name, bare), t, {table}, serial, 1, [](int) { return QString(); },
+        [kind, partner, customer] {
             bizcore::PaymentEntry e;
             e.kind = kind;
             e.partnerId = partner(serial);
+            // The name the window read when it opened.
+            QList<rt::Value> name;
+            rt::sqlca().selectInto(customer ? QStringLiteral("SELECT CustName FROM T_Customer WHERE CustID = ?")
+                                            : QStringLiteral("SELECT SuppName FROM T_Supplier WHERE SuppID = ?"),
+                                   {rt::Value(e.partnerId)}, name);
+            e.partnerName = name.isEmpty() ? QString() : name.first().toString();
             e.at = QDateTime(QDate(2026, 3, 15), QTime(9, 0));
             e.year = 2026;
             e.month = 3;
@@ -198,26 +238,40 @@ void savePayment(benchmark::State& state, bool rebuild, bizcore::PaymentEntry::K
             e.amount = rt::Decimal(10);
             return std::function<Saved()>([e] { return bizcore::PaymentBook::save(e); });
         },
-        rebuild ? benchdb::bareRebuildAfter(t,
-                                            [first, customer] {
-                                                benchdb::RebuildKeys k;
-                                                (customer ? k.customer : k.supplier) = first;
-                                                k.dated = QStringLiteral("2026-03-15 09:00:00");
-                                                return k;
-                                            })
-                : std::function<bool(const QString&)>());
+        benchdb::bareAfter(
+            t, bare,
+            [first, customer] {
+                benchdb::RebuildKeys k;
+                (customer ? k.customer : k.supplier) = first;
+                k.dated = QStringLiteral("2026-03-15 09:00:00");
+                return k;
+            },
+            [first, customer, table] {
+                benchdb::RuleWork w;
+                w.keyTables = {table};
+                w.numberTable = table;
+                w.numberHead = (customer ? QStringLiteral("SK") : QStringLiteral("FK")) + QStringLiteral("202603");
+                if (customer) {
+                    w.partnerSql = QStringLiteral("SELECT Address, Tel FROM T_Customer WHERE CustID = ?1");
+                    w.partner = first;
+                }
+                w.log = QStringLiteral("新增付款单：");
+                return w;
+            }));
     t.disconnect();
 }
 
-void saveReceipt(benchmark::State& state, bool rebuild)
+void saveReceipt(benchmark::State& state, benchdb::Bare bare)
 {
-    savePayment(state, rebuild, bizcore::PaymentEntry::Kind::Receipt, receiptsDatabase(int(state.range(0))),
+    const OnTheDay day;
+    savePayment(state, bare, bizcore::PaymentEntry::Kind::Receipt, receiptsDatabase(int(state.range(0))),
                 QStringLiteral("T_BillOutPay"), "BM_SaveReceipt",
                 [](int n) { return QStringLiteral("C%1").arg(2 + n % 100, 4, 10, QLatin1Char('0')); });
 }
 
-void BM_SaveReceiptVsRaw(benchmark::State& state) { saveReceipt(state, false); }
-void BM_SaveReceiptVsRawAndRebuild(benchmark::State& state) { saveReceipt(state, true); }
+void BM_SaveReceiptVsRaw(benchmark::State& state) { saveReceipt(state, benchdb::Bare::Rows); }
+void BM_SaveReceiptVsRawRebuildOnly(benchmark::State& state) { saveReceipt(state, benchdb::Bare::RebuildOnly); }
+void BM_SaveReceiptVsRawAndRebuild(benchmark::State& state) { saveReceipt(state, benchdb::Bare::Complete); }
 
 // Suppliers with purchases and payments of `rows` rows in all, 50 each.
 QString supplierPaymentsDatabase(int rows)
@@ -256,24 +310,34 @@ QString supplierPaymentsDatabase(int rows)
     return file;
 }
 
-void saveSupplierPayment(benchmark::State& state, bool rebuild)
+void saveSupplierPayment(benchmark::State& state, benchdb::Bare bare)
 {
+    const OnTheDay day;
     const int suppliers = std::max(1, int(state.range(0)) / 50);
-    savePayment(state, rebuild, bizcore::PaymentEntry::Kind::SupplierPayment,
+    savePayment(state, bare, bizcore::PaymentEntry::Kind::SupplierPayment,
                 supplierPaymentsDatabase(int(state.range(0))), QStringLiteral("T_BillInPay"), "BM_SaveSupplierPayment",
                 [suppliers](int n) {
                     return QStringLiteral("G%1").arg(1 + n % std::min(100, suppliers), 4, 10, QLatin1Char('0'));
                 });
 }
 
-void BM_SaveSupplierPaymentVsRaw(benchmark::State& state) { saveSupplierPayment(state, false); }
-void BM_SaveSupplierPaymentVsRawAndRebuild(benchmark::State& state) { saveSupplierPayment(state, true); }
+void BM_SaveSupplierPaymentVsRaw(benchmark::State& state) { saveSupplierPayment(state, benchdb::Bare::Rows); }
+void BM_SaveSupplierPaymentVsRawRebuildOnly(benchmark::State& state)
+{
+    saveSupplierPayment(state, benchdb::Bare::RebuildOnly);
+}
+void BM_SaveSupplierPaymentVsRawAndRebuild(benchmark::State& state)
+{
+    saveSupplierPayment(state, benchdb::Bare::Complete);
+}
 
 BENCHMARK(BM_BareRetrieve)->Arg(0)->Arg(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Statement)->Arg(0)->Arg(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveReceiptVsRaw)->Arg(10000)->Arg(1000000)->Apply(benchab::pairs);
+BENCHMARK(BM_SaveReceiptVsRawRebuildOnly)->Arg(10000)->Arg(1000000)->Apply(benchab::pairs);
 BENCHMARK(BM_SaveReceiptVsRawAndRebuild)->Arg(10000)->Arg(1000000)->Apply(benchab::pairs);
 BENCHMARK(BM_SaveSupplierPaymentVsRaw)->Arg(10000)->Arg(1000000)->Apply(benchab::pairs);
+BENCHMARK(BM_SaveSupplierPaymentVsRawRebuildOnly)->Arg(10000)->Arg(1000000)->Apply(benchab::pairs);
 BENCHMARK(BM_SaveSupplierPaymentVsRawAndRebuild)->Arg(10000)->Arg(1000000)->Apply(benchab::pairs);
 
 } // namespace

@@ -1,22 +1,36 @@
 #pragma once
 
-// The least an exact rebuild needs, written bare with SQLite's own API on
-// the connection a bench's raw rows are written through, so that it joins
-// their transaction: each stock key's quantity is its latest kept balance
-// not after the document's date plus the lines dated since (stock is recounted, never stepped), the row
-// updated, made or, at zero, deleted; a partner's totals likewise from its
-// latest kept totals. What a save adds over this is our code alone.
+// The least a save's rules need beside its raw rows, written bare with
+// SQLite's own API on the connection the raw rows are written through, so
+// that it joins their transaction:
+// - the exact rebuild: each stock key's quantity is its latest kept balance
+//   not after the document's date plus the lines dated since (stock is
+//   recounted, never stepped), the row updated, made or, at zero, deleted;
+//   a partner's totals likewise from its latest kept totals;
+// - the rules' other reads and rows (RuleWork): the new rows' keys, the
+//   number's read, the partner's row where the save reads it, the
+//   operation log's row.
+// What a save adds over this is our code alone.
 
+#include "client/globals.h"
+#include "runtime/core/clock.h"
 #include "runtime/sql/transaction.h"
 
 #include <sqlite3.h>
 
 #include <QByteArray>
+#include <QDate>
 #include <QList>
+#include <QMap>
 #include <QString>
+#include <QStringList>
 
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <memory>
+#include <string>
 #include <utility>
 
 namespace benchdb {
@@ -204,16 +218,291 @@ private:
     sqlite3_stmt *m_customer = nullptr, *m_customerSet = nullptr, *m_supplier = nullptr, *m_supplierSet = nullptr;
 };
 
-// The `more` of saveAgainstRows that rebuilds, bare, what `keys` names for
-// the round (called after the raw rows, in their transaction).
-inline std::function<bool(const QString&)> bareRebuildAfter(rt::Transaction& t, std::function<RebuildKeys()> keys,
-                                                            QString* failure = nullptr)
+// What a save's rules make it read and write beside its rows and the
+// rebuild, each in the least form the rule allows.
+struct RuleWork {
+    // The new rows' keys: each table's largest plus one, one read per table
+    // (a document's lines take the keys after their first).
+    QStringList keyTables;
+    // The number: one above the greatest serial of its period, every width
+    // up to the rule's own counting (a shorter one is an earlier, shorter
+    // setting's), one seek each on the table's serial index. Where options
+    // make the numbering (prefix, suffix, width, the period's pattern, in
+    // that order; "" for one the rule has not), they are read first, in one
+    // statement, and the pattern picks the period of `numberDate`; else the
+    // kind's letters and period are `numberHead` and the width `numberWidth`.
+    QString numberTable; // "" for no number
+    QStringList numberOptions;
+    QDate numberDate;
+    QString numberHead;
+    int numberWidth = 4;
+    // The partner's row: a statement of one row with ?1 the partner's code.
+    QString partnerSql;
+    QString partner;
+    // The operation log's row: its text before the number ("" for none),
+    // keyed by the clock's second, the next free second when that one is
+    // taken.
+    QString log;
+};
+
+class BareRules {
+public:
+    explicit BareRules(rt::Transaction& t) : m_db(static_cast<sqlite3*>(t.nativeHandle())) {}
+    ~BareRules()
+    {
+        for (sqlite3_stmt* s : {m_options, m_number, m_partner, m_log})
+            sqlite3_finalize(s);
+        for (sqlite3_stmt* s : m_keys)
+            sqlite3_finalize(s);
+    }
+    BareRules(const BareRules&) = delete;
+    BareRules& operator=(const BareRules&) = delete;
+
+    // Inside the transaction the connection has open; "" when it went well.
+    // The work is the same every round: its texts are made and its
+    // statements prepared once.
+    QString run(const RuleWork& w, const QString& number)
+    {
+        if (!m_db)
+            return QStringLiteral("the connection is no SQLite one");
+        if (!keyReads(w))
+            return error(QStringLiteral("key"));
+        if (!w.numberTable.isEmpty() && !numberRead(w))
+            return error(QStringLiteral("number"));
+        if (!w.partnerSql.isEmpty() && !partnerRead(w))
+            return error(QStringLiteral("partner"));
+        if (!w.log.isEmpty() && !logRow(w, number))
+            return error(QStringLiteral("log"));
+        return {};
+    }
+
+private:
+    QString error(const QString& what) const
+    {
+        return QStringLiteral("bare %1: %2").arg(what, QString::fromUtf8(sqlite3_errmsg(m_db)));
+    }
+
+    bool prepared(sqlite3_stmt*& s, const QByteArray& sql)
+    {
+        if (!s && sqlite3_prepare_v3(m_db, sql.constData(), int(sql.size()), SQLITE_PREPARE_PERSISTENT, &s, nullptr)
+                != SQLITE_OK)
+            return false;
+        sqlite3_reset(s);
+        return true;
+    }
+    static void bind(sqlite3_stmt* s, int i, const QByteArray& v)
+    {
+        sqlite3_bind_text(s, i, v.constData(), int(v.size()), SQLITE_STATIC);
+    }
+
+    static QByteArray periodOf(const char* pattern, const QDate& date)
+    {
+        if (!pattern)
+            return {};
+        const QByteArray p(pattern);
+        if (p == "[年][月][日][流水号]")
+            return date.toString(QStringLiteral("yyyyMMdd")).toUtf8();
+        if (p == "[年][月][流水号]")
+            return date.toString(QStringLiteral("yyyyMM")).toUtf8();
+        if (p == "[年][流水号]")
+            return date.toString(QStringLiteral("yyyy")).toUtf8();
+        return {};
+    }
+
+    bool keyReads(const RuleWork& w)
+    {
+        if (m_keys.isEmpty())
+            for (const QString& table : w.keyTables) {
+                sqlite3_stmt* st = nullptr;
+                if (!prepared(st, "SELECT COALESCE(MAX(IID), 0) + 1 FROM " + table.toUtf8()))
+                    return false;
+                m_keys << st;
+            }
+        for (sqlite3_stmt* st : m_keys) {
+            sqlite3_reset(st);
+            if (sqlite3_step(st) != SQLITE_ROW)
+                return false;
+            m_key = sqlite3_column_int64(st, 0);
+        }
+        return true;
+    }
+
+    // Where options make the numbering, the head and width follow from
+    // them every round (a user may change them); the seeks' statement is
+    // made for the first round's.
+    bool numberRead(const RuleWork& w)
+    {
+        if (m_numberOptions.isEmpty() && !w.numberOptions.isEmpty())
+            for (const QString& o : w.numberOptions)
+                m_numberOptions << o.toUtf8();
+        QByteArray head = m_fixedHead;
+        int width = w.numberWidth;
+        if (!m_numberOptions.isEmpty()) {
+            if (!prepared(m_options, "SELECT IID, KeyData FROM T_Sys_Option WHERE IID IN (?1, ?2, ?3, ?4)"))
+                return false;
+            for (int i = 0; i < 4; ++i)
+                bind(m_options, i + 1, m_numberOptions.at(i));
+            const char* pattern = nullptr;
+            width = 1;
+            int rc;
+            while ((rc = sqlite3_step(m_options)) == SQLITE_ROW) {
+                const auto* id = reinterpret_cast<const char*>(sqlite3_column_text(m_options, 0));
+                const auto* value = reinterpret_cast<const char*>(sqlite3_column_text(m_options, 1));
+                if (!id || !value)
+                    continue;
+                if (m_numberOptions.at(2) == id)
+                    width = std::clamp(std::atoi(value), 1, 10);
+                else if (m_numberOptions.at(3) == id) {
+                    m_pattern = value;
+                    pattern = m_pattern.constData();
+                }
+            }
+            if (rc != SQLITE_DONE)
+                return false;
+            if (m_periodPattern != m_pattern) {
+                m_periodPattern = m_pattern;
+                m_period = periodOf(pattern, w.numberDate);
+            }
+            head = m_period;
+        } else if (m_fixedHead.isEmpty()) {
+            head = m_fixedHead = w.numberHead.toUtf8();
+        }
+        if (!m_number || m_numberWidth != width || m_numberHeadSize != head.size()) {
+            sqlite3_finalize(m_number);
+            m_number = nullptr;
+            QByteArray sql("SELECT ");
+            for (int i = 1; i <= width; ++i)
+                sql += (i > 1 ? ", (SELECT BillNO FROM " : "(SELECT BillNO FROM ") + w.numberTable.toUtf8()
+                    + " WHERE length(BillNO) = " + QByteArray::number(head.size() + i)
+                    + " AND BillNO >= ?1 AND BillNO <= ?2 ORDER BY BillNO DESC LIMIT 1)";
+            m_numberWidth = width;
+            m_numberHeadSize = int(head.size());
+            if (!prepared(m_number, sql))
+                return false;
+        }
+        sqlite3_reset(m_number);
+        m_upper = head + QByteArray(18, '9');
+        m_head = head;
+        bind(m_number, 1, m_head);
+        bind(m_number, 2, m_upper);
+        if (sqlite3_step(m_number) != SQLITE_ROW)
+            return false;
+        // The greatest serial of digits only, one above it the number's.
+        qint64 largest = 0;
+        for (int i = 0; i < width; ++i) {
+            const auto* top = reinterpret_cast<const char*>(sqlite3_column_text(m_number, i));
+            if (!top)
+                continue;
+            qint64 serial = 0;
+            bool digits = true;
+            for (const char* c = top + head.size(); *c && digits; ++c) {
+                digits = *c >= '0' && *c <= '9';
+                serial = serial * 10 + (*c - '0');
+            }
+            if (digits)
+                largest = std::max(largest, serial);
+        }
+        m_serial = largest + 1;
+        return true;
+    }
+
+    bool partnerRead(const RuleWork& w)
+    {
+        if (m_partnerCode.isEmpty())
+            m_partnerCode = w.partner.toUtf8();
+        if (!prepared(m_partner, w.partnerSql.toUtf8()))
+            return false;
+        bind(m_partner, 1, m_partnerCode);
+        const int rc = sqlite3_step(m_partner);
+        if (rc == SQLITE_ROW)
+            for (int i = 0; i < sqlite3_column_count(m_partner); ++i)
+                m_read += sqlite3_column_bytes(m_partner, i); // each column's text read
+        return rc == SQLITE_ROW || rc == SQLITE_DONE;
+    }
+
+    bool logRow(const RuleWork& w, const QString& number)
+    {
+        if (m_user.isEmpty() && !gs_username.isEmpty())
+            m_user = gs_username.toUtf8();
+        m_entry = (w.log + number).toUtf8();
+        const QDateTime now = rt::now();
+        const QDate d = now.date();
+        int second = now.time().msecsSinceStartOfDay() / 1000;
+        if (!prepared(m_log, "INSERT INTO T_Sys_Log (IID, NDate, UserName, Log) VALUES (?1, ?2, ?3, ?4)"))
+            return false;
+        // A second taken (by a save of the same second) moves the key on.
+        for (int i = 0; i < 86400 && second < 86400; ++i, ++second) {
+            char key[32], moment[32];
+            std::snprintf(key, sizeof key, "%04d%02d%02d%02d%02d%02d", d.year(), d.month(), d.day(), second / 3600,
+                          second / 60 % 60, second % 60);
+            std::snprintf(moment, sizeof moment, "%04d-%02d-%02d %02d:%02d:%02d", d.year(), d.month(), d.day(),
+                          second / 3600, second / 60 % 60, second % 60);
+            sqlite3_reset(m_log);
+            sqlite3_bind_text(m_log, 1, key, 14, SQLITE_TRANSIENT);
+            sqlite3_bind_text(m_log, 2, moment, 19, SQLITE_TRANSIENT);
+            bind(m_log, 3, m_user);
+            bind(m_log, 4, m_entry);
+            const int rc = sqlite3_step(m_log);
+            if (rc == SQLITE_DONE)
+                return true;
+            if (sqlite3_extended_errcode(m_db) != SQLITE_CONSTRAINT_PRIMARYKEY
+                && sqlite3_extended_errcode(m_db) != SQLITE_CONSTRAINT_UNIQUE)
+                return false;
+        }
+        return false;
+    }
+
+    sqlite3* m_db = nullptr;
+    sqlite3_stmt *m_options = nullptr, *m_number = nullptr, *m_partner = nullptr, *m_log = nullptr;
+    QList<sqlite3_stmt*> m_keys;
+    qint64 m_key = 0; // what the keys' read gave (the raw rows keep their own keys)
+    QList<QByteArray> m_numberOptions;
+    QByteArray m_fixedHead, m_pattern, m_periodPattern, m_period, m_head, m_upper;
+    int m_numberWidth = 0, m_numberHeadSize = -1;
+    qint64 m_serial = 0; // what the number's read gave (the raw rows keep their own number)
+    QByteArray m_partnerCode, m_user, m_entry;
+    qint64 m_read = 0; // what the partner's read gave
+};
+
+// The bare side a save is held against in a pair of bench_ab.h.
+enum class Bare {
+    Rows,          // its rows raw ("…VsRaw")
+    RebuildOnly,   // and the bare rebuild, without the rules' other work ("…VsRawRebuildOnly")
+    Complete,      // and the bare rebuild and the rules' other work ("…VsRawAndRebuild")
+};
+
+inline std::string pairName(const std::string& save, Bare b)
 {
-    auto bare = std::make_shared<std::unique_ptr<BareRebuild>>();
-    return [&t, keys = std::move(keys), bare, failure](const QString&) {
-        if (!*bare)
-            *bare = std::make_unique<BareRebuild>(t);
-        const QString why = (**bare).run(keys());
+    switch (b) {
+    case Bare::Rows: return save + "VsRaw";
+    case Bare::RebuildOnly: return save + "VsRawRebuildOnly";
+    case Bare::Complete: return save + "VsRawAndRebuild";
+    }
+    return save;
+}
+
+// The `more` of saveAgainstRows for the bare side `b` (called after the raw
+// rows, in their transaction, with their number): nothing, the bare rebuild
+// of what `keys` names for the round, or that and the bare `rules`.
+inline std::function<bool(const QString&)> bareAfter(rt::Transaction& t, Bare b, std::function<RebuildKeys()> keys,
+                                                     std::function<RuleWork()> rules, QString* failure = nullptr)
+{
+    if (b == Bare::Rows)
+        return {};
+    auto rebuild = std::make_shared<std::unique_ptr<BareRebuild>>();
+    auto other = std::make_shared<std::unique_ptr<BareRules>>();
+    const bool complete = b == Bare::Complete;
+    // The same every round: made once, not in the timed rounds.
+    auto work = std::make_shared<RuleWork>(complete ? rules() : RuleWork());
+    return [&t, keys = std::move(keys), work, rebuild, other, complete, failure](const QString& number) {
+        if (!*rebuild)
+            *rebuild = std::make_unique<BareRebuild>(t);
+        QString why = (**rebuild).run(keys());
+        if (why.isEmpty() && complete) {
+            if (!*other)
+                *other = std::make_unique<BareRules>(t);
+            why = (**other).run(*work, number);
+        }
         if (failure)
             *failure = why;
         return why.isEmpty();

@@ -7,10 +7,12 @@
 //   of bench_ab.h; its ratios printed): from 10,000 to 10,000,000 stored
 //   lines it grows by at most 1.2x more than the raw rows grow (growth_x),
 //   and it commits once where they do;
-// - the save takes at most 1.2x, wall and processor, the raw rows with a bare
-//   exact rebuild of what it rebuilds in their transaction (its lines' stock
-//   keys, the customer's totals; bench_bare_rebuild.h) at 10,000 and at
-//   1,000,000 lines (BM_SaveBillVsRawAndRebuild);
+// - the save takes at most 1.2x, wall and processor, the raw rows with, bare
+//   in their transaction (bench_bare_rebuild.h), the exact rebuild of what
+//   it rebuilds (its lines' stock keys, the customer's totals) and the
+//   number's read, customer count and log row its rules ask, at 10,000 and
+//   at 1,000,000 lines (BM_SaveBillVsRawAndRebuild); against the rows and
+//   the bare rebuild alone, printed beside it (BM_SaveBillVsRawRebuildOnly);
 // - opening the editor with 50,000 products and 20,000 customers takes at
 //   most 2x retrieving its two lookup lists bare;
 // - Enter on a product code (the search over the loaded products) takes at
@@ -107,10 +109,14 @@ bizcore::delivery::BillHead billHead()
 }
 
 // The save against the rows one save of the note stores, inserted again raw
-// in one transaction; with `rebuild`, a bare exact rebuild of what the save
-// rebuilds (its lines' stock keys and the customer's totals) follows them in
-// that transaction.
-void saveAgainstRaw(benchmark::State& state, bool rebuild)
+// in one transaction, with the bare side `bare` in that transaction: the
+// exact rebuild of what the save rebuilds (its lines' stock keys and the
+// customer's totals), and with it the rest of what the note's rules ask: the
+// new rows' keys (each table's largest plus one), the number's read (the
+// numbering options, then one above the greatest serial of the note's
+// period), the count of the customer's row that decides whether the customer
+// is new, and the operation log's row ("新增送货单：" and the number).
+void saveAgainstRaw(benchmark::State& state, benchdb::Bare bare)
 {
     rt::Transaction& t = rt::sqlca();
     t.connect(database(int(state.range(0))));
@@ -121,25 +127,40 @@ void saveAgainstRaw(benchmark::State& state, bool rebuild)
         return std::function<Saved()>([lines, h] { return bizcore::delivery::saveBill(h, *lines, {}, rt::now()); });
     };
     benchdb::saveAgainstRows<Saved>(
-        state, rebuild ? "BM_SaveBillVsRawAndRebuild" : "BM_SaveBillVsRaw", t,
-        {QStringLiteral("T_Bill"), QStringLiteral("T_BillDetail")}, serial, kNoteLines, product, ready,
-        rebuild ? benchdb::bareRebuildAfter(t, [] {
-            benchdb::RebuildKeys k;
-            for (int i = 0; i < kNoteLines; ++i)
-                k.stock.append({QStringLiteral("产品库"), product(i)});
-            k.customer = billHead().custId;
-            k.dated = QStringLiteral("2017-12-08 00:00:00");
-            return k;
-        })
-                : std::function<bool(const QString&)>());
+        state, benchdb::pairName("BM_SaveBill", bare), t, {QStringLiteral("T_Bill"), QStringLiteral("T_BillDetail")},
+        serial, kNoteLines, product, ready,
+        benchdb::bareAfter(
+            t, bare,
+            [] {
+                benchdb::RebuildKeys k;
+                for (int i = 0; i < kNoteLines; ++i)
+                    k.stock.append({QStringLiteral("产品库"), product(i)});
+                k.customer = billHead().custId;
+                k.dated = QStringLiteral("2017-12-08 00:00:00");
+                return k;
+            },
+            [] {
+                benchdb::RuleWork w;
+                w.keyTables = {QStringLiteral("T_Bill"), QStringLiteral("T_BillDetail")};
+                w.numberTable = QStringLiteral("T_Bill");
+                w.numberOptions = QStringList{"6", "7", "8", "9"};
+                w.numberDate = billHead().date;
+                w.partnerSql = QStringLiteral("SELECT COUNT(*) FROM T_Customer WHERE CustID = ?1");
+                w.partner = billHead().custId;
+                w.log = QStringLiteral("新增送货单：");
+                return w;
+            }));
     t.disconnect();
 }
 
 // A: the save; B: its rows raw.
-void BM_SaveBillVsRaw(benchmark::State& state) { saveAgainstRaw(state, false); }
+void BM_SaveBillVsRaw(benchmark::State& state) { saveAgainstRaw(state, benchdb::Bare::Rows); }
 
 // A: the save; B: its rows raw and the bare rebuild of what it rebuilds.
-void BM_SaveBillVsRawAndRebuild(benchmark::State& state) { saveAgainstRaw(state, true); }
+void BM_SaveBillVsRawRebuildOnly(benchmark::State& state) { saveAgainstRaw(state, benchdb::Bare::RebuildOnly); }
+
+// A: the save; B: its rows raw, the bare rebuild and the rules' other work.
+void BM_SaveBillVsRawAndRebuild(benchmark::State& state) { saveAgainstRaw(state, benchdb::Bare::Complete); }
 
 // The two lookup lists the editor loads whole, retrieved bare.
 void BM_BareLookups(benchmark::State& state)
@@ -213,6 +234,7 @@ void BM_PlainSubstringLoop(benchmark::State& state)
 }
 
 BENCHMARK(BM_SaveBillVsRaw)->Arg(10000)->Arg(1000000)->Arg(10000000)->Apply(benchab::pairs);
+BENCHMARK(BM_SaveBillVsRawRebuildOnly)->Arg(10000)->Arg(1000000)->Apply(benchab::pairs);
 BENCHMARK(BM_SaveBillVsRawAndRebuild)->Arg(10000)->Arg(1000000)->Apply(benchab::pairs);
 BENCHMARK(BM_BareLookups)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenEditor)->Unit(benchmark::kMillisecond);

@@ -7,10 +7,12 @@
 //   (BM_SavePurchaseVsRaw, pairs of bench_ab.h; its ratios printed): from
 //   10,000 to 1,000,000 stored purchase lines it grows by at most 1.2x more
 //   than the raw rows grow (growth_x), and commits once where they do;
-// - the save takes at most 1.2x, wall and processor, the raw rows with a bare
-//   exact rebuild of what it rebuilds in their transaction (its lines' stock
-//   keys, the supplier's totals; bench_bare_rebuild.h), at both sizes
-//   (BM_SavePurchaseVsRawAndRebuild);
+// - the save takes at most 1.2x, wall and processor, the raw rows with, bare
+//   in their transaction (bench_bare_rebuild.h), the exact rebuild of what
+//   it rebuilds (its lines' stock keys, the supplier's totals) and the
+//   number's read, supplier read and log row its rules ask, at both sizes
+//   (BM_SavePurchaseVsRawAndRebuild); against the rows and the bare rebuild
+//   alone, printed beside it (BM_SavePurchaseVsRawRebuildOnly);
 // - opening the editor with 50,000 products and 5,000 suppliers takes at
 //   most 2x retrieving its two lookup lists bare;
 // - Enter on a product code (the search over the loaded products, the code
@@ -37,6 +39,7 @@
 
 #include "bench/bench_bare_rebuild.h"
 #include "bench/bench_db.h"
+#include "bench/bench_recount.h"
 #include "bench/bench_same_rows.h"
 #include "bench/bench_shop.h"
 
@@ -51,7 +54,8 @@ constexpr int kSuppliers = 5000;
 constexpr int kLines = 50;
 
 // Schema and seed, the products and suppliers, and `lines` stored purchase
-// lines (heads of 50 lines each) with their stock rows.
+// lines (heads of 50 lines each) with their stock rows, supplier totals and
+// kept balances, as the delivery-note bench has them.
 QString database(int lines)
 {
     return benchdb::madeOnce(
@@ -74,7 +78,7 @@ QString database(int lines)
             t.execute(QStringLiteral("INSERT INTO T_Store (IID, Ck, PID, Ph, Amount) SELECT ROW_NUMBER() OVER (), "
                                      "Ck, ProductID, '', COUNT(*) FROM T_BillInDetail GROUP BY Ck, ProductID"));
         },
-        true);
+        false, [](const QString& file) { benchdb::recountStored(file, {bizcore::DocKind::Purchase}); });
 }
 
 int serial = 0;
@@ -83,17 +87,22 @@ QString product(int i) { return QString::number((serial * 37 + i * 41) % kProduc
 QString supplier(int n) { return QStringLiteral("G%1").arg(n % kSuppliers + 1, 5, 10, QChar(u'0')); }
 
 // The save against the rows one save stores, inserted again raw in one
-// transaction; with `rebuild`, a bare exact rebuild of what the save
-// rebuilds (its lines' stock keys and the supplier's totals) follows them in
-// that transaction.
-void saveAgainstRaw(benchmark::State& state, bool rebuild)
+// transaction, with the bare side `bare` in that transaction: the exact
+// rebuild of what the save rebuilds (its lines' stock keys and the supplier's
+// totals), and with it the rest of what the purchase's rules ask: the new
+// rows' keys (each table's largest plus one), the number's read (the
+// numbering options, then one above the greatest serial of the purchase's
+// period), the supplier's address, telephone and contact read for the head
+// (the read that also tells a new supplier), and the operation log's row
+// ("新增进货单：" and the number).
+void saveAgainstRaw(benchmark::State& state, benchdb::Bare bare)
 {
     rt::Transaction& t = rt::sqlca();
     t.connect(database(int(state.range(0))));
     const QString firstSupplier = supplier(serial + 1); // the rows inserted again keep it
     using Saved = bizcore::StoreOutcome;
     benchdb::saveAgainstRows<Saved>(
-        state, rebuild ? "BM_SavePurchaseVsRawAndRebuild" : "BM_SavePurchaseVsRaw", t,
+        state, benchdb::pairName("BM_SavePurchase", bare), t,
         {QStringLiteral("T_BillIn"), QStringLiteral("T_BillInDetail")}, serial, kLines, product,
         [] {
             std::shared_ptr<rt::DataStore> held =
@@ -106,24 +115,38 @@ void saveAgainstRaw(benchmark::State& state, bool rebuild)
             return std::function<Saved()>(
                 [held, h] { return bizcore::purchase::savePurchase(h, *held, {}, rt::now()); });
         },
-        rebuild ? benchdb::bareRebuildAfter(t,
-                                            [firstSupplier] {
-                                                benchdb::RebuildKeys k;
-                                                for (int i = 0; i < kLines; ++i)
-                                                    k.stock.append({QStringLiteral("产品库"), product(i)});
-                                                k.supplier = firstSupplier;
-                                                k.dated = QStringLiteral("2017-12-08 00:00:00");
-                                                return k;
-                                            })
-                : std::function<bool(const QString&)>());
+        benchdb::bareAfter(
+            t, bare,
+            [firstSupplier] {
+                benchdb::RebuildKeys k;
+                for (int i = 0; i < kLines; ++i)
+                    k.stock.append({QStringLiteral("产品库"), product(i)});
+                k.supplier = firstSupplier;
+                k.dated = QStringLiteral("2017-12-08 00:00:00");
+                return k;
+            },
+            [firstSupplier] {
+                benchdb::RuleWork w;
+                w.keyTables = {QStringLiteral("T_BillIn"), QStringLiteral("T_BillInDetail")};
+                w.numberTable = QStringLiteral("T_BillIn");
+                w.numberOptions = QStringList{"22", "23", "24", "25"};
+                w.numberDate = QDate(2017, 12, 8);
+                w.partnerSql = QStringLiteral("SELECT Address, Tel, LinkMan FROM T_Supplier WHERE SuppID = ?1");
+                w.partner = firstSupplier;
+                w.log = QStringLiteral("新增进货单：");
+                return w;
+            }));
     t.disconnect();
 }
 
 // A: the save; B: its rows raw.
-void BM_SavePurchaseVsRaw(benchmark::State& state) { saveAgainstRaw(state, false); }
+void BM_SavePurchaseVsRaw(benchmark::State& state) { saveAgainstRaw(state, benchdb::Bare::Rows); }
 
 // A: the save; B: its rows raw and the bare rebuild of what it rebuilds.
-void BM_SavePurchaseVsRawAndRebuild(benchmark::State& state) { saveAgainstRaw(state, true); }
+void BM_SavePurchaseVsRawRebuildOnly(benchmark::State& state) { saveAgainstRaw(state, benchdb::Bare::RebuildOnly); }
+
+// A: the save; B: its rows raw, the bare rebuild and the rules' other work.
+void BM_SavePurchaseVsRawAndRebuild(benchmark::State& state) { saveAgainstRaw(state, benchdb::Bare::Complete); }
 
 // The two lookup lists the editor loads whole, retrieved bare.
 void BM_BareLookups(benchmark::State& state)
@@ -198,6 +221,7 @@ void BM_PlainLoop(benchmark::State& state)
 }
 
 BENCHMARK(BM_SavePurchaseVsRaw)->Arg(10000)->Arg(1000000)->Apply(benchab::pairs);
+BENCHMARK(BM_SavePurchaseVsRawRebuildOnly)->Arg(10000)->Arg(1000000)->Apply(benchab::pairs);
 BENCHMARK(BM_SavePurchaseVsRawAndRebuild)->Arg(10000)->Arg(1000000)->Apply(benchab::pairs);
 BENCHMARK(BM_BareLookups)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenEditor)->Unit(benchmark::kMillisecond);

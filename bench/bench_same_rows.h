@@ -5,6 +5,7 @@
 // rows of a few columns that a shop's document never has.
 
 #include "bench/bench_ab.h"
+#include "runtime/core/clock.h"
 #include "runtime/core/decimal.h"
 #include "runtime/dw/datastore.h"
 #include "runtime/sql/transaction.h"
@@ -196,10 +197,11 @@ void saveAgainstRows(benchmark::State& state, const std::string& name, rt::Trans
                      const std::function<bool(const QString& number)>& more = {})
 {
     ++serial;
+    rt::advanceClock(1);
     const Outcome first = ready()();
     const QList<SavedTable> rows = first.ok ? savedRows(t, tables, first.billNo) : QList<SavedTable>{};
-    const benchab::Side raw = insertAgainSide(t, rows, int(tables.size()), serial, lines, product, more);
-    const benchab::Side save = benchab::madeSide([&serial, &ready] {
+    benchab::Side raw = insertAgainSide(t, rows, int(tables.size()), serial, lines, product, more);
+    benchab::Side save = benchab::madeSide([&serial, &ready] {
         ++serial;
         const std::function<Outcome()> work = ready();
         return std::function<QString()>([work] {
@@ -207,6 +209,15 @@ void saveAgainstRows(benchmark::State& state, const std::string& name, rt::Trans
             return o.ok ? QString() : (o.message.isEmpty() ? QStringLiteral("the save failed") : o.message);
         });
     });
+    // Each round is a save of its own second, as a shop's saves are: one
+    // second holding every round's log row would have each next one look
+    // for a free second past all of them.
+    for (benchab::Side* side : {&save, &raw})
+        side->prepare = [before = side->prepare] {
+            rt::advanceClock(1);
+            if (before)
+                before();
+        };
     benchab::compare(state, name, save, raw);
 }
 

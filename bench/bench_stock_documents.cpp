@@ -8,10 +8,12 @@
 //   stored lines it grows by at most 1.2x more than the raw rows grow
 //   (growth_x), and commits once where they do; a 50-line loss alike
 //   (BM_SaveLossVsRaw, over stored loss lines);
-// - each takes at most 1.2x, wall and processor, its raw rows with a bare
-//   exact rebuild of the stock keys it rebuilds in their transaction
-//   (bench_bare_rebuild.h), at both sizes (BM_SaveTransferVsRawAndRebuild,
-//   BM_SaveLossVsRawAndRebuild);
+// - each takes at most 1.2x, wall and processor, its raw rows with, bare in
+//   their transaction (bench_bare_rebuild.h), the exact rebuild of the
+//   stock keys it rebuilds and the number's read and log row its rules ask,
+//   at both sizes (BM_SaveTransferVsRawAndRebuild,
+//   BM_SaveLossVsRawAndRebuild); against the rows and the bare rebuild
+//   alone, printed beside them (…VsRawRebuildOnly);
 // - refreshing the list over a month of 20,000 transfers takes at most 1.5x
 //   retrieving the same statement bare;
 // - deleting 200 ticked transfers (the receiving stores' test, heads, lines,
@@ -137,55 +139,68 @@ bizcore::StockDocument transferDocument(rt::DataStore& lines)
     return d;
 }
 
-// The rows one save stores inserted again raw in one transaction; with
-// `rebuild`, a bare exact rebuild of the stock keys of `stores` for each line
-// follows them in that transaction.
-std::function<bool(const QString&)> rebuildOf(rt::Transaction& t, bool rebuild, const QStringList& stores)
+// The bare side `bare` after the rows one save stores, in their
+// transaction: the exact rebuild of the stock keys of `stores` for each
+// line, and with it the rest of what the document's rules ask: the new
+// rows' keys (each table's largest plus one), the number's read (its month
+// and four digits, one above the month's greatest in `table`) and the
+// operation log's row (`log` and the number).
+std::function<bool(const QString&)> bareOf(rt::Transaction& t, benchdb::Bare bare, const QStringList& stores,
+                                           const QString& table, const QString& log)
 {
-    if (!rebuild)
-        return {};
-    return benchdb::bareRebuildAfter(t, [stores] {
-        benchdb::RebuildKeys k;
-        for (int i = 0; i < kLines; ++i)
-            for (const QString& store : stores)
-                k.stock.append({store, product(i)});
-        k.dated = QStringLiteral("2017-12-08 00:00:00");
-        return k;
-    });
+    return benchdb::bareAfter(
+        t, bare,
+        [stores] {
+            benchdb::RebuildKeys k;
+            for (int i = 0; i < kLines; ++i)
+                for (const QString& store : stores)
+                    k.stock.append({store, product(i)});
+            k.dated = QStringLiteral("2017-12-08 00:00:00");
+            return k;
+        },
+        [table, log] {
+            benchdb::RuleWork w;
+            w.keyTables = {table, table + QStringLiteral("Detail")};
+            w.numberTable = table;
+            w.numberHead = QStringLiteral("201712");
+            w.log = log;
+            return w;
+        });
 }
 
-// A: the save; B: the rows one save stores (with `rebuild`, and the bare
+// A: the save; B: the rows one save stores and the bare side `bare` (the
 // rebuild of both stores' keys).
-void saveTransfer(benchmark::State& state, bool rebuild)
+void saveTransfer(benchmark::State& state, benchdb::Bare bare)
 {
     rt::Transaction& t = rt::sqlca();
     t.connect(database(int(state.range(0))));
     using Saved = bizcore::StoreOutcome;
     benchdb::saveAgainstRows<Saved>(
-        state, rebuild ? "BM_SaveTransferVsRawAndRebuild" : "BM_SaveTransferVsRaw", t,
+        state, benchdb::pairName("BM_SaveTransfer", bare), t,
         {QStringLiteral("T_BillDb"), QStringLiteral("T_BillDbDetail")}, serial, kLines, product,
         [] {
             std::shared_ptr<rt::DataStore> lines = transferLines();
             const bizcore::StockDocument d = transferDocument(*lines);
             return std::function<Saved()>([lines, d] { return saveStockDocument(bizcore::StockKind::transfer(), d); });
         },
-        rebuildOf(t, rebuild, {kFrom, kTo}));
+        bareOf(t, bare, {kFrom, kTo}, QStringLiteral("T_BillDb"), QStringLiteral("新增调拔单：")));
     t.disconnect();
 }
 
-void BM_SaveTransferVsRaw(benchmark::State& state) { saveTransfer(state, false); }
-void BM_SaveTransferVsRawAndRebuild(benchmark::State& state) { saveTransfer(state, true); }
+void BM_SaveTransferVsRaw(benchmark::State& state) { saveTransfer(state, benchdb::Bare::Rows); }
+void BM_SaveTransferVsRawRebuildOnly(benchmark::State& state) { saveTransfer(state, benchdb::Bare::RebuildOnly); }
+void BM_SaveTransferVsRawAndRebuild(benchmark::State& state) { saveTransfer(state, benchdb::Bare::Complete); }
 
 // A: a 50-line loss's save (checks, number, head and lines, the store's
 // stock rebuilt, log); B: the rows it stored, inserted again raw in one
-// transaction (with `rebuild`, and the bare rebuild of the store's keys).
-void saveLoss(benchmark::State& state, bool rebuild)
+// transaction, and the bare side `bare` (the rebuild of the store's keys).
+void saveLoss(benchmark::State& state, benchdb::Bare bare)
 {
     rt::Transaction& t = rt::sqlca();
     t.connect(database(int(state.range(0)), false, true));
     using Saved = bizcore::StoreOutcome;
     benchdb::saveAgainstRows<Saved>(
-        state, rebuild ? "BM_SaveLossVsRawAndRebuild" : "BM_SaveLossVsRaw", t,
+        state, benchdb::pairName("BM_SaveLoss", bare), t,
         {QStringLiteral("T_BillSy"), QStringLiteral("T_BillSyDetail")}, serial, kLines, product,
         [] {
             std::shared_ptr<rt::DataStore> lines =
@@ -194,12 +209,13 @@ void saveLoss(benchmark::State& state, bool rebuild)
             d.second = QStringLiteral("报损");
             return std::function<Saved()>([lines, d] { return saveStockDocument(bizcore::StockKind::loss(), d); });
         },
-        rebuildOf(t, rebuild, {kFrom}));
+        bareOf(t, bare, {kFrom}, QStringLiteral("T_BillSy"), QStringLiteral("新增损溢单：")));
     t.disconnect();
 }
 
-void BM_SaveLossVsRaw(benchmark::State& state) { saveLoss(state, false); }
-void BM_SaveLossVsRawAndRebuild(benchmark::State& state) { saveLoss(state, true); }
+void BM_SaveLossVsRaw(benchmark::State& state) { saveLoss(state, benchdb::Bare::Rows); }
+void BM_SaveLossVsRawRebuildOnly(benchmark::State& state) { saveLoss(state, benchdb::Bare::RebuildOnly); }
+void BM_SaveLossVsRawAndRebuild(benchmark::State& state) { saveLoss(state, benchdb::Bare::Complete); }
 
 // The list's statement over December retrieved into its layout, bare.
 void BM_BareMonth(benchmark::State& state)
@@ -313,7 +329,9 @@ void BM_PlainLoop(benchmark::State& state)
 
 BENCHMARK(BM_SaveTransferVsRaw)->Arg(10000)->Arg(1000000)->Apply(benchab::pairs);
 BENCHMARK(BM_SaveLossVsRaw)->Arg(10000)->Arg(1000000)->Apply(benchab::pairs);
+BENCHMARK(BM_SaveTransferVsRawRebuildOnly)->Arg(10000)->Arg(1000000)->Apply(benchab::pairs);
 BENCHMARK(BM_SaveTransferVsRawAndRebuild)->Arg(10000)->Arg(1000000)->Apply(benchab::pairs);
+BENCHMARK(BM_SaveLossVsRawRebuildOnly)->Arg(10000)->Arg(1000000)->Apply(benchab::pairs);
 BENCHMARK(BM_SaveLossVsRawAndRebuild)->Arg(10000)->Arg(1000000)->Apply(benchab::pairs);
 BENCHMARK(BM_BareMonth)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RefreshMonth)->Unit(benchmark::kMillisecond);

@@ -7,9 +7,11 @@
 //   ratios printed): from 10,000 to 1,000,000 stored stocktaking lines it
 //   grows by at most 1.2x more than the raw rows grow (growth_x), and
 //   commits once where they do;
-// - the save takes at most 1.2x, wall and processor, the raw rows with a bare
-//   exact rebuild of the counted keys in their transaction
-//   (bench_bare_rebuild.h), at both sizes (BM_SaveStocktakingVsRawAndRebuild);
+// - the save takes at most 1.2x, wall and processor, the raw rows with, bare
+//   in their transaction (bench_bare_rebuild.h), the exact rebuild of the
+//   counted keys and the number's read and log row its rules ask, at both
+//   sizes (BM_SaveStocktakingVsRawAndRebuild); against the rows and the bare
+//   rebuild alone, printed beside it (BM_SaveStocktakingVsRawRebuildOnly);
 // - refreshing the stocktaking list over a month of 20,000 documents takes
 //   at most 1.5x retrieving the same statement bare.
 // "Flat": the largest size takes at most 1.2x the smallest.
@@ -120,35 +122,47 @@ bizcore::StockDocument stocktakingDocument(rt::DataStore& lines)
 }
 
 // A: the save; B: the rows one save stores, inserted again raw in one
-// transaction, with `rebuild` and a bare exact rebuild of the store's keys
-// the lines touch in that transaction.
-void saveAgainstRaw(benchmark::State& state, bool rebuild)
+// transaction, with the bare side `bare` in that transaction: the exact
+// rebuild of the store's keys the lines touch, and with it the new rows' keys
+// (each table's largest plus one), the number's read (the month and four
+// digits, one above the month's greatest) and the operation log's row
+// ("新增盘点单：" and the number) the rules ask.
+void saveAgainstRaw(benchmark::State& state, benchdb::Bare bare)
 {
     rt::Transaction& t = rt::sqlca();
     t.connect(database(int(state.range(0))));
     using Saved = bizcore::StoreOutcome;
     benchdb::saveAgainstRows<Saved>(
-        state, rebuild ? "BM_SaveStocktakingVsRawAndRebuild" : "BM_SaveStocktakingVsRaw", t,
+        state, benchdb::pairName("BM_SaveStocktaking", bare), t,
         {QStringLiteral("T_BillPd"), QStringLiteral("T_BillPdDetail")}, serial, kLines, product,
         [] {
             std::shared_ptr<rt::DataStore> lines = stocktakingLines();
             const bizcore::StockDocument d = stocktakingDocument(*lines);
             return std::function<Saved()>([lines, d] { return saveStockDocument(bizcore::StockKind::stocktaking(), d); });
         },
-        rebuild ? benchdb::bareRebuildAfter(t,
-                                            [] {
-                                                benchdb::RebuildKeys k;
-                                                for (int i = 0; i < kLines; ++i)
-                                                    k.stock.append({kStore, product(i)});
-                                                k.dated = QStringLiteral("2017-12-08 00:00:00");
-                                                return k;
-                                            })
-                : std::function<bool(const QString&)>());
+        benchdb::bareAfter(
+            t, bare,
+            [] {
+                benchdb::RebuildKeys k;
+                for (int i = 0; i < kLines; ++i)
+                    k.stock.append({kStore, product(i)});
+                k.dated = QStringLiteral("2017-12-08 00:00:00");
+                return k;
+            },
+            [] {
+                benchdb::RuleWork w;
+                w.keyTables = {QStringLiteral("T_BillPd"), QStringLiteral("T_BillPdDetail")};
+                w.numberTable = QStringLiteral("T_BillPd");
+                w.numberHead = QStringLiteral("201712");
+                w.log = QStringLiteral("新增盘点单：");
+                return w;
+            }));
     t.disconnect();
 }
 
-void BM_SaveStocktakingVsRaw(benchmark::State& state) { saveAgainstRaw(state, false); }
-void BM_SaveStocktakingVsRawAndRebuild(benchmark::State& state) { saveAgainstRaw(state, true); }
+void BM_SaveStocktakingVsRaw(benchmark::State& state) { saveAgainstRaw(state, benchdb::Bare::Rows); }
+void BM_SaveStocktakingVsRawRebuildOnly(benchmark::State& state) { saveAgainstRaw(state, benchdb::Bare::RebuildOnly); }
+void BM_SaveStocktakingVsRawAndRebuild(benchmark::State& state) { saveAgainstRaw(state, benchdb::Bare::Complete); }
 
 // The list's statement over December retrieved into its layout, bare.
 void BM_BareMonth(benchmark::State& state)
@@ -186,6 +200,7 @@ void BM_RefreshMonth(benchmark::State& state)
 }
 
 BENCHMARK(BM_SaveStocktakingVsRaw)->Arg(10000)->Arg(1000000)->Apply(benchab::pairs);
+BENCHMARK(BM_SaveStocktakingVsRawRebuildOnly)->Arg(10000)->Arg(1000000)->Apply(benchab::pairs);
 BENCHMARK(BM_SaveStocktakingVsRawAndRebuild)->Arg(10000)->Arg(1000000)->Apply(benchab::pairs);
 BENCHMARK(BM_BareMonth)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RefreshMonth)->Unit(benchmark::kMillisecond);

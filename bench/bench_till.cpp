@@ -10,10 +10,12 @@
 //   10,000 to 1,000,000 stored lines it grows by at most 1.2x more than the
 //   raw rows grow (growth_x; a walk-in's Sales is that sale alone: no sum
 //   over every earlier walk-in sale), and commits once where they do;
-// - the save takes at most 1.2x, wall and processor, the raw rows with a bare
-//   exact rebuild of what it rebuilds in their transaction (its lines' stock
-//   keys, the walk-in's totals; bench_bare_rebuild.h), at both sizes
-//   (BM_SaveSaleVsRawAndRebuild);
+// - the save takes at most 1.2x, wall and processor, the raw rows with, bare
+//   in their transaction (bench_bare_rebuild.h), the exact rebuild of what
+//   it rebuilds (its lines' stock keys, the walk-in's totals) and the
+//   number's read and customer read its rules ask, at both sizes
+//   (BM_SaveSaleVsRawAndRebuild); against the rows and the bare rebuild
+//   alone, printed beside it (BM_SaveSaleVsRawRebuildOnly);
 // - opening the till takes at most 2x retrieving its product list bare.
 // "Flat": the largest size takes at most 1.2x the smallest.
 //
@@ -132,16 +134,20 @@ bizcore::till::Sale sale()
 const QDateTime kSaleMoment(QDate(2017, 12, 8), QTime(10, 0));
 
 // A: the sale's save; B: the rows one sale stores (head, lines, payment
-// record), inserted again raw in one transaction; with `rebuild`, and a bare
-// exact rebuild of what the sale rebuilds in that transaction (its lines'
-// stock keys, the walk-in's totals).
-void saveAgainstRaw(benchmark::State& state, bool rebuild)
+// record), inserted again raw in one transaction, with the bare side `bare`
+// in that transaction: the exact rebuild of what the sale rebuilds (its
+// lines' stock keys, the walk-in's totals), and with it the rest of what the
+// sale's rules ask: the new rows' keys (each table's largest plus one), the
+// number's read (the numbering options, then one above the greatest serial of
+// the sale's period) and the customer's address and telephone read for the
+// payment record. A till sale writes no log row.
+void saveAgainstRaw(benchmark::State& state, benchdb::Bare bare)
 {
     rt::Transaction& t = rt::sqlca();
     t.connect(database(int(state.range(0))));
     using Saved = bizcore::till::SaveResult;
     benchdb::saveAgainstRows<Saved>(
-        state, rebuild ? "BM_SaveSaleVsRawAndRebuild" : "BM_SaveSaleVsRaw", t,
+        state, benchdb::pairName("BM_SaveSale", bare), t,
         {QStringLiteral("T_Bill"), QStringLiteral("T_BillDetail"), QStringLiteral("T_BillOutPay")}, serial, kSaleLines,
         product,
         [] {
@@ -150,21 +156,33 @@ void saveAgainstRaw(benchmark::State& state, bool rebuild)
             const bizcore::till::Sale s = sale();
             return std::function<Saved()>([lines, p, s] { return bizcore::till::saveSale(s, *lines, p, kSaleMoment); });
         },
-        rebuild ? benchdb::bareRebuildAfter(t,
-                                            [] {
-                                                benchdb::RebuildKeys k;
-                                                for (int i = 0; i < kSaleLines; ++i)
-                                                    k.stock.append({kStore, product(i)});
-                                                k.customer = QStringLiteral("0"); // a walk-in
-                                                k.dated = QStringLiteral("2017-12-08 00:00:00");
-                                                return k;
-                                            })
-                : std::function<bool(const QString&)>());
+        benchdb::bareAfter(
+            t, bare,
+            [] {
+                benchdb::RebuildKeys k;
+                for (int i = 0; i < kSaleLines; ++i)
+                    k.stock.append({kStore, product(i)});
+                k.customer = QStringLiteral("0"); // a walk-in
+                k.dated = QStringLiteral("2017-12-08 00:00:00");
+                return k;
+            },
+            [] {
+                benchdb::RuleWork w;
+                w.keyTables = {QStringLiteral("T_Bill"), QStringLiteral("T_BillDetail"),
+                               QStringLiteral("T_BillOutPay")};
+                w.numberTable = QStringLiteral("T_Bill");
+                w.numberOptions = QStringList{"6", QString(), "8", "9"};
+                w.numberDate = kSaleMoment.date();
+                w.partnerSql = QStringLiteral("SELECT Address, Tel FROM T_Customer WHERE CustID = ?1");
+                w.partner = QStringLiteral("0");
+                return w;
+            }));
     t.disconnect();
 }
 
-void BM_SaveSaleVsRaw(benchmark::State& state) { saveAgainstRaw(state, false); }
-void BM_SaveSaleVsRawAndRebuild(benchmark::State& state) { saveAgainstRaw(state, true); }
+void BM_SaveSaleVsRaw(benchmark::State& state) { saveAgainstRaw(state, benchdb::Bare::Rows); }
+void BM_SaveSaleVsRawRebuildOnly(benchmark::State& state) { saveAgainstRaw(state, benchdb::Bare::RebuildOnly); }
+void BM_SaveSaleVsRawAndRebuild(benchmark::State& state) { saveAgainstRaw(state, benchdb::Bare::Complete); }
 
 // The product list the till loads whole, retrieved bare.
 void BM_BareProducts(benchmark::State& state)
@@ -217,6 +235,7 @@ void BM_ScanToLine(benchmark::State& state)
 }
 
 BENCHMARK(BM_SaveSaleVsRaw)->Arg(10000)->Arg(1000000)->Apply(benchab::pairs);
+BENCHMARK(BM_SaveSaleVsRawRebuildOnly)->Arg(10000)->Arg(1000000)->Apply(benchab::pairs);
 BENCHMARK(BM_SaveSaleVsRawAndRebuild)->Arg(10000)->Arg(1000000)->Apply(benchab::pairs);
 BENCHMARK(BM_BareProducts)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenTill)->Unit(benchmark::kMillisecond);

@@ -199,10 +199,9 @@ int f_log(const rt::Value& ls_log)
     const QDateTime moment = f_getdate();
 
     // The log viewer deletes entries by IID, so a second entry within the
-    // same second takes the next free second instead of colliding.
-    // The taken seconds from this one on are read in order, the first
-    // alone (mostly the second is free), then more at a time, not probed
-    // one by one.
+    // same second takes the next free second instead of colliding. Past a
+    // taken second the taken ones from it on are read in order, the first
+    // alone, then more at a time, not probed one by one.
     LogSecond keySecond(moment);
     QString wanted = keySecond.key();
     // A chain's shops each keep their own log; its keys repeat between them.
@@ -221,44 +220,53 @@ int f_log(const rt::Value& ls_log)
             wanted = keySecond.key();
         }
     }
-    // Each read goes on after the last key read: keys of another form (not
-    // a second's) do not stop the look, nor are they read again.
-    QString after;
-    for (int read = 1;; read = std::min(read * 8, 512)) {
-        rt::RowSet taken;
-        if (t.select(QStringLiteral("SELECT IID FROM T_Sys_Log WHERE IID %1 ?%3 ORDER BY IID LIMIT %2")
-                         .arg(after.isNull() ? QStringLiteral(">=") : QStringLiteral(">"))
-                         .arg(read)
-                         .arg(shop.andCond()),
-                     shop.bound({rt::Value(after.isNull() ? wanted : after)}), taken)
-            != 0)
-            break; // a failing table shows itself at the insert
-        bool more = taken.rowCount() == read;
-        for (int r = 1; r <= taken.rowCount(); ++r) {
-            const QString key = taken.value(r, 1).toString();
-            if (key.compare(wanted, Qt::CaseInsensitive) == 0) {
-                keySecond.next();
-                wanted = keySecond.key();
-            } else if (key.size() == wanted.size() && key > wanted) {
-                more = false; // a free second before the next taken one
-                break;
-            }
-        }
-        if (!more)
-            break;
-        after = taken.value(taken.rowCount(), 1).toString();
-    }
-
     // The entry holds 255 characters: a longer text (a change record cut at
     // 240 behind its prefix and number) is cut there, not refused by a
     // server, which would lose the save it records.
     const rt::Value text = ls_log.isNull() ? ls_log : rt::Value(ls_log.toString().left(255));
-    if (t.execute(QStringLiteral("INSERT INTO T_Sys_Log (IID, NDate, UserName, Log%1) VALUES (?, ?, ?, ?%2)")
-                      .arg(shop.active ? QStringLiteral(", RegID") : QString(),
-                           shop.active ? QStringLiteral(", ?") : QString()),
+    static const QString inserts[2] = {
+        QStringLiteral("INSERT INTO T_Sys_Log (IID, NDate, UserName, Log) VALUES (?, ?, ?, ?)"),
+        QStringLiteral("INSERT INTO T_Sys_Log (IID, NDate, UserName, Log, RegID) VALUES (?, ?, ?, ?, ?)")};
+    static const QString unlessTaken[2] = {inserts[0] + QStringLiteral(" ON CONFLICT DO NOTHING"),
+                                           inserts[1] + QStringLiteral(" ON CONFLICT DO NOTHING")};
+    const QString& insert = inserts[shop.active ? 1 : 0];
+    // Mostly the second is free: the row goes in unless one holds it, and
+    // only a second taken is looked past.
+    if (t.execute(unlessTaken[shop.active ? 1 : 0],
                   shop.bound({rt::Value(wanted), rt::Value(moment), textOrNull(gs_username), text}))
         != 0)
         return refuseLog();
+    if (t.sqlNRows() == 0) {
+        // Each read goes on after the last key read: keys of another form
+        // (not a second's) do not stop the look, nor are they read again.
+        QString after;
+        for (int read = 1;; read = std::min(read * 8, 512)) {
+            rt::RowSet taken;
+            if (t.select(QStringLiteral("SELECT IID FROM T_Sys_Log WHERE IID %1 ?%3 ORDER BY IID LIMIT %2")
+                             .arg(after.isNull() ? QStringLiteral(">=") : QStringLiteral(">"))
+                             .arg(read)
+                             .arg(shop.andCond()),
+                         shop.bound({rt::Value(after.isNull() ? wanted : after)}), taken)
+                != 0)
+                break; // a failing table shows itself at the insert
+            bool more = taken.rowCount() == read;
+            for (int r = 1; r <= taken.rowCount(); ++r) {
+                const QString key = taken.value(r, 1).toString();
+                if (key.compare(wanted, Qt::CaseInsensitive) == 0) {
+                    keySecond.next();
+                    wanted = keySecond.key();
+                } else if (key.size() == wanted.size() && key > wanted) {
+                    more = false; // a free second before the next taken one
+                    break;
+                }
+            }
+            if (!more)
+                break;
+            after = taken.value(taken.rowCount(), 1).toString();
+        }
+        if (t.execute(insert, shop.bound({rt::Value(wanted), rt::Value(moment), textOrNull(gs_username), text})) != 0)
+            return refuseLog();
+    }
     // A commit that fails has not stored the row either.
     if (t.commit() != 0)
         return refuseLog();

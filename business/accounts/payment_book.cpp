@@ -44,9 +44,11 @@ QString PaymentBook::propose(PaymentEntry::Kind kind, const QDateTime& at)
 
 namespace {
 
-// The row's columns beside key and number: the partner's name, address and
-// telephone from its master row. False when the master row could not be read.
-bool fill(const PaymentEntry& e, rt::RowWriter& w)
+// The row's columns beside key and number: the partner's name (as the
+// window read it, else from its master row), a receipt's address and
+// telephone from the master row. The partner's code too unless the caller
+// sets it. False when the master row could not be read.
+bool fill(const PaymentEntry& e, rt::RowWriter& w, bool withCode = true)
 {
     rt::Transaction& t = rt::sqlca();
     const brix::ShopScope shop = brix::shopScope(t);
@@ -54,30 +56,41 @@ bool fill(const PaymentEntry& e, rt::RowWriter& w)
     if (e.kind == PaymentEntry::Kind::Invoice) {
         // The invoice names its customer; where it was sent is not its matter.
         QList<Value> name;
-        if (t.selectInto(QStringLiteral("SELECT CustName FROM T_Customer WHERE CustID = ?") + shop.andCond(),
-                         shop.bound({e.partnerId}), name)
-            == -1)
+        if (e.partnerName)
+            name = {Value(*e.partnerName)};
+        else if (t.selectInto(QStringLiteral("SELECT CustName FROM T_Customer WHERE CustID = ?") + shop.andCond(),
+                              shop.bound({e.partnerId}), name)
+                 == -1)
             return false;
         const QDateTime billDate = e.billDate.isValid() ? e.billDate : e.at;
         w.set("NYear", e.year).set("NMonth", e.month).set("Jd", PaymentBook::quarter(e.month));
         w.set("NDate", e.at).set("BillDate", billDate);
-        w.set("CustID", e.partnerId).set("CustName", name.isEmpty() ? QString() : textOrEmpty(name.first()));
+        if (withCode)
+            w.set("CustID", e.partnerId);
+        w.set("CustName", name.isEmpty() ? QString() : textOrEmpty(name.first()));
         w.set("Address", QString()).set("SalesmanName", e.salesman).set("LinkMan", QString()).set("Tel", QString());
         w.set("RcdMan", e.recordedBy).set("PayMoney", e.amount).set("Rem", e.rem);
         return true;
     }
     const bool receipt = e.kind == PaymentEntry::Kind::Receipt;
+    // A supplier payment records no address or telephone: with its
+    // supplier's name given it reads nothing.
     QList<Value> partner;
-    const QString master = receipt ? QStringLiteral("SELECT CustName, Address, Tel FROM T_Customer WHERE CustID = ?")
-                                   : QStringLiteral("SELECT SuppName, Address, Tel FROM T_Supplier WHERE SuppID = ?");
-    if (t.selectInto(master + shop.andCond(), shop.bound({e.partnerId}), partner) == -1)
-        return false;
+    if (receipt || !e.partnerName) {
+        const QString master = receipt
+            ? QStringLiteral("SELECT CustName, Address, Tel FROM T_Customer WHERE CustID = ?")
+            : QStringLiteral("SELECT SuppName, Address, Tel FROM T_Supplier WHERE SuppID = ?");
+        if (t.selectInto(master + shop.andCond(), shop.bound({e.partnerId}), partner) == -1)
+            return false;
+    }
     if (partner.size() != 3)
         partner = {Value(), Value(), Value()};
     const QDateTime billDate = e.billDate.isValid() ? e.billDate : e.at;
     w.set("NYear", e.year).set("NMonth", e.month).set("Jd", PaymentBook::quarter(e.month));
     w.set("NDate", e.at).set("BillDate", billDate);
-    w.set(receipt ? "CustID" : "SuppID", e.partnerId).set(receipt ? "CustName" : "SuppName", textOrEmpty(partner[0]));
+    if (withCode)
+        w.set(receipt ? "CustID" : "SuppID", e.partnerId);
+    w.set(receipt ? "CustName" : "SuppName", e.partnerName ? *e.partnerName : textOrEmpty(partner[0]));
     // A supplier payment records no address or telephone of its own.
     w.set("Address", receipt ? textOrEmpty(partner[1]) : QString());
     w.set("Tel", receipt ? textOrEmpty(partner[2]) : QString());
@@ -168,9 +181,12 @@ StoreOutcome PaymentBook::save(const PaymentEntry& e)
                                                     : DocKind::SupplierPayment;
     s.partner = receipt ? PartnerSide::Customer : PartnerSide::Supplier;
     s.partnerColumn = receipt ? QStringLiteral("CustID") : QStringLiteral("SuppID");
+    // The rules rebuild the partner's totals after every payment.
+    s.partnerAlwaysRebuilt = true;
     s.steps.start = s.steps.number = s.steps.head = s.steps.partner = s.steps.commit = 3;
     s.steps.recalc = 4;
-    s.prepareHead = [&](SaveContext& c) { return fill(e, c.head) || c.fail(QStringLiteral("head"), 3); };
+    // The store writes the partner's code.
+    s.prepareHead = [&](SaveContext& c) { return fill(e, c.head, false) || c.fail(QStringLiteral("head"), 3); };
     if (e.kind == PaymentEntry::Kind::Invoice)
         s.afterLines = [&](SaveContext& c) { return raiseInvoiced(e) || c.fail(QStringLiteral("partner"), 4); };
     StoredDocument doc;

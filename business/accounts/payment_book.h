@@ -9,6 +9,8 @@
 #include <QDateTime>
 #include <QString>
 
+#include <optional>
+
 namespace bizcore {
 
 class RecalcSet;
@@ -46,6 +48,9 @@ struct PaymentEntry {
     QString bank;
     QString invoiceNo;
     rt::Decimal invoiceMoney;
+    // The partner's name as the window read it when it opened; none: read
+    // from the master row at saving.
+    std::optional<QString> partnerName;
 };
 
 struct PaymentWritten {

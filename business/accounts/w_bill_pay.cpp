@@ -199,6 +199,7 @@ void w_bill_pay::ue_save()
     bizcore::PaymentEntry e;
     e.kind = bizcore::PaymentEntry::Kind::Receipt;
     e.partnerId = is_custid;
+    e.partnerName = is_custname; // as read when the window opened
     e.at = now;
     e.billDate = QDateTime(dp_date->value().toDate(), now.time());
     e.year = gv_year;

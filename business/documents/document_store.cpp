@@ -388,8 +388,8 @@ bool DocumentStore::saveOnce(SaveContext& c) const
         return c.fail(QStringLiteral("line 1"), s.steps.lines);
     // A partner the master data does not know yet is added when the kind
     // says how; a code that stays unknown (a walk-in) has no totals.
-    bool partnerKnown = false;
-    if (s.partner != PartnerSide::None) {
+    bool partnerKnown = s.partnerAlwaysRebuilt;
+    if (s.partner != PartnerSide::None && !s.partnerAlwaysRebuilt) {
         const QString table = partnerTable(s.partner);
         const QString codeColumn =
             s.partner == PartnerSide::Supplier ? QStringLiteral("SuppID") : QStringLiteral("CustID");

@@ -188,6 +188,11 @@ struct DocumentStoreSpec {
     std::function<void(SaveContext&, int row, rt::RowWriter&)> newProduct;
     // A partner the master data lacks is added the same way.
     std::function<void(SaveContext&, rt::RowWriter&)> newPartner;
+    // The partner's totals are rebuilt whether or not the master data holds
+    // it (a money row, whose rules rebuild its partner without asking): no
+    // read of the master row decides it. The rebuild writes no figures where
+    // there is no row, as the full recount does.
+    bool partnerAlwaysRebuilt = false;
     // f_upload rows for head and lines.
     bool journal = false;
     // false: the kind moves no stock and no partner totals (sales orders):

@@ -9,6 +9,8 @@
 #include <QList>
 
 #include <algorithm>
+#include <map>
+#include <tuple>
 
 using rt::Value;
 
@@ -23,34 +25,28 @@ const QString kYear = QStringLiteral("[年][流水号]");
 // Serials longer than this do not fit a 64-bit number and are not counted.
 constexpr int kMaxSerialDigits = 18;
 
-QString likePrefix(const QString& text)
+// The top number of one length in the head's range, in the column's order,
+// whatever follows the head: whether it is a serial is told by the caller.
+// The conditions on the number's text are read, not filtered on, so that an
+// engine plans the seek and stops at the first row, whatever it guesses they
+// select. Bound: the length where it is "?", the head, the upper end; within
+// a shop, its RegID last.
+QString serialSql(const NumberRule& rule, const QString& length, const QString& upperOp, const brix::ShopScope& shop)
 {
-    QString out;
-    for (QChar c : text) {
-        if (c == u'!' || c == u'%' || c == u'_')
-            out += u'!';
-        out += c;
-    }
-    return out + u'%';
+    return QStringLiteral("SELECT %1 FROM %2 WHERE length(%1) = %3 AND %1 >= ? AND %1 %4 ?%5 ORDER BY %1 DESC LIMIT 1")
+        .arg(rule.column, rule.table, length, upperOp, shop.andCond());
 }
 
-// The top number of one length in the head's range, in the column's order:
-// its serial when it is one (nothing but digits after the head), else "!"
-// and the number, which no serial starts with. The conditions on the
-// number's text are read, not filtered on, so that an engine plans the
-// seek and stops at the first row, whatever it guesses they select.
-// Bound: the head's LIKE pattern, the length where it is "?", the head, the
-// upper end.
-// Within a shop, its RegID is bound last.
-QString serialSql(const NumberRule& rule, int n, const QString& length, const QString& upperOp,
-                  const brix::ShopScope& shop)
+// Whether a number is the head (in any case, as the column compares) and
+// digits only after it.
+bool isSerialOf(const QString& number, const QString& head)
 {
-    return QStringLiteral("SELECT CASE WHEN %1 LIKE ? ESCAPE '!' AND trim(substr(%1, %3), '0123456789') = '' "
-                          "THEN substr(%1, %3) ELSE '!' || %1 END FROM %2 WHERE length(%1) = %4 AND %1 >= ? "
-                          "AND %1 %5 ?%6 ORDER BY %1 DESC LIMIT 1")
-        .arg(rule.column, rule.table)
-        .arg(n + 1)
-        .arg(length, upperOp, shop.andCond());
+    if (number.size() <= head.size() || !number.startsWith(head, Qt::CaseInsensitive))
+        return false;
+    for (qsizetype i = head.size(); i < number.size(); ++i)
+        if (number.at(i) < u'0' || number.at(i) > u'9')
+            return false;
+    return true;
 }
 
 QString serialIndexName(const QString& table)
@@ -214,13 +210,25 @@ QStringList NumberService::longestNumbers(const QDate& date)
 
 QString NumberService::datePart(const QString& pattern, const QDate& date)
 {
-    if (pattern == kDay)
-        return date.toString(QStringLiteral("yyyyMMdd"));
-    if (pattern == kMonth)
-        return date.toString(QStringLiteral("yyyyMM"));
-    if (pattern == kYear)
-        return date.toString(QStringLiteral("yyyy"));
-    return {};
+    const int digits = pattern == kDay ? 8 : pattern == kMonth ? 6 : pattern == kYear ? 4 : 0;
+    if (digits == 0 || !date.isValid())
+        return {};
+    if (date.year() < 1000 || date.year() > 9999)
+        return date.toString(QStringLiteral("yyyyMMdd")).left(digits);
+    // Written digit by digit: every save numbers its document.
+    const int parts[] = {date.year(), date.month(), date.day()};
+    QString out(digits, u'0');
+    QChar* at = out.data();
+    auto put = [&](int from, int width, int value) {
+        for (int i = from + width - 1; i >= from; --i, value /= 10)
+            at[i] = QChar(u'0' + value % 10);
+    };
+    put(0, 4, parts[0]);
+    if (digits >= 6)
+        put(4, 2, parts[1]);
+    if (digits == 8)
+        put(6, 2, parts[2]);
+    return out;
 }
 
 QString NumberService::serialText(qint64 serial, int length)
@@ -239,7 +247,7 @@ QString NumberService::topSerialsSql(const NumberRule& rule, int headLength, con
     QStringList arms;
     for (int length = headLength + std::max(firstWidth, 1);
          length <= headLength + std::min(lastWidth, kMaxSerialDigits); ++length)
-        arms << u'(' + serialSql(rule, headLength, QString::number(length), QStringLiteral("<="), shop) + u')';
+        arms << u'(' + serialSql(rule, QString::number(length), QStringLiteral("<="), shop) + u')';
     return QStringLiteral("SELECT ") + arms.join(QStringLiteral(", "));
 }
 
@@ -271,7 +279,6 @@ ProposedNumber NumberService::propose(const NumberRule& rule, const NumberSettin
     }
     const QString head = rule.kindPrefix + datePart(s.pattern, date);
     const int n = int(head.size());
-    const QString like = likePrefix(head);
     // The range holds every head followed by digits, in the column's order.
     const QString upper = head + QString(kMaxSerialDigits, u'9');
     rt::Transaction& t = rt::sqlca();
@@ -290,10 +297,10 @@ ProposedNumber NumberService::propose(const NumberRule& rule, const NumberSettin
         QString top = v.toString();
         // A number with something else after the head is stepped over, one
         // seek at a time, down to the first serial below it.
-        while (top.startsWith(u'!')) {
+        while (!isSerialOf(top, head)) {
             QList<Value> row;
-            const int rc = t.selectInto(serialSql(rule, n, QStringLiteral("?"), QStringLiteral("<"), shop),
-                                        shop.bound({like, length, head, top.mid(1)}), row);
+            const int rc = t.selectInto(serialSql(rule, QStringLiteral("?"), QStringLiteral("<"), shop),
+                                        shop.bound({length, head, top}), row);
             if (rc == 100)
                 return true;
             if (rc != 0 || row.isEmpty())
@@ -302,6 +309,7 @@ ProposedNumber NumberService::propose(const NumberRule& rule, const NumberSettin
                 return true;
             top = row.first().toString();
         }
+        top = top.mid(n);
         bool ok = false;
         const qint64 serial = top.toLongLong(&ok);
         if (!ok)
@@ -318,19 +326,20 @@ ProposedNumber NumberService::propose(const NumberRule& rule, const NumberSettin
     const int own = std::clamp(s.length, 1, kMaxSerialDigits);
     // Built once per table, head length and widths: the text is the
     // prepared statement's key.
-    thread_local QHash<QString, QString> statements;
+    using Form = std::tuple<QString, QString, int, int, int, bool>;
+    thread_local std::map<Form, QString> statements;
     auto tops = [&](int first, int last, QList<Value>& row) {
         QList<Value> params;
+        params.reserve((last - first + 1) * 3);
         for (int i = first; i <= last; ++i) {
-            params << like << head << upper;
+            params << head << upper;
             shop.bind(params);
         }
-        const QString key = rule.table + u'.' + rule.column + u'.' + QString::number(n) + u'.'
-            + QString::number(first) + u'.' + QString::number(last) + (shop.active ? u'+' : u'-');
-        auto it = statements.constFind(key);
-        if (it == statements.cend())
-            it = statements.insert(key, topSerialsSql(rule, n, shop, first, last));
-        return t.selectInto(*it, params, row) == 0 && row.size() == last - first + 1;
+        const Form form{rule.table, rule.column, n, first, last, shop.active};
+        auto it = statements.find(form);
+        if (it == statements.end())
+            it = statements.emplace(form, topSerialsSql(rule, n, shop, first, last)).first;
+        return t.selectInto(it->second, params, row) == 0 && row.size() == last - first + 1;
     };
     QList<Value> row;
     bool failed = !tops(1, own, row);

@@ -145,6 +145,7 @@ void w_bill_in_pay::ue_save()
     bizcore::PaymentEntry e;
     e.kind = bizcore::PaymentEntry::Kind::SupplierPayment;
     e.partnerId = is_suppid;
+    e.partnerName = is_suppname; // as read when the window opened
     e.at = now;
     // The day the user picked is the payment's date.
     e.billDate = QDateTime(dp_date->value().toDate(), now.time());

@@ -3,7 +3,6 @@
 #include "business/stock/writer_p.h"
 #include "common/shop_scope.h"
 #include "runtime/app/sourceanchor.h"
-#include "runtime/sql/row_writer.h"
 
 using rt::Decimal;
 using rt::Value;
@@ -41,11 +40,15 @@ bool bizcore::detail::rebuildCustomer(const Value& ls_custid, const QDateTime& c
     const Decimal lde_paymoney = totals.at(2) + totals.at(3);
     const Decimal lde_fpmoney = totals.at(4);
     const Decimal lde_accmoney = lde_sellmoney - lde_paymoney;
-    rt::RowWriter row(t, QStringLiteral("T_Customer"));
-    row.set("SellNum", ll_sellnum).set("SellMoney", lde_sellmoney).set("PayMoney", lde_paymoney);
-    row.set("AccMoney", lde_accmoney).set("FpMoney", lde_fpmoney).where("CustID", ls_custid);
-    brix::shopScope(t).where(row);
-    row.update();
+    // Sums of exact figures of two places: written as they are, by a text
+    // made once.
+    const brix::ShopScope shop = brix::shopScope(t);
+    static const QString update[2] = {
+        QStringLiteral("UPDATE T_Customer SET SellNum = ?, SellMoney = ?, PayMoney = ?, AccMoney = ?, FpMoney = ? "
+                       "WHERE CustID = ?"),
+        update[0] + brix::ShopScope{true, {}}.andCond()};
+    t.execute(update[shop.active ? 1 : 0], shop.bound({ll_sellnum, lde_sellmoney, lde_paymoney, lde_accmoney,
+                                                       lde_fpmoney, ls_custid}));
     return settleTotals(t);
 }
 
@@ -64,10 +67,11 @@ bool bizcore::detail::rebuildSupplier(const Value& ls_suppid, const QDateTime& c
     const Decimal lde_sellmoney = totals.at(1);
     const Decimal lde_paymoney = totals.at(2) + totals.at(3);
     const Decimal lde_accmoney = lde_sellmoney - lde_paymoney;
-    rt::RowWriter row(t, QStringLiteral("T_Supplier"));
-    row.set("SellNum", ll_sellnum).set("SellMoney", lde_sellmoney).set("PayMoney", lde_paymoney);
-    row.set("AccMoney", lde_accmoney).where("SuppID", ls_suppid);
-    brix::shopScope(t).where(row);
-    row.update();
+    const brix::ShopScope shop = brix::shopScope(t);
+    static const QString update[2] = {
+        QStringLiteral("UPDATE T_Supplier SET SellNum = ?, SellMoney = ?, PayMoney = ?, AccMoney = ? WHERE SuppID = ?"),
+        update[0] + brix::ShopScope{true, {}}.andCond()};
+    t.execute(update[shop.active ? 1 : 0],
+              shop.bound({ll_sellnum, lde_sellmoney, lde_paymoney, lde_accmoney, ls_suppid}));
     return settleTotals(t);
 }

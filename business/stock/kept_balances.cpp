@@ -13,6 +13,8 @@
 #include <QSet>
 
 #include <functional>
+#include <map>
+#include <tuple>
 
 using rt::Decimal;
 using rt::Value;
@@ -118,15 +120,16 @@ const QString& movementsSql(bool batchForm, bool since, bool byMonth)
     return forms[batchForm ? 1 : 0][since ? 1 : 0][byMonth ? 1 : 0];
 }
 
-// The key's quantity since its latest kept balance, as one value: read with
-// that balance in one statement. Parameters per arm: product, store,
-// (batch), then product, store, batch of the kept key.
+// The key's quantity since its latest kept balance, as a derived table of
+// one row (r1): read with that balance in one statement. Parameters per
+// arm: product, store, (batch), then product, store, batch of the kept key.
 const QString& recentSql(bool batchForm)
 {
     auto build = [](bool batch) {
         const QString plain = buildMovements(
             batch, QStringLiteral("(SELECT MAX(KeptDate) FROM T_StoreKept WHERE PID = ? AND Ck = ? AND Ph = ?)"), false);
-        return QStringLiteral("(SELECT SUM(a)") + plain.mid(plain.indexOf(QStringLiteral(" FROM ("))) + QLatin1Char(')');
+        return QStringLiteral("(SELECT SUM(a) AS r1") + plain.mid(plain.indexOf(QStringLiteral(" FROM (")))
+            + QLatin1Char(')');
     };
     static const QString forms[2] = {build(false), build(true)};
     return forms[batchForm ? 1 : 0];
@@ -200,13 +203,78 @@ void planKept(const QDate& current, const QDateTime& base, const QMap<QDate, QLi
 // row of null year and month, and its parameters. clearAlso: keys whose
 // kept rows count the same movements and go with the key's. extra: a
 // scalar subquery read in the same statement as the latest kept row, into
-// *extraOut. recent: scalar subqueries, one per figure, of the movements
-// since the latest kept row, read in that statement too; when the latest
-// is the current month's start and stays, no other read is needed.
+// *extraOut. recent: a derived table of one row, a sum per figure (r1, r2,
+// …), of the movements since the latest kept row, read in that statement
+// too; when the latest is the current month's start and stays, no other
+// read is needed.
 struct Recent {
-    QStringList figures;
+    QString derived;
     QList<Value> params;
 };
+
+// The read of readLatest below: the recent sums (r.r1, …), the latest kept
+// date and its figures, the extra. Made once per thread and form: a save
+// runs it for every key it rebuilds.
+QString latestSqlText(const KeptShape& shape, bool kept, const QString& recent, const QString& extra)
+{
+    QStringList cols;
+    if (!recent.isEmpty())
+        for (int i = 1; i <= shape.figureColumns.size(); ++i)
+            cols << QStringLiteral("r.r%1").arg(i);
+    if (kept) {
+        cols << QStringLiteral("ld.d");
+        for (const QString& f : shape.figureColumns)
+            cols << QStringLiteral("l.") + f;
+    }
+    if (!extra.isEmpty())
+        cols << extra;
+    QString sql = QStringLiteral("SELECT ") + cols.join(QStringLiteral(", "));
+    if (kept) {
+        QStringList cond, joined;
+        for (const QString& c : shape.keyColumns) {
+            cond << c + QStringLiteral(" = ?");
+            joined << QStringLiteral("l.") + c + QStringLiteral(" = ?");
+        }
+        sql += QStringLiteral(" FROM (SELECT MAX(KeptDate) AS d FROM %1 WHERE %2) ld LEFT JOIN %1 l ON %3 AND "
+                              "l.KeptDate = ld.d")
+                   .arg(shape.table, cond.join(QStringLiteral(" AND ")), joined.join(QStringLiteral(" AND ")));
+        if (!recent.isEmpty())
+            sql += QStringLiteral(" CROSS JOIN ") + recent + QStringLiteral(" r");
+    }
+    return sql;
+}
+
+const QString& latestSql(const KeptShape& shape, bool kept, const QString& recent, const QString& extra)
+{
+    // The shapes and texts are the callers' own statics: their addresses tell the forms apart.
+    using Form = std::tuple<const KeptShape*, bool, const QChar*, const QChar*>;
+    thread_local std::map<Form, QString> texts;
+    const Form form{&shape, kept, recent.isEmpty() ? nullptr : recent.constData(),
+                    extra.isEmpty() ? nullptr : extra.constData()};
+    auto it = texts.find(form);
+    if (it == texts.end()) {
+        if (texts.size() >= 64)
+            texts.clear();
+        it = texts.emplace(form, latestSqlText(shape, kept, recent, extra)).first;
+    }
+    return it->second;
+}
+
+// A kept date as read: most reads of one thread read the same month's
+// start, which is parsed once.
+QDateTime keptDate(const Value& v)
+{
+    if (!v.isString())
+        return v.toDateTime();
+    thread_local QString lastText;
+    thread_local QDateTime lastDate;
+    const QString text = v.toString();
+    if (lastDate.isNull() || text != lastText) {
+        lastText = text;
+        lastDate = v.toDateTime();
+    }
+    return lastDate;
+}
 using Movements = std::function<std::pair<QString, QList<Value>>(const QDateTime& since, bool byMonth)>;
 bool keptFigures(rt::Transaction& t, const KeptShape& shape, const QList<Value>& key,
                  const QList<QList<Value>>& clearAlso, const QDateTime& changedFrom, const Movements& movements,
@@ -219,37 +287,29 @@ bool keptFigures(rt::Transaction& t, const KeptShape& shape, const QList<Value>&
     for (const QString& c : shape.keyColumns)
         cond << c + QStringLiteral(" = ?");
     const QString ofKey = QStringLiteral(" WHERE ") + cond.join(QStringLiteral(" AND "));
-    const QString latestDate = QStringLiteral("(SELECT MAX(KeptDate) FROM ") + shape.table + ofKey + QStringLiteral(")");
 
-    // The latest kept row (null when none) and the extra: one row.
+    // The latest kept row (null when none) and the extra: one row. The
+    // latest row is found once and joined, not looked for again for every
+    // figure.
     QDateTime base;
     QList<Decimal> sums(n, Decimal(0));
     QList<Value> recentValues;
     auto readLatest = [&](bool withRecent) {
-        QStringList cols;
-        QList<Value> params;
-        withRecent = withRecent && kept && recent.figures.size() == n;
-        if (withRecent) {
-            cols += recent.figures;
-            params += recent.params;
-        }
-        if (kept) {
-            cols << latestDate;
-            params += key;
-            for (const QString& f : shape.figureColumns) {
-                cols << QStringLiteral("(SELECT %1 FROM %2%3 AND KeptDate = %4)").arg(f, shape.table, ofKey, latestDate);
-                params += key + key;
-            }
-        }
-        if (!extra.isEmpty()) {
-            cols << extra;
-            params += extraParams;
-        }
-        if (cols.isEmpty())
+        withRecent = withRecent && kept && !recent.derived.isEmpty();
+        const int columns = (withRecent ? n : 0) + (kept ? n + 1 : 0) + (extra.isEmpty() ? 0 : 1);
+        if (columns == 0)
             return true;
+        // The select list's parameters come before the from clause's.
+        QList<Value> params = extraParams;
+        if (kept) {
+            params += key;
+            params += key;
+            if (withRecent)
+                params += recent.params;
+        }
         QList<Value> row;
-        if (t.selectInto(QStringLiteral("SELECT ") + cols.join(QStringLiteral(", ")), params, row) != 0
-            || row.size() != cols.size())
+        if (t.selectInto(latestSql(shape, kept, withRecent ? recent.derived : QString(), extra), params, row) != 0
+            || row.size() != columns)
             return false;
         if (extraOut)
             *extraOut = row.last();
@@ -257,7 +317,7 @@ bool keptFigures(rt::Transaction& t, const KeptShape& shape, const QList<Value>&
             return true;
         const int at = withRecent ? n : 0;
         recentValues = withRecent ? row.mid(0, n) : QList<Value>();
-        base = row.at(at).isNull() ? QDateTime() : row.at(at).toDateTime();
+        base = row.at(at).isNull() ? QDateTime() : keptDate(row.at(at));
         for (int i = 0; i < n; ++i)
             sums[i] = base.isValid() ? exactSum(row.at(at + i + 1), shape.scales.at(i)) : Decimal(0);
         return true;
@@ -363,7 +423,7 @@ bool keptStockQuantity(rt::Transaction& t, const Value& ck, const Value& pid, co
         clearAlso.append({pid, ck, QString()});
     QList<Decimal> totals;
     Value row;
-    Recent recent{{recentSql(batchForm)}, {}};
+    Recent recent{recentSql(batchForm), {}};
     for (int i = 0; i < 6; ++i) {
         recent.params << pid << ck;
         if (batchForm)
@@ -391,6 +451,52 @@ bool keptStockQuantity(rt::Transaction& t, const Value& ck, const Value& pid, co
     return ok;
 }
 
+namespace {
+
+// How a partner's movements are summed: by year and month, in one row (of
+// null year and month), or as the derived table of one row (r1, r2, …) read
+// with the latest kept totals.
+enum class PartnerSums { ByMonth, OneRow, Recent };
+
+// Where a partner's movements start: all of them, from a bound date, or
+// from its latest kept totals' date (`kept`, a scalar subquery).
+QString partnerFrom(const char* alias, int since, const QString& kept)
+{
+    if (since == 0)
+        return {};
+    return QStringLiteral(" AND %1NDate >= %2").arg(QLatin1String(alias), since == 1 ? QStringLiteral("?") : kept);
+}
+
+QString partnerSumsOf(const QString& arms, int n, PartnerSums form)
+{
+    static const char* const figures[] = {"n", "s", "p", "r", "f"};
+    QStringList sums;
+    for (int i = 0; i < n; ++i)
+        sums << QStringLiteral("SUM(%1)").arg(QLatin1String(figures[i]))
+                    + (form == PartnerSums::Recent ? QStringLiteral(" AS r%1").arg(i + 1) : QString());
+    const QString joined = sums.join(QStringLiteral(", "));
+    switch (form) {
+    case PartnerSums::ByMonth:
+        return QStringLiteral("SELECT y, m, ") + joined + QStringLiteral(" FROM (") + arms
+            + QStringLiteral(") x GROUP BY y, m");
+    case PartnerSums::OneRow:
+        // No grouping: an aggregate of one row needs no sort.
+        return QStringLiteral("SELECT NULL, NULL, ") + joined + QStringLiteral(" FROM (") + arms + QStringLiteral(") x");
+    case PartnerSums::Recent: return QStringLiteral("(SELECT ") + joined + QStringLiteral(" FROM (") + arms + QStringLiteral(") x)");
+    }
+    return {};
+}
+
+// The latest kept totals' date of a side's partner, as a scalar subquery.
+// Parameters: the side, the code (and the shop).
+QString latestKeptSql(bool shop)
+{
+    return QStringLiteral("(SELECT MAX(KeptDate) FROM T_PartnerKept WHERE Side = ? AND Code = ?%1)")
+        .arg(shop ? QStringLiteral(" AND RegID = ?") : QString());
+}
+
+} // namespace
+
 bool keptCustomerTotals(rt::Transaction& t, const Value& custid, const QDateTime& changedFrom, QList<Decimal>& totals)
 {
     // Within a shop its RegID is part of every kept row's key and every movement's condition.
@@ -405,16 +511,16 @@ bool keptCustomerTotals(rt::Transaction& t, const Value& custid, const QDateTime
                          {0, 2, 2, 2, 2}};
     };
     static const KeptShape shapes[2] = {shapeOf(false), shapeOf(true)};
-    // Not by month (a rebuild from the current month's start): one sum, no
-    // month worked out for every line.
-    auto build = [](bool since, bool shop, bool months) {
+    // since: 0 all, 1 from a bound date, 2 from the latest kept totals.
+    // Not by month (from the current month's start): one sum, no month
+    // worked out for every line.
+    auto build = [](int since, bool shop, PartnerSums form) {
+        const bool months = form == PartnerSums::ByMonth;
         auto ym = [months](const char* alias) {
             return months ? QStringLiteral("year(%1NDate), month(%1NDate)").arg(QLatin1String(alias))
                           : QStringLiteral("NULL, NULL");
         };
-        auto from = [since](const char* alias) {
-            return since ? QStringLiteral(" AND %1NDate >= ?").arg(QLatin1String(alias)) : QString();
-        };
+        const QString kept = latestKeptSql(shop);
         auto in = [shop](const char* alias) {
             return shop ? QStringLiteral(" AND %1RegID = ?").arg(QLatin1String(alias)) : QString();
         };
@@ -426,19 +532,29 @@ bool keptCustomerTotals(rt::Transaction& t, const Value& custid, const QDateTime
                            "UNION ALL SELECT %13, 0, 0, 0, 0, PayMoney FROM T_BillOutFp "
                            "WHERE CustID = ?%9%6")
                 .arg(tillsale::due(QStringLiteral("b")), tillsale::paidOnNote(QStringLiteral("b")),
-                     tillsale::isReceipt(QStringLiteral("p")), from("b."), from("p."), from(""), in("b."),
-                     in("p."), in(""))
+                     tillsale::isReceipt(QStringLiteral("p")), partnerFrom("b.", since, kept),
+                     partnerFrom("p.", since, kept), partnerFrom("", since, kept), in("b."), in("p."), in(""))
                 .arg(months ? QStringLiteral("year(b.NDate)") : QStringLiteral("NULL"),
                      months ? QStringLiteral("month(b.NDate)") : QStringLiteral("NULL"), ym("p."), ym(""));
-        return QStringLiteral("SELECT y, m, SUM(n), SUM(s), SUM(p), SUM(r), SUM(f) FROM (") + arms
-            + QStringLiteral(") x GROUP BY y, m");
+        return partnerSumsOf(arms, 5, form);
     };
     static const QString forms[2][2][2] = {
-        {{build(false, false, false), build(false, false, true)}, {build(true, false, false), build(true, false, true)}},
-        {{build(false, true, false), build(false, true, true)}, {build(true, true, false), build(true, true, true)}}};
+        {{build(0, false, PartnerSums::OneRow), build(0, false, PartnerSums::ByMonth)},
+         {build(1, false, PartnerSums::OneRow), build(1, false, PartnerSums::ByMonth)}},
+        {{build(0, true, PartnerSums::OneRow), build(0, true, PartnerSums::ByMonth)},
+         {build(1, true, PartnerSums::OneRow), build(1, true, PartnerSums::ByMonth)}}};
+    static const QString recentForms[2] = {build(2, false, PartnerSums::Recent), build(2, true, PartnerSums::Recent)};
     const brix::ShopScope shop = brix::shopScope(t);
     const int within = shop.active ? 1 : 0;
-    return keptFigures(t, shapes[within], shop.bound({QStringLiteral("C"), custid}), {}, changedFrom,
+    const QList<Value> key = shop.bound({QStringLiteral("C"), custid});
+    // Per arm: the customer, the shop, the kept key.
+    Recent recent{recentForms[within], {}};
+    for (int i = 0; i < 3; ++i) {
+        recent.params.append(custid);
+        shop.bind(recent.params);
+        recent.params += key;
+    }
+    return keptFigures(t, shapes[within], key, {}, changedFrom,
                        [&](const QDateTime& since, bool byMonth) {
                            QList<Value> params;
                            for (int i = 0; i < 3; ++i) {
@@ -449,7 +565,7 @@ bool keptCustomerTotals(rt::Transaction& t, const Value& custid, const QDateTime
                            }
                            return std::pair{forms[within][since.isValid() ? 1 : 0][byMonth ? 1 : 0], params};
                        },
-                       totals);
+                       totals, {}, {}, nullptr, recent);
 }
 
 bool keptSupplierTotals(rt::Transaction& t, const Value& suppid, const QDateTime& changedFrom, QList<Decimal>& totals)
@@ -466,24 +582,35 @@ bool keptSupplierTotals(rt::Transaction& t, const Value& suppid, const QDateTime
                          {0, 2, 2, 2}};
     };
     static const KeptShape shapes[2] = {shapeOf(false), shapeOf(true)};
-    auto build = [](bool since, bool shop, bool months) {
-        const QString from = since ? QStringLiteral(" AND NDate >= ?") : QString();
+    auto build = [](int since, bool shop, PartnerSums form) {
+        const bool months = form == PartnerSums::ByMonth;
+        const QString from = partnerFrom("", since, latestKeptSql(shop));
         const QString in = shop ? QStringLiteral(" AND RegID = ?") : QString();
         const QString ym = months ? QStringLiteral("year(NDate), month(NDate)") : QStringLiteral("NULL, NULL");
-        return QStringLiteral("SELECT y, m, SUM(n), SUM(s), SUM(p), SUM(r) FROM ("
-                              "SELECT %3 AS y, %4 AS m, 1 AS n, YfMoney AS s, PayMoney AS p, "
-                              "0 AS r FROM T_BillIn WHERE SuppID = ?%2%1 "
-                              "UNION ALL SELECT %5, 0, 0, 0, PayMoney FROM T_BillInPay "
-                              "WHERE SuppID = ?%2%1) x GROUP BY y, m")
-            .arg(from, in, months ? QStringLiteral("year(NDate)") : QStringLiteral("NULL"),
-                 months ? QStringLiteral("month(NDate)") : QStringLiteral("NULL"), ym);
+        const QString arms = QStringLiteral("SELECT %3 AS y, %4 AS m, 1 AS n, YfMoney AS s, PayMoney AS p, "
+                                            "0 AS r FROM T_BillIn WHERE SuppID = ?%2%1 "
+                                            "UNION ALL SELECT %5, 0, 0, 0, PayMoney FROM T_BillInPay "
+                                            "WHERE SuppID = ?%2%1")
+                                 .arg(from, in, months ? QStringLiteral("year(NDate)") : QStringLiteral("NULL"),
+                                      months ? QStringLiteral("month(NDate)") : QStringLiteral("NULL"), ym);
+        return partnerSumsOf(arms, 4, form);
     };
     static const QString forms[2][2][2] = {
-        {{build(false, false, false), build(false, false, true)}, {build(true, false, false), build(true, false, true)}},
-        {{build(false, true, false), build(false, true, true)}, {build(true, true, false), build(true, true, true)}}};
+        {{build(0, false, PartnerSums::OneRow), build(0, false, PartnerSums::ByMonth)},
+         {build(1, false, PartnerSums::OneRow), build(1, false, PartnerSums::ByMonth)}},
+        {{build(0, true, PartnerSums::OneRow), build(0, true, PartnerSums::ByMonth)},
+         {build(1, true, PartnerSums::OneRow), build(1, true, PartnerSums::ByMonth)}}};
+    static const QString recentForms[2] = {build(2, false, PartnerSums::Recent), build(2, true, PartnerSums::Recent)};
     const brix::ShopScope shop = brix::shopScope(t);
     const int within = shop.active ? 1 : 0;
-    return keptFigures(t, shapes[within], shop.bound({QStringLiteral("S"), suppid}), {}, changedFrom,
+    const QList<Value> key = shop.bound({QStringLiteral("S"), suppid});
+    Recent recent{recentForms[within], {}};
+    for (int i = 0; i < 2; ++i) {
+        recent.params.append(suppid);
+        shop.bind(recent.params);
+        recent.params += key;
+    }
+    return keptFigures(t, shapes[within], key, {}, changedFrom,
                        [&](const QDateTime& since, bool byMonth) {
                            QList<Value> params;
                            for (int i = 0; i < 2; ++i) {
@@ -494,7 +621,7 @@ bool keptSupplierTotals(rt::Transaction& t, const Value& suppid, const QDateTime
                            }
                            return std::pair{forms[within][since.isValid() ? 1 : 0][byMonth ? 1 : 0], params};
                        },
-                       totals);
+                       totals, {}, {}, nullptr, recent);
 }
 
 } // namespace bizcore::detail

@@ -110,15 +110,26 @@ RowWriter& RowWriter::set(const QString& column, const Value& value)
         }
         leaveShape();
     }
-    const QString key = column.toLower();
-    const auto it = m_at.constFind(key);
-    if (it != m_at.cend()) {
-        m_set[it.value()].second = value;
+    if (const int at = placeOf(column); at >= 0) {
+        m_set[at].second = value;
         return *this;
     }
-    m_at.insert(key, int(m_set.size()));
     m_set.append({column, value});
     return *this;
+}
+
+// Off the shape a row's columns are looked for one by one: a row has a few
+// dozen at most, and names of another length are passed over, where a hash
+// would make a lowered copy of every name.
+int RowWriter::placeOf(const QString& column) const
+{
+    for (int i = 0; i < m_set.size(); ++i) {
+        const QString& name = m_set.at(i).first;
+        if (name.size() == column.size()
+            && (sameText(name, column) || name.compare(column, Qt::CaseInsensitive) == 0))
+            return i;
+    }
+    return -1;
 }
 
 RowWriter& RowWriter::where(const QString& column, const Value& value)
@@ -127,13 +138,7 @@ RowWriter& RowWriter::where(const QString& column, const Value& value)
     return *this;
 }
 
-void RowWriter::leaveShape()
-{
-    m_onShape = false;
-    m_at.clear();
-    for (int i = 0; i < m_set.size(); ++i)
-        m_at.insert(m_set.at(i).first.toLower(), i);
-}
+void RowWriter::leaveShape() { m_onShape = false; }
 
 QHash<QString, int>::const_iterator RowWriter::shapeFind(const QString& column) const
 {
@@ -149,7 +154,7 @@ bool RowWriter::has(const QString& column) const
         const auto it = shapeFind(column);
         return !shapeAtEnd(it) && it.value() < m_set.size();
     }
-    return m_at.contains(column.toLower());
+    return placeOf(column) >= 0;
 }
 
 Value RowWriter::value(const QString& column) const
@@ -158,14 +163,13 @@ Value RowWriter::value(const QString& column) const
         const auto it = shapeFind(column);
         return shapeAtEnd(it) || it.value() >= m_set.size() ? Value() : m_set.at(it.value()).second;
     }
-    const auto it = m_at.constFind(column.toLower());
-    return it == m_at.cend() ? Value() : m_set.at(it.value()).second;
+    const int at = placeOf(column);
+    return at < 0 ? Value() : m_set.at(at).second;
 }
 
 void RowWriter::clear()
 {
     m_set.clear();
-    m_at.clear();
     m_where.clear();
     m_onShape = true;
 }
@@ -319,8 +323,6 @@ void RowWriter::rememberShape()
         marks += u'?';
     }
     sql += QStringLiteral(") VALUES (") + marks + u')';
-    if (!m_onShape)
-        m_at.clear();
     m_onShape = true;
     ShapeCache& cache = shapes();
     std::shared_ptr<Shape>& kept = cache.bySql[sql];
@@ -394,7 +396,6 @@ int RowWriter::add()
     }
     if (setMatchesShape()) {
         // The same columns: back on the shape for the rows after it.
-        m_at.clear();
         m_onShape = true;
     } else {
         if (m_pendingRows > 0 && flush() != 0)

@@ -101,14 +101,14 @@ private:
     Transaction& m_t;
     QString m_table;
     QList<QPair<QString, Value>> m_set;
-    QHash<QString, int> m_at; // a column in small letters -> its pair in m_set
+    int placeOf(const QString& column) const; // -1: not set
     QList<QPair<QString, Value>> m_where;
     // Rows written one after another (a document's lines) set the same
     // columns in the same order: while m_set follows the last inserted row's
-    // columns, its index, statement text and column places are reused and
-    // m_at is not kept. Shapes are kept per thread by statement text, and a
-    // writer starts on its table's last one: the next save of a document
-    // sets the same columns again.
+    // columns, its index, statement text and column places are reused.
+    // Shapes are kept per thread by statement text, and a writer starts on
+    // its table's last one: the next save of a document sets the same
+    // columns again.
     bool m_onShape = true;
     std::shared_ptr<Shape> m_sh;
     const QStringList& shape() const;

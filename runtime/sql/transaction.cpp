@@ -909,17 +909,43 @@ bool Transaction::isChainDatabase() const { return d->connected() && d->chain; }
 
 std::optional<QString> Transaction::loginShop() const { return d->connected() ? d->engine->loginShop() : std::nullopt; }
 
+namespace {
+
+// A plain table name: a letter or underscore, then letters, digits and
+// underscores.
+bool plainName(const QString& name)
+{
+    if (name.isEmpty())
+        return false;
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const char16_t c = name.at(i).unicode();
+        const bool letter = (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || c == u'_';
+        if (!letter && (i == 0 || c < u'0' || c > u'9'))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
 qint64 Transaction::nextKey(const QString& table, int count)
 {
-    static const QRegularExpression plain(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
-    if (!plain.match(table).hasMatch() || count < 1)
+    if (!plainName(table) || count < 1)
         return refuseStatement(QStringLiteral("No keys of \"%1\" (%2)").arg(table).arg(count)), 0;
     if (!d->ensureOpen())
         return 0;
     QList<Value> row;
+    // A save takes keys of a few tables, again and again.
+    thread_local QHash<QString, QString> largest;
+    auto text = largest.constFind(table);
+    if (text == largest.cend()) {
+        if (largest.size() >= 256)
+            largest.clear();
+        text = largest.insert(table, QStringLiteral("SELECT coalesce(max(IID), 0) + 1 FROM %1").arg(table));
+    }
     const int rc = d->engine->keysFromSequences()
         ? selectInto(QStringLiteral("SELECT rt_next_key(?, ?)"), {Value(table), Value(qint32(count))}, row)
-        : selectInto(QStringLiteral("SELECT coalesce(max(IID), 0) + 1 FROM %1").arg(table), {}, row);
+        : selectInto(*text, {}, row);
     if (rc != 0 || row.isEmpty() || row.first().isNull())
         return rc == 0 ? (d->fail({0, QStringLiteral("No key for %1").arg(table)}), 0) : 0;
     return row.first().toLong();

@@ -278,7 +278,7 @@ private Q_SLOTS:
         const QString head = QStringLiteral("SK202603");
         QList<Value> params;
         for (int i = 0; i < 18; ++i)
-            params << escaped(head) << head << head + QString(18, u'9');
+            params << head << head + QString(18, u'9');
         const QString sql = NumberService::topSerialsSql(r, int(head.size()));
         const QString index = QStringLiteral("ix_billoutpay_serial");
         if (!server) {
