@@ -347,7 +347,8 @@ bool keptFigures(rt::Transaction& t, const KeptShape& shape, const QList<Value>&
 
     // Kept rows are written for closed months only: from the current
     // month's start on, one sum will do.
-    const QDate current = monthStart(rt::now()).date();
+    const QDate today = rt::today();
+    const QDate current(today.year(), today.month(), 1);
     const bool byMonth = kept && (!base.isValid() || base.date() < current);
     rt::RowSet rows;
     if (!byMonth && base.isValid() && !recentValues.isEmpty()) {
@@ -883,7 +884,8 @@ bool quantitiesOfChunk(rt::Transaction& t, const QList<StockChange>& keys, QList
     QStringList marks;
     params.clear();
     const brix::ShopScope shop = brix::shopScope(t);
-    const QDate current = monthStart(rt::now()).date();
+    const QDate today = rt::today();
+    const QDate current(today.year(), today.month(), 1);
     for (int n = 0; n < count; ++n) {
         QList<Decimal> totals{sums.at(n)};
         QList<std::pair<QDate, QList<Decimal>>> writes;

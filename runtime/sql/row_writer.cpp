@@ -96,6 +96,20 @@ RowWriter::~RowWriter()
         flush();
 }
 
+const QString& RowWriter::columnName(const char* literal)
+{
+    // By the literal's address, its text checked: a pointer into a buffer
+    // that held another name gets that name's text made anew.
+    thread_local QHash<const char*, QString> names;
+    auto it = names.find(literal);
+    if (it == names.end() || *it != QLatin1StringView(literal)) {
+        if (it == names.end() && names.size() >= 1024)
+            names.clear();
+        it = names.insert(literal, QString::fromUtf8(literal));
+    }
+    return *it;
+}
+
 RowWriter& RowWriter::set(const QString& column, const Value& value)
 {
     // A row of many columns is set column by column: found by a hash, not

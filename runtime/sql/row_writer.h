@@ -58,6 +58,8 @@ public:
     const QString& table() const { return m_table; }
     // A column given again replaces its value.
     RowWriter& set(const QString& column, const Value& value);
+    // A column named by a literal: its text is made once per thread.
+    RowWriter& set(const char* column, const Value& value) { return set(columnName(column), value); }
     // Conditions of an UPDATE, joined by AND (column = ?).
     RowWriter& where(const QString& column, const Value& value);
     bool has(const QString& column) const;
@@ -92,6 +94,7 @@ public:
     struct Shape;
 
 private:
+    static const QString& columnName(const char* literal);
     int prepare(QList<Value>& values);
     int refuse(const QString& text);
     void rememberShape();
