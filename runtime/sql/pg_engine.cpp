@@ -54,6 +54,7 @@ namespace {
     X(PQerrorMessage) \
     X(PQfinish) \
     X(PQfmod) \
+    X(PQflush) \
     X(PQfname) \
     X(PQfreemem) \
     X(PQftable) \
@@ -76,6 +77,7 @@ namespace {
     X(PQsendQueryParams) \
     X(PQsendQueryPrepared) \
     X(PQsetNoticeProcessor) \
+    X(PQsetnonblocking) \
     X(PQsocket) \
     X(PQstatus) \
     X(PQtransactionStatus) \
@@ -259,6 +261,10 @@ struct Connection {
     {
         const LibPq& q = pq();
         const qint64 deadline = deadlineMs > 0 ? steadyNs() + qint64(deadlineMs) * 1000000 : 0;
+        if (!flush(deadline)) {
+            timedOut();
+            return nullptr;
+        }
         bool timed = deadline > 0 && armFor(deadline);
         PGresult* keep = nullptr;
         for (;;) {
@@ -293,8 +299,7 @@ struct Connection {
                 if (n == 0) {
                     if (keep)
                         q.PQclear(keep);
-                    drop({kCodeInterrupted,
-                          QStringLiteral("数据库服务器超过 %1 秒没有答复，连接已断开").arg((deadlineMs + 999) / 1000)});
+                    timedOut();
                     return nullptr;
                 }
                 if (n < 0 || !q.PQconsumeInput(conn))
@@ -314,6 +319,36 @@ struct Connection {
                 break;
         }
         return keep;
+    }
+
+    // What libpq holds of the request sent to the server by the deadline
+    // (the connection does not block: a server that reads nothing, its
+    // socket full, would hold a send for ever). Input is taken meanwhile,
+    // as libpq asks. False when the deadline passed first; a broken
+    // connection is true, its result says why.
+    bool flush(qint64 deadline)
+    {
+        const LibPq& q = pq();
+        int pending;
+        while ((pending = q.PQflush(conn)) == 1) {
+            pollfd p{q.PQsocket(conn), POLLIN | POLLOUT, 0};
+            const int wait =
+                deadline > 0 ? int(std::clamp<qint64>((deadline - steadyNs() + 999999) / 1000000, 0, INT_MAX)) : -1;
+            const int n = ::poll(&p, 1, wait);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n == 0)
+                return false;
+            if (n < 0 || ((p.revents & POLLIN) && !q.PQconsumeInput(conn)))
+                return true;
+        }
+        return true;
+    }
+
+    void timedOut()
+    {
+        drop({kCodeInterrupted,
+              QStringLiteral("数据库服务器超过 %1 秒没有答复，连接已断开").arg((deadlineMs + 999) / 1000)});
     }
 
     // The socket and the timer in the watched set; false when they cannot be.
@@ -1031,6 +1066,9 @@ public:
             return false;
         }
         pq().PQsetNoticeProcessor(conn, quietNotices, nullptr);
+        // Sends wait on the server as answers do, within the deadline
+        // (Connection::flush); the close's farewell then never waits.
+        pq().PQsetnonblocking(conn, 1);
         m_c->conn = conn;
         m_c->deadlineMs = kSetUpDeadlineMs;
         // Texts in and out are UTF-8; moments as ISO texts; a unit waits for

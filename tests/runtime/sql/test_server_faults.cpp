@@ -14,6 +14,7 @@
 #include <QtTest>
 
 #include <csignal>
+#include <thread>
 
 using rt::Transaction;
 using rt::UnitOfWork;
@@ -297,6 +298,42 @@ private Q_SLOTS:
         QApplication::processEvents();
         QVERIFY(!dw.grab().isNull());
         QCOMPARE(dw.retrieve(), 3);
+        QVERIFY(scalar(t, "SELECT pg_backend_pid()").toLongLong() != backend);
+    }
+
+    // A statement larger than the server's socket takes, sent to a backend
+    // stopped before it reads it: the send waits no longer than an
+    // answer's wait; the next statement, as large, goes through whole on a
+    // new connection.
+    void frozenBackendEndsALargeSendWithinTheTimeout()
+    {
+        const int timeout = 2;
+        Transaction t;
+        QCOMPARE(t.connect(parm(timeout)), 0);
+        const QString large(8 * 1024 * 1024, QLatin1Char('x'));
+        const QString sql = QStringLiteral("SELECT length(?)");
+        QList<Value> row;
+        QCOMPARE(t.selectInto(sql, {Value(QStringLiteral("x"))}, row), 0);
+        const pid_t backend = pid_t(scalar(t, "SELECT pg_backend_pid()").toLongLong());
+        QVERIFY(backend > 0);
+        QCOMPARE(::kill(backend, SIGSTOP), 0);
+        // A send without an end would hold the test: the backend goes on by
+        // itself well after the deadline.
+        std::thread resume([backend] {
+            std::this_thread::sleep_for(std::chrono::seconds(30));
+            ::kill(backend, SIGCONT);
+        });
+        QElapsedTimer clock;
+        clock.start();
+        const int rc = t.selectInto(sql, {Value(large)}, row);
+        const qint64 took = clock.elapsed();
+        ::kill(backend, SIGCONT);
+        resume.detach();
+        QCOMPARE(rc, -1);
+        QVERIFY2(took >= timeout * 1000 && took < timeout * 1000 + 10000, qPrintable(QString::number(took)));
+        QVERIFY2(t.sqlErrText().contains(QStringLiteral("没有答复")), qPrintable(t.sqlErrText()));
+        QCOMPARE(t.selectInto(sql, {Value(large)}, row), 0);
+        QCOMPARE(qsizetype(row.value(0).toLong()), large.size());
         QVERIFY(scalar(t, "SELECT pg_backend_pid()").toLongLong() != backend);
     }
 
