@@ -21,6 +21,8 @@
 #include "runtime/ui/maskededit.h"
 #include "runtime/ui/stockpictures.h"
 
+#include <optional>
+
 using rt::Decimal;
 using rt::Value;
 
@@ -124,6 +126,11 @@ w_bill_pay::w_bill_pay()
 void w_bill_pay::open()
 {
     m_result = ReceiptEntryResult();
+    std::optional<ReceiptAnswerOnly> ask;
+    if (const ReceiptAnswerOnly* a = rt::message().object<ReceiptAnswerOnly>())
+        ask = *a;
+    m_answerOnly = ask.has_value();
+    m_callerNo = ask ? ask->billNo.trimmed() : QString();
     setTitle(f_lang(title()));
     for (rt::StaticText* s : {st_2, senddate_t, paytype_t, st_1, salesmanname_t, st_3, st_4, st_5, st_6, st_7, rem_t})
         s->setText(f_lang(s->text()));
@@ -150,8 +157,6 @@ void w_bill_pay::open()
         is_custid = member->value01;
     else
         is_custid = parm.isNull() ? QString() : parm.toString().section(u',', 0, 0);
-    const ReceiptAnswerOnly* ask = rt::message().object<ReceiptAnswerOnly>();
-    m_answerOnly = ask != nullptr;
     if (ask)
         is_custid = ask->custId;
     QList<Value> row;
@@ -172,6 +177,10 @@ void w_bill_pay::open()
 
 int w_bill_pay::fu_getno()
 {
+    if (!m_callerNo.isEmpty()) {
+        sle_billno->setText(m_callerNo);
+        return 1;
+    }
     sle_billno->setText(bizcore::PaymentBook::propose(bizcore::PaymentEntry::Kind::Receipt, rt::now()));
     return 1;
 }

@@ -28,10 +28,13 @@ struct ReceiptEntryResult {
 // Receipt entry opened with this object (rt::openWithObject) only answers:
 // the amount, way and remark come back in ReceiptEntryResult and nothing is
 // written, so that the caller writes the payment in its own document's unit.
-// An amount other than 0 is the one the form starts with.
+// An amount other than 0 is the one the form starts with; a number other
+// than "" is the one the caller stores the payment under, shown instead of
+// a receipt number of the form's own.
 struct ReceiptAnswerOnly {
     QString custId, custName;
     rt::Decimal amount;
+    QString billNo;
 };
 
 // Receipt entry for one customer (parameter: its key; a text "key,other"
@@ -74,4 +77,5 @@ private:
     ReceiptEntryResult m_result;
     bool m_confined = false;
     bool m_answerOnly = false;
+    QString m_callerNo; // the caller's number of an answer-only receipt
 };

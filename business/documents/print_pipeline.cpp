@@ -303,9 +303,11 @@ PrintOutcome PrintPipeline::run(const PrintRequest& rq, rt::DataStore& grid)
         setMargins(grid, rq.marginTop);
         if (rq.traditional)
             setBig(grid);
-        for (const auto& [column, format] : rq.formats)
-            if (grid.columnNumber(column) > 0)
-                grid.modify(column + QStringLiteral(".Format=") + rt::writeLayoutValue(format, rt::Quote::Single));
+        for (const auto& [object, format] : rq.formats) {
+            if (grid.columnNumber(object) > 0
+                || grid.describe(object + QStringLiteral(".type")).compare(u"compute", Qt::CaseInsensitive) == 0)
+                grid.modify(object + QStringLiteral(".Format=") + rt::writeLayoutValue(format, rt::Quote::Single));
+        }
         if (rq.prepare)
             rq.prepare(grid);
         sortByLineKey(grid, rq.lineKey);

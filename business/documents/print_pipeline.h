@@ -98,7 +98,7 @@ struct PrintRequest {
     FillerRule filler = FillerRule::WholePages;
     QString sortColumn = QStringLiteral("SortID"); // where line numbers go
     int marginTop = 30;                            // layout units; bottom, left and right are 0
-    QList<std::pair<QString, QString>> formats;    // column, display format
+    QList<std::pair<QString, QString>> formats;    // column or computed field, display format
     bool traditional = false;                      // text objects and char columns in traditional characters
     // The document's own set-up, last before the output.
     std::function<void(rt::DataStore& grid)> prepare;

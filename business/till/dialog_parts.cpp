@@ -22,12 +22,18 @@ void handBack(const DialogResult& r)
 
 const DialogResult* lastDialogResult() { return rt::message().object<DialogResult>(); }
 
-bool till::refundConfirmed(const Payment& pay)
+bool till::signsConfirmed(const Payment& pay)
 {
-    return pay.xj.sign() >= 0
-        || rt::messageBox(gs_msgtitle, f_lang(QStringLiteral("付款金额为负数（退款），您确定要保存吗？")),
-                          rt::Icon::Question, rt::Buttons::YesNo, 2)
-               == 1;
+    const QStringList wrong = wrongSignWays(pay);
+    QString question;
+    if (!wrong.isEmpty())
+        question = f_lang(pay.yfje.sign() >= 0 ? QStringLiteral("以下付款金额为负数，您确定要保存吗？")
+                                               : QStringLiteral("退款中有付款金额为正数，您确定要保存吗？"))
+            + u'\n' + wrong.join(u'\n');
+    else if (pay.xj.sign() < 0)
+        question = f_lang(QStringLiteral("付款金额为负数（退款），您确定要保存吗？"));
+    return question.isEmpty()
+        || rt::messageBox(gs_msgtitle, question, rt::Icon::Question, rt::Buttons::YesNo, 2) == 1;
 }
 
 namespace tillui {

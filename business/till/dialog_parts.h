@@ -36,9 +36,11 @@ const DialogResult* lastDialogResult();
 
 namespace till {
 struct Payment;
-// A refund (the cash kept below 0) is recorded only when the cashier says
-// so; anything else needs no question.
-bool refundConfirmed(const Payment& pay);
+// A payment holding an amount of the wrong sign (a negative way on a sale,
+// a positive one on a refund) or a refund (the cash kept below 0) is
+// recorded only when the cashier says so, asked once whatever the ways;
+// anything else needs no question.
+bool signsConfirmed(const Payment& pay);
 } // namespace till
 
 namespace tillui {

@@ -118,6 +118,37 @@ Payment checkPayment(const PaymentFields& f, const Decimal& kye, int lineCount, 
     return p;
 }
 
+Decimal remainderOffered(const Decimal& payable, const Decimal& othersPaid)
+{
+    const Decimal rest = payable - othersPaid;
+    if (payable.sign() >= 0)
+        return rest.sign() < 0 ? Decimal(0) : rest;
+    return rest.sign() > 0 ? Decimal(0) : rest;
+}
+
+QString changeShown(const Decimal& paid, const Decimal& payable)
+{
+    return paid > payable ? (paid - payable).normalized().toString() : QStringLiteral("0.00");
+}
+
+QStringList wrongSignWays(const Payment& p)
+{
+    const int wrong = p.yfje.sign() >= 0 ? -1 : 1;
+    const struct {
+        const char* caption;
+        const Decimal& amount;
+    } ways[] = {{"现金支付", p.payxj}, {"银行卡付", p.yhk}, {"优惠券付", p.yhq}, {"微信支付", p.wx},
+                {"支付宝", p.zfb},     {"会员卡付", p.hyk}, {"其他支付", p.qt}};
+    QStringList out;
+    for (const auto& w : ways) {
+        if (w.amount.sign() != wrong)
+            continue;
+        const QString caption = &w.amount == &p.qt && !p.qtWay.isEmpty() ? p.qtWay : QString::fromUtf8(w.caption);
+        out << f_lang(caption) + QStringLiteral("：") + money(w.amount);
+    }
+    return out;
+}
+
 namespace {
 
 struct StockKey {

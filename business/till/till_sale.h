@@ -51,6 +51,21 @@ QString roundingOffWrong();
 // amount with its way, change only out of the cash.
 Payment checkPayment(const PaymentFields& f, const rt::Decimal& kye, int lineCount, const QDate& today);
 
+// What a pay way's field offers when it is entered: the payable less what
+// the other ways pay, never past 0 on the far side of the payable (a sale
+// is offered no negative amount, a refund no positive one). Cash over the
+// payable so stays cash, and the excess is change.
+rt::Decimal remainderOffered(const rt::Decimal& payable, const rt::Decimal& othersPaid);
+
+// The change the checkouts show: what all ways pay above the payable, as a
+// plain number ("2.5"); "0.00" when they pay the payable or less.
+QString changeShown(const rt::Decimal& paid, const rt::Decimal& payable);
+
+// The ways of a checked payment holding an amount of the payable's other
+// sign (below 0 on a sale, above 0 on a refund), each "caption：amount"
+// (the other way under its chosen name), in the fields' order.
+QStringList wrongSignWays(const Payment& p);
+
 // The sale as the till handed it over (st_pos without its grids).
 struct Sale {
     QString ck, yyy;

@@ -216,7 +216,7 @@ int w_pos_js::fu_zl()
     Decimal pay(0);
     for (rt::MaskedEdit* e : {em_xj, em_yhk, em_yhq, em_wx, em_zfb, em_hyk, em_qtzf})
         pay += amount(e->text());
-    st_zl->setText(pay > due ? (pay - due).toString() : QStringLiteral("0.00"));
+    st_zl->setText(bizcore::till::changeShown(pay, due));
     return 1;
 }
 
@@ -289,7 +289,7 @@ void w_pos_js::ue_save()
         rt::messageBox(gs_msgtitle, pay.message, rt::Icon::Information, rt::Buttons::Ok);
         return;
     }
-    if (!bizcore::till::refundConfirmed(pay))
+    if (!bizcore::till::signsConfirmed(pay))
         return;
     bizcore::till::Sale sale;
     sale.ck = st_data.ck.trimmed();

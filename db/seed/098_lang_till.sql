@@ -9,4 +9,6 @@ INSERT INTO t_sys_lang (IID, cn, ft, en) VALUES
   (25004, '原销售记录已作废或不存在，不能退货！', '原銷售記錄已作廢或不存在，不能退貨！', 'The sold line is voided or gone; it cannot be returned!'),
   (25005, '挂单没有成功！', '掛單沒有成功！', 'The sale could not be held!'),
   (25006, '取单没有成功！', '取單沒有成功！', 'The held sale could not be recalled!'),
-  (25007, '付款金额为负数（退款），您确定要保存吗？', '付款金額為負數（退款），您確定要保存嗎？', 'The payment is negative (a refund). Save it?');
+  (25007, '付款金额为负数（退款），您确定要保存吗？', '付款金額為負數（退款），您確定要保存嗎？', 'The payment is negative (a refund). Save it?'),
+  (25008, '以下付款金额为负数，您确定要保存吗？', '以下付款金額為負數，您確定要保存嗎？', 'These payments are negative. Save them?'),
+  (25009, '退款中有付款金额为正数，您确定要保存吗？', '退款中有付款金額為正數，您確定要保存嗎？', 'This refund holds positive payments. Save it?');

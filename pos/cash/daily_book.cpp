@@ -227,6 +227,7 @@ void w_rcsz_edit::open()
             const Value v = entry.first(QString::fromLatin1(c));
             return v.isNull() ? QString() : v.toString().trimmed();
         };
+        idt_entered = entry.first(QStringLiteral("NDate")).toDateTime();
         dp_date->setValue(entry.first(QStringLiteral("NDate")));
         choose(ddlb_item, t("ItemName"));
         em_money->setValue(entry.first(QStringLiteral("Money")));
@@ -261,10 +262,14 @@ void w_rcsz_edit::cb_ok_clicked()
     e.rem = sle_rem->text().trimmed();
     e.now = rt::now();
     const QDate day = bizcore::report::pickerDate(dp_date);
-    // Entered today: at this moment; another day: at its start.
-    e.ndate = day == e.now.date()
-        ? QDateTime(day, QTime(e.now.time().hour(), e.now.time().minute(), e.now.time().second()))
-        : QDateTime(day, QTime(0, 0));
+    // A changed entry keeps its moment on its own day; entered today: at
+    // this moment; another day: at its start.
+    if (il_iid > 0 && idt_entered.isValid() && day == idt_entered.date())
+        e.ndate = idt_entered;
+    else if (day == e.now.date())
+        e.ndate = QDateTime(day, QTime(e.now.time().hour(), e.now.time().minute(), e.now.time().second()));
+    else
+        e.ndate = QDateTime(day, QTime(0, 0));
     if (e.item.isEmpty()) {
         say(QStringLiteral("请选择项目后再确定！"));
         ddlb_item->setFocus(Qt::OtherFocusReason);

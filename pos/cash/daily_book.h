@@ -4,6 +4,8 @@
 #include "business/menus/item_table_menu.h"
 #include "runtime/ui/window.h"
 
+#include <QDateTime>
+
 namespace rt {
 class CommandButton;
 class DatePicker;
@@ -65,6 +67,9 @@ public:
 
     int ii_kind = 1;
     qint64 il_iid = 0;
+    // When the entry being changed was entered: it keeps that moment unless
+    // its date is changed.
+    QDateTime idt_entered;
 
     rt::StaticText *st_date = nullptr, *st_item = nullptr, *st_money = nullptr, *st_paytype = nullptr, *st_ck = nullptr,
                    *st_handler = nullptr, *st_rem = nullptr;

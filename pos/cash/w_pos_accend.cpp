@@ -4,6 +4,7 @@
 #include "client/globals.h"
 #include "pos/cash/cash_lists.h"
 #include "pos/cash/cash_parts.h"
+#include "pos/service/shop_data_service.h"
 #include "runtime/app/message.h"
 #include "runtime/core/clock.h"
 #include "runtime/ui/controls.h"
@@ -156,7 +157,7 @@ void w_pos_accend::cb_ok_clicked()
     if (!cash::cashierPasswordRight(sle_pwd))
         return;
     if (submit > cash::figure(st_total->text())) {
-        cash::tell(QStringLiteral("上交现金不能大于钱柜总现金！"));
+        cash::tell(overDrawer(QStringLiteral("上交现金不能大于钱柜总现金！"), cash::figure(st_total->text())));
         return;
     }
     const QString account = ddplb_zh->text().trimmed();

@@ -98,7 +98,7 @@ void w_pos_xjcr::cb_ok_clicked()
     }
     const bool withdrawal = is_flag != QLatin1String("1");
     if (withdrawal && pay > cash::figure(st_total->text())) {
-        cash::tell(QStringLiteral("出款金额不能大于钱柜总现金！"));
+        cash::tell(overDrawer(QStringLiteral("出款金额不能大于钱柜总现金！"), cash::figure(st_total->text())));
         return;
     }
     const CashOutcome o =

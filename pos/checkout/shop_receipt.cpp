@@ -231,7 +231,10 @@ ShopReceipt shopReceipt(const QString& billNo, rt::DataStore& pay, rt::DataStore
     rq.title = title;
     rq.lineKey = QStringLiteral("t_billdetail_sortid");
     rq.filler = bizcore::FillerRule::WholePages;
-    rq.formats = {{QStringLiteral("price"), gs_priceformat}, {QStringLiteral("amount"), gs_amountformat}};
+    // The quantity total in the lines' format: 5.5 pieces print 5.5.
+    rq.formats = {{QStringLiteral("price"), gs_priceformat},
+                  {QStringLiteral("amount"), gs_amountformat},
+                  {QStringLiteral("s_amount"), gs_amountformat}};
     rq.preview = f_getcs(QStringLiteral("42")) == QStringLiteral("是");
     rq.prepare = [st](rt::DataStore& g) {
         if (shows(g, "t_rem")) {

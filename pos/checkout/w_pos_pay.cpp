@@ -173,6 +173,9 @@ w_pos_pay::w_pos_pay()
     for (rt::MaskedEdit* e : {em_zfb, em_wx, em_yhk, em_qtzf, em_yhq, em_hyk})
         e->onGetFocus = [this, e] { propose(e, false); };
     em_ml->onLoseFocus = [this] { em_ml_losefocus(); };
+    // Cash over the payable shows as change whichever control takes the
+    // focus next (Tab may lead to the rounding-off or a button).
+    em_xj->onLoseFocus = [this] { postChange(); };
     cb_ok->onClicked = [this] { cb_ok_clicked(); };
     cb_cancel->onClicked = [this] { cb_cancel_clicked(); };
 }
@@ -232,10 +235,11 @@ void w_pos_pay::postChange()
 // The part of the payable the other fields leave open, offered in field.
 void w_pos_pay::propose(rt::MaskedEdit* field, bool evenZero)
 {
-    Decimal rest = amount(st_yfje->text());
+    Decimal others;
     for (rt::MaskedEdit* e : {em_xj, em_yhk, em_yhq, em_wx, em_zfb, em_hyk, em_qtzf})
         if (e != field)
-            rest -= amount(e->text());
+            others += amount(e->text());
+    const Decimal rest = bizcore::till::remainderOffered(amount(st_yfje->text()), others);
     if (evenZero || !rest.isZero())
         field->setText(money(rest));
     postChange();
@@ -247,8 +251,7 @@ int w_pos_pay::fu_zl()
     Decimal paid;
     for (rt::MaskedEdit* e : {em_xj, em_yhk, em_yhq, em_wx, em_zfb, em_hyk, em_qtzf})
         paid += amount(e->text());
-    const Decimal due = amount(st_yfje->text());
-    st_zl->setText(paid > due ? (paid - due).normalized().toString() : QStringLiteral("0.00"));
+    st_zl->setText(bizcore::till::changeShown(paid, amount(st_yfje->text())));
     return 1;
 }
 
@@ -318,7 +321,7 @@ void w_pos_pay::ue_save()
         rt::messageBox(gs_msgtitle, p.message);
         return;
     }
-    if (!bizcore::till::refundConfirmed(p))
+    if (!bizcore::till::signsConfirmed(p))
         return;
     rt::DataStore& lines = grid->dataStore();
     chargeGiftsToMainLine(lines);

@@ -102,8 +102,9 @@ SaleOfSerial lookUpSerial(const QString& typed, rt::Window* parent)
     const QString ph = typed.trimmed();
     auto withCustomer = [&] {
         sale.found = true;
-        sale.hasCustomer = !sale.custId.isEmpty() && sale.custId != u"0";
-        if (!sale.hasCustomer)
+        sale.hasCustomer = !sale.custId.isEmpty();
+        sale.walkIn = sale.custId == u"0";
+        if (!sale.hasCustomer || sale.walkIn)
             return sale;
         const Rows customer = ShopDataService().repairCustomer(sale.custId);
         sale.tel = customer.found() ? customer.first(QStringLiteral("Tel")).toString().trimmed() : QString();

@@ -68,10 +68,13 @@ QString editorNumberFromShown(const QString& shown);
 // The sale of a serial as the editor's lookup fills the order from it.
 struct SaleOfSerial {
     bool found = false;
-    // A sale to a customer (not a walk-in's "0"): its code and name, and the
-    // telephone the shop holds for that code ("" when none). Without one the
-    // order keeps its customer and telephone.
+    // A sale with a customer code, the walk-in's "0" ("零售") too: its code
+    // and name; for a customer other than the walk-in also the telephone
+    // the shop holds for that code ("" when none), while a walk-in's order
+    // keeps the telephone typed. Without a code the order keeps its
+    // customer and telephone.
     bool hasCustomer = false;
+    bool walkIn = false;
     QString custId, custName, tel;
     QString productId, productName, ph, ys, size;
 };

@@ -60,6 +60,9 @@ StoreOutcome saveRepairOrder(const RepairOrder& in)
         // A profit the grid left empty (a service without a cost) is 0.
         if (lines.columnNumber(QStringLiteral("lr")) > 0 && lines.getItem(to, QStringLiteral("lr")).isNull())
             lines.setItem(to, QStringLiteral("lr"), Value(Decimal(0)));
+        // A line's number is its place among the lines, from 1.
+        if (lines.columnNumber(QStringLiteral("sortid")) > 0)
+            lines.setItem(to, QStringLiteral("sortid"), Value(qint64(to)));
     }
     Decimal total;
     for (int r = 1; r <= lines.rowCount(); ++r)

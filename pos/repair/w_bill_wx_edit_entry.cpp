@@ -182,11 +182,13 @@ void w_bill_wx_edit::pb_find_clicked()
         sle_ph->setFocus(Qt::OtherFocusReason);
         return;
     }
-    // The customer and the telephone go together: a walk-in's sale leaves both.
+    // The sale's customer, the walk-in too; the walk-in has no telephone on
+    // file, so the one typed stays.
     if (sale.hasCustomer) {
         sle_cust->setText(sale.custId);
         sle_custname->setText(sale.custName);
-        sle_tel->setText(sale.tel);
+        if (!sale.walkIn)
+            sle_tel->setText(sale.tel);
     }
     sle_orderno->setText(sale.ph);
     sle_rems[0]->setText(sale.productName);

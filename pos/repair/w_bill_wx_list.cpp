@@ -245,9 +245,13 @@ void w_bill_wx_list::ue_jz()
     // The receipt window answers the amount; the payment row and the order
     // are then written together.
     rt::message().clear();
+    // The window shows the number the payment is stored under: the order's.
     rt::openWithObject(QStringLiteral("w_bill_pay"),
                        std::any(ReceiptAnswerOnly{dw_bill->getItemString(row, QStringLiteral("custid")).trimmed(),
-                                                  dw_bill->getItemString(row, QStringLiteral("custname")).trimmed()}),
+                                                  dw_bill->getItemString(row, QStringLiteral("custname")).trimmed(),
+                                                  Decimal(0),
+                                                  RepairStore::paymentKey(
+                                                      dw_bill->getItemString(row, QStringLiteral("showno")).trimmed())}),
                        this);
     const ReceiptEntryResult* paid = rt::message().object<ReceiptEntryResult>();
     if (!paid || paid->cancelled || paid->amount.isZero())

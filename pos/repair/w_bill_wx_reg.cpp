@@ -284,10 +284,15 @@ void w_bill_wx_reg::ue_save()
     // The advance is answered before anything is written, and written with
     // the order; a cancelled receipt takes none.
     if (in.advance.sign() > 0) {
+        // The receipt shows the number the order, and so its payment, is to
+        // be stored under.
+        const bizcore::ProposedNumber no = bizcore::NumberService::propose(bizcore::NumberRule::repair(), day);
         rt::message().clear();
         rt::openWithObject(
             QStringLiteral("w_bill_pay"),
-            std::any(ReceiptAnswerOnly{in.custId.isEmpty() ? in.tel : in.custId, in.custName, in.advance}), this);
+            std::any(ReceiptAnswerOnly{in.custId.isEmpty() ? in.tel : in.custId, in.custName, in.advance,
+                                       RepairStore::paymentKey(no.ok ? no.showNo : QString())}),
+            this);
         const ReceiptEntryResult* paid = rt::message().object<ReceiptEntryResult>();
         if (paid && !paid->cancelled) {
             in.advance = paid->amount;

@@ -2,6 +2,7 @@
 #include "client/globals.h"
 #include "common/shop_scope.h"
 #include "pos/service/shop_data_service.h"
+#include "runtime/core/format.h"
 #include "runtime/sql/row_writer.h"
 
 using rt::Decimal;
@@ -69,6 +70,11 @@ CashOutcome outcome(CashOutcome::Kind kind, const QString& message, int step = 0
 
 } // namespace
 
+QString overDrawer(const QString& refusal, const Decimal& total)
+{
+    return refusal + QStringLiteral("钱柜总现金：") + rt::format(Value(total), QStringLiteral("########0.00"));
+}
+
 bool ShiftFigures::sameAs(const ShiftFigures& o) const
 {
     return preDate == o.preDate && preMoney == o.preMoney && drawer.deposits == o.drawer.deposits
@@ -122,7 +128,7 @@ CashOutcome ShopDataService::recordCashMovement(const CashMovement& m) const
             if (!d.ok)
                 return false;
             if (m.amount > d.total()) {
-                out = outcome(CashOutcome::Refused, QStringLiteral("出款金额不能大于钱柜总现金！"));
+                out = outcome(CashOutcome::Refused, overDrawer(QStringLiteral("出款金额不能大于钱柜总现金！"), d.total()));
                 return false;
             }
         }
@@ -174,7 +180,7 @@ CashOutcome ShopDataService::moveDrawerForEntry(const QString& heldBillNo, bool 
             if (!d.ok)
                 return false;
             if (amount > d.total()) {
-                out = outcome(CashOutcome::Refused, QStringLiteral("出款金额不能大于钱柜总现金！"));
+                out = outcome(CashOutcome::Refused, overDrawer(QStringLiteral("出款金额不能大于钱柜总现金！"), d.total()));
                 return false;
             }
         }
@@ -211,7 +217,7 @@ CashOutcome ShopDataService::closeShift(const Handover& h) const
         }
         const Decimal total = now.total();
         if (h.submit > total) {
-            out = outcome(CashOutcome::Refused, QStringLiteral("上交现金不能大于钱柜总现金！"));
+            out = outcome(CashOutcome::Refused, overDrawer(QStringLiteral("上交现金不能大于钱柜总现金！"), total));
             return false;
         }
         if (!h.submit.isZero()) {

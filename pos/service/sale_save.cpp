@@ -362,7 +362,8 @@ SaleOutcome ShopDataService::saveSale(const Sale& sale) const
             if (!points.isZero()) {
                 const qint64 jfIid = bizcore::NumberService::nextKey(QStringLiteral("T_Cust_Jf"));
                 rt::RowWriter jf(db(), QStringLiteral("T_Cust_Jf"));
-                jf.set("IID", jfIid).set("NDate", billDate).set("CustID", custId).set("Jf", points);
+                jf.set("IID", jfIid).set("NDate", billDate).set("CustID", custId).set("CustName", custName);
+                jf.set("Jf", points);
                 jf.set("Rem", QStringLiteral("消费")).set("RcdName", gs_username);
                 shop.write(jf);
                 if (jfIid <= 0 || jf.insert() != 0)
@@ -437,7 +438,8 @@ SaleOutcome ShopDataService::deleteSale(const QString& billNo) const
     const brix::ShopScope shop = brix::shopScope();
     QList<Value> head;
     const int rc = db().selectInto(
-        QStringLiteral("SELECT IID, CustID, COALESCE(Jf, 0), Ck FROM T_Bill WHERE BillNO = ?%1").arg(shop.andCond()),
+        QStringLiteral("SELECT IID, CustID, COALESCE(Jf, 0), Ck, CustName FROM T_Bill WHERE BillNO = ?%1")
+            .arg(shop.andCond()),
         shop.bound({billNo}), head);
     if (rc != 0) {
         out.step = QStringLiteral("stored");
@@ -448,6 +450,7 @@ SaleOutcome ShopDataService::deleteSale(const QString& billNo) const
     const QString custId = text(head.value(1));
     const Decimal points = dec(head.value(2));
     const QString ck = text(head.value(3));
+    const QString custName = text(head.value(4));
     QString failedStep;
 
     bizcore::DocumentStoreSpec s;
@@ -521,7 +524,8 @@ SaleOutcome ShopDataService::deleteSale(const QString& billNo) const
             if (urc == 0 && !points.isZero()) {
                 const qint64 jfIid = bizcore::NumberService::nextKey(QStringLiteral("T_Cust_Jf"));
                 rt::RowWriter jf(db(), QStringLiteral("T_Cust_Jf"));
-                jf.set("IID", jfIid).set("NDate", rt::now()).set("CustID", custId).set("Jf", -points);
+                jf.set("IID", jfIid).set("NDate", rt::now()).set("CustID", custId).set("CustName", custName);
+                jf.set("Jf", -points);
                 jf.set("Rem", QStringLiteral("删除") + billNo).set("RcdName", gs_username);
                 shop.write(jf);
                 if (jfIid <= 0 || jf.insert() != 0)

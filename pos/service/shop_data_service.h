@@ -102,6 +102,10 @@ struct Drawer {
     rt::Decimal total() const { return deposits - withdrawals + cash + topUps; }
 };
 
+// A refusal of more cash than the drawer holds, saying what it holds
+// ("出款金额不能大于钱柜总现金！钱柜总现金：85.00").
+QString overDrawer(const QString& refusal, const rt::Decimal& total);
+
 // What a shift handover starts from: the user's last handover (none: a null
 // date and 0) and the cashier's drawer.
 struct ShiftFigures {

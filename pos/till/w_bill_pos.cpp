@@ -38,6 +38,8 @@
 #include <QKeyEvent>
 #include <QMenu>
 
+#include <numeric>
+
 using rt::Decimal;
 using rt::Value;
 
@@ -50,6 +52,57 @@ constexpr qint64 kWindowText = 33554432;
 constexpr qint64 kEditBack = 1073741824;
 constexpr qint64 kBlack = 0, kWhite = 16777215, kRed = 255, kBlue = 16711680, kNavy = 8388608;
 constexpr int kWindowWidth = 5527, kWindowHeight = 2712;
+constexpr int kStripMargin = 40; // between a strip's last control and its frame
+
+// The places of one row of controls (left to right) moved and narrowed so
+// that the row ends at right or before: each gap gives what lies beyond a
+// small space, then each field that may shrink gives up to 40% of its
+// width, each in proportion. A row that fits keeps its places.
+QList<QRect> closeUp(QList<QRect> places, const QList<bool>& shrinks, int right)
+{
+    if (places.isEmpty())
+        return places;
+    constexpr int kMinGap = 20;
+    int over = places.last().x() + places.last().width() - right;
+    if (over <= 0)
+        return places;
+    QList<int> gapGive(places.size(), 0), widthGive(places.size(), 0);
+    auto share = [&over](QList<int>& give, const QList<int>& can) {
+        const qint64 total = std::accumulate(can.cbegin(), can.cend(), qint64(0));
+        if (total <= 0 || over <= 0)
+            return;
+        const int taken = int(std::min<qint64>(over, total));
+        int given = 0;
+        for (qsizetype i = 0; i < can.size(); ++i) {
+            const int g = int(qint64(taken) * can[i] / total);
+            give[i] += g;
+            given += g;
+        }
+        // The remainder of the rounding from the first that still can give.
+        for (qsizetype i = 0; i < can.size() && given < taken; ++i)
+            if (give[i] < can[i]) {
+                const int g = std::min(can[i] - give[i], taken - given);
+                give[i] += g;
+                given += g;
+            }
+        over -= given;
+    };
+    QList<int> gaps(places.size(), 0), widths(places.size(), 0);
+    for (qsizetype i = 1; i < places.size(); ++i)
+        gaps[i] = std::max(places[i].x() - (places[i - 1].x() + places[i - 1].width()) - kMinGap, 0);
+    share(gapGive, gaps);
+    for (qsizetype i = 0; i < places.size(); ++i)
+        widths[i] = shrinks.value(i) ? places[i].width() * 2 / 5 : 0;
+    share(widthGive, widths);
+    int shift = 0;
+    for (qsizetype i = 0; i < places.size(); ++i) {
+        shift += gapGive[i];
+        places[i].translate(-shift, 0);
+        places[i].setWidth(places[i].width() - widthGive[i]);
+        shift += widthGive[i];
+    }
+    return places;
+}
 
 } // namespace
 
@@ -194,6 +247,7 @@ w_bill_pos::w_bill_pos()
     m_controls = set.controls();
     for (const rt::ControlRow& r : rows)
         m_units.insert(set.control(r.name), QRect(r.x, r.y, r.width, r.height));
+    m_designed = m_units;
     {
         const rt::DataStore& d = dw_det->dataStore();
         for (int c = 1; c <= d.columnCount(); ++c)
@@ -556,6 +610,35 @@ void w_bill_pos::fitTo(int width)
     l.setWidth(std::max(width - l.x(), 0));
     m_units.insert(ln_1, l);
     rt::setGeometryUnits(ln_1, l.x(), l.y(), l.width(), l.height());
+
+    // Narrower than designed (a 1024-pixel screen), the strips' rows close
+    // up so that each ends inside its frame: the gaps first, then the
+    // fields and figures, never the captions, so that every caption and
+    // "结账（F5）" stay whole.
+    const struct {
+        QList<QWidget*> row;
+        QList<QWidget*> fields;
+    } strips[] = {
+        {{st_10, sle_tm, st_11, st_zhje_t, st_zje, st_jz}, {}},
+        {{st_2, sle_card, st_3, st_4, st_card, st_5, sle_name, st_6, st_jb, st_7, st_zk, st_8, st_ye, st_9, st_jf},
+         {sle_card, st_card, sle_name, st_jb, st_zk, st_ye, st_jf}},
+        {{st_1, st_birthday, st_12, sle_tel, st_13, sle_address, st_rem, sle_rem},
+         {st_birthday, sle_tel, sle_address, sle_rem}},
+    };
+    const int right = m_units.value(gb_1).x() + m_units.value(gb_1).width() - kStripMargin;
+    for (const auto& strip : strips) {
+        QList<QRect> places;
+        QList<bool> shrinks;
+        for (QWidget* c : strip.row) {
+            places << m_designed.value(c);
+            shrinks << strip.fields.contains(c);
+        }
+        places = closeUp(places, shrinks, right);
+        for (qsizetype i = 0; i < strip.row.size(); ++i) {
+            m_units.insert(strip.row[i], places[i]);
+            rt::setGeometryUnits(strip.row[i], places[i].x(), places[i].y(), places[i].width(), places[i].height());
+        }
+    }
 }
 
 void w_bill_pos::close()

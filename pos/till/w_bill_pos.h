@@ -169,6 +169,7 @@ private:
 
     QList<QWidget*> m_controls;
     QHash<QWidget*, QRect> m_units;
+    QHash<QWidget*, QRect> m_designed; // the layout's places, before any refit
     QList<std::pair<QString, int>> m_designedX; // the line grid's columns and headings
     int m_shownColumns = -1;
     bizcore::ScanIndex m_index;

@@ -159,7 +159,7 @@ void TestCashDrawer::movement()
         pos::ShopDataService().recordCashMovement({flag, *Decimal::parse(amount), rem, kNow.addMSecs(400)});
     QCOMPARE(o.kind, kind);
     if (kind == pos::CashOutcome::Refused) {
-        QCOMPARE(o.message, QStringLiteral("出款金额不能大于钱柜总现金！"));
+        QCOMPARE(o.message, QStringLiteral("出款金额不能大于钱柜总现金！钱柜总现金：85.00"));
         QCOMPARE(cashState(db()), before);
         return;
     }
@@ -225,7 +225,7 @@ void TestCashDrawer::handover()
     auto t = fx.other();
     if (handover.isEmpty()) {
         QCOMPARE(o.kind, pos::CashOutcome::Refused);
-        QCOMPARE(o.message, QStringLiteral("上交现金不能大于钱柜总现金！"));
+        QCOMPARE(o.message, QStringLiteral("上交现金不能大于钱柜总现金！钱柜总现金：97.00"));
         QCOMPARE(cashState(*t), before);
         return;
     }

@@ -103,7 +103,7 @@ void TestCashWindows::movementRefused_data()
     QTest::newRow("withdrawal above the drawer") << "2"
                                                  << "85.01"
                                                  << "S1pw"
-                                                 << "出款金额不能大于钱柜总现金！";
+                                                 << "出款金额不能大于钱柜总现金！钱柜总现金：85.00";
     QTest::newRow("nothing typed") << "1"
                                    << ""
                                    << "S1pw"
@@ -180,7 +180,8 @@ void TestCashWindows::withdrawalOverWhatAnotherTillTookOut()
         rt::close(qobject_cast<rt::Window*>(w));
     });
     rt::openWithParm(QStringLiteral("pos::w_pos_xjcr"), rt::Value("2"));
-    QCOMPARE(fx.dialogs->messages().texts(), QStringList{"出款金额不能大于钱柜总现金！"});
+    // What the drawer holds once the other till's 80.00 went out.
+    QCOMPARE(fx.dialogs->messages().texts(), QStringList{"出款金额不能大于钱柜总现金！钱柜总现金：5.00"});
     QVERIFY(open);
     auto t = fx.other();
     QCOMPARE(rows(*t, "SELECT COUNT(*) FROM T_BillOutPay WHERE RegID = '1' AND PayFlag = 2"), QStringLiteral("1"));
@@ -238,7 +239,7 @@ void TestCashWindows::handoverRefused_data()
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("focus");
     QTest::newRow("a cent more") << "97.01"
-                                 << "S1pw" << false << "上交现金不能大于钱柜总现金！"
+                                 << "S1pw" << false << "上交现金不能大于钱柜总现金！钱柜总现金：97.00"
                                  << "cb_ok";
     QTest::newRow("wrong password, no account") << "1"
                                                 << "x" << true << "您输入的收银员密码不正确！"

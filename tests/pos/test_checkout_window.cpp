@@ -71,6 +71,10 @@ private slots:
     void unreadableOptionFailsTheSale();
     void otherWayStoredAsTyped();
     void refundAsked();
+    void everyRoadStoresTheChange_data();
+    void everyRoadStoresTheChange();
+    void wrongSignsAskedOnce_data();
+    void wrongSignsAskedOnce();
 
 private:
     // Opens the window on the sale, runs keys in it; its answer.
@@ -207,9 +211,10 @@ void TestCheckoutWindow::remainders_data()
     QTest::newRow("nothing open keeps its own")
         << "100" << L{"60", "", "", "40", "20", "", ""} << "em_zfb" << "20"
         << "20";
-    QTest::newRow("cash over: a negative offer")
-        << "80" << L{"100", "", "", "", "", "", ""} << "em_yhk" << "-20.00"
-        << "0.00";
+    // Cash over the payable is change: nothing below 0 is offered.
+    QTest::newRow("cash over: no negative offer, the excess is change")
+        << "80" << L{"100", "", "", "", "", "", ""} << "em_yhk" << ""
+        << "20";
     QTest::newRow("its own amount plays no part")
         << "100" << L{"30", "", "", "", "", "", "30"} << "em_hyk" << "40.00"
         << "0.00";
@@ -221,8 +226,19 @@ void TestCheckoutWindow::remainders_data()
     QTest::newRow("cash takes the rest even when 0")
         << "100" << L{"55", "60", "", "", "", "40", ""} << "em_xj" << "0.00"
         << "0.00";
-    QTest::newRow("cash, the others over") << "100" << L{"55", "60", "", "", "", "50", ""} << "em_xj" << "-10.00"
-                                           << "0.00";
+    QTest::newRow("cash, the others over: 0") << "100" << L{"55", "60", "", "", "", "50", ""} << "em_xj" << "0.00"
+                                              << "10";
+    // A refund's payable is below 0: nothing above 0 is offered.
+    QTest::newRow("refund, all open") << "-20" << L{"0", "", "", "", "", "", ""} << "em_wx" << "-20.00"
+                                      << "0.00";
+    QTest::newRow("refund, the cash over: no positive offer")
+        << "-20" << L{"-25", "", "", "", "", "", ""} << "em_yhk" << ""
+        << "0.00";
+    QTest::newRow("refund, cash after a card of the wrong sign")
+        << "-20" << L{"-8", "5", "", "", "", "", ""} << "em_xj" << "-25.00"
+        << "0.00";
+    QTest::newRow("refund, cash, the others over: 0") << "-20" << L{"-8", "-30", "", "", "", "", ""} << "em_xj"
+                                                      << "0.00" << "0.00";
     QTest::newRow("letters count 0") << "100" << L{"ab", "30", "", "", "", "", ""} << "em_xj" << "70.00"
                                      << "0.00";
 }
@@ -310,7 +326,7 @@ void TestCheckoutWindow::enterPathAndRoundingOff()
             enter();
         }
         path << QApplication::focusWidget()->objectName();
-        // The card offered the cash's excess back, so nothing is left to change.
+        // The card offers nothing below 0: the cash's excess is change.
         change = w->st_zl->text();
         card = w->em_yhk->text();
         // A rounding-off above the total is refused; the payable stays.
@@ -330,8 +346,8 @@ void TestCheckoutWindow::enterPathAndRoundingOff()
                                 "cb_ok", "em_yhq"}));
     QCOMPARE(payable, QStringLiteral("98.00"));
     QCOMPARE(cash, QStringLiteral("98.00"));
-    QCOMPARE(change, QStringLiteral("0.00"));
-    QCOMPARE(card, QStringLiteral("-2.00"));
+    QCOMPARE(change, QStringLiteral("2"));
+    QCOMPARE(card, QString());
     QCOMPARE(payableAfterBad, QStringLiteral("98.00"));
     QCOMPARE(said, QStringList{"抹零金额不正确！"});
     auto t = fx.other();
@@ -500,6 +516,120 @@ void TestCheckoutWindow::refundAsked()
     QCOMPARE(result, stored.section(u'|', 0, 0));
     QCOMPARE(open, answer != 1);
     QCOMPARE(rows(*fx.other(), "SELECT COUNT(*), SUM(PayMoney) FROM T_Bill WHERE SaveKey = ?", {key}), stored);
+}
+
+// Cash over the payable typed, then saved by each road a cashier takes:
+// one stored result, the excess as change, no way below 0, no question.
+void TestCheckoutWindow::everyRoadStoresTheChange_data()
+{
+    QTest::addColumn<QString>("road");
+    QTest::addColumn<QString>("shown"); // card and change before the save; "-" when not looked at
+    QTest::newRow("Enter, then F5") << "enter f5" << "|2.5";
+    QTest::newRow("收款 clicked without Enter") << "click" << "-";
+    QTest::newRow("Tab, then F5") << "tab f5" << "|2.5";
+    QTest::newRow("Enter to 收款, Enter") << "enter*7" << "|2.5";
+    QTest::newRow("the card clicked, then 收款 clicked") << "clickcard click" << "|2.5";
+}
+
+void TestCheckoutWindow::everyRoadStoresTheChange()
+{
+    QFETCH(QString, road);
+    QFETCH(QString, shown);
+    QString key, seen = QStringLiteral("-");
+    const QString answer = checkout(shirts("597.5"), [&](pos::w_pos_pay* w) {
+        key = w->saveKey();
+        QTest::keyClicks(w->em_xj, QStringLiteral("600"));
+        auto look = [&] { seen = w->em_yhk->text() + u'|' + w->st_zl->text(); };
+        for (const QString& step : road.split(u' ')) {
+            if (step == u"enter") {
+                enter();
+                look();
+            } else if (step == u"enter*7") {
+                // Cash, card, coupon, WeChat, Alipay, other way, other amount, 收款.
+                for (int i = 0; i < 7; ++i)
+                    enter();
+                QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w->cb_ok));
+                look();
+                enter();
+            } else if (step == u"tab") {
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+                QApplication::processEvents();
+                look();
+            } else if (step == u"clickcard") {
+                QTest::mouseClick(w->em_yhk, Qt::LeftButton);
+                QApplication::processEvents();
+                look();
+            } else if (step == u"f5") {
+                QTest::keyClick(w, Qt::Key_F5);
+            } else if (step == u"click") {
+                QTest::mouseClick(w->cb_ok, Qt::LeftButton);
+            }
+        }
+    });
+    QCOMPARE(answer, QStringLiteral("1"));
+    QCOMPARE(seen, shown);
+    QCOMPARE(fx.dialogs->messages().texts(), QStringList());
+    QCOMPARE(rows(*fx.other(),
+                  "SELECT p.Yfje, p.PayXj, p.Xj, p.Zl, COALESCE(p.Yhk, 0), COALESCE(p.Wxzf, 0), b.PayMoney "
+                  "FROM T_BillOutPay p JOIN T_Bill b ON b.BillNO = p.BillNO AND b.RegID = p.RegID WHERE b.SaveKey = ?",
+                  {key}),
+             QStringLiteral("597.5|600|597.5|2.5|0|0|597.5"));
+}
+
+// Ways of the wrong sign, typed by keys: one question names them all; No
+// stores nothing and keeps the window, Yes stores them as typed.
+void TestCheckoutWindow::wrongSignsAskedOnce_data()
+{
+    QTest::addColumn<QString>("total");
+    QTest::addColumn<QStringList>("typed"); // cash, card, coupon, WeChat along the Enter path
+    QTest::addColumn<int>("answer");        // 1 yes, 2 no
+    QTest::addColumn<QString>("asked");
+    QTest::addColumn<QString>("stored"); // Xj|Yhk|Wxzf, "" for none
+    using L = QStringList;
+    const QString sale = QStringLiteral("以下付款金额为负数，您确定要保存吗？\n银行卡付：-2.50\n微信支付：-1.00");
+    QTest::newRow("a sale, No") << "597.5" << L{"601", "-2.5", "", "-1"} << 2 << sale << "";
+    QTest::newRow("a sale, Yes") << "597.5" << L{"601", "-2.5", "", "-1"} << 1 << sale << "601|-2.5|-1";
+    QTest::newRow("a refund holding a card payment, Yes")
+        << "-20" << L{"-25", "5", "", ""} << 1
+        << QStringLiteral("退款中有付款金额为正数，您确定要保存吗？\n银行卡付：5.00") << "-25|5|0";
+}
+
+void TestCheckoutWindow::wrongSignsAskedOnce()
+{
+    QFETCH(QString, total);
+    QFETCH(QStringList, typed);
+    QFETCH(int, answer);
+    QFETCH(QString, asked);
+    QFETCH(QString, stored);
+    st_pos s = shirts(qPrintable(total));
+    if (total.startsWith(u'-')) {
+        // Two shirts of the fixture's sale brought back.
+        fillLines(&grid->dataStore(), {{"P1", "衬衫", Decimal(-2), Decimal(10), "红", "M", Decimal(0), "101"}});
+        s.custname.clear();
+    }
+    fx.dialogs->messages().answer(answer);
+    QString key;
+    bool open = false;
+    const QString result = checkout(s, [&](pos::w_pos_pay* w) {
+        key = w->saveKey();
+        for (const QString& t : typed) {
+            if (!t.isEmpty())
+                QTest::keyClicks(QApplication::focusWidget(), t);
+            enter();
+        }
+        QTest::keyClick(w, Qt::Key_F5);
+        open = w->isVisible();
+        if (open)
+            w->cb_cancel->triggerClicked();
+    });
+    QCOMPARE(fx.dialogs->messages().texts(), QStringList{asked});
+    QCOMPARE(open, answer != 1);
+    QCOMPARE(result, answer == 1 ? QStringLiteral("1") : QStringLiteral("0"));
+    QCOMPARE(rows(*fx.other(),
+                  "SELECT p.Xj, p.Yhk, COALESCE(p.Wxzf, 0) FROM T_BillOutPay p JOIN T_Bill b ON b.BillNO = p.BillNO "
+                  "AND b.RegID = p.RegID WHERE b.SaveKey = ?",
+                  {key}),
+             stored);
 }
 
 void TestCheckoutWindow::backendEndedMidSave()

@@ -198,7 +198,7 @@ private slots:
         QTest::newRow("more than the drawer") << "w_rczc"
                                               << "水电费"
                                               << "85.01"
-                                              << "出款金额不能大于钱柜总现金！";
+                                              << "出款金额不能大于钱柜总现金！钱柜总现金：85.00";
     }
     void refusals()
     {
@@ -214,6 +214,51 @@ private slots:
         QCOMPARE(fx.dialogs->messages().texts(), QStringList{message});
         QCOMPARE(count("SELECT COUNT(*) FROM T_DailyBook"), QStringLiteral("0"));
         QCOMPARE(drawerTotal().normalized().toString(), QStringLiteral("85"));
+    }
+
+    // A changed entry keeps the moment it was entered at, and its place in
+    // the list, unless its date is changed.
+    void changedEntryKeepsItsMoment_data()
+    {
+        QTest::addColumn<QString>("money"); // "" unchanged
+        QTest::addColumn<QDate>("day");     // null: unchanged
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("nothing changed") << "" << QDate() << "2026-12-02 18:30:15";
+        QTest::newRow("the amount changed") << "55" << QDate() << "2026-12-02 18:30:15";
+        QTest::newRow("the date changed") << "" << QDate(2026, 11, 30) << "2026-11-30 00:00:00";
+    }
+    void changedEntryKeepsItsMoment()
+    {
+        QFETCH(QString, money);
+        QFETCH(QDate, day);
+        QFETCH(QString, stored);
+        rt::open(QStringLiteral("w_rczc"));
+        auto* list = clienttest::openWindow<pos::DailyBook>("w_rczc");
+        QVERIFY(list);
+        typeEntry({"水电费", "40", "微信", "first"});
+        rt::triggerEvent(list, QStringLiteral("ue_new"));
+        rt::setFixedClock(kNow.addSecs(204));
+        typeEntry({"水电费", "12", "微信", "second"});
+        rt::triggerEvent(list, QStringLiteral("ue_new"));
+        rt::setFixedClock(kNow.addSecs(600));
+        QCOMPARE(list->dw_bill->getItemString(1, "rem"), QStringLiteral("first"));
+        list->dw_bill->setRow(1);
+        tarvo::test::inModal([money, day](QWidget* m) {
+            auto* e = qobject_cast<pos::w_rcsz_edit*>(m);
+            QVERIFY(e);
+            if (!money.isEmpty())
+                e->em_money->setValue(rt::Value(dec(money)));
+            if (day.isValid())
+                e->dp_date->setValue(QDateTime(day, QTime(0, 0)));
+            e->cb_ok->triggerClicked();
+            if (e->isLive())
+                rt::close(e);
+        });
+        rt::triggerEvent(list, QStringLiteral("ue_edit"));
+        QCOMPARE(fx.dialogs->messages().texts(), QStringList());
+        QCOMPARE(count("SELECT NDate FROM T_DailyBook WHERE RegID = '1' AND Rem = 'first'").left(19), stored);
+        if (!day.isValid())
+            QCOMPARE(list->dw_bill->getItemString(1, "rem"), QStringLiteral("first"));
     }
 
     void handedOverCashStays()

@@ -442,8 +442,8 @@ private slots:
     }
 
     // The serial's sale fills the phone's fields; a customer's sale brings
-    // its customer and that customer's telephone together, a walk-in's
-    // leaves the order's customer and telephone as typed.
+    // its customer and that customer's telephone together, a walk-in's its
+    // code and name, the telephone typed staying.
     void serialSale_data()
     {
         QTest::addColumn<QString>("serial");
@@ -451,7 +451,7 @@ private slots:
         QTest::newRow("a member's sale") << "SN501"
                                          << "C1|S1会员|13800000000|SN501|S1手机 A";
         QTest::newRow("a walk-in's sale") << "SN502"
-                                          << "X9|路人|13911112222|SN502|S1手机 B";
+                                          << "0|零售|13911112222|SN502|S1手机 B";
         QTest::newRow("a customer the shop no longer holds") << "SN503"
                                                              << "C7|老客||SN503|S1手机 C";
     }
@@ -479,6 +479,23 @@ private slots:
         });
         QTEST(order, "order");
         QVERIFY(fx.dialogs->messages().texts().isEmpty());
+    }
+
+    // Lines are numbered by their place among the lines, from 1, the
+    // grid's empty rows between them not counted.
+    void linesNumberedByPlace()
+    {
+        const QString answer = editor([&](w_bill_wx_edit* w) {
+            type(w->sle_custname, QStringLiteral("路人"));
+            line(w, 1, "10");
+            line(w, 3, "15");
+            line(w, 4, "25");
+            w->cb_1->click();
+            QCoreApplication::processEvents();
+        });
+        QCOMPARE(answer, QStringLiteral("1"));
+        QCOMPARE(rows(db(), "SELECT ProductID, Price, SortID FROM T_BillWxDetail ORDER BY SortID, IID"),
+                 QStringLiteral("P2|10|1\nP2|15|2\nP2|25|3"));
     }
 
     // A refused save says why, keeps the window, its lines and number, and

@@ -366,6 +366,46 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w->sle_tm));
     }
 
+    // A way typed below 0 on a sale is saved only when the cashier says so,
+    // one question naming it; the cash over the payable is change.
+    void checkoutAsksForANegativeWay_data()
+    {
+        QTest::addColumn<int>("answer"); // 1 yes, 2 no
+        QTest::addColumn<QStringList>("stored");
+        QTest::newRow("no") << 2 << QStringList();
+        QTest::newRow("yes") << 1 << QStringList{"7|3|-1"};
+    }
+    void checkoutAsksForANegativeWay()
+    {
+        QFETCH(int, answer);
+        QFETCH(QStringList, stored);
+        openTill();
+        scan(QStringLiteral("P1"));
+        scan(QStringLiteral("P1"));
+        fx.dialogs->messages().answer(answer);
+        bool open = false;
+        inModal([&](QWidget* m) {
+            auto* js = qobject_cast<w_pos_js*>(m);
+            QVERIFY(js);
+            js->cbx_print->setChecked(false);
+            QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("10"));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            QApplication::processEvents();
+            QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("-1"));
+            QTest::keyClick(m, Qt::Key_F5);
+            QApplication::processEvents();
+            open = js->isVisible();
+            if (open)
+                QTest::keyClick(m, Qt::Key_Escape);
+        });
+        QTest::keyClick(w->sle_tm, Qt::Key_Equal);
+        QApplication::processEvents();
+        QCOMPARE(fx.dialogs->messages().texts(),
+                 QStringList{QStringLiteral("以下付款金额为负数，您确定要保存吗？\n银行卡付：-1.00")});
+        QCOMPARE(open, answer != 1);
+        QCOMPARE(rows("SELECT Xj, Zl, Yhk FROM T_BillOutPay"), stored);
+    }
+
     void checkoutCancelledAndMember()
     {
         openTill();
