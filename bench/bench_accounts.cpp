@@ -282,10 +282,13 @@ QString supplierPaymentsDatabase(int rows)
     const QString file = benchdb::freshFile(QStringLiteral("supplier-payments-%1.db").arg(rows));
     rt::Transaction t;
     t.connect(file);
-    const QString supplier = QStringLiteral("printf('G%04d', 1 + i % ") + QString::number(std::max(1, rows / 50))
-        + QStringLiteral(")");
-    const QString moment =
-        QStringLiteral("printf('2026-%02d-%02d %02d:%02d:00', 1 + i % 12, 1 + i % 28, i % 24, i % 60)");
+    const QString suppliers = QString::number(std::max(1, rows / 50));
+    const QString supplier = QStringLiteral("printf('G%04d', 1 + i % ") + suppliers + QStringLiteral(")");
+    // Each supplier's documents over the months alike (by its own count of
+    // them): the supplier a raw row keeps has what the saves' suppliers have.
+    const QString nth = QStringLiteral("(i / ") + suppliers + QStringLiteral(")");
+    const QString moment = QStringLiteral("printf('2026-%02d-%02d %02d:%02d:00', 1 + ") + nth
+        + QStringLiteral(" % 12, 1 + ") + nth + QStringLiteral(" % 28, i % 24, i % 60)");
     t.execute(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
                              "INSERT INTO T_Supplier (IID, SuppID, SuppName) SELECT i, printf('G%04d', i), "
                              "'供应商' || i FROM n"),

@@ -21,7 +21,6 @@
 #include <QByteArray>
 #include <QDate>
 #include <QList>
-#include <QMap>
 #include <QString>
 #include <QStringList>
 
@@ -343,6 +342,7 @@ private:
             for (int i = 0; i < 4; ++i)
                 bind(m_options, i + 1, m_numberOptions.at(i));
             const char* pattern = nullptr;
+            m_pattern.clear();
             width = 1;
             int rc;
             while ((rc = sqlite3_step(m_options)) == SQLITE_ROW) {
