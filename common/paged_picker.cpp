@@ -102,15 +102,17 @@ int PickerPages::rowOfKey(int key, int currentRow)
 PagedPicker::PagedPicker(const QString& title, const QString& dataObject, const Geometry& g)
 {
     setTitle(title);
-    resizeUnits(g.width, g.height);
+    // No border to drag, no box to maximise: the grid shows ten rows.
+    constexpr int kGridY = 24, kFrameHeight = 204;
+    setFixedSizeUnits(g.width, g.gbY + kFrameHeight + kGridY);
     setCentered(true);
     setWindowIcon(rt::stockPicture(QStringLiteral("AppIcon!")));
     // The colour code's low three bytes; its high byte names no system colour.
     setBackColor(rt::windowBackColour());
     using namespace rt::ctl;
     const rt::ControlRow controls[] = {
-        {Group, "gb_1", "", 27, g.gbY, 3287, 204},
-        {Grid, "dw_select", "", 32, 24, 3278, 1348, 0, NoScrollBars},
+        {Group, "gb_1", "", 27, g.gbY, 3287, kFrameHeight},
+        {Grid, "dw_select", "", 32, kGridY, 3278, 1348, 0, NoScrollBars},
         {Picture, "p_1", "", 78, g.lineY, 73, 64},
         {Text, "st_msg", "提示：+：向后翻页 －：向前翻页 按行号直接选择", 192, g.lineY, 1760, 72, 0, 0, 0, nullptr, 400,
          kNavy},

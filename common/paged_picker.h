@@ -77,9 +77,11 @@ private:
 class PagedPicker : public rt::ResponseWindow {
     Q_OBJECT
 public:
+    // The window's height follows its bottom frame: the client ends as far
+    // below it as the grid starts below the top (a design's height counts
+    // its title bar and window frame).
     struct Geometry {
         int width = 3351;
-        int height = 1784;
         int gbY = 1476;   // the frame of the bottom line
         int lineY = 1564; // picture and hint
         int pageY = 1560; // page label

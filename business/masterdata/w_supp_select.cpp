@@ -8,7 +8,6 @@ namespace {
 brix::PagedPicker::Geometry supplierGeometry()
 {
     brix::PagedPicker::Geometry g;
-    g.height = 1672;
     g.gbY = 1352;
     g.lineY = 1440;
     g.pageY = 1436;

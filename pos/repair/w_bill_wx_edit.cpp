@@ -218,6 +218,10 @@ w_bill_wx_edit::w_bill_wx_edit()
                                QRect(18, 1328, 4919, 1024), QColor(236, 243, 252), bizcore::EditorForm::Modal})
 {
     setWindowIcon(rt::stockPicture(QStringLiteral("AppIcon!")));
+    // The design's 2620 counts the title bar and window frame: the client
+    // ends as far below the buttons (2376 + 132) as the lookup row lies
+    // below its top (40), and the size is fixed.
+    setFixedSizeUnits(4974, 2376 + 132 + 40);
     const rt::ControlSet head(this, client(), kHead, {"宋体", 12});
     head.bind("st_1", st_1)
         .bind("sle_ph", sle_ph)

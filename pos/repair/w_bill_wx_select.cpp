@@ -11,7 +11,6 @@ namespace {
 brix::PagedPicker::Geometry itemGeometry()
 {
     brix::PagedPicker::Geometry g;
-    g.height = 1950;
     g.gbY = 1640;
     g.lineY = 1728;
     g.pageY = 1724;

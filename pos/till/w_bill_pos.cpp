@@ -56,9 +56,10 @@ constexpr int kStripMargin = 40; // between a strip's last control and its frame
 
 // The places of one row of controls (left to right) moved and narrowed so
 // that the row ends at right or before: each gap gives what lies beyond a
-// small space, then each field that may shrink gives up to 40% of its
-// width, each in proportion. A row that fits keeps its places.
-QList<QRect> closeUp(QList<QRect> places, const QList<bool>& shrinks, int right)
+// small space, then each control gives what lies above its least width
+// (least[i], its own width for a control that keeps it), each in
+// proportion. A row that fits keeps its places.
+QList<QRect> closeUp(QList<QRect> places, const QList<int>& least, int right)
 {
     if (places.isEmpty())
         return places;
@@ -66,34 +67,33 @@ QList<QRect> closeUp(QList<QRect> places, const QList<bool>& shrinks, int right)
     int over = places.last().x() + places.last().width() - right;
     if (over <= 0)
         return places;
-    QList<int> gapGive(places.size(), 0), widthGive(places.size(), 0);
-    auto share = [&over](QList<int>& give, const QList<int>& can) {
+    auto share = [&over](const QList<int>& can) {
+        QList<int> give(can.size(), 0);
         const qint64 total = std::accumulate(can.cbegin(), can.cend(), qint64(0));
         if (total <= 0 || over <= 0)
-            return;
+            return give;
         const int taken = int(std::min<qint64>(over, total));
         int given = 0;
         for (qsizetype i = 0; i < can.size(); ++i) {
-            const int g = int(qint64(taken) * can[i] / total);
+            give[i] = int(qint64(taken) * can[i] / total);
+            given += give[i];
+        }
+        // What the rounding left, from the first that can still give.
+        for (qsizetype i = 0; i < can.size() && given < taken; ++i) {
+            const int g = std::min(can[i] - give[i], taken - given);
             give[i] += g;
             given += g;
         }
-        // The remainder of the rounding from the first that still can give.
-        for (qsizetype i = 0; i < can.size() && given < taken; ++i)
-            if (give[i] < can[i]) {
-                const int g = std::min(can[i] - give[i], taken - given);
-                give[i] += g;
-                given += g;
-            }
         over -= given;
+        return give;
     };
-    QList<int> gaps(places.size(), 0), widths(places.size(), 0);
+    QList<int> gaps(places.size(), 0), spare(places.size(), 0);
     for (qsizetype i = 1; i < places.size(); ++i)
         gaps[i] = std::max(places[i].x() - (places[i - 1].x() + places[i - 1].width()) - kMinGap, 0);
-    share(gapGive, gaps);
+    const QList<int> gapGive = share(gaps);
     for (qsizetype i = 0; i < places.size(); ++i)
-        widths[i] = shrinks.value(i) ? places[i].width() * 2 / 5 : 0;
-    share(widthGive, widths);
+        spare[i] = std::max(places[i].width() - least.value(i, places[i].width()), 0);
+    const QList<int> widthGive = share(spare);
     int shift = 0;
     for (qsizetype i = 0; i < places.size(); ++i) {
         shift += gapGive[i];
@@ -612,31 +612,46 @@ void w_bill_pos::fitTo(int width)
     rt::setGeometryUnits(ln_1, l.x(), l.y(), l.width(), l.height());
 
     // Narrower than designed (a 1024-pixel screen), the strips' rows close
-    // up so that each ends inside its frame: the gaps first, then the
-    // fields and figures, never the captions, so that every caption and
-    // "结账（F5）" stay whole.
-    const struct {
-        QList<QWidget*> row;
-        QList<QWidget*> fields;
-    } strips[] = {
-        {{st_10, sle_tm, st_11, st_zhje_t, st_zje, st_jz}, {}},
-        {{st_2, sle_card, st_3, st_4, st_card, st_5, sle_name, st_6, st_jb, st_7, st_zk, st_8, st_ye, st_9, st_jf},
-         {sle_card, st_card, sle_name, st_jb, st_zk, st_ye, st_jf}},
-        {{st_1, st_birthday, st_12, sle_tel, st_13, sle_address, st_rem, sle_rem},
-         {st_birthday, sle_tel, sle_address, sle_rem}},
+    // up so that each ends inside its frame: the gaps first, then the entry
+    // fields and figures down to what their contents need (a card number, a
+    // name, a birthday, a telephone, a balance), never the captions, so
+    // that every caption and "结账（F5）" stay whole.
+    struct Place {
+        QWidget* control;
+        int least = -1; // layout units; -1: keeps its width
+    };
+    const QList<Place> strips[] = {
+        {{st_10}, {sle_tm}, {st_11}, {st_zhje_t}, {st_zje}, {st_jz}},
+        {{st_2},
+         {sle_card, 400},
+         {st_3},
+         {st_4},
+         {st_card, 350},
+         {st_5},
+         {sle_name, 300},
+         {st_6},
+         {st_jb},
+         {st_7},
+         {st_zk, 150},
+         {st_8},
+         {st_ye, 260},
+         {st_9},
+         {st_jf, 250}},
+        {{st_1}, {st_birthday, 420}, {st_12}, {sle_tel, 430}, {st_13}, {sle_address, 600}, {st_rem}, {sle_rem, 500}},
     };
     const int right = m_units.value(gb_1).x() + m_units.value(gb_1).width() - kStripMargin;
-    for (const auto& strip : strips) {
+    for (const QList<Place>& strip : strips) {
         QList<QRect> places;
-        QList<bool> shrinks;
-        for (QWidget* c : strip.row) {
-            places << m_designed.value(c);
-            shrinks << strip.fields.contains(c);
+        QList<int> least;
+        for (const Place& p : strip) {
+            places << m_designed.value(p.control);
+            least << (p.least < 0 ? places.last().width() : p.least);
         }
-        places = closeUp(places, shrinks, right);
-        for (qsizetype i = 0; i < strip.row.size(); ++i) {
-            m_units.insert(strip.row[i], places[i]);
-            rt::setGeometryUnits(strip.row[i], places[i].x(), places[i].y(), places[i].width(), places[i].height());
+        places = closeUp(places, least, right);
+        for (qsizetype i = 0; i < strip.size(); ++i) {
+            m_units.insert(strip[i].control, places[i]);
+            rt::setGeometryUnits(strip[i].control, places[i].x(), places[i].y(), places[i].width(),
+                                 places[i].height());
         }
     }
 }

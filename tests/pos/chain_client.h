@@ -8,8 +8,10 @@
 #include "frame/w_frame.h"
 #include "runtime/app/session.h"
 #include "runtime/ui/datawindow.h"
+#include "runtime/core/clock.h"
 #include "tests/client/client_fixture.h"
 #include "tests/pos/chain_demo.h"
+#include "tests/support/scripted_dialogs.h"
 
 #include <QApplication>
 #include <QDir>
@@ -84,5 +86,47 @@ inline bool clickDesk(w_frame* w, const QString& group, const QString& window)
     }
     return false;
 }
+
+// What a test of the shop's client holds from its init to its cleanup: the
+// demo made afresh, shop 1's folder as the current one, the clock on the
+// day of the demo's sales, scripted message boxes.
+struct ChainClient {
+    std::unique_ptr<ChainDemo> demo;
+    std::unique_ptr<rt::FixedClock> clock;
+    std::unique_ptr<tarvo::test::ScriptedDialogs> dialogs;
+    QList<int> quits;
+    QString before;
+
+    bool setUpClient(QString* why)
+    {
+        clienttest::resetSession(&quits);
+        clienttest::resetGlobals();
+        before = QDir::currentPath();
+        demo = std::make_unique<ChainDemo>();
+        if (!demo->make(why))
+            return false;
+        if (!setUpShopClient(*demo)) {
+            *why = QStringLiteral("shop 1's program folder");
+            return false;
+        }
+        clock = std::make_unique<rt::FixedClock>(QDateTime(QDate(2026, 3, 2), QTime(17, 30)));
+        dialogs = std::make_unique<tarvo::test::ScriptedDialogs>();
+        return true;
+    }
+    void tearDownClient()
+    {
+        for (QObject* o : rt::Session::instance().openWindows())
+            if (auto* w = qobject_cast<rt::Window*>(o); w && w->isLive())
+                rt::close(w);
+        QApplication::processEvents();
+        clienttest::resetSession(&quits);
+        QDir::setCurrent(before);
+        dialogs.reset();
+        clock.reset();
+        rt::sqlca().disconnect();
+        demo.reset();
+        clienttest::resetGlobals();
+    }
+};
 
 } // namespace postest

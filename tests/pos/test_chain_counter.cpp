@@ -29,6 +29,7 @@
 #include "runtime/ui/menu.h"
 #include "tests/pos/chain_client.h"
 #include "tests/pos/pos_fixture.h"
+#include "tests/shell/clipped_texts.h"
 #include "tests/support/modal_closer.h"
 #include "tests/support/pdf_text.h"
 #include "tests/support/scripted_dialogs.h"
@@ -99,15 +100,10 @@ QString lineWith(const QString& pdf, const QString& text)
 
 } // namespace
 
-class TestChainCounter : public QObject {
+class TestChainCounter : public QObject, postest::ChainClient {
     Q_OBJECT
-    std::unique_ptr<postest::ChainDemo> demo;
-    std::unique_ptr<rt::FixedClock> clock;
-    std::unique_ptr<tarvo::test::ScriptedDialogs> dialogs;
     std::unique_ptr<delivo> app;
     w_frame* frame = nullptr;
-    QList<int> quits;
-    QString before;
 
     QString owner(const QString& sql, const QList<rt::Value>& params = {})
     {
@@ -138,38 +134,20 @@ private slots:
     }
     void init()
     {
-        clienttest::resetSession(&quits);
-        clienttest::resetGlobals();
-        before = QDir::currentPath();
-        demo = std::make_unique<postest::ChainDemo>();
         QString why;
-        QVERIFY2(demo->make(&why), qPrintable(why));
-        QVERIFY(postest::setUpShopClient(*demo));
+        QVERIFY2(setUpClient(&why), qPrintable(why));
         // Receipts printed, not previewed.
         QVERIFY(demo->owner.execute("UPDATE T_Sys_Option SET KeyData = '否' WHERE IID = '42'") >= 0
                 && demo->owner.commit() == 0);
-        // The day of the demo's sales.
-        clock = std::make_unique<rt::FixedClock>(QDateTime(QDate(2026, 3, 2), QTime(17, 30)));
-        dialogs = std::make_unique<tarvo::test::ScriptedDialogs>();
         app = std::make_unique<delivo>();
         frame = postest::startClient(*app);
         QVERIFY2(frame, qPrintable(dialogs->messages().texts().join('\n')));
     }
     void cleanup()
     {
-        for (QObject* o : rt::Session::instance().openWindows())
-            if (auto* w = qobject_cast<rt::Window*>(o); w && w->isLive())
-                rt::close(w);
-        QApplication::processEvents();
-        clienttest::resetSession(&quits);
+        tearDownClient();
         frame = nullptr;
         app.reset();
-        QDir::setCurrent(before);
-        dialogs.reset();
-        clock.reset();
-        rt::sqlca().disconnect();
-        demo.reset();
-        clienttest::resetGlobals();
     }
 
     // A cup of 59.00 paid with 61.50 in cash: whichever road the cashier
@@ -402,6 +380,86 @@ private slots:
         QCOMPARE(dialogs->messages().texts(),
                  QStringList{QStringLiteral("出款金额不能大于钱柜总现金！钱柜总现金：")
                              + rt::format(rt::Value(d.total()), QStringLiteral("########0.00"))});
+    }
+
+    // The till on a 1024×768 screen: every control inside the window and
+    // every caption whole, "结账（F5）" and the member's 积分 and 备注 too.
+    void tillFitsA1024Screen()
+    {
+        pos::w_bill_pos* till = openTill();
+        QVERIFY(till);
+        till->sle_card->setFocus(Qt::OtherFocusReason);
+        QTest::keyClicks(till->sle_card, QStringLiteral("V0001"));
+        press(till->sle_card, Qt::Key_Return);
+        scan(till, QStringLiteral("2000001000038"));
+        till->showNormal();
+        till->QWidget::resize(1024, 768);
+        settle();
+        QCOMPARE(till->width(), 1024);
+        const int inside = till->client()->width();
+        QStringList outside;
+        for (QWidget* c : till->controls())
+            if (c->isVisible() && c->geometry().right() >= inside)
+                outside << QStringLiteral("%1 %2..%3").arg(c->objectName()).arg(c->x()).arg(c->geometry().right());
+        QVERIFY2(outside.isEmpty(), qPrintable(outside.join(u'\n')));
+        for (QWidget* c : {static_cast<QWidget*>(till->st_jz), static_cast<QWidget*>(till->st_9),
+                           static_cast<QWidget*>(till->st_jf), static_cast<QWidget*>(till->st_rem),
+                           static_cast<QWidget*>(till->sle_rem)})
+            QVERIFY2(c->isVisible() && c->width() > 0, qPrintable(c->objectName()));
+        const QList<shelltest::Clipped> cut = shelltest::clippedCaptions(QStringLiteral("w_bill_pos"), *till);
+        QVERIFY2(cut.isEmpty(), qPrintable(shelltest::clippedTable(cut)));
+        QVERIFY(till->grab().save(QDir::temp().filePath(QStringLiteral("w_bill_pos_1024.png"))));
+        // At the design's width and wider the strips stand as designed.
+        till->QWidget::resize(1400, 768);
+        settle();
+        QCOMPARE(till->unitsOf(till->st_jz), QRect(4174, 2036, 626, 112));
+        QCOMPARE(till->unitsOf(till->sle_rem), QRect(4018, 2368, 1367, 100));
+    }
+
+    // The till's member search and the desk's repair editor open fixed in
+    // size (no border to drag), their client ending below the last control
+    // by the margin above the first, not on an empty strip.
+    void dialogsEndBelowTheirLastRow_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::newRow("the customer picker") << "w_cust_select";
+        QTest::newRow("the repair editor") << "w_bill_wx_edit";
+    }
+    void dialogsEndBelowTheirLastRow()
+    {
+        QFETCH(QString, window);
+        QString shown = QStringLiteral("not opened");
+        inModal([&](QWidget* m) {
+            auto* w = qobject_cast<rt::Window*>(m);
+            QVERIFY(w);
+            settle();
+            int top = INT_MAX, bottom = 0;
+            for (QWidget* c : w->client()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+                if (c->isVisible()) {
+                    top = std::min(top, c->y());
+                    bottom = std::max(bottom, c->y() + c->height());
+                }
+            shown = QStringLiteral("%1 fixed: %2, below the last: %3, above the first: %4")
+                        .arg(w->className())
+                        .arg(w->minimumSize() == w->maximumSize())
+                        .arg(w->client()->height() - bottom)
+                        .arg(top);
+            QVERIFY(w->grab().save(QDir::temp().filePath(window + QStringLiteral(".png"))));
+            QVERIFY2(w->minimumSize() == w->maximumSize() && std::abs(w->client()->height() - bottom - top) <= 1,
+                     qPrintable(shown));
+            rt::close(w);
+        });
+        if (window == u"w_cust_select") {
+            pos::w_bill_pos* till = openTill();
+            QVERIFY(till);
+            till->sle_card->setFocus(Qt::OtherFocusReason);
+            QTest::keyClicks(till->sle_card, QStringLiteral("V000"));
+            press(till->sle_card, Qt::Key_Return);
+        } else {
+            QVERIFY(postest::clickDesk(frame, QStringLiteral("门店管理"), window));
+        }
+        settle();
+        QVERIFY2(shown.startsWith(window), qPrintable(shown));
     }
 };
 

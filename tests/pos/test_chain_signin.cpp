@@ -28,7 +28,7 @@
 #include "runtime/ui/maskededit.h"
 #include "runtime/ui/menu.h"
 #include "tests/client/client_fixture.h"
-#include "tests/pos/chain_demo.h"
+#include "tests/pos/chain_client.h"
 #include "tests/support/pg_server.h"
 #include "tests/support/modal_closer.h"
 #include "tests/support/scripted_dialogs.h"
@@ -49,71 +49,17 @@ QStringList items(rt::DropDownListBox* box)
     return out;
 }
 
-// Logs in, then closes the delivery reminder the desk shows after the
-// login, as the user would.
-void loginAs(const QString& name, const QString& password)
-{
-    clienttest::loginAs(name, password, [] {
-        if (auto* reminder = qobject_cast<rt::Window*>(rt::Session::instance().findOpenWindow("w_fhtx")))
-            rt::close(reminder);
-    });
-}
+using postest::clickDesk;
+using postest::loginAs;
 
 } // namespace
 
-class TestChainSignin : public QObject {
+class TestChainSignin : public QObject, postest::ChainClient {
     Q_OBJECT
-    std::unique_ptr<postest::ChainDemo> demo;
-    std::unique_ptr<rt::FixedClock> clock;
-    std::unique_ptr<tarvo::test::ScriptedDialogs> dialogs;
-    QList<int> quits;
-    QString before;
-
-    // System.ini of a shop's client of the chain's database: the server
-    // and the shop's login, or the chain's file.
-    QString ini(const QString& shop) const
-    {
-        QString s = QStringLiteral("[Server]\r\nDbVer=1\r\nLang=1\r\nSysType=1\r\nReadCard=0\r\nRegID=%1\r\n").arg(shop);
-        if (demo->chain.onServer()) {
-            const QString pg = qEnvironmentVariable("TARVO_TEST_PG");
-            s += QStringLiteral("Server=localhost\r\nDbServer=%1:%2/%3\r\nDbUser=%4\r\n")
-                     .arg(pg.section("host=", 1).section(' ', 0, 0), pg.section("port=", 1).section(' ', 0, 0),
-                          demo->chain.database(), demo->chain.shopLogin(shop));
-        } else {
-            s += QStringLiteral("Server=%1\r\n").arg(QFileInfo(demo->chain.file()).absolutePath());
-        }
-        return s;
-    }
 
     w_frame* start(delivo& app, const QString& commandline = QString())
     {
-        if (rt::sqlca().isConnected())
-            rt::sqlca().disconnect();
-        loginAs(QStringLiteral("admin"), QStringLiteral("888888"));
-        rt::Session::instance().start(&app, commandline);
-        QApplication::processEvents();
-        return clienttest::openWindow<w_frame>("w_frame");
-    }
-
-    // The desk's icon of that window in the group of that caption, clicked.
-    bool clickDesk(w_frame* w, const QString& group, const QString& window)
-    {
-        int row = 0;
-        for (int r = 1; r <= w->dw_menu->rowCount(); ++r)
-            if (w->dw_menu->dataStore().getItemString(r, QStringLiteral("menuname")).trimmed() == group)
-                row = r;
-        if (row == 0)
-            return false;
-        w->dw_menu->triggerEvent("clicked", {rt::Value(10), rt::Value(10), rt::Value(row), rt::Value("c_menu")});
-        for (int n = 1; n <= 20; ++n) {
-            const QString p = QStringLiteral("p_%1").arg(n);
-            if (w->dw_desk->describe(p + QStringLiteral(".tag")) == window) {
-                w->dw_desk->triggerEvent("clicked", {rt::Value(0), rt::Value(0), rt::Value(0), rt::Value(p)});
-                QApplication::processEvents();
-                return true;
-            }
-        }
-        return false;
+        return postest::startClient(app, commandline);
     }
 
 private slots:
@@ -125,34 +71,10 @@ private slots:
     }
     void init()
     {
-        clienttest::resetSession(&quits);
-        clienttest::resetGlobals();
-        before = QDir::currentPath();
-        demo = std::make_unique<postest::ChainDemo>();
         QString why;
-        QVERIFY2(demo->make(&why), qPrintable(why));
-        QVERIFY(QFile::copy(QStringLiteral(TARVO_SOURCE_DIR "/db/chain/demo/PosSet.txt"),
-                            demo->folder.filePath("PosSet.txt")));
-        QVERIFY(demo->folder.writeFile("System.ini", ini(QStringLiteral("1")).toUtf8()));
-        QDir::setCurrent(demo->folder.path());
-        // The day of the demo's sales.
-        clock = std::make_unique<rt::FixedClock>(QDateTime(QDate(2026, 3, 2), QTime(17, 30)));
-        dialogs = std::make_unique<tarvo::test::ScriptedDialogs>();
+        QVERIFY2(setUpClient(&why), qPrintable(why));
     }
-    void cleanup()
-    {
-        for (QObject* o : rt::Session::instance().openWindows())
-            if (auto* w = qobject_cast<rt::Window*>(o); w && w->isLive())
-                rt::close(w);
-        QApplication::processEvents();
-        clienttest::resetSession(&quits);
-        QDir::setCurrent(before);
-        dialogs.reset();
-        clock.reset();
-        rt::sqlca().disconnect();
-        demo.reset();
-        clienttest::resetGlobals();
-    }
+    void cleanup() { tearDownClient(); }
 
     // The desk's till sells a scanned product and a scanned size at once.
     void tillFromTheDeskSells()
