@@ -53,10 +53,10 @@ bool sellDay(const QString& reg, QString* error)
     const QString yyy = salesmen.first(QStringLiteral("Name")).toString();
     const QDate day(2026, 3, 2);
     const QList<DemoSale> sales{
-        {QTime(9, 35), "", {{"P001", "白", "M", "", 2}, {"P003", "", "", "", 1}}, "现金", 0},
-        {QTime(10, 12), "V0001", {{"P002", "白", "40", "", 1}}, "会员卡", 0},
-        {QTime(14, 48), "", {{"P004", "", "", "SN26030001", 1}}, "微信", 0},
-        {QTime(16, 5), "V0002", {{"P001", "黑", "L", "", 1}}, "欠款", 30},
+        {QTime(9, 35), "", {{"1001", "白", "M", "", 2}, {"1003", "", "", "", 1}}, "现金", 0},
+        {QTime(10, 12), "V0001", {{"1002", "白", "40", "", 1}}, "会员卡", 0},
+        {QTime(14, 48), "", {{"1004", "", "", "SN26030001", 1}}, "微信", 0},
+        {QTime(16, 5), "V0002", {{"1001", "黑", "L", "", 1}}, "欠款", 30},
     };
     for (const DemoSale& d : sales) {
         rt::DataStore lines;

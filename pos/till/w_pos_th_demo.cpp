@@ -21,9 +21,9 @@ bool returnsDay(const QString& reg, QString* error)
     gv_regid = reg.toInt();
     const ShopDataService service;
     // The walk-in's cup of the first day comes back at closing time.
-    const Rows cup = service.soldLines(QStringLiteral("P003"));
+    const Rows cup = service.soldLines(QStringLiteral("1003"));
     if (!cup.found()) {
-        *error = QStringLiteral("%1: no sold P003 %2").arg(reg, cup.error);
+        *error = QStringLiteral("%1: no sold 1003 %2").arg(reg, cup.error);
         return false;
     }
     rt::DataStore lines;

@@ -59,7 +59,7 @@ private slots:
                  QString());
         // Shop 1's earphones: the one sold exchanged for another, one
         // fitted by the repair editor's order.
-        QCOMPARE(rows(demo.owner, "SELECT Ph, Amount FROM T_Store WHERE RegID = '1' AND PID = 'P004' ORDER BY Ph"),
+        QCOMPARE(rows(demo.owner, "SELECT Ph, Amount FROM T_Store WHERE RegID = '1' AND PID = '1004' ORDER BY Ph"),
                  QStringLiteral("SN26030001|1\nSN26030002|0\nSN26030003|0"));
     }
 

@@ -96,8 +96,8 @@ private slots:
             QApplication::processEvents();
         }
         QCOMPARE(till->dw_det->rowCount(), 2);
-        QCOMPARE(till->dw_det->getItemString(1, QStringLiteral("productid")), QStringLiteral("P003"));
-        QCOMPARE(till->dw_det->getItemString(2, QStringLiteral("productid")), QStringLiteral("P001"));
+        QCOMPARE(till->dw_det->getItemString(1, QStringLiteral("productid")), QStringLiteral("1003"));
+        QCOMPARE(till->dw_det->getItemString(2, QStringLiteral("productid")), QStringLiteral("1001"));
         QCOMPARE(till->dw_det->getItemString(2, QStringLiteral("ys")), QStringLiteral("白"));
         QCOMPARE(till->dw_det->getItemString(2, QStringLiteral("size")), QStringLiteral("M"));
         QCOMPARE(till->st_zje->text(), QStringLiteral("138"));
@@ -201,7 +201,7 @@ private slots:
             editor->ddlb_ck->selectItem(QStringLiteral("一店门市"));
             editor->dw_det->setRow(1);
             editor->dw_det->setColumn("productid");
-            editor->dw_det->setText(QStringLiteral("P003"));
+            editor->dw_det->setText(QStringLiteral("1003"));
             editor->dw_det->acceptText();
             QCoreApplication::processEvents();
             part = editor->dw_det->getItemString(1, QStringLiteral("productname"));

@@ -57,12 +57,12 @@ private slots:
         // The editor's two orders, with their parts.
         QCOMPARE(rows(*t, "SELECT BillNO, ProductID, Amount, BillMoney, Ck FROM T_BillWxDetail WHERE RegID = '1' AND "
                           "BillNO LIKE '20260302%' ORDER BY BillNO"),
-                 QStringLiteral("202603020001|P004|1|299|一店门市\n202603020002|P003|2|118|一店门市"));
+                 QStringLiteral("202603020001|1004|1|299|一店门市\n202603020002|1003|2|118|一店门市"));
         QCOMPARE(rows(*t, "SELECT BillNO, PayMoney FROM T_Bill_Wx WHERE RegID = '1' AND BillNO LIKE '20260302%' "
                           "ORDER BY BillNO"),
                  QStringLiteral("202603020001|299\n202603020002|0"));
         // 24 in stock, one sold, one used on each of the two repairs, two on the editor's order.
-        QCOMPARE(rows(*t, "SELECT Amount FROM T_Store WHERE RegID = '1' AND PID = 'P003'"), QStringLiteral("19"));
+        QCOMPARE(rows(*t, "SELECT Amount FROM T_Store WHERE RegID = '1' AND PID = '1003'"), QStringLiteral("19"));
         QCOMPARE(rows(*t, "SELECT BillNO, CustID, PayMoney FROM T_BillOutPay WHERE RegID = '1' AND BillNO LIKE 'WX%' "
                           "ORDER BY BillNO"),
                  QStringLiteral("WX2026030002|V0002|50\nWX202603020001|V0001|299"));

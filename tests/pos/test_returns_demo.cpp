@@ -90,8 +90,8 @@ private slots:
         // its own shop, the sold line now the next serial, both serials' stock.
         QCOMPARE(rows(t,
                       "SELECT d.RegID, d.Amount, d.BackIID = s.IID, s.BackAmount FROM T_BillDetail d "
-                      "JOIN T_BillDetail s ON s.RegID = d.RegID AND s.ProductID = 'P003' AND s.Amount > 0 "
-                      "WHERE d.ProductID = 'P003' AND d.Amount < 0 ORDER BY d.RegID"),
+                      "JOIN T_BillDetail s ON s.RegID = d.RegID AND s.ProductID = '1003' AND s.Amount > 0 "
+                      "WHERE d.ProductID = '1003' AND d.Amount < 0 ORDER BY d.RegID"),
                  QStringLiteral("1|-1|1|1\n2|-1|1|1"));
         QCOMPARE(rows(t, "SELECT RegID, BillNO, NDate, Ph, New_Ph FROM T_Bill_Hh ORDER BY RegID"),
                  QStringLiteral("1|HH2026030001|2026-03-02 17:40:00|SN26030001|SN26030002\n"
@@ -156,15 +156,15 @@ private slots:
         mdtest::runModal<pos::w_barcode_print>("pos::w_barcode_print", rt::Value(), [&](pos::w_barcode_print* w) {
             w->ue_refresh();
             for (const QString& row : column(w->dw_product, {"productid", "ys", "size", "tm", "kc"}))
-                if (row.startsWith(u"P001"))
+                if (row.startsWith(u"1001"))
                     shirts << row;
         });
         // Each colour and size with its own barcode and the stock the day's sales left.
         for (QString& row : shirts)
             row = row.section(u'|', 0, 3) + u'|' + rt::Value(row.section(u'|', 4)).toDecimal().normalized().toString();
-        QCOMPARE(shirts, (QStringList{"P001|白|S|2000002010012|10", "P001|白|M|2000002010029|8",
-                                      "P001|白|L|2000002010036|10", "P001|黑|S|2000002010043|10",
-                                      "P001|黑|M|2000002010050|10", "P001|黑|L|2000002010067|9"}));
+        QCOMPARE(shirts, (QStringList{"1001|白|S|2000002010012|10", "1001|白|M|2000002010029|8",
+                                      "1001|白|L|2000002010036|10", "1001|黑|S|2000002010043|10",
+                                      "1001|黑|M|2000002010050|10", "1001|黑|L|2000002010067|9"}));
         rt::sqlca().disconnect();
         gv_regid = 0;
     }

@@ -53,8 +53,8 @@ struct TillSale {
 TillSale tillSale(int shop, const QString& key)
 {
     TillSale t;
-    t.lines = tillLines({{"P003", "保温杯", Decimal(1), Decimal(59), "", "", Decimal(0), {}},
-                         {"P001", "纯棉T恤", Decimal(2), Decimal(79), "黑", "L", Decimal(0), {}}});
+    t.lines = tillLines({{"1003", "保温杯", Decimal(1), Decimal(59), "", "", Decimal(0), {}},
+                         {"1001", "纯棉T恤", Decimal(2), Decimal(79), "黑", "L", Decimal(0), {}}});
     t.sale = sale(*t.lines, Decimal(217), Decimal(217));
     t.sale.saveKey = key;
     t.sale.ck = kStore[shop - 1];
@@ -348,8 +348,8 @@ void TestSaleTills::killedTill()
     for (const QString& line : stockBefore.split(u'\n')) {
         QStringList f = line.split(u'|');
         const int sold = f.at(0) != u"1"                                ? 0
-            : f.at(1) == u"P003"                                        ? 1
-            : f.at(1) == u"P001" && f.at(2) == u"黑" && f.at(3) == u"L" ? 2
+            : f.at(1) == u"1003"                                        ? 1
+            : f.at(1) == u"1001" && f.at(2) == u"黑" && f.at(3) == u"L" ? 2
                                                                         : 0;
         f[4] = QString::number(f.at(4).toInt() - sold * moments);
         expected << f.join(u'|');
@@ -493,7 +493,7 @@ void TestSaleTills::twoTillsInEachOfTwoShops()
     for (const QString& line : stockBefore.split(u'\n')) {
         QStringList f = line.split(u'|');
         const int sales = int(numbers.value(f.at(0)).size());
-        const int each = f.at(1) == u"P003" ? 1 : f.at(1) == u"P001" && f.at(2) == u"黑" && f.at(3) == u"L" ? 2 : 0;
+        const int each = f.at(1) == u"1003" ? 1 : f.at(1) == u"1001" && f.at(2) == u"黑" && f.at(3) == u"L" ? 2 : 0;
         f[4] = QString::number(f.at(4).toInt() - each * sales);
         expected << f.join(u'|');
     }

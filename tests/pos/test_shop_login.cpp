@@ -55,7 +55,7 @@ private:
     }
     pos::SaleOutcome sell(const QString& store)
     {
-        auto lines = tillLines({{"P003", "保温杯", Decimal(1), Decimal(59), "", "", Decimal(0), {}}});
+        auto lines = tillLines({{"1003", "保温杯", Decimal(1), Decimal(59), "", "", Decimal(0), {}}});
         pos::Sale s = postest::sale(*lines, Decimal(59), Decimal(59));
         s.ck = store;
         return pos::ShopDataService().saveSale(s);
@@ -102,7 +102,7 @@ void TestShopLogin::everyCallRunsAsTheShop()
         const pos::ShopDataService s;
         const QList<std::pair<const char*, pos::Rows>> reads{
             {"stock", s.stock(store)},
-            {"stock of products", s.stock(store, {QStringLiteral("P001")})},
+            {"stock of products", s.stock(store, {QStringLiteral("1001")})},
             {"member", s.memberByCard(QStringLiteral("V0001"))},
             {"points", s.memberPoints(QStringLiteral("V0001"))},
             {"top-ups", s.memberTopUps(QStringLiteral("V0001"))},
@@ -134,13 +134,13 @@ void TestShopLogin::everyCallRunsAsTheShop()
                                 QStringLiteral("零售"), QStringLiteral("现金"), Decimal(1), QString(), gs_username},
                                &why),
                  qPrintable(why));
-        QVERIFY2(s.adjustStock({store, QStringLiteral("P003"), QString(), QString(), QString(), Decimal(1), Decimal(5),
+        QVERIFY2(s.adjustStock({store, QStringLiteral("1003"), QString(), QString(), QString(), Decimal(1), Decimal(5),
                                 Decimal(9)},
                                &why),
                  qPrintable(why));
         QVERIFY(s.checkCashierPassword(QStringLiteral("not it"), &why) != pos::PasswordCheck::Failed);
 
-        auto lines = tillLines({{"P003", "保温杯", Decimal(1), Decimal(10), "", "", Decimal(1), {}}});
+        auto lines = tillLines({{"1003", "保温杯", Decimal(1), Decimal(10), "", "", Decimal(1), {}}});
         pos::Sale sale = postest::sale(*lines, Decimal(10), Decimal(10));
         sale.ck = store;
         sale.cardno = QStringLiteral("V0001");

@@ -9,5 +9,5 @@ INSERT INTO T_Customer (RegID, CustID, CustName, Spell, Tel, CustLevel, Zk, Jf, 
 INSERT INTO T_Recharge (RegID, NDate, CustID, CustName, PreMoney, CzMoney, ZsMoney, YeMoney, Rem, RcdMan, IsEndDay) VALUES
   ('1', '2026-03-01 10:30:00', 'V0003', '演示会员', 0, 300, 0, 300, '开卡充值', 'admin', 0);
 
-UPDATE T_Product SET Jffs = 1, Jf = 1, Spell = 'cmtx' WHERE RegID = '1' AND ProductID = 'P001';
-UPDATE T_Product SET Jffs = 1, Jf = 1, Spell = 'fbx' WHERE RegID = '1' AND ProductID = 'P002';
+UPDATE T_Product SET Jffs = 1, Jf = 1, Spell = 'cmtx' WHERE RegID = '1' AND ProductID = '1001';
+UPDATE T_Product SET Jffs = 1, Jf = 1, Spell = 'fbx' WHERE RegID = '1' AND ProductID = '1002';

@@ -810,7 +810,7 @@ private slots:
         }
         QList<Value> row;
         QCOMPARE(t.selectInto("SELECT count(DISTINCT RegID), count(*), count(DISTINCT Ph) FROM T_Store "
-                              "WHERE PID = 'P004'",
+                              "WHERE PID = '1004'",
                               {}, row),
                  0);
         QCOMPARE(row.value(0).toLong(), 2); // in both shops
