@@ -8,11 +8,11 @@
 //   lines it grows by at most 1.2x more than the raw rows grow (growth_x),
 //   and it commits once where they do;
 // - the save takes at most 1.2x, wall and processor, the raw rows with, bare
-//   in their transaction (bench_bare_rebuild.h), the exact rebuild of what
-//   it rebuilds (its lines' stock keys, the customer's totals) and the
-//   number's read, customer count and log row its rules ask, at 10,000 and
-//   at 1,000,000 lines (BM_SaveBillVsRawAndRebuild); against the rows and
-//   the bare rebuild alone, printed beside it (BM_SaveBillVsRawRebuildOnly);
+//   in their transaction (bench_bare_rebuild.h), the exact rebuild of what it
+//   rebuilds (its lines' stock keys, the customer's totals) and the keys,
+//   number's read, customer count and log row its rules ask, at 10,000 and at
+//   1,000,000 lines (BM_SaveBillVsRawAndRebuild); against the rows and the
+//   bare rebuild alone, printed beside it (BM_SaveBillVsRawRebuildOnly);
 // - opening the editor with 50,000 products and 20,000 customers takes at
 //   most 2x retrieving its two lookup lists bare;
 // - Enter on a product code (the search over the loaded products) takes at

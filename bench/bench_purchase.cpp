@@ -8,8 +8,8 @@
 //   10,000 to 1,000,000 stored purchase lines it grows by at most 1.2x more
 //   than the raw rows grow (growth_x), and commits once where they do;
 // - the save takes at most 1.2x, wall and processor, the raw rows with, bare
-//   in their transaction (bench_bare_rebuild.h), the exact rebuild of what
-//   it rebuilds (its lines' stock keys, the supplier's totals) and the
+//   in their transaction (bench_bare_rebuild.h), the exact rebuild of what it
+//   rebuilds (its lines' stock keys, the supplier's totals) and the keys,
 //   number's read, supplier read and log row its rules ask, at both sizes
 //   (BM_SavePurchaseVsRawAndRebuild); against the rows and the bare rebuild
 //   alone, printed beside it (BM_SavePurchaseVsRawRebuildOnly);

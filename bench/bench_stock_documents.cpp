@@ -9,11 +9,11 @@
 //   (growth_x), and commits once where they do; a 50-line loss alike
 //   (BM_SaveLossVsRaw, over stored loss lines);
 // - each takes at most 1.2x, wall and processor, its raw rows with, bare in
-//   their transaction (bench_bare_rebuild.h), the exact rebuild of the
-//   stock keys it rebuilds and the number's read and log row its rules ask,
+//   their transaction (bench_bare_rebuild.h), the exact rebuild of the stock
+//   keys it rebuilds and the keys, number's read and log row its rules ask,
 //   at both sizes (BM_SaveTransferVsRawAndRebuild,
-//   BM_SaveLossVsRawAndRebuild); against the rows and the bare rebuild
-//   alone, printed beside them (…VsRawRebuildOnly);
+//   BM_SaveLossVsRawAndRebuild); against the rows and the bare rebuild alone,
+//   printed beside them (…VsRawRebuildOnly);
 // - refreshing the list over a month of 20,000 transfers takes at most 1.5x
 //   retrieving the same statement bare;
 // - deleting 200 ticked transfers (the receiving stores' test, heads, lines,

@@ -9,9 +9,10 @@
 //   commits once where they do;
 // - the save takes at most 1.2x, wall and processor, the raw rows with, bare
 //   in their transaction (bench_bare_rebuild.h), the exact rebuild of the
-//   counted keys and the number's read and log row its rules ask, at both
-//   sizes (BM_SaveStocktakingVsRawAndRebuild); against the rows and the bare
-//   rebuild alone, printed beside it (BM_SaveStocktakingVsRawRebuildOnly);
+//   counted keys and the keys, number's read and log row its rules ask, at
+//   both sizes (BM_SaveStocktakingVsRawAndRebuild); against the rows and the
+//   bare rebuild alone, printed beside it
+//   (BM_SaveStocktakingVsRawRebuildOnly);
 // - refreshing the stocktaking list over a month of 20,000 documents takes
 //   at most 1.5x retrieving the same statement bare.
 // "Flat": the largest size takes at most 1.2x the smallest.

@@ -11,8 +11,8 @@
 //   raw rows grow (growth_x; a walk-in's Sales is that sale alone: no sum
 //   over every earlier walk-in sale), and commits once where they do;
 // - the save takes at most 1.2x, wall and processor, the raw rows with, bare
-//   in their transaction (bench_bare_rebuild.h), the exact rebuild of what
-//   it rebuilds (its lines' stock keys, the walk-in's totals) and the
+//   in their transaction (bench_bare_rebuild.h), the exact rebuild of what it
+//   rebuilds (its lines' stock keys, the walk-in's totals) and the keys,
 //   number's read and customer read its rules ask, at both sizes
 //   (BM_SaveSaleVsRawAndRebuild); against the rows and the bare rebuild
 //   alone, printed beside it (BM_SaveSaleVsRawRebuildOnly);
