@@ -162,7 +162,7 @@ void TestShopLogin::everyCallRunsAsTheShop()
         const qint64 line = sold.first(QStringLiteral("IID")).toLong();
         QVERIFY(!farKeys || line >= far);
         auto back =
-            tillLines({{"P003", "保温杯", Decimal(-1), Decimal(10), "", "", Decimal(0), QString::number(line)}});
+            tillLines({{"1003", "保温杯", Decimal(-1), Decimal(10), "", "", Decimal(0), QString::number(line)}});
         pos::Sale returned = postest::sale(*back, Decimal(-10), Decimal(-10));
         returned.ck = store;
         const pos::SaleOutcome r = s.saveSale(returned);
@@ -302,14 +302,14 @@ void TestShopLogin::keysAheadOfTheCounter()
     {
         rt::Transaction owner;
         QCOMPARE(owner.connect(chainDb->ownerParm()), 0);
-        QVERIFY(run(owner, "UPDATE T_Store SET Amount = 1000 WHERE RegID = '2' AND PID = 'P003'"));
+        QVERIFY(run(owner, "UPDATE T_Store SET Amount = 1000 WHERE RegID = '2' AND PID = '1003'"));
         QCOMPARE(owner.commit(), 0);
     }
     signIn(QStringLiteral("2"));
     const QStringList planted = highest(QStringLiteral("2"));
     QList<postest::Line> thirty;
     for (int i = 0; i < 30; ++i)
-        thirty.append({"P003", "保温杯", Decimal(1), Decimal(59), "", "", Decimal(0), {}});
+        thirty.append({"1003", "保温杯", Decimal(1), Decimal(59), "", "", Decimal(0), {}});
     auto lines = tillLines(thirty);
     pos::Sale s = postest::sale(*lines, Decimal(30 * 59), Decimal(30 * 59));
     s.ck = QStringLiteral("二店门市");
