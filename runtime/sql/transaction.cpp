@@ -561,18 +561,10 @@ int Transaction::selectIntoAside(const QString& sql, const QList<Value>& params,
     const int unitFailureCode = d->unitFailureCode;
     const bool saved = guarded && d->engine->executeScript(QStringLiteral("SAVEPOINT rt_aside"));
     const int rc = guarded && !saved ? d->fail(d->engine->error()) : selectInto(sql, params, row);
-    if (saved && d->connected()) {
-        // The statement's status is the call's, not the savepoint's.
-        const int code = d->code, dbCode = d->dbCode;
-        const QString errText = d->errText;
-        const qint64 nRows = d->nRows;
+    // The engine's own statements: the status stays the query's.
+    if (saved && d->connected())
         d->engine->executeScript(rc == -1 ? QStringLiteral("ROLLBACK TO SAVEPOINT rt_aside; RELEASE SAVEPOINT rt_aside")
                                           : QStringLiteral("RELEASE SAVEPOINT rt_aside"));
-        d->code = code;
-        d->dbCode = dbCode;
-        d->errText = errText;
-        d->nRows = nRows;
-    }
     if (rc == -1 && !d->unitLost) {
         d->unitFailed = unitFailed;
         d->unitFailure = unitFailure;
