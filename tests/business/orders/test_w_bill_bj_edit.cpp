@@ -81,6 +81,17 @@ class TestWBillBjEdit : public QObject {
         w->dw_det->acceptText();
         QApplication::processEvents();
     }
+    // A new quotation's first two lines, quantity and price typed.
+    void twoLines(const char* amount1, const char* price1, const char* amount2, const char* price2)
+    {
+        openEditor();
+        w->triggerEvent("ue_new");
+        w->triggerEvent("ue_new");
+        type(1, "amount", amount1);
+        type(1, "price", price1);
+        type(2, "amount", amount2);
+        type(2, "price", price2);
+    }
     QStringList messages() const { return fx.dialogs->messages().texts(); }
 
 private slots:
@@ -357,13 +368,7 @@ private slots:
     {
         QFETCH(QString, column);
         QFETCH(QString, text);
-        openEditor();
-        w->triggerEvent("ue_new");
-        w->triggerEvent("ue_new");
-        type(1, "amount", "2");
-        type(1, "price", "2.5");
-        type(2, "amount", "1");
-        type(2, "price", "10");
+        twoLines("2", "2.5", "1", "10");
         QCOMPARE(cell(w->dw_det->getItem(1, "billmoney")), QStringLiteral("5"));
         if (column == QLatin1String("amount") || column == QLatin1String("price")) {
             type(1, column, text);
@@ -402,13 +407,7 @@ private slots:
         QFETCH(QString, text);
         QFETCH(int, leave);
         QFETCH(QString, owed);
-        openEditor();
-        w->triggerEvent("ue_new");
-        w->triggerEvent("ue_new");
-        type(1, "amount", "1");
-        type(1, "price", "8");
-        type(2, "amount", "1");
-        type(2, "price", "2.5");
+        twoLines("1", "8", "1", "2.5");
         QCOMPARE(w->em_billmoney->text(), QStringLiteral("10.50"));
         if (!box.isEmpty()) {
             auto* e = w->findChild<rt::MaskedEdit*>(box);
