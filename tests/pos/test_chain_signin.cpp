@@ -28,7 +28,7 @@
 #include "runtime/ui/maskededit.h"
 #include "runtime/ui/menu.h"
 #include "tests/client/client_fixture.h"
-#include "tests/pos/chain_demo.h"
+#include "tests/pos/chain_client.h"
 #include "tests/support/pg_server.h"
 #include "tests/support/modal_closer.h"
 #include "tests/support/scripted_dialogs.h"
@@ -38,82 +38,14 @@
 #include <QFile>
 #include <QtTest>
 
-namespace {
-
-// The items as shown: a pay way's code rides far to the right of its name.
-QStringList items(rt::DropDownListBox* box)
-{
-    QStringList out;
-    for (int i = 1; i <= box->totalItems(); ++i)
-        out << box->text(i).section(QLatin1Char(' '), 0, 0);
-    return out;
-}
-
-// Logs in, then closes the delivery reminder the desk shows after the
-// login, as the user would.
-void loginAs(const QString& name, const QString& password)
-{
-    clienttest::loginAs(name, password, [] {
-        if (auto* reminder = qobject_cast<rt::Window*>(rt::Session::instance().findOpenWindow("w_fhtx")))
-            rt::close(reminder);
-    });
-}
-
-} // namespace
-
 class TestChainSignin : public QObject {
     Q_OBJECT
-    std::unique_ptr<postest::ChainDemo> demo;
-    std::unique_ptr<rt::FixedClock> clock;
-    std::unique_ptr<tarvo::test::ScriptedDialogs> dialogs;
-    QList<int> quits;
-    QString before;
+    postest::ChainClient shop;
 
-    // System.ini of a shop's client of the chain's database: the server
-    // and the shop's login, or the chain's file.
-    QString ini(const QString& shop) const
+    w_frame* start(delivo& app, const QString& commandline = QString()) { return shop.start(app, commandline); }
+    static bool clickDesk(w_frame* w, const QString& group, const QString& window)
     {
-        QString s = QStringLiteral("[Server]\r\nDbVer=1\r\nLang=1\r\nSysType=1\r\nReadCard=0\r\nRegID=%1\r\n").arg(shop);
-        if (demo->chain.onServer()) {
-            const QString pg = qEnvironmentVariable("TARVO_TEST_PG");
-            s += QStringLiteral("Server=localhost\r\nDbServer=%1:%2/%3\r\nDbUser=%4\r\n")
-                     .arg(pg.section("host=", 1).section(' ', 0, 0), pg.section("port=", 1).section(' ', 0, 0),
-                          demo->chain.database(), demo->chain.shopLogin(shop));
-        } else {
-            s += QStringLiteral("Server=%1\r\n").arg(QFileInfo(demo->chain.file()).absolutePath());
-        }
-        return s;
-    }
-
-    w_frame* start(delivo& app, const QString& commandline = QString())
-    {
-        if (rt::sqlca().isConnected())
-            rt::sqlca().disconnect();
-        loginAs(QStringLiteral("admin"), QStringLiteral("888888"));
-        rt::Session::instance().start(&app, commandline);
-        QApplication::processEvents();
-        return clienttest::openWindow<w_frame>("w_frame");
-    }
-
-    // The desk's icon of that window in the group of that caption, clicked.
-    bool clickDesk(w_frame* w, const QString& group, const QString& window)
-    {
-        int row = 0;
-        for (int r = 1; r <= w->dw_menu->rowCount(); ++r)
-            if (w->dw_menu->dataStore().getItemString(r, QStringLiteral("menuname")).trimmed() == group)
-                row = r;
-        if (row == 0)
-            return false;
-        w->dw_menu->triggerEvent("clicked", {rt::Value(10), rt::Value(10), rt::Value(row), rt::Value("c_menu")});
-        for (int n = 1; n <= 20; ++n) {
-            const QString p = QStringLiteral("p_%1").arg(n);
-            if (w->dw_desk->describe(p + QStringLiteral(".tag")) == window) {
-                w->dw_desk->triggerEvent("clicked", {rt::Value(0), rt::Value(0), rt::Value(0), rt::Value(p)});
-                QApplication::processEvents();
-                return true;
-            }
-        }
-        return false;
+        return postest::ChainClient::clickDesk(w, group, window);
     }
 
 private slots:
@@ -125,41 +57,17 @@ private slots:
     }
     void init()
     {
-        clienttest::resetSession(&quits);
-        clienttest::resetGlobals();
-        before = QDir::currentPath();
-        demo = std::make_unique<postest::ChainDemo>();
         QString why;
-        QVERIFY2(demo->make(&why), qPrintable(why));
-        QVERIFY(QFile::copy(QStringLiteral(TARVO_SOURCE_DIR "/db/chain/demo/PosSet.txt"),
-                            demo->folder.filePath("PosSet.txt")));
-        QVERIFY(demo->folder.writeFile("System.ini", ini(QStringLiteral("1")).toUtf8()));
-        QDir::setCurrent(demo->folder.path());
-        // The day of the demo's sales.
-        clock = std::make_unique<rt::FixedClock>(QDateTime(QDate(2026, 3, 2), QTime(17, 30)));
-        dialogs = std::make_unique<tarvo::test::ScriptedDialogs>();
+        QVERIFY2(shop.setUp(&why), qPrintable(why));
     }
-    void cleanup()
-    {
-        for (QObject* o : rt::Session::instance().openWindows())
-            if (auto* w = qobject_cast<rt::Window*>(o); w && w->isLive())
-                rt::close(w);
-        QApplication::processEvents();
-        clienttest::resetSession(&quits);
-        QDir::setCurrent(before);
-        dialogs.reset();
-        clock.reset();
-        rt::sqlca().disconnect();
-        demo.reset();
-        clienttest::resetGlobals();
-    }
+    void cleanup() { shop.tearDown(); }
 
     // The desk's till sells a scanned product and a scanned size at once.
     void tillFromTheDeskSells()
     {
         delivo app;
         w_frame* frame = start(app);
-        QVERIFY2(frame, qPrintable(dialogs->messages().texts().join('\n')));
+        QVERIFY2(frame, qPrintable(shop.dialogs->messages().texts().join('\n')));
         QCOMPARE(gv_regid, 1);
         QVERIFY(clickDesk(frame, QStringLiteral("门店管理"), QStringLiteral("w_bill_pos")));
         auto* till = clienttest::openWindow<pos::w_bill_pos>("w_bill_pos");
@@ -179,8 +87,8 @@ private slots:
         QCOMPARE(till->dw_det->getItemString(2, QStringLiteral("ys")), QStringLiteral("白"));
         QCOMPARE(till->dw_det->getItemString(2, QStringLiteral("size")), QStringLiteral("M"));
         QCOMPARE(till->st_zje->text(), QStringLiteral("138"));
-        QVERIFY2(!dialogs->messages().texts().join('\n').contains(QStringLiteral("没有")),
-                 qPrintable(dialogs->messages().texts().join('\n')));
+        QVERIFY2(!shop.dialogs->messages().texts().join('\n').contains(QStringLiteral("没有")),
+                 qPrintable(shop.dialogs->messages().texts().join('\n')));
     }
 
     // The card field's text finds the shop's members by a card number's
@@ -229,7 +137,7 @@ private slots:
         rt::triggerEvent(till, QStringLiteral("ue_xgsl"));
         QCOMPARE(till->dw_det->getItem(1, QStringLiteral("amount")).toDecimal().normalized().toString(),
                  QStringLiteral("1.5"));
-        QCOMPARE(dialogs->messages().texts(), QStringList());
+        QCOMPARE(shop.dialogs->messages().texts(), QStringList());
     }
 
     // The repair list's intake and the desk's repair editor offer the
@@ -237,8 +145,8 @@ private slots:
     void repairWindowsHoldTheShopsLists()
     {
         // Codes typed into lines are barcodes (the chain's scan mode).
-        QVERIFY(demo->owner.execute("UPDATE T_Sys_Option SET KeyData = '是' WHERE IID = '29'") >= 0
-                && demo->owner.commit() == 0);
+        QVERIFY(shop.demo->owner.execute("UPDATE T_Sys_Option SET KeyData = '是' WHERE IID = '29'") >= 0
+                && shop.demo->owner.commit() == 0);
         delivo app;
         w_frame* frame = start(app);
         QVERIFY(frame);
@@ -250,8 +158,8 @@ private slots:
             auto* reg = clienttest::openWindow<pos::w_bill_wx_reg>("w_bill_wx_reg");
             if (!reg)
                 return;
-            intakeStores = items(reg->ddlb_ck);
-            intakeWays = items(reg->ddlb_paytype);
+            intakeStores = postest::shownItems(reg->ddlb_ck);
+            intakeWays = postest::shownItems(reg->ddlb_paytype);
             reg->cb_close->triggerClicked();
             if (reg->isLive())
                 rt::close(reg);
@@ -270,9 +178,9 @@ private slots:
             auto* editor = clienttest::openWindow<pos::w_bill_wx_edit>("w_bill_wx_edit");
             if (!editor)
                 return;
-            stores = items(editor->ddlb_ck);
-            ways = items(editor->ddlb_paytype);
-            staff = items(editor->ddlb_ywy);
+            stores = postest::shownItems(editor->ddlb_ck);
+            ways = postest::shownItems(editor->ddlb_paytype);
+            staff = postest::shownItems(editor->ddlb_ywy);
             // A part's code, as the technician types it into a line, once
             // the shop's stock has loaded behind the shown window.
             QCoreApplication::processEvents();
@@ -320,7 +228,7 @@ private slots:
         // Every takings row of the shop's day: the four sales and whatever
         // else the demo took.
         QList<rt::Value> day;
-        QCOMPARE(demo->owner.selectInto("SELECT COUNT(*) FROM T_BillOutPay WHERE RegID = '1' AND PayFlag = 0 "
+        QCOMPARE(shop.demo->owner.selectInto("SELECT COUNT(*) FROM T_BillOutPay WHERE RegID = '1' AND PayFlag = 0 "
                                         "AND BillDate >= '2026-03-02 00:00:00' AND BillDate <= '2026-03-02 23:59:59'",
                                         {}, day),
                  0);
@@ -434,21 +342,21 @@ private slots:
                  qPrintable(salary->dw_main->getItemString(1, "salesmanname")));
         salary->dw_main->setItem(1, "basepay", rt::Decimal(3000));
         salary->cb_save->triggerClicked();
-        QCOMPARE(dialogs->messages().texts().last(), QStringLiteral("工资数据保存成功！"));
+        QCOMPARE(shop.dialogs->messages().texts().last(), QStringLiteral("工资数据保存成功！"));
 
         QList<rt::Value> row;
         for (const char* table : {"T_DailyBook", "T_Salary"}) {
             QCOMPARE(
-                demo->owner.selectInto(
+                shop.demo->owner.selectInto(
                     QStringLiteral("SELECT COUNT(*) FROM %1 WHERE RegID = '1'").arg(QLatin1String(table)), {}, row),
                 0);
             QVERIFY(row.value(0).toLong() > 0);
         }
-        if (!demo->chain.onServer())
+        if (!shop.demo->chain.onServer())
             return;
         // Row-level security: shop 2's login, asking for every row.
         rt::Transaction shop2;
-        QCOMPARE(shop2.connect(demo->chain.shopParm(QStringLiteral("2"))), 0);
+        QCOMPARE(shop2.connect(shop.demo->chain.shopParm(QStringLiteral("2"))), 0);
         for (const char* table : {"T_DailyBook", "T_Salary"}) {
             QCOMPARE(shop2.selectInto(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(table)), {}, row), 0);
             QCOMPARE(row.value(0).toLong(), 0);
@@ -466,25 +374,25 @@ private slots:
         delivo app;
         if (rt::sqlca().isConnected())
             rt::sqlca().disconnect();
-        loginAs(QStringLiteral("admin"), QStringLiteral("888888"));
+        postest::loginClosingReminder(QStringLiteral("admin"), QStringLiteral("888888"));
         rt::Session::instance().start(&app, QStringLiteral("pos"));
         QApplication::processEvents();
         auto* till = clienttest::openWindow<pos::w_bill_pos>("w_bill_pos");
-        QVERIFY2(till, qPrintable(dialogs->messages().texts().join('\n')));
+        QVERIFY2(till, qPrintable(shop.dialogs->messages().texts().join('\n')));
         QVERIFY(gds_product && gds_product->rowCount() > 0);
         QVERIFY(gds_userck);
         QCOMPARE(gds_userck->getItemString(1, 1), QStringLiteral("全部"));
         // Another cashier after the idle time works in the stores granted to
         // her: the session is read again for her. (A clear password of
         // older data is still taken at the login.)
-        QVERIFY2(demo->owner.execute("INSERT INTO T_User (IID, RegID, LoginID, UserName, Pwd, Tel, DeptID, IsCancel) "
+        QVERIFY2(shop.demo->owner.execute("INSERT INTO T_User (IID, RegID, LoginID, UserName, Pwd, Tel, DeptID, IsCancel) "
                                      "VALUES ('9', '1', 'u2', '收银二', 'pw2', '', '', 0)")
                          >= 0
-                     && demo->owner.execute("INSERT INTO T_UserStore (RegID, LoginID, Ck) VALUES ('1', 'u2', '一店门市')")
+                     && shop.demo->owner.execute("INSERT INTO T_UserStore (RegID, LoginID, Ck) VALUES ('1', 'u2', '一店门市')")
                          >= 0
-                     && demo->owner.commit() == 0,
-                 qPrintable(demo->owner.sqlErrText()));
-        loginAs(QStringLiteral("收银二"), QStringLiteral("pw2"));
+                     && shop.demo->owner.commit() == 0,
+                 qPrintable(shop.demo->owner.sqlErrText()));
+        postest::loginClosingReminder(QStringLiteral("收银二"), QStringLiteral("pw2"));
         app.idle();
         QApplication::processEvents();
         QCOMPARE(gs_userid, QStringLiteral("u2"));
