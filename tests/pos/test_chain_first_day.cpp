@@ -124,6 +124,28 @@ private slots:
         QCOMPARE(rows(shop.demo->owner, product).split(u'\n'), before.split(u'\n'));
         QCOMPARE(rows(shop.demo->owner, stock).split(u'\n'), stockBefore.split(u'\n'));
     }
+
+    // The month's salary sheet of shop 1 pays the demo's seller the
+    // commission of her sales: the shoes' 5 % and the earphones' 10.
+    void salarySheetPaysCommission()
+    {
+        delivo app;
+        w_frame* frame = shop.start(app);
+        QVERIFY(frame);
+        pos::w_bill_pos* w = till(frame);
+        QVERIFY(w && w->menu);
+        w->menu->click(QStringLiteral("m_员工工资管理"));
+        QApplication::processEvents();
+        auto* salary = clienttest::openWindow<pos::w_salary>("w_salary");
+        QVERIFY(salary);
+        QCOMPARE(salary->year(), 2026);
+        QCOMPARE(salary->month(), 3);
+        QStringList paid;
+        for (int r = 1; r <= salary->dw_main->rowCount(); ++r)
+            paid << salary->dw_main->getItemString(r, QStringLiteral("salesmanname")).trimmed() + u' '
+                    + salary->dw_main->getItemDecimal(r, QStringLiteral("commission")).round(2).toString();
+        QCOMPARE(paid, (QStringList{"陈小燕 19.95", "周立新 0.00"}));
+    }
 };
 
 QTEST_MAIN(TestChainFirstDay)
