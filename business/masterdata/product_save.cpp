@@ -5,6 +5,7 @@
 #include "business/documents/number_service.h"
 #include "business/stock/stock.h"
 #include "client/globals.h"
+#include "common/shop_scope.h"
 #include "runtime/core/paths.h"
 #include "runtime/dw/datastore.h"
 #include "runtime/sql/row_writer.h"
@@ -114,7 +115,10 @@ QString proposeProductCode(const QStringList& codes)
 QString proposeProductCode()
 {
     rt::RowSet rs;
-    if (rt::sqlca().select(QStringLiteral("SELECT ProductID FROM T_Product WHERE ProductID IS NOT NULL"), {}, rs) != 0)
+    const brix::ShopScope shop = brix::shopScope();
+    if (rt::sqlca().select(QStringLiteral("SELECT ProductID FROM T_Product WHERE ProductID IS NOT NULL") + shop.andCond(),
+                           shop.bound({}), rs)
+        != 0)
         return {};
     QStringList codes;
     for (int r = 1; r <= rs.rowCount(); ++r)
@@ -147,7 +151,10 @@ QString nextArticleNumber(const QDateTime& at)
     for (int i = 0; i < 86400; ++i, moment = moment.addSecs(1)) {
         const QString code = articleCandidate(moment);
         QList<Value> row;
-        if (rt::sqlca().selectInto(QStringLiteral("SELECT COUNT(*) FROM T_Product WHERE HH = ?"), {code}, row) != 0
+        const brix::ShopScope shop = brix::shopScope();
+        if (rt::sqlca().selectInto(QStringLiteral("SELECT COUNT(*) FROM T_Product WHERE HH = ?") + shop.andCond(),
+                                   shop.bound({code}), row)
+                != 0
             || row.isEmpty())
             return {};
         if (row.first().toLong() == 0)
@@ -317,11 +324,12 @@ int ProductSave::fu_store(qint64 iid, const QList<QHash<QString, Value>>& rows, 
                 addLine(r, pid, rt::Decimal(0), l.amount, l.amount, price, inPrice, kNewProduct);
                 continue;
             }
-            // The product's own stock line: the store-level row of 产品库.
+            // The product's own stock line: the store-level row of its store.
             QList<Value> bookRow;
             const int rc = t.selectInto(QStringLiteral("SELECT Amount FROM T_Store WHERE Ck = ? AND PID = ? "
-                                                       "AND (Ph = '' OR Ph IS NULL)"),
-                                        {store, pid}, bookRow);
+                                                       "AND (Ph = '' OR Ph IS NULL)")
+                                            + shop.andCond(),
+                                        shop.bound({store, pid}), bookRow);
             if (rc != 0 && rc != 100)
                 throw Fail{QStringLiteral("盘点表明细没有成功3！") + t.sqlErrText()};
             const rt::Decimal book =
@@ -333,6 +341,7 @@ int ProductSave::fu_store(qint64 iid, const QList<QHash<QString, Value>>& rows, 
                 rt::RowWriter row(t, QStringLiteral("T_Store"));
                 storeAttributes(row, r, l, inPrice, price);
                 row.where("Ck", store).where("PID", pid);
+                shop.where(row);
                 check(t, row.update(), QStringLiteral("库存表相关信息保存没有成功4！"));
             }
         }
@@ -391,11 +400,14 @@ SaveOutcome ProductSave::save(const ProductDraft& d, const QDateTime& now, const
         return out;
     };
     // Is a code or a barcode held by a row other than the edited product?
+    // Within the shop: another shop's products are its own.
+    const brix::ShopScope shop = brix::shopScope(t);
     auto taken = [&](const char* column, const QString& value, bool* ok) {
         QList<Value> r;
-        const QString sql =
-            QStringLiteral("SELECT COUNT(*) FROM T_Product WHERE %1 = ? AND IID <> ?").arg(QString::fromLatin1(column));
-        *ok = t.selectInto(sql, {value, d.iid}, r) == 0 && !r.isEmpty();
+        const QString sql = QStringLiteral("SELECT COUNT(*) FROM T_Product WHERE %1 = ? AND IID <> ?")
+                                .arg(QString::fromLatin1(column))
+            + shop.andCond();
+        *ok = t.selectInto(sql, shop.bound({value, d.iid}), r) == 0 && !r.isEmpty();
         return *ok && r.first().toLong() > 0;
     };
 
@@ -478,9 +490,10 @@ SaveOutcome ProductSave::save(const ProductDraft& d, const QDateTime& now, const
             row.set(c, r.value(c.toLower()));
         if (update) {
             row.where(QStringLiteral("IID"), d.iid);
+            shop.where(row);
             row.update();
         } else {
-            brix::shopScope(t).write(row);
+            shop.write(row);
             row.insert();
         }
         if (t.sqlCode() < 0 || t.sqlNRows() != 1)
@@ -497,6 +510,7 @@ SaveOutcome ProductSave::save(const ProductDraft& d, const QDateTime& now, const
         for (const QHash<QString, Value>& r : rows) {
             rt::RowWriter row(t, QStringLiteral("T_Store"));
             row.set("Price", r.value(QStringLiteral("price"))).where("PID", r.value(QStringLiteral("productid")));
+            shop.where(row);
             if (row.update() < 0)
                 return failed(t.sqlErrText());
         }

@@ -12,7 +12,8 @@
 // Saving a product of the product editor: its checks, its variant rows and
 // their opening stock, booked in store "产品库" as an automatic stocktaking
 // document. Everything of one save runs in one unit of work: a refused step
-// leaves the database, the form and the picture folder as they were.
+// leaves the database, the form and the picture folder as they were. On a
+// chain's database every check and write stays within the session's shop.
 namespace bizcore {
 
 // The code proposed for a new product: the numeric maximum of the codes made

@@ -10,6 +10,7 @@
 #include "common/dwtoexcel.h"
 #include "common/f_print.h"
 #include "common/paged_picker.h"
+#include "common/shop_scope.h"
 #include "common/w_printview.h"
 #include "frame/f_width.h"
 #include "frame/list_menu.h"
@@ -153,6 +154,10 @@ void w_product::open()
         const QString c = QString::fromLatin1(col);
         setHeading(c, f_lang(heading(c)));
     }
+    // A chain's shop lists its own products and categories.
+    const brix::ShopScope shop = brix::shopScope();
+    for (rt::DataWindow* dw : {dw_list, dw_type, dw_type2, dw_dict})
+        shop.confine(dw->dataStore());
     tree->build();
     dw_dict->setTransObject(rt::sqlca());
     dw_dict->retrieve(rt::Value(QStringLiteral("产品属性")));

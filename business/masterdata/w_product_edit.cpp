@@ -6,6 +6,7 @@
 #include "client/globals.h"
 #include "common/open_by_name.h"
 #include "common/pinyin.h"
+#include "common/shop_scope.h"
 #include "runtime/app/dialogs.h"
 #include "runtime/app/message.h"
 #include "runtime/core/builtins.h"
@@ -229,9 +230,11 @@ void w_product_edit::open()
         QString tm = dw_edit->getItemString(1, QStringLiteral("tm")).trimmed();
         rt::Decimal amount = 0;
         QList<Value> row;
+        const brix::ShopScope shop = brix::shopScope();
         if (rt::sqlca().selectInto(QStringLiteral("SELECT Ys, Size, Tm, Amount FROM T_Store WHERE Ck = ? AND PID = ? "
-                                                  "AND (Ph = '' OR Ph IS NULL)"),
-                                   {QString::fromUtf8(bizcore::ProductSave::kStore), code}, row)
+                                                  "AND (Ph = '' OR Ph IS NULL)")
+                                       + shop.andCond(),
+                                   shop.bound({QString::fromUtf8(bizcore::ProductSave::kStore), code}), row)
                 == 0
             && row.size() == 4) {
             ys = row[0].toString().trimmed();

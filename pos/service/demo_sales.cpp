@@ -2,6 +2,7 @@
 #include "pos/repair/demo_desk.h"
 #include "pos/repair/demo_repairs.h"
 
+#include "business/till/till_line.h"
 #include "client/globals.h"
 #include "pos/cash/demo_cash.h"
 #include "pos/checkout/demo_receipt.h"
@@ -65,7 +66,7 @@ bool sellDay(const QString& reg, QString* error)
         for (const Item& it : d.items) {
             QList<Value> p;
             if (rt::sqlca().selectInto(
-                    QStringLiteral("SELECT ProductName, GG, Unit, Price, InPrice FROM T_Product WHERE RegID = ? "
+                    QStringLiteral("SELECT ProductName, GG, Unit, Price, InPrice, Tcfs, Tcbl FROM T_Product WHERE RegID = ? "
                                    "AND ProductID = ?"),
                     {reg, QString::fromLatin1(it.pid)}, p)
                 != 0) {
@@ -88,6 +89,17 @@ bool sellDay(const QString& reg, QString* error)
             lines.setItem(r, "ys", QString::fromUtf8(it.ys));
             lines.setItem(r, "size", QString::fromUtf8(it.size));
             lines.setItem(r, "ph", QString::fromLatin1(it.ph));
+            // The seller's commission, as the till works it out of the product's mode.
+            bizcore::TillLine c;
+            c.amount = amount;
+            c.inPrice = p.value(4);
+            c.price = c.storePrice = price;
+            c.tcfs = p.value(5);
+            c.tcbl = p.value(6);
+            c.compute(bizcore::TillLine::Edition::Networked);
+            lines.setItem(r, "tcfs", p.value(5));
+            lines.setItem(r, "tcbl", p.value(6));
+            lines.setItem(r, "tcmoney", c.tcMoney);
             total += amount * price;
         }
         Sale s;

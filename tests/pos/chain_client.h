@@ -1,14 +1,18 @@
 #pragma once
 
-// A shop's client of the chain demo from its own start: the demo and a
-// program folder set up for one shop, the login as the user does it, the
-// desk and its icons. Nothing here fills what the sign-in should.
+// A shop's client from its own start, as its staff meet it: the chain's
+// demo and a program folder set up for shop 1, the login, then the desk.
+// Nothing here fills what the sign-in should: the shop's windows work only
+// if the start-up opened the shop's session.
 
 #include "client/application.h"
 #include "frame/w_frame.h"
 #include "runtime/app/session.h"
-#include "runtime/ui/datawindow.h"
 #include "runtime/core/clock.h"
+#include "runtime/dw/datastore.h"
+#include "runtime/sql/transaction.h"
+#include "runtime/ui/controls_lists.h"
+#include "runtime/ui/datawindow.h"
 #include "tests/client/client_fixture.h"
 #include "tests/pos/chain_demo.h"
 #include "tests/support/scripted_dialogs.h"
@@ -18,11 +22,22 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <memory>
+
 namespace postest {
+
+// The items as shown: a pay way's code rides far to the right of its name.
+inline QStringList shownItems(rt::DropDownListBox* box)
+{
+    QStringList out;
+    for (int i = 1; i <= box->totalItems(); ++i)
+        out << box->text(i).section(QLatin1Char(' '), 0, 0);
+    return out;
+}
 
 // Logs in, then closes the delivery reminder the desk shows after the
 // login, as the user would.
-inline void loginAs(const QString& name, const QString& password)
+inline void loginClosingReminder(const QString& name, const QString& password)
 {
     clienttest::loginAs(name, password, [] {
         if (auto* reminder = qobject_cast<rt::Window*>(rt::Session::instance().findOpenWindow("w_fhtx")))
@@ -30,74 +45,11 @@ inline void loginAs(const QString& name, const QString& password)
     });
 }
 
-// System.ini of a shop's client of the chain's database: the server and the
-// shop's login, or the chain's file.
-inline QString shopIni(const ChainDemo& demo, const QString& shop)
-{
-    QString s = QStringLiteral("[Server]\r\nDbVer=1\r\nLang=1\r\nSysType=1\r\nReadCard=0\r\nRegID=%1\r\n").arg(shop);
-    if (demo.chain.onServer()) {
-        const QString pg = qEnvironmentVariable("TARVO_TEST_PG");
-        s += QStringLiteral("Server=localhost\r\nDbServer=%1:%2/%3\r\nDbUser=%4\r\n")
-                 .arg(pg.section("host=", 1).section(' ', 0, 0), pg.section("port=", 1).section(' ', 0, 0),
-                      demo.chain.database(), demo.chain.shopLogin(shop));
-    } else {
-        s += QStringLiteral("Server=%1\r\n").arg(QFileInfo(demo.chain.file()).absolutePath());
-    }
-    return s;
-}
-
-// Shop 1's client in the demo's folder, its till settings the demo's.
-inline bool setUpShopClient(ChainDemo& demo)
-{
-    return QFile::copy(QStringLiteral(TARVO_SOURCE_DIR "/db/chain/demo/PosSet.txt"),
-                       demo.folder.filePath("PosSet.txt"))
-        && demo.folder.writeFile("System.ini", shopIni(demo, QStringLiteral("1")).toUtf8())
-        && QDir::setCurrent(demo.folder.path());
-}
-
-// The client started as the user starts it, logged in as the owner: its desk.
-inline w_frame* startClient(delivo& app, const QString& commandline = QString())
-{
-    if (rt::sqlca().isConnected())
-        rt::sqlca().disconnect();
-    loginAs(QStringLiteral("admin"), QStringLiteral("888888"));
-    rt::Session::instance().start(&app, commandline);
-    QApplication::processEvents();
-    return clienttest::openWindow<w_frame>("w_frame");
-}
-
-// The desk's icon of that window in the group of that caption, clicked.
-inline bool clickDesk(w_frame* w, const QString& group, const QString& window)
-{
-    int row = 0;
-    for (int r = 1; r <= w->dw_menu->rowCount(); ++r)
-        if (w->dw_menu->dataStore().getItemString(r, QStringLiteral("menuname")).trimmed() == group)
-            row = r;
-    if (row == 0)
-        return false;
-    w->dw_menu->triggerEvent("clicked", {rt::Value(10), rt::Value(10), rt::Value(row), rt::Value("c_menu")});
-    for (int n = 1; n <= 20; ++n) {
-        const QString p = QStringLiteral("p_%1").arg(n);
-        if (w->dw_desk->describe(p + QStringLiteral(".tag")) == window) {
-            w->dw_desk->triggerEvent("clicked", {rt::Value(0), rt::Value(0), rt::Value(0), rt::Value(p)});
-            QApplication::processEvents();
-            return true;
-        }
-    }
-    return false;
-}
-
-// What a test of the shop's client holds from its init to its cleanup: the
-// demo made afresh, shop 1's folder as the current one, the clock on the
-// day of the demo's sales, scripted message boxes.
-struct ChainClient {
-    std::unique_ptr<ChainDemo> demo;
-    std::unique_ptr<rt::FixedClock> clock;
-    std::unique_ptr<tarvo::test::ScriptedDialogs> dialogs;
-    QList<int> quits;
-    QString before;
-
-    bool setUpClient(QString* why)
+class ChainClient {
+public:
+    // The demo made, shop 1's program folder current, the clock at the
+    // evening of the demo's sales. False with *why.
+    bool setUp(QString* why)
     {
         clienttest::resetSession(&quits);
         clienttest::resetGlobals();
@@ -105,15 +57,18 @@ struct ChainClient {
         demo = std::make_unique<ChainDemo>();
         if (!demo->make(why))
             return false;
-        if (!setUpShopClient(*demo)) {
-            *why = QStringLiteral("shop 1's program folder");
+        if (!QFile::copy(QStringLiteral(TARVO_SOURCE_DIR "/db/chain/demo/PosSet.txt"),
+                         demo->folder.filePath("PosSet.txt"))
+            || !demo->folder.writeFile("System.ini", ini(QStringLiteral("1")).toUtf8())) {
+            *why = QStringLiteral("the program folder");
             return false;
         }
+        QDir::setCurrent(demo->folder.path());
         clock = std::make_unique<rt::FixedClock>(QDateTime(QDate(2026, 3, 2), QTime(17, 30)));
         dialogs = std::make_unique<tarvo::test::ScriptedDialogs>();
         return true;
     }
-    void tearDownClient()
+    void tearDown()
     {
         for (QObject* o : rt::Session::instance().openWindows())
             if (auto* w = qobject_cast<rt::Window*>(o); w && w->isLive())
@@ -127,6 +82,87 @@ struct ChainClient {
         demo.reset();
         clienttest::resetGlobals();
     }
+
+    // System.ini of a shop's client of the chain's database ("": the
+    // office's): the server and the shop's login, or the chain's file.
+    QString ini(const QString& shop) const
+    {
+        QString s = QStringLiteral("[Server]\r\nDbVer=1\r\nLang=1\r\nSysType=1\r\nReadCard=0\r\n");
+        if (!shop.isEmpty())
+            s += QStringLiteral("RegID=%1\r\n").arg(shop);
+        if (demo->chain.onServer()) {
+            const QString pg = qEnvironmentVariable("TARVO_TEST_PG");
+            s += QStringLiteral("Server=localhost\r\nDbServer=%1:%2/%3\r\nDbUser=%4\r\n")
+                     .arg(pg.section("host=", 1).section(' ', 0, 0), pg.section("port=", 1).section(' ', 0, 0),
+                          demo->chain.database(),
+                          shop.isEmpty() ? demo->chain.officeLogin() : demo->chain.shopLogin(shop));
+        } else {
+            s += QStringLiteral("Server=%1\r\n").arg(QFileInfo(demo->chain.file()).absolutePath());
+        }
+        return s;
+    }
+
+    // The client started as admin; its main window.
+    w_frame* start(delivo& app, const QString& commandline = QString())
+    {
+        if (rt::sqlca().isConnected())
+            rt::sqlca().disconnect();
+        loginClosingReminder(QStringLiteral("admin"), QStringLiteral("888888"));
+        rt::Session::instance().start(&app, commandline);
+        QApplication::processEvents();
+        return clienttest::openWindow<w_frame>("w_frame");
+    }
+
+    // The desk's windows of the group of that caption, in the icons' order.
+    static QStringList deskWindows(w_frame* w, const QString& group)
+    {
+        QStringList out;
+        if (!showGroup(w, group))
+            return out;
+        for (int n = 1; n <= 20; ++n) {
+            const QString p = QStringLiteral("p_%1").arg(n);
+            if (w->dw_desk->describe(p + QStringLiteral(".visible")) == QLatin1String("1"))
+                out << w->dw_desk->describe(p + QStringLiteral(".tag"));
+        }
+        return out;
+    }
+
+    // The desk's icon of that window in the group of that caption, clicked.
+    static bool clickDesk(w_frame* w, const QString& group, const QString& window)
+    {
+        if (!showGroup(w, group))
+            return false;
+        for (int n = 1; n <= 20; ++n) {
+            const QString p = QStringLiteral("p_%1").arg(n);
+            if (w->dw_desk->describe(p + QStringLiteral(".tag")) == window) {
+                w->dw_desk->triggerEvent("clicked", {rt::Value(0), rt::Value(0), rt::Value(0), rt::Value(p)});
+                QApplication::processEvents();
+                return true;
+            }
+        }
+        return false;
+    }
+
+    std::unique_ptr<ChainDemo> demo;
+    std::unique_ptr<rt::FixedClock> clock;
+    std::unique_ptr<tarvo::test::ScriptedDialogs> dialogs;
+
+private:
+    // The group's row of the menu, clicked; false when the desk has none.
+    static bool showGroup(w_frame* w, const QString& group)
+    {
+        int row = 0;
+        for (int r = 1; r <= w->dw_menu->rowCount(); ++r)
+            if (w->dw_menu->dataStore().getItemString(r, QStringLiteral("menuname")).trimmed() == group)
+                row = r;
+        if (row == 0)
+            return false;
+        w->dw_menu->triggerEvent("clicked", {rt::Value(10), rt::Value(10), rt::Value(row), rt::Value("c_menu")});
+        return true;
+    }
+
+    QList<int> quits;
+    QString before;
 };
 
 } // namespace postest

@@ -112,7 +112,7 @@ class TestChainCounter : public QObject, postest::ChainClient {
     // The desk's till on the shop's selling store, a salesman chosen.
     pos::w_bill_pos* openTill()
     {
-        if (!postest::clickDesk(frame, QStringLiteral("门店管理"), QStringLiteral("w_bill_pos")))
+        if (!clickDesk(frame, QStringLiteral("门店管理"), QStringLiteral("w_bill_pos")))
             return nullptr;
         auto* till = clienttest::openWindow<pos::w_bill_pos>("w_bill_pos");
         if (!till || till->ddlb_ck->selectItem(QStringLiteral("一店门市")) <= 0)
@@ -135,17 +135,17 @@ private slots:
     void init()
     {
         QString why;
-        QVERIFY2(setUpClient(&why), qPrintable(why));
+        QVERIFY2(setUp(&why), qPrintable(why));
         // Receipts printed, not previewed.
         QVERIFY(demo->owner.execute("UPDATE T_Sys_Option SET KeyData = '否' WHERE IID = '42'") >= 0
                 && demo->owner.commit() == 0);
         app = std::make_unique<delivo>();
-        frame = postest::startClient(*app);
+        frame = start(*app);
         QVERIFY2(frame, qPrintable(dialogs->messages().texts().join('\n')));
     }
     void cleanup()
     {
-        tearDownClient();
+        tearDown();
         frame = nullptr;
         app.reset();
     }
@@ -321,7 +321,7 @@ private slots:
     // the order's.
     void repairPaymentShowsTheStoredNumber()
     {
-        QVERIFY(postest::clickDesk(frame, QStringLiteral("门店管理"), QStringLiteral("w_bill_wx_list")));
+        QVERIFY(clickDesk(frame, QStringLiteral("门店管理"), QStringLiteral("w_bill_wx_list")));
         auto* list = clienttest::openWindow<pos::w_bill_wx_list>("w_bill_wx_list");
         QVERIFY(list);
         settle();
@@ -456,7 +456,7 @@ private slots:
             QTest::keyClicks(till->sle_card, QStringLiteral("V000"));
             press(till->sle_card, Qt::Key_Return);
         } else {
-            QVERIFY(postest::clickDesk(frame, QStringLiteral("门店管理"), window));
+            QVERIFY(clickDesk(frame, QStringLiteral("门店管理"), window));
         }
         settle();
         QVERIFY2(shown.startsWith(window), qPrintable(shown));

@@ -38,28 +38,14 @@
 #include <QFile>
 #include <QtTest>
 
-namespace {
-
-// The items as shown: a pay way's code rides far to the right of its name.
-QStringList items(rt::DropDownListBox* box)
-{
-    QStringList out;
-    for (int i = 1; i <= box->totalItems(); ++i)
-        out << box->text(i).section(QLatin1Char(' '), 0, 0);
-    return out;
-}
-
-using postest::clickDesk;
-using postest::loginAs;
-
-} // namespace
-
-class TestChainSignin : public QObject, postest::ChainClient {
+class TestChainSignin : public QObject {
     Q_OBJECT
+    postest::ChainClient shop;
 
-    w_frame* start(delivo& app, const QString& commandline = QString())
+    w_frame* start(delivo& app, const QString& commandline = QString()) { return shop.start(app, commandline); }
+    static bool clickDesk(w_frame* w, const QString& group, const QString& window)
     {
-        return postest::startClient(app, commandline);
+        return postest::ChainClient::clickDesk(w, group, window);
     }
 
 private slots:
@@ -72,16 +58,16 @@ private slots:
     void init()
     {
         QString why;
-        QVERIFY2(setUpClient(&why), qPrintable(why));
+        QVERIFY2(shop.setUp(&why), qPrintable(why));
     }
-    void cleanup() { tearDownClient(); }
+    void cleanup() { shop.tearDown(); }
 
     // The desk's till sells a scanned product and a scanned size at once.
     void tillFromTheDeskSells()
     {
         delivo app;
         w_frame* frame = start(app);
-        QVERIFY2(frame, qPrintable(dialogs->messages().texts().join('\n')));
+        QVERIFY2(frame, qPrintable(shop.dialogs->messages().texts().join('\n')));
         QCOMPARE(gv_regid, 1);
         QVERIFY(clickDesk(frame, QStringLiteral("门店管理"), QStringLiteral("w_bill_pos")));
         auto* till = clienttest::openWindow<pos::w_bill_pos>("w_bill_pos");
@@ -101,8 +87,8 @@ private slots:
         QCOMPARE(till->dw_det->getItemString(2, QStringLiteral("ys")), QStringLiteral("白"));
         QCOMPARE(till->dw_det->getItemString(2, QStringLiteral("size")), QStringLiteral("M"));
         QCOMPARE(till->st_zje->text(), QStringLiteral("138"));
-        QVERIFY2(!dialogs->messages().texts().join('\n').contains(QStringLiteral("没有")),
-                 qPrintable(dialogs->messages().texts().join('\n')));
+        QVERIFY2(!shop.dialogs->messages().texts().join('\n').contains(QStringLiteral("没有")),
+                 qPrintable(shop.dialogs->messages().texts().join('\n')));
     }
 
     // The card field's text finds the shop's members by a card number's
@@ -151,7 +137,7 @@ private slots:
         rt::triggerEvent(till, QStringLiteral("ue_xgsl"));
         QCOMPARE(till->dw_det->getItem(1, QStringLiteral("amount")).toDecimal().normalized().toString(),
                  QStringLiteral("1.5"));
-        QCOMPARE(dialogs->messages().texts(), QStringList());
+        QCOMPARE(shop.dialogs->messages().texts(), QStringList());
     }
 
     // The repair list's intake and the desk's repair editor offer the
@@ -159,8 +145,8 @@ private slots:
     void repairWindowsHoldTheShopsLists()
     {
         // Codes typed into lines are barcodes (the chain's scan mode).
-        QVERIFY(demo->owner.execute("UPDATE T_Sys_Option SET KeyData = '是' WHERE IID = '29'") >= 0
-                && demo->owner.commit() == 0);
+        QVERIFY(shop.demo->owner.execute("UPDATE T_Sys_Option SET KeyData = '是' WHERE IID = '29'") >= 0
+                && shop.demo->owner.commit() == 0);
         delivo app;
         w_frame* frame = start(app);
         QVERIFY(frame);
@@ -172,8 +158,8 @@ private slots:
             auto* reg = clienttest::openWindow<pos::w_bill_wx_reg>("w_bill_wx_reg");
             if (!reg)
                 return;
-            intakeStores = items(reg->ddlb_ck);
-            intakeWays = items(reg->ddlb_paytype);
+            intakeStores = postest::shownItems(reg->ddlb_ck);
+            intakeWays = postest::shownItems(reg->ddlb_paytype);
             reg->cb_close->triggerClicked();
             if (reg->isLive())
                 rt::close(reg);
@@ -192,9 +178,9 @@ private slots:
             auto* editor = clienttest::openWindow<pos::w_bill_wx_edit>("w_bill_wx_edit");
             if (!editor)
                 return;
-            stores = items(editor->ddlb_ck);
-            ways = items(editor->ddlb_paytype);
-            staff = items(editor->ddlb_ywy);
+            stores = postest::shownItems(editor->ddlb_ck);
+            ways = postest::shownItems(editor->ddlb_paytype);
+            staff = postest::shownItems(editor->ddlb_ywy);
             // A part's code, as the technician types it into a line, once
             // the shop's stock has loaded behind the shown window.
             QCoreApplication::processEvents();
@@ -242,7 +228,7 @@ private slots:
         // Every takings row of the shop's day: the four sales and whatever
         // else the demo took.
         QList<rt::Value> day;
-        QCOMPARE(demo->owner.selectInto("SELECT COUNT(*) FROM T_BillOutPay WHERE RegID = '1' AND PayFlag = 0 "
+        QCOMPARE(shop.demo->owner.selectInto("SELECT COUNT(*) FROM T_BillOutPay WHERE RegID = '1' AND PayFlag = 0 "
                                         "AND BillDate >= '2026-03-02 00:00:00' AND BillDate <= '2026-03-02 23:59:59'",
                                         {}, day),
                  0);
@@ -356,21 +342,21 @@ private slots:
                  qPrintable(salary->dw_main->getItemString(1, "salesmanname")));
         salary->dw_main->setItem(1, "basepay", rt::Decimal(3000));
         salary->cb_save->triggerClicked();
-        QCOMPARE(dialogs->messages().texts().last(), QStringLiteral("工资数据保存成功！"));
+        QCOMPARE(shop.dialogs->messages().texts().last(), QStringLiteral("工资数据保存成功！"));
 
         QList<rt::Value> row;
         for (const char* table : {"T_DailyBook", "T_Salary"}) {
             QCOMPARE(
-                demo->owner.selectInto(
+                shop.demo->owner.selectInto(
                     QStringLiteral("SELECT COUNT(*) FROM %1 WHERE RegID = '1'").arg(QLatin1String(table)), {}, row),
                 0);
             QVERIFY(row.value(0).toLong() > 0);
         }
-        if (!demo->chain.onServer())
+        if (!shop.demo->chain.onServer())
             return;
         // Row-level security: shop 2's login, asking for every row.
         rt::Transaction shop2;
-        QCOMPARE(shop2.connect(demo->chain.shopParm(QStringLiteral("2"))), 0);
+        QCOMPARE(shop2.connect(shop.demo->chain.shopParm(QStringLiteral("2"))), 0);
         for (const char* table : {"T_DailyBook", "T_Salary"}) {
             QCOMPARE(shop2.selectInto(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(table)), {}, row), 0);
             QCOMPARE(row.value(0).toLong(), 0);
@@ -413,12 +399,12 @@ private slots:
         QTest::mouseDClick(window, Qt::LeftButton, {}, at(2, "basepay"));
         QTest::keyClicks(QApplication::focusWidget(), "3000");
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        QCOMPARE(dialogs->messages().texts(), QStringList());
+        QCOMPARE(shop.dialogs->messages().texts(), QStringList());
         QTest::mouseClick(salary->cb_save, Qt::LeftButton);
-        QCOMPARE(dialogs->messages().texts().value(0), QStringLiteral("工资数据保存成功！"));
+        QCOMPARE(shop.dialogs->messages().texts().value(0), QStringLiteral("工资数据保存成功！"));
         QList<rt::Value> row;
         const QString first = dw->getItemString(1, "salesmanid"), second = dw->getItemString(2, "salesmanid");
-        QCOMPARE(demo->owner.selectInto(
+        QCOMPARE(shop.demo->owner.selectInto(
                      "SELECT BasePay, Deduction, NetPay - Commission FROM T_Salary WHERE RegID = '1' AND SalesmanID = ? "
                      "AND NYear = ? AND NMonth = ?",
                      {rt::Value(first), rt::Value(salary->year()), rt::Value(salary->month())}, row),
@@ -426,7 +412,7 @@ private slots:
         QCOMPARE(row.value(0).toDecimal(), rt::Decimal(2500));
         QCOMPARE(row.value(1).toDecimal(), *rt::Decimal::parse(QStringLiteral("120.5")));
         QCOMPARE(row.value(2).toDecimal(), *rt::Decimal::parse(QStringLiteral("2379.5")));
-        QCOMPARE(demo->owner.selectInto("SELECT BasePay FROM T_Salary WHERE RegID = '1' AND SalesmanID = ? "
+        QCOMPARE(shop.demo->owner.selectInto("SELECT BasePay FROM T_Salary WHERE RegID = '1' AND SalesmanID = ? "
                                         "AND NYear = ? AND NMonth = ?",
                                         {rt::Value(second), rt::Value(salary->year()), rt::Value(salary->month())},
                                         row),
@@ -441,25 +427,25 @@ private slots:
         delivo app;
         if (rt::sqlca().isConnected())
             rt::sqlca().disconnect();
-        loginAs(QStringLiteral("admin"), QStringLiteral("888888"));
+        postest::loginClosingReminder(QStringLiteral("admin"), QStringLiteral("888888"));
         rt::Session::instance().start(&app, QStringLiteral("pos"));
         QApplication::processEvents();
         auto* till = clienttest::openWindow<pos::w_bill_pos>("w_bill_pos");
-        QVERIFY2(till, qPrintable(dialogs->messages().texts().join('\n')));
+        QVERIFY2(till, qPrintable(shop.dialogs->messages().texts().join('\n')));
         QVERIFY(gds_product && gds_product->rowCount() > 0);
         QVERIFY(gds_userck);
         QCOMPARE(gds_userck->getItemString(1, 1), QStringLiteral("全部"));
         // Another cashier after the idle time works in the stores granted to
         // her: the session is read again for her. (A clear password of
         // older data is still taken at the login.)
-        QVERIFY2(demo->owner.execute("INSERT INTO T_User (IID, RegID, LoginID, UserName, Pwd, Tel, DeptID, IsCancel) "
+        QVERIFY2(shop.demo->owner.execute("INSERT INTO T_User (IID, RegID, LoginID, UserName, Pwd, Tel, DeptID, IsCancel) "
                                      "VALUES ('9', '1', 'u2', '收银二', 'pw2', '', '', 0)")
                          >= 0
-                     && demo->owner.execute("INSERT INTO T_UserStore (RegID, LoginID, Ck) VALUES ('1', 'u2', '一店门市')")
+                     && shop.demo->owner.execute("INSERT INTO T_UserStore (RegID, LoginID, Ck) VALUES ('1', 'u2', '一店门市')")
                          >= 0
-                     && demo->owner.commit() == 0,
-                 qPrintable(demo->owner.sqlErrText()));
-        loginAs(QStringLiteral("收银二"), QStringLiteral("pw2"));
+                     && shop.demo->owner.commit() == 0,
+                 qPrintable(shop.demo->owner.sqlErrText()));
+        postest::loginClosingReminder(QStringLiteral("收银二"), QStringLiteral("pw2"));
         app.idle();
         QApplication::processEvents();
         QCOMPARE(gs_userid, QStringLiteral("u2"));

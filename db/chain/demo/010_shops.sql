@@ -23,12 +23,13 @@ INSERT INTO T_SaleMan (RegID, Code, Name, Spell, Tel, Ck) VALUES
   ('1', '0001', '陈小燕', 'cxy', '13800000201', '一店门市'),
   ('1', '0002', '周立新', 'zlx', '13800000202', '一店门市');
 
--- Codes of digits, as the product editor takes them.
-INSERT INTO T_Product (RegID, ProductID, ProductName, GG, Unit, TypeCode, ProductType, TM, InPrice, Price, Price2) VALUES
-  ('1', '1001', '纯棉T恤', '圆领', '件', '04', '服饰鞋包', '2000001000014', 35, 79, 69),
-  ('1', '1002', '帆布鞋', '低帮', '双', '04', '服饰鞋包', '2000001000021', 89, 199, 189),
-  ('1', '1003', '保温杯', '500ml', '个', '05', '数码家居', '2000001000038', 30, 59, 49),
-  ('1', '1004', '蓝牙耳机', '入耳式', '副', '05', '数码家居', '2000001000045', 150, 299, 289);
+-- Codes of digits, as the product editor takes them. The shoes earn their
+-- seller 5 % of the sale (commission mode 1), the earphones 10 a pair (2).
+INSERT INTO T_Product (RegID, ProductID, ProductName, GG, Unit, TypeCode, ProductType, TM, InPrice, Price, Price2, Tcfs, Tcbl) VALUES
+  ('1', '1001', '纯棉T恤', '圆领', '件', '04', '服饰鞋包', '2000001000014', 35, 79, 69, 0, 0),
+  ('1', '1002', '帆布鞋', '低帮', '双', '04', '服饰鞋包', '2000001000021', 89, 199, 189, 1, 0.05),
+  ('1', '1003', '保温杯', '500ml', '个', '05', '数码家居', '2000001000038', 30, 59, 49, 0, 0),
+  ('1', '1004', '蓝牙耳机', '入耳式', '副', '05', '数码家居', '2000001000045', 150, 299, 289, 2, 10);
 
 INSERT INTO T_Product_Size (RegID, ProductID, ProductName, Ys, Size, TM, SortID) VALUES
   ('1', '1001', '纯棉T恤', '白', 'S', '2000002010012', 1),
@@ -95,11 +96,11 @@ INSERT INTO T_SaleMan (RegID, Code, Name, Spell, Tel, Ck) VALUES
   ('2', '0001', '林海涛', 'lht', '13800000301', '二店门市'),
   ('2', '0002', '吴佳琪', 'wjq', '13800000302', '二店门市');
 
-INSERT INTO T_Product (RegID, ProductID, ProductName, GG, Unit, TypeCode, ProductType, TM, InPrice, Price, Price2) VALUES
-  ('2', '1001', '纯棉T恤', '圆领', '件', '04', '服饰鞋包', '2000001000014', 35, 75, 65),
-  ('2', '1002', '帆布鞋', '低帮', '双', '04', '服饰鞋包', '2000001000021', 89, 189, 179),
-  ('2', '1003', '保温杯', '500ml', '个', '05', '数码家居', '2000001000038', 30, 59, 49),
-  ('2', '1004', '蓝牙耳机', '入耳式', '副', '05', '数码家居', '2000001000045', 150, 289, 279);
+INSERT INTO T_Product (RegID, ProductID, ProductName, GG, Unit, TypeCode, ProductType, TM, InPrice, Price, Price2, Tcfs, Tcbl) VALUES
+  ('2', '1001', '纯棉T恤', '圆领', '件', '04', '服饰鞋包', '2000001000014', 35, 75, 65, 0, 0),
+  ('2', '1002', '帆布鞋', '低帮', '双', '04', '服饰鞋包', '2000001000021', 89, 189, 179, 1, 0.05),
+  ('2', '1003', '保温杯', '500ml', '个', '05', '数码家居', '2000001000038', 30, 59, 49, 0, 0),
+  ('2', '1004', '蓝牙耳机', '入耳式', '副', '05', '数码家居', '2000001000045', 150, 289, 279, 2, 10);
 
 INSERT INTO T_Product_Size (RegID, ProductID, ProductName, Ys, Size, TM, SortID) VALUES
   ('2', '1001', '纯棉T恤', '白', 'S', '2000002010012', 1),

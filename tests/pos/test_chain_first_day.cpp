@@ -1,0 +1,152 @@
+// What a shop's staff meet on their first day with the chain's demo, from
+// the login and the desk of shop 1's client: the products they maintain,
+// the commission their sales earned, the store the till and the intake
+// open on, a scan in a store without the goods, the labels of a product
+// with variants and the desk's tills.
+
+#include "business/masterdata/w_product.h"
+#include "business/masterdata/w_product_edit.h"
+#include "business/menus/m_product.h"
+#include "business/templates/w_bill_style.h"
+#include "common/w_printview.h"
+#include "pos/cash/w_salary.h"
+#include "pos/labels/w_barcode_print.h"
+#include "pos/repair/w_bill_wx_list.h"
+#include "pos/repair/w_bill_wx_reg.h"
+#include "pos/till/w_bill_pos.h"
+#include "runtime/app/events.h"
+#include "runtime/app/libraries.h"
+#include "runtime/ui/controls.h"
+#include "runtime/ui/menu.h"
+#include "runtime/ui/dwpreview.h"
+#include "tests/business/devices/devices_fixture.h"
+#include "tests/pos/chain_client.h"
+#include "tests/pos/pos_fixture.h"
+#include "tests/support/label_scan.h"
+
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using postest::ChainClient;
+using postest::rows;
+
+class TestChainFirstDay : public QObject {
+    Q_OBJECT
+    ChainClient shop;
+
+    // The desk's product list of shop 1.
+    w_product* productList(delivo& app)
+    {
+        w_frame* frame = shop.start(app);
+        if (!frame || !ChainClient::clickDesk(frame, QStringLiteral("基础资料"), QStringLiteral("w_product")))
+            return nullptr;
+        return clienttest::openWindow<w_product>("w_product");
+    }
+    // The list's row of a code; 0 when it shows none.
+    static int rowOf(w_product* list, const QString& code)
+    {
+        for (int r = 1; r <= list->dw_list->rowCount(); ++r)
+            if (list->dw_list->getItemString(r, QStringLiteral("productid")).trimmed() == code)
+                return r;
+        return 0;
+    }
+    pos::w_bill_pos* till(w_frame* frame)
+    {
+        if (!ChainClient::clickDesk(frame, QStringLiteral("门店管理"), QStringLiteral("w_bill_pos")))
+            return nullptr;
+        return clienttest::openWindow<pos::w_bill_pos>("w_bill_pos");
+    }
+    void scan(pos::w_bill_pos* w, const QString& code)
+    {
+        w->sle_tm->setFocus();
+        QTest::keyClicks(w->sle_tm, code);
+        QTest::keyClick(w->sle_tm, Qt::Key_Return);
+        QApplication::processEvents();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(clienttest::loadClientLibraries());
+        QVERIFY(tmpltest::loadLibraries());
+        QVERIFY(rt::loadLibrary(QStringLiteral("pos"), QStringLiteral(TARVO_BINARY_DIR "/bin")).loaded);
+    }
+    void init()
+    {
+        QString why;
+        QVERIFY2(shop.setUp(&why), qPrintable(why));
+    }
+    void cleanup()
+    {
+        devtest::cancelPending();
+        shop.tearDown();
+    }
+
+    // Every demo product opens in the editor and saves as it stands: its
+    // code, commission and variants' stock stay as they were.
+    void demoProductsSave_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::newRow("variants, no commission") << "1001";
+        QTest::newRow("variants, commission of the sale") << "1002";
+        QTest::newRow("one stock row") << "1003";
+        QTest::newRow("serials, commission per piece") << "1004";
+    }
+    void demoProductsSave()
+    {
+        QFETCH(QString, code);
+        const QString product =
+            QStringLiteral("SELECT ProductID, ProductName, Tcfs, Tcbl, TM FROM T_Product WHERE RegID = '1' ORDER BY IID");
+        const QString stock = QStringLiteral("SELECT Ck, PID, COALESCE(Ys, ''), COALESCE(Size, ''), Ph, TM, Amount FROM T_Store "
+                           "ORDER BY RegID, IID");
+        const QString before = rows(shop.demo->owner, product), stockBefore = rows(shop.demo->owner, stock);
+        delivo app;
+        w_product* list = productList(app);
+        QVERIFY(list);
+        const int row = rowOf(list, code);
+        QVERIFY(row > 0);
+        list->dw_list->setRow(row);
+        bool shown = false;
+        clienttest::whenModal([&] {
+            auto* e = clienttest::openWindow<w_product_edit>("w_product_edit");
+            if (!e)
+                return;
+            shown = e->dw_edit->getItemString(1, QStringLiteral("productid")) == code;
+            QTest::mouseClick(e->cb_ok, Qt::LeftButton);
+            if (e->isLive())
+                rt::close(e);
+        });
+        list->menu->click(QStringLiteral("m_修改"));
+        QApplication::processEvents();
+        QVERIFY(shown);
+        QCOMPARE(shop.dialogs->messages().texts(), QStringList());
+        QCOMPARE(rows(shop.demo->owner, product).split(u'\n'), before.split(u'\n'));
+        QCOMPARE(rows(shop.demo->owner, stock).split(u'\n'), stockBefore.split(u'\n'));
+    }
+
+    // The month's salary sheet of shop 1 pays the demo's seller the
+    // commission of her sales: the shoes' 5 % and the earphones' 10.
+    void salarySheetPaysCommission()
+    {
+        delivo app;
+        w_frame* frame = shop.start(app);
+        QVERIFY(frame);
+        pos::w_bill_pos* w = till(frame);
+        QVERIFY(w && w->menu);
+        w->menu->click(QStringLiteral("m_员工工资管理"));
+        QApplication::processEvents();
+        auto* salary = clienttest::openWindow<pos::w_salary>("w_salary");
+        QVERIFY(salary);
+        QCOMPARE(salary->year(), 2026);
+        QCOMPARE(salary->month(), 3);
+        QStringList paid;
+        for (int r = 1; r <= salary->dw_main->rowCount(); ++r)
+            paid << salary->dw_main->getItemString(r, QStringLiteral("salesmanname")).trimmed() + u' '
+                    + salary->dw_main->getItemDecimal(r, QStringLiteral("commission")).round(2).toString();
+        QCOMPARE(paid, (QStringList{"陈小燕 19.95", "周立新 0.00"}));
+    }
+};
+
+QTEST_MAIN(TestChainFirstDay)
+#include "test_chain_first_day.moc"
