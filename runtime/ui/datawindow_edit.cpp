@@ -858,7 +858,8 @@ bool DataWindow::eventFilter(QObject* watched, QEvent* event)
                 && reason != Qt::PopupFocusReason) {
                 loadStaleEditor();
                 selectOnEntry();
-                m_selectOnPress = reason == Qt::MouseFocusReason && m_editor && m_editor->style().autoSelect;
+                m_selectOnPress = reason == Qt::MouseFocusReason && m_editor && m_editor->style().autoSelect
+                    && m_editor->isTextLine();
             }
             break;
         }
@@ -895,7 +896,7 @@ bool DataWindow::eventFilter(QObject* watched, QEvent* event)
         case QEvent::MouseButtonDblClick:
             // A double click that entered the cell selects its whole text,
             // not the word under the pointer.
-            if (m_entryPressTime && m_editor && m_editor->style().autoSelect) {
+            if (m_entryPressTime && m_editor && m_editor->style().autoSelect && m_editor->isTextLine()) {
                 m_entryPressTime.reset();
                 m_editor->selectAll();
                 return true;

@@ -215,7 +215,9 @@ void DwCellEditor::load(const QString& data)
 {
     m_loaded = data;
     if (m_line) {
-        m_line->setText(data);
+        // The same text again keeps its caret and selection.
+        if (m_line->text() != data)
+            m_line->setText(data);
     } else if (m_check) {
         m_check->setChecked(data == m_style.on);
     } else if (m_combo) {

@@ -77,6 +77,9 @@ public:
     void selectText(int start, int length);
     // The whole text, so that what is typed next replaces it.
     void selectAll();
+    // A plain line of text (an edit or an edit mask), where a press places
+    // the caret; a check box, a list or radio buttons take the press.
+    bool isTextLine() const { return m_line != nullptr; }
     void setReadOnly(bool on);
     // Of the text in a line editor (a typed drop-down keeps its own).
     void setAlignment(Qt::Alignment horizontal);

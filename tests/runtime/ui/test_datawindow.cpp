@@ -464,6 +464,18 @@ private Q_SLOTS:
         QCOMPARE(args(g.of("itemchanged").value(0)), QString("2|flag|Y"));
         g.clickCell(1, "flag"); // Y -> N
         QCOMPARE(g.dw->getItemString(1, "flag"), QString("N"));
+        // The current cell's box clicked where it stands, the focus coming
+        // from another field: the box takes the click.
+        auto* other = new QLineEdit(g.window.client());
+        other->setGeometry(0, 205, 100, 14);
+        other->show();
+        other->setFocus();
+        QCoreApplication::processEvents();
+        auto* box = qobject_cast<QCheckBox*>(g.input());
+        QVERIFY(box);
+        const QPoint on = box->mapTo(&g.window, box->rect().center());
+        QTest::mouseClick(g.window.windowHandle(), Qt::LeftButton, {}, on);
+        QCOMPARE(g.dw->getItemString(1, "flag"), QString("Y"));
     }
 
     void editMaskRefusesLetters()
