@@ -7,8 +7,8 @@
 #include "common/shop_scope.h"
 #include "common/w_printview.h"
 #include "pos/registration.h"
-#include "pos/repair/repair_texts.h"
 #include "pos/service/shop_data_service.h"
+#include "pos/service/shop_session.h"
 #include "runtime/app/classregistry.h"
 #include "runtime/app/dialogs.h"
 #include "runtime/app/message.h"
@@ -220,7 +220,7 @@ void w_rcsz_edit::open()
         t->setText(f_lang(t->text()));
     fill(ddlb_item, dictNames(itemDict(ii_kind)));
     fill(ddlb_paytype, dictNames(QStringLiteral("支付方式")));
-    fill(ddlb_ck, repairStores());
+    fill(ddlb_ck, ShopSession::stores());
 
     if (il_iid > 0) {
         auto t = [&](const char* c) {

@@ -1,10 +1,7 @@
 #include "pos/repair/repair_texts.h"
 
-#include "client/globals.h"
 #include "common/open_by_name.h"
-#include "pos/service/shop_data_service.h"
 #include "runtime/app/message.h"
-#include "runtime/dw/datastore.h"
 #include "runtime/ui/controls.h"
 #include "runtime/ui/window.h"
 
@@ -20,26 +17,6 @@ void pickRepairText(const QString& dictName, QWidget* field, rt::Window* parent)
         e->setText(text);
     else if (auto* m = qobject_cast<rt::MultiLineEdit*>(field))
         m->setText(text);
-}
-
-QStringList repairStores()
-{
-    QStringList stores;
-    if (!gds_dict)
-        return stores;
-    // Every reader of the cache sets its own filter.
-    gds_dict->setFilter(QString());
-    gds_dict->filter();
-    const ShopDataService service;
-    const bool every = service.storeAllowed(QStringLiteral("全部"));
-    for (int r = 1; r <= gds_dict->rowCount(); ++r) {
-        const QString name = gds_dict->getItemString(r, QStringLiteral("Name")).trimmed();
-        if (!name.isEmpty()
-            && gds_dict->getItemString(r, QStringLiteral("DictName")).trimmed() == QStringLiteral("仓库")
-            && !stores.contains(name) && (every || service.storeAllowed(name)))
-            stores << name;
-    }
-    return stores;
 }
 
 } // namespace pos

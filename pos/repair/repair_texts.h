@@ -16,8 +16,4 @@ namespace pos {
 // a one-line or multi-line edit; a picker closed without a choice empties it.
 void pickRepairText(const QString& dictName, QWidget* field, rt::Window* parent);
 
-// The shop's stores the user may work in, trimmed, in the order of the
-// session's dictionary (gds_dict, "仓库"); none without a session.
-QStringList repairStores();
-
 } // namespace pos

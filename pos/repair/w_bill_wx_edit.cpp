@@ -11,7 +11,6 @@
 #include "common/shop_scope.h"
 #include "pos/repair/repair_order_rules.h"
 #include "pos/repair/repair_print.h"
-#include "pos/repair/repair_texts.h"
 #include "pos/service/shop_data_service.h"
 #include "pos/service/shop_session.h"
 #include "runtime/app/message.h"
@@ -325,7 +324,7 @@ void w_bill_wx_edit::open()
                               rt::Buffer::Primary);
     ddlb_ck->reset();
     ddlb_paytype->reset();
-    for (const QString& store : repairStores())
+    for (const QString& store : ShopSession::stores())
         ddlb_ck->addItem(store);
     if (gds_dict) {
         for (int r = 1; r <= gds_dict->rowCount(); ++r) {

@@ -12,7 +12,7 @@
 #include "common/shop_scope.h"
 #include "pos/repair/production_order.h"
 #include "pos/repair/repair_store.h"
-#include "pos/repair/repair_texts.h"
+#include "pos/service/shop_session.h"
 #include "runtime/app/dialogs.h"
 #include "runtime/app/message.h"
 #include "runtime/core/clock.h"
@@ -109,7 +109,7 @@ void w_bill_wx_list::open()
     // "全部", then the shop's stores the user may work in.
     ddlb_ck->reset();
     ddlb_ck->addItem(kAll);
-    for (const QString& store : repairStores())
+    for (const QString& store : ShopSession::stores())
         if (store != kAll)
             ddlb_ck->addItem(store);
     ddlb_ck->setText(kAll);

@@ -9,6 +9,7 @@
 #include "pos/repair/repair_store.h"
 #include "pos/repair/repair_texts.h"
 #include "pos/service/shop_data_service.h"
+#include "pos/service/shop_session.h"
 #include "runtime/app/dialogs.h"
 #include "runtime/app/message.h"
 #include "runtime/core/clock.h"
@@ -193,7 +194,7 @@ void w_bill_wx_reg::open()
     if (!gds_dict)
         return;
     // The stores in the cache's order, the ways by code.
-    for (const QString& store : repairStores())
+    for (const QString& store : ShopSession::stores())
         ddlb_ck->addItem(store);
     QList<std::pair<QString, QString>> ways;
     for (int r = 1; r <= gds_dict->rowCount(); ++r) {

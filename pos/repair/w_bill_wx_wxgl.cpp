@@ -328,7 +328,7 @@ void w_bill_wx_wxgl::open()
     // The line entry's stock reads are the shop's rows only.
     brix::shopScope().confine(dw_kc->dataStore());
 
-    for (const QString& store : repairStores())
+    for (const QString& store : ShopSession::stores())
         ddlb_ck->addItem(store);
     ddlb_ck->setText(ddlb_ck->totalItems() > 0 ? ddlb_ck->text(1) : QString());
     fillSalesmen(QString(), gs_ywy);

@@ -165,6 +165,26 @@ bool ShopSession::loadColumns(const QString& headFlag, const QString& lineFlag, 
     return ok;
 }
 
+QStringList ShopSession::stores()
+{
+    QStringList stores;
+    if (!gds_dict)
+        return stores;
+    // Every reader of the cache sets its own filter.
+    gds_dict->setFilter(QString());
+    gds_dict->filter();
+    const ShopDataService service;
+    const bool every = service.storeAllowed(QStringLiteral("全部"));
+    for (int r = 1; r <= gds_dict->rowCount(); ++r) {
+        const QString name = gds_dict->getItemString(r, QStringLiteral("Name")).trimmed();
+        if (!name.isEmpty()
+            && gds_dict->getItemString(r, QStringLiteral("DictName")).trimmed() == QStringLiteral("仓库")
+            && !stores.contains(name) && (every || service.storeAllowed(name)))
+            stores << name;
+    }
+    return stores;
+}
+
 bool ShopSession::open(QString* error)
 {
     gdt_today = rt::now();

@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 
 namespace rt {
 class DataStore;
@@ -37,6 +38,11 @@ public:
     static bool loadColumns(const QString& headFlag, const QString& lineFlag, QString* error = nullptr);
     static bool loadProducts(QString* error = nullptr);
     static bool loadUserStores(QString* error = nullptr);
+
+    // The shop's stores the user may work in, trimmed, in the order of the
+    // session's dictionary (gds_dict, "仓库"); none without a session. The
+    // shop's windows offer them in this order and start on the first.
+    static QStringList stores();
 };
 
 } // namespace pos

@@ -400,19 +400,8 @@ void w_bill_pos::ue_open()
 void w_bill_pos::loadStores()
 {
     ddlb_ck->reset();
-    if (gds_dict) {
-        const ShopDataService service;
-        gds_dict->setFilter(QStringLiteral("dictname = %1 AND name <> %2")
-                                .arg(rt::quoteLiteral(QStringLiteral("仓库")), rt::quoteLiteral(QString())));
-        gds_dict->filter();
-        for (int r = 1; r <= gds_dict->rowCount(); ++r) {
-            const QString store = gds_dict->getItemString(r, QStringLiteral("name")).trimmed();
-            if (service.storeAllowed(store))
-                ddlb_ck->addItem(store);
-        }
-        gds_dict->setFilter(QString());
-        gds_dict->filter();
-    }
+    for (const QString& store : ShopSession::stores())
+        ddlb_ck->addItem(store);
     if (ddlb_ck->totalItems() > 0)
         ddlb_ck->selectItem(1);
 }

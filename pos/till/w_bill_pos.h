@@ -75,8 +75,8 @@ public:
     void st_11_clicked();
     // A pick "product^batch^colour^size" into the sale: raises a matching
     // line or adds one with the store's stock row (of the pick's batch
-    // even when empty: exactBatch). False when the product is not in the
-    // product list.
+    // even when empty: exactBatch), saying so when the store has none.
+    // False when the product is not in the product list.
     bool addItem(const bizcore::ScanItem& item, const QString& store, bool exactBatch = false);
 
     // The member card: Enter in sle_card, and the member label.
@@ -160,6 +160,8 @@ protected:
 
 private:
     void showMessage(const QString& text);
+    // A known product the chosen store holds no stock row of, named.
+    void sayNotStocked(const QString& store);
     void loadStores();
     void loadSalesmen(bool preselect);
     void loadTemplate();

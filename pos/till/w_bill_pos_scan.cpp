@@ -55,6 +55,8 @@ void w_bill_pos::sle_tm_enter()
     const ShopDataService service;
     QList<ScanItem> items;
     bool found = false;
+    // The product is known, the store holds no row of it: it adds no line.
+    bool unstocked = false;
     if (const int s = m_index.sizeByBarcode(code); s > 0) {
         const rt::DataStore& sizes = dw_size->dataStore();
         const QString pid = sizes.getItemString(s, QStringLiteral("productid")).trimmed();
@@ -72,8 +74,11 @@ void w_bill_pos::sle_tm_enter()
             if (const int r = m_index.productByBarcode(code); r > 0) {
                 found = true;
                 const QString pid = p.getItemString(r, QStringLiteral("productid")).trimmed();
-                if (const std::optional<ScanItem> item = stockItem(service.stock(store.trimmed(), {pid})))
+                const Rows stock = service.stock(store.trimmed(), {pid});
+                if (const std::optional<ScanItem> item = stockItem(stock))
                     items << *item;
+                else
+                    unstocked = stock.ok;
             }
         }
     }
@@ -89,7 +94,14 @@ void w_bill_pos::sle_tm_enter()
         if (!addItem(item, store))
             return;
     sle_tm->clear();
+    if (unstocked)
+        sayNotStocked(store);
     sle_tm->setFocus();
+}
+
+void w_bill_pos::sayNotStocked(const QString& store)
+{
+    showMessage(QStringLiteral("仓库【%1】中没有该商品的库存！").arg(store.trimmed()));
 }
 
 bool w_bill_pos::addItem(const ScanItem& item, const QString& store, bool exactBatch)
@@ -146,6 +158,9 @@ bool w_bill_pos::addItem(const ScanItem& item, const QString& store, bool exactB
     set("tcfs", Value(qint64(decimalOf(prod("tcfs")).toInt64())));
     set("tcbl", prod("tcbl"));
     fu_js_row(r);
+    // The line stands, at what the store's missing row gives: the cashier is told.
+    if (stock.ok && stock.count() == 0)
+        sayNotStocked(store);
     return true;
 }
 

@@ -17,8 +17,8 @@
 #include "runtime/app/events.h"
 #include "runtime/app/libraries.h"
 #include "runtime/ui/controls.h"
-#include "runtime/ui/menu.h"
 #include "runtime/ui/dwpreview.h"
+#include "runtime/ui/menu.h"
 #include "tests/business/devices/devices_fixture.h"
 #include "tests/pos/chain_client.h"
 #include "tests/pos/pos_fixture.h"
@@ -96,10 +96,10 @@ private slots:
     void demoProductsSave()
     {
         QFETCH(QString, code);
-        const QString product =
-            QStringLiteral("SELECT ProductID, ProductName, Tcfs, Tcbl, TM FROM T_Product WHERE RegID = '1' ORDER BY IID");
-        const QString stock = QStringLiteral("SELECT Ck, PID, COALESCE(Ys, ''), COALESCE(Size, ''), Ph, TM, Amount FROM T_Store "
-                           "ORDER BY RegID, IID");
+        const QString product = QStringLiteral(
+            "SELECT ProductID, ProductName, Tcfs, Tcbl, TM FROM T_Product WHERE RegID = '1' ORDER BY IID");
+        const QString stock = QStringLiteral("SELECT Ck, PID, COALESCE(Ys, ''), COALESCE(Size, ''), "
+                                             "Ph, TM, Amount FROM T_Store ORDER BY RegID, IID");
         const QString before = rows(shop.demo->owner, product), stockBefore = rows(shop.demo->owner, stock);
         delivo app;
         w_product* list = productList(app);
@@ -145,6 +145,72 @@ private slots:
             paid << salary->dw_main->getItemString(r, QStringLiteral("salesmanname")).trimmed() + u' '
                     + salary->dw_main->getItemDecimal(r, QStringLiteral("commission")).round(2).toString();
         QCOMPARE(paid, (QStringList{"陈小燕 19.95", "周立新 0.00"}));
+    }
+
+    // A new cashier's till and the repair intake start on the shop's sales
+    // floor, where its goods are.
+    void tillAndIntakeStartOnTheSalesFloor()
+    {
+        delivo app;
+        w_frame* frame = shop.start(app);
+        QVERIFY(frame);
+        pos::w_bill_pos* w = till(frame);
+        QVERIFY(w);
+        QCOMPARE(w->ddlb_ck->text(), QStringLiteral("一店门市"));
+        QCOMPARE(postest::shownItems(w->ddlb_ck), (QStringList{"一店门市", "一店仓库"}));
+        scan(w, QStringLiteral("2000001000038"));
+        QCOMPARE(w->dw_det->rowCount(), 1);
+        rt::close(w);
+
+        QVERIFY(ChainClient::clickDesk(frame, QStringLiteral("门店管理"), QStringLiteral("w_bill_wx_list")));
+        auto* list = clienttest::openWindow<pos::w_bill_wx_list>("w_bill_wx_list");
+        QVERIFY(list);
+        QString store;
+        clienttest::whenModal([&] {
+            auto* reg = clienttest::openWindow<pos::w_bill_wx_reg>("w_bill_wx_reg");
+            if (!reg)
+                return;
+            store = reg->ddlb_ck->text();
+            rt::close(reg);
+        });
+        rt::triggerEvent(list, QStringLiteral("ue_new"));
+        QApplication::processEvents();
+        QCOMPARE(store, QStringLiteral("一店门市"));
+    }
+
+    // A scan of a product the chosen store holds no stock row of says so,
+    // naming the store; whether it adds a line stays as the scan's rule
+    // has it (a product's barcode none, a size's barcode one).
+    void scanInAStoreWithoutTheGoods_data()
+    {
+        QTest::addColumn<QString>("store");
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<int>("lines");
+        QTest::addColumn<QStringList>("said");
+        const QStringList none{"仓库【一店仓库】中没有该商品的库存！"};
+        const QString salesFloor = QStringLiteral("一店门市"), backroom = QStringLiteral("一店仓库");
+        QTest::newRow("product's barcode, no stock row") << backroom << "2000001000038" << 0 << none;
+        QTest::newRow("size's barcode, no stock row") << backroom << "2000002010029" << 1 << none;
+        QTest::newRow("product's barcode, stocked") << salesFloor << "2000001000038" << 1 << QStringList();
+        QTest::newRow("size's barcode, stocked") << salesFloor << "2000002010029" << 1 << QStringList();
+    }
+    void scanInAStoreWithoutTheGoods()
+    {
+        QFETCH(QString, store);
+        QFETCH(QString, code);
+        QFETCH(int, lines);
+        QFETCH(QStringList, said);
+        delivo app;
+        w_frame* frame = shop.start(app);
+        QVERIFY(frame);
+        pos::w_bill_pos* w = till(frame);
+        QVERIFY(w);
+        QVERIFY(w->ddlb_ck->selectItem(store) > 0);
+        w->ddlb_ck->onSelectionChanged(w->ddlb_ck->selectedIndex());
+        scan(w, code);
+        QCOMPARE(w->dw_det->rowCount(), lines);
+        QCOMPARE(shop.dialogs->messages().texts(), said);
+        QCOMPARE(w->sle_tm->text(), QString());
     }
 };
 

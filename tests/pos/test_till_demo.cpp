@@ -75,13 +75,11 @@ private slots:
         rt::WindowRef ref = rt::open(QStringLiteral("pos::w_bill_pos"));
         auto* w = ref.as<pos::w_bill_pos>();
         QVERIFY(w);
-        // The shop's stores, the office's store of its start first; the
-        // cashier picks the sales floor, then its salesman.
-        QCOMPARE(w->ddlb_ck->totalItems(), 3);
-        w->ddlb_ck->selectItem(QStringLiteral("一店门市"));
-        w->ddlb_ck->onSelectionChanged(w->ddlb_ck->selectedIndex());
-        QCOMPARE(w->ddlb_ywy->text(), QString());
-        QVERIFY(w->ddlb_ywy->selectItem(QStringLiteral("陈小燕")) > 0);
+        // The shop's own stores, the sales floor first, where the till
+        // starts with the cashier's own salesman entry.
+        QCOMPARE(w->ddlb_ck->totalItems(), 2);
+        QCOMPARE(w->ddlb_ck->text(), QStringLiteral("一店门市"));
+        QCOMPARE(w->ddlb_ywy->text(), QStringLiteral("陈小燕"));
         w->sle_card->setText(QStringLiteral("13800000213"));
         w->sle_card_enter();
         QCOMPARE(w->st_card->text(), QStringLiteral("V0003"));

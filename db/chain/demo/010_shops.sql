@@ -12,6 +12,11 @@ UPDATE T_Sys_Option SET KeyData = '杭州禾丰商贸有限公司' WHERE IID = '
 -- serial, which shows the till's serial tracking.
 UPDATE T_Bill_Col SET CnName = '串号' WHERE RegID = '' AND ColName = 'Ph';
 
+-- A shop keeps its own stores: the office's 产品库, which came with the
+-- chain's dictionary, holds none of a shop's goods. The shop's windows
+-- start on its first store, the sales floor.
+DELETE FROM T_Sys_Dict WHERE RegID IN ('1', '2') AND DictType = '0006' AND Name = '产品库';
+
 -- Shop 1.
 INSERT INTO T_Sys_Dict (RegID, IID, DictType, DictName, Code, Name, Spell) VALUES
   ('1', '00060002', '0006', '仓库', '00060002', '一店门市', 'ydms'),
