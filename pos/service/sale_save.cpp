@@ -62,7 +62,7 @@ struct ReturnKey {
 QString failedText(const QString& why)
 {
     if (db().sqlDBCode() == rt::sqlengine::kCodeKeyTaken)
-        return QStringLiteral("数据保存失败：本店自己的记录已占用了这次保存分到的键，请重试！") + why;
+        return QStringLiteral("数据保存失败：分给这次保存的记录号已被本店自己的记录占用，请重试！") + why;
     return ShopDataService::saveFailedText(why);
 }
 

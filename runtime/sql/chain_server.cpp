@@ -318,9 +318,16 @@ BEGIN
     EXECUTE format('REVOKE %I FROM %I', @GROUP_NAME@, s.login);
   END IF;
   FOR p IN SELECT pid FROM pg_catalog.pg_stat_activity WHERE usename = s.login AND datname = current_database() LOOP
-    IF pg_catalog.pg_terminate_backend(p.pid, 5000) THEN
+    IF pg_catalog.pg_terminate_backend(p.pid) THEN
       ended := ended + 1;
     END IF;
+  END LOOP;
+  -- Gone, with their locks, before the office's statement ends: 5 s at most.
+  FOR i IN 1..50 LOOP
+    PERFORM pg_catalog.pg_stat_clear_snapshot();
+    EXIT WHEN NOT EXISTS (SELECT 1 FROM pg_catalog.pg_stat_activity
+                          WHERE usename = s.login AND datname = current_database());
+    PERFORM pg_catalog.pg_sleep(0.1);
   END LOOP;
   RETURN ended;
 END $$;

@@ -343,7 +343,7 @@ void TestShopLogin::aKeyStillTakenSaysSo()
     const QString before = rows(db(), "SELECT COUNT(*) FROM T_Bill WHERE RegID = '1'");
     const pos::SaleOutcome o = sell(QStringLiteral("一店门市"));
     QVERIFY(!o.ok);
-    QVERIFY2(o.message.startsWith(QStringLiteral("数据保存失败：本店自己的记录已占用了这次保存分到的键")),
+    QVERIFY2(o.message.startsWith(QStringLiteral("数据保存失败：分给这次保存的记录号已被本店自己的记录占用")),
              qPrintable(o.message));
     QVERIFY2(!o.message.contains(QStringLiteral("网络")), qPrintable(o.message));
     QCOMPARE(rows(db(), "SELECT COUNT(*) FROM T_Bill WHERE RegID = '1'"), before);

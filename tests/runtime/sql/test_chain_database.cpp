@@ -711,6 +711,12 @@ private slots:
 
         int ended = 0;
         const bool kept = rt::keepShopOut(office, "2", &ended, &why);
+        // Its sessions are gone by then.
+        QCOMPARE(watch
+                     .run(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE usename = '%1'")
+                              .arg(m_chain.shopLogin("2")))
+                     .first,
+                 QString("0"));
         saving.join();
         holding.join();
         QVERIFY2(kept, qPrintable(why));
