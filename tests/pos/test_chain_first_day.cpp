@@ -147,6 +147,74 @@ private slots:
         QCOMPARE(paid, (QStringList{"陈小燕 19.95", "周立新 0.00"}));
     }
 
+    // A new product with its barcode and the quantity typed under 当前库存
+    // is stocked in the shop's sales floor by a stocktaking of its own, and
+    // the desk's till sells it at once.
+    void newProductSellsAtTheTill()
+    {
+        delivo app;
+        w_product* list = productList(app);
+        QVERIFY(list);
+        QString proposed;
+        clienttest::whenModal([&] {
+            auto* e = clienttest::openWindow<w_product_edit>("w_product_edit");
+            if (!e)
+                return;
+            proposed = e->dw_edit->getItemString(1, QStringLiteral("productid"));
+            e->dw_edit->setItem(1, "productname", QStringLiteral("帆布包"));
+            e->dw_edit->setItem(1, "gg", QStringLiteral("大号"));
+            e->dw_edit->setItem(1, "unit", QStringLiteral("个"));
+            e->dw_edit->setItem(1, "typecode", QStringLiteral("04"));
+            e->dw_edit->setItem(1, "producttype", QStringLiteral("服饰鞋包"));
+            e->dw_edit->setItem(1, "inprice", rt::Value(rt::Decimal(20)));
+            e->dw_edit->setItem(1, "price", rt::Value(rt::Decimal(45)));
+            e->sle_tm->setFocus();
+            QTest::keyClicks(e->sle_tm, QStringLiteral("2000001000052"));
+            e->sle_amount->setFocus();
+            QTest::keyClicks(e->sle_amount, QStringLiteral("5"));
+            QTest::mouseClick(e->st_add, Qt::LeftButton);
+            QTest::mouseClick(e->cb_ok, Qt::LeftButton);
+            if (e->isLive())
+                rt::close(e);
+        });
+        list->menu->click(QStringLiteral("m_新增"));
+        QApplication::processEvents();
+        QCOMPARE(proposed, QStringLiteral("1005"));
+        QCOMPARE(shop.dialogs->messages().texts(), QStringList());
+        rt::Transaction& db = shop.demo->owner;
+        QCOMPARE(rows(db,
+                      "SELECT RegID, Ck, PName, COALESCE(Ys, ''), COALESCE(Size, ''), Ph, TM, InPrice, Price, "
+                      "Amount FROM T_Store WHERE PID = '1005'"),
+                 QStringLiteral("1|一店门市|帆布包||||2000001000052|20|45|5"));
+        QCOMPARE(rows(db,
+                      "SELECT h.RegID, h.Ck, h.Rem, h.BillNum, d.Ck, d.AccAmount, d.PdAmount, d.Amount, d.Rem "
+                      "FROM T_BillPd h JOIN T_BillPdDetail d ON d.RegID = h.RegID AND d.BillNO = h.BillNO "
+                      "WHERE d.ProductID = '1005'"),
+                 QStringLiteral("1|一店门市|编辑产品信息|5|一店门市|0|5|5|新增产品信息"));
+
+        // The till the desk opens next: the product is known, its stock is the sales floor's.
+        w_frame* frame = clienttest::openWindow<w_frame>("w_frame");
+        QVERIFY(frame);
+        pos::w_bill_pos* w = till(frame);
+        QVERIFY(w);
+        QCOMPARE(w->ddlb_ck->text(), QStringLiteral("一店门市"));
+        // An unknown code would open the product query instead.
+        QString asked;
+        clienttest::whenModal([&] {
+            if (QWidget* m = QApplication::activeModalWidget()) {
+                asked = QString::fromLatin1(m->metaObject()->className());
+                m->close();
+            }
+        });
+        scan(w, QStringLiteral("2000001000052"));
+        QCOMPARE(asked, QString());
+        QCOMPARE(shop.dialogs->messages().texts(), QStringList());
+        QCOMPARE(w->dw_det->rowCount(), 1);
+        QCOMPARE(w->dw_det->getItemString(1, QStringLiteral("productid")), QStringLiteral("1005"));
+        QCOMPARE(w->dw_det->getItemDecimal(1, QStringLiteral("kc")), rt::Decimal(5));
+        QCOMPARE(w->dw_det->getItemDecimal(1, QStringLiteral("price")), rt::Decimal(45));
+    }
+
     // A new cashier's till and the repair intake start on the shop's sales
     // floor, where its goods are.
     void tillAndIntakeStartOnTheSalesFloor()
