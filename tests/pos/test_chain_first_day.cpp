@@ -280,6 +280,63 @@ private slots:
         QCOMPARE(shop.dialogs->messages().texts(), said);
         QCOMPARE(w->sle_tm->text(), QString());
     }
+
+    // 商品资料's 条码打印 lists a product's variants, one a row, and their
+    // labels carry the variants' own barcodes.
+    void labelsOfVariants()
+    {
+        delivo app;
+        w_product* list = productList(app);
+        QVERIFY(list);
+        QTemporaryDir out;
+        const QString pdf = out.filePath(QStringLiteral("labels.pdf"));
+        QString opened;
+        QStringList listed;
+        bool previewed = false;
+        devtest::whenModal<::w_barcode_print>([&](::w_barcode_print* m) {
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents();
+            opened = QString::fromLatin1(m->metaObject()->className());
+            auto* w = qobject_cast<pos::w_barcode_print*>(m);
+            if (!w) {
+                rt::close(m);
+                return;
+            }
+            for (int r = 1; r <= w->dw_product->rowCount(); ++r) {
+                const QString pid = w->dw_product->getItemString(r, QStringLiteral("productid"));
+                if (pid == u"1002")
+                    listed << w->dw_product->getItemString(r, QStringLiteral("tm"));
+                w->dw_product->setItem(r, QStringLiteral("amount"), rt::Value(pid == u"1002" ? 1 : 0));
+            }
+            rt::PrintFileScope toFile(pdf);
+            // The built-in sheet: the template picker cancelled.
+            devtest::whenModal<w_bill_style>([](w_bill_style* p) { p->cb_cancel->triggerClicked(); });
+            devtest::whenModal<w_printview>([&previewed](w_printview* v) {
+                previewed = true;
+                v->ue_print();
+            });
+            w->cb_print->triggerClicked();
+            rt::close(w);
+        });
+        list->menu->click(QStringLiteral("m_条码打印"));
+        QApplication::processEvents();
+        QCOMPARE(opened, QStringLiteral("pos::w_barcode_print"));
+        QVERIFY(previewed);
+        QCOMPARE(shop.dialogs->messages().texts(), QStringList());
+        QStringList variants =
+            rows(shop.demo->owner, "SELECT TM FROM T_Product_Size WHERE RegID = '1' AND ProductID = '1002' ORDER BY TM")
+                .split(u'\n');
+        listed.sort();
+        QCOMPARE(listed, variants);
+        if (QStandardPaths::findExecutable(QStringLiteral("zbarimg")).isEmpty()
+            || QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty())
+            QSKIP("zbarimg or poppler-utils are not installed");
+        QStringList read = tarvo::test::scanPdfPages(pdf);
+        for (QString& code : read)
+            code = code.section(u':', 1);
+        read.sort();
+        QCOMPARE(read, variants);
+    }
 };
 
 QTEST_MAIN(TestChainFirstDay)
