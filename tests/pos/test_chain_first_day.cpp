@@ -337,6 +337,30 @@ private slots:
         read.sort();
         QCOMPARE(read, variants);
     }
+
+    // The desk of a chain's database offers the chain's till to a shop only,
+    // and the first edition's till to neither shop nor office.
+    void deskOffersTheChainsTill_data()
+    {
+        QTest::addColumn<QString>("client"); // the shop, "" the office
+        QTest::addColumn<QStringList>("shops");
+        QTest::newRow("shop") << "1" << QStringList{"w_bill_pos", "w_bill_wx_list", "w_bill_wx_edit"};
+        QTest::newRow("office") << "" << QStringList();
+    }
+    void deskOffersTheChainsTill()
+    {
+        QFETCH(QString, client);
+        QFETCH(QStringList, shops);
+        QVERIFY(shop.demo->folder.writeFile("System.ini", shop.ini(client).toUtf8()));
+        delivo app;
+        w_frame* frame = shop.start(app);
+        QVERIFY2(frame, qPrintable(shop.dialogs->messages().texts().join(u'\n')));
+        QCOMPARE(gv_regid, client.toInt());
+        const QStringList sales = ChainClient::deskWindows(frame, QStringLiteral("销售管理"));
+        QVERIFY2(sales.contains(QStringLiteral("w_bill_list")), qPrintable(sales.join(u',')));
+        QVERIFY2(!sales.contains(QStringLiteral("w_pos")), qPrintable(sales.join(u',')));
+        QCOMPARE(ChainClient::deskWindows(frame, QStringLiteral("门店管理")), shops);
+    }
 };
 
 QTEST_MAIN(TestChainFirstDay)
