@@ -10,6 +10,7 @@ namespace {
 constexpr int kSlots = 20;
 // The T_Menu group of the chain's shop modules (till, repair list, intake).
 constexpr qint64 kNetworkedGroup = 80;
+constexpr const char* kFirstEditionTill = "w_pos";
 
 QString itemText(rt::DataWindow* dw, int row, const QString& column)
 {
@@ -48,15 +49,22 @@ void w_frame::keepEdition(rt::DataWindow* list)
         flag = QStringLiteral("systype2");
     // The networked group and its modules are no edition's: they show for a
     // shop of a chain's database, whose till and repair desk they open.
-    const bool shop = gv_regid != 0 && rt::sqlca().isChainDatabase();
+    const bool chain = rt::sqlca().isChainDatabase();
+    const bool shop = gv_regid != 0 && chain;
     auto networked = [&](int row) {
         return shop
             && (list->getItem(row, QStringLiteral("iid")).toLong() == kNetworkedGroup
                 || list->getItem(row, QStringLiteral("parentid")).toLong() == kNetworkedGroup);
     };
+    // A chain's shop sells at the chain's till, and its office sells nothing:
+    // the first edition's till would find none of its goods.
+    auto firstTill = [&](int row) {
+        const QString window = itemText(list, row, QStringLiteral("windowname")).trimmed();
+        return chain && window.compare(QLatin1String(kFirstEditionTill), Qt::CaseInsensitive) == 0;
+    };
     for (int row = list->rowCount(); row >= 1; --row) {
         const rt::Value v = list->getItem(row, flag);
-        if ((v.isNull() || v.toLong() != 1) && !networked(row))
+        if (((v.isNull() || v.toLong() != 1) && !networked(row)) || firstTill(row))
             list->dataStore().rowsDiscard(row, row, rt::Buffer::Primary);
     }
     list->refresh();

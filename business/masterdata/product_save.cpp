@@ -6,6 +6,7 @@
 #include "business/stock/stock.h"
 #include "client/globals.h"
 #include "common/shop_scope.h"
+#include "runtime/app/classregistry.h"
 #include "runtime/core/paths.h"
 #include "runtime/dw/datastore.h"
 #include "runtime/sql/row_writer.h"
@@ -116,7 +117,8 @@ QString proposeProductCode()
 {
     rt::RowSet rs;
     const brix::ShopScope shop = brix::shopScope();
-    if (rt::sqlca().select(QStringLiteral("SELECT ProductID FROM T_Product WHERE ProductID IS NOT NULL") + shop.andCond(),
+    if (rt::sqlca().select(QStringLiteral("SELECT ProductID FROM T_Product WHERE ProductID IS NOT NULL")
+                               + shop.andCond(),
                            shop.bound({}), rs)
         != 0)
         return {};
@@ -197,6 +199,19 @@ void storeAttributes(rt::RowWriter& row, const QHash<QString, Value>& r, const P
 }
 
 } // namespace
+
+QString ProductSave::stockStore()
+{
+    // The till library names the shop's first store by this function; the
+    // client's libraries link below it.
+    static const QString shopStore = QStringLiteral("f_shop_store");
+    if (rt::sqlca().isChainDatabase() && rt::ClassRegistry::global().findFunction(shopStore)) {
+        const Value store = rt::callGlobalFunction(shopStore, {});
+        if (!store.isNull() && !store.toString().trimmed().isEmpty())
+            return store.toString().trimmed();
+    }
+    return QString::fromUtf8(kStore);
+}
 
 QString ProductSave::stocktakingNumber(const QDate& date)
 {
@@ -279,7 +294,7 @@ int ProductSave::fu_store(qint64 iid, const QList<QHash<QString, Value>>& rows, 
                           const QDateTime& now, QString* error, QString* writtenNumber)
 {
     rt::Transaction& t = rt::sqlca();
-    const QString store = QString::fromUtf8(kStore);
+    const QString store = stockStore();
     try {
         const brix::ShopScope shop = brix::shopScope(t);
         qint64 storeKey = iid == 0 ? NumberService::nextKeys(QStringLiteral("T_Store"), std::max<int>(rows.size(), 1)) - 1 : 0;
@@ -404,8 +419,8 @@ SaveOutcome ProductSave::save(const ProductDraft& d, const QDateTime& now, const
     const brix::ShopScope shop = brix::shopScope(t);
     auto taken = [&](const char* column, const QString& value, bool* ok) {
         QList<Value> r;
-        const QString sql = QStringLiteral("SELECT COUNT(*) FROM T_Product WHERE %1 = ? AND IID <> ?")
-                                .arg(QString::fromLatin1(column))
+        const QString sql =
+            QStringLiteral("SELECT COUNT(*) FROM T_Product WHERE %1 = ? AND IID <> ?").arg(QString::fromLatin1(column))
             + shop.andCond();
         *ok = t.selectInto(sql, shop.bound({value, d.iid}), r) == 0 && !r.isEmpty();
         return *ok && r.first().toLong() > 0;

@@ -10,10 +10,11 @@
 #include <QStringList>
 
 // Saving a product of the product editor: its checks, its variant rows and
-// their opening stock, booked in store "产品库" as an automatic stocktaking
-// document. Everything of one save runs in one unit of work: a refused step
-// leaves the database, the form and the picture folder as they were. On a
-// chain's database every check and write stays within the session's shop.
+// their opening stock, booked in store "产品库" (a chain's shop: its first
+// store) as an automatic stocktaking document. Everything of one save runs
+// in one unit of work: a refused step leaves the database, the form and the
+// picture folder as they were. On a chain's database every check and write
+// stays within the session's shop.
 namespace bizcore {
 
 // The code proposed for a new product: the numeric maximum of the codes made
@@ -71,6 +72,9 @@ struct SaveOutcome {
 class ProductSave {
 public:
     static constexpr const char* kStore = "产品库";
+    // The store the editor books stock in: kStore, or on a chain's database
+    // the shop's first store, where its till and intake start.
+    static QString stockStore();
 
     // The columns of T_Product the editor writes, in the form's order.
     static const QStringList& columns();

@@ -302,7 +302,13 @@ void w_product::ue_print()
     f_printview(rt::Value(QString()), dw_list->dataStore());
 }
 
-void w_product::ue_barcodeprint() { brix::openByNameOrSay(QStringLiteral("w_barcode_print")); }
+void w_product::ue_barcodeprint()
+{
+    // A chain's products come in colours and sizes, each with its own
+    // barcode: the till library's label window lists them one a row.
+    brix::openByNameOrSay(rt::sqlca().isChainDatabase() ? QStringLiteral("pos::w_barcode_print")
+                                                        : QStringLiteral("w_barcode_print"));
+}
 
 void w_product::ue_import()
 {

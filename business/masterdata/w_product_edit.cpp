@@ -7,6 +7,7 @@
 #include "common/open_by_name.h"
 #include "common/pinyin.h"
 #include "common/shop_scope.h"
+#include "runtime/app/classregistry.h"
 #include "runtime/app/dialogs.h"
 #include "runtime/app/message.h"
 #include "runtime/core/builtins.h"
@@ -234,7 +235,7 @@ void w_product_edit::open()
         if (rt::sqlca().selectInto(QStringLiteral("SELECT Ys, Size, Tm, Amount FROM T_Store WHERE Ck = ? AND PID = ? "
                                                   "AND (Ph = '' OR Ph IS NULL)")
                                        + shop.andCond(),
-                                   shop.bound({QString::fromUtf8(bizcore::ProductSave::kStore), code}), row)
+                                   shop.bound({bizcore::ProductSave::stockStore(), code}), row)
                 == 0
             && row.size() == 4) {
             ys = row[0].toString().trimmed();
@@ -478,6 +479,14 @@ void w_product_edit::cb_ok_clicked()
             dw_edit->setColumn(out.focusColumn);
         say(out.message);
         return;
+    }
+    // A chain's session keeps the shop's products for its tills: read them
+    // again, so that a till finds this one.
+    static const QString reread = QStringLiteral("f_shop_products");
+    if (rt::sqlca().isChainDatabase() && rt::ClassRegistry::global().findFunction(reread)) {
+        const QString why = rt::callGlobalFunction(reread).toString();
+        if (!why.isEmpty())
+            say(QStringLiteral("商品资料读取没有成功！") + why);
     }
     rt::close(this);
 }

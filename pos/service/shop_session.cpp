@@ -229,4 +229,14 @@ POS_REGISTER(shopSession)
             return rt::Value(QString());
         return rt::Value(why.isEmpty() ? QStringLiteral("读取失败") : why);
     });
+    // The product editor of the first edition's library books a new
+    // product's stock in this store, and reads the shop's products again
+    // once it saved one, so that the till finds it. The answer: why the
+    // read failed, "" when done.
+    r.function(QStringLiteral("f_shop_store"),
+               [](const QList<rt::Value>&) { return rt::Value(pos::ShopSession::stores().value(0)); });
+    r.function(QStringLiteral("f_shop_products"), [](const QList<rt::Value>&) {
+        QString why;
+        return rt::Value(pos::ShopSession::loadProducts(&why) ? QString() : why);
+    });
 }

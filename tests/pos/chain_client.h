@@ -7,6 +7,7 @@
 
 #include "client/application.h"
 #include "frame/w_frame.h"
+#include "runtime/app/libraries.h"
 #include "runtime/app/session.h"
 #include "runtime/core/clock.h"
 #include "runtime/dw/datastore.h"
@@ -47,6 +48,12 @@ inline void loginClosingReminder(const QString& name, const QString& password)
 
 class ChainClient {
 public:
+    // The client's libraries, the first edition's and the till's.
+    static bool loadLibraries()
+    {
+        return clienttest::loadClientLibraries() && tmpltest::loadLibraries()
+            && rt::loadLibrary(QStringLiteral("pos"), QStringLiteral(TARVO_BINARY_DIR "/bin")).loaded;
+    }
     // The demo made, shop 1's program folder current, the clock at the
     // evening of the demo's sales. False with *why.
     bool setUp(QString* why)

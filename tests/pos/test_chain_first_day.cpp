@@ -66,12 +66,7 @@ class TestChainFirstDay : public QObject {
     }
 
 private slots:
-    void initTestCase()
-    {
-        QVERIFY(clienttest::loadClientLibraries());
-        QVERIFY(tmpltest::loadLibraries());
-        QVERIFY(rt::loadLibrary(QStringLiteral("pos"), QStringLiteral(TARVO_BINARY_DIR "/bin")).loaded);
-    }
+    void initTestCase() { QVERIFY(postest::ChainClient::loadLibraries()); }
     void init()
     {
         QString why;
@@ -147,6 +142,74 @@ private slots:
         QCOMPARE(paid, (QStringList{"陈小燕 19.95", "周立新 0.00"}));
     }
 
+    // A new product with its barcode and the quantity typed under 当前库存
+    // is stocked in the shop's sales floor by a stocktaking of its own, and
+    // the desk's till sells it at once.
+    void newProductSellsAtTheTill()
+    {
+        delivo app;
+        w_product* list = productList(app);
+        QVERIFY(list);
+        QString proposed;
+        clienttest::whenModal([&] {
+            auto* e = clienttest::openWindow<w_product_edit>("w_product_edit");
+            if (!e)
+                return;
+            proposed = e->dw_edit->getItemString(1, QStringLiteral("productid"));
+            e->dw_edit->setItem(1, "productname", QStringLiteral("帆布包"));
+            e->dw_edit->setItem(1, "gg", QStringLiteral("大号"));
+            e->dw_edit->setItem(1, "unit", QStringLiteral("个"));
+            e->dw_edit->setItem(1, "typecode", QStringLiteral("04"));
+            e->dw_edit->setItem(1, "producttype", QStringLiteral("服饰鞋包"));
+            e->dw_edit->setItem(1, "inprice", rt::Value(rt::Decimal(20)));
+            e->dw_edit->setItem(1, "price", rt::Value(rt::Decimal(45)));
+            e->sle_tm->setFocus();
+            QTest::keyClicks(e->sle_tm, QStringLiteral("2000001000052"));
+            e->sle_amount->setFocus();
+            QTest::keyClicks(e->sle_amount, QStringLiteral("5"));
+            QTest::mouseClick(e->st_add, Qt::LeftButton);
+            QTest::mouseClick(e->cb_ok, Qt::LeftButton);
+            if (e->isLive())
+                rt::close(e);
+        });
+        list->menu->click(QStringLiteral("m_新增"));
+        QApplication::processEvents();
+        QCOMPARE(proposed, QStringLiteral("1005"));
+        QCOMPARE(shop.dialogs->messages().texts(), QStringList());
+        rt::Transaction& db = shop.demo->owner;
+        QCOMPARE(rows(db,
+                      "SELECT RegID, Ck, PName, COALESCE(Ys, ''), COALESCE(Size, ''), Ph, TM, InPrice, Price, "
+                      "Amount FROM T_Store WHERE PID = '1005'"),
+                 QStringLiteral("1|一店门市|帆布包||||2000001000052|20|45|5"));
+        QCOMPARE(rows(db,
+                      "SELECT h.RegID, h.Ck, h.Rem, h.BillNum, d.Ck, d.AccAmount, d.PdAmount, d.Amount, d.Rem "
+                      "FROM T_BillPd h JOIN T_BillPdDetail d ON d.RegID = h.RegID AND d.BillNO = h.BillNO "
+                      "WHERE d.ProductID = '1005'"),
+                 QStringLiteral("1|一店门市|编辑产品信息|5|一店门市|0|5|5|新增产品信息"));
+
+        // The till the desk opens next: the product is known, its stock is the sales floor's.
+        w_frame* frame = clienttest::openWindow<w_frame>("w_frame");
+        QVERIFY(frame);
+        pos::w_bill_pos* w = till(frame);
+        QVERIFY(w);
+        QCOMPARE(w->ddlb_ck->text(), QStringLiteral("一店门市"));
+        // An unknown code would open the product query instead.
+        QString asked;
+        clienttest::whenModal([&] {
+            if (QWidget* m = QApplication::activeModalWidget()) {
+                asked = QString::fromLatin1(m->metaObject()->className());
+                m->close();
+            }
+        });
+        scan(w, QStringLiteral("2000001000052"));
+        QCOMPARE(asked, QString());
+        QCOMPARE(shop.dialogs->messages().texts(), QStringList());
+        QCOMPARE(w->dw_det->rowCount(), 1);
+        QCOMPARE(w->dw_det->getItemString(1, QStringLiteral("productid")), QStringLiteral("1005"));
+        QCOMPARE(w->dw_det->getItemDecimal(1, QStringLiteral("kc")), rt::Decimal(5));
+        QCOMPARE(w->dw_det->getItemDecimal(1, QStringLiteral("price")), rt::Decimal(45));
+    }
+
     // A new cashier's till and the repair intake start on the shop's sales
     // floor, where its goods are.
     void tillAndIntakeStartOnTheSalesFloor()
@@ -211,6 +274,87 @@ private slots:
         QCOMPARE(w->dw_det->rowCount(), lines);
         QCOMPARE(shop.dialogs->messages().texts(), said);
         QCOMPARE(w->sle_tm->text(), QString());
+    }
+
+    // 商品资料's 条码打印 lists a product's variants, one a row, and their
+    // labels carry the variants' own barcodes.
+    void labelsOfVariants()
+    {
+        delivo app;
+        w_product* list = productList(app);
+        QVERIFY(list);
+        QTemporaryDir out;
+        const QString pdf = out.filePath(QStringLiteral("labels.pdf"));
+        QString opened;
+        QStringList listed;
+        bool previewed = false;
+        devtest::whenModal<::w_barcode_print>([&](::w_barcode_print* m) {
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents();
+            opened = QString::fromLatin1(m->metaObject()->className());
+            auto* w = qobject_cast<pos::w_barcode_print*>(m);
+            if (!w) {
+                rt::close(m);
+                return;
+            }
+            for (int r = 1; r <= w->dw_product->rowCount(); ++r) {
+                const QString pid = w->dw_product->getItemString(r, QStringLiteral("productid"));
+                if (pid == u"1002")
+                    listed << w->dw_product->getItemString(r, QStringLiteral("tm"));
+                w->dw_product->setItem(r, QStringLiteral("amount"), rt::Value(pid == u"1002" ? 1 : 0));
+            }
+            rt::PrintFileScope toFile(pdf);
+            // The built-in sheet: the template picker cancelled.
+            devtest::whenModal<w_bill_style>([](w_bill_style* p) { p->cb_cancel->triggerClicked(); });
+            devtest::whenModal<w_printview>([&previewed](w_printview* v) {
+                previewed = true;
+                v->ue_print();
+            });
+            w->cb_print->triggerClicked();
+            rt::close(w);
+        });
+        list->menu->click(QStringLiteral("m_条码打印"));
+        QApplication::processEvents();
+        QCOMPARE(opened, QStringLiteral("pos::w_barcode_print"));
+        QVERIFY(previewed);
+        QCOMPARE(shop.dialogs->messages().texts(), QStringList());
+        QStringList variants =
+            rows(shop.demo->owner, "SELECT TM FROM T_Product_Size WHERE RegID = '1' AND ProductID = '1002' ORDER BY TM")
+                .split(u'\n');
+        listed.sort();
+        QCOMPARE(listed, variants);
+        if (QStandardPaths::findExecutable(QStringLiteral("zbarimg")).isEmpty()
+            || QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty())
+            QSKIP("zbarimg or poppler-utils are not installed");
+        QStringList read = tarvo::test::scanPdfPages(pdf);
+        for (QString& code : read)
+            code = code.section(u':', 1);
+        read.sort();
+        QCOMPARE(read, variants);
+    }
+
+    // The desk of a chain's database offers the chain's till to a shop only,
+    // and the first edition's till to neither shop nor office.
+    void deskOffersTheChainsTill_data()
+    {
+        QTest::addColumn<QString>("client"); // the shop, "" the office
+        QTest::addColumn<QStringList>("shops");
+        QTest::newRow("shop") << "1" << QStringList{"w_bill_pos", "w_bill_wx_list", "w_bill_wx_edit"};
+        QTest::newRow("office") << "" << QStringList();
+    }
+    void deskOffersTheChainsTill()
+    {
+        QFETCH(QString, client);
+        QFETCH(QStringList, shops);
+        QVERIFY(shop.demo->folder.writeFile("System.ini", shop.ini(client).toUtf8()));
+        delivo app;
+        w_frame* frame = shop.start(app);
+        QVERIFY2(frame, qPrintable(shop.dialogs->messages().texts().join(u'\n')));
+        QCOMPARE(gv_regid, client.toInt());
+        const QStringList sales = ChainClient::deskWindows(frame, QStringLiteral("销售管理"));
+        QVERIFY2(sales.contains(QStringLiteral("w_bill_list")), qPrintable(sales.join(u',')));
+        QVERIFY2(!sales.contains(QStringLiteral("w_pos")), qPrintable(sales.join(u',')));
+        QCOMPARE(ChainClient::deskWindows(frame, QStringLiteral("门店管理")), shops);
     }
 };
 

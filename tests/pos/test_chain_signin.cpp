@@ -49,12 +49,7 @@ class TestChainSignin : public QObject {
     }
 
 private slots:
-    void initTestCase()
-    {
-        QVERIFY(clienttest::loadClientLibraries());
-        QVERIFY(tmpltest::loadLibraries());
-        QVERIFY(rt::loadLibrary(QStringLiteral("pos"), QStringLiteral(TARVO_BINARY_DIR "/bin")).loaded);
-    }
+    void initTestCase() { QVERIFY(postest::ChainClient::loadLibraries()); }
     void init()
     {
         QString why;
