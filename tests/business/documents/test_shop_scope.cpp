@@ -156,14 +156,18 @@ private Q_SLOTS:
         QCOMPARE(NumberService::inUse(NumberRule::delivery(), QStringLiteral("202603140002")), inUse);
     }
 
-    // A key is never one another shop holds, whatever the shop sees.
+    // A key is never one the shop holds, whatever the shop sees: in a file
+    // the largest + 1 of every shop's rows; on a server the next of the
+    // shop's own counter, which starts above the shop's highest key (shop 1
+    // holds customers 1 and 2 and note 1) and gives a run once only.
     void keysAreTheTables()
     {
         QVERIFY(chainDatabase(1));
+        const bool server = rt::sqlca().databasePath().isEmpty();
         rt::UnitOfWork unit;
-        QCOMPARE(brix::nextKey(rt::sqlca(), QStringLiteral("T_Customer")), 5);
-        QCOMPARE(NumberService::nextKeys(QStringLiteral("T_Bill"), 3), 4);
-        QCOMPARE(NumberService::nextKey(QStringLiteral("T_Bill")), rt::sqlca().databasePath().isEmpty() ? 7 : 4);
+        QCOMPARE(brix::nextKey(rt::sqlca(), QStringLiteral("T_Customer")), server ? 3 : 5);
+        QCOMPARE(NumberService::nextKeys(QStringLiteral("T_Bill"), 3), server ? 2 : 4);
+        QCOMPARE(NumberService::nextKey(QStringLiteral("T_Bill")), server ? 5 : 4);
     }
 
     void memberWithinTheShop()
