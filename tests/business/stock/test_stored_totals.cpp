@@ -25,11 +25,21 @@ namespace {
 
 namespace till = bizcore::till;
 
-// What the run stores, in the order of the table's lines.
-const QString kTotals = QStringLiteral(
-    "SELECT 'stock', Ck, PID, COALESCE(Ph, ''), Amount, '', '' FROM T_Store WHERE Amount <> 0 UNION ALL "
-    "SELECT 'customer', CustID, SellNum, SellMoney, PayMoney, AccMoney, FpMoney FROM T_Customer UNION ALL "
-    "SELECT 'supplier', SuppID, SellNum, SellMoney, PayMoney, AccMoney, '' FROM T_Supplier ORDER BY 1, 2, 3, 4");
+// What the run stores, in the order of the table's lines: one statement a
+// kind, since a server will not unite codes and figures in one column, and
+// ordered here field by field, as the engines' collations differ.
+QStringList storedTotals()
+{
+    QStringList lines =
+        rows("SELECT 'customer', CustID, SellNum, SellMoney, PayMoney, AccMoney, FpMoney FROM T_Customer")
+        + rows("SELECT 'stock', Ck, PID, COALESCE(Ph, ''), Amount, '', '' FROM T_Store WHERE Amount <> 0")
+        + rows("SELECT 'supplier', SuppID, SellNum, SellMoney, PayMoney, AccMoney, '' FROM T_Supplier");
+    std::sort(lines.begin(), lines.end(), [](const QString& a, const QString& b) {
+        const QStringList x = a.split(u'|'), y = b.split(u'|');
+        return std::lexicographical_compare(x.begin(), x.end(), y.begin(), y.end());
+    });
+    return lines;
+}
 
 QStringList tableOnFile()
 {
@@ -254,14 +264,14 @@ private Q_SLOTS:
         QVERIFY2(stocktest::keptBalancesWrong().isEmpty(), qPrintable(stocktest::keptBalancesWrong().join(u'\n')));
         QVERIFY2(stocktest::keptTotalsWrong().isEmpty(), qPrintable(stocktest::keptTotalsWrong().join(u'\n')));
 
-        const QStringList stored = rows(kTotals);
+        const QStringList stored = storedTotals();
         const QStringList table = tableOnFile();
         if (stored != table)
             qWarning().noquote() << "stored:\n" + stored.join(u'\n');
         QCOMPARE(stored, table);
 
         QVERIFY2(recountFromNothing(), qPrintable(rt::sqlca().sqlErrText()));
-        QCOMPARE(rows(kTotals), stored);
+        QCOMPARE(storedTotals(), stored);
     }
 };
 
