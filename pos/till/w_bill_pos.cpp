@@ -283,10 +283,12 @@ void w_bill_pos::applyCaptions()
     }
     ck_t->setText(gv_ckname);
 
+    // Under the captions the column settings give them, also where a line
+    // shows a column the settings keep hidden (a serial, a size).
     rt::DataStore& d = dw_det->dataStore();
-    if (gv_showph == 1)
+    if (!gv_phname.trimmed().isEmpty())
         d.modify(QStringLiteral("ph_t.Text=%1").arg(rt::quoteLiteral(gv_phname)));
-    if (gv_showsize == 1)
+    if (!gv_sizename.trimmed().isEmpty())
         d.modify(QStringLiteral("size_t.Text=%1").arg(rt::quoteLiteral(gv_sizename)));
     showLineColumns();
 
