@@ -5,7 +5,6 @@
 #include "client/f_lang.h"
 #include "client/globals.h"
 #include "common/shop_scope.h"
-#include "common/w_printview.h"
 #include "pos/registration.h"
 #include "pos/repair/repair_texts.h"
 #include "pos/service/shop_data_service.h"
@@ -115,7 +114,13 @@ void DailyBook::ue_edit()
     ue_refresh();
 }
 
-void DailyBook::ue_print() { f_printview(Value(QString()), dw_bill->dataStore()); }
+void DailyBook::ue_print()
+{
+    bizcore::report::PeriodLine period;
+    period.start = bizcore::report::pickerDate(dp_start);
+    period.end = bizcore::report::pickerDate(dp_end);
+    bizcore::report::printList(dw_bill->dataStore(), title(), period.text() + QStringLiteral("  店名：") + gv_reguser);
+}
 
 bool DailyBook::deleteDocument(int row, QString* message)
 {
