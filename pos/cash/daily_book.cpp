@@ -44,11 +44,14 @@ bizcore::DocumentListSpec listSpec(int kind)
     return s;
 }
 
-// The shop's dictionary entries of one type, trimmed, in code order.
+// The shop's dictionary entries of one type, trimmed, in code order; none,
+// said, when they cannot be read.
 QStringList dictNames(const QString& dictName)
 {
     QStringList names;
     const Rows r = ShopDataService().dictionary();
+    if (!r.ok)
+        rt::messageBox(gs_msgtitle, ShopDataService::readFailedText(r.error));
     for (int i = 1; i <= r.count(); ++i) {
         const QString name = r.value(i, QStringLiteral("Name")).toString().trimmed();
         if (r.value(i, QStringLiteral("DictName")).toString().trimmed() == dictName
@@ -93,6 +96,8 @@ DailyBook::DailyBook(int kind) : DocumentList(listSpec(kind)), ii_kind(kind)
 {
     setWindowState(windowState() & ~Qt::WindowMaximized);
     resizeUnits(4000, 2000);
+    // A failed read is said once, by the refresh.
+    dw_bill->on(QStringLiteral("dberror"), [](int, const QString&) { return 1; });
 }
 
 void DailyBook::ue_refresh()

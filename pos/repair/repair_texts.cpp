@@ -2,9 +2,12 @@
 
 #include "client/globals.h"
 #include "common/open_by_name.h"
+#include "common/options.h"
 #include "pos/service/shop_data_service.h"
+#include "runtime/app/dialogs.h"
 #include "runtime/app/message.h"
 #include "runtime/dw/datastore.h"
+#include "runtime/sql/transaction.h"
 #include "runtime/ui/controls.h"
 #include "runtime/ui/window.h"
 
@@ -22,6 +25,15 @@ void pickRepairText(const QString& dictName, QWidget* field, rt::Window* parent)
         m->setText(text);
 }
 
+QHash<QString, QString> readOptions(const QStringList& ids)
+{
+    bool read = false;
+    QHash<QString, QString> values = f_getoptions(ids, &read);
+    if (!read)
+        rt::messageBox(gs_msgtitle, ShopDataService::readFailedText(rt::sqlca().sqlErrText()), rt::Icon::Exclamation);
+    return values;
+}
+
 QStringList repairStores()
 {
     QStringList stores;
@@ -31,13 +43,19 @@ QStringList repairStores()
     gds_dict->setFilter(QString());
     gds_dict->filter();
     const ShopDataService service;
-    const bool every = service.storeAllowed(QStringLiteral("全部"));
-    for (int r = 1; r <= gds_dict->rowCount(); ++r) {
+    QString why;
+    bool failed = false;
+    const bool every = service.storeAllowed(QStringLiteral("全部"), &why, &failed);
+    for (int r = 1; r <= gds_dict->rowCount() && !failed; ++r) {
         const QString name = gds_dict->getItemString(r, QStringLiteral("Name")).trimmed();
         if (!name.isEmpty()
             && gds_dict->getItemString(r, QStringLiteral("DictName")).trimmed() == QStringLiteral("仓库")
-            && !stores.contains(name) && (every || service.storeAllowed(name)))
+            && !stores.contains(name) && (every || service.storeAllowed(name, &why, &failed)))
             stores << name;
+    }
+    if (failed) {
+        rt::messageBox(gs_msgtitle, ShopDataService::readFailedText(why), rt::Icon::Exclamation);
+        return {};
     }
     return stores;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -16,8 +17,13 @@ namespace pos {
 // a one-line or multi-line edit; a picker closed without a choice empties it.
 void pickRepairText(const QString& dictName, QWidget* field, rt::Window* parent);
 
+// The options of ids in one read, "" for one not set; when they cannot be
+// read the user is told, and each is "".
+QHash<QString, QString> readOptions(const QStringList& ids);
+
 // The shop's stores the user may work in, trimmed, in the order of the
-// session's dictionary (gds_dict, "仓库"); none without a session.
+// session's dictionary (gds_dict, "仓库"); none without a session. The
+// user's rights unread are none, and the user is told.
 QStringList repairStores();
 
 } // namespace pos

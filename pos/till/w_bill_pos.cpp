@@ -336,7 +336,10 @@ void w_bill_pos::ue_open()
 {
     const ShopDataService service;
     dw_kc->dataStore().reset();
-    fillByName(dw_kc->dataStore(), service.shopStock());
+    const Rows stock = service.shopStock();
+    if (!stock.ok)
+        showMessage(ShopDataService::readFailedText(stock.error));
+    fillByName(dw_kc->dataStore(), stock);
     refreshCaches();
     loadStores();
     loadSalesmen(true);
@@ -353,11 +356,16 @@ void w_bill_pos::loadStores()
         gds_dict->setFilter(QStringLiteral("dictname = %1 AND name <> %2")
                                 .arg(rt::quoteLiteral(QStringLiteral("仓库")), rt::quoteLiteral(QString())));
         gds_dict->filter();
-        for (int r = 1; r <= gds_dict->rowCount(); ++r) {
+        // The user's stores unread are no stores, and said so once.
+        QString why;
+        bool failed = false;
+        for (int r = 1; r <= gds_dict->rowCount() && !failed; ++r) {
             const QString store = gds_dict->getItemString(r, QStringLiteral("name")).trimmed();
-            if (service.storeAllowed(store))
+            if (service.storeAllowed(store, &why, &failed))
                 ddlb_ck->addItem(store);
         }
+        if (failed)
+            showMessage(ShopDataService::readFailedText(why));
         gds_dict->setFilter(QString());
         gds_dict->filter();
     }
@@ -402,7 +410,10 @@ void w_bill_pos::loadTemplate()
     const QString name = bizcore::f_poskey(QStringLiteral("ModelName"));
     if (name.isEmpty())
         return;
-    ReceiptTemplate::fromRow(ShopDataService().templateByName(name)).publish();
+    const Rows chosen = ShopDataService().templateByName(name);
+    if (!chosen.ok)
+        showMessage(ShopDataService::readFailedText(chosen.error));
+    ReceiptTemplate::fromRow(chosen).publish();
 }
 
 void w_bill_pos::ue_refresh()
