@@ -92,6 +92,56 @@ bool printReport(rt::DataStore& ds, const QString& paper, bool withSetup)
     return true;
 }
 
+bool printList(rt::DataStore& list, const QString& title, const QString& title2, const QString& paper)
+{
+    rt::DataStore page;
+    if (!list.hasLayout() || page.create(list.describe(QStringLiteral("rizazarori.syntax"))) != 1)
+        return false;
+    if (list.rowCount() > 0)
+        list.rowsCopy(1, list.rowCount(), rt::Buffer::Primary, page, 1, rt::Buffer::Primary);
+    // The titles go above the headings, across the list's width.
+    constexpr int kTop = 16, kTitle = 100, kGap = 24, kTitle2 = 64;
+    constexpr int kGrow = kTop + kTitle + kGap + kTitle2 + kGap;
+    int width = 0;
+    const QStringList names =
+        page.describe(QStringLiteral("rizazarori.objects")).split(QLatin1Char('\t'), Qt::SkipEmptyParts);
+    for (const QString& name : names) {
+        bool xOk = false, wOk = false, yOk = false;
+        const int x = page.describe(name + QStringLiteral(".x")).remove(u'"').toInt(&xOk);
+        const int w = page.describe(name + QStringLiteral(".width")).remove(u'"').toInt(&wOk);
+        const int y = page.describe(name + QStringLiteral(".y")).remove(u'"').toInt(&yOk);
+        const QString band = page.describe(name + QStringLiteral(".band")).remove(u'"');
+        if (xOk && wOk && page.describe(name + QStringLiteral(".visible")).remove(u'"') != QLatin1String("0"))
+            width = std::max(width, x + w);
+        if (yOk && band == QLatin1String("header"))
+            page.modify(name + QStringLiteral(".y=") + QString::number(y + kGrow));
+    }
+    const int header = page.describe(QStringLiteral("rizazarori.header.height")).remove(u'"').toInt();
+    page.modify(QStringLiteral("rizazarori.header.height=%1").arg(header + kGrow));
+    // A grid's lines would cross the titles: on paper the list is a table.
+    page.modify(QStringLiteral("rizazarori.processing=0"));
+    const QString common = QStringLiteral("border='0' color='33554432' x='0' width='%1' font.face='宋体' "
+                                          "background.mode='1' background.color='553648127'")
+                               .arg(width);
+    page.modify(QStringLiteral("create text(band=header name=t_title alignment='2' y='%1' height='%2' text='' "
+                               "font.height='-16' font.weight='700' %3)")
+                    .arg(kTop)
+                    .arg(kTitle)
+                    .arg(common));
+    page.modify(QStringLiteral("create text(band=header name=t_title2 alignment='0' y='%1' height='%2' text='' "
+                               "font.height='-10' font.weight='400' %3)")
+                    .arg(kTop + kTitle + kGap)
+                    .arg(kTitle2)
+                    .arg(common));
+    setLayoutText(page, QStringLiteral("t_title"), title);
+    setLayoutText(page, QStringLiteral("t_title2"), title2);
+    const int kept = gv_styleid;
+    gv_styleid = 0;
+    const bool shown = printReport(page, paper, true);
+    gv_styleid = kept;
+    return shown;
+}
+
 void exportReport(rt::DataWindow& dw, const QString& title, const QString& title2)
 {
     dw.setRedraw(false);

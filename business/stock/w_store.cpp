@@ -201,6 +201,9 @@ void w_store::open()
     const QString amount = formatOf("Amount");
     const QString price = formatOf("Price");
     dw_bill->modify(QStringLiteral("amount.format=") + rt::quoteLiteral(amount));
+    // The batch column as the column settings name it ("串号" where it holds serials).
+    if (!gv_phname.trimmed().isEmpty())
+        dw_bill->modify(QStringLiteral("ph_t.text=") + rt::quoteLiteral(gv_phname));
     const QString priceFormat = price.isEmpty() ? amount : price;
     dw_bill->modify(QStringLiteral("price.format=") + rt::quoteLiteral(priceFormat) + QStringLiteral(" inprice.format=")
                     + rt::quoteLiteral(priceFormat));

@@ -26,7 +26,7 @@ public:
     void open() override;
     int fu_getprint();
     // The stored receipt templates into ddlb_model's list.
-    int fu_getmodels();
+    virtual int fu_getmodels();
     void cb_ok_clicked();
 
     // The settings OK stores, in the order it stores them.

@@ -181,6 +181,8 @@ void w_pos_accend_rpt::open()
         ddlb_ywy->addItem(QString());
         ddlb_ywy->addItem(QStringLiteral("admin"));
         const Rows names = ShopDataService().cashiers();
+        if (!names.ok)
+            cash::tell(ShopDataService::readFailedText(names.error));
         for (int i = 1; i <= names.count(); ++i) {
             const QString name = names.value(i, QStringLiteral("UserName")).toString();
             if (ddlb_ywy->findItem(name) <= 0)

@@ -5,7 +5,6 @@
 #include "client/f_lang.h"
 #include "client/globals.h"
 #include "common/shop_scope.h"
-#include "common/w_printview.h"
 #include "pos/registration.h"
 #include "pos/service/shop_data_service.h"
 #include "pos/service/shop_session.h"
@@ -45,11 +44,14 @@ bizcore::DocumentListSpec listSpec(int kind)
     return s;
 }
 
-// The shop's dictionary entries of one type, trimmed, in code order.
+// The shop's dictionary entries of one type, trimmed, in code order; none,
+// said, when they cannot be read.
 QStringList dictNames(const QString& dictName)
 {
     QStringList names;
     const Rows r = ShopDataService().dictionary();
+    if (!r.ok)
+        rt::messageBox(gs_msgtitle, ShopDataService::readFailedText(r.error));
     for (int i = 1; i <= r.count(); ++i) {
         const QString name = r.value(i, QStringLiteral("Name")).toString().trimmed();
         if (r.value(i, QStringLiteral("DictName")).toString().trimmed() == dictName
@@ -94,6 +96,8 @@ DailyBook::DailyBook(int kind) : DocumentList(listSpec(kind)), ii_kind(kind)
 {
     setWindowState(windowState() & ~Qt::WindowMaximized);
     resizeUnits(4000, 2000);
+    // A failed read is said once, by the refresh.
+    dw_bill->on(QStringLiteral("dberror"), [](int, const QString&) { return 1; });
 }
 
 void DailyBook::ue_refresh()
@@ -115,7 +119,13 @@ void DailyBook::ue_edit()
     ue_refresh();
 }
 
-void DailyBook::ue_print() { f_printview(Value(QString()), dw_bill->dataStore()); }
+void DailyBook::ue_print()
+{
+    bizcore::report::PeriodLine period;
+    period.start = bizcore::report::pickerDate(dp_start);
+    period.end = bizcore::report::pickerDate(dp_end);
+    bizcore::report::printList(dw_bill->dataStore(), title(), period.text() + QStringLiteral("  店名：") + gv_reguser);
+}
 
 bool DailyBook::deleteDocument(int row, QString* message)
 {

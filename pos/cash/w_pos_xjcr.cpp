@@ -79,10 +79,12 @@ void w_pos_xjcr::open()
         st_crk->setText(QStringLiteral("出款金额："));
         rt::setTextColorCode(st_crk, kRed);
     }
-    // A failed read shows 0, as the total of an empty drawer: a withdrawal
-    // is then refused, and the save reads the drawer again anyway.
+    // A failed read shows 0, as the total of an empty drawer, and says so:
+    // a withdrawal is then refused, and the save reads the drawer again anyway.
     const Drawer d = ShopDataService().drawer(gs_username);
     st_total->setText((d.ok ? d.total() : rt::Decimal(0)).normalized().toString());
+    if (!d.ok)
+        cash::tell(ShopDataService::readFailedText(d.error));
     st_user->setText(gs_username);
     em_money->setFocus(Qt::OtherFocusReason);
 }

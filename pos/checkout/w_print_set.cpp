@@ -84,17 +84,22 @@ w_print_set::w_print_set()
     st_7->onClicked = [this] { st_7_clicked(); };
 }
 
-void w_print_set::open()
+int w_print_set::fu_getmodels()
 {
-    ::w_print_set::open();
-    // The shop's own templates to choose from.
-    const QString model = ddlb_model->text();
-    ddlb_model->reset();
     const Rows templates = ShopDataService().templates(bizcore::kinds::Delivery);
+    if (!templates.ok) {
+        rt::messageBox(gs_msgtitle, ShopDataService::readFailedText(templates.error), rt::Icon::Exclamation);
+        return -1;
+    }
     for (int r = 1; r <= templates.count(); ++r)
         if (const QString name = templates.value(r, QStringLiteral("ReportDw")).toString(); !name.isEmpty())
             ddlb_model->addItem(name);
-    ddlb_model->setText(model);
+    return 1;
+}
+
+void w_print_set::open()
+{
+    ::w_print_set::open();
     for (int i = 1; i <= ddplb_printer->totalItems(); ++i)
         ddplb_printer2->addItem(ddplb_printer->text(i));
     for (int i = 1; i <= ddlb_model->totalItems(); ++i)

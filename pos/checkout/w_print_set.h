@@ -18,6 +18,8 @@ public:
     w_print_set();
 
     void open() override;
+    // The shop's own templates to choose from; a failed read is said.
+    int fu_getmodels() override;
     void cb_ok_clicked();
     void ck_t_clicked();
     void st_7_clicked();

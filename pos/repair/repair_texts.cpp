@@ -1,7 +1,12 @@
 #include "pos/repair/repair_texts.h"
 
+#include "client/globals.h"
 #include "common/open_by_name.h"
+#include "common/options.h"
+#include "pos/service/shop_data_service.h"
+#include "runtime/app/dialogs.h"
 #include "runtime/app/message.h"
+#include "runtime/sql/transaction.h"
 #include "runtime/ui/controls.h"
 #include "runtime/ui/window.h"
 
@@ -17,6 +22,15 @@ void pickRepairText(const QString& dictName, QWidget* field, rt::Window* parent)
         e->setText(text);
     else if (auto* m = qobject_cast<rt::MultiLineEdit*>(field))
         m->setText(text);
+}
+
+QHash<QString, QString> readOptions(const QStringList& ids)
+{
+    bool read = false;
+    QHash<QString, QString> values = f_getoptions(ids, &read);
+    if (!read)
+        rt::messageBox(gs_msgtitle, ShopDataService::readFailedText(rt::sqlca().sqlErrText()), rt::Icon::Exclamation);
+    return values;
 }
 
 } // namespace pos

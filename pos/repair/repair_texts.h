@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -15,5 +16,9 @@ namespace pos {
 // picked in w_bill_wx_select (parent waits for it) become the text of field,
 // a one-line or multi-line edit; a picker closed without a choice empties it.
 void pickRepairText(const QString& dictName, QWidget* field, rt::Window* parent);
+
+// The options of ids in one read, "" for one not set; when they cannot be
+// read the user is told, and each is "".
+QHash<QString, QString> readOptions(const QStringList& ids);
 
 } // namespace pos

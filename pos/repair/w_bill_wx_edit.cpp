@@ -11,6 +11,7 @@
 #include "common/shop_scope.h"
 #include "pos/repair/repair_order_rules.h"
 #include "pos/repair/repair_print.h"
+#include "pos/repair/repair_texts.h"
 #include "pos/service/shop_data_service.h"
 #include "pos/service/shop_session.h"
 #include "runtime/app/message.h"
@@ -307,10 +308,11 @@ void w_bill_wx_edit::open()
     for (rt::StaticText* t : {st_ysje, st_yhje, st_zk, st_yf, st_ssje, st_bcqk, st_qqhk, st_lqhk})
         t->setText(f_lang(t->text()));
     ii_iseditno = 0;
-    const bool typed = option(spec().typedNumberOption, QStringLiteral("是"));
+    const QHash<QString, QString> options = readOptions({spec().typedNumberOption, spec().scanOption});
+    const bool typed = options.value(spec().typedNumberOption) == QStringLiteral("是");
     sle_showno->setDisplayOnly(!typed);
     sle_showno->setFocusPolicy(typed ? Qt::StrongFocus : Qt::ClickFocus);
-    is_isscan = f_getoption(spec().scanOption);
+    is_isscan = options.value(spec().scanOption);
 
     // The lookups are the shop's: its products, customers found as typed,
     // the stores the user may use, its pay types and repair staff.

@@ -316,8 +316,9 @@ void w_bill_wx_wxgl::open()
 {
     setTitle(f_lang(title()));
     ii_iseditno = 0;
-    sle_showno->setDisplayOnly(!option(spec().typedNumberOption, QStringLiteral("是")));
-    is_isscan = f_getoption(spec().scanOption);
+    const QHash<QString, QString> options = readOptions({spec().typedNumberOption, spec().scanOption});
+    sle_showno->setDisplayOnly(options.value(spec().typedNumberOption) != QStringLiteral("是"));
+    is_isscan = options.value(spec().scanOption);
 
     // The shop's products as the session holds them.
     dw_product->setDataObject(QStringLiteral("dw_product_find"));

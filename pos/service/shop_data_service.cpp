@@ -21,7 +21,7 @@ const QString kAllStores = QStringLiteral("全部");
 QString reason()
 {
     const QString why = db().sqlErrText();
-    return why.isEmpty() ? QStringLiteral("数据读取没有成功！") : why;
+    return why.isEmpty() ? ShopDataService::readFailedText(QString()) : why;
 }
 
 // The rows of a statement whose values are all bound.
@@ -381,5 +381,7 @@ QString ShopDataService::saveFailedText(const QString& why)
 {
     return QStringLiteral("由于您的网络出现断闪，数据保存失败，请重试！") + why;
 }
+
+QString ShopDataService::readFailedText(const QString& why) { return QStringLiteral("数据读取没有成功！") + why; }
 
 } // namespace pos

@@ -261,6 +261,9 @@ public:
 
     // "由于您的网络出现断闪，数据保存失败，请重试！" with the reason.
     static QString saveFailedText(const QString& reason);
+    // "数据读取没有成功！" with the reason: a read that failed, nothing
+    // having been saved or refused.
+    static QString readFailedText(const QString& reason);
 
     // ---- the drawer, cash movements and the shift handover (cash_drawer.cpp)
 

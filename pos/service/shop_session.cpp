@@ -3,6 +3,7 @@
 #include "client/globals.h"
 #include "common/shop_scope.h"
 #include "pos/service/shop_data_service.h"
+#include "runtime/app/dialogs.h"
 #include "runtime/core/clock.h"
 #include "runtime/dw/datastore.h"
 #include "runtime/sql/transaction.h"
@@ -174,13 +175,19 @@ QStringList ShopSession::stores()
     gds_dict->setFilter(QString());
     gds_dict->filter();
     const ShopDataService service;
-    const bool every = service.storeAllowed(QStringLiteral("全部"));
-    for (int r = 1; r <= gds_dict->rowCount(); ++r) {
+    QString why;
+    bool failed = false;
+    const bool every = service.storeAllowed(QStringLiteral("全部"), &why, &failed);
+    for (int r = 1; r <= gds_dict->rowCount() && !failed; ++r) {
         const QString name = gds_dict->getItemString(r, QStringLiteral("Name")).trimmed();
         if (!name.isEmpty()
             && gds_dict->getItemString(r, QStringLiteral("DictName")).trimmed() == QStringLiteral("仓库")
-            && !stores.contains(name) && (every || service.storeAllowed(name)))
+            && !stores.contains(name) && (every || service.storeAllowed(name, &why, &failed)))
             stores << name;
+    }
+    if (failed) {
+        rt::messageBox(gs_msgtitle, ShopDataService::readFailedText(why), rt::Icon::Exclamation);
+        return {};
     }
     return stores;
 }

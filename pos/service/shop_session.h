@@ -41,7 +41,8 @@ public:
 
     // The shop's stores the user may work in, trimmed, in the order of the
     // session's dictionary (gds_dict, "仓库"); none without a session. The
-    // shop's windows offer them in this order and start on the first.
+    // shop's windows offer them in this order and start on the first. The
+    // user's rights unread are none, and the user is told.
     static QStringList stores();
 };
 

@@ -337,10 +337,12 @@ void w_bill_pos::applyCaptions()
     }
     ck_t->setText(gv_ckname);
 
+    // Under the captions the column settings give them, also where a line
+    // shows a column the settings keep hidden (a serial, a size).
     rt::DataStore& d = dw_det->dataStore();
-    if (gv_showph == 1)
+    if (!gv_phname.trimmed().isEmpty())
         d.modify(QStringLiteral("ph_t.Text=%1").arg(rt::quoteLiteral(gv_phname)));
-    if (gv_showsize == 1)
+    if (!gv_sizename.trimmed().isEmpty())
         d.modify(QStringLiteral("size_t.Text=%1").arg(rt::quoteLiteral(gv_sizename)));
     showLineColumns();
 
@@ -388,7 +390,10 @@ void w_bill_pos::ue_open()
 {
     const ShopDataService service;
     dw_kc->dataStore().reset();
-    fillByName(dw_kc->dataStore(), service.shopStock());
+    const Rows stock = service.shopStock();
+    if (!stock.ok)
+        showMessage(ShopDataService::readFailedText(stock.error));
+    fillByName(dw_kc->dataStore(), stock);
     refreshCaches();
     loadStores();
     loadSalesmen(true);
@@ -443,7 +448,10 @@ void w_bill_pos::loadTemplate()
     const QString name = bizcore::f_poskey(QStringLiteral("ModelName"));
     if (name.isEmpty())
         return;
-    ReceiptTemplate::fromRow(ShopDataService().templateByName(name)).publish();
+    const Rows chosen = ShopDataService().templateByName(name);
+    if (!chosen.ok)
+        showMessage(ShopDataService::readFailedText(chosen.error));
+    ReceiptTemplate::fromRow(chosen).publish();
 }
 
 void w_bill_pos::ue_refresh()

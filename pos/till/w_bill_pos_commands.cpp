@@ -69,7 +69,7 @@ void w_bill_pos::ue_sk()
     // not store the sale either: said at once, and no checkout waits on it.
     const Rows check = ShopDataService().option(QStringLiteral("47"));
     if (!check.ok) {
-        showMessage(ShopDataService::saveFailedText(check.error));
+        showMessage(ShopDataService::readFailedText(check.error));
         return;
     }
     if (textOf(check.first(QStringLiteral("KeyData"))) == QStringLiteral("否")) {

@@ -65,7 +65,12 @@ void w_bill_pos::sle_tm_enter()
         found = m_index.productRow(pid) > 0;
     } else {
         if (gv_phname == QStringLiteral("串号")) {
-            if (const std::optional<ScanItem> item = stockItem(service.serialStock(store, code))) {
+            const Rows serial = service.serialStock(store, code);
+            if (!serial.ok) {
+                showMessage(ShopDataService::readFailedText(serial.error));
+                return;
+            }
+            if (const std::optional<ScanItem> item = stockItem(serial)) {
                 items << *item;
                 found = true;
             }
@@ -75,10 +80,14 @@ void w_bill_pos::sle_tm_enter()
                 found = true;
                 const QString pid = p.getItemString(r, QStringLiteral("productid")).trimmed();
                 const Rows stock = service.stock(store.trimmed(), {pid});
+                if (!stock.ok) {
+                    showMessage(ShopDataService::readFailedText(stock.error));
+                    return;
+                }
                 if (const std::optional<ScanItem> item = stockItem(stock))
                     items << *item;
                 else
-                    unstocked = stock.ok;
+                    unstocked = true;
             }
         }
     }
@@ -128,9 +137,14 @@ bool w_bill_pos::addItem(const ScanItem& item, const QString& store, bool exactB
     // The member's discount in either stored scale; none, 0 or no number is full price.
     const std::optional<Decimal> shown = Decimal::parse(st_zk->text().trimmed());
     const Decimal factor = shown && !shown->isZero() ? bizcore::zk::asFactor(Value(*shown)) : Decimal(1);
-    // Other tills sell from the same stock: read now, not from the opening's copy.
+    // Other tills sell from the same stock: read now, not from the opening's
+    // copy. Unread, the line would sell at no price.
     const Rows stock =
         ShopDataService().lineStock(store, item.productId, item.colour, item.size, item.batch, !exactBatch);
+    if (!stock.ok) {
+        showMessage(ShopDataService::readFailedText(stock.error));
+        return false;
+    }
     const Decimal amount = decimalOf(stock.first(QStringLiteral("Amount")));
     const Decimal inPrice = decimalOf(stock.first(QStringLiteral("InPrice")));
     const Decimal price = decimalOf(stock.first(QStringLiteral("Price")));

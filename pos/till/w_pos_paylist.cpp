@@ -7,6 +7,7 @@
 #include "pos/service/shop_data_service.h"
 #include "pos/service/shop_session.h"
 #include "runtime/app/classregistry.h"
+#include "runtime/app/dialogs.h"
 #include "runtime/dw/datastore.h"
 #include "runtime/dw/layouttext.h"
 #include "runtime/ui/controls.h"
@@ -135,8 +136,13 @@ void w_pos_paylist::ue_refresh()
     f.closing = ddlb_jzsj->text().trimmed();
     f.store = ddlb_ck->text();
     const ShopDataService service;
-    service.payments(f, dw_main->dataStore());
-    service.payments(f, dw_print->dataStore());
+    QString why;
+    if (!service.payments(f, dw_main->dataStore(), &why) || !service.payments(f, dw_print->dataStore(), &why)) {
+        dw_main->reset();
+        dw_print->reset();
+        rt::messageBox(gs_msgtitle, ShopDataService::readFailedText(why), rt::Icon::Exclamation);
+        return;
+    }
     if (f.closing == QStringLiteral("未结账"))
         dw_print->modify(QStringLiteral("t_date.text=") + rt::quoteLiteral(f.closing));
     else if (f.closing == QStringLiteral("已结账"))

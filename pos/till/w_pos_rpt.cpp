@@ -5,6 +5,7 @@
 #include "pos/registration.h"
 #include "pos/service/shop_data_service.h"
 #include "runtime/app/classregistry.h"
+#include "runtime/app/dialogs.h"
 #include "runtime/dw/datastore.h"
 #include "runtime/dw/layouttext.h"
 #include "runtime/ui/controls.h"
@@ -91,6 +92,12 @@ void w_pos_rpt::ue_refresh()
                                       + to.toString(QStringLiteral("yyyy-MM-dd")))
                    + QStringLiteral(" t_user.text=") + rt::quoteLiteral(cashier));
     const Rows sums = ShopDataService().dayReport(cashier, from, to);
+    // Unread takings are not none: the report is left empty.
+    if (!sums.ok) {
+        dw_rpt->reset();
+        rt::messageBox(gs_msgtitle, ShopDataService::readFailedText(sums.error), rt::Icon::Exclamation);
+        return;
+    }
     rt::DataStore& ds = dw_rpt->dataStore();
     copyRows(sums, ds);
     if (ds.rowCount() == 0)

@@ -91,10 +91,11 @@ public:
     }
 
     // System.ini of a shop's client of the chain's database ("": the
-    // office's): the server and the shop's login, or the chain's file.
-    QString ini(const QString& shop) const
+    // office's): the server and the shop's login, or the chain's file;
+    // more lines of the section after those.
+    QString ini(const QString& shop, const QString& more = QString()) const
     {
-        QString s = QStringLiteral("[Server]\r\nDbVer=1\r\nLang=1\r\nSysType=1\r\nReadCard=0\r\n");
+        QString s = QStringLiteral("[Server]\r\nDbVer=1\r\nLang=1\r\nSysType=1\r\nReadCard=0\r\n") + more;
         if (!shop.isEmpty())
             s += QStringLiteral("RegID=%1\r\n").arg(shop);
         if (demo->chain.onServer()) {

@@ -5,8 +5,11 @@
 // session.
 
 #include "business/masterdata/w_cust_select.h"
+#include "business/masterdata/w_fhtx.h"
+#include "business/stock/w_store.h"
 #include "client/application.h"
 #include "client/w_login.h"
+#include "common/w_printview.h"
 #include "frame/w_frame.h"
 #include "pos/cash/daily_book.h"
 #include "pos/cash/w_salary.h"
@@ -17,6 +20,7 @@
 #include "pos/service/shop_session.h"
 #include "pos/till/w_bill_pos.h"
 #include "pos/till/w_pos_paylist.h"
+#include "pos/till/w_pos_th.h"
 #include "runtime/app/events.h"
 #include "runtime/app/libraries.h"
 #include "runtime/app/session.h"
@@ -27,16 +31,86 @@
 #include "runtime/ui/datawindow.h"
 #include "runtime/ui/maskededit.h"
 #include "runtime/ui/menu.h"
+#include "runtime/ui/windowwalk.h"
 #include "tests/client/client_fixture.h"
 #include "tests/pos/chain_client.h"
-#include "tests/support/pg_server.h"
+#include "tests/shell/clipped_texts.h"
+#include "tests/support/exported_rows.h"
 #include "tests/support/modal_closer.h"
+#include "tests/support/pg_server.h"
+#include "tests/support/print_queues.h"
 #include "tests/support/scripted_dialogs.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QtTest>
+
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QTimer>
+
+#include <csignal>
+
+namespace {
+
+// The backend of the client's connection, stopped as a server that no longer
+// answers; it goes on when the guard goes, and by itself after a minute
+// whatever becomes of the test (a process of its own), so that a test that
+// fails while it waits never leaves the shared server with a frozen backend.
+class FrozenBackend {
+public:
+    FrozenBackend()
+    {
+        QList<rt::Value> row;
+        if (rt::sqlca().selectInto(QStringLiteral("SELECT pg_backend_pid()"), {}, row) != 0
+            || rt::sqlca().commit() != 0)
+            return;
+        m_pid = pid_t(row.value(0).toLong());
+        if (m_pid <= 0)
+            return;
+        QProcess::startDetached(QStringLiteral("sh"),
+                                {QStringLiteral("-c"), QStringLiteral("sleep 60; kill -CONT %1").arg(m_pid)});
+        if (::kill(m_pid, SIGSTOP) != 0)
+            m_pid = 0;
+    }
+    ~FrozenBackend() { resume(); }
+    FrozenBackend(const FrozenBackend&) = delete;
+    FrozenBackend& operator=(const FrozenBackend&) = delete;
+    bool stopped() const { return m_pid > 0; }
+    void resume()
+    {
+        if (m_pid > 0)
+            ::kill(m_pid, SIGCONT);
+        m_pid = 0;
+    }
+
+private:
+    pid_t m_pid = 0;
+};
+
+// While it lives, every modal window of the system that opens is noted by
+// its class and closed with its close box (no choice made).
+class ModalWatch {
+public:
+    ModalWatch()
+    {
+        m_timer.setInterval(20);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            if (auto* w = qobject_cast<rt::Window*>(QApplication::activeModalWidget())) {
+                opened << w->className();
+                w->QWidget::close();
+            }
+        });
+        m_timer.start();
+    }
+    QStringList opened;
+
+private:
+    QTimer m_timer;
+};
+
+} // namespace
 
 class TestChainSignin : public QObject {
     Q_OBJECT
@@ -84,6 +158,294 @@ private slots:
         QCOMPARE(till->st_zje->text(), QStringLiteral("138"));
         QVERIFY2(!shop.dialogs->messages().texts().join('\n').contains(QStringLiteral("没有")),
                  qPrintable(shop.dialogs->messages().texts().join('\n')));
+    }
+
+    // A till sale is handed over at the counter: the reminder the login
+    // shows lists the day's notes awaiting delivery, none of the day's till
+    // sales (stored "未发货" for the day they were made).
+    void reminderLeavesTillSalesOut()
+    {
+        QList<rt::Value> row;
+        QCOMPARE(shop.demo->owner.selectInto("SELECT COUNT(*) FROM T_Bill WHERE RegID = '1' AND IsPos = 1 AND "
+                                             "BillStatus = '未发货' AND SendDate >= '2026-03-02 00:00:00' AND "
+                                             "SendDate <= '2026-03-02 23:59:59'",
+                                             {}, row),
+                 0);
+        QVERIFY(row.value(0).toLong() > 0);
+        QVERIFY2(
+            shop.demo->owner.execute("INSERT INTO T_Bill (RegID, BillNO, ShowNO, NDate, BillDate, SendDate, CustName, "
+                                     "BillStatus, BillMoney, RcdMan) VALUES ('1', 'XS202603020001', "
+                                     "'XS202603020001', '2026-03-02 09:00:00', '2026-03-02 09:00:00', "
+                                     "'2026-03-02 00:00:00', '张丽', '未发货', 120, 'admin')")
+                    >= 0
+                && shop.demo->owner.commit() == 0,
+            qPrintable(shop.demo->owner.sqlErrText()));
+        delivo app;
+        if (rt::sqlca().isConnected())
+            rt::sqlca().disconnect();
+        QStringList listed;
+        clienttest::loginAs(QStringLiteral("admin"), QStringLiteral("888888"), [&] {
+            auto* reminder = qobject_cast<w_fhtx*>(rt::Session::instance().findOpenWindow("w_fhtx"));
+            if (!reminder)
+                return;
+            for (int r = 1; r <= reminder->dw_tx->rowCount(); ++r)
+                listed << reminder->dw_tx->getItemString(r, QStringLiteral("billno"));
+            rt::close(reminder);
+        });
+        rt::Session::instance().start(&app, QString());
+        QApplication::processEvents();
+        QVERIFY(clienttest::openWindow<w_frame>("w_frame"));
+        QCOMPARE(listed, QStringList{QStringLiteral("XS202603020001")});
+    }
+
+    // The server stops answering (the till's backend frozen) as the cashier
+    // presses F5: the till's read before the checkout ends within the
+    // statement time-out and its grace, says that reading failed (nothing
+    // was to be saved), and leaves the till with its line; once the server
+    // answers again, F5 opens the checkout.
+    void frozenServerAtTheTillsF5()
+    {
+        if (!shop.demo->chain.onServer())
+            QSKIP("a server's connection (TARVO_TEST_PG)");
+        const int timeout = 2;
+        QVERIFY(shop.demo->folder.writeFile(
+            "System.ini", shop.ini(QStringLiteral("1"), QStringLiteral("DbTimeout=%1\r\n").arg(timeout)).toUtf8()));
+        delivo app;
+        w_frame* frame = start(app);
+        QVERIFY(frame);
+        QVERIFY(clickDesk(frame, QStringLiteral("门店管理"), QStringLiteral("w_bill_pos")));
+        auto* till = clienttest::openWindow<pos::w_bill_pos>("w_bill_pos");
+        QVERIFY(till);
+        QVERIFY(till->ddlb_ck->selectItem(QStringLiteral("一店门市")) > 0);
+        till->ddlb_ck->onSelectionChanged(till->ddlb_ck->selectedIndex());
+        QVERIFY(till->ddlb_ywy->selectItem(QStringLiteral("陈小燕")) > 0);
+        QTest::keyClicks(till->sle_tm, QStringLiteral("2000001000038"));
+        QTest::keyClick(till->sle_tm, Qt::Key_Return);
+        QCOMPARE(till->dw_det->rowCount(), 1);
+        const QString bills = QStringLiteral("SELECT COUNT(*) FROM T_Bill WHERE RegID = '1'");
+        QList<rt::Value> row;
+        QCOMPARE(shop.demo->owner.selectInto(bills, {}, row), 0);
+        const qint64 before = row.value(0).toLong();
+
+        // What the checkout window would be, noted and closed.
+        ModalWatch modal;
+
+        shop.dialogs->messages().clear();
+        FrozenBackend frozen;
+        QVERIFY(frozen.stopped());
+        QElapsedTimer clock;
+        clock.start();
+        QTest::keyClick(till->sle_tm, Qt::Key_F5);
+        const qint64 took = clock.elapsed();
+        frozen.resume();
+        const QString said = shop.dialogs->messages().texts().join(u'|');
+        QVERIFY2(took < (timeout + 2) * 1000 + 3000, qPrintable(QString::number(took)));
+        QVERIFY2(said.startsWith(QStringLiteral("数据读取没有成功！")) && said.contains(QStringLiteral("没有答复"))
+                     && !said.contains(u'|') && !said.contains(QStringLiteral("保存")),
+                 qPrintable(said));
+        QCOMPARE(modal.opened, QStringList());
+        QVERIFY(till->isVisible());
+        QCOMPARE(till->dw_det->rowCount(), 1);
+
+        // The server answers again: the same key opens the checkout.
+        QTest::keyClick(till->sle_tm, Qt::Key_F5);
+        QTRY_VERIFY2(modal.opened.size() == 1 && modal.opened.first().endsWith(QStringLiteral("w_pos_pay")),
+                     qPrintable(modal.opened.join(u',') + shop.dialogs->messages().texts().join(u'|')));
+        QCOMPARE(till->dw_det->rowCount(), 1);
+        QCOMPARE(shop.demo->owner.selectInto(bills, {}, row), 0);
+        QCOMPARE(row.value(0).toLong(), before);
+    }
+
+    // The server stops answering as the cashier scans: whichever read the
+    // code needs first (a size barcode's stock row, a product's stock, a
+    // serial's) ends within the deadline and says that reading failed; no
+    // line is added (none at no price) and the code stays for another Enter,
+    // which adds the line at its price once the server answers.
+    void frozenServerAtAScan_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("product");
+        QTest::addColumn<QString>("price");
+        QTest::newRow("size barcode") << "2000002010029"
+                                      << "1001"
+                                      << "79";
+        QTest::newRow("product barcode") << "2000001000038"
+                                         << "1003"
+                                         << "59";
+        QTest::newRow("serial") << "SN26030002"
+                                << "1004"
+                                << "299";
+    }
+    void frozenServerAtAScan()
+    {
+        if (!shop.demo->chain.onServer())
+            QSKIP("a server's connection (TARVO_TEST_PG)");
+        QFETCH(QString, code);
+        QFETCH(QString, product);
+        QFETCH(QString, price);
+        const int timeout = 1;
+        QVERIFY(shop.demo->folder.writeFile(
+            "System.ini", shop.ini(QStringLiteral("1"), QStringLiteral("DbTimeout=%1\r\n").arg(timeout)).toUtf8()));
+        delivo app;
+        w_frame* frame = start(app);
+        QVERIFY(frame);
+        QVERIFY(clickDesk(frame, QStringLiteral("门店管理"), QStringLiteral("w_bill_pos")));
+        auto* till = clienttest::openWindow<pos::w_bill_pos>("w_bill_pos");
+        QVERIFY(till);
+        QVERIFY(till->ddlb_ck->selectItem(QStringLiteral("一店门市")) > 0);
+        till->ddlb_ck->onSelectionChanged(till->ddlb_ck->selectedIndex());
+        shop.dialogs->messages().clear();
+        FrozenBackend frozen;
+        QVERIFY(frozen.stopped());
+        // A picker the scan would open instead is closed, noted.
+        ModalWatch modal;
+        QElapsedTimer clock;
+        clock.start();
+        QTest::keyClicks(till->sle_tm, code);
+        QTest::keyClick(till->sle_tm, Qt::Key_Return);
+        const qint64 took = clock.elapsed();
+        frozen.resume();
+        const QString said = shop.dialogs->messages().texts().join(u'|');
+        QVERIFY2(took < (timeout + 2) * 1000 + 3000, qPrintable(QString::number(took)));
+        QVERIFY2(said.startsWith(QStringLiteral("数据读取没有成功！")) && said.contains(QStringLiteral("没有答复"))
+                     && !said.contains(u'|'),
+                 qPrintable(said));
+        QCOMPARE(till->dw_det->rowCount(), 0);
+        QCOMPARE(till->sle_tm->text(), code);
+        QCOMPARE(modal.opened, QStringList());
+
+        QTest::keyClick(till->sle_tm, Qt::Key_Return);
+        QCOMPARE(till->dw_det->rowCount(), 1);
+        QCOMPARE(till->dw_det->getItemString(1, QStringLiteral("productid")), product);
+        QCOMPARE(till->dw_det->getItem(1, QStringLiteral("price")).toDecimal().normalized().toString(), price);
+        QCOMPARE(shop.dialogs->messages().texts().size(), 1);
+    }
+
+    // The server stops answering (the backend of the till's connection
+    // frozen) as the cashier opens a window of the till, the repair desk or
+    // the drawer, or as it reads its list: the first read waits one
+    // deadline, then says, once, that reading failed (never that a save
+    // did); the window stays usable and the next read goes on anew. Where
+    // the first read is one the user does not see (a grid's number widths
+    // as its layout is taken), the window's own reads go on anew on a fresh
+    // connection, and nothing is said.
+    void frozenServerReadsAreSaid()
+    {
+        if (!shop.demo->chain.onServer())
+            QSKIP("a server's connection (TARVO_TEST_PG)");
+        const int timeout = 1;
+        QVERIFY(shop.demo->folder.writeFile(
+            "System.ini", shop.ini(QStringLiteral("1"), QStringLiteral("DbTimeout=%1\r\n").arg(timeout)).toUtf8()));
+        delivo app;
+        QVERIFY(start(app));
+        // By qualified name, with what the till hands each; a list reads
+        // when it opens or at its 查询.
+        const QList<std::pair<const char*, const char*>> windows{
+            {"pos::w_bill_pos", nullptr},
+            {"pos::w_cust_select", "V000"},
+            {"pos::w_pos_hycz", "V0001"},
+            {"pos::w_pos_hycz_list", nullptr},
+            {"pos::w_pos_hyjf", "V0001"},
+            {"pos::w_pos_paylist", nullptr},
+            {"pos::w_pos_re_print", nullptr},
+            {"pos::w_pos_rpt", nullptr},
+            {"pos::w_print_set", nullptr},
+            {"pos::w_pos_th", "退货管理"},
+            {"pos::w_chzz", "SN"},
+            {"pos::w_bill_wx_list", nullptr},
+            {"pos::w_bill_wx_reg", nullptr},
+            {"pos::w_bill_wx_edit", nullptr},
+            {"pos::w_bill_wx_wxgl", nullptr},
+            {"pos::w_bill_wx_find", "SN"},
+            {"pos::w_bill_wx_tj", nullptr},
+            {"pos::w_pos_accend", nullptr},
+            {"pos::w_pos_accend_rpt", nullptr},
+            {"pos::w_pos_case_list", nullptr},
+            {"pos::w_pos_xjcr", "1"},
+            {"pos::w_pos_xjcr_list", ""},
+            {"pos::w_rcsr", nullptr},
+            {"pos::w_rczc", nullptr},
+            {"pos::w_rcsz_edit", "K2"},
+            {"pos::w_salary", nullptr},
+        };
+        rt::WalkPlan plan;
+        for (const auto& [cls, parm] : windows)
+            if (parm)
+                plan.entries[QString::fromLatin1(cls)].parm = rt::Value(QString::fromUtf8(parm));
+        QStringList wrong;
+        int said = 0;
+        for (const auto& [cls, parm] : windows) {
+            FrozenBackend frozen;
+            QVERIFY(frozen.stopped());
+            QElapsedTimer clock;
+            clock.start();
+            const rt::WalkStep step =
+                rt::walkWindow(QString::fromLatin1(cls), rt::CloseWay::Close, plan, [](rt::Window& w) {
+                    if (auto* returns = qobject_cast<pos::w_pos_th*>(&w)) {
+                        returns->sle_value->setText(QStringLiteral("SN"));
+                        returns->cb_find->triggerClicked();
+                    } else {
+                        w.triggerEvent(QStringLiteral("ue_refresh"));
+                    }
+                    QCoreApplication::processEvents();
+                });
+            const qint64 took = clock.elapsed();
+            frozen.resume();
+            const bool saysRead = step.boxes.size() == 1 && step.boxes.first().contains(QStringLiteral("没有答复"))
+                && (step.boxes.first().contains(QStringLiteral("数据读取没有成功！"))
+                    || step.boxes.first().startsWith(QStringLiteral("数据窗口错误")))
+                && !step.boxes.first().contains(QStringLiteral("保存"));
+            said += saysRead ? 1 : 0;
+            if (!step.shown || !step.faults.isEmpty() || (!saysRead && !step.boxes.isEmpty())
+                || took >= (timeout + 2) * 1000 + 4000)
+                wrong << QStringLiteral("%1: %2 ms, said [%3]%4")
+                             .arg(QLatin1String(cls))
+                             .arg(took)
+                             .arg(step.boxes.join(QStringLiteral(" | ")),
+                                  step.faults.isEmpty() ? QString() : QStringLiteral(", ") + step.faults.join("; "));
+        }
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(u'\n')));
+        QVERIFY(said > 0);
+    }
+
+    // A serial sold at the till and the store's serials in 库存查询 (opened
+    // from the till) stand under the caption the shop's column setting gives
+    // the batch column ("串号" in the chain's demo), each serial whole.
+    void serialColumnAsTheSettingNamesIt()
+    {
+        delivo app;
+        w_frame* frame = start(app);
+        QVERIFY(frame);
+        QCOMPARE(gv_phname, QStringLiteral("串号"));
+        QVERIFY(clickDesk(frame, QStringLiteral("门店管理"), QStringLiteral("w_bill_pos")));
+        auto* till = clienttest::openWindow<pos::w_bill_pos>("w_bill_pos");
+        QVERIFY(till);
+        QVERIFY(till->ddlb_ck->selectItem(QStringLiteral("一店门市")) > 0);
+        till->ddlb_ck->onSelectionChanged(till->ddlb_ck->selectedIndex());
+        QTest::keyClicks(till->sle_tm, QStringLiteral("SN26030002"));
+        QTest::keyClick(till->sle_tm, Qt::Key_Return);
+        QCOMPARE(till->dw_det->getItemString(1, QStringLiteral("ph")), QStringLiteral("SN26030002"));
+        QApplication::processEvents();
+
+        rt::triggerEvent(till, QStringLiteral("ue_kccx"));
+        QApplication::processEvents();
+        auto* stock = clienttest::openWindow<w_store>("w_store");
+        QVERIFY(stock);
+        QVERIFY(stock->dw_bill->find(QStringLiteral("ph = 'SN26030003'"), 1, stock->dw_bill->rowCount()) > 0);
+
+        QStringList wrong;
+        for (rt::DataWindow* grid : {till->dw_det, stock->dw_bill}) {
+            const QString caption = grid->describe(QStringLiteral("ph_t.text")).remove(u'"');
+            if (caption != QStringLiteral("串号") || grid->describe(QStringLiteral("ph.visible")) != QLatin1String("1"))
+                wrong << grid->dataObject() + QStringLiteral(": ph under \"%1\"").arg(caption);
+            for (const shelltest::Clipped& c : shelltest::clippedIn(QStringLiteral("serials"), *grid))
+                if (c.where.endsWith(QStringLiteral(" ph")) || c.where.endsWith(QStringLiteral(" ph_t")))
+                    wrong << QStringLiteral("%1: \"%2\" needs %3 px, has %4")
+                                 .arg(c.where, c.text)
+                                 .arg(c.needs)
+                                 .arg(c.has);
+        }
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(u'\n')));
     }
 
     // The card field's text finds the shop's members by a card number's
@@ -413,6 +775,82 @@ private slots:
                                         row),
                  0);
         QCOMPARE(row.value(0).toDecimal(), rt::Decimal(3000));
+    }
+
+    // The day's expenses from the till's menu print as a list: on ordinary
+    // paper (A4, not the till's receipt page), headed by the window's title
+    // and a line of the period and the shop, the total under the rows; the
+    // export carries the total too.
+    void dailyListPrintsOnPaper()
+    {
+        tarvo::test::SocketQueue queue;
+        if (!queue.isReady() && geteuid() != 0)
+            QSKIP("making a print queue takes root (lpadmin)");
+        QVERIFY2(queue.isReady(), qPrintable(queue.error()));
+        delivo app;
+        w_frame* frame = start(app);
+        QVERIFY(frame);
+        QVERIFY(clickDesk(frame, QStringLiteral("门店管理"), QStringLiteral("w_bill_pos")));
+        auto* till = clienttest::openWindow<pos::w_bill_pos>("w_bill_pos");
+        QVERIFY(till && till->menu);
+        till->menu->click(QStringLiteral("m_日常支出"));
+        QApplication::processEvents();
+        auto* list = clienttest::openWindow<pos::DailyBook>("w_rczc");
+        QVERIFY(list && list->menu);
+        for (const auto& [item, money] : {std::pair{"房租", 1500}, std::pair{"水电费", 236}}) {
+            tarvo::test::inModal([item = item, money = money](QWidget* m) {
+                auto* e = qobject_cast<pos::w_rcsz_edit*>(m);
+                QVERIFY(e);
+                e->ddlb_item->selectItem(QString::fromUtf8(item));
+                e->em_money->setValue(rt::Value(rt::Decimal(money)));
+                e->ddlb_paytype->selectItem(QStringLiteral("银行转账"));
+                e->cb_ok->triggerClicked();
+                if (e->isLive())
+                    rt::close(e);
+            });
+            list->menu->click(QStringLiteral("m_新增"));
+        }
+        QVERIFY2(list->dw_bill->rowCount() == 2, qPrintable(shop.dialogs->messages().texts().join(u'|')));
+
+        shop.dialogs->choosePrinter(queue.name());
+        QString paper;
+        tarvo::test::inModal([&](QWidget* m) {
+            auto* preview = qobject_cast<w_printview*>(m);
+            QVERIFY(preview);
+            paper = preview->dw_print->store().describe(QStringLiteral("rizazarori.print.paper.size"));
+            preview->ue_print();
+        });
+        list->menu->click(QStringLiteral("m_打印"));
+        QCOMPARE(paper, QStringLiteral("9")); // A4
+        const QList<QByteArray> jobs = queue.waitForJobs(1);
+        QCOMPARE(jobs.size(), 1);
+        QFile pdf(shop.demo->folder.filePath(QStringLiteral("daily.pdf")));
+        QVERIFY(pdf.open(QIODevice::WriteOnly));
+        pdf.write(jobs.first());
+        pdf.close();
+        const tarvo::test::QueuedPdf printed = tarvo::test::pdfInfo(pdf.fileName());
+        QVERIFY2(printed.isPageMm(210, 297) && printed.pages == 1,
+                 qPrintable(printed.pageText() + QStringLiteral(", %1 pages").arg(printed.pages)));
+        const QString text = tarvo::test::pdfBytesText(jobs.first());
+        const auto kc = [](const char* t) { return QString::fromUtf8(t).normalized(QString::NormalizationForm_KC); };
+        const QStringList lines{kc("日常支出"),
+                                kc("日期：2026-03-01 至 2026-03-02"),
+                                kc("店名：杭州禾丰商贸有限公司"),
+                                kc("房租"),
+                                kc("水电费"),
+                                kc("合计：")};
+        for (int i = 0; i < lines.size(); ++i)
+            QVERIFY2(text.indexOf(lines.at(i)) >= 0
+                         && (i == 0 || text.indexOf(lines.at(i)) > text.indexOf(lines.at(i - 1))),
+                     qPrintable(lines.at(i) + QStringLiteral("\n") + text));
+        QVERIFY2(text.contains(QStringLiteral("1736.00")), qPrintable(text));
+
+        const QStringList rows = tarvo::test::exportedRows(
+            *shop.dialogs, shop.demo->folder.filePath(QStringLiteral("daily.xlsx")),
+            [&] { list->menu->click(QStringLiteral("m_导出")); }, 6);
+        QVERIFY2(rows.size() == 6 && rows.last().contains(QStringLiteral("合计："))
+                     && rows.last().contains(QStringLiteral("1736")),
+                 qPrintable(rows.join(u'\n')));
     }
 
     // The till as the client's own main window ("pos" on the command line),

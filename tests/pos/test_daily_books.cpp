@@ -131,7 +131,7 @@ private slots:
         rt::triggerEvent(list, QStringLiteral("ue_new"));
         QCOMPARE(fx.dialogs->messages().texts(), QStringList());
         QCOMPARE(list->dw_bill->rowCount(), 2);
-        QCOMPARE(num(list->dw_bill->describe("evaluate('c_total', 0)")), QStringLiteral("52.5"));
+        QCOMPARE(num(list->dw_bill->describe("evaluate('s_money', 0)")), QStringLiteral("52.5"));
         QCOMPARE(list->dw_bill->getItemString(1, "rem"), QStringLiteral("it's paid"));
         QCOMPARE(list->dw_bill->getItemString(1, "ck"), QStringLiteral("S1门店"));
         QCOMPARE(list->dw_bill->getItemString(1, "handler"), QStringLiteral("收银员"));
@@ -151,7 +151,7 @@ private slots:
         rt::triggerEvent(list, QStringLiteral("ue_edit"));
         QCOMPARE(drawerTotal(), before + rt::Decimal(30 * sign));
         QCOMPARE(count(moves), movement + QStringLiteral("|%1|%1|收银员").arg(30 * sign));
-        QCOMPARE(num(list->dw_bill->describe("evaluate('c_total', 0)")), QStringLiteral("42.5"));
+        QCOMPARE(num(list->dw_bill->describe("evaluate('s_money', 0)")), QStringLiteral("42.5"));
         list->dw_bill->setRow(1);
         typeEntry({"", "", "微信", ""});
         rt::triggerEvent(list, QStringLiteral("ue_edit"));
@@ -163,7 +163,7 @@ private slots:
         rt::triggerEvent(list, QStringLiteral("ue_del"));
         QCOMPARE(fx.dialogs->messages().texts(), QStringList{"您确定要删除当前记录吗？"});
         QCOMPARE(list->dw_bill->rowCount(), 1);
-        QCOMPARE(num(list->dw_bill->describe("evaluate('c_total', 0)")), QStringLiteral("30"));
+        QCOMPARE(num(list->dw_bill->describe("evaluate('s_money', 0)")), QStringLiteral("30"));
         QCOMPARE(count("SELECT COUNT(*) FROM T_DailyBook WHERE RegID = '1'"), QStringLiteral("1"));
 
         // The other kind's list and the other shop see none of it.

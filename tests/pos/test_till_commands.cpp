@@ -336,10 +336,11 @@ private slots:
         QTest::newRow("at the stock") << "门店"
                                       << "甲"
                                       << "否" << 3 << "pay";
-        // A server that cannot be read now would not store the sale either.
+        // A server that cannot be read now would not store the sale either:
+        // the read is said to have failed, nothing to have been saved.
         QTest::newRow("the options unreadable") << "门店"
                                                 << "甲"
-                                                << "unreadable" << 1 << "network";
+                                                << "unreadable" << 1 << "unread";
     }
     void checkoutRefuses()
     {
@@ -362,10 +363,10 @@ private slots:
         fx.till->ue_sk();
         const int paid = int(scripts()[QStringLiteral("pos::w_pos_pay")].sales.size());
         QCOMPARE(paid, message == QLatin1String("pay") ? 1 : 0);
-        if (message == QLatin1String("network")) {
+        if (message == QLatin1String("unread")) {
             const QStringList said = fx.dialogs->messages().texts();
             QCOMPARE(said.size(), 1);
-            QVERIFY2(said.first().startsWith(QStringLiteral("由于您的网络出现断闪，数据保存失败，请重试！"))
+            QVERIFY2(said.first().startsWith(QStringLiteral("数据读取没有成功！"))
                          && said.first().contains(QStringLiteral("T_Sys_Option"), Qt::CaseInsensitive),
                      qPrintable(said.first()));
         } else if (message != QLatin1String("pay"))

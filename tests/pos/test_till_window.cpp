@@ -201,8 +201,10 @@ void TestTillWindow::captionsAndColumns_data()
     QTest::addColumn<QStringList>("expected"); // st_jz, ck_t, ph visible, size visible, ys, gg, size header, hint
     QTest::newRow("simplified, all shown")
         << "1" << 7 << "" << QStringList{"结账（F5）", "仓库", "1", "1", "1", "1", "码 'x'", "1"};
+    // A column the settings hide still takes their caption: a line that
+    // carries a size shows it.
     QTest::newRow("traditional, none shown, no hint")
-        << "2" << 0 << "0" << QStringList{"結賬(F5)", "仓库", "0", "0", "0", "0", "尺码", "0"};
+        << "2" << 0 << "0" << QStringList{"結賬(F5)", "仓库", "0", "0", "0", "0", "码 'x'", "0"};
     QTest::newRow("a hint value other than 1")
         << "1" << 2 << "yes" << QStringList{"结账（F5）", "仓库", "0", "1", "1", "0", "码 'x'", "0"};
 }
