@@ -188,6 +188,26 @@ private Q_SLOTS:
         QCOMPARE(rt::message().doubleParm.toDecimal(), *Decimal::parse(amount));
     }
 
+    // The name stored is the one the window showed when it opened; the
+    // address and telephone are those of the customer's record at saving.
+    void nameAsOpenedAddressAsSaved()
+    {
+        acctest::Fixture fx;
+        QVERIFY(fx.ok);
+        fx.dialogs.messages().answer(1);
+        pay("C001", [&](w_bill_pay* w) {
+            QCOMPARE(w->st_supp->text(), QStringLiteral("和顺商行"));
+            QCOMPARE(rt::sqlca().execute(QStringLiteral("UPDATE T_Customer SET CustName = '和顺新号', Address = "
+                                                        "'新路9号', Tel = '13700000009' WHERE CustID = 'C001'")),
+                     0);
+            QCOMPARE(rt::sqlca().commit(), 0);
+            fill(w, QStringLiteral("100.00"), QStringLiteral("张三"));
+            w->ue_save();
+        });
+        QCOMPARE(rows("SELECT CustName, Address, Tel FROM T_BillOutPay"),
+                 QStringList{QStringLiteral("和顺商行|新路9号|13700000009")});
+    }
+
     // The receipt date dates the money; the cheque date is kept beside a
     // cheque number only; a way is cut at 20 characters.
     void datesAndCheque()

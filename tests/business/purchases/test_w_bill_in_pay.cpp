@@ -287,6 +287,25 @@ private Q_SLOTS:
         QCOMPARE(rows("SELECT Log FROM T_Sys_Log WHERE Log LIKE '新增付款单%'"), QStringLiteral("新增付款单：FK2026030001"));
     }
 
+    // The supplier's name stored is the one the window read when it opened,
+    // whatever the record holds at saving; the record's totals are rebuilt.
+    void nameAsOpened()
+    {
+        acctest::Fixture fx;
+        QVERIFY(open(fx));
+        const bool live = pay("G1", [&](w_bill_in_pay* w) {
+            QCOMPARE(rt::sqlca().execute(QStringLiteral("UPDATE T_Supplier SET SuppName = '华东新材' WHERE SuppID = 'G1'")),
+                     0);
+            QCOMPARE(rt::sqlca().commit(), 0);
+            fill(w, "250.00", QStringLiteral("张三"));
+            fx.dialogs.messages().answer(1);
+            w->cb_ok->triggerClicked();
+        });
+        QVERIFY(!live);
+        QCOMPARE(rows("SELECT SuppName FROM T_BillInPay"), QStringLiteral("华东钢材"));
+        QCOMPARE(rows("SELECT PayMoney, AccMoney FROM T_Supplier WHERE SuppID = 'G1'"), QStringLiteral("550|450"));
+    }
+
     // A failing rebuild of the totals stores no payment and keeps the dialog.
     void failingRecalculationStoresNothing()
     {
