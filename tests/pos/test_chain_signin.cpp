@@ -117,6 +117,23 @@ class TestChainSignin : public QObject {
     postest::ChainClient shop;
 
     w_frame* start(delivo& app, const QString& commandline = QString()) { return shop.start(app, commandline); }
+    // The client started with a statement time-out of that many seconds,
+    // the till opened from the desk on the sales floor; null when it did not.
+    pos::w_bill_pos* tillWithTimeout(delivo& app, int timeout)
+    {
+        if (!shop.demo->folder.writeFile(
+                "System.ini",
+                shop.ini(QStringLiteral("1"), QStringLiteral("DbTimeout=%1\r\n").arg(timeout)).toUtf8()))
+            return nullptr;
+        w_frame* frame = start(app);
+        if (!frame || !clickDesk(frame, QStringLiteral("门店管理"), QStringLiteral("w_bill_pos")))
+            return nullptr;
+        auto* till = clienttest::openWindow<pos::w_bill_pos>("w_bill_pos");
+        if (!till || till->ddlb_ck->selectItem(QStringLiteral("一店门市")) <= 0)
+            return nullptr;
+        till->ddlb_ck->onSelectionChanged(till->ddlb_ck->selectedIndex());
+        return till;
+    }
     static bool clickDesk(w_frame* w, const QString& group, const QString& window)
     {
         return postest::ChainClient::clickDesk(w, group, window);
@@ -208,16 +225,9 @@ private slots:
         if (!shop.demo->chain.onServer())
             QSKIP("a server's connection (TARVO_TEST_PG)");
         const int timeout = 2;
-        QVERIFY(shop.demo->folder.writeFile(
-            "System.ini", shop.ini(QStringLiteral("1"), QStringLiteral("DbTimeout=%1\r\n").arg(timeout)).toUtf8()));
         delivo app;
-        w_frame* frame = start(app);
-        QVERIFY(frame);
-        QVERIFY(clickDesk(frame, QStringLiteral("门店管理"), QStringLiteral("w_bill_pos")));
-        auto* till = clienttest::openWindow<pos::w_bill_pos>("w_bill_pos");
+        auto* till = tillWithTimeout(app, timeout);
         QVERIFY(till);
-        QVERIFY(till->ddlb_ck->selectItem(QStringLiteral("一店门市")) > 0);
-        till->ddlb_ck->onSelectionChanged(till->ddlb_ck->selectedIndex());
         QVERIFY(till->ddlb_ywy->selectItem(QStringLiteral("陈小燕")) > 0);
         QTest::keyClicks(till->sle_tm, QStringLiteral("2000001000038"));
         QTest::keyClick(till->sle_tm, Qt::Key_Return);
@@ -284,16 +294,9 @@ private slots:
         QFETCH(QString, product);
         QFETCH(QString, price);
         const int timeout = 1;
-        QVERIFY(shop.demo->folder.writeFile(
-            "System.ini", shop.ini(QStringLiteral("1"), QStringLiteral("DbTimeout=%1\r\n").arg(timeout)).toUtf8()));
         delivo app;
-        w_frame* frame = start(app);
-        QVERIFY(frame);
-        QVERIFY(clickDesk(frame, QStringLiteral("门店管理"), QStringLiteral("w_bill_pos")));
-        auto* till = clienttest::openWindow<pos::w_bill_pos>("w_bill_pos");
+        auto* till = tillWithTimeout(app, timeout);
         QVERIFY(till);
-        QVERIFY(till->ddlb_ck->selectItem(QStringLiteral("一店门市")) > 0);
-        till->ddlb_ck->onSelectionChanged(till->ddlb_ck->selectedIndex());
         shop.dialogs->messages().clear();
         FrozenBackend frozen;
         QVERIFY(frozen.stopped());
