@@ -117,6 +117,15 @@ class TestChainSignin : public QObject {
     postest::ChainClient shop;
 
     w_frame* start(delivo& app, const QString& commandline = QString()) { return shop.start(app, commandline); }
+    // The client started, the till opened by its icon on the desk; null
+    // when either did not.
+    pos::w_bill_pos* tillFromTheDesk(delivo& app)
+    {
+        w_frame* frame = start(app);
+        if (!frame || !clickDesk(frame, QStringLiteral("门店管理"), QStringLiteral("w_bill_pos")))
+            return nullptr;
+        return clienttest::openWindow<pos::w_bill_pos>("w_bill_pos");
+    }
     // The client started with a statement time-out of that many seconds,
     // the till opened from the desk on the sales floor; null when it did not.
     pos::w_bill_pos* tillWithTimeout(delivo& app, int timeout)
@@ -125,10 +134,7 @@ class TestChainSignin : public QObject {
                 "System.ini",
                 shop.ini(QStringLiteral("1"), QStringLiteral("DbTimeout=%1\r\n").arg(timeout)).toUtf8()))
             return nullptr;
-        w_frame* frame = start(app);
-        if (!frame || !clickDesk(frame, QStringLiteral("门店管理"), QStringLiteral("w_bill_pos")))
-            return nullptr;
-        auto* till = clienttest::openWindow<pos::w_bill_pos>("w_bill_pos");
+        auto* till = tillFromTheDesk(app);
         if (!till || till->ddlb_ck->selectItem(QStringLiteral("一店门市")) <= 0)
             return nullptr;
         till->ddlb_ck->onSelectionChanged(till->ddlb_ck->selectedIndex());
@@ -458,10 +464,7 @@ private slots:
     void memberSearchAndQuantity()
     {
         delivo app;
-        w_frame* frame = start(app);
-        QVERIFY(frame);
-        QVERIFY(clickDesk(frame, QStringLiteral("门店管理"), QStringLiteral("w_bill_pos")));
-        auto* till = clienttest::openWindow<pos::w_bill_pos>("w_bill_pos");
+        auto* till = tillFromTheDesk(app);
         QVERIFY(till);
         QStringList listed;
         clienttest::whenModal([&] {
@@ -566,10 +569,7 @@ private slots:
     void paymentListShowsTheDay()
     {
         delivo app;
-        w_frame* frame = start(app);
-        QVERIFY(frame);
-        QVERIFY(clickDesk(frame, QStringLiteral("门店管理"), QStringLiteral("w_bill_pos")));
-        auto* till = clienttest::openWindow<pos::w_bill_pos>("w_bill_pos");
+        auto* till = tillFromTheDesk(app);
         QVERIFY(till);
         QString store;
         int rows = -1;
@@ -622,10 +622,7 @@ private slots:
         QFETCH(QString, event);
         QFETCH(QString, window);
         delivo app;
-        w_frame* frame = start(app);
-        QVERIFY(frame);
-        QVERIFY(clickDesk(frame, QStringLiteral("门店管理"), QStringLiteral("w_bill_pos")));
-        auto* till = clienttest::openWindow<pos::w_bill_pos>("w_bill_pos");
+        auto* till = tillFromTheDesk(app);
         QVERIFY(till && till->menu);
         // The member windows want a member on the sale.
         till->sle_card->setText(QStringLiteral("V0001"));
@@ -664,10 +661,7 @@ private slots:
     void booksAreTheShops()
     {
         delivo app;
-        w_frame* frame = start(app);
-        QVERIFY(frame);
-        QVERIFY(clickDesk(frame, QStringLiteral("门店管理"), QStringLiteral("w_bill_pos")));
-        auto* till = clienttest::openWindow<pos::w_bill_pos>("w_bill_pos");
+        auto* till = tillFromTheDesk(app);
         QVERIFY(till && till->menu);
         till->menu->click(QStringLiteral("m_日常支出"));
         QApplication::processEvents();
@@ -733,10 +727,7 @@ private slots:
     void salaryTypedIntoItsCells()
     {
         delivo app;
-        w_frame* frame = start(app);
-        QVERIFY(frame);
-        QVERIFY(clickDesk(frame, QStringLiteral("门店管理"), QStringLiteral("w_bill_pos")));
-        auto* till = clienttest::openWindow<pos::w_bill_pos>("w_bill_pos");
+        auto* till = tillFromTheDesk(app);
         QVERIFY(till && till->menu);
         till->menu->click(QStringLiteral("m_员工工资管理"));
         QApplication::processEvents();
@@ -791,10 +782,7 @@ private slots:
             QSKIP("making a print queue takes root (lpadmin)");
         QVERIFY2(queue.isReady(), qPrintable(queue.error()));
         delivo app;
-        w_frame* frame = start(app);
-        QVERIFY(frame);
-        QVERIFY(clickDesk(frame, QStringLiteral("门店管理"), QStringLiteral("w_bill_pos")));
-        auto* till = clienttest::openWindow<pos::w_bill_pos>("w_bill_pos");
+        auto* till = tillFromTheDesk(app);
         QVERIFY(till && till->menu);
         till->menu->click(QStringLiteral("m_日常支出"));
         QApplication::processEvents();
