@@ -12,6 +12,7 @@
 //   operation log's row.
 // What a save adds over this is our code alone.
 
+#include "bench/bench_same_rows.h"
 #include "client/globals.h"
 #include "runtime/core/clock.h"
 #include "runtime/sql/transaction.h"
@@ -481,11 +482,12 @@ inline std::string pairName(const std::string& save, Bare b)
     return save;
 }
 
-// The `more` of saveAgainstRows for the bare side `b` (called after the raw
-// rows, in their transaction, with their number): nothing, the bare rebuild
-// of what `keys` names for the round, or that and the bare `rules`.
-inline std::function<bool(const QString&)> bareAfter(rt::Transaction& t, Bare b, std::function<RebuildKeys()> keys,
-                                                     std::function<RuleWork()> rules, QString* failure = nullptr)
+// The `more` of saveAgainstRows for the bare side `b` (after the raw rows,
+// in their transaction, with their number): nothing, the bare rebuild of
+// what `keys` names for the round, or that and the bare `rules`; its undo,
+// after the raw rows went, the same rebuild again.
+inline RawWork bareAfter(rt::Transaction& t, Bare b, std::function<RebuildKeys()> keys, std::function<RuleWork()> rules,
+                         QString* failure = nullptr)
 {
     if (b == Bare::Rows)
         return {};
@@ -494,10 +496,14 @@ inline std::function<bool(const QString&)> bareAfter(rt::Transaction& t, Bare b,
     const bool complete = b == Bare::Complete;
     // The same every round: made once, not in the timed rounds.
     auto work = std::make_shared<RuleWork>(complete ? rules() : RuleWork());
-    return [&t, keys = std::move(keys), work, rebuild, other, complete, failure](const QString& number) {
+    auto rebuilt = [&t, keys = std::move(keys), rebuild] {
         if (!*rebuild)
             *rebuild = std::make_unique<BareRebuild>(t);
-        QString why = (**rebuild).run(keys());
+        return (**rebuild).run(keys());
+    };
+    RawWork w;
+    w.after = [&t, rebuilt, work, other, complete, failure](const QString& number) {
+        QString why = rebuilt();
         if (why.isEmpty() && complete) {
             if (!*other)
                 *other = std::make_unique<BareRules>(t);
@@ -507,6 +513,13 @@ inline std::function<bool(const QString&)> bareAfter(rt::Transaction& t, Bare b,
             *failure = why;
         return why.isEmpty();
     };
+    w.undo = [rebuilt, failure] {
+        const QString why = rebuilt();
+        if (failure)
+            *failure = why;
+        return why.isEmpty();
+    };
+    return w;
 }
 
 } // namespace benchdb

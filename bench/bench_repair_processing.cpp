@@ -114,7 +114,7 @@ void BM_ProcessSaveVsRaw(benchmark::State& state)
                 return pos::saveProcessedOrder(*order);
             });
         },
-        stockChanges);
+        benchdb::RawWork{stockChanges, {}});
     t.disconnect();
 }
 

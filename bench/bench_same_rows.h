@@ -149,36 +149,51 @@ inline std::unique_ptr<rt::DataStore> editorLines(const QString& layout, int cou
     return lines;
 }
 
+// What a bench does beside the raw rows: `after`, in the round's
+// transaction after the rows, with their number; `undo`, untimed in the
+// release's transaction after the rows went, puts back what `after` made of
+// them (the figures a rebuild wrote), so that the next round's rebuild meets
+// figures without them, as a save's does. Left as the round wrote them, the
+// same rows inserted again would have that rebuild find its figures stored
+// already, and write nothing.
+struct RawWork {
+    std::function<bool(const QString& number)> after;
+    std::function<bool()> undo;
+};
+
 // The raw side of a save's pair (bench_ab.h): per round one document's
 // saved rows inserted again in one transaction (numbered RAW<serial>), with
 // `more` doing whatever else the bench writes beside them. Each round's rows
-// are checked to hold what the save stored and go again untimed, so that
-// the save's next round meets the database as the save left it: kept, they
-// would be documents of today for the save's products, stores and partner,
-// read by its recalculation as the month's movements.
+// are checked to hold what the save stored and go again untimed, with what
+// `more` wrote from them, so that the save's next round meets the database
+// as the save left it: kept, they would be documents of today for the save's
+// products, stores and partner, read by its recalculation as the month's
+// movements.
 inline benchab::Side insertAgainSide(rt::Transaction& t, const QList<SavedTable>& rows, int tables, int& serial,
-                                     int lines, const std::function<QString(int)>& product,
-                                     const std::function<bool(const QString& number)>& more = {})
+                                     int lines, const std::function<QString(int)>& product, const RawWork& more = {})
 {
     auto keyOf = [lines](int n) { return qint64(50000000) + qint64(n) * lines; };
     benchab::Side s;
-    s.round = [&t, &rows, tables, &serial, product, more, keyOf]() -> QString {
+    s.round = [&t, &rows, tables, &serial, product, after = more.after, keyOf]() -> QString {
         if (rows.size() != tables)
             return QStringLiteral("no saved rows to insert again");
         ++serial;
         rt::UnitOfWork unit(t);
         const QString number = QStringLiteral("RAW%1").arg(serial);
-        if (!insertAgain(t, rows, keyOf(serial), number, product) || (more && !more(number)) || !unit.commit())
+        if (!insertAgain(t, rows, keyOf(serial), number, product) || (after && !after(number))
+            || !unit.commit())
             return t.sqlErrText().isEmpty() ? QStringLiteral("the raw rows were not stored") : t.sqlErrText();
         return {};
     };
-    s.release = [&t, &rows, &serial, keyOf]() -> QString {
+    s.release = [&t, &rows, &serial, keyOf, undo = more.undo]() -> QString {
         if (!storedAgainAlike(t, rows, QStringLiteral("RAW%1").arg(serial)))
             return QStringLiteral("the rows inserted again differ from the saved ones");
         rt::UnitOfWork unit(t);
         for (const SavedTable& saved : rows)
             t.execute(QStringLiteral("DELETE FROM %1 WHERE IID >= ? AND IID < ?").arg(saved.table),
                       {keyOf(serial), keyOf(serial + 1)});
+        if (undo && !undo())
+            return t.sqlErrText().isEmpty() ? QStringLiteral("the raw rows' figures were not put back") : t.sqlErrText();
         return unit.commit() ? QString() : t.sqlErrText();
     };
     return s;
@@ -193,8 +208,7 @@ inline benchab::Side insertAgainSide(rt::Transaction& t, const QList<SavedTable>
 template <typename Outcome>
 void saveAgainstRows(benchmark::State& state, const std::string& name, rt::Transaction& t, const QStringList& tables,
                      int& serial, int lines, const std::function<QString(int)>& product,
-                     const std::function<std::function<Outcome()>()>& ready,
-                     const std::function<bool(const QString& number)>& more = {})
+                     const std::function<std::function<Outcome()>()>& ready, const RawWork& more = {})
 {
     ++serial;
     rt::advanceClock(1);

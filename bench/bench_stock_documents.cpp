@@ -145,8 +145,8 @@ bizcore::StockDocument transferDocument(rt::DataStore& lines)
 // rows' keys (each table's largest plus one), the number's read (its month
 // and four digits, one above the month's greatest in `table`) and the
 // operation log's row (`log` and the number).
-std::function<bool(const QString&)> bareOf(rt::Transaction& t, benchdb::Bare bare, const QStringList& stores,
-                                           const QString& table, const QString& log)
+benchdb::RawWork bareOf(rt::Transaction& t, benchdb::Bare bare, const QStringList& stores, const QString& table,
+                        const QString& log)
 {
     return benchdb::bareAfter(
         t, bare,
