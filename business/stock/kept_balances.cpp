@@ -120,16 +120,18 @@ const QString& movementsSql(bool batchForm, bool since, bool byMonth)
     return forms[batchForm ? 1 : 0][since ? 1 : 0][byMonth ? 1 : 0];
 }
 
-// The key's quantity since its latest kept balance, as a derived table of
-// one row (r1): read with that balance in one statement. Parameters per
-// arm: product, store, (batch), then product, store, batch of the kept key.
+// The latest kept row's date in a read with the movements since it (the
+// read's ld, see latestSqlText).
+const QString kLatestKept = QStringLiteral("(SELECT d FROM ld)");
+
+// The key's quantity since its latest kept balance, a sum (r1) and the
+// movements it sums: read with that balance in one statement. Parameters
+// per arm: product, store, (batch).
 const QString& recentSql(bool batchForm)
 {
     auto build = [](bool batch) {
-        const QString plain = buildMovements(
-            batch, QStringLiteral("(SELECT MAX(KeptDate) FROM T_StoreKept WHERE PID = ? AND Ck = ? AND Ph = ?)"), false);
-        return QStringLiteral("(SELECT SUM(a) AS r1") + plain.mid(plain.indexOf(QStringLiteral(" FROM (")))
-            + QLatin1Char(')');
+        const QString plain = buildMovements(batch, kLatestKept, false);
+        return QStringLiteral("SUM(a) AS r1") + plain.mid(plain.indexOf(QStringLiteral(" FROM (")));
     };
     static const QString forms[2] = {build(false), build(true)};
     return forms[batchForm ? 1 : 0];
@@ -203,24 +205,38 @@ void planKept(const QDate& current, const QDateTime& base, const QMap<QDate, QLi
 // row of null year and month, and its parameters. clearAlso: keys whose
 // kept rows count the same movements and go with the key's. extra: a
 // scalar subquery read in the same statement as the latest kept row, into
-// *extraOut. recent: a derived table of one row, a sum per figure (r1, r2,
-// …), of the movements since the latest kept row, read in that statement
-// too; when the latest is the current month's start and stays, no other
-// read is needed.
+// *extraOut. recent: a sum per figure (r1, r2, …) of the movements since
+// the latest kept row, read in that statement too ("SUM(…) AS r1, … FROM
+// (…) x", the latest kept date as kLatestKept); when the latest is the
+// current month's start and stays, no other read is needed.
 struct Recent {
-    QString derived;
+    QString sums;
     QList<Value> params;
 };
 
-// The read of readLatest below: the recent sums (r.r1, …), the latest kept
+// The read of readLatest below: the recent sums (r1, …), the latest kept
 // date and its figures, the extra. Made once per thread and form: a save
-// runs it for every key it rebuilds.
+// runs it for every key it rebuilds. With the recent sums the latest kept
+// row is found once, before them (ld), and the sums are the statement's own
+// aggregate: no derived table of them is made and joined.
 QString latestSqlText(const KeptShape& shape, bool kept, const QString& recent, const QString& extra)
 {
+    if (kept && !recent.isEmpty()) {
+        QStringList cond, cols;
+        for (const QString& c : shape.keyColumns)
+            cond << c + QStringLiteral(" = ?");
+        cols << QStringLiteral("(SELECT d FROM ld)");
+        for (const QString& f : shape.figureColumns)
+            cols << QStringLiteral("(SELECT %1 FROM ld)").arg(f);
+        if (!extra.isEmpty())
+            cols << extra;
+        const qsizetype from = recent.indexOf(QStringLiteral(" FROM ("));
+        return QStringLiteral("WITH ld AS (SELECT KeptDate AS d, %1 FROM %2 WHERE %3 AND KeptDate IS NOT NULL "
+                              "ORDER BY KeptDate DESC LIMIT 1) SELECT ")
+                   .arg(shape.figureColumns.join(QStringLiteral(", ")), shape.table, cond.join(QStringLiteral(" AND ")))
+            + recent.left(from) + QStringLiteral(", ") + cols.join(QStringLiteral(", ")) + recent.mid(from);
+    }
     QStringList cols;
-    if (!recent.isEmpty())
-        for (int i = 1; i <= shape.figureColumns.size(); ++i)
-            cols << QStringLiteral("r.r%1").arg(i);
     if (kept) {
         cols << QStringLiteral("ld.d");
         for (const QString& f : shape.figureColumns)
@@ -238,8 +254,6 @@ QString latestSqlText(const KeptShape& shape, bool kept, const QString& recent, 
         sql += QStringLiteral(" FROM (SELECT MAX(KeptDate) AS d FROM %1 WHERE %2) ld LEFT JOIN %1 l ON %3 AND "
                               "l.KeptDate = ld.d")
                    .arg(shape.table, cond.join(QStringLiteral(" AND ")), joined.join(QStringLiteral(" AND ")));
-        if (!recent.isEmpty())
-            sql += QStringLiteral(" CROSS JOIN ") + recent + QStringLiteral(" r");
     }
     return sql;
 }
@@ -295,20 +309,26 @@ bool keptFigures(rt::Transaction& t, const KeptShape& shape, const QList<Value>&
     QList<Decimal> sums(n, Decimal(0));
     QList<Value> recentValues;
     auto readLatest = [&](bool withRecent) {
-        withRecent = withRecent && kept && !recent.derived.isEmpty();
+        withRecent = withRecent && kept && !recent.sums.isEmpty();
         const int columns = (withRecent ? n : 0) + (kept ? n + 1 : 0) + (extra.isEmpty() ? 0 : 1);
         if (columns == 0)
             return true;
-        // The select list's parameters come before the from clause's.
-        QList<Value> params = extraParams;
-        if (kept) {
-            params += key;
-            params += key;
-            if (withRecent)
-                params += recent.params;
+        // In the order of the text: the latest kept row's (first with the
+        // recent sums), the select list's, the from clause's.
+        QList<Value> params;
+        if (withRecent) {
+            params = key;
+            params += extraParams;
+            params += recent.params;
+        } else {
+            params = extraParams;
+            if (kept) {
+                params += key;
+                params += key;
+            }
         }
         QList<Value> row;
-        if (t.selectInto(latestSql(shape, kept, withRecent ? recent.derived : QString(), extra), params, row) != 0
+        if (t.selectInto(latestSql(shape, kept, withRecent ? recent.sums : QString(), extra), params, row) != 0
             || row.size() != columns)
             return false;
         if (extraOut)
@@ -429,7 +449,6 @@ bool keptStockQuantity(rt::Transaction& t, const Value& ck, const Value& pid, co
         recent.params << pid << ck;
         if (batchForm)
             recent.params << ph;
-        recent.params += key;
     }
     const bool ok = keptFigures(t, shape, key, clearAlso, changedFrom,
                                 [&](const QDateTime& since, bool byMonth) {
@@ -455,17 +474,17 @@ bool keptStockQuantity(rt::Transaction& t, const Value& ck, const Value& pid, co
 namespace {
 
 // How a partner's movements are summed: by year and month, in one row (of
-// null year and month), or as the derived table of one row (r1, r2, …) read
-// with the latest kept totals.
+// null year and month), or as the sums (r1, r2, …) read with the latest
+// kept totals.
 enum class PartnerSums { ByMonth, OneRow, Recent };
 
 // Where a partner's movements start: all of them, from a bound date, or
-// from its latest kept totals' date (`kept`, a scalar subquery).
-QString partnerFrom(const char* alias, int since, const QString& kept)
+// from its latest kept totals' date.
+QString partnerFrom(const char* alias, int since)
 {
     if (since == 0)
         return {};
-    return QStringLiteral(" AND %1NDate >= %2").arg(QLatin1String(alias), since == 1 ? QStringLiteral("?") : kept);
+    return QStringLiteral(" AND %1NDate >= %2").arg(QLatin1String(alias), since == 1 ? QStringLiteral("?") : kLatestKept);
 }
 
 QString partnerSumsOf(const QString& arms, int n, PartnerSums form)
@@ -483,17 +502,9 @@ QString partnerSumsOf(const QString& arms, int n, PartnerSums form)
     case PartnerSums::OneRow:
         // No grouping: an aggregate of one row needs no sort.
         return QStringLiteral("SELECT NULL, NULL, ") + joined + QStringLiteral(" FROM (") + arms + QStringLiteral(") x");
-    case PartnerSums::Recent: return QStringLiteral("(SELECT ") + joined + QStringLiteral(" FROM (") + arms + QStringLiteral(") x)");
+    case PartnerSums::Recent: return joined + QStringLiteral(" FROM (") + arms + QStringLiteral(") x");
     }
     return {};
-}
-
-// The latest kept totals' date of a side's partner, as a scalar subquery.
-// Parameters: the side, the code (and the shop).
-QString latestKeptSql(bool shop)
-{
-    return QStringLiteral("(SELECT MAX(KeptDate) FROM T_PartnerKept WHERE Side = ? AND Code = ?%1)")
-        .arg(shop ? QStringLiteral(" AND RegID = ?") : QString());
 }
 
 } // namespace
@@ -521,7 +532,6 @@ bool keptCustomerTotals(rt::Transaction& t, const Value& custid, const QDateTime
             return months ? QStringLiteral("year(%1NDate), month(%1NDate)").arg(QLatin1String(alias))
                           : QStringLiteral("NULL, NULL");
         };
-        const QString kept = latestKeptSql(shop);
         auto in = [shop](const char* alias) {
             return shop ? QStringLiteral(" AND %1RegID = ?").arg(QLatin1String(alias)) : QString();
         };
@@ -533,8 +543,8 @@ bool keptCustomerTotals(rt::Transaction& t, const Value& custid, const QDateTime
                            "UNION ALL SELECT %13, 0, 0, 0, 0, PayMoney FROM T_BillOutFp "
                            "WHERE CustID = ?%9%6")
                 .arg(tillsale::due(QStringLiteral("b")), tillsale::paidOnNote(QStringLiteral("b")),
-                     tillsale::isReceipt(QStringLiteral("p")), partnerFrom("b.", since, kept),
-                     partnerFrom("p.", since, kept), partnerFrom("", since, kept), in("b."), in("p."), in(""))
+                     tillsale::isReceipt(QStringLiteral("p")), partnerFrom("b.", since),
+                     partnerFrom("p.", since), partnerFrom("", since), in("b."), in("p."), in(""))
                 .arg(months ? QStringLiteral("year(b.NDate)") : QStringLiteral("NULL"),
                      months ? QStringLiteral("month(b.NDate)") : QStringLiteral("NULL"), ym("p."), ym(""));
         return partnerSumsOf(arms, 5, form);
@@ -548,12 +558,11 @@ bool keptCustomerTotals(rt::Transaction& t, const Value& custid, const QDateTime
     const brix::ShopScope shop = brix::shopScope(t);
     const int within = shop.active ? 1 : 0;
     const QList<Value> key = shop.bound({QStringLiteral("C"), custid});
-    // Per arm: the customer, the shop, the kept key.
+    // Per arm: the customer, the shop.
     Recent recent{recentForms[within], {}};
     for (int i = 0; i < 3; ++i) {
         recent.params.append(custid);
         shop.bind(recent.params);
-        recent.params += key;
     }
     return keptFigures(t, shapes[within], key, {}, changedFrom,
                        [&](const QDateTime& since, bool byMonth) {
@@ -585,7 +594,7 @@ bool keptSupplierTotals(rt::Transaction& t, const Value& suppid, const QDateTime
     static const KeptShape shapes[2] = {shapeOf(false), shapeOf(true)};
     auto build = [](int since, bool shop, PartnerSums form) {
         const bool months = form == PartnerSums::ByMonth;
-        const QString from = partnerFrom("", since, latestKeptSql(shop));
+        const QString from = partnerFrom("", since);
         const QString in = shop ? QStringLiteral(" AND RegID = ?") : QString();
         const QString ym = months ? QStringLiteral("year(NDate), month(NDate)") : QStringLiteral("NULL, NULL");
         const QString arms = QStringLiteral("SELECT %3 AS y, %4 AS m, 1 AS n, YfMoney AS s, PayMoney AS p, "
@@ -609,7 +618,6 @@ bool keptSupplierTotals(rt::Transaction& t, const Value& suppid, const QDateTime
     for (int i = 0; i < 2; ++i) {
         recent.params.append(suppid);
         shop.bind(recent.params);
-        recent.params += key;
     }
     return keptFigures(t, shapes[within], key, {}, changedFrom,
                        [&](const QDateTime& since, bool byMonth) {
