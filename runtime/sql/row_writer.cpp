@@ -112,6 +112,9 @@ const QString& RowWriter::columnName(const char* literal)
 
 RowWriter& RowWriter::set(const QString& column, const Value& value)
 {
+    // Room for a document head's columns at once, not grown pair by pair.
+    if (m_set.capacity() == 0)
+        m_set.reserve(m_sh ? std::max<qsizetype>(m_sh->names.size(), 16) : 16);
     // A row of many columns is set column by column: found by a hash, not
     // by comparing every column set before.
     if (m_onShape) {
