@@ -208,8 +208,8 @@ struct OnTheDay {
 // greatest), the receipt's read of its customer's address and telephone (a
 // supplier payment takes its supplier's name from the window, read when it
 // opened: it reads none), and the operation log's row ("新增付款单：" and the
-// number). `partner(n)` is the code of the save of serial n; the raw row
-// keeps the first one's.
+// number). `partner(n)` is the code of the save of serial n, the raw row's
+// too.
 void savePayment(benchmark::State& state, benchdb::Bare bare, bizcore::PaymentEntry::Kind kind, const QString& file,
                  const QString& table, const std::string& name, const std::function<QString(int)>& partner)
 {
@@ -217,8 +217,29 @@ void savePayment(benchmark::State& state, benchdb::Bare bare, bizcore::PaymentEn
     t.connect(file);
     static int serial = 0;
     const bool customer = kind == bizcore::PaymentEntry::Kind::Receipt;
-    const QString first = partner(serial + 1);
     using Saved = bizcore::StoreOutcome;
+    benchdb::RawWork bareSide = benchdb::bareAfter(
+        t, bare,
+        [partner, customer] {
+            benchdb::RebuildKeys k;
+            (customer ? k.customer : k.supplier) = partner(serial);
+            k.dated = QStringLiteral("2026-03-15 09:00:00");
+            return k;
+        },
+        [partner, customer, table] {
+            benchdb::RuleWork w;
+            w.keyTables = {table};
+            w.numberTable = table;
+            w.numberHead = (customer ? QStringLiteral("SK") : QStringLiteral("FK")) + QStringLiteral("202603");
+            if (customer) {
+                w.partnerSql = QStringLiteral("SELECT Address, Tel FROM T_Customer WHERE CustID = ?1");
+                w.partnerOf = [partner] { return partner(serial); };
+            }
+            w.log = QStringLiteral("新增付款单：");
+            return w;
+        });
+    bareSide.partnerColumn = customer ? QStringLiteral("CustID") : QStringLiteral("SuppID");
+    bareSide.partner = [partner] { return partner(serial); };
     benchdb::saveAgainstRows<Saved>(
         state, benchdb::pairName(name, bare), t, {table}, serial, 1, [](int) { return QString(); },
         [kind, partner, customer] {
@@ -238,26 +259,7 @@ void savePayment(benchmark::State& state, benchdb::Bare bare, bizcore::PaymentEn
             e.amount = rt::Decimal(10);
             return std::function<Saved()>([e] { return bizcore::PaymentBook::save(e); });
         },
-        benchdb::bareAfter(
-            t, bare,
-            [first, customer] {
-                benchdb::RebuildKeys k;
-                (customer ? k.customer : k.supplier) = first;
-                k.dated = QStringLiteral("2026-03-15 09:00:00");
-                return k;
-            },
-            [first, customer, table] {
-                benchdb::RuleWork w;
-                w.keyTables = {table};
-                w.numberTable = table;
-                w.numberHead = (customer ? QStringLiteral("SK") : QStringLiteral("FK")) + QStringLiteral("202603");
-                if (customer) {
-                    w.partnerSql = QStringLiteral("SELECT Address, Tel FROM T_Customer WHERE CustID = ?1");
-                    w.partner = first;
-                }
-                w.log = QStringLiteral("新增付款单：");
-                return w;
-            }));
+        bareSide);
     t.disconnect();
 }
 

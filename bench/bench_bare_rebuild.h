@@ -236,9 +236,11 @@ struct RuleWork {
     QDate numberDate;
     QString numberHead;
     int numberWidth = 4;
-    // The partner's row: a statement of one row with ?1 the partner's code.
+    // The partner's row: a statement of one row with ?1 the partner's code,
+    // `partner`, or where it follows the round, `partnerOf()`.
     QString partnerSql;
     QString partner;
+    std::function<QString()> partnerOf;
     // The operation log's row: its text before the number ("" for none),
     // keyed by the clock's second, the next free second when that one is
     // taken.
@@ -409,7 +411,9 @@ private:
 
     bool partnerRead(const RuleWork& w)
     {
-        if (m_partnerCode.isEmpty())
+        if (w.partnerOf)
+            m_partnerCode = w.partnerOf().toUtf8();
+        else if (m_partnerCode.isEmpty())
             m_partnerCode = w.partner.toUtf8();
         if (!prepared(m_partner, w.partnerSql.toUtf8()))
             return false;

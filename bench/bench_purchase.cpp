@@ -99,8 +99,31 @@ void saveAgainstRaw(benchmark::State& state, benchdb::Bare bare)
 {
     rt::Transaction& t = rt::sqlca();
     t.connect(database(int(state.range(0))));
-    const QString firstSupplier = supplier(serial + 1); // the rows inserted again keep it
     using Saved = bizcore::StoreOutcome;
+    // The rows inserted again take the round's supplier, as a save does.
+    benchdb::RawWork bareSide = benchdb::bareAfter(
+        t, bare,
+        [] {
+            benchdb::RebuildKeys k;
+            for (int i = 0; i < kLines; ++i)
+                k.stock.append({QStringLiteral("产品库"), product(i)});
+            k.supplier = supplier(serial);
+            k.dated = QStringLiteral("2017-12-08 00:00:00");
+            return k;
+        },
+        [] {
+            benchdb::RuleWork w;
+            w.keyTables = {QStringLiteral("T_BillIn"), QStringLiteral("T_BillInDetail")};
+            w.numberTable = QStringLiteral("T_BillIn");
+            w.numberOptions = QStringList{"22", "23", "24", "25"};
+            w.numberDate = QDate(2017, 12, 8);
+            w.partnerSql = QStringLiteral("SELECT Address, Tel, LinkMan FROM T_Supplier WHERE SuppID = ?1");
+            w.partnerOf = [] { return supplier(serial); };
+            w.log = QStringLiteral("新增进货单：");
+            return w;
+        });
+    bareSide.partnerColumn = QStringLiteral("SuppID");
+    bareSide.partner = [] { return supplier(serial); };
     benchdb::saveAgainstRows<Saved>(
         state, benchdb::pairName("BM_SavePurchase", bare), t,
         {QStringLiteral("T_BillIn"), QStringLiteral("T_BillInDetail")}, serial, kLines, product,
@@ -115,27 +138,7 @@ void saveAgainstRaw(benchmark::State& state, benchdb::Bare bare)
             return std::function<Saved()>(
                 [held, h] { return bizcore::purchase::savePurchase(h, *held, {}, rt::now()); });
         },
-        benchdb::bareAfter(
-            t, bare,
-            [firstSupplier] {
-                benchdb::RebuildKeys k;
-                for (int i = 0; i < kLines; ++i)
-                    k.stock.append({QStringLiteral("产品库"), product(i)});
-                k.supplier = firstSupplier;
-                k.dated = QStringLiteral("2017-12-08 00:00:00");
-                return k;
-            },
-            [firstSupplier] {
-                benchdb::RuleWork w;
-                w.keyTables = {QStringLiteral("T_BillIn"), QStringLiteral("T_BillInDetail")};
-                w.numberTable = QStringLiteral("T_BillIn");
-                w.numberOptions = QStringList{"22", "23", "24", "25"};
-                w.numberDate = QDate(2017, 12, 8);
-                w.partnerSql = QStringLiteral("SELECT Address, Tel, LinkMan FROM T_Supplier WHERE SuppID = ?1");
-                w.partner = firstSupplier;
-                w.log = QStringLiteral("新增进货单：");
-                return w;
-            }));
+        bareSide);
     t.disconnect();
 }
 

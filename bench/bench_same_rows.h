@@ -77,15 +77,18 @@ inline QList<SavedTable> savedRows(rt::Transaction& t, const QStringList& tables
 
 // Inserts the rows again, one statement per row as a save's raw work would:
 // each table's keys from `key` on, its number (and shown number) `number`,
-// and where it has a product column, line i's product `product(i)`.
+// where it has a product column, line i's product `product(i)`, and where
+// `partnerColumn` is given and a table has it, the partner `partner`.
 inline bool insertAgain(rt::Transaction& t, const QList<SavedTable>& saved, qint64 key, const QString& number,
-                        const std::function<QString(int)>& product)
+                        const std::function<QString(int)>& product, const QString& partnerColumn = {},
+                        const QString& partner = {})
 {
     for (const SavedTable& s : saved) {
         const qsizetype iid = columnAt(s.columns, QStringLiteral("IID"));
         const qsizetype no = columnAt(s.columns, QStringLiteral("BillNO"));
         const qsizetype shown = columnAt(s.columns, QStringLiteral("ShowNO"));
         const qsizetype pid = columnAt(s.columns, QStringLiteral("ProductID"));
+        const qsizetype code = partnerColumn.isEmpty() ? -1 : columnAt(s.columns, partnerColumn);
         for (int i = 0; i < s.rows.size(); ++i) {
             QList<rt::Value> row = s.rows.at(i);
             if (iid >= 0)
@@ -96,6 +99,8 @@ inline bool insertAgain(rt::Transaction& t, const QList<SavedTable>& saved, qint
                 row[shown] = number;
             if (pid >= 0)
                 row[pid] = product(i);
+            if (code >= 0)
+                row[code] = partner;
             if (t.execute(s.insertSql, row) != 0)
                 return false;
         }
@@ -105,10 +110,13 @@ inline bool insertAgain(rt::Transaction& t, const QList<SavedTable>& saved, qint
 
 // Whether the rows stored under `number` hold what `saved` holds, but for
 // the columns insertAgain replaces: the columns left out default to null.
-inline bool storedAgainAlike(rt::Transaction& t, const QList<SavedTable>& saved, const QString& number)
+inline bool storedAgainAlike(rt::Transaction& t, const QList<SavedTable>& saved, const QString& number,
+                             const QString& partnerColumn = {})
 {
-    const QStringList replaced{QStringLiteral("iid"), QStringLiteral("billno"), QStringLiteral("showno"),
-                               QStringLiteral("productid")};
+    QStringList replaced{QStringLiteral("iid"), QStringLiteral("billno"), QStringLiteral("showno"),
+                         QStringLiteral("productid")};
+    if (!partnerColumn.isEmpty())
+        replaced << partnerColumn.toLower();
     for (const SavedTable& s : saved) {
         rt::RowSet rs;
         if (t.select(QStringLiteral("SELECT * FROM %1 WHERE BillNO = ? ORDER BY IID").arg(s.table), {rt::Value(number)},
@@ -156,9 +164,15 @@ inline std::unique_ptr<rt::DataStore> editorLines(const QString& layout, int cou
 // figures without them, as a save's does. Left as the round wrote them, the
 // same rows inserted again would have that rebuild find its figures stored
 // already, and write nothing.
+// Where the save's partner follows the serial, as its products do, the raw
+// rows take the round's one too (`partner()`, in `partnerColumn`): always
+// the first save's, they would meet the same partner's pages, kept in the
+// cache, where each save meets another's.
 struct RawWork {
     std::function<bool(const QString& number)> after;
     std::function<bool()> undo;
+    QString partnerColumn;
+    std::function<QString()> partner;
 };
 
 // The raw side of a save's pair (bench_ab.h): per round one document's
@@ -174,19 +188,21 @@ inline benchab::Side insertAgainSide(rt::Transaction& t, const QList<SavedTable>
 {
     auto keyOf = [lines](int n) { return qint64(50000000) + qint64(n) * lines; };
     benchab::Side s;
-    s.round = [&t, &rows, tables, &serial, product, after = more.after, keyOf]() -> QString {
+    s.round = [&t, &rows, tables, &serial, product, more, keyOf]() -> QString {
         if (rows.size() != tables)
             return QStringLiteral("no saved rows to insert again");
         ++serial;
         rt::UnitOfWork unit(t);
         const QString number = QStringLiteral("RAW%1").arg(serial);
-        if (!insertAgain(t, rows, keyOf(serial), number, product) || (after && !after(number))
+        const QString partner = more.partner ? more.partner() : QString();
+        if (!insertAgain(t, rows, keyOf(serial), number, product, more.partnerColumn, partner)
+            || (more.after && !more.after(number))
             || !unit.commit())
             return t.sqlErrText().isEmpty() ? QStringLiteral("the raw rows were not stored") : t.sqlErrText();
         return {};
     };
-    s.release = [&t, &rows, &serial, keyOf, undo = more.undo]() -> QString {
-        if (!storedAgainAlike(t, rows, QStringLiteral("RAW%1").arg(serial)))
+    s.release = [&t, &rows, &serial, keyOf, undo = more.undo, column = more.partnerColumn]() -> QString {
+        if (!storedAgainAlike(t, rows, QStringLiteral("RAW%1").arg(serial), column))
             return QStringLiteral("the rows inserted again differ from the saved ones");
         rt::UnitOfWork unit(t);
         for (const SavedTable& saved : rows)
