@@ -81,6 +81,7 @@ private:
 int main(int argc, char** argv)
 {
     rt::startupMark("main");
+    rt::startFontConfigRead();
     rt::Application app(argc, argv);
     rt::startupMark("application");
     // The login's first text needs the font list; it is read meanwhile.

@@ -73,7 +73,46 @@ void drain(Faces& f)
     f.changed.wakeAll();
 }
 
+// The configuration's read started ahead of the application object; joined
+// by the preload that goes on from it, or at exit when none did.
+struct ConfigRead {
+    std::thread thread;
+    ~ConfigRead()
+    {
+        if (thread.joinable())
+            thread.join();
+    }
+};
+
+ConfigRead& configRead()
+{
+    static ConfigRead r;
+    return r;
+}
+
+// The configuration read, by the thread started ahead when there is one.
+void readConfig()
+{
+    ConfigRead& r = configRead();
+    if (r.thread.joinable())
+        r.thread.join();
+    else
+        FcInit();
+}
+
 } // namespace
+
+void startFontConfigRead()
+{
+    ConfigRead& r = configRead();
+    if (r.thread.joinable())
+        return;
+    try {
+        r.thread = std::thread([] { FcInit(); });
+    } catch (const std::system_error&) {
+        // Read by the preload instead.
+    }
+}
 
 FontListPreload::FontListPreload()
 {
@@ -88,7 +127,7 @@ FontListPreload::FontListPreload()
     auto run = [this, &f] {
         // The configuration first, as Qt's list would read it: the faces
         // resolve beside the list, on a thread of their own.
-        FcInit();
+        readConfig();
         try {
             m_faces = std::thread([&f] { drain(f); });
         } catch (const std::system_error&) {

@@ -17,6 +17,12 @@ namespace rt {
 // be before the application object goes.
 //
 // Then it resolves the faces named by resolveFacesAhead() (see there).
+//
+// The configuration itself needs no application object: startFontConfigRead()
+// at the top of main starts reading it while the application object is made
+// (some two milliseconds), and the preload goes on from there.
+void startFontConfigRead();
+
 class FontListPreload {
 public:
     FontListPreload();

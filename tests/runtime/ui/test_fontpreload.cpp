@@ -65,9 +65,12 @@ QImage drawn(const QFont& font, const QString& text)
 class TestFontPreload : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    // The first test of the program: the font list has not been read yet.
+    // The first test of the program: the font list has not been read yet,
+    // and the configuration's read has started ahead, as the client's start
+    // does it, for the preload to go on from.
     void fontsUsedWhileTheListIsReadMatchThoseAfter()
     {
+        rt::startFontConfigRead();
         rt::FontListPreload preload;
         // At once, while the other thread reads the list (or waits for it).
         const QStringList during = resolvedAll();
@@ -154,6 +157,15 @@ private Q_SLOTS:
             preload.wait();
         }
         QCOMPARE(rt::installedFace(QStringLiteral("黑体")), QStringLiteral("Noto Sans CJK SC"));
+    }
+
+    // A read started ahead that no preload takes over is waited for at exit:
+    // the last test, so that the program's end shows it.
+    void configReadWithoutPreloadEndsAtExit()
+    {
+        rt::startFontConfigRead();
+        rt::startFontConfigRead(); // a second while one runs is the same read
+        QVERIFY(QFontDatabase::families().size() > 0);
     }
 };
 
