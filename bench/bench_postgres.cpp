@@ -1,5 +1,6 @@
 // The transaction on a PostgreSQL server against the same on the SQLite file
-// and against bare libpq doing the same statements, in one run: a 50-line
+// and against bare libpq doing the same statements on the transaction's own
+// connection, in one run: a 50-line
 // save (number taken, head and lines inserted, one unit of work) and a
 // 100,000-row retrieve. Goal: at most 1.2 times bare libpq for each, wall
 // time, in the pairs of bench_ab.h (BM_SaveVsBareLibpq,
@@ -188,18 +189,6 @@ void BM_Retrieve(benchmark::State& state, bool onServer)
 
 // ---------------------------------------------------------------- bare libpq
 
-PGconn* bareConnection()
-{
-    if (!haveServer() || serverParm().isEmpty())
-        return nullptr;
-    PGconn* c = PQconnectdb(rt::serverConnectionInfo(server()).toUtf8().constData());
-    if (PQstatus(c) != CONNECTION_OK) {
-        PQfinish(c);
-        return nullptr;
-    }
-    return c;
-}
-
 void prepare(PGconn* c, const char* name, const char* sql)
 {
     int n = 0;
@@ -262,11 +251,18 @@ qint64 retrieveBare(PGconn* c)
     return n;
 }
 
-// Both connections to the server, or a skip saying why not.
+// A round trip to the server waits for its process to wake on another
+// processor, which takes a different while each time: a save of 54 of them
+// moves by a tenth from round to round on the same code, and its rounds are
+// short. More pairs than the default settle the median of its ratios.
+constexpr benchab::Options kSavePairs{.warmup = 5, .pairs = 101};
+
+// The transaction's connection, and bare libpq on that same connection: one
+// server process answers both sides, so that where the server placed it and
+// what it has cached weigh alike on both. Or a skip saying why not.
 struct ServerPair {
     rt::Transaction t;
     PGconn* bare = nullptr;
-    ~ServerPair() { PQfinish(bare); }
     bool open(benchmark::State& state)
     {
         if (!haveServer()) {
@@ -277,10 +273,12 @@ struct ServerPair {
             state.SkipWithError(t.sqlErrText().toUtf8().constData());
             return false;
         }
-        bare = bareConnection();
-        if (!bare)
-            state.SkipWithError("the server is not reachable by bare libpq");
-        return bare != nullptr;
+        bare = static_cast<PGconn*>(t.nativeHandle());
+        if (!bare || PQstatus(bare) != CONNECTION_OK) {
+            state.SkipWithError("the transaction holds no server connection");
+            return false;
+        }
+        return true;
     }
 };
 
@@ -301,7 +299,7 @@ void BM_SaveVsBareLibpq(benchmark::State& state)
         saveBare(p.bare, 100000000 + ++note);
         return PQtransactionStatus(p.bare) == PQTRANS_IDLE ? QString() : QStringLiteral("the bare save failed");
     };
-    benchab::compare(state, "BM_SaveVsBareLibpq", through, bare);
+    benchab::compare(state, "BM_SaveVsBareLibpq", through, bare, kSavePairs);
 }
 
 // A: the 100,000-row retrieve through the transaction; B: the same by bare libpq.
