@@ -10,9 +10,39 @@
 
 #include <system_error>
 
+#ifdef __linux__
+#include <pthread.h>
+#include <sched.h>
+#endif
+
 namespace rt {
 
 namespace {
+
+// A new thread starts on the processor of the thread that made it, and the
+// kernel may leave it there while both run: they then share that processor
+// for the whole read, each at about half speed, while others stand idle.
+// work runs on a thread that keeps off its maker's processor (when the
+// process may use another one).
+template <typename F>
+std::thread elsewhere(F work)
+{
+#ifdef __linux__
+    const int maker = sched_getcpu();
+    return std::thread([maker, work = std::move(work)]() mutable {
+        cpu_set_t set;
+        CPU_ZERO(&set);
+        if (maker >= 0 && maker < CPU_SETSIZE && pthread_getaffinity_np(pthread_self(), sizeof set, &set) == 0
+            && CPU_ISSET(maker, &set) && CPU_COUNT(&set) > 1) {
+            CPU_CLR(maker, &set);
+            pthread_setaffinity_np(pthread_self(), sizeof set, &set);
+        }
+        work();
+    });
+#else
+    return std::thread(std::move(work));
+#endif
+}
 
 struct Faces {
     QMutex mutex;
@@ -21,6 +51,8 @@ struct Faces {
     QStringList current; // taken from the queue, being resolved
     QHash<QString, QString> resolved;
     int resolvers = 0; // threads of a preload that still take queued faces
+    bool configAhead = false; // the configuration is read by the thread started ahead
+    bool configured = false;  // which has read it
 };
 
 Faces& faces()
@@ -73,8 +105,10 @@ void drain(Faces& f)
     f.changed.wakeAll();
 }
 
-// The configuration's read started ahead of the application object; joined
-// by the preload that goes on from it, or at exit when none did.
+// The thread started ahead of the application object: it reads the
+// configuration, then resolves the faces named meanwhile, beside Qt's list
+// that the preload reads from that configuration. Joined by the preload's
+// wait, or at exit when no preload came.
 struct ConfigRead {
     std::thread thread;
     ~ConfigRead()
@@ -86,18 +120,23 @@ struct ConfigRead {
 
 ConfigRead& configRead()
 {
+    faces(); // made first, so gone last: the thread uses it to its end
     static ConfigRead r;
     return r;
 }
 
-// The configuration read, by the thread started ahead when there is one.
-void readConfig()
+// The configuration, read by this thread or waited for from the one
+// started ahead.
+void readConfig(Faces& f)
 {
-    ConfigRead& r = configRead();
-    if (r.thread.joinable())
-        r.thread.join();
-    else
+    QMutexLocker lock(&f.mutex);
+    if (!f.configAhead) {
+        lock.unlock();
         FcInit();
+        return;
+    }
+    while (!f.configured)
+        f.changed.wait(&f.mutex);
 }
 
 } // namespace
@@ -105,12 +144,30 @@ void readConfig()
 void startFontConfigRead()
 {
     ConfigRead& r = configRead();
-    if (r.thread.joinable())
-        return;
+    Faces& f = faces();
+    {
+        QMutexLocker lock(&f.mutex);
+        if (f.configAhead)
+            return;
+        f.configAhead = true;
+        ++f.resolvers;
+    }
     try {
-        r.thread = std::thread([] { FcInit(); });
+        r.thread = elsewhere([&f] {
+            FcInit();
+            {
+                QMutexLocker lock(&f.mutex);
+                f.configured = true;
+                f.changed.wakeAll();
+            }
+            drain(f);
+        });
     } catch (const std::system_error&) {
         // Read by the preload instead.
+        QMutexLocker lock(&f.mutex);
+        f.configAhead = false;
+        --f.resolvers;
+        f.changed.wakeAll();
     }
 }
 
@@ -122,27 +179,22 @@ FontListPreload::FontListPreload()
     Faces& f = faces();
     {
         QMutexLocker lock(&f.mutex);
-        f.resolvers += 2;
+        ++f.resolvers;
     }
-    auto run = [this, &f] {
-        // The configuration first, as Qt's list would read it: the faces
-        // resolve beside the list, on a thread of their own.
-        readConfig();
-        try {
-            m_faces = std::thread([&f] { drain(f); });
-        } catch (const std::system_error&) {
-            drain(f); // no second thread: this one resolves them first
-        }
+    auto run = [&f] {
+        // The configuration first, as Qt's list would read it.
+        readConfig(f);
         QFontDatabase::families();
-        // Faces named while the list was read.
+        // Faces named while the list was read (all of them when nothing
+        // was started ahead).
         drain(f);
     };
     try {
-        m_thread = std::thread(run);
+        m_thread = elsewhere(run);
     } catch (const std::system_error&) {
         // No preload: Qt reads the list at the first text, faces stay as named.
         QMutexLocker lock(&f.mutex);
-        f.resolvers -= 2;
+        --f.resolvers;
         f.changed.wakeAll();
     }
 }
@@ -153,8 +205,8 @@ void FontListPreload::wait()
 {
     if (m_thread.joinable())
         m_thread.join();
-    if (m_faces.joinable())
-        m_faces.join();
+    if (ConfigRead& r = configRead(); r.thread.joinable())
+        r.thread.join();
 }
 
 void resolveFacesAhead(const QStringList& names)

@@ -20,7 +20,8 @@ namespace rt {
 //
 // The configuration itself needs no application object: startFontConfigRead()
 // at the top of main starts reading it while the application object is made
-// (some two milliseconds), and the preload goes on from there.
+// (some two milliseconds) and then resolves the faces named by then, beside
+// the list, which the preload reads from that configuration.
 void startFontConfigRead();
 
 class FontListPreload {
@@ -35,7 +36,6 @@ public:
 
 private:
     std::thread m_thread;
-    std::thread m_faces;
 };
 
 // A face that no installed font carries under its name ("Arial", "宋体" on

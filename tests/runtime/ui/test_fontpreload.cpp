@@ -70,12 +70,18 @@ private Q_SLOTS:
     // does it, for the preload to go on from.
     void fontsUsedWhileTheListIsReadMatchThoseAfter()
     {
+        // Named ahead of the configuration, as the client's application
+        // library names its login's faces: the thread started ahead resolves it.
+        rt::resolveFacesAhead({QStringLiteral("楷体_GB2312")});
         rt::startFontConfigRead();
+        rt::startFontConfigRead(); // a second call is the same read
         rt::FontListPreload preload;
         // At once, while the other thread reads the list (or waits for it).
         const QStringList during = resolvedAll();
         const QStringList familiesDuring = QFontDatabase::families();
+        const QString kai = rt::installedFace(QStringLiteral("楷体_GB2312"));
         preload.wait();
+        QVERIFY2(kai != QLatin1String("楷体_GB2312") && familiesDuring.contains(kai), qPrintable(kai));
         preload.wait();
 
         // Resolved again from nothing: a thread has fonts of its own.
@@ -157,15 +163,6 @@ private Q_SLOTS:
             preload.wait();
         }
         QCOMPARE(rt::installedFace(QStringLiteral("黑体")), QStringLiteral("Noto Sans CJK SC"));
-    }
-
-    // A read started ahead that no preload takes over is waited for at exit:
-    // the last test, so that the program's end shows it.
-    void configReadWithoutPreloadEndsAtExit()
-    {
-        rt::startFontConfigRead();
-        rt::startFontConfigRead(); // a second while one runs is the same read
-        QVERIFY(QFontDatabase::families().size() > 0);
     }
 };
 
