@@ -50,7 +50,7 @@ struct Faces {
     QStringList queued;
     QStringList current; // taken from the queue, being resolved
     QHash<QString, QString> resolved;
-    int resolvers = 0; // threads of a preload that still take queued faces
+    int resolvers = 0; // threads (the configuration's, the preload's) that still take queued faces
     bool configAhead = false; // the configuration is read by the thread started ahead
     bool configured = false;  // which has read it
 };
