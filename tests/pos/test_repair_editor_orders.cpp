@@ -48,8 +48,10 @@ void editor(const QString& key, const std::function<void(w_bill_wx_edit*)>& scri
         auto* w = clienttest::openWindow<w_bill_wx_edit>(QStringLiteral("w_bill_wx_edit"));
         QVERIFY(w);
         script(w);
-        if (w->isLive())
+        if (w->isLive()) {
+            w->markUnchanged(); // what a script left open is not asked about
             rt::close(w);
+        }
     });
     rt::message().clear();
     if (key.isEmpty())
