@@ -292,6 +292,8 @@ void DwCellEditor::setText(const QString& text)
     }
 }
 
+bool DwCellEditor::isAsLoaded() const { return m_line && m_line->text() == m_loaded; }
+
 void DwCellEditor::selectText(int start, int length)
 {
     QLineEdit* e = m_line ? m_line : (m_combo ? m_combo->lineEdit() : nullptr);
