@@ -319,6 +319,8 @@ private slots:
                     p->dw_bill->setItem(listed.indexOf(no) + 1, QStringLiteral("checkit"), Value(qint64(1)));
                 p->cb_ok_clicked();
             });
+            if (searched)
+                fx.dialogs->messages().answer(2); // "是否保存？": the customer typed gives way to the order's
             w->triggerEvent(QStringLiteral("ue_dd"));
             names = column(w->dw_det, "productname");
             for (int r = 1; r <= w->dw_det->rowCount(); ++r)
@@ -339,6 +341,8 @@ private slots:
                 QCOMPARE(w->em_billmoney->text(), QStringLiteral("312.00"));
         });
         QCOMPARE(listed.size(), 2); // the shop's own orders only
+        // A customer typed before the pick is an unsaved change: asked about.
+        QCOMPARE(fx.dialogs->messages().texts().contains(QStringLiteral("是否保存？")), searched);
         QTEST(names, "names");
         QTEST(head, "head");
         QTEST(summary, "summary");
