@@ -21,5 +21,4 @@ INSERT INTO t_sys_lang (IID, cn, ft, en) VALUES
   (23016, '客户:', '客戶:', 'Customer:'),
   (23017, '供应商：', '供應商：', 'Supplier:'),
   (23018, '应收金额', '應收金額', 'Receivable'),
-  (23019, '实收金额', '實收金額', 'Received'),
-  (23020, '期初余额：', '期初餘額：', 'Opening balance: ');
+  (23019, '实收金额', '實收金額', 'Received');

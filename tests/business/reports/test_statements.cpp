@@ -609,7 +609,8 @@ private Q_SLOTS:
     // longer lists it, the one of paid notes does.
     void notePaidLaterLeavesUnpaid()
     {
-        QVERIFY(stocktest::run("INSERT INTO T_Customer (IID, CustID, CustName, Spell) VALUES (1, 'C1', '一号店', 'yhd')"));
+        QVERIFY(stocktest::run("INSERT INTO T_Customer (IID, CustID, CustName, Spell) VALUES (1, 'C1', '一号店', 'yhd');"
+                               "INSERT INTO T_SaleMan (IID, Code, Name) VALUES (901, 'S901', '收款员')"));
         Note n;
         n.date = QDate(2026, 1, 12);
         n.custId = QStringLiteral("C1");
@@ -650,6 +651,9 @@ private Q_SLOTS:
             auto* wlz = ref.as<w_bill_wlz>();
             QVERIFY(wlz);
             QApplication::processEvents();
+            wlz->dp_start->setValue(QDateTime(n.date, QTime(0, 0)));
+            wlz->dp_end->setValue(QDateTime(n.date, QTime(0, 0)));
+            wlz->triggerEvent(QStringLiteral("ue_refresh"));
             int row = 0;
             for (int r = 1; r <= wlz->dw_bill->rowCount() && !row; ++r)
                 if (wlz->dw_bill->getItemString(r, QStringLiteral("custid")) == QLatin1String("C1"))
@@ -663,6 +667,7 @@ private Q_SLOTS:
                 if (!w)
                     return;
                 w->em_paymoney->setValue(rt::Value(dec("36")));
+                w->ddlb_ywy->setText(QStringLiteral("收款员"));
                 for (int i = 1; i <= w->ddlb_paytype->totalItems(); ++i)
                     if (w->ddlb_paytype->text(i).startsWith(QStringLiteral("现金")))
                         w->ddlb_paytype->selectItem(i);
@@ -672,7 +677,7 @@ private Q_SLOTS:
                     rt::close(w);
             });
             wlz->triggerEvent(QStringLiteral("ue_sk"));
-            QVERIFY(paid);
+            QVERIFY2(paid, qPrintable(fx.dialogs->messages().texts().join(u'/')));
             rt::close(wlz);
             QApplication::processEvents();
         }
