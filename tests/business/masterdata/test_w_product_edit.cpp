@@ -386,6 +386,42 @@ private Q_SLOTS:
         QCOMPARE(rows("SELECT d.AccAmount, d.PdAmount, d.Amount FROM T_BillPdDetail d"), counted);
     }
 
+    // A typed quantity on a save the checks refuse: the save's message,
+    // nothing stored and no line left behind; mended and 确定 again, the
+    // product is stocked once.
+    void typedStockOnARefusedSave()
+    {
+        Installation db;
+        QVERIFY(db.ok);
+        QVERIFY(mdtest::run(db, kDict));
+        gv_showys = 1;
+        gv_showsize = 1;
+        tarvo::test::ScriptedDialogs dialogs;
+        QStringList afterRefusal;
+        bool open = true;
+        mdtest::runModal<w_product_edit>("w_product_edit", Value(QString()), [&](w_product_edit* w) {
+            w->show();
+            QCoreApplication::processEvents();
+            fillProduct(w);
+            w->dw_edit->setItem(1, "unit", QString());
+            w->sle_tm->setFocus();
+            QTest::keyClicks(w->sle_tm, QStringLiteral("T7"));
+            w->sle_amount->setFocus();
+            w->sle_amount->selectAll();
+            QTest::keyClicks(w->sle_amount, QStringLiteral("7"));
+            QTest::mouseClick(w->cb_ok, Qt::LeftButton);
+            afterRefusal << dialogs.messages().texts() << QString::number(w->dw_kc->rowCount())
+                         << rows("SELECT COUNT(*) FROM T_Product WHERE ProductID = '00012'");
+            w->dw_edit->setItem(1, "unit", QStringLiteral("个"));
+            QTest::mouseClick(w->cb_ok, Qt::LeftButton);
+            open = w->isLive();
+        });
+        QCOMPARE(afterRefusal, (QStringList{"单位不能为空！", "0", "0"}));
+        QVERIFY(!open);
+        QCOMPARE(rows("SELECT PID, Tm, Amount FROM T_Store WHERE Amount <> 0"), QStringLiteral("00012|T7|7"));
+        QCOMPARE(rows("SELECT COUNT(*), SUM(PdAmount) FROM T_BillPdDetail"), QStringLiteral("1|7"));
+    }
+
     // The stored product's own line: shown, its quantity corrected.
     void correctsStoredProduct()
     {
