@@ -168,6 +168,12 @@ private Q_SLOTS:
                 for (const rt::PlacedObject& po : renderer.pageObjects(page))
                     if (po.band == u"summary" && po.object->kind == u"compute")
                         shown[po.object->name()] = renderer.objectText(po);
+            const QString out = qEnvironmentVariable("TARVO_SCREENS");
+            if (!out.isEmpty()) {
+                w->show();
+                QApplication::processEvents();
+                w->grab().save(out + QStringLiteral("/w_wlz_cust_select.png"));
+            }
             w->cb_2->triggerClicked();
         });
         QCOMPARE(QStringList({shown.value("s_billmoney"), shown.value("s_paymoney"), shown.value("s_qkmoney")}),
