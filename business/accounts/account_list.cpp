@@ -25,7 +25,8 @@ AccountList::AccountList(DocumentListSpec spec, Controls controls)
         {Date, "dp_start", "", 398, 224, 567, 100, 10, Inherited | KeepFont},
         {Date, "dp_end", "", 1070, 224, 567, 100, 20, Inherited | KeepFont},
         {Text, "st_2", "", 974, 240, 82, 76, 0, Inherited, 12},
-        {Text, "st_gys", label.constData(), 1673, 240, 311, 76, 0, AlignRight, 12},
+        // The label ends short of the box it names, its text whole.
+        {Text, "st_gys", label.constData(), 1641, 240, 294, 76, 0, AlignRight, 12},
         {Edit, m_controls.box, "", 1938, 224, 955, 100, 30, SelectOnFocus, 12},
     };
     if (m_controls.codeBox)

@@ -36,8 +36,18 @@ QString why(const char* text, const QString& what, int line = 0)
 {
     QString s = f_lang(QString::fromUtf8(text)) + what;
     if (line > 0)
-        s += QStringLiteral("（%1）").arg(line);
+        s += QStringLiteral("（") + f_lang(QStringLiteral("规则文件行：")) + QString::number(line) + QStringLiteral("）");
     return s;
+}
+
+// A rule as its line is written, its fields apart: what the user looks for
+// in the file when the rule names nothing.
+QString asWritten(const QString& line)
+{
+    QStringList fields = line.split(u'\t');
+    for (QString& f : fields)
+        f = f.trimmed();
+    return fields.join(u' ').trimmed();
 }
 
 } // namespace
@@ -73,8 +83,10 @@ ImportRules parseImportRules(const QString& text, const QSet<QString>& lineColum
         rule.name = rule.colname.toLower();
         rule.type = lines.at(i).section(u'\t', 1, 1).trimmed();
         rule.column = lines.at(i).section(u'\t', 2, 2).trimmed().toInt(&ok);
+        // A rule that names no column is refused whole: a rule file that does
+        // not say what it means imports nothing half-meant.
         if (rule.colname.isEmpty() || !ok || rule.column < 1) {
-            r.error = why("导入规则没有指定表格列：", rule.colname, rule.fileLine);
+            r.error = why("导入规则没有指定表格列：", asWritten(lines.at(i)), rule.fileLine);
             return r;
         }
         if (rule.isLine() && !lineColumns.contains(rule.name)) {

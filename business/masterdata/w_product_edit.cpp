@@ -473,8 +473,24 @@ bizcore::ProductDraft w_product_edit::draft()
 
 void w_product_edit::cb_ok_clicked()
 {
+    // A quantity typed under 当前库存 with no stock line entered is the
+    // product's one line, taken as 新增 takes it (its checks and messages);
+    // a blank or 0 quantity saves the product without stock. A refused
+    // save leaves the grid as it was.
+    bool taken = false;
+    if (dw_kc->rowCount() == 0) {
+        const auto typed = rt::Decimal::parse(sle_amount->text().trimmed());
+        if (typed && !typed->isZero()) {
+            st_add_clicked();
+            if (dw_kc->rowCount() == 0)
+                return;
+            taken = true;
+        }
+    }
     const bizcore::SaveOutcome out = bizcore::ProductSave::save(draft(), now(), rt::programFolder());
     if (!out.saved) {
+        if (taken)
+            dw_kc->reset();
         if (!out.focusColumn.isEmpty())
             dw_edit->setColumn(out.focusColumn);
         say(out.message);

@@ -18,8 +18,6 @@
 #include "runtime/ui/controltable.h"
 #include "runtime/ui/datawindow.h"
 
-#include <QSet>
-
 namespace bizcore {
 
 const rt::EventTable<StatementReport>& StatementReport::userEvents()
@@ -37,41 +35,6 @@ const QString kClass = QStringLiteral("商品类别");
 const QString kAll = QStringLiteral("全部");
 // The second row of the filter and the grid below it.
 constexpr int kRow2 = 352, kGridY = 476;
-
-// A document with money still open is unpaid whatever its mark: its row
-// shows the unpaid state, so that the paid-state filter and 状态 both
-// count it as owed. The stored mark stays as it is.
-void showOwedAsUnpaid(rt::DataStore& ds, const QString& table, const QString& paidMark, const QString& unpaid)
-{
-    if (ds.columnNumber(QStringLiteral("billno")) < 1 || ds.columnNumber(QStringLiteral("issk")) < 1)
-        return;
-    QStringList marked;
-    for (int r = 1; r <= ds.rowCount(); ++r)
-        if (ds.getItemString(r, QStringLiteral("issk")).trimmed() == paidMark)
-            marked << ds.getItemString(r, QStringLiteral("billno"));
-    marked.removeDuplicates();
-    QSet<QString> owed;
-    constexpr int kChunk = 400;
-    for (qsizetype i = 0; i < marked.size(); i += kChunk) {
-        const QStringList part = marked.mid(i, kChunk);
-        QList<rt::Value> params;
-        for (const QString& no : part)
-            params << rt::Value(no);
-        rt::RowSet rs;
-        const QString sql = QStringLiteral("SELECT BillNO FROM %1 WHERE COALESCE(QkMoney, 0) <> 0 AND BillNO IN (%2)")
-                                .arg(table, QStringList(part.size(), QStringLiteral("?")).join(u','));
-        if (rt::sqlca().select(sql, params, rs) != 0)
-            return;
-        for (int row = 1; row <= rs.rowCount(); ++row)
-            owed.insert(rs.value(row, 1).toString());
-    }
-    if (owed.isEmpty())
-        return;
-    for (int r = 1; r <= ds.rowCount(); ++r)
-        if (owed.contains(ds.getItemString(r, QStringLiteral("billno"))))
-            ds.setItem(r, QStringLiteral("issk"), rt::Value(unpaid));
-    ds.resetUpdate();
-}
 
 bool shows(rt::DataStore& ds, const QString& object)
 {
@@ -301,11 +264,9 @@ void StatementReport::ue_refresh()
         dw_rpt->reset();
         return;
     }
+    // A document shows the paid mark stored with it: the list's 收款/付款
+    // marks it paid, whatever a receipt settled against the account.
     rt::DataStore& ds = dw_rpt->dataStore();
-    if (m_side == Side::Customers)
-        showOwedAsUnpaid(ds, QStringLiteral("T_Bill"), QStringLiteral("已收款"), QStringLiteral("未收款"));
-    else
-        showOwedAsUnpaid(ds, QStringLiteral("T_BillIn"), QStringLiteral("已付款"), QStringLiteral("未付款"));
     // A purchase has no delivery state: its 状态 is that of its payment, an
     // unmarked one still owed.
     if (m_side == Side::Suppliers && ds.columnNumber(QStringLiteral("billstatus")) >= 1

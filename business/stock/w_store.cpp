@@ -15,6 +15,7 @@
 #include "frame/list_menu.h"
 #include "runtime/app/dialogs.h"
 #include "runtime/app/message.h"
+#include "runtime/core/units.h"
 #include "runtime/dw/datastore.h"
 #include "runtime/dw/layouttext.h"
 #include "runtime/platform/traditional/traditional.h"
@@ -28,6 +29,8 @@
 
 #include <QProgressDialog>
 #include <QRegularExpression>
+
+#include <algorithm>
 
 namespace {
 
@@ -214,6 +217,21 @@ void w_store::open()
 }
 
 void w_store::activate() { gv_window = this; }
+
+void w_store::resize(int, int, int)
+{
+    // The tree and the grid fill the client below the query row, their
+    // foot clear of its edge, whatever size the window takes: the grid's
+    // totals row and scroll bar stay in view, maximised too.
+    QWidget* c = dw_bill->parentWidget();
+    if (!c)
+        return;
+    const int bottom = c->height() - rt::unitsToPixels(24, rt::Axis::Y);
+    const int right = c->width() - rt::unitsToPixels(41, rt::Axis::X);
+    dw_bill->setGeometry(dw_bill->x(), dw_bill->y(), std::max(80, right - dw_bill->x()),
+                         std::max(80, bottom - dw_bill->y()));
+    tv_1->setGeometry(tv_1->x(), tv_1->y(), tv_1->width(), std::max(80, bottom - tv_1->y()));
+}
 
 QString w_store::limitsFilter(const QString& num, const QString& days)
 {

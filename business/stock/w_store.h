@@ -52,6 +52,7 @@ public:
 
     void open() override;
     void activate() override;
+    void resize(int sizeType, int newWidth, int newHeight) override;
 
     void ue_refresh();
     void ue_print();

@@ -19,4 +19,5 @@ INSERT INTO t_sys_lang (IID, cn, ft, en) VALUES
   (17014, '导入规则没有指定起始行：', '導入規則沒有指定起始行：', 'The import rules give no first row: '),
   (17015, '导入规则没有指定表格列：', '導入規則沒有指定表格列：', 'An import rule names no sheet column: '),
   (17016, '导入规则的列不在送货单明细中：', '導入規則的列不在送貨單明細中：', 'An import rule names no column of the lines: '),
-  (17017, '表格文件无法读取：', '表格文件無法讀取：', 'The workbook cannot be read: ');
+  (17017, '表格文件无法读取：', '表格文件無法讀取：', 'The workbook cannot be read: '),
+  (17018, '规则文件行：', '規則文件行：', 'rule file line: ');

@@ -840,7 +840,8 @@ void TestSchema::demoTotalsMatchDocuments()
              0);
     QCOMPARE(scalar(m_demo,
                     "SELECT COUNT(*) FROM T_BillIn WHERE ABS(YfMoney - (BillMoney - YhMoney)) > 0.001 "
-                    "OR ABS(QkMoney - (YfMoney - PayMoney)) > 0.001")
+                    "OR ABS(QkMoney - (YfMoney - PayMoney)) > 0.001 "
+                    "OR (COALESCE(IsSk, '') = '已付款') <> (ABS(QkMoney) < 0.001)")
                  .toInt(),
              0);
     // A customer's delivered line prices are that customer's member-level

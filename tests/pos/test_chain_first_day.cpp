@@ -143,10 +143,20 @@ private slots:
     }
 
     // A new product with its barcode and the quantity typed under 当前库存
-    // is stocked in the shop's sales floor by a stocktaking of its own, and
-    // the desk's till sells it at once.
+    // (with 新增 beside the stock lines or straight to 确定) is stocked in
+    // the shop's sales floor by a stocktaking of its own, and the desk's
+    // till sells it at once.
+    void newProductSellsAtTheTill_data()
+    {
+        QTest::addColumn<bool>("add");
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("新增, then 确定") << true << "5";
+        QTest::newRow("确定 alone") << false << "7";
+    }
     void newProductSellsAtTheTill()
     {
+        QFETCH(bool, add);
+        QFETCH(QString, typed);
         delivo app;
         w_product* list = productList(app);
         QVERIFY(list);
@@ -166,8 +176,9 @@ private slots:
             e->sle_tm->setFocus();
             QTest::keyClicks(e->sle_tm, QStringLiteral("2000001000052"));
             e->sle_amount->setFocus();
-            QTest::keyClicks(e->sle_amount, QStringLiteral("5"));
-            QTest::mouseClick(e->st_add, Qt::LeftButton);
+            QTest::keyClicks(e->sle_amount, typed);
+            if (add)
+                QTest::mouseClick(e->st_add, Qt::LeftButton);
             QTest::mouseClick(e->cb_ok, Qt::LeftButton);
             if (e->isLive())
                 rt::close(e);
@@ -180,12 +191,12 @@ private slots:
         QCOMPARE(rows(db,
                       "SELECT RegID, Ck, PName, COALESCE(Ys, ''), COALESCE(Size, ''), Ph, TM, InPrice, Price, "
                       "Amount FROM T_Store WHERE PID = '1005'"),
-                 QStringLiteral("1|一店门市|帆布包||||2000001000052|20|45|5"));
+                 QStringLiteral("1|一店门市|帆布包||||2000001000052|20|45|") + typed);
         QCOMPARE(rows(db,
                       "SELECT h.RegID, h.Ck, h.Rem, h.BillNum, d.Ck, d.AccAmount, d.PdAmount, d.Amount, d.Rem "
                       "FROM T_BillPd h JOIN T_BillPdDetail d ON d.RegID = h.RegID AND d.BillNO = h.BillNO "
                       "WHERE d.ProductID = '1005'"),
-                 QStringLiteral("1|一店门市|编辑产品信息|5|一店门市|0|5|5|新增产品信息"));
+                 QStringLiteral("1|一店门市|编辑产品信息|%1|一店门市|0|%1|%1|新增产品信息").arg(typed));
 
         // The till the desk opens next: the product is known, its stock is the sales floor's.
         w_frame* frame = clienttest::openWindow<w_frame>("w_frame");
@@ -206,7 +217,7 @@ private slots:
         QCOMPARE(shop.dialogs->messages().texts(), QStringList());
         QCOMPARE(w->dw_det->rowCount(), 1);
         QCOMPARE(w->dw_det->getItemString(1, QStringLiteral("productid")), QStringLiteral("1005"));
-        QCOMPARE(w->dw_det->getItemDecimal(1, QStringLiteral("kc")), rt::Decimal(5));
+        QCOMPARE(w->dw_det->getItemDecimal(1, QStringLiteral("kc")), *rt::Decimal::parse(typed));
         QCOMPARE(w->dw_det->getItemDecimal(1, QStringLiteral("price")), rt::Decimal(45));
     }
 

@@ -219,6 +219,51 @@ private Q_SLOTS:
         }
     }
 
+    // The partner's label reads whole beside its box; the totals row holds
+    // the count and the figures, and nothing under the partner's name (the
+    // opening balance is its own row, the closing one counts it).
+    void labelAndTotalsRow_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::newRow("customer") << "w_bill_wlz";
+        QTest::newRow("supplier") << "w_bill_in_wlz";
+    }
+    void labelAndTotalsRow()
+    {
+        QFETCH(QString, window);
+        acctest::Fixture fx;
+        QVERIFY(fx.ok);
+        QVERIFY(mdtest::run(fx.db, kDocuments));
+        rt::WindowRef ref = rt::open(window);
+        auto* w = ref.as<bizcore::AccountList>();
+        QVERIFY(w);
+        w->show();
+        w->QWidget::resize(1100, 560);
+        QCoreApplication::processEvents();
+
+        const QRect label = w->st_gys->geometry();
+        const QRect box = w->sle_partner->geometry();
+        QVERIFY2(label.right() < box.left(), qPrintable(QStringLiteral("%1 / %2").arg(label.right()).arg(box.left())));
+        QVERIFY2(w->st_gys->fontMetrics().horizontalAdvance(w->st_gys->text()) <= w->st_gys->contentsRect().width(),
+                 qPrintable(QStringLiteral("%1 > %2")
+                                .arg(w->st_gys->fontMetrics().horizontalAdvance(w->st_gys->text()))
+                                .arg(w->st_gys->contentsRect().width())));
+
+        rt::DataWindow* dw = w->dw_bill;
+        const QRect name = dw->cellRect(1, window == QLatin1String("w_bill_wlz") ? QStringLiteral("custname")
+                                                                                  : QStringLiteral("suppname"));
+        const QRect count = dw->objectRect(QStringLiteral("s_billno"), 0);
+        QVERIFY(!name.isEmpty() && !count.isEmpty());
+        const QPoint underName(name.center().x(), count.center().y());
+        QCOMPARE(dw->objectAt(underName), QString());
+        QVERIFY(!dw->objectRect(QStringLiteral("s_qkmoney"), 0).isEmpty());
+        if (window == QLatin1String("w_bill_wlz"))
+            QCOMPARE(dw->getItem(1, QStringLiteral("s_qkmoney")).toDecimal().toShortString(), QStringLiteral("140"));
+        const QString out = qEnvironmentVariable("TARVO_SCREENS");
+        if (!out.isEmpty())
+            w->grab().save(out + QStringLiteral("/%1_totals.png").arg(window));
+    }
+
     // The toolbar buttons of both windows as their menus leave them at open.
     void menus_data()
     {

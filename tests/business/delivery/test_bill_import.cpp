@@ -183,10 +183,17 @@ private slots:
         QTest::newRow("no rules") << QByteArray("a\tb\t2\r\n") << QByteArray() << "导入规则文件中没有规则：" << false;
         QTest::newRow("no first row") << QByteArray("a\tb\t\r\nproductname\tstr\t6\r\n") << QByteArray()
                                       << "导入规则没有指定起始行：" << false;
+        // A rule that names nothing usable refuses the whole import, naming
+        // the rule's line in the file as it is written there.
         QTest::newRow("rule without a column") << QByteArray("a\tb\t2\r\nproductname\tstr\t6\r\namount\tnum\tx\r\n")
-                                               << QByteArray() << "导入规则没有指定表格列：amount（3）" << false;
+                                               << QByteArray() << "导入规则没有指定表格列：amount num x（规则文件行：3）"
+                                               << false;
+        QTest::newRow("rule without a name")
+            << QByteArray("a\tb\t2\r\nproductname\tstr\t6\r\namount\tnum\t2\r\n\tstr\t5\r\n") << QByteArray()
+            << "导入规则没有指定表格列：str 5（规则文件行：4）" << false;
         QTest::newRow("no such line column") << QByteArray("a\tb\t2\r\nproductname\tstr\t6\r\nColour\tstr\t7\r\n")
-                                             << QByteArray() << "导入规则的列不在送货单明细中：Colour（3）" << false;
+                                             << QByteArray() << "导入规则的列不在送货单明细中：Colour（规则文件行：3）"
+                                             << false;
         QTest::newRow("not a workbook") << QByteArray("a\tb\t2\r\nproductname\tstr\t6\r\n") << QByteArray("no workbook")
                                         << "表格文件无法读取：" << true;
     }

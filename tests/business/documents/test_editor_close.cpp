@@ -8,6 +8,7 @@
 #include "runtime/app/message.h"
 #include "runtime/ui/controls.h"
 #include "runtime/ui/datawindow.h"
+#include "runtime/ui/menu.h"
 #include "tests/business/delivery/delivery_fixture.h"
 
 #include <QApplication>
@@ -168,7 +169,11 @@ private slots:
         QCOMPARE(w->ii_show, 1);
         w->dw_det->insertRow(0);
         const int before = int(fx.dialogs->messages().shown().size());
-        w->triggerEvent(QStringLiteral("ue_save"));
+        // 保存 as the user chooses it, from the editor's own menu.
+        auto* menu = w->findChild<rt::Menu*>();
+        QVERIFY(menu);
+        menu->click(QStringLiteral("m_保存"));
+        QApplication::processEvents();
         const auto shown = shownSince(before);
         QCOMPARE(shown.size(), 1);
         QCOMPARE(shown.first().text, QStringLiteral("此单据只供查看，不能保存！"));

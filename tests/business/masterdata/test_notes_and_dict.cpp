@@ -3,10 +3,14 @@
 #include "runtime/app/message.h"
 #include "runtime/core/clock.h"
 #include "runtime/dw/datastore.h"
+#include "runtime/dw/renderdatastore.h"
+#include "runtime/dw/renderer.h"
 #include "runtime/ui/application.h"
 #include "runtime/ui/controls.h"
 #include "runtime/ui/datawindow.h"
 #include "tests/business/masterdata/masterdata_fixture.h"
+
+#include <QMap>
 
 using clienttest::Installation;
 
@@ -146,6 +150,34 @@ private Q_SLOTS:
         QCOMPARE(r->cancelled, result.isEmpty());
         if (!result.isEmpty())
             QCOMPARE(r->total.toShortString() + "," + r->billNos.join(','), result);
+    }
+
+    // The picker's 合计 row: every figure with two decimals, as the lines'.
+    void unpaidNotesTotalsRow()
+    {
+        Installation db;
+        QVERIFY(db.ok);
+        QVERIFY(mdtest::run(db, kNotes));
+        QMap<QString, QString> shown;
+        mdtest::runModal<w_wlz_cust_select>("w_wlz_cust_select", rt::Value("C1"), [&](w_wlz_cust_select* w) {
+            rt::DataStoreRenderSource source(w->dw_bill->dataStore());
+            rt::RenderOptions options;
+            options.screen = true;
+            rt::Renderer renderer(source, options);
+            for (int page = 0; page < renderer.pageCount(); ++page)
+                for (const rt::PlacedObject& po : renderer.pageObjects(page))
+                    if (po.band == u"summary" && po.object->kind == u"compute")
+                        shown[po.object->name()] = renderer.objectText(po);
+            const QString out = qEnvironmentVariable("TARVO_SCREENS");
+            if (!out.isEmpty()) {
+                w->show();
+                QApplication::processEvents();
+                w->grab().save(out + QStringLiteral("/w_wlz_cust_select.png"));
+            }
+            w->cb_2->triggerClicked();
+        });
+        QCOMPARE(QStringList({shown.value("s_billmoney"), shown.value("s_paymoney"), shown.value("s_qkmoney")}),
+                 (QStringList{"210.50", "20.00", "120.50"}));
     }
 
     void dictionaryGrid()

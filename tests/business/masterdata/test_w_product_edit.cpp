@@ -321,6 +321,107 @@ private Q_SLOTS:
         QCOMPARE(rows("SELECT COUNT(*), SUM(BillNum) FROM T_BillPd"), QStringLiteral("1|9"));
     }
 
+    // 当前库存 typed and 确定 without 新增: the quantity is the product's one
+    // stock line, with the barcode, colour and size boxes; a blank or 0 one
+    // saves the product without stock. A stored product without a line
+    // takes it as well.
+    void typedStockWithoutAdd_data()
+    {
+        QTest::addColumn<QString>("stored"); // "" for a new product
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("product");
+        QTest::addColumn<QString>("stock");
+        QTest::addColumn<QString>("counted"); // stocktaking lines: book, counted, difference
+        QTest::newRow("new, 7") << "" << "7" << "00012|蓝|T7"
+                                << "00012|蓝|T7|7"
+                                << "0|7|7";
+        QTest::newRow("new, blank") << "" << "" << "00012|蓝|T7" << "" << "";
+        QTest::newRow("new, 0") << "" << "0" << "00012|蓝|T7" << "" << "";
+        QTest::newRow("stored without a line, 7") << "1" << "7" << "00011|红|Q1"
+                                                  << "00011|红|Q1|7"
+                                                  << "0|7|7";
+    }
+    void typedStockWithoutAdd()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, typed);
+        QFETCH(QString, product);
+        QFETCH(QString, stock);
+        QFETCH(QString, counted);
+        Installation db;
+        QVERIFY(db.ok);
+        QVERIFY(mdtest::run(db, kDict));
+        QVERIFY(db.exec("UPDATE T_Product SET Unit = '个', ProductType = '日用', Ys = '红', TM = 'Q1' WHERE IID = 1"));
+        QVERIFY(db.exec("INSERT INTO T_Store (IID, Ck, PID, Ph, Ys, Tm, Amount) "
+                        "VALUES (1, '产品库', '00011', '', '红', 'Q1', 0)"));
+        gv_showys = 1;
+        gv_showsize = 1;
+        tarvo::test::ScriptedDialogs dialogs;
+        bool open = true;
+        mdtest::runModal<w_product_edit>("w_product_edit", Value(stored), [&](w_product_edit* w) {
+            w->show();
+            QCoreApplication::processEvents();
+            if (stored.isEmpty()) {
+                fillProduct(w);
+                w->ddplb_ys->selectItem(QStringLiteral("蓝"));
+                w->sle_tm->setFocus();
+                QTest::keyClicks(w->sle_tm, QStringLiteral("T7"));
+            }
+            QCOMPARE(w->dw_kc->rowCount(), 0);
+            w->sle_amount->setFocus();
+            w->sle_amount->selectAll();
+            if (typed.isEmpty())
+                QTest::keyClick(w->sle_amount, Qt::Key_Delete);
+            else
+                QTest::keyClicks(w->sle_amount, typed);
+            QTest::mouseClick(w->cb_ok, Qt::LeftButton);
+            open = w->isLive();
+        });
+        QCOMPARE(dialogs.messages().texts(), QStringList{});
+        QVERIFY(!open);
+        QCOMPARE(rows("SELECT ProductID, Ys, TM FROM T_Product WHERE ProductID = '" + product.section('|', 0, 0) + "'"),
+                 product);
+        QCOMPARE(rows("SELECT PID, Ys, Tm, Amount FROM T_Store WHERE Ck = '产品库' AND Amount <> 0 ORDER BY PID"),
+                 stock);
+        QCOMPARE(rows("SELECT d.AccAmount, d.PdAmount, d.Amount FROM T_BillPdDetail d"), counted);
+    }
+
+    // A typed quantity on a save the checks refuse: the save's message,
+    // nothing stored and no line left behind; mended and 确定 again, the
+    // product is stocked once.
+    void typedStockOnARefusedSave()
+    {
+        Installation db;
+        QVERIFY(db.ok);
+        QVERIFY(mdtest::run(db, kDict));
+        gv_showys = 1;
+        gv_showsize = 1;
+        tarvo::test::ScriptedDialogs dialogs;
+        QStringList afterRefusal;
+        bool open = true;
+        mdtest::runModal<w_product_edit>("w_product_edit", Value(QString()), [&](w_product_edit* w) {
+            w->show();
+            QCoreApplication::processEvents();
+            fillProduct(w);
+            w->dw_edit->setItem(1, "unit", QString());
+            w->sle_tm->setFocus();
+            QTest::keyClicks(w->sle_tm, QStringLiteral("T7"));
+            w->sle_amount->setFocus();
+            w->sle_amount->selectAll();
+            QTest::keyClicks(w->sle_amount, QStringLiteral("7"));
+            QTest::mouseClick(w->cb_ok, Qt::LeftButton);
+            afterRefusal << dialogs.messages().texts() << QString::number(w->dw_kc->rowCount())
+                         << rows("SELECT COUNT(*) FROM T_Product WHERE ProductID = '00012'");
+            w->dw_edit->setItem(1, "unit", QStringLiteral("个"));
+            QTest::mouseClick(w->cb_ok, Qt::LeftButton);
+            open = w->isLive();
+        });
+        QCOMPARE(afterRefusal, (QStringList{"单位不能为空！", "0", "0"}));
+        QVERIFY(!open);
+        QCOMPARE(rows("SELECT PID, Tm, Amount FROM T_Store WHERE Amount <> 0"), QStringLiteral("00012|T7|7"));
+        QCOMPARE(rows("SELECT COUNT(*), SUM(PdAmount) FROM T_BillPdDetail"), QStringLiteral("1|7"));
+    }
+
     // The stored product's own line: shown, its quantity corrected.
     void correctsStoredProduct()
     {

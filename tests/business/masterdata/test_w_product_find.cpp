@@ -11,6 +11,7 @@
 #include "tests/support/scripted_dialogs.h"
 
 #include <QMap>
+#include <QScrollBar>
 
 using clienttest::Installation;
 
@@ -129,6 +130,36 @@ private Q_SLOTS:
         });
         QCOMPARE(heading, QStringLiteral("仓库"));
         QCOMPARE(shown, (QStringList{"P1:总仓", "P1:门市部", "P2:门市", "P2:门市部", "P3:", "P4:门市部"}));
+    }
+
+    // The store stands beside the code, in view as the picker opens: the
+    // two rows of a product stocked in two stores tell apart without
+    // scrolling.
+    void storeBesideTheCode()
+    {
+        Installation db;
+        QVERIFY(db.ok);
+        QVERIFY(mdtest::run(db, kData));
+        QRect code, store, name;
+        QSize view;
+        int scrolled = -1;
+        mdtest::runModal<w_product_find>("w_product_find", rt::Value(QString()), [&](w_product_find* w) {
+            w->show();
+            QApplication::processEvents();
+            rt::DataWindow* dw = w->dw_product;
+            code = dw->cellRect(1, "productid");
+            store = dw->cellRect(1, "ck");
+            name = dw->cellRect(1, "productname");
+            view = dw->viewport()->size();
+            scrolled = dw->horizontalScrollBar()->value();
+            const QString out = qEnvironmentVariable("TARVO_SCREENS");
+            if (!out.isEmpty())
+                w->grab().save(out + QStringLiteral("/w_product_find.png"));
+        });
+        QCOMPARE(scrolled, 0);
+        QVERIFY(!code.isEmpty() && !store.isEmpty());
+        QVERIFY(store.left() >= code.right() && store.left() < name.left());
+        QVERIFY(QRect(QPoint(0, 0), view).contains(store));
     }
 
     void choosing_data()

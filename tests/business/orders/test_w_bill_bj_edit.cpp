@@ -9,6 +9,8 @@
 #include "runtime/app/message.h"
 #include "runtime/dw/datastore.h"
 #include "runtime/dw/layout.h"
+#include "runtime/dw/renderdatastore.h"
+#include "runtime/dw/renderer.h"
 #include "runtime/ui/controls.h"
 #include "runtime/ui/controls_lists.h"
 #include "runtime/ui/datawindow.h"
@@ -383,6 +385,60 @@ private slots:
         w->triggerEvent("ue_del");
         QCOMPARE(w->dw_det->rowCount(), 1);
         QCOMPARE(w->em_billmoney->text(), bizcore::DocumentEditor::money(w->dw_det->getItem(1, "billmoney").isNull() ? Decimal(0) : w->dw_det->getItem(1, "billmoney").toDecimal()));
+    }
+
+    // The grid's 合计 row under 数量 and 金额 follows the lines as they are
+    // typed, a removed line taken off.
+    void totalsRowAsTyped()
+    {
+        openEditor();
+        w->show();
+        QApplication::processEvents();
+        // The 合计 row as the grid paints it.
+        const auto totals = [this] {
+            rt::DataStoreRenderSource source(w->dw_det->dataStore());
+            rt::RenderOptions options;
+            options.screen = true;
+            rt::Renderer renderer(source, options);
+            QString amount, money;
+            for (int page = 0; page < renderer.pageCount(); ++page)
+                for (const rt::PlacedObject& po : renderer.pageObjects(page)) {
+                    if (po.band != u"summary")
+                        continue;
+                    if (po.object->name() == u"s_amount")
+                        amount = renderer.objectText(po);
+                    else if (po.object->name() == u"s_billmoney")
+                        money = renderer.objectText(po);
+                }
+            return amount + u'|' + money;
+        };
+        w->triggerEvent("ue_new");
+        w->triggerEvent("ue_new");
+        const auto typeKeys = [this](int row, const char* column, const char* text) {
+            w->dw_det->setFocus();
+            w->dw_det->setRow(row);
+            w->dw_det->setColumn(QString::fromLatin1(column));
+            QApplication::processEvents();
+            QWidget* editor = QApplication::focusWidget();
+            QVERIFY(editor);
+            QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(editor, QString::fromLatin1(text));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QApplication::processEvents();
+        };
+        typeKeys(1, "amount", "2");
+        typeKeys(1, "price", "2.5");
+        QCOMPARE(totals(), QStringLiteral("2|5.00"));
+        typeKeys(2, "amount", "1.5");
+        typeKeys(2, "price", "10");
+        QCOMPARE(totals(), QStringLiteral("3.5|20.00"));
+        QVERIFY(!w->dw_det->objectRect(QStringLiteral("s_billmoney"), 0).isEmpty());
+        const QString out = qEnvironmentVariable("TARVO_SCREENS");
+        if (!out.isEmpty())
+            w->grab().save(out + QStringLiteral("/w_bill_bj_edit_totals.png"));
+        w->dw_det->setRow(1);
+        w->triggerEvent("ue_del");
+        QCOMPARE(totals(), QStringLiteral("1.5|15.00"));
     }
 
     // 欠款金额 while a new quotation is typed: 应付 less 优惠 less 实付 as

@@ -4,6 +4,9 @@
 // that lack objects, are broken or missing; printing by option 42, the
 // export read back, the designer opened by name.
 
+#include "business/accounts/w_bill_pay.h"
+#include "business/accounts/w_bill_wlz.h"
+#include "business/delivery/w_bill_list.h"
 #include "business/reports/statement_report.h"
 #include "business/templates/template_store.h"
 #include "client/globals.h"
@@ -18,6 +21,7 @@
 #include "runtime/ui/controls_lists.h"
 #include "runtime/ui/datawindow.h"
 #include "runtime/ui/dwpreview.h"
+#include "runtime/ui/maskededit.h"
 #include "tests/business/reports/sales_fixture.h"
 #include "tests/client/client_fixture.h"
 #include "tests/support/pdf_text.h"
@@ -548,18 +552,18 @@ private Q_SLOTS:
         }
     }
 
-    // 未付款 counts what is still owed whatever the mark; 已付款 only what is
-    // marked so and settled. The stored marks stay.
-    void owedCountsAsUnpaid()
+    // The paid state is the stored mark, whatever the document still owes
+    // (a receipt settles the account, never the document's own figure).
+    void storedMarkDecides()
     {
         struct Case {
             const char *product, *mark, *qk;
             bool unpaid;
         };
         const QList<Case> cases{
-            {"月结欠款", "已付款", "7906", true}, {"付清", "已付款", "0", false},
-            {"退货结清", "已付款", "0", false},  {"未标记欠款", "未付款", "10", true},
-            {"未标记结清", "未付款", "0", true}, {"退货未结", "已付款", "-16", true},
+            {"月结欠款", "已付款", "7906", false}, {"付清", "已付款", "0", false},
+            {"退货结清", "已付款", "0", false},   {"未标记欠款", "未付款", "10", true},
+            {"未标记结清", "未付款", "0", true},  {"退货未结", "已付款", "-16", false},
             {"无欠款列", "已付款", "NULL", false},
         };
         QString heads, lines;
@@ -598,6 +602,97 @@ private Q_SLOTS:
                          unpaid ? QStringLiteral("未付款") : QStringLiteral("已付款"));
         }
         QCOMPARE(stocktest::rows("SELECT COUNT(*) FROM T_BillIn WHERE IsSk = '已付款'"), QStringList{"5"});
+    }
+
+    // A note saved owing, marked paid in the note list and settled by a
+    // receipt in the customer's account: the statement of unpaid notes no
+    // longer lists it, the one of paid notes does.
+    void notePaidLaterLeavesUnpaid()
+    {
+        QVERIFY(stocktest::run("INSERT INTO T_Customer (IID, CustID, CustName, Spell) VALUES (1, 'C1', '一号店', 'yhd');"
+                               "INSERT INTO T_SaleMan (IID, Code, Name) VALUES (901, 'S901', '收款员')"));
+        Note n;
+        n.date = QDate(2026, 1, 12);
+        n.custId = QStringLiteral("C1");
+        n.custName = QStringLiteral("一号店");
+        n.lines = {line("P7", "话梅", "18", "2")};
+        const QString no = saveNote(n, QDateTime(n.date, QTime(8, 0)));
+        QVERIFY(!no.isEmpty());
+        const QString head = QStringLiteral("SELECT IsSk, QkMoney FROM T_Bill WHERE BillNO = '%1'").arg(no);
+        QCOMPARE(stocktest::rows(head), QStringList{"未收款|36"});
+        const auto balance = [] {
+            return stocktest::rows("SELECT AccMoney FROM T_Customer WHERE CustID = 'C1'").value(0);
+        };
+        QCOMPARE(balance(), QStringLiteral("36"));
+
+        // 送货单管理 → 收款 on the note.
+        {
+            rt::WindowRef ref = rt::open(QStringLiteral("w_bill_list"));
+            auto* list = ref.as<w_bill_list>();
+            QVERIFY(list);
+            QApplication::processEvents();
+            int row = 0;
+            for (int r = 1; r <= list->dw_bill->rowCount(); ++r)
+                if (list->dw_bill->getItemString(r, QStringLiteral("billno")) == no)
+                    row = r;
+            QVERIFY(row > 0);
+            list->dw_bill->setRow(row);
+            fx.dialogs->messages().clear();
+            list->triggerEvent(QStringLiteral("ue_sk"));
+            QCOMPARE(fx.dialogs->messages().texts(), QStringList{"收款成功！"});
+            rt::close(list);
+            QApplication::processEvents();
+        }
+        QCOMPARE(stocktest::rows(head), QStringList{"已收款|36"});
+
+        // 往来账查询 → 收款 of 36.00 for the customer.
+        {
+            rt::WindowRef ref = rt::open(QStringLiteral("w_bill_wlz"));
+            auto* wlz = ref.as<w_bill_wlz>();
+            QVERIFY(wlz);
+            QApplication::processEvents();
+            wlz->dp_start->setValue(QDateTime(n.date, QTime(0, 0)));
+            wlz->dp_end->setValue(QDateTime(n.date, QTime(0, 0)));
+            wlz->triggerEvent(QStringLiteral("ue_refresh"));
+            int row = 0;
+            for (int r = 1; r <= wlz->dw_bill->rowCount() && !row; ++r)
+                if (wlz->dw_bill->getItemString(r, QStringLiteral("custid")) == QLatin1String("C1"))
+                    row = r;
+            QVERIFY(row > 0);
+            wlz->dw_bill->setRow(row);
+            fx.dialogs->messages().answer(1); // 您确定所有数据都正确了吗？
+            bool paid = false;
+            clienttest::whenModal([&] {
+                auto* w = clienttest::openWindow<w_bill_pay>(QStringLiteral("w_bill_pay"));
+                if (!w)
+                    return;
+                w->em_paymoney->setValue(rt::Value(dec("36")));
+                w->ddlb_ywy->setText(QStringLiteral("收款员"));
+                for (int i = 1; i <= w->ddlb_paytype->totalItems(); ++i)
+                    if (w->ddlb_paytype->text(i).startsWith(QStringLiteral("现金")))
+                        w->ddlb_paytype->selectItem(i);
+                w->ue_save();
+                paid = !w->isLive();
+                if (w->isLive())
+                    rt::close(w);
+            });
+            wlz->triggerEvent(QStringLiteral("ue_sk"));
+            QVERIFY2(paid, qPrintable(fx.dialogs->messages().texts().join(u'/')));
+            rt::close(wlz);
+            QApplication::processEvents();
+        }
+        QCOMPARE(balance(), QStringLiteral("0"));
+
+        StatementReport* w = openStatement(QStringLiteral("w_rpt_dzd"));
+        QVERIFY(w);
+        setPeriod(w, QDate(2026, 1, 1), QDate(2026, 1, 31));
+        w->ddplb_sk->setText(QStringLiteral("未收款"));
+        w->ue_refresh();
+        QCOMPARE(products(w), QStringList());
+        w->ddplb_sk->setText(QStringLiteral("已收款"));
+        w->ue_refresh();
+        QCOMPARE(products(w), QStringList{"话梅"});
+        QCOMPARE(w->dw_rpt->getItemString(1, QStringLiteral("issk")), QStringLiteral("已收款"));
     }
 
     // The supplier statement: purchases of the period, the supplier's paid

@@ -10,6 +10,8 @@
 #include "tests/business/masterdata/masterdata_fixture.h"
 #include "tests/support/scripted_dialogs.h"
 
+#include <QScrollBar>
+
 using clienttest::Installation;
 
 namespace {
@@ -289,6 +291,51 @@ private Q_SLOTS:
         const QString out = qEnvironmentVariable("TARVO_SCREENS");
         if (!out.isEmpty())
             w->grab().save(out + "/w_store.png");
+    }
+
+    // The grid's 合计 row in view above its scroll bar at the designed size,
+    // the last row scrolled to; maximised, the grid takes the room.
+    void totalsRowInViewAndMaximised()
+    {
+        Installation db;
+        QVERIFY(db.ok);
+        QString many = stockFixture() + QStringLiteral(";INSERT INTO T_Store (IID, Ck, PID, PName, Amount, InPrice) VALUES ");
+        for (int i = 0; i < 60; ++i)
+            many += QStringLiteral("%1(%2, 'AB', 'Q5', '肥皂', 1, 1)").arg(i ? QStringLiteral(", ") : QString()).arg(100 + i);
+        QVERIFY(mdtest::run(db, many));
+        gs_userid = "admin";
+        auto* w = rt::open("w_store").as<w_store>();
+        QVERIFY(w);
+        w->show();
+        QCoreApplication::processEvents();
+        rt::DataWindow* dw = w->dw_bill;
+        const auto inView = [dw] {
+            dw->verticalScrollBar()->setValue(dw->verticalScrollBar()->maximum());
+            QCoreApplication::processEvents();
+            const QRect foot = dw->objectRect(QStringLiteral("s_c_money"), 0);
+            return !foot.isEmpty() && foot.top() >= 0 && foot.bottom() <= dw->viewport()->rect().bottom()
+                   && dw->parentWidget()->rect().contains(dw->geometry());
+        };
+        QVERIFY(inView());
+        // The grid's right and bottom edges keep their distance from the
+        // client's as the window grows, and when it is maximised.
+        QWidget* client = dw->parentWidget();
+        const int right = client->width() - dw->geometry().right();
+        const int below = client->height() - dw->geometry().bottom();
+        const QSize before = dw->size();
+        w->QWidget::resize(w->width() + 300, w->height() + 200);
+        QCoreApplication::processEvents();
+        QCOMPARE(dw->size(), before + QSize(300, 200));
+        QVERIFY(inView());
+        w->showMaximized();
+        QCoreApplication::processEvents();
+        QCOMPARE(client->width() - dw->geometry().right(), right);
+        QCOMPARE(client->height() - dw->geometry().bottom(), below);
+        QVERIFY(inView());
+        QCOMPARE(w->tv_1->geometry().bottom(), dw->geometry().bottom());
+        const QString out = qEnvironmentVariable("TARVO_SCREENS");
+        if (!out.isEmpty())
+            w->grab().save(out + "/w_store_max.png");
     }
 
     void deleteOnlyEmptyRows_data()
