@@ -20,10 +20,24 @@ rt::Transaction& db() { return rt::sqlca(); }
 
 QString text(const Value& v) { return v.isNull() ? QString() : v.toString(); }
 
+// The head's change stamp (rt::columnAdditions).
+const QString kStamp = QStringLiteral("EditStamp");
+
+// Whether the table has the stamp: a database its connect could not
+// upgrade is saved as before.
+bool hasStamp(const QString& table)
+{
+    const rt::TableColumns* cols = db().tableColumns(table);
+    return cols && cols->find(kStamp);
+}
+
 // The stored head's columns by key, in small letters; false when there is none.
-bool readStored(const DocumentStoreSpec& s, const brix::ShopScope& shop, const Value& key, QHash<QString, Value>& out)
+bool readStored(const DocumentStoreSpec& s, const brix::ShopScope& shop, const Value& key, QHash<QString, Value>& out,
+                bool stamped = false)
 {
     QStringList cols{s.numberColumn};
+    if (stamped)
+        cols << kStamp;
     if (s.partner != PartnerSide::None && !s.partnerColumn.isEmpty())
         cols << s.partnerColumn;
     for (const QString& c : s.storedColumns + s.keptColumns)
@@ -147,9 +161,33 @@ bool DocumentStore::saveOnce(SaveContext& c) const
     const bool keyed = s.textKeys ? !d.key.isEmpty() : d.iid > 0;
     const Value storedKey = s.textKeys ? Value(d.key) : Value(d.iid);
 
+    // The stored copy must still be the one the editor loaded. Its head row
+    // is written first (the stamp as it is): on a server the row stays
+    // locked to this unit, and a save of another client that got there
+    // first has left no row of that stamp.
+    const bool stamped = hasStamp(s.headTable);
+    if (!d.isNew && keyed && stamped && d.stamp) {
+        if (db().execute(QStringLiteral("UPDATE %1 SET %2 = COALESCE(%2, 0) WHERE %3 = ? AND COALESCE(%2, 0) = ?%4")
+                             .arg(s.headTable, kStamp, s.keyColumn, c.shop.andCond()),
+                         c.shop.bound({storedKey, Value(*d.stamp)}))
+            != 0)
+            return c.fail(QStringLiteral("stored"), s.steps.stored);
+        if (db().sqlNRows() != 1) {
+            QList<Value> left;
+            if (db().selectInto(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ?%3")
+                                    .arg(s.headTable, s.keyColumn, c.shop.andCond()),
+                                c.shop.bound({storedKey}), left)
+                != 0)
+                return c.fail(QStringLiteral("stored"), s.steps.stored);
+            c.out.step = QStringLiteral("stamp");
+            return c.refuse(left.value(0).toLong() > 0 ? DocumentStore::changedText() : DocumentStore::removedText(),
+                            true);
+        }
+    }
+
     // The stored copy, by the key the editor holds.
     if (!d.isNew && keyed) {
-        c.stored = readStored(s, c.shop, storedKey, c.storedRow);
+        c.stored = readStored(s, c.shop, storedKey, c.storedRow, stamped);
         if (!c.stored && db().sqlCode() == -1)
             return c.fail(QStringLiteral("stored"), s.steps.stored);
         if (c.stored)
@@ -265,6 +303,9 @@ bool DocumentStore::saveOnce(SaveContext& c) const
     if (c.stored)
         for (const QString& col : s.keptColumns)
             head.set(col, c.storedValue(col));
+    const qint64 stamp = c.stored ? c.storedValue(kStamp).toLong() + 1 : 0;
+    if (stamped)
+        head.set(kStamp, stamp);
     if (head.insert() != 0)
         return c.fail(QStringLiteral("head"), s.steps.head);
     if (s.journal && f_upload(s.headTable.toLower(), QStringLiteral("insert"), c.iid) != 1)
@@ -447,6 +488,8 @@ bool DocumentStore::saveOnce(SaveContext& c) const
     c.out.billNo = c.billNo;
     c.out.showNo = c.showNo;
     c.out.partnerId = c.partnerId;
+    if (stamped)
+        c.out.stamp = stamp;
     return true;
 }
 
@@ -491,6 +534,25 @@ QString deleteFailedText(const DocumentStoreSpec& s)
 }
 
 } // namespace
+
+std::optional<qint64> DocumentStore::storedStamp(const QString& headTable, const Value& key, const QString& keyColumn)
+{
+    if (!hasStamp(headTable))
+        return std::nullopt;
+    const brix::ShopScope shop = brix::shopScope();
+    QList<Value> row;
+    if (db().selectInto(QStringLiteral("SELECT COALESCE(%1, 0) FROM %2 WHERE %3 = ?%4")
+                            .arg(kStamp, headTable, keyColumn, shop.andCond()),
+                        shop.bound({key}), row)
+            != 0
+        || row.isEmpty())
+        return std::nullopt;
+    return row.first().toLong();
+}
+
+QString DocumentStore::changedText() { return QStringLiteral("该单据已被其他用户修改，请重新打开后再保存！"); }
+
+QString DocumentStore::removedText() { return QStringLiteral("该单据已被其他用户删除！"); }
 
 QString DocumentStore::newTextKey() { return QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper(); }
 
