@@ -33,7 +33,7 @@ bool hasStamp(const QString& table)
 
 // The stored head's columns by key, in small letters; false when there is none.
 bool readStored(const DocumentStoreSpec& s, const brix::ShopScope& shop, const Value& key, QHash<QString, Value>& out,
-                bool stamped = false)
+                bool stamped = false, bool locked = false)
 {
     QStringList cols{s.numberColumn};
     if (stamped)
@@ -45,8 +45,9 @@ bool readStored(const DocumentStoreSpec& s, const brix::ShopScope& shop, const V
             cols << c;
     QList<Value> row;
     const int rc = db().selectInto(
-        QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?%4")
-            .arg(cols.join(QStringLiteral(", ")), s.headTable, s.keyColumn, shop.andCond()),
+        QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?%4%5")
+            .arg(cols.join(QStringLiteral(", ")), s.headTable, s.keyColumn, shop.andCond(),
+                 locked ? QStringLiteral(" FOR UPDATE") : QString()),
         shop.bound({key}), row);
     if (rc != 0)
         return false;
@@ -161,35 +162,20 @@ bool DocumentStore::saveOnce(SaveContext& c) const
     const bool keyed = s.textKeys ? !d.key.isEmpty() : d.iid > 0;
     const Value storedKey = s.textKeys ? Value(d.key) : Value(d.iid);
 
-    // The stored copy must still be the one the editor loaded. Its head row
-    // is written first (the stamp as it is): on a server the row stays
-    // locked to this unit, and a save of another client that got there
-    // first has left no row of that stamp.
+    // The stored copy, by the key the editor holds. It must still be the
+    // one the editor loaded: its change stamp, read inside this unit (on a
+    // server with the head row locked until the commit), is the one the
+    // editor read at loading, and every save raises it.
     const bool stamped = hasStamp(s.headTable);
-    if (!d.isNew && keyed && stamped && d.stamp) {
-        if (db().execute(QStringLiteral("UPDATE %1 SET %2 = COALESCE(%2, 0) WHERE %3 = ? AND COALESCE(%2, 0) = ?%4")
-                             .arg(s.headTable, kStamp, s.keyColumn, c.shop.andCond()),
-                         c.shop.bound({storedKey, Value(*d.stamp)}))
-            != 0)
-            return c.fail(QStringLiteral("stored"), s.steps.stored);
-        if (db().sqlNRows() != 1) {
-            QList<Value> left;
-            if (db().selectInto(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ?%3")
-                                    .arg(s.headTable, s.keyColumn, c.shop.andCond()),
-                                c.shop.bound({storedKey}), left)
-                != 0)
-                return c.fail(QStringLiteral("stored"), s.steps.stored);
-            c.out.step = QStringLiteral("stamp");
-            return c.refuse(left.value(0).toLong() > 0 ? DocumentStore::changedText() : DocumentStore::removedText(),
-                            true);
-        }
-    }
-
-    // The stored copy, by the key the editor holds.
+    const bool checked = stamped && d.stamp.has_value();
     if (!d.isNew && keyed) {
-        c.stored = readStored(s, c.shop, storedKey, c.storedRow, stamped);
+        c.stored = readStored(s, c.shop, storedKey, c.storedRow, stamped, checked && db().onServer());
         if (!c.stored && db().sqlCode() == -1)
             return c.fail(QStringLiteral("stored"), s.steps.stored);
+        if (checked && (!c.stored || c.storedValue(kStamp).toLong() != *d.stamp)) {
+            c.out.step = QStringLiteral("stamp");
+            return c.refuse(c.stored ? DocumentStore::changedText() : DocumentStore::removedText(), true);
+        }
         if (c.stored)
             c.storedBillNo = text(c.storedValue(s.numberColumn));
     }

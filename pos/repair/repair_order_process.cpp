@@ -160,8 +160,7 @@ StoreOutcome saveProcessedOrder(const ProcessedOrder& in)
     s.checkStored = [&](SaveContext& c) {
         if (c.storedValue(QStringLiteral("IsCheck")).toString() == QStringLiteral("已审核"))
             return c.refuse(QStringLiteral("该单据已经审核，请反审核后再进行修改！"), true);
-        // Two desks that opened the order: the last save wins; the stock
-        // moves back from the lines stored now, whoever saved them.
+        // The stock moves back from the lines stored now.
         if (db().select(QStringLiteral("SELECT Ck, ProductID, Ys, Size, Ph, Amount, InPrice FROM T_BillWxDetail "
                                        "WHERE BillNO = ?")
                             + c.shop.andCond(),

@@ -445,7 +445,8 @@ void applyAdditions(sqlengine::Engine& engine, bool server, bool chain, QSet<QSt
                 tables = sqlengine::tableNames(engine, server);
             // Another client connecting at the same moment may add it first.
             if (has && tables && tables->contains(a.table.toLower()))
-                engine.executeScript(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3;").arg(a.table, a.column, a.definition));
+                engine.executeScript(
+                    QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3;").arg(a.table, a.column, a.definition));
         }
     }
     // Asked of the catalogue first: a CREATE INDEX IF NOT EXISTS would take
