@@ -362,9 +362,9 @@ public:
     QList<LineColumn> lineColumns() const;
     // The stored document's change stamp: read (readStamp, by the key in
     // the head table) before a load reads the document and kept once the
-    // load took, then taken from each save that took (keepStamp). The
-    // editor's save hands it to the store (StoredDocument::stamp), which
-    // refuses the save once another one changed or removed the document.
+    // load took (keepStamp). The editor's save hands it to the store
+    // (StoredDocument::stamp), which refuses the save once another one
+    // changed or removed the document.
     std::optional<qint64> readStamp(const rt::Value& key) const;
     void keepStamp(const std::optional<qint64>& stamp) { m_stamp = stamp; }
     const std::optional<qint64>& loadedStamp() const { return m_stamp; }

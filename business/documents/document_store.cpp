@@ -474,8 +474,6 @@ bool DocumentStore::saveOnce(SaveContext& c) const
     c.out.billNo = c.billNo;
     c.out.showNo = c.showNo;
     c.out.partnerId = c.partnerId;
-    if (stamped)
-        c.out.stamp = stamp;
     return true;
 }
 

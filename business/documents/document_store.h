@@ -70,8 +70,6 @@ struct StoreOutcome {
     QString key; // the head's text key (DocumentStoreSpec::textKeys)
     QString billNo, showNo;
     QString partnerId; // as stored (a generated code for a new partner)
-    // The change stamp written with the head; unset where the head table has none.
-    std::optional<qint64> stamp;
 };
 
 struct DocumentStoreSpec;
@@ -89,9 +87,9 @@ struct StoredDocument {
     rt::DataStore* lines = nullptr;
     QList<LineColumn> columns; // line column settings, for the required-column check
     // The change stamp the editor read when it loaded the stored document
-    // (DocumentStore::storedStamp), or the one its last save wrote. A save
-    // over a stored document whose stamp is another, or that is gone, is
-    // refused; unset: not checked (a document no editor loaded).
+    // (DocumentStore::storedStamp). A save over a stored document whose
+    // stamp is another, or that is gone, is refused; unset: not checked (a
+    // document no editor loaded).
     std::optional<qint64> stamp;
 };
 
