@@ -465,6 +465,7 @@ CREATE TABLE T_Bill (
   Jf           DECIMAL(18,2),
   JfHj         DECIMAL(18,2),
   HykYe        DECIMAL(18,2),
+  EditStamp    INTEGER DEFAULT 0,                    -- raised by every save: a save loaded with an older one is refused
   RegID        VARCHAR(50) COLLATE NOCASE            -- shop key of the networked edition; NULL here
 );
 CREATE UNIQUE INDEX ux_bill_billno ON T_Bill (BillNO);
@@ -614,6 +615,7 @@ CREATE TABLE T_Bill_Dd (
   IsCheck      VARCHAR(255),
   IsPrint      VARCHAR(255),
   IsOK         INTEGER,                              -- NULL open, 1 complete
+  EditStamp    INTEGER DEFAULT 0,                    -- raised by every save: a save loaded with an older one is refused
   RegID        VARCHAR(50) COLLATE NOCASE            -- shop key of the networked edition; NULL here
 );
 CREATE UNIQUE INDEX ux_billdd_billno ON T_Bill_Dd (BillNO);
@@ -727,7 +729,8 @@ CREATE TABLE T_Bill_Bj (
   RcdMan       VARCHAR(255) COLLATE NOCASE,
   BillStatus   VARCHAR(255),
   IsCheck      VARCHAR(255),
-  IsPrint      VARCHAR(255)
+  IsPrint      VARCHAR(255),
+  EditStamp    INTEGER DEFAULT 0                     -- raised by every save: a save loaded with an older one is refused
 );
 CREATE UNIQUE INDEX ux_billbj_billno ON T_Bill_Bj (BillNO);
 CREATE INDEX ix_billbj_serial ON T_Bill_Bj (length(BillNO), BillNO);
@@ -852,7 +855,8 @@ CREATE TABLE T_BillIn (
   IsCheck      VARCHAR(255),
   Sales        DECIMAL(18,2),
   PreArrears   DECIMAL(18,2),
-  SumArrears   DECIMAL(18,2)
+  SumArrears   DECIMAL(18,2),
+  EditStamp    INTEGER DEFAULT 0                     -- raised by every save: a save loaded with an older one is refused
 );
 CREATE UNIQUE INDEX ux_billin_billno ON T_BillIn (BillNO);
 CREATE INDEX ix_billin_serial ON T_BillIn (length(BillNO), BillNO);
@@ -1078,7 +1082,8 @@ CREATE TABLE T_BillDb (
   RcdMan       VARCHAR(255) COLLATE NOCASE,
   BillStatus   VARCHAR(255),
   IsCheck      VARCHAR(255),
-  IsPrint      VARCHAR(255)
+  IsPrint      VARCHAR(255),
+  EditStamp    INTEGER DEFAULT 0                     -- raised by every save: a save loaded with an older one is refused
 );
 CREATE UNIQUE INDEX ux_billdb_billno ON T_BillDb (BillNO);
 CREATE INDEX ix_billdb_serial ON T_BillDb (length(BillNO), BillNO);
@@ -1193,7 +1198,8 @@ CREATE TABLE T_BillSy (
   RcdMan       VARCHAR(255) COLLATE NOCASE,
   BillStatus   VARCHAR(255),
   IsCheck      VARCHAR(255),
-  IsPrint      VARCHAR(255)
+  IsPrint      VARCHAR(255),
+  EditStamp    INTEGER DEFAULT 0                     -- raised by every save: a save loaded with an older one is refused
 );
 CREATE UNIQUE INDEX ux_billsy_billno ON T_BillSy (BillNO);
 CREATE INDEX ix_billsy_serial ON T_BillSy (length(BillNO), BillNO);
@@ -1305,7 +1311,8 @@ CREATE TABLE T_BillPd (
   RcdMan       VARCHAR(255) COLLATE NOCASE,
   BillStatus   VARCHAR(255),
   IsCheck      VARCHAR(255),
-  IsPrint      VARCHAR(255)
+  IsPrint      VARCHAR(255),
+  EditStamp    INTEGER DEFAULT 0                     -- raised by every save: a save loaded with an older one is refused
 );
 CREATE UNIQUE INDEX ux_billpd_billno ON T_BillPd (BillNO);
 CREATE INDEX ix_billpd_serial ON T_BillPd (length(BillNO), BillNO);
@@ -1635,6 +1642,7 @@ CREATE TABLE T_Bill_Wx (
   Config        VARCHAR(50),
   ReturnFactory VARCHAR(50),
   ReceFactory   VARCHAR(50),
+  EditStamp    INTEGER DEFAULT 0,                    -- raised by every save: a save loaded with an older one is refused
   RegID         VARCHAR(50) COLLATE NOCASE            -- shop key of the networked edition; NULL here
 );
 CREATE UNIQUE INDEX ux_billwx_billno ON T_Bill_Wx (BillNO);

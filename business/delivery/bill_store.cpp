@@ -331,6 +331,7 @@ SaveResult saveBill(const BillHead& h, rt::DataStore& lines, const QList<LineCol
     doc.isNew = h.isNew;
     doc.numberTyped = h.numberTyped;
     doc.iid = h.iid;
+    doc.stamp = h.stamp;
     doc.billNo = h.billNo;
     doc.showNo = h.showNo;
     doc.date = h.date;

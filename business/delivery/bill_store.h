@@ -29,6 +29,7 @@ struct BillHead {
     bool isNew = true;        // ii_isnew
     bool numberTyped = false; // ii_iseditno
     qint64 iid = 0;           // sle_iid of a stored note
+    std::optional<qint64> stamp; // the change stamp the editor loaded
     QString billNo, showNo;   // sle_billno, sle_showno (a new, untyped number is proposed again)
     QDate date;               // dp_date
     QString custId, custName; // trimmed

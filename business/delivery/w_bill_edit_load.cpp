@@ -46,8 +46,10 @@ const QStringList& orderLineColumns()
 int w_bill_edit::fu_loadbill(qint64 ll_iid)
 {
     dw_bill_m->setTransObject(rt::sqlca());
+    const std::optional<qint64> stamp = readStamp(ll_iid);
     if (dw_bill_m->retrieve(ll_iid) < 1)
         return -1;
+    keepStamp(stamp);
     auto item = [&](const char* c) { return dw_bill_m->getItem(1, QString::fromLatin1(c)); };
     auto text = [&](const char* c) { return dw_bill_m->getItemString(1, QString::fromLatin1(c)); };
     auto dec = [&](const char* c) {

@@ -666,6 +666,11 @@ QList<LineColumn> DocumentEditor::lineColumns() const
     return columns;
 }
 
+std::optional<qint64> DocumentEditor::readStamp(const rt::Value& key) const
+{
+    return DocumentStore::storedStamp(m_spec.headTable, key);
+}
+
 void DocumentEditor::markLine(int row)
 {
     if (row < 1 || row > dw_det->rowCount())

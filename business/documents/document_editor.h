@@ -360,6 +360,14 @@ public:
     // --- save ---
     // The line column settings the store's required-column check reads.
     QList<LineColumn> lineColumns() const;
+    // The stored document's change stamp: read (readStamp, by the key in
+    // the head table) before a load reads the document and kept once the
+    // load took (keepStamp). The editor's save hands it to the store
+    // (StoredDocument::stamp), which refuses the save once another one
+    // changed or removed the document.
+    std::optional<qint64> readStamp(const rt::Value& key) const;
+    void keepStamp(const std::optional<qint64>& stamp) { m_stamp = stamp; }
+    const std::optional<qint64>& loadedStamp() const { return m_stamp; }
     // The line a refused save names becomes current and the only one
     // highlighted.
     void markLine(int row);
@@ -378,6 +386,7 @@ public:
         h.isNew = w.ii_isnew == 1;
         h.numberTyped = w.ii_iseditno == 1;
         h.iid = w.sle_iid->text().trimmed().toLongLong();
+        h.stamp = w.loadedStamp();
         h.billNo = w.sle_billno->text();
         h.showNo = w.sle_showno->text();
         h.custId = w.sle_cust->text().trimmed();
@@ -514,6 +523,7 @@ private:
     std::optional<UnsavedChanges> m_changes;
     QSet<QString> m_badExpressions;                               // settings already named
     QHash<QWidget*, std::function<void(int, int)>> m_enterChains; // controls without an onKey
+    std::optional<qint64> m_stamp; // readStamp
 };
 
 } // namespace bizcore

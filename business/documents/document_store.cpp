@@ -20,10 +20,24 @@ rt::Transaction& db() { return rt::sqlca(); }
 
 QString text(const Value& v) { return v.isNull() ? QString() : v.toString(); }
 
+// The head's change stamp (rt::columnAdditions).
+const QString kStamp = QStringLiteral("EditStamp");
+
+// Whether the table has the stamp: a database its connect could not
+// upgrade is saved as before.
+bool hasStamp(const QString& table)
+{
+    const rt::TableColumns* cols = db().tableColumns(table);
+    return cols && cols->find(kStamp);
+}
+
 // The stored head's columns by key, in small letters; false when there is none.
-bool readStored(const DocumentStoreSpec& s, const brix::ShopScope& shop, const Value& key, QHash<QString, Value>& out)
+bool readStored(const DocumentStoreSpec& s, const brix::ShopScope& shop, const Value& key, QHash<QString, Value>& out,
+                bool stamped = false, bool locked = false)
 {
     QStringList cols{s.numberColumn};
+    if (stamped)
+        cols << kStamp;
     if (s.partner != PartnerSide::None && !s.partnerColumn.isEmpty())
         cols << s.partnerColumn;
     for (const QString& c : s.storedColumns + s.keptColumns)
@@ -31,8 +45,9 @@ bool readStored(const DocumentStoreSpec& s, const brix::ShopScope& shop, const V
             cols << c;
     QList<Value> row;
     const int rc = db().selectInto(
-        QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?%4")
-            .arg(cols.join(QStringLiteral(", ")), s.headTable, s.keyColumn, shop.andCond()),
+        QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?%4%5")
+            .arg(cols.join(QStringLiteral(", ")), s.headTable, s.keyColumn, shop.andCond(),
+                 locked ? QStringLiteral(" FOR UPDATE") : QString()),
         shop.bound({key}), row);
     if (rc != 0)
         return false;
@@ -147,11 +162,20 @@ bool DocumentStore::saveOnce(SaveContext& c) const
     const bool keyed = s.textKeys ? !d.key.isEmpty() : d.iid > 0;
     const Value storedKey = s.textKeys ? Value(d.key) : Value(d.iid);
 
-    // The stored copy, by the key the editor holds.
+    // The stored copy, by the key the editor holds. It must still be the
+    // one the editor loaded: its change stamp, read inside this unit (on a
+    // server with the head row locked until the commit), is the one the
+    // editor read at loading, and every save raises it.
+    const bool stamped = hasStamp(s.headTable);
+    const bool checked = stamped && d.stamp.has_value();
     if (!d.isNew && keyed) {
-        c.stored = readStored(s, c.shop, storedKey, c.storedRow);
+        c.stored = readStored(s, c.shop, storedKey, c.storedRow, stamped, checked && db().onServer());
         if (!c.stored && db().sqlCode() == -1)
             return c.fail(QStringLiteral("stored"), s.steps.stored);
+        if (checked && (!c.stored || c.storedValue(kStamp).toLong() != *d.stamp)) {
+            c.out.step = QStringLiteral("stamp");
+            return c.refuse(c.stored ? DocumentStore::changedText() : DocumentStore::removedText(), true);
+        }
         if (c.stored)
             c.storedBillNo = text(c.storedValue(s.numberColumn));
     }
@@ -265,6 +289,9 @@ bool DocumentStore::saveOnce(SaveContext& c) const
     if (c.stored)
         for (const QString& col : s.keptColumns)
             head.set(col, c.storedValue(col));
+    const qint64 stamp = c.stored ? c.storedValue(kStamp).toLong() + 1 : 0;
+    if (stamped)
+        head.set(kStamp, stamp);
     if (head.insert() != 0)
         return c.fail(QStringLiteral("head"), s.steps.head);
     if (s.journal && f_upload(s.headTable.toLower(), QStringLiteral("insert"), c.iid) != 1)
@@ -491,6 +518,25 @@ QString deleteFailedText(const DocumentStoreSpec& s)
 }
 
 } // namespace
+
+std::optional<qint64> DocumentStore::storedStamp(const QString& headTable, const Value& key, const QString& keyColumn)
+{
+    if (!hasStamp(headTable))
+        return std::nullopt;
+    const brix::ShopScope shop = brix::shopScope();
+    QList<Value> row;
+    if (db().selectInto(QStringLiteral("SELECT COALESCE(%1, 0) FROM %2 WHERE %3 = ?%4")
+                            .arg(kStamp, headTable, keyColumn, shop.andCond()),
+                        shop.bound({key}), row)
+            != 0
+        || row.isEmpty())
+        return std::nullopt;
+    return row.first().toLong();
+}
+
+QString DocumentStore::changedText() { return QStringLiteral("该单据已被其他用户修改，请重新打开后再保存！"); }
+
+QString DocumentStore::removedText() { return QStringLiteral("该单据已被其他用户删除！"); }
 
 QString DocumentStore::newTextKey() { return QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper(); }
 

@@ -17,7 +17,8 @@
 // checkLines, prepareHead, fillLine, afterLines, afterLog, checkDelete); a
 // hook refuses through SaveContext::refuse or fail and returns false. The
 // store does the rest, always the same way, in one rt::UnitOfWork (run again
-// when another client held the lock): the stored copy into a RecalcSet, the
+// when another client held the lock): the stored copy checked against the
+// change stamp its editor loaded (StoredDocument::stamp), into a RecalcSet, the
 // number proposed under the write lock or the typed one checked, line checks
 // (generated product codes, required columns), the stored rows deleted, head
 // and lines written through rt::RowWriter (journal rows when asked), products
@@ -85,6 +86,11 @@ struct StoredDocument {
     QString partnerId, partnerName;
     rt::DataStore* lines = nullptr;
     QList<LineColumn> columns; // line column settings, for the required-column check
+    // The change stamp the editor read when it loaded the stored document
+    // (DocumentStore::storedStamp). A save over a stored document whose
+    // stamp is another, or that is gone, is refused; unset: not checked (a
+    // document no editor loaded).
+    std::optional<qint64> stamp;
 };
 
 // What one save works on. Hooks read it and fill head.
@@ -263,6 +269,17 @@ public:
 
     // A new text key, as the server's NewID() writes it.
     static QString newTextKey();
+
+    // The change stamp of the stored document of key in headTable, within
+    // the session's shop, read before the editor reads the document itself:
+    // a save another client commits in between then makes this editor's save
+    // refused, never lost. Unset where the table has no stamp (a database
+    // its connect could not upgrade) or the document is not there.
+    static std::optional<qint64> storedStamp(const QString& headTable, const rt::Value& key,
+                                             const QString& keyColumn = QStringLiteral("IID"));
+    // The texts of a refused save over a document changed or removed since it was loaded.
+    static QString changedText();
+    static QString removedText();
 
 private:
     StoreOutcome removeKey(const rt::Value& key) const;

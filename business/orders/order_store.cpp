@@ -135,6 +135,7 @@ OrderSaved saveOrder(const OrderHead& h, rt::DataStore& lines, const QList<LineC
     doc.isNew = h.isNew;
     doc.numberTyped = h.numberTyped;
     doc.iid = h.iid;
+    doc.stamp = h.stamp;
     doc.billNo = h.billNo;
     doc.showNo = h.showNo;
     doc.date = now.date(); // orders are numbered by the clock

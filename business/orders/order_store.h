@@ -22,6 +22,7 @@ struct OrderHead {
     bool isNew = true;        // ii_isnew
     bool numberTyped = false; // ii_iseditno
     qint64 iid = 0;           // sle_iid of a stored order
+    std::optional<qint64> stamp; // the change stamp the editor loaded
     QString billNo, showNo;   // sle_billno, sle_showno (a new, untyped number is proposed again)
     QDate sendDate;           // dp_date
     QString custId, custName; // trimmed

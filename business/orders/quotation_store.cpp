@@ -131,6 +131,7 @@ QuotationSaved saveQuotation(const QuotationHead& h, rt::DataStore& lines, const
     StoredDocument doc;
     doc.isNew = h.isNew;
     doc.iid = h.iid;
+    doc.stamp = h.stamp;
     doc.billNo = h.billNo;
     doc.showNo = h.showNo;
     doc.date = now.date(); // numbered by the clock's month

@@ -22,6 +22,7 @@ namespace bizcore::quotations {
 struct QuotationHead {
     bool isNew = true;        // ii_isnew
     qint64 iid = 0;           // sle_iid of a quotation saved in this window
+    std::optional<qint64> stamp; // the change stamp the editor loaded
     QString billNo, showNo;   // sle_billno, sle_showno (a new number is proposed again)
     QDate sendDate;           // dp_date
     QString custId, custName; // trimmed

@@ -211,9 +211,11 @@ int w_bill_bj_edit::fu_getno()
 int w_bill_bj_edit::fu_loadbill(qint64 ll_iid)
 {
     dw_bill_m->setTransObject(rt::sqlca());
+    const std::optional<qint64> stamp = readStamp(ll_iid);
     dw_bill_m->retrieve(Value(ll_iid));
     if (dw_bill_m->rowCount() < 1)
         return 0;
+    keepStamp(stamp);
     sle_iid->setText(QString::number(ll_iid));
     auto s = [this](const char* c) { return dw_bill_m->getItemString(1, QString::fromLatin1(c)); };
     const QString billNo = s("billno");
@@ -408,6 +410,7 @@ void w_bill_bj_edit::ue_save()
     bizcore::quotations::QuotationHead h;
     h.isNew = ii_isnew == 1;
     h.iid = sle_iid->text().trimmed().toLongLong();
+    h.stamp = loadedStamp();
     h.billNo = sle_billno->text();
     h.showNo = sle_showno->text();
     h.sendDate = dp_date->value().toDateTime().date();
@@ -421,7 +424,7 @@ void w_bill_bj_edit::ue_save()
 
     const bizcore::StoreOutcome o = bizcore::quotations::saveQuotation(h, dw_det->dataStore(), rt::now());
     if (!o.ok) {
-        showRefusal(o.message, o.focus, o.markRow);
+        showRefusal(o.translate ? f_lang(o.message) : o.message, o.focus, o.markRow);
         return;
     }
     sle_iid->setText(QString::number(o.iid));

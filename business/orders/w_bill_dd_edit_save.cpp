@@ -5,6 +5,7 @@
 #include "business/orders/w_bill_dd_edit.h"
 
 #include "business/documents/document_loader.h"
+#include "client/f_lang.h"
 #include "client/globals.h"
 #include "common/open_by_name.h"
 #include "common/options.h"
@@ -62,8 +63,10 @@ void w_bill_dd_edit::startNew()
 int w_bill_dd_edit::fu_loadbill(qint64 ll_iid)
 {
     dw_bill_m->setTransObject(rt::sqlca());
+    const std::optional<qint64> stamp = readStamp(ll_iid);
     if (dw_bill_m->retrieve(ll_iid) < 1)
         return 0;
+    keepStamp(stamp);
     auto item = [&](const char* c) { return dw_bill_m->getItem(1, QString::fromLatin1(c)); };
     auto text = [&](const char* c) { return dw_bill_m->getItemString(1, QString::fromLatin1(c)); };
     sle_iid->setText(QString::number(ll_iid));
@@ -137,8 +140,8 @@ void w_bill_dd_edit::ue_save()
         bizcore::orders::saveOrder(h, dw_det->dataStore(), lineColumns(), rt::now());
     if (!res.ok) {
         // A refused or failed save leaves the editor, its key and number as
-        // they were; the texts are shown as written.
-        showRefusal(res.message, res.focus, res.markRow);
+        // they were; the texts are shown as written, the store's own translated.
+        showRefusal(res.translate ? f_lang(res.message) : res.message, res.focus, res.markRow);
         return;
     }
 

@@ -161,6 +161,7 @@ StoreOutcome savePurchase(const PurchaseHead& h, rt::DataStore& lines, const QLi
     StoredDocument doc;
     doc.isNew = h.isNew;
     doc.iid = h.iid;
+    doc.stamp = h.stamp;
     doc.billNo = h.billNo;
     doc.showNo = h.showNo;
     doc.date = now.date(); // purchases are numbered by the clock's date, not the document's

@@ -27,6 +27,7 @@ namespace bizcore::purchase {
 struct PurchaseHead {
     bool isNew = true;        // ii_isnew
     qint64 iid = 0;           // sle_iid of a stored purchase
+    std::optional<qint64> stamp; // the change stamp the editor loaded
     QString billNo, showNo;   // sle_billno, sle_showno (a new purchase is numbered again)
     QDate date;               // dp_date
     QString suppId, suppName; // trimmed

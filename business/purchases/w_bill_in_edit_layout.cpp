@@ -132,9 +132,11 @@ void w_bill_in_edit::selectStored(rt::DropDownListBox* list, const QString& valu
 int w_bill_in_edit::fu_loadbill(qint64 ll_iid)
 {
     dw_bill_m->setTransObject(rt::sqlca());
+    const std::optional<qint64> stamp = readStamp(ll_iid);
     dw_bill_m->retrieve(Value(ll_iid));
     if (dw_bill_m->rowCount() < 1)
         return 0;
+    keepStamp(stamp);
     sle_iid->setText(QString::number(ll_iid));
     auto s = [this](const char* c) { return dw_bill_m->getItemString(1, QString::fromLatin1(c)); };
     auto m = [this](const char* c) { return money(dw_bill_m->getItemDecimal(1, QString::fromLatin1(c))); };

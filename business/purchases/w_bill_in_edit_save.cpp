@@ -2,6 +2,7 @@
 // settings, the save through the purchase store, and the totals.
 #include "business/purchases/purchase_store.h"
 #include "business/purchases/w_bill_in_edit.h"
+#include "client/f_lang.h"
 
 #include "business/documents/head_layout.h"
 #include "client/globals.h"
@@ -78,6 +79,7 @@ void w_bill_in_edit::ue_save()
     bizcore::purchase::PurchaseHead h;
     h.isNew = ii_isnew == 1;
     h.iid = sle_iid->text().trimmed().toLongLong();
+    h.stamp = loadedStamp();
     h.billNo = sle_billno->text();
     h.showNo = sle_showno->text();
     h.date = dp_date->value().toDateTime().date();
@@ -96,7 +98,7 @@ void w_bill_in_edit::ue_save()
 
     const bizcore::StoreOutcome o = bizcore::purchase::savePurchase(h, dw_det->dataStore(), lineColumns(), rt::now());
     if (!o.ok) {
-        showRefusal(o.message, o.focus, o.markRow);
+        showRefusal(o.translate ? f_lang(o.message) : o.message, o.focus, o.markRow);
         return;
     }
     sle_iid->setText(QString::number(o.iid));

@@ -262,9 +262,11 @@ int StockDocumentEditor::fu_getno()
 int StockDocumentEditor::fu_loadbill(qint64 ll_iid)
 {
     dw_bill_m->setTransObject(rt::sqlca());
+    const std::optional<qint64> stamp = readStamp(ll_iid);
     dw_bill_m->retrieve(Value(ll_iid));
     if (dw_bill_m->rowCount() < 1)
         return 0;
+    keepStamp(stamp);
     sle_iid->setText(QString::number(ll_iid));
     auto head = [&](const char* c) { return dw_bill_m->getItem(1, QString::fromLatin1(c)); };
     const Value billNo = head("billno");
@@ -315,6 +317,7 @@ StockDocument StockDocumentEditor::document()
     StockDocument d;
     d.isNew = ii_isnew == 1;
     d.iid = sle_iid->text().trimmed().toLongLong();
+    d.stamp = loadedStamp();
     d.billNo = sle_billno->text();
     d.showNo = sle_showno->text();
     d.ck = ddlb_ck->text();

@@ -416,6 +416,7 @@ StoreOutcome saveStockDocument(const StockKind& kind, const StockDocument& doc)
     StoredDocument d;
     d.isNew = doc.isNew;
     d.iid = doc.iid;
+    d.stamp = doc.stamp;
     d.billNo = doc.billNo;
     d.showNo = doc.showNo;
     d.date = doc.now.date(); // numbered by the clock's month

@@ -67,6 +67,7 @@ struct StockKind {
 struct StockDocument {
     bool isNew = true;
     qint64 iid = 0; // the stored document's key
+    std::optional<qint64> stamp; // the change stamp its editor loaded
     QString billNo, showNo;
     QString ck;     // the (first) store
     QString second; // the kind's second head value

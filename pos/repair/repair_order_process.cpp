@@ -78,11 +78,13 @@ Decimal hiddenCost(const rt::RowSet& stored, const QString& store, const QString
 bool readProcessedOrder(const QString& iid, ProcessedOrder& order, rt::DataStore& lines)
 {
     const ShopDataService service;
+    const std::optional<qint64> stamp = bizcore::DocumentStore::storedStamp(QStringLiteral("T_Bill_Wx"), iid);
     const Rows head = service.repairOrder(iid);
     if (!head.found())
         return false;
     auto s = [&](const QString& c) { return text(head.first(c)); };
     order.iid = iid;
+    order.stamp = stamp;
     order.billNo = s(QStringLiteral("BillNO"));
     order.showNo = s(QStringLiteral("ShowNO"));
     order.date = head.first(QStringLiteral("NDate")).toDateTime().date();
@@ -158,8 +160,7 @@ StoreOutcome saveProcessedOrder(const ProcessedOrder& in)
     s.checkStored = [&](SaveContext& c) {
         if (c.storedValue(QStringLiteral("IsCheck")).toString() == QStringLiteral("已审核"))
             return c.refuse(QStringLiteral("该单据已经审核，请反审核后再进行修改！"), true);
-        // Two desks that opened the order: the last save wins; the stock
-        // moves back from the lines stored now, whoever saved them.
+        // The stock moves back from the lines stored now.
         if (db().select(QStringLiteral("SELECT Ck, ProductID, Ys, Size, Ph, Amount, InPrice FROM T_BillWxDetail "
                                        "WHERE BillNO = ?")
                             + c.shop.andCond(),
@@ -279,6 +280,7 @@ StoreOutcome saveProcessedOrder(const ProcessedOrder& in)
     bizcore::StoredDocument doc;
     doc.isNew = false;
     doc.key = in.iid;
+    doc.stamp = in.stamp;
     doc.date = in.date;
     doc.now = in.now;
     doc.billNo = in.billNo;

@@ -21,6 +21,7 @@ struct Rows;
 // states, payment, Rem10, Rem13, Rem15, the store) stays as stored.
 struct ProcessedOrder {
     QString iid;
+    std::optional<qint64> stamp; // the change stamp the desk loaded (StoredDocument::stamp)
     QString billNo, showNo;
     QDate date; // NYear, NMonth
     QDateTime now;
@@ -44,8 +45,8 @@ bool readProcessedOrder(const QString& iid, ProcessedOrder& order, rt::DataStore
 void tidyRepairLines(rt::DataStore& lines);
 
 // Stores the processed order in one unit: the head in place (refused when
-// approved or deleted; of two desks the last save wins; a new number another
-// order holds refused, the payment rows following a new shown number), the
+// approved, or changed or deleted since the desk loaded it; a new number
+// another order holds refused, the payment rows following a new shown number), the
 // lines replaced under the stored number (numbered, generated codes moving
 // on when taken), the stock of the lines stored at that moment back into
 // their store and the saved ones out of the order's, summed per stock

@@ -66,9 +66,11 @@ const char* const kOrderColumns[] = {
 int w_bill_wx_edit::fu_loadbill(const QString& ls_iid)
 {
     const ShopDataService service;
+    const std::optional<qint64> stamp = readStamp(ls_iid);
     const Rows head = service.repairOrder(ls_iid);
     if (!head.found())
         return 0;
+    keepStamp(stamp);
     dw_bill_m = head;
     sle_iid->setText(ls_iid);
     auto s = [&](const QString& c) { return head.first(c); };
@@ -127,6 +129,7 @@ void w_bill_wx_edit::saveStored()
     tidyRepairLines(dw_det->dataStore());
     ProcessedOrder o;
     o.iid = sle_iid->text();
+    o.stamp = loadedStamp();
     o.billNo = sle_billno->text();
     o.showNo = sle_showno->text();
     o.date = dp_date->value().toDate();

@@ -376,9 +376,11 @@ void w_bill_wx_wxgl::fillSalesmen(const QString& store, const QString& chosen)
 int w_bill_wx_wxgl::fu_loadbill(const QString& ls_iid)
 {
     const ShopDataService service;
+    const std::optional<qint64> stamp = readStamp(ls_iid);
     const Rows head = service.repairOrder(ls_iid);
     if (!head.found())
         return 0;
+    keepStamp(stamp);
     sle_iid->setText(ls_iid);
     auto s = [&](const char* c) {
         const Value v = head.first(QString::fromLatin1(c));
@@ -466,6 +468,7 @@ void w_bill_wx_wxgl::ue_save()
     tidyRepairLines(dw_det->dataStore());
     ProcessedOrder o;
     o.iid = sle_iid->text();
+    o.stamp = loadedStamp();
     o.billNo = sle_billno->text();
     o.showNo = sle_showno->text();
     // A typed shown number gives the order's number: the prefix only whole.

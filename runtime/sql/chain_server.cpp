@@ -4,6 +4,7 @@
 #include "runtime/sql/data_source.h"
 #include "runtime/sql/engine.h"
 #include "runtime/sql/pg_support.h"
+#include "runtime/sql/schema_additions.h"
 
 namespace rt {
 
@@ -406,14 +407,16 @@ bool upgradeChainDatabase(const DataSource& server, ChainUpgrade* out, QString* 
         && (!superuser || run(QStringLiteral("set-up"), QStringLiteral("SET ROLE %1").arg(quotedName(owner))))
         && run(QStringLiteral("set-up"), QStringLiteral("BEGIN")) && run(QStringLiteral("widening"), widenScript())
         && run(QStringLiteral("key functions"), chainKeyScript(server.database))
-        && run(QStringLiteral("counters"), sequencesToCountersScript()) && db->commit();
+        && run(QStringLiteral("counters"), sequencesToCountersScript())
+        && run(QStringLiteral("columns"), columnAdditionScript()) && db->commit();
     if (!keys) {
         const QString e = db->error().text;
         if (db->inTransaction())
             db->rollback();
         return fail(QStringLiteral("%1:%2: %3 (nothing was changed)").arg(step).arg(line).arg(e));
     }
-    out->done << QStringLiteral("key columns 64-bit, a key counter per shop and table, the key functions");
+    out->done << QStringLiteral("key columns 64-bit, a key counter per shop and table, the key functions")
+              << QStringLiteral("the documents' change stamps");
     if (!superuser) {
         out->left << QStringLiteral("the office's remedy (rt_keep_shop_out, rt_let_shop_in) and the shops' "
                                     "statement time-out: run the same command as the server's superuser");

@@ -51,7 +51,7 @@ struct ChainUpgrade {
 // bits (each table rewritten under an exclusive lock, in one transaction
 // that waits for the tables' other users), counters per shop and table
 // started above both the shop's highest key and the old chain-wide sequence
-// (which goes), the key functions. As the superuser also the remedy and each
+// (which goes), the key functions, the columns added since (columnAdditions). As the superuser also the remedy and each
 // shop login's statement time-out. Running it again changes nothing more.
 // False with *error when nothing was changed.
 bool upgradeChainDatabase(const DataSource& server, ChainUpgrade* out, QString* error);

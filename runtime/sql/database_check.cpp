@@ -76,6 +76,29 @@ std::optional<QSet<QString>> tableNames(Engine& engine, bool server)
     }
 }
 
+std::optional<QSet<QString>> tablesWithColumn(Engine& engine, bool server, const QString& column)
+{
+    std::unique_ptr<Statement> st = engine.prepare(
+        server ? QStringLiteral("SELECT table_name FROM information_schema.columns "
+                                "WHERE table_schema = current_schema() AND column_name = lower(?)")
+               : QStringLiteral("SELECT m.name FROM sqlite_master m JOIN pragma_table_info(m.name) c "
+                                "WHERE m.type = 'table' AND lower(c.name) = lower(?)"));
+    if (!st || !st->bind({Value(column)}))
+        return std::nullopt;
+    QSet<QString> names;
+    for (;;) {
+        switch (st->step()) {
+        case Statement::Step::Row:
+            names.insert(st->value(0).toString().toLower());
+            continue;
+        case Statement::Step::Done:
+            return names;
+        case Statement::Step::Error:
+            return std::nullopt;
+        }
+    }
+}
+
 bool functionExists(Engine& engine, bool server, const QString& name)
 {
     if (!server || name.isEmpty())

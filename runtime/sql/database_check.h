@@ -35,6 +35,11 @@ std::optional<QSet<QString>> indexNames(Engine& engine, bool server);
 // nullopt when it did not answer.
 std::optional<QSet<QString>> tableNames(Engine& engine, bool server);
 
+// The tables (in small letters) that have a column of the name, from the
+// engine's catalogue in one query (on a server, of the connection's own
+// schema); nullopt when it did not answer.
+std::optional<QSet<QString>> tablesWithColumn(Engine& engine, bool server, const QString& column);
+
 // Whether a server's database holds a function of the name that a query
 // reaches unqualified (its schema on the search path; the name as a
 // statement writes it unquoted, folded to small letters). A file has no

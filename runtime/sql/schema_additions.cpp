@@ -40,4 +40,25 @@ void registerIndexAddition(const IndexAddition& addition)
 
 const QList<IndexAddition>& indexAdditions() { return indexList(); }
 
+const QList<ColumnAddition>& columnAdditions()
+{
+    static const QList<ColumnAddition> columns = [] {
+        QList<ColumnAddition> c;
+        for (const char* table :
+             {"T_Bill", "T_Bill_Dd", "T_Bill_Bj", "T_BillIn", "T_BillDb", "T_BillSy", "T_BillPd", "T_Bill_Wx"})
+            c.append({QString::fromLatin1(table), QStringLiteral("EditStamp"), QStringLiteral("INTEGER DEFAULT 0")});
+        return c;
+    }();
+    return columns;
+}
+
+QString columnAdditionScript()
+{
+    QStringList out;
+    for (const ColumnAddition& a : columnAdditions())
+        out << QStringLiteral("ALTER TABLE IF EXISTS public.%1 ADD COLUMN IF NOT EXISTS %2 %3;")
+                   .arg(a.table.toLower(), a.column.toLower(), a.definition);
+    return out.join(u'\n');
+}
+
 } // namespace rt

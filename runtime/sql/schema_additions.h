@@ -37,4 +37,25 @@ struct IndexAddition {
 void registerIndexAddition(const IndexAddition& addition);
 const QList<IndexAddition>& indexAdditions();
 
+// A column the code added to tables that older databases already hold. A
+// connect adds each one its file or first-edition server lacks; a chain's
+// server, whose shops do not own its tables, gains them from its upgrade
+// (upgradeChainDatabase). Code that writes such a column asks the table's
+// columns first (Transaction::tableColumns): where the connect could not add
+// it, the code works as it did before.
+struct ColumnAddition {
+    QString table;      // a plain name
+    QString column;     // a plain name
+    QString definition; // its type and default; portable SQL
+};
+
+// The change stamp of the heads of documents that several clients edit:
+// a save over a stored document raises it, and one whose editor loaded an
+// older stamp is refused (bizcore::DocumentStore).
+const QList<ColumnAddition>& columnAdditions();
+
+// The statements that add the columns a server's database lacks (ADD COLUMN
+// IF NOT EXISTS, tables it lacks left out), for its owner to run.
+QString columnAdditionScript();
+
 } // namespace rt

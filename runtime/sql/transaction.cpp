@@ -430,6 +430,25 @@ void applyAdditions(sqlengine::Engine& engine, bool server, bool chain, QSet<QSt
         if (present() || (engine.executeScript(a.statements.join(QStringLiteral(";\n")) + QLatin1Char(';')), present()))
             addedTables.insert(a.table.toLower());
     }
+    // Columns, each asked of the catalogue first. A chain's server gains
+    // them from its upgrade: its shops' logins do not own its tables.
+    if (!(server && chain)) {
+        QHash<QString, std::optional<QSet<QString>>> having; // by column, in small letters
+        std::optional<QSet<QString>> tables;
+        for (const ColumnAddition& a : columnAdditions()) {
+            std::optional<QSet<QString>>& has = having[a.column.toLower()];
+            if (!has)
+                has = sqlengine::tablesWithColumn(engine, server, a.column);
+            if (has && has->contains(a.table.toLower()))
+                continue;
+            if (!tables)
+                tables = sqlengine::tableNames(engine, server);
+            // Another client connecting at the same moment may add it first.
+            if (has && tables && tables->contains(a.table.toLower()))
+                engine.executeScript(
+                    QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3;").arg(a.table, a.column, a.definition));
+        }
+    }
     // Asked of the catalogue first: a CREATE INDEX IF NOT EXISTS would take
     // the server's lock on the table at every connect.
     // One read of the catalogue for all of them: a server answers each

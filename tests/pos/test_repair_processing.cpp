@@ -199,9 +199,9 @@ private slots:
         QCOMPARE(shopRows(QStringLiteral("2")), shop2);
     }
 
-    // Two desks opened the order; the last save wins and the stock is that
-    // of the lines finally stored, though the second desk loaded the order
-    // before the first saved.
+    // Two desks opened the order; the second desk's save, over the order
+    // as it loaded it, is refused: the order and the stock stay the first
+    // desk's.
     void twoDesks()
     {
         Desk a, b;
@@ -211,11 +211,19 @@ private slots:
         b.setLines({{"P1", "屏幕", "红", "M", "5", "10"}, {"P2", "电池", "", "", "1", "20"}});
         QVERIFY(a.save().ok);
         QCOMPARE(stock("P1"), QStringLiteral("48"));
+        const QString before = shopRows(QStringLiteral("1"));
+        const StoreOutcome o = b.save();
+        QVERIFY(!o.ok);
+        QCOMPARE(o.message, QStringLiteral("该单据已被其他用户修改，请重新打开后再保存！"));
+        QCOMPARE(shopRows(QStringLiteral("1")), before);
+        QCOMPARE(rows(db(), "SELECT ProductID, Amount FROM T_BillWxDetail WHERE RegID = '1' ORDER BY SortID"),
+                 rows(db(), "SELECT 'P1', 2"));
+        // Loaded again, the second desk's lines are stored.
+        QVERIFY(b.load(iid));
+        b.setLines({{"P1", "屏幕", "红", "M", "5", "10"}, {"P2", "电池", "", "", "1", "20"}});
         QVERIFY(b.save().ok);
         QCOMPARE(stock("P1"), QStringLiteral("45"));
         QCOMPARE(stock("P2"), QStringLiteral("4"));
-        QCOMPARE(rows(db(), "SELECT ProductID, Amount FROM T_BillWxDetail WHERE RegID = '1' ORDER BY SortID"),
-                 rows(db(), "SELECT 'P1', 5 UNION ALL SELECT 'P2', 1"));
     }
 
     // What is refused stores nothing.
@@ -225,7 +233,7 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::newRow("approved") << "UPDATE T_Bill_Wx SET IsCheck = '已审核'"
                                   << "该单据已经审核，请反审核后再进行修改！";
-        QTest::newRow("deleted") << "DELETE FROM T_Bill_Wx" << "该单据已经不存在，不能保存！";
+        QTest::newRow("deleted") << "DELETE FROM T_Bill_Wx" << "该单据已被其他用户删除！";
     }
     void refusals()
     {

@@ -47,6 +47,12 @@ QStringList madeBefore(const tarvo::test::ChainDatabase& chain)
     const QString keeper = rt::chainKeeperRole(db), group = rt::chainShopsRole(db);
     return {
         "SET ROLE " + db,
+        // The documents' heads without their change stamps.
+        R"SQL(DO $$ DECLARE t record; BEGIN
+  FOR t IN SELECT table_name AS name FROM information_schema.columns WHERE table_schema = 'public'
+           AND column_name = 'editstamp' LOOP
+    EXECUTE format('ALTER TABLE %I DROP COLUMN editstamp', t.name);
+  END LOOP; END $$)SQL",
         R"SQL(DO $$ DECLARE t record; BEGIN
   FOR t IN SELECT c.table_name AS name, string_agg(format('ALTER COLUMN %I TYPE integer', c.column_name), ', ') AS a
            FROM information_schema.columns c JOIN information_schema.tables b ON b.table_name = c.table_name
@@ -137,6 +143,7 @@ private slots:
         QString out;
         QCOMPARE(console({"chain", "upgrade", "--server", target}, &out), 0);
         QVERIFY2(out.contains("done: key columns 64-bit"), qPrintable(out));
+        QVERIFY2(out.contains("the documents' change stamps"), qPrintable(out));
         QCOMPARE(out.contains("not done: the office's remedy"), !asSuperuser);
 
         const QString owner = chain.libpqInfo(chain.database());
@@ -147,6 +154,10 @@ private slots:
                  QString("0"));
         QCOMPARE(psql(owner, {"SELECT count(*) FROM pg_class WHERE relkind = 'S' AND relname LIKE 'rt\\_key\\_%'"}),
                  QString("0"));
+        QCOMPARE(psql(owner,
+                      {"SELECT string_agg(table_name, ',' ORDER BY table_name) FROM information_schema.columns "
+                       "WHERE table_schema = 'public' AND column_name = 'editstamp'"}),
+                 QString("t_bill,t_bill_bj,t_bill_dd,t_bill_wx,t_billdb,t_billin,t_billpd,t_billsy"));
         // Every shop's counter of the table is above what the sequence gave out;
         // shop 2's of its customers above its own row ahead of it.
         QCOMPARE(psql(owner,
