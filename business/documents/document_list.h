@@ -268,6 +268,9 @@ protected:
     virtual QString deleteRight() const { return {}; }
     virtual QString deleteRefusal() const { return {}; }
     virtual QString deleteQuestion() const;
+    // The question for deleting these rows; deleteQuestion() unless a kind
+    // names what goes with them.
+    virtual QString deleteQuestionFor(const QList<int>& rows);
     virtual QString deleteSuccess() const { return {}; }
     // Runs inside the delete's unit of work before anything is removed, over
     // every ticked row at once (a transfer's receiving store must still hold

@@ -2,6 +2,8 @@
 
 #include "client/globals.h"
 #include "common/dwtoexcel.h"
+#include "common/f_print.h"
+#include "common/uo_printer.h"
 #include "common/w_printview.h"
 #include "runtime/app/dialogs.h"
 #include "runtime/core/clock.h"
@@ -135,6 +137,11 @@ bool printList(rt::DataStore& list, const QString& title, const QString& title2,
                     .arg(common));
     setLayoutText(page, QStringLiteral("t_title"), title);
     setLayoutText(page, QStringLiteral("t_title2"), title2);
+    // One page wide, as the page set-up's best scale makes it: the largest
+    // zoom that fits the paper across, else landscape and the same search.
+    DataStorePrintGrid grid(page);
+    grid.setObjectProperty(QStringLiteral("rizazarori.print.paper.size"), lookupPaperCode(printPaperName(paper)));
+    uo_printer().of_getbetterscale(&grid, int16_t(40));
     const int kept = gv_styleid;
     gv_styleid = 0;
     const bool shown = printReport(page, paper, true);

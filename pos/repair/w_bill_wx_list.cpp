@@ -16,6 +16,7 @@
 #include "runtime/app/dialogs.h"
 #include "runtime/app/message.h"
 #include "runtime/core/clock.h"
+#include "runtime/core/format.h"
 #include "runtime/dw/datastore.h"
 #include "runtime/dw/layout.h"
 #include "runtime/sql/transaction.h"
@@ -186,6 +187,20 @@ bool w_bill_wx_list::mayEdit(int row)
                           this);
     ue_refresh();
     return false;
+}
+
+QString w_bill_wx_list::deleteQuestionFor(const QList<int>& rows)
+{
+    QStringList iids;
+    for (int row : rows)
+        iids << dw_bill->getItemString(row, QStringLiteral("iid"));
+    const std::optional<Decimal> paid = RepairStore::received(iids);
+    if (!paid || paid->isZero())
+        return deleteQuestion();
+    const QString text = rows.size() == 1
+                             ? QStringLiteral("该维修单已收款 %1 元，删除后收款记录一并删除，确定要删除吗？")
+                             : QStringLiteral("所选维修单已收款 %1 元，删除后收款记录一并删除，确定要删除吗？");
+    return f_lang(text).arg(rt::format(Value(*paid), QStringLiteral("0.00")));
 }
 
 bool w_bill_wx_list::deleteDocument(int row, QString* message)

@@ -74,6 +74,8 @@ protected:
     QString deleteRight() const override { return QStringLiteral("100203"); }
     QString deleteRefusal() const override { return QStringLiteral("您没有删除权限，请联系管理员授权！"); }
     QString deleteQuestion() const override { return QStringLiteral("您确定要删除当前维修单吗？"); }
+    // Orders that received money name it: their payment rows go with them.
+    QString deleteQuestionFor(const QList<int>& rows) override;
     bool deleteDocument(int row, QString* message) override;
     void translateCaptions() override;
 
