@@ -397,6 +397,52 @@ private slots:
             QVERIFY(fx.dialogs->messages().texts().last().startsWith(QStringLiteral("删除失败！")));
     }
 
+    // The delete question names the money the ticked orders received in
+    // the shop, which goes with them; an order without payments is asked
+    // about as ever. No keeps everything, Yes takes the payments too.
+    void deleteQuestion_data()
+    {
+        QTest::addColumn<QList<int>>("ticked");
+        QTest::addColumn<QString>("lang");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QString>("question");
+        QTest::addColumn<int>("paymentsLeft");
+        QTest::newRow("paid, no") << QList<int>{1} << "1" << 2
+                                  << "该维修单已收款 441.00 元，删除后收款记录一并删除，确定要删除吗？" << 3;
+        QTest::newRow("paid, yes") << QList<int>{1} << "1" << 1
+                                   << "该维修单已收款 441.00 元，删除后收款记录一并删除，确定要删除吗？" << 1;
+        QTest::newRow("unpaid") << QList<int>{2} << "1" << 2 << "您确定要删除当前维修单吗？" << 3;
+        QTest::newRow("two, one paid") << QList<int>{1, 2} << "1" << 2
+                                       << "所选维修单已收款 441.00 元，删除后收款记录一并删除，确定要删除吗？" << 3;
+        QTest::newRow("paid, in English")
+            << QList<int>{1} << "3" << 2
+            << "This repair order has received 441.00; its payment records are deleted with it. Delete it?" << 3;
+    }
+    void deleteQuestion()
+    {
+        QFETCH(QList<int>, ticked);
+        QFETCH(QString, lang);
+        QFETCH(int, answer);
+        QVERIFY(store(QStringLiteral("1"), numbered(2)));
+        QVERIFY(store(QStringLiteral("2"), numbered(2)));
+        // 400 and 41 on shop 1's first order; shop 2's order of that number has 100.
+        QVERIFY(run(db(),
+                    "INSERT INTO T_BillOutPay (IID, RegID, BillNO, PayMoney) VALUES (901, '1', 'WX2026120001', 400), "
+                    "(902, '1', 'WX2026120001', 41), (903, '2', 'WX2026120001', 100)"));
+        QCOMPARE(db().commit(), 0);
+        w_bill_wx_list* w = openList();
+        for (int r : ticked)
+            w->dw_bill->setItem(r, QStringLiteral("checkit"), 1);
+        gv_lang = lang;
+        fx.dialogs->messages().answer(answer);
+        w->ue_del();
+        gv_lang = QStringLiteral("1");
+        QVERIFY(!fx.dialogs->messages().texts().isEmpty());
+        QTEST(fx.dialogs->messages().texts().first(), "question");
+        QTEST(rows(db(), "SELECT COUNT(*) FROM T_BillOutPay WHERE IID IN (901, 902, 903)").toInt(), "paymentsLeft");
+        QCOMPARE(rows(db(), "SELECT COUNT(*) FROM T_BillOutPay WHERE IID = 903"), QStringLiteral("1"));
+    }
+
     // The toolbar: eighteen items in order, none on the menu bar, 查找 off
     // the toolbar too; each relays its event to the list.
     void menu()
