@@ -244,7 +244,7 @@ public:
 
     void ue_refresh() override;
     // The editor on a new document, then a refresh.
-    void ue_new();
+    virtual void ue_new();
     // The editor on the current row's document when mayEdit allows it.
     void ue_edit();
     // Deletes the ticked documents (deleteDocument) in one unit of work;
