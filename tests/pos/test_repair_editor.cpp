@@ -282,7 +282,8 @@ private slots:
         });
         QCOMPARE(answer, QStringLiteral("1"));
         QCOMPARE(shown, QStringLiteral("1|20|20.00"));
-        QCOMPARE(rows(db(), "SELECT ProductID, Amount, Price, BillMoney FROM T_BillWxDetail"), QStringLiteral("P2|1|20|20"));
+        QCOMPARE(rows(db(), "SELECT ProductID, Amount, Price, BillMoney FROM T_BillWxDetail"),
+                 QStringLiteral("P2|1|20|20"));
         QCOMPARE(rows(db(), "SELECT BillMoney FROM T_Bill_Wx"), QStringLiteral("20"));
         QCOMPARE(rows(db(), "SELECT Amount FROM T_Store WHERE RegID = '1' AND Ck = '门店' AND PID = 'P2'"),
                  QStringLiteral("4"));
